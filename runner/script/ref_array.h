@@ -1,0 +1,57 @@
+// Counted, copy-on-write arrays. Their lifetime belongs to the collector through GCArrayThing.
+#pragma once
+
+#include <cstdint>
+#include "runner/script/rvalue.h"
+
+class GCArrayThing;
+
+struct RefArray {
+    GCArrayThing* holder;     // the collector object that owns this record
+    RValue* elements;         // length values; null when empty
+    const void* owner;        // copy-on-write owner (a script context); null until first set
+    int32_t count;            // references held by values (kept only while copy-on-write is on)
+    int32_t flags;            // bit 0: immutable
+    int32_t length;
+
+    static constexpr int32_t FLAG_IMMUTABLE = 1;
+    bool IsImmutable() const { return flags & FLAG_IMMUTABLE; }
+};
+
+// The missing index of the element operations.
+constexpr int32_t ARRAY_NO_INDEX = INT32_MIN;
+
+// Left behind by element operations for their caller to report with the variable's name.
+struct ArrayIndexError {
+    bool pending;
+    int32_t index;
+    int32_t index2;
+    int32_t length;
+    int32_t extra;
+};
+extern ArrayIndexError g_ArrayIndexError;
+
+// A new empty array with its collector object: no owner, count 1 while copy-on-write is on.
+RefArray* RefArray_New();
+// A new array of n elements (the number 0) for readers that know the size up front.
+RefArray* RefArray_NewSized(int32_t n);
+// A copy of source elements start .. start + n - 1 (n == INT32_MAX: all) with the given owner.
+RefArray* RefArray_NewCopy(RefArray* source, const void* owner, int32_t start, int32_t n);
+// Resizes the storage to n elements; new elements are the number 0.
+void RefArray_Resize(RefArray* array, int32_t n);
+
+// Makes uninitialised value an array value holding array (no reference taken: the count of a
+// new array already stands for this value).
+inline void RValue_InitArray(RValue* value, RefArray* array) {
+    value->arr = array; value->flags = 0; value->kind = VALUE_ARRAY;
+}
+
+// The runtime's element operations.
+RValue* RValue_GetArrayElement(const RValue* value, int32_t index);
+RValue* RValue_MakeArrayWritable(RValue* value, int32_t index);
+bool RValue_GetElementOrProperty(RValue* result, RValue* value, QZObjectBase* self, int32_t index,
+                                 bool forWrite, bool grow);
+int32_t RValue_SetElementOrProperty(RValue* target, const RValue* source, QZObjectBase* self, int32_t index);
+int32_t RefArray_SetElement(RValue* target, const RValue* source, QZObjectBase* self, int32_t index);
+void RValue_AssignToCell(RValue* cell, const RValue* source, QZObjectBase* self, int32_t index);
+void RValue_GetThroughAccessor(RValue* result, const RValue* value, QZObjectBase* self, int32_t index);
