@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "runner/script/gc.h"
+#include "runner/script/object_base.h"
 #include "runner/script/ref_array.h"
 #include "runner/script/ref_string.h"
 #include "runner/script/rvalue.h"
