@@ -13,6 +13,8 @@ intptr_t RValue_ToPointer(const RValue& value);
 // Appends the text form of value at position in the growable buffer [start, start + capacity)
 // (the buffer grows through the memory manager to max(2 x capacity, needed + 1)).
 void RValue_ToString(char*& position, char*& start, int32_t& capacity, const RValue& value);
+// The same text in a new memory-manager block (free with Mem_Free).
+char* RValue_ToNewString(const RValue& value);
 const char* RValue_KindName(const RValue& value);
 uint32_t RValue_Hash(const RValue& value);
 
@@ -45,6 +47,17 @@ int32_t Arg_GetRefBounded(RValue* args, int32_t n, uint32_t wantedType, int32_t 
 int32_t Arg_GetRefChecked(RValue* args, int32_t n, uint32_t wantedType, bool (*valid)(int32_t),
                           bool quiet);
 void Builtin_RequireInstance(QZObjectBase* self);
+
+// --- seams for the object protocol (null until it lands) ---
+// The number of a struct or instance value (null: NaN).
+extern double (*g_StructToNumberHook)(QZObjectBase* object);
+// Calls a struct's "toString" when it has a callable one: true with the result in out
+// (out starts undefined; the caller releases it). Null: structs render as nothing.
+extern bool (*g_StructToStringHook)(QZObjectBase* object, RValue* out);
+// Makes a function index (number, int32, int64, bool) or a script reference into a new unbound
+// method in method (uninitialised storage); false when it names no built-in or script.
+// Null: only method values are callable.
+extern bool (*g_CallableFromIndexHook)(const RValue& argument, RValue* method);
 
 // --- nursery: temporary memory freed as a whole once per frame ---
 void* Nursery_Alloc(size_t n);

@@ -49,7 +49,9 @@ void GC_UntrackObject(QZObjectBase* object) {
 int64_t GC_LiveObjectCount() { return g_liveObjects; }
 
 void GC_FreeAllObjects() {
-    // Freeing an array releases its elements, which never frees other objects: walk and delete.
+    // Every object goes, so references between them must not be followed: releasing an array
+    // value touches its record, which may already be freed. Drop those references first.
+    for (QZObjectBase* o = g_objects; o; o = o->next) o->ForgetArrayReferences();
     while (g_objects) {
         QZObjectBase* o = g_objects;
         GC_UntrackObject(o);

@@ -34,6 +34,20 @@ RValue* QZObjectBase::GetVariableForWrite(int32_t id) {
     return &slots[id];
 }
 
+namespace {
+void ForgetArrays(RValue* cells, int64_t n) {
+    for (int64_t i = 0; i < n; ++i)
+        if (cells[i].Kind() == VALUE_ARRAY) cells[i].InitUndefined();
+}
+}
+
+void QZObjectBase::ForgetArrayReferences() { ForgetArrays(slots, slotCapacity); }
+
+void GCArrayThing::ForgetArrayReferences() {
+    QZObjectBase::ForgetArrayReferences();
+    ForgetArrays(array->elements, array->length);
+}
+
 GCArrayThing::GCArrayThing() : QZObjectBase(OBJECT_KIND_ARRAY, "array") {
     array = static_cast<RefArray*>(MemoryManager::Alloc(sizeof(RefArray), "Files/Code/Code_Main", 0, true));
     array->holder = this;

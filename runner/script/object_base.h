@@ -38,6 +38,10 @@ public:
     RValue* GetVariableForRead(int32_t id);
     RValue* GetVariableForWrite(int32_t id);
 
+    // Leaves array values in this object's cells undefined without touching their records
+    // (used when every object is freed at once).
+    virtual void ForgetArrayReferences();
+
     bool IsMethod() const { return objectKind == OBJECT_KIND_METHOD; }
     bool IsInstance() const { return objectKind == OBJECT_KIND_INSTANCE; }
     bool IsAccessor() const { return objectKind == OBJECT_KIND_ACCESSOR; }
@@ -65,6 +69,7 @@ class GCArrayThing final : public QZObjectBase {
 public:
     GCArrayThing();
     ~GCArrayThing() override;  // releases every element, frees the storage and the record
+    void ForgetArrayReferences() override;
     RefArray* array;
 };
 

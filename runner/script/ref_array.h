@@ -31,6 +31,10 @@ struct ArrayIndexError {
 };
 extern ArrayIndexError g_ArrayIndexError;
 
+// The collector object holding the array whose element was last fetched for writing
+// (RValue_GetElementOrProperty in write mode); the interpreter brackets the store with it.
+extern QZObjectBase* g_CurrentArrayOwnerObject;
+
 // A new empty array with its collector object: no owner, count 1 while copy-on-write is on.
 RefArray* RefArray_New();
 // A new array of n elements (the number 0) for readers that know the size up front.

@@ -244,6 +244,7 @@ void RValue_ReportInvalidTypes(const char* op, const RValue& lhs, const RValue& 
 void RValue_Serialise(const RValue& value, IBuffer* buffer);
 // Reads a value back. Saved data is outside input: pointers come back null, counts and nesting
 // are bounded, and a short buffer gives false (the value is left undefined) instead of a crash.
+// value must hold a valid value: it is released first, and its flags word is kept.
 bool RValue_Deserialise(RValue* value, IBuffer* buffer);
 
 // Saves the current array owner and sets a new one; restores on scope exit (also by an exception).

@@ -1,0 +1,3 @@
+#include "runner/script/mutex.h"
+
+Mutex::Mutex(const char* name) : name_(name ? name : "") {}
