@@ -1,15 +1,111 @@
-// The runner's memory manager. Every runtime allocation passes its source path and line.
-// Today a thin layer over the system heap; the block pools arrive with the memory-manager work.
+// The runner's memory manager. Every runtime allocation passes its source path and line (kept for
+// the callers' documentation; the manager does not use them).
+//
+// Requests of 1 to 512 bytes and of exactly 16,384 bytes come from block pools (bucket.h) once
+// the pools are enabled; every other request is a heap block behind a 32-byte guarded header:
+//   +0  8 bytes zero
+//   +8  size, low 32 bits
+//   +12 0xdeadc0de
+//   +16 0xbaadb00b
+//   +20 size, high 32 bits (so blocks of 4 GiB and more keep their true size)
+//   +24 8 bytes zero (so a stale aligned-block marker is never read here)
+// All blocks are 16-byte aligned except those of the 8-byte pool.
+//
+// Any thread may allocate and free. Lock order: a block's stripe lock, then a pool's lock, then
+// "MemoryManagerMutex".
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+
+class CBucketBase;
+
+// Called with the failure text and 1 when the system refuses a block. Only ever called on the
+// main thread: off it the text goes to the debug console and the request gives null.
+using OutOfMemoryHandler = void (*)(const char* message, int code);
+using MemoryStatsCallback = void (*)(void* user, const char* name, int64_t value);
+
+struct MemoryCounters {
+    uint64_t heapBytes;   // bytes held in heap blocks (pool pages included)
+    uint64_t peakBytes;   // the highest heapBytes seen
+    int32_t heapBlocks;
+};
 
 struct MemoryManager {
+    // Turns the pools on (left off in sanitizer builds, so that every block is a heap block the
+    // sanitizer tracks) and makes "MemoryManagerMutex" when missing.
+    static void Init();
+
+    // Null for size 0, or when the system refuses the block (after the out-of-memory handler).
     static void* Alloc(size_t size, const char* path, int line, bool clear);
-    // Bytes beyond the old size are not promised to be zero; callers clear what they grow.
+    // A pool element or a guarded heap block; null without calling the out-of-memory handler.
+    static void* AllocInternal(size_t size, const char* path, int line, bool clear);
+    // Null when the pools are off or no pool serves the size.
+    static void* AllocFromPool(size_t size, bool clear);
+    // The first address aligned to alignment (a power of two) in a block of size + alignment - 1.
+    static void* AllocAligned(size_t size, size_t alignment, const char* path, int line, bool clear);
+
+    // Null block: a cleared Alloc. Same size as the block's: the same block. Size 0: frees and
+    // gives null. Otherwise a new block whose bytes beyond the old size are zero; when that fails,
+    // null and the old block stays. A block this manager did not make stops the process.
     static void* Realloc(void* block, size_t size, const char* path, int line);
+    static void ReallocInPlace(void** block, size_t size, const char* path, int line);
+    // Null does nothing; a block neither a pool nor the guard words claim goes to the system heap.
     static void Free(void* block);
+
+    // True for a guarded heap block or an aligned block made from one (pool blocks are not).
+    static bool IsOwnBlock(const void* block);
+    // The registered pool whose page holds the block, or null.
+    static CBucketBase* FindPool(const void* block);
+    static void RegisterPoolPage(void* start, void* lastByte);
+
+    // The block's stripe lock (one of 32 recursive "MemoryManagerReallocMutex").
+    static void LockBlock(const void* block);
+    static void UnlockBlock(const void* block);
+
+    // total = heap bytes less the pools' free bytes; free = the pools' free bytes; peak = the
+    // peak of heap bytes. The heap cannot be walked here, so the manager's own counters stand in
+    // for the heap's in-use total.
+    static void GetStats(int64_t* total, int64_t* free, int64_t* peak);
+    // Passes "totalUsed", "free" and "peakUsage" (each when not zero) to the callback and,
+    // unless quiet, prints them on the debug console.
+    static void ReportStats(MemoryStatsCallback callback, void* user, bool quiet);
+    static MemoryCounters Counters();
+
+    // The global allocation functions of the runner: cleared blocks.
+    static void* GlobalNew(size_t size);
+    static void* GlobalNew(size_t size, int ignored);
+    static void GlobalDelete(void* block);
+    static void GlobalDelete(void* block, int ignored);
+
+    // json-c's allocation hooks.
+    static void* LibCalloc(size_t count, size_t size);
+    static void* LibMalloc(size_t size);
+    static void* LibRealloc(void* block, size_t size);
+    static void LibFree(void* block);
+    static char* DuplicateString(const char* text);
+
+    // Returns the previous handler; null installs none (failures then just give null).
+    // The default raises the failure text as a script run-time error.
+    static OutOfMemoryHandler SetOutOfMemoryHandler(OutOfMemoryHandler handler);
+    static void DefaultOutOfMemory(const char* message, int code);
+    // Tells whether the calling thread is the main thread. By default, the thread that ran the
+    // process's static initialisation.
+    static void SetMainThreadCheck(bool (*isMainThread)());
+
+    // The pool-enable flag. Init sets it; tests of the pools set it in sanitizer builds.
+    // Returns the previous setting.
+    static bool SetPoolsEnabled(bool enabled);
+    static bool PoolsEnabled();
 };
+
+// The value-cell pool's free bytes. Defined weak (0) here; the value-cell pool's own definition
+// replaces it.
+int64_t RValuePool_FreeBytes();
+
+// Allocation labels: accepted and ignored.
+void MemoryTag_Push(const char* label);
+void MemoryTag_Pop();
 
 inline void* CodeMain_Alloc(size_t n) { return MemoryManager::Alloc(n, "Files/Code/Code_Main", 0, false); }
 inline void* CodeMain_Realloc(void* p, size_t n) { return MemoryManager::Realloc(p, n, "Files/Code/Code_Main", 0); }

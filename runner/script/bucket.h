@@ -1,0 +1,85 @@
+// Pools of equal-sized blocks. A page is a heap block: a 16-byte header {next page, owning pool},
+// then page-size bytes of elements plus one element of slack, all filled with 0x78. Elements are
+// aligned to their size (the first at the first aligned address after the header), so a page
+// holds page size / element size - 1 of them; free elements are linked through their first word.
+// A registered pool enters each page in the memory manager's page table, which lets Free find
+// the pool of any block by its address.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+class Mutex;
+
+class CBucketBase {
+public:
+    // Empty page and free lists, counts 0, and the pool's "BucketMutex" when it has none.
+    virtual void Init() = 0;
+    // Counts the free list under the lock; an element outside every page is a fatal error.
+    virtual void Validate() = 0;
+    virtual uint32_t GetElementSize() const = 0;
+    // Under the lock: takes the block back when this pool owns it. A registered pool trusts the
+    // page table and always accepts; an unregistered one checks its own pages.
+    virtual bool FreeIfOwned(void* block) = 0;
+
+    // An element, zeroed when asked; null when no page could be had.
+    void* Alloc(bool clear);
+    int32_t UsedCount() const { return used_.load(std::memory_order_relaxed); }
+    int32_t FreeCount() const { return free_.load(std::memory_order_relaxed); }
+    // Read without the lock so the statistics never wait on a pool (see GetStats).
+    int64_t FreeBytes() const { return int64_t(FreeCount()) * elementSize_; }
+    int32_t PageCount() const;
+    static constexpr size_t kPageHeaderSize = 16;
+
+protected:
+    CBucketBase(uint32_t elementSize, uint32_t pageSize, bool registered);
+    ~CBucketBase() = default;
+
+    void InitLists();
+    void ValidateLists();
+    bool TakeBack(void* block);
+
+private:
+    struct PageHeader {
+        PageHeader* next;
+        CBucketBase* pool;
+    };
+    static_assert(sizeof(PageHeader) == kPageHeaderSize);
+
+    bool AddPage();
+    bool InElementArea(const void* block) const;
+    char* FirstElement(PageHeader* page) const;
+    int32_t ElementsPerPage() const { return int32_t(pageSize_ / elementSize_) - 1; }
+    void Push(void* element);
+
+    PageHeader* pages_ = nullptr;
+    void* freeList_ = nullptr;
+    std::atomic<int32_t> used_{0};
+    std::atomic<int32_t> free_{0};
+    Mutex* mutex_ = nullptr;
+    const uint32_t elementSize_;
+    const uint32_t pageSize_;
+    const bool registered_;
+};
+
+template <uint32_t ElementSize, uint32_t PageSize, bool Registered>
+class CBucket final : public CBucketBase {
+    static_assert(ElementSize >= 8 && (ElementSize & (ElementSize - 1)) == 0,
+                  "elements hold a link word and are aligned to their size");
+    static_assert(PageSize / ElementSize >= 2, "a page must hold at least one element");
+
+public:
+    CBucket() : CBucketBase(ElementSize, PageSize, Registered) { InitLists(); }
+    void Init() override { InitLists(); }
+    void Validate() override { ValidateLists(); }
+    uint32_t GetElementSize() const override { return ElementSize; }
+    bool FreeIfOwned(void* block) override { return TakeBack(block); }
+};
+
+// The interpreter's value-stack blocks: 32 KB each, 31 to a 1 MB page, not registered.
+using ValueStackPool = CBucket<32768, 0x100000, false>;
+ValueStackPool& BucketPools_ValueStackPool();
+
+// Free bytes of the eight registered pools and the value-stack pool.
+int64_t BucketPools_FreeBytes();

@@ -1,0 +1,433 @@
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <thread>
+
+#include "runner/script/bucket.h"
+#include "runner/script/error.h"
+#include "runner/script/memory.h"
+#include "runner/script/mutex.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define RUNNER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RUNNER_ASAN 1
+#endif
+#endif
+
+#if defined(RUNNER_ASAN)
+// Probing the words before a block may read a sanitizer's redzone (blocks the manager did not
+// make) or a poisoned pool neighbour; those reads are deliberate.
+#define NO_ASAN __attribute__((no_sanitize("address")))
+constexpr bool kSanitizerBuild = true;
+#elif defined(__SANITIZE_THREAD__)
+// The same probe reads bytes before foreign blocks, which a thread sanitizer takes for a race.
+#define NO_ASAN __attribute__((no_sanitize("thread")))
+constexpr bool kSanitizerBuild = false;
+#else
+#define NO_ASAN
+constexpr bool kSanitizerBuild = false;
+#endif
+
+namespace {
+
+constexpr size_t kHeaderSize = 32;
+constexpr uint32_t kGuardLow = 0xdeadc0de;
+constexpr uint32_t kGuardHigh = 0xbaadb00b;
+constexpr uint32_t kAlignMarker = 0x1234abcd;
+constexpr uint32_t kDistanceFlag = 0x80000000u;
+constexpr const char* kOwnPath = "Platform/MemoryManager";
+constexpr int kAllocLine = 72;
+constexpr int kReallocLine = 76;
+constexpr int kStripeCount = 32;
+constexpr int32_t kFirstPageTableCapacity = 16;
+
+// The registered pools, in the order of PoolIndex.
+using Pool8 = CBucket<8, 0x20000, true>;
+using Pool16 = CBucket<16, 0x40000, true>;
+using Pool32 = CBucket<32, 0x40000, true>;
+using Pool64 = CBucket<64, 0x80000, true>;
+using Pool128 = CBucket<128, 0x80000, true>;
+using Pool256 = CBucket<256, 0x100000, true>;
+using Pool512 = CBucket<512, 0x200000, true>;
+using Pool16K = CBucket<16384, 0x40000, true>;
+constexpr int kPoolCount = 8;
+
+std::atomic<bool> g_poolsEnabled{false};
+std::atomic<bool> g_poolsReady{false};
+CBucketBase* g_pools[kPoolCount];
+
+// Page table: (start, last byte) pairs sorted by start, laid out flat so one bisection serves.
+uintptr_t* g_pageValues = nullptr;
+int32_t g_pageCount = 0;
+int32_t g_pageCapacity = 0;
+
+// Counters, under "MemoryManagerMutex".
+uint64_t g_heapBytes = 0;
+uint64_t g_peakBytes = 0;
+int32_t g_heapBlocks = 0;
+uint64_t g_runningBytes = 0;
+int64_t g_runningBytesWide = 0;
+
+std::atomic<OutOfMemoryHandler> g_outOfMemory{&MemoryManager::DefaultOutOfMemory};
+
+const std::thread::id g_startThread = std::this_thread::get_id();
+bool StartThreadIsMain() { return std::this_thread::get_id() == g_startThread; }
+std::atomic<bool (*)()> g_isMainThread{&StartThreadIsMain};
+
+std::atomic<Mutex*> g_stripes{nullptr};
+std::atomic<ValueStackPool*> g_valueStackPool{nullptr};
+
+Mutex& ManagerMutex() {
+    static Mutex* mutex = new Mutex("MemoryManagerMutex");  // never destroyed: frees may come late
+    return *mutex;
+}
+
+int PoolIndex(size_t size) {
+    if (size == 16384) return 7;
+    if (size == 0 || size > 512) return -1;
+    if (size <= 8) return 0;
+    return int(std::bit_width(size - 1)) - 3;
+}
+
+void InitPools() {
+    MutexLock hold(ManagerMutex());
+    if (g_poolsReady.load(std::memory_order_relaxed)) return;
+    g_pools[0] = new Pool8();
+    g_pools[1] = new Pool16();
+    g_pools[2] = new Pool32();
+    g_pools[3] = new Pool64();
+    g_pools[4] = new Pool128();
+    g_pools[5] = new Pool256();
+    g_pools[6] = new Pool512();
+    g_pools[7] = new Pool16K();
+    if (g_pageCapacity == 0) {
+        g_pageValues = static_cast<uintptr_t*>(std::malloc(sizeof(uintptr_t) * 2 * kFirstPageTableCapacity));
+        if (g_pageValues) g_pageCapacity = kFirstPageTableCapacity;
+    }
+    g_poolsReady.store(true, std::memory_order_release);
+}
+
+// Header words are read byte by byte: the probe must not trip alignment checks on blocks it does
+// not know, and in sanitizer builds it must not be instrumented.
+NO_ASAN uint32_t ReadWord(const char* at) {
+    auto* b = reinterpret_cast<const unsigned char*>(at);
+    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+}
+
+void WriteWord(char* at, uint32_t value) {
+    auto* b = reinterpret_cast<unsigned char*>(at);
+    b[0] = uint8_t(value);
+    b[1] = uint8_t(value >> 8);
+    b[2] = uint8_t(value >> 16);
+    b[3] = uint8_t(value >> 24);
+}
+
+void WriteHeader(char* base, size_t size) {
+    std::memset(base, 0, kHeaderSize);
+    WriteWord(base + 8, uint32_t(size));
+    WriteWord(base + 12, kGuardLow);
+    WriteWord(base + 16, kGuardHigh);
+    WriteWord(base + 20, uint32_t(uint64_t(size) >> 32));
+}
+
+// The high guard is read first: it sits inside the system heap's own chunk header, so a block the
+// manager did not make is told apart without reading further back than the heap's header.
+NO_ASAN bool HasGuards(const char* block) {
+    return ReadWord(block - 16) == kGuardHigh && ReadWord(block - 20) == kGuardLow;
+}
+
+NO_ASAN size_t RecordedSize(const char* block) {
+    return size_t(ReadWord(block - 24)) | size_t(uint64_t(ReadWord(block - 12)) << 32);
+}
+
+struct Probe {
+    enum Kind { kForeign, kHeap, kAligned } kind;
+    char* base;        // the system heap's block (header included)
+    size_t size;       // the recorded size of the heap block
+    size_t distance;   // aligned blocks: bytes back from the block to the heap block's start
+};
+
+NO_ASAN Probe ProbeBlock(const void* block) {
+    auto* p = static_cast<const char*>(block);
+    if (HasGuards(p)) return {Probe::kHeap, const_cast<char*>(p) - kHeaderSize, RecordedSize(p), 0};
+    if (ReadWord(p - 8) == kAlignMarker) {
+        uint32_t word = ReadWord(p - 4);
+        size_t distance = word & ~kDistanceFlag;
+        if ((word & kDistanceFlag) && distance != 0) {
+            const char* real = p - distance;
+            if (HasGuards(real))
+                return {Probe::kAligned, const_cast<char*>(real) - kHeaderSize, RecordedSize(real), distance};
+        }
+    }
+    return {Probe::kForeign, nullptr, 0, 0};
+}
+
+// Under "MemoryManagerMutex".
+void ReleaseHeapBlock(char* base, size_t size) {
+    g_heapBytes -= size;
+    g_runningBytes -= size;
+    g_runningBytesWide -= int64_t(size);
+    --g_heapBlocks;
+    WriteWord(base + 16, 0);  // a stale header must never vouch for a later block
+    std::free(base);
+}
+
+Mutex& StripeOf(const void* block) {
+    Mutex* stripes = g_stripes.load(std::memory_order_acquire);
+    if (!stripes) {
+        MutexLock hold(ManagerMutex());
+        stripes = g_stripes.load(std::memory_order_relaxed);
+        if (!stripes) {
+            stripes = static_cast<Mutex*>(::operator new(sizeof(Mutex) * kStripeCount));
+            for (int i = 0; i < kStripeCount; ++i) new (stripes + i) Mutex("MemoryManagerReallocMutex");
+            g_stripes.store(stripes, std::memory_order_release);
+        }
+    }
+    uint64_t p = uint64_t(reinterpret_cast<uintptr_t>(block));
+    return stripes[((p >> 8) ^ p) * 7 % kStripeCount];
+}
+
+bool IsMainThread() {
+    bool (*check)() = g_isMainThread.load(std::memory_order_relaxed);
+    return check ? check() : true;
+}
+
+void PrintStats(int64_t total, int64_t free, int64_t peak) {
+    constexpr double kMB = 1024.0 * 1024.0;
+    if (total)
+        DebugConsole_Output("Total memory used = %lld (0x%08llx) bytes %.2fMB\n", (long long)total,
+                            (unsigned long long)total, double(total) / kMB);
+    if (free)
+        DebugConsole_Output("Free memory = %lld (0x%08llx) bytes %.2fMB\n", (long long)free,
+                            (unsigned long long)free, double(free) / kMB);
+    if (peak)
+        DebugConsole_Output("Peak memory used = %lld (0x%08llx) bytes %.2fMB\n", (long long)peak,
+                            (unsigned long long)peak, double(peak) / kMB);
+}
+
+void ReportAllocationFailure(size_t size) {
+    OutOfMemoryHandler handler = g_outOfMemory.load(std::memory_order_relaxed);
+    if (!handler) return;
+    int64_t total, free, peak;
+    MemoryManager::GetStats(&total, &free, &peak);
+    PrintStats(total, free, peak);
+    char text[1024];
+    std::snprintf(text, sizeof text, "Memory allocation failed: Attempting to allocate %llu bytes\n",
+                  (unsigned long long)size);
+    // A script error can only be raised where the script runs; elsewhere nobody would catch it.
+    if (!IsMainThread()) {
+        DebugConsole_Output("%s", text);
+        return;
+    }
+    handler(text, 1);
+}
+
+}  // namespace
+
+[[gnu::weak]] int64_t RValuePool_FreeBytes() { return 0; }
+
+ValueStackPool& BucketPools_ValueStackPool() {
+    static ValueStackPool* pool = [] {
+        auto* made = new ValueStackPool();  // lives until the process ends
+        g_valueStackPool.store(made, std::memory_order_release);
+        return made;
+    }();
+    return *pool;
+}
+
+int64_t BucketPools_FreeBytes() {
+    int64_t total = 0;
+    if (g_poolsReady.load(std::memory_order_acquire))
+        for (CBucketBase* pool : g_pools) total += pool->FreeBytes();
+    if (ValueStackPool* stacks = g_valueStackPool.load(std::memory_order_acquire)) total += stacks->FreeBytes();
+    return total;
+}
+
+void MemoryManager::Init() {
+    ManagerMutex();
+    g_poolsEnabled.store(!kSanitizerBuild, std::memory_order_relaxed);
+}
+
+bool MemoryManager::SetPoolsEnabled(bool enabled) { return g_poolsEnabled.exchange(enabled); }
+bool MemoryManager::PoolsEnabled() { return g_poolsEnabled.load(std::memory_order_relaxed); }
+
+void* MemoryManager::Alloc(size_t size, const char* path, int line, bool clear) {
+    if (size == 0) return nullptr;
+    if (void* block = AllocInternal(size, path, line, clear)) return block;
+    ReportAllocationFailure(size);
+    return nullptr;
+}
+
+void* MemoryManager::AllocInternal(size_t size, const char*, int, bool clear) {
+    if (void* element = AllocFromPool(size, clear)) return element;
+    if (size > SIZE_MAX - kHeaderSize) return nullptr;
+    void* raw = clear ? std::calloc(1, size + kHeaderSize) : std::malloc(size + kHeaderSize);
+    if (!raw) return nullptr;
+    char* base = static_cast<char*>(raw);
+    WriteHeader(base, size);
+    MutexLock hold(ManagerMutex());
+    g_heapBytes += size;
+    g_peakBytes = std::max(g_peakBytes, g_heapBytes);
+    ++g_heapBlocks;
+    g_runningBytes += size;
+    g_runningBytesWide += int64_t(size);
+    return base + kHeaderSize;
+}
+
+void* MemoryManager::AllocFromPool(size_t size, bool clear) {
+    if (!g_poolsEnabled.load(std::memory_order_relaxed)) return nullptr;
+    if (!g_poolsReady.load(std::memory_order_acquire)) InitPools();
+    int index = PoolIndex(size);
+    return index < 0 ? nullptr : g_pools[index]->Alloc(clear);
+}
+
+void* MemoryManager::AllocAligned(size_t size, size_t alignment, const char* path, int line, bool clear) {
+    if (size == 0) return nullptr;
+    if (alignment == 0) alignment = 1;
+    // The distance word keeps 31 bits.
+    if ((alignment & (alignment - 1)) != 0 || alignment > kDistanceFlag) return nullptr;
+    if (size > SIZE_MAX - (alignment - 1)) return nullptr;
+    char* base = static_cast<char*>(AllocInternal(size + alignment - 1, path, line, false));
+    if (!base) return nullptr;
+    auto address = reinterpret_cast<uintptr_t>(base);
+    char* block = base + (((address + alignment - 1) & ~uintptr_t(alignment - 1)) - address);
+    if (block != base) {
+        // The block starts at least 16 bytes in (heap blocks are 16-aligned), so the marker lies
+        // inside the allocation; the words a guard check would read are cleared first.
+        char* from = std::max(base, block - 24);
+        std::memset(from, 0, size_t(block - 8 - from));
+        WriteWord(block - 8, kAlignMarker);
+        WriteWord(block - 4, uint32_t(block - base) | kDistanceFlag);
+    }
+    if (clear) std::memset(block, 0, size);
+    return block;
+}
+
+void* MemoryManager::Realloc(void* block, size_t size, const char* path, int line) {
+    if (!block) return Alloc(size, path, line, true);
+    MutexLock stripe(StripeOf(block));
+    size_t oldSize;
+    if (CBucketBase* pool = FindPool(block)) {
+        oldSize = pool->GetElementSize();
+    } else {
+        MutexLock hold(ManagerMutex());
+        Probe probe = ProbeBlock(block);
+        if (probe.kind == Probe::kForeign) {
+            DebugConsole_Output("Why are we reallocing a block that we didn't alloc?!\n");
+            std::abort();
+        }
+        oldSize = probe.size - probe.distance;
+    }
+    if (size == oldSize) return block;
+    if (size == 0) {
+        Free(block);
+        return nullptr;
+    }
+    void* fresh = Alloc(size, path, line, true);
+    if (!fresh) return nullptr;
+    std::memcpy(fresh, block, std::min(size, oldSize));
+    Free(block);  // still under the block's stripe: the lock is recursive
+    return fresh;
+}
+
+void MemoryManager::ReallocInPlace(void** block, size_t size, const char* path, int line) {
+    *block = Realloc(*block, size, path, line);
+}
+
+void MemoryManager::Free(void* block) {
+    if (!block) return;
+    MutexLock stripe(StripeOf(block));
+    CBucketBase* pool = FindPool(block);
+    if (pool && pool->FreeIfOwned(block)) return;
+    MutexLock hold(ManagerMutex());
+    Probe probe = ProbeBlock(block);
+    if (probe.kind == Probe::kForeign)
+        std::free(block);  // made by the system heap directly
+    else
+        ReleaseHeapBlock(probe.base, probe.size);
+}
+
+bool MemoryManager::IsOwnBlock(const void* block) {
+    if (!block) return false;
+    MutexLock hold(ManagerMutex());
+    return ProbeBlock(block).kind != Probe::kForeign;
+}
+
+CBucketBase* MemoryManager::FindPool(const void* block) {
+    auto address = reinterpret_cast<uintptr_t>(block);
+    MutexLock hold(ManagerMutex());
+    uintptr_t* end = g_pageValues + 2 * g_pageCount;
+    uintptr_t* at = std::lower_bound(g_pageValues, end, address);
+    if (at == end || (at - g_pageValues) % 2 == 0) return nullptr;
+    CBucketBase* pool;
+    std::memcpy(&pool, reinterpret_cast<const char*>(at[-1]) + sizeof(void*), sizeof pool);
+    return pool;
+}
+
+void MemoryManager::RegisterPoolPage(void* start, void* lastByte) {
+    auto first = reinterpret_cast<uintptr_t>(start);
+    MutexLock hold(ManagerMutex());
+    if (g_pageCount + 1 >= g_pageCapacity) {
+        int32_t capacity = g_pageCapacity ? g_pageCapacity + g_pageCapacity / 2 : kFirstPageTableCapacity;
+        void* grown = std::realloc(g_pageValues, sizeof(uintptr_t) * 2 * size_t(capacity));
+        if (!grown) {
+            // Without its entry the page's blocks could not be freed; nothing sound is left to do.
+            DebugConsole_Output("MemoryManager: cannot grow the pool page table\n");
+            std::abort();
+        }
+        g_pageValues = static_cast<uintptr_t*>(grown);
+        g_pageCapacity = capacity;
+    }
+    int32_t index = 0;
+    while (index < g_pageCount && g_pageValues[2 * index] <= first) ++index;
+    std::memmove(g_pageValues + 2 * (index + 1), g_pageValues + 2 * index,
+                 sizeof(uintptr_t) * 2 * size_t(g_pageCount - index));
+    g_pageValues[2 * index] = first;
+    g_pageValues[2 * index + 1] = reinterpret_cast<uintptr_t>(lastByte);
+    ++g_pageCount;
+}
+
+void MemoryManager::LockBlock(const void* block) { StripeOf(block).Lock(); }
+void MemoryManager::UnlockBlock(const void* block) { StripeOf(block).Unlock(); }
+
+void MemoryManager::GetStats(int64_t* total, int64_t* free, int64_t* peak) {
+    // The pools' free bytes are read first and without "MemoryManagerMutex": a pool adding a page
+    // holds its own lock and then takes the manager's, so the reverse order could deadlock.
+    int64_t poolFree = BucketPools_FreeBytes() + RValuePool_FreeBytes();
+    MutexLock hold(ManagerMutex());
+    if (total) *total = int64_t(g_heapBytes) - poolFree;
+    if (free) *free = poolFree;
+    if (peak) *peak = int64_t(g_peakBytes);
+}
+
+void MemoryManager::ReportStats(MemoryStatsCallback callback, void* user, bool quiet) {
+    int64_t total, free, peak;
+    GetStats(&total, &free, &peak);
+    if (callback) {
+        if (total) callback(user, "totalUsed", total);
+        if (free) callback(user, "free", free);
+        if (peak) callback(user, "peakUsage", peak);
+    }
+    if (!quiet) PrintStats(total, free, peak);
+}
+
+MemoryCounters MemoryManager::Counters() {
+    MutexLock hold(ManagerMutex());
+    return {g_heapBytes, g_peakBytes, g_heapBlocks};
+}
+
+OutOfMemoryHandler MemoryManager::SetOutOfMemoryHandler(OutOfMemoryHandler handler) {
+    return g_outOfMemory.exchange(handler);
+}
+
+void MemoryManager::DefaultOutOfMemory(const char* message, int) { Script_RuntimeError("%s", message); }
+
+void MemoryManager::SetMainThreadCheck(bool (*isMainThread)()) {
+    g_isMainThread.store(isMainThread ? isMainThread : &StartThreadIsMain);
+}
