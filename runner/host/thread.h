@@ -1,0 +1,35 @@
+// The runner's thread wrapper: a record per started thread, named so that debuggers and `top -H`
+// show what each thread is for.
+#pragma once
+
+#include <pthread.h>
+
+#include <atomic>
+
+struct Thread;
+using ThreadRoutine = int (*)(Thread* thread);
+
+enum ThreadPriority { kThreadPriorityBelowNormal = 0, kThreadPriorityNormal = 1, kThreadPriorityTimeCritical = 2 };
+
+struct Thread {
+    pthread_t handle{};
+    bool started = false;       // a handle exists and has not been waited for yet
+    int lastError = 0;          // the error code of a failed start
+    std::atomic<bool> running{false};
+    void* userData = nullptr;
+    ThreadRoutine routine = nullptr;
+    char name[16] = {};         // set by the thread itself before its routine runs
+};
+
+// Starts routine(thread) on a new thread named `name` (cut to the 15 bytes the system keeps).
+// Priorities are accepted for every caller's sake; threads run at the normal priority because
+// raising one needs privileges a game does not have. False, with lastError set, when the thread
+// could not be made.
+bool Thread_Start(Thread* thread, ThreadRoutine routine, void* data, const char* name, int priority);
+// Waits without a time limit for the thread to end. Nothing when it was never started.
+void Thread_Wait(Thread* thread);
+
+// The main-thread marker: set once by the game start on the main thread; threads started by
+// Thread_Start never carry it. Code that may run anywhere asks before reporting script errors.
+void Thread_MarkMainThread();
+bool Thread_IsMainThread();
