@@ -1,0 +1,29 @@
+-- Times the Lua side of bench/compare_lua.sh. Each benchmark body runs N operations of one kind
+-- (N as kOps in bench/script_values_bench.cpp) and is timed several times; the fastest run
+-- counts, as the runner side reports its best repetition. Prints "name ns_per_op" lines.
+-- A benchmark name as the script's first argument runs that benchmark alone.
+local harness = {}
+
+harness.N = 1000000
+harness.ARRAY_LENGTH = 1000
+harness.PIECES_PER_BUILD = 64
+
+local REPEATS = tonumber(os.getenv("LUA_BENCH_REPEATS") or "") or 5
+local ONLY = arg and arg[1]
+
+function harness.run(name, body)
+  if ONLY and name ~= ONLY then return end
+  body()  -- warm up: string table, table sizes, allocator
+  local best = math.huge
+  for _ = 1, REPEATS do
+    collectgarbage("collect")
+    local t0 = os.clock()
+    body()
+    local dt = os.clock() - t0
+    if dt < best then best = dt end
+  end
+  io.write(string.format("%s %.4f\n", name, best * 1e9 / harness.N))
+  io.flush()
+end
+
+return harness

@@ -1,0 +1,23 @@
+-- String concatenation (runner: RValue::Add on two strings).
+local dir = arg[0]:match("^(.*)/") or "."
+local h = dofile(dir .. "/harness.lua")
+
+-- s = s .. "ab", PIECES_PER_BUILD times from the empty string, then start over.
+h.run("concat_build", function()
+  local piece = "ab"
+  local pieces = h.PIECES_PER_BUILD
+  for _ = 1, h.N // pieces do
+    local s = ""
+    for _ = 1, pieces do
+      s = s .. piece
+    end
+  end
+end)
+
+-- r = a .. b of two fixed strings.
+h.run("concat_two", function()
+  local a, b = "player_", "name"
+  for _ = 1, h.N do
+    local r = a .. b
+  end
+end)
