@@ -74,7 +74,7 @@ bool CBucketBase::AddPage() {
     char* element = FirstElement(page);
     int32_t count = ElementsPerPage();
     for (int32_t i = 0; i < count; ++i, element += elementSize_) Push(element);
-    free_.fetch_add(count, std::memory_order_relaxed);
+    AddFree(count);
     if (registered_) {
         char* start = reinterpret_cast<char*>(page);
         MemoryManager::RegisterPoolPage(start, start + bytes - 1);
@@ -88,8 +88,8 @@ void* CBucketBase::Alloc(bool clear) {
     void* element = freeList_;
     POOL_UNPOISON(element, elementSize_);
     freeList_ = ReadLink(element);
-    free_.fetch_sub(1, std::memory_order_relaxed);
-    used_.fetch_add(1, std::memory_order_relaxed);
+    AddFree(-1);
+    AddUsed(1);
     if (clear) std::memset(element, 0, elementSize_);
     return element;
 }
@@ -107,8 +107,8 @@ bool CBucketBase::TakeBack(void* block) {
     MutexLock hold(*mutex_);
     if (!registered_ && !InElementArea(block)) return false;
     Push(block);
-    free_.fetch_add(1, std::memory_order_relaxed);
-    used_.fetch_sub(1, std::memory_order_relaxed);
+    AddFree(1);
+    AddUsed(-1);
     return true;
 }
 

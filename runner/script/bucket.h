@@ -52,6 +52,10 @@ private:
     char* FirstElement(PageHeader* page) const;
     int32_t ElementsPerPage() const { return int32_t(pageSize_ / elementSize_) - 1; }
     void Push(void* element);
+    // Counts change only under the pool's lock; they are atomic so that the statistics may read
+    // them without it. A plain load and store is enough here and costs no locked instruction.
+    void AddFree(int32_t n) { free_.store(free_.load(std::memory_order_relaxed) + n, std::memory_order_relaxed); }
+    void AddUsed(int32_t n) { used_.store(used_.load(std::memory_order_relaxed) + n, std::memory_order_relaxed); }
 
     PageHeader* pages_ = nullptr;
     void* freeList_ = nullptr;

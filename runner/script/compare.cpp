@@ -154,17 +154,6 @@ int32_t CompareIntegers(const RValue& a, const RValue& b) {
     return Sign32(WrappedDiff32(Int32View(a), Int32View(b)));
 }
 
-int32_t CompareStrings(const RValue& a, const RValue& b) {
-    const char* ta = RValue_StringText(a);
-    const char* tb = RValue_StringText(b);
-    if (!ta || !tb) {
-        const char* other = ta ? ta : tb;
-        return (!other || *other == '\0') ? 0 : 1;
-    }
-    const int c = std::strcmp(ta, tb);
-    return c < 0 ? -1 : (c == 0 ? 0 : 1);
-}
-
 // Number against string (rule S); stringOnLeft orders parsed - number.
 int32_t CompareNumberText(double number, const RValue& str, bool stringOnLeft, double epsilon, bool report) {
     const char* text = TextOf(str);
@@ -214,7 +203,7 @@ inline float SingleOf(const RValue& v) {
 
 }  // namespace
 
-int32_t RValue_Compare(const RValue& a, const RValue& b, double epsilon, bool report) {
+int32_t RValue_CompareByTable(const RValue& a, const RValue& b, double epsilon, bool report) {
     const uint32_t ka = a.Kind();
     const uint32_t kb = b.Kind();
     const int row = MatrixIndex(ka);
@@ -222,25 +211,19 @@ int32_t RValue_Compare(const RValue& a, const RValue& b, double epsilon, bool re
     if (row < 0 || column < 0) return RuleD(ka);
 
     switch (kRules[row * kMatrixSide + column]) {
-        case RULE_R: {
-            double d = a.real - b.real;
-            if (std::isnan(d)) d = (std::isinf(a.real) && std::isinf(b.real)) ? 0.0 : 2.0 * epsilon;
-            return EpsilonOrder(d, epsilon);
-        }
+        case RULE_R:
+            return CompareRule_R(a.real, b.real, epsilon);
         case RULE_L: {
             const double da = ka == VALUE_INT64 ? double(a.i64) : a.real;
             const double db = kb == VALUE_INT64 ? double(b.i64) : b.real;
             return EpsilonOrder(da - db, epsilon);
         }
-        case RULE_F: {
-            const float d = SingleOf(a) - SingleOf(b);
-            if (std::fabs(double(d)) <= epsilon) return 0;
-            return d < 0 ? -1 : 1;
-        }
+        case RULE_F:
+            return CompareRule_F(SingleOf(a), SingleOf(b), epsilon);
         case RULE_W:
             return CompareIntegers(a, b);
         case RULE_T:
-            return CompareStrings(a, b);
+            return Compare_StringOrder(a, b);
         case RULE_S:
             return ka == VALUE_STRING ? CompareNumberText(b.real, a, true, epsilon, report)
                                       : CompareNumberText(a.real, b, false, epsilon, report);
@@ -274,58 +257,4 @@ int32_t RValue_Compare(const RValue& a, const RValue& b, double epsilon, bool re
             break;
     }
     return RuleD(ka);
-}
-
-// --- the comparison helpers of compiled code ---
-
-namespace {
-
-inline int32_t CompareEq(const RValue& a, const RValue& b) {
-    return RValue_Compare(a, b, g_CompareEpsilon, false);
-}
-inline int32_t CompareOrder(const RValue& a, const RValue& b) {
-    return RValue_Compare(a, b, g_CompareEpsilon, true);
-}
-
-// Constant right operands: int32 and double constants act as numbers, int64 ones as int64.
-inline RValue NumberConstant(double v) {
-    RValue r;
-    r.InitReal(v);
-    return r;
-}
-inline RValue Int64Constant(int64_t v) {
-    RValue r;
-    r.InitInt64(v);
-    return r;
-}
-
-inline bool IsLess(int32_t c) { return c < 0 && c != COMPARE_INCOMPARABLE; }
-inline bool IsLessEqual(int32_t c) { return c < 1 && c != COMPARE_INCOMPARABLE; }
-inline bool IsGreater(int32_t c) { return c > 0; }
-inline bool IsGreaterEqual(int32_t c) { return c >= 0; }
-
-}  // namespace
-
-bool RValue::Equals(const RValue& rhs) const { return CompareEq(*this, rhs) == 0; }
-bool RValue::EqualsInt(int32_t rhs) const { return CompareEq(*this, NumberConstant(rhs)) == 0; }
-bool RValue::EqualsInt64(int64_t rhs) const { return CompareEq(*this, Int64Constant(rhs)) == 0; }
-bool RValue::NotEquals(const RValue& rhs) const { return CompareEq(*this, rhs) != 0; }
-bool RValue::NotEqualsInt(int32_t rhs) const { return CompareEq(*this, NumberConstant(rhs)) != 0; }
-bool RValue::NotEqualsInt64(int64_t rhs) const { return CompareEq(*this, Int64Constant(rhs)) != 0; }
-bool RValue::Less(const RValue& rhs) const { return IsLess(CompareOrder(*this, rhs)); }
-bool RValue::LessInt(int32_t rhs) const { return IsLess(CompareOrder(*this, NumberConstant(rhs))); }
-bool RValue::LessReal(double rhs) const { return IsLess(CompareOrder(*this, NumberConstant(rhs))); }
-bool RValue::LessEquals(const RValue& rhs) const { return IsLessEqual(CompareOrder(*this, rhs)); }
-bool RValue::Greater(const RValue& rhs) const { return IsGreater(CompareOrder(*this, rhs)); }
-bool RValue::GreaterInt(int32_t rhs) const { return IsGreater(CompareOrder(*this, NumberConstant(rhs))); }
-bool RValue::GreaterReal(double rhs) const { return IsGreater(CompareOrder(*this, NumberConstant(rhs))); }
-bool RValue::GreaterEquals(const RValue& rhs) const { return IsGreaterEqual(CompareOrder(*this, rhs)); }
-bool RValue::GreaterEqualsInt(int32_t rhs) const {
-    return IsGreaterEqual(CompareOrder(*this, NumberConstant(rhs)));
-}
-bool RValue::GreaterEqualsInt64(int64_t rhs) const {
-    return IsGreaterEqual(CompareOrder(*this, Int64Constant(rhs)));
-}
-bool RValue::GreaterEqualsReal(double rhs) const {
-    return IsGreaterEqual(CompareOrder(*this, NumberConstant(rhs)));
 }

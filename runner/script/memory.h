@@ -55,8 +55,13 @@ struct MemoryManager {
 
     // True for a guarded heap block or an aligned block made from one (pool blocks are not).
     static bool IsOwnBlock(const void* block);
-    // The registered pool whose page holds the block, or null.
+    // The registered pool whose page holds the block, or null. Takes no lock (see the page table).
     static CBucketBase* FindPool(const void* block);
+    // The bytes a block can hold: its pool's element size, the size a heap block was made with,
+    // or for an aligned block the bytes from it to the end of its heap block (the old size that
+    // Realloc copies); 0 for null and for blocks the manager did not make. Growing storage asks
+    // this to tell whether it must move at all.
+    static size_t BlockSize(const void* block);
     static void RegisterPoolPage(void* start, void* lastByte);
 
     // The block's stripe lock (one of 32 recursive "MemoryManagerReallocMutex").

@@ -29,6 +29,10 @@ constexpr bool kSanitizerBuild = true;
 // The same probe reads bytes before foreign blocks, which a thread sanitizer takes for a race.
 #define NO_ASAN __attribute__((no_sanitize("thread")))
 constexpr bool kSanitizerBuild = false;
+// This sanitizer's heap keeps no header before its blocks: a block may start a mapping, so the
+// bytes before it are probed only when its allocator vouches for them.
+extern "C" int __sanitizer_get_ownership(const volatile void* p);
+#define RUNNER_PROBE_ONLY_OWNED_BYTES 1
 #else
 #define NO_ASAN
 constexpr bool kSanitizerBuild = false;
@@ -63,9 +67,28 @@ std::atomic<bool> g_poolsReady{false};
 CBucketBase* g_pools[kPoolCount];
 
 // Page table: (start, last byte) pairs sorted by start, laid out flat so one bisection serves.
-uintptr_t* g_pageValues = nullptr;
-int32_t g_pageCount = 0;
-int32_t g_pageCapacity = 0;
+// Every block freed looks its pool up here, on any thread, so lookups take no lock: pages are
+// only ever added, and each addition publishes a new sorted table (made under
+// "MemoryManagerMutex") through an atomic pointer. Tables replaced are kept, because a lookup
+// that began on one may still be reading it; pages are few (each holds thousands of elements),
+// so the tables stay small.
+struct PageTable {
+    PageTable* previous;  // the table this one replaced (kept alive)
+    int32_t count;
+    int32_t capacity;
+    uintptr_t* values;    // 2 x capacity, in the same block right after this header
+};
+std::atomic<PageTable*> g_pageTable{nullptr};
+
+PageTable* NewPageTable(int32_t capacity) {
+    auto* table = static_cast<PageTable*>(std::malloc(sizeof(PageTable) + sizeof(uintptr_t) * 2 * size_t(capacity)));
+    if (!table) return nullptr;
+    table->values = reinterpret_cast<uintptr_t*>(table + 1);
+    table->previous = nullptr;
+    table->count = 0;
+    table->capacity = capacity;
+    return table;
+}
 
 // Counters, under "MemoryManagerMutex".
 uint64_t g_heapBytes = 0;
@@ -106,18 +129,25 @@ void InitPools() {
     g_pools[5] = new Pool256();
     g_pools[6] = new Pool512();
     g_pools[7] = new Pool16K();
-    if (g_pageCapacity == 0) {
-        g_pageValues = static_cast<uintptr_t*>(std::malloc(sizeof(uintptr_t) * 2 * kFirstPageTableCapacity));
-        if (g_pageValues) g_pageCapacity = kFirstPageTableCapacity;
-    }
+    if (!g_pageTable.load(std::memory_order_relaxed))
+        g_pageTable.store(NewPageTable(kFirstPageTableCapacity), std::memory_order_release);
     g_poolsReady.store(true, std::memory_order_release);
 }
 
-// Header words are read byte by byte: the probe must not trip alignment checks on blocks it does
-// not know, and in sanitizer builds it must not be instrumented.
+// Header words may sit at any alignment before blocks the probe does not know. In sanitizer
+// builds they are read byte by byte, so that no library call is instrumented; otherwise one
+// unaligned load (growing arrays probe their block at every append).
 NO_ASAN uint32_t ReadWord(const char* at) {
+#if defined(RUNNER_ASAN) || defined(__SANITIZE_THREAD__)
     auto* b = reinterpret_cast<const unsigned char*>(at);
     return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+#else
+    uint32_t word;
+    std::memcpy(&word, at, sizeof word);
+    // The words are written little-endian.
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap32(word);
+    return word;
+#endif
 }
 
 void WriteWord(char* at, uint32_t value) {
@@ -136,9 +166,20 @@ void WriteHeader(char* base, size_t size) {
     WriteWord(base + 20, uint32_t(uint64_t(size) >> 32));
 }
 
+// Whether the 24 bytes before a block may be read: every word probed lies there.
+inline bool CanProbeBefore(const char* block) {
+#if defined(RUNNER_PROBE_ONLY_OWNED_BYTES)
+    return __sanitizer_get_ownership(block - 24);  // ours start 32 bytes into the heap's block
+#else
+    (void)block;
+    return true;
+#endif
+}
+
 // The high guard is read first: it sits inside the system heap's own chunk header, so a block the
 // manager did not make is told apart without reading further back than the heap's header.
 NO_ASAN bool HasGuards(const char* block) {
+    if (!CanProbeBefore(block)) return false;
     return ReadWord(block - 16) == kGuardHigh && ReadWord(block - 20) == kGuardLow;
 }
 
@@ -155,6 +196,7 @@ struct Probe {
 
 NO_ASAN Probe ProbeBlock(const void* block) {
     auto* p = static_cast<const char*>(block);
+    if (!CanProbeBefore(p)) return {Probe::kForeign, nullptr, 0, 0};
     if (HasGuards(p)) return {Probe::kHeap, const_cast<char*>(p) - kHeaderSize, RecordedSize(p), 0};
     if (ReadWord(p - 8) == kAlignMarker) {
         uint32_t word = ReadWord(p - 4);
@@ -361,10 +403,23 @@ bool MemoryManager::IsOwnBlock(const void* block) {
 
 CBucketBase* MemoryManager::FindPool(const void* block) {
     auto address = reinterpret_cast<uintptr_t>(block);
-    MutexLock hold(ManagerMutex());
-    uintptr_t* end = g_pageValues + 2 * g_pageCount;
-    uintptr_t* at = std::lower_bound(g_pageValues, end, address);
-    if (at == end || (at - g_pageValues) % 2 == 0) return nullptr;
+    const PageTable* table = g_pageTable.load(std::memory_order_acquire);
+    if (!table) return nullptr;
+    const size_t n = 2 * size_t(table->count);
+    const uintptr_t* begin = table->values;
+    // Heap blocks often lie outside every page (large pages come from elsewhere in the address
+    // space than small heap blocks).
+    if (n == 0 || address < begin[0] || address > begin[n - 1]) return nullptr;
+    // Lower bound without branches on the data: the outcome of each step is unpredictable, and
+    // a conditional move costs less than a mispredicted jump.
+    const uintptr_t* at = begin;
+    for (size_t len = n; len > 1;) {
+        const size_t half = len / 2;
+        at += (at[half - 1] < address) ? half : 0;
+        len -= half;
+    }
+    at += (*at < address);
+    if ((at - begin) % 2 == 0) return nullptr;
     CBucketBase* pool;
     std::memcpy(&pool, reinterpret_cast<const char*>(at[-1]) + sizeof(void*), sizeof pool);
     return pool;
@@ -373,24 +428,35 @@ CBucketBase* MemoryManager::FindPool(const void* block) {
 void MemoryManager::RegisterPoolPage(void* start, void* lastByte) {
     auto first = reinterpret_cast<uintptr_t>(start);
     MutexLock hold(ManagerMutex());
-    if (g_pageCount + 1 >= g_pageCapacity) {
-        int32_t capacity = g_pageCapacity ? g_pageCapacity + g_pageCapacity / 2 : kFirstPageTableCapacity;
-        void* grown = std::realloc(g_pageValues, sizeof(uintptr_t) * 2 * size_t(capacity));
-        if (!grown) {
-            // Without its entry the page's blocks could not be freed; nothing sound is left to do.
-            DebugConsole_Output("MemoryManager: cannot grow the pool page table\n");
-            std::abort();
-        }
-        g_pageValues = static_cast<uintptr_t*>(grown);
-        g_pageCapacity = capacity;
+    PageTable* old = g_pageTable.load(std::memory_order_relaxed);
+    int32_t count = old ? old->count : 0;
+    int32_t capacity = old ? old->capacity : kFirstPageTableCapacity;
+    if (count + 1 >= capacity) capacity += capacity / 2;
+    PageTable* table = NewPageTable(capacity);
+    if (!table) {
+        // Without its entry the page's blocks could not be freed; nothing sound is left to do.
+        DebugConsole_Output("MemoryManager: cannot grow the pool page table\n");
+        std::abort();
     }
     int32_t index = 0;
-    while (index < g_pageCount && g_pageValues[2 * index] <= first) ++index;
-    std::memmove(g_pageValues + 2 * (index + 1), g_pageValues + 2 * index,
-                 sizeof(uintptr_t) * 2 * size_t(g_pageCount - index));
-    g_pageValues[2 * index] = first;
-    g_pageValues[2 * index + 1] = reinterpret_cast<uintptr_t>(lastByte);
-    ++g_pageCount;
+    while (index < count && old->values[2 * index] <= first) ++index;
+    if (index > 0) std::memcpy(table->values, old->values, sizeof(uintptr_t) * 2 * size_t(index));
+    table->values[2 * index] = first;
+    table->values[2 * index + 1] = reinterpret_cast<uintptr_t>(lastByte);
+    if (count > index)
+        std::memcpy(table->values + 2 * (index + 1), old->values + 2 * index,
+                    sizeof(uintptr_t) * 2 * size_t(count - index));
+    table->count = count + 1;
+    table->previous = old;
+    g_pageTable.store(table, std::memory_order_release);
+}
+
+size_t MemoryManager::BlockSize(const void* block) {
+    if (!block) return 0;
+    if (CBucketBase* pool = FindPool(block)) return pool->GetElementSize();
+    // The caller holds the block, so its header cannot change under us.
+    Probe probe = ProbeBlock(block);
+    return probe.kind == Probe::kForeign ? 0 : probe.size - probe.distance;
 }
 
 void MemoryManager::LockBlock(const void* block) { StripeOf(block).Lock(); }

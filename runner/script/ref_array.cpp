@@ -160,19 +160,43 @@ RefArray* RefArray_NewCopy(RefArray* source, const void* owner, int32_t start, i
 
 void RefArray_Resize(RefArray* array, int32_t n) {
     if (n < 0) n = 0;
-    int32_t old = array->length;
+    const int32_t old = array->length;
     if (n == old) return;
-    // Dropped elements are released while the storage still holds them.
-    for (int32_t i = n; i < old; ++i) {
-        array->elements[i].Free();
-        array->elements[i].InitReal(0);
+    // 64-bit sizes: at most INT32_MAX elements of 16 bytes.
+    const size_t need = size_t(n) * sizeof(RValue);
+    if (n < old) {
+        // Dropped elements are released while the storage still holds them.
+        for (int32_t i = n; i < old; ++i) {
+            array->elements[i].Free();
+            array->elements[i].InitReal(0);
+        }
+        // The block is kept while it is at most twice what is needed, so that a run of removals
+        // does not move it each time; an empty array holds no storage.
+        if (n > 0 && MemoryManager::BlockSize(array->elements) / 2 <= need) {
+            array->length = n;
+            return;
+        }
+        auto* storage = static_cast<RValue*>(CodeMain_Realloc(array->elements, need));
+        // Refused after the out-of-memory handler returned: the array stays as it was.
+        if (!storage && n > 0) return;
+        array->elements = storage;
+        array->length = n;
+        return;
     }
-    // 64-bit size: at most INT32_MAX elements of 16 bytes. The manager clears the bytes past the
-    // old size, so new elements are the number 0.
-    auto* storage = static_cast<RValue*>(CodeMain_Realloc(array->elements, size_t(n) * sizeof(RValue)));
-    // Refused after the out-of-memory handler returned: the array stays as it was.
-    if (!storage && n > 0) return;
-    array->elements = storage;
+    const size_t room = MemoryManager::BlockSize(array->elements);
+    if (room < need) {
+        // A first block is made to measure (arrays made at a known size stay that size); a block
+        // outgrown is replaced by one half as large again, so appends move it only now and then.
+        size_t capacity = room / sizeof(RValue);
+        size_t wanted = old == 0 ? size_t(n) : std::max(size_t(n), capacity + capacity / 2);
+        wanted = std::min(wanted, size_t(INT32_MAX));
+        auto* storage = static_cast<RValue*>(CodeMain_Realloc(array->elements, wanted * sizeof(RValue)));
+        if (!storage) return;
+        array->elements = storage;
+    }
+    // New elements are the number 0 (all-zero bytes); an append makes one.
+    if (n - old == 1) array->elements[old].InitReal(0);
+    else std::memset(static_cast<void*>(array->elements + old), 0, size_t(n - old) * sizeof(RValue));
     array->length = n;
 }
 
@@ -189,7 +213,7 @@ RValue* RValue_GetArrayElement(const RValue* value, int32_t index) {
     return &a->elements[index];
 }
 
-RValue* RValue_MakeArrayWritable(RValue* value, int32_t index) {
+RValue* RValue_MakeArrayWritableSlow(RValue* value, int32_t index) {
     RefArray* a;
     if (value->Kind() != VALUE_ARRAY || !value->arr) {
         a = ReplaceWithNewArray(value);
@@ -355,14 +379,15 @@ void RValue_GetThroughAccessor(RValue* result, const RValue* value, QZObjectBase
 
 // --- compiled code ---
 
-RValue* RValue::ArrayElement(int32_t index) {
+RValue* RValue_ArrayElementSlow(RValue* value, int32_t index) {
     // What a read yields after a reported error that returned.
     static RValue nothing;
-    if (Kind() != VALUE_ARRAY) {
+    if (value->Kind() != VALUE_ARRAY) {
         Script_RuntimeError("trying to index variable that is not an array");
         nothing.InitUndefined();
         return &nothing;
     }
+    RefArray* arr = value->arr;
     int32_t length = arr ? arr->length : 0;
     GiveOwner(arr);
     if (index >= 0 && index < length) return &arr->elements[index];

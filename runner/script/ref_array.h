@@ -1,10 +1,13 @@
 // Counted, copy-on-write arrays. Their lifetime belongs to the collector through GCArrayThing.
+//
+// The record is defined before the value header is included: rvalue.h includes this header at its
+// end, and its inline release reaches into the record.
 #pragma once
 
 #include <cstdint>
-#include "runner/script/rvalue.h"
 
 class GCArrayThing;
+struct RValue;
 
 struct RefArray {
     GCArrayThing* holder;     // the collector object that owns this record
@@ -17,6 +20,14 @@ struct RefArray {
     static constexpr int32_t FLAG_IMMUTABLE = 1;
     bool IsImmutable() const { return flags & FLAG_IMMUTABLE; }
 };
+
+#include "runner/script/rvalue.h"
+
+// Releasing an array value: the count drops, and an array without an owner takes the current one.
+inline void RefArray_ReleaseInline(RefArray* array) {
+    --array->count;
+    if (!array->owner) array->owner = g_CurrentArrayOwner;
+}
 
 // The missing index of the element operations.
 constexpr int32_t ARRAY_NO_INDEX = INT32_MIN;
@@ -41,7 +52,9 @@ RefArray* RefArray_New();
 RefArray* RefArray_NewSized(int32_t n);
 // A copy of source elements start .. start + n - 1 (n == INT32_MAX: all) with the given owner.
 RefArray* RefArray_NewCopy(RefArray* source, const void* owner, int32_t start, int32_t n);
-// Resizes the storage to n elements; new elements are the number 0.
+// Sets the length to n; new elements are the number 0. Growing keeps the storage when its block
+// already has room and otherwise moves it to a block about half as large again as needed, so a run
+// of appends moves it only now and then; shrinking fits the storage to n.
 void RefArray_Resize(RefArray* array, int32_t n);
 
 // Makes uninitialised value an array value holding array (no reference taken: the count of a
@@ -52,10 +65,36 @@ inline void RValue_InitArray(RValue* value, RefArray* array) {
 
 // The runtime's element operations.
 RValue* RValue_GetArrayElement(const RValue* value, int32_t index);
-RValue* RValue_MakeArrayWritable(RValue* value, int32_t index);
 bool RValue_GetElementOrProperty(RValue* result, RValue* value, QZObjectBase* self, int32_t index,
                                  bool forWrite, bool grow);
 int32_t RValue_SetElementOrProperty(RValue* target, const RValue* source, QZObjectBase* self, int32_t index);
 int32_t RefArray_SetElement(RValue* target, const RValue* source, QZObjectBase* self, int32_t index);
 void RValue_AssignToCell(RValue* cell, const RValue* source, QZObjectBase* self, int32_t index);
 void RValue_GetThroughAccessor(RValue* result, const RValue* value, QZObjectBase* self, int32_t index);
+
+// Every case of a compiled write, and of a compiled read that does not simply hit an element.
+RValue* RValue_MakeArrayWritableSlow(RValue* value, int32_t index);
+RValue* RValue_ArrayElementSlow(RValue* value, int32_t index);
+
+// A compiled write: the element to store into, made writable (a new array, a private copy of a
+// shared one, grown to index + 1). Inline for the common case, a write in range by the owning
+// context or through the only reference; the rest goes out of line.
+inline RValue* RValue_MakeArrayWritable(RValue* value, int32_t index) {
+    if (value->Kind() == VALUE_ARRAY && value->arr) {
+        RefArray* a = value->arr;
+        const bool inPlace = a->owner == g_CurrentArrayOwner ||
+                             (a->owner && (a->count == 1 || !g_CopyOnWriteEnabled));
+        if (inPlace && !a->IsImmutable() && uint32_t(index) < uint32_t(a->length)) return &a->elements[index];
+    }
+    return RValue_MakeArrayWritableSlow(value, index);
+}
+
+// A compiled read: one kind test and one range test; errors go out of line.
+inline RValue* RValue::ArrayElement(int32_t index) {
+    if (Kind() == VALUE_ARRAY && arr) {
+        RefArray* a = arr;
+        if (!a->owner) a->owner = g_CurrentArrayOwner;
+        if (uint32_t(index) < uint32_t(a->length)) return &a->elements[index];
+    }
+    return RValue_ArrayElementSlow(this, index);
+}

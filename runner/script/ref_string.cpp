@@ -1,57 +1,64 @@
 #include "runner/script/ref_string.h"
 
 #include <cstring>
-#include <mutex>
 #include "runner/script/memory.h"
+#include "runner/script/mutex.h"
 
 namespace {
-std::recursive_mutex& StringLock() {
-    static std::recursive_mutex lock;  // "MemoryManagerMutex" of the string counts
-    return lock;
+Mutex& StringLock() {
+    static Mutex* lock = new Mutex("MemoryManagerMutex");  // the string counts' lock; never destroyed
+    return *lock;
 }
 
-RefString* NewRecord() {
-    auto* r = static_cast<RefString*>(MemoryManager::Alloc(sizeof(RefString), "Files/Code/Code_Main", 0, false));
+RefString* NewRecord(size_t textBytes) {
+    auto* r = static_cast<RefString*>(
+        MemoryManager::Alloc(sizeof(RefString) + textBytes, "Files/Code/Code_Main", 0, false));
     r->text = nullptr;
-    new (&r->count) std::atomic<int32_t>(1);
+    r->count.value = 1;
     r->length = 0;
     return r;
 }
-}
 
-void RefString_Lock() { StringLock().lock(); }
-void RefString_Unlock() { StringLock().unlock(); }
-
-RefString* RefString::New(const char* text) { return New(text, text ? std::strlen(text) : 0); }
-
-RefString* RefString::New(const char* text, size_t n) {
-    RefString* r = NewRecord();
-    if (!text) return r;
-    r->text = static_cast<char*>(CodeMain_Alloc(n + 1));
-    std::memcpy(r->text, text, n);
+// A record whose text of n bytes (plus the terminator) follows it in the same block.
+RefString* NewWithInlineText(size_t n) {
+    RefString* r = NewRecord(n + 1);
+    r->text = reinterpret_cast<char*>(r + 1);
     r->text[n] = '\0';
     r->length = int32_t(n);
     return r;
 }
+}  // namespace
 
-RefString* RefString::NewWithLength(int32_t length) {
-    RefString* r = NewRecord();
-    r->text = static_cast<char*>(CodeMain_Alloc(size_t(length) + 1));
-    r->text[length] = '\0';
-    r->length = length;
+void RefString_Lock() { StringLock().Lock(); }
+void RefString_Unlock() { StringLock().Unlock(); }
+
+RefString* RefString::New(const char* text) { return New(text, text ? std::strlen(text) : 0); }
+
+RefString* RefString::New(const char* text, size_t n) {
+    if (!text) return NewRecord(0);
+    RefString* r = NewWithInlineText(n);
+    std::memcpy(r->text, text, n);
     return r;
 }
 
+RefString* RefString::NewWithLength(int32_t length) { return NewWithInlineText(size_t(length)); }
+
 RefString* RefString::Adopt(char* block, int32_t length) {
-    RefString* r = NewRecord();
+    RefString* r = NewRecord(0);
+    if (block && block == reinterpret_cast<char*>(r + 1)) {
+        // The adopted block happens to follow the record: it would read as inline text and never
+        // be freed. A second record cannot sit there (the first still holds that place).
+        RefString* other = NewRecord(0);
+        Mem_Free(r);
+        r = other;
+    }
     r->text = block;
     r->length = length;
     return r;
 }
 
-void RefString::Release(RefString* record) {
-    if (record->count.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
-    if (!record->IsLiteral()) Mem_Free(record->text);
+void RefString::Destroy(RefString* record) {
+    if (!record->IsLiteral() && !record->HasInlineText()) Mem_Free(record->text);
     record->text = nullptr;
     record->length = 0;
     Mem_Free(record);
@@ -77,7 +84,7 @@ void RValue_SetString(RValue* value, const char* text, size_t n) {
 }
 
 void RValue_InitLiteralString(RValue* value, const char* text) {
-    RefString* r = NewRecord();
+    RefString* r = NewRecord(0);
     r->text = const_cast<char*>(text);
     r->length = text ? int32_t(std::strlen(text)) | RefString::LITERAL_BIT : 0;
     value->str = r;

@@ -88,6 +88,16 @@ void RValue_ReleaseRefPayload(struct RValue* value);
 // Takes a reference for a reference-kind source whose payload has been copied into target.
 void RValue_TakeRef(struct RValue* target);
 
+// The record steps of copy and release, inline. Defined with the records (ref_string.h,
+// ref_array.h), which this header includes at its end.
+inline void RefString_AddRefInline(RefString* record);
+inline void RefString_ReleaseInline(RefString* record);
+inline void RefArray_ReleaseInline(RefArray* array);
+
+// Kinds whose copy or release does more than move the payload: the reference kinds, and a
+// pointer (which may own its pointee). One shift and test tells the rest apart.
+constexpr uint32_t REF_OR_PTR_KIND_MASK = REF_KIND_MASK | (1u << VALUE_PTR);
+
 struct RValue {
     union {
         double real;
@@ -129,18 +139,28 @@ struct RValue {
     // --- copy construction (takes a reference for reference kinds) ---
     void CopyInto(const RValue& src) {
         bits = src.bits; flags = src.flags; kind = src.kind;
-        if (Kind_IsRef(kind)) RValue_TakeRef(this);
+        if (Kind_IsRef(kind)) TakeRef();
     }
     RValue* CopyConstruct(const RValue& src) { CopyInto(src); return this; }
 
     // --- references ---
     // Copies the payload (and kind) of a reference-kind source and takes a reference.
-    void CopyRefPayload(const RValue& src) { bits = src.bits; kind = src.kind; flags = src.flags; RValue_TakeRef(this); }
+    void CopyRefPayload(const RValue& src) { bits = src.bits; kind = src.kind; flags = src.flags; TakeRef(); }
+    // Takes the reference of this value's payload: strings inline, arrays and objects (which
+    // report to the collector's write barrier) out of line.
+    void TakeRef() {
+        if ((kind & KIND_MASK) == VALUE_STRING) {
+            if (str) RefString_AddRefInline(str);
+        } else {
+            RValue_TakeRef(this);
+        }
+    }
     // Drops the reference of any kind; owned pointers are deleted. Leaves the payload null.
     void ReleasePayload();
     // The value's destructor: releases only reference kinds (and owned pointers).
     void Free() {
-        if (Kind_IsRef(kind) || ((kind & KIND_MASK) == VALUE_PTR && (flags & FLAG_OWNS_POINTER)))
+        if (((REF_OR_PTR_KIND_MASK >> (kind & 31)) & 1u) &&
+            (Kind_IsRef(kind) || ((kind & KIND_MASK) == VALUE_PTR && (flags & FLAG_OWNS_POINTER))))
             ReleasePayload();
     }
 
@@ -161,7 +181,7 @@ struct RValue {
     QZObjectBase* AsObject() const { return Kind() == VALUE_OBJECT ? obj : nullptr; }
 
     // --- array elements of compiled code ---
-    RValue* ArrayElement(int32_t index);            // read; raises on a bad index
+    inline RValue* ArrayElement(int32_t index);     // read; raises on a bad index (ref_array.h)
     RValue* ArrayElementForWrite(int32_t index);    // write; pushes the array's holder on the owner stack
 
     // --- compound arithmetic (change this value in place) ---
@@ -196,30 +216,36 @@ struct RValue {
     static void DivReal(RValue& result, const RValue& left, double right);
     static void ModInt(RValue& result, const RValue& left, int32_t right);
 
-    // --- comparison (through RValue_Compare with the global epsilon) ---
-    bool Equals(const RValue& rhs) const;
-    bool EqualsInt(int32_t rhs) const;
-    bool EqualsInt64(int64_t rhs) const;
-    bool NotEquals(const RValue& rhs) const;
-    bool NotEqualsInt(int32_t rhs) const;
-    bool NotEqualsInt64(int64_t rhs) const;
-    bool Less(const RValue& rhs) const;
-    bool LessInt(int32_t rhs) const;
-    bool LessReal(double rhs) const;
-    bool LessEquals(const RValue& rhs) const;
-    bool Greater(const RValue& rhs) const;
-    bool GreaterInt(int32_t rhs) const;
-    bool GreaterReal(double rhs) const;
-    bool GreaterEquals(const RValue& rhs) const;
-    bool GreaterEqualsInt(int32_t rhs) const;
-    bool GreaterEqualsInt64(int64_t rhs) const;
-    bool GreaterEqualsReal(double rhs) const;
+    // --- comparison (through RValue_Compare with the global epsilon; inline, compare.h) ---
+    inline bool Equals(const RValue& rhs) const;
+    inline bool EqualsInt(int32_t rhs) const;
+    inline bool EqualsInt64(int64_t rhs) const;
+    inline bool NotEquals(const RValue& rhs) const;
+    inline bool NotEqualsInt(int32_t rhs) const;
+    inline bool NotEqualsInt64(int64_t rhs) const;
+    inline bool Less(const RValue& rhs) const;
+    inline bool LessInt(int32_t rhs) const;
+    inline bool LessReal(double rhs) const;
+    inline bool LessEquals(const RValue& rhs) const;
+    inline bool Greater(const RValue& rhs) const;
+    inline bool GreaterInt(int32_t rhs) const;
+    inline bool GreaterReal(double rhs) const;
+    inline bool GreaterEquals(const RValue& rhs) const;
+    inline bool GreaterEqualsInt(int32_t rhs) const;
+    inline bool GreaterEqualsInt64(int64_t rhs) const;
+    inline bool GreaterEqualsReal(double rhs) const;
 };
 static_assert(sizeof(RValue) == 16, "RValue must stay 16 bytes");
 
 inline void RValue::ReleasePayload() {
-    if (Kind_IsRef(kind) || ((kind & KIND_MASK) == VALUE_PTR && (flags & FLAG_OWNS_POINTER)))
+    const uint32_t k = kind & KIND_MASK;
+    if (k == VALUE_STRING) {
+        if (str) RefString_ReleaseInline(str);
+    } else if (k == VALUE_ARRAY) {
+        if (arr) RefArray_ReleaseInline(arr);
+    } else if (Kind_IsRef(kind) || (k == VALUE_PTR && (flags & FLAG_OWNS_POINTER))) {
         RValue_ReleaseRefPayload(this);
+    }
     bits = 0;
 }
 
@@ -305,3 +331,8 @@ struct TextBuffer {
     const char* Text() const { return data ? data : ""; }
     void Free();
 };
+
+// The records and the comparisons, whose inline parts the value routines above use.
+#include "runner/script/ref_string.h"
+#include "runner/script/ref_array.h"
+#include "runner/script/compare.h"

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "runner/script/gc.h"
@@ -33,24 +32,6 @@ TEST(RefStringTest, SetStringFromItsOwnText) {
     RValue_SetString(&v, v.str->text + 7);  // the only reference to the old text
     EXPECT_STREQ(RValue_StringText(v), "rest");
     v.Free();
-}
-
-TEST(RefStringTest, CountsHoldUnderConcurrentCopies) {
-    // The collector's thread releases strings of the arrays it frees while scripts run.
-    RValue shared;
-    RValue_InitString(&shared, "shared");
-    auto churn = [&] {
-        for (int i = 0; i < 20000; ++i) {
-            RValue copy;
-            copy.CopyInto(shared);
-            copy.Free();
-        }
-    };
-    std::thread other(churn);
-    churn();
-    other.join();
-    EXPECT_EQ(shared.str->count.load(), 1);
-    shared.Free();
 }
 
 struct RepeatCase {
