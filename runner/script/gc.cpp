@@ -1,60 +1,281 @@
+// The collector's state, the write barrier and owner stack, and the choice of each collection's
+// target generation.
 #include "runner/script/gc.h"
 
-#include <vector>
-#include "runner/script/object_base.h"
+#include <algorithm>
+
+#include "runner/script/gc_internal.h"
+#include "runner/script/memory.h"
+#include "runner/script/object_container.h"
+
+GCState g_GC;
+QZObjectBase* g_GCScratchInstances[3] = {nullptr, nullptr, nullptr};
 
 namespace {
-std::vector<QZObjectBase*> g_ownerStack;
-uint64_t g_barrierCount = 0;
-// Stand-in registry: a doubly linked list through the objects' next/prev links.
-QZObjectBase* g_objects = nullptr;
-int64_t g_liveObjects = 0;
+
+// Survivor growth, small collection, freed ratio and time ratio limits of the target choice.
+constexpr double kSurvivorGrowth = 2.0;
+constexpr int32_t kSmallMarked = 200;
+constexpr int64_t kSmallTraversal = 500;
+constexpr double kFreedRatioLimit = 4.0;
+constexpr double kRatioQuotient = 0.5;
+constexpr float kRatioStep = 1.1f;
+constexpr double kTimeRatio = 2.0;
+
+bool InRange(const QZObjectBase* o) {
+    return o->tableIndex >= g_GC.rangeStart && o->tableIndex < g_GC.rangeEnd;
 }
 
-void GC_WriteBarrier(QZObjectBase*, QZObjectBase* target) {
-    if (target) ++g_barrierCount;
+// Whether the barrier must queue the target for the collection in progress.
+bool NeedsQueueing(const QZObjectBase* target) {
+    return g_GC.inProgress && InRange(target) && target->markStamp < g_GC.stamp &&
+           target->generation <= g_GC.generationCollected;
 }
 
-uint64_t GC_WriteBarrierCount() { return g_barrierCount; }
+}  // namespace
 
-void GCOwnerStack_Push(QZObjectBase* object) { g_ownerStack.push_back(object); }
+// ---------------------------------------------------------------------------------------------
+// Owner stack and write barrier
 
-void GCOwnerStack_Pop(int32_t n) {
-    size_t k = n < 0 ? 0 : size_t(n);
-    g_ownerStack.resize(k >= g_ownerStack.size() ? 0 : g_ownerStack.size() - k);
+void GCOwnerStack_Push(QZObjectBase* object) {
+    GCState& s = g_GC;
+    if (s.ownerCount == s.ownerCapacity) {
+        s.ownerCapacity = s.ownerCapacity ? s.ownerCapacity * 2 : 1;
+        s.ownerStack = static_cast<QZObjectBase**>(
+            CodeMain_Realloc(s.ownerStack, sizeof(QZObjectBase*) * size_t(s.ownerCapacity)));
+    }
+    s.ownerStack[s.ownerCount++] = object;
 }
 
-QZObjectBase* GCOwnerStack_Top() { return g_ownerStack.empty() ? nullptr : g_ownerStack.back(); }
-int32_t GCOwnerStack_Depth() { return int32_t(g_ownerStack.size()); }
+void GCOwnerStack_Pop(int32_t n) { g_GC.ownerCount = std::max(0, g_GC.ownerCount - n); }
 
-QZObjectBase* GC_GlobalContainer() { return nullptr; }
+QZObjectBase* GCOwnerStack_Top() { return g_GC.ownerCount > 0 ? g_GC.ownerStack[g_GC.ownerCount - 1] : nullptr; }
 
-void GC_TrackObject(QZObjectBase* object) {
-    object->prev = nullptr;
-    object->next = g_objects;
-    if (g_objects) g_objects->prev = object;
-    g_objects = object;
-    ++g_liveObjects;
+int32_t GCOwnerStack_Depth() { return g_GC.ownerCount; }
+
+void GC_WriteBarrier(QZObjectBase* container, QZObjectBase* target) {
+    if (!target) return;
+    ++g_GC.barrierCount;
+    if (!container) return;
+    // A collection in progress: a target stored into something already marked, or into
+    // something the collection does not cover, would otherwise never be reached.
+    bool queued = false;
+    bool targetPending = NeedsQueueing(target);
+    if (targetPending && (container->markStamp == g_GC.stamp || !InRange(container))) {
+        GC_QueueForMarking(target, false);
+        queued = true;
+    }
+    if (container->generation <= target->generation) return;
+
+    GC_Generation(target->generation).Remember(target);
+    if (!queued && targetPending) GC_QueueForMarking(target, false);
+    for (int32_t i = target->generation + 1; i < container->generation; ++i)
+        GC_Generation(i).Remember(container);
 }
 
-void GC_UntrackObject(QZObjectBase* object) {
-    if (object->prev) object->prev->next = object->next;
-    else if (g_objects == object) g_objects = object->next;
-    else return;  // not tracked
-    if (object->next) object->next->prev = object->prev;
-    object->next = object->prev = nullptr;
-    --g_liveObjects;
+uint64_t GC_WriteBarrierCount() { return g_GC.barrierCount; }
+
+// ---------------------------------------------------------------------------------------------
+// Registration
+
+void GC_RegisterObject(QZObjectBase* object) {
+    int32_t index = GCObjectTable_Add(object);
+    object->generation = g_GC.allocGeneration;
+    object->creationStamp = g_GC.stamp;
+    GC_Generation(object->generation).IncludeIndex(index);
 }
 
-int64_t GC_LiveObjectCount() { return g_liveObjects; }
+int32_t GC_GetAllocGeneration() { return g_GC.allocGeneration; }
+
+void GC_SetAllocGeneration(int32_t generation) {
+    g_GC.allocGeneration = std::clamp(generation, 0, GC_GENERATION_COUNT - 1);
+}
+
+uint32_t GC_CurrentStamp() { return g_GC.stamp; }
+
+void GC_ForgetObject(QZObjectBase* object) {
+    if (!object) return;
+    int32_t top = std::min(object->generation, GC_GENERATION_COUNT - 1);
+    for (int32_t i = 0; i <= top; ++i) GC_Generation(i).Forget(object);
+}
+
+void GC_SetGlobalStruct(QZObjectBase* globalStruct) {
+    if (g_GC.globalStruct) GC_Generation(GC_GENERATION_COUNT - 1).Forget(g_GC.globalStruct);
+    g_GC.globalStruct = globalStruct;
+    if (globalStruct) GC_Generation(GC_GENERATION_COUNT - 1).Remember(globalStruct);
+}
+
+QZObjectBase* GC_GlobalStruct() { return g_GC.globalStruct; }
+
+// ---------------------------------------------------------------------------------------------
+// Choosing and running collections
+
+void GC_Collect(int32_t forcedGeneration) {
+    GCState& s = g_GC;
+    s.completedThisFrame = false;
+    if (!s.automatic && !s.forceRequested) return;
+
+    bool complete = s.forceRequested || forcedGeneration >= 0;
+    if (complete && s.inProgress) GC_AbandonCollection();
+    s.forceRequested = false;
+
+    int32_t target = s.nextTarget;
+    if (!s.inProgress) {
+        if (forcedGeneration >= 0) target = forcedGeneration;
+        // A target above 4 collects nothing; it is not kept, or no later frame would collect.
+        if (target >= GC_GENERATION_COUNT) return;
+        s.nextTarget = target;
+        // Remembered sets of the generations below the target that have emptied out.
+        for (int32_t i = 0; i < target; ++i) {
+            PointerSet& set = GC_Generation(i).remembered;
+            if (set.Capacity() > GC_REMEMBERED_SET_CAPACITY) set.Shrink(16, GC_REMEMBERED_SET_CAPACITY);
+        }
+    }
+
+    GC_MarkAndSweep(target, s.gcFrame, complete);
+    if (s.inProgress) return;  // the next frame resumes it
+
+    s.lastCollected = target;
+    GCGeneration& r = GC_Generation(target);
+    int32_t marked = r.markedCount;
+    int32_t freed = r.freedCount;
+    bool promote = false;
+    if (r.referenceMarked == 0 || (r.markedCount <= kSmallMarked && r.traversalTime <= kSmallTraversal)) {
+        s.nextTarget = 0;
+    } else {
+        int32_t divisor = r.referenceMarked - r.referenceFreed;
+        double growth = divisor > 0 ? double(marked - freed) / double(divisor) : 0.0;
+        if (growth > kSurvivorGrowth) promote = true;
+        if (!promote && target < 3 && marked > 0) {
+            float ratio = r.referenceRatio;
+            if (ratio == 0.0f) {
+                promote = true;
+            } else if (ratio > 0.0f) {
+                double f = double(freed) / double(marked);
+                r.referenceRatio = ratio * kRatioStep;
+                if (f < kFreedRatioLimit && f / double(ratio) < kRatioQuotient) promote = true;
+            }
+        }
+        if (!promote && (target == 1 || target == 2)) {
+            int64_t previous = GC_Generation(target - 1).traversalTime;
+            if (previous >= 1 && double(r.traversalTime) / double(previous) > kTimeRatio) promote = true;
+        }
+        if (promote) {
+            s.nextTarget = target + 1;
+            if (s.nextTarget > 3) {
+                s.nextTarget = 3;
+                GCGeneration& g3 = GC_Generation(3);
+                g3.referenceMarked = g3.markedCount;
+            }
+        } else {
+            s.nextTarget = 0;
+        }
+    }
+    ++s.gcFrame;
+}
+
+void GC_CollectFull() {
+    GCState& s = g_GC;
+    if (s.headless) return;
+    bool saved = s.automatic;
+    s.automatic = true;
+    GC_Collect(GC_GENERATION_COUNT - 1);
+    if (s.threadedLatched) {
+        GC_WaitForThread();
+        GC_FinishSweep();
+    }
+    s.automatic = saved;
+}
+
+void GC_ResetGenerations() {
+    GC_WaitForThread();
+    GC_FinishSweep();
+    g_GC.nextTarget = 0;
+    g_GC.gcFrame = 0;
+    for (int32_t i = 0; i < GC_GENERATION_COUNT; ++i) GC_Generation(i).ClearRemembered();
+}
+
+void GC_Shutdown() {
+    GC_WaitForThread();
+    GC_FinishSweep();
+    if (g_GC.globalStruct) GC_ForgetObject(g_GC.globalStruct);
+    g_GC.globalStruct = nullptr;
+    GC_SetGlobalContainer(nullptr);
+}
 
 void GC_FreeAllObjects() {
-    // Every object goes, so references between them must not be followed: releasing an array
-    // value touches its record, which may already be freed. Drop those references first.
-    for (QZObjectBase* o = g_objects; o; o = o->next) o->ForgetArrayReferences();
-    while (g_objects) {
-        QZObjectBase* o = g_objects;
-        GC_UntrackObject(o);
-        delete o;
+    GCState& s = g_GC;
+    GC_WaitForThread();
+    GC_FinishSweep();
+    GC_DeleteArrayHolders(&s.releaseList);
+    if (s.inProgress) GC_AbandonCollection();
+    GC_ClearMarkQueue();
+    s.ownerCount = 0;  // containers on it are about to go
+
+    GCObjectTable& t = g_GCTable;
+    int32_t count = 0;
+    auto** objects = static_cast<QZObjectBase**>(CodeMain_Alloc(sizeof(QZObjectBase*) * size_t(t.liveCount + 1)));
+    for (int32_t i = 0; i < t.capacity; ++i)
+        if (QZObjectBase* o = t.entries[i]) objects[count++] = o;
+    // Out of the table and the remembered sets first: nothing below may find them there.
+    for (int32_t i = 0; i < GC_GENERATION_COUNT; ++i) {
+        GCGeneration& g = GC_Generation(i);
+        g.remembered.Reset(GC_REMEMBERED_SET_CAPACITY);
+        g.rootCount = 0;
+        g.ResetRange();
     }
+    for (int32_t i = 0; i < count; ++i) {
+        objects[i]->flags &= ~uint32_t(OBJECT_REMEMBERED | OBJECT_QUEUED);
+        objects[i]->DetachWeakRefs();
+        GCObjectTable_Remove(objects[i]);
+    }
+    GC_FreeObjectsNow(objects, count);
+    Mem_Free(objects);
+
+    s.globalStruct = nullptr;
+    GC_SetGlobalContainer(nullptr);
+    QZObjectBase::PurgeFreeLists();
+    // An empty table starts over at its first size, so every run (and test) sees the same indexes.
+    if (g_GCTable.liveCount == 0) GCObjectTable_Reset();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Engine side of the gc_* built-ins
+
+void GC_RequestCollect() {
+    g_GC.forceRequested = true;
+    g_GC.nextTarget = 3;
+}
+
+void GC_Enable(bool enabled) { g_GC.automatic = enabled; }
+bool GC_IsEnabled() { return g_GC.automatic; }
+
+void GC_SetTargetFrameTime(int64_t microseconds) { g_GC.budget = std::max<int64_t>(0, microseconds); }
+int64_t GC_GetTargetFrameTime() { return g_GC.budget; }
+
+void GC_SetThreadedSweep(bool threaded) { g_GC.threadedOption = threaded; }
+bool GC_ThreadedSweep() { return g_GC.threadedOption; }
+
+void GC_SetHeadless(bool headless) {
+    g_GC.headless = headless;
+    if (headless) g_GC.automatic = false;
+}
+
+GCStats GC_GetStats() {
+    GCState& s = g_GC;
+    GCStats stats{};
+    if (s.completedThisFrame) {
+        const GCGeneration& g = GC_Generation(s.lastCollected);
+        stats.objectsTouched = g.markedCount;
+        stats.objectsCollected = g.freedCount;
+        stats.traversalTime = g.traversalTime;
+    }
+    stats.collectionTime = s.collectionTime.load(std::memory_order_relaxed);
+    stats.gcFrame = s.gcFrame;
+    stats.generationCollected = s.lastCollected;
+    stats.numGenerations = GC_GENERATION_COUNT;
+    for (int32_t i = 0; i < g_GCTable.capacity; ++i)
+        if (QZObjectBase* o = g_GCTable.entries[i])
+            if (o->generation >= 0 && o->generation < GC_GENERATION_COUNT) ++stats.numObjectsInGeneration[o->generation];
+    return stats;
 }

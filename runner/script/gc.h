@@ -1,17 +1,25 @@
-// What values and arrays need of the garbage collector: the write barrier, the owner stack and
-// the registry of collected objects. Until the generational collector lands, the barrier only
-// counts and objects live until GC_FreeAllObjects.
+// The garbage collector: a generational, incremental mark-and-sweep collector over one object
+// table. Every collected object has a table entry and a generation (0 to 4); a collection of
+// generation g examines generations 0 to g, starting from the remembered set of g that the write
+// barrier keeps up. Dead objects are freed at once or, by default, handed to the "GC Thread".
 #pragma once
 
 #include <cstdint>
 
 class QZObjectBase;
+class GCArrayThing;
+struct RValue;
+
+// ---------------------------------------------------------------------------------------------
+// Write barrier and owner stack
 
 // Must be called whenever a reference to target is stored into container.
 void GC_WriteBarrier(QZObjectBase* container, QZObjectBase* target);
 // Number of barrier calls with a target (lets tests see that stores are reported).
 uint64_t GC_WriteBarrierCount();
 
+// The object being written into: every write of values into an object, data structure or array
+// is bracketed by a push of the container and a pop of 1.
 void GCOwnerStack_Push(QZObjectBase* object);
 void GCOwnerStack_Pop(int32_t n);
 QZObjectBase* GCOwnerStack_Top();
@@ -26,12 +34,134 @@ public:
     GCOwnerScope& operator=(const GCOwnerScope&) = delete;
 };
 
-// The global object container: runner-held objects live here; null until the collector lands.
+// ---------------------------------------------------------------------------------------------
+// Object table and registration
+
+// Step 2 of making an object: a table index, the allocation generation, creation stamp = the
+// current stamp, and the generation's index range widened to the index. Flags are the caller's.
+void GC_RegisterObject(QZObjectBase* object);
+// Stores the object in a free entry (outside the range of a collection in progress) and returns
+// the index, which is also written to the object.
+int32_t GCObjectTable_Add(QZObjectBase* object);
+// Empties the object's entry; the object's index becomes -1. Nothing for an unregistered object.
+void GCObjectTable_Remove(QZObjectBase* object);
+// Objects in the table.
+int64_t GC_LiveObjectCount();
+
+// The generation of new objects: 4 while the game data is loaded, 0 otherwise.
+int32_t GC_GetAllocGeneration();
+void GC_SetAllocGeneration(int32_t generation);
+// The collection stamp: incremented when a collection starts.
+uint32_t GC_CurrentStamp();
+
+// Removes the object from the remembered sets of generations 0 to its own (before an object is
+// freed outside the collector).
+void GC_ForgetObject(QZObjectBase* object);
+
+// ---------------------------------------------------------------------------------------------
+// Marking (used by the mark overrides of every collected class)
+
+// Queues an object for marking. Not forced, an object older than the generation being marked
+// is left alone.
+void GC_QueueForMarking(QZObjectBase* object, bool force);
+// Queues what a value refers to: the object of an object or accessor value, the holder of an
+// array value.
+void RValue_GCMark(const RValue& value, QZObjectBase* container);
+
+// ---------------------------------------------------------------------------------------------
+// Freeing
+
+// What the collector thread leaves for the main thread: cells to return to the cell pool,
+// strings and arrays to release (their counts are main-thread state) and array holders to delete
+// once those releases have run.
+struct GCReleaseList {
+    RValue* returnedHead = nullptr;   // linked through the cells' payload words
+    RValue* returnedTail = nullptr;
+    int64_t returnedCount = 0;
+
+    RValue** pending = nullptr;       // cells whose string or array must be released
+    uint8_t* pendingReturnCell = nullptr;  // 1: the cell goes back to the pool afterwards
+    int32_t pendingCount = 0;
+    int32_t pendingCapacity = 0;
+
+    GCArrayThing** holders = nullptr;
+    int32_t holderCount = 0;
+    int32_t holderCapacity = 0;
+
+    // Queues a cell holding a string or an array; returnCell: the cell is a pool cell.
+    void AddPending(RValue* cell, bool returnCell);
+    // A pool cell that is free again (already released).
+    void RecycleCell(RValue* cell);
+    // An array holder whose elements are queued here; deleted after the releases ran.
+    void AddArrayHolder(GCArrayThing* holder);
+    // Frees the list's own arrays (not what they point at).
+    void FreeStorage();
+};
+
+// The collector thread's free of one dead object: its deferred free (which deletes every
+// subclass object); a plain record goes on its kind's recycled list.
+void GC_FreeDeadObject(QZObjectBase* object, GCReleaseList* list);
+// The main thread's end of a threaded sweep: recycled records to the reuse lists, pending
+// releases run, returned cells to the cell pool.
+void GC_FinishSweep();
+
+// ---------------------------------------------------------------------------------------------
+// Collections
+
+// The per-frame entry (-1), or a forced collection of generations 0 to forcedGeneration.
+void GC_Collect(int32_t forcedGeneration);
+// A complete collection of every generation; waits for the collector thread. Nothing headless.
+void GC_CollectFull();
+// Starts the "GC Thread" once. GC_StopThread asks it to stop and waits for it.
+void GC_StartThread();
+void GC_StopThread();
+bool GC_ThreadRunning();
+// Empties every generation (after the sweep in flight has finished).
+void GC_ResetGenerations();
+// Finishes the sweep in flight and forgets the global struct and the global container.
+void GC_Shutdown();
+// Frees every object in the table at once and purges the reuse lists (runner release and test
+// teardown). References between the dying objects are never followed into freed records.
+void GC_FreeAllObjects();
+
+// The global struct: a root of every collection of generation 4 (its place in the remembered set
+// of generation 4). Null forgets it.
+void GC_SetGlobalStruct(QZObjectBase* globalStruct);
+QZObjectBase* GC_GlobalStruct();
+// The global object container (defined with the container).
 QZObjectBase* GC_GlobalContainer();
 
-// Every collected object enters the registry when made.
-void GC_TrackObject(QZObjectBase* object);
-void GC_UntrackObject(QZObjectBase* object);
-int64_t GC_LiveObjectCount();
-// Frees every collected object (end of run and test teardown).
-void GC_FreeAllObjects();
+// The instances that run layer scripts, camera scripts and debugger watches: roots of every
+// collection while they exist. Null until rooms and the debugger set them.
+extern QZObjectBase* g_GCScratchInstances[3];
+
+// ---------------------------------------------------------------------------------------------
+// Engine side of the gc_* built-ins and the runner's switches
+
+// gc_collect: the next frame's collection is a complete one of generations 0 to 3.
+void GC_RequestCollect();
+void GC_Enable(bool enabled);
+bool GC_IsEnabled();
+// The marking budget per frame in microseconds; negative values give 0.
+void GC_SetTargetFrameTime(int64_t microseconds);
+int64_t GC_GetTargetFrameTime();
+// debug_event "MultithreadGCOn" / "MultithreadGCOff".
+void GC_SetThreadedSweep(bool threaded);
+bool GC_ThreadedSweep();
+// "-headless": automatic collection off, and GC_CollectFull does nothing.
+void GC_SetHeadless(bool headless);
+// The game speed the collector thread paces itself to, in frames per second. 60 until the main
+// loop's game clock provides it.
+void GC_SetGameSpeed(double framesPerSecond);
+
+struct GCStats {
+    int32_t objectsTouched;     // marked count of the last collection completed by the latest call
+    int32_t objectsCollected;   // its freed count
+    int64_t traversalTime;      // its traversal time (us)
+    int64_t collectionTime;     // the collector thread's last batch (us)
+    int32_t gcFrame;
+    int32_t generationCollected;
+    int32_t numGenerations;     // 5
+    int32_t numObjectsInGeneration[5];
+};
+GCStats GC_GetStats();

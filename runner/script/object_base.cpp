@@ -1,68 +1,559 @@
 #include "runner/script/object_base.h"
 
-#include <cstring>
+#include <algorithm>
+#include <vector>
+
+#include "runner/script/conversions.h"
 #include "runner/script/gc.h"
 #include "runner/script/memory.h"
+#include "runner/script/object_container.h"
 #include "runner/script/ref_array.h"
+#include "runner/script/ref_string.h"
+#include "runner/script/rvalue_pool.h"
+#include "runner/script/variable_map.h"
+#include "runner/script/variable_names.h"
+#include "runner/script/weak_ref.h"
 
-QZObjectBase::QZObjectBase(int32_t kind, const char* name) : className(name), objectKind(kind) {
-    GC_TrackObject(this);
-}
-
-QZObjectBase::~QZObjectBase() {
-    GC_UntrackObject(this);
-    for (uint32_t i = 0; i < slotCapacity; ++i) slots[i].Free();
-    Mem_Free(slots);
-}
-
-RValue* QZObjectBase::GetVariableForRead(int32_t id) {
-    if (id < 0 || uint32_t(id) >= slotCapacity) return nullptr;
-    return &slots[id];
-}
-
-RValue* QZObjectBase::GetVariableForWrite(int32_t id) {
-    if (id < 0) return nullptr;
-    if (uint32_t(id) >= slotCapacity) {
-        uint32_t capacity = uint32_t(id) + 1;
-        slots = static_cast<RValue*>(CodeMain_Realloc(slots, capacity * sizeof(RValue)));
-        for (uint32_t i = slotCapacity; i < capacity; ++i) {
-            slots[i].InitUnset();
-            slots[i].kind = defaultCellKind;
-        }
-        slotCapacity = capacity;
-    }
-    return &slots[id];
-}
+DefaultPropertyHooks g_DefaultPropertyHooks;
+bool (*g_MethodCallOnSelfHook)(const RValue& method, QZObjectBase* self, RValue* result) = nullptr;
+bool g_GameRunning = true;
+int32_t g_BuiltinFunctionCount = 0;
+bool (*g_ScriptExistsHook)(int32_t scriptIndex) = nullptr;
 
 namespace {
-void ForgetArrays(RValue* cells, int64_t n) {
-    for (int64_t i = 0; i < n; ++i)
-        if (cells[i].Kind() == VALUE_ARRAY) cells[i].InitUndefined();
-}
-}
 
-void QZObjectBase::ForgetArrayReferences() { ForgetArrays(slots, slotCapacity); }
+// Freed plain records per kind, linked through next (and prev). Main-thread state.
+QZObjectBase* g_reuseLists[OBJECT_KIND_COUNT];
 
-void GCArrayThing::ForgetArrayReferences() {
-    QZObjectBase::ForgetArrayReferences();
-    ForgetArrays(array->elements, array->length);
+// Variables that hold runner prototypes; cleared when their prototype is deleted.
+std::vector<QZObjectBase**>& PrototypeHolders() {
+    static auto* holders = new std::vector<QZObjectBase**>();
+    return *holders;
 }
 
-GCArrayThing::GCArrayThing() : QZObjectBase(OBJECT_KIND_ARRAY, "array") {
+QZObjectBase* g_objectPrototype = nullptr;
+
+bool HoldsObject(const RValue& cell) {
+    uint32_t kind = cell.Kind();
+    return (kind == VALUE_OBJECT || kind == VALUE_ACCESSOR) && cell.obj;
+}
+
+bool IsStringOrArray(const RValue& cell) {
+    uint32_t kind = cell.Kind();
+    return kind == VALUE_STRING || kind == VALUE_ARRAY;
+}
+
+// The id of a name the runtime looks up often; resolved once the name is known (ids never change).
+int32_t CachedId(int32_t& cache, const char* name) {
+    if (cache < 0) cache = Variable_FindId(name);
+    return cache;
+}
+
+void ReleaseCell(RValue* cell) {
+    cell->Free();
+    cell->InitUndefined();
+}
+
+void SetBit(uint32_t* bitmap, int32_t bitCount, int32_t index) {
+    if (bitmap && index >= 0 && index < bitCount) bitmap[index >> 5] |= 1u << (index & 31);
+}
+
+}  // namespace
+
+// --- making and destroying ---
+
+QZObjectBase::QZObjectBase(int32_t count, uint32_t defaultKind)
+    : slotCount(uint32_t(count < 0 ? 0 : count)),
+      slotCapacity(slotCount),
+      creationStamp(GC_CurrentStamp()),
+      defaultCellKind(defaultKind) {}
+
+QZObjectBase::~QZObjectBase() {
+    if (tableIndex >= 0) GCObjectTable_Remove(this);
+    if (variables) {
+        const VariableMap::Entry* entries = variables->Entries();
+        for (int32_t i = 0; i < variables->Capacity(); ++i) {
+            if (entries[i].hash == 0) continue;
+            ReleaseCell(entries[i].cell);
+            RValuePool_Return(entries[i].cell);
+        }
+        delete variables;
+        variables = nullptr;
+    }
+    if (slots) {
+        for (uint32_t i = 0; i < slotCapacity; ++i) slots[i].Free();
+        Mem_Free(slots);
+        slots = nullptr;
+    }
+    // Normally detached before the object dies; deleted directly, it must not leave its weak
+    // references pointing at freed memory.
+    if (weakRefCount) QZObjectBase::DetachWeakRefs();
+    Mem_Free(weakRefs);
+    prototype = nullptr;
+    if (objectKind == OBJECT_KIND_PROTOTYPE) {
+        for (QZObjectBase** holder : PrototypeHolders())
+            if (*holder == this) *holder = nullptr;
+    }
+}
+
+QZObjectBase* QZObjectBase::Alloc(int32_t count, uint32_t defaultKind, int32_t kind, bool withSlotArray) {
+    if (count < 0) count = 0;
+    QZObjectBase* object = nullptr;
+    if (kind >= 0 && kind < OBJECT_KIND_COUNT && (object = g_reuseLists[kind])) {
+        g_reuseLists[kind] = object->next;
+        if (object->next) object->next->prev = nullptr;
+        if (object->slotCapacity < uint32_t(count)) object->slotCapacity = uint32_t(count);
+        object->slotCount = uint32_t(count);
+        object->defaultCellKind = defaultKind;
+        object->objectKind = kind;
+        object->next = object->prev = object->prototype = nullptr;
+        // A record freed by the collector thread still carries its former identity.
+        object->className = nullptr;
+        object->getOwnProperty = nullptr;
+        object->deleteProperty = nullptr;
+        object->defineProperty = nullptr;
+        object->markStamp = 0;
+    } else {
+        object = new QZObjectBase(count, defaultKind);
+        object->objectKind = kind;
+    }
+    if (withSlotArray && !object->slots && object->slotCapacity > 0) {
+        object->slots = static_cast<RValue*>(CodeMain_Alloc(sizeof(RValue) * object->slotCapacity));
+        for (uint32_t i = 0; i < object->slotCapacity; ++i) {
+            object->slots[i].bits = 0;
+            object->slots[i].flags = 0;
+            object->slots[i].kind = defaultKind;
+        }
+    }
+    object->flags = OBJECT_EXTENSIBLE;
+    GC_RegisterObject(object);
+    return object;
+}
+
+void QZObjectBase::FreeNow(QZObjectBase* object, bool keepSmallMap) {
+    if (!object) return;
+    // Freed at once, it must not stay behind in a remembered set.
+    if (object->flags & OBJECT_REMEMBERED) GC_ForgetObject(object);
+    if (object->objectKind == OBJECT_KIND_METHOD) {
+        if (object->tableIndex >= 0) GCObjectTable_Remove(object);
+        object->DetachWeakRefs();
+        delete object;
+        return;
+    }
+    if (object->tableIndex >= 0) {
+        GCObjectTable_Remove(object);
+        object->tableIndex = -1;
+        object->generation = 0;
+    }
+    if (object->objectKind == OBJECT_KIND_STRUCT && g_MethodCallOnSelfHook) {
+        static int32_t disposeId = -1;
+        int32_t id = CachedId(disposeId, "dispose");
+        RValue* handler = nullptr;
+        for (QZObjectBase* level = object; id >= 0 && level && !handler; level = level->prototype)
+            handler = level->FindVariable(id);
+        if (handler && handler->Kind() == VALUE_OBJECT && handler->obj && handler->obj->IsMethod()) {
+            RValue method = *handler;  // the handler may rewrite the cell
+            RValue result;
+            result.InitUndefined();
+            g_MethodCallOnSelfHook(method, object, &result);
+            result.Free();
+        }
+    }
+    object->className = nullptr;
+    object->prototype = nullptr;
+    object->flags = OBJECT_EXTENSIBLE;
+    int32_t kind = object->objectKind;
+    object->Free(keepSmallMap);  // deletes every kind that is not reused
+    if (ObjectKind_IsReusable(kind)) {
+        object->prev = nullptr;
+        object->next = g_reuseLists[kind];
+        if (object->next) object->next->prev = object;
+        g_reuseLists[kind] = object;
+    }
+}
+
+void QZObjectBase::PurgeFreeLists() {
+    for (QZObjectBase*& head : g_reuseLists) {
+        while (QZObjectBase* object = head) {
+            head = object->next;
+            delete object;
+        }
+    }
+}
+
+void QZObjectBase::AppendToReuseList(int32_t kind, QZObjectBase* head, QZObjectBase* tail) {
+    if (kind < 0 || kind >= OBJECT_KIND_COUNT || !head || !tail) return;
+    tail->next = g_reuseLists[kind];
+    if (tail->next) tail->next->prev = tail;
+    head->prev = nullptr;
+    g_reuseLists[kind] = head;
+}
+
+QZObjectBase* QZObjectBase::ReuseListHead(int32_t kind) {
+    return kind >= 0 && kind < OBJECT_KIND_COUNT ? g_reuseLists[kind] : nullptr;
+}
+
+void QZObjectBase::FreeVariables(bool keepSmallMap, GCReleaseList* list) {
+    if (slots) {
+        // The runner never makes slot arrays; their cells go with the array.
+        for (uint32_t i = 0; i < slotCapacity; ++i) ReleaseCell(&slots[i]);
+        Mem_Free(slots);
+        slots = nullptr;
+        slotCount = slotCapacity = 0;
+    }
+    if (variables) {
+        const VariableMap::Entry* entries = variables->Entries();
+        for (int32_t i = 0; i < variables->Capacity(); ++i) {
+            if (entries[i].hash == 0) continue;
+            RValue* cell = entries[i].cell;
+            if (list && IsStringOrArray(*cell)) {
+                // String and array counts are main-thread state: released by GC_FinishSweep.
+                list->AddPending(cell, true);
+                continue;
+            }
+            ReleaseCell(cell);
+            if (list) list->RecycleCell(cell);
+            else RValuePool_Return(cell);
+        }
+        if (keepSmallMap && variables->Capacity() <= 8) {
+            variables->Clear();
+        } else {
+            delete variables;
+            variables = nullptr;
+        }
+    }
+    prototype = nullptr;
+}
+
+// --- the virtual operations ---
+
+RValue* QZObjectBase::GetVariableForRead(int32_t id) {
+    if (!variables) CreateVariableMap();
+    RValue* cell = OwnCell(id);
+    for (QZObjectBase* level = prototype; !cell && level; level = level->prototype)
+        cell = level->OwnCell(id);
+    if (!cell) return NewOwnCell(id);
+    if (cell->Kind() == VALUE_OBJECT && cell->obj && cell->obj->IsAccessor()) {
+        auto* temporary = static_cast<RValue*>(Nursery_Alloc(sizeof(RValue)));
+        temporary->InitUndefined();
+        RValue_GetElementOrProperty(temporary, cell, this, ARRAY_NO_INDEX, false, false);
+        return temporary;
+    }
+    return cell;
+}
+
+RValue* QZObjectBase::GetVariableForWrite(int32_t id) { return GetOrCreateSlot(id); }
+
+bool QZObjectBase::MarkShallow(uint32_t* bitmap, int32_t bitCount) {
+    uint32_t stamp = GC_CurrentStamp();
+    if (markStamp >= stamp) return false;
+    markStamp = stamp;
+    SetBit(bitmap, bitCount, tableIndex);
+    return true;
+}
+
+bool QZObjectBase::VisitChildren(uint32_t* bitmap, int32_t bitCount) {
+    if (prototype) prototype->MarkShallow(bitmap, bitCount);
+    for (uint32_t i = 0; slots && i < slotCapacity; ++i)
+        if (HoldsObject(slots[i])) slots[i].obj->MarkShallow(bitmap, bitCount);
+    if (variables) {
+        const VariableMap::Entry* entries = variables->Entries();
+        for (int32_t i = 0; i < variables->Capacity(); ++i)
+            if (entries[i].hash != 0 && HoldsObject(*entries[i].cell))
+                entries[i].cell->obj->MarkShallow(bitmap, bitCount);
+    }
+    return true;
+}
+
+void QZObjectBase::Free(bool keepSmallMap) {
+    DetachWeakRefs();
+    FreeVariables(keepSmallMap, nullptr);
+    // A record that no reuse list takes (a prototype, a runner object made by Alloc) would
+    // otherwise be lost.
+    if (!ObjectKind_IsReusable(objectKind)) delete this;
+}
+
+void QZObjectBase::FreeDeferred(bool keepSmallMap, GCReleaseList* list) {
+    FreeVariables(keepSmallMap, list);
+    if (!ObjectKind_IsReusable(objectKind)) delete this;
+}
+
+void QZObjectBase::DetachWeakRefs() {
+    for (uint32_t i = 0; i < weakRefCount; ++i) weakRefs[i]->target = nullptr;
+    Mem_Free(weakRefs);
+    weakRefs = nullptr;
+    weakRefCount = 0;
+}
+
+RValue* QZObjectBase::GetDisposeHandler() {
+    static int32_t disposeId = -1;
+    if (!g_GameRunning) return nullptr;
+    int32_t id = CachedId(disposeId, "@@Dispose@@");
+    if (id < 0) return nullptr;
+    RValue* cell = FindVariable(id);
+    return cell && cell->Kind() == VALUE_OBJECT && cell->obj ? cell : nullptr;
+}
+
+// --- variables ---
+
+RValue* QZObjectBase::OwnCell(int32_t id) {
+    if (slots && id >= 0 && uint32_t(id) < slotCapacity) return &slots[id];
+    return variables ? variables->Find(id) : nullptr;
+}
+
+RValue* QZObjectBase::NewOwnCell(int32_t id) {
+    if (!variables) CreateVariableMap();
+    RValue* cell = RValuePool_Alloc();
+    cell->bits = 0;
+    cell->flags = 0;
+    cell->kind = defaultCellKind;
+    variables->Insert(id, cell);
+    return cell;
+}
+
+VariableMap* QZObjectBase::CreateVariableMap() {
+    if (!variables) variables = new VariableMap(8);
+    return variables;
+}
+
+RValue* QZObjectBase::GetOrCreateVariable(int32_t id) {
+    if (!variables) CreateVariableMap();
+    RValue* cell = variables->Find(id);
+    return cell ? cell : NewOwnCell(id);
+}
+
+RValue* QZObjectBase::GetOrCreateSlot(int32_t id) {
+    if (slots && id >= 0 && uint32_t(id) < slotCapacity) return &slots[id];
+    return GetOrCreateVariable(id);
+}
+
+RValue* QZObjectBase::FindVariable(int32_t id) { return OwnCell(id); }
+
+bool QZObjectBase::HasVariable(const char* name) {
+    int32_t id = Variable_FindId(name);
+    if (id < 0 || !variables) return false;
+    RValue* cell = variables->Find(id);
+    return cell && cell->Kind() != VALUE_UNSET;
+}
+
+RValue* QZObjectBase::GetOrCreateNamedVariable(const char* name) {
+    return GetOrCreateSlot(Variable_GetIdForName(name));
+}
+
+RValue* QZObjectBase::GetKnownNamedVariable(const char* name) {
+    int32_t id = Variable_FindId(name);
+    return id < 0 ? nullptr : GetOrCreateSlot(id);
+}
+
+// --- named members ---
+
+RValue* QZObjectBase::MemberCellForWrite(const char* name) {
+    if (!IsExtensible()) return nullptr;
+    return GetOrCreateSlot(Variable_GetIdForName(name));
+}
+
+void QZObjectBase::AddNamedValue(const char* name, const RValue& value, uint32_t attributeFlags) {
+    RValue* cell = MemberCellForWrite(name);
+    if (!cell) return;
+    if (cell != &value) {
+        // The copy reports what it holds to the barrier with this object as the container.
+        GCOwnerScope owner(this);
+        RValue copy;
+        copy.CopyInto(value);
+        cell->Free();
+        *cell = copy;
+    }
+    cell->flags = attributeFlags;
+}
+
+void QZObjectBase::AddNamedInt(const char* name, int32_t value, uint32_t attributeFlags) {
+    AddNamedReal(name, double(value), attributeFlags);
+}
+
+void QZObjectBase::AddNamedReal(const char* name, double value, uint32_t attributeFlags) {
+    if (RValue* cell = MemberCellForWrite(name)) {
+        cell->SetReal(value);
+        cell->flags = attributeFlags;
+    }
+}
+
+void QZObjectBase::AddNamedObject(const char* name, QZObjectBase* value, uint32_t attributeFlags) {
+    if (RValue* cell = MemberCellForWrite(name)) {
+        cell->Free();
+        cell->InitObject(value);
+        cell->flags = attributeFlags;
+        GC_WriteBarrier(this, value);
+    }
+}
+
+void QZObjectBase::AddNamedPointer(const char* name, void* value, uint32_t attributeFlags) {
+    if (RValue* cell = MemberCellForWrite(name)) {
+        cell->Free();
+        cell->InitPointer(value);
+        cell->flags = attributeFlags;
+    }
+}
+
+void QZObjectBase::AddNamedInt64(const char* name, int64_t value, uint32_t attributeFlags) {
+    if (RValue* cell = MemberCellForWrite(name)) {
+        cell->SetInt64(value);
+        cell->flags = attributeFlags;
+    }
+}
+
+void QZObjectBase::AddNamedBool(const char* name, uint8_t value, uint32_t attributeFlags) {
+    if (RValue* cell = MemberCellForWrite(name)) {
+        cell->Free();
+        cell->InitBool(false);
+        cell->real = double(value);
+        cell->flags = attributeFlags;
+    }
+}
+
+void QZObjectBase::SetStringMember(const char* name, const char* text, uint32_t attributeFlags) {
+    if (RValue* cell = MemberCellForWrite(name)) {
+        cell->Free();
+        RValue_InitString(cell, text);
+        cell->flags = attributeFlags;
+    }
+}
+
+// --- weak references ---
+
+void QZObjectBase::AddWeakRef(CWeakRef* reference) {
+    weakRefs = static_cast<CWeakRef**>(CodeMain_Realloc(weakRefs, sizeof(CWeakRef*) * (weakRefCount + 1)));
+    weakRefs[weakRefCount++] = reference;
+    GC_WriteBarrier(this, reference);
+}
+
+void QZObjectBase::RemoveWeakRef(CWeakRef* reference) {
+    for (uint32_t i = 0; i < weakRefCount; ++i) {
+        if (weakRefs[i] != reference) continue;
+        weakRefs[i] = weakRefs[--weakRefCount];
+        if (weakRefCount == 0) {
+            Mem_Free(weakRefs);
+            weakRefs = nullptr;
+        }
+        return;
+    }
+}
+
+// --- runner classes ---
+
+void RunnerPrototype_RegisterHolder(QZObjectBase** holder) {
+    auto& holders = PrototypeHolders();
+    if (std::find(holders.begin(), holders.end(), holder) == holders.end()) holders.push_back(holder);
+}
+
+QZObjectBase* ObjectPrototype_Get() {
+    if (!g_objectPrototype) {
+        // The least the runner classes need; the object protocol gives it its members.
+        QZObjectBase* prototype = QZObjectBase::Alloc(0, VALUE_UNSET, OBJECT_KIND_PROTOTYPE);
+        prototype->className = "Object";
+        prototype->getOwnProperty = g_DefaultPropertyHooks.getOwnProperty;
+        prototype->deleteProperty = g_DefaultPropertyHooks.deleteProperty;
+        prototype->defineProperty = g_DefaultPropertyHooks.defineProperty;
+        ObjectContainer_Add(prototype);
+        RunnerPrototype_RegisterHolder(&g_objectPrototype);
+        g_objectPrototype = prototype;
+    }
+    return g_objectPrototype;
+}
+
+void QZObjectBase::InitNativeClass(QZObjectBase** prototypeHolder, const char* name,
+                                   const char* prototypeClassName, const NativeClassProperty* properties,
+                                   int32_t propertyCount) {
+    flags |= OBJECT_EXTENSIBLE;
+    getOwnProperty = g_DefaultPropertyHooks.getOwnProperty;
+    deleteProperty = g_DefaultPropertyHooks.deleteProperty;
+    defineProperty = g_DefaultPropertyHooks.defineProperty;
+    className = name;
+    if (!prototypeHolder) return;
+    if (!*prototypeHolder) {
+        QZObjectBase* objectPrototype = ObjectPrototype_Get();
+        QZObjectBase* classPrototype = QZObjectBase::Alloc(0, VALUE_UNSET, OBJECT_KIND_PROTOTYPE);
+        classPrototype->prototype = objectPrototype;
+        GC_WriteBarrier(classPrototype, objectPrototype);
+        classPrototype->className = prototypeClassName;
+        classPrototype->getOwnProperty = g_DefaultPropertyHooks.getOwnProperty;
+        for (int32_t i = 0; i < propertyCount; ++i) {
+            const NativeClassProperty& property = properties[i];
+            QZObjectBase* accessor = PropertyObject_New(nullptr, property.getter, property.setter);
+            RValue* cell = classPrototype->GetOrCreateSlot(Variable_GetIdForName(property.name));
+            cell->Free();
+            cell->InitObject(accessor);
+            GC_WriteBarrier(classPrototype, accessor);
+        }
+        ObjectContainer_Add(classPrototype);
+        RunnerPrototype_RegisterHolder(prototypeHolder);
+        *prototypeHolder = classPrototype;
+    }
+    prototype = *prototypeHolder;
+    GC_WriteBarrier(this, prototype);
+}
+
+// --- array holders ---
+
+GCArrayThing::GCArrayThing() : QZObjectBase(0, VALUE_UNSET) {
+    objectKind = OBJECT_KIND_ARRAY;
+    className = "array";
     array = static_cast<RefArray*>(MemoryManager::Alloc(sizeof(RefArray), "Files/Code/Code_Main", 0, true));
     array->holder = this;
+    GC_RegisterObject(this);
 }
 
 GCArrayThing::~GCArrayThing() {
+    if (!array) return;
     for (int32_t i = 0; i < array->length; ++i) array->elements[i].Free();
     Mem_Free(array->elements);
     Mem_Free(array);
+    array = nullptr;
 }
 
+bool GCArrayThing::Mark(uint32_t* bitmap, int32_t bitCount) {
+    if (!QZObjectBase::Mark(bitmap, bitCount)) return false;
+    if (array)
+        for (int32_t i = 0; i < array->length; ++i) RValue_GCMark(array->elements[i], this);
+    return true;
+}
+
+void GCArrayThing::ReleaseElements(GCReleaseList* list) {
+    if (!array) return;
+    for (int32_t i = 0; i < array->length; ++i) {
+        RValue& element = array->elements[i];
+        if (list && IsStringOrArray(element)) {
+            // The cell belongs to the element buffer, which lives until the holder is deleted.
+            list->AddPending(&element, false);
+            continue;
+        }
+        ReleaseCell(&element);
+    }
+    array->length = 0;
+}
+
+void GCArrayThing::Free(bool keepSmallMap) {
+    DetachWeakRefs();
+    FreeVariables(keepSmallMap, nullptr);
+    delete this;
+}
+
+void GCArrayThing::FreeDeferred(bool keepSmallMap, GCReleaseList* list) {
+    FreeVariables(keepSmallMap, list);
+    ReleaseElements(list);
+    if (list) list->AddArrayHolder(this);  // deleted once the pending releases are done
+    else delete this;
+}
+
+// --- accessors ---
+
 QZObjectBase* PropertyObject_New(QZObjectBase* target, ScriptFunction getter, ScriptFunction setter) {
-    auto* o = new QZObjectBase(OBJECT_KIND_ACCESSOR, "Property");
-    o->GetVariableForWrite(0)->InitPointer(target);
-    o->GetVariableForWrite(1)->InitPointer(reinterpret_cast<void*>(getter));
-    o->GetVariableForWrite(2)->InitPointer(reinterpret_cast<void*>(setter));
-    return o;
+    QZObjectBase* accessor = QZObjectBase::Alloc(0, VALUE_UNSET, OBJECT_KIND_ACCESSOR);
+    accessor->className = "Property";
+    accessor->getOwnProperty = g_DefaultPropertyHooks.getOwnProperty;
+    accessor->deleteProperty = g_DefaultPropertyHooks.deleteProperty;
+    accessor->defineProperty = g_DefaultPropertyHooks.defineProperty;
+    accessor->GetOrCreateVariable(0)->InitPointer(target);
+    accessor->GetOrCreateVariable(1)->InitPointer(reinterpret_cast<void*>(getter));
+    accessor->GetOrCreateVariable(2)->InitPointer(reinterpret_cast<void*>(setter));
+    return accessor;
 }

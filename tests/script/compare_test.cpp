@@ -41,8 +41,8 @@ protected:
         RValue_InitArray(&arr1_, RefArray_New());
         RValue_InitArray(&arr2_, RefArray_New());
         arrNone_ = OfKind(VALUE_ARRAY);
-        objA_ = new QZObjectBase(OBJECT_KIND_STRUCT);
-        objB_ = new QZObjectBase(OBJECT_KIND_STRUCT);
+        objA_ = QZObjectBase::Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
+        objB_ = QZObjectBase::Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
         if (objA_ > objB_) std::swap(objA_, objB_);  // objA_ has the lower address
     }
     void TearDown() override {

@@ -15,6 +15,7 @@
 #include "runner/script/object_base.h"
 #include "runner/script/ref_array.h"
 #include "runner/script/ref_string.h"
+#include "runner/script/script_ref.h"
 
 namespace conv_test {
 
@@ -72,7 +73,11 @@ protected:
         RValue_InitArray(&v, a);
         return v;  // arrays are the collector's: freed by GC_FreeAllObjects
     }
-    QZObjectBase* NewObject(int32_t kind) { return new QZObjectBase(kind); }
+    // A registered object of the kind (a method is a CScriptRef); freed by GC_FreeAllObjects.
+    QZObjectBase* NewObject(int32_t kind) {
+        if (kind == OBJECT_KIND_METHOD) return new CScriptRef();
+        return QZObjectBase::Alloc(0, VALUE_UNSET, kind);
+    }
 
     // The message of the script error that fn raises, or "" when it raises none.
     template <class Fn>

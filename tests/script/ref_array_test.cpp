@@ -431,7 +431,7 @@ TEST_F(RefArrayTest, ErrorsAreRaisedWithTheirTexts) {
         {"element of a struct",
          [](RValue*) {
              RValue s;
-             s.InitObject(new QZObjectBase(OBJECT_KIND_STRUCT));
+             s.InitObject(QZObjectBase::Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT));
              RValue r = Undefined();
              RValue_GetElementOrProperty(&r, &s, nullptr, 0, false, false);
          },
@@ -485,7 +485,7 @@ TEST_F(RefArrayTest, ReturningErrorsLeaveUsableResults) {
     EXPECT_EQ(a.arr->length, 2);
 
     // An indexed read of a struct hands back the whole value.
-    QZObjectBase* object = new QZObjectBase(OBJECT_KIND_STRUCT);
+    QZObjectBase* object = QZObjectBase::Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
     RValue s;
     s.InitObject(object);
     RValue r = Number(3);
@@ -521,8 +521,8 @@ RValue& RecordingSetter(QZObjectBase* self, QZObjectBase*, RValue& result, int32
 }
 
 TEST_F(RefArrayTest, AccessorsInElementsAreCalledWithTheIndex) {
-    QZObjectBase* target = new QZObjectBase(OBJECT_KIND_STRUCT);
-    QZObjectBase* caller = new QZObjectBase(OBJECT_KIND_STRUCT);
+    QZObjectBase* target = QZObjectBase::Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
+    QZObjectBase* caller = QZObjectBase::Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
     struct Case {
         const char* name;
         QZObjectBase* bound;
@@ -558,7 +558,7 @@ TEST_F(RefArrayTest, AccessorsInElementsAreCalledWithTheIndex) {
 }
 
 TEST_F(RefArrayTest, WholeValueReadsAndWritesGoThroughAnAccessor) {
-    QZObjectBase* target = new QZObjectBase(OBJECT_KIND_STRUCT);
+    QZObjectBase* target = QZObjectBase::Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
     RValue p;
     p.InitObject(PropertyObject_New(target, RecordingGetter, RecordingSetter));
     g_getterCall = {};

@@ -102,7 +102,7 @@ TEST_F(ValueCore, ArrayReleaseNeverFreesAndSetsTheOwner) {
 TEST_F(ValueCore, OwnedPointerIsDeletedOnRelease) {
     int64_t live = GC_LiveObjectCount();
     RValue v;
-    v.InitPointer(new QZObjectBase(OBJECT_KIND_STRUCT));
+    v.InitPointer(QZObjectBase::Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT));  // leaves the table when deleted
     v.flags = FLAG_OWNS_POINTER;
     EXPECT_EQ(GC_LiveObjectCount(), live + 1);
     v.Free();

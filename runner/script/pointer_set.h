@@ -1,0 +1,68 @@
+// A set of pointers: the global object container's members and the collector's remembered sets.
+// Open addressing with linear probing and Robin Hood ordering; a stored hash of 0 marks an empty
+// entry, so a pointer whose hash comes out as 0 is stored under 1 instead, and lookups compare
+// the pointers as well as the hashes.
+#pragma once
+
+#include <cstdint>
+
+class PointerSet {
+public:
+    struct Entry {
+        void* value;
+        const void* key;
+        int32_t hash;  // 0: empty
+    };
+    // Called with an entry's value when it is replaced or removed.
+    using EntryRoutine = void (*)(void* value);
+
+    explicit PointerSet(int32_t capacity = 8);
+    ~PointerSet();
+    PointerSet(const PointerSet&) = delete;
+    PointerSet& operator=(const PointerSet&) = delete;
+
+    // Adds the pointer (its own key); a present pointer is replaced by itself.
+    void Insert(void* pointer) { Insert(pointer, pointer); }
+    void Insert(const void* key, void* value);
+    // False when the key is absent.
+    bool Remove(const void* key);
+    bool Contains(const void* key) const { return FindIndex(key) >= 0; }
+    void* Find(const void* key) const;
+
+    // Empties the set and gives it a fresh array of `capacity` entries (a power of two).
+    void Reset(int32_t capacity);
+    // When used x loadDivisor < capacity: rebuilds with the next power of two of
+    // (int)(used x 1.6666666), at least minCapacity, when that is smaller than the capacity.
+    // (4 and 8 for the object container, 16 and 16 for remembered sets.)
+    void Shrink(int32_t loadDivisor = 4, int32_t minCapacity = 8);
+
+    int32_t Count() const { return used_; }
+    int32_t Capacity() const { return capacity_; }
+    const Entry* Entries() const { return entries_; }
+
+    EntryRoutine onReplaceOrRemove = nullptr;
+
+    // Visits the value of every entry. The set must not change during the walk.
+    template <class Fn>
+    void ForEach(Fn fn) const {
+        for (int32_t i = 0; i < capacity_; ++i)
+            if (entries_[i].hash != 0) fn(entries_[i].value);
+    }
+
+    // ((key >> 6) x 7 + 1) with the top bit cleared; 0 becomes 1.
+    static int32_t Hash(const void* key);
+
+private:
+    int32_t ProbeDistance(int32_t index, int32_t hash) const {
+        return (capacity_ + index - (hash & mask_)) & mask_;
+    }
+    int32_t FindIndex(const void* key) const;
+    void Rebuild(int32_t capacity);
+    void Place(Entry entry);
+
+    int32_t capacity_ = 0;
+    int32_t used_ = 0;
+    int32_t mask_ = 0;
+    int32_t threshold_ = 0;
+    Entry* entries_ = nullptr;
+};

@@ -1,0 +1,73 @@
+#include "runner/script/rvalue_pool.h"
+
+#include <atomic>
+
+#include "runner/script/bucket.h"
+#include "runner/script/rvalue.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define CELL_POISON(p) ASAN_POISON_MEMORY_REGION(p, sizeof(RValue))
+#define CELL_UNPOISON(p) ASAN_UNPOISON_MEMORY_REGION(p, sizeof(RValue))
+#define CELL_CHECKED 1
+#else
+#define CELL_POISON(p) ((void)(p))
+#define CELL_UNPOISON(p) ((void)(p))
+#define CELL_CHECKED 0
+#endif
+
+namespace {
+
+// 16-byte cells, 65,535 to a 1 MB page; not registered, so cells never go back to the pool
+// through MemoryManager::Free.
+using CellPool = CBucket<sizeof(RValue), 0x100000, false>;
+static_assert(sizeof(RValue) == 16);
+
+CellPool& Pool() {
+    static CellPool* pool = new CellPool();  // lives until the process ends
+    return *pool;
+}
+
+// The free-cell list: main-thread state. The count is read by the statistics on any thread.
+RValue* g_freeCells = nullptr;
+std::atomic<int64_t> g_freeCellCount{0};
+
+}  // namespace
+
+RValue* RValuePool_Alloc() {
+    if (RValue* cell = g_freeCells) {
+        CELL_UNPOISON(cell);
+        g_freeCells = static_cast<RValue*>(cell->ptr);
+        g_freeCellCount.fetch_sub(1, std::memory_order_relaxed);
+        return cell;
+    }
+    return static_cast<RValue*>(Pool().Alloc(false));
+}
+
+void RValuePool_Return(RValue* cell) {
+    cell->ptr = g_freeCells;
+    // Freed cells stay poisoned in sanitizer builds so a stale cell pointer is caught.
+    CELL_POISON(cell);
+    g_freeCells = cell;
+    g_freeCellCount.fetch_add(1, std::memory_order_relaxed);
+}
+
+void RValuePool_SpliceReturned(RValue* head, RValue* tail, int64_t count) {
+    if (!head || !tail || count <= 0) return;
+    tail->ptr = g_freeCells;
+#if CELL_CHECKED
+    for (RValue* cell = head; cell != g_freeCells;) {
+        RValue* next = static_cast<RValue*>(cell->ptr);
+        CELL_POISON(cell);
+        cell = next;
+    }
+#endif
+    g_freeCells = head;
+    g_freeCellCount.fetch_add(count, std::memory_order_relaxed);
+}
+
+int64_t RValuePool_FreeListCount() { return g_freeCellCount.load(std::memory_order_relaxed); }
+
+int64_t RValuePool_FreeBytes() {
+    return int64_t(sizeof(RValue)) * (RValuePool_FreeListCount() + Pool().FreeCount());
+}

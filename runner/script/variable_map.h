@@ -1,0 +1,53 @@
+// An object's variables: a map from variable id to the address of a value cell. Open addressing
+// with linear probing and Robin Hood ordering; a stored hash of 0 marks an empty entry, so an id
+// whose hash comes out as 0 is stored under 1 instead, and lookups compare ids as well.
+#pragma once
+
+#include <cstdint>
+
+struct RValue;
+
+class VariableMap {
+public:
+    struct Entry {
+        RValue* cell;
+        int32_t id;
+        int32_t hash;  // 0: empty
+    };
+
+    explicit VariableMap(int32_t capacity = 8);
+    ~VariableMap();
+    VariableMap(const VariableMap&) = delete;
+    VariableMap& operator=(const VariableMap&) = delete;
+
+    RValue* Find(int32_t id) const;
+    // Adds the id or replaces its cell.
+    void Insert(int32_t id, RValue* cell);
+    // The removed cell, or null when the id is absent.
+    RValue* Remove(int32_t id);
+    // Empties every entry and keeps the capacity.
+    void Clear();
+
+    int32_t Count() const { return used_; }
+    int32_t Capacity() const { return capacity_; }
+    int32_t Threshold() const { return threshold_; }
+    // The entry array, Capacity() entries; empty ones have hash 0.
+    const Entry* Entries() const { return entries_; }
+
+    // (id + 1) with the top bit cleared; 0 becomes 1.
+    static int32_t Hash(int32_t id);
+
+private:
+    int32_t ProbeDistance(int32_t index, int32_t hash) const {
+        return (capacity_ + index - (hash & mask_)) & mask_;
+    }
+    int32_t FindIndex(int32_t id) const;
+    void Grow();
+    void Place(Entry entry);
+
+    int32_t capacity_ = 0;
+    int32_t used_ = 0;
+    int32_t mask_ = 0;
+    int32_t threshold_ = 0;
+    Entry* entries_ = nullptr;
+};

@@ -1,0 +1,139 @@
+// A clean collector for each test: an empty object table, a fake clock, no collector thread, and
+// a global struct and global container in generation 4; the struct roots whatever a test stores
+// into it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "runner/host/timing.h"
+#include "runner/script/gc.h"
+#include "runner/script/gc_internal.h"
+#include "runner/script/memory.h"
+#include "runner/script/object_base.h"
+#include "runner/script/object_container.h"
+#include "runner/script/ref_array.h"
+#include "runner/script/variable_names.h"
+#include "runner/script/weak_ref.h"
+
+class GCFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Timing_SetClock(&clock);
+        GC_StopThread();
+        GC_FreeAllObjects();
+        GC_ResetGenerations();
+        ResetSwitches();
+        GC_SetThreadedSweep(false);
+        savedHook = g_MethodCallOnSelfHook;
+        savedGameRunning = g_GameRunning;
+        g_GameRunning = true;
+        // As game load sets them up: made in generation 4, the global struct a root of
+        // collections of 4, the container one of its members.
+        GC_SetAllocGeneration(4);
+        global = NewStruct();
+        GC_SetGlobalStruct(global);
+        container = new GCObjectContainer();
+        GC_SetGlobalContainer(container);
+        global->AddNamedObject("@@ObjectContainer@@", container, 0);
+        GC_SetAllocGeneration(0);
+    }
+
+    void TearDown() override {
+        GC_StopThread();
+        GC_FreeAllObjects();
+        GC_ResetGenerations();
+        ResetSwitches();
+        g_MethodCallOnSelfHook = savedHook;
+        g_GameRunning = savedGameRunning;
+        Timing_SetClock(nullptr);
+    }
+
+    static void ResetSwitches() {
+        GC_SetHeadless(false);
+        GC_Enable(true);
+        GC_SetThreadedSweep(true);
+        GC_SetTargetFrameTime(GC_DEFAULT_BUDGET);
+        GC_SetAllocGeneration(0);
+        g_GC.forceRequested = false;
+        g_GC.previousLive = -1;
+        g_GC.smoothedAllocation = 0.0f;
+        for (int32_t i = 0; i < GC_GENERATION_COUNT; ++i) {
+            GC_Generation(i).lastCollectionFrame = -1;
+            GC_Generation(i).traversalTime = 0;
+        }
+    }
+
+    static QZObjectBase* NewStruct(int32_t generation = -1) {
+        int32_t saved = GC_GetAllocGeneration();
+        if (generation >= 0) GC_SetAllocGeneration(generation);
+        QZObjectBase* o = QZObjectBase::Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
+        GC_SetAllocGeneration(saved);
+        return o;
+    }
+
+    // An array value of n undefined elements (the caller's reference).
+    static RValue NewArray(int32_t n = 0) {
+        RValue v;
+        RValue_InitArray(&v, RefArray_New());
+        RefArray_Resize(v.arr, n);
+        return v;
+    }
+
+    static int32_t Id(const std::string& name) { return Variable_GetIdForName(name.c_str()); }
+
+    // A store through the owner stack, as compiled code does it: the barrier sees it.
+    static void Store(QZObjectBase* container, const std::string& name, const RValue& value) {
+        GCOwnerScope owner(container);
+        container->GetOrCreateVariable(Id(name))->Assign(value);
+    }
+    static void Store(QZObjectBase* container, const std::string& name, QZObjectBase* object) {
+        RValue v;
+        v.InitObject(object);
+        Store(container, name, v);
+    }
+    static void StoreElement(const RValue& array, int32_t index, const RValue& value) {
+        GCOwnerScope owner(array.arr->holder);
+        array.arr->elements[index].Assign(value);
+    }
+    static void StoreElement(const RValue& array, int32_t index, QZObjectBase* object) {
+        RValue v;
+        v.InitObject(object);
+        StoreElement(array, index, v);
+    }
+    // A store that bypasses the owner stack: the barrier never hears of it.
+    static void StoreUnreported(QZObjectBase* container, const std::string& name, QZObjectBase* object) {
+        RValue* cell = container->GetOrCreateVariable(Id(name));
+        cell->Free();
+        cell->InitObject(object);
+    }
+    static void Drop(QZObjectBase* container, const std::string& name) {
+        container->GetOrCreateVariable(Id(name))->SetUndefined();
+    }
+
+    // Roots an object: stored into the global struct.
+    void Root(const std::string& name, QZObjectBase* object) { Store(global, name, object); }
+
+    // A weak reference kept alive by the global struct: tells whether its target still lives
+    // without touching the target's memory.
+    CWeakRef* Probe(QZObjectBase* target) {
+        CWeakRef* reference = WeakRef_Create(target);
+        Root("@probe" + std::to_string(probeCount++), reference);
+        return reference;
+    }
+    static bool Alive(const CWeakRef* probe) { return probe->target != nullptr; }
+
+    // A threaded sweep's batch finished and handed back to the main thread.
+    static void FinishThreadedSweep() {
+        GC_WaitForThread();
+        GC_FinishSweep();
+    }
+
+    FakeClock clock;
+    QZObjectBase* global = nullptr;
+    GCObjectContainer* container = nullptr;
+    int32_t probeCount = 0;
+    bool (*savedHook)(const RValue&, QZObjectBase*, RValue*) = nullptr;
+    bool savedGameRunning = true;
+};

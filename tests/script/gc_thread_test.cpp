@@ -1,0 +1,111 @@
+// The threaded sweep: the "GC Thread" frees dead objects' contents, the main thread finishes.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "gc_fixture.h"
+#include "runner/script/ref_string.h"
+#include "runner/script/rvalue_pool.h"
+
+namespace {
+
+class GCThread : public GCFixture {
+protected:
+    void SetUp() override {
+        GCFixture::SetUp();
+        GC_SetThreadedSweep(true);
+        GC_StartThread();
+        ASSERT_TRUE(GC_ThreadRunning());
+    }
+};
+
+TEST_F(GCThread, MemoryComesBackOnlyWithTheNextFinishSweep) {
+    QZObjectBase* dead = NewStruct();
+    RValue text;
+    RValue_InitString(&text, "held by the test too");
+    Store(dead, "text", text);
+    RefString* record = text.str;
+    ASSERT_EQ(record->count.load(), 2);
+    int64_t freeCells = RValuePool_FreeListCount();
+    int64_t live = GC_LiveObjectCount();
+
+    GC_Collect(0);
+    EXPECT_EQ(GC_LiveObjectCount(), live - 1);  // out of the table at once
+    GC_WaitForThread();                              // the thread has freed its contents
+    EXPECT_EQ(record->count.load(), 2);              // but strings are released on the main thread
+    EXPECT_NE(QZObjectBase::ReuseListHead(OBJECT_KIND_STRUCT), dead);
+    EXPECT_EQ(RValuePool_FreeListCount(), freeCells);
+
+    GC_Collect(0);  // the next collection finishes the previous sweep first
+    EXPECT_EQ(record->count.load(), 1);
+    EXPECT_EQ(QZObjectBase::ReuseListHead(OBJECT_KIND_STRUCT), dead);
+    EXPECT_EQ(RValuePool_FreeListCount(), freeCells + 1);
+    text.Free();
+}
+
+TEST_F(GCThread, CollectFullWaitsForTheThreadAndFinishes) {
+    QZObjectBase* dead = NewStruct(4);
+    CWeakRef* probe = Probe(dead);
+    GC_CollectFull();
+    EXPECT_FALSE(Alive(probe));
+    EXPECT_FALSE(GC_BatchPending());
+    EXPECT_EQ(g_GC.releaseList.pendingCount, 0);
+    EXPECT_EQ(QZObjectBase::ReuseListHead(OBJECT_KIND_STRUCT), dead);
+}
+
+TEST_F(GCThread, TurningTheThreadedSweepOffFinishesWhatTheThreadHeld) {
+    RValue array = NewArray(1);
+    RValue text;
+    RValue_InitString(&text, "element");
+    StoreElement(array, 0, text);
+    RefString* record = text.str;
+    array.Free();
+    GC_Collect(0);  // the holder goes to the thread
+    GC_SetThreadedSweep(false);
+    GC_Collect(0);  // finishes the batch, deletes its holder on this thread
+    EXPECT_EQ(record->count.load(), 1);
+    EXPECT_EQ(g_GC.releaseList.holderCount, 0);
+    text.Free();
+}
+
+// Many frames of incremental collections while the thread frees earlier batches: strings,
+// arrays in arrays and structs die in every batch (ThreadSanitizer watches the hand-over).
+TEST_F(GCThread, IncrementalCollectionsAlongsideTheThread) {
+    std::mt19937 random(7);
+    int32_t batches = g_GC.posted.load();
+    clock.SetStep(3);  // time moves, so budgets run out
+    GC_SetTargetFrameTime(50);
+    constexpr int kRoots = 16;
+    for (int frame = 0; frame < 400; ++frame) {
+        for (int i = 0; i < 40; ++i) {
+            QZObjectBase* s = NewStruct();
+            RValue text;
+            RValue_InitString(&text, "frame text");
+            Store(s, "text", text);
+            text.Free();
+            RValue list = NewArray(2);
+            RValue inner = NewArray(1);
+            StoreElement(inner, 0, list);
+            StoreElement(list, 0, inner);
+            StoreElement(list, 1, s);
+            Store(s, "list", list);
+            RValue v;
+            v.InitObject(s);
+            int slot = int(random() % kRoots);
+            Store(global, "root" + std::to_string(slot), v);
+            list.Free();
+            inner.Free();
+        }
+        GC_Collect(-1);
+    }
+    EXPECT_GE(g_GC.posted.load() - batches, 2);  // the thread took several batches
+    GC_CollectFull();
+    GC_CollectFull();
+    for (int i = 0; i < kRoots; ++i) Drop(global, "root" + std::to_string(i));
+    GC_CollectFull();
+    GC_CollectFull();
+    // The global struct and the container are all that is left.
+    EXPECT_EQ(GC_LiveObjectCount(), 2);
+}
+
+}  // namespace
