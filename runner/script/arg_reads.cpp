@@ -4,16 +4,17 @@
 #include "runner/script/conversions.h"
 #include "runner/script/conversions_internal.h"
 #include "runner/script/error.h"
+#include "runner/script/function_registry.h"
 #include "runner/script/memory.h"
 #include "runner/script/object_base.h"
 #include "runner/script/ref_array.h"
 #include "runner/script/ref_string.h"
 #include "runner/script/text_parse.h"
 
-const BuiltinEntry* g_CurrentBuiltin = nullptr;
+const BuiltinFunctionEntry* g_CurrentBuiltin = nullptr;
 bool (*g_CallableFromIndexHook)(const RValue&, RValue*) = nullptr;
 
-const char* BuiltinEntry_GetName(const BuiltinEntry* entry) {
+const char* BuiltinEntry_GetName(const BuiltinFunctionEntry* entry) {
     return (entry && entry->name) ? entry->name : "Unknown Function";
 }
 

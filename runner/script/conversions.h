@@ -22,11 +22,10 @@ uint32_t RValue_Hash(const RValue& value);
 uint32_t Crc32(const void* data, size_t n, uint32_t crc = 0xFFFFFFFFu);
 
 // --- the built-in that is running (its name starts every argument message) ---
-struct BuiltinEntry {
-    const char* name;
-};
-extern const BuiltinEntry* g_CurrentBuiltin;
-const char* BuiltinEntry_GetName(const BuiltinEntry* entry);
+struct BuiltinFunctionEntry;  // function_registry.h
+extern const BuiltinFunctionEntry* g_CurrentBuiltin;
+// The entry's name, or "Unknown Function" when there is none.
+const char* BuiltinEntry_GetName(const BuiltinFunctionEntry* entry);
 
 // --- argument reads of built-ins (argument n; messages number it n + 1 unless stated) ---
 double Arg_GetReal(RValue* args, int32_t n);

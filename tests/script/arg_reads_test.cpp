@@ -1,6 +1,7 @@
 // Argument reads of built-ins, the instance check and the nursery they allocate from.
 #include <limits>
 
+#include "runner/script/function_registry.h"
 #include "tests/script/conversion_fixture.h"
 
 namespace {
@@ -10,7 +11,7 @@ using namespace conv_test;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-const BuiltinEntry kTestBuiltin = {"test_builtin"};
+const BuiltinFunctionEntry kTestBuiltin = {"test_builtin", nullptr, 0};
 
 class ArgReads : public ConversionFixture {
 protected:

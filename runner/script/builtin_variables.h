@@ -1,0 +1,63 @@
+// The built-in variable table: variable ids below 10000 index it directly. The instance
+// variables are registered first; the instance mark records where they end and the global
+// built-ins begin.
+#pragma once
+
+#include <cstdint>
+
+struct RValue;
+class QZObjectBase;
+
+using BuiltinVarGetter = bool (*)(QZObjectBase* self, int32_t arrayIndex, RValue* result);
+using BuiltinVarSetter = bool (*)(QZObjectBase* self, int32_t arrayIndex, const RValue* value);
+
+struct BuiltinVariableEntry {
+    char* name;  // owned copy
+    BuiltinVarGetter getter;
+    BuiltinVarSetter setter;  // null: read-only
+    uint8_t settable;         // 1 when a setter was given
+};
+
+constexpr int32_t kMaxBuiltinVariables = 500;
+// Ids up to this one are built-in variable ids.
+constexpr int32_t kLastBuiltinVariableId = 9999;
+
+// Adds a variable (the flag is ignored). A full table shows
+// "INTERNAL ERROR: Adding too many variables" and adds nothing.
+void BuiltinVar_Add(const char* name, BuiltinVarGetter getter, BuiltinVarSetter setter, bool flag);
+// The index of a name, or -1.
+int32_t BuiltinVar_Find(const char* name);
+// The name, or "<unknown built-in variable>" for an index outside the table.
+const char* BuiltinVar_GetName(int32_t index);
+// The entry, or null outside the table.
+const BuiltinVariableEntry* BuiltinVar_Entry(int32_t index);
+int32_t BuiltinVar_Count();
+// Frees every name and empties the table, the instance mark and the global-declaration flags
+// (relaunch).
+void BuiltinVar_Clear();
+
+// Called once the instance variables are all registered: they are the entries below the mark.
+void BuiltinVar_MarkInstanceVariables();
+int32_t BuiltinVar_InstanceMark();
+
+// Sets result to unset, then asks the getter of built-in id. False for an id that names no
+// built-in variable.
+bool BuiltinVar_Get(QZObjectBase* self, int32_t id, int32_t arrayIndex, RValue* result);
+// Hands the value to the setter of built-in id. False for an id that names no built-in
+// variable or a read-only one.
+bool BuiltinVar_Set(QZObjectBase* self, int32_t id, int32_t arrayIndex, const RValue* value);
+
+// The message box of the host until it lands (null: the text goes to the debug console).
+extern void (*g_OSMessageBoxHook)(const char* text);
+
+// Gives a scope its own empty built-in variable table and puts the previous one back when it
+// ends (tests).
+class BuiltinVariablesScope {
+public:
+    BuiltinVariablesScope();
+    ~BuiltinVariablesScope();
+    BuiltinVariablesScope(const BuiltinVariablesScope&) = delete;
+    BuiltinVariablesScope& operator=(const BuiltinVariablesScope&) = delete;
+private:
+    void* saved_;
+};

@@ -1,0 +1,69 @@
+// The string hash of the runtime's name tables and the string-keyed map built on it.
+#pragma once
+
+#include <cstdint>
+
+// MurmurHash3, x86 32-bit variant.
+uint32_t Hash_Murmur3(const void* bytes, int32_t length, uint32_t seed);
+// Hash_Murmur3 of the text without its terminator, seed 0.
+uint32_t Hash_CString(const char* text);
+
+// A map from text to int32: open addressing with linear probing and Robin Hood ordering. The
+// map keeps the key pointers it is given (it never copies or frees them); the owner keeps the
+// texts alive while they are in the map. A stored hash of 0 marks an empty entry, so a key whose
+// 31-bit hash comes out as 0 (the empty text among them) is stored under 1; every match compares
+// the text as well as the hash.
+class StringIntMap {
+public:
+    struct Entry {
+        int32_t value;
+        const char* key;
+        int32_t hash;  // 0: empty
+    };
+    // Called when an insert replaces an existing key, with the old key while the entry still
+    // holds the old key and value (lets an owner free a key it had copied).
+    using ReplaceCallback = void (*)(const char* oldKey, Entry* entry);
+
+    StringIntMap();
+    ~StringIntMap();
+    StringIntMap(const StringIntMap&) = delete;
+    StringIntMap& operator=(const StringIntMap&) = delete;
+
+    // Adds the key, or replaces the key and value of an equal key.
+    void Insert(const char* key, int32_t value);
+    // The entry of a key, or null; valid until the next insert or remove.
+    Entry* Find(const char* key) const;
+    // Removes the key; gives back the stored key pointer (or null when absent).
+    const char* Remove(const char* key);
+    // Empties the map and returns it to 8 entries.
+    void Clear();
+
+    void SetReplaceCallback(ReplaceCallback callback) { replace_ = callback; }
+    int32_t Count() const { return count_; }
+    int32_t Capacity() const { return capacity_; }
+
+    // Calls visit(entry) for every live entry in slot order.
+    template <class Visit>
+    void ForEach(Visit visit) const {
+        for (int32_t i = 0; i < capacity_; ++i)
+            if (entries_[i].hash != 0) visit(entries_[i]);
+    }
+
+    // The hash an entry stores for the key: 31 bits, never 0.
+    static int32_t StoredHash(const char* key);
+
+private:
+    int32_t ProbeDistance(int32_t slot, int32_t hash) const {
+        return (slot + capacity_ - (hash & mask_)) & mask_;
+    }
+    int32_t FindSlot(const char* key) const;
+    void Allocate(int32_t capacity);
+    void Grow();
+
+    int32_t capacity_ = 0;
+    int32_t count_ = 0;
+    int32_t mask_ = 0;
+    int32_t threshold_ = 0;
+    Entry* entries_ = nullptr;
+    ReplaceCallback replace_ = nullptr;
+};
