@@ -1,0 +1,150 @@
+// Structs, method values, static structs and the prototype chains that compiled constructors
+// build with them.
+#include <unordered_map>
+
+#include "runner/script/entry_points.h"
+#include "runner/script/function_registry.h"
+#include "runner/script/gc.h"
+#include "runner/script/object_container.h"
+#include "runner/script/script_ref.h"
+
+bool (*g_ScriptViewHook)(int32_t, ScriptEntryView*) = nullptr;
+int32_t (*g_ScriptFindByFunctionHook)(ScriptFunction) = nullptr;
+QZObjectBase** (*g_CodeEntryStaticStructHook)(int32_t) = nullptr;
+
+namespace {
+
+// Script index to static struct, answers of "none" included. Static structs live in the global
+// container, so the map does not keep them alive.
+std::unordered_map<int32_t, QZObjectBase*>& StaticStructMap() {
+    static auto* map = new std::unordered_map<int32_t, QZObjectBase*>(8);
+    return *map;
+}
+
+// A new object stored straight into a result is reported against the container being written.
+void ReportNew(QZObjectBase* object) { GC_WriteBarrier(GCOwnerStack_Top(), object); }
+
+// The field's static struct, made on first use.
+QZObjectBase* TakeOrMakeStatic(QZObjectBase** field) {
+    if (!field) return nullptr;
+    if (!*field) *field = MethodStruct_New();
+    return *field;
+}
+
+}  // namespace
+
+void Struct_New(RValue* result) {
+    QZObjectBase* object = QZObjectBase::Alloc(g_StructSlotCount, VALUE_UNSET, OBJECT_KIND_STRUCT);
+    object->getOwnProperty = g_DefaultPropertyHooks.getOwnProperty;
+    object->deleteProperty = g_DefaultPropertyHooks.deleteProperty;
+    object->defineProperty = g_DefaultPropertyHooks.defineProperty;
+    result->Free();
+    result->InitObject(object);
+    ReportNew(object);
+}
+
+void Method_NewUnbound(RValue* result) {
+    auto* method = new CScriptRef();
+    result->Free();
+    result->InitObject(method);
+    ReportNew(method);
+}
+
+void Method_Make(RValue* result, ScriptFunction function, QZObjectBase* boundSelf) {
+    Method_NewUnbound(result);
+    auto* method = static_cast<CScriptRef*>(result->obj);
+    if (boundSelf) {
+        method->boundSelf.InitObject(boundSelf);
+        GC_WriteBarrier(method, boundSelf);
+    }
+    method->compiledFunction = function;
+
+    const int32_t index = g_ScriptFindByFunctionHook ? g_ScriptFindByFunctionHook(function) : -1;
+    ScriptEntryView view;
+    if (index < 0 || !g_ScriptViewHook || !g_ScriptViewHook(index, &view)) return;
+    if (view.constructor) method->flags |= OBJECT_CONSTRUCTOR;
+    if (!view.staticStruct) return;
+    if (!*view.staticStruct) {
+        QZObjectBase* made = MethodStruct_New();
+        made->className = view.name;
+        *view.staticStruct = made;
+    }
+    method->staticStruct = *view.staticStruct;
+    GC_WriteBarrier(method, method->staticStruct);
+}
+
+bool Method_NewFromIndex(RValue* result, int32_t functionIndex) {
+    if (functionIndex >= 0 && functionIndex < Function_Count()) {
+        const BuiltinFunctionEntry* entry = Function_Entry(functionIndex);
+        if (!entry || !entry->routine) return false;
+        Method_NewUnbound(result);
+        auto* method = static_cast<CScriptRef*>(result->obj);
+        // A built-in routine and a native routine differ only in how the result is passed
+        // (reference or pointer), which is the same at the call.
+        method->nativeRoutine = reinterpret_cast<NativeRoutine>(reinterpret_cast<void (*)()>(entry->routine));
+        method->name = entry->name;
+        return true;
+    }
+    ScriptEntryView view;
+    if (!FunctionIndex_IsScript(functionIndex) || !g_ScriptViewHook ||
+        !g_ScriptViewHook(functionIndex - kFirstScriptFunction, &view) || !view.function)
+        return false;
+    Method_Make(result, view.function, nullptr);
+    return true;
+}
+
+QZObjectBase* MethodStruct_New() {
+    QZObjectBase* object = QZObjectBase::Alloc(g_StructSlotCount, VALUE_UNSET, OBJECT_KIND_STRUCT);
+    object->flags |= OBJECT_EXTENSIBLE;
+    object->className = "[[Method]]";
+    object->prototype = ObjectPrototype_Get();
+    GC_WriteBarrier(object, object->prototype);
+    object->getOwnProperty = g_DefaultPropertyHooks.getOwnProperty;
+    ObjectContainer_Add(object);
+    return object;
+}
+
+QZObjectBase* Script_GetStaticStruct(int32_t functionIndex) {
+    if (functionIndex < kFirstScriptFunction) return nullptr;
+    const int32_t scriptIndex = functionIndex - kFirstScriptFunction;
+    auto& map = StaticStructMap();
+    if (auto found = map.find(scriptIndex); found != map.end()) return found->second;
+
+    QZObjectBase* answer = nullptr;
+    ScriptEntryView view;
+    if (g_ScriptViewHook && g_ScriptViewHook(scriptIndex, &view)) {
+        answer = TakeOrMakeStatic(view.staticStruct);
+    } else if (g_CodeEntryStaticStructHook) {
+        answer = TakeOrMakeStatic(g_CodeEntryStaticStructHook(scriptIndex));
+    }
+    map.emplace(scriptIndex, answer);
+    return answer;
+}
+
+void Script_ResetStaticStructMap() { StaticStructMap().clear(); }
+
+void Struct_SetPrototype(QZObjectBase* object, QZObjectBase* prototype) {
+    if (!object) return;
+    object->prototype = prototype;
+    GC_WriteBarrier(object, prototype);
+}
+
+void Struct_SetClassName(QZObjectBase* object, const char* name) {
+    if (!object || (object->flags & OBJECT_CLASS_NAME_SET)) return;
+    object->className = name;
+    object->flags |= OBJECT_CLASS_NAME_SET;
+}
+
+void Struct_SetPrototypeChain(QZObjectBase* self, QZObjectBase* staticStruct, QZObjectBase* parentStatic) {
+    Struct_SetPrototype(staticStruct, parentStatic);
+    Struct_SetPrototype(self, staticStruct);
+}
+
+bool Statics_NeedInit(QZObjectBase* staticStruct) {
+    if (!staticStruct) return false;
+    RValue* marker = staticStruct->GetVariableForWrite(kStaticsMarkerId);
+    if (marker->Kind() != VALUE_UNSET && marker->Kind() != VALUE_UNDEFINED) return false;
+    marker->Free();
+    marker->InitReal(1);
+    return true;
+}
