@@ -1,0 +1,279 @@
+// The collector under load: making small structs and arrays while the collector runs once per
+// frame, a full collection of a million live objects, and the longest single per-frame collector
+// call of an allocating game. bench/compare_lua.sh sets the allocation loops beside the same
+// loops in Lua 5.4 (bench/lua/gc_alloc.lua), so kOps, kRing and the shape of each loop must stay
+// in step with that file; the collector figures have no Lua peer and are printed apart.
+//
+// Everything runs as a loaded game runs it: the block pools on, a global struct and the global
+// container made while loading (generation 4), the "Object" prototype, the collector thread
+// started (the threaded sweep is on by default) and the default marking budget.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "runner/script/gc.h"
+#include "runner/script/gc_internal.h"
+#include "runner/script/memory.h"
+#include "runner/script/object_base.h"
+#include "runner/script/object_container.h"
+#include "runner/script/ref_array.h"
+#include "runner/script/rvalue.h"
+#include "runner/script/variable_names.h"
+
+namespace {
+
+// Allocations timed per loop (harness.N in bench/lua/harness.lua).
+constexpr int32_t kOps = 1'000'000;
+// Live objects each side keeps: slot i % kRing of a ring takes the i-th new object, so every
+// object lives for kRing allocations and then becomes garbage (RING in gc_alloc.lua).
+constexpr int32_t kRing = 1000;
+// Allocations between two per-frame collector calls.
+constexpr int32_t kFrame = 1000;
+static_assert(kOps % kFrame == 0);
+
+// The full collection: structs held by arrays of kChunk each, all reachable.
+constexpr int32_t kLiveObjects = 1'000'000;
+constexpr int32_t kChunk = 1000;
+
+// The worst frame step: a game that keeps a working set and makes kStepFrameAllocations objects a
+// frame, each living kStepRing allocations, for kStepFrames frames.
+constexpr int32_t kStepWorkingSet = 200'000;
+constexpr int32_t kStepFrameAllocations = 1000;
+constexpr int32_t kStepRing = 20'000;
+constexpr int32_t kStepFrames = 6000;
+
+constexpr uint32_t kMemberFlags = 7;  // enumerable, configurable, writable: a literal's members
+
+// Stands for the instance whose code runs: the owner that writes its arrays in place.
+const int g_self = 0;
+
+double MicrosecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+}
+
+int64_t ProcessCpuNanoseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// A loaded game, as far as the collector sees one. Made per benchmark and torn down after it,
+// so every benchmark starts from an empty object table.
+class Game {
+public:
+    Game() {
+        MemoryManager::Init();
+        GC_SetAllocGeneration(4);
+        global_ = QZObjectBase::Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
+        GC_SetGlobalStruct(global_);
+        auto* container = new GCObjectContainer();
+        GC_SetGlobalContainer(container);
+        global_->AddNamedObject("@@ObjectContainer@@", container, 0);
+        objectPrototype_ = ObjectPrototype_Get();
+        GC_SetAllocGeneration(0);
+        GC_StartThread();
+        for (int32_t i = 0; i < 3; ++i) memberIds_[i] = Variable_GetIdForName(kMemberNames[i]);
+    }
+    ~Game() {
+        GC_StopThread();
+        GC_FreeAllObjects();
+        GC_ResetGenerations();
+    }
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    // A script array of n undefined elements kept by the global struct under the name.
+    RValue* NewRootArray(const char* name, int32_t n) {
+        RValue array;
+        RValue_InitArray(&array, RefArray_New());
+        array.arr->owner = &g_self;
+        RefArray_Resize(array.arr, n);
+        for (int32_t i = 0; i < n; ++i) array.arr->elements[i].InitUndefined();
+        global_->AddNamedValue(name, array, 0);
+        array.Free();
+        return global_->GetKnownNamedVariable(name);
+    }
+
+    // {x: a, y: b, z: c}: a new struct with the "Object" prototype and three number members, as
+    // a struct literal makes it (the literal's call through the internal built-in and its name
+    // lookups are not part of this).
+    QZObjectBase* NewStruct3(double a, double b, double c) {
+        QZObjectBase* o = QZObjectBase::Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
+        o->className = "Object";
+        o->getOwnProperty = g_DefaultPropertyHooks.getOwnProperty;
+        o->deleteProperty = g_DefaultPropertyHooks.deleteProperty;
+        o->defineProperty = g_DefaultPropertyHooks.defineProperty;
+        o->prototype = objectPrototype_;
+        GC_WriteBarrier(o, objectPrototype_);
+        GCOwnerScope owner(o);
+        const double values[3] = {a, b, c};
+        for (int32_t i = 0; i < 3; ++i) {
+            RValue* cell = o->GetOrCreateVariable(memberIds_[i]);
+            cell->SetReal(values[i]);
+            cell->flags = kMemberFlags;
+        }
+        return o;
+    }
+
+    // [1, 2, 3, 4]: a new array of four numbers, written into by its maker.
+    static void NewArray4(RValue* result) {
+        RValue_InitArray(result, RefArray_NewSized(4));
+        GCOwnerScope owner(result->arr->holder);
+        for (int32_t i = 0; i < 4; ++i) result->arr->elements[i].SetReal(double(i + 1));
+    }
+
+    // ring[slot] = value, as compiled code stores into an array element.
+    static void Store(RValue* ring, int32_t slot, const RValue& value) {
+        GCOwnerScope owner(ring->arr->holder);
+        RValue_MakeArrayWritable(ring, slot)->Assign(value);
+    }
+
+    void StoreStruct(RValue* ring, int32_t slot) {
+        RValue v;
+        v.InitObject(NewStruct3(1.5, 2.5, 3.5));
+        Store(ring, slot, v);
+    }
+    static void StoreArray(RValue* ring, int32_t slot) {
+        RValue v;
+        NewArray4(&v);
+        Store(ring, slot, v);
+        v.Free();
+    }
+
+private:
+    static constexpr const char* kMemberNames[3] = {"x", "y", "z"};
+    QZObjectBase* global_ = nullptr;
+    QZObjectBase* objectPrototype_ = nullptr;
+    int32_t memberIds_[3] = {};
+};
+
+// Allocation loops: kOps new objects, each stored into the ring, GC_Collect(-1) after every
+// kFrame of them, frames back to back. Reported: wall time per allocation (the collector's calls
+// included); as counters, the process CPU time per allocation (the collector thread's freeing
+// included) and the longest single GC_Collect call. The *_unthreaded rows run the same loop with
+// the threaded sweep off (the sweep frees inside GC_Collect), to show what the hand-over costs.
+template <typename Make>
+void AllocationLoop(benchmark::State& state, bool threadedSweep, Make make) {
+    ArrayOwnerScope owner(&g_self);
+    GC_SetThreadedSweep(threadedSweep);
+    double worstStep = 0.0;
+    int64_t cpu = 0;
+    {
+        Game game;
+        RValue* ring = game.NewRootArray("@bench_ring", kRing);
+        for (auto _ : state) {
+            const int64_t cpuStart = ProcessCpuNanoseconds();
+            for (int32_t frame = 0; frame < kOps / kFrame; ++frame) {
+                for (int32_t i = 0; i < kFrame; ++i) make(game, ring, (frame * kFrame + i) % kRing);
+                const auto start = std::chrono::steady_clock::now();
+                GC_Collect(-1);
+                worstStep = std::max(worstStep, MicrosecondsSince(start));
+            }
+            cpu += ProcessCpuNanoseconds() - cpuStart;
+        }
+        state.counters["live_objects"] = double(GC_LiveObjectCount());
+    }
+    GC_SetThreadedSweep(true);
+    const double allocations = double(state.iterations()) * kOps;
+    state.SetItemsProcessed(int64_t(allocations));
+    state.counters["cpu_ns_per_alloc"] = double(cpu) / allocations;
+    state.counters["worst_step_us"] = worstStep;
+}
+
+void StoreStruct(Game& game, RValue* ring, int32_t slot) { game.StoreStruct(ring, slot); }
+void StoreArray(Game&, RValue* ring, int32_t slot) { Game::StoreArray(ring, slot); }
+
+void alloc_struct3(benchmark::State& state) { AllocationLoop(state, true, StoreStruct); }
+BENCHMARK(alloc_struct3)->UseRealTime();
+
+void alloc_array4(benchmark::State& state) { AllocationLoop(state, true, StoreArray); }
+BENCHMARK(alloc_array4)->UseRealTime();
+
+void alloc_struct3_unthreaded(benchmark::State& state) { AllocationLoop(state, false, StoreStruct); }
+BENCHMARK(alloc_struct3_unthreaded)->UseRealTime();
+
+void alloc_array4_unthreaded(benchmark::State& state) { AllocationLoop(state, false, StoreArray); }
+BENCHMARK(alloc_array4_unthreaded)->UseRealTime();
+
+// GC_CollectFull over kLiveObjects structs (three number members each) held by arrays of kChunk
+// held by one array in the global struct: everything is marked, nothing is freed.
+void gc_full_collect_1m(benchmark::State& state) {
+    ArrayOwnerScope owner(&g_self);
+    Game game;
+    RValue* chunks = game.NewRootArray("@bench_chunks", kLiveObjects / kChunk);
+    for (int32_t c = 0; c < kLiveObjects / kChunk; ++c) {
+        RValue chunk;
+        RValue_InitArray(&chunk, RefArray_New());
+        chunk.arr->owner = &g_self;
+        RefArray_Resize(chunk.arr, kChunk);
+        for (int32_t i = 0; i < kChunk; ++i) game.StoreStruct(&chunk, i);
+        Game::Store(chunks, c, chunk);
+        chunk.Free();
+    }
+    GC_CollectFull();  // promotes the new objects: later runs see the settled generations
+    for (auto _ : state) GC_CollectFull();
+    state.counters["live_objects"] = double(GC_LiveObjectCount());
+}
+BENCHMARK(gc_full_collect_1m)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The wall time of every GC_Collect(-1) call of kStepFrames frames. Between calls the frame
+// makes kStepFrameAllocations objects (structs and arrays in turn) into a ring of kStepRing
+// beside a working set of kStepWorkingSet structs made before the first frame.
+void gc_worst_step(benchmark::State& state) {
+    ArrayOwnerScope owner(&g_self);
+    Game game;
+    RValue* working = game.NewRootArray("@bench_working_set", kStepWorkingSet);
+    for (int32_t i = 0; i < kStepWorkingSet; ++i) game.StoreStruct(working, i);
+    RValue* ring = game.NewRootArray("@bench_ring", kStepRing);
+
+    std::vector<double> steps;
+    steps.reserve(size_t(kStepFrames) * size_t(state.max_iterations));
+    int32_t worstGeneration = -1;
+    double worst = 0.0;
+    int64_t serial = 0;
+    int32_t generationCollections[5] = {};
+    for (auto _ : state) {
+        for (int32_t frame = 0; frame < kStepFrames; ++frame) {
+            for (int32_t i = 0; i < kStepFrameAllocations; ++i, ++serial) {
+                int32_t slot = int32_t(serial % kStepRing);
+                if (serial & 1) Game::StoreArray(ring, slot);
+                else game.StoreStruct(ring, slot);
+            }
+            const auto start = std::chrono::steady_clock::now();
+            GC_Collect(-1);
+            const double us = MicrosecondsSince(start);
+            steps.push_back(us);
+            // Read from the collector's state: GC_GetStats counts the whole table each time.
+            const bool completed = g_GC.completedThisFrame;
+            if (completed) ++generationCollections[g_GC.lastCollected];
+            if (us > worst) {
+                worst = us;
+                worstGeneration = completed ? g_GC.lastCollected : -1;
+            }
+        }
+    }
+    std::sort(steps.begin(), steps.end());
+    auto at = [&](double q) { return steps[std::min(steps.size() - 1, size_t(q * double(steps.size())))]; };
+    const double budget = double(GC_GetTargetFrameTime());
+    state.counters["steps"] = double(steps.size());
+    state.counters["budget_us"] = budget;
+    state.counters["worst_us"] = worst;
+    state.counters["p999_us"] = at(0.999);
+    state.counters["p99_us"] = at(0.99);
+    state.counters["median_us"] = at(0.5);
+    state.counters["over_budget"] =
+        double(steps.end() - std::upper_bound(steps.begin(), steps.end(), budget));
+    // The generation whose collection ended in the worst call; -1: it ended none (marking only).
+    state.counters["worst_generation"] = worstGeneration;
+    for (int32_t g = 0; g < 4; ++g)
+        state.counters["collections_gen" + std::to_string(g)] = generationCollections[g];
+    state.counters["live_objects"] = double(GC_LiveObjectCount());
+}
+BENCHMARK(gc_worst_step)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
