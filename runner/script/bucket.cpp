@@ -35,6 +35,7 @@ void CBucketBase::InitLists() {
     freeList_ = nullptr;
     used_.store(0, std::memory_order_relaxed);
     free_.store(0, std::memory_order_relaxed);
+    stashed_.store(0, std::memory_order_relaxed);
     if (!mutex_) mutex_ = new Mutex("BucketMutex");  // pools live until the process ends
 }
 
@@ -94,6 +95,35 @@ void* CBucketBase::Alloc(bool clear) {
     return element;
 }
 
+void* CBucketBase::TakeStashed(bool clear) {
+    const int32_t n = stashed_.load(std::memory_order_relaxed);
+    if (n == 0) return nullptr;
+    void* element = stash_[n - 1];
+    stashed_.store(n - 1, std::memory_order_relaxed);
+    POOL_UNPOISON(element, elementSize_);
+    if (clear) std::memset(element, 0, elementSize_);
+    return element;
+}
+
+bool CBucketBase::Stash(void* block) {
+    const int32_t n = stashed_.load(std::memory_order_relaxed);
+    if (n == kStashCapacity) return false;
+    POOL_POISON(block, elementSize_);
+    stash_[n] = block;
+    stashed_.store(n + 1, std::memory_order_relaxed);
+    return true;
+}
+
+void CBucketBase::FlushStash() {
+    MutexLock hold(*mutex_);
+    const int32_t n = stashed_.load(std::memory_order_relaxed);
+    // Oldest first, so that the element stashed last is the next one given, as it was.
+    for (int32_t i = 0; i < n; ++i) Push(stash_[i]);
+    AddFree(n);
+    AddUsed(-n);
+    stashed_.store(0, std::memory_order_relaxed);
+}
+
 bool CBucketBase::InElementArea(const void* block) const {
     auto address = reinterpret_cast<uintptr_t>(block);
     for (PageHeader* page = pages_; page; page = page->next) {
@@ -127,9 +157,9 @@ void CBucketBase::ValidateLists() {
         POOL_POISON(element, sizeof(void*));
         element = next;
     }
-    if (count != FreeCount()) {
+    if (count != free_.load(std::memory_order_relaxed)) {
         DebugConsole_Output("CBucket::Validate: %d elements on the free list of the %u-byte pool, %d counted free\n",
-                            int(count), unsigned(elementSize_), int(FreeCount()));
+                            int(count), unsigned(elementSize_), int(free_.load(std::memory_order_relaxed)));
         std::abort();
     }
 }

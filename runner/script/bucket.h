@@ -25,8 +25,24 @@ public:
 
     // An element, zeroed when asked; null when no page could be had.
     void* Alloc(bool clear);
-    int32_t UsedCount() const { return used_.load(std::memory_order_relaxed); }
-    int32_t FreeCount() const { return free_.load(std::memory_order_relaxed); }
+
+    // The stash: a few freed elements kept aside, without the lock, for the one thread the memory
+    // manager lets skip the locks on small blocks (see memory_manager.cpp). Only that thread calls
+    // these three. Stashed elements count as free, so the counts read the same as if they were on
+    // the free list.
+    // A stashed element (the last one stashed), zeroed when asked; null when the stash is empty.
+    void* TakeStashed(bool clear);
+    // Keeps a freed element; false when the stash is full.
+    bool Stash(void* block);
+    // Moves every stashed element onto the free list, under the lock.
+    void FlushStash();
+
+    int32_t UsedCount() const {
+        return used_.load(std::memory_order_relaxed) - stashed_.load(std::memory_order_relaxed);
+    }
+    int32_t FreeCount() const {
+        return free_.load(std::memory_order_relaxed) + stashed_.load(std::memory_order_relaxed);
+    }
     // Read without the lock so the statistics never wait on a pool (see GetStats).
     int64_t FreeBytes() const { return int64_t(FreeCount()) * elementSize_; }
     int32_t PageCount() const;
@@ -57,10 +73,15 @@ private:
     void AddFree(int32_t n) { free_.store(free_.load(std::memory_order_relaxed) + n, std::memory_order_relaxed); }
     void AddUsed(int32_t n) { used_.store(used_.load(std::memory_order_relaxed) + n, std::memory_order_relaxed); }
 
+    static constexpr int32_t kStashCapacity = 32;
+
     PageHeader* pages_ = nullptr;
     void* freeList_ = nullptr;
-    std::atomic<int32_t> used_{0};
-    std::atomic<int32_t> free_{0};
+    std::atomic<int32_t> used_{0};   // elements taken off the free list (stashed ones included)
+    std::atomic<int32_t> free_{0};   // elements on the free list
+    // Written only by the stashing thread; atomic so that the counts may be read anywhere.
+    std::atomic<int32_t> stashed_{0};
+    void* stash_[kStashCapacity];
     Mutex* mutex_ = nullptr;
     const uint32_t elementSize_;
     const uint32_t pageSize_;

@@ -37,6 +37,8 @@ bool NeedsQueueing(const QZObjectBase* target) {
 // ---------------------------------------------------------------------------------------------
 // Owner stack and write barrier
 
+QZObjectBase* g_GCOwnerStackTop = nullptr;
+
 void GCOwnerStack_Push(QZObjectBase* object) {
     GCState& s = g_GC;
     if (s.ownerCount == s.ownerCapacity) {
@@ -45,11 +47,14 @@ void GCOwnerStack_Push(QZObjectBase* object) {
             CodeMain_Realloc(s.ownerStack, sizeof(QZObjectBase*) * size_t(s.ownerCapacity)));
     }
     s.ownerStack[s.ownerCount++] = object;
+    g_GCOwnerStackTop = object;
 }
 
-void GCOwnerStack_Pop(int32_t n) { g_GC.ownerCount = std::max(0, g_GC.ownerCount - n); }
-
-QZObjectBase* GCOwnerStack_Top() { return g_GC.ownerCount > 0 ? g_GC.ownerStack[g_GC.ownerCount - 1] : nullptr; }
+void GCOwnerStack_Pop(int32_t n) {
+    GCState& s = g_GC;
+    s.ownerCount = std::max(0, s.ownerCount - n);
+    g_GCOwnerStackTop = s.ownerCount > 0 ? s.ownerStack[s.ownerCount - 1] : nullptr;
+}
 
 int32_t GCOwnerStack_Depth() { return g_GC.ownerCount; }
 
@@ -211,6 +216,7 @@ void GC_FreeAllObjects() {
     if (s.inProgress) GC_AbandonCollection();
     GC_ClearMarkQueue();
     s.ownerCount = 0;  // containers on it are about to go
+    g_GCOwnerStackTop = nullptr;
 
     GCObjectTable& t = g_GCTable;
     int32_t count = 0;

@@ -22,8 +22,12 @@ uint64_t GC_WriteBarrierCount();
 // is bracketed by a push of the container and a pop of 1.
 void GCOwnerStack_Push(QZObjectBase* object);
 void GCOwnerStack_Pop(int32_t n);
-QZObjectBase* GCOwnerStack_Top();
 int32_t GCOwnerStack_Depth();
+// The entry on top of the owner stack, null when it is empty. Kept beside the stack by push and
+// pop so that the copy of an array value, which reports to the barrier only when there is a
+// container, can tell with one load.
+extern QZObjectBase* g_GCOwnerStackTop;
+inline QZObjectBase* GCOwnerStack_Top() { return g_GCOwnerStackTop; }
 
 // Pushes a container for the length of a scope (also left by an exception).
 class GCOwnerScope {

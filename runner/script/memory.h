@@ -15,8 +15,10 @@
 // "MemoryManagerMutex".
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 class CBucketBase;
 
@@ -62,6 +64,21 @@ struct MemoryManager {
     // Realloc copies); 0 for null and for blocks the manager did not make. Growing storage asks
     // this to tell whether it must move at all.
     static size_t BlockSize(const void* block);
+    // BlockSize of a block this manager made and that holds at least atLeast bytes. Such a block
+    // larger than the small pools serve, and not aligned as the 16 KB pool's elements are, is a
+    // heap block (or an aligned one) whose header tells its size: LargeBlockSize reads it inline,
+    // without the pool lookup, and gives 0 when it cannot tell that way. Growing storage asks at
+    // every append.
+    static size_t BlockSizeAtLeast(const void* block, size_t atLeast);
+    static size_t LargeBlockSize(const void* block, size_t atLeast);
+    // The size recorded in a guarded heap block's header, or 0 when its guard words are missing.
+    // Only for a block known not to be a pool element (the bytes before one are its neighbour's).
+    static size_t HeapBlockSize(const void* block);
+
+    static constexpr size_t kLargestSmallPoolSize = 512;
+    static constexpr size_t kLargePoolSize = 16384;  // its elements are aligned to this
+    static constexpr uint32_t kHeapGuardLow = 0xdeadc0de;
+    static constexpr uint32_t kHeapGuardHigh = 0xbaadb00b;
     static void RegisterPoolPage(void* start, void* lastByte);
 
     // The block's stripe lock (one of 32 recursive "MemoryManagerReallocMutex").
@@ -103,6 +120,29 @@ struct MemoryManager {
     static bool SetPoolsEnabled(bool enabled);
     static bool PoolsEnabled();
 };
+
+inline size_t MemoryManager::HeapBlockSize(const void* block) {
+    const auto* p = static_cast<const unsigned char*>(block);
+    // Header words are written little-endian.
+    auto word = [p](int offset) {
+        uint32_t w;
+        std::memcpy(&w, p + offset, sizeof w);
+        if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap32(w);
+        return w;
+    };
+    if (word(-16) != kHeapGuardHigh || word(-20) != kHeapGuardLow) return 0;
+    return size_t(word(-24)) | size_t(uint64_t(word(-12)) << 32);
+}
+
+inline size_t MemoryManager::LargeBlockSize(const void* block, size_t atLeast) {
+    if (atLeast <= kLargestSmallPoolSize || reinterpret_cast<uintptr_t>(block) % kLargePoolSize == 0) return 0;
+    return HeapBlockSize(block);
+}
+
+inline size_t MemoryManager::BlockSizeAtLeast(const void* block, size_t atLeast) {
+    if (size_t size = LargeBlockSize(block, atLeast)) return size;
+    return BlockSize(block);
+}
 
 // The value-cell pool's free bytes. Defined weak (0) here; the value-cell pool's own definition
 // replaces it.

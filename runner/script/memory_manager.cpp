@@ -41,8 +41,8 @@ constexpr bool kSanitizerBuild = false;
 namespace {
 
 constexpr size_t kHeaderSize = 32;
-constexpr uint32_t kGuardLow = 0xdeadc0de;
-constexpr uint32_t kGuardHigh = 0xbaadb00b;
+constexpr uint32_t kGuardLow = MemoryManager::kHeapGuardLow;
+constexpr uint32_t kGuardHigh = MemoryManager::kHeapGuardHigh;
 constexpr uint32_t kAlignMarker = 0x1234abcd;
 constexpr uint32_t kDistanceFlag = 0x80000000u;
 constexpr const char* kOwnPath = "Platform/MemoryManager";
@@ -80,6 +80,13 @@ struct PageTable {
 };
 std::atomic<PageTable*> g_pageTable{nullptr};
 
+// A page found by a lookup: (start, last byte] holds its elements.
+struct PageHint {
+    uintptr_t start;
+    uintptr_t last;
+    CBucketBase* pool;
+};
+
 PageTable* NewPageTable(int32_t capacity) {
     auto* table = static_cast<PageTable*>(std::malloc(sizeof(PageTable) + sizeof(uintptr_t) * 2 * size_t(capacity)));
     if (!table) return nullptr;
@@ -103,6 +110,34 @@ const std::thread::id g_startThread = std::this_thread::get_id();
 bool StartThreadIsMain() { return std::this_thread::get_id() == g_startThread; }
 std::atomic<bool (*)()> g_isMainThread{&StartThreadIsMain};
 
+// The stash thread: the thread that turned the pools on (the main thread, which runs the game's
+// code and makes and drops most small blocks). Its frees of pool elements go to the pool's stash
+// and its small allocations take from there first, with no lock: a lock costs more than the rest
+// of a small allocation. Every other thread, and this one when a stash is empty or full, goes
+// through the locks as before. Stashed elements count as free, so the statistics are unchanged;
+// the stashes go back onto the free lists when the thread ends.
+std::atomic<uintptr_t> g_stashThread{0};
+
+// An address unique to each running thread.
+inline uintptr_t ThisThread() {
+    static thread_local char tag;
+    return reinterpret_cast<uintptr_t>(&tag);
+}
+
+inline bool OnStashThread() { return g_stashThread.load(std::memory_order_relaxed) == ThisThread(); }
+
+void FlushStashes();
+
+// Gives the stash thread's elements back when it ends.
+struct StashFlusher {
+    ~StashFlusher() {
+        if (!OnStashThread()) return;
+        g_stashThread.store(0, std::memory_order_relaxed);
+        FlushStashes();
+    }
+};
+thread_local StashFlusher t_stashFlusher;
+
 std::atomic<Mutex*> g_stripes{nullptr};
 std::atomic<ValueStackPool*> g_valueStackPool{nullptr};
 
@@ -112,8 +147,8 @@ Mutex& ManagerMutex() {
 }
 
 int PoolIndex(size_t size) {
-    if (size == 16384) return 7;
-    if (size == 0 || size > 512) return -1;
+    if (size == MemoryManager::kLargePoolSize) return 7;
+    if (size == 0 || size > MemoryManager::kLargestSmallPoolSize) return -1;
     if (size <= 8) return 0;
     return int(std::bit_width(size - 1)) - 3;
 }
@@ -270,6 +305,11 @@ void ReportAllocationFailure(size_t size) {
     handler(text, 1);
 }
 
+void FlushStashes() {
+    if (!g_poolsReady.load(std::memory_order_acquire)) return;
+    for (CBucketBase* pool : g_pools) pool->FlushStash();
+}
+
 }  // namespace
 
 [[gnu::weak]] int64_t RValuePool_FreeBytes() { return 0; }
@@ -294,6 +334,8 @@ int64_t BucketPools_FreeBytes() {
 void MemoryManager::Init() {
     ManagerMutex();
     g_poolsEnabled.store(!kSanitizerBuild, std::memory_order_relaxed);
+    uintptr_t none = 0;
+    if (g_stashThread.compare_exchange_strong(none, ThisThread())) (void)&t_stashFlusher;  // armed for this thread's end
 }
 
 bool MemoryManager::SetPoolsEnabled(bool enabled) { return g_poolsEnabled.exchange(enabled); }
@@ -326,7 +368,11 @@ void* MemoryManager::AllocFromPool(size_t size, bool clear) {
     if (!g_poolsEnabled.load(std::memory_order_relaxed)) return nullptr;
     if (!g_poolsReady.load(std::memory_order_acquire)) InitPools();
     int index = PoolIndex(size);
-    return index < 0 ? nullptr : g_pools[index]->Alloc(clear);
+    if (index < 0) return nullptr;
+    CBucketBase* pool = g_pools[index];
+    if (OnStashThread())
+        if (void* element = pool->TakeStashed(clear)) return element;
+    return pool->Alloc(clear);
 }
 
 void* MemoryManager::AllocAligned(size_t size, size_t alignment, const char* path, int line, bool clear) {
@@ -371,9 +417,11 @@ void* MemoryManager::Realloc(void* block, size_t size, const char* path, int lin
         Free(block);
         return nullptr;
     }
-    void* fresh = Alloc(size, path, line, true);
+    // Cleared beyond the old bytes only: the rest is copied over at once.
+    void* fresh = Alloc(size, path, line, false);
     if (!fresh) return nullptr;
     std::memcpy(fresh, block, std::min(size, oldSize));
+    if (size > oldSize) std::memset(static_cast<char*>(fresh) + oldSize, 0, size - oldSize);
     Free(block);  // still under the block's stripe: the lock is recursive
     return fresh;
 }
@@ -384,8 +432,10 @@ void MemoryManager::ReallocInPlace(void** block, size_t size, const char* path, 
 
 void MemoryManager::Free(void* block) {
     if (!block) return;
-    MutexLock stripe(StripeOf(block));
+    // The lookup takes no lock, and a block's pool never changes.
     CBucketBase* pool = FindPool(block);
+    if (pool && OnStashThread() && pool->Stash(block)) return;
+    MutexLock stripe(StripeOf(block));
     if (pool && pool->FreeIfOwned(block)) return;
     MutexLock hold(ManagerMutex());
     Probe probe = ProbeBlock(block);
@@ -403,6 +453,10 @@ bool MemoryManager::IsOwnBlock(const void* block) {
 
 CBucketBase* MemoryManager::FindPool(const void* block) {
     auto address = reinterpret_cast<uintptr_t>(block);
+    // The page of this thread's last lookup that found one: blocks freed one after another often
+    // share a page, and a page, once entered, stays with its pool until the process ends.
+    static thread_local PageHint hint = {0, 0, nullptr};
+    if (address > hint.start && address <= hint.last) return hint.pool;
     const PageTable* table = g_pageTable.load(std::memory_order_acquire);
     if (!table) return nullptr;
     const size_t n = 2 * size_t(table->count);
@@ -422,6 +476,7 @@ CBucketBase* MemoryManager::FindPool(const void* block) {
     if ((at - begin) % 2 == 0) return nullptr;
     CBucketBase* pool;
     std::memcpy(&pool, reinterpret_cast<const char*>(at[-1]) + sizeof(void*), sizeof pool);
+    hint = {at[-1], at[0], pool};
     return pool;
 }
 

@@ -28,6 +28,11 @@ void SetIndexError(int32_t index, int32_t length) {
     g_ArrayIndexError = {true, index, 0, length, -1};
 }
 
+// The bytes the storage block can hold (it holds length elements at least).
+size_t StorageRoom(const RefArray* array) {
+    return MemoryManager::BlockSizeAtLeast(array->elements, size_t(array->length) * sizeof(RValue));
+}
+
 // Whether growing to index + 1 elements is representable: the length is an int32.
 bool CanGrowTo(int32_t index) { return index >= 0 && index < INT32_MAX; }
 
@@ -172,7 +177,7 @@ void RefArray_Resize(RefArray* array, int32_t n) {
         }
         // The block is kept while it is at most twice what is needed, so that a run of removals
         // does not move it each time; an empty array holds no storage.
-        if (n > 0 && MemoryManager::BlockSize(array->elements) / 2 <= need) {
+        if (n > 0 && StorageRoom(array) / 2 <= need) {
             array->length = n;
             return;
         }
@@ -183,7 +188,7 @@ void RefArray_Resize(RefArray* array, int32_t n) {
         array->length = n;
         return;
     }
-    const size_t room = MemoryManager::BlockSize(array->elements);
+    const size_t room = StorageRoom(array);
     if (room < need) {
         // A first block is made to measure (arrays made at a known size stay that size); a block
         // outgrown is replaced by one half as large again, so appends move it only now and then.
@@ -214,6 +219,18 @@ RValue* RValue_GetArrayElement(const RValue* value, int32_t index) {
 }
 
 RValue* RValue_MakeArrayWritableSlow(RValue* value, int32_t index) {
+    // An append by the owning context while the storage has room: the element past the end
+    // becomes the number 0 and the length grows by one, with no resize.
+    if (value->Kind() == VALUE_ARRAY && value->arr) {
+        RefArray* a = value->arr;
+        if (a->owner == g_CurrentArrayOwner && !a->IsImmutable() && index == a->length && CanGrowTo(index) &&
+            size_t(index + 1) * sizeof(RValue) <= StorageRoom(a)) {
+            RValue* element = &a->elements[index];
+            element->InitReal(0);
+            a->length = index + 1;
+            return element;
+        }
+    }
     RefArray* a;
     if (value->Kind() != VALUE_ARRAY || !value->arr) {
         a = ReplaceWithNewArray(value);
@@ -299,7 +316,8 @@ int32_t RValue_SetElementOrProperty(RValue* target, const RValue* source, QZObje
         target->Free();
         target->InitUndefined();
         target->CopyInto(aside);
-        return target->arr ? target->arr->length : 0;
+        // The target now holds whatever the source was, not necessarily an array.
+        return target->Kind() == VALUE_ARRAY && target->arr ? target->arr->length : 0;
     }
 
     // Storing a value into its own element: keep it alive while the target turns into an array.

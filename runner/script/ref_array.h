@@ -21,7 +21,22 @@ struct RefArray {
     bool IsImmutable() const { return flags & FLAG_IMMUTABLE; }
 };
 
+#include "runner/script/gc.h"
+#include "runner/script/memory.h"
 #include "runner/script/rvalue.h"
+
+// The write-barrier report of a copied array value, against a container that is not null.
+void RefArray_ReportCopy(QZObjectBase* container, RefArray* array);
+
+// Taking a reference to an array: the count rises, an array without an owner takes the current
+// one, and the array's holder is reported to the barrier with the container on top of the owner
+// stack. The barrier records nothing without a container, so the call is skipped when the stack
+// is empty.
+inline void RefArray_AddRefInline(RefArray* array) {
+    ++array->count;
+    if (!array->owner) array->owner = g_CurrentArrayOwner;
+    if (QZObjectBase* container = GCOwnerStack_Top()) RefArray_ReportCopy(container, array);
+}
 
 // Releasing an array value: the count drops, and an array without an owner takes the current one.
 inline void RefArray_ReleaseInline(RefArray* array) {
@@ -77,14 +92,31 @@ RValue* RValue_MakeArrayWritableSlow(RValue* value, int32_t index);
 RValue* RValue_ArrayElementSlow(RValue* value, int32_t index);
 
 // A compiled write: the element to store into, made writable (a new array, a private copy of a
-// shared one, grown to index + 1). Inline for the common case, a write in range by the owning
-// context or through the only reference; the rest goes out of line.
+// shared one, grown to index + 1). Inline for the common cases: a write in range by the owning
+// context or through the only reference, and an append by the owning context into room that large
+// storage already has; the rest goes out of line. The record's fields are read once, up front, and
+// the usual case is decided without a branch per field.
 inline RValue* RValue_MakeArrayWritable(RValue* value, int32_t index) {
-    if (value->Kind() == VALUE_ARRAY && value->arr) {
-        RefArray* a = value->arr;
-        const bool inPlace = a->owner == g_CurrentArrayOwner ||
-                             (a->owner && (a->count == 1 || !g_CopyOnWriteEnabled));
-        if (inPlace && !a->IsImmutable() && uint32_t(index) < uint32_t(a->length)) return &a->elements[index];
+    // Kind words with upper bits set are left to the slow path, which masks them.
+    if (value->kind == VALUE_ARRAY) [[likely]] {
+        if (RefArray* const a = value->arr) [[likely]] {
+            const void* const owner = a->owner;
+            const int32_t length = a->length;
+            const bool isMutable = !(a->flags & RefArray::FLAG_IMMUTABLE);
+            RValue* const elements = a->elements;
+            const bool owned = owner == g_CurrentArrayOwner;
+            const bool inRange = uint32_t(index) < uint32_t(length);
+            if (owned & isMutable & inRange) [[likely]]
+                return elements + index;
+            if (owned && isMutable && index == length && index != INT32_MAX &&
+                (size_t(index) + 1) * sizeof(RValue) <=
+                    MemoryManager::LargeBlockSize(elements, size_t(length) * sizeof(RValue))) {
+                elements[index].InitReal(0);
+                a->length = index + 1;
+                return elements + index;
+            }
+            if (isMutable && inRange && owner && (a->count == 1 || !g_CopyOnWriteEnabled)) return elements + index;
+        }
     }
     return RValue_MakeArrayWritableSlow(value, index);
 }

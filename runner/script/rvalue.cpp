@@ -10,7 +10,7 @@
 const void* g_CurrentArrayOwner = nullptr;
 bool g_CopyOnWriteEnabled = true;
 double g_CompareEpsilon = 0.00001;
-thread_local ScriptTraceFrame* g_ScriptTraceHead = nullptr;
+constinit thread_local ScriptTraceFrame* g_ScriptTraceHead = nullptr;
 
 void RValue_ReleaseRefPayload(RValue* value) {
     switch (value->kind & KIND_MASK) {
@@ -41,11 +41,7 @@ void RValue_TakeRef(RValue* target) {
         if (target->str) target->str->AddRef();
         break;
     case VALUE_ARRAY:
-        if (RefArray* a = target->arr) {
-            ++a->count;
-            if (!a->owner) a->owner = g_CurrentArrayOwner;
-            GC_WriteBarrier(GCOwnerStack_Top(), a->holder);
-        }
+        if (RefArray* a = target->arr) RefArray_AddRefInline(a);
         break;
     case VALUE_OBJECT:
         if (target->obj) GC_WriteBarrier(GCOwnerStack_Top(), target->obj);
@@ -54,6 +50,8 @@ void RValue_TakeRef(RValue* target) {
         break;
     }
 }
+
+void RefArray_ReportCopy(QZObjectBase* container, RefArray* array) { GC_WriteBarrier(container, array->holder); }
 
 void RValue_AssignSlow(RValue* target, const RValue* source) {
     if (target == source) return;
@@ -68,7 +66,7 @@ void RValue_AssignSlow(RValue* target, const RValue* source) {
     target->bits = aside.bits;
     target->flags = aside.flags;
     target->kind = aside.kind;
-    if (Kind_IsRef(target->kind)) RValue_TakeRef(target);
+    if (Kind_IsRef(target->kind)) target->TakeRef();
     if (keepString) RefString::Release(keepString);
 }
 

@@ -92,6 +92,7 @@ void RValue_TakeRef(struct RValue* target);
 // ref_array.h), which this header includes at its end.
 inline void RefString_AddRefInline(RefString* record);
 inline void RefString_ReleaseInline(RefString* record);
+inline void RefArray_AddRefInline(RefArray* array);
 inline void RefArray_ReleaseInline(RefArray* array);
 
 // Kinds whose copy or release does more than move the payload: the reference kinds, and a
@@ -146,11 +147,14 @@ struct RValue {
     // --- references ---
     // Copies the payload (and kind) of a reference-kind source and takes a reference.
     void CopyRefPayload(const RValue& src) { bits = src.bits; kind = src.kind; flags = src.flags; TakeRef(); }
-    // Takes the reference of this value's payload: strings inline, arrays and objects (which
-    // report to the collector's write barrier) out of line.
+    // Takes the reference of this value's payload: strings and arrays inline (an array reaches
+    // the collector's write barrier only when there is a container to report), objects out of line.
     void TakeRef() {
-        if ((kind & KIND_MASK) == VALUE_STRING) {
+        const uint32_t k = kind & KIND_MASK;
+        if (k == VALUE_STRING) {
             if (str) RefString_AddRefInline(str);
+        } else if (k == VALUE_ARRAY) {
+            if (arr) RefArray_AddRefInline(arr);
         } else {
             RValue_TakeRef(this);
         }
@@ -296,7 +300,9 @@ struct ScriptTraceFrame {
     void Push(const char* functionName);
     void Pop();
 };
-extern thread_local ScriptTraceFrame* g_ScriptTraceHead;
+// constinit: without it, sanitizer builds emit a null check on the thread-local's address that
+// the linker's relaxation can leave reading stale flags.
+extern constinit thread_local ScriptTraceFrame* g_ScriptTraceHead;
 inline ScriptTraceFrame* ScriptTraceFrame::Head() { return g_ScriptTraceHead; }
 inline void ScriptTraceFrame::Push(const char* functionName) {
     prev = g_ScriptTraceHead; name = functionName; line = 0; g_ScriptTraceHead = this;

@@ -107,6 +107,20 @@ TEST_F(RefArrayTest, WritingIntoANonArrayValueMakesItAnArray) {
     EXPECT_EQ(Numbers(s.arr), (std::vector<double>{0, 4}));
 }
 
+TEST_F(RefArrayTest, StoringAWholeValueOverAnArrayReplacesIt) {
+    // hp[1] = 7; hp = 5;  and  hp = "text": the cell stops being an array.
+    for (bool text : {false, true}) {
+        RValue hp = MakeArray({0, 7});
+        RValue source;
+        if (text) RValue_InitString(&source, "text");
+        else source.InitReal(5);
+        EXPECT_EQ(RValue_SetElementOrProperty(&hp, &source, nullptr, ARRAY_NO_INDEX), 0);
+        EXPECT_EQ(hp.Kind(), source.Kind());
+        hp.Free();
+        source.Free();
+    }
+}
+
 TEST_F(RefArrayTest, ShrinkingReleasesTheDroppedElements) {
     RValue text;
     RValue_InitString(&text, "t");
