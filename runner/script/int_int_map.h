@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "runner/script/robin_hood_table.h"
+
 class IntIntMap {
 public:
     struct Entry {
@@ -29,23 +31,14 @@ public:
     // False when the key is absent.
     bool Remove(int32_t key);
 
-    int32_t Count() const { return used_; }
-    int32_t Capacity() const { return capacity_; }
+    int32_t Count() const { return table_.Count(); }
+    int32_t Capacity() const { return table_.Capacity(); }
 
     // (1 - key x 0x61C8864F) mod 2^32 with the top bit cleared; 0 becomes 1.
     static int32_t Hash(int32_t key);
 
 private:
-    int32_t ProbeDistance(int32_t index, int32_t hash) const {
-        return (capacity_ + index - (hash & mask_)) & mask_;
-    }
     int32_t FindIndex(int32_t key) const;
-    void Grow();
-    void Place(Entry entry);
 
-    int32_t capacity_ = 0;
-    int32_t used_ = 0;
-    int32_t mask_ = 0;
-    int32_t threshold_ = 0;
-    Entry* entries_ = nullptr;
+    RobinHoodTable<Entry> table_;
 };

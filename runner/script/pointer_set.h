@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "runner/script/robin_hood_table.h"
+
 class PointerSet {
 public:
     struct Entry {
@@ -36,33 +38,25 @@ public:
     // (4 and 8 for the object container, 16 and 16 for remembered sets.)
     void Shrink(int32_t loadDivisor = 4, int32_t minCapacity = 8);
 
-    int32_t Count() const { return used_; }
-    int32_t Capacity() const { return capacity_; }
-    const Entry* Entries() const { return entries_; }
+    int32_t Count() const { return table_.Count(); }
+    int32_t Capacity() const { return table_.Capacity(); }
+    const Entry* Entries() const { return table_.Entries(); }
 
     EntryRoutine onReplaceOrRemove = nullptr;
 
     // Visits the value of every entry. The set must not change during the walk.
     template <class Fn>
     void ForEach(Fn fn) const {
-        for (int32_t i = 0; i < capacity_; ++i)
-            if (entries_[i].hash != 0) fn(entries_[i].value);
+        const Entry* entries = table_.Entries();
+        for (int32_t i = 0; i < table_.Capacity(); ++i)
+            if (entries[i].hash != 0) fn(entries[i].value);
     }
 
     // ((key >> 6) x 7 + 1) with the top bit cleared; 0 becomes 1.
     static int32_t Hash(const void* key);
 
 private:
-    int32_t ProbeDistance(int32_t index, int32_t hash) const {
-        return (capacity_ + index - (hash & mask_)) & mask_;
-    }
     int32_t FindIndex(const void* key) const;
-    void Rebuild(int32_t capacity);
-    void Place(Entry entry);
 
-    int32_t capacity_ = 0;
-    int32_t used_ = 0;
-    int32_t mask_ = 0;
-    int32_t threshold_ = 0;
-    Entry* entries_ = nullptr;
+    RobinHoodTable<Entry> table_;
 };

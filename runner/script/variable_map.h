@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "runner/script/robin_hood_table.h"
+
 struct RValue;
 
 class VariableMap {
@@ -28,26 +30,17 @@ public:
     // Empties every entry and keeps the capacity.
     void Clear();
 
-    int32_t Count() const { return used_; }
-    int32_t Capacity() const { return capacity_; }
-    int32_t Threshold() const { return threshold_; }
+    int32_t Count() const { return table_.Count(); }
+    int32_t Capacity() const { return table_.Capacity(); }
+    int32_t Threshold() const { return table_.Threshold(); }
     // The entry array, Capacity() entries; empty ones have hash 0.
-    const Entry* Entries() const { return entries_; }
+    const Entry* Entries() const { return table_.Entries(); }
 
     // (id + 1) with the top bit cleared; 0 becomes 1.
     static int32_t Hash(int32_t id);
 
 private:
-    int32_t ProbeDistance(int32_t index, int32_t hash) const {
-        return (capacity_ + index - (hash & mask_)) & mask_;
-    }
     int32_t FindIndex(int32_t id) const;
-    void Grow();
-    void Place(Entry entry);
 
-    int32_t capacity_ = 0;
-    int32_t used_ = 0;
-    int32_t mask_ = 0;
-    int32_t threshold_ = 0;
-    Entry* entries_ = nullptr;
+    RobinHoodTable<Entry> table_;
 };

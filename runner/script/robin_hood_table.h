@@ -1,0 +1,140 @@
+// The probing shared by the runtime's hash tables: open addressing with linear probing and Robin
+// Hood ordering, power-of-two capacity, doubling above 0.6 load. An entry type has an int32
+// `hash` field (0: empty; stored hashes have the top bit clear) and is empty when all zero.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+
+#include "runner/script/memory.h"
+
+// A stored hash: the top bit cleared, and 0 (which means "empty") moved to 1 so that such a key
+// can still be found.
+inline int32_t RobinHood_StoredHash(uint32_t raw) {
+    uint32_t h = raw & 0x7fffffffu;
+    return h == 0 ? 1 : int32_t(h);
+}
+
+template <class Entry>
+class RobinHoodTable {
+public:
+    RobinHoodTable() = default;
+    ~RobinHoodTable() { Mem_Free(entries_); }
+    RobinHoodTable(const RobinHoodTable&) = delete;
+    RobinHoodTable& operator=(const RobinHoodTable&) = delete;
+
+    // Empty, with the smallest power of two at least capacity (and at least minimum, at least 8).
+    void Reset(int32_t capacity, int32_t minimum = 8) {
+        Mem_Free(entries_);
+        entries_ = nullptr;
+        SetCapacity(CapacityFor(capacity, minimum));
+        used_ = 0;
+        entries_ = NewEntries(capacity_);
+    }
+
+    static int32_t CapacityFor(int32_t n, int32_t minimum = 8) {
+        int32_t capacity = minimum < 8 ? 8 : minimum;
+        while (capacity < n && capacity < (1 << 30)) capacity *= 2;
+        return capacity;
+    }
+
+    // The index of the entry with this stored hash that matches, or -1. A match needs both the
+    // hash and the key: keys can share a hash.
+    template <class Matches>
+    int32_t FindIndex(int32_t hash, Matches matches) const {
+        int32_t index = hash & mask_;
+        for (int32_t walked = 0; walked < capacity_; ++walked) {
+            const Entry& entry = entries_[index];
+            if (entry.hash == 0 || walked > ProbeDistance(index, entry.hash)) return -1;
+            if (entry.hash == hash && matches(entry)) return index;
+            index = (index + 1) & mask_;
+        }
+        return -1;
+    }
+
+    // Grows first when the load is over the threshold (the insert's own rule).
+    void GrowIfFull() {
+        if (used_ > threshold_) Rebuild(capacity_ * 2);
+    }
+
+    // Stores an entry whose key is known to be absent, displacing residents nearer their home.
+    void Add(Entry entry) {
+        Place(entry);
+        ++used_;
+    }
+
+    // Empties the entry at index, pulling the following run back one place so no probe chain
+    // is broken.
+    void RemoveAt(int32_t index) {
+        for (;;) {
+            int32_t next = (index + 1) & mask_;
+            const Entry& follower = entries_[next];
+            if (follower.hash == 0 || ProbeDistance(next, follower.hash) == 0) break;
+            entries_[index] = follower;
+            index = next;
+        }
+        entries_[index] = Entry{};
+        --used_;
+    }
+
+    // Re-inserts every entry into a fresh array of the given capacity.
+    void Rebuild(int32_t capacity) {
+        Entry* old = entries_;
+        int32_t oldCapacity = capacity_;
+        SetCapacity(capacity);
+        entries_ = NewEntries(capacity_);
+        for (int32_t i = 0; i < oldCapacity; ++i)
+            if (old[i].hash != 0) Place(old[i]);
+        Mem_Free(old);
+    }
+
+    void Clear() {
+        for (int32_t i = 0; i < capacity_; ++i) entries_[i] = Entry{};
+        used_ = 0;
+    }
+
+    int32_t Capacity() const { return capacity_; }
+    int32_t Count() const { return used_; }
+    int32_t Threshold() const { return threshold_; }
+    Entry* Entries() const { return entries_; }
+    Entry& At(int32_t index) const { return entries_[index]; }
+
+private:
+    static Entry* NewEntries(int32_t capacity) {
+        return static_cast<Entry*>(MemoryManager::Alloc(sizeof(Entry) * size_t(capacity), __FILE__, __LINE__, true));
+    }
+
+    void SetCapacity(int32_t capacity) {
+        capacity_ = capacity;
+        mask_ = capacity - 1;
+        threshold_ = int32_t(capacity * 0.6);
+    }
+
+    int32_t ProbeDistance(int32_t index, int32_t hash) const { return (capacity_ + index - (hash & mask_)) & mask_; }
+
+    void Place(Entry entry) {
+        int32_t index = entry.hash & mask_;
+        int32_t walked = 0;
+        for (;;) {
+            Entry& resident = entries_[index];
+            if (resident.hash == 0) {
+                resident = entry;
+                return;
+            }
+            int32_t residentDistance = ProbeDistance(index, resident.hash);
+            if (residentDistance < walked) {
+                std::swap(resident, entry);
+                walked = residentDistance;
+            }
+            index = (index + 1) & mask_;
+            ++walked;
+        }
+    }
+
+    // The header, in the order the tables keep it.
+    int32_t capacity_ = 0;
+    int32_t used_ = 0;
+    int32_t mask_ = 0;
+    int32_t threshold_ = 0;
+    Entry* entries_ = nullptr;
+};
