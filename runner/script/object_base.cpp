@@ -31,8 +31,6 @@ std::vector<QZObjectBase**>& PrototypeHolders() {
     return *holders;
 }
 
-QZObjectBase* g_objectPrototype = nullptr;
-
 bool HoldsObject(const RValue& cell) {
     uint32_t kind = cell.Kind();
     return (kind == VALUE_OBJECT || kind == VALUE_ACCESSOR) && cell.obj;
@@ -443,21 +441,6 @@ void QZObjectBase::RemoveWeakRef(CWeakRef* reference) {
 void RunnerPrototype_RegisterHolder(QZObjectBase** holder) {
     auto& holders = PrototypeHolders();
     if (std::find(holders.begin(), holders.end(), holder) == holders.end()) holders.push_back(holder);
-}
-
-QZObjectBase* ObjectPrototype_Get() {
-    if (!g_objectPrototype) {
-        // The least the runner classes need; the object protocol gives it its members.
-        QZObjectBase* prototype = QZObjectBase::Alloc(0, VALUE_UNSET, OBJECT_KIND_PROTOTYPE);
-        prototype->className = "Object";
-        prototype->getOwnProperty = g_DefaultPropertyHooks.getOwnProperty;
-        prototype->deleteProperty = g_DefaultPropertyHooks.deleteProperty;
-        prototype->defineProperty = g_DefaultPropertyHooks.defineProperty;
-        ObjectContainer_Add(prototype);
-        RunnerPrototype_RegisterHolder(&g_objectPrototype);
-        g_objectPrototype = prototype;
-    }
-    return g_objectPrototype;
 }
 
 void QZObjectBase::InitNativeClass(QZObjectBase** prototypeHolder, const char* name,
