@@ -448,6 +448,20 @@ void Render(TextOut& out, const RValue& value) {
 }
 }
 
+RenderingScope::RenderingScope(const void* container) : container_(container) {
+    if (t_renderDepth == 0) t_renderPath.Clear();
+    if (!t_renderPath.Contains(container)) {
+        position_ = t_renderPath.Add(container);
+        added_ = true;
+    }
+    ++t_renderDepth;
+}
+
+RenderingScope::~RenderingScope() {
+    --t_renderDepth;
+    if (added_) t_renderPath.Remove(container_, position_);
+}
+
 void RValue_ToString(char*& position, char*& start, int32_t& capacity, const RValue& value) {
     if (t_renderDepth == 0) t_renderPath.Clear();
     TextOut out(position, start, capacity);

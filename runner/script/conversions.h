@@ -1,6 +1,7 @@
 // Value conversions of the runtime and the argument reads of built-ins.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include "runner/script/rvalue.h"
 
@@ -46,6 +47,22 @@ int32_t Arg_GetRefBounded(RValue* args, int32_t n, uint32_t wantedType, int32_t 
 int32_t Arg_GetRefChecked(RValue* args, int32_t n, uint32_t wantedType, bool (*valid)(int32_t),
                           bool quiet);
 void Builtin_RequireInstance(QZObjectBase* self);
+
+// Puts a struct on the rendering path of RValue_ToString (unless it is there already) and raises
+// the nesting depth for the length of a scope: a struct's default text built outside a rendering
+// (a direct "toString" call) then renders like one inside it, and a member that refers back to
+// the struct renders as the recursion warning.
+class RenderingScope {
+public:
+    explicit RenderingScope(const void* container);
+    ~RenderingScope();
+    RenderingScope(const RenderingScope&) = delete;
+    RenderingScope& operator=(const RenderingScope&) = delete;
+private:
+    const void* container_;
+    size_t position_ = 0;
+    bool added_ = false;
+};
 
 // --- seams for the object protocol (null until it lands) ---
 // The number of a struct or instance value (null: NaN).

@@ -17,10 +17,12 @@ QZObjectBase* MethodPrototype_Get() {
         prototype->getOwnProperty = g_DefaultPropertyHooks.getOwnProperty;
         prototype->deleteProperty = g_DefaultPropertyHooks.deleteProperty;
         prototype->defineProperty = g_DefaultPropertyHooks.defineProperty;
-        if (g_MethodPrototypeInitHook) g_MethodPrototypeInitHook(prototype);
         ObjectContainer_Add(prototype);
         RunnerPrototype_RegisterHolder(&g_methodPrototype);
+        // Stored before its members are made: the "toString" runner function is itself a method,
+        // whose construction asks for this prototype.
         g_methodPrototype = prototype;
+        if (g_MethodPrototypeInitHook) g_MethodPrototypeInitHook(prototype);
     }
     return g_methodPrototype;
 }

@@ -28,6 +28,9 @@ public:
     NativeRoutine callHook = nullptr;          // runner function objects
     NativeRoutine constructHook = nullptr;
     const char* name = nullptr;
+    // Runner function objects: the instanceof test (0 no, 1 yes, 2 the function has no prototype
+    // object); null for every other method.
+    int32_t (*hasInstanceHook)(QZObjectBase* function, const RValue& value) = nullptr;
 };
 
 // The shared prototype of every method (class "[[Method]]", kind 29), made on first use and

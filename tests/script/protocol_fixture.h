@@ -1,0 +1,91 @@
+// Shared set-up of the object-protocol tests: the entry-point fixture with the protocol's seams
+// installed (and put back afterwards), and small compiled functions to use as methods.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <string>
+
+#include "entry_fixture.h"
+#include "runner/script/js_protocol.h"
+#include "runner/script/object_container.h"
+
+namespace protocol_test {
+
+using namespace entry_test;
+
+inline RValue Bool(bool b) { RValue v; v.InitBool(b); return v; }
+inline RValue Null() { RValue v; v.InitNull(); return v; }
+inline RValue I64(int64_t i) { RValue v; v.InitInt64(i); return v; }
+// A value of a kind that carries no payload the tests care about (array, ptr, vec3 ...).
+inline RValue OfKind(uint32_t kind) { RValue v; v.InitUndefined(); v.kind = kind; return v; }
+
+inline std::string Text(const RValue& v) {
+    const char* text = RValue_StringText(v);
+    return text ? text : "<no text>";
+}
+
+// Either both NaN or the same number.
+inline bool SameNumber(double a, double b) { return (std::isnan(a) && std::isnan(b)) || a == b; }
+
+// Every seam Protocol_Install fills, so a test leaves them as it found them.
+struct SavedProtocolSeams {
+    DefaultPropertyHooks hooks = g_DefaultPropertyHooks;
+    double (*structToNumber)(QZObjectBase*) = g_StructToNumberHook;
+    bool (*structToString)(QZObjectBase*, RValue*) = g_StructToStringHook;
+    bool (*callableFromIndex)(const RValue&, RValue*) = g_CallableFromIndexHook;
+    void (*exceptionPrototypeInit)(QZObjectBase*) = g_ExceptionPrototypeInitHook;
+    FunctionRegistrar internalRegistrar = g_Registrar_Internal;
+
+    void Restore() const {
+        g_DefaultPropertyHooks = hooks;
+        g_StructToNumberHook = structToNumber;
+        g_StructToStringHook = structToString;
+        g_CallableFromIndexHook = callableFromIndex;
+        g_ExceptionPrototypeInitHook = exceptionPrototypeInit;
+        g_Registrar_Internal = internalRegistrar;
+    }
+};
+
+class ProtocolFixture : public EntryFixture {
+protected:
+    void SetUp() override {
+        EntryFixture::SetUp();
+        Protocol_Install();
+    }
+    void TearDown() override {
+        EntryFixture::TearDown();
+        seams.Restore();
+    }
+
+    // A struct made by the protocol ("Object" prototype, default hooks).
+    static QZObjectBase* NewObject() {
+        Temp t;
+        JS_NewObject(&t.v);
+        return t.v.obj;
+    }
+    // A method value for a compiled function (unbound).
+    static QZObjectBase* NewMethod(ScriptFunction function) {
+        Temp t;
+        Method_Make(&t.v, function, nullptr);
+        return t.v.obj;
+    }
+    // Stores a member with attribute flags through the default define hook.
+    // (The define takes its own reference; the caller keeps its value.)
+    static void Define(QZObjectBase* o, const char* name, const RValue& value, uint32_t attributeFlags) {
+        RValue view = value;
+        view.flags = attributeFlags;
+        ASSERT_EQ(JS_DefineOwnPropertyDefault(o, name, &view, false), 1);
+    }
+    // The own cell of a member, or null.
+    static RValue* Cell(QZObjectBase* o, const char* name) {
+        const int32_t id = Variable_FindId(name);
+        return id < 0 ? nullptr : o->FindVariable(id);
+    }
+
+    SavedProtocolSeams seams;
+};
+
+}  // namespace protocol_test
