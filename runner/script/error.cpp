@@ -242,6 +242,7 @@ bool Error_ShowDialog(const char* text, bool allowIgnore) {
 
 bool Script_ErrorsSuppressed() { return t_suppressed || g_suppressedForGood; }
 bool Script_ErrorRaised() { return t_raised; }
+void Script_ClearErrorRaised() { t_raised = false; }
 const char* Script_LastErrorText() { return t_lastText.c_str(); }
 
 ScriptErrorSuppressor::ScriptErrorSuppressor() : saved_(t_suppressed) {

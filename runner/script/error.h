@@ -64,6 +64,8 @@ std::string Error_DialogText(const char* text);
 // While errors are suppressed: whether any was raised, and the last text.
 bool Script_ErrorsSuppressed();
 bool Script_ErrorRaised();
+// Forgets that an error was raised while suppressed (each code run starts clean).
+void Script_ClearErrorRaised();
 // The message of the last error raised while suppressed, or the last text Error_Show showed.
 const char* Script_LastErrorText();
 

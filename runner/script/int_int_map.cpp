@@ -1,12 +1,14 @@
 #include "runner/script/int_int_map.h"
 
+#include "runner/script/hash_key.h"
+
 IntIntMap::IntIntMap(int32_t capacity) { Init(capacity); }
 
 IntIntMap::~IntIntMap() = default;
 
 void IntIntMap::Init(int32_t capacity) { table_.Reset(capacity); }
 
-int32_t IntIntMap::Hash(int32_t key) { return RobinHood_StoredHash(1u - uint32_t(key) * 0x61C8864Fu); }
+int32_t IntIntMap::Hash(int32_t key) { return RobinHood_StoredHash(Hash_IntKey(key)); }
 
 int32_t IntIntMap::FindIndex(int32_t key) const {
     return table_.FindIndex(Hash(key), [key](const Entry& e) { return e.key == key; });

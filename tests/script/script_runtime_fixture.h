@@ -1,0 +1,164 @@
+// A clean script runtime for the code-entry and script-table tests: an empty compiled-code
+// registry, fresh name tables, the runtime's own seams installed, and every table emptied again
+// afterwards.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "gc_fixture.h"
+#include "runner/script/code.h"
+#include "runner/script/compiled_code.h"
+#include "runner/script/console.h"
+#include "runner/script/conversions.h"
+#include "runner/script/entry_points.h"
+#include "runner/script/error.h"
+#include "runner/script/function_registry.h"
+#include "runner/script/runtime_init.h"
+#include "runner/script/script.h"
+#include "runner/script/script_ref.h"
+#include "runner/script/variable_registry.h"
+
+namespace script_test {
+
+// Every seam ScriptRuntime_Init fills, so a test leaves them as it found them.
+struct SavedSeams {
+    bool (*scriptExists)(int32_t) = g_ScriptExistsHook;
+    bool (*scriptView)(int32_t, ScriptEntryView*) = g_ScriptViewHook;
+    int32_t (*findByFunction)(ScriptFunction) = g_ScriptFindByFunctionHook;
+    QZObjectBase** (*codeStatic)(int32_t) = g_CodeEntryStaticStructHook;
+    int32_t (*scriptFind)(const char*) = g_ScriptFindHook;
+    void (*nameLink)(int32_t, const char*) = g_ScriptNameLinkHook;
+    void (*prototypeInit)(QZObjectBase*) = g_MethodPrototypeInitHook;
+    void (*verbose)(const char*) = g_VerboseLogHook;
+    double (*structToNumber)(QZObjectBase*) = g_StructToNumberHook;
+    bool (*structToString)(QZObjectBase*, RValue*) = g_StructToStringHook;
+    bool (*callableFromIndex)(const RValue&, RValue*) = g_CallableFromIndexHook;
+    void (*exceptionPrototypeInit)(QZObjectBase*) = g_ExceptionPrototypeInitHook;
+    FunctionRegistrar internalRegistrar = g_Registrar_Internal;
+    DefaultPropertyHooks defaultPropertyHooks = g_DefaultPropertyHooks;
+
+    void Restore() const {
+        g_ScriptExistsHook = scriptExists;
+        g_ScriptViewHook = scriptView;
+        g_ScriptFindByFunctionHook = findByFunction;
+        g_CodeEntryStaticStructHook = codeStatic;
+        g_ScriptFindHook = scriptFind;
+        g_ScriptNameLinkHook = nameLink;
+        g_MethodPrototypeInitHook = prototypeInit;
+        g_VerboseLogHook = verbose;
+        g_StructToNumberHook = structToNumber;
+        g_StructToStringHook = structToString;
+        g_CallableFromIndexHook = callableFromIndex;
+        g_ExceptionPrototypeInitHook = exceptionPrototypeInit;
+        g_Registrar_Internal = internalRegistrar;
+        g_DefaultPropertyHooks = defaultPropertyHooks;
+    }
+};
+
+// What the debug console printed while a test ran.
+inline std::string& ConsoleText() {
+    static std::string text;
+    return text;
+}
+
+class ScriptRuntimeFixture : public GCFixture {
+protected:
+    void SetUp() override {
+        GCFixture::SetUp();
+        g_GlobalObject = global;
+        savedSlotCount = g_StructSlotCount;
+        g_StructSlotCount = 16;
+        ConsoleText().clear();
+        Console_SetLogHook([](const char* text) { ConsoleText() += text; });
+        ResetTables();
+        ScriptRuntime_Init();
+    }
+
+    void TearDown() override {
+        ResetTables();
+        Console_SetLogHook(nullptr);
+        seams.Restore();
+        g_StructSlotCount = savedSlotCount;
+        g_GlobalObject = nullptr;
+        GCFixture::TearDown();
+    }
+
+    // Empties what the tests fill: the script table, global scripts, code table and switches.
+    static void ResetTables() {
+        if (Script_GetCount() > 0 || Code_ListCount() > 0) Script_Free();
+        Script_SetGlobalScripts(nullptr, 0);
+        Code_FreeTable();
+        Script_ResetStaticStructMap();
+        Code_SetPendingErrorText("");
+        g_CompiledCodePresent = false;
+        g_DataFileCodeCount = 0;
+        g_OldExec = false;
+        g_GameEndRequestedHook = nullptr;
+        VM_ExecuteCode = nullptr;
+        g_VMBufferReleaseHook = nullptr;
+        g_WadContainsPointerHook = nullptr;
+        g_CodeLoadBytecodeHook = nullptr;
+    }
+
+    // The text the error path raised (empty when nothing was raised).
+    template <class Fn>
+    static std::string ErrorOf(Fn fn) {
+        try {
+            fn();
+        } catch (const QZZVSException& e) {
+            return e.Message();
+        }
+        return "";
+    }
+
+    SavedSeams seams;
+    CompiledCodeScope registry;
+    VariableTablesScope variables;
+    FunctionTableScope functions;
+    int32_t savedSlotCount = 0;
+};
+
+// The values a fake compiled function saw.
+struct CallRecord {
+    std::string function;
+    QZObjectBase* self = nullptr;
+    QZObjectBase* other = nullptr;
+    int32_t argc = -1;
+    std::vector<double> args;
+    bool scriptShape = false;
+};
+inline std::vector<CallRecord>& Calls() {
+    static std::vector<CallRecord> calls;
+    return calls;
+}
+
+// A fake script function: records the call and answers the sum of its arguments.
+template <const char* Name>
+RValue& FakeScript(QZObjectBase* self, QZObjectBase* other, RValue& result, int32_t argc, RValue** args) {
+    CallRecord call{Name, self, other, argc, {}, true};
+    double sum = 0;
+    for (int32_t i = 0; i < argc; ++i) {
+        call.args.push_back(args[i]->AsReal());
+        sum += args[i]->AsReal();
+    }
+    Calls().push_back(call);
+    result.SetReal(sum);
+    return result;
+}
+
+// A fake event function.
+template <const char* Name>
+void FakeEvent(QZObjectBase* self, QZObjectBase* other) {
+    Calls().push_back(CallRecord{Name, self, other, -1, {}, false});
+}
+
+template <class F>
+CompiledFunction AsCompiled(F function) {
+    return reinterpret_cast<CompiledFunction>(function);
+}
+
+}  // namespace script_test
