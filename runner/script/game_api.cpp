@@ -1,0 +1,271 @@
+// The out-of-line half of the game-code layer: the slow paths of member access, calls by id,
+// `new`, constructors with a parent, and the runtime's operators on values.
+#include "runner/script/game_api.h"
+
+#include <cstring>
+
+#include "runner/script/conversions.h"
+#include "runner/script/error.h"
+#include "runner/script/function_registry.h"
+#include "runner/script/js_protocol.h"
+#include "runner/script/memory.h"
+#include "runner/script/ref_string.h"
+#include "runner/script/script_ref.h"
+
+namespace zvs {
+
+Frame* g_CurrentFrame = nullptr;
+
+namespace {
+
+constexpr size_t kScriptPrefixLength = sizeof("zvs_Script_") - 1;
+
+// Compiled code never surfaces "unset": a member that is not there reads as undefined.
+void UnsetToUndefined(RValue* value) {
+    if (value->Kind() == VALUE_UNSET) value->InitUndefined();
+}
+
+// The caller whose self a call on a value passes as other: the running game function, else the
+// global struct (code run from outside the game, such as a test).
+QZObjectBase* CallerSelf() { return g_CurrentFrame ? g_CurrentFrame->self.ptr : GlobalStruct_Get(); }
+
+// A target as Member keeps it: the value itself when it holds no count (objects have none); a
+// string or an array, which name a target by their number, as that number.
+void KeepTarget(RValue* kept, const RValue& target) {
+    if (target.Kind() == VALUE_STRING || target.Kind() == VALUE_ARRAY) kept->InitInt32(RValue_ToInt32(target));
+    else *kept = target;
+}
+
+}  // namespace
+
+const char* ScriptName::ShortName() const {
+    const char* name = link.name;
+    return std::strncmp(name, "zvs_Script_", kScriptPrefixLength) == 0 ? name + kScriptPrefixLength : name;
+}
+
+// --- arguments and values ---
+
+CallArg::CallArg(const char* text) : p_(&t_) { RValue_InitString(&t_, text); }
+
+Value::Value(const char* text) { RValue_InitString(&v_, text); }
+
+Value::Value(const QZZVSException& thrown) { detail::Copy(&v_, thrown.Value()); }
+
+Value Value::String() const {
+    if (v_.Kind() == VALUE_STRING) return *this;
+    Value text;
+    char* block = RValue_ToNewString(v_);
+    RValue_InitString(&text.Raw(), block ? block : "");
+    Mem_Free(block);
+    return text;
+}
+
+void Throw(const Value& value) { Script_Throw(value.Raw()); }
+
+Value operator+(const Value& a, const Value& b) {
+    Value r;
+    RValue::Add(r.Raw(), a.Raw(), b.Raw());
+    return r;
+}
+Value operator-(const Value& a, const Value& b) {
+    Value r;
+    RValue::Sub(r.Raw(), a.Raw(), b.Raw());
+    return r;
+}
+Value operator*(const Value& a, const Value& b) {
+    Value r;
+    RValue::Mul(r.Raw(), a.Raw(), b.Raw());
+    return r;
+}
+Value operator/(const Value& a, const Value& b) {
+    Value r;
+    RValue::Div(r.Raw(), a.Raw(), b.Raw());
+    return r;
+}
+
+// --- members ---
+
+Member::Member(const RValue& target, int32_t id) : id_(id) { KeepTarget(&target_, target); }
+
+Member Member::operator[](const VarName& name) const { return Get()[name]; }
+
+Member& Member::Add(const Value& v) { return *this = Get() + v; }
+Member& Member::Subtract(const Value& v) { return *this = Get() - v; }
+Member& Member::operator*=(const Value& v) { return *this = Get() * v; }
+Member& Member::operator/=(const Value& v) { return *this = Get() / v; }
+
+namespace detail {
+
+void TakeRef(RValue* value) { value->TakeRef(); }
+void Release(RValue* value) { value->Free(); }
+
+namespace {
+
+// Objects whose member id needs nothing but the variable map: not a built-in of an instance, and
+// no managed object to check.
+bool IsPlainMember(QZObjectBase* object, int32_t id) {
+    return !object->IsInstance() || (id > kLastBuiltinVariableId && !g_ManagedObjectLock.managedObjectsExist);
+}
+
+// A cell that a plain copy reads and writes.
+bool IsPlainCell(const RValue& cell) {
+    const uint32_t kind = cell.Kind();
+    if (kind == VALUE_OBJECT) return !cell.obj || !cell.obj->IsAccessor();
+    return kind != VALUE_ARRAY && kind != VALUE_ACCESSOR && kind != VALUE_UNSET;
+}
+
+// out: uninitialised storage. A missing member, and a target that is gone, read as undefined.
+void ReadSlow(QZObjectBase* object, const RValue& target, int32_t id, bool strict, RValue* out) {
+    out->InitUnset();
+    if (!object) {
+        Variable_GetOnTarget(target, id, ARRAY_NO_INDEX, out, false, false);
+    } else if (strict) {
+        RValue objectValue;
+        objectValue.InitObject(object);
+        Variable_GetOnTarget(objectValue, id, ARRAY_NO_INDEX, out, false, false);
+    } else {
+        Object_GetVariableValue(object, id, ARRAY_NO_INDEX, out, false, false);
+    }
+    UnsetToUndefined(out);
+}
+
+// The instance a call on a target that is not an object runs on.
+QZObjectBase* TargetInstance(const RValue& target) {
+    const int32_t code = target.Kind() == VALUE_INT32 || target.Kind() == VALUE_REF ? int32_t(uint32_t(target.bits))
+                                                                                     : RValue_ToInt32(target);
+    QZObjectBase* caller = CallerSelf();
+    QZObjectBase* callerOther = g_CurrentFrame ? g_CurrentFrame->other.ptr : caller;
+    return Instance_FindByTarget(caller, callerOther, code);
+}
+
+}  // namespace
+
+const RValue* FindPlainCell(QZObjectBase* object, int32_t id) {
+    if (!IsPlainMember(object, id)) return nullptr;
+    for (QZObjectBase* level = object; level; level = level->prototype) {
+        if (const RValue* cell = level->FindVariable(id)) return IsPlainCell(*cell) ? cell : nullptr;
+    }
+    return nullptr;
+}
+
+void ReadMember(QZObjectBase* object, const RValue& target, int32_t id, bool strict, RValue* out) {
+    if (object) {
+        if (const RValue* cell = FindPlainCell(object, id)) {
+            Copy(out, *cell);
+            return;
+        }
+    }
+    ReadSlow(object, target, id, strict, out);
+}
+
+void WriteMember(QZObjectBase* object, const RValue& target, int32_t id, const RValue& value) {
+    if (!object) {
+        Variable_SetOnTarget(target, id, ARRAY_NO_INDEX, &value);
+        return;
+    }
+    // Objects and arrays need the owner stack for the write barrier; the rest is a plain store
+    // into an existing cell.
+    const uint32_t kind = value.Kind();
+    if (kind != VALUE_OBJECT && kind != VALUE_ARRAY && kind != VALUE_ACCESSOR && IsPlainMember(object, id)) {
+        if (RValue* cell = object->FindVariable(id); cell && IsPlainCell(*cell)) {
+            cell->Assign(value);
+            return;
+        }
+    }
+    Object_SetVariable(object, id, ARRAY_NO_INDEX, &value);
+}
+
+void AddToMember(QZObjectBase* object, const RValue& target, int32_t id, bool strict, double delta) {
+    if (object && IsPlainMember(object, id)) {
+        if (RValue* cell = object->FindVariable(id); cell && cell->Kind() == VALUE_REAL) {
+            cell->real += delta;
+            return;
+        }
+    }
+    Value sum;
+    ReadSlow(object, target, id, strict, &sum.Raw());
+    sum.Raw().AddAssignReal(delta);
+    WriteMember(object, target, id, sum.Raw());
+}
+
+Value CallMember(QZObjectBase* object, const RValue& target, int32_t id, bool strict, int32_t argc, RValue** args) {
+    Value result;
+    // Method_Call reads the callee before the method runs, so the member's own cell serves as the
+    // callee even when the method replaces that member.
+    if (object) {
+        if (const RValue* cell = FindPlainCell(object, id)) {
+            // A compiled method is called as Method_Call calls it: on its bound self, else on
+            // the object.
+            if (cell->Kind() == VALUE_OBJECT && cell->obj && cell->obj->IsMethod()) {
+                auto* method = static_cast<CScriptRef*>(cell->obj);
+                if (ScriptFunction function = method->compiledFunction) {
+                    QZObjectBase* bound = method->boundSelf.Kind() == VALUE_OBJECT ? method->boundSelf.obj : nullptr;
+                    function(bound ? bound : object, CallerSelf(), result.Raw(), argc, args);
+                    return result;
+                }
+            }
+            Method_Call(object, CallerSelf(), result.Raw(), argc, *cell, args);
+            return result;
+        }
+    }
+    Value callee;
+    ReadSlow(object, target, id, strict, &callee.Raw());
+    Method_Call(object ? object : TargetInstance(target), CallerSelf(), result.Raw(), argc, callee.Raw(), args);
+    return result;
+}
+
+}  // namespace detail
+
+// --- frames ---
+
+Value Frame::Method(const ScriptName& function, Obj target) {
+    Value method;
+    Method_Make(&method.Raw(), function.function, target.ptr);
+    return method;
+}
+
+Value Frame::CallFunction(int32_t id, int32_t argc, RValue** args) {
+    Value result;
+    ScriptEntryView view;
+    if (FunctionIndex_IsBuiltin(id)) {
+        Function_CallBuiltin(self.ptr, other.ptr, result.Raw(), argc, id, args);
+    } else if (FunctionIndex_IsExtension(id)) {
+        Extension_CallFunction(self.ptr, other.ptr, result.Raw(), argc, id, args);
+    } else if (g_ScriptViewHook && g_ScriptViewHook(id - kFirstScriptFunction, &view) && view.function) {
+        view.function(self.ptr, other.ptr, result.Raw(), argc, args);
+    } else {
+        // Bytecode, or no script at all: the method call reports what it cannot run.
+        Value callee(id);
+        Method_Call(self.ptr, other.ptr, result.Raw(), argc, callee.Raw(), args);
+    }
+    return result;
+}
+
+Value Frame::NewStruct(const ScriptName& constructor, QZObjectBase* caller, int32_t argc, RValue** args) {
+    // As the runtime's new makes it: a struct of class "Object" whose prototype is the
+    // constructor's static struct.
+    Value made;
+    JS_NewObject(&made.Raw());
+    QZObjectBase* object = made.Raw().obj;
+    Struct_SetPrototype(object, Script_GetStaticStruct(constructor.Id()));
+    Value scratch;
+    constructor.function(object, caller, scratch.Raw(), argc, args);
+    return made;
+}
+
+Obj ScriptFrame::Statics() const { return Obj(script_ ? Script_GetStaticStruct(script_->Id()) : nullptr); }
+
+ConstructorFrame::ConstructorFrame(const ScriptName* script, const char* name, QZObjectBase* selfObject,
+                                   QZObjectBase* otherObject, RValue& result, int32_t argc, RValue** args)
+    : ScriptFrame(script, name, selfObject, otherObject, result, argc, args), statics(Statics()) {
+    Struct_SetPrototype(self.ptr, statics.ptr);
+}
+
+void ConstructorFrame::InheritFrom(const ScriptName& parent, int32_t argc, RValue** args) {
+    parent.function(self.ptr, other.ptr, result_, argc, args);
+    Struct_SetPrototypeChain(self.ptr, statics.ptr, Script_GetStaticStruct(parent.Id()));
+    Struct_SetClassName(statics.ptr, script_->ShortName());
+    Struct_SetClassName(self.ptr, script_->ShortName());
+}
+
+}  // namespace zvs

@@ -1,0 +1,642 @@
+// The layer compiled game code is written in. A game function is a C++ function with the shape and
+// name the runner expects (zvs_Script_<Name>, zvs_Object_<Object>_<Event>_<n>,
+// zvs_GlobalScript_<asset>, zvs_Script_anon@<Method>@<Owner>); this header writes the shape, the
+// frame around the body and the registration for it, and gives the body the runtime's model:
+// dynamic structs with prototype chains, method values, `new`, `with` and script exceptions.
+//
+//   ZVS_VAR(hp);                  // v::hp: a variable name, given its id at start-up
+//   ZVS_DECLARE_SCRIPT(Creature);
+//
+//   // function Goblin(_hp) : Creature(_hp, "goblin") constructor { loot = 3; }
+//   ZVS_CONSTRUCTOR(Goblin) {
+//       Line(1);
+//       Inherit(s::Creature, Arg(0), "goblin");
+//       self[v::loot] = 3;
+//   }
+//   // function Hit(_target, _damage) { _target.hp -= _damage; return _target.hp <= 0; }
+//   ZVS_SCRIPT(Hit) {
+//       Value target = Arg(0);
+//       target[v::hp] -= Arg(1);
+//       return Return(target[v::hp] <= 0);
+//   }
+//
+// Names. Every variable, script and built-in that game code names is one link record, defined once
+// (ZVS_VAR, ZVS_SCRIPT ..., ZVS_FUNCTION in one source file; ZVS_DECLARE_* in headers, in the
+// same namespace) and registered before main. The link step writes the run-time id into the
+// record, and every use reads it from there: nothing hashes a name while the game runs. A game
+// library must keep its registrars: link it as an object library (or whole-archive).
+//
+// Reading members. self, other and the static struct are read as compiled code reads its own
+// variables: a member that is not there reads as undefined. Any other value is a target: a
+// missing member of a struct is an error ("Unable to get variable ..."), and a number is a target
+// code or an instance id, read and written through the runtime's target entry points.
+//
+// Values in locals only: the collector does not scan the native stack. It runs between frames,
+// so values made while game code runs stay alive until it returns; anything kept longer must be
+// stored into a struct or an instance.
+#pragma once
+
+#include <cstdint>
+
+#include "runner/script/builtin_variables.h"
+#include "runner/script/compiled_code.h"
+#include "runner/script/entry_points.h"
+#include "runner/script/gc.h"
+#include "runner/script/rvalue.h"
+
+// A function with a catch includes runner/script/error.h, which defines the exception; the rest
+// of the game's code does without it (and without <string> and <memory>, which it brings).
+class QZZVSException;
+
+namespace zvs {
+
+// ---------------------------------------------------------------------------------------------
+// Names
+
+// A variable name. Before linking its id is -1.
+struct VarName {
+    CodeLinkName link;
+    constexpr explicit VarName(const char* name) : link{name, -1} {}
+    int32_t Id() const { return link.id; }
+};
+
+// A function the game calls by name (a built-in, an extension function, or a script it does not
+// call directly). Before linking its id is 0.
+struct FunctionName {
+    CodeLinkName link;
+    constexpr explicit FunctionName(const char* name) : link{name, 0} {}
+    int32_t Id() const { return link.id; }
+};
+
+// A compiled function of the game: its record (stored name, and after linking 100000 + its
+// script index) and its native function, which calls and `new` reach directly.
+struct ScriptName {
+    CodeLinkName link;
+    ScriptFunction function;
+    constexpr ScriptName(const char* storedName, ScriptFunction fn) : link{storedName, 0}, function(fn) {}
+    int32_t Id() const { return link.id; }
+    // The name without "zvs_Script_" (class names of constructors).
+    const char* ShortName() const;
+};
+
+struct NameRegistrar {
+    explicit NameRegistrar(VarName& name) { CompiledCode_AddVariableName(&name.link); }
+    explicit NameRegistrar(FunctionName& name) { CompiledCode_AddFunctionName(&name.link); }
+};
+
+class Value;
+class Member;
+class Frame;
+class Obj;
+
+namespace detail {
+// The reference steps of values, out of line: every value in game code is released somewhere,
+// and the inline release would be repeated at each of those places.
+void TakeRef(RValue* value);
+void Release(RValue* value);
+inline bool HoldsReference(const RValue& value) { return (REF_OR_PTR_KIND_MASK >> (value.kind & 31)) & 1u; }
+inline void Copy(RValue* to, const RValue& from) {
+    *to = from;
+    if (Kind_IsRef(to->kind)) TakeRef(to);
+}
+inline void Drop(RValue* value) {
+    if (HoldsReference(*value)) Release(value);
+}
+}  // namespace detail
+
+// ---------------------------------------------------------------------------------------------
+// Objects: self, other, static structs and the global struct, held without a value around them.
+// At the start of a statement write Obj{p}[v::x] = ...: Obj(p)[v::x] declares an array.
+
+class Obj {
+public:
+    Obj() = default;
+    Obj(QZObjectBase* object) : ptr(object) {}
+    explicit operator bool() const { return ptr != nullptr; }
+    QZObjectBase* Get() const { return ptr; }
+    bool operator==(const Obj& o) const { return ptr == o.ptr; }
+
+    // A member, read as the object's own variable (missing: undefined).
+    Member operator[](const VarName& name) const;
+    // obj.method(args...): the member's method called with obj as self (unless the method is
+    // bound) and the caller's self as other.
+    template <class... A>
+    Value Call(const VarName& method, const A&... args) const;
+
+    QZObjectBase* ptr = nullptr;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Arguments of calls made by game code: each argument becomes a value pointer without copying a
+// value that already exists; numbers, texts and member reads become temporaries.
+
+class CallArg {
+public:
+    CallArg(const RValue& value) : p_(const_cast<RValue*>(&value)) { t_.InitUndefined(); }
+    CallArg(double d) : p_(&t_) { t_.InitReal(d); }
+    CallArg(int32_t i) : p_(&t_) { t_.InitRealFromInt(i); }
+    CallArg(bool b) : p_(&t_) { t_.InitBool(b); }
+    CallArg(const char* text);
+    CallArg(Obj object) : p_(&t_) { object.ptr ? t_.InitObject(object.ptr) : t_.InitUndefined(); }
+    CallArg(const Member& member);
+    ~CallArg() { detail::Drop(&t_); }
+    CallArg(const CallArg&) = delete;
+    CallArg& operator=(const CallArg&) = delete;
+    RValue* Pointer() const { return p_; }
+
+private:
+    RValue* p_;
+    RValue t_;
+};
+
+template <int32_t N>
+struct ArgPack {
+    template <class... A>
+    explicit ArgPack(const A&... a) : args{CallArg(a)...} {
+        for (int32_t i = 0; i < N; ++i) pointers[i] = args[i].Pointer();
+    }
+    static constexpr int32_t count = N;
+    CallArg args[N];
+    RValue* pointers[N];
+};
+template <>
+struct ArgPack<0> {
+    static constexpr int32_t count = 0;
+    RValue** pointers = nullptr;
+};
+template <class... A>
+ArgPack(const A&...) -> ArgPack<int32_t(sizeof...(A))>;
+
+// ---------------------------------------------------------------------------------------------
+// Values
+
+class Value {
+public:
+    Value() { v_.InitUndefined(); }
+    Value(double d) { v_.InitReal(d); }
+    Value(int32_t i) { v_.InitRealFromInt(i); }
+    Value(bool b) { v_.InitBool(b); }
+    Value(const char* text);
+    Value(Obj object) { object.ptr ? v_.InitObject(object.ptr) : v_.InitUndefined(); }
+    // A copy of a value of the runtime (a reference taken).
+    Value(const RValue& value) { detail::Copy(&v_, value); }
+    Value(const Member& member);
+    // The value a catch receives: what was thrown, or the exception struct of a runtime error.
+    explicit Value(const QZZVSException& thrown);
+
+    Value(const Value& o) { detail::Copy(&v_, o.v_); }
+    Value(Value&& o) noexcept : v_(o.v_) { o.v_.InitUndefined(); }
+    Value& operator=(const Value& o) {
+        v_.Assign(o.v_);
+        return *this;
+    }
+    Value& operator=(Value&& o) noexcept {
+        if (this != &o) {
+            detail::Drop(&v_);
+            v_ = o.v_;
+            o.v_.InitUndefined();
+        }
+        return *this;
+    }
+    ~Value() { detail::Drop(&v_); }
+
+    const RValue& Raw() const { return v_; }
+    RValue& Raw() { return v_; }
+    operator const RValue&() const { return v_; }
+
+    // --- conversions (a value that does not convert raises the runtime's error) ---
+    double AsReal() const { return v_.Kind() == VALUE_REAL ? v_.real : v_.AsReal(); }
+    int32_t AsInt32() const { return v_.AsInt32(); }
+    int64_t AsInt64() const { return v_.AsInt64(); }
+    bool AsBool() const { return v_.AsBool(); }
+    explicit operator bool() const { return v_.AsBool(); }
+    // The text of a string value (kept while the value holds it); null for any other kind.
+    const char* Chars() const { return RValue_StringText(v_); }
+    // string(value): the text form as a string value (a struct through its "toString").
+    Value String() const;
+
+    uint32_t Kind() const { return v_.Kind(); }
+    bool IsUndefined() const { return v_.Kind() == VALUE_UNDEFINED || v_.Kind() == VALUE_UNSET; }
+    bool IsNumber() const { return v_.Kind() == VALUE_REAL || v_.Kind() == VALUE_INT32 || v_.Kind() == VALUE_INT64; }
+    bool IsString() const { return v_.Kind() == VALUE_STRING; }
+    // A struct or an instance (an object that is not a method).
+    bool IsStruct() const { return v_.Kind() == VALUE_OBJECT && v_.obj && !v_.obj->IsMethod(); }
+    bool IsMethod() const { return v_.Kind() == VALUE_OBJECT && v_.obj && v_.obj->IsMethod(); }
+    Obj Object() const { return Obj(v_.AsObject()); }
+    // The class name of a struct ("QZZVSException" for a runtime error), or null.
+    const char* ClassName() const { return IsStruct() ? v_.obj->className : nullptr; }
+
+    // A member of the target this value names (a struct, an instance, an instance id ...).
+    Member operator[](const VarName& name) const;
+    template <class... A>
+    Value Call(const VarName& method, const A&... args) const;
+
+private:
+    RValue v_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// A member of an object or of a target: read and written by variable id.
+
+namespace detail {
+// The cell of member id on the object or its prototype chain when a plain copy reads it: not a
+// built-in of an instance, no accessor, no array (whose readers take a share of its copy-on-write
+// owner). Null when the member is missing or needs the runtime's read.
+const RValue* FindPlainCell(QZObjectBase* object, int32_t id);
+// Reads (into uninitialised storage), writes and adds to member id of an object (strict: a
+// missing member is an error) or of a target that is not an object.
+void ReadMember(QZObjectBase* object, const RValue& target, int32_t id, bool strict, RValue* out);
+void WriteMember(QZObjectBase* object, const RValue& target, int32_t id, const RValue& value);
+void AddToMember(QZObjectBase* object, const RValue& target, int32_t id, bool strict, double delta);
+Value CallMember(QZObjectBase* object, const RValue& target, int32_t id, bool strict, int32_t argc, RValue** args);
+}  // namespace detail
+
+class Member {
+public:
+    // Own variable id of object (strict: a missing one is an error).
+    Member(QZObjectBase* object, int32_t id, bool strict) : object_(object), id_(id), strict_(strict) {
+        target_.InitUndefined();
+    }
+    // Variable id of a target that is not an object (an instance id, an object index ...).
+    Member(const RValue& target, int32_t id);
+    Member(const Member&) = default;
+
+    Value Get() const {
+        Value v;
+        ReadInto(&v.Raw());
+        return v;
+    }
+    // out: uninitialised storage, or a value that holds nothing to release (undefined).
+    void ReadInto(RValue* out) const { detail::ReadMember(object_, target_, id_, strict_, out); }
+
+    double AsReal() const {
+        // A number read in place, the usual case of arithmetic on members.
+        if (object_) {
+            if (const RValue* cell = detail::FindPlainCell(object_, id_); cell && cell->Kind() == VALUE_REAL)
+                return cell->real;
+        }
+        return Get().AsReal();
+    }
+    int32_t AsInt32() const { return Get().AsInt32(); }
+    bool AsBool() const { return Get().AsBool(); }
+    explicit operator bool() const { return AsBool(); }
+    bool IsUndefined() const { return Get().IsUndefined(); }
+
+    Member& operator=(const RValue& value) {
+        detail::WriteMember(object_, target_, id_, value);
+        return *this;
+    }
+    Member& operator=(const Value& value) { return *this = value.Raw(); }
+    Member& operator=(const Member& member) { return *this = member.Get(); }
+    Member& operator=(double d) { return *this = Value(d); }
+    Member& operator=(int32_t i) { return *this = Value(i); }
+    Member& operator=(bool b) { return *this = Value(b); }
+    Member& operator=(const char* text) { return *this = Value(text); }
+    Member& operator=(Obj object) { return *this = Value(object); }
+
+    Member& operator+=(double d) {
+        detail::AddToMember(object_, target_, id_, strict_, d);
+        return *this;
+    }
+    Member& operator-=(double d) { return *this += -d; }
+    Member& operator++() { return *this += 1.0; }
+    Member& operator--() { return *this += -1.0; }
+    // The runtime's operators: numbers add, texts join ...
+    Member& operator+=(const Value& v) { return v.Kind() == VALUE_REAL ? *this += v.Raw().real : Add(v); }
+    Member& operator-=(const Value& v) { return v.Kind() == VALUE_REAL ? *this += -v.Raw().real : Subtract(v); }
+    Member& operator*=(const Value& v);
+    Member& operator/=(const Value& v);
+
+    // A member of the value this member holds (member.name).
+    Member operator[](const VarName& name) const;
+    // member.method(args...) on the value this member holds.
+    template <class... A>
+    Value Call(const VarName& method, const A&... args) const {
+        return Get().Call(method, args...);
+    }
+
+private:
+    Member& Add(const Value& v);
+    Member& Subtract(const Value& v);
+
+    QZObjectBase* object_ = nullptr;
+    RValue target_;  // a target code or an instance reference: no reference held
+    int32_t id_;
+    bool strict_ = false;
+};
+
+inline Value::Value(const Member& member) { member.ReadInto(&v_); }
+inline Member Obj::operator[](const VarName& name) const { return Member(ptr, name.Id(), false); }
+inline Member Value::operator[](const VarName& name) const {
+    if (v_.Kind() == VALUE_OBJECT && v_.obj) return Member(v_.obj, name.Id(), true);
+    return Member(v_, name.Id());
+}
+inline CallArg::CallArg(const Member& member) : p_(&t_) { member.ReadInto(&t_); }
+
+template <class... A>
+Value Obj::Call(const VarName& method, const A&... args) const {
+    ArgPack pack(args...);
+    RValue none;
+    none.InitUndefined();
+    return detail::CallMember(ptr, none, method.Id(), false, pack.count, pack.pointers);
+}
+template <class... A>
+Value Value::Call(const VarName& method, const A&... args) const {
+    ArgPack pack(args...);
+    return detail::CallMember(v_.AsObject(), v_, method.Id(), true, pack.count, pack.pointers);
+}
+
+// --- the runtime's operators on values ---
+Value operator+(const Value& a, const Value& b);
+Value operator-(const Value& a, const Value& b);
+Value operator*(const Value& a, const Value& b);
+Value operator/(const Value& a, const Value& b);
+inline Value operator+(const Value& a, double b) { return a + Value(b); }
+inline Value operator-(const Value& a, double b) { return a - Value(b); }
+inline Value operator*(const Value& a, double b) { return a * Value(b); }
+inline Value operator/(const Value& a, double b) { return a / Value(b); }
+// Comparisons with the runtime's epsilon.
+inline bool operator==(const Value& a, const Value& b) { return a.Raw().Equals(b.Raw()); }
+inline bool operator<(const Value& a, const Value& b) { return a.Raw().Less(b.Raw()); }
+inline bool operator<=(const Value& a, const Value& b) { return a.Raw().LessEquals(b.Raw()); }
+inline bool operator>(const Value& a, const Value& b) { return a.Raw().Greater(b.Raw()); }
+inline bool operator>=(const Value& a, const Value& b) { return a.Raw().GreaterEquals(b.Raw()); }
+inline bool operator==(const Value& a, double b) { return a == Value(b); }
+inline bool operator<(const Value& a, double b) { return a < Value(b); }
+inline bool operator<=(const Value& a, double b) { return a <= Value(b); }
+inline bool operator>(const Value& a, double b) { return a > Value(b); }
+inline bool operator>=(const Value& a, double b) { return a >= Value(b); }
+
+// throw value: a catch receives this very value.
+[[noreturn]] void Throw(const Value& value);
+// What catches take: `catch (const Thrown& e) { Value caught(e); ... }`.
+using Thrown = QZZVSException;
+
+// ---------------------------------------------------------------------------------------------
+// With-blocks: `for (Obj target : With(x)) { ... }` runs the body with each target as self and
+// the former self as other; both come back when the block ends, however it ends.
+
+class WithBlock {
+public:
+    WithBlock(QZObjectBase*& self, QZObjectBase*& other, const RValue& target) : self_(self), other_(other) {
+        more_ = iterator_.Begin(self_, other_, target) > 0;
+    }
+    ~WithBlock() { iterator_.End(self_, other_); }
+    WithBlock(const WithBlock&) = delete;
+    WithBlock& operator=(const WithBlock&) = delete;
+
+    struct End {};
+    struct Cursor {
+        WithBlock* block;
+        Obj operator*() const { return Obj(block->self_); }
+        void operator++() { block->more_ = block->iterator_.Next(block->self_); }
+        bool operator!=(End) const { return block->more_; }
+    };
+    Cursor begin() { return Cursor{this}; }
+    End end() { return End{}; }
+
+private:
+    WithIterator iterator_;
+    QZObjectBase*& self_;
+    QZObjectBase*& other_;
+    bool more_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Frames: the prologue and epilogue of every compiled function, and what its body calls.
+
+// The frame of the game function running now (null outside game code): a call made on a value
+// passes its self as other.
+extern Frame* g_CurrentFrame;
+
+class Frame {
+public:
+    Frame(const char* name, QZObjectBase* selfObject, QZObjectBase* otherObject)
+        : self(selfObject), other(otherObject), owner_(selfObject), savedFrame_(g_CurrentFrame) {
+        trace_.Push(name);
+        g_CurrentFrame = this;
+    }
+    ~Frame() {
+        trace_.Pop();
+        g_CurrentFrame = savedFrame_;
+    }
+    Frame(const Frame&) = delete;
+    Frame& operator=(const Frame&) = delete;
+
+    // The source line of the statement about to run (error reports show it).
+    void Line(int32_t line) { trace_.line = line; }
+
+    // script(args...): a known compiled script, called directly with this self and other.
+    template <class... A>
+    Value Call(const ScriptName& script, const A&... args) {
+        ArgPack pack(args...);
+        Value result;
+        script.function(self.ptr, other.ptr, result.Raw(), pack.count, pack.pointers);
+        return result;
+    }
+    // A function by its link record: a built-in, a script or an extension function.
+    template <class... A>
+    Value Call(const FunctionName& function, const A&... args) {
+        ArgPack pack(args...);
+        return CallFunction(function.Id(), pack.count, pack.pointers);
+    }
+    // callee(args...) for a method value (or a function index) held in a value.
+    template <class... A>
+    Value Invoke(const Value& callee, const A&... args) {
+        ArgPack pack(args...);
+        Value result;
+        Method_Call(self.ptr, other.ptr, result.Raw(), pack.count, callee.Raw(), pack.pointers);
+        return result;
+    }
+    // new Constructor(args...): a new struct whose prototype is the constructor's static
+    // struct, built by the constructor with this self as other.
+    template <class... A>
+    Value New(const ScriptName& constructor, const A&... args) {
+        ArgPack pack(args...);
+        return NewStruct(constructor, self.ptr, pack.count, pack.pointers);
+    }
+    // A method value of a compiled function bound to self (to target, when given; an Obj() for
+    // none).
+    Value Method(const ScriptName& function) { return Method(function, self); }
+    Value Method(const ScriptName& function, Obj target);
+
+    WithBlock With(const Value& target) { return WithBlock(self.ptr, other.ptr, target.Raw()); }
+    WithBlock With(Obj target) { return With(Value(target)); }
+    // A target code (all, noone ...), an object index or an instance id.
+    WithBlock With(int32_t code) { return With(Value(code)); }
+
+    Obj Global() { return Obj(GlobalStruct_Get()); }
+
+    Obj self;
+    Obj other;
+
+protected:
+    Value CallFunction(int32_t id, int32_t argc, RValue** args);
+    static Value NewStruct(const ScriptName& constructor, QZObjectBase* caller, int32_t argc, RValue** args);
+
+private:
+    ArrayOwnerScope owner_;  // self owns the arrays it writes in place
+    ScriptTraceFrame trace_;
+    Frame* savedFrame_;
+};
+
+// The frame of a script function, a method body or a script asset's top-level code.
+class ScriptFrame : public Frame {
+public:
+    ScriptFrame(const ScriptName* script, const char* name, QZObjectBase* selfObject, QZObjectBase* otherObject,
+                RValue& result, int32_t argc, RValue** args)
+        : Frame(name, selfObject, otherObject), script_(script), result_(result), argc_(argc), args_(args) {
+        detail::Drop(&result_);
+        result_.InitUndefined();
+    }
+
+    // A copy of argument n; past the count, undefined.
+    Value Arg(int32_t n) const { return n < argc_ ? Value(*args_[n]) : Value(); }
+    int32_t ArgCount() const { return argc_; }
+    // Sets the result: `return Return(value);`.
+    void Return(const Value& value) { result_.Assign(value.Raw()); }
+    // The function's static struct (made on first use), and whether its statics are still to be
+    // initialised (true once).
+    Obj Statics() const;
+    bool StaticsNeedInit() const { return ::Statics_NeedInit(Statics().ptr); }
+
+protected:
+    const ScriptName* script_;
+    RValue& result_;
+    int32_t argc_;
+    RValue** args_;
+};
+
+// A constructor's frame: self's prototype is the constructor's static struct from the start.
+class ConstructorFrame : public ScriptFrame {
+public:
+    ConstructorFrame(const ScriptName* script, const char* name, QZObjectBase* selfObject, QZObjectBase* otherObject,
+                     RValue& result, int32_t argc, RValue** args);
+
+    // `: Parent(args...)`: runs the parent constructor on self, then links the static
+    // prototype chain (this static -> the parent's static) and names self's class.
+    template <class... A>
+    void Inherit(const ScriptName& parent, const A&... args) {
+        ArgPack pack(args...);
+        InheritFrom(parent, pack.count, pack.pointers);
+    }
+
+    Obj statics;
+
+private:
+    void InheritFrom(const ScriptName& parent, int32_t argc, RValue** args);
+};
+
+// An object event's (or room creation code's) frame: no arguments, no result.
+using EventFrame = Frame;
+
+}  // namespace zvs
+
+// ---------------------------------------------------------------------------------------------
+// Definitions and declarations, at namespace scope. A name declared in a header is declared in
+// the namespace where it is defined. Declarations and names end with a semicolon; a function
+// definition is followed by its body.
+
+// A variable name: v::name.
+#define ZVS_DECLARE_VAR(name)         \
+    namespace v {                     \
+    extern ::zvs::VarName name;       \
+    }                                 \
+    static_assert(true, "")
+#define ZVS_VAR(name)                 \
+    namespace v {                     \
+    ::zvs::VarName name{#name};       \
+    }                                 \
+    static const ::zvs::NameRegistrar zvs_var_registrar_##name { v::name }
+
+// A function called by name: f::name. ZVS_FUNCTION_NAMED for a name that is no identifier
+// ("@@NewObject@@").
+#define ZVS_DECLARE_FUNCTION(name)    \
+    namespace f {                     \
+    extern ::zvs::FunctionName name;  \
+    }                                 \
+    static_assert(true, "")
+#define ZVS_FUNCTION_NAMED(ident, text) \
+    namespace f {                       \
+    ::zvs::FunctionName ident{text};    \
+    }                                   \
+    static const ::zvs::NameRegistrar zvs_function_registrar_##ident { f::ident }
+#define ZVS_FUNCTION(name) ZVS_FUNCTION_NAMED(name, #name)
+
+#define ZVS_SCRIPT_SIGNATURE_(symbol) \
+    RValue& symbol(QZObjectBase* self, QZObjectBase* other, RValue& result, int32_t argc, RValue** args)
+#define ZVS_REGISTER_(symbol, storedName, reference)                                                      \
+    static const CompiledCodeRegistrar zvs_registrar_##symbol {                                           \
+        storedName, reinterpret_cast<CompiledFunction>(&symbol), reference                                \
+    }
+
+// The function `symbol` and the head of its body, which runs as a member of a frame of type
+// FrameType (script is the function's record, or null).
+#define ZVS_DEFINE_FUNCTION_(symbol, storedName, FrameType, script)                                       \
+    struct symbol##_body final : ::zvs::FrameType {                                                       \
+        using FrameType::FrameType;                                                                       \
+        void Run();                                                                                       \
+    };                                                                                                    \
+    ZVS_SCRIPT_SIGNATURE_(symbol) {                                                                       \
+        symbol##_body frame(script, storedName, self, other, result, argc, args);                         \
+        frame.Run();                                                                                      \
+        return result;                                                                                    \
+    }                                                                                                     \
+    void symbol##_body::Run()
+
+// function Name(...) { ... }: "zvs_Script_Name", record s::Name. ZVS_CONSTRUCTOR for
+// function Name(...) constructor { ... }.
+#define ZVS_DECLARE_SCRIPT(Name)          \
+    namespace s {                         \
+    extern ::zvs::ScriptName Name;        \
+    }                                     \
+    ZVS_SCRIPT_SIGNATURE_(zvs_Script_##Name)
+#define ZVS_SCRIPT_RECORD_(Name)                                           \
+    ZVS_SCRIPT_SIGNATURE_(zvs_Script_##Name);                              \
+    namespace s {                                                          \
+    ::zvs::ScriptName Name{"zvs_Script_" #Name, &zvs_Script_##Name};       \
+    }                                                                      \
+    ZVS_REGISTER_(zvs_Script_##Name, s::Name.link.name, &s::Name.link);
+#define ZVS_SCRIPT(Name)     \
+    ZVS_SCRIPT_RECORD_(Name) \
+    ZVS_DEFINE_FUNCTION_(zvs_Script_##Name, s::Name.link.name, ScriptFrame, &s::Name)
+#define ZVS_CONSTRUCTOR(Name) \
+    ZVS_SCRIPT_RECORD_(Name)  \
+    ZVS_DEFINE_FUNCTION_(zvs_Script_##Name, s::Name.link.name, ConstructorFrame, &s::Name)
+
+// An anonymous function (a method body) of Owner, named after the member it is stored in:
+// "zvs_Script_anon@Method@Owner", record m::Owner::Method.
+#define ZVS_DECLARE_METHOD(Owner, Method)  \
+    namespace m::Owner {                   \
+    extern ::zvs::ScriptName Method;       \
+    }                                      \
+    ZVS_SCRIPT_SIGNATURE_(zvs_Script_anon_##Method##_##Owner)
+#define ZVS_METHOD(Owner, Method)                                                                         \
+    ZVS_SCRIPT_SIGNATURE_(zvs_Script_anon_##Method##_##Owner);                                             \
+    namespace m::Owner {                                                                                   \
+    ::zvs::ScriptName Method{"zvs_Script_anon@" #Method "@" #Owner, &zvs_Script_anon_##Method##_##Owner};   \
+    }                                                                                                      \
+    ZVS_REGISTER_(zvs_Script_anon_##Method##_##Owner, m::Owner::Method.link.name, &m::Owner::Method.link); \
+    ZVS_DEFINE_FUNCTION_(zvs_Script_anon_##Method##_##Owner, m::Owner::Method.link.name, ScriptFrame,      \
+                         &m::Owner::Method)
+
+// A script asset's top-level code: "zvs_GlobalScript_Asset" (the script shape).
+#define ZVS_GLOBAL_SCRIPT(Asset)                                                       \
+    ZVS_SCRIPT_SIGNATURE_(zvs_GlobalScript_##Asset);                                   \
+    ZVS_REGISTER_(zvs_GlobalScript_##Asset, "zvs_GlobalScript_" #Asset, nullptr);      \
+    ZVS_DEFINE_FUNCTION_(zvs_GlobalScript_##Asset, "zvs_GlobalScript_" #Asset, ScriptFrame, nullptr)
+
+// An object event: "zvs_Object_Object_Event_N", with self and other.
+#define ZVS_EVENT(Object, Event, N)                                                                     \
+    void zvs_Object_##Object##_##Event##_##N(QZObjectBase* self, QZObjectBase* other);                  \
+    ZVS_REGISTER_(zvs_Object_##Object##_##Event##_##N, "zvs_Object_" #Object "_" #Event "_" #N, nullptr); \
+    struct zvs_Object_##Object##_##Event##_##N##_body final : ::zvs::Frame {                            \
+        using Frame::Frame;                                                                             \
+        void Run();                                                                                     \
+    };                                                                                                  \
+    void zvs_Object_##Object##_##Event##_##N(QZObjectBase* self, QZObjectBase* other) {                 \
+        zvs_Object_##Object##_##Event##_##N##_body frame("zvs_Object_" #Object "_" #Event "_" #N, self,  \
+                                                         other);                                         \
+        frame.Run();                                                                                    \
+    }                                                                                                   \
+    void zvs_Object_##Object##_##Event##_##N##_body::Run()
