@@ -233,6 +233,9 @@ void gc_worst_step(benchmark::State& state) {
 
     std::vector<double> steps;
     steps.reserve(size_t(kStepFrames) * size_t(state.max_iterations));
+    // The first frames also build the heap (pages touched for the first time, the object table
+    // and the collector's arrays growing to their size); the steady figures leave them out.
+    std::vector<double> steadySteps;
     int32_t worstGeneration = -1;
     double worst = 0.0;
     int64_t serial = 0;
@@ -248,6 +251,7 @@ void gc_worst_step(benchmark::State& state) {
             GC_Collect(-1);
             const double us = MicrosecondsSince(start);
             steps.push_back(us);
+            if (frame >= kStepFrames / 2) steadySteps.push_back(us);
             // Read from the collector's state: GC_GetStats counts the whole table each time.
             const bool completed = g_GC.completedThisFrame;
             if (completed) ++generationCollections[g_GC.lastCollected];
@@ -258,7 +262,11 @@ void gc_worst_step(benchmark::State& state) {
         }
     }
     std::sort(steps.begin(), steps.end());
+    std::sort(steadySteps.begin(), steadySteps.end());
     auto at = [&](double q) { return steps[std::min(steps.size() - 1, size_t(q * double(steps.size())))]; };
+    auto steadyAt = [&](double q) {
+        return steadySteps[std::min(steadySteps.size() - 1, size_t(q * double(steadySteps.size())))];
+    };
     const double budget = double(GC_GetTargetFrameTime());
     state.counters["steps"] = double(steps.size());
     state.counters["budget_us"] = budget;
@@ -268,6 +276,11 @@ void gc_worst_step(benchmark::State& state) {
     state.counters["median_us"] = at(0.5);
     state.counters["over_budget"] =
         double(steps.end() - std::upper_bound(steps.begin(), steps.end(), budget));
+    // The second half of the frames of every run.
+    state.counters["steady_worst_us"] = steadySteps.back();
+    state.counters["steady_p999_us"] = steadyAt(0.999);
+    state.counters["steady_p99_us"] = steadyAt(0.99);
+    state.counters["steady_median_us"] = steadyAt(0.5);
     // The generation whose collection ended in the worst call; -1: it ended none (marking only).
     state.counters["worst_generation"] = worstGeneration;
     for (int32_t g = 0; g < 4; ++g)

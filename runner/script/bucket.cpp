@@ -124,6 +124,28 @@ void CBucketBase::FlushStash() {
     stashed_.store(0, std::memory_order_relaxed);
 }
 
+bool CBucketBase::RefillStash() {
+    MutexLock hold(*mutex_);
+    if (stashed_.load(std::memory_order_relaxed) != 0) return true;
+    int32_t n = 0;
+    // Taken in free-list order and stashed last first, so they are given in the order the free
+    // list would have given them.
+    void* taken[kStashCapacity / 2];
+    while (n < kStashCapacity / 2) {
+        if (!freeList_ && (n > 0 || !AddPage())) break;
+        void* element = freeList_;
+        POOL_UNPOISON(element, sizeof(void*));
+        freeList_ = ReadLink(element);
+        POOL_POISON(element, elementSize_);
+        taken[n++] = element;
+    }
+    for (int32_t i = 0; i < n; ++i) stash_[i] = taken[n - 1 - i];
+    AddFree(-n);
+    AddUsed(n);
+    stashed_.store(n, std::memory_order_relaxed);
+    return n > 0;
+}
+
 bool CBucketBase::InElementArea(const void* block) const {
     auto address = reinterpret_cast<uintptr_t>(block);
     for (PageHeader* page = pages_; page; page = page->next) {

@@ -36,6 +36,11 @@ public:
     bool Stash(void* block);
     // Moves every stashed element onto the free list, under the lock.
     void FlushStash();
+    // Fills an empty stash with up to half its capacity from the free list (a page is added when
+    // the list is empty), under one lock: when another thread frees this thread's blocks, its
+    // allocations then take the lock once per run rather than once each. False when no element
+    // could be had.
+    bool RefillStash();
 
     int32_t UsedCount() const {
         return used_.load(std::memory_order_relaxed) - stashed_.load(std::memory_order_relaxed);

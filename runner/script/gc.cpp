@@ -9,6 +9,7 @@
 #include "runner/script/object_container.h"
 
 GCState g_GC;
+int32_t g_GCDisposeVariableId = -1;
 QZObjectBase* g_GCScratchInstances[3] = {nullptr, nullptr, nullptr};
 
 namespace {
@@ -26,120 +27,47 @@ bool InRange(const QZObjectBase* o) {
     return o->tableIndex >= g_GC.rangeStart && o->tableIndex < g_GC.rangeEnd;
 }
 
-// Whether the barrier must queue the target for the collection in progress.
+// Whether the barrier must queue the target for the collection that is marking.
 bool NeedsQueueing(const QZObjectBase* target) {
-    return g_GC.inProgress && InRange(target) && target->markStamp < g_GC.stamp &&
-           target->generation <= g_GC.generationCollected;
+    return InRange(target) && target->markStamp < g_GC.stamp && target->generation <= g_GC.generationCollected;
 }
 
-}  // namespace
+// The generational part of the barrier: steps 2, 3 and 5.
+inline void RememberStore(QZObjectBase* container, int32_t containerGeneration, QZObjectBase* target,
+                          int32_t targetGeneration) {
+    GC_Generation(targetGeneration).Remember(target);
+    for (int32_t i = targetGeneration + 1; i < containerGeneration; ++i) GC_Generation(i).RememberContainer(container);
+}
 
-// ---------------------------------------------------------------------------------------------
-// Owner stack and write barrier
-
-QZObjectBase* g_GCOwnerStackTop = nullptr;
-
-void GCOwnerStack_Push(QZObjectBase* object) {
+// The barrier while a collection is in progress.
+void WriteBarrierDuringCollection(QZObjectBase* container, QZObjectBase* target) {
     GCState& s = g_GC;
-    if (s.ownerCount == s.ownerCapacity) {
-        s.ownerCapacity = s.ownerCapacity ? s.ownerCapacity * 2 : 1;
-        s.ownerStack = static_cast<QZObjectBase**>(
-            CodeMain_Realloc(s.ownerStack, sizeof(QZObjectBase*) * size_t(s.ownerCapacity)));
-    }
-    s.ownerStack[s.ownerCount++] = object;
-    g_GCOwnerStackTop = object;
-}
-
-void GCOwnerStack_Pop(int32_t n) {
-    GCState& s = g_GC;
-    s.ownerCount = std::max(0, s.ownerCount - n);
-    g_GCOwnerStackTop = s.ownerCount > 0 ? s.ownerStack[s.ownerCount - 1] : nullptr;
-}
-
-int32_t GCOwnerStack_Depth() { return g_GC.ownerCount; }
-
-void GC_WriteBarrier(QZObjectBase* container, QZObjectBase* target) {
-    if (!target) return;
-    ++g_GC.barrierCount;
-    if (!container) return;
-    // A collection in progress: a target stored into something already marked, or into
-    // something the collection does not cover, would otherwise never be reached.
-    bool queued = false;
-    bool targetPending = NeedsQueueing(target);
-    if (targetPending && (container->markStamp == g_GC.stamp || !InRange(container))) {
-        GC_QueueForMarking(target, false);
-        queued = true;
-    }
-    if (container->generation <= target->generation) return;
-
-    GC_Generation(target->generation).Remember(target);
-    if (!queued && targetPending) GC_QueueForMarking(target, false);
-    for (int32_t i = target->generation + 1; i < container->generation; ++i)
-        GC_Generation(i).Remember(container);
-}
-
-uint64_t GC_WriteBarrierCount() { return g_GC.barrierCount; }
-
-// ---------------------------------------------------------------------------------------------
-// Registration
-
-void GC_RegisterObject(QZObjectBase* object) {
-    int32_t index = GCObjectTable_Add(object);
-    object->generation = g_GC.allocGeneration;
-    object->creationStamp = g_GC.stamp;
-    GC_Generation(object->generation).IncludeIndex(index);
-}
-
-int32_t GC_GetAllocGeneration() { return g_GC.allocGeneration; }
-
-void GC_SetAllocGeneration(int32_t generation) {
-    g_GC.allocGeneration = std::clamp(generation, 0, GC_GENERATION_COUNT - 1);
-}
-
-uint32_t GC_CurrentStamp() { return g_GC.stamp; }
-
-void GC_ForgetObject(QZObjectBase* object) {
-    if (!object) return;
-    int32_t top = std::min(object->generation, GC_GENERATION_COUNT - 1);
-    for (int32_t i = 0; i <= top; ++i) GC_Generation(i).Forget(object);
-}
-
-void GC_SetGlobalStruct(QZObjectBase* globalStruct) {
-    if (g_GC.globalStruct) GC_Generation(GC_GENERATION_COUNT - 1).Forget(g_GC.globalStruct);
-    g_GC.globalStruct = globalStruct;
-    if (globalStruct) GC_Generation(GC_GENERATION_COUNT - 1).Remember(globalStruct);
-}
-
-QZObjectBase* GC_GlobalStruct() { return g_GC.globalStruct; }
-
-// ---------------------------------------------------------------------------------------------
-// Choosing and running collections
-
-void GC_Collect(int32_t forcedGeneration) {
-    GCState& s = g_GC;
-    s.completedThisFrame = false;
-    if (!s.automatic && !s.forceRequested) return;
-
-    bool complete = s.forceRequested || forcedGeneration >= 0;
-    if (complete && s.inProgress) GC_AbandonCollection();
-    s.forceRequested = false;
-
-    int32_t target = s.nextTarget;
-    if (!s.inProgress) {
-        if (forcedGeneration >= 0) target = forcedGeneration;
-        // A target above 4 collects nothing; it is not kept, or no later frame would collect.
-        if (target >= GC_GENERATION_COUNT) return;
-        s.nextTarget = target;
-        // Remembered sets of the generations below the target that have emptied out.
-        for (int32_t i = 0; i < target; ++i) {
-            PointerSet& set = GC_Generation(i).remembered;
-            if (set.Capacity() > GC_REMEMBERED_SET_CAPACITY) set.Shrink(16, GC_REMEMBERED_SET_CAPACITY);
+    if (s.phase == GC_PHASE_MARK) {
+        // A target stored into something already marked, or into something the collection does
+        // not cover, would otherwise never be reached.
+        const bool targetPending = NeedsQueueing(target);
+        bool queued = false;
+        if (targetPending && (container->markStamp == s.stamp || !InRange(container))) {
+            GC_QueueForMarking(target, false);
+            queued = true;
         }
+        if (container->generation <= target->generation) return;
+        GC_Generation(target->generation).Remember(target);
+        if (!queued && targetPending) GC_QueueForMarking(target, false);
+        for (int32_t i = target->generation + 1; i < container->generation; ++i)
+            GC_Generation(i).RememberContainer(container);
+        return;
     }
+    // Sweeping or promoting: nothing the game can reach is left unmarked, so only the remembered
+    // sets change, by the generations the promotion will leave.
+    const int32_t containerGeneration = GC_EffectiveGeneration(container);
+    const int32_t targetGeneration = GC_EffectiveGeneration(target);
+    if (containerGeneration > targetGeneration) RememberStore(container, containerGeneration, target, targetGeneration);
+}
 
-    GC_MarkAndSweep(target, s.gcFrame, complete);
-    if (s.inProgress) return;  // the next frame resumes it
-
+// Step 5 and 6 of GC_Collect: the target of the next collection, once one has completed.
+void ChooseNextTarget(int32_t target) {
+    GCState& s = g_GC;
     s.lastCollected = target;
     GCGeneration& r = GC_Generation(target);
     int32_t marked = r.markedCount;
@@ -179,6 +107,124 @@ void GC_Collect(int32_t forcedGeneration) {
     ++s.gcFrame;
 }
 
+// A collection whose marking is over ends in this call, as though its last phases had not been
+// spread: its counters, the next target and the GC frame move on as they would have. A target
+// that gc_collect asked for after it stays asked for.
+void FinishPendingCollection() {
+    GCState& s = g_GC;
+    if (!s.inProgress || s.phase == GC_PHASE_MARK) return;
+    const int32_t requested = s.nextTarget;
+    const bool keepRequest = s.forceRequested;
+    const int32_t target = s.generationCollected;
+    GC_FinishCollection();
+    if (s.inProgress) return;
+    ChooseNextTarget(target);
+    if (keepRequest) s.nextTarget = requested;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Owner stack and write barrier
+
+QZObjectBase* g_GCOwnerStackTop = nullptr;
+GCOwnerStackState g_GCOwnerStack = {nullptr, 0, 0};
+
+void GCOwnerStack_Grow() {
+    GCOwnerStackState& s = g_GCOwnerStack;
+    s.capacity = s.capacity ? s.capacity * 2 : 1;
+    s.items = static_cast<QZObjectBase**>(CodeMain_Realloc(s.items, sizeof(QZObjectBase*) * size_t(s.capacity)));
+}
+
+int32_t GCOwnerStack_Depth() { return g_GCOwnerStack.count; }
+
+void GC_WriteBarrier(QZObjectBase* container, QZObjectBase* target) {
+    if (!target) return;
+    ++g_GC.barrierCount;
+    if (!container) return;
+    if (g_GC.inProgress) [[unlikely]] {
+        WriteBarrierDuringCollection(container, target);
+        return;
+    }
+    const int32_t containerGeneration = container->generation;
+    const int32_t targetGeneration = target->generation;
+    if (containerGeneration > targetGeneration) RememberStore(container, containerGeneration, target, targetGeneration);
+}
+
+uint64_t GC_WriteBarrierCount() { return g_GC.barrierCount; }
+
+// ---------------------------------------------------------------------------------------------
+// Registration
+
+void GC_RegisterQuietObject(QZObjectBase* object) {
+    ++g_GC.registered;
+    int32_t index = GCObjectTable_Add(object);
+    GC_SetGeneration(object, g_GC.allocGeneration);
+    object->creationStamp = g_GC.stamp;
+    GC_Generation(object->generation).IncludeIndex(index);
+}
+
+void GC_RegisterObject(QZObjectBase* object) {
+    GC_RegisterQuietObject(object);
+    GC_MarkSpecial(object);
+}
+
+int32_t GC_GetAllocGeneration() { return g_GC.allocGeneration; }
+
+void GC_SetAllocGeneration(int32_t generation) {
+    g_GC.allocGeneration = std::clamp(generation, 0, GC_GENERATION_COUNT - 1);
+}
+
+uint32_t GC_CurrentStamp() { return g_GC.stamp; }
+
+void GC_ForgetObject(QZObjectBase* object) {
+    if (!object) return;
+    int32_t top = std::min(GC_EffectiveGeneration(object), GC_GENERATION_COUNT - 1);
+    for (int32_t i = 0; i <= top; ++i) GC_Generation(i).Forget(object);
+}
+
+void GC_SetGlobalStruct(QZObjectBase* globalStruct) {
+    if (g_GC.globalStruct) GC_Generation(GC_GENERATION_COUNT - 1).Forget(g_GC.globalStruct);
+    g_GC.globalStruct = globalStruct;
+    if (globalStruct) GC_Generation(GC_GENERATION_COUNT - 1).Remember(globalStruct);
+}
+
+QZObjectBase* GC_GlobalStruct() { return g_GC.globalStruct; }
+
+// ---------------------------------------------------------------------------------------------
+// Choosing and running collections
+
+void GC_Collect(int32_t forcedGeneration) {
+    GCState& s = g_GC;
+    s.completedThisFrame = false;
+    if (!s.automatic && !s.forceRequested) return;
+
+    bool complete = s.forceRequested || forcedGeneration >= 0;
+    if (complete && s.inProgress) {
+        // Marking is abandoned; a collection past its marking has freed objects already and is
+        // finished instead.
+        if (s.phase == GC_PHASE_MARK) GC_AbandonCollection();
+        else FinishPendingCollection();
+    }
+    s.forceRequested = false;
+
+    int32_t target = s.nextTarget;
+    if (!s.inProgress) {
+        if (forcedGeneration >= 0) target = forcedGeneration;
+        // A target above 4 collects nothing; it is not kept, or no later frame would collect.
+        if (target >= GC_GENERATION_COUNT) return;
+        s.nextTarget = target;
+        // Remembered sets of the generations below the target that have emptied out.
+        for (int32_t i = 0; i < target; ++i) GC_Generation(i).ShrinkRememberedSet();
+    } else {
+        target = s.generationCollected;
+    }
+
+    GC_MarkAndSweep(target, s.gcFrame, complete);
+    if (s.inProgress) return;  // the next frame resumes it
+    ChooseNextTarget(target);
+}
+
 void GC_CollectFull() {
     GCState& s = g_GC;
     if (s.headless) return;
@@ -193,14 +239,23 @@ void GC_CollectFull() {
 }
 
 void GC_ResetGenerations() {
+    FinishPendingCollection();
     GC_WaitForThread();
     GC_FinishSweep();
     g_GC.nextTarget = 0;
     g_GC.gcFrame = 0;
-    for (int32_t i = 0; i < GC_GENERATION_COUNT; ++i) GC_Generation(i).ClearRemembered();
+    for (int32_t i = 0; i < GC_GENERATION_COUNT; ++i) {
+        GCGeneration& g = GC_Generation(i);
+        g.ClearRemembered();
+        // The GC frame starts again at 0: a frame of a last collection kept from before would lie
+        // ahead of it, so that no collection would ever again set the reference counts the
+        // target choice needs, and no generation would be promoted again.
+        g.lastCollectionFrame = -1;
+    }
 }
 
 void GC_Shutdown() {
+    FinishPendingCollection();
     GC_WaitForThread();
     GC_FinishSweep();
     if (g_GC.globalStruct) GC_ForgetObject(g_GC.globalStruct);
@@ -210,12 +265,17 @@ void GC_Shutdown() {
 
 void GC_FreeAllObjects() {
     GCState& s = g_GC;
+    // Objects a sweep in progress has taken out of the table are freed with its batch.
+    if (s.inProgress && s.phase != GC_PHASE_MARK) GC_FinishCollection();
     GC_WaitForThread();
     GC_FinishSweep();
-    GC_DeleteArrayHolders(&s.releaseList);
+    for (GCBatch& batch : s.batches) {
+        GC_DeleteArrayHolders(&batch.releaseList);
+        GC_SpliceRecycledLists(&batch.releaseList);
+    }
     if (s.inProgress) GC_AbandonCollection();
     GC_ClearMarkQueue();
-    s.ownerCount = 0;  // containers on it are about to go
+    g_GCOwnerStack.count = 0;  // containers on it are about to go
     g_GCOwnerStackTop = nullptr;
 
     GCObjectTable& t = g_GCTable;
@@ -226,7 +286,7 @@ void GC_FreeAllObjects() {
     // Out of the table and the remembered sets first: nothing below may find them there.
     for (int32_t i = 0; i < GC_GENERATION_COUNT; ++i) {
         GCGeneration& g = GC_Generation(i);
-        g.remembered.Reset(GC_REMEMBERED_SET_CAPACITY);
+        g.ResetRememberedSet(GC_REMEMBERED_SET_CAPACITY);
         g.rootCount = 0;
         g.ResetRange();
     }
@@ -281,7 +341,9 @@ GCStats GC_GetStats() {
     stats.generationCollected = s.lastCollected;
     stats.numGenerations = GC_GENERATION_COUNT;
     for (int32_t i = 0; i < g_GCTable.capacity; ++i)
-        if (QZObjectBase* o = g_GCTable.entries[i])
-            if (o->generation >= 0 && o->generation < GC_GENERATION_COUNT) ++stats.numObjectsInGeneration[o->generation];
+        if (QZObjectBase* o = g_GCTable.entries[i]) {
+            const int32_t generation = GC_EffectiveGeneration(o);
+            if (generation >= 0 && generation < GC_GENERATION_COUNT) ++stats.numObjectsInGeneration[generation];
+        }
     return stats;
 }

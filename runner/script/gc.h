@@ -20,14 +20,32 @@ uint64_t GC_WriteBarrierCount();
 
 // The object being written into: every write of values into an object, data structure or array
 // is bracketed by a push of the container and a pop of 1.
-void GCOwnerStack_Push(QZObjectBase* object);
-void GCOwnerStack_Pop(int32_t n);
-int32_t GCOwnerStack_Depth();
 // The entry on top of the owner stack, null when it is empty. Kept beside the stack by push and
 // pop so that the copy of an array value, which reports to the barrier only when there is a
 // container, can tell with one load.
 extern QZObjectBase* g_GCOwnerStackTop;
 inline QZObjectBase* GCOwnerStack_Top() { return g_GCOwnerStackTop; }
+// The stack itself: inline push and pop, as every store into an object brackets itself with them.
+struct GCOwnerStackState {
+    QZObjectBase** items;
+    int32_t count;
+    int32_t capacity;
+};
+extern GCOwnerStackState g_GCOwnerStack;
+// Doubles the stack's capacity (from 1).
+void GCOwnerStack_Grow();
+inline void GCOwnerStack_Push(QZObjectBase* object) {
+    GCOwnerStackState& s = g_GCOwnerStack;
+    if (s.count == s.capacity) [[unlikely]] GCOwnerStack_Grow();
+    s.items[s.count++] = object;
+    g_GCOwnerStackTop = object;
+}
+inline void GCOwnerStack_Pop(int32_t n) {
+    GCOwnerStackState& s = g_GCOwnerStack;
+    s.count = s.count > n ? s.count - n : 0;
+    g_GCOwnerStackTop = s.count > 0 ? s.items[s.count - 1] : nullptr;
+}
+int32_t GCOwnerStack_Depth();
 
 // Pushes a container for the length of a scope (also left by an exception).
 class GCOwnerScope {
@@ -43,7 +61,14 @@ public:
 
 // Step 2 of making an object: a table index, the allocation generation, creation stamp = the
 // current stamp, and the generation's index range widened to the index. Flags are the caller's.
+// Objects registered here may keep runner state that their slot 8 (DetachWeakRefs) releases; the
+// sweep calls it for them before the game runs again after their death is known.
 void GC_RegisterObject(QZObjectBase* object);
+// Marks a registered object as one the end of marking must see to at once (see GC_RegisterObject):
+// weak-reference targets and objects with a dispose handler cell are marked by this module.
+void GC_MarkSpecial(QZObjectBase* object);
+// The variable id of "@@Dispose@@" once the collector has resolved it, else -1.
+extern int32_t g_GCDisposeVariableId;
 // Stores the object in a free entry (outside the range of a collection in progress) and returns
 // the index, which is also written to the object.
 int32_t GCObjectTable_Add(QZObjectBase* object);
@@ -76,9 +101,12 @@ void RValue_GCMark(const RValue& value, QZObjectBase* container);
 // Freeing
 
 // What the collector thread leaves for the main thread: cells to return to the cell pool,
-// strings and arrays to release (their counts are main-thread state) and array holders to delete
-// once those releases have run.
+// strings and arrays to release (their counts are main-thread state), array holders to delete
+// once those releases have run, and the plain records freed, per kind, for the reuse lists.
 struct GCReleaseList {
+    static constexpr int kKindCount = 30;  // the object kinds
+
+
     RValue* returnedHead = nullptr;   // linked through the cells' payload words
     RValue* returnedTail = nullptr;
     int64_t returnedCount = 0;
@@ -92,6 +120,9 @@ struct GCReleaseList {
     int32_t holderCount = 0;
     int32_t holderCapacity = 0;
 
+    QZObjectBase* recycledHead[kKindCount] = {};  // linked through next
+    QZObjectBase* recycledTail[kKindCount] = {};
+
     // Queues a cell holding a string or an array; returnCell: the cell is a pool cell.
     void AddPending(RValue* cell, bool returnCell);
     // A pool cell that is free again (already released).
@@ -103,10 +134,10 @@ struct GCReleaseList {
 };
 
 // The collector thread's free of one dead object: its deferred free (which deletes every
-// subclass object); a plain record goes on its kind's recycled list.
+// subclass object); a plain record goes on its kind's recycled list (the list's).
 void GC_FreeDeadObject(QZObjectBase* object, GCReleaseList* list);
-// The main thread's end of a threaded sweep: recycled records to the reuse lists, pending
-// releases run, returned cells to the cell pool.
+// The main thread's end of a threaded sweep, for every batch the thread has finished: recycled
+// records to the reuse lists, pending releases run, returned cells to the cell pool.
 void GC_FinishSweep();
 
 // ---------------------------------------------------------------------------------------------

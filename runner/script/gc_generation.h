@@ -1,5 +1,11 @@
 // One generation of the collector: its remembered set, its root list, the index range of its
 // objects in the object table and the counters that choose the next collection's target.
+//
+// A remembered set may be held in several tables: its own table, where new members go, and the
+// tables that the shift after a collection handed over whole (moving members one by one would
+// make that step as long as the set is big). A collection of the generation walks the tables for
+// its roots a few at a time: they are frozen meanwhile (members forgotten are only marked, so no
+// entry moves), and new members go to a fresh own table.
 #pragma once
 
 #include <climits>
@@ -14,6 +20,7 @@ constexpr int32_t GC_REMEMBERED_SET_CAPACITY = 16;
 class GCGeneration {
 public:
     GCGeneration() : remembered(GC_REMEMBERED_SET_CAPACITY) {}
+    ~GCGeneration();
     GCGeneration(const GCGeneration&) = delete;
     GCGeneration& operator=(const GCGeneration&) = delete;
 
@@ -25,12 +32,68 @@ public:
     void ResetRange() { lowestIndex = INT_MAX; highestIndex = -1; }
     // Sets the object's remembered flag and puts it in the remembered set.
     void Remember(QZObjectBase* object);
+    // Remember for a container: a run of stores into one container (filling an array, building a
+    // struct) finds it in the set already, so the last container remembered is kept aside and
+    // not looked up again. Every removal and emptying of the set forgets it.
+    void RememberContainer(QZObjectBase* container) {
+        if (container != lastContainer) RememberContainerSlow(container);
+    }
     void Forget(QZObjectBase* object);
+    // Starts loading what Forget of this object will look at.
+    void PrefetchForget(const QZObjectBase* object) const {
+        remembered.PrefetchHome(object);
+        for (const PointerSet& table : moved_) table.PrefetchHome(object);
+    }
+    // Whether the object is a member (in any of the set's tables).
+    bool IsRemembered(const QZObjectBase* object) const;
+    // Members (one in two tables counts twice; a member forgotten during a root walk still counts
+    // until the walk ends).
+    int32_t RememberedCount() const;
+    // Empties the remembered set at its capacity.
+    void ClearRememberedSet();
+    // Empties the remembered set at the given capacity (a fresh array when it differs).
+    void ResetRememberedSet(int32_t capacity);
+    // Shrinks the set's tables that have emptied out (capacity above 16 and used x 16 below it).
+    void ShrinkRememberedSet();
+    // Moves every member of this set into `into` and leaves this one empty. The set's tables
+    // change hands whole; only when `into` has no room for another are its two smallest merged.
+    void MoveRememberedInto(GCGeneration& into);
+
+    // The roots of a collection of this generation: the members the set has when it begins.
+    void BeginRootWalk();
+    bool RootWalkActive() const { return walking_; }
+    // Calls fn(member) for up to `count` members not yet handed out; ends the walk when none is
+    // left. Returns how many it handed out.
+    template <class Fn>
+    int32_t TakeRoots(int32_t count, Fn fn) {
+        int32_t taken = 0;
+        while (walking_ && taken < count) {
+            if (walkTable_ == kMovedTables) {
+                EndRootWalk();
+                break;
+            }
+            const PointerSet& table = moved_[walkTable_];
+            if (!((frozen_ >> walkTable_) & 1u) || walkIndex_ >= table.Capacity()) {
+                ++walkTable_;
+                walkIndex_ = 0;
+                continue;
+            }
+            const PointerSet::Entry& entry = table.Entries()[walkIndex_++];
+            if (entry.hash == 0 || !entry.value) continue;
+            fn(static_cast<QZObjectBase*>(entry.value));
+            ++taken;
+        }
+        return taken;
+    }
+    // Ends a root walk (also one cut short): the members forgotten meanwhile leave their tables.
+    void EndRootWalk();
+
     // Remembered set emptied at its capacity, roots dropped, range and counters back to their
     // start; the frame of the last collection and the traversal time stay.
     void ClearRemembered();
     void AddRoot(QZObjectBase* object);
 
+    // The set's own table, where new members go.
     PointerSet remembered;
     QZObjectBase** roots = nullptr;
     int32_t rootCount = 0;
@@ -48,7 +111,37 @@ public:
     int32_t maxAge = 0;
     int32_t referenceGeneration = 0;
     int64_t traversalTime = 0;  // microseconds spent on its last collection
+
+private:
+    void RememberContainerSlow(QZObjectBase* container);
+    // Takes a table of members into an empty place; with none left, merges the two smallest
+    // tables first.
+    void TakeTable(PointerSet& table);
+
+    static constexpr int32_t kMovedTables = 4;
+    // Tables handed over by shifts, and (during a root walk) the own table as it was.
+    PointerSet moved_[kMovedTables] = {PointerSet(GC_REMEMBERED_SET_CAPACITY), PointerSet(GC_REMEMBERED_SET_CAPACITY),
+                                       PointerSet(GC_REMEMBERED_SET_CAPACITY), PointerSet(GC_REMEMBERED_SET_CAPACITY)};
+    QZObjectBase* lastContainer = nullptr;  // known to be in the set
+    // The root walk: the frozen tables (one bit each), where it stands, and the members forgotten
+    // from frozen tables (their entries keep their place with a null value until the walk ends).
+    bool walking_ = false;
+    uint32_t frozen_ = 0;
+    int32_t walkTable_ = 0;
+    int32_t walkIndex_ = 0;
+    const void** forgotten_ = nullptr;
+    int32_t forgottenCount_ = 0;
+    int32_t forgottenCapacity_ = 0;
 };
 
+// The five records, made on first use and kept to the end of the process: the collector thread
+// and late destructors may still reach them while other statics go away.
+extern GCGeneration* g_GCGenerations;
+GCGeneration* GC_MakeGenerations();
+
 // The generation record of a number 0 to 4.
-GCGeneration& GC_Generation(int32_t number);
+inline GCGeneration& GC_Generation(int32_t number) {
+    GCGeneration* generations = g_GCGenerations;
+    if (!generations) [[unlikely]] generations = GC_MakeGenerations();
+    return generations[number];
+}

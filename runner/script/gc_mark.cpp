@@ -1,5 +1,5 @@
 // Marking: the mark queue, the base mark of every collected object, and one collection from its
-// start (or resumption) to its sweep, promotion and counters.
+// start (or resumption) through its phases to its counters.
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -18,31 +18,95 @@ namespace {
 constexpr double kAllocationFactor = 3.0;
 constexpr double kSmoothing = 0.02;
 constexpr float kDefaultReferenceRatio = 4096.0f;
+// Queue entries and array elements are looked at this far ahead, so that the objects they name
+// are on their way into the cache when their turn comes.
+constexpr int32_t kPrefetchDistance = 8;
+// Table words (of 32 entries) the promotion visits between two looks at the clock.
+constexpr int32_t kPromoteCheckWords = 8;
 
-void AppendToQueue(QZObjectBase* object, bool force) {
+// The lines of an object's record that a mark reads (an array holder's record included).
+inline void PrefetchObject(const QZObjectBase* object) {
+    const char* p = reinterpret_cast<const char*>(object);
+    __builtin_prefetch(p);
+    __builtin_prefetch(p + 64);
+    __builtin_prefetch(p + 128);
+}
+
+// Marking chases pointers: record, variable map, entry array, cells (or an array's elements).
+// The queue is looked at ahead in stages, each one level deeper for an entry nearer its turn, so
+// the levels arrive one after another instead of one miss after another.
+constexpr int32_t kPrefetchRecord = 16;
+constexpr int32_t kPrefetchMap = 8;
+constexpr int32_t kPrefetchEntries = 4;
+constexpr int32_t kPrefetchCells = 2;
+
+inline void PrefetchAhead(const GCMarkEntry* queue, int32_t position, int32_t count) {
+    if (position + kPrefetchRecord < count)
+        if (const QZObjectBase* o = queue[position + kPrefetchRecord].object) PrefetchObject(o);
+    if (position + kPrefetchMap < count) {
+        if (const QZObjectBase* o = queue[position + kPrefetchMap].object) {
+            if (o->variables) {
+                __builtin_prefetch(o->variables);
+            } else if (o->objectKind == OBJECT_KIND_ARRAY) {
+                const RefArray* a = static_cast<const GCArrayThing*>(o)->array;
+                if (a && a->elements) __builtin_prefetch(a->elements);
+            }
+        }
+    }
+    if (position + kPrefetchEntries < count)
+        if (const QZObjectBase* o = queue[position + kPrefetchEntries].object)
+            if (const VariableMap* v = o->variables) {
+                const char* e = reinterpret_cast<const char*>(v->Entries());
+                __builtin_prefetch(e);
+                if (v->Capacity() > 4) __builtin_prefetch(e + 64);
+            }
+    if (position + kPrefetchCells < count)
+        if (const QZObjectBase* o = queue[position + kPrefetchCells].object)
+            if (const VariableMap* v = o->variables) {
+                const VariableMap::Entry* e = v->Entries();
+                for (int32_t i = 0, n = std::min(v->Capacity(), 8); i < n; ++i)
+                    if (e[i].hash != 0) __builtin_prefetch(e[i].cell);
+            }
+}
+
+void AppendEntry(QZObjectBase* object, uint8_t force, int32_t next) {
     GCState& s = g_GC;
     if (s.queueCount == s.queueCapacity) {
         s.queueCapacity = s.queueCapacity ? s.queueCapacity * 2 : 1;
-        s.queue = static_cast<GCMarkEntry*>(CodeMain_Realloc(s.queue, sizeof(GCMarkEntry) * size_t(s.queueCapacity)));
+        s.queue = static_cast<GCMarkEntry*>(
+            MemoryManager::ReallocUncleared(s.queue, sizeof(GCMarkEntry) * size_t(s.queueCapacity), __FILE__, __LINE__));
     }
+    s.queue[s.queueCount++] = GCMarkEntry{object, force, next};
+}
+
+void AppendToQueue(QZObjectBase* object, uint8_t force, int32_t next = 0) {
     object->flags |= OBJECT_QUEUED;
-    s.queue[s.queueCount++] = GCMarkEntry{object, uint8_t(force ? 1 : 0)};
+    AppendEntry(object, force, next);
 }
 
 bool QueuedOrMarked(const QZObjectBase* object) {
     return (object->flags & OBJECT_QUEUED) || object->markStamp == g_GC.stamp;
 }
 
-// One bit per table entry; a new collection starts from a clear map, a resumed one keeps its bits.
-void ResizeBitmap(bool clear) {
+// One bit per table entry; a resumed collection keeps its bits. Only the collection's range is
+// ever read, and a new collection clears it (ClearBitmapRange): words added later lie outside it.
+void ResizeBitmap() {
     GCState& s = g_GC;
     int32_t words = (g_GCTable.capacity + 31) / 32;
     if (words != s.bitmapWords) {
-        s.bitmap = static_cast<uint32_t*>(CodeMain_Realloc(s.bitmap, sizeof(uint32_t) * size_t(words)));
-        if (words > s.bitmapWords) std::memset(s.bitmap + s.bitmapWords, 0, sizeof(uint32_t) * size_t(words - s.bitmapWords));
+        s.bitmap = static_cast<uint32_t*>(
+            MemoryManager::ReallocUncleared(s.bitmap, sizeof(uint32_t) * size_t(words), __FILE__, __LINE__));
         s.bitmapWords = words;
     }
-    if (clear && s.bitmap) std::memset(s.bitmap, 0, sizeof(uint32_t) * size_t(words));
+}
+
+// A new collection starts from a clear map. Only its range is read (by the dispose pass and the
+// sweep), so only the range is cleared: a big table with a short young range clears little.
+void ClearBitmapRange() {
+    GCState& s = g_GC;
+    if (s.rangeEnd <= s.rangeStart) return;
+    const int32_t first = s.rangeStart >> 5, last = (s.rangeEnd - 1) >> 5;
+    std::memset(s.bitmap + first, 0, sizeof(uint32_t) * size_t(last - first + 1));
 }
 
 void ResetRange() {
@@ -51,9 +115,15 @@ void ResetRange() {
 }
 
 void EndCollection() {
+    // A collection abandoned while it walked its roots leaves the set as it was.
+    GC_Generation(g_GC.generationCollected).EndRootWalk();
+    GC_ClearMarkQueue();
     g_GC.inProgress = false;
+    g_GC.phase = GC_PHASE_IDLE;
     ResetRange();
 }
+
+bool PastDeadline() { return Timing_Time() >= g_GC.deadline; }
 
 void StartCollection(int32_t g) {
     GCState& s = g_GC;
@@ -73,16 +143,16 @@ void StartCollection(int32_t g) {
         s.rangeStart = lowest;
         s.rangeEnd = highest + 1;
     }
+    ClearBitmapRange();
     GC_ClearMarkQueue();
     s.inProgress = true;
+    s.phase = GC_PHASE_MARK;
     s.markedCount = 0;
     s.generationMarked = g;
     s.noteMaxAge = 0;
-    record.remembered.ForEach([&](void* value) {
-        auto* o = static_cast<QZObjectBase*>(value);
-        if (o->generation == g) s.noteMaxAge = std::max(s.noteMaxAge, int32_t(s.stamp - o->creationStamp));
-        if (!QueuedOrMarked(o)) AppendToQueue(o, true);
-    });
+    // Every member of the remembered set is a forced root. A large set would make this step long:
+    // the members are taken a few at a time whenever the queue runs dry (MarkStep).
+    record.BeginRootWalk();
 }
 
 void QueueRoots(GCGeneration& record) {
@@ -90,22 +160,58 @@ void QueueRoots(GCGeneration& record) {
     for (QZObjectBase* instance : g_GCScratchInstances)
         if (instance) record.AddRoot(instance);
     for (int32_t i = 0; i < record.rootCount; ++i)
-        if (!QueuedOrMarked(record.roots[i])) AppendToQueue(record.roots[i], true);
+        if (!QueuedOrMarked(record.roots[i])) AppendToQueue(record.roots[i], 1);
 }
 
-// Runs dispose handlers of the dead objects that have one; true when any ran.
+// Marks elements [from, from + stretch) of an array; the rest waits on the queue. Stores into the
+// array meanwhile reach the barrier, which queues what they store (the holder is marked); code
+// that moves elements inside the array tells RefArray_ElementsMoved.
+void MarkArrayStretch(GCArrayThing* holder, int32_t from) {
+    RefArray* a = holder->array;
+    if (!a) return;
+    const int32_t length = a->length;
+    const int32_t end = length - from > GC_ARRAY_MARK_STRETCH ? from + GC_ARRAY_MARK_STRETCH : length;
+    const RValue* elements = a->elements;
+    for (int32_t i = from; i < end; ++i) {
+        if (i + kPrefetchDistance < end) {
+            const RValue& ahead = elements[i + kPrefetchDistance];
+            const uint32_t kind = ahead.Kind();
+            if ((kind == VALUE_OBJECT || kind == VALUE_ACCESSOR || kind == VALUE_ARRAY) && ahead.ptr)
+                __builtin_prefetch(ahead.ptr);
+        }
+        RValue_GCMark(elements[i], holder);
+    }
+    if (end < length) AppendToQueue(holder, GC_MARK_CONTINUE, end);
+}
+
+// The dead special objects of [rangeStart, rangeEnd) whose entries hold an object, in index
+// order: their special bit set, their mark bit clear. fn may run script code, which may grow the
+// table, so the arrays are read afresh for every word.
+template <class Fn>
+void ForEachDeadSpecial(Fn fn) {
+    const GCState& s = g_GC;
+    const int32_t start = s.rangeStart, end = s.rangeEnd;
+    if (end <= start) return;
+    for (int32_t word = start >> 5, last = (end - 1) >> 5; word <= last; ++word) {
+        uint32_t bits = g_GCTable.special[word] & ~s.bitmap[word] & GC_WordBitsInRange(word, start, end);
+        while (bits) {
+            const int32_t index = word * 32 + __builtin_ctz(bits);
+            bits &= bits - 1;
+            if (g_GCTable.entries[index]) fn(index);
+        }
+    }
+}
+
+// Runs dispose handlers of the dead objects that have one; true when any ran. Only special
+// objects can have one: a cell for "@@Dispose@@" marks its object.
 bool DisposePass(int32_t g) {
-    GCState& s = g_GC;
-    if (s.disposeId < 0) s.disposeId = Variable_FindId("@@Dispose@@");
-    if (s.disposeId < 0 || !g_MethodCallOnSelfHook) return false;
+    if (g_GCDisposeVariableId < 0 || !g_MethodCallOnSelfHook) return false;
     bool any = false;
-    for (int32_t index = s.rangeStart; index < s.rangeEnd; ++index) {
-        if (s.bitmap[index >> 5] & (1u << (index & 31))) continue;
-        // A handler may make objects and so move the table's entry array: read it each time.
-        QZObjectBase* o = GCObjectTable_Get(index);
-        if (!o || o->generation > g || (o->flags & OBJECT_DISPOSED)) continue;
+    ForEachDeadSpecial([&](int32_t index) {
+        QZObjectBase* o = g_GCTable.entries[index];
+        if (o->generation > g || (o->flags & OBJECT_DISPOSED)) return;
         RValue* cell = o->GetDisposeHandler();
-        if (!cell) continue;
+        if (!cell) return;
         RValue handler = *cell;  // the handler may overwrite its own cell
         // Flagged before the call, so a handler that raises an error is not called again
         // for the same death.
@@ -115,23 +221,21 @@ bool DisposePass(int32_t g) {
         result.InitUndefined();
         g_MethodCallOnSelfHook(handler, o, &result);
         result.Free();
-    }
+    });
     return any;
 }
 
 // After a collection of generation 2 or older the remembered sets move up with the objects.
 void ShiftRememberedSets(int32_t g) {
-    for (int32_t i = g - 2; i >= 0; --i) {
-        GCGeneration& from = GC_Generation(i);
-        GCGeneration& to = GC_Generation(i + 1);
-        from.remembered.ForEach([&](void* value) { to.Remember(static_cast<QZObjectBase*>(value)); });
-        from.remembered.Reset(from.remembered.Capacity());
-    }
+    for (int32_t i = g - 2; i >= 0; --i) GC_Generation(i).MoveRememberedInto(GC_Generation(i + 1));
 }
 
 // Survivors below generation g - 1 move up one generation; the objects of generations 0 to g
-// slide down into the empty entries so the young ranges stay short.
-void PromoteAndCompact(int32_t g) {
+// slide down into the empty entries so the young ranges stay short. Spread over calls: the part
+// of the table not yet visited is [promoteNext, promoteLast], and its objects count as promoted
+// already (GC_EffectiveGeneration).
+void BeginPromotion(int32_t g) {
+    GCState& s = g_GC;
     int32_t lowest = INT_MAX, highest = -1;
     for (int32_t i = 0; i <= g; ++i) {
         GCGeneration& record = GC_Generation(i);
@@ -140,20 +244,53 @@ void PromoteAndCompact(int32_t g) {
         record.ResetRange();
     }
     if (highest < 0) return;
-    highest = std::min(highest, g_GCTable.capacity - 1);
-    int32_t cursor = lowest - 1;
-    for (int32_t m = lowest; m <= highest; ++m) {
-        QZObjectBase* o = g_GCTable.entries[m];
-        if (!o) continue;
-        if (o->generation < g - 1) ++o->generation;
-        ++cursor;
-        while (cursor < m && g_GCTable.entries[cursor]) ++cursor;
-        if (cursor < m) GCObjectTable_Move(o, cursor);
-        GC_Generation(o->generation).IncludeIndex(o->tableIndex);
+    s.promoteNext = lowest;
+    s.promoteLast = std::min(highest, g_GCTable.capacity - 1);
+    s.promoteCursor = lowest - 1;
+    s.promoteFill = lowest;
+    s.phase = GC_PHASE_PROMOTE;
+}
+
+// True once every entry has been visited.
+bool PromoteStep(int32_t g, bool complete) {
+    GCState& s = g_GC;
+    QZObjectBase** entries = g_GCTable.entries;
+    const uint32_t* occupied = g_GCTable.occupied;
+    int32_t m = s.promoteNext;
+    int32_t cursor = s.promoteCursor;
+    int32_t words = 0, visited = 0;
+    while (m <= s.promoteLast) {
+        const int32_t word = m >> 5;
+        const uint32_t objects = occupied[word] & GC_WordBitsInRange(word, m, s.promoteLast + 1);
+        for (uint32_t bits = objects; bits; bits &= bits - 1) PrefetchObject(entries[word * 32 + __builtin_ctz(bits)]);
+        for (uint32_t bits = objects; bits; bits &= bits - 1) {
+            const int32_t at = word * 32 + __builtin_ctz(bits);
+            QZObjectBase* o = entries[at];
+            if (o->generation < g - 1) GC_SetGeneration(o, o->generation + 1);
+            ++cursor;
+            while (cursor < at && entries[cursor]) ++cursor;
+            if (cursor < at) GCObjectTable_Move(o, cursor);
+            GC_Generation(o->generation).IncludeIndex(o->tableIndex);
+            ++visited;
+        }
+        m = std::min(s.promoteLast + 1, (word + 1) * 32);
+        s.promoteNext = m;
+        s.promoteCursor = cursor;
+        if (!complete && ++words % kPromoteCheckWords == 0 && m <= s.promoteLast && visited >= s.phaseMinimumWork &&
+            PastDeadline())
+            return false;
     }
+    return true;
+}
+
+void EndPromotion() {
+    GCState& s = g_GC;
     GCObjectTable_ClearFreeStack();
     // Everything past the cursor up to the old highest index is empty now.
-    if (cursor + 1 < g_GCTable.searchHint) g_GCTable.searchHint = std::max(0, cursor + 1);
+    if (s.promoteCursor + 1 < g_GCTable.searchHint) g_GCTable.searchHint = std::max(0, s.promoteCursor + 1);
+    s.promoteNext = 0;
+    s.promoteLast = -1;
+    s.phase = GC_PHASE_IDLE;
 }
 
 void UpdateCounters(int32_t g, int32_t frame, int32_t freed, int64_t elapsed) {
@@ -184,12 +321,51 @@ void UpdateCounters(int32_t g, int32_t frame, int32_t freed, int64_t elapsed) {
     EndCollection();
 }
 
+// Roots taken from the remembered set whenever the queue runs dry.
+constexpr int32_t kRootsPerTake = 32;
+
+// Works the queue off; false when the deadline stopped it first.
+bool MarkStep(GCGeneration& record, int32_t g, bool complete, int32_t minimumWork) {
+    GCState& s = g_GC;
+    int32_t processed = 0;
+    for (;;) {
+        if (s.queuePosition == s.queueCount) {
+            if (!record.RootWalkActive()) return true;
+            record.TakeRoots(kRootsPerTake, [&s, g](QZObjectBase* o) {
+                if (o->generation == g) s.noteMaxAge = std::max(s.noteMaxAge, int32_t(s.stamp - o->creationStamp));
+                if (!QueuedOrMarked(o)) AppendToQueue(o, 1);
+            });
+            continue;
+        }
+        PrefetchAhead(s.queue, s.queuePosition, s.queueCount);
+        const GCMarkEntry entry = s.queue[s.queuePosition++];
+        if (QZObjectBase* o = entry.object) {
+            switch (entry.force) {
+            case GC_MARK_CONTINUE:
+                o->flags &= ~uint32_t(OBJECT_QUEUED);
+                MarkArrayStretch(static_cast<GCArrayThing*>(o), entry.next);
+                break;
+            default:
+                // Cleared first: a mark may queue the object again (an array's next stretch).
+                o->flags &= ~uint32_t(OBJECT_QUEUED);
+                s.forceFlag = entry.force != 0;
+                o->Mark(s.bitmap, g_GCTable.capacity);
+                break;
+            }
+            s.forceFlag = false;
+        }
+        ++processed;
+        if (!complete && processed % GC_WORK_CHECK_INTERVAL == 0 && processed >= minimumWork && PastDeadline())
+            return false;
+    }
+}
+
 }  // namespace
 
 void GC_QueueForMarking(QZObjectBase* object, bool force) {
     if (!object || QueuedOrMarked(object)) return;
     if (!force && object->generation > g_GC.generationMarked) return;
-    AppendToQueue(object, force);
+    AppendToQueue(object, force ? 1 : 0);
 }
 
 void RValue_GCMark(const RValue& value, QZObjectBase*) {
@@ -236,6 +412,22 @@ bool QZObjectBase::Mark(uint32_t* bitmap, int32_t bitCount) {
     return true;
 }
 
+bool GCArrayThing::Mark(uint32_t* bitmap, int32_t bitCount) {
+    if (!QZObjectBase::Mark(bitmap, bitCount)) return false;
+    MarkArrayStretch(this, 0);
+    return true;
+}
+
+void RefArray_ElementsMoved(RefArray* array) {
+    const GCState& s = g_GC;
+    if (!array || s.phase != GC_PHASE_MARK) return;
+    // Marked and queued again: a stretch of its elements is still to be marked, and an element
+    // may have moved from there into the part already done. The array is gone through again.
+    GCArrayThing* holder = array->holder;
+    if (holder && holder->markStamp == s.stamp && (holder->flags & OBJECT_QUEUED))
+        AppendToQueue(holder, GC_MARK_CONTINUE, 0);
+}
+
 void GC_ClearMarkQueue() {
     GCState& s = g_GC;
     for (int32_t i = s.queuePosition; i < s.queueCount; ++i)
@@ -249,19 +441,33 @@ void GC_AbandonCollection() {
     g_GC.generationMarked = 0;
 }
 
+void GC_ResolveDisposeId() {
+    if (g_GCDisposeVariableId >= 0) return;
+    const int32_t id = Variable_FindId("@@Dispose@@");
+    if (id < 0) return;
+    g_GCDisposeVariableId = id;
+    // Cells made before the id was known: once, every object is asked.
+    for (int32_t i = 0; i < g_GCTable.capacity; ++i)
+        if (QZObjectBase* o = g_GCTable.entries[i])
+            if (o->FindVariable(id)) GC_MarkSpecial(o);
+}
+
+void GC_FinishCollection() {
+    GCState& s = g_GC;
+    if (s.inProgress && s.phase != GC_PHASE_MARK) GC_MarkAndSweep(s.generationCollected, s.gcFrame, true);
+}
+
 void GC_MarkAndSweep(int32_t g, int32_t frame, bool complete) {
     GCState& s = g_GC;
     GCObjectTable_Init();
     int32_t live = g_GCTable.liveCount;
     if (!s.inProgress && (g < 0 || g >= GC_GENERATION_COUNT)) return;
-    ResizeBitmap(!s.inProgress);
+    ResizeBitmap();
     if (!s.inProgress) StartCollection(g);
     g = s.generationCollected;
     GCGeneration& record = GC_Generation(g);
     s.startTime = Timing_Time();
     s.deadline = s.startTime + s.budget;
-
-    QueueRoots(record);
 
     int32_t minimumWork = 0;
     if (s.previousLive >= 0) {
@@ -270,56 +476,74 @@ void GC_MarkAndSweep(int32_t g, int32_t frame, bool complete) {
         minimumWork = int32_t(s.smoothedAllocation);
     }
     s.previousLive = live;
+    // The phases after marking do, before they look at the clock, twice the objects made since
+    // the previous call: so they outpace the game however long each object takes.
+    s.phaseMinimumWork = int32_t(std::min<uint32_t>(s.registered - s.registeredAtCall, INT32_MAX / 2)) * 2;
+    s.registeredAtCall = s.registered;
 
-    int32_t processed = 0;
-    while (s.queuePosition < s.queueCount) {
-        GCMarkEntry entry = s.queue[s.queuePosition++];
-        if (entry.object) {
-            s.forceFlag = entry.force != 0;
-            entry.object->Mark(s.bitmap, g_GCTable.capacity);
-            entry.object->flags &= ~uint32_t(OBJECT_QUEUED);
+    if (s.phase == GC_PHASE_MARK) {
+        QueueRoots(record);
+        if (!MarkStep(record, g, complete, minimumWork)) {
+            record.traversalTime += Timing_Time() - s.startTime;
+            return;
         }
-        ++processed;
-        if (!complete && processed % GC_WORK_CHECK_INTERVAL == 0 && processed >= minimumWork) {
-            int64_t now = Timing_Time();
-            if (now >= s.deadline) {
-                record.traversalTime += now - s.startTime;
-                return;
-            }
+
+        // A threaded sweep needs the batch it fills back from the thread and finished; one that
+        // frees at once waits for every batch, so that the holders they left can go too.
+        const bool threaded = s.threadedOption && GC_ThreadRunning();
+        // Batches left by a thread since stopped are freed here.
+        if (!GC_ThreadRunning()) GC_WaitForThread();
+        GC_FinishSweep();
+        if (threaded && !GC_FillingBatchFree()) {
+            // The thread is behind (a busy machine): this thread frees the oldest batch it has not
+            // taken yet, rather than let the garbage pile up while it waits.
+            if (GC_FreeNextBatch()) GC_FinishSweep();
+        }
+        if (threaded ? !GC_FillingBatchFree() : GC_BatchPending()) {
+            if (!complete) return;
+            if (threaded) GC_WaitForFillingBatch();
+            else GC_WaitForThread();
+            GC_FinishSweep();
+        }
+
+        s.threadedLatched = threaded;
+        s.generationMarked = GC_NO_FILTER_GENERATION;
+
+        GC_ResolveDisposeId();
+        bool disposed;
+        try {
+            disposed = DisposePass(g);
+        } catch (...) {
+            EndCollection();
+            throw;
+        }
+        if (disposed) {
+            EndCollection();
+            return;
+        }
+        GC_BeginSweep(g);
+        s.phase = GC_PHASE_SWEEP;
+    }
+
+    if (s.phase == GC_PHASE_SWEEP) {
+        if (!GC_SweepStep(g, complete)) {
+            record.traversalTime += Timing_Time() - s.startTime;
+            return;
+        }
+        GC_EndSweep();
+        s.phase = GC_PHASE_IDLE;
+        if (g >= 2) {
+            ShiftRememberedSets(g);
+            BeginPromotion(g);
         }
     }
-    s.forceFlag = false;
 
-    // The previous batch must be finished before this sweep hands over the next.
-    if (GC_BatchPending()) {
-        if (!complete) return;
-        GC_WaitForThread();
+    if (s.phase == GC_PHASE_PROMOTE) {
+        if (!PromoteStep(g, complete)) {
+            record.traversalTime += Timing_Time() - s.startTime;
+            return;
+        }
+        EndPromotion();
     }
-    GC_FinishSweep();
-
-    s.threadedLatched = s.threadedOption && GC_ThreadRunning();
-    s.generationMarked = GC_NO_FILTER_GENERATION;
-
-    bool disposed;
-    try {
-        disposed = DisposePass(g);
-    } catch (...) {
-        EndCollection();
-        throw;
-    }
-    if (disposed) {
-        EndCollection();
-        return;
-    }
-
-    int32_t freed = GC_Sweep(g, live);
-    if (s.threadedLatched) {
-        if (s.deferredCount == 0) s.collectionTime.store(0, std::memory_order_relaxed);
-        else GC_PostBatch();
-    }
-    if (g >= 2) {
-        ShiftRememberedSets(g);
-        PromoteAndCompact(g);
-    }
-    UpdateCounters(g, frame, freed, Timing_Time() - s.startTime);
+    UpdateCounters(g, frame, s.sweepFreed, Timing_Time() - s.startTime);
 }

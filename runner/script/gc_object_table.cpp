@@ -1,5 +1,6 @@
-// The object table: one entry per collected object. New objects never take an entry inside the
-// index range of a collection in progress, so the sweep of that collection cannot meet them.
+// The object table: one entry per collected object. New objects never take an entry that the
+// collection in progress still has to visit (its index range while it marks and sweeps, the part
+// not yet compacted while it promotes), so that phase cannot meet them.
 #include <algorithm>
 #include <cstring>
 
@@ -10,15 +11,28 @@ GCObjectTable g_GCTable;
 
 namespace {
 
+int32_t BitmapWords(int32_t capacity) { return (capacity + 31) / 32; }
+
 void Grow(int32_t newCapacity) {
     GCObjectTable& t = g_GCTable;
     auto* entries = static_cast<QZObjectBase**>(CodeMain_Realloc(t.entries, sizeof(QZObjectBase*) * size_t(newCapacity)));
     auto* free = static_cast<int32_t*>(CodeMain_Realloc(t.freeIndexes, sizeof(int32_t) * size_t(newCapacity)));
+    const int32_t oldWords = BitmapWords(t.capacity), newWords = BitmapWords(newCapacity);
+    auto* special = static_cast<uint32_t*>(CodeMain_Realloc(t.special, sizeof(uint32_t) * size_t(newWords)));
+    auto* occupied = static_cast<uint32_t*>(CodeMain_Realloc(t.occupied, sizeof(uint32_t) * size_t(newWords)));
+    auto* generations = static_cast<uint8_t*>(CodeMain_Realloc(t.generations, size_t(newCapacity)));
+    if (newWords > oldWords) {
+        std::memset(special + oldWords, 0, sizeof(uint32_t) * size_t(newWords - oldWords));
+        std::memset(occupied + oldWords, 0, sizeof(uint32_t) * size_t(newWords - oldWords));
+    }
     for (int32_t i = t.capacity; i < newCapacity; ++i) entries[i] = nullptr;
     // The lowest new index ends on top.
     for (int32_t i = newCapacity - 1; i >= t.capacity; --i) free[t.freeCount++] = i;
     t.entries = entries;
     t.freeIndexes = free;
+    t.special = special;
+    t.occupied = occupied;
+    t.generations = generations;
     t.capacity = newCapacity;
 }
 
@@ -30,6 +44,54 @@ int32_t ScanEmpty(int32_t from, int32_t to) {
     return -1;
 }
 
+void SetSpecial(int32_t index, bool on) {
+    uint32_t bit = 1u << (index & 31);
+    if (on) g_GCTable.special[index >> 5] |= bit;
+    else g_GCTable.special[index >> 5] &= ~bit;
+}
+
+// An entry takes an object (special or not) or is emptied.
+void Occupy(int32_t index, QZObjectBase* object, bool special) {
+    GCObjectTable& t = g_GCTable;
+    const uint32_t bit = 1u << (index & 31);
+    t.entries[index] = object;
+    if (object) {
+        t.occupied[index >> 5] |= bit;
+        t.generations[index] = uint8_t(object->generation);
+    } else {
+        t.occupied[index >> 5] &= ~bit;
+    }
+    SetSpecial(index, special);
+}
+
+// The entries new objects must stay out of: [start, end), empty when nothing is in progress.
+void ExcludedRange(int32_t* start, int32_t* end) {
+    const GCState& s = g_GC;
+    *start = *end = 0;
+    if (!s.inProgress) return;
+    if (s.phase == GC_PHASE_PROMOTE) {
+        if (s.promoteLast >= s.promoteNext) {
+            *start = s.promoteNext;
+            *end = s.promoteLast + 1;
+        }
+    } else if (s.phase == GC_PHASE_SWEEP) {
+        // The entries the sweep has passed are done with.
+        if (s.rangeEnd > s.sweepIndex) {
+            *start = s.sweepIndex;
+            *end = s.rangeEnd;
+        }
+    } else if (s.rangeEnd > s.rangeStart) {
+        *start = s.rangeStart;
+        *end = s.rangeEnd;
+    }
+}
+
+// Drops the queue entries of an object about to leave the table, among entries [from, to).
+void DropQueueEntries(QZObjectBase* object, int32_t from, int32_t to) {
+    for (int32_t i = from; i < to; ++i)
+        if (g_GC.queue[i].object == object) g_GC.queue[i].object = nullptr;
+}
+
 }  // namespace
 
 void GCObjectTable_Init() {
@@ -39,17 +101,27 @@ void GCObjectTable_Init() {
 int32_t GCObjectTable_Add(QZObjectBase* object) {
     GCObjectTable_Init();
     GCObjectTable& t = g_GCTable;
-    int32_t start = 0, end = 0;
-    if (g_GC.inProgress && g_GC.rangeEnd > g_GC.rangeStart) {
-        start = g_GC.rangeStart;
-        end = g_GC.rangeEnd;
-    }
+    int32_t start, end;
+    ExcludedRange(&start, &end);
     int32_t width = end - start;
 
     if (t.liveCount >= t.capacity - width) Grow((t.capacity + width) * 3 / 2);
 
     int32_t index = -1;
-    while (t.freeCount > 0) {
+    GCState& s = g_GC;
+    if (s.inProgress && s.phase == GC_PHASE_PROMOTE) {
+        // The compaction leaves every entry between its cursor and the next entry to visit empty:
+        // new objects go there, below the part still to be compacted, so that they do not land
+        // past it and stretch the young range the compaction is shortening.
+        for (int32_t i = std::max(s.promoteFill, s.promoteCursor + 1); i < s.promoteNext; ++i) {
+            if (!t.entries[i]) {
+                index = i;
+                s.promoteFill = i + 1;
+                break;
+            }
+        }
+    }
+    while (index < 0 && t.freeCount > 0) {
         int32_t candidate = t.freeIndexes[--t.freeCount];
         if ((candidate < start || candidate >= end) && candidate < t.capacity && !t.entries[candidate]) {
             index = candidate;
@@ -76,7 +148,7 @@ int32_t GCObjectTable_Add(QZObjectBase* object) {
         index = ScanEmpty(std::max(end, 0), t.capacity);
     }
 
-    t.entries[index] = object;
+    Occupy(index, object, false);
     ++t.liveCount;
     t.searchHint = index;
     object->tableIndex = index;
@@ -93,7 +165,7 @@ void GCObjectTable_RemoveAt(int32_t index) {
     GCObjectTable& t = g_GCTable;
     QZObjectBase* object = t.entries[index];
     if (!object) return;
-    t.entries[index] = nullptr;
+    Occupy(index, nullptr, false);
     // An index freed while it is still on the stack (it was taken by a scan) must not be pushed
     // a second time past the stack's capacity; the scans find it anyway.
     if (t.freeCount < t.capacity) t.freeIndexes[t.freeCount++] = index;
@@ -101,9 +173,9 @@ void GCObjectTable_RemoveAt(int32_t index) {
     --t.liveCount;
     object->tableIndex = -1;
     // An object freed at once while it waits in the mark queue must not be marked later.
+    GCState& s = g_GC;
     if (object->flags & OBJECT_QUEUED) {
-        for (int32_t i = g_GC.queuePosition; i < g_GC.queueCount; ++i)
-            if (g_GC.queue[i].object == object) g_GC.queue[i].object = nullptr;
+        DropQueueEntries(object, s.queuePosition, s.queueCount);
         object->flags &= ~uint32_t(OBJECT_QUEUED);
     }
 }
@@ -113,9 +185,10 @@ int64_t GC_LiveObjectCount() { return g_GCTable.liveCount; }
 void GCObjectTable_ClearFreeStack() { g_GCTable.freeCount = 0; }
 
 void GCObjectTable_Move(QZObjectBase* object, int32_t toIndex) {
-    GCObjectTable& t = g_GCTable;
-    t.entries[object->tableIndex] = nullptr;
-    t.entries[toIndex] = object;
+    const int32_t from = object->tableIndex;
+    const bool special = GCObjectTable_IsSpecial(from);
+    Occupy(from, nullptr, false);
+    Occupy(toIndex, object, special);
     object->tableIndex = toIndex;
 }
 
@@ -123,6 +196,14 @@ void GCObjectTable_Reset() {
     GCObjectTable& t = g_GCTable;
     Mem_Free(t.entries);
     Mem_Free(t.freeIndexes);
+    Mem_Free(t.special);
+    Mem_Free(t.occupied);
+    Mem_Free(t.generations);
     t = GCObjectTable{};
     GCObjectTable_Init();
+}
+
+void GC_MarkSpecial(QZObjectBase* object) {
+    const int32_t index = object ? object->tableIndex : -1;
+    if (index >= 0 && index < g_GCTable.capacity && g_GCTable.entries[index] == object) SetSpecial(index, true);
 }

@@ -4,59 +4,72 @@
 // the array's record, so no record is freed before every release that may reach it has run: the
 // objects' contents go through a release list first, and array holders (which own the records)
 // are deleted only after the list's releases ran.
+//
+// The sweep may be spread over several calls. That is safe because, once marking is over, a dead
+// object can be reached only by the paths its special mark stands for (runner state its class
+// keeps, weak references, a dispose handler), and every special dead object leaves the table
+// in the call that ends marking (GC_BeginSweep). The rest are reachable by nothing at all.
+#include <algorithm>
+
+#include "runner/host/timing.h"
 #include "runner/script/error.h"
 #include "runner/script/gc_internal.h"
 #include "runner/script/memory.h"
 #include "runner/script/ref_array.h"
 #include "runner/script/rvalue_pool.h"
 
+static_assert(GCReleaseList::kKindCount == OBJECT_KIND_COUNT);
+
 namespace {
+
+// Dead objects freed, and bitmap words walked, between two looks at the clock.
+constexpr int32_t kSweepCheckFreed = 32;
+constexpr int32_t kSweepCheckWords = 64;
 
 template <class T>
 void GrowArray(T*& array, int32_t& capacity) {
     capacity = capacity ? capacity * 2 : 1;
-    array = static_cast<T*>(CodeMain_Realloc(array, sizeof(T) * size_t(capacity)));
+    array = static_cast<T*>(MemoryManager::ReallocUncleared(array, sizeof(T) * size_t(capacity), __FILE__, __LINE__));
 }
 
 void AppendDeferred(QZObjectBase* object) {
-    GCState& s = g_GC;
-    if (s.deferredCount == s.deferredCapacity) GrowArray(s.deferred, s.deferredCapacity);
-    s.deferred[s.deferredCount++] = object;
+    GCBatch& batch = GC_FillingBatch();
+    if (batch.count == batch.capacity) GrowArray(batch.deferred, batch.capacity);
+    batch.deferred[batch.count++] = object;
 }
 
-// Step 2 and 3 of finishing a sweep: the strings and arrays left by the freed objects are
-// released, the cells they sat in go back to the cell pool.
-void RunPendingReleases(GCReleaseList* list) {
-    for (int32_t i = list->pendingCount - 1; i >= 0; --i) {
-        RValue* cell = list->pending[i];
-        switch (cell->Kind()) {
-        case VALUE_STRING:
-            cell->Free();
-            break;
-        case VALUE_ARRAY:
-            // Only the copy-on-write count: the array's lifetime is its holder's.
-            if (g_CopyOnWriteEnabled && cell->arr) --cell->arr->count;
-            break;
-        default:
-            DebugConsole_Output("Invalid rval found in decref list\n");
-            break;
-        }
-        cell->InitUnset();
-        if (list->pendingReturnCell[i]) list->RecycleCell(cell);
-    }
-    list->pendingCount = 0;
-    if (list->returnedHead) RValuePool_SpliceReturned(list->returnedHead, list->returnedTail, list->returnedCount);
-    list->returnedHead = list->returnedTail = nullptr;
-    list->returnedCount = 0;
-}
+}  // namespace
 
-void SpliceRecycledLists() {
+void GC_SpliceRecycledLists(GCReleaseList* list) {
     for (int32_t kind = 0; kind < OBJECT_KIND_COUNT; ++kind) {
-        GCRecycledList& r = g_GC.recycled[kind];
-        if (!r.head) continue;
-        QZObjectBase::AppendToReuseList(kind, r.head, r.tail);
-        r.head = r.tail = nullptr;
+        QZObjectBase*& head = list->recycledHead[kind];
+        if (!head) continue;
+        if (kind == OBJECT_KIND_ARRAY)
+            GCArrayThing::AppendToPool(static_cast<GCArrayThing*>(head), static_cast<GCArrayThing*>(list->recycledTail[kind]));
+        else
+            QZObjectBase::AppendToReuseList(kind, head, list->recycledTail[kind]);
+        head = list->recycledTail[kind] = nullptr;
     }
+}
+
+namespace {
+
+// One dead object of generation at most g leaves the table for the batch.
+void SweepObject(QZObjectBase* o, int32_t index, int32_t g, bool special) {
+    if (o->tableIndex != index)
+        DebugConsole_Output("Entry in wrong slot - entry = %d, actual = %d\n", o->tableIndex, index);
+    // Only the sets below g can hold it (the remembered set of g was a root), and no set above its
+    // own generation: an object enters the set of its generation, as a container those below it,
+    // and moves up a set only when it is promoted.
+    if (o->flags & OBJECT_REMEMBERED)
+        for (int32_t i = 0, top = std::min(o->generation, g - 1); i <= top; ++i) GC_Generation(i).Forget(o);
+    // Weak references are runner state of the main thread: detached here either way. An object
+    // that is not special has none and the base operation, which then has nothing to do (a weak
+    // reference itself leaves its target's list).
+    if (special || o->weakRefCount != 0 || o->objectKind == OBJECT_KIND_WEAKREF) o->DetachWeakRefs();
+    GCObjectTable_RemoveAt(index);
+    AppendDeferred(o);
+    ++g_GC.sweepFreed;
 }
 
 }  // namespace
@@ -68,7 +81,8 @@ void GCReleaseList::AddPending(RValue* cell, bool returnCell) {
     if (pendingCount == pendingCapacity) {
         int32_t capacity = pendingCapacity;
         GrowArray(pending, capacity);
-        pendingReturnCell = static_cast<uint8_t*>(CodeMain_Realloc(pendingReturnCell, size_t(capacity)));
+        pendingReturnCell = static_cast<uint8_t*>(
+            MemoryManager::ReallocUncleared(pendingReturnCell, size_t(capacity), __FILE__, __LINE__));
         pendingCapacity = capacity;
     }
     pending[pendingCount] = cell;
@@ -100,6 +114,32 @@ void GCReleaseList::FreeStorage() {
 
 // ---------------------------------------------------------------------------------------------
 
+void GC_RunPendingReleases(GCReleaseList* list) {
+    // Step 2 and 3 of finishing a sweep: the strings and arrays left by the freed objects are
+    // released, the cells they sat in go back to the cell pool.
+    for (int32_t i = list->pendingCount - 1; i >= 0; --i) {
+        RValue* cell = list->pending[i];
+        switch (cell->Kind()) {
+        case VALUE_STRING:
+            cell->Free();
+            break;
+        case VALUE_ARRAY:
+            // Only the copy-on-write count: the array's lifetime is its holder's.
+            if (g_CopyOnWriteEnabled && cell->arr) --cell->arr->count;
+            break;
+        default:
+            DebugConsole_Output("Invalid rval found in decref list\n");
+            break;
+        }
+        cell->InitUnset();
+        if (list->pendingReturnCell[i]) list->RecycleCell(cell);
+    }
+    list->pendingCount = 0;
+    if (list->returnedHead) RValuePool_SpliceReturned(list->returnedHead, list->returnedTail, list->returnedCount);
+    list->returnedHead = list->returnedTail = nullptr;
+    list->returnedCount = 0;
+}
+
 void GC_DeleteArrayHolders(GCReleaseList* list) {
     for (int32_t i = list->holderCount - 1; i >= 0; --i) {
         GCArrayThing* holder = list->holders[i];
@@ -108,7 +148,7 @@ void GC_DeleteArrayHolders(GCReleaseList* list) {
             continue;
         }
         if (!holder->array) DebugConsole_Output("Array in free list is malformed\n");
-        delete holder;
+        GCArrayThing::Recycle(holder, list);
     }
     list->holderCount = 0;
 }
@@ -121,77 +161,129 @@ void GC_FreeDeadObject(QZObjectBase* object, GCReleaseList* list) {
     // A record taken for reuse starts with no class name and only the extensible flag.
     object->className = nullptr;
     object->flags = OBJECT_EXTENSIBLE;
-    GCRecycledList& r = g_GC.recycled[kind];
     object->prev = nullptr;
-    object->next = r.head;
-    if (!r.head) r.tail = object;
-    r.head = object;
+    object->next = list->recycledHead[kind];
+    if (!list->recycledHead[kind]) list->recycledTail[kind] = object;
+    list->recycledHead[kind] = object;
 }
 
 void GC_FinishSweep() {
     GCState& s = g_GC;
-    SpliceRecycledLists();
-    RunPendingReleases(&s.releaseList);
-    s.deferredCount = 0;
-    s.handedCount = 0;
+    const int32_t posted = s.posted.load(std::memory_order_relaxed);
+    while (s.finished < posted) {
+        GCBatch& batch = s.batches[s.finished % GC_BATCH_SLOTS];
+        if (!batch.completed.load(std::memory_order_acquire)) break;
+        GC_SpliceRecycledLists(&batch.releaseList);
+        GC_RunPendingReleases(&batch.releaseList);
+        batch.count = 0;
+        ++s.finished;
+    }
 }
 
 void GC_FreeObjectsNow(QZObjectBase** objects, int32_t count) {
-    // Uses the recycled lists: callers have made sure no batch is in flight.
     GCReleaseList list;
     for (int32_t i = 0; i < count; ++i) GC_FreeDeadObject(objects[i], &list);
-    SpliceRecycledLists();
-    RunPendingReleases(&list);
+    GC_RunPendingReleases(&list);
     GC_DeleteArrayHolders(&list);
+    GC_SpliceRecycledLists(&list);
     list.FreeStorage();
 }
 
-int32_t GC_Sweep(int32_t g, int32_t liveCount) {
+void GC_BeginSweep(int32_t g) {
     GCState& s = g_GC;
     if (!s.threadedLatched) {
-        // Holders of an earlier threaded batch whose releases have run: the thread is idle.
-        GC_DeleteArrayHolders(&s.releaseList);
+        // Holders of earlier threaded batches whose releases have run: the thread is idle.
+        for (GCBatch& batch : s.batches) {
+            GC_DeleteArrayHolders(&batch.releaseList);
+            GC_SpliceRecycledLists(&batch.releaseList);
+        }
     }
-    s.deferredCount = 0;
-    int32_t seen = 0;
-    int32_t freed = 0;
-    int32_t index = s.rangeStart;
+    s.sweepFreed = 0;
+    s.sweepIndex = s.rangeStart;
+    // Before the game runs again: the dead objects it could still reach by a side path.
+    const int32_t start = s.rangeStart, end = s.rangeEnd;
+    if (end <= start) return;
+    for (int32_t word = start >> 5, last = (end - 1) >> 5; word <= last; ++word) {
+        uint32_t bits = g_GCTable.special[word] & g_GCTable.occupied[word] & ~s.bitmap[word] &
+                        GC_WordBitsInRange(word, start, end);
+        while (bits) {
+            const int32_t index = word * 32 + __builtin_ctz(bits);
+            bits &= bits - 1;
+            QZObjectBase* o = g_GCTable.entries[index];
+            if (o->generation > g) continue;
+            SweepObject(o, index, g, true);
+        }
+    }
+}
+
+bool GC_SweepStep(int32_t g, bool complete) {
+    GCState& s = g_GC;
+    const uint32_t* bitmap = s.bitmap;
     const int32_t end = s.rangeEnd;
-    while (index < end && seen < liveCount) {
-        uint32_t word = s.bitmap[index >> 5];
-        if ((index & 31) == 0 && index + 32 <= end && word == 0xffffffffu) {
-            seen += 32;
-            index += 32;
-            continue;
+    int32_t index = s.sweepIndex;
+    int32_t freed = 0, freedSinceCheck = 0, wordsSinceCheck = 0, walked = 0;
+    // The walk goes to the end of the range: with the occupancy map, the entries past the last
+    // object cost a few loads a word, and the count of objects seen that could stop it sooner
+    // would be off by the marked objects freed since.
+    while (index < end) {
+        const int32_t word = index >> 5;
+        uint32_t dead = g_GCTable.occupied[word] & ~bitmap[word] & ~g_GCTable.special[word] &
+                        GC_WordBitsInRange(word, index, end);
+        index = std::min(end, (word + 1) * 32);
+        // Unmarked objects older than the target live on; they are told by the table, not by
+        // a look at each.
+        for (uint32_t bits = dead; bits; bits &= bits - 1) {
+            const int32_t at = word * 32 + __builtin_ctz(bits);
+            if (g_GCTable.generations[at] > g) dead &= ~(1u << (at & 31));
         }
-        if (word & (1u << (index & 31))) {
-            ++seen;
-            ++index;
-            continue;
-        }
-        QZObjectBase* o = g_GCTable.entries[index];
-        if (o) {
-            ++seen;
-            if (o->generation <= g) {
-                if (o->tableIndex != index)
-                    DebugConsole_Output("Entry in wrong slot - entry = %d, actual = %d\n", o->tableIndex, index);
-                // Only the sets below g can hold it: the remembered set of g was a root.
-                if (o->flags & OBJECT_REMEMBERED)
-                    for (int32_t i = 0; i < g; ++i) GC_Generation(i).Forget(o);
-                // Weak references are runner state of the main thread: detached here either way.
-                o->DetachWeakRefs();
-                GCObjectTable_RemoveAt(index);
-                AppendDeferred(o);
+        if (dead) {
+            QZObjectBase** entries = g_GCTable.entries;
+            // The dead objects of a word, and the places of the sets where forgetting them will
+            // look, are fetched together rather than one miss at a time.
+            for (uint32_t bits = dead; bits; bits &= bits - 1) {
+                const int32_t at = word * 32 + __builtin_ctz(bits);
+                const QZObjectBase* o = entries[at];
+                __builtin_prefetch(&o->markStamp);
+                for (int32_t i = 0, top = std::min(int32_t(g_GCTable.generations[at]), g - 1); i <= top; ++i)
+                    GC_Generation(i).PrefetchForget(o);
+            }
+            for (uint32_t bits = dead; bits; bits &= bits - 1) {
+                const int32_t at = word * 32 + __builtin_ctz(bits);
+                QZObjectBase* o = entries[at];
+                // A special object still here is older than the target (the start of the sweep
+                // took the dead ones); so may be any other.
+                if (o->generation > g) continue;
+                SweepObject(o, at, g, false);
                 ++freed;
+                ++freedSinceCheck;
             }
         }
-        ++index;
+        ++wordsSinceCheck;
+        ++walked;
+        if (!complete && (freedSinceCheck >= kSweepCheckFreed || wordsSinceCheck >= kSweepCheckWords)) {
+            freedSinceCheck = wordsSinceCheck = 0;
+            // Work: objects freed, and every 16 words walked (a few loads each).
+            if (index < end && freed + walked / 16 >= s.phaseMinimumWork && Timing_Time() >= s.deadline) {
+                s.sweepIndex = index;
+                return false;
+            }
+        }
     }
-    if (!s.threadedLatched) {
-        // Every dead object is out of the table and detached before the first is freed, so a
-        // release between two of them never reaches a freed record.
-        GC_FreeObjectsNow(s.deferred, s.deferredCount);
-        s.deferredCount = 0;
+    s.sweepIndex = index;
+    return true;
+}
+
+void GC_EndSweep() {
+    GCState& s = g_GC;
+    GCBatch& batch = GC_FillingBatch();
+    // A thread stopped since the sweep began would never take the batch.
+    if (s.threadedLatched && GC_ThreadRunning()) {
+        if (batch.count == 0) s.collectionTime.store(0, std::memory_order_relaxed);
+        else GC_PostBatch();
+        return;
     }
-    return freed;
+    // Every dead object is out of the table and detached before the first is freed, so a release
+    // between two of them never reaches a freed record.
+    GC_FreeObjectsNow(batch.deferred, batch.count);
+    batch.count = 0;
 }

@@ -1,10 +1,12 @@
 // The "GC Thread": frees the contents of the dead objects each threaded sweep hands over, paced
-// to the frame time so that it does not compete with the main thread.
+// to the frame time so that it does not compete with the main thread, and woken as soon as a
+// batch is handed over, so that a sweep never waits for the end of its sleep.
 //
-// Hand-over: the main thread fills the deferred list and the handed count, then increments
-// posted (release); the thread sees posted > done (acquire), frees the batch and increments
-// done (release). Neither side touches the deferred list, the release list or the recycled
-// lists while the other owns them.
+// Hand-over: the main thread fills a batch, then increments posted (release); the thread sees
+// posted > done (acquire), frees the batches in order and increments done (release) after each.
+// Batch n sits in slot n % GC_BATCH_SLOTS; the main thread fills a slot again only after it has
+// finished (GC_FinishSweep) the batch that used it before. Neither side touches a batch while the
+// other owns it.
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -56,14 +58,28 @@ void Sleep(GCThreadObject* t, int64_t microseconds) {
     t->wakeRequested = false;
 }
 
-// One batch: the holders of the previous batch go first (their releases ran in the main
-// thread's GC_FinishSweep before this batch was posted), then this batch's objects.
-void FreeBatch() {
+}  // namespace
+
+// The next batch nobody has taken: the holders left by the batch that used its slot before go
+// first (their releases ran in the main thread's GC_FinishSweep before the slot was filled again),
+// then this batch's objects. Batches are taken in order but may be freed out of order (the thread
+// and the main thread helping it); GC_FinishSweep finishes them in order.
+bool GC_FreeNextBatch() {
     GCState& s = g_GC;
-    GC_DeleteArrayHolders(&s.releaseList);
-    for (int32_t i = 0; i < s.handedCount; ++i) GC_FreeDeadObject(s.deferred[i], &s.releaseList);
+    int32_t n = s.claimed.load(std::memory_order_relaxed);
+    for (;;) {
+        if (n >= s.posted.load(std::memory_order_acquire)) return false;
+        if (s.claimed.compare_exchange_weak(n, n + 1, std::memory_order_acq_rel)) break;
+    }
+    GCBatch& batch = s.batches[n % GC_BATCH_SLOTS];
+    GC_DeleteArrayHolders(&batch.releaseList);
+    for (int32_t i = 0; i < batch.count; ++i) GC_FreeDeadObject(batch.deferred[i], &batch.releaseList);
+    batch.completed.store(true, std::memory_order_release);
     s.done.fetch_add(1, std::memory_order_release);
+    return true;
 }
+
+namespace {
 
 int GC_ThreadMain(Thread* thread) {
     auto* t = static_cast<GCThreadObject*>(thread->userData);
@@ -83,7 +99,8 @@ int GC_ThreadMain(Thread* thread) {
             deadline = now + std::min({elapsed, frameTime, kMaxLead});
         }
         previousNow = now;
-        if (waiting) FreeBatch();
+        while (GC_FreeNextBatch()) {
+        }
         if (!first) {
             int64_t after = Timing_Time();
             g_GC.collectionTime.store(after - now, std::memory_order_relaxed);
@@ -122,9 +139,8 @@ void GC_StopThread() {
     Thread_Wait(&g_thread->thread);
     delete g_thread;
     g_thread = nullptr;
-    // A batch posted but never taken is freed here instead.
-    if (GC_BatchPending()) {
-        FreeBatch();
+    // Batches posted but never taken are freed here instead.
+    while (GC_FreeNextBatch()) {
     }
 }
 
@@ -132,13 +148,34 @@ bool GC_ThreadRunning() { return g_thread != nullptr; }
 
 void GC_PostBatch() {
     GCState& s = g_GC;
-    s.handedCount = s.deferredCount;
+    s.batches[s.posted.load(std::memory_order_relaxed) % GC_BATCH_SLOTS].completed.store(false, std::memory_order_relaxed);
     s.posted.fetch_add(1, std::memory_order_release);
+    if (g_thread) Wake(g_thread);
 }
 
-void GC_WaitForThread() {
-    if (!GC_BatchPending()) return;
-    // The main thread is blocked: no reason for the thread to keep to its pacing.
-    if (g_thread) Wake(g_thread);
-    while (GC_BatchPending()) std::this_thread::yield();
+namespace {
+
+// Until batches [0, needed) are all freed. Those nobody has taken are freed on this thread; for
+// those the thread works on, it waits.
+void WaitUntilDone(int32_t needed) {
+    GCState& s = g_GC;
+    auto freed = [&s, needed] {
+        for (int32_t n = s.finished; n < needed; ++n)
+            if (!s.batches[n % GC_BATCH_SLOTS].completed.load(std::memory_order_acquire)) return false;
+        return true;
+    };
+    while (!freed()) {
+        if (s.claimed.load(std::memory_order_acquire) < needed && GC_FreeNextBatch()) continue;
+        if (g_thread) Wake(g_thread);  // blocked here: no reason for the thread to keep to its pacing
+        std::this_thread::yield();
+    }
+}
+
+}  // namespace
+
+void GC_WaitForThread() { WaitUntilDone(g_GC.posted.load(std::memory_order_relaxed)); }
+
+void GC_WaitForFillingBatch() {
+    WaitUntilDone(g_GC.posted.load(std::memory_order_relaxed) - (GC_BATCH_SLOTS - 1));
+    GC_FinishSweep();
 }

@@ -51,6 +51,10 @@ struct MemoryManager {
     // gives null. Otherwise a new block whose bytes beyond the old size are zero; when that fails,
     // null and the old block stays. A block this manager did not make stops the process.
     static void* Realloc(void* block, size_t size, const char* path, int line);
+    // Realloc for storage whose caller writes every byte before reading it (growing arrays of
+    // its own): the bytes beyond the old size are left as they come. A large block then grows
+    // without a write to every new page.
+    static void* ReallocUncleared(void* block, size_t size, const char* path, int line);
     static void ReallocInPlace(void** block, size_t size, const char* path, int line);
     // Null does nothing; a block neither a pool nor the guard words claim goes to the system heap.
     static void Free(void* block);

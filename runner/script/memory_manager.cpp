@@ -153,6 +153,9 @@ int PoolIndex(size_t size) {
     return int(std::bit_width(size - 1)) - 3;
 }
 
+// Whether a request of this size would come from a pool (when the pools are on).
+bool PoolIndexServes(size_t size) { return PoolIndex(size) >= 0 && g_poolsEnabled.load(std::memory_order_relaxed); }
+
 void InitPools() {
     MutexLock hold(ManagerMutex());
     if (g_poolsReady.load(std::memory_order_relaxed)) return;
@@ -253,6 +256,34 @@ void ReleaseHeapBlock(char* base, size_t size) {
     --g_heapBlocks;
     WriteWord(base + 16, 0);  // a stale header must never vouch for a later block
     std::free(base);
+}
+
+// Large heap blocks grow through the system heap's own realloc, which moves their pages rather
+// than copying them into fresh ones (growing a table of millions of entries by copy costs a page
+// fault for every page of the copy). Smaller blocks, and every pool and aligned block, are
+// copied into a new block.
+constexpr size_t kSystemReallocSize = 256 * 1024;
+
+// Under the block's stripe: a large heap block resized by the system heap, or null (the old
+// block stays) when the system refuses.
+char* ReallocLargeHeapBlock(char* base, size_t oldSize, size_t size, bool clear) {
+    // The old place must not keep a valid header once the heap has moved the block away.
+    WriteWord(base + 16, 0);
+    auto* moved = static_cast<char*>(std::realloc(base, size + kHeaderSize));
+    if (!moved) {
+        WriteWord(base + 16, kGuardHigh);
+        return nullptr;
+    }
+    WriteHeader(moved, size);
+    if (clear && size > oldSize) std::memset(moved + kHeaderSize + oldSize, 0, size - oldSize);
+    MutexLock hold(ManagerMutex());
+    g_heapBytes += size;
+    g_heapBytes -= oldSize;
+    g_peakBytes = std::max(g_peakBytes, g_heapBytes);
+    g_runningBytes += size;
+    g_runningBytes -= oldSize;
+    g_runningBytesWide += int64_t(size) - int64_t(oldSize);
+    return moved + kHeaderSize;
 }
 
 Mutex& StripeOf(const void* block) {
@@ -370,8 +401,11 @@ void* MemoryManager::AllocFromPool(size_t size, bool clear) {
     int index = PoolIndex(size);
     if (index < 0) return nullptr;
     CBucketBase* pool = g_pools[index];
-    if (OnStashThread())
+    if (OnStashThread()) {
         if (void* element = pool->TakeStashed(clear)) return element;
+        if (pool->RefillStash())
+            if (void* element = pool->TakeStashed(clear)) return element;
+    }
     return pool->Alloc(clear);
 }
 
@@ -397,11 +431,28 @@ void* MemoryManager::AllocAligned(size_t size, size_t alignment, const char* pat
     return block;
 }
 
+namespace {
+
+void* ReallocBlock(void* block, size_t size, const char* path, int line, bool clear);
+
+}  // namespace
+
 void* MemoryManager::Realloc(void* block, size_t size, const char* path, int line) {
-    if (!block) return Alloc(size, path, line, true);
+    return ReallocBlock(block, size, path, line, true);
+}
+
+void* MemoryManager::ReallocUncleared(void* block, size_t size, const char* path, int line) {
+    return ReallocBlock(block, size, path, line, false);
+}
+
+namespace {
+
+void* ReallocBlock(void* block, size_t size, const char* path, int line, bool clear) {
+    if (!block) return MemoryManager::Alloc(size, path, line, clear);
     MutexLock stripe(StripeOf(block));
     size_t oldSize;
-    if (CBucketBase* pool = FindPool(block)) {
+    bool plainHeapBlock = false;
+    if (CBucketBase* pool = MemoryManager::FindPool(block)) {
         oldSize = pool->GetElementSize();
     } else {
         MutexLock hold(ManagerMutex());
@@ -411,20 +462,29 @@ void* MemoryManager::Realloc(void* block, size_t size, const char* path, int lin
             std::abort();
         }
         oldSize = probe.size - probe.distance;
+        plainHeapBlock = probe.kind == Probe::kHeap;
     }
     if (size == oldSize) return block;
     if (size == 0) {
-        Free(block);
+        MemoryManager::Free(block);
+        return nullptr;
+    }
+    if (plainHeapBlock && oldSize >= kSystemReallocSize && size >= kSystemReallocSize && size <= SIZE_MAX - kHeaderSize &&
+        !PoolIndexServes(size)) {
+        if (char* moved = ReallocLargeHeapBlock(static_cast<char*>(block) - kHeaderSize, oldSize, size, clear)) return moved;
+        ReportAllocationFailure(size);
         return nullptr;
     }
     // Cleared beyond the old bytes only: the rest is copied over at once.
-    void* fresh = Alloc(size, path, line, false);
+    void* fresh = MemoryManager::Alloc(size, path, line, false);
     if (!fresh) return nullptr;
     std::memcpy(fresh, block, std::min(size, oldSize));
-    if (size > oldSize) std::memset(static_cast<char*>(fresh) + oldSize, 0, size - oldSize);
-    Free(block);  // still under the block's stripe: the lock is recursive
+    if (clear && size > oldSize) std::memset(static_cast<char*>(fresh) + oldSize, 0, size - oldSize);
+    MemoryManager::Free(block);  // still under the block's stripe: the lock is recursive
     return fresh;
 }
+
+}  // namespace
 
 void MemoryManager::ReallocInPlace(void** block, size_t size, const char* path, int line) {
     *block = Realloc(*block, size, path, line);

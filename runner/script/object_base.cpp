@@ -5,6 +5,7 @@
 
 #include "runner/script/conversions.h"
 #include "runner/script/gc.h"
+#include "runner/script/gc_internal.h"
 #include "runner/script/memory.h"
 #include "runner/script/object_container.h"
 #include "runner/script/ref_array.h"
@@ -124,7 +125,9 @@ QZObjectBase* QZObjectBase::Alloc(int32_t count, uint32_t defaultKind, int32_t k
         }
     }
     object->flags = OBJECT_EXTENSIBLE;
-    GC_RegisterObject(object);
+    GC_RegisterQuietObject(object);
+    // A slot array may hold the dispose handler, which the collector must find among the special.
+    if (object->slots) GC_MarkSpecial(object);
     return object;
 }
 
@@ -177,6 +180,7 @@ void QZObjectBase::PurgeFreeLists() {
             delete object;
         }
     }
+    GCArrayThing::PurgePool();
 }
 
 void QZObjectBase::AppendToReuseList(int32_t kind, QZObjectBase* head, QZObjectBase* tail) {
@@ -305,7 +309,9 @@ RValue* QZObjectBase::NewOwnCell(int32_t id) {
     cell->bits = 0;
     cell->flags = 0;
     cell->kind = defaultCellKind;
-    variables->Insert(id, cell);
+    variables->InsertNew(id, cell);
+    // The collector looks for dispose handlers only among its special objects.
+    if (id == g_GCDisposeVariableId) [[unlikely]] GC_MarkSpecial(this);
     return cell;
 }
 
@@ -421,6 +427,8 @@ void QZObjectBase::SetStringMember(const char* name, const char* text, uint32_t 
 void QZObjectBase::AddWeakRef(CWeakRef* reference) {
     weakRefs = static_cast<CWeakRef**>(CodeMain_Realloc(weakRefs, sizeof(CWeakRef*) * (weakRefCount + 1)));
     weakRefs[weakRefCount++] = reference;
+    // Its death must clear the reference before the game can read it again.
+    GC_MarkSpecial(this);
     GC_WriteBarrier(this, reference);
 }
 
@@ -477,27 +485,89 @@ void QZObjectBase::InitNativeClass(QZObjectBase** prototypeHolder, const char* n
 
 // --- array holders ---
 
-GCArrayThing::GCArrayThing() : QZObjectBase(0, VALUE_UNSET) {
+GCArrayThing::GCArrayThing() : QZObjectBase(0, VALUE_UNSET), record_{} {
     objectKind = OBJECT_KIND_ARRAY;
     className = "array";
-    array = static_cast<RefArray*>(MemoryManager::Alloc(sizeof(RefArray), "Files/Code/Code_Main", 0, true));
-    array->holder = this;
-    GC_RegisterObject(this);
+    record_.holder = this;
+    array = &record_;
+    GC_RegisterQuietObject(this);
 }
 
 GCArrayThing::~GCArrayThing() {
     if (!array) return;
     for (int32_t i = 0; i < array->length; ++i) array->elements[i].Free();
     Mem_Free(array->elements);
-    Mem_Free(array);
     array = nullptr;
 }
 
-bool GCArrayThing::Mark(uint32_t* bitmap, int32_t bitCount) {
-    if (!QZObjectBase::Mark(bitmap, bitCount)) return false;
-    if (array)
-        for (int32_t i = 0; i < array->length; ++i) RValue_GCMark(array->elements[i], this);
-    return true;
+namespace {
+// Freed holders put aside for GCArrayThing::Make, linked through next. Main-thread state.
+GCArrayThing* g_holderPool = nullptr;
+GCArrayThing* g_holderPoolTail = nullptr;
+// The largest element storage a recycled holder keeps (bytes).
+constexpr size_t kKeptArrayStorage = 128;
+}
+
+GCArrayThing* GCArrayThing::Make() {
+    GCArrayThing* holder = g_holderPool;
+    if (!holder) return new GCArrayThing();
+    g_holderPool = static_cast<GCArrayThing*>(holder->next);
+    if (!g_holderPool) g_holderPoolTail = nullptr;
+    // As a new one: what Recycle left is the kept variable map (empty) and the cleared record.
+    holder->next = holder->prev = nullptr;
+    holder->className = "array";
+    holder->flags = OBJECT_EXTENSIBLE;
+    holder->markStamp = 0;
+    GC_RegisterQuietObject(holder);
+    return holder;
+}
+
+void GCArrayThing::Recycle(GCArrayThing* holder, GCReleaseList* list) {
+    if (!holder->array || !MemoryManager::PoolsEnabled()) {
+        delete holder;
+        return;
+    }
+    RefArray* a = holder->array;
+    for (int32_t i = 0; i < a->length; ++i) a->elements[i].Free();
+    // Small storage stays with the holder for its next array; large storage goes.
+    RValue* storage = a->elements;
+    if (storage && MemoryManager::BlockSize(storage) > kKeptArrayStorage) {
+        Mem_Free(storage);
+        storage = nullptr;
+    }
+    holder->record_ = RefArray{};
+    holder->record_.holder = holder;
+    holder->record_.elements = storage;
+    holder->array = &holder->record_;
+    holder->prototype = nullptr;
+    holder->getOwnProperty = nullptr;
+    holder->deleteProperty = nullptr;
+    holder->defineProperty = nullptr;
+    Mem_Free(holder->weakRefs);
+    holder->weakRefs = nullptr;
+    holder->weakRefCount = 0;
+    holder->prev = nullptr;
+    holder->next = list->recycledHead[OBJECT_KIND_ARRAY];
+    if (!list->recycledHead[OBJECT_KIND_ARRAY]) list->recycledTail[OBJECT_KIND_ARRAY] = holder;
+    list->recycledHead[OBJECT_KIND_ARRAY] = holder;
+}
+
+void GCArrayThing::AppendToPool(GCArrayThing* head, GCArrayThing* tail) {
+    if (!head || !tail) return;
+    // At the end: the holders freed longest ago are taken first, their lines long gone from the
+    // cache of the thread that recycled them.
+    tail->next = nullptr;
+    if (g_holderPoolTail) g_holderPoolTail->next = head;
+    else g_holderPool = head;
+    g_holderPoolTail = tail;
+}
+
+void GCArrayThing::PurgePool() {
+    while (GCArrayThing* holder = g_holderPool) {
+        g_holderPool = static_cast<GCArrayThing*>(holder->next);
+        delete holder;
+    }
+    g_holderPoolTail = nullptr;
 }
 
 void GCArrayThing::ReleaseElements(GCReleaseList* list) {

@@ -183,13 +183,12 @@ private:
     RValue* MemberCellForWrite(const char* name);
 };
 
-struct RefArray;
-
-// The collector object that owns one array record.
+// The collector object that owns one array record. The record is part of the holder (one block
+// for both); `array` points at it.
 class GCArrayThing final : public QZObjectBase {
 public:
     GCArrayThing();  // registered, with an empty record pointing back at it
-    ~GCArrayThing() override;  // releases every element, frees the storage and the record
+    ~GCArrayThing() override;  // releases every element and frees the storage
     bool Mark(uint32_t* bitmap, int32_t bitCount) override;
     void Free(bool keepSmallMap) override;
     void FreeDeferred(bool keepSmallMap, GCReleaseList* list) override;
@@ -198,7 +197,23 @@ public:
     // and their cells stay in the element buffer); the length becomes 0.
     void ReleaseElements(GCReleaseList* list);
 
+    // A registered holder with an empty record, made or taken from the holders put aside.
+    static GCArrayThing* Make();
+    // The end of a freed holder (its elements released): the holder goes on the list's recycled
+    // holders for Make, with its storage when that is small, rather than being deleted, so that
+    // making arrays costs no heap traffic between the threads. On any thread. Deleted instead
+    // when the pools are off (sanitizer builds, so a stale holder is caught) or its record is
+    // missing.
+    static void Recycle(GCArrayThing* holder, GCReleaseList* list);
+    // Puts a run of recycled holders (linked through next) aside for Make (main thread).
+    static void AppendToPool(GCArrayThing* head, GCArrayThing* tail);
+    // Deletes the holders put aside.
+    static void PurgePool();
+
     RefArray* array;
+
+private:
+    RefArray record_;
 };
 
 // Accessor objects ("Property"): variables 0, 1, 2 hold the bound target, getter and setter

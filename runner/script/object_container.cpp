@@ -1,6 +1,7 @@
 #include "runner/script/object_container.h"
 
 #include "runner/script/gc.h"
+#include "runner/script/gc_internal.h"
 
 namespace {
 QZObjectBase* g_globalContainer = nullptr;
@@ -11,7 +12,7 @@ void GC_SetGlobalContainer(QZObjectBase* container) { g_globalContainer = contai
 
 GCObjectContainer::GCObjectContainer() : QZObjectBase(0, VALUE_UNSET), members(8) {
     objectKind = OBJECT_KIND_CONTAINER;
-    GC_RegisterObject(this);
+    GC_RegisterQuietObject(this);
 }
 
 GCObjectContainer::~GCObjectContainer() {

@@ -22,21 +22,29 @@ void* PointerSet::Find(const void* key) const {
 
 void PointerSet::Insert(const void* key, void* value) {
     table_.GrowIfFull();
-    int32_t index = FindIndex(key);
-    if (index >= 0) {
-        Entry& entry = table_.At(index);
-        if (onReplaceOrRemove) onReplaceOrRemove(entry.value);
-        entry.value = value;
-        return;
-    }
-    table_.Add(Entry{value, key, Hash(key)});
+    int32_t index = table_.FindOrAdd(Entry{value, key, Hash(key)}, [key](const Entry& e) { return e.key == key; });
+    if (index < 0) return;
+    Entry& entry = table_.At(index);
+    if (onReplaceOrRemove) onReplaceOrRemove(entry.value);
+    entry.value = value;
 }
+
+void PointerSet::Clear() { table_.Clear(); }
+
+void PointerSet::Swap(PointerSet& other) { table_.Swap(other.table_); }
 
 bool PointerSet::Remove(const void* key) {
     int32_t index = FindIndex(key);
     if (index < 0) return false;
     if (onReplaceOrRemove) onReplaceOrRemove(table_.At(index).value);
     table_.RemoveAt(index);
+    return true;
+}
+
+bool PointerSet::ClearValue(const void* key) {
+    int32_t index = FindIndex(key);
+    if (index < 0) return false;
+    table_.At(index).value = nullptr;
     return true;
 }
 

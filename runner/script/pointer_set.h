@@ -28,11 +28,23 @@ public:
     void Insert(const void* key, void* value);
     // False when the key is absent.
     bool Remove(const void* key);
+    // Sets the value of a present key to null, leaving the entry in its place (a walk over the
+    // entries by index stays valid); false when the key is absent.
+    bool ClearValue(const void* key);
+    // Starts loading the entry where a search for the key begins.
+    void PrefetchHome(const void* key) const {
+        if (table_.Count() > 0) __builtin_prefetch(&table_.Entries()[Hash(key) & (table_.Capacity() - 1)]);
+    }
     bool Contains(const void* key) const { return FindIndex(key) >= 0; }
     void* Find(const void* key) const;
 
-    // Empties the set and gives it a fresh array of `capacity` entries (a power of two).
+    // Empties the set at `capacity` entries (a power of two); the array is kept when it already
+    // has that size.
     void Reset(int32_t capacity);
+    // Empties the set at its capacity.
+    void Clear();
+    // Exchanges the contents of two sets (the entry routines stay).
+    void Swap(PointerSet& other);
     // When used x loadDivisor < capacity: rebuilds with the next power of two of
     // (int)(used x 1.6666666), at least minCapacity, when that is smaller than the capacity.
     // (4 and 8 for the object container, 16 and 16 for remembered sets.)

@@ -134,7 +134,7 @@ void CallSetter(QZObjectBase* accessor, const RValue* source, QZObjectBase* self
 // --- making ---
 
 RefArray* RefArray_New() {
-    RefArray* a = (new GCArrayThing())->array;  // zeroed record: empty, no owner
+    RefArray* a = GCArrayThing::Make()->array;  // zeroed record: empty, no owner
     a->count = g_CopyOnWriteEnabled ? 1 : 0;
     return a;
 }

@@ -11,7 +11,7 @@ struct RValue;
 
 struct RefArray {
     GCArrayThing* holder;     // the collector object that owns this record
-    RValue* elements;         // length values; null when empty
+    RValue* elements;         // storage for at least length values; null when there is none
     const void* owner;        // copy-on-write owner (a script context); null until first set
     int32_t count;            // references held by values (kept only while copy-on-write is on)
     int32_t flags;            // bit 0: immutable
@@ -27,6 +27,12 @@ struct RefArray {
 
 // The write-barrier report of a copied array value, against a container that is not null.
 void RefArray_ReportCopy(QZObjectBase* container, RefArray* array);
+
+// Must be called after elements were moved within an array without being assigned (a memmove of
+// its values, a swap or sort of their bits): the collector marks a large array a stretch at a
+// time while the game runs, and a value moved into the stretch already marked would otherwise be
+// missed. Assigning through the owner stack needs no call; the barrier sees those stores.
+void RefArray_ElementsMoved(RefArray* array);
 
 // Taking a reference to an array: the count rises, an array without an owner takes the current
 // one, and the array's holder is reported to the barrier with the container on top of the owner

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "runner/script/memory.h"
@@ -24,10 +25,16 @@ public:
     RobinHoodTable& operator=(const RobinHoodTable&) = delete;
 
     // Empty, with the smallest power of two at least capacity (and at least minimum, at least 8).
+    // A table already of that capacity is emptied in place rather than given a fresh array.
     void Reset(int32_t capacity, int32_t minimum = 8) {
+        const int32_t wanted = CapacityFor(capacity, minimum);
+        if (entries_ && wanted == capacity_) {
+            Clear();
+            return;
+        }
         Mem_Free(entries_);
         entries_ = nullptr;
-        SetCapacity(CapacityFor(capacity, minimum));
+        SetCapacity(wanted);
         used_ = 0;
         entries_ = NewEntries(capacity_);
     }
@@ -63,6 +70,32 @@ public:
         ++used_;
     }
 
+    // One walk for "find, else add": the index of the entry with this hash that matches, or -1
+    // after the entry was added. In Robin Hood order a key cannot lie past the first resident
+    // that sits nearer its home than the walk has come, so the walk that looks for the key also
+    // finds where it goes. The caller has grown the table first.
+    template <class Matches>
+    int32_t FindOrAdd(Entry entry, Matches matches) {
+        int32_t index = entry.hash & mask_;
+        for (int32_t walked = 0;; ++walked) {
+            Entry& resident = entries_[index];
+            if (resident.hash == 0) {
+                resident = entry;
+                ++used_;
+                return -1;
+            }
+            if (resident.hash == entry.hash && matches(resident)) return index;
+            int32_t residentDistance = ProbeDistance(index, resident.hash);
+            if (residentDistance < walked) {
+                std::swap(resident, entry);
+                PlaceFrom((index + 1) & mask_, residentDistance + 1, entry);
+                ++used_;
+                return -1;
+            }
+            index = (index + 1) & mask_;
+        }
+    }
+
     // Empties the entry at index, pulling the following run back one place so no probe chain
     // is broken.
     void RemoveAt(int32_t index) {
@@ -89,8 +122,18 @@ public:
     }
 
     void Clear() {
-        for (int32_t i = 0; i < capacity_; ++i) entries_[i] = Entry{};
+        // Entries are plain data whose empty state is all zero.
+        if (used_ > 0) std::memset(static_cast<void*>(entries_), 0, sizeof(Entry) * size_t(capacity_));
         used_ = 0;
+    }
+
+    // Exchanges the contents of two tables (their arrays and headers).
+    void Swap(RobinHoodTable& other) {
+        std::swap(capacity_, other.capacity_);
+        std::swap(used_, other.used_);
+        std::swap(mask_, other.mask_);
+        std::swap(threshold_, other.threshold_);
+        std::swap(entries_, other.entries_);
     }
 
     int32_t Capacity() const { return capacity_; }
@@ -112,9 +155,10 @@ private:
 
     int32_t ProbeDistance(int32_t index, int32_t hash) const { return (capacity_ + index - (hash & mask_)) & mask_; }
 
-    void Place(Entry entry) {
-        int32_t index = entry.hash & mask_;
-        int32_t walked = 0;
+    void Place(Entry entry) { PlaceFrom(entry.hash & mask_, 0, entry); }
+
+    // Continues a placing walk at index, walked places from the entry's home.
+    void PlaceFrom(int32_t index, int32_t walked, Entry entry) {
         for (;;) {
             Entry& resident = entries_[index];
             if (resident.hash == 0) {

@@ -37,7 +37,11 @@ std::atomic<int64_t> g_freeCellCount{0};
 RValue* RValuePool_Alloc() {
     if (RValue* cell = g_freeCells) {
         CELL_UNPOISON(cell);
-        g_freeCells = static_cast<RValue*>(cell->ptr);
+        RValue* next = static_cast<RValue*>(cell->ptr);
+        g_freeCells = next;
+        // The next cell's link is read by the next call: cells come back from the collector
+        // thread, so it is seldom in this core's cache.
+        __builtin_prefetch(next);
         g_freeCellCount.fetch_sub(1, std::memory_order_relaxed);
         return cell;
     }

@@ -2,6 +2,7 @@
 
 #include "runner/script/conversions.h"
 #include "runner/script/gc.h"
+#include "runner/script/gc_internal.h"
 #include "runner/script/object_container.h"
 
 void (*g_MethodPrototypeInitHook)(QZObjectBase* prototype) = nullptr;
@@ -31,7 +32,7 @@ CScriptRef::CScriptRef(int32_t count) : QZObjectBase(count, VALUE_UNSET) {
     objectKind = OBJECT_KIND_METHOD;
     capturedLocals.InitUnset();
     boundSelf.InitUnset();
-    GC_RegisterObject(this);
+    GC_RegisterQuietObject(this);
     prototype = MethodPrototype_Get();
     GC_WriteBarrier(this, prototype);
 }

@@ -18,11 +18,12 @@ RValue* VariableMap::Find(int32_t id) const {
 
 void VariableMap::Insert(int32_t id, RValue* cell) {
     table_.GrowIfFull();
-    int32_t index = FindIndex(id);
-    if (index >= 0) {
-        table_.At(index).cell = cell;
-        return;
-    }
+    int32_t index = table_.FindOrAdd(Entry{cell, id, Hash(id)}, [id](const Entry& e) { return e.id == id; });
+    if (index >= 0) table_.At(index).cell = cell;
+}
+
+void VariableMap::InsertNew(int32_t id, RValue* cell) {
+    table_.GrowIfFull();
     table_.Add(Entry{cell, id, Hash(id)});
 }
 

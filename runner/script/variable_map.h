@@ -25,6 +25,8 @@ public:
     RValue* Find(int32_t id) const;
     // Adds the id or replaces its cell.
     void Insert(int32_t id, RValue* cell);
+    // Adds an id known to be absent (the caller has just failed to find it).
+    void InsertNew(int32_t id, RValue* cell);
     // The removed cell, or null when the id is absent.
     RValue* Remove(int32_t id);
     // Empties every entry and keeps the capacity.

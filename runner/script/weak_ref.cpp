@@ -2,11 +2,12 @@
 
 #include "runner/script/error.h"
 #include "runner/script/gc.h"
+#include "runner/script/gc_internal.h"
 #include "runner/script/ref_array.h"
 
 CWeakRef::CWeakRef() : QZObjectBase(0, VALUE_UNSET) {
     objectKind = OBJECT_KIND_WEAKREF;
-    GC_RegisterObject(this);
+    GC_RegisterQuietObject(this);
     // A plain struct of its own class.
     getOwnProperty = g_DefaultPropertyHooks.getOwnProperty;
     deleteProperty = g_DefaultPropertyHooks.deleteProperty;

@@ -478,6 +478,19 @@ TEST_F(GCSwitches, SmallCollectionsKeepTheNextTargetAtZeroAndBigOnesPromoteIt) {
     EXPECT_EQ(g_GC.nextTarget, 1);
 }
 
+TEST_F(GCSwitches, AfterTheGenerationsAreResetBigCollectionsPromoteTheTargetAgain) {
+    MakeChain(400);
+    for (int i = 0; i < 3; ++i) GC_Collect(0);
+    GC_ResetGenerations();  // as the runner's release does; the GC frame starts at 0 again
+
+    MakeChain(50);
+    GC_Collect(0);
+    EXPECT_EQ(g_GC.nextTarget, 0);
+    MakeChain(400);
+    GC_Collect(0);
+    EXPECT_EQ(g_GC.nextTarget, 1);
+}
+
 // --- failure messages ---
 
 class GCMessages : public GCFixture {};
@@ -496,21 +509,21 @@ TEST_F(GCMessages, ObjectInTheWrongEntryIsReportedAndStillFreed) {
 }
 
 TEST_F(GCMessages, PendingReleaseOfAnotherKindIsReportedAndCleared) {
-    GCReleaseList& list = g_GC.releaseList;
+    GCReleaseList list;
     RValue cell;
     cell.InitReal(4.0);
     list.AddPending(&cell, false);
     ::testing::internal::CaptureStderr();
-    GC_FinishSweep();
+    GC_RunPendingReleases(&list);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Invalid rval found in decref list\n");
     EXPECT_EQ(cell.kind, uint32_t(VALUE_UNSET));
     EXPECT_EQ(list.pendingCount, 0);
+    list.FreeStorage();
 }
 
 TEST_F(GCMessages, BrokenArrayHoldersAreReportedAndTheMalformedOneStillDeleted) {
     auto* malformed = new GCArrayThing();
     GCObjectTable_Remove(malformed);
-    Mem_Free(malformed->array);
     malformed->array = nullptr;
     GCReleaseList list;
     list.AddArrayHolder(malformed);

@@ -49,7 +49,7 @@ TEST_F(GCThread, CollectFullWaitsForTheThreadAndFinishes) {
     GC_CollectFull();
     EXPECT_FALSE(Alive(probe));
     EXPECT_FALSE(GC_BatchPending());
-    EXPECT_EQ(g_GC.releaseList.pendingCount, 0);
+    for (const GCBatch& batch : g_GC.batches) EXPECT_EQ(batch.releaseList.pendingCount, 0);
     EXPECT_EQ(QZObjectBase::ReuseListHead(OBJECT_KIND_STRUCT), dead);
 }
 
@@ -64,7 +64,7 @@ TEST_F(GCThread, TurningTheThreadedSweepOffFinishesWhatTheThreadHeld) {
     GC_SetThreadedSweep(false);
     GC_Collect(0);  // finishes the batch, deletes its holder on this thread
     EXPECT_EQ(record->count.load(), 1);
-    EXPECT_EQ(g_GC.releaseList.holderCount, 0);
+    for (const GCBatch& batch : g_GC.batches) EXPECT_EQ(batch.releaseList.holderCount, 0);
     text.Free();
 }
 

@@ -8,6 +8,7 @@
 
 #include "runner/script/error.h"
 #include "runner/script/gc.h"
+#include "runner/script/gc_internal.h"
 #include "runner/script/object_base.h"
 #include "runner/script/object_container.h"
 #include "runner/script/ref_array.h"
@@ -303,6 +304,41 @@ TEST_F(Objects, AnArrayHolderFreedWithAReleaseListIsDeletedLater) {
     for (int32_t i = 0; i < release.pendingCount; ++i) release.pending[i]->Free();
     delete release.holders[0];
     release.FreeStorage();
+}
+
+TEST_F(Objects, AFreedArrayHolderComesBackEmptyForTheNextArray) {
+    RValue first;
+    RValue_InitArray(&first, RefArray_NewSized(3));
+    GCArrayThing* holder = first.arr->holder;
+    holder->array->owner = &holder;  // any owner: it must not outlive the array
+    const int32_t count = first.arr->count;
+    GCObjectTable_Remove(holder);
+    GCReleaseList release;
+    holder->FreeDeferred(true, &release);
+    GC_DeleteArrayHolders(&release);
+    GC_SpliceRecycledLists(&release);
+    release.FreeStorage();
+
+    RValue second;
+    RValue_InitArray(&second, RefArray_New());
+    // Recycled when the pools are on (off in sanitizer builds, where the holder was deleted).
+    if (MemoryManager::PoolsEnabled()) {
+        EXPECT_EQ(second.arr->holder, holder);
+    }
+    GCArrayThing* made = second.arr->holder;
+    EXPECT_EQ(made->array->holder, made);
+    EXPECT_EQ(made->array->length, 0);
+    EXPECT_EQ(made->array->owner, nullptr);
+    EXPECT_EQ(made->array->flags, 0);
+    EXPECT_EQ(made->array->count, count);
+    EXPECT_EQ(made->objectKind, OBJECT_KIND_ARRAY);
+    EXPECT_STREQ(made->className, "array");
+    EXPECT_EQ(made->flags, uint32_t(OBJECT_EXTENSIBLE));
+    EXPECT_GE(made->tableIndex, 0);
+    EXPECT_EQ(made->markStamp, 0u);
+    RefArray_Resize(second.arr, 5);  // storage it kept, or new
+    for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(second.arr->elements[i].Kind(), VALUE_REAL);
+    second.Free();
 }
 
 // --- named members ---

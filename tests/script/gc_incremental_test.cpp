@@ -1,0 +1,234 @@
+// Collections spread over many calls: a large array marked a stretch at a time, the sweep and the
+// promotion run a little per call, the remembered roots walked while the game runs, and the
+// remembered sets handed on whole. Each test lets the game act between the calls.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "gc_fixture.h"
+#include "runner/script/script_ref.h"
+
+namespace {
+
+class GCIncremental : public GCFixture {
+protected:
+    // Every call does the least it may: no time budget, and the clock moves at every reading.
+    void SlowCalls() {
+        GC_SetTargetFrameTime(0);
+        clock.SetStep(1);
+    }
+    // Runs the collection in progress to its end.
+    void FinishCollection() {
+        GC_SetTargetFrameTime(1000000);
+        for (int i = 0; i < 100000 && GC_CollectionInProgress(); ++i) GC_Collect(-1);
+        ASSERT_FALSE(GC_CollectionInProgress());
+    }
+    // Calls GC_Collect(-1) until the condition holds (at most `limit` calls).
+    template <class Condition>
+    void CollectUntil(Condition condition, int limit = 100000) {
+        for (int i = 0; i < limit && !condition(); ++i) GC_Collect(-1);
+        ASSERT_TRUE(condition());
+    }
+    // A rooted array of n structs.
+    RValue RootedArrayOfStructs(const std::string& name, int32_t n) {
+        RValue array = NewArray(n);
+        for (int32_t i = 0; i < n; ++i) StoreElement(array, i, NewStruct());
+        Store(global, name, array);
+        return array;
+    }
+    // Every entry's object records the entry's index.
+    static void ExpectTableConsistent() {
+        for (int32_t i = 0; i < g_GCTable.capacity; ++i)
+            if (QZObjectBase* o = g_GCTable.entries[i]) {
+                ASSERT_EQ(o->tableIndex, i);
+                ASSERT_EQ(int32_t(g_GCTable.generations[i]), o->generation) << i;
+            }
+    }
+};
+
+TEST_F(GCIncremental, ArrayMarkedInStretchesKeepsWhatTheGameMovesOrStoresMeanwhile) {
+    constexpr int32_t n = 2000;  // many stretches
+    RValue array = RootedArrayOfStructs("big", n);
+    GCArrayThing* holder = array.arr->holder;
+    QZObjectBase* last = array.arr->elements[n - 1].obj;
+    CWeakRef* lastProbe = Probe(last);
+    QZObjectBase* loose = NewStruct();  // reachable from nowhere until the game stores it
+    CWeakRef* looseProbe = Probe(loose);
+    array.Free();
+
+    SlowCalls();
+    // The holder is marked and the rest of its elements wait on the queue.
+    CollectUntil([&] { return holder->markStamp == GC_CurrentStamp() && (holder->flags & OBJECT_QUEUED); });
+    ASSERT_TRUE(GC_CollectionInProgress());
+
+    // The game moves the last element to the front without assigning it (as a sort or a delete
+    // shifts values), and stores the loose struct into the part already marked.
+    RefArray* a = holder->array;
+    std::swap(a->elements[0], a->elements[n - 1]);
+    RefArray_ElementsMoved(a);
+    RValue view;
+    RValue_InitArray(&view, a);  // no reference of its own
+    StoreElement(view, 1, loose);
+
+    FinishCollection();
+    EXPECT_TRUE(Alive(lastProbe));
+    EXPECT_TRUE(Alive(looseProbe));
+}
+
+TEST_F(GCIncremental, SweepSpreadOverCallsClosesTheSideRoadsFirstAndSparesNewObjects) {
+    // Made and kept through one collection, so that the next one owes nothing to their making.
+    constexpr int32_t kDead = 3000;
+    RValue list = RootedArrayOfStructs("list", kDead);
+    std::vector<std::pair<QZObjectBase*, int32_t>> dead;
+    for (int32_t i = 0; i < kDead; ++i) dead.emplace_back(list.arr->elements[i].obj, list.arr->elements[i].obj->tableIndex);
+    QZObjectBase* named = NewStruct();
+    Root("named", named);
+    CWeakRef* namedProbe = Probe(named);  // a weak reference names it
+    Root("kept", NewStruct());
+    list.Free();
+    GC_Collect(-1);
+    FinishCollection();
+    Drop(global, "list");
+    Drop(global, "named");
+    const int64_t live = GC_LiveObjectCount();
+
+    SlowCalls();
+    CollectUntil([] { return g_GC.phase == GC_PHASE_SWEEP; });
+    // The call that ended marking cleared the weak reference; plain dead objects wait their turn.
+    EXPECT_FALSE(Alive(namedProbe));
+    int32_t waiting = 0;
+    for (const auto& [object, index] : dead) waiting += GCObjectTable_Get(index) == object;
+    EXPECT_GT(waiting, 0);
+
+    // Made while the sweep goes on: outside the part still to sweep.
+    QZObjectBase* fresh = NewStruct();
+    EXPECT_TRUE(fresh->tableIndex < g_GC.sweepIndex || fresh->tableIndex >= g_GC.rangeEnd) << fresh->tableIndex;
+
+    CollectUntil([] { return !GC_CollectionInProgress(); });
+    EXPECT_EQ(GC_GetStats().objectsCollected, kDead + 2);  // the structs, their array, the named one
+    EXPECT_EQ(GC_LiveObjectCount(), live - (kDead + 2) + 1);
+    EXPECT_EQ(GCObjectTable_Get(fresh->tableIndex), fresh);
+}
+
+TEST_F(GCIncremental, CompleteCollectionAskedForDuringASweepFinishesItFirst) {
+    for (int32_t i = 0; i < 3000; ++i) NewStruct();
+    CWeakRef* oldProbe = Probe(NewStruct(3));
+    const int64_t live = GC_LiveObjectCount();
+    SlowCalls();
+    CollectUntil([] { return g_GC.phase == GC_PHASE_SWEEP; });
+
+    GC_RequestCollect();
+    GC_Collect(-1);
+    EXPECT_FALSE(GC_CollectionInProgress());
+    EXPECT_EQ(GC_GetStats().generationCollected, 3);  // the request's target was kept
+    EXPECT_FALSE(Alive(oldProbe));
+    EXPECT_EQ(GC_LiveObjectCount(), live - 3001);
+}
+
+TEST_F(GCIncremental, PromotionSpreadOverCallsCountsObjectsNotYetVisitedAsPromoted) {
+    // Survivors with the dead between them: the compaction has holes to fill.
+    RValue array = NewArray(4000);
+    for (int32_t i = 0; i < 4000; ++i) {
+        StoreElement(array, i, NewStruct());
+        NewStruct();
+    }
+    Store(global, "survivors", array);
+    array.Free();
+    SlowCalls();
+    g_GC.nextTarget = 2;
+    // Halfway through the compaction: a survivor of generation 0 that it has not reached.
+    QZObjectBase* container = nullptr;
+    CollectUntil([&] {
+        if (g_GC.phase != GC_PHASE_PROMOTE) return false;
+        for (int32_t i = g_GC.promoteLast; i > g_GC.promoteNext + 100; --i)
+            if (QZObjectBase* o = g_GCTable.entries[i]; o && o->generation == 0 && o->objectKind == OBJECT_KIND_STRUCT) {
+                container = o;
+                return true;
+            }
+        return false;
+    });
+    EXPECT_EQ(GC_EffectiveGeneration(container), 1);
+    const GCStats during = GC_GetStats();
+
+    // Made now, it goes behind the compaction, and stored into the container it is remembered as
+    // the young object of an old one.
+    QZObjectBase* newcomer = NewStruct();
+    EXPECT_LT(newcomer->tableIndex, g_GC.promoteNext);
+    Store(container, "child", newcomer);
+    CWeakRef* probe = Probe(newcomer);
+
+    FinishCollection();
+    EXPECT_EQ(container->generation, 1);
+    EXPECT_EQ(newcomer->generation, 0);
+    const GCStats after = GC_GetStats();
+    EXPECT_EQ(after.numObjectsInGeneration[1], during.numObjectsInGeneration[1]);
+    ExpectTableConsistent();
+
+    GC_Collect(0);  // the container is not looked at: only the remembered set reaches the newcomer
+    EXPECT_TRUE(Alive(probe));
+}
+
+TEST_F(GCIncremental, RootWalkSkipsAMemberFreedBeforeItsTurnAndLeavesTheSetWhole) {
+    QZObjectBase* old = NewStruct(2);
+    Root("old", old);
+    std::vector<QZObjectBase*> members;
+    for (int32_t i = 0; i < 300; ++i) {
+        members.push_back(NewStruct());
+        Store(old, "m" + std::to_string(i), members.back());
+    }
+    auto* method = new CScriptRef();  // deleted when freed, so a stale pointer would be caught
+    Store(old, "method", method);
+    ASSERT_TRUE(GC_Generation(0).IsRemembered(method));
+
+    SlowCalls();
+    GC_Collect(-1);
+    ASSERT_TRUE(GC_Generation(0).RootWalkActive());
+    // Freed at once, as the interpreter frees what it made, before the walk reaches it.
+    Drop(old, "method");
+    QZObjectBase::FreeNow(method, false);
+
+    FinishCollection();
+    EXPECT_FALSE(GC_Generation(0).RootWalkActive());
+    for (QZObjectBase* m : members) {
+        EXPECT_GE(m->tableIndex, 0);
+        EXPECT_TRUE(GC_Generation(0).IsRemembered(m));
+    }
+
+    // A walk cut short by a complete collection leaves every member in the set.
+    GC_SetTargetFrameTime(0);
+    g_GC.nextTarget = 0;
+    GC_Collect(-1);
+    ASSERT_TRUE(GC_Generation(0).RootWalkActive());
+    GC_Collect(0);
+    EXPECT_FALSE(GC_Generation(0).RootWalkActive());
+    for (QZObjectBase* m : members) EXPECT_TRUE(GC_Generation(0).IsRemembered(m));
+}
+
+TEST_F(GCIncremental, RememberedSetsHandedOnByManyShiftsKeepEveryMember) {
+    QZObjectBase* old = NewStruct(3);
+    Root("old", old);
+    std::vector<CWeakRef*> probes;
+    std::vector<QZObjectBase*> members;
+    // Each collection of generation 2 hands the members of set 0 on to set 1 as a table of their
+    // own; more rounds than the set keeps tables make it merge some.
+    for (int32_t round = 0; round < 8; ++round) {
+        for (int32_t i = 0; i < 20; ++i) {
+            QZObjectBase* young = NewStruct();
+            Store(old, "r" + std::to_string(round) + "_" + std::to_string(i), young);
+            members.push_back(young);
+            probes.push_back(Probe(young));
+        }
+        GC_Collect(2);
+    }
+    for (QZObjectBase* m : members) {
+        EXPECT_EQ(m->generation, 1);
+        EXPECT_TRUE(GC_Generation(1).IsRemembered(m));
+        EXPECT_FALSE(GC_Generation(0).IsRemembered(m));
+    }
+    GC_Collect(1);  // only set 1 reaches them
+    for (CWeakRef* probe : probes) EXPECT_TRUE(Alive(probe));
+}
+
+}  // namespace
