@@ -1,0 +1,56 @@
+-- The Lua side of bench/builtin_arrays_bench.cpp: the same values, the nearest construct.
+local dir = arg[0]:match("^(.*)/") or "."
+local h = dofile(dir .. "/harness.lua")
+
+local function numbers(n)
+  local t = {}
+  for i = 1, n do t[i] = i - 1 end
+  return t
+end
+
+h.run("array_get", function()
+  local t = numbers(1000)
+  for i = 0, h.N - 1 do
+    local r = t[i % 1000 + 1]
+  end
+end)
+
+h.run("array_push_pop", function()
+  local t = numbers(16)
+  for _ = 1, h.N do
+    t[#t + 1] = 1.5
+    local r = t[#t]
+    t[#t] = nil
+  end
+end)
+
+h.run("array_contains16", function()
+  local t = numbers(16)
+  local v = 15
+  for _ = 1, h.N do
+    local found = false
+    for j = 1, #t do
+      if t[j] == v then found = true break end
+    end
+  end
+end)
+
+h.run("array_sort16", function()
+  local t = numbers(16)
+  local lt = function(a, b) return a < b end
+  local gt = function(a, b) return a > b end
+  for i = 0, h.N - 1 do
+    table.sort(t, i % 2 ~= 0 and lt or gt)
+  end
+end)
+
+h.run("array_reverse_ext16", function()
+  local t = numbers(16)
+  for _ = 1, h.N do
+    local i, j = 1, #t
+    while i < j do
+      t[i], t[j] = t[j], t[i]
+      i, j = i + 1, j - 1
+    end
+  end
+end)

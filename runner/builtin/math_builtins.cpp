@@ -1,0 +1,387 @@
+#include "runner/builtin/math_builtins.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "runner/script/conversions.h"
+#include "runner/script/error.h"
+#include "runner/script/rvalue.h"
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr float kPiF = 3.1415927f;
+
+// What a routine reads for an argument that was not passed: undefined, so the read raises the
+// usual argument error instead of touching memory past the arguments.
+RValue* UndefinedArgs() {
+    static RValue values[8];
+    static const bool init = [] {
+        for (RValue& v : values) v.InitUndefined();
+        return true;
+    }();
+    (void)init;
+    return values;
+}
+
+double Real(int32_t argc, RValue* args, int32_t n) {
+    return Arg_GetReal(n < argc ? args : UndefinedArgs(), n);
+}
+
+float Float(int32_t argc, RValue* args, int32_t n) {
+    return Arg_GetFloat(n < argc ? args : UndefinedArgs(), n);
+}
+
+// Reads argument i of a list of value addresses, numbering it i + 1 in an error.
+double RealAt(RValue** args, int32_t i) {
+    const RValue& v = *args[i];
+    if (v.Kind() == VALUE_REAL || v.Kind() == VALUE_BOOL) return v.real;
+    std::vector<RValue> view(size_t(i) + 1);
+    for (RValue& slot : view) slot.InitUndefined();
+    view[size_t(i)] = v;  // a bitwise view: the read neither keeps nor releases it
+    return Arg_GetReal(view.data(), i);
+}
+
+// The argument whose number is smallest (less) or largest, a copy with its kind kept; ties keep
+// the earlier one and a NaN neither replaces nor is replaced.
+template <typename Read>
+void PickExtreme(RValue& result, int32_t argc, bool less, Read read, RValue* (*at)(void*, int32_t), void* list) {
+    if (argc <= 0) {
+        result.SetReal(0.0);
+        return;
+    }
+    int32_t best = 0;
+    double bestValue = read(0);
+    for (int32_t i = 1; i < argc; ++i) {
+        const double v = read(i);
+        if (less ? v < bestValue : v > bestValue) {
+            best = i;
+            bestValue = v;
+        }
+    }
+    result.Assign(*at(list, best));
+}
+
+void SetResult(RValue& result, double value) { result.SetReal(value); }
+
+// Takes the whole part when the fractional part is negligible: results just beyond a whole
+// number snap to it.
+float Snap(float product) {
+    float whole = 0.0f;
+    const float fraction = std::modf(product, &whole);
+    return std::fabs(fraction) < 0.0001f ? whole : product;
+}
+
+// Clamps x into [-1, 1] when it lies within the epsilon of that range; false otherwise (NaN
+// included).
+bool InTolerance(double& x) {
+    const double e = g_CompareEpsilon;
+    if (!(x >= -1.0 - e && x <= 1.0 + e)) return false;
+    if (x < -1.0) x = -1.0;
+    if (x > 1.0) x = 1.0;
+    return true;
+}
+
+int CompareDoubles(const void* a, const void* b) {
+    const double d = *static_cast<const double*>(a) - *static_cast<const double*>(b);
+    if (d < 0.0) return -1;
+    if (d == 0.0) return 0;
+    return 1;
+}
+
+}  // namespace
+
+#define ROUTINE(name) \
+    void name(RValue& result, QZObjectBase* /*self*/, QZObjectBase* /*other*/, int32_t argc, RValue* args)
+
+// --- direct entries ---
+double Math_Abs(double x) { return std::fabs(x); }
+double Math_Cos(double x) { return std::cos(x); }
+double Math_DegToRad(double x) { return x * kPi / 180.0; }
+double Math_Sign(double x) {
+    if (x > 0.0) return 1.0;
+    if (x == 0.0) return 0.0;
+    return -1.0;
+}
+double Math_Clamp(double x, double lo, double hi) {
+    const double low = x < lo ? lo : x;
+    return hi < low ? hi : low;
+}
+float Math_LengthdirX(float length, float direction) {
+    return Snap(length * std::cos(direction * kPiF / 180.0f));
+}
+float Math_LengthdirY(float length, float direction) {
+    return Snap(-(length * std::sin(direction * kPiF / 180.0f)));
+}
+
+void Math_Min(RValue& result, int32_t argc, RValue** args) {
+    PickExtreme(result, argc, true, [args](int32_t i) { return RealAt(args, i); },
+                [](void* list, int32_t i) { return static_cast<RValue**>(list)[i]; }, args);
+}
+void Math_Max(RValue& result, int32_t argc, RValue** args) {
+    PickExtreme(result, argc, false, [args](int32_t i) { return RealAt(args, i); },
+                [](void* list, int32_t i) { return static_cast<RValue**>(list)[i]; }, args);
+}
+
+// --- one argument, double precision ---
+#define UNARY(name, expr)                               \
+    ROUTINE(name) {                                     \
+        const double x = Real(argc, args, 0);           \
+        SetResult(result, (expr));                      \
+    }
+
+UNARY(F_Abs, std::fabs(x))
+UNARY(F_Floor, std::floor(x))
+UNARY(F_Ceil, std::ceil(x))
+UNARY(F_Sign, Math_Sign(x))
+UNARY(F_Sqr, x * x)
+UNARY(F_Exp, std::exp(x))
+UNARY(F_Ln, std::log(x))
+UNARY(F_Log2, std::log(x) / std::log(2.0))
+UNARY(F_Log10, std::log10(x))
+UNARY(F_Sin, std::sin(x))
+UNARY(F_Cos, std::cos(x))
+UNARY(F_Tan, std::tan(x))
+UNARY(F_Arctan, std::atan(x))
+UNARY(F_Dsin, std::sin(x * kPi / 180.0))
+UNARY(F_Dcos, std::cos(x * kPi / 180.0))
+UNARY(F_Dtan, std::tan(x * kPi / 180.0))
+UNARY(F_Darctan, std::atan(x) * 180.0 / kPi)
+UNARY(F_Degtorad, x * kPi / 180.0)
+UNARY(F_Radtodeg, x * 180.0 / kPi)
+
+#undef UNARY
+
+ROUTINE(F_Round) {
+    const double x = Real(argc, args, 0);
+    // Ties to even through a 64-bit integer; values beyond its range are whole already.
+    if (!std::isfinite(x) || std::fabs(x) >= 9223372036854775808.0) {
+        SetResult(result, x);
+        return;
+    }
+    SetResult(result, double(int64_t(std::nearbyint(x))));
+}
+
+ROUTINE(F_Frac) {
+    double whole = 0.0;
+    SetResult(result, std::modf(Real(argc, args, 0), &whole));
+}
+
+ROUTINE(F_Sqrt) {
+    const double x = Real(argc, args, 0);
+    if (x < 0.0) {
+        result.SetReal(0.0);
+        Script_RuntimeError("Cannot apply sqrt to negative number.");
+        return;
+    }
+    if (std::isnan(x)) {
+        result.SetReal(0.0);
+        Script_RuntimeError("Cannot apply sqrt to NaN");
+        return;
+    }
+    SetResult(result, std::sqrt(x));
+}
+
+ROUTINE(F_Logn) {
+    const double n = Real(argc, args, 0);
+    const double x = Real(argc, args, 1);
+    SetResult(result, std::log(x) / std::log(n));
+}
+
+ROUTINE(F_Power) {
+    const double x = Real(argc, args, 0);
+    const double n = Real(argc, args, 1);
+    SetResult(result, std::pow(x, n));
+}
+
+ROUTINE(F_Arctan2) {
+    const double y = Real(argc, args, 0);
+    const double x = Real(argc, args, 1);
+    SetResult(result, std::atan2(y, x));
+}
+
+ROUTINE(F_Darctan2) {
+    const double y = Real(argc, args, 0);
+    const double x = Real(argc, args, 1);
+    SetResult(result, std::atan2(y, x) * 180.0 / kPi);
+}
+
+// --- inverse sine and cosine with the epsilon as input tolerance ---
+ROUTINE(F_Arcsin) {
+    const float f = Float(argc, args, 0);
+    double x = f;
+    result.SetReal(0.0);
+    if (!InTolerance(x)) {
+        Script_RuntimeError("Error in function arcsin().");
+        return;
+    }
+    SetResult(result, double(std::asin(float(x))));
+}
+
+ROUTINE(F_Arccos) {
+    double x = Real(argc, args, 0);
+    result.SetReal(0.0);
+    if (!InTolerance(x)) {
+        Script_RuntimeError("Error in function arccos().");
+        return;
+    }
+    SetResult(result, std::acos(x));
+}
+
+ROUTINE(F_Darcsin) {
+    double x = Real(argc, args, 0);
+    result.SetReal(0.0);
+    if (!InTolerance(x)) {
+        Script_RuntimeError("Error in function arcsin().");
+        return;
+    }
+    SetResult(result, std::asin(x) * 180.0 / kPi);
+}
+
+ROUTINE(F_Darccos) {
+    double x = Real(argc, args, 0);
+    result.SetReal(0.0);
+    if (!InTolerance(x)) {
+        Script_RuntimeError("Error in function arccos().");
+        return;
+    }
+    SetResult(result, std::acos(x) * 180.0 / kPi);
+}
+
+// --- any number of arguments ---
+ROUTINE(F_Min) {
+    PickExtreme(result, argc, true, [args](int32_t i) { return Arg_GetReal(args, i); },
+                [](void* list, int32_t i) { return static_cast<RValue*>(list) + i; }, args);
+}
+
+ROUTINE(F_Max) {
+    PickExtreme(result, argc, false, [args](int32_t i) { return Arg_GetReal(args, i); },
+                [](void* list, int32_t i) { return static_cast<RValue*>(list) + i; }, args);
+}
+
+ROUTINE(F_Mean) {
+    if (argc <= 0) {
+        SetResult(result, 0.0);
+        return;
+    }
+    double sum = 0.0;
+    for (int32_t i = 0; i < argc; ++i) sum += Arg_GetReal(args, i);
+    SetResult(result, sum / argc);
+}
+
+ROUTINE(F_Median) {
+    if (argc <= 0) {
+        SetResult(result, 0.0);
+        return;
+    }
+    std::vector<double> values(size_t(argc), 0.0);
+    for (int32_t i = 0; i < argc; ++i) values[size_t(i)] = Arg_GetReal(args, i);
+    std::qsort(values.data(), values.size(), sizeof(double), CompareDoubles);
+    SetResult(result, values[size_t(argc / 2)]);
+}
+
+ROUTINE(F_Clamp) {
+    const double x = Real(argc, args, 0);
+    const double lo = Real(argc, args, 1);
+    const double hi = Real(argc, args, 2);
+    SetResult(result, Math_Clamp(x, lo, hi));
+}
+
+ROUTINE(F_Lerp) {
+    const double a = Real(argc, args, 0);
+    const double b = Real(argc, args, 1);
+    const double t = Real(argc, args, 2);
+    SetResult(result, t * (b - a) + a);
+}
+
+// --- vectors and angles, single precision ---
+ROUTINE(F_PointDistance) {
+    const float x1 = Float(argc, args, 0), y1 = Float(argc, args, 1);
+    const float x2 = Float(argc, args, 2), y2 = Float(argc, args, 3);
+    const float dx = x2 - x1, dy = y2 - y1;
+    SetResult(result, double(std::sqrt(dx * dx + dy * dy)));
+}
+
+ROUTINE(F_PointDistance3d) {
+    const float x1 = Float(argc, args, 0), y1 = Float(argc, args, 1), z1 = Float(argc, args, 2);
+    const float x2 = Float(argc, args, 3), y2 = Float(argc, args, 4), z2 = Float(argc, args, 5);
+    const float dx = x2 - x1, dy = y2 - y1, dz = z2 - z1;
+    SetResult(result, double(std::sqrt(dx * dx + dy * dy + dz * dz)));
+}
+
+ROUTINE(F_PointDirection) {
+    const float x1 = Float(argc, args, 0), y1 = Float(argc, args, 1);
+    const float x2 = Float(argc, args, 2), y2 = Float(argc, args, 3);
+    const float dx = x2 - x1, dy = y2 - y1;
+    float direction = 0.0f;
+    if (dx != 0.0f || std::isnan(dx)) {
+        const float r = std::atan2(dy, dx) * 180.0f / kPiF;
+        direction = r <= 0.0f ? -r : 360.0f - r;
+    } else if (dy > 0.0f) {
+        direction = 270.0f;
+    } else if (dy < 0.0f) {
+        direction = 90.0f;
+    }
+    SetResult(result, double(direction));
+}
+
+ROUTINE(F_LengthdirX) {
+    const float length = Float(argc, args, 0);
+    const float direction = Float(argc, args, 1);
+    SetResult(result, double(Math_LengthdirX(length, direction)));
+}
+
+ROUTINE(F_LengthdirY) {
+    const float length = Float(argc, args, 0);
+    const float direction = Float(argc, args, 1);
+    SetResult(result, double(Math_LengthdirY(length, direction)));
+}
+
+ROUTINE(F_AngleDifference) {
+    const float a = Float(argc, args, 0);
+    const float b = Float(argc, args, 1);
+    SetResult(result, double(std::fmod(std::fmod(a - b, 360.0f) + 540.0f, 360.0f) - 180.0f));
+}
+
+ROUTINE(F_DotProduct) {
+    const double x1 = Real(argc, args, 0), y1 = Real(argc, args, 1);
+    const double x2 = Real(argc, args, 2), y2 = Real(argc, args, 3);
+    SetResult(result, x1 * x2 + y1 * y2);
+}
+
+ROUTINE(F_DotProduct3d) {
+    const double x1 = Real(argc, args, 0), y1 = Real(argc, args, 1), z1 = Real(argc, args, 2);
+    const double x2 = Real(argc, args, 3), y2 = Real(argc, args, 4), z2 = Real(argc, args, 5);
+    SetResult(result, x1 * x2 + y1 * y2 + z1 * z2);
+}
+
+ROUTINE(F_DotProductNormalised) {
+    const float x1 = Float(argc, args, 0), y1 = Float(argc, args, 1);
+    const float x2 = Float(argc, args, 2), y2 = Float(argc, args, 3);
+    const float length1 = std::sqrt(x1 * x1 + y1 * y1);
+    const float length2 = std::sqrt(x2 * x2 + y2 * y2);
+    SetResult(result, double((x1 * x2 + y1 * y2) / (length2 * length1)));
+}
+
+ROUTINE(F_DotProduct3dNormalised) {
+    const float x1 = Float(argc, args, 0), y1 = Float(argc, args, 1), z1 = Float(argc, args, 2);
+    const float x2 = Float(argc, args, 3), y2 = Float(argc, args, 4), z2 = Float(argc, args, 5);
+    const float length1 = std::sqrt(x1 * x1 + y1 * y1 + z1 * z1);
+    const float length2 = std::sqrt(x2 * x2 + y2 * y2 + z2 * z2);
+    SetResult(result, double((x1 * x2 + y1 * y2 + z1 * z2) / (length2 * length1)));
+}
+
+// --- the comparison epsilon ---
+ROUTINE(F_MathSetEpsilon) {
+    (void)result;
+    const double e = Real(argc, args, 0);
+    if (!(e >= 0.0 && e < 1.0)) return;
+    g_CompareEpsilon = e == 0.0 ? 1e-11 : e;
+}
+
+ROUTINE(F_MathGetEpsilon) {
+    (void)argc;
+    (void)args;
+    SetResult(result, g_CompareEpsilon);
+}

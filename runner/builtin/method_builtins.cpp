@@ -1,0 +1,335 @@
+#include "runner/builtin/method_builtins.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
+#include "runner/script/conversions.h"
+#include "runner/script/entry_points.h"
+#include "runner/script/error.h"
+#include "runner/script/gc.h"
+#include "runner/script/js_protocol.h"
+#include "runner/script/object_container.h"
+#include "runner/script/ref_array.h"
+#include "runner/script/script.h"
+#include "runner/script/script_ref.h"
+#include "runner/script/weak_ref.h"
+
+namespace {
+
+constexpr int32_t kNoInstanceId = -16;     // method(noone-like id, f) stays unbound
+constexpr int32_t kIndexIsCodeFlag = 0x1000000;
+
+const RValue& Arg(int32_t argc, RValue* args, int32_t n) { return n < argc ? args[n] : g_UndefinedArgument; }
+
+// Function index -> the unbound method or function object made for it. The global container
+// keeps the objects alive for the rest of the run; the cache holds no reference of its own, so an
+// entry counts only while that container still lists its object (a relaunch frees every object
+// and the container with them).
+struct MethodCacheState {
+    std::unordered_map<int32_t, QZObjectBase*> objects;
+    QZObjectBase* container = nullptr;  // the global container the entries were kept in
+};
+MethodCacheState& MethodCache() {
+    static auto* cache = new MethodCacheState();
+    return *cache;
+}
+
+GCObjectContainer* CurrentContainer() { return dynamic_cast<GCObjectContainer*>(GC_GlobalContainer()); }
+
+QZObjectBase* MethodCache_Find(int32_t index) {
+    MethodCacheState& cache = MethodCache();
+    GCObjectContainer* container = CurrentContainer();
+    if (!container || container != cache.container) {
+        cache.objects.clear();
+        cache.container = container;
+        return nullptr;
+    }
+    auto hit = cache.objects.find(index);
+    if (hit == cache.objects.end()) return nullptr;
+    if (!container->members.Contains(hit->second)) {
+        cache.objects.erase(hit);
+        return nullptr;
+    }
+    return hit->second;
+}
+
+// Without a global container nothing would keep the object alive: it is not cached then.
+void MethodCache_Insert(int32_t index, QZObjectBase* object) {
+    GCObjectContainer* container = CurrentContainer();
+    if (!container) return;
+    MethodCacheState& cache = MethodCache();
+    if (container != cache.container) {
+        cache.objects.clear();
+        cache.container = container;
+    }
+    ObjectContainer_Add(object);
+    cache.objects[index] = object;
+}
+
+void SetObjectResult(RValue& result, QZObjectBase* object) {
+    result.Free();
+    result.InitObject(object);
+    GC_WriteBarrier(GCOwnerStack_Top(), object);
+}
+
+void Bind(CScriptRef* method, QZObjectBase* boundSelf) {
+    if (!boundSelf) return;
+    method->boundSelf.InitObject(boundSelf);
+    GC_WriteBarrier(method, boundSelf);
+}
+
+// Whether a method object runs a script (a bytecode record, or a compiled function of the table).
+bool RunsScript(const CScriptRef* method) {
+    if (method->script) return true;
+    return method->compiledFunction && g_ScriptFindByFunctionHook &&
+           g_ScriptFindByFunctionHook(method->compiledFunction) >= 0;
+}
+
+// A new method running the same script as source, bound to boundSelf (or unbound).
+QZObjectBase* CopyMethod(const CScriptRef* source, QZObjectBase* boundSelf) {
+    auto* method = new CScriptRef();
+    method->script = source->script;
+    method->compiledFunction = source->compiledFunction;
+    method->name = source->name;
+    method->flags |= source->flags & OBJECT_CONSTRUCTOR;
+    method->staticStruct = source->staticStruct;
+    if (method->staticStruct) GC_WriteBarrier(method, method->staticStruct);
+    Bind(method, boundSelf);
+    return method;
+}
+
+// The object made for function index f, or null for an undefined result; *noObject is set when
+// the answer is an object value without an object.
+QZObjectBase* MethodFromIndex(int32_t f, QZObjectBase* boundSelf, bool* noObject) {
+    const int32_t builtin = f & 0xffffff;
+    if (builtin < Function_Count()) {
+        const BuiltinFunctionEntry* entry = Function_Entry(builtin);
+        if (!entry || !entry->routine) return nullptr;
+        auto* function = static_cast<CScriptRef*>(JS_NewFunctionObject(entry->routine, entry->argumentCount, false));
+        function->name = entry->name;
+        Bind(function, boundSelf);
+        return function;
+    }
+    if (f & kIndexIsCodeFlag) return nullptr;
+    ScriptEntryView view;
+    bool found = false;
+    if (f >= kFirstScriptFunction) {
+        found = g_ScriptViewHook && g_ScriptViewHook(f - kFirstScriptFunction, &view) && view.function;
+    } else if (CScript* script = Script_FindByCodeIndex(f)) {
+        const int32_t index = g_ScriptFindByFunctionHook && script->Function()
+                                  ? g_ScriptFindByFunctionHook(script->Function())
+                                  : -1;
+        found = index >= 0 && g_ScriptViewHook && g_ScriptViewHook(index, &view) && view.function;
+    }
+    if (!found) {
+        *noObject = true;
+        return nullptr;
+    }
+    RValue made;
+    made.InitUndefined();
+    Method_Make(&made, view.function, boundSelf);
+    auto* method = static_cast<CScriptRef*>(made.obj);
+    method->name = view.name;
+    return method;
+}
+
+// The argument's callable method object, or null.
+CScriptRef* MethodObject(const RValue& value) {
+    if (value.Kind() != VALUE_OBJECT || !value.obj || !value.obj->IsMethod()) return nullptr;
+    return static_cast<CScriptRef*>(value.obj);
+}
+
+}  // namespace
+
+void MethodCache_Reset() {
+    MethodCache().objects.clear();
+    MethodCache().container = nullptr;
+}
+
+int32_t Method_GetFunctionIndex(QZObjectBase* object) {
+    if (!object || !object->IsMethod()) return -1;
+    auto* method = static_cast<CScriptRef*>(object);
+    if (method->script) {
+        for (int32_t i = Script_GetCount() - 1; i >= 0; --i)
+            if (Script_Get(i) == method->script) return kFirstScriptFunction + i;
+        return -1;
+    }
+    if (method->compiledFunction) {
+        const int32_t index =
+            g_ScriptFindByFunctionHook ? g_ScriptFindByFunctionHook(method->compiledFunction) : -1;
+        return index >= 0 ? kFirstScriptFunction + index : -1;
+    }
+    if (method->nativeRoutine) {
+        for (int32_t i = Function_Count() - 1; i >= 0; --i) {
+            const BuiltinFunctionEntry* entry = Function_Entry(i);
+            if (entry && reinterpret_cast<void (*)()>(entry->routine) ==
+                              reinterpret_cast<void (*)()>(method->nativeRoutine))
+                return i;
+        }
+    }
+    return -1;
+}
+
+void F_Method(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args) {
+    const RValue& selfArg = Arg(argc, args, 0);
+    const RValue& function = Arg(argc, args, 1);
+
+    QZObjectBase* boundSelf = nullptr;
+    if (selfArg.Kind() == VALUE_OBJECT) {
+        boundSelf = selfArg.obj;
+    } else if (selfArg.Kind() != VALUE_UNDEFINED) {
+        const int32_t id = RValue_ToInt32(selfArg);
+        boundSelf = Instance_FindByTarget(self, other, id);
+        if (!boundSelf && id != kNoInstanceId) {
+            Script_RuntimeError("Unable to find instance for id %d", id);
+            return;
+        }
+    }
+
+    if (function.Kind() == VALUE_OBJECT) {
+        CScriptRef* source = MethodObject(function);
+        if (!source) return;
+        if (!RunsScript(source)) {
+            result.Free();
+            result.CopyInto(function);
+            return;
+        }
+        SetObjectResult(result, CopyMethod(source, boundSelf));
+        return;
+    }
+
+    const int32_t f = RValue_ToInt32(function);
+    if (!boundSelf) {
+        if (QZObjectBase* cached = MethodCache_Find(f)) {
+            SetObjectResult(result, cached);
+            return;
+        }
+    }
+    if (f == -1) return;
+    bool noObject = false;
+    QZObjectBase* made = MethodFromIndex(f, boundSelf, &noObject);
+    if (!made) {
+        if (noObject) {
+            result.Free();
+            result.InitObject(nullptr);
+        }
+        return;
+    }
+    if (!boundSelf) MethodCache_Insert(f, made);
+    SetObjectResult(result, made);
+}
+
+void F_MethodCall(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args) {
+    if (argc < 2) return;
+    if (args[1].Kind() != VALUE_ARRAY || !args[1].arr) {
+        Script_RuntimeError("method_call : argument 1 must be an array");
+        return;
+    }
+    const RefArray* array = args[1].arr;
+    const int32_t length = array->length;
+    int32_t offset = argc > 2 ? Arg_GetInt32(args, 2) : 0;
+    if (offset < 0) offset = std::max(offset + length, 0);
+    offset = std::min(offset, length);
+    const int32_t count = argc > 3 ? Arg_GetInt32(args, 3) : length;
+
+    // Copies keep the elements alive whatever the callee does to the array.
+    std::vector<RValue> values;
+    if (count >= 0) {
+        for (int32_t i = offset, n = std::min(count, length - offset); n > 0; --n, ++i)
+            values.emplace_back().CopyInto(array->elements[i]);
+    } else {
+        // Downwards from offset; an offset at the end names no element, which passes undefined.
+        for (int32_t i = offset, n = std::min(-int64_t(count), int64_t(offset) + 1); n > 0; --n, --i) {
+            if (i < length) values.emplace_back().CopyInto(array->elements[i]);
+            else values.emplace_back().InitUndefined();
+        }
+    }
+    std::vector<RValue*> pointers;
+    for (RValue& v : values) pointers.push_back(&v);
+    const RValue callee = args[0];
+    try {
+        Method_Call(self, other, result, int32_t(values.size()), callee, pointers.data());
+    } catch (...) {
+        for (RValue& v : values) v.Free();
+        throw;
+    }
+    for (RValue& v : values) v.Free();
+}
+
+void F_MethodGetIndex(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    const RValue& v = Arg(argc, args, 0);
+    if (!MethodObject(v)) return;
+    result.InitReal(Method_GetFunctionIndex(v.obj));
+}
+
+void F_MethodGetSelf(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    CScriptRef* method = MethodObject(Arg(argc, args, 0));
+    if (!method || method->boundSelf.Kind() != VALUE_OBJECT || !method->boundSelf.obj) return;
+    QZObjectBase* bound = method->boundSelf.obj;
+    if (bound->IsInstance() && g_InstanceSeam) {
+        result.InitReal(g_InstanceSeam->instanceId(bound));
+        return;
+    }
+    SetObjectResult(result, bound);
+}
+
+void F_WeakRefCreate(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    if (argc != 1) {
+        Script_RuntimeError("incorrect number of arguments to weak_ref_create");
+        return;
+    }
+    if (args[0].Kind() != VALUE_OBJECT || !args[0].obj) {
+        Script_RuntimeError("invalid argument passed to weak_ref_create");
+        return;
+    }
+    SetObjectResult(result, WeakRef_Create(args[0].obj));
+}
+
+namespace {
+// The argument's weak reference, or null.
+CWeakRef* WeakRefOf(const RValue& value) {
+    if (value.Kind() != VALUE_OBJECT || !value.obj || value.obj->objectKind != OBJECT_KIND_WEAKREF) return nullptr;
+    return static_cast<CWeakRef*>(value.obj);
+}
+}  // namespace
+
+void F_WeakRefAlive(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    if (argc != 1) {
+        Script_RuntimeError("incorrect number of arguments to weak_ref_alive");
+        return;
+    }
+    if (CWeakRef* reference = WeakRefOf(args[0])) result.InitBool(reference->target != nullptr);
+}
+
+void F_WeakRefAnyAlive(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    if (argc < 1 || argc > 3) {
+        Script_RuntimeError("incorrect number of arguments to weak_ref_any_alive");
+        return;
+    }
+    if (args[0].Kind() != VALUE_ARRAY || !args[0].arr) {
+        Script_RuntimeError("first argument to weak_ref_any_alive is not an array");
+        return;
+    }
+    const RefArray* array = args[0].arr;
+    if (!array->elements || array->length <= 0) {
+        Script_RuntimeError("array passed to weak_ref_any_alive is invalid");
+        return;
+    }
+    const int32_t length = array->length;
+    const int32_t offset = argc > 1 ? Arg_GetInt32(args, 1) : 0;
+    const int32_t wanted = argc > 2 ? Arg_GetInt32(args, 2) : length;
+    const int32_t first = std::max(offset, 0);
+    if (first >= length) return;
+    const int64_t count = int64_t(offset) + wanted < length ? int64_t(wanted) + std::min(offset, 0)
+                                                            : int64_t(length) - first;
+    if (count <= 0) return;
+
+    bool anyAlive = false;
+    for (int64_t i = first; i < first + count && i < length; ++i) {
+        CWeakRef* reference = WeakRefOf(array->elements[i]);
+        if (!reference) return;  // anything else makes the answer undefined
+        anyAlive = anyAlive || reference->target != nullptr;
+    }
+    result.InitBool(anyAlive);
+}

@@ -1,0 +1,40 @@
+// The random built-ins (random, random_range, irandom, irandom_range, choose) and the seed
+// built-ins, all drawing from the runner's one generator (runner/host/random.h). Compiled code
+// calls the Math_* entries directly.
+#pragma once
+
+#include <cstdint>
+
+struct RValue;
+class QZObjectBase;
+
+#define RANDOM_BUILTIN(name) \
+    void name(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args)
+
+RANDOM_BUILTIN(F_Random);
+RANDOM_BUILTIN(F_RandomRange);
+RANDOM_BUILTIN(F_IRandom);
+RANDOM_BUILTIN(F_IRandomRange);
+RANDOM_BUILTIN(F_Choose);
+RANDOM_BUILTIN(F_RandomSetSeed);
+RANDOM_BUILTIN(F_RandomGetSeed);
+RANDOM_BUILTIN(F_Randomize);  // also randomise
+
+#undef RANDOM_BUILTIN
+
+// While a multiplayer rollback session holds it, scripts may not change the seed.
+extern bool g_Rollback_SeedReadOnly;
+
+// A 63-bit draw (two generator draws: bits 0-31, then bits 32-62) reduced to a range: in [0, n)
+// for n above 0, in (n, 0] for n below 0; 0 for n = 0.
+int64_t Random_Int64(int64_t n);
+
+// Direct entries of compiled code.
+double Math_Random(double x);
+double Math_RandomRange(double a, double b);
+int64_t Math_IRandom(int64_t n);
+int64_t Math_IRandomRange(int64_t a, int64_t b);
+void Math_Choose(RValue& result, int32_t argc, RValue** args);
+
+// The raw clock reading recorded at start-up, which randomize adds to the running time.
+extern int64_t g_Timing_StartValue;

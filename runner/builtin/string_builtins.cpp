@@ -1,0 +1,472 @@
+#include "runner/builtin/string_builtins.h"
+
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runner/builtin/string_internal.h"
+#include "runner/builtin/utf8_text.h"
+#include "runner/script/conversions.h"
+#include "runner/script/error.h"
+#include "runner/script/ref_array.h"
+#include "runner/script/ref_string.h"
+
+using namespace string_builtin;
+
+namespace {
+
+// Steps pos - 1 characters from the start, stopping at the terminator; *reached is the position
+// arrived at.
+const char* Reach(const char* text, int32_t pos, int32_t* reached = nullptr) {
+    const char* p = text;
+    int32_t at = 1;
+    while (at < pos && *p) {
+        p = Utf8_Next(p);
+        ++at;
+    }
+    if (reached) *reached = at;
+    return p;
+}
+
+// The start of the character before p (back over continuation bytes), never before text.
+const char* Previous(const char* text, const char* p) {
+    if (p > text) --p;
+    while (p > text && (uint8_t(*p) & 0xC0) == 0x80) --p;
+    return p;
+}
+
+bool ContinuesWith(const char* p, const char* sub, size_t subLength) {
+    return std::strncmp(p, sub, subLength) == 0;
+}
+
+int32_t ForwardSearch(const char* sub, const char* str, int32_t startPos) {
+    const size_t subLength = std::strlen(sub), length = std::strlen(str);
+    if (length < subLength) return 0;
+    int32_t pos;
+    const char* p = Reach(str, startPos, &pos);
+    if (subLength == 0) return pos;
+    const char* end = str + length;
+    // Byte matches found fast, then taken only at character starts: the walk up to a match
+    // counts the positions, and a match inside a character resumes after that character.
+    for (const char* hit = p; hit < end;) {
+        hit = static_cast<const char*>(memmem(hit, size_t(end - hit), sub, subLength));
+        if (!hit) return 0;
+        while (p < hit) {
+            p = Utf8_Next(p);
+            ++pos;
+        }
+        if (p == hit) return pos;
+        hit = p;
+    }
+    return 0;
+}
+
+// Tests p at position pos and every character before it, back to the first byte.
+int32_t BackwardSearch(const char* sub, const char* str, const char* p, int32_t pos) {
+    const size_t subLength = std::strlen(sub);
+    for (;; --pos) {
+        if (ContinuesWith(p, sub, subLength)) return pos;
+        if (p == str) return 0;
+        p = Previous(str, p);
+    }
+}
+
+void SetText(RValue& result, std::string_view text) { RValue_SetString(&result, text.data(), text.size()); }
+
+// The whitespace-trimmed bounds of [begin, terminator).
+const char* SkipLeadingSpace(const char* p) {
+    while (*p && Utf8_IsWhitespace(p)) p = Utf8_Next(p);
+    return p;
+}
+const char* TrailingSpaceStart(const char* p) {
+    const char* keep = p;
+    while (*p) {
+        const bool space = Utf8_IsWhitespace(p);
+        p = Utf8_Next(p);
+        if (!space) keep = p;
+    }
+    return keep;
+}
+
+enum class TrimSide { Both, Start, End };
+
+void Trim(RValue& result, int32_t argc, RValue* args, TrimSide side) {
+    static constexpr const char* kCountErrors[] = {
+        "string_trim :: function expects either 1 or 2 arguments",
+        "string_trim_start:: function expects either 1 or 2 arguments",
+        "string_trim_end :: function expects either 1 or 2 arguments",
+    };
+    static constexpr const char* kListErrors[] = {
+        "string_trim :: argument1 should be an array of strings",
+        "string_trim_start :: argument1 should be an array of strings",
+        "string_trim_end :: argument1 should be an array of strings",
+    };
+    const int which = int(side);
+    if (argc != 1 && argc != 2) {
+        Script_RuntimeErrorText(kCountErrors[which]);
+        return;
+    }
+    const char* text = Arg_GetString(args, 0);
+    const char* begin = text;
+    const char* end = text + std::strlen(text);
+    if (argc == 1) {
+        if (side != TrimSide::End) begin = SkipLeadingSpace(begin);
+        if (side != TrimSide::Start) end = TrailingSpaceStart(begin);
+        SetText(result, std::string_view(begin, size_t(end - begin)));
+        return;
+    }
+    RefArray* list = Arg_GetArray(args, 1, false);
+    if (!list) return;
+    // Copied first: the text of each element is needed again on every round.
+    std::vector<std::string> pieces;
+    pieces.reserve(size_t(list->length));
+    for (int32_t i = 0; i < list->length; ++i) {
+        const RValue& e = list->elements[i];
+        if (e.Kind() != VALUE_STRING) {
+            Script_RuntimeErrorText(kListErrors[which]);
+            return;
+        }
+        // An empty piece matches without advancing: left out, or trimming would never end.
+        if (const char* t = RValue_StringText(e); t && *t) pieces.emplace_back(t);
+    }
+    if (side != TrimSide::End) {
+        for (bool cut = true; cut;) {
+            cut = false;
+            for (const std::string& piece : pieces) {
+                if (size_t(end - begin) >= piece.size() && std::memcmp(begin, piece.data(), piece.size()) == 0) {
+                    begin += piece.size();
+                    cut = true;
+                    break;
+                }
+            }
+        }
+    }
+    if (side != TrimSide::Start) {
+        for (bool cut = true; cut;) {
+            cut = false;
+            for (const std::string& piece : pieces) {
+                if (size_t(end - begin) >= piece.size() &&
+                    std::memcmp(end - piece.size(), piece.data(), piece.size()) == 0) {
+                    end -= piece.size();
+                    cut = true;
+                    break;
+                }
+            }
+        }
+    }
+    SetText(result, std::string_view(begin, size_t(end - begin)));
+}
+
+enum class CharClass { Letters, Digits, LettersDigits };
+
+void KeepClass(RValue& result, int32_t argc, RValue* args, CharClass cls) {
+    const char* text = StringArg(args, argc, 0);
+    std::string out;
+    out.reserve(std::strlen(text));
+    for (const char* p = text; *p;) {
+        const char* next = Utf8_Next(p);
+        // Only the lead byte is tested, in the "C" sense: multi-byte characters never qualify.
+        const char c = *p;
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        const bool digit = c >= '0' && c <= '9';
+        const bool keep = cls == CharClass::Letters ? letter : cls == CharClass::Digits ? digit : (letter || digit);
+        if (keep) out.append(p, size_t(next - p));
+        p = next;
+    }
+    SetText(result, out);
+}
+
+void MapCase(RValue& result, int32_t argc, RValue* args, bool upper) {
+    const char* text = StringArg(args, argc, 0);
+    const size_t length = std::strlen(text);
+    const char* p = text;
+    // ASCII maps byte for byte; the first other character switches to the code-point walk.
+    const char from = upper ? 'a' : 'A';
+    std::string out(length, '\0');
+    size_t n = 0;
+    for (; n < length && uint8_t(p[n]) < 0x80; ++n) {
+        const char c = p[n];
+        out[n] = (c >= from && c <= from + 25) ? char(c ^ 0x20) : c;
+    }
+    out.resize(n);
+    char encoded[4];
+    for (p += n; *p;) {
+        const uint32_t code = Utf8_ReadChar(&p);
+        out.append(encoded, size_t(Utf8_Encode(upper ? Utf8_ToUpper(code) : Utf8_ToLower(code), encoded)));
+    }
+    SetText(result, out);
+}
+
+}  // namespace
+
+// --- measuring and indexing ---
+
+void F_StringLength(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    result.SetReal(Utf8_Length(StringArg(args, argc, 0)));
+}
+
+void F_StringByteLength(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    result.SetReal(double(std::strlen(StringArg(args, argc, 0))));
+}
+
+void F_StringCharAt(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    const char* text = StringArg(args, argc, 0);
+    const char* p = Reach(text, IntArg(args, argc, 1));
+    SetText(result, *p ? std::string_view(p, size_t(Utf8_Next(p) - p)) : std::string_view());
+}
+
+void F_StringOrdAt(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    const char* text = StringArg(args, argc, 0);
+    const int32_t index = IntArg(args, argc, 1);
+    int32_t reached;
+    const char* p = Reach(text, index, &reached);
+    // The terminator itself is position length + 1 and reads as 0; anything beyond is -1.
+    result.SetReal(reached < index ? -1.0 : double(Utf8_PeekChar(p)));
+}
+
+void F_StringByteAt(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    const char* text = StringArg(args, argc, 0);
+    const int64_t length = int64_t(std::strlen(text));
+    int64_t index = IntArg(args, argc, 1);
+    if (index > length) index = length;
+    if (index < 1) index = 1;
+    // The empty text has no byte to clamp to: its terminator, 0, answers.
+    result.SetReal(length == 0 ? 0.0 : double(uint8_t(text[index - 1])));
+}
+
+void F_StringSetByteAt(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    const char* text = StringArg(args, argc, 0);
+    const int32_t index = IntArg(args, argc, 1);
+    const int32_t byte = IntArg(args, argc, 2);
+    std::string copy(text);
+    if (index < 1 || size_t(index) > copy.size()) {
+        Script_RuntimeError("string_set_byte_at : index beyond end of string");
+        return;
+    }
+    copy[size_t(index - 1)] = char(byte & 0xFF);
+    // A zero byte ends the text: a counted string holds no zero byte of its own.
+    RValue_SetString(&result, copy.c_str());
+}
+
+void F_Ord(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    result.SetReal(Utf8_PeekChar(StringArg(args, argc, 0)));
+}
+
+void F_Chr(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    const uint32_t code = uint32_t(IntArg(args, argc, 0));
+    char encoded[4];
+    SetText(result, code == 0 ? std::string_view() : std::string_view(encoded, size_t(Utf8_Encode(code, encoded))));
+}
+
+void F_AnsiChar(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    const char c = char(IntArg(args, argc, 0) & 0xFF);
+    SetText(result, c == 0 ? std::string_view() : std::string_view(&c, 1));
+}
+
+// --- searching ---
+
+void F_StringPos(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    const char* sub = StringArg(args, argc, 0);
+    const char* str = StringArg(args, argc, 1);
+    result.SetReal(ForwardSearch(sub, str, 1));
+}
+
+void F_StringPosExt(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    const char* sub = StringArg(args, argc, 0);
+    const char* str = StringArg(args, argc, 1);
+    const int32_t start = IntArg(args, argc, 2);
+    result.SetReal(start < 0 ? 0 : ForwardSearch(sub, str, start == 0 ? 1 : start));
+}
+
+void F_StringLastPos(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    const char* sub = StringArg(args, argc, 0);
+    const char* str = StringArg(args, argc, 1);
+    const size_t length = std::strlen(str);
+    if (length == 0 || length < std::strlen(sub)) {
+        result.SetReal(0);
+        return;
+    }
+    result.SetReal(BackwardSearch(sub, str, Previous(str, str + length), Utf8_Length(str)));
+}
+
+void F_StringLastPosExt(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    const char* sub = StringArg(args, argc, 0);
+    const char* str = StringArg(args, argc, 1);
+    const int32_t start = IntArg(args, argc, 2);
+    if (start < 0 || std::strlen(str) < std::strlen(sub)) {
+        result.SetReal(0);
+        return;
+    }
+    int32_t pos;
+    const char* p = Reach(str, start == 0 ? 1 : start, &pos);
+    result.SetReal(BackwardSearch(sub, str, p, pos));
+}
+
+void F_StringCount(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    const char* sub = StringArg(args, argc, 0);
+    const char* str = StringArg(args, argc, 1);
+    const size_t subLength = std::strlen(sub);
+    int32_t count = 0;
+    if (std::strlen(str) >= subLength)
+        for (const char* p = str; *p; p = Utf8_Next(p)) count += ContinuesWith(p, sub, subLength);
+    result.SetReal(count);
+}
+
+void F_StringStartsWith(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    const char* str = StringArg(args, argc, 0);
+    const char* sub = StringArg(args, argc, 1);
+    result.SetBool(ContinuesWith(str, sub, std::strlen(sub)));
+}
+
+void F_StringEndsWith(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    const char* str = StringArg(args, argc, 0);
+    const char* sub = StringArg(args, argc, 1);
+    const size_t length = std::strlen(str), subLength = std::strlen(sub);
+    result.SetBool(length >= subLength && std::memcmp(str + length - subLength, sub, subLength) == 0);
+}
+
+// --- cutting and rebuilding ---
+
+void F_StringCopy(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    const char* text = StringArg(args, argc, 0);
+    const int32_t index = IntArg(args, argc, 1);
+    const int32_t count = IntArg(args, argc, 2);
+    const char* from = Reach(text, index);
+    const char* to = from;
+    for (int32_t i = 0; i < count && *to; ++i) to = Utf8_Next(to);
+    SetText(result, std::string_view(from, size_t(to - from)));
+}
+
+void F_StringDelete(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    const char* text = StringArg(args, argc, 0);
+    const int32_t index = IntArg(args, argc, 1);
+    const int32_t count = IntArg(args, argc, 2);
+    int32_t reached;
+    const char* from = Reach(text, index, &reached);
+    if (index < 1 || count <= 0 || !*from) {
+        RValue_SetString(&result, text);
+        return;
+    }
+    const char* to = from;
+    for (int32_t i = 0; i < count && *to; ++i) to = Utf8_Next(to);
+    std::string out(text, size_t(from - text));
+    out.append(to);
+    SetText(result, out);
+}
+
+void F_StringInsert(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    const char* sub = StringArg(args, argc, 0);
+    const char* text = StringArg(args, argc, 1);
+    const char* at = Reach(text, IntArg(args, argc, 2));
+    std::string out(text, size_t(at - text));
+    out.append(sub);
+    out.append(at);
+    SetText(result, out);
+}
+
+std::string String_Replace(const char* str, const char* substr, const char* newstr, bool all) {
+    const size_t subLength = std::strlen(substr);
+    if (subLength == 0) return str;
+    std::string out;
+    out.reserve(std::strlen(str));
+    const char* cut = str;
+    const char* p = str;
+    while (*p) {
+        if (ContinuesWith(p, substr, subLength)) {
+            out.append(cut, size_t(p - cut));
+            out.append(newstr);
+            p += subLength;
+            cut = p;
+            if (!all) break;
+            continue;
+        }
+        p = Utf8_Next(p);
+        while (*p && *p != *substr) p = Utf8_Next(p);
+    }
+    out.append(cut);
+    return out;
+}
+
+void F_StringReplace(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    const char* str = StringArg(args, argc, 0);
+    const char* sub = StringArg(args, argc, 1);
+    const char* with = StringArg(args, argc, 2);
+    SetText(result, String_Replace(str, sub, with, false));
+}
+
+void F_StringReplaceAll(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    const char* str = StringArg(args, argc, 0);
+    const char* sub = StringArg(args, argc, 1);
+    const char* with = StringArg(args, argc, 2);
+    SetText(result, String_Replace(str, sub, with, true));
+}
+
+void F_StringRepeat(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    RValue text;
+    RValue_InitString(&text, StringArg(args, argc, 0));
+    const int32_t count = IntArg(args, argc, 1);
+    // The runtime's repeat: one buffer, and a text too long for a counted string is refused.
+    result.SetReal(count);
+    String_Repeat(&result, &text);
+    text.Free();
+}
+
+void F_StringHashToNewline(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    const char* text = StringArg(args, argc, 0);
+    std::string out;
+    out.reserve(std::strlen(text));
+    bool afterBackslash = false;
+    for (const char* p = text; *p;) {
+        const char* next = Utf8_Next(p);
+        if (*p == '#') {
+            if (afterBackslash) {
+                out.back() = '#';
+            } else {
+                out += "\r\n";
+            }
+            afterBackslash = false;
+        } else {
+            out.append(p, size_t(next - p));
+            afterBackslash = *p == '\\';
+        }
+        p = next;
+    }
+    SetText(result, out);
+}
+
+// --- case and character classes ---
+
+void F_StringLower(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    MapCase(result, argc, args, false);
+}
+
+void F_StringUpper(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    MapCase(result, argc, args, true);
+}
+
+void F_StringLetters(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    KeepClass(result, argc, args, CharClass::Letters);
+}
+
+void F_StringDigits(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    KeepClass(result, argc, args, CharClass::Digits);
+}
+
+void F_StringLettersdigits(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    KeepClass(result, argc, args, CharClass::LettersDigits);
+}
+
+// --- trimming ---
+
+void F_StringTrim(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    Trim(result, argc, args, TrimSide::Both);
+}
+
+void F_StringTrimStart(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    Trim(result, argc, args, TrimSide::Start);
+}
+
+void F_StringTrimEnd(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    Trim(result, argc, args, TrimSide::End);
+}

@@ -1,0 +1,542 @@
+#include "runner/builtin/variable_builtins.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+#include "runner/script/builtin_variables.h"
+#include "runner/script/conversions.h"
+#include "runner/script/entry_points.h"
+#include "runner/script/error.h"
+#include "runner/script/gc.h"
+#include "runner/script/js_protocol.h"
+#include "runner/script/ref_array.h"
+#include "runner/script/ref_string.h"
+#include "runner/script/rvalue_pool.h"
+#include "runner/script/script_ref.h"
+#include "runner/script/variable_map.h"
+#include "runner/script/variable_registry.h"
+
+namespace {
+
+constexpr int32_t kDefaultCloneDepth = 128;
+constexpr uint32_t kInactiveInstance =
+    InstanceSeam::DESTROYED | InstanceSeam::BEING_DESTROYED | InstanceSeam::DEACTIVATED;
+
+// A fixed-size view of the arguments in which a missing one reads as undefined, so that the
+// argument reads never look past what the caller passed. Bitwise copies: nothing is owned.
+template <int32_t N>
+struct ArgView {
+    RValue v[N];
+    ArgView(int32_t argc, const RValue* args) {
+        for (int32_t i = 0; i < N; ++i) {
+            if (i < argc) std::memcpy(static_cast<void*>(&v[i]), &args[i], sizeof(RValue));
+            else v[i].InitUndefined();
+        }
+    }
+};
+
+// Name lookups: the read lookup never registers a name, the write lookup does.
+int32_t ReadId(const char* name) {
+    const int32_t builtin = BuiltinVar_Find(name);
+    return builtin >= 0 ? builtin : Variable_FindId(name);
+}
+int32_t WriteId(const char* name) {
+    const int32_t builtin = BuiltinVar_Find(name);
+    return builtin >= 0 ? builtin : Variable_GetIdForName(name);
+}
+
+bool IsActiveInstance(QZObjectBase* object) {
+    return !object->IsInstance() || !g_InstanceSeam || (g_InstanceSeam->state(object) & kInactiveInstance) == 0;
+}
+
+// The target of argument n: an object value itself, else the first instance its id selects.
+QZObjectBase* ResolveTarget(RValue* args, int32_t n, QZObjectBase* self, QZObjectBase* other) {
+    if (args[n].Kind() == VALUE_OBJECT) return args[n].obj;
+    const int32_t code = Arg_GetInt32(args, n);
+    if (code == TARGET_GLOBAL) return GlobalStruct_Get();
+    return Instance_FindByTarget(self, other, code);
+}
+
+// Visits every object argument n selects until visit answers true; true when one did.
+template <class Visit>
+bool AnySelected(RValue* args, int32_t n, QZObjectBase* self, QZObjectBase* other, Visit visit) {
+    if (args[n].Kind() == VALUE_OBJECT) return args[n].obj && visit(args[n].obj);
+    const int32_t code = Arg_GetInt32(args, n);
+    QZObjectBase* single = nullptr;
+    switch (code) {
+    case TARGET_SELF: single = self; break;
+    case TARGET_OTHER: single = other; break;
+    case TARGET_GLOBAL: single = GlobalStruct_Get(); break;
+    default: break;
+    }
+    if (single) return IsActiveInstance(single) && visit(single);
+    if (!g_InstanceSeam || (code < 0 && code != TARGET_ALL)) return false;
+    if (code >= kInstanceIdBase) {
+        QZObjectBase* instance = g_InstanceSeam->findById(code);
+        return instance && IsActiveInstance(instance) && visit(instance);
+    }
+    struct Context {
+        Visit* visit;
+        bool hit;
+    } context{&visit, false};
+    auto each = [](QZObjectBase* instance, void* c) {
+        auto* ctx = static_cast<Context*>(c);
+        if (IsActiveInstance(instance) && (*ctx->visit)(instance)) ctx->hit = true;
+        return !ctx->hit;
+    };
+    if (code == TARGET_ALL) g_InstanceSeam->forEachInRoom(each, &context);
+    else g_InstanceSeam->forEachOfObject(code, 0, each, &context);
+    return context.hit;
+}
+
+// Reads variable id of the object into result (owned); unset when absent.
+void ReadVariable(QZObjectBase* object, int32_t id, RValue& result) {
+    result.Free();
+    result.InitUnset();
+    if (object && id >= 0) Object_GetVariableValue(object, id, ARRAY_NO_INDEX, &result, false, false);
+}
+
+void UnsetToUndefined(RValue& result) {
+    if (result.Kind() == VALUE_UNSET) result.InitUndefined();
+}
+
+bool HasVariable(QZObjectBase* object, int32_t id) {
+    if (object->IsInstance()) {
+        RValue value;
+        value.InitUnset();
+        const bool read = Object_GetVariableValue(object, id, ARRAY_NO_INDEX, &value, false, false);
+        const bool set = value.Kind() != VALUE_UNSET;
+        value.Free();
+        return read && set;
+    }
+    for (QZObjectBase* o = object; o; o = o->prototype)
+        if (o->variables && o->variables->Find(id)) return true;
+    return false;
+}
+
+// The name checks of the setters. A raise that returns (errors suppressed) lets the setter go on.
+void CheckSetName(const char* name, const char* emptyMessage) {
+    if (name[0] == '@' && name[1] == '@')
+        Script_RuntimeError("illegal to use internal names (names that start with @@)");
+    else if (!*name)
+        Script_RuntimeErrorText(emptyMessage);
+}
+
+// A string value of a name (owned by the caller).
+RValue NameValue(const char* name) {
+    RValue v;
+    RValue_InitString(&v, name);
+    return v;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Globals
+
+void F_VariableGlobalExists(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    ArgView<1> a(argc, args);
+    const char* name = Arg_GetString(a.v, 0);
+    result.InitBool(false);
+    if (BuiltinVar_Find(name) >= 0) return;
+    const int32_t id = Variable_FindId(name);
+    if (id < 0) return;
+    RValue value;
+    value.InitUnset();
+    const bool read = Object_GetVariableValue(GlobalStruct_Get(), id, ARRAY_NO_INDEX, &value, false, false);
+    result.InitBool(read && value.Kind() != VALUE_UNSET);
+    value.Free();
+}
+
+void F_VariableGlobalGet(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    ArgView<1> a(argc, args);
+    const char* name = Arg_GetString(a.v, 0);
+    if (BuiltinVar_Find(name) >= 0) return;
+    ReadVariable(GlobalStruct_Get(), Variable_FindId(name), result);
+    UnsetToUndefined(result);
+}
+
+void F_VariableGlobalSet(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    ArgView<2> a(argc, args);
+    const char* name = Arg_GetString(a.v, 0);
+    if (BuiltinVar_Find(name) >= 0) return;
+    const int32_t id = Variable_GetIdForName(name);
+    QZObjectBase* global = GlobalStruct_Get();
+    GCOwnerScope owner(global);
+    RValue* cell = global->GetVariableForWrite(id);
+    const bool wasUnset = cell->Kind() == VALUE_UNSET;
+    const uint32_t flags = cell->flags;
+    RValue_Assign(cell, &a.v[1]);
+    cell->flags = wasUnset ? PROPERTY_SCRIPT_MEMBER : flags;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Members of a target
+
+void F_VariableStructExists(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args) {
+    ArgView<2> a(argc, args);
+    result.InitBool(false);
+    const int32_t id = ReadId(Arg_GetString(a.v, 1));
+    if (id < 0) return;
+    result.InitBool(AnySelected(a.v, 0, self, other, [id](QZObjectBase* o) { return HasVariable(o, id); }));
+}
+
+void F_VariableStructGet(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args) {
+    ArgView<2> a(argc, args);
+    QZObjectBase* target = ResolveTarget(a.v, 0, self, other);
+    const char* name = Arg_GetString(a.v, 1);
+    if (target) ReadVariable(target, ReadId(name), result);
+    UnsetToUndefined(result);
+}
+
+void F_VariableStructSet(RValue&, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args) {
+    ArgView<3> a(argc, args);
+    const char* name = Arg_GetString(a.v, 1);
+    CheckSetName(name, "variable_struct_set: illegal to use empty names");
+    QZObjectBase* target = ResolveTarget(a.v, 0, self, other);
+    if (!target) return;
+    Object_SetVariable(target, WriteId(name), ARRAY_NO_INDEX, &a.v[2]);
+}
+
+namespace {
+
+// The body of set_pre and set_post; with previous, the value held before the write goes there.
+void SetWithResult(QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args, const char* emptyMessage,
+                   RValue* previous) {
+    ArgView<3> a(argc, args);
+    const char* name = Arg_GetString(a.v, 1);
+    CheckSetName(name, emptyMessage);
+    QZObjectBase* target = ResolveTarget(a.v, 0, self, other);
+    if (!target) return;
+    const bool builtin = BuiltinVar_Find(name) >= 0;
+    const int32_t id = WriteId(name);
+    if (target != g_GlobalObject && !builtin) {
+        GCOwnerScope owner(target);
+        RValue* cell = target->GetVariableForWrite(id);
+        if (previous) {
+            previous->Free();
+            previous->CopyInto(*cell);
+        }
+        RValue_SetElementOrProperty(cell, &a.v[2], target, ARRAY_NO_INDEX);
+        return;
+    }
+    if (previous) ReadVariable(target, id, *previous);
+    Object_SetVariable(target, id, ARRAY_NO_INDEX, &a.v[2]);
+}
+
+}  // namespace
+
+void F_VariableStructSetPre(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args) {
+    SetWithResult(self, other, argc, args, "illegal to use empty names", nullptr);
+    ArgView<3> a(argc, args);
+    result.Free();
+    result.CopyInto(a.v[2]);
+}
+
+void F_VariableStructSetPost(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args) {
+    SetWithResult(self, other, argc, args, "variable_struct_set: illegal to use empty names", &result);
+}
+
+void F_VariableStructGetNames(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args) {
+    ArgView<1> a(argc, args);
+    QZObjectBase* target = ResolveTarget(a.v, 0, self, other);
+    RValue names;
+    RValue_InitArray(&names, RefArray_New());
+    int32_t count = 0;
+    if (target && target->variables) {
+        const VariableMap* map = target->variables;
+        for (int32_t i = 0; i < map->Capacity(); ++i) {
+            const VariableMap::Entry& entry = map->Entries()[i];
+            if (entry.hash == 0) continue;
+            const char* name = Variable_GetName(0, entry.id);
+            if (!name || std::strncmp(name, "<u", 2) == 0) continue;
+            RValue text = NameValue(name);
+            RefArray_SetElement(&names, &text, nullptr, count++);
+            text.Free();
+        }
+    }
+    result.Free();
+    std::memcpy(static_cast<void*>(&result), &names, sizeof(RValue));
+}
+
+void F_VariableStructNamesCount(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc,
+                                RValue* args) {
+    ArgView<1> a(argc, args);
+    QZObjectBase* target = ResolveTarget(a.v, 0, self, other);
+    result.InitReal(!target ? -1 : target->variables ? target->variables->Count() : 0);
+}
+
+void F_VariableStructRemove(RValue&, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args) {
+    ArgView<2> a(argc, args);
+    QZObjectBase* target = ResolveTarget(a.v, 0, self, other);
+    const char* name = Arg_GetString(a.v, 1);
+    if (!target || !target->variables) return;
+    const int32_t builtin = BuiltinVar_Find(name);
+    RValue* cell = builtin >= 0 ? target->variables->Remove(builtin) : nullptr;
+    if (!cell) {
+        const int32_t id = Variable_FindId(name);
+        if (id >= 0) cell = target->variables->Remove(id);
+    }
+    if (!cell) return;
+    cell->Free();
+    cell->InitUndefined();
+    RValuePool_Return(cell);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hashes
+
+void F_VariableGetHash(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    ArgView<1> a(argc, args);
+    const char* name = Arg_GetString(a.v, 0);
+    result.InitReal(std::strcmp(name, "@@Dispose@@") == 0 ? -1 : WriteId(name));
+}
+
+void F_StructGetFromHash(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args) {
+    ArgView<2> a(argc, args);
+    QZObjectBase* target = ResolveTarget(a.v, 0, self, other);
+    const int32_t id = Arg_GetInt32(a.v, 1);
+    if (target) ReadVariable(target, id, result);
+    UnsetToUndefined(result);
+}
+
+void F_StructSetFromHash(RValue&, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args) {
+    ArgView<3> a(argc, args);
+    QZObjectBase* target = ResolveTarget(a.v, 0, self, other);
+    const int32_t id = Arg_GetInt32(a.v, 1);
+    if (target) Object_SetVariable(target, id, ARRAY_NO_INDEX, &a.v[2]);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Iteration and statics
+
+void F_StructForeach(RValue&, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args) {
+    ArgView<2> a(argc, args);
+    if (a.v[0].kind != VALUE_OBJECT) {
+        Script_RuntimeError("struct_foreach :: argument 0 should be of type struct");
+        return;
+    }
+    const RValue* callable = Arg_GetCallable(a.v, 1);
+    if (!callable) return;
+    QZObjectBase* object = a.v[0].obj;
+    if (!object) return;
+    // The map is fetched again at every step: the callback may add members (and grow it).
+    for (int32_t i = 0; object->variables && i < object->variables->Capacity(); ++i) {
+        const VariableMap::Entry entry = object->variables->Entries()[i];
+        if (entry.hash == 0) continue;
+        RValue pair[2];
+        pair[0] = NameValue(Variable_GetName(0, entry.id));
+        std::memcpy(static_cast<void*>(&pair[1]), entry.cell, sizeof(RValue));
+        RValue answer;
+        answer.InitUndefined();
+        try {
+            Method_CallIfMethod(self, other, &answer, *callable, 2, pair);
+        } catch (...) {
+            pair[0].Free();
+            throw;
+        }
+        answer.Free();
+        pair[0].Free();
+    }
+}
+
+void F_StaticGet(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    ArgView<1> a(argc, args);
+    QZObjectBase* answer = nullptr;
+    if (a.v[0].kind == VALUE_OBJECT && a.v[0].obj && !a.v[0].obj->IsInstance())
+        answer = a.v[0].obj->prototype;
+    else
+        answer = Script_GetStaticStruct(Arg_GetInt32(a.v, 0));
+    result.Free();
+    if (!answer) {
+        result.InitUndefined();
+        return;
+    }
+    result.InitObject(answer);
+    GC_WriteBarrier(GCOwnerStack_Top(), answer);
+}
+
+void F_StaticSet(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    ArgView<2> a(argc, args);
+    QZObjectBase* target = Arg_GetStruct(a.v, 0);
+    if (!target) return;
+    QZObjectBase* statics = Arg_GetStruct(a.v, 1);
+    if (!statics) return;
+    for (QZObjectBase* o = statics; o; o = o->prototype) {
+        if (o == target) {
+            Script_RuntimeError("static_set :: infinite loop detected, unable to set");
+            return;
+        }
+    }
+    Struct_SetPrototype(target, statics);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Deep copies
+
+namespace {
+
+// One variable_clone call: each source array or object met so far and the value made for it, so
+// shared parts stay shared and cycles end. Keyed by identity.
+class CloneContext {
+public:
+    CloneContext() = default;
+    CloneContext(const CloneContext&) = delete;
+    CloneContext& operator=(const CloneContext&) = delete;
+    ~CloneContext() {
+        for (auto& [key, value] : made_) value.Free();
+    }
+
+    // Clones source into out (uninitialised storage; left unset when there is no result).
+    void Clone(const RValue& source, double depth, RValue* out) {
+        out->InitUnset();
+        const void* key = KeyOf(source);
+        if (key) {
+            if (auto found = made_.find(key); found != made_.end()) {
+                out->CopyInto(found->second);
+                return;
+            }
+        }
+        switch (source.Kind()) {
+        case VALUE_REAL:
+        case VALUE_STRING:
+        case VALUE_PTR:
+        case VALUE_UNDEFINED:
+        case VALUE_INT32:
+        case VALUE_INT64:
+        case VALUE_BOOL:
+        case VALUE_REF:
+            out->CopyInto(source);
+            return;
+        case VALUE_ARRAY:
+            CloneArray(source, depth, out);
+            return;
+        case VALUE_OBJECT:
+            CloneObject(source, depth, out);
+            return;
+        case VALUE_UNSET:
+            Script_RuntimeError("STRING argument is unset");
+            return;
+        default:
+            return;
+        }
+    }
+
+private:
+    static const void* KeyOf(const RValue& v) {
+        if (v.Kind() == VALUE_ARRAY) return v.arr;
+        if (v.Kind() == VALUE_OBJECT) return v.obj;
+        return nullptr;
+    }
+
+    static bool IsMethodValue(const RValue& v) { return v.Kind() == VALUE_OBJECT && v.obj && v.obj->IsMethod(); }
+
+    // Static structs: the runner's prototypes, and the method structs a script keeps its statics in.
+    static bool IsStaticStruct(const QZObjectBase* o) {
+        return o->objectKind == OBJECT_KIND_PROTOTYPE ||
+               (o->className && std::strcmp(o->className, "[[Method]]") == 0) ||
+               (o->variables && o->variables->Find(kStaticsMarkerId));
+    }
+
+    void Remember(const void* key, const RValue& value) {
+        RValue kept;
+        kept.CopyInto(value);
+        made_.emplace(key, kept);
+    }
+
+    void CloneArray(const RValue& source, double depth, RValue* out) {
+        if (depth <= 0 || !source.arr) {
+            out->CopyInto(source);
+            return;
+        }
+        RefArray* made = RefArray_New();
+        made->owner = g_CurrentArrayOwner;
+        RValue_InitArray(out, made);
+        Remember(source.arr, *out);
+        RefArray* from = source.arr;
+        for (int32_t i = from->length - 1; i >= 0; --i) {
+            // The source may change length only through a callback, and none runs here.
+            const RValue& element = from->elements[i];
+            if (IsMethodValue(element)) {
+                RefArray_SetElement(out, &element, nullptr, i);
+                continue;
+            }
+            RValue copy;
+            Clone(element, depth - 1, &copy);
+            if (copy.Kind() == VALUE_UNSET) copy.InitUndefined();
+            RefArray_SetElement(out, &copy, nullptr, i);
+            copy.Free();
+        }
+    }
+
+    void CloneObject(const RValue& source, double depth, RValue* out) {
+        QZObjectBase* from = source.obj;
+        if (from && IsStaticStruct(from)) {
+            Script_RuntimeError("Unable to clone a static structure");
+            return;
+        }
+        if (depth <= 0 || !from) {
+            out->CopyInto(source);
+            return;
+        }
+        out->InitUndefined();
+        Struct_New(out);
+        QZObjectBase* made = out->obj;
+        made->className = from->className;
+        Struct_SetPrototype(made, from->prototype);
+        Remember(from, *out);
+        if (!from->variables) return;
+        for (int32_t i = 0; i < from->variables->Capacity(); ++i) {
+            const VariableMap::Entry entry = from->variables->Entries()[i];
+            if (entry.hash == 0) continue;
+            const RValue& value = *entry.cell;
+            if (IsMethodValue(value)) {
+                Object_SetVariable(made, entry.id, ARRAY_NO_INDEX, &value);
+                auto* method = static_cast<CScriptRef*>(value.obj);
+                if (method->boundSelf.Kind() == VALUE_OBJECT && method->boundSelf.obj == from)
+                    Rebind(made, entry.id, method);
+                continue;
+            }
+            RValue copy;
+            Clone(value, depth - 1, &copy);
+            if (copy.Kind() != VALUE_UNSET) Object_SetVariable(made, entry.id, ARRAY_NO_INDEX, &copy);
+            copy.Free();
+        }
+    }
+
+    // A copy of method bound to made replaces made's member id.
+    static void Rebind(QZObjectBase* made, int32_t id, const CScriptRef* method) {
+        auto* copy = new CScriptRef();
+        copy->script = method->script;
+        copy->compiledFunction = method->compiledFunction;
+        copy->nativeRoutine = method->nativeRoutine;
+        copy->callHook = method->callHook;
+        copy->name = method->name;
+        copy->flags = method->flags;
+        copy->staticStruct = method->staticStruct;
+        if (copy->staticStruct) GC_WriteBarrier(copy, copy->staticStruct);
+        copy->boundSelf.InitObject(made);
+        GC_WriteBarrier(copy, made);
+        RValue value;
+        value.InitObject(copy);
+        GC_WriteBarrier(made, copy);
+        Object_SetVariable(made, id, ARRAY_NO_INDEX, &value);
+    }
+
+    std::unordered_map<const void*, RValue> made_;
+};
+
+}  // namespace
+
+void F_VariableClone(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    double depth = kDefaultCloneDepth;
+    if (argc >= 2) depth = std::max(Arg_GetReal(args, 1), 0.0);
+    const RValue& source = argc >= 1 ? args[0] : g_UndefinedArgument;
+    CloneContext context;
+    RValue copy;
+    context.Clone(source, depth, &copy);
+    if (copy.Kind() == VALUE_UNSET) return;
+    result.Free();
+    std::memcpy(static_cast<void*>(&result), &copy, sizeof(RValue));
+}
