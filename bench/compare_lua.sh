@@ -189,5 +189,6 @@ if lines:
         print("  " + line)
 EOF
 
-# The game-code layer has its own comparison.
+# The game-code layer and the general built-ins have comparisons of their own.
 "$(dirname "$0")/compare_lua_game_api.sh" "$@"
+"$(dirname "$0")/compare_lua_builtins.sh" "$@"

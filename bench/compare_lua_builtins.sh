@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Times the general built-ins (bench/builtin_*_bench.cpp) beside the same work in Lua 5.4
+# (bench/lua/builtin_*.lua) in one run and prints the ratios against the target of at least 3x.
+# For a person to run; no test calls it.
+#
+#   bench/compare_lua_builtins.sh [regex of operations, e.g. string_]   (BUILD_DIR=... another build)
+set -euo pipefail
+exec "$(dirname "$0")/compare_lua_pairs.sh" bench_builtin builtin_ 3 "built-in operations" "$@"
