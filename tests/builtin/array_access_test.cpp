@@ -16,11 +16,8 @@ protected:
     void Run(const Case& c) {
         std::vector<RValue*> pointers;
         for (const char* a : c.args) pointers.push_back(&V(a));
-        int32_t index = -1;
-        ASSERT_TRUE(Function_Find(c.name, &index)) << c.name;
         RValue& result = Keep(RValue{});
-        result.InitUndefined();
-        Function_CallBuiltin(nullptr, nullptr, result, int32_t(pointers.size()), index, pointers.data());
+        Builtin_CallByName(c.name, result, int32_t(pointers.size()), pointers.data());
         std::string where = std::string(c.name) + " on " + (c.args.empty() ? "" : c.args[0]);
         EXPECT_EQ(Text(result), c.result) << where;
         if (c.after) {

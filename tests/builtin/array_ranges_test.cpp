@@ -119,11 +119,8 @@ protected:
         return CallList(name, pointers);
     }
     RValue& CallList(const char* name, std::vector<RValue*>& pointers) {
-        int32_t index = -1;
-        EXPECT_TRUE(Function_Find(name, &index)) << name;
         RValue& result = Keep(RValue{});
-        result.InitUndefined();
-        Function_CallBuiltin(nullptr, nullptr, result, int32_t(pointers.size()), index, pointers.data());
+        Builtin_CallByName(name, result, int32_t(pointers.size()), pointers.data());
         return result;
     }
     template <class F>

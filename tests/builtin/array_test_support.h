@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "runner/builtin/array_builtins.h"
+#include "tests/builtin/builtin_call.h"
 #include "runner/script/conversions.h"
 #include "runner/script/entry_points.h"
 #include "runner/script/error.h"
@@ -102,13 +103,9 @@ protected:
     // Calls the registered built-in of that name with the values themselves (not copies): a
     // changing built-in changes them in place.
     RValue& Call(const char* name, std::initializer_list<RValue*> args) {
-        int32_t index = -1;
-        EXPECT_TRUE(Function_Find(name, &index)) << name;
         std::vector<RValue*> pointers(args);
-        RValue result;
-        result.InitUndefined();
-        RValue& kept = Keep(result);
-        Function_CallBuiltin(nullptr, nullptr, kept, int32_t(pointers.size()), index, pointers.data());
+        RValue& kept = Keep(RValue{});
+        Builtin_CallByName(name, kept, int32_t(pointers.size()), pointers.data());
         return kept;
     }
 

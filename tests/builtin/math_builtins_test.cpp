@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/builtin/general_registration.h"
+#include "tests/builtin/builtin_call.h"
 #include "runner/builtin/math_builtins.h"
 #include "runner/script/compare.h"
 #include "runner/script/entry_points.h"
@@ -26,56 +26,17 @@ RValue Real(double d) { RValue v; v.InitReal(d); return v; }
 RValue I32(int32_t i) { RValue v; v.InitInt32(i); return v; }
 RValue Undef() { RValue v; v.InitUndefined(); return v; }
 
-class MathBuiltins : public ::testing::Test {
+class MathBuiltins : public GeneralBuiltinsTest {
 protected:
     void SetUp() override {
         savedEpsilon_ = g_CompareEpsilon;
-        General_RegisterFunctions();
+        GeneralBuiltinsTest::SetUp();
     }
     void TearDown() override {
         g_CompareEpsilon = savedEpsilon_;
-        for (RValue& v : owned_) v.Free();
-        GC_FreeAllObjects();
+        GeneralBuiltinsTest::TearDown();
     }
 
-    RValue Str(const char* text) {
-        RValue v;
-        RValue_InitString(&v, text);
-        owned_.push_back(v);
-        return v;
-    }
-
-    // Calls the registered built-in; the result is kept and released by the fixture.
-    RValue Call(const char* name, std::vector<RValue> args) {
-        int32_t index = -1;
-        EXPECT_TRUE(Function_Find(name, &index)) << name;
-        std::vector<RValue*> pointers;
-        for (RValue& a : args) pointers.push_back(&a);
-        RValue result;
-        result.InitUndefined();
-        Function_CallBuiltin(nullptr, nullptr, result, int32_t(args.size()), index, pointers.data());
-        owned_.push_back(result);
-        return result;
-    }
-
-    double Number(const char* name, std::vector<RValue> args) {
-        const RValue r = Call(name, std::move(args));
-        EXPECT_EQ(r.Kind(), uint32_t(VALUE_REAL)) << name;
-        return r.real;
-    }
-
-    // The message of the error the call raises, or "" when it raises none.
-    std::string Error(const char* name, std::vector<RValue> args) {
-        try {
-            Call(name, std::move(args));
-        } catch (const QZZVSException& e) {
-            return e.Message();
-        }
-        return "";
-    }
-
-    FunctionTableScope table_;
-    std::vector<RValue> owned_;
     double savedEpsilon_ = 0.0;
 };
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/builtin/general_registration.h"
+#include "tests/builtin/builtin_call.h"
 #include "runner/builtin/random_builtins.h"
 #include "runner/host/random.h"
 #include "runner/host/timing.h"
@@ -29,57 +29,20 @@ RValue Undef() { RValue v; v.InitUndefined(); return v; }
 // The draws after random_set_seed(0).
 const uint32_t kSeed0[] = {0xCF0C5FECu, 0xE6E40FCEu, 0x4D8D590Eu, 0xEE447205u};
 
-class RandomBuiltins : public ::testing::Test {
+class RandomBuiltins : public GeneralBuiltinsTest {
 protected:
     void SetUp() override {
         Random_GetState(&savedState_);
-        General_RegisterFunctions();
+        GeneralBuiltinsTest::SetUp();
     }
     void TearDown() override {
         g_Rollback_SeedReadOnly = false;
         Timing_SetClock(nullptr);
         Random_SetState(savedState_);
-        for (RValue& v : owned_) v.Free();
-        GC_FreeAllObjects();
+        GeneralBuiltinsTest::TearDown();
     }
 
-    RValue Str(const char* text) {
-        RValue v;
-        RValue_InitString(&v, text);
-        owned_.push_back(v);
-        return v;
-    }
-
-    RValue Call(const char* name, std::vector<RValue> args) {
-        int32_t index = -1;
-        EXPECT_TRUE(Function_Find(name, &index)) << name;
-        std::vector<RValue*> pointers;
-        for (RValue& a : args) pointers.push_back(&a);
-        RValue result;
-        result.InitUndefined();
-        Function_CallBuiltin(nullptr, nullptr, result, int32_t(args.size()), index, pointers.data());
-        owned_.push_back(result);
-        return result;
-    }
-
-    double Number(const char* name, std::vector<RValue> args) {
-        const RValue r = Call(name, std::move(args));
-        EXPECT_EQ(r.Kind(), uint32_t(VALUE_REAL)) << name;
-        return r.real;
-    }
-
-    std::string Error(const char* name, std::vector<RValue> args) {
-        try {
-            Call(name, std::move(args));
-        } catch (const QZZVSException& e) {
-            return e.Message();
-        }
-        return "";
-    }
-
-    FunctionTableScope table_;
     RandomState savedState_{};
-    std::vector<RValue> owned_;
 };
 
 TEST_F(RandomBuiltins, SeededSequenceMatchesTheReference) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runner/builtin/general_registration.h"
+#include "tests/builtin/builtin_call.h"
 #include "runner/builtin/string_builtins.h"
 #include "runner/script/entry_points.h"
 #include "runner/script/error.h"
@@ -70,13 +71,10 @@ protected:
 
     // Calls the registered built-in; the result belongs to the caller.
     RValue CallValues(const char* name, std::vector<RValue> args) {
-        int32_t index = -1;
-        EXPECT_TRUE(Function_Find(name, &index)) << name;
         std::vector<RValue*> pointers;
         for (RValue& v : args) pointers.push_back(&v);
         RValue result;
-        result.InitUndefined();
-        Function_CallBuiltin(nullptr, nullptr, result, int32_t(args.size()), index, pointers.data());
+        Builtin_CallByName(name, result, int32_t(args.size()), pointers.data());
         return result;
     }
     RValue Call(const char* name, const std::vector<A>& args) {
