@@ -1,0 +1,13 @@
+#include "runner/host/host_state.h"
+
+#include "runner/host/runner_options.h"
+
+std::string g_GameFilePath;
+std::string g_CommandLine;
+bool g_Running = false;
+bool g_QuitReceived = false;
+bool g_RestartRequested = false;
+int32_t g_ExitCode = 0;
+int32_t PendingRoom = kPendingNone;
+
+RunnerOptions g_RunnerOptions;

@@ -1,0 +1,26 @@
+// The process-wide state of one run of the runner: which game file, whether the main loop
+// runs, what the process returns, and the room change a script has asked for.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Absolute path of the game data file; empty when none is known yet.
+extern std::string g_GameFilePath;
+// The whole command line as one UTF-8 text (replaced by a relaunch).
+extern std::string g_CommandLine;
+// True while the main loop should keep running.
+extern bool g_Running;
+// Set when a quit request (a signal, or the window closed) stopped the loop.
+extern bool g_QuitReceived;
+// Cleared at the top of each pass of the restart loop; a relaunch sets it.
+extern bool g_RestartRequested;
+// What the process returns.
+extern int32_t g_ExitCode;
+
+// The room change scripts ask for; acted on after the frame.
+constexpr int32_t kPendingNone = -1;
+constexpr int32_t kPendingGameEnd = -100;
+constexpr int32_t kPendingRestart = -200;
+constexpr int32_t kPendingFailureEnd = -400;
+extern int32_t PendingRoom;

@@ -1,0 +1,47 @@
+// The host's switches: what the command line and "options.ini" set, and what the rest of the
+// runner reads. Plain globals of the main thread; the command-line parser resets them each pass
+// of the restart loop.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct RunnerOptions {
+    bool debugMode = false;        // "-debug" (only before a game file is known), "Debug" in options.ini
+    bool trace = false;            // "-trace", "Trace" in options.ini: interpreter tracing
+    bool vmTrace = false;          // "-vmtrace": the flag debug_event reports
+    bool extensionsOff = false;    // "-ext": native extension calls return at once
+    bool noAudio = false;          // "-noaudio"
+    bool inAWindow = false;        // "-inawindow": display flag bit 0 is cleared wherever read
+    bool crashHandling = false;    // "-minidump", "-fullminidump", "-headless"
+    bool fullMinidump = false;     // "-fullminidump"
+    bool outputDebugString = false;
+    bool steam = false;            // "-steam" or header display flag 0x1000
+    bool networkDebug = false;     // "-networkdebug"
+    bool headless = false;         // "-headless"
+    bool wallpaper = false;        // "-wallpaper"
+    int32_t monitorMode = 0;       // "-monitor": 0 main, 1 an index, 2 span
+    int32_t monitorIndex = 0;
+    bool recording = false;        // "-record"
+    bool playback = false;         // "-playback"
+    std::string recordFile, playbackFile;
+    std::string minidumpDir;       // "-minidumpdir"; empty: the save-area prefix
+    std::string exitGame;          // "-exit": the game file to run after this one
+    std::string dir, qzdebugPath;  // "-dir", "-qzdebugpath": kept, never read
+    std::string outputFile;        // "-output"
+    std::string debugOutputFile;   // "-debugoutput"
+    std::string profileDumpFile;   // "-profiledump" name
+    int32_t profileDumpInterval = 0;  // "-profiledump" seconds
+    int32_t sleepMargin = 10;      // milliseconds
+    bool sleepMarginFromCommandLine = false;
+    int32_t vertexBufferMethod = 0;
+    bool vertexBufferMethodFromCommandLine = false;
+    bool alternateSyncMethod = false;
+    bool alternateSyncFromCommandLine = false;  // "-manualvsync": options.ini cannot switch it off
+    bool directInputOff = false;   // "-nodirectinput"
+    uint32_t overlayOpenMask = 0;  // debug overlay windows
+    uint32_t overlayCollapsedMask = 0;
+    bool codeRunning = true;       // reset on by the parser ("-oldexec" turns code running off)
+};
+
+extern RunnerOptions g_RunnerOptions;
