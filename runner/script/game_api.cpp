@@ -29,13 +29,6 @@ void UnsetToUndefined(RValue* value) {
 // global struct (code run from outside the game, such as a test).
 QZObjectBase* CallerSelf() { return g_CurrentFrame ? g_CurrentFrame->self.ptr : GlobalStruct_Get(); }
 
-// A target as Member keeps it: the value itself when it holds no count (objects have none); a
-// string or an array, which name a target by their number, as that number.
-void KeepTarget(RValue* kept, const RValue& target) {
-    if (target.Kind() == VALUE_STRING || target.Kind() == VALUE_ARRAY) kept->InitInt32(RValue_ToInt32(target));
-    else *kept = target;
-}
-
 }  // namespace
 
 const char* ScriptName::ShortName() const {
@@ -85,14 +78,39 @@ Value operator/(const Value& a, const Value& b) {
 
 // --- members ---
 
-Member::Member(const RValue& target, int32_t id) : id_(id) { KeepTarget(&target_, target); }
-
 Member Member::operator[](const VarName& name) const { return Get()[name]; }
 
-Member& Member::Add(const Value& v) { return *this = Get() + v; }
-Member& Member::Subtract(const Value& v) { return *this = Get() - v; }
-Member& Member::operator*=(const Value& v) { return *this = Get() * v; }
-Member& Member::operator/=(const Value& v) { return *this = Get() / v; }
+double Member::ReadReal(QZObjectBase* object, detail::MemberCache* cache, int32_t id, bool strict, RValue target) {
+    Value value;
+    if (object) detail::ReadMember(object, id, strict, cache, &value.Raw());
+    else detail::ReadTargetMember(target, id, &value.Raw());
+    return value.AsReal();
+}
+
+void Member::Combine(QZObjectBase* object, detail::MemberCache* cache, int32_t id, bool strict, RValue target,
+                     const Value& v, char op) {
+    Member member;
+    member.object_ = object;
+    member.cache_ = cache;
+    member.id_ = id;
+    member.strict_ = strict;
+    member.target_ = target;
+    const Value current = member.Get();
+    switch (op) {
+    case '+':
+        member = current + v;
+        break;
+    case '-':
+        member = current - v;
+        break;
+    case '*':
+        member = current * v;
+        break;
+    default:
+        member = current / v;
+        break;
+    }
+}
 
 namespace detail {
 
@@ -105,13 +123,6 @@ namespace {
 // no managed object to check.
 bool IsPlainMember(QZObjectBase* object, int32_t id) {
     return !object->IsInstance() || (id > kLastBuiltinVariableId && !g_ManagedObjectLock.managedObjectsExist);
-}
-
-// A cell that a plain copy reads and writes.
-bool IsPlainCell(const RValue& cell) {
-    const uint32_t kind = cell.Kind();
-    if (kind == VALUE_OBJECT) return !cell.obj || !cell.obj->IsAccessor();
-    return kind != VALUE_ARRAY && kind != VALUE_ACCESSOR && kind != VALUE_UNSET;
 }
 
 // out: uninitialised storage. A missing member, and a target that is gone, read as undefined.
@@ -138,79 +149,128 @@ QZObjectBase* TargetInstance(const RValue& target) {
     return Instance_FindByTarget(caller, callerOther, code);
 }
 
+// Keeps cell, the own cell of member id of a plain member, in cache when it is a map cell: a cell
+// of a slot array lies outside the map's stamp.
+void Keep(QZObjectBase* object, int32_t id, MemberCache* cache, RValue* cell) {
+    if (cache && cell && !object->slots && object->variables)
+        *cache = MemberCache{object->variables->Stamp(), cell, id, object->IsInstance()};
+}
+
+// The own cell of a plain member (kept in cache), or null.
+RValue* FindOwnPlainCell(QZObjectBase* object, int32_t id, MemberCache* cache) {
+    if (!IsPlainMember(object, id)) return nullptr;
+    RValue* cell = object->FindVariable(id);
+    Keep(object, id, cache, cell);
+    return cell;
+}
+
+bool HoldsAccessorObject(const RValue& cell) {
+    const uint32_t kind = cell.Kind();
+    return (kind == VALUE_OBJECT || kind == VALUE_ACCESSOR) && cell.obj && cell.obj->IsAccessor();
+}
+
 }  // namespace
 
-const RValue* FindPlainCell(QZObjectBase* object, int32_t id) {
+const RValue* FindPlainCell(QZObjectBase* object, int32_t id, MemberCache* cache) {
     if (!IsPlainMember(object, id)) return nullptr;
-    for (QZObjectBase* level = object; level; level = level->prototype) {
+    if (const RValue* cell = FindOwnPlainCell(object, id, cache)) return IsPlainCell(*cell) ? cell : nullptr;
+    for (QZObjectBase* level = object->prototype; level; level = level->prototype) {
         if (const RValue* cell = level->FindVariable(id)) return IsPlainCell(*cell) ? cell : nullptr;
     }
     return nullptr;
 }
 
-void ReadMember(QZObjectBase* object, const RValue& target, int32_t id, bool strict, RValue* out) {
-    if (object) {
-        if (const RValue* cell = FindPlainCell(object, id)) {
-            Copy(out, *cell);
-            return;
-        }
-    }
-    ReadSlow(object, target, id, strict, out);
-}
-
-void WriteMember(QZObjectBase* object, const RValue& target, int32_t id, const RValue& value) {
-    if (!object) {
-        Variable_SetOnTarget(target, id, ARRAY_NO_INDEX, &value);
+void ReadMember(QZObjectBase* object, int32_t id, bool strict, MemberCache* cache, RValue* out) {
+    if (const RValue* cell = FindPlainCell(object, id, cache)) {
+        Copy(out, *cell);
         return;
     }
+    ReadSlow(object, g_UndefinedArgument, id, strict, out);
+}
+
+int32_t TargetNumber(const RValue& target) { return RValue_ToInt32(target); }
+
+void ReadTargetMember(RValue target, int32_t id, RValue* out) { ReadSlow(nullptr, target, id, false, out); }
+
+void WriteMember(QZObjectBase* object, int32_t id, MemberCache* cache, const RValue& value) {
+    RValue* cell = FindOwnPlainCell(object, id, cache);
     // Objects and arrays need the owner stack for the write barrier; the rest is a plain store
     // into an existing cell.
     const uint32_t kind = value.Kind();
-    if (kind != VALUE_OBJECT && kind != VALUE_ARRAY && kind != VALUE_ACCESSOR && IsPlainMember(object, id)) {
-        if (RValue* cell = object->FindVariable(id); cell && IsPlainCell(*cell)) {
+    if (cell && kind != VALUE_OBJECT && kind != VALUE_ARRAY && kind != VALUE_ACCESSOR && IsPlainCell(*cell)) {
+        cell->Assign(value);
+        return;
+    }
+    if (!cell && object->objectKind == OBJECT_KIND_STRUCT && !object->slots) {
+        // A new member of a struct, as Object_SetVariable adds it without looking for it again:
+        // unless an accessor of the immediate prototype takes the write, a new own cell.
+        const RValue* inherited = object->prototype ? object->prototype->FindVariable(id) : nullptr;
+        if (!inherited || !HoldsAccessorObject(*inherited)) {
+            GCOwnerScope owner(object);
+            cell = object->AddVariable(id);
             cell->Assign(value);
+            Keep(object, id, cache, cell);
             return;
         }
     }
     Object_SetVariable(object, id, ARRAY_NO_INDEX, &value);
+    // A first write made the cell: keep it for the next access.
+    if (!cell && IsPlainMember(object, id)) Keep(object, id, cache, object->FindVariable(id));
 }
 
-void AddToMember(QZObjectBase* object, const RValue& target, int32_t id, bool strict, double delta) {
-    if (object && IsPlainMember(object, id)) {
-        if (RValue* cell = object->FindVariable(id); cell && cell->Kind() == VALUE_REAL) {
-            cell->real += delta;
-            return;
-        }
+void WriteTargetMember(RValue target, int32_t id, const RValue& value) {
+    Variable_SetOnTarget(target, id, ARRAY_NO_INDEX, &value);
+}
+
+void AddToMember(QZObjectBase* object, int32_t id, bool strict, MemberCache* cache, double delta) {
+    if (RValue* cell = FindOwnPlainCell(object, id, cache); cell && cell->Kind() == VALUE_REAL) {
+        cell->real += delta;
+        return;
     }
     Value sum;
-    ReadSlow(object, target, id, strict, &sum.Raw());
+    ReadSlow(object, g_UndefinedArgument, id, strict, &sum.Raw());
     sum.Raw().AddAssignReal(delta);
-    WriteMember(object, target, id, sum.Raw());
+    WriteMember(object, id, cache, sum.Raw());
 }
 
-Value CallMember(QZObjectBase* object, const RValue& target, int32_t id, bool strict, int32_t argc, RValue** args) {
-    Value result;
+void AddToTargetMember(RValue target, int32_t id, double delta) {
+    Value sum;
+    ReadSlow(nullptr, target, id, false, &sum.Raw());
+    sum.Raw().AddAssignReal(delta);
+    WriteTargetMember(target, id, sum.Raw());
+}
+
+void CallMember(QZObjectBase* object, int32_t id, bool strict, MemberCache* cache, int32_t argc, RValue** args,
+                RValue* result) {
     // Method_Call reads the callee before the method runs, so the member's own cell serves as the
     // callee even when the method replaces that member.
-    if (object) {
-        if (const RValue* cell = FindPlainCell(object, id)) {
-            // A compiled method is called as Method_Call calls it: on its bound self, else on
-            // the object.
-            if (cell->Kind() == VALUE_OBJECT && cell->obj && cell->obj->IsMethod()) {
-                auto* method = static_cast<CScriptRef*>(cell->obj);
-                if (ScriptFunction function = method->compiledFunction) {
-                    QZObjectBase* bound = method->boundSelf.Kind() == VALUE_OBJECT ? method->boundSelf.obj : nullptr;
-                    function(bound ? bound : object, CallerSelf(), result.Raw(), argc, args);
-                    return result;
-                }
+    const RValue* cell = cache && IsKept(object, *cache, id) && IsPlainCell(*cache->cell)
+                             ? cache->cell
+                             : FindPlainCell(object, id, cache);
+    if (cell) {
+        // A compiled method is called as Method_Call calls it: on its bound self, else on the
+        // object.
+        if (cell->Kind() == VALUE_OBJECT && cell->obj && cell->obj->IsMethod()) {
+            auto* method = static_cast<CScriptRef*>(cell->obj);
+            if (ScriptFunction function = method->compiledFunction) {
+                QZObjectBase* bound = method->boundSelf.Kind() == VALUE_OBJECT ? method->boundSelf.obj : nullptr;
+                function(bound ? bound : object, CallerSelf(), *result, argc, args);
+                return;
             }
-            Method_Call(object, CallerSelf(), result.Raw(), argc, *cell, args);
-            return result;
         }
+        Method_Call(object, CallerSelf(), *result, argc, *cell, args);
+        return;
     }
     Value callee;
-    ReadSlow(object, target, id, strict, &callee.Raw());
-    Method_Call(object ? object : TargetInstance(target), CallerSelf(), result.Raw(), argc, callee.Raw(), args);
+    ReadSlow(object, g_UndefinedArgument, id, strict, &callee.Raw());
+    Method_Call(object, CallerSelf(), *result, argc, callee.Raw(), args);
+}
+
+Value CallTargetMember(const RValue& target, int32_t id, int32_t argc, RValue** args) {
+    Value result;
+    Value callee;
+    ReadSlow(nullptr, target, id, false, &callee.Raw());
+    Method_Call(TargetInstance(target), CallerSelf(), result.Raw(), argc, callee.Raw(), args);
     return result;
 }
 

@@ -29,7 +29,9 @@
 // Reading members. self, other and the static struct are read as compiled code reads its own
 // variables: a member that is not there reads as undefined. Any other value is a target: a
 // missing member of a struct is an error ("Unable to get variable ..."), and a number is a target
-// code or an instance id, read and written through the runtime's target entry points.
+// code or an instance id, read and written through the runtime's target entry points. Each name
+// remembers the own cell it last led to (detail::MemberCache), so repeated access to the same
+// object's member costs no map probe.
 //
 // Values in locals only: the collector does not scan the native stack. It runs between frames,
 // so values made while game code runs stay alive until it returns; anything kept longer must be
@@ -43,6 +45,8 @@
 #include "runner/script/entry_points.h"
 #include "runner/script/gc.h"
 #include "runner/script/rvalue.h"
+#include "runner/script/script_ref.h"
+#include "runner/script/variable_map.h"
 
 // A function with a catch includes runner/script/error.h, which defines the exception; the rest
 // of the game's code does without it (and without <string> and <memory>, which it brings).
@@ -53,9 +57,25 @@ namespace zvs {
 // ---------------------------------------------------------------------------------------------
 // Names
 
+namespace detail {
+// Where a variable name last led: the own cell of member `id` in the variable map whose stamp was
+// `stamp`. A map's stamp is unique among maps and changes whenever one of its ids stops leading
+// to the same cell, so an unchanged stamp proves the cell still is the member's: a hit is a few
+// compares and loads instead of a map probe. Only plain own cells are kept: no slot array, not a built-in of an
+// instance, and for an instance only while no managed object exists (their writes are checked).
+// Game code runs on the main thread, which alone uses these.
+struct MemberCache {
+    uint64_t stamp = 0;  // 0: nothing kept (no map carries 0)
+    RValue* cell = nullptr;
+    int32_t id = -1;
+    bool instance = false;
+};
+}  // namespace detail
+
 // A variable name. Before linking its id is -1.
 struct VarName {
     CodeLinkName link;
+    mutable detail::MemberCache cache;
     constexpr explicit VarName(const char* name) : link{name, -1} {}
     int32_t Id() const { return link.id; }
 };
@@ -96,8 +116,13 @@ void TakeRef(RValue* value);
 void Release(RValue* value);
 inline bool HoldsReference(const RValue& value) { return (REF_OR_PTR_KIND_MASK >> (value.kind & 31)) & 1u; }
 inline void Copy(RValue* to, const RValue& from) {
-    *to = from;
-    if (Kind_IsRef(to->kind)) TakeRef(to);
+    // The kind is tested on the source and the copy written field by field: a kind read back
+    // from a fresh 16-byte copy waits for the store to retire instead of being forwarded.
+    const uint32_t kind = from.kind;
+    to->bits = from.bits;
+    to->flags = from.flags;
+    to->kind = kind;
+    if (Kind_IsRef(kind)) TakeRef(to);
 }
 inline void Drop(RValue* value) {
     if (HoldsReference(*value)) Release(value);
@@ -239,26 +264,68 @@ private:
 // A member of an object or of a target: read and written by variable id.
 
 namespace detail {
-// The cell of member id on the object or its prototype chain when a plain copy reads it: not a
-// built-in of an instance, no accessor, no array (whose readers take a share of its copy-on-write
-// owner). Null when the member is missing or needs the runtime's read.
-const RValue* FindPlainCell(QZObjectBase* object, int32_t id);
+// A cell that a plain copy reads and writes: no accessor, no array (whose readers take a share of
+// its copy-on-write owner), not unset (a missing member).
+inline bool IsPlainCell(const RValue& cell) {
+    const uint32_t kind = cell.Kind();
+    if (kind == VALUE_OBJECT) return !cell.obj || !cell.obj->IsAccessor();
+    return kind != VALUE_ARRAY && kind != VALUE_ACCESSOR && kind != VALUE_UNSET;
+}
+// A cell whose contents a number overwrites in place: nothing to release, no accessor, no array.
+inline bool IsScalarCell(const RValue& cell) {
+    constexpr uint32_t kNotScalar = (1u << VALUE_STRING) | (1u << VALUE_ARRAY) | (1u << VALUE_PTR) |
+                                    (1u << VALUE_OBJECT) | (1u << VALUE_ACCESSOR) | (1u << (VALUE_UNSET & 31));
+    return !((kNotScalar >> (cell.Kind() & 31)) & 1u);
+}
+// Whether cache holds the cell of member id of object.
+inline bool IsKept(QZObjectBase* object, const MemberCache& cache, int32_t id) {
+    const VariableMap* map = object->variables;
+    return map && map->Stamp() == cache.stamp && cache.id == id &&
+           !(cache.instance && g_ManagedObjectLock.managedObjectsExist);
+}
+// The cell of member id on the object or its prototype chain when a plain copy reads it (not a
+// built-in of an instance, IsPlainCell). Null when the member is missing or needs the runtime's
+// read. An own cell is kept in cache (when given).
+const RValue* FindPlainCell(QZObjectBase* object, int32_t id, MemberCache* cache = nullptr);
+// The slow paths below are marked cold, so that compilers lay them out away from game code's
+// fast paths.
+#define ZVS_COLD_ __attribute__((cold))
 // Reads (into uninitialised storage), writes and adds to member id of an object (strict: a
-// missing member is an error) or of a target that is not an object.
-void ReadMember(QZObjectBase* object, const RValue& target, int32_t id, bool strict, RValue* out);
-void WriteMember(QZObjectBase* object, const RValue& target, int32_t id, const RValue& value);
-void AddToMember(QZObjectBase* object, const RValue& target, int32_t id, bool strict, double delta);
-Value CallMember(QZObjectBase* object, const RValue& target, int32_t id, bool strict, int32_t argc, RValue** args);
+// missing member is an error), keeping its own cell in cache (when given) for the next access.
+ZVS_COLD_ void ReadMember(QZObjectBase* object, int32_t id, bool strict, MemberCache* cache, RValue* out);
+ZVS_COLD_ void WriteMember(QZObjectBase* object, int32_t id, MemberCache* cache, const RValue& value);
+ZVS_COLD_ void AddToMember(QZObjectBase* object, int32_t id, bool strict, MemberCache* cache, double delta);
+// result: a value holding nothing to release.
+ZVS_COLD_ void CallMember(QZObjectBase* object, int32_t id, bool strict, MemberCache* cache, int32_t argc,
+                          RValue** args, RValue* result);
+// object.method(args...): a compiled method in the kept cell is called here, the rest by
+// CallMember.
+inline Value CallObjectMember(QZObjectBase* object, const VarName& method, bool strict, int32_t argc, RValue** args);
+// The number a string or an array names a target by.
+int32_t TargetNumber(const RValue& target);
+// The same on a target that is not an object (a missing member reads as undefined). The target
+// comes by value so that a member of an object never has its address taken.
+ZVS_COLD_ void ReadTargetMember(RValue target, int32_t id, RValue* out);
+ZVS_COLD_ void WriteTargetMember(RValue target, int32_t id, const RValue& value);
+ZVS_COLD_ void AddToTargetMember(RValue target, int32_t id, double delta);
+ZVS_COLD_ Value CallTargetMember(const RValue& target, int32_t id, int32_t argc, RValue** args);
 }  // namespace detail
 
 class Member {
 public:
-    // Own variable id of object (strict: a missing one is an error).
-    Member(QZObjectBase* object, int32_t id, bool strict) : object_(object), id_(id), strict_(strict) {
+    // Own variable of object (strict: a missing one is an error).
+    Member(QZObjectBase* object, const VarName& name, bool strict)
+        : object_(object), cache_(&name.cache), id_(name.Id()), strict_(strict) {
         target_.InitUndefined();
     }
-    // Variable id of a target that is not an object (an instance id, an object index ...).
-    Member(const RValue& target, int32_t id);
+    // Variable id of a target that is not an object (an instance id, an object index ...). A
+    // string or an array names a target by its number, kept as that number: no count is held.
+    Member(const RValue& target, int32_t id) : id_(id) {
+        if (target.Kind() == VALUE_STRING || target.Kind() == VALUE_ARRAY)
+            target_.InitInt32(detail::TargetNumber(target));
+        else
+            target_ = target;
+    }
     Member(const Member&) = default;
 
     Value Get() const {
@@ -267,15 +334,16 @@ public:
         return v;
     }
     // out: uninitialised storage, or a value that holds nothing to release (undefined).
-    void ReadInto(RValue* out) const { detail::ReadMember(object_, target_, id_, strict_, out); }
+    void ReadInto(RValue* out) const {
+        if (!object_) return detail::ReadTargetMember(target_, id_, out);
+        if (Kept() && detail::IsPlainCell(*cache_->cell)) return detail::Copy(out, *cache_->cell);
+        detail::ReadMember(object_, id_, strict_, cache_, out);
+    }
 
     double AsReal() const {
         // A number read in place, the usual case of arithmetic on members.
-        if (object_) {
-            if (const RValue* cell = detail::FindPlainCell(object_, id_); cell && cell->Kind() == VALUE_REAL)
-                return cell->real;
-        }
-        return Get().AsReal();
+        if (object_ && Kept() && cache_->cell->Kind() == VALUE_REAL) return cache_->cell->real;
+        return ReadReal(object_, cache_, id_, strict_, target_);
     }
     int32_t AsInt32() const { return Get().AsInt32(); }
     bool AsBool() const { return Get().AsBool(); }
@@ -283,29 +351,73 @@ public:
     bool IsUndefined() const { return Get().IsUndefined(); }
 
     Member& operator=(const RValue& value) {
-        detail::WriteMember(object_, target_, id_, value);
+        if (!object_) {
+            detail::WriteTargetMember(target_, id_, value);
+            return *this;
+        }
+        // Objects and arrays need the owner stack for the write barrier; the rest is a plain store
+        // into the kept cell.
+        const uint32_t kind = value.Kind();
+        if (Kept() && kind != VALUE_OBJECT && kind != VALUE_ARRAY && kind != VALUE_ACCESSOR &&
+            detail::IsPlainCell(*cache_->cell)) {
+            cache_->cell->Assign(value);
+            return *this;
+        }
+        detail::WriteMember(object_, id_, cache_, value);
         return *this;
     }
     Member& operator=(const Value& value) { return *this = value.Raw(); }
     Member& operator=(const Member& member) { return *this = member.Get(); }
-    Member& operator=(double d) { return *this = Value(d); }
-    Member& operator=(int32_t i) { return *this = Value(i); }
-    Member& operator=(bool b) { return *this = Value(b); }
+    Member& operator=(double d) {
+        if (object_ && Kept() && detail::IsScalarCell(*cache_->cell)) {
+            cache_->cell->InitReal(d);
+            return *this;
+        }
+        return *this = Value(d);
+    }
+    Member& operator=(int32_t i) { return *this = double(i); }
+    Member& operator=(bool b) {
+        if (object_ && Kept() && detail::IsScalarCell(*cache_->cell)) {
+            cache_->cell->InitBool(b);
+            return *this;
+        }
+        return *this = Value(b);
+    }
     Member& operator=(const char* text) { return *this = Value(text); }
     Member& operator=(Obj object) { return *this = Value(object); }
 
     Member& operator+=(double d) {
-        detail::AddToMember(object_, target_, id_, strict_, d);
+        if (!object_) {
+            detail::AddToTargetMember(target_, id_, d);
+        } else if (Kept() && cache_->cell->Kind() == VALUE_REAL) {
+            cache_->cell->real += d;
+        } else {
+            detail::AddToMember(object_, id_, strict_, cache_, d);
+        }
         return *this;
     }
     Member& operator-=(double d) { return *this += -d; }
     Member& operator++() { return *this += 1.0; }
     Member& operator--() { return *this += -1.0; }
     // The runtime's operators: numbers add, texts join ...
-    Member& operator+=(const Value& v) { return v.Kind() == VALUE_REAL ? *this += v.Raw().real : Add(v); }
-    Member& operator-=(const Value& v) { return v.Kind() == VALUE_REAL ? *this += -v.Raw().real : Subtract(v); }
-    Member& operator*=(const Value& v);
-    Member& operator/=(const Value& v);
+    Member& operator+=(const Value& v) {
+        if (v.Kind() == VALUE_REAL) return *this += v.Raw().real;
+        Combine(object_, cache_, id_, strict_, target_, v, '+');
+        return *this;
+    }
+    Member& operator-=(const Value& v) {
+        if (v.Kind() == VALUE_REAL) return *this += -v.Raw().real;
+        Combine(object_, cache_, id_, strict_, target_, v, '-');
+        return *this;
+    }
+    Member& operator*=(const Value& v) {
+        Combine(object_, cache_, id_, strict_, target_, v, '*');
+        return *this;
+    }
+    Member& operator/=(const Value& v) {
+        Combine(object_, cache_, id_, strict_, target_, v, '/');
+        return *this;
+    }
 
     // A member of the value this member holds (member.name).
     Member operator[](const VarName& name) const;
@@ -316,19 +428,27 @@ public:
     }
 
 private:
-    Member& Add(const Value& v);
-    Member& Subtract(const Value& v);
+    Member() = default;
+    // The slow paths of AsReal and of member op= v (+ - * /). They take the parts by value, so
+    // that a member's address is never taken and its fields stay in registers on the fast paths.
+    ZVS_COLD_ static double ReadReal(QZObjectBase* object, detail::MemberCache* cache, int32_t id, bool strict,
+                                     RValue target);
+    ZVS_COLD_ static void Combine(QZObjectBase* object, detail::MemberCache* cache, int32_t id, bool strict,
+                                  RValue target, const Value& v, char op);
+    // With an object: whether the name's cache holds the object's own cell.
+    bool Kept() const { return detail::IsKept(object_, *cache_, id_); }
 
     QZObjectBase* object_ = nullptr;
-    RValue target_;  // a target code or an instance reference: no reference held
-    int32_t id_;
+    detail::MemberCache* cache_ = nullptr;  // with an object: the name's
+    int32_t id_ = -1;
     bool strict_ = false;
+    RValue target_;  // without an object: a target code or an instance reference (no reference held)
 };
 
 inline Value::Value(const Member& member) { member.ReadInto(&v_); }
-inline Member Obj::operator[](const VarName& name) const { return Member(ptr, name.Id(), false); }
+inline Member Obj::operator[](const VarName& name) const { return Member(ptr, name, false); }
 inline Member Value::operator[](const VarName& name) const {
-    if (v_.Kind() == VALUE_OBJECT && v_.obj) return Member(v_.obj, name.Id(), true);
+    if (v_.Kind() == VALUE_OBJECT && v_.obj) return Member(v_.obj, name, true);
     return Member(v_, name.Id());
 }
 inline CallArg::CallArg(const Member& member) : p_(&t_) { member.ReadInto(&t_); }
@@ -336,14 +456,17 @@ inline CallArg::CallArg(const Member& member) : p_(&t_) { member.ReadInto(&t_); 
 template <class... A>
 Value Obj::Call(const VarName& method, const A&... args) const {
     ArgPack pack(args...);
+    if (ptr) return detail::CallObjectMember(ptr, method, false, pack.count, pack.pointers);
     RValue none;
     none.InitUndefined();
-    return detail::CallMember(ptr, none, method.Id(), false, pack.count, pack.pointers);
+    return detail::CallTargetMember(none, method.Id(), pack.count, pack.pointers);
 }
 template <class... A>
 Value Value::Call(const VarName& method, const A&... args) const {
     ArgPack pack(args...);
-    return detail::CallMember(v_.AsObject(), v_, method.Id(), true, pack.count, pack.pointers);
+    if (v_.Kind() == VALUE_OBJECT && v_.obj)
+        return detail::CallObjectMember(v_.obj, method, true, pack.count, pack.pointers);
+    return detail::CallTargetMember(v_, method.Id(), pack.count, pack.pointers);
 }
 
 // --- the runtime's operators on values ---
@@ -529,6 +652,31 @@ private:
 
 // An object event's (or room creation code's) frame: no arguments, no result.
 using EventFrame = Frame;
+
+namespace detail {
+inline Value CallObjectMember(QZObjectBase* object, const VarName& method, bool strict, int32_t argc, RValue** args) {
+    // One result returned from every path: the callee writes the caller's value in place.
+    Value result;
+    const int32_t id = method.Id();
+    MemberCache& cache = method.cache;
+    if (IsKept(object, cache, id)) {
+        const RValue& cell = *cache.cell;
+        if (cell.Kind() == VALUE_OBJECT && cell.obj && cell.obj->IsMethod()) {
+            const auto* callee = static_cast<const CScriptRef*>(cell.obj);
+            if (ScriptFunction function = callee->compiledFunction) {
+                // As Method_Call calls it: on the bound self, else on the object; the caller's
+                // self (the global struct outside game code) as other.
+                QZObjectBase* bound = callee->boundSelf.Kind() == VALUE_OBJECT ? callee->boundSelf.obj : nullptr;
+                QZObjectBase* caller = g_CurrentFrame ? g_CurrentFrame->self.ptr : GlobalStruct_Get();
+                function(bound ? bound : object, caller, result.Raw(), argc, args);
+                return result;
+            }
+        }
+    }
+    CallMember(object, id, strict, &cache, argc, args, &result.Raw());
+    return result;
+}
+}  // namespace detail
 
 }  // namespace zvs
 

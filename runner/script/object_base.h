@@ -125,6 +125,8 @@ public:
     // --- variables ---
     VariableMap* CreateVariableMap();
     RValue* GetOrCreateVariable(int32_t id);
+    // A new own cell (of the default kind) for an id the caller has just failed to find.
+    RValue* AddVariable(int32_t id) { return NewOwnCell(id); }
     RValue* GetOrCreateSlot(int32_t id);
     RValue* FindVariable(int32_t id);
     bool HasVariable(const char* name);

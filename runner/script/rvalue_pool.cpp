@@ -28,9 +28,15 @@ CellPool& Pool() {
     return *pool;
 }
 
-// The free-cell list: main-thread state. The count is read by the statistics on any thread.
+// The free-cell list: main-thread state. The count is read by the statistics on any thread;
+// only the main thread changes it, so it is updated by a plain load and store (no locked add on
+// every cell).
 RValue* g_freeCells = nullptr;
 std::atomic<int64_t> g_freeCellCount{0};
+
+void AddToFreeCount(int64_t delta) {
+    g_freeCellCount.store(g_freeCellCount.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);
+}
 
 }  // namespace
 
@@ -42,7 +48,7 @@ RValue* RValuePool_Alloc() {
         // The next cell's link is read by the next call: cells come back from the collector
         // thread, so it is seldom in this core's cache.
         __builtin_prefetch(next);
-        g_freeCellCount.fetch_sub(1, std::memory_order_relaxed);
+        AddToFreeCount(-1);
         return cell;
     }
     return static_cast<RValue*>(Pool().Alloc(false));
@@ -53,7 +59,7 @@ void RValuePool_Return(RValue* cell) {
     // Freed cells stay poisoned in sanitizer builds so a stale cell pointer is caught.
     CELL_POISON(cell);
     g_freeCells = cell;
-    g_freeCellCount.fetch_add(1, std::memory_order_relaxed);
+    AddToFreeCount(1);
 }
 
 void RValuePool_SpliceReturned(RValue* head, RValue* tail, int64_t count) {
@@ -67,7 +73,7 @@ void RValuePool_SpliceReturned(RValue* head, RValue* tail, int64_t count) {
     }
 #endif
     g_freeCells = head;
-    g_freeCellCount.fetch_add(count, std::memory_order_relaxed);
+    AddToFreeCount(count);
 }
 
 int64_t RValuePool_FreeListCount() { return g_freeCellCount.load(std::memory_order_relaxed); }

@@ -1,6 +1,6 @@
 // Structs, method values, static structs and the prototype chains that compiled constructors
 // build with them.
-#include <unordered_map>
+#include <vector>
 
 #include "runner/script/entry_points.h"
 #include "runner/script/function_registry.h"
@@ -14,11 +14,16 @@ QZObjectBase** (*g_CodeEntryStaticStructHook)(int32_t) = nullptr;
 
 namespace {
 
-// Script index to static struct, answers of "none" included. Static structs live in the global
-// container, so the map does not keep them alive.
-std::unordered_map<int32_t, QZObjectBase*>& StaticStructMap() {
-    static auto* map = new std::unordered_map<int32_t, QZObjectBase*>(8);
-    return *map;
+// Script index to static struct, answers of "none" included: `new` asks several times per
+// construction, so the answer is one index away. Static structs live in the global container, so
+// the table does not keep them alive.
+struct StaticStructEntry {
+    QZObjectBase* staticStruct = nullptr;
+    bool known = false;
+};
+std::vector<StaticStructEntry>& StaticStructTable() {
+    static auto* table = new std::vector<StaticStructEntry>();
+    return *table;
 }
 
 // A new object stored straight into a result is reported against the container being written.
@@ -107,8 +112,9 @@ QZObjectBase* MethodStruct_New() {
 QZObjectBase* Script_GetStaticStruct(int32_t functionIndex) {
     if (functionIndex < kFirstScriptFunction) return nullptr;
     const int32_t scriptIndex = functionIndex - kFirstScriptFunction;
-    auto& map = StaticStructMap();
-    if (auto found = map.find(scriptIndex); found != map.end()) return found->second;
+    auto& table = StaticStructTable();
+    if (size_t(scriptIndex) < table.size() && table[size_t(scriptIndex)].known)
+        return table[size_t(scriptIndex)].staticStruct;
 
     QZObjectBase* answer = nullptr;
     ScriptEntryView view;
@@ -117,11 +123,16 @@ QZObjectBase* Script_GetStaticStruct(int32_t functionIndex) {
     } else if (g_CodeEntryStaticStructHook) {
         answer = TakeOrMakeStatic(g_CodeEntryStaticStructHook(scriptIndex));
     }
-    map.emplace(scriptIndex, answer);
+    // An index past any real script table is answered without growing the table for it: the
+    // answer comes from the script's own field, so asking again gives the same struct.
+    constexpr int32_t kLargestRemembered = 1 << 20;
+    if (scriptIndex >= kLargestRemembered) return answer;
+    if (size_t(scriptIndex) >= table.size()) table.resize(size_t(scriptIndex) + 1);
+    table[size_t(scriptIndex)] = StaticStructEntry{answer, true};
     return answer;
 }
 
-void Script_ResetStaticStructMap() { StaticStructMap().clear(); }
+void Script_ResetStaticStructMap() { StaticStructTable().clear(); }
 
 void Struct_SetPrototype(QZObjectBase* object, QZObjectBase* prototype) {
     if (!object) return;

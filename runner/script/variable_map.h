@@ -1,6 +1,11 @@
 // An object's variables: a map from variable id to the address of a value cell. Open addressing
 // with linear probing and Robin Hood ordering; a stored hash of 0 marks an empty entry, so an id
 // whose hash comes out as 0 is stored under 1 instead, and lookups compare ids as well.
+//
+// Each map carries a stamp, unique among all maps made in the process, that changes whenever an
+// id stops leading to the cell it led to (a removal, a replaced cell, a clear). A reader that
+// remembered (stamp, cell) for an id can trust the cell again while the stamp is unchanged; new
+// ids and growth keep the stamp, since cells never move.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +37,8 @@ public:
     // Empties every entry and keeps the capacity.
     void Clear();
 
+    uint64_t Stamp() const { return stamp_; }
+
     int32_t Count() const { return table_.Count(); }
     int32_t Capacity() const { return table_.Capacity(); }
     int32_t Threshold() const { return table_.Threshold(); }
@@ -43,6 +50,8 @@ public:
 
 private:
     int32_t FindIndex(int32_t id) const;
+    void Restamp();
 
     RobinHoodTable<Entry> table_;
+    uint64_t stamp_;
 };

@@ -1,0 +1,243 @@
+// Game code remembers the cell each member name last led to, and trusts it while the variable
+// map's stamp is unchanged. These cases change the map, the cell or the rules under a kept cell
+// and check that the next access sees the change: a removed member, a cleared and reused record,
+// a grown map, a new prototype, a managed instance under a write lock, accessors, a replaced
+// method, and the references a store over a kept cell releases.
+#include <functional>
+#include <memory>
+
+#include "runner/script/rvalue_pool.h"
+#include "runner/script/variable_map.h"
+#include "tests/script/game_fixture.h"
+
+namespace game_test {
+namespace {
+
+using namespace dungeon;
+
+TEST(VariableMapStamp, ChangesOnlyWhenAnIdStopsLeadingToItsCell) {
+    RValue cells[40];
+    struct Case {
+        const char* what;
+        std::function<void(VariableMap&)> change;
+        bool changesStamp;
+    };
+    const Case cases[] = {
+        {"a new id", [&](VariableMap& m) { m.InsertNew(7, &cells[7]); }, false},
+        {"a new id through Insert", [&](VariableMap& m) { m.Insert(8, &cells[8]); }, false},
+        {"the same cell again", [&](VariableMap& m) { m.Insert(1, &cells[1]); }, false},
+        {"growth past the threshold",
+         [&](VariableMap& m) {
+             for (int32_t id = 10; id < 40; ++id) m.InsertNew(id, &cells[id]);
+         },
+         false},
+        {"an absent id removed", [&](VariableMap& m) { EXPECT_EQ(m.Remove(99), nullptr); }, false},
+        {"a cell replaced", [&](VariableMap& m) { m.Insert(1, &cells[2]); }, true},
+        {"an id removed", [&](VariableMap& m) { EXPECT_EQ(m.Remove(1), &cells[1]); }, true},
+        {"a clear", [&](VariableMap& m) { m.Clear(); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VariableMap map;
+        map.InsertNew(1, &cells[1]);
+        const uint64_t before = map.Stamp();
+        c.change(map);
+        EXPECT_EQ(map.Stamp() != before, c.changesStamp);
+        EXPECT_NE(map.Stamp(), 0u);
+    }
+    // Stamps are unique among maps, so one map's stamp never vouches for another's cell.
+    VariableMap a;
+    VariableMap b;
+    EXPECT_NE(a.Stamp(), b.Stamp());
+}
+
+RValue& TwiceHp(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t, RValue**);
+RValue& RecordSet(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t argc, RValue** args);
+double g_lastSet = 0;
+int32_t g_setCount = 0;
+
+class GameMemberCache : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        top = std::make_unique<Frame>("test", caller, caller);
+    }
+    void TearDown() override {
+        g_ManagedObjectLock = ManagedObjectLock{};
+        top.reset();
+        GameFixture::TearDown();
+    }
+
+    // A rooted struct whose hp has been written and read, so its cell is the one kept for hp.
+    QZObjectBase* StructWithKeptHp(const char* root, double hp) {
+        QZObjectBase* object = NewStruct();
+        Root(root, object);
+        Obj own(object);
+        own[v::hp] = hp;
+        EXPECT_EQ(own[v::hp].AsReal(), hp);
+        return object;
+    }
+
+    std::unique_ptr<Frame> top;
+};
+
+TEST_F(GameMemberCache, RemovedMemberIsMissingAndItsFreedCellIsNotWritten) {
+    QZObjectBase* a = StructWithKeptHp("a", 1);
+    // Removed as the runtime removes a member: the cell goes back to the pool ...
+    RValue* cell = a->variables->Remove(v::hp.Id());
+    ASSERT_NE(cell, nullptr);
+    cell->Free();
+    cell->InitUndefined();
+    RValuePool_Return(cell);
+    // ... and the next struct's first member takes it.
+    QZObjectBase* b = NewStruct();
+    Obj{b}[v::maxHp] = 50;
+    ASSERT_EQ(b->FindVariable(v::maxHp.Id()), cell);
+    Root("b", b);
+
+    EXPECT_TRUE(Obj{a}[v::hp].IsUndefined());
+    char expected[128];
+    std::snprintf(expected, sizeof expected, "Unable to get variable hp from object %p\n", static_cast<void*>(a));
+    EXPECT_EQ(ErrorOf([&] { Value(Obj(a))[v::hp].Get(); }), expected);
+    Obj{a}[v::hp] = 7;
+    Obj{a}[v::hp] += 1;
+    EXPECT_EQ(Obj{a}[v::hp].AsReal(), 8);
+    EXPECT_EQ(Obj{b}[v::maxHp].AsReal(), 50);
+    EXPECT_NE(a->FindVariable(v::hp.Id()), cell);
+}
+
+TEST_F(GameMemberCache, ARecordFreedAndReusedStartsWithoutMembers) {
+    QZObjectBase* a = NewStruct();
+    Obj{a}[v::hp] = 3;
+    EXPECT_EQ(Obj{a}[v::hp].AsReal(), 3);
+    // Freed keeping its small map (cleared), then handed out again as a new struct.
+    QZObjectBase::FreeNow(a, true);
+    QZObjectBase* again = QZObjectBase::Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
+    Root("again", again);
+    ASSERT_EQ(again, a);
+    ASSERT_NE(again->variables, nullptr);
+    EXPECT_TRUE(Obj{again}[v::hp].IsUndefined());
+    // The write makes the new struct's own cell rather than landing in the cell freed with it.
+    Obj{again}[v::hp] = 2;
+    const RValue* cell = again->FindVariable(v::hp.Id());
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->real, 2);
+}
+
+TEST_F(GameMemberCache, GrownMapKeepsEveryMemberInItsCell) {
+    QZObjectBase* a = StructWithKeptHp("a", 1);
+    const uint64_t stamp = a->variables->Stamp();
+    // Enough members to grow the map several times; the kept cell stays valid and correct.
+    const VarName* names[] = {&v::maxHp, &v::name, &v::count, &v::loot, &v::spawner, &v::healer,
+                              &v::code, &v::level, &v::order, &v::visits, &v::ticks, &v::hitBy};
+    int32_t n = 0;
+    for (const VarName* name : names) Obj{a}[*name] = ++n;
+    EXPECT_GT(a->variables->Capacity(), 8);
+    EXPECT_EQ(a->variables->Stamp(), stamp);
+    Obj{a}[v::hp] += 4;
+    EXPECT_EQ(a->FindVariable(v::hp.Id())->real, 5);
+    n = 0;
+    for (const VarName* name : names) EXPECT_EQ(Obj{a}[*name].AsReal(), ++n);
+}
+
+TEST_F(GameMemberCache, InheritedMembersFollowTheCurrentPrototype) {
+    QZObjectBase* first = StructWithKeptHp("first", 10);
+    QZObjectBase* second = StructWithKeptHp("second", 20);
+    QZObjectBase* child = NewStruct();
+    Root("child", child);
+    Struct_SetPrototype(child, first);
+    Value childValue{Obj(child)};
+    EXPECT_EQ(childValue[v::hp].AsReal(), 10);
+    Struct_SetPrototype(child, second);
+    EXPECT_EQ(childValue[v::hp].AsReal(), 20);
+    // A write makes an own cell that shadows the prototype's and leaves it alone.
+    childValue[v::hp] = 5;
+    EXPECT_EQ(childValue[v::hp].AsReal(), 5);
+    EXPECT_EQ(Obj{second}[v::hp].AsReal(), 20);
+    // Reads of the prototype through its own name keep working after the child's.
+    EXPECT_EQ(Obj{first}[v::hp].AsReal(), 10);
+}
+
+TEST_F(GameMemberCache, ManagedInstanceUnderAWriteLockRefusesWritesToAKeptCell) {
+    UseWorld();
+    QZObjectBase* goblin = world.Add(100001, oGoblin);
+    world.room.back().managed = true;
+    Obj own(goblin);
+    own[v::hp] = 1;
+    EXPECT_EQ(own[v::hp].AsReal(), 1);
+
+    g_ManagedObjectLock.managedObjectsExist = true;
+    g_ManagedObjectLock.writeLockCount = 1;
+    g_ManagedObjectLock.reason = "Rollback is simulating.";
+    const char* refused =
+        "Writing to variable 'hp' in managed object 'oGoblin' which is read-only. Rollback is simulating.";
+    EXPECT_EQ(ErrorOf([&] { own[v::hp] = 2; }), refused);
+    EXPECT_EQ(ErrorOf([&] { own[v::hp] += 2; }), refused);
+    EXPECT_EQ(ErrorOf([&] { own[v::hp] = Value("two"); }), refused);
+    EXPECT_EQ(own[v::hp].AsReal(), 1);
+
+    // Unlocked, writes go through again.
+    g_ManagedObjectLock.writeLockCount = 0;
+    own[v::hp] = 3;
+    EXPECT_EQ(own[v::hp].AsReal(), 3);
+}
+
+RValue& TwiceHp(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t, RValue**) {
+    result.InitReal(2 * (self ? Obj{self}[v::maxHp].AsReal() : 0));
+    return result;
+}
+
+RValue& RecordSet(QZObjectBase*, QZObjectBase*, RValue& result, int32_t argc, RValue** args) {
+    ++g_setCount;
+    g_lastSet = argc > 0 ? args[0]->AsReal() : -1;
+    return result;
+}
+
+TEST_F(GameMemberCache, AccessorStoredInAKeptCellTakesReadsAndWrites) {
+    QZObjectBase* a = StructWithKeptHp("a", 1);
+    Obj own(a);
+    own[v::maxHp] = 21;
+    own[v::hp] = Obj(PropertyObject_New(a, TwiceHp, RecordSet));
+    g_setCount = 0;
+
+    EXPECT_EQ(own[v::hp].AsReal(), 42);
+    EXPECT_EQ(Value(own[v::hp]).AsReal(), 42);
+    EXPECT_EQ(Value(Obj(a))[v::hp].AsReal(), 42);
+    own[v::hp] = 5;
+    EXPECT_EQ(g_lastSet, 5);
+    own[v::hp] = true;
+    EXPECT_EQ(g_lastSet, 1);
+    own[v::hp] += 1;  // read through the getter, written through the setter
+    EXPECT_EQ(g_lastSet, 43);
+    EXPECT_EQ(g_setCount, 3);
+    // The accessor is still the member: nothing wrote over it.
+    EXPECT_EQ(own[v::hp].AsReal(), 42);
+}
+
+TEST_F(GameMemberCache, MethodReplacedInItsCellIsTheOneCalled) {
+    Value goblin = top->New(s::Goblin, 10);
+    EXPECT_EQ(goblin.Call(v::TakeHit, 2).AsReal(), 8);
+    // The cursed ring rewrites the goblin's TakeHit cell with a method that doubles damage.
+    Value ring = top->New(s::ItemCursedRing);
+    ring.Call(v::Equip, goblin);
+    EXPECT_EQ(goblin.Call(v::TakeHit, 2).AsReal(), 4);
+}
+
+TEST_F(GameMemberCache, StoresOverAKeptCellReleaseWhatItHeld) {
+    QZObjectBase* a = StructWithKeptHp("a", 1);
+    Obj own(a);
+    Value text("first");
+    RefString* first = text.Raw().str;
+    own[v::hp] = text;
+    EXPECT_EQ(first->count.load(), 2);
+    own[v::hp] = Value("second");
+    EXPECT_EQ(first->count.load(), 1);
+    EXPECT_EQ(Text(own[v::hp]), "second");
+    own[v::hp] = text;
+    own[v::hp] = 4.5;
+    EXPECT_EQ(first->count.load(), 1);
+    EXPECT_EQ(own[v::hp].AsReal(), 4.5);
+}
+
+}  // namespace
+}  // namespace game_test
