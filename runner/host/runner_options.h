@@ -8,6 +8,7 @@
 
 struct RunnerOptions {
     bool debugMode = false;        // "-debug" (only before a game file is known), "Debug" in options.ini
+    bool physicsAssertHandler = false;  // installed with debug mode ("-debug", "Debug" in options.ini)
     bool trace = false;            // "-trace", "Trace" in options.ini: interpreter tracing
     bool vmTrace = false;          // "-vmtrace": the flag debug_event reports
     bool extensionsOff = false;    // "-ext": native extension calls return at once

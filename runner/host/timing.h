@@ -50,3 +50,17 @@ int64_t Timing_Time();
 // ownership and must uninstall a clock before destroying it.
 void Timing_SetClock(Clock* clock);
 Clock& Timing_Clock();
+
+// --- sleeping ---
+// The longest single sleep; longer requests are cut to it.
+constexpr int64_t kTimingMaxSleepMicroseconds = 3000000;
+// What a sleep waits with. Null (the default): the calling thread sleeps on CLOCK_MONOTONIC.
+// Tests install a function that moves a FakeClock instead.
+using SleepFunction = void (*)(int64_t microseconds);
+void Timing_SetSleepFunction(SleepFunction sleep);
+// Called on every turn of a precise sleep's spin (the window's message pump); null: none.
+void Timing_SetMessagePump(void (*pump)());
+// Sleeps `microseconds` (nothing for 0 or less, at most kTimingMaxSleepMicroseconds). Precise:
+// sleeps in whole milliseconds until `marginMilliseconds` before the end, then spins on the clock,
+// pumping messages, until the time has passed or the clock went back.
+void Timing_SleepWithMargin(int64_t microseconds, bool precise, int32_t marginMilliseconds);

@@ -1,0 +1,42 @@
+// Feeds one input through both walks of the data-file loader, with fresh tables each time.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "runner/host/data_file.h"
+#include "runner/script/console.h"
+#include "runner/script/function_registry.h"
+#include "runner/script/gc.h"
+#include "runner/script/object_container.h"
+#include "runner/script/variable_registry.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool quiet = [] {
+        Console_SetLogHook(nullptr);
+        g_LoadGameStartsCollector = false;
+        return true;
+    }();
+    (void)quiet;
+    if (size > 64u << 20) return 0;
+    // The walks patch the image in place: give them a copy.
+    std::vector<uint8_t> image(data, data + size);
+    {
+        FunctionTableScope functions;
+        VariableTablesScope variables;
+        // Names the seeds' function references resolve to.
+        for (const char* name : {"first", "show_message"})
+            Function_Add(name, [](RValue&, QZObjectBase*, QZObjectBase*, int32_t, RValue*) {}, 0, false);
+        // The second walk runs even when the pre-pass refused the file: it must hold up alone.
+        LoadGame_PrePass(image.data(), uint32_t(image.size()));
+        LoadGame_ProcessChunks(image.data(), uint32_t(image.size()));
+        DataFile_Release();
+        DebugInfo_Load(std::vector<uint8_t>(data, data + size));
+        Code_GetCompiledEntry(0);
+        DebugInfo_Release();
+    }
+    GC_FreeAllObjects();
+    g_GlobalObject = nullptr;
+    GC_SetGlobalStruct(nullptr);
+    GC_SetGlobalContainer(nullptr);
+    return 0;
+}

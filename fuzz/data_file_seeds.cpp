@@ -1,0 +1,123 @@
+// Writes the seed inputs of the data-file fuzz target into a folder: small files made with the
+// builder that reach every reader of the loader (header layouts, chains, old code, pages, the
+// debug-information file).
+#include <cstdio>
+#include <string>
+
+#include "tools/datafile/datafile_builder.h"
+
+namespace {
+
+using Label = DataFileBuilder::Label;
+
+DataFileBuilder::Header Header(uint8_t version) {
+    DataFileBuilder::Header h;
+    h.version = version;
+    h.gameName = "Seed";
+    h.roomOrder = {0, 1};
+    return h;
+}
+
+std::vector<Label> RawCode(DataFileBuilder& b, const std::vector<uint32_t>& words) {
+    std::vector<Label> labels;
+    b.BeginChunk("CODE");
+    b.U32(0);
+    for (uint32_t w : words) {
+        labels.push_back(b.Here());
+        b.U32(w);
+    }
+    b.EndChunk();
+    return labels;
+}
+
+bool Write(const std::string& folder, const char* name, DataFileBuilder& b) {
+    const bool ok = b.WriteFile(folder + "/" + name);
+    if (!ok) std::fprintf(stderr, "cannot write %s/%s\n", folder.c_str(), name);
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: data_file_seeds <folder>\n");
+        return 2;
+    }
+    const std::string folder = argv[1];
+    bool ok = true;
+    {
+        DataFileBuilder b;
+        b.Gen8(Header(15));
+        b.Optn({.constants = {{"@@SleepMargin", "3"}}});
+        b.Scpt({{"zvs_Script_a", 0}});
+        b.Glob({0});
+        b.Zven({1});
+        b.Feat({"feature"});
+        b.Tpag({{.page = 0}, {.page = 3}});
+        b.Txtr({{.width = 2, .height = 2, .data = {1, 2, 3, 4}}});
+        b.RawChunk("NINE", {1});
+        b.RawChunk("ROOM", {});
+        ok &= Write(folder, "assets.win", b);
+    }
+    {
+        DataFileBuilder b;
+        b.Gen8(Header(15));
+        const std::vector<Label> w = RawCode(b, {0x45000000, 16, 0xD900FFF5u, 8, 0x45000000, 0xF8000000u, 0, 0});
+        b.Vari(2, 0, 1, {{"hp", -1, 0, {w[0], w[4]}}, {"mp", -6, 3, {}}});
+        b.Func({{"first", {w[3]}}}, {{"main", {"i", "j"}}});
+        ok &= Write(folder, "chains.win", b);
+    }
+    {
+        DataFileBuilder b;
+        b.Gen8(Header(14));
+        b.BeginChunk("CODE");
+        const Label entry = b.NewLabel();
+        b.OffsetList({entry});
+        b.Place(entry);
+        b.StringRef("old");
+        b.U32(20);
+        const Label call = b.Here();
+        for (uint32_t word : {0x41020000u, 0u, 0x11000000u, 0x40000000u, 0x1F000000u}) b.U32(word);
+        b.EndChunk();
+        b.BeginChunk("FUNC");
+        b.StringRef("first");
+        b.U32(1);
+        b.LabelRef(call);
+        b.EndChunk();
+        b.BeginChunk("VARI");
+        for (int i = 0; i < 3; ++i) {
+            b.StringRef("v" + std::to_string(i));
+            b.U32(0);
+            b.U32(0);
+        }
+        b.EndChunk();
+        ok &= Write(folder, "old.win", b);
+    }
+    for (uint8_t version : {7, 9, 11, 13}) {
+        DataFileBuilder b;
+        b.Gen8(Header(version));
+        b.RawChunk("WHAT", {0});
+        const std::string name = "header" + std::to_string(version) + ".win";
+        ok &= Write(folder, name.c_str(), b);
+    }
+    {
+        DataFileBuilder b;
+        b.BeginChunk("DBGI");
+        b.U32(2);
+        b.I32(0);
+        b.I32(1);
+        b.U32(2);
+        const Label record = b.NewLabel();
+        b.LabelRef(record);
+        b.U32(0);
+        b.EndChunk();
+        b.RawChunk("SCPT", {1, 0, 0, 0, 5, 0, 0, 0});
+        b.RawChunk("INST", {0, 0, 0, 0});
+        b.BeginChunk("RECS");
+        b.Place(record);
+        b.U32(1);
+        b.EndChunk();
+        ok &= Write(folder, "debug.qzdebug", b);
+    }
+    return ok ? 0 : 1;
+}

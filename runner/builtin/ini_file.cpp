@@ -1,0 +1,291 @@
+#include "runner/builtin/ini_file.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+IniFileAccess g_IniFileAccess;
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsComment(char c) { return c == '#' || c == ';'; }
+bool IsBlankOrComment(char c) { return IsBlank(c) || IsComment(c); }
+
+void FreeKeys(IniKey* key) {
+    while (key) {
+        IniKey* next = key->next;
+        delete key;
+        key = next;
+    }
+}
+
+}  // namespace
+
+IniSection::~IniSection() { FreeKeys(keys); }
+
+IniKey* IniSection::FindKey(const char* key) const {
+    for (IniKey* k = keys; k; k = k->next)
+        if (k->name == key) return k;
+    return nullptr;
+}
+
+IniFile::IniFile(const char* name, bool /*loadNow*/) {
+    if (name) {
+        name_ = name;
+        hasName_ = true;
+    }
+    if (!hasName_) return;
+    if (!g_IniFileAccess.read) {
+        OpenFromFile(name);
+        return;
+    }
+    std::string text;
+    if (g_IniFileAccess.read(name, &text)) {
+        text_ = std::move(text);
+        Parse();
+    }
+}
+
+bool IniFile::OpenFromFile(const char* path) {
+    if (!path) return false;
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return false;
+    text_ = std::move(text);
+    Parse();
+    return true;
+}
+
+IniFile::~IniFile() { Clear(); }
+
+void IniFile::Clear() {
+    while (sections_) {
+        IniSection* next = sections_->next;
+        delete sections_;
+        sections_ = next;
+    }
+}
+
+void IniFile::OpenFromString(const char* text) { OpenFromText(text ? text : "", text ? std::strlen(text) : 0); }
+
+void IniFile::OpenFromText(const char* text, size_t length) {
+    text_.assign(text ? text : "", text ? length : 0);
+    Parse();
+}
+
+void IniFile::SkipBlanksAndComments(bool* crossedLineEnd) {
+    const size_t length = text_.size();
+    while (position_ < length) {
+        char c = text_[position_];
+        if (IsBlank(c)) {
+            if ((c == '\n' || c == '\r') && crossedLineEnd) *crossedLineEnd = true;
+            ++position_;
+        } else if (IsComment(c)) {
+            // The comment runs to its line end, which is skipped with it.
+            size_t end = text_.find('\n', position_);
+            if (end == std::string::npos) {
+                position_ = length;
+            } else {
+                position_ = end + 1;
+                if (crossedLineEnd) *crossedLineEnd = true;
+            }
+        } else {
+            break;
+        }
+    }
+}
+
+bool IniFile::ReadSection() {
+    SkipBlanksAndComments(nullptr);
+    size_t open = text_.find('[', position_);
+    if (open == std::string::npos) {
+        position_ = text_.size();
+        return false;
+    }
+    size_t close = text_.find(']', open + 1);
+    if (close == std::string::npos) {
+        position_ = text_.size();
+        return false;
+    }
+    auto* section = new IniSection;
+    section->name.assign(text_, open + 1, close - open - 1);
+    section->next = sections_;
+    sections_ = section;
+    position_ = close + 1;
+    return true;
+}
+
+IniFile::KeyRead IniFile::ReadKey(std::string* name, std::string* value) {
+    const size_t length = text_.size();
+    SkipBlanksAndComments(nullptr);
+    if (position_ >= length || text_[position_] == '[') return KeyRead::kNone;
+
+    // The name runs to the next "=", wherever it is.
+    size_t equals = text_.find('=', position_);
+    if (equals == std::string::npos) {
+        position_ = length;
+        return KeyRead::kNone;
+    }
+    size_t nameEnd = equals;
+    while (nameEnd > position_ && IsBlankOrComment(text_[nameEnd - 1])) --nameEnd;
+    name->assign(text_, position_, nameEnd - position_);
+
+    position_ = equals + 1;
+    bool crossedLineEnd = false;
+    SkipBlanksAndComments(&crossedLineEnd);
+    // Nothing on the key's own line: the key is dropped.
+    if (crossedLineEnd || position_ >= length) return KeyRead::kDropped;
+
+    char first = text_[position_];
+    if (first == '"' || first == '\'') {
+        size_t start = position_ + 1;
+        size_t end = start;
+        while (end < length && text_[end] != first && text_[end] != '\r' && text_[end] != '\n') ++end;
+        value->assign(text_, start, end - start);
+        // Whatever follows the closing quote on that line is ignored.
+        size_t lineEnd = text_.find('\n', end);
+        position_ = lineEnd == std::string::npos ? length : lineEnd;
+    } else {
+        size_t end = position_;
+        while (end < length && !IsComment(text_[end]) && text_[end] != '\r' && text_[end] != '\n') ++end;
+        size_t valueEnd = end;
+        while (valueEnd > position_ && (text_[valueEnd - 1] == ' ' || text_[valueEnd - 1] == '\t')) --valueEnd;
+        value->assign(text_, position_, valueEnd - position_);
+        position_ = end;
+    }
+    return KeyRead::kKey;
+}
+
+void IniFile::Parse() {
+    const size_t length = text_.size();
+    position_ = 0;
+    if (length > 2 && static_cast<unsigned char>(text_[0]) == 0xEF && static_cast<unsigned char>(text_[1]) == 0xBB &&
+        static_cast<unsigned char>(text_[2]) == 0xBF)
+        position_ = 3;
+
+    if (ReadSection()) {
+        IniSection* current = sections_;
+        while (position_ < length) {
+            std::string name, value;
+            KeyRead read = ReadKey(&name, &value);
+            if (read == KeyRead::kKey) {
+                auto* key = new IniKey;
+                key->name = std::move(name);
+                key->value = std::move(value);
+                key->next = current->keys;
+                current->keys = key;
+            } else if (read == KeyRead::kDropped) {
+                continue;
+            } else if (position_ < length && text_[position_] == '[') {
+                if (!ReadSection()) break;
+                current = sections_;
+            } else {
+                break;
+            }
+        }
+    }
+    text_.clear();
+    text_.shrink_to_fit();
+    position_ = 0;
+}
+
+IniSection* IniFile::FindSection(const char* section) const {
+    if (!section) return nullptr;
+    for (IniSection* s = sections_; s; s = s->next)
+        if (s->name == section) return s;
+    return nullptr;
+}
+
+IniKey* IniFile::GetKey(const char* section, const char* key) const {
+    if (!key) return nullptr;
+    IniSection* s = FindSection(section);
+    return s ? s->FindKey(key) : nullptr;
+}
+
+bool IniFile::WriteKey(const char* section, const char* key, const char* value) {
+    if (!section || !key) return false;
+    changed_ = true;
+    if (std::strcmp(section, "SYSTEM_COMMAND") == 0) {
+        if (std::strcmp(key, "INI_FILE_FLUSH") == 0 && value && std::strcmp(value, "NOW") == 0) Flush();
+        return true;
+    }
+    IniKey* k = GetKey(section, key);
+    if (!k) {
+        IniSection* s = FindSection(section);
+        if (!s) {
+            s = new IniSection;
+            s->name = section;
+            s->next = sections_;
+            sections_ = s;
+        }
+        k = new IniKey;
+        k->name = key;
+        k->next = s->keys;
+        s->keys = k;
+    }
+    k->value = value ? value : "";
+    return true;
+}
+
+bool IniFile::DeleteKey(const char* section, const char* key) {
+    if (!key) return false;
+    IniSection* s = FindSection(section);
+    if (!s) return false;
+    for (IniKey** link = &s->keys; *link; link = &(*link)->next) {
+        if ((*link)->name == key) {
+            IniKey* found = *link;
+            *link = found->next;
+            delete found;
+            changed_ = true;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool IniFile::DeleteSection(const char* section) {
+    if (!section) return false;
+    for (IniSection** link = &sections_; *link; link = &(*link)->next) {
+        if ((*link)->name == section) {
+            IniSection* found = *link;
+            *link = found->next;
+            delete found;
+            changed_ = true;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string IniFile::Flush() {
+    std::string text;
+    size_t length = 0;
+    for (const IniSection* s = sections_; s; s = s->next) {
+        length += s->name.size() + 4;
+        for (const IniKey* k = s->keys; k; k = k->next) length += k->name.size() + k->value.size() + 5;
+    }
+    text.reserve(length);
+    for (const IniSection* s = sections_; s; s = s->next) {
+        text += '[';
+        text += s->name;
+        text += "]\r\n";
+        for (const IniKey* k = s->keys; k; k = k->next) {
+            text += k->name;
+            text += "=\"";
+            text += k->value;
+            text += "\"\r\n";
+        }
+    }
+    if (changed_) {
+        // A failed write is not reported: the record keeps its contents either way.
+        if (hasName_ && g_IniFileAccess.write) g_IniFileAccess.write(name_.c_str(), text.data(), text.size());
+        changed_ = false;
+    }
+    return text;
+}

@@ -1,0 +1,101 @@
+// INI text held in memory: sections in square brackets, "key=value" lines. The INI built-ins and
+// the host's "options.ini" reading both answer their lookups from an IniFile.
+//
+// Sections and the keys of a section are kept most recently added first, so after reading a file
+// the in-memory order is the reverse of the file's order, and of duplicates the one that comes
+// last in the file is found. Names and values are byte strings compared exactly.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+struct IniKey {
+    IniKey* next = nullptr;
+    std::string name;
+    std::string value;
+};
+
+struct IniSection {
+    IniSection() = default;
+    ~IniSection();
+    IniSection(const IniSection&) = delete;
+    IniSection& operator=(const IniSection&) = delete;
+
+    // The first key of that name in this section, or null.
+    IniKey* FindKey(const char* key) const;
+
+    IniSection* next = nullptr;
+    IniKey* keys = nullptr;
+    std::string name;
+};
+
+// Where named INI files come from and go to. The file layer fills this in (reading from the save
+// area when the file is there, else from the bundle; writing into the save area). With `read`
+// left null a name is read as the path it is; with `write` left null flushes write nothing.
+struct IniFileAccess {
+    // True and the file's bytes in `text` when the file was found.
+    bool (*read)(const char* name, std::string* text) = nullptr;
+    bool (*write)(const char* name, const char* bytes, size_t length) = nullptr;
+};
+extern IniFileAccess g_IniFileAccess;
+
+class IniFile {
+public:
+    // An empty record: no name, no sections.
+    IniFile() = default;
+    // Copies the name and parses the named file's text; a missing file leaves the record empty
+    // (writing later creates the file). `loadNow` is accepted for callers that pass it: the text
+    // is fetched either way.
+    explicit IniFile(const char* name, bool loadNow = true);
+    ~IniFile();
+    IniFile(const IniFile&) = delete;
+    IniFile& operator=(const IniFile&) = delete;
+
+    // Copies the text (null counts as empty) and parses it into the record (used on a fresh
+    // record). A record made this way has no name and is never written to disk.
+    void OpenFromString(const char* text);
+    void OpenFromText(const char* text, size_t length);
+    // Parses the file at exactly this path, bypassing the file layer's redirection (settings that
+    // must come from the game's own folder). False, with the record left as it was, when the file
+    // cannot be read.
+    bool OpenFromFile(const char* path);
+
+    // The first section of that name, or null.
+    IniSection* FindSection(const char* section) const;
+    // The key in the first section of that name; null when that section lacks it (later
+    // sections of the same name are not searched).
+    IniKey* GetKey(const char* section, const char* key) const;
+    // Sets a key's value (an empty text for a null value), making the section and the key when
+    // missing. Section "SYSTEM_COMMAND" with key "INI_FILE_FLUSH" and value "NOW" flushes at once
+    // instead. False only for a null section or key.
+    bool WriteKey(const char* section, const char* key, const char* value);
+    // True when one was removed.
+    bool DeleteKey(const char* section, const char* key);
+    bool DeleteSection(const char* section);
+    // The whole record as text (values always quoted, CR LF line ends); when it changed since the
+    // last flush and it has a name, the text is also written out.
+    std::string Flush();
+
+    // Most recently added first.
+    IniSection* Sections() const { return sections_; }
+    // Null for a record that did not come from a named file.
+    const char* Name() const { return hasName_ ? name_.c_str() : nullptr; }
+    bool Changed() const { return changed_; }
+
+private:
+    enum class KeyRead { kKey, kDropped, kNone };
+
+    void Parse();
+    void SkipBlanksAndComments(bool* crossedLineEnd);
+    bool ReadSection();
+    KeyRead ReadKey(std::string* name, std::string* value);
+    void Clear();
+
+    std::string name_;
+    bool hasName_ = false;
+    IniSection* sections_ = nullptr;
+    // The text being parsed and the position in it; emptied when parsing ends.
+    std::string text_;
+    size_t position_ = 0;
+    bool changed_ = false;
+};

@@ -1,0 +1,258 @@
+#include "runner/host/command_line.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "runner/host/host_state.h"
+#include "runner/host/runner_options.h"
+#include "runner/script/code.h"
+#include "runner/script/console.h"
+#include "runner/script/error.h"
+
+namespace {
+
+// Debug overlay windows "-debug" and "Debug" open; "-audiodebug" adds the audio window.
+constexpr uint32_t kDebugOverlayMask = 0x40000002;
+constexpr uint32_t kAudioOverlayMask = 0x40000010;
+
+char g_Token[kCommandLineMaxTokenBytes + 1];
+std::vector<std::string> g_Parameters;
+
+bool IsSeparator(unsigned char c) { return c >= 1 && c <= 32; }
+
+enum class Option {
+    kDebug, kTrace, kVmTrace, kExt, kNoErrors, kOldExec, kNoAudio, kInAWindow, kMinidump, kFullMinidump,
+    kOutputDebugString, kMinidumpDir, kGame, kExit, kDir, kQzDebugPath, kRecord, kSteam, kNoEffect,
+    kAudioDebug, kNetworkDebug, kPlayback, kOutput, kDebugOutput, kHeadless, kProfileDump, kSleepMargin,
+    kMultiVb, kNoVb, kManualVsync, kNoDirectInput, kWallpaper, kMonitor,
+};
+
+struct OptionName {
+    const char* name;
+    Option option;
+    int32_t arguments;
+};
+
+constexpr OptionName kOptions[] = {
+    {"-debug", Option::kDebug, 0},
+    {"-trace", Option::kTrace, 0},
+    {"-vmtrace", Option::kVmTrace, 0},
+    {"-ext", Option::kExt, 0},
+    {"-noerrors", Option::kNoErrors, 0},
+    {"-oldexec", Option::kOldExec, 0},
+    {"-noaudio", Option::kNoAudio, 0},
+    {"-inawindow", Option::kInAWindow, 0},
+    {"-minidump", Option::kMinidump, 0},
+    {"-fullminidump", Option::kFullMinidump, 0},
+    {"-outputdebugstring", Option::kOutputDebugString, 0},
+    {"-minidumpdir", Option::kMinidumpDir, 1},
+    {"-game", Option::kGame, 1},
+    {"-exit", Option::kExit, 1},
+    {"-dir", Option::kDir, 1},
+    {"-qzdebugpath", Option::kQzDebugPath, 1},
+    {"-record", Option::kRecord, 1},
+    {"-steam", Option::kSteam, 0},
+    {"-software", Option::kNoEffect, 0},
+    {"-intel", Option::kNoEffect, 0},
+    {"-audiodebug", Option::kAudioDebug, 0},
+    {"-networkdebug", Option::kNetworkDebug, 0},
+    {"-vanillaGFX", Option::kNoEffect, 0},
+    {"-playback", Option::kPlayback, 1},
+    {"-output", Option::kOutput, 1},
+    {"-debugoutput", Option::kDebugOutput, 1},
+    {"-headless", Option::kHeadless, 0},
+    {"-profiledump", Option::kProfileDump, 2},
+    {"-sleepmargin", Option::kSleepMargin, 1},
+    {"-multivb", Option::kMultiVb, 0},
+    {"-novb", Option::kNoVb, 0},
+    {"-compresstextures", Option::kNoEffect, 0},
+    {"-manualvsync", Option::kManualVsync, 0},
+    {"-nodirectinput", Option::kNoDirectInput, 0},
+    {"-runTest", Option::kNoEffect, 0},
+    {"-nosteamrestart", Option::kNoEffect, 0},
+    {"-wallpaper", Option::kWallpaper, 0},
+    {"-monitor", Option::kMonitor, 1},
+};
+
+void Act(Option option, const std::string* args) {
+    RunnerOptions& o = g_RunnerOptions;
+    switch (option) {
+    case Option::kDebug:
+        // Only while no game file is known yet.
+        if (g_GameFilePath.empty()) {
+            o.debugMode = true;
+            o.overlayOpenMask = kDebugOverlayMask;
+            o.overlayCollapsedMask = kDebugOverlayMask;
+            o.physicsAssertHandler = true;
+        }
+        break;
+    case Option::kTrace: o.trace = true; break;
+    case Option::kVmTrace: o.vmTrace = true; break;
+    case Option::kExt: o.extensionsOff = true; break;
+    case Option::kNoErrors: g_ErrorSettings.noErrorDialogs = true; break;
+    case Option::kOldExec:
+        g_OldExec = true;
+        o.codeRunning = false;
+        break;
+    case Option::kNoAudio: o.noAudio = true; break;
+    case Option::kInAWindow: o.inAWindow = true; break;
+    case Option::kMinidump: o.crashHandling = true; break;
+    case Option::kFullMinidump:
+        o.crashHandling = true;
+        o.fullMinidump = true;
+        break;
+    case Option::kOutputDebugString: o.outputDebugString = true; break;
+    case Option::kMinidumpDir: o.minidumpDir = args[0]; break;
+    case Option::kGame: g_GameFilePath = args[0]; break;
+    case Option::kExit: o.exitGame = args[0]; break;
+    case Option::kDir: o.dir = args[0]; break;
+    case Option::kQzDebugPath: o.qzdebugPath = args[0]; break;
+    case Option::kRecord:
+        o.recording = true;
+        o.recordFile = args[0];
+        break;
+    case Option::kSteam: o.steam = true; break;
+    case Option::kNoEffect: break;
+    case Option::kAudioDebug: o.overlayOpenMask |= kAudioOverlayMask; break;
+    case Option::kNetworkDebug: o.networkDebug = true; break;
+    case Option::kPlayback:
+        o.playback = true;
+        o.playbackFile = args[0];
+        break;
+    case Option::kOutput:
+        o.outputFile = args[0];
+        Console_SetOutputFile(o.outputFile.c_str());
+        break;
+    case Option::kDebugOutput:
+        o.debugOutputFile = args[0];
+        Console_SetDebugOutputFile(o.debugOutputFile.c_str());
+        break;
+    case Option::kHeadless:
+        o.headless = true;
+        o.crashHandling = true;
+        g_ErrorSettings.headless = true;
+        break;
+    case Option::kProfileDump:
+        o.profileDumpFile = args[0];
+        o.profileDumpInterval = Text_ReadDecimal(args[1].c_str());
+        break;
+    case Option::kSleepMargin:
+        // A negative margin has no meaning: it counts as none.
+        o.sleepMargin = std::max(0, Text_ReadDecimal(args[0].c_str()));
+        o.sleepMarginFromCommandLine = true;
+        break;
+    case Option::kMultiVb:
+        o.vertexBufferMethod = 1;
+        o.vertexBufferMethodFromCommandLine = true;
+        break;
+    case Option::kNoVb:
+        o.vertexBufferMethod = 2;
+        o.vertexBufferMethodFromCommandLine = true;
+        break;
+    case Option::kManualVsync:
+        o.alternateSyncMethod = true;
+        o.alternateSyncFromCommandLine = true;
+        break;
+    case Option::kNoDirectInput: o.directInputOff = true; break;
+    case Option::kWallpaper: o.wallpaper = true; break;
+    case Option::kMonitor:
+        if (args[0] == "span") {
+            o.monitorMode = 2;
+        } else if (args[0] == "main") {
+            o.monitorMode = 0;
+        } else {
+            o.monitorMode = 1;
+            o.monitorIndex = Text_ReadDecimal(args[0].c_str());
+        }
+        break;
+    }
+}
+
+}  // namespace
+
+int32_t Text_ReadDecimal(const char* text) {
+    if (!text) return 0;
+    const char* p = text;
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-') negative = *p++ == '-';
+    int64_t value = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        value = value * 10 + (*p - '0');
+        if (value > int64_t(INT32_MAX) + 1) value = int64_t(INT32_MAX) + 1;  // saturate, keep reading
+    }
+    if (negative) value = -value;
+    if (value > INT32_MAX) value = INT32_MAX;
+    return static_cast<int32_t>(value);
+}
+
+int32_t CommandLine_NextToken(int32_t position, const char* line) {
+    g_Token[0] = '\0';
+    if (!line || position < 0) return position;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(line);
+    int32_t p = position;
+    while (IsSeparator(bytes[p])) ++p;
+    if (bytes[p] == 0) return p;
+
+    int32_t length = 0;
+    bool quoted = false;
+    for (; bytes[p] != 0; ++p) {
+        unsigned char c = bytes[p];
+        if (c == '"') {
+            quoted = !quoted;
+            continue;
+        }
+        if (c <= 32 && !quoted) break;
+        // Bytes beyond the buffer are skipped; the token still ends where the line says.
+        if (length < kCommandLineMaxTokenBytes) g_Token[length++] = static_cast<char>(c);
+    }
+    g_Token[length] = '\0';
+    if (static_cast<int32_t>(g_Parameters.size()) < kCommandLineMaxParameters) g_Parameters.emplace_back(g_Token, length);
+    return p;
+}
+
+const char* CommandLine_Token() { return g_Token; }
+
+void Runner_ParseCommandLine(const char* line) {
+    RunnerOptions& o = g_RunnerOptions;
+    g_OldExec = false;
+    o.codeRunning = true;
+    o.overlayOpenMask = 0;
+    o.overlayCollapsedMask = 0;
+    o.debugMode = false;
+    o.extensionsOff = false;
+    o.recording = false;
+    o.playback = false;
+    o.noAudio = false;
+    o.inAWindow = false;
+    if (!line) return;
+    g_Parameters.clear();
+
+    int32_t position = 0;
+    while (line[position] != '\0') {
+        position = CommandLine_NextToken(position, line);
+        std::string token = g_Token;
+        if (token.empty() && line[position] == '\0') break;
+        for (const OptionName& entry : kOptions) {
+            if (token != entry.name) continue;
+            std::string args[2];
+            for (int32_t i = 0; i < entry.arguments; ++i) {
+                position = CommandLine_NextToken(position, line);
+                args[i] = g_Token;
+            }
+            Act(entry.option, args);
+            break;
+        }
+    }
+    g_Token[0] = '\0';
+}
+
+int32_t CommandLine_ParameterCount() { return static_cast<int32_t>(g_Parameters.size()); }
+
+const char* CommandLine_Parameter(int32_t index) {
+    if (index < 0 || index >= CommandLine_ParameterCount()) return nullptr;
+    return g_Parameters[index].c_str();
+}

@@ -1,0 +1,32 @@
+// The runner's command line: a tokeniser that honours double quotes, the parameter list scripts
+// read, and the parser that turns the switches into host options (g_RunnerOptions and the flags
+// the script runtime owns).
+#pragma once
+
+#include <cstdint>
+
+// A token is cut to this many bytes; the rest of a longer token is skipped, not made into a
+// second token.
+constexpr int32_t kCommandLineMaxTokenBytes = 4095;
+// At most this many tokens are kept in the parameter list; later ones still act as options.
+constexpr int32_t kCommandLineMaxParameters = 100;
+
+// Reads the token that starts at or after `position` into the token buffer, appends a copy to
+// the parameter list, and returns the position of the byte that ended it. With no line, or only
+// blanks left, the buffer is empty, nothing is appended, and the position of the line's end is
+// returned (so a caller looping "while bytes are left" stops).
+int32_t CommandLine_NextToken(int32_t position, const char* line);
+// The last token read (empty when none).
+const char* CommandLine_Token();
+
+// Resets the per-pass switches, then reads every token of the UTF-8 line and acts on the
+// switches it names. Unknown tokens are ignored; an option with its argument missing takes "".
+void Runner_ParseCommandLine(const char* line);
+
+int32_t CommandLine_ParameterCount();
+// The i-th parameter, or null out of range.
+const char* CommandLine_Parameter(int32_t index);
+
+// A decimal number read the way the C library's atoi reads it (leading blanks, a sign, digits;
+// anything else ends it; no digits give 0), saturated to the int32 range instead of overflowing.
+int32_t Text_ReadDecimal(const char* text);

@@ -1,0 +1,258 @@
+#include "runner/host/crash_handler.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "runner/host/platform_paths.h"
+#include "runner/host/runner_options.h"
+#include "runner/script/rvalue.h"
+
+namespace {
+
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// As many frames as the script call stack reports by default.
+constexpr int kMaxTraceFrames = 100;
+constexpr size_t kPathLimit = 4096;
+
+bool g_installed = false;
+// Big enough for the handler's own frames, and the dump's fixed buffers live outside it.
+alignas(16) char g_alternateStack[64 * 1024];
+char g_pathBuffer[kPathLimit];
+char g_finalPathBuffer[kPathLimit];
+
+// --- async-signal-safe output ---
+
+void WriteAll(int fd, const char* text, size_t length) {
+    while (length > 0) {
+        ssize_t n = write(fd, text, length);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        text += n;
+        length -= static_cast<size_t>(n);
+    }
+}
+
+void WriteText(int fd, const char* text) {
+    if (text) WriteAll(fd, text, std::strlen(text));
+}
+
+void WriteDecimal(int fd, int64_t value) {
+    char digits[24];
+    size_t n = 0;
+    const bool negative = value < 0;
+    uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    do {
+        digits[sizeof digits - 1 - n++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (negative) digits[sizeof digits - 1 - n++] = '-';
+    WriteAll(fd, digits + sizeof digits - n, n);
+}
+
+void WriteHex(int fd, uint64_t value, int width) {
+    char digits[16];
+    for (int i = width - 1; i >= 0; --i) {
+        digits[i] = "0123456789abcdef"[value & 15];
+        value >>= 4;
+    }
+    WriteAll(fd, digits, static_cast<size_t>(width));
+}
+
+// The script call stack as the call-stack built-in shows it: innermost first, "name:line" with
+// the line counted from 1, or the bare name for a frame without a line.
+void WriteScriptTrace(int fd) {
+    int count = 0;
+    for (const ScriptTraceFrame* frame = g_ScriptTraceHead; frame && count < kMaxTraceFrames;
+         frame = frame->prev, ++count) {
+        WriteText(fd, frame->name ? frame->name : "unknown");
+        if (frame->line >= 0) {
+            WriteText(fd, ":");
+            WriteDecimal(fd, int64_t{frame->line} + 1);
+        }
+        WriteText(fd, "\n");
+    }
+}
+
+// A random (version 4) UUID in its 36-character text form.
+void MakeUuid(char out[37]) {
+    uint8_t bytes[16] = {};
+    ssize_t got = getrandom(bytes, sizeof bytes, GRND_NONBLOCK);
+    if (got != static_cast<ssize_t>(sizeof bytes)) {
+        // No entropy yet: the time and the process still tell dumps apart.
+        uint64_t mix = static_cast<uint64_t>(getpid()) * 0x9E3779B97F4A7C15ull;
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        mix ^= static_cast<uint64_t>(now.tv_sec) * 1000000007ull ^ static_cast<uint64_t>(now.tv_nsec);
+        for (int i = 0; i < 16; ++i) bytes[i] = static_cast<uint8_t>(mix >> ((i % 8) * 8)) ^ static_cast<uint8_t>(i * 31);
+    }
+    bytes[6] = static_cast<uint8_t>((bytes[6] & 0x0F) | 0x40);
+    bytes[8] = static_cast<uint8_t>((bytes[8] & 0x3F) | 0x80);
+    size_t at = 0;
+    for (int i = 0; i < 16; ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10) out[at++] = '-';
+        out[at++] = "0123456789abcdef"[bytes[i] >> 4];
+        out[at++] = "0123456789abcdef"[bytes[i] & 15];
+    }
+    out[at] = '\0';
+}
+
+void CopyFile(int fromFd, int toFd) {
+    char buffer[4096];
+    for (;;) {
+        ssize_t n = read(fromFd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        WriteAll(toFd, buffer, static_cast<size_t>(n));
+    }
+}
+
+void WriteDumpBody(int fd, int signal, const void* address) {
+    WriteText(fd, "signal ");
+    WriteDecimal(fd, signal);
+    WriteText(fd, "\naddress 0x");
+    WriteHex(fd, reinterpret_cast<uintptr_t>(address), 16);
+    WriteText(fd, "\npid ");
+    WriteDecimal(fd, getpid());
+    WriteText(fd, "\nscript stack:\n");
+    WriteScriptTrace(fd);
+    if (g_RunnerOptions.fullMinidump) {
+        // The full form adds the memory map, which places every address above in its module.
+        WriteText(fd, "memory map:\n");
+        int maps = open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
+        if (maps >= 0) {
+            CopyFile(maps, fd);
+            close(maps);
+        }
+    }
+}
+
+void OnCrashSignal(int signal, siginfo_t* info, void*) { Win32_CrashFilter(signal, info ? info->si_addr : nullptr); }
+
+}  // namespace
+
+size_t Crash_DumpFileName(const char* directory, const char* uuid, char* buffer, size_t size) {
+    if (size == 0) return 0;
+    size_t at = 0;
+    auto append = [&](const char* text) {
+        for (; *text && at + 1 < size; ++text) buffer[at++] = *text;
+    };
+    append(directory);
+    const size_t length = std::strlen(directory);
+    if (length == 0 || (directory[length - 1] != '/' && directory[length - 1] != '\\')) append("/");
+    append(uuid);
+    append(".dmp");
+    buffer[at] = '\0';
+    return at;
+}
+
+bool CreateMiniDump(int signal, const void* address) {
+    char uuid[37];
+    MakeUuid(uuid);
+    // DebugConsole formats and may lock: its lines go straight to its stream instead.
+    WriteText(STDERR_FILENO, "CreateMiniDump called...\n");
+    WriteText(STDERR_FILENO, "minidump - ");
+    WriteText(STDERR_FILENO, uuid);
+    WriteText(STDERR_FILENO, "\n");
+
+    const char* directory = g_RunnerOptions.minidumpDir.c_str();
+    if (directory[0] == '\0') directory = PlatformPaths_CachedSavePrePend();
+    Crash_DumpFileName(directory, uuid, g_pathBuffer, sizeof g_pathBuffer);
+    int fd = -1;
+    int error = ENOENT;  // no directory known: nowhere to put the dump
+    if (directory[0] != '\0') {
+        mkdir(directory, 0700);  // one level; an existing one is fine
+        fd = open(g_pathBuffer, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+        error = errno;
+    }
+    if (fd < 0) {
+        WriteText(STDOUT_FILENO, "CreateFile ");
+        WriteText(STDOUT_FILENO, g_pathBuffer);
+        WriteText(STDOUT_FILENO, " failed. Error: ");
+        WriteDecimal(STDOUT_FILENO, error);
+        WriteText(STDOUT_FILENO, " \n");
+        return false;
+    }
+    WriteDumpBody(fd, signal, address);
+    WriteText(STDOUT_FILENO, "Minidump created.\n");
+
+    char link[64] = "/proc/self/fd/";
+    {
+        char digits[24];
+        size_t n = 0;
+        for (int value = fd; n == 0 || value != 0; value /= 10) digits[n++] = static_cast<char>('0' + value % 10);
+        size_t at = std::strlen(link);
+        while (n > 0) link[at++] = digits[--n];
+        link[at] = '\0';
+    }
+    ssize_t length = readlink(link, g_finalPathBuffer, sizeof g_finalPathBuffer - 1);
+    const char* finalPath = g_pathBuffer;
+    if (length > 0) {
+        g_finalPathBuffer[length] = '\0';
+        finalPath = g_finalPathBuffer;
+    }
+    WriteText(STDOUT_FILENO, "Minidump filepath is ");
+    WriteText(STDOUT_FILENO, finalPath);
+    WriteText(STDOUT_FILENO, ".\n");
+    close(fd);
+    return true;
+}
+
+void Win32_CrashFilter(int signal, const void* address) {
+    WriteText(STDOUT_FILENO, "\nException detected during headless!\n");
+    WriteText(STDOUT_FILENO, "ZVS stack frame is!\n");
+    WriteScriptTrace(STDOUT_FILENO);
+    if (const ScriptTraceFrame* innermost = g_ScriptTraceHead; innermost && innermost->name) {
+        WriteText(STDOUT_FILENO, "Failing function is\n");
+        WriteText(STDOUT_FILENO, innermost->name);
+        WriteText(STDOUT_FILENO, "\n");
+    }
+    if (g_RunnerOptions.crashHandling) CreateMiniDump(signal, address);
+    // Raising a script error from here would unwind through a broken state: report and leave.
+    WriteText(STDOUT_FILENO, "Exception happened code=");
+    WriteHex(STDOUT_FILENO, static_cast<uint32_t>(signal), 8);
+    WriteText(STDOUT_FILENO, " address=0x");
+    WriteHex(STDOUT_FILENO, reinterpret_cast<uintptr_t>(address), 16);
+    WriteText(STDOUT_FILENO, "\n");
+    _exit(1);
+}
+
+void Crash_Install() {
+    if (g_installed || !g_RunnerOptions.crashHandling) return;
+    stack_t stack{};
+    stack.ss_sp = g_alternateStack;
+    stack.ss_size = sizeof g_alternateStack;
+    if (sigaltstack(&stack, nullptr) != 0) return;
+    struct sigaction action{};
+    action.sa_sigaction = OnCrashSignal;
+    // A second crash inside the handler gets the default action rather than a loop.
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND | SA_NODEFER;
+    sigemptyset(&action.sa_mask);
+    for (int signal : kCrashSignals) sigaction(signal, &action, nullptr);
+    g_installed = true;
+}
+
+bool Crash_IsInstalled() { return g_installed; }
+
+void Win32_RuntimeCheckError(int kind, const char* file, int line, const char* module) {
+    std::fflush(stdout);
+    WriteText(STDOUT_FILENO, "Error type ");
+    WriteDecimal(STDOUT_FILENO, kind);
+    WriteText(STDOUT_FILENO, " at ");
+    WriteText(STDOUT_FILENO, file ? file : "");
+    WriteText(STDOUT_FILENO, " line ");
+    WriteDecimal(STDOUT_FILENO, line);
+    WriteText(STDOUT_FILENO, " in ");
+    WriteText(STDOUT_FILENO, module ? module : "");
+    WriteText(STDOUT_FILENO, "\n");
+    _exit(1);
+}

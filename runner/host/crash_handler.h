@@ -1,0 +1,31 @@
+// Crash handling: when the runner crashes (a bad memory access, a bad instruction, an arithmetic
+// fault, an abort) the handler prints the script call stack to standard output, writes a small
+// text dump and ends the process with exit code 1. Everything it does after the crash is
+// async-signal-safe: no allocation, no locks, no script errors.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Installs the handler on an alternate stack (so a stack overflow is caught too) for SIGSEGV,
+// SIGBUS, SIGFPE, SIGILL and SIGABRT, when crash handling is on ("-minidump", "-fullminidump",
+// "-headless"). Calling it again does nothing more.
+void Crash_Install();
+bool Crash_IsInstalled();
+
+// The handler's body for a signal (exposed for tests): prints the report, writes the dump when
+// crash handling is on, then _exit(1).
+[[noreturn]] void Win32_CrashFilter(int signal, const void* address);
+
+// Writes the dump file and its three report lines; returns whether the file was written. The
+// directory is "-minidumpdir", else the save-area prefix as already computed.
+bool CreateMiniDump(int signal, const void* address);
+
+// The dump's file name: directory + uuid + ".dmp", with a "/" between them unless the directory
+// ends in one. Returns the length written (the text is cut to fit and terminated), or 0 when the
+// buffer holds nothing.
+size_t Crash_DumpFileName(const char* directory, const char* uuid, char* buffer, size_t size);
+
+// A runtime check failed in native code: "Error type %d at %s line %d in %s" on standard output,
+// then the process ends with exit code 1.
+[[noreturn]] void Win32_RuntimeCheckError(int kind, const char* file, int line, const char* module);

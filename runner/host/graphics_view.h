@@ -1,0 +1,46 @@
+// The two drawing routines of the host the room renderer calls: the current drawing depth and a
+// view's view and projection matrices. The matrices are computed here and handed to the graphics
+// back end through a hook.
+#pragma once
+
+#include <array>
+
+// 4x4, row-major, for row vectors (a point is transformed as p * M): the back end's convention.
+using Matrix4 = std::array<float, 16>;
+
+constexpr float kDepthLimit = 16000.0f;
+constexpr float kViewNear = 1.0f;
+constexpr float kViewFar = 32000.0f;
+
+// The depth clamped to -16000 .. 16000.
+float Depth_Clamp(float depth);
+// Stores the clamped depth as the current drawing depth.
+void GR_SetDepth(float depth);
+float GR_GetDepth();
+
+// Left-handed look-at: x to the right, the eye looking along +z.
+Matrix4 Matrix_LookAtLH(const float eye[3], const float at[3], const float up[3]);
+// Left-handed orthographic projection centred on the axis: 2/w, 2/h, 1/(far-near); the identity
+// when width or height is 0.
+Matrix4 Matrix_OrthoLH(float width, float height, float zNear, float zFar);
+
+// The view matrix of a view: the eye over the view's centre at depth -16000 looking at the
+// centre, turned by the angle (degrees).
+Matrix4 GR_ViewMatrix(float x, float y, float width, float height, float angleDegrees);
+// The projection of a view: width by -height, so that room y runs down the screen, near 1, far
+// 32000. A render target stored flipped vertically keeps the height's sign instead.
+Matrix4 GR_ProjectionMatrix(float width, float height, bool targetFlipped);
+
+struct ViewProjectionHooks {
+    // Whether the current render target is stored flipped vertically; null: not flipped.
+    bool (*targetFlipped)() = nullptr;
+    // Sets both matrices and marks the render state dirty; null: nothing is drawn anyway.
+    void (*setViewProjection)(const Matrix4& view, const Matrix4& projection) = nullptr;
+};
+extern ViewProjectionHooks g_ViewProjectionHooks;
+
+// Computes and sets the matrices of a view and records that a view matrix is set.
+void GR_SetViewProjection(float x, float y, float width, float height, float angleDegrees);
+bool GR_ViewMatrixIsSet();
+// Forgets the depth and the view-matrix mark (relaunch, tests).
+void GraphicsView_Reset();

@@ -1,0 +1,74 @@
+#include "runner/host/platform_services.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "runner/host/file_system.h"
+#include "runner/host/platform_paths.h"
+#include "runner/script/console.h"
+
+namespace {
+
+float (*g_frequencyHook)() = nullptr;
+bool g_releaseMode = false;
+void (*g_releaseModeHook)(bool) = nullptr;
+
+}  // namespace
+
+std::optional<std::string> OS_GetEnvironmentVariable(const char* name) {
+    if (name == nullptr) return std::nullopt;
+    const char* value = std::getenv(name);
+    if (value == nullptr) return std::nullopt;
+    return std::string(value);
+}
+
+void Runner_GameChange(const char* programPath, const char* parameters, const char* workingDirectory) {
+    if (programPath == nullptr) return;
+    (void)parameters;
+    if (programPath[0] == '\0') {
+        // Another copy of this runner would be started in the current directory plus the given one.
+        if (Runner_GetProgramPath().empty()) return;
+        // Joined with a separator: the current directory never ends in one.
+        std::string directory = Runner_GetWorkingDirectory();
+        if (workingDirectory != nullptr && workingDirectory[0] != '\0') {
+            if (directory.empty() || directory.back() != '/') directory += '/';
+            directory += workingDirectory;
+        }
+        DebugConsole.Output("Setting workingdir to %s\n", directory.c_str());
+    }
+    // No process here can take over this one's window.
+    DebugConsole.Output("CreateProcess() failed with error code: 0x%x\n", static_cast<unsigned>(ENOSYS));
+}
+
+std::optional<std::string> Dialog_ChooseGameFile() { return std::nullopt; }
+
+float Display_GetFrequency() { return g_frequencyHook ? g_frequencyHook() : 0.0f; }
+
+void Display_SetFrequencyHook(float (*frequency)()) { g_frequencyHook = frequency; }
+
+uint32_t NextPowerOfTwo(uint32_t value) {
+    if (value <= 1) return 1;
+    if (value > 0x80000000u) return 0;
+    uint32_t v = value - 1;
+    v |= v >> 1;
+    v |= v >> 2;
+    v |= v >> 4;
+    v |= v >> 8;
+    v |= v >> 16;
+    return v + 1;
+}
+
+std::string Text_NarrowWide(std::u16string_view text) {
+    std::string narrow(text.size(), '\0');
+    for (size_t i = 0; i < text.size(); ++i) narrow[i] = static_cast<char>(text[i] & 0xFF);
+    return narrow;
+}
+
+void Runner_SetReleaseMode(bool release) {
+    g_releaseMode = release;
+    if (g_releaseModeHook) g_releaseModeHook(release);
+}
+
+bool Runner_GetReleaseMode() { return g_releaseMode; }
+
+void Runner_SetReleaseModeHook(void (*changed)(bool release)) { g_releaseModeHook = changed; }

@@ -1,0 +1,37 @@
+// Small services of the operating system the built-ins and start-up ask for: environment
+// variables, starting another game, the game-file chooser, the display's refresh rate and a few
+// text and number helpers.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The value of an environment variable; nullopt when it is not set.
+std::optional<std::string> OS_GetEnvironmentVariable(const char* name);
+
+// Starting another game in a new process that takes over the window cannot be done here: the call
+// takes its failure path (a message on DebugConsole) and returns. A null program path returns at
+// once.
+void Runner_GameChange(const char* programPath, const char* parameters, const char* workingDirectory);
+
+// There is no file dialog: always nullopt (start-up then ends with exit code 1).
+std::optional<std::string> Dialog_ChooseGameFile();
+
+// The refresh rate of the current display mode; 0 when it cannot be read (no hook installed).
+float Display_GetFrequency();
+void Display_SetFrequencyHook(float (*frequency)());
+
+// The smallest power of two not below `value` (1 for 0); 0 when none fits in 32 bits.
+uint32_t NextPowerOfTwo(uint32_t value);
+// A text of the same length holding the low byte of each UTF-16 unit.
+std::string Text_NarrowWide(std::u16string_view text);
+
+// The release-mode flag; handed on to the data-structure and vertex-buffer code through the hook.
+void Runner_SetReleaseMode(bool release);
+bool Runner_GetReleaseMode();
+void Runner_SetReleaseModeHook(void (*changed)(bool release));
+
+// No per-vertex conversion is needed on this platform.
+constexpr bool Graphics_NeedsVertexConversion() { return false; }

@@ -1,0 +1,195 @@
+#include "runner/host/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "runner/host/host_state.h"
+#include "runner/host/runner_options.h"
+#include "runner/script/code.h"
+#include "runner/script/console.h"
+#include "runner/script/error.h"
+
+namespace {
+
+class CommandLineTest : public testing::Test {
+protected:
+    void SetUp() override { Reset(); }
+    void TearDown() override { Reset(); }
+    static void Reset() {
+        g_RunnerOptions = RunnerOptions{};
+        g_GameFilePath.clear();
+        g_ErrorSettings = ErrorSettings{};
+        g_OldExec = false;
+        Console_SetOutputFile(nullptr);
+        Runner_ParseCommandLine("");
+    }
+    static std::vector<std::string> Parameters() {
+        std::vector<std::string> out;
+        for (int32_t i = 0; i < CommandLine_ParameterCount(); ++i) out.push_back(CommandLine_Parameter(i));
+        return out;
+    }
+};
+
+TEST_F(CommandLineTest, SplitsTokensAtBlanksOutsideQuotes) {
+    using Tokens = std::vector<std::string>;
+    struct Case {
+        const char* line;
+        Tokens tokens;
+    } cases[] = {
+        {"", {}},
+        {"   \t \r\n ", {}},
+        {"a b  c", {"a", "b", "c"}},
+        {"-game \"/home/me/my games/data.win\"", {"-game", "/home/me/my games/data.win"}},
+        {"a\"b c\"d", {"ab cd"}},
+        {"x\x01y\x1fz", {"x", "y", "z"}},
+        {"\"\" next", {"", "next"}},
+        {"\"unclosed quote runs on", {"unclosed quote runs on"}},
+        {"caf\xC3\xA9 \xE6\x97\xA5", {"caf\xC3\xA9", "\xE6\x97\xA5"}},
+        {"-DEBUG -Debug", {"-DEBUG", "-Debug"}},
+    };
+    for (const Case& c : cases) {
+        Runner_ParseCommandLine(c.line);
+        EXPECT_EQ(Parameters(), c.tokens) << c.line;
+    }
+    EXPECT_FALSE(g_RunnerOptions.debugMode);  // option names are case-sensitive
+}
+
+TEST_F(CommandLineTest, NextTokenReportsWhereItStopped) {
+    const char* line = "  ab \"c d\"  ";
+    int32_t p = CommandLine_NextToken(0, line);
+    EXPECT_EQ(p, 4);
+    EXPECT_STREQ(CommandLine_Token(), "ab");
+    p = CommandLine_NextToken(p, line);
+    EXPECT_EQ(p, 10);
+    EXPECT_STREQ(CommandLine_Token(), "c d");
+    // Only blanks left: the end of the line, nothing added.
+    p = CommandLine_NextToken(p, line);
+    EXPECT_EQ(p, 12);
+    EXPECT_STREQ(CommandLine_Token(), "");
+    EXPECT_EQ(CommandLine_NextToken(3, nullptr), 3);
+    EXPECT_EQ(Parameters(), (std::vector<std::string>{"ab", "c d"}));
+}
+
+TEST_F(CommandLineTest, LongTokensAndLongListsAreBounded) {
+    std::string longToken(5000, 'x');
+    Runner_ParseCommandLine((longToken + " \"" + longToken + "\" -trace").c_str());
+    std::vector<std::string> params = Parameters();
+    ASSERT_EQ(params.size(), 3u);
+    EXPECT_EQ(params[0], std::string(kCommandLineMaxTokenBytes, 'x'));
+    EXPECT_EQ(params[1], std::string(kCommandLineMaxTokenBytes, 'x'));
+    EXPECT_EQ(params[2], "-trace");
+    EXPECT_TRUE(g_RunnerOptions.trace);
+
+    std::string line;
+    for (int i = 0; i < kCommandLineMaxParameters; ++i) line += "p" + std::to_string(i) + " ";
+    line += "-noaudio -sleepmargin 4";
+    Runner_ParseCommandLine(line.c_str());
+    EXPECT_EQ(CommandLine_ParameterCount(), kCommandLineMaxParameters);
+    EXPECT_STREQ(CommandLine_Parameter(kCommandLineMaxParameters - 1), "p99");
+    EXPECT_EQ(CommandLine_Parameter(kCommandLineMaxParameters), nullptr);
+    EXPECT_EQ(CommandLine_Parameter(-1), nullptr);
+    EXPECT_TRUE(g_RunnerOptions.noAudio);  // still acts
+    EXPECT_EQ(g_RunnerOptions.sleepMargin, 4);
+}
+
+TEST_F(CommandLineTest, OptionsSetTheirSwitches) {
+    const RunnerOptions& o = g_RunnerOptions;
+    struct Case {
+        const char* line;
+        std::function<bool()> holds;
+    } cases[] = {
+        {"-game \"/games/my game/data.win\"", [] { return g_GameFilePath == "/games/my game/data.win"; }},
+        {"-game", [] { return g_GameFilePath.empty(); }},
+        {"-debug", [&] { return o.debugMode && o.physicsAssertHandler && o.overlayOpenMask == 0x40000002u &&
+                                o.overlayCollapsedMask == 0x40000002u; }},
+        {"-debug -game g.win", [&] { return o.debugMode && g_GameFilePath == "g.win"; }},
+        {"-game g.win -debug", [&] { return !o.debugMode && o.overlayOpenMask == 0; }},
+        {"-debug -audiodebug", [&] { return o.overlayOpenMask == 0x40000012u && o.overlayCollapsedMask == 0x40000002u; }},
+        {"-trace -vmtrace -ext", [&] { return o.trace && o.vmTrace && o.extensionsOff; }},
+        {"-noerrors", [] { return g_ErrorSettings.noErrorDialogs; }},
+        {"-oldexec", [&] { return g_OldExec && !o.codeRunning; }},
+        {"-noaudio -inawindow -steam -networkdebug -nodirectinput -wallpaper -outputdebugstring",
+         [&] { return o.noAudio && o.inAWindow && o.steam && o.networkDebug && o.directInputOff && o.wallpaper &&
+                      o.outputDebugString; }},
+        {"-minidump", [&] { return o.crashHandling && !o.fullMinidump; }},
+        {"-fullminidump", [&] { return o.crashHandling && o.fullMinidump; }},
+        {"-headless", [&] { return o.headless && o.crashHandling && g_ErrorSettings.headless; }},
+        {"-minidumpdir /tmp/d -exit next.win -dir w -qzdebugpath q",
+         [&] { return o.minidumpDir == "/tmp/d" && o.exitGame == "next.win" && o.dir == "w" && o.qzdebugPath == "q"; }},
+        {"-record in.rec", [&] { return o.recording && o.recordFile == "in.rec" && !o.playback; }},
+        {"-playback in.rec", [&] { return o.playback && o.playbackFile == "in.rec" && !o.recording; }},
+        {"-profiledump prof.txt 15", [&] { return o.profileDumpFile == "prof.txt" && o.profileDumpInterval == 15; }},
+        {"-sleepmargin 3", [&] { return o.sleepMargin == 3 && o.sleepMarginFromCommandLine; }},
+        {"-sleepmargin", [&] { return o.sleepMargin == 0 && o.sleepMarginFromCommandLine; }},
+        {"-sleepmargin -4", [&] { return o.sleepMargin == 0 && o.sleepMarginFromCommandLine; }},
+        {"-multivb", [&] { return o.vertexBufferMethod == 1 && o.vertexBufferMethodFromCommandLine; }},
+        {"-novb", [&] { return o.vertexBufferMethod == 2 && o.vertexBufferMethodFromCommandLine; }},
+        {"-manualvsync", [&] { return o.alternateSyncMethod && o.alternateSyncFromCommandLine; }},
+        {"-monitor 2", [&] { return o.monitorMode == 1 && o.monitorIndex == 2; }},
+        {"-monitor span", [&] { return o.monitorMode == 2; }},
+        {"-monitor main", [&] { return o.monitorMode == 0; }},
+        {"-software -intel -vanillaGFX -compresstextures -runTest -nosteamrestart unknown",
+         [&] { return CommandLine_ParameterCount() == 7; }},
+        // An option's argument is taken whole, even when it looks like an option.
+        {"-exit -trace", [&] { return o.exitGame == "-trace" && !o.trace; }},
+    };
+    for (const Case& c : cases) {
+        Reset();
+        Runner_ParseCommandLine(c.line);
+        EXPECT_TRUE(c.holds()) << c.line;
+    }
+}
+
+TEST_F(CommandLineTest, EachParseResetsThePerPassSwitches) {
+    Runner_ParseCommandLine("-debug -oldexec -noaudio -inawindow -ext -record r -playback p -headless");
+    Runner_ParseCommandLine(nullptr);
+    const RunnerOptions& o = g_RunnerOptions;
+    EXPECT_FALSE(o.debugMode);
+    EXPECT_FALSE(g_OldExec);
+    EXPECT_TRUE(o.codeRunning);
+    EXPECT_EQ(o.overlayOpenMask, 0u);
+    EXPECT_FALSE(o.noAudio || o.inAWindow || o.extensionsOff || o.recording || o.playback);
+    // Without a line the parameter list is left alone; the run's other switches carry over.
+    EXPECT_EQ(CommandLine_ParameterCount(), 10);
+    EXPECT_TRUE(o.headless);
+    Runner_ParseCommandLine("");
+    EXPECT_EQ(CommandLine_ParameterCount(), 0);
+}
+
+TEST_F(CommandLineTest, OutputSwitchSendsStatusLinesToTheFile) {
+    std::filesystem::path file = std::filesystem::path(testing::TempDir()) / "command_line_output.txt";
+    std::filesystem::remove(file);
+    Runner_ParseCommandLine(("-output \"" + file.string() + "\"").c_str());
+    EXPECT_EQ(g_RunnerOptions.outputFile, file.string());
+    StatusConsole.Output("status line %d\n", 7);
+    Console_SetOutputFile(nullptr);
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("status line 7"), std::string::npos);
+    std::filesystem::remove(file);
+}
+
+TEST(TextReadDecimalTest, ReadsLikeAtoiWithoutOverflow) {
+    struct Case {
+        const char* text;
+        int32_t value;
+    } cases[] = {
+        {"42", 42},         {"  \t-7x", -7},       {"+3", 3},
+        {"abc", 0},         {"", 0},               {"- 5", 0},
+        {"0x10", 0},        {"99999999999", INT32_MAX}, {"-99999999999", INT32_MIN},
+        {"-2147483648", INT32_MIN},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Text_ReadDecimal(c.text), c.value) << c.text;
+    EXPECT_EQ(Text_ReadDecimal(nullptr), 0);
+}
+
+}  // namespace

@@ -1,0 +1,161 @@
+#include "runner/host/crash_handler.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform_test_support.h"
+#include "runner/host/runner_options.h"
+#include "runner/host/thread.h"
+#include "runner/script/rvalue.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform_test::TempFolder;
+
+TEST(CrashDumpNameTest, OneSeparatorBetweenDirectoryAndName) {
+    struct Case {
+        const char* directory;
+        const char* name;
+    } cases[] = {
+        {"/dumps/", "/dumps/id.dmp"},
+        {"/dumps", "/dumps/id.dmp"},
+        {"C:\\dumps\\", "C:\\dumps\\id.dmp"},
+        {"", "/id.dmp"},
+    };
+    for (const Case& c : cases) {
+        char buffer[64];
+        EXPECT_EQ(Crash_DumpFileName(c.directory, "id", buffer, sizeof buffer), std::strlen(c.name));
+        EXPECT_STREQ(buffer, c.name) << c.directory;
+    }
+    char tiny[8];
+    EXPECT_EQ(Crash_DumpFileName("/dumps/", "id", tiny, sizeof tiny), 7u);
+    EXPECT_STREQ(tiny, "/dumps/");
+    EXPECT_EQ(Crash_DumpFileName("/dumps/", "id", tiny, 0), 0u);
+}
+
+// Everything below crashes a forked child; the dump folders are made before the fork.
+class CrashHandlerDeathTest : public ::testing::Test {
+protected:
+    // The child's standard output joins its standard error, which the death test matches.
+    static void Crash(int signal, bool fullDump, const std::string& dumpDirectory) {
+        dup2(STDERR_FILENO, STDOUT_FILENO);
+        g_RunnerOptions.crashHandling = true;
+        g_RunnerOptions.fullMinidump = fullDump;
+        g_RunnerOptions.minidumpDir = dumpDirectory;
+        Crash_Install();
+        static ScriptTraceFrame outer, inner, native;
+        outer.Push("zvs_Script_outer");
+        outer.line = 4;
+        inner.Push("zvs_Script_inner");
+        inner.line = 11;
+        native.Push("draw_text");
+        native.line = -1;
+        raise(signal);
+    }
+
+    static std::vector<fs::path> Dumps(const std::string& directory) {
+        std::vector<fs::path> dumps;
+        std::error_code ignored;
+        for (const auto& entry : fs::directory_iterator(directory, ignored))
+            if (entry.path().extension() == ".dmp") dumps.push_back(entry.path());
+        return dumps;
+    }
+
+    static std::string Read(const fs::path& path) {
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+};
+
+TEST_F(CrashHandlerDeathTest, EachCrashSignalPrintsTheScriptStackAndExitsWithOne) {
+    for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+        TempFolder dumps;
+        EXPECT_EXIT(Crash(signal, false, dumps.Path()), ::testing::ExitedWithCode(1),
+                    "\nException detected during headless!\nZVS stack frame is!\n"
+                    "draw_text\nzvs_Script_inner:12\nzvs_Script_outer:5\n"
+                    "Failing function is\ndraw_text\n"
+                    "(.|\n)*Minidump created\\.\n"
+                    "Minidump filepath is .*\\.dmp\\.\n"
+                    "Exception happened code=0*[0-9a-f]+ address=0x[0-9a-f]+\n")
+            << signal;
+        const auto written = Dumps(dumps.Path());
+        ASSERT_EQ(written.size(), 1u) << signal;
+        EXPECT_EQ(written[0].stem().string().size(), 36u);  // a UUID
+        const std::string body = Read(written[0]);
+        EXPECT_NE(body.find("signal " + std::to_string(signal) + "\n"), std::string::npos);
+        EXPECT_NE(body.find("zvs_Script_inner:12\n"), std::string::npos);
+        EXPECT_EQ(body.find("memory map:"), std::string::npos);
+    }
+}
+
+TEST_F(CrashHandlerDeathTest, FullDumpAddsTheMemoryMapAndMakesTheDirectory) {
+    TempFolder parent;
+    const std::string directory = parent.Dir() + "dumps/";  // made by the handler, one level
+    EXPECT_EXIT(Crash(SIGSEGV, true, directory), ::testing::ExitedWithCode(1), "Minidump created");
+    const auto written = Dumps(directory);
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_NE(Read(written[0]).find("memory map:\n"), std::string::npos);
+}
+
+TEST_F(CrashHandlerDeathTest, AnUnwritableDumpIsReportedAndStillExitsWithOne) {
+    TempFolder parent;
+    const std::string directory = parent.Dir() + "missing/deeper";
+    EXPECT_EXIT(Crash(SIGSEGV, false, directory), ::testing::ExitedWithCode(1),
+                "CreateFile " + directory + "/[-0-9a-f]+\\.dmp failed\\. Error: [0-9]+ \n"
+                "Exception happened");
+}
+
+// Endless recursion: only a handler on its own stack can report the overflow.
+int RecurseForever(int depth) {
+    volatile char pad[1024];
+    pad[0] = static_cast<char>(depth);
+    if (depth < 0) return 0;
+    return RecurseForever(depth + 1) + pad[0];
+}
+
+TEST_F(CrashHandlerDeathTest, StackOverflowIsCaughtOnTheMainAndOnStartedThreads) {
+    for (bool onThread : {false, true}) {
+        TempFolder dumps;
+        EXPECT_EXIT(
+            {
+                dup2(STDERR_FILENO, STDOUT_FILENO);
+                g_RunnerOptions.crashHandling = true;
+                g_RunnerOptions.minidumpDir = dumps.Path();
+                Crash_Install();
+                if (onThread) {
+                    static Thread thread;
+                    Thread_Start(&thread, [](Thread*) { return RecurseForever(0); }, nullptr, "overflow", 1);
+                    Thread_Wait(&thread);
+                } else {
+                    RecurseForever(0);
+                }
+            },
+            ::testing::ExitedWithCode(1), "Exception detected during headless!(.|\n)*Minidump created")
+            << (onThread ? "started thread" : "main thread");
+    }
+}
+
+TEST(CrashHandlerTest, NotInstalledWhileCrashHandlingIsOff) {
+    const bool saved = g_RunnerOptions.crashHandling;
+    g_RunnerOptions.crashHandling = false;
+    Crash_Install();
+    EXPECT_FALSE(Crash_IsInstalled());
+    g_RunnerOptions.crashHandling = saved;
+}
+
+TEST(RuntimeCheckDeathTest, PrintsTheCheckAndExitsWithOne) {
+    EXPECT_EXIT(
+        {
+            dup2(STDERR_FILENO, STDOUT_FILENO);
+            Win32_RuntimeCheckError(3, "room.cpp", 42, "runner");
+        },
+        ::testing::ExitedWithCode(1), "Error type 3 at room\\.cpp line 42 in runner\n");
+}
+
+}  // namespace
