@@ -5,7 +5,7 @@
 std::string g_GameFilePath;
 std::string g_CommandLine;
 bool g_Running = false;
-bool g_QuitReceived = false;
+volatile sig_atomic_t g_QuitReceived = 0;
 bool g_RestartRequested = false;
 int32_t g_ExitCode = 0;
 int32_t PendingRoom = kPendingNone;

@@ -2,6 +2,7 @@
 // runs, what the process returns, and the room change a script has asked for.
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 #include <string>
 
@@ -11,8 +12,9 @@ extern std::string g_GameFilePath;
 extern std::string g_CommandLine;
 // True while the main loop should keep running.
 extern bool g_Running;
-// Set when a quit request (a signal, or the window closed) stopped the loop.
-extern bool g_QuitReceived;
+// Set when a quit request (a signal, or the window closed) stops the loop; a signal handler may
+// write it, hence its type.
+extern volatile sig_atomic_t g_QuitReceived;
 // Cleared at the top of each pass of the restart loop; a relaunch sets it.
 extern bool g_RestartRequested;
 // What the process returns.

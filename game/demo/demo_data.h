@@ -1,0 +1,23 @@
+// The demo's data file, written with the data-file builder. The code indices it writes are the
+// rows of this program's compiled-code registry, so the program that calls it must link the same
+// game code as the runner that reads the file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class DemoScene {
+    Demo,     // the demo object in both rooms: reports, changes room, ends the game
+    Restart,  // an object that restarts the game once and then ends it
+    Fail,     // an object whose step raises a script error nobody catches
+};
+
+struct DemoDataSettings {
+    DemoScene scene = DemoScene::Demo;
+    float gameSpeed = 30.0f;
+    std::string gameName = "qazo_demo";
+};
+
+// The whole file; empty when a compiled event the scene needs is missing from the registry.
+std::vector<uint8_t> DemoData_Build(const DemoDataSettings& settings);

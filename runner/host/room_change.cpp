@@ -1,0 +1,371 @@
+#include "runner/host/room_change.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+#include "runner/host/data_file.h"
+#include "runner/host/frame_services.h"
+#include "runner/host/host_state.h"
+#include "runner/host/main_loop.h"
+#include "runner/host/runner_options.h"
+#include "runner/host/timing.h"
+#include "runner/instance/event_dispatch.h"
+#include "runner/instance/instance.h"
+#include "runner/script/code.h"
+#include "runner/script/console.h"
+#include "runner/script/entry_points.h"
+#include "runner/script/error.h"
+#include "runner/script/gc.h"
+
+bool g_RoomStarted = false;
+bool g_InstanceListsChanged = false;
+
+namespace {
+
+struct Carried {
+    CInstance* instance;
+    std::optional<std::string> layerName;
+};
+std::vector<Carried>& CarryList() {
+    static auto* list = new std::vector<Carried>();
+    return *list;
+}
+
+void FlushAndRemoveDestroyed(bool roomEnding) {
+    Run_FlushPending();
+    if (CRoom* room = Room_Current()) room->RemoveDestroyedInstances(roomEnding);
+}
+
+bool Gone(const CInstance* instance) {
+    return (instance->instanceFlags & kInstanceInactiveMask) != 0;
+}
+
+void EraseKeepingOrder(std::vector<CInstance*>& list, CInstance* instance) {
+    if (list.empty()) return;
+    auto it = std::find(list.begin(), list.end(), instance);
+    if (it != list.end()) list.erase(it);
+}
+
+// Runs a room's creation code as room code runs: with a new plain struct as self and other, and
+// the current event reading -2.
+void RunRoomCreationCode(CRoom* room, int32_t index) {
+    const CurrentEvent savedEvent = g_CurrentEvent;
+    const ErrorContext savedContext = g_ErrorContext;
+    struct Restore {
+        CurrentEvent event;
+        ErrorContext context;
+        ~Restore() {
+            g_CurrentEvent = event;
+            g_ErrorContext = context;
+        }
+    } restore{savedEvent, savedContext};
+    g_CurrentEvent = {-2, -1, -1};
+    g_ErrorContext.eventType = -2;
+    g_ErrorContext.roomIndex = index;
+    QZObjectBase* self = QZObjectBase::Alloc(g_StructSlotCount, VALUE_UNSET, OBJECT_KIND_STRUCT);
+    Code_ExecuteOrReport(self, self, room->creationCode, nullptr, 0);
+}
+
+}  // namespace
+
+bool Run_HandleRoomChange() {
+    const int32_t pending = PendingRoom;
+    if (pending == kPendingGameEnd || pending == kPendingFailureEnd) {
+        g_Running = false;
+        return true;
+    }
+    if (pending == kPendingRestart) {
+        Run_GameEnd();
+        Frame_Run("GamepadsPostConnected", g_FrameServices.gamepadsPostConnected);
+        Frame_Run("DebuggerReapply", g_FrameServices.debuggerReapply);
+        Run_GameStart();
+        return false;
+    }
+    if (pending >= 0) Room_Switch(pending);
+    return false;
+}
+
+void Run_Start() {
+    if (!g_Running) {
+        g_Running = true;
+        Run_GameStart();
+    }
+    const int64_t now = Timing_Time();
+    FrameTiming& t = g_FrameTiming;
+    t.frameStart = t.secondStart = now;
+    t.previousTick = now;
+    t.fps = 0;
+    t.framesThisSecond = 0;
+    Frame_Run("ProcessMessages", g_FrameServices.processMessages);
+    StatusConsole.Output("**********************************.\n");
+    StatusConsole.Output("Entering main loop.\n");
+    StatusConsole.Output("**********************************.\n");
+    t.lastFrameStart = now;
+    if (!DataFile_Header().quiet) Frame_Run("ProfilerStart", g_FrameServices.profilerStart);
+    if (g_FrameServices.waitForDebugger && g_FrameServices.waitForDebugger())
+        StatusConsole.Output("...Waiting for debugger to connect...\n");
+}
+
+void Run_GameStart() {
+    const FrameServices& s = g_FrameServices;
+    Frame_Run("EffectsInit", s.effectsInit);
+    StatusConsole.Output("Done g_EffectsManager.Init()\n");
+    Frame_Run("RenderStateRestore", s.renderStateRestore);
+    StatusConsole.Output("Done RenderStateManager\n");
+    Frame_Run("BuildEventLists", s.buildEventLists);
+    StatusConsole.Output("Done ObjectLists\n");
+    Frame_Step("ExtensionsInit");
+    if (s.extensionsInit && !s.extensionsInit()) return;
+    StatusConsole.Output("Done Extension_Initialize\n");
+    RoomArray_SetLength(std::max(RoomArray_Length(), Room_Count()));
+
+    if (!CarryList().empty()) {
+        StatusConsole.Output("Doing Persistent Instances\n");
+        // A new game carries nothing: the instances travelling from the ended game are freed,
+        // so that the first room makes its own again.
+        Run_ReleaseCarried();
+        StatusConsole.Output("Done Persistent Instances\n");
+    }
+
+    const bool waiting = s.waitForDebugger && s.waitForDebugger();
+    if (!waiting) {
+        if (PendingRoom == kPendingGameEnd || PendingRoom == kPendingFailureEnd) {
+            DebugConsole.Output("Game ended before loading first room\n");
+            g_Running = false;
+            return;
+        }
+        if (PendingRoom == kPendingRestart || PendingRoom == kPendingNone) PendingRoom = Room_FirstInOrder();
+        StatusConsole.Output("About to startroom\n");
+        Room_Start(PendingRoom, true);
+        if (PendingRoom >= 0) Room_Switch(PendingRoom);
+    }
+    Frame_Run("MemoryReport", s.memoryReport);
+}
+
+void Run_GameEnd() {
+    try {
+        Room_End(true);
+        RoomArray_FreeAll();
+        Room_SetCurrent(-1, nullptr);
+        Frame_Step("ExtensionsFinalise");
+        if (!g_FrameServices.extensionsFinalise || g_FrameServices.extensionsFinalise()) {
+            Frame_Run("GameEndCleanup", g_FrameServices.gameEndCleanup);
+            GC_Collect(4);
+        }
+    } catch (const QZZVSException& e) {
+        Exception_Unhandled(e.Value());
+    }
+}
+
+void Room_Switch(int32_t index) {
+    char text[512];
+    if (Frame_Version2() && !DataFile_Header().quiet && g_FrameServices.debuggerMessage) {
+        std::snprintf(text, sizeof text, "Room switch from %s to %s", Room_GetName(Room_CurrentIndex()),
+                      Room_GetName(index));
+        g_FrameServices.debuggerMessage(text);
+    }
+    if (g_FrameServices.eventLog) {
+        std::snprintf(text, sizeof text, "SwitchRoom to %s", Room_GetName(index));
+        g_FrameServices.eventLog(text);
+    }
+    Room_End(false);
+    Room_Start(index, false);
+}
+
+void Room_End(bool gameEnding) {
+    CRoom* room = Room_Current();
+    if (!room) return;
+    const FrameServices& s = g_FrameServices;
+    const int32_t index = Room_CurrentIndex();
+
+    Frame_Step("CameraRoomEnd");
+    if (s.cameraRoomEnd) s.cameraRoomEnd(room->persistent);
+    FlushAndRemoveDestroyed(true);
+
+    // Events run only while nothing is pending.
+    const int32_t saved = PendingRoom;
+    PendingRoom = kPendingNone;
+    Frame_Run("LayerEffectsRoomEnd", s.layerEffectsRoomEnd);
+    PerformEventAll(EVENT_OTHER, OTHER_ROOM_END);
+    FlushAndRemoveDestroyed(true);
+    if (gameEnding) {
+        PerformEventAll(EVENT_OTHER, OTHER_GAME_END);
+        const std::vector<CInstance*> list = room->active;
+        for (CInstance* instance : list)
+            if ((instance->instanceFlags & INSTANCE_PERSISTENT) && !Gone(instance))
+                PerformEvent(instance, instance, instance->objectIndex, EVENT_CLEANUP, 0);
+        FlushAndRemoveDestroyed(true);
+    }
+    PendingRoom = saved;
+
+    Frame_Run("ParticlesRoomEnd", s.particlesRoomEnd);
+    Frame_Run("VirtualKeysClear", s.virtualKeysClear);
+    room->ApplyActivationChanges();
+    g_PendingInstances.activated.clear();
+
+    auto& carried = CarryList();
+    carried.clear();
+    for (CInstance* instance : room->active) {
+        if ((instance->instanceFlags & (kInstanceInactiveMask | INSTANCE_PERSISTENT)) != INSTANCE_PERSISTENT) continue;
+        const RoomLayer* layer = room->FindLayer(instance->layerId);
+        Carried entry{instance, std::nullopt};
+        if (layer && !layer->automatic) entry.layerName = layer->name;
+        carried.push_back(std::move(entry));
+    }
+    // Carried instances leave the room whether it is kept or freed: freeing a room frees the
+    // instances still in it, and these must live on.
+    for (const Carried& entry : carried) room->TakeOutInstance(entry.instance);
+    FlushAndRemoveDestroyed(true);
+    g_InstanceListsChanged = true;
+
+    if (room->persistent) {
+        // Parked for a later visit: its instances leave the object lists and the id map.
+        for (CInstance* instance : room->active) {
+            if (Gone(instance)) continue;
+            instance->LeaveObjectLists();
+            Instance_Unregister(instance);
+        }
+        Frame_Run("CollisionIndexReset", s.collisionIndexReset);
+    } else {
+        room->FreeInstances();
+        RoomArray_Set(index, nullptr);
+        delete room;
+    }
+    Room_SetCurrent(-1, nullptr);
+    g_PendingInstances.activated.clear();
+}
+
+void Room_Start(int32_t index, bool firstRoom) {
+    const FrameServices& s = g_FrameServices;
+    PendingRoom = kPendingNone;
+    if (firstRoom) Frame_Run("ClearInput", s.clearInput);
+    Frame_Run("ClearLegacyEffects", s.clearLegacyEffects);
+
+    CRoom* room = RoomArray_Get(index);
+    const CRoom* asset = Room_FromIndex(index);
+    if (!room && !asset) {
+        // Only a room that exists can start; anything else would leave the game without a room.
+        DebugConsole.Output("Unexisting room number: %d\n", index);
+        PendingRoom = kPendingFailureEnd;
+        return;
+    }
+    if (index >= RoomArray_Length()) RoomArray_SetLength(index + 1);
+    const bool newRoom = room == nullptr;
+    if (room) {
+        Room_SetCurrent(index, room);
+        for (CInstance* instance : room->active) {
+            instance->JoinObjectLists();
+            Instance_Register(instance);
+            instance->instanceFlags &= ~INSTANCE_OUT_OF_ROOM;
+        }
+        for (CInstance* instance : room->deactivated) instance->instanceFlags &= ~INSTANCE_OUT_OF_ROOM;
+        Frame_Run("CollisionIndexRebuild", s.collisionIndexRebuild);
+    } else {
+        room = new CRoom();
+        RoomArray_Set(index, room);
+        Room_SetCurrent(index, room);
+        room->CopyFrom(*asset);
+    }
+
+    Frame_Run("CameraRoomStart", s.cameraRoomStart);
+    Frame_Run("ParticlesRoomStart", s.particlesRoomStart);
+    Frame_Run("FitWindowToViews", s.fitWindowToViews);
+
+    auto& carried = CarryList();
+    for (Carried& entry : carried) {
+        CInstance* instance = entry.instance;
+        int32_t layerId = -1;
+        if (entry.layerName) {
+            RoomLayer* layer = room->FindLayerByName(*entry.layerName);
+            if (!layer) layer = room->CreateLayer(instance->depth, *entry.layerName, false);
+            layerId = layer->id;
+        }
+        CInstance* own = room->FindInstance(instance->id);
+        if (own && own != instance) {
+            // The room's own record of this instance takes the carried state over.
+            if (Frame_Version2()) own->depth = instance->depth;
+            room->RemoveInstanceFromLayer(own);
+            own->CopyFrom(instance);
+            Instance_Free(instance);
+            own->JoinObjectLists();
+            Instance_Register(own);
+            own->instanceFlags = (own->instanceFlags & ~(INSTANCE_ON_LAYER | INSTANCE_OUT_OF_ROOM)) | INSTANCE_CARRIED_IN;
+            own->layerId = layerId;
+            room->AddInstanceToLayer(own);
+        } else {
+            instance->JoinObjectLists();
+            instance->instanceFlags |= INSTANCE_BBOX_DIRTY;
+            room->AddInstanceAtHead(instance);
+            Instance_Register(instance);
+            instance->instanceFlags &= ~INSTANCE_ON_LAYER;
+            instance->layerId = layerId;
+            room->AddInstanceToLayer(instance);
+            instance->instanceFlags = (instance->instanceFlags & ~INSTANCE_OUT_OF_ROOM) | INSTANCE_CARRIED_IN;
+        }
+        entry.instance = nullptr;
+    }
+    carried.clear();
+
+    Frame_Run("BuildLayers", s.buildLayers);
+
+    if (newRoom) {
+        const auto order = std::move(room->creationOrder);
+        room->creationOrder.clear();
+        for (const CRoom::CreationEntry& entry : order) {
+            CInstance* instance = CInstance::FindById(entry.id);
+            if (!instance) continue;
+            if (instance->instanceFlags & INSTANCE_CARRIED_IN) {
+                instance->instanceFlags &= ~INSTANCE_CARRIED_IN;
+                continue;
+            }
+            if (instance->instanceFlags & (INSTANCE_DESTROYED | INSTANCE_BEING_DESTROYED)) continue;
+            PerformEvent(instance, instance, instance->objectIndex, EVENT_PRE_CREATE, 0);
+            if (entry.record && entry.record->preCreateCode)
+                Code_ExecuteOrReport(instance, instance, entry.record->preCreateCode, nullptr, 0);
+            PerformEvent(instance, instance, instance->objectIndex, EVENT_CREATE, 0);
+            if (entry.record && entry.record->creationCode)
+                Code_ExecuteOrReport(instance, instance, entry.record->creationCode, nullptr, 0);
+            instance->instanceFlags |= INSTANCE_CREATED;
+        }
+    }
+    FlushAndRemoveDestroyed(false);
+
+    if (firstRoom) {
+        PerformEventAll(EVENT_OTHER, OTHER_GAME_START);
+        FlushAndRemoveDestroyed(false);
+    }
+    if (newRoom && room->creationCode) RunRoomCreationCode(room, index);
+
+    PerformEventAll(EVENT_OTHER, OTHER_ROOM_START);
+    Frame_Run("LayerEffectsRoomStart", s.layerEffectsRoomStart);
+    FlushAndRemoveDestroyed(false);
+    g_RoomStarted = true;
+}
+
+void Run_RemovePending(CInstance* instance) {
+    EraseKeepingOrder(g_PendingInstances.activated, instance);
+    EraseKeepingOrder(g_PendingInstances.depthChanged, instance);
+    EraseKeepingOrder(g_PendingInstances.objectChanged, instance);
+}
+
+int32_t Run_CarriedCount() { return int32_t(CarryList().size()); }
+
+CInstance* Run_CarriedInstance(int32_t i) {
+    auto& list = CarryList();
+    return i >= 0 && size_t(i) < list.size() ? list[size_t(i)].instance : nullptr;
+}
+
+const std::string* Run_CarriedLayerName(int32_t i) {
+    auto& list = CarryList();
+    if (i < 0 || size_t(i) >= list.size() || !list[size_t(i)].layerName) return nullptr;
+    return &*list[size_t(i)].layerName;
+}
+
+void Run_ReleaseCarried() {
+    auto& list = CarryList();
+    for (const Carried& entry : list)
+        if (entry.instance) Instance_Free(entry.instance);
+    list.clear();
+}

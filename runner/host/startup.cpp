@@ -1,0 +1,643 @@
+#include "runner/host/startup.h"
+
+#include <sys/stat.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "runner/builtin/builtin_install.h"
+#include "runner/builtin/ini_file.h"
+#include "runner/host/command_line.h"
+#include "runner/host/crash_handler.h"
+#include "runner/host/data_file.h"
+#include "runner/host/file_system.h"
+#include "runner/host/game_options.h"
+#include "runner/host/host_state.h"
+#include "runner/host/main_loop.h"
+#include "runner/host/platform_paths.h"
+#include "runner/host/room_change.h"
+#include "runner/host/runner_options.h"
+#include "runner/host/save_location.h"
+#include "runner/host/scheduler.h"
+#include "runner/host/splash.h"
+#include "runner/host/startup_services.h"
+#include "runner/host/thread.h"
+#include "runner/host/timing.h"
+#include "runner/instance/object_type.h"
+#include "runner/instance/instance.h"
+#include "runner/room/room.h"
+#include "runner/script/builtin_variables.h"
+#include "runner/script/code.h"
+#include "runner/script/console.h"
+#include "runner/script/conversions.h"
+#include "runner/script/entry_points.h"
+#include "runner/script/error.h"
+#include "runner/script/function_registry.h"
+#include "runner/script/gc.h"
+#include "runner/script/job_manager.h"
+#include "runner/script/memory.h"
+#include "runner/script/runtime_init.h"
+#include "runner/script/script.h"
+#include "runner/script/variable_registry.h"
+
+namespace {
+
+// What one pass of the restart loop holds: the game image, the job manager and the link record.
+struct PassState {
+    DataFileImage image;  // the walks patch it, and readers keep pointers into it
+    bool imageLoaded = false;
+    std::unique_ptr<JobManager> jobManager;
+    CodeLinkRecord linkRecord{};
+};
+
+PassState& Pass() {
+    static PassState state;
+    return state;
+}
+
+std::string& DefaultGameDirectory() {
+    static std::string directory;
+    return directory;
+}
+
+// RunnerLoadGame's way out when no game can be run: the pass ends with this exit code.
+struct PassExit {
+    int32_t code;
+};
+
+[[noreturn]] void EndPass(int32_t code) { throw PassExit{code}; }
+
+// A quit request from outside (Ctrl+C, a service manager) acts as closing the window: the loop
+// sees the flag after the frame and stops.
+void OnQuitSignal(int) { g_QuitReceived = 1; }
+
+void InstallQuitSignals() {
+    struct sigaction action {};
+    action.sa_handler = OnQuitSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+bool IsRegularFile(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool CanRead(const std::string& path) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return false;
+    std::fclose(file);
+    return IsRegularFile(path);
+}
+
+// Reads a whole regular file; false when it cannot be read or is beyond the loader's 32-bit sizes.
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes) {
+    bytes->clear();
+    if (!IsRegularFile(path)) return false;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return false;
+    bool ok = std::fseek(file, 0, SEEK_END) == 0;
+    const long size = ok ? std::ftell(file) : -1;
+    ok = ok && size >= 0 && static_cast<unsigned long>(size) <= 0x7FFFFFFFul && std::fseek(file, 0, SEEK_SET) == 0;
+    if (ok) {
+        bytes->resize(static_cast<size_t>(size));
+        ok = size == 0 || std::fread(bytes->data(), 1, bytes->size(), file) == bytes->size();
+    } else if (size > 0x7FFFFFFFl) {
+        DebugConsole.Output("%s is too large to be a game file\n", path.c_str());
+    }
+    std::fclose(file);
+    if (!ok) bytes->clear();
+    return ok;
+}
+
+// The file name beside the game file: everything after the game file's last "/" replaced.
+std::string BesideGameFile(const std::string& name) { return Runner_GetGameDirectory() + name; }
+
+void RegisterChunkReaders() {
+    LoadGame_SetChunkReader(ChunkTag("OPTN"), GameOptions_Load);
+    LoadGame_SetChunkReader(ChunkTag("OBJT"), Object_Load);
+    LoadGame_SetChunkReader(ChunkTag("ROOM"), Room_Load);
+    // The second walk starts from the default game options, so "-noerrors" and what an earlier
+    // game's options set do not carry into this one.
+    g_LoadGameResetHook = [](bool) { GameOptions_SetDefaults(); };
+}
+
+// One pass of the restart loop; false when the process must stop (its exit code is set).
+bool RunPass() {
+    g_RestartRequested = false;
+    g_Running = false;
+    g_QuitReceived = false;
+    PendingRoom = kPendingNone;
+    g_GameFilePath.clear();
+    PlatformPaths_Reset();
+
+    // The default game file: "data.win" beside the program.
+    std::string folder = DefaultGameDirectory();
+    if (folder.empty()) {
+        const std::string& program = Runner_GetProgramPath();
+        const size_t slash = program.find_last_of('/');
+        if (slash != std::string::npos) folder = program.substr(0, slash + 1);
+    } else if (folder.back() != '/') {
+        folder += '/';
+    }
+    if (!folder.empty() && CanRead(folder + "data.win")) g_GameFilePath = folder + "data.win";
+
+    Startup_Step("Runner_ParseCommandLine");
+    Runner_ParseCommandLine(g_CommandLine.c_str());
+    g_ErrorSettings.headless = g_RunnerOptions.headless;
+    g_ErrorSettings.runtimeUp = false;
+
+    if (g_RunnerOptions.crashHandling) {
+        Startup_Step("Crash_Install");
+        Crash_Install();  // once per process; later passes keep it
+    }
+
+    if (!g_GameFilePath.empty()) {
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(g_GameFilePath, error);
+        if (!error) g_GameFilePath = absolute.lexically_normal().string();
+        PlatformPaths_Reset();  // the game directory follows the path
+    }
+
+    if (!Runner_InitSubsystems()) {
+        g_ExitCode = 0;
+        return false;
+    }
+    Startup_Step("Timing_SetSchedulerResolution");
+    Timing_SetSchedulerResolution(kSchedulerMinimumPeriod);
+
+    bool stop = false;
+    try {
+        Runner_StartGame();
+    } catch (const PassExit& exit) {
+        g_ExitCode = exit.code;
+        g_Running = false;
+        stop = true;
+    }
+
+    if (!stop) {
+        Startup_Run("FocusWindow", g_StartupServices.focusWindow);
+        Startup_Run("SetupFrameTimer", g_StartupServices.setupFrameTimer);
+        if (g_Running) {
+            Startup_Step("MainLoop");
+            if (g_StartupServices.mainLoop)
+                g_StartupServices.mainLoop();
+            else
+                Run_MainLoop();
+        }
+        if (!g_Running) {
+            Startup_Step("Run_GameEnd");
+            Run_GameEnd();
+        }
+    }
+
+    Runner_Shutdown();
+    Runner_ReleaseForRelaunch();
+    if (!stop) Runner_Relaunch();
+    PlatformPaths_Reset();
+    Startup_Run("ResetRoomBookkeeping", g_StartupServices.resetRoomBookkeeping);
+    return !stop;
+}
+
+}  // namespace
+
+JobManager* Runner_JobManager() { return Pass().jobManager.get(); }
+void Startup_SetDefaultGameDirectory(const std::string& directory) { DefaultGameDirectory() = directory; }
+
+int Runner_Main(int argc, char** argv) {
+    g_ExitCode = 0;
+    g_CommandLine = Runner_BuildCommandLine(argc, argv);
+    InstallQuitSignals();
+
+    std::error_code error;
+    const std::filesystem::path working = std::filesystem::current_path(error);
+    if (!error) Runner_MoveAtFiles(working.string());
+
+    while (RunPass() && g_RestartRequested) {
+    }
+
+    if (Timing_GetSchedulerResolution() > 0) Timing_UnsetSchedulerResolution();
+    return g_ExitCode;
+}
+
+bool Runner_InitSubsystems() {
+    try {
+        Startup_Step("SetOutOfMemoryHandler");
+        MemoryManager::SetOutOfMemoryHandler(MemoryManager::DefaultOutOfMemory);
+        Startup_Run("RegisterResources", g_StartupServices.registerResources);
+        Startup_Step("Timing_Init");
+        Timing_Init();
+        Startup_Step("Crc32Table");
+        Crc32("", 0);
+        Startup_Run("PlatformStart", g_StartupServices.platformStart);
+        Startup_Run("AttachSharedBlock", g_StartupServices.attachSharedBlock);
+        Startup_Step("Directory_CreateTemp");
+        Directory_CreateTemp();
+        Startup_Run("FillCircleTable", g_StartupServices.fillCircleTable);
+        Startup_Run("FreeViews", g_StartupServices.freeViews);
+        Startup_Run("ClearParticles", g_StartupServices.clearParticles);
+        Startup_Run("ResetRunState", g_StartupServices.resetRunState);
+        // The runtime connects its own seams and the built-in families take their slots before
+        // the built-in variables are registered.
+        Startup_Step("ScriptRuntime_Init");
+        ScriptRuntime_Init();
+        Builtin_Install();
+        // Instances, rooms and the game clock join the runtime before the built-in families are
+        // registered by the data file's first walk.
+        MainLoop_Install();
+        LoadSave_InstallIniFileAccess();
+        g_OSMessageBoxHook = OS_MessageBox;
+        Startup_Run("Variable_BuiltIn_Init", g_StartupServices.builtinVariablesInit);
+        Startup_Run("ClearPaths", g_StartupServices.clearPaths);
+        Startup_Run("Score_Init", g_StartupServices.scoreInit);
+        Startup_Run("ClearActivationLists", g_StartupServices.clearActivationLists);
+        Startup_Run("RegisterCameraBuiltins", g_StartupServices.registerCameraBuiltins);
+        Startup_Run("ProcessMessages", g_StartupServices.processMessages);
+    } catch (const QZZVSException& exception) {
+        Exception_Unhandled(exception.Value());
+    }
+    return true;
+}
+
+void Runner_StartGame() {
+    PassState& pass = Pass();
+    Startup_Step("MarkMainThread");
+    Thread_MarkMainThread();
+    VerboseLog->Output("Create Error Form\n");
+    Startup_Run("CreateErrorForm", g_StartupServices.createErrorForm);
+
+    Startup_Step("JobManager");
+    pass.jobManager = std::make_unique<JobManager>();
+    pass.jobManager->Init();
+    pass.jobManager->StartWorkers();
+    LoadSave_SetJobManager(pass.jobManager.get());
+    g_FrameServices.jobManager = pass.jobManager.get();
+
+    Startup_Step("MemoryManager_Init");
+    MemoryManager::Init();
+    VerboseLog->Output("\n***************************************\n*     Qazo Games Runner v%d.%d(%d)[r%d]    *\n"
+                       "***************************************\t \n",
+                       2023, 11, 1, 160);
+
+    uint32_t size = 0;
+    const uint8_t* image = RunnerLoadGame(&size);
+
+    VerboseLog->Output("Get Resolution\n");
+    Startup_Step("LoadGame_PrePass");
+    RegisterChunkReaders();
+    if (!LoadGame_PrePass(image, size)) {
+        DebugConsole.Output("Failed to load the game\n");
+        g_ExitCode = 1;
+        return;
+    }
+    const GameHeader& header = DataFile_Header();
+    PlatformPaths_SetGameName(header.gameName);
+
+    VerboseLog->Output("Create Window\n");
+    Startup_Step("Window_Create");
+    if (g_StartupServices.windowCreate &&
+        !g_StartupServices.windowCreate(header.windowWidth, header.windowHeight, header.displayFlags)) {
+        DebugConsole.Output("Failed to create the window\n");
+        g_ExitCode = 1;
+        return;
+    }
+
+    VerboseLog->Output("Init Graphics\n");
+    VerboseLog->Output("GR_D3D_Init()\n");
+    Startup_Step("GraphicsInit");
+    if (g_StartupServices.graphicsInit &&
+        !g_StartupServices.graphicsInit(header.windowWidth, header.windowHeight, header.displayFlags)) {
+        DebugConsole.Output("Failed to start the graphics device\n");
+        g_ExitCode = 1;
+        return;
+    }
+    // Without a device that presents frames (headless, or no graphics back end yet) the display's
+    // interval cannot pace the loop: it sleeps to the game speed instead.
+    if (g_RunnerOptions.headless || !g_StartupServices.graphicsInit) g_FramePacing.noIntervalOverride = true;
+    VerboseLog->Output("Background_InitTextures()\n");
+    Startup_Run("Background_InitTextures", g_StartupServices.backgroundInitTextures);
+    VerboseLog->Output("Sprite_InitTextures()\n");
+    Startup_Run("Sprite_InitTextures", g_StartupServices.spriteInitTextures);
+
+    VerboseLog->Output("IO Init\n");
+    Startup_Run("IO_Init", g_StartupServices.ioInit);
+    VerboseLog->Output("Process Messages\n");
+    Startup_Run("ProcessMessages", g_StartupServices.processMessages);
+
+    VerboseLog->Output("Splash!\n");
+    if (!g_RunnerOptions.headless && Splash_IsAvailable()) {
+        Startup_Step("Splash");
+        const StartupServices& s = g_StartupServices;
+        const bool interpolation = GameOptions_Settings().interpolate;
+        if (s.setTextureFiltering) s.setTextureFiltering(true);
+        for (int32_t frame = 0; frame < 5; ++frame) {
+            if (s.beginScene) s.beginScene();
+            if (s.clearScreen) s.clearScreen(0xff000000u);
+            Splash_Draw(frame);
+            if (s.endSceneAndPresent) s.endSceneAndPresent();
+            if (s.processMessages) s.processMessages();
+            if (s.flushVertexBatch) s.flushVertexBatch();
+        }
+        if (s.setTextureFiltering) s.setTextureFiltering(interpolation);
+        Splash_Draw(-1);
+    }
+
+    VerboseLog->Output("Start Frame\n");
+    Startup_Run("BeginScene", g_StartupServices.beginScene);
+    VerboseLog->Output("Part Create Textures\n");
+    Startup_Run("Particle_CreateTextures", g_StartupServices.particleCreateTextures);
+    VerboseLog->Output("Debug Init Remote Interface\n");
+    VerboseLog->Output("VM Init\n");
+    Startup_Run("ResetCallStack", g_StartupServices.resetCallStack);
+    if (g_RunnerOptions.wallpaper) {
+        VerboseLog->Output("Wallpaper Network\n");
+        Startup_Run("WallpaperConnect", g_StartupServices.wallpaperConnect);
+    }
+    VerboseLog->Output("Create Load Form\n");
+    VerboseLog->Output("Do The Work\n");
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    Crc32("", 0);
+
+    Startup_Step("LoadGameData");
+    if (!LoadGameData()) {
+        DebugConsole.Output("Failed to load the game\n");
+        // A game that cannot load is a failed run, whatever else the pass does.
+        g_ExitCode = 1;
+        return;
+    }
+    // The name tables exist: script errors are raised from here on.
+    g_ErrorSettings.runtimeUp = true;
+
+    try {
+        StatusConsole.Output("Variable_Global_Init()\n");
+        Startup_Step("Variable_Global_Init");
+        Variable_Global_Init();
+        StatusConsole.Output("PrepareGame()\n");
+        Startup_Step("PrepareGame");
+        if (!PrepareGame()) {
+            g_ExitCode = 1;
+            return;
+        }
+        StatusConsole.Output("Run_Start\n");
+        Startup_Step("Run_Start");
+        Run_Start();
+        Startup_Run("PostAudioSystemStatus", g_StartupServices.postAudioSystemStatus);
+
+        const int32_t skeletonErrors =
+            g_StartupServices.skeletonErrorCount ? g_StartupServices.skeletonErrorCount() : 0;
+        if (skeletonErrors > 0) {
+            const char* last = g_StartupServices.skeletonLastError ? g_StartupServices.skeletonLastError() : "";
+            Script_RuntimeError(
+                "Spine Errors Detected: %d errors found - last error:\n%s\n see console output for further errors",
+                skeletonErrors, last ? last : "");
+        }
+    } catch (const QZZVSException& exception) {
+        Exception_Unhandled(exception.Value());
+    }
+}
+
+const uint8_t* RunnerLoadGame(uint32_t* size) {
+    PassState& pass = Pass();
+    *size = 0;
+    VerboseLog->Output("RunnerLoadGame: %s\n", g_GameFilePath.c_str());
+
+    Startup_Step("Code_FillLinkRecord");
+    Code_FillLinkRecord(&pass.linkRecord);
+
+    std::string chosen;
+    if (!g_GameFilePath.empty()) {
+        const std::string& directory = Runner_GetGameDirectory();
+        Runner_SetWorkingDirectoryText(directory);
+        const std::string rule(73, '#');
+        VerboseLog->Output("%s\n####!!!!$$$$$$ pwd - %s\n%s\n", rule.c_str(), directory.c_str(), rule.c_str());
+        chosen = g_GameFilePath;
+        if (!IsRegularFile(chosen)) {
+            // A game file that is not in the bundle is looked for in the save area.
+            const std::string& save = File_GetSavePrePend();
+            const size_t slash = g_GameFilePath.find_last_of('/');
+            if (!save.empty()) chosen = save + g_GameFilePath.substr(slash + 1);
+            VerboseLog->Output("not in bundle\n");
+        }
+    } else {
+        // No file dialog on this platform: without a game file there is nothing to run.
+        DebugConsole.Output("No game file: give one with -game\n");
+        EndPass(1);
+    }
+    VerboseLog->Output("RunnerLoadGame() - %s\n", chosen.c_str());
+    g_GameFilePath = chosen;
+
+    VerboseLog->Output("QZG Game launching. Game file: %s\n", g_GameFilePath.c_str());
+    // Pre-load settings come from the bundle only, never from the writable save area.
+    const std::string iniPath = BesideGameFile("options.ini");
+    VerboseLog->Output("Checking if INIFile exists at %s\n", iniPath.c_str());
+    Startup_Step("Options_ReadWindowsIni");
+    std::vector<uint8_t> iniText;
+    if (ReadWholeFile(iniPath, &iniText)) {
+        VerboseLog->Output("INIFile %s Exists, loading....\n", iniPath.c_str());
+        // Parsed from the bytes read here: the INI file class may look in the save area first.
+        IniFile ini;
+        ini.OpenFromText(reinterpret_cast<const char*>(iniText.data()), iniText.size());
+        Options_ReadWindowsIni(&ini);
+    }
+
+    // The debug information beside the game file, from the bundle only.
+    {
+        std::string base = g_GameFilePath.substr(g_GameFilePath.find_last_of('/') + 1);
+        const size_t dot = base.find_last_of('.');
+        if (dot != std::string::npos) base.resize(dot);
+        const std::string debugPath = BesideGameFile(base + ".qzdebug");
+        std::vector<uint8_t> debugImage;
+        Startup_Step("DebugInfo_Load");
+        if (ReadWholeFile(debugPath, &debugImage) && !DebugInfo_Load(std::move(debugImage)))
+            DebugConsole.Output("Ignoring malformed debug information %s\n", debugPath.c_str());
+    }
+
+    VerboseLog->Output("Reading File %s\n", g_GameFilePath.c_str());
+    Startup_Step("ReadGameFile");
+    pass.imageLoaded = pass.image.Load(g_GameFilePath);
+    if (pass.imageLoaded) {
+        VerboseLog->Output("Loaded File %s(%d)\n", g_GameFilePath.c_str(), int32_t(pass.image.Size()));
+    } else {
+        StatusConsole.Output("FAILED to load File %s\n", g_GameFilePath.c_str());
+    }
+    if (!pass.imageLoaded || pass.image.Size() == 0) {
+        pass.imageLoaded = false;
+        char text[1100];
+        std::snprintf(text, sizeof text, "Unable to find game!!: %.1024s", g_GameFilePath.c_str());
+        OS_MessageBox(text);
+        EndPass(1);
+    }
+    *size = pass.image.Size();
+    return pass.image.Data();
+}
+
+bool LoadGameData() {
+    VerboseLog->Output("LoadGameData()\n");
+    const PassState& pass = Pass();
+    if (!pass.imageLoaded) return false;
+    return LoadGame_ProcessChunks(pass.image.Data(), pass.image.Size());
+}
+
+bool PrepareGame() {
+    const StartupServices& s = g_StartupServices;
+    StatusConsole.Output("Audio_Init()\n");
+    Startup_Run("Audio_Init", s.audioInit);
+    StatusConsole.Output("Game_Prepare()\n");
+    Startup_Step("Game_Prepare");
+    Game_Prepare();
+    StatusConsole.Output("Script_Prepare() \n");
+    Startup_Step("Script_Prepare");
+    bool scriptsReady = false;
+    try {
+        scriptsReady = Script_Prepare();
+    } catch (const QZZVSException& exception) {
+        // The compilation error is raised as a script error; here it only stops the game start.
+        DebugConsole.Output("%s\n", exception.Message());
+    }
+    if (!scriptsReady) {
+        OS_MessageBox("Failed to compile the scripts.");
+        return false;
+    }
+    StatusConsole.Output("TimeLine_Prepare() \n");
+    Startup_Step("TimeLine_Prepare");
+    if (s.timelinePrepare && !s.timelinePrepare()) {
+        OS_MessageBox("Failed to compile the actions in the time lines.");
+        return false;
+    }
+    StatusConsole.Output("Object_Prepare() \n");
+    Startup_Step("Object_Prepare");
+    if (s.objectPrepare && !s.objectPrepare()) {
+        OS_MessageBox("Failed to compile the actions in the objects.");
+        return false;
+    }
+    StatusConsole.Output("Room_Prepare() \n");
+    Startup_Run("Room_Prepare", s.roomPrepare);
+    Startup_Step("Sequence_Prepare");
+    if (s.sequencePrepare && !s.sequencePrepare()) {
+        OS_MessageBox("Failed to prepare Sequences");
+        return false;
+    }
+    Startup_Run("Audio_PrepareAssets", s.audioPrepareAssets);
+    Startup_Run("PushRenderState", s.pushRenderState);
+    StatusConsole.Output("Finished PrepareGame() \n");
+    return true;
+}
+
+void Game_Prepare() {
+    const StartupServices& s = g_StartupServices;
+    const GameHeader& header = DataFile_Header();
+    const GameOptionsSettings& options = GameOptions_Settings();
+    if (header.majorVersion > 1) {
+        if (s.setDrawColour) s.setDrawColour(options.drawColour);
+        GameClock_SetRate(header.gameSpeed);
+    }
+    if (s.resetGameVariables) s.resetGameVariables();
+    g_FrameTiming.drawnFrames = 0;
+    if (s.showCursor) s.showCursor(options.showCursor);
+    if (s.setTextureFiltering) s.setTextureFiltering(options.interpolate);
+}
+
+void Runner_Shutdown() {
+    try {
+        Startup_Run("IO_Shutdown", g_StartupServices.ioShutdown);
+        Startup_Run("Profiler_Shutdown", g_StartupServices.profilerShutdown);
+    } catch (const QZZVSException& exception) {
+        Exception_Unhandled(exception.Value());
+    }
+}
+
+void Runner_ReleaseForRelaunch() {
+    const StartupServices& s = g_StartupServices;
+    PassState& pass = Pass();
+    try {
+        Startup_Run("ReleaseGestures", s.releaseGestures);
+        Startup_Run("ReleaseSockets", s.releaseSockets);
+        Startup_Run("ReleaseAnimationCurves", s.releaseAnimationCurves);
+        Startup_Run("SaveHighScores", s.saveHighScores);
+        Startup_Step("Function_Clear");
+        Function_Clear();
+        Startup_Run("ReleaseMotionGrids", s.releaseMotionGrids);
+        Startup_Step("Room_FreeAll");
+        Room_FreeAll();
+        Startup_Step("Instance_DeleteAll");
+        Instance_DeleteAll();
+        Startup_Step("Run_ReleaseCarried");
+        Run_ReleaseCarried();
+        Startup_Step("Object_FreeAll");
+        Object_FreeAll();
+        Startup_Run("ClearParticles", s.clearParticles);
+        Startup_Run("ReleaseSprites", s.releaseSprites);
+        Startup_Step("Directory_DeleteTemp");
+        Directory_DeleteTemp();
+        Startup_Run("ReleaseVertexFormats", s.releaseVertexFormats);
+        Startup_Run("ReleaseBackgrounds", s.releaseBackgrounds);
+        Startup_Run("ReleaseTexturePages", s.releaseTexturePages);
+        Startup_Step("Script_Free");
+        Script_Free();
+        Script_ResetStaticStructMap();
+        Code_FreeTable();
+        Startup_Step("BuiltinVar_Clear");
+        BuiltinVar_Clear();
+        Startup_Run("ReleaseFonts", s.releaseFonts);
+        Startup_Run("ReleaseFileSlots", s.releaseFileSlots);
+        Startup_Run("ReleaseSequences", s.releaseSequences);
+        Startup_Step("DataFile_Release");
+        DataFile_Release();
+        pass.image.Release();
+        pass.imageLoaded = false;
+        DebugInfo_Release();
+        pass.linkRecord = CodeLinkRecord{};
+        Startup_Run("ReleaseProfiler", s.releaseProfiler);
+        Startup_Run("ReleaseAudioDevice", s.releaseAudioDevice);
+        Startup_Run("ReleaseGraphics", s.releaseGraphics);
+        Startup_Run("DestroyWindow", s.destroyWindow);
+        Startup_Run("ReleaseBuffers", s.releaseBuffers);
+        // The job manager is made anew by every pass: stop this one's workers.
+        Startup_Step("JobManager_Shutdown");
+        LoadSave_Reset();
+        g_FrameServices.jobManager = nullptr;
+        pass.jobManager.reset();
+        Startup_Step("GC_Shutdown");
+        GC_StopThread();
+        GC_Shutdown();
+        GC_CollectFull();
+        GC_ResetGenerations();
+        // Nothing of this game may reach the next one: every record goes, the global struct too.
+        GC_FreeAllObjects();
+        g_GlobalObject = nullptr;
+        Variable_Global_Free();
+    } catch (const QZZVSException& exception) {
+        Exception_Unhandled(exception.Value());
+    }
+}
+
+void Runner_Relaunch() {
+    if (g_RunnerOptions.exitGame.empty()) return;
+    constexpr size_t kMaxCommandLine = 4096;
+    std::string line = "-game \"" + g_RunnerOptions.exitGame + "\"";
+    g_RunnerOptions.exitGame.clear();
+    if (line.size() >= kMaxCommandLine) {
+        DebugConsole.Output("Not running the next game: its path is too long\n");
+        return;
+    }
+    Error_ResetState();
+    g_CommandLine = line;
+    g_RestartRequested = true;
+    PlatformPaths_Reset();
+}
+
+void OS_MessageBox(const char* text) {
+    if (text == nullptr) text = "";
+    if (!g_RunnerOptions.headless && g_StartupServices.messageBox) {
+        const GameHeader& header = DataFile_Header();
+        g_StartupServices.messageBox(header.displayName.c_str(), text);
+        return;
+    }
+    DebugConsole.Output("%s\n", text);
+}

@@ -1,0 +1,58 @@
+// The runner's spine: the process entry with its restart loop (one pass per game run), and the
+// fixed sequence that takes the process from nothing to a running first room. Later steps read
+// what earlier ones produced (the header decides the window size, the chunk readers need the
+// built-in function table, preparation needs every chunk loaded), so the order is the contract.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class JobManager;
+
+// The process entry: moves the "@" files, runs passes of the restart loop until no relaunch is
+// asked for, and returns the exit code.
+int Runner_Main(int argc, char** argv);
+
+// The command line as one UTF-8 text: the arguments joined by blanks, each argument that holds
+// a blank, a control character or nothing at all written between double quotes so that the
+// command-line parser splits it back into the same tokens. (A double quote inside an argument
+// cannot be written in that syntax and is dropped.)
+std::string Runner_BuildCommandLine(int argc, char** argv);
+
+// Services that do not need the game file. False only when a script exception escaped.
+bool Runner_InitSubsystems();
+// Loads the game file and runs it up to the first room. g_Running tells whether it got there.
+void Runner_StartGame();
+// Chooses and reads the game file, reads "options.ini" and the debug-information file. Returns
+// the image (owned by start-up until release) and its size; when no game file can be chosen or
+// read, the pass of Runner_Main that called it ends with exit code 1 (the call does not return).
+const uint8_t* RunnerLoadGame(uint32_t* size);
+// The second walk over the loaded image.
+bool LoadGameData();
+// The ordered preparation steps; false (after a message box) when one fails.
+bool PrepareGame();
+// The host's own preparation step.
+void Game_Prepare();
+// Input and profiler shutdown after the main loop.
+void Runner_Shutdown();
+// Releases every subsystem so that the next pass starts clean.
+void Runner_ReleaseForRelaunch();
+// When "-exit" named a game: the next pass runs it with a command line of only "-game".
+void Runner_Relaunch();
+
+// A message for the user, captioned with the game's display name. Headless, or without a
+// windowed back end: the text goes to DebugConsole.
+void OS_MessageBox(const char* text);
+
+// The job manager of this pass (null outside a pass).
+JobManager* Runner_JobManager();
+
+// Restores the nested paths of files named with "@" between their parts ("a@b@c.txt" becomes
+// "a/b/c.txt"), inside `directory` only. Plain, visible, writable files are considered; a name
+// with an empty, ".", ".." or backslash part, a target that exists, or a part that is no real
+// directory (a link could lead outside) is refused and the file stays. Returns the number moved.
+int32_t Runner_MoveAtFiles(const std::string& directory);
+
+// The folder where the default "data.win" is looked for; empty (the default): the program's own
+// folder. Tests point it elsewhere.
+void Startup_SetDefaultGameDirectory(const std::string& directory);

@@ -1,0 +1,129 @@
+// Start-up's work on files: the command line text and the "@" file move.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <string>
+#include <vector>
+
+#include "runner/host/startup.h"
+#include "runner/script/console.h"
+
+std::string Runner_BuildCommandLine(int argc, char** argv) {
+    std::string line;
+    for (int i = 0; i < argc; ++i) {
+        if (argv[i] == nullptr) continue;
+        std::string argument;
+        bool quote = argv[i][0] == '\0';
+        for (const char* p = argv[i]; *p != '\0'; ++p) {
+            const unsigned char byte = static_cast<unsigned char>(*p);
+            if (byte == '"') continue;  // the parser's syntax has no escape for it
+            if (byte <= 32) quote = true;
+            argument += *p;
+        }
+        if (!line.empty()) line += ' ';
+        if (quote) {
+            line += '"';
+            line += argument;
+            line += '"';
+        } else {
+            line += argument;
+        }
+    }
+    return line;
+}
+
+namespace {
+
+constexpr size_t kMaxMoveNameLength = 2048;
+
+// Splits a name at its "@" characters; false when a part could spell a path outside the folder
+// or a different path on another system.
+bool SplitAtName(const std::string& name, std::vector<std::string>* parts) {
+    size_t start = 0;
+    for (;;) {
+        const size_t at = name.find('@', start);
+        std::string part = name.substr(start, at == std::string::npos ? std::string::npos : at - start);
+        if (part.empty() || part == "." || part == ".." || part.find('\\') != std::string::npos) return false;
+        parts->push_back(part);
+        if (at == std::string::npos) return true;
+        start = at + 1;
+    }
+}
+
+// Makes the directory `name` inside the open directory `parent` when missing, and opens it
+// without following a link. -1 when it cannot be made or is no real directory.
+int OpenSubdirectory(int parent, const std::string& name) {
+    if (mkdirat(parent, name.c_str(), 0777) != 0 && errno != EEXIST) return -1;
+    return openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+// Moves `from` (inside `directory`) to the nested path of its parts; false when refused.
+bool MoveOne(int directory, const std::string& from, const std::vector<std::string>& parts) {
+    int folder = dup(directory);
+    if (folder < 0) return false;
+    for (size_t i = 0; i + 1 < parts.size(); ++i) {
+        const int next = OpenSubdirectory(folder, parts[i]);
+        close(folder);
+        if (next < 0) return false;
+        folder = next;
+    }
+    // A link is never made over an existing name: the target can never be overwritten, even
+    // when another process creates it meanwhile.
+    bool moved = linkat(directory, from.c_str(), folder, parts.back().c_str(), 0) == 0;
+    if (moved && unlinkat(directory, from.c_str(), 0) != 0) {
+        unlinkat(folder, parts.back().c_str(), 0);
+        moved = false;
+    }
+    close(folder);
+    return moved;
+}
+
+}  // namespace
+
+int32_t Runner_MoveAtFiles(const std::string& directoryPath) {
+    const int directory = open(directoryPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory < 0) return 0;
+    const int listing = dup(directory);
+    DIR* dir = listing < 0 ? nullptr : fdopendir(listing);
+    if (dir == nullptr) {
+        if (listing >= 0) close(listing);
+        close(directory);
+        return 0;
+    }
+    // Collected first: moving while listing could show an entry twice.
+    std::vector<std::string> names;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.find('@') != std::string::npos) names.push_back(name);
+    }
+    closedir(dir);
+
+    int32_t moved = 0;
+    for (const std::string& name : names) {
+        struct stat info;
+        if (name.size() > kMaxMoveNameLength || name[0] == '.') continue;  // hidden files stay
+        if (fstatat(directory, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) continue;
+        if ((info.st_mode & S_IWUSR) == 0 || faccessat(directory, name.c_str(), W_OK, AT_EACCESS) != 0) continue;
+        std::vector<std::string> parts;
+        if (!SplitAtName(name, &parts)) {
+            DebugConsole.Output("Not moving %s: its name is not a path inside the game's folder\n", name.c_str());
+            continue;
+        }
+        std::string target = parts[0];
+        for (size_t i = 1; i < parts.size(); ++i) target += "/" + parts[i];
+        if (MoveOne(directory, name, parts)) {
+            VerboseLog->Output("Moved %s to %s\n", name.c_str(), target.c_str());
+            ++moved;
+        } else {
+            DebugConsole.Output("Not moving %s to %s: %s\n", name.c_str(), target.c_str(),
+                                errno == EEXIST ? "the target exists" : std::strerror(errno));
+        }
+    }
+    close(directory);
+    return moved;
+}

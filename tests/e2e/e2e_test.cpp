@@ -1,0 +1,247 @@
+// The runner as a program: `runner -game <file> -headless` on data files written here, checked
+// by exit code, output and time taken.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "game/demo/demo_data.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+struct RunResult {
+    int exitCode = -1;  // -1: killed after the time limit
+    std::string output;  // standard output and standard error together
+    double seconds = 0;
+};
+
+// Runs the runner with the arguments; `signalAfter` (seconds, when positive) sends SIGTERM once.
+RunResult RunRunner(const std::vector<std::string>& arguments, double signalAfter = 0, double limit = 15,
+                    const std::string& program = RUNNER_EXECUTABLE) {
+    std::vector<std::string> all{program};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    int pipeFds[2];
+    EXPECT_EQ(pipe2(pipeFds, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
+    RunResult result;
+    const Clock::time_point start = Clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    if (spawned != 0) {
+        close(pipeFds[0]);
+        ADD_FAILURE() << "cannot start " << argv[0];
+        return result;
+    }
+    bool signalled = signalAfter <= 0;
+    for (;;) {
+        const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+        if (!signalled && elapsed >= signalAfter) {
+            kill(pid, SIGTERM);
+            signalled = true;
+        }
+        if (elapsed > limit) {
+            kill(pid, SIGKILL);
+            break;
+        }
+        pollfd fd{pipeFds[0], POLLIN, 0};
+        if (poll(&fd, 1, 20) > 0) {
+            char buffer[4096];
+            const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
+            if (n <= 0) break;
+            result.output.append(buffer, size_t(n));
+        }
+    }
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+    return result;
+}
+
+class RunnerEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/runner_e2e_XXXXXX";
+        folder_ = mkdtemp(pattern);
+        // The save area goes to the temporary folder, never to the user's.
+        setenv("XDG_DATA_HOME", (folder_ + "/save").c_str(), 1);
+    }
+    void TearDown() override {
+        std::error_code error;
+        fs::remove_all(folder_, error);
+    }
+
+    std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
+        const std::string path = folder_ + "/" + name;
+        fs::create_directories(fs::path(path).parent_path());
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                     std::streamsize(bytes.size()));
+        return path;
+    }
+    std::string WriteDemo(const std::string& name, DemoScene scene, float speed) {
+        const std::vector<uint8_t> image = DemoData_Build({.scene = scene, .gameSpeed = speed});
+        EXPECT_FALSE(image.empty());
+        return Write(name, image);
+    }
+
+    static size_t Count(const std::string& text, const std::string& part) {
+        size_t count = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+        return count;
+    }
+
+    std::string folder_;
+};
+
+}  // namespace
+
+TEST_F(RunnerEndToEnd, TheDemoRunsFramesAtTheGameSpeedChangesRoomAndEnds) {
+    const std::string game = WriteDemo("demo/data.win", DemoScene::Demo, 100);
+    const std::string log = folder_ + "/debug.txt";
+
+    const RunResult run = RunRunner({"-game", game, "-headless", "-debugoutput", log});
+
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    for (const char* line : {"frames 30, ", "frames 60, ", "frames 90, ", "frames 120, "})
+        EXPECT_EQ(Count(run.output, line), 1u) << line << "\n" << run.output;
+    // One demo object per room: the second is made when the room changes at frame 60.
+    EXPECT_NE(run.output.find("demo object created at frame 0\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("demo object created at frame 60\n"), std::string::npos) << run.output;
+    // 120 frames at 100 per second.
+    EXPECT_GT(run.seconds, 1.0);
+    EXPECT_LT(run.seconds, 6.0);
+    // Every chunk was walked.
+    std::ifstream in(log);
+    const std::string debug((std::istreambuf_iterator<char>(in)), {});
+    for (const char* chunk : {"GEN8", "OPTN", "OBJT", "ROOM", "STRG"})
+        EXPECT_NE(debug.find(std::string("Process Chunk: ") + chunk), std::string::npos) << chunk;
+}
+
+TEST_F(RunnerEndToEnd, WithoutGameFileTheRunnerUsesDataWinBesideItOrExitsOne) {
+    const std::string copy = folder_ + "/alone/runner";
+    fs::create_directories(folder_ + "/alone");
+    fs::copy_file(RUNNER_EXECUTABLE, copy);
+
+    RunResult run = RunRunner({"-headless"}, 0, 15, copy);
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("No game file"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Entering main loop"), std::string::npos) << run.output;
+
+    WriteDemo("alone/data.win", DemoScene::Restart, 400);
+    run = RunRunner({"-headless"}, 0, 15, copy);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("start 2\n"), std::string::npos) << run.output;
+}
+
+TEST_F(RunnerEndToEnd, ScriptsEndTheGameWithTheirExitCode) {
+    struct Case {
+        DemoScene scene;
+        int exitCode;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {DemoScene::Restart, 0, {"start 1\n", "start 2\n"}},
+        {DemoScene::Fail, 1, {"for object oDemoFail", "argument is not a method, unable to call"}},
+    };
+    for (const Case& c : cases) {
+        const std::string game = WriteDemo("scene/data.win", c.scene, 200);
+        const RunResult run = RunRunner({"-game", game, "-headless"});
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+        for (const std::string& line : c.lines) EXPECT_NE(run.output.find(line), std::string::npos) << run.output;
+        EXPECT_EQ(Count(run.output, "start 3"), 0u);
+    }
+}
+
+TEST_F(RunnerEndToEnd, ExitRunsTheSecondGameAfterTheFirst) {
+    const std::string first = WriteDemo("first/data.win", DemoScene::Demo, 400);
+    const std::string second = WriteDemo("second game/data.win", DemoScene::Restart, 400);
+
+    const RunResult run = RunRunner({"-game", first, "-exit", second, "-headless"});
+
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    const size_t firstEnd = run.output.find("frames 120, ");
+    const size_t secondStart = run.output.find("start 1\n");
+    ASSERT_NE(firstEnd, std::string::npos) << run.output;
+    ASSERT_NE(secondStart, std::string::npos) << run.output;
+    EXPECT_LT(firstEnd, secondStart);
+    EXPECT_NE(run.output.find("start 2\n"), std::string::npos) << run.output;
+}
+
+TEST_F(RunnerEndToEnd, AQuitSignalStopsTheLoop) {
+    const std::string game = WriteDemo("slow/data.win", DemoScene::Demo, 10);  // 12 seconds of frames
+    const RunResult run = RunRunner({"-game", game, "-headless"}, 0.5);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_LT(run.seconds, 5.0);
+    EXPECT_EQ(run.output.find("frames 120, "), std::string::npos);
+}
+
+TEST_F(RunnerEndToEnd, MalformedDataFilesEndWithExitCodeOneAndAMessage) {
+    const std::vector<uint8_t> good = DemoData_Build({.gameSpeed = 400});
+    ASSERT_GT(good.size(), 64u);
+    auto withU32 = [&](size_t at, uint32_t value) {
+        std::vector<uint8_t> bytes = good;
+        std::memcpy(bytes.data() + at, &value, 4);
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* message;
+    };
+    auto chunkAt = [&](const char* tag) {
+        for (size_t at = 8; at + 8 <= good.size();) {
+            if (std::memcmp(good.data() + at, tag, 4) == 0) return at;
+            uint32_t length;
+            std::memcpy(&length, good.data() + at + 4, 4);
+            at += 8 + length;
+        }
+        ADD_FAILURE() << "no chunk " << tag;
+        return size_t(8);
+    };
+    std::vector<uint8_t> longer = good;
+    longer.resize(good.size() + 100, 0);
+    const Case cases[] = {
+        {"empty", {}, "Unable to find game!!: "},
+        {"truncated", std::vector<uint8_t>(good.begin(), good.begin() + good.size() / 2), "Failed to load the game"},
+        {"longer than its container", longer, "Failed to load the game"},
+        {"a container length beyond the file", withU32(4, 0x7FFFFFF0u), "Failed to load the game"},
+        {"a header chunk longer than the file", withU32(12, 0xFFFFFF00u), "GEN8"},
+        {"not a data file", std::vector<uint8_t>(256, 'x'), "Failed to load the game"},
+        {"an object count beyond its chunk", withU32(chunkAt("OBJT") + 8, 0x10000000u), "OBJT"},
+        {"a room count beyond its chunk", withU32(chunkAt("ROOM") + 8, 0x10000000u), "ROOM"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string game = Write(std::string("bad/") + c.name + ".win", c.bytes);
+        const RunResult run = RunRunner({"-game", game, "-headless"});
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("Entering main loop"), std::string::npos) << run.output;
+    }
+}

@@ -1,0 +1,247 @@
+#include "runner/host/main_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "tests/instance/frame_fixture.h"
+
+namespace frame_test {
+namespace {
+
+// One running room (rPlay, speed 30) with an instance of oActor, which has the three step events.
+class MainLoopTest : public FrameWorld {
+protected:
+    void SetUp() override {
+        FrameWorld::SetUp();
+        Object(0, "oActor", {{EVENT_STEP, STEP_BEGIN}, {EVENT_STEP, STEP_NORMAL}, {EVENT_STEP, STEP_END},
+                             {EVENT_OTHER, OTHER_ROOM_START}});
+        Room(0, "rPlay", {{0, 100001}})->speed = 30;
+        Room(1, "rNext", {{0, 100002}});
+        Room_SetOrder({0, 1});
+        g_Running = true;
+        Room_Start(0, true);
+        Log().clear();
+        g_InstanceFrame = 1;  // the room's instances are older than the next frame
+    }
+    // Puts the clock at one second with the given time already spent in this frame.
+    void Spent(int64_t microseconds) {
+        clock.Set(1000000);
+        g_FrameTiming.frameStart = 1000000 - microseconds;
+        g_FrameTiming.previousTick = 1000000 - microseconds;
+    }
+    static std::vector<std::string> Steps() {
+        std::vector<std::string> steps;
+        for (const std::string& line : Log())
+            if (line.find(' ') == std::string::npos || line.compare(0, 4, "step") == 0 ||
+                line.compare(0, 5, "begin") == 0 || line.compare(0, 3, "end") == 0)
+                steps.push_back(line);
+        return steps;
+    }
+};
+
+TEST(GameClockTest, FixedAndMeasuredRates) {
+    FakeClock clock(5000);
+    Timing_SetClock(&clock);
+    GameClock c;
+    c.SetFPS(50);
+    c.Tick();
+    EXPECT_EQ(c.LastDelta(), 20000);
+    EXPECT_EQ(c.Elapsed(), 20000);
+    EXPECT_DOUBLE_EQ(c.GetFPS(), 50);
+    c.SetPaused(true);
+    c.Tick();
+    EXPECT_EQ(c.Elapsed(), 20000);
+
+    c.SetFPS(0);
+    EXPECT_DOUBLE_EQ(c.GetFPS(), 30);  // no time measured yet
+    c.Tick();
+    clock.Advance(25000);
+    c.Tick();
+    EXPECT_EQ(c.LastDelta(), 25000);
+    EXPECT_DOUBLE_EQ(c.GetFPS(), 40);
+    Timing_SetClock(nullptr);
+}
+
+TEST_F(MainLoopTest, PacingWaitsForTheRestOfTheFrameUnlessThePresentationPacesIt) {
+    struct Case {
+        const char* what;
+        int32_t version2;  // 1: the game clock's rate paces the loop
+        int32_t rate;      // room speed, or clock rate
+        double refresh;
+        int32_t syncMode;
+        bool vsync;
+        int64_t spent;
+        int64_t wait;  // 0: no wait at all
+        int32_t interval;
+    };
+    const Case cases[] = {
+        {"half the display rate", 0, 30, 60, 1, true, 2000, 0, 2},
+        {"no whole multiple", 0, 45, 60, 1, true, 2000, 20222, 1},
+        {"the display rate", 0, 60, 60, 1, true, 2000, 0, 1},
+        {"speed 0 counts as 1", 0, 0, 60, 1, true, 2000, 998000, 1},
+        {"frame already late", 0, 45, 60, 1, true, 30000, 0, 1},
+        {"vsync off", 0, 45, 60, 1, false, 2000, 20222, 0},
+        {"no pacing mode", 0, 45, 60, 2, true, 2000, 0, 0},
+        {"fixed clock rate", 1, 45, 60, 1, true, 2000, 20222, 1},
+        {"measured clock", 1, 0, 60, 1, true, 2000, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Waits().clear();
+        g_FramePacing.version2Override = c.version2;
+        g_FramePacing.refreshRate = c.refresh;
+        g_FramePacing.syncMode = c.syncMode;
+        g_FramePacing.vsync = c.vsync;
+        g_FrameTiming.vsyncInterval = 0;
+        Room_Current()->speed = c.rate;
+        g_GameClock.SetFPS(c.version2 ? c.rate : 0);
+        Spent(c.spent);
+        const int32_t next = Runner_Tick();
+        if (c.wait > 0) {
+            EXPECT_EQ(Waits(), std::vector<int64_t>{c.wait});
+        } else {
+            EXPECT_TRUE(Waits().empty());
+        }
+        EXPECT_EQ(g_FrameTiming.vsyncInterval, c.interval);
+        if (!c.version2) {
+            EXPECT_EQ(next, std::max(c.rate, 1));
+        }
+    }
+}
+
+TEST_F(MainLoopTest, EachFrameWaitsOutOnlyWhatItsOwnWorkLeft) {
+    static FakeClock* time;
+    time = &clock;
+    g_FrameServices.wait = [](int64_t microseconds) {
+        Waits().push_back(microseconds);
+        time->Advance(microseconds);
+    };
+    // Every frame's step takes 3 ms of a 20 ms frame.
+    EventActions()[{0, EVENT_STEP, STEP_NORMAL}] = [this](CInstance*) { clock.Advance(3000); };
+    Room_Current()->speed = 50;
+    Spent(0);
+    for (int32_t i = 0; i < 4; ++i) Runner_Tick();
+    EXPECT_EQ(Waits(), (std::vector<int64_t>{20000, 17000, 17000, 17000}));
+}
+
+TEST_F(MainLoopTest, AFrameRunsItsPassesInOrder) {
+    g_FrameServices.endScene = [](bool present) { Log().push_back(present ? "present" : "no-present"); };
+    Spent(40000);
+    Runner_Tick();
+    const std::vector<std::string> expected = {
+        "ProfilerFrameBegin", "TimingWait", "AudioUpdate", "BeginScene", "ReapplyRenderStates",
+        "ProcessPendingLoad", "IOUpdate", "PauseEventStep", "Animation", "LayerAnimation",
+        "SequencesBeginStep", "BeginStep", "begin oActor 100001", "Network", "TimeSources", "Alarms",
+        "Keyboard", "Joystick", "Mouse", "LayerEffectsStep", "SequencesUpdate", "SequencesStep", "Step",
+        "step oActor 100001", "BroadcastMessages", "Motion", "OtherEvents", "AsyncEvents", "Collisions",
+        "SequencesEndStep", "EndStep", "end oActor 100001", "Particles", "TextureLoaderStep", "DrawRoom",
+        "ScrollBackgrounds", "VideoStep", "GarbageCollector", "VirtualKeysDraw", "EndScene", "present",
+        "HandleRoomChange", "ProfilerFrameEnd", "DebuggerFrame"};
+    EXPECT_EQ(Steps(), expected);
+}
+
+TEST_F(MainLoopTest, ARoomChangeInAStepSkipsTheRestOfTheFrame) {
+    EventActions()[{0, EVENT_STEP, STEP_NORMAL}] = [](CInstance*) { Command_RoomGoto(1); };
+    g_FrameServices.endScene = [](bool present) { Log().push_back(present ? "present" : "no-present"); };
+    Runner_Tick();
+    for (const char* skipped : {"Motion", "Collisions", "EndStep", "DrawRoom", "GarbageCollector", "present"})
+        EXPECT_FALSE(Logged(skipped)) << skipped;
+    EXPECT_TRUE(Logged("no-present"));
+    EXPECT_TRUE(Logged("ProfilerFrameEnd"));
+    // The switch happened at the end of the tick.
+    EXPECT_EQ(Room_CurrentIndex(), 1);
+    EXPECT_EQ(PendingRoom, kPendingNone);
+    EXPECT_TRUE(Logged("roomstart oActor 100002"));
+    EXPECT_EQ(CInstance::FindById(100001), nullptr);
+}
+
+TEST_F(MainLoopTest, EndingTheGameStopsTheLoopWithoutTheFrameEnd) {
+    for (int32_t request : {kPendingGameEnd, kPendingFailureEnd}) {
+        Log().clear();
+        g_Running = true;
+        EventActions()[{0, EVENT_STEP, STEP_BEGIN}] = [request](CInstance*) { PendingRoom = request; };
+        EXPECT_EQ(Runner_Tick(), 60);
+        EXPECT_FALSE(g_Running);
+        EXPECT_FALSE(Logged("step oActor 100001"));
+        EXPECT_FALSE(Logged("ProfilerFrameEnd"));
+        PendingRoom = kPendingNone;
+    }
+}
+
+TEST_F(MainLoopTest, TheLoopRunsUntilAQuitRequest) {
+    static int32_t ticks;
+    ticks = 0;
+    g_FrameServices.processMessages = [] {
+        if (++ticks == 3) g_QuitReceived = true;
+    };
+    Run_MainLoop();
+    EXPECT_EQ(ticks, 3);
+    EXPECT_FALSE(g_Running);
+    EXPECT_EQ(Lines("step oActor").size(), 3u);
+}
+
+TEST_F(MainLoopTest, FrameStatisticsCountWholeSeconds) {
+    g_FrameServices.wait = [](int64_t) {};
+    clock.Set(0);
+    g_FrameTiming = FrameTiming{};
+    for (int64_t t : {100000, 400000, 700000, 1100000, 1500000}) {
+        clock.Set(t);
+        Runner_Tick();
+    }
+    // Three frames fell in the first second; delta_time measures from frame start to frame start.
+    EXPECT_EQ(g_FrameTiming.fps, 3);
+    EXPECT_EQ(g_FrameTiming.deltaTime, 400000);
+    EXPECT_EQ(g_FrameTiming.drawnFrames, 5);
+}
+
+TEST_F(MainLoopTest, TheFlushAppliesDepthAndObjectChanges) {
+    Object(1, "oOther", {});
+    CRoom* room = Room_Current();
+    CInstance* loose = CInstance::FindById(100001);
+    CInstance* placed = CInstance::Create(0, 0, 0);
+    room->AddInstance(placed);
+    placed->layerId = room->CreateLayer(5, "Walls", false)->id;
+    room->AddInstanceToLayer(placed);
+
+    loose->SetDepth(10);
+    placed->SetDepth(10);
+    loose->objectIndex = 1;
+    loose->instanceFlags |= INSTANCE_OBJECT_CHANGED;
+    g_PendingInstances.objectChanged.push_back(loose);
+    Run_FlushPending();
+
+    // An automatic layer follows the depth; a named one keeps its instance.
+    const RoomLayer* layer = room->FindLayer(loose->layerId);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_TRUE(layer->automatic);
+    EXPECT_EQ(layer->depth, 10);
+    EXPECT_EQ(room->FindLayer(placed->layerId)->name, "Walls");
+    EXPECT_EQ(Object_Find(1)->instances, std::vector<CInstance*>{loose});
+    EXPECT_EQ(Object_Find(0)->instances, std::vector<CInstance*>{placed});
+    EXPECT_FALSE(loose->instanceFlags & INSTANCE_OBJECT_CHANGED);
+    EXPECT_TRUE(g_PendingInstances.depthChanged.empty());
+    EXPECT_TRUE(g_PendingInstances.objectChanged.empty());
+}
+
+TEST_F(MainLoopTest, PooledRecordsAreReleasedWithinTheBudget) {
+    std::vector<QZObjectBase*> structs;
+    for (int32_t i = 0; i < 20; ++i) structs.push_back(NewStruct());
+    for (QZObjectBase* s : structs) QZObjectBase::FreeNow(s, false);
+    int32_t pooled = 0;
+    for (QZObjectBase* o = QZObjectBase::ReuseListHead(OBJECT_KIND_STRUCT); o; o = o->next) ++pooled;
+    ASSERT_EQ(pooled, 20);
+    // Every reading of the clock moves it on by 1 ms: the check after the 16th record finds the
+    // 1.5 ms budget used.
+    clock.SetStep(1000);
+    EXPECT_EQ(Run_ReleasePooledObjects(1500), 0);
+    int32_t left = 0;
+    for (QZObjectBase* o = QZObjectBase::ReuseListHead(OBJECT_KIND_STRUCT); o; o = o->next) ++left;
+    EXPECT_EQ(left, 4);
+    clock.SetStep(0);
+    EXPECT_EQ(Run_ReleasePooledObjects(1500), 1500);
+    EXPECT_EQ(QZObjectBase::ReuseListHead(OBJECT_KIND_STRUCT), nullptr);
+}
+
+}  // namespace
+}  // namespace frame_test

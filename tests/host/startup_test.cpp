@@ -1,0 +1,395 @@
+// The start-up sequence: its order, the restart loop, the ways a pass ends early, and the "@"
+// file move.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "runner/host/command_line.h"
+#include "runner/host/host_state.h"
+#include "runner/host/runner_options.h"
+#include "runner/host/startup.h"
+#include "runner/host/startup_services.h"
+#include "runner/script/console.h"
+#include "runner/script/error.h"
+#include "tools/datafile/datafile_builder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> g_steps;
+std::vector<std::string> g_lines;
+std::vector<std::string> g_commandLines;  // the command line each pass parsed
+
+void RecordStep(const char* step) {
+    g_steps.push_back(step);
+    if (std::string(step) == "Runner_ParseCommandLine") g_commandLines.push_back(g_CommandLine);
+}
+void RecordLine(const char* text) { g_lines.push_back(text); }
+
+class TempFolder {
+public:
+    TempFolder() {
+        char pattern[] = "/tmp/runner_startup_XXXXXX";
+        path_ = mkdtemp(pattern);
+    }
+    ~TempFolder() {
+        std::error_code error;
+        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, error);
+        fs::remove_all(path_, error);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::string& path() const { return path_; }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+void WriteFile(const std::string& path, const std::string& text) {
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+// --- the command line text ---
+
+TEST(StartupCommandLine, ArgumentsComeBackAsTheSameTokens) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::vector<std::string> tokens;
+    };
+    const Case cases[] = {
+        {{"runner", "-game", "/games/my game/data.win"}, {"runner", "-game", "/games/my game/data.win"}},
+        {{"runner", "-output", "", "-headless"}, {"runner", "-output", "", "-headless"}},
+        {{"runner", "tab\there", "caf\xc3\xa9"}, {"runner", "tab\there", "caf\xc3\xa9"}},
+        // The tokeniser has no escape for a double quote: it is dropped, the rest stays one token.
+        {{"runner", "say \"hi\""}, {"runner", "say hi"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<char*> argv;
+        for (const std::string& a : c.arguments) argv.push_back(const_cast<char*>(a.c_str()));
+        const std::string line = Runner_BuildCommandLine(int(argv.size()), argv.data());
+        Runner_ParseCommandLine(line.c_str());
+        std::vector<std::string> tokens;
+        for (int32_t i = 0; i < CommandLine_ParameterCount(); ++i) tokens.push_back(CommandLine_Parameter(i));
+        EXPECT_EQ(tokens, c.tokens) << line;
+    }
+    Runner_ParseCommandLine("");
+}
+
+// --- the "@" move ---
+
+TEST(StartupMoveAtFiles, RestoresNestedPathsInsideTheFolderOnly) {
+    TempFolder game;
+    TempFolder outside;
+    WriteFile(game / "a@b@c.txt", "nested");
+    WriteFile(game / "plain.txt", "plain");
+    WriteFile(game / ".hidden@x.txt", "hidden");
+    WriteFile(game / "locked@x.txt", "locked");
+    chmod((game / "locked@x.txt").c_str(), 0444);
+    WriteFile(game / "..@escape.txt", "up");
+    WriteFile(game / "a@..@..@escape.txt", "up");
+    WriteFile(game / "@lead.txt", "empty part");
+    WriteFile(game / "x@@y.txt", "empty part");
+    WriteFile(game / ".@dot.txt", "dot");
+    WriteFile(game / "win\\dir@f.txt", "backslash");
+    WriteFile(game / "keep@old.txt", "new");
+    WriteFile(game / "keep/old.txt", "old");
+    fs::create_symlink(outside.path(), game / "link");
+    WriteFile(game / "link@stolen.txt", "through a link");
+    fs::create_directory(game / "dir@name");
+
+    EXPECT_EQ(Runner_MoveAtFiles(game.path()), 1);
+
+    EXPECT_EQ(ReadFile(game / "a/b/c.txt"), "nested");
+    EXPECT_FALSE(fs::exists(game / "a@b@c.txt"));
+    // Everything else stays where it is, and nothing was written outside or overwritten.
+    for (const char* name : {"plain.txt", ".hidden@x.txt", "locked@x.txt", "..@escape.txt", "a@..@..@escape.txt",
+                             "@lead.txt", "x@@y.txt", ".@dot.txt", "win\\dir@f.txt", "keep@old.txt",
+                             "link@stolen.txt", "dir@name"})
+        EXPECT_TRUE(fs::exists(game / name)) << name;
+    EXPECT_FALSE(fs::exists(game / "x"));
+    EXPECT_EQ(ReadFile(game / "keep/old.txt"), "old");
+    EXPECT_TRUE(fs::is_empty(outside.path()));
+    EXPECT_FALSE(fs::exists(fs::path(game.path()).parent_path() / "escape.txt"));
+}
+
+TEST(StartupMoveAtFiles, MissingFolderMovesNothing) {
+    EXPECT_EQ(Runner_MoveAtFiles("/nonexistent/folder/of/runner/tests"), 0);
+}
+
+// --- the sequence ---
+
+namespace {
+
+// A game with a header and its options; `extra` adds chunks.
+std::string WriteGame(const std::string& path, void (*extra)(DataFileBuilder&) = nullptr) {
+    DataFileBuilder builder;
+    DataFileBuilder::Header header;
+    header.gameName = "startup_test";
+    header.displayName = "Start-up Test";
+    header.windowWidth = 320;
+    header.windowHeight = 200;
+    builder.Gen8(header);
+    builder.Optn({});
+    if (extra) extra(builder);
+    fs::create_directories(fs::path(path).parent_path());
+    EXPECT_TRUE(builder.WriteFile(path));
+    return path;
+}
+
+class StartupSequenceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedXdg_ = getenv("XDG_DATA_HOME") ? getenv("XDG_DATA_HOME") : "";
+        setenv("XDG_DATA_HOME", (folder_ / "save").c_str(), 1);
+        fs::create_directories(folder_ / "program");
+        Startup_SetDefaultGameDirectory(folder_ / "program");
+        savedVerbose_ = VerboseLog;
+        VerboseLog = &DebugConsole;
+        Console_SetLogHook(RecordLine);
+        g_StartupServices = StartupServices{};
+        g_StartupServices.trace = RecordStep;
+        // The loop's stand-in: one look at the state, then the game ends as a window close would.
+        g_StartupServices.mainLoop = [] {
+            g_Running = false;
+            g_QuitReceived = true;
+        };
+        g_steps.clear();
+        g_lines.clear();
+        g_commandLines.clear();
+    }
+    void TearDown() override {
+        g_StartupServices = StartupServices{};
+        Console_SetLogHook(nullptr);
+        VerboseLog = savedVerbose_;
+        Startup_SetDefaultGameDirectory("");
+        if (savedXdg_.empty())
+            unsetenv("XDG_DATA_HOME");
+        else
+            setenv("XDG_DATA_HOME", savedXdg_.c_str(), 1);
+        Runner_ParseCommandLine("");
+    }
+
+    static int Run(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), "runner");
+        std::vector<char*> argv;
+        for (std::string& a : arguments) argv.push_back(a.data());
+        return Runner_Main(int(argv.size()), argv.data());
+    }
+
+    static bool Stepped(const std::string& step) {
+        return std::find(g_steps.begin(), g_steps.end(), step) != g_steps.end();
+    }
+    static int Count(const std::string& step) { return int(std::count(g_steps.begin(), g_steps.end(), step)); }
+    static bool Logged(const std::string& start) {
+        return std::any_of(g_lines.begin(), g_lines.end(),
+                           [&](const std::string& line) { return line.rfind(start, 0) == 0; });
+    }
+    // True when `expected` appears in `seen` in this order (other entries may lie between).
+    static bool InOrder(const std::vector<std::string>& seen, const std::vector<std::string>& expected,
+                        bool prefix = false) {
+        size_t next = 0;
+        for (const std::string& s : seen) {
+            if (next == expected.size()) break;
+            const bool match = prefix ? s.rfind(expected[next], 0) == 0 : s == expected[next];
+            if (match) ++next;
+        }
+        return next == expected.size();
+    }
+
+    TempFolder folder_;
+    tagIConsole* savedVerbose_ = nullptr;
+    std::string savedXdg_;
+};
+
+}  // namespace
+
+TEST_F(StartupSequenceTest, APassRunsEveryStepInItsOrder) {
+    const std::string game = WriteGame(folder_ / "bundle/data.win");
+    static std::pair<int32_t, int32_t> windowSize;
+    g_StartupServices.windowCreate = [](int32_t width, int32_t height, uint32_t) {
+        windowSize = {width, height};
+        return true;
+    };
+
+    EXPECT_EQ(Run({"-game", game, "-headless"}), 0);
+
+    EXPECT_EQ(windowSize, std::make_pair(320, 200));
+    EXPECT_TRUE(InOrder(g_steps, {"Runner_ParseCommandLine", "Crash_Install", "SetOutOfMemoryHandler", "Timing_Init",
+                                  "Crc32Table", "ScriptRuntime_Init", "Variable_BuiltIn_Init", "ProcessMessages",
+                                  "Timing_SetSchedulerResolution", "MarkMainThread", "JobManager",
+                                  "MemoryManager_Init", "Code_FillLinkRecord", "Options_ReadWindowsIni",
+                                  "DebugInfo_Load", "ReadGameFile", "LoadGame_PrePass", "Window_Create",
+                                  "GraphicsInit", "IO_Init", "BeginScene", "ResetCallStack", "LoadGameData",
+                                  "Variable_Global_Init", "PrepareGame", "Audio_Init", "Game_Prepare",
+                                  "Script_Prepare", "TimeLine_Prepare", "Object_Prepare", "Room_Prepare",
+                                  "Sequence_Prepare", "PushRenderState", "Run_Start", "FocusWindow",
+                                  "SetupFrameTimer", "MainLoop", "Run_GameEnd", "IO_Shutdown",
+                                  "Profiler_Shutdown", "Function_Clear", "Room_FreeAll", "Object_FreeAll",
+                                  "Script_Free", "BuiltinVar_Clear", "DataFile_Release", "JobManager_Shutdown",
+                                  "GC_Shutdown", "ResetRoomBookkeeping"}));
+    EXPECT_TRUE(InOrder(g_lines,
+                        {"Create Error Form\n", "\n***************************************\n", "RunnerLoadGame: ",
+                         "RunnerLoadGame() - " + game, "QZG Game launching. Game file: " + game,
+                         "Checking if INIFile exists at " + folder_ / "bundle/options.ini", "Reading File ",
+                         "Loaded File ", "Get Resolution\n", "Create Window\n", "Init Graphics\n", "GR_D3D_Init()\n",
+                         "Background_InitTextures()\n", "Sprite_InitTextures()\n", "IO Init\n",
+                         "Process Messages\n", "Splash!\n", "Start Frame\n", "Part Create Textures\n",
+                         "Debug Init Remote Interface\n", "VM Init\n", "Create Load Form\n", "Do The Work\n",
+                         "LoadGameData()\n", "Variable_Global_Init()\n", "PrepareGame()\n", "Audio_Init()\n",
+                         "Game_Prepare()\n", "Script_Prepare() \n", "TimeLine_Prepare() \n", "Object_Prepare() \n",
+                         "Room_Prepare() \n", "Finished PrepareGame() \n", "Run_Start\n"},
+                        true));
+    EXPECT_FALSE(Logged("INIFile "));
+    EXPECT_EQ(Count("Runner_ParseCommandLine"), 1);
+}
+
+TEST_F(StartupSequenceTest, FilesBesideTheGameAreReadFromTheBundle) {
+    const std::string game = WriteGame(folder_ / "bundle/data.win");
+    WriteFile(folder_ / "bundle/options.ini", "[Windows]\nSleepMargin=4\n");
+    WriteFile(folder_ / "bundle/data.qzdebug", "FORM but not the size it says");
+    static int32_t marginWhileRunning;
+    g_StartupServices.mainLoop = [] {
+        marginWhileRunning = g_RunnerOptions.sleepMargin;
+        g_Running = false;
+    };
+
+    EXPECT_EQ(Run({"-game", game, "-headless"}), 0);
+
+    EXPECT_TRUE(Logged("INIFile " + folder_ / "bundle/options.ini" + " Exists, loading....\n"));
+    EXPECT_EQ(marginWhileRunning, 4);
+    // Broken debug information is no reason to stop the game.
+    EXPECT_TRUE(Logged("Ignoring malformed debug information " + folder_ / "bundle/data.qzdebug"));
+    EXPECT_TRUE(Stepped("MainLoop"));
+}
+
+TEST_F(StartupSequenceTest, TheGameOptionsTurnErrorDialogsBackOn) {
+    const std::string game = WriteGame(folder_ / "bundle/data.win");
+    static bool dialogsOffWhileRunning;
+    g_StartupServices.mainLoop = [] {
+        dialogsOffWhileRunning = g_ErrorSettings.noErrorDialogs;
+        g_Running = false;
+    };
+
+    EXPECT_EQ(Run({"-noerrors", "-game", game, "-headless"}), 0);
+
+    EXPECT_FALSE(dialogsOffWhileRunning);
+}
+
+TEST_F(StartupSequenceTest, AFailedStepNeverEntersTheFirstRoom) {
+    struct Case {
+        const char* name;
+        void (*setUp)();
+        void (*extraChunks)(DataFileBuilder&);
+        const char* message;
+    };
+    const Case cases[] = {
+        {"the data file's second walk", nullptr, [](DataFileBuilder& b) { b.RawChunk("ZZZZ", {1, 2, 3, 4}); },
+         "Failed to load the game\n"},
+        {"a script without code", nullptr, [](DataFileBuilder& b) { b.Scpt({{"zvs_Script_Missing", 99999}}); },
+         "Failed to compile the scripts.\n"},
+        {"time lines", [] { g_StartupServices.timelinePrepare = [] { return false; }; }, nullptr,
+         "Failed to compile the actions in the time lines.\n"},
+        {"objects", [] { g_StartupServices.objectPrepare = [] { return false; }; }, nullptr,
+         "Failed to compile the actions in the objects.\n"},
+        {"sequences", [] { g_StartupServices.sequencePrepare = [] { return false; }; }, nullptr,
+         "Failed to prepare Sequences\n"},
+        {"the graphics device", [] { g_StartupServices.graphicsInit = [](int32_t, int32_t, uint32_t) { return false; }; },
+         nullptr, "Failed to start the graphics device\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string game = WriteGame(folder_ / (std::string(c.name) + "/data.win"), c.extraChunks);
+        g_steps.clear();
+        g_lines.clear();
+        if (c.setUp) c.setUp();
+
+        EXPECT_EQ(Run({"-game", game, "-headless"}), 1);
+
+        EXPECT_TRUE(Logged(c.message));
+        EXPECT_FALSE(Stepped("Run_Start"));
+        EXPECT_FALSE(Stepped("MainLoop"));
+        // The pass still ends with shutdown and release.
+        EXPECT_TRUE(Stepped("IO_Shutdown"));
+        EXPECT_TRUE(Stepped("GC_Shutdown"));
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(StartupSequenceTest, WithoutAGameToReadThePassEndsWithExitCodeOne) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    fs::create_directories(folder_ / "folder.win");
+    const Case cases[] = {
+        {"no game file, headless", {"-headless"}, "No game file"},
+        {"no game file, no file dialog", {}, "No game file"},
+        {"a missing file", {"-game", folder_ / "missing.win", "-headless"},
+         "Unable to find game!!: " + folder_ / "missing.win"},
+        {"a folder", {"-game", folder_ / "folder.win", "-headless"}, "Unable to find game!!: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_steps.clear();
+        g_lines.clear();
+        EXPECT_EQ(Run(c.arguments), 1);
+        EXPECT_TRUE(Logged(c.message));
+        EXPECT_FALSE(Stepped("LoadGame_PrePass"));
+        EXPECT_FALSE(Stepped("Run_Start"));
+        EXPECT_EQ(Count("Runner_ParseCommandLine"), 1);
+    }
+}
+
+TEST_F(StartupSequenceTest, DefaultGameIsDataWinBesideTheProgramUnlessTheCommandLineNamesOne) {
+    const std::string beside = WriteGame(folder_ / "program/data.win");
+    const std::string other = WriteGame(folder_ / "other/game.win");
+    static std::string loaded;
+    g_StartupServices.trace = [](const char* step) {
+        if (std::string(step) == "LoadGame_PrePass") loaded = g_GameFilePath;
+    };
+
+    EXPECT_EQ(Run({"-headless"}), 0);
+    EXPECT_EQ(loaded, beside);
+    EXPECT_EQ(Run({"-game", other, "-headless"}), 0);
+    EXPECT_EQ(loaded, other);
+    // A relative path is made absolute.
+    const fs::path working = fs::current_path();
+    fs::current_path(folder_.path());
+    EXPECT_EQ(Run({"-game", "other/../other/game.win", "-headless"}), 0);
+    fs::current_path(working);
+    EXPECT_EQ(loaded, other);
+}
+
+TEST_F(StartupSequenceTest, ExitNamesASecondGameRunInAnotherPass) {
+    const std::string first = WriteGame(folder_ / "first/data.win");
+    const std::string second = WriteGame(folder_ / "second dir/data.win");
+
+    EXPECT_EQ(Run({"-game", first, "-exit", second, "-headless"}), 0);
+
+    ASSERT_EQ(g_commandLines.size(), 2u);
+    EXPECT_EQ(g_commandLines[1], "-game \"" + second + "\"");
+    EXPECT_EQ(Count("Run_Start"), 2);
+    EXPECT_TRUE(Logged("Loaded File " + first));
+    EXPECT_TRUE(Logged("Loaded File " + second));
+    // The second pass parsed only "-game": no "-exit" carried over, no third pass.
+    EXPECT_TRUE(g_RunnerOptions.exitGame.empty());
+}
