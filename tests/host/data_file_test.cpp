@@ -578,12 +578,12 @@ TEST_F(DataFileTest, AnUnknownFunctionFailsTheLoad) {
 TEST_F(DataFileTest, CodeLocalsAreKept) {
     DataFileBuilder b;
     b.Gen8(HeaderOf(15));
-    b.Func({}, {{"gml_Script_a", {"x", "y"}}, {"gml_Script_b", {}}});
+    b.Func({}, {{"zvs_Script_a", {"x", "y"}}, {"zvs_Script_b", {}}});
     image = b.Build();
     ASSERT_TRUE(Load()) << g_log;
     const auto& locals = DataFile_CodeLocals();
     ASSERT_EQ(locals.size(), 2u);
-    EXPECT_EQ(locals[0].name, "gml_Script_a");
+    EXPECT_EQ(locals[0].name, "zvs_Script_a");
     EXPECT_EQ(locals[0].locals, (std::vector<std::string>{"x", "y"}));
     EXPECT_TRUE(locals[1].locals.empty());
 }
