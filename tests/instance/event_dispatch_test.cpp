@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/instance/frame_fixture.h"
+#include "tests/support/script_error.h"
 
 namespace frame_test {
 namespace {
@@ -20,15 +21,6 @@ protected:
         CInstance* instance = CInstance::Create(object, 0, 0);
         room->AddInstance(instance);
         return instance;
-    }
-    template <class Fn>
-    static std::string ErrorOf(Fn fn) {
-        try {
-            fn();
-        } catch (const QZZVSException& e) {
-            return e.Message();
-        }
-        return "";
     }
     CRoom* room = nullptr;
 };

@@ -16,6 +16,7 @@
 #include "runner/script/ref_array.h"
 #include "runner/script/ref_string.h"
 #include "runner/script/script_ref.h"
+#include "tests/support/script_error.h"
 
 namespace conv_test {
 
@@ -77,17 +78,6 @@ protected:
     QZObjectBase* NewObject(int32_t kind) {
         if (kind == OBJECT_KIND_METHOD) return new CScriptRef();
         return QZObjectBase::Alloc(0, VALUE_UNSET, kind);
-    }
-
-    // The message of the script error that fn raises, or "" when it raises none.
-    template <class Fn>
-    static std::string ErrorOf(Fn fn) {
-        try {
-            fn();
-        } catch (const QZZVSException& e) {
-            return e.Message();
-        }
-        return "";
     }
 
     // Checks one case: the result, and for a faulting case the exact message and the result

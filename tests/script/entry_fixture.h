@@ -18,6 +18,7 @@
 #include "runner/script/ref_string.h"
 #include "runner/script/script_ref.h"
 #include "runner/script/variable_registry.h"
+#include "tests/support/script_error.h"
 
 namespace entry_test {
 
@@ -199,17 +200,6 @@ protected:
         EXPECT_TRUE(Object_GetVariableValue(o, Id(name), ARRAY_NO_INDEX, &t.v, false, false));
         return t.v.AsReal();
     }
-    // The text the error path raises for a call (empty when nothing is raised).
-    template <class Fn>
-    static std::string ErrorOf(Fn fn) {
-        try {
-            fn();
-        } catch (const QZZVSException& e) {
-            return e.Message();
-        }
-        return "";
-    }
-
     VariableTablesScope variables;
     FunctionTableScope functions;
     BuiltinVariablesScope builtins;

@@ -19,6 +19,7 @@
 #include "runner/script/variable_registry.h"
 #include "tests/script/entry_fixture.h"
 #include "tests/script/script_runtime_fixture.h"
+#include "tests/support/script_error.h"
 
 namespace dungeon {
 
@@ -141,17 +142,6 @@ protected:
     static std::string Text(const Value& value) {
         const Value text = value.String();
         return text.Chars() ? text.Chars() : "";
-    }
-
-    // The text the error path raised (empty when nothing was raised).
-    template <class Fn>
-    static std::string ErrorOf(Fn fn) {
-        try {
-            fn();
-        } catch (const QZZVSException& e) {
-            return e.Message();
-        }
-        return "";
     }
 
     script_test::SavedSeams seams;

@@ -21,6 +21,7 @@
 #include "runner/script/script.h"
 #include "runner/script/script_ref.h"
 #include "runner/script/variable_registry.h"
+#include "tests/support/script_error.h"
 
 namespace script_test {
 
@@ -102,17 +103,6 @@ protected:
         g_VMBufferReleaseHook = nullptr;
         g_WadContainsPointerHook = nullptr;
         g_CodeLoadBytecodeHook = nullptr;
-    }
-
-    // The text the error path raised (empty when nothing was raised).
-    template <class Fn>
-    static std::string ErrorOf(Fn fn) {
-        try {
-            fn();
-        } catch (const QZZVSException& e) {
-            return e.Message();
-        }
-        return "";
     }
 
     SavedSeams seams;
