@@ -88,7 +88,7 @@ void array_contains16(benchmark::State& state) {
 BENCHMARK(array_contains16);
 
 // array_sort(a, ascending) on 16 numbers, the order flipping each call, so that every sort
-// reverses the array | table.sort(t, lt) and table.sort(t, gt) in turn
+// reverses the array | table.sort(t) and table.sort(t, gt) in turn
 void array_sort16(benchmark::State& state) {
     RValue args[2];
     args[0] = Numbers(kShort, 0, 1);

@@ -37,10 +37,10 @@ end)
 
 h.run("array_sort16", function()
   local t = numbers(16)
-  local lt = function(a, b) return a < b end
+  -- Ascending is table.sort's own order, as it is array_sort's: no comparator is called for it.
   local gt = function(a, b) return a > b end
   for i = 0, h.N - 1 do
-    table.sort(t, i % 2 ~= 0 and lt or gt)
+    if i % 2 ~= 0 then table.sort(t) else table.sort(t, gt) end
   end
 end)
 

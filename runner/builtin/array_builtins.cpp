@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "runner/builtin/builtin_args.h"
 #include "runner/script/conversions.h"
 #include "runner/script/error.h"
 #include "runner/script/gc.h"
@@ -231,7 +232,34 @@ void F_ArrayHeight2d(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc,
 
 // --- element access ---
 
+namespace {
+void ArrayGetGeneral(RValue& result, QZObjectBase* self, int32_t argc, RValue* args);
+}
+
 void F_ArrayGet(RValue& result, QZObjectBase* self, QZObjectBase*, int32_t argc, RValue* args) {
+    // The usual read: an array value, a real index in range, an element that is no accessor.
+    // It does what the general read below does for it: the pending error is cleared, an array
+    // without an owner takes the current one, and the element is copied.
+    if (argc == 2 && args[0].kind == VALUE_ARRAY && args[0].arr && args[1].kind == VALUE_REAL) {
+        RefArray* a = args[0].arr;
+        const int32_t index = builtin_args::Int32(args, 1);
+        if (uint32_t(index) < uint32_t(a->length)) {
+            const RValue& element = a->elements[index];
+            const uint32_t kind = element.Kind();
+            if (kind != VALUE_OBJECT && kind != VALUE_ACCESSOR) {
+                ClearIndexError();
+                if (!a->owner) a->owner = g_CurrentArrayOwner;
+                result.Assign(element);
+                return;
+            }
+        }
+    }
+    ArrayGetGeneral(result, self, argc, args);
+}
+
+namespace {
+// Every other read, out of line so that the usual one above stays a leaf.
+[[gnu::noinline]] void ArrayGetGeneral(RValue& result, QZObjectBase* self, int32_t argc, RValue* args) {
     PaddedArgs<3> p(argc, args);
     RValue* value = FollowPointer(&p.values[0]);
     if (!IsArrayValue(value)) {
@@ -247,6 +275,7 @@ void F_ArrayGet(RValue& result, QZObjectBase* self, QZObjectBase*, int32_t argc,
     ReadElement(&result, value, self, index, raw);
     RaiseIndexError("array_get :: Index [%d] out of range [%d]");
 }
+}  // namespace
 
 void F_ArraySet(RValue&, QZObjectBase* self, QZObjectBase*, int32_t argc, RValue* args) {
     RValue* target = SetTarget("array_set", argc, args);
@@ -346,7 +375,9 @@ void F_ArrayResize(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* 
     Array_SetLength(a, Arg_GetInt32(p.values, 1));
 }
 
-void F_ArrayPush(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+namespace {
+// The general push and pop: out of line, so that the usual cases below stay leaves.
+[[gnu::noinline]] void PushGeneral(int32_t argc, RValue* args) {
     PaddedArgs<1> p(argc, args);
     RefArray* a = Arg_GetArray(p.values, 0, true);
     if (!a || argc < 2) return;
@@ -359,7 +390,7 @@ void F_ArrayPush(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* ar
     for (int32_t i = k - 1; i >= 0; --i) a->elements[old + i].Assign(args[1 + i]);
 }
 
-void F_ArrayPop(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+[[gnu::noinline]] void PopGeneral(RValue& result, int32_t argc, RValue* args) {
     PaddedArgs<1> p(argc, args);
     RefArray* a = Arg_GetArray(p.values, 0, true);
     if (!a || a->length == 0) return;
@@ -368,6 +399,47 @@ void F_ArrayPop(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RVal
     result = last;  // the reference moves to the result
     last.InitReal(0);
     RefArray_Resize(a, a->length - 1);
+}
+}  // namespace
+
+void F_ArrayPush(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    // One value that holds no reference, onto a plain array whose storage has room: stored
+    // without the resize, and without the owner scope, which only matters to the collector's
+    // report of a reference taken.
+    if (argc == 2 && args[0].kind == VALUE_ARRAY && args[0].arr && !Kind_IsRef(args[1].kind) &&
+        args[1].Kind() != VALUE_PTR) {
+        RefArray* a = args[0].arr;
+        const int32_t old = a->length;
+        if (!a->IsImmutable() && old < a->room) {
+            RValue& slot = a->elements[old];
+            slot.bits = args[1].bits;
+            slot.flags = args[1].flags;
+            slot.kind = args[1].kind;
+            a->length = old + 1;
+            return;
+        }
+    }
+    PushGeneral(argc, args);
+}
+
+void F_ArrayPop(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    // A plain array keeping its storage (at most twice what is left, as the resize would judge
+    // it), and a result holding nothing to release (the usual preset): the last value moves to
+    // the result and only the length changes.
+    const bool resultHoldsNothing = !((REF_OR_PTR_KIND_MASK >> (result.kind & 31)) & 1u);
+    if (argc >= 1 && args[0].kind == VALUE_ARRAY && args[0].arr && resultHoldsNothing) {
+        RefArray* a = args[0].arr;
+        const int32_t left = a->length - 1;
+        if (!a->IsImmutable() && left > 0 && a->room > 0 &&
+            size_t(a->room) * sizeof(RValue) / 2 <= size_t(left) * sizeof(RValue)) {
+            RValue& last = a->elements[left];
+            result = last;  // the reference moves to the result
+            last.InitReal(0);
+            a->length = left;
+            return;
+        }
+    }
+    PopGeneral(result, argc, args);
 }
 
 void F_ArrayShift(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {

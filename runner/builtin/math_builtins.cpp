@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "runner/builtin/builtin_args.h"
 #include "runner/script/conversions.h"
 #include "runner/script/error.h"
 #include "runner/script/rvalue.h"
@@ -26,11 +27,11 @@ RValue* UndefinedArgs() {
 }
 
 double Real(int32_t argc, RValue* args, int32_t n) {
-    return Arg_GetReal(n < argc ? args : UndefinedArgs(), n);
+    return n < argc ? builtin_args::Real(args, n) : Arg_GetReal(UndefinedArgs(), n);
 }
 
 float Float(int32_t argc, RValue* args, int32_t n) {
-    return Arg_GetFloat(n < argc ? args : UndefinedArgs(), n);
+    return n < argc ? builtin_args::Float(args, n) : Arg_GetFloat(UndefinedArgs(), n);
 }
 
 // Reads argument i of a list of value addresses, numbering it i + 1 in an error.
@@ -67,9 +68,11 @@ void SetResult(RValue& result, double value) { result.SetReal(value); }
 
 // Takes the whole part when the fractional part is negligible: results just beyond a whole
 // number snap to it.
+// The whole part is taken by truncation, as modf would split it: an infinity or NaN leaves a
+// NaN fraction, which keeps the product.
 float Snap(float product) {
-    float whole = 0.0f;
-    const float fraction = std::modf(product, &whole);
+    const float whole = std::trunc(product);
+    const float fraction = product - whole;
     return std::fabs(fraction) < 0.0001f ? whole : product;
 }
 
@@ -251,12 +254,12 @@ ROUTINE(F_Darccos) {
 
 // --- any number of arguments ---
 ROUTINE(F_Min) {
-    PickExtreme(result, argc, true, [args](int32_t i) { return Arg_GetReal(args, i); },
+    PickExtreme(result, argc, true, [args](int32_t i) { return builtin_args::Real(args, i); },
                 [](void* list, int32_t i) { return static_cast<RValue*>(list) + i; }, args);
 }
 
 ROUTINE(F_Max) {
-    PickExtreme(result, argc, false, [args](int32_t i) { return Arg_GetReal(args, i); },
+    PickExtreme(result, argc, false, [args](int32_t i) { return builtin_args::Real(args, i); },
                 [](void* list, int32_t i) { return static_cast<RValue*>(list) + i; }, args);
 }
 

@@ -233,28 +233,43 @@ void F_MethodCall(RValue& result, QZObjectBase* self, QZObjectBase* other, int32
     offset = std::min(offset, length);
     const int32_t count = argc > 3 ? Arg_GetInt32(args, 3) : length;
 
-    // Copies keep the elements alive whatever the callee does to the array.
-    std::vector<RValue> values;
+    // Copies keep the elements alive whatever the callee does to the array. A short list (the
+    // usual case) lives on the stack.
+    const int64_t wanted = count >= 0 ? std::max<int64_t>(0, std::min<int64_t>(count, length - offset))
+                                      : std::max<int64_t>(0, std::min(-int64_t(count), int64_t(offset) + 1));
+    constexpr int32_t kOnStack = 16;
+    RValue fewValues[kOnStack];
+    RValue* fewPointers[kOnStack];
+    std::vector<RValue> manyValues;
+    std::vector<RValue*> manyPointers;
+    RValue* values = fewValues;
+    RValue** pointers = fewPointers;
+    if (wanted > kOnStack) {
+        manyValues.resize(size_t(wanted));
+        manyPointers.resize(size_t(wanted));
+        values = manyValues.data();
+        pointers = manyPointers.data();
+    }
+    int32_t n = 0;
     if (count >= 0) {
-        for (int32_t i = offset, n = std::min(count, length - offset); n > 0; --n, ++i)
-            values.emplace_back().CopyInto(array->elements[i]);
+        for (int32_t i = offset; n < wanted; ++i) values[n++].CopyInto(array->elements[i]);
     } else {
         // Downwards from offset; an offset at the end names no element, which passes undefined.
-        for (int32_t i = offset, n = std::min(-int64_t(count), int64_t(offset) + 1); n > 0; --n, --i) {
-            if (i < length) values.emplace_back().CopyInto(array->elements[i]);
-            else values.emplace_back().InitUndefined();
+        for (int32_t i = offset; n < wanted; --i) {
+            if (i < length) values[n++].CopyInto(array->elements[i]);
+            else values[n++].InitUndefined();
         }
     }
-    std::vector<RValue*> pointers;
-    for (RValue& v : values) pointers.push_back(&v);
+    for (int32_t i = 0; i < n; ++i) pointers[i] = &values[i];
+    struct Release {
+        RValue* values;
+        int32_t n;
+        ~Release() {
+            for (int32_t i = 0; i < n; ++i) values[i].Free();
+        }
+    } release{values, n};
     const RValue callee = args[0];
-    try {
-        Method_Call(self, other, result, int32_t(values.size()), callee, pointers.data());
-    } catch (...) {
-        for (RValue& v : values) v.Free();
-        throw;
-    }
-    for (RValue& v : values) v.Free();
+    Method_Call(self, other, result, n, callee, pointers);
 }
 
 void F_MethodGetIndex(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "runner/builtin/builtin_args.h"
 #include "runner/host/random.h"
 #include "runner/host/timing.h"
 #include "runner/script/conversions.h"
@@ -25,6 +26,9 @@ RValue* UndefinedArgs() {
 
 // A routine never reads past the arguments passed: a missing one reads as undefined.
 RValue* ArgsFor(int32_t argc, RValue* args, int32_t n) { return n < argc ? args : UndefinedArgs(); }
+
+double RealArg(int32_t argc, RValue* args, int32_t n) { return builtin_args::Real(ArgsFor(argc, args, n), n); }
+int64_t Int64Arg(int32_t argc, RValue* args, int32_t n) { return builtin_args::Int64(ArgsFor(argc, args, n), n); }
 
 // Two draws make a 63-bit value: the first gives bits 0-31, the second bits 32-62.
 uint64_t Draw63() {
@@ -97,19 +101,19 @@ void Math_Choose(RValue& result, int32_t argc, RValue** args) {
 #define ROUTINE(name) \
     void name(RValue& result, QZObjectBase* /*self*/, QZObjectBase* /*other*/, int32_t argc, RValue* args)
 
-ROUTINE(F_Random) { result.SetReal(Math_Random(Arg_GetReal(ArgsFor(argc, args, 0), 0))); }
+ROUTINE(F_Random) { result.SetReal(Math_Random(RealArg(argc, args, 0))); }
 
 ROUTINE(F_RandomRange) {
-    const double a = Arg_GetReal(ArgsFor(argc, args, 0), 0);
-    const double b = Arg_GetReal(ArgsFor(argc, args, 1), 1);
+    const double a = RealArg(argc, args, 0);
+    const double b = RealArg(argc, args, 1);
     result.SetReal(Math_RandomRange(a, b));
 }
 
-ROUTINE(F_IRandom) { result.SetReal(double(IRandom(Arg_GetInt64(ArgsFor(argc, args, 0), 0)))); }
+ROUTINE(F_IRandom) { result.SetReal(double(IRandom(Int64Arg(argc, args, 0)))); }
 
 ROUTINE(F_IRandomRange) {
-    const int64_t a = Arg_GetInt64(ArgsFor(argc, args, 0), 0);
-    const int64_t b = Arg_GetInt64(ArgsFor(argc, args, 1), 1);
+    const int64_t a = Int64Arg(argc, args, 0);
+    const int64_t b = Int64Arg(argc, args, 1);
     result.SetReal(double(IRandomRange(a, b)));
 }
 

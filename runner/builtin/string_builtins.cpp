@@ -40,18 +40,38 @@ bool ContinuesWith(const char* p, const char* sub, size_t subLength) {
     return std::strncmp(p, sub, subLength) == 0;
 }
 
-int32_t ForwardSearch(const char* sub, const char* str, int32_t startPos) {
-    const size_t subLength = std::strlen(sub), length = std::strlen(str);
-    if (length < subLength) return 0;
+// The first occurrence of needle in [hay, hay + hayLength), or null. A short text is searched
+// from each byte equal to the needle's first, the rest compared in line: memmem first builds
+// tables that a short text does not repay. Long texts keep memmem and its bound on the work.
+const char* FindBytes(const char* hay, size_t hayLength, const char* needle, size_t needleLength) {
+    if (needleLength > hayLength) return nullptr;
+    if (hayLength >= 256) return static_cast<const char*>(memmem(hay, hayLength, needle, needleLength));
+    const char* last = hay + (hayLength - needleLength);  // the last place a match can start
+    for (const char* p = hay; p <= last; ++p) {
+        p = static_cast<const char*>(std::memchr(p, needle[0], size_t(last - p) + 1));
+        if (!p) return nullptr;
+        size_t k = 1;
+        while (k < needleLength && p[k] == needle[k]) ++k;
+        if (k == needleLength) return p;
+    }
+    return nullptr;
+}
+
+int32_t ForwardSearch(builtin_args::Text sub, builtin_args::Text str, int32_t startPos) {
+    if (str.size < sub.size) return 0;
     int32_t pos;
-    const char* p = Reach(str, startPos, &pos);
-    if (subLength == 0) return pos;
-    const char* end = str + length;
+    const char* p = Reach(str.data, startPos, &pos);
+    if (sub.size == 0) return pos;
+    const char* end = str.data + str.size;
     // Byte matches found fast, then taken only at character starts: the walk up to a match
     // counts the positions, and a match inside a character resumes after that character.
     for (const char* hit = p; hit < end;) {
-        hit = static_cast<const char*>(memmem(hit, size_t(end - hit), sub, subLength));
+        hit = FindBytes(hit, size_t(end - hit), sub.data, sub.size);
         if (!hit) return 0;
+        // A run of single-byte characters is counted in one step.
+        const size_t ascii = Utf8_AsciiPrefix(p, size_t(hit - p));
+        p += ascii;
+        pos += int32_t(ascii);
         while (p < hit) {
             p = Utf8_Next(p);
             ++pos;
@@ -178,11 +198,45 @@ void KeepClass(RValue& result, int32_t argc, RValue* args, CharClass cls) {
 }
 
 void MapCase(RValue& result, int32_t argc, RValue* args, bool upper) {
-    const char* text = StringArg(args, argc, 0);
-    const size_t length = std::strlen(text);
+    const builtin_args::Text argument = TextArg(args, argc, 0);
+    const char* text = argument.data;
+    const size_t length = argument.size;
     const char* p = text;
     // ASCII maps byte for byte; the first other character switches to the code-point walk.
     const char from = upper ? 'a' : 'A';
+    if (Utf8_AsciiPrefix(text, length) == length) {
+        // All of it ASCII: mapped straight into the new record, eight bytes at a time. Each
+        // byte is below 0x80, so adding to it carries into its own top bit only: that bit tells
+        // "at least from" and "beyond from + 25", and the letters get bit 0x20 flipped. A text
+        // of eight bytes or more ends with a word that overlaps the one before it (both read
+        // from the source, so the bytes in common come out the same); a shorter one is mapped
+        // as a word padded with zeros, which are no letters.
+        RefString* record = RefString::NewWithLength(int32_t(length));
+        constexpr uint64_t kOnes = 0x0101010101010101ull;
+        const uint64_t atLeastFrom = (0x80 - uint64_t(uint8_t(from))) * kOnes;
+        const uint64_t beyondLast = (0x80 - uint64_t(uint8_t(from + 25)) - 1) * kOnes;
+        auto map = [&](uint64_t word) {
+            const uint64_t letters = ((word + atLeastFrom) & ~(word + beyondLast)) & (0x80 * kOnes);
+            return word ^ (letters >> 2);
+        };
+        auto mapAt = [&](size_t at) {
+            uint64_t word;
+            std::memcpy(&word, text + at, sizeof word);
+            word = map(word);
+            std::memcpy(record->text + at, &word, sizeof word);
+        };
+        if (length >= 8) {
+            for (size_t n = 0; n + 8 <= length; n += 8) mapAt(n);
+            if (length % 8) mapAt(length - 8);
+        } else {
+            uint64_t word = 0;
+            std::memcpy(&word, text, length);
+            word = map(word);
+            std::memcpy(record->text, &word, length);
+        }
+        builtin_args::SetString(result, record);
+        return;
+    }
     std::string out(length, '\0');
     size_t n = 0;
     for (; n < length && uint8_t(p[n]) < 0x80; ++n) {
@@ -267,14 +321,14 @@ void F_AnsiChar(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RVal
 // --- searching ---
 
 void F_StringPos(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const char* sub = StringArg(args, argc, 0);
-    const char* str = StringArg(args, argc, 1);
+    const builtin_args::Text sub = TextArg(args, argc, 0);
+    const builtin_args::Text str = TextArg(args, argc, 1);
     result.SetReal(ForwardSearch(sub, str, 1));
 }
 
 void F_StringPosExt(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const char* sub = StringArg(args, argc, 0);
-    const char* str = StringArg(args, argc, 1);
+    const builtin_args::Text sub = TextArg(args, argc, 0);
+    const builtin_args::Text str = TextArg(args, argc, 1);
     const int32_t start = IntArg(args, argc, 2);
     result.SetReal(start < 0 ? 0 : ForwardSearch(sub, str, start == 0 ? 1 : start));
 }
@@ -365,41 +419,66 @@ void F_StringInsert(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, 
     SetText(result, out);
 }
 
-std::string String_Replace(const char* str, const char* substr, const char* newstr, bool all) {
-    const size_t subLength = std::strlen(substr);
-    if (subLength == 0) return str;
-    std::string out;
-    out.reserve(std::strlen(str));
-    const char* cut = str;
-    const char* p = str;
-    while (*p) {
-        if (ContinuesWith(p, substr, subLength)) {
+namespace {
+
+// str with the first (or every) occurrence of sub replaced by with, appended to out. Matches are
+// taken at character starts only; after a miss the walk moves on to the next character that
+// begins with sub's first byte.
+template <typename Out>
+void ReplaceInto(Out& out, builtin_args::Text str, builtin_args::Text sub, builtin_args::Text with, bool all) {
+    const char* end = str.data + str.size;
+    if (sub.size == 0) {
+        out.append(str.data, str.size);
+        return;
+    }
+    const char first = sub.data[0];
+    const char* cut = str.data;
+    const char* p = str.data;
+    while (p < end) {
+        if (*p == first && size_t(end - p) >= sub.size && std::memcmp(p, sub.data, sub.size) == 0) {
             out.append(cut, size_t(p - cut));
-            out.append(newstr);
-            p += subLength;
+            out.append(with.data, with.size);
+            p += sub.size;
             cut = p;
             if (!all) break;
             continue;
         }
         p = Utf8_Next(p);
-        while (*p && *p != *substr) p = Utf8_Next(p);
+        while (p < end && *p != first) p = Utf8_Next(p);
     }
-    out.append(cut);
+    out.append(cut, size_t(end - cut));
+}
+
+// TextOut under the name std::string's append has.
+struct TextOutAppender {
+    TextOut text;
+    void append(const char* p, size_t n) { text.Append(p, n); }
+};
+
+void Replace(RValue& result, int32_t argc, RValue* args, bool all) {
+    const builtin_args::Text str = TextArg(args, argc, 0);
+    const builtin_args::Text sub = TextArg(args, argc, 1);
+    const builtin_args::Text with = TextArg(args, argc, 2);
+    TextOutAppender out;
+    ReplaceInto(out, str, sub, with, all);
+    RValue_SetString(&result, out.text.Data(), out.text.Size());
+}
+
+}  // namespace
+
+std::string String_Replace(const char* str, const char* substr, const char* newstr, bool all) {
+    std::string out;
+    out.reserve(std::strlen(str));
+    ReplaceInto(out, {str, std::strlen(str)}, {substr, std::strlen(substr)}, {newstr, std::strlen(newstr)}, all);
     return out;
 }
 
 void F_StringReplace(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const char* str = StringArg(args, argc, 0);
-    const char* sub = StringArg(args, argc, 1);
-    const char* with = StringArg(args, argc, 2);
-    SetText(result, String_Replace(str, sub, with, false));
+    Replace(result, argc, args, false);
 }
 
 void F_StringReplaceAll(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const char* str = StringArg(args, argc, 0);
-    const char* sub = StringArg(args, argc, 1);
-    const char* with = StringArg(args, argc, 2);
-    SetText(result, String_Replace(str, sub, with, true));
+    Replace(result, argc, args, true);
 }
 
 void F_StringRepeat(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {

@@ -1,7 +1,9 @@
 // Conversion of values to text, "{n}" placeholders, string_format, joining, concatenation,
 // splitting and the per-character walk.
 #include <algorithm>
+#include <charconv>
 #include <clocale>
+#include <iterator>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -110,6 +112,78 @@ void AppendPiece(std::vector<std::string>& pieces, const char* from, const char*
     if (from != to || !removeEmpty) pieces.emplace_back(from, size_t(to - from));
 }
 
+// The text "%.*f" gives for x (the process rounding mode being the usual nearest, ties to
+// even), worked out exactly in 128-bit integers: x is m * 2^e, so x * 10^places rounds to an
+// integer whose digits are the answer. False when x is not finite or the numbers leave that
+// range; the caller then asks the general formatter.
+bool FixedDigitsExactly(double x, int places, char* out, size_t* size) {
+    static constexpr uint64_t kPowersOfTen[20] = {1ull,
+                                                  10ull,
+                                                  100ull,
+                                                  1000ull,
+                                                  10000ull,
+                                                  100000ull,
+                                                  1000000ull,
+                                                  10000000ull,
+                                                  100000000ull,
+                                                  1000000000ull,
+                                                  10000000000ull,
+                                                  100000000000ull,
+                                                  1000000000000ull,
+                                                  10000000000000ull,
+                                                  100000000000000ull,
+                                                  1000000000000000ull,
+                                                  10000000000000000ull,
+                                                  100000000000000000ull,
+                                                  1000000000000000000ull,
+                                                  10000000000000000000ull};
+    if (places < 0 || places > 19) return false;
+    uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    const bool negative = bits >> 63;
+    const int field = int((bits >> 52) & 0x7ff);
+    if (field == 0x7ff) return false;  // infinite or NaN
+    uint64_t mantissa = bits & ((uint64_t(1) << 52) - 1);
+    int exponent = -1074;  // subnormal
+    if (field != 0) {
+        mantissa |= uint64_t(1) << 52;
+        exponent = field - 1075;
+    }
+    __extension__ typedef unsigned __int128 U128;
+    const U128 scaled = U128(mantissa) * kPowersOfTen[places];  // below 2^117
+    U128 digits;
+    if (exponent >= 0) {
+        if (exponent > 10) return false;
+        digits = scaled << exponent;
+    } else if (-exponent >= 128) {
+        digits = 0;  // below half a unit of the last place
+    } else {
+        const int shift = -exponent;
+        digits = scaled >> shift;
+        const U128 rest = scaled - (digits << shift);
+        const U128 half = U128(1) << (shift - 1);
+        if (rest > half || (rest == half && (digits & 1))) ++digits;
+    }
+    if (digits >> 64) return false;
+    uint64_t whole = uint64_t(digits);
+    char reversed[24];
+    int n = 0;
+    do {
+        reversed[n++] = char('0' + whole % 10);
+        whole /= 10;
+    } while (whole);
+    while (n < places + 1) reversed[n++] = '0';
+    char* p = out;
+    if (negative) *p++ = '-';
+    for (int i = n - 1; i >= places; --i) *p++ = reversed[i];
+    if (places > 0) {
+        *p++ = '.';
+        for (int i = places - 1; i >= 0; --i) *p++ = reversed[i];
+    }
+    *size = size_t(p - out);
+    return true;
+}
+
 }  // namespace
 
 std::string String_FormatPlaceholders(const char* format, const char* const* texts, int32_t count) {
@@ -197,6 +271,27 @@ void F_StringFormat(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, 
         RValue_SetString(&result, "");
         return;
     }
+    // A finite number is written exactly in integers, or else by to_chars: both give printf's
+    // digits with the "C" locale's point and need no locale switch; the spaces in front are ours.
+    if (std::isfinite(number)) {
+        char digits[128];
+        size_t size = 0;
+        bool written = FixedDigitsExactly(number, int(decimals), digits, &size);
+        if (!written) {
+            const std::to_chars_result general =
+                std::to_chars(digits, digits + sizeof digits, number, std::chars_format::fixed, int(decimals));
+            written = general.ec == std::errc();
+            size = size_t(general.ptr - digits);
+        }
+        if (written) {
+            const size_t pad = size < size_t(width) ? size_t(width) - size : 0;
+            RefString* record = RefString::NewWithLength(int32_t(size + pad));
+            std::memset(record->text, ' ', pad);
+            std::memcpy(record->text + pad, digits, size);
+            builtin_args::SetString(result, record);
+            return;
+        }
+    }
     // The decimal point of the "C" locale whatever the process locale is, set for this thread
     // alone and only for the call.
     static const locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", locale_t(0));
@@ -274,30 +369,60 @@ void F_StringJoinExt(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc,
 
 void F_StringSplit(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
     RValue* first = ArgsFor(args, argc, 0);
-    const std::string text = StringArg(args, argc, 0);
-    const std::string delimiter = StringArg(args, argc, 1);
+    const builtin_args::Text text = TextArg(args, argc, 0);
+    const builtin_args::Text delimiter = TextArg(args, argc, 1);
     const bool removeEmpty = argc > 2 && Arg_GetBool(args, 2);
     const int32_t maxSplits = argc > 3 ? Arg_GetInt32(args, 3) : INT32_MAX;
-    if (maxSplits <= 0 || delimiter.empty()) {
+    if (maxSplits <= 0 || delimiter.size == 0) {
         SetSingleValueArray(result, first[0]);
         return;
     }
-    std::vector<std::string> pieces;
-    const char* p = text.c_str();
-    const char* end = p + text.size();
+    // The pieces as places in the text, which no script code can change during the walk; a
+    // short list stays on the stack.
+    struct Piece {
+        const char* start;
+        size_t size;
+    };
+    Piece few[16];
+    std::vector<Piece> many;
+    size_t count = 0;
+    auto add = [&](const char* from, const char* to) {
+        if (from == to && removeEmpty) return;
+        const Piece piece{from, size_t(to - from)};
+        if (count < std::size(few)) {
+            few[count++] = piece;
+            return;
+        }
+        if (many.empty()) many.assign(few, few + count);
+        many.push_back(piece);
+        ++count;
+    };
+    const char* p = text.data;
+    const char* end = p + text.size;
     const char* pieceStart = p;
-    for (int32_t consumed = 0; consumed < maxSplits && size_t(end - p) >= delimiter.size();) {
-        if (std::memcmp(p, delimiter.data(), delimiter.size()) == 0) {
-            AppendPiece(pieces, pieceStart, p, removeEmpty);
-            p += delimiter.size();
+    for (int32_t consumed = 0; consumed < maxSplits && size_t(end - p) >= delimiter.size;) {
+        if (*p == delimiter.data[0] &&
+            (delimiter.size == 1 || std::memcmp(p + 1, delimiter.data + 1, delimiter.size - 1) == 0)) {
+            add(pieceStart, p);
+            p += delimiter.size;
             pieceStart = p;
             ++consumed;
         } else {
             p = Utf8_Next(p);
         }
     }
-    AppendPiece(pieces, pieceStart, end, removeEmpty);
-    SetStringArray(result, pieces);
+    add(pieceStart, end);
+    const Piece* pieces = many.empty() ? few : many.data();
+    RefArray* array = RefArray_NewSized(int32_t(count));
+    array->owner = g_CurrentArrayOwner;
+    for (size_t i = 0; i < count; ++i) {
+        RValue& element = array->elements[i];
+        element.str = RefString::New(pieces[i].start, pieces[i].size);
+        element.flags = 0;
+        element.kind = VALUE_STRING;
+    }
+    result.Free();
+    RValue_InitArray(&result, array);
 }
 
 void F_StringSplitExt(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {

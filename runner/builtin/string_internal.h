@@ -3,7 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 
+#include "runner/builtin/builtin_args.h"
 #include "runner/script/conversions.h"
 #include "runner/script/rvalue.h"
 
@@ -11,20 +15,62 @@ namespace string_builtin {
 
 // Undefined values standing in for arguments not passed; indexed like the real arguments so
 // that messages number them the same way.
-inline RValue* ArgsFor(RValue* args, int32_t argc, int32_t n) {
+inline RValue* MissingArgs() {
     static RValue missing[8] = {};
     static const bool ready = [] {
         for (RValue& v : missing) v.InitUndefined();
         return true;
     }();
     (void)ready;
-    return n < argc ? args : missing;
+    return missing;
 }
+inline RValue* ArgsFor(RValue* args, int32_t argc, int32_t n) { return n < argc ? args : MissingArgs(); }
 
 inline const char* StringArg(RValue* args, int32_t argc, int32_t n) {
     return Arg_GetString(ArgsFor(args, argc, n), n);
 }
-inline int32_t IntArg(RValue* args, int32_t argc, int32_t n) { return Arg_GetInt32(ArgsFor(args, argc, n), n); }
-inline double RealArg(RValue* args, int32_t argc, int32_t n) { return Arg_GetReal(ArgsFor(args, argc, n), n); }
+inline int32_t IntArg(RValue* args, int32_t argc, int32_t n) { return builtin_args::Int32(ArgsFor(args, argc, n), n); }
+inline double RealArg(RValue* args, int32_t argc, int32_t n) { return builtin_args::Real(ArgsFor(args, argc, n), n); }
+
+// A text argument with its byte length (string values bring theirs; nothing is measured).
+inline builtin_args::Text TextArg(RValue* args, int32_t argc, int32_t n) {
+    return builtin_args::TextOf(ArgsFor(args, argc, n), n);
+}
+
+// Text built piece by piece: a short one stays inside the object, a longer one moves to the
+// heap. The result is then copied once into its string record.
+class TextOut {
+public:
+    TextOut() = default;
+    TextOut(const TextOut&) = delete;
+    TextOut& operator=(const TextOut&) = delete;
+    ~TextOut() {
+        if (data_ != inline_) std::free(data_);
+    }
+
+    void Append(const char* p, size_t n) {
+        if (n > capacity_ - size_) Grow(n);
+        std::memcpy(data_ + size_, p, n);
+        size_ += n;
+    }
+    const char* Data() const { return data_; }
+    size_t Size() const { return size_; }
+
+private:
+    void Grow(size_t n) {
+        size_t wanted = capacity_ * 2;
+        if (wanted < size_ + n) wanted = size_ + n;
+        char* bigger = static_cast<char*>(data_ == inline_ ? std::malloc(wanted) : std::realloc(data_, wanted));
+        if (!bigger) throw std::bad_alloc();
+        if (data_ == inline_) std::memcpy(bigger, inline_, size_);
+        data_ = bigger;
+        capacity_ = wanted;
+    }
+
+    char inline_[256];
+    char* data_ = inline_;
+    size_t size_ = 0;
+    size_t capacity_ = sizeof inline_;
+};
 
 }  // namespace string_builtin

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "runner/script/conversions.h"
@@ -155,6 +156,12 @@ void F_IsNan(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue*
     switch (v.Kind()) {
     case VALUE_STRING: {
         const char* text = RValue_StringText(v);
+        // A text led by a digit always reads as a number (its leading digits at least), except
+        // the binary prefix "0b", which needs a binary digit after it: no parse needed.
+        if (text && text[0] >= '0' && text[0] <= '9' && !(text[0] == '0' && text[1] == 'b')) {
+            result.InitBool(false);
+            return;
+        }
         double number = 0;
         result.InitBool(!text || !*text || !Text_ToNumber(text, &number));
         return;
@@ -210,13 +217,46 @@ void F_IsInstanceof(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, 
     }
 }
 
+namespace {
+
+// The kind names typeof answers with, one string record per name, made on first use and kept
+// for the run: each answer takes a reference to it instead of making a string. The names are
+// the kind table's own texts, so the address tells them apart. Main thread only, as every
+// string count change is.
+void SetKindName(RValue& result, const char* name) {
+    struct Entry {
+        const char* name;
+        RefString* record;
+    };
+    static Entry entries[24];
+    static int32_t count = 0;
+    RefString* record = nullptr;
+    for (int32_t i = 0; i < count && !record; ++i)
+        if (entries[i].name == name) record = entries[i].record;
+    if (!record) {
+        if (count == int32_t(std::size(entries))) {
+            RValue_SetString(&result, name);
+            return;
+        }
+        record = RefString::New(name);  // the table's reference
+        entries[count++] = {name, record};
+    }
+    record->AddRef();
+    result.Free();
+    result.str = record;
+    result.flags = 0;
+    result.kind = VALUE_STRING;
+}
+
+}  // namespace
+
 void F_Typeof(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
     const RValue& v = Arg(argc, args, 0);
     if (v.Kind() == VALUE_UNSET) {
         Script_RuntimeError("typeof : argument is unset");
         return;
     }
-    RValue_SetString(&result, RValue_KindName(v));
+    SetKindName(result, RValue_KindName(v));
 }
 
 void F_Instanceof(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {

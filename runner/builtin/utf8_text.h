@@ -3,6 +3,7 @@
 // validated, but no walk passes a terminator met inside a sequence.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -24,6 +25,31 @@ uint32_t Utf8_PeekChar(const char* p);
 void Utf8_WriteChar(char** cursor, uint32_t code);
 // Appends the encoding to out (at most 4 bytes); answers the number of bytes.
 int32_t Utf8_Encode(uint32_t code, char* out);
+// The number of leading bytes of [p, p + n) below 0x80: each is one character of one byte.
+// Read a word at a time; the last word overlaps the one before it rather than going byte by byte.
+inline size_t Utf8_AsciiPrefix(const char* p, size_t n) {
+    constexpr uint64_t kHighBits = 0x8080808080808080ull;
+    auto firstHigh = [](uint64_t high) {
+        // The byte first in memory holding a set top bit.
+        if constexpr (std::endian::native == std::endian::little) return size_t(__builtin_ctzll(high) / 8);
+        else return size_t(__builtin_clzll(high) / 8);
+    };
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t word;
+        __builtin_memcpy(&word, p + i, sizeof word);
+        if (const uint64_t high = word & kHighBits) return i + firstHigh(high);
+    }
+    if (i == n) return n;
+    if (n >= 8) {
+        uint64_t word;
+        __builtin_memcpy(&word, p + n - 8, sizeof word);
+        const uint64_t high = word & kHighBits;
+        return high ? n - 8 + firstHigh(high) : n;
+    }
+    while (i < n && uint8_t(p[i]) < 0x80) ++i;
+    return i;
+}
 // Code points before the terminator (bytes that are not continuation bytes).
 int32_t Utf8_Length(const char* text);
 // a's code point minus b's at the first difference, at the end of a, or after the n-th code point

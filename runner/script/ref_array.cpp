@@ -28,9 +28,15 @@ void SetIndexError(int32_t index, int32_t length) {
     g_ArrayIndexError = {true, index, 0, length, -1};
 }
 
-// The bytes the storage block can hold (it holds length elements at least).
-size_t StorageRoom(const RefArray* array) {
-    return MemoryManager::BlockSizeAtLeast(array->elements, size_t(array->length) * sizeof(RValue));
+// The bytes the storage block can hold (it holds length elements at least): the record's note
+// when it has one, else measured and noted.
+size_t StorageRoom(RefArray* array) {
+    if (array->room > 0) return size_t(array->room) * sizeof(RValue);
+    const size_t bytes = MemoryManager::BlockSizeAtLeast(array->elements, size_t(array->length) * sizeof(RValue));
+    // Noted only when the note gives the same byte count back.
+    if (bytes % sizeof(RValue) == 0 && bytes / sizeof(RValue) <= size_t(INT32_MAX))
+        array->room = int32_t(bytes / sizeof(RValue));
+    return bytes;
 }
 
 // Whether growing to index + 1 elements is representable: the length is an int32.
@@ -185,6 +191,7 @@ void RefArray_Resize(RefArray* array, int32_t n) {
         // Refused after the out-of-memory handler returned: the array stays as it was.
         if (!storage && n > 0) return;
         array->elements = storage;
+        array->room = 0;  // a new block: measured when next needed
         array->length = n;
         return;
     }
@@ -198,6 +205,7 @@ void RefArray_Resize(RefArray* array, int32_t n) {
         auto* storage = static_cast<RValue*>(CodeMain_Realloc(array->elements, wanted * sizeof(RValue)));
         if (!storage) return;
         array->elements = storage;
+        array->room = 0;
     }
     // New elements are the number 0 (all-zero bytes); an append makes one.
     if (n - old == 1) array->elements[old].InitReal(0);
