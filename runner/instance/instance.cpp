@@ -1,7 +1,6 @@
 #include "runner/instance/instance.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "runner/instance/event_dispatch.h"
 #include "runner/instance/object_type.h"
@@ -9,6 +8,7 @@
 #include "runner/script/entry_points.h"
 #include "runner/script/gc.h"
 #include "runner/script/gc_internal.h"
+#include "runner/script/int_hash_map.h"
 #include "runner/script/object_container.h"
 #include "runner/script/variable_map.h"
 
@@ -17,8 +17,8 @@ PendingInstanceLists g_PendingInstances;
 
 namespace {
 
-std::unordered_map<int32_t, CInstance*>& IdMap() {
-    static auto* map = new std::unordered_map<int32_t, CInstance*>();
+IntHashMap<CInstance>& IdMap() {
+    static auto* map = new IntHashMap<CInstance>();
     return *map;
 }
 
@@ -57,9 +57,7 @@ CInstance::CInstance() : QZObjectBase(g_StructSlotCount, VALUE_UNSET) {
 CInstance::~CInstance() {
     // Whoever frees an instance (the room, or the collector at release) leaves nothing pointing
     // at the dead record.
-    auto& map = IdMap();
-    auto it = map.find(id);
-    if (it != map.end() && it->second == this) map.erase(it);
+    if (IdMap().Find(id) == this) IdMap().Remove(id);
     LeaveObjectLists();
     EraseFrom(g_PendingInstances.activated, this);
     EraseFrom(g_PendingInstances.objectChanged, this);
@@ -91,9 +89,7 @@ CInstance* CInstance::Create(int32_t objectIndex, double x, double y, int32_t id
 
 CInstance* CInstance::FindById(int32_t id) {
     if (id < 0) return nullptr;
-    auto& map = IdMap();
-    auto it = map.find(id);
-    return it == map.end() ? nullptr : it->second;
+    return IdMap().Find(id);
 }
 
 void CInstance::AdvanceAnimation() {
@@ -164,17 +160,15 @@ void Instance_SetLastId(int32_t lastId) { g_lastId = lastId; }
 
 std::vector<CInstance*> Instance_All() {
     std::vector<CInstance*> all;
-    for (auto& [id, instance] : IdMap()) all.push_back(instance);
+    IdMap().ForEach([&all](int32_t, CInstance* instance) { all.push_back(instance); });
     std::sort(all.begin(), all.end(), [](CInstance* a, CInstance* b) { return a->id < b->id; });
     return all;
 }
 
-void Instance_Register(CInstance* instance) { IdMap()[instance->id] = instance; }
+void Instance_Register(CInstance* instance) { IdMap().Insert(instance->id, instance); }
 
 void Instance_Unregister(CInstance* instance) {
-    auto& map = IdMap();
-    auto it = map.find(instance->id);
-    if (it != map.end() && it->second == instance) map.erase(it);
+    if (IdMap().Find(instance->id) == instance) IdMap().Remove(instance->id);
 }
 
 void Instance_Free(CInstance* instance) {
@@ -191,7 +185,7 @@ void Instance_Free(CInstance* instance) {
 
 void Instance_DeleteAll() {
     for (CInstance* instance : Instance_All()) Instance_Free(instance);
-    IdMap().clear();
+    IdMap().Clear();
     g_PendingInstances = PendingInstanceLists{};
     g_lastId = kFirstInstanceId;
 }
