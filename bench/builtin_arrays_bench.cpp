@@ -8,6 +8,7 @@
 
 #include "runner/builtin/array_builtins.h"
 #include "runner/script/gc.h"
+#include "runner/script/js_protocol.h"
 #include "runner/script/memory.h"
 #include "runner/script/ref_array.h"
 #include "runner/script/rvalue.h"
@@ -116,5 +117,29 @@ void array_reverse_ext16(benchmark::State& state) {
     GC_FreeAllObjects();
 }
 BENCHMARK(array_reverse_ext16);
+
+// The filter's callback: keeps the even numbers.
+void KeepEven(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    result.SetBool(argc > 0 && int64_t(args[0].AsReal()) % 2 == 0);
+}
+
+// array_filter(a, keep_even) on [0 .. 15], a new array of 8 each call (collected every 1000
+// calls) | a new table filled by calling a function per element
+void array_filter16(benchmark::State& state) {
+    RValue args[2];
+    args[0] = Numbers(kShort, 0, 1);
+    args[1].InitObject(JS_NewFunctionObject(KeepEven, -1, false));
+    for (auto _ : state) {
+        for (int32_t i = 0; i < kOps; ++i) {
+            Call(F_ArrayFilter, args, 2);
+            if (i % 1000 == 999) GC_Collect(-1);
+        }
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kOps);
+    args[0].Free();
+    args[1].Free();
+    GC_FreeAllObjects();
+}
+BENCHMARK(array_filter16)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "runner/builtin/string_builtins.h"
+#include "runner/script/conversions.h"
 #include "runner/script/function_registry.h"
 #include "runner/script/gc.h"
 #include "runner/script/memory.h"
@@ -25,7 +26,7 @@ const bool g_memoryReady = [] {
 }();
 
 struct Args {
-    RValue values[3];
+    RValue values[4];
     int32_t count = 0;
     void Text(const char* t) { RValue_InitString(&values[count++], t); }
     void Number(double d) { values[count++].InitReal(d); }
@@ -42,6 +43,9 @@ void Run(benchmark::State& state, BuiltinRoutine routine, Args& args) {
             routine(result, nullptr, nullptr, args.count, args.values);
             benchmark::DoNotOptimize(result);
             result.Free();
+            // The frame's temporary memory (numbers read as text land there) is emptied once a
+            // frame; a million calls never run in one.
+            if (i % 1000 == 999) Nursery_Reset();
         }
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kOps);
@@ -91,6 +95,17 @@ void str_format(benchmark::State& state) {
     Run(state, F_StringFormat, a);
 }
 BENCHMARK(str_format);
+
+// string_concat("score: ", 1234, " of ", 5678) | "score: " .. 1234 .. " of " .. 5678
+void str_concat(benchmark::State& state) {
+    Args a;
+    a.Text("score: ");
+    a.Number(1234);
+    a.Text(" of ");
+    a.Number(5678);
+    Run(state, F_StringConcat, a);
+}
+BENCHMARK(str_concat);
 
 // string_split("a,b,c,d,e,f", ","), the array released (collected every 1000 calls) | a table
 // filled from gmatch

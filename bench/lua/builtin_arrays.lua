@@ -54,3 +54,14 @@ h.run("array_reverse_ext16", function()
     end
   end
 end)
+
+h.run("array_filter16", function()
+  local t = numbers(16)
+  local keep = function(v, i) return v % 2 == 0 end
+  for _ = 1, h.N do
+    local r = {}
+    for j = 1, #t do
+      if keep(t[j], j - 1) then r[#r + 1] = t[j] end
+    end
+  end
+end)

@@ -44,3 +44,10 @@ h.run("str_split", function()
     for piece in (s .. ","):gmatch("(.-),") do t[#t + 1] = piece end
   end
 end)
+
+h.run("str_concat", function()
+  local a, b = 1234, 5678
+  for _ = 1, h.N do
+    local r = "score: " .. a .. " of " .. b
+  end
+end)

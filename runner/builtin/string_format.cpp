@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runner/builtin/builtin_args.h"
 #include "runner/builtin/string_builtins.h"
 #include "runner/builtin/string_internal.h"
 #include "runner/builtin/utf8_text.h"
@@ -314,9 +315,44 @@ void F_StringConcat(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, 
         Script_RuntimeError("string_concat :: needs at least 1 argument to operate on");
         return;
     }
-    std::string out;
-    for (int32_t i = 0; i < argc; ++i) out.append(Arg_GetString(args, i));
-    SetText(result, out);
+    // The pieces are read first (texts bring their lengths, other values are rendered once), so
+    // the result is one block written in place.
+    constexpr int32_t kInline = 16;
+    builtin_args::Text inlinePieces[kInline];
+    std::vector<builtin_args::Text> manyPieces;
+    builtin_args::Text* pieces = inlinePieces;
+    if (argc > kInline) {
+        manyPieces.resize(size_t(argc));
+        pieces = manyPieces.data();
+    }
+    // Numbers are written here rather than through the frame's temporary memory.
+    char scratch[4 * SCALAR_TEXT_SIZE];
+    size_t scratchUsed = 0;
+    size_t total = 0;
+    for (int32_t i = 0; i < argc; ++i) {
+        const uint32_t kind = args[i].Kind();
+        if ((kind == VALUE_REAL || kind == VALUE_INT32 || kind == VALUE_INT64) &&
+            scratchUsed + SCALAR_TEXT_SIZE <= sizeof scratch) {
+            char* text = scratch + scratchUsed;
+            const int32_t length = Value_FormatScalar(args[i], text, SCALAR_TEXT_SIZE);
+            pieces[i] = {text, size_t(length > 0 ? length : 0)};
+            scratchUsed += pieces[i].size;
+        } else {
+            pieces[i] = builtin_args::TextOf(args, i);
+        }
+        total += pieces[i].size;
+    }
+    if (total > size_t(INT32_MAX - 1)) {
+        RValue_SetString(&result, "");
+        return;
+    }
+    RefString* record = RefString::NewWithLength(int32_t(total));
+    char* at = record->text;
+    for (int32_t i = 0; i < argc; ++i) {
+        std::memcpy(at, pieces[i].data, pieces[i].size);
+        at += pieces[i].size;
+    }
+    builtin_args::SetString(result, record);
 }
 
 void F_StringConcatExt(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {

@@ -1,6 +1,8 @@
 // Conversion, placeholders, string_format, joining, splitting and the character walk, through the
 // registered built-ins.
 #include <clocale>
+#include <cstdio>
+#include <string>
 #include <utility>
 
 #include "runner/script/conversions.h"
@@ -37,6 +39,8 @@ TEST_F(StringFormatTest, TextResults) {
         // Concatenation and joining.
         {"string_concat", {1, "a", A::B(true)}, "1a1"},
         {"string_concat", {"é"}, "é"},
+        // More pieces than the routine keeps on the stack.
+        {"string_concat", {"a", 1, "b", 2, "c", 3, "d", 4, "e", 5, "f", 6, "g", 7, "h", 8, "i", 9}, "a1b2c3d4e5f6g7h8i9"},
         {"string_join", {", ", 1, 2, 3}, "1, 2, 3"},
         {"string_join", {","}, ""},
         {"string_join", {"", "a", "b"}, "ab"},
@@ -44,6 +48,15 @@ TEST_F(StringFormatTest, TextResults) {
     };
     for (const TextCase& c : cases)
         EXPECT_EQ(TextOf(Call(c.name, c.args)), c.expected) << c.name << "(" << c.args[0].text << ", ...)";
+}
+
+TEST_F(StringFormatTest, ConcatOfManyLongNumbersIsWhole) {
+    // Five numbers of 300-odd digits: more text than the routine writes numbers into itself.
+    char big[400];
+    std::snprintf(big, sizeof big, "%.2f", 1e300);
+    std::string expected;
+    for (int i = 0; i < 5; ++i) expected += std::string(big) + "|";
+    EXPECT_EQ(TextOf(Call("string_concat", {1e300, "|", 1e300, "|", 1e300, "|", 1e300, "|", 1e300, "|"})), expected);
 }
 
 TEST_F(StringFormatTest, FormatOfLongResultsIsWhole) {
