@@ -222,6 +222,23 @@ bool ParseHeader(uint32_t tag, const uint8_t* b, uint32_t length, GameHeader& h)
     return true;
 }
 
+// The walks patch the bytecode and the texture page entries all over: on a mapped image every first
+// write to a page would be a copy-on-write fault of its own, so those pages are made private in one
+// call first. Memory that cannot be populated this way (an older kernel, a plain buffer) is left
+// as it is.
+void PrefaultForPatching(uint8_t* start, uint32_t length) {
+#ifdef MADV_POPULATE_WRITE
+    if (length == 0) return;
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t first = reinterpret_cast<uintptr_t>(start) & ~(page - 1);
+    const uintptr_t end = reinterpret_cast<uintptr_t>(start) + length;
+    madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+#else
+    (void)start;
+    (void)length;
+#endif
+}
+
 // --- occurrence chains ---
 
 // Walks one chain of occurrences, patching a word at each; every patched word is checked to lie
@@ -311,6 +328,7 @@ bool ReadPageEntries(const uint8_t* body, uint32_t length) {
         }
         g.pageEntries[i] = at;
     }
+    PrefaultForPatching(g.image + start, length);
     return true;
 }
 
@@ -374,22 +392,6 @@ bool ReadCodeCount(const uint8_t* body, uint32_t length) {
     g.hasCode = true;
     g.codeCount = count;
     return true;
-}
-
-// The reference chains patch the bytecode all over: on a mapped image every first write to a page
-// would be a copy-on-write fault of its own, so the pages are made private in one call first.
-// Memory that cannot be populated this way (an older kernel, a plain buffer) is left as it is.
-void PrefaultForPatching(uint8_t* start, uint32_t length) {
-#ifdef MADV_POPULATE_WRITE
-    if (length == 0) return;
-    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
-    const uintptr_t first = reinterpret_cast<uintptr_t>(start) & ~(page - 1);
-    const uintptr_t end = reinterpret_cast<uintptr_t>(start) + length;
-    madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
-#else
-    (void)start;
-    (void)length;
-#endif
 }
 
 // The body of the first "CODE" chunk, from the chunk headers alone (zero length when none).
