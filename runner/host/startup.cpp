@@ -1,6 +1,5 @@
 #include "runner/host/startup.h"
 
-#include <sys/stat.h>
 
 #include <csignal>
 #include <cstdio>
@@ -84,36 +83,17 @@ void InstallQuitSignals() {
     sigaction(SIGTERM, &action, nullptr);
 }
 
-bool IsRegularFile(const std::string& path) {
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
+bool CanRead(const std::string& path) { return File_IsRegularFile(path) && File_CanOpenForRead(path.c_str()); }
 
-bool CanRead(const std::string& path) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return false;
-    std::fclose(file);
-    return IsRegularFile(path);
-}
-
-// Reads a whole regular file; false when it cannot be read or is beyond the loader's 32-bit sizes.
+// Reads a whole regular file; false when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes) {
     bytes->clear();
-    if (!IsRegularFile(path)) return false;
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return false;
-    bool ok = std::fseek(file, 0, SEEK_END) == 0;
-    const long size = ok ? std::ftell(file) : -1;
-    ok = ok && size >= 0 && static_cast<unsigned long>(size) <= 0x7FFFFFFFul && std::fseek(file, 0, SEEK_SET) == 0;
-    if (ok) {
-        bytes->resize(static_cast<size_t>(size));
-        ok = size == 0 || std::fread(bytes->data(), 1, bytes->size(), file) == bytes->size();
-    } else if (size > 0x7FFFFFFFl) {
-        DebugConsole.Output("%s is too large to be a game file\n", path.c_str());
-    }
-    std::fclose(file);
-    if (!ok) bytes->clear();
-    return ok;
+    size_t size = 0;
+    uint8_t* block = File_IsRegularFile(path) ? LoadSave_ReadWholeFile(path.c_str(), &size) : nullptr;
+    if (!block) return false;
+    bytes->assign(block, block + size);
+    MemoryManager::Free(block);
+    return true;
 }
 
 // The file name beside the game file: everything after the game file's last "/" replaced.
@@ -417,7 +397,7 @@ const uint8_t* RunnerLoadGame(uint32_t* size) {
         const std::string rule(73, '#');
         VerboseLog->Output("%s\n####!!!!$$$$$$ pwd - %s\n%s\n", rule.c_str(), directory.c_str(), rule.c_str());
         chosen = g_GameFilePath;
-        if (!IsRegularFile(chosen)) {
+        if (!File_IsRegularFile(chosen)) {
             // A game file that is not in the bundle is looked for in the save area.
             const std::string& save = File_GetSavePrePend();
             const size_t slash = g_GameFilePath.find_last_of('/');
