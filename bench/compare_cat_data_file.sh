@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Times the loading of a 100 MB game data file beside `cat file > /dev/null` on the same file, in
 # one run, and prints both times and the ratio (load / cat; target: at most 1.5). Loading is what
-# start-up does: the runner's image of the file (mapped privately, read as it is touched), then the pre-pass and
-# the second walk. The plain read into a fresh buffer is shown too, for reference. For a person
-# to run; no test calls it.
+# start-up does: the runner's image of the file (mapped privately, read as it is touched; the chunks
+# the walks patch are read up front), then the pre-pass and the second walk. The plain read into a
+# fresh buffer is shown too, for reference. For a person to run; no test calls it.
 #
 #   bench/compare_cat_data_file.sh        (BUILD_DIR=... another build directory)
 set -euo pipefail

@@ -177,7 +177,7 @@ void BM_DataFileRead(benchmark::State& state) {
 }
 BENCHMARK(BM_DataFileRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The image as the runner holds it (mapped privately, read as it is touched).
+// The image as the runner holds it (mapped privately; the chunks the walks patch are read up front).
 void BM_DataFileImage(benchmark::State& state) {
     const std::string& path = FilePath();
     for (auto _ : state) {

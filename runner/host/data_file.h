@@ -18,10 +18,11 @@ constexpr uint32_t ChunkTag(const char (&tag)[5]) {
            uint32_t(uint8_t(tag[3])) << 24;
 }
 
-// The game file in memory for the whole run. Mapped privately (pages are read when first touched
-// and stay shared with the page cache until a walk patches them; a patch copies only its page),
-// or read into a buffer where mapping fails. The file must not be truncated in place while the
-// game runs (replacing it by a rename is safe).
+// The game file in memory for the whole run. Mapped privately: pages are read when first touched
+// and stay shared with the page cache until something writes to them, except the chunks the walks
+// patch all over (the bytecode and the texture page entries), which are read up front into private
+// memory (in huge pages where the system has them). Read into a buffer where mapping fails. The
+// file must not be truncated in place while the game runs (replacing it by a rename is safe).
 class DataFileImage {
 public:
     DataFileImage() = default;
@@ -67,6 +68,7 @@ struct GameHeader {
     std::string displayName;
     int32_t majorVersion = 0;
     bool version2 = false;  // major version 2 or more: the second feature set
+    uint64_t optionFlags = 0;    // game option bits (bit 57: build the collision-pair set)
     uint64_t featureMask = ~0ull;
     int32_t windowWidth = 0;
     int32_t windowHeight = 0;

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "platform_test_support.h"
 #include "runner/host/runner_options.h"
 #include "runner/script/compiled_code.h"
 #include "runner/script/console.h"
@@ -462,6 +464,35 @@ TEST_F(DataFileTest, VariableChainsArePatchedKeepingTheTopBits) {
     EXPECT_EQ(Word(image, codeBody + 4), 0xA0000000u | uint32_t(slot));
     EXPECT_EQ(Word(image, codeBody + 20), 0xF8000000u | uint32_t(slot));
     EXPECT_EQ(Word(image, codeBody + 24), 7u);  // past the chain's end: untouched
+}
+
+TEST_F(DataFileTest, AFileReadFromDiskIsPatchedInMemoryOnly) {
+    DataFileBuilder b;
+    b.Gen8(HeaderOf(15));
+    // A big chunk of odd length ahead puts the bytecode at an unaligned place in the file.
+    constexpr uint32_t kAhead = (3u << 20) + 13;
+    b.RawChunk("AUDO", std::vector<uint8_t>(kAhead, 0x33));
+    CodeFixture f = WriteCode(b, {0x45000000, 0xA0000000u | 16, 0, 0, 0x45000000, 0xF8000000u | 99, 7, 8});
+    b.Vari(1, 0, 0, {{"hp", -1, 0, {f.words[0], f.words[4]}}});
+    const std::vector<uint8_t> bytes = b.Build();
+    platform_test::TempFolder folder;
+    const std::string path =
+        folder.Write("data.win", std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    DataFileImage file;
+    ASSERT_TRUE(file.Load(path));
+    ASSERT_TRUE(LoadGame_PrePass(file.Data(), file.Size())) << g_log;
+    ASSERT_TRUE(LoadGame_ProcessChunks(file.Data(), file.Size())) << g_log;
+    const int32_t slot = Variable_ResolveScoped("hp", -1, 0);
+    const uint32_t codeBody = 8 + 8 + Word(bytes, 12) + 8 + kAhead + 8 + 4;
+    uint32_t patched[6];
+    std::memcpy(patched, file.Data() + codeBody, sizeof patched);
+    EXPECT_EQ(patched[1], 0xA0000000u | uint32_t(slot));
+    EXPECT_EQ(patched[5], 0xF8000000u | uint32_t(slot));
+    std::ifstream written(path, std::ios::binary);
+    std::vector<uint8_t> onDisk(bytes.size());
+    written.read(reinterpret_cast<char*>(onDisk.data()), std::streamsize(onDisk.size()));
+    EXPECT_TRUE(onDisk == bytes);  // the file as it was written
+    DataFile_Release();
 }
 
 TEST_F(DataFileTest, AnEmptyChainLeavesTheCodeAlone) {

@@ -192,7 +192,7 @@ void DataFileBuilder::Gen8(const Header& h, const char (&tag)[5]) {
         EndChunk();
         return;
     }
-    U64(0);  // 104
+    U64(h.optionFlags);  // 104
     if (v == 11) {
         roomOrder();
         EndChunk();

@@ -80,6 +80,7 @@ public:
         int32_t windowHeight = 480;
         uint32_t displayFlags = 0;
         std::string displayName = "Game";
+        uint64_t optionFlags = 0;
         uint64_t featureMask = ~0ull;
         std::vector<int32_t> roomOrder;
         float gameSpeed = 60.0f;

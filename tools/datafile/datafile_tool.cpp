@@ -4,7 +4,7 @@
 //
 // The description is one object; every member is optional:
 //   "header":     {"version", "quiet", "configName", "gameName", "displayName", "gameId",
-//                  "majorVersion", "windowWidth", "windowHeight", "displayFlags", "featureMask",
+//                  "majorVersion", "windowWidth", "windowHeight", "displayFlags", "optionFlags", "featureMask",
 //                  "roomOrder": [..], "gameSpeed", "lastInstanceId", "lastTileId", "tag"}
 //   "options":    {"bits", "windowColour", "constants": [["name", "value"], ..]}
 //   "code":       [{"name", "words": [..], "flags"}]        (in the header's layout)
@@ -181,6 +181,7 @@ int Build(const std::string& descriptionPath, const std::string& outPath) {
         header.windowWidth = int32_t(Int(h, "windowWidth", header.windowWidth));
         header.windowHeight = int32_t(Int(h, "windowHeight", header.windowHeight));
         header.displayFlags = uint32_t(Unsigned(h, "displayFlags", header.displayFlags));
+        header.optionFlags = Unsigned(h, "optionFlags", header.optionFlags);
         header.featureMask = Unsigned(h, "featureMask", header.featureMask);
         header.roomOrder = IntList(Member(h, "roomOrder"), "roomOrder");
         if (json_object* speed = Member(h, "gameSpeed")) header.gameSpeed = float(json_object_get_double(speed));
