@@ -45,7 +45,8 @@
 #   gc_worst_step         the wall time of each GC_Collect(-1) call over 6000 frames of 1000 new
 #                         structs and arrays (each kept for 20 frames) beside 200,000 live structs,
 #                         default budget; the worst call of every run, against the budget, and the
-#                         same figures over the second half of the frames (the heap built)
+#                         same figures over the second half of the frames (the heap built), and
+#                         the calls in the main thread's CPU time (preemption left out)
 #   alloc_*               per allocation loop: process CPU ns per allocation (the collector
 #                         thread's freeing included) and its worst GC_Collect call
 # Both sides report their best run: the runner its best of 3 repetitions, Lua its best of 5 timings.
@@ -179,6 +180,10 @@ for name in names:
                      "collections of generations 0-3: " +
                      ", ".join(f"{b['collections_gen%d' % g]:.0f}" for g in range(4)) +
                      f" (worst of {len(reports)} runs)")
+        if "cpu_worst_us" in b:
+            lines.append(f"  the same calls in the main thread's CPU time (preemption left out): worst "
+                         f"{b['cpu_worst_us']:.0f} us, p99.9 {b['cpu_p999_us']:.0f} us, p99 {b['cpu_p99_us']:.0f} us, "
+                         f"median {b['cpu_median_us']:.0f} us")
         if "steady_worst_us" in b:
             lines.append(f"  its second half (the heap built): worst {b['steady_worst_us']:.0f} us, "
                          f"p99.9 {b['steady_p999_us']:.0f} us, p99 {b['steady_p99_us']:.0f} us, "

@@ -56,6 +56,14 @@ double MicrosecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The calling thread's CPU time: a collector call's own work, without the time the machine gave
+// to other threads meanwhile.
+double ThreadCpuMicroseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+}
+
 int64_t ProcessCpuNanoseconds() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
@@ -236,6 +244,8 @@ void gc_worst_step(benchmark::State& state) {
     // The first frames also build the heap (pages touched for the first time, the object table
     // and the collector's arrays growing to their size); the steady figures leave them out.
     std::vector<double> steadySteps;
+    std::vector<double> cpuSteps;  // the same calls in this thread's CPU time
+    cpuSteps.reserve(steps.capacity());
     int32_t worstGeneration = -1;
     double worst = 0.0;
     int64_t serial = 0;
@@ -247,9 +257,11 @@ void gc_worst_step(benchmark::State& state) {
                 if (serial & 1) Game::StoreArray(ring, slot);
                 else game.StoreStruct(ring, slot);
             }
+            const double cpuStart = ThreadCpuMicroseconds();
             const auto start = std::chrono::steady_clock::now();
             GC_Collect(-1);
             const double us = MicrosecondsSince(start);
+            cpuSteps.push_back(ThreadCpuMicroseconds() - cpuStart);
             steps.push_back(us);
             if (frame >= kStepFrames / 2) steadySteps.push_back(us);
             // Read from the collector's state: GC_GetStats counts the whole table each time.
@@ -263,6 +275,7 @@ void gc_worst_step(benchmark::State& state) {
     }
     std::sort(steps.begin(), steps.end());
     std::sort(steadySteps.begin(), steadySteps.end());
+    std::sort(cpuSteps.begin(), cpuSteps.end());
     auto at = [&](double q) { return steps[std::min(steps.size() - 1, size_t(q * double(steps.size())))]; };
     auto steadyAt = [&](double q) {
         return steadySteps[std::min(steadySteps.size() - 1, size_t(q * double(steadySteps.size())))];
@@ -281,6 +294,12 @@ void gc_worst_step(benchmark::State& state) {
     state.counters["steady_p999_us"] = steadyAt(0.999);
     state.counters["steady_p99_us"] = steadyAt(0.99);
     state.counters["steady_median_us"] = steadyAt(0.5);
+    // In CPU time: a loaded machine stretches wall time by preemption, which no collector
+    // change can remove.
+    state.counters["cpu_worst_us"] = cpuSteps.back();
+    state.counters["cpu_p999_us"] = cpuSteps[std::min(cpuSteps.size() - 1, size_t(0.999 * double(cpuSteps.size())))];
+    state.counters["cpu_p99_us"] = cpuSteps[std::min(cpuSteps.size() - 1, size_t(0.99 * double(cpuSteps.size())))];
+    state.counters["cpu_median_us"] = cpuSteps[cpuSteps.size() / 2];
     // The generation whose collection ended in the worst call; -1: it ended none (marking only).
     state.counters["worst_generation"] = worstGeneration;
     for (int32_t g = 0; g < 4; ++g)

@@ -47,7 +47,7 @@ void GCGeneration::Forget(QZObjectBase* object) {
                 forgotten_[forgottenCount_++] = object;
             }
         } else if (table.Remove(object) && table.Count() == 0) {
-            table.Reset(GC_REMEMBERED_SET_CAPACITY);
+            RetireEmptyTable(table);
         }
     }
 }
@@ -65,6 +65,12 @@ int32_t GCGeneration::RememberedCount() const {
     return n;
 }
 
+int64_t GCGeneration::TableBytes() const {
+    int64_t entries = remembered.Capacity() + spare_.Capacity();
+    for (const PointerSet& table : moved_) entries += table.Capacity();
+    return entries * int64_t(sizeof(PointerSet::Entry));
+}
+
 void GCGeneration::ClearRememberedSet() {
     EndRootWalk();
     lastContainer = nullptr;
@@ -76,6 +82,12 @@ void GCGeneration::ClearRememberedSet() {
 void GCGeneration::ResetRememberedSet(int32_t capacity) {
     ClearRememberedSet();
     remembered.Reset(capacity);
+    spare_.Reset(GC_REMEMBERED_SET_CAPACITY);
+}
+
+void GCGeneration::RetireEmptyTable(PointerSet& table) {
+    if (table.Capacity() > spare_.Capacity()) spare_.Swap(table);
+    table.Reset(GC_REMEMBERED_SET_CAPACITY);
 }
 
 void GCGeneration::ShrinkRememberedSet() {
@@ -93,7 +105,9 @@ void GCGeneration::TakeTable(PointerSet& table) {
         if (candidate.Count() == 0) place = &candidate;
     if (!place) {
         // No place left: the two smallest tables become one, the smaller moved into the larger.
-        PointerSet* tables[kMovedTables + 1] = {&remembered, &moved_[0], &moved_[1], &moved_[2], &moved_[3]};
+        PointerSet* tables[kMovedTables + 1];
+        tables[0] = &remembered;
+        for (int32_t t = 0; t < kMovedTables; ++t) tables[t + 1] = &moved_[t];
         std::sort(tables, tables + kMovedTables + 1,
                   [](const PointerSet* a, const PointerSet* b) { return a->Count() < b->Count(); });
         PointerSet* small = tables[0];
@@ -130,7 +144,8 @@ void GCGeneration::BeginRootWalk() {
     if (remembered.Count() > 0) {
         const int32_t capacity = remembered.Capacity();
         TakeTable(remembered);
-        remembered.Reset(capacity);
+        if (spare_.Capacity() == capacity && remembered.Count() == 0) remembered.Swap(spare_);
+        else remembered.Reset(capacity);
         lastContainer = nullptr;
     }
     frozen_ = 0;
@@ -150,7 +165,7 @@ void GCGeneration::EndRootWalk() {
                 if (((frozen_ >> t) & 1u) && table.Count() > 0 && !table.Find(forgotten_[i])) table.Remove(forgotten_[i]);
             }
         for (PointerSet& table : moved_)
-            if (table.Count() == 0 && table.Capacity() > GC_REMEMBERED_SET_CAPACITY) table.Reset(GC_REMEMBERED_SET_CAPACITY);
+            if (table.Count() == 0 && table.Capacity() > GC_REMEMBERED_SET_CAPACITY) RetireEmptyTable(table);
     }
     forgottenCount_ = 0;
     frozen_ = 0;

@@ -19,7 +19,9 @@ constexpr int32_t GC_REMEMBERED_SET_CAPACITY = 16;
 
 class GCGeneration {
 public:
-    GCGeneration() : remembered(GC_REMEMBERED_SET_CAPACITY) {}
+    GCGeneration() : remembered(GC_REMEMBERED_SET_CAPACITY) {
+        for (PointerSet& table : moved_) table.Reset(GC_REMEMBERED_SET_CAPACITY);
+    }
     ~GCGeneration();
     GCGeneration(const GCGeneration&) = delete;
     GCGeneration& operator=(const GCGeneration&) = delete;
@@ -49,6 +51,8 @@ public:
     // Members (one in two tables counts twice; a member forgotten during a root walk still counts
     // until the walk ends).
     int32_t RememberedCount() const;
+    // Bytes of entry arrays the set holds, the emptied one kept for reuse included.
+    int64_t TableBytes() const;
     // Empties the remembered set at its capacity.
     void ClearRememberedSet();
     // Empties the remembered set at the given capacity (a fresh array when it differs).
@@ -118,10 +122,19 @@ private:
     // tables first.
     void TakeTable(PointerSet& table);
 
-    static constexpr int32_t kMovedTables = 4;
+    // Places for tables: a merge moves every member of the smaller table one by one, in one
+    // step, so it should be rare (a place costs nothing while its table is empty: Forget and the
+    // walks pass over empty tables).
+    static constexpr int32_t kMovedTables = 16;
+    static_assert(kMovedTables <= 32, "frozen_ keeps one bit per table");
     // Tables handed over by shifts, and (during a root walk) the own table as it was.
-    PointerSet moved_[kMovedTables] = {PointerSet(GC_REMEMBERED_SET_CAPACITY), PointerSet(GC_REMEMBERED_SET_CAPACITY),
-                                       PointerSet(GC_REMEMBERED_SET_CAPACITY), PointerSet(GC_REMEMBERED_SET_CAPACITY)};
+    PointerSet moved_[kMovedTables];
+    // The largest table emptied since (an empty array): the next fresh own table of its size is
+    // this one, rather than a new array made and cleared once per collection.
+    PointerSet spare_{GC_REMEMBERED_SET_CAPACITY};
+    // Empties an emptied table to the set's first size, keeping its array as the spare when that
+    // is larger than the spare's.
+    void RetireEmptyTable(PointerSet& table);
     QZObjectBase* lastContainer = nullptr;  // known to be in the set
     // The root walk: the frozen tables (one bit each), where it stands, and the members forgotten
     // from frozen tables (their entries keep their place with a null value until the walk ends).

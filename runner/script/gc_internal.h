@@ -71,6 +71,12 @@ struct GCBatch {
     int32_t count = 0;          // the handed count once posted
     int32_t capacity = 0;
     GCReleaseList releaseList;
+    // Dead array holders with nothing to release, kept by the main thread (the thread never
+    // looks at them): recycled once the batch is finished, after every release that may still
+    // reach their records has run.
+    GCArrayThing** parked = nullptr;
+    int32_t parkedCount = 0;
+    int32_t parkedCapacity = 0;
     std::atomic<bool> completed{false};  // freed (by the thread, or by the main thread helping)
 };
 constexpr int32_t GC_BATCH_SLOTS = 4;
@@ -211,6 +217,8 @@ void GC_BeginSweep(int32_t generation);
 bool GC_SweepStep(int32_t generation, bool complete);
 // Hands the swept objects to the thread, or frees them at once.
 void GC_EndSweep();
+// Recycles a finished batch's parked array holders (main thread).
+void GC_RecycleParkedHolders(GCBatch& batch);
 // Frees a list of objects already out of the table at once on this thread, never following a
 // reference between them into a freed record.
 void GC_FreeObjectsNow(QZObjectBase** objects, int32_t count);

@@ -17,6 +17,7 @@
 #include "runner/script/memory.h"
 #include "runner/script/ref_array.h"
 #include "runner/script/rvalue_pool.h"
+#include "runner/script/variable_map.h"
 
 static_assert(GCReleaseList::kKindCount == OBJECT_KIND_COUNT);
 
@@ -38,6 +39,12 @@ void AppendDeferred(QZObjectBase* object) {
     batch.deferred[batch.count++] = object;
 }
 
+void AppendParked(GCArrayThing* holder) {
+    GCBatch& batch = GC_FillingBatch();
+    if (batch.parkedCount == batch.parkedCapacity) GrowArray(batch.parked, batch.parkedCapacity);
+    batch.parked[batch.parkedCount++] = holder;
+}
+
 }  // namespace
 
 void GC_SpliceRecycledLists(GCReleaseList* list) {
@@ -54,6 +61,74 @@ void GC_SpliceRecycledLists(GCReleaseList* list) {
 
 namespace {
 
+// A cell whose release does nothing: no string or array count to drop, no owned pointer.
+inline bool NeedsNoRelease(const RValue& cell) {
+    const uint32_t kind = cell.kind & KIND_MASK;
+    return kind != VALUE_STRING && kind != VALUE_ARRAY && !(kind == VALUE_PTR && (cell.flags & FLAG_OWNS_POINTER));
+}
+
+// Longest dead array whose elements the sweep looks at to keep its holder from the thread.
+constexpr int32_t kParkedArrayLength = 16;
+// Holders a batch may park however few objects the game made since the previous call.
+constexpr int32_t kMinParkedHolders = 256;
+
+// Whether a dead array holder has nothing for the thread to do: no variables, and a short array
+// whose elements need no release.
+bool HasNothingToRelease(const QZObjectBase* object) {
+    if (object->objectKind != OBJECT_KIND_ARRAY || object->slots || object->variables) return false;
+    const RefArray* a = static_cast<const GCArrayThing*>(object)->array;
+    if (!a || a->length > kParkedArrayLength) return false;
+    for (int32_t i = 0; i < a->length; ++i)
+        if (!NeedsNoRelease(a->elements[i])) return false;
+    return true;
+}
+
+// Whether a dead plain record may go on its reuse list with its variables as they are: a small
+// map (one the reuse keeps) whose cells need no release. Emptying them here would write every
+// line of the record's map and cells on this thread just before the main thread, taking the
+// record again, writes them all once more; it empties them then instead (QZObjectBase::Alloc).
+bool KeepsStaleVariables(const QZObjectBase* object) {
+    const VariableMap* map = object->variables;
+    if (object->slots) return false;
+    if (!map) return true;
+    if (map->Capacity() > 8) return false;
+    const VariableMap::Entry* entries = map->Entries();
+    for (int32_t i = 0, n = map->Capacity(); i < n; ++i)
+        if (entries[i].hash != 0 && !NeedsNoRelease(*entries[i].cell)) return false;
+    return true;
+}
+
+// How many dead objects ahead of the one being swept each level of it is fetched.
+constexpr int32_t kSweepRecordAhead = 8;
+constexpr int32_t kSweepMapAhead = 6;
+constexpr int32_t kSweepEntriesAhead = 4;
+constexpr int32_t kSweepCellsAhead = 2;
+
+// The levels of a dead object that the sweep reads, each once the one before has arrived: its
+// variable map (or an array's elements), the map's entries, the cells of a small map.
+inline void PrefetchMap(const QZObjectBase* o) {
+    if (const VariableMap* map = o->variables) {
+        __builtin_prefetch(map);
+    } else if (o->objectKind == OBJECT_KIND_ARRAY) {
+        const RefArray* a = static_cast<const GCArrayThing*>(o)->array;
+        if (a && a->elements) __builtin_prefetch(a->elements);
+    }
+}
+inline void PrefetchMapEntries(const QZObjectBase* o) {
+    if (const VariableMap* map = o->variables) {
+        const char* e = reinterpret_cast<const char*>(map->Entries());
+        __builtin_prefetch(e);
+        if (map->Capacity() > 4) __builtin_prefetch(e + 64);
+    }
+}
+inline void PrefetchMapCells(const QZObjectBase* o) {
+    const VariableMap* map = o->variables;
+    if (!map || map->Capacity() > 8) return;
+    const VariableMap::Entry* e = map->Entries();
+    for (int32_t i = 0, n = map->Capacity(); i < n; ++i)
+        if (e[i].hash != 0) __builtin_prefetch(e[i].cell);
+}
+
 // One dead object of generation at most g leaves the table for the batch.
 void SweepObject(QZObjectBase* o, int32_t index, int32_t g, bool special) {
     if (o->tableIndex != index)
@@ -68,8 +143,26 @@ void SweepObject(QZObjectBase* o, int32_t index, int32_t g, bool special) {
     // reference itself leaves its target's list).
     if (special || o->weakRefCount != 0 || o->objectKind == OBJECT_KIND_WEAKREF) o->DetachWeakRefs();
     GCObjectTable_RemoveAt(index);
-    AppendDeferred(o);
     ++g_GC.sweepFreed;
+    const int32_t kind = o->objectKind;
+    if (ObjectKind_IsReusable(kind) && KeepsStaleVariables(o)) {
+        // Nothing to free: the record goes straight back to its reuse list, its variables
+        // emptied when it is taken again.
+        o->prototype = nullptr;
+        o->className = nullptr;
+        o->flags = OBJECT_EXTENSIBLE | OBJECT_STALE_VARIABLES;
+        QZObjectBase::AppendToReuseList(kind, o, o);
+        return;
+    }
+    // The parked are recycled in one go when the batch is finished: as many as the game makes,
+    // beyond that the thread takes them, so a collection that frees a great many ends no longer.
+    GCBatch& batch = GC_FillingBatch();
+    if (kind == OBJECT_KIND_ARRAY && batch.parkedCount < std::max(kMinParkedHolders, g_GC.phaseMinimumWork) &&
+        HasNothingToRelease(o)) {
+        AppendParked(static_cast<GCArrayThing*>(o));
+        return;
+    }
+    AppendDeferred(o);
 }
 
 }  // namespace
@@ -100,6 +193,13 @@ void GCReleaseList::RecycleCell(RValue* cell) {
 void GCReleaseList::AddArrayHolder(GCArrayThing* holder) {
     if (holderCount == holderCapacity) GrowArray(holders, holderCapacity);
     holders[holderCount++] = holder;
+}
+
+void GC_RecycleParkedHolders(GCBatch& batch) {
+    if (batch.parkedCount == 0) return;
+    for (int32_t i = 0; i < batch.parkedCount; ++i) GCArrayThing::Recycle(batch.parked[i], &batch.releaseList);
+    batch.parkedCount = 0;
+    GC_SpliceRecycledLists(&batch.releaseList);
 }
 
 void GCReleaseList::FreeStorage() {
@@ -175,6 +275,7 @@ void GC_FinishSweep() {
         if (!batch.completed.load(std::memory_order_acquire)) break;
         GC_SpliceRecycledLists(&batch.releaseList);
         GC_RunPendingReleases(&batch.releaseList);
+        GC_RecycleParkedHolders(batch);
         batch.count = 0;
         ++s.finished;
     }
@@ -238,17 +339,31 @@ bool GC_SweepStep(int32_t g, bool complete) {
         }
         if (dead) {
             QZObjectBase** entries = g_GCTable.entries;
-            // The dead objects of a word, and the places of the sets where forgetting them will
-            // look, are fetched together rather than one miss at a time.
-            for (uint32_t bits = dead; bits; bits &= bits - 1) {
-                const int32_t at = word * 32 + __builtin_ctz(bits);
+            // The dead objects of a word are taken in a pipeline: the record of one a few places
+            // ahead is fetched (with the places of the sets where forgetting it will look), its
+            // variable map nearer its turn, the map's entries nearer still and its cells just
+            // before, so that the misses of the levels overlap instead of following one another.
+            // A plain record's variables are read to tell whether it can go straight to reuse.
+            int32_t dying[32];
+            int32_t n = 0;
+            for (uint32_t bits = dead; bits; bits &= bits - 1) dying[n++] = word * 32 + __builtin_ctz(bits);
+            const auto prefetchRecord = [&](int32_t k) {
+                const int32_t at = dying[k];
                 const QZObjectBase* o = entries[at];
-                __builtin_prefetch(&o->markStamp);
+                const char* record = reinterpret_cast<const char*>(o);
+                __builtin_prefetch(record);
+                __builtin_prefetch(record + 64);
+                __builtin_prefetch(record + 128);
                 for (int32_t i = 0, top = std::min(int32_t(g_GCTable.generations[at]), g - 1); i <= top; ++i)
                     GC_Generation(i).PrefetchForget(o);
-            }
-            for (uint32_t bits = dead; bits; bits &= bits - 1) {
-                const int32_t at = word * 32 + __builtin_ctz(bits);
+            };
+            for (int32_t k = 0; k < n && k < kSweepRecordAhead; ++k) prefetchRecord(k);
+            for (int32_t k = 0; k < n; ++k) {
+                if (k + kSweepRecordAhead < n) prefetchRecord(k + kSweepRecordAhead);
+                if (k + kSweepMapAhead < n) PrefetchMap(entries[dying[k + kSweepMapAhead]]);
+                if (k + kSweepEntriesAhead < n) PrefetchMapEntries(entries[dying[k + kSweepEntriesAhead]]);
+                if (k + kSweepCellsAhead < n) PrefetchMapCells(entries[dying[k + kSweepCellsAhead]]);
+                const int32_t at = dying[k];
                 QZObjectBase* o = entries[at];
                 // A special object still here is older than the target (the start of the sweep
                 // took the dead ones); so may be any other.
@@ -278,7 +393,15 @@ void GC_EndSweep() {
     GCBatch& batch = GC_FillingBatch();
     // A thread stopped since the sweep began would never take the batch.
     if (s.threadedLatched && GC_ThreadRunning()) {
-        if (batch.count == 0) s.collectionTime.store(0, std::memory_order_relaxed);
+        if (batch.count > 0) {
+            GC_PostBatch();
+            return;
+        }
+        s.collectionTime.store(0, std::memory_order_relaxed);
+        if (batch.parkedCount == 0) return;
+        // Only parked holders: they are recycled at once when no batch before is left whose
+        // releases may reach them, else they wait for those behind a batch of their own.
+        if (s.finished == s.posted.load(std::memory_order_relaxed)) GC_RecycleParkedHolders(batch);
         else GC_PostBatch();
         return;
     }
@@ -286,4 +409,10 @@ void GC_EndSweep() {
     // between two of them never reaches a freed record.
     GC_FreeObjectsNow(batch.deferred, batch.count);
     batch.count = 0;
+    if (batch.parkedCount > 0) {
+        // Batches a stopped thread left are finished first: their releases may reach the parked.
+        GC_WaitForThread();
+        GC_FinishSweep();
+        GC_RecycleParkedHolders(batch);
+    }
 }

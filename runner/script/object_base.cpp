@@ -101,6 +101,9 @@ QZObjectBase* QZObjectBase::Alloc(int32_t count, uint32_t defaultKind, int32_t k
     if (kind >= 0 && kind < OBJECT_KIND_COUNT && (object = g_reuseLists[kind])) {
         g_reuseLists[kind] = object->next;
         if (object->next) object->next->prev = nullptr;
+        // A record swept with its variables in place is emptied now: its cells go back to the
+        // cell pool and come straight out again for this object's members, still in the cache.
+        if (object->flags & OBJECT_STALE_VARIABLES) object->FreeVariables(true, nullptr);
         if (object->slotCapacity < uint32_t(count)) object->slotCapacity = uint32_t(count);
         object->slotCount = uint32_t(count);
         object->defaultCellKind = defaultKind;

@@ -60,6 +60,9 @@ enum ObjectFlags : uint32_t {
     OBJECT_CONSTRUCTOR = 0x4,
     OBJECT_QUEUED = 0x10,
     OBJECT_REMEMBERED = 0x20,
+    // A freed record on a reuse list whose variables still hold their cells (values that need no
+    // release): the main thread empties them when it takes the record again.
+    OBJECT_STALE_VARIABLES = 0x40,
 };
 
 // One accessor member of a runner-defined class.

@@ -213,7 +213,7 @@ TEST_F(GCIncremental, RememberedSetsHandedOnByManyShiftsKeepEveryMember) {
     std::vector<QZObjectBase*> members;
     // Each collection of generation 2 hands the members of set 0 on to set 1 as a table of their
     // own; more rounds than the set keeps tables make it merge some.
-    for (int32_t round = 0; round < 8; ++round) {
+    for (int32_t round = 0; round < 24; ++round) {
         for (int32_t i = 0; i < 20; ++i) {
             QZObjectBase* young = NewStruct();
             Store(old, "r" + std::to_string(round) + "_" + std::to_string(i), young);

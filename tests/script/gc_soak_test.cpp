@@ -321,11 +321,10 @@ int64_t CollectorBytes() {
     bytes += int64_t(g_GC.bitmapWords) * 4 + int64_t(g_GC.queueCapacity) * int64_t(sizeof(GCMarkEntry));
     bytes += int64_t(g_GCOwnerStack.capacity) * 8;
     for (const GCBatch& batch : g_GC.batches)
-        bytes += int64_t(batch.capacity + batch.releaseList.holderCapacity) * 8 +
+        bytes += int64_t(batch.capacity + batch.releaseList.holderCapacity + batch.parkedCapacity) * 8 +
                  int64_t(batch.releaseList.pendingCapacity) * 9;
     for (int32_t i = 0; i < GC_GENERATION_COUNT; ++i)
-        bytes += int64_t(GC_Generation(i).remembered.Capacity()) * int64_t(sizeof(PointerSet::Entry)) +
-                 int64_t(GC_Generation(i).rootCapacity) * 8;
+        bytes += GC_Generation(i).TableBytes() + int64_t(GC_Generation(i).rootCapacity) * 8;
     return bytes;
 }
 

@@ -68,6 +68,60 @@ TEST_F(GCThread, TurningTheThreadedSweepOffFinishesWhatTheThreadHeld) {
     text.Free();
 }
 
+TEST_F(GCThread, PlainRecordsWithNothingToReleaseSkipTheThread) {
+    QZObjectBase* dead = NewStruct();
+    RValue number;
+    number.InitReal(2.5);
+    Store(dead, "x", number);
+    Store(dead, "global", global);
+    int64_t freeCells = RValuePool_FreeListCount();
+    int32_t posted = g_GC.posted.load();
+
+    GC_Collect(0);
+    EXPECT_EQ(g_GC.posted.load(), posted);  // nothing for the thread
+    EXPECT_EQ(QZObjectBase::ReuseListHead(OBJECT_KIND_STRUCT), dead);
+    EXPECT_EQ(RValuePool_FreeListCount(), freeCells);  // its cells are still its own
+
+    QZObjectBase* reused = NewStruct();
+    ASSERT_EQ(reused, dead);
+    EXPECT_EQ(reused->FindVariable(Id("x")), nullptr);
+    EXPECT_EQ(reused->FindVariable(Id("global")), nullptr);
+    EXPECT_EQ(reused->prototype, nullptr);
+    EXPECT_EQ(reused->flags, uint32_t(OBJECT_EXTENSIBLE));
+    EXPECT_EQ(RValuePool_FreeListCount(), freeCells + 2);  // given back as it was taken
+}
+
+// A dead struct holds a dead array of numbers: the array needs nothing from the thread, but the
+// struct's release of it runs only when the batch is finished, so the holder is not made into a
+// new array before that.
+TEST_F(GCThread, ArrayHoldersWithNothingToReleaseWaitForTheirBatch) {
+    for (bool threaded : {true, false}) {
+        SCOPED_TRACE(threaded ? "threaded" : "at once");
+        GC_SetThreadedSweep(threaded);
+        QZObjectBase* owner = NewStruct();
+        RValue numbers = NewArray(3);
+        Store(owner, "numbers", numbers);
+        GCArrayThing* holder = numbers.arr->holder;
+        numbers.Free();
+
+        GC_Collect(0);
+        RValue early = NewArray();
+        if (threaded) {
+            EXPECT_NE(early.arr->holder, holder);
+        }
+        early.Free();
+        FinishThreadedSweep();
+        RValue later = NewArray();
+        if (MemoryManager::PoolsEnabled()) {
+            EXPECT_EQ(later.arr->holder, holder);
+        }
+        EXPECT_EQ(later.arr->count, g_CopyOnWriteEnabled ? 1 : 0);
+        EXPECT_EQ(later.arr->length, 0);
+        later.Free();
+        GC_CollectFull();
+    }
+}
+
 // Many frames of incremental collections while the thread frees earlier batches: strings,
 // arrays in arrays and structs die in every batch (ThreadSanitizer watches the hand-over).
 TEST_F(GCThread, IncrementalCollectionsAlongsideTheThread) {
