@@ -1,49 +1,312 @@
 #include "runner/instance/object_type.h"
 
-#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "runner/host/data_file.h"
+#include "runner/host/timing.h"
+#include "runner/instance/event_names.h"
 #include "runner/instance/image_reader.h"
 #include "runner/instance/instance.h"
-#include "runner/script/code.h"
 #include "runner/script/error.h"
 
+// --- the two Robin Hood maps ---
+//
+// Both maps keep {payload, key, stored hash} slots; a stored hash of 0 marks an empty slot. The
+// helpers below hold the probing that the event map and the child map share.
 namespace {
 
-std::vector<std::unique_ptr<CObjectType>>& Table() {
-    static auto* table = new std::vector<std::unique_ptr<CObjectType>>();
-    return *table;
-}
-int32_t g_internalIndex = -1;
-
-void EraseFrom(std::vector<CInstance*>& list, CInstance* instance) {
-    auto it = std::find(list.begin(), list.end(), instance);
-    if (it != list.end()) list.erase(it);
+template <class Slot>
+int32_t Distance(const Slot& slot, int32_t at, int32_t capacity, int32_t mask) {
+    return (capacity + at - int32_t(slot.hash & uint32_t(mask))) & mask;
 }
 
-// Event types a record may list; anything past this is a malformed table.
-constexpr uint32_t kMaxEventTypes = 64;
-// Bytes of an action record up to and including its code index.
-constexpr uint32_t kActionSize = 36;
+template <class Slot, class Same>
+int32_t RobinFind(const Slot* slots, int32_t capacity, int32_t mask, uint32_t hash, Same same) {
+    if (!slots) return -1;
+    int32_t at = int32_t(hash & uint32_t(mask));
+    for (int32_t distance = 0; slots[at].hash != 0; ++distance) {
+        if (slots[at].hash == hash && same(slots[at])) return at;
+        if (distance > Distance(slots[at], at, capacity, mask)) return -1;
+        at = (at + 1) & mask;
+    }
+    return -1;
+}
 
-bool Fail(const char* what, int32_t index) {
-    DebugConsole_Output("OBJT: object %d: %s\n", index, what);
+// Places the entry, carrying displaced residents on; a resident with the same key is replaced.
+template <class Slot, class Same>
+void RobinPlace(Slot* slots, int32_t capacity, int32_t mask, int32_t& count, Slot entry, Same same) {
+    ++count;
+    int32_t at = int32_t(entry.hash & uint32_t(mask));
+    int32_t distance = 0;
+    for (;;) {
+        Slot& resident = slots[at];
+        if (resident.hash == 0) {
+            resident = entry;
+            return;
+        }
+        const int32_t residentDistance = Distance(resident, at, capacity, mask);
+        if (residentDistance == distance && resident.hash == entry.hash && same(resident, entry)) {
+            resident = entry;
+            --count;
+            return;
+        }
+        if (residentDistance < distance) {
+            std::swap(resident, entry);
+            distance = residentDistance;
+        }
+        at = (at + 1) & mask;
+        ++distance;
+    }
+}
+
+int32_t Threshold(int32_t capacity) { return int32_t(float(capacity) * 0.6f); }
+
+// Doubles the slot array when the map is past its threshold, re-inserting in slot order.
+template <class Slot, class Same>
+void RobinGrow(Slot*& slots, int32_t& capacity, int32_t& mask, int32_t& count, int32_t& threshold, Same same) {
+    if (count <= threshold) return;
+    Slot* old = slots;
+    const int32_t oldCapacity = capacity;
+    capacity *= 2;
+    mask = capacity - 1;
+    threshold = Threshold(capacity);
+    slots = static_cast<Slot*>(std::calloc(size_t(capacity), sizeof(Slot)));
+    count = 0;
+    for (int32_t i = 0; i < oldCapacity; ++i)
+        if (old[i].hash != 0 && int32_t(old[i].hash) > 0) RobinPlace(slots, capacity, mask, count, old[i], same);
+    std::free(old);
+}
+
+int32_t PowerOfTwoAtLeast(int32_t capacity) {
+    int32_t result = 1;
+    while (result < capacity && result < (1 << 30)) result *= 2;
+    return result;
+}
+
+}  // namespace
+
+EventMap::EventMap(int32_t capacity) {
+    capacity_ = PowerOfTwoAtLeast(capacity);
+    mask_ = capacity_ - 1;
+    threshold_ = Threshold(capacity_);
+    slots_ = static_cast<Slot*>(std::calloc(size_t(capacity_), sizeof(Slot)));
+}
+
+EventMap::~EventMap() { std::free(slots_); }
+
+uint32_t EventMap::Hash(uint64_t key) {
+    const uint32_t hash = (uint32_t((key * 0x9E3779B97F4A7C55ull) >> 32) + 1u) & 0x7FFFFFFFu;
+    // 0 marks an empty slot: the one key that would hash to it takes the next value instead of
+    // being lost.
+    return hash == 0 ? 1u : hash;
+}
+
+int32_t EventMap::FindSlot(uint64_t key) const {
+    return RobinFind(slots_, capacity_, mask_, Hash(key), [key](const Slot& s) { return s.key == key; });
+}
+
+void EventMap::Insert(uint64_t key, CEvent* event) {
+    auto same = [](const Slot& a, const Slot& b) { return a.key == b.key; };
+    RobinGrow(slots_, capacity_, mask_, count_, threshold_, same);
+    RobinPlace(slots_, capacity_, mask_, count_, Slot{event, key, Hash(key)}, same);
+}
+
+void EventMap::Clear() {
+    std::memset(static_cast<void*>(slots_), 0, size_t(capacity_) * sizeof(Slot));
+    count_ = 0;
+}
+
+ObjectChildMap::ObjectChildMap(int32_t capacity) {
+    capacity_ = PowerOfTwoAtLeast(capacity);
+    mask_ = capacity_ - 1;
+    threshold_ = Threshold(capacity_);
+    slots_ = static_cast<Slot*>(std::calloc(size_t(capacity_), sizeof(Slot)));
+}
+
+ObjectChildMap::~ObjectChildMap() { std::free(slots_); }
+
+uint32_t ObjectChildMap::Hash(int32_t index) {
+    const uint32_t hash = (1u - uint32_t(index) * 0x61C8864Fu) & 0x7FFFFFFFu;
+    return hash == 0 ? 1u : hash;
+}
+
+int32_t ObjectChildMap::FindSlot(int32_t index) const {
+    return RobinFind(slots_, capacity_, mask_, Hash(index), [index](const Slot& s) { return s.index == index; });
+}
+
+void ObjectChildMap::Insert(int32_t index, CObjectType* child) {
+    auto same = [](const Slot& a, const Slot& b) { return a.index == b.index; };
+    RobinGrow(slots_, capacity_, mask_, count_, threshold_, same);
+    RobinPlace(slots_, capacity_, mask_, count_, Slot{child, index, Hash(index)}, same);
+}
+
+void ObjectChildMap::Clear() {
+    std::memset(static_cast<void*>(slots_), 0, size_t(capacity_) * sizeof(Slot));
+    count_ = 0;
+}
+
+// --- instance lists ---
+
+InstanceListNode* InstanceList::Append(CInstance* instance) {
+    auto* node = new InstanceListNode;
+    node->instance = instance;
+    node->list = this;
+    node->prev = tail;
+    if (tail) tail->next = node; else head = node;
+    tail = node;
+    ++count;
+    return node;
+}
+
+void InstanceList::RemoveNode(InstanceListNode* node) {
+    if (node->prev) node->prev->next = node->next; else head = node->next;
+    if (node->next) node->next->prev = node->prev; else tail = node->prev;
+    --count;
+    delete node;
+}
+
+bool InstanceList::Remove(CInstance* instance) {
+    for (InstanceListNode* node = head; node; node = node->next)
+        if (node->instance == instance) {
+            RemoveNode(node);
+            return true;
+        }
     return false;
 }
 
-// One object record at offset; the type gets its settings and own events.
-bool LoadRecord(const ImageReader& image, uint32_t offset, int32_t version, CObjectType* type) {
+namespace {
+
+// The instance forgets the node (it keeps the nodes of the lists it is on); with its last node
+// gone it is in no object list and may join them again.
+void ForgetNode(CInstance* instance, InstanceListNode* node) {
+    if (!instance) return;
+    auto& nodes = instance->listNodes;
+    for (size_t i = 0; i < nodes.size(); ++i)
+        if (nodes[i] == node) {
+            nodes.erase(nodes.begin() + std::ptrdiff_t(i));
+            break;
+        }
+    if (nodes.empty()) instance->inObjectLists = false;
+}
+
+// Takes the instance out of one list: its first node there, found through the instance's own
+// node record (appended in order, so the first one met is the one nearest the head).
+void RemoveFrom(InstanceList& list, CInstance* instance) {
+    auto& nodes = instance->listNodes;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        auto* node = static_cast<InstanceListNode*>(nodes[i]);
+        if (node->list == &list) {
+            nodes.erase(nodes.begin() + std::ptrdiff_t(i));
+            list.RemoveNode(node);
+            return;
+        }
+    }
+    // A node the instance does not know of (added to the list directly).
+    for (InstanceListNode* node = list.head; node; node = node->next)
+        if (node->instance == instance) {
+            list.RemoveNode(node);
+            return;
+        }
+}
+
+}  // namespace
+
+void InstanceList::Clear() {
+    for (InstanceListNode* node = head; node;) {
+        InstanceListNode* next = node->next;
+        ForgetNode(node->instance, node);
+        delete node;
+        node = next;
+    }
+    head = tail = nullptr;
+    count = 0;
+}
+
+// --- the object table ---
+
+namespace {
+
+constexpr int32_t kBucketCount = 512;
+constexpr int32_t kBucketMask = kBucketCount - 1;
+constexpr const char kInternalPrefix[] = "__QZInternalObject__";
+constexpr int32_t kParentLimit = 100000;
+
+struct TableNode {
+    TableNode* prev;
+    TableNode* next;
+    int32_t key;
+    CObjectType* record;
+};
+struct Bucket {
+    TableNode* head;
+    TableNode* tail;
+};
+
+Bucket* g_buckets = nullptr;
+int32_t g_objectCount = 0;
+int32_t g_internalIndex = -1;
+bool g_anyManaged = false;
+
+TableNode* FindNode(int32_t index) {
+    if (!g_buckets) return nullptr;
+    for (TableNode* node = g_buckets[index & kBucketMask].head; node; node = node->next)
+        if (node->key == index) return node;
+    return nullptr;
+}
+
+// Every type in table order: bucket by bucket, each chain from its head.
+template <class Fn>
+void ForEachType(Fn fn) {
+    if (!g_buckets) return;
+    for (int32_t b = 0; b < kBucketCount; ++b)
+        for (TableNode* node = g_buckets[b].head; node; node = node->next)
+            if (node->record) fn(node->record);
+}
+
+void TableInsert(CObjectType* type) {
+    if (!g_buckets) Object_InitTable();
+    if (TableNode* node = FindNode(type->index)) {
+        delete node->record;
+        node->record = type;
+        return;
+    }
+    auto* node = new TableNode{nullptr, nullptr, type->index, type};
+    Bucket& bucket = g_buckets[type->index & kBucketMask];
+    node->prev = bucket.tail;
+    if (bucket.tail) bucket.tail->next = node; else bucket.head = node;
+    bucket.tail = node;
+}
+
+[[gnu::format(printf, 1, 2)]] bool Malformed(const char* fmt, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(text, sizeof text, fmt, args);
+    va_end(args);
+    DebugConsole_Output("Data file chunk \"OBJT\" is malformed: %s\n", text);
+    return false;
+}
+
+// Reads one object record at offset into the type. `budget` counts the event entries the chunk
+// may still list: a file that lists more entries than it has words reuses its lists to blow up
+// the work, which no writer does.
+bool LoadRecord(const ImageReader& image, uint32_t offset, int32_t version, CObjectType* type, uint64_t& budget) {
     const int32_t index = type->index;
+    type->Reset();
     int32_t words[9];
     for (int32_t i = 0; i < 9; ++i)
-        if (!image.I32(uint64_t(offset) + 4u * uint32_t(i), &words[i])) return Fail("record runs past the end", index);
+        if (!image.I32(uint64_t(offset) + 4u * uint32_t(i), &words[i]))
+            return Malformed("object %d: its record at offset %u runs past the end of the file", index, offset);
     if (words[0] != 0) {
-        const char* name = image.Text(uint32_t(words[0]));
-        if (!name) return Fail("name is not a text inside the file", index);
-        type->hasName = name[0] != 0;
-        type->name = name;
+        const char* name = DataFile_String(uint32_t(words[0]));
+        if (!name) return Malformed("object %d: its name at offset %u is not a text inside the file", index, uint32_t(words[0]));
+        type->SetName(name);
     }
     uint32_t sprite = uint32_t(words[1]);
     if ((sprite & 0x70000000u) == 0) sprite &= 0x7FFFFFFFu;
@@ -51,6 +314,7 @@ bool LoadRecord(const ImageReader& image, uint32_t offset, int32_t version, CObj
     auto setFlag = [type](uint32_t bit, int32_t on) { type->flags = on ? (type->flags | bit) : (type->flags & ~bit); };
     setFlag(OBJECT_VISIBLE, words[2]);
     setFlag(OBJECT_MANAGED, words[3]);
+    if (words[3]) g_anyManaged = true;
     setFlag(OBJECT_SOLID, words[4]);
     type->depth = words[5];
     setFlag(OBJECT_PERSISTENT, words[6]);
@@ -59,84 +323,275 @@ bool LoadRecord(const ImageReader& image, uint32_t offset, int32_t version, CObj
 
     uint64_t at = uint64_t(offset) + 36;
     if (version >= 6) {
-        // The physics block: only its point count matters until physics lands.
-        int32_t points = 0;
-        if (!image.I32(at + 32, &points)) return Fail("physics block runs past the end", index);
-        const uint64_t pointsAt = at + (version >= 9 ? 48 : 36);
-        if (points < 0 || !image.Has(pointsAt, uint64_t(points) * 8)) return Fail("shape points run past the end", index);
+        const uint64_t block = at;
+        int32_t usesPhysics = 0, sensor = 0, points = 0;
+        const bool read = image.I32(block, &usesPhysics) && image.I32(block + 4, &sensor) &&
+                          image.I32(block + 8, &type->shape) && image.F32(block + 12, &type->density) &&
+                          image.F32(block + 16, &type->restitution) && image.I32(block + 20, &type->collisionGroup) &&
+                          image.F32(block + 24, &type->linearDamping) && image.F32(block + 28, &type->angularDamping) &&
+                          image.I32(block + 32, &points);
+        if (!read) return Malformed("object %d: its physics block runs past the end of the file", index);
+        type->usesPhysics = usesPhysics != 0;
+        type->sensor = sensor != 0;
+        uint64_t pointsAt = block + 36;
+        if (version >= 9) {
+            int32_t awake = 0, kinematic = 0;
+            if (!image.F32(block + 36, &type->friction) || !image.I32(block + 40, &awake) ||
+                !image.I32(block + 44, &kinematic))
+                return Malformed("object %d: its physics block runs past the end of the file", index);
+            type->awake = awake != 0;
+            type->kinematic = kinematic != 0;
+            pointsAt = block + 48;
+        } else {
+            type->friction = 0.2f;
+            type->awake = true;
+            type->kinematic = false;
+        }
+        if (points < 0 || !image.Has(pointsAt, uint64_t(points) * 8))
+            return Malformed("object %d: %d shape points do not fit in the file", index, points);
+        type->shapePoints.resize(size_t(points) * 2);
+        for (int32_t p = 0; p < points * 2; ++p) image.F32(pointsAt + 4u * uint64_t(p), &type->shapePoints[size_t(p)]);
         at = pointsAt + uint64_t(points) * 8;
     }
+
     uint32_t typeCount = 0;
-    if (!image.U32(at, &typeCount)) return Fail("event table runs past the end", index);
-    if (typeCount > kMaxEventTypes || !image.Has(at + 4, uint64_t(typeCount) * 4))
-        return Fail("event table is malformed", index);
+    if (!image.U32(at, &typeCount) || !image.Has(at + 4, uint64_t(typeCount) * 4))
+        return Malformed("object %d: its event table at offset %llu runs past the end of the file", index,
+                         static_cast<unsigned long long>(at));
     for (uint32_t eventType = 0; eventType < typeCount; ++eventType) {
         uint32_t listAt = 0, count = 0;
         image.U32(at + 4 + 4u * eventType, &listAt);
+        if (listAt == 0) continue;
         if (!image.U32(listAt, &count) || !image.Has(uint64_t(listAt) + 4, uint64_t(count) * 4))
-            return Fail("event list runs past the end", index);
+            return Malformed("object %d: its list of event type %u runs past the end of the file", index, eventType);
+        if (count > budget)
+            return Malformed("object %d: its events of type %u list more entries than the file holds", index, eventType);
+        budget -= count;
         for (uint32_t e = 0; e < count; ++e) {
-            uint32_t recordAt = 0, actions = 0, actionAt = 0;
-            int32_t subtype = 0, codeIndex = -1;
+            uint32_t recordAt = 0;
+            int32_t subtype = 0;
             image.U32(uint64_t(listAt) + 4 + 4u * e, &recordAt);
-            if (!image.I32(recordAt, &subtype) || !image.U32(uint64_t(recordAt) + 4, &actions))
-                return Fail("event record runs past the end", index);
-            if (actions > 0) {
-                if (!image.U32(uint64_t(recordAt) + 8, &actionAt) || !image.Has(actionAt, kActionSize) ||
-                    !image.Has(uint64_t(recordAt) + 8, uint64_t(actions) * 4))
-                    return Fail("action record runs past the end", index);
-                image.I32(uint64_t(actionAt) + 32, &codeIndex);
-            }
-            Object_AddEvent(type, int32_t(eventType), subtype, codeIndex);
+            if (recordAt == 0) continue;
+            if (!image.I32(recordAt, &subtype))
+                return Malformed("object %d: event record %u of type %u runs past the end of the file", index, e, eventType);
+            auto* event = new CEvent();
+            event->ownerIndex = index;
+            type->ownEvents.push_back(event);
+            if (!event->LoadFromChunk(recordAt + 4))
+                return Malformed("object %d: the actions of event %u of type %u run past the end of the file", index, e,
+                                 eventType);
+            type->events->Insert(EventKey(int32_t(eventType), subtype), event);
         }
     }
     return true;
 }
 
-}  // namespace
-
-// --- CEvent ---
-
-CEvent::CEvent(int32_t owner, int32_t index) : ownerIndex(owner), codeIndex(index) {
-    if (index != -1) code = new CCode(index, 0);
+// Parents whose chain comes back to a type: such a game would loop for ever wherever a chain is
+// walked (inheritance, family lists, ancestry tests). Returns the index of a type on a loop, or -1.
+int32_t FindParentLoop() {
+    std::vector<uint8_t> state(size_t(g_objectCount > 0 ? g_objectCount : 0), 0);  // 1 walking, 2 done
+    auto stateOf = [&state](const CObjectType* type) -> uint8_t& {
+        if (size_t(type->index) >= state.size()) state.resize(size_t(type->index) + 1, 0);
+        return state[size_t(type->index)];
+    };
+    int32_t loop = -1;
+    ForEachType([&](CObjectType* type) {
+        if (loop >= 0) return;
+        std::vector<CObjectType*> path;
+        CObjectType* at = type;
+        while (at && stateOf(at) == 0) {
+            stateOf(at) = 1;
+            path.push_back(at);
+            at = at->parent;
+        }
+        if (at && stateOf(at) == 1) loop = at->index;
+        for (CObjectType* each : path) stateOf(each) = 2;
+    });
+    return loop;
 }
 
-CEvent::~CEvent() { delete code; }
+void RebuildChildren(CObjectType* type) {
+    type->children.clear();
+    const ObjectChildMap::Slot* slots = type->childMap->Slots();
+    for (int32_t i = 0; i < type->childMap->Capacity(); ++i)
+        if (slots[i].hash != 0) type->children.push_back(slots[i].child);
+}
+
+}  // namespace
 
 // --- CObjectType ---
 
-CObjectType::CObjectType(int32_t objectIndex) : index(objectIndex) {}
+CObjectType::CObjectType(int32_t objectIndex) : index(objectIndex) {
+    events = new EventMap(8);
+    childMap = new ObjectChildMap(4);
+    Reset();
+}
 
-CEvent* CObjectType::GetEvent(int32_t type, int32_t subtype) const {
-    auto it = events.find(EventKey(type, subtype));
-    return it == events.end() ? nullptr : it->second;
+CObjectType::~CObjectType() {
+    ClearInstanceLists();
+    delete events;
+    delete childMap;
+    for (CEvent* event : ownEvents) delete event;
+}
+
+void CObjectType::Reset() {
+    name.clear();
+    hasName = false;
+    ClearInstanceLists();
+    events->Clear();
+    for (CEvent* event : ownEvents) delete event;
+    ownEvents.clear();
+    parent = nullptr;
+    shapePoints.clear();
+    usesPhysics = sensor = awake = kinematic = false;
+    shape = collisionGroup = 0;
+    density = restitution = linearDamping = angularDamping = friction = 0;
+    flags = OBJECT_VISIBLE | OBJECT_INDEXABLE;
+    spriteIndex = -1;
+    depth = 0;
+    parentIndex = -1;
+    maskIndex = -1;
+}
+
+void CObjectType::SetName(const char* text) {
+    hasName = text && text[0];
+    name = hasName ? text : "";
 }
 
 bool CObjectType::InheritsFrom(int32_t ancestor) const {
+    // Bounded: a chain of parent indices set by hand may loop.
     int32_t steps = 0;
-    for (const CObjectType* at = Object_Find(parentIndex); at && steps <= Object_Count(); at = Object_Find(at->parentIndex), ++steps)
+    for (const CObjectType* at = Object_Find(parentIndex); at && steps <= g_objectCount;
+         at = Object_Find(at->parentIndex), ++steps)
         if (at->index == ancestor) return true;
     return false;
 }
 
+void CObjectType::MarkIndexed() {
+    std::vector<CObjectType*> pending{this};
+    while (!pending.empty()) {
+        CObjectType* type = pending.back();
+        pending.pop_back();
+        if (type->flags & (OBJECT_COLLISION_EVENTS | OBJECT_INDEXED)) continue;
+        type->flags |= OBJECT_INDEXED;
+        for (CObjectType* child : type->children) pending.push_back(child);
+    }
+}
+
 void CObjectType::AddInstance(CInstance* instance) {
-    instances.push_back(instance);
-    int32_t steps = 0;
-    for (CObjectType* at = this; at && steps <= Object_Count(); at = at->parent, ++steps) at->familyInstances.push_back(instance);
+    instance->listNodes.push_back(instances.Append(instance));
+    for (CObjectType* at = this; at; at = at->parent) instance->listNodes.push_back(at->familyInstances.Append(instance));
 }
 
 void CObjectType::RemoveInstance(CInstance* instance) {
-    EraseFrom(instances, instance);
-    int32_t steps = 0;
-    for (CObjectType* at = this; at && steps <= Object_Count(); at = at->parent, ++steps) EraseFrom(at->familyInstances, instance);
+    RemoveFrom(instances, instance);
+    for (CObjectType* at = this; at; at = at->parent) RemoveFrom(at->familyInstances, instance);
+}
+
+void CObjectType::ClearInstanceLists() {
+    instances.Clear();
+    familyInstances.Clear();
+}
+
+void CObjectType::InheritEvents() {
+    for (const CObjectType* ancestor = parent; ancestor && ancestor != this; ancestor = ancestor->parent) {
+        const EventMap::Slot* slots = ancestor->events->Slots();
+        const int32_t capacity = ancestor->events->Capacity();
+        for (int32_t i = 0; i < capacity; ++i)
+            if (slots[i].hash != 0 && events->FindSlot(slots[i].key) < 0) events->Insert(slots[i].key, slots[i].event);
+    }
+}
+
+namespace {
+
+constexpr uint64_t kTypeMask = 0xFFFFFFFF00000000ull;
+constexpr uint64_t kCollisionKeyType = uint64_t(4) << 32;
+
+int32_t SubtypeOf(uint64_t key) { return int32_t(uint32_t(key)); }
+
+struct CollisionPair {
+    CEvent* event;
+    CObjectType* target;
+};
+// Reused by every type's collision inheritance.
+std::vector<CollisionPair>& ScratchPairs() {
+    static std::vector<CollisionPair> pairs = [] {
+        std::vector<CollisionPair> v;
+        v.reserve(256);
+        return v;
+    }();
+    return pairs;
+}
+
+void InheritCollisionEventsOf(CObjectType* type) {
+    std::vector<CollisionPair>& pairs = ScratchPairs();
+    pairs.clear();
+    const EventMap::Slot* slots = type->events->Slots();
+    for (int32_t i = 0; i < type->events->Capacity(); ++i) {
+        if (slots[i].hash == 0 || (slots[i].key & kTypeMask) != kCollisionKeyType) continue;
+        CObjectType* target = Object_Find(SubtypeOf(slots[i].key));
+        if (target && target->childMap->Count() > 0) pairs.push_back({slots[i].event, target});
+    }
+    for (const CollisionPair& pair : pairs) type->AddCollisionEventToDescendants(pair.event, pair.target);
+    if (const CObjectType* parent = type->parent) {
+        const EventMap::Slot* inherited = parent->events->Slots();
+        for (int32_t i = 0; i < parent->events->Capacity(); ++i) {
+            if (inherited[i].hash == 0 || (inherited[i].key & kTypeMask) != kCollisionKeyType) continue;
+            if (Object_Find(SubtypeOf(inherited[i].key)) && type->events->FindSlot(inherited[i].key) < 0)
+                type->events->Insert(inherited[i].key, inherited[i].event);
+        }
+    }
+    type->flags |= OBJECT_COLLISION_INHERITED;
+}
+
+}  // namespace
+
+void CObjectType::InheritCollisionEvents() {
+    // The ancestors not yet done, nearest first; they are done from the top down.
+    std::vector<CObjectType*> chain;
+    for (CObjectType* at = this; at && !(at->flags & OBJECT_COLLISION_INHERITED); at = at->parent) {
+        if (chain.size() > size_t(g_objectCount)) break;  // a loop; linking refuses those first
+        chain.push_back(at);
+    }
+    for (size_t i = chain.size(); i-- > 0;) InheritCollisionEventsOf(chain[i]);
+}
+
+void CObjectType::AddCollisionEventToDescendants(CEvent* event, CObjectType* target) {
+    // Depth first, children in child-map slot order; a descendant that already has a collision
+    // event with that object keeps it, and so do its own descendants.
+    struct Frame {
+        const ObjectChildMap* map;
+        int32_t at;
+    };
+    std::vector<Frame> stack{{target->childMap, 0}};
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        const ObjectChildMap::Slot* slots = frame.map->Slots();
+        while (frame.at < frame.map->Capacity() && slots[frame.at].hash == 0) ++frame.at;
+        if (frame.at >= frame.map->Capacity()) {
+            stack.pop_back();
+            continue;
+        }
+        CObjectType* child = slots[frame.at++].child;
+        const uint64_t key = EventKey(4, child->index);
+        if (events->FindSlot(key) >= 0) continue;
+        events->Insert(key, event);
+        if (stack.size() <= size_t(g_objectCount)) stack.push_back({child->childMap, 0});
+    }
 }
 
 // --- the table ---
 
+void Object_InitTable() {
+    Object_FreeAll();
+    g_buckets = static_cast<Bucket*>(std::calloc(kBucketCount, sizeof(Bucket)));
+    g_objectCount = 0;
+}
+
 CObjectType* Object_Find(int32_t index) {
-    auto& table = Table();
-    if (index < 0 || size_t(index) >= table.size()) return nullptr;
-    return table[size_t(index)].get();
+    if (index < 0) return nullptr;
+    TableNode* node = FindNode(index);
+    return node ? node->record : nullptr;
 }
 
 bool Object_IsDefined(int32_t index) { return Object_Find(index) != nullptr; }
@@ -149,108 +604,146 @@ const char* Object_GetName(int32_t index) {
 
 int32_t Object_FindByName(const char* name) {
     if (!name) return -1;
-    for (const auto& type : Table())
-        if (type && type->hasName && type->name == name) return type->index;
-    return -1;
+    int32_t found = -1;
+    ForEachType([&](const CObjectType* type) {
+        if (found < 0 && type->hasName && type->name == name) found = type->index;
+    });
+    return found;
 }
 
-int32_t Object_Count() { return int32_t(Table().size()); }
+void Object_CollectIndices(std::vector<int32_t>& out) {
+    ForEachType([&](const CObjectType* type) {
+        if (type->hasName && std::strncmp(type->name.c_str(), kInternalPrefix, 20) != 0) out.push_back(type->index);
+    });
+}
+
+int32_t Object_Count() { return g_objectCount; }
 int32_t Object_InternalIndex() { return g_internalIndex; }
+bool Object_AnyManaged() { return g_anyManaged; }
 
 CObjectType* Object_Add(int32_t index, const char* name, int32_t parentIndex) {
-    auto& table = Table();
     if (index < 0) return nullptr;
-    if (size_t(index) >= table.size()) table.resize(size_t(index) + 1);
-    auto type = std::make_unique<CObjectType>(index);
-    if (name && name[0]) {
-        type->name = name;
-        type->hasName = true;
-    }
+    auto* type = new CObjectType(index);
+    type->SetName(name);
     type->parentIndex = parentIndex;
-    table[size_t(index)] = std::move(type);
-    return table[size_t(index)].get();
+    TableInsert(type);
+    if (index >= g_objectCount) g_objectCount = index + 1;
+    return type;
 }
 
-void Object_AddEvent(CObjectType* type, int32_t eventType, int32_t subtype, int32_t codeIndex) {
-    auto event = std::make_unique<CEvent>(type->index, codeIndex);
-    // A second record with the same key replaces the first.
-    type->events[EventKey(eventType, subtype)] = event.get();
-    type->ownEvents.push_back(std::move(event));
+CEvent* Object_AddEvent(CObjectType* type, int32_t eventType, int32_t subtype, int32_t codeIndex) {
+    auto* event = new CEvent(type->index, codeIndex);
+    type->ownEvents.push_back(event);
+    // A second event with the same key replaces the first.
+    type->events->Insert(EventKey(eventType, subtype), event);
+    return event;
 }
 
-bool Object_Link() {
-    auto& table = Table();
-    const int32_t count = int32_t(table.size());
-    for (auto& type : table) {
-        if (!type) continue;
+bool Object_LinkAll() {
+    ForEachType([](CObjectType* type) {
         type->parent = nullptr;
-        if (type->parentIndex >= 0 && type->parentIndex < 100000) type->parent = Object_Find(type->parentIndex);
+        type->childMap->Clear();
+        type->flags &= ~uint32_t(OBJECT_COLLISION_INHERITED);
+    });
+    ForEachType([](CObjectType* type) {
+        if (type->parentIndex < 0 || type->parentIndex >= kParentLimit) return;
+        CObjectType* parent = Object_Find(type->parentIndex);
+        if (!parent) return;
+        type->parent = parent;
+        parent->childMap->Insert(type->index, type);
+    });
+    const int32_t loop = FindParentLoop();
+    if (loop >= 0) {
+        ForEachType([](CObjectType* type) {
+            type->parent = nullptr;
+            type->childMap->Clear();
+            type->children.clear();
+        });
+        DebugConsole_Output("Data file chunk \"OBJT\" is malformed: the parent chain of object %d comes back to it\n",
+                            loop);
+        return false;
     }
-    // A chain longer than the table loops; such a game cannot be dispatched safely.
-    for (auto& type : table) {
-        if (!type) continue;
-        int32_t steps = 0;
-        for (const CObjectType* at = type->parent; at; at = at->parent)
-            if (++steps > count) {
-                DebugConsole_Output("OBJT: object %d: parent chain loops\n", type->index);
-                for (auto& each : table)
-                    if (each) each->parent = nullptr;
-                return false;
-            }
-    }
-    // Flatten: the nearest ancestor's handler wins for every key the type lacks.
-    for (auto& type : table) {
-        if (!type) continue;
-        for (const CObjectType* at = type->parent; at; at = at->parent)
-            for (const auto& [key, event] : at->events)
-                if (event->ownerIndex == at->index) type->events.emplace(key, event);
-    }
+    ForEachType(RebuildChildren);
+
+    const int64_t start = Timing_Time();
+    ForEachType([](CObjectType* type) { type->InheritEvents(); });
+    ForEachType([](CObjectType* type) { type->InheritCollisionEvents(); });
+    DebugConsole_Output("Collision Event time(microsecs)=%ld\n", long(Timing_Time() - start));
     return true;
 }
 
+bool Object_Link() { return Object_LinkAll(); }
+
 bool Object_Load(const uint8_t* body, uint32_t length) {
-    Object_FreeAll();
+    Object_InitTable();
     const ImageReader image(DataFile_Image(), DataFile_Size());
     uint32_t bodyAt = 0;
-    if (!image.OffsetOf(body, length, &bodyAt)) {
-        DebugConsole_Output("OBJT: chunk body lies outside the game data\n");
-        return false;
-    }
+    if (!image.OffsetOf(body, length, &bodyAt)) return Malformed("its body lies outside the game data");
     uint32_t count = 0;
-    if (length < 4 || !image.U32(bodyAt, &count) || uint64_t(count) * 4 > length - 4) {
-        DebugConsole_Output("OBJT: object count %u does not fit the chunk\n", count);
+    if (length < 4 || !image.U32(bodyAt, &count) || count > 0x7FFFFFFEu || uint64_t(count) * 4 > length - 4) {
+        Malformed("%u object slots do not fit in a body of %u bytes", count, length);
+        Object_FreeAll();
         return false;
     }
     const int32_t version = DataFile_Header().version;
-    Table().resize(count);
+    g_objectCount = int32_t(count);
+    uint64_t budget = image.Size() / 4;
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t recordAt = 0;
         image.U32(uint64_t(bodyAt) + 4 + 4u * i, &recordAt);
         if (recordAt == 0) continue;
-        CObjectType* type = Object_Add(int32_t(i), nullptr, -1);
-        if (!LoadRecord(image, recordAt, version, type)) {
+        auto* type = new CObjectType(int32_t(i));
+        TableInsert(type);
+        if (!LoadRecord(image, recordAt, version, type, budget)) {
             Object_FreeAll();
             return false;
         }
     }
-    if (!Object_Link()) {
+    if (!Object_LinkAll()) {
         Object_FreeAll();
         return false;
     }
+    const std::string internalName = kInternalPrefix + std::to_string(count);
+    Object_Add(int32_t(count), internalName.c_str(), -1);
     g_internalIndex = int32_t(count);
-    Object_Add(g_internalIndex, ("__QZInternalObject__" + std::to_string(count)).c_str(), -1);
+    g_objectCount = int32_t(count) + 1;
     return true;
 }
 
+bool Object_Prepare() {
+    DebugConsole_Output("Preparing %d objects:\n", g_objectCount);
+    return true;
+}
+
+void Object_ClearAllInstanceLists() {
+    ForEachType([](CObjectType* type) { type->ClearInstanceLists(); });
+}
+
 void Object_FreeAll() {
-    // Instances still listed keep no pointer to a freed type.
-    for (auto& type : Table()) {
-        if (!type) continue;
-        for (CInstance* instance : type->instances) {
-            instance->inObjectLists = false;
-            instance->objectType = nullptr;
-        }
+    if (g_buckets) {
+        // Instances outliving the table keep no pointer to a freed type or node.
+        ForEachType([](CObjectType* type) {
+            for (InstanceListNode* node = type->instances.head; node; node = node->next) {
+                node->instance->inObjectLists = false;
+                node->instance->objectType = nullptr;
+            }
+        });
+        for (int32_t b = 0; b < kBucketCount; ++b)
+            for (TableNode* node = g_buckets[b].head; node;) {
+                TableNode* next = node->next;
+                delete node->record;
+                delete node;
+                node = next;
+            }
+        std::free(g_buckets);
+        g_buckets = nullptr;
     }
-    Table().clear();
+    g_objectCount = 0;
     g_internalIndex = -1;
+    g_anyManaged = false;
+}
+
+void Object_InstallHooks() {
+    g_ErrorHooks.eventName = Event_GetName;
+    g_ErrorHooks.objectName = Object_GetName;
 }

@@ -30,19 +30,23 @@ void WriteObjt(DataFileBuilder& b, const std::vector<ObjtObject>& objects, uint8
         b.I32(o.parent);
         b.I32(o.mask);
         if (version >= 6) {
-            b.I32(0);        // uses physics
-            b.I32(0);        // sensor
-            b.I32(1);        // shape
-            b.F32(0.5f);     // density
-            b.F32(0.1f);     // restitution
-            b.I32(0);        // collision group
-            b.F32(0.1f);     // linear damping
-            b.F32(0.1f);     // angular damping
-            b.I32(0);        // shape points
+            b.I32(o.usesPhysics);
+            b.I32(o.sensor);
+            b.I32(o.shape);
+            b.F32(o.density);
+            b.F32(o.restitution);
+            b.I32(o.collisionGroup);
+            b.F32(o.linearDamping);
+            b.F32(o.angularDamping);
+            b.I32(int32_t(o.points.size()));
             if (version >= 9) {
-                b.F32(0.2f);  // friction
-                b.I32(1);     // awake
-                b.I32(0);     // kinematic
+                b.F32(o.friction);
+                b.I32(o.awake);
+                b.I32(o.kinematic);
+            }
+            for (const auto& [x, y] : o.points) {
+                b.F32(x);
+                b.F32(y);
             }
         }
         int32_t typeCount = 0;
@@ -66,13 +70,25 @@ void WriteObjt(DataFileBuilder& b, const std::vector<ObjtObject>& objects, uint8
             }
             for (size_t k = 0; k < ofType.size(); ++k) {
                 b.Place(eventRecords[k]);
-                b.I32(ofType[k]->subtype);
-                b.U32(1);  // one action
-                const Label action = b.NewLabel();
-                b.LabelRef(action);
-                b.Place(action);
-                b.Zeros(32);  // the action words the runner skips
-                b.I32(ofType[k]->codeIndex);
+                const ObjtEvent& e = *ofType[k];
+                b.I32(e.subtype);
+                b.U32(uint32_t(e.actions));
+                std::vector<Label> actions;
+                for (int32_t a = 0; a < e.actions; ++a) {
+                    if (a == 0 && e.nullAction) {
+                        b.U32(0);
+                        actions.push_back(0);
+                        continue;
+                    }
+                    actions.push_back(b.NewLabel());
+                    b.LabelRef(actions.back());
+                }
+                for (int32_t a = 0; a < e.actions; ++a) {
+                    if (a == 0 && e.nullAction) continue;
+                    b.Place(actions[size_t(a)]);
+                    b.Zeros(32);  // the action words the runner skips
+                    b.I32(a == 0 ? e.codeIndex : -1);
+                }
             }
         }
     }
