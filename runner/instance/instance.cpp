@@ -1,19 +1,22 @@
 #include "runner/instance/instance.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "runner/host/data_file.h"
+#include "runner/instance/collision_lists.h"
 #include "runner/instance/event_dispatch.h"
+#include "runner/instance/instance_services.h"
 #include "runner/instance/object_type.h"
-#include "runner/room/room.h"
 #include "runner/script/entry_points.h"
 #include "runner/script/gc.h"
 #include "runner/script/gc_internal.h"
 #include "runner/script/int_hash_map.h"
 #include "runner/script/object_container.h"
-#include "runner/script/variable_map.h"
 
-int64_t g_InstanceFrame = 0;
+int64_t g_EventPassCounter = 0;
 PendingInstanceLists g_PendingInstances;
+InstanceListMarkers g_InstanceListMarkers;
 
 namespace {
 
@@ -41,7 +44,38 @@ void EraseFrom(std::vector<CInstance*>& list, CInstance* instance) {
     if (it != list.end()) list.erase(it);
 }
 
+void RaiseListMarkers() {
+    g_InstanceListMarkers.activeDirty = true;
+    g_InstanceListMarkers.deactivatedDirty = true;
+}
+
 }  // namespace
+
+float Instance_Snap(float value) {
+    const float nearest = std::nearbyint(value);
+    // + 0: a value snapped from just below zero reads 0, not -0.
+    return std::fabs(value - nearest) < 1e-4f ? nearest + 0.0f : value;
+}
+
+void PendingList_AddUnique(std::vector<CInstance*>& list, CInstance* instance) {
+    if (std::find(list.begin(), list.end(), instance) == list.end()) list.push_back(instance);
+}
+
+void PendingList_AddUnique(std::vector<CInstance*>& list, CInstance* instance, CInstance::PendingPlace& place) {
+    if (place.at < list.size() && list[place.at] == instance) return;  // still where it was put
+    // Put there under an earlier counter value: the flush after that pass has emptied the list
+    // since. Under this one, it may have moved up the list: search.
+    if (place.stamp == g_EventPassCounter) {
+        const auto found = std::find(list.begin(), list.end(), instance);
+        if (found != list.end()) {
+            place.at = size_t(found - list.begin());
+            return;
+        }
+    }
+    place.stamp = g_EventPassCounter;
+    place.at = list.size();
+    list.push_back(instance);
+}
 
 CInstance::CInstance() : QZObjectBase(g_StructSlotCount, VALUE_UNSET) {
     objectKind = OBJECT_KIND_INSTANCE;
@@ -52,38 +86,34 @@ CInstance::CInstance() : QZObjectBase(g_StructSlotCount, VALUE_UNSET) {
     GC_RegisterQuietObject(this);
     prototype = InstancePrototype();
     GC_WriteBarrier(this, prototype);
+    creationStamp = g_EventPassCounter;
 }
 
 CInstance::~CInstance() {
     // Whoever frees an instance (the room, or the collector at release) leaves nothing pointing
     // at the dead record.
     if (IdMap().Find(id) == this) IdMap().Remove(id);
-    LeaveObjectLists();
-    EraseFrom(g_PendingInstances.activated, this);
-    EraseFrom(g_PendingInstances.objectChanged, this);
-    EraseFrom(g_PendingInstances.depthChanged, this);
+    Unlink();
+    const InstanceServices& services = g_InstanceServices;
+    if (physicsObject && services.physicsRemoveBody) services.physicsRemoveBody(this);
+    physicsObject = nullptr;
+    if (services.skeletonDelete) {
+        if (skeletonInstance) services.skeletonDelete(skeletonInstance);
+        if (maskSkeletonInstance) services.skeletonDelete(maskSkeletonInstance);
+    }
+    delete pathRecord;
 }
 
-CInstance* CInstance::Create(int32_t objectIndex, double x, double y, int32_t id) {
+CInstance* CInstance::Create(int32_t objectIndex, float x, float y, int32_t id) {
     auto* instance = new CInstance();
     instance->id = id > 0 ? id : Instance_NextId();
     if (instance->id > g_lastId) g_lastId = instance->id;
-    instance->objectIndex = objectIndex;
-    instance->objectType = Object_Find(objectIndex);
-    instance->x = instance->xstart = instance->xprevious = x;
-    instance->y = instance->ystart = instance->yprevious = y;
+    instance->x = instance->xstart = instance->xprevious = std::isfinite(x) ? x : 0.0f;
+    instance->y = instance->ystart = instance->yprevious = std::isfinite(y) ? y : 0.0f;
     instance->instanceFlags = INSTANCE_OUT_OF_ROOM;
-    if (const CObjectType* type = instance->objectType) {
-        instance->spriteIndex = type->spriteIndex;
-        instance->depth = type->depth;
-        if (type->flags & OBJECT_VISIBLE) instance->instanceFlags |= INSTANCE_VISIBLE;
-        if (type->flags & OBJECT_SOLID) instance->instanceFlags |= INSTANCE_SOLID;
-        if (type->flags & OBJECT_PERSISTENT) instance->instanceFlags |= INSTANCE_PERSISTENT;
-    }
-    instance->createdFrame = g_InstanceFrame;
     ObjectContainer_Add(instance);
     Instance_Register(instance);
-    instance->JoinObjectLists();
+    instance->SetObject(objectIndex, true);
     return instance;
 }
 
@@ -92,27 +122,7 @@ CInstance* CInstance::FindById(int32_t id) {
     return IdMap().Find(id);
 }
 
-void CInstance::AdvanceAnimation() {
-    imageIndex += imageSpeed;
-    if (imageNumber <= 0) return;  // no sprite: nothing to wrap over
-    const double frames = imageNumber;
-    if (imageIndex >= frames) {
-        imageIndex -= frames;
-    } else if (imageIndex < 0) {
-        imageIndex += frames;
-    } else {
-        return;
-    }
-    PerformEvent(this, this, objectIndex, EVENT_OTHER, OTHER_ANIMATION_END);
-}
-
-void CInstance::SetDepth(double newDepth) {
-    if (newDepth == depth) return;
-    depth = newDepth;
-    if (std::find(g_PendingInstances.depthChanged.begin(), g_PendingInstances.depthChanged.end(), this) ==
-        g_PendingInstances.depthChanged.end())
-        g_PendingInstances.depthChanged.push_back(this);
-}
+// --- object lists ---
 
 void CInstance::JoinObjectLists() {
     if (inObjectLists || !objectType) return;
@@ -121,39 +131,217 @@ void CInstance::JoinObjectLists() {
 }
 
 void CInstance::LeaveObjectLists() {
-    if (!inObjectLists || !objectType) return;
-    objectType->RemoveInstance(this);
+    if (!inObjectLists) return;
+    // During an object change the instance still sits in the lists of the type it had before.
+    CObjectType* listed = objectBeforeChange ? objectBeforeChange : objectType;
+    // A type already freed with the object table (an instance the collector frees late) took
+    // its lists with it.
+    if (listed && Object_Find(listed->index) == listed) listed->RemoveInstance(this);
+    else listNodes.clear();
     inObjectLists = false;
 }
 
-void CInstance::CopyFrom(const CInstance* source) {
-    if (!source || source == this) return;
-    if (objectType != source->objectType) {
-        LeaveObjectLists();
-        objectType = source->objectType;
-    }
-    id = source->id;
-    objectIndex = source->objectIndex;
-    instanceFlags = source->instanceFlags;
-    x = source->x, y = source->y, xstart = source->xstart, ystart = source->ystart;
-    xprevious = source->xprevious, yprevious = source->yprevious;
-    hspeed = source->hspeed, vspeed = source->vspeed;
-    spriteIndex = source->spriteIndex, imageNumber = source->imageNumber;
-    imageIndex = source->imageIndex, imageSpeed = source->imageSpeed;
-    imageXScale = source->imageXScale, imageYScale = source->imageYScale;
-    imageAngle = source->imageAngle, imageAlpha = source->imageAlpha, imageBlend = source->imageBlend;
-    depth = source->depth;
-    layerId = source->layerId;
-    createdFrame = source->createdFrame;
-    if (source->variables) {
-        GCOwnerScope owner(this);
-        const VariableMap::Entry* entries = source->variables->Entries();
-        for (int32_t i = 0; i < source->variables->Capacity(); ++i) {
-            if (entries[i].hash == 0) continue;
-            GetOrCreateVariable(entries[i].id)->Assign(*entries[i].cell);
-        }
-    }
+void CInstance::Unlink() {
+    EraseFrom(g_PendingInstances.activated, this);
+    EraseFrom(g_PendingInstances.depthChanged, this);
+    EraseFrom(g_PendingInstances.objectChanged, this);
+    RemoveFromCollisionIndex();
+    LeaveObjectLists();
+    objectType = nullptr;
+    objectBeforeChange = nullptr;
 }
+
+// --- object ---
+
+void CInstance::SetObject(int32_t newObjectIndex, bool addToLists) {
+    objectIndex = newObjectIndex;
+    if (objectType || inObjectLists) {
+        LeaveObjectLists();
+        objectType = nullptr;
+    }
+    // A fresh object ends any change still waiting for the flush.
+    objectBeforeChange = nullptr;
+    if (newObjectIndex == -1) objectIndex = 0;
+    CObjectType* type = Object_Find(newObjectIndex);
+    if (!type) return;
+    objectType = type;
+    if (addToLists) JoinObjectLists();
+    maskIndex = type->maskIndex;
+    depth = float(type->depth);
+    if (type->flags & OBJECT_SOLID) {
+        instanceFlags |= INSTANCE_SOLID | INSTANCE_BBOX_DIRTY;
+        QueueCollisionUpdate();
+    } else {
+        instanceFlags &= ~INSTANCE_SOLID;
+        if (!g_CollisionAllInstances && !(type->flags & (OBJECT_INDEXED | OBJECT_COLLISION_EVENTS)))
+            RemoveFromCollisionIndex();
+    }
+    instanceFlags = (type->flags & OBJECT_VISIBLE) ? instanceFlags | INSTANCE_VISIBLE : instanceFlags & ~INSTANCE_VISIBLE;
+    instanceFlags =
+        (type->flags & OBJECT_PERSISTENT) ? instanceFlags | INSTANCE_PERSISTENT : instanceFlags & ~INSTANCE_PERSISTENT;
+    SetSpriteIndex(type->spriteIndex);
+    instanceFlags = (type->flags & OBJECT_MANAGED) ? instanceFlags | INSTANCE_MANAGED : instanceFlags & ~INSTANCE_MANAGED;
+    instanceFlags |= INSTANCE_BBOX_DIRTY;
+    QueueCollisionUpdate();
+}
+
+void CInstance::ChangeObject(int32_t newObjectIndex) {
+    PendingList_AddUnique(g_PendingInstances.objectChanged, this);
+    instanceFlags |= INSTANCE_OBJECT_CHANGED;
+    objectIndex = newObjectIndex;
+    if (!objectBeforeChange) objectBeforeChange = objectType;
+    CObjectType* type = Object_Find(newObjectIndex);
+    if (!type) {
+        objectType = nullptr;
+        return;
+    }
+    objectType = type;
+    maskIndex = type->maskIndex;
+    const bool firstFormat = DataFile_Header().majorVersion == 1;
+    if (firstFormat) depth = float(type->depth);
+    if (type->flags & OBJECT_SOLID) {
+        instanceFlags |= INSTANCE_SOLID | INSTANCE_BBOX_DIRTY;
+        QueueCollisionUpdate();
+    } else {
+        instanceFlags &= ~INSTANCE_SOLID;
+        if (!g_CollisionAllInstances && !(type->flags & (OBJECT_INDEXED | OBJECT_COLLISION_EVENTS)))
+            RemoveFromCollisionIndex();
+    }
+    instanceFlags = (type->flags & OBJECT_VISIBLE) ? instanceFlags | INSTANCE_VISIBLE : instanceFlags & ~INSTANCE_VISIBLE;
+    instanceFlags =
+        (type->flags & OBJECT_PERSISTENT) ? instanceFlags | INSTANCE_PERSISTENT : instanceFlags & ~INSTANCE_PERSISTENT;
+    SetSpriteIndex(type->spriteIndex);
+    if (firstFormat) PendingList_AddUnique(g_PendingInstances.depthChanged, this, depthListed);
+    const InstanceServices& services = g_InstanceServices;
+    if (physicsObject) {
+        if (services.physicsRemoveBody) services.physicsRemoveBody(this);
+        physicsObject = nullptr;
+    }
+    if (type->usesPhysics && services.physicsCreateBody) services.physicsCreateBody(this);
+    instanceFlags |= INSTANCE_BBOX_DIRTY;
+    QueueCollisionUpdate();
+}
+
+void CInstance::CommitObjectChange() {
+    // An instance parked in the room's deactivated list is in no object list and joins none;
+    // every other instance moves from the old type's lists to the new type's.
+    const bool listed = inObjectLists || !(instanceFlags & (INSTANCE_IN_DEACTIVATED_LIST | INSTANCE_DESTROYED));
+    LeaveObjectLists();
+    objectBeforeChange = nullptr;
+    instanceFlags &= ~INSTANCE_OBJECT_CHANGED;
+    if (listed) JoinObjectLists();
+}
+
+// --- activation ---
+
+uint32_t CInstance::Activate() {
+    const uint32_t before = instanceFlags;
+    if (instanceFlags & INSTANCE_IN_DEACTIVATED_LIST)
+        PendingList_AddUnique(g_PendingInstances.activated, this, activationListed);
+    if (instanceFlags & INSTANCE_DEACTIVATED) QueueCollisionUpdate();
+    instanceFlags &= ~INSTANCE_DEACTIVATED;
+    if (instanceFlags != before) RaiseListMarkers();
+    return instanceFlags;
+}
+
+uint32_t CInstance::Deactivate() {
+    const uint32_t before = instanceFlags;
+    if (!(instanceFlags & INSTANCE_IN_DEACTIVATED_LIST))
+        PendingList_AddUnique(g_PendingInstances.activated, this, activationListed);
+    instanceFlags |= INSTANCE_DEACTIVATED;
+    if (instanceFlags != before) RaiseListMarkers();
+    return instanceFlags;
+}
+
+void CInstance::SetDeactivated(bool deactivate) {
+    const uint32_t before = instanceFlags;
+    if (!deactivate && (instanceFlags & INSTANCE_DEACTIVATED)) QueueCollisionUpdate();
+    if (deactivate) instanceFlags |= INSTANCE_DEACTIVATED;
+    else instanceFlags &= ~INSTANCE_DEACTIVATED;
+    if (instanceFlags != before) RaiseListMarkers();
+}
+
+// --- alarms ---
+
+int32_t CInstance::GetAlarm(int32_t index) const {
+    return uint32_t(index) < uint32_t(kAlarmCount) ? alarm[index] : -1;
+}
+
+void CInstance::SetAlarm(int32_t index, int32_t value) {
+    if (uint32_t(index) < uint32_t(kAlarmCount)) alarm[index] = value;
+}
+
+// --- sprite, image and skeleton ---
+
+bool CInstance::ValidateSkeletonInstance() {
+    if (!skeletonInstance) return false;
+    const InstanceServices& services = g_InstanceServices;
+    if (services.spriteExists && services.spriteExists(spriteIndex) && services.spriteType &&
+        services.spriteType(spriteIndex) == 2)
+        return true;
+    if (services.skeletonDelete) services.skeletonDelete(skeletonInstance);
+    skeletonInstance = nullptr;
+    return false;
+}
+
+CSkeletonInstance* CInstance::GetSkeletonInstance() {
+    const InstanceServices& services = g_InstanceServices;
+    // Without the skeleton code there are no skeleton instances to find or make.
+    if (!skeletonInstance && !services.skeletonCreate) return nullptr;
+    ValidateSkeletonInstance();
+    if (!services.spriteExists || !services.spriteExists(spriteIndex)) return skeletonInstance;
+    if (!skeletonInstance && services.spriteType && services.spriteType(spriteIndex) == 2 && services.skeletonCreate)
+        skeletonInstance = services.skeletonCreate(spriteIndex);
+    return skeletonInstance;
+}
+
+int32_t CInstance::GetImageNumber() {
+    const InstanceServices& services = g_InstanceServices;
+    if (!services.spriteExists || !services.spriteExists(spriteIndex)) return 0;
+    if (services.spriteType && services.spriteType(spriteIndex) == 2) {
+        CSkeletonInstance* skeleton = GetSkeletonInstance();
+        return skeleton && services.skeletonTrackFrames ? int32_t(services.skeletonTrackFrames(skeleton)) : 0;
+    }
+    return services.spriteFrameCount ? services.spriteFrameCount(spriteIndex) : 0;
+}
+
+float CInstance::GetImageIndex() {
+    const InstanceServices& services = g_InstanceServices;
+    if (ValidateSkeletonInstance() && services.spriteExists && services.spriteExists(spriteIndex) &&
+        services.skeletonTrackFrames) {
+        const float frames = services.skeletonTrackFrames(skeletonInstance);
+        if (frames > 0 && lastFrameCount > 0 && frames != lastFrameCount) {
+            // The animation changed length: keep the same place in it.
+            const float factor = frames / lastFrameCount;
+            imageIndex *= factor;
+            if (services.skeletonScaleFrame) services.skeletonScaleFrame(skeletonInstance, factor);
+        }
+        if (frames > 0) lastFrameCount = frames;
+    }
+    return imageIndex;
+}
+
+void CInstance::AdvanceAnimation() {
+    imageIndex += imageSpeed;
+    const int32_t frames = GetImageNumber();
+    if (frames <= 0) return;  // no sprite: nothing to wrap over
+    if (imageIndex >= float(frames)) {
+        imageIndex -= float(frames);
+    } else if (imageIndex < 0) {
+        imageIndex += float(frames);
+    } else {
+        return;
+    }
+    PerformEvent(this, this, objectIndex, EVENT_OTHER, OTHER_ANIMATION_END);
+}
+
+void CInstance::SetDepth(float newDepth) {
+    if (newDepth == depth) return;
+    depth = newDepth;
+    PendingList_AddUnique(g_PendingInstances.depthChanged, this, depthListed);
+}
+
+// --- the id map ---
 
 int32_t Instance_NextId() { return ++g_lastId; }
 void Instance_SetLastId(int32_t lastId) { g_lastId = lastId; }
@@ -174,10 +362,7 @@ void Instance_Unregister(CInstance* instance) {
 void Instance_Free(CInstance* instance) {
     if (!instance) return;
     Instance_Unregister(instance);
-    instance->LeaveObjectLists();
-    EraseFrom(g_PendingInstances.activated, instance);
-    EraseFrom(g_PendingInstances.objectChanged, instance);
-    EraseFrom(g_PendingInstances.depthChanged, instance);
+    instance->Unlink();
     instance->instanceFlags |= INSTANCE_DESTROYED;
     // Script variables may still hold it; the collector frees it once nothing does.
     ObjectContainer_Remove(instance);
@@ -187,5 +372,12 @@ void Instance_DeleteAll() {
     for (CInstance* instance : Instance_All()) Instance_Free(instance);
     IdMap().Clear();
     g_PendingInstances = PendingInstanceLists{};
+    CollisionLists_Reset();
     g_lastId = kFirstInstanceId;
+}
+
+std::vector<std::pair<int32_t, CInstance*>> Instance_IdMapEntries() {
+    std::vector<std::pair<int32_t, CInstance*>> entries;
+    IdMap().ForEach([&entries](int32_t key, CInstance* instance) { entries.emplace_back(key, instance); });
+    return entries;
 }

@@ -1,14 +1,20 @@
-// Instances: the collected records that live in rooms. This is the part the frame loop and the
-// room change touch: identity, object, flags, position, animation, depth and layer, the id map
-// and the lists a pass defers until it has finished.
+// Instances: the collected records that live in rooms. The record, its setters (which keep
+// coupled fields consistent and queue the collision refresh), the motion step, saving and
+// copying, the id map and the lists a pass defers until it has finished.
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "runner/script/object_base.h"
 
 class CObjectType;
+class CCode;
+class IBuffer;
+class CSkeletonInstance;
+class CPhysicsObject;
+class CInstance;
 
 // Instance flag bits.
 enum InstanceFlags : uint32_t {
@@ -19,61 +25,193 @@ enum InstanceFlags : uint32_t {
     INSTANCE_VISIBLE = 0x10,
     INSTANCE_SOLID = 0x20,
     INSTANCE_PERSISTENT = 0x40,
-    INSTANCE_DESTROY_RUNNING = 0x80,   // its destroy event has started
-    INSTANCE_CARRIED_IN = 0x100,       // carried into the room: no creation events
+    INSTANCE_DESTROY_RUNNING = 0x80,   // its destroy event has begun
+    INSTANCE_CARRIED_IN = 0x100,       // carried into the room: no creation events (runner-private)
+    INSTANCE_PRECISE_BOX = 0x200,
     INSTANCE_ON_LAYER = 0x400,
     INSTANCE_TIMELINE_RUNNING = 0x800,
-    INSTANCE_OUT_OF_ROOM = 0x8000,     // cleared when placed in a room
-    INSTANCE_OBJECT_CHANGED = 0x40000,
-    INSTANCE_BEING_DESTROYED = 0x100000,
+    INSTANCE_TIMELINE_LOOPS = 0x1000,
+    INSTANCE_WAS_OUTSIDE = 0x2000,     // was outside the room (outside-room event edge)
+    INSTANCE_PLAIN_DRAW = 0x4000,
+    INSTANCE_IN_COLLISION_INDEX = 0x8000,
+    INSTANCE_SEQUENCE_A = 0x10000,     // set with INSTANCE_IN_SEQUENCE on sequence-made instances
+    INSTANCE_IN_SEQUENCE = 0x20000,
+    INSTANCE_OBJECT_CHANGED = 0x40000, // listed in the changed-instances list
+    INSTANCE_IN_DEACTIVATED_LIST = 0x80000,
+    INSTANCE_BEING_DESTROYED = 0x100000,  // destruction deferred to the end of the step
+    INSTANCE_MANAGED = 0x200000,
+    INSTANCE_DEFERRED_DESTROY_EVENT = 0x400000,
+    INSTANCE_SEQUENCE_B = 0x800000,
+    INSTANCE_DRAWN_BY_SEQUENCE = 0x1000000,
+    INSTANCE_OUT_OF_ROOM = 0x2000000,  // in no room's lists (runner-private)
 };
-// An instance is active when none of these is set.
-constexpr uint32_t kInstanceInactiveMask = INSTANCE_DESTROYED | INSTANCE_DEACTIVATED | INSTANCE_BEING_DESTROYED;
+// An instance with any of these bits is gone: every search and pass skips it.
+constexpr uint32_t kInstanceGoneMask = INSTANCE_DESTROYED | INSTANCE_DEACTIVATED | INSTANCE_BEING_DESTROYED;
+constexpr uint32_t kInstanceInactiveMask = kInstanceGoneMask;
 
 // Ids of instances placed by the editor start here; ids made at run time follow the last one.
 constexpr int32_t kFirstInstanceId = 100000;
+constexpr int32_t kAlarmCount = 12;
+
+// The path-and-timeline record, made on the first write of any of its fields.
+struct InstancePathRecord {
+    int32_t pathIndex = -1;
+    float pathPosition = 0;
+    float pathPositionPrevious = 0;
+    float pathSpeed = 0;
+    float pathScale = 0;
+    float pathOrientation = 0;
+    int32_t pathEndAction = 0;
+    float pathXOffset = 0;
+    float pathYOffset = 0;
+    int32_t timelineIndex = -1;
+    float timelinePositionPrevious = 0;
+    float timelinePosition = 0;
+    float timelineSpeed = 1;
+};
+
+// One intrusive link of the collision index's box-refresh and collision-event lists.
+struct InstanceLink {
+    CInstance* next = nullptr;
+    CInstance* prev = nullptr;
+    void* list = nullptr;  // the list it is on, null when on none
+};
 
 class CInstance final : public QZObjectBase {
 public:
     // A registered instance of the object, kept alive by the global container until it is freed
     // (Instance_Free). id 0 or less takes the next free id. The instance is in the id map and in
     // its object type's lists, but in no room.
-    static CInstance* Create(int32_t objectIndex, double x, double y, int32_t id = 0);
-    // The instance registered under the id, or null (negative ids give null).
+    static CInstance* Create(int32_t objectIndex, float x, float y, int32_t id = 0);
+    // The instance registered under the id, whatever its state, or null (negative ids give null).
     static CInstance* FindById(int32_t id);
 
     ~CInstance() override;
 
-    bool IsActive() const { return (instanceFlags & kInstanceInactiveMask) == 0; }
+    bool IsGone() const { return (instanceFlags & kInstanceGoneMask) != 0; }
+    bool IsActive() const { return !IsGone(); }
+
+    // --- setters that keep coupled state consistent ---
+    void SetPosition(float newX, float newY);
+    void SetHSpeed(float value);
+    void SetVSpeed(float value);
+    void SetSpeed(float value);
+    void SetDirection(float degrees);
+    void ComputeSpeedAndDirection();
+    void ComputeHVSpeed();
+    void SetImageAngle(float value);
+    void SetImageXScale(float value);
+    void SetImageYScale(float value);
+    void UpdatePlainDrawFlag();
+    void SetMaskIndex(int32_t sprite);
+    void SetSpriteIndex(int32_t sprite);
+    void SetObject(int32_t objectIndex, bool addToLists);
+    void ChangeObject(int32_t objectIndex);
+    // Applied by the flush after the pass: leaves the old type's lists, joins the new type's.
+    void CommitObjectChange();
+    uint32_t Activate();
+    uint32_t Deactivate();
+    void SetDeactivated(bool deactivate);
+    int32_t GetAlarm(int32_t index) const;
+    void SetAlarm(int32_t index, int32_t value);
+    float GetImageIndex();
+    int32_t GetImageNumber();
+    CSkeletonInstance* GetSkeletonInstance();
+    bool ValidateSkeletonInstance();
+    // Records a depth change for the flush after the pass.
+    void SetDepth(float newDepth);
+
+    // --- path and timeline record (made on first write) ---
+    InstancePathRecord& PathRecord();
+    void SetPathIndex(int32_t value);
+    void SetPathPosition(float value);          // clamped to [0, 1]
+    void SetPathPositionPrevious(float value);  // clamped to [0, 1]
+    void SetPathSpeed(float value);
+    void SetPathScale(float value);
+    void SetPathOrientation(float value);
+    void SetPathEndAction(int32_t value);
+    void SetPathXOffset(float value);
+    void SetPathYOffset(float value);
+    void SetTimelineIndex(int32_t value);
+    void SetTimelinePosition(float value);
+    void SetTimelinePositionPrevious(float value);
+    void SetTimelineSpeed(float value);
+    void StartPath(int32_t path, float speed, float scale, float orientation, bool relative, int32_t endAction);
+
+    // --- motion step ---
+    void ApplyFrictionAndGravity();
+    // True when the path reached an end this step with a non-zero path speed.
+    bool AdvancePath();
     // The image step of one frame: index += speed, then a wrap over the frame count (when there
     // are frames) fires the animation-end event.
     void AdvanceAnimation();
-    // Records a depth change for the flush after the pass.
-    void SetDepth(double newDepth);
+
+    // --- collision index (the index itself comes later; these keep its lists) ---
+    void QueueCollisionUpdate();
+    void QueueCollisionCheck();
+    void RemoveFromCollisionIndex();
+
+    // --- saving and copying ---
+    void Serialise(IBuffer* buffer);
+    // False when the buffer ran short (what was read stays).
+    bool Deserialise(IBuffer* buffer, bool addToLists);
+    void CopyFrom(const CInstance* source, bool addToLists);
+
+    // Leaves every runner structure for good (pending lists, collision lists, object lists).
+    void Unlink();
+
     // Joins the lists of the object type (and of its ancestors' family lists), or leaves them.
     void JoinObjectLists();
     void LeaveObjectLists();
-    // Copies the carried state of another instance (id, object, position, image, motion, depth,
-    // flags and variables) into this one.
-    void CopyFrom(const CInstance* source);
 
+    // The fields every frame reads of every instance come first, so the passes touch as few
+    // cache lines per instance as they can; the rest follows.
     int32_t id = 0;
-    int32_t objectIndex = -1;
-    CObjectType* objectType = nullptr;
-    bool inObjectLists = false;
     uint32_t instanceFlags = 0;
-    double x = 0, y = 0, xstart = 0, ystart = 0, xprevious = 0, yprevious = 0;
-    double hspeed = 0, vspeed = 0;
+    int32_t objectIndex = -1;
     int32_t spriteIndex = -1;
-    // The sprite's frame count (0: no sprite) until sprites land.
-    int32_t imageNumber = 0;
-    double imageIndex = 0, imageSpeed = 1;
-    double imageXScale = 1, imageYScale = 1, imageAngle = 0, imageAlpha = 1;
+    CObjectType* objectType = nullptr;
+    // The event-pass counter when it was made: a pass skips instances made after it began.
+    int64_t creationStamp = 0;
+    InstancePathRecord* pathRecord = nullptr;  // owned
+    CSkeletonInstance* skeletonInstance = nullptr;
+    CPhysicsObject* physicsObject = nullptr;
+    float x = 0, y = 0, xprevious = 0, yprevious = 0;
+    float direction = 0, speed = 0, friction = 0, gravityDirection = 270, gravity = 0;
+    float hspeed = 0, vspeed = 0;
+    float imageIndex = 0, imageSpeed = 1;
+    int32_t maskIndex = -1;
+    InstanceLink boxRefreshLink;
+    float bboxLeft = 0, bboxTop = 0, bboxRight = 0, bboxBottom = 0;
+
+    float xstart = 0, ystart = 0;
+    CObjectType* objectBeforeChange = nullptr;
+    bool inObjectLists = false;
+    float imageXScale = 1, imageYScale = 1, imageAngle = 0, imageAlpha = 1;
     uint32_t imageBlend = 0xFFFFFF;
-    double depth = 0;
+    float sequenceFrameTime = 0, sequenceFrameTimePrevious = 0, sequenceFrameSpeed = 1;
+    float lastFrameCount = -1;
+    int32_t alarm[kAlarmCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    CCode* creationCode = nullptr;  // shared with the room record
+    CCode* preCreateCode = nullptr;
     int32_t layerId = -1;
-    // The step-event pass skips instances made during the frame it runs in.
-    int64_t createdFrame = -1;
+    float depth = 0;
+    CSkeletonInstance* maskSkeletonInstance = nullptr;
+    void* sequenceOwner = nullptr;
+    int32_t collisionStamp = 0;
+    int16_t mouseOverState = 2;  // outside
+    int64_t rollbackStamp = 0;
+    InstanceLink collisionEventLink;
+    // Nodes of the object lists this instance is on (own list first, then one family list per
+    // level), so leaving them takes no search.
+    std::vector<void*> listNodes;
+    // Where and under which event-pass counter value it was last put on the depth-change and
+    // activation-change lists, so the common once-a-step change appends without a search.
+    struct PendingPlace {
+        int64_t stamp = -1;
+        size_t at = 0;
+    };
+    PendingPlace depthListed, activationListed;
 
 private:
     CInstance();
@@ -83,10 +221,10 @@ private:
 int32_t Instance_NextId();
 void Instance_SetLastId(int32_t lastId);
 
-// Every instance in the id map (any state); the map empties afterwards. Instances are not freed.
+// Every instance in the id map (any state), in id order.
 std::vector<CInstance*> Instance_All();
-// Takes the instance out of the id map, the object lists and the deferred lists, flags it
-// destroyed and hands it to the collector. Rooms must have let it go first.
+// Takes the instance out of the id map and every runner structure (Unlink), flags it destroyed
+// and hands it to the collector. Rooms must have let it go first.
 void Instance_Free(CInstance* instance);
 // Takes the instance out of the id map only (a persistent room parks it); Instance_Register
 // puts it back.
@@ -95,14 +233,38 @@ void Instance_Register(CInstance* instance);
 // Frees every instance in the id map (relaunch and tests).
 void Instance_DeleteAll();
 
-// The frame counter the step pass compares creation stamps with (the main loop advances it).
-extern int64_t g_InstanceFrame;
+// The 64-bit event-pass counter: every pass reads v, stores v + 1 and skips instances whose
+// creation stamp is greater than v.
+extern int64_t g_EventPassCounter;
 
 // Lists a pass appends to and the flush after it empties.
 struct PendingInstanceLists {
-    std::vector<CInstance*> activated;
-    std::vector<CInstance*> objectChanged;
+    std::vector<CInstance*> activated;      // activation changed this pass
+    std::vector<CInstance*> objectChanged;  // changed into another object this pass
     std::vector<CInstance*> depthChanged;
     std::vector<int32_t> particleDepthChanged;
 };
 extern PendingInstanceLists g_PendingInstances;
+// Appends unless present.
+void PendingList_AddUnique(std::vector<CInstance*>& list, CInstance* instance);
+// The same for a list the flush after every pass empties, without searching it in the common
+// case: place records where and when the instance was last put on it.
+void PendingList_AddUnique(std::vector<CInstance*>& list, CInstance* instance, CInstance::PendingPlace& place);
+
+// Raised by whatever may change which instances are active or deactivated; the instance
+// built-ins rebuild their cached lists when set.
+struct InstanceListMarkers {
+    bool activeDirty = true;
+    bool deactivatedDirty = true;
+};
+extern InstanceListMarkers g_InstanceListMarkers;
+
+// --- instance state helpers (instance.cpp, instance_setters.cpp, instance_serialise.cpp) ---
+struct RValue;
+// The nearest integer (ties to even) when the value lies within 1e-4 of it; keeps coupled
+// speeds and directions from drifting off whole numbers.
+float Instance_Snap(float value);
+// Gives a value copied bitwise from another its own reference (strings, arrays, objects).
+void RValue_AddCopyReference(RValue* destination, const RValue* source);
+// Every (key, instance) pair of the id map, in map order (the audit checks the keys).
+std::vector<std::pair<int32_t, CInstance*>> Instance_IdMapEntries();

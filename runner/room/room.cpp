@@ -137,14 +137,15 @@ void CRoom::CopyFrom(const CRoom& source) {
     for (const RoomInstanceRecord& r : source.records) {
         // A persistent instance with this id is already alive: it is the one that belongs here.
         if (r.id > 0 && CInstance::FindById(r.id)) continue;
-        CInstance* instance = CInstance::Create(r.objectIndex, r.x, r.y, r.id);
-        instance->imageXScale = r.xscale;
-        instance->imageYScale = r.yscale;
+        CInstance* instance = CInstance::Create(r.objectIndex, float(r.x), float(r.y), r.id);
+        instance->SetImageXScale(r.xscale);
+        instance->SetImageYScale(r.yscale);
         instance->imageSpeed = r.imageSpeed;
-        instance->imageIndex = r.imageIndex;
+        instance->imageIndex = float(r.imageIndex);
         instance->imageBlend = r.colour & 0xFFFFFF;
-        instance->imageAlpha = double(r.colour >> 24) / 255.0;
-        instance->imageAngle = r.angle;
+        instance->imageAlpha = float(r.colour >> 24) / 255.0f;
+        instance->SetImageAngle(r.angle);
+        instance->UpdatePlainDrawFlag();
         AddInstance(instance);
         AddInstanceToLayer(instance);
         creationOrder.push_back({instance->id, &r});
@@ -177,11 +178,15 @@ CInstance* CRoom::FindInstance(int32_t id) const {
 
 void CRoom::RemoveDestroyedInstances(bool) {
     for (std::vector<CInstance*>* list : {&active, &deactivated}) {
+        // One pass, keeping the order of the rest, however many went.
         std::vector<CInstance*> gone;
-        for (CInstance* instance : *list)
+        size_t kept = 0;
+        for (CInstance* instance : *list) {
             if (instance->instanceFlags & INSTANCE_DESTROYED) gone.push_back(instance);
+            else (*list)[kept++] = instance;
+        }
+        list->resize(kept);
         for (CInstance* instance : gone) {
-            EraseFrom(*list, instance);
             RemoveInstanceFromLayer(instance);
             Instance_Free(instance);
         }
@@ -189,16 +194,33 @@ void CRoom::RemoveDestroyedInstances(bool) {
 }
 
 void CRoom::ApplyActivationChanges() {
-    std::vector<CInstance*> keep;
-    std::vector<CInstance*> woken;
-    for (CInstance* instance : deactivated)
-        ((instance->instanceFlags & INSTANCE_DEACTIVATED) ? keep : woken).push_back(instance);
-    std::vector<CInstance*> stillActive;
-    for (CInstance* instance : active)
-        ((instance->instanceFlags & INSTANCE_DEACTIVATED) ? keep : stillActive).push_back(instance);
-    stillActive.insert(stillActive.end(), woken.begin(), woken.end());
-    active = std::move(stillActive);
-    deactivated = std::move(keep);
+    // One pass over each list however many instances changed (a region deactivation may move
+    // thousands at once): those flagged deactivated leave the active list, in its order, and
+    // those no longer flagged leave the deactivated list for the end of the active one.
+    size_t kept = 0;
+    for (CInstance* instance : active) {
+        const uint32_t state = instance->instanceFlags;
+        if ((state & INSTANCE_DEACTIVATED) && !(state & INSTANCE_IN_DEACTIVATED_LIST)) {
+            deactivated.push_back(instance);
+            instance->LeaveObjectLists();
+            instance->instanceFlags |= INSTANCE_IN_DEACTIVATED_LIST;
+        } else {
+            active[kept++] = instance;
+        }
+    }
+    active.resize(kept);
+    kept = 0;
+    for (CInstance* instance : deactivated) {
+        if (!(instance->instanceFlags & INSTANCE_DEACTIVATED)) {
+            active.push_back(instance);
+            instance->instanceFlags &= ~INSTANCE_IN_DEACTIVATED_LIST;
+            instance->JoinObjectLists();
+            AddInstanceToLayer(instance);
+        } else {
+            deactivated[kept++] = instance;
+        }
+    }
+    deactivated.resize(kept);
 }
 
 void CRoom::FreeInstances() {

@@ -117,6 +117,44 @@ TEST_F(RoomLoadTest, MalformedBodiesStopWithAMessageNamingTheChunk) {
     }
 }
 
+class RoomInstancesTest : public FrameWorld {};
+
+TEST_F(RoomInstancesTest, PlacedInstancesTakeTheirRecordsLooksAndLeaveNoTrace) {
+    Object(0, "oA", {});
+    LinkObjects();
+    CRoom* asset = Room(0, "rOne", {{0, 100001}, {0, 100002}, {0, 100003}});
+    asset->records[0].xscale = 2;
+    asset->records[1].angle = 90;
+    asset->records[2].colour = 0x80FFFFFFu;
+    asset->records[2].imageIndex = 3;
+    CRoom* live = new CRoom();
+    RoomArray_Set(0, live);
+    Room_SetCurrent(0, live);
+    live->CopyFrom(*asset);
+    ASSERT_EQ(live->active.size(), 3u);
+    const CInstance* scaled = live->active[0];
+    const CInstance* turned = live->active[1];
+    const CInstance* faded = live->active[2];
+    EXPECT_EQ(scaled->imageXScale, 2);
+    EXPECT_EQ(turned->imageAngle, 90);
+    EXPECT_NEAR(faded->imageAlpha, 128.0f / 255.0f, 1e-6);
+    EXPECT_EQ(faded->imageIndex, 3);
+    // Only an untransformed, unblended instance draws the plain way.
+    for (const CInstance* instance : {scaled, turned, faded}) EXPECT_FALSE(instance->instanceFlags & INSTANCE_PLAIN_DRAW);
+    ExpectAudit();
+
+    // Deactivated, then the room goes: nothing of its instances is left anywhere.
+    live->active[1]->Deactivate();
+    live->ApplyActivationChanges();
+    g_PendingInstances.activated.clear();
+    EXPECT_EQ(live->deactivated.size(), 1u);
+    ExpectAudit();
+    live->FreeInstances();
+    EXPECT_EQ(CInstance::FindById(100002), nullptr);
+    EXPECT_EQ(Object_Find(0)->familyInstances.count, 0);
+    ExpectAudit();
+}
+
 TEST(RoomOrderTest, NeighboursFollowTheOrderNotTheIndices) {
     Room_SetOrder({2, 0, 1});
     EXPECT_EQ(Room_FirstInOrder(), 2);

@@ -1,0 +1,80 @@
+#include "runner/instance/collision_lists.h"
+
+#include "runner/instance/object_type.h"
+
+CollisionInstanceList g_BoxRefreshList{nullptr, nullptr, 0, &CInstance::boxRefreshLink};
+CollisionInstanceList g_CollisionEventList{nullptr, nullptr, 0, &CInstance::collisionEventLink};
+bool g_CollisionAllInstances = false;
+
+void CollisionList_Unlink(CollisionInstanceList& list, CInstance* instance) {
+    InstanceLink& link = instance->*list.link;
+    if (link.list != &list) return;
+    if (link.prev) (link.prev->*list.link).next = link.next;
+    else list.head = link.next;
+    if (link.next) (link.next->*list.link).prev = link.prev;
+    else list.tail = link.prev;
+    link = InstanceLink{};
+    --list.count;
+}
+
+void CollisionList_PushFront(CollisionInstanceList& list, CInstance* instance) {
+    CollisionList_Unlink(list, instance);
+    InstanceLink& link = instance->*list.link;
+    link.prev = nullptr;
+    link.next = list.head;
+    link.list = &list;
+    if (list.head) (list.head->*list.link).prev = instance;
+    else list.tail = instance;
+    list.head = instance;
+    ++list.count;
+}
+
+bool CollisionList_Contains(const CollisionInstanceList& list, const CInstance* instance) {
+    return (instance->*list.link).list == &list;
+}
+
+CInstance* CollisionList_PopFront(CollisionInstanceList& list) {
+    CInstance* front = list.head;
+    if (front) CollisionList_Unlink(list, front);
+    return front;
+}
+
+void CollisionList_Clear(CollisionInstanceList& list) {
+    while (CollisionList_PopFront(list)) {
+    }
+    list.head = list.tail = nullptr;
+    list.count = 0;
+}
+
+void CollisionLists_Reset() {
+    CollisionList_Clear(g_BoxRefreshList);
+    CollisionList_Clear(g_CollisionEventList);
+    g_CollisionAllInstances = false;
+}
+
+bool Instance_TakesPartInCollisions(const CInstance* instance) {
+    const CObjectType* type = instance->objectType;
+    if (!type) return false;
+    return (type->flags & (OBJECT_COLLISION_EVENTS | OBJECT_INDEXED)) || (instance->instanceFlags & INSTANCE_SOLID) ||
+           g_CollisionAllInstances;
+}
+
+// --- the instance's side ---
+
+void CInstance::QueueCollisionUpdate() {
+    if (!Instance_TakesPartInCollisions(this)) return;
+    CollisionList_PushFront(g_BoxRefreshList, this);
+    QueueCollisionCheck();
+}
+
+void CInstance::QueueCollisionCheck() {
+    if (objectType && (objectType->flags & OBJECT_COLLISION_EVENTS)) CollisionList_PushFront(g_CollisionEventList, this);
+}
+
+void CInstance::RemoveFromCollisionIndex() {
+    // The index itself comes with the collision queries; until then leaving it is clearing the
+    // flag.
+    instanceFlags &= ~INSTANCE_IN_COLLISION_INDEX;
+    CollisionList_Unlink(g_BoxRefreshList, this);
+    CollisionList_Unlink(g_CollisionEventList, this);
+}

@@ -1,0 +1,3 @@
+#include "runner/instance/instance_services.h"
+
+InstanceServices g_InstanceServices;

@@ -1,0 +1,138 @@
+// A small world for the instance state tests: a clean collector, object types made in code, and
+// fake sprite and path services (sprites 0-2 with 10, 5 and 8 frames, sprite 3 a skeleton
+// sprite; path 0 a straight line from (0, 0) to (100, 0)).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "runner/instance/collision_lists.h"
+#include "runner/instance/instance.h"
+#include "runner/instance/instance_audit.h"
+#include "runner/instance/instance_services.h"
+#include "runner/instance/object_type.h"
+#include "runner/room/room.h"
+#include "runner/script/entry_points.h"
+#include "tests/script/gc_fixture.h"
+
+namespace instance_test {
+
+struct FakeAssets {
+    int32_t skeletonsMade = 0;
+    int32_t skeletonsDeleted = 0;
+    int32_t boxesComputed = 0;
+    float firstKeyTime = -1;  // >= 0: sprite 2's frames come from a sequence with this first key
+    float pathFactor = 100;
+};
+inline FakeAssets& Assets() {
+    static FakeAssets assets;
+    return assets;
+}
+
+// A distinct non-null pointer per skeleton made; the fakes never dereference it.
+inline CSkeletonInstance* FakeSkeleton() {
+    static char storage[64];
+    return reinterpret_cast<CSkeletonInstance*>(&storage[Assets().skeletonsMade++ % 64]);
+}
+
+inline void InstallFakeServices() {
+    InstanceServices s;
+    s.spriteExists = [](int32_t sprite) { return sprite >= 0 && sprite <= 3; };
+    s.spriteFrameCount = [](int32_t sprite) {
+        static const int32_t frames[] = {10, 5, 8, 1};
+        return sprite >= 0 && sprite <= 3 ? frames[sprite] : 0;
+    };
+    s.spriteType = [](int32_t sprite) { return sprite == 3 ? 2 : 0; };
+    s.spriteFirstFrameKeyTime = [](int32_t sprite, float* time) {
+        if (sprite != 2 || Assets().firstKeyTime < 0) return false;
+        *time = Assets().firstKeyTime;
+        return true;
+    };
+    s.skeletonCreate = [](int32_t) { return FakeSkeleton(); };
+    s.skeletonDelete = [](CSkeletonInstance*) { ++Assets().skeletonsDeleted; };
+    s.skeletonCopy = [](const CSkeletonInstance*) { return FakeSkeleton(); };
+    s.skeletonTrackFrames = [](CSkeletonInstance*) { return 30.0f; };
+    s.computeBoundingBox = [](CInstance* instance) {
+        ++Assets().boxesComputed;
+        instance->bboxLeft = instance->x - 1, instance->bboxRight = instance->x + 1;
+        instance->bboxTop = instance->y - 2, instance->bboxBottom = instance->y + 2;
+        instance->instanceFlags &= ~INSTANCE_BBOX_DIRTY;
+    };
+    s.pathExists = [](int32_t path) { return path == 0; };
+    s.pathLength = [](int32_t path) { return path == 0 ? 100.0f : 0.0f; };
+    s.pathPosition = [](int32_t, float t, float* x, float* y, float* factor) {
+        *x = 100.0f * t;
+        *y = 0;
+        *factor = Assets().pathFactor;
+    };
+    g_InstanceServices = s;
+}
+
+class InstanceWorld : public GCFixture {
+protected:
+    void SetUp() override {
+        GCFixture::SetUp();
+        g_GlobalObject = global;
+        Assets() = FakeAssets{};
+        InstallFakeServices();
+        ResetState();
+    }
+
+    void TearDown() override {
+        delete room;
+        room = nullptr;
+        Room_SetCurrent(-1, nullptr);
+        Instance_DeleteAll();
+        Object_FreeAll();
+        ResetState();
+        g_InstanceServices = InstanceServices{};
+        g_GlobalObject = nullptr;
+        GCFixture::TearDown();
+    }
+
+    static void ResetState() {
+        g_PendingInstances = PendingInstanceLists{};
+        g_InstanceListMarkers = InstanceListMarkers{};
+        g_EventPassCounter = 0;
+        CollisionLists_Reset();
+        Instance_SetLastId(kFirstInstanceId);
+    }
+
+    // An object type; Link() links parents once every type is in.
+    static CObjectType* Type(int32_t index, const char* name, int32_t parent = -1, uint32_t flags = OBJECT_VISIBLE) {
+        CObjectType* type = Object_Add(index, name, parent);
+        type->flags = flags;
+        return type;
+    }
+    static void Link() { ASSERT_TRUE(Object_Link()); }
+
+    // A running room holding the instances given to Place.
+    CRoom* Room() {
+        if (!room) {
+            room = new CRoom();
+            Room_SetCurrent(0, room);
+        }
+        return room;
+    }
+    CInstance* Place(int32_t object, float x = 0, float y = 0) {
+        CInstance* instance = CInstance::Create(object, x, y);
+        Room()->AddInstance(instance);
+        return instance;
+    }
+
+    static std::vector<CInstance*> Members(const InstanceList& list) {
+        std::vector<CInstance*> out;
+        for (const InstanceListNode* node = list.head; node; node = node->next) out.push_back(node->instance);
+        return out;
+    }
+
+    static void ExpectAudit() {
+        std::string problems;
+        EXPECT_TRUE(Instance_Audit(&problems)) << problems;
+    }
+
+    CRoom* room = nullptr;
+};
+
+}  // namespace instance_test
