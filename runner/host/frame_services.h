@@ -48,19 +48,13 @@ struct FrameServices {
     void (*layerAnimation)() = nullptr;
     void (*sequencesBeginStep)() = nullptr;
     void (*networkEvents)() = nullptr;
-    void (*timelineEvents)() = nullptr;
     void (*timeSources)() = nullptr;
-    void (*alarmEvents)() = nullptr;
-    void (*keyboardEvents)() = nullptr;
     void (*joystickEvents)() = nullptr;
-    void (*mouseEvents)() = nullptr;
     void (*layerEffectsStep)() = nullptr;
     void (*sequencesUpdate)() = nullptr;
     void (*sequencesStep)() = nullptr;
     void (*broadcastMessages)() = nullptr;
     void (*physicsStep)(int32_t frameRate, bool pathFollowed) = nullptr;
-    void (*otherEvents)() = nullptr;
-    void (*asyncEvents)() = nullptr;
     void (*collisions)() = nullptr;
     void (*sequencesEndStep)() = nullptr;
     void (*particles)() = nullptr;
@@ -71,7 +65,6 @@ struct FrameServices {
     // --- game start, game end and the room change ---
     void (*effectsInit)() = nullptr;
     void (*renderStateRestore)() = nullptr;
-    void (*buildEventLists)() = nullptr;
     bool (*extensionsInit)() = nullptr;       // false stops the game start
     bool (*extensionsFinalise)() = nullptr;   // false skips the game end's clean-up
     void (*memoryReport)() = nullptr;

@@ -9,6 +9,7 @@
 #include "runner/host/runner_options.h"
 #include "runner/host/timing.h"
 #include "runner/instance/event_dispatch.h"
+#include "runner/instance/frame_passes.h"
 #include "runner/instance/instance.h"
 #include "runner/instance/instance_commands.h"
 #include "runner/script/conversions.h"
@@ -57,21 +58,7 @@ bool FlushAndCheck() {
     return PendingRoom != kPendingNone;
 }
 
-void RemoveDestroyed() {
-    if (CRoom* room = Room_Current()) room->RemoveDestroyedInstances(false);
-}
-
-// The least motion until motion lands: friction, gravity and paths are the motion module's.
-void MoveInstances() {
-    CRoom* room = Room_Current();
-    if (!room) return;
-    const std::vector<CInstance*> list = room->active;
-    for (CInstance* instance : list) {
-        if (!instance->IsActive()) continue;
-        instance->x += instance->hspeed;
-        instance->y += instance->vspeed;
-    }
-}
+void RemoveDestroyed() { Run_RemoveDestroyedInstances(false); }
 
 }  // namespace
 
@@ -251,7 +238,6 @@ void Run_FrameBegin(void*) {
     const int64_t now = Timing_Time();
     g_FrameTiming.deltaTime = now - g_FrameTiming.lastFrameStart;
     g_FrameTiming.lastFrameStart = now;
-    ++g_InstanceFrame;
     Frame_Run("ReapplyRenderStates", g_FrameServices.reapplyRenderStates);
 }
 
@@ -287,73 +273,69 @@ bool Run_HandleRoomChangeHook(void*) { return Run_HandleRoomChange(); }
 
 void Run_Update() {
     const FrameServices& s = g_FrameServices;
-    CRoom* room = Room_Current();
-    bool anyTimeline = false;
-    bool anyPath = false;
 
     Frame_Step("Animation");
-    if (room) {
-        const std::vector<CInstance*> list = room->active;
-        for (CInstance* instance : list) {
-            if (!instance->IsActive()) continue;
-            instance->xprevious = instance->x;
-            instance->yprevious = instance->y;
-            instance->AdvanceAnimation();
-            if (instance->instanceFlags & INSTANCE_TIMELINE_RUNNING) anyTimeline = true;
-        }
-    }
+    const UpdateStartNotes notes = Run_UpdateStart();
     Frame_Run("LayerAnimation", s.layerAnimation);
 
     Frame_Run("SequencesBeginStep", s.sequencesBeginStep);
     Frame_Step("BeginStep");
-    Run_StepEvents(STEP_BEGIN);
+    HandleStep(STEP_BEGIN);
     if (FlushAndCheck()) return;
 
     Frame_Run("Network", s.networkEvents);
     if (FlushAndCheck()) return;
 
-    if (anyTimeline) Frame_Run("Timelines", s.timelineEvents);
-    if (FlushAndCheck()) return;
+    if (notes.anyTimeline) {
+        Frame_Step("Timelines");
+        Run_TimelineEvents();
+        if (FlushAndCheck()) return;
+    }
 
     Frame_Run("TimeSources", s.timeSources);
     if (FlushAndCheck()) return;
 
-    Frame_Run("Alarms", s.alarmEvents);
+    Frame_Step("Alarms");
+    HandleAlarm();
     if (FlushAndCheck()) return;
 
-    Frame_Run("Keyboard", s.keyboardEvents);
+    Frame_Step("Keyboard");
+    Run_KeyboardEvents();
     if (FlushAndCheck()) return;
 
     Frame_Run("Joystick", s.joystickEvents);
     if (FlushAndCheck()) return;
 
-    Frame_Run("Mouse", s.mouseEvents);
+    Frame_Step("Mouse");
+    Run_MouseEvents();
     if (FlushAndCheck()) return;
 
     Frame_Run("LayerEffectsStep", s.layerEffectsStep);
     Frame_Run("SequencesUpdate", s.sequencesUpdate);
     Frame_Run("SequencesStep", s.sequencesStep);
     Frame_Step("Step");
-    Run_StepEvents(STEP_NORMAL);
+    HandleStep(STEP_NORMAL);
     if (FlushAndCheck()) return;
 
     Frame_Run("BroadcastMessages", s.broadcastMessages);
 
-    room = Room_Current();
+    const CRoom* room = Room_Current();
     const bool physics = room && room->physicsWorld;
     if (physics) {
         Frame_Step("Physics");
-        if (s.physicsStep) s.physicsStep(Frame_Version2() ? int32_t(g_GameClock.GetFPS()) : RoomRate(), anyPath);
+        if (s.physicsStep) s.physicsStep(Frame_Version2() ? int32_t(g_GameClock.GetFPS()) : RoomRate(), notes.anyPath);
     } else {
         Frame_Step("Motion");
-        MoveInstances();
+        Run_Motion();
     }
     if (FlushAndCheck()) return;
 
-    Frame_Run("OtherEvents", s.otherEvents);
+    Frame_Step("OtherEvents");
+    HandleOther();
     if (FlushAndCheck()) return;
 
-    Frame_Run("AsyncEvents", s.asyncEvents);
+    Frame_Step("AsyncEvents");
+    Run_AsyncEvents();
     if (FlushAndCheck()) return;
 
     if (!physics) Frame_Run("Collisions", s.collisions);
@@ -361,7 +343,7 @@ void Run_Update() {
 
     Frame_Run("SequencesEndStep", s.sequencesEndStep);
     Frame_Step("EndStep");
-    Run_StepEvents(STEP_END);
+    HandleStep(STEP_END);
     if (FlushAndCheck()) return;
 
     Frame_Run("Particles", s.particles);
@@ -378,9 +360,7 @@ void Run_FlushPending() {
         const std::vector<CInstance*> changed = std::move(p.objectChanged);
         p.objectChanged.clear();
         for (CInstance* instance : changed) {
-            instance->LeaveObjectLists();
-            instance->objectType = Object_Find(instance->objectIndex);
-            instance->JoinObjectLists();
+            instance->CommitObjectChange();
             instance->instanceFlags &= ~INSTANCE_OBJECT_CHANGED;
         }
     }

@@ -12,7 +12,9 @@
 #include "runner/host/runner_options.h"
 #include "runner/host/timing.h"
 #include "runner/instance/event_dispatch.h"
+#include "runner/instance/event_lists.h"
 #include "runner/instance/instance.h"
+#include "runner/instance/instance_commands.h"
 #include "runner/script/code.h"
 #include "runner/script/console.h"
 #include "runner/script/entry_points.h"
@@ -35,7 +37,7 @@ std::vector<Carried>& CarryList() {
 
 void FlushAndRemoveDestroyed(bool roomEnding) {
     Run_FlushPending();
-    if (CRoom* room = Room_Current()) room->RemoveDestroyedInstances(roomEnding);
+    Run_RemoveDestroyedInstances(roomEnding);
 }
 
 bool Gone(const CInstance* instance) {
@@ -114,7 +116,8 @@ void Run_GameStart() {
     StatusConsole.Output("Done g_EffectsManager.Init()\n");
     Frame_Run("RenderStateRestore", s.renderStateRestore);
     StatusConsole.Output("Done RenderStateManager\n");
-    Frame_Run("BuildEventLists", s.buildEventLists);
+    Frame_Step("BuildEventLists");
+    Object_BuildEventLists();
     StatusConsole.Output("Done ObjectLists\n");
     Frame_Step("ExtensionsInit");
     if (s.extensionsInit && !s.extensionsInit()) return;
@@ -287,7 +290,7 @@ void Room_Start(int32_t index, bool firstRoom) {
             // The room's own record of this instance takes the carried state over.
             if (Frame_Version2()) own->depth = instance->depth;
             room->RemoveInstanceFromLayer(own);
-            own->CopyFrom(instance);
+            own->CopyFrom(instance, false);
             Instance_Free(instance);
             own->JoinObjectLists();
             Instance_Register(own);

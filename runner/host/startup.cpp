@@ -27,8 +27,10 @@
 #include "runner/host/startup_services.h"
 #include "runner/host/thread.h"
 #include "runner/host/timing.h"
-#include "runner/instance/object_type.h"
+#include "runner/instance/event_lists.h"
 #include "runner/instance/instance.h"
+#include "runner/instance/object_type.h"
+#include "runner/instance/variables/builtin_variables_init.h"
 #include "runner/room/room.h"
 #include "runner/script/builtin_variables.h"
 #include "runner/script/code.h"
@@ -233,7 +235,8 @@ bool Runner_InitSubsystems() {
         MainLoop_Install();
         LoadSave_InstallIniFileAccess();
         g_OSMessageBoxHook = OS_MessageBox;
-        Startup_Run("Variable_BuiltIn_Init", g_StartupServices.builtinVariablesInit);
+        Startup_Run("Variable_BuiltIn_Init", g_StartupServices.builtinVariablesInit ? g_StartupServices.builtinVariablesInit
+                                                                                    : Variable_BuiltIn_Init);
         Startup_Run("ClearPaths", g_StartupServices.clearPaths);
         Startup_Run("Score_Init", g_StartupServices.scoreInit);
         Startup_Run("ClearActivationLists", g_StartupServices.clearActivationLists);
@@ -492,7 +495,7 @@ bool PrepareGame() {
     }
     StatusConsole.Output("Object_Prepare() \n");
     Startup_Step("Object_Prepare");
-    if (s.objectPrepare && !s.objectPrepare()) {
+    if (!(s.objectPrepare ? s.objectPrepare() : Object_Prepare())) {
         OS_MessageBox("Failed to compile the actions in the objects.");
         return false;
     }
@@ -551,6 +554,7 @@ void Runner_ReleaseForRelaunch() {
         Run_ReleaseCarried();
         Startup_Step("Object_FreeAll");
         Object_FreeAll();
+        Object_FreeEventLists();
         Startup_Run("ClearParticles", s.clearParticles);
         Startup_Run("ReleaseSprites", s.releaseSprites);
         Startup_Step("Directory_DeleteTemp");

@@ -6,29 +6,33 @@
 #include "runner/instance/instance.h"
 #include "runner/instance/object_type.h"
 #include "runner/room/room.h"
-#include "runner/script/code.h"
 #include "runner/script/error.h"
+#include "runner/script/rvalue.h"
+#include "runner/script/script.h"
 
 CurrentEvent g_CurrentEvent;
+TimelineServices g_TimelineServices;
 
 namespace {
 
 int32_t g_depth = 0;
 
-// Sets the current event for the length of a handler and puts the outer one back, also when a
-// script exception leaves the handler: a script's try block may catch it, and the outer event's
-// values and the nesting count must then still be right.
+// Publishes an event (or a moment) for the length of its code and puts the outer one back however
+// the code is left. A script exception that a try block further out catches must find the outer
+// event's values and the nesting count as they were; otherwise every caught error would leave a
+// level of depth behind until the runner refused all events.
 class EventScope {
 public:
-    EventScope(int32_t type, int32_t subtype, int32_t object) : saved_(g_CurrentEvent), savedContext_(g_ErrorContext) {
-        ++g_depth;
+    EventScope(int32_t type, int32_t subtype, int32_t object, bool counts)
+        : saved_(g_CurrentEvent), savedContext_(g_ErrorContext), counts_(counts) {
+        if (counts_) ++g_depth;
         g_CurrentEvent = {type, subtype, object};
         g_ErrorContext.eventType = type;
         g_ErrorContext.eventSubtype = subtype;
         g_ErrorContext.objectIndex = object;
     }
     ~EventScope() {
-        --g_depth;
+        if (counts_) --g_depth;
         g_CurrentEvent = saved_;
         g_ErrorContext.eventType = savedContext_.eventType;
         g_ErrorContext.eventSubtype = savedContext_.eventSubtype;
@@ -40,23 +44,42 @@ public:
 private:
     CurrentEvent saved_;
     ErrorContext savedContext_;
+    bool counts_;
 };
 
 // While a room change is pending only creation, destroy, alarm and other events run, and only
-// for persistent instances or in a persistent room.
+// for persistent instances or in a persistent room; clean-up follows the suppressed-error flag.
 bool PassesGate(const CInstance* self, int32_t type) {
     if (type == EVENT_CLEANUP) return !Script_ErrorRaised();
     if (PendingRoom == kPendingNone) return true;
     const CRoom* room = Room_Current();
-    const bool keeps = (self->instanceFlags & INSTANCE_PERSISTENT) || (room && room->persistent);
+    const bool kept = (self->instanceFlags & INSTANCE_PERSISTENT) || (room && room->persistent);
     const bool kind = type == EVENT_CREATE || type == EVENT_DESTROY || type == EVENT_ALARM || type == EVENT_OTHER ||
                       type == EVENT_PRE_CREATE;
-    return keeps && kind;
+    return kept && kind;
+}
+
+void Dispatch(QZObjectBase* self, QZObjectBase* other, int32_t objectIndex, int32_t type, int32_t subtype) {
+    const CObjectType* objectType = Object_Find(objectIndex);
+    if (!objectType) return;
+    CEvent* event = objectType->GetEvent(type, subtype);
+    if (!event) return;
+    if (g_depth >= kMaxEventDepth) {
+        Script_RuntimeError("PerformEvent recursion depth failure - check for infinite loops, check objects for parenting");
+        return;
+    }
+    EventScope scope(type, subtype, event->ownerIndex, true);
+    if (event->code) event->Execute(self, other);
 }
 
 }  // namespace
 
 int32_t Event_Depth() { return g_depth; }
+
+void Event_ResetState() {
+    g_depth = 0;
+    g_CurrentEvent = CurrentEvent{};
+}
 
 void PerformEvent(QZObjectBase* self, QZObjectBase* other, int32_t objectIndex, int32_t type, int32_t subtype) {
     if (!self || !self->IsInstance()) {
@@ -64,18 +87,13 @@ void PerformEvent(QZObjectBase* self, QZObjectBase* other, int32_t objectIndex, 
         return;
     }
     if (!Room_Current()) return;
-    auto* instance = static_cast<CInstance*>(self);
-    if (!PassesGate(instance, type)) return;
-    const CObjectType* objectType = Object_Find(objectIndex);
-    if (!objectType) return;
-    const CEvent* event = objectType->GetEvent(type, subtype);
-    if (!event) return;
-    if (g_depth + 1 > kMaxEventDepth) {
-        Script_RuntimeError("PerformEvent recursion depth failure - check for infinite loops, check objects for parenting");
-        return;
-    }
-    EventScope scope(type, subtype, event->ownerIndex);
-    if (event->code) Code_ExecuteOrReport(self, other, event->code, nullptr, 0);
+    if (!PassesGate(static_cast<CInstance*>(self), type)) return;
+    Dispatch(self, other, objectIndex, type, subtype);
+}
+
+void PerformEventUnchecked(QZObjectBase* self, QZObjectBase* other, int32_t objectIndex, int32_t type,
+                           int32_t subtype) {
+    Dispatch(self, other, objectIndex, type, subtype);
 }
 
 void PerformEventGuarded(CInstance* self, CInstance* other, int32_t type, int32_t subtype) {
@@ -90,19 +108,26 @@ void PerformEventGuarded(CInstance* self, CInstance* other, int32_t type, int32_
 void PerformEventAll(int32_t type, int32_t subtype) {
     CRoom* room = Room_Current();
     if (PendingRoom != kPendingNone || !room) return;
-    // A snapshot: events may add or take out instances as they run.
+    // A snapshot: room start and end events may take instances out of the list as they run.
     const std::vector<CInstance*> list = room->active;
     for (CInstance* instance : list)
-        if (instance->IsActive()) PerformEvent(instance, instance, instance->objectIndex, type, subtype);
+        if (!instance->IsGone()) PerformEvent(instance, instance, instance->objectIndex, type, subtype);
 }
 
-void Run_StepEvents(int32_t subtype) {
-    CRoom* room = Room_Current();
-    if (!room) return;
-    const std::vector<CInstance*> list = room->active;
-    for (CInstance* instance : list) {
-        if (!instance->IsActive() || instance->createdFrame == g_InstanceFrame) continue;
-        if (!instance->objectType || !instance->objectType->HasEvent(EVENT_STEP, subtype)) continue;
-        PerformEventGuarded(instance, instance, EVENT_STEP, subtype);
+void PerformMoment(QZObjectBase* self, QZObjectBase* other, int32_t timeline, int32_t moment) {
+    if (PendingRoom != kPendingNone) return;
+    const TimelineServices& t = g_TimelineServices;
+    if (!t.exists || !t.exists(timeline) || !t.momentEntry) return;
+    const uintptr_t entry = t.momentEntry(timeline, moment);
+    if (entry == 0) return;
+    const float time = t.momentTime ? t.momentTime(timeline, moment) : 0.0f;
+    EventScope scope(kTimelineEventType, int32_t(time), timeline, false);
+    if (entry & 1) {
+        RValue result;
+        result.InitUndefined();
+        Script_CallByIndex(int32_t(entry >> 1), self, other, 0, &result, nullptr);
+        result.Free();
+    } else {
+        reinterpret_cast<CEvent*>(entry)->Execute(self, other);
     }
 }

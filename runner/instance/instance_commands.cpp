@@ -1,24 +1,289 @@
 #include "runner/instance/instance_commands.h"
 
+#include <vector>
+
+#include "runner/host/data_file.h"
+#include "runner/host/frame_services.h"
 #include "runner/host/host_state.h"
+#include "runner/host/main_loop.h"
+#include "runner/instance/event_dispatch.h"
+#include "runner/instance/game_builtins.h"
 #include "runner/instance/instance.h"
+#include "runner/instance/instance_services.h"
 #include "runner/instance/object_type.h"
+#include "runner/instance/variables/builtin_variables_init.h"
 #include "runner/room/room.h"
-#include "runner/script/conversions.h"
+#include "runner/script/code.h"
 #include "runner/script/entry_points.h"
 #include "runner/script/error.h"
 #include "runner/script/function_registry.h"
+#include "runner/script/gc.h"
+#include "runner/script/ref_array.h"
 #include "runner/script/rvalue.h"
+#include "runner/script/script_ref.h"
+#include "runner/script/variable_map.h"
+#include "runner/script/variable_registry.h"
 
-void Command_GameEnd() { PendingRoom = kPendingGameEnd; }
+bool (*g_InstancePointHook)(CInstance* instance, float x, float y) = nullptr;
+bool g_DebuggerRestartInProgress = false;
+int32_t g_DestroyedCount = 0;
+uint32_t g_CollisionExcludeMask = INSTANCE_DESTROYED | INSTANCE_DEACTIVATED | INSTANCE_BEING_DESTROYED | 0x8000;
 
-void Command_GameRestart() { PendingRoom = kPendingRestart; }
+namespace {
+
+bool g_gameEndCodesRan = false;
+bool g_gameEndCodeRunning = false;
+
+// Builds an instance in the room: the next id, the object, the depth, the room's active list, a
+// layer (the given one, or the automatic layer of its depth) and the physics body.
+CInstance* BuildInstance(CRoom* room, int32_t object, float x, float y, float depth, int32_t layerId) {
+    CInstance* instance = CInstance::Create(object, x, y);
+    instance->depth = depth;
+    room->AddInstance(instance);
+    instance->layerId = layerId;
+    room->AddInstanceToLayer(instance);
+    if (g_InstanceServices.physicsCreateBody) g_InstanceServices.physicsCreateBody(instance);
+    return instance;
+}
+
+CInstance* FinishCreate(CInstance* instance, void* sequenceOwner, QZObjectBase* variables) {
+    if (sequenceOwner) {
+        instance->instanceFlags |= INSTANCE_SEQUENCE_B | INSTANCE_IN_SEQUENCE | INSTANCE_SEQUENCE_A;
+        instance->sequenceOwner = sequenceOwner;
+        GC_WriteBarrier(instance, static_cast<QZObjectBase*>(sequenceOwner));
+    }
+    PerformEventGuarded(instance, instance, EVENT_PRE_CREATE, 0);
+    Instance_ApplyCreateVariables(instance, variables);
+    PerformEventGuarded(instance, instance, EVENT_CREATE, 0);
+    instance->instanceFlags |= INSTANCE_CREATED;
+    return instance;
+}
+
+bool CheckObject(int32_t object) {
+    if (Object_IsDefined(object)) return true;
+    Script_RuntimeError("Creating instance for non-existing object: %d", object);
+    return false;
+}
+
+// True when the instance's (new, for a change this pass) object is the object or descends from it.
+bool OfObject(const CInstance* instance, int32_t object) {
+    if (instance->objectIndex == object) return true;
+    const CObjectType* type = Object_Find(instance->objectIndex);
+    return type && type->InheritsFrom(object);
+}
+
+// The live instances of the running room's active list that hold the point, taken before any
+// event runs: a destroy or change event may add instances.
+std::vector<CInstance*> InstancesAtPoint(float x, float y) {
+    std::vector<CInstance*> found;
+    CRoom* room = Room_Current();
+    if (!room || !g_InstancePointHook) return found;
+    for (size_t i = 0; i < room->active.size(); ++i) {
+        CInstance* instance = room->active[i];
+        if (!instance->IsGone() && g_InstancePointHook(instance, x, y)) found.push_back(instance);
+    }
+    return found;
+}
+
+// Steps 2 to 5 of a change, after the object was checked.
+void ChangeChecked(QZObjectBase* self, int32_t object, bool perform) {
+    if (self && self->IsInstance() && static_cast<CInstance*>(self)->objectIndex == object) return;
+    if (!self || !self->IsInstance()) {
+        Script_RuntimeError("not an instance");
+        return;
+    }
+    auto* instance = static_cast<CInstance*>(self);
+    if (!perform) {
+        instance->ChangeObject(object);
+        return;
+    }
+    if (!(instance->instanceFlags & INSTANCE_DESTROY_RUNNING)) {
+        PerformEventGuarded(instance, instance, EVENT_DESTROY, 0);
+        PerformEventGuarded(instance, instance, EVENT_CLEANUP, 0);
+    }
+    instance->ChangeObject(object);
+    PerformEventGuarded(instance, instance, EVENT_PRE_CREATE, 0);
+    PerformEventGuarded(instance, instance, EVENT_CREATE, 0);
+}
+
+bool CheckChangeObject(int32_t object) {
+    if (Object_IsDefined(object)) return true;
+    Script_RuntimeError("Asking to change into non-existing object: %d", object);
+    return false;
+}
+
+}  // namespace
+
+// --- creating ---
+
+CInstance* Command_InstanceCreateDepth(int32_t object, float x, float y, float depth, void* sequenceOwner,
+                                       QZObjectBase* variables) {
+    CRoom* room = Room_Current();
+    if (!room) return nullptr;
+    if (!CheckObject(object)) return nullptr;
+    return FinishCreate(BuildInstance(room, object, x, y, depth, -1), sequenceOwner, variables);
+}
+
+CInstance* Command_InstanceCreateLayer(int32_t object, float x, float y, int32_t layerId, void* sequenceOwner,
+                                       QZObjectBase* variables) {
+    if (!CheckObject(object)) return nullptr;
+    CRoom* room = Room_Current();
+    const RoomLayer* layer = room ? room->FindLayer(layerId) : nullptr;
+    if (!layer) {
+        DebugConsole_Output("Specified layer does not exist\n");
+        return nullptr;
+    }
+    CInstance* instance = BuildInstance(room, object, x, y, float(layer->depth), layer->id);
+    return FinishCreate(instance, sequenceOwner, variables);
+}
+
+CInstance* Command_InstanceCreateLayerNamed(int32_t object, float x, float y, const char* layerName,
+                                            void* sequenceOwner, QZObjectBase* variables) {
+    if (!CheckObject(object)) return nullptr;
+    CRoom* room = Room_Current();
+    const RoomLayer* layer = room && layerName ? room->FindLayerByName(layerName) : nullptr;
+    if (!layer) {
+        Script_RuntimeError("instance_create_layer :: specified layer \"%s\" does not exist",
+                            layerName ? layerName : "");
+        return nullptr;
+    }
+    CInstance* instance = BuildInstance(room, object, x, y, float(layer->depth), layer->id);
+    return FinishCreate(instance, sequenceOwner, variables);
+}
+
+void Instance_ApplyCreateVariables(CInstance* instance, QZObjectBase* variables) {
+    if (!instance || !variables || !variables->variables || variables->variables->Count() == 0) return;
+    const VariableMap* map = variables->variables;
+    // Ids first: setting a variable on the instance may run a setter that writes to the struct.
+    std::vector<int32_t> ids;
+    ids.reserve(size_t(map->Count()));
+    for (int32_t i = 0; i < map->Capacity(); ++i)
+        if (map->Entries()[i].hash != 0) ids.push_back(map->Entries()[i].id);
+    for (int32_t id : ids) {
+        RValue* source = variables->FindVariable(id);
+        if (!source) continue;
+        if (!Object_SetVariable(instance, id, ARRAY_NO_INDEX, source)) continue;
+        RValue* cell = instance->FindVariable(id);
+        if (!cell || cell->Kind() != VALUE_OBJECT || !cell->obj || !cell->obj->IsMethod()) continue;
+        auto* method = static_cast<CScriptRef*>(cell->obj);
+        if (method->boundSelf.Kind() != VALUE_OBJECT || method->boundSelf.obj != variables) continue;
+        // A method made for the struct follows its variables onto the instance: the instance gets
+        // its own copy bound to itself, and the struct's method is bound to the instance as well.
+        auto* copy = new CScriptRef();
+        copy->script = method->script;
+        copy->nativeRoutine = method->nativeRoutine;
+        copy->compiledFunction = method->compiledFunction;
+        copy->staticStruct = method->staticStruct;
+        copy->callHook = method->callHook;
+        copy->constructHook = method->constructHook;
+        copy->name = method->name;
+        copy->hasInstanceHook = method->hasInstanceHook;
+        copy->capturedLocals = method->capturedLocals;
+        if (copy->capturedLocals.Kind() == VALUE_OBJECT && copy->capturedLocals.obj)
+            GC_WriteBarrier(copy, copy->capturedLocals.obj);
+        if (copy->staticStruct) GC_WriteBarrier(copy, copy->staticStruct);
+        copy->boundSelf.InitObject(instance);
+        GC_WriteBarrier(copy, instance);
+        cell->obj = copy;
+        GC_WriteBarrier(instance, copy);
+        method->boundSelf.InitObject(instance);
+        GC_WriteBarrier(method, instance);
+    }
+}
+
+// --- destroying ---
+
+void Command_InstanceDestroy(QZObjectBase* object) {
+    if (!object || !object->IsInstance()) {
+        Script_RuntimeError("not an instance");
+        return;
+    }
+    auto* instance = static_cast<CInstance*>(object);
+    if (instance->instanceFlags & INSTANCE_DESTROY_RUNNING) return;
+    instance->instanceFlags |= INSTANCE_DESTROY_RUNNING;
+    PerformEventGuarded(instance, instance, EVENT_DESTROY, 0);
+    PerformEventGuarded(instance, instance, EVENT_CLEANUP, 0);
+    instance->instanceFlags |= INSTANCE_DESTROYED;
+    ++g_DestroyedCount;
+    if (instance->instanceFlags & INSTANCE_DEACTIVATED)
+        g_InstanceListMarkers.deactivatedDirty = true;
+    else
+        g_InstanceListMarkers.activeDirty = true;
+}
+
+void Run_RemoveDestroyedInstances(bool roomEnding) {
+    CRoom* room = Room_Current();
+    if (!room) return;
+    const int64_t frame = Run_GetRollbackFrame();
+    std::vector<CInstance*> due;
+    for (const std::vector<CInstance*>* list : {&room->active, &room->deactivated})
+        for (CInstance* instance : *list)
+            if ((instance->instanceFlags & (INSTANCE_BEING_DESTROYED | INSTANCE_DESTROYED)) == INSTANCE_BEING_DESTROYED &&
+                instance->rollbackStamp < frame)
+                due.push_back(instance);
+    for (CInstance* instance : due) {
+        if (instance->instanceFlags & INSTANCE_DEFERRED_DESTROY_EVENT) {
+            Command_InstanceDestroy(instance);
+        } else {
+            PerformEventGuarded(instance, instance, EVENT_CLEANUP, 0);
+            instance->instanceFlags |= INSTANCE_DESTROYED;
+        }
+    }
+    room->RemoveDestroyedInstances(roomEnding);
+    g_DestroyedCount = 0;
+}
+
+void Command_PositionDestroy(float x, float y) {
+    for (CInstance* instance : InstancesAtPoint(x, y)) Command_InstanceDestroy(instance);
+}
+
+// --- changing ---
+
+void Command_InstanceChange(QZObjectBase* self, int32_t object, bool perform) {
+    if (!CheckChangeObject(object)) return;
+    ChangeChecked(self, object, perform);
+}
+
+void Command_PositionChange(float x, float y, int32_t object, bool perform) {
+    if (!CheckChangeObject(object)) return;
+    for (CInstance* instance : InstancesAtPoint(x, y)) ChangeChecked(instance, object, perform);
+}
+
+// --- counting ---
+
+int32_t Command_InstanceNumber(int32_t target) {
+    CRoom* room = Room_Current();
+    if (!room) return 0;
+    if (target == -3) {
+        int32_t n = 0;
+        for (CInstance* instance : room->active) n += !instance->IsGone();
+        return n;
+    }
+    if (target >= kFirstInstanceId) {
+        const CInstance* instance = CInstance::FindById(target);
+        return instance && !instance->IsGone() ? 1 : 0;
+    }
+    CObjectType* type = Object_Find(target);
+    if (!type) return 0;
+    int32_t n = 0;
+    for (InstanceListNode* node = type->familyInstances.head; node && node->instance; node = node->next)
+        n += (node->instance->instanceFlags & (kInstanceGoneMask | INSTANCE_OBJECT_CHANGED)) == 0;
+    for (CInstance* instance : g_PendingInstances.objectChanged)
+        n += !instance->IsGone() && OfObject(instance, target);
+    for (CInstance* instance : g_PendingInstances.activated)
+        n += (instance->instanceFlags & INSTANCE_IN_DEACTIVATED_LIST) && !instance->IsGone() &&
+             OfObject(instance, target);
+    return n;
+}
+
+// --- rooms and the game ---
 
 void Command_RoomGoto(int32_t room) {
     if (PendingRoom == kPendingFailureEnd || PendingRoom == kPendingGameEnd) {
         DebugConsole_Output("Unable to change room when exiting the game\n");
         return;
     }
+    g_GameVariables.transitionKind = 0;
     if (Room_IsDefined(room)) {
         PendingRoom = room;
         return;
@@ -49,21 +314,50 @@ void Command_RoomGotoPrevious() {
     Command_RoomGoto(Room_PreviousInOrder(current));
 }
 
-void F_GameEnd(RValue&, QZObjectBase*, QZObjectBase*, int32_t, RValue*) { Command_GameEnd(); }
-void F_GameRestart(RValue&, QZObjectBase*, QZObjectBase*, int32_t, RValue*) { Command_GameRestart(); }
-void F_RoomGoto(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    Command_RoomGoto(argc > 0 ? Arg_GetInt32(args, 0) : -1);
+void Command_GameEnd() {
+    if (g_DebuggerRestartInProgress) return;
+    if (!g_gameEndCodesRan) {
+        g_gameEndCodesRan = true;
+        g_gameEndCodeRunning = true;
+        // Cleared however a game-end code is left: game_end must work again after a caught error.
+        struct Guard {
+            ~Guard() { g_gameEndCodeRunning = false; }
+        } guard;
+        const std::vector<int32_t> codes = DataFile_GameEndCodes();
+        for (int32_t index : codes) {
+            CCode entry(index, 0);
+            Code_ExecuteOrReport(g_GlobalObject, g_GlobalObject, &entry, nullptr, 0);
+        }
+    }
+    PendingRoom = kPendingGameEnd;
 }
-void F_RoomGotoNext(RValue&, QZObjectBase*, QZObjectBase*, int32_t, RValue*) { Command_RoomGotoNext(); }
-void F_RoomGotoPrevious(RValue&, QZObjectBase*, QZObjectBase*, int32_t, RValue*) { Command_RoomGotoPrevious(); }
 
-void Game_RegisterFunctions() {
-    Function_Add("game_end", F_GameEnd, -1, false);
-    Function_Add("game_restart", F_GameRestart, 0, false);
-    Function_Add("room_goto", F_RoomGoto, 1, false);
-    Function_Add("room_goto_next", F_RoomGotoNext, 0, false);
-    Function_Add("room_goto_previous", F_RoomGotoPrevious, 0, false);
+void Command_GameRestart() {
+    PendingRoom = kPendingRestart;
+    if (DataFile_Header().majorVersion >= 2 && !DataFile_Header().quiet && g_FrameServices.debuggerMessage)
+        g_FrameServices.debuggerMessage("Game restarted");
 }
+
+bool Command_GameEndCodeRunning() { return g_gameEndCodeRunning; }
+
+void Command_ResetGameEnd() {
+    g_gameEndCodesRan = false;
+    g_gameEndCodeRunning = false;
+}
+
+// --- collision exclusion ---
+
+void Collision_SetExcludeMask() {
+    g_CollisionExcludeMask |= INSTANCE_MANAGED;
+    Frame_Run("CollisionIndexRebuild", g_FrameServices.collisionIndexRebuild);
+}
+
+void Collision_ClearExcludeMask() {
+    g_CollisionExcludeMask &= ~uint32_t(INSTANCE_MANAGED);
+    Frame_Run("CollisionIndexRebuild", g_FrameServices.collisionIndexRebuild);
+}
+
+// --- the seam to the script runtime ---
 
 namespace {
 
@@ -85,26 +379,28 @@ const char* SeamObjectName(int32_t index) { return Object_IsDefined(index) ? Obj
 bool SeamForEachInRoom(InstanceSeam::Visitor visit, void* context) {
     CRoom* room = Room_Current();
     if (!room) return false;
-    const std::vector<CInstance*> list = room->active;
-    for (CInstance* instance : list)
-        if (instance->IsActive() && !visit(instance, context)) break;
+    // By position: a visitor may make instances (appended) but nothing leaves before the flush.
+    for (size_t i = 0; i < room->active.size(); ++i) {
+        CInstance* instance = room->active[i];
+        if (!instance->IsGone() && !visit(instance, context)) break;
+    }
     return true;
-}
-
-bool OfObject(const CInstance* instance, int32_t objectIndex) {
-    return instance->objectIndex == objectIndex || (instance->objectType && instance->objectType->InheritsFrom(objectIndex));
 }
 
 bool SeamForEachOfObject(int32_t objectIndex, uint32_t extraLists, InstanceSeam::Visitor visit, void* context) {
     CObjectType* type = Object_Find(objectIndex);
     if (!type) return false;
-    const std::vector<CInstance*> family = type->familyInstances;
-    for (CInstance* instance : family)
-        if (instance->IsActive() && !visit(instance, context)) return true;
+    for (InstanceListNode* node = type->familyInstances.head; node && node->instance;) {
+        InstanceListNode* next = node->next;
+        if (!node->instance->IsGone() && !visit(node->instance, context)) return true;
+        node = next;
+    }
     auto extra = [&](const std::vector<CInstance*>& list) {
-        const std::vector<CInstance*> copy = list;
-        for (CInstance* instance : copy)
-            if (instance->IsActive() && OfObject(instance, objectIndex) && !visit(instance, context)) return false;
+        for (size_t i = 0; i < list.size(); ++i) {
+            CInstance* instance = list[i];
+            if (!instance->IsGone() && OfObject(instance, objectIndex) && !visit(instance, context))
+                return false;
+        }
         return true;
     };
     if ((extraLists & InstanceSeam::CHANGED_THIS_PASS) && !extra(g_PendingInstances.objectChanged)) return true;

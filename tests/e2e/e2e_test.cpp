@@ -60,7 +60,9 @@ RunResult RunRunner(const std::vector<std::string>& arguments, double signalAfte
     bool signalled = signalAfter <= 0;
     for (;;) {
         const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-        if (!signalled && elapsed >= signalAfter) {
+        // The signal waits for the first frame line too: before the loop runs, the handler may
+        // not be installed yet (a slow start under a loaded machine or a sanitizer).
+        if (!signalled && elapsed >= signalAfter && result.output.find("frames ") != std::string::npos) {
             kill(pid, SIGTERM);
             signalled = true;
         }

@@ -19,10 +19,10 @@ protected:
         Room(0, "rPlay", {{0, 100001}})->speed = 30;
         Room(1, "rNext", {{0, 100002}});
         Room_SetOrder({0, 1});
+        Object_BuildEventLists();
         g_Running = true;
         Room_Start(0, true);
         Log().clear();
-        g_InstanceFrame = 1;  // the room's instances are older than the next frame
     }
     // Puts the clock at one second with the given time already spent in this frame.
     void Spent(int64_t microseconds) {
@@ -154,6 +154,7 @@ TEST_F(MainLoopTest, ARoomChangeInAStepSkipsTheRestOfTheFrame) {
     EXPECT_EQ(PendingRoom, kPendingNone);
     EXPECT_TRUE(Logged("roomstart oActor 100002"));
     EXPECT_EQ(CInstance::FindById(100001), nullptr);
+    ExpectAudit();
 }
 
 TEST_F(MainLoopTest, EndingTheGameStopsTheLoopWithoutTheFrameEnd) {
@@ -206,9 +207,7 @@ TEST_F(MainLoopTest, TheFlushAppliesDepthAndObjectChanges) {
 
     loose->SetDepth(10);
     placed->SetDepth(10);
-    loose->objectIndex = 1;
-    loose->instanceFlags |= INSTANCE_OBJECT_CHANGED;
-    g_PendingInstances.objectChanged.push_back(loose);
+    loose->ChangeObject(1);
     Run_FlushPending();
 
     // An automatic layer follows the depth; a named one keeps its instance.
@@ -217,11 +216,12 @@ TEST_F(MainLoopTest, TheFlushAppliesDepthAndObjectChanges) {
     EXPECT_TRUE(layer->automatic);
     EXPECT_EQ(layer->depth, 10);
     EXPECT_EQ(room->FindLayer(placed->layerId)->name, "Walls");
-    EXPECT_EQ(Object_Find(1)->instances, std::vector<CInstance*>{loose});
-    EXPECT_EQ(Object_Find(0)->instances, std::vector<CInstance*>{placed});
+    EXPECT_EQ(Members(Object_Find(1)->instances), std::vector<CInstance*>{loose});
+    EXPECT_EQ(Members(Object_Find(0)->instances), std::vector<CInstance*>{placed});
     EXPECT_FALSE(loose->instanceFlags & INSTANCE_OBJECT_CHANGED);
     EXPECT_TRUE(g_PendingInstances.depthChanged.empty());
     EXPECT_TRUE(g_PendingInstances.objectChanged.empty());
+    ExpectAudit();
 }
 
 TEST_F(MainLoopTest, PooledRecordsAreReleasedWithinTheBudget) {

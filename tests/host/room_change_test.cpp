@@ -31,10 +31,12 @@ protected:
         SetRoomCode(Room(2, "rVault", {{1, kVaultRock}}, true));
         Room_SetOrder({0, 1, 2});
     }
+    // A room switch through the loop's handler; every structure agrees afterwards.
     static void GoTo(int32_t room) {
         PendingRoom = room;
         ASSERT_FALSE(Run_HandleRoomChange());
         ASSERT_EQ(Room_CurrentIndex(), room);
+        ExpectAudit();
     }
     static int32_t InstancesOf(int32_t object) {
         int32_t n = 0;

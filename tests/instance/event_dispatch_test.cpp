@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "runner/instance/game_builtins.h"
+#include "runner/script/function_registry.h"
 #include "tests/instance/frame_fixture.h"
 #include "tests/support/script_error.h"
 
@@ -29,7 +31,7 @@ TEST_F(DispatchTest, AChildRunsItsParentsEventAsTheParent) {
     Object(0, "oBase", {{EVENT_STEP, 0}, {EVENT_CREATE, 0}});
     Object(1, "oChild", {{EVENT_CREATE, 0}}, 0);
     Object(2, "oGrandchild", {}, 1);
-    ASSERT_TRUE(Object_Link());
+    LinkObjects();
     int32_t seenObject = -1;
     EventActions()[{2, EVENT_STEP, 0}] = [&](CInstance*) { seenObject = g_CurrentEvent.object; };
     CInstance* grandchild = Make(2);
@@ -63,6 +65,38 @@ TEST_F(DispatchTest, NestingStopsAtThirtyTwoEvents) {
     EXPECT_EQ(Event_Depth(), 0);
 }
 
+TEST_F(DispatchTest, ACaughtErrorLeavesNoDepthOrEventBehind) {
+    Object(0, "oOuter", {{EVENT_OTHER, 10}});
+    Object(1, "oThrower", {{EVENT_OTHER, 11}});
+    CInstance* outer = Make(0);
+    CInstance* thrower = Make(1);
+    g_ErrorContext.objectIndex = -1;
+    struct Seen {
+        int32_t depth;
+        CurrentEvent event;
+        int32_t contextObject;
+    } after{};
+    int32_t caught = 0;
+    EventActions()[{1, EVENT_OTHER, 11}] = [](CInstance*) { Script_RuntimeError("boom"); };
+    EventActions()[{0, EVENT_OTHER, 10}] = [&](CInstance*) {
+        // A try block in the outer event catches what the inner one threw, many times over.
+        for (int32_t i = 0; i < 2 * kMaxEventDepth; ++i) {
+            if (!ErrorOf([&] { PerformEvent(thrower, thrower, 1, EVENT_OTHER, 11); }).empty()) ++caught;
+        }
+        after = {Event_Depth(), g_CurrentEvent, g_ErrorContext.objectIndex};
+    };
+    PerformEvent(outer, outer, 0, EVENT_OTHER, 10);
+    EXPECT_EQ(caught, 2 * kMaxEventDepth);
+    EXPECT_EQ(after.depth, 1);
+    EXPECT_EQ(after.event.type, EVENT_OTHER);
+    EXPECT_EQ(after.event.subtype, 10);
+    EXPECT_EQ(after.event.object, 0);
+    EXPECT_EQ(after.contextObject, 0);
+    EXPECT_EQ(Event_Depth(), 0);
+    EXPECT_EQ(g_ErrorContext.objectIndex, -1);
+    EXPECT_EQ(g_CurrentEvent.type, 0);
+}
+
 TEST_F(DispatchTest, OnlyInstancesTakeEvents) {
     const std::string error = ErrorOf([&] { PerformEvent(global, global, 0, EVENT_STEP, 0); });
     EXPECT_NE(error.find("Attempt to dispatch event on non-instance object"), std::string::npos) << error;
@@ -92,6 +126,11 @@ TEST_F(DispatchTest, APendingRoomChangeLetsOnlyKeptInstancesRunCreationAndOtherE
         PerformEvent(c.self, c.self, c.self->objectIndex, c.type, c.subtype);
         EXPECT_EQ(Log().size(), c.runs ? 1u : 0u) << c.self->objectIndex << " " << c.type << "." << c.subtype;
     }
+    // The unchecked entry (async deliveries) runs whatever is pending.
+    Log().clear();
+    room->persistent = false;
+    PerformEventUnchecked(plain, plain, 1, EVENT_STEP, 0);
+    EXPECT_EQ(Log().size(), 1u);
     // PerformEventAll does nothing at all while a change is pending.
     Log().clear();
     PerformEventAll(EVENT_OTHER, 5);
@@ -101,102 +140,54 @@ TEST_F(DispatchTest, APendingRoomChangeLetsOnlyKeptInstancesRunCreationAndOtherE
     EXPECT_EQ(Log().size(), 2u);
 }
 
-TEST_F(DispatchTest, StepPassSkipsInstancesMadeThisFrameAndInactiveOnes) {
-    Object(0, "oWalker", {{EVENT_STEP, STEP_BEGIN}});
-    CInstance* old = Make(0);
-    CInstance* asleep = Make(0);
-    asleep->instanceFlags |= INSTANCE_DEACTIVATED;
-    g_InstanceFrame = 5;
-    CInstance* fresh = Make(0);
-    EventActions()[{0, EVENT_STEP, STEP_BEGIN}] = [&](CInstance*) { Make(0); };
-    Run_StepEvents(STEP_BEGIN);
-    EXPECT_EQ(Log(), (std::vector<std::string>{"begin oWalker " + std::to_string(old->id)}));
-    (void)fresh;
-}
-
-TEST_F(DispatchTest, AnimationWrapsOverTheFrameCountAndSignalsTheEnd) {
-    Object(0, "oAnim", {{EVENT_OTHER, OTHER_ANIMATION_END}});
-    struct Case {
-        int32_t frames;
-        double index, speed, expected;
-        bool ended;
-    };
-    const Case cases[] = {
-        {4, 1.0, 1.0, 2.0, false},  {4, 3.0, 1.0, 0.0, true},  // reaching the count exactly wraps
-        {4, 3.5, 1.0, 0.5, true},   {4, 0.0, -1.0, 3.0, true}, {4, 2.0, 0.0, 2.0, false},
-        {0, 7.0, 1.0, 8.0, false},  // no sprite: nothing to wrap over
-    };
-    for (const Case& c : cases) {
-        Log().clear();
-        CInstance* instance = Make(0);
-        instance->imageNumber = c.frames;
-        instance->imageIndex = c.index;
-        instance->imageSpeed = c.speed;
-        instance->AdvanceAnimation();
-        EXPECT_DOUBLE_EQ(instance->imageIndex, c.expected) << c.index << " + " << c.speed;
-        EXPECT_EQ(Lines("animationend").size(), c.ended ? 1u : 0u) << c.index << " + " << c.speed;
+// One timeline (3) whose moments 0 and 1 are at times 4 and 9: moment 0 an event of object 0,
+// moment 1 missing.
+struct FakeTimeline {
+    static CEvent*& Event() {
+        static CEvent* event = nullptr;
+        return event;
     }
-}
-
-TEST_F(DispatchTest, RoomCommandsLeaveTheirRequestForTheLoop) {
-    Room(0, "rA", {});
-    Room(1, "rB", {});
-    Room(2, "rC", {});
-    Room_SetOrder({0, 1, 2});
-
-    Command_RoomGoto(2);
-    EXPECT_EQ(PendingRoom, 2);
-    Command_RoomGotoNext();  // from the running room 0
-    EXPECT_EQ(PendingRoom, 1);
-    Room_SetCurrent(1, room);
-    Command_RoomGotoPrevious();
-    EXPECT_EQ(PendingRoom, 0);
-
-    struct Case {
-        const char* what;
-        int32_t current;
-        std::function<void()> command;
-        const char* error;
-    };
-    const Case failures[] = {
-        {"unknown room", 0, [] { Command_RoomGoto(7); }, "Unexisting room number: 7"},
-        {"next after the last", 2, [] { Command_RoomGotoNext(); }, "Moving to next room after the last room."},
-        {"previous before the first", 0, [] { Command_RoomGotoPrevious(); },
-         "Moving to previous room before the first room."},
-    };
-    for (const Case& c : failures) {
-        PendingRoom = kPendingNone;
-        Room_SetCurrent(c.current, room);
-        EXPECT_NE(ErrorOf(c.command).find(c.error), std::string::npos) << c.what;
-        EXPECT_EQ(PendingRoom, kPendingFailureEnd) << c.what;
+    static void Install() {
+        g_TimelineServices.exists = [](int32_t t) { return t == 3; };
+        g_TimelineServices.momentCount = [](int32_t) { return 2; };
+        g_TimelineServices.momentEntry = [](int32_t, int32_t m) {
+            return m == 0 ? reinterpret_cast<uintptr_t>(Event()) : uintptr_t(0);
+        };
+        g_TimelineServices.momentTime = [](int32_t, int32_t m) { return m == 0 ? 4.0f : 9.0f; };
     }
+};
 
-    // While the game ends a room change is refused with a console line.
-    PendingRoom = kPendingNone;
-    Command_GameEnd();
-    Command_RoomGoto(1);
-    EXPECT_EQ(PendingRoom, kPendingGameEnd);
-    EXPECT_NE(ConsoleText().find("Unable to change room when exiting the game"), std::string::npos);
-    Command_GameRestart();
-    EXPECT_EQ(PendingRoom, kPendingRestart);
+TEST_F(DispatchTest, AMomentShowsItsTimelineAsTheCurrentEventWithoutNesting) {
+    CObjectType* type = Object(0, "oTimed", {});
+    FakeTimeline::Event() = Object_AddEvent(type, EVENT_OTHER, 30, eventCode);
+    FakeTimeline::Install();
+    CInstance* self = Make(0);
+    struct {
+        CurrentEvent event;
+        int32_t depth;
+    } seen{};
+    EventActions()[{0, kTimelineEventType, 4}] = [&](CInstance*) { seen = {g_CurrentEvent, Event_Depth()}; };
+
+    PerformMoment(self, self, 3, 0);
+    EXPECT_EQ(seen.event.type, kTimelineEventType);
+    EXPECT_EQ(seen.event.subtype, 4);
+    EXPECT_EQ(seen.event.object, 3);
+    EXPECT_EQ(seen.depth, 0);
+    EXPECT_EQ(g_CurrentEvent.type, 0);
+
+    // A missing moment or timeline runs nothing; nor does anything while a room change is pending.
+    Log().clear();
+    PerformMoment(self, self, 3, 1);
+    PerformMoment(self, self, 4, 0);
+    PendingRoom = 0;
+    PerformMoment(self, self, 3, 0);
+    EXPECT_TRUE(Log().empty());
 }
 
-TEST_F(DispatchTest, TheGameFamilyRegistersTheCommandsAsBuiltins) {
-    Room(0, "rA", {});
-    Room(1, "rB", {});
-    ASSERT_NE(g_Registrar_Game, nullptr);
-    g_Registrar_Game();
-    int32_t index = -1;
-    ASSERT_TRUE(Function_Find("room_goto", &index));
-    const BuiltinFunctionEntry* entry = Function_Entry(index);
-    ASSERT_NE(entry, nullptr);
-    RValue result, argument;
-    result.InitUndefined();
-    argument.InitReal(1);
-    entry->routine(result, nullptr, nullptr, 1, &argument);
-    EXPECT_EQ(PendingRoom, 1);
-    for (const char* name : {"game_end", "game_restart", "room_goto_next", "room_goto_previous"})
-        EXPECT_TRUE(Function_Find(name, &index)) << name;
+TEST_F(DispatchTest, InstallConnectsTheGameFamilyRegistrar) {
+    g_Registrar_Game = nullptr;
+    Instance_Install();
+    EXPECT_EQ(g_Registrar_Game, &Game_RegisterFunctions);
 }
 
 TEST_F(DispatchTest, TheSeamShowsScriptsTheRoomsInstances) {
@@ -229,8 +220,8 @@ TEST_F(DispatchTest, TheSeamShowsScriptsTheRoomsInstances) {
     room->TakeOutInstance(child);
     Instance_Free(child);
     EXPECT_EQ(CInstance::FindById(child->id), nullptr);
-    EXPECT_EQ(Object_Find(0)->familyInstances, (std::vector<CInstance*>{base, asleep}));
-    EXPECT_EQ(Object_Find(1)->instances, (std::vector<CInstance*>{asleep}));
+    EXPECT_EQ(Members(Object_Find(0)->familyInstances), (std::vector<CInstance*>{base, asleep}));
+    EXPECT_EQ(Members(Object_Find(1)->instances), (std::vector<CInstance*>{asleep}));
 }
 
 TEST_F(DispatchTest, RoomInstancesOutliveCollectionsUntilFreed) {

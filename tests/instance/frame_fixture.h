@@ -17,7 +17,10 @@
 #include "runner/host/main_loop.h"
 #include "runner/host/room_change.h"
 #include "runner/instance/event_dispatch.h"
+#include "runner/instance/event_lists.h"
+#include "runner/instance/frame_passes.h"
 #include "runner/instance/instance.h"
+#include "runner/instance/instance_audit.h"
 #include "runner/instance/instance_commands.h"
 #include "runner/instance/object_type.h"
 #include "runner/room/room.h"
@@ -51,6 +54,11 @@ inline std::string EventName(int32_t type, int32_t subtype) {
     switch (type) {
         case EVENT_CREATE: return "create";
         case EVENT_DESTROY: return "destroy";
+        case EVENT_ALARM: return "alarm" + std::to_string(subtype);
+        case EVENT_KEYBOARD: return "key" + std::to_string(subtype);
+        case EVENT_KEYPRESS: return "press" + std::to_string(subtype);
+        case EVENT_KEYRELEASE: return "release" + std::to_string(subtype);
+        case EVENT_MOUSE: return "mouse" + std::to_string(subtype);
         case EVENT_STEP: return subtype == STEP_BEGIN ? "begin" : subtype == STEP_END ? "end" : "step";
         case EVENT_CLEANUP: return "cleanup";
         case EVENT_PRE_CREATE: return "precreate";
@@ -61,8 +69,18 @@ inline std::string EventName(int32_t type, int32_t subtype) {
                 case OTHER_ROOM_START: return "roomstart";
                 case OTHER_ROOM_END: return "roomend";
                 case OTHER_ANIMATION_END: return "animationend";
-                default: return "other" + std::to_string(subtype);
+                case OTHER_OUTSIDE_ROOM: return "outside";
+                case OTHER_BOUNDARY: return "boundary";
+                case OTHER_END_OF_PATH: return "pathend";
+                default:
+                    if (subtype >= OTHER_OUTSIDE_VIEW0 && subtype < OTHER_OUTSIDE_VIEW0 + 8)
+                        return "outsideview" + std::to_string(subtype - OTHER_OUTSIDE_VIEW0);
+                    if (subtype >= OTHER_BOUNDARY_VIEW0 && subtype < OTHER_BOUNDARY_VIEW0 + 8)
+                        return "boundaryview" + std::to_string(subtype - OTHER_BOUNDARY_VIEW0);
+                    if (subtype >= 60 && subtype <= 80) return "async" + std::to_string(subtype);
+                    return "other" + std::to_string(subtype);
             }
+        case kTimelineEventType: return "moment" + std::to_string(subtype);
         default: return "event" + std::to_string(type) + "." + std::to_string(subtype);
     }
 }
@@ -130,8 +148,9 @@ protected:
         PendingRoom = kPendingNone;
         g_Running = false;
         g_QuitReceived = false;
-        g_InstanceFrame = 0;
+        g_EventPassCounter = 0;
         Instance_SetLastId(kFirstInstanceId);
+        ResetPassState();
     }
 
     void TearDown() override {
@@ -139,7 +158,9 @@ protected:
         Room_FreeAll();
         Run_ReleaseCarried();
         Instance_DeleteAll();
+        Object_FreeEventLists();
         Object_FreeAll();
+        ResetPassState();
         g_FrameServices = FrameServices{};
         g_FramePacing = FramePacing{};
         g_InstanceSeam = savedSeam;
@@ -151,6 +172,40 @@ protected:
         g_StructSlotCount = savedSlotCount;
         g_GlobalObject = nullptr;
         GCFixture::TearDown();
+    }
+
+    // Everything the passes, the dispatcher and the commands keep between calls.
+    static void ResetPassState() {
+        Event_ResetState();
+        Command_ResetGameEnd();
+        g_DebuggerRestartInProgress = false;
+        g_DestroyedCount = 0;
+        g_PendingInstances = PendingInstanceLists{};
+        g_PassInput = PassInput{};
+        g_PassViewHook = nullptr;
+        g_AsyncPassHooks = AsyncPassHooks{};
+        g_TimelineServices = TimelineServices{};
+        g_InstancePointHook = nullptr;
+    }
+
+    // Links parents and builds the per-event object lists, as the game start does.
+    static void LinkObjects() {
+        ASSERT_TRUE(Object_Link());
+        Object_BuildEventLists();
+    }
+
+    // Every structure an instance sits in agrees with its state.
+    static void ExpectAudit() {
+        const std::string problems = Instance_Audit();
+        EXPECT_TRUE(problems.empty()) << problems;
+    }
+
+    // The instances of an object list, in order.
+    static std::vector<CInstance*> Members(const InstanceList& list) {
+        std::vector<CInstance*> out;
+        for (const InstanceListNode* node = list.head; node && node->instance; node = node->next)
+            out.push_back(node->instance);
+        return out;
     }
 
     static std::vector<int64_t>& Waits() {

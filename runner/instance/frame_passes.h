@@ -1,0 +1,113 @@
+// The frame's event passes: step, alarms, timelines, keyboard, mouse, motion, other (room, boundary
+// and view events) and async. Each pass takes the event-pass counter's value v, stores v + 1 and
+// skips every instance made after v, so an instance made during a pass is first seen by the next
+// one. A pass walks only the objects listed for its event, ascending, and for each of them its
+// own instance list, so every instance gets an event once, through its own object.
+#pragma once
+
+#include <cstdint>
+
+class CInstance;
+class Mutex;
+
+// Reads the event-pass counter and advances it; the value read is the pass's stamp limit.
+int64_t EventPass_Begin();
+
+// The walk shared by the passes: (type, subtype) on every live instance of the listed objects
+// that existed when the walk began, through PerformEventGuarded.
+void Run_EventForListedObjects(int32_t type, int32_t subtype);
+
+// --- step, alarm and timeline passes ---
+void HandleStep(int32_t subtype);
+// Alarm i of every instance is counted down before alarm i + 1 of any; an alarm fires when its
+// count reaches exactly 0 (one set to 0 by code turns into -1 and never fires).
+void HandleAlarm();
+// Moments of every running timeline of the room's active instances, then the position moves on.
+void Run_TimelineEvents();
+
+// --- keyboard and mouse passes ---
+// The frame input state, as the input layer publishes it (not built yet). A null keyboard or mouse
+// hook means no key or button is down.
+struct PassInput {
+    // Keys 0..255 held, pressed and released this frame.
+    bool (*keyHeld)(int32_t code) = nullptr;
+    bool (*keyPressed)(int32_t code) = nullptr;
+    bool (*keyReleased)(int32_t code) = nullptr;
+    // The any-key flags that input playback sets: pressed, released, held.
+    void (*anyKeyFlags)(bool* pressed, bool* released, bool* held) = nullptr;
+
+    // Buttons 1..5 of mouse device 0.
+    bool (*buttonHeld)(int32_t button) = nullptr;
+    bool (*buttonPressed)(int32_t button) = nullptr;
+    bool (*buttonReleased)(int32_t button) = nullptr;
+    bool (*wheelUp)() = nullptr;
+    bool (*wheelDown)() = nullptr;
+    // The room position of mouse device 0.
+    void (*mousePosition)(int32_t* x, int32_t* y) = nullptr;
+    // Whether the instance's shape holds the point (null: no instance does).
+    bool (*instanceHoldsPoint)(CInstance* instance, float x, float y) = nullptr;
+    // The window-visible flag (null: visible).
+    bool (*windowVisible)() = nullptr;
+    // Gesture processing and the enter/leave tracking that run inside the mouse pass.
+    void (*processTouches)() = nullptr;
+    void (*enterLeaveEvents)() = nullptr;
+};
+extern PassInput g_PassInput;
+
+void Run_KeyEventForKey(int32_t code);
+void Run_KeyPressEventForKey(int32_t code);
+void Run_KeyReleaseEventForKey(int32_t code);
+// Keys 8..255 (held, pressed, then released per code), then the no-key/any-key subtypes 0 and 1.
+void Run_KeyboardEvents();
+void Run_MouseEventAll(int32_t subtype);
+// (6, subtype) on the live instances whose shape holds the mouse point.
+void Run_MouseEventForButton(int32_t subtype);
+void Run_MouseEvents();
+
+// --- motion ---
+// Previous positions (and path positions) of the active instances, the animation step, and
+// whether any instance runs a timeline or follows a path: the start of the update.
+struct UpdateStartNotes {
+    bool anyTimeline = false;
+    bool anyPath = false;
+};
+UpdateStartNotes Run_UpdateStart();
+// Friction and gravity, the path advance with its end-of-path event, then position += speed, for
+// every live instance of the running room's active list.
+void Run_Motion();
+
+// --- other events ---
+// The view rectangles come from rooms and cameras (not built yet). A view is tested only when the
+// hook answers true for it (views enabled, view k visible).
+struct PassViewState {
+    bool usesCamera = false;
+    bool cameraExists = false;
+    float inverseViewProjection[16] = {};  // row-major, translation in row 3
+    float x = 0, y = 0, width = 0, height = 0, angle = 0;
+};
+extern bool (*g_PassViewHook)(int32_t view, PassViewState* state);
+// Outside room, intersect boundary, outside view and boundary view events.
+void HandleOther();
+
+// --- async ---
+// The asynchronous request machinery (not built yet); null hooks do nothing.
+struct AsyncPassHooks {
+    void (*reapThreads)() = nullptr;
+    // Runs and empties the main-thread call queue.
+    void (*drainMainThreadCalls)() = nullptr;
+    // Walks the request list, delivering ready records through Run_AsyncEventOfType.
+    void (*deliverRequests)() = nullptr;
+    // The running room's sequences get each async event first.
+    void (*sequenceRoomEvent)(int32_t type, int32_t subtype) = nullptr;
+};
+extern AsyncPassHooks g_AsyncPassHooks;
+// The two locks of the async records, made on first use (thread-safe). Both are recursive: event
+// code run while the pass holds them takes them again.
+Mutex& Async_HttpMutex();
+Mutex& Async_DsMutex();
+// Holds "HttpMutex" and then "DsMutex" while queued results are delivered; both are released
+// however the pass is left.
+void Run_AsyncEvents();
+// Sends async event (7, subtype) to every interested instance; subtypes outside 60..80, 65 and
+// 76..79 are not delivered. Returns subtype - 60.
+int32_t Run_AsyncEventOfType(int32_t subtype);
