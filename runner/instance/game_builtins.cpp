@@ -1,0 +1,239 @@
+#include "runner/instance/game_builtins.h"
+
+#include "runner/host/host_state.h"
+#include "runner/host/platform_services.h"
+#include "runner/host/scheduler.h"
+#include "runner/instance/builtin_reads.h"
+#include "runner/instance/collision_builtins.h"
+#include "runner/instance/instance_builtins.h"
+#include "runner/instance/instance_commands.h"
+#include "runner/instance/motion_builtins.h"
+#include "runner/instance/path_builtins.h"
+#include "runner/room/room.h"
+#include "runner/script/console.h"
+#include "runner/script/conversions.h"
+#include "runner/script/error.h"
+#include "runner/script/function_registry.h"
+
+using namespace instance_args;
+
+GameSaveHooks g_GameSaveHooks;
+
+namespace {
+
+// A room argument: a room reference or index inside the room table that names a room.
+int32_t RoomArg(int32_t argc, RValue* args, int32_t n) {
+    RValue* values = For(argc, args, n);
+    const int32_t count = Room_Count();
+    const int32_t room = Arg_GetRefBounded(values, n, REFTYPE_ROOM, count, nullptr, false);
+    // Inside the table but an empty slot: the same refusal as outside it.
+    if (room >= 0 && room < count && !Room_IsDefined(room))
+        Script_RuntimeError("%s argument %d invalid reference to (%s) - requested %d max is %d",
+                            BuiltinEntry_GetName(g_CurrentBuiltin), n + 1, RefType_Name(REFTYPE_ROOM), room, count);
+    return room;
+}
+
+void GameEnd(bool hasCode, int32_t code) {
+    if (hasCode) g_ExitCode = code;
+    if (Command_GameEndCodeRunning()) return;
+    Command_GameEnd();
+    StatusConsole.Output("###game_end###%d\n", g_ExitCode);
+}
+
+}  // namespace
+
+// --- game ----------------------------------------------------------------------------------------
+
+void F_GameEnd(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    const bool hasCode = argc > 0;
+    GameEnd(hasCode, hasCode ? Int32(argc, args, 0) : 0);
+}
+
+void game_end_direct(int32_t argc, RValue* args) {
+    const bool hasCode = argc > 0 && args;
+    GameEnd(hasCode, hasCode ? RValue_ToInt32(args[0]) : 0);
+}
+
+void F_GameRestart(RValue&, QZObjectBase*, QZObjectBase*, int32_t, RValue*) { Command_GameRestart(); }
+
+void game_restart_direct() { Command_GameRestart(); }
+
+void F_GameSave(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    const char* name = String(argc, args, 0);
+    if (g_GameSaveHooks.saveFile) g_GameSaveHooks.saveFile(name);
+}
+
+void F_GameLoad(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    const char* name = String(argc, args, 0);
+    if (g_GameSaveHooks.queueLoadFile) g_GameSaveHooks.queueLoadFile(name);
+}
+
+void F_GameSaveBuffer(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    const int32_t buffer = Int32(argc, args, 0);
+    if (g_GameSaveHooks.saveBuffer) g_GameSaveHooks.saveBuffer(buffer);
+}
+
+void F_GameLoadBuffer(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    const int32_t buffer = Int32(argc, args, 0);
+    if (g_GameSaveHooks.queueLoadBuffer) g_GameSaveHooks.queueLoadBuffer(buffer);
+}
+
+// The launch parameters go to the new process as its arguments, never through a shell.
+void F_GameChange(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    const char* directory = String(argc, args, 0);
+    const char* parameters = String(argc, args, 1);
+    Runner_GameChange("", parameters, directory);
+}
+
+// --- rooms ---------------------------------------------------------------------------------------
+
+void F_RoomGoto(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    Command_RoomGoto(RoomArg(argc, args, 0));
+}
+
+void F_RoomGotoNext(RValue&, QZObjectBase*, QZObjectBase*, int32_t, RValue*) { Command_RoomGotoNext(); }
+
+void room_goto_next_direct() { Command_RoomGotoNext(); }
+
+void F_RoomGotoPrevious(RValue&, QZObjectBase*, QZObjectBase*, int32_t, RValue*) { Command_RoomGotoPrevious(); }
+
+void F_RoomRestart(RValue&, QZObjectBase*, QZObjectBase*, int32_t, RValue*) { Command_RoomGoto(Room_CurrentIndex()); }
+
+void F_RoomNext(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    const int32_t room = RoomArg(argc, args, 0);
+    result.SetReal(Room_IsDefined(room) && room != Room_LastInOrder() ? Room_NextInOrder(room) : -1);
+}
+
+void F_RoomPrevious(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    const int32_t room = RoomArg(argc, args, 0);
+    result.SetReal(Room_IsDefined(room) && room != Room_FirstInOrder() ? Room_PreviousInOrder(room) : -1);
+}
+
+// --- timing --------------------------------------------------------------------------------------
+
+void F_Sleep(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    const int32_t milliseconds = Int32(argc, args, 0);
+    Timing_Sleep(int64_t(milliseconds) * 1000, false);
+}
+
+void F_SchedulerResolutionSet(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    Timing_SetSchedulerResolution(Int32(argc, args, 0));
+}
+
+void F_SchedulerResolutionGet(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue*) {
+    result.SetReal(Timing_GetSchedulerResolution());
+}
+
+// --- registration --------------------------------------------------------------------------------
+
+void Game_RegisterFunctions() {
+    struct Row {
+        const char* name;
+        BuiltinRoutine routine;
+        int32_t count;
+    };
+    // Compiled code refers to these by position: append only at the end of a family, never between.
+    static const Row kRows[] = {
+        {"move_random", F_MoveRandom, 2},
+        {"place_free", F_PlaceFree, 2},
+        {"place_empty", F_PlaceEmpty, 2},
+        {"place_meeting", F_PlaceMeeting, 3},
+        {"place_snapped", F_PlaceSnapped, 2},
+        {"move_snap", F_MoveSnap, 2},
+        {"move_towards_point", F_MoveTowardsPoint, 3},
+        {"move_contact_solid", F_MoveContactSolid, 2},
+        {"move_contact_all", F_MoveContactAll, 2},
+        {"move_outside_solid", F_MoveOutsideSolid, 2},
+        {"move_outside_all", F_MoveOutsideAll, 2},
+        {"move_and_collide", F_MoveAndCollide, 5},
+        {"move_bounce_solid", F_MoveBounceSolid, 1},
+        {"move_bounce_all", F_MoveBounceAll, 1},
+        {"move_wrap", F_MoveWrap, 3},
+        {"motion_set", F_MotionSet, 2},
+        {"motion_add", F_MotionAdd, 2},
+        {"distance_to_point", F_DistanceToPoint, 2},
+        {"distance_to_object", F_DistanceToObject, 1},
+        {"path_start", F_PathStart, 4},
+        {"path_end", F_PathEnd, 0},
+        {"mp_linear_step", F_MpLinearStep, 4},
+        {"mp_linear_path", F_MpLinearPath, 5},
+        {"mp_linear_step_object", F_MpLinearStepObject, 4},
+        {"mp_linear_path_object", F_MpLinearPathObject, 5},
+        {"mp_potential_settings", F_MpPotentialSettings, 4},
+        {"mp_potential_step", F_MpPotentialStep, 4},
+        {"mp_potential_path", F_MpPotentialPath, 6},
+        {"mp_potential_step_object", F_MpPotentialStepObject, 4},
+        {"mp_potential_path_object", F_MpPotentialPathObject, 6},
+        {"mp_grid_create", F_MpGridCreate, 6},
+        {"mp_grid_destroy", F_MpGridDestroy, 1},
+        {"mp_grid_clear_all", F_MpGridClearAll, 1},
+        {"mp_grid_clear_cell", F_MpGridClearCell, 3},
+        {"mp_grid_clear_rectangle", F_MpGridClearRectangle, 5},
+        {"mp_grid_add_cell", F_MpGridAddCell, 3},
+        {"mp_grid_get_cell", F_MpGridGetCell, 3},
+        {"mp_grid_add_rectangle", F_MpGridAddRectangle, 5},
+        {"mp_grid_add_instances", F_MpGridAddInstances, 3},
+        {"mp_grid_path", F_MpGridPath, 7},
+        {"mp_grid_draw", F_MpGridDraw, 1},
+        {"mp_grid_to_ds_grid", F_MpGridToDsGrid, 1},
+        {"collision_point", F_CollisionPoint, 5},
+        {"collision_point_list", F_CollisionPointList, 7},
+        {"collision_rectangle", F_CollisionRectangle, 7},
+        {"collision_rectangle_list", F_CollisionRectangleList, 9},
+        {"collision_circle", F_CollisionCircle, 6},
+        {"collision_circle_list", F_CollisionCircleList, 8},
+        {"collision_ellipse", F_CollisionEllipse, 7},
+        {"collision_ellipse_list", F_CollisionEllipseList, 9},
+        {"collision_line", F_CollisionLine, 7},
+        {"collision_line_list", F_CollisionLineList, 9},
+        {"instance_find", F_InstanceFind, 2},
+        {"instance_exists", F_InstanceExists, 1},
+        {"instance_number", F_InstanceNumber, 1},
+        {"instance_position", F_InstancePosition, 3},
+        {"instance_position_list", F_InstancePositionList, 4},
+        {"instance_nearest", F_InstanceNearest, 3},
+        {"instance_furthest", F_InstanceFurthest, 3},
+        {"instance_place", F_InstancePlace, 3},
+        {"instance_place_list", F_InstancePlaceList, 5},
+        {"instance_create_depth", F_InstanceCreateDepth, 4},
+        {"instance_create_layer", F_InstanceCreateLayer, 4},
+        {"instance_copy", F_InstanceCopy, 1},
+        {"instance_change", F_InstanceChange, 2},
+        {"instance_destroy", F_InstanceDestroy, -1},
+        {"position_empty", F_PositionEmpty, 2},
+        {"position_meeting", F_PositionMeeting, 3},
+        {"position_destroy", F_PositionDestroy, 2},
+        {"position_change", F_PositionChange, 4},
+        {"instance_id_get", F_InstanceIdGet, 1},
+        {"instance_deactivate_all", F_InstanceDeactivateAll, 1},
+        {"instance_deactivate_object", F_InstanceDeactivateObject, 1},
+        {"instance_deactivate_region", F_InstanceDeactivateRegion, 6},
+        {"instance_activate_all", F_InstanceActivateAll, 0},
+        {"instance_activate_object", F_InstanceActivateObject, 1},
+        {"instance_activate_region", F_InstanceActivateRegion, 5},
+        {"room_goto", F_RoomGoto, 1},
+        {"room_goto_previous", F_RoomGotoPrevious, 0},
+        {"room_goto_next", F_RoomGotoNext, 0},
+        {"room_previous", F_RoomPrevious, 1},
+        {"room_next", F_RoomNext, 1},
+        {"room_restart", F_RoomRestart, 0},
+        {"game_end", F_GameEnd, -1},
+        {"game_restart", F_GameRestart, 0},
+        {"game_load", F_GameLoad, 1},
+        {"game_save", F_GameSave, 1},
+        {"game_save_buffer", F_GameSaveBuffer, 1},
+        {"game_load_buffer", F_GameLoadBuffer, 1},
+        {"game_change", F_GameChange, 2},
+        {"sleep", F_Sleep, 1},
+        {"scheduler_resolution_set", F_SchedulerResolutionSet, 1},
+        {"scheduler_resolution_get", F_SchedulerResolutionGet, 0},
+        {"point_in_rectangle", F_PointInRectangle, 6},
+        {"point_in_triangle", F_PointInTriangle, 8},
+        {"point_in_circle", F_PointInCircle, 5},
+        {"rectangle_in_rectangle", F_RectangleInRectangle, 8},
+        {"rectangle_in_triangle", F_RectangleInTriangle, 10},
+        {"rectangle_in_circle", F_RectangleInCircle, 7},
+    };
+    static_assert(sizeof(kRows) / sizeof(kRows[0]) == 99, "the game family has 99 built-ins");
+    for (const Row& row : kRows) Function_Add(row.name, row.routine, row.count, false);
+}

@@ -1,0 +1,131 @@
+// The world of the game family's built-in tests: the frame world with the family registered, a
+// running room (index 0 of three room assets in order 0, 1, 2) and calls by registered name, as
+// compiled code makes them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "runner/instance/game_builtins.h"
+#include "runner/instance/instance_builtins.h"
+#include "runner/instance/movement_commands.h"
+#include "runner/instance/path_builtins.h"
+#include "runner/script/entry_points.h"
+#include "runner/script/function_registry.h"
+#include "runner/script/ref_array.h"
+#include "tests/instance/frame_fixture.h"
+#include "tests/support/script_error.h"
+
+namespace builtins_test {
+
+using frame_test::FrameWorld;
+
+inline RValue Num(double v) {
+    RValue r;
+    r.InitReal(v);
+    return r;
+}
+inline RValue Undefined() {
+    RValue r;
+    r.InitUndefined();
+    return r;
+}
+inline RValue Ref(uint32_t type, int32_t index) {
+    RValue r;
+    r.InitRef(type, uint32_t(index));
+    return r;
+}
+inline RValue Handle(const CInstance* instance) { return Ref(REFTYPE_INSTANCE, instance->id); }
+
+class BuiltinsWorld : public FrameWorld {
+protected:
+    void SetUp() override {
+        FrameWorld::SetUp();
+        ResetFamilyState();
+        Game_RegisterFunctions();
+        for (int32_t i = 0; i < 3; ++i) Room_AddAsset(i, ("rm" + std::to_string(i)).c_str());
+        Room_SetOrder({0, 1, 2});
+        Enter(0);
+    }
+    void TearDown() override {
+        for (RValue& v : owned_) v.Free();
+        owned_.clear();
+        ResetFamilyState();
+        FrameWorld::TearDown();
+    }
+    static void ResetFamilyState() {
+        g_InstanceListMarkers = InstanceListMarkers{};
+        g_Instance_DeferredDestroyCount = 0;
+        g_CollisionCommands = CollisionCommandHooks{};
+        g_GameSaveHooks = GameSaveHooks{};
+        g_PathCountHook = nullptr;
+        g_ManagedObjectLock = ManagedObjectLock{};
+        g_ExitCode = 0;
+        Run_SetRollbackStarted(false);
+    }
+
+    // Makes a live room of the asset the running room.
+    void Enter(int32_t index) {
+        room = new CRoom();
+        room->width = 640;
+        room->height = 480;
+        RoomArray_Set(index, room);
+        Room_SetCurrent(index, room);
+    }
+
+    CInstance* Make(int32_t object, float x = 0, float y = 0) {
+        CInstance* instance = CInstance::Create(object, x, y);
+        room->AddInstance(instance);
+        return instance;
+    }
+    // Moves deactivations and activations between the room's lists, as the flush after a pass.
+    void Flush() {
+        room->ApplyActivationChanges();
+        g_PendingInstances.activated.clear();
+    }
+
+    // Calls the built-in by its registered name; the result is released by the fixture.
+    RValue Call(const char* name, std::vector<RValue> args, QZObjectBase* self = nullptr,
+                QZObjectBase* other = nullptr) {
+        std::vector<RValue*> pointers;
+        for (RValue& a : args) pointers.push_back(&a);
+        RValue result;
+        result.InitUndefined();
+        int32_t index = -1;
+        if (!Function_Find(name, &index)) {
+            ADD_FAILURE() << "no built-in named " << name;
+            return result;
+        }
+        Function_CallBuiltin(self, other, result, int32_t(args.size()), index, pointers.data());
+        owned_.push_back(result);
+        return result;
+    }
+    double Number(const char* name, std::vector<RValue> args, QZObjectBase* self = nullptr,
+                  QZObjectBase* other = nullptr) {
+        const RValue r = Call(name, std::move(args), self, other);
+        EXPECT_EQ(r.Kind(), uint32_t(VALUE_REAL)) << name;
+        return r.Kind() == VALUE_REAL ? r.real : -999999;
+    }
+    std::string Error(const char* name, std::vector<RValue> args, QZObjectBase* self = nullptr,
+                      QZObjectBase* other = nullptr) {
+        return ErrorOf([&] { Call(name, std::move(args), self, other); });
+    }
+    // The id an instance-handle result names; -999999 for any other value.
+    static int32_t HandleId(const RValue& r) {
+        if (r.Kind() != VALUE_REF || uint32_t(r.bits >> 32) != REFTYPE_INSTANCE) return -999999;
+        return int32_t(uint32_t(r.bits));
+    }
+    // An instance handle, or noone (-4) as a number.
+    static int32_t HandleOrNoone(const RValue& r) {
+        if (r.Kind() == VALUE_REAL && r.real == -4) return -4;
+        return HandleId(r);
+    }
+
+    CRoom* room = nullptr;
+    std::vector<RValue> owned_;
+};
+
+}  // namespace builtins_test
