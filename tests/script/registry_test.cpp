@@ -21,6 +21,7 @@
 #include "runner/script/rvalue.h"
 #include "runner/script/string_int_map.h"
 #include "runner/script/variable_registry.h"
+#include "tests/support/script_error.h"
 
 namespace {
 
@@ -426,7 +427,9 @@ TEST_F(BuiltinVariables, GetAndSetGoThroughTheEntryOfTheId) {
     value.InitReal(4.5);
     EXPECT_TRUE(BuiltinVar_Set(nullptr, 0, 0, &value));
     EXPECT_EQ(g_stored, 4.5);
-    for (int32_t id : {1, 3, -1, 10000}) EXPECT_FALSE(BuiltinVar_Set(nullptr, id, 0, &value)) << id;
+    for (int32_t id : {3, -1, 10000}) EXPECT_FALSE(BuiltinVar_Set(nullptr, id, 0, &value)) << id;
+    // A read-only variable is refused with the script error that names it.
+    EXPECT_EQ(ErrorOf([&] { BuiltinVar_Set(nullptr, 1, 0, &value); }), "unable to set built in variable fps\n");
 }
 
 TEST_F(BuiltinVariables, TheInstanceMarkSplitsInstanceFromGlobalBuiltins) {

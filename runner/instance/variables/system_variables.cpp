@@ -1,0 +1,72 @@
+// The rows the system, rollback and wallpaper families own, in their least forms: constants, or
+// what the host already knows. They register after the global rows, so their ids follow them.
+#include "runner/host/main_loop.h"
+#include "runner/instance/variables/builtin_variables_init.h"
+#include "runner/instance/variables/variable_values.h"
+#include "runner/script/ref_string.h"
+
+namespace variables {
+namespace {
+
+#define READ_REAL(expression) [](QZObjectBase*, int32_t, RValue* result) { return Real(result, (expression)); }, nullptr
+
+bool ReadHook(int32_t (*hook)(), RValue* result) { return Real(result, hook ? hook() : 0); }
+
+const VariableRow kRows[] = {
+    {"os_type", READ_REAL(0)},
+    {"os_device", READ_REAL(-1)},
+    {"os_version", [](QZObjectBase*, int32_t, RValue* r) { return ReadHook(g_VariableServices.osVersion, r); },
+     nullptr},
+    {"os_browser", READ_REAL(-1)},
+    {"browser_width", [](QZObjectBase*, int32_t, RValue* r) { return ReadHook(g_VariableServices.browserWidth, r); },
+     nullptr},
+    {"browser_height",
+     [](QZObjectBase*, int32_t, RValue* r) { return ReadHook(g_VariableServices.browserHeight, r); }, nullptr},
+    {"rollback_current_frame",
+     [](QZObjectBase*, int32_t, RValue* r) {
+         r->SetInt64(Run_GetRollbackFrame());
+         return true;
+     },
+     nullptr},
+    {"rollback_confirmed_frame",
+     [](QZObjectBase*, int32_t, RValue* r) {
+         r->SetInt64(-1);  // no session
+         return true;
+     },
+     nullptr},
+    {"rollback_event_id",
+     [](QZObjectBase*, int32_t, RValue* r) {
+         r->SetInt64(0);
+         return true;
+     },
+     nullptr},
+    {"rollback_event_param", [](QZObjectBase*, int32_t, RValue* r) { return Undefined(r); }, nullptr},
+    {"rollback_game_running",
+     [](QZObjectBase*, int32_t, RValue* r) {
+         r->SetBool(Run_IsRollbackStarted());
+         return true;
+     },
+     nullptr},
+    {"rollback_api_server",
+     [](QZObjectBase*, int32_t, RValue* r) {
+         RValue_SetString(r, "https://");
+         return true;
+     },
+     nullptr},
+    // No configuration exists before one is set: the reads stay unset.
+    {"wallpaper_config", [](QZObjectBase*, int32_t, RValue*) { return true; }, nullptr},
+    {"wallpaper_subscription_data", [](QZObjectBase*, int32_t, RValue*) { return true; }, nullptr},
+};
+
+void RegisterRange(int32_t first, int32_t count) {
+    for (int32_t i = first; i < first + count; ++i)
+        BuiltinVar_Add(kRows[i].name, kRows[i].getter, kRows[i].setter, kRows[i].setter != nullptr);
+}
+
+}  // namespace
+
+}  // namespace variables
+
+void OS_RegisterVariables() { variables::RegisterRange(0, 6); }
+void Rollback_RegisterVariables() { variables::RegisterRange(6, 6); }
+void Wallpaper_RegisterVariables() { variables::RegisterRange(12, 2); }

@@ -1,0 +1,87 @@
+// The conversions every built-in variable getter and setter shares: how a written value becomes
+// a number, an int32 or a flag, and how a read value is handed back.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "runner/script/builtin_variables.h"
+#include "runner/script/conversions.h"
+#include "runner/script/rvalue.h"
+
+class CInstance;
+
+namespace variables {
+
+// The index a variable is named with when no index is given.
+constexpr int32_t kNoIndex = std::numeric_limits<int32_t>::min();
+
+inline double ToReal(const RValue* value) {
+    return value->Kind() == VALUE_REAL ? value->real : RValue_ToReal(*value);
+}
+
+// An int32 from a whole number; outside the int32 range (and NaN) the most negative int32.
+inline int32_t WholeToInt32(double whole) {
+    if (!(whole >= -2147483648.0 && whole <= 2147483647.0)) return std::numeric_limits<int32_t>::min();
+    return int32_t(whole);
+}
+// Nearest, halves to even (the default rounding mode).
+inline int32_t Nearest(double value) { return WholeToInt32(std::nearbyint(value)); }
+inline int32_t Truncated(double value) { return WholeToInt32(std::trunc(value)); }
+
+inline int32_t NearestOf(const RValue* value) { return Nearest(ToReal(value)); }
+inline int32_t TruncatedOf(const RValue* value) { return Truncated(ToReal(value)); }
+inline float SingleOf(const RValue* value) { return float(ToReal(value)); }
+// Flag rules of the setters.
+inline bool FlagAtLeastOne(const RValue* value) { return NearestOf(value) >= 1; }
+inline bool FlagNonZero(const RValue* value) { return Nearest(double(float(ToReal(value)))) != 0; }
+inline bool FlagAboveHalf(const RValue* value) { return ToReal(value) > 0.5; }
+inline bool FlagAtLeastHalf(const RValue* value) { return ToReal(value) >= 0.5; }
+
+// Results (the caller presets them unset).
+inline bool Real(RValue* result, double value) {
+    result->SetReal(value);
+    return true;
+}
+inline bool Flag(RValue* result, bool value) { return Real(result, value ? 1.0 : 0.0); }
+inline bool Ref(RValue* result, uint32_t type, int32_t index) {
+    result->Free();
+    result->InitRef(type, uint32_t(index));
+    return true;
+}
+inline bool Undefined(RValue* result) {
+    result->SetUndefined();
+    return true;
+}
+
+// Self as an instance, or null when it is none (a struct, or no self at all).
+CInstance* InstanceOf(QZObjectBase* self);
+
+// One row of a family: the registry puts the rows in their fixed order by name.
+struct VariableRow {
+    const char* name;
+    BuiltinVarGetter getter;
+    BuiltinVarSetter setter;
+};
+struct VariableFamily {
+    const VariableRow* rows;
+    int32_t count;
+};
+
+template <int32_t N>
+constexpr VariableFamily FamilyOf(const VariableRow (&rows)[N]) {
+    return VariableFamily{rows, N};
+}
+
+// The families (each file of this folder gives one).
+VariableFamily PositionFamily();
+VariableFamily SpriteFamily();
+VariableFamily PathFamily();
+VariableFamily PhysicsFamily();
+VariableFamily ArgumentFamily();
+VariableFamily RoomFamily();
+VariableFamily GameStateFamily();
+VariableFamily TimeFamily();
+
+}  // namespace variables
