@@ -9,6 +9,7 @@
 #include "runner/script/variable_registry.h"
 
 void (*g_OSMessageBoxHook)(const char*) = nullptr;
+constinit BuiltinInstanceView g_BuiltinInstanceView;
 
 namespace {
 
@@ -31,6 +32,12 @@ Table* g_table = nullptr;
 Table& V() {
     if (!g_table) g_table = new Table();  // never destroyed: looked up until the very end
     return *g_table;
+}
+
+// After every change of the running table or of its mark.
+void RefreshInstanceView() {
+    g_BuiltinInstanceView =
+        g_table ? BuiltinInstanceView{g_table->entries, g_table->instanceMark} : BuiltinInstanceView{};
 }
 
 void ShowMessage(const char* text) {
@@ -85,12 +92,14 @@ void BuiltinVar_Clear() {
     }
     t.count = 0;
     t.instanceMark = 0;
+    RefreshInstanceView();
     Variable_Global_Free();
 }
 
-void BuiltinVar_MarkInstanceVariables() { V().instanceMark = V().count; }
-
-int32_t BuiltinVar_InstanceMark() { return V().instanceMark; }
+void BuiltinVar_MarkInstanceVariables() {
+    V().instanceMark = V().count;
+    RefreshInstanceView();
+}
 
 bool BuiltinVar_Get(QZObjectBase* self, int32_t id, int32_t arrayIndex, RValue* result) {
     result->Free();
@@ -100,13 +109,22 @@ bool BuiltinVar_Get(QZObjectBase* self, int32_t id, int32_t arrayIndex, RValue* 
 }
 
 bool BuiltinVar_Set(QZObjectBase* self, int32_t id, int32_t arrayIndex, const RValue* value) {
-    if (!IsRegistered(id) || !V().entries[id].setter) return false;
+    if (!IsRegistered(id)) return false;
+    if (!V().entries[id].setter) {
+        // A read-only variable is refused the same way on both write paths.
+        Script_RuntimeError("unable to set built in variable %s\n", V().entries[id].name);
+        return false;
+    }
     return V().entries[id].setter(self, arrayIndex, value);
 }
 
-BuiltinVariablesScope::BuiltinVariablesScope() : saved_(g_table) { g_table = new Table(); }
+BuiltinVariablesScope::BuiltinVariablesScope() : saved_(g_table) {
+    g_table = new Table();
+    RefreshInstanceView();
+}
 
 BuiltinVariablesScope::~BuiltinVariablesScope() {
     delete g_table;
     g_table = static_cast<Table*>(saved_);
+    RefreshInstanceView();
 }

@@ -38,13 +38,25 @@ void BuiltinVar_Clear();
 
 // Called once the instance variables are all registered: they are the entries below the mark.
 void BuiltinVar_MarkInstanceVariables();
-int32_t BuiltinVar_InstanceMark();
+
+// The running table's rows and instance mark, read inline by every access to a built-in
+// variable of an instance. Only the table writes it, in step with its own state: marking,
+// clearing and the scopes below.
+struct BuiltinInstanceView {
+    const BuiltinVariableEntry* entries = nullptr;
+    int32_t instanceMark = 0;
+};
+extern constinit BuiltinInstanceView g_BuiltinInstanceView;
+
+inline int32_t BuiltinVar_InstanceMark() { return g_BuiltinInstanceView.instanceMark; }
+// The row of a built-in instance variable: id must lie below the instance mark.
+inline const BuiltinVariableEntry& BuiltinVar_InstanceEntry(int32_t id) { return g_BuiltinInstanceView.entries[id]; }
 
 // Sets result to unset, then asks the getter of built-in id. False for an id that names no
 // built-in variable.
 bool BuiltinVar_Get(QZObjectBase* self, int32_t id, int32_t arrayIndex, RValue* result);
 // Hands the value to the setter of built-in id. False for an id that names no built-in
-// variable or a read-only one.
+// variable, and for a read-only one after the script error "unable to set built in variable %s".
 bool BuiltinVar_Set(QZObjectBase* self, int32_t id, int32_t arrayIndex, const RValue* value);
 
 // The message box of the host until it lands (null: the text goes to the debug console).

@@ -240,6 +240,59 @@ void AddToTargetMember(RValue target, int32_t id, double delta) {
     WriteTargetMember(target, id, sum.Raw());
 }
 
+namespace {
+
+// The read the general path makes of a built-in of an instance: the getter into a preset unset
+// result, a strict read clearing the failure flags first, unset turned undefined. False (out
+// left uninitialised) when the general read must answer: no getter, or a strict read that failed,
+// whose report the general read makes from the flags the getter left. A getter that fails has
+// changed nothing but the error state, which the general read's report then overwrites, so
+// asking it again there leaves the same outcome.
+bool TryInstanceBuiltinRead(QZObjectBase* object, int32_t id, bool strict, RValue* out) {
+    const BuiltinVarGetter getter = BuiltinVar_InstanceEntry(id).getter;
+    if (!getter) return false;
+    if (strict) {
+        g_ArrayIndexError.pending = false;
+        g_VariableNoInstance = false;
+    }
+    out->InitUnset();
+    if (!getter(object, ARRAY_NO_INDEX, out) && strict) {
+        out->Free();
+        return false;
+    }
+    UnsetToUndefined(out);
+    return true;
+}
+
+}  // namespace
+
+void ReadInstanceBuiltin(QZObjectBase* object, int32_t id, bool strict, MemberCache* cache, RValue* out) {
+    if (!TryInstanceBuiltinRead(object, id, strict, out)) ReadMember(object, id, strict, cache, out);
+}
+
+double ReadInstanceBuiltinReal(QZObjectBase* object, int32_t id, bool strict, MemberCache* cache) {
+    Value value;
+    ReadInstanceBuiltin(object, id, strict, cache, &value.Raw());
+    return value.AsReal();
+}
+
+void WriteInstanceBuiltin(QZObjectBase* object, int32_t id, MemberCache* cache, const RValue& value) {
+    // A row without a setter is refused with the general write's error; while managed objects
+    // exist every write goes through their checks.
+    const BuiltinVarSetter setter = BuiltinVar_InstanceEntry(id).setter;
+    if (setter && !g_ManagedObjectLock.managedObjectsExist)
+        setter(object, ARRAY_NO_INDEX, &value);
+    else
+        WriteMember(object, id, cache, value);
+}
+
+void AddToInstanceBuiltin(QZObjectBase* object, int32_t id, bool strict, MemberCache* cache, double delta) {
+    Value sum;
+    ReadInstanceBuiltin(object, id, strict, cache, &sum.Raw());
+    sum.Raw().AddAssignReal(delta);
+    WriteInstanceBuiltin(object, id, cache, sum.Raw());
+}
+
 void CallMember(QZObjectBase* object, int32_t id, bool strict, MemberCache* cache, int32_t argc, RValue** args,
                 RValue* result) {
     // Method_Call reads the callee before the method runs, so the member's own cell serves as the

@@ -31,7 +31,8 @@
 // missing member of a struct is an error ("Unable to get variable ..."), and a number is a target
 // code or an instance id, read and written through the runtime's target entry points. Each name
 // remembers the own cell it last led to (detail::MemberCache), so repeated access to the same
-// object's member costs no map probe.
+// object's member costs no map probe. A built-in variable of an instance (x, hspeed ...) goes
+// straight to its row's getter and setter.
 //
 // Values in locals only: the collector does not scan the native stack. It runs between frames,
 // so values made while game code runs stay alive until it returns; anything kept longer must be
@@ -283,6 +284,11 @@ inline bool IsKept(QZObjectBase* object, const MemberCache& cache, int32_t id) {
     return map && map->Stamp() == cache.stamp && cache.id == id &&
            !(cache.instance && g_ManagedObjectLock.managedObjectsExist);
 }
+// Whether member id of object is a built-in variable of an instance: read and written by its
+// row's getter and setter, never found in the variable map nor kept in a cache.
+inline bool IsInstanceBuiltin(QZObjectBase* object, int32_t id) {
+    return uint32_t(id) < uint32_t(g_BuiltinInstanceView.instanceMark) && object->IsInstance();
+}
 // The cell of member id on the object or its prototype chain when a plain copy reads it (not a
 // built-in of an instance, IsPlainCell). Null when the member is missing or needs the runtime's
 // read. An own cell is kept in cache (when given).
@@ -309,6 +315,14 @@ ZVS_COLD_ void ReadTargetMember(RValue target, int32_t id, RValue* out);
 ZVS_COLD_ void WriteTargetMember(RValue target, int32_t id, const RValue& value);
 ZVS_COLD_ void AddToTargetMember(RValue target, int32_t id, double delta);
 ZVS_COLD_ Value CallTargetMember(const RValue& target, int32_t id, int32_t argc, RValue** args);
+// The same on a built-in variable of an instance (IsInstanceBuiltin): the row's getter or setter
+// called as the general read and write call it, which still answer what these leave to them (a
+// row without a getter or setter, the report of a failed strict read, the checks of a write
+// while managed objects exist).
+void ReadInstanceBuiltin(QZObjectBase* object, int32_t id, bool strict, MemberCache* cache, RValue* out);
+double ReadInstanceBuiltinReal(QZObjectBase* object, int32_t id, bool strict, MemberCache* cache);
+void WriteInstanceBuiltin(QZObjectBase* object, int32_t id, MemberCache* cache, const RValue& value);
+void AddToInstanceBuiltin(QZObjectBase* object, int32_t id, bool strict, MemberCache* cache, double delta);
 }  // namespace detail
 
 class Member {
@@ -336,11 +350,15 @@ public:
     // out: uninitialised storage, or a value that holds nothing to release (undefined).
     void ReadInto(RValue* out) const {
         if (!object_) return detail::ReadTargetMember(target_, id_, out);
+        if (detail::IsInstanceBuiltin(object_, id_))
+            return detail::ReadInstanceBuiltin(object_, id_, strict_, cache_, out);
         if (Kept() && detail::IsPlainCell(*cache_->cell)) return detail::Copy(out, *cache_->cell);
         detail::ReadMember(object_, id_, strict_, cache_, out);
     }
 
     double AsReal() const {
+        if (object_ && detail::IsInstanceBuiltin(object_, id_))
+            return detail::ReadInstanceBuiltinReal(object_, id_, strict_, cache_);
         // A number read in place, the usual case of arithmetic on members.
         if (object_ && Kept() && cache_->cell->Kind() == VALUE_REAL) return cache_->cell->real;
         return ReadReal(object_, cache_, id_, strict_, target_);
@@ -353,6 +371,10 @@ public:
     Member& operator=(const RValue& value) {
         if (!object_) {
             detail::WriteTargetMember(target_, id_, value);
+            return *this;
+        }
+        if (detail::IsInstanceBuiltin(object_, id_)) {
+            detail::WriteInstanceBuiltin(object_, id_, cache_, value);
             return *this;
         }
         // Objects and arrays need the owner stack for the write barrier; the rest is a plain store
@@ -369,6 +391,12 @@ public:
     Member& operator=(const Value& value) { return *this = value.Raw(); }
     Member& operator=(const Member& member) { return *this = member.Get(); }
     Member& operator=(double d) {
+        if (object_ && detail::IsInstanceBuiltin(object_, id_)) {
+            RValue r;
+            r.InitReal(d);
+            detail::WriteInstanceBuiltin(object_, id_, cache_, r);
+            return *this;
+        }
         if (object_ && Kept() && detail::IsScalarCell(*cache_->cell)) {
             cache_->cell->InitReal(d);
             return *this;
@@ -389,6 +417,8 @@ public:
     Member& operator+=(double d) {
         if (!object_) {
             detail::AddToTargetMember(target_, id_, d);
+        } else if (detail::IsInstanceBuiltin(object_, id_)) {
+            detail::AddToInstanceBuiltin(object_, id_, strict_, cache_, d);
         } else if (Kept() && cache_->cell->Kind() == VALUE_REAL) {
             cache_->cell->real += d;
         } else {
