@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "runner/host/data_file.h"
+#include "runner/host/graphics_view.h"
 #include "runner/instance/collision_lists.h"
 #include "runner/instance/event_dispatch.h"
 #include "runner/instance/instance_services.h"
@@ -168,6 +169,14 @@ void CInstance::SetObject(int32_t newObjectIndex, bool addToLists) {
     if (addToLists) JoinObjectLists();
     maskIndex = type->maskIndex;
     depth = float(type->depth);
+    TakeTypeSettings(type);
+    instanceFlags = (type->flags & OBJECT_MANAGED) ? instanceFlags | INSTANCE_MANAGED : instanceFlags & ~INSTANCE_MANAGED;
+    instanceFlags |= INSTANCE_BBOX_DIRTY;
+    QueueCollisionUpdate();
+}
+
+// Solidity, visibility, persistence and the sprite of a new or changed object.
+void CInstance::TakeTypeSettings(const CObjectType* type) {
     if (type->flags & OBJECT_SOLID) {
         instanceFlags |= INSTANCE_SOLID | INSTANCE_BBOX_DIRTY;
         QueueCollisionUpdate();
@@ -180,9 +189,6 @@ void CInstance::SetObject(int32_t newObjectIndex, bool addToLists) {
     instanceFlags =
         (type->flags & OBJECT_PERSISTENT) ? instanceFlags | INSTANCE_PERSISTENT : instanceFlags & ~INSTANCE_PERSISTENT;
     SetSpriteIndex(type->spriteIndex);
-    instanceFlags = (type->flags & OBJECT_MANAGED) ? instanceFlags | INSTANCE_MANAGED : instanceFlags & ~INSTANCE_MANAGED;
-    instanceFlags |= INSTANCE_BBOX_DIRTY;
-    QueueCollisionUpdate();
 }
 
 void CInstance::ChangeObject(int32_t newObjectIndex) {
@@ -199,18 +205,7 @@ void CInstance::ChangeObject(int32_t newObjectIndex) {
     maskIndex = type->maskIndex;
     const bool firstFormat = DataFile_Header().majorVersion == 1;
     if (firstFormat) depth = float(type->depth);
-    if (type->flags & OBJECT_SOLID) {
-        instanceFlags |= INSTANCE_SOLID | INSTANCE_BBOX_DIRTY;
-        QueueCollisionUpdate();
-    } else {
-        instanceFlags &= ~INSTANCE_SOLID;
-        if (!g_CollisionAllInstances && !(type->flags & (OBJECT_INDEXED | OBJECT_COLLISION_EVENTS)))
-            RemoveFromCollisionIndex();
-    }
-    instanceFlags = (type->flags & OBJECT_VISIBLE) ? instanceFlags | INSTANCE_VISIBLE : instanceFlags & ~INSTANCE_VISIBLE;
-    instanceFlags =
-        (type->flags & OBJECT_PERSISTENT) ? instanceFlags | INSTANCE_PERSISTENT : instanceFlags & ~INSTANCE_PERSISTENT;
-    SetSpriteIndex(type->spriteIndex);
+    TakeTypeSettings(type);
     if (firstFormat) PendingList_AddUnique(g_PendingInstances.depthChanged, this, depthListed);
     const InstanceServices& services = g_InstanceServices;
     if (physicsObject) {
@@ -293,6 +288,11 @@ CSkeletonInstance* CInstance::GetSkeletonInstance() {
     if (!skeletonInstance && services.spriteType && services.spriteType(spriteIndex) == 2 && services.skeletonCreate)
         skeletonInstance = services.skeletonCreate(spriteIndex);
     return skeletonInstance;
+}
+
+float CInstance::GetDepth(QZObjectBase* self) {
+    if (self && self->IsInstance()) return static_cast<CInstance*>(self)->depth;
+    return GR_GetDepth();
 }
 
 int32_t CInstance::GetImageNumber() {

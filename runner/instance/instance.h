@@ -116,6 +116,9 @@ public:
     void SetAlarm(int32_t index, int32_t value);
     float GetImageIndex();
     int32_t GetImageNumber();
+    // The depth of an instance; for any other self (a struct running a draw call), the current
+    // drawing depth.
+    static float GetDepth(QZObjectBase* self);
     CSkeletonInstance* GetSkeletonInstance();
     bool ValidateSkeletonInstance();
     // Records a depth change for the flush after the pass.
@@ -215,6 +218,7 @@ public:
 
 private:
     CInstance();
+    void TakeTypeSettings(const CObjectType* type);
 };
 
 // Ids: the next instance id, and its counter (set from the game header's last id).

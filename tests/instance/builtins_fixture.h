@@ -56,6 +56,14 @@ protected:
         ResetFamilyState();
         FrameWorld::TearDown();
     }
+    // A clean box, as the collision geometry would compute it.
+    static void SetBox(CInstance* i, float left, float top, float right, float bottom) {
+        i->bboxLeft = left;
+        i->bboxTop = top;
+        i->bboxRight = right;
+        i->bboxBottom = bottom;
+        i->instanceFlags &= ~uint32_t(INSTANCE_BBOX_DIRTY);
+    }
     static void ResetFamilyState() {
         g_InstanceListMarkers = InstanceListMarkers{};
         g_Instance_DeferredDestroyCount = 0;

@@ -25,13 +25,6 @@ protected:
         LinkObjects();
     }
     static bool Deactivated(const CInstance* i) { return (i->instanceFlags & INSTANCE_DEACTIVATED) != 0; }
-    static void SetBox(CInstance* i, float left, float top, float right, float bottom) {
-        i->bboxLeft = left;
-        i->bboxTop = top;
-        i->bboxRight = right;
-        i->bboxBottom = bottom;
-        i->instanceFlags &= ~uint32_t(INSTANCE_BBOX_DIRTY);
-    }
 };
 
 TEST_F(InstanceBuiltinsTest, CreateByDepthRunsTheCreationEventsAndReturnsAHandle) {

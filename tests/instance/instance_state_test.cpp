@@ -2,6 +2,7 @@
 #include <functional>
 #include <limits>
 
+#include "runner/host/graphics_view.h"
 #include "tests/instance/instance_fixture.h"
 
 namespace instance_test {
@@ -351,6 +352,17 @@ TEST_F(InstanceStateTest, AlarmIndicesOutsideTheTwelveReadMinusOneAndWriteNothin
         EXPECT_EQ(instance->GetAlarm(index), -1);
     }
     for (int32_t i = 1; i < 11; ++i) EXPECT_EQ(instance->alarm[i], -1);
+}
+
+TEST_F(InstanceStateTest, DepthOfAnInstanceOrElseTheDrawingDepth) {
+    CInstance* instance = CInstance::Create(-1, 0, 0);
+    instance->depth = -12;
+    GR_SetDepth(250);
+    EXPECT_EQ(CInstance::GetDepth(instance), -12);
+    QZObjectBase* plain = QZObjectBase::Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
+    EXPECT_EQ(CInstance::GetDepth(plain), 250);
+    EXPECT_EQ(CInstance::GetDepth(nullptr), 250);
+    GR_SetDepth(0);
 }
 
 TEST_F(InstanceStateTest, ThePathRecordIsMadeOnFirstWriteAndClampsPositions) {

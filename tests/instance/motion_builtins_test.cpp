@@ -23,13 +23,6 @@ protected:
         LinkObjects();
         self = Make(0, 0, 0);
     }
-    static void SetBox(CInstance* i, float left, float top, float right, float bottom) {
-        i->bboxLeft = left;
-        i->bboxTop = top;
-        i->bboxRight = right;
-        i->bboxBottom = bottom;
-        i->instanceFlags &= ~uint32_t(INSTANCE_BBOX_DIRTY);
-    }
     // The ids an array result holds, in order.
     static std::vector<int32_t> ArrayIds(const RValue& r) {
         std::vector<int32_t> ids;

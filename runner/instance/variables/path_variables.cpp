@@ -7,10 +7,6 @@
 namespace variables {
 namespace {
 
-#define INSTANCE_OR_FAIL(name)        \
-    CInstance* name = InstanceOf(self); \
-    if (!name) return false
-
 // A field of the record read as a real, with the value read while there is no record.
 #define RECORD_READ(field, missing)                                                     \
     [](QZObjectBase* self, int32_t, RValue* result) -> bool {                          \

@@ -12,10 +12,6 @@
 namespace variables {
 namespace {
 
-#define INSTANCE_OR_FAIL(name)        \
-    CInstance* name = InstanceOf(self); \
-    if (!name) return false
-
 // A float field read as a real and written as a single, stored.
 #define STORED_FLOAT(field)                                                    \
     [](QZObjectBase* self, int32_t, RValue* result) -> bool {                 \
@@ -25,18 +21,6 @@ namespace {
     [](QZObjectBase* self, int32_t, const RValue* value) -> bool {            \
         INSTANCE_OR_FAIL(instance);                                            \
         instance->field = SingleOf(value);                                     \
-        return true;                                                           \
-    }
-
-// A float field read as a real and written through the instance's setter.
-#define FLOAT_THROUGH(field, setter)                                           \
-    [](QZObjectBase* self, int32_t, RValue* result) -> bool {                 \
-        INSTANCE_OR_FAIL(instance);                                            \
-        return Real(result, instance->field);                                 \
-    },                                                                         \
-    [](QZObjectBase* self, int32_t, const RValue* value) -> bool {            \
-        INSTANCE_OR_FAIL(instance);                                            \
-        instance->setter(SingleOf(value));                                     \
         return true;                                                           \
     }
 

@@ -8,10 +8,6 @@
 namespace variables {
 namespace {
 
-#define INSTANCE_OR_FAIL(name)        \
-    CInstance* name = InstanceOf(self); \
-    if (!name) return false
-
 // A sprite handle: a sprite reference or a number; any other reference raises the wrong-type
 // error and the write goes no further. Any index is handed on unchecked (-1 included).
 bool SpriteHandle(const RValue* value, int32_t* index) {
@@ -99,16 +95,6 @@ bool GetImageNumber(QZObjectBase* self, int32_t, RValue* result) {
     return Real(result, instance->GetImageNumber());
 }
 
-#define FLOAT_THROUGH(field, setter)                                           \
-    [](QZObjectBase* self, int32_t, RValue* result) -> bool {                 \
-        INSTANCE_OR_FAIL(instance);                                            \
-        return Real(result, instance->field);                                 \
-    },                                                                         \
-    [](QZObjectBase* self, int32_t, const RValue* value) -> bool {            \
-        INSTANCE_OR_FAIL(instance);                                            \
-        instance->setter(SingleOf(value));                                     \
-        return true;                                                           \
-    }
 
 bool GetImageAlpha(QZObjectBase* self, int32_t, RValue* result) {
     INSTANCE_OR_FAIL(instance);

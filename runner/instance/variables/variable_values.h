@@ -58,6 +58,24 @@ inline bool Undefined(RValue* result) {
 // Self as an instance, or null when it is none (a struct, or no self at all).
 CInstance* InstanceOf(QZObjectBase* self);
 
+// Binds the instance self names, or fails the access when self is not an instance.
+#define INSTANCE_OR_FAIL(name)        \
+    CInstance* name = InstanceOf(self); \
+    if (!name) return false
+
+// A float field read as a real and written through the instance's setter.
+#define FLOAT_THROUGH(field, setter)                                           \
+    [](QZObjectBase* self, int32_t, RValue* result) -> bool {                 \
+        INSTANCE_OR_FAIL(instance);                                            \
+        return Real(result, instance->field);                                 \
+    },                                                                         \
+    [](QZObjectBase* self, int32_t, const RValue* value) -> bool {            \
+        INSTANCE_OR_FAIL(instance);                                            \
+        instance->setter(SingleOf(value));                                     \
+        return true;                                                           \
+    }
+
+
 // One row of a family: the registry puts the rows in their fixed order by name.
 struct VariableRow {
     const char* name;
