@@ -24,7 +24,11 @@ int32_t g_depth = 0;
 class EventScope {
 public:
     EventScope(int32_t type, int32_t subtype, int32_t object, bool counts)
-        : saved_(g_CurrentEvent), savedContext_(g_ErrorContext), counts_(counts) {
+        : saved_(g_CurrentEvent),
+          savedType_(g_ErrorContext.eventType),
+          savedSubtype_(g_ErrorContext.eventSubtype),
+          savedObject_(g_ErrorContext.objectIndex),
+          counts_(counts) {
         if (counts_) ++g_depth;
         g_CurrentEvent = {type, subtype, object};
         g_ErrorContext.eventType = type;
@@ -34,16 +38,19 @@ public:
     ~EventScope() {
         if (counts_) --g_depth;
         g_CurrentEvent = saved_;
-        g_ErrorContext.eventType = savedContext_.eventType;
-        g_ErrorContext.eventSubtype = savedContext_.eventSubtype;
-        g_ErrorContext.objectIndex = savedContext_.objectIndex;
+        g_ErrorContext.eventType = savedType_;
+        g_ErrorContext.eventSubtype = savedSubtype_;
+        g_ErrorContext.objectIndex = savedObject_;
     }
     EventScope(const EventScope&) = delete;
     EventScope& operator=(const EventScope&) = delete;
 
 private:
     CurrentEvent saved_;
-    ErrorContext savedContext_;
+    // Only the fields set here are put back.
+    int32_t savedType_;
+    int32_t savedSubtype_;
+    int32_t savedObject_;
     bool counts_;
 };
 
@@ -59,10 +66,8 @@ bool PassesGate(const CInstance* self, int32_t type) {
     return kept && kind;
 }
 
-void Dispatch(QZObjectBase* self, QZObjectBase* other, int32_t objectIndex, int32_t type, int32_t subtype) {
-    const CObjectType* objectType = Object_Find(objectIndex);
-    if (!objectType) return;
-    CEvent* event = objectType->GetEvent(type, subtype);
+// Runs the looked-up handler (null: none) under the nesting limit and the current-event scope.
+void RunEvent(QZObjectBase* self, QZObjectBase* other, CEvent* event, int32_t type, int32_t subtype) {
     if (!event) return;
     if (g_depth >= kMaxEventDepth) {
         Script_RuntimeError("PerformEvent recursion depth failure - check for infinite loops, check objects for parenting");
@@ -70,6 +75,12 @@ void Dispatch(QZObjectBase* self, QZObjectBase* other, int32_t objectIndex, int3
     }
     EventScope scope(type, subtype, event->ownerIndex, true);
     if (event->code) event->Execute(self, other);
+}
+
+void Dispatch(QZObjectBase* self, QZObjectBase* other, int32_t objectIndex, int32_t type, int32_t subtype) {
+    const CObjectType* objectType = Object_Find(objectIndex);
+    if (!objectType) return;
+    RunEvent(self, other, objectType->GetEvent(type, subtype), type, subtype);
 }
 
 }  // namespace
@@ -100,6 +111,22 @@ void PerformEventGuarded(CInstance* self, CInstance* other, int32_t type, int32_
     if (!self) return;
     try {
         PerformEvent(self, other, self->objectIndex, type, subtype);
+    } catch (const QZZVSException& e) {
+        Exception_Unhandled(e.Value());
+    }
+}
+
+void PerformEventGuardedFound(CInstance* self, CEvent* event, int32_t type, int32_t subtype) {
+    if (!self) return;
+    try {
+        // PerformEvent's checks, in its order, around the handler found by the caller.
+        if (!self->IsInstance()) {
+            Script_RuntimeError("Attempt to dispatch event on non-instance object");
+            return;
+        }
+        if (!Room_Current()) return;
+        if (!PassesGate(self, type)) return;
+        RunEvent(self, self, event, type, subtype);
     } catch (const QZZVSException& e) {
         Exception_Unhandled(e.Value());
     }

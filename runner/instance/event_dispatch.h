@@ -67,6 +67,10 @@ void PerformEvent(QZObjectBase* self, QZObjectBase* other, int32_t objectIndex, 
 // PerformEvent with self's object; nothing for a null self. A script exception that escapes ends
 // in the unhandled-exception path. The frame passes use this entry.
 void PerformEventGuarded(CInstance* self, CInstance* other, int32_t type, int32_t subtype);
+// PerformEventGuarded(self, self, type, subtype) with the handler already looked up: event is
+// GetEvent(type, subtype) of self's current object (null when it has none). A walk over one
+// object's instances looks it up once for all of them.
+void PerformEventGuardedFound(CInstance* self, CEvent* event, int32_t type, int32_t subtype);
 // The event on every live instance of the running room's active list, unless a room change is
 // pending or no room runs. Exceptions pass through.
 void PerformEventAll(int32_t type, int32_t subtype);

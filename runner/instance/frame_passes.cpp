@@ -19,29 +19,51 @@ AsyncPassHooks g_AsyncPassHooks;
 namespace {
 
 // Every live instance of the objects listed for (type, subtype) that existed when the walk
-// began (stamp <= limit), each through its own object's instance list. The successor is read
-// before the body runs: the body may make instances (they join the tail and are skipped by their
-// stamp) and flag instances gone (they stay listed until the flush).
+// began (stamp <= limit), each through its own object's instance list; the body also gets the
+// listed object (index and type) whose list holds the instance. The successor is read before the
+// body runs: the body may make instances (they join the tail and are skipped by their stamp) and
+// flag instances gone (they stay listed until the flush).
 template <typename Body>
-void WalkListed(int32_t type, int32_t subtype, int64_t limit, Body&& body) {
+void WalkListedByObject(int32_t type, int32_t subtype, int64_t limit, Body&& body) {
     int32_t count = 0;
     const int32_t* objects = Object_EventList(type, subtype, &count);
     for (int32_t i = 0; i < count; ++i) {
-        CObjectType* objectType = Object_Find(objects[i]);
+        const int32_t objectIndex = objects[i];
+        CObjectType* objectType = Object_Find(objectIndex);
         if (!objectType) continue;
         for (InstanceListNode* node = objectType->instances.head; node && node->instance;) {
             InstanceListNode* next = node->next;
             CInstance* instance = node->instance;
-            if (!instance->IsGone() && instance->creationStamp <= limit) body(instance);
+            if (!instance->IsGone() && instance->creationStamp <= limit) body(objectIndex, objectType, instance);
             node = next;
         }
     }
 }
 
+template <typename Body>
+void WalkListed(int32_t type, int32_t subtype, int64_t limit, Body&& body) {
+    WalkListedByObject(type, subtype, limit,
+                       [&body](int32_t, const CObjectType*, CInstance* instance) { body(instance); });
+}
+
 void DispatchListed(int32_t type, int32_t subtype) {
     const int64_t limit = EventPass_Begin();
-    WalkListed(type, subtype, limit,
-               [type, subtype](CInstance* instance) { PerformEventGuarded(instance, instance, type, subtype); });
+    // The handler is looked up once per listed object. An instance whose object was changed
+    // during the pass is still on its old object's list but runs its new object's handler.
+    const CObjectType* lookedUp = nullptr;
+    CEvent* event = nullptr;
+    WalkListedByObject(type, subtype, limit,
+                       [&](int32_t objectIndex, const CObjectType* objectType, CInstance* instance) {
+                           if (instance->objectIndex != objectIndex) {
+                               PerformEventGuarded(instance, instance, type, subtype);
+                               return;
+                           }
+                           if (objectType != lookedUp) {
+                               lookedUp = objectType;
+                               event = objectType->GetEvent(type, subtype);
+                           }
+                           PerformEventGuardedFound(instance, event, type, subtype);
+                       });
 }
 
 // Walks the running room's active list by position: instances made while it runs are appended

@@ -149,19 +149,22 @@ QZObjectBase* TargetInstance(const RValue& target) {
     return Instance_FindByTarget(caller, callerOther, code);
 }
 
-// Keeps cell, the own cell of member id of a plain member, in cache when it is a map cell: a cell
-// of a slot array lies outside the map's stamp.
-void Keep(QZObjectBase* object, int32_t id, MemberCache* cache, RValue* cell) {
-    if (cache && cell && !object->slots && object->variables)
-        *cache = MemberCache{object->variables->Stamp(), cell, id, object->IsInstance()};
+// The own cell of plain member id, found in the variable map and kept in cache with its entry
+// index when the object has no slot array (a cell of a slot array lies outside the map's stamp).
+RValue* FindAndKeep(QZObjectBase* object, int32_t id, MemberCache* cache) {
+    VariableMap* map = object->variables;
+    if (!cache || object->slots || !map) return object->FindVariable(id);
+    const int32_t slot = map->FindIndex(id);
+    if (slot < 0) return nullptr;
+    RValue* cell = map->Entries()[slot].cell;
+    *cache = MemberCache{map->Stamp(), cell, id, slot, object->IsInstance()};
+    return cell;
 }
 
 // The own cell of a plain member (kept in cache), or null.
 RValue* FindOwnPlainCell(QZObjectBase* object, int32_t id, MemberCache* cache) {
     if (!IsPlainMember(object, id)) return nullptr;
-    RValue* cell = object->FindVariable(id);
-    Keep(object, id, cache, cell);
-    return cell;
+    return FindAndKeep(object, id, cache);
 }
 
 bool HoldsAccessorObject(const RValue& cell) {
@@ -170,6 +173,20 @@ bool HoldsAccessorObject(const RValue& cell) {
 }
 
 }  // namespace
+
+bool KeepBySlot(QZObjectBase* object, MemberCache& cache, int32_t id) {
+    const VariableMap* map = object->variables;
+    // The index is checked against this map's own capacity: a map of another size has another
+    // layout, and the entry there is only trusted when it holds the id itself.
+    if (cache.slot < 0 || cache.slot >= map->Capacity() || object->slots || !IsPlainMember(object, id))
+        return false;
+    const VariableMap::Entry& entry = map->Entries()[cache.slot];
+    if (entry.hash == 0 || entry.id != id) return false;
+    cache.stamp = map->Stamp();
+    cache.cell = entry.cell;
+    cache.instance = object->IsInstance();
+    return true;
+}
 
 const RValue* FindPlainCell(QZObjectBase* object, int32_t id, MemberCache* cache) {
     if (!IsPlainMember(object, id)) return nullptr;
@@ -209,13 +226,13 @@ void WriteMember(QZObjectBase* object, int32_t id, MemberCache* cache, const RVa
             GCOwnerScope owner(object);
             cell = object->AddVariable(id);
             cell->Assign(value);
-            Keep(object, id, cache, cell);
+            FindAndKeep(object, id, cache);
             return;
         }
     }
     Object_SetVariable(object, id, ARRAY_NO_INDEX, &value);
     // A first write made the cell: keep it for the next access.
-    if (!cell && IsPlainMember(object, id)) Keep(object, id, cache, object->FindVariable(id));
+    if (!cell && IsPlainMember(object, id)) FindAndKeep(object, id, cache);
 }
 
 void WriteTargetMember(RValue target, int32_t id, const RValue& value) {
@@ -270,10 +287,40 @@ void ReadInstanceBuiltin(QZObjectBase* object, int32_t id, bool strict, MemberCa
     if (!TryInstanceBuiltinRead(object, id, strict, out)) ReadMember(object, id, strict, cache, out);
 }
 
-double ReadInstanceBuiltinReal(QZObjectBase* object, int32_t id, bool strict, MemberCache* cache) {
+namespace {
+
+ZVS_COLD_ double ReadInstanceBuiltinRealSlow(QZObjectBase* object, int32_t id, bool strict, MemberCache* cache) {
     Value value;
     ReadInstanceBuiltin(object, id, strict, cache, &value.Raw());
     return value.AsReal();
+}
+
+// The number of a value a getter left that is not a number (taken over and released).
+ZVS_COLD_ double NumberOfRead(const RValue& read) {
+    Value value;
+    value.Raw() = read;
+    UnsetToUndefined(&value.Raw());
+    return value.AsReal();
+}
+
+// A non-strict read of a row with a getter, asked once: its number, read in place when the
+// getter leaves a number. False (nothing asked) for the rest, which the general read answers.
+inline bool TryReadInstanceBuiltinNumber(QZObjectBase* object, int32_t id, bool strict, double* out) {
+    const BuiltinVarGetter getter = BuiltinVar_InstanceEntry(id).getter;
+    if (strict || !getter) return false;
+    RValue value;
+    value.InitUnset();
+    getter(object, ARRAY_NO_INDEX, &value);
+    *out = value.Kind() == VALUE_REAL ? value.real : NumberOfRead(value);
+    return true;
+}
+
+}  // namespace
+
+double ReadInstanceBuiltinReal(QZObjectBase* object, int32_t id, bool strict, MemberCache* cache) {
+    double number;
+    if (TryReadInstanceBuiltinNumber(object, id, strict, &number)) return number;
+    return ReadInstanceBuiltinRealSlow(object, id, strict, cache);
 }
 
 void WriteInstanceBuiltin(QZObjectBase* object, int32_t id, MemberCache* cache, const RValue& value) {
@@ -289,7 +336,11 @@ void WriteInstanceBuiltin(QZObjectBase* object, int32_t id, MemberCache* cache, 
 void AddToInstanceBuiltin(QZObjectBase* object, int32_t id, bool strict, MemberCache* cache, double delta) {
     Value sum;
     ReadInstanceBuiltin(object, id, strict, cache, &sum.Raw());
-    sum.Raw().AddAssignReal(delta);
+    // A number adds in place, the usual case (x += ...).
+    if (sum.Raw().Kind() == VALUE_REAL)
+        sum.Raw().real += delta;
+    else
+        sum.Raw().AddAssignReal(delta);
     WriteInstanceBuiltin(object, id, cache, sum.Raw());
 }
 

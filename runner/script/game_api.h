@@ -65,10 +65,16 @@ namespace detail {
 // compares and loads instead of a map probe. Only plain own cells are kept: no slot array, not a built-in of an
 // instance, and for an instance only while no managed object exists (their writes are checked).
 // Game code runs on the main thread, which alone uses these.
+//
+// The entry index where the id was found is kept too. Objects of one type built the same way
+// have maps of the same layout, and an id lives in at most one entry of a map, so when another
+// object's entry at that index holds the id, it is that object's member: walking many instances
+// in turn then costs one entry check per object instead of a probe.
 struct MemberCache {
     uint64_t stamp = 0;  // 0: nothing kept (no map carries 0)
     RValue* cell = nullptr;
     int32_t id = -1;
+    int32_t slot = -1;  // the entry index of id in the kept map; -1: none
     bool instance = false;
 };
 }  // namespace detail
@@ -278,11 +284,16 @@ inline bool IsScalarCell(const RValue& cell) {
                                     (1u << VALUE_OBJECT) | (1u << VALUE_ACCESSOR) | (1u << (VALUE_UNSET & 31));
     return !((kNotScalar >> (cell.Kind() & 31)) & 1u);
 }
-// Whether cache holds the cell of member id of object.
-inline bool IsKept(QZObjectBase* object, const MemberCache& cache, int32_t id) {
+// On a stamp miss: whether the entry at the kept index of object's map holds member id; when it
+// does (and the member is one a cache may hold), cache is moved over to it.
+bool KeepBySlot(QZObjectBase* object, MemberCache& cache, int32_t id);
+// Whether cache holds the cell of member id of object (moving it to object by the kept entry
+// index when it can).
+inline bool IsKept(QZObjectBase* object, MemberCache& cache, int32_t id) {
     const VariableMap* map = object->variables;
-    return map && map->Stamp() == cache.stamp && cache.id == id &&
-           !(cache.instance && g_ManagedObjectLock.managedObjectsExist);
+    if (!map || cache.id != id) return false;
+    if (map->Stamp() == cache.stamp) return !(cache.instance && g_ManagedObjectLock.managedObjectsExist);
+    return KeepBySlot(object, cache, id);
 }
 // Whether member id of object is a built-in variable of an instance: read and written by its
 // row's getter and setter, never found in the variable map nor kept in a cache.

@@ -28,6 +28,8 @@ public:
     VariableMap& operator=(const VariableMap&) = delete;
 
     RValue* Find(int32_t id) const;
+    // The index of id's entry in Entries(), or -1 when absent. Valid until the map changes.
+    int32_t FindIndex(int32_t id) const;
     // Adds the id or replaces its cell.
     void Insert(int32_t id, RValue* cell);
     // Adds an id known to be absent (the caller has just failed to find it).
@@ -49,7 +51,6 @@ public:
     static int32_t Hash(int32_t id);
 
 private:
-    int32_t FindIndex(int32_t id) const;
     void Restamp();
 
     RobinHoodTable<Entry> table_;

@@ -577,5 +577,26 @@ TEST_F(PassTest, CreateDestroyAndChangeDuringAFrameLeaveEveryListRight) {
     EXPECT_EQ(RoomIds(), (std::vector<int32_t>{changer->id, maker->id, made->id}));
 }
 
+TEST_F(PassTest, AnInstanceChangedAheadOfTheWalkRunsItsNewObjectsHandler) {
+    Object(0, "oA", {{EVENT_STEP, STEP_NORMAL}});
+    Object(1, "oB", {{EVENT_STEP, STEP_NORMAL}});
+    Object(2, "oC", {{EVENT_STEP, STEP_END}});
+    LinkObjects();
+    CInstance* first = Make(0);
+    CInstance* toB = Make(0);
+    CInstance* toC = Make(0);
+    CInstance* last = Make(0);
+    // The changed ones are still on oA's list when the walk reaches them, with their new objects:
+    // one whose object has a step event runs that, one whose object has none runs nothing.
+    EventActions()[{0, EVENT_STEP, STEP_NORMAL}] = [&](CInstance* self) {
+        if (self != first) return;
+        Command_InstanceChange(toB, 1, false);
+        Command_InstanceChange(toC, 2, false);
+    };
+    Run_Update();
+    const std::vector<std::string> expected = {"step oA " + Tag(first), "step oB " + Tag(toB), "step oA " + Tag(last)};
+    EXPECT_EQ(Lines("step"), expected);
+}
+
 }  // namespace
 }  // namespace frame_test

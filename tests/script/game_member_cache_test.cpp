@@ -2,7 +2,9 @@
 // map's stamp is unchanged. These cases change the map, the cell or the rules under a kept cell
 // and check that the next access sees the change: a removed member, a cleared and reused record,
 // a grown map, a new prototype, a managed instance under a write lock, accessors, a replaced
-// method, and the references a store over a kept cell releases.
+// method, and the references a store over a kept cell releases. A name also keeps the entry index
+// its member was found at and tries it first on the next object: other layouts, removals, moved
+// entries and replaced cells must still lead to that object's own cell.
 #include <functional>
 #include <memory>
 
@@ -180,6 +182,147 @@ TEST_F(GameMemberCache, ManagedInstanceUnderAWriteLockRefusesWritesToAKeptCell) 
     g_ManagedObjectLock.writeLockCount = 0;
     own[v::hp] = 3;
     EXPECT_EQ(own[v::hp].AsReal(), 3);
+}
+
+// Takes member id out of object as the runtime does: the cell goes back to the pool.
+void RemoveMember(QZObjectBase* object, int32_t id) {
+    RValue* cell = object->variables->Remove(id);
+    ASSERT_NE(cell, nullptr);
+    cell->Free();
+    cell->InitUndefined();
+    RValuePool_Return(cell);
+}
+
+TEST_F(GameMemberCache, AnotherStructsMemberIsFoundByItsOwnEntry) {
+    const int32_t hp = v::hp.Id();
+    // Ids 8 apart share a home entry in a map of 8: the filler pushes hp one entry past its home.
+    const int32_t filler = hp + 8;
+    const int32_t otherFiller = hp + 16;
+    auto withFillerAndHp = [&](double value) {
+        QZObjectBase* object = NewStruct();
+        object->AddVariable(filler)->InitReal(-1);
+        Obj{object}[v::hp] = value;
+        return object;
+    };
+    struct Case {
+        const char* what;
+        std::function<QZObjectBase*()> make;
+        bool hpMissing;
+    };
+    RValue* replacedCell = nullptr;
+    const Case cases[] = {
+        {"the same layout", [&] { return withFillerAndHp(2); }, false},
+        {"a larger map, hp elsewhere",
+         [&] {
+             QZObjectBase* object = NewStruct();
+             for (int32_t k = 1; k <= 12; ++k) object->AddVariable(hp + k)->InitReal(-1);
+             Obj{object}[v::hp] = 2;
+             return object;
+         },
+         false},
+        {"hp removed",
+         [&] {
+             QZObjectBase* object = withFillerAndHp(2);
+             RemoveMember(object, hp);
+             return object;
+         },
+         true},
+        {"hp moved back to its home when the filler was removed",
+         [&] {
+             QZObjectBase* object = withFillerAndHp(2);
+             RemoveMember(object, filler);
+             return object;
+         },
+         false},
+        {"another id in the kept entry",
+         [&] {
+             QZObjectBase* object = withFillerAndHp(2);
+             RemoveMember(object, filler);
+             object->AddVariable(otherFiller)->InitReal(-1);
+             return object;
+         },
+         false},
+        {"hp's cell replaced",
+         [&] {
+             QZObjectBase* object = withFillerAndHp(-5);
+             replacedCell = object->FindVariable(hp);
+             RValue* cell = RValuePool_Alloc();
+             cell->InitReal(2);
+             object->variables->Insert(hp, cell);
+             return object;
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        replacedCell = nullptr;
+        QZObjectBase* a = withFillerAndHp(1);
+        Root("a", a);
+        EXPECT_EQ(Obj{a}[v::hp].AsReal(), 1);
+        QZObjectBase* b = c.make();
+        Root("b", b);
+
+        if (c.hpMissing) {
+            EXPECT_TRUE(Obj{b}[v::hp].IsUndefined());
+        } else {
+            EXPECT_EQ(Obj{b}[v::hp].AsReal(), 2);
+        }
+        Obj{b}[v::hp] = 7;
+        Obj{b}[v::hp] += 1;
+        // Back and forth: each write lands in its own object's cell.
+        Obj{a}[v::hp] += 10;
+        Obj{b}[v::hp] += 100;
+        EXPECT_EQ(Obj{a}[v::hp].AsReal(), 11);
+        EXPECT_EQ(Obj{b}[v::hp].AsReal(), 108);
+        ASSERT_NE(b->FindVariable(hp), nullptr);
+        EXPECT_EQ(a->FindVariable(hp)->real, 11);
+        EXPECT_EQ(b->FindVariable(hp)->real, 108);
+        // The neighbours are untouched.
+        for (QZObjectBase* object : {a, b}) {
+            const VariableMap& map = *object->variables;
+            for (int32_t i = 0; i < map.Capacity(); ++i) {
+                const VariableMap::Entry& entry = map.Entries()[i];
+                if (entry.hash != 0 && entry.id != hp) {
+                    EXPECT_EQ(entry.cell->real, -1) << entry.id;
+                }
+            }
+        }
+        if (replacedCell) {
+            EXPECT_NE(b->FindVariable(hp), replacedCell);
+            EXPECT_EQ(replacedCell->real, -5);
+            replacedCell->InitUndefined();
+            RValuePool_Return(replacedCell);
+        }
+    }
+}
+
+TEST_F(GameMemberCache, AKeptEntryIndexPastAnotherMapsEndIsNotRead) {
+    QZObjectBase* a = StructWithKeptHp("a", 1);
+    detail::MemberCache cache = v::hp.cache;
+    cache.stamp = 0;
+    for (int32_t slot : {a->variables->Capacity(), a->variables->Capacity() + 8, 1 << 20}) {
+        cache.slot = slot;
+        EXPECT_FALSE(detail::IsKept(a, cache, v::hp.Id())) << slot;
+    }
+    EXPECT_EQ(Obj{a}[v::hp].AsReal(), 1);
+}
+
+TEST_F(GameMemberCache, AnotherManagedInstanceUnderAWriteLockIsRefusedToo) {
+    UseWorld();
+    QZObjectBase* first = world.Add(100001, oGoblin);
+    world.room.back().managed = true;
+    QZObjectBase* second = world.Add(100002, oGoblin);
+    world.room.back().managed = true;
+    Obj{second}[v::hp] = 2;
+    Obj{first}[v::hp] = 1;
+    EXPECT_EQ(Obj{first}[v::hp].AsReal(), 1);
+
+    g_ManagedObjectLock.managedObjectsExist = true;
+    g_ManagedObjectLock.writeLockCount = 1;
+    g_ManagedObjectLock.reason = "Rollback is simulating.";
+    EXPECT_EQ(ErrorOf([&] { Obj{second}[v::hp] += 2; }),
+              "Writing to variable 'hp' in managed object 'oGoblin' which is read-only. Rollback is simulating.");
+    EXPECT_EQ(Obj{second}[v::hp].AsReal(), 2);
 }
 
 RValue& TwiceHp(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t, RValue**) {
