@@ -46,7 +46,8 @@
 #                         structs and arrays (each kept for 20 frames) beside 200,000 live structs,
 #                         default budget; the worst call of every run, against the budget, and the
 #                         same figures over the second half of the frames (the heap built), and
-#                         the calls in the main thread's CPU time (preemption left out)
+#                         the calls in the main thread's CPU time (preemption left out), and the
+#                         object table's entries at the end beside the live objects
 #   alloc_*               per allocation loop: process CPU ns per allocation (the collector
 #                         thread's freeing included) and its worst GC_Collect call
 # Both sides report their best run: the runner its best of 3 repetitions, Lua its best of 5 timings.
@@ -184,6 +185,8 @@ for name in names:
             lines.append(f"  the same calls in the main thread's CPU time (preemption left out): worst "
                          f"{b['cpu_worst_us']:.0f} us, p99.9 {b['cpu_p999_us']:.0f} us, p99 {b['cpu_p99_us']:.0f} us, "
                          f"median {b['cpu_median_us']:.0f} us")
+        if "table_capacity" in b:
+            lines.append(f"  object table at the end: {b['table_capacity']:.0f} entries for {b['live_objects']:.0f} live objects")
         if "steady_worst_us" in b:
             lines.append(f"  its second half (the heap built): worst {b['steady_worst_us']:.0f} us, "
                          f"p99.9 {b['steady_p999_us']:.0f} us, p99 {b['steady_p99_us']:.0f} us, "

@@ -305,6 +305,9 @@ void gc_worst_step(benchmark::State& state) {
     for (int32_t g = 0; g < 4; ++g)
         state.counters["collections_gen" + std::to_string(g)] = generationCollections[g];
     state.counters["live_objects"] = double(GC_LiveObjectCount());
+    // Entries of the object table at the end: a table grown far past the live objects makes
+    // every sweep and promotion walk longer.
+    state.counters["table_capacity"] = double(g_GCTable.capacity);
 }
 BENCHMARK(gc_worst_step)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

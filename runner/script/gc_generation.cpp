@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "runner/script/gc.h"
 #include "runner/script/memory.h"
 #include "runner/script/object_base.h"
 
@@ -20,7 +21,41 @@ GCGeneration* GC_MakeGenerations() {
 
 void GCGeneration::Remember(QZObjectBase* object) {
     object->flags |= OBJECT_REMEMBERED;
+    if (regrowTo_ > 0 && remembered.Full()) [[unlikely]] Regrow();
     remembered.Insert(object);
+    peakCount_ = std::max(peakCount_, remembered.Count());
+}
+
+namespace {
+constexpr int32_t kRegrowLargest = 1 << 14;
+}
+
+void GCGeneration::NoteRegrowTarget() {
+    // Doubling grows a table once it is 60% full. Capped: a large table that is frozen and handed on costs its collection a walk over every
+    // entry and a fresh table as large, so large sets grow by doubling as before.
+    const int32_t peak = std::min({peakCount_, previousPeak_, kRegrowLargest * 3 / 5});
+    regrowTo_ = peak > GC_REMEMBERED_SET_CAPACITY / 2
+                    ? RobinHoodTable<PointerSet::Entry>::CapacityFor(int32_t(int64_t(peak) * 5 / 3 + 1))
+                    : 0;
+    previousPeak_ = peakCount_;
+    peakCount_ = 0;
+}
+
+void GCGeneration::Regrow() {
+    const int32_t capacity = regrowTo_;
+    regrowTo_ = 0;
+    if (capacity <= remembered.Capacity()) return;
+    if (spare_.Capacity() >= capacity && spare_.Capacity() <= capacity * 2) {
+        // The spare is an emptied array already (not one much larger: see NoteRegrowTarget):
+        // the members move into it, the small table becomes the spare.
+        const PointerSet::Entry* entries = remembered.Entries();
+        for (int32_t i = 0; i < remembered.Capacity(); ++i)
+            if (entries[i].hash != 0) spare_.Insert(entries[i].key, entries[i].value);
+        remembered.Clear();
+        remembered.Swap(spare_);
+    } else {
+        remembered.Reserve(capacity);
+    }
 }
 
 void GCGeneration::RememberContainerSlow(QZObjectBase* container) {
@@ -30,12 +65,20 @@ void GCGeneration::RememberContainerSlow(QZObjectBase* container) {
 
 GCGeneration::~GCGeneration() { Mem_Free(forgotten_); }
 
+namespace {
+// Stamps compared as serial numbers, so that the wrap of the counter keeps their order.
+bool MadeAfter(uint32_t stamp, uint32_t newest) { return int32_t(stamp - newest) > 0; }
+uint32_t Later(uint32_t a, uint32_t b) { return MadeAfter(a, b) ? a : b; }
+}  // namespace
+
 void GCGeneration::Forget(QZObjectBase* object) {
     if (object == lastContainer) lastContainer = nullptr;
     remembered.Remove(object);
+    const uint32_t made = object->creationStamp;
     for (int32_t t = 0; t < kMovedTables; ++t) {
         PointerSet& table = moved_[t];
-        if (table.Count() == 0) continue;
+        // The stamps lie side by side: a young object passes most tables without loading them.
+        if (MadeAfter(made, newest_[t]) || table.Count() == 0) continue;
         if ((frozen_ >> t) & 1u) {
             // A frozen table is walked by index: its entries must not move.
             if (table.ClearValue(object)) {
@@ -74,6 +117,7 @@ int64_t GCGeneration::TableBytes() const {
 void GCGeneration::ClearRememberedSet() {
     EndRootWalk();
     lastContainer = nullptr;
+    regrowTo_ = peakCount_ = previousPeak_ = 0;
     remembered.Clear();
     for (PointerSet& table : moved_)
         if (table.Capacity() > GC_REMEMBERED_SET_CAPACITY || table.Count() > 0) table.Reset(GC_REMEMBERED_SET_CAPACITY);
@@ -92,13 +136,17 @@ void GCGeneration::RetireEmptyTable(PointerSet& table) {
 
 void GCGeneration::ShrinkRememberedSet() {
     // The rule of the set: when used x 16 < capacity, to the next power of two of used x 5 / 3.
-    if (remembered.Capacity() > GC_REMEMBERED_SET_CAPACITY) remembered.Shrink(16, GC_REMEMBERED_SET_CAPACITY);
+    const int32_t capacity = remembered.Capacity();
+    if (capacity > GC_REMEMBERED_SET_CAPACITY) {
+        remembered.Shrink(16, GC_REMEMBERED_SET_CAPACITY);
+        if (remembered.Capacity() < capacity) NoteRegrowTarget();
+    }
     for (int32_t t = 0; t < kMovedTables; ++t)
         if (!((frozen_ >> t) & 1u) && moved_[t].Capacity() > GC_REMEMBERED_SET_CAPACITY)
             moved_[t].Shrink(16, GC_REMEMBERED_SET_CAPACITY);
 }
 
-void GCGeneration::TakeTable(PointerSet& table) {
+void GCGeneration::TakeTable(PointerSet& table, uint32_t newest) {
     EndRootWalk();
     PointerSet* place = nullptr;
     for (PointerSet& candidate : moved_)
@@ -119,22 +167,32 @@ void GCGeneration::TakeTable(PointerSet& table) {
             lastContainer = nullptr;
         }
         small->ForEach([large](void* value) { large->Insert(value); });
+        if (large != &remembered) {
+            const int32_t into = int32_t(large - moved_), from = int32_t(small - moved_);
+            newest_[into] = Later(newest_[into], newest_[from]);
+        }
         small->Reset(GC_REMEMBERED_SET_CAPACITY);
         place = small;
     }
     place->Swap(table);
+    newest_[place - moved_] = newest;
 }
 
 void GCGeneration::MoveRememberedInto(GCGeneration& into) {
     EndRootWalk();
     // The members already carry the remembered flag; only their tables change hands.
+    const int32_t peak = peakCount_;
     if (remembered.Count() > 0) {
-        into.TakeTable(remembered);
+        into.TakeTable(remembered, GC_CurrentStamp());
         remembered.Reset(GC_REMEMBERED_SET_CAPACITY);
     }
-    for (PointerSet& table : moved_)
-        if (table.Count() > 0) into.TakeTable(table);
+    for (int32_t t = 0; t < kMovedTables; ++t)
+        if (moved_[t].Count() > 0) into.TakeTable(moved_[t], newest_[t]);
+    const int32_t previous = previousPeak_;
     ClearRememberedSet();
+    peakCount_ = peak;
+    previousPeak_ = previous;
+    NoteRegrowTarget();
 }
 
 void GCGeneration::BeginRootWalk() {
@@ -143,7 +201,7 @@ void GCGeneration::BeginRootWalk() {
     // growing one again by doubling would rebuild it several times while the game runs.
     if (remembered.Count() > 0) {
         const int32_t capacity = remembered.Capacity();
-        TakeTable(remembered);
+        TakeTable(remembered, GC_CurrentStamp());
         if (spare_.Capacity() == capacity && remembered.Count() == 0) remembered.Swap(spare_);
         else remembered.Reset(capacity);
         lastContainer = nullptr;

@@ -120,7 +120,8 @@ private:
     void RememberContainerSlow(QZObjectBase* container);
     // Takes a table of members into an empty place; with none left, merges the two smallest
     // tables first.
-    void TakeTable(PointerSet& table);
+    // `newest` is the latest creation stamp a member of the table can have.
+    void TakeTable(PointerSet& table, uint32_t newest);
 
     // Places for tables: a merge moves every member of the smaller table one by one, in one
     // step, so it should be rare (a place costs nothing while its table is empty: Forget and the
@@ -129,6 +130,10 @@ private:
     static_assert(kMovedTables <= 32, "frozen_ keeps one bit per table");
     // Tables handed over by shifts, and (during a root walk) the own table as it was.
     PointerSet moved_[kMovedTables];
+    // Per table: the collector's stamp when it stopped taking new members. An object is entered
+    // only after it is made, so one made later (a later creation stamp) cannot be in the table
+    // and Forget need not look there: most objects die young, and most tables are older.
+    uint32_t newest_[kMovedTables] = {};
     // The largest table emptied since (an empty array): the next fresh own table of its size is
     // this one, rather than a new array made and cleared once per collection.
     PointerSet spare_{GC_REMEMBERED_SET_CAPACITY};
@@ -136,6 +141,17 @@ private:
     // is larger than the spare's.
     void RetireEmptyTable(PointerSet& table);
     QZObjectBase* lastContainer = nullptr;  // known to be in the set
+    // When the own table is shrunk or emptied to its first size, the capacity that doubling would
+    // give the most members it has held since: the game tends to remember as many objects again,
+    // so a table that fills up grows there at once rather than doubling its way back up (each
+    // doubling re-places every member). 0: none. Taken from the members held (not the capacity)
+    // in the last two such stretches, the smaller: a burst once (the game's first frames) must
+    // not leave a large table behind, which every collection of the set would walk and clear.
+    int32_t regrowTo_ = 0;
+    int32_t peakCount_ = 0;
+    int32_t previousPeak_ = 0;
+    void Regrow();
+    void NoteRegrowTarget();
     // The root walk: the frozen tables (one bit each), where it stands, and the members forgotten
     // from frozen tables (their entries keep their place with a null value until the walk ends).
     bool walking_ = false;

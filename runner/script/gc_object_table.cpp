@@ -86,6 +86,39 @@ void ExcludedRange(int32_t* start, int32_t* end) {
     }
 }
 
+// The free entries outside the excluded range bound how many objects can still be added without
+// growing. A young collection's range spans most of the table but holds few objects, so it is
+// counted (a popcount of its occupied bits) rather than taken as full: counting it as full grew
+// the table many times over its live count. The count is taken again only once as many objects
+// have been added as it found room for, or when a new phase or collection begins: within a phase
+// the range only shrinks and removals only make room, so the figure can only err low.
+struct OutsideRoom {
+    uint32_t stamp = 0;
+    uint8_t phase = GC_PHASE_IDLE;
+    int32_t adds = -1;  // objects that may still be added before the next count
+};
+OutsideRoom g_outsideRoom;
+
+int32_t LiveInRange(int32_t start, int32_t end) {
+    int32_t live = 0;
+    for (int32_t word = start >> 5, last = (end - 1) >> 5; word <= last; ++word)
+        live += __builtin_popcount(g_GCTable.occupied[word] & GC_WordBitsInRange(word, start, end));
+    return live;
+}
+
+void MeasureOutsideRoom(int32_t start, int32_t end) {
+    GCObjectTable& t = g_GCTable;
+    const int32_t outside = t.capacity - (end - start);
+    int32_t room = outside - (t.liveCount - LiveInRange(start, end));
+    // Nearly full: grown now rather than counted again every few objects (the scans for a free
+    // entry would also get long).
+    if (room <= outside / 16) {
+        Grow(t.capacity * 3 / 2);
+        room += t.capacity - (outside + (end - start));
+    }
+    g_outsideRoom = OutsideRoom{g_GC.stamp, g_GC.phase, room - 1};
+}
+
 // Drops the queue entries of an object about to leave the table, among entries [from, to).
 void DropQueueEntries(QZObjectBase* object, int32_t from, int32_t to) {
     for (int32_t i = from; i < to; ++i)
@@ -105,7 +138,11 @@ int32_t GCObjectTable_Add(QZObjectBase* object) {
     ExcludedRange(&start, &end);
     int32_t width = end - start;
 
-    if (t.liveCount >= t.capacity - width) Grow((t.capacity + width) * 3 / 2);
+    if (width == 0) {
+        if (t.liveCount >= t.capacity) Grow(t.capacity * 3 / 2);
+    } else if (--g_outsideRoom.adds < 0 || g_outsideRoom.stamp != g_GC.stamp || g_outsideRoom.phase != g_GC.phase) {
+        MeasureOutsideRoom(start, end);
+    }
 
     int32_t index = -1;
     GCState& s = g_GC;
@@ -200,6 +237,7 @@ void GCObjectTable_Reset() {
     Mem_Free(t.occupied);
     Mem_Free(t.generations);
     t = GCObjectTable{};
+    g_outsideRoom = OutsideRoom{};
     GCObjectTable_Init();
 }
 

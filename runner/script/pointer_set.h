@@ -50,6 +50,14 @@ public:
     // (4 and 8 for the object container, 16 and 16 for remembered sets.)
     void Shrink(int32_t loadDivisor = 4, int32_t minCapacity = 8);
 
+    // Whether the next insert of a new key grows the set.
+    bool Full() const { return table_.Count() > table_.Threshold(); }
+    // Rebuilds at the power of two of at least `capacity` entries when that is larger.
+    void Reserve(int32_t capacity) {
+        const int32_t wanted = RobinHoodTable<Entry>::CapacityFor(capacity);
+        if (wanted > table_.Capacity()) table_.Rebuild(wanted);
+    }
+
     int32_t Count() const { return table_.Count(); }
     int32_t Capacity() const { return table_.Capacity(); }
     const Entry* Entries() const { return table_.Entries(); }

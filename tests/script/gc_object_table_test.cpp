@@ -87,4 +87,27 @@ TEST_F(GCObjectTableTest, NewObjectsStayOutOfTheRangeOfACollectionInProgress) {
     EXPECT_TRUE(Alive(probe)) << "outside the range the sweep never sees it";
 }
 
+TEST_F(GCObjectTableTest, MostlyEmptyRangeOfACollectionDoesNotGrowTheTable) {
+    // Entries 0..99 taken, then most of those below 64 freed: the range [0, 64) a collection
+    // covers holds 24 objects, the 64 entries past it hold 36 and have room for 28 more.
+    while (GC_LiveObjectCount() < 100) AddRecord();
+    for (int32_t i = 0; i < 40; ++i) GCObjectTable_Remove(records[size_t(i)]);
+    ASSERT_EQ(g_GCTable.capacity, 128);
+    ++g_GC.stamp;  // as a collection begins
+    g_GC.inProgress = true;
+    g_GC.phase = GC_PHASE_MARK;
+    g_GC.rangeStart = 0;
+    g_GC.rangeEnd = 64;
+    for (int32_t i = 0; i < 28; ++i) {
+        const int32_t index = AddRecord()->tableIndex;
+        EXPECT_GE(index, 64);
+        EXPECT_EQ(g_GCTable.capacity, 128) << "room was left past the range at object " << i;
+    }
+    EXPECT_EQ(AddRecord()->tableIndex, 128);
+    EXPECT_EQ(g_GCTable.capacity, 192) << "full outside the range: grown by half";
+    g_GC.inProgress = false;
+    g_GC.phase = GC_PHASE_IDLE;
+    g_GC.rangeStart = g_GC.rangeEnd = 0;
+}
+
 }  // namespace
