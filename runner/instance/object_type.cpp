@@ -16,139 +16,35 @@
 #include "runner/script/error.h"
 
 // --- the two Robin Hood maps ---
-//
-// Both maps keep {payload, key, stored hash} slots; a stored hash of 0 marks an empty slot. The
-// helpers below hold the probing that the event map and the child map share.
-namespace {
-
-template <class Slot>
-int32_t Distance(const Slot& slot, int32_t at, int32_t capacity, int32_t mask) {
-    return (capacity + at - int32_t(slot.hash & uint32_t(mask))) & mask;
-}
-
-template <class Slot, class Same>
-int32_t RobinFind(const Slot* slots, int32_t capacity, int32_t mask, uint32_t hash, Same same) {
-    if (!slots) return -1;
-    int32_t at = int32_t(hash & uint32_t(mask));
-    for (int32_t distance = 0; slots[at].hash != 0; ++distance) {
-        if (slots[at].hash == hash && same(slots[at])) return at;
-        if (distance > Distance(slots[at], at, capacity, mask)) return -1;
-        at = (at + 1) & mask;
-    }
-    return -1;
-}
-
-// Places the entry, carrying displaced residents on; a resident with the same key is replaced.
-template <class Slot, class Same>
-void RobinPlace(Slot* slots, int32_t capacity, int32_t mask, int32_t& count, Slot entry, Same same) {
-    ++count;
-    int32_t at = int32_t(entry.hash & uint32_t(mask));
-    int32_t distance = 0;
-    for (;;) {
-        Slot& resident = slots[at];
-        if (resident.hash == 0) {
-            resident = entry;
-            return;
-        }
-        const int32_t residentDistance = Distance(resident, at, capacity, mask);
-        if (residentDistance == distance && resident.hash == entry.hash && same(resident, entry)) {
-            resident = entry;
-            --count;
-            return;
-        }
-        if (residentDistance < distance) {
-            std::swap(resident, entry);
-            distance = residentDistance;
-        }
-        at = (at + 1) & mask;
-        ++distance;
-    }
-}
-
-int32_t Threshold(int32_t capacity) { return int32_t(float(capacity) * 0.6f); }
-
-// Doubles the slot array when the map is past its threshold, re-inserting in slot order.
-template <class Slot, class Same>
-void RobinGrow(Slot*& slots, int32_t& capacity, int32_t& mask, int32_t& count, int32_t& threshold, Same same) {
-    if (count <= threshold) return;
-    Slot* old = slots;
-    const int32_t oldCapacity = capacity;
-    capacity *= 2;
-    mask = capacity - 1;
-    threshold = Threshold(capacity);
-    slots = static_cast<Slot*>(std::calloc(size_t(capacity), sizeof(Slot)));
-    count = 0;
-    for (int32_t i = 0; i < oldCapacity; ++i)
-        if (old[i].hash != 0 && int32_t(old[i].hash) > 0) RobinPlace(slots, capacity, mask, count, old[i], same);
-    std::free(old);
-}
-
-int32_t PowerOfTwoAtLeast(int32_t capacity) {
-    int32_t result = 1;
-    while (result < capacity && result < (1 << 30)) result *= 2;
-    return result;
-}
-
-}  // namespace
-
-EventMap::EventMap(int32_t capacity) {
-    capacity_ = PowerOfTwoAtLeast(capacity);
-    mask_ = capacity_ - 1;
-    threshold_ = Threshold(capacity_);
-    slots_ = static_cast<Slot*>(std::calloc(size_t(capacity_), sizeof(Slot)));
-}
-
-EventMap::~EventMap() { std::free(slots_); }
 
 uint32_t EventMap::Hash(uint64_t key) {
-    const uint32_t hash = (uint32_t((key * 0x9E3779B97F4A7C55ull) >> 32) + 1u) & 0x7FFFFFFFu;
-    // 0 marks an empty slot: the one key that would hash to it takes the next value instead of
-    // being lost.
-    return hash == 0 ? 1u : hash;
+    return uint32_t(RobinHood_StoredHash(uint32_t((key * 0x9E3779B97F4A7C55ull) >> 32) + 1u));
 }
 
 int32_t EventMap::FindSlot(uint64_t key) const {
-    return RobinFind(slots_, capacity_, mask_, Hash(key), [key](const Slot& s) { return s.key == key; });
+    return table_.FindIndex(int32_t(Hash(key)), [key](const Slot& s) { return s.key == key; });
 }
 
 void EventMap::Insert(uint64_t key, CEvent* event) {
-    auto same = [](const Slot& a, const Slot& b) { return a.key == b.key; };
-    RobinGrow(slots_, capacity_, mask_, count_, threshold_, same);
-    RobinPlace(slots_, capacity_, mask_, count_, Slot{event, key, Hash(key)}, same);
+    table_.GrowIfFull();
+    const auto same = [key](const Slot& s) { return s.key == key; };
+    const int32_t at = table_.FindOrAdd(Slot{event, key, int32_t(Hash(key))}, same);
+    if (at >= 0) table_.At(at).event = event;
 }
-
-void EventMap::Clear() {
-    std::memset(static_cast<void*>(slots_), 0, size_t(capacity_) * sizeof(Slot));
-    count_ = 0;
-}
-
-ObjectChildMap::ObjectChildMap(int32_t capacity) {
-    capacity_ = PowerOfTwoAtLeast(capacity);
-    mask_ = capacity_ - 1;
-    threshold_ = Threshold(capacity_);
-    slots_ = static_cast<Slot*>(std::calloc(size_t(capacity_), sizeof(Slot)));
-}
-
-ObjectChildMap::~ObjectChildMap() { std::free(slots_); }
 
 uint32_t ObjectChildMap::Hash(int32_t index) {
-    const uint32_t hash = (1u - uint32_t(index) * 0x61C8864Fu) & 0x7FFFFFFFu;
-    return hash == 0 ? 1u : hash;
+    return uint32_t(RobinHood_StoredHash(1u - uint32_t(index) * 0x61C8864Fu));
 }
 
 int32_t ObjectChildMap::FindSlot(int32_t index) const {
-    return RobinFind(slots_, capacity_, mask_, Hash(index), [index](const Slot& s) { return s.index == index; });
+    return table_.FindIndex(int32_t(Hash(index)), [index](const Slot& s) { return s.index == index; });
 }
 
 void ObjectChildMap::Insert(int32_t index, CObjectType* child) {
-    auto same = [](const Slot& a, const Slot& b) { return a.index == b.index; };
-    RobinGrow(slots_, capacity_, mask_, count_, threshold_, same);
-    RobinPlace(slots_, capacity_, mask_, count_, Slot{child, index, Hash(index)}, same);
-}
-
-void ObjectChildMap::Clear() {
-    std::memset(static_cast<void*>(slots_), 0, size_t(capacity_) * sizeof(Slot));
-    count_ = 0;
+    table_.GrowIfFull();
+    const auto same = [index](const Slot& s) { return s.index == index; };
+    const int32_t at = table_.FindOrAdd(Slot{child, index, int32_t(Hash(index))}, same);
+    if (at >= 0) table_.At(at).child = child;
 }
 
 // --- instance lists ---

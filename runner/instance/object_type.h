@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "runner/script/robin_hood_table.h"
+
 class CCode;
 class CInstance;
 class QZObjectBase;
@@ -49,41 +51,34 @@ constexpr uint64_t EventKey(int32_t type, int32_t subtype) {
     return (uint64_t(uint32_t(type)) << 32) | uint64_t(int64_t(subtype));
 }
 
-// Open addressing with Robin Hood placement, keyed by EventKey; a stored hash of 0 marks an
-// empty slot. Slot order is the iteration order inheritance uses.
+// Keyed by EventKey, over the runtime's Robin Hood table: a stored hash of 0 marks an empty
+// slot, and slot order is the iteration order inheritance uses.
 class EventMap {
 public:
     struct Slot {
         CEvent* event;
         uint64_t key;
-        uint32_t hash;  // 0: empty
+        int32_t hash;  // 0: empty
     };
-    explicit EventMap(int32_t capacity = 8);
-    ~EventMap();
-    EventMap(const EventMap&) = delete;
-    EventMap& operator=(const EventMap&) = delete;
+    explicit EventMap(int32_t capacity = 8) { table_.Reset(capacity, capacity); }
 
     static uint32_t Hash(uint64_t key);
     // The slot index of the key, or -1.
     int32_t FindSlot(uint64_t key) const;
     CEvent* Find(uint64_t key) const {
         const int32_t slot = FindSlot(key);
-        return slot < 0 ? nullptr : slots_[slot].event;
+        return slot < 0 ? nullptr : table_.At(slot).event;
     }
     // Inserts or replaces.
     void Insert(uint64_t key, CEvent* event);
     // Empties it at its current capacity.
-    void Clear();
-    int32_t Capacity() const { return capacity_; }
-    int32_t Count() const { return count_; }
-    const Slot* Slots() const { return slots_; }
+    void Clear() { table_.Clear(); }
+    int32_t Capacity() const { return table_.Capacity(); }
+    int32_t Count() const { return table_.Count(); }
+    const Slot* Slots() const { return table_.Entries(); }
 
 private:
-    Slot* slots_ = nullptr;
-    int32_t capacity_ = 0;
-    int32_t count_ = 0;
-    int32_t mask_ = 0;
-    int32_t threshold_ = 0;
+    RobinHoodTable<Slot> table_;
 };
 
 // A type's live instances, appended at the tail. Nodes belong to the list; an instance keeps
@@ -115,27 +110,20 @@ public:
     struct Slot {
         CObjectType* child;
         int32_t index;
-        uint32_t hash;  // 0: empty
+        int32_t hash;  // 0: empty
     };
-    explicit ObjectChildMap(int32_t capacity = 4);
-    ~ObjectChildMap();
-    ObjectChildMap(const ObjectChildMap&) = delete;
-    ObjectChildMap& operator=(const ObjectChildMap&) = delete;
+    explicit ObjectChildMap(int32_t capacity = 4) { table_.Reset(capacity, capacity); }
 
     static uint32_t Hash(int32_t index);
     int32_t FindSlot(int32_t index) const;
     void Insert(int32_t index, CObjectType* child);
-    void Clear();
-    int32_t Capacity() const { return capacity_; }
-    int32_t Count() const { return count_; }
-    const Slot* Slots() const { return slots_; }
+    void Clear() { table_.Clear(); }
+    int32_t Capacity() const { return table_.Capacity(); }
+    int32_t Count() const { return table_.Count(); }
+    const Slot* Slots() const { return table_.Entries(); }
 
 private:
-    Slot* slots_ = nullptr;
-    int32_t capacity_ = 0;
-    int32_t count_ = 0;
-    int32_t mask_ = 0;
-    int32_t threshold_ = 0;
+    RobinHoodTable<Slot> table_;
 };
 
 class CObjectType {

@@ -24,7 +24,8 @@ public:
     RobinHoodTable(const RobinHoodTable&) = delete;
     RobinHoodTable& operator=(const RobinHoodTable&) = delete;
 
-    // Empty, with the smallest power of two at least capacity (and at least minimum, at least 8).
+    // Empty, with the smallest power of two at least capacity and at least minimum (a power of
+    // two; 8 unless given).
     // A table already of that capacity is emptied in place rather than given a fresh array.
     void Reset(int32_t capacity, int32_t minimum = 8) {
         const int32_t wanted = CapacityFor(capacity, minimum);
@@ -40,7 +41,7 @@ public:
     }
 
     static int32_t CapacityFor(int32_t n, int32_t minimum = 8) {
-        int32_t capacity = minimum < 8 ? 8 : minimum;
+        int32_t capacity = minimum < 1 ? 1 : minimum;
         while (capacity < n && capacity < (1 << 30)) capacity *= 2;
         return capacity;
     }
