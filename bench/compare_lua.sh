@@ -47,7 +47,11 @@
 #                         default budget; the worst call of every run, against the budget, and the
 #                         same figures over the second half of the frames (the heap built), and
 #                         the calls in the main thread's CPU time (preemption left out), and the
-#                         object table's entries at the end beside the live objects
+#                         object table's entries at the end beside the live objects, and the
+#                         longest allocation loop of a frame (the table grows inside those);
+#                         GC_STEP_TRACE=n in the environment prints the n worst calls with the
+#                         phases each ran and how far it took them (objects marked, queued,
+#                         swept, entries promoted, table growth, page faults, CPU time)
 #   alloc_*               per allocation loop: process CPU ns per allocation (the collector
 #                         thread's freeing included) and its worst GC_Collect call
 # Both sides report their best run: the runner its best of 3 repetitions, Lua its best of 5 timings.
@@ -187,6 +191,9 @@ for name in names:
                          f"median {b['cpu_median_us']:.0f} us")
         if "table_capacity" in b:
             lines.append(f"  object table at the end: {b['table_capacity']:.0f} entries for {b['live_objects']:.0f} live objects")
+        if "alloc_frame_worst_us" in b:
+            lines.append(f"  longest allocation loop of a frame: {b['alloc_frame_worst_us']:.0f} us (the table grew by "
+                         f"{b['alloc_frame_worst_growth']:.0f} entries in it)")
         if "steady_worst_us" in b:
             lines.append(f"  its second half (the heap built): worst {b['steady_worst_us']:.0f} us, "
                          f"p99.9 {b['steady_p999_us']:.0f} us, p99 {b['steady_p99_us']:.0f} us, "

@@ -12,9 +12,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include "runner/script/gc.h"
 #include "runner/script/gc_internal.h"
@@ -51,6 +56,12 @@ constexpr uint32_t kMemberFlags = 7;  // enumerable, configurable, writable: a l
 
 // Stands for the instance whose code runs: the owner that writes its arrays in place.
 const int g_self = 0;
+
+int64_t PageFaults() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return int64_t(u.ru_minflt) + int64_t(u.ru_majflt);
+}
 
 double MicrosecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
@@ -229,6 +240,80 @@ void gc_full_collect_1m(benchmark::State& state) {
 }
 BENCHMARK(gc_full_collect_1m)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// What one collector call did, told from the collector's state before and after it: which phases
+// it ran and how far each went. With GC_STEP_TRACE=n in the environment the worst n calls are
+// printed, so a long step can be put down to its phase.
+struct StepRecord {
+    double us = 0.0;
+    double cpuUs = 0.0;
+    int64_t pageFaults = 0;    // minor and major, of the whole process meanwhile
+    int32_t frame = 0;
+    uint8_t phaseBefore = 0, phaseAfter = 0;
+    bool started = false;      // a collection began in this call
+    bool completed = false;    // one ended in it
+    int32_t generation = -1;   // the generation being collected (or last collected)
+    int32_t marked = 0;        // objects marked in this call
+    int32_t queueAdded = 0;    // entries queued meanwhile (barrier and marks)
+    int32_t swept = 0;         // dead objects the sweep took out
+    int32_t promoted = 0;      // table entries the promotion went over
+    int32_t tableGrowth = 0;   // entries the object table grew by
+    int32_t batchesFinished = 0;  // threaded sweeps the call finished
+    int32_t liveDelta = 0;        // objects in the table, after less before
+};
+
+// The collector's state that tells what a call did.
+struct StepProbe {
+    uint8_t phase;
+    bool inProgress;
+    uint32_t stamp;
+    int32_t marked, queueCount, sweepFreed, promoteNext, capacity, finished, live;
+    static StepProbe Take() {
+        const GCState& s = g_GC;
+        return StepProbe{s.phase,       s.inProgress, s.stamp,           s.markedCount,
+                         s.queueCount,  s.sweepFreed, s.promoteNext,     g_GCTable.capacity,
+                         s.finished,    g_GCTable.liveCount};
+    }
+};
+
+StepRecord DescribeStep(const StepProbe& a, const StepProbe& b, double us, int32_t frame) {
+    StepRecord r;
+    r.us = us;
+    r.frame = frame;
+    r.phaseBefore = a.inProgress ? a.phase : uint8_t(GC_PHASE_IDLE);
+    r.phaseAfter = b.inProgress ? b.phase : uint8_t(GC_PHASE_IDLE);
+    r.started = b.stamp != a.stamp;
+    r.completed = g_GC.completedThisFrame;
+    r.generation = b.inProgress ? g_GC.generationCollected : g_GC.lastCollected;
+    // A collection's counters start at 0 when it begins (the marked count) or when its sweep
+    // begins (the swept count), and keep their totals after it ends.
+    r.marked = r.started ? b.marked : b.marked - a.marked;
+    const bool sweeping = a.inProgress && a.phase == GC_PHASE_SWEEP;
+    const bool marking = !a.inProgress || a.phase == GC_PHASE_MARK;
+    const bool marked = r.completed || (b.inProgress && b.phase != GC_PHASE_MARK);
+    r.swept = sweeping ? b.sweepFreed - a.sweepFreed : marking && marked ? b.sweepFreed : 0;
+    r.queueAdded = b.queueCount >= a.queueCount ? b.queueCount - a.queueCount : b.queueCount;
+    r.promoted = a.inProgress && a.phase == GC_PHASE_PROMOTE ? b.promoteNext - a.promoteNext : 0;
+    r.tableGrowth = b.capacity - a.capacity;
+    r.batchesFinished = b.finished - a.finished;
+    r.liveDelta = b.live - a.live;
+    return r;
+}
+
+void PrintWorstSteps(std::vector<StepRecord> records, size_t n) {
+    static const char* const kPhase[] = {"idle", "mark", "sweep", "promote"};
+    std::sort(records.begin(), records.end(), [](const StepRecord& x, const StepRecord& y) { return x.us > y.us; });
+    std::fprintf(stderr, "%8s %8s %6s %6s %-8s %-8s %5s %4s %3s %8s %8s %8s %8s %8s %4s %8s\n", "us", "cpu_us",
+                 "faults", "frame", "before", "after", "start", "end", "gen", "marked", "queued", "swept", "promoted",
+                 "grown", "fin", "live+");
+    for (size_t i = 0; i < std::min(n, records.size()); ++i) {
+        const StepRecord& r = records[i];
+        std::fprintf(stderr, "%8.0f %8.0f %6lld %6d %-8s %-8s %5d %4d %3d %8d %8d %8d %8d %8d %4d %8d\n", r.us,
+                     r.cpuUs, static_cast<long long>(r.pageFaults), r.frame, kPhase[r.phaseBefore],
+                     kPhase[r.phaseAfter], r.started, r.completed, r.generation, r.marked, r.queueAdded, r.swept,
+                     r.promoted, r.tableGrowth, r.batchesFinished, r.liveDelta);
+    }
+}
+
 // The wall time of every GC_Collect(-1) call of kStepFrames frames. Between calls the frame
 // makes kStepFrameAllocations objects (structs and arrays in turn) into a ring of kStepRing
 // beside a working set of kStepWorkingSet structs made before the first frame.
@@ -250,18 +335,38 @@ void gc_worst_step(benchmark::State& state) {
     double worst = 0.0;
     int64_t serial = 0;
     int32_t generationCollections[5] = {};
+    const char* trace = std::getenv("GC_STEP_TRACE");
+    std::vector<StepRecord> records;
+    // The frames' allocation loops, timed apart: the object table grows inside them.
+    double worstAllocation = 0.0;
+    int32_t worstAllocationGrowth = 0;
     for (auto _ : state) {
         for (int32_t frame = 0; frame < kStepFrames; ++frame) {
+            const int32_t capacityBefore = g_GCTable.capacity;
+            const auto allocationStart = std::chrono::steady_clock::now();
             for (int32_t i = 0; i < kStepFrameAllocations; ++i, ++serial) {
                 int32_t slot = int32_t(serial % kStepRing);
                 if (serial & 1) Game::StoreArray(ring, slot);
                 else game.StoreStruct(ring, slot);
             }
+            const double allocationUs = MicrosecondsSince(allocationStart);
+            if (allocationUs > worstAllocation) {
+                worstAllocation = allocationUs;
+                worstAllocationGrowth = g_GCTable.capacity - capacityBefore;
+            }
+            const StepProbe before = StepProbe::Take();
+            const int64_t faultsBefore = trace ? PageFaults() : 0;
             const double cpuStart = ThreadCpuMicroseconds();
             const auto start = std::chrono::steady_clock::now();
             GC_Collect(-1);
             const double us = MicrosecondsSince(start);
-            cpuSteps.push_back(ThreadCpuMicroseconds() - cpuStart);
+            const double cpuUs = ThreadCpuMicroseconds() - cpuStart;
+            if (trace) {
+                records.push_back(DescribeStep(before, StepProbe::Take(), us, frame));
+                records.back().cpuUs = cpuUs;
+                records.back().pageFaults = PageFaults() - faultsBefore;
+            }
+            cpuSteps.push_back(cpuUs);
             steps.push_back(us);
             if (frame >= kStepFrames / 2) steadySteps.push_back(us);
             // Read from the collector's state: GC_GetStats counts the whole table each time.
@@ -273,6 +378,7 @@ void gc_worst_step(benchmark::State& state) {
             }
         }
     }
+    if (trace) PrintWorstSteps(std::move(records), size_t(std::max(1, std::atoi(trace))));
     std::sort(steps.begin(), steps.end());
     std::sort(steadySteps.begin(), steadySteps.end());
     std::sort(cpuSteps.begin(), cpuSteps.end());
@@ -308,6 +414,9 @@ void gc_worst_step(benchmark::State& state) {
     // Entries of the object table at the end: a table grown far past the live objects makes
     // every sweep and promotion walk longer.
     state.counters["table_capacity"] = double(g_GCTable.capacity);
+    // The longest allocation loop of a frame (1000 objects), and the entries the table grew by in it.
+    state.counters["alloc_frame_worst_us"] = worstAllocation;
+    state.counters["alloc_frame_worst_growth"] = worstAllocationGrowth;
 }
 BENCHMARK(gc_worst_step)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -39,8 +39,9 @@ inline void RememberStore(QZObjectBase* container, int32_t containerGeneration, 
     for (int32_t i = targetGeneration + 1; i < containerGeneration; ++i) GC_Generation(i).RememberContainer(container);
 }
 
-// The barrier while a collection is in progress.
-void WriteBarrierDuringCollection(QZObjectBase* container, QZObjectBase* target) {
+// The barrier while a collection is in progress. Kept out of GC_WriteBarrier (as is
+// RememberStoreOutOfLine), so that a store that remembers nothing saves no registers.
+[[gnu::noinline]] void WriteBarrierDuringCollection(QZObjectBase* container, QZObjectBase* target) {
     GCState& s = g_GC;
     if (s.phase == GC_PHASE_MARK) {
         // A target stored into something already marked, or into something the collection does
@@ -63,6 +64,10 @@ void WriteBarrierDuringCollection(QZObjectBase* container, QZObjectBase* target)
     const int32_t containerGeneration = GC_EffectiveGeneration(container);
     const int32_t targetGeneration = GC_EffectiveGeneration(target);
     if (containerGeneration > targetGeneration) RememberStore(container, containerGeneration, target, targetGeneration);
+}
+
+[[gnu::noinline]] void RememberStoreOutOfLine(QZObjectBase* container, QZObjectBase* target) {
+    RememberStore(container, container->generation, target, target->generation);
 }
 
 // Step 5 and 6 of GC_Collect: the target of the next collection, once one has completed.
@@ -143,12 +148,15 @@ void GC_WriteBarrier(QZObjectBase* container, QZObjectBase* target) {
     ++g_GC.barrierCount;
     if (!container) return;
     if (g_GC.inProgress) [[unlikely]] {
-        WriteBarrierDuringCollection(container, target);
+        // A store that needs nothing (a young object's prototype, a value into something younger
+        // than it) is told before the out-of-line barrier is entered.
+        const bool quiet = g_GC.phase == GC_PHASE_MARK
+                               ? container->generation <= target->generation && !NeedsQueueing(target)
+                               : GC_EffectiveGeneration(container) <= GC_EffectiveGeneration(target);
+        if (!quiet) WriteBarrierDuringCollection(container, target);
         return;
     }
-    const int32_t containerGeneration = container->generation;
-    const int32_t targetGeneration = target->generation;
-    if (containerGeneration > targetGeneration) RememberStore(container, containerGeneration, target, targetGeneration);
+    if (container->generation > target->generation) RememberStoreOutOfLine(container, target);
 }
 
 uint64_t GC_WriteBarrierCount() { return g_GC.barrierCount; }
@@ -180,6 +188,12 @@ uint32_t GC_CurrentStamp() { return g_GC.stamp; }
 void GC_ForgetObject(QZObjectBase* object) {
     if (!object) return;
     int32_t top = std::min(GC_EffectiveGeneration(object), GC_GENERATION_COUNT - 1);
+    // Remembered only in its own generation's set (which a promotion in progress has moved up
+    // already when the object counts as promoted).
+    if (!(object->flags & GC_OBJECT_REMEMBERED_ELSEWHERE)) {
+        GC_Generation(top).Forget(object);
+        return;
+    }
     for (int32_t i = 0; i <= top; ++i) GC_Generation(i).Forget(object);
 }
 

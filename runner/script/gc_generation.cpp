@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "runner/script/gc.h"
+#include "runner/script/gc_internal.h"
 #include "runner/script/memory.h"
 #include "runner/script/object_base.h"
 
@@ -19,8 +20,16 @@ GCGeneration* GC_MakeGenerations() {
     return generations;
 }
 
+static_assert((GC_OBJECT_REMEMBERED_ELSEWHERE & (OBJECT_EXTENSIBLE | OBJECT_DISPOSED | OBJECT_CONSTRUCTOR | 0x8u |
+                                                 OBJECT_QUEUED | OBJECT_REMEMBERED | OBJECT_STALE_VARIABLES)) == 0,
+              "the collector's bit is free among the object flags");
+
 void GCGeneration::Remember(QZObjectBase* object) {
-    object->flags |= OBJECT_REMEMBERED;
+    // Its own set is the one of the generation it counts as: during a promotion an object not yet
+    // visited counts as promoted already, and the sets have moved up before it. Any other set
+    // (a container's below it; the raw generation of such an object) is elsewhere.
+    object->flags |= number == GC_EffectiveGeneration(object) ? OBJECT_REMEMBERED
+                                                               : OBJECT_REMEMBERED | GC_OBJECT_REMEMBERED_ELSEWHERE;
     if (regrowTo_ > 0 && remembered.Full()) [[unlikely]] Regrow();
     remembered.Insert(object);
     peakCount_ = std::max(peakCount_, remembered.Count());
@@ -71,14 +80,29 @@ bool MadeAfter(uint32_t stamp, uint32_t newest) { return int32_t(stamp - newest)
 uint32_t Later(uint32_t a, uint32_t b) { return MadeAfter(a, b) ? a : b; }
 }  // namespace
 
+void GCGeneration::NoteTablesInUse() {
+    int32_t n = 0;
+    for (int32_t t = 0; t < kMovedTables; ++t) {
+        if (moved_[t].Count() == 0) continue;
+        int32_t k = n++;
+        for (; k > 0 && MadeAfter(newest_[t], newest_[inUseOrder_[k - 1]]); --k) inUseOrder_[k] = inUseOrder_[k - 1];
+        inUseOrder_[k] = int8_t(t);
+    }
+    inUseCount_ = n;
+}
+
 void GCGeneration::Forget(QZObjectBase* object) {
     if (object == lastContainer) lastContainer = nullptr;
-    remembered.Remove(object);
+    if (remembered.Count() > 0) remembered.Remove(object);
     const uint32_t made = object->creationStamp;
-    for (int32_t t = 0; t < kMovedTables; ++t) {
+    bool emptied = false;
+    for (int32_t k = 0; k < inUseCount_; ++k) {
+        const int32_t t = inUseOrder_[k];
         PointerSet& table = moved_[t];
-        // The stamps lie side by side: a young object passes most tables without loading them.
-        if (MadeAfter(made, newest_[t]) || table.Count() == 0) continue;
+        // A table took no members after its newest stamp: an object made later is in none of
+        // this table and the older ones after it. Most objects die young, and most tables are
+        // older.
+        if (MadeAfter(made, newest_[t])) break;
         if ((frozen_ >> t) & 1u) {
             // A frozen table is walked by index: its entries must not move.
             if (table.ClearValue(object)) {
@@ -91,14 +115,16 @@ void GCGeneration::Forget(QZObjectBase* object) {
             }
         } else if (table.Remove(object) && table.Count() == 0) {
             RetireEmptyTable(table);
+            emptied = true;
         }
     }
+    if (emptied) NoteTablesInUse();
 }
 
 bool GCGeneration::IsRemembered(const QZObjectBase* object) const {
     if (remembered.Contains(object)) return true;
-    for (const PointerSet& table : moved_)
-        if (table.Count() > 0 && table.Find(object)) return true;
+    for (int32_t k = 0; k < inUseCount_; ++k)
+        if (moved_[inUseOrder_[k]].Find(object)) return true;
     return false;
 }
 
@@ -121,6 +147,7 @@ void GCGeneration::ClearRememberedSet() {
     remembered.Clear();
     for (PointerSet& table : moved_)
         if (table.Capacity() > GC_REMEMBERED_SET_CAPACITY || table.Count() > 0) table.Reset(GC_REMEMBERED_SET_CAPACITY);
+    inUseCount_ = 0;
 }
 
 void GCGeneration::ResetRememberedSet(int32_t capacity) {
@@ -176,6 +203,7 @@ void GCGeneration::TakeTable(PointerSet& table, uint32_t newest) {
     }
     place->Swap(table);
     newest_[place - moved_] = newest;
+    NoteTablesInUse();
 }
 
 void GCGeneration::MoveRememberedInto(GCGeneration& into) {
@@ -224,6 +252,7 @@ void GCGeneration::EndRootWalk() {
             }
         for (PointerSet& table : moved_)
             if (table.Count() == 0 && table.Capacity() > GC_REMEMBERED_SET_CAPACITY) RetireEmptyTable(table);
+        NoteTablesInUse();
     }
     forgottenCount_ = 0;
     frozen_ = 0;

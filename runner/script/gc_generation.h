@@ -17,6 +17,13 @@ class QZObjectBase;
 constexpr int32_t GC_GENERATION_COUNT = 5;
 constexpr int32_t GC_REMEMBERED_SET_CAPACITY = 16;
 
+// A collector bit of the object's flags, beside the remembered flag: the object has been
+// remembered in the set of a generation other than its own (a container, in the sets below its
+// generation; the global struct). Without it a remembered object is a member of its own
+// generation's set alone (the promotion moves the set up with the objects), so forgetting it
+// looks at that set only: most remembered objects are young objects stored into old ones.
+constexpr uint32_t GC_OBJECT_REMEMBERED_ELSEWHERE = 0x100;
+
 class GCGeneration {
 public:
     GCGeneration() : remembered(GC_REMEMBERED_SET_CAPACITY) {
@@ -41,10 +48,14 @@ public:
         if (container != lastContainer) RememberContainerSlow(container);
     }
     void Forget(QZObjectBase* object);
-    // Starts loading what Forget of this object will look at.
-    void PrefetchForget(const QZObjectBase* object) const {
+    // Starts loading what Forget of an object made at the stamp will look at.
+    void PrefetchForget(const QZObjectBase* object, uint32_t made) const {
         remembered.PrefetchHome(object);
-        for (const PointerSet& table : moved_) table.PrefetchHome(object);
+        for (int32_t k = 0; k < inUseCount_; ++k) {
+            const PointerSet& table = moved_[inUseOrder_[k]];
+            if (int32_t(made - newest_[inUseOrder_[k]]) > 0) break;
+            table.PrefetchHome(object);
+        }
     }
     // Whether the object is a member (in any of the set's tables).
     bool IsRemembered(const QZObjectBase* object) const;
@@ -130,6 +141,13 @@ private:
     static_assert(kMovedTables <= 32, "frozen_ keeps one bit per table");
     // Tables handed over by shifts, and (during a root walk) the own table as it was.
     PointerSet moved_[kMovedTables];
+    // The tables of moved_ that hold members, the newest first (by newest_): Forget, which runs
+    // for every dying member, looks only at tables it may be in and stops at the first that is
+    // older than the object. Set again from the counts by every step that fills or empties a
+    // table.
+    int8_t inUseOrder_[kMovedTables] = {};
+    int32_t inUseCount_ = 0;
+    void NoteTablesInUse();
     // Per table: the collector's stamp when it stopped taking new members. An object is entered
     // only after it is made, so one made later (a later creation stamp) cannot be in the table
     // and Forget need not look there: most objects die young, and most tables are older.

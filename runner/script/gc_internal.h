@@ -27,6 +27,13 @@ struct GCObjectTable {
     int32_t searchHint = 0;     // the lowest index that may be free
     int32_t* freeIndexes = nullptr;  // a stack with the table's capacity; top = last
     int32_t freeCount = 0;
+    // The indexes a growth added, [freshNext, freshEnd), lie on the free stack as one run above
+    // its first freshAt entries, the lowest on top. They are not written out one by one: a table
+    // of millions of entries would write (and fault in) megabytes in the one allocation that
+    // grows it.
+    int32_t freshNext = 0;
+    int32_t freshEnd = 0;
+    int32_t freshAt = 0;
     // One bit per entry: a special object, which the end of marking sees to before the game runs
     // again. Special are objects whose class keeps runner state (they register through
     // GC_RegisterObject), objects that weak references point at, and objects with a cell for the
@@ -41,15 +48,33 @@ struct GCObjectTable {
 };
 
 // A mark-queue entry. force: 0 or 1 as queued; GC_MARK_CONTINUE: the elements of an array holder
-// from `next` on (a large array is marked a stretch at a time).
+// from `next` on (a large array is marked a stretch at a time); GC_MARK_CONTINUE_VARIABLES: the
+// variables of an object, as the walk `next` of GCState::mapWalks left them (a large variable map
+// is marked a stretch at a time too).
 struct GCMarkEntry {
     QZObjectBase* object;
     uint8_t force;
     int32_t next;
 };
 constexpr uint8_t GC_MARK_CONTINUE = 2;
-// Elements of an array marked per queue entry.
+constexpr uint8_t GC_MARK_CONTINUE_VARIABLES = 3;
+// Elements of an array, and entries of a variable map, marked per queue entry.
 constexpr int32_t GC_ARRAY_MARK_STRETCH = 128;
+constexpr int32_t GC_MAP_MARK_STRETCH = 256;
+
+// A variable map marked a stretch at a time, and what it looked like when its walk stopped. Adding
+// a member moves entries (its count changes), so do removing one and emptying the map (its stamp
+// changes) and growing it (its entry array changes): an entry could move from the part not yet
+// walked into the part done, so any change starts the walk again from the first entry.
+struct GCMapWalk {
+    const void* map;
+    const void* entries;
+    uint64_t stamp;
+    int32_t capacity;
+    int32_t count;
+    int32_t next;        // the first entry not yet walked
+    int32_t restarts;    // a map that keeps changing is walked whole after a few restarts
+};
 
 constexpr int32_t GC_INITIAL_TABLE_CAPACITY = 128;
 constexpr int32_t GC_WORK_CHECK_INTERVAL = 32;
@@ -123,6 +148,10 @@ struct GCState {
     int32_t queueCount = 0;
     int32_t queueCapacity = 0;
     int32_t queuePosition = 0;
+    // Walks of large variable maps, named by their queue entries; emptied with the queue.
+    GCMapWalk* mapWalks = nullptr;
+    int32_t mapWalkCount = 0;
+    int32_t mapWalkCapacity = 0;
 
     // --- the sweep in progress ---
     int32_t sweepIndex = 0;           // the next entry to look at

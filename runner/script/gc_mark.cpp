@@ -32,6 +32,11 @@ inline void PrefetchObject(const QZObjectBase* object) {
     __builtin_prefetch(p + 128);
 }
 
+// The line of a record that queueing it reads: its flags, mark stamp and generation.
+inline void PrefetchQueueCheck(const QZObjectBase* object) {
+    __builtin_prefetch(&object->flags);
+}
+
 // Marking chases pointers: record, variable map, entry array, cells (or an array's elements).
 // The queue is looked at ahead in stages, each one level deeper for an entry nearer its turn, so
 // the levels arrive one after another instead of one miss after another.
@@ -86,6 +91,27 @@ void AppendToQueue(QZObjectBase* object, uint8_t force, int32_t next = 0) {
 
 bool QueuedOrMarked(const QZObjectBase* object) {
     return (object->flags & OBJECT_QUEUED) || object->markStamp == g_GC.stamp;
+}
+
+inline void QueueObject(QZObjectBase* object, bool force) {
+    if (!object || QueuedOrMarked(object)) return;
+    if (!force && object->generation > g_GC.generationMarked) return;
+    AppendToQueue(object, force ? 1 : 0);
+}
+
+// Queues what a value names: the object of an object or accessor value, an array's holder.
+inline void MarkValue(const RValue& value) {
+    switch (value.Kind()) {
+    case VALUE_OBJECT:
+    case VALUE_ACCESSOR:
+        QueueObject(value.obj, false);
+        break;
+    case VALUE_ARRAY:
+        if (value.arr) QueueObject(value.arr->holder, false);
+        break;
+    default:
+        break;
+    }
 }
 
 // One bit per table entry; a resumed collection keeps its bits. Only the collection's range is
@@ -173,15 +199,68 @@ void MarkArrayStretch(GCArrayThing* holder, int32_t from) {
     const int32_t end = length - from > GC_ARRAY_MARK_STRETCH ? from + GC_ARRAY_MARK_STRETCH : length;
     const RValue* elements = a->elements;
     for (int32_t i = from; i < end; ++i) {
+        // Queueing an element's object reads its flags and mark stamp, which lie past the
+        // record's first line; an array's holder is one step further, through the array record.
         if (i + kPrefetchDistance < end) {
             const RValue& ahead = elements[i + kPrefetchDistance];
             const uint32_t kind = ahead.Kind();
-            if ((kind == VALUE_OBJECT || kind == VALUE_ACCESSOR || kind == VALUE_ARRAY) && ahead.ptr)
-                __builtin_prefetch(ahead.ptr);
+            if ((kind == VALUE_OBJECT || kind == VALUE_ACCESSOR) && ahead.obj) PrefetchQueueCheck(ahead.obj);
+            else if (kind == VALUE_ARRAY && ahead.arr) __builtin_prefetch(ahead.arr);
         }
-        RValue_GCMark(elements[i], holder);
+        if (i + kPrefetchDistance / 2 < end) {
+            const RValue& ahead = elements[i + kPrefetchDistance / 2];
+            if (ahead.Kind() == VALUE_ARRAY && ahead.arr && ahead.arr->holder) PrefetchQueueCheck(ahead.arr->holder);
+        }
+        MarkValue(elements[i]);
     }
     if (end < length) AppendToQueue(holder, GC_MARK_CONTINUE, end);
+}
+
+// Marks what the cells of entries [from, to) of a variable map hold.
+void MarkVariableEntries(const VariableMap* map, int32_t from, int32_t to) {
+    const VariableMap::Entry* entries = map->Entries();
+    for (int32_t i = from; i < to; ++i)
+        if (entries[i].hash != 0 && entries[i].cell) MarkValue(*entries[i].cell);
+}
+
+// Walks that find their map changed this many times walk it whole: a map the game keeps adding
+// members to still ends its marking.
+constexpr int32_t kMapWalkRestarts = 2;
+
+GCMapWalk MapWalkOf(const VariableMap* map, int32_t restarts) {
+    return GCMapWalk{map, map->Entries(), map->Stamp(), map->Capacity(), map->Count(), 0, restarts};
+}
+
+// Marks the next stretch of an object's large variable map; the rest waits on the queue. Stores
+// into the map meanwhile reach the barrier, which queues what they store (the object is marked).
+void ContinueMapWalk(QZObjectBase* object, int32_t walkIndex) {
+    GCState& s = g_GC;
+    const VariableMap* map = object->variables;
+    if (!map) return;  // the variables went meanwhile: nothing is left to mark
+    GCMapWalk walk = s.mapWalks[walkIndex];
+    if (walk.map != map || walk.entries != map->Entries() || walk.capacity != map->Capacity() ||
+        walk.count != map->Count() || walk.stamp != map->Stamp())
+        walk = MapWalkOf(map, walk.restarts + 1);
+    const int32_t capacity = walk.capacity;
+    const int32_t end = walk.restarts >= kMapWalkRestarts || capacity - walk.next <= GC_MAP_MARK_STRETCH
+                            ? capacity
+                            : walk.next + GC_MAP_MARK_STRETCH;
+    MarkVariableEntries(map, walk.next, end);
+    walk.next = end;
+    s.mapWalks[walkIndex] = walk;
+    if (end < capacity) AppendToQueue(object, GC_MARK_CONTINUE_VARIABLES, walkIndex);
+}
+
+void StartMapWalk(QZObjectBase* object) {
+    GCState& s = g_GC;
+    if (s.mapWalkCount == s.mapWalkCapacity) {
+        s.mapWalkCapacity = s.mapWalkCapacity ? s.mapWalkCapacity * 2 : 4;
+        s.mapWalks = static_cast<GCMapWalk*>(MemoryManager::ReallocUncleared(
+            s.mapWalks, sizeof(GCMapWalk) * size_t(s.mapWalkCapacity), __FILE__, __LINE__));
+    }
+    const int32_t walkIndex = s.mapWalkCount++;
+    s.mapWalks[walkIndex] = MapWalkOf(object->variables, 0);
+    ContinueMapWalk(object, walkIndex);
 }
 
 // The dead special objects of [rangeStart, rangeEnd) whose entries hold an object, in index
@@ -345,6 +424,10 @@ bool MarkStep(GCGeneration& record, int32_t g, bool complete, int32_t minimumWor
                 o->flags &= ~uint32_t(OBJECT_QUEUED);
                 MarkArrayStretch(static_cast<GCArrayThing*>(o), entry.next);
                 break;
+            case GC_MARK_CONTINUE_VARIABLES:
+                o->flags &= ~uint32_t(OBJECT_QUEUED);
+                ContinueMapWalk(o, entry.next);
+                break;
             default:
                 // Cleared first: a mark may queue the object again (an array's next stretch).
                 o->flags &= ~uint32_t(OBJECT_QUEUED);
@@ -362,25 +445,9 @@ bool MarkStep(GCGeneration& record, int32_t g, bool complete, int32_t minimumWor
 
 }  // namespace
 
-void GC_QueueForMarking(QZObjectBase* object, bool force) {
-    if (!object || QueuedOrMarked(object)) return;
-    if (!force && object->generation > g_GC.generationMarked) return;
-    AppendToQueue(object, force ? 1 : 0);
-}
+void GC_QueueForMarking(QZObjectBase* object, bool force) { QueueObject(object, force); }
 
-void RValue_GCMark(const RValue& value, QZObjectBase*) {
-    switch (value.Kind()) {
-    case VALUE_OBJECT:
-    case VALUE_ACCESSOR:
-        GC_QueueForMarking(value.obj, false);
-        break;
-    case VALUE_ARRAY:
-        if (value.arr) GC_QueueForMarking(value.arr->holder, false);
-        break;
-    default:
-        break;
-    }
-}
+void RValue_GCMark(const RValue& value, QZObjectBase*) { MarkValue(value); }
 
 bool QZObjectBase::Mark(uint32_t* bitmap, int32_t bitCount) {
     GCState& s = g_GC;
@@ -393,22 +460,22 @@ bool QZObjectBase::Mark(uint32_t* bitmap, int32_t bitCount) {
 
     if (objectKind == OBJECT_KIND_METHOD) {
         auto* method = static_cast<CScriptRef*>(this);
-        RValue_GCMark(method->capturedLocals, this);
-        RValue_GCMark(method->boundSelf, this);
-        GC_QueueForMarking(method->staticStruct, false);
+        MarkValue(method->capturedLocals);
+        MarkValue(method->boundSelf);
+        QueueObject(method->staticStruct, false);
     }
     if (tableIndex >= 0 && tableIndex < bitCount) bitmap[tableIndex >> 5] |= 1u << (tableIndex & 31);
 
-    GC_QueueForMarking(prototype, false);
+    QueueObject(prototype, false);
     if (variables) {
-        const VariableMap::Entry* entries = variables->Entries();
-        for (int32_t i = 0, n = variables->Capacity(); i < n; ++i)
-            if (entries[i].hash != 0 && entries[i].cell) RValue_GCMark(*entries[i].cell, this);
+        // A large map (a struct used as a table, the global struct) a stretch per queue entry, so
+        // that no single step walks all of it.
+        if (variables->Capacity() > GC_MAP_MARK_STRETCH) StartMapWalk(this);
+        else MarkVariableEntries(variables, 0, variables->Capacity());
     }
     if (slots)
-        for (uint32_t i = 0; i < slotCount; ++i) RValue_GCMark(slots[i], this);
-    for (uint32_t i = 0; i < weakRefCount; ++i)
-        GC_QueueForMarking(weakRefs[i], false);
+        for (uint32_t i = 0; i < slotCount; ++i) MarkValue(slots[i]);
+    for (uint32_t i = 0; i < weakRefCount; ++i) QueueObject(weakRefs[i], false);
     return true;
 }
 
@@ -434,6 +501,7 @@ void GC_ClearMarkQueue() {
         if (QZObjectBase* o = s.queue[i].object) o->flags &= ~uint32_t(OBJECT_QUEUED);
     s.queueCount = 0;
     s.queuePosition = 0;
+    s.mapWalkCount = 0;
 }
 
 void GC_AbandonCollection() {

@@ -2,8 +2,13 @@
 // collection in progress still has to visit (its index range while it marks and sweeps, the part
 // not yet compacted while it promotes), so that phase cannot meet them.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include "runner/script/error.h"
 #include "runner/script/gc_internal.h"
 #include "runner/script/memory.h"
 
@@ -13,27 +18,73 @@ namespace {
 
 int32_t BitmapWords(int32_t capacity) { return (capacity + 31) / 32; }
 
+size_t PageRounded(size_t bytes) {
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    return (bytes + page - 1) / page * page;
+}
+
+// The entry array and the generations per entry are mapped from the system: their new room after
+// a growth is zero pages that each come in when first used, where clearing it at once made the
+// one allocation that grows a table of millions of entries fault in megabytes.
+void* MapZeroed(void* block, size_t oldBytes, size_t newBytes) {
+    void* mapped = block ? mremap(block, PageRounded(oldBytes), PageRounded(newBytes), MREMAP_MAYMOVE)
+                         : mmap(nullptr, PageRounded(newBytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) {
+        DebugConsole_Output("Out of memory growing the object table to %zu bytes\n", newBytes);
+        std::abort();
+    }
+    return mapped;
+}
+
+void Unmap(void* block, size_t bytes) {
+    if (block) munmap(block, PageRounded(bytes));
+}
+
 void Grow(int32_t newCapacity) {
     GCObjectTable& t = g_GCTable;
-    auto* entries = static_cast<QZObjectBase**>(CodeMain_Realloc(t.entries, sizeof(QZObjectBase*) * size_t(newCapacity)));
-    auto* free = static_cast<int32_t*>(CodeMain_Realloc(t.freeIndexes, sizeof(int32_t) * size_t(newCapacity)));
+    // The new entries come empty; the free stack's new room is written only as indexes are pushed
+    // on it.
+    auto* entries = static_cast<QZObjectBase**>(MapZeroed(t.entries, sizeof(QZObjectBase*) * size_t(t.capacity),
+                                                          sizeof(QZObjectBase*) * size_t(newCapacity)));
+    auto* free = static_cast<int32_t*>(MemoryManager::ReallocUncleared(
+        t.freeIndexes, sizeof(int32_t) * size_t(newCapacity), __FILE__, __LINE__));
     const int32_t oldWords = BitmapWords(t.capacity), newWords = BitmapWords(newCapacity);
     auto* special = static_cast<uint32_t*>(CodeMain_Realloc(t.special, sizeof(uint32_t) * size_t(newWords)));
     auto* occupied = static_cast<uint32_t*>(CodeMain_Realloc(t.occupied, sizeof(uint32_t) * size_t(newWords)));
-    auto* generations = static_cast<uint8_t*>(CodeMain_Realloc(t.generations, size_t(newCapacity)));
+    auto* generations = static_cast<uint8_t*>(MapZeroed(t.generations, size_t(t.capacity), size_t(newCapacity)));
     if (newWords > oldWords) {
         std::memset(special + oldWords, 0, sizeof(uint32_t) * size_t(newWords - oldWords));
         std::memset(occupied + oldWords, 0, sizeof(uint32_t) * size_t(newWords - oldWords));
     }
-    for (int32_t i = t.capacity; i < newCapacity; ++i) entries[i] = nullptr;
+    // The run of a growth before is written out in its place first: the new run goes on top.
+    const int32_t left = t.freshEnd - t.freshNext;
+    if (left > 0) {
+        std::memmove(free + t.freshAt + left, free + t.freshAt, sizeof(int32_t) * size_t(t.freeCount - t.freshAt));
+        for (int32_t k = 0; k < left; ++k) free[t.freshAt + k] = t.freshEnd - 1 - k;
+        t.freeCount += left;
+    }
     // The lowest new index ends on top.
-    for (int32_t i = newCapacity - 1; i >= t.capacity; --i) free[t.freeCount++] = i;
+    t.freshAt = t.freeCount;
+    t.freshNext = t.capacity;
+    t.freshEnd = newCapacity;
     t.entries = entries;
     t.freeIndexes = free;
     t.special = special;
     t.occupied = occupied;
     t.generations = generations;
     t.capacity = newCapacity;
+}
+
+bool HasFreeIndex() {
+    const GCObjectTable& t = g_GCTable;
+    return t.freeCount > 0 || t.freshNext < t.freshEnd;
+}
+
+// Pops the free stack: the growth's run when it is on top.
+int32_t PopFreeIndex() {
+    GCObjectTable& t = g_GCTable;
+    if (t.freshNext < t.freshEnd && t.freeCount == t.freshAt) return t.freshNext++;
+    return t.freeIndexes[--t.freeCount];
 }
 
 // The first empty entry in [from, to), or -1.
@@ -158,8 +209,8 @@ int32_t GCObjectTable_Add(QZObjectBase* object) {
             }
         }
     }
-    while (index < 0 && t.freeCount > 0) {
-        int32_t candidate = t.freeIndexes[--t.freeCount];
+    while (index < 0 && HasFreeIndex()) {
+        int32_t candidate = PopFreeIndex();
         if ((candidate < start || candidate >= end) && candidate < t.capacity && !t.entries[candidate]) {
             index = candidate;
             break;
@@ -205,7 +256,7 @@ void GCObjectTable_RemoveAt(int32_t index) {
     Occupy(index, nullptr, false);
     // An index freed while it is still on the stack (it was taken by a scan) must not be pushed
     // a second time past the stack's capacity; the scans find it anyway.
-    if (t.freeCount < t.capacity) t.freeIndexes[t.freeCount++] = index;
+    if (t.freeCount + (t.freshEnd - t.freshNext) < t.capacity) t.freeIndexes[t.freeCount++] = index;
     if (index < t.searchHint) t.searchHint = index;
     --t.liveCount;
     object->tableIndex = -1;
@@ -219,7 +270,11 @@ void GCObjectTable_RemoveAt(int32_t index) {
 
 int64_t GC_LiveObjectCount() { return g_GCTable.liveCount; }
 
-void GCObjectTable_ClearFreeStack() { g_GCTable.freeCount = 0; }
+void GCObjectTable_ClearFreeStack() {
+    GCObjectTable& t = g_GCTable;
+    t.freeCount = 0;
+    t.freshNext = t.freshEnd = t.freshAt = 0;
+}
 
 void GCObjectTable_Move(QZObjectBase* object, int32_t toIndex) {
     const int32_t from = object->tableIndex;
@@ -231,11 +286,11 @@ void GCObjectTable_Move(QZObjectBase* object, int32_t toIndex) {
 
 void GCObjectTable_Reset() {
     GCObjectTable& t = g_GCTable;
-    Mem_Free(t.entries);
+    Unmap(t.entries, sizeof(QZObjectBase*) * size_t(t.capacity));
     Mem_Free(t.freeIndexes);
     Mem_Free(t.special);
     Mem_Free(t.occupied);
-    Mem_Free(t.generations);
+    Unmap(t.generations, size_t(t.capacity));
     t = GCObjectTable{};
     g_outsideRoom = OutsideRoom{};
     GCObjectTable_Init();

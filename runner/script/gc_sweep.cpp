@@ -61,6 +61,21 @@ void GC_SpliceRecycledLists(GCReleaseList* list) {
 
 namespace {
 
+// Calls fn(set) for each generation set below g that may hold a dying object of the generation:
+// only the sets below g (the set of g was a root), and no set above the object's own generation:
+// an object enters the set of its generation, as a container those below it, and moves up a set
+// only when it is promoted. One never remembered elsewhere is in its own generation's set alone.
+template <class Fn>
+inline void ForEachSetHolding(uint32_t flags, int32_t generation, int32_t g, Fn fn) {
+    if (!(flags & OBJECT_REMEMBERED)) return;
+    const int32_t top = std::min(generation, g - 1);
+    if (!(flags & GC_OBJECT_REMEMBERED_ELSEWHERE)) {
+        if (generation <= top) fn(GC_Generation(generation));
+        return;
+    }
+    for (int32_t i = 0; i <= top; ++i) fn(GC_Generation(i));
+}
+
 // A cell whose release does nothing: no string or array count to drop, no owned pointer.
 inline bool NeedsNoRelease(const RValue& cell) {
     const uint32_t kind = cell.kind & KIND_MASK;
@@ -133,11 +148,7 @@ inline void PrefetchMapCells(const QZObjectBase* o) {
 void SweepObject(QZObjectBase* o, int32_t index, int32_t g, bool special) {
     if (o->tableIndex != index)
         DebugConsole_Output("Entry in wrong slot - entry = %d, actual = %d\n", o->tableIndex, index);
-    // Only the sets below g can hold it (the remembered set of g was a root), and no set above its
-    // own generation: an object enters the set of its generation, as a container those below it,
-    // and moves up a set only when it is promoted.
-    if (o->flags & OBJECT_REMEMBERED)
-        for (int32_t i = 0, top = std::min(o->generation, g - 1); i <= top; ++i) GC_Generation(i).Forget(o);
+    ForEachSetHolding(o->flags, o->generation, g, [o](GCGeneration& set) { set.Forget(o); });
     // Weak references are runner state of the main thread: detached here either way. An object
     // that is not special has none and the base operation, which then has nothing to do (a weak
     // reference itself leaves its target's list).
@@ -340,27 +351,31 @@ bool GC_SweepStep(int32_t g, bool complete) {
         if (dead) {
             QZObjectBase** entries = g_GCTable.entries;
             // The dead objects of a word are taken in a pipeline: the record of one a few places
-            // ahead is fetched (with the places of the sets where forgetting it will look), its
-            // variable map nearer its turn, the map's entries nearer still and its cells just
-            // before, so that the misses of the levels overlap instead of following one another.
-            // A plain record's variables are read to tell whether it can go straight to reuse.
+            // ahead is fetched, its variable map (and the places of the sets where forgetting it
+            // will look, which its creation stamp narrows down) nearer its turn, the map's entries
+            // nearer still and its cells just before, so that the misses of the levels overlap
+            // instead of following one another. A plain record's variables are read to tell
+            // whether it can go straight to reuse.
             int32_t dying[32];
             int32_t n = 0;
             for (uint32_t bits = dead; bits; bits &= bits - 1) dying[n++] = word * 32 + __builtin_ctz(bits);
             const auto prefetchRecord = [&](int32_t k) {
-                const int32_t at = dying[k];
-                const QZObjectBase* o = entries[at];
-                const char* record = reinterpret_cast<const char*>(o);
+                const char* record = reinterpret_cast<const char*>(entries[dying[k]]);
                 __builtin_prefetch(record);
                 __builtin_prefetch(record + 64);
                 __builtin_prefetch(record + 128);
-                for (int32_t i = 0, top = std::min(int32_t(g_GCTable.generations[at]), g - 1); i <= top; ++i)
-                    GC_Generation(i).PrefetchForget(o);
+            };
+            const auto prefetchMapAndSets = [&](int32_t k) {
+                const int32_t at = dying[k];
+                const QZObjectBase* o = entries[at];
+                PrefetchMap(o);
+                ForEachSetHolding(o->flags, g_GCTable.generations[at], g,
+                                  [o](const GCGeneration& set) { set.PrefetchForget(o, o->creationStamp); });
             };
             for (int32_t k = 0; k < n && k < kSweepRecordAhead; ++k) prefetchRecord(k);
             for (int32_t k = 0; k < n; ++k) {
                 if (k + kSweepRecordAhead < n) prefetchRecord(k + kSweepRecordAhead);
-                if (k + kSweepMapAhead < n) PrefetchMap(entries[dying[k + kSweepMapAhead]]);
+                if (k + kSweepMapAhead < n) prefetchMapAndSets(k + kSweepMapAhead);
                 if (k + kSweepEntriesAhead < n) PrefetchMapEntries(entries[dying[k + kSweepEntriesAhead]]);
                 if (k + kSweepCellsAhead < n) PrefetchMapCells(entries[dying[k + kSweepCellsAhead]]);
                 const int32_t at = dying[k];

@@ -4,16 +4,7 @@ PointerSet::PointerSet(int32_t capacity) { Reset(capacity); }
 
 PointerSet::~PointerSet() = default;
 
-int32_t PointerSet::Hash(const void* key) {
-    return RobinHood_StoredHash(uint32_t(reinterpret_cast<uintptr_t>(key) >> 6) * 7u + 1u);
-}
-
 void PointerSet::Reset(int32_t capacity) { table_.Reset(capacity); }
-
-int32_t PointerSet::FindIndex(const void* key) const {
-    // Many pointers share a hash: only the key itself identifies the entry.
-    return table_.FindIndex(Hash(key), [key](const Entry& e) { return e.key == key; });
-}
 
 void* PointerSet::Find(const void* key) const {
     int32_t index = FindIndex(key);
@@ -32,21 +23,6 @@ void PointerSet::Insert(const void* key, void* value) {
 void PointerSet::Clear() { table_.Clear(); }
 
 void PointerSet::Swap(PointerSet& other) { table_.Swap(other.table_); }
-
-bool PointerSet::Remove(const void* key) {
-    int32_t index = FindIndex(key);
-    if (index < 0) return false;
-    if (onReplaceOrRemove) onReplaceOrRemove(table_.At(index).value);
-    table_.RemoveAt(index);
-    return true;
-}
-
-bool PointerSet::ClearValue(const void* key) {
-    int32_t index = FindIndex(key);
-    if (index < 0) return false;
-    table_.At(index).value = nullptr;
-    return true;
-}
 
 void PointerSet::Shrink(int32_t loadDivisor, int32_t minCapacity) {
     if (int64_t(table_.Count()) * loadDivisor >= table_.Capacity()) return;

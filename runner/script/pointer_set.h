@@ -26,11 +26,23 @@ public:
     // Adds the pointer (its own key); a present pointer is replaced by itself.
     void Insert(void* pointer) { Insert(pointer, pointer); }
     void Insert(const void* key, void* value);
-    // False when the key is absent.
-    bool Remove(const void* key);
+    // False when the key is absent. Inline: the collector forgets every dying object in tables
+    // that mostly lack it, and a miss then costs a probe or two.
+    bool Remove(const void* key) {
+        const int32_t index = FindIndex(key);
+        if (index < 0) return false;
+        if (onReplaceOrRemove) onReplaceOrRemove(table_.At(index).value);
+        table_.RemoveAt(index);
+        return true;
+    }
     // Sets the value of a present key to null, leaving the entry in its place (a walk over the
     // entries by index stays valid); false when the key is absent.
-    bool ClearValue(const void* key);
+    bool ClearValue(const void* key) {
+        const int32_t index = FindIndex(key);
+        if (index < 0) return false;
+        table_.At(index).value = nullptr;
+        return true;
+    }
     // Starts loading the entry where a search for the key begins.
     void PrefetchHome(const void* key) const {
         if (table_.Count() > 0) __builtin_prefetch(&table_.Entries()[Hash(key) & (table_.Capacity() - 1)]);
@@ -73,10 +85,15 @@ public:
     }
 
     // ((key >> 6) x 7 + 1) with the top bit cleared; 0 becomes 1.
-    static int32_t Hash(const void* key);
+    static int32_t Hash(const void* key) {
+        return RobinHood_StoredHash(uint32_t(reinterpret_cast<uintptr_t>(key) >> 6) * 7u + 1u);
+    }
 
 private:
-    int32_t FindIndex(const void* key) const;
+    int32_t FindIndex(const void* key) const {
+        // Many pointers share a hash: only the key itself identifies the entry.
+        return table_.FindIndex(Hash(key), [key](const Entry& e) { return e.key == key; });
+    }
 
     RobinHoodTable<Entry> table_;
 };

@@ -317,7 +317,8 @@ protected:
 // What the collector's own tables hold: sized by the most objects alive at once, not by how many
 // were ever made.
 int64_t CollectorBytes() {
-    int64_t bytes = int64_t(g_GCTable.capacity) * int64_t(sizeof(QZObjectBase*) + sizeof(int32_t));
+    // The entry array is mapped apart from the heap; the free-index stack is on it.
+    int64_t bytes = int64_t(g_GCTable.capacity) * int64_t(sizeof(int32_t));
     bytes += int64_t(g_GC.bitmapWords) * 4 + int64_t(g_GC.queueCapacity) * int64_t(sizeof(GCMarkEntry));
     bytes += int64_t(g_GCOwnerStack.capacity) * 8;
     for (const GCBatch& batch : g_GC.batches)
