@@ -30,13 +30,15 @@ void ConstructObject(RValue* result, QZObjectBase*, QZObjectBase*, int32_t, RVal
 
 }  // namespace
 
-void JS_NewObject(RValue* result) {
+void JS_NewObject(RValue* result) { JS_NewObjectWithPrototype(result, ObjectPrototype_Get()); }
+
+void JS_NewObjectWithPrototype(RValue* result, QZObjectBase* prototype) {
     QZObjectBase* object = QZObjectBase::Alloc(g_StructSlotCount, VALUE_UNSET, OBJECT_KIND_STRUCT);
     object->flags |= OBJECT_EXTENSIBLE;
     object->className = "Object";
     SetDefaultHooks(object);
-    object->prototype = ObjectPrototype_Get();
-    GC_WriteBarrier(object, object->prototype);
+    object->prototype = prototype;
+    GC_WriteBarrier(object, prototype);
     result->Free();
     result->InitObject(object);
     // Stored straight into a result: reported against the container being written.

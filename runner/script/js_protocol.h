@@ -86,6 +86,8 @@ bool Value_IsPropertyPair(const RValue& value);
 
 // result becomes a new struct: the "Object" prototype, extensible, class "Object", default hooks.
 void JS_NewObject(RValue* result);
+// The same with the prototype given (null: none), as `new` makes a constructor's struct.
+void JS_NewObjectWithPrototype(RValue* result, QZObjectBase* prototype);
 // The "Object" prototype (made on first use, kept in the global object container).
 QZObjectBase* ObjectPrototype_New();
 // A runner function object (class "Function") calling routine, with "length" = argumentCount and,

@@ -301,26 +301,37 @@ RValue* QZObjectBase::GetDisposeHandler() {
 
 // --- variables ---
 
-RValue* QZObjectBase::OwnCell(int32_t id) {
-    if (slots && id >= 0 && uint32_t(id) < slotCapacity) return &slots[id];
-    return variables ? variables->Find(id) : nullptr;
-}
+namespace {
 
-RValue* QZObjectBase::NewOwnCell(int32_t id) {
-    if (!variables) CreateVariableMap();
+inline RValue* MakeOwnCell(QZObjectBase* object, int32_t id, int32_t* slot) {
+    if (!object->variables) object->CreateVariableMap();
     RValue* cell = RValuePool_Alloc();
     cell->bits = 0;
     cell->flags = 0;
-    cell->kind = defaultCellKind;
-    variables->InsertNew(id, cell);
+    cell->kind = object->defaultCellKind;
+    *slot = object->variables->InsertNew(id, cell);
     // The collector looks for dispose handlers only among its special objects.
-    if (id == g_GCDisposeVariableId) [[unlikely]] GC_MarkSpecial(this);
+    if (id == g_GCDisposeVariableId) [[unlikely]] GC_MarkSpecial(object);
     return cell;
 }
+
+}  // namespace
+
+RValue* QZObjectBase::NewOwnCell(int32_t id) {
+    int32_t slot;
+    return MakeOwnCell(this, id, &slot);
+}
+
+RValue* QZObjectBase::AddVariable(int32_t id, int32_t* slot) { return MakeOwnCell(this, id, slot); }
 
 VariableMap* QZObjectBase::CreateVariableMap() {
     if (!variables) variables = new VariableMap(8);
     return variables;
+}
+
+void QZObjectBase::ReserveVariables(int32_t count) {
+    if (!variables) variables = new VariableMap(count);
+    variables->Reserve(count);
 }
 
 RValue* QZObjectBase::GetOrCreateVariable(int32_t id) {
@@ -333,8 +344,6 @@ RValue* QZObjectBase::GetOrCreateSlot(int32_t id) {
     if (slots && id >= 0 && uint32_t(id) < slotCapacity) return &slots[id];
     return GetOrCreateVariable(id);
 }
-
-RValue* QZObjectBase::FindVariable(int32_t id) { return OwnCell(id); }
 
 bool QZObjectBase::HasVariable(const char* name) {
     int32_t id = Variable_FindId(name);

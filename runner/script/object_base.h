@@ -5,8 +5,8 @@
 
 #include <cstdint>
 #include "runner/script/rvalue.h"
+#include "runner/script/variable_map.h"
 
-class VariableMap;
 class CWeakRef;
 struct GCReleaseList;
 
@@ -130,8 +130,14 @@ public:
     RValue* GetOrCreateVariable(int32_t id);
     // A new own cell (of the default kind) for an id the caller has just failed to find.
     RValue* AddVariable(int32_t id) { return NewOwnCell(id); }
+    // The same, with the index of its entry in the variable map (valid until the map changes)
+    // in *slot, so that a caller keeping the entry need not look the id up again.
+    RValue* AddVariable(int32_t id, int32_t* slot);
     RValue* GetOrCreateSlot(int32_t id);
-    RValue* FindVariable(int32_t id);
+    // Makes the variable map, while it holds nothing, large enough for count members.
+    void ReserveVariables(int32_t count);
+    // The own cell of id, or null (inline: member lookups walk prototype chains with it).
+    RValue* FindVariable(int32_t id) { return OwnCell(id); }
     bool HasVariable(const char* name);
     RValue* GetOrCreateNamedVariable(const char* name);
     RValue* GetKnownNamedVariable(const char* name);
@@ -183,7 +189,11 @@ public:
     uint32_t defaultCellKind;
 
 private:
-    RValue* OwnCell(int32_t id);
+    RValue* OwnCell(int32_t id) {
+        if (slots && id >= 0 && uint32_t(id) < slotCapacity) [[unlikely]]
+            return &slots[id];
+        return variables ? variables->Find(id) : nullptr;
+    }
     RValue* NewOwnCell(int32_t id);
     RValue* MemberCellForWrite(const char* name);
 };

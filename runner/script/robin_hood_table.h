@@ -65,10 +65,21 @@ public:
         if (used_ > threshold_) Rebuild(capacity_ * 2);
     }
 
-    // Stores an entry whose key is known to be absent, displacing residents nearer their home.
-    void Add(Entry entry) {
-        Place(entry);
+    // Stores an entry whose key is known to be absent, displacing residents nearer their home;
+    // the index where it lands (valid until the table changes).
+    int32_t Add(Entry entry) {
         ++used_;
+        return PlaceFrom(entry.hash & mask_, 0, entry);
+    }
+
+    // Add for the usual case, no growth due and the entry's home empty: the index taken, else
+    // -1 with nothing done.
+    int32_t AddAtHome(const Entry& entry) {
+        const int32_t index = entry.hash & mask_;
+        if (used_ > threshold_ || entries_[index].hash != 0) return -1;
+        entries_[index] = entry;
+        ++used_;
+        return index;
     }
 
     // One walk for "find, else add": the index of the entry with this hash that matches, or -1
@@ -158,18 +169,21 @@ private:
 
     void Place(Entry entry) { PlaceFrom(entry.hash & mask_, 0, entry); }
 
-    // Continues a placing walk at index, walked places from the entry's home.
-    void PlaceFrom(int32_t index, int32_t walked, Entry entry) {
+    // Continues a placing walk at index, walked places from the entry's home; the index where
+    // the entry given lands.
+    int32_t PlaceFrom(int32_t index, int32_t walked, Entry entry) {
+        int32_t landed = -1;
         for (;;) {
             Entry& resident = entries_[index];
             if (resident.hash == 0) {
                 resident = entry;
-                return;
+                return landed < 0 ? index : landed;
             }
             int32_t residentDistance = ProbeDistance(index, resident.hash);
             if (residentDistance < walked) {
                 std::swap(resident, entry);
                 walked = residentDistance;
+                if (landed < 0) landed = index;
             }
             index = (index + 1) & mask_;
             ++walked;

@@ -16,14 +16,24 @@ namespace {
 
 // Script index to static struct, answers of "none" included: `new` asks several times per
 // construction, so the answer is one index away. Static structs live in the global container, so
-// the table does not keep them alive.
+// the table does not keep them alive. The fast path reads the two plain globals below, which the
+// slow path keeps in step with the vector (no guard of a function-local static on every ask).
 struct StaticStructEntry {
     QZObjectBase* staticStruct = nullptr;
     bool known = false;
 };
+std::vector<StaticStructEntry>* g_staticStructTable = nullptr;
+const StaticStructEntry* g_staticStructEntries = nullptr;
+uint32_t g_staticStructCount = 0;
+
 std::vector<StaticStructEntry>& StaticStructTable() {
-    static auto* table = new std::vector<StaticStructEntry>();
-    return *table;
+    if (!g_staticStructTable) g_staticStructTable = new std::vector<StaticStructEntry>();
+    return *g_staticStructTable;
+}
+
+void PublishStaticStructTable() {
+    g_staticStructEntries = g_staticStructTable->data();
+    g_staticStructCount = uint32_t(g_staticStructTable->size());
 }
 
 // A new object stored straight into a result is reported against the container being written.
@@ -109,7 +119,10 @@ QZObjectBase* MethodStruct_New() {
     return object;
 }
 
-QZObjectBase* Script_GetStaticStruct(int32_t functionIndex) {
+namespace {
+
+// The first ask for a script index: its static struct made or found, and the answer remembered.
+__attribute__((noinline)) QZObjectBase* LookUpStaticStruct(int32_t functionIndex) {
     if (functionIndex < kFirstScriptFunction) return nullptr;
     const int32_t scriptIndex = functionIndex - kFirstScriptFunction;
     auto& table = StaticStructTable();
@@ -129,13 +142,31 @@ QZObjectBase* Script_GetStaticStruct(int32_t functionIndex) {
     if (scriptIndex >= kLargestRemembered) return answer;
     if (size_t(scriptIndex) >= table.size()) table.resize(size_t(scriptIndex) + 1);
     table[size_t(scriptIndex)] = StaticStructEntry{answer, true};
+    PublishStaticStructTable();
     return answer;
 }
 
-void Script_ResetStaticStructMap() { StaticStructTable().clear(); }
+}  // namespace
+
+QZObjectBase* Script_GetStaticStruct(int32_t functionIndex) {
+    // An index below the first script wraps to a large number and takes the slow path.
+    const uint32_t scriptIndex = uint32_t(functionIndex) - uint32_t(kFirstScriptFunction);
+    if (scriptIndex < g_staticStructCount) {
+        const StaticStructEntry& entry = g_staticStructEntries[scriptIndex];
+        if (entry.known) return entry.staticStruct;
+    }
+    return LookUpStaticStruct(functionIndex);
+}
+
+void Script_ResetStaticStructMap() {
+    StaticStructTable().clear();
+    PublishStaticStructTable();
+}
 
 void Struct_SetPrototype(QZObjectBase* object, QZObjectBase* prototype) {
-    if (!object) return;
+    // Storing the prototype an object already has changes nothing for the collector either: the
+    // store that put it there was reported. Constructors set the same prototype again and again.
+    if (!object || object->prototype == prototype) return;
     object->prototype = prototype;
     GC_WriteBarrier(object, prototype);
 }

@@ -1,6 +1,9 @@
 #include "runner/script/variable_map.h"
 
 #include <atomic>
+#include <new>
+
+#include "runner/script/memory.h"
 
 namespace {
 
@@ -33,17 +36,13 @@ void VariableMap::Restamp() { stamp_ = NewStamp(); }
 
 VariableMap::~VariableMap() = default;
 
-int32_t VariableMap::Hash(int32_t id) { return RobinHood_StoredHash(uint32_t(id) + 1u); }
-
-int32_t VariableMap::FindIndex(int32_t id) const {
-    // Ids 2^31 apart share a hash, so the id decides.
-    return table_.FindIndex(Hash(id), [id](const Entry& e) { return e.id == id; });
+void* VariableMap::operator new(size_t size) {
+    void* block = MemoryManager::Alloc(size, __FILE__, __LINE__, false);
+    if (!block) throw std::bad_alloc();
+    return block;
 }
 
-RValue* VariableMap::Find(int32_t id) const {
-    int32_t index = FindIndex(id);
-    return index < 0 ? nullptr : table_.At(index).cell;
-}
+void VariableMap::operator delete(void* block) { MemoryManager::Free(block); }
 
 void VariableMap::Insert(int32_t id, RValue* cell) {
     table_.GrowIfFull();
@@ -54,9 +53,9 @@ void VariableMap::Insert(int32_t id, RValue* cell) {
     }
 }
 
-void VariableMap::InsertNew(int32_t id, RValue* cell) {
+int32_t VariableMap::InsertNewWalking(const Entry& entry) {
     table_.GrowIfFull();
-    table_.Add(Entry{cell, id, Hash(id)});
+    return table_.Add(entry);
 }
 
 RValue* VariableMap::Remove(int32_t id) {
@@ -66,6 +65,18 @@ RValue* VariableMap::Remove(int32_t id) {
     table_.RemoveAt(index);
     Restamp();
     return cell;
+}
+
+void VariableMap::Reserve(int32_t count) {
+    if (table_.Count() != 0) return;
+    // An insert grows the table when its count is over the threshold, so count ids fit once
+    // count - 1 is not. The capacity is worked out with the table's load limit (0.6) and made
+    // at once; the check after it keeps the answer right should that limit change.
+    constexpr int32_t kLargest = 1 << 20;
+    int32_t capacity = table_.Capacity();
+    while (int32_t(capacity * 0.6) < count - 1 && capacity < kLargest) capacity *= 2;
+    if (capacity > table_.Capacity()) table_.Rebuild(capacity);
+    while (table_.Threshold() < count - 1 && table_.Capacity() < kLargest) table_.Rebuild(table_.Capacity() * 2);
 }
 
 void VariableMap::Clear() {

@@ -257,6 +257,63 @@ TEST_F(CompiledCode, StaticStructOfACodeEntryWithoutScript) {
     EXPECT_EQ(Script_GetStaticStruct(Fn(40)), s);
 }
 
+// Answers are remembered, "none" included, until the map is forgotten: then the next ask finds
+// what the script's field holds now, never a struct remembered before.
+TEST_F(CompiledCode, StaticStructAnswersAreForgottenWithTheMap) {
+    static QZObjectBase* s_field;
+    s_field = nullptr;
+    g_CodeEntryStaticStructHook = [](int32_t codeIndex) -> QZObjectBase** {
+        return codeIndex == 41 ? &s_field : nullptr;
+    };
+    QZObjectBase* first = Script_GetStaticStruct(Fn(41));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(Script_GetStaticStruct(Fn(42)), nullptr);
+    // The field changes behind the map's back: the remembered answers stand.
+    QZObjectBase* other = NewStruct();
+    s_field = other;
+    EXPECT_EQ(Script_GetStaticStruct(Fn(41)), first);
+    EXPECT_EQ(Script_GetStaticStruct(Fn(42)), nullptr);
+
+    Script_ResetStaticStructMap();
+    EXPECT_EQ(Script_GetStaticStruct(Fn(41)), other);
+    EXPECT_EQ(Script_GetStaticStruct(Fn(42)), nullptr);
+    // An index below the script range is never a script's, asked first or again.
+    for (int32_t index : {-1, 0, kFirstScriptFunction - 1, INT32_MIN}) {
+        EXPECT_EQ(Script_GetStaticStruct(index), nullptr) << index;
+        EXPECT_EQ(Script_GetStaticStruct(index), nullptr) << index;
+    }
+    g_CodeEntryStaticStructHook = nullptr;
+}
+
+// Setting a prototype: a change reaches the write barrier (the new prototype may be younger
+// than the object); setting the one the object already has changes nothing.
+TEST_F(CompiledCode, SetPrototypeReportsOnlyAChange) {
+    QZObjectBase* a = NewStruct();
+    QZObjectBase* b = NewStruct();
+    struct Case {
+        const char* what;
+        QZObjectBase* before;
+        QZObjectBase* set;
+        bool reported;
+    };
+    const Case cases[] = {
+        {"none to a", nullptr, a, true},
+        {"a to b", a, b, true},
+        {"a again", a, a, false},
+        {"a to none", a, nullptr, false},  // no target: nothing for the barrier
+        {"none again", nullptr, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        QZObjectBase* object = NewStruct();
+        object->prototype = c.before;
+        const uint64_t barriers = GC_WriteBarrierCount();
+        Struct_SetPrototype(object, c.set);
+        EXPECT_EQ(object->prototype, c.set) << c.what;
+        EXPECT_EQ(GC_WriteBarrierCount() - barriers, c.reported ? 1u : 0u) << c.what;
+    }
+    Struct_SetPrototype(nullptr, a);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Calls
 

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "runner/script/error.h"
@@ -80,6 +81,42 @@ TEST_F(Objects, ReadingFindsThePrototypesCellAndWritingShadowsIt) {
     EXPECT_EQ(child->GetVariableForRead(hp)->real, 3);
     EXPECT_EQ(parent->GetVariableForRead(hp)->real, 10);
     EXPECT_EQ(grandparent->FindVariable(hp)->real, 10);
+}
+
+// A member added with its entry index: the index leads to the new cell, also when the object had
+// no map yet, when its map was reserved for many members, and when the add made the map grow
+// (cells never move, so members added before keep theirs).
+TEST_F(Objects, AddedVariableComesWithTheIndexOfItsEntry) {
+    struct Case {
+        const char* what;
+        int32_t reserved;  // 0: no reservation
+        int32_t members;
+    };
+    const Case cases[] = {
+        {"the first member makes the map", 0, 1},
+        {"a map reserved for many", 12, 12},
+        {"the sixth member grows the map", 0, 7},
+    };
+    for (const Case& c : cases) {
+        QZObjectBase* object = Struct(VALUE_UNDEFINED);
+        if (c.reserved) object->ReserveVariables(c.reserved);
+        std::vector<RValue*> cells;
+        for (int32_t i = 0; i < c.members; ++i) {
+            const int32_t id = Id(("added member " + std::to_string(i)).c_str());
+            int32_t slot = -1;
+            RValue* cell = object->AddVariable(id, &slot);
+            ASSERT_GE(slot, 0) << c.what;
+            ASSERT_LT(slot, object->variables->Capacity()) << c.what;
+            EXPECT_EQ(object->variables->Entries()[slot].id, id) << c.what;
+            EXPECT_EQ(object->variables->Entries()[slot].cell, cell) << c.what;
+            EXPECT_EQ(cell->Kind(), VALUE_UNDEFINED) << c.what;
+            cell->InitReal(i);
+            cells.push_back(cell);
+        }
+        for (int32_t i = 0; i < c.members; ++i)
+            EXPECT_EQ(object->FindVariable(Id(("added member " + std::to_string(i)).c_str())), cells[size_t(i)])
+                << c.what;
+    }
 }
 
 TEST_F(Objects, NamedLookupsRegisterOnlyWhenAsked) {

@@ -57,6 +57,65 @@ TEST(VariableMapTest, IdsWithHashZeroOrASharedHashAreFound) {
     }
 }
 
+// InsertNew tells where the new entry landed, so that a caller keeping that index need not look
+// the id up again: the index must hold the id and its cell, whether the entry took its home,
+// displaced residents further from theirs, shared a hash with another id or made the map grow.
+TEST(VariableMapTest, InsertNewGivesTheIndexOfTheNewEntry) {
+    struct Case {
+        const char* what;
+        std::vector<int32_t> ids;  // inserted in order
+    };
+    const Case cases[] = {
+        {"homes apart", {100, 101, 102, 103}},
+        {"one home, a run", {7, 15, 23, 31, 39}},
+        {"a run wrapping past the end", {6, 14, 22, 30}},
+        {"residents displaced", {1, 2, 9, 17}},
+        {"ids sharing a hash", {-1, INT32_MAX, 0, INT32_MIN, 1}},
+        {"the sixth grows the map", {100000, 100001, 100002, 100003, 100004, 100005, 100006}},
+    };
+    for (const Case& c : cases) {
+        VariableMap map;
+        for (size_t i = 0; i < c.ids.size(); ++i) {
+            const int32_t index = map.InsertNew(c.ids[i], FakeCell(int32_t(i)));
+            ASSERT_GE(index, 0) << c.what;
+            ASSERT_LT(index, map.Capacity()) << c.what;
+            EXPECT_EQ(map.Entries()[index].id, c.ids[i]) << c.what << ", id " << c.ids[i];
+            EXPECT_EQ(map.Entries()[index].cell, FakeCell(int32_t(i))) << c.what << ", id " << c.ids[i];
+            EXPECT_EQ(map.FindIndex(c.ids[i]), index) << c.what << ", id " << c.ids[i];
+        }
+        // Every earlier id is still found where the map says (displacement moved some).
+        for (size_t i = 0; i < c.ids.size(); ++i) {
+            const int32_t index = map.FindIndex(c.ids[i]);
+            ASSERT_GE(index, 0) << c.what;
+            EXPECT_EQ(map.Entries()[index].cell, FakeCell(int32_t(i))) << c.what << ", id " << c.ids[i];
+        }
+        EXPECT_EQ(map.FindIndex(999), -1) << c.what;
+    }
+}
+
+// Reserve makes an empty map large enough for a struct's members at once; the members then go
+// in without the map growing. A map already holding ids is left alone.
+TEST(VariableMapTest, ReserveSizesAnEmptyMapForItsMembers) {
+    struct Case {
+        int32_t reserved;
+        int32_t capacity;  // after Reserve
+    };
+    const Case cases[] = {{0, 8}, {5, 8}, {6, 16}, {10, 16}, {11, 32}, {40, 128}};
+    for (const Case& c : cases) {
+        VariableMap map;
+        map.Reserve(c.reserved);
+        EXPECT_EQ(map.Capacity(), c.capacity) << c.reserved;
+        for (int32_t id = 0; id < c.reserved; ++id) map.InsertNew(id, FakeCell(id));
+        EXPECT_EQ(map.Capacity(), c.capacity) << c.reserved << " members made the map grow";
+        for (int32_t id = 0; id < c.reserved; ++id) EXPECT_EQ(map.Find(id), FakeCell(id)) << c.reserved;
+    }
+    VariableMap holding;
+    holding.InsertNew(3, FakeCell(3));
+    holding.Reserve(40);
+    EXPECT_EQ(holding.Capacity(), 8);
+    EXPECT_EQ(holding.Find(3), FakeCell(3));
+}
+
 TEST(PointerSetTest, APointerWithHashZeroAndPointersSharingItsBucketAreFound) {
     // (x x 7 + 1) mod 2^31 == 0 for x = (4 x 2^31 - 1) / 7; its hash is remapped to 1.
     const void* zero = FakePointer(uint64_t(1227133513) << 6);
