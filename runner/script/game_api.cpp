@@ -3,6 +3,7 @@
 #include "runner/script/game_api.h"
 
 #include <cstring>
+#include <exception>
 
 #include "runner/script/conversions.h"
 #include "runner/script/error.h"
@@ -80,21 +81,10 @@ Value operator/(const Value& a, const Value& b) {
 
 Member Member::operator[](const VarName& name) const { return Get()[name]; }
 
-double Member::ReadReal(QZObjectBase* object, detail::MemberCache* cache, int32_t id, bool strict, RValue target) {
-    Value value;
-    if (object) detail::ReadMember(object, id, strict, cache, &value.Raw());
-    else detail::ReadTargetMember(target, id, &value.Raw());
-    return value.AsReal();
-}
+namespace {
 
-void Member::Combine(QZObjectBase* object, detail::MemberCache* cache, int32_t id, bool strict, RValue target,
-                     const Value& v, char op) {
-    Member member;
-    member.object_ = object;
-    member.cache_ = cache;
-    member.id_ = id;
-    member.strict_ = strict;
-    member.target_ = target;
+// member op= v, as the runtime's operators compute it.
+void CombineInto(Member& member, const Value& v, char op) {
     const Value current = member.Get();
     switch (op) {
     case '+':
@@ -112,12 +102,29 @@ void Member::Combine(QZObjectBase* object, detail::MemberCache* cache, int32_t i
     }
 }
 
+}  // namespace
+
 namespace detail {
 
 void TakeRef(RValue* value) { value->TakeRef(); }
 void Release(RValue* value) { value->Free(); }
 
 namespace {
+
+// The exception a slow path of Member holds for its caller to rethrow (RealOrHeld).
+thread_local std::exception_ptr t_held;
+
+// Runs f, holding what it throws: true when an exception is held.
+template <class F>
+inline bool HoldThrown(F&& f) noexcept {
+    try {
+        f();
+        return false;
+    } catch (...) {
+        t_held = std::current_exception();
+        return true;
+    }
+}
 
 // Objects whose member id needs nothing but the variable map: not a built-in of an instance, and
 // no managed object to check.
@@ -172,13 +179,13 @@ bool HoldsAccessorObject(const RValue& cell) {
     return (kind == VALUE_OBJECT || kind == VALUE_ACCESSOR) && cell.obj && cell.obj->IsAccessor();
 }
 
-}  // namespace
-
-bool KeepBySlot(QZObjectBase* object, MemberCache& cache, int32_t id) {
+// KeepBySlot, inlined into the slow paths of this file.
+ZVS_FAST_ inline bool MoveBySlot(QZObjectBase* object, MemberCache& cache, int32_t id) {
     const VariableMap* map = object->variables;
-    // The index is checked against this map's own capacity: a map of another size has another
-    // layout, and the entry there is only trusted when it holds the id itself.
-    if (cache.slot < 0 || cache.slot >= map->Capacity() || object->slots || !IsPlainMember(object, id))
+    // The index is checked against this map's own capacity (a negative one, none kept, fails the
+    // same test): a map of another size has another layout, and the entry there is only trusted
+    // when it holds the id itself.
+    if (uint32_t(cache.slot) >= uint32_t(map->Capacity()) || object->slots || !IsPlainMember(object, id))
         return false;
     const VariableMap::Entry& entry = map->Entries()[cache.slot];
     if (entry.hash == 0 || entry.id != id) return false;
@@ -187,6 +194,20 @@ bool KeepBySlot(QZObjectBase* object, MemberCache& cache, int32_t id) {
     cache.instance = object->IsInstance();
     return true;
 }
+
+// The own cell of member id when cache holds it or can be moved to it by the kept entry index
+// (IsKept), else null.
+ZVS_FAST_ inline RValue* KeptOrMoved(QZObjectBase* object, MemberCache& cache, int32_t id) {
+    const VariableMap* map = object->variables;
+    if (!map || cache.id != id) return nullptr;
+    if (map->Stamp() == cache.stamp)
+        return cache.instance && g_ManagedObjectLock.managedObjectsExist ? nullptr : cache.cell;
+    return MoveBySlot(object, cache, id) ? cache.cell : nullptr;
+}
+
+}  // namespace
+
+bool KeepBySlot(QZObjectBase* object, MemberCache& cache, int32_t id) { return MoveBySlot(object, cache, id); }
 
 const RValue* FindPlainCell(QZObjectBase* object, int32_t id, MemberCache* cache) {
     if (!IsPlainMember(object, id)) return nullptr;
@@ -204,8 +225,6 @@ void ReadMember(QZObjectBase* object, int32_t id, bool strict, MemberCache* cach
     }
     ReadSlow(object, g_UndefinedArgument, id, strict, out);
 }
-
-int32_t TargetNumber(const RValue& target) { return RValue_ToInt32(target); }
 
 void ReadTargetMember(RValue target, int32_t id, RValue* out) { ReadSlow(nullptr, target, id, false, out); }
 
@@ -303,25 +322,7 @@ ZVS_COLD_ double NumberOfRead(const RValue& read) {
     return value.AsReal();
 }
 
-// A non-strict read of a row with a getter, asked once: its number, read in place when the
-// getter leaves a number. False (nothing asked) for the rest, which the general read answers.
-inline bool TryReadInstanceBuiltinNumber(QZObjectBase* object, int32_t id, bool strict, double* out) {
-    const BuiltinVarGetter getter = BuiltinVar_InstanceEntry(id).getter;
-    if (strict || !getter) return false;
-    RValue value;
-    value.InitUnset();
-    getter(object, ARRAY_NO_INDEX, &value);
-    *out = value.Kind() == VALUE_REAL ? value.real : NumberOfRead(value);
-    return true;
-}
-
 }  // namespace
-
-double ReadInstanceBuiltinReal(QZObjectBase* object, int32_t id, bool strict, MemberCache* cache) {
-    double number;
-    if (TryReadInstanceBuiltinNumber(object, id, strict, &number)) return number;
-    return ReadInstanceBuiltinRealSlow(object, id, strict, cache);
-}
 
 void WriteInstanceBuiltin(QZObjectBase* object, int32_t id, MemberCache* cache, const RValue& value) {
     // A row without a setter is refused with the general write's error; while managed objects
@@ -333,24 +334,222 @@ void WriteInstanceBuiltin(QZObjectBase* object, int32_t id, MemberCache* cache, 
         WriteMember(object, id, cache, value);
 }
 
-void AddToInstanceBuiltin(QZObjectBase* object, int32_t id, bool strict, MemberCache* cache, double delta) {
+namespace {
+
+// The general tail of an add to a built-in whose read left something other than a number (taken
+// over and released).
+ZVS_COLD_ void AddToReadBuiltin(QZObjectBase* object, int32_t id, MemberCache* cache, const RValue& read,
+                                double delta) {
     Value sum;
-    ReadInstanceBuiltin(object, id, strict, cache, &sum.Raw());
-    // A number adds in place, the usual case (x += ...).
-    if (sum.Raw().Kind() == VALUE_REAL)
-        sum.Raw().real += delta;
-    else
-        sum.Raw().AddAssignReal(delta);
+    sum.Raw() = read;
+    sum.Raw().AddAssignReal(delta);
     WriteInstanceBuiltin(object, id, cache, sum.Raw());
+}
+
+}  // namespace
+
+void AddToInstanceBuiltin(QZObjectBase* object, int32_t id, bool strict, MemberCache* cache, double delta) {
+    const BuiltinVariableEntry& row = BuiltinVar_InstanceEntry(id);
+    RValue sum;
+    if (!strict && row.getter) {
+        // As TryInstanceBuiltinRead reads it: the getter asked once, what it leaves taken.
+        sum.InitUnset();
+        row.getter(object, ARRAY_NO_INDEX, &sum);
+        UnsetToUndefined(&sum);
+    } else {
+        ReadInstanceBuiltin(object, id, strict, cache, &sum);
+    }
+    // A number adds in place, the usual case (x += ...), and goes back as WriteInstanceBuiltin
+    // writes it.
+    if (sum.Kind() != VALUE_REAL) return AddToReadBuiltin(object, id, cache, sum, delta);
+    sum.real += delta;
+    if (row.setter && !g_ManagedObjectLock.managedObjectsExist)
+        row.setter(object, ARRAY_NO_INDEX, &sum);
+    else
+        WriteMember(object, id, cache, sum);
+}
+
+void RethrowHeld() {
+    std::exception_ptr held = t_held;
+    t_held = nullptr;
+    std::rethrow_exception(held);
+}
+
+// The slow paths of Member on an object: the usual case of each (a getter that gives a number; the
+// kept entry index on another object of one layout) first, then under HoldThrown whatever may
+// throw.
+namespace {
+
+ZVS_COLD_ __attribute__((noinline)) RealOrHeld ReadMemberReal(QZObjectBase* object, MemberCache* cache, int32_t id,
+                                                           bool strict) noexcept {
+    RealOrHeld read{0.0, false};
+    read.held = HoldThrown([&] {
+        Value value;
+        ReadMember(object, id, strict, cache, &value.Raw());
+        read.value = value.AsReal();
+    });
+    return read;
+}
+
+ZVS_COLD_ __attribute__((noinline)) RealOrHeld NumberOfReadHeld(const RValue& read) noexcept {
+    RealOrHeld number{0.0, false};
+    number.held = HoldThrown([&] { number.value = NumberOfRead(read); });
+    return number;
+}
+
+ZVS_COLD_ __attribute__((noinline)) RealOrHeld ReadBuiltinRealHeld(QZObjectBase* object, MemberCache* cache,
+                                                                int32_t id, bool strict) noexcept {
+    RealOrHeld read{0.0, false};
+    read.held = HoldThrown([&] { read.value = ReadInstanceBuiltinRealSlow(object, id, strict, cache); });
+    return read;
+}
+
+// cell: the kept cell, when it is one that a number does not overwrite in place.
+ZVS_COLD_ __attribute__((noinline)) bool WriteMemberReal(QZObjectBase* object, MemberCache* cache, int32_t id,
+                                                     RValue* cell, double d) noexcept {
+    return HoldThrown([&] {
+        RValue value;
+        value.InitReal(d);
+        if (cell && IsPlainCell(*cell))
+            cell->Assign(value);
+        else
+            WriteMember(object, id, cache, value);
+    });
+}
+
+ZVS_COLD_ __attribute__((noinline)) bool AddToMemberHeld(QZObjectBase* object, MemberCache* cache, int32_t id,
+                                                     bool strict, double delta) noexcept {
+    return HoldThrown([&] { AddToMember(object, id, strict, cache, delta); });
+}
+
+}  // namespace
+
+RealOrHeld BuiltinReadReal(QZObjectBase* object, MemberCache* cache, int32_t id, bool strict) noexcept {
+    // A non-strict read of a row with a getter asks it once: its number, read in place when the
+    // getter leaves a number. The general read answers the rest.
+    const BuiltinVarGetter getter = BuiltinVar_InstanceEntry(id).getter;
+    if (!strict && getter) {
+        RValue value;
+        value.InitUnset();
+        if (HoldThrown([&] { getter(object, ARRAY_NO_INDEX, &value); })) return RealOrHeld{0.0, true};
+        if (value.Kind() == VALUE_REAL) return RealOrHeld{value.real, false};
+        return NumberOfReadHeld(value);
+    }
+    return ReadBuiltinRealHeld(object, cache, id, strict);
+}
+
+RealOrHeld MemberReadReal(QZObjectBase* object, MemberCache* cache, int32_t id, bool strict) noexcept {
+    if (const RValue* cell = KeptOrMoved(object, *cache, id); cell && cell->Kind() == VALUE_REAL)
+        return RealOrHeld{cell->real, false};
+    return ReadMemberReal(object, cache, id, strict);
+}
+
+bool BuiltinReadInto(QZObjectBase* object, MemberCache* cache, int32_t id, bool strict, RValue* out) noexcept {
+    return HoldThrown([&] { ReadInstanceBuiltin(object, id, strict, cache, out); });
+}
+
+bool MemberReadInto(QZObjectBase* object, MemberCache* cache, int32_t id, bool strict, RValue* out) noexcept {
+    return HoldThrown([&] {
+        if (const RValue* cell = KeptOrMoved(object, *cache, id); cell && IsPlainCell(*cell))
+            Copy(out, *cell);
+        else
+            ReadMember(object, id, strict, cache, out);
+    });
+}
+
+bool BuiltinWrite(QZObjectBase* object, MemberCache* cache, int32_t id, const RValue& value) noexcept {
+    return HoldThrown([&] { WriteInstanceBuiltin(object, id, cache, value); });
+}
+
+bool MemberWrite(QZObjectBase* object, MemberCache* cache, int32_t id, const RValue& value) noexcept {
+    return HoldThrown([&] {
+        // As Member writes a kept cell: objects and arrays go the general way for the write
+        // barrier.
+        const uint32_t kind = value.Kind();
+        if (RValue* cell = KeptOrMoved(object, *cache, id);
+            cell && kind != VALUE_OBJECT && kind != VALUE_ARRAY && kind != VALUE_ACCESSOR && IsPlainCell(*cell))
+            cell->Assign(value);
+        else
+            WriteMember(object, id, cache, value);
+    });
+}
+
+bool BuiltinWriteReal(QZObjectBase* object, MemberCache* cache, int32_t id, double d) noexcept {
+    return HoldThrown([&] {
+        RValue value;
+        value.InitReal(d);
+        WriteInstanceBuiltin(object, id, cache, value);
+    });
+}
+
+bool MemberWriteReal(QZObjectBase* object, MemberCache* cache, int32_t id, double d) noexcept {
+    RValue* cell = KeptOrMoved(object, *cache, id);
+    // As Member writes a kept cell: a number over a number, then any scalar, in place.
+    if (cell && IsBareReal(*cell)) {
+        cell->real = d;
+        return false;
+    }
+    if (cell && IsScalarCell(*cell)) {
+        cell->InitReal(d);
+        return false;
+    }
+    return WriteMemberReal(object, cache, id, cell, d);
+}
+
+bool BuiltinAdd(QZObjectBase* object, MemberCache* cache, int32_t id, bool strict, double delta) noexcept {
+    return HoldThrown([&] { AddToInstanceBuiltin(object, id, strict, cache, delta); });
+}
+
+bool MemberAdd(QZObjectBase* object, MemberCache* cache, int32_t id, bool strict, double delta) noexcept {
+    if (RValue* cell = KeptOrMoved(object, *cache, id); cell && cell->Kind() == VALUE_REAL) {
+        cell->real += delta;
+        return false;
+    }
+    return AddToMemberHeld(object, cache, id, strict, delta);
+}
+
+RealOrHeld TargetReadReal(RValue target, int32_t id) noexcept {
+    RealOrHeld read{0.0, false};
+    read.held = HoldThrown([&] {
+        Value value;
+        ReadSlow(nullptr, target, id, false, &value.Raw());
+        read.value = value.AsReal();
+    });
+    return read;
+}
+
+NumberOrHeld TargetNumber(const RValue& target) noexcept {
+    NumberOrHeld number{0, false};
+    number.held = HoldThrown([&] { number.value = RValue_ToInt32(target); });
+    return number;
+}
+
+bool TargetReadInto(RValue target, int32_t id, RValue* out) noexcept {
+    return HoldThrown([&] { ReadTargetMember(target, id, out); });
+}
+
+bool TargetWrite(RValue target, int32_t id, const RValue& value) noexcept {
+    return HoldThrown([&] { WriteTargetMember(target, id, value); });
+}
+
+bool TargetWriteReal(RValue target, int32_t id, double d) noexcept {
+    return HoldThrown([&] {
+        RValue value;
+        value.InitReal(d);
+        WriteTargetMember(target, id, value);
+    });
+}
+
+bool TargetAdd(RValue target, int32_t id, double delta) noexcept {
+    return HoldThrown([&] { AddToTargetMember(target, id, delta); });
 }
 
 void CallMember(QZObjectBase* object, int32_t id, bool strict, MemberCache* cache, int32_t argc, RValue** args,
                 RValue* result) {
     // Method_Call reads the callee before the method runs, so the member's own cell serves as the
     // callee even when the method replaces that member.
-    const RValue* cell = cache && IsKept(object, *cache, id) && IsPlainCell(*cache->cell)
-                             ? cache->cell
-                             : FindPlainCell(object, id, cache);
+    const RValue* kept = cache ? KeptOrMoved(object, *cache, id) : nullptr;
+    const RValue* cell = kept && IsPlainCell(*kept) ? kept : FindPlainCell(object, id, cache);
     if (cell) {
         // A compiled method is called as Method_Call calls it: on its bound self, else on the
         // object.
@@ -379,6 +578,24 @@ Value CallTargetMember(const RValue& target, int32_t id, int32_t argc, RValue** 
 }
 
 }  // namespace detail
+
+bool Member::Combine(QZObjectBase* object, detail::MemberCache* cache, int32_t id, bool strict, const Value& v,
+                     char op) noexcept {
+    Member member;
+    member.object_ = object;
+    member.cache_ = cache;
+    member.id_ = id;
+    member.strict_ = strict;
+    member.target_.InitUndefined();
+    return detail::HoldThrown([&] { CombineInto(member, v, op); });
+}
+
+bool Member::CombineOnTarget(RValue target, int32_t id, const Value& v, char op) noexcept {
+    Member member;
+    member.id_ = id;
+    member.target_ = target;
+    return detail::HoldThrown([&] { CombineInto(member, v, op); });
+}
 
 // --- frames ---
 
@@ -409,11 +626,29 @@ Value Frame::NewStruct(const ScriptName& constructor, QZObjectBase* caller, int3
     // As the runtime's new makes it: a struct of class "Object" whose prototype is the
     // constructor's static struct.
     Value made;
-    JS_NewObject(&made.Raw());
+    JS_NewObjectWithPrototype(&made.Raw(), Script_GetStaticStruct(constructor.Id()));
     QZObjectBase* object = made.Raw().obj;
-    Struct_SetPrototype(object, Script_GetStaticStruct(constructor.Id()));
+    // The struct's map is made as large as the last one of this constructor ended up, so that
+    // a constructor setting many members does not grow it step by step. Game code runs on the
+    // main thread only, which alone uses this table (member counts by script index).
+    static int32_t* memberCounts = nullptr;
+    static uint32_t memberCountsSize = 0;
+    const uint32_t script = uint32_t(constructor.Id()) - uint32_t(kFirstScriptFunction);
+    if (script < memberCountsSize && memberCounts[script] > VariableMap::kDefaultCapacityHolds)
+        object->ReserveVariables(memberCounts[script]);
     Value scratch;
     constructor.function(object, caller, scratch.Raw(), argc, args);
+    if (!object->variables) return made;
+    constexpr uint32_t kLargestKept = 1u << 16;
+    if (script >= memberCountsSize && script < kLargestKept) [[unlikely]] {
+        const uint32_t size = script + 64;
+        auto* grown = new int32_t[size]();
+        if (memberCounts) std::memcpy(grown, memberCounts, sizeof(int32_t) * memberCountsSize);
+        delete[] memberCounts;
+        memberCounts = grown;
+        memberCountsSize = size;
+    }
+    if (script < memberCountsSize) memberCounts[script] = object->variables->Count();
     return made;
 }
 
@@ -422,14 +657,23 @@ Obj ScriptFrame::Statics() const { return Obj(script_ ? Script_GetStaticStruct(s
 ConstructorFrame::ConstructorFrame(const ScriptName* script, const char* name, QZObjectBase* selfObject,
                                    QZObjectBase* otherObject, RValue& result, int32_t argc, RValue** args)
     : ScriptFrame(script, name, selfObject, otherObject, result, argc, args), statics(Statics()) {
-    Struct_SetPrototype(self.ptr, statics.ptr);
+    // `new` made self with this prototype already; a parent's constructor sets its own.
+    if (self.ptr && self.ptr->prototype != statics.ptr) Struct_SetPrototype(self.ptr, statics.ptr);
 }
 
 void ConstructorFrame::InheritFrom(const ScriptName& parent, int32_t argc, RValue** args) {
     parent.function(self.ptr, other.ptr, result_, argc, args);
     Struct_SetPrototypeChain(self.ptr, statics.ptr, Script_GetStaticStruct(parent.Id()));
-    Struct_SetClassName(statics.ptr, script_->ShortName());
-    Struct_SetClassName(self.ptr, script_->ShortName());
+    // The class name comes from the constructor's stored name (constant text); the one worked
+    // out last is kept, since a game builds many structs of one class in a row.
+    static thread_local const char* storedName = nullptr;
+    static thread_local const char* className = nullptr;
+    if (storedName != script_->link.name) {
+        className = script_->ShortName();
+        storedName = script_->link.name;
+    }
+    Struct_SetClassName(statics.ptr, className);
+    Struct_SetClassName(self.ptr, className);
 }
 
 }  // namespace zvs

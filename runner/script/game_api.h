@@ -39,6 +39,7 @@
 // stored into a struct or an instance.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "runner/script/builtin_variables.h"
@@ -284,21 +285,39 @@ inline bool IsScalarCell(const RValue& cell) {
                                     (1u << VALUE_OBJECT) | (1u << VALUE_ACCESSOR) | (1u << (VALUE_UNSET & 31));
     return !((kNotScalar >> (cell.Kind() & 31)) & 1u);
 }
-// On a stamp miss: whether the entry at the kept index of object's map holds member id; when it
-// does (and the member is one a cache may hold), cache is moved over to it.
+// A number with no flags, as InitReal leaves it: kind and flags are both 0, tested at once.
+inline bool IsBareReal(const RValue& cell) {
+    static_assert(VALUE_REAL == 0 && offsetof(RValue, kind) == offsetof(RValue, flags) + 4);
+    uint64_t tag;
+    __builtin_memcpy(&tag, &cell.flags, sizeof tag);
+    return tag == 0;
+}
+// Whether cache holds the own cell of member id of object: the map's stamp unchanged (and, for
+// an instance, still no managed object). When it does not, the slow paths try the kept entry
+// index and the map. Caches hold plain members only: a kept cell is never a built-in of an
+// instance.
+inline bool HoldsCell(QZObjectBase* object, const MemberCache& cache, int32_t id) {
+    const VariableMap* map = object->variables;
+    if (__builtin_expect(!map || cache.id != id || map->Stamp() != cache.stamp, 0)) return false;
+    return !(__builtin_expect(cache.instance, 0) && g_ManagedObjectLock.managedObjectsExist);
+}
+// On a stamp miss: whether the entry at the kept index of object's map (which must exist) holds
+// member id; when it does (and the member is one a cache may hold), cache is moved over to it.
 bool KeepBySlot(QZObjectBase* object, MemberCache& cache, int32_t id);
 // Whether cache holds the cell of member id of object (moving it to object by the kept entry
 // index when it can).
 inline bool IsKept(QZObjectBase* object, MemberCache& cache, int32_t id) {
+    if (HoldsCell(object, cache, id)) return true;
     const VariableMap* map = object->variables;
-    if (!map || cache.id != id) return false;
-    if (map->Stamp() == cache.stamp) return !(cache.instance && g_ManagedObjectLock.managedObjectsExist);
-    return KeepBySlot(object, cache, id);
+    return map && cache.id == id && map->Stamp() != cache.stamp && KeepBySlot(object, cache, id);
 }
 // Whether member id of object is a built-in variable of an instance: read and written by its
 // row's getter and setter, never found in the variable map nor kept in a cache.
 inline bool IsInstanceBuiltin(QZObjectBase* object, int32_t id) {
-    return uint32_t(id) < uint32_t(g_BuiltinInstanceView.instanceMark) && object->IsInstance();
+    // The mark lies within the table: an id past the table's size, as every id of a variable the
+    // game declares is, is told by a compare with a constant.
+    return __builtin_expect(uint32_t(id) < uint32_t(kMaxBuiltinVariables), 0) &&
+           uint32_t(id) < uint32_t(g_BuiltinInstanceView.instanceMark) && object->IsInstance();
 }
 // The cell of member id on the object or its prototype chain when a plain copy reads it (not a
 // built-in of an instance, IsPlainCell). Null when the member is missing or needs the runtime's
@@ -307,6 +326,10 @@ const RValue* FindPlainCell(QZObjectBase* object, int32_t id, MemberCache* cache
 // The slow paths below are marked cold, so that compilers lay them out away from game code's
 // fast paths.
 #define ZVS_COLD_ __attribute__((cold))
+// Member's fast paths are always inlined whole: a compiler that moves their rare branch out of
+// line on its own passes it the member by address, which keeps the member in memory around
+// every access.
+#define ZVS_FAST_ __attribute__((always_inline))
 // Reads (into uninitialised storage), writes and adds to member id of an object (strict: a
 // missing member is an error), keeping its own cell in cache (when given) for the next access.
 ZVS_COLD_ void ReadMember(QZObjectBase* object, int32_t id, bool strict, MemberCache* cache, RValue* out);
@@ -318,8 +341,6 @@ ZVS_COLD_ void CallMember(QZObjectBase* object, int32_t id, bool strict, MemberC
 // object.method(args...): a compiled method in the kept cell is called here, the rest by
 // CallMember.
 inline Value CallObjectMember(QZObjectBase* object, const VarName& method, bool strict, int32_t argc, RValue** args);
-// The number a string or an array names a target by.
-int32_t TargetNumber(const RValue& target);
 // The same on a target that is not an object (a missing member reads as undefined). The target
 // comes by value so that a member of an object never has its address taken.
 ZVS_COLD_ void ReadTargetMember(RValue target, int32_t id, RValue* out);
@@ -331,9 +352,53 @@ ZVS_COLD_ Value CallTargetMember(const RValue& target, int32_t id, int32_t argc,
 // row without a getter or setter, the report of a failed strict read, the checks of a write
 // while managed objects exist).
 void ReadInstanceBuiltin(QZObjectBase* object, int32_t id, bool strict, MemberCache* cache, RValue* out);
-double ReadInstanceBuiltinReal(QZObjectBase* object, int32_t id, bool strict, MemberCache* cache);
 void WriteInstanceBuiltin(QZObjectBase* object, int32_t id, MemberCache* cache, const RValue& value);
 void AddToInstanceBuiltin(QZObjectBase* object, int32_t id, bool strict, MemberCache* cache, double delta);
+// What Member does on a built-in of an instance, on another member when HoldsCell does not
+// answer (the kept entry index on another object, then the general paths above), and on a
+// target. The parts come by value and only the result comes back, so that the game code around a
+// member access keeps its values in registers across these calls. The ones on an object are not
+// marked cold: they are the usual path of game code over many objects of one layout and over the
+// built-ins of instances.
+//
+// They never throw: an exception is held and the caller rethrows it at once (RethrowHeld) when
+// told, so it leaves the access as before. A call that may throw inside a scope with cleanups
+// makes compilers keep every floating-point value live across it out of registers (no register
+// survives both the call and the unwinding), and these calls sit in game code's loops; a call
+// that cannot return leaves nothing live after it.
+struct RealOrHeld {
+    double value;
+    bool held;  // an exception is held: the caller calls RethrowHeld
+};
+struct NumberOrHeld {
+    int32_t value;
+    bool held;
+};
+[[noreturn]] ZVS_COLD_ void RethrowHeld();
+// The number a string or an array names a target by.
+ZVS_COLD_ NumberOrHeld TargetNumber(const RValue& target) noexcept;
+// On a built-in variable of an instance (IsInstanceBuiltin).
+RealOrHeld BuiltinReadReal(QZObjectBase* object, MemberCache* cache, int32_t id, bool strict) noexcept;
+bool BuiltinReadInto(QZObjectBase* object, MemberCache* cache, int32_t id, bool strict, RValue* out) noexcept;
+bool BuiltinWrite(QZObjectBase* object, MemberCache* cache, int32_t id, const RValue& value) noexcept;
+bool BuiltinWriteReal(QZObjectBase* object, MemberCache* cache, int32_t id, double d) noexcept;
+bool BuiltinAdd(QZObjectBase* object, MemberCache* cache, int32_t id, bool strict, double delta) noexcept;
+// On any other member of an object.
+RealOrHeld MemberReadReal(QZObjectBase* object, MemberCache* cache, int32_t id, bool strict) noexcept;
+bool MemberReadInto(QZObjectBase* object, MemberCache* cache, int32_t id, bool strict, RValue* out) noexcept;
+bool MemberWrite(QZObjectBase* object, MemberCache* cache, int32_t id, const RValue& value) noexcept;
+bool MemberWriteReal(QZObjectBase* object, MemberCache* cache, int32_t id, double d) noexcept;
+bool MemberAdd(QZObjectBase* object, MemberCache* cache, int32_t id, bool strict, double delta) noexcept;
+// On a target that is not an object.
+ZVS_COLD_ RealOrHeld TargetReadReal(RValue target, int32_t id) noexcept;
+ZVS_COLD_ bool TargetReadInto(RValue target, int32_t id, RValue* out) noexcept;
+ZVS_COLD_ bool TargetWrite(RValue target, int32_t id, const RValue& value) noexcept;
+ZVS_COLD_ bool TargetWriteReal(RValue target, int32_t id, double d) noexcept;
+ZVS_COLD_ bool TargetAdd(RValue target, int32_t id, double delta) noexcept;
+ZVS_FAST_ inline void RethrowIfHeld(bool held) {
+    if (held) [[unlikely]]
+        RethrowHeld();
+}
 }  // namespace detail
 
 class Member {
@@ -341,15 +406,20 @@ public:
     // Own variable of object (strict: a missing one is an error).
     Member(QZObjectBase* object, const VarName& name, bool strict)
         : object_(object), cache_(&name.cache), id_(name.Id()), strict_(strict) {
-        target_.InitUndefined();
+        // Read only without an object (self or other absent); left alone otherwise, so that the
+        // fast paths store nothing there.
+        if (!object) target_.InitUndefined();
     }
     // Variable id of a target that is not an object (an instance id, an object index ...). A
     // string or an array names a target by its number, kept as that number: no count is held.
     Member(const RValue& target, int32_t id) : id_(id) {
-        if (target.Kind() == VALUE_STRING || target.Kind() == VALUE_ARRAY)
-            target_.InitInt32(detail::TargetNumber(target));
-        else
+        if (target.Kind() == VALUE_STRING || target.Kind() == VALUE_ARRAY) {
+            const detail::NumberOrHeld number = detail::TargetNumber(target);
+            detail::RethrowIfHeld(number.held);
+            target_.InitInt32(number.value);
+        } else {
             target_ = target;
+        }
     }
     Member(const Member&) = default;
 
@@ -359,81 +429,106 @@ public:
         return v;
     }
     // out: uninitialised storage, or a value that holds nothing to release (undefined).
-    void ReadInto(RValue* out) const {
-        if (!object_) return detail::ReadTargetMember(target_, id_, out);
-        if (detail::IsInstanceBuiltin(object_, id_))
-            return detail::ReadInstanceBuiltin(object_, id_, strict_, cache_, out);
-        if (Kept() && detail::IsPlainCell(*cache_->cell)) return detail::Copy(out, *cache_->cell);
-        detail::ReadMember(object_, id_, strict_, cache_, out);
+    ZVS_FAST_ void ReadInto(RValue* out) const {
+        if (!object_) return detail::RethrowIfHeld(detail::TargetReadInto(target_, id_, out));
+        if (Builtin()) [[unlikely]]
+            return detail::RethrowIfHeld(detail::BuiltinReadInto(object_, cache_, id_, strict_, out));
+        if (Kept() && detail::IsPlainCell(*cache_->cell)) [[likely]]
+            return detail::Copy(out, *cache_->cell);
+        detail::RethrowIfHeld(detail::MemberReadInto(object_, cache_, id_, strict_, out));
     }
 
-    double AsReal() const {
-        if (object_ && detail::IsInstanceBuiltin(object_, id_))
-            return detail::ReadInstanceBuiltinReal(object_, id_, strict_, cache_);
-        // A number read in place, the usual case of arithmetic on members.
-        if (object_ && Kept() && cache_->cell->Kind() == VALUE_REAL) return cache_->cell->real;
-        return ReadReal(object_, cache_, id_, strict_, target_);
+    ZVS_FAST_ double AsReal() const {
+        detail::RealOrHeld read;
+        if (object_) {
+            if (Builtin()) [[unlikely]] {
+                read = detail::BuiltinReadReal(object_, cache_, id_, strict_);
+            } else if (Kept() && cache_->cell->Kind() == VALUE_REAL) [[likely]] {
+                // A number read in place, the usual case of arithmetic on members.
+                return cache_->cell->real;
+            } else {
+                read = detail::MemberReadReal(object_, cache_, id_, strict_);
+            }
+        } else {
+            read = detail::TargetReadReal(target_, id_);
+        }
+        detail::RethrowIfHeld(read.held);
+        return read.value;
     }
     int32_t AsInt32() const { return Get().AsInt32(); }
     bool AsBool() const { return Get().AsBool(); }
     explicit operator bool() const { return AsBool(); }
     bool IsUndefined() const { return Get().IsUndefined(); }
 
-    Member& operator=(const RValue& value) {
+    ZVS_FAST_ Member& operator=(const RValue& value) {
         if (!object_) {
-            detail::WriteTargetMember(target_, id_, value);
+            detail::RethrowIfHeld(detail::TargetWrite(target_, id_, value));
             return *this;
         }
-        if (detail::IsInstanceBuiltin(object_, id_)) {
-            detail::WriteInstanceBuiltin(object_, id_, cache_, value);
+        if (Builtin()) [[unlikely]] {
+            detail::RethrowIfHeld(detail::BuiltinWrite(object_, cache_, id_, value));
             return *this;
         }
         // Objects and arrays need the owner stack for the write barrier; the rest is a plain store
         // into the kept cell.
         const uint32_t kind = value.Kind();
         if (Kept() && kind != VALUE_OBJECT && kind != VALUE_ARRAY && kind != VALUE_ACCESSOR &&
-            detail::IsPlainCell(*cache_->cell)) {
+            detail::IsPlainCell(*cache_->cell)) [[likely]] {
             cache_->cell->Assign(value);
             return *this;
         }
-        detail::WriteMember(object_, id_, cache_, value);
+        detail::RethrowIfHeld(detail::MemberWrite(object_, cache_, id_, value));
         return *this;
     }
     Member& operator=(const Value& value) { return *this = value.Raw(); }
     Member& operator=(const Member& member) { return *this = member.Get(); }
-    Member& operator=(double d) {
-        if (object_ && detail::IsInstanceBuiltin(object_, id_)) {
-            RValue r;
-            r.InitReal(d);
-            detail::WriteInstanceBuiltin(object_, id_, cache_, r);
+    ZVS_FAST_ Member& operator=(double d) {
+        if (!object_) {
+            detail::RethrowIfHeld(detail::TargetWriteReal(target_, id_, d));
             return *this;
         }
-        if (object_ && Kept() && detail::IsScalarCell(*cache_->cell)) {
-            cache_->cell->InitReal(d);
+        if (Builtin()) [[unlikely]] {
+            detail::RethrowIfHeld(detail::BuiltinWriteReal(object_, cache_, id_, d));
             return *this;
         }
-        return *this = Value(d);
+        if (Kept()) [[likely]] {
+            // A number over a number only changes the number: the kind and flags the next read
+            // tests are not stored again.
+            RValue& cell = *cache_->cell;
+            if (__builtin_expect(detail::IsBareReal(cell), 1)) {
+                cell.real = d;
+                return *this;
+            }
+            if (detail::IsScalarCell(cell)) {
+                cell.InitReal(d);
+                return *this;
+            }
+        }
+        detail::RethrowIfHeld(detail::MemberWriteReal(object_, cache_, id_, d));
+        return *this;
     }
     Member& operator=(int32_t i) { return *this = double(i); }
-    Member& operator=(bool b) {
-        if (object_ && Kept() && detail::IsScalarCell(*cache_->cell)) {
-            cache_->cell->InitBool(b);
-            return *this;
+    ZVS_FAST_ Member& operator=(bool b) {
+        if (object_) {
+            if (Kept() && detail::IsScalarCell(*cache_->cell)) [[likely]] {
+                cache_->cell->InitBool(b);
+                return *this;
+            }
         }
         return *this = Value(b);
     }
     Member& operator=(const char* text) { return *this = Value(text); }
     Member& operator=(Obj object) { return *this = Value(object); }
 
-    Member& operator+=(double d) {
+    ZVS_FAST_ Member& operator+=(double d) {
         if (!object_) {
-            detail::AddToTargetMember(target_, id_, d);
-        } else if (detail::IsInstanceBuiltin(object_, id_)) {
-            detail::AddToInstanceBuiltin(object_, id_, strict_, cache_, d);
-        } else if (Kept() && cache_->cell->Kind() == VALUE_REAL) {
+            detail::RethrowIfHeld(detail::TargetAdd(target_, id_, d));
+        } else if (Builtin()) [[unlikely]] {
+            detail::RethrowIfHeld(detail::BuiltinAdd(object_, cache_, id_, strict_, d));
+        } else if (Kept() && cache_->cell->Kind() == VALUE_REAL) [[likely]] {
             cache_->cell->real += d;
         } else {
-            detail::AddToMember(object_, id_, strict_, cache_, d);
+            detail::RethrowIfHeld(detail::MemberAdd(object_, cache_, id_, strict_, d));
         }
         return *this;
     }
@@ -443,20 +538,20 @@ public:
     // The runtime's operators: numbers add, texts join ...
     Member& operator+=(const Value& v) {
         if (v.Kind() == VALUE_REAL) return *this += v.Raw().real;
-        Combine(object_, cache_, id_, strict_, target_, v, '+');
+        CombineWith(v, '+');
         return *this;
     }
     Member& operator-=(const Value& v) {
         if (v.Kind() == VALUE_REAL) return *this += -v.Raw().real;
-        Combine(object_, cache_, id_, strict_, target_, v, '-');
+        CombineWith(v, '-');
         return *this;
     }
     Member& operator*=(const Value& v) {
-        Combine(object_, cache_, id_, strict_, target_, v, '*');
+        CombineWith(v, '*');
         return *this;
     }
     Member& operator/=(const Value& v) {
-        Combine(object_, cache_, id_, strict_, target_, v, '/');
+        CombineWith(v, '/');
         return *this;
     }
 
@@ -470,14 +565,20 @@ public:
 
 private:
     Member() = default;
-    // The slow paths of AsReal and of member op= v (+ - * /). They take the parts by value, so
-    // that a member's address is never taken and its fields stay in registers on the fast paths.
-    ZVS_COLD_ static double ReadReal(QZObjectBase* object, detail::MemberCache* cache, int32_t id, bool strict,
-                                     RValue target);
-    ZVS_COLD_ static void Combine(QZObjectBase* object, detail::MemberCache* cache, int32_t id, bool strict,
-                                  RValue target, const Value& v, char op);
-    // With an object: whether the name's cache holds the object's own cell.
-    bool Kept() const { return detail::IsKept(object_, *cache_, id_); }
+    // The slow path of member op= v (+ - * /), on an object and on a target. They take the parts
+    // by value, so that a member's address is never taken and its fields stay in registers on the
+    // fast paths, and hold what they throw (RealOrHeld).
+    ZVS_COLD_ static bool Combine(QZObjectBase* object, detail::MemberCache* cache, int32_t id, bool strict,
+                                  const Value& v, char op) noexcept;
+    ZVS_COLD_ static bool CombineOnTarget(RValue target, int32_t id, const Value& v, char op) noexcept;
+    ZVS_FAST_ void CombineWith(const Value& v, char op) {
+        detail::RethrowIfHeld(object_ ? Combine(object_, cache_, id_, strict_, v, op)
+                                      : CombineOnTarget(target_, id_, v, op));
+    }
+    // With an object: whether the name's cache holds the object's own cell (HoldsCell), and
+    // whether the member is a built-in of an instance, which no cache holds.
+    bool Kept() const { return detail::HoldsCell(object_, *cache_, id_); }
+    bool Builtin() const { return detail::IsInstanceBuiltin(object_, id_); }
 
     QZObjectBase* object_ = nullptr;
     detail::MemberCache* cache_ = nullptr;  // with an object: the name's
@@ -489,7 +590,8 @@ private:
 inline Value::Value(const Member& member) { member.ReadInto(&v_); }
 inline Member Obj::operator[](const VarName& name) const { return Member(ptr, name, false); }
 inline Member Value::operator[](const VarName& name) const {
-    if (v_.Kind() == VALUE_OBJECT && v_.obj) return Member(v_.obj, name, true);
+    if (v_.Kind() == VALUE_OBJECT && v_.obj) [[likely]]
+        return Member(v_.obj, name, true);
     return Member(v_, name.Id());
 }
 inline CallArg::CallArg(const Member& member) : p_(&t_) { member.ReadInto(&t_); }
@@ -700,9 +802,10 @@ inline Value CallObjectMember(QZObjectBase* object, const VarName& method, bool 
     Value result;
     const int32_t id = method.Id();
     MemberCache& cache = method.cache;
-    if (IsKept(object, cache, id)) {
+    // Another object of the layout the name last saw is moved to by CallMember.
+    if (HoldsCell(object, cache, id)) {
         const RValue& cell = *cache.cell;
-        if (cell.Kind() == VALUE_OBJECT && cell.obj && cell.obj->IsMethod()) {
+        if (cell.Kind() == VALUE_OBJECT && cell.obj && cell.obj->IsMethod()) [[likely]] {
             const auto* callee = static_cast<const CScriptRef*>(cell.obj);
             if (ScriptFunction function = callee->compiledFunction) {
                 // As Method_Call calls it: on the bound self, else on the object; the caller's

@@ -382,5 +382,103 @@ TEST_F(GameMemberCache, StoresOverAKeptCellReleaseWhatItHeld) {
     EXPECT_EQ(own[v::hp].AsReal(), 4.5);
 }
 
+// The error a failed access raises leaves the access as before: the same message, once, and
+// nothing left behind for the accesses after it, which still find their cells. Game code that
+// catches it keeps the numbers it was computing.
+TEST_F(GameMemberCache, AFailedAccessRaisesItsOwnErrorAndLeavesNothingBehind) {
+    QZObjectBase* a = StructWithKeptHp("a", 1);
+    QZObjectBase* b = StructWithKeptHp("b", 2);
+    Value first(Obj{a});
+    Value second(Obj{b});
+    auto missing = [](QZObjectBase* object) {
+        char text[128];
+        std::snprintf(text, sizeof text, "Unable to get variable healer from object %p\n", static_cast<void*>(object));
+        return std::string(text);
+    };
+    const struct {
+        const char* what;
+        std::function<void(Value&)> access;
+    } cases[] = {
+        {"a number read", [](Value& s) { (void)s[v::healer].AsReal(); }},
+        {"a value read", [](Value& s) { (void)s[v::healer].Get(); }},
+        {"a read into an argument", [&](Value& s) { top->Call(f::min, s[v::healer], 1); }},
+        {"an addition", [](Value& s) { s[v::healer] += 1; }},
+        {"an addition of a value", [](Value& s) { s[v::healer] += Value("x"); }},
+        {"a product", [](Value& s) { s[v::healer] *= Value(2); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Each object's own error, in turn: the second is not the first raised again.
+        EXPECT_EQ(ErrorOf([&] { c.access(first); }), missing(a));
+        EXPECT_EQ(ErrorOf([&] { c.access(second); }), missing(b));
+        EXPECT_EQ(first.Raw().obj->FindVariable(v::healer.Id()), nullptr);
+        // Accesses that miss the kept cell go on as usual.
+        EXPECT_EQ(first[v::hp].AsReal(), 1);
+        EXPECT_EQ(second[v::hp].AsReal(), 2);
+        second[v::hp] += 1;
+        second[v::hp] = 2.0;
+        EXPECT_EQ(Text(second[v::hp]), "2");
+    }
+    // Numbers computed around a caught error keep their values.
+    double sum = 0.5;
+    for (int32_t i = 0; i < 3; ++i) {
+        try {
+            sum += first[v::healer].AsReal();
+        } catch (const Thrown&) {
+            sum += 0.25;
+        }
+        sum += second[v::hp].AsReal() + first[v::hp].AsReal();
+    }
+    EXPECT_EQ(sum, 0.5 + 3 * (0.25 + 3));
+}
+
+// A number written over a kept cell, of the same struct or of another struct of one layout (the
+// kept entry index), replaces whatever the cell held: its kind, its flags and its reference.
+TEST_F(GameMemberCache, ANumberWrittenOverAKeptCellReplacesEveryKind) {
+    Value text("held");
+    RefString* record = text.Raw().str;
+    const struct {
+        const char* what;
+        std::function<void(RValue&)> fill;
+    } cases[] = {
+        {"a number", [](RValue& c) { c.InitReal(1); }},
+        {"a number with flags", [](RValue& c) {
+             c.InitReal(1);
+             c.flags = 0x10;
+         }},
+        {"a number with high kind bits", [](RValue& c) {
+             c.InitReal(1);
+             c.kind |= 0x01000000;
+         }},
+        {"a bool", [](RValue& c) { c.InitBool(true); }},
+        {"an int32", [](RValue& c) { c.InitInt32(3); }},
+        {"an int64", [](RValue& c) { c.InitInt64(4); }},
+        {"undefined", [](RValue& c) { c.InitUndefined(); }},
+        {"a string", [&](RValue& c) { detail::Copy(&c, text.Raw()); }},
+    };
+    for (const bool sameStruct : {true, false}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (sameStruct ? ", same struct" : ", another struct"));
+            QZObjectBase* a = StructWithKeptHp("a", 1);
+            QZObjectBase* b = a;
+            if (!sameStruct) {
+                b = NewStruct();
+                Root("b", b);
+                Obj{b}[v::hp] = 5;
+                EXPECT_EQ(Obj{a}[v::hp].AsReal(), 1);  // the name keeps a's cell again
+            }
+            RValue* cell = b->FindVariable(v::hp.Id());
+            ASSERT_NE(cell, nullptr);
+            c.fill(*cell);  // over a number: nothing to release
+            Obj{b}[v::hp] = 2.5;
+            EXPECT_EQ(cell->kind, uint32_t(VALUE_REAL));
+            EXPECT_EQ(cell->flags, 0u);
+            EXPECT_EQ(cell->real, 2.5);
+            EXPECT_EQ(record->count.load(), 1);
+            EXPECT_EQ(b->FindVariable(v::hp.Id()), cell);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace game_test
