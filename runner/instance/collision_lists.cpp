@@ -18,6 +18,8 @@ void CollisionList_Unlink(CollisionInstanceList& list, CInstance* instance) {
 }
 
 void CollisionList_PushFront(CollisionInstanceList& list, CInstance* instance) {
+    // Already in front (an instance moved again before the refresh): nothing would change.
+    if (list.head == instance) return;
     CollisionList_Unlink(list, instance);
     InstanceLink& link = instance->*list.link;
     link.prev = nullptr;
@@ -52,17 +54,10 @@ void CollisionLists_Reset() {
     g_CollisionAllInstances = false;
 }
 
-bool Instance_TakesPartInCollisions(const CInstance* instance) {
-    const CObjectType* type = instance->objectType;
-    if (!type) return false;
-    return (type->flags & (OBJECT_COLLISION_EVENTS | OBJECT_INDEXED)) || (instance->instanceFlags & INSTANCE_SOLID) ||
-           g_CollisionAllInstances;
-}
-
 // --- the instance's side ---
 
 void CInstance::QueueCollisionUpdate() {
-    if (!Instance_TakesPartInCollisions(this)) return;
+    if (!TakesPartInCollisions()) return;
     CollisionList_PushFront(g_BoxRefreshList, this);
     QueueCollisionCheck();
 }

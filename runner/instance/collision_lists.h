@@ -36,4 +36,4 @@ void CollisionLists_Reset();
 // True when the instance's box changes must be refreshed in the index: its object type takes
 // part in collision events or index queries (type flags 0x08 or 0x20), or it is solid, or every
 // instance takes part. An instance without an object type never does.
-bool Instance_TakesPartInCollisions(const CInstance* instance);
+inline bool Instance_TakesPartInCollisions(const CInstance* instance) { return instance->TakesPartInCollisions(); }

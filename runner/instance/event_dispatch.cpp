@@ -4,8 +4,10 @@
 
 #include "runner/host/host_state.h"
 #include "runner/instance/instance.h"
+#include "runner/instance/listed_walk.h"
 #include "runner/instance/object_type.h"
 #include "runner/room/room.h"
+#include "runner/script/code.h"
 #include "runner/script/error.h"
 #include "runner/script/rvalue.h"
 #include "runner/script/script.h"
@@ -116,8 +118,85 @@ void PerformEventGuarded(CInstance* self, CInstance* other, int32_t type, int32_
     }
 }
 
-void PerformEventGuardedFound(CInstance* self, CEvent* event, int32_t type, int32_t subtype) {
+FoundEvent Event_Found(CEvent* event) {
+    FoundEvent found;
+    found.event = event;
+    if (event) found.direct = Code_DirectEventFunction(event->code);
+    return found;
+}
+
+namespace {
+
+// What an event run puts back when it ends: the current event, the error context's event
+// fields and argument_relative as they were before it.
+struct OuterEvent {
+    CurrentEvent event;
+    int32_t contextType;
+    int32_t contextSubtype;
+    int32_t contextObject;
+    bool relative;
+
+    static OuterEvent Capture() {
+        return {g_CurrentEvent, g_ErrorContext.eventType, g_ErrorContext.eventSubtype, g_ErrorContext.objectIndex,
+                g_ArgumentRelative};
+    }
+};
+
+// EventScope and the argument_relative scope of CEvent::Execute in one, for the direct call,
+// putting back the given outer values.
+class DirectScope {
+public:
+    DirectScope(const OuterEvent& outer, int32_t type, int32_t subtype, int32_t object) : outer_(outer) {
+        ++g_depth;
+        g_CurrentEvent = {type, subtype, object};
+        g_ErrorContext.eventType = type;
+        g_ErrorContext.eventSubtype = subtype;
+        g_ErrorContext.objectIndex = object;
+        g_ArgumentRelative = false;
+    }
+    ~DirectScope() {
+        --g_depth;
+        g_CurrentEvent = outer_.event;
+        g_ErrorContext.eventType = outer_.contextType;
+        g_ErrorContext.eventSubtype = outer_.contextSubtype;
+        g_ErrorContext.objectIndex = outer_.contextObject;
+        g_ArgumentRelative = outer_.relative;
+    }
+    DirectScope(const DirectScope&) = delete;
+    DirectScope& operator=(const DirectScope&) = delete;
+
+private:
+    const OuterEvent& outer_;
+};
+
+// The general path's checks, in the order it makes them, all pass: what is left of it is the
+// scopes and the call. (Clean-up events are never called directly: they follow the
+// suppressed-error flag instead of the room-change gate.)
+inline bool DirectCallAllowed(const CInstance* self) {
+    return self->IsInstance() && Room_Current() && PendingRoom == kPendingNone && g_depth < kMaxEventDepth;
+}
+
+inline void CallDirect(CInstance* self, DirectEventFunction direct, const OuterEvent& outer, int32_t type,
+                       int32_t subtype, int32_t owner) {
+    try {
+        DirectScope scope(outer, type, subtype, owner);
+        Script_ClearErrorRaised();
+        direct(self, self);
+    } catch (const QZZVSException& e) {
+        Exception_Unhandled(e.Value());
+    }
+}
+
+}  // namespace
+
+void PerformEventGuardedFound(CInstance* self, const FoundEvent& found, int32_t type, int32_t subtype) {
     if (!self) return;
+    if (found.direct && type != EVENT_CLEANUP && DirectCallAllowed(self)) {
+        const OuterEvent outer = OuterEvent::Capture();
+        CallDirect(self, found.direct, outer, type, subtype, found.event->ownerIndex);
+        return;
+    }
+    CEvent* event = found.event;
     try {
         // PerformEvent's checks, in its order, around the handler found by the caller.
         if (!self->IsInstance()) {
@@ -130,6 +209,32 @@ void PerformEventGuardedFound(CInstance* self, CEvent* event, int32_t type, int3
     } catch (const QZZVSException& e) {
         Exception_Unhandled(e.Value());
     }
+}
+
+void PerformEventOnList(const InstanceList& list, int32_t objectIndex, const FoundEvent& found, int32_t type,
+                        int32_t subtype, int64_t limit) {
+    if (!found.direct || type == EVENT_CLEANUP) {
+        ForEachListed(list, limit, [&](CInstance* instance) {
+            if (instance->objectIndex != objectIndex)
+                PerformEventGuarded(instance, instance, type, subtype);
+            else
+                PerformEventGuardedFound(instance, found, type, subtype);
+        });
+        return;
+    }
+    // Every event run, direct or general, puts back what it found, so between two runs these
+    // globals read what they read when the walk began: captured once, put back after each run.
+    const OuterEvent outer = OuterEvent::Capture();
+    const DirectEventFunction direct = found.direct;
+    const int32_t owner = found.event->ownerIndex;
+    ForEachListed(list, limit, [&](CInstance* instance) {
+        if (instance->objectIndex != objectIndex)
+            PerformEventGuarded(instance, instance, type, subtype);
+        else if (DirectCallAllowed(instance))
+            CallDirect(instance, direct, outer, type, subtype, owner);
+        else
+            PerformEventGuardedFound(instance, found, type, subtype);
+    });
 }
 
 void PerformEventAll(int32_t type, int32_t subtype) {

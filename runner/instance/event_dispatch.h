@@ -8,6 +8,7 @@
 class CEvent;
 class CInstance;
 class QZObjectBase;
+struct InstanceList;
 
 enum EventType : int32_t {
     EVENT_CREATE = 0,
@@ -67,10 +68,27 @@ void PerformEvent(QZObjectBase* self, QZObjectBase* other, int32_t objectIndex, 
 // PerformEvent with self's object; nothing for a null self. A script exception that escapes ends
 // in the unhandled-exception path. The frame passes use this entry.
 void PerformEventGuarded(CInstance* self, CInstance* other, int32_t type, int32_t subtype);
-// PerformEventGuarded(self, self, type, subtype) with the handler already looked up: event is
-// GetEvent(type, subtype) of self's current object (null when it has none). A walk over one
-// object's instances looks it up once for all of them.
-void PerformEventGuardedFound(CInstance* self, CEvent* event, int32_t type, int32_t subtype);
+// A handler a walk over one object's instances looks up once for all of them: the event
+// (GetEvent(type, subtype) of the object, null when it has none) and, when its code is a plain
+// compiled event function (Code_DirectEventFunction), that function.
+struct FoundEvent {
+    CEvent* event = nullptr;
+    void (*direct)(QZObjectBase* self, QZObjectBase* other) = nullptr;
+};
+FoundEvent Event_Found(CEvent* event);
+// PerformEventGuarded(self, self, type, subtype) with the handler already looked up for self's
+// current object. A direct function is called without the general entry's layers when nothing
+// stands in its way (no room change pending, the nesting limit not reached, not a clean-up);
+// the current event, the nesting depth, the error context and argument_relative are kept exactly
+// as the general entry keeps them.
+void PerformEventGuardedFound(CInstance* self, const FoundEvent& found, int32_t type, int32_t subtype);
+// A pass's walk over one listed object's own instance list: (type, subtype) on each live
+// instance made before the pass began (creation stamp <= limit), in list order, as
+// PerformEventGuardedFound with found, the object's handler. An instance changed into another
+// object during the pass is still on the list and runs its new object's handler
+// (PerformEventGuarded).
+void PerformEventOnList(const InstanceList& list, int32_t objectIndex, const FoundEvent& found, int32_t type,
+                        int32_t subtype, int64_t limit);
 // The event on every live instance of the running room's active list, unless a room change is
 // pending or no room runs. Exceptions pass through.
 void PerformEventAll(int32_t type, int32_t subtype);

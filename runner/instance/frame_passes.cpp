@@ -8,6 +8,7 @@
 #include "runner/instance/event_lists.h"
 #include "runner/instance/instance.h"
 #include "runner/instance/instance_services.h"
+#include "runner/instance/listed_walk.h"
 #include "runner/instance/object_type.h"
 #include "runner/room/room.h"
 #include "runner/script/mutex.h"
@@ -19,51 +20,25 @@ AsyncPassHooks g_AsyncPassHooks;
 namespace {
 
 // Every live instance of the objects listed for (type, subtype) that existed when the walk
-// began (stamp <= limit), each through its own object's instance list; the body also gets the
-// listed object (index and type) whose list holds the instance. The successor is read before the
-// body runs: the body may make instances (they join the tail and are skipped by their stamp) and
-// flag instances gone (they stay listed until the flush).
-template <typename Body>
-void WalkListedByObject(int32_t type, int32_t subtype, int64_t limit, Body&& body) {
-    int32_t count = 0;
-    const int32_t* objects = Object_EventList(type, subtype, &count);
-    for (int32_t i = 0; i < count; ++i) {
-        const int32_t objectIndex = objects[i];
-        CObjectType* objectType = Object_Find(objectIndex);
-        if (!objectType) continue;
-        for (InstanceListNode* node = objectType->instances.head; node && node->instance;) {
-            InstanceListNode* next = node->next;
-            CInstance* instance = node->instance;
-            if (!instance->IsGone() && instance->creationStamp <= limit) body(objectIndex, objectType, instance);
-            node = next;
-        }
-    }
-}
-
+// began (stamp <= limit), each through its own object's instance list (ForEachListed).
 template <typename Body>
 void WalkListed(int32_t type, int32_t subtype, int64_t limit, Body&& body) {
-    WalkListedByObject(type, subtype, limit,
-                       [&body](int32_t, const CObjectType*, CInstance* instance) { body(instance); });
+    int32_t count = 0;
+    const int32_t* objects = Object_EventList(type, subtype, &count);
+    for (int32_t i = 0; i < count; ++i)
+        if (const CObjectType* objectType = Object_Find(objects[i])) ForEachListed(objectType->instances, limit, body);
 }
 
 void DispatchListed(int32_t type, int32_t subtype) {
     const int64_t limit = EventPass_Begin();
-    // The handler is looked up once per listed object. An instance whose object was changed
-    // during the pass is still on its old object's list but runs its new object's handler.
-    const CObjectType* lookedUp = nullptr;
-    CEvent* event = nullptr;
-    WalkListedByObject(type, subtype, limit,
-                       [&](int32_t objectIndex, const CObjectType* objectType, CInstance* instance) {
-                           if (instance->objectIndex != objectIndex) {
-                               PerformEventGuarded(instance, instance, type, subtype);
-                               return;
-                           }
-                           if (objectType != lookedUp) {
-                               lookedUp = objectType;
-                               event = objectType->GetEvent(type, subtype);
-                           }
-                           PerformEventGuardedFound(instance, event, type, subtype);
-                       });
+    int32_t count = 0;
+    const int32_t* objects = Object_EventList(type, subtype, &count);
+    for (int32_t i = 0; i < count; ++i) {
+        // The handler is looked up once per listed object.
+        if (const CObjectType* objectType = Object_Find(objects[i]))
+            PerformEventOnList(objectType->instances, objects[i], Event_Found(objectType->GetEvent(type, subtype)),
+                               type, subtype, limit);
+    }
 }
 
 // Walks the running room's active list by position: instances made while it runs are appended
@@ -367,6 +342,8 @@ UpdateStartNotes Run_UpdateStart() {
     if (!room) return notes;
     for (size_t i = 0; i < room->active.size(); ++i) {
         CInstance* instance = room->active[i];
+        if (i + CInstance::kPrefetchAhead < room->active.size())
+            room->active[i + CInstance::kPrefetchAhead]->PrefetchStartLines();
         if (instance->IsGone()) continue;
         instance->xprevious = instance->x;
         instance->yprevious = instance->y;
@@ -386,9 +363,12 @@ void Run_Motion() {
     if (!room) return;
     for (size_t i = 0; i < room->active.size(); ++i) {
         CInstance* instance = room->active[i];
+        if (i + CInstance::kPrefetchAhead < room->active.size())
+            room->active[i + CInstance::kPrefetchAhead]->PrefetchFrameLines();
         if (instance->IsGone()) continue;
-        instance->ApplyFrictionAndGravity();
-        if (instance->AdvancePath() && instance->creationStamp <= limit)
+        // Most instances have no friction, gravity or path: two tests skip those steps.
+        if (instance->HasFrictionOrGravity()) instance->ApplyFrictionAndGravity();
+        if (instance->pathRecord && instance->AdvancePath() && instance->creationStamp <= limit)
             PerformEventGuarded(instance, instance, EVENT_OTHER, OTHER_END_OF_PATH);
         instance->SetPosition(instance->x + instance->hspeed, instance->y + instance->vspeed);
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "runner/host/data_file.h"
 #include "runner/host/graphics_view.h"
@@ -14,6 +15,13 @@
 #include "runner/script/gc_internal.h"
 #include "runner/script/int_hash_map.h"
 #include "runner/script/object_container.h"
+
+// The fields the event walks and the motion phase read fit in one line's length (instance.h).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+static_assert(offsetof(CInstance, gravity) + sizeof(float) - offsetof(CInstance, instanceFlags) <= 64,
+              "the per-frame fields of an instance must stay within 64 bytes");
+#pragma GCC diagnostic pop
 
 int64_t g_EventPassCounter = 0;
 PendingInstanceLists g_PendingInstances;
@@ -321,8 +329,7 @@ float CInstance::GetImageIndex() {
     return imageIndex;
 }
 
-void CInstance::AdvanceAnimation() {
-    imageIndex += imageSpeed;
+void CInstance::WrapAnimation() {
     const int32_t frames = GetImageNumber();
     if (frames <= 0) return;  // no sprite: nothing to wrap over
     if (imageIndex >= float(frames)) {

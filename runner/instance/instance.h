@@ -3,10 +3,13 @@
 // copying, the id map and the lists a pass defers until it has finished.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <utility>
 #include <vector>
 
+#include "runner/instance/instance_services.h"
+#include "runner/instance/object_type.h"
 #include "runner/script/object_base.h"
 
 class CObjectType;
@@ -120,6 +123,9 @@ public:
     // drawing depth.
     static float GetDepth(QZObjectBase* self);
     CSkeletonInstance* GetSkeletonInstance();
+    // False when GetSkeletonInstance would find none and make none (no skeleton instance and
+    // no skeleton code): the every-frame paths then skip asking.
+    bool MayHaveSkeleton() const { return skeletonInstance || g_InstanceServices.skeletonCreate; }
     bool ValidateSkeletonInstance();
     // Records a depth change for the flush after the pass.
     void SetDepth(float newDepth);
@@ -142,14 +148,44 @@ public:
     void StartPath(int32_t path, float speed, float scale, float orientation, bool relative, int32_t endAction);
 
     // --- motion step ---
+    // Walks over a room's active list ask for the lines of the instance this many places ahead,
+    // so that they have arrived when the walk gets there.
+    static constexpr size_t kPrefetchAhead = 8;
+    // The lines of the fields every frame reads (the motion phase): the block below starts and
+    // ends on them.
+    void PrefetchFrameLines() const {
+        __builtin_prefetch(&instanceFlags);
+        __builtin_prefetch(&gravity);
+    }
+    // Those and the line the frame's start writes (previous position, animation).
+    void PrefetchStartLines() const {
+        __builtin_prefetch(&instanceFlags);
+        __builtin_prefetch(&xprevious, 1);
+    }
     void ApplyFrictionAndGravity();
+    // False when ApplyFrictionAndGravity has nothing to do (no friction and no gravity).
+    bool HasFrictionOrGravity() const { return friction != 0 || gravity != 0; }
     // True when the path reached an end this step with a non-zero path speed.
     bool AdvancePath();
     // The image step of one frame: index += speed, then a wrap over the frame count (when there
-    // are frames) fires the animation-end event.
-    void AdvanceAnimation();
+    // are frames) fires the animation-end event. Without the sprite code there are no frames.
+    void AdvanceAnimation() {
+        imageIndex += imageSpeed;
+        if (g_InstanceServices.spriteExists) WrapAnimation();
+    }
 
     // --- collision index (the index itself comes later; these keep its lists) ---
+    // Marks the box stale and queues the refresh (QueueCollisionUpdate).
+    void MarkBoxDirty() {
+        instanceFlags |= INSTANCE_BBOX_DIRTY;
+        if (TakesPartInCollisions()) QueueCollisionUpdate();
+    }
+    // True when the instance's box changes must be refreshed in the index: its object type takes
+    // part in collision events or index queries, or it is solid, or every instance takes part.
+    // An instance without an object type never does.
+    bool TakesPartInCollisions() const;
+    // Puts the instance on the box-refresh list (and on the collision-event list when its type
+    // has collision events) when it takes part in collisions.
     void QueueCollisionUpdate();
     void QueueCollisionCheck();
     void RemoveFromCollisionIndex();
@@ -168,22 +204,30 @@ public:
     void LeaveObjectLists();
 
     // The fields every frame reads of every instance come first, so the passes touch as few
-    // cache lines per instance as they can; the rest follows.
-    int32_t id = 0;
+    // cache lines per instance as they can. The first block below is 64 bytes, so it lies on at
+    // most two lines: all that the event walks, the motion phase and the common built-in reads
+    // (x, y, hspeed, vspeed) look at. The second, just after it, holds the rest of the frame's
+    // start (previous position, animation). (Aligning the record to a line would put the block
+    // on one, but the aligned allocation scatters the small blocks each instance owns, which the
+    // step events then pay for.)
     uint32_t instanceFlags = 0;
     int32_t objectIndex = -1;
-    int32_t spriteIndex = -1;
     CObjectType* objectType = nullptr;
     // The event-pass counter when it was made: a pass skips instances made after it began.
     int64_t creationStamp = 0;
     InstancePathRecord* pathRecord = nullptr;  // owned
     CSkeletonInstance* skeletonInstance = nullptr;
-    CPhysicsObject* physicsObject = nullptr;
-    float x = 0, y = 0, xprevious = 0, yprevious = 0;
-    float direction = 0, speed = 0, friction = 0, gravityDirection = 270, gravity = 0;
+    float x = 0, y = 0;
     float hspeed = 0, vspeed = 0;
+    float friction = 0, gravity = 0;
+
+    float xprevious = 0, yprevious = 0;
     float imageIndex = 0, imageSpeed = 1;
+    float direction = 0, speed = 0, gravityDirection = 270;
+    int32_t id = 0;
+    int32_t spriteIndex = -1;
     int32_t maskIndex = -1;
+    CPhysicsObject* physicsObject = nullptr;
     InstanceLink boxRefreshLink;
     float bboxLeft = 0, bboxTop = 0, bboxRight = 0, bboxBottom = 0;
 
@@ -219,7 +263,33 @@ public:
 private:
     CInstance();
     void TakeTypeSettings(const CObjectType* type);
+    // The wrap of AdvanceAnimation over the frame count.
+    void WrapAnimation();
 };
+
+// Set once a collision command has targeted every instance (collision_lists.h).
+extern bool g_CollisionAllInstances;
+
+inline bool CInstance::TakesPartInCollisions() const {
+    const CObjectType* type = objectType;
+    if (!type) return false;
+    return (type->flags & (OBJECT_COLLISION_EVENTS | OBJECT_INDEXED)) || (instanceFlags & INSTANCE_SOLID) ||
+           g_CollisionAllInstances;
+}
+
+inline void CInstance::SetPosition(float newX, float newY) {
+    // A coordinate that is not finite is refused (the old one stays): the collision index and
+    // every later box computation assume finite positions.
+    if (!std::isfinite(newX)) newX = x;
+    if (!std::isfinite(newY)) newY = y;
+    // A skeleton's box follows its animation, so it is refreshed even without a move. Asked
+    // whether or not the instance moves: asking may make or drop the skeleton instance.
+    const bool skeleton = MayHaveSkeleton() && GetSkeletonInstance();
+    if (!skeleton && newX == x && newY == y) return;
+    x = newX;
+    y = newY;
+    MarkBoxDirty();
+}
 
 // Ids: the next instance id, and its counter (set from the game header's last id).
 int32_t Instance_NextId();

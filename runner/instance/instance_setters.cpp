@@ -19,21 +19,6 @@ float ClampUnit(float value) {
 
 }  // namespace
 
-// --- position ---
-
-void CInstance::SetPosition(float newX, float newY) {
-    // A coordinate that is not finite is refused (the old one stays): the collision index and
-    // every later box computation assume finite positions.
-    if (!std::isfinite(newX)) newX = x;
-    if (!std::isfinite(newY)) newY = y;
-    // A skeleton's box follows its animation, so it is refreshed even without a move.
-    if (!GetSkeletonInstance() && newX == x && newY == y) return;
-    instanceFlags |= INSTANCE_BBOX_DIRTY;
-    x = newX;
-    y = newY;
-    QueueCollisionUpdate();
-}
-
 // --- speed and direction ---
 
 void CInstance::SetHSpeed(float value) {

@@ -168,6 +168,12 @@ bool Code_Execute(QZObjectBase* self, QZObjectBase* other, CCode* entry, RValue*
     return true;
 }
 
+DirectEventFunction Code_DirectEventFunction(const CCode* entry) {
+    if (g_OldExec || !entry || (entry->kind != 1 && entry->kind != 2)) return nullptr;
+    if (!entry->compiled || entry->scriptSignature) return nullptr;
+    return reinterpret_cast<DirectEventFunction>(entry->compiled->function);
+}
+
 bool Code_ExecuteOrReport(QZObjectBase* self, QZObjectBase* other, CCode* entry, RValue* result, int32_t argc) {
     if (Code_Execute(self, other, entry, result, argc)) return true;
     Error_Show(Code_PendingErrorText(), false);

@@ -106,6 +106,13 @@ bool Code_ExecuteOrReport(QZObjectBase* self, QZObjectBase* other, CCode* entry,
 // The same, leaving the pending error text for the caller; haveSelf tells whether self is real.
 bool Code_ExecuteOrErrorValue(QZObjectBase* self, QZObjectBase* other, CCode* entry, RValue* result,
                               int32_t argc, bool haveSelf);
+// The compiled event function Code_Execute runs for the entry and nothing else, or null when
+// running the entry takes any other step (no entry, entries switched off by "-oldexec", a
+// script-shaped or bytecode entry, a constant, a row without a function). A caller that runs one
+// entry many times looks it up once and calls the function itself, after
+// Script_ClearErrorRaised as Code_Execute does: such a run never fails.
+using DirectEventFunction = void (*)(QZObjectBase* self, QZObjectBase* other);
+DirectEventFunction Code_DirectEventFunction(const CCode* entry);
 
 // The text a failed bytecode run leaves for its caller ("" when none).
 const char* Code_PendingErrorText();

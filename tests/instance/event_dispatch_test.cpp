@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "runner/instance/game_builtins.h"
+#include "runner/instance/instance_commands.h"
 #include "runner/script/function_registry.h"
 #include "tests/instance/frame_fixture.h"
 #include "tests/support/script_error.h"
@@ -138,6 +143,276 @@ TEST_F(DispatchTest, APendingRoomChangeLetsOnlyKeptInstancesRunCreationAndOtherE
     PendingRoom = kPendingNone;
     PerformEventAll(EVENT_OTHER, 5);
     EXPECT_EQ(Log().size(), 2u);
+}
+
+// What an event saw while it ran, and what the dispatcher's globals read afterwards.
+struct Seen {
+    int32_t runs = 0;
+    CurrentEvent inside{};
+    int32_t depthInside = -1;
+    int32_t contextInside[3] = {};
+    bool relativeInside = true;
+    bool errorRaisedInside = true;
+    // The unhandled path ran (the game end hook) and what it saw.
+    bool unhandled = false;
+    CurrentEvent atUnhandled{};
+    int32_t depthAtUnhandled = -1;
+    CurrentEvent after{};
+    int32_t depthAfter = -1;
+    int32_t contextAfter[3] = {};
+    bool relativeAfter = false;
+    std::string console;
+
+    std::string Text() const {
+        auto event = [](const CurrentEvent& e) {
+            return std::to_string(e.type) + "." + std::to_string(e.subtype) + "@" + std::to_string(e.object);
+        };
+        auto context = [](const int32_t (&c)[3]) {
+            return std::to_string(c[0]) + "." + std::to_string(c[1]) + "@" + std::to_string(c[2]);
+        };
+        std::string text = "runs " + std::to_string(runs);
+        if (runs)
+            text += " inside " + event(inside) + " depth " + std::to_string(depthInside) + " context " +
+                    context(contextInside) + " relative " + std::to_string(relativeInside) + " raised " +
+                    std::to_string(errorRaisedInside);
+        if (unhandled) text += " unhandled at " + event(atUnhandled) + " depth " + std::to_string(depthAtUnhandled);
+        return text + " after " + event(after) + " depth " + std::to_string(depthAfter) + " context " +
+               context(contextAfter) + " relative " + std::to_string(relativeAfter) + " console [" + console + "]";
+    }
+};
+
+// Thrown by the process-exit hook: the unhandled path does not return.
+struct ProcessEnded {};
+
+// The entries with the handler looked up once must do what the general entry does in every
+// case: each case runs with the direct function withheld (the general path), through the direct
+// call for one instance, and through a pass's walk over the instance's object list; all three
+// must see the same.
+class FoundDispatchTest : public DispatchTest {
+protected:
+    void SetUp() override {
+        DispatchTest::SetUp();
+        savedSettings = g_ErrorSettings;
+        g_ErrorSettings.headless = true;
+        g_ErrorHooks.gameEnd = [] {
+            if (!Current()) return;
+            Current()->unhandled = true;
+            Current()->atUnhandled = g_CurrentEvent;
+            Current()->depthAtUnhandled = Event_Depth();
+        };
+        g_ErrorHooks.exitProcess = [](int32_t) { throw ProcessEnded{}; };
+    }
+    void TearDown() override {
+        // The instances' clean-up events run after the last record is gone.
+        Current() = nullptr;
+        g_ErrorSettings = savedSettings;
+        Error_ResetState();
+        g_ArgumentRelative = false;
+        g_OldExec = false;
+        Script_ClearErrorRaised();
+        DispatchTest::TearDown();
+    }
+    static Seen*& Current() {
+        static Seen* seen = nullptr;
+        return seen;
+    }
+    // Records what the event sees, then runs the case's own action.
+    static Action Recording(Action then) {
+        return [then](CInstance* self) {
+            if (!Current()) return;
+            Seen& seen = *Current();
+            ++seen.runs;
+            seen.inside = g_CurrentEvent;
+            seen.depthInside = Event_Depth();
+            seen.contextInside[0] = g_ErrorContext.eventType;
+            seen.contextInside[1] = g_ErrorContext.eventSubtype;
+            seen.contextInside[2] = g_ErrorContext.objectIndex;
+            seen.relativeInside = g_ArgumentRelative;
+            seen.errorRaisedInside = Script_ErrorRaised();
+            if (then) then(self);
+        };
+    }
+    ErrorSettings savedSettings;
+};
+
+TEST_F(FoundDispatchTest, TheDirectCallKeepsEveryRuleOfTheGeneralEntry) {
+    Object(0, "oBase", {{EVENT_STEP, 0}, {EVENT_OTHER, 10}, {EVENT_CLEANUP, 0}});
+    Object(1, "oChild", {}, 0);
+    Object(2, "oKept", {{EVENT_STEP, 0}, {EVENT_OTHER, 10}}, -1, true);
+    Object(3, "oNest", {{EVENT_OTHER, 11}});
+    LinkObjects();
+    CInstance* base = Make(0);
+    CInstance* child = Make(1);
+    CInstance* kept = Make(2);
+    CInstance* nest = Make(3);
+
+    // Runs fn from inside events nested to the given depth.
+    std::function<void()> deepest;
+    EventActions()[{3, EVENT_OTHER, 11}] = [&](CInstance* self) {
+        if (Event_Depth() < kMaxEventDepth)
+            PerformEvent(self, self, 3, EVENT_OTHER, 11);
+        else
+            deepest();
+    };
+
+    struct Case {
+        const char* what;
+        CInstance* self;
+        int32_t type, subtype;
+        std::function<void()> before;  // the world the call finds
+        Action action;                 // what the event does besides recording
+        bool atLimit = false;          // called from inside 32 nested events
+    };
+    const Case cases[] = {
+        {"plain step", base, EVENT_STEP, 0, nullptr, nullptr},
+        {"inherited step", child, EVENT_STEP, 0, nullptr, nullptr},
+        {"an error raised earlier", base, EVENT_STEP, 0,
+         [] {
+             ScriptErrorSuppressor suppress;
+             Script_RuntimeError("earlier");
+         },
+         nullptr},
+        {"room change pending", base, EVENT_STEP, 0, [] { PendingRoom = 1; }, nullptr},
+        {"room change pending, kept, step", kept, EVENT_STEP, 0, [] { PendingRoom = 1; }, nullptr},
+        {"room change pending, kept, other", kept, EVENT_OTHER, 10, [] { PendingRoom = 1; }, nullptr},
+        {"no running room", base, EVENT_STEP, 0, [] { Room_SetCurrent(-1, nullptr); }, nullptr},
+        {"clean-up", base, EVENT_CLEANUP, 0, nullptr, nullptr},
+        {"clean-up after a suppressed error", base, EVENT_CLEANUP, 0,
+         [] {
+             ScriptErrorSuppressor suppress;
+             Script_RuntimeError("earlier");
+         },
+         nullptr},
+        {"entries switched off", base, EVENT_STEP, 0, [] { g_OldExec = true; }, nullptr},
+        {"the event throws", base, EVENT_STEP, 0, nullptr, [](CInstance*) { Script_RuntimeError("boom"); }},
+        {"the event runs a nested event", base, EVENT_STEP, 0, nullptr,
+         [](CInstance* self) { PerformEvent(self, self, 0, EVENT_OTHER, 10); }},
+        {"at the nesting limit", base, EVENT_STEP, 0, nullptr, nullptr, true},
+    };
+    for (const Case& c : cases) {
+        enum Way { kGeneral, kDirect, kWalk };
+        std::string seenBy[3];
+        for (const Way way : {kGeneral, kDirect, kWalk}) {
+            SCOPED_TRACE(std::string(c.what) + (way == kGeneral ? " (general)" : way == kDirect ? " (direct)" : " (walk)"));
+            Seen seen;
+            Current() = &seen;
+            Error_ResetState();
+            Script_ClearErrorRaised();
+            ConsoleText().clear();
+            Room_SetCurrent(0, room);
+            PendingRoom = kPendingNone;
+            g_OldExec = false;
+            EventActions()[{c.self->objectIndex, c.type, c.subtype}] = Recording(c.action);
+            // The values of an event further out, which the call must leave as it found them.
+            g_CurrentEvent = {EVENT_ALARM, 4, 3};
+            g_ErrorContext.eventType = EVENT_ALARM;
+            g_ErrorContext.eventSubtype = 4;
+            g_ErrorContext.objectIndex = 3;
+            g_ArgumentRelative = true;
+            if (c.before) c.before();
+            auto call = [&] {
+                FoundEvent found = Event_Found(Object_Find(c.self->objectIndex)->GetEvent(c.type, c.subtype));
+                // Switched-off entries have no direct function to call.
+                ASSERT_EQ(found.direct == nullptr, g_OldExec);
+                if (way == kGeneral) found.direct = nullptr;
+                try {
+                    if (way == kWalk)
+                        PerformEventOnList(Object_Find(c.self->objectIndex)->instances, c.self->objectIndex, found,
+                                           c.type, c.subtype, g_EventPassCounter);
+                    else
+                        PerformEventGuardedFound(c.self, found, c.type, c.subtype);
+                } catch (const ProcessEnded&) {
+                }
+            };
+            if (c.atLimit) {
+                deepest = call;
+                PerformEvent(nest, nest, 3, EVENT_OTHER, 11);
+            } else {
+                call();
+            }
+            seen.after = g_CurrentEvent;
+            seen.depthAfter = Event_Depth();
+            seen.contextAfter[0] = g_ErrorContext.eventType;
+            seen.contextAfter[1] = g_ErrorContext.eventSubtype;
+            seen.contextAfter[2] = g_ErrorContext.objectIndex;
+            seen.relativeAfter = g_ArgumentRelative;
+            seen.console = ConsoleText();
+            seenBy[way] = seen.Text();
+        }
+        EXPECT_EQ(seenBy[kDirect], seenBy[kGeneral]) << c.what;
+        EXPECT_EQ(seenBy[kWalk], seenBy[kGeneral]) << c.what;
+    }
+    // The cases do show the rules: spot checks of what the general path gave.
+    auto runsOf = [&](CInstance* self, int32_t type, int32_t subtype, std::function<void()> before) {
+        Seen seen;
+        Current() = &seen;
+        PendingRoom = kPendingNone;
+        Error_ResetState();
+        Script_ClearErrorRaised();
+        EventActions()[{self->objectIndex, type, subtype}] = Recording(nullptr);
+        if (before) before();
+        PerformEventGuardedFound(self, Event_Found(Object_Find(self->objectIndex)->GetEvent(type, subtype)), type,
+                                 subtype);
+        PendingRoom = kPendingNone;
+        return seen;
+    };
+    EXPECT_EQ(runsOf(base, EVENT_STEP, 0, nullptr).runs, 1);
+    EXPECT_EQ(runsOf(child, EVENT_STEP, 0, nullptr).inside.object, 0);
+    EXPECT_EQ(runsOf(base, EVENT_STEP, 0, [] { PendingRoom = 1; }).runs, 0);
+    EXPECT_EQ(runsOf(kept, EVENT_OTHER, 10, [] { PendingRoom = 1; }).runs, 1);
+    EXPECT_FALSE(runsOf(base, EVENT_STEP, 0, [] { g_ArgumentRelative = true; }).relativeInside);
+    EXPECT_EQ(Event_Depth(), 0);
+}
+
+TEST_F(FoundDispatchTest, AWalkPutsTheOuterEventBackAroundEveryRun) {
+    Object(0, "oA", {{EVENT_STEP, 0}});
+    Object(1, "oB", {{EVENT_STEP, 0}});
+    LinkObjects();
+    CInstance* first = Make(0);
+    CInstance* changed = Make(0);
+    CInstance* last = Make(0);
+    Command_InstanceChange(changed, 1, false);
+    struct Run {
+        int32_t id;
+        CurrentEvent event;
+        int32_t depth;
+        int32_t contextObject;
+        bool relative;
+    };
+    std::vector<Run> runs;
+    auto record = [&](CInstance* self) {
+        runs.push_back({self->id, g_CurrentEvent, Event_Depth(), g_ErrorContext.objectIndex, g_ArgumentRelative});
+        // Leaves the globals changed: the walk must not carry that over to the next run.
+        g_ArgumentRelative = true;
+        g_ErrorContext.objectIndex = 77;
+    };
+    EventActions()[{0, EVENT_STEP, 0}] = record;
+    EventActions()[{1, EVENT_STEP, 0}] = record;
+    g_CurrentEvent = {EVENT_ALARM, 4, 3};
+    g_ErrorContext.objectIndex = 3;
+    g_ArgumentRelative = true;
+
+    const FoundEvent found = Event_Found(Object_Find(0)->GetEvent(EVENT_STEP, 0));
+    ASSERT_NE(found.direct, nullptr);
+    PerformEventOnList(Object_Find(0)->instances, 0, found, EVENT_STEP, 0, g_EventPassCounter);
+    ASSERT_EQ(runs.size(), 3u);
+    const int32_t ids[] = {first->id, changed->id, last->id};
+    const int32_t objects[] = {0, 1, 0};
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(runs[i].id, ids[i]);
+        EXPECT_EQ(runs[i].event.type, EVENT_STEP);
+        EXPECT_EQ(runs[i].event.object, objects[i]);
+        EXPECT_EQ(runs[i].depth, 1);
+        EXPECT_EQ(runs[i].contextObject, objects[i]);
+        EXPECT_FALSE(runs[i].relative);
+    }
+    EXPECT_EQ(g_CurrentEvent.type, EVENT_ALARM);
+    EXPECT_EQ(g_CurrentEvent.subtype, 4);
+    EXPECT_EQ(g_CurrentEvent.object, 3);
+    EXPECT_EQ(g_ErrorContext.objectIndex, 3);
+    EXPECT_TRUE(g_ArgumentRelative);
+    EXPECT_EQ(Event_Depth(), 0);
 }
 
 // One timeline (3) whose moments 0 and 1 are at times 4 and 9: moment 0 an event of object 0,

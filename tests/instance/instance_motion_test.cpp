@@ -1,5 +1,7 @@
 #include <cmath>
+#include <limits>
 
+#include "runner/instance/frame_passes.h"
 #include "tests/instance/instance_fixture.h"
 
 namespace instance_test {
@@ -140,6 +142,87 @@ TEST_F(InstanceMotionTest, NothingToFollow) {
         if (instance->pathRecord) {
             EXPECT_EQ(instance->pathRecord->pathPosition, 0);
         }
+    }
+}
+
+TEST_F(InstanceMotionTest, TheMotionPhaseTakesEachStepOnlyWhenItHasWork) {
+    // Each case runs once through the motion phase (in the room) and once step by step on a twin
+    // outside it: friction and gravity, the path advance, then the move by the speeds.
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        const char* what;
+        void (*prepare)(CInstance*);
+        float wantX, wantY;
+    } cases[] = {
+        {"at rest", [](CInstance*) {}, 7, 8},
+        {"moving", [](CInstance* i) { i->SetHSpeed(3); i->SetVSpeed(-1); }, 10, 7},
+        {"friction slows", [](CInstance* i) { i->SetHSpeed(2); i->friction = 0.5f; }, 8.5f, 8},
+        {"friction at rest", [](CInstance* i) { i->friction = 0.5f; }, 7, 8},
+        // The speeds become NaN and the move is refused.
+        {"friction that is not a number",
+         [](CInstance* i) {
+             i->SetHSpeed(2);
+             i->friction = kNaN;
+         },
+         7, 8},
+        {"gravity only", [](CInstance* i) { i->gravity = 1; }, 7, 9},
+        {"a path", [](CInstance* i) { i->StartPath(0, 4, 1, 0, true, 1); }, 11, 8},
+        {"a path record without a path", [](CInstance* i) { i->SetPathSpeed(4); i->SetHSpeed(1); }, 8, 8},
+        {"a skeleton at rest", [](CInstance* i) { i->SetSpriteIndex(3); }, 7, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CInstance* instance = Place(-1, 7, 8);
+        CInstance* twin = CInstance::Create(-1, 7, 8);
+        for (CInstance* i : {instance, twin}) {
+            c.prepare(i);
+            i->instanceFlags &= ~INSTANCE_BBOX_DIRTY;
+        }
+        const uint32_t roomFlags = instance->instanceFlags ^ twin->instanceFlags;
+        Run_Motion();
+        twin->ApplyFrictionAndGravity();
+        twin->AdvancePath();
+        twin->SetPosition(twin->x + twin->hspeed, twin->y + twin->vspeed);
+        EXPECT_FLOAT_EQ(instance->x, c.wantX);
+        EXPECT_FLOAT_EQ(instance->y, c.wantY);
+        for (float CInstance::*field : {&CInstance::x, &CInstance::y, &CInstance::hspeed, &CInstance::vspeed,
+                                        &CInstance::speed, &CInstance::direction}) {
+            const float a = instance->*field, b = twin->*field;
+            EXPECT_TRUE(a == b || (std::isnan(a) && std::isnan(b))) << a << " against " << b;
+        }
+        EXPECT_EQ(instance->instanceFlags ^ twin->instanceFlags, roomFlags);
+        EXPECT_EQ(instance->pathRecord != nullptr, twin->pathRecord != nullptr);
+        if (instance->pathRecord && twin->pathRecord) {
+            EXPECT_EQ(instance->pathRecord->pathPosition, twin->pathRecord->pathPosition);
+        }
+        Room()->TakeOutInstance(instance);
+    }
+}
+
+TEST_F(InstanceMotionTest, TheAnimationStepWrapsOnlyOverFrames) {
+    // Sprite 0 has 10 frames; sprite 9 does not exist.
+    const struct {
+        const char* what;
+        bool spriteCode;
+        int32_t sprite;
+        float index, speed, want;
+    } cases[] = {
+        {"within the frames", true, 0, 2, 1, 3},
+        {"past the last frame", true, 0, 9.5f, 1, 0.5f},
+        {"back before the first", true, 0, 0.5f, -1, 9.5f},
+        {"no such sprite", true, 9, 9.5f, 1, 10.5f},
+        {"without the sprite code", false, 0, 9.5f, 1, 10.5f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        InstallFakeServices();
+        CInstance* instance = CInstance::Create(-1, 0, 0);
+        instance->spriteIndex = c.sprite;
+        if (!c.spriteCode) g_InstanceServices.spriteExists = nullptr;
+        instance->imageIndex = c.index;
+        instance->imageSpeed = c.speed;
+        instance->AdvanceAnimation();
+        EXPECT_FLOAT_EQ(instance->imageIndex, c.want);
     }
 }
 

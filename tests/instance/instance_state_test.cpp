@@ -1,6 +1,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <vector>
 
 #include "runner/host/graphics_view.h"
 #include "tests/instance/instance_fixture.h"
@@ -129,6 +130,77 @@ TEST_F(InstanceStateTest, PositionMarksTheBoxAndRefusesNonFiniteCoordinates) {
     plain->instanceFlags &= ~INSTANCE_BBOX_DIRTY;
     plain->SetPosition(1, 2);
     EXPECT_TRUE(plain->instanceFlags & INSTANCE_BBOX_DIRTY);
+    ExpectAudit();
+}
+
+TEST_F(InstanceStateTest, PositionAsksForTheSkeletonWhetherOrNotItMoves) {
+    // Sprite 3 is a skeleton sprite, sprite 0 a plain one. Without the skeleton code no skeleton
+    // is made; an instance still holding one keeps being refreshed in place.
+    const struct {
+        const char* what;
+        bool skeletonCode, holdsSkeleton;
+        int32_t sprite;
+        float toX;
+        bool wantDirty, wantSkeleton;
+    } cases[] = {
+        {"no skeleton code, still", false, false, 3, 5, false, false},
+        {"no skeleton code, moved", false, false, 3, 6, true, false},
+        {"skeleton code, still: the skeleton is made", true, false, 3, 5, true, true},
+        {"skeleton code, moved: the skeleton is made", true, false, 3, 6, true, true},
+        {"skeleton code, a plain sprite, still", true, false, 0, 5, false, false},
+        {"a skeleton held after the code went, still", false, true, 3, 5, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        InstallFakeServices();
+        CInstance* instance = CInstance::Create(-1, 5, 6);
+        instance->spriteIndex = c.sprite;
+        if (c.holdsSkeleton) instance->skeletonInstance = FakeSkeleton();
+        if (!c.skeletonCode) g_InstanceServices.skeletonCreate = nullptr;
+        const int32_t made = Assets().skeletonsMade;
+        instance->instanceFlags &= ~INSTANCE_BBOX_DIRTY;
+        instance->SetPosition(c.toX, 6);
+        EXPECT_EQ((instance->instanceFlags & INSTANCE_BBOX_DIRTY) != 0, c.wantDirty);
+        EXPECT_EQ(instance->skeletonInstance != nullptr, c.wantSkeleton);
+        EXPECT_EQ(Assets().skeletonsMade - made, c.wantSkeleton && !c.holdsSkeleton ? 1 : 0);
+        EXPECT_EQ(instance->x, c.toX);
+    }
+}
+
+TEST_F(InstanceStateTest, MovingAgainKeepsTheCollisionListsInOrder) {
+    Type(0, "oEvents", -1, OBJECT_VISIBLE | OBJECT_COLLISION_EVENTS);
+    Link();
+    CInstance* a = CInstance::Create(0, 0, 0);
+    CInstance* b = CInstance::Create(0, 0, 0);
+    CInstance* c = CInstance::Create(0, 0, 0);
+    const auto order = [](const CollisionInstanceList& list) {
+        std::vector<CInstance*> out;
+        for (CInstance* i = list.head; i; i = (i->*list.link).next) out.push_back(i);
+        std::vector<CInstance*> back;
+        for (CInstance* i = list.tail; i; i = (i->*list.link).prev) back.insert(back.begin(), i);
+        EXPECT_EQ(out, back);
+        EXPECT_EQ(int32_t(out.size()), list.count);
+        return out;
+    };
+    // Each step moves the named instances in turn; the latest mover is always in front.
+    const struct {
+        const char* what;
+        std::vector<CInstance*> moves, want;
+    } steps[] = {
+        {"first moves", {a, b, c}, {c, b, a}},
+        {"the front moves again", {c, c}, {c, b, a}},
+        {"the middle moves", {b}, {b, c, a}},
+        {"the back moves", {a}, {a, b, c}},
+        {"the front and then the back", {a, c}, {c, a, b}},
+    };
+    CollisionLists_Reset();
+    float x = 1;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        for (CInstance* i : step.moves) i->SetPosition(x++, 0);
+        EXPECT_EQ(order(g_BoxRefreshList), step.want);
+        EXPECT_EQ(order(g_CollisionEventList), step.want);
+    }
     ExpectAudit();
 }
 

@@ -251,6 +251,33 @@ TEST_F(InstanceVariables, LayerReadsOnlyANamedLayerOfTheRunningRoom) {
     EXPECT_EQ(ReadReal(self, "layer"), -1);
 }
 
+TEST_F(InstanceVariables, AGetterReleasesWhatItsResultHeld) {
+    // Callers hand getters a result preset unset; one that still holds a string has it released
+    // before the number is stored.
+    self->SetHSpeed(2);
+    self->friction = 0.5f;
+    const struct {
+        const char* name;
+        double want;
+    } cases[] = {{"x", 10}, {"hspeed", 2}, {"friction", 0.5}, {"visible", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BuiltinVarGetter getter = BuiltinVar_Entry(Id(c.name))->getter;
+        RValue result;
+        RValue_InitString(&result, "held");
+        RefString* held = result.str;
+        held->AddRef();
+        ASSERT_TRUE(getter(self, kNoIndex, &result));
+        EXPECT_EQ(result.Kind(), uint32_t(VALUE_REAL));
+        EXPECT_EQ(result.real, c.want);
+        EXPECT_EQ(held->count.load(), 1);
+        RefString::Release(held);
+        result.InitUnset();
+        ASSERT_TRUE(getter(self, kNoIndex, &result));
+        EXPECT_EQ(result.real, c.want);
+    }
+}
+
 TEST_F(InstanceVariables, IdentityReadsAsReferences) {
     RValue id = Read(self, "id");
     EXPECT_EQ(id.Kind(), VALUE_REF);

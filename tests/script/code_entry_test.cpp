@@ -138,6 +138,58 @@ TEST_F(CodeEntry, TheNameChoosesHowTheFunctionIsCalled) {
     }
 }
 
+// A caller that runs an entry's function itself must run what Code_Execute runs, and only for
+// entries where the call is all Code_Execute does.
+TEST_F(CodeEntry, TheDirectEventFunctionIsWhatExecuteCallsAndNothingMore) {
+    Link({{kScriptA, AsCompiled(&FakeScript<kScriptA>)},
+          {kEvent, AsCompiled(&FakeEvent<kEvent>)},
+          {kNearMiss, AsCompiled(&FakeEvent<kNearMiss>)},
+          {"zvs_Object_Empty_Step_0", nullptr}});
+    CCode script(CompiledCode_FindFunction(kScriptA), 0);
+    CCode event(CompiledCode_FindFunction(kEvent), 0);
+    CCode nearMiss(CompiledCode_FindFunction(kNearMiss), 0);
+    CCode noFunction(CompiledCode_FindFunction("zvs_Object_Empty_Step_0"), 0);
+    CCode pastTable(9, 0);
+    CCode constant(-1, 2);
+    CCode otherKind(CompiledCode_FindFunction(kEvent), 3);  // kind 4: runs nothing
+    struct Case {
+        const char* what;
+        CCode* entry;
+        bool oldExec;
+        DirectEventFunction direct;
+    };
+    const Case cases[] = {
+        {"event", &event, false, &FakeEvent<kEvent>},
+        {"event-shaped name", &nearMiss, false, &FakeEvent<kNearMiss>},
+        {"event under -oldexec", &event, true, nullptr},
+        {"script", &script, false, nullptr},
+        {"row without a function", &noFunction, false, nullptr},
+        {"past the table", &pastTable, false, nullptr},
+        {"constant", &constant, false, nullptr},
+        {"kind that runs nothing", &otherKind, false, nullptr},
+        {"no entry", nullptr, false, nullptr},
+    };
+    QZObjectBase* self = NewStruct();
+    QZObjectBase* other = NewStruct();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_OldExec = c.oldExec;
+        const DirectEventFunction direct = Code_DirectEventFunction(c.entry);
+        EXPECT_EQ(direct, c.direct);
+        if (!direct) continue;
+        Calls().clear();
+        RValue result;
+        result.InitUnset();
+        EXPECT_TRUE(Code_Execute(self, other, c.entry, &result, 2));
+        EXPECT_EQ(result.Kind(), VALUE_UNSET);
+        ASSERT_EQ(Calls().size(), 1u);
+        EXPECT_EQ(Calls()[0].self, self);
+        EXPECT_EQ(Calls()[0].other, other);
+        EXPECT_EQ(Calls()[0].function, c.entry->name);
+    }
+    g_OldExec = false;
+}
+
 TEST_F(CodeEntry, TopBitOfTheIndexIsAFlag) {
     Link({{kScriptA, AsCompiled(&FakeScript<kScriptA>)}, {kScriptB, AsCompiled(&FakeScript<kScriptB>)}});
     CCode entry(int32_t(0x80000001u), 0);

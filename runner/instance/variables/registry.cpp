@@ -11,8 +11,9 @@
 
 namespace variables {
 
-CInstance* InstanceOf(QZObjectBase* self) {
-    return self && self->IsInstance() ? static_cast<CInstance*>(self) : nullptr;
+bool RealReplacing(RValue* result, double value) {
+    result->SetReal(value);
+    return true;
 }
 
 namespace {

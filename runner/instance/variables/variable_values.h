@@ -6,11 +6,10 @@
 #include <cstdint>
 #include <limits>
 
+#include "runner/instance/instance.h"
 #include "runner/script/builtin_variables.h"
 #include "runner/script/conversions.h"
 #include "runner/script/rvalue.h"
-
-class CInstance;
 
 namespace variables {
 
@@ -40,8 +39,13 @@ inline bool FlagAboveHalf(const RValue* value) { return ToReal(value) > 0.5; }
 inline bool FlagAtLeastHalf(const RValue* value) { return ToReal(value) >= 0.5; }
 
 // Results (the caller presets them unset).
+// Real for a result that holds a value to release first; out of line, so that the getters'
+// common path (a result preset unset) carries no release code.
+bool RealReplacing(RValue* result, double value);
 inline bool Real(RValue* result, double value) {
-    result->SetReal(value);
+    if ((REF_OR_PTR_KIND_MASK >> (result->kind & 31)) & 1u) [[unlikely]]
+        return RealReplacing(result, value);
+    result->InitReal(value);
     return true;
 }
 inline bool Flag(RValue* result, bool value) { return Real(result, value ? 1.0 : 0.0); }
@@ -55,8 +59,11 @@ inline bool Undefined(RValue* result) {
     return true;
 }
 
-// Self as an instance, or null when it is none (a struct, or no self at all).
-CInstance* InstanceOf(QZObjectBase* self);
+// Self as an instance, or null when it is none (a struct, or no self at all). Inline: every
+// getter and setter of an instance's variable starts with it.
+inline CInstance* InstanceOf(QZObjectBase* self) {
+    return self && self->IsInstance() ? static_cast<CInstance*>(self) : nullptr;
+}
 
 // Binds the instance self names, or fails the access when self is not an instance.
 #define INSTANCE_OR_FAIL(name)        \
