@@ -243,9 +243,11 @@ void WriteMember(QZObjectBase* object, int32_t id, MemberCache* cache, const RVa
         const RValue* inherited = object->prototype ? object->prototype->FindVariable(id) : nullptr;
         if (!inherited || !HoldsAccessorObject(*inherited)) {
             GCOwnerScope owner(object);
-            cell = object->AddVariable(id);
+            int32_t slot = -1;
+            cell = object->AddVariable(id, &slot);
             cell->Assign(value);
-            FindAndKeep(object, id, cache);
+            // The insert says where the member landed: keep it without probing for it again.
+            if (cache && object->variables) *cache = MemberCache{object->variables->Stamp(), cell, id, slot, false};
             return;
         }
     }
