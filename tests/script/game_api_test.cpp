@@ -11,21 +11,9 @@ namespace {
 
 using namespace dungeon;
 
-// Runs game code as a caller does: a frame whose self and other are the caller struct.
-class GameDungeon : public GameFixture {
+class GameDungeon : public FramedGameFixture {
 protected:
-    void SetUp() override {
-        GameFixture::SetUp();
-        top = std::make_unique<Frame>("test", caller, caller);
-    }
-    void TearDown() override {
-        top.reset();
-        GameFixture::TearDown();
-    }
-
     QZObjectBase* Static(const ScriptName& script) { return Script_GetStaticStruct(script.Id()); }
-
-    std::unique_ptr<Frame> top;
 };
 
 TEST_F(GameDungeon, LinkGivesEveryNameItsRuntimeId) {

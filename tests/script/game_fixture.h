@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,21 @@ protected:
     int32_t savedSlotCount = 0;
     // The struct whose code calls into the game (self and other of the tests' calls).
     QZObjectBase* caller = nullptr;
+};
+
+// Runs game code as a caller does: a frame whose self and other are the caller struct.
+class FramedGameFixture : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        top = std::make_unique<Frame>("test", caller, caller);
+    }
+    void TearDown() override {
+        top.reset();
+        GameFixture::TearDown();
+    }
+
+    std::unique_ptr<Frame> top;
 };
 
 }  // namespace game_test

@@ -50,6 +50,24 @@ protected:
         Timing_SetClock(nullptr);
     }
 
+    // Every call does the least it may: no time budget, and the clock moves at every reading.
+    void SlowCalls() {
+        GC_SetTargetFrameTime(0);
+        clock.SetStep(1);
+    }
+    // Runs the collection in progress to its end.
+    void FinishCollection() {
+        GC_SetTargetFrameTime(1000000);
+        for (int i = 0; i < 100000 && GC_CollectionInProgress(); ++i) GC_Collect(-1);
+        ASSERT_FALSE(GC_CollectionInProgress());
+    }
+    // Calls GC_Collect(-1) until the condition holds (at most `limit` calls).
+    template <class Condition>
+    void CollectUntil(Condition condition, int limit = 100000) {
+        for (int i = 0; i < limit && !condition(); ++i) GC_Collect(-1);
+        ASSERT_TRUE(condition());
+    }
+
     static void ResetSwitches() {
         GC_SetHeadless(false);
         GC_Enable(true);

@@ -54,11 +54,6 @@ protected:
         }
         return nullptr;
     }
-
-    void FinishCollection() {
-        GC_SetTargetFrameTime(1000000);
-        for (int i = 0; i < 100000 && GC_CollectionInProgress(); ++i) GC_Collect(-1);
-    }
 };
 
 TEST_P(GCForget, ObjectLeavesEverySetThatHoldsIt) {

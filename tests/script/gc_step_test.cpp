@@ -14,21 +14,6 @@ namespace {
 
 class GCStep : public GCFixture {
 protected:
-    // Every call does the least it may: no time budget, and the clock moves at every reading.
-    void SlowCalls() {
-        GC_SetTargetFrameTime(0);
-        clock.SetStep(1);
-    }
-    void FinishCollection() {
-        GC_SetTargetFrameTime(1000000);
-        for (int i = 0; i < 100000 && GC_CollectionInProgress(); ++i) GC_Collect(-1);
-        ASSERT_FALSE(GC_CollectionInProgress());
-    }
-    template <class Condition>
-    void CollectUntil(Condition condition, int limit = 100000) {
-        for (int i = 0; i < limit && !condition(); ++i) GC_Collect(-1);
-        ASSERT_TRUE(condition());
-    }
     // The walk of the object's variables that the collection in progress has begun, or null.
     static const GCMapWalk* WalkOf(const QZObjectBase* object) {
         for (int32_t i = g_GC.mapWalkCount - 1; i >= 0; --i)

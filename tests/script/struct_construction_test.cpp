@@ -57,20 +57,9 @@ namespace {
 using namespace dungeon;
 namespace built = construction;
 
-class Construction : public GameFixture {
+class Construction : public FramedGameFixture {
 protected:
-    void SetUp() override {
-        GameFixture::SetUp();
-        top = std::make_unique<Frame>("test", caller, caller);
-    }
-    void TearDown() override {
-        top.reset();
-        GameFixture::TearDown();
-    }
-
     static QZObjectBase* Static(const ScriptName& script) { return Script_GetStaticStruct(script.Id()); }
-
-    std::unique_ptr<Frame> top;
 };
 
 // The class name of a struct built through a parent is its own constructor's, however the
