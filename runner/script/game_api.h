@@ -113,6 +113,7 @@ struct NameRegistrar {
 };
 
 class Value;
+class ArgValue;
 class Member;
 class Frame;
 class Obj;
@@ -172,6 +173,7 @@ public:
     CallArg(const char* text);
     CallArg(Obj object) : p_(&t_) { object.ptr ? t_.InitObject(object.ptr) : t_.InitUndefined(); }
     CallArg(const Member& member);
+    CallArg(const ArgValue& argument);
     ~CallArg() { detail::Drop(&t_); }
     CallArg(const CallArg&) = delete;
     CallArg& operator=(const CallArg&) = delete;
@@ -266,6 +268,52 @@ public:
 
 private:
     RValue v_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// An argument of the running game function, as its frame's Arg(n) gives it: it stands for a copy
+// of the argument, which it makes only when one is needed, so that `x += Arg(0)` adds a number
+// without taking and releasing a value. It is used within the expression that names it: a named
+// one (`auto a = Arg(0);`) cannot be read, since the argument it points at could change before
+// it is; `Value a = Arg(0);` keeps a copy.
+
+class ArgValue {
+public:
+    explicit ArgValue(const RValue* argument) : p_(argument) {}
+    ArgValue(const ArgValue&) = delete;
+    ArgValue& operator=(const ArgValue&) = delete;
+
+    operator Value() && { return Copy(); }
+    double AsReal() && { return IsReal() ? p_->real : Copy().AsReal(); }
+    int32_t AsInt32() && { return Copy().AsInt32(); }
+    int64_t AsInt64() && { return Copy().AsInt64(); }
+    bool AsBool() && { return Copy().AsBool(); }
+    explicit operator bool() && { return Copy().AsBool(); }
+    // The text of a string argument (kept while the function runs); null for any other kind.
+    const char* Chars() && { return p_ ? RValue_StringText(*p_) : nullptr; }
+    Value String() && { return Copy().String(); }
+    uint32_t Kind() && { return Copy().Kind(); }
+    bool IsUndefined() && { return Copy().IsUndefined(); }
+    bool IsNumber() && { return Copy().IsNumber(); }
+    bool IsString() && { return Copy().IsString(); }
+    bool IsStruct() && { return Copy().IsStruct(); }
+    bool IsMethod() && { return Copy().IsMethod(); }
+    Obj Object() && { return Copy().Object(); }
+    const char* ClassName() && { return Copy().ClassName(); }
+    inline Member operator[](const VarName& name) &&;
+    template <class... A>
+    Value Call(const VarName& method, const A&... args) && {
+        return Copy().Call(method, args...);
+    }
+
+private:
+    friend class Member;
+    friend class CallArg;
+    // A number with no reference to take (a bare real, as arithmetic reads in place).
+    bool IsReal() const { return p_ && p_->Kind() == VALUE_REAL; }
+    Value Copy() const { return p_ ? Value(*p_) : Value(); }
+
+    const RValue* p_;  // null: past the argument count
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -546,6 +594,17 @@ public:
         CombineWith(v, '-');
         return *this;
     }
+    // An argument: a number is added in place, anything else combined as a copy.
+    Member& operator+=(ArgValue&& a) {
+        if (a.IsReal()) return *this += a.p_->real;
+        CombineWith(a.Copy(), '+');
+        return *this;
+    }
+    Member& operator-=(ArgValue&& a) {
+        if (a.IsReal()) return *this += -a.p_->real;
+        CombineWith(a.Copy(), '-');
+        return *this;
+    }
     Member& operator*=(const Value& v) {
         CombineWith(v, '*');
         return *this;
@@ -595,6 +654,11 @@ inline Member Value::operator[](const VarName& name) const {
     return Member(v_, name.Id());
 }
 inline CallArg::CallArg(const Member& member) : p_(&t_) { member.ReadInto(&t_); }
+// A copy, as before the call it went into the callee's arguments as one.
+inline CallArg::CallArg(const ArgValue& argument) : p_(&t_) {
+    argument.p_ ? detail::Copy(&t_, *argument.p_) : t_.InitUndefined();
+}
+inline Member ArgValue::operator[](const VarName& name) && { return Copy()[name]; }
 
 template <class... A>
 Value Obj::Call(const VarName& method, const A&... args) const {
@@ -756,8 +820,9 @@ public:
         result_.InitUndefined();
     }
 
-    // A copy of argument n; past the count, undefined.
-    Value Arg(int32_t n) const { return n < argc_ ? Value(*args_[n]) : Value(); }
+    // Argument n (past the count, undefined), read as a Value reads: `Value a = Arg(0);`,
+    // `Arg(0).AsInt32()`, `x += Arg(0)`.
+    ArgValue Arg(int32_t n) const { return ArgValue(n < argc_ ? args_[n] : nullptr); }
     int32_t ArgCount() const { return argc_; }
     // Sets the result: `return Return(value);`.
     void Return(const Value& value) { result_.Assign(value.Raw()); }
