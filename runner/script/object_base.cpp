@@ -208,17 +208,33 @@ void QZObjectBase::FreeVariables(bool keepSmallMap, GCReleaseList* list) {
     }
     if (variables) {
         const VariableMap::Entry* entries = variables->Entries();
-        for (int32_t i = 0; i < variables->Capacity(); ++i) {
-            if (entries[i].hash == 0) continue;
-            RValue* cell = entries[i].cell;
-            if (list && IsStringOrArray(*cell)) {
-                // String and array counts are main-thread state: released by GC_FinishSweep.
-                list->AddPending(cell, true);
-                continue;
+        if (!list && (flags & OBJECT_STALE_VARIABLES)) {
+            // Swept with its variables in place, which the sweep allows only when no cell holds
+            // anything to release: the cells go straight back to the pool as one run (their
+            // contents are the next user's to set).
+            RValue* head = nullptr;
+            RValue* tail = nullptr;
+            for (int32_t i = 0, n = variables->Capacity(); i < n; ++i) {
+                if (entries[i].hash == 0) continue;
+                RValue* cell = entries[i].cell;
+                if (!head) tail = cell;
+                cell->ptr = head;
+                head = cell;
             }
-            ReleaseCell(cell);
-            if (list) list->RecycleCell(cell);
-            else RValuePool_Return(cell);
+            RValuePool_SpliceReturned(head, tail, variables->Count());
+        } else {
+            for (int32_t i = 0; i < variables->Capacity(); ++i) {
+                if (entries[i].hash == 0) continue;
+                RValue* cell = entries[i].cell;
+                if (list && IsStringOrArray(*cell)) {
+                    // String and array counts are main-thread state: released by GC_FinishSweep.
+                    list->AddPending(cell, true);
+                    continue;
+                }
+                ReleaseCell(cell);
+                if (list) list->RecycleCell(cell);
+                else RValuePool_Return(cell);
+            }
         }
         if (keepSmallMap && variables->Capacity() <= 8) {
             variables->Clear();

@@ -1,7 +1,10 @@
 // The threaded sweep: the "GC Thread" frees dead objects' contents, the main thread finishes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "gc_fixture.h"
 #include "runner/script/ref_string.h"
@@ -89,6 +92,84 @@ TEST_F(GCThread, PlainRecordsWithNothingToReleaseSkipTheThread) {
     EXPECT_EQ(reused->prototype, nullptr);
     EXPECT_EQ(reused->flags, uint32_t(OBJECT_EXTENSIBLE));
     EXPECT_EQ(RValuePool_FreeListCount(), freeCells + 2);  // given back as it was taken
+}
+
+// A record swept with its variables in place gives its cells back when it is taken again: each
+// cell once (a cell handed out twice would be shared by two members), and a string's cell only
+// after the string was released.
+TEST_F(GCThread, RecordsTakenAgainGiveBackEachOfTheirCellsOnce) {
+    struct Case {
+        const char* name;
+        int32_t members;  // x0, x1, ...: numbers, then a bool, the global struct, undefined
+        bool withString;  // one more member holding a string: emptied by the thread instead
+    };
+    const Case cases[] = {
+        {"no members", 0, false},  {"one number", 1, false},    {"number, bool, object", 3, false},
+        {"a full small map", 4, false}, {"numbers and a string", 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QZObjectBase* dead = NewStruct();
+        for (int32_t i = 0; i < c.members; ++i) {
+            const std::string name = "x" + std::to_string(i);
+            RValue v;
+            if (i == 1) v.InitBool(true);
+            else if (i == 2) v.InitObject(global);
+            else if (i == 3) v.InitUndefined();
+            else v.InitReal(i + 0.5);
+            Store(dead, name, v);
+        }
+        RValue text;
+        text.InitUndefined();
+        RefString* record = nullptr;
+        if (c.withString) {
+            RValue_InitString(&text, "held by the test too");
+            Store(dead, "text", text);
+            record = text.str;
+        }
+        const int32_t cells = c.members + (c.withString ? 1 : 0);
+        std::vector<RValue*> own;
+        for (int32_t i = 0; i < c.members; ++i) own.push_back(dead->FindVariable(Id("x" + std::to_string(i))));
+        if (c.withString) own.push_back(dead->FindVariable(Id("text")));
+
+        GC_Collect(0);
+        GC_WaitForThread();
+        GC_FinishSweep();  // a record the thread emptied comes back here
+        ASSERT_EQ(QZObjectBase::ReuseListHead(OBJECT_KIND_STRUCT), dead);
+        if (record) {
+            EXPECT_EQ(record->count.load(), 1);
+        }
+        const int64_t freeCells = RValuePool_FreeListCount();
+        QZObjectBase* reused = NewStruct();
+        ASSERT_EQ(reused, dead);
+        EXPECT_EQ(RValuePool_FreeListCount(), freeCells + (c.withString ? 0 : cells));
+        for (int32_t i = 0; i < c.members; ++i) EXPECT_EQ(reused->FindVariable(Id("x" + std::to_string(i))), nullptr);
+
+        // The cells come out again one per member, each distinct and holding its own value: the
+        // record's own cells first (the pool hands out the last given back first).
+        QZObjectBase* other = NewStruct();
+        std::vector<RValue*> taken;
+        for (int32_t i = 0; i < cells + 2; ++i) {
+            QZObjectBase* owner = i % 2 ? other : reused;
+            RValue v;
+            v.InitReal(100.0 + i);
+            Store(owner, "y" + std::to_string(i), v);
+            taken.push_back(owner->FindVariable(Id("y" + std::to_string(i))));
+        }
+        for (size_t i = 0; i < taken.size(); ++i) {
+            ASSERT_NE(taken[i], nullptr);
+            EXPECT_EQ(taken[i]->AsReal(), 100.0 + double(i));
+            for (size_t j = 0; j < i; ++j) EXPECT_NE(taken[i], taken[j]);
+        }
+        std::vector<RValue*> first(taken.begin(), taken.begin() + cells);
+        std::sort(first.begin(), first.end());
+        std::sort(own.begin(), own.end());
+        EXPECT_EQ(first, own);
+        // Kept, so that the next case's dead record is the only one the collections free.
+        Store(global, std::string("kept ") + c.name, reused);
+        Store(global, std::string("other ") + c.name, other);
+        text.Free();
+    }
 }
 
 // A dead struct holds a dead array of numbers: the array needs nothing from the thread, but the
