@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "bench/loaded_heap.h"
 #include "runner/script/compiled_code.h"
 #include "runner/script/game_api.h"
 #include "runner/script/gc.h"
@@ -80,15 +81,8 @@ ZVS_SCRIPT(CountUp) {
 class Game {
 public:
     Game() {
-        MemoryManager::Init();
-        GC_SetAllocGeneration(4);
-        global_ = QZObjectBase::Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
-        GC_SetGlobalStruct(global_);
+        global_ = LoadedHeap_Make();
         g_GlobalObject = global_;
-        auto* container = new GCObjectContainer();
-        GC_SetGlobalContainer(container);
-        global_->AddNamedObject("@@ObjectContainer@@", container, 0);
-        GC_SetAllocGeneration(0);
         ScriptRuntime_Init();
         if (!CompiledCode_LinkForTests().ok) std::abort();
         GC_StartThread();

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <initializer_list>
 
+#include "bench/loaded_heap.h"
 #include "runner/host/host_state.h"
 #include "runner/host/main_loop.h"
 #include "runner/host/room_change.h"
@@ -98,15 +99,8 @@ constexpr int32_t kMover = 0;
 class Game {
 public:
     Game() {
-        MemoryManager::Init();
-        GC_SetAllocGeneration(4);
-        global_ = QZObjectBase::Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
-        GC_SetGlobalStruct(global_);
+        global_ = LoadedHeap_Make();
         g_GlobalObject = global_;
-        auto* container = new GCObjectContainer();
-        GC_SetGlobalContainer(container);
-        global_->AddNamedObject("@@ObjectContainer@@", container, 0);
-        GC_SetAllocGeneration(0);
         ScriptRuntime_Init();
         MainLoop_Install();
         // Built-in names first: linking gives x, y, hspeed and vspeed their built-in ids.

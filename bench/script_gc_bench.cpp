@@ -21,6 +21,7 @@
 
 #include <sys/resource.h>
 
+#include "bench/loaded_heap.h"
 #include "runner/script/gc.h"
 #include "runner/script/gc_internal.h"
 #include "runner/script/memory.h"
@@ -86,15 +87,8 @@ int64_t ProcessCpuNanoseconds() {
 class Game {
 public:
     Game() {
-        MemoryManager::Init();
-        GC_SetAllocGeneration(4);
-        global_ = QZObjectBase::Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
-        GC_SetGlobalStruct(global_);
-        auto* container = new GCObjectContainer();
-        GC_SetGlobalContainer(container);
-        global_->AddNamedObject("@@ObjectContainer@@", container, 0);
+        global_ = LoadedHeap_Make();
         objectPrototype_ = ObjectPrototype_Get();
-        GC_SetAllocGeneration(0);
         GC_StartThread();
         for (int32_t i = 0; i < 3; ++i) memberIds_[i] = Variable_GetIdForName(kMemberNames[i]);
     }
