@@ -19,6 +19,10 @@
 
 namespace {
 constexpr unsigned char kPageFill = 0x78;
+// Fresh elements are filled this many bytes at a time (at least one element): within one memory
+// page, and short enough for the C library to fill with vector stores rather than a string
+// instruction.
+constexpr size_t kFillStretch = 2048;
 
 void* ReadLink(void* element) {
     void* next;
@@ -33,6 +37,7 @@ CBucketBase::CBucketBase(uint32_t elementSize, uint32_t pageSize, bool registere
 void CBucketBase::InitLists() {
     pages_ = nullptr;
     freeList_ = nullptr;
+    freshBottom_ = freshTop_ = filledDown_ = nullptr;
     used_.store(0, std::memory_order_relaxed);
     free_.store(0, std::memory_order_relaxed);
     stashed_.store(0, std::memory_order_relaxed);
@@ -68,14 +73,19 @@ bool CBucketBase::AddPage() {
     if (!page) return false;
     page->next = pages_;
     page->pool = this;
-    std::memset(reinterpret_cast<char*>(page) + kPageHeaderSize, kPageFill, bytes - kPageHeaderSize);
-    POOL_POISON(reinterpret_cast<char*>(page) + kPageHeaderSize, bytes - kPageHeaderSize);
     pages_ = page;
-    // Pushed in address order, so the element at the highest address is taken first.
-    char* element = FirstElement(page);
-    int32_t count = ElementsPerPage();
-    for (int32_t i = 0; i < count; ++i, element += elementSize_) Push(element);
-    AddFree(count);
+    // Only the bytes around the elements are filled now; the elements get theirs as they are
+    // first handed out (TakeFresh).
+    char* afterHeader = reinterpret_cast<char*>(page) + kPageHeaderSize;
+    char* first = FirstElement(page);
+    char* end = first + size_t(ElementsPerPage()) * elementSize_;
+    char* pageEnd = reinterpret_cast<char*>(page) + bytes;
+    std::memset(afterHeader, kPageFill, size_t(first - afterHeader));
+    std::memset(end, kPageFill, size_t(pageEnd - end));
+    POOL_POISON(afterHeader, bytes - kPageHeaderSize);
+    freshBottom_ = first;
+    freshTop_ = filledDown_ = end;
+    AddFree(ElementsPerPage());
     if (registered_) {
         char* start = reinterpret_cast<char*>(page);
         MemoryManager::RegisterPoolPage(start, start + bytes - 1);
@@ -83,35 +93,49 @@ bool CBucketBase::AddPage() {
     return true;
 }
 
+void* CBucketBase::TakeFresh(bool willClear) {
+    char* element = freshTop_ - elementSize_;
+    freshTop_ = element;
+    if (willClear) return element;
+    if (element < filledDown_) {
+        // The next stretch down, never above this element: those above are handed out already.
+        size_t stretch = kFillStretch > elementSize_ ? kFillStretch : elementSize_;
+        char* top = element + elementSize_;
+        char* from = size_t(top - freshBottom_) > stretch ? top - stretch : freshBottom_;
+        POOL_UNPOISON(from, size_t(top - from));
+        std::memset(from, kPageFill, size_t(top - from));
+        POOL_POISON(from, size_t(top - from));
+        filledDown_ = from;
+    }
+    // The link a page pushed whole onto the free list leaves in it: the element below, or null
+    // for the page's lowest (a page is added only when the free list is empty).
+    void* below = element == freshBottom_ ? nullptr : element - elementSize_;
+    POOL_UNPOISON(element, sizeof(void*));
+    std::memcpy(element, &below, sizeof below);
+    POOL_POISON(element, sizeof(void*));
+    return element;
+}
+
+void* CBucketBase::TakeLocked(bool willClear) {
+    if (void* element = freeList_) {
+        POOL_UNPOISON(element, sizeof(void*));
+        freeList_ = ReadLink(element);
+        POOL_POISON(element, sizeof(void*));
+        return element;
+    }
+    if (freshTop_ == freshBottom_ && !AddPage()) return nullptr;
+    return TakeFresh(willClear);
+}
+
 void* CBucketBase::Alloc(bool clear) {
     MutexLock hold(*mutex_);
-    if (!freeList_ && !AddPage()) return nullptr;
-    void* element = freeList_;
+    void* element = TakeLocked(clear);
+    if (!element) return nullptr;
     POOL_UNPOISON(element, elementSize_);
-    freeList_ = ReadLink(element);
     AddFree(-1);
     AddUsed(1);
-    if (clear) std::memset(element, 0, elementSize_);
+    if (clear) Zero(element);
     return element;
-}
-
-void* CBucketBase::TakeStashed(bool clear) {
-    const int32_t n = stashed_.load(std::memory_order_relaxed);
-    if (n == 0) return nullptr;
-    void* element = stash_[n - 1];
-    stashed_.store(n - 1, std::memory_order_relaxed);
-    POOL_UNPOISON(element, elementSize_);
-    if (clear) std::memset(element, 0, elementSize_);
-    return element;
-}
-
-bool CBucketBase::Stash(void* block) {
-    const int32_t n = stashed_.load(std::memory_order_relaxed);
-    if (n == kStashCapacity) return false;
-    POOL_POISON(block, elementSize_);
-    stash_[n] = block;
-    stashed_.store(n + 1, std::memory_order_relaxed);
-    return true;
 }
 
 void CBucketBase::FlushStash() {
@@ -124,6 +148,18 @@ void CBucketBase::FlushStash() {
     stashed_.store(0, std::memory_order_relaxed);
 }
 
+void CBucketBase::SpillStash() {
+    MutexLock hold(*mutex_);
+    const int32_t n = stashed_.load(std::memory_order_relaxed);
+    const int32_t spilled = n / 2;
+    // Oldest first, as FlushStash does, under the ones that stay.
+    for (int32_t i = 0; i < spilled; ++i) Push(stash_[i]);
+    for (int32_t i = spilled; i < n; ++i) stash_[i - spilled] = stash_[i];
+    AddFree(spilled);
+    AddUsed(-spilled);
+    stashed_.store(n - spilled, std::memory_order_relaxed);
+}
+
 bool CBucketBase::RefillStash() {
     MutexLock hold(*mutex_);
     if (stashed_.load(std::memory_order_relaxed) != 0) return true;
@@ -132,11 +168,10 @@ bool CBucketBase::RefillStash() {
     // list would have given them.
     void* taken[kStashCapacity / 2];
     while (n < kStashCapacity / 2) {
-        if (!freeList_ && (n > 0 || !AddPage())) break;
-        void* element = freeList_;
-        POOL_UNPOISON(element, sizeof(void*));
-        freeList_ = ReadLink(element);
-        POOL_POISON(element, elementSize_);
+        // A page is added only for the first: the others would wait long in the stash.
+        if (!freeList_ && freshTop_ == freshBottom_ && n > 0) break;
+        void* element = TakeLocked(false);
+        if (!element) break;
         taken[n++] = element;
     }
     for (int32_t i = 0; i < n; ++i) stash_[i] = taken[n - 1 - i];
@@ -179,6 +214,8 @@ void CBucketBase::ValidateLists() {
         POOL_POISON(element, sizeof(void*));
         element = next;
     }
+    // Elements not yet handed out are free too.
+    count += int32_t((freshTop_ - freshBottom_) / elementSize_);
     if (count != free_.load(std::memory_order_relaxed)) {
         DebugConsole_Output("CBucket::Validate: %d elements on the free list of the %u-byte pool, %d counted free\n",
                             int(count), unsigned(elementSize_), int(free_.load(std::memory_order_relaxed)));

@@ -85,7 +85,23 @@ struct PageHint {
     uintptr_t start;
     uintptr_t last;
     CBucketBase* pool;
+    size_t elementSize;  // the pool's, so that BlockSize needs no call
 };
+
+// The pages this thread's lookups found lately, one for each 256 KB stretch of the address space
+// (modulo the count): blocks freed one after another mostly lie in a few pages, and a page, once
+// entered, stays with its pool until the process ends, so a remembered page never goes stale.
+constexpr int kPageHintShift = 18;
+constexpr uintptr_t kPageHintCount = 16;
+thread_local PageHint t_pageHints[kPageHintCount] = {};
+
+inline PageHint& HintFor(uintptr_t address) { return t_pageHints[(address >> kPageHintShift) % kPageHintCount]; }
+
+// The remembered page that holds the address, or null.
+inline const PageHint* HintedPage(uintptr_t address) {
+    const PageHint& hint = HintFor(address);
+    return address > hint.start && address <= hint.last ? &hint : nullptr;
+}
 
 PageTable* NewPageTable(int32_t capacity) {
     auto* table = static_cast<PageTable*>(std::malloc(sizeof(PageTable) + sizeof(uintptr_t) * 2 * size_t(capacity)));
@@ -372,7 +388,23 @@ void MemoryManager::Init() {
 bool MemoryManager::SetPoolsEnabled(bool enabled) { return g_poolsEnabled.exchange(enabled); }
 bool MemoryManager::PoolsEnabled() { return g_poolsEnabled.load(std::memory_order_relaxed); }
 
+namespace {
+
+// A pool element from the stash thread's stash, with no lock and no call; null when the request
+// must take the full path (pools off or not yet made, a size no pool serves, another thread, an
+// empty stash).
+inline void* TakeStashedElement(size_t size, bool clear) {
+    if (!g_poolsEnabled.load(std::memory_order_relaxed) || !g_poolsReady.load(std::memory_order_acquire))
+        return nullptr;
+    const int index = PoolIndex(size);
+    if (index < 0 || !OnStashThread()) return nullptr;
+    return g_pools[index]->TakeStashed(clear);
+}
+
+}  // namespace
+
 void* MemoryManager::Alloc(size_t size, const char* path, int line, bool clear) {
+    if (void* element = TakeStashedElement(size, clear)) return element;
     if (size == 0) return nullptr;
     if (void* block = AllocInternal(size, path, line, clear)) return block;
     ReportAllocationFailure(size);
@@ -396,16 +428,14 @@ void* MemoryManager::AllocInternal(size_t size, const char*, int, bool clear) {
 }
 
 void* MemoryManager::AllocFromPool(size_t size, bool clear) {
+    if (void* element = TakeStashedElement(size, clear)) return element;
     if (!g_poolsEnabled.load(std::memory_order_relaxed)) return nullptr;
     if (!g_poolsReady.load(std::memory_order_acquire)) InitPools();
     int index = PoolIndex(size);
     if (index < 0) return nullptr;
     CBucketBase* pool = g_pools[index];
-    if (OnStashThread()) {
+    if (OnStashThread() && pool->RefillStash())
         if (void* element = pool->TakeStashed(clear)) return element;
-        if (pool->RefillStash())
-            if (void* element = pool->TakeStashed(clear)) return element;
-    }
     return pool->Alloc(clear);
 }
 
@@ -453,7 +483,7 @@ void* ReallocBlock(void* block, size_t size, const char* path, int line, bool cl
     size_t oldSize;
     bool plainHeapBlock = false;
     if (CBucketBase* pool = MemoryManager::FindPool(block)) {
-        oldSize = pool->GetElementSize();
+        oldSize = pool->ElementBytes();
     } else {
         MutexLock hold(ManagerMutex());
         Probe probe = ProbeBlock(block);
@@ -493,8 +523,13 @@ void MemoryManager::ReallocInPlace(void** block, size_t size, const char* path, 
 void MemoryManager::Free(void* block) {
     if (!block) return;
     // The lookup takes no lock, and a block's pool never changes.
-    CBucketBase* pool = FindPool(block);
-    if (pool && OnStashThread() && pool->Stash(block)) return;
+    const PageHint* hint = HintedPage(reinterpret_cast<uintptr_t>(block));
+    CBucketBase* pool = hint ? hint->pool : FindPool(block);
+    if (pool && OnStashThread()) {
+        if (pool->Stash(block)) return;
+        pool->SpillStash();
+        if (pool->Stash(block)) return;
+    }
     MutexLock stripe(StripeOf(block));
     if (pool && pool->FreeIfOwned(block)) return;
     MutexLock hold(ManagerMutex());
@@ -513,10 +548,7 @@ bool MemoryManager::IsOwnBlock(const void* block) {
 
 CBucketBase* MemoryManager::FindPool(const void* block) {
     auto address = reinterpret_cast<uintptr_t>(block);
-    // The page of this thread's last lookup that found one: blocks freed one after another often
-    // share a page, and a page, once entered, stays with its pool until the process ends.
-    static thread_local PageHint hint = {0, 0, nullptr};
-    if (address > hint.start && address <= hint.last) return hint.pool;
+    if (const PageHint* hint = HintedPage(address)) return hint->pool;
     const PageTable* table = g_pageTable.load(std::memory_order_acquire);
     if (!table) return nullptr;
     const size_t n = 2 * size_t(table->count);
@@ -536,7 +568,7 @@ CBucketBase* MemoryManager::FindPool(const void* block) {
     if ((at - begin) % 2 == 0) return nullptr;
     CBucketBase* pool;
     std::memcpy(&pool, reinterpret_cast<const char*>(at[-1]) + sizeof(void*), sizeof pool);
-    hint = {at[-1], at[0], pool};
+    HintFor(address) = {at[-1], at[0], pool, pool->ElementBytes()};
     return pool;
 }
 
@@ -567,8 +599,10 @@ void MemoryManager::RegisterPoolPage(void* start, void* lastByte) {
 }
 
 size_t MemoryManager::BlockSize(const void* block) {
+    // Never null: a hint's start lies below every address it answers for.
+    if (const PageHint* hint = HintedPage(reinterpret_cast<uintptr_t>(block))) return hint->elementSize;
     if (!block) return 0;
-    if (CBucketBase* pool = FindPool(block)) return pool->GetElementSize();
+    if (CBucketBase* pool = FindPool(block)) return pool->ElementBytes();
     // The caller holds the block, so its header cannot change under us.
     Probe probe = ProbeBlock(block);
     return probe.kind == Probe::kForeign ? 0 : probe.size - probe.distance;

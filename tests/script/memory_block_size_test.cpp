@@ -39,6 +39,44 @@ TEST_F(MemoryBlockSizeTest, PoolElementsHoldTheirClassAndHeapBlocksTheirSize) {
     }
 }
 
+TEST_F(MemoryBlockSizeTest, AnswersStayRightWhateverBlockWasAskedBefore) {
+    // The answer for a block of the page asked about last is remembered; asking in every order,
+    // pool elements of every class, heap blocks and pages' first and last elements between them,
+    // must give each block its own size.
+    struct Case {
+        size_t request;
+        size_t holds;
+    };
+    const Case cases[] = {{8, 8},      {16, 16},   {32, 32},   {64, 64},       {128, 128},
+                          {256, 256},  {512, 512}, {600, 600}, {16384, 16384}, {20000, 20000}};
+    std::vector<void*> blocks;
+    std::vector<size_t> holds;
+    for (int round = 0; round < 3; ++round) {
+        for (const Case& c : cases) {
+            blocks.push_back(Alloc(c.request));
+            holds.push_back(c.holds);
+        }
+    }
+    // A page's ends: its lowest element is the last of a run taken from a new page, its highest
+    // the first; so long a run fills the 8-byte pool's current page whatever is already taken.
+    for (int i = 0; i < 16384; ++i) {
+        blocks.push_back(Alloc(8));
+        holds.push_back(8);
+    }
+    const size_t n = blocks.size();
+    for (size_t stride : {size_t(1), size_t(7), size_t(13), n - 1}) {
+        SCOPED_TRACE(stride);
+        for (size_t k = 0, i = 0; k < n; ++k, i = (i + stride) % n) {
+            ASSERT_EQ(MemoryManager::BlockSize(blocks[i]), holds[i]) << i;
+            // Any address inside a pool element lies in its page.
+            if (holds[i] <= 512 || holds[i] == 16384) {
+                ASSERT_EQ(MemoryManager::BlockSize(static_cast<char*>(blocks[i]) + holds[i] - 1), holds[i]) << i;
+            }
+        }
+    }
+    for (void* block : blocks) MemoryManager::Free(block);
+}
+
 TEST_F(MemoryBlockSizeTest, AlignedForeignAndNullBlocks) {
     // An aligned block holds what lies between it and the end of the heap block it was cut from.
     void* aligned = MemoryManager::AllocAligned(1000, 256, "Tests/Memory", 3, false);
