@@ -1,6 +1,7 @@
 #include "runner/script/object_base.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "runner/script/conversions.h"
@@ -53,6 +54,54 @@ void ReleaseCell(RValue* cell) {
     cell->InitUndefined();
 }
 
+// Calls visit with the cell of every entry of a map, in entry order; the entries must not change
+// during the walk. A map of the default capacity is walked without a loop (kSmall: its capacity is
+// known when compiling), so that each entry costs a test and no count.
+template <size_t... I, class Visit>
+inline void ForEachCellOfSmallMap(const VariableMap::Entry* entries, Visit& visit, std::index_sequence<I...>) {
+    ((entries[I].hash != 0 ? visit(entries[I].cell) : void()), ...);
+}
+template <bool kSmall, class Visit>
+inline void ForEachCellSized(const VariableMap::Entry* entries, int32_t capacity, Visit visit) {
+    if constexpr (kSmall) {
+        ForEachCellOfSmallMap(entries, visit, std::make_index_sequence<VariableMap::kDefaultCapacity>());
+    } else {
+        for (int32_t i = 0; i < capacity; ++i)
+            if (entries[i].hash != 0) visit(entries[i].cell);
+    }
+}
+template <class Visit>
+inline void ForEachCell(const VariableMap::Entry* entries, int32_t capacity, Visit visit) {
+    if (capacity == VariableMap::kDefaultCapacity) ForEachCellSized<true>(entries, capacity, visit);
+    else ForEachCellSized<false>(entries, capacity, visit);
+}
+
+// Links the cells of a map's entries through their payload word and puts the run in front of the
+// free-cell list.
+inline void ReturnCellsAsRun(const VariableMap::Entry* entries, int32_t capacity, int32_t count) {
+    RValue* head = nullptr;
+    RValue* tail = nullptr;
+    ForEachCell(entries, capacity, [&head, &tail](RValue* cell) {
+        cell->ptr = head;
+        tail = head ? tail : cell;
+        head = cell;
+    });
+    RValuePool_SpliceReturnedInline(head, tail, count);
+}
+
+// The variables of a record swept with them in place, emptied as it is taken again. The sweep
+// leaves them so only in a small map without slots; anything else takes the general path.
+inline void EmptyStaleVariables(QZObjectBase* object) {
+    VariableMap* const map = object->variables;
+    if (object->slots || !map || map->Capacity() != VariableMap::kDefaultCapacity) [[unlikely]] {
+        object->FreeVariables(true, nullptr);
+        return;
+    }
+    if (map->Count() == 0) return;
+    ReturnCellsAsRun(map->Entries(), VariableMap::kDefaultCapacity, map->Count());
+    map->Clear();
+}
+
 void SetBit(uint32_t* bitmap, int32_t bitCount, int32_t index) {
     if (bitmap && index >= 0 && index < bitCount) bitmap[index >> 5] |= 1u << (index & 31);
 }
@@ -103,7 +152,7 @@ QZObjectBase* QZObjectBase::Alloc(int32_t count, uint32_t defaultKind, int32_t k
         if (object->next) object->next->prev = nullptr;
         // A record swept with its variables in place is emptied now: its cells go back to the
         // cell pool and come straight out again for this object's members, still in the cache.
-        if (object->flags & OBJECT_STALE_VARIABLES) object->FreeVariables(true, nullptr);
+        if (object->flags & OBJECT_STALE_VARIABLES) EmptyStaleVariables(object);
         if (object->slotCapacity < uint32_t(count)) object->slotCapacity = uint32_t(count);
         object->slotCount = uint32_t(count);
         object->defaultCellKind = defaultKind;
@@ -199,47 +248,42 @@ QZObjectBase* QZObjectBase::ReuseListHead(int32_t kind) {
 }
 
 void QZObjectBase::FreeVariables(bool keepSmallMap, GCReleaseList* list) {
-    if (slots) {
+    if (slots) [[unlikely]] {
         // The runner never makes slot arrays; their cells go with the array.
         for (uint32_t i = 0; i < slotCapacity; ++i) ReleaseCell(&slots[i]);
         Mem_Free(slots);
         slots = nullptr;
         slotCount = slotCapacity = 0;
     }
-    if (variables) {
-        const VariableMap::Entry* entries = variables->Entries();
+    if (VariableMap* const map = variables) {
+        const VariableMap::Entry* const entries = map->Entries();
+        const int32_t capacity = map->Capacity();
         if (!list && (flags & OBJECT_STALE_VARIABLES)) {
             // Swept with its variables in place, which the sweep allows only when no cell holds
             // anything to release: the cells go straight back to the pool as one run (their
             // contents are the next user's to set).
-            RValue* head = nullptr;
-            RValue* tail = nullptr;
-            for (int32_t i = 0, n = variables->Capacity(); i < n; ++i) {
-                if (entries[i].hash == 0) continue;
-                RValue* cell = entries[i].cell;
-                if (!head) tail = cell;
-                cell->ptr = head;
-                head = cell;
-            }
-            RValuePool_SpliceReturned(head, tail, variables->Count());
-        } else {
-            for (int32_t i = 0; i < variables->Capacity(); ++i) {
-                if (entries[i].hash == 0) continue;
-                RValue* cell = entries[i].cell;
-                if (list && IsStringOrArray(*cell)) {
+            ReturnCellsAsRun(entries, capacity, map->Count());
+        } else if (list) {
+            auto release = [list](RValue* cell) {
+                if (IsStringOrArray(*cell)) {
                     // String and array counts are main-thread state: released by GC_FinishSweep.
                     list->AddPending(cell, true);
-                    continue;
+                    return;
                 }
                 ReleaseCell(cell);
-                if (list) list->RecycleCell(cell);
-                else RValuePool_Return(cell);
-            }
-        }
-        if (keepSmallMap && variables->Capacity() <= 8) {
-            variables->Clear();
+                list->RecycleCell(cell);
+            };
+            ForEachCell(entries, capacity, release);
         } else {
-            delete variables;
+            ForEachCellSized<false>(entries, capacity, [](RValue* cell) {
+                ReleaseCell(cell);
+                RValuePool_Return(cell);
+            });
+        }
+        if (keepSmallMap && map->Capacity() <= 8) {
+            map->Clear();
+        } else {
+            delete map;
             variables = nullptr;
         }
     }
@@ -321,7 +365,7 @@ namespace {
 
 inline RValue* MakeOwnCell(QZObjectBase* object, int32_t id, int32_t* slot) {
     if (!object->variables) object->CreateVariableMap();
-    RValue* cell = RValuePool_Alloc();
+    RValue* cell = RValuePool_AllocInline();
     cell->bits = 0;
     cell->flags = 0;
     cell->kind = object->defaultCellKind;
@@ -350,7 +394,7 @@ void QZObjectBase::ReserveVariables(int32_t count) {
     variables->Reserve(count);
 }
 
-RValue* QZObjectBase::GetOrCreateVariable(int32_t id) {
+RValue* QZObjectBase::GetOrCreateVariableWalking(int32_t id) {
     if (!variables) CreateVariableMap();
     RValue* cell = variables->Find(id);
     return cell ? cell : NewOwnCell(id);
@@ -556,23 +600,36 @@ void GCArrayThing::Recycle(GCArrayThing* holder, GCReleaseList* list) {
         return;
     }
     RefArray* a = holder->array;
-    for (int32_t i = 0; i < a->length; ++i) a->elements[i].Free();
+    // The storage and length are read once: releasing an element changes neither.
+    RValue* const elements = a->elements;
+    for (int32_t i = 0, n = a->length; i < n; ++i) elements[i].Free();
     // Small storage stays with the holder for its next array; large storage goes.
+    // The record's note of its storage's size, when it has one, spares asking the memory
+    // manager; the size kept is noted for the next array, which then need not ask either.
     RValue* storage = a->elements;
-    if (storage && MemoryManager::BlockSize(storage) > kKeptArrayStorage) {
-        Mem_Free(storage);
-        storage = nullptr;
+    int32_t room = 0;
+    if (storage) {
+        const size_t bytes = a->room > 0 ? size_t(a->room) * sizeof(RValue) : MemoryManager::BlockSize(storage);
+        if (bytes > kKeptArrayStorage) {
+            Mem_Free(storage);
+            storage = nullptr;
+        } else if (bytes % sizeof(RValue) == 0) {
+            room = int32_t(bytes / sizeof(RValue));
+        }
     }
     holder->record_ = RefArray{};
     holder->record_.holder = holder;
     holder->record_.elements = storage;
+    holder->record_.room = room;
     holder->array = &holder->record_;
     holder->prototype = nullptr;
     holder->getOwnProperty = nullptr;
     holder->deleteProperty = nullptr;
     holder->defineProperty = nullptr;
-    Mem_Free(holder->weakRefs);
-    holder->weakRefs = nullptr;
+    if (holder->weakRefs) [[unlikely]] {
+        Mem_Free(holder->weakRefs);
+        holder->weakRefs = nullptr;
+    }
     holder->weakRefCount = 0;
     holder->prev = nullptr;
     holder->next = list->recycledHead[OBJECT_KIND_ARRAY];
@@ -599,9 +656,13 @@ void GCArrayThing::PurgePool() {
 }
 
 void GCArrayThing::ReleaseElements(GCReleaseList* list) {
-    if (!array) return;
-    for (int32_t i = 0; i < array->length; ++i) {
-        RValue& element = array->elements[i];
+    RefArray* const a = array;
+    if (!a) return;
+    // The storage and length are read once: releasing an element changes neither.
+    RValue* const elements = a->elements;
+    const int32_t length = a->length;
+    for (int32_t i = 0; i < length; ++i) {
+        RValue& element = elements[i];
         if (list && IsStringOrArray(element)) {
             // The cell belongs to the element buffer, which lives until the holder is deleted.
             list->AddPending(&element, false);
@@ -609,7 +670,7 @@ void GCArrayThing::ReleaseElements(GCReleaseList* list) {
         }
         ReleaseCell(&element);
     }
-    array->length = 0;
+    a->length = 0;
 }
 
 void GCArrayThing::Free(bool keepSmallMap) {
@@ -619,7 +680,9 @@ void GCArrayThing::Free(bool keepSmallMap) {
 }
 
 void GCArrayThing::FreeDeferred(bool keepSmallMap, GCReleaseList* list) {
-    FreeVariables(keepSmallMap, list);
+    // A holder seldom has variables of its own.
+    if (variables || slots) FreeVariables(keepSmallMap, list);
+    else prototype = nullptr;
     ReleaseElements(list);
     if (list) list->AddArrayHolder(this);  // deleted once the pending releases are done
     else delete this;

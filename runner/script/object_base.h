@@ -127,7 +127,16 @@ public:
 
     // --- variables ---
     VariableMap* CreateVariableMap();
-    RValue* GetOrCreateVariable(int32_t id);
+    // The own cell of id, made when absent. Inline for the usual cases, decided by one look at
+    // the id's home entry: the id is there, or the entry is empty and the id is added there.
+    RValue* GetOrCreateVariable(int32_t id) {
+        if (const VariableMap* const map = variables) [[likely]] {
+            const VariableMap::Entry& home = map->HomeOf(id);
+            if (VariableMap::Holds(home, id)) return home.cell;
+            if (home.hash == 0) return NewOwnCell(id);
+        }
+        return GetOrCreateVariableWalking(id);
+    }
     // A new own cell (of the default kind) for an id the caller has just failed to find.
     RValue* AddVariable(int32_t id) { return NewOwnCell(id); }
     // The same, with the index of its entry in the variable map (valid until the map changes)
@@ -195,6 +204,8 @@ private:
         return variables ? variables->Find(id) : nullptr;
     }
     RValue* NewOwnCell(int32_t id);
+    // GetOrCreateVariable past the home entry (or without a map yet).
+    RValue* GetOrCreateVariableWalking(int32_t id);
     RValue* MemberCellForWrite(const char* name);
 };
 

@@ -39,6 +39,17 @@ size_t StorageRoom(RefArray* array) {
     return bytes;
 }
 
+// Makes count elements the number 0 (all-zero bytes). A few are written in place: the usual new
+// array is small, and a call to clear it would cost more than the clearing.
+void ZeroElements(RValue* first, int32_t count) {
+    static_assert(VALUE_REAL == 0, "the number 0 must be all-zero bytes");
+    if (count <= 8) {
+        for (int32_t i = 0; i < count; ++i) first[i].InitReal(0);
+        return;
+    }
+    std::memset(static_cast<void*>(first), 0, size_t(count) * sizeof(RValue));
+}
+
 // Whether growing to index + 1 elements is representable: the length is an int32.
 bool CanGrowTo(int32_t index) { return index >= 0 && index < INT32_MAX; }
 
@@ -147,6 +158,12 @@ RefArray* RefArray_New() {
 
 RefArray* RefArray_NewSized(int32_t n) {
     RefArray* a = RefArray_New();
+    // Storage a recycled holder brought with it, its size noted, takes the elements as it is.
+    if (n > 0 && n <= a->room) {
+        ZeroElements(a->elements, n);
+        a->length = n;
+        return a;
+    }
     RefArray_Resize(a, n);
     return a;
 }
@@ -207,9 +224,8 @@ void RefArray_Resize(RefArray* array, int32_t n) {
         array->elements = storage;
         array->room = 0;
     }
-    // New elements are the number 0 (all-zero bytes); an append makes one.
-    if (n - old == 1) array->elements[old].InitReal(0);
-    else std::memset(static_cast<void*>(array->elements + old), 0, size_t(n - old) * sizeof(RValue));
+    // New elements are the number 0 (all-zero bytes).
+    ZeroElements(array->elements + old, n - old);
     array->length = n;
 }
 

@@ -16,9 +16,10 @@ struct RefArray {
     int32_t count;            // references held by values (kept only while copy-on-write is on)
     int32_t flags;            // bit 0: immutable
     int32_t length;
-    // Elements the storage block holds, as RefArray_Resize last measured it; 0 when not known
-    // (a new or recycled record). Only RefArray_Resize moves the storage, and it keeps this true,
-    // so that a run of pushes and pops asks the memory manager nothing.
+    // Elements the storage block holds, as last measured (by RefArray_Resize, or when a freed
+    // holder was put aside with its storage); 0 when not known. Only RefArray_Resize moves the
+    // storage, and it keeps this true, so that a run of pushes and pops asks the memory manager
+    // nothing.
     int32_t room;
 
     static constexpr int32_t FLAG_IMMUTABLE = 1;

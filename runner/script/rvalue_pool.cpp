@@ -3,7 +3,6 @@
 #include <atomic>
 
 #include "runner/script/bucket.h"
-#include "runner/script/rvalue.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -16,6 +15,17 @@
 #define CELL_CHECKED 0
 #endif
 
+// The free-cell list: main-thread state. The count is read by the statistics on any thread;
+// only the main thread changes it, so it is updated by a plain load and store (no locked add on
+// every cell).
+namespace rvalue_pool_detail {
+RValue* g_freeCells = nullptr;
+std::atomic<int64_t> g_freeCellCount{0};
+}  // namespace rvalue_pool_detail
+
+using rvalue_pool_detail::g_freeCellCount;
+using rvalue_pool_detail::g_freeCells;
+
 namespace {
 
 // 16-byte cells, 65,535 to a 1 MB page; not registered, so cells never go back to the pool
@@ -27,12 +37,6 @@ CellPool& Pool() {
     static CellPool* pool = new CellPool();  // lives until the process ends
     return *pool;
 }
-
-// The free-cell list: main-thread state. The count is read by the statistics on any thread;
-// only the main thread changes it, so it is updated by a plain load and store (no locked add on
-// every cell).
-RValue* g_freeCells = nullptr;
-std::atomic<int64_t> g_freeCellCount{0};
 
 void AddToFreeCount(int64_t delta) {
     g_freeCellCount.store(g_freeCellCount.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);

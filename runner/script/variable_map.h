@@ -24,10 +24,11 @@ public:
         int32_t hash;  // 0: empty
     };
 
-    // The ids a map of the default capacity holds before it first grows.
+    // The capacity of a map made without one, and the ids it holds before it first grows.
+    static constexpr int32_t kDefaultCapacity = 8;
     static constexpr int32_t kDefaultCapacityHolds = 5;
 
-    explicit VariableMap(int32_t capacity = 8);
+    explicit VariableMap(int32_t capacity = kDefaultCapacity);
     ~VariableMap();
     // Maps come and go with structs: their records come from the runner's block pools rather
     // than the system heap.
@@ -42,6 +43,11 @@ public:
     }
     // The index of id's entry in Entries(), or -1 when absent. Valid until the map changes.
     int32_t FindIndex(int32_t id) const;
+    // The first look of "find, else add": id's home entry. The id is there when Holds(entry,
+    // id); when the entry is empty the id is absent (a walk for it would end there). Otherwise
+    // the answer lies further on (FindIndex).
+    const Entry& HomeOf(int32_t id) const { return table_.At(Hash(id) & (table_.Capacity() - 1)); }
+    static bool Holds(const Entry& entry, int32_t id) { return KeyAt(entry) == KeyOf(id, Hash(id)); }
     // Adds the id or replaces its cell.
     void Insert(int32_t id, RValue* cell);
     // Adds an id known to be absent (the caller has just failed to find it); the index of its
