@@ -69,8 +69,14 @@ inline void PrefetchAhead(const GCMarkEntry* queue, int32_t position, int32_t co
         if (const QZObjectBase* o = queue[position + kPrefetchCells].object)
             if (const VariableMap* v = o->variables) {
                 const VariableMap::Entry* e = v->Entries();
-                for (int32_t i = 0, n = std::min(v->Capacity(), 8); i < n; ++i)
-                    if (e[i].hash != 0) __builtin_prefetch(e[i].cell);
+                if (v->Capacity() == VariableMap::kDefaultCapacity) {
+#pragma GCC unroll 8
+                    for (int32_t i = 0; i < VariableMap::kDefaultCapacity; ++i)
+                        if (e[i].hash != 0) __builtin_prefetch(e[i].cell);
+                } else {
+                    for (int32_t i = 0, n = std::min(v->Capacity(), 8); i < n; ++i)
+                        if (e[i].hash != 0) __builtin_prefetch(e[i].cell);
+                }
             }
 }
 
@@ -198,19 +204,27 @@ void MarkArrayStretch(GCArrayThing* holder, int32_t from) {
     const int32_t length = a->length;
     const int32_t end = length - from > GC_ARRAY_MARK_STRETCH ? from + GC_ARRAY_MARK_STRETCH : length;
     const RValue* elements = a->elements;
-    for (int32_t i = from; i < end; ++i) {
-        // Queueing an element's object reads its flags and mark stamp, which lie past the
-        // record's first line; an array's holder is one step further, through the array record.
-        if (i + kPrefetchDistance < end) {
-            const RValue& ahead = elements[i + kPrefetchDistance];
-            const uint32_t kind = ahead.Kind();
-            if ((kind == VALUE_OBJECT || kind == VALUE_ACCESSOR) && ahead.obj) PrefetchQueueCheck(ahead.obj);
-            else if (kind == VALUE_ARRAY && ahead.arr) __builtin_prefetch(ahead.arr);
-        }
-        if (i + kPrefetchDistance / 2 < end) {
-            const RValue& ahead = elements[i + kPrefetchDistance / 2];
-            if (ahead.Kind() == VALUE_ARRAY && ahead.arr && ahead.arr->holder) PrefetchQueueCheck(ahead.arr->holder);
-        }
+    // Queueing an element's object reads its flags and mark stamp, which lie past the record's
+    // first line; an array's holder is one step further, through the array record.
+    const auto prefetchRecord = [elements](int32_t at) {
+        const RValue& ahead = elements[at];
+        const uint32_t kind = ahead.Kind();
+        if ((kind == VALUE_OBJECT || kind == VALUE_ACCESSOR) && ahead.obj) PrefetchQueueCheck(ahead.obj);
+        else if (kind == VALUE_ARRAY && ahead.arr) __builtin_prefetch(ahead.arr);
+    };
+    const auto prefetchHolder = [elements](int32_t at) {
+        const RValue& ahead = elements[at];
+        if (ahead.Kind() == VALUE_ARRAY && ahead.arr && ahead.arr->holder) PrefetchQueueCheck(ahead.arr->holder);
+    };
+    int32_t i = from;
+    // Both looks ahead land inside the stretch until its last few elements.
+    for (; i + kPrefetchDistance < end; ++i) {
+        prefetchRecord(i + kPrefetchDistance);
+        prefetchHolder(i + kPrefetchDistance / 2);
+        MarkValue(elements[i]);
+    }
+    for (; i < end; ++i) {
+        if (i + kPrefetchDistance / 2 < end) prefetchHolder(i + kPrefetchDistance / 2);
         MarkValue(elements[i]);
     }
     if (end < length) AppendToQueue(holder, GC_MARK_CONTINUE, end);
@@ -220,6 +234,20 @@ void MarkArrayStretch(GCArrayThing* holder, int32_t from) {
 void MarkVariableEntries(const VariableMap* map, int32_t from, int32_t to) {
     const VariableMap::Entry* entries = map->Entries();
     for (int32_t i = from; i < to; ++i)
+        if (entries[i].hash != 0 && entries[i].cell) MarkValue(*entries[i].cell);
+}
+
+// The same for the whole of a map. One of the default capacity is walked without a loop count:
+// each entry costs a test.
+inline void MarkWholeMap(const VariableMap* map) {
+    const int32_t capacity = map->Capacity();
+    if (capacity != VariableMap::kDefaultCapacity) {
+        MarkVariableEntries(map, 0, capacity);
+        return;
+    }
+    const VariableMap::Entry* entries = map->Entries();
+#pragma GCC unroll 8
+    for (int32_t i = 0; i < VariableMap::kDefaultCapacity; ++i)
         if (entries[i].hash != 0 && entries[i].cell) MarkValue(*entries[i].cell);
 }
 
@@ -335,6 +363,7 @@ bool PromoteStep(int32_t g, bool complete) {
     GCState& s = g_GC;
     QZObjectBase** entries = g_GCTable.entries;
     const uint32_t* occupied = g_GCTable.occupied;
+    GCGeneration* generations = &GC_Generation(0);  // the records lie side by side
     int32_t m = s.promoteNext;
     int32_t cursor = s.promoteCursor;
     int32_t words = 0, visited = 0;
@@ -349,7 +378,7 @@ bool PromoteStep(int32_t g, bool complete) {
             ++cursor;
             while (cursor < at && entries[cursor]) ++cursor;
             if (cursor < at) GCObjectTable_Move(o, cursor);
-            GC_Generation(o->generation).IncludeIndex(o->tableIndex);
+            generations[o->generation].IncludeIndex(o->tableIndex);
             ++visited;
         }
         m = std::min(s.promoteLast + 1, (word + 1) * 32);
@@ -471,7 +500,7 @@ bool QZObjectBase::Mark(uint32_t* bitmap, int32_t bitCount) {
         // A large map (a struct used as a table, the global struct) a stretch per queue entry, so
         // that no single step walks all of it.
         if (variables->Capacity() > GC_MAP_MARK_STRETCH) StartMapWalk(this);
-        else MarkVariableEntries(variables, 0, variables->Capacity());
+        else MarkWholeMap(variables);
     }
     if (slots)
         for (uint32_t i = 0; i < slotCount; ++i) MarkValue(slots[i]);

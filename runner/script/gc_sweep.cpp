@@ -33,15 +33,16 @@ void GrowArray(T*& array, int32_t& capacity) {
     array = static_cast<T*>(MemoryManager::ReallocUncleared(array, sizeof(T) * size_t(capacity), __FILE__, __LINE__));
 }
 
-void AppendDeferred(QZObjectBase* object) {
-    GCBatch& batch = GC_FillingBatch();
-    if (batch.count == batch.capacity) GrowArray(batch.deferred, batch.capacity);
+// The batch is the filling one, which stays the same for the whole of a sweep.
+inline void AppendDeferred(GCBatch& batch, QZObjectBase* object) {
+    if (batch.count == batch.capacity) [[unlikely]]
+        GrowArray(batch.deferred, batch.capacity);
     batch.deferred[batch.count++] = object;
 }
 
-void AppendParked(GCArrayThing* holder) {
-    GCBatch& batch = GC_FillingBatch();
-    if (batch.parkedCount == batch.parkedCapacity) GrowArray(batch.parked, batch.parkedCapacity);
+inline void AppendParked(GCBatch& batch, GCArrayThing* holder) {
+    if (batch.parkedCount == batch.parkedCapacity) [[unlikely]]
+        GrowArray(batch.parked, batch.parkedCapacity);
     batch.parked[batch.parkedCount++] = holder;
 }
 
@@ -79,7 +80,10 @@ inline void ForEachSetHolding(uint32_t flags, int32_t generation, int32_t g, Fn 
 // A cell whose release does nothing: no string or array count to drop, no owned pointer.
 inline bool NeedsNoRelease(const RValue& cell) {
     const uint32_t kind = cell.kind & KIND_MASK;
-    return kind != VALUE_STRING && kind != VALUE_ARRAY && !(kind == VALUE_PTR && (cell.flags & FLAG_OWNS_POINTER));
+    // Strings, arrays and pointers are kinds 1 to 3: one compare clears every other kind.
+    static_assert(VALUE_STRING == 1 && VALUE_ARRAY == 2 && VALUE_PTR == 3);
+    if (kind - 1u > 2u) return true;
+    return kind == VALUE_PTR && !(cell.flags & FLAG_OWNS_POINTER);
 }
 
 // Longest dead array whose elements the sweep looks at to keep its holder from the thread.
@@ -102,13 +106,21 @@ bool HasNothingToRelease(const QZObjectBase* object) {
 // map (one the reuse keeps) whose cells need no release. Emptying them here would write every
 // line of the record's map and cells on this thread just before the main thread, taking the
 // record again, writes them all once more; it empties them then instead (QZObjectBase::Alloc).
-bool KeepsStaleVariables(const QZObjectBase* object) {
+inline bool KeepsStaleVariables(const QZObjectBase* object) {
     const VariableMap* map = object->variables;
     if (object->slots) return false;
     if (!map) return true;
-    if (map->Capacity() > 8) return false;
+    const int32_t capacity = map->Capacity();
+    if (capacity > 8) return false;
     const VariableMap::Entry* entries = map->Entries();
-    for (int32_t i = 0, n = map->Capacity(); i < n; ++i)
+    if (capacity == VariableMap::kDefaultCapacity) {
+        // The usual map, walked without a loop count.
+#pragma GCC unroll 8
+        for (int32_t i = 0; i < VariableMap::kDefaultCapacity; ++i)
+            if (entries[i].hash != 0 && !NeedsNoRelease(*entries[i].cell)) return false;
+        return true;
+    }
+    for (int32_t i = 0; i < capacity; ++i)
         if (entries[i].hash != 0 && !NeedsNoRelease(*entries[i].cell)) return false;
     return true;
 }
@@ -140,12 +152,46 @@ inline void PrefetchMapCells(const QZObjectBase* o) {
     const VariableMap* map = o->variables;
     if (!map || map->Capacity() > 8) return;
     const VariableMap::Entry* e = map->Entries();
+    if (map->Capacity() == VariableMap::kDefaultCapacity) {
+#pragma GCC unroll 8
+        for (int32_t i = 0; i < VariableMap::kDefaultCapacity; ++i)
+            if (e[i].hash != 0) __builtin_prefetch(e[i].cell);
+        return;
+    }
     for (int32_t i = 0, n = map->Capacity(); i < n; ++i)
         if (e[i].hash != 0) __builtin_prefetch(e[i].cell);
 }
 
+// Records bound for one reuse list, linked as they come and put on the list in one go: the list
+// ends up as if each had been put on it alone, the latest first. Nothing takes a record between
+// (a sweep step runs no script), and the step hands the chain over before it returns.
+struct ReuseChain {
+    int32_t kind = -1;
+    QZObjectBase* head = nullptr;
+    QZObjectBase* tail = nullptr;
+
+    void Add(int32_t objectKind, QZObjectBase* o) {
+        if (objectKind != kind) {
+            Flush();
+            kind = objectKind;
+        }
+        if (head) {
+            o->next = head;
+            head->prev = o;
+        } else {
+            tail = o;
+        }
+        head = o;
+    }
+    void Flush() {
+        if (head) QZObjectBase::AppendToReuseList(kind, head, tail);
+        head = tail = nullptr;
+    }
+};
+
 // One dead object of generation at most g leaves the table for the batch.
-void SweepObject(QZObjectBase* o, int32_t index, int32_t g, bool special) {
+[[gnu::always_inline]] inline void SweepObject(QZObjectBase* o, int32_t index, int32_t g, bool special,
+                                               ReuseChain& reuse, GCBatch& batch) {
     if (o->tableIndex != index)
         DebugConsole_Output("Entry in wrong slot - entry = %d, actual = %d\n", o->tableIndex, index);
     ForEachSetHolding(o->flags, o->generation, g, [o](GCGeneration& set) { set.Forget(o); });
@@ -162,18 +208,17 @@ void SweepObject(QZObjectBase* o, int32_t index, int32_t g, bool special) {
         o->prototype = nullptr;
         o->className = nullptr;
         o->flags = OBJECT_EXTENSIBLE | OBJECT_STALE_VARIABLES;
-        QZObjectBase::AppendToReuseList(kind, o, o);
+        reuse.Add(kind, o);
         return;
     }
     // The parked are recycled in one go when the batch is finished: as many as the game makes,
     // beyond that the thread takes them, so a collection that frees a great many ends no longer.
-    GCBatch& batch = GC_FillingBatch();
     if (kind == OBJECT_KIND_ARRAY && batch.parkedCount < std::max(kMinParkedHolders, g_GC.phaseMinimumWork) &&
         HasNothingToRelease(o)) {
-        AppendParked(static_cast<GCArrayThing*>(o));
+        AppendParked(batch, static_cast<GCArrayThing*>(o));
         return;
     }
-    AppendDeferred(o);
+    AppendDeferred(batch, o);
 }
 
 }  // namespace
@@ -315,6 +360,8 @@ void GC_BeginSweep(int32_t g) {
     // Before the game runs again: the dead objects it could still reach by a side path.
     const int32_t start = s.rangeStart, end = s.rangeEnd;
     if (end <= start) return;
+    ReuseChain reuse;
+    GCBatch& batch = GC_FillingBatch();
     for (int32_t word = start >> 5, last = (end - 1) >> 5; word <= last; ++word) {
         uint32_t bits = g_GCTable.special[word] & g_GCTable.occupied[word] & ~s.bitmap[word] &
                         GC_WordBitsInRange(word, start, end);
@@ -323,9 +370,10 @@ void GC_BeginSweep(int32_t g) {
             bits &= bits - 1;
             QZObjectBase* o = g_GCTable.entries[index];
             if (o->generation > g) continue;
-            SweepObject(o, index, g, true);
+            SweepObject(o, index, g, true, reuse, batch);
         }
     }
+    reuse.Flush();
 }
 
 bool GC_SweepStep(int32_t g, bool complete) {
@@ -334,58 +382,72 @@ bool GC_SweepStep(int32_t g, bool complete) {
     const int32_t end = s.rangeEnd;
     int32_t index = s.sweepIndex;
     int32_t freed = 0, freedSinceCheck = 0, wordsSinceCheck = 0, walked = 0;
+    ReuseChain reuse;
+    GCBatch& batch = GC_FillingBatch();
     // The walk goes to the end of the range: with the occupancy map, the entries past the last
     // object cost a few loads a word, and the count of objects seen that could stop it sooner
     // would be off by the marked objects freed since.
     while (index < end) {
         const int32_t word = index >> 5;
-        uint32_t dead = g_GCTable.occupied[word] & ~bitmap[word] & ~g_GCTable.special[word] &
-                        GC_WordBitsInRange(word, index, end);
+        const uint32_t dead = g_GCTable.occupied[word] & ~bitmap[word] & ~g_GCTable.special[word] &
+                              GC_WordBitsInRange(word, index, end);
         index = std::min(end, (word + 1) * 32);
-        // Unmarked objects older than the target live on; they are told by the table, not by
-        // a look at each.
-        for (uint32_t bits = dead; bits; bits &= bits - 1) {
-            const int32_t at = word * 32 + __builtin_ctz(bits);
-            if (g_GCTable.generations[at] > g) dead &= ~(1u << (at & 31));
-        }
         if (dead) {
+            // Unmarked objects older than the target live on; they are told by the table, not by
+            // a look at each.
             QZObjectBase** entries = g_GCTable.entries;
+            const uint8_t* generations = g_GCTable.generations;
+            int32_t dying[32];
+            QZObjectBase* objects[32];
+            int32_t n = 0;
+            for (uint32_t bits = dead; bits; bits &= bits - 1) {
+                const int32_t at = word * 32 + __builtin_ctz(bits);
+                dying[n] = at;
+                objects[n] = entries[at];
+                n += generations[at] <= g;
+            }
             // The dead objects of a word are taken in a pipeline: the record of one a few places
             // ahead is fetched, its variable map (and the places of the sets where forgetting it
             // will look, which its creation stamp narrows down) nearer its turn, the map's entries
             // nearer still and its cells just before, so that the misses of the levels overlap
             // instead of following one another. A plain record's variables are read to tell
             // whether it can go straight to reuse.
-            int32_t dying[32];
-            int32_t n = 0;
-            for (uint32_t bits = dead; bits; bits &= bits - 1) dying[n++] = word * 32 + __builtin_ctz(bits);
             const auto prefetchRecord = [&](int32_t k) {
-                const char* record = reinterpret_cast<const char*>(entries[dying[k]]);
+                const char* record = reinterpret_cast<const char*>(objects[k]);
                 __builtin_prefetch(record);
                 __builtin_prefetch(record + 64);
                 __builtin_prefetch(record + 128);
             };
             const auto prefetchMapAndSets = [&](int32_t k) {
-                const int32_t at = dying[k];
-                const QZObjectBase* o = entries[at];
+                const QZObjectBase* o = objects[k];
                 PrefetchMap(o);
-                ForEachSetHolding(o->flags, g_GCTable.generations[at], g,
+                ForEachSetHolding(o->flags, generations[dying[k]], g,
                                   [o](const GCGeneration& set) { set.PrefetchForget(o, o->creationStamp); });
             };
-            for (int32_t k = 0; k < n && k < kSweepRecordAhead; ++k) prefetchRecord(k);
-            for (int32_t k = 0; k < n; ++k) {
-                if (k + kSweepRecordAhead < n) prefetchRecord(k + kSweepRecordAhead);
-                if (k + kSweepMapAhead < n) prefetchMapAndSets(k + kSweepMapAhead);
-                if (k + kSweepEntriesAhead < n) PrefetchMapEntries(entries[dying[k + kSweepEntriesAhead]]);
-                if (k + kSweepCellsAhead < n) PrefetchMapCells(entries[dying[k + kSweepCellsAhead]]);
-                const int32_t at = dying[k];
-                QZObjectBase* o = entries[at];
+            const auto sweep = [&](int32_t k) {
+                QZObjectBase* o = objects[k];
                 // A special object still here is older than the target (the start of the sweep
                 // took the dead ones); so may be any other.
-                if (o->generation > g) continue;
-                SweepObject(o, at, g, false);
+                if (o->generation > g) return;
+                SweepObject(o, dying[k], g, false, reuse, batch);
                 ++freed;
                 ++freedSinceCheck;
+            };
+            for (int32_t k = 0; k < n && k < kSweepRecordAhead; ++k) prefetchRecord(k);
+            int32_t k = 0;
+            // Every stage has an object ahead of it until the last few of the word.
+            for (; k + kSweepRecordAhead < n; ++k) {
+                prefetchRecord(k + kSweepRecordAhead);
+                prefetchMapAndSets(k + kSweepMapAhead);
+                PrefetchMapEntries(objects[k + kSweepEntriesAhead]);
+                PrefetchMapCells(objects[k + kSweepCellsAhead]);
+                sweep(k);
+            }
+            for (; k < n; ++k) {
+                if (k + kSweepMapAhead < n) prefetchMapAndSets(k + kSweepMapAhead);
+                if (k + kSweepEntriesAhead < n) PrefetchMapEntries(objects[k + kSweepEntriesAhead]);
+                if (k + kSweepCellsAhead < n) PrefetchMapCells(objects[k + kSweepCellsAhead]);
+                sweep(k);
             }
         }
         ++wordsSinceCheck;
@@ -394,11 +456,13 @@ bool GC_SweepStep(int32_t g, bool complete) {
             freedSinceCheck = wordsSinceCheck = 0;
             // Work: objects freed, and every 16 words walked (a few loads each).
             if (index < end && freed + walked / 16 >= s.phaseMinimumWork && Timing_Time() >= s.deadline) {
+                reuse.Flush();
                 s.sweepIndex = index;
                 return false;
             }
         }
     }
+    reuse.Flush();
     s.sweepIndex = index;
     return true;
 }
