@@ -32,42 +32,33 @@ bool NeedsQueueing(const QZObjectBase* target) {
     return InRange(target) && target->markStamp < g_GC.stamp && target->generation <= g_GC.generationCollected;
 }
 
-// The generational part of the barrier: steps 2, 3 and 5.
-inline void RememberStore(QZObjectBase* container, int32_t containerGeneration, QZObjectBase* target,
-                          int32_t targetGeneration) {
-    GC_Generation(targetGeneration).Remember(target);
-    for (int32_t i = targetGeneration + 1; i < containerGeneration; ++i) GC_Generation(i).RememberContainer(container);
+// The generational part of the barrier: steps 2, 3 and 5, with the generations the objects count
+// as. The target goes into the set of the generation it counts as, which is its own set.
+[[gnu::noinline]] void RememberStore(QZObjectBase* container, int32_t containerGeneration, QZObjectBase* target,
+                                     int32_t targetGeneration) {
+    GCGeneration* generations = &GC_Generation(0);
+    generations[targetGeneration].RememberOwn(target);
+    for (int32_t i = targetGeneration + 1; i < containerGeneration; ++i) generations[i].RememberContainer(container);
 }
 
-// The barrier while a collection is in progress. Kept out of GC_WriteBarrier (as is
-// RememberStoreOutOfLine), so that a store that remembers nothing saves no registers.
-[[gnu::noinline]] void WriteBarrierDuringCollection(QZObjectBase* container, QZObjectBase* target) {
+// The barrier while a collection is marking. Kept out of GC_WriteBarrier, so that a store that
+// remembers nothing saves no registers.
+[[gnu::noinline]] void WriteBarrierDuringMarking(QZObjectBase* container, QZObjectBase* target) {
     GCState& s = g_GC;
-    if (s.phase == GC_PHASE_MARK) {
-        // A target stored into something already marked, or into something the collection does
-        // not cover, would otherwise never be reached.
-        const bool targetPending = NeedsQueueing(target);
-        bool queued = false;
-        if (targetPending && (container->markStamp == s.stamp || !InRange(container))) {
-            GC_QueueForMarking(target, false);
-            queued = true;
-        }
-        if (container->generation <= target->generation) return;
-        GC_Generation(target->generation).Remember(target);
-        if (!queued && targetPending) GC_QueueForMarking(target, false);
-        for (int32_t i = target->generation + 1; i < container->generation; ++i)
-            GC_Generation(i).RememberContainer(container);
-        return;
+    // A target stored into something already marked, or into something the collection does not
+    // cover, would otherwise never be reached.
+    const bool targetPending = NeedsQueueing(target);
+    bool queued = false;
+    if (targetPending && (container->markStamp == s.stamp || !InRange(container))) {
+        GC_QueueForMarking(target, false);
+        queued = true;
     }
-    // Sweeping or promoting: nothing the game can reach is left unmarked, so only the remembered
-    // sets change, by the generations the promotion will leave.
-    const int32_t containerGeneration = GC_EffectiveGeneration(container);
-    const int32_t targetGeneration = GC_EffectiveGeneration(target);
-    if (containerGeneration > targetGeneration) RememberStore(container, containerGeneration, target, targetGeneration);
-}
-
-[[gnu::noinline]] void RememberStoreOutOfLine(QZObjectBase* container, QZObjectBase* target) {
-    RememberStore(container, container->generation, target, target->generation);
+    if (container->generation <= target->generation) return;
+    GCGeneration* generations = &GC_Generation(0);
+    generations[target->generation].RememberOwn(target);
+    if (!queued && targetPending) GC_QueueForMarking(target, false);
+    for (int32_t i = target->generation + 1; i < container->generation; ++i)
+        generations[i].RememberContainer(container);
 }
 
 // Step 5 and 6 of GC_Collect: the target of the next collection, once one has completed.
@@ -150,27 +141,26 @@ void GC_WriteBarrier(QZObjectBase* container, QZObjectBase* target) {
     if (g_GC.inProgress) [[unlikely]] {
         // A store that needs nothing (a young object's prototype, a value into something younger
         // than it) is told before the out-of-line barrier is entered.
-        const bool quiet = g_GC.phase == GC_PHASE_MARK
-                               ? container->generation <= target->generation && !NeedsQueueing(target)
-                               : GC_EffectiveGeneration(container) <= GC_EffectiveGeneration(target);
-        if (!quiet) WriteBarrierDuringCollection(container, target);
+        if (g_GC.phase == GC_PHASE_MARK) {
+            if (container->generation > target->generation || NeedsQueueing(target))
+                WriteBarrierDuringMarking(container, target);
+            return;
+        }
+        // Sweeping or promoting: nothing the game can reach is left unmarked, so only the
+        // remembered sets change, by the generations the promotion will leave.
+        const int32_t containerGeneration = GC_EffectiveGeneration(container);
+        const int32_t targetGeneration = GC_EffectiveGeneration(target);
+        if (containerGeneration > targetGeneration) RememberStore(container, containerGeneration, target, targetGeneration);
         return;
     }
-    if (container->generation > target->generation) RememberStoreOutOfLine(container, target);
+    if (container->generation > target->generation)
+        RememberStore(container, container->generation, target, target->generation);
 }
 
 uint64_t GC_WriteBarrierCount() { return g_GC.barrierCount; }
 
 // ---------------------------------------------------------------------------------------------
 // Registration
-
-void GC_RegisterQuietObject(QZObjectBase* object) {
-    ++g_GC.registered;
-    int32_t index = GCObjectTable_Add(object);
-    GC_SetGeneration(object, g_GC.allocGeneration);
-    object->creationStamp = g_GC.stamp;
-    GC_Generation(object->generation).IncludeIndex(index);
-}
 
 void GC_RegisterObject(QZObjectBase* object) {
     GC_RegisterQuietObject(object);

@@ -35,6 +35,13 @@ void GCGeneration::Remember(QZObjectBase* object) {
     peakCount_ = std::max(peakCount_, remembered.Count());
 }
 
+void GCGeneration::RememberOwn(QZObjectBase* object) {
+    object->flags |= OBJECT_REMEMBERED;
+    if (regrowTo_ > 0 && remembered.Full()) [[unlikely]] Regrow();
+    remembered.Insert(object);
+    peakCount_ = std::max(peakCount_, remembered.Count());
+}
+
 namespace {
 constexpr int32_t kRegrowLargest = 1 << 14;
 }
@@ -93,7 +100,8 @@ void GCGeneration::NoteTablesInUse() {
 
 void GCGeneration::Forget(QZObjectBase* object) {
     if (object == lastContainer) lastContainer = nullptr;
-    if (remembered.Count() > 0) remembered.Remove(object);
+    const int32_t hash = PointerSet::Hash(object);
+    if (remembered.Count() > 0) remembered.RemoveHashed(object, hash);
     const uint32_t made = object->creationStamp;
     bool emptied = false;
     for (int32_t k = 0; k < inUseCount_; ++k) {
@@ -105,7 +113,7 @@ void GCGeneration::Forget(QZObjectBase* object) {
         if (MadeAfter(made, newest_[t])) break;
         if ((frozen_ >> t) & 1u) {
             // A frozen table is walked by index: its entries must not move.
-            if (table.ClearValue(object)) {
+            if (table.ClearValueHashed(object, hash)) {
                 if (forgottenCount_ == forgottenCapacity_) {
                     forgottenCapacity_ = forgottenCapacity_ ? forgottenCapacity_ * 2 : 16;
                     forgotten_ = static_cast<const void**>(
@@ -113,7 +121,7 @@ void GCGeneration::Forget(QZObjectBase* object) {
                 }
                 forgotten_[forgottenCount_++] = object;
             }
-        } else if (table.Remove(object) && table.Count() == 0) {
+        } else if (table.RemoveHashed(object, hash) && table.Count() == 0) {
             RetireEmptyTable(table);
             emptied = true;
         }

@@ -41,6 +41,9 @@ public:
     void ResetRange() { lowestIndex = INT_MAX; highestIndex = -1; }
     // Sets the object's remembered flag and puts it in the remembered set.
     void Remember(QZObjectBase* object);
+    // Remember for an object whose own set this is (the set of the generation it counts as), as
+    // the write barrier's targets are.
+    void RememberOwn(QZObjectBase* object);
     // Remember for a container: a run of stores into one container (filling an array, building a
     // struct) finds it in the set already, so the last container remembered is kept aside and
     // not looked up again. Every removal and emptying of the set forgets it.

@@ -87,12 +87,21 @@ int32_t PopFreeIndex() {
     return t.freeIndexes[--t.freeCount];
 }
 
-// The first empty entry in [from, to), or -1.
+// The first empty entry in [from, to), or -1. Told by the occupied bits a word at a time: a bit
+// is set exactly while its entry holds an object (Occupy keeps them together), and the bits past
+// the capacity in the last word are clear but lie past `to`.
 int32_t ScanEmpty(int32_t from, int32_t to) {
-    QZObjectBase** e = g_GCTable.entries;
-    for (int32_t i = from; i < to; ++i)
-        if (!e[i]) return i;
-    return -1;
+    if (from >= to) return -1;
+    const uint32_t* occupied = g_GCTable.occupied;
+    int32_t word = from >> 5;
+    const int32_t last = (to - 1) >> 5;
+    uint32_t empty = ~occupied[word] & (0xffffffffu << (from & 31));
+    while (!empty) {
+        if (++word > last) return -1;
+        empty = ~occupied[word];
+    }
+    const int32_t index = word * 32 + __builtin_ctz(empty);
+    return index < to ? index : -1;
 }
 
 void SetSpecial(int32_t index, bool on) {
@@ -182,12 +191,16 @@ void GCObjectTable_Init() {
     if (g_GCTable.capacity == 0) Grow(GC_INITIAL_TABLE_CAPACITY);
 }
 
-int32_t GCObjectTable_Add(QZObjectBase* object) {
+namespace {
+
+// The entry for a new object while a collection is in progress: outside the range the phase has
+// still to visit.
+[[gnu::noinline]] int32_t TakeIndexDuringCollection() {
     GCObjectTable_Init();
     GCObjectTable& t = g_GCTable;
     int32_t start, end;
     ExcludedRange(&start, &end);
-    int32_t width = end - start;
+    const int32_t width = end - start;
 
     if (width == 0) {
         if (t.liveCount >= t.capacity) Grow(t.capacity * 3 / 2);
@@ -195,39 +208,28 @@ int32_t GCObjectTable_Add(QZObjectBase* object) {
         MeasureOutsideRoom(start, end);
     }
 
-    int32_t index = -1;
     GCState& s = g_GC;
-    if (s.inProgress && s.phase == GC_PHASE_PROMOTE) {
+    if (s.phase == GC_PHASE_PROMOTE) {
         // The compaction leaves every entry between its cursor and the next entry to visit empty:
         // new objects go there, below the part still to be compacted, so that they do not land
         // past it and stretch the young range the compaction is shortening.
-        for (int32_t i = std::max(s.promoteFill, s.promoteCursor + 1); i < s.promoteNext; ++i) {
-            if (!t.entries[i]) {
-                index = i;
-                s.promoteFill = i + 1;
-                break;
-            }
+        const int32_t index =
+            ScanEmpty(std::max(s.promoteFill, s.promoteCursor + 1), std::min(s.promoteNext, t.capacity));
+        if (index >= 0) {
+            s.promoteFill = index + 1;
+            return index;
         }
     }
-    while (index < 0 && HasFreeIndex()) {
-        int32_t candidate = PopFreeIndex();
-        if ((candidate < start || candidate >= end) && candidate < t.capacity && !t.entries[candidate]) {
-            index = candidate;
-            break;
-        }
+    while (HasFreeIndex()) {
+        const int32_t candidate = PopFreeIndex();
+        if ((candidate < start || candidate >= end) && candidate < t.capacity && !t.entries[candidate])
+            return candidate;
     }
-    if (index < 0) index = ScanEmpty(t.searchHint, std::min(t.capacity, start));
-    if (index < 0) {
-        // From the hint (or the range's end) to the last entry, then on from entry 0 up to the
-        // range's start.
-        int32_t from = std::max(t.searchHint, end);
-        int32_t count = t.capacity - from - width + end;
-        for (int32_t k = 0, i = from; k < count; ++k, ++i) {
-            if (i >= t.capacity) i = 0;
-            if (i >= start && i < end) break;
-            if (!t.entries[i]) { index = i; break; }
-        }
-    }
+    int32_t index = ScanEmpty(t.searchHint, std::min(t.capacity, start));
+    // From the hint (or the range's end) to the last entry, then on from entry 0 up to the
+    // range's start.
+    if (index < 0) index = ScanEmpty(std::max(t.searchHint, end), t.capacity);
+    if (index < 0) index = ScanEmpty(0, std::min(t.capacity, start));
     if (index < 0) index = ScanEmpty(end, std::min(t.capacity, t.searchHint));
     if (index < 0) {
         // Unreachable while the live count is below the capacity outside the range; kept as a
@@ -235,12 +237,54 @@ int32_t GCObjectTable_Add(QZObjectBase* object) {
         Grow(t.capacity * 3 / 2);
         index = ScanEmpty(std::max(end, 0), t.capacity);
     }
+    return index;
+}
 
-    Occupy(index, object, false);
+// The entry for a new object: with no collection in progress, the first free index on the stack
+// whose entry is still empty (one a scan took meanwhile is dropped), else the first empty entry
+// from the search hint on, wrapping to entry 0.
+inline int32_t TakeIndex() {
+    GCObjectTable& t = g_GCTable;
+    if (g_GC.inProgress) [[unlikely]] return TakeIndexDuringCollection();
+    if (t.liveCount >= t.capacity) [[unlikely]] Grow(t.capacity == 0 ? GC_INITIAL_TABLE_CAPACITY : t.capacity * 3 / 2);
+    while (HasFreeIndex()) {
+        const int32_t candidate = PopFreeIndex();
+        if (candidate < t.capacity && !t.entries[candidate]) return candidate;
+    }
+    int32_t index = ScanEmpty(t.searchHint, t.capacity);
+    if (index < 0) index = ScanEmpty(0, std::min(t.capacity, t.searchHint));
+    if (index < 0) [[unlikely]] {
+        Grow(t.capacity * 3 / 2);
+        index = ScanEmpty(0, t.capacity);
+    }
+    return index;
+}
+
+inline int32_t AddEntry(QZObjectBase* object) {
+    const int32_t index = TakeIndex();
+    GCObjectTable& t = g_GCTable;
+    // An empty entry's special bit is clear already: every emptying clears it, and only an
+    // occupied entry has it set.
+    t.entries[index] = object;
+    t.occupied[index >> 5] |= 1u << (index & 31);
+    t.generations[index] = uint8_t(object->generation);
     ++t.liveCount;
     t.searchHint = index;
     object->tableIndex = index;
     return index;
+}
+
+}  // namespace
+
+int32_t GCObjectTable_Add(QZObjectBase* object) { return AddEntry(object); }
+
+void GC_RegisterQuietObject(QZObjectBase* object) {
+    ++g_GC.registered;
+    // The generation first, so that the new entry records it at once.
+    object->generation = g_GC.allocGeneration;
+    const int32_t index = AddEntry(object);
+    object->creationStamp = g_GC.stamp;
+    GC_Generation(object->generation).IncludeIndex(index);
 }
 
 void GCObjectTable_Remove(QZObjectBase* object) {

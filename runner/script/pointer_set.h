@@ -23,13 +23,18 @@ public:
     PointerSet(const PointerSet&) = delete;
     PointerSet& operator=(const PointerSet&) = delete;
 
-    // Adds the pointer (its own key); a present pointer is replaced by itself.
-    void Insert(void* pointer) { Insert(pointer, pointer); }
+    // Adds the pointer (its own key); a present pointer is replaced by itself. A new pointer
+    // whose home entry is empty, the usual case below the load limit, is stored inline.
+    void Insert(void* pointer) {
+        if (table_.AddAtHome(Entry{pointer, pointer, Hash(pointer)}) < 0) Insert(pointer, pointer);
+    }
     void Insert(const void* key, void* value);
     // False when the key is absent. Inline: the collector forgets every dying object in tables
     // that mostly lack it, and a miss then costs a probe or two.
-    bool Remove(const void* key) {
-        const int32_t index = FindIndex(key);
+    bool Remove(const void* key) { return RemoveHashed(key, Hash(key)); }
+    // Remove with the key's Hash given: a key looked for in several sets is hashed once.
+    bool RemoveHashed(const void* key, int32_t hash) {
+        const int32_t index = FindIndexHashed(key, hash);
         if (index < 0) return false;
         if (onReplaceOrRemove) onReplaceOrRemove(table_.At(index).value);
         table_.RemoveAt(index);
@@ -37,8 +42,9 @@ public:
     }
     // Sets the value of a present key to null, leaving the entry in its place (a walk over the
     // entries by index stays valid); false when the key is absent.
-    bool ClearValue(const void* key) {
-        const int32_t index = FindIndex(key);
+    bool ClearValue(const void* key) { return ClearValueHashed(key, Hash(key)); }
+    bool ClearValueHashed(const void* key, int32_t hash) {
+        const int32_t index = FindIndexHashed(key, hash);
         if (index < 0) return false;
         table_.At(index).value = nullptr;
         return true;
@@ -90,9 +96,20 @@ public:
     }
 
 private:
-    int32_t FindIndex(const void* key) const {
-        // Many pointers share a hash: only the key itself identifies the entry.
-        return table_.FindIndex(Hash(key), [key](const Entry& e) { return e.key == key; });
+    int32_t FindIndex(const void* key) const { return FindIndexHashed(key, Hash(key)); }
+    // The table's probe, told by the key alone: an entry's hash follows from its key, so an equal
+    // key is the entry (an empty entry's null key aside). The walk ends at an empty entry or at
+    // one nearer its home than the walk has come, which it reaches before it could wrap.
+    int32_t FindIndexHashed(const void* key, int32_t hash) const {
+        const Entry* entries = table_.Entries();
+        const int32_t mask = table_.Capacity() - 1;
+        int32_t index = hash & mask;
+        for (int32_t walked = 0;; ++walked) {
+            const Entry& entry = entries[index];
+            if (entry.key == key && entry.hash != 0) return index;
+            if (entry.hash == 0 || ((index - entry.hash) & mask) < walked) return -1;
+            index = (index + 1) & mask;
+        }
     }
 
     RobinHoodTable<Entry> table_;
