@@ -68,7 +68,7 @@ ZVS_CONSTRUCTOR(Creature) {
 
 // function Goblin(_hp) : Creature("goblin", _hp) constructor { loot = 3; }
 ZVS_CONSTRUCTOR(Goblin) {
-    Inherit(s::Creature, "goblin", Arg(0));
+    Inherit(s::Creature, ZVS_TEXT("goblin"), Arg(0));
     self[v::loot] = 3;
 }
 

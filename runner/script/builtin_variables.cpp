@@ -51,7 +51,8 @@ bool IsRegistered(int32_t id) { return id >= 0 && id <= kLastBuiltinVariableId &
 
 }  // namespace
 
-void BuiltinVar_Add(const char* name, BuiltinVarGetter getter, BuiltinVarSetter setter, bool) {
+void BuiltinVar_Add(const char* name, BuiltinVarGetter getter, BuiltinVarSetter setter, bool, int32_t floatField,
+                    BuiltinVarRealSetter setReal) {
     Table& t = V();
     if (t.count == kMaxBuiltinVariables) {
         ShowMessage("INTERNAL ERROR: Adding too many variables");
@@ -63,6 +64,8 @@ void BuiltinVar_Add(const char* name, BuiltinVarGetter getter, BuiltinVarSetter 
     entry.getter = getter;
     entry.setter = setter;
     entry.settable = setter ? 1 : 0;
+    entry.floatField = floatField;
+    entry.setReal = setReal;
     t.names.Insert(entry.name, t.count);
     ++t.count;
 }

@@ -10,21 +10,39 @@ class QZObjectBase;
 
 using BuiltinVarGetter = bool (*)(QZObjectBase* self, int32_t arrayIndex, RValue* result);
 using BuiltinVarSetter = bool (*)(QZObjectBase* self, int32_t arrayIndex, const RValue* value);
+// What a setter does with a number, on an instance: the same work without building and reading a
+// value.
+using BuiltinVarRealSetter = void (*)(QZObjectBase* instance, double value);
 
 struct BuiltinVariableEntry {
     char* name;  // owned copy
     BuiltinVarGetter getter;
     BuiltinVarSetter setter;  // null: read-only
     uint8_t settable;         // 1 when a setter was given
+    // A row whose getter, on an instance, reads a float field as a real and does nothing else:
+    // the field's byte offset from the instance's start, which a read may load directly. -1:
+    // only the getter reads it.
+    int32_t floatField = -1;
+    // The setter's work on a number (null: only the setter writes it).
+    BuiltinVarRealSetter setReal = nullptr;
 };
+
+// The number a row with a float field reads on an instance, as its getter reads it.
+inline double BuiltinVar_FloatFieldOf(const QZObjectBase* instance, int32_t offset) {
+    float value;
+    __builtin_memcpy(&value, reinterpret_cast<const char*>(instance) + offset, sizeof value);
+    return double(value);
+}
 
 constexpr int32_t kMaxBuiltinVariables = 500;
 // Ids up to this one are built-in variable ids.
 constexpr int32_t kLastBuiltinVariableId = 9999;
 
 // Adds a variable (the flag is ignored). A full table shows
-// "INTERNAL ERROR: Adding too many variables" and adds nothing.
-void BuiltinVar_Add(const char* name, BuiltinVarGetter getter, BuiltinVarSetter setter, bool flag);
+// "INTERNAL ERROR: Adding too many variables" and adds nothing. An instance variable may also
+// give its float field and its setter's work on a number (BuiltinVariableEntry).
+void BuiltinVar_Add(const char* name, BuiltinVarGetter getter, BuiltinVarSetter setter, bool flag,
+                    int32_t floatField = -1, BuiltinVarRealSetter setReal = nullptr);
 // The index of a name, or -1.
 int32_t BuiltinVar_Find(const char* name);
 // The name, or "<unknown built-in variable>" for an index outside the table.

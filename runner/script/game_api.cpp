@@ -228,32 +228,72 @@ void ReadMember(QZObjectBase* object, int32_t id, bool strict, MemberCache* cach
 
 void ReadTargetMember(RValue target, int32_t id, RValue* out) { ReadSlow(nullptr, target, id, false, out); }
 
-void WriteMember(QZObjectBase* object, int32_t id, MemberCache* cache, const RValue& value) {
-    RValue* cell = FindOwnPlainCell(object, id, cache);
+namespace {
+
+// WriteMember's body, inlined into MemberWrite, where every member of a struct under construction
+// is first written (WriteMember is marked cold for its callers in game code).
+ZVS_FAST_ inline RValue* WriteOwnMember(QZObjectBase* object, int32_t id, MemberCache* cache, const RValue& value) {
+    const uint32_t kind = value.Kind();
+    RValue* cell;
+    if (object->objectKind == OBJECT_KIND_STRUCT && !object->slots) [[likely]] {
+        // A plain struct: its map alone answers (FindOwnPlainCell, with the entry index at hand).
+        // An empty map (a reused record keeps its cleared one) is not probed.
+        VariableMap* map = object->variables;
+        const int32_t slot = map && map->Count() != 0 ? map->FindIndex(id) : -1;
+        if (slot < 0) {
+            // A new member, as Object_SetVariable adds it without looking for it again: unless an
+            // accessor of the immediate prototype takes the write, a new own cell.
+            QZObjectBase* prototype = object->prototype;
+            const RValue* inherited =
+                prototype && (prototype->slots || (prototype->variables && prototype->variables->Count() != 0))
+                    ? prototype->FindVariable(id)
+                    : nullptr;
+            if (inherited && HoldsAccessorObject(*inherited)) return nullptr;
+            int32_t added = -1;
+            if (kind == VALUE_OBJECT || kind == VALUE_ARRAY) {
+                // The reference the new cell takes is reported against the struct.
+                GCOwnerScope owner(object);
+                cell = object->AddVariable(id, &added);
+                cell->Assign(value);
+            } else {
+                // Nothing here reaches the owner stack; a new cell holds nothing to release.
+                cell = object->AddVariable(id, &added);
+                if (Kind_IsRef(cell->kind))
+                    cell->Assign(value);
+                else
+                    cell->CopyInto(value);
+            }
+            // The insert says where the member landed: keep it without probing for it again.
+            if (cache) *cache = MemberCache{object->variables->Stamp(), cell, id, added, false};
+            return cell;
+        }
+        cell = map->Entries()[slot].cell;
+        if (cache) *cache = MemberCache{map->Stamp(), cell, id, slot, false};
+    } else {
+        cell = FindOwnPlainCell(object, id, cache);
+        if (!cell) return nullptr;
+    }
     // Objects and arrays need the owner stack for the write barrier; the rest is a plain store
     // into an existing cell.
-    const uint32_t kind = value.Kind();
-    if (cell && kind != VALUE_OBJECT && kind != VALUE_ARRAY && kind != VALUE_ACCESSOR && IsPlainCell(*cell)) {
+    if (kind != VALUE_OBJECT && kind != VALUE_ARRAY && kind != VALUE_ACCESSOR && IsPlainCell(*cell)) {
         cell->Assign(value);
-        return;
-    }
-    if (!cell && object->objectKind == OBJECT_KIND_STRUCT && !object->slots) {
-        // A new member of a struct, as Object_SetVariable adds it without looking for it again:
-        // unless an accessor of the immediate prototype takes the write, a new own cell.
-        const RValue* inherited = object->prototype ? object->prototype->FindVariable(id) : nullptr;
-        if (!inherited || !HoldsAccessorObject(*inherited)) {
-            GCOwnerScope owner(object);
-            int32_t slot = -1;
-            cell = object->AddVariable(id, &slot);
-            cell->Assign(value);
-            // The insert says where the member landed: keep it without probing for it again.
-            if (cache && object->variables) *cache = MemberCache{object->variables->Stamp(), cell, id, slot, false};
-            return;
-        }
+        return cell;
     }
     Object_SetVariable(object, id, ARRAY_NO_INDEX, &value);
+    return cell;
+}
+
+// The write WriteOwnMember leaves to the runtime (no own cell, or a prototype's accessor).
+ZVS_COLD_ void WriteMissingMember(QZObjectBase* object, int32_t id, MemberCache* cache, const RValue& value) {
+    Object_SetVariable(object, id, ARRAY_NO_INDEX, &value);
     // A first write made the cell: keep it for the next access.
-    if (!cell && IsPlainMember(object, id)) FindAndKeep(object, id, cache);
+    if (IsPlainMember(object, id)) FindAndKeep(object, id, cache);
+}
+
+}  // namespace
+
+void WriteMember(QZObjectBase* object, int32_t id, MemberCache* cache, const RValue& value) {
+    if (!WriteOwnMember(object, id, cache, value)) WriteMissingMember(object, id, cache, value);
 }
 
 void WriteTargetMember(RValue target, int32_t id, const RValue& value) {
@@ -287,11 +327,17 @@ namespace {
 // changed nothing but the error state, which the general read's report then overwrites, so
 // asking it again there leaves the same outcome.
 bool TryInstanceBuiltinRead(QZObjectBase* object, int32_t id, bool strict, RValue* out) {
-    const BuiltinVarGetter getter = BuiltinVar_InstanceEntry(id).getter;
+    const BuiltinVariableEntry& row = BuiltinVar_InstanceEntry(id);
+    const BuiltinVarGetter getter = row.getter;
     if (!getter) return false;
     if (strict) {
         g_ArrayIndexError.pending = false;
         g_VariableNoInstance = false;
+    }
+    // A float field reads as its getter reads it, and that getter never fails on an instance.
+    if (row.floatField >= 0) {
+        out->InitReal(BuiltinVar_FloatFieldOf(object, row.floatField));
+        return true;
     }
     out->InitUnset();
     if (!getter(object, ARRAY_NO_INDEX, out) && strict) {
@@ -329,7 +375,10 @@ ZVS_COLD_ double NumberOfRead(const RValue& read) {
 void WriteInstanceBuiltin(QZObjectBase* object, int32_t id, MemberCache* cache, const RValue& value) {
     // A row without a setter is refused with the general write's error; while managed objects
     // exist every write goes through their checks.
-    const BuiltinVarSetter setter = BuiltinVar_InstanceEntry(id).setter;
+    const BuiltinVariableEntry& row = BuiltinVar_InstanceEntry(id);
+    if (row.setReal && value.Kind() == VALUE_REAL && !g_ManagedObjectLock.managedObjectsExist)
+        return row.setReal(object, value.real);
+    const BuiltinVarSetter setter = row.setter;
     if (setter && !g_ManagedObjectLock.managedObjectsExist)
         setter(object, ARRAY_NO_INDEX, &value);
     else
@@ -352,6 +401,10 @@ ZVS_COLD_ void AddToReadBuiltin(QZObjectBase* object, int32_t id, MemberCache* c
 
 void AddToInstanceBuiltin(QZObjectBase* object, int32_t id, bool strict, MemberCache* cache, double delta) {
     const BuiltinVariableEntry& row = BuiltinVar_InstanceEntry(id);
+    // A float field and the setter's work on a number: the read and write below without the
+    // values between them.
+    if (!strict && row.floatField >= 0 && row.setReal && !g_ManagedObjectLock.managedObjectsExist)
+        return row.setReal(object, BuiltinVar_FloatFieldOf(object, row.floatField) + delta);
     RValue sum;
     if (!strict && row.getter) {
         // As TryInstanceBuiltinRead reads it: the getter asked once, what it leaves taken.
@@ -406,6 +459,20 @@ ZVS_COLD_ __attribute__((noinline)) RealOrHeld ReadBuiltinRealHeld(QZObjectBase*
     return read;
 }
 
+ZVS_COLD_ __attribute__((noinline)) bool WriteBuiltinRealHeld(QZObjectBase* object, MemberCache* cache, int32_t id,
+                                                          double d) noexcept {
+    return HoldThrown([&] {
+        RValue value;
+        value.InitReal(d);
+        WriteInstanceBuiltin(object, id, cache, value);
+    });
+}
+
+ZVS_COLD_ __attribute__((noinline)) bool AddToBuiltinHeld(QZObjectBase* object, MemberCache* cache, int32_t id,
+                                                      bool strict, double delta) noexcept {
+    return HoldThrown([&] { AddToInstanceBuiltin(object, id, strict, cache, delta); });
+}
+
 // cell: the kept cell, when it is one that a number does not overwrite in place.
 ZVS_COLD_ __attribute__((noinline)) bool WriteMemberReal(QZObjectBase* object, MemberCache* cache, int32_t id,
                                                      RValue* cell, double d) noexcept {
@@ -427,9 +494,19 @@ ZVS_COLD_ __attribute__((noinline)) bool AddToMemberHeld(QZObjectBase* object, M
 }  // namespace
 
 RealOrHeld BuiltinReadReal(QZObjectBase* object, MemberCache* cache, int32_t id, bool strict) noexcept {
+    const BuiltinVariableEntry& row = BuiltinVar_InstanceEntry(id);
+    // A float field, read strictly (game code reads the others in place): as the general read
+    // reads it, its failure flags cleared first.
+    if (row.floatField >= 0) {
+        if (strict) {
+            g_ArrayIndexError.pending = false;
+            g_VariableNoInstance = false;
+        }
+        return RealOrHeld{BuiltinVar_FloatFieldOf(object, row.floatField), false};
+    }
     // A non-strict read of a row with a getter asks it once: its number, read in place when the
     // getter leaves a number. The general read answers the rest.
-    const BuiltinVarGetter getter = BuiltinVar_InstanceEntry(id).getter;
+    const BuiltinVarGetter getter = row.getter;
     if (!strict && getter) {
         RValue value;
         value.InitUnset();
@@ -463,7 +540,9 @@ bool BuiltinWrite(QZObjectBase* object, MemberCache* cache, int32_t id, const RV
     return HoldThrown([&] { WriteInstanceBuiltin(object, id, cache, value); });
 }
 
-bool MemberWrite(QZObjectBase* object, MemberCache* cache, int32_t id, const RValue& value) noexcept {
+// Not inlined: MemberWriteReal calls it for a new member.
+__attribute__((noinline)) bool MemberWrite(QZObjectBase* object, MemberCache* cache, int32_t id,
+                                           const RValue& value) noexcept {
     return HoldThrown([&] {
         // As Member writes a kept cell: objects and arrays go the general way for the write
         // barrier.
@@ -471,17 +550,18 @@ bool MemberWrite(QZObjectBase* object, MemberCache* cache, int32_t id, const RVa
         if (RValue* cell = KeptOrMoved(object, *cache, id);
             cell && kind != VALUE_OBJECT && kind != VALUE_ARRAY && kind != VALUE_ACCESSOR && IsPlainCell(*cell))
             cell->Assign(value);
-        else
-            WriteMember(object, id, cache, value);
+        else if (!WriteOwnMember(object, id, cache, value))
+            WriteMissingMember(object, id, cache, value);
     });
 }
 
 bool BuiltinWriteReal(QZObjectBase* object, MemberCache* cache, int32_t id, double d) noexcept {
-    return HoldThrown([&] {
-        RValue value;
-        value.InitReal(d);
-        WriteInstanceBuiltin(object, id, cache, value);
-    });
+    // The setter's work on a number, called directly (WriteInstanceBuiltin's first case); the rest
+    // out of line, so that this path keeps a small frame.
+    const BuiltinVarRealSetter setReal = BuiltinVar_InstanceEntry(id).setReal;
+    if (setReal && !g_ManagedObjectLock.managedObjectsExist) [[likely]]
+        return HoldThrown([&] { setReal(object, d); });
+    return WriteBuiltinRealHeld(object, cache, id, d);
 }
 
 bool MemberWriteReal(QZObjectBase* object, MemberCache* cache, int32_t id, double d) noexcept {
@@ -495,11 +575,25 @@ bool MemberWriteReal(QZObjectBase* object, MemberCache* cache, int32_t id, doubl
         cell->InitReal(d);
         return false;
     }
+    if (!cell) {
+        // Usually a new member (a struct under construction): written as any value is.
+        RValue value;
+        value.InitReal(d);
+        return MemberWrite(object, cache, id, value);
+    }
     return WriteMemberReal(object, cache, id, cell, d);
 }
 
 bool BuiltinAdd(QZObjectBase* object, MemberCache* cache, int32_t id, bool strict, double delta) noexcept {
-    return HoldThrown([&] { AddToInstanceBuiltin(object, id, strict, cache, delta); });
+    // AddToInstanceBuiltin's first case (x += ...) here, the rest out of line, so that this path
+    // keeps a small frame.
+    const BuiltinVariableEntry& row = BuiltinVar_InstanceEntry(id);
+    if (!strict && row.floatField >= 0 && row.setReal && !g_ManagedObjectLock.managedObjectsExist) [[likely]] {
+        const BuiltinVarRealSetter setReal = row.setReal;
+        const double sum = BuiltinVar_FloatFieldOf(object, row.floatField) + delta;
+        return HoldThrown([&] { setReal(object, sum); });
+    }
+    return AddToBuiltinHeld(object, cache, id, strict, delta);
 }
 
 bool MemberAdd(QZObjectBase* object, MemberCache* cache, int32_t id, bool strict, double delta) noexcept {

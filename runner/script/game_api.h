@@ -10,7 +10,7 @@
 //   // function Goblin(_hp) : Creature(_hp, "goblin") constructor { loot = 3; }
 //   ZVS_CONSTRUCTOR(Goblin) {
 //       Line(1);
-//       Inherit(s::Creature, Arg(0), "goblin");
+//       Inherit(s::Creature, Arg(0), ZVS_TEXT("goblin"));
 //       self[v::loot] = 3;
 //   }
 //   // function Hit(_target, _damage) { _target.hp -= _damage; return _target.hp <= 0; }
@@ -161,6 +161,41 @@ public:
 };
 
 // ---------------------------------------------------------------------------------------------
+// Text literals. ZVS_TEXT("goblin") is the string value of a literal of game code: one value,
+// made when the program starts and shared by every use, as a literal of compiled code is (the
+// record points at the literal's own text; a use takes a reference to it instead of copying the
+// text into a new string). The value holds a reference of its own that it never gives back, so
+// the record is never freed. Plain C text (a `const char*`) is still copied at each use.
+
+class TextLiteral {
+public:
+    template <size_t N>
+    constexpr explicit TextLiteral(const char (&text)[N])
+        : record_{const_cast<char*>(text), PlainCount{1}, Length(text) | RefString::LITERAL_BIT} {
+        value_.str = &record_;
+        value_.flags = 0;
+        value_.kind = VALUE_STRING;
+    }
+    TextLiteral(const TextLiteral&) = delete;
+    TextLiteral& operator=(const TextLiteral&) = delete;
+
+    // Passed to a call as the value itself, as any existing value is; copied where it is stored.
+    operator const RValue&() const { return value_; }
+    const RValue& Raw() const { return value_; }
+
+private:
+    // The bytes before the terminator (a text holds no zero byte of its own).
+    static constexpr int32_t Length(const char* text) {
+        int32_t n = 0;
+        while (text[n] != '\0') ++n;
+        return n;
+    }
+
+    RefString record_;
+    RValue value_;
+};
+
+// ---------------------------------------------------------------------------------------------
 // Arguments of calls made by game code: each argument becomes a value pointer without copying a
 // value that already exists; numbers, texts and member reads become temporaries.
 
@@ -171,6 +206,8 @@ public:
     CallArg(int32_t i) : p_(&t_) { t_.InitRealFromInt(i); }
     CallArg(bool b) : p_(&t_) { t_.InitBool(b); }
     CallArg(const char* text);
+    // A text literal is passed as the value itself, as any existing value is.
+    CallArg(const TextLiteral& text) : p_(const_cast<RValue*>(&text.Raw())) { t_.InitUndefined(); }
     CallArg(Obj object) : p_(&t_) { object.ptr ? t_.InitObject(object.ptr) : t_.InitUndefined(); }
     CallArg(const Member& member);
     CallArg(const ArgValue& argument);
@@ -212,6 +249,7 @@ public:
     Value(int32_t i) { v_.InitRealFromInt(i); }
     Value(bool b) { v_.InitBool(b); }
     Value(const char* text);
+    Value(const TextLiteral& text) { detail::Copy(&v_, text.Raw()); }
     Value(Obj object) { object.ptr ? v_.InitObject(object.ptr) : v_.InitUndefined(); }
     // A copy of a value of the runtime (a reference taken).
     Value(const RValue& value) { detail::Copy(&v_, value); }
@@ -426,6 +464,14 @@ struct NumberOrHeld {
 // The number a string or an array names a target by.
 ZVS_COLD_ NumberOrHeld TargetNumber(const RValue& target) noexcept;
 // On a built-in variable of an instance (IsInstanceBuiltin).
+// A row whose getter only reads a float field is read here, as the getter reads it. A strict read
+// goes the general way, which clears the failure flags first.
+ZVS_FAST_ inline bool ReadFloatField(QZObjectBase* object, int32_t id, bool strict, double* out) {
+    const int32_t field = BuiltinVar_InstanceEntry(id).floatField;
+    if (strict || field < 0) return false;
+    *out = BuiltinVar_FloatFieldOf(object, field);
+    return true;
+}
 RealOrHeld BuiltinReadReal(QZObjectBase* object, MemberCache* cache, int32_t id, bool strict) noexcept;
 bool BuiltinReadInto(QZObjectBase* object, MemberCache* cache, int32_t id, bool strict, RValue* out) noexcept;
 bool BuiltinWrite(QZObjectBase* object, MemberCache* cache, int32_t id, const RValue& value) noexcept;
@@ -479,8 +525,10 @@ public:
     // out: uninitialised storage, or a value that holds nothing to release (undefined).
     ZVS_FAST_ void ReadInto(RValue* out) const {
         if (!object_) return detail::RethrowIfHeld(detail::TargetReadInto(target_, id_, out));
-        if (Builtin()) [[unlikely]]
+        if (Builtin()) [[unlikely]] {
+            if (double d; detail::ReadFloatField(object_, id_, strict_, &d)) return out->InitReal(d);
             return detail::RethrowIfHeld(detail::BuiltinReadInto(object_, cache_, id_, strict_, out));
+        }
         if (Kept() && detail::IsPlainCell(*cache_->cell)) [[likely]]
             return detail::Copy(out, *cache_->cell);
         detail::RethrowIfHeld(detail::MemberReadInto(object_, cache_, id_, strict_, out));
@@ -490,6 +538,7 @@ public:
         detail::RealOrHeld read;
         if (object_) {
             if (Builtin()) [[unlikely]] {
+                if (double d; detail::ReadFloatField(object_, id_, strict_, &d)) return d;
                 read = detail::BuiltinReadReal(object_, cache_, id_, strict_);
             } else if (Kept() && cache_->cell->Kind() == VALUE_REAL) [[likely]] {
                 // A number read in place, the usual case of arithmetic on members.
@@ -529,6 +578,9 @@ public:
         return *this;
     }
     Member& operator=(const Value& value) { return *this = value.Raw(); }
+    // An argument is written from where it lies: no copy of it is taken and released around the
+    // write.
+    Member& operator=(ArgValue&& a) { return *this = a.p_ ? *a.p_ : g_UndefinedArgument; }
     Member& operator=(const Member& member) { return *this = member.Get(); }
     ZVS_FAST_ Member& operator=(double d) {
         if (!object_) {
@@ -566,6 +618,7 @@ public:
         return *this = Value(b);
     }
     Member& operator=(const char* text) { return *this = Value(text); }
+    Member& operator=(const TextLiteral& text) { return *this = text.Raw(); }
     Member& operator=(Obj object) { return *this = Value(object); }
 
     ZVS_FAST_ Member& operator+=(double d) {
@@ -893,6 +946,14 @@ inline Value CallObjectMember(QZObjectBase* object, const VarName& method, bool 
 // Definitions and declarations, at namespace scope. A name declared in a header is declared in
 // the namespace where it is defined. Declarations and names end with a semicolon; a function
 // definition is followed by its body.
+
+// A text literal of game code: ZVS_TEXT("goblin") (a zvs::TextLiteral, made when the program
+// starts; see above).
+#define ZVS_TEXT(text)                                                  \
+    ([]() -> const ::zvs::TextLiteral& {                                \
+        static constinit ::zvs::TextLiteral zvs_text_literal{text};     \
+        return zvs_text_literal;                                        \
+    }())
 
 // A variable name: v::name.
 #define ZVS_DECLARE_VAR(name)         \

@@ -4,13 +4,17 @@
 // failing getters, the managed-object checks, and a table swapped or cleared under game code.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "runner/instance/collision_lists.h"
 #include "runner/script/game_api.h"
+#include "runner/script/ref_array.h"
 #include "tests/instance/variables_fixture.h"
 
 namespace variables_test {
@@ -237,6 +241,95 @@ TEST_F(GameCodeInstanceVariables, ManagedInstancesKeepTheirChecks) {
     // An unmanaged instance is written as ever while managed objects exist.
     Obj{unmanaged}[x] = 4.0;
     EXPECT_EQ(unmanaged->x, 4);
+}
+
+// Rows that say their getter reads a float field are read by loading the field, and written and
+// added to by their setter's work on a number. Each such row, with every float field holding a
+// value of its own, must read as its getter reads; and every write and addition must leave what
+// the setter leaves, coupled fields, dirty box and box-refresh list included, for numbers a float
+// holds, rounds, overflows and refuses.
+TEST_F(GameCodeInstanceVariables, FloatFieldRowsReadWriteAndAddAsTheirGetterAndSetter) {
+    Object_Find(0)->flags |= OBJECT_INDEXED;  // moves queue the box refresh
+    std::vector<int32_t> rows;
+    for (int32_t id = 0; id < BuiltinVar_InstanceMark(); ++id)
+        if (BuiltinVar_Entry(id)->floatField >= 0) rows.push_back(id);
+    // The position, motion and image rows that keep a plain float.
+    EXPECT_EQ(rows.size(), 16u);
+    const auto floatRow = [](const char* name) { return BuiltinVar_Entry(BuiltinVar_Find(name))->floatField >= 0; };
+    for (const char* fast : {"x", "y", "hspeed", "vspeed", "direction", "speed", "xprevious", "image_angle"})
+        EXPECT_TRUE(floatRow(fast)) << fast;
+    // Getters that do more than read a field (refresh the box, round, compute) never load it.
+    for (const char* slow : {"bbox_left", "image_index", "depth", "image_alpha", "path_position", "id"})
+        EXPECT_FALSE(floatRow(slow)) << slow;
+
+    // Reads: every float field set apart from the others through the general writes.
+    CInstance* self = Make(0, 10, 20);
+    double next = 1.25;
+    for (int32_t id : rows) {
+        RValue value;
+        value.InitReal(next);
+        next += 1.5;
+        Object_SetVariable(self, id, kNoIndex, &value);
+    }
+    std::vector<uint64_t> seen;
+    for (int32_t id : rows) {
+        SCOPED_TRACE(BuiltinVar_GetName(id));
+        const VarName name = NameOf(BuiltinVar_GetName(id));
+        const Outcome general = OutcomeOf([&](RValue* out) { GeneralRead(self, id, false, out); });
+        EXPECT_EQ(RealOutcomeOf([&] { return Obj(self)[name].AsReal(); }), general);
+        EXPECT_EQ(OutcomeOf([&](RValue* out) { Obj(self)[name].ReadInto(out); }), general);
+        // Through a value holding the instance (a strict read): the same, and the failure flags
+        // a read before left are cleared as the general read clears them.
+        g_VariableNoInstance = true;
+        EXPECT_EQ(RealOutcomeOf([&] { return Value(Obj(self))[name].AsReal(); }), general);
+        EXPECT_FALSE(g_VariableNoInstance);
+        g_ArrayIndexError.pending = true;
+        EXPECT_EQ(OutcomeOf([&](RValue* out) { Value(Obj(self))[name].ReadInto(out); }), general);
+        EXPECT_FALSE(g_ArrayIndexError.pending);
+        seen.push_back(general.bits);
+    }
+    std::sort(seen.begin(), seen.end());
+    // Distinct values: a row loading another row's field could not read as its getter.
+    EXPECT_EQ(std::unique(seen.begin(), seen.end()), seen.end());
+
+    // Writes and additions, on twins side by side.
+    const double numbers[] = {2.5, -0.1, 0.0, -0.0, 1e39, -1e39, std::nan(""), 7.0 / 3.0};
+    for (int32_t id : rows) {
+        const VarName name = NameOf(BuiltinVar_GetName(id));
+        for (double number : numbers) {
+            for (const char* op : {"=", "= value", "+="}) {
+                const bool add = op[0] == '+';
+                SCOPED_TRACE(std::string(BuiltinVar_GetName(id)) + " " + op + " " + std::to_string(number));
+                CInstance* game = Make(0, 10, 20);
+                CInstance* general = Make(0, 10, 20);
+                for (CInstance* twin : {game, general}) {
+                    twin->SetHSpeed(1.5f);
+                    twin->SetVSpeed(-0.5f);
+                    // Off the box-refresh list with a clean box, so that each write's own marks
+                    // show.
+                    CollisionList_Unlink(g_BoxRefreshList, twin);
+                    twin->instanceFlags &= ~uint32_t(INSTANCE_BBOX_DIRTY);
+                }
+                Member member = Obj(game)[name];
+                if (add)
+                    member += number;
+                else if (op[1])
+                    member = Value(number);
+                else
+                    member = number;
+                Value value;
+                if (add) GeneralRead(general, id, false, &value.Raw());
+                else value.Raw().InitReal(0);
+                if (add) value.Raw().AddAssignReal(number);
+                else value.Raw().real = number;
+                Object_SetVariable(general, id, kNoIndex, &value.Raw());
+                EXPECT_EQ(Snapshot(game), Snapshot(general));
+                EXPECT_EQ(game->instanceFlags, general->instanceFlags);
+                EXPECT_EQ(CollisionList_Contains(g_BoxRefreshList, game),
+                          CollisionList_Contains(g_BoxRefreshList, general));
+            }
+        }
+    }
 }
 
 // The rows of a table of the test's own.

@@ -22,6 +22,9 @@ namespace {
         INSTANCE_OR_FAIL(instance);                                            \
         instance->field = SingleOf(value);                                     \
         return true;                                                           \
+    },                                                                         \
+    INSTANCE_FLOAT_FIELD(field), [](QZObjectBase* self, double value) {       \
+        static_cast<CInstance*>(self)->field = float(value);                   \
     }
 
 // A flag bit read as 1 or 0.
@@ -64,6 +67,10 @@ bool SetX(QZObjectBase* self, int32_t, const RValue* value) {
     instance->SetPosition(SingleOf(value), instance->y);
     return true;
 }
+void SetXReal(QZObjectBase* self, double value) {
+    CInstance* instance = static_cast<CInstance*>(self);
+    instance->SetPosition(float(value), instance->y);
+}
 bool GetY(QZObjectBase* self, int32_t, RValue* result) {
     INSTANCE_OR_FAIL(instance);
     return Real(result, instance->y);
@@ -72,6 +79,11 @@ bool SetY(QZObjectBase* self, int32_t, const RValue* value) {
     INSTANCE_OR_FAIL(instance);
     instance->SetPosition(instance->x, SingleOf(value));
     return true;
+}
+
+void SetYReal(QZObjectBase* self, double value) {
+    CInstance* instance = static_cast<CInstance*>(self);
+    instance->SetPosition(instance->x, float(value));
 }
 
 bool GetObjectIndex(QZObjectBase* self, int32_t, RValue* result) {
@@ -159,9 +171,10 @@ bool SetDrawnBySequence(QZObjectBase* self, int32_t, const RValue* value) {
     return true;
 }
 
+FLOAT_FIELD_ROWS_BEGIN
 const VariableRow kRows[] = {
-    {"x", GetX, SetX},
-    {"y", GetY, SetY},
+    {"x", GetX, SetX, INSTANCE_FLOAT_FIELD(x), SetXReal},
+    {"y", GetY, SetY, INSTANCE_FLOAT_FIELD(y), SetYReal},
     {"xprevious", STORED_FLOAT(xprevious)},
     {"yprevious", STORED_FLOAT(yprevious)},
     {"xstart", STORED_FLOAT(xstart)},
@@ -190,6 +203,7 @@ const VariableRow kRows[] = {
     {"sequence_instance", GetSequenceInstance, nullptr},
     {"drawn_by_sequence", FLAG_READ(INSTANCE_DRAWN_BY_SEQUENCE), SetDrawnBySequence},
 };
+FLOAT_FIELD_ROWS_END
 
 }  // namespace
 

@@ -82,7 +82,7 @@ void AddByName(const char* name) {
         BuiltinVar_Add(name, [](QZObjectBase*, int32_t, RValue*) { return false; }, nullptr, false);
         return;
     }
-    BuiltinVar_Add(row->name, row->getter, row->setter, row->setter != nullptr);
+    BuiltinVar_Add(row->name, row->getter, row->setter, row->setter != nullptr, row->floatField, row->setReal);
 }
 
 void RegisterNames(const char* const* names, int32_t count) {

@@ -127,6 +127,7 @@ bool SetImageSpeed(QZObjectBase* self, int32_t, const RValue* value) {
     return true;
 }
 
+FLOAT_FIELD_ROWS_BEGIN
 const VariableRow kRows[] = {
     {"sprite_index", GetSpriteIndex, SetSpriteIndex},
     {"image_index", GetImageIndex, SetImageIndex},
@@ -148,6 +149,7 @@ const VariableRow kRows[] = {
     {"image_speed", GetImageSpeed, SetImageSpeed},
     {"mask_index", GetMaskIndex, SetMaskIndex},
 };
+FLOAT_FIELD_ROWS_END
 
 }  // namespace
 

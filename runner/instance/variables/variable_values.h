@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 
@@ -70,6 +71,16 @@ inline CInstance* InstanceOf(QZObjectBase* self) {
     CInstance* name = InstanceOf(self); \
     if (!name) return false
 
+// Where a float field lies from the instance's start, for a row that lets reads load it
+// directly. The base is the record's first part and has no other bases, so the offset from the
+// object's start is the offset from the instance's; offsetof on a class with a virtual
+// destructor is supported by the compilers this builds with (their warning is turned off around
+// the row tables that use this).
+#define INSTANCE_FLOAT_FIELD(field) int32_t(offsetof(CInstance, field))
+// The start and end of a row table that names float fields.
+#define FLOAT_FIELD_ROWS_BEGIN _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"")
+#define FLOAT_FIELD_ROWS_END _Pragma("GCC diagnostic pop")
+
 // A float field read as a real and written through the instance's setter.
 #define FLOAT_THROUGH(field, setter)                                           \
     [](QZObjectBase* self, int32_t, RValue* result) -> bool {                 \
@@ -80,6 +91,9 @@ inline CInstance* InstanceOf(QZObjectBase* self) {
         INSTANCE_OR_FAIL(instance);                                            \
         instance->setter(SingleOf(value));                                     \
         return true;                                                           \
+    },                                                                         \
+    INSTANCE_FLOAT_FIELD(field), [](QZObjectBase* self, double value) {       \
+        static_cast<CInstance*>(self)->setter(float(value));                   \
     }
 
 
@@ -88,6 +102,10 @@ struct VariableRow {
     const char* name;
     BuiltinVarGetter getter;
     BuiltinVarSetter setter;
+    // The float field the getter reads and nothing more (-1: none), and the setter's work on a
+    // number (BuiltinVariableEntry).
+    int32_t floatField = -1;
+    BuiltinVarRealSetter setReal = nullptr;
 };
 struct VariableFamily {
     const VariableRow* rows;
