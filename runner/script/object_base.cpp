@@ -363,13 +363,15 @@ RValue* QZObjectBase::GetDisposeHandler() {
 
 namespace {
 
+// kHomeEmpty: the map exists and the caller has just seen id's home entry empty.
+template <bool kHomeEmpty = false>
 inline RValue* MakeOwnCell(QZObjectBase* object, int32_t id, int32_t* slot) {
-    if (!object->variables) object->CreateVariableMap();
+    if (!kHomeEmpty && !object->variables) object->CreateVariableMap();
     RValue* cell = RValuePool_AllocInline();
     cell->bits = 0;
     cell->flags = 0;
     cell->kind = object->defaultCellKind;
-    *slot = object->variables->InsertNew(id, cell);
+    *slot = kHomeEmpty ? object->variables->InsertNewAtEmptyHome(id, cell) : object->variables->InsertNew(id, cell);
     // The collector looks for dispose handlers only among its special objects.
     if (id == g_GCDisposeVariableId) [[unlikely]] GC_MarkSpecial(object);
     return cell;
@@ -380,6 +382,11 @@ inline RValue* MakeOwnCell(QZObjectBase* object, int32_t id, int32_t* slot) {
 RValue* QZObjectBase::NewOwnCell(int32_t id) {
     int32_t slot;
     return MakeOwnCell(this, id, &slot);
+}
+
+RValue* QZObjectBase::NewOwnCellAtEmptyHome(int32_t id) {
+    int32_t slot;
+    return MakeOwnCell<true>(this, id, &slot);
 }
 
 RValue* QZObjectBase::AddVariable(int32_t id, int32_t* slot) { return MakeOwnCell(this, id, slot); }

@@ -133,7 +133,7 @@ public:
         if (const VariableMap* const map = variables) [[likely]] {
             const VariableMap::Entry& home = map->HomeOf(id);
             if (VariableMap::Holds(home, id)) return home.cell;
-            if (home.hash == 0) return NewOwnCell(id);
+            if (home.hash == 0) return NewOwnCellAtEmptyHome(id);
         }
         return GetOrCreateVariableWalking(id);
     }
@@ -204,6 +204,8 @@ private:
         return variables ? variables->Find(id) : nullptr;
     }
     RValue* NewOwnCell(int32_t id);
+    // NewOwnCell for an id whose home entry in the map (which exists) was just seen empty.
+    RValue* NewOwnCellAtEmptyHome(int32_t id);
     // GetOrCreateVariable past the home entry (or without a map yet).
     RValue* GetOrCreateVariableWalking(int32_t id);
     RValue* MemberCellForWrite(const char* name);

@@ -82,6 +82,16 @@ public:
         return index;
     }
 
+    // AddAtHome for a caller that has just seen the entry's home empty (and changed nothing
+    // since): only the growth is checked. The index taken, else -1 with nothing done.
+    int32_t AddAtEmptyHome(const Entry& entry) {
+        if (used_ > threshold_) return -1;
+        const int32_t index = entry.hash & mask_;
+        entries_[index] = entry;
+        ++used_;
+        return index;
+    }
+
     // One walk for "find, else add": the index of the entry with this hash that matches, or -1
     // after the entry was added. In Robin Hood order a key cannot lie past the first resident
     // that sits nearer its home than the walk has come, so the walk that looks for the key also
@@ -134,8 +144,13 @@ public:
     }
 
     void Clear() {
-        // Entries are plain data whose empty state is all zero.
-        if (used_ > 0) std::memset(static_cast<void*>(entries_), 0, sizeof(Entry) * size_t(capacity_));
+        // Entries are plain data whose empty state is all zero. The smallest tables are the ones
+        // emptied most often (a record's map, on every reuse): their size is spelled out, so the
+        // clear is a few stores rather than a call.
+        if (used_ > 0) {
+            if (capacity_ == kSmallCapacity && sizeof(Entry) * kSmallCapacity % 16 == 0) ClearSmall();
+            else std::memset(static_cast<void*>(entries_), 0, sizeof(Entry) * size_t(capacity_));
+        }
         used_ = 0;
     }
 
@@ -155,6 +170,21 @@ public:
     Entry& At(int32_t index) const { return entries_[index]; }
 
 private:
+    static constexpr int32_t kSmallCapacity = 8;
+
+    // Sixteen-byte stores: a plain fixed-size memset of this size becomes a string instruction,
+    // which costs more than the stores.
+    void ClearSmall() {
+        using Block = long long __attribute__((vector_size(16)));
+        constexpr size_t kBlocks = sizeof(Entry) * kSmallCapacity / sizeof(Block);
+        char* bytes = reinterpret_cast<char*>(entries_);
+#pragma GCC unroll 16
+        for (size_t i = 0; i < kBlocks; ++i) {
+            const Block zero{};
+            __builtin_memcpy(bytes + i * sizeof(Block), &zero, sizeof(Block));
+        }
+    }
+
     static Entry* NewEntries(int32_t capacity) {
         return static_cast<Entry*>(MemoryManager::Alloc(sizeof(Entry) * size_t(capacity), __FILE__, __LINE__, true));
     }

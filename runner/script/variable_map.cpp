@@ -53,9 +53,9 @@ void VariableMap::Insert(int32_t id, RValue* cell) {
     }
 }
 
-int32_t VariableMap::InsertNewWalking(const Entry& entry) {
+int32_t VariableMap::InsertNewWalking(int32_t id, RValue* cell) {
     table_.GrowIfFull();
-    return table_.Add(entry);
+    return table_.Add(Entry{cell, id, Hash(id)});
 }
 
 RValue* VariableMap::Remove(int32_t id) {

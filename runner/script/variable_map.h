@@ -53,6 +53,9 @@ public:
     // Adds an id known to be absent (the caller has just failed to find it); the index of its
     // entry in Entries(), valid until the map changes.
     int32_t InsertNew(int32_t id, RValue* cell);
+    // InsertNew for an id whose home entry the caller has just seen empty (HomeOf), the map
+    // unchanged since.
+    int32_t InsertNewAtEmptyHome(int32_t id, RValue* cell);
     // The removed cell, or null when the id is absent.
     RValue* Remove(int32_t id);
     // Empties every entry and keeps the capacity.
@@ -74,7 +77,7 @@ public:
 
 private:
     void Restamp();
-    int32_t InsertNewWalking(const Entry& entry);
+    int32_t InsertNewWalking(int32_t id, RValue* cell);
     // The id and stored hash of an entry as one word, as they lie in it (id, then hash). An empty
     // entry reads as 0, which no stored entry does (a stored hash is never 0).
     static uint64_t KeyOf(int32_t id, int32_t hash) { return uint64_t(uint32_t(id)) | uint64_t(uint32_t(hash)) << 32; }
@@ -112,8 +115,14 @@ inline int32_t VariableMap::FindIndex(int32_t id) const {
     }
 }
 
+// The fast paths hand the walk the id and cell rather than the entry built for the table: an
+// entry passed by address would be built in memory and copied, on the fast path too.
 inline int32_t VariableMap::InsertNew(int32_t id, RValue* cell) {
-    const Entry entry{cell, id, Hash(id)};
-    const int32_t index = table_.AddAtHome(entry);
-    return index >= 0 ? index : InsertNewWalking(entry);
+    const int32_t index = table_.AddAtHome(Entry{cell, id, Hash(id)});
+    return index >= 0 ? index : InsertNewWalking(id, cell);
+}
+
+inline int32_t VariableMap::InsertNewAtEmptyHome(int32_t id, RValue* cell) {
+    const int32_t index = table_.AddAtEmptyHome(Entry{cell, id, Hash(id)});
+    return index >= 0 ? index : InsertNewWalking(id, cell);
 }

@@ -116,6 +116,89 @@ TEST(VariableMapTest, ReserveSizesAnEmptyMapForItsMembers) {
     EXPECT_EQ(holding.Find(3), FakeCell(3));
 }
 
+// A caller that has just seen an id's home entry empty adds it without the home being looked at
+// again: the map must end exactly as InsertNew leaves it (same entries in the same places, same
+// indexes given), the growth included when the load is over the threshold.
+TEST(VariableMapTest, InsertNewAtAnEmptyHomeAgreesWithInsertNew) {
+    const struct Case {
+        const char* what;
+        std::vector<int32_t> ids;  // inserted in order
+    } cases[] = {
+        {"homes apart", {100, 101, 102, 103}},
+        {"homes apart, the sixth grows the map", {100000, 100001, 100002, 100003, 100004, 100005, 100006}},
+        {"a run, then a home past it", {7, 15, 23, 3}},
+        {"an empty home after displacement", {1, 9, 17, 4}},
+        {"ids sharing a hash", {-1, INT32_MAX, 0, INT32_MIN, 5}},
+        {"growth at an empty home, ids wrapping", {6, 14, 22, 30, 1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        VariableMap fast, general;
+        int32_t atEmptyHome = 0;
+        for (size_t i = 0; i < c.ids.size(); ++i) {
+            const int32_t id = c.ids[i];
+            ASSERT_EQ(fast.Find(id), nullptr) << c.what;
+            int32_t index;
+            if (fast.HomeOf(id).hash == 0) {
+                index = fast.InsertNewAtEmptyHome(id, FakeCell(int32_t(i)));
+                ++atEmptyHome;
+            } else {
+                index = fast.InsertNew(id, FakeCell(int32_t(i)));
+            }
+            EXPECT_EQ(index, general.InsertNew(id, FakeCell(int32_t(i)))) << c.what << ", id " << id;
+            ASSERT_EQ(fast.Capacity(), general.Capacity()) << c.what << ", id " << id;
+            ASSERT_EQ(fast.Count(), general.Count()) << c.what << ", id " << id;
+            for (int32_t e = 0; e < fast.Capacity(); ++e) {
+                EXPECT_EQ(fast.Entries()[e].hash, general.Entries()[e].hash) << c.what << ", entry " << e;
+                EXPECT_EQ(fast.Entries()[e].id, general.Entries()[e].id) << c.what << ", entry " << e;
+                EXPECT_EQ(fast.Entries()[e].cell, general.Entries()[e].cell) << c.what << ", entry " << e;
+            }
+        }
+        EXPECT_GT(atEmptyHome, 0) << c.what;
+        for (size_t i = 0; i < c.ids.size(); ++i) EXPECT_EQ(fast.Find(c.ids[i]), FakeCell(int32_t(i))) << c.what;
+    }
+}
+
+// Clear empties every entry whatever the capacity (the default 8 is cleared by a fixed-size path,
+// larger maps by their size), changes the stamp, and leaves the map usable at the same capacity.
+TEST(VariableMapTest, ClearEmptiesEveryEntryWhateverTheCapacity) {
+    const struct Case {
+        int32_t capacity;
+        std::vector<int32_t> ids;
+    } cases[] = {
+        {8, {7}},                                     // the last entry only
+        {8, {6, 14, 22, 30, 0}},                      // a run wrapping to entry 0
+        {16, {15, 31, 47, 63, 7, 8}},                 // entries past the first 8, wrapping
+        {64, {63, 127, 1, 2, 40, 41, 42, 50, 60}},
+    };
+    for (const Case& c : cases) {
+        VariableMap map(c.capacity);
+        for (size_t i = 0; i < c.ids.size(); ++i) map.InsertNew(c.ids[i], FakeCell(int32_t(i)));
+        ASSERT_EQ(map.Capacity(), c.capacity);
+        const uint64_t stamp = map.Stamp();
+        map.Clear();
+        EXPECT_EQ(map.Count(), 0) << c.capacity;
+        EXPECT_EQ(map.Capacity(), c.capacity);
+        EXPECT_NE(map.Stamp(), stamp) << c.capacity;
+        for (int32_t e = 0; e < c.capacity; ++e) {
+            EXPECT_EQ(map.Entries()[e].hash, 0) << c.capacity << ", entry " << e;
+            EXPECT_EQ(map.Entries()[e].id, 0) << c.capacity << ", entry " << e;
+            EXPECT_EQ(map.Entries()[e].cell, nullptr) << c.capacity << ", entry " << e;
+        }
+        for (int32_t id : c.ids) EXPECT_EQ(map.Find(id), nullptr) << c.capacity << ", id " << id;
+        map.InsertNew(c.ids[0], FakeCell(99));
+        EXPECT_EQ(map.Find(c.ids[0]), FakeCell(99)) << c.capacity;
+    }
+    // The other tables share the clear: a pointer set of the smallest capacity too.
+    PointerSet set;
+    for (uint64_t n = 1; n <= 4; ++n) set.Insert(FakePointer(n << 6), FakeCell(int32_t(n)));
+    ASSERT_EQ(set.Capacity(), 8);
+    set.Clear();
+    EXPECT_EQ(set.Count(), 0);
+    for (uint64_t n = 1; n <= 4; ++n) EXPECT_EQ(set.Find(FakePointer(n << 6)), nullptr);
+    set.Insert(FakePointer(1 << 6), FakeCell(7));
+    EXPECT_EQ(set.Find(FakePointer(1 << 6)), FakeCell(7));
+}
+
 TEST(PointerSetTest, APointerWithHashZeroAndPointersSharingItsBucketAreFound) {
     // (x x 7 + 1) mod 2^31 == 0 for x = (4 x 2^31 - 1) / 7; its hash is remapped to 1.
     const void* zero = FakePointer(uint64_t(1227133513) << 6);

@@ -59,6 +59,7 @@ TEST_F(RecordFastPaths, MembersSharingAHomeEntryStayDistinct) {
         {"ids 2^31 apart", {5, apart}},
         {"2^31 apart, the other first", {apart, 5}},
         {"one id, then one whose home it fills", {2, 10, 4}},
+        {"the sixth, at an empty home, grows the map", {100, 101, 102, 103, 104, 105, 106}},
     };
     for (bool reused : {false, true}) {
         for (const Case& c : cases) {
@@ -68,7 +69,8 @@ TEST_F(RecordFastPaths, MembersSharingAHomeEntryStayDistinct) {
                 // Members of a former life in the same entries, with other cells.
                 for (int32_t id : c.ids) object->GetOrCreateVariable(id)->InitReal(-1);
                 object = TakenBackStale(object);
-                ASSERT_EQ(object->variables->Count(), 0);
+                // (A map that grew is let go rather than kept.)
+                ASSERT_EQ(object->variables ? object->variables->Count() : 0, 0);
             }
             std::vector<RValue*> cells;
             for (size_t i = 0; i < c.ids.size(); ++i) {
