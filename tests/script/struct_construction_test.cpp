@@ -49,6 +49,12 @@ ZVS_CONSTRUCTOR(Mob) {
     self[v::m3] = "d";
 }
 
+// function Base() constructor { (notes self's prototype while its body runs) }
+// function Derived() : Base() constructor {}
+QZObjectBase* g_baseSawPrototype = nullptr;
+ZVS_CONSTRUCTOR(Base) { g_baseSawPrototype = self.ptr->prototype; }
+ZVS_CONSTRUCTOR(Derived) { Inherit(s::Base); }
+
 }  // namespace construction
 
 namespace game_test {
@@ -139,6 +145,31 @@ TEST_F(Construction, NextStructGetsAMapForAllItsMembers) {
     Value second = top->New(s::Item, "mug");
     EXPECT_EQ(second.Object().ptr->variables->Capacity(), 8);
     EXPECT_EQ(Text(second[v::name]), "mug");
+}
+
+// A parent's body runs with self's prototype being the parent's static struct; the child's then
+// takes it back. Each of the two stores is reported to the collector, on every construction.
+TEST_F(Construction, ParentBodySeesItsOwnStaticsAndBothStoresAreReported) {
+    QZObjectBase* baseStatic = Static(built::s::Base);
+    QZObjectBase* derivedStatic = Static(built::s::Derived);
+    for (int round = 0; round < 3; ++round) {
+        built::g_baseSawPrototype = nullptr;
+        const uint64_t beforeBase = GC_WriteBarrierCount();
+        Value base = top->New(built::s::Base);
+        const uint64_t baseBarriers = GC_WriteBarrierCount() - beforeBase;
+        EXPECT_EQ(built::g_baseSawPrototype, baseStatic) << round;
+
+        built::g_baseSawPrototype = nullptr;
+        const uint64_t beforeDerived = GC_WriteBarrierCount();
+        Value derived = top->New(built::s::Derived);
+        const uint64_t derivedBarriers = GC_WriteBarrierCount() - beforeDerived;
+        EXPECT_EQ(built::g_baseSawPrototype, baseStatic) << round;
+        EXPECT_EQ(derived.Object().ptr->prototype, derivedStatic) << round;
+        EXPECT_EQ(derivedStatic->prototype, baseStatic) << round;
+        EXPECT_STREQ(derived.ClassName(), "Derived") << round;
+        // The static link is stored (and reported) by the first construction only.
+        EXPECT_EQ(derivedBarriers - baseBarriers, round == 0 ? 3u : 2u) << round;
+    }
 }
 
 }  // namespace
