@@ -30,20 +30,42 @@ void GCGeneration::Remember(QZObjectBase* object) {
     // (a container's below it; the raw generation of such an object) is elsewhere.
     object->flags |= number == GC_EffectiveGeneration(object) ? OBJECT_REMEMBERED
                                                                : OBJECT_REMEMBERED | GC_OBJECT_REMEMBERED_ELSEWHERE;
+    NoteMember(object);
     if (regrowTo_ > 0 && remembered.Full()) [[unlikely]] Regrow();
     remembered.Insert(object);
     peakCount_ = std::max(peakCount_, remembered.Count());
+    if (growingMoved_) [[unlikely]] MoveSomeOfMovedTable();
 }
 
 void GCGeneration::RememberOwn(QZObjectBase* object) {
     object->flags |= OBJECT_REMEMBERED;
+    NoteMember(object);
     if (regrowTo_ > 0 && remembered.Full()) [[unlikely]] Regrow();
     remembered.Insert(object);
     peakCount_ = std::max(peakCount_, remembered.Count());
+    if (growingMoved_) [[unlikely]] MoveSomeOfMovedTable();
+}
+
+void GCGeneration::MoveSomeOfMovedTable() {
+    // Frozen tables are walked by index: their entries stay where they are until the walk ends.
+    const uint32_t ready = growingMoved_ & ~frozen_;
+    if (!ready) return;
+    const int32_t t = __builtin_ctz(ready);
+    moved_[t].MoveSome();
+    if (!moved_[t].Growing()) growingMoved_ &= ~(1u << t);
 }
 
 namespace {
 constexpr int32_t kRegrowLargest = 1 << 14;
+// Stamps compared as serial numbers, so that the wrap of the counter keeps their order.
+bool MadeAfter(uint32_t stamp, uint32_t newest) { return int32_t(stamp - newest) > 0; }
+uint32_t Later(uint32_t a, uint32_t b) { return MadeAfter(a, b) ? a : b; }
+uint32_t Earlier(uint32_t a, uint32_t b) { return MadeAfter(a, b) ? b : a; }
+}  // namespace
+
+void GCGeneration::NoteMember(const QZObjectBase* object) {
+    const uint32_t made = object->creationStamp;
+    if (remembered.Count() == 0 || MadeAfter(rememberedOldest_, made)) rememberedOldest_ = made;
 }
 
 void GCGeneration::NoteRegrowTarget() {
@@ -51,7 +73,7 @@ void GCGeneration::NoteRegrowTarget() {
     // entry and a fresh table as large, so large sets grow by doubling as before.
     const int32_t peak = std::min({peakCount_, previousPeak_, kRegrowLargest * 3 / 5});
     regrowTo_ = peak > GC_REMEMBERED_SET_CAPACITY / 2
-                    ? RobinHoodTable<PointerSet::Entry>::CapacityFor(int32_t(int64_t(peak) * 5 / 3 + 1))
+                    ? RememberedTable::CapacityFor(int32_t(int64_t(peak) * 5 / 3 + 1))
                     : 0;
     previousPeak_ = peakCount_;
     peakCount_ = 0;
@@ -63,12 +85,8 @@ void GCGeneration::Regrow() {
     if (capacity <= remembered.Capacity()) return;
     if (spare_.Capacity() >= capacity && spare_.Capacity() <= capacity * 2) {
         // The spare is an emptied array already (not one much larger: see NoteRegrowTarget):
-        // the members move into it, the small table becomes the spare.
-        const PointerSet::Entry* entries = remembered.Entries();
-        for (int32_t i = 0; i < remembered.Capacity(); ++i)
-            if (entries[i].hash != 0) spare_.Insert(entries[i].key, entries[i].value);
-        remembered.Clear();
-        remembered.Swap(spare_);
+        // the members move into it.
+        remembered.GrowInto(spare_);
     } else {
         remembered.Reserve(capacity);
     }
@@ -81,16 +99,12 @@ void GCGeneration::RememberContainerSlow(QZObjectBase* container) {
 
 GCGeneration::~GCGeneration() { Mem_Free(forgotten_); }
 
-namespace {
-// Stamps compared as serial numbers, so that the wrap of the counter keeps their order.
-bool MadeAfter(uint32_t stamp, uint32_t newest) { return int32_t(stamp - newest) > 0; }
-uint32_t Later(uint32_t a, uint32_t b) { return MadeAfter(a, b) ? a : b; }
-}  // namespace
-
 void GCGeneration::NoteTablesInUse() {
     int32_t n = 0;
+    growingMoved_ = 0;
     for (int32_t t = 0; t < kMovedTables; ++t) {
         if (moved_[t].Count() == 0) continue;
+        if (moved_[t].Growing()) growingMoved_ |= 1u << t;
         int32_t k = n++;
         for (; k > 0 && MadeAfter(newest_[t], newest_[inUseOrder_[k - 1]]); --k) inUseOrder_[k] = inUseOrder_[k - 1];
         inUseOrder_[k] = int8_t(t);
@@ -100,20 +114,21 @@ void GCGeneration::NoteTablesInUse() {
 
 void GCGeneration::Forget(QZObjectBase* object) {
     if (object == lastContainer) lastContainer = nullptr;
-    const int32_t hash = PointerSet::Hash(object);
+    const uint32_t hash = RememberedTable::Hash(object);
     if (remembered.Count() > 0) remembered.RemoveHashed(object, hash);
     const uint32_t made = object->creationStamp;
     bool emptied = false;
     for (int32_t k = 0; k < inUseCount_; ++k) {
         const int32_t t = inUseOrder_[k];
-        PointerSet& table = moved_[t];
+        RememberedTable& table = moved_[t];
         // A table took no members after its newest stamp: an object made later is in none of
         // this table and the older ones after it. Most objects die young, and most tables are
         // older.
         if (MadeAfter(made, newest_[t])) break;
+        if (MadeAfter(oldest_[t], made)) continue;
         if ((frozen_ >> t) & 1u) {
             // A frozen table is walked by index: its entries must not move.
-            if (table.ClearValueHashed(object, hash)) {
+            if (table.MarkForgottenHashed(object, hash)) {
                 if (forgottenCount_ == forgottenCapacity_) {
                     forgottenCapacity_ = forgottenCapacity_ ? forgottenCapacity_ * 2 : 16;
                     forgotten_ = static_cast<const void**>(
@@ -132,20 +147,20 @@ void GCGeneration::Forget(QZObjectBase* object) {
 bool GCGeneration::IsRemembered(const QZObjectBase* object) const {
     if (remembered.Contains(object)) return true;
     for (int32_t k = 0; k < inUseCount_; ++k)
-        if (moved_[inUseOrder_[k]].Find(object)) return true;
+        if (moved_[inUseOrder_[k]].Contains(object)) return true;
     return false;
 }
 
 int32_t GCGeneration::RememberedCount() const {
     int32_t n = remembered.Count();
-    for (const PointerSet& table : moved_) n += table.Count();
+    for (const RememberedTable& table : moved_) n += table.Count();
     return n;
 }
 
 int64_t GCGeneration::TableBytes() const {
-    int64_t entries = remembered.Capacity() + spare_.Capacity();
-    for (const PointerSet& table : moved_) entries += table.Capacity();
-    return entries * int64_t(sizeof(PointerSet::Entry));
+    int64_t entries = remembered.Footprint() + spare_.Footprint();
+    for (const RememberedTable& table : moved_) entries += table.Footprint();
+    return entries * int64_t(sizeof(uintptr_t));
 }
 
 void GCGeneration::ClearRememberedSet() {
@@ -153,9 +168,10 @@ void GCGeneration::ClearRememberedSet() {
     lastContainer = nullptr;
     regrowTo_ = peakCount_ = previousPeak_ = 0;
     remembered.Clear();
-    for (PointerSet& table : moved_)
+    for (RememberedTable& table : moved_)
         if (table.Capacity() > GC_REMEMBERED_SET_CAPACITY || table.Count() > 0) table.Reset(GC_REMEMBERED_SET_CAPACITY);
     inUseCount_ = 0;
+    growingMoved_ = 0;
 }
 
 void GCGeneration::ResetRememberedSet(int32_t capacity) {
@@ -164,7 +180,7 @@ void GCGeneration::ResetRememberedSet(int32_t capacity) {
     spare_.Reset(GC_REMEMBERED_SET_CAPACITY);
 }
 
-void GCGeneration::RetireEmptyTable(PointerSet& table) {
+void GCGeneration::RetireEmptyTable(RememberedTable& table) {
     if (table.Capacity() > spare_.Capacity()) spare_.Swap(table);
     table.Reset(GC_REMEMBERED_SET_CAPACITY);
 }
@@ -181,20 +197,24 @@ void GCGeneration::ShrinkRememberedSet() {
             moved_[t].Shrink(16, GC_REMEMBERED_SET_CAPACITY);
 }
 
-void GCGeneration::TakeTable(PointerSet& table, uint32_t newest) {
+void GCGeneration::TakeTable(RememberedTable& table, uint32_t newest, uint32_t oldest) {
     EndRootWalk();
-    PointerSet* place = nullptr;
-    for (PointerSet& candidate : moved_)
+    RememberedTable* place = nullptr;
+    for (RememberedTable& candidate : moved_)
         if (candidate.Count() == 0) place = &candidate;
     if (!place) {
         // No place left: the two smallest tables become one, the smaller moved into the larger.
-        PointerSet* tables[kMovedTables + 1];
+        RememberedTable* tables[kMovedTables + 1];
         tables[0] = &remembered;
         for (int32_t t = 0; t < kMovedTables; ++t) tables[t + 1] = &moved_[t];
         std::sort(tables, tables + kMovedTables + 1,
-                  [](const PointerSet* a, const PointerSet* b) { return a->Count() < b->Count(); });
-        PointerSet* small = tables[0];
-        PointerSet* large = tables[1];
+                  [](const RememberedTable* a, const RememberedTable* b) { return a->Count() < b->Count(); });
+        RememberedTable* small = tables[0];
+        RememberedTable* large = tables[1];
+        // The merged table's members span both stretches of stamps (the own table's says
+        // nothing while it is empty).
+        const uint32_t merged =
+            small->Count() == 0 ? OldestOf(*large) : Earlier(OldestOf(*small), OldestOf(*large));
         if (small == &remembered) {
             // The own table stays the own table: it takes the larger one's members instead.
             small->Swap(*large);
@@ -206,11 +226,15 @@ void GCGeneration::TakeTable(PointerSet& table, uint32_t newest) {
             const int32_t into = int32_t(large - moved_), from = int32_t(small - moved_);
             newest_[into] = Later(newest_[into], newest_[from]);
         }
+        OldestOf(*large) = merged;
         small->Reset(GC_REMEMBERED_SET_CAPACITY);
         place = small;
+        // The own table handed in may have just taken another table's members.
+        if (&table == &remembered) oldest = rememberedOldest_;
     }
     place->Swap(table);
     newest_[place - moved_] = newest;
+    oldest_[place - moved_] = oldest;
     NoteTablesInUse();
 }
 
@@ -219,11 +243,11 @@ void GCGeneration::MoveRememberedInto(GCGeneration& into) {
     // The members already carry the remembered flag; only their tables change hands.
     const int32_t peak = peakCount_;
     if (remembered.Count() > 0) {
-        into.TakeTable(remembered, GC_CurrentStamp());
+        into.TakeTable(remembered, GC_CurrentStamp(), rememberedOldest_);
         remembered.Reset(GC_REMEMBERED_SET_CAPACITY);
     }
     for (int32_t t = 0; t < kMovedTables; ++t)
-        if (moved_[t].Count() > 0) into.TakeTable(moved_[t], newest_[t]);
+        if (moved_[t].Count() > 0) into.TakeTable(moved_[t], newest_[t], oldest_[t]);
     const int32_t previous = previousPeak_;
     ClearRememberedSet();
     peakCount_ = peak;
@@ -237,7 +261,7 @@ void GCGeneration::BeginRootWalk() {
     // growing one again by doubling would rebuild it several times while the game runs.
     if (remembered.Count() > 0) {
         const int32_t capacity = remembered.Capacity();
-        TakeTable(remembered, GC_CurrentStamp());
+        TakeTable(remembered, GC_CurrentStamp(), rememberedOldest_);
         if (spare_.Capacity() == capacity && remembered.Count() == 0) remembered.Swap(spare_);
         else remembered.Reset(capacity);
         lastContainer = nullptr;
@@ -254,11 +278,11 @@ void GCGeneration::EndRootWalk() {
     if (frozen_) {
         for (int32_t i = 0; i < forgottenCount_; ++i)
             for (int32_t t = 0; t < kMovedTables; ++t) {
-                PointerSet& table = moved_[t];
-                // Null: forgotten here. (A member of another table is still a member there.)
-                if (((frozen_ >> t) & 1u) && table.Count() > 0 && !table.Find(forgotten_[i])) table.Remove(forgotten_[i]);
+                RememberedTable& table = moved_[t];
+                // Marked: forgotten here. (A member of another table is still a member there.)
+                if (((frozen_ >> t) & 1u) && table.Count() > 0) table.RemoveIfForgotten(forgotten_[i]);
             }
-        for (PointerSet& table : moved_)
+        for (RememberedTable& table : moved_)
             if (table.Count() == 0 && table.Capacity() > GC_REMEMBERED_SET_CAPACITY) RetireEmptyTable(table);
         NoteTablesInUse();
     }

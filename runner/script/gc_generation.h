@@ -10,7 +10,7 @@
 
 #include <climits>
 #include <cstdint>
-#include "runner/script/pointer_set.h"
+#include "runner/script/remembered_table.h"
 
 class QZObjectBase;
 
@@ -27,7 +27,7 @@ constexpr uint32_t GC_OBJECT_REMEMBERED_ELSEWHERE = 0x100;
 class GCGeneration {
 public:
     GCGeneration() : remembered(GC_REMEMBERED_SET_CAPACITY) {
-        for (PointerSet& table : moved_) table.Reset(GC_REMEMBERED_SET_CAPACITY);
+        for (RememberedTable& table : moved_) table.Reset(GC_REMEMBERED_SET_CAPACITY);
     }
     ~GCGeneration();
     GCGeneration(const GCGeneration&) = delete;
@@ -55,9 +55,9 @@ public:
     void PrefetchForget(const QZObjectBase* object, uint32_t made) const {
         remembered.PrefetchHome(object);
         for (int32_t k = 0; k < inUseCount_; ++k) {
-            const PointerSet& table = moved_[inUseOrder_[k]];
+            const RememberedTable& table = moved_[inUseOrder_[k]];
             if (int32_t(made - newest_[inUseOrder_[k]]) > 0) break;
-            table.PrefetchHome(object);
+            if (int32_t(oldest_[inUseOrder_[k]] - made) <= 0) table.PrefetchHome(object);
         }
     }
     // Whether the object is a member (in any of the set's tables).
@@ -90,16 +90,23 @@ public:
                 EndRootWalk();
                 break;
             }
-            const PointerSet& table = moved_[walkTable_];
-            if (!((frozen_ >> walkTable_) & 1u) || walkIndex_ >= table.Capacity()) {
+            const RememberedTable& table = moved_[walkTable_];
+            if (!((frozen_ >> walkTable_) & 1u) || walkIndex_ >= table.SlotCount()) {
                 ++walkTable_;
                 walkIndex_ = 0;
                 continue;
             }
-            const PointerSet::Entry& entry = table.Entries()[walkIndex_++];
-            if (entry.hash == 0 || !entry.value) continue;
-            fn(static_cast<QZObjectBase*>(entry.value));
-            ++taken;
+            // One stretch of entries at a time (a table whose growth is under way has two).
+            int32_t first, end;
+            const uintptr_t* slots = table.Stretch(walkIndex_, first, end);
+            int32_t index = walkIndex_;
+            while (index < end && taken < count) {
+                const uintptr_t entry = slots[index++ - first];
+                if (entry == 0 || (entry & RememberedTable::kForgotten)) continue;
+                fn(reinterpret_cast<QZObjectBase*>(entry));
+                ++taken;
+            }
+            walkIndex_ = index;
         }
         return taken;
     }
@@ -112,7 +119,7 @@ public:
     void AddRoot(QZObjectBase* object);
 
     // The set's own table, where new members go.
-    PointerSet remembered;
+    RememberedTable remembered;
     QZObjectBase** roots = nullptr;
     int32_t rootCount = 0;
     int32_t rootCapacity = 0;
@@ -135,7 +142,8 @@ private:
     // Takes a table of members into an empty place; with none left, merges the two smallest
     // tables first.
     // `newest` is the latest creation stamp a member of the table can have.
-    void TakeTable(PointerSet& table, uint32_t newest);
+    // `oldest`, the earliest creation stamp among its members.
+    void TakeTable(RememberedTable& table, uint32_t newest, uint32_t oldest);
 
     // Places for tables: a merge moves every member of the smaller table one by one, in one
     // step, so it should be rare (a place costs nothing while its table is empty: Forget and the
@@ -143,7 +151,7 @@ private:
     static constexpr int32_t kMovedTables = 16;
     static_assert(kMovedTables <= 32, "frozen_ keeps one bit per table");
     // Tables handed over by shifts, and (during a root walk) the own table as it was.
-    PointerSet moved_[kMovedTables];
+    RememberedTable moved_[kMovedTables];
     // The tables of moved_ that hold members, the newest first (by newest_): Forget, which runs
     // for every dying member, looks only at tables it may be in and stops at the first that is
     // older than the object. Set again from the counts by every step that fills or empties a
@@ -155,12 +163,27 @@ private:
     // only after it is made, so one made later (a later creation stamp) cannot be in the table
     // and Forget need not look there: most objects die young, and most tables are older.
     uint32_t newest_[kMovedTables] = {};
+    // And the earliest creation stamp among a table's members: an object made before it is not
+    // in the table either. A member is remembered mostly soon after it is made, so a table
+    // covers a short stretch of stamps, and an object that lived through many collections is
+    // looked for in the few tables of its time rather than in every table newer than it.
+    uint32_t oldest_[kMovedTables] = {};
+    // The same for the own table (meaningless while it is empty).
+    uint32_t rememberedOldest_ = 0;
+    void NoteMember(const QZObjectBase* object);
+    // Tables of moved_ handed over while growing (one bit each): the set's inserts carry their
+    // growth on, a share each, so that neither Forget nor a collector's step does it.
+    uint32_t growingMoved_ = 0;
+    void MoveSomeOfMovedTable();
+    uint32_t& OldestOf(const RememberedTable& table) {
+        return &table == &remembered ? rememberedOldest_ : oldest_[&table - moved_];
+    }
     // The largest table emptied since (an empty array): the next fresh own table of its size is
     // this one, rather than a new array made and cleared once per collection.
-    PointerSet spare_{GC_REMEMBERED_SET_CAPACITY};
+    RememberedTable spare_{GC_REMEMBERED_SET_CAPACITY};
     // Empties an emptied table to the set's first size, keeping its array as the spare when that
     // is larger than the spare's.
-    void RetireEmptyTable(PointerSet& table);
+    void RetireEmptyTable(RememberedTable& table);
     QZObjectBase* lastContainer = nullptr;  // known to be in the set
     // When the own table is shrunk or emptied to its first size, the capacity that doubling would
     // give the most members it has held since: the game tends to remember as many objects again,
@@ -174,7 +197,7 @@ private:
     void Regrow();
     void NoteRegrowTarget();
     // The root walk: the frozen tables (one bit each), where it stands, and the members forgotten
-    // from frozen tables (their entries keep their place with a null value until the walk ends).
+    // from frozen tables (their entries keep their place, marked, until the walk ends).
     bool walking_ = false;
     uint32_t frozen_ = 0;
     int32_t walkTable_ = 0;

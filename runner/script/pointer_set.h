@@ -1,4 +1,5 @@
-// A set of pointers: the global object container's members and the collector's remembered sets.
+// A set of pointers with values: the global object container's members. (The collector's
+// remembered sets, whose members are their own values, keep theirs in RememberedTable.)
 // Open addressing with linear probing and Robin Hood ordering; a stored hash of 0 marks an empty
 // entry, so a pointer whose hash comes out as 0 is stored under 1 instead, and lookups compare
 // the pointers as well as the hashes.

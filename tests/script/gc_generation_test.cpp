@@ -2,7 +2,9 @@
 // the set holds them in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "gc_fixture.h"
@@ -95,6 +97,93 @@ TEST_F(GCGenerationSet, TableRegrownAfterShrinksKeepsEveryMember) {
     }
     EXPECT_EQ(set.RememberedCount(), int32_t(all.size()));
     for (QZObjectBase* m : all) EXPECT_TRUE(set.IsRemembered(m));
+}
+
+TEST_F(GCGenerationSet, ForgetReachesOldObjectsRememberedLate) {
+    // Each round's table holds members made in that round and, in some rounds, objects made long
+    // before (stored into an old container late); more rounds than places, so tables merge,
+    // the own table among them.
+    GCGeneration set;
+    std::vector<QZObjectBase*> members;
+    for (uint32_t round = 0; round < 24; ++round) {
+        g_GC.stamp = 1000 + round;
+        for (int32_t i = 0; i < 10 + int32_t(round % 5) * 7; ++i) {
+            members.push_back(Made(1000 + round));
+            set.Remember(members.back());
+        }
+        if (round % 3 == 1) {
+            members.push_back(Made(100 + round));
+            set.Remember(members.back());
+        }
+        set.BeginRootWalk();
+        set.EndRootWalk();
+    }
+    ASSERT_EQ(set.RememberedCount(), int32_t(members.size()));
+    // Oldest first: each is looked for while the tables of its time are still full.
+    std::sort(members.begin(), members.end(),
+              [](const QZObjectBase* a, const QZObjectBase* b) { return a->creationStamp < b->creationStamp; });
+    for (QZObjectBase* m : members) {
+        set.Forget(m);
+        ASSERT_FALSE(set.IsRemembered(m)) << "made at " << m->creationStamp;
+    }
+    EXPECT_EQ(set.RememberedCount(), 0);
+}
+
+TEST_F(GCGenerationSet, RootWalkOverATableStillGrowing) {
+    GCGeneration set;
+    g_GC.stamp = 70;
+    std::vector<QZObjectBase*> members;
+    for (int32_t settled = 0; settled < 40;) {
+        members.push_back(Made(70));
+        set.Remember(members.back());
+        if (set.remembered.Growing()) ++settled;
+    }
+    ASSERT_TRUE(set.remembered.Growing());
+    set.BeginRootWalk();
+    // Every third member dies before the walk reaches it, another right after it was handed out.
+    std::set<QZObjectBase*> forgotten;
+    for (size_t i = 0; i < members.size(); i += 3) {
+        set.Forget(members[i]);
+        forgotten.insert(members[i]);
+    }
+    std::set<QZObjectBase*> handed;
+    while (set.RootWalkActive()) {
+        set.TakeRoots(100, [&](QZObjectBase* o) {
+            EXPECT_TRUE(handed.insert(o).second) << "handed out twice";
+            EXPECT_EQ(forgotten.count(o), 0u) << "a forgotten member handed out";
+        });
+        if (!handed.empty() && forgotten.insert(*handed.begin()).second) set.Forget(*handed.begin());
+    }
+    EXPECT_EQ(handed.size() + members.size() / 3 + (members.size() % 3 != 0), members.size());
+    EXPECT_EQ(set.RememberedCount(), int32_t(members.size() - forgotten.size()));
+    for (QZObjectBase* m : members) EXPECT_EQ(set.IsRemembered(m), forgotten.count(m) == 0);
+}
+
+TEST_F(GCGenerationSet, TableHandedOnWhileGrowingKeepsItsMembersAsNewOnesArrive) {
+    GCGeneration set;
+    g_GC.stamp = 80;
+    std::vector<QZObjectBase*> handed;
+    for (int32_t settled = 0; settled < 40;) {
+        handed.push_back(Made(80));
+        set.Remember(handed.back());
+        if (set.remembered.Growing()) ++settled;
+    }
+    set.BeginRootWalk();
+    set.EndRootWalk();
+    // New members carry the handed-on table's growth on; half of its members die meanwhile.
+    g_GC.stamp = 81;
+    std::vector<QZObjectBase*> fresh;
+    for (size_t i = 0; i < handed.size(); ++i) {
+        fresh.push_back(Made(81));
+        set.Remember(fresh.back());
+        if (i % 2 == 0) set.Forget(handed[i]);
+    }
+    EXPECT_EQ(set.RememberedCount(), int32_t(fresh.size() + handed.size() / 2));
+    for (size_t i = 0; i < handed.size(); ++i) ASSERT_EQ(set.IsRemembered(handed[i]), i % 2 == 1) << i;
+    for (QZObjectBase* m : fresh) ASSERT_TRUE(set.IsRemembered(m));
+    for (QZObjectBase* m : handed) set.Forget(m);
+    for (QZObjectBase* m : fresh) set.Forget(m);
+    EXPECT_EQ(set.RememberedCount(), 0);
 }
 
 }  // namespace
