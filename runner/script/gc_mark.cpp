@@ -4,6 +4,10 @@
 #include <climits>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "runner/host/timing.h"
 #include "runner/script/gc_internal.h"
 #include "runner/script/memory.h"
@@ -358,11 +362,34 @@ void BeginPromotion(int32_t g) {
     s.phase = GC_PHASE_PROMOTE;
 }
 
-// True once every entry has been visited.
+// The entries of a table word whose generation byte is below `limit`; entries outside the table
+// or empty may come out either way.
+inline uint32_t YoungEntries(const uint8_t* tableGenerations, int32_t word, int32_t limit) {
+    const uint8_t* bytes = tableGenerations + word * 32;
+#if defined(__SSE2__)
+    // A whole word's bytes, sixteen at a time (the last word of the table reads them one by one).
+    if (word * 32 + 32 <= g_GCTable.capacity) {
+        const __m128i below = _mm_set1_epi8(char(limit));
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16));
+        return uint32_t(_mm_movemask_epi8(_mm_cmplt_epi8(low, below))) |
+               uint32_t(_mm_movemask_epi8(_mm_cmplt_epi8(high, below))) << 16;
+    }
+#endif
+    uint32_t young = 0;
+    for (int32_t i = 0, n = std::min(32, g_GCTable.capacity - word * 32); i < n; ++i)
+        young |= uint32_t(bytes[i] < limit) << i;
+    return young;
+}
+
+// True once every entry has been visited. An object's generation is read from its table entry:
+// its record is touched only when it is promoted or moved, so the settled objects of a compacted
+// stretch (most of an old generation) cost no cache miss each.
 bool PromoteStep(int32_t g, bool complete) {
     GCState& s = g_GC;
     QZObjectBase** entries = g_GCTable.entries;
     const uint32_t* occupied = g_GCTable.occupied;
+    uint8_t* tableGenerations = g_GCTable.generations;
     GCGeneration* generations = &GC_Generation(0);  // the records lie side by side
     int32_t m = s.promoteNext;
     int32_t cursor = s.promoteCursor;
@@ -370,15 +397,38 @@ bool PromoteStep(int32_t g, bool complete) {
     while (m <= s.promoteLast) {
         const int32_t word = m >> 5;
         const uint32_t objects = occupied[word] & GC_WordBitsInRange(word, m, s.promoteLast + 1);
-        for (uint32_t bits = objects; bits; bits &= bits - 1) PrefetchObject(entries[word * 32 + __builtin_ctz(bits)]);
+        if (objects) {
+            // The records this word will touch, fetched together: those promoted, and those past
+            // the first empty entry the cursor will meet (they move down). Only a guess for the
+            // fetches; the walk below decides.
+            const int32_t first = word * 32 + __builtin_ctz(objects);
+            uint32_t touched = objects;
+            if (cursor + 1 >= first) {
+                touched = objects & YoungEntries(tableGenerations, word, g - 1);
+                const uint32_t gaps =
+                    ~occupied[word] & GC_WordBitsInRange(word, std::max(cursor + 1, word * 32), (word + 1) * 32);
+                if (gaps) touched |= objects & (0xfffffffeu << __builtin_ctz(gaps));
+            }
+            for (uint32_t bits = touched; bits; bits &= bits - 1)
+                PrefetchQueueCheck(entries[word * 32 + __builtin_ctz(bits)]);
+        }
         for (uint32_t bits = objects; bits; bits &= bits - 1) {
             const int32_t at = word * 32 + __builtin_ctz(bits);
-            QZObjectBase* o = entries[at];
-            if (o->generation < g - 1) GC_SetGeneration(o, o->generation + 1);
+            const int32_t generation = tableGenerations[at];
+            const bool promoted = generation < g - 1;
             ++cursor;
             while (cursor < at && entries[cursor]) ++cursor;
-            if (cursor < at) GCObjectTable_Move(o, cursor);
-            generations[o->generation].IncludeIndex(o->tableIndex);
+            int32_t index = at;
+            if (promoted || cursor < at) {
+                QZObjectBase* o = entries[at];
+                if (promoted) {
+                    o->generation = generation + 1;
+                    tableGenerations[at] = uint8_t(generation + 1);
+                }
+                if (cursor < at) GCObjectTable_Move(o, cursor);
+                index = o->tableIndex;
+            }
+            generations[promoted ? generation + 1 : generation].IncludeIndex(index);
             ++visited;
         }
         m = std::min(s.promoteLast + 1, (word + 1) * 32);
@@ -439,10 +489,19 @@ bool MarkStep(GCGeneration& record, int32_t g, bool complete, int32_t minimumWor
     for (;;) {
         if (s.queuePosition == s.queueCount) {
             if (!record.RootWalkActive()) return true;
-            record.TakeRoots(kRootsPerTake, [&s, g](QZObjectBase* o) {
+            // The roots are taken a batch at a time and their records fetched together before
+            // any is looked at: the members of a set lie anywhere in memory.
+            QZObjectBase* roots[kRootsPerTake];
+            int32_t n = 0;
+            record.TakeRoots(kRootsPerTake, [&roots, &n](QZObjectBase* o) {
+                PrefetchQueueCheck(o);
+                roots[n++] = o;
+            });
+            for (int32_t i = 0; i < n; ++i) {
+                QZObjectBase* o = roots[i];
                 if (o->generation == g) s.noteMaxAge = std::max(s.noteMaxAge, int32_t(s.stamp - o->creationStamp));
                 if (!QueuedOrMarked(o)) AppendToQueue(o, 1);
-            });
+            }
             continue;
         }
         PrefetchAhead(s.queue, s.queuePosition, s.queueCount);
