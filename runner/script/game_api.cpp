@@ -10,8 +10,10 @@
 #include "runner/script/function_registry.h"
 #include "runner/script/js_protocol.h"
 #include "runner/script/memory.h"
+#include "runner/script/object_cells.h"
 #include "runner/script/ref_string.h"
 #include "runner/script/script_ref.h"
+#include "runner/script/static_structs.h"
 
 namespace zvs {
 
@@ -39,7 +41,7 @@ const char* ScriptName::ShortName() const {
 
 // --- arguments and values ---
 
-CallArg::CallArg(const char* text) : p_(&t_) { RValue_InitString(&t_, text); }
+void detail::MakeArg(RValue& t, const char* text) { RValue_InitString(&t, text); }
 
 Value::Value(const char* text) { RValue_InitString(&v_, text); }
 
@@ -108,6 +110,13 @@ namespace detail {
 
 void TakeRef(RValue* value) { value->TakeRef(); }
 void Release(RValue* value) { value->Free(); }
+
+RValue& PresetAndCall(RValue& (*function)(QZObjectBase*, QZObjectBase*, RValue&, int32_t, RValue**),
+                      QZObjectBase* self, QZObjectBase* other, RValue& result, int32_t argc, RValue** args) {
+    result.Free();
+    result.InitUndefined();
+    return function(self, other, result, argc, args);
+}
 
 namespace {
 
@@ -230,42 +239,57 @@ void ReadTargetMember(RValue target, int32_t id, RValue* out) { ReadSlow(nullptr
 
 namespace {
 
+// A new own member of a plain struct, as Object_SetVariable adds it without looking for it again:
+// unless an accessor of the immediate prototype takes the write (null), a new cell holding the
+// value. kHomeEmpty: the map exists and the id's home entry was just seen empty.
+template <bool kHomeEmpty>
+ZVS_FAST_ inline RValue* AddStructMember(QZObjectBase* object, int32_t id, MemberCache* cache, const RValue& value) {
+    // A prototype without members (a constructor's static struct, usually) is not probed.
+    QZObjectBase* prototype = object->prototype;
+    const RValue* inherited =
+        prototype && (prototype->slots || (prototype->variables && prototype->variables->Count() != 0))
+            ? prototype->FindVariable(id)
+            : nullptr;
+    if (inherited && HoldsAccessorObject(*inherited)) return nullptr;
+    int32_t added;
+    RValue* cell = ObjectCells_Add<kHomeEmpty, true>(object, id, &added);
+    // The new cell holds nothing to release: the value is copied in and its reference taken, an
+    // object's or an array's reported against the struct.
+    const uint32_t kind = value.kind;
+    cell->bits = value.bits;
+    cell->flags = value.flags;
+    cell->kind = kind;
+    if (Kind_IsRef(kind)) {
+        if ((kind & KIND_MASK) == VALUE_STRING) {
+            cell->TakeRef();
+        } else {
+            GCOwnerScope owner(object);
+            cell->TakeRef();
+        }
+    }
+    // The insert says where the member landed: keep it without probing for it again.
+    if (cache) *cache = MemberCache{object->variables->Stamp(), cell, id, added, false};
+    return cell;
+}
+
 // WriteMember's body, inlined into MemberWrite, where every member of a struct under construction
 // is first written (WriteMember is marked cold for its callers in game code).
 ZVS_FAST_ inline RValue* WriteOwnMember(QZObjectBase* object, int32_t id, MemberCache* cache, const RValue& value) {
-    const uint32_t kind = value.Kind();
     RValue* cell;
     if (object->objectKind == OBJECT_KIND_STRUCT && !object->slots) [[likely]] {
-        // A plain struct: its map alone answers (FindOwnPlainCell, with the entry index at hand).
-        // An empty map (a reused record keeps its cleared one) is not probed.
+        // A plain struct: its map alone answers (FindOwnPlainCell, with the entry index at hand),
+        // most often at the first look, at the id's home entry: the member is there, or the entry
+        // is empty and the member is absent (a walk for it would end there).
         VariableMap* map = object->variables;
-        const int32_t slot = map && map->Count() != 0 ? map->FindIndex(id) : -1;
-        if (slot < 0) {
-            // A new member, as Object_SetVariable adds it without looking for it again: unless an
-            // accessor of the immediate prototype takes the write, a new own cell.
-            QZObjectBase* prototype = object->prototype;
-            const RValue* inherited =
-                prototype && (prototype->slots || (prototype->variables && prototype->variables->Count() != 0))
-                    ? prototype->FindVariable(id)
-                    : nullptr;
-            if (inherited && HoldsAccessorObject(*inherited)) return nullptr;
-            int32_t added = -1;
-            if (kind == VALUE_OBJECT || kind == VALUE_ARRAY) {
-                // The reference the new cell takes is reported against the struct.
-                GCOwnerScope owner(object);
-                cell = object->AddVariable(id, &added);
-                cell->Assign(value);
-            } else {
-                // Nothing here reaches the owner stack; a new cell holds nothing to release.
-                cell = object->AddVariable(id, &added);
-                if (Kind_IsRef(cell->kind))
-                    cell->Assign(value);
-                else
-                    cell->CopyInto(value);
-            }
-            // The insert says where the member landed: keep it without probing for it again.
-            if (cache) *cache = MemberCache{object->variables->Stamp(), cell, id, added, false};
-            return cell;
+        if (!map) return AddStructMember<false>(object, id, cache, value);
+        const VariableMap::Entry& home = map->HomeOf(id);
+        int32_t slot;
+        if (VariableMap::Holds(home, id)) {
+            slot = int32_t(&home - map->Entries());
+        } else if (home.hash == 0) {
+            return AddStructMember<true>(object, id, cache, value);
+        } else if ((slot = map->FindIndex(id)) < 0) {
+            return AddStructMember<false>(object, id, cache, value);
         }
         cell = map->Entries()[slot].cell;
         if (cache) *cache = MemberCache{map->Stamp(), cell, id, slot, false};
@@ -275,6 +299,7 @@ ZVS_FAST_ inline RValue* WriteOwnMember(QZObjectBase* object, int32_t id, Member
     }
     // Objects and arrays need the owner stack for the write barrier; the rest is a plain store
     // into an existing cell.
+    const uint32_t kind = value.Kind();
     if (kind != VALUE_OBJECT && kind != VALUE_ARRAY && kind != VALUE_ACCESSOR && IsPlainCell(*cell)) {
         cell->Assign(value);
         return cell;
@@ -540,19 +565,95 @@ bool BuiltinWrite(QZObjectBase* object, MemberCache* cache, int32_t id, const RV
     return HoldThrown([&] { WriteInstanceBuiltin(object, id, cache, value); });
 }
 
-// Not inlined: MemberWriteReal calls it for a new member.
-__attribute__((noinline)) bool MemberWrite(QZObjectBase* object, MemberCache* cache, int32_t id,
-                                           const RValue& value) noexcept {
+namespace {
+
+// MemberWrite's general path.
+__attribute__((noinline)) bool WriteMemberHeld(QZObjectBase* object, MemberCache* cache, int32_t id,
+                                               const RValue& value) noexcept {
     return HoldThrown([&] {
         // As Member writes a kept cell: objects and arrays go the general way for the write
-        // barrier.
+        // barrier. A plain struct's map answers as quickly as the kept cell (WriteOwnMember).
         const uint32_t kind = value.Kind();
-        if (RValue* cell = KeptOrMoved(object, *cache, id);
-            cell && kind != VALUE_OBJECT && kind != VALUE_ARRAY && kind != VALUE_ACCESSOR && IsPlainCell(*cell))
-            cell->Assign(value);
-        else if (!WriteOwnMember(object, id, cache, value))
-            WriteMissingMember(object, id, cache, value);
+        if (object->objectKind != OBJECT_KIND_STRUCT || object->slots) {
+            if (RValue* cell = KeptOrMoved(object, *cache, id); cell && kind != VALUE_OBJECT &&
+                                                                 kind != VALUE_ARRAY && kind != VALUE_ACCESSOR &&
+                                                                 IsPlainCell(*cell)) {
+                cell->Assign(value);
+                return;
+            }
+        }
+        if (!WriteOwnMember(object, id, cache, value)) WriteMissingMember(object, id, cache, value);
     });
+}
+
+// Whether a write is the first write of a member that a plain struct does not have yet, in the
+// case game code meets most (a struct under construction): the member's home entry empty and no
+// growth due, a value that is no array (an object's is reported to the collector). Then, unless
+// an accessor of the struct's prototype takes the write, AddFreshStructMember does it as
+// WriteOwnMember would.
+enum class FreshMember {
+    kNo,
+    kYes,             // and the prototype has no members: none of its accessors takes the write
+    kPastPrototype,   // once the prototype's own member of that id is seen to be no accessor
+};
+ZVS_FAST_ inline FreshMember IsFreshStructMember(QZObjectBase* object, int32_t id, const RValue& value) {
+    const VariableMap* const map = object->variables;
+    if (object->objectKind != OBJECT_KIND_STRUCT || object->slots || !map || value.Kind() == VALUE_ARRAY)
+        return FreshMember::kNo;
+    if (map->HomeOf(id).hash != 0 || map->Count() > map->Threshold() || id == g_GCDisposeVariableId)
+        return FreshMember::kNo;
+    const QZObjectBase* prototype = object->prototype;
+    return !prototype || (!prototype->slots && (!prototype->variables || prototype->variables->Count() == 0))
+               ? FreshMember::kYes
+               : FreshMember::kPastPrototype;
+}
+
+// The write IsFreshStructMember allows, into cell (a cell taken from the pool for it), but for the
+// report of an object value.
+ZVS_FAST_ inline void AddFreshStructMember(QZObjectBase* object, MemberCache* cache, int32_t id, const RValue& value,
+                                           RValue* cell) {
+    VariableMap* const map = object->variables;
+    // The cell is entered first: its stores below cannot then be taken for the map's.
+    const int32_t slot = map->InsertNewAtEmptyHomeWithRoom(id, cell);
+    cell->bits = value.bits;
+    cell->flags = value.flags;
+    cell->kind = value.kind;
+    if (value.Kind() == VALUE_STRING && value.str) RefString_AddRefInline(value.str);
+    if (cache) *cache = MemberCache{map->Stamp(), cell, id, slot, false};
+}
+
+// AddFreshStructMember where MemberWrite's fast path leaves it: past a prototype with members (a
+// static struct holding statics), whose accessor of the member's id takes the write the general
+// way; with no free cell at hand; with an object value, reported against the struct as the owner
+// stack would report it.
+__attribute__((noinline)) bool AddFreshStructMemberSlow(QZObjectBase* object, MemberCache* cache, int32_t id,
+                                                        const RValue& value, bool pastPrototype) noexcept {
+    if (pastPrototype) {
+        const RValue* inherited = object->prototype->FindVariable(id);
+        if (inherited && HoldsAccessorObject(*inherited)) return WriteMemberHeld(object, cache, id, value);
+    }
+    return HoldThrown([&] {
+        AddFreshStructMember(object, cache, id, value, RValuePool_AllocInline());
+        if (value.Kind() == VALUE_OBJECT && value.obj) GC_WriteBarrier(object, value.obj);
+    });
+}
+
+// MemberWrite's body: a first write of a struct's member without a call (a free cell at hand, a
+// value that reports nothing), anything else by a call that leaves this frame first.
+ZVS_FAST_ inline bool WriteFreshOrHeld(QZObjectBase* object, MemberCache* cache, int32_t id, const RValue& value) {
+    const FreshMember fresh = IsFreshStructMember(object, id, value);
+    if (fresh == FreshMember::kYes && value.Kind() != VALUE_OBJECT && rvalue_pool_detail::g_freeCells) [[likely]] {
+        AddFreshStructMember(object, cache, id, value, RValuePool_AllocInline());
+        return false;
+    }
+    if (fresh == FreshMember::kNo) return WriteMemberHeld(object, cache, id, value);
+    return AddFreshStructMemberSlow(object, cache, id, value, fresh == FreshMember::kPastPrototype);
+}
+
+}  // namespace
+
+bool MemberWrite(QZObjectBase* object, MemberCache* cache, int32_t id, const RValue& value) noexcept {
+    return WriteFreshOrHeld(object, cache, id, value);
 }
 
 bool BuiltinWriteReal(QZObjectBase* object, MemberCache* cache, int32_t id, double d) noexcept {
@@ -576,10 +677,10 @@ bool MemberWriteReal(QZObjectBase* object, MemberCache* cache, int32_t id, doubl
         return false;
     }
     if (!cell) {
-        // Usually a new member (a struct under construction): written as any value is.
+        // Usually a new member (a struct under construction): written as MemberWrite writes it.
         RValue value;
         value.InitReal(d);
-        return MemberWrite(object, cache, id, value);
+        return WriteFreshOrHeld(object, cache, id, value);
     }
     return WriteMemberReal(object, cache, id, cell, d);
 }
@@ -722,7 +823,7 @@ Value Frame::NewStruct(const ScriptName& constructor, QZObjectBase* caller, int3
     // As the runtime's new makes it: a struct of class "Object" whose prototype is the
     // constructor's static struct.
     Value made;
-    JS_NewObjectWithPrototype(&made.Raw(), Script_GetStaticStruct(constructor.Id()));
+    JS_NewObjectWithPrototype(&made.Raw(), Script_StaticStructInline(constructor.Id()));
     QZObjectBase* object = made.Raw().obj;
     // The struct's map is made as large as the last one of this constructor ended up, so that
     // a constructor setting many members does not grow it step by step. Game code runs on the
@@ -730,7 +831,10 @@ Value Frame::NewStruct(const ScriptName& constructor, QZObjectBase* caller, int3
     static int32_t* memberCounts = nullptr;
     static uint32_t memberCountsSize = 0;
     const uint32_t script = uint32_t(constructor.Id()) - uint32_t(kFirstScriptFunction);
-    if (script < memberCountsSize && memberCounts[script] > VariableMap::kDefaultCapacityHolds)
+    // A record new from the heap (no map kept from a former life) gets its map here too, so that
+    // the constructor's first writes find one.
+    if (script < memberCountsSize && memberCounts[script] > 0 &&
+        (!object->variables || memberCounts[script] > VariableMap::kDefaultCapacityHolds))
         object->ReserveVariables(memberCounts[script]);
     Value scratch;
     constructor.function(object, caller, scratch.Raw(), argc, args);
@@ -748,18 +852,21 @@ Value Frame::NewStruct(const ScriptName& constructor, QZObjectBase* caller, int3
     return made;
 }
 
-Obj ScriptFrame::Statics() const { return Obj(script_ ? Script_GetStaticStruct(script_->Id()) : nullptr); }
+Obj ScriptFrame::StaticsOf(const ScriptName* script) {
+    return Obj(script ? Script_GetStaticStruct(script->Id()) : nullptr);
+}
 
-ConstructorFrame::ConstructorFrame(const ScriptName* script, const char* name, QZObjectBase* selfObject,
-                                   QZObjectBase* otherObject, RValue& result, int32_t argc, RValue** args)
-    : ScriptFrame(script, name, selfObject, otherObject, result, argc, args), statics(Statics()) {
+ConstructorFrame::ConstructorFrame(Frame& frame, const ScriptName* script, RValue& result, int32_t argc,
+                                   RValue** args)
+    : ScriptFrame(frame, script, result, argc, args),
+      statics(Obj(script ? Script_StaticStructInline(script->Id()) : nullptr)) {
     // `new` made self with this prototype already; a parent's constructor sets its own.
     if (self.ptr && self.ptr->prototype != statics.ptr) Struct_SetPrototype(self.ptr, statics.ptr);
 }
 
 void ConstructorFrame::InheritFrom(const ScriptName& parent, int32_t argc, RValue** args) {
     parent.function(self.ptr, other.ptr, result_, argc, args);
-    Struct_SetPrototypeChain(self.ptr, statics.ptr, Script_GetStaticStruct(parent.Id()));
+    Struct_SetPrototypeChain(self.ptr, statics.ptr, Script_StaticStructInline(parent.Id()));
     // The class name comes from the constructor's stored name (constant text); the one worked
     // out last is kept, since a game builds many structs of one class in a row.
     static thread_local const char* storedName = nullptr;
@@ -768,7 +875,8 @@ void ConstructorFrame::InheritFrom(const ScriptName& parent, int32_t argc, RValu
         className = script_->ShortName();
         storedName = script_->link.name;
     }
-    Struct_SetClassName(statics.ptr, className);
+    // The static struct keeps the name the first construction gave it: asked again only until then.
+    if (statics.ptr && !(statics.ptr->flags & OBJECT_CLASS_NAME_SET)) Struct_SetClassName(statics.ptr, className);
     Struct_SetClassName(self.ptr, className);
 }
 

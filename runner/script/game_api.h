@@ -41,6 +41,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "runner/script/builtin_variables.h"
 #include "runner/script/compiled_code.h"
@@ -136,6 +137,20 @@ inline void Copy(RValue* to, const RValue& from) {
 inline void Drop(RValue* value) {
     if (HoldsReference(*value)) Release(value);
 }
+// A compiled function presets its result to undefined. Callers almost always pass one that is
+// undefined already, with no attribute flags, and that one is kept as it is: the kind and flags,
+// tested at once, are all that reads an undefined value.
+inline bool IsPresetResult(const RValue& result) {
+    static_assert(offsetof(RValue, kind) == offsetof(RValue, flags) + 4);
+    uint64_t tag;
+    __builtin_memcpy(&tag, &result.flags, sizeof tag);
+    return tag == uint64_t(VALUE_UNDEFINED) << 32;
+}
+// Any other result: released and set undefined, then function is called with it.
+__attribute__((cold)) RValue& PresetAndCall(RValue& (*function)(QZObjectBase*, QZObjectBase*, RValue&, int32_t,
+                                                                 RValue**),
+                                            QZObjectBase* self, QZObjectBase* other, RValue& result, int32_t argc,
+                                            RValue** args);
 }  // namespace detail
 
 // ---------------------------------------------------------------------------------------------
@@ -197,47 +212,77 @@ private:
 
 // ---------------------------------------------------------------------------------------------
 // Arguments of calls made by game code: each argument becomes a value pointer without copying a
-// value that already exists; numbers, texts and member reads become temporaries.
+// value that already exists; numbers, texts, objects and member reads become temporaries. A
+// temporary holding a number is left as it is after the call: callees never take over nor replace
+// their arguments, so a number has nothing to release.
 
-class CallArg {
-public:
-    CallArg(const RValue& value) : p_(const_cast<RValue*>(&value)) { t_.InitUndefined(); }
-    CallArg(double d) : p_(&t_) { t_.InitReal(d); }
-    CallArg(int32_t i) : p_(&t_) { t_.InitRealFromInt(i); }
-    CallArg(bool b) : p_(&t_) { t_.InitBool(b); }
-    CallArg(const char* text);
-    // A text literal is passed as the value itself, as any existing value is.
-    CallArg(const TextLiteral& text) : p_(const_cast<RValue*>(&text.Raw())) { t_.InitUndefined(); }
-    CallArg(Obj object) : p_(&t_) { object.ptr ? t_.InitObject(object.ptr) : t_.InitUndefined(); }
-    CallArg(const Member& member);
-    CallArg(const ArgValue& argument);
-    ~CallArg() { detail::Drop(&t_); }
-    CallArg(const CallArg&) = delete;
-    CallArg& operator=(const CallArg&) = delete;
-    RValue* Pointer() const { return p_; }
+namespace detail {
+// A temporary argument made from what game code passed (the conversions a call accepts).
+inline void MakeArg(RValue& t, double d) { t.InitReal(d); }
+inline void MakeArg(RValue& t, int32_t i) { t.InitRealFromInt(i); }
+inline void MakeArg(RValue& t, bool b) { t.InitBool(b); }
+void MakeArg(RValue& t, const char* text);
+inline void MakeArg(RValue& t, Obj object) { object.ptr ? t.InitObject(object.ptr) : t.InitUndefined(); }
+inline void MakeArg(RValue& t, const Member& member);
+// A copy, as the callee's arguments hold one.
+inline void MakeArg(RValue& t, const ArgValue& argument);
 
-private:
-    RValue* p_;
-    RValue t_;
+// An existing value (a Value, a value of the runtime, a text literal): passed as itself.
+struct KeptArg {
+    KeptArg(RValue*& pointer, const RValue& value) { pointer = const_cast<RValue*>(&value); }
 };
-
-template <int32_t N>
-struct ArgPack {
-    template <class... A>
-    explicit ArgPack(const A&... a) : args{CallArg(a)...} {
-        for (int32_t i = 0; i < N; ++i) pointers[i] = args[i].Pointer();
+// A number, made here; nothing to release afterwards.
+struct NumberArg {
+    template <class A>
+    NumberArg(RValue*& pointer, const A& a) {
+        MakeArg(t, a);
+        pointer = &t;
     }
-    static constexpr int32_t count = N;
-    CallArg args[N];
-    RValue* pointers[N];
+    RValue t;
+};
+// Anything else, made here and released after the call.
+struct MadeArg {
+    template <class A>
+    MadeArg(RValue*& pointer, const A& a) {
+        MakeArg(t, a);
+        pointer = &t;
+    }
+    ~MadeArg() { Drop(&t); }
+    MadeArg(const MadeArg&) = delete;
+    MadeArg& operator=(const MadeArg&) = delete;
+    RValue t;
+};
+// Arithmetic types convert to a number whichever conversion MakeArg picks for them.
+template <class A>
+using ArgSlot = std::conditional_t<std::is_convertible_v<const A&, const RValue&>, KeptArg,
+                                   std::conditional_t<std::is_arithmetic_v<A>, NumberArg, MadeArg>>;
+
+// One slot per argument, each a member of its own: when making one throws (a member read), the
+// ones made before it are released.
+template <class... A>
+struct ArgSlots {
+    explicit ArgSlots(RValue**) {}
+};
+template <class A, class... R>
+struct ArgSlots<A, R...> {
+    ArgSlots(RValue** pointers, const A& a, const R&... rest) : first(pointers[0], a), others(pointers + 1, rest...) {}
+    [[no_unique_address]] ArgSlot<A> first;
+    [[no_unique_address]] ArgSlots<R...> others;
+};
+}  // namespace detail
+
+template <class... A>
+struct ArgPack {
+    explicit ArgPack(const A&... a) : slots(pointers, a...) {}
+    static constexpr int32_t count = int32_t(sizeof...(A));
+    RValue* pointers[sizeof...(A)];
+    detail::ArgSlots<A...> slots;
 };
 template <>
-struct ArgPack<0> {
+struct ArgPack<> {
     static constexpr int32_t count = 0;
     RValue** pointers = nullptr;
 };
-template <class... A>
-ArgPack(const A&...) -> ArgPack<int32_t(sizeof...(A))>;
 
 // ---------------------------------------------------------------------------------------------
 // Values
@@ -328,7 +373,7 @@ public:
     bool AsBool() && { return Copy().AsBool(); }
     explicit operator bool() && { return Copy().AsBool(); }
     // The text of a string argument (kept while the function runs); null for any other kind.
-    const char* Chars() && { return p_ ? RValue_StringText(*p_) : nullptr; }
+    const char* Chars() && { return RValue_StringText(*p_); }
     Value String() && { return Copy().String(); }
     uint32_t Kind() && { return Copy().Kind(); }
     bool IsUndefined() && { return Copy().IsUndefined(); }
@@ -346,12 +391,12 @@ public:
 
 private:
     friend class Member;
-    friend class CallArg;
+    friend void detail::MakeArg(RValue& t, const ArgValue& argument);
     // A number with no reference to take (a bare real, as arithmetic reads in place).
-    bool IsReal() const { return p_ && p_->Kind() == VALUE_REAL; }
-    Value Copy() const { return p_ ? Value(*p_) : Value(); }
+    bool IsReal() const { return p_->Kind() == VALUE_REAL; }
+    Value Copy() const { return Value(*p_); }
 
-    const RValue* p_;  // null: past the argument count
+    const RValue* p_;  // past the argument count: the shared undefined value
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -706,11 +751,8 @@ inline Member Value::operator[](const VarName& name) const {
         return Member(v_.obj, name, true);
     return Member(v_, name.Id());
 }
-inline CallArg::CallArg(const Member& member) : p_(&t_) { member.ReadInto(&t_); }
-// A copy, as before the call it went into the callee's arguments as one.
-inline CallArg::CallArg(const ArgValue& argument) : p_(&t_) {
-    argument.p_ ? detail::Copy(&t_, *argument.p_) : t_.InitUndefined();
-}
+inline void detail::MakeArg(RValue& t, const Member& member) { member.ReadInto(&t); }
+inline void detail::MakeArg(RValue& t, const ArgValue& argument) { detail::Copy(&t, *argument.p_); }
 inline Member ArgValue::operator[](const VarName& name) && { return Copy()[name]; }
 
 template <class... A>
@@ -863,28 +905,64 @@ private:
     Frame* savedFrame_;
 };
 
-// The frame of a script function, a method body or a script asset's top-level code.
-class ScriptFrame : public Frame {
+// What the body of a script function, a method body or a script asset's top-level code runs in:
+// the function's Frame (made by the function around it) and its own call: result, arguments,
+// record. The call's parts are kept apart from the Frame, which the runtime and every callee can
+// reach (g_CurrentFrame, the stack trace): a compiler then keeps them in registers instead of
+// storing each into the frame for callees that never read them.
+class ScriptFrame {
 public:
-    ScriptFrame(const ScriptName* script, const char* name, QZObjectBase* selfObject, QZObjectBase* otherObject,
-                RValue& result, int32_t argc, RValue** args)
-        : Frame(name, selfObject, otherObject), script_(script), result_(result), argc_(argc), args_(args) {
-        detail::Drop(&result_);
-        result_.InitUndefined();
-    }
+    // result: preset to undefined by the function (detail::IsPresetResult).
+    ScriptFrame(Frame& frame, const ScriptName* script, RValue& result, int32_t argc, RValue** args)
+        : self(frame.self), other(frame.other), frame_(frame), script_(script), result_(result), argc_(argc),
+          args_(args) {}
+    ScriptFrame(const ScriptFrame&) = delete;
+    ScriptFrame& operator=(const ScriptFrame&) = delete;
 
     // Argument n (past the count, undefined), read as a Value reads: `Value a = Arg(0);`,
     // `Arg(0).AsInt32()`, `x += Arg(0)`.
-    ArgValue Arg(int32_t n) const { return ArgValue(n < argc_ ? args_[n] : nullptr); }
+    ArgValue Arg(int32_t n) const { return ArgValue(n < argc_ ? args_[n] : &g_UndefinedArgument); }
     int32_t ArgCount() const { return argc_; }
     // Sets the result: `return Return(value);`.
     void Return(const Value& value) { result_.Assign(value.Raw()); }
     // The function's static struct (made on first use), and whether its statics are still to be
     // initialised (true once).
-    Obj Statics() const;
+    Obj Statics() const { return StaticsOf(script_); }
     bool StaticsNeedInit() const { return ::Statics_NeedInit(Statics().ptr); }
 
+    // What a Frame gives its body, on the function's own frame.
+    void Line(int32_t line) { frame_.Line(line); }
+    template <class... A>
+    Value Call(const ScriptName& script, const A&... args) {
+        return frame_.Call(script, args...);
+    }
+    template <class... A>
+    Value Call(const FunctionName& function, const A&... args) {
+        return frame_.Call(function, args...);
+    }
+    template <class... A>
+    Value Invoke(const Value& callee, const A&... args) {
+        return frame_.Invoke(callee, args...);
+    }
+    template <class... A>
+    Value New(const ScriptName& constructor, const A&... args) {
+        return frame_.New(constructor, args...);
+    }
+    Value Method(const ScriptName& function) { return frame_.Method(function); }
+    Value Method(const ScriptName& function, Obj target) { return frame_.Method(function, target); }
+    WithBlock With(const Value& target) { return frame_.With(target); }
+    WithBlock With(Obj target) { return frame_.With(target); }
+    WithBlock With(int32_t code) { return frame_.With(code); }
+    Obj Global() { return frame_.Global(); }
+
+    // The frame's own self and other (a with-block changes them).
+    Obj& self;
+    Obj& other;
+
 protected:
+    static Obj StaticsOf(const ScriptName* script);
+
+    Frame& frame_;
     const ScriptName* script_;
     RValue& result_;
     int32_t argc_;
@@ -894,8 +972,7 @@ protected:
 // A constructor's frame: self's prototype is the constructor's static struct from the start.
 class ConstructorFrame : public ScriptFrame {
 public:
-    ConstructorFrame(const ScriptName* script, const char* name, QZObjectBase* selfObject, QZObjectBase* otherObject,
-                     RValue& result, int32_t argc, RValue** args);
+    ConstructorFrame(Frame& frame, const ScriptName* script, RValue& result, int32_t argc, RValue** args);
 
     // `: Parent(args...)`: runs the parent constructor on self, then links the static
     // prototype chain (this static -> the parent's static) and names self's class.
@@ -920,8 +997,11 @@ inline Value CallObjectMember(QZObjectBase* object, const VarName& method, bool 
     Value result;
     const int32_t id = method.Id();
     MemberCache& cache = method.cache;
-    // Another object of the layout the name last saw is moved to by CallMember.
-    if (HoldsCell(object, cache, id)) {
+    // Another object of the layout the name last saw is moved to by CallMember. The kept cell is
+    // only read here, so an instance's serves while managed objects exist too (HoldsCell turns it
+    // away for their writes, which are checked; a read of the cell finds the same value).
+    const VariableMap* map = object->variables;
+    if (map && cache.id == id && map->Stamp() == cache.stamp) [[likely]] {
         const RValue& cell = *cache.cell;
         if (cell.Kind() == VALUE_OBJECT && cell.obj && cell.obj->IsMethod()) [[likely]] {
             const auto* callee = static_cast<const CScriptRef*>(cell.obj);
@@ -988,15 +1068,23 @@ inline Value CallObjectMember(QZObjectBase* object, const VarName& method, bool 
         storedName, reinterpret_cast<CompiledFunction>(&symbol), reference                                \
     }
 
-// The function `symbol` and the head of its body, which runs as a member of a frame of type
-// FrameType (script is the function's record, or null).
+// The function `symbol` and the head of its body, which runs as a member of a view of type
+// FrameType (script is the function's record, or null) on the function's Frame. The body's type
+// is local to the file, so that the function, its one caller, can take the body in and keep the
+// view's parts in registers. The result is preset before anything else: a call passes an
+// undefined one, almost always, and leaves it as it is (detail::IsPresetResult).
 #define ZVS_DEFINE_FUNCTION_(symbol, storedName, FrameType, script)                                       \
+    namespace {                                                                                           \
     struct symbol##_body final : ::zvs::FrameType {                                                       \
         using FrameType::FrameType;                                                                       \
         void Run();                                                                                       \
     };                                                                                                    \
+    }                                                                                                     \
     ZVS_SCRIPT_SIGNATURE_(symbol) {                                                                       \
-        symbol##_body frame(script, storedName, self, other, result, argc, args);                         \
+        if (!::zvs::detail::IsPresetResult(result)) [[unlikely]]                                         \
+            return ::zvs::detail::PresetAndCall(&symbol, self, other, result, argc, args);               \
+        ::zvs::Frame zvs_frame(storedName, self, other);                                                  \
+        symbol##_body frame(zvs_frame, script, result, argc, args);                                       \
         frame.Run();                                                                                      \
         return result;                                                                                    \
     }                                                                                                     \
@@ -1017,10 +1105,10 @@ inline Value CallObjectMember(QZObjectBase* object, const VarName& method, bool 
     ZVS_REGISTER_(zvs_Script_##Name, s::Name.link.name, &s::Name.link);
 #define ZVS_SCRIPT(Name)     \
     ZVS_SCRIPT_RECORD_(Name) \
-    ZVS_DEFINE_FUNCTION_(zvs_Script_##Name, s::Name.link.name, ScriptFrame, &s::Name)
+    ZVS_DEFINE_FUNCTION_(zvs_Script_##Name, "zvs_Script_" #Name, ScriptFrame, &s::Name)
 #define ZVS_CONSTRUCTOR(Name) \
     ZVS_SCRIPT_RECORD_(Name)  \
-    ZVS_DEFINE_FUNCTION_(zvs_Script_##Name, s::Name.link.name, ConstructorFrame, &s::Name)
+    ZVS_DEFINE_FUNCTION_(zvs_Script_##Name, "zvs_Script_" #Name, ConstructorFrame, &s::Name)
 
 // An anonymous function (a method body) of Owner, named after the member it is stored in:
 // "zvs_Script_anon@Method@Owner", record m::Owner::Method.
@@ -1035,7 +1123,7 @@ inline Value CallObjectMember(QZObjectBase* object, const VarName& method, bool 
     ::zvs::ScriptName Method{"zvs_Script_anon@" #Method "@" #Owner, &zvs_Script_anon_##Method##_##Owner};   \
     }                                                                                                      \
     ZVS_REGISTER_(zvs_Script_anon_##Method##_##Owner, m::Owner::Method.link.name, &m::Owner::Method.link); \
-    ZVS_DEFINE_FUNCTION_(zvs_Script_anon_##Method##_##Owner, m::Owner::Method.link.name, ScriptFrame,      \
+    ZVS_DEFINE_FUNCTION_(zvs_Script_anon_##Method##_##Owner, "zvs_Script_anon@" #Method "@" #Owner, ScriptFrame, \
                          &m::Owner::Method)
 
 // A script asset's top-level code: "zvs_GlobalScript_Asset" (the script shape).

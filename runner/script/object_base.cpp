@@ -8,6 +8,7 @@
 #include "runner/script/gc.h"
 #include "runner/script/gc_internal.h"
 #include "runner/script/memory.h"
+#include "runner/script/object_cells.h"
 #include "runner/script/object_container.h"
 #include "runner/script/ref_array.h"
 #include "runner/script/ref_string.h"
@@ -361,35 +362,17 @@ RValue* QZObjectBase::GetDisposeHandler() {
 
 // --- variables ---
 
-namespace {
-
-// kHomeEmpty: the map exists and the caller has just seen id's home entry empty.
-template <bool kHomeEmpty = false>
-inline RValue* MakeOwnCell(QZObjectBase* object, int32_t id, int32_t* slot) {
-    if (!kHomeEmpty && !object->variables) object->CreateVariableMap();
-    RValue* cell = RValuePool_AllocInline();
-    cell->bits = 0;
-    cell->flags = 0;
-    cell->kind = object->defaultCellKind;
-    *slot = kHomeEmpty ? object->variables->InsertNewAtEmptyHome(id, cell) : object->variables->InsertNew(id, cell);
-    // The collector looks for dispose handlers only among its special objects.
-    if (id == g_GCDisposeVariableId) [[unlikely]] GC_MarkSpecial(object);
-    return cell;
-}
-
-}  // namespace
-
 RValue* QZObjectBase::NewOwnCell(int32_t id) {
     int32_t slot;
-    return MakeOwnCell(this, id, &slot);
+    return ObjectCells_Add(this, id, &slot);
 }
 
 RValue* QZObjectBase::NewOwnCellAtEmptyHome(int32_t id) {
     int32_t slot;
-    return MakeOwnCell<true>(this, id, &slot);
+    return ObjectCells_Add<true>(this, id, &slot);
 }
 
-RValue* QZObjectBase::AddVariable(int32_t id, int32_t* slot) { return MakeOwnCell(this, id, slot); }
+RValue* QZObjectBase::AddVariable(int32_t id, int32_t* slot) { return ObjectCells_Add(this, id, slot); }
 
 VariableMap* QZObjectBase::CreateVariableMap() {
     if (!variables) variables = new VariableMap(8);

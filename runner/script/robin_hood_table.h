@@ -92,6 +92,15 @@ public:
         return index;
     }
 
+    // AddAtEmptyHome for a caller that has also just seen that no growth is due (used count at
+    // most the threshold): nothing left to check, so the caller's fast path makes no call.
+    int32_t AddAtEmptyHomeWithRoom(const Entry& entry) {
+        const int32_t index = entry.hash & mask_;
+        entries_[index] = entry;
+        ++used_;
+        return index;
+    }
+
     // One walk for "find, else add": the index of the entry with this hash that matches, or -1
     // after the entry was added. In Robin Hood order a key cannot lie past the first resident
     // that sits nearer its home than the walk has come, so the walk that looks for the key also

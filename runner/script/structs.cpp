@@ -7,8 +7,11 @@
 #include "runner/script/gc.h"
 #include "runner/script/object_container.h"
 #include "runner/script/script_ref.h"
+#include "runner/script/static_structs.h"
 
 bool (*g_ScriptViewHook)(int32_t, ScriptEntryView*) = nullptr;
+const StaticStructEntry* static_struct_detail::g_entries = nullptr;
+uint32_t static_struct_detail::g_count = 0;
 int32_t (*g_ScriptFindByFunctionHook)(ScriptFunction) = nullptr;
 QZObjectBase** (*g_CodeEntryStaticStructHook)(int32_t) = nullptr;
 
@@ -16,15 +19,10 @@ namespace {
 
 // Script index to static struct, answers of "none" included: `new` asks several times per
 // construction, so the answer is one index away. Static structs live in the global container, so
-// the table does not keep them alive. The fast path reads the two plain globals below, which the
-// slow path keeps in step with the vector (no guard of a function-local static on every ask).
-struct StaticStructEntry {
-    QZObjectBase* staticStruct = nullptr;
-    bool known = false;
-};
+// the table does not keep them alive. The fast path (here and Script_StaticStructInline) reads the
+// two plain globals of static_struct_detail, which the slow path keeps in step with the vector (no
+// guard of a function-local static on every ask).
 std::vector<StaticStructEntry>* g_staticStructTable = nullptr;
-const StaticStructEntry* g_staticStructEntries = nullptr;
-uint32_t g_staticStructCount = 0;
 
 std::vector<StaticStructEntry>& StaticStructTable() {
     if (!g_staticStructTable) g_staticStructTable = new std::vector<StaticStructEntry>();
@@ -32,8 +30,8 @@ std::vector<StaticStructEntry>& StaticStructTable() {
 }
 
 void PublishStaticStructTable() {
-    g_staticStructEntries = g_staticStructTable->data();
-    g_staticStructCount = uint32_t(g_staticStructTable->size());
+    static_struct_detail::g_entries = g_staticStructTable->data();
+    static_struct_detail::g_count = uint32_t(g_staticStructTable->size());
 }
 
 // A new object stored straight into a result is reported against the container being written.
@@ -151,8 +149,8 @@ __attribute__((noinline)) QZObjectBase* LookUpStaticStruct(int32_t functionIndex
 QZObjectBase* Script_GetStaticStruct(int32_t functionIndex) {
     // An index below the first script wraps to a large number and takes the slow path.
     const uint32_t scriptIndex = uint32_t(functionIndex) - uint32_t(kFirstScriptFunction);
-    if (scriptIndex < g_staticStructCount) {
-        const StaticStructEntry& entry = g_staticStructEntries[scriptIndex];
+    if (scriptIndex < static_struct_detail::g_count) {
+        const StaticStructEntry& entry = static_struct_detail::g_entries[scriptIndex];
         if (entry.known) return entry.staticStruct;
     }
     return LookUpStaticStruct(functionIndex);

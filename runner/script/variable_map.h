@@ -56,6 +56,11 @@ public:
     // InsertNew for an id whose home entry the caller has just seen empty (HomeOf), the map
     // unchanged since.
     int32_t InsertNewAtEmptyHome(int32_t id, RValue* cell);
+    // InsertNewAtEmptyHome for a caller that has also seen that no growth is due (Count() at most
+    // Threshold()), the map unchanged since.
+    int32_t InsertNewAtEmptyHomeWithRoom(int32_t id, RValue* cell) {
+        return table_.AddAtEmptyHomeWithRoom(Entry{cell, id, Hash(id)});
+    }
     // The removed cell, or null when the id is absent.
     RValue* Remove(int32_t id);
     // Empties every entry and keeps the capacity.

@@ -1,0 +1,31 @@
+// The static struct of a script, looked up inline where every construction asks for it (`new`,
+// constructor frames, parents' prototypes). The table is Script_GetStaticStruct's own (see
+// structs.cpp): an index it knows is answered by two loads here; anything else goes to it.
+#pragma once
+
+#include <cstdint>
+
+#include "runner/script/entry_points.h"
+
+struct StaticStructEntry {
+    QZObjectBase* staticStruct = nullptr;
+    bool known = false;  // the answer was looked up (null included)
+};
+
+namespace static_struct_detail {
+// Main-thread state, kept by Script_GetStaticStruct.
+extern const StaticStructEntry* g_entries;
+extern uint32_t g_count;
+}  // namespace static_struct_detail
+
+// Script_GetStaticStruct(functionIndex), with the usual answer inline.
+inline QZObjectBase* Script_StaticStructInline(int32_t functionIndex) {
+    // An index below the first script wraps to a large number and takes the call.
+    const uint32_t scriptIndex = uint32_t(functionIndex) - uint32_t(kFirstScriptFunction);
+    if (scriptIndex < static_struct_detail::g_count) {
+        const StaticStructEntry& entry = static_struct_detail::g_entries[scriptIndex];
+        if (entry.known) [[likely]]
+            return entry.staticStruct;
+    }
+    return Script_GetStaticStruct(functionIndex);
+}
