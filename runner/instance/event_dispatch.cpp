@@ -187,6 +187,63 @@ inline void CallDirect(CInstance* self, DirectEventFunction direct, const OuterE
     }
 }
 
+// The direct runs of one walk: each run counts in the nesting depth and publishes the event's
+// values (current event, error context, argument_relative) as DirectScope does, but leaves them in
+// place when it ends normally; PutBack (or the end of the walk, however it is left) restores the
+// outer values. A script exception out of a run restores them before it is reported, as the
+// scope's unwinding would.
+class WalkPublication {
+public:
+    WalkPublication(const OuterEvent& outer, int32_t type, int32_t subtype, int32_t owner)
+        : outer_(outer), type_(type), subtype_(subtype), owner_(owner) {}
+    ~WalkPublication() { PutBack(); }
+    WalkPublication(const WalkPublication&) = delete;
+    WalkPublication& operator=(const WalkPublication&) = delete;
+
+    void PutBack() {
+        if (!published_) return;
+        published_ = false;
+        g_CurrentEvent = outer_.event;
+        g_ErrorContext.eventType = outer_.contextType;
+        g_ErrorContext.eventSubtype = outer_.contextSubtype;
+        g_ErrorContext.objectIndex = outer_.contextObject;
+        g_ArgumentRelative = outer_.relative;
+    }
+
+    void CallDirect(CInstance* self, DirectEventFunction direct) {
+        // The values go in before the depth counts the run: if anything leaves the run early, the
+        // walk's end still finds them marked as published.
+        published_ = true;
+        g_CurrentEvent = {type_, subtype_, owner_};
+        g_ErrorContext.eventType = type_;
+        g_ErrorContext.eventSubtype = subtype_;
+        g_ErrorContext.objectIndex = owner_;
+        g_ArgumentRelative = false;
+        try {
+            DepthCount depth;
+            Script_ClearErrorRaised();
+            direct(self, self);
+        } catch (const QZZVSException& e) {
+            PutBack();
+            Exception_Unhandled(e.Value());
+        }
+    }
+
+private:
+    struct DepthCount {
+        DepthCount() { ++g_depth; }
+        ~DepthCount() { --g_depth; }
+        DepthCount(const DepthCount&) = delete;
+        DepthCount& operator=(const DepthCount&) = delete;
+    };
+
+    const OuterEvent outer_;
+    const int32_t type_;
+    const int32_t subtype_;
+    const int32_t owner_;
+    bool published_ = false;
+};
+
 }  // namespace
 
 void PerformEventGuardedFound(CInstance* self, const FoundEvent& found, int32_t type, int32_t subtype) {
@@ -223,15 +280,19 @@ void PerformEventOnList(const InstanceList& list, int32_t objectIndex, const Fou
         return;
     }
     // Every event run, direct or general, puts back what it found, so between two runs these
-    // globals read what they read when the walk began: captured once, put back after each run.
-    const OuterEvent outer = OuterEvent::Capture();
+    // globals read what they read when the walk began: captured once. Between two direct runs
+    // nothing but this walk looks at them, so the outer values go back only when something else
+    // is about to run (the general path, an unhandled exception) and when the walk ends.
+    WalkPublication publication(OuterEvent::Capture(), type, subtype, found.event->ownerIndex);
     const DirectEventFunction direct = found.direct;
-    const int32_t owner = found.event->ownerIndex;
     ForEachListed(list, limit, [&](CInstance* instance) {
+        if (instance->objectIndex == objectIndex && DirectCallAllowed(instance)) {
+            publication.CallDirect(instance, direct);
+            return;
+        }
+        publication.PutBack();
         if (instance->objectIndex != objectIndex)
             PerformEventGuarded(instance, instance, type, subtype);
-        else if (DirectCallAllowed(instance))
-            CallDirect(instance, direct, outer, type, subtype, owner);
         else
             PerformEventGuardedFound(instance, found, type, subtype);
     });

@@ -340,10 +340,14 @@ UpdateStartNotes Run_UpdateStart() {
     UpdateStartNotes notes;
     CRoom* room = Room_Current();
     if (!room) return notes;
-    for (size_t i = 0; i < room->active.size(); ++i) {
-        CInstance* instance = room->active[i];
-        if (i + CInstance::kPrefetchAhead < room->active.size())
-            room->active[i + CInstance::kPrefetchAhead]->PrefetchStartLines();
+    // The list is read again only after code that may have grown it (an animation-end event);
+    // instances appended meanwhile are walked too, as by a walk that re-reads its length.
+    const std::vector<CInstance*>& active = room->active;
+    CInstance* const* items = active.data();
+    size_t count = active.size();
+    for (size_t i = 0; i < count; ++i) {
+        CInstance* instance = items[i];
+        if (i + CInstance::kPrefetchAhead < count) items[i + CInstance::kPrefetchAhead]->PrefetchStartLines();
         if (instance->IsGone()) continue;
         instance->xprevious = instance->x;
         instance->yprevious = instance->y;
@@ -351,7 +355,10 @@ UpdateStartNotes Run_UpdateStart() {
             record->pathPositionPrevious = record->pathPosition;
             if (record->pathIndex >= 0) notes.anyPath = true;
         }
-        instance->AdvanceAnimation();
+        if (instance->AdvanceAnimation()) {
+            items = active.data();
+            count = active.size();
+        }
         if (instance->instanceFlags & INSTANCE_TIMELINE_RUNNING) notes.anyTimeline = true;
     }
     return notes;
@@ -361,15 +368,21 @@ void Run_Motion() {
     const int64_t limit = EventPass_Begin();
     CRoom* room = Room_Current();
     if (!room) return;
-    for (size_t i = 0; i < room->active.size(); ++i) {
-        CInstance* instance = room->active[i];
-        if (i + CInstance::kPrefetchAhead < room->active.size())
-            room->active[i + CInstance::kPrefetchAhead]->PrefetchFrameLines();
+    // As above: read again after an end-of-path event, the only step here that may grow it.
+    const std::vector<CInstance*>& active = room->active;
+    CInstance* const* items = active.data();
+    size_t count = active.size();
+    for (size_t i = 0; i < count; ++i) {
+        CInstance* instance = items[i];
+        if (i + CInstance::kPrefetchAhead < count) items[i + CInstance::kPrefetchAhead]->PrefetchFrameLines();
         if (instance->IsGone()) continue;
         // Most instances have no friction, gravity or path: two tests skip those steps.
         if (instance->HasFrictionOrGravity()) instance->ApplyFrictionAndGravity();
-        if (instance->pathRecord && instance->AdvancePath() && instance->creationStamp <= limit)
+        if (instance->pathRecord && instance->AdvancePath() && instance->creationStamp <= limit) {
             PerformEventGuarded(instance, instance, EVENT_OTHER, OTHER_END_OF_PATH);
+            items = active.data();
+            count = active.size();
+        }
         instance->SetPosition(instance->x + instance->hspeed, instance->y + instance->vspeed);
     }
 }

@@ -21,6 +21,11 @@
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 static_assert(offsetof(CInstance, gravity) + sizeof(float) - offsetof(CInstance, instanceFlags) <= 64,
               "the per-frame fields of an instance must stay within 64 bytes");
+static_assert(offsetof(CInstance, instanceFlags) % CInstance::kRecordAlignment == 0,
+              "the per-frame block of an instance must start a cache line");
+// HasFrictionOrGravity reads the two as one word.
+static_assert(offsetof(CInstance, gravity) == offsetof(CInstance, friction) + sizeof(float),
+              "gravity must follow friction");
 #pragma GCC diagnostic pop
 
 int64_t g_EventPassCounter = 0;
@@ -296,6 +301,16 @@ CSkeletonInstance* CInstance::GetSkeletonInstance() {
     if (!skeletonInstance && services.spriteType && services.spriteType(spriteIndex) == 2 && services.skeletonCreate)
         skeletonInstance = services.skeletonCreate(spriteIndex);
     return skeletonInstance;
+}
+
+void CInstance::SetPositionAskingSkeleton(float newX, float newY) {
+    if (!std::isfinite(newX)) newX = x;
+    if (!std::isfinite(newY)) newY = y;
+    const bool skeleton = GetSkeletonInstance() != nullptr;
+    if (!skeleton && newX == x && newY == y) return;
+    x = newX;
+    y = newY;
+    MarkBoxDirty();
 }
 
 float CInstance::GetDepth(QZObjectBase* self) {

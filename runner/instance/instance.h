@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -90,12 +92,21 @@ public:
     static CInstance* FindById(int32_t id);
 
     ~CInstance() override;
+    // Records start on a cache line (see the field blocks below).
+    static void* operator new(size_t size) { return ::operator new(size, std::align_val_t{kRecordAlignment}); }
+    static void operator delete(void* record) { ::operator delete(record, std::align_val_t{kRecordAlignment}); }
+    static constexpr size_t kRecordAlignment = 64;
 
     bool IsGone() const { return (instanceFlags & kInstanceGoneMask) != 0; }
     bool IsActive() const { return !IsGone(); }
 
     // --- setters that keep coupled state consistent ---
     void SetPosition(float newX, float newY);
+    // SetPosition(newX, y) and SetPosition(x, newY).
+    void SetX(float newX);
+    void SetY(float newY);
+    // SetPosition where the instance may have a skeleton (MayHaveSkeleton).
+    void SetPositionAskingSkeleton(float newX, float newY);
     void SetHSpeed(float value);
     void SetVSpeed(float value);
     void SetSpeed(float value);
@@ -164,14 +175,23 @@ public:
     }
     void ApplyFrictionAndGravity();
     // False when ApplyFrictionAndGravity has nothing to do (no friction and no gravity).
-    bool HasFrictionOrGravity() const { return friction != 0 || gravity != 0; }
+    // The two fields are side by side: one load and one test of both magnitudes (a NaN counts
+    // as non-zero, as it compares unequal to 0; -0 counts as 0).
+    bool HasFrictionOrGravity() const {
+        uint64_t both;
+        std::memcpy(&both, &friction, sizeof both);
+        return (both & 0x7FFFFFFF7FFFFFFFull) != 0;
+    }
     // True when the path reached an end this step with a non-zero path speed.
     bool AdvancePath();
     // The image step of one frame: index += speed, then a wrap over the frame count (when there
     // are frames) fires the animation-end event. Without the sprite code there are no frames.
-    void AdvanceAnimation() {
+    // False when it ran no code (nothing else can have changed).
+    bool AdvanceAnimation() {
         imageIndex += imageSpeed;
-        if (g_InstanceServices.spriteExists) WrapAnimation();
+        if (!g_InstanceServices.spriteExists) return false;
+        WrapAnimation();
+        return true;
     }
 
     // --- collision index (the index itself comes later; these keep its lists) ---
@@ -204,12 +224,11 @@ public:
     void LeaveObjectLists();
 
     // The fields every frame reads of every instance come first, so the passes touch as few
-    // cache lines per instance as they can. The first block below is 64 bytes, so it lies on at
-    // most two lines: all that the event walks, the motion phase and the common built-in reads
-    // (x, y, hspeed, vspeed) look at. The second, just after it, holds the rest of the frame's
-    // start (previous position, animation). (Aligning the record to a line would put the block
-    // on one, but the aligned allocation scatters the small blocks each instance owns, which the
-    // step events then pay for.)
+    // cache lines per instance as they can. The first block below is 64 bytes and, as records
+    // start on a line, lies on one line: all that the event walks, the motion phase and the
+    // common built-in reads (x, y, hspeed, vspeed) look at. The second, on the next line, holds
+    // the rest of the frame's start (previous position, animation). (The instance lists' nodes,
+    // which the aligned allocation would otherwise scatter, come from a pool of their own.)
     uint32_t instanceFlags = 0;
     int32_t objectIndex = -1;
     CObjectType* objectType = nullptr;
@@ -278,15 +297,43 @@ inline bool CInstance::TakesPartInCollisions() const {
 }
 
 inline void CInstance::SetPosition(float newX, float newY) {
+    // A skeleton's box follows its animation, so it is refreshed even without a move. Asked
+    // whether or not the instance moves: asking may make or drop the skeleton instance. Where
+    // there can be no skeleton (the common case) the rest stays inline and makes no call.
+    if (MayHaveSkeleton()) [[unlikely]] {
+        SetPositionAskingSkeleton(newX, newY);
+        return;
+    }
     // A coordinate that is not finite is refused (the old one stays): the collision index and
     // every later box computation assume finite positions.
-    if (!std::isfinite(newX)) newX = x;
-    if (!std::isfinite(newY)) newY = y;
-    // A skeleton's box follows its animation, so it is refreshed even without a move. Asked
-    // whether or not the instance moves: asking may make or drop the skeleton instance.
-    const bool skeleton = MayHaveSkeleton() && GetSkeletonInstance();
-    if (!skeleton && newX == x && newY == y) return;
+    if (!std::isfinite(newX) || !std::isfinite(newY)) [[unlikely]] {
+        if (!std::isfinite(newX)) newX = x;
+        if (!std::isfinite(newY)) newY = y;
+    }
+    if (newX == x && newY == y) return;
     x = newX;
+    y = newY;
+    MarkBoxDirty();
+}
+
+// x and y are finite whatever writes them (every writer refuses other values), so a move along
+// one axis tests only the new coordinate: refused or unchanged, nothing happens.
+inline void CInstance::SetX(float newX) {
+    if (MayHaveSkeleton()) [[unlikely]] {
+        SetPositionAskingSkeleton(newX, y);
+        return;
+    }
+    if (!std::isfinite(newX) || newX == x) return;
+    x = newX;
+    MarkBoxDirty();
+}
+
+inline void CInstance::SetY(float newY) {
+    if (MayHaveSkeleton()) [[unlikely]] {
+        SetPositionAskingSkeleton(x, newY);
+        return;
+    }
+    if (!std::isfinite(newY) || newY == y) return;
     y = newY;
     MarkBoxDirty();
 }

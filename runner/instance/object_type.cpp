@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,10 @@
 #include "runner/instance/image_reader.h"
 #include "runner/instance/instance.h"
 #include "runner/script/error.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
 // --- the two Robin Hood maps ---
 
@@ -49,8 +54,76 @@ void ObjectChildMap::Insert(int32_t index, CObjectType* child) {
 
 // --- instance lists ---
 
+namespace {
+
+// The nodes of the instance lists. They come from blocks, handed out in address order, so that
+// the nodes of instances made one after another (a room's instances as it starts) lie side by
+// side: the event walks then read two nodes per cache line, in a stream, instead of one line per
+// node scattered among the instances' other blocks. Own lists and family lists (which every
+// instance joins at the same time) take their nodes from two pools, so that neither's nodes are
+// spread out by the other's. A freed node is the next one handed out by its pool. The lists are
+// main-thread structures; so are their pools. Blocks are kept for the process.
+class NodePool {
+public:
+    InstanceListNode* Take() {
+        InstanceListNode* node = free_;
+        if (node) {
+            Unpoison(node);
+            free_ = node->next;
+        } else {
+            if (next_ == end_) NewBlock();
+            node = next_++;
+        }
+        return new (node) InstanceListNode();
+    }
+    void Give(InstanceListNode* node) {
+        node->~InstanceListNode();
+        node->next = free_;
+        free_ = node;
+        Poison(node);
+    }
+
+private:
+    static constexpr size_t kBlockNodes = 1024;
+
+    void NewBlock() {
+        auto* block = static_cast<InstanceListNode*>(std::malloc(kBlockNodes * sizeof(InstanceListNode)));
+        if (!block) throw std::bad_alloc();
+        next_ = block;
+        end_ = block + kBlockNodes;
+    }
+    // Under the address sanitizer a freed node is out of bounds, as a freed heap block is.
+    static void Poison(InstanceListNode* node) {
+#if defined(__SANITIZE_ADDRESS__)
+        ASAN_POISON_MEMORY_REGION(node, sizeof *node);
+#else
+        (void)node;
+#endif
+    }
+    static void Unpoison(InstanceListNode* node) {
+#if defined(__SANITIZE_ADDRESS__)
+        ASAN_UNPOISON_MEMORY_REGION(node, sizeof *node);
+#else
+        (void)node;
+#endif
+    }
+
+    InstanceListNode* free_ = nullptr;
+    InstanceListNode* next_ = nullptr;
+    InstanceListNode* end_ = nullptr;
+};
+
+// Never destroyed: lists may let their nodes go while the process ends.
+NodePool& Nodes(const InstanceList& list) {
+    static auto* own = new NodePool();
+    static auto* family = new NodePool();
+    return list.family ? *family : *own;
+}
+
+}  // namespace
+
 InstanceListNode* InstanceList::Append(CInstance* instance) {
-    auto* node = new InstanceListNode;
+    InstanceListNode* node = Nodes(*this).Take();
     node->instance = instance;
     node->list = this;
     node->prev = tail;
@@ -64,7 +137,7 @@ void InstanceList::RemoveNode(InstanceListNode* node) {
     if (node->prev) node->prev->next = node->next; else head = node->next;
     if (node->next) node->next->prev = node->prev; else tail = node->prev;
     --count;
-    delete node;
+    Nodes(*this).Give(node);
 }
 
 bool InstanceList::Remove(CInstance* instance) {
@@ -117,7 +190,7 @@ void InstanceList::Clear() {
     for (InstanceListNode* node = head; node;) {
         InstanceListNode* next = node->next;
         ForgetNode(node->instance, node);
-        delete node;
+        Nodes(*this).Give(node);
         node = next;
     }
     head = tail = nullptr;

@@ -93,6 +93,8 @@ struct InstanceList {
     InstanceListNode* head = nullptr;
     InstanceListNode* tail = nullptr;
     int32_t count = 0;
+    // A family list: its nodes come from a store apart from the own lists' (object_type.cpp).
+    bool family = false;
 
     InstanceListNode* Append(CInstance* instance);
     // Takes out the first node holding the instance; false when none does.
@@ -158,7 +160,7 @@ public:
     int32_t shape = 0, collisionGroup = 0;
     float density = 0, restitution = 0, linearDamping = 0, angularDamping = 0, friction = 0.2f;
     InstanceList instances;        // of exactly this type
-    InstanceList familyInstances;  // of this type and its descendants
+    InstanceList familyInstances{nullptr, nullptr, 0, true};  // of this type and its descendants
     uint32_t flags = OBJECT_VISIBLE | OBJECT_INDEXABLE;
     int32_t spriteIndex = -1;
     int32_t depth = 0;

@@ -26,7 +26,6 @@ std::vector<int32_t>& Order() {
     return *order;
 }
 
-CRoom* g_current = nullptr;
 int32_t g_currentIndex = -1;
 
 // Bytes of a room record up to its pixels-to-metres word; the layer and sequence words after it
@@ -379,7 +378,7 @@ int32_t RoomArray_Length() { return int32_t(LiveRooms().size()); }
 void RoomArray_SetLength(int32_t length) {
     auto& rooms = LiveRooms();
     if (length < 0) length = 0;
-    CRoom* const running = g_current;
+    CRoom* const running = g_RoomCurrent;
     const int32_t runningIndex = g_currentIndex;
     for (size_t i = size_t(length); i < rooms.size(); ++i) {
         if (!rooms[i]) continue;
@@ -410,9 +409,10 @@ void RoomArray_FreeAll() { RoomArray_SetLength(0); }
 
 // --- the running room ---
 
-CRoom* Room_Current() { return g_current; }
+CRoom* g_RoomCurrent = nullptr;
+
 int32_t Room_CurrentIndex() { return g_currentIndex; }
 void Room_SetCurrent(int32_t index, CRoom* room) {
     g_currentIndex = index;
-    g_current = room;
+    g_RoomCurrent = room;
 }

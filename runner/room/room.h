@@ -133,7 +133,9 @@ void RoomArray_Set(int32_t index, CRoom* room);
 // Frees every live room and empties the array (no current room afterwards).
 void RoomArray_FreeAll();
 
-// The running room and its index (null and -1 when none).
-CRoom* Room_Current();
+// The running room and its index (null and -1 when none). The event walks ask for the room
+// before every event they run: the pointer is read in place.
+extern CRoom* g_RoomCurrent;
+inline CRoom* Room_Current() { return g_RoomCurrent; }
 int32_t Room_CurrentIndex();
 void Room_SetCurrent(int32_t index, CRoom* room);

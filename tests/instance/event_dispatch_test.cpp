@@ -415,6 +415,80 @@ TEST_F(FoundDispatchTest, AWalkPutsTheOuterEventBackAroundEveryRun) {
     EXPECT_EQ(Event_Depth(), 0);
 }
 
+// A walk leaves the outer values in place between its runs only while nothing else can look at
+// them: whatever ends a run early (a script error in a direct run or in a run through the general
+// path, or any other exception) meets the outer event, and the walk's end leaves it there.
+TEST_F(FoundDispatchTest, ARunThatEndsAWalkEarlyFindsTheOuterEvent) {
+    Object(0, "oA", {{EVENT_STEP, 0}});
+    Object(1, "oB", {{EVENT_STEP, 0}});
+    LinkObjects();
+    CInstance* first = Make(0);
+    CInstance* second = Make(0);
+    CInstance* changed = Make(0);  // runs oB's event, through the general path
+    CInstance* last = Make(0);
+    Command_InstanceChange(changed, 1, false);
+    struct ForeignError {};
+    const struct {
+        const char* what;
+        CInstance* failing;
+        bool scriptError;  // else a foreign exception, which passes through the walk
+        int32_t wantRuns;
+    } cases[] = {
+        {"a direct run after another raises a script error", second, true, 2},
+        {"the general run after a direct one raises a script error", changed, true, 3},
+        {"a direct run after another throws something else", second, false, 2},
+        {"the last run raises a script error", last, true, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Seen seen;
+        Current() = &seen;
+        Error_ResetState();
+        Script_ClearErrorRaised();
+        Room_SetCurrent(0, room);
+        PendingRoom = kPendingNone;
+        const Action fail = [&](CInstance* self) {
+            if (self != c.failing) return;
+            if (c.scriptError) Script_RuntimeError("boom");
+            throw ForeignError{};
+        };
+        EventActions()[{0, EVENT_STEP, 0}] = Recording(fail);
+        EventActions()[{1, EVENT_STEP, 0}] = Recording(fail);
+        g_CurrentEvent = {EVENT_ALARM, 4, 3};
+        g_ErrorContext.eventType = EVENT_ALARM;
+        g_ErrorContext.eventSubtype = 4;
+        g_ErrorContext.objectIndex = 3;
+        g_ArgumentRelative = true;
+        const FoundEvent found = Event_Found(Object_Find(0)->GetEvent(EVENT_STEP, 0));
+        ASSERT_NE(found.direct, nullptr);
+        bool foreign = false;
+        try {
+            PerformEventOnList(Object_Find(0)->instances, 0, found, EVENT_STEP, 0, g_EventPassCounter);
+        } catch (const ProcessEnded&) {
+        } catch (const ForeignError&) {
+            foreign = true;
+        }
+        EXPECT_EQ(seen.runs, c.wantRuns);
+        EXPECT_EQ(foreign, !c.scriptError);
+        EXPECT_EQ(seen.unhandled, c.scriptError);
+        if (c.scriptError) {
+            EXPECT_EQ(seen.atUnhandled.type, EVENT_ALARM);
+            EXPECT_EQ(seen.atUnhandled.subtype, 4);
+            EXPECT_EQ(seen.atUnhandled.object, 3);
+            EXPECT_EQ(seen.depthAtUnhandled, 0);
+        }
+        EXPECT_EQ(g_CurrentEvent.type, EVENT_ALARM);
+        EXPECT_EQ(g_CurrentEvent.subtype, 4);
+        EXPECT_EQ(g_CurrentEvent.object, 3);
+        EXPECT_EQ(g_ErrorContext.eventType, EVENT_ALARM);
+        EXPECT_EQ(g_ErrorContext.eventSubtype, 4);
+        EXPECT_EQ(g_ErrorContext.objectIndex, 3);
+        EXPECT_TRUE(g_ArgumentRelative);
+        EXPECT_EQ(Event_Depth(), 0);
+    }
+    (void)first;
+}
+
 // One timeline (3) whose moments 0 and 1 are at times 4 and 9: moment 0 an event of object 0,
 // moment 1 missing.
 struct FakeTimeline {

@@ -332,6 +332,59 @@ TEST_F(PassTest, MotionMovesByTheSpeedAndEndsPathsWithTheirEvent) {
     ExpectAudit();
 }
 
+// The start of the update and the motion phase walk the active list while events they run (the
+// animation end, the end of a path) may add to it, many at a time, so that the list moves in
+// memory: every instance added is still walked (its animation stepped, moved), and so is the
+// instance after the one whose event made them.
+TEST_F(PassTest, TheStartAndMotionWalkInstancesAddedWhileTheyRun) {
+    Object(0, "oSpawner", {{EVENT_OTHER, OTHER_ANIMATION_END}, {EVENT_OTHER, OTHER_END_OF_PATH}});
+    LinkObjects();
+    InstallLinePath();
+    // Sprite 2 has 2 frames.
+    g_InstanceServices.spriteExists = [](int32_t sprite) { return sprite == 2; };
+    g_InstanceServices.spriteFrameCount = [](int32_t) { return 2; };
+    constexpr int32_t kMade = 40;
+    for (const int32_t event : {OTHER_ANIMATION_END, OTHER_END_OF_PATH}) {
+        SCOPED_TRACE(event);
+        CInstance* spawner = Make(0, 10, 10);
+        if (event == OTHER_ANIMATION_END) {
+            spawner->SetSpriteIndex(2);
+            spawner->imageIndex = 1.5f;  // the step wraps it
+        } else {
+            spawner->StartPath(0, 4, 1, 0, false, 1);
+            spawner->SetPathPosition(0.99f);
+        }
+        CInstance* after = Make(0, 20, 20);
+        after->SetHSpeed(1);
+        std::vector<CInstance*> made;
+        EventActions()[{0, EVENT_OTHER, event}] = [&](CInstance* self) {
+            if (self != spawner) return;
+            for (int32_t i = 0; i < kMade; ++i) {
+                CInstance* instance = Command_InstanceCreateDepth(0, float(100 + i), 50, 0, nullptr, nullptr);
+                instance->SetHSpeed(2);
+                made.push_back(instance);
+            }
+        };
+        const size_t capacity = room->active.capacity();
+        const float imageBefore = after->imageIndex;
+        if (event == OTHER_ANIMATION_END)
+            Run_UpdateStart();
+        else
+            Run_Motion();
+        ASSERT_EQ(made.size(), size_t(kMade));
+        ASSERT_GT(room->active.capacity(), capacity);  // the list did move
+        if (event == OTHER_ANIMATION_END) {
+            for (CInstance* instance : made) EXPECT_FLOAT_EQ(instance->imageIndex, 1);
+            EXPECT_FLOAT_EQ(after->imageIndex, imageBefore + 1);
+        } else {
+            for (size_t i = 0; i < made.size(); ++i) EXPECT_FLOAT_EQ(made[i]->x, float(102 + i));
+            EXPECT_FLOAT_EQ(after->x, 21);
+        }
+        EventActions().erase({0, EVENT_OTHER, event});
+    }
+    ExpectAudit();
+}
+
 TEST_F(PassTest, OutsideRoomFiresOnLeavingAndBoundaryWhileCrossing) {
     Object(0, "oRoamer", {{EVENT_OTHER, OTHER_OUTSIDE_ROOM}, {EVENT_OTHER, OTHER_BOUNDARY}});
     LinkObjects();

@@ -166,6 +166,23 @@ TEST_F(InstanceMotionTest, TheMotionPhaseTakesEachStepOnlyWhenItHasWork) {
          },
          7, 8},
         {"gravity only", [](CInstance* i) { i->gravity = 1; }, 7, 9},
+        // Values the quick test for "no friction and no gravity" must not take for zero.
+        {"friction below the normal numbers",
+         [](CInstance* i) {
+             i->speed = 1e-44f;
+             i->friction = 1e-45f;
+         },
+         7, 8},
+        {"gravity below the normal numbers", [](CInstance* i) { i->gravity = 1e-45f; }, 7, 8},
+        {"gravity that is not a number", [](CInstance* i) { i->gravity = kNaN; }, 7, 8},
+        {"negative friction", [](CInstance* i) { i->SetHSpeed(2); i->friction = -0.5f; }, 9.5f, 8},
+        {"friction and gravity of minus zero",
+         [](CInstance* i) {
+             i->SetHSpeed(2);
+             i->friction = -0.0f;
+             i->gravity = -0.0f;
+         },
+         9, 8},
         {"a path", [](CInstance* i) { i->StartPath(0, 4, 1, 0, true, 1); }, 11, 8},
         {"a path record without a path", [](CInstance* i) { i->SetPathSpeed(4); i->SetHSpeed(1); }, 8, 8},
         {"a skeleton at rest", [](CInstance* i) { i->SetSpriteIndex(3); }, 7, 8},

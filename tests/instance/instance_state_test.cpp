@@ -1,6 +1,8 @@
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "runner/host/graphics_view.h"
@@ -165,6 +167,83 @@ TEST_F(InstanceStateTest, PositionAsksForTheSkeletonWhetherOrNotItMoves) {
         EXPECT_EQ(Assets().skeletonsMade - made, c.wantSkeleton && !c.holdsSkeleton ? 1 : 0);
         EXPECT_EQ(instance->x, c.toX);
     }
+}
+
+// A move along one axis (SetX, SetY: the built-in x and y) does all that the two-axis move does
+// with the other coordinate kept: the same position to the bit, the same marks, the same
+// collision lists and the same skeleton asked for.
+TEST_F(InstanceStateTest, AOneAxisMoveIsTheTwoAxisMoveWithTheOtherKept) {
+    Type(0, "oPlain");
+    Type(1, "oSolid", -1, OBJECT_VISIBLE | OBJECT_SOLID);
+    Link();
+    const struct {
+        const char* what;
+        float from, to;
+    } values[] = {
+        {"moved", 5, 7.5f},         {"unchanged", 5, 5},       {"to minus zero", 0, -0.0f},
+        {"from minus zero", -0.0f, 0}, {"not a number", 5, kNaN}, {"infinite", 5, kInf},
+        {"minus infinite", 5, -kInf}, {"huge", 5, 3e38f},
+    };
+    const struct {
+        const char* what;
+        int32_t object;
+        bool skeletonCode;
+        int32_t sprite;  // 3: a skeleton sprite
+    } worlds[] = {
+        {"plain", 0, false, -1},
+        {"solid", 1, false, -1},
+        {"skeleton code, a skeleton sprite", 0, true, 3},
+        {"skeleton code, no skeleton sprite", 1, true, -1},
+    };
+    struct Outcome {
+        uint32_t xBits, yBits;
+        bool dirty, refreshListed, skeleton;
+        bool operator==(const Outcome&) const = default;
+    };
+    for (const auto& w : worlds) {
+        for (const auto& v : values) {
+            for (const bool alongX : {true, false}) {
+                SCOPED_TRACE(std::string(w.what) + ", " + v.what + (alongX ? ", x" : ", y"));
+                auto run = [&](bool oneAxis) {
+                    InstallFakeServices();
+                    if (!w.skeletonCode) g_InstanceServices.skeletonCreate = nullptr;
+                    CInstance* instance = CInstance::Create(w.object, 1, 2);
+                    instance->spriteIndex = w.sprite;
+                    (alongX ? instance->x : instance->y) = v.from;
+                    CollisionLists_Reset();
+                    instance->instanceFlags &= ~INSTANCE_BBOX_DIRTY;
+                    if (oneAxis)
+                        alongX ? instance->SetX(v.to) : instance->SetY(v.to);
+                    else
+                        alongX ? instance->SetPosition(v.to, instance->y) : instance->SetPosition(instance->x, v.to);
+                    Outcome outcome{};
+                    std::memcpy(&outcome.xBits, &instance->x, 4);
+                    std::memcpy(&outcome.yBits, &instance->y, 4);
+                    outcome.dirty = instance->instanceFlags & INSTANCE_BBOX_DIRTY;
+                    outcome.refreshListed = CollisionList_Contains(g_BoxRefreshList, instance);
+                    outcome.skeleton = instance->skeletonInstance != nullptr;
+                    Instance_Free(instance);
+                    return outcome;
+                };
+                const Outcome twoAxes = run(false);
+                const Outcome oneAxis = run(true);
+                EXPECT_EQ(oneAxis, twoAxes);
+            }
+        }
+    }
+    // The table does reach both ways out: a refused value keeps the old one, a move marks.
+    InstallFakeServices();
+    g_InstanceServices.skeletonCreate = nullptr;
+    CInstance* instance = CInstance::Create(1, 1, 2);
+    CollisionLists_Reset();
+    instance->instanceFlags &= ~INSTANCE_BBOX_DIRTY;
+    instance->SetX(kNaN);
+    instance->SetY(2);
+    EXPECT_EQ(instance->x, 1);
+    EXPECT_FALSE(instance->instanceFlags & INSTANCE_BBOX_DIRTY);
+    instance->SetY(4);
+    EXPECT_EQ(instance->y, 4);
+    EXPECT_TRUE(CollisionList_Contains(g_BoxRefreshList, instance));
 }
 
 TEST_F(InstanceStateTest, MovingAgainKeepsTheCollisionListsInOrder) {

@@ -524,6 +524,68 @@ TEST_F(InstanceListTest, InstancesJoinTheirOwnAndEveryAncestorsFamilyList) {
     EXPECT_EQ(Members(Object_Find(0)->instances), std::vector<CInstance*>{later});
 }
 
+// Nodes let go by leaving instances are handed out again to the next ones that join: through
+// rounds of joining and leaving (own and family lists at once, nodes of the middle, the head and
+// the tail, and whole lists cleared) every list holds exactly what a plain model of it holds, in
+// order, with links that agree both ways.
+TEST_F(InstanceListTest, ListsStayExactWhileTheirNodesAreReused) {
+    std::vector<CInstance*> model[3];      // own lists of types 0, 1, 2
+    std::vector<CInstance*> baseFamily;    // type 0 and its child 1
+    auto expectModel = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (int32_t type = 0; type < 3; ++type) {
+            EXPECT_EQ(Members(Object_Find(type)->instances), model[type]) << type;
+            EXPECT_EQ(Object_Find(type)->instances.count, int32_t(model[type].size()));
+        }
+        EXPECT_EQ(Members(Object_Find(0)->familyInstances), baseFamily);
+        EXPECT_EQ(Members(Object_Find(1)->familyInstances), model[1]);
+        for (int32_t type = 0; type < 3; ++type)
+            for (const InstanceList* list : {&Object_Find(type)->instances, &Object_Find(type)->familyInstances}) {
+                const InstanceListNode* previous = nullptr;
+                for (const InstanceListNode* node = list->head; node; previous = node, node = node->next) {
+                    EXPECT_EQ(node->prev, previous);
+                    EXPECT_EQ(node->list, list);
+                }
+                EXPECT_EQ(list->tail, previous);
+            }
+    };
+    auto join = [&](int32_t type, int32_t n) {
+        for (int32_t i = 0; i < n; ++i) {
+            CInstance* instance = CInstance::Create(type, 0, 0);
+            model[type].push_back(instance);
+            if (type != 2) baseFamily.push_back(instance);
+        }
+    };
+    auto leave = [&](CInstance* instance) {
+        const int32_t type = instance->objectIndex;
+        instance->LeaveObjectLists();
+        std::erase(model[type], instance);
+        std::erase(baseFamily, instance);
+    };
+    for (int32_t round = 0; round < 3; ++round) {
+        join(0, 5);
+        join(1, 4);
+        join(2, 3);
+        expectModel("joined");
+        // Every third of type 0 and the head and tail of type 1 leave, then others take their nodes.
+        std::vector<CInstance*> leaving;
+        for (size_t i = 0; i < model[0].size(); i += 3) leaving.push_back(model[0][i]);
+        for (CInstance* instance : leaving) leave(instance);
+        leave(model[1].front());
+        leave(model[1].back());
+        expectModel("left");
+        join(1, 2);
+        join(0, 3);
+        expectModel("joined again");
+    }
+    Object_Find(2)->ClearInstanceLists();
+    for (CInstance* instance : model[2]) EXPECT_FALSE(instance->inObjectLists);
+    model[2].clear();
+    join(2, 4);
+    join(0, 1);
+    expectModel("after a clear");
+}
+
 TEST_F(InstanceListTest, TargetsSelectTheirInstances) {
     CInstance* base = CInstance::Create(0, 0, 0, 100001);
     CInstance* child = CInstance::Create(1, 0, 0, 100002);

@@ -67,10 +67,7 @@ bool SetX(QZObjectBase* self, int32_t, const RValue* value) {
     instance->SetPosition(SingleOf(value), instance->y);
     return true;
 }
-void SetXReal(QZObjectBase* self, double value) {
-    CInstance* instance = static_cast<CInstance*>(self);
-    instance->SetPosition(float(value), instance->y);
-}
+void SetXReal(QZObjectBase* self, double value) { static_cast<CInstance*>(self)->SetX(float(value)); }
 bool GetY(QZObjectBase* self, int32_t, RValue* result) {
     INSTANCE_OR_FAIL(instance);
     return Real(result, instance->y);
@@ -81,10 +78,7 @@ bool SetY(QZObjectBase* self, int32_t, const RValue* value) {
     return true;
 }
 
-void SetYReal(QZObjectBase* self, double value) {
-    CInstance* instance = static_cast<CInstance*>(self);
-    instance->SetPosition(instance->x, float(value));
-}
+void SetYReal(QZObjectBase* self, double value) { static_cast<CInstance*>(self)->SetY(float(value)); }
 
 bool GetObjectIndex(QZObjectBase* self, int32_t, RValue* result) {
     INSTANCE_OR_FAIL(instance);
