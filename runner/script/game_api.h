@@ -1069,15 +1069,15 @@ inline Value CallObjectMember(QZObjectBase* object, const VarName& method, bool 
     }
 
 // The function `symbol` and the head of its body, which runs as a member of a view of type
-// FrameType (script is the function's record, or null) on the function's Frame. The body's type
-// is local to the file, so that the function, its one caller, can take the body in and keep the
-// view's parts in registers. The result is preset before anything else: a call passes an
+// FrameType (script is the function's record, or null) on the function's Frame. The body is
+// taken in by the function, its one caller (a compiler left to itself keeps a large body apart),
+// so the view's parts stay in registers. The result is preset before anything else: a call passes an
 // undefined one, almost always, and leaves it as it is (detail::IsPresetResult).
 #define ZVS_DEFINE_FUNCTION_(symbol, storedName, FrameType, script)                                       \
     namespace {                                                                                           \
     struct symbol##_body final : ::zvs::FrameType {                                                       \
         using FrameType::FrameType;                                                                       \
-        void Run();                                                                                       \
+        ZVS_FAST_ inline void Run();                                                                    \
     };                                                                                                    \
     }                                                                                                     \
     ZVS_SCRIPT_SIGNATURE_(symbol) {                                                                       \
@@ -1132,14 +1132,17 @@ inline Value CallObjectMember(QZObjectBase* object, const VarName& method, bool 
     ZVS_REGISTER_(zvs_GlobalScript_##Asset, "zvs_GlobalScript_" #Asset, nullptr);      \
     ZVS_DEFINE_FUNCTION_(zvs_GlobalScript_##Asset, "zvs_GlobalScript_" #Asset, ScriptFrame, nullptr)
 
-// An object event: "zvs_Object_Object_Event_N", with self and other.
+// An object event: "zvs_Object_Object_Event_N", with self and other. The body is taken in by the
+// event function, its one caller: one call and one frame set-up fewer per instance.
 #define ZVS_EVENT(Object, Event, N)                                                                     \
     void zvs_Object_##Object##_##Event##_##N(QZObjectBase* self, QZObjectBase* other);                  \
     ZVS_REGISTER_(zvs_Object_##Object##_##Event##_##N, "zvs_Object_" #Object "_" #Event "_" #N, nullptr); \
+    namespace {                                                                                         \
     struct zvs_Object_##Object##_##Event##_##N##_body final : ::zvs::Frame {                            \
         using Frame::Frame;                                                                             \
-        void Run();                                                                                     \
+        ZVS_FAST_ inline void Run();                                                                  \
     };                                                                                                  \
+    }                                                                                                   \
     void zvs_Object_##Object##_##Event##_##N(QZObjectBase* self, QZObjectBase* other) {                 \
         zvs_Object_##Object##_##Event##_##N##_body frame("zvs_Object_" #Object "_" #Event "_" #N, self,  \
                                                          other);                                         \
