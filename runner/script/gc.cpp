@@ -299,7 +299,10 @@ void GC_FreeAllObjects() {
         objects[i]->DetachWeakRefs();
         GCObjectTable_Remove(objects[i]);
     }
-    GC_FreeObjectsNow(objects, count);
+    // A list of its own, freed after: every object at once would leave large arrays behind.
+    GCReleaseList list;
+    GC_FreeObjectsNow(objects, count, &list);
+    list.FreeStorage();
     Mem_Free(objects);
 
     s.globalStruct = nullptr;

@@ -171,6 +171,12 @@ struct GCState {
     int32_t finished = 0;             // batches the main thread has finished (GC_FinishSweep), in order
     std::atomic<int64_t> collectionTime{0};
 
+    // The release list of sweeps that free at once (no collector thread): its arrays are kept
+    // from one sweep to the next rather than grown from nothing and freed every time. Busy while
+    // a sweep's frees run, so that one started meanwhile takes a list of its own.
+    GCReleaseList atOnceList;
+    bool atOnceListBusy = false;
+
     QZObjectBase* globalStruct = nullptr;
     uint64_t barrierCount = 0;
 };
@@ -249,8 +255,9 @@ void GC_EndSweep();
 // Recycles a finished batch's parked array holders (main thread).
 void GC_RecycleParkedHolders(GCBatch& batch);
 // Frees a list of objects already out of the table at once on this thread, never following a
-// reference between them into a freed record.
-void GC_FreeObjectsNow(QZObjectBase** objects, int32_t count);
+// reference between them into a freed record. `list` is empty, and is left empty (its arrays
+// stay allocated).
+void GC_FreeObjectsNow(QZObjectBase** objects, int32_t count, GCReleaseList* list);
 // Ends the array holders a finished sweep left behind (recycled onto the list, or deleted).
 void GC_DeleteArrayHolders(GCReleaseList* list);
 // Puts a list's recycled records on the reuse lists and its recycled array holders aside (main

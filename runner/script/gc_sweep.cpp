@@ -337,13 +337,11 @@ void GC_FinishSweep() {
     }
 }
 
-void GC_FreeObjectsNow(QZObjectBase** objects, int32_t count) {
-    GCReleaseList list;
-    for (int32_t i = 0; i < count; ++i) GC_FreeDeadObject(objects[i], &list);
-    GC_RunPendingReleases(&list);
-    GC_DeleteArrayHolders(&list);
-    GC_SpliceRecycledLists(&list);
-    list.FreeStorage();
+void GC_FreeObjectsNow(QZObjectBase** objects, int32_t count, GCReleaseList* list) {
+    for (int32_t i = 0; i < count; ++i) GC_FreeDeadObject(objects[i], list);
+    GC_RunPendingReleases(list);
+    GC_DeleteArrayHolders(list);
+    GC_SpliceRecycledLists(list);
 }
 
 void GC_BeginSweep(int32_t g) {
@@ -486,7 +484,15 @@ void GC_EndSweep() {
     }
     // Every dead object is out of the table and detached before the first is freed, so a release
     // between two of them never reaches a freed record.
-    GC_FreeObjectsNow(batch.deferred, batch.count);
+    if (s.atOnceListBusy) {
+        GCReleaseList list;
+        GC_FreeObjectsNow(batch.deferred, batch.count, &list);
+        list.FreeStorage();
+    } else {
+        s.atOnceListBusy = true;
+        GC_FreeObjectsNow(batch.deferred, batch.count, &s.atOnceList);
+        s.atOnceListBusy = false;
+    }
     batch.count = 0;
     if (batch.parkedCount > 0) {
         // Batches a stopped thread left are finished first: their releases may reach the parked.

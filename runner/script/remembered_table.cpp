@@ -1,15 +1,61 @@
 #include "runner/script/remembered_table.h"
 
+#include <cassert>
 #include <cstring>
+#include <mutex>
 #include <utility>
 
 #include "runner/script/memory.h"
 
+namespace {
+
+// Emptied arrays by size (a power of two). A few of each size, up to a bound in all: the sets of
+// a running game take the same sizes again and again. Arrays below kStockFrom entries come from
+// the block pools, which reuse them anyway. Plain data: tables may give arrays back while other
+// statics go away at exit.
+struct ArrayStock {
+    static constexpr int32_t kSizes = 31;
+    static constexpr int32_t kPerSize = 2;
+    static constexpr int32_t kStockFrom = 128;
+    static constexpr int64_t kMostBytes = int64_t(32) << 20;
+    uintptr_t* arrays[kSizes][kPerSize];
+    int32_t count[kSizes];
+    int64_t bytes;
+};
+constinit ArrayStock g_stock{};
+// Tables grow and empty rarely (a lock per array, not per entry); they are not tied to one thread.
+constinit std::mutex g_stockMutex;
+
+int32_t SizeIndex(int32_t capacity) { return __builtin_ctz(uint32_t(capacity)); }
+
+}  // namespace
+
 RememberedTable::RememberedTable(int32_t capacity) { Reset(capacity); }
 
 RememberedTable::~RememberedTable() {
-    Mem_Free(old_);
-    Mem_Free(slots_);
+    const bool empty = used_ == oldUsed_;  // the array's own members
+    DropOld();
+    GiveBack(slots_, capacity_, empty);
+}
+
+int64_t RememberedTable::StockedBytes() {
+    std::lock_guard<std::mutex> lock(g_stockMutex);
+    return g_stock.bytes;
+}
+
+void RememberedTable::GiveBack(uintptr_t* slots, int32_t capacity, bool empty) {
+    if (!slots) return;
+    if (empty && capacity >= ArrayStock::kStockFrom) {
+        const int64_t bytes = int64_t(sizeof(uintptr_t)) * capacity;
+        const int32_t size = SizeIndex(capacity);
+        std::lock_guard<std::mutex> lock(g_stockMutex);
+        if (g_stock.count[size] < ArrayStock::kPerSize && g_stock.bytes + bytes <= ArrayStock::kMostBytes) {
+            g_stock.arrays[size][g_stock.count[size]++] = slots;
+            g_stock.bytes += bytes;
+            return;
+        }
+    }
+    Mem_Free(slots);
 }
 
 int32_t RememberedTable::CapacityFor(int32_t n, int32_t minimum) {
@@ -19,6 +65,19 @@ int32_t RememberedTable::CapacityFor(int32_t n, int32_t minimum) {
 }
 
 uintptr_t* RememberedTable::NewSlots(int32_t capacity) {
+    if (capacity >= ArrayStock::kStockFrom) {
+        const int32_t size = SizeIndex(capacity);
+        std::unique_lock<std::mutex> lock(g_stockMutex);
+        if (g_stock.count[size] > 0) {
+            uintptr_t* kept = g_stock.arrays[size][--g_stock.count[size]];
+            g_stock.bytes -= int64_t(sizeof(uintptr_t)) * capacity;
+            lock.unlock();
+#ifndef NDEBUG
+            for (int32_t i = 0; i < capacity; ++i) assert(kept[i] == 0 && "an array given back with members in it");
+#endif
+            return kept;
+        }
+    }
     // Cleared: a large array comes as fresh zero pages, so its page faults fall on the stores
     // that first touch each page rather than all on the step that made it.
     return static_cast<uintptr_t*>(
@@ -178,7 +237,7 @@ void RememberedTable::MoveRuns(int32_t step) {
 }
 
 void RememberedTable::DropOld() {
-    Mem_Free(old_);
+    GiveBack(old_, oldCapacity_, oldUsed_ == 0);
     old_ = nullptr;
     oldCapacity_ = oldUsed_ = oldNext_ = oldLeft_ = 0;
 }
@@ -187,12 +246,20 @@ void RememberedTable::Rebuild(int32_t capacity) {
     uintptr_t* previous = slots_;
     const int32_t previousCapacity = capacity_;
     SetArray(NewSlots(capacity), capacity);
+    // Each entry emptied as it moves: the arrays go back empty, for the next tables of their size.
     for (int32_t i = 0; i < previousCapacity; ++i)
-        if (previous[i] != 0) PlaceIn(slots_, mask_, previous[i]);
-    Mem_Free(previous);
+        if (const uintptr_t entry = previous[i]) {
+            PlaceIn(slots_, mask_, entry);
+            previous[i] = 0;
+        }
+    GiveBack(previous, previousCapacity, true);
     if (old_) {
         for (int32_t i = 0; i < oldCapacity_; ++i)
-            if (old_[i] != 0) PlaceIn(slots_, mask_, old_[i]);
+            if (const uintptr_t entry = old_[i]) {
+                PlaceIn(slots_, mask_, entry);
+                old_[i] = 0;
+            }
+        oldUsed_ = 0;
         DropOld();
     }
 }
@@ -203,8 +270,9 @@ void RememberedTable::Reset(int32_t capacity) {
         Clear();
         return;
     }
+    const bool empty = used_ == oldUsed_;  // the array's own members
     DropOld();
-    Mem_Free(slots_);
+    GiveBack(slots_, capacity_, empty);
     SetArray(NewSlots(wanted), wanted);
     used_ = 0;
 }

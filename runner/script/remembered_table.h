@@ -84,6 +84,8 @@ public:
     void Shrink(int32_t loadDivisor, int32_t minCapacity);
     // Grows to the power of two of at least `capacity` entries when that is larger.
     void Reserve(int32_t capacity);
+    // Bytes of emptied arrays kept for the next tables of their sizes.
+    static int64_t StockedBytes();
     // Grows into `spare`'s array, an empty one larger than this table's; `spare` is left empty
     // at the smallest size.
     void GrowInto(RememberedTable& spare);
@@ -150,7 +152,12 @@ private:
     }
     // Stores an entry whose key is absent, displacing residents nearer their home.
     static void PlaceIn(uintptr_t* slots, int32_t mask, uintptr_t entry);
+    // An empty array: a kept one of that size when there is one. The sets empty and regrow their
+    // tables every collection, and a large array freed goes back to the system, so that taking
+    // one as large again faults on every page.
     static uintptr_t* NewSlots(int32_t capacity);
+    // Keeps an array known to be all empty for the next table of its size, or frees it.
+    static void GiveBack(uintptr_t* slots, int32_t capacity, bool empty);
 
     void InsertSlow(uintptr_t key);
     bool RemoveWhileGrowing(uintptr_t key, uint32_t hash);

@@ -326,6 +326,9 @@ int64_t CollectorBytes() {
                  int64_t(batch.releaseList.pendingCapacity) * 9;
     for (int32_t i = 0; i < GC_GENERATION_COUNT; ++i)
         bytes += GC_Generation(i).TableBytes() + int64_t(GC_Generation(i).rootCapacity) * 8;
+    // The arrays kept for the next sets' tables and the sweeps that free at once.
+    bytes += RememberedTable::StockedBytes();
+    bytes += int64_t(g_GC.atOnceList.holderCapacity) * 8 + int64_t(g_GC.atOnceList.pendingCapacity) * 9;
     return bytes;
 }
 

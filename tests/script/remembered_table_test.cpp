@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <random>
 #include <unordered_set>
 #include <vector>
@@ -187,6 +189,97 @@ TEST(RememberedTable, MarkedMembersStayInPlaceUntilRemoved) {
         for (size_t i = 0; i < filled; ++i)
             if (i % 3 != 0) model.insert(keys[i]);
         ExpectSameMembers(table, model);
+    }
+}
+
+// Emptied arrays are kept for the next tables of their sizes. Whatever way a table let its
+// arrays go (emptied by removals, a growth finished or cut short, rebuilt smaller, reset or
+// dropped with members in them), a table made afterwards starts with no members.
+TEST(RememberedTable, ArraysTakenAgainStartEmpty) {
+    const std::vector<const void*> keys = MakeKeys(20000, 13);
+    auto fill = [&](RememberedTable& table, int32_t count) {
+        for (int32_t i = 0; i < count; ++i) table.Insert(keys[size_t(i)]);
+    };
+    auto fillUntilGrowing = [&](RememberedTable& table) {
+        for (int32_t i = 0; i < 20000 && !(table.Growing() && i > 10000); ++i) table.Insert(keys[size_t(i)]);
+        ASSERT_TRUE(table.Growing());
+    };
+    auto removeAll = [&](RememberedTable& table) {
+        for (const void* key : keys) table.Remove(key);
+        ASSERT_EQ(table.Count(), 0);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(RememberedTable&)> run;  // leaves arrays behind for others to take
+    };
+    const Case cases[] = {
+        {"emptied by removals, then reset", [&](RememberedTable& t) { fill(t, 3000); removeAll(t); t.Reset(16); }},
+        {"emptied while growing", [&](RememberedTable& t) { fillUntilGrowing(t); removeAll(t); t.Reset(16); }},
+        {"growth carried to its end", [&](RememberedTable& t) { fill(t, 20000); }},
+        {"rebuilt smaller", [&](RememberedTable& t) {
+             fill(t, 3000);
+             for (int32_t i = 0; i < 2900; ++i) t.Remove(keys[size_t(i)]);
+             t.Shrink(16, 16);
+         }},
+        {"rebuilt smaller while growing", [&](RememberedTable& t) {
+             fill(t, 3000);
+             for (int32_t i = 0; i < 2900; ++i) t.Remove(keys[size_t(i)]);
+             t.Reserve(1 << 15);
+             t.Shrink(16, 16);
+         }},
+        {"reset with members", [&](RememberedTable& t) { fill(t, 5000); t.Reset(16); }},
+        {"reset with members while growing", [&](RememberedTable& t) { fillUntilGrowing(t); t.Reset(1 << 16); }},
+        {"cleared while growing", [&](RememberedTable& t) { fillUntilGrowing(t); t.Clear(); t.Reset(16); }},
+        {"grown into a spare", [&](RememberedTable& t) {
+             RememberedTable spare(1 << 16);
+             fillUntilGrowing(t);
+             t.GrowInto(spare);
+         }},
+        {"dropped with members", [&](RememberedTable&) {
+             RememberedTable doomed;
+             fillUntilGrowing(doomed);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            RememberedTable table;
+            c.run(table);
+        }
+        // Three tables of each size at once take every array kept for it (and one made new).
+        for (int32_t capacity = 16; capacity <= (1 << 16); capacity *= 2) {
+            std::vector<std::unique_ptr<RememberedTable>> tables;
+            for (int32_t k = 0; k < 3; ++k) tables.push_back(std::make_unique<RememberedTable>(capacity));
+            for (const auto& table : tables) {
+                ASSERT_EQ(table->Capacity(), capacity);
+                int32_t members = 0;
+                for (int32_t i = 0; i < table->SlotCount(); ++i) members += table->Slot(i) != 0;
+                ASSERT_EQ(members, 0) << "capacity " << capacity;
+                EXPECT_FALSE(table->Contains(keys[0]));
+                table->Insert(keys[0]);
+                EXPECT_TRUE(table->Contains(keys[0]));
+                EXPECT_EQ(table->Count(), 1);
+            }
+        }
+    }
+}
+
+// An array emptied is kept rather than freed, and the next table of its size takes it.
+TEST(RememberedTable, EmptiedArraysAreKeptForTheNextTable) {
+    const std::vector<const void*> keys = MakeKeys(3000, 17);
+    {
+        // Holds whatever is kept of that size, so that the array given back below has a place.
+        std::vector<std::unique_ptr<RememberedTable>> drain;
+        for (int32_t k = 0; k < 2; ++k) drain.push_back(std::make_unique<RememberedTable>(1 << 13));
+        RememberedTable table;
+        for (const void* key : keys) table.Insert(key);
+        ASSERT_EQ(table.Capacity(), 1 << 13);
+        for (const void* key : keys) table.Remove(key);
+        const int64_t before = RememberedTable::StockedBytes();
+        table.Reset(16);
+        EXPECT_EQ(RememberedTable::StockedBytes() - before, int64_t(sizeof(uintptr_t)) << 13);
+        RememberedTable next(1 << 13);
+        EXPECT_EQ(RememberedTable::StockedBytes(), before);
     }
 }
 
