@@ -32,6 +32,28 @@ protected:
         set.EndRootWalk();
         return made;
     }
+    // Members made at the stamp, remembered until the own table has been growing for 40 of them
+    // (a spread growth under way).
+    std::vector<QZObjectBase*> FillUntilGrowing(GCGeneration& set, uint32_t stamp) {
+        g_GC.stamp = stamp;
+        std::vector<QZObjectBase*> members;
+        for (int32_t settled = 0; settled < 40;) {
+            members.push_back(Made(stamp));
+            set.Remember(members.back());
+            if (set.remembered.Growing()) ++settled;
+        }
+        return members;
+    }
+    // Forgets the members in their order: each is found, is gone after, and the set ends empty.
+    static void ForgetEach(GCGeneration& set, const std::vector<QZObjectBase*>& members) {
+        ASSERT_EQ(set.RememberedCount(), int32_t(members.size()));
+        for (QZObjectBase* m : members) {
+            ASSERT_TRUE(set.IsRemembered(m)) << "made at " << m->creationStamp;
+            set.Forget(m);
+            ASSERT_FALSE(set.IsRemembered(m)) << "made at " << m->creationStamp;
+        }
+        EXPECT_EQ(set.RememberedCount(), 0);
+    }
     void TearDown() override {
         g_GC.stamp = savedStamp;
         GCFixture::TearDown();
@@ -58,13 +80,7 @@ TEST_F(GCGenerationSet, ForgetReachesMembersOfFrozenMergedAndHandedOnTables) {
     members.push_back(Made(2000));
     set.Remember(members.back());
 
-    ASSERT_EQ(set.RememberedCount(), int32_t(members.size()));
-    for (QZObjectBase* m : members) {
-        ASSERT_TRUE(set.IsRemembered(m));
-        set.Forget(m);
-        EXPECT_FALSE(set.IsRemembered(m)) << "made at " << m->creationStamp;
-    }
-    EXPECT_EQ(set.RememberedCount(), 0);
+    ForgetEach(set, members);
 }
 
 TEST_F(GCGenerationSet, TableRegrownAfterShrinksKeepsEveryMember) {
@@ -118,26 +134,15 @@ TEST_F(GCGenerationSet, ForgetReachesOldObjectsRememberedLate) {
         set.BeginRootWalk();
         set.EndRootWalk();
     }
-    ASSERT_EQ(set.RememberedCount(), int32_t(members.size()));
     // Oldest first: each is looked for while the tables of its time are still full.
     std::sort(members.begin(), members.end(),
               [](const QZObjectBase* a, const QZObjectBase* b) { return a->creationStamp < b->creationStamp; });
-    for (QZObjectBase* m : members) {
-        set.Forget(m);
-        ASSERT_FALSE(set.IsRemembered(m)) << "made at " << m->creationStamp;
-    }
-    EXPECT_EQ(set.RememberedCount(), 0);
+    ForgetEach(set, members);
 }
 
 TEST_F(GCGenerationSet, RootWalkOverATableStillGrowing) {
     GCGeneration set;
-    g_GC.stamp = 70;
-    std::vector<QZObjectBase*> members;
-    for (int32_t settled = 0; settled < 40;) {
-        members.push_back(Made(70));
-        set.Remember(members.back());
-        if (set.remembered.Growing()) ++settled;
-    }
+    std::vector<QZObjectBase*> members = FillUntilGrowing(set, 70);
     ASSERT_TRUE(set.remembered.Growing());
     set.BeginRootWalk();
     // Every third member dies before the walk reaches it, another right after it was handed out.
@@ -161,13 +166,7 @@ TEST_F(GCGenerationSet, RootWalkOverATableStillGrowing) {
 
 TEST_F(GCGenerationSet, TableHandedOnWhileGrowingKeepsItsMembersAsNewOnesArrive) {
     GCGeneration set;
-    g_GC.stamp = 80;
-    std::vector<QZObjectBase*> handed;
-    for (int32_t settled = 0; settled < 40;) {
-        handed.push_back(Made(80));
-        set.Remember(handed.back());
-        if (set.remembered.Growing()) ++settled;
-    }
+    std::vector<QZObjectBase*> handed = FillUntilGrowing(set, 80);
     set.BeginRootWalk();
     set.EndRootWalk();
     // New members carry the handed-on table's growth on; half of its members die meanwhile.
