@@ -1,6 +1,6 @@
 // The static struct of a script, looked up inline where every construction asks for it (`new`,
-// constructor frames, parents' prototypes). The table is Script_GetStaticStruct's own (see
-// structs.cpp): an index it knows is answered by two loads here; anything else goes to it.
+// constructor frames, parents' prototypes). The table is kept in structs.cpp: an index it knows is
+// answered by two loads here; anything else goes to its lookup.
 #pragma once
 
 #include <cstdint>
@@ -13,9 +13,11 @@ struct StaticStructEntry {
 };
 
 namespace static_struct_detail {
-// Main-thread state, kept by Script_GetStaticStruct.
+// Main-thread state, kept by LookUp.
 extern const StaticStructEntry* g_entries;
 extern uint32_t g_count;
+// An index the table does not know yet: the static struct made or found, and the answer kept.
+QZObjectBase* LookUp(int32_t functionIndex);
 }  // namespace static_struct_detail
 
 // Script_GetStaticStruct(functionIndex), with the usual answer inline.
@@ -27,5 +29,5 @@ inline QZObjectBase* Script_StaticStructInline(int32_t functionIndex) {
         if (entry.known) [[likely]]
             return entry.staticStruct;
     }
-    return Script_GetStaticStruct(functionIndex);
+    return static_struct_detail::LookUp(functionIndex);
 }

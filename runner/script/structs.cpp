@@ -117,10 +117,8 @@ QZObjectBase* MethodStruct_New() {
     return object;
 }
 
-namespace {
-
 // The first ask for a script index: its static struct made or found, and the answer remembered.
-__attribute__((noinline)) QZObjectBase* LookUpStaticStruct(int32_t functionIndex) {
+__attribute__((noinline)) QZObjectBase* static_struct_detail::LookUp(int32_t functionIndex) {
     if (functionIndex < kFirstScriptFunction) return nullptr;
     const int32_t scriptIndex = functionIndex - kFirstScriptFunction;
     auto& table = StaticStructTable();
@@ -144,17 +142,7 @@ __attribute__((noinline)) QZObjectBase* LookUpStaticStruct(int32_t functionIndex
     return answer;
 }
 
-}  // namespace
-
-QZObjectBase* Script_GetStaticStruct(int32_t functionIndex) {
-    // An index below the first script wraps to a large number and takes the slow path.
-    const uint32_t scriptIndex = uint32_t(functionIndex) - uint32_t(kFirstScriptFunction);
-    if (scriptIndex < static_struct_detail::g_count) {
-        const StaticStructEntry& entry = static_struct_detail::g_entries[scriptIndex];
-        if (entry.known) return entry.staticStruct;
-    }
-    return LookUpStaticStruct(functionIndex);
-}
+QZObjectBase* Script_GetStaticStruct(int32_t functionIndex) { return Script_StaticStructInline(functionIndex); }
 
 void Script_ResetStaticStructMap() {
     StaticStructTable().clear();
