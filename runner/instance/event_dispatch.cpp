@@ -171,9 +171,10 @@ private:
 
 // The general path's checks, in the order it makes them, all pass: what is left of it is the
 // scopes and the call. (Clean-up events are never called directly: they follow the
-// suppressed-error flag instead of the room-change gate.)
-inline bool DirectCallAllowed(const CInstance* self) {
-    return self->IsInstance() && Room_Current() && PendingRoom == kPendingNone && g_depth < kMaxEventDepth;
+// suppressed-error flag instead of the room-change gate.) Its first check, that self is an
+// instance, always holds for a CInstance: only its constructor sets the kind.
+inline bool DirectCallAllowed(const CInstance*) {
+    return Room_Current() && PendingRoom == kPendingNone && g_depth < kMaxEventDepth;
 }
 
 inline void CallDirect(CInstance* self, DirectEventFunction direct, const OuterEvent& outer, int32_t type,

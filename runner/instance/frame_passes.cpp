@@ -1,6 +1,7 @@
 #include "runner/instance/frame_passes.h"
 
 #include <cmath>
+#include <vector>
 
 #include "runner/host/host_state.h"
 #include "runner/host/main_loop.h"
@@ -336,31 +337,55 @@ void Run_MouseEvents() {
 
 // --- motion ---
 
+namespace {
+
+// body(instance) for each entry of the running room's active list by position, asking for the
+// lines prefetch names of the instance kPrefetchAhead places on. body returns true after running
+// code that may have grown the list: the list is read again then, and instances appended
+// meanwhile are walked too, as by a walk that re-reads its length. While the instance that far on
+// exists, one test serves both the loop and the ask; the last few go without.
+template <typename Prefetch, typename Body>
+inline void WalkActiveAhead(const std::vector<CInstance*>& active, Prefetch&& prefetch, Body&& body) {
+    constexpr size_t kAhead = CInstance::kPrefetchAhead;
+    CInstance* const* items = active.data();
+    size_t count = active.size();
+    size_t i = 0;
+    for (; i + kAhead < count; ++i) {
+        prefetch(items[i + kAhead]);
+        if (body(items[i])) {
+            items = active.data();
+            count = active.size();
+        }
+    }
+    for (; i < count; ++i) {
+        if (body(items[i])) {
+            items = active.data();
+            count = active.size();
+        }
+    }
+}
+
+}  // namespace
+
 UpdateStartNotes Run_UpdateStart() {
     UpdateStartNotes notes;
     CRoom* room = Room_Current();
     if (!room) return notes;
-    // The list is read again only after code that may have grown it (an animation-end event);
-    // instances appended meanwhile are walked too, as by a walk that re-reads its length.
-    const std::vector<CInstance*>& active = room->active;
-    CInstance* const* items = active.data();
-    size_t count = active.size();
-    for (size_t i = 0; i < count; ++i) {
-        CInstance* instance = items[i];
-        if (i + CInstance::kPrefetchAhead < count) items[i + CInstance::kPrefetchAhead]->PrefetchStartLines();
-        if (instance->IsGone()) continue;
-        instance->xprevious = instance->x;
-        instance->yprevious = instance->y;
-        if (InstancePathRecord* record = instance->pathRecord) {
-            record->pathPositionPrevious = record->pathPosition;
-            if (record->pathIndex >= 0) notes.anyPath = true;
-        }
-        if (instance->AdvanceAnimation()) {
-            items = active.data();
-            count = active.size();
-        }
-        if (instance->instanceFlags & INSTANCE_TIMELINE_RUNNING) notes.anyTimeline = true;
-    }
+    // The list is read again only after code that may have grown it (an animation-end event).
+    WalkActiveAhead(
+        room->active, [](const CInstance* ahead) { ahead->PrefetchStartLines(); },
+        [&notes](CInstance* instance) {
+            if (instance->IsGone()) return false;
+            instance->xprevious = instance->x;
+            instance->yprevious = instance->y;
+            if (InstancePathRecord* record = instance->pathRecord) {
+                record->pathPositionPrevious = record->pathPosition;
+                if (record->pathIndex >= 0) notes.anyPath = true;
+            }
+            const bool ranCode = instance->AdvanceAnimation();
+            if (instance->instanceFlags & INSTANCE_TIMELINE_RUNNING) notes.anyTimeline = true;
+            return ranCode;
+        });
     return notes;
 }
 
@@ -369,22 +394,20 @@ void Run_Motion() {
     CRoom* room = Room_Current();
     if (!room) return;
     // As above: read again after an end-of-path event, the only step here that may grow it.
-    const std::vector<CInstance*>& active = room->active;
-    CInstance* const* items = active.data();
-    size_t count = active.size();
-    for (size_t i = 0; i < count; ++i) {
-        CInstance* instance = items[i];
-        if (i + CInstance::kPrefetchAhead < count) items[i + CInstance::kPrefetchAhead]->PrefetchFrameLines();
-        if (instance->IsGone()) continue;
-        // Most instances have no friction, gravity or path: two tests skip those steps.
-        if (instance->HasFrictionOrGravity()) instance->ApplyFrictionAndGravity();
-        if (instance->pathRecord && instance->AdvancePath() && instance->creationStamp <= limit) {
-            PerformEventGuarded(instance, instance, EVENT_OTHER, OTHER_END_OF_PATH);
-            items = active.data();
-            count = active.size();
-        }
-        instance->SetPosition(instance->x + instance->hspeed, instance->y + instance->vspeed);
-    }
+    WalkActiveAhead(
+        room->active, [](const CInstance* ahead) { ahead->PrefetchFrameLines(); },
+        [limit](CInstance* instance) {
+            if (instance->IsGone()) return false;
+            // Most instances have no friction, gravity or path: two tests skip those steps.
+            if (instance->HasFrictionOrGravity()) instance->ApplyFrictionAndGravity();
+            if (instance->pathRecord && instance->AdvancePath() && instance->creationStamp <= limit) [[unlikely]] {
+                PerformEventGuarded(instance, instance, EVENT_OTHER, OTHER_END_OF_PATH);
+                instance->SetPosition(instance->x + instance->hspeed, instance->y + instance->vspeed);
+                return true;
+            }
+            instance->SetPosition(instance->x + instance->hspeed, instance->y + instance->vspeed);
+            return false;
+        });
 }
 
 // --- other events ---

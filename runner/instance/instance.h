@@ -160,14 +160,13 @@ public:
 
     // --- motion step ---
     // Walks over a room's active list ask for the lines of the instance this many places ahead,
-    // so that they have arrived when the walk gets there.
-    static constexpr size_t kPrefetchAhead = 8;
-    // The lines of the fields every frame reads (the motion phase): the block below starts and
-    // ends on them.
-    void PrefetchFrameLines() const {
-        __builtin_prefetch(&instanceFlags);
-        __builtin_prefetch(&gravity);
-    }
+    // so that they have arrived when the walk gets there: such a walk spends a few nanoseconds on
+    // an instance and a trip to memory takes a hundred or more, so the asks must run dozens of
+    // instances ahead to overlap.
+    static constexpr size_t kPrefetchAhead = 48;
+    // The line of the fields every frame reads (the motion phase): the first block below, which
+    // lies on one line. Asked for to be written: the motion phase writes the position and flags.
+    void PrefetchFrameLines() const { __builtin_prefetch(&instanceFlags, 1); }
     // Those and the line the frame's start writes (previous position, animation).
     void PrefetchStartLines() const {
         __builtin_prefetch(&instanceFlags);

@@ -54,6 +54,8 @@ void ObjectChildMap::Insert(int32_t index, CObjectType* child) {
 
 // --- instance lists ---
 
+uint64_t g_InstanceListNodesFreed = 0;
+
 namespace {
 
 // The nodes of the instance lists. They come from blocks, handed out in address order, so that
@@ -77,6 +79,7 @@ public:
         return new (node) InstanceListNode();
     }
     void Give(InstanceListNode* node) {
+        ++g_InstanceListNodesFreed;
         node->~InstanceListNode();
         node->next = free_;
         free_ = node;

@@ -89,6 +89,10 @@ struct InstanceListNode {
     CInstance* instance = nullptr;
     struct InstanceList* list = nullptr;
 };
+// Counts the list nodes given back, whichever list held them: a walk that keeps nodes further
+// along its list across code it runs trusts them only while this is unchanged.
+extern uint64_t g_InstanceListNodesFreed;
+
 struct InstanceList {
     InstanceListNode* head = nullptr;
     InstanceListNode* tail = nullptr;

@@ -385,6 +385,71 @@ TEST_F(PassTest, TheStartAndMotionWalkInstancesAddedWhileTheyRun) {
     ExpectAudit();
 }
 
+// Both walks ask for the instance kPrefetchAhead places on while there is one: at lengths about
+// that distance, and with instances added while the walk is still asking ahead or already past its
+// last ask, every instance is stepped (or moved) exactly once.
+TEST_F(PassTest, TheStartAndMotionStepEachInstanceOnceAtAnyLength) {
+    Object(0, "oSpawner", {{EVENT_OTHER, OTHER_ANIMATION_END}, {EVENT_OTHER, OTHER_END_OF_PATH}});
+    LinkObjects();
+    InstallLinePath();
+    // Sprite 2 has 2 frames.
+    g_InstanceServices.spriteExists = [](int32_t sprite) { return sprite == 2; };
+    g_InstanceServices.spriteFrameCount = [](int32_t) { return 2; };
+    constexpr int32_t kAhead = int32_t(CInstance::kPrefetchAhead);
+    constexpr int32_t kMade = 30;
+    for (const int32_t event : {OTHER_ANIMATION_END, OTHER_END_OF_PATH}) {
+        for (const int32_t length : {1, kAhead - 1, kAhead, kAhead + 1, 2 * kAhead + 3}) {
+            for (const int32_t spawnAt : {-1, 0, length / 2, length - 1}) {
+                SCOPED_TRACE("event " + std::to_string(event) + ", length " + std::to_string(length) +
+                             ", spawner at " + std::to_string(spawnAt));
+                std::vector<CInstance*> walked;
+                CInstance* spawner = nullptr;
+                for (int32_t i = 0; i < length; ++i) {
+                    CInstance* instance = Make(0, float(10 * i), 10);
+                    if (i != spawnAt) {
+                        instance->SetHSpeed(1);
+                        walked.push_back(instance);
+                        continue;
+                    }
+                    spawner = instance;
+                    if (event == OTHER_ANIMATION_END) {
+                        spawner->SetSpriteIndex(2);
+                        spawner->imageIndex = 1.5f;  // the step wraps it
+                    } else {
+                        spawner->StartPath(0, 4, 1, 0, false, 1);
+                        spawner->SetPathPosition(0.99f);
+                    }
+                }
+                std::vector<CInstance*> made;
+                EventActions()[{0, EVENT_OTHER, event}] = [&](CInstance* self) {
+                    if (self != spawner) return;
+                    for (int32_t i = 0; i < kMade; ++i) {
+                        CInstance* instance = Command_InstanceCreateDepth(0, float(100 + i), 50, 0, nullptr, nullptr);
+                        instance->SetHSpeed(1);
+                        made.push_back(instance);
+                    }
+                };
+                std::vector<float> before;
+                for (CInstance* instance : walked) before.push_back(instance->imageIndex + instance->x);
+                for (CInstance* instance : made) before.push_back(instance->imageIndex + instance->x);
+                if (event == OTHER_ANIMATION_END)
+                    Run_UpdateStart();
+                else
+                    Run_Motion();
+                EXPECT_EQ(made.size(), size_t(spawner ? kMade : 0));
+                // Each step adds 1: the image speed to the image index, the speed to x.
+                for (size_t i = 0; i < walked.size(); ++i)
+                    EXPECT_FLOAT_EQ(walked[i]->imageIndex + walked[i]->x, before[i] + 1) << "instance " << i;
+                for (size_t i = 0; i < made.size(); ++i)
+                    EXPECT_FLOAT_EQ(made[i]->imageIndex + made[i]->x, float(100 + i) + 1) << "made " << i;
+                EventActions().erase({0, EVENT_OTHER, event});
+                room->FreeInstances();
+            }
+        }
+    }
+    ExpectAudit();
+}
+
 TEST_F(PassTest, OutsideRoomFiresOnLeavingAndBoundaryWhileCrossing) {
     Object(0, "oRoamer", {{EVENT_OTHER, OTHER_OUTSIDE_ROOM}, {EVENT_OTHER, OTHER_BOUNDARY}});
     LinkObjects();
