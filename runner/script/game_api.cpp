@@ -109,7 +109,7 @@ void CombineInto(Member& member, const Value& v, char op) {
 namespace detail {
 
 void TakeRef(RValue* value) { value->TakeRef(); }
-void Release(RValue* value) { value->Free(); }
+void Release(RValue value) { value.Free(); }
 
 RValue& PresetAndCall(RValue& (*function)(QZObjectBase*, QZObjectBase*, RValue&, int32_t, RValue**),
                       QZObjectBase* self, QZObjectBase* other, RValue& result, int32_t argc, RValue** args) {
@@ -715,7 +715,7 @@ RealOrHeld TargetReadReal(RValue target, int32_t id) noexcept {
     return read;
 }
 
-NumberOrHeld TargetNumber(const RValue& target) noexcept {
+NumberOrHeld TargetNumber(RValue target) noexcept {
     NumberOrHeld number{0, false};
     number.held = HoldThrown([&] { number.value = RValue_ToInt32(target); });
     return number;
@@ -766,7 +766,7 @@ void CallMember(QZObjectBase* object, int32_t id, bool strict, MemberCache* cach
     Method_Call(object, CallerSelf(), *result, argc, callee.Raw(), args);
 }
 
-Value CallTargetMember(const RValue& target, int32_t id, int32_t argc, RValue** args) {
+Value CallTargetMember(RValue target, int32_t id, int32_t argc, RValue** args) {
     Value result;
     Value callee;
     ReadSlow(nullptr, target, id, false, &callee.Raw());
@@ -792,6 +792,20 @@ bool Member::CombineOnTarget(RValue target, int32_t id, const Value& v, char op)
     member.id_ = id;
     member.target_ = target;
     return detail::HoldThrown([&] { CombineInto(member, v, op); });
+}
+
+bool Member::CombineArg(QZObjectBase* object, detail::MemberCache* cache, int32_t id, bool strict,
+                        const RValue* argument, char op) noexcept {
+    // The copy is taken before the member is touched, as a copy made by the caller would be.
+    Value v;
+    if (detail::HoldThrown([&] { v = Value(*argument); })) return true;
+    return Combine(object, cache, id, strict, v, op);
+}
+
+bool Member::CombineArgOnTarget(RValue target, int32_t id, const RValue* argument, char op) noexcept {
+    Value v;
+    if (detail::HoldThrown([&] { v = Value(*argument); })) return true;
+    return CombineOnTarget(target, id, v, op);
 }
 
 // --- frames ---

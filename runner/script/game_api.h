@@ -121,9 +121,11 @@ class Obj;
 
 namespace detail {
 // The reference steps of values, out of line: every value in game code is released somewhere,
-// and the inline release would be repeated at each of those places.
+// and the inline release would be repeated at each of those places. A release takes the value's
+// parts, not its address: a value whose address never leaves the function stays in registers,
+// and the loop around it need not read it back after every call it makes.
 void TakeRef(RValue* value);
-void Release(RValue* value);
+void Release(RValue value);
 inline bool HoldsReference(const RValue& value) { return (REF_OR_PTR_KIND_MASK >> (value.kind & 31)) & 1u; }
 inline void Copy(RValue* to, const RValue& from) {
     // The kind is tested on the source and the copy written field by field: a kind read back
@@ -135,7 +137,7 @@ inline void Copy(RValue* to, const RValue& from) {
     if (Kind_IsRef(kind)) TakeRef(to);
 }
 inline void Drop(RValue* value) {
-    if (HoldsReference(*value)) Release(value);
+    if (HoldsReference(*value)) Release(*value);
 }
 // A compiled function presets its result to undefined. Callers almost always pass one that is
 // undefined already, with no attribute flags, and that one is kept as it is: the kind and flags,
@@ -392,8 +394,9 @@ public:
 private:
     friend class Member;
     friend void detail::MakeArg(RValue& t, const ArgValue& argument);
-    // A number with no reference to take (a bare real, as arithmetic reads in place).
-    bool IsReal() const { return p_->Kind() == VALUE_REAL; }
+    // A number with no reference to take (a bare real, as arithmetic reads in place). The kind
+    // is compared whole: one with high bits set takes the general path, which reads it the same.
+    bool IsReal() const { return p_->kind == VALUE_REAL; }
     Value Copy() const { return Value(*p_); }
 
     const RValue* p_;  // past the argument count: the shared undefined value
@@ -477,7 +480,7 @@ inline Value CallObjectMember(QZObjectBase* object, const VarName& method, bool 
 ZVS_COLD_ void ReadTargetMember(RValue target, int32_t id, RValue* out);
 ZVS_COLD_ void WriteTargetMember(RValue target, int32_t id, const RValue& value);
 ZVS_COLD_ void AddToTargetMember(RValue target, int32_t id, double delta);
-ZVS_COLD_ Value CallTargetMember(const RValue& target, int32_t id, int32_t argc, RValue** args);
+ZVS_COLD_ Value CallTargetMember(RValue target, int32_t id, int32_t argc, RValue** args);
 // The same on a built-in variable of an instance (IsInstanceBuiltin): the row's getter or setter
 // called as the general read and write call it, which still answer what these leave to them (a
 // row without a getter or setter, the report of a failed strict read, the checks of a write
@@ -507,7 +510,7 @@ struct NumberOrHeld {
 };
 [[noreturn]] ZVS_COLD_ void RethrowHeld();
 // The number a string or an array names a target by.
-ZVS_COLD_ NumberOrHeld TargetNumber(const RValue& target) noexcept;
+ZVS_COLD_ NumberOrHeld TargetNumber(RValue target) noexcept;
 // On a built-in variable of an instance (IsInstanceBuiltin).
 // A row whose getter only reads a float field is read here, as the getter reads it. A strict read
 // goes the general way, which clears the failure flags first.
@@ -692,15 +695,16 @@ public:
         CombineWith(v, '-');
         return *this;
     }
-    // An argument: a number is added in place, anything else combined as a copy.
+    // An argument: a number is added in place, anything else combined as a copy (made by the
+    // slow path, so that nothing the access needs afterwards is kept across a call of its own).
     Member& operator+=(ArgValue&& a) {
         if (a.IsReal()) return *this += a.p_->real;
-        CombineWith(a.Copy(), '+');
+        CombineWithArg(a.p_, '+');
         return *this;
     }
     Member& operator-=(ArgValue&& a) {
         if (a.IsReal()) return *this += -a.p_->real;
-        CombineWith(a.Copy(), '-');
+        CombineWithArg(a.p_, '-');
         return *this;
     }
     Member& operator*=(const Value& v) {
@@ -732,6 +736,14 @@ private:
         detail::RethrowIfHeld(object_ ? Combine(object_, cache_, id_, strict_, v, op)
                                       : CombineOnTarget(target_, id_, v, op));
     }
+    // The same with a copy of an argument.
+    ZVS_COLD_ static bool CombineArg(QZObjectBase* object, detail::MemberCache* cache, int32_t id, bool strict,
+                                     const RValue* argument, char op) noexcept;
+    ZVS_COLD_ static bool CombineArgOnTarget(RValue target, int32_t id, const RValue* argument, char op) noexcept;
+    ZVS_FAST_ void CombineWithArg(const RValue* argument, char op) {
+        detail::RethrowIfHeld(object_ ? CombineArg(object_, cache_, id_, strict_, argument, op)
+                                      : CombineArgOnTarget(target_, id_, argument, op));
+    }
     // With an object: whether the name's cache holds the object's own cell (HoldsCell), and
     // whether the member is a built-in of an instance, which no cache holds.
     bool Kept() const { return detail::HoldsCell(object_, *cache_, id_); }
@@ -747,7 +759,8 @@ private:
 inline Value::Value(const Member& member) { member.ReadInto(&v_); }
 inline Member Obj::operator[](const VarName& name) const { return Member(ptr, name, false); }
 inline Member Value::operator[](const VarName& name) const {
-    if (v_.Kind() == VALUE_OBJECT && v_.obj) [[likely]]
+    // One branch for both tests: a loop over a value that stays an object then tests neither.
+    if ((v_.Kind() == VALUE_OBJECT) & (v_.obj != nullptr)) [[likely]]
         return Member(v_.obj, name, true);
     return Member(v_, name.Id());
 }
@@ -766,7 +779,7 @@ Value Obj::Call(const VarName& method, const A&... args) const {
 template <class... A>
 Value Value::Call(const VarName& method, const A&... args) const {
     ArgPack pack(args...);
-    if (v_.Kind() == VALUE_OBJECT && v_.obj)
+    if ((v_.Kind() == VALUE_OBJECT) & (v_.obj != nullptr)) [[likely]]  // one branch, as operator[]
         return detail::CallObjectMember(v_.obj, method, true, pack.count, pack.pointers);
     return detail::CallTargetMember(v_, method.Id(), pack.count, pack.pointers);
 }
@@ -1003,12 +1016,16 @@ inline Value CallObjectMember(QZObjectBase* object, const VarName& method, bool 
     const VariableMap* map = object->variables;
     if (map && cache.id == id && map->Stamp() == cache.stamp) [[likely]] {
         const RValue& cell = *cache.cell;
-        if (cell.Kind() == VALUE_OBJECT && cell.obj && cell.obj->IsMethod()) [[likely]] {
+        // Kinds are compared whole: a kind with any of its high bits set is left to CallMember,
+        // which gives the same answer, and the usual one costs no mask.
+        if (cell.kind == VALUE_OBJECT && cell.obj && cell.obj->IsMethod()) [[likely]] {
             const auto* callee = static_cast<const CScriptRef*>(cell.obj);
-            if (ScriptFunction function = callee->compiledFunction) {
+            const uint32_t boundKind = callee->boundSelf.kind;
+            ScriptFunction function = callee->compiledFunction;
+            if (function && (boundKind == VALUE_OBJECT || (boundKind & KIND_MASK) != VALUE_OBJECT)) {
                 // As Method_Call calls it: on the bound self, else on the object; the caller's
                 // self (the global struct outside game code) as other.
-                QZObjectBase* bound = callee->boundSelf.Kind() == VALUE_OBJECT ? callee->boundSelf.obj : nullptr;
+                QZObjectBase* bound = boundKind == VALUE_OBJECT ? callee->boundSelf.obj : nullptr;
                 QZObjectBase* caller = g_CurrentFrame ? g_CurrentFrame->self.ptr : GlobalStruct_Get();
                 function(bound ? bound : object, caller, result.Raw(), argc, args);
                 return result;

@@ -19,11 +19,13 @@ public:
     void Free(bool keepSmallMap) override;
     void FreeDeferred(bool keepSmallMap, GCReleaseList* list) override;
 
+    // What a call of a compiled method reads comes first, next to the object kind that the call
+    // tests before them: one cache line, most often, instead of two.
+    ScriptFunction compiledFunction = nullptr;
+    RValue boundSelf;                          // an object value when bound, else unset
     CScript* script = nullptr;                 // bytecode script; null for compiled functions
     NativeRoutine nativeRoutine = nullptr;     // runner function objects
-    ScriptFunction compiledFunction = nullptr;
     RValue capturedLocals;                     // unset unless made by the interpreter
-    RValue boundSelf;                          // an object value when bound, else unset
     QZObjectBase* staticStruct = nullptr;
     NativeRoutine callHook = nullptr;          // runner function objects
     NativeRoutine constructHook = nullptr;

@@ -22,6 +22,16 @@ ZVS_VAR(argEcho);
 ZVS_SCRIPT(ArgAdd) { self[v::argTotal] += Arg(0); }
 // function ArgSub(_n) { argTotal -= _n; }
 ZVS_SCRIPT(ArgSub) { self[v::argTotal] -= Arg(0); }
+// function ArgAddTo(_n, _target) { _target.argTotal += _n; }  (_target: a target code)
+ZVS_SCRIPT(ArgAddTo) {
+    Value target = Arg(1);
+    target[v::argTotal] += Arg(0);
+}
+// function ArgSubFrom(_n, _target) { _target.argTotal -= _n; }
+ZVS_SCRIPT(ArgSubFrom) {
+    Value target = Arg(1);
+    target[v::argTotal] -= Arg(0);
+}
 // function ArgEcho(_v) { return _v; }
 ZVS_SCRIPT(ArgEcho) { return Return(Arg(0)); }
 // function ArgKeep(_a, _b, _c) { argSeen = _a; argReal = _b; argKind = _c; }
@@ -70,11 +80,18 @@ Value Int64(int64_t n) {
     return v;
 }
 
+// Only the low 24 bits of a kind count: the value with some of the others set.
+Value HighKindBits(Value v) {
+    v.Raw().kind |= 0x01000000;
+    return v;
+}
+
 TEST_F(GameArgs, AddingAnArgumentMatchesAddingItsCopy) {
     const AddCase cases[] = {
         {"real", Value(10), Value(2.5), true},
         {"negative real", Value(1), Value(-4.0), true},
         {"int64", Value(10), Int64(3), true},
+        {"real with high kind bits", Value(10), HighKindBits(Value(2.5)), true},
         {"bool", Value(10), Value(true), true},
         {"text onto text", Value("ab"), Value("cd"), true},
         {"number onto text", Value("ab"), Value(1), true},
@@ -82,6 +99,9 @@ TEST_F(GameArgs, AddingAnArgumentMatchesAddingItsCopy) {
         {"undefined", Value(10), Value(), true},
         {"no argument", Value(10), Value(), false},
     };
+    UseWorld();
+    constexpr int32_t kGoblinId = 100001;
+    QZObjectBase* goblin = world.Add(kGoblinId, dungeon::oGoblin);
     for (const AddCase& c : cases) {
         for (const bool add : {true, false}) {
             SCOPED_TRACE(std::string(c.label) + (add ? " +=" : " -="));
@@ -101,6 +121,14 @@ TEST_F(GameArgs, AddingAnArgumentMatchesAddingItsCopy) {
                 ErrorOf([&] { c.passed ? top->Call(script, c.argument) : top->Call(script); });
             EXPECT_EQ(error, expectedError);
             EXPECT_EQ(TotalText(), expected);
+
+            // The same on a member of an instance named by its id, which takes a target's own
+            // path.
+            if (!c.passed) continue;
+            Obj{goblin}[v::argTotal] = c.start;
+            const ScriptName& onTarget = add ? s::ArgAddTo : s::ArgSubFrom;
+            EXPECT_EQ(ErrorOf([&] { top->Call(onTarget, c.argument, kGoblinId); }), expectedError);
+            EXPECT_EQ(Text(Obj{goblin}[v::argTotal]), expected);
         }
     }
 }

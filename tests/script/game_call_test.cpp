@@ -5,6 +5,7 @@
 // called as the general call calls it, on an instance while managed objects exist too.
 #include <string>
 
+#include "runner/script/script_ref.h"
 #include "tests/script/game_fixture.h"
 
 namespace call_game {
@@ -190,6 +191,49 @@ TEST_F(GameCall, AKeptMethodOnAnInstanceIsCalledAsTheGeneralCallCallsIt) {
         EXPECT_EQ(target.Call(v::Probe).AsReal(), before + 1);
         EXPECT_EQ(target.Call(v::Probe).AsReal(), before + 2);
         EXPECT_EQ(Obj{bound}[v::callSelf].Get().Object(), Obj(bound));
+    }
+}
+
+TEST_F(GameCall, AKeptMethodTakesTheKindsOfItsCellAsTheGeneralCallDoes) {
+    // Only the low 24 bits of a kind count: high bits set on the member's cell or on the
+    // method's bound self change nothing about which method runs and on what self.
+    constexpr uint32_t kHighBits = 0x01000000;
+    QZObjectBase* holder = NewStruct();
+    Root("holder", holder);
+    QZObjectBase* bound = NewStruct();
+    Root("bound", bound);
+    struct Case {
+        const char* label;
+        bool bind;
+        uint32_t cellBits;
+        uint32_t boundBits;
+    };
+    const Case cases[] = {
+        {"unbound", false, 0, 0},
+        {"bound", true, 0, 0},
+        {"unbound, high bits on the cell", false, kHighBits, 0},
+        {"bound, high bits on the cell", true, kHighBits, 0},
+        {"bound, high bits on the bound self", true, 0, kHighBits},
+        {"unbound, high bits on the unset bound self", false, 0, kHighBits},
+    };
+    const Value target{Obj(holder)};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Obj{holder}[v::Probe] = top->Method(m::Caller::Probe, c.bind ? Obj(bound) : Obj());
+        RValue* cell = holder->FindVariable(v::Probe.Id());
+        ASSERT_NE(cell, nullptr);
+        static_cast<CScriptRef*>(cell->obj)->boundSelf.kind |= c.boundBits;
+        cell->kind |= c.cellBits;
+        QZObjectBase* runsOn = c.bind ? bound : holder;
+        Obj{runsOn}[v::callRuns] = 0;
+        Obj{runsOn}[v::callSelf] = 0;
+        // By the general call (nothing kept for the name), then from the cell it kept.
+        v::Probe.cache = detail::MemberCache{};
+        EXPECT_EQ(target.Call(v::Probe).AsReal(), 1);
+        EXPECT_EQ(target.Call(v::Probe).AsReal(), 2);
+        EXPECT_EQ(Obj{runsOn}[v::callSelf].Get().Object(), Obj(runsOn));
+        EXPECT_EQ(Obj{runsOn}[v::callOther].Get().Object(), Obj(caller));
+        cell->kind &= KIND_MASK;
     }
 }
 
