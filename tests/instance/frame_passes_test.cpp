@@ -13,6 +13,15 @@
 namespace frame_test {
 namespace {
 
+// Path 0: a straight line 100 pixels long to the right of its start.
+void InstallLinePath() {
+    g_InstanceServices.pathExists = [](int32_t path) { return path == 0; };
+    g_InstanceServices.pathLength = [](int32_t) { return 100.0f; };
+    g_InstanceServices.pathPosition = [](int32_t, float t, float* x, float* y, float* factor) {
+        *x = t * 100, *y = 0, *factor = 100;
+    };
+}
+
 // A running room of its own (index 0, 640 x 480) holding the instances a test makes; room 1
 // exists for room changes.
 class PassTest : public FrameWorld {
@@ -44,6 +53,41 @@ protected:
         Run_Update();
         if (CRoom* current = Room_Current()) current->RemoveDestroyedInstances(false);
         ExpectAudit();
+    }
+    // The spawner tests: an oSpawner (object 0) whose animation-end and end-of-path events make
+    // instances, and a sprite of 2 frames for the animation to wrap.
+    void SpawnerWorld() {
+        Object(0, "oSpawner", {{EVENT_OTHER, OTHER_ANIMATION_END}, {EVENT_OTHER, OTHER_END_OF_PATH}});
+        LinkObjects();
+        InstallLinePath();
+        g_InstanceServices.spriteExists = [](int32_t sprite) { return sprite == 2; };
+        g_InstanceServices.spriteFrameCount = [](int32_t) { return 2; };
+    }
+    // Sets up spawner so that the coming update start (animation end) or motion phase (end of
+    // path) runs event on it, which then makes count instances at (100 + i, 50) moving by hspeed,
+    // listed in made.
+    void ArmSpawner(CInstance* spawner, int32_t event, int32_t count, float hspeed, std::vector<CInstance*>& made) {
+        if (event == OTHER_ANIMATION_END) {
+            spawner->SetSpriteIndex(2);
+            spawner->imageIndex = 1.5f;  // the step wraps it
+        } else {
+            spawner->StartPath(0, 4, 1, 0, false, 1);
+            spawner->SetPathPosition(0.99f);
+        }
+        EventActions()[{0, EVENT_OTHER, event}] = [spawner, count, hspeed, &made](CInstance* self) {
+            if (self != spawner) return;
+            for (int32_t i = 0; i < count; ++i) {
+                CInstance* instance = Command_InstanceCreateDepth(0, float(100 + i), 50, 0, nullptr, nullptr);
+                instance->SetHSpeed(hspeed);
+                made.push_back(instance);
+            }
+        };
+    }
+    static void RunSpawnerPass(int32_t event) {
+        if (event == OTHER_ANIMATION_END)
+            Run_UpdateStart();
+        else
+            Run_Motion();
     }
     CRoom* room = nullptr;
 };
@@ -289,15 +333,6 @@ TEST_F(PassTest, MouseEventsGoToInstancesUnderThePointAndGlobalOnesToAll) {
     EXPECT_TRUE(Events().empty());
 }
 
-// Path 0: a straight line 100 pixels long to the right of its start.
-void InstallLinePath() {
-    g_InstanceServices.pathExists = [](int32_t path) { return path == 0; };
-    g_InstanceServices.pathLength = [](int32_t) { return 100.0f; };
-    g_InstanceServices.pathPosition = [](int32_t, float t, float* x, float* y, float* factor) {
-        *x = t * 100, *y = 0, *factor = 100;
-    };
-}
-
 TEST_F(PassTest, MotionMovesByTheSpeedAndEndsPathsWithTheirEvent) {
     Object(0, "oWalker", {{EVENT_OTHER, OTHER_END_OF_PATH}});
     LinkObjects();
@@ -337,40 +372,18 @@ TEST_F(PassTest, MotionMovesByTheSpeedAndEndsPathsWithTheirEvent) {
 // memory: every instance added is still walked (its animation stepped, moved), and so is the
 // instance after the one whose event made them.
 TEST_F(PassTest, TheStartAndMotionWalkInstancesAddedWhileTheyRun) {
-    Object(0, "oSpawner", {{EVENT_OTHER, OTHER_ANIMATION_END}, {EVENT_OTHER, OTHER_END_OF_PATH}});
-    LinkObjects();
-    InstallLinePath();
-    // Sprite 2 has 2 frames.
-    g_InstanceServices.spriteExists = [](int32_t sprite) { return sprite == 2; };
-    g_InstanceServices.spriteFrameCount = [](int32_t) { return 2; };
+    SpawnerWorld();
     constexpr int32_t kMade = 40;
     for (const int32_t event : {OTHER_ANIMATION_END, OTHER_END_OF_PATH}) {
         SCOPED_TRACE(event);
         CInstance* spawner = Make(0, 10, 10);
-        if (event == OTHER_ANIMATION_END) {
-            spawner->SetSpriteIndex(2);
-            spawner->imageIndex = 1.5f;  // the step wraps it
-        } else {
-            spawner->StartPath(0, 4, 1, 0, false, 1);
-            spawner->SetPathPosition(0.99f);
-        }
+        std::vector<CInstance*> made;
+        ArmSpawner(spawner, event, kMade, 2, made);
         CInstance* after = Make(0, 20, 20);
         after->SetHSpeed(1);
-        std::vector<CInstance*> made;
-        EventActions()[{0, EVENT_OTHER, event}] = [&](CInstance* self) {
-            if (self != spawner) return;
-            for (int32_t i = 0; i < kMade; ++i) {
-                CInstance* instance = Command_InstanceCreateDepth(0, float(100 + i), 50, 0, nullptr, nullptr);
-                instance->SetHSpeed(2);
-                made.push_back(instance);
-            }
-        };
         const size_t capacity = room->active.capacity();
         const float imageBefore = after->imageIndex;
-        if (event == OTHER_ANIMATION_END)
-            Run_UpdateStart();
-        else
-            Run_Motion();
+        RunSpawnerPass(event);
         ASSERT_EQ(made.size(), size_t(kMade));
         ASSERT_GT(room->active.capacity(), capacity);  // the list did move
         if (event == OTHER_ANIMATION_END) {
@@ -389,12 +402,7 @@ TEST_F(PassTest, TheStartAndMotionWalkInstancesAddedWhileTheyRun) {
 // that distance, and with instances added while the walk is still asking ahead or already past its
 // last ask, every instance is stepped (or moved) exactly once.
 TEST_F(PassTest, TheStartAndMotionStepEachInstanceOnceAtAnyLength) {
-    Object(0, "oSpawner", {{EVENT_OTHER, OTHER_ANIMATION_END}, {EVENT_OTHER, OTHER_END_OF_PATH}});
-    LinkObjects();
-    InstallLinePath();
-    // Sprite 2 has 2 frames.
-    g_InstanceServices.spriteExists = [](int32_t sprite) { return sprite == 2; };
-    g_InstanceServices.spriteFrameCount = [](int32_t) { return 2; };
+    SpawnerWorld();
     constexpr int32_t kAhead = int32_t(CInstance::kPrefetchAhead);
     constexpr int32_t kMade = 30;
     for (const int32_t event : {OTHER_ANIMATION_END, OTHER_END_OF_PATH}) {
@@ -403,6 +411,7 @@ TEST_F(PassTest, TheStartAndMotionStepEachInstanceOnceAtAnyLength) {
                 SCOPED_TRACE("event " + std::to_string(event) + ", length " + std::to_string(length) +
                              ", spawner at " + std::to_string(spawnAt));
                 std::vector<CInstance*> walked;
+                std::vector<CInstance*> made;
                 CInstance* spawner = nullptr;
                 for (int32_t i = 0; i < length; ++i) {
                     CInstance* instance = Make(0, float(10 * i), 10);
@@ -412,30 +421,11 @@ TEST_F(PassTest, TheStartAndMotionStepEachInstanceOnceAtAnyLength) {
                         continue;
                     }
                     spawner = instance;
-                    if (event == OTHER_ANIMATION_END) {
-                        spawner->SetSpriteIndex(2);
-                        spawner->imageIndex = 1.5f;  // the step wraps it
-                    } else {
-                        spawner->StartPath(0, 4, 1, 0, false, 1);
-                        spawner->SetPathPosition(0.99f);
-                    }
+                    ArmSpawner(spawner, event, kMade, 1, made);
                 }
-                std::vector<CInstance*> made;
-                EventActions()[{0, EVENT_OTHER, event}] = [&](CInstance* self) {
-                    if (self != spawner) return;
-                    for (int32_t i = 0; i < kMade; ++i) {
-                        CInstance* instance = Command_InstanceCreateDepth(0, float(100 + i), 50, 0, nullptr, nullptr);
-                        instance->SetHSpeed(1);
-                        made.push_back(instance);
-                    }
-                };
                 std::vector<float> before;
                 for (CInstance* instance : walked) before.push_back(instance->imageIndex + instance->x);
-                for (CInstance* instance : made) before.push_back(instance->imageIndex + instance->x);
-                if (event == OTHER_ANIMATION_END)
-                    Run_UpdateStart();
-                else
-                    Run_Motion();
+                RunSpawnerPass(event);
                 EXPECT_EQ(made.size(), size_t(spawner ? kMade : 0));
                 // Each step adds 1: the image speed to the image index, the speed to x.
                 for (size_t i = 0; i < walked.size(); ++i)
