@@ -334,6 +334,8 @@ void gc_worst_step(benchmark::State& state) {
     // The frames' allocation loops, timed apart: the object table grows inside them.
     double worstAllocation = 0.0;
     int32_t worstAllocationGrowth = 0;
+    double sweepOnlyCpu = 0.0, markOnlyCpu = 0.0;
+    int64_t sweepOnlyObjects = 0, markOnlyEntries = 0, steadyFaults = 0;
     for (auto _ : state) {
         for (int32_t frame = 0; frame < kStepFrames; ++frame) {
             const int32_t capacityBefore = g_GCTable.capacity;
@@ -349,17 +351,28 @@ void gc_worst_step(benchmark::State& state) {
                 worstAllocationGrowth = g_GCTable.capacity - capacityBefore;
             }
             const StepProbe before = StepProbe::Take();
-            const int64_t faultsBefore = trace ? PageFaults() : 0;
+            const int64_t faultsBefore = PageFaults();
             const double cpuStart = ThreadCpuMicroseconds();
             const auto start = std::chrono::steady_clock::now();
             GC_Collect(-1);
             const double us = MicrosecondsSince(start);
             const double cpuUs = ThreadCpuMicroseconds() - cpuStart;
-            if (trace) {
-                records.push_back(DescribeStep(before, StepProbe::Take(), us, frame));
-                records.back().cpuUs = cpuUs;
-                records.back().pageFaults = PageFaults() - faultsBefore;
+            StepRecord record = DescribeStep(before, StepProbe::Take(), us, frame);
+            record.cpuUs = cpuUs;
+            record.pageFaults = PageFaults() - faultsBefore;
+            // Calls that only went on with one phase: its cost per object, apart from the
+            // minimum-work rule that sets how many objects a call takes.
+            if (record.phaseBefore == record.phaseAfter && frame >= kStepFrames / 2) {
+                if (record.phaseBefore == GC_PHASE_SWEEP) {
+                    sweepOnlyCpu += cpuUs;
+                    sweepOnlyObjects += record.swept;
+                } else if (record.phaseBefore == GC_PHASE_MARK && !record.started) {
+                    markOnlyCpu += cpuUs;
+                    markOnlyEntries += record.marked;
+                }
             }
+            steadyFaults += frame >= kStepFrames / 2 ? record.pageFaults : 0;
+            if (trace) records.push_back(record);
             cpuSteps.push_back(cpuUs);
             steps.push_back(us);
             if (frame >= kStepFrames / 2) steadySteps.push_back(us);
@@ -408,6 +421,11 @@ void gc_worst_step(benchmark::State& state) {
     // Entries of the object table at the end: a table grown far past the live objects makes
     // every sweep and promotion walk longer.
     state.counters["table_capacity"] = double(g_GCTable.capacity);
+    // Steady calls that only swept, or only marked: CPU time per dead object swept and per object
+    // marked. Page faults of the steady collector calls, per call.
+    state.counters["sweep_ns_per_object"] = sweepOnlyObjects ? 1e3 * sweepOnlyCpu / double(sweepOnlyObjects) : 0.0;
+    state.counters["mark_ns_per_object"] = markOnlyEntries ? 1e3 * markOnlyCpu / double(markOnlyEntries) : 0.0;
+    state.counters["steady_faults_per_call"] = double(steadyFaults) / double(steadySteps.size());
     // The longest allocation loop of a frame (1000 objects), and the entries the table grew by in it.
     state.counters["alloc_frame_worst_us"] = worstAllocation;
     state.counters["alloc_frame_worst_growth"] = worstAllocationGrowth;

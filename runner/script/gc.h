@@ -111,8 +111,13 @@ struct GCReleaseList {
     RValue* returnedTail = nullptr;
     int64_t returnedCount = 0;
 
-    RValue** pending = nullptr;       // cells whose string or array must be released
-    uint8_t* pendingReturnCell = nullptr;  // 1: the cell goes back to the pool afterwards
+    // What becomes of a pending cell (its pendingReturnCell entry).
+    static constexpr uint8_t kKeepCell = 0;      // released; the cell is not a pool cell
+    static constexpr uint8_t kReturnCell = 1;    // released, then back to the cell pool
+    static constexpr uint8_t kReleasedCell = 2;  // already released: only back to the cell pool
+
+    RValue** pending = nullptr;       // cells to release and/or give back, in freeing order
+    uint8_t* pendingReturnCell = nullptr;  // one of the k...Cell values above
     int32_t pendingCount = 0;
     int32_t pendingCapacity = 0;
 
@@ -125,12 +130,26 @@ struct GCReleaseList {
 
     // Queues a cell holding a string or an array; returnCell: the cell is a pool cell.
     void AddPending(RValue* cell, bool returnCell);
+    // Makes room for count more pending cells, which QueueReserved then queues without a check:
+    // kReleasedCell queues a pool cell whose value was released already, to go back to the pool in
+    // its place among the pending cells (nothing for the main thread to drop, no message).
+    void ReservePending(int32_t count) {
+        if (pendingCapacity - pendingCount < count) [[unlikely]] GrowPending(count);
+    }
+    void QueueReserved(RValue* cell, uint8_t what) {
+        pending[pendingCount] = cell;
+        pendingReturnCell[pendingCount] = what;
+        ++pendingCount;
+    }
     // A pool cell that is free again (already released).
     void RecycleCell(RValue* cell);
     // An array holder whose elements are queued here; deleted after the releases ran.
     void AddArrayHolder(GCArrayThing* holder);
     // Frees the list's own arrays (not what they point at).
     void FreeStorage();
+
+private:
+    void GrowPending(int32_t count);
 };
 
 // The collector thread's free of one dead object: its deferred free (which deletes every

@@ -14,8 +14,12 @@
 // part of the table the current phase still has to visit.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include "runner/script/gc.h"
 #include "runner/script/gc_generation.h"
 #include "runner/script/object_base.h"
@@ -199,6 +203,25 @@ inline uint32_t GC_WordBitsInRange(int32_t word, int32_t start, int32_t end) {
     if (word == start >> 5) bits &= 0xffffffffu << (start & 31);
     if (word == (end - 1) >> 5 && (end & 31)) bits &= ~(0xffffffffu << (end & 31));
     return bits;
+}
+// The entries of a table word whose generation byte is below `limit`; entries outside the table
+// or empty may come out either way.
+inline uint32_t GC_YoungEntries(const uint8_t* tableGenerations, int32_t word, int32_t limit) {
+    const uint8_t* bytes = tableGenerations + word * 32;
+#if defined(__SSE2__)
+    // A whole word's bytes, sixteen at a time (the last word of the table reads them one by one).
+    if (word * 32 + 32 <= g_GCTable.capacity) {
+        const __m128i below = _mm_set1_epi8(char(limit));
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16));
+        return uint32_t(_mm_movemask_epi8(_mm_cmplt_epi8(low, below))) |
+               uint32_t(_mm_movemask_epi8(_mm_cmplt_epi8(high, below))) << 16;
+    }
+#endif
+    uint32_t young = 0;
+    for (int32_t i = 0, n = std::min(32, g_GCTable.capacity - word * 32); i < n; ++i)
+        young |= uint32_t(bytes[i] < limit) << i;
+    return young;
 }
 // Sets an object's generation, in the object and in its table entry.
 inline void GC_SetGeneration(QZObjectBase* object, int32_t generation) {

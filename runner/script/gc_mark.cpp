@@ -4,10 +4,6 @@
 #include <climits>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "runner/host/timing.h"
 #include "runner/script/gc_internal.h"
 #include "runner/script/memory.h"
@@ -362,26 +358,6 @@ void BeginPromotion(int32_t g) {
     s.phase = GC_PHASE_PROMOTE;
 }
 
-// The entries of a table word whose generation byte is below `limit`; entries outside the table
-// or empty may come out either way.
-inline uint32_t YoungEntries(const uint8_t* tableGenerations, int32_t word, int32_t limit) {
-    const uint8_t* bytes = tableGenerations + word * 32;
-#if defined(__SSE2__)
-    // A whole word's bytes, sixteen at a time (the last word of the table reads them one by one).
-    if (word * 32 + 32 <= g_GCTable.capacity) {
-        const __m128i below = _mm_set1_epi8(char(limit));
-        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16));
-        return uint32_t(_mm_movemask_epi8(_mm_cmplt_epi8(low, below))) |
-               uint32_t(_mm_movemask_epi8(_mm_cmplt_epi8(high, below))) << 16;
-    }
-#endif
-    uint32_t young = 0;
-    for (int32_t i = 0, n = std::min(32, g_GCTable.capacity - word * 32); i < n; ++i)
-        young |= uint32_t(bytes[i] < limit) << i;
-    return young;
-}
-
 // True once every entry has been visited. An object's generation is read from its table entry:
 // its record is touched only when it is promoted or moved, so the settled objects of a compacted
 // stretch (most of an old generation) cost no cache miss each.
@@ -404,7 +380,7 @@ bool PromoteStep(int32_t g, bool complete) {
             const int32_t first = word * 32 + __builtin_ctz(objects);
             uint32_t touched = objects;
             if (cursor + 1 >= first) {
-                touched = objects & YoungEntries(tableGenerations, word, g - 1);
+                touched = objects & GC_YoungEntries(tableGenerations, word, g - 1);
                 const uint32_t gaps =
                     ~occupied[word] & GC_WordBitsInRange(word, std::max(cursor + 1, word * 32), (word + 1) * 32);
                 if (gaps) touched |= objects & (0xfffffffeu << __builtin_ctz(gaps));

@@ -130,6 +130,8 @@ constexpr int32_t kSweepRecordAhead = 8;
 constexpr int32_t kSweepMapAhead = 6;
 constexpr int32_t kSweepEntriesAhead = 4;
 constexpr int32_t kSweepCellsAhead = 2;
+// How many table words ahead of the walk their entries are fetched.
+constexpr int32_t kSweepEntriesWordsAhead = 8;
 
 // The levels of a dead object that the sweep reads, each once the one before has arrived: its
 // variable map (or an array's elements), the map's entries, the cells of a small map.
@@ -226,17 +228,19 @@ struct ReuseChain {
 // ---------------------------------------------------------------------------------------------
 // GCReleaseList
 
+void GCReleaseList::GrowPending(int32_t count) {
+    int32_t capacity = pendingCapacity ? pendingCapacity : 1;
+    while (capacity - pendingCount < count) capacity *= 2;
+    pending = static_cast<RValue**>(
+        MemoryManager::ReallocUncleared(pending, sizeof(RValue*) * size_t(capacity), __FILE__, __LINE__));
+    pendingReturnCell = static_cast<uint8_t*>(
+        MemoryManager::ReallocUncleared(pendingReturnCell, size_t(capacity), __FILE__, __LINE__));
+    pendingCapacity = capacity;
+}
+
 void GCReleaseList::AddPending(RValue* cell, bool returnCell) {
-    if (pendingCount == pendingCapacity) {
-        int32_t capacity = pendingCapacity;
-        GrowArray(pending, capacity);
-        pendingReturnCell = static_cast<uint8_t*>(
-            MemoryManager::ReallocUncleared(pendingReturnCell, size_t(capacity), __FILE__, __LINE__));
-        pendingCapacity = capacity;
-    }
-    pending[pendingCount] = cell;
-    pendingReturnCell[pendingCount] = returnCell ? 1 : 0;
-    ++pendingCount;
+    ReservePending(1);
+    QueueReserved(cell, returnCell ? kReturnCell : kKeepCell);
 }
 
 void GCReleaseList::RecycleCell(RValue* cell) {
@@ -272,9 +276,32 @@ void GCReleaseList::FreeStorage() {
 
 void GC_RunPendingReleases(GCReleaseList* list) {
     // Step 2 and 3 of finishing a sweep: the strings and arrays left by the freed objects are
-    // released, the cells they sat in go back to the cell pool.
+    // released, the cells they sat in go back to the cell pool. Walked from the last, each cell
+    // given back goes in front of the one queued after it, so the free-cell list hands the cells
+    // out in freeing order: a record's cells together, as the next records made take them.
+    RValue** const pending = list->pending;
+    const uint8_t* const what = list->pendingReturnCell;
+    // The returned cells, kept in registers for the walk (as RecycleCell links them).
+    RValue* head = list->returnedHead;
+    RValue* tail = list->returnedTail;
+    int64_t returned = list->returnedCount;
+    auto giveBack = [&head, &tail, &returned](RValue* cell) {
+        cell->ptr = head;
+        tail = head ? tail : cell;
+        head = cell;
+        ++returned;
+    };
+    // The cells are seldom in this core's cache any more: each is fetched a few turns ahead.
+    constexpr int32_t kFetchAhead = 8;
     for (int32_t i = list->pendingCount - 1; i >= 0; --i) {
-        RValue* cell = list->pending[i];
+        if (i >= kFetchAhead) __builtin_prefetch(pending[i - kFetchAhead], 1);
+        RValue* const cell = pending[i];
+        if (what[i] == GCReleaseList::kReleasedCell) {
+            // Released where it was freed: nothing to drop, and no message.
+            cell->InitUnset();
+            giveBack(cell);
+            continue;
+        }
         switch (cell->Kind()) {
         case VALUE_STRING:
             cell->Free();
@@ -288,10 +315,10 @@ void GC_RunPendingReleases(GCReleaseList* list) {
             break;
         }
         cell->InitUnset();
-        if (list->pendingReturnCell[i]) list->RecycleCell(cell);
+        if (what[i] == GCReleaseList::kReturnCell) giveBack(cell);
     }
     list->pendingCount = 0;
-    if (list->returnedHead) RValuePool_SpliceReturned(list->returnedHead, list->returnedTail, list->returnedCount);
+    if (head) RValuePool_SpliceReturned(head, tail, returned);
     list->returnedHead = list->returnedTail = nullptr;
     list->returnedCount = 0;
 }
@@ -382,27 +409,33 @@ bool GC_SweepStep(int32_t g, bool complete) {
     int32_t freed = 0, freedSinceCheck = 0, wordsSinceCheck = 0, walked = 0;
     ReuseChain reuse;
     GCBatch& batch = GC_FillingBatch();
+    QZObjectBase** entries = g_GCTable.entries;
+    const uint8_t* generations = g_GCTable.generations;
     // The walk goes to the end of the range: with the occupancy map, the entries past the last
     // object cost a few loads a word, and the count of objects seen that could stop it sooner
     // would be off by the marked objects freed since.
     while (index < end) {
         const int32_t word = index >> 5;
-        const uint32_t dead = g_GCTable.occupied[word] & ~bitmap[word] & ~g_GCTable.special[word] &
-                              GC_WordBitsInRange(word, index, end);
+        uint32_t dead = g_GCTable.occupied[word] & ~bitmap[word] & ~g_GCTable.special[word] &
+                        GC_WordBitsInRange(word, index, end);
         index = std::min(end, (word + 1) * 32);
+        // Unmarked objects older than the target live on. They are told by the table's generation
+        // bytes, a word at a time: a young collection's range holds stretches of them, whose
+        // entries are then never loaded.
+        if (dead) dead &= GC_YoungEntries(generations, word, g + 1);
         if (dead) {
-            // Unmarked objects older than the target live on; they are told by the table, not by
-            // a look at each.
-            QZObjectBase** entries = g_GCTable.entries;
-            const uint8_t* generations = g_GCTable.generations;
+            // Where the dead lie close together, the entries of the words ahead: a page of entries
+            // holds only 16 words, and the processor's own fetching ahead stops at each page's
+            // end. (A stretch without dead objects never loads its entries.)
+            if (index + kSweepEntriesWordsAhead * 32 < end)
+                __builtin_prefetch(entries + index + kSweepEntriesWordsAhead * 32);
             int32_t dying[32];
             QZObjectBase* objects[32];
             int32_t n = 0;
-            for (uint32_t bits = dead; bits; bits &= bits - 1) {
+            for (uint32_t bits = dead; bits; bits &= bits - 1, ++n) {
                 const int32_t at = word * 32 + __builtin_ctz(bits);
                 dying[n] = at;
                 objects[n] = entries[at];
-                n += generations[at] <= g;
             }
             // The dead objects of a word are taken in a pipeline: the record of one a few places
             // ahead is fetched, its variable map (and the places of the sets where forgetting it

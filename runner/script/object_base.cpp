@@ -149,8 +149,16 @@ QZObjectBase* QZObjectBase::Alloc(int32_t count, uint32_t defaultKind, int32_t k
     if (count < 0) count = 0;
     QZObjectBase* object = nullptr;
     if (kind >= 0 && kind < OBJECT_KIND_COUNT && (object = g_reuseLists[kind])) {
-        g_reuseLists[kind] = object->next;
-        if (object->next) object->next->prev = nullptr;
+        QZObjectBase* const after = object->next;
+        g_reuseLists[kind] = after;
+        if (after) {
+            after->prev = nullptr;
+            // The next record of the kind is usually taken by the next construction: its second
+            // line (flags and map) is fetched now, its first being written here.
+            __builtin_prefetch(reinterpret_cast<const char*>(after) + 64);
+        }
+        // The map's entries are read by the first member written.
+        if (const VariableMap* map = object->variables) __builtin_prefetch(map->Entries());
         // A record swept with its variables in place is emptied now: its cells go back to the
         // cell pool and come straight out again for this object's members, still in the cache.
         if (object->flags & OBJECT_STALE_VARIABLES) EmptyStaleVariables(object);
@@ -265,16 +273,19 @@ void QZObjectBase::FreeVariables(bool keepSmallMap, GCReleaseList* list) {
             // contents are the next user's to set).
             ReturnCellsAsRun(entries, capacity, map->Count());
         } else if (list) {
-            auto release = [list](RValue* cell) {
+            // Every cell goes through the pending releases, in entry order: the main thread gives
+            // them back in that order, so a record's cells come out of the free-cell list together
+            // for the next record made. String and array counts are main-thread state: those cells
+            // are released there. Any other value is released here; a plain value writes nothing.
+            list->ReservePending(capacity);  // room for every entry the map can hold
+            ForEachCell(entries, capacity, [list](RValue* cell) {
                 if (IsStringOrArray(*cell)) {
-                    // String and array counts are main-thread state: released by GC_FinishSweep.
-                    list->AddPending(cell, true);
-                    return;
+                    list->QueueReserved(cell, GCReleaseList::kReturnCell);
+                } else {
+                    cell->Free();
+                    list->QueueReserved(cell, GCReleaseList::kReleasedCell);
                 }
-                ReleaseCell(cell);
-                list->RecycleCell(cell);
-            };
-            ForEachCell(entries, capacity, release);
+            });
         } else {
             ForEachCellSized<false>(entries, capacity, [](RValue* cell) {
                 ReleaseCell(cell);

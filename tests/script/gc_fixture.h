@@ -155,3 +155,14 @@ protected:
     bool (*savedHook)(const RValue&, QZObjectBase*, RValue*) = nullptr;
     bool savedGameRunning = true;
 };
+
+// The same with the threaded sweep on and the collector thread running.
+class ThreadedGCFixture : public GCFixture {
+protected:
+    void SetUp() override {
+        GCFixture::SetUp();
+        GC_SetThreadedSweep(true);
+        GC_StartThread();
+        ASSERT_TRUE(GC_ThreadRunning());
+    }
+};

@@ -12,15 +12,7 @@
 
 namespace {
 
-class GCThread : public GCFixture {
-protected:
-    void SetUp() override {
-        GCFixture::SetUp();
-        GC_SetThreadedSweep(true);
-        GC_StartThread();
-        ASSERT_TRUE(GC_ThreadRunning());
-    }
-};
+using GCThread = ThreadedGCFixture;
 
 TEST_F(GCThread, MemoryComesBackOnlyWithTheNextFinishSweep) {
     QZObjectBase* dead = NewStruct();

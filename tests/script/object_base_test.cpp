@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -276,43 +277,46 @@ TEST_F(Objects, PurgeDeletesEveryPooledRecord) {
     EXPECT_EQ(QZObjectBase::ReuseListHead(OBJECT_KIND_ACCESSOR), nullptr);
 }
 
-// The collector thread's free leaves strings and arrays to the main thread: it queues their
-// cells and hands back only the cells it could empty itself.
+// The collector thread's free leaves strings and arrays to the main thread: every cell is queued
+// in entry order, the string and array cells untouched, the others marked as released already.
 TEST_F(Objects, FreeingWithAReleaseListQueuesStringsAndArrays) {
     QZObjectBase* object = Struct();
     object->SetStringMember("name", "text", 0);
     RValue list;
     RValue_InitArray(&list, RefArray_New());
     object->AddNamedValue("list", list, 0);
-    list.Free();
     object->AddNamedReal("n", 1, 0);
     RValue* nameCell = object->FindVariable(Id("name"));
     RValue* listCell = object->FindVariable(Id("list"));
+    RValue* numberCell = object->FindVariable(Id("n"));
+    const int32_t listCount = list.arr->count;
     GCObjectTable_Remove(object);  // the main thread's part of a threaded sweep
 
     GCReleaseList release;
     object->FreeDeferred(false, &release);
-    ASSERT_EQ(release.pendingCount, 2);
-    std::vector<RValue*> pending(release.pending, release.pending + 2);
-    EXPECT_TRUE((pending == std::vector<RValue*>{nameCell, listCell}) ||
-                (pending == std::vector<RValue*>{listCell, nameCell}));
-    EXPECT_EQ(release.pendingReturnCell[0], 1);
-    EXPECT_EQ(release.pendingReturnCell[1], 1);
+    ASSERT_EQ(release.pendingCount, 3);
+    std::vector<RValue*> pending(release.pending, release.pending + 3);
+    std::vector<RValue*> cells{nameCell, listCell, numberCell};
+    EXPECT_EQ(std::multiset<RValue*>(pending.begin(), pending.end()),
+              std::multiset<RValue*>(cells.begin(), cells.end()));
+    for (int32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(release.pendingReturnCell[i], pending[i] == numberCell ? GCReleaseList::kReleasedCell
+                                                                         : GCReleaseList::kReturnCell);
+    }
     EXPECT_STREQ(RValue_StringText(*nameCell), "text");  // untouched until the main thread runs
     EXPECT_EQ(listCell->Kind(), VALUE_ARRAY);
-    EXPECT_EQ(release.returnedCount, 1);
-    EXPECT_EQ(release.returnedHead->Kind(), VALUE_UNDEFINED);
+    EXPECT_EQ(list.arr->count, listCount);
+    EXPECT_EQ(release.returnedCount, 0);
     EXPECT_EQ(object->variables, nullptr);
 
-    // What the main thread does with it.
+    // What the main thread does with it: the array's count drops, every cell goes back once.
     int64_t freeCells = RValuePool_FreeListCount();
-    for (int32_t i = 0; i < release.pendingCount; ++i) {
-        release.pending[i]->Free();
-        release.pending[i]->InitUnset();
-        RValuePool_Return(release.pending[i]);
-    }
-    RValuePool_SpliceReturned(release.returnedHead, release.returnedTail, release.returnedCount);
+    GC_RunPendingReleases(&release);
     EXPECT_EQ(RValuePool_FreeListCount(), freeCells + 3);
+    if (g_CopyOnWriteEnabled) {
+        EXPECT_EQ(list.arr->count, listCount - 1);
+    }
+    list.Free();
     release.FreeStorage();
     delete object;
 }

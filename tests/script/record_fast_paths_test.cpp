@@ -131,25 +131,24 @@ TEST_F(RecordFastPaths, FreeingGivesBackEveryCellOnce) {
             break;
         }
         case Way::ReleaseList: {
+            // Every cell is queued, released already; the main thread's walk gives them back in
+            // the order they were queued.
             GCReleaseList release;
             object->FreeVariables(true, &release);
-            EXPECT_EQ(release.pendingCount, 0);
-            ASSERT_EQ(release.returnedCount, c.members);
-            for (RValue* cell = release.returnedHead; int32_t(given.size()) < c.members;
-                 cell = static_cast<RValue*>(cell->ptr)) {
-                EXPECT_EQ(cell->Kind(), VALUE_UNDEFINED);
-                given.push_back(cell);
-            }
-            EXPECT_EQ(given.back(), release.returnedTail);
-            RValuePool_SpliceReturned(release.returnedHead, release.returnedTail, release.returnedCount);
+            EXPECT_EQ(release.returnedCount, 0);
+            ASSERT_EQ(release.pendingCount, c.members);
+            const std::vector<RValue*> queued(release.pending, release.pending + c.members);
+            for (int32_t i = 0; i < c.members; ++i) EXPECT_EQ(release.pendingReturnCell[i], GCReleaseList::kReleasedCell);
+            GC_RunPendingReleases(&release);
+            ASSERT_EQ(RValuePool_FreeListCount(), freeCells + c.members);
+            for (int32_t i = 0; i < c.members; ++i) given.push_back(RValuePool_Alloc());
+            EXPECT_EQ(given, queued);
             release.FreeStorage();
             break;
         }
         }
         EXPECT_EQ(std::set<RValue*>(given.begin(), given.end()), cells);
-        if (c.way == Way::Stale || c.way == Way::MainThread) {
-            for (RValue* cell : given) RValuePool_Return(cell);
-        }
+        for (RValue* cell : given) RValuePool_Return(cell);
         ASSERT_EQ(object->variables != nullptr, c.members <= VariableMap::kDefaultCapacityHolds);
         if (object->variables) {
             EXPECT_EQ(object->variables->Count(), 0);
