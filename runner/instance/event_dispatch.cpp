@@ -173,7 +173,7 @@ private:
 // scopes and the call. (Clean-up events are never called directly: they follow the
 // suppressed-error flag instead of the room-change gate.) Its first check, that self is an
 // instance, always holds for a CInstance: only its constructor sets the kind.
-inline bool DirectCallAllowed(const CInstance*) {
+inline bool DirectCallAllowed() {
     return Room_Current() && PendingRoom == kPendingNone && g_depth < kMaxEventDepth;
 }
 
@@ -249,7 +249,7 @@ private:
 
 void PerformEventGuardedFound(CInstance* self, const FoundEvent& found, int32_t type, int32_t subtype) {
     if (!self) return;
-    if (found.direct && type != EVENT_CLEANUP && DirectCallAllowed(self)) {
+    if (found.direct && type != EVENT_CLEANUP && DirectCallAllowed()) {
         const OuterEvent outer = OuterEvent::Capture();
         CallDirect(self, found.direct, outer, type, subtype, found.event->ownerIndex);
         return;
@@ -287,7 +287,7 @@ void PerformEventOnList(const InstanceList& list, int32_t objectIndex, const Fou
     WalkPublication publication(OuterEvent::Capture(), type, subtype, found.event->ownerIndex);
     const DirectEventFunction direct = found.direct;
     ForEachListed(list, limit, [&](CInstance* instance) {
-        if (instance->objectIndex == objectIndex && DirectCallAllowed(instance)) {
+        if (instance->objectIndex == objectIndex && DirectCallAllowed()) {
             publication.CallDirect(instance, direct);
             return;
         }
