@@ -7,11 +7,11 @@
 #include <cstdint>
 
 #include "runner/builtin/array_builtins.h"
-#include "runner/script/gc.h"
-#include "runner/script/js_protocol.h"
-#include "runner/script/memory.h"
-#include "runner/script/ref_array.h"
-#include "runner/script/rvalue.h"
+#include "runner/script/gc/gc.h"
+#include "runner/script/object/js_protocol.h"
+#include "runner/script/memory/memory.h"
+#include "runner/script/value/ref_array.h"
+#include "runner/script/value/rvalue.h"
 
 namespace {
 

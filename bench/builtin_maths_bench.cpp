@@ -10,10 +10,10 @@
 
 #include "runner/builtin/math_builtins.h"
 #include "runner/builtin/random_builtins.h"
-#include "runner/host/random.h"
-#include "runner/script/function_registry.h"
-#include "runner/script/memory.h"
-#include "runner/script/rvalue.h"
+#include "runner/platform/random.h"
+#include "runner/script/registry/function_registry.h"
+#include "runner/script/memory/memory.h"
+#include "runner/script/value/rvalue.h"
 
 namespace {
 

@@ -17,14 +17,14 @@
 #include <string>
 #include <vector>
 
-#include "runner/host/data_file.h"
-#include "runner/script/console.h"
-#include "runner/script/function_registry.h"
-#include "runner/script/gc.h"
-#include "runner/script/object_container.h"
-#include "runner/script/rvalue.h"
-#include "runner/script/script.h"
-#include "runner/script/variable_registry.h"
+#include "runner/datafile/data_file.h"
+#include "runner/script/error/console.h"
+#include "runner/script/registry/function_registry.h"
+#include "runner/script/gc/gc.h"
+#include "runner/script/gc/object_container.h"
+#include "runner/script/value/rvalue.h"
+#include "runner/script/code/script.h"
+#include "runner/script/registry/variable_registry.h"
 #include "tools/datafile/datafile_builder.h"
 
 namespace {

@@ -1,4 +1,4 @@
-// Game code written over the game-code layer (runner/script/game_api.h), timed at what the game
+// Game code written over the game-code layer (runner/script/game_api/game_api.h), timed at what the game
 // does most: a method call, a member read and a member write by interned id, a constructor with a
 // parent, and one long loop of member updates. bench/compare_lua_game_api.sh sets each beside the
 // same work in Lua 5.4 (bench/lua/game_api.lua), so kOps, kRing, kLongLoop and the shape of each
@@ -13,14 +13,14 @@
 #include <cstdlib>
 
 #include "bench/loaded_heap.h"
-#include "runner/script/compiled_code.h"
-#include "runner/script/game_api.h"
-#include "runner/script/gc.h"
-#include "runner/script/memory.h"
-#include "runner/script/object_container.h"
-#include "runner/script/ref_array.h"
-#include "runner/script/runtime_init.h"
-#include "runner/script/variable_registry.h"
+#include "runner/script/code/compiled_code.h"
+#include "runner/script/game_api/game_api.h"
+#include "runner/script/gc/gc.h"
+#include "runner/script/memory/memory.h"
+#include "runner/script/gc/object_container.h"
+#include "runner/script/value/ref_array.h"
+#include "runner/script/code/runtime_init.h"
+#include "runner/script/registry/variable_registry.h"
 
 namespace bench_game {
 

@@ -26,13 +26,13 @@
 #include "runner/instance/object_type.h"
 #include "runner/instance/variables/builtin_variables_init.h"
 #include "runner/room/room.h"
-#include "runner/script/compiled_code.h"
-#include "runner/script/game_api.h"
-#include "runner/script/gc.h"
-#include "runner/script/memory.h"
-#include "runner/script/object_container.h"
-#include "runner/script/runtime_init.h"
-#include "runner/script/variable_registry.h"
+#include "runner/script/code/compiled_code.h"
+#include "runner/script/game_api/game_api.h"
+#include "runner/script/gc/gc.h"
+#include "runner/script/memory/memory.h"
+#include "runner/script/gc/object_container.h"
+#include "runner/script/code/runtime_init.h"
+#include "runner/script/registry/variable_registry.h"
 
 namespace bench_instances {
 

@@ -6,12 +6,12 @@
 
 #include <cstdint>
 
-#include "runner/script/compare.h"
-#include "runner/script/gc.h"
-#include "runner/script/memory.h"
-#include "runner/script/ref_array.h"
-#include "runner/script/ref_string.h"
-#include "runner/script/rvalue.h"
+#include "runner/script/value/compare.h"
+#include "runner/script/gc/gc.h"
+#include "runner/script/memory/memory.h"
+#include "runner/script/value/ref_array.h"
+#include "runner/script/value/ref_string.h"
+#include "runner/script/value/rvalue.h"
 
 namespace {
 

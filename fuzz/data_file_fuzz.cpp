@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "runner/host/data_file.h"
-#include "runner/script/console.h"
-#include "runner/script/function_registry.h"
-#include "runner/script/gc.h"
-#include "runner/script/object_container.h"
-#include "runner/script/variable_registry.h"
+#include "runner/datafile/data_file.h"
+#include "runner/script/error/console.h"
+#include "runner/script/registry/function_registry.h"
+#include "runner/script/gc/gc.h"
+#include "runner/script/gc/object_container.h"
+#include "runner/script/registry/variable_registry.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool quiet = [] {

@@ -2,7 +2,7 @@
 
 #include "game/demo/demo_game.h"
 #include "runner/instance/event_dispatch.h"
-#include "runner/script/compiled_code.h"
+#include "runner/script/code/compiled_code.h"
 #include "tools/datafile/datafile_builder.h"
 #include "tools/datafile/object_chunks.h"
 #include "tools/datafile/room_chunks.h"

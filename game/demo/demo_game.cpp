@@ -1,9 +1,9 @@
 // The demo's compiled events, each with the script source it stands for.
 #include "game/demo/demo_game.h"
 
-#include "runner/host/timing.h"
-#include "runner/script/console.h"
-#include "runner/script/game_api.h"
+#include "runner/platform/timing.h"
+#include "runner/script/error/console.h"
+#include "runner/script/game_api/game_api.h"
 
 namespace demo {
 

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "runner/builtin/builtin_args.h"
-#include "runner/script/conversions.h"
-#include "runner/script/error.h"
-#include "runner/script/gc.h"
-#include "runner/script/object_base.h"
-#include "runner/script/ref_array.h"
+#include "runner/script/value/conversions.h"
+#include "runner/script/error/error.h"
+#include "runner/script/gc/gc.h"
+#include "runner/script/object/object_base.h"
+#include "runner/script/value/ref_array.h"
 
 namespace {
 

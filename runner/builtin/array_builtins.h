@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "runner/script/function_registry.h"
-#include "runner/script/rvalue.h"
+#include "runner/script/registry/function_registry.h"
+#include "runner/script/value/rvalue.h"
 
 // --- element access, shape, copying and comparison ---
 // array_length and array_length_1d share this routine.

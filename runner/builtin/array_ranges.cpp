@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "runner/builtin/array_builtins.h"
-#include "runner/host/random.h"
-#include "runner/script/conversions.h"
-#include "runner/script/entry_points.h"
-#include "runner/script/error.h"
-#include "runner/script/gc.h"
-#include "runner/script/object_base.h"
-#include "runner/script/ref_array.h"
+#include "runner/platform/random.h"
+#include "runner/script/value/conversions.h"
+#include "runner/script/code/entry_points.h"
+#include "runner/script/error/error.h"
+#include "runner/script/gc/gc.h"
+#include "runner/script/object/object_base.h"
+#include "runner/script/value/ref_array.h"
 
 namespace {
 

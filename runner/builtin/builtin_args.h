@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "runner/script/conversions.h"
-#include "runner/script/conversions_internal.h"
-#include "runner/script/ref_string.h"
-#include "runner/script/rvalue.h"
+#include "runner/script/value/conversions.h"
+#include "runner/script/value/conversions_internal.h"
+#include "runner/script/value/ref_string.h"
+#include "runner/script/value/rvalue.h"
 
 namespace builtin_args {
 

@@ -8,7 +8,7 @@
 #include "runner/builtin/random_builtins.h"
 #include "runner/builtin/string_builtins.h"
 #include "runner/builtin/type_builtins.h"
-#include "runner/script/function_registry.h"
+#include "runner/script/registry/function_registry.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "runner/builtin/builtin_args.h"
-#include "runner/script/conversions.h"
-#include "runner/script/error.h"
-#include "runner/script/rvalue.h"
+#include "runner/script/value/conversions.h"
+#include "runner/script/error/error.h"
+#include "runner/script/value/rvalue.h"
 
 namespace {
 

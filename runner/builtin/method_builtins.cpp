@@ -4,16 +4,16 @@
 #include <unordered_map>
 #include <vector>
 
-#include "runner/script/conversions.h"
-#include "runner/script/entry_points.h"
-#include "runner/script/error.h"
-#include "runner/script/gc.h"
-#include "runner/script/js_protocol.h"
-#include "runner/script/object_container.h"
-#include "runner/script/ref_array.h"
-#include "runner/script/script.h"
-#include "runner/script/script_ref.h"
-#include "runner/script/weak_ref.h"
+#include "runner/script/value/conversions.h"
+#include "runner/script/code/entry_points.h"
+#include "runner/script/error/error.h"
+#include "runner/script/gc/gc.h"
+#include "runner/script/object/js_protocol.h"
+#include "runner/script/gc/object_container.h"
+#include "runner/script/value/ref_array.h"
+#include "runner/script/code/script.h"
+#include "runner/script/object/script_ref.h"
+#include "runner/script/gc/weak_ref.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "runner/builtin/builtin_args.h"
-#include "runner/host/random.h"
-#include "runner/host/timing.h"
-#include "runner/script/conversions.h"
-#include "runner/script/error.h"
-#include "runner/script/rvalue.h"
+#include "runner/platform/random.h"
+#include "runner/platform/timing.h"
+#include "runner/script/value/conversions.h"
+#include "runner/script/error/error.h"
+#include "runner/script/value/rvalue.h"
 
 bool g_Rollback_SeedReadOnly = false;
 int64_t g_Timing_StartValue = MonotonicClock::ReadMicroseconds();

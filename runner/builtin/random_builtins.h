@@ -1,5 +1,5 @@
 // The random built-ins (random, random_range, irandom, irandom_range, choose) and the seed
-// built-ins, all drawing from the runner's one generator (runner/host/random.h). Compiled code
+// built-ins, all drawing from the runner's one generator (runner/platform/random.h). Compiled code
 // calls the Math_* entries directly.
 #pragma once
 

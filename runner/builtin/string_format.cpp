@@ -16,12 +16,12 @@
 #include "runner/builtin/string_builtins.h"
 #include "runner/builtin/string_internal.h"
 #include "runner/builtin/utf8_text.h"
-#include "runner/script/conversions.h"
-#include "runner/script/entry_points.h"
-#include "runner/script/error.h"
-#include "runner/script/memory.h"
-#include "runner/script/ref_array.h"
-#include "runner/script/ref_string.h"
+#include "runner/script/value/conversions.h"
+#include "runner/script/code/entry_points.h"
+#include "runner/script/error/error.h"
+#include "runner/script/memory/memory.h"
+#include "runner/script/value/ref_array.h"
+#include "runner/script/value/ref_string.h"
 
 using namespace string_builtin;
 

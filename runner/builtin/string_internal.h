@@ -8,8 +8,8 @@
 #include <new>
 
 #include "runner/builtin/builtin_args.h"
-#include "runner/script/conversions.h"
-#include "runner/script/rvalue.h"
+#include "runner/script/value/conversions.h"
+#include "runner/script/value/rvalue.h"
 
 namespace string_builtin {
 

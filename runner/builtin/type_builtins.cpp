@@ -5,15 +5,15 @@
 #include <iterator>
 #include <string>
 
-#include "runner/script/conversions.h"
-#include "runner/script/entry_points.h"
-#include "runner/script/error.h"
-#include "runner/script/js_protocol.h"
-#include "runner/script/ref_string.h"
-#include "runner/script/script_ref.h"
-#include "runner/script/text_parse.h"
-#include "runner/script/variable_registry.h"
-#include "runner/script/weak_ref.h"
+#include "runner/script/value/conversions.h"
+#include "runner/script/code/entry_points.h"
+#include "runner/script/error/error.h"
+#include "runner/script/object/js_protocol.h"
+#include "runner/script/value/ref_string.h"
+#include "runner/script/object/script_ref.h"
+#include "runner/script/value/text_parse.h"
+#include "runner/script/registry/variable_registry.h"
+#include "runner/script/gc/weak_ref.h"
 
 namespace {
 

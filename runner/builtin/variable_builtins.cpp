@@ -4,18 +4,18 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "runner/script/builtin_variables.h"
-#include "runner/script/conversions.h"
-#include "runner/script/entry_points.h"
-#include "runner/script/error.h"
-#include "runner/script/gc.h"
-#include "runner/script/js_protocol.h"
-#include "runner/script/ref_array.h"
-#include "runner/script/ref_string.h"
-#include "runner/script/rvalue_pool.h"
-#include "runner/script/script_ref.h"
-#include "runner/script/variable_map.h"
-#include "runner/script/variable_registry.h"
+#include "runner/script/registry/builtin_variables.h"
+#include "runner/script/value/conversions.h"
+#include "runner/script/code/entry_points.h"
+#include "runner/script/error/error.h"
+#include "runner/script/gc/gc.h"
+#include "runner/script/object/js_protocol.h"
+#include "runner/script/value/ref_array.h"
+#include "runner/script/value/ref_string.h"
+#include "runner/script/value/rvalue_pool.h"
+#include "runner/script/object/script_ref.h"
+#include "runner/script/object/variable_map.h"
+#include "runner/script/registry/variable_registry.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "runner/script/function_registry.h"
+#include "runner/script/registry/function_registry.h"
 
 struct RValue;
 class QZObjectBase;

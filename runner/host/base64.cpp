@@ -1,6 +1,6 @@
 #include "runner/host/base64.h"
 
-#include "runner/script/error.h"
+#include "runner/script/error/error.h"
 
 namespace {
 

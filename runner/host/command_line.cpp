@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "runner/host/host_state.h"
-#include "runner/host/runner_options.h"
-#include "runner/script/code.h"
-#include "runner/script/console.h"
-#include "runner/script/error.h"
+#include "runner/platform/runner_options.h"
+#include "runner/script/code/code.h"
+#include "runner/script/error/console.h"
+#include "runner/script/error/error.h"
 
 namespace {
 

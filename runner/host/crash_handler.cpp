@@ -12,8 +12,8 @@
 #include <ctime>
 
 #include "runner/host/platform_paths.h"
-#include "runner/host/runner_options.h"
-#include "runner/script/rvalue.h"
+#include "runner/platform/runner_options.h"
+#include "runner/script/value/rvalue.h"
 
 namespace {
 

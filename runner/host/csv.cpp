@@ -1,7 +1,7 @@
 #include "runner/host/csv.h"
 
 #include "runner/host/save_location.h"
-#include "runner/script/memory.h"
+#include "runner/script/memory/memory.h"
 
 namespace {
 

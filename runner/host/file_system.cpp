@@ -12,8 +12,8 @@
 
 #include "runner/host/platform_paths.h"
 #include "runner/host/save_location.h"
-#include "runner/script/console.h"
-#include "runner/script/ref_string.h"
+#include "runner/script/error/console.h"
+#include "runner/script/value/ref_string.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 
 #include "runner/builtin/ini_file.h"
 #include "runner/host/command_line.h"
-#include "runner/host/data_file.h"
+#include "runner/datafile/data_file.h"
 #include "runner/host/platform_paths.h"
-#include "runner/host/runner_options.h"
+#include "runner/platform/runner_options.h"
 #include "runner/host/save_location.h"
-#include "runner/script/console.h"
-#include "runner/script/error.h"
-#include "runner/script/rvalue.h"
+#include "runner/script/error/console.h"
+#include "runner/script/error/error.h"
+#include "runner/script/value/rvalue.h"
 
 GameOptionsHooks g_GameOptionsHooks;
 

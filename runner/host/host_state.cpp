@@ -1,7 +1,5 @@
 #include "runner/host/host_state.h"
 
-#include "runner/host/runner_options.h"
-
 std::string g_GameFilePath;
 std::string g_CommandLine;
 bool g_Running = false;
@@ -10,4 +8,3 @@ bool g_RestartRequested = false;
 int32_t g_ExitCode = 0;
 int32_t PendingRoom = kPendingNone;
 
-RunnerOptions g_RunnerOptions;

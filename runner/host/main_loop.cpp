@@ -3,20 +3,20 @@
 #include <algorithm>
 #include <cmath>
 
-#include "runner/host/data_file.h"
+#include "runner/datafile/data_file.h"
 #include "runner/host/host_state.h"
 #include "runner/host/room_change.h"
-#include "runner/host/runner_options.h"
-#include "runner/host/timing.h"
+#include "runner/platform/runner_options.h"
+#include "runner/platform/timing.h"
 #include "runner/instance/event_dispatch.h"
 #include "runner/instance/frame_passes.h"
 #include "runner/instance/instance.h"
 #include "runner/instance/instance_commands.h"
-#include "runner/script/conversions.h"
-#include "runner/script/error.h"
-#include "runner/script/gc.h"
-#include "runner/script/job_manager.h"
-#include "runner/script/object_base.h"
+#include "runner/script/value/conversions.h"
+#include "runner/script/error/error.h"
+#include "runner/script/gc/gc.h"
+#include "runner/script/memory/job_manager.h"
+#include "runner/script/object/object_base.h"
 
 GameClock g_GameClock;
 FramePacing g_FramePacing;

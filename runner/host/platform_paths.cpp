@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "runner/host/host_state.h"
-#include "runner/script/console.h"
+#include "runner/script/error/console.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "runner/host/file_system.h"
 #include "runner/host/platform_paths.h"
-#include "runner/script/console.h"
+#include "runner/script/error/console.h"
 
 namespace {
 

@@ -5,21 +5,21 @@
 #include <optional>
 #include <vector>
 
-#include "runner/host/data_file.h"
+#include "runner/datafile/data_file.h"
 #include "runner/host/frame_services.h"
 #include "runner/host/host_state.h"
 #include "runner/host/main_loop.h"
-#include "runner/host/runner_options.h"
-#include "runner/host/timing.h"
+#include "runner/platform/runner_options.h"
+#include "runner/platform/timing.h"
 #include "runner/instance/event_dispatch.h"
 #include "runner/instance/event_lists.h"
 #include "runner/instance/instance.h"
 #include "runner/instance/instance_commands.h"
-#include "runner/script/code.h"
-#include "runner/script/console.h"
-#include "runner/script/entry_points.h"
-#include "runner/script/error.h"
-#include "runner/script/gc.h"
+#include "runner/script/code/code.h"
+#include "runner/script/error/console.h"
+#include "runner/script/code/entry_points.h"
+#include "runner/script/error/error.h"
+#include "runner/script/gc/gc.h"
 
 bool g_RoomStarted = false;
 bool g_InstanceListsChanged = false;

@@ -8,9 +8,9 @@
 #include "runner/builtin/ini_file.h"
 #include "runner/host/host_state.h"
 #include "runner/host/platform_paths.h"
-#include "runner/script/console.h"
-#include "runner/script/job_manager.h"
-#include "runner/script/memory.h"
+#include "runner/script/error/console.h"
+#include "runner/script/memory/job_manager.h"
+#include "runner/script/memory/memory.h"
 
 FileAccessList g_FileAccessReadList;
 FileAccessList g_FileAccessWriteList;

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "runner/host/runner_options.h"
-#include "runner/host/timing.h"
-#include "runner/script/console.h"
+#include "runner/platform/runner_options.h"
+#include "runner/platform/timing.h"
+#include "runner/script/error/console.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "runner/host/save_location.h"
 #include "runner/host/scheduler.h"
-#include "runner/script/memory.h"
+#include "runner/script/memory/memory.h"
 
 SplashHooks g_SplashHooks;
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "runner/host/startup.h"
-#include "runner/script/console.h"
+#include "runner/script/error/console.h"
 
 std::string Runner_BuildCommandLine(int argc, char** argv) {
     std::string line;

@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "runner/builtin/builtin_args.h"
-#include "runner/script/conversions.h"
-#include "runner/script/rvalue.h"
+#include "runner/script/value/conversions.h"
+#include "runner/script/value/rvalue.h"
 
 class CInstance;
 class QZObjectBase;

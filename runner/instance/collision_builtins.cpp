@@ -6,7 +6,7 @@
 #include "runner/instance/instance.h"
 #include "runner/instance/instance_commands.h"
 #include "runner/instance/movement_commands.h"
-#include "runner/script/error.h"
+#include "runner/script/error/error.h"
 
 using namespace instance_args;
 

@@ -1,12 +1,12 @@
 // CEvent (one object event or timeline moment and its code entry) and the names of events.
 #include <cstdio>
 
-#include "runner/host/data_file.h"
+#include "runner/datafile/data_file.h"
 #include "runner/instance/event_names.h"
-#include "runner/instance/image_reader.h"
+#include "runner/datafile/image_reader.h"
 #include "runner/instance/object_type.h"
-#include "runner/script/code.h"
-#include "runner/script/rvalue.h"
+#include "runner/script/code/code.h"
+#include "runner/script/value/rvalue.h"
 
 bool g_ArgumentRelative = false;
 

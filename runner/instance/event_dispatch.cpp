@@ -7,10 +7,10 @@
 #include "runner/instance/listed_walk.h"
 #include "runner/instance/object_type.h"
 #include "runner/room/room.h"
-#include "runner/script/code.h"
-#include "runner/script/error.h"
-#include "runner/script/rvalue.h"
-#include "runner/script/script.h"
+#include "runner/script/code/code.h"
+#include "runner/script/error/error.h"
+#include "runner/script/value/rvalue.h"
+#include "runner/script/code/script.h"
 
 CurrentEvent g_CurrentEvent;
 TimelineServices g_TimelineServices;

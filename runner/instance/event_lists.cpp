@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 
-#include "runner/host/data_file.h"
-#include "runner/host/timing.h"
+#include "runner/datafile/data_file.h"
+#include "runner/platform/timing.h"
 #include "runner/instance/object_type.h"
-#include "runner/script/error.h"
+#include "runner/script/error/error.h"
 
 uint64_t (*g_HeaderOptionWordHook)() = nullptr;
 

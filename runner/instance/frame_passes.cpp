@@ -12,7 +12,7 @@
 #include "runner/instance/listed_walk.h"
 #include "runner/instance/object_type.h"
 #include "runner/room/room.h"
-#include "runner/script/mutex.h"
+#include "runner/script/memory/mutex.h"
 
 PassInput g_PassInput;
 bool (*g_PassViewHook)(int32_t view, PassViewState* state) = nullptr;

@@ -10,10 +10,10 @@
 #include "runner/instance/motion_builtins.h"
 #include "runner/instance/path_builtins.h"
 #include "runner/room/room.h"
-#include "runner/script/console.h"
-#include "runner/script/conversions.h"
-#include "runner/script/error.h"
-#include "runner/script/function_registry.h"
+#include "runner/script/error/console.h"
+#include "runner/script/value/conversions.h"
+#include "runner/script/error/error.h"
+#include "runner/script/registry/function_registry.h"
 
 using namespace instance_args;
 

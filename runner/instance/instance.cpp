@@ -4,17 +4,17 @@
 #include <cmath>
 #include <cstddef>
 
-#include "runner/host/data_file.h"
+#include "runner/datafile/data_file.h"
 #include "runner/host/graphics_view.h"
 #include "runner/instance/collision_lists.h"
 #include "runner/instance/event_dispatch.h"
 #include "runner/instance/instance_services.h"
 #include "runner/instance/object_type.h"
-#include "runner/script/entry_points.h"
-#include "runner/script/gc.h"
-#include "runner/script/gc_internal.h"
-#include "runner/script/int_hash_map.h"
-#include "runner/script/object_container.h"
+#include "runner/script/code/entry_points.h"
+#include "runner/script/gc/gc.h"
+#include "runner/script/gc/gc_internal.h"
+#include "runner/script/table/int_hash_map.h"
+#include "runner/script/gc/object_container.h"
 
 // The fields the event walks and the motion phase read fit in one line's length (instance.h).
 #pragma GCC diagnostic push

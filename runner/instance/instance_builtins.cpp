@@ -9,9 +9,9 @@
 #include "runner/instance/movement_commands.h"
 #include "runner/instance/object_type.h"
 #include "runner/room/room.h"
-#include "runner/script/entry_points.h"
-#include "runner/script/error.h"
-#include "runner/script/object_base.h"
+#include "runner/script/code/entry_points.h"
+#include "runner/script/error/error.h"
+#include "runner/script/object/object_base.h"
 
 using namespace instance_args;
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "runner/host/data_file.h"
+#include "runner/datafile/data_file.h"
 #include "runner/host/frame_services.h"
 #include "runner/host/host_state.h"
 #include "runner/host/main_loop.h"
@@ -13,16 +13,16 @@
 #include "runner/instance/object_type.h"
 #include "runner/instance/variables/builtin_variables_init.h"
 #include "runner/room/room.h"
-#include "runner/script/code.h"
-#include "runner/script/entry_points.h"
-#include "runner/script/error.h"
-#include "runner/script/function_registry.h"
-#include "runner/script/gc.h"
-#include "runner/script/ref_array.h"
-#include "runner/script/rvalue.h"
-#include "runner/script/script_ref.h"
-#include "runner/script/variable_map.h"
-#include "runner/script/variable_registry.h"
+#include "runner/script/code/code.h"
+#include "runner/script/code/entry_points.h"
+#include "runner/script/error/error.h"
+#include "runner/script/registry/function_registry.h"
+#include "runner/script/gc/gc.h"
+#include "runner/script/value/ref_array.h"
+#include "runner/script/value/rvalue.h"
+#include "runner/script/object/script_ref.h"
+#include "runner/script/object/variable_map.h"
+#include "runner/script/registry/variable_registry.h"
 
 bool (*g_InstancePointHook)(CInstance* instance, float x, float y) = nullptr;
 bool g_DebuggerRestartInProgress = false;

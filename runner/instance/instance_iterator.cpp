@@ -2,7 +2,7 @@
 #include "runner/instance/instance.h"
 #include "runner/instance/object_type.h"
 #include "runner/room/room.h"
-#include "runner/script/entry_points.h"
+#include "runner/script/code/entry_points.h"
 
 namespace {
 

@@ -4,15 +4,15 @@
 #include <cmath>
 #include <vector>
 
-#include "runner/host/random.h"
+#include "runner/platform/random.h"
 #include "runner/instance/builtin_reads.h"
 #include "runner/instance/instance.h"
 #include "runner/instance/instance_services.h"
 #include "runner/instance/movement_commands.h"
 #include "runner/instance/object_type.h"
 #include "runner/room/room.h"
-#include "runner/script/error.h"
-#include "runner/script/ref_array.h"
+#include "runner/script/error/error.h"
+#include "runner/script/value/ref_array.h"
 
 using namespace instance_args;
 

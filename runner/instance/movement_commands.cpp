@@ -6,7 +6,7 @@
 #include "runner/instance/instance.h"
 #include "runner/instance/object_type.h"
 #include "runner/room/room.h"
-#include "runner/script/rvalue.h"
+#include "runner/script/value/rvalue.h"
 
 CollisionCommandHooks g_CollisionCommands;
 

@@ -9,12 +9,12 @@
 #include <utility>
 #include <vector>
 
-#include "runner/host/data_file.h"
-#include "runner/host/timing.h"
+#include "runner/datafile/data_file.h"
+#include "runner/platform/timing.h"
 #include "runner/instance/event_names.h"
-#include "runner/instance/image_reader.h"
+#include "runner/datafile/image_reader.h"
 #include "runner/instance/instance.h"
-#include "runner/script/error.h"
+#include "runner/script/error/error.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>

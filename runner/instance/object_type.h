@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/script/robin_hood_table.h"
+#include "runner/script/table/robin_hood_table.h"
 
 class CCode;
 class CInstance;

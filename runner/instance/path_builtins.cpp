@@ -2,8 +2,8 @@
 
 #include "runner/instance/builtin_reads.h"
 #include "runner/instance/instance.h"
-#include "runner/script/conversions.h"
-#include "runner/script/error.h"
+#include "runner/script/value/conversions.h"
+#include "runner/script/error/error.h"
 
 using namespace instance_args;
 

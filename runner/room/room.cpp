@@ -4,12 +4,12 @@
 #include <cstring>
 #include <strings.h>
 
-#include "runner/host/data_file.h"
+#include "runner/datafile/data_file.h"
 #include "runner/instance/event_dispatch.h"
-#include "runner/instance/image_reader.h"
+#include "runner/datafile/image_reader.h"
 #include "runner/instance/instance.h"
-#include "runner/script/code.h"
-#include "runner/script/error.h"
+#include "runner/script/code/code.h"
+#include "runner/script/error/error.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Range walks, callbacks, searches, reordering, sorting and set operations of arrays, through
 // the registered built-ins.
-#include "runner/host/random.h"
+#include "runner/platform/random.h"
 #include "tests/builtin/array_test_support.h"
 
 namespace array_test {

@@ -14,14 +14,14 @@
 
 #include "runner/builtin/array_builtins.h"
 #include "tests/builtin/builtin_call.h"
-#include "runner/script/conversions.h"
-#include "runner/script/entry_points.h"
-#include "runner/script/error.h"
-#include "runner/script/function_registry.h"
-#include "runner/script/gc.h"
-#include "runner/script/memory.h"
-#include "runner/script/ref_array.h"
-#include "runner/script/ref_string.h"
+#include "runner/script/value/conversions.h"
+#include "runner/script/code/entry_points.h"
+#include "runner/script/error/error.h"
+#include "runner/script/registry/function_registry.h"
+#include "runner/script/gc/gc.h"
+#include "runner/script/memory/memory.h"
+#include "runner/script/value/ref_array.h"
+#include "runner/script/value/ref_string.h"
 
 namespace array_test {
 

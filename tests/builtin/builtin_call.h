@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "runner/builtin/general_registration.h"
-#include "runner/script/entry_points.h"
-#include "runner/script/error.h"
-#include "runner/script/function_registry.h"
-#include "runner/script/gc.h"
-#include "runner/script/ref_string.h"
+#include "runner/script/code/entry_points.h"
+#include "runner/script/error/error.h"
+#include "runner/script/registry/function_registry.h"
+#include "runner/script/gc/gc.h"
+#include "runner/script/value/ref_string.h"
 
 // Runs the registered built-in on the argument values themselves (a built-in that changes an
 // argument changes it in place). The result is preset to undefined; an unknown name fails the

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "runner/builtin/builtin_install.h"
-#include "runner/script/function_registry.h"
+#include "runner/script/registry/function_registry.h"
 
 namespace {
 

@@ -11,14 +11,14 @@
 
 #include "tests/builtin/builtin_call.h"
 #include "runner/builtin/random_builtins.h"
-#include "runner/host/random.h"
-#include "runner/host/timing.h"
-#include "runner/script/entry_points.h"
-#include "runner/script/error.h"
-#include "runner/script/function_registry.h"
-#include "runner/script/gc.h"
-#include "runner/script/ref_string.h"
-#include "runner/script/rvalue.h"
+#include "runner/platform/random.h"
+#include "runner/platform/timing.h"
+#include "runner/script/code/entry_points.h"
+#include "runner/script/error/error.h"
+#include "runner/script/registry/function_registry.h"
+#include "runner/script/gc/gc.h"
+#include "runner/script/value/ref_string.h"
+#include "runner/script/value/rvalue.h"
 
 namespace {
 

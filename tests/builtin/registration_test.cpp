@@ -8,7 +8,7 @@
 #include <string>
 
 #include "runner/builtin/general_registration.h"
-#include "runner/script/function_registry.h"
+#include "runner/script/registry/function_registry.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "runner/script/conversions.h"
+#include "runner/script/value/conversions.h"
 #include "tests/builtin/string_builtin_fixture.h"
 
 using namespace string_test;

@@ -13,7 +13,7 @@
 #include "runner/builtin/method_builtins.h"
 #include "runner/builtin/type_builtins.h"
 #include "runner/builtin/variable_builtins.h"
-#include "runner/script/object_container.h"
+#include "runner/script/gc/object_container.h"
 #include "tests/script/entry_fixture.h"
 
 namespace types_test {

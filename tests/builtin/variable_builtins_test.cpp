@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "tests/builtin/types_fixture.h"
-#include "runner/script/builtin_variables.h"
-#include "runner/script/js_protocol.h"
-#include "runner/script/variable_map.h"
+#include "runner/script/registry/builtin_variables.h"
+#include "runner/script/object/js_protocol.h"
+#include "runner/script/object/variable_map.h"
 
 namespace types_test {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/script/error.h"
+#include "runner/script/error/error.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform_test_support.h"
-#include "runner/host/runner_options.h"
-#include "runner/host/thread.h"
-#include "runner/script/rvalue.h"
+#include "tests/support/platform_test_support.h"
+#include "runner/platform/runner_options.h"
+#include "runner/platform/thread.h"
+#include "runner/script/value/rvalue.h"
 
 namespace {
 

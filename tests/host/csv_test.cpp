@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform_test_support.h"
+#include "tests/support/platform_test_support.h"
 #include "runner/host/host_state.h"
 #include "runner/host/platform_paths.h"
 #include "runner/host/save_location.h"

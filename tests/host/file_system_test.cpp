@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform_test_support.h"
+#include "tests/support/platform_test_support.h"
 #include "runner/host/platform_paths.h"
 #include "runner/host/save_location.h"
-#include "runner/script/ref_string.h"
-#include "runner/script/rvalue.h"
+#include "runner/script/value/ref_string.h"
+#include "runner/script/value/rvalue.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "platform_test_support.h"
+#include "tests/support/platform_test_support.h"
 #include "runner/host/host_state.h"
 
 namespace {

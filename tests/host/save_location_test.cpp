@@ -7,12 +7,12 @@
 #include <mutex>
 #include <string>
 
-#include "platform_test_support.h"
+#include "tests/support/platform_test_support.h"
 #include "runner/builtin/ini_file.h"
 #include "runner/host/host_state.h"
 #include "runner/host/platform_paths.h"
-#include "runner/script/job_manager.h"
-#include "runner/script/memory.h"
+#include "runner/script/memory/job_manager.h"
+#include "runner/script/memory/memory.h"
 
 namespace {
 

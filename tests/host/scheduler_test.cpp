@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "platform_test_support.h"
-#include "runner/host/runner_options.h"
-#include "runner/host/timing.h"
+#include "tests/support/platform_test_support.h"
+#include "runner/platform/runner_options.h"
+#include "runner/platform/timing.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include <vector>
 
-#include "platform_test_support.h"
+#include "tests/support/platform_test_support.h"
 #include "runner/host/host_state.h"
 #include "runner/host/platform_paths.h"
 #include "runner/host/save_location.h"
-#include "runner/host/timing.h"
+#include "runner/platform/timing.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 
 #include "runner/host/command_line.h"
 #include "runner/host/host_state.h"
-#include "runner/host/runner_options.h"
+#include "runner/platform/runner_options.h"
 #include "runner/host/startup.h"
 #include "runner/host/startup_services.h"
-#include "runner/script/console.h"
-#include "runner/script/error.h"
+#include "runner/script/error/console.h"
+#include "runner/script/error/error.h"
 #include "tools/datafile/datafile_builder.h"
 
 namespace fs = std::filesystem;

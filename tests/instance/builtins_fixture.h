@@ -13,9 +13,9 @@
 #include "runner/instance/instance_builtins.h"
 #include "runner/instance/movement_commands.h"
 #include "runner/instance/path_builtins.h"
-#include "runner/script/entry_points.h"
-#include "runner/script/function_registry.h"
-#include "runner/script/ref_array.h"
+#include "runner/script/code/entry_points.h"
+#include "runner/script/registry/function_registry.h"
+#include "runner/script/value/ref_array.h"
 #include "tests/instance/frame_fixture.h"
 #include "tests/support/script_error.h"
 

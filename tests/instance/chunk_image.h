@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "runner/host/data_file.h"
+#include "runner/datafile/data_file.h"
 
 namespace frame_test {
 

@@ -8,7 +8,7 @@
 
 #include "runner/instance/game_builtins.h"
 #include "runner/instance/instance_commands.h"
-#include "runner/script/function_registry.h"
+#include "runner/script/registry/function_registry.h"
 #include "tests/instance/frame_fixture.h"
 #include "tests/support/script_error.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "runner/instance/event_dispatch.h"
-#include "runner/script/error.h"
+#include "runner/script/error/error.h"
 #include "tests/instance/object_fixture.h"
 
 namespace object_test {

@@ -24,10 +24,10 @@
 #include "runner/instance/instance_commands.h"
 #include "runner/instance/object_type.h"
 #include "runner/room/room.h"
-#include "runner/script/code.h"
-#include "runner/script/compiled_code.h"
-#include "runner/script/builtin_variables.h"
-#include "runner/script/console.h"
+#include "runner/script/code/code.h"
+#include "runner/script/code/compiled_code.h"
+#include "runner/script/registry/builtin_variables.h"
+#include "runner/script/error/console.h"
 #include "tests/script/script_runtime_fixture.h"
 
 namespace frame_test {

@@ -6,7 +6,7 @@
 #include <future>
 
 #include "runner/instance/instance_services.h"
-#include "runner/script/mutex.h"
+#include "runner/script/memory/mutex.h"
 #include "tests/instance/frame_fixture.h"
 #include "tests/support/script_error.h"
 

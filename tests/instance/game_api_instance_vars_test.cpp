@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "runner/instance/collision_lists.h"
-#include "runner/script/game_api.h"
-#include "runner/script/ref_array.h"
+#include "runner/script/game_api/game_api.h"
+#include "runner/script/value/ref_array.h"
 #include "tests/instance/variables_fixture.h"
 
 namespace variables_test {

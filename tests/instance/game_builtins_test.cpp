@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "runner/host/scheduler.h"
-#include "runner/host/timing.h"
+#include "runner/platform/timing.h"
 #include "tests/instance/builtins_fixture.h"
 
 namespace builtins_test {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "runner/instance/instance_services.h"
-#include "runner/script/ref_array.h"
-#include "runner/script/variable_registry.h"
+#include "runner/script/value/ref_array.h"
+#include "runner/script/registry/variable_registry.h"
 #include "tests/instance/builtins_fixture.h"
 
 namespace builtins_test {

@@ -13,7 +13,7 @@
 #include "runner/instance/instance_services.h"
 #include "runner/instance/object_type.h"
 #include "runner/room/room.h"
-#include "runner/script/entry_points.h"
+#include "runner/script/code/entry_points.h"
 #include "tests/script/gc_fixture.h"
 
 namespace instance_test {

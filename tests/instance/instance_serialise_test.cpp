@@ -2,9 +2,9 @@
 #include <cstring>
 #include <limits>
 
-#include "runner/script/ibuffer.h"
-#include "runner/script/ref_string.h"
-#include "runner/script/rvalue.h"
+#include "runner/script/value/ibuffer.h"
+#include "runner/script/value/ref_string.h"
+#include "runner/script/value/rvalue.h"
 #include "tests/instance/instance_fixture.h"
 
 namespace instance_test {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "runner/host/random.h"
+#include "runner/platform/random.h"
 #include "runner/instance/instance_services.h"
 #include "runner/instance/motion_builtins.h"
-#include "runner/script/ref_array.h"
+#include "runner/script/value/ref_array.h"
 #include "tests/instance/builtins_fixture.h"
 
 namespace builtins_test {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/host/data_file.h"
+#include "runner/datafile/data_file.h"
 #include "runner/instance/event_lists.h"
 #include "runner/instance/instance.h"
 #include "runner/instance/object_type.h"

@@ -9,9 +9,9 @@
 #include "runner/host/startup_services.h"
 #include "runner/instance/instance_services.h"
 #include "runner/instance/variables/builtin_variables_init.h"
-#include "runner/script/builtin_variables.h"
-#include "runner/script/entry_points.h"
-#include "runner/script/script.h"
+#include "runner/script/registry/builtin_variables.h"
+#include "runner/script/code/entry_points.h"
+#include "runner/script/code/script.h"
 #include "tests/instance/frame_fixture.h"
 #include "tests/support/script_error.h"
 

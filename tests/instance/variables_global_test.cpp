@@ -5,7 +5,7 @@
 #include <ctime>
 #include <string>
 
-#include "runner/script/ref_array.h"
+#include "runner/script/value/ref_array.h"
 #include "tests/instance/variables_fixture.h"
 
 namespace variables_test {

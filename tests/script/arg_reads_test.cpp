@@ -1,7 +1,7 @@
 // Argument reads of built-ins, the instance check and the nursery they allocate from.
 #include <limits>
 
-#include "runner/script/function_registry.h"
+#include "runner/script/registry/function_registry.h"
 #include "tests/script/conversion_fixture.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "gc_fixture.h"
-#include "runner/script/error.h"
+#include "tests/script/gc_fixture.h"
+#include "runner/script/error/error.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Code entries, the code table, the compiled-code registry and its link record.
 #include <gtest/gtest.h>
 
-#include "runner/script/hash_key.h"
-#include "runner/script/int_int_map.h"
-#include "runner/script/memory.h"
-#include "runner/script/ref_string.h"
-#include "script_runtime_fixture.h"
+#include "runner/script/table/hash_key.h"
+#include "runner/script/table/int_int_map.h"
+#include "runner/script/memory/memory.h"
+#include "runner/script/value/ref_string.h"
+#include "tests/script/script_runtime_fixture.h"
 
 using namespace script_test;
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "runner/script/compare.h"
-#include "runner/script/error.h"
-#include "runner/script/gc.h"
-#include "runner/script/object_base.h"
-#include "runner/script/ref_array.h"
-#include "runner/script/ref_string.h"
-#include "runner/script/rvalue.h"
+#include "runner/script/value/compare.h"
+#include "runner/script/error/error.h"
+#include "runner/script/gc/gc.h"
+#include "runner/script/object/object_base.h"
+#include "runner/script/value/ref_array.h"
+#include "runner/script/value/ref_string.h"
+#include "runner/script/value/rvalue.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <sstream>
 #include <string>
 
-#include "runner/script/console.h"
-#include "runner/script/error.h"
+#include "runner/script/error/console.h"
+#include "runner/script/error/error.h"
 
 namespace {
 

@@ -8,14 +8,14 @@
 #include <cstring>
 #include <string>
 #include <vector>
-#include "runner/script/conversions.h"
-#include "runner/script/error.h"
-#include "runner/script/gc.h"
-#include "runner/script/memory.h"
-#include "runner/script/object_base.h"
-#include "runner/script/ref_array.h"
-#include "runner/script/ref_string.h"
-#include "runner/script/script_ref.h"
+#include "runner/script/value/conversions.h"
+#include "runner/script/error/error.h"
+#include "runner/script/gc/gc.h"
+#include "runner/script/memory/memory.h"
+#include "runner/script/object/object_base.h"
+#include "runner/script/value/ref_array.h"
+#include "runner/script/value/ref_string.h"
+#include "runner/script/object/script_ref.h"
 #include "tests/support/script_error.h"
 
 namespace conv_test {

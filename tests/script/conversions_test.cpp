@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "runner/script/conversions_internal.h"
+#include "runner/script/value/conversions_internal.h"
 #include "tests/script/conversion_fixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "runner/script/dtoa.h"
+#include "runner/script/value/dtoa.h"
 
 namespace {
 

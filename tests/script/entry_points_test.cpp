@@ -2,7 +2,7 @@
 // the game's code has) building structs with constructors, methods and statics.
 #include <cstring>
 
-#include "runner/script/memory.h"
+#include "runner/script/memory/memory.h"
 #include "tests/script/entry_fixture.h"
 
 namespace entry_test {

@@ -9,10 +9,10 @@
 #include <thread>
 #include <vector>
 
-#include "gc_fixture.h"
-#include "runner/script/error.h"
-#include "runner/script/ref_string.h"
-#include "runner/script/script_ref.h"
+#include "tests/script/gc_fixture.h"
+#include "runner/script/error/error.h"
+#include "runner/script/value/ref_string.h"
+#include "runner/script/object/script_ref.h"
 
 namespace {
 

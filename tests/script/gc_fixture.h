@@ -7,15 +7,15 @@
 
 #include <string>
 
-#include "runner/host/timing.h"
-#include "runner/script/gc.h"
-#include "runner/script/gc_internal.h"
-#include "runner/script/memory.h"
-#include "runner/script/object_base.h"
-#include "runner/script/object_container.h"
-#include "runner/script/ref_array.h"
-#include "runner/script/variable_names.h"
-#include "runner/script/weak_ref.h"
+#include "runner/platform/timing.h"
+#include "runner/script/gc/gc.h"
+#include "runner/script/gc/gc_internal.h"
+#include "runner/script/memory/memory.h"
+#include "runner/script/object/object_base.h"
+#include "runner/script/gc/object_container.h"
+#include "runner/script/value/ref_array.h"
+#include "runner/script/registry/variable_names.h"
+#include "runner/script/gc/weak_ref.h"
 
 class GCFixture : public ::testing::Test {
 protected:

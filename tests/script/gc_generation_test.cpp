@@ -7,7 +7,7 @@
 #include <set>
 #include <vector>
 
-#include "gc_fixture.h"
+#include "tests/script/gc_fixture.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "gc_fixture.h"
-#include "runner/script/script_ref.h"
+#include "tests/script/gc_fixture.h"
+#include "runner/script/object/script_ref.h"
 
 namespace {
 

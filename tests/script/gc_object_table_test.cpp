@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "gc_fixture.h"
+#include "tests/script/gc_fixture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "gc_fixture.h"
+#include "tests/script/gc_fixture.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <unordered_set>
 #include <vector>
 
-#include "gc_fixture.h"
-#include "runner/script/memory.h"
-#include "runner/script/ref_string.h"
-#include "runner/script/rvalue_pool.h"
-#include "runner/script/script_ref.h"
+#include "tests/script/gc_fixture.h"
+#include "runner/script/memory/memory.h"
+#include "runner/script/value/ref_string.h"
+#include "runner/script/value/rvalue_pool.h"
+#include "runner/script/object/script_ref.h"
 
 namespace {
 

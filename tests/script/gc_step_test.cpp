@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "gc_fixture.h"
-#include "runner/script/rvalue_pool.h"
-#include "runner/script/variable_map.h"
+#include "tests/script/gc_fixture.h"
+#include "runner/script/value/rvalue_pool.h"
+#include "runner/script/object/variable_map.h"
 
 namespace {
 

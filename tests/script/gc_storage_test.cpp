@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "runner/script/bucket.h"
-#include "runner/script/memory.h"
+#include "runner/script/memory/bucket.h"
+#include "runner/script/memory/memory.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "gc_fixture.h"
-#include "runner/script/ref_string.h"
+#include "tests/script/gc_fixture.h"
+#include "runner/script/value/ref_string.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "runner/script/int_hash_map.h"
+#include "runner/script/table/int_hash_map.h"
 
 #include <gtest/gtest.h>
 

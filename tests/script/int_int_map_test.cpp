@@ -1,4 +1,4 @@
-#include "runner/script/int_int_map.h"
+#include "runner/script/table/int_int_map.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "runner/script/job_manager.h"
+#include "runner/script/memory/job_manager.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>
@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
-#include "runner/host/thread.h"
-#include "runner/host/timing.h"
-#include "runner/script/error.h"
+#include "runner/platform/thread.h"
+#include "runner/platform/timing.h"
+#include "runner/script/error/error.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "runner/script/bucket.h"
-#include "runner/script/memory.h"
+#include "runner/script/memory/bucket.h"
+#include "runner/script/memory/memory.h"
 
 namespace {
 

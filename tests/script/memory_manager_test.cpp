@@ -12,9 +12,9 @@
 #include <thread>
 #include <vector>
 
-#include "runner/script/bucket.h"
-#include "runner/script/error.h"
-#include "runner/script/memory.h"
+#include "runner/script/memory/bucket.h"
+#include "runner/script/error/error.h"
+#include "runner/script/memory/memory.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>

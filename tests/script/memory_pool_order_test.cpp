@@ -13,8 +13,8 @@
 #include <set>
 #include <vector>
 
-#include "runner/script/bucket.h"
-#include "runner/script/memory.h"
+#include "runner/script/memory/bucket.h"
+#include "runner/script/memory/memory.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "runner/script/mutex.h"
+#include "runner/script/memory/mutex.h"
 
 namespace {
 

@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "runner/script/error.h"
-#include "runner/script/gc.h"
-#include "runner/script/gc_internal.h"
-#include "runner/script/object_base.h"
-#include "runner/script/object_container.h"
-#include "runner/script/ref_array.h"
-#include "runner/script/ref_string.h"
-#include "runner/script/rvalue_pool.h"
-#include "runner/script/script_ref.h"
-#include "runner/script/variable_map.h"
-#include "runner/script/variable_names.h"
+#include "runner/script/error/error.h"
+#include "runner/script/gc/gc.h"
+#include "runner/script/gc/gc_internal.h"
+#include "runner/script/object/object_base.h"
+#include "runner/script/gc/object_container.h"
+#include "runner/script/value/ref_array.h"
+#include "runner/script/value/ref_string.h"
+#include "runner/script/value/rvalue_pool.h"
+#include "runner/script/object/script_ref.h"
+#include "runner/script/object/variable_map.h"
+#include "runner/script/registry/variable_names.h"
 
 namespace {
 

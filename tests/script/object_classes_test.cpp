@@ -2,14 +2,14 @@
 // classes.
 #include <gtest/gtest.h>
 
-#include "runner/script/error.h"
-#include "runner/script/gc.h"
-#include "runner/script/object_base.h"
-#include "runner/script/object_container.h"
-#include "runner/script/ref_array.h"
-#include "runner/script/script_ref.h"
-#include "runner/script/variable_names.h"
-#include "runner/script/weak_ref.h"
+#include "runner/script/error/error.h"
+#include "runner/script/gc/gc.h"
+#include "runner/script/object/object_base.h"
+#include "runner/script/gc/object_container.h"
+#include "runner/script/value/ref_array.h"
+#include "runner/script/object/script_ref.h"
+#include "runner/script/registry/variable_names.h"
+#include "runner/script/gc/weak_ref.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <limits>
 #include <vector>
 
-#include "protocol_fixture.h"
-#include "runner/script/conversions_internal.h"
+#include "tests/script/protocol_fixture.h"
+#include "runner/script/value/conversions_internal.h"
 
 namespace protocol_test {
 namespace {

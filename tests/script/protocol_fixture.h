@@ -8,9 +8,9 @@
 #include <cmath>
 #include <string>
 
-#include "entry_fixture.h"
-#include "runner/script/js_protocol.h"
-#include "runner/script/object_container.h"
+#include "tests/script/entry_fixture.h"
+#include "runner/script/object/js_protocol.h"
+#include "runner/script/gc/object_container.h"
 
 namespace protocol_test {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "protocol_fixture.h"
-#include "runner/script/console.h"
-#include "runner/script/variable_registry.h"
+#include "tests/script/protocol_fixture.h"
+#include "runner/script/error/console.h"
+#include "runner/script/registry/variable_registry.h"
 
 namespace protocol_test {
 namespace {

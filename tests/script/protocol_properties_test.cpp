@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "protocol_fixture.h"
+#include "tests/script/protocol_fixture.h"
 
 namespace protocol_test {
 namespace {

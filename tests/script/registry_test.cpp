@@ -8,19 +8,19 @@
 #include <string>
 #include <vector>
 
-#include "runner/script/builtin_variables.h"
-#include "runner/script/code_link.h"
-#include "runner/script/conversions.h"
-#include "runner/script/error.h"
-#include "runner/script/function_registry.h"
-#include "runner/script/gc.h"
-#include "runner/script/ibuffer.h"
-#include "runner/script/object_base.h"
-#include "runner/script/ref_array.h"
-#include "runner/script/ref_string.h"
-#include "runner/script/rvalue.h"
-#include "runner/script/string_int_map.h"
-#include "runner/script/variable_registry.h"
+#include "runner/script/registry/builtin_variables.h"
+#include "runner/script/code/code_link.h"
+#include "runner/script/value/conversions.h"
+#include "runner/script/error/error.h"
+#include "runner/script/registry/function_registry.h"
+#include "runner/script/gc/gc.h"
+#include "runner/script/value/ibuffer.h"
+#include "runner/script/object/object_base.h"
+#include "runner/script/value/ref_array.h"
+#include "runner/script/value/ref_string.h"
+#include "runner/script/value/rvalue.h"
+#include "runner/script/table/string_int_map.h"
+#include "runner/script/registry/variable_registry.h"
 #include "tests/support/script_error.h"
 
 namespace {

@@ -9,18 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "gc_fixture.h"
-#include "runner/script/code.h"
-#include "runner/script/compiled_code.h"
-#include "runner/script/console.h"
-#include "runner/script/conversions.h"
-#include "runner/script/entry_points.h"
-#include "runner/script/error.h"
-#include "runner/script/function_registry.h"
-#include "runner/script/runtime_init.h"
-#include "runner/script/script.h"
-#include "runner/script/script_ref.h"
-#include "runner/script/variable_registry.h"
+#include "tests/script/gc_fixture.h"
+#include "runner/script/code/code.h"
+#include "runner/script/code/compiled_code.h"
+#include "runner/script/error/console.h"
+#include "runner/script/value/conversions.h"
+#include "runner/script/code/entry_points.h"
+#include "runner/script/error/error.h"
+#include "runner/script/registry/function_registry.h"
+#include "runner/script/code/runtime_init.h"
+#include "runner/script/code/script.h"
+#include "runner/script/object/script_ref.h"
+#include "runner/script/registry/variable_registry.h"
 #include "tests/support/script_error.h"
 
 namespace script_test {

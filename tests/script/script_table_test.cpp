@@ -4,9 +4,9 @@
 
 #include <optional>
 
-#include "runner/script/memory.h"
-#include "runner/script/ref_string.h"
-#include "script_runtime_fixture.h"
+#include "runner/script/memory/memory.h"
+#include "runner/script/value/ref_string.h"
+#include "tests/script/script_runtime_fixture.h"
 
 using namespace script_test;
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "gc_fixture.h"
-#include "runner/script/ref_string.h"
-#include "runner/script/rvalue_pool.h"
+#include "tests/script/gc_fixture.h"
+#include "runner/script/value/ref_string.h"
+#include "runner/script/value/rvalue_pool.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "runner/script/gc.h"
-#include "runner/script/ref_string.h"
-#include "runner/script/rvalue.h"
+#include "runner/script/gc/gc.h"
+#include "runner/script/value/ref_string.h"
+#include "runner/script/value/rvalue.h"
 
 namespace {
 

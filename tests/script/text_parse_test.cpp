@@ -7,8 +7,8 @@
 #include <limits>
 #include <string>
 
-#include "runner/script/rvalue.h"
-#include "runner/script/text_parse.h"
+#include "runner/script/value/rvalue.h"
+#include "runner/script/value/text_parse.h"
 
 namespace {
 

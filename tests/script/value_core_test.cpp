@@ -1,11 +1,11 @@
 // The reference rule of values: copies, assignment and release per kind.
 #include <gtest/gtest.h>
 
-#include "runner/script/gc.h"
-#include "runner/script/object_base.h"
-#include "runner/script/ref_array.h"
-#include "runner/script/ref_string.h"
-#include "runner/script/rvalue.h"
+#include "runner/script/gc/gc.h"
+#include "runner/script/object/object_base.h"
+#include "runner/script/value/ref_array.h"
+#include "runner/script/value/ref_string.h"
+#include "runner/script/value/rvalue.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "runner/script/bucket.h"
-#include "runner/script/compare.h"
-#include "runner/script/gc.h"
-#include "runner/script/memory.h"
-#include "runner/script/ref_array.h"
-#include "runner/script/ref_string.h"
-#include "runner/script/rvalue.h"
+#include "runner/script/memory/bucket.h"
+#include "runner/script/value/compare.h"
+#include "runner/script/gc/gc.h"
+#include "runner/script/memory/memory.h"
+#include "runner/script/value/ref_array.h"
+#include "runner/script/value/ref_string.h"
+#include "runner/script/value/rvalue.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "runner/script/error.h"
+#include "runner/script/error/error.h"
 
 // The message of the script error that fn raises, or "" when it raises none.
 template <class Fn>

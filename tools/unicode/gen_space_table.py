@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-"""Writes runner/script/unicode_space_table.inc: the code point ranges above U+00A0 whose
+"""Writes runner/script/value/unicode_space_table.inc: the code point ranges above U+00A0 whose
 general category makes Char_IsWhiteSpace answer true (Mc, Zs, Zl, Zp, Cc, Cf, Cs, Co).
 
 The table is committed; the build never runs this. Re-run after a Python upgrade to move to a
 newer Unicode version:
-    python3 tools/unicode/gen_space_table.py > runner/script/unicode_space_table.inc
+    python3 tools/unicode/gen_space_table.py > runner/script/value/unicode_space_table.inc
 """
 import sys
 import unicodedata

@@ -4,12 +4,12 @@
 #include <bit>
 #include <cstdint>
 
-#include "runner/host/data_file.h"
+#include "runner/datafile/data_file.h"
 #include "runner/instance/object_type.h"
 #include "runner/instance/variables/variable_values.h"
-#include "runner/script/error.h"
-#include "runner/script/ref_array.h"
-#include "runner/script/script.h"
+#include "runner/script/error/error.h"
+#include "runner/script/value/ref_array.h"
+#include "runner/script/code/script.h"
 
 namespace variables {
 namespace {

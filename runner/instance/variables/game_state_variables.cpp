@@ -6,10 +6,10 @@
 #include "runner/instance/event_dispatch.h"
 #include "runner/instance/variables/builtin_variables_init.h"
 #include "runner/instance/variables/variable_values.h"
-#include "runner/script/error.h"
-#include "runner/script/memory.h"
-#include "runner/script/ref_string.h"
-#include "runner/script/text_parse.h"
+#include "runner/script/error/error.h"
+#include "runner/script/memory/memory.h"
+#include "runner/script/value/ref_string.h"
+#include "runner/script/value/text_parse.h"
 
 GameVariablesState g_GameVariables;
 VariableServices g_VariableServices;

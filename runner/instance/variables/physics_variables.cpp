@@ -5,7 +5,7 @@
 #include "runner/instance/object_type.h"
 #include "runner/instance/variables/variable_values.h"
 #include "runner/room/room.h"
-#include "runner/script/error.h"
+#include "runner/script/error/error.h"
 
 namespace variables {
 namespace {

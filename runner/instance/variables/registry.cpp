@@ -7,7 +7,7 @@
 #include "runner/instance/instance.h"
 #include "runner/instance/variables/builtin_variables_init.h"
 #include "runner/instance/variables/variable_values.h"
-#include "runner/script/error.h"
+#include "runner/script/error/error.h"
 
 namespace variables {
 

@@ -10,8 +10,8 @@
 #include "runner/instance/variables/builtin_variables_init.h"
 #include "runner/instance/variables/variable_values.h"
 #include "runner/room/room.h"
-#include "runner/script/error.h"
-#include "runner/script/ref_string.h"
+#include "runner/script/error/error.h"
+#include "runner/script/value/ref_string.h"
 
 namespace variables {
 namespace {

@@ -3,7 +3,7 @@
 #include "runner/host/main_loop.h"
 #include "runner/instance/variables/builtin_variables_init.h"
 #include "runner/instance/variables/variable_values.h"
-#include "runner/script/ref_string.h"
+#include "runner/script/value/ref_string.h"
 
 namespace variables {
 namespace {

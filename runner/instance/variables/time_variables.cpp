@@ -4,14 +4,14 @@
 #include <ctime>
 #include <string>
 
-#include "runner/host/data_file.h"
+#include "runner/datafile/data_file.h"
 #include "runner/host/file_system.h"
 #include "runner/host/main_loop.h"
 #include "runner/host/platform_paths.h"
-#include "runner/host/timing.h"
+#include "runner/platform/timing.h"
 #include "runner/instance/variables/builtin_variables_init.h"
 #include "runner/instance/variables/variable_values.h"
-#include "runner/script/ref_string.h"
+#include "runner/script/value/ref_string.h"
 
 namespace variables {
 namespace {

@@ -8,9 +8,9 @@
 #include <limits>
 
 #include "runner/instance/instance.h"
-#include "runner/script/builtin_variables.h"
-#include "runner/script/conversions.h"
-#include "runner/script/rvalue.h"
+#include "runner/script/registry/builtin_variables.h"
+#include "runner/script/value/conversions.h"
+#include "runner/script/value/rvalue.h"
 
 namespace variables {
 

@@ -1,0 +1,77 @@
+#include "runner/platform/thread.h"
+
+#include <signal.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
+
+namespace {
+
+thread_local bool t_isMainThread = false;
+
+// Each thread gets its own stack for signal handlers, so that a crash handler installed on an
+// alternate stack can report a stack overflow on this thread too.
+class AlternateSignalStack {
+public:
+    AlternateSignalStack() {
+        stack_t stack{};
+        stack.ss_sp = memory_.get();
+        stack.ss_size = kSize;
+        installed_ = memory_ && sigaltstack(&stack, nullptr) == 0;
+    }
+    ~AlternateSignalStack() {
+        if (!installed_) return;
+        stack_t off{};
+        off.ss_flags = SS_DISABLE;
+        sigaltstack(&off, nullptr);
+    }
+    AlternateSignalStack(const AlternateSignalStack&) = delete;
+    AlternateSignalStack& operator=(const AlternateSignalStack&) = delete;
+
+private:
+    static constexpr size_t kSize = 64 * 1024;
+    std::unique_ptr<char[]> memory_{new (std::nothrow) char[kSize]};
+    bool installed_ = false;
+};
+
+void* Thread_StartRoutine(void* arg) {
+    Thread* thread = static_cast<Thread*>(arg);
+    t_isMainThread = false;
+    AlternateSignalStack signalStack;
+    if (thread->name[0]) pthread_setname_np(pthread_self(), thread->name);
+    int result = thread->routine(thread);
+    thread->running.store(false);
+    return reinterpret_cast<void*>(static_cast<intptr_t>(result));
+}
+
+}  // namespace
+
+bool Thread_Start(Thread* thread, ThreadRoutine routine, void* data, const char* name, int /*priority*/) {
+    thread->userData = data;
+    thread->routine = routine;
+    thread->lastError = 0;
+    // The system keeps 15 bytes of a name.
+    std::strncpy(thread->name, name ? name : "", sizeof thread->name - 1);
+    thread->name[sizeof thread->name - 1] = '\0';
+    thread->running.store(true);
+    int error = pthread_create(&thread->handle, nullptr, Thread_StartRoutine, thread);
+    if (error != 0) {
+        thread->lastError = error;
+        thread->running.store(false);
+        return false;
+    }
+    thread->started = true;
+    return true;
+}
+
+void Thread_Wait(Thread* thread) {
+    if (!thread->started) return;
+    pthread_join(thread->handle, nullptr);
+    thread->started = false;
+}
+
+void Thread_MarkMainThread() { t_isMainThread = true; }
+
+bool Thread_IsMainThread() { return t_isMainThread; }

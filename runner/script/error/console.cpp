@@ -1,0 +1,139 @@
+#include "runner/script/error/console.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <string>
+
+#include "runner/script/memory/memory.h"
+
+// Constant-initialised: code that runs before main may already log.
+constinit TConsole DebugConsole(true);
+constinit TConsole StatusConsole(false);
+
+namespace {
+
+constinit DummyConsole g_verboseDummy;
+
+// The redirection files. Consoles may write from any thread (job workers log their failures).
+std::mutex& SettingsMutex() {
+    static auto* mutex = new std::mutex();  // never destroyed: late log lines may still come
+    return *mutex;
+}
+std::string& DebugOutputPath() {
+    static auto* path = new std::string();
+    return *path;
+}
+std::string& StatusOutputPath() {
+    static auto* path = new std::string();
+    return *path;
+}
+
+std::atomic<bool> g_reduceLineEnds{false};
+std::atomic<void (*)(const char*)> g_logHook{nullptr};
+
+// CR LF and LF CR pairs become one LF, in place.
+void ReduceLineEnds(char* text) {
+    char* out = text;
+    for (const char* in = text; *in; ++in) {
+        if ((in[0] == '\r' && in[1] == '\n') || (in[0] == '\n' && in[1] == '\r')) {
+            *out++ = '\n';
+            ++in;
+        } else {
+            *out++ = *in;
+        }
+    }
+    *out = '\0';
+}
+
+void AppendToFile(const std::string& path, const char* text) {
+    if (path.empty()) return;
+    if (FILE* file = std::fopen(path.c_str(), "a+")) {
+        std::fputs(text, file);
+        std::fclose(file);
+    }
+}
+
+}  // namespace
+
+constinit tagIConsole* VerboseLog = &g_verboseDummy;
+
+const char* tagIConsole::Output(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const char* result = OutputV(format, args);
+    va_end(args);
+    return result;
+}
+
+const char* TConsole::OutputV(const char* format, va_list args) {
+    if (!format) return nullptr;
+    FILE* stream = debug_ ? stderr : stdout;
+    const bool reduce = g_reduceLineEnds.load(std::memory_order_relaxed);
+
+    char line[kLineBufferSize];
+    va_list copy;
+    va_copy(copy, args);
+    if (!reduce) std::vfprintf(stream, format, copy);  // the stream gets the whole text
+    va_end(copy);
+    std::vsnprintf(line, sizeof line, format, args);
+    if (reduce) {
+        ReduceLineEnds(line);
+        std::fputs(line, stream);
+    }
+
+    if (auto hook = g_logHook.load(std::memory_order_relaxed)) hook(line);
+    {
+        std::lock_guard<std::mutex> lock(SettingsMutex());
+        AppendToFile(debug_ ? DebugOutputPath() : StatusOutputPath(), line);
+    }
+    std::fflush(stream);
+    return nullptr;
+}
+
+TErrStreamConsole::TErrStreamConsole()
+    : capacity_(kInitialCapacity), text_(static_cast<char*>(CodeMain_Alloc(size_t(kInitialCapacity)))) {
+    text_[0] = '\0';
+}
+
+TErrStreamConsole::~TErrStreamConsole() { Mem_Free(text_); }
+
+const char* TErrStreamConsole::OutputV(const char* format, va_list args) {
+    if (!format) return text_ + length_;
+    thread_local char scratch[kScratchSize];
+    std::vsnprintf(scratch, sizeof scratch, format, args);
+    const int32_t n = int32_t(std::strlen(scratch));
+    if (length_ + n + 2 >= capacity_) {
+        capacity_ += n + 1024;
+        text_ = static_cast<char*>(CodeMain_Realloc(text_, size_t(capacity_)));
+    }
+    char* start = text_ + length_;
+    std::memcpy(start, scratch, size_t(n) + 1);
+    length_ += n;
+    return start;
+}
+
+void Console_SetOutputFile(const char* path) {
+    std::lock_guard<std::mutex> lock(SettingsMutex());
+    StatusOutputPath() = path ? path : "";
+}
+
+void Console_SetDebugOutputFile(const char* path) {
+    std::lock_guard<std::mutex> lock(SettingsMutex());
+    DebugOutputPath() = path ? path : "";
+    VerboseLog = DebugOutputPath().empty() ? static_cast<tagIConsole*>(&g_verboseDummy) : &DebugConsole;
+}
+
+void Console_SetReduceLineEnds(bool reduce) { g_reduceLineEnds.store(reduce, std::memory_order_relaxed); }
+
+void Console_SetLogHook(void (*hook)(const char* text)) { g_logHook.store(hook, std::memory_order_relaxed); }
+
+void Console_DebugPrintf(const char* format, ...) {
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    DebugConsole.Output("%s", text);
+}

@@ -1,0 +1,1168 @@
+// The layer compiled game code is written in. A game function is a C++ function with the shape and
+// name the runner expects (zvs_Script_<Name>, zvs_Object_<Object>_<Event>_<n>,
+// zvs_GlobalScript_<asset>, zvs_Script_anon@<Method>@<Owner>); this header writes the shape, the
+// frame around the body and the registration for it, and gives the body the runtime's model:
+// dynamic structs with prototype chains, method values, `new`, `with` and script exceptions.
+//
+//   ZVS_VAR(hp);                  // v::hp: a variable name, given its id at start-up
+//   ZVS_DECLARE_SCRIPT(Creature);
+//
+//   // function Goblin(_hp) : Creature(_hp, "goblin") constructor { loot = 3; }
+//   ZVS_CONSTRUCTOR(Goblin) {
+//       Line(1);
+//       Inherit(s::Creature, Arg(0), ZVS_TEXT("goblin"));
+//       self[v::loot] = 3;
+//   }
+//   // function Hit(_target, _damage) { _target.hp -= _damage; return _target.hp <= 0; }
+//   ZVS_SCRIPT(Hit) {
+//       Value target = Arg(0);
+//       target[v::hp] -= Arg(1);
+//       return Return(target[v::hp] <= 0);
+//   }
+//
+// Names. Every variable, script and built-in that game code names is one link record, defined once
+// (ZVS_VAR, ZVS_SCRIPT ..., ZVS_FUNCTION in one source file; ZVS_DECLARE_* in headers, in the
+// same namespace) and registered before main. The link step writes the run-time id into the
+// record, and every use reads it from there: nothing hashes a name while the game runs. A game
+// library must keep its registrars: link it as an object library (or whole-archive).
+//
+// Reading members. self, other and the static struct are read as compiled code reads its own
+// variables: a member that is not there reads as undefined. Any other value is a target: a
+// missing member of a struct is an error ("Unable to get variable ..."), and a number is a target
+// code or an instance id, read and written through the runtime's target entry points. Each name
+// remembers the own cell it last led to (detail::MemberCache), so repeated access to the same
+// object's member costs no map probe. A built-in variable of an instance (x, hspeed ...) goes
+// straight to its row's getter and setter.
+//
+// Values in locals only: the collector does not scan the native stack. It runs between frames,
+// so values made while game code runs stay alive until it returns; anything kept longer must be
+// stored into a struct or an instance.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+#include "runner/script/registry/builtin_variables.h"
+#include "runner/script/code/compiled_code.h"
+#include "runner/script/code/entry_points.h"
+#include "runner/script/gc/gc.h"
+#include "runner/script/value/rvalue.h"
+#include "runner/script/object/script_ref.h"
+#include "runner/script/object/variable_map.h"
+
+// A function with a catch includes runner/script/error/error.h, which defines the exception; the rest
+// of the game's code does without it (and without <string> and <memory>, which it brings).
+class QZZVSException;
+
+namespace zvs {
+
+// ---------------------------------------------------------------------------------------------
+// Names
+
+namespace detail {
+// Where a variable name last led: the own cell of member `id` in the variable map whose stamp was
+// `stamp`. A map's stamp is unique among maps and changes whenever one of its ids stops leading
+// to the same cell, so an unchanged stamp proves the cell still is the member's: a hit is a few
+// compares and loads instead of a map probe. Only plain own cells are kept: no slot array, not a built-in of an
+// instance, and for an instance only while no managed object exists (their writes are checked).
+// Game code runs on the main thread, which alone uses these.
+//
+// The entry index where the id was found is kept too. Objects of one type built the same way
+// have maps of the same layout, and an id lives in at most one entry of a map, so when another
+// object's entry at that index holds the id, it is that object's member: walking many instances
+// in turn then costs one entry check per object instead of a probe.
+struct MemberCache {
+    uint64_t stamp = 0;  // 0: nothing kept (no map carries 0)
+    RValue* cell = nullptr;
+    int32_t id = -1;
+    int32_t slot = -1;  // the entry index of id in the kept map; -1: none
+    bool instance = false;
+};
+}  // namespace detail
+
+// A variable name. Before linking its id is -1.
+struct VarName {
+    CodeLinkName link;
+    mutable detail::MemberCache cache;
+    constexpr explicit VarName(const char* name) : link{name, -1} {}
+    int32_t Id() const { return link.id; }
+};
+
+// A function the game calls by name (a built-in, an extension function, or a script it does not
+// call directly). Before linking its id is 0.
+struct FunctionName {
+    CodeLinkName link;
+    constexpr explicit FunctionName(const char* name) : link{name, 0} {}
+    int32_t Id() const { return link.id; }
+};
+
+// A compiled function of the game: its record (stored name, and after linking 100000 + its
+// script index) and its native function, which calls and `new` reach directly.
+struct ScriptName {
+    CodeLinkName link;
+    ScriptFunction function;
+    constexpr ScriptName(const char* storedName, ScriptFunction fn) : link{storedName, 0}, function(fn) {}
+    int32_t Id() const { return link.id; }
+    // The name without "zvs_Script_" (class names of constructors).
+    const char* ShortName() const;
+};
+
+struct NameRegistrar {
+    explicit NameRegistrar(VarName& name) { CompiledCode_AddVariableName(&name.link); }
+    explicit NameRegistrar(FunctionName& name) { CompiledCode_AddFunctionName(&name.link); }
+};
+
+class Value;
+class ArgValue;
+class Member;
+class Frame;
+class Obj;
+
+namespace detail {
+// The reference steps of values, out of line: every value in game code is released somewhere,
+// and the inline release would be repeated at each of those places. A release takes the value's
+// parts, not its address: a value whose address never leaves the function stays in registers,
+// and the loop around it need not read it back after every call it makes.
+void TakeRef(RValue* value);
+void Release(RValue value);
+inline bool HoldsReference(const RValue& value) { return (REF_OR_PTR_KIND_MASK >> (value.kind & 31)) & 1u; }
+inline void Copy(RValue* to, const RValue& from) {
+    // The kind is tested on the source and the copy written field by field: a kind read back
+    // from a fresh 16-byte copy waits for the store to retire instead of being forwarded.
+    const uint32_t kind = from.kind;
+    to->bits = from.bits;
+    to->flags = from.flags;
+    to->kind = kind;
+    if (Kind_IsRef(kind)) TakeRef(to);
+}
+inline void Drop(RValue* value) {
+    if (HoldsReference(*value)) Release(*value);
+}
+// A compiled function presets its result to undefined. Callers almost always pass one that is
+// undefined already, with no attribute flags, and that one is kept as it is: the kind and flags,
+// tested at once, are all that reads an undefined value.
+inline bool IsPresetResult(const RValue& result) {
+    static_assert(offsetof(RValue, kind) == offsetof(RValue, flags) + 4);
+    uint64_t tag;
+    __builtin_memcpy(&tag, &result.flags, sizeof tag);
+    return tag == uint64_t(VALUE_UNDEFINED) << 32;
+}
+// Any other result: released and set undefined, then function is called with it.
+__attribute__((cold)) RValue& PresetAndCall(RValue& (*function)(QZObjectBase*, QZObjectBase*, RValue&, int32_t,
+                                                                 RValue**),
+                                            QZObjectBase* self, QZObjectBase* other, RValue& result, int32_t argc,
+                                            RValue** args);
+}  // namespace detail
+
+// ---------------------------------------------------------------------------------------------
+// Objects: self, other, static structs and the global struct, held without a value around them.
+// At the start of a statement write Obj{p}[v::x] = ...: Obj(p)[v::x] declares an array.
+
+class Obj {
+public:
+    Obj() = default;
+    Obj(QZObjectBase* object) : ptr(object) {}
+    explicit operator bool() const { return ptr != nullptr; }
+    QZObjectBase* Get() const { return ptr; }
+    bool operator==(const Obj& o) const { return ptr == o.ptr; }
+
+    // A member, read as the object's own variable (missing: undefined).
+    Member operator[](const VarName& name) const;
+    // obj.method(args...): the member's method called with obj as self (unless the method is
+    // bound) and the caller's self as other.
+    template <class... A>
+    Value Call(const VarName& method, const A&... args) const;
+
+    QZObjectBase* ptr = nullptr;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Text literals. ZVS_TEXT("goblin") is the string value of a literal of game code: one value,
+// made when the program starts and shared by every use, as a literal of compiled code is (the
+// record points at the literal's own text; a use takes a reference to it instead of copying the
+// text into a new string). The value holds a reference of its own that it never gives back, so
+// the record is never freed. Plain C text (a `const char*`) is still copied at each use.
+
+class TextLiteral {
+public:
+    template <size_t N>
+    constexpr explicit TextLiteral(const char (&text)[N])
+        : record_{const_cast<char*>(text), PlainCount{1}, Length(text) | RefString::LITERAL_BIT} {
+        value_.str = &record_;
+        value_.flags = 0;
+        value_.kind = VALUE_STRING;
+    }
+    TextLiteral(const TextLiteral&) = delete;
+    TextLiteral& operator=(const TextLiteral&) = delete;
+
+    // Passed to a call as the value itself, as any existing value is; copied where it is stored.
+    operator const RValue&() const { return value_; }
+    const RValue& Raw() const { return value_; }
+
+private:
+    // The bytes before the terminator (a text holds no zero byte of its own).
+    static constexpr int32_t Length(const char* text) {
+        int32_t n = 0;
+        while (text[n] != '\0') ++n;
+        return n;
+    }
+
+    RefString record_;
+    RValue value_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Arguments of calls made by game code: each argument becomes a value pointer without copying a
+// value that already exists; numbers, texts, objects and member reads become temporaries. A
+// temporary holding a number is left as it is after the call: callees never take over nor replace
+// their arguments, so a number has nothing to release.
+
+namespace detail {
+// A temporary argument made from what game code passed (the conversions a call accepts).
+inline void MakeArg(RValue& t, double d) { t.InitReal(d); }
+inline void MakeArg(RValue& t, int32_t i) { t.InitRealFromInt(i); }
+inline void MakeArg(RValue& t, bool b) { t.InitBool(b); }
+void MakeArg(RValue& t, const char* text);
+inline void MakeArg(RValue& t, Obj object) { object.ptr ? t.InitObject(object.ptr) : t.InitUndefined(); }
+inline void MakeArg(RValue& t, const Member& member);
+// A copy, as the callee's arguments hold one.
+inline void MakeArg(RValue& t, const ArgValue& argument);
+
+// An existing value (a Value, a value of the runtime, a text literal): passed as itself.
+struct KeptArg {
+    KeptArg(RValue*& pointer, const RValue& value) { pointer = const_cast<RValue*>(&value); }
+};
+// A number, made here; nothing to release afterwards.
+struct NumberArg {
+    template <class A>
+    NumberArg(RValue*& pointer, const A& a) {
+        MakeArg(t, a);
+        pointer = &t;
+    }
+    RValue t;
+};
+// Anything else, made here and released after the call.
+struct MadeArg {
+    template <class A>
+    MadeArg(RValue*& pointer, const A& a) {
+        MakeArg(t, a);
+        pointer = &t;
+    }
+    ~MadeArg() { Drop(&t); }
+    MadeArg(const MadeArg&) = delete;
+    MadeArg& operator=(const MadeArg&) = delete;
+    RValue t;
+};
+// Arithmetic types convert to a number whichever conversion MakeArg picks for them.
+template <class A>
+using ArgSlot = std::conditional_t<std::is_convertible_v<const A&, const RValue&>, KeptArg,
+                                   std::conditional_t<std::is_arithmetic_v<A>, NumberArg, MadeArg>>;
+
+// One slot per argument, each a member of its own: when making one throws (a member read), the
+// ones made before it are released.
+template <class... A>
+struct ArgSlots {
+    explicit ArgSlots(RValue**) {}
+};
+template <class A, class... R>
+struct ArgSlots<A, R...> {
+    ArgSlots(RValue** pointers, const A& a, const R&... rest) : first(pointers[0], a), others(pointers + 1, rest...) {}
+    [[no_unique_address]] ArgSlot<A> first;
+    [[no_unique_address]] ArgSlots<R...> others;
+};
+}  // namespace detail
+
+template <class... A>
+struct ArgPack {
+    explicit ArgPack(const A&... a) : slots(pointers, a...) {}
+    static constexpr int32_t count = int32_t(sizeof...(A));
+    RValue* pointers[sizeof...(A)];
+    detail::ArgSlots<A...> slots;
+};
+template <>
+struct ArgPack<> {
+    static constexpr int32_t count = 0;
+    RValue** pointers = nullptr;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Values
+
+class Value {
+public:
+    Value() { v_.InitUndefined(); }
+    Value(double d) { v_.InitReal(d); }
+    Value(int32_t i) { v_.InitRealFromInt(i); }
+    Value(bool b) { v_.InitBool(b); }
+    Value(const char* text);
+    Value(const TextLiteral& text) { detail::Copy(&v_, text.Raw()); }
+    Value(Obj object) { object.ptr ? v_.InitObject(object.ptr) : v_.InitUndefined(); }
+    // A copy of a value of the runtime (a reference taken).
+    Value(const RValue& value) { detail::Copy(&v_, value); }
+    Value(const Member& member);
+    // The value a catch receives: what was thrown, or the exception struct of a runtime error.
+    explicit Value(const QZZVSException& thrown);
+
+    Value(const Value& o) { detail::Copy(&v_, o.v_); }
+    Value(Value&& o) noexcept : v_(o.v_) { o.v_.InitUndefined(); }
+    Value& operator=(const Value& o) {
+        v_.Assign(o.v_);
+        return *this;
+    }
+    Value& operator=(Value&& o) noexcept {
+        if (this != &o) {
+            detail::Drop(&v_);
+            v_ = o.v_;
+            o.v_.InitUndefined();
+        }
+        return *this;
+    }
+    ~Value() { detail::Drop(&v_); }
+
+    const RValue& Raw() const { return v_; }
+    RValue& Raw() { return v_; }
+    operator const RValue&() const { return v_; }
+
+    // --- conversions (a value that does not convert raises the runtime's error) ---
+    double AsReal() const { return v_.Kind() == VALUE_REAL ? v_.real : v_.AsReal(); }
+    int32_t AsInt32() const { return v_.AsInt32(); }
+    int64_t AsInt64() const { return v_.AsInt64(); }
+    bool AsBool() const { return v_.AsBool(); }
+    explicit operator bool() const { return v_.AsBool(); }
+    // The text of a string value (kept while the value holds it); null for any other kind.
+    const char* Chars() const { return RValue_StringText(v_); }
+    // string(value): the text form as a string value (a struct through its "toString").
+    Value String() const;
+
+    uint32_t Kind() const { return v_.Kind(); }
+    bool IsUndefined() const { return v_.Kind() == VALUE_UNDEFINED || v_.Kind() == VALUE_UNSET; }
+    bool IsNumber() const { return v_.Kind() == VALUE_REAL || v_.Kind() == VALUE_INT32 || v_.Kind() == VALUE_INT64; }
+    bool IsString() const { return v_.Kind() == VALUE_STRING; }
+    // A struct or an instance (an object that is not a method).
+    bool IsStruct() const { return v_.Kind() == VALUE_OBJECT && v_.obj && !v_.obj->IsMethod(); }
+    bool IsMethod() const { return v_.Kind() == VALUE_OBJECT && v_.obj && v_.obj->IsMethod(); }
+    Obj Object() const { return Obj(v_.AsObject()); }
+    // The class name of a struct ("QZZVSException" for a runtime error), or null.
+    const char* ClassName() const { return IsStruct() ? v_.obj->className : nullptr; }
+
+    // A member of the target this value names (a struct, an instance, an instance id ...).
+    Member operator[](const VarName& name) const;
+    template <class... A>
+    Value Call(const VarName& method, const A&... args) const;
+
+private:
+    RValue v_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// An argument of the running game function, as its frame's Arg(n) gives it: it stands for a copy
+// of the argument, which it makes only when one is needed, so that `x += Arg(0)` adds a number
+// without taking and releasing a value. It is used within the expression that names it: a named
+// one (`auto a = Arg(0);`) cannot be read, since the argument it points at could change before
+// it is; `Value a = Arg(0);` keeps a copy.
+
+class ArgValue {
+public:
+    explicit ArgValue(const RValue* argument) : p_(argument) {}
+    ArgValue(const ArgValue&) = delete;
+    ArgValue& operator=(const ArgValue&) = delete;
+
+    operator Value() && { return Copy(); }
+    double AsReal() && { return IsReal() ? p_->real : Copy().AsReal(); }
+    int32_t AsInt32() && { return Copy().AsInt32(); }
+    int64_t AsInt64() && { return Copy().AsInt64(); }
+    bool AsBool() && { return Copy().AsBool(); }
+    explicit operator bool() && { return Copy().AsBool(); }
+    // The text of a string argument (kept while the function runs); null for any other kind.
+    const char* Chars() && { return RValue_StringText(*p_); }
+    Value String() && { return Copy().String(); }
+    uint32_t Kind() && { return Copy().Kind(); }
+    bool IsUndefined() && { return Copy().IsUndefined(); }
+    bool IsNumber() && { return Copy().IsNumber(); }
+    bool IsString() && { return Copy().IsString(); }
+    bool IsStruct() && { return Copy().IsStruct(); }
+    bool IsMethod() && { return Copy().IsMethod(); }
+    Obj Object() && { return Copy().Object(); }
+    const char* ClassName() && { return Copy().ClassName(); }
+    inline Member operator[](const VarName& name) &&;
+    template <class... A>
+    Value Call(const VarName& method, const A&... args) && {
+        return Copy().Call(method, args...);
+    }
+
+private:
+    friend class Member;
+    friend void detail::MakeArg(RValue& t, const ArgValue& argument);
+    // A number with no reference to take (a bare real, as arithmetic reads in place). The kind
+    // is compared whole: one with high bits set takes the general path, which reads it the same.
+    bool IsReal() const { return p_->kind == VALUE_REAL; }
+    Value Copy() const { return Value(*p_); }
+
+    const RValue* p_;  // past the argument count: the shared undefined value
+};
+
+// ---------------------------------------------------------------------------------------------
+// A member of an object or of a target: read and written by variable id.
+
+namespace detail {
+// A cell that a plain copy reads and writes: no accessor, no array (whose readers take a share of
+// its copy-on-write owner), not unset (a missing member).
+inline bool IsPlainCell(const RValue& cell) {
+    const uint32_t kind = cell.Kind();
+    if (kind == VALUE_OBJECT) return !cell.obj || !cell.obj->IsAccessor();
+    return kind != VALUE_ARRAY && kind != VALUE_ACCESSOR && kind != VALUE_UNSET;
+}
+// A cell whose contents a number overwrites in place: nothing to release, no accessor, no array.
+inline bool IsScalarCell(const RValue& cell) {
+    constexpr uint32_t kNotScalar = (1u << VALUE_STRING) | (1u << VALUE_ARRAY) | (1u << VALUE_PTR) |
+                                    (1u << VALUE_OBJECT) | (1u << VALUE_ACCESSOR) | (1u << (VALUE_UNSET & 31));
+    return !((kNotScalar >> (cell.Kind() & 31)) & 1u);
+}
+// A number with no flags, as InitReal leaves it: kind and flags are both 0, tested at once.
+inline bool IsBareReal(const RValue& cell) {
+    static_assert(VALUE_REAL == 0 && offsetof(RValue, kind) == offsetof(RValue, flags) + 4);
+    uint64_t tag;
+    __builtin_memcpy(&tag, &cell.flags, sizeof tag);
+    return tag == 0;
+}
+// Whether cache holds the own cell of member id of object: the map's stamp unchanged (and, for
+// an instance, still no managed object). When it does not, the slow paths try the kept entry
+// index and the map. Caches hold plain members only: a kept cell is never a built-in of an
+// instance.
+inline bool HoldsCell(QZObjectBase* object, const MemberCache& cache, int32_t id) {
+    const VariableMap* map = object->variables;
+    if (__builtin_expect(!map || cache.id != id || map->Stamp() != cache.stamp, 0)) return false;
+    return !(__builtin_expect(cache.instance, 0) && g_ManagedObjectLock.managedObjectsExist);
+}
+// On a stamp miss: whether the entry at the kept index of object's map (which must exist) holds
+// member id; when it does (and the member is one a cache may hold), cache is moved over to it.
+bool KeepBySlot(QZObjectBase* object, MemberCache& cache, int32_t id);
+// Whether cache holds the cell of member id of object (moving it to object by the kept entry
+// index when it can).
+inline bool IsKept(QZObjectBase* object, MemberCache& cache, int32_t id) {
+    if (HoldsCell(object, cache, id)) return true;
+    const VariableMap* map = object->variables;
+    return map && cache.id == id && map->Stamp() != cache.stamp && KeepBySlot(object, cache, id);
+}
+// Whether member id of object is a built-in variable of an instance: read and written by its
+// row's getter and setter, never found in the variable map nor kept in a cache.
+inline bool IsInstanceBuiltin(QZObjectBase* object, int32_t id) {
+    // The mark lies within the table: an id past the table's size, as every id of a variable the
+    // game declares is, is told by a compare with a constant.
+    return __builtin_expect(uint32_t(id) < uint32_t(kMaxBuiltinVariables), 0) &&
+           uint32_t(id) < uint32_t(g_BuiltinInstanceView.instanceMark) && object->IsInstance();
+}
+// The cell of member id on the object or its prototype chain when a plain copy reads it (not a
+// built-in of an instance, IsPlainCell). Null when the member is missing or needs the runtime's
+// read. An own cell is kept in cache (when given).
+const RValue* FindPlainCell(QZObjectBase* object, int32_t id, MemberCache* cache = nullptr);
+// The slow paths below are marked cold, so that compilers lay them out away from game code's
+// fast paths.
+#define ZVS_COLD_ __attribute__((cold))
+// Member's fast paths are always inlined whole: a compiler that moves their rare branch out of
+// line on its own passes it the member by address, which keeps the member in memory around
+// every access.
+#define ZVS_FAST_ __attribute__((always_inline))
+// Reads (into uninitialised storage), writes and adds to member id of an object (strict: a
+// missing member is an error), keeping its own cell in cache (when given) for the next access.
+ZVS_COLD_ void ReadMember(QZObjectBase* object, int32_t id, bool strict, MemberCache* cache, RValue* out);
+ZVS_COLD_ void WriteMember(QZObjectBase* object, int32_t id, MemberCache* cache, const RValue& value);
+ZVS_COLD_ void AddToMember(QZObjectBase* object, int32_t id, bool strict, MemberCache* cache, double delta);
+// result: a value holding nothing to release.
+ZVS_COLD_ void CallMember(QZObjectBase* object, int32_t id, bool strict, MemberCache* cache, int32_t argc,
+                          RValue** args, RValue* result);
+// object.method(args...): a compiled method in the kept cell is called here, the rest by
+// CallMember.
+inline Value CallObjectMember(QZObjectBase* object, const VarName& method, bool strict, int32_t argc, RValue** args);
+// The same on a target that is not an object (a missing member reads as undefined). The target
+// comes by value so that a member of an object never has its address taken.
+ZVS_COLD_ void ReadTargetMember(RValue target, int32_t id, RValue* out);
+ZVS_COLD_ void WriteTargetMember(RValue target, int32_t id, const RValue& value);
+ZVS_COLD_ void AddToTargetMember(RValue target, int32_t id, double delta);
+ZVS_COLD_ Value CallTargetMember(RValue target, int32_t id, int32_t argc, RValue** args);
+// The same on a built-in variable of an instance (IsInstanceBuiltin): the row's getter or setter
+// called as the general read and write call it, which still answer what these leave to them (a
+// row without a getter or setter, the report of a failed strict read, the checks of a write
+// while managed objects exist).
+void ReadInstanceBuiltin(QZObjectBase* object, int32_t id, bool strict, MemberCache* cache, RValue* out);
+void WriteInstanceBuiltin(QZObjectBase* object, int32_t id, MemberCache* cache, const RValue& value);
+void AddToInstanceBuiltin(QZObjectBase* object, int32_t id, bool strict, MemberCache* cache, double delta);
+// What Member does on a built-in of an instance, on another member when HoldsCell does not
+// answer (the kept entry index on another object, then the general paths above), and on a
+// target. The parts come by value and only the result comes back, so that the game code around a
+// member access keeps its values in registers across these calls. The ones on an object are not
+// marked cold: they are the usual path of game code over many objects of one layout and over the
+// built-ins of instances.
+//
+// They never throw: an exception is held and the caller rethrows it at once (RethrowHeld) when
+// told, so it leaves the access as before. A call that may throw inside a scope with cleanups
+// makes compilers keep every floating-point value live across it out of registers (no register
+// survives both the call and the unwinding), and these calls sit in game code's loops; a call
+// that cannot return leaves nothing live after it.
+struct RealOrHeld {
+    double value;
+    bool held;  // an exception is held: the caller calls RethrowHeld
+};
+struct NumberOrHeld {
+    int32_t value;
+    bool held;
+};
+[[noreturn]] ZVS_COLD_ void RethrowHeld();
+// The number a string or an array names a target by.
+ZVS_COLD_ NumberOrHeld TargetNumber(RValue target) noexcept;
+// On a built-in variable of an instance (IsInstanceBuiltin).
+// A row whose getter only reads a float field is read here, as the getter reads it. A strict read
+// goes the general way, which clears the failure flags first.
+ZVS_FAST_ inline bool ReadFloatField(QZObjectBase* object, int32_t id, bool strict, double* out) {
+    const int32_t field = BuiltinVar_InstanceEntry(id).floatField;
+    if (strict || field < 0) return false;
+    *out = BuiltinVar_FloatFieldOf(object, field);
+    return true;
+}
+RealOrHeld BuiltinReadReal(QZObjectBase* object, MemberCache* cache, int32_t id, bool strict) noexcept;
+bool BuiltinReadInto(QZObjectBase* object, MemberCache* cache, int32_t id, bool strict, RValue* out) noexcept;
+bool BuiltinWrite(QZObjectBase* object, MemberCache* cache, int32_t id, const RValue& value) noexcept;
+bool BuiltinWriteReal(QZObjectBase* object, MemberCache* cache, int32_t id, double d) noexcept;
+bool BuiltinAdd(QZObjectBase* object, MemberCache* cache, int32_t id, bool strict, double delta) noexcept;
+// On any other member of an object.
+RealOrHeld MemberReadReal(QZObjectBase* object, MemberCache* cache, int32_t id, bool strict) noexcept;
+bool MemberReadInto(QZObjectBase* object, MemberCache* cache, int32_t id, bool strict, RValue* out) noexcept;
+bool MemberWrite(QZObjectBase* object, MemberCache* cache, int32_t id, const RValue& value) noexcept;
+bool MemberWriteReal(QZObjectBase* object, MemberCache* cache, int32_t id, double d) noexcept;
+bool MemberAdd(QZObjectBase* object, MemberCache* cache, int32_t id, bool strict, double delta) noexcept;
+// On a target that is not an object.
+ZVS_COLD_ RealOrHeld TargetReadReal(RValue target, int32_t id) noexcept;
+ZVS_COLD_ bool TargetReadInto(RValue target, int32_t id, RValue* out) noexcept;
+ZVS_COLD_ bool TargetWrite(RValue target, int32_t id, const RValue& value) noexcept;
+ZVS_COLD_ bool TargetWriteReal(RValue target, int32_t id, double d) noexcept;
+ZVS_COLD_ bool TargetAdd(RValue target, int32_t id, double delta) noexcept;
+ZVS_FAST_ inline void RethrowIfHeld(bool held) {
+    if (held) [[unlikely]]
+        RethrowHeld();
+}
+}  // namespace detail
+
+class Member {
+public:
+    // Own variable of object (strict: a missing one is an error).
+    Member(QZObjectBase* object, const VarName& name, bool strict)
+        : object_(object), cache_(&name.cache), id_(name.Id()), strict_(strict) {
+        // Read only without an object (self or other absent); left alone otherwise, so that the
+        // fast paths store nothing there.
+        if (!object) target_.InitUndefined();
+    }
+    // Variable id of a target that is not an object (an instance id, an object index ...). A
+    // string or an array names a target by its number, kept as that number: no count is held.
+    Member(const RValue& target, int32_t id) : id_(id) {
+        if (target.Kind() == VALUE_STRING || target.Kind() == VALUE_ARRAY) {
+            const detail::NumberOrHeld number = detail::TargetNumber(target);
+            detail::RethrowIfHeld(number.held);
+            target_.InitInt32(number.value);
+        } else {
+            target_ = target;
+        }
+    }
+    Member(const Member&) = default;
+
+    Value Get() const {
+        Value v;
+        ReadInto(&v.Raw());
+        return v;
+    }
+    // out: uninitialised storage, or a value that holds nothing to release (undefined).
+    ZVS_FAST_ void ReadInto(RValue* out) const {
+        if (!object_) return detail::RethrowIfHeld(detail::TargetReadInto(target_, id_, out));
+        if (Builtin()) [[unlikely]] {
+            if (double d; detail::ReadFloatField(object_, id_, strict_, &d)) return out->InitReal(d);
+            return detail::RethrowIfHeld(detail::BuiltinReadInto(object_, cache_, id_, strict_, out));
+        }
+        if (Kept() && detail::IsPlainCell(*cache_->cell)) [[likely]]
+            return detail::Copy(out, *cache_->cell);
+        detail::RethrowIfHeld(detail::MemberReadInto(object_, cache_, id_, strict_, out));
+    }
+
+    ZVS_FAST_ double AsReal() const {
+        detail::RealOrHeld read;
+        if (object_) {
+            if (Builtin()) [[unlikely]] {
+                if (double d; detail::ReadFloatField(object_, id_, strict_, &d)) return d;
+                read = detail::BuiltinReadReal(object_, cache_, id_, strict_);
+            } else if (Kept() && cache_->cell->Kind() == VALUE_REAL) [[likely]] {
+                // A number read in place, the usual case of arithmetic on members.
+                return cache_->cell->real;
+            } else {
+                read = detail::MemberReadReal(object_, cache_, id_, strict_);
+            }
+        } else {
+            read = detail::TargetReadReal(target_, id_);
+        }
+        detail::RethrowIfHeld(read.held);
+        return read.value;
+    }
+    int32_t AsInt32() const { return Get().AsInt32(); }
+    bool AsBool() const { return Get().AsBool(); }
+    explicit operator bool() const { return AsBool(); }
+    bool IsUndefined() const { return Get().IsUndefined(); }
+
+    ZVS_FAST_ Member& operator=(const RValue& value) {
+        if (!object_) {
+            detail::RethrowIfHeld(detail::TargetWrite(target_, id_, value));
+            return *this;
+        }
+        if (Builtin()) [[unlikely]] {
+            detail::RethrowIfHeld(detail::BuiltinWrite(object_, cache_, id_, value));
+            return *this;
+        }
+        // Objects and arrays need the owner stack for the write barrier; the rest is a plain store
+        // into the kept cell.
+        const uint32_t kind = value.Kind();
+        if (Kept() && kind != VALUE_OBJECT && kind != VALUE_ARRAY && kind != VALUE_ACCESSOR &&
+            detail::IsPlainCell(*cache_->cell)) [[likely]] {
+            cache_->cell->Assign(value);
+            return *this;
+        }
+        detail::RethrowIfHeld(detail::MemberWrite(object_, cache_, id_, value));
+        return *this;
+    }
+    Member& operator=(const Value& value) { return *this = value.Raw(); }
+    // An argument is written from where it lies: no copy of it is taken and released around the
+    // write.
+    Member& operator=(ArgValue&& a) { return *this = a.p_ ? *a.p_ : g_UndefinedArgument; }
+    Member& operator=(const Member& member) { return *this = member.Get(); }
+    ZVS_FAST_ Member& operator=(double d) {
+        if (!object_) {
+            detail::RethrowIfHeld(detail::TargetWriteReal(target_, id_, d));
+            return *this;
+        }
+        if (Builtin()) [[unlikely]] {
+            detail::RethrowIfHeld(detail::BuiltinWriteReal(object_, cache_, id_, d));
+            return *this;
+        }
+        if (Kept()) [[likely]] {
+            // A number over a number only changes the number: the kind and flags the next read
+            // tests are not stored again.
+            RValue& cell = *cache_->cell;
+            if (__builtin_expect(detail::IsBareReal(cell), 1)) {
+                cell.real = d;
+                return *this;
+            }
+            if (detail::IsScalarCell(cell)) {
+                cell.InitReal(d);
+                return *this;
+            }
+        }
+        detail::RethrowIfHeld(detail::MemberWriteReal(object_, cache_, id_, d));
+        return *this;
+    }
+    Member& operator=(int32_t i) { return *this = double(i); }
+    ZVS_FAST_ Member& operator=(bool b) {
+        if (object_) {
+            if (Kept() && detail::IsScalarCell(*cache_->cell)) [[likely]] {
+                cache_->cell->InitBool(b);
+                return *this;
+            }
+        }
+        return *this = Value(b);
+    }
+    Member& operator=(const char* text) { return *this = Value(text); }
+    Member& operator=(const TextLiteral& text) { return *this = text.Raw(); }
+    Member& operator=(Obj object) { return *this = Value(object); }
+
+    ZVS_FAST_ Member& operator+=(double d) {
+        if (!object_) {
+            detail::RethrowIfHeld(detail::TargetAdd(target_, id_, d));
+        } else if (Builtin()) [[unlikely]] {
+            detail::RethrowIfHeld(detail::BuiltinAdd(object_, cache_, id_, strict_, d));
+        } else if (Kept() && cache_->cell->Kind() == VALUE_REAL) [[likely]] {
+            cache_->cell->real += d;
+        } else {
+            detail::RethrowIfHeld(detail::MemberAdd(object_, cache_, id_, strict_, d));
+        }
+        return *this;
+    }
+    Member& operator-=(double d) { return *this += -d; }
+    Member& operator++() { return *this += 1.0; }
+    Member& operator--() { return *this += -1.0; }
+    // The runtime's operators: numbers add, texts join ...
+    Member& operator+=(const Value& v) {
+        if (v.Kind() == VALUE_REAL) return *this += v.Raw().real;
+        CombineWith(v, '+');
+        return *this;
+    }
+    Member& operator-=(const Value& v) {
+        if (v.Kind() == VALUE_REAL) return *this += -v.Raw().real;
+        CombineWith(v, '-');
+        return *this;
+    }
+    // An argument: a number is added in place, anything else combined as a copy (made by the
+    // slow path, so that nothing the access needs afterwards is kept across a call of its own).
+    Member& operator+=(ArgValue&& a) {
+        if (a.IsReal()) return *this += a.p_->real;
+        CombineWithArg(a.p_, '+');
+        return *this;
+    }
+    Member& operator-=(ArgValue&& a) {
+        if (a.IsReal()) return *this += -a.p_->real;
+        CombineWithArg(a.p_, '-');
+        return *this;
+    }
+    Member& operator*=(const Value& v) {
+        CombineWith(v, '*');
+        return *this;
+    }
+    Member& operator/=(const Value& v) {
+        CombineWith(v, '/');
+        return *this;
+    }
+
+    // A member of the value this member holds (member.name).
+    Member operator[](const VarName& name) const;
+    // member.method(args...) on the value this member holds.
+    template <class... A>
+    Value Call(const VarName& method, const A&... args) const {
+        return Get().Call(method, args...);
+    }
+
+private:
+    Member() = default;
+    // The slow path of member op= v (+ - * /), on an object and on a target. They take the parts
+    // by value, so that a member's address is never taken and its fields stay in registers on the
+    // fast paths, and hold what they throw (RealOrHeld).
+    ZVS_COLD_ static bool Combine(QZObjectBase* object, detail::MemberCache* cache, int32_t id, bool strict,
+                                  const Value& v, char op) noexcept;
+    ZVS_COLD_ static bool CombineOnTarget(RValue target, int32_t id, const Value& v, char op) noexcept;
+    ZVS_FAST_ void CombineWith(const Value& v, char op) {
+        detail::RethrowIfHeld(object_ ? Combine(object_, cache_, id_, strict_, v, op)
+                                      : CombineOnTarget(target_, id_, v, op));
+    }
+    // The same with a copy of an argument.
+    ZVS_COLD_ static bool CombineArg(QZObjectBase* object, detail::MemberCache* cache, int32_t id, bool strict,
+                                     const RValue* argument, char op) noexcept;
+    ZVS_COLD_ static bool CombineArgOnTarget(RValue target, int32_t id, const RValue* argument, char op) noexcept;
+    ZVS_FAST_ void CombineWithArg(const RValue* argument, char op) {
+        detail::RethrowIfHeld(object_ ? CombineArg(object_, cache_, id_, strict_, argument, op)
+                                      : CombineArgOnTarget(target_, id_, argument, op));
+    }
+    // With an object: whether the name's cache holds the object's own cell (HoldsCell), and
+    // whether the member is a built-in of an instance, which no cache holds.
+    bool Kept() const { return detail::HoldsCell(object_, *cache_, id_); }
+    bool Builtin() const { return detail::IsInstanceBuiltin(object_, id_); }
+
+    QZObjectBase* object_ = nullptr;
+    detail::MemberCache* cache_ = nullptr;  // with an object: the name's
+    int32_t id_ = -1;
+    bool strict_ = false;
+    RValue target_;  // without an object: a target code or an instance reference (no reference held)
+};
+
+inline Value::Value(const Member& member) { member.ReadInto(&v_); }
+inline Member Obj::operator[](const VarName& name) const { return Member(ptr, name, false); }
+inline Member Value::operator[](const VarName& name) const {
+    // One branch for both tests: a loop over a value that stays an object then tests neither.
+    if ((v_.Kind() == VALUE_OBJECT) & (v_.obj != nullptr)) [[likely]]
+        return Member(v_.obj, name, true);
+    return Member(v_, name.Id());
+}
+inline void detail::MakeArg(RValue& t, const Member& member) { member.ReadInto(&t); }
+inline void detail::MakeArg(RValue& t, const ArgValue& argument) { detail::Copy(&t, *argument.p_); }
+inline Member ArgValue::operator[](const VarName& name) && { return Copy()[name]; }
+
+template <class... A>
+Value Obj::Call(const VarName& method, const A&... args) const {
+    ArgPack pack(args...);
+    if (ptr) return detail::CallObjectMember(ptr, method, false, pack.count, pack.pointers);
+    RValue none;
+    none.InitUndefined();
+    return detail::CallTargetMember(none, method.Id(), pack.count, pack.pointers);
+}
+template <class... A>
+Value Value::Call(const VarName& method, const A&... args) const {
+    ArgPack pack(args...);
+    if ((v_.Kind() == VALUE_OBJECT) & (v_.obj != nullptr)) [[likely]]  // one branch, as operator[]
+        return detail::CallObjectMember(v_.obj, method, true, pack.count, pack.pointers);
+    return detail::CallTargetMember(v_, method.Id(), pack.count, pack.pointers);
+}
+
+// --- the runtime's operators on values ---
+Value operator+(const Value& a, const Value& b);
+Value operator-(const Value& a, const Value& b);
+Value operator*(const Value& a, const Value& b);
+Value operator/(const Value& a, const Value& b);
+inline Value operator+(const Value& a, double b) { return a + Value(b); }
+inline Value operator-(const Value& a, double b) { return a - Value(b); }
+inline Value operator*(const Value& a, double b) { return a * Value(b); }
+inline Value operator/(const Value& a, double b) { return a / Value(b); }
+// Comparisons with the runtime's epsilon.
+inline bool operator==(const Value& a, const Value& b) { return a.Raw().Equals(b.Raw()); }
+inline bool operator<(const Value& a, const Value& b) { return a.Raw().Less(b.Raw()); }
+inline bool operator<=(const Value& a, const Value& b) { return a.Raw().LessEquals(b.Raw()); }
+inline bool operator>(const Value& a, const Value& b) { return a.Raw().Greater(b.Raw()); }
+inline bool operator>=(const Value& a, const Value& b) { return a.Raw().GreaterEquals(b.Raw()); }
+inline bool operator==(const Value& a, double b) { return a == Value(b); }
+inline bool operator<(const Value& a, double b) { return a < Value(b); }
+inline bool operator<=(const Value& a, double b) { return a <= Value(b); }
+inline bool operator>(const Value& a, double b) { return a > Value(b); }
+inline bool operator>=(const Value& a, double b) { return a >= Value(b); }
+
+// throw value: a catch receives this very value.
+[[noreturn]] void Throw(const Value& value);
+// What catches take: `catch (const Thrown& e) { Value caught(e); ... }`.
+using Thrown = QZZVSException;
+
+// ---------------------------------------------------------------------------------------------
+// With-blocks: `for (Obj target : With(x)) { ... }` runs the body with each target as self and
+// the former self as other; both come back when the block ends, however it ends.
+
+class WithBlock {
+public:
+    WithBlock(QZObjectBase*& self, QZObjectBase*& other, const RValue& target) : self_(self), other_(other) {
+        more_ = iterator_.Begin(self_, other_, target) > 0;
+    }
+    ~WithBlock() { iterator_.End(self_, other_); }
+    WithBlock(const WithBlock&) = delete;
+    WithBlock& operator=(const WithBlock&) = delete;
+
+    struct End {};
+    struct Cursor {
+        WithBlock* block;
+        Obj operator*() const { return Obj(block->self_); }
+        void operator++() { block->more_ = block->iterator_.Next(block->self_); }
+        bool operator!=(End) const { return block->more_; }
+    };
+    Cursor begin() { return Cursor{this}; }
+    End end() { return End{}; }
+
+private:
+    WithIterator iterator_;
+    QZObjectBase*& self_;
+    QZObjectBase*& other_;
+    bool more_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Frames: the prologue and epilogue of every compiled function, and what its body calls.
+
+// The frame of the game function running now (null outside game code): a call made on a value
+// passes its self as other.
+extern Frame* g_CurrentFrame;
+
+class Frame {
+public:
+    Frame(const char* name, QZObjectBase* selfObject, QZObjectBase* otherObject)
+        : self(selfObject), other(otherObject), owner_(selfObject), savedFrame_(g_CurrentFrame) {
+        trace_.Push(name);
+        g_CurrentFrame = this;
+    }
+    ~Frame() {
+        trace_.Pop();
+        g_CurrentFrame = savedFrame_;
+    }
+    Frame(const Frame&) = delete;
+    Frame& operator=(const Frame&) = delete;
+
+    // The source line of the statement about to run (error reports show it).
+    void Line(int32_t line) { trace_.line = line; }
+
+    // script(args...): a known compiled script, called directly with this self and other.
+    template <class... A>
+    Value Call(const ScriptName& script, const A&... args) {
+        ArgPack pack(args...);
+        Value result;
+        script.function(self.ptr, other.ptr, result.Raw(), pack.count, pack.pointers);
+        return result;
+    }
+    // A function by its link record: a built-in, a script or an extension function.
+    template <class... A>
+    Value Call(const FunctionName& function, const A&... args) {
+        ArgPack pack(args...);
+        return CallFunction(function.Id(), pack.count, pack.pointers);
+    }
+    // callee(args...) for a method value (or a function index) held in a value.
+    template <class... A>
+    Value Invoke(const Value& callee, const A&... args) {
+        ArgPack pack(args...);
+        Value result;
+        Method_Call(self.ptr, other.ptr, result.Raw(), pack.count, callee.Raw(), pack.pointers);
+        return result;
+    }
+    // new Constructor(args...): a new struct whose prototype is the constructor's static
+    // struct, built by the constructor with this self as other.
+    template <class... A>
+    Value New(const ScriptName& constructor, const A&... args) {
+        ArgPack pack(args...);
+        return NewStruct(constructor, self.ptr, pack.count, pack.pointers);
+    }
+    // A method value of a compiled function bound to self (to target, when given; an Obj() for
+    // none).
+    Value Method(const ScriptName& function) { return Method(function, self); }
+    Value Method(const ScriptName& function, Obj target);
+
+    WithBlock With(const Value& target) { return WithBlock(self.ptr, other.ptr, target.Raw()); }
+    WithBlock With(Obj target) { return With(Value(target)); }
+    // A target code (all, noone ...), an object index or an instance id.
+    WithBlock With(int32_t code) { return With(Value(code)); }
+
+    Obj Global() { return Obj(GlobalStruct_Get()); }
+
+    Obj self;
+    Obj other;
+
+protected:
+    Value CallFunction(int32_t id, int32_t argc, RValue** args);
+    static Value NewStruct(const ScriptName& constructor, QZObjectBase* caller, int32_t argc, RValue** args);
+
+private:
+    ArrayOwnerScope owner_;  // self owns the arrays it writes in place
+    ScriptTraceFrame trace_;
+    Frame* savedFrame_;
+};
+
+// What the body of a script function, a method body or a script asset's top-level code runs in:
+// the function's Frame (made by the function around it) and its own call: result, arguments,
+// record. The call's parts are kept apart from the Frame, which the runtime and every callee can
+// reach (g_CurrentFrame, the stack trace): a compiler then keeps them in registers instead of
+// storing each into the frame for callees that never read them.
+class ScriptFrame {
+public:
+    // result: preset to undefined by the function (detail::IsPresetResult).
+    ScriptFrame(Frame& frame, const ScriptName* script, RValue& result, int32_t argc, RValue** args)
+        : self(frame.self), other(frame.other), frame_(frame), script_(script), result_(result), argc_(argc),
+          args_(args) {}
+    ScriptFrame(const ScriptFrame&) = delete;
+    ScriptFrame& operator=(const ScriptFrame&) = delete;
+
+    // Argument n (past the count, undefined), read as a Value reads: `Value a = Arg(0);`,
+    // `Arg(0).AsInt32()`, `x += Arg(0)`.
+    ArgValue Arg(int32_t n) const { return ArgValue(n < argc_ ? args_[n] : &g_UndefinedArgument); }
+    int32_t ArgCount() const { return argc_; }
+    // Sets the result: `return Return(value);`.
+    void Return(const Value& value) { result_.Assign(value.Raw()); }
+    // The function's static struct (made on first use), and whether its statics are still to be
+    // initialised (true once).
+    Obj Statics() const { return StaticsOf(script_); }
+    bool StaticsNeedInit() const { return ::Statics_NeedInit(Statics().ptr); }
+
+    // What a Frame gives its body, on the function's own frame.
+    void Line(int32_t line) { frame_.Line(line); }
+    template <class... A>
+    Value Call(const ScriptName& script, const A&... args) {
+        return frame_.Call(script, args...);
+    }
+    template <class... A>
+    Value Call(const FunctionName& function, const A&... args) {
+        return frame_.Call(function, args...);
+    }
+    template <class... A>
+    Value Invoke(const Value& callee, const A&... args) {
+        return frame_.Invoke(callee, args...);
+    }
+    template <class... A>
+    Value New(const ScriptName& constructor, const A&... args) {
+        return frame_.New(constructor, args...);
+    }
+    Value Method(const ScriptName& function) { return frame_.Method(function); }
+    Value Method(const ScriptName& function, Obj target) { return frame_.Method(function, target); }
+    WithBlock With(const Value& target) { return frame_.With(target); }
+    WithBlock With(Obj target) { return frame_.With(target); }
+    WithBlock With(int32_t code) { return frame_.With(code); }
+    Obj Global() { return frame_.Global(); }
+
+    // The frame's own self and other (a with-block changes them).
+    Obj& self;
+    Obj& other;
+
+protected:
+    static Obj StaticsOf(const ScriptName* script);
+
+    Frame& frame_;
+    const ScriptName* script_;
+    RValue& result_;
+    int32_t argc_;
+    RValue** args_;
+};
+
+// A constructor's frame: self's prototype is the constructor's static struct from the start.
+class ConstructorFrame : public ScriptFrame {
+public:
+    ConstructorFrame(Frame& frame, const ScriptName* script, RValue& result, int32_t argc, RValue** args);
+
+    // `: Parent(args...)`: runs the parent constructor on self, then links the static
+    // prototype chain (this static -> the parent's static) and names self's class.
+    template <class... A>
+    void Inherit(const ScriptName& parent, const A&... args) {
+        ArgPack pack(args...);
+        InheritFrom(parent, pack.count, pack.pointers);
+    }
+
+    Obj statics;
+
+private:
+    void InheritFrom(const ScriptName& parent, int32_t argc, RValue** args);
+};
+
+// An object event's (or room creation code's) frame: no arguments, no result.
+using EventFrame = Frame;
+
+namespace detail {
+inline Value CallObjectMember(QZObjectBase* object, const VarName& method, bool strict, int32_t argc, RValue** args) {
+    // One result returned from every path: the callee writes the caller's value in place.
+    Value result;
+    const int32_t id = method.Id();
+    MemberCache& cache = method.cache;
+    // Another object of the layout the name last saw is moved to by CallMember. The kept cell is
+    // only read here, so an instance's serves while managed objects exist too (HoldsCell turns it
+    // away for their writes, which are checked; a read of the cell finds the same value).
+    const VariableMap* map = object->variables;
+    if (map && cache.id == id && map->Stamp() == cache.stamp) [[likely]] {
+        const RValue& cell = *cache.cell;
+        // Kinds are compared whole: a kind with any of its high bits set is left to CallMember,
+        // which gives the same answer, and the usual one costs no mask.
+        if (cell.kind == VALUE_OBJECT && cell.obj && cell.obj->IsMethod()) [[likely]] {
+            const auto* callee = static_cast<const CScriptRef*>(cell.obj);
+            const uint32_t boundKind = callee->boundSelf.kind;
+            ScriptFunction function = callee->compiledFunction;
+            if (function && (boundKind == VALUE_OBJECT || (boundKind & KIND_MASK) != VALUE_OBJECT)) {
+                // As Method_Call calls it: on the bound self, else on the object; the caller's
+                // self (the global struct outside game code) as other.
+                QZObjectBase* bound = boundKind == VALUE_OBJECT ? callee->boundSelf.obj : nullptr;
+                QZObjectBase* caller = g_CurrentFrame ? g_CurrentFrame->self.ptr : GlobalStruct_Get();
+                function(bound ? bound : object, caller, result.Raw(), argc, args);
+                return result;
+            }
+        }
+    }
+    CallMember(object, id, strict, &cache, argc, args, &result.Raw());
+    return result;
+}
+}  // namespace detail
+
+}  // namespace zvs
+
+// ---------------------------------------------------------------------------------------------
+// Definitions and declarations, at namespace scope. A name declared in a header is declared in
+// the namespace where it is defined. Declarations and names end with a semicolon; a function
+// definition is followed by its body.
+
+// A text literal of game code: ZVS_TEXT("goblin") (a zvs::TextLiteral, made when the program
+// starts; see above).
+#define ZVS_TEXT(text)                                                  \
+    ([]() -> const ::zvs::TextLiteral& {                                \
+        static constinit ::zvs::TextLiteral zvs_text_literal{text};     \
+        return zvs_text_literal;                                        \
+    }())
+
+// A variable name: v::name.
+#define ZVS_DECLARE_VAR(name)         \
+    namespace v {                     \
+    extern ::zvs::VarName name;       \
+    }                                 \
+    static_assert(true, "")
+#define ZVS_VAR(name)                 \
+    namespace v {                     \
+    ::zvs::VarName name{#name};       \
+    }                                 \
+    static const ::zvs::NameRegistrar zvs_var_registrar_##name { v::name }
+
+// A function called by name: f::name. ZVS_FUNCTION_NAMED for a name that is no identifier
+// ("@@NewObject@@").
+#define ZVS_DECLARE_FUNCTION(name)    \
+    namespace f {                     \
+    extern ::zvs::FunctionName name;  \
+    }                                 \
+    static_assert(true, "")
+#define ZVS_FUNCTION_NAMED(ident, text) \
+    namespace f {                       \
+    ::zvs::FunctionName ident{text};    \
+    }                                   \
+    static const ::zvs::NameRegistrar zvs_function_registrar_##ident { f::ident }
+#define ZVS_FUNCTION(name) ZVS_FUNCTION_NAMED(name, #name)
+
+#define ZVS_SCRIPT_SIGNATURE_(symbol) \
+    RValue& symbol(QZObjectBase* self, QZObjectBase* other, RValue& result, int32_t argc, RValue** args)
+#define ZVS_REGISTER_(symbol, storedName, reference)                                                      \
+    static const CompiledCodeRegistrar zvs_registrar_##symbol {                                           \
+        storedName, reinterpret_cast<CompiledFunction>(&symbol), reference                                \
+    }
+
+// The function `symbol` and the head of its body, which runs as a member of a view of type
+// FrameType (script is the function's record, or null) on the function's Frame. The body is
+// taken in by the function, its one caller (a compiler left to itself keeps a large body apart),
+// so the view's parts stay in registers. The result is preset before anything else: a call passes an
+// undefined one, almost always, and leaves it as it is (detail::IsPresetResult).
+#define ZVS_DEFINE_FUNCTION_(symbol, storedName, FrameType, script)                                       \
+    namespace {                                                                                           \
+    struct symbol##_body final : ::zvs::FrameType {                                                       \
+        using FrameType::FrameType;                                                                       \
+        ZVS_FAST_ inline void Run();                                                                    \
+    };                                                                                                    \
+    }                                                                                                     \
+    ZVS_SCRIPT_SIGNATURE_(symbol) {                                                                       \
+        if (!::zvs::detail::IsPresetResult(result)) [[unlikely]]                                         \
+            return ::zvs::detail::PresetAndCall(&symbol, self, other, result, argc, args);               \
+        ::zvs::Frame zvs_frame(storedName, self, other);                                                  \
+        symbol##_body frame(zvs_frame, script, result, argc, args);                                       \
+        frame.Run();                                                                                      \
+        return result;                                                                                    \
+    }                                                                                                     \
+    void symbol##_body::Run()
+
+// function Name(...) { ... }: "zvs_Script_Name", record s::Name. ZVS_CONSTRUCTOR for
+// function Name(...) constructor { ... }.
+#define ZVS_DECLARE_SCRIPT(Name)          \
+    namespace s {                         \
+    extern ::zvs::ScriptName Name;        \
+    }                                     \
+    ZVS_SCRIPT_SIGNATURE_(zvs_Script_##Name)
+#define ZVS_SCRIPT_RECORD_(Name)                                           \
+    ZVS_SCRIPT_SIGNATURE_(zvs_Script_##Name);                              \
+    namespace s {                                                          \
+    ::zvs::ScriptName Name{"zvs_Script_" #Name, &zvs_Script_##Name};       \
+    }                                                                      \
+    ZVS_REGISTER_(zvs_Script_##Name, s::Name.link.name, &s::Name.link);
+#define ZVS_SCRIPT(Name)     \
+    ZVS_SCRIPT_RECORD_(Name) \
+    ZVS_DEFINE_FUNCTION_(zvs_Script_##Name, "zvs_Script_" #Name, ScriptFrame, &s::Name)
+#define ZVS_CONSTRUCTOR(Name) \
+    ZVS_SCRIPT_RECORD_(Name)  \
+    ZVS_DEFINE_FUNCTION_(zvs_Script_##Name, "zvs_Script_" #Name, ConstructorFrame, &s::Name)
+
+// An anonymous function (a method body) of Owner, named after the member it is stored in:
+// "zvs_Script_anon@Method@Owner", record m::Owner::Method.
+#define ZVS_DECLARE_METHOD(Owner, Method)  \
+    namespace m::Owner {                   \
+    extern ::zvs::ScriptName Method;       \
+    }                                      \
+    ZVS_SCRIPT_SIGNATURE_(zvs_Script_anon_##Method##_##Owner)
+#define ZVS_METHOD(Owner, Method)                                                                         \
+    ZVS_SCRIPT_SIGNATURE_(zvs_Script_anon_##Method##_##Owner);                                             \
+    namespace m::Owner {                                                                                   \
+    ::zvs::ScriptName Method{"zvs_Script_anon@" #Method "@" #Owner, &zvs_Script_anon_##Method##_##Owner};   \
+    }                                                                                                      \
+    ZVS_REGISTER_(zvs_Script_anon_##Method##_##Owner, m::Owner::Method.link.name, &m::Owner::Method.link); \
+    ZVS_DEFINE_FUNCTION_(zvs_Script_anon_##Method##_##Owner, "zvs_Script_anon@" #Method "@" #Owner, ScriptFrame, \
+                         &m::Owner::Method)
+
+// A script asset's top-level code: "zvs_GlobalScript_Asset" (the script shape).
+#define ZVS_GLOBAL_SCRIPT(Asset)                                                       \
+    ZVS_SCRIPT_SIGNATURE_(zvs_GlobalScript_##Asset);                                   \
+    ZVS_REGISTER_(zvs_GlobalScript_##Asset, "zvs_GlobalScript_" #Asset, nullptr);      \
+    ZVS_DEFINE_FUNCTION_(zvs_GlobalScript_##Asset, "zvs_GlobalScript_" #Asset, ScriptFrame, nullptr)
+
+// An object event: "zvs_Object_Object_Event_N", with self and other. The body is taken in by the
+// event function, its one caller: one call and one frame set-up fewer per instance.
+#define ZVS_EVENT(Object, Event, N)                                                                     \
+    void zvs_Object_##Object##_##Event##_##N(QZObjectBase* self, QZObjectBase* other);                  \
+    ZVS_REGISTER_(zvs_Object_##Object##_##Event##_##N, "zvs_Object_" #Object "_" #Event "_" #N, nullptr); \
+    namespace {                                                                                         \
+    struct zvs_Object_##Object##_##Event##_##N##_body final : ::zvs::Frame {                            \
+        using Frame::Frame;                                                                             \
+        ZVS_FAST_ inline void Run();                                                                  \
+    };                                                                                                  \
+    }                                                                                                   \
+    void zvs_Object_##Object##_##Event##_##N(QZObjectBase* self, QZObjectBase* other) {                 \
+        zvs_Object_##Object##_##Event##_##N##_body frame("zvs_Object_" #Object "_" #Event "_" #N, self,  \
+                                                         other);                                         \
+        frame.Run();                                                                                    \
+    }                                                                                                   \
+    void zvs_Object_##Object##_##Event##_##N##_body::Run()

@@ -1,0 +1,133 @@
+#include "runner/script/registry/builtin_variables.h"
+
+#include <cstring>
+
+#include "runner/script/error/error.h"
+#include "runner/script/memory/memory.h"
+#include "runner/script/value/rvalue.h"
+#include "runner/script/table/string_int_map.h"
+#include "runner/script/registry/variable_registry.h"
+
+void (*g_OSMessageBoxHook)(const char*) = nullptr;
+constinit BuiltinInstanceView g_BuiltinInstanceView;
+
+namespace {
+
+struct Table {
+    BuiltinVariableEntry entries[kMaxBuiltinVariables] = {};
+    int32_t count = 0;
+    int32_t instanceMark = 0;
+    StringIntMap names;  // keys are the entries' own name copies
+
+    Table() = default;
+    ~Table() {
+        for (BuiltinVariableEntry& entry : entries) Mem_Free(entry.name);
+    }
+    Table(const Table&) = delete;
+    Table& operator=(const Table&) = delete;
+};
+
+Table* g_table = nullptr;
+
+Table& V() {
+    if (!g_table) g_table = new Table();  // never destroyed: looked up until the very end
+    return *g_table;
+}
+
+// After every change of the running table or of its mark.
+void RefreshInstanceView() {
+    g_BuiltinInstanceView =
+        g_table ? BuiltinInstanceView{g_table->entries, g_table->instanceMark} : BuiltinInstanceView{};
+}
+
+void ShowMessage(const char* text) {
+    if (g_OSMessageBoxHook)
+        g_OSMessageBoxHook(text);
+    else
+        DebugConsole_Output("%s\n", text);
+}
+
+bool IsRegistered(int32_t id) { return id >= 0 && id <= kLastBuiltinVariableId && id < V().count; }
+
+}  // namespace
+
+void BuiltinVar_Add(const char* name, BuiltinVarGetter getter, BuiltinVarSetter setter, bool, int32_t floatField,
+                    BuiltinVarRealSetter setReal) {
+    Table& t = V();
+    if (t.count == kMaxBuiltinVariables) {
+        ShowMessage("INTERNAL ERROR: Adding too many variables");
+        return;
+    }
+    BuiltinVariableEntry& entry = t.entries[t.count];
+    Mem_Free(entry.name);
+    entry.name = MemoryManager::DuplicateString(name ? name : "");
+    entry.getter = getter;
+    entry.setter = setter;
+    entry.settable = setter ? 1 : 0;
+    entry.floatField = floatField;
+    entry.setReal = setReal;
+    t.names.Insert(entry.name, t.count);
+    ++t.count;
+}
+
+int32_t BuiltinVar_Find(const char* name) {
+    const StringIntMap::Entry* found = name ? V().names.Find(name) : nullptr;
+    return found ? found->value : -1;
+}
+
+const char* BuiltinVar_GetName(int32_t index) {
+    if (index < 0 || index >= V().count) return "<unknown built-in variable>";
+    return V().entries[index].name;
+}
+
+const BuiltinVariableEntry* BuiltinVar_Entry(int32_t index) {
+    return (index >= 0 && index < V().count) ? &V().entries[index] : nullptr;
+}
+
+int32_t BuiltinVar_Count() { return V().count; }
+
+void BuiltinVar_Clear() {
+    Table& t = V();
+    t.names.Clear();
+    for (BuiltinVariableEntry& entry : t.entries) {
+        Mem_Free(entry.name);
+        entry = BuiltinVariableEntry{};
+    }
+    t.count = 0;
+    t.instanceMark = 0;
+    RefreshInstanceView();
+    Variable_Global_Free();
+}
+
+void BuiltinVar_MarkInstanceVariables() {
+    V().instanceMark = V().count;
+    RefreshInstanceView();
+}
+
+bool BuiltinVar_Get(QZObjectBase* self, int32_t id, int32_t arrayIndex, RValue* result) {
+    result->Free();
+    result->InitUnset();
+    if (!IsRegistered(id) || !V().entries[id].getter) return false;
+    return V().entries[id].getter(self, arrayIndex, result);
+}
+
+bool BuiltinVar_Set(QZObjectBase* self, int32_t id, int32_t arrayIndex, const RValue* value) {
+    if (!IsRegistered(id)) return false;
+    if (!V().entries[id].setter) {
+        // A read-only variable is refused the same way on both write paths.
+        Script_RuntimeError("unable to set built in variable %s\n", V().entries[id].name);
+        return false;
+    }
+    return V().entries[id].setter(self, arrayIndex, value);
+}
+
+BuiltinVariablesScope::BuiltinVariablesScope() : saved_(g_table) {
+    g_table = new Table();
+    RefreshInstanceView();
+}
+
+BuiltinVariablesScope::~BuiltinVariablesScope() {
+    delete g_table;
+    g_table = static_cast<Table*>(saved_);
+    RefreshInstanceView();
+}

@@ -1,0 +1,179 @@
+#include "runner/script/registry/function_registry.h"
+
+#include <cstring>
+
+#include "runner/script/memory/memory.h"
+#include "runner/script/object/object_base.h"
+
+int32_t (*g_ScriptFindHook)(const char*) = nullptr;
+int32_t (*g_ExtensionFindHook)(const char*) = nullptr;
+void (*g_VerboseLogHook)(const char*) = nullptr;
+
+FunctionRegistrar g_Registrar_HighScore = nullptr;
+FunctionRegistrar g_Registrar_Game = nullptr;
+FunctionRegistrar g_Registrar_Math = nullptr;
+FunctionRegistrar g_Registrar_Graphic = nullptr;
+FunctionRegistrar g_Registrar_File = nullptr;
+FunctionRegistrar g_Registrar_Resource = nullptr;
+FunctionRegistrar g_Registrar_Interaction = nullptr;
+FunctionRegistrar g_Registrar_3D = nullptr;
+FunctionRegistrar g_Registrar_Particle = nullptr;
+FunctionRegistrar g_Registrar_Misc = nullptr;
+FunctionRegistrar g_Registrar_Time = nullptr;
+FunctionRegistrar g_Registrar_DS = nullptr;
+FunctionRegistrar g_Registrar_Sound = nullptr;
+FunctionRegistrar g_Registrar_Physics = nullptr;
+FunctionRegistrar g_Registrar_Gamepad = nullptr;
+FunctionRegistrar g_Registrar_Buffers = nullptr;
+FunctionRegistrar g_Registrar_VertexBuffers = nullptr;
+FunctionRegistrar g_Registrar_Networking = nullptr;
+FunctionRegistrar g_Registrar_Shaders = nullptr;
+FunctionRegistrar g_Registrar_VertexFormats = nullptr;
+FunctionRegistrar g_Registrar_Runner = nullptr;
+FunctionRegistrar g_Registrar_Internal = nullptr;
+FunctionRegistrar g_Registrar_PlatformStubs = nullptr;
+FunctionRegistrar g_Registrar_Layers = nullptr;
+FunctionRegistrar g_Registrar_Rollback = nullptr;
+FunctionRegistrar g_Registrar_LiveWallpaper = nullptr;
+
+namespace {
+
+constexpr int32_t kGrowStep = 500;
+
+struct Table {
+    BuiltinFunctionEntry* entries = nullptr;
+    int32_t count = 0;
+    int32_t capacity = 0;
+};
+
+Table g_table;
+
+// One start-up step: its label and the registrars it runs, in order.
+struct InitStep {
+    const char* label;
+    FunctionRegistrar* registrars[4];
+};
+
+// Later steps may replace routines of earlier ones (Function_Replace), and a name registered
+// twice resolves to its first registration, so this order is part of the contract.
+const InitStep kInitSteps[] = {
+    {"HighScore..", {&g_Registrar_HighScore}},
+    {"Game..", {&g_Registrar_Game}},
+    {"Math..", {&g_Registrar_Math}},
+    {"Graphic..", {&g_Registrar_Graphic}},
+    {"Action..", {}},
+    {"File..", {&g_Registrar_File}},
+    {"Resource..", {&g_Registrar_Resource}},
+    {"Interaction..", {&g_Registrar_Interaction}},
+    {"3D..", {&g_Registrar_3D}},
+    {"Particle..", {&g_Registrar_Particle}},
+    {"Misc..", {&g_Registrar_Misc}},
+    {"Time..", {&g_Registrar_Time}},
+    {"DS..", {&g_Registrar_DS}},
+    {"Sound..", {&g_Registrar_Sound}},
+    {"Physics..", {&g_Registrar_Physics}},
+    {"Gamepad..", {&g_Registrar_Gamepad}},
+    {"Buffers..", {&g_Registrar_Buffers, &g_Registrar_VertexBuffers}},
+    {"Networking..", {&g_Registrar_Networking}},
+    {"Shaders..", {&g_Registrar_Shaders, &g_Registrar_VertexFormats}},
+    {"Qazo..", {&g_Registrar_Runner, &g_Registrar_Internal, &g_Registrar_PlatformStubs, &g_Registrar_Layers}},
+    {"Multiplayer..", {&g_Registrar_Rollback, &g_Registrar_LiveWallpaper}},
+};
+
+void VerboseLog(const char* text) {
+    if (g_VerboseLogHook) g_VerboseLogHook(text);
+}
+
+}  // namespace
+
+void Function_Add(const char* name, BuiltinRoutine routine, int32_t argumentCount, bool) {
+    if (g_table.count == g_table.capacity) {
+        const int32_t capacity = g_table.capacity + kGrowStep;
+        auto* grown = static_cast<BuiltinFunctionEntry*>(
+            CodeMain_Realloc(g_table.entries, sizeof(BuiltinFunctionEntry) * size_t(capacity)));
+        if (!grown) return;
+        g_table.entries = grown;
+        g_table.capacity = capacity;
+    }
+    g_table.entries[g_table.count++] = BuiltinFunctionEntry{name, routine, argumentCount};
+    g_BuiltinFunctionCount = g_table.count;
+}
+
+bool Function_Find(const char* name, int32_t* index) {
+    *index = -1;
+    if (!name || name[0] == '\0') return false;
+    if (g_ScriptFindHook) {
+        const int32_t script = g_ScriptFindHook(name);
+        if (script >= 0) {
+            *index = kScriptFunctionBase + script;
+            return true;
+        }
+    }
+    if (g_ExtensionFindHook) {
+        const int32_t function = g_ExtensionFindHook(name);
+        if (function >= 0) {
+            *index = kExtensionFunctionBase + function;
+            return true;
+        }
+    }
+    for (int32_t i = 0; i < g_table.count; ++i) {
+        if (g_table.entries[i].name && std::strcmp(g_table.entries[i].name, name) == 0) {
+            *index = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+void Function_GetEntry(int32_t index, const char** name, BuiltinRoutine* routine, int32_t* argumentCount) {
+    const BuiltinFunctionEntry* entry = Function_Entry(index);
+    if (!entry) return;
+    *name = entry->name;
+    *routine = entry->routine;
+    *argumentCount = entry->argumentCount;
+}
+
+const BuiltinFunctionEntry* Function_Entry(int32_t index) {
+    return (index >= 0 && index < g_table.count) ? &g_table.entries[index] : nullptr;
+}
+
+void Function_Replace(const char* name, BuiltinRoutine routine) {
+    if (!name) return;
+    for (int32_t i = 0; i < g_table.count; ++i) {
+        if (g_table.entries[i].name && std::strcmp(g_table.entries[i].name, name) == 0) {
+            g_table.entries[i].routine = routine;
+            return;
+        }
+    }
+}
+
+void Function_Clear() {
+    Mem_Free(g_table.entries);
+    g_table = Table{};
+    g_BuiltinFunctionCount = 0;
+}
+
+int32_t Function_Count() { return g_table.count; }
+int32_t Function_Capacity() { return g_table.capacity; }
+
+FunctionTableScope::FunctionTableScope() : saved_(new Table(g_table)) {
+    g_table = Table{};
+    g_BuiltinFunctionCount = 0;
+}
+
+FunctionTableScope::~FunctionTableScope() {
+    Function_Clear();
+    g_table = *static_cast<Table*>(saved_);
+    delete static_cast<Table*>(saved_);
+    g_BuiltinFunctionCount = g_table.count;
+}
+
+void InitZVSFunctions() {
+    for (const InitStep& step : kInitSteps) {
+        VerboseLog(step.label);
+        for (FunctionRegistrar* slot : step.registrars) {
+            if (slot && *slot) (*slot)();
+        }
+    }
+    VerboseLog("Fini\n");
+}

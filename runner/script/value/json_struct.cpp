@@ -1,0 +1,158 @@
+// Structs and values to json-c trees for the JSON writer.
+#include <json-c/json.h>
+
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "runner/script/code/entry_points.h"
+#include "runner/script/object/js_protocol.h"
+#include "runner/script/value/ref_array.h"
+#include "runner/script/value/ref_string.h"
+#include "runner/script/object/variable_map.h"
+#include "runner/script/registry/variable_registry.h"
+
+namespace {
+
+// The arrays and structs being converted: one met again inside itself is written as null
+// instead of recursing without end.
+class ConversionPath {
+public:
+    bool Enter(const void* container) {
+        for (const void* entry : entries_)
+            if (entry == container) return false;
+        entries_.push_back(container);
+        return true;
+    }
+    void Leave() { entries_.pop_back(); }
+
+private:
+    std::vector<const void*> entries_;
+};
+thread_local ConversionPath t_path;
+
+class PathEntry {
+public:
+    explicit PathEntry(const void* container) : entered_(t_path.Enter(container)) {}
+    ~PathEntry() {
+        if (entered_) t_path.Leave();
+    }
+    PathEntry(const PathEntry&) = delete;
+    PathEntry& operator=(const PathEntry&) = delete;
+    bool Entered() const { return entered_; }
+
+private:
+    bool entered_;
+};
+
+// Releases a tree under construction when a getter's error leaves the conversion.
+class TreeGuard {
+public:
+    explicit TreeGuard(json_object* tree) : tree_(tree) {}
+    ~TreeGuard() {
+        if (tree_) json_object_put(tree_);
+    }
+    TreeGuard(const TreeGuard&) = delete;
+    TreeGuard& operator=(const TreeGuard&) = delete;
+    json_object* Get() const { return tree_; }
+    json_object* Release() {
+        json_object* tree = tree_;
+        tree_ = nullptr;
+        return tree;
+    }
+
+private:
+    json_object* tree_;
+};
+
+json_object* MarkerOrDouble(double d) {
+    if (std::isnan(d)) return json_object_new_string("@@nan$$");
+    if (std::isinf(d)) return json_object_new_string(d > 0 ? "@@infinity$$" : "@@-infinity$$");
+    return json_object_new_double(d);
+}
+
+json_object* Int64ToJson(int64_t i) {
+    // Both ends of the 32-bit range go on to the wider forms.
+    if (i >= -2147483647 && i <= 2147483646) return json_object_new_int(int32_t(i));
+    const double d = double(i);
+    if (d >= -9223372036854775808.0 && d < 9223372036854775808.0 && int64_t(d) == i)
+        return json_object_new_double(d);
+    char text[48];
+    std::snprintf(text, sizeof text, "@i64@%" PRIx64 "$i64$", uint64_t(i));
+    return json_object_new_string(text);
+}
+
+json_object* ArrayToJson(RefArray* array) {
+    if (!array) return json_object_new_array();
+    PathEntry entry(array);
+    if (!entry.Entered()) return nullptr;
+    TreeGuard list(json_object_new_array());
+    for (int32_t i = 0; i < array->length; ++i)
+        json_object_array_add(list.Get(), Json_ValueToObject(array->elements[i]));
+    return list.Release();
+}
+
+}  // namespace
+
+json_object* Json_ValueToObject(const RValue& value) {
+    switch (value.Kind()) {
+    case VALUE_REAL:
+        return MarkerOrDouble(value.real);
+    case VALUE_INT32:
+    case VALUE_REF:
+        return json_object_new_int(int32_t(uint32_t(value.bits)));
+    case VALUE_INT64:
+        return Int64ToJson(value.i64);
+    case VALUE_BOOL:
+        return json_object_new_boolean(value.real != 0.0);
+    case VALUE_STRING: {
+        const char* text = RValue_StringText(value);
+        return json_object_new_string(text ? text : "");
+    }
+    case VALUE_ARRAY:
+        return ArrayToJson(value.arr);
+    case VALUE_OBJECT:
+        return value.obj ? Json_StructToObject(value.obj) : nullptr;
+    case VALUE_PTR: {
+        if (!value.ptr) return nullptr;
+        char text[32];
+        std::snprintf(text, sizeof text, "%016" PRIXPTR, reinterpret_cast<uintptr_t>(value.ptr));
+        return json_object_new_string(text);
+    }
+    default:
+        return nullptr;
+    }
+}
+
+json_object* Json_StructToObject(QZObjectBase* object) {
+    if (!object) return nullptr;
+    PathEntry entry(object);
+    if (!entry.Entered()) return nullptr;
+    TreeGuard tree(json_object_new_object());
+    for (QZObjectBase* level = object; level; level = level->prototype) {
+        VariableMap* map = level->variables;
+        if (!map) continue;
+        const VariableMap::Entry* entries = map->Entries();
+        const int32_t capacity = map->Capacity();
+        for (int32_t i = 0; i < capacity; ++i) {
+            // A getter may add or drop members of the level being walked.
+            if (level->variables != map || map->Entries() != entries) break;
+            if (entries[i].hash == 0 || entries[i].id == kStaticsMarkerId) continue;
+            const RValue& cell = *entries[i].cell;
+            if (cell.Kind() == VALUE_UNSET) continue;
+            if (cell.Kind() == VALUE_OBJECT && cell.obj && cell.obj->IsMethod()) continue;
+            const char* name = Variable_GetName(0, entries[i].id);
+            if (json_object_object_get_ex(tree.Get(), name, nullptr)) continue;
+            RValue read;
+            read.InitUndefined();
+            struct Release {
+                RValue* value;
+                ~Release() { value->Free(); }
+            } release{&read};
+            RValue_GetThroughAccessor(&read, &cell, object, ARRAY_NO_INDEX);
+            json_object_object_add(tree.Get(), name, Json_ValueToObject(read));
+        }
+    }
+    return tree.Release();
+}

@@ -1,6 +1,0 @@
-// Variable names and their ids: the registry is variable_registry.h.
-#pragma once
-
-#include "runner/script/variable_registry.h"
-
-constexpr int32_t VARIABLE_DYNAMIC_ID_BASE = kNamedVariableBase;
