@@ -15,7 +15,7 @@
 #include "runner/script/memory/memory.h"
 #include "runner/script/value/rvalue.h"
 
-namespace {
+namespace builtin_maths_bench {
 
 constexpr int32_t kOps = 1'000'000;
 
@@ -102,4 +102,4 @@ void rand_choose(benchmark::State& state) {
 }
 BENCHMARK(rand_choose);
 
-}  // namespace
+}  // namespace builtin_maths_bench

@@ -16,7 +16,7 @@
 #include "runner/script/value/ref_string.h"
 #include "runner/script/value/rvalue.h"
 
-namespace {
+namespace builtin_strings_bench {
 
 constexpr int32_t kOps = 1'000'000;
 
@@ -127,4 +127,4 @@ void str_split(benchmark::State& state) {
 }
 BENCHMARK(str_split)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace builtin_strings_bench

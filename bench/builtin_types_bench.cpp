@@ -19,7 +19,7 @@
 #include "runner/script/value/rvalue.h"
 #include "runner/script/registry/variable_registry.h"
 
-namespace {
+namespace builtin_types_bench {
 
 constexpr int32_t kOps = 1'000'000;
 
@@ -92,4 +92,4 @@ void method_call3(benchmark::State& state) {
 }
 BENCHMARK(method_call3);
 
-}  // namespace
+}  // namespace builtin_types_bench

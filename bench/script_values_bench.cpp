@@ -13,7 +13,7 @@
 #include "runner/script/value/ref_string.h"
 #include "runner/script/value/rvalue.h"
 
-namespace {
+namespace script_values_bench {
 
 constexpr int32_t kOps = 1'000'000;
 // Elements of the arrays written in place and grown by appends.
@@ -221,4 +221,4 @@ void compare_number_int32(benchmark::State& state) {
 }
 BENCHMARK(compare_number_int32);
 
-}  // namespace
+}  // namespace script_values_bench

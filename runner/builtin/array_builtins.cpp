@@ -16,18 +16,7 @@
 
 namespace {
 
-// The arguments with missing ones read as undefined: registered counts are only the usual
-// number, and a routine must never read past what was passed.
-template <int32_t N>
-struct PaddedArgs {
-    RValue values[N];
-    PaddedArgs(int32_t argc, RValue* args) {
-        for (int32_t i = 0; i < N; ++i) {
-            if (i < argc) values[i] = args[i];  // bitwise: no reference taken
-            else values[i].InitUndefined();
-        }
-    }
-};
+using builtin_args::PaddedArgs;
 
 // Compiled code passes the address of a variable for the forms that write in place.
 RValue* FollowPointer(RValue* value) {

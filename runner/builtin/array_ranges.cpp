@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runner/builtin/array_builtins.h"
+#include "runner/builtin/builtin_args.h"
 #include "runner/platform/random.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/code/entry_points.h"
@@ -18,17 +19,7 @@
 
 namespace {
 
-// The arguments with missing ones read as undefined (bitwise copies: no references taken).
-template <int32_t N>
-struct PaddedArgs {
-    RValue values[N];
-    PaddedArgs(int32_t argc, RValue* args) {
-        for (int32_t i = 0; i < N; ++i) {
-            if (i < argc) values[i] = args[i];
-            else values[i].InitUndefined();
-        }
-    }
-};
+using builtin_args::PaddedArgs;
 
 // A value that releases itself.
 struct OwnedValue {

@@ -13,6 +13,19 @@
 
 namespace builtin_args {
 
+// The arguments with missing ones read as undefined: registered counts are only the usual
+// number, and a routine must never read past what was passed.
+template <int32_t N>
+struct PaddedArgs {
+    RValue values[N];
+    PaddedArgs(int32_t argc, RValue* args) {
+        for (int32_t i = 0; i < N; ++i) {
+            if (i < argc) values[i] = args[i];  // bitwise: no reference taken
+            else values[i].InitUndefined();
+        }
+    }
+};
+
 inline double Real(RValue* args, int32_t n) {
     const RValue& v = args[n];
     if (v.kind == VALUE_REAL) [[likely]] return v.real;

@@ -20,7 +20,7 @@ namespace {
 constexpr int32_t kNoInstanceId = -16;     // method(noone-like id, f) stays unbound
 constexpr int32_t kIndexIsCodeFlag = 0x1000000;
 
-const RValue& Arg(int32_t argc, RValue* args, int32_t n) { return n < argc ? args[n] : g_UndefinedArgument; }
+const RValue& ArgOrUndefined(int32_t argc, RValue* args, int32_t n) { return n < argc ? args[n] : g_UndefinedArgument; }
 
 // Function index -> the unbound method or function object made for it. The global container
 // keeps the objects alive for the rest of the run; the cache holds no reference of its own, so an
@@ -172,8 +172,8 @@ int32_t Method_GetFunctionIndex(QZObjectBase* object) {
 }
 
 void F_Method(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args) {
-    const RValue& selfArg = Arg(argc, args, 0);
-    const RValue& function = Arg(argc, args, 1);
+    const RValue& selfArg = ArgOrUndefined(argc, args, 0);
+    const RValue& function = ArgOrUndefined(argc, args, 1);
 
     QZObjectBase* boundSelf = nullptr;
     if (selfArg.Kind() == VALUE_OBJECT) {
@@ -273,13 +273,13 @@ void F_MethodCall(RValue& result, QZObjectBase* self, QZObjectBase* other, int32
 }
 
 void F_MethodGetIndex(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const RValue& v = Arg(argc, args, 0);
+    const RValue& v = ArgOrUndefined(argc, args, 0);
     if (!MethodObject(v)) return;
     result.InitReal(Method_GetFunctionIndex(v.obj));
 }
 
 void F_MethodGetSelf(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    CScriptRef* method = MethodObject(Arg(argc, args, 0));
+    CScriptRef* method = MethodObject(ArgOrUndefined(argc, args, 0));
     if (!method || method->boundSelf.Kind() != VALUE_OBJECT || !method->boundSelf.obj) return;
     QZObjectBase* bound = method->boundSelf.obj;
     if (bound->IsInstance() && g_InstanceSeam) {

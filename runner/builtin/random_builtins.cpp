@@ -14,7 +14,7 @@ int64_t g_Timing_StartValue = MonotonicClock::ReadMicroseconds();
 
 namespace {
 
-RValue* UndefinedArgs() {
+RValue* MissingArgValues() {
     static RValue values[4];
     static const bool init = [] {
         for (RValue& v : values) v.InitUndefined();
@@ -25,10 +25,10 @@ RValue* UndefinedArgs() {
 }
 
 // A routine never reads past the arguments passed: a missing one reads as undefined.
-RValue* ArgsFor(int32_t argc, RValue* args, int32_t n) { return n < argc ? args : UndefinedArgs(); }
+RValue* ArgsOrMissing(int32_t argc, RValue* args, int32_t n) { return n < argc ? args : MissingArgValues(); }
 
-double RealArg(int32_t argc, RValue* args, int32_t n) { return builtin_args::Real(ArgsFor(argc, args, n), n); }
-int64_t Int64Arg(int32_t argc, RValue* args, int32_t n) { return builtin_args::Int64(ArgsFor(argc, args, n), n); }
+double ReadReal(int32_t argc, RValue* args, int32_t n) { return builtin_args::Real(ArgsOrMissing(argc, args, n), n); }
+int64_t ReadInt64(int32_t argc, RValue* args, int32_t n) { return builtin_args::Int64(ArgsOrMissing(argc, args, n), n); }
 
 // Two draws make a 63-bit value: the first gives bits 0-31, the second bits 32-62.
 uint64_t Draw63() {
@@ -101,19 +101,19 @@ void Math_Choose(RValue& result, int32_t argc, RValue** args) {
 #define ROUTINE(name) \
     void name(RValue& result, QZObjectBase* /*self*/, QZObjectBase* /*other*/, int32_t argc, RValue* args)
 
-ROUTINE(F_Random) { result.SetReal(Math_Random(RealArg(argc, args, 0))); }
+ROUTINE(F_Random) { result.SetReal(Math_Random(ReadReal(argc, args, 0))); }
 
 ROUTINE(F_RandomRange) {
-    const double a = RealArg(argc, args, 0);
-    const double b = RealArg(argc, args, 1);
+    const double a = ReadReal(argc, args, 0);
+    const double b = ReadReal(argc, args, 1);
     result.SetReal(Math_RandomRange(a, b));
 }
 
-ROUTINE(F_IRandom) { result.SetReal(double(IRandom(Int64Arg(argc, args, 0)))); }
+ROUTINE(F_IRandom) { result.SetReal(double(IRandom(ReadInt64(argc, args, 0)))); }
 
 ROUTINE(F_IRandomRange) {
-    const int64_t a = Int64Arg(argc, args, 0);
-    const int64_t b = Int64Arg(argc, args, 1);
+    const int64_t a = ReadInt64(argc, args, 0);
+    const int64_t b = ReadInt64(argc, args, 1);
     result.SetReal(double(IRandomRange(a, b)));
 }
 
@@ -127,7 +127,7 @@ ROUTINE(F_Choose) {
 
 ROUTINE(F_RandomSetSeed) {
     if (SeedIsReadOnly()) return;
-    Random_SetSeed(Arg_GetUInt32(ArgsFor(argc, args, 0), 0));
+    Random_SetSeed(Arg_GetUInt32(ArgsOrMissing(argc, args, 0), 0));
     result.SetReal(0.0);
 }
 

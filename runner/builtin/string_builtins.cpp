@@ -92,8 +92,6 @@ int32_t BackwardSearch(const char* sub, const char* str, const char* p, int32_t 
     }
 }
 
-void SetText(RValue& result, std::string_view text) { RValue_SetString(&result, text.data(), text.size()); }
-
 // The whitespace-trimmed bounds of [begin, terminator).
 const char* SkipLeadingSpace(const char* p) {
     while (*p && Utf8_IsWhitespace(p)) p = Utf8_Next(p);

@@ -27,8 +27,6 @@ using namespace string_builtin;
 
 namespace {
 
-void SetText(RValue& result, std::string_view text) { RValue_SetString(&result, text.data(), text.size()); }
-
 // The RValue_ToString text of a value (structs through their toString, unset values raise).
 std::string ValueText(const RValue& value) {
     char* text = RValue_ToNewString(value);

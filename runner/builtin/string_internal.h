@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string_view>
 
 #include "runner/builtin/builtin_args.h"
 #include "runner/script/value/conversions.h"
+#include "runner/script/value/ref_string.h"
 #include "runner/script/value/rvalue.h"
 
 namespace string_builtin {
@@ -36,6 +38,8 @@ inline double RealArg(RValue* args, int32_t argc, int32_t n) { return builtin_ar
 inline builtin_args::Text TextArg(RValue* args, int32_t argc, int32_t n) {
     return builtin_args::TextOf(ArgsFor(args, argc, n), n);
 }
+
+inline void SetText(RValue& result, std::string_view text) { RValue_SetString(&result, text.data(), text.size()); }
 
 // Text built piece by piece: a short one stays inside the object, a longer one moves to the
 // heap. The result is then copied once into its string record.

@@ -13,7 +13,7 @@
 
 namespace {
 
-uint32_t Rd32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t ReadLe32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 
 }  // namespace
 
@@ -44,8 +44,8 @@ struct FileRange {
 std::vector<FileRange> PatchedRanges(const uint8_t* image, uint64_t size) {
     std::vector<FileRange> ranges;
     for (uint64_t at = 8; at + 8 <= size;) {
-        const uint32_t tag = Rd32(image + at);
-        const uint64_t length = Rd32(image + at + 4);
+        const uint32_t tag = ReadLe32(image + at);
+        const uint64_t length = ReadLe32(image + at + 4);
         if (length > size - at - 8) break;
         if (length > 0 && (tag == ChunkTag("CODE") || tag == ChunkTag("TPAG")))
             ranges.push_back({at + 8, at + 8 + length});

@@ -14,8 +14,7 @@
 
 namespace {
 
-// Debug overlay windows "-debug" and "Debug" open; "-audiodebug" adds the audio window.
-constexpr uint32_t kDebugOverlayMask = 0x40000002;
+// "-audiodebug" adds the audio window to the debug overlay windows.
 constexpr uint32_t kAudioOverlayMask = 0x40000010;
 
 char g_Token[kCommandLineMaxTokenBytes + 1];

@@ -10,6 +10,8 @@
 constexpr int32_t kCommandLineMaxTokenBytes = 4095;
 // At most this many tokens are kept in the parameter list; later ones still act as options.
 constexpr int32_t kCommandLineMaxParameters = 100;
+// The debug overlay windows that "-debug" (and the options' "Debug" switch) open.
+constexpr uint32_t kDebugOverlayMask = 0x40000002;
 
 // Reads the token that starts at or after `position` into the token buffer, appends a copy to
 // the parameter list, and returns the position of the byte that ended it. With no line, or only

@@ -20,8 +20,6 @@ namespace {
 
 GameOptionsSettings g_Settings;
 
-constexpr uint32_t kDebugOverlayMask = 0x40000002;
-
 // Option bits of the second layout.
 constexpr int kBitFullscreen = 0;
 constexpr int kBitInterpolate = 1;

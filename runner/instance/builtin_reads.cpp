@@ -1,6 +1,8 @@
 #include "runner/instance/builtin_reads.h"
 
 #include "runner/instance/instance.h"
+#include "runner/instance/instance_services.h"
+#include "runner/script/error/error.h"
 
 namespace instance_args {
 
@@ -23,6 +25,21 @@ RValue* For(int32_t argc, RValue* args, int32_t n) {
 
 CInstance* AsInstance(QZObjectBase* object) {
     return object && object->IsInstance() ? static_cast<CInstance*>(object) : nullptr;
+}
+
+CInstance* RequireSelf(QZObjectBase* self) {
+    CInstance* instance = AsInstance(self);
+    if (!instance) Script_RuntimeError("current self is not an instance");
+    return instance;
+}
+
+void RefreshBox(CInstance* instance) {
+    if ((instance->instanceFlags & INSTANCE_BBOX_DIRTY) && g_InstanceServices.computeBoundingBox)
+        g_InstanceServices.computeBoundingBox(instance);
+}
+
+bool SpriteExists(int32_t sprite) {
+    return sprite >= 0 && g_InstanceServices.spriteExists && g_InstanceServices.spriteExists(sprite);
 }
 
 void SetInstanceHandle(RValue& result, int32_t id) {

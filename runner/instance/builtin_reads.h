@@ -29,6 +29,11 @@ inline const char* String(int32_t argc, RValue* args, int32_t n) { return Arg_Ge
 
 // self as an instance, or null for a struct or no self.
 CInstance* AsInstance(QZObjectBase* object);
+// The calling instance, or null after the error every self-moving command reports.
+CInstance* RequireSelf(QZObjectBase* self);
+// Recomputes the instance's box when it is out of date (a no-op until boxes have a service).
+void RefreshBox(CInstance* instance);
+bool SpriteExists(int32_t sprite);
 
 // Results: an instance handle (a reference of the instance type holding the id), and noone.
 void SetInstanceHandle(RValue& result, int32_t id);

@@ -12,12 +12,6 @@ using namespace instance_args;
 
 namespace {
 
-CInstance* RequireSelf(QZObjectBase* self) {
-    CInstance* instance = AsInstance(self);
-    if (!instance) Script_RuntimeError("current self is not an instance");
-    return instance;
-}
-
 // Reads the coordinates and flags of a shape query so that a wrong argument is reported as it
 // will be once the query is built: floats at [0, floats), booleans at the given positions.
 void ReadShapeArguments(int32_t argc, RValue* args, int32_t floats, int32_t firstBool, int32_t boolCount) {

@@ -61,7 +61,7 @@ bool HasShape(const CInstance* instance) {
            (instance->maskIndex >= 0 && exists(instance->maskIndex));
 }
 
-void RefreshBox(CInstance* instance) {
+void RefreshDirtyBox(CInstance* instance) {
     if ((instance->instanceFlags & INSTANCE_BBOX_DIRTY) && g_InstanceServices.computeBoundingBox)
         g_InstanceServices.computeBoundingBox(instance);
 }
@@ -159,7 +159,7 @@ ViewArea BuildViewArea(const PassViewState& s) {
 
 bool OutsideView(CInstance* instance, const ViewArea& v) {
     if (HasShape(instance)) {
-        RefreshBox(instance);
+        RefreshDirtyBox(instance);
         const float l = instance->bboxLeft, t = instance->bboxTop, r = instance->bboxRight, b = instance->bboxBottom;
         if (r < v.left || l > v.right || b < v.top || t > v.bottom) return true;
         if (v.angle == 0) return false;
@@ -175,7 +175,7 @@ bool OutsideView(CInstance* instance, const ViewArea& v) {
 }
 
 bool CrossesViewBoundary(CInstance* instance, const ViewArea& v) {
-    RefreshBox(instance);
+    RefreshDirtyBox(instance);
     const float l = instance->bboxLeft, t = instance->bboxTop, r = instance->bboxRight, b = instance->bboxBottom;
     if (r < v.left || l > v.right || b < v.top || t > v.bottom) return false;
     if (v.angle == 0) return !(l > v.left && r < v.right && t > v.top && b < v.bottom);
@@ -421,7 +421,7 @@ void HandleOther() {
     WalkListed(EVENT_OTHER, OTHER_OUTSIDE_ROOM, limit, [w, h](CInstance* instance) {
         bool outside;
         if (HasShape(instance)) {
-            RefreshBox(instance);
+            RefreshDirtyBox(instance);
             outside = instance->bboxRight < 0 || instance->bboxLeft > w || instance->bboxBottom < 0 ||
                       instance->bboxTop > h;
         } else {
@@ -440,7 +440,7 @@ void HandleOther() {
     WalkListed(EVENT_OTHER, OTHER_BOUNDARY, limit, [w, h](CInstance* instance) {
         bool crosses;
         if (HasShape(instance)) {
-            RefreshBox(instance);
+            RefreshDirtyBox(instance);
             crosses = instance->bboxLeft < 0 || instance->bboxRight > w || instance->bboxTop < 0 ||
                       instance->bboxBottom > h;
         } else {

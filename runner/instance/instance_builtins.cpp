@@ -57,7 +57,7 @@ bool IsManaged(const CInstance* instance) {
 
 bool ManagedReadOnly() { return g_ManagedObjectLock.writeLockCount > 0; }
 
-bool OfObject(const CInstance* instance, int32_t objectIndex) {
+bool InstanceOfObject(const CInstance* instance, int32_t objectIndex) {
     return instance->objectIndex == objectIndex ||
            (instance->objectType && instance->objectType->InheritsFrom(objectIndex));
 }
@@ -74,15 +74,6 @@ QZObjectBase* CreateStruct(int32_t argc, RValue* args) {
     if (v.Kind() == VALUE_OBJECT && v.obj && !v.obj->IsInstance()) return v.obj;
     Script_RuntimeError("argument 5 needs to be a struct");
     return nullptr;
-}
-
-void RefreshBox(CInstance* instance) {
-    if ((instance->instanceFlags & INSTANCE_BBOX_DIRTY) && g_InstanceServices.computeBoundingBox)
-        g_InstanceServices.computeBoundingBox(instance);
-}
-
-bool SpriteExists(int32_t sprite) {
-    return sprite >= 0 && g_InstanceServices.spriteExists && g_InstanceServices.spriteExists(sprite);
 }
 
 // The region of the last region built-in; touching counts as inside.
@@ -385,7 +376,7 @@ void Instance_ActivateObject(QZObjectBase* self, QZObjectBase* other, int32_t ta
     for (size_t i = 0; i < list.size(); ++i) {
         CInstance* instance = list[i];
         if (!ExactlyDeactivated(instance)) continue;
-        if (target == -3 || OfObject(instance, target)) instance->Activate();
+        if (target == -3 || InstanceOfObject(instance, target)) instance->Activate();
     }
 }
 

@@ -1,12 +1,12 @@
 // The per-instance motion step: friction and gravity on the speed, and the advance along a path.
 #include <cmath>
+#include <numbers>
 
 #include "runner/instance/instance.h"
 #include "runner/instance/instance_services.h"
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
 
 struct PathPoint {
     float x = 0, y = 0, factor = 100;
@@ -34,7 +34,7 @@ void CInstance::ApplyFrictionAndGravity() {
         }
     }
     if (gravity != 0) {
-        const float r = gravityDirection * kPi / 180.0f;
+        const float r = gravityDirection * std::numbers::pi_v<float> / 180.0f;
         hspeed += std::cos(r) * gravity;
         vspeed -= std::sin(r) * gravity;
         ComputeSpeedAndDirection();
@@ -52,7 +52,7 @@ bool CInstance::AdvancePath() {
     // path) shrinks the path to a point: like a path without length, it is not followed.
     if (!(length > 0) || record.pathScale == 0) return false;
 
-    const float o = record.pathOrientation * kPi / 180.0f;
+    const float o = record.pathOrientation * std::numbers::pi_v<float> / 180.0f;
     const PathPoint here = PointAt(path, record.pathPosition);
     SetPathPosition(record.pathPosition + record.pathSpeed * (here.factor / (100.0f * record.pathScale)) / length);
 

@@ -3,13 +3,13 @@
 // reshapes the instance, the plain-draw flag, the sprite and mask, and the path-and-timeline
 // record.
 #include <cmath>
+#include <numbers>
 
 #include "runner/instance/instance.h"
 #include "runner/instance/instance_services.h"
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
 
 float ClampUnit(float value) {
     // Not a number counts as the start: a path position must stay a place on the path.
@@ -51,7 +51,7 @@ void CInstance::ComputeSpeedAndDirection() {
     if (hspeed == 0) {
         newDirection = vspeed > 0 ? 270.0f : vspeed < 0 ? 90.0f : 0.0f;
     } else {
-        const float a = std::atan2(vspeed, hspeed) * 180.0f / kPi;
+        const float a = std::atan2(vspeed, hspeed) * 180.0f / std::numbers::pi_v<float>;
         newDirection = a <= 0 ? -a + 0.0f : 360.0f - a;
     }
     direction = std::fmod(Instance_Snap(newDirection), 360.0f);
@@ -61,7 +61,7 @@ void CInstance::ComputeSpeedAndDirection() {
 }
 
 void CInstance::ComputeHVSpeed() {
-    const float r = direction * kPi / 180.0f;
+    const float r = direction * std::numbers::pi_v<float> / 180.0f;
     hspeed = Instance_Snap(speed * std::cos(r));
     vspeed = Instance_Snap(-(speed * std::sin(r)));
     instanceFlags |= INSTANCE_BBOX_DIRTY;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "runner/platform/random.h"
@@ -18,24 +19,7 @@ using namespace instance_args;
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
 constexpr float kFarAway = 1000000.0f;
-
-// The calling instance, or null after the error every self-moving command reports.
-CInstance* RequireSelf(QZObjectBase* self) {
-    CInstance* instance = AsInstance(self);
-    if (!instance) Script_RuntimeError("current self is not an instance");
-    return instance;
-}
-
-void RefreshBox(CInstance* instance) {
-    if ((instance->instanceFlags & INSTANCE_BBOX_DIRTY) && g_InstanceServices.computeBoundingBox)
-        g_InstanceServices.computeBoundingBox(instance);
-}
-
-bool SpriteExists(int32_t sprite) {
-    return sprite >= 0 && g_InstanceServices.spriteExists && g_InstanceServices.spriteExists(sprite);
-}
 
 bool IsPlainNumber(const RValue& v) {
     const uint32_t kind = v.Kind();
@@ -90,7 +74,7 @@ void F_MotionAdd(RValue&, QZObjectBase* self, QZObjectBase*, int32_t argc, RValu
     const float speed = Float(argc, args, 1);
     CInstance* instance = RequireSelf(self);
     if (!instance) return;
-    const float a = direction * kPi / 180.0f;
+    const float a = direction * std::numbers::pi_v<float> / 180.0f;
     instance->hspeed += std::cos(a) * speed;
     instance->vspeed -= std::sin(a) * speed;
     instance->ComputeSpeedAndDirection();

@@ -16,7 +16,7 @@
 #include "runner/script/value/ref_string.h"
 #include "runner/script/value/rvalue.h"
 
-namespace {
+namespace math_builtins_test {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -223,4 +223,4 @@ TEST_F(MathBuiltins, DirectEntries) {
     }
 }
 
-}  // namespace
+}  // namespace math_builtins_test

@@ -20,7 +20,7 @@
 #include "runner/script/value/ref_string.h"
 #include "runner/script/value/rvalue.h"
 
-namespace {
+namespace random_builtins_test {
 
 RValue Real(double d) { RValue v; v.InitReal(d); return v; }
 RValue I64(int64_t i) { RValue v; v.InitInt64(i); return v; }
@@ -209,4 +209,4 @@ TEST_F(RandomBuiltins, DirectEntriesShareTheSequence) {
     EXPECT_EQ(Random_Int64(0), 0);
 }
 
-}  // namespace
+}  // namespace random_builtins_test

@@ -11,7 +11,7 @@
 #include "tests/support/platform_test_support.h"
 #include "runner/datafile/data_file.h"
 
-namespace {
+namespace data_file_image_test {
 
 using platform_test::TempFolder;
 
@@ -119,4 +119,4 @@ TEST(DataFileImageTest, WhatIsNoFileIsRefusedAndAnEmptyFileHoldsNothing) {
     EXPECT_EQ(image.Data(), nullptr);
 }
 
-}  // namespace
+}  // namespace data_file_image_test

@@ -7,7 +7,7 @@
 #include "tests/game_api/game_fixture.h"
 
 namespace game_test {
-namespace {
+namespace game_api_test {
 
 using namespace dungeon;
 
@@ -288,5 +288,5 @@ TEST_F(GameValue, StoredStructsReachTheWriteBarrier) {
     EXPECT_EQ(Text(old[v::lastThrown][v::name]), "kept");
 }
 
-}  // namespace
+}  // namespace game_api_test
 }  // namespace game_test

@@ -56,7 +56,7 @@ ZVS_SCRIPT(ArgRead) {
 }  // namespace arg_game
 
 namespace game_test {
-namespace {
+namespace game_args_test {
 
 using namespace arg_game;
 
@@ -189,5 +189,5 @@ TEST_F(GameArgs, CallsPassEveryArgumentKind) {
     EXPECT_EQ(Value(Obj{caller}[v::argKind]).Kind(), uint32_t(VALUE_BOOL));
 }
 
-}  // namespace
+}  // namespace game_args_test
 }  // namespace game_test

@@ -46,7 +46,7 @@ ZVS_METHOD(Caller, Probe) {
 }  // namespace call_game
 
 namespace game_test {
-namespace {
+namespace game_call_test {
 
 using namespace call_game;
 
@@ -237,5 +237,5 @@ TEST_F(GameCall, AKeptMethodTakesTheKindsOfItsCellAsTheGeneralCallDoes) {
     }
 }
 
-}  // namespace
+}  // namespace game_call_test
 }  // namespace game_test

@@ -13,7 +13,7 @@
 #include "tests/game_api/game_fixture.h"
 
 namespace game_test {
-namespace {
+namespace game_member_cache_test {
 
 using namespace dungeon;
 
@@ -480,5 +480,5 @@ TEST_F(GameMemberCache, ANumberWrittenOverAKeptCellReplacesEveryKind) {
     }
 }
 
-}  // namespace
+}  // namespace game_member_cache_test
 }  // namespace game_test

@@ -29,7 +29,7 @@ ZVS_SCRIPT(NmWriteNumber) {
 }  // namespace new_member_game
 
 namespace game_test {
-namespace {
+namespace game_new_member_test {
 
 using namespace new_member_game;
 
@@ -365,5 +365,5 @@ TEST_F(GameNewMember, AStructStoredInANewMemberOfAnOldOneIsRemembered) {
     }
 }
 
-}  // namespace
+}  // namespace game_new_member_test
 }  // namespace game_test

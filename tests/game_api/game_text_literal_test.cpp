@@ -35,7 +35,7 @@ ZVS_SCRIPT(LitEcho) { return Return(ZVS_TEXT("goblin")); }
 }  // namespace literal_game
 
 namespace game_test {
-namespace {
+namespace game_text_literal_test {
 
 using namespace literal_game;
 
@@ -116,5 +116,5 @@ TEST_F(GameTextLiteral, EachUseTakesAndGivesBackItsReferences) {
     EXPECT_EQ(echoed->count.load(), 2);
 }
 
-}  // namespace
+}  // namespace game_text_literal_test
 }  // namespace game_test

@@ -58,7 +58,7 @@ ZVS_CONSTRUCTOR(Derived) { Inherit(s::Base); }
 }  // namespace construction
 
 namespace game_test {
-namespace {
+namespace struct_construction_test {
 
 using namespace dungeon;
 namespace built = construction;
@@ -172,5 +172,5 @@ TEST_F(Construction, ParentBodySeesItsOwnStaticsAndBothStoresAreReported) {
     }
 }
 
-}  // namespace
+}  // namespace struct_construction_test
 }  // namespace game_test

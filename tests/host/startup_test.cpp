@@ -34,19 +34,19 @@ void RecordStep(const char* step) {
 }
 void RecordLine(const char* text) { g_lines.push_back(text); }
 
-class TempFolder {
+class ScratchFolder {
 public:
-    TempFolder() {
+    ScratchFolder() {
         char pattern[] = "/tmp/runner_startup_XXXXXX";
         path_ = mkdtemp(pattern);
     }
-    ~TempFolder() {
+    ~ScratchFolder() {
         std::error_code error;
         fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, error);
         fs::remove_all(path_, error);
     }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
     const std::string& path() const { return path_; }
     std::string operator/(const std::string& name) const { return path_ + "/" + name; }
 
@@ -95,8 +95,8 @@ TEST(StartupCommandLine, ArgumentsComeBackAsTheSameTokens) {
 // --- the "@" move ---
 
 TEST(StartupMoveAtFiles, RestoresNestedPathsInsideTheFolderOnly) {
-    TempFolder game;
-    TempFolder outside;
+    ScratchFolder game;
+    ScratchFolder outside;
     WriteFile(game / "a@b@c.txt", "nested");
     WriteFile(game / "plain.txt", "plain");
     WriteFile(game / ".hidden@x.txt", "hidden");
@@ -213,7 +213,7 @@ protected:
         return next == expected.size();
     }
 
-    TempFolder folder_;
+    ScratchFolder folder_;
     tagIConsole* savedVerbose_ = nullptr;
     std::string savedXdg_;
 };

@@ -4,7 +4,7 @@
 #include "runner/script/registry/function_registry.h"
 #include "tests/script/conversion_fixture.h"
 
-namespace {
+namespace arg_reads_test {
 
 using namespace conv_test;
 
@@ -359,4 +359,4 @@ TEST_F(NurseryTest, AllocationsStayAlignedForValues) {
     EXPECT_NE(Nursery_Alloc(0), Nursery_Alloc(0));
 }
 
-}  // namespace
+}  // namespace arg_reads_test

@@ -9,7 +9,7 @@
 
 using namespace script_test;
 
-namespace {
+namespace code_entry_test {
 
 constexpr char kScriptA[] = "zvs_Script_A";
 constexpr char kScriptB[] = "zvs_Script_B";
@@ -447,4 +447,4 @@ TEST(ScriptRuntimeStart, IntKeysHashAsTheMapsDo) {
     EXPECT_FALSE(HashKey_IntEqual(7, -7));
 }
 
-}  // namespace
+}  // namespace code_entry_test

@@ -15,7 +15,7 @@
 #include "runner/script/value/ref_string.h"
 #include "runner/script/value/rvalue.h"
 
-namespace {
+namespace compare_test {
 
 constexpr double kEps = 0.00001;
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -393,4 +393,4 @@ TEST_F(Compare, OnlyOrderingHelpersReport) {
     EXPECT_THROW(Unset().Equals(Num(0)), QZZVSException);
 }
 
-}  // namespace
+}  // namespace compare_test

@@ -6,7 +6,7 @@
 #include "runner/script/value/conversions_internal.h"
 #include "tests/script/conversion_fixture.h"
 
-namespace {
+namespace conversions_test {
 
 using namespace conv_test;
 
@@ -465,4 +465,4 @@ TEST_F(ConversionsOfText, TextToIntegersAndRealsReportUnreadableText) {
     Expect([&] { return RValue_ToReal(Str("abc")); }, "unable to convert string \"abc\" to number", 0.0);
 }
 
-}  // namespace
+}  // namespace conversions_test

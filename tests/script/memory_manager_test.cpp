@@ -20,7 +20,7 @@
 #include <sanitizer/asan_interface.h>
 #endif
 
-namespace {
+namespace memory_manager_test {
 
 // The whole test binary runs with the manager set up as start-up leaves it, so every suite
 // exercises the pools (in sanitizer builds Init leaves them off; the pool tests turn them on).
@@ -568,4 +568,4 @@ TEST_F(MemoryManagerTest, ConcurrentAllocAndFreeKeepTheBooks) {
     EXPECT_EQ(total + free, int64_t(after.heapBytes));
 }
 
-}  // namespace
+}  // namespace memory_manager_test

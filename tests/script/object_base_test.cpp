@@ -20,7 +20,7 @@
 #include "runner/script/object/variable_map.h"
 #include "runner/script/registry/variable_names.h"
 
-namespace {
+namespace object_base_test {
 
 class Objects : public ::testing::Test {
 protected:
@@ -536,4 +536,4 @@ TEST_F(Objects, CallableValuesAreMethodsOrIndexesOfFunctionsThatExist) {
     g_BuiltinFunctionCount = 0;
 }
 
-}  // namespace
+}  // namespace object_base_test

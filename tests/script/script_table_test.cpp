@@ -10,7 +10,7 @@
 
 using namespace script_test;
 
-namespace {
+namespace script_table_test {
 
 constexpr char kScriptA[] = "zvs_Script_A";
 constexpr char kScriptB[] = "zvs_Script_B";
@@ -517,4 +517,4 @@ TEST_F(ScriptLink, LinkingAgainResolvesEveryNameAfresh) {
     EXPECT_EQ(call.id, 100000);
 }
 
-}  // namespace
+}  // namespace script_table_test

@@ -10,7 +10,7 @@
 #include "runner/script/value/rvalue.h"
 #include "runner/script/value/text_parse.h"
 
-namespace {
+namespace text_parse_test {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
@@ -237,4 +237,4 @@ TEST(TextParse, Utf8ReaderDecodesByLeadByte) {
     }
 }
 
-}  // namespace
+}  // namespace text_parse_test

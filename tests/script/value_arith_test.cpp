@@ -12,7 +12,7 @@
 #include "runner/script/value/ref_string.h"
 #include "runner/script/value/rvalue.h"
 
-namespace {
+namespace value_arith_test {
 
 // A value described in a table row.
 struct V {
@@ -406,4 +406,4 @@ TEST_F(ValueArith, ABinaryResultMayBeEitherOperand) {
     b.Free();
 }
 
-}  // namespace
+}  // namespace value_arith_test

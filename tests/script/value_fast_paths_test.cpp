@@ -18,7 +18,7 @@
 #include "runner/script/value/ref_string.h"
 #include "runner/script/value/rvalue.h"
 
-namespace {
+namespace value_fast_paths_test {
 
 RValue Num(double v) { RValue r; r.InitReal(v); return r; }
 RValue I32(int32_t v) { RValue r; r.InitInt32(v); return r; }
@@ -320,4 +320,4 @@ TEST_F(ArrayStorage, InlineWritesStayWithTheOwnerOrTheOnlyReference) {
     a.Free();
 }
 
-}  // namespace
+}  // namespace value_fast_paths_test

@@ -63,7 +63,7 @@ bool GetPointer(RValue* result, void* pointer) {
     return true;
 }
 
-const VariableRow kRows[] = {
+const VariableRow kArgumentRows[] = {
     {"argument_relative", [](QZObjectBase*, int32_t, RValue* r) { return Flag(r, g_ArgumentRelative); }, nullptr},
     {"argument", GetArgument, SetArgument},
     ARGUMENT_ROW(0), ARGUMENT_ROW(1), ARGUMENT_ROW(2), ARGUMENT_ROW(3), ARGUMENT_ROW(4), ARGUMENT_ROW(5),
@@ -84,6 +84,6 @@ const VariableRow kRows[] = {
 
 }  // namespace
 
-VariableFamily ArgumentFamily() { return FamilyOf(kRows); }
+VariableFamily ArgumentFamily() { return FamilyOf(kArgumentRows); }
 
 }  // namespace variables

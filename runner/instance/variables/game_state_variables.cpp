@@ -200,7 +200,7 @@ bool SetKeyboardString(QZObjectBase*, int32_t, const RValue* value) {
 #define READ_MAP(field) \
     [](QZObjectBase*, int32_t, RValue* result) { return Ref(result, REFTYPE_DS_MAP, g_GameVariables.field); }, nullptr
 
-const VariableRow kRows[] = {
+const VariableRow kGameStateRows[] = {
     {"score", [](QZObjectBase*, int32_t, RValue* r) { return Real(r, g_GameVariables.score); },
      [](QZObjectBase*, int32_t, const RValue* v) {
          g_GameVariables.score = NearestOf(v);
@@ -246,6 +246,6 @@ const VariableRow kRows[] = {
 
 }  // namespace
 
-VariableFamily GameStateFamily() { return FamilyOf(kRows); }
+VariableFamily GameStateFamily() { return FamilyOf(kGameStateRows); }
 
 }  // namespace variables

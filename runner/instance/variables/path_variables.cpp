@@ -73,7 +73,7 @@ bool SetAlarm(QZObjectBase* self, int32_t index, const RValue* value) {
     return true;
 }
 
-const VariableRow kRows[] = {
+const VariableRow kPathRows[] = {
     {"alarm", GetAlarm, SetAlarm},
     {"path_index", GetPathIndex, nullptr},
     {"path_position", RECORD_READ(pathPosition, 0), SetPathPosition},
@@ -91,6 +91,6 @@ const VariableRow kRows[] = {
 
 }  // namespace
 
-VariableFamily PathFamily() { return FamilyOf(kRows); }
+VariableFamily PathFamily() { return FamilyOf(kPathRows); }
 
 }  // namespace variables

@@ -70,7 +70,7 @@ constexpr char kCollisionY[] = "phy_collision_y";
 constexpr char kNormalX[] = "phy_col_normal_x";
 constexpr char kNormalY[] = "phy_col_normal_y";
 
-const VariableRow kRows[] = {
+const VariableRow kPhysicsRows[] = {
     {"phy_rotation", ReadUndefined, WriteBody},
     {"phy_position_x", ReadUndefined, WriteInWorld},
     {"phy_position_y", ReadUndefined, WriteInWorld},
@@ -103,6 +103,6 @@ const VariableRow kRows[] = {
 
 }  // namespace
 
-VariableFamily PhysicsFamily() { return FamilyOf(kRows); }
+VariableFamily PhysicsFamily() { return FamilyOf(kPhysicsRows); }
 
 }  // namespace variables

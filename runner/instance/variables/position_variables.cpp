@@ -166,7 +166,7 @@ bool SetDrawnBySequence(QZObjectBase* self, int32_t, const RValue* value) {
 }
 
 FLOAT_FIELD_ROWS_BEGIN
-const VariableRow kRows[] = {
+const VariableRow kPositionRows[] = {
     {"x", GetX, SetX, INSTANCE_FLOAT_FIELD(x), SetXReal},
     {"y", GetY, SetY, INSTANCE_FLOAT_FIELD(y), SetYReal},
     {"xprevious", STORED_FLOAT(xprevious)},
@@ -201,6 +201,6 @@ FLOAT_FIELD_ROWS_END
 
 }  // namespace
 
-VariableFamily PositionFamily() { return FamilyOf(kRows); }
+VariableFamily PositionFamily() { return FamilyOf(kPositionRows); }
 
 }  // namespace variables

@@ -121,7 +121,7 @@ bool SetViewSurface(QZObjectBase*, int32_t, const RValue* value) {
     return true;
 }
 
-const VariableRow kRows[] = {
+const VariableRow kRoomRows[] = {
     {"room", GetRoom, SetRoom},
     {"room_first", [](QZObjectBase*, int32_t, RValue* r) { return Ref(r, REFTYPE_ROOM, Room_FirstInOrder()); },
      nullptr},
@@ -178,6 +178,6 @@ const VariableRow kRows[] = {
 
 }  // namespace
 
-VariableFamily RoomFamily() { return FamilyOf(kRows); }
+VariableFamily RoomFamily() { return FamilyOf(kRoomRows); }
 
 }  // namespace variables

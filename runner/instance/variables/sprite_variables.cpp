@@ -128,7 +128,7 @@ bool SetImageSpeed(QZObjectBase* self, int32_t, const RValue* value) {
 }
 
 FLOAT_FIELD_ROWS_BEGIN
-const VariableRow kRows[] = {
+const VariableRow kSpriteRows[] = {
     {"sprite_index", GetSpriteIndex, SetSpriteIndex},
     {"image_index", GetImageIndex, SetImageIndex},
     {"image_single", GetImageSingle, SetImageSingle},
@@ -153,6 +153,6 @@ FLOAT_FIELD_ROWS_END
 
 }  // namespace
 
-VariableFamily SpriteFamily() { return FamilyOf(kRows); }
+VariableFamily SpriteFamily() { return FamilyOf(kSpriteRows); }
 
 }  // namespace variables

@@ -12,7 +12,7 @@ namespace {
 
 bool ReadHook(int32_t (*hook)(), RValue* result) { return Real(result, hook ? hook() : 0); }
 
-const VariableRow kRows[] = {
+const VariableRow kSystemRows[] = {
     {"os_type", READ_REAL(0)},
     {"os_device", READ_REAL(-1)},
     {"os_version", [](QZObjectBase*, int32_t, RValue* r) { return ReadHook(g_VariableServices.osVersion, r); },
@@ -60,7 +60,7 @@ const VariableRow kRows[] = {
 
 void RegisterRange(int32_t first, int32_t count) {
     for (int32_t i = first; i < first + count; ++i)
-        BuiltinVar_Add(kRows[i].name, kRows[i].getter, kRows[i].setter, kRows[i].setter != nullptr);
+        BuiltinVar_Add(kSystemRows[i].name, kSystemRows[i].getter, kSystemRows[i].setter, kSystemRows[i].setter != nullptr);
 }
 
 }  // namespace

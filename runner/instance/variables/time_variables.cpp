@@ -74,7 +74,7 @@ bool GetAudioBus(QZObjectBase*, int32_t, RValue* result) {
     },                                                 \
         nullptr
 
-const VariableRow kRows[] = {
+const VariableRow kTimeRows[] = {
     {"display_aa", READ_REAL(g_VariableServices.displayAA ? g_VariableServices.displayAA() : 0)},
     {"delta_time", READ_REAL(double(g_FrameTiming.deltaTime))},
     {"webgl_enabled", READ_REAL(1)},
@@ -125,6 +125,6 @@ const VariableRow kRows[] = {
 
 }  // namespace
 
-VariableFamily TimeFamily() { return FamilyOf(kRows); }
+VariableFamily TimeFamily() { return FamilyOf(kTimeRows); }
 
 }  // namespace variables

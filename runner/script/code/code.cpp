@@ -24,7 +24,7 @@ namespace {
 CCode* g_listHead = nullptr;
 int32_t g_listCount = 0;
 
-CCode** g_table = nullptr;
+CCode** g_codeTable = nullptr;
 int32_t g_tableCount = 0;
 int32_t g_tableCapacity = 0;
 
@@ -33,7 +33,7 @@ std::string& PendingErrorText() {
     return *text;
 }
 
-bool StartsWith(const char* text, const char* prefix) {
+bool HasPrefix(const char* text, const char* prefix) {
     return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
 }
 
@@ -62,7 +62,7 @@ CCode::CCode(int32_t codeIndex, int32_t entryKind) {
         if (index < record->scriptFunctionCount) {
             compiled = &record->scriptFunctions[index];
             name = compiled->name;
-            scriptSignature = (StartsWith(name, "zvs_Script") || StartsWith(name, "zvs_GlobalScript")) ? 1 : 0;
+            scriptSignature = (HasPrefix(name, "zvs_Script") || HasPrefix(name, "zvs_GlobalScript")) ? 1 : 0;
         }
     } else if (index < g_DataFileCodeCount && g_CodeLoadBytecodeHook) {
         g_CodeLoadBytecodeHook(this);
@@ -113,29 +113,29 @@ int32_t Code_Add(int32_t codeIndex, int32_t entryKind) {
         // Without a data file's code the table still has to start somewhere.
         if (capacity == 0) capacity = 8;
         if (capacity <= g_tableCapacity || capacity > INT32_MAX / int64_t(sizeof(CCode*))) return 0;
-        auto* grown = static_cast<CCode**>(CodeMain_Realloc(g_table, size_t(capacity) * sizeof(CCode*)));
+        auto* grown = static_cast<CCode**>(CodeMain_Realloc(g_codeTable, size_t(capacity) * sizeof(CCode*)));
         if (!grown) return 0;
-        g_table = grown;
+        g_codeTable = grown;
         g_tableCapacity = int32_t(capacity);
     }
     CCode* entry = nullptr;
     if ((g_CompiledCodePresent || g_DataFileCodeCount > 0) && codeIndex != -1) entry = new CCode(codeIndex, entryKind);
-    g_table[g_tableCount] = entry;
+    g_codeTable[g_tableCount] = entry;
     return g_tableCount++;
 }
 
 CCode* Code_GetEntry(int32_t position) {
     if (position < 0 || position >= g_tableCount) return nullptr;
-    return g_table[position];
+    return g_codeTable[position];
 }
 
 int32_t Code_TableCount() { return g_tableCount; }
 int32_t Code_TableCapacity() { return g_tableCapacity; }
 
 void Code_FreeTable() {
-    for (int32_t i = 0; i < g_tableCount; ++i) delete g_table[i];
-    Mem_Free(g_table);
-    g_table = nullptr;
+    for (int32_t i = 0; i < g_tableCount; ++i) delete g_codeTable[i];
+    Mem_Free(g_codeTable);
+    g_codeTable = nullptr;
     g_tableCount = 0;
     g_tableCapacity = 0;
 }

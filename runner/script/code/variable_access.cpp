@@ -131,7 +131,7 @@ int32_t TargetCodeOf(const RValue& target) {
     return RValue_ToInt32(target);
 }
 
-bool IsNumberKind(uint32_t kind) {
+bool IsNumberOrBoolKind(uint32_t kind) {
     return kind == VALUE_REAL || kind == VALUE_INT32 || kind == VALUE_INT64 || kind == VALUE_BOOL || kind == VALUE_REF;
 }
 
@@ -326,7 +326,7 @@ bool Variable_GetOnTargetOrSelf(const RValue& target, int32_t id, int32_t arrayI
         ClearFailureFlags();
         return target.obj && Object_GetVariableValue(target.obj, id, arrayIndex, result, false, false);
     }
-    if (!IsNumberKind(kind)) return false;
+    if (!IsNumberOrBoolKind(kind)) return false;
     int32_t code = TargetCodeOf(target);
     if (code == TARGET_SELF || code == TARGET_OTHER) {
         QZObjectBase* object = code == TARGET_SELF ? self : other;
@@ -385,7 +385,7 @@ void Variable_SetByInstanceId(int32_t code, int32_t id, int32_t arrayIndex, cons
 bool Variable_TrySetOnTarget(const RValue& target, int32_t id, int32_t arrayIndex, const RValue* value) {
     const uint32_t kind = target.Kind();
     if (kind == VALUE_OBJECT) return Object_SetVariable(target.obj, id, arrayIndex, value);
-    if (!IsNumberKind(kind)) return false;
+    if (!IsNumberOrBoolKind(kind)) return false;
     return Variable_SetOnInstanceId(TargetCodeOf(target), id, arrayIndex, value);
 }
 

@@ -45,7 +45,6 @@ constexpr uint32_t kGuardLow = MemoryManager::kHeapGuardLow;
 constexpr uint32_t kGuardHigh = MemoryManager::kHeapGuardHigh;
 constexpr uint32_t kAlignMarker = 0x1234abcd;
 constexpr uint32_t kDistanceFlag = 0x80000000u;
-constexpr const char* kOwnPath = "Platform/MemoryManager";
 constexpr int kAllocLine = 72;
 constexpr int kReallocLine = 76;
 constexpr int kStripeCount = 32;

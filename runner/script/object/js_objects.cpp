@@ -16,8 +16,6 @@ namespace {
 // holding its "prototype" object.
 constexpr int32_t kConstructorStructId = 0;
 constexpr int32_t kFunctionPrototypeId = 0;
-// The variable of arguments and array objects holding their element store.
-constexpr int32_t kElementStoreId = 1;
 
 void SetDefaultHooks(QZObjectBase* object) {
     object->getOwnProperty = JS_GetOwnPropertyDefault;
@@ -76,7 +74,7 @@ void ArgumentsObject_New(RValue* result, QZObjectBase* callee, int32_t argumentC
             slots = int32_t(length.real);
     }
     QZObjectBase* storage = ArrayStorage_New(slots);
-    RValue* cell = arguments->GetOrCreateVariable(kElementStoreId);
+    RValue* cell = arguments->GetOrCreateVariable(JS_ELEMENT_STORE_ID);
     cell->Free();
     cell->InitObject(storage);
     GC_WriteBarrier(arguments, storage);

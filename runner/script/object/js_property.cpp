@@ -16,16 +16,14 @@
 namespace {
 
 // A value released when the scope is left (also by an exception).
-struct OwnedValue {
+struct LocalValue {
     RValue v;
-    OwnedValue() { v.InitUndefined(); }
-    ~OwnedValue() { v.Free(); }
-    OwnedValue(const OwnedValue&) = delete;
-    OwnedValue& operator=(const OwnedValue&) = delete;
+    LocalValue() { v.InitUndefined(); }
+    ~LocalValue() { v.Free(); }
+    LocalValue(const LocalValue&) = delete;
+    LocalValue& operator=(const LocalValue&) = delete;
 };
 
-// The variable holding the element store of "Arguments" and "Array" objects.
-constexpr int32_t kElementStoreId = 1;
 // A property pair's getter and setter slots.
 constexpr int32_t kPairGetterId = 0;
 constexpr int32_t kPairSetterId = 1;
@@ -118,7 +116,7 @@ void GrowStorage(QZObjectBase* storage, uint32_t wanted) {
 void StoreElement(QZObjectBase* storage, int32_t index, const RValue& value, uint32_t attributeFlags) {
     if (!storage || index < 0) return;
     // The value may be an element of this very store: keep a copy while the storage moves.
-    OwnedValue kept;
+    LocalValue kept;
     kept.v.CopyInto(value);
     GrowStorage(storage, uint32_t(index) + 1);
     if (uint32_t(index) >= storage->slotCount) {
@@ -187,7 +185,7 @@ bool JS_GetIndexed(const RValue& object, const RValue& key, RValue* result) {
             result->Assign(storage->slots[index]);
         return true;
     }
-    OwnedValue text;
+    LocalValue text;
     if (JS_ToString(&text.v, key) != JS_OK || !RValue_StringText(text.v)) return false;
     RValue found;
     JS_GetOwnProperty(target, &found, RValue_StringText(text.v));
@@ -337,7 +335,7 @@ bool ArrayStorage_Set(QZObjectBase* storage, int32_t index, const RValue& value)
 
 QZObjectBase* ArrayObject_Storage(QZObjectBase* object) {
     if (!object) return nullptr;
-    RValue* cell = object->FindVariable(kElementStoreId);
+    RValue* cell = object->FindVariable(JS_ELEMENT_STORE_ID);
     return cell && cell->Kind() == VALUE_OBJECT ? cell->obj : nullptr;
 }
 
@@ -386,9 +384,9 @@ void Accessor_CallGetter(QZObjectBase* self, RValue* result, const RValue& pair)
 void Accessor_CallSetter(QZObjectBase* self, const RValue& value, const RValue& pair) {
     QZObjectBase* setter = PairSlotMethod(pair, kPairSetterId);
     if (!setter) return;
-    OwnedValue argument;
+    LocalValue argument;
     argument.v.CopyInto(value);
-    OwnedValue ignored;
+    LocalValue ignored;
     CallPairMethod(setter, self, &ignored.v, 1, &argument.v);
 }
 

@@ -37,6 +37,9 @@ constexpr int32_t JS_UNWINDING = 2;
 constexpr int32_t JS_HINT_NUMBER = VALUE_REAL;
 constexpr int32_t JS_HINT_STRING = VALUE_STRING;
 
+// The variable of "Arguments" and "Array" objects that holds their element store.
+constexpr int32_t JS_ELEMENT_STORE_ID = 1;
+
 // ---------------------------------------------------------------------------------------------
 // Property access
 

@@ -14,7 +14,7 @@ namespace {
 
 bool IsHiddenName(const char* name) { return name[0] == '@' && name[1] == '@'; }
 
-bool HoldsAccessorObject(const RValue& cell) {
+bool IsAccessorCell(const RValue& cell) {
     return (cell.Kind() == VALUE_OBJECT || cell.Kind() == VALUE_ACCESSOR) && cell.obj && cell.obj->IsAccessor();
 }
 
@@ -101,7 +101,7 @@ void Struct_DefaultToString(RValue& result, QZObjectBase* self, QZObjectBase*, i
     });
     for (QZObjectBase* level = self->prototype; level; level = level->prototype) {
         ForEachMember(level, [&](int32_t id, const RValue& cell) {
-            if (!HoldsAccessorObject(cell) || IsHiddenName(Variable_GetName(0, id))) return;
+            if (!IsAccessorCell(cell) || IsHiddenName(Variable_GetName(0, id))) return;
             text.AppendEntry(self, id, cell);
         });
     }

@@ -13,31 +13,31 @@ constinit BuiltinInstanceView g_BuiltinInstanceView;
 
 namespace {
 
-struct Table {
+struct VariableTable {
     BuiltinVariableEntry entries[kMaxBuiltinVariables] = {};
     int32_t count = 0;
     int32_t instanceMark = 0;
     StringIntMap names;  // keys are the entries' own name copies
 
-    Table() = default;
-    ~Table() {
+    VariableTable() = default;
+    ~VariableTable() {
         for (BuiltinVariableEntry& entry : entries) Mem_Free(entry.name);
     }
-    Table(const Table&) = delete;
-    Table& operator=(const Table&) = delete;
+    VariableTable(const VariableTable&) = delete;
+    VariableTable& operator=(const VariableTable&) = delete;
 };
 
-Table* g_table = nullptr;
+VariableTable* g_variables = nullptr;
 
-Table& V() {
-    if (!g_table) g_table = new Table();  // never destroyed: looked up until the very end
-    return *g_table;
+VariableTable& V() {
+    if (!g_variables) g_variables = new VariableTable();  // never destroyed: looked up until the very end
+    return *g_variables;
 }
 
 // After every change of the running table or of its mark.
 void RefreshInstanceView() {
     g_BuiltinInstanceView =
-        g_table ? BuiltinInstanceView{g_table->entries, g_table->instanceMark} : BuiltinInstanceView{};
+        g_variables ? BuiltinInstanceView{g_variables->entries, g_variables->instanceMark} : BuiltinInstanceView{};
 }
 
 void ShowMessage(const char* text) {
@@ -53,7 +53,7 @@ bool IsRegistered(int32_t id) { return id >= 0 && id <= kLastBuiltinVariableId &
 
 void BuiltinVar_Add(const char* name, BuiltinVarGetter getter, BuiltinVarSetter setter, bool, int32_t floatField,
                     BuiltinVarRealSetter setReal) {
-    Table& t = V();
+    VariableTable& t = V();
     if (t.count == kMaxBuiltinVariables) {
         ShowMessage("INTERNAL ERROR: Adding too many variables");
         return;
@@ -87,7 +87,7 @@ const BuiltinVariableEntry* BuiltinVar_Entry(int32_t index) {
 int32_t BuiltinVar_Count() { return V().count; }
 
 void BuiltinVar_Clear() {
-    Table& t = V();
+    VariableTable& t = V();
     t.names.Clear();
     for (BuiltinVariableEntry& entry : t.entries) {
         Mem_Free(entry.name);
@@ -121,13 +121,13 @@ bool BuiltinVar_Set(QZObjectBase* self, int32_t id, int32_t arrayIndex, const RV
     return V().entries[id].setter(self, arrayIndex, value);
 }
 
-BuiltinVariablesScope::BuiltinVariablesScope() : saved_(g_table) {
-    g_table = new Table();
+BuiltinVariablesScope::BuiltinVariablesScope() : saved_(g_variables) {
+    g_variables = new VariableTable();
     RefreshInstanceView();
 }
 
 BuiltinVariablesScope::~BuiltinVariablesScope() {
-    delete g_table;
-    g_table = static_cast<Table*>(saved_);
+    delete g_variables;
+    g_variables = static_cast<VariableTable*>(saved_);
     RefreshInstanceView();
 }

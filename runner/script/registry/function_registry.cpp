@@ -40,13 +40,13 @@ namespace {
 
 constexpr int32_t kGrowStep = 500;
 
-struct Table {
+struct FunctionTable {
     BuiltinFunctionEntry* entries = nullptr;
     int32_t count = 0;
     int32_t capacity = 0;
 };
 
-Table g_table;
+FunctionTable g_functions;
 
 // One start-up step: its label and the registrars it runs, in order.
 struct InitStep {
@@ -80,23 +80,23 @@ const InitStep kInitSteps[] = {
     {"Multiplayer..", {&g_Registrar_Rollback, &g_Registrar_LiveWallpaper}},
 };
 
-void VerboseLog(const char* text) {
+void LogStep(const char* text) {
     if (g_VerboseLogHook) g_VerboseLogHook(text);
 }
 
 }  // namespace
 
 void Function_Add(const char* name, BuiltinRoutine routine, int32_t argumentCount, bool) {
-    if (g_table.count == g_table.capacity) {
-        const int32_t capacity = g_table.capacity + kGrowStep;
+    if (g_functions.count == g_functions.capacity) {
+        const int32_t capacity = g_functions.capacity + kGrowStep;
         auto* grown = static_cast<BuiltinFunctionEntry*>(
-            CodeMain_Realloc(g_table.entries, sizeof(BuiltinFunctionEntry) * size_t(capacity)));
+            CodeMain_Realloc(g_functions.entries, sizeof(BuiltinFunctionEntry) * size_t(capacity)));
         if (!grown) return;
-        g_table.entries = grown;
-        g_table.capacity = capacity;
+        g_functions.entries = grown;
+        g_functions.capacity = capacity;
     }
-    g_table.entries[g_table.count++] = BuiltinFunctionEntry{name, routine, argumentCount};
-    g_BuiltinFunctionCount = g_table.count;
+    g_functions.entries[g_functions.count++] = BuiltinFunctionEntry{name, routine, argumentCount};
+    g_BuiltinFunctionCount = g_functions.count;
 }
 
 bool Function_Find(const char* name, int32_t* index) {
@@ -116,8 +116,8 @@ bool Function_Find(const char* name, int32_t* index) {
             return true;
         }
     }
-    for (int32_t i = 0; i < g_table.count; ++i) {
-        if (g_table.entries[i].name && std::strcmp(g_table.entries[i].name, name) == 0) {
+    for (int32_t i = 0; i < g_functions.count; ++i) {
+        if (g_functions.entries[i].name && std::strcmp(g_functions.entries[i].name, name) == 0) {
             *index = i;
             return true;
         }
@@ -134,46 +134,46 @@ void Function_GetEntry(int32_t index, const char** name, BuiltinRoutine* routine
 }
 
 const BuiltinFunctionEntry* Function_Entry(int32_t index) {
-    return (index >= 0 && index < g_table.count) ? &g_table.entries[index] : nullptr;
+    return (index >= 0 && index < g_functions.count) ? &g_functions.entries[index] : nullptr;
 }
 
 void Function_Replace(const char* name, BuiltinRoutine routine) {
     if (!name) return;
-    for (int32_t i = 0; i < g_table.count; ++i) {
-        if (g_table.entries[i].name && std::strcmp(g_table.entries[i].name, name) == 0) {
-            g_table.entries[i].routine = routine;
+    for (int32_t i = 0; i < g_functions.count; ++i) {
+        if (g_functions.entries[i].name && std::strcmp(g_functions.entries[i].name, name) == 0) {
+            g_functions.entries[i].routine = routine;
             return;
         }
     }
 }
 
 void Function_Clear() {
-    Mem_Free(g_table.entries);
-    g_table = Table{};
+    Mem_Free(g_functions.entries);
+    g_functions = FunctionTable{};
     g_BuiltinFunctionCount = 0;
 }
 
-int32_t Function_Count() { return g_table.count; }
-int32_t Function_Capacity() { return g_table.capacity; }
+int32_t Function_Count() { return g_functions.count; }
+int32_t Function_Capacity() { return g_functions.capacity; }
 
-FunctionTableScope::FunctionTableScope() : saved_(new Table(g_table)) {
-    g_table = Table{};
+FunctionTableScope::FunctionTableScope() : saved_(new FunctionTable(g_functions)) {
+    g_functions = FunctionTable{};
     g_BuiltinFunctionCount = 0;
 }
 
 FunctionTableScope::~FunctionTableScope() {
     Function_Clear();
-    g_table = *static_cast<Table*>(saved_);
-    delete static_cast<Table*>(saved_);
-    g_BuiltinFunctionCount = g_table.count;
+    g_functions = *static_cast<FunctionTable*>(saved_);
+    delete static_cast<FunctionTable*>(saved_);
+    g_BuiltinFunctionCount = g_functions.count;
 }
 
 void InitZVSFunctions() {
     for (const InitStep& step : kInitSteps) {
-        VerboseLog(step.label);
+        LogStep(step.label);
         for (FunctionRegistrar* slot : step.registrars) {
             if (slot && *slot) (*slot)();
         }
     }
-    VerboseLog("Fini\n");
+    LogStep("Fini\n");
 }

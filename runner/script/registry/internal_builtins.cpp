@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr size_t kScriptPrefixLength = 11;  // "zvs_Script_"
+constexpr size_t kScriptNamePrefixLength = 11;  // "zvs_Script_"
 
 const RValue& Argument(int32_t argc, RValue* args, int32_t n) {
     return n < argc ? args[n] : g_UndefinedArgument;
@@ -39,7 +39,7 @@ bool ConstructorFromScriptIndex(const RValue& argument, RValue* constructor) {
     if (!FunctionIndex_IsScript(index) || !g_ScriptViewHook ||
         !g_ScriptViewHook(index - kFirstScriptFunction, &view) || !view.name)
         return false;
-    const char* name = std::strlen(view.name) > kScriptPrefixLength ? view.name + kScriptPrefixLength : view.name;
+    const char* name = std::strlen(view.name) > kScriptNamePrefixLength ? view.name + kScriptNamePrefixLength : view.name;
     QZObjectBase* global = GlobalStruct_Get();
     const int32_t id = Variable_GetIdForName(name);
     RValue* member = global->FindVariable(id);
