@@ -694,8 +694,7 @@ bool LoadGame_PrePass(const uint8_t* image, uint32_t size) {
     }
     const uint32_t formLength = Rd32(image + 4);
     if (uint64_t(formLength) + 8 != size) {
-        DebugConsole.Output("Error attempting to load wad file with unexpected size %d szFORM %d\n", int32_t(size),
-                            int32_t(formLength));
+        DebugConsole.Output("Error attempting to load wad file with unexpected size %u szFORM %u\n", size, formLength);
         g.sizeMismatch = true;
         return false;
     }
@@ -789,7 +788,7 @@ bool LoadGame_ProcessChunks(const uint8_t* image, uint32_t size) {
                     const auto& readers = Readers().readers;
                     const auto found = readers.find(tag);
                     if (found == readers.end()) {
-                        DebugConsole.Output("unknown Chunk %s:%d\n", TagText(tag).text, int32_t(tag));
+                        DebugConsole.Output("unknown Chunk %s:%u\n", TagText(tag).text, tag);
                         known = false;
                     } else if (found->second) {
                         read = found->second(body, length);
@@ -844,7 +843,7 @@ bool DebugInfo_Load(std::vector<uint8_t> image) {
     const uint8_t* base = image.data();
     const bool ok = WalkChunks("Debug information file", base, size,
                                [&](uint32_t tag, uint32_t, const uint8_t* body, uint32_t length) {
-        VerboseLog->Output("Process Chunk: %s   %d\n", TagText(tag).text, int32_t(length));
+        VerboseLog->Output("Process Chunk: %s   %u\n", TagText(tag).text, length);
         if (length == 0) return Step::Next;
         const uint32_t at = uint32_t(body - base);
         auto table = [&](uint32_t* count, uint32_t* entries) {
