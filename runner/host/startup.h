@@ -4,8 +4,10 @@
 // built-in function table, preparation needs every chunk loaded), so the order is the contract.
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class JobManager;
 
@@ -13,11 +15,13 @@ class JobManager;
 // asked for, and returns the exit code.
 int Runner_Main(int argc, char** argv);
 
-// The command line as one UTF-8 text: the arguments joined by blanks, each argument that holds
-// a blank, a control character or nothing at all written between double quotes so that the
-// command-line parser splits it back into the same tokens. (A double quote inside an argument
-// cannot be written in that syntax and is dropped.)
+// The command line as one UTF-8 text: the arguments joined by blanks, each written so that the
+// command-line parser splits the line back into the same tokens, byte for byte.
 std::string Runner_BuildCommandLine(int argc, char** argv);
+// One argument as the command line writes it: as it is, or between double quotes (with each
+// double quote inside doubled) when it holds a blank, a control character, a double quote or
+// nothing at all, or when `always` asks for quotes.
+std::string Runner_QuoteArgument(const std::string& argument, bool always = false);
 
 // Services that do not need the game file. False only when a script exception escaped.
 bool Runner_InitSubsystems();
@@ -46,6 +50,15 @@ void OS_MessageBox(const char* text);
 
 // The job manager of this pass (null outside a pass).
 JobManager* Runner_JobManager();
+
+// How a file read beside the game ("options.ini", the debug information) came in.
+enum class SideFileRead { kRead, kMissing, kRefused };
+// Reads a whole file of at most `limit` bytes into `bytes`, in one buffer. kMissing when there is
+// nothing at `path`; kRefused, with the reason in `why` (said of the file: "is a directory"), when
+// it is no regular file, cannot be read, holds more than `limit` bytes, or `stop` turned non-zero
+// while it was read.
+SideFileRead Runner_ReadSideFile(const std::string& path, size_t limit, std::vector<uint8_t>* bytes,
+                                 std::string* why, const volatile std::sig_atomic_t* stop = nullptr);
 
 // Restores the nested paths of files named with "@" between their parts ("a@b@c.txt" becomes
 // "a/b/c.txt"), inside `directory` only. Plain, visible, writable files are considered; a name
