@@ -12,7 +12,8 @@
 class JobManager;
 
 // The process entry: moves the "@" files, runs passes of the restart loop until no relaunch is
-// asked for, and returns the exit code.
+// asked for or a quit signal (SIGINT, SIGTERM) came, and returns the exit code. A quit request
+// during the start of a game ends the pass before its next step; the game never runs.
 int Runner_Main(int argc, char** argv);
 
 // The command line as one UTF-8 text: the arguments joined by blanks, each written so that the
@@ -27,9 +28,11 @@ std::string Runner_QuoteArgument(const std::string& argument, bool always = fals
 bool Runner_InitSubsystems();
 // Loads the game file and runs it up to the first room. g_Running tells whether it got there.
 void Runner_StartGame();
-// Chooses and reads the game file, reads "options.ini" and the debug-information file. Returns
-// the image (owned by start-up until release) and its size; when no game file can be chosen or
-// read, the pass of Runner_Main that called it ends with exit code 1 (the call does not return).
+// Chooses and reads the game file, reads "options.ini" and the debug-information file (each
+// bounded in size; one that cannot be read is named with the reason and the game goes on without
+// it). Returns the image (owned by start-up until release) and its size; when no game file can be
+// chosen or read, the pass of Runner_Main that called it ends with exit code 1, after a message
+// that says why (the call does not return).
 const uint8_t* RunnerLoadGame(uint32_t* size);
 // The second walk over the loaded image.
 bool LoadGameData();
