@@ -107,7 +107,7 @@ void RegisterChunkReaders() {
     LoadGame_SetChunkReader(ChunkTag("ROOM"), Room_Load);
     // The second walk starts from the default game options, so "-noerrors" and what an earlier
     // game's options set do not carry into this one.
-    g_LoadGameResetHook = [](bool) { GameOptions_SetDefaults(); };
+    g_DataFileServices.resetForLoad = [](bool) { GameOptions_SetDefaults(); };
 }
 
 // One pass of the restart loop; false when the process must stop (its exit code is set).
