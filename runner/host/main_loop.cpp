@@ -416,5 +416,5 @@ bool Run_IsRollbackStarted() { return g_frameContext.rollbackStarted; }
 
 void MainLoop_Install() {
     Instance_Install();
-    g_GameSpeedHook = GameClock_SetRate;
+    g_DataFileServices.setGameSpeed = GameClock_SetRate;
 }
