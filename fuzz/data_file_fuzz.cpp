@@ -13,7 +13,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool quiet = [] {
         Console_SetLogHook(nullptr);
-        g_LoadGameStartsCollector = false;
+        g_DataFileServices.startCollector = false;
         return true;
     }();
     (void)quiet;

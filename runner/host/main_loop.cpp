@@ -417,5 +417,5 @@ bool Run_IsRollbackStarted() { return g_frameContext.rollbackStarted; }
 
 void MainLoop_Install() {
     HostSeams_Install();
-    g_GameSpeedHook = GameClock_SetRate;
+    g_DataFileServices.setGameSpeed = GameClock_SetRate;
 }

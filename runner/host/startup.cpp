@@ -15,6 +15,7 @@
 #include "runner/host/crash_handler.h"
 #include "runner/datafile/data_file.h"
 #include "runner/host/file_system.h"
+#include "runner/host/host_chunk.h"
 #include "runner/host/game_options.h"
 #include "runner/host/host_state.h"
 #include "runner/host/main_loop.h"
@@ -29,9 +30,11 @@
 #include "runner/platform/timing.h"
 #include "runner/instance/event_lists.h"
 #include "runner/instance/instance.h"
+#include "runner/instance/instance_chunk.h"
 #include "runner/instance/object_type.h"
 #include "runner/instance/variables/builtin_variables_init.h"
 #include "runner/room/room.h"
+#include "runner/room/room_chunk.h"
 #include "runner/script/registry/builtin_variables.h"
 #include "runner/script/code/code.h"
 #include "runner/script/error/console.h"
@@ -102,12 +105,12 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes) {
 std::string BesideGameFile(const std::string& name) { return Runner_GetGameDirectory() + name; }
 
 void RegisterChunkReaders() {
-    LoadGame_SetChunkReader(ChunkTag("OPTN"), GameOptions_Load);
-    LoadGame_SetChunkReader(ChunkTag("OBJT"), Object_Load);
-    LoadGame_SetChunkReader(ChunkTag("ROOM"), Room_Load);
+    Host_RegisterChunkReaders();
+    Instance_RegisterChunkReaders();
+    Room_RegisterChunkReaders();
     // The second walk starts from the default game options, so "-noerrors" and what an earlier
     // game's options set do not carry into this one.
-    g_LoadGameResetHook = [](bool) { GameOptions_SetDefaults(); };
+    g_DataFileServices.resetForLoad = [](bool) { GameOptions_SetDefaults(); };
 }
 
 // One pass of the restart loop; false when the process must stop (its exit code is set).

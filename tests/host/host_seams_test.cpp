@@ -38,7 +38,7 @@ TEST(HostSeams, StartUpFillsEverySeamOfInstancesAndRooms) {
     const InstanceSeam* savedSeam = g_InstanceSeam;
     const ErrorHooks savedHooks = g_ErrorHooks;
     const FunctionRegistrar savedRegistrar = g_Registrar_Game;
-    void (*const savedSpeedHook)(double) = g_GameSpeedHook;
+    const DataFileServices savedDataFileServices = g_DataFileServices;
     g_HostServices = HostServices{};
     g_RoomServices = RoomServices{};
     g_StartupServices = StartupServices{};
@@ -56,7 +56,7 @@ TEST(HostSeams, StartUpFillsEverySeamOfInstancesAndRooms) {
     g_InstanceSeam = savedSeam;
     g_ErrorHooks = savedHooks;
     g_Registrar_Game = savedRegistrar;
-    g_GameSpeedHook = savedSpeedHook;
+    g_DataFileServices = savedDataFileServices;
 }
 
 }  // namespace

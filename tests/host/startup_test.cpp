@@ -12,13 +12,18 @@
 #include <vector>
 
 #include "runner/host/command_line.h"
+#include "runner/host/game_options.h"
 #include "runner/host/host_state.h"
 #include "runner/platform/runner_options.h"
 #include "runner/host/startup.h"
 #include "runner/host/startup_services.h"
+#include "runner/instance/object_type.h"
+#include "runner/room/room.h"
 #include "runner/script/error/console.h"
 #include "runner/script/error/error.h"
 #include "tools/datafile/datafile_builder.h"
+#include "tools/datafile/object_chunks.h"
+#include "tools/datafile/room_chunks.h"
 
 namespace fs = std::filesystem;
 
@@ -290,6 +295,35 @@ TEST_F(StartupSequenceTest, TheGameOptionsTurnErrorDialogsBackOn) {
     EXPECT_EQ(Run({"-noerrors", "-game", game, "-headless"}), 0);
 
     EXPECT_FALSE(dialogsOffWhileRunning);
+}
+
+// Start-up registers each module's chunk readers with the walker: the host's options, the
+// instances' object types and the rooms are all read.
+TEST_F(StartupSequenceTest, EachModulesChunksReachTheirReaders) {
+    const std::string game = WriteGame(folder_ / "bundle/data.win", [](DataFileBuilder& b) {
+        ObjtObject object;
+        object.name = "oProbe";
+        WriteObjt(b, {object});
+        RoomRecord room;
+        room.name = "rProbe";
+        WriteRoom(b, {room});
+    });
+    static uint64_t optionBits;
+    static int32_t object, room;
+    optionBits = 0;
+    object = room = -1;
+    g_StartupServices.mainLoop = [] {
+        optionBits = GameOptions_Settings().optionBits;
+        object = Object_FindByName("oProbe");
+        room = Room_FindByName("rProbe");
+        g_Running = false;
+    };
+
+    EXPECT_EQ(Run({"-game", game, "-headless"}), 0);
+
+    EXPECT_NE(optionBits, 0u);
+    EXPECT_GE(object, 0);
+    EXPECT_EQ(room, 0);
 }
 
 TEST_F(StartupSequenceTest, AFailedStepNeverEntersTheFirstRoom) {
