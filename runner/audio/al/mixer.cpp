@@ -151,10 +151,11 @@ int32_t MixResample(float* out, int32_t count, const ALbuffer* buffer, const ALs
     return count;
 }
 
+// Indexed by channels x 5 + bytes per sample.
 const MixFunction kMixFunctions[15] = {
-    nullptr, nullptr, nullptr, nullptr, nullptr,  // 0 channels
-    MixResample<uint8_t, 1>, MixResample<int16_t, 1>, nullptr, MixResample<float, 1>, nullptr,
-    MixResample<uint8_t, 2>, MixResample<int16_t, 2>, nullptr, MixResample<float, 2>, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,  // no channels; mono with 0 bytes
+    MixResample<uint8_t, 1>, MixResample<int16_t, 1>, nullptr, MixResample<float, 1>,
+    nullptr, MixResample<uint8_t, 2>, MixResample<int16_t, 2>, nullptr, MixResample<float, 2>,
 };
 
 void WriteSilence(const ALCdevice_struct* device, void* output, int32_t frames) {
