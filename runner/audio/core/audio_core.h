@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/audio/al/ended_queue.h"
 #include "runner/audio/core/gain_ramp.h"
 
 class AudioEmitter;
@@ -187,7 +188,6 @@ const std::string* Audio_GetNameCore(int64_t id);
 int32_t Audio_FindSoundByNameCore(const char* name);
 int32_t Audio_CountSounds();
 void Audio_ListSoundIds(std::vector<int32_t>* out);
-struct EndedRecord;
 int32_t Audio_EndedVoiceCount();
 void Audio_TakeEndedVoices(std::vector<EndedRecord>* out);
 
