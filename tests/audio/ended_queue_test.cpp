@@ -70,3 +70,35 @@ TEST_F(EndedQueueTest, StartsWithoutAnEndAreReportedStoppedOnReset) {
 }
 
 }  // namespace
+
+namespace {
+
+class DecoderEndedTest : public EndedQueueTest {};
+
+TEST_F(DecoderEndedTest, StreamedVoiceEndsOnceWhenThePlayerSaysSo) {
+    EndedQueue_Register(5, 400001, 7, true);
+    Ended(5);  // the source starved: not the voice's end
+    EXPECT_TRUE(Take().empty());
+    EndedQueue_DecoderEnded(5);
+    EndedQueue_DecoderEnded(5);
+    Ended(5);
+    const std::vector<EndedRecord> out = Take();
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_FALSE(out[0].stopped);
+}
+
+TEST_F(DecoderEndedTest, StoppedStreamIsNotReportedAgainWhenItsChannelEnds) {
+    EndedQueue_Register(5, 400001, 7, true);
+    EndedQueue_MarkStopped(5);
+    EndedQueue_Register(5, 400002, 8, false);  // the slot is taken at once by another sound
+    EndedQueue_DecoderEnded(5);                // the stopped stream's channel ends later
+    Ended(5);                                  // then the new sound plays out
+    const std::vector<EndedRecord> out = Take();
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].voiceId, 400001);
+    EXPECT_TRUE(out[0].stopped);
+    EXPECT_EQ(out[1].voiceId, 400002);
+    EXPECT_FALSE(out[1].stopped);
+}
+
+}  // namespace

@@ -12,8 +12,13 @@ struct EndedRecord {
     bool stopped;  // true when the game stopped the voice, false when it ran to its end
 };
 
-// Main thread: a voice started on the source (not for play queues).
-void EndedQueue_Register(uint32_t sourceName, int32_t voiceId, int32_t soundId);
+// Main thread: a voice started on the source (not for play queues). A voice played through the
+// stream decoder is ended by the player, not by the mixer: its source also stops when it starves
+// or its stream fails, so the mixer's reports for it are not its end.
+void EndedQueue_Register(uint32_t sourceName, int32_t voiceId, int32_t soundId, bool decoder = false);
+// Main thread: the player saw the decoder voice on the source end (its stream drained, failed or
+// was stopped); reported once, whatever the mixer saw.
+void EndedQueue_DecoderEnded(uint32_t sourceName);
 // Main thread: the game stopped the voice now on the source.
 void EndedQueue_MarkStopped(uint32_t sourceName);
 // Mixer thread: these sources ran out of data.

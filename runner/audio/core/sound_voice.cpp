@@ -335,7 +335,8 @@ int32_t Audio_StartVoice(AudioVoiceParams& params) {
     if (!params.sound->Play(voice)) return -1;
     Audio_CheckALError("After playing sound");
     if (!Audio_IsQueueId(params.soundId))
-        EndedQueue_Register(AudioVoice_Source(voice), static_cast<int32_t>(voice->voiceId), params.soundId);
+        EndedQueue_Register(AudioVoice_Source(voice), static_cast<int32_t>(voice->voiceId), params.soundId,
+                            voice->decoder);
     return static_cast<int32_t>(voice->voiceId);
 }
 

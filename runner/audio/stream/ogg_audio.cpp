@@ -1,6 +1,7 @@
 #include "runner/audio/stream/ogg_audio.h"
 
 #include "runner/audio/al/al.h"
+#include "runner/audio/al/ended_queue.h"
 #include "runner/audio/al/audio_log.h"
 #include "runner/audio/core/audio_core_state.h"
 #include "runner/audio/core/audio_group.h"
@@ -134,7 +135,10 @@ void COggAudio::Update(std::vector<AudioVoice*>& voices) {
                 std::lock_guard<std::recursive_mutex> hold(worker->lock);
                 active = channel->active;
             }
-            if (!active) Audio_FreeVoice(voice);
+            if (!active) {
+                EndedQueue_DecoderEnded(Audio_SourceName(k));
+                Audio_FreeVoice(voice);
+            }
         }
     }
     std::vector<SoundAsset*>& streams = g_AudioCore.streams;

@@ -185,10 +185,12 @@ void SOggChannel::Start(StreamOwner* owner) {
     if (startOffset > 0) {
         const int64_t total = ov_time_total(&decoder, -1);
         if (startOffset > total) startOffset = static_cast<int32_t>(std::max<int64_t>(total, 0));
+        // At or past the end the stream starts at its last frame. (A raw seek to the raw total
+        // would take this decoder back to the first page instead.)
         if (startOffset < total)
             ov_time_seek(&decoder, startOffset);
         else
-            ov_raw_seek(&decoder, ov_raw_total(&decoder, -1));
+            ov_pcm_seek(&decoder, ov_pcm_total(&decoder, -1));
     }
     streamPosition = ov_pcm_tell(&decoder);
     streamLength = ov_pcm_total(&decoder, -1);
