@@ -145,7 +145,7 @@ protected:
         Put32(block, static_cast<uint32_t>(payload.size()));
         block.insert(block.end(), payload.begin(), payload.end());
         EXPECT_TRUE(Audio_AttachSoundData(0, entry.dataIndex, block.data(), block.size()));
-        Audio_PrepareAssetsCore();
+        SoundAsset_LinkData(Audio_LookupSound(id), 0);
         return id;
     }
 
