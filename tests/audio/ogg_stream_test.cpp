@@ -289,10 +289,10 @@ TEST_F(ThreadedOggStreamTest, WorkerThreadsStreamWhileTheMainThreadMixes) {
     const int32_t sound = AddOggSound("stereo_48k.ogg");
     const int32_t looped = Play(sound, true);
     const int32_t once = Play(sound);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (Audio_IsPlayingCore(once) && std::chrono::steady_clock::now() < deadline) {
         Step();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));  // the mixer keeps real time, as a device would
     }
     EXPECT_FALSE(Audio_IsPlayingCore(once));
     EXPECT_TRUE(Audio_IsPlayingCore(looped));

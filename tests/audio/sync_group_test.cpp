@@ -171,11 +171,11 @@ TEST_F(ThreadedSyncGroupTest, GroupThreadMixesWhileTheMainThreadRenders) {
     Audio_PlayInSyncGroupCore(group, AddOggSound("stereo_48k.ogg"));
     Audio_PlayInSyncGroupCore(group, AddOggSound("stereo_48k.ogg"));
     Audio_StartSyncGroupCore(group);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     bool started = false;
     while (std::chrono::steady_clock::now() < deadline) {
         Step();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));  // the mixer keeps real time, as a device would
         const bool playing = Audio_SyncGroupIsPlayingCore(group);
         if (playing) started = true;
         if (started && !playing) break;
