@@ -1,6 +1,8 @@
 #include "runner/audio/core/audio_group.h"
 
+#include <algorithm>
 #include <cstring>
+#include <new>
 #include <memory>
 #include <vector>
 
@@ -119,25 +121,26 @@ uint32_t DecompressOgg(SoundAsset* sound) {
     }
     const vorbis_info* info = ov_info(&decoder, -1);
     const int64_t frames = ov_pcm_total(&decoder, -1);
-    const int32_t bytesPerFrame = info && info->channels == 1 ? 2 : 4;
-    // A forged total cannot ask for more than a buffer can hold.
-    if (!info || info->channels < 1 || info->channels > 2 || frames <= 0 || frames > (INT32_MAX / bytesPerFrame)) {
-        Audio_Print("Error %d opening ogg stream for %s\n", frames < 0 ? static_cast<int>(frames) : -1, sound->name.c_str());
+    if (!info || info->channels < 1 || info->channels > 2) {
+        Audio_Print("Error %d opening ogg stream for %s\n", -130, sound->name.c_str());
         ov_clear(&decoder);
         return 0;
     }
-    const int64_t size = frames * bytesPerFrame;
-    uint8_t* block = new (std::nothrow) uint8_t[static_cast<size_t>(size)]();
-    if (!block) {
-        Audio_Print("ERROR: failed to allocate buffer of %lld bytes for sound %s\n", static_cast<long long>(size),
-                    sound->name.c_str());
-        ov_clear(&decoder);
-        return 0;
-    }
+    const int32_t bytesPerFrame = info->channels == 1 ? 2 : 4;
+    const int64_t size = frames > 0 ? frames * bytesPerFrame : 0;
+    // The total comes from the stream's last page, which the file may forge: the samples are
+    // gathered as they decode (at most what a buffer can hold), never allocated up front from it.
+    constexpr int64_t kMaxBytes = INT32_MAX & ~3;
+    std::vector<uint8_t> decoded;
+    decoded.reserve(static_cast<size_t>(std::min<int64_t>(size, 1 << 24)));
     int64_t n = 0;
-    while (n < size) {
+    for (;;) {
+        if (size > 0 && n >= size) break;
+        const int64_t want = std::min<int64_t>(size > n ? size - n : 65536, 65536);
+        if (n + want > kMaxBytes) break;
+        decoded.resize(static_cast<size_t>(n + want));
         int bitstream = 0;
-        const long c = ov_read(&decoder, reinterpret_cast<char*>(block + n), static_cast<int>(size - n), &bitstream);
+        const long c = ov_read(&decoder, reinterpret_cast<char*>(decoded.data() + n), static_cast<int>(want), &bitstream);
         if (c <= 0) {
             if (c < 0) Audio_Print("ov_read error: %d\n", static_cast<int>(c));
             break;
@@ -146,13 +149,20 @@ uint32_t DecompressOgg(SoundAsset* sound) {
     }
     if (n != size)
         Audio_Print("Ogg unexpected decompressed size: %d (expected: %lld)\n", static_cast<int>(n), static_cast<long long>(size));
+    const int32_t usable = static_cast<int32_t>(n - n % bytesPerFrame);
+    uint8_t* block = usable > 0 ? new (std::nothrow) uint8_t[static_cast<size_t>(usable)] : nullptr;
+    if (usable > 0 && !block) {
+        Audio_Print("ERROR: failed to allocate buffer of %lld bytes for sound %s\n", static_cast<long long>(usable),
+                    sound->name.c_str());
+        ov_clear(&decoder);
+        return 0;
+    }
+    if (block) std::memcpy(block, decoded.data(), static_cast<size_t>(usable));
     uint32_t buffer = 0;
     alGenBuffers(1, &buffer);
     const int32_t format = info->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
     const int32_t rate = static_cast<int32_t>(info->rate);
     ov_clear(&decoder);
-    // Whole frames only; an empty decode leaves the buffer without data.
-    const int32_t usable = static_cast<int32_t>(n - n % bytesPerFrame);
     alBufferData(buffer, format, block, usable, rate);
     if (Audio_CheckALError("DecompressOgg: alBufferData") != 0 || usable == 0) {
         delete[] block;
