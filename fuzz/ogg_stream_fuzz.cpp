@@ -74,6 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Stream(world, sound, false);
     Stream(world, sound, true);
     SOggChannel::ReadInfo(&sound);
-    if (const uint32_t buffer = DecompressOgg(&sound)) alDeleteBuffers(1, &buffer);
+    if (const uint32_t buffer = DecompressOgg(&sound)) {
+        alBufferTakeData(buffer);  // as a sound linked to its data does
+        alDeleteBuffers(1, &buffer);
+    }
     return 0;
 }

@@ -9,7 +9,12 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "runner/audio/al/al_types.h"
 #include "runner/audio/al/audio_clock.h"
@@ -99,6 +104,63 @@ const T* Partner(const Cursor& c, bool looping, bool hasQueue) {
     return data + static_cast<size_t>(next) * C;
 }
 
+// The free run four frames at a time for mono buffers: the frames are fetched one by one, the
+// conversion and interpolation run on all four at once. Each lane does what the one-frame loop
+// does (scaling by a power of two is exact), so the samples are the same either way. Answers how
+// many frames it wrote (a multiple of four).
+// The free run four frames at a time for mono buffers: each frame and its partner are fetched
+// with one load per frame (16-bit) or two, the conversion and interpolation run on all four at once,
+// and the fractions move in a vector of their own. Each lane does what the one-frame loop does
+// (scaling by a power of two is exact), so the samples are the same either way. Answers how many
+// frames it wrote (a multiple of four).
+template <typename T, int C>
+uint64_t FreeRunWide(float* o, const T* data, uint64_t at, uint32_t step, uint64_t run) {
+#if defined(__SSE2__)
+    if constexpr (C == 1) {
+        const __m128 inverse = _mm_set1_ps(kInverseFraction);
+        const __m128i mask = _mm_set1_epi32(static_cast<int32_t>(kFractionMask));
+        const uint32_t low = static_cast<uint32_t>(at);
+        __m128i fraction = _mm_setr_epi32(static_cast<int32_t>(low), static_cast<int32_t>(low + step),
+                                          static_cast<int32_t>(low + 2 * step), static_cast<int32_t>(low + 3 * step));
+        const __m128i stride = _mm_set1_epi32(static_cast<int32_t>(4 * step));
+        uint64_t r = 0;
+        for (; r + 4 <= run; r += 4, o += 4) {
+            const T* p0 = data + (at >> kFractionBits);
+            const T* p1 = data + ((at + step) >> kFractionBits);
+            const T* p2 = data + ((at + 2 * static_cast<uint64_t>(step)) >> kFractionBits);
+            const T* p3 = data + ((at + 3 * static_cast<uint64_t>(step)) >> kFractionBits);
+            at += 4 * static_cast<uint64_t>(step);
+            __m128 a, b;
+            if constexpr (std::is_same_v<T, int16_t>) {
+                // A frame and its partner are one 32-bit word: the frame low, the partner high.
+                int32_t w0, w1, w2, w3;
+                std::memcpy(&w0, p0, 4);
+                std::memcpy(&w1, p1, 4);
+                std::memcpy(&w2, p2, 4);
+                std::memcpy(&w3, p3, 4);
+                const __m128i pairs = _mm_setr_epi32(w0, w1, w2, w3);
+                const __m128 scale = _mm_set1_ps(1.0f / 32768.0f);
+                a = _mm_mul_ps(_mm_cvtepi32_ps(_mm_srai_epi32(_mm_slli_epi32(pairs, 16), 16)), scale);
+                b = _mm_mul_ps(_mm_cvtepi32_ps(_mm_srai_epi32(pairs, 16)), scale);
+            } else if constexpr (std::is_same_v<T, uint8_t>) {
+                const __m128 centre = _mm_set1_ps(128.0f), scale = _mm_set1_ps(0.0078125f);
+                a = _mm_mul_ps(_mm_sub_ps(_mm_cvtepi32_ps(_mm_setr_epi32(p0[0], p1[0], p2[0], p3[0])), centre), scale);
+                b = _mm_mul_ps(_mm_sub_ps(_mm_cvtepi32_ps(_mm_setr_epi32(p0[1], p1[1], p2[1], p3[1])), centre), scale);
+            } else {
+                a = _mm_setr_ps(p0[0], p1[0], p2[0], p3[0]);
+                b = _mm_setr_ps(p0[1], p1[1], p2[1], p3[1]);
+            }
+            const __m128 w = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(fraction, mask)), inverse);
+            fraction = _mm_add_epi32(fraction, stride);
+            _mm_storeu_ps(o, _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), w)));
+        }
+        return r;
+    }
+#endif
+    (void)o, (void)data, (void)at, (void)step, (void)run;
+    return 0;
+}
+
 template <typename T, int C>
 int32_t MixResample(float* out, int32_t count, const ALbuffer* buffer, const ALsource* source, uint32_t step) {
     const bool looping = source->looping;
@@ -112,20 +174,30 @@ int32_t MixResample(float* out, int32_t count, const ALbuffer* buffer, const ALs
         const uint32_t entry = c.pos;
         const uint32_t boundary = looping && entry < b->loopEnd ? b->loopEnd : b->frameCount;
         const T* data = reinterpret_cast<const T*>(b->data);
-        uint32_t pos = entry, frac = c.frac;
-        // The free run: this frame and the next are both inside, before any boundary.
-        while (i < count && pos + 1 < boundary) {
-            const T* p = data + static_cast<size_t>(pos) * C;
-            const float w = static_cast<float>(frac) * kInverseFraction;
-            for (int ch = 0; ch < C; ++ch) {
-                const float a = ToFloat<T>(p[ch]);
-                out[i * C + ch] = a + (ToFloat<T>(p[C + ch]) - a) * w;
+        // The free run: this frame and the next are both inside, before any boundary. The
+        // position is one fixed-point number, so each frame costs one add; the run's length is
+        // worked out first, so the loop tests nothing.
+        uint64_t at = (static_cast<uint64_t>(entry) << kFractionBits) | c.frac;
+        const uint64_t limit = static_cast<uint64_t>(boundary - 1) << kFractionBits;
+        if (at < limit) {
+            const uint64_t left = static_cast<uint64_t>(count - i);
+            const uint64_t run = step ? std::min(left, (limit - at + step - 1) / step) : left;
+            float* o = out + static_cast<size_t>(i) * C;
+            uint64_t r = FreeRunWide<T, C>(o, data, at, step, run);
+            at += r * step;
+            o += r * C;
+            for (; r < run; ++r, at += step, o += C) {
+                const T* p = data + static_cast<size_t>(at >> kFractionBits) * C;
+                const float w = static_cast<float>(static_cast<uint32_t>(at) & kFractionMask) * kInverseFraction;
+                for (int ch = 0; ch < C; ++ch) {
+                    const float a = ToFloat<T>(p[ch]);
+                    o[ch] = a + (ToFloat<T>(p[C + ch]) - a) * w;
+                }
             }
-            const uint32_t t = frac + step;
-            pos += t >> kFractionBits;
-            frac = t & kFractionMask;
-            ++i;
+            i += static_cast<int32_t>(run);
         }
+        uint32_t pos = static_cast<uint32_t>(at >> kFractionBits);
+        uint32_t frac = static_cast<uint32_t>(at) & kFractionMask;
         if (i == count) break;
         c.pos = pos;
         c.frac = frac;
@@ -251,29 +323,106 @@ float Mix_StereoFactor(int32_t deviceChannels, int32_t sourceChannel, int32_t c)
     return 0.0f;
 }
 
+namespace {
+
+// One (source channel, output position) pair of a ramp: its gain over the ramped frames is
+// base + s x step, and over the rest tail (0 for a pair too quiet to add anything).
+struct RampPair {
+    float base;
+    float step;
+    float tail;
+};
+
+// Adds the source block into the destination, a pair at a time within each frame. SC and OC are
+// the channel counts when known at compile time (0: read from the arguments).
+template <int SC, int OC>
+void RampInto(int32_t sourceChannels, const float* source, int32_t outputChannels, float* destination,
+              const RampPair* pairs, int32_t ramped, int32_t count) {
+    const int32_t sc = SC ? SC : sourceChannels;
+    const int32_t oc = OC ? OC : outputChannels;
+    int32_t s = 0;
+#if defined(__SSE2__)
+    if constexpr (SC == 1 && OC == 2) {
+        // Mono into stereo, four frames at a time: each output sample gets the same product and
+        // sum as in the loops below.
+        const __m128 base = _mm_setr_ps(pairs[0].base, pairs[1].base, pairs[0].base, pairs[1].base);
+        const __m128 step = _mm_setr_ps(pairs[0].step, pairs[1].step, pairs[0].step, pairs[1].step);
+        for (; s + 4 <= ramped; s += 4) {
+            const float f = static_cast<float>(s);
+            const __m128 in = _mm_loadu_ps(source + s);
+            const __m128 g01 = _mm_add_ps(base, _mm_mul_ps(_mm_setr_ps(f, f, f + 1, f + 1), step));
+            const __m128 g23 = _mm_add_ps(base, _mm_mul_ps(_mm_setr_ps(f + 2, f + 2, f + 3, f + 3), step));
+            float* out = destination + 2 * s;
+            _mm_storeu_ps(out, _mm_add_ps(_mm_loadu_ps(out), _mm_mul_ps(g01, _mm_unpacklo_ps(in, in))));
+            _mm_storeu_ps(out + 4, _mm_add_ps(_mm_loadu_ps(out + 4), _mm_mul_ps(g23, _mm_unpackhi_ps(in, in))));
+        }
+    }
+#endif
+    for (; s < ramped; ++s) {
+        const float position = static_cast<float>(s);
+        const float* in = source + static_cast<size_t>(s) * sc;
+        float* out = destination + static_cast<size_t>(s) * oc;
+        for (int32_t j = 0; j < sc; ++j)
+            for (int32_t k = 0; k < oc; ++k) {
+                const RampPair& g = pairs[j * 9 + k];
+                out[k] += (g.base + position * g.step) * in[j];
+            }
+    }
+    s = ramped;
+#if defined(__SSE2__)
+    if constexpr (SC == 1 && OC == 2) {
+        const __m128 tail = _mm_setr_ps(pairs[0].tail, pairs[1].tail, pairs[0].tail, pairs[1].tail);
+        for (; s + 4 <= count; s += 4) {
+            const __m128 in = _mm_loadu_ps(source + s);
+            float* out = destination + 2 * s;
+            _mm_storeu_ps(out, _mm_add_ps(_mm_loadu_ps(out), _mm_mul_ps(tail, _mm_unpacklo_ps(in, in))));
+            _mm_storeu_ps(out + 4, _mm_add_ps(_mm_loadu_ps(out + 4), _mm_mul_ps(tail, _mm_unpackhi_ps(in, in))));
+        }
+    }
+#endif
+    for (; s < count; ++s) {
+        const float* in = source + static_cast<size_t>(s) * sc;
+        float* out = destination + static_cast<size_t>(s) * oc;
+        for (int32_t j = 0; j < sc; ++j)
+            for (int32_t k = 0; k < oc; ++k) out[k] += pairs[j * 9 + k].tail * in[j];
+    }
+}
+
+}  // namespace
+
 void Mix_Ramp(ALCdevice_struct* device, int32_t sourceChannels, const float* source, int32_t outputChannels,
               float* destination, const float* previousGains, const float* newGains, int32_t rampLength,
               int32_t count) {
+    if (count <= 0 || sourceChannels <= 0 || sourceChannels > 2) return;
+    outputChannels = std::min(outputChannels, 9);
     const int32_t deviceChannels = FormatChannels(device->format);
+    RampPair pairs[2 * 9];
+    bool anyRamp = false;
     for (int32_t j = 0; j < sourceChannels; ++j) {
-        for (int32_t k = 0; k < outputChannels && k < 9; ++k) {
+        for (int32_t k = 0; k < outputChannels; ++k) {
             const float m = sourceChannels == 1 ? 1.0f : Mix_StereoFactor(deviceChannels, j, device->Speaker2Chan[k]);
             const float g0 = m * previousGains[k];
             const float g1 = m * newGains[k];
             const float step = rampLength > 0 ? (g1 - g0) / static_cast<float>(rampLength) : 0.0f;
-            const float* in = source + j;
-            float* out = destination + k;
+            RampPair& pair = pairs[j * 9 + k];
             if (std::fabs(step) > 1.1920929e-7f) {
-                const int32_t ramped = std::min(rampLength, count);
-                for (int32_t s = 0; s < ramped; ++s)
-                    out[s * outputChannels] += (g0 + static_cast<float>(s) * step) * in[s * sourceChannels];
-                if (std::fabs(g1) > 0.001f)
-                    for (int32_t s = ramped; s < count; ++s) out[s * outputChannels] += g1 * in[s * sourceChannels];
-            } else if (std::fabs(g0) > 0.001f) {
-                for (int32_t s = 0; s < count; ++s) out[s * outputChannels] += g0 * in[s * sourceChannels];
+                // Ramped from the last block's gain, then the new gain (when it is loud enough).
+                pair = {g0, step, std::fabs(g1) > 0.001f ? g1 : 0.0f};
+                anyRamp = true;
+            } else {
+                // Steady at the last block's gain; a pair at 0.001 or below adds nothing.
+                const float steady = std::fabs(g0) > 0.001f ? g0 : 0.0f;
+                pair = {steady, 0.0f, steady};
             }
         }
     }
+    const int32_t ramped = anyRamp ? std::min(rampLength, count) : 0;
+    if (sourceChannels == 1 && outputChannels == 2)
+        RampInto<1, 2>(1, source, 2, destination, pairs, ramped, count);
+    else if (sourceChannels == 2 && outputChannels == 2)
+        RampInto<2, 2>(2, source, 2, destination, pairs, ramped, count);
+    else
+        RampInto<0, 0>(sourceChannels, source, outputChannels, destination, pairs, ramped, count);
 }
 
 void Mixer_MixBlock(ALCdevice_struct* device, void* output, int32_t frames, bool /*pan*/) {
