@@ -192,7 +192,7 @@ BENCHMARK(BM_DataFileImage)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The image, then both walks: what start-up does with the file.
 void BM_DataFileLoad(benchmark::State& state) {
     const std::string& path = FilePath();
-    g_LoadGameStartsCollector = false;
+    g_DataFileServices.startCollector = false;
     for (auto _ : state) {
         DataFileImage image;
         if (!image.Load(path)) std::exit(1);

@@ -1,8 +1,10 @@
-// Feeds one input through both walks of the data-file loader, with fresh tables each time.
+// Feeds one input through both walks of the data-file loader, with fresh tables each time, without
+// a word on the console.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "fuzz/quiet_streams.h"
 #include "runner/datafile/data_file.h"
 #include "runner/script/error/console.h"
 #include "runner/script/registry/function_registry.h"
@@ -13,11 +15,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool quiet = [] {
         Console_SetLogHook(nullptr);
-        g_LoadGameStartsCollector = false;
+        g_DataFileServices.startCollector = false;
         return true;
     }();
     (void)quiet;
     if (size > 64u << 20) return 0;
+    const QuietStreams quietStreams;
     // The walks patch the image in place: give them a copy.
     std::vector<uint8_t> image(data, data + size);
     {

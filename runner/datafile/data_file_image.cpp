@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -25,6 +26,7 @@ DataFileImage& DataFileImage::operator=(DataFileImage&& other) noexcept {
         std::swap(data_, other.data_);
         std::swap(size_, other.size_);
         std::swap(mapped_, other.mapped_);
+        std::swap(error_, other.error_);
     }
     return *this;
 }
@@ -39,11 +41,16 @@ struct FileRange {
     uint64_t first, end;  // offsets in the file
 };
 
+bool Stopped(const volatile std::sig_atomic_t* stop) { return stop && *stop != 0; }
+
 // The ranges of the chunks the walks patch in place ("CODE", "TPAG"), from the chunk headers alone;
-// the walk of the headers stops at the first header that does not fit.
-std::vector<FileRange> PatchedRanges(const uint8_t* image, uint64_t size) {
+// the walk of the headers stops at the first header that does not fit, and when `stop` is raised.
+std::vector<FileRange> PatchedRanges(const uint8_t* image, uint64_t size, const volatile std::sig_atomic_t* stop) {
     std::vector<FileRange> ranges;
+    uint32_t walked = 0;
     for (uint64_t at = 8; at + 8 <= size;) {
+        // A file of millions of empty chunks takes a while to walk.
+        if ((++walked & 0xFFFFu) == 0 && Stopped(stop)) return {};
         const uint32_t tag = Rd32(image + at);
         const uint64_t length = Rd32(image + at + 4);
         if (length > size - at - 8) break;
@@ -52,6 +59,41 @@ std::vector<FileRange> PatchedRanges(const uint8_t* image, uint64_t size) {
         at += 8 + length;
     }
     return ranges;
+}
+
+// Reads are cut into slices of this size so that a quit request is seen between them.
+constexpr size_t kReadSlice = 8u << 20;
+
+// Reads `length` bytes at `offset` of the file; false (with the reason in `error`) when the file
+// cannot be read, is shorter than that, or `stop` is raised.
+bool ReadAt(int fd, uint8_t* out, size_t length, uint64_t offset, const volatile std::sig_atomic_t* stop,
+            std::string* error) {
+    for (size_t done = 0; done < length;) {
+        if (Stopped(stop)) {
+            *error = "was not read to its end: a quit was requested";
+            return false;
+        }
+        const ssize_t n = pread(fd, out + done, std::min(length - done, kReadSlice), off_t(offset + done));
+        if (n > 0) {
+            done += size_t(n);
+        } else if (n == 0) {
+            *error = "became shorter while it was read";
+            return false;
+        } else if (errno != EINTR) {
+            *error = std::string("cannot be read: ") + std::strerror(errno);
+            return false;
+        }
+    }
+    return true;
+}
+
+// What a file that is not a regular file is, for the message that refuses it.
+const char* NotAFile(mode_t mode) {
+    if (S_ISDIR(mode)) return "is a directory, not a file";
+    if (S_ISFIFO(mode)) return "is a FIFO, not a regular file";
+    if (S_ISSOCK(mode)) return "is a socket, not a regular file";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a regular file";
+    return "is not a regular file";
 }
 
 // The patched ranges widened to whole huge pages of the mapping (huge pages only cover aligned
@@ -76,7 +118,8 @@ std::vector<FileRange> HugePageRanges(const std::vector<FileRange>& ranges, uint
 // write to a page of a private file mapping (or to a fresh small anonymous page) costs a fault of
 // its own, and the walks write to nearly every page of the bytecode: memory that is populated in
 // huge pages up front takes those writes for a few faults. False when the file cannot be read.
-bool ReadIntoPrivateMemory(int fd, uint8_t* map, uint64_t size, const FileRange& range) {
+bool ReadIntoPrivateMemory(int fd, uint8_t* map, uint64_t size, const FileRange& range,
+                           const volatile std::sig_atomic_t* stop, std::string* error) {
     uint8_t* at = map + range.first;
     const size_t length = size_t(range.end - range.first);
     if (mmap(at, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) == MAP_FAILED)
@@ -85,26 +128,17 @@ bool ReadIntoPrivateMemory(int fd, uint8_t* map, uint64_t size, const FileRange&
 #ifdef MADV_POPULATE_WRITE
     madvise(at, length, MADV_POPULATE_WRITE);
 #endif
-    const size_t wanted = size_t(std::min(range.end, size) - range.first);
-    for (size_t done = 0; done < wanted;) {
-        const ssize_t n = pread(fd, at + done, wanted - done, off_t(range.first + done));
-        if (n > 0) {
-            done += size_t(n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        return false;
-    }
-    return true;
+    return ReadAt(fd, at, size_t(std::min(range.end, size) - range.first), range.first, stop, error);
 }
 
-// Maps the file so that the first patched range starts on a huge-page boundary. Null when the file
-// cannot be mapped.
-uint8_t* MapAligned(int fd, size_t size, uint64_t page, std::vector<FileRange>* ranges) {
+// Maps the file so that the first patched range starts on a huge-page boundary (the ranges are only
+// looked for when `walk` is set). Null when the file cannot be mapped.
+uint8_t* MapAligned(int fd, size_t size, uint64_t page, bool walk, const volatile std::sig_atomic_t* stop,
+                    std::vector<FileRange>* ranges) {
     const int prot = PROT_READ | PROT_WRITE;
     void* map = mmap(nullptr, size, prot, MAP_PRIVATE, fd, 0);
     if (map == MAP_FAILED) return nullptr;
-    *ranges = PatchedRanges(static_cast<const uint8_t*>(map), size);
+    if (walk) *ranges = PatchedRanges(static_cast<const uint8_t*>(map), size, stop);
     const size_t mapped = size_t(RoundUp(size, page));
     // No huge page fits between the range and the end of the file: the place makes no difference.
     if (ranges->empty() || mapped - (ranges->front().first & ~(page - 1)) < kHugePage)
@@ -130,54 +164,73 @@ uint8_t* MapAligned(int fd, size_t size, uint64_t page, std::vector<FileRange>* 
 
 }  // namespace
 
-bool DataFileImage::Load(const std::string& path) {
+bool DataFileImage::Load(const std::string& path, const volatile std::sig_atomic_t* stop) {
     Release();
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || uint64_t(info.st_size) > UINT32_MAX) {
-        close(fd);
+    error_.clear();
+    // Opened without waiting: the open of a FIFO would otherwise block until a writer comes.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        error_ = std::string("cannot be opened: ") + std::strerror(errno);
         return false;
     }
-    const size_t size = size_t(info.st_size);
-    if (size > 0) {
-        // Pages come in as the game touches them: most of a big file (texture and audio data) is
-        // read long after start-up or never, so copying it all up front only slows the start. The
-        // chunks the walks patch all over are read up front into private memory instead.
-        const uint64_t page = uint64_t(sysconf(_SC_PAGESIZE));
-        std::vector<FileRange> ranges;
-        if (uint8_t* map = MapAligned(fd, size, page, &ranges)) {
-            madvise(map, size, MADV_WILLNEED);
-            data_ = map;
-            size_ = uint32_t(size);
-            mapped_ = true;
-            for (const FileRange& range :
-                 HugePageRanges(ranges, reinterpret_cast<uintptr_t>(map), RoundUp(size, page))) {
-                if (!ReadIntoPrivateMemory(fd, map, size, range)) {
-                    Release();
-                    close(fd);
-                    return false;
-                }
-            }
-        } else {
-            data_ = static_cast<uint8_t*>(std::malloc(size));
-            for (size_t done = 0; data_ && done < size;) {
-                const ssize_t n = read(fd, data_ + done, size - done);
-                if (n <= 0) {
-                    std::free(data_);
-                    data_ = nullptr;
-                    break;
-                }
-                done += size_t(n);
-            }
-            if (!data_) {
-                close(fd);
-                return false;
-            }
-        }
-    }
+    const bool read = LoadOpen(fd, stop);
     close(fd);
-    size_ = uint32_t(size);
+    if (!read) Release();
+    return read;
+}
+
+bool DataFileImage::LoadOpen(int fd, const volatile std::sig_atomic_t* stop) {
+    struct stat info;
+    if (fstat(fd, &info) != 0) {
+        error_ = std::string("cannot be read: ") + std::strerror(errno);
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error_ = NotAFile(info.st_mode);
+        return false;
+    }
+    if (uint64_t(info.st_size) > UINT32_MAX) {
+        error_ = "is " + std::to_string(uint64_t(info.st_size)) + " bytes, more than the " +
+                 std::to_string(UINT32_MAX) + " a game file can hold";
+        return false;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    const size_t size = size_t(info.st_size);
+    if (size == 0) return true;
+
+    // The container's length is checked before anything else is read: a file that is no container
+    // of its own size is refused by the loader from its first 8 bytes, so nothing more of it may
+    // be read here (a file of gigabytes of zeros would otherwise be walked chunk header by chunk
+    // header).
+    bool container = false;
+    if (size >= 8) {
+        uint8_t header[8];
+        if (!ReadAt(fd, header, 8, 0, stop, &error_)) return false;
+        container = uint64_t(Rd32(header + 4)) + 8 == size;
+    }
+
+    // Pages come in as the game touches them: most of a big file (texture and audio data) is
+    // read long after start-up or never, so copying it all up front only slows the start. The
+    // chunks the walks patch all over are read up front into private memory instead.
+    const uint64_t page = uint64_t(sysconf(_SC_PAGESIZE));
+    std::vector<FileRange> ranges;
+    if (uint8_t* map = MapAligned(fd, size, page, container, stop, &ranges)) {
+        data_ = map;
+        size_ = uint32_t(size);
+        mapped_ = true;
+        if (!container) return true;
+        madvise(map, size, MADV_WILLNEED);
+        for (const FileRange& range : HugePageRanges(ranges, reinterpret_cast<uintptr_t>(map), RoundUp(size, page)))
+            if (!ReadIntoPrivateMemory(fd, map, size, range, stop, &error_)) return false;
+    } else {
+        data_ = static_cast<uint8_t*>(std::malloc(size));
+        if (!data_) {
+            error_ = "does not fit in memory";
+            return false;
+        }
+        size_ = uint32_t(size);
+        if (!ReadAt(fd, data_, size, 0, stop, &error_)) return false;
+    }
     return true;
 }
 

@@ -202,8 +202,14 @@ int32_t CommandLine_NextToken(int32_t position, const char* line) {
     for (; bytes[p] != 0; ++p) {
         unsigned char c = bytes[p];
         if (c == '"') {
-            quoted = !quoted;
-            continue;
+            // Inside quotes a doubled quote is one quote byte: the way the runner writes an
+            // argument that holds one (this platform's arguments may, unlike its file names).
+            if (quoted && bytes[p + 1] == '"') {
+                ++p;
+            } else {
+                quoted = !quoted;
+                continue;
+            }
         }
         if (c <= 32 && !quoted) break;
         // Bytes beyond the buffer are skipped; the token still ends where the line says.

@@ -12,9 +12,11 @@ constexpr int32_t kCommandLineMaxTokenBytes = 4095;
 constexpr int32_t kCommandLineMaxParameters = 100;
 
 // Reads the token that starts at or after `position` into the token buffer, appends a copy to
-// the parameter list, and returns the position of the byte that ended it. With no line, or only
-// blanks left, the buffer is empty, nothing is appended, and the position of the line's end is
-// returned (so a caller looping "while bytes are left" stops).
+// the parameter list, and returns the position of the byte that ended it. Blanks and control
+// characters separate tokens; a double quote switches quoting on and off (blanks inside quotes
+// belong to the token) and is not copied, except that two double quotes inside quotes stand for
+// one. With no line, or only blanks left, the buffer is empty, nothing is appended, and the
+// position of the line's end is returned (so a caller looping "while bytes are left" stops).
 int32_t CommandLine_NextToken(int32_t position, const char* line);
 // The last token read (empty when none).
 const char* CommandLine_Token();

@@ -7,6 +7,7 @@
 // location rules. The rest is held here.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -42,6 +43,10 @@ void GameOptions_SetDefaults();
 // reference outside the image, is refused (false, after a DebugConsole line naming "OPTN"). A
 // chunk of an unknown layout version is ignored: true, nothing changes.
 bool GameOptions_Load(const uint8_t* body, uint32_t length);
+
+// The most "options.ini" may hold: a larger file is not read (its sections would cost tens of
+// times its size in memory), and the game goes on as without one.
+constexpr size_t kOptionsIniMaxBytes = size_t(1) << 20;
 
 // Applies "options.ini": the pre-graphics libraries of every section, the "Windows" section,
 // then the "DEFAULT" section. Null (no file) changes nothing.

@@ -6,5 +6,4 @@ bool g_Running = false;
 volatile sig_atomic_t g_QuitReceived = 0;
 bool g_RestartRequested = false;
 int32_t g_ExitCode = 0;
-int32_t PendingRoom = kPendingNone;
 

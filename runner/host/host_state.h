@@ -1,10 +1,13 @@
 // The process-wide state of one run of the runner: which game file, whether the main loop
-// runs, what the process returns, and the room change a script has asked for.
+// runs and what the process returns. The room change a script has asked for (PendingRoom) is the
+// instance layer's, which reads it before every event; the host acts on it after the frame.
 #pragma once
 
 #include <csignal>
 #include <cstdint>
 #include <string>
+
+#include "runner/instance/room_state.h"
 
 // Absolute path of the game data file; empty when none is known yet.
 extern std::string g_GameFilePath;
@@ -19,10 +22,3 @@ extern volatile sig_atomic_t g_QuitReceived;
 extern bool g_RestartRequested;
 // What the process returns.
 extern int32_t g_ExitCode;
-
-// The room change scripts ask for; acted on after the frame.
-constexpr int32_t kPendingNone = -1;
-constexpr int32_t kPendingGameEnd = -100;
-constexpr int32_t kPendingRestart = -200;
-constexpr int32_t kPendingFailureEnd = -400;
-extern int32_t PendingRoom;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "runner/datafile/data_file.h"
+#include "runner/host/host_seams.h"
 #include "runner/host/host_state.h"
 #include "runner/host/room_change.h"
 #include "runner/platform/runner_options.h"
@@ -415,6 +416,6 @@ void Run_SetRollbackStarted(bool started) { g_frameContext.rollbackStarted = sta
 bool Run_IsRollbackStarted() { return g_frameContext.rollbackStarted; }
 
 void MainLoop_Install() {
-    Instance_Install();
-    g_GameSpeedHook = GameClock_SetRate;
+    HostSeams_Install();
+    g_DataFileServices.setGameSpeed = GameClock_SetRate;
 }

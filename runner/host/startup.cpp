@@ -1,5 +1,6 @@
 #include "runner/host/startup.h"
 
+#include <sys/stat.h>
 
 #include <csignal>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "runner/host/crash_handler.h"
 #include "runner/datafile/data_file.h"
 #include "runner/host/file_system.h"
+#include "runner/host/host_chunk.h"
 #include "runner/host/game_options.h"
 #include "runner/host/host_state.h"
 #include "runner/host/main_loop.h"
@@ -29,9 +31,11 @@
 #include "runner/platform/timing.h"
 #include "runner/instance/event_lists.h"
 #include "runner/instance/instance.h"
+#include "runner/instance/instance_chunk.h"
 #include "runner/instance/object_type.h"
 #include "runner/instance/variables/builtin_variables_init.h"
 #include "runner/room/room.h"
+#include "runner/room/room_chunk.h"
 #include "runner/script/registry/builtin_variables.h"
 #include "runner/script/code/code.h"
 #include "runner/script/error/console.h"
@@ -74,8 +78,14 @@ struct PassExit {
 [[noreturn]] void EndPass(int32_t code) { throw PassExit{code}; }
 
 // A quit request from outside (Ctrl+C, a service manager) acts as closing the window: the loop
-// sees the flag after the frame and stops.
-void OnQuitSignal(int) { g_QuitReceived = 1; }
+// sees the flag after the frame and stops, and a start not yet finished stops at its next step.
+// Unlike a closed window it also ends the process: no further pass of the restart loop runs.
+volatile sig_atomic_t g_QuitSignalled = 0;
+
+void OnQuitSignal(int) {
+    g_QuitSignalled = 1;
+    g_QuitReceived = 1;
+}
 
 void InstallQuitSignals() {
     struct sigaction action {};
@@ -85,36 +95,57 @@ void InstallQuitSignals() {
     sigaction(SIGTERM, &action, nullptr);
 }
 
+// A step of the start of the game. A quit request (a signal, the window closed) ends the pass
+// before the step instead of after the whole start: the game never runs, and the pass goes
+// straight to shutdown and release.
+void StartStep(const char* name) {
+    if (g_QuitReceived) EndPass(g_ExitCode);
+    Startup_Step(name);
+}
+
+void StartRun(const char* name, void (*hook)()) {
+    StartStep(name);
+    if (hook) hook();
+}
+
+// The most the debug-information file may hold; a larger one is ignored as a malformed one is.
+constexpr size_t kDebugInfoMaxBytes = size_t(256) << 20;
+
 bool CanRead(const std::string& path) { return File_IsRegularFile(path) && File_CanOpenForRead(path.c_str()); }
 
-// Reads a whole regular file; false when it cannot be read.
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes) {
-    bytes->clear();
-    size_t size = 0;
-    uint8_t* block = File_IsRegularFile(path) ? LoadSave_ReadWholeFile(path.c_str(), &size) : nullptr;
-    if (!block) return false;
-    bytes->assign(block, block + size);
-    MemoryManager::Free(block);
-    return true;
+uint32_t ReadU32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// Whether the image holds a header chunk. The pre-pass registers the built-in functions when it
+// reads the header, so a file without one would only fail at the very end of loading, with a
+// built-in function that cannot be found.
+bool HasHeaderChunk(const uint8_t* image, uint32_t size) {
+    for (uint64_t at = 8; at + 8 <= size;) {
+        const uint32_t tag = ReadU32(image + at), length = ReadU32(image + at + 4);
+        if (tag == ChunkTag("GEN8") || tag == ChunkTag("GEN7") || tag == ChunkTag("GENL")) return true;
+        at += 8 + uint64_t(length);
+    }
+    return false;
 }
 
 // The file name beside the game file: everything after the game file's last "/" replaced.
 std::string BesideGameFile(const std::string& name) { return Runner_GetGameDirectory() + name; }
 
 void RegisterChunkReaders() {
-    LoadGame_SetChunkReader(ChunkTag("OPTN"), GameOptions_Load);
-    LoadGame_SetChunkReader(ChunkTag("OBJT"), Object_Load);
-    LoadGame_SetChunkReader(ChunkTag("ROOM"), Room_Load);
+    Host_RegisterChunkReaders();
+    Instance_RegisterChunkReaders();
+    Room_RegisterChunkReaders();
     // The second walk starts from the default game options, so "-noerrors" and what an earlier
     // game's options set do not carry into this one.
-    g_LoadGameResetHook = [](bool) { GameOptions_SetDefaults(); };
+    g_DataFileServices.resetForLoad = [](bool) { GameOptions_SetDefaults(); };
 }
 
 // One pass of the restart loop; false when the process must stop (its exit code is set).
 bool RunPass() {
     g_RestartRequested = false;
     g_Running = false;
-    g_QuitReceived = false;
+    g_QuitReceived = g_QuitSignalled;
     PendingRoom = kPendingNone;
     g_GameFilePath.clear();
     PlatformPaths_Reset();
@@ -147,15 +178,14 @@ bool RunPass() {
         PlatformPaths_Reset();  // the game directory follows the path
     }
 
-    if (!Runner_InitSubsystems()) {
-        g_ExitCode = 0;
-        return false;
-    }
-    Startup_Step("Timing_SetSchedulerResolution");
-    Timing_SetSchedulerResolution(kSchedulerMinimumPeriod);
-
     bool stop = false;
     try {
+        if (!Runner_InitSubsystems()) {
+            g_ExitCode = 0;
+            return false;
+        }
+        StartStep("Timing_SetSchedulerResolution");
+        Timing_SetSchedulerResolution(kSchedulerMinimumPeriod);
         Runner_StartGame();
     } catch (const PassExit& exit) {
         g_ExitCode = exit.code;
@@ -195,13 +225,14 @@ void Startup_SetDefaultGameDirectory(const std::string& directory) { DefaultGame
 int Runner_Main(int argc, char** argv) {
     g_ExitCode = 0;
     g_CommandLine = Runner_BuildCommandLine(argc, argv);
+    g_QuitSignalled = 0;
     InstallQuitSignals();
 
     std::error_code error;
     const std::filesystem::path working = std::filesystem::current_path(error);
     if (!error) Runner_MoveAtFiles(working.string());
 
-    while (RunPass() && g_RestartRequested) {
+    while (RunPass() && g_RestartRequested && !g_QuitSignalled) {
     }
 
     if (Timing_GetSchedulerResolution() > 0) Timing_UnsetSchedulerResolution();
@@ -250,19 +281,19 @@ bool Runner_InitSubsystems() {
 
 void Runner_StartGame() {
     PassState& pass = Pass();
-    Startup_Step("MarkMainThread");
+    StartStep("MarkMainThread");
     Thread_MarkMainThread();
     VerboseLog->Output("Create Error Form\n");
-    Startup_Run("CreateErrorForm", g_StartupServices.createErrorForm);
+    StartRun("CreateErrorForm", g_StartupServices.createErrorForm);
 
-    Startup_Step("JobManager");
+    StartStep("JobManager");
     pass.jobManager = std::make_unique<JobManager>();
     pass.jobManager->Init();
     pass.jobManager->StartWorkers();
     LoadSave_SetJobManager(pass.jobManager.get());
     g_FrameServices.jobManager = pass.jobManager.get();
 
-    Startup_Step("MemoryManager_Init");
+    StartStep("MemoryManager_Init");
     MemoryManager::Init();
     VerboseLog->Output("\n***************************************\n*     Qazo Games Runner v%d.%d(%d)[r%d]    *\n"
                        "***************************************\t \n",
@@ -272,9 +303,14 @@ void Runner_StartGame() {
     const uint8_t* image = RunnerLoadGame(&size);
 
     VerboseLog->Output("Get Resolution\n");
-    Startup_Step("LoadGame_PrePass");
+    StartStep("LoadGame_PrePass");
     RegisterChunkReaders();
-    if (!LoadGame_PrePass(image, size)) {
+    bool loaded = LoadGame_PrePass(image, size);
+    if (loaded && !HasHeaderChunk(image, size)) {
+        DebugConsole.Output("Data file is malformed: it has no header chunk (GEN8)\n");
+        loaded = false;
+    }
+    if (!loaded) {
         DebugConsole.Output("Failed to load the game\n");
         g_ExitCode = 1;
         return;
@@ -283,7 +319,7 @@ void Runner_StartGame() {
     PlatformPaths_SetGameName(header.gameName);
 
     VerboseLog->Output("Create Window\n");
-    Startup_Step("Window_Create");
+    StartStep("Window_Create");
     if (g_StartupServices.windowCreate &&
         !g_StartupServices.windowCreate(header.windowWidth, header.windowHeight, header.displayFlags)) {
         DebugConsole.Output("Failed to create the window\n");
@@ -293,7 +329,7 @@ void Runner_StartGame() {
 
     VerboseLog->Output("Init Graphics\n");
     VerboseLog->Output("GR_D3D_Init()\n");
-    Startup_Step("GraphicsInit");
+    StartStep("GraphicsInit");
     if (g_StartupServices.graphicsInit &&
         !g_StartupServices.graphicsInit(header.windowWidth, header.windowHeight, header.displayFlags)) {
         DebugConsole.Output("Failed to start the graphics device\n");
@@ -304,18 +340,18 @@ void Runner_StartGame() {
     // interval cannot pace the loop: it sleeps to the game speed instead.
     if (g_RunnerOptions.headless || !g_StartupServices.graphicsInit) g_FramePacing.noIntervalOverride = true;
     VerboseLog->Output("Background_InitTextures()\n");
-    Startup_Run("Background_InitTextures", g_StartupServices.backgroundInitTextures);
+    StartRun("Background_InitTextures", g_StartupServices.backgroundInitTextures);
     VerboseLog->Output("Sprite_InitTextures()\n");
-    Startup_Run("Sprite_InitTextures", g_StartupServices.spriteInitTextures);
+    StartRun("Sprite_InitTextures", g_StartupServices.spriteInitTextures);
 
     VerboseLog->Output("IO Init\n");
-    Startup_Run("IO_Init", g_StartupServices.ioInit);
+    StartRun("IO_Init", g_StartupServices.ioInit);
     VerboseLog->Output("Process Messages\n");
-    Startup_Run("ProcessMessages", g_StartupServices.processMessages);
+    StartRun("ProcessMessages", g_StartupServices.processMessages);
 
     VerboseLog->Output("Splash!\n");
     if (!g_RunnerOptions.headless && Splash_IsAvailable()) {
-        Startup_Step("Splash");
+        StartStep("Splash");
         const StartupServices& s = g_StartupServices;
         const bool interpolation = GameOptions_Settings().interpolate;
         if (s.setTextureFiltering) s.setTextureFiltering(true);
@@ -332,22 +368,22 @@ void Runner_StartGame() {
     }
 
     VerboseLog->Output("Start Frame\n");
-    Startup_Run("BeginScene", g_StartupServices.beginScene);
+    StartRun("BeginScene", g_StartupServices.beginScene);
     VerboseLog->Output("Part Create Textures\n");
-    Startup_Run("Particle_CreateTextures", g_StartupServices.particleCreateTextures);
+    StartRun("Particle_CreateTextures", g_StartupServices.particleCreateTextures);
     VerboseLog->Output("Debug Init Remote Interface\n");
     VerboseLog->Output("VM Init\n");
-    Startup_Run("ResetCallStack", g_StartupServices.resetCallStack);
+    StartRun("ResetCallStack", g_StartupServices.resetCallStack);
     if (g_RunnerOptions.wallpaper) {
         VerboseLog->Output("Wallpaper Network\n");
-        Startup_Run("WallpaperConnect", g_StartupServices.wallpaperConnect);
+        StartRun("WallpaperConnect", g_StartupServices.wallpaperConnect);
     }
     VerboseLog->Output("Create Load Form\n");
     VerboseLog->Output("Do The Work\n");
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     Crc32("", 0);
 
-    Startup_Step("LoadGameData");
+    StartStep("LoadGameData");
     if (!LoadGameData()) {
         DebugConsole.Output("Failed to load the game\n");
         // A game that cannot load is a failed run, whatever else the pass does.
@@ -359,17 +395,18 @@ void Runner_StartGame() {
 
     try {
         StatusConsole.Output("Variable_Global_Init()\n");
-        Startup_Step("Variable_Global_Init");
+        StartStep("Variable_Global_Init");
         Variable_Global_Init();
         StatusConsole.Output("PrepareGame()\n");
-        Startup_Step("PrepareGame");
+        StartStep("PrepareGame");
         if (!PrepareGame()) {
             g_ExitCode = 1;
             return;
         }
         StatusConsole.Output("Run_Start\n");
-        Startup_Step("Run_Start");
+        StartStep("Run_Start");
         Run_Start();
+        // The game has started: from here a quit request is the main loop's to see.
         Startup_Run("PostAudioSystemStatus", g_StartupServices.postAudioSystemStatus);
 
         const int32_t skeletonErrors =
@@ -390,7 +427,7 @@ const uint8_t* RunnerLoadGame(uint32_t* size) {
     *size = 0;
     VerboseLog->Output("RunnerLoadGame: %s\n", g_GameFilePath.c_str());
 
-    Startup_Step("Code_FillLinkRecord");
+    StartStep("Code_FillLinkRecord");
     Code_FillLinkRecord(&pass.linkRecord);
 
     std::string chosen;
@@ -400,7 +437,10 @@ const uint8_t* RunnerLoadGame(uint32_t* size) {
         const std::string rule(73, '#');
         VerboseLog->Output("%s\n####!!!!$$$$$$ pwd - %s\n%s\n", rule.c_str(), directory.c_str(), rule.c_str());
         chosen = g_GameFilePath;
-        if (!File_IsRegularFile(chosen)) {
+        // Whatever is there (a directory, a FIFO) is what was named: it is refused below with
+        // what it is, instead of sending the search to the save area.
+        struct stat info;
+        if (stat(chosen.c_str(), &info) != 0) {
             // A game file that is not in the bundle is looked for in the save area.
             const std::string& save = File_GetSavePrePend();
             const size_t slash = g_GameFilePath.find_last_of('/');
@@ -419,14 +459,23 @@ const uint8_t* RunnerLoadGame(uint32_t* size) {
     // Pre-load settings come from the bundle only, never from the writable save area.
     const std::string iniPath = BesideGameFile("options.ini");
     VerboseLog->Output("Checking if INIFile exists at %s\n", iniPath.c_str());
-    Startup_Step("Options_ReadWindowsIni");
+    StartStep("Options_ReadWindowsIni");
     std::vector<uint8_t> iniText;
-    if (ReadWholeFile(iniPath, &iniText)) {
-        VerboseLog->Output("INIFile %s Exists, loading....\n", iniPath.c_str());
-        // Parsed from the bytes read here: the INI file class may look in the save area first.
-        IniFile ini;
-        ini.OpenFromText(reinterpret_cast<const char*>(iniText.data()), iniText.size());
-        Options_ReadWindowsIni(&ini);
+    std::string why;
+    switch (Runner_ReadSideFile(iniPath, kOptionsIniMaxBytes, &iniText, &why, &g_QuitReceived)) {
+        case SideFileRead::kRead: {
+            VerboseLog->Output("INIFile %s Exists, loading....\n", iniPath.c_str());
+            // Parsed from the bytes read here: the INI file class may look in the save area first.
+            IniFile ini;
+            ini.OpenFromText(reinterpret_cast<const char*>(iniText.data()), iniText.size());
+            iniText = {};
+            Options_ReadWindowsIni(&ini);
+            break;
+        }
+        case SideFileRead::kRefused:
+            if (!g_QuitReceived) DebugConsole.Output("Ignoring %s: it %s\n", iniPath.c_str(), why.c_str());
+            break;
+        case SideFileRead::kMissing: break;
     }
 
     // The debug information beside the game file, from the bundle only.
@@ -436,23 +485,37 @@ const uint8_t* RunnerLoadGame(uint32_t* size) {
         if (dot != std::string::npos) base.resize(dot);
         const std::string debugPath = BesideGameFile(base + ".qzdebug");
         std::vector<uint8_t> debugImage;
-        Startup_Step("DebugInfo_Load");
-        if (ReadWholeFile(debugPath, &debugImage) && !DebugInfo_Load(std::move(debugImage)))
-            DebugConsole.Output("Ignoring malformed debug information %s\n", debugPath.c_str());
+        StartStep("DebugInfo_Load");
+        switch (Runner_ReadSideFile(debugPath, kDebugInfoMaxBytes, &debugImage, &why, &g_QuitReceived)) {
+            case SideFileRead::kRead:
+                if (!DebugInfo_Load(std::move(debugImage)))
+                    DebugConsole.Output("Ignoring malformed debug information %s\n", debugPath.c_str());
+                break;
+            case SideFileRead::kRefused:
+                if (!g_QuitReceived)
+                    DebugConsole.Output("Ignoring debug information %s: it %s\n", debugPath.c_str(), why.c_str());
+                break;
+            case SideFileRead::kMissing: break;
+        }
     }
 
     VerboseLog->Output("Reading File %s\n", g_GameFilePath.c_str());
-    Startup_Step("ReadGameFile");
-    pass.imageLoaded = pass.image.Load(g_GameFilePath);
+    StartStep("ReadGameFile");
+    pass.imageLoaded = pass.image.Load(g_GameFilePath, &g_QuitReceived);
+    if (!pass.imageLoaded && g_QuitReceived) EndPass(g_ExitCode);
     if (pass.imageLoaded) {
-        VerboseLog->Output("Loaded File %s(%d)\n", g_GameFilePath.c_str(), int32_t(pass.image.Size()));
+        VerboseLog->Output("Loaded File %s(%u)\n", g_GameFilePath.c_str(), pass.image.Size());
     } else {
         StatusConsole.Output("FAILED to load File %s\n", g_GameFilePath.c_str());
     }
     if (!pass.imageLoaded || pass.image.Size() == 0) {
         pass.imageLoaded = false;
-        char text[1100];
-        std::snprintf(text, sizeof text, "Unable to find game!!: %.1024s", g_GameFilePath.c_str());
+        // The reason on a line of its own: the first line is the one every game file that cannot
+        // be run shows.
+        const std::string reason = pass.image.Error().empty() ? "is empty" : pass.image.Error();
+        char text[1300];
+        std::snprintf(text, sizeof text, "Unable to find game!!: %.1024s\nThe game file %.200s.",
+                      g_GameFilePath.c_str(), reason.c_str());
         OS_MessageBox(text);
         EndPass(1);
     }
@@ -470,12 +533,12 @@ bool LoadGameData() {
 bool PrepareGame() {
     const StartupServices& s = g_StartupServices;
     StatusConsole.Output("Audio_Init()\n");
-    Startup_Run("Audio_Init", s.audioInit);
+    StartRun("Audio_Init", s.audioInit);
     StatusConsole.Output("Game_Prepare()\n");
-    Startup_Step("Game_Prepare");
+    StartStep("Game_Prepare");
     Game_Prepare();
     StatusConsole.Output("Script_Prepare() \n");
-    Startup_Step("Script_Prepare");
+    StartStep("Script_Prepare");
     bool scriptsReady = false;
     try {
         scriptsReady = Script_Prepare();
@@ -488,26 +551,26 @@ bool PrepareGame() {
         return false;
     }
     StatusConsole.Output("TimeLine_Prepare() \n");
-    Startup_Step("TimeLine_Prepare");
+    StartStep("TimeLine_Prepare");
     if (s.timelinePrepare && !s.timelinePrepare()) {
         OS_MessageBox("Failed to compile the actions in the time lines.");
         return false;
     }
     StatusConsole.Output("Object_Prepare() \n");
-    Startup_Step("Object_Prepare");
+    StartStep("Object_Prepare");
     if (!(s.objectPrepare ? s.objectPrepare() : Object_Prepare())) {
         OS_MessageBox("Failed to compile the actions in the objects.");
         return false;
     }
     StatusConsole.Output("Room_Prepare() \n");
-    Startup_Run("Room_Prepare", s.roomPrepare);
-    Startup_Step("Sequence_Prepare");
+    StartRun("Room_Prepare", s.roomPrepare);
+    StartStep("Sequence_Prepare");
     if (s.sequencePrepare && !s.sequencePrepare()) {
         OS_MessageBox("Failed to prepare Sequences");
         return false;
     }
-    Startup_Run("Audio_PrepareAssets", s.audioPrepareAssets);
-    Startup_Run("PushRenderState", s.pushRenderState);
+    StartRun("Audio_PrepareAssets", s.audioPrepareAssets);
+    StartRun("PushRenderState", s.pushRenderState);
     StatusConsole.Output("Finished PrepareGame() \n");
     return true;
 }
@@ -604,7 +667,7 @@ void Runner_ReleaseForRelaunch() {
 void Runner_Relaunch() {
     if (g_RunnerOptions.exitGame.empty()) return;
     constexpr size_t kMaxCommandLine = 4096;
-    std::string line = "-game \"" + g_RunnerOptions.exitGame + "\"";
+    std::string line = "-game " + Runner_QuoteArgument(g_RunnerOptions.exitGame, true);
     g_RunnerOptions.exitGame.clear();
     if (line.size() >= kMaxCommandLine) {
         DebugConsole.Output("Not running the next game: its path is too long\n");

@@ -4,28 +4,35 @@
 // built-in function table, preparation needs every chunk loaded), so the order is the contract.
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class JobManager;
 
 // The process entry: moves the "@" files, runs passes of the restart loop until no relaunch is
-// asked for, and returns the exit code.
+// asked for or a quit signal (SIGINT, SIGTERM) came, and returns the exit code. A quit request
+// during the start of a game ends the pass before its next step; the game never runs.
 int Runner_Main(int argc, char** argv);
 
-// The command line as one UTF-8 text: the arguments joined by blanks, each argument that holds
-// a blank, a control character or nothing at all written between double quotes so that the
-// command-line parser splits it back into the same tokens. (A double quote inside an argument
-// cannot be written in that syntax and is dropped.)
+// The command line as one UTF-8 text: the arguments joined by blanks, each written so that the
+// command-line parser splits the line back into the same tokens, byte for byte.
 std::string Runner_BuildCommandLine(int argc, char** argv);
+// One argument as the command line writes it: as it is, or between double quotes (with each
+// double quote inside doubled) when it holds a blank, a control character, a double quote or
+// nothing at all, or when `always` asks for quotes.
+std::string Runner_QuoteArgument(const std::string& argument, bool always = false);
 
 // Services that do not need the game file. False only when a script exception escaped.
 bool Runner_InitSubsystems();
 // Loads the game file and runs it up to the first room. g_Running tells whether it got there.
 void Runner_StartGame();
-// Chooses and reads the game file, reads "options.ini" and the debug-information file. Returns
-// the image (owned by start-up until release) and its size; when no game file can be chosen or
-// read, the pass of Runner_Main that called it ends with exit code 1 (the call does not return).
+// Chooses and reads the game file, reads "options.ini" and the debug-information file (each
+// bounded in size; one that cannot be read is named with the reason and the game goes on without
+// it). Returns the image (owned by start-up until release) and its size; when no game file can be
+// chosen or read, the pass of Runner_Main that called it ends with exit code 1, after a message
+// that says why (the call does not return).
 const uint8_t* RunnerLoadGame(uint32_t* size);
 // The second walk over the loaded image.
 bool LoadGameData();
@@ -46,6 +53,15 @@ void OS_MessageBox(const char* text);
 
 // The job manager of this pass (null outside a pass).
 JobManager* Runner_JobManager();
+
+// How a file read beside the game ("options.ini", the debug information) came in.
+enum class SideFileRead { kRead, kMissing, kRefused };
+// Reads a whole file of at most `limit` bytes into `bytes`, in one buffer. kMissing when there is
+// nothing at `path`; kRefused, with the reason in `why` (said of the file: "is a directory"), when
+// it is no regular file, cannot be read, holds more than `limit` bytes, or `stop` turned non-zero
+// while it was read.
+SideFileRead Runner_ReadSideFile(const std::string& path, size_t limit, std::vector<uint8_t>* bytes,
+                                 std::string* why, const volatile std::sig_atomic_t* stop = nullptr);
 
 // Restores the nested paths of files named with "@" between their parts ("a@b@c.txt" becomes
 // "a/b/c.txt"), inside `directory` only. Plain, visible, writable files are considered; a name

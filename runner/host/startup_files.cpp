@@ -1,8 +1,10 @@
-// Start-up's work on files: the command line text and the "@" file move.
+// Start-up's work on files: the command line text, the files read beside the game, and the "@"
+// file move.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -13,28 +15,90 @@
 #include "runner/host/startup.h"
 #include "runner/script/error/console.h"
 
+std::string Runner_QuoteArgument(const std::string& argument, bool always) {
+    bool quote = always || argument.empty();
+    for (const char c : argument)
+        if (static_cast<unsigned char>(c) <= 32 || c == '"') quote = true;
+    if (!quote) return argument;
+    std::string text = "\"";
+    for (const char c : argument) {
+        text += c;
+        if (c == '"') text += '"';
+    }
+    text += '"';
+    return text;
+}
+
 std::string Runner_BuildCommandLine(int argc, char** argv) {
     std::string line;
     for (int i = 0; i < argc; ++i) {
         if (argv[i] == nullptr) continue;
-        std::string argument;
-        bool quote = argv[i][0] == '\0';
-        for (const char* p = argv[i]; *p != '\0'; ++p) {
-            const unsigned char byte = static_cast<unsigned char>(*p);
-            if (byte == '"') continue;  // the parser's syntax has no escape for it
-            if (byte <= 32) quote = true;
-            argument += *p;
-        }
         if (!line.empty()) line += ' ';
-        if (quote) {
-            line += '"';
-            line += argument;
-            line += '"';
-        } else {
-            line += argument;
-        }
+        line += Runner_QuoteArgument(argv[i]);
     }
     return line;
+}
+
+SideFileRead Runner_ReadSideFile(const std::string& path, size_t limit, std::vector<uint8_t>* bytes,
+                                 std::string* why, const volatile std::sig_atomic_t* stop) {
+    bytes->clear();
+    why->clear();
+    // Opened without waiting: the open of a FIFO would otherwise block until a writer comes.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return SideFileRead::kMissing;
+        *why = std::string("cannot be opened: ") + std::strerror(errno);
+        return SideFileRead::kRefused;
+    }
+    struct stat info;
+    if (fstat(fd, &info) != 0) {
+        *why = std::string("cannot be read: ") + std::strerror(errno);
+    } else if (S_ISDIR(info.st_mode)) {
+        *why = "is a directory, not a file";
+    } else if (!S_ISREG(info.st_mode)) {
+        *why = "is not a regular file";
+    } else if (uint64_t(info.st_size) > limit) {
+        *why = "is " + std::to_string(uint64_t(info.st_size)) + " bytes, more than the " + std::to_string(limit) +
+               " it may have";
+    }
+    if (!why->empty()) {
+        close(fd);
+        return SideFileRead::kRefused;
+    }
+    // One buffer of the size the file has; a file that grows while it is read is still held to
+    // the limit.
+    bytes->resize(std::min<size_t>(size_t(info.st_size), limit) + 1);
+    size_t done = 0;
+    constexpr size_t kSlice = 1u << 20;  // a quit request is seen between slices
+    for (;;) {
+        if (stop && *stop) {
+            *why = "was not read to its end: a quit was requested";
+            break;
+        }
+        if (done == bytes->size()) {
+            if (done > limit) {
+                *why = "grew beyond the " + std::to_string(limit) + " bytes it may have while it was read";
+                break;
+            }
+            bytes->resize(std::min(done * 2, limit + 1));
+        }
+        const ssize_t n = read(fd, bytes->data() + done, std::min(bytes->size() - done, kSlice));
+        if (n > 0) {
+            done += size_t(n);
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            *why = std::string("cannot be read: ") + std::strerror(errno);
+            break;
+        }
+    }
+    close(fd);
+    if (!why->empty()) {
+        bytes->clear();
+        return SideFileRead::kRefused;
+    }
+    bytes->resize(done);
+    return SideFileRead::kRead;
 }
 
 namespace {

@@ -2,11 +2,10 @@
 
 #include <vector>
 
-#include "runner/host/host_state.h"
 #include "runner/instance/instance.h"
 #include "runner/instance/listed_walk.h"
 #include "runner/instance/object_type.h"
-#include "runner/room/room.h"
+#include "runner/instance/room_state.h"
 #include "runner/script/code/code.h"
 #include "runner/script/error/error.h"
 #include "runner/script/value/rvalue.h"
@@ -61,7 +60,7 @@ private:
 bool PassesGate(const CInstance* self, int32_t type) {
     if (type == EVENT_CLEANUP) return !Script_ErrorRaised();
     if (PendingRoom == kPendingNone) return true;
-    const CRoom* room = Room_Current();
+    const RoomState* room = RunningRoom();
     const bool kept = (self->instanceFlags & INSTANCE_PERSISTENT) || (room && room->persistent);
     const bool kind = type == EVENT_CREATE || type == EVENT_DESTROY || type == EVENT_ALARM || type == EVENT_OTHER ||
                       type == EVENT_PRE_CREATE;
@@ -99,7 +98,7 @@ void PerformEvent(QZObjectBase* self, QZObjectBase* other, int32_t objectIndex, 
         Script_RuntimeError("Attempt to dispatch event on non-instance object");
         return;
     }
-    if (!Room_Current()) return;
+    if (!RunningRoom()) return;
     if (!PassesGate(static_cast<CInstance*>(self), type)) return;
     Dispatch(self, other, objectIndex, type, subtype);
 }
@@ -174,7 +173,7 @@ private:
 // suppressed-error flag instead of the room-change gate.) Its first check, that self is an
 // instance, always holds for a CInstance: only its constructor sets the kind.
 inline bool DirectCallAllowed() {
-    return Room_Current() && PendingRoom == kPendingNone && g_depth < kMaxEventDepth;
+    return RunningRoom() && PendingRoom == kPendingNone && g_depth < kMaxEventDepth;
 }
 
 inline void CallDirect(CInstance* self, DirectEventFunction direct, const OuterEvent& outer, int32_t type,
@@ -261,7 +260,7 @@ void PerformEventGuardedFound(CInstance* self, const FoundEvent& found, int32_t 
             Script_RuntimeError("Attempt to dispatch event on non-instance object");
             return;
         }
-        if (!Room_Current()) return;
+        if (!RunningRoom()) return;
         if (!PassesGate(self, type)) return;
         RunEvent(self, self, event, type, subtype);
     } catch (const QZZVSException& e) {
@@ -300,7 +299,7 @@ void PerformEventOnList(const InstanceList& list, int32_t objectIndex, const Fou
 }
 
 void PerformEventAll(int32_t type, int32_t subtype) {
-    CRoom* room = Room_Current();
+    RoomState* room = RunningRoom();
     if (PendingRoom != kPendingNone || !room) return;
     // A snapshot: room start and end events may take instances out of the list as they run.
     const std::vector<CInstance*> list = room->active;

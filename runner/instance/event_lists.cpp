@@ -7,7 +7,7 @@
 #include "runner/instance/object_type.h"
 #include "runner/script/error/error.h"
 
-uint64_t (*g_HeaderOptionWordHook)() = nullptr;
+EventListServices g_EventListServices;
 
 namespace {
 
@@ -83,7 +83,8 @@ void CreateColPairs() {
     // A rebuild (a new game without a relaunch) keeps no pair of the types it had before.
     g_pairs.clear();
     const int32_t objects = Object_Count();
-    const uint64_t options = g_HeaderOptionWordHook ? g_HeaderOptionWordHook() : DataFile_Header().optionFlags;
+    const auto optionWord = g_EventListServices.headerOptionWord;
+    const uint64_t options = optionWord ? optionWord() : DataFile_Header().optionFlags;
     bool needSet = Object_AnyManaged() || (options & kPairSetOption) != 0;
     for (int32_t index = 0; index < objects && !needSet; ++index)
         if (const CObjectType* object = Object_Find(index); object && object->usesPhysics) needSet = true;

@@ -31,6 +31,9 @@ constexpr uint64_t CollisionPairKey(int32_t i, int32_t j) {
 }
 const std::unordered_set<uint64_t>& Object_CollisionPairs();
 
-// Replaces the game header's 64-bit option word (bit 57 asks for the pair set) in tests; null: the
-// loaded header's word.
-extern uint64_t (*g_HeaderOptionWordHook)();
+struct EventListServices {
+    // The game header's 64-bit option word (bit 57 asks for the pair set); tests replace it.
+    // Null: the loaded header's word.
+    uint64_t (*headerOptionWord)() = nullptr;
+};
+extern EventListServices g_EventListServices;

@@ -3,19 +3,18 @@
 #include <cmath>
 #include <vector>
 
-#include "runner/host/host_state.h"
-#include "runner/host/main_loop.h"
 #include "runner/instance/event_dispatch.h"
 #include "runner/instance/event_lists.h"
+#include "runner/instance/host_services.h"
 #include "runner/instance/instance.h"
 #include "runner/instance/instance_services.h"
 #include "runner/instance/listed_walk.h"
 #include "runner/instance/object_type.h"
-#include "runner/room/room.h"
+#include "runner/instance/room_state.h"
 #include "runner/script/memory/mutex.h"
 
 PassInput g_PassInput;
-bool (*g_PassViewHook)(int32_t view, PassViewState* state) = nullptr;
+PassViews g_PassViews;
 AsyncPassHooks g_AsyncPassHooks;
 
 namespace {
@@ -45,7 +44,7 @@ void DispatchListed(int32_t type, int32_t subtype) {
 // Walks the running room's active list by position: instances made while it runs are appended
 // (and skipped by their stamp), and nothing leaves the list before the flush after the pass.
 template <typename Body>
-void WalkActive(CRoom* room, int64_t limit, Body&& body) {
+void WalkActive(RoomState* room, int64_t limit, Body&& body) {
     for (size_t i = 0; i < room->active.size(); ++i) {
         CInstance* instance = room->active[i];
         if (!instance->IsGone() && instance->creationStamp <= limit) body(instance);
@@ -213,7 +212,7 @@ void HandleAlarm() {
 }
 
 void Run_TimelineEvents() {
-    CRoom* room = Room_Current();
+    RoomState* room = RunningRoom();
     const int64_t limit = EventPass_Begin();
     if (!room) return;
     const TimelineServices& t = g_TimelineServices;
@@ -315,7 +314,7 @@ void Run_MouseEvents() {
         }
         if (none) Run_MouseEventForButton(3);
     };
-    const bool pressedFirst = Frame_Version2();
+    const bool pressedFirst = host::Version2();
     if (!pressedFirst) heldEvents();
     for (int32_t b = 1; b <= 3; ++b) {
         if (!pressed(b)) continue;
@@ -369,7 +368,7 @@ inline void WalkActiveAhead(const std::vector<CInstance*>& active, Prefetch&& pr
 
 UpdateStartNotes Run_UpdateStart() {
     UpdateStartNotes notes;
-    CRoom* room = Room_Current();
+    RoomState* room = RunningRoom();
     if (!room) return notes;
     // The list is read again only after code that may have grown it (an animation-end event).
     WalkActiveAhead(
@@ -391,7 +390,7 @@ UpdateStartNotes Run_UpdateStart() {
 
 void Run_Motion() {
     const int64_t limit = EventPass_Begin();
-    CRoom* room = Room_Current();
+    RoomState* room = RunningRoom();
     if (!room) return;
     // As above: read again after an end-of-path event, the only step here that may grow it.
     WalkActiveAhead(
@@ -413,7 +412,7 @@ void Run_Motion() {
 // --- other events ---
 
 void HandleOther() {
-    CRoom* room = Room_Current();
+    RoomState* room = RunningRoom();
     if (!room) return;
     const float w = float(room->width), h = float(room->height);
 
@@ -449,12 +448,12 @@ void HandleOther() {
         if (crosses) PerformEventGuarded(instance, instance, EVENT_OTHER, OTHER_BOUNDARY);
     });
 
-    if (!g_PassViewHook) return;
+    if (!g_PassViews.view) return;
     ViewArea views[8];
     bool shown[8] = {};
     for (int32_t k = 0; k < 8; ++k) {
         PassViewState state;
-        shown[k] = g_PassViewHook(k, &state);
+        shown[k] = g_PassViews.view(k, &state);
         if (shown[k]) views[k] = BuildViewArea(state);
     }
     limit = EventPass_Begin();

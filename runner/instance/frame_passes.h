@@ -77,15 +77,19 @@ UpdateStartNotes Run_UpdateStart();
 void Run_Motion();
 
 // --- other events ---
-// The view rectangles come from rooms and cameras (not built yet). A view is tested only when the
-// hook answers true for it (views enabled, view k visible).
+// The view rectangles come from rooms and cameras (not built yet).
 struct PassViewState {
     bool usesCamera = false;
     bool cameraExists = false;
     float inverseViewProjection[16] = {};  // row-major, translation in row 3
     float x = 0, y = 0, width = 0, height = 0, angle = 0;
 };
-extern bool (*g_PassViewHook)(int32_t view, PassViewState* state);
+struct PassViews {
+    // Fills view k's state; true when the view is tested (views enabled, view k visible). Null:
+    // no view is tested.
+    bool (*view)(int32_t view, PassViewState* state) = nullptr;
+};
+extern PassViews g_PassViews;
 // Outside room, intersect boundary, outside view and boundary view events.
 void HandleOther();
 

@@ -1,15 +1,14 @@
 #include "runner/instance/game_builtins.h"
 
-#include "runner/host/host_state.h"
-#include "runner/host/platform_services.h"
-#include "runner/host/scheduler.h"
 #include "runner/instance/builtin_reads.h"
 #include "runner/instance/collision_builtins.h"
+#include "runner/instance/host_services.h"
 #include "runner/instance/instance_builtins.h"
 #include "runner/instance/instance_commands.h"
 #include "runner/instance/motion_builtins.h"
 #include "runner/instance/path_builtins.h"
-#include "runner/room/room.h"
+#include "runner/instance/room_services.h"
+#include "runner/instance/room_state.h"
 #include "runner/script/error/console.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/error/error.h"
@@ -24,20 +23,20 @@ namespace {
 // A room argument: a room reference or index inside the room table that names a room.
 int32_t RoomArg(int32_t argc, RValue* args, int32_t n) {
     RValue* values = For(argc, args, n);
-    const int32_t count = Room_Count();
+    const int32_t count = rooms::Count();
     const int32_t room = Arg_GetRefBounded(values, n, REFTYPE_ROOM, count, nullptr, false);
     // Inside the table but an empty slot: the same refusal as outside it.
-    if (room >= 0 && room < count && !Room_IsDefined(room))
+    if (room >= 0 && room < count && !rooms::IsDefined(room))
         Script_RuntimeError("%s argument %d invalid reference to (%s) - requested %d max is %d",
                             BuiltinEntry_GetName(g_CurrentBuiltin), n + 1, RefType_Name(REFTYPE_ROOM), room, count);
     return room;
 }
 
 void GameEnd(bool hasCode, int32_t code) {
-    if (hasCode) g_ExitCode = code;
+    if (hasCode) host::SetExitCode(code);
     if (Command_GameEndCodeRunning()) return;
     Command_GameEnd();
-    StatusConsole.Output("###game_end###%d\n", g_ExitCode);
+    StatusConsole.Output("###game_end###%d\n", host::ExitCode());
 }
 
 }  // namespace
@@ -82,7 +81,7 @@ void F_GameLoadBuffer(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValu
 void F_GameChange(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
     const char* directory = String(argc, args, 0);
     const char* parameters = String(argc, args, 1);
-    Runner_GameChange("", parameters, directory);
+    host::GameChange(parameters, directory);
 }
 
 // --- rooms ---------------------------------------------------------------------------------------
@@ -97,31 +96,31 @@ void room_goto_next_direct() { Command_RoomGotoNext(); }
 
 void F_RoomGotoPrevious(RValue&, QZObjectBase*, QZObjectBase*, int32_t, RValue*) { Command_RoomGotoPrevious(); }
 
-void F_RoomRestart(RValue&, QZObjectBase*, QZObjectBase*, int32_t, RValue*) { Command_RoomGoto(Room_CurrentIndex()); }
+void F_RoomRestart(RValue&, QZObjectBase*, QZObjectBase*, int32_t, RValue*) { Command_RoomGoto(RunningRoomIndex()); }
 
 void F_RoomNext(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
     const int32_t room = RoomArg(argc, args, 0);
-    result.SetReal(Room_IsDefined(room) && room != Room_LastInOrder() ? Room_NextInOrder(room) : -1);
+    result.SetReal(rooms::IsDefined(room) && room != rooms::LastInOrder() ? rooms::NextInOrder(room) : -1);
 }
 
 void F_RoomPrevious(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
     const int32_t room = RoomArg(argc, args, 0);
-    result.SetReal(Room_IsDefined(room) && room != Room_FirstInOrder() ? Room_PreviousInOrder(room) : -1);
+    result.SetReal(rooms::IsDefined(room) && room != rooms::FirstInOrder() ? rooms::PreviousInOrder(room) : -1);
 }
 
 // --- timing --------------------------------------------------------------------------------------
 
 void F_Sleep(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
     const int32_t milliseconds = Int32(argc, args, 0);
-    Timing_Sleep(int64_t(milliseconds) * 1000, false);
+    host::Sleep(int64_t(milliseconds) * 1000);
 }
 
 void F_SchedulerResolutionSet(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    Timing_SetSchedulerResolution(Int32(argc, args, 0));
+    host::SetSchedulerResolution(Int32(argc, args, 0));
 }
 
 void F_SchedulerResolutionGet(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue*) {
-    result.SetReal(Timing_GetSchedulerResolution());
+    result.SetReal(host::SchedulerResolution());
 }
 
 // --- registration --------------------------------------------------------------------------------

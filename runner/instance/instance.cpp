@@ -5,9 +5,9 @@
 #include <cstddef>
 
 #include "runner/datafile/data_file.h"
-#include "runner/host/graphics_view.h"
 #include "runner/instance/collision_lists.h"
 #include "runner/instance/event_dispatch.h"
+#include "runner/instance/host_services.h"
 #include "runner/instance/instance_services.h"
 #include "runner/instance/object_type.h"
 #include "runner/script/code/entry_points.h"
@@ -315,7 +315,7 @@ void CInstance::SetPositionAskingSkeleton(float newX, float newY) {
 
 float CInstance::GetDepth(QZObjectBase* self) {
     if (self && self->IsInstance()) return static_cast<CInstance*>(self)->depth;
-    return GR_GetDepth();
+    return host::DrawingDepth();
 }
 
 int32_t CInstance::GetImageNumber() {

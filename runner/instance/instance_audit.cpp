@@ -8,7 +8,8 @@
 #include "runner/instance/collision_lists.h"
 #include "runner/instance/instance.h"
 #include "runner/instance/object_type.h"
-#include "runner/room/room.h"
+#include "runner/instance/room_services.h"
+#include "runner/instance/room_state.h"
 
 namespace {
 
@@ -154,13 +155,13 @@ public:
     }
 
     void Rooms() {
-        std::set<CRoom*> rooms;
-        if (Room_Current()) rooms.insert(Room_Current());
-        for (int32_t i = 0; i < RoomArray_Length(); ++i)
-            if (CRoom* room = RoomArray_Get(i)) rooms.insert(room);
+        std::set<RoomState*> live;
+        if (RunningRoom()) live.insert(RunningRoom());
+        for (int32_t i = 0; i < rooms::LiveCount(); ++i)
+            if (RoomState* room = rooms::Live(i)) live.insert(room);
         const bool flushed = g_PendingInstances.activated.empty();
         std::set<const CInstance*> inRooms;
-        for (CRoom* room : rooms) {
+        for (RoomState* room : live) {
             for (const std::vector<CInstance*>* list : {&room->active, &room->deactivated}) {
                 const bool deactivatedList = list == &room->deactivated;
                 const char* which = deactivatedList ? "deactivated" : "active";
@@ -181,13 +182,14 @@ public:
                     // Deactivated instances leave their object lists; every other one is in them.
                     // (A parked persistent room's instances left them with the room: only the
                     // running room's must be there.)
-                    if (!deactivatedList && !marked && room == Room_Current() && instance->objectType &&
+                    if (!deactivatedList && !marked && room == RunningRoom() && instance->objectType &&
                         !instance->inObjectLists)
                         Problem("room active list: instance %d is in no object list", instance->id);
                     if (deactivatedList && instance->inObjectLists)
                         Problem("room deactivated list: instance %d still in its object lists", instance->id);
-                    if ((instance->instanceFlags & INSTANCE_ON_LAYER) && room == Room_Current() &&
-                        !room->FindLayer(instance->layerId))
+                    LayerRef layer;
+                    if ((instance->instanceFlags & INSTANCE_ON_LAYER) && room == RunningRoom() &&
+                        !room->LayerWithId(instance->layerId, &layer))
                         Problem("instance %d: on layer %d, which the room does not have", instance->id,
                                 instance->layerId);
                 }

@@ -1,14 +1,14 @@
 #include "runner/instance/instance_builtins.h"
 
-#include "runner/host/main_loop.h"
 #include "runner/instance/builtin_reads.h"
 #include "runner/instance/event_dispatch.h"
+#include "runner/instance/host_services.h"
 #include "runner/instance/instance.h"
 #include "runner/instance/instance_commands.h"
 #include "runner/instance/instance_services.h"
 #include "runner/instance/movement_commands.h"
 #include "runner/instance/object_type.h"
-#include "runner/room/room.h"
+#include "runner/instance/room_state.h"
 #include "runner/script/code/entry_points.h"
 #include "runner/script/error/error.h"
 #include "runner/script/object/object_base.h"
@@ -31,11 +31,11 @@ std::vector<CInstance*> g_deactivatedList;
 // activation and destruction only; a new instance or another room changes this instead, so a
 // cached list never misses a new instance nor outlives the room it was taken from.
 struct RoomShape {
-    const CRoom* room = nullptr;
+    const RoomState* room = nullptr;
     size_t active = 0, deactivated = 0;
     int32_t lastActiveId = 0, lastDeactivatedId = 0;
 
-    static RoomShape Of(const CRoom* room) {
+    static RoomShape Of(const RoomState* room) {
         RoomShape shape;
         shape.room = room;
         if (!room) return shape;
@@ -128,7 +128,7 @@ void ForEachSelected(QZObjectBase* self, QZObjectBase* other, int32_t target, Ea
 // --- cached lists -------------------------------------------------------------------------------
 
 const std::vector<CInstance*>& Instance_GetActiveList(InstanceListAction action) {
-    CRoom* room = Room_Current();
+    RoomState* room = RunningRoom();
     const RoomShape shape = RoomShape::Of(room);
     if (!g_InstanceListMarkers.activeDirty && !action && shape == g_activeShape) return g_activeList;
     g_activeList.clear();
@@ -150,7 +150,7 @@ const std::vector<CInstance*>& Instance_GetActiveList(InstanceListAction action)
 }
 
 const std::vector<CInstance*>& Instance_GetDeactivatedList(InstanceListAction action) {
-    CRoom* room = Room_Current();
+    RoomState* room = RunningRoom();
     const RoomShape shape = RoomShape::Of(room);
     if (!g_InstanceListMarkers.deactivatedDirty && !action && shape == g_deactivatedShape) return g_deactivatedList;
     g_deactivatedList.clear();
@@ -184,11 +184,11 @@ void Instance_DestroySelection(QZObjectBase* self, QZObjectBase* other, int32_t 
         }
         const uint32_t flags = instance->instanceFlags;
         if (flags & (INSTANCE_DESTROYED | INSTANCE_DEACTIVATED)) return true;
-        if (!force && (flags & INSTANCE_MANAGED) && Run_IsRollbackStarted()) {
+        if (!force && (flags & INSTANCE_MANAGED) && host::RollbackStarted()) {
             if (!(flags & INSTANCE_BEING_DESTROYED)) {
                 instance->instanceFlags |= INSTANCE_BEING_DESTROYED;
                 ++g_Instance_DeferredDestroyCount;
-                instance->rollbackStamp = Run_GetRollbackFrame();
+                instance->rollbackStamp = host::RollbackFrame();
                 if (runEvents) instance->instanceFlags |= INSTANCE_DEFERRED_DESTROY_EVENT;
                 else instance->instanceFlags &= ~uint32_t(INSTANCE_DEFERRED_DESTROY_EVENT);
             }
@@ -246,7 +246,7 @@ void F_InstanceCreateLayer(RValue& result, QZObjectBase*, QZObjectBase*, int32_t
 
 void F_InstanceCopy(RValue& result, QZObjectBase* self, QZObjectBase*, int32_t argc, RValue* args) {
     const bool perform = Bool(argc, args, 0);
-    CRoom* room = Room_Current();
+    RoomState* room = RunningRoom();
     if (!room) {
         result.SetReal(-1);
         return;
@@ -266,7 +266,7 @@ void F_InstanceCopy(RValue& result, QZObjectBase* self, QZObjectBase*, int32_t a
                                      INSTANCE_IN_DEACTIVATED_LIST | INSTANCE_CREATED);
     room->AddInstance(copy);
     // On the source's layer while it exists, else on the automatic layer of its depth.
-    room->AddInstanceToLayer(copy);
+    room->PlaceOnLayer(copy);
     if (perform) {
         PerformEventGuarded(copy, copy, EVENT_PRE_CREATE, 0);
         PerformEventGuarded(copy, copy, EVENT_CREATE, 0);
@@ -356,7 +356,7 @@ void F_InstanceFurthest(RValue& result, QZObjectBase*, QZObjectBase*, int32_t ar
 
 void F_InstanceIdGet(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
     const int32_t index = Int32(argc, args, 0);
-    CRoom* room = Room_Current();
+    RoomState* room = RunningRoom();
     if (!room || index < 0 || size_t(index) >= room->active.size()) {
         result.SetReal(-4);
         return;

@@ -3,16 +3,16 @@
 #include <vector>
 
 #include "runner/datafile/data_file.h"
-#include "runner/host/frame_services.h"
-#include "runner/host/host_state.h"
-#include "runner/host/main_loop.h"
 #include "runner/instance/event_dispatch.h"
 #include "runner/instance/game_builtins.h"
+#include "runner/instance/host_services.h"
 #include "runner/instance/instance.h"
 #include "runner/instance/instance_services.h"
+#include "runner/instance/movement_commands.h"
 #include "runner/instance/object_type.h"
+#include "runner/instance/room_services.h"
+#include "runner/instance/room_state.h"
 #include "runner/instance/variables/builtin_variables_init.h"
-#include "runner/room/room.h"
 #include "runner/script/code/code.h"
 #include "runner/script/code/entry_points.h"
 #include "runner/script/error/error.h"
@@ -24,7 +24,6 @@
 #include "runner/script/object/variable_map.h"
 #include "runner/script/registry/variable_registry.h"
 
-bool (*g_InstancePointHook)(CInstance* instance, float x, float y) = nullptr;
 bool g_DebuggerRestartInProgress = false;
 int32_t g_DestroyedCount = 0;
 uint32_t g_CollisionExcludeMask = INSTANCE_DESTROYED | INSTANCE_DEACTIVATED | INSTANCE_BEING_DESTROYED | 0x8000;
@@ -36,12 +35,12 @@ bool g_gameEndCodeRunning = false;
 
 // Builds an instance in the room: the next id, the object, the depth, the room's active list, a
 // layer (the given one, or the automatic layer of its depth) and the physics body.
-CInstance* BuildInstance(CRoom* room, int32_t object, float x, float y, float depth, int32_t layerId) {
+CInstance* BuildInstance(RoomState* room, int32_t object, float x, float y, float depth, int32_t layerId) {
     CInstance* instance = CInstance::Create(object, x, y);
     instance->depth = depth;
     room->AddInstance(instance);
     instance->layerId = layerId;
-    room->AddInstanceToLayer(instance);
+    room->PlaceOnLayer(instance);
     if (g_InstanceServices.physicsCreateBody) g_InstanceServices.physicsCreateBody(instance);
     return instance;
 }
@@ -76,11 +75,12 @@ bool OfObject(const CInstance* instance, int32_t object) {
 // event runs: a destroy or change event may add instances.
 std::vector<CInstance*> InstancesAtPoint(float x, float y) {
     std::vector<CInstance*> found;
-    CRoom* room = Room_Current();
-    if (!room || !g_InstancePointHook) return found;
+    RoomState* room = RunningRoom();
+    const auto holdsPoint = g_CollisionCommands.holdsPoint;
+    if (!room || !holdsPoint) return found;
     for (size_t i = 0; i < room->active.size(); ++i) {
         CInstance* instance = room->active[i];
-        if (!instance->IsGone() && g_InstancePointHook(instance, x, y)) found.push_back(instance);
+        if (!instance->IsGone() && holdsPoint(instance, x, y)) found.push_back(instance);
     }
     return found;
 }
@@ -118,7 +118,7 @@ bool CheckChangeObject(int32_t object) {
 
 CInstance* Command_InstanceCreateDepth(int32_t object, float x, float y, float depth, void* sequenceOwner,
                                        QZObjectBase* variables) {
-    CRoom* room = Room_Current();
+    RoomState* room = RunningRoom();
     if (!room) return nullptr;
     if (!CheckObject(object)) return nullptr;
     return FinishCreate(BuildInstance(room, object, x, y, depth, -1), sequenceOwner, variables);
@@ -127,27 +127,27 @@ CInstance* Command_InstanceCreateDepth(int32_t object, float x, float y, float d
 CInstance* Command_InstanceCreateLayer(int32_t object, float x, float y, int32_t layerId, void* sequenceOwner,
                                        QZObjectBase* variables) {
     if (!CheckObject(object)) return nullptr;
-    CRoom* room = Room_Current();
-    const RoomLayer* layer = room ? room->FindLayer(layerId) : nullptr;
-    if (!layer) {
+    RoomState* room = RunningRoom();
+    LayerRef layer;
+    if (!room || !room->LayerWithId(layerId, &layer)) {
         DebugConsole_Output("Specified layer does not exist\n");
         return nullptr;
     }
-    CInstance* instance = BuildInstance(room, object, x, y, float(layer->depth), layer->id);
+    CInstance* instance = BuildInstance(room, object, x, y, float(layer.depth), layer.id);
     return FinishCreate(instance, sequenceOwner, variables);
 }
 
 CInstance* Command_InstanceCreateLayerNamed(int32_t object, float x, float y, const char* layerName,
                                             void* sequenceOwner, QZObjectBase* variables) {
     if (!CheckObject(object)) return nullptr;
-    CRoom* room = Room_Current();
-    const RoomLayer* layer = room && layerName ? room->FindLayerByName(layerName) : nullptr;
-    if (!layer) {
+    RoomState* room = RunningRoom();
+    LayerRef layer;
+    if (!room || !layerName || !room->LayerNamed(layerName, &layer)) {
         Script_RuntimeError("instance_create_layer :: specified layer \"%s\" does not exist",
                             layerName ? layerName : "");
         return nullptr;
     }
-    CInstance* instance = BuildInstance(room, object, x, y, float(layer->depth), layer->id);
+    CInstance* instance = BuildInstance(room, object, x, y, float(layer.depth), layer.id);
     return FinishCreate(instance, sequenceOwner, variables);
 }
 
@@ -212,9 +212,9 @@ void Command_InstanceDestroy(QZObjectBase* object) {
 }
 
 void Run_RemoveDestroyedInstances(bool roomEnding) {
-    CRoom* room = Room_Current();
+    RoomState* room = RunningRoom();
     if (!room) return;
-    const int64_t frame = Run_GetRollbackFrame();
+    const int64_t frame = host::RollbackFrame();
     std::vector<CInstance*> due;
     for (const std::vector<CInstance*>* list : {&room->active, &room->deactivated})
         for (CInstance* instance : *list)
@@ -252,7 +252,7 @@ void Command_PositionChange(float x, float y, int32_t object, bool perform) {
 // --- counting ---
 
 int32_t Command_InstanceNumber(int32_t target) {
-    CRoom* room = Room_Current();
+    RoomState* room = RunningRoom();
     if (!room) return 0;
     if (target == -3) {
         int32_t n = 0;
@@ -284,7 +284,7 @@ void Command_RoomGoto(int32_t room) {
         return;
     }
     g_GameVariables.transitionKind = 0;
-    if (Room_IsDefined(room)) {
+    if (rooms::IsDefined(room)) {
         PendingRoom = room;
         return;
     }
@@ -295,23 +295,23 @@ void Command_RoomGoto(int32_t room) {
 }
 
 void Command_RoomGotoNext() {
-    const int32_t current = Room_CurrentIndex();
-    if (current == Room_LastInOrder()) {
+    const int32_t current = RunningRoomIndex();
+    if (current == rooms::LastInOrder()) {
         PendingRoom = kPendingFailureEnd;
         Script_RuntimeError("Moving to next room after the last room.");
         return;
     }
-    Command_RoomGoto(Room_NextInOrder(current));
+    Command_RoomGoto(rooms::NextInOrder(current));
 }
 
 void Command_RoomGotoPrevious() {
-    const int32_t current = Room_CurrentIndex();
-    if (current == Room_FirstInOrder()) {
+    const int32_t current = RunningRoomIndex();
+    if (current == rooms::FirstInOrder()) {
         PendingRoom = kPendingFailureEnd;
         Script_RuntimeError("Moving to previous room before the first room.");
         return;
     }
-    Command_RoomGoto(Room_PreviousInOrder(current));
+    Command_RoomGoto(rooms::PreviousInOrder(current));
 }
 
 void Command_GameEnd() {
@@ -334,8 +334,7 @@ void Command_GameEnd() {
 
 void Command_GameRestart() {
     PendingRoom = kPendingRestart;
-    if (DataFile_Header().majorVersion >= 2 && !DataFile_Header().quiet && g_FrameServices.debuggerMessage)
-        g_FrameServices.debuggerMessage("Game restarted");
+    if (DataFile_Header().majorVersion >= 2 && !DataFile_Header().quiet) host::DebuggerMessage("Game restarted");
 }
 
 bool Command_GameEndCodeRunning() { return g_gameEndCodeRunning; }
@@ -349,12 +348,12 @@ void Command_ResetGameEnd() {
 
 void Collision_SetExcludeMask() {
     g_CollisionExcludeMask |= INSTANCE_MANAGED;
-    Frame_Run("CollisionIndexRebuild", g_FrameServices.collisionIndexRebuild);
+    host::CollisionIndexRebuild();
 }
 
 void Collision_ClearExcludeMask() {
     g_CollisionExcludeMask &= ~uint32_t(INSTANCE_MANAGED);
-    Frame_Run("CollisionIndexRebuild", g_FrameServices.collisionIndexRebuild);
+    host::CollisionIndexRebuild();
 }
 
 // --- the seam to the script runtime ---
@@ -377,7 +376,7 @@ int32_t SeamObjectIndex(QZObjectBase* object) { return static_cast<CInstance*>(o
 const char* SeamObjectName(int32_t index) { return Object_IsDefined(index) ? Object_GetName(index) : nullptr; }
 
 bool SeamForEachInRoom(InstanceSeam::Visitor visit, void* context) {
-    CRoom* room = Room_Current();
+    RoomState* room = RunningRoom();
     if (!room) return false;
     // By position: a visitor may make instances (appended) but nothing leaves before the flush.
     for (size_t i = 0; i < room->active.size(); ++i) {
@@ -422,7 +421,6 @@ void RequestFailureEnd() { PendingRoom = kPendingFailureEnd; }
 
 void Instance_Install() {
     g_InstanceSeam = &kSeam;
-    g_ErrorHooks.roomName = Room_GetName;
     g_ErrorHooks.objectName = Object_GetName;
     g_ErrorHooks.requestGameEnd = RequestFailureEnd;
     g_Registrar_Game = Game_RegisterFunctions;

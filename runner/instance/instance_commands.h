@@ -31,7 +31,7 @@ void Instance_ApplyCreateVariables(CInstance* instance, QZObjectBase* variables)
 // Destroy and clean-up events once per instance, then the destroyed flag; the instance leaves the
 // room at the end of the step. Error "not an instance" for anything else.
 void Command_InstanceDestroy(QZObjectBase* object);
-// Every live instance of the running room whose mask holds the point.
+// Every live instance of the running room whose mask holds the point (g_CollisionCommands).
 void Command_PositionDestroy(float x, float y);
 
 // --- changing ---
@@ -45,9 +45,6 @@ void Command_PositionChange(float x, float y, int32_t object, bool perform);
 // -3: the live instances of the running room; an id (> 99999): 1 when it is live; an object: its
 // live instances and its descendants', those changed into it this pass included.
 int32_t Command_InstanceNumber(int32_t target);
-
-// The precise point test of collision geometry (not built yet; null: no instance holds a point).
-extern bool (*g_InstancePointHook)(CInstance* instance, float x, float y);
 
 // --- rooms and the game ---
 // While the game ends, a console line and nothing else. A room that does not exist never becomes
@@ -82,7 +79,7 @@ extern uint32_t g_CollisionExcludeMask;
 void Collision_SetExcludeMask();
 void Collision_ClearExcludeMask();
 
-// Connects instances and rooms to the script runtime: the instance seam, the names in error
-// reports, the error path's game-end request, and the game family's registrar slot. Run once at
-// start-up before InitZVSFunctions.
+// Connects instances to the script runtime: the instance seam, the object names in error reports,
+// the error path's game-end request, and the game family's registrar slot. Run once at start-up
+// before InitZVSFunctions.
 void Instance_Install();

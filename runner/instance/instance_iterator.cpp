@@ -1,7 +1,7 @@
 // The instance iterator: the instances a target value selects, for with-like built-ins.
 #include "runner/instance/instance.h"
 #include "runner/instance/object_type.h"
-#include "runner/room/room.h"
+#include "runner/instance/room_state.h"
 #include "runner/script/code/entry_points.h"
 
 namespace {
@@ -53,7 +53,7 @@ void InstanceIterator::Init(int32_t target, QZObjectBase* self, QZObjectBase* ot
 QZObjectBase* InstanceIterator::Current() {
     if (single_) return single_;
     if (target_ == kTargetAll) {
-        const CRoom* room = Room_Current();
+        const RoomState* room = RunningRoom();
         if (!room || roomIndex_ >= room->active.size()) return nullptr;
         return room->active[roomIndex_];
     }
@@ -87,7 +87,7 @@ QZObjectBase* InstanceIterator::Current() {
                 break;
             }
             case kDeactivated: {
-                const CRoom* room = Room_Current();
+                const RoomState* room = RunningRoom();
                 if (room)
                     for (; roomIndex_ < room->deactivated.size(); ++roomIndex_)
                         if (IsOfObject(room->deactivated[roomIndex_], target_)) return room->deactivated[roomIndex_];

@@ -33,6 +33,7 @@ struct InstanceServices {
     void (*computeBoundingBox)(CInstance* instance) = nullptr;
 
     // --- paths ---
+    int32_t (*pathCount)() = nullptr;  // the number of path slots
     bool (*pathExists)(int32_t path) = nullptr;
     float (*pathLength)(int32_t path) = nullptr;
     // The point at t in [0, 1] and its speed factor (percent, 100 normal).

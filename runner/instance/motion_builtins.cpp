@@ -10,7 +10,7 @@
 #include "runner/instance/instance_services.h"
 #include "runner/instance/movement_commands.h"
 #include "runner/instance/object_type.h"
-#include "runner/room/room.h"
+#include "runner/instance/room_state.h"
 #include "runner/script/error/error.h"
 #include "runner/script/value/ref_array.h"
 
@@ -281,7 +281,7 @@ void F_MoveOutsideSolid(RValue&, QZObjectBase* self, QZObjectBase*, int32_t argc
 void F_MoveRandom(RValue&, QZObjectBase* self, QZObjectBase*, int32_t argc, RValue* args) {
     const int32_t hsnap = Int32(argc, args, 0);
     const int32_t vsnap = Int32(argc, args, 1);
-    CRoom* room = Room_Current();
+    RoomState* room = RunningRoom();
     if (!room) return;
     CInstance* instance = RequireSelf(self);
     if (!instance) return;
@@ -326,7 +326,7 @@ void F_MoveWrap(RValue&, QZObjectBase* self, QZObjectBase*, int32_t argc, RValue
     const bool horizontal = Bool(argc, args, 0);
     const bool vertical = Bool(argc, args, 1);
     const float margin = Float(argc, args, 2);
-    CRoom* room = Room_Current();
+    RoomState* room = RunningRoom();
     if (!room) return;
     CInstance* instance = RequireSelf(self);
     if (!instance) return;

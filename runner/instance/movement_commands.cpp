@@ -5,7 +5,7 @@
 
 #include "runner/instance/instance.h"
 #include "runner/instance/object_type.h"
-#include "runner/room/room.h"
+#include "runner/instance/room_state.h"
 #include "runner/script/value/rvalue.h"
 
 CollisionCommandHooks g_CollisionCommands;
@@ -16,7 +16,7 @@ namespace {
 // object's list of its own and its descendants' instances. better(d, best) keeps a candidate.
 template <typename Better>
 CInstance* FindByDistance(float x, float y, int32_t target, float start, Better better) {
-    CRoom* room = Room_Current();
+    RoomState* room = RunningRoom();
     if (!room || target >= kFirstInstanceId) return nullptr;
     CInstance* found = nullptr;
     float best = start;

@@ -30,6 +30,8 @@ struct CollisionCommandHooks {
     void (*moveContact)(CInstance* self, float direction, float maxDistance, bool all) = nullptr;
     void (*moveOutside)(CInstance* self, float direction, float maxDistance, bool all) = nullptr;
     void (*moveBounce)(CInstance* self, bool advanced, bool all) = nullptr;
+    // Whether the instance's precise shape holds the point (position_destroy, position_change).
+    bool (*holdsPoint)(CInstance* instance, float x, float y) = nullptr;
 };
 extern CollisionCommandHooks g_CollisionCommands;
 

@@ -2,12 +2,11 @@
 
 #include "runner/instance/builtin_reads.h"
 #include "runner/instance/instance.h"
+#include "runner/instance/instance_services.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/error/error.h"
 
 using namespace instance_args;
-
-int32_t (*g_PathCountHook)() = nullptr;
 
 void F_PathStart(RValue&, QZObjectBase* self, QZObjectBase*, int32_t argc, RValue* args) {
     CInstance* instance = AsInstance(self);
@@ -15,7 +14,7 @@ void F_PathStart(RValue&, QZObjectBase* self, QZObjectBase*, int32_t argc, RValu
         Script_RuntimeError("path_start :: function cannot be called from outside the scope of an instance");
         return;
     }
-    const int32_t count = g_PathCountHook ? g_PathCountHook() : 0;
+    const int32_t count = g_InstanceServices.pathCount ? g_InstanceServices.pathCount() : 0;
     const int32_t path = Arg_GetRefBounded(For(argc, args, 0), 0, REFTYPE_PATH, count, nullptr, false);
     const float speed = Float(argc, args, 1);
     const int32_t endAction = Int32(argc, args, 2);

@@ -1,6 +1,6 @@
 // The path-following built-ins and the motion-planning and steering built-ins. Paths are not
-// loaded yet: path_start checks the path against the count the path table reports through its
-// hook (none: no path exists). Planning grids and steering are not built: their built-ins accept
+// loaded yet: path_start checks the path against the count the path table reports through
+// InstanceServices (none: no path exists). Planning grids and steering are not built: their built-ins accept
 // their arguments and answer 0.
 #pragma once
 
@@ -8,9 +8,6 @@
 
 class QZObjectBase;
 struct RValue;
-
-// The number of path slots (null: 0).
-extern int32_t (*g_PathCountHook)();
 
 #define PATH_BUILTIN(name) \
     void name(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args)

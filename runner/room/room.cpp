@@ -8,6 +8,7 @@
 #include "runner/instance/event_dispatch.h"
 #include "runner/datafile/image_reader.h"
 #include "runner/instance/instance.h"
+#include "runner/instance/room_services.h"
 #include "runner/script/code/code.h"
 #include "runner/script/error/error.h"
 
@@ -25,8 +26,6 @@ std::vector<int32_t>& Order() {
     static auto* order = new std::vector<int32_t>();
     return *order;
 }
-
-int32_t g_currentIndex = -1;
 
 // Bytes of a room record up to its pixels-to-metres word; the layer and sequence words after it
 // are read only by the record format levels that have them.
@@ -151,45 +150,10 @@ void CRoom::CopyFrom(const CRoom& source) {
     }
 }
 
-void CRoom::AddInstance(CInstance* instance) {
-    active.push_back(instance);
-    instance->instanceFlags &= ~INSTANCE_OUT_OF_ROOM;
-}
-
-void CRoom::AddInstanceAtHead(CInstance* instance) {
-    active.insert(active.begin(), instance);
-    instance->instanceFlags &= ~INSTANCE_OUT_OF_ROOM;
-}
-
 void CRoom::TakeOutInstance(CInstance* instance) {
     if (!EraseFrom(active, instance)) EraseFrom(deactivated, instance);
     RemoveInstanceFromLayer(instance);
     instance->instanceFlags |= INSTANCE_OUT_OF_ROOM;
-}
-
-CInstance* CRoom::FindInstance(int32_t id) const {
-    for (CInstance* instance : active)
-        if (instance->id == id) return instance;
-    for (CInstance* instance : deactivated)
-        if (instance->id == id) return instance;
-    return nullptr;
-}
-
-void CRoom::RemoveDestroyedInstances(bool) {
-    for (std::vector<CInstance*>* list : {&active, &deactivated}) {
-        // One pass, keeping the order of the rest, however many went.
-        std::vector<CInstance*> gone;
-        size_t kept = 0;
-        for (CInstance* instance : *list) {
-            if (instance->instanceFlags & INSTANCE_DESTROYED) gone.push_back(instance);
-            else (*list)[kept++] = instance;
-        }
-        list->resize(kept);
-        for (CInstance* instance : gone) {
-            RemoveInstanceFromLayer(instance);
-            Instance_Free(instance);
-        }
-    }
 }
 
 void CRoom::ApplyActivationChanges() {
@@ -378,8 +342,8 @@ int32_t RoomArray_Length() { return int32_t(LiveRooms().size()); }
 void RoomArray_SetLength(int32_t length) {
     auto& rooms = LiveRooms();
     if (length < 0) length = 0;
-    CRoom* const running = g_RoomCurrent;
-    const int32_t runningIndex = g_currentIndex;
+    CRoom* const running = Room_Current();
+    const int32_t runningIndex = Room_CurrentIndex();
     for (size_t i = size_t(length); i < rooms.size(); ++i) {
         if (!rooms[i]) continue;
         // Clean-up events run only in a running room: a parked room runs for the length of its
@@ -409,10 +373,56 @@ void RoomArray_FreeAll() { RoomArray_SetLength(0); }
 
 // --- the running room ---
 
-CRoom* g_RoomCurrent = nullptr;
-
-int32_t Room_CurrentIndex() { return g_currentIndex; }
 void Room_SetCurrent(int32_t index, CRoom* room) {
-    g_currentIndex = index;
-    g_RoomCurrent = room;
+    g_RunningRoomIndex = index;
+    g_RunningRoom = room;
+}
+
+// --- the seam of the instance layer ---
+
+namespace {
+
+// Every RoomState the instance layer hands back is a room of this module.
+CRoom* Of(RoomState* room) { return static_cast<CRoom*>(room); }
+
+void Describe(const RoomLayer& layer, LayerRef* out) {
+    out->id = layer.id;
+    out->depth = layer.depth;
+    out->automatic = layer.automatic;
+}
+
+bool LayerWithId(RoomState* room, int32_t id, LayerRef* out) {
+    const RoomLayer* layer = Of(room)->FindLayer(id);
+    if (layer) Describe(*layer, out);
+    return layer != nullptr;
+}
+
+bool LayerNamed(RoomState* room, const char* layerName, LayerRef* out) {
+    const RoomLayer* layer = layerName ? Of(room)->FindLayerByName(layerName) : nullptr;
+    if (layer) Describe(*layer, out);
+    return layer != nullptr;
+}
+
+void PlaceOnLayer(RoomState* room, CInstance* instance) { Of(room)->AddInstanceToLayer(instance); }
+void TakeOffLayer(RoomState* room, CInstance* instance) { Of(room)->RemoveInstanceFromLayer(instance); }
+
+RoomState* LiveRoom(int32_t index) { return RoomArray_Get(index); }
+
+}  // namespace
+
+void Room_Install() {
+    RoomServices& s = g_RoomServices;
+    s.count = Room_Count;
+    s.isDefined = Room_IsDefined;
+    s.firstInOrder = Room_FirstInOrder;
+    s.lastInOrder = Room_LastInOrder;
+    s.nextInOrder = Room_NextInOrder;
+    s.previousInOrder = Room_PreviousInOrder;
+    s.liveCount = RoomArray_Length;
+    s.live = LiveRoom;
+    s.layerWithId = LayerWithId;
+    s.layerNamed = LayerNamed;
+    s.placeOnLayer = PlaceOnLayer;
+    s.takeOffLayer = TakeOffLayer;
+    g_ErrorHooks.roomName = Room_GetName;
 }

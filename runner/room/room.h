@@ -1,12 +1,16 @@
 // Rooms: the room assets read from the "ROOM" chunk, the live room records of the room array (a
 // room is made from its asset when first entered; a persistent one stays for a later visit), the
-// room order, and the running room with its instance lists and layers.
+// room order, and the running room with its layers. A room's instance lists and the settings
+// instance code uses are its RoomState, which the instance layer owns; the room module answers
+// the instance layer's questions about rooms and layers through RoomServices (Room_Install).
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "runner/instance/room_state.h"
 
 class CCode;
 class CInstance;
@@ -35,7 +39,7 @@ struct RoomLayer {
     bool automatic = false;  // made for a depth by the runner, not named by the game
 };
 
-class CRoom {
+class CRoom : public RoomState {
 public:
     CRoom();
     ~CRoom();
@@ -47,15 +51,9 @@ public:
     // the creation order.
     void CopyFrom(const CRoom& asset);
 
-    // --- instance lists ---
-    void AddInstance(CInstance* instance);            // at the end of the active list
-    void AddInstanceAtHead(CInstance* instance);
+    // --- instance lists (adding, finding and the end-of-step removal are RoomState's) ---
     // Out of the active or deactivated list without freeing it.
     void TakeOutInstance(CInstance* instance);
-    // An instance of this room's lists with that id, or null.
-    CInstance* FindInstance(int32_t id) const;
-    // Frees the instances flagged destroyed (the end-of-step flush).
-    void RemoveDestroyedInstances(bool roomEnding);
     // Moves instances whose deactivated flag changed between the two lists.
     void ApplyActivationChanges();
     // Clean-up event for every instance not yet destroyed, then frees them all.
@@ -70,16 +68,9 @@ public:
     void AddInstanceToLayer(CInstance* instance);
     void RemoveInstanceFromLayer(CInstance* instance);
 
-    // --- settings (from the asset) ---
+    // --- settings (from the asset; the rest are RoomState's) ---
     std::string name;
-    std::string caption;
-    int32_t width = 1024, height = 768;
-    int32_t speed = 30;
-    bool persistent = false;
-    uint32_t colour = 0;
-    bool showColour = false;
     uint32_t flags = 0;
-    bool physicsWorld = false;
     int32_t creationCodeIndex = -1;
     CCode* creationCode = nullptr;  // owned by the asset
     bool ownsCode = false;
@@ -87,8 +78,6 @@ public:
 
     // --- live state ---
     const CRoom* asset = nullptr;
-    std::vector<CInstance*> active;
-    std::vector<CInstance*> deactivated;
     // The instances made from the asset's records, in record order, for their creation events.
     struct CreationEntry {
         int32_t id;
@@ -133,9 +122,12 @@ void RoomArray_Set(int32_t index, CRoom* room);
 // Frees every live room and empties the array (no current room afterwards).
 void RoomArray_FreeAll();
 
-// The running room and its index (null and -1 when none). The event walks ask for the room
-// before every event they run: the pointer is read in place.
-extern CRoom* g_RoomCurrent;
-inline CRoom* Room_Current() { return g_RoomCurrent; }
-int32_t Room_CurrentIndex();
+// The running room and its index (null and -1 when none), kept where the instance layer reads
+// them in place (g_RunningRoom): every running room is a CRoom.
+inline CRoom* Room_Current() { return static_cast<CRoom*>(RunningRoom()); }
+inline int32_t Room_CurrentIndex() { return RunningRoomIndex(); }
 void Room_SetCurrent(int32_t index, CRoom* room);
+
+// Fills the instance layer's RoomServices (the room order, the room array and layers) and the
+// room names of error reports. Run once at start-up.
+void Room_Install();

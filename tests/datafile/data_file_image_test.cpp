@@ -1,8 +1,14 @@
 // The game file's image in memory: whatever the layout of its chunks (and whether or not the
 // chunk headers make sense), the image holds exactly the file's bytes, is writable everywhere, and
-// writes to it never reach the file.
+// writes to it never reach the file; what is no game file is refused with the reason, without
+// waiting and without reading it.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -108,15 +114,104 @@ TEST(DataFileImageTest, HoldsTheFileBytesWritableWithoutTouchingTheFile) {
     }
 }
 
-TEST(DataFileImageTest, WhatIsNoFileIsRefusedAndAnEmptyFileHoldsNothing) {
+// A file of `size` bytes that starts with `header` and holds nothing else: a sparse file, so
+// that gigabytes cost no disk.
+std::string SparseFile(const std::string& path, const std::vector<uint8_t>& header, uint64_t size) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    EXPECT_GE(fd, 0) << path;
+    EXPECT_EQ(write(fd, header.data(), header.size()), ssize_t(header.size()));
+    EXPECT_EQ(ftruncate(fd, off_t(size)), 0);
+    close(fd);
+    return path;
+}
+
+// The pages of the image that are in memory.
+size_t ResidentPages(const DataFileImage& image) {
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    std::vector<unsigned char> resident((image.Size() + page - 1) / page);
+    EXPECT_EQ(mincore(image.Data(), image.Size(), resident.data()), 0);
+    size_t count = 0;
+    for (unsigned char r : resident) count += r & 1;
+    return count;
+}
+
+TEST(DataFileImageTest, WhatIsNoFileIsRefusedWithItsReasonAndAnEmptyFileHoldsNothing) {
     TempFolder folder;
+    const std::string fifo = folder.Dir() + "fifo.win";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    const std::string huge = SparseFile(folder.Dir() + "huge.win", {'F', 'O', 'R', 'M'}, (uint64_t(1) << 32) + 1);
+    struct Case {
+        std::string path;
+        const char* error;
+    };
+    const Case cases[] = {
+        {folder.Dir() + "missing.win", "cannot be opened: No such file or directory"},
+        {folder.Path(), "is a directory, not a file"},
+        // Nobody writes to it: opening it must not wait for a writer.
+        {fifo, "is a FIFO, not a regular file"},
+        {huge, "is 4294967297 bytes, more than the 4294967295 a game file can hold"},
+    };
+    alarm(60);  // only ends a test that hangs in an open
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        DataFileImage image;
+        EXPECT_FALSE(image.Load(c.path));
+        EXPECT_EQ(image.Error(), c.error);
+        EXPECT_EQ(image.Data(), nullptr);
+        EXPECT_EQ(image.Size(), 0u);
+    }
+    alarm(0);
     DataFileImage image;
-    EXPECT_FALSE(image.Load(folder.Dir() + "missing.win"));
-    EXPECT_FALSE(image.Load(folder.Path()));  // a folder
-    EXPECT_EQ(image.Data(), nullptr);
     EXPECT_TRUE(image.Load(folder.Write("empty.win", "")));
     EXPECT_EQ(image.Size(), 0u);
     EXPECT_EQ(image.Data(), nullptr);
+    EXPECT_EQ(image.Error(), "");
+}
+
+TEST(DataFileImageTest, AFileThatIsNoContainerOfItsSizeIsHeldWithoutBeingRead) {
+    // 2 GiB that the loader refuses from their first 8 bytes: nothing else of them may be read
+    // (a walk of their chunk headers would bring every page in).
+    constexpr uint64_t kSize = uint64_t(2) << 30;
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> header;
+        const char* message;  // the loader's, with both sizes unsigned
+    };
+    const Case cases[] = {
+        {"zeros", {}, "unexpected size 2147483648 szFORM 0\n"},
+        {"a container length one short", {'F', 'O', 'R', 'M', 0xF7, 0xFF, 0xFF, 0x7F},
+         "unexpected size 2147483648 szFORM 2147483639\n"},
+        {"a container length beyond the file", {'F', 'O', 'R', 'M', 0xFF, 0xFF, 0xFF, 0xFF},
+         "unexpected size 2147483648 szFORM 4294967295\n"},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataFileImage image;
+        ASSERT_TRUE(image.Load(SparseFile(folder.Dir() + c.name, c.header, kSize)));
+        ASSERT_EQ(image.Size(), kSize);
+        EXPECT_LT(ResidentPages(image), kSize / sysconf(_SC_PAGESIZE) / 1000);
+        const platform_test::ConsoleCapture console;
+        EXPECT_FALSE(LoadGame_PrePass(image.Data(), image.Size()));
+        EXPECT_NE(console.Text().find(c.message), std::string::npos) << console.Text();
+        EXPECT_LT(ResidentPages(image), kSize / sysconf(_SC_PAGESIZE) / 1000);
+    }
+}
+
+TEST(DataFileImageTest, ARaisedStopFlagEndsTheReading) {
+    TempFolder folder;
+    const std::vector<uint8_t> bytes = Container({{"GEN8", 100}, {"CODE", 3 * kMB}});
+    const std::string path = folder.Dir() + "data.win";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    volatile std::sig_atomic_t stop = 1;
+
+    DataFileImage image;
+    EXPECT_FALSE(image.Load(path, &stop));
+    EXPECT_EQ(image.Error(), "was not read to its end: a quit was requested");
+    EXPECT_EQ(image.Data(), nullptr);
+    stop = 0;
+    EXPECT_TRUE(image.Load(path, &stop));
+    EXPECT_EQ(image.Size(), bytes.size());
 }
 
 }  // namespace

@@ -49,15 +49,15 @@ protected:
         Console_SetLogHook([](const char* text) { g_log += text; });
         savedVerbose_ = VerboseLog;
         VerboseLog = &DebugConsole;
-        g_LoadGameStartsCollector = false;
+        savedServices_ = g_DataFileServices;
+        g_DataFileServices.startCollector = false;
         g_RunnerOptions.inAWindow = false;
         g_RunnerOptions.steam = false;
     }
     void TearDown() override {
         VerboseLog = savedVerbose_;
         Console_SetLogHook(nullptr);
-        g_TextureCreateHook = nullptr;
-        g_GameSpeedHook = nullptr;
+        g_DataFileServices = savedServices_;
         for (const char* tag : {"OPTN", "ROOM"}) LoadGame_SetChunkReader(ChunkTag2(tag), nullptr);
         Reset();
     }
@@ -86,6 +86,7 @@ protected:
     VariableTablesScope variables_;
     CompiledCodeScope compiled_;
     tagIConsole* savedVerbose_ = nullptr;
+    DataFileServices savedServices_;
 };
 
 DataFileBuilder::Header HeaderOf(uint8_t version) {
@@ -155,7 +156,7 @@ TEST_F(DataFileTest, HeaderFlagsFollowTheCommandLine) {
     image = b.Build();
     g_RunnerOptions.inAWindow = true;
     static double speed = 0;
-    g_GameSpeedHook = [](double fps) { speed = fps; };
+    g_DataFileServices.setGameSpeed = [](double fps) { speed = fps; };
     ASSERT_TRUE(Load());
     EXPECT_EQ(DataFile_Header().displayFlags, 0x11010u);  // fullscreen bit cleared
     EXPECT_TRUE(DataFile_Header().extensionFlag);
@@ -166,7 +167,7 @@ TEST_F(DataFileTest, HeaderFlagsFollowTheCommandLine) {
 TEST_F(DataFileTest, FirstFeatureSetKeepsTheClockAndABadSpeedIsIgnored) {
     static int calls = 0;
     calls = 0;
-    g_GameSpeedHook = [](double) { ++calls; };
+    g_DataFileServices.setGameSpeed = [](double) { ++calls; };
     DataFileBuilder::Header h = HeaderOf(15);
     h.majorVersion = 1;
     DataFileBuilder first;
@@ -701,7 +702,7 @@ TEST_F(DataFileTest, TexturePagesMapThePageEntries) {
     image = b.Build();
     static std::vector<TextureEntry> made;
     made.clear();
-    g_TextureCreateHook = [](const TextureEntry& e) {
+    g_DataFileServices.createTexture = [](const TextureEntry& e) {
         made.push_back(e);
         return int32_t(40 + e.index);
     };
@@ -733,6 +734,51 @@ TEST_F(DataFileTest, TextureDataOutsideTheFileIsRefused) {
     ASSERT_TRUE(PrePass());
     EXPECT_FALSE(Walk());
     EXPECT_TRUE(Logged("\"TXTR\" is malformed: the 4294967280 image bytes of texture 0"));
+}
+
+// --- the services of the layers above ---
+
+// Every seam, filled or not, on a file that reaches each: an extension chunk, the header's game
+// speed and a texture page.
+std::vector<uint8_t> FileReachingEverySeam() {
+    DataFileBuilder b;
+    b.RawChunk("EXTN", {5, 6});
+    b.Gen8(HeaderOf(15));
+    b.Tpag({{.page = 0}});
+    b.Txtr({{.width = 2, .height = 2, .data = {1}}});
+    return b.Build();
+}
+
+TEST_F(DataFileTest, EmptyServicesSkipTheirSteps) {
+    image = FileReachingEverySeam();
+    ASSERT_TRUE(Load()) << g_log;
+    EXPECT_EQ(DataFile_TexturePageMap(), (std::vector<int32_t>{0}));  // the file index
+    EXPECT_NE(g_GlobalObject, nullptr);
+}
+
+TEST_F(DataFileTest, FilledServicesAreCalledInTheWalksOrder) {
+    static std::vector<std::string> calls;
+    calls.clear();
+    g_DataFileServices.readExtensions = [](const uint8_t* body, uint32_t length) {
+        calls.push_back("extensions " + std::to_string(length) + ":" + std::to_string(body[0]));
+        return true;
+    };
+    g_DataFileServices.resetForLoad = [](bool version2) { calls.push_back(std::string("reset ") + (version2 ? "2" : "1")); };
+    g_DataFileServices.startExtensions = [](void* global) {
+        calls.push_back(global == g_GlobalObject ? "start with the global object" : "start");
+    };
+    g_DataFileServices.setGameSpeed = [](double fps) { calls.push_back("speed " + std::to_string(int(fps))); };
+    g_DataFileServices.createTexture = [](const TextureEntry& e) {
+        calls.push_back("texture " + std::to_string(e.index));
+        return int32_t(9);
+    };
+    g_DataFileServices.linkTextureGroups = [] { calls.push_back("link groups"); };
+    g_DataFileServices.afterChunks = [] { calls.push_back("after chunks"); };
+    image = FileReachingEverySeam();
+    ASSERT_TRUE(Load()) << g_log;
+    EXPECT_EQ(calls, (std::vector<std::string>{"extensions 2:5", "reset 2", "start with the global object", "speed 30",
+                                               "texture 0", "link groups", "after chunks"}));
+    EXPECT_EQ(DataFile_TexturePageMap(), (std::vector<int32_t>{9}));
 }
 
 // --- the debug-information file ---

@@ -1,5 +1,6 @@
 // The runner as a program: `runner -game <file> -headless` on data files written here, checked
-// by exit code, output and time taken.
+// by exit code and output (and that a paced run takes at least its game time: never a most, which
+// would depend on the machine).
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -31,8 +32,9 @@ struct RunResult {
     double seconds = 0;
 };
 
-// Runs the runner with the arguments; `signalAfter` (seconds, when positive) sends SIGTERM once.
-RunResult RunRunner(const std::vector<std::string>& arguments, double signalAfter = 0, double limit = 15,
+// Runs the runner with the arguments; with `quitOnFirstFrame` SIGTERM is sent once, when the first
+// frame line comes out. `limit` only ends a runner that hangs.
+RunResult RunRunner(const std::vector<std::string>& arguments, bool quitOnFirstFrame = false, double limit = 60,
                     const std::string& program = RUNNER_EXECUTABLE) {
     std::vector<std::string> all{program};
     all.insert(all.end(), arguments.begin(), arguments.end());
@@ -57,12 +59,11 @@ RunResult RunRunner(const std::vector<std::string>& arguments, double signalAfte
         ADD_FAILURE() << "cannot start " << argv[0];
         return result;
     }
-    bool signalled = signalAfter <= 0;
+    bool signalled = !quitOnFirstFrame;
     for (;;) {
         const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-        // The signal waits for the first frame line too: before the loop runs, the handler may
-        // not be installed yet (a slow start under a loaded machine or a sanitizer).
-        if (!signalled && elapsed >= signalAfter && result.output.find("frames ") != std::string::npos) {
+        // The frame line tells that the loop runs, whatever the time it took to get there.
+        if (!signalled && result.output.find("frames ") != std::string::npos) {
             kill(pid, SIGTERM);
             signalled = true;
         }
@@ -137,7 +138,6 @@ TEST_F(RunnerEndToEnd, TheDemoRunsFramesAtTheGameSpeedChangesRoomAndEnds) {
     EXPECT_NE(run.output.find("demo object created at frame 60\n"), std::string::npos) << run.output;
     // 120 frames at 100 per second.
     EXPECT_GT(run.seconds, 1.0);
-    EXPECT_LT(run.seconds, 6.0);
     // Every chunk was walked.
     std::ifstream in(log);
     const std::string debug((std::istreambuf_iterator<char>(in)), {});
@@ -150,13 +150,13 @@ TEST_F(RunnerEndToEnd, WithoutGameFileTheRunnerUsesDataWinBesideItOrExitsOne) {
     fs::create_directories(folder_ + "/alone");
     fs::copy_file(RUNNER_EXECUTABLE, copy);
 
-    RunResult run = RunRunner({"-headless"}, 0, 15, copy);
+    RunResult run = RunRunner({"-headless"}, false, 60, copy);
     EXPECT_EQ(run.exitCode, 1) << run.output;
     EXPECT_NE(run.output.find("No game file"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("Entering main loop"), std::string::npos) << run.output;
 
     WriteDemo("alone/data.win", DemoScene::Restart, 400);
-    run = RunRunner({"-headless"}, 0, 15, copy);
+    run = RunRunner({"-headless"}, false, 60, copy);
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("start 2\n"), std::string::npos) << run.output;
 }
@@ -196,11 +196,13 @@ TEST_F(RunnerEndToEnd, ExitRunsTheSecondGameAfterTheFirst) {
 }
 
 TEST_F(RunnerEndToEnd, AQuitSignalStopsTheLoop) {
-    const std::string game = WriteDemo("slow/data.win", DemoScene::Demo, 10);  // 12 seconds of frames
-    const RunResult run = RunRunner({"-game", game, "-headless"}, 0.5);
+    // 12 seconds of frames: the signal comes at the first frame line, 9 seconds of game before
+    // the end, however long the start took.
+    const std::string game = WriteDemo("slow/data.win", DemoScene::Demo, 10);
+    const RunResult run = RunRunner({"-game", game, "-headless"}, true);
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_LT(run.seconds, 5.0);
-    EXPECT_EQ(run.output.find("frames 120, "), std::string::npos);
+    EXPECT_NE(run.output.find("frames 30, "), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("frames 120, "), std::string::npos) << run.output;
 }
 
 TEST_F(RunnerEndToEnd, MalformedDataFilesEndWithExitCodeOneAndAMessage) {

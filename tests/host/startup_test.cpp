@@ -1,10 +1,12 @@
-// The start-up sequence: its order, the restart loop, the ways a pass ends early, and the "@"
-// file move.
+// The start-up sequence: its order, the restart loop, the ways a pass ends early (and what it
+// says), a quit request at any step, the files read beside the game, and the "@" file move.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -12,13 +14,18 @@
 #include <vector>
 
 #include "runner/host/command_line.h"
+#include "runner/host/game_options.h"
 #include "runner/host/host_state.h"
 #include "runner/platform/runner_options.h"
 #include "runner/host/startup.h"
 #include "runner/host/startup_services.h"
+#include "runner/instance/object_type.h"
+#include "runner/room/room.h"
 #include "runner/script/error/console.h"
 #include "runner/script/error/error.h"
 #include "tools/datafile/datafile_builder.h"
+#include "tools/datafile/object_chunks.h"
+#include "tools/datafile/room_chunks.h"
 
 namespace fs = std::filesystem;
 
@@ -64,6 +71,17 @@ std::string ReadFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// A file of `size` bytes of which only the first `text` is written: sparse, so gigabytes cost
+// no disk.
+void SparseFile(const std::string& path, const std::string& text, uint64_t size) {
+    fs::create_directories(fs::path(path).parent_path());
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0) << path;
+    EXPECT_EQ(write(fd, text.data(), text.size()), ssize_t(text.size()));
+    EXPECT_EQ(ftruncate(fd, off_t(size)), 0);
+    close(fd);
+}
+
 }  // namespace
 
 // --- the command line text ---
@@ -77,8 +95,10 @@ TEST(StartupCommandLine, ArgumentsComeBackAsTheSameTokens) {
         {{"runner", "-game", "/games/my game/data.win"}, {"runner", "-game", "/games/my game/data.win"}},
         {{"runner", "-output", "", "-headless"}, {"runner", "-output", "", "-headless"}},
         {{"runner", "tab\there", "caf\xc3\xa9"}, {"runner", "tab\there", "caf\xc3\xa9"}},
-        // The tokeniser has no escape for a double quote: it is dropped, the rest stays one token.
-        {{"runner", "say \"hi\""}, {"runner", "say hi"}},
+        // Double quotes are kept, wherever they are.
+        {{"runner", "say \"hi\""}, {"runner", "say \"hi\""}},
+        {{"runner", "-game", "/games/\"quoted\".win"}, {"runner", "-game", "/games/\"quoted\".win"}},
+        {{"runner", "\"", "\"\"", "a\"\"b", "\"a b\""}, {"runner", "\"", "\"\"", "a\"\"b", "\"a b\""}},
     };
     for (const Case& c : cases) {
         std::vector<char*> argv;
@@ -292,6 +312,35 @@ TEST_F(StartupSequenceTest, TheGameOptionsTurnErrorDialogsBackOn) {
     EXPECT_FALSE(dialogsOffWhileRunning);
 }
 
+// Start-up registers each module's chunk readers with the walker: the host's options, the
+// instances' object types and the rooms are all read.
+TEST_F(StartupSequenceTest, EachModulesChunksReachTheirReaders) {
+    const std::string game = WriteGame(folder_ / "bundle/data.win", [](DataFileBuilder& b) {
+        ObjtObject object;
+        object.name = "oProbe";
+        WriteObjt(b, {object});
+        RoomRecord room;
+        room.name = "rProbe";
+        WriteRoom(b, {room});
+    });
+    static uint64_t optionBits;
+    static int32_t object, room;
+    optionBits = 0;
+    object = room = -1;
+    g_StartupServices.mainLoop = [] {
+        optionBits = GameOptions_Settings().optionBits;
+        object = Object_FindByName("oProbe");
+        room = Room_FindByName("rProbe");
+        g_Running = false;
+    };
+
+    EXPECT_EQ(Run({"-game", game, "-headless"}), 0);
+
+    EXPECT_NE(optionBits, 0u);
+    EXPECT_GE(object, 0);
+    EXPECT_EQ(room, 0);
+}
+
 TEST_F(StartupSequenceTest, AFailedStepNeverEntersTheFirstRoom) {
     struct Case {
         const char* name;
@@ -392,4 +441,198 @@ TEST_F(StartupSequenceTest, ExitNamesASecondGameRunInAnotherPass) {
     EXPECT_TRUE(Logged("Loaded File " + second));
     // The second pass parsed only "-game": no "-exit" carried over, no third pass.
     EXPECT_TRUE(g_RunnerOptions.exitGame.empty());
+}
+
+TEST_F(StartupSequenceTest, APathWithDoubleQuotesReachesTheGameUnchanged) {
+    const std::string first = WriteGame(folder_ / "the \"first\"/data.win");
+    const std::string second = WriteGame(folder_ / "\"second\"/data.win");
+
+    EXPECT_EQ(Run({"-game", first, "-exit", second, "-headless"}), 0);
+
+    EXPECT_EQ(Count("Run_Start"), 2);
+    EXPECT_TRUE(Logged("Loaded File " + first + "("));
+    EXPECT_TRUE(Logged("Loaded File " + second + "("));
+}
+
+TEST_F(StartupSequenceTest, WhatIsNoGameFileIsRefusedWithTheReason) {
+    fs::create_directories(folder_ / "folder.win");
+    ASSERT_EQ(mkfifo((folder_ / "fifo.win").c_str(), 0644), 0);
+    WriteFile(folder_ / "empty.win", "");
+    SparseFile(folder_ / "huge.win", "FORM", uint64_t(5) << 30);
+    struct Case {
+        std::string path;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {folder_ / "missing.win", "cannot be opened: No such file or directory"},
+        {folder_ / "folder.win", "is a directory, not a file"},
+        {folder_ / "fifo.win", "is a FIFO, not a regular file"},  // and no wait for a writer
+        {folder_ / "empty.win", "is empty"},
+        {folder_ / "huge.win", "is 5368709120 bytes, more than the 4294967295 a game file can hold"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        g_steps.clear();
+        g_lines.clear();
+        EXPECT_EQ(Run({"-game", c.path, "-headless"}), 1);
+        EXPECT_TRUE(Logged("Unable to find game!!: " + c.path + "\nThe game file " + c.reason + ".\n"));
+        EXPECT_FALSE(Stepped("LoadGame_PrePass"));
+    }
+}
+
+TEST_F(StartupSequenceTest, ADataFileTheLoaderRefusesSaysWhatIsWrong) {
+    struct Case {
+        const char* name;
+        std::string (*write)(const std::string& path);
+        std::string message;
+    };
+    const Case cases[] = {
+        {"no header chunk",
+         [](const std::string& path) {
+             DataFileBuilder builder;
+             builder.Optn({});
+             fs::create_directories(fs::path(path).parent_path());
+             EXPECT_TRUE(builder.WriteFile(path));
+             return path;
+         },
+         "Data file is malformed: it has no header chunk (GEN8)\n"},
+        {"a container length of all ones",
+         [](const std::string& path) {
+             WriteFile(path, std::string("FORM\xff\xff\xff\xff", 8));
+             return path;
+         },
+         "Error attempting to load wad file with unexpected size 8 szFORM 4294967295\n"},
+        {"a chunk tag with its high bit set",
+         [](const std::string& path) {
+             return WriteGame(path, [](DataFileBuilder& b) { b.RawChunk("ZZZ\xff", {1, 2, 3, 4}); });
+         },
+         "unknown Chunk ZZZ?:4284111450\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string game = c.write(folder_ / (std::string(c.name) + "/data.win"));
+        g_steps.clear();
+        g_lines.clear();
+
+        EXPECT_EQ(Run({"-game", game, "-headless"}), 1);
+
+        EXPECT_TRUE(Logged(c.message));
+        EXPECT_TRUE(Logged("Failed to load the game\n"));
+        EXPECT_FALSE(Logged("Error on load\nUnable to find function"));
+        EXPECT_FALSE(Stepped("Run_Start"));
+    }
+}
+
+TEST_F(StartupSequenceTest, FilesBesideTheGameThatCannotBeReadAreIgnoredWithTheReason) {
+    struct Case {
+        const char* name;
+        void (*make)(const std::string& path);
+        std::string reason;
+    };
+    const Case cases[] = {
+        // Refused from their size alone: neither is read.
+        {"2 GiB", [](const std::string& path) { SparseFile(path, "[Windows]\nSleepMargin=4\n", uint64_t(2) << 30); },
+         "is 2147483648 bytes, more than the "},
+        {"a directory", [](const std::string& path) { fs::create_directories(path); }, "is a directory, not a file"},
+        {"a FIFO", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }, "is not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bundle = folder_ / c.name;
+        const std::string game = WriteGame(bundle + "/data.win");
+        c.make(bundle + "/options.ini");
+        c.make(bundle + "/data.qzdebug");
+        static int32_t marginWhileRunning;
+        g_StartupServices.mainLoop = [] {
+            marginWhileRunning = g_RunnerOptions.sleepMargin;
+            g_Running = false;
+        };
+        g_lines.clear();
+
+        EXPECT_EQ(Run({"-game", game, "-headless"}), 0);
+
+        EXPECT_TRUE(Logged("Ignoring " + bundle + "/options.ini: it " + c.reason));
+        EXPECT_TRUE(Logged("Ignoring debug information " + bundle + "/data.qzdebug: it " + c.reason));
+        EXPECT_FALSE(Logged("INIFile "));
+        EXPECT_NE(marginWhileRunning, 4);
+    }
+}
+
+TEST(StartupSideFile, IsReadWholeUpToItsLimit) {
+    TempFolder folder;
+    WriteFile(folder / "16.txt", std::string(16, 'x'));
+    WriteFile(folder / "17.txt", std::string(17, 'x'));
+    struct Case {
+        std::string name;
+        std::sig_atomic_t stop;
+        SideFileRead result;
+        size_t size;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"16.txt", 0, SideFileRead::kRead, 16, ""},
+        {"17.txt", 0, SideFileRead::kRefused, 0, "is 17 bytes, more than the 16 it may have"},
+        {"missing.txt", 0, SideFileRead::kMissing, 0, ""},
+        {"16.txt", 1, SideFileRead::kRefused, 0, "was not read to its end: a quit was requested"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> bytes{1};
+        std::string why = "stale";
+        const volatile std::sig_atomic_t stop = c.stop;
+        EXPECT_EQ(Runner_ReadSideFile(folder / c.name, 16, &bytes, &why, &stop), c.result);
+        EXPECT_EQ(bytes.size(), c.size);
+        EXPECT_EQ(why, c.why);
+    }
+}
+
+namespace {
+const char* g_quitAt = nullptr;  // the step during which the test's quit signal arrives
+}  // namespace
+
+TEST_F(StartupSequenceTest, AQuitSignalAtAnyStepEndsThePassAndTheProcess) {
+    struct Case {
+        const char* quitAt;
+        const char* neverRuns;  // the step after it, or null when the game was running
+    };
+    const Case cases[] = {
+        {"ProcessMessages", "Timing_SetSchedulerResolution"},
+        {"MemoryManager_Init", "Code_FillLinkRecord"},
+        {"Options_ReadWindowsIni", "DebugInfo_Load"},
+        {"ReadGameFile", "LoadGame_PrePass"},
+        {"LoadGame_PrePass", "Window_Create"},
+        {"LoadGameData", "Variable_Global_Init"},
+        {"Script_Prepare", "TimeLine_Prepare"},
+        {"MainLoop", nullptr},
+    };
+    const std::string first = WriteGame(folder_ / "first/data.win");
+    const std::string second = WriteGame(folder_ / "second/data.win");
+    WriteFile(folder_ / "first/options.ini", "[Windows]\nSleepMargin=4\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.quitAt);
+        g_steps.clear();
+        g_lines.clear();
+        g_quitAt = c.quitAt;
+        g_StartupServices.trace = [](const char* step) {
+            RecordStep(step);
+            if (g_quitAt && std::string(step) == g_quitAt) {
+                g_quitAt = nullptr;
+                std::raise(SIGTERM);
+            }
+        };
+
+        EXPECT_EQ(Run({"-game", first, "-exit", second, "-headless"}), 0);
+
+        EXPECT_TRUE(Stepped(c.quitAt));
+        if (c.neverRuns) {
+            EXPECT_FALSE(Stepped(c.neverRuns));
+            EXPECT_FALSE(Stepped("Run_Start"));
+            EXPECT_FALSE(Stepped("MainLoop"));
+        }
+        EXPECT_FALSE(Logged("Unable to find game"));
+        // The pass still ends with shutdown and release, and no second game follows.
+        EXPECT_TRUE(Stepped("IO_Shutdown"));
+        EXPECT_TRUE(Stepped("GC_Shutdown"));
+        EXPECT_EQ(Count("Runner_ParseCommandLine"), 1);
+    }
 }

@@ -69,7 +69,7 @@ protected:
         g_Instance_DeferredDestroyCount = 0;
         g_CollisionCommands = CollisionCommandHooks{};
         g_GameSaveHooks = GameSaveHooks{};
-        g_PathCountHook = nullptr;
+        g_InstanceServices.pathCount = nullptr;
         g_ManagedObjectLock = ManagedObjectLock{};
         g_ExitCode = 0;
         Run_SetRollbackStarted(false);

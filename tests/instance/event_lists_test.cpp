@@ -93,14 +93,14 @@ TEST_F(EventListTest, CollisionTypesAreMarkedAndPairsKeptOnlyWhenNeeded) {
     const Case cases[] = {
         {"plain game", [] {}, false},
         {"a physics type", [] { Object_Find(4)->usesPhysics = true; }, true},
-        {"the header option", [] { g_HeaderOptionWordHook = [] { return uint64_t(1) << 57; }; }, true},
-        {"another header option", [] { g_HeaderOptionWordHook = [] { return uint64_t(1) << 56; }; }, false},
+        {"the header option", [] { g_EventListServices.headerOptionWord = [] { return uint64_t(1) << 57; }; }, true},
+        {"another header option", [] { g_EventListServices.headerOptionWord = [] { return uint64_t(1) << 56; }; }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Object_FreeEventLists();
         Object_FreeAll();
-        g_HeaderOptionWordHook = nullptr;
+        g_EventListServices.headerOptionWord = nullptr;
         Console().clear();
         CObjectType* hero = Type(0, "oHero");
         CObjectType* wall = Type(1, "oWall");

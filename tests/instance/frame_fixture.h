@@ -13,16 +13,21 @@
 #include <vector>
 
 #include "runner/host/frame_services.h"
+#include "runner/host/host_seams.h"
 #include "runner/host/host_state.h"
 #include "runner/host/main_loop.h"
 #include "runner/host/room_change.h"
+#include "runner/host/startup_services.h"
 #include "runner/instance/event_dispatch.h"
 #include "runner/instance/event_lists.h"
 #include "runner/instance/frame_passes.h"
+#include "runner/instance/host_services.h"
 #include "runner/instance/instance.h"
 #include "runner/instance/instance_audit.h"
 #include "runner/instance/instance_commands.h"
+#include "runner/instance/movement_commands.h"
 #include "runner/instance/object_type.h"
+#include "runner/instance/room_services.h"
 #include "runner/room/room.h"
 #include "runner/script/code/code.h"
 #include "runner/script/code/compiled_code.h"
@@ -136,7 +141,10 @@ protected:
 
         savedSeam = g_InstanceSeam;
         savedHooks = g_ErrorHooks;
-        Instance_Install();
+        savedHostServices = g_HostServices;
+        savedRoomServices = g_RoomServices;
+        savedResetGameVariables = g_StartupServices.resetGameVariables;
+        HostSeams_Install();
         g_FrameServices = FrameServices{};
         g_FrameServices.trace = [](const char* step) { Log().push_back(step); };
         g_FrameServices.wait = [](int64_t microseconds) { Waits().push_back(microseconds); };
@@ -165,6 +173,9 @@ protected:
         g_FramePacing = FramePacing{};
         g_InstanceSeam = savedSeam;
         g_ErrorHooks = savedHooks;
+        g_HostServices = savedHostServices;
+        g_RoomServices = savedRoomServices;
+        g_StartupServices.resetGameVariables = savedResetGameVariables;
         g_Running = false;
         g_CompiledCodePresent = false;
         Console_SetLogHook(nullptr);
@@ -182,10 +193,10 @@ protected:
         g_DestroyedCount = 0;
         g_PendingInstances = PendingInstanceLists{};
         g_PassInput = PassInput{};
-        g_PassViewHook = nullptr;
+        g_PassViews = PassViews{};
         g_AsyncPassHooks = AsyncPassHooks{};
         g_TimelineServices = TimelineServices{};
-        g_InstancePointHook = nullptr;
+        g_CollisionCommands.holdsPoint = nullptr;
     }
 
     // Links parents and builds the per-event object lists, as the game start does.
@@ -276,6 +287,9 @@ protected:
     int32_t savedSlotCount = 0;
     const InstanceSeam* savedSeam = nullptr;
     ErrorHooks savedHooks;
+    HostServices savedHostServices;
+    RoomServices savedRoomServices;
+    void (*savedResetGameVariables)() = nullptr;
 };
 
 }  // namespace frame_test

@@ -504,7 +504,7 @@ TEST_F(PassTest, ViewEventsTestTheViewsArea) {
     // View 0 shows (0, 0) to (100, 100); view 1 is not visible.
     static float angle;
     angle = 0;
-    g_PassViewHook = [](int32_t view, PassViewState* state) {
+    g_PassViews.view = [](int32_t view, PassViewState* state) {
         if (view != 0) return false;
         state->x = 0, state->y = 0, state->width = 100, state->height = 100, state->angle = angle;
         return true;
@@ -528,7 +528,7 @@ TEST_F(PassTest, ViewEventsTestTheViewsArea) {
     (void)inside;
 
     // A camera view whose inverse view-projection maps clip space onto (0, 0)-(100, 100).
-    g_PassViewHook = [](int32_t view, PassViewState* state) {
+    g_PassViews.view = [](int32_t view, PassViewState* state) {
         if (view != 0) return false;
         state->usesCamera = state->cameraExists = true;
         const float m[16] = {50, 0, 0, 0, 0, -50, 0, 0, 0, 0, 1, 0, 50, 50, 0, 1};

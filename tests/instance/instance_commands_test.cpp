@@ -187,7 +187,7 @@ TEST_F(CommandsTest, PositionCommandsActOnTheInstancesHoldingThePoint) {
     // Without the point test nothing holds any point.
     Command_PositionDestroy(100, 2);
     EXPECT_TRUE(Events().empty());
-    g_InstancePointHook = [](CInstance* instance, float x, float) { return instance->x == x; };
+    g_CollisionCommands.holdsPoint = [](CInstance* instance, float x, float) { return instance->x == x; };
     Command_PositionChange(100, 2, 2, false);  // `other` is already an oOther: only `right` changes
     EXPECT_EQ(g_PendingInstances.objectChanged, std::vector<CInstance*>{right});
     Command_PositionDestroy(100, 2);

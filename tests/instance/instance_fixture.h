@@ -7,13 +7,17 @@
 
 #include <string>
 
+#include "runner/host/graphics_view.h"
 #include "runner/instance/collision_lists.h"
+#include "runner/instance/host_services.h"
 #include "runner/instance/instance.h"
 #include "runner/instance/instance_audit.h"
 #include "runner/instance/instance_services.h"
 #include "runner/instance/object_type.h"
+#include "runner/instance/room_services.h"
 #include "runner/room/room.h"
 #include "runner/script/code/entry_points.h"
+#include "runner/script/error/error.h"
 #include "tests/script/gc_fixture.h"
 
 namespace instance_test {
@@ -76,6 +80,12 @@ protected:
         g_GlobalObject = global;
         Assets() = FakeAssets{};
         InstallFakeServices();
+        // The rooms answer for their layers, and the drawing depth is the host's.
+        savedHostServices = g_HostServices;
+        savedRoomServices = g_RoomServices;
+        savedErrorHooks = g_ErrorHooks;
+        Room_Install();
+        g_HostServices.drawingDepth = GR_GetDepth;
         ResetState();
     }
 
@@ -87,6 +97,9 @@ protected:
         Object_FreeAll();
         ResetState();
         g_InstanceServices = InstanceServices{};
+        g_HostServices = savedHostServices;
+        g_RoomServices = savedRoomServices;
+        g_ErrorHooks = savedErrorHooks;
         g_GlobalObject = nullptr;
         GCFixture::TearDown();
     }
@@ -133,6 +146,9 @@ protected:
     }
 
     CRoom* room = nullptr;
+    HostServices savedHostServices;
+    RoomServices savedRoomServices;
+    ErrorHooks savedErrorHooks;
 };
 
 }  // namespace instance_test

@@ -35,8 +35,8 @@ protected:
         RelativeSeen().clear();
         CompiledCode_AddFunction("zvs_Object_Any_Event_0", reinterpret_cast<CompiledFunction>(&RecordingEvent), nullptr);
         Code_FillLinkRecord(&record);
-        savedOptionHook = g_HeaderOptionWordHook;
-        g_HeaderOptionWordHook = nullptr;
+        savedEventListServices = g_EventListServices;
+        g_EventListServices = EventListServices{};
         g_ArgumentRelative = false;
     }
 
@@ -48,7 +48,7 @@ protected:
         Object_FreeEventLists();
         Object_FreeAll();
         DataFile_Release();
-        g_HeaderOptionWordHook = savedOptionHook;
+        g_EventListServices = savedEventListServices;
         g_ArgumentRelative = false;
         ScriptRuntimeFixture::TearDown();
     }
@@ -76,7 +76,7 @@ protected:
     }
 
     CodeLinkRecord record{};
-    uint64_t (*savedOptionHook)() = nullptr;
+    EventListServices savedEventListServices;
 };
 
 }  // namespace object_test

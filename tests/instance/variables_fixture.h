@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 
-#include "runner/host/startup_services.h"
 #include "runner/instance/instance_services.h"
 #include "runner/instance/variables/builtin_variables_init.h"
 #include "runner/script/registry/builtin_variables.h"
@@ -25,7 +24,6 @@ protected:
         FrameWorld::SetUp();
         savedInstanceServices = g_InstanceServices;
         savedVariableServices = g_VariableServices;
-        savedResetHook = g_StartupServices.resetGameVariables;
         savedArguments = g_ScriptArguments;
         savedArgumentCount = g_ScriptArgumentCount;
         table = std::make_unique<BuiltinVariablesScope>();
@@ -40,7 +38,6 @@ protected:
         g_ScriptArgumentCount = savedArgumentCount;
         g_InstanceServices = savedInstanceServices;
         g_VariableServices = savedVariableServices;
-        g_StartupServices.resetGameVariables = savedResetHook;
         input_state::Reset();
         table.reset();
         FrameWorld::TearDown();
@@ -120,7 +117,6 @@ private:
     std::unique_ptr<BuiltinVariablesScope> table;
     InstanceServices savedInstanceServices;
     VariableServices savedVariableServices;
-    void (*savedResetHook)() = nullptr;
     RValue* savedArguments = nullptr;
     int32_t savedArgumentCount = 0;
 };

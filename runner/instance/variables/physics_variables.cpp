@@ -3,8 +3,8 @@
 // world replaces the bodies' side when it lands.
 #include "runner/instance/instance.h"
 #include "runner/instance/object_type.h"
+#include "runner/instance/room_state.h"
 #include "runner/instance/variables/variable_values.h"
-#include "runner/room/room.h"
 #include "runner/script/error/error.h"
 
 namespace variables {
@@ -35,7 +35,7 @@ bool WriteBody(QZObjectBase* self, int32_t, const RValue*) {
 bool WriteInWorld(QZObjectBase* self, int32_t, const RValue*) {
     CInstance* instance = InstanceOf(self);
     if (!instance) return false;
-    const CRoom* room = Room_Current();
+    const RoomState* room = RunningRoom();
     if (!room) return true;
     if (!room->physicsWorld) {
         Script_RuntimeError("Can not set any physics properties as physics has not been in this room.");
@@ -47,7 +47,7 @@ bool WriteInWorld(QZObjectBase* self, int32_t, const RValue*) {
 
 bool GetCollisionPoints(QZObjectBase* self, int32_t, RValue* result) {
     if (!InstanceOf(self)) return false;
-    const CRoom* room = Room_Current();
+    const RoomState* room = RunningRoom();
     if (!room || !room->physicsWorld) return Undefined(result);
     return Real(result, 0);  // no contact is running
 }
@@ -56,7 +56,7 @@ bool GetCollisionPoints(QZObjectBase* self, int32_t, RValue* result) {
 template <const char* Name>
 bool GetContact(QZObjectBase* self, int32_t index, RValue* result) {
     if (!InstanceOf(self)) return false;
-    const CRoom* room = Room_Current();
+    const RoomState* room = RunningRoom();
     if (!room) return Undefined(result);
     if (index < 0) {
         Script_RuntimeError("Invalid index passed to %s %d", Name, index);

@@ -6,8 +6,9 @@
 #include "runner/instance/instance.h"
 #include "runner/instance/instance_services.h"
 #include "runner/instance/object_type.h"
+#include "runner/instance/room_services.h"
+#include "runner/instance/room_state.h"
 #include "runner/instance/variables/variable_values.h"
-#include "runner/room/room.h"
 
 namespace variables {
 namespace {
@@ -124,25 +125,25 @@ bool GetLayer(QZObjectBase* self, int32_t, RValue* result) {
     INSTANCE_OR_FAIL(instance);
     int32_t id = -1;
     if (instance->instanceFlags & INSTANCE_ON_LAYER) {
-        if (CRoom* room = Room_Current()) {
-            const RoomLayer* layer = room->FindLayer(instance->layerId);
-            if (layer && !layer->automatic) id = layer->id;
-        }
+        LayerRef layer;
+        if (RoomState* room = RunningRoom(); room && room->LayerWithId(instance->layerId, &layer) && !layer.automatic)
+            id = layer.id;
     }
     return Real(result, id);
 }
 bool SetLayer(QZObjectBase* self, int32_t, const RValue* value) {
     INSTANCE_OR_FAIL(instance);
-    CRoom* room = Room_Current();
+    RoomState* room = RunningRoom();
     if (room) {
-        room->RemoveInstanceFromLayer(instance);
+        room->TakeOffLayer(instance);
     } else {
         instance->layerId = -1;
         instance->instanceFlags &= ~uint32_t(INSTANCE_ON_LAYER);
     }
     instance->layerId = TruncatedOf(value);
     // An id no layer has is remembered; the instance stays on no layer.
-    if (room && room->FindLayer(instance->layerId)) room->AddInstanceToLayer(instance);
+    LayerRef layer;
+    if (room && room->LayerWithId(instance->layerId, &layer)) room->PlaceOnLayer(instance);
     return true;
 }
 

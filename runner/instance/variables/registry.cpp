@@ -3,7 +3,6 @@
 #include <cstring>
 #include <iterator>
 
-#include "runner/host/startup_services.h"
 #include "runner/instance/instance.h"
 #include "runner/instance/variables/builtin_variables_init.h"
 #include "runner/instance/variables/variable_values.h"
@@ -94,10 +93,9 @@ void RegisterNames(const char* const* names, int32_t count) {
 
 void Variable_BuiltIn_Init() {
     if (BuiltinVar_Count() > 0) BuiltinVar_Clear();
-    // Filled at runner start: the game-state values start here too, and game preparation
-    // resets its part through start-up's hook.
+    // Filled at runner start: the game-state values start here too (game preparation resets its
+    // part through the start-up step the host fills with GameVariables_ResetForGame).
     GameVariables_ResetRunState();
-    if (!g_StartupServices.resetGameVariables) g_StartupServices.resetGameVariables = GameVariables_ResetForGame;
     Variable_BuiltIn_RegisterInstance();
     Variable_BuiltIn_RegisterGlobals();
 }

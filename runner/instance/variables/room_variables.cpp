@@ -4,19 +4,20 @@
 // they read as with no running room and take writes without keeping them.
 #include <string>
 
-#include "runner/host/main_loop.h"
+#include "runner/instance/host_services.h"
 #include "runner/instance/instance.h"
 #include "runner/instance/instance_commands.h"
+#include "runner/instance/room_services.h"
+#include "runner/instance/room_state.h"
 #include "runner/instance/variables/builtin_variables_init.h"
 #include "runner/instance/variables/variable_values.h"
-#include "runner/room/room.h"
 #include "runner/script/error/error.h"
 #include "runner/script/value/ref_string.h"
 
 namespace variables {
 namespace {
 
-bool GetRoom(QZObjectBase*, int32_t, RValue* result) { return Ref(result, REFTYPE_ROOM, Room_CurrentIndex()); }
+bool GetRoom(QZObjectBase*, int32_t, RValue* result) { return Ref(result, REFTYPE_ROOM, RunningRoomIndex()); }
 bool SetRoom(QZObjectBase*, int32_t, const RValue* value) {
     RValue copy = *value;
     Command_RoomGoto(Arg_GetInt32(&copy, 0));
@@ -31,72 +32,72 @@ bool SetTransitionKind(QZObjectBase*, int32_t, const RValue*) {
 }
 
 bool GetInstanceCount(QZObjectBase*, int32_t, RValue* result) {
-    const CRoom* room = Room_Current();
+    const RoomState* room = RunningRoom();
     return Real(result, room ? double(room->active.size()) : -1.0);
 }
 bool GetInstanceId(QZObjectBase*, int32_t index, RValue* result) {
-    const CRoom* room = Room_Current();
+    const RoomState* room = RunningRoom();
     if (room && index >= 0 && size_t(index) < room->active.size()) return Real(result, room->active[size_t(index)]->id);
     return Real(result, -4);
 }
 
 // An int field of the running room: -1 without one; writes the nearest int32.
-#define ROOM_INT(field)                                                        \
-    [](QZObjectBase*, int32_t, RValue* result) -> bool {                      \
-        const CRoom* room = Room_Current();                                    \
-        return Real(result, room ? double(room->field) : -1.0);               \
-    },                                                                         \
-    [](QZObjectBase*, int32_t, const RValue* value) -> bool {                 \
-        if (CRoom* room = Room_Current()) room->field = NearestOf(value);      \
-        return true;                                                           \
+#define ROOM_INT(field)                                                      \
+    [](QZObjectBase*, int32_t, RValue* result) -> bool {                     \
+        const RoomState* room = RunningRoom();                               \
+        return Real(result, room ? double(room->field) : -1.0);              \
+    },                                                                       \
+    [](QZObjectBase*, int32_t, const RValue* value) -> bool {                \
+        if (RoomState* room = RunningRoom()) room->field = NearestOf(value); \
+        return true;                                                         \
     }
 
 // A flag of the running room: -1 without one; writes the at-least-one rule.
-#define ROOM_FLAG(field)                                                       \
-    [](QZObjectBase*, int32_t, RValue* result) -> bool {                      \
-        const CRoom* room = Room_Current();                                    \
-        return Real(result, room ? (room->field ? 1.0 : 0.0) : -1.0);         \
-    },                                                                         \
-    [](QZObjectBase*, int32_t, const RValue* value) -> bool {                 \
-        if (CRoom* room = Room_Current()) room->field = FlagAtLeastOne(value); \
-        return true;                                                           \
+#define ROOM_FLAG(field)                                                          \
+    [](QZObjectBase*, int32_t, RValue* result) -> bool {                          \
+        const RoomState* room = RunningRoom();                                    \
+        return Real(result, room ? (room->field ? 1.0 : 0.0) : -1.0);             \
+    },                                                                            \
+    [](QZObjectBase*, int32_t, const RValue* value) -> bool {                     \
+        if (RoomState* room = RunningRoom()) room->field = FlagAtLeastOne(value); \
+        return true;                                                              \
     }
 
 bool GetCaption(QZObjectBase*, int32_t, RValue* result) {
-    const CRoom* room = Room_Current();
+    const RoomState* room = RunningRoom();
     result->Free();
     RValue_InitString(result, room ? room->caption.c_str() : "");
     return true;
 }
 bool SetCaption(QZObjectBase*, int32_t, const RValue* value) {
-    CRoom* room = Room_Current();
+    RoomState* room = RunningRoom();
     if (!room) return true;
     const char* text = RValue_StringText(*value);
     room->caption = text ? std::string(text, size_t(value->str->Length())) : std::string();
     return true;
 }
 
-bool GetRoomSpeed(QZObjectBase*, int32_t, RValue* result) { return Real(result, g_GameClock.GetFPS()); }
+bool GetRoomSpeed(QZObjectBase*, int32_t, RValue* result) { return Real(result, host::ClockFPS()); }
 bool SetRoomSpeed(QZObjectBase*, int32_t, const RValue* value) {
     const double speed = ToReal(value);
     if (Nearest(speed) <= 0) {
         Script_RuntimeError("Trying to set the room speed to a value <= 0.");
         return false;
     }
-    if (Frame_Version2()) {
-        g_GameClock.SetFPS(speed);
+    if (host::Version2()) {
+        host::SetClockFPS(speed);
         return true;
     }
-    if (CRoom* room = Room_Current()) room->speed = Truncated(speed);
+    if (RoomState* room = RunningRoom()) room->speed = Truncated(speed);
     return true;
 }
 
 bool GetColour(QZObjectBase*, int32_t, RValue* result) {
-    const CRoom* room = Room_Current();
+    const RoomState* room = RunningRoom();
     return Real(result, room ? double(room->colour) : -1.0);
 }
 bool SetColour(QZObjectBase*, int32_t, const RValue* value) {
-    if (CRoom* room = Room_Current()) room->colour = uint32_t(NearestOf(value));
+    if (RoomState* room = RunningRoom()) room->colour = uint32_t(NearestOf(value));
     return true;
 }
 
@@ -109,7 +110,7 @@ bool ViewWrite(QZObjectBase*, int32_t, const RValue*) {
     if (g_VariableServices.markRenderStateDirty) g_VariableServices.markRenderStateDirty();
     return true;
 }
-bool GetViewCurrent(QZObjectBase*, int32_t, RValue* result) { return Real(result, Room_Current() ? 0 : -1); }
+bool GetViewCurrent(QZObjectBase*, int32_t, RValue* result) { return Real(result, RunningRoom() ? 0 : -1); }
 bool GetViewSurface(QZObjectBase*, int32_t, RValue* result) { return Ref(result, REFTYPE_SURFACE, -1); }
 bool SetViewSurface(QZObjectBase*, int32_t, const RValue* value) {
     RValue copy = *value;
@@ -123,9 +124,9 @@ bool SetViewSurface(QZObjectBase*, int32_t, const RValue* value) {
 
 const VariableRow kRows[] = {
     {"room", GetRoom, SetRoom},
-    {"room_first", [](QZObjectBase*, int32_t, RValue* r) { return Ref(r, REFTYPE_ROOM, Room_FirstInOrder()); },
+    {"room_first", [](QZObjectBase*, int32_t, RValue* r) { return Ref(r, REFTYPE_ROOM, rooms::FirstInOrder()); },
      nullptr},
-    {"room_last", [](QZObjectBase*, int32_t, RValue* r) { return Ref(r, REFTYPE_ROOM, Room_LastInOrder()); }, nullptr},
+    {"room_last", [](QZObjectBase*, int32_t, RValue* r) { return Ref(r, REFTYPE_ROOM, rooms::LastInOrder()); }, nullptr},
     {"transition_kind", [](QZObjectBase*, int32_t, RValue* r) { return Real(r, g_GameVariables.transitionKind); },
      SetTransitionKind},
     {"transition_steps", ReadZero, TakeNothing},

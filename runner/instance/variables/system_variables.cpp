@@ -1,6 +1,6 @@
 // The rows the system, rollback and wallpaper families own, in their least forms: constants, or
 // what the host already knows. They register after the global rows, so their ids follow them.
-#include "runner/host/main_loop.h"
+#include "runner/instance/host_services.h"
 #include "runner/instance/variables/builtin_variables_init.h"
 #include "runner/instance/variables/variable_values.h"
 #include "runner/script/value/ref_string.h"
@@ -24,7 +24,7 @@ const VariableRow kRows[] = {
      [](QZObjectBase*, int32_t, RValue* r) { return ReadHook(g_VariableServices.browserHeight, r); }, nullptr},
     {"rollback_current_frame",
      [](QZObjectBase*, int32_t, RValue* r) {
-         r->SetInt64(Run_GetRollbackFrame());
+         r->SetInt64(host::RollbackFrame());
          return true;
      },
      nullptr},
@@ -43,7 +43,7 @@ const VariableRow kRows[] = {
     {"rollback_event_param", [](QZObjectBase*, int32_t, RValue* r) { return Undefined(r); }, nullptr},
     {"rollback_game_running",
      [](QZObjectBase*, int32_t, RValue* r) {
-         r->SetBool(Run_IsRollbackStarted());
+         r->SetBool(host::RollbackStarted());
          return true;
      },
      nullptr},

@@ -5,12 +5,10 @@
 #include <string>
 
 #include "runner/datafile/data_file.h"
-#include "runner/host/file_system.h"
-#include "runner/host/main_loop.h"
-#include "runner/host/platform_paths.h"
-#include "runner/platform/timing.h"
+#include "runner/instance/host_services.h"
 #include "runner/instance/variables/builtin_variables_init.h"
 #include "runner/instance/variables/variable_values.h"
+#include "runner/platform/timing.h"
 #include "runner/script/value/ref_string.h"
 
 namespace variables {
@@ -28,14 +26,9 @@ bool StringResult(RValue* result, const std::string& text) {
     RValue_SetString(result, text.c_str(), text.size());
     return true;
 }
-bool DirectoryResult(RValue* result, const std::string& path) {
-    Value_SetDirectory(result, path);
-    return true;
-}
-
 bool GetFpsReal(QZObjectBase*, int32_t, RValue* result) {
     // The last frame's time stands for its work until the loop measures the work alone.
-    const int64_t micros = g_FrameTiming.deltaTime;
+    const int64_t micros = host::FrameDelta();
     return Real(result, micros > 0 ? double(float(1000000.0 / double(micros))) : 0.0);
 }
 
@@ -43,12 +36,6 @@ bool GetDisplayName(QZObjectBase*, int32_t, RValue* result) {
     const GameHeader& header = DataFile_Header();
     return StringResult(result, header.loaded && !header.displayName.empty() ? header.displayName
                                                                              : std::string("Made with Zorvane"));
-}
-
-bool GetWorkingDirectory(QZObjectBase*, int32_t, RValue* result) {
-    const std::string* text = Runner_GetWorkingDirectoryText();
-    if (!text) return StringResult(result, "");
-    return DirectoryResult(result, *text);
 }
 
 bool GetFontPageSize(QZObjectBase*, int32_t, RValue* result) {
@@ -76,9 +63,9 @@ bool GetAudioBus(QZObjectBase*, int32_t, RValue* result) {
 
 const VariableRow kRows[] = {
     {"display_aa", READ_REAL(g_VariableServices.displayAA ? g_VariableServices.displayAA() : 0)},
-    {"delta_time", READ_REAL(double(g_FrameTiming.deltaTime))},
+    {"delta_time", READ_REAL(double(host::FrameDelta()))},
     {"webgl_enabled", READ_REAL(1)},
-    {"fps", READ_REAL(g_FrameTiming.fps)},
+    {"fps", READ_REAL(host::FramesPerSecond())},
     {"fps_real", GetFpsReal, nullptr},
     // Whole milliseconds: the division comes before the value becomes a real.
     {"current_time", READ_REAL(double(Timing_Time() / 1000))},
@@ -93,26 +80,16 @@ const VariableRow kRows[] = {
     {"game_display_name", GetDisplayName, nullptr},
     {"game_project_name",
      [](QZObjectBase*, int32_t, RValue* r) { return StringResult(r, DataFile_Header().gameName); }, nullptr},
-    {"game_save_id", [](QZObjectBase*, int32_t, RValue* r) { return DirectoryResult(r, File_GetSavePrePend()); },
+    {"game_save_id", [](QZObjectBase*, int32_t, RValue* r) { return host::Directory(HostDirectory::Save, r); },
      nullptr},
-    {"working_directory", GetWorkingDirectory, nullptr},
-    {"temp_directory",
-     [](QZObjectBase*, int32_t, RValue* r) {
-         const char* temp = Directory_GetTemp();
-         return temp ? StringResult(r, temp) : Undefined(r);
-     },
+    {"working_directory",
+     [](QZObjectBase*, int32_t, RValue* r) { return host::Directory(HostDirectory::Working, r); }, nullptr},
+    {"temp_directory", [](QZObjectBase*, int32_t, RValue* r) { return host::Directory(HostDirectory::Temp, r); },
      nullptr},
     {"cache_directory",
-     [](QZObjectBase*, int32_t, RValue* r) {
-         const char* cache = Directory_GetCache();
-         return cache ? StringResult(r, cache) : Undefined(r);
-     },
-     nullptr},
+     [](QZObjectBase*, int32_t, RValue* r) { return host::Directory(HostDirectory::Cache, r); }, nullptr},
     {"program_directory",
-     [](QZObjectBase*, int32_t, RValue* r) {
-         return DirectoryResult(r, FilePath_GetDirectory(Runner_GetProgramPath(), true));
-     },
-     nullptr},
+     [](QZObjectBase*, int32_t, RValue* r) { return host::Directory(HostDirectory::Program, r); }, nullptr},
     {"application_surface",
      [](QZObjectBase*, int32_t, RValue* r) {
          return Ref(r, REFTYPE_SURFACE,

@@ -1,0 +1,32 @@
+// The bytecode's chunks: "CODE" (its entries, remapped in place from the older instruction set),
+// "FUNC" and "VARI" (the function and variable references, patched into the bytecode along
+// their occurrence chains) and "SCPT" (the script table, read by the runtime).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The pre-pass's "CODE": whether the file has one, and its entry count.
+bool CODE_PrePass(const uint8_t* body, uint32_t length);
+// The second walk's "CODE": checks every entry and remaps the older instruction set.
+bool CODE_Load(const uint8_t* body, uint32_t length);
+// Function and variable references in bytecode: patch every occurrence chain in the image.
+bool FUNC_Load(const uint8_t* body, uint32_t length, const uint8_t* image);
+bool VARI_Load(const uint8_t* body, uint32_t length, const uint8_t* image);
+// "SCPT" of the loaded image, handed to the runtime's script table.
+bool SCPT_Read(const uint8_t* body, uint32_t length);
+
+// Finds the body of the first "CODE" chunk from the chunk headers alone, before a walk patches.
+void Code_LocateBody();
+void CodeChunks_Forget();
+
+// "FUNC" (version 15 and later): the locals of each code entry.
+struct CodeLocals {
+    std::string name;
+    std::vector<std::string> locals;
+};
+const std::vector<CodeLocals>& DataFile_CodeLocals();
+// "CODE": whether the file has one, and its entry count.
+bool DataFile_HasCode();
+uint32_t DataFile_CodeCount();

@@ -1,0 +1,3 @@
+#include "runner/datafile/data_file_services.h"
+
+DataFileServices g_DataFileServices;

@@ -1,0 +1,84 @@
+#include "runner/host/host_seams.h"
+
+#include <string>
+
+#include "runner/host/file_system.h"
+#include "runner/host/frame_services.h"
+#include "runner/host/graphics_view.h"
+#include "runner/host/host_state.h"
+#include "runner/host/main_loop.h"
+#include "runner/host/platform_paths.h"
+#include "runner/host/platform_services.h"
+#include "runner/host/scheduler.h"
+#include "runner/host/startup_services.h"
+#include "runner/instance/host_services.h"
+#include "runner/instance/instance_commands.h"
+#include "runner/instance/variables/builtin_variables_init.h"
+#include "runner/room/room.h"
+#include "runner/script/value/rvalue.h"
+
+namespace {
+
+bool SetText(RValue* result, const std::string& text) {
+    RValue_SetString(result, text.c_str(), text.size());
+    return true;
+}
+
+bool SetDirectory(RValue* result, const std::string& path) {
+    Value_SetDirectory(result, path);
+    return true;
+}
+
+bool Directory(HostDirectory which, RValue* result) {
+    switch (which) {
+        case HostDirectory::Save: return SetDirectory(result, File_GetSavePrePend());
+        case HostDirectory::Working: {
+            const std::string* text = Runner_GetWorkingDirectoryText();
+            return text ? SetDirectory(result, *text) : SetText(result, "");
+        }
+        case HostDirectory::Temp:
+        case HostDirectory::Cache: {
+            const char* path = which == HostDirectory::Temp ? Directory_GetTemp() : Directory_GetCache();
+            if (path) return SetText(result, path);
+            result->SetUndefined();
+            return true;
+        }
+        case HostDirectory::Program: return SetDirectory(result, FilePath_GetDirectory(Runner_GetProgramPath(), true));
+    }
+    result->SetUndefined();
+    return true;
+}
+
+const HostServices kHostServices = {
+    .version2 = Frame_Version2,
+    .rollbackFrame = Run_GetRollbackFrame,
+    .rollbackStarted = Run_IsRollbackStarted,
+    .clockFPS = [] { return g_GameClock.GetFPS(); },
+    .setClockFPS = [](double rate) { g_GameClock.SetFPS(rate); },
+    .frameDelta = [] { return g_FrameTiming.deltaTime; },
+    .framesPerSecond = [] { return g_FrameTiming.fps; },
+    .collisionIndexRebuild = [] { Frame_Run("CollisionIndexRebuild", g_FrameServices.collisionIndexRebuild); },
+    .debuggerMessage =
+        [](const char* text) {
+            if (g_FrameServices.debuggerMessage) g_FrameServices.debuggerMessage(text);
+        },
+    .exitCode = [] { return g_ExitCode; },
+    .setExitCode = [](int32_t code) { g_ExitCode = code; },
+    .gameChange = [](const char* parameters, const char* workingDirectory) {
+        Runner_GameChange("", parameters, workingDirectory);
+    },
+    .sleep = [](int64_t microseconds) { Timing_Sleep(microseconds, false); },
+    .setSchedulerResolution = Timing_SetSchedulerResolution,
+    .schedulerResolution = Timing_GetSchedulerResolution,
+    .directory = Directory,
+    .drawingDepth = GR_GetDepth,
+};
+
+}  // namespace
+
+void HostSeams_Install() {
+    Instance_Install();
+    Room_Install();
+    g_HostServices = kHostServices;
+    if (!g_StartupServices.resetGameVariables) g_StartupServices.resetGameVariables = GameVariables_ResetForGame;
+}

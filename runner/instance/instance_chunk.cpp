@@ -1,0 +1,7 @@
+#include "runner/instance/instance_chunk.h"
+
+#include "runner/datafile/chunk_walker.h"
+#include "runner/datafile/data_file_image.h"
+#include "runner/instance/object_type.h"
+
+void Instance_RegisterChunkReaders() { LoadGame_SetChunkReader(ChunkTag("OBJT"), Object_Load); }

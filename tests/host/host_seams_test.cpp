@@ -1,0 +1,62 @@
+// The seams the host fills at start-up for the layers below it.
+#include "runner/host/host_seams.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <iterator>
+#include <vector>
+
+#include "runner/datafile/data_file.h"
+#include "runner/host/main_loop.h"
+#include "runner/host/startup_services.h"
+#include "runner/instance/host_services.h"
+#include "runner/instance/room_services.h"
+#include "runner/script/error/error.h"
+#include "runner/script/code/entry_points.h"
+#include "runner/script/registry/function_registry.h"
+
+namespace {
+
+// The slots a service struct (function pointers only) leaves null, by position.
+template <typename Services>
+std::vector<size_t> NullSlots(const Services& services) {
+    using Slot = void (*)();
+    static_assert(sizeof(Services) % sizeof(Slot) == 0, "a service struct holds function pointers only");
+    Slot slots[sizeof(Services) / sizeof(Slot)];
+    std::memcpy(slots, &services, sizeof slots);
+    std::vector<size_t> empty;
+    for (size_t i = 0; i < std::size(slots); ++i)
+        if (!slots[i]) empty.push_back(i);
+    return empty;
+}
+
+TEST(HostSeams, StartUpFillsEverySeamOfInstancesAndRooms) {
+    const HostServices savedHost = g_HostServices;
+    const RoomServices savedRooms = g_RoomServices;
+    const StartupServices savedStartup = g_StartupServices;
+    const InstanceSeam* savedSeam = g_InstanceSeam;
+    const ErrorHooks savedHooks = g_ErrorHooks;
+    const FunctionRegistrar savedRegistrar = g_Registrar_Game;
+    const DataFileServices savedDataFileServices = g_DataFileServices;
+    g_HostServices = HostServices{};
+    g_RoomServices = RoomServices{};
+    g_StartupServices = StartupServices{};
+
+    MainLoop_Install();
+
+    EXPECT_EQ(NullSlots(g_HostServices), std::vector<size_t>{});
+    EXPECT_EQ(NullSlots(g_RoomServices), std::vector<size_t>{});
+    EXPECT_NE(g_StartupServices.resetGameVariables, nullptr);
+    EXPECT_NE(g_ErrorHooks.roomName, nullptr);
+
+    g_HostServices = savedHost;
+    g_RoomServices = savedRooms;
+    g_StartupServices = savedStartup;
+    g_InstanceSeam = savedSeam;
+    g_ErrorHooks = savedHooks;
+    g_Registrar_Game = savedRegistrar;
+    g_DataFileServices = savedDataFileServices;
+}
+
+}  // namespace
