@@ -153,6 +153,8 @@ void Audio_QuitCore() {
     g_AudioCore.running = false;
 }
 
+ALCdevice_struct* Audio_GetOutputDevice() { return Context_GetDevice(AL_GetContext()); }
+
 AudioDeviceFormat Audio_GetDeviceFormat() {
     const ALCdevice_struct* device = Context_GetDevice(AL_GetContext());
     if (!device) return {0, 0};

@@ -137,6 +137,9 @@ struct AudioDeviceFormat {
     int32_t sampleRate;
     int32_t channels;
 };
+// The AL context's output device, or null without a context.
+struct ALCdevice_struct;
+ALCdevice_struct* Audio_GetOutputDevice();
 AudioDeviceFormat Audio_GetDeviceFormat();
 int32_t Audio_GetSampleRate();
 int32_t Audio_GetSourceCount();
