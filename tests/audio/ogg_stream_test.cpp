@@ -179,6 +179,17 @@ TEST_F(OggStreamTest, PausedStreamKeepsItsPlaceAndSeeksWhilePaused) {
     EXPECT_NEAR(Audio_GetTrackPositionCore(voice), 0.125f + 768 / 48000.0f, 2e-3f);
 }
 
+TEST_F(OggStreamTest, VoicePausedBeforeItsStreamStartsStartsPaused) {
+    const int32_t voice = Play(AddOggSound("mono_48k.ogg"));
+    Audio_PauseSoundCore(voice);  // the start is still waiting for the worker
+    Step();
+    EXPECT_TRUE(Audio_IsPausedCore(voice));
+    for (float v : Step()) ASSERT_EQ(v, 0.0f);
+    Audio_ResumeSoundCore(voice);
+    Step();
+    EXPECT_FALSE(Audio_IsPausedCore(voice));
+}
+
 TEST_F(OggStreamTest, CommandsPostedBeforeAPassActOnce) {
     const int32_t quiet = AddOggSound("mono_22k.ogg");
     const int32_t loud = AddOggSound("stereo_48k.ogg");

@@ -84,7 +84,8 @@ void OggStreamWorker::AppendError(const char* text) {
 }
 
 bool OggStreamWorker_Init(OggStreamWorker* worker, int32_t firstSlot, int32_t stride, int32_t count) {
-    if (count <= 0 || firstSlot + stride * (count - 1) >= Audio_GetSourceCount()) return false;
+    // Every slot must be a source of the pool.
+    if (count <= 0 || Audio_SourceName(firstSlot + stride * (count - 1)) == 0) return false;
     worker->channels.clear();
     for (int32_t i = 0; i < count; ++i) {
         auto channel = std::make_unique<SOggChannel>();
@@ -243,6 +244,8 @@ bool OggStreamWorker_Service(OggStreamWorker* worker) {
                                                                : c->OpenMemory(worker);
             if (opened) {
                 c->Start(worker);
+                // A voice paused before its stream started starts paused.
+                if ((d & kOggCommandPause) && c->state != kOggIdle) alSourcePause(static_cast<uint32_t>(c->alSource));
             } else {
                 c->state = kOggIdle;
                 std::lock_guard<std::recursive_mutex> hold(worker->lock);
