@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "runner/audio/al/device.h"
+#include "runner/audio/core/audio_core.h"
+#include "runner/audio/null/null_device.h"
 #include "runner/host/file_system.h"
 #include "runner/host/frame_services.h"
 #include "runner/host/graphics_view.h"
@@ -15,6 +18,7 @@
 #include "runner/instance/instance_commands.h"
 #include "runner/instance/variables/builtin_variables_init.h"
 #include "runner/room/room.h"
+#include "runner/platform/runner_options.h"
 #include "runner/script/value/rvalue.h"
 
 namespace {
@@ -81,4 +85,14 @@ void HostSeams_Install() {
     Room_Install();
     g_HostServices = kHostServices;
     if (!g_StartupServices.resetGameVariables) g_StartupServices.resetGameVariables = GameVariables_ResetForGame;
+    // Audio: the core starts with the game (silently mixing on the dummy device when headless),
+    // ticks once a frame and lets its device go when the game ends.
+    if (!g_StartupServices.audioInit)
+        g_StartupServices.audioInit = [] {
+            if (g_RunnerOptions.noAudio) return;
+            AL_SetBackend(g_RunnerOptions.headless ? NullAudio_Backend() : nullptr);
+            Audio_InitCore();
+        };
+    if (!g_FrameServices.audioUpdate) g_FrameServices.audioUpdate = Audio_Tick;
+    if (!g_StartupServices.releaseAudioDevice) g_StartupServices.releaseAudioDevice = Audio_QuitCore;
 }

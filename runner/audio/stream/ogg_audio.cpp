@@ -1,0 +1,355 @@
+#include "runner/audio/stream/ogg_audio.h"
+
+#include "runner/audio/al/al.h"
+#include "runner/audio/al/ended_queue.h"
+#include "runner/audio/al/audio_log.h"
+#include "runner/audio/core/audio_core_state.h"
+#include "runner/audio/core/audio_group.h"
+
+COggAudio g_OggAudio;
+
+namespace {
+
+int32_t StateOfSourceAt(int32_t sourceIndex) {
+    int32_t state = 0;
+    alGetSourcei(Audio_SourceName(sourceIndex), AL_SOURCE_STATE, &state);
+    return state;
+}
+
+}  // namespace
+
+void COggAudio::CreateWorkers(int32_t count, int32_t sourceCount) {
+    workerCount = count;
+    voiceSlots = sourceCount - sourceCount % count;
+    workers.clear();
+    for (int32_t i = 0; i < count; ++i) workers.push_back(std::make_unique<OggStreamWorker>());
+}
+
+void COggAudio::Release() {
+    for (auto& worker : workers) OggStreamWorker_Shutdown(worker.get());
+    workers.clear();
+    workerCount = 0;
+    for (auto& group : syncGroups) {
+        if (!group) continue;
+        AudioSyncGroup_Shutdown(group.get());
+        group.reset();
+    }
+    syncGroups.clear();
+}
+
+OggStreamWorker* COggAudio::WorkerForVoice(int32_t i, int32_t* channel) {
+    if (workerCount <= 0 || i < 0) return nullptr;
+    OggStreamWorker* worker = workers[static_cast<size_t>(i % workerCount)].get();
+    if (!worker->initialised && !OggStreamWorker_Init(worker, i % workerCount, workerCount, voiceSlots / workerCount))
+        return nullptr;
+    if (channel) *channel = i / workerCount;
+    return worker;
+}
+
+SOggChannel* COggAudio::FindChannel(int32_t i, int32_t group) {
+    if (group == -1) {
+        if (workerCount <= 0 || i < 0) return nullptr;
+        OggStreamWorker* worker = workers[static_cast<size_t>(i % workerCount)].get();
+        const size_t channel = static_cast<size_t>(i / workerCount);
+        return worker->initialised && channel < worker->channels.size() ? worker->channels[channel].get() : nullptr;
+    }
+    AudioSyncGroup* g = SyncGroup(group);
+    if (!g) return nullptr;
+    for (auto& track : g->tracks)
+        if (track->slotIndex == i) return track.get();
+    return nullptr;
+}
+
+int32_t COggAudio::PlaySound(SoundAsset* sound, AudioVoice* voice, int32_t group) {
+    if (sound->streamed && sound->path.empty()) {
+        Audio_Print("COggAudio::PlaySound- could not find audio file for sound %s\n", sound->name.c_str());
+        return -1;
+    }
+    if (group == -1) {
+        if (!voice) return -1;
+        int32_t channel = voice->sourceIndex / (workerCount > 0 ? workerCount : 1);
+        if (OggStreamWorker* worker = WorkerForVoice(voice->sourceIndex, &channel))
+            OggStreamWorker_Play(worker, channel, sound, voice);
+        return channel;
+    }
+    AudioSyncGroup* g = SyncGroup(group);
+    if (!g) return 0;
+    return AudioSyncGroup_AddTrack(g, sound);
+}
+
+void COggAudio::StopVoice(int32_t i) {
+    int32_t channel = 0;
+    if (OggStreamWorker* worker = WorkerForVoice(i, &channel)) OggStreamWorker_Stop(worker, channel);
+}
+
+void COggAudio::PauseVoice(int32_t i) {
+    int32_t channel = 0;
+    OggStreamWorker* worker = WorkerForVoice(i, &channel);
+    if (!worker) return;
+    const int32_t state = StateOfSourceAt(i);
+    if (state == AL_PLAYING) alSourcePause(Audio_SourceName(i));
+    if (state != AL_PAUSED) OggStreamWorker_MarkPause(worker, channel, true);
+}
+
+void COggAudio::ResumeVoice(int32_t i, AudioVoice* voice) {
+    int32_t channel = 0;
+    OggStreamWorker* worker = WorkerForVoice(i, &channel);
+    if (!worker) return;
+    const int32_t state = StateOfSourceAt(i);
+    if (state == AL_PAUSED) alSourcePlayWithMask(Audio_SourceName(i), voice ? voice->listenerMask : 1);
+    if (state != AL_PLAYING) OggStreamWorker_MarkPause(worker, channel, false);
+}
+
+void COggAudio::SetVoicePosition(int32_t i, float seconds) {
+    int32_t channel = 0;
+    if (OggStreamWorker* worker = WorkerForVoice(i, &channel)) OggStreamWorker_SetPosition(worker, channel, seconds);
+}
+
+void COggAudio::SetVoiceLoopStart(int32_t i, double seconds) {
+    int32_t channel = 0;
+    if (OggStreamWorker* worker = WorkerForVoice(i, &channel)) OggStreamWorker_SetLoopStart(worker, channel, seconds);
+}
+
+void COggAudio::SetVoiceLoopEnd(int32_t i, double seconds) {
+    int32_t channel = 0;
+    if (OggStreamWorker* worker = WorkerForVoice(i, &channel)) OggStreamWorker_SetLoopEnd(worker, channel, seconds);
+}
+
+void COggAudio::SetVoiceLoop(int32_t i, bool loop) {
+    int32_t channel = 0;
+    if (OggStreamWorker* worker = WorkerForVoice(i, &channel)) OggStreamWorker_SetLooping(worker, channel, loop);
+}
+
+void COggAudio::Update(std::vector<AudioVoice*>& voices) {
+    for (auto& w : workers) {
+        OggStreamWorker* worker = w.get();
+        if (!worker->initialised) continue;
+        OggStreamWorker_Poll(worker);
+        for (auto& channel : worker->channels) {
+            const int32_t k = channel->slotIndex;
+            if (k < 0 || static_cast<size_t>(k) >= voices.size()) break;
+            AudioVoice* voice = voices[static_cast<size_t>(k)];
+            if (!voice->active || !voice->decoder) continue;
+            bool active;
+            {
+                std::lock_guard<std::recursive_mutex> hold(worker->lock);
+                active = channel->active;
+            }
+            if (!active) {
+                EndedQueue_DecoderEnded(Audio_SourceName(k));
+                Audio_FreeVoice(voice);
+            }
+        }
+    }
+    std::vector<SoundAsset*>& streams = g_AudioCore.streams;
+    for (size_t i = streams.size(); i-- > 0;) {
+        SoundAsset* stream = streams[i];
+        if (!stream || !stream->destroyed) continue;
+        int32_t playing = 0;
+        for (auto& w : workers) {
+            if (!w->initialised) continue;
+            std::lock_guard<std::recursive_mutex> hold(w->lock);
+            for (auto& channel : w->channels)
+                if (channel->active && (channel->sound == stream || channel->pendingSound == stream)) ++playing;
+        }
+        if (playing == 0) {
+            stream->Release();
+            delete stream;
+            streams[i] = nullptr;
+        }
+    }
+    for (auto& group : syncGroups) {
+        if (!group) continue;
+        if (AudioSyncGroup_ReportError(group.get())) {
+            AudioSyncGroup_Shutdown(group.get());
+            group.reset();
+        } else if (OggStream_MainThreadPolling() && !group->threadStarted) {
+            AudioSyncGroup_RunPass(group.get());
+        }
+    }
+}
+
+void COggAudio::FillSoundInfo(SoundAsset* sound) { SOggChannel::ReadInfo(sound); }
+
+AudioSyncGroup* COggAudio::SyncGroup(int32_t index) {
+    if (index < 0 || static_cast<size_t>(index) >= syncGroups.size()) return nullptr;
+    return syncGroups[static_cast<size_t>(index)].get();
+}
+
+int32_t COggAudio::CreateSyncGroup(bool loop) {
+    auto group = std::make_unique<AudioSyncGroup>();
+    group->looping = loop ? 1 : 0;
+    size_t index = 0;
+    while (index < syncGroups.size() && syncGroups[index]) ++index;
+    if (index == syncGroups.size()) syncGroups.emplace_back();
+    AudioSyncGroup* g = group.get();
+    syncGroups[index] = std::move(group);
+    const int32_t stride = workerCount > 0 ? workerCount : 4;
+    AudioSyncGroup_Init(g, static_cast<int32_t>(index), stride, voiceSlots / stride, true);
+    return static_cast<int32_t>(index);
+}
+
+int32_t COggAudio::SyncGroupSampleRate(int32_t index) {
+    AudioSyncGroup* g = SyncGroup(index);
+    if (!g) return -1;
+    std::lock_guard<std::mutex> hold(g->lock);
+    return g->frequency;
+}
+
+int32_t COggAudio::SyncGroupChannels(int32_t index) {
+    AudioSyncGroup* g = SyncGroup(index);
+    if (!g) return -1;
+    std::lock_guard<std::mutex> hold(g->lock);
+    return g->format == AL_FORMAT_MONO16 ? 1 : g->format == AL_FORMAT_STEREO16 ? 2 : 0;
+}
+
+int32_t SoundAsset::SampleRate() {
+    if (sampleRate > 0) return sampleRate;
+    if (UsesDecoder()) {
+        g_OggAudio.FillSoundInfo(this);
+        return sampleRate;
+    }
+    if (alBuffer > 0) {
+        alGetBufferi(static_cast<uint32_t>(alBuffer), AL_FREQUENCY, &sampleRate);
+        return sampleRate;
+    }
+    return 0;
+}
+
+int32_t SoundAsset::Channels() {
+    // A decoded sound's channel count is known once its stream has been read.
+    if (UsesDecoder() && sampleRate <= 0) g_OggAudio.FillSoundInfo(this);
+    if (channels > 0) return channels;
+    if (alBuffer > 0) {
+        alGetBufferi(static_cast<uint32_t>(alBuffer), AL_CHANNELS, &channels);
+        return channels;
+    }
+    return 0;
+}
+
+// --- streams ---
+
+int32_t Audio_CreateStreamCore(const char* path) {
+    auto* stream = new SoundAsset();
+    stream->streamed = true;
+    stream->compressed = true;
+    stream->alBuffer = 0;
+    stream->channels = 1;
+    stream->length = 0.0f;
+    stream->name = path ? path : "";
+    stream->path = stream->name;
+    return kAudioStreamBase + AudioTable_Insert(g_AudioCore.streams, stream);
+}
+
+int32_t Audio_DestroyStreamCore(int32_t id) {
+    if (id < kAudioStreamBase || id >= static_cast<int32_t>(kAudioVoiceBase)) {
+        Audio_Print("audio_destroy_stream : Invalid stream id: %d\n", id);
+        return -1;
+    }
+    SoundAsset* stream = Audio_LookupStream(id - kAudioStreamBase);
+    if (!stream) return -1;
+    for (AudioVoice* v : g_AudioCore.voices)
+        if (v->soundId == static_cast<uint32_t>(id)) Audio_StopVoice(v, true);
+    stream->destroyed = true;
+    return 1;
+}
+
+// --- sync groups ---
+
+int32_t Audio_SyncGroupCreateCore(bool loop) {
+    const int32_t index = g_OggAudio.CreateSyncGroup(loop);
+    Audio_CheckALError("QZAL_SyncGroupCreate");
+    return index;
+}
+
+void Audio_DestroySyncGroupCore(int32_t index) {
+    AudioSyncGroup* g = g_OggAudio.SyncGroup(index);
+    if (!g) return;
+    AudioSyncGroup_Shutdown(g);
+    g_OggAudio.syncGroups[static_cast<size_t>(index)].reset();
+}
+
+int32_t Audio_PlayInSyncGroupCore(int32_t index, int32_t soundId) {
+    SoundAsset* sound = Audio_LookupSound(soundId);
+    if (!sound) {
+        Audio_Print("Error: no sound exists for soundid %d\n", soundId);
+        return -1;
+    }
+    const std::string* nameEntry = Audio_SoundName(soundId);
+    const char* name = nameEntry ? nameEntry->c_str() : sound->name.c_str();
+    if (!sound->UsesDecoder()) {
+        Audio_Print("Error: cannot play uncompressed sounds in a sync group\n");
+        return -1;
+    }
+    if (!Audio_GroupIsLoadedCore(static_cast<int32_t>(sound->group))) {
+        Audio_Print("%s: Audio Group %d is not loaded\n", name, static_cast<int>(sound->group));
+        return -1;
+    }
+    const int32_t rate = g_OggAudio.SyncGroupSampleRate(index);
+    if (rate > 0 && rate != sound->SampleRate()) {
+        Audio_Print("Error: Cannot mix assets of differing sample rates in a sync group.\nNote: Sync group %d uses "
+                    "assets with a sample rate of %dHz, but asset %s has a sample rate of %dHz\n",
+                    index, rate, name, sound->SampleRate());
+        return -1;
+    }
+    const int32_t channels = g_OggAudio.SyncGroupChannels(index);
+    if (channels > 0 && channels != sound->Channels()) {
+        Audio_Print("Error: Cannot mix assets of differing channel formats in a sync group.\nNote: Sync group %d uses "
+                    "assets with %d channel(s), but asset %s has %d channel(s)\n",
+                    index, channels, name, sound->Channels());
+        return -1;
+    }
+    // The group's first track fixes its rate and format, so the sound's must be known now.
+    sound->SampleRate();
+    return g_OggAudio.PlaySound(sound, nullptr, index);
+}
+
+void Audio_StartSyncGroupCore(int32_t index) {
+    if (AudioSyncGroup* g = g_OggAudio.SyncGroup(index)) AudioSyncGroup_Start(g);
+}
+
+void Audio_StopSyncGroupCore(int32_t index) {
+    if (AudioSyncGroup* g = g_OggAudio.SyncGroup(index)) AudioSyncGroup_Stop(g);
+}
+
+void Audio_PauseSyncGroupCore(int32_t index) {
+    if (AudioSyncGroup* g = g_OggAudio.SyncGroup(index)) AudioSyncGroup_Pause(g);
+}
+
+void Audio_ResumeSyncGroupCore(int32_t index) {
+    if (AudioSyncGroup* g = g_OggAudio.SyncGroup(index)) AudioSyncGroup_Resume(g);
+}
+
+bool Audio_SyncGroupIsPlayingCore(int32_t index) {
+    AudioSyncGroup* g = g_OggAudio.SyncGroup(index);
+    const int32_t state = g ? AudioSyncGroup_GetState(g) : 0;
+    return state == 1 || state == 2;
+}
+
+bool Audio_SyncGroupIsPausedCore(int32_t index) {
+    AudioSyncGroup* g = g_OggAudio.SyncGroup(index);
+    return g && AudioSyncGroup_GetState(g) == 2;
+}
+
+float Audio_SyncGroupGetTrackPosCore(int32_t index) {
+    AudioSyncGroup* g = g_OggAudio.SyncGroup(index);
+    if (!g) return -1.0f;
+    int32_t frequency, format;
+    int64_t position;
+    {
+        std::lock_guard<std::mutex> hold(g->lock);
+        frequency = g->frequency;
+        format = g->format;
+        position = g->position;
+    }
+    const int32_t k = FormatChannels(format);
+    if (frequency <= 0 || k == 0) return -1.0f;
+    int32_t offset = 0, queued = 0, processed = 0;
+    alGetSourcei(g->alSource, AL_SAMPLE_OFFSET, &offset);
+    alGetSourcei(g->alSource, AL_BUFFERS_QUEUED, &queued);
+    alGetSourcei(g->alSource, AL_BUFFERS_PROCESSED, &processed);
+    const int32_t waiting = queued - processed;
+    int64_t e = position + offset - (waiting < 1 ? 0 : static_cast<int64_t>(waiting) * (8192 / k));
+    if (g->looping && e < 0) e += AudioSyncGroup_Length(g);
+    return static_cast<float>(e) / static_cast<float>(frequency);
+}

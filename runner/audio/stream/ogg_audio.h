@@ -1,0 +1,59 @@
+// The audio player: plays every sound that uses the decoder (streamed from a file, or decoded
+// from compressed data while it plays) through its stream workers, and owns the sync groups.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "runner/audio/stream/ogg_worker.h"
+#include "runner/audio/stream/sync_group.h"
+
+struct AudioVoice;
+struct SoundAsset;
+
+class COggAudio {
+public:
+    void CreateWorkers(int32_t count, int32_t sourceCount);
+    void Release();
+    // The worker of voice slot i (initialised when needed) and its channel; null when it cannot start.
+    OggStreamWorker* WorkerForVoice(int32_t sourceIndex, int32_t* channel);
+    SOggChannel* FindChannel(int32_t sourceIndex, int32_t group);
+    int32_t PlaySound(SoundAsset* sound, AudioVoice* voice, int32_t group);
+    void StopVoice(int32_t sourceIndex);
+    void PauseVoice(int32_t sourceIndex);
+    void ResumeVoice(int32_t sourceIndex, AudioVoice* voice);
+    void SetVoicePosition(int32_t sourceIndex, float seconds);
+    void SetVoiceLoopStart(int32_t sourceIndex, double seconds);
+    void SetVoiceLoopEnd(int32_t sourceIndex, double seconds);
+    void SetVoiceLoop(int32_t sourceIndex, bool loop);
+    void Update(std::vector<AudioVoice*>& voices);
+    void FillSoundInfo(SoundAsset* sound);
+    int32_t CreateSyncGroup(bool loop);
+    AudioSyncGroup* SyncGroup(int32_t index);
+    int32_t SyncGroupSampleRate(int32_t index);
+    int32_t SyncGroupChannels(int32_t index);
+
+    std::vector<std::unique_ptr<OggStreamWorker>> workers;
+    std::vector<std::unique_ptr<AudioSyncGroup>> syncGroups;
+    int32_t workerCount = 0;
+    int32_t voiceSlots = 0;
+    int32_t debugSyncGroup = 0;
+};
+
+extern COggAudio g_OggAudio;
+
+// Streams made from files, and the sync-group functions behind the audio interface.
+int32_t Audio_CreateStreamCore(const char* path);
+int32_t Audio_DestroyStreamCore(int32_t id);
+void Audio_ReleaseStreams();
+int32_t Audio_SyncGroupCreateCore(bool loop);
+void Audio_DestroySyncGroupCore(int32_t index);
+int32_t Audio_PlayInSyncGroupCore(int32_t index, int32_t soundId);
+void Audio_StartSyncGroupCore(int32_t index);
+void Audio_StopSyncGroupCore(int32_t index);
+void Audio_PauseSyncGroupCore(int32_t index);
+void Audio_ResumeSyncGroupCore(int32_t index);
+bool Audio_SyncGroupIsPlayingCore(int32_t index);
+bool Audio_SyncGroupIsPausedCore(int32_t index);
+float Audio_SyncGroupGetTrackPosCore(int32_t index);

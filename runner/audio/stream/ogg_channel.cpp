@@ -1,0 +1,410 @@
+#include "runner/audio/stream/ogg_channel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "runner/audio/al/al.h"
+#include "runner/audio/al/audio_log.h"
+#include "runner/audio/core/audio_core.h"
+#include "runner/audio/stream/sync_group.h"
+
+namespace {
+
+size_t MemRead(void* destination, size_t size, size_t count, void* data) {
+    auto* source = static_cast<OggMemSource*>(data);
+    if (size == 0 || count == 0 || source->position >= source->size) return 0;
+    const size_t left = source->size - source->position;
+    const size_t wanted = count > left / size ? left : size * count;
+    std::memcpy(destination, source->data + source->position, wanted);
+    source->position += static_cast<uint32_t>(wanted);
+    // The decoder asks for bytes (size 1); whole items otherwise.
+    return wanted / size;
+}
+
+int MemSeek(void* data, ogg_int64_t offset, int whence) {
+    auto* source = static_cast<OggMemSource*>(data);
+    int64_t target;
+    switch (whence) {
+        case SEEK_SET: target = offset; break;
+        case SEEK_CUR: target = static_cast<int64_t>(source->position) + offset; break;
+        case SEEK_END: target = static_cast<int64_t>(source->size) + offset; break;
+        default: return -1;
+    }
+    if (target < 0) return -1;
+    if (target > static_cast<int64_t>(source->size)) {
+        source->position = source->size;
+        return -1;
+    }
+    source->position = static_cast<uint32_t>(target);
+    return 0;
+}
+
+int MemClose(void*) { return 0; }
+
+long MemTell(void* data) { return static_cast<long>(static_cast<OggMemSource*>(data)->position); }
+
+int32_t ChannelSourceState(int32_t source) {
+    int32_t state = 0;
+    alGetSourcei(static_cast<uint32_t>(source), AL_SOURCE_STATE, &state);
+    return state;
+}
+
+class OwnerLock {
+public:
+    explicit OwnerLock(StreamOwner* owner) : owner_(owner) {
+        if (owner_) owner_->Lock();
+    }
+    ~OwnerLock() {
+        if (owner_) owner_->Unlock();
+    }
+    OwnerLock(const OwnerLock&) = delete;
+    OwnerLock& operator=(const OwnerLock&) = delete;
+
+private:
+    StreamOwner* owner_;
+};
+
+void Report(StreamOwner* owner, const char* format, int code) {
+    if (owner) owner->Error(format, code, Ogg_ErrorText(code));
+}
+
+}  // namespace
+
+void StreamOwner::Error(const char* format, ...) {
+    char text[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    AppendError(text);
+}
+
+ov_callbacks OggMem_Callbacks() { return {MemRead, MemSeek, MemClose, MemTell}; }
+
+const char* Ogg_ErrorText(int code) {
+    switch (code) {
+        case -1: return "The call returned a 'false' status.";
+        case -3:
+            return "There was an interruption in the data (one of: garbage between pages, loss of sync followed by "
+                   "recapture, or a corrupt page)";
+        case -128: return "A read from media returned an error.";
+        case -129: return "Internal logic fault; indicates a bug or heap/stack corruption.";
+        case -130: return "The bitstream makes use of a feature not implemented in this library version.";
+        case -131: return "Invalid argument value.";
+        case -132: return "Bitstream/page/packet is not Vorbis data.";
+        case -133: return "Invalid Vorbis bitstream header.";
+        case -134: return "Vorbis version mismatch.";
+        case -135: return "Packet data submitted to vorbis_synthesis is not audio data.";
+        case -136: return "Invalid packet submitted to vorbis_synthesis.";
+        case -137: return "Invalid stream section supplied to libvorbis/libvorbisfile, or the requested link is corrupt.";
+        case -138: return "Bitstream is not seekable.";
+    }
+    return "Unknown return/error code.";
+}
+
+void SOggChannel::Destroy() {
+    if (hasAlBuffers) {
+        alDeleteBuffers(2, alBuffers);
+        hasAlBuffers = false;
+    }
+    if (decoderOpen) ov_clear(&decoder);
+    decoderOpen = false;
+    block.clear();
+    block.shrink_to_fit();
+    halves[0] = halves[1] = nullptr;
+    positionTable.clear();
+}
+
+void SOggChannel::Init(int32_t source) {
+    alSource = source;
+    Audio_CheckALError("SOggChannel before alGenBuffers");
+    alGenBuffers(2, alBuffers);
+    Audio_CheckALError("SOggChannel alGenBuffers");
+    hasAlBuffers = true;
+    block.assign(2 * kHalfBytes, 0);
+    halves[0] = block.data();
+    halves[1] = block.data() + kHalfBytes;
+}
+
+bool SOggChannel::OpenFile(const char* path, StreamOwner* owner) {
+    FILE* file = path ? std::fopen(path, "rb") : nullptr;
+    if (!file) {
+        if (owner) owner->Error("Could not open Ogg file %s\n", path ? path : "");
+        state = kOggIdle;
+        return false;
+    }
+    decoder = OggVorbis_File{};
+    const int result = ov_open(file, &decoder, nullptr, 0);
+    if (result != 0) {
+        std::fclose(file);
+        Report(owner, "ov_open returned %d -> %s\n", result);
+        state = kOggIdle;
+        return false;
+    }
+    decoderOpen = true;
+    info = ov_info(&decoder, -1);
+    state = kOggOpen;
+    return true;
+}
+
+bool SOggChannel::OpenMemory(StreamOwner* owner) {
+    memory = {sound ? sound->compressedData : nullptr, sound ? sound->compressedLength : 0, 0};
+    decoder = OggVorbis_File{};
+    const int result = ov_open_callbacks(&memory, &decoder, nullptr, 0, OggMem_Callbacks());
+    if (result != 0) {
+        Report(owner, "ov_open_callbacks returned %d -> %s\n", result);
+        state = kOggIdle;
+        return false;
+    }
+    decoderOpen = true;
+    info = ov_info(&decoder, -1);
+    state = kOggOpen;
+    return true;
+}
+
+void SOggChannel::Start(StreamOwner* owner) {
+    state = looping ? kOggPlayingLooped : kOggPlaying;
+    info = ov_info(&decoder, -1);
+    buffersCompleted = 0;
+    // A stream whose header names no usable format cannot be played.
+    if (!info || info->channels < 1 || info->channels > 2 || info->rate <= 0) {
+        if (owner) owner->Error("ov_open returned %d -> %s\n", -133, Ogg_ErrorText(-133));
+        Stop(owner);
+        OwnerLock hold(owner);
+        active = false;
+        return;
+    }
+    const uint32_t source = static_cast<uint32_t>(alSource);
+    alSourcei(source, AL_BUFFER, 0);
+    if (const uint32_t code = alGetError(); code && owner) owner->Error("AL Error %x detaching buffer", code);
+    alSourcei(source, AL_LOOPING, 0);
+    if (const uint32_t code = alGetError(); code && owner) owner->Error("AL Error %x set looping to false", code);
+    if (startOffset > 0) {
+        const int64_t total = ov_time_total(&decoder, -1);
+        if (startOffset > total) startOffset = static_cast<int32_t>(std::max<int64_t>(total, 0));
+        // At or past the end the stream starts at its last frame. (A raw seek to the raw total
+        // would take this decoder back to the first page instead.)
+        if (startOffset < total)
+            ov_time_seek(&decoder, startOffset);
+        else
+            ov_pcm_seek(&decoder, ov_pcm_total(&decoder, -1));
+    }
+    streamPosition = ov_pcm_tell(&decoder);
+    streamLength = ov_pcm_total(&decoder, -1);
+    {
+        OwnerLock hold(owner);
+        SetLoopStart(pendingLoopStart);
+        SetLoopEnd(pendingLoopEnd);
+    }
+    currentHalf = 0;
+    const int32_t first = Fill(owner, 0, looping != 0);
+    if (first > 0) {
+        const int32_t second = Fill(owner, 1, looping != 0);
+        alSourceQueueBuffers(source, second > 0 ? 2 : 1, alBuffers);
+        alSourcePlayWithMask(source, static_cast<uint32_t>(listenerMask));
+    } else {
+        Stop(owner);
+        OwnerLock hold(owner);
+        active = false;
+    }
+}
+
+int32_t SOggChannel::Fill(StreamOwner* owner, int32_t bufferIndex, bool loopFlag) {
+    const int32_t channels = Channels();
+    const int32_t frameBytes = channels * 2;
+    int64_t start, end;
+    {
+        OwnerLock hold(owner);
+        start = loopStart;
+        end = LoopEnd();
+    }
+    std::vector<std::pair<int64_t, int64_t>> list{{0, streamPosition}};
+    uint8_t* half = halves[currentHalf];
+    int32_t written = 0;
+    int32_t emptyReads = 0;
+    while (written < kHalfBytes) {
+        int64_t a = ov_pcm_tell(&decoder);
+        const bool before = a < end;
+        const bool inLoop = InLoop(a);
+        int32_t want = kHalfBytes - written;
+        if (loopFlag && inLoop) {
+            const int64_t framesLeft = (kHalfBytes - written) / frameBytes;
+            want = static_cast<int32_t>(std::min(framesLeft, end - a) * frameBytes);
+        }
+        int bitstream = 0;
+        const long n = want > 0 ? ov_read(&decoder, reinterpret_cast<char*>(half + written), want, &bitstream) : 0;
+        if (n < 0) {
+            Report(owner, "ov_read returned %d -> %s\n", static_cast<int>(n));
+            currentHalf ^= 1;
+            return 0;
+        }
+        if (n == 0) {
+            // Two empty reads in a row at the loop start: the data cannot loop.
+            if (!(loopFlag && inLoop) || ++emptyReads > 1) break;
+            const int result = ov_pcm_seek(&decoder, start);
+            list.emplace_back(written / frameBytes, ov_pcm_tell(&decoder));
+            if (result != 0) {
+                Report(owner, "ov_raw_seek returned %d -> %s\n", result);
+                break;
+            }
+            continue;
+        }
+        emptyReads = 0;
+        written += static_cast<int32_t>(n);
+        a = ov_pcm_tell(&decoder);
+        if (loopFlag && a >= end && before) {
+            const int result = ov_pcm_seek(&decoder, start);
+            list.emplace_back(written / frameBytes, ov_pcm_tell(&decoder));
+            if (result != 0) {
+                Report(owner, "ov_pcm_seek returned %d -> %s\n", result);
+                break;
+            }
+        }
+    }
+    // Whole frames only reach the buffer.
+    written -= written % frameBytes;
+    if (written > 0) {
+        OwnerLock hold(owner);
+        alBufferData(alBuffers[bufferIndex], channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, half, written,
+                     static_cast<int32_t>(info->rate));
+        streamPosition = ov_pcm_tell(&decoder);
+        positionTable.push_back(std::move(list));
+    }
+    currentHalf ^= 1;
+    return written;
+}
+
+void SOggChannel::Service(StreamOwner* owner, bool loopFlag) {
+    const uint32_t source = static_cast<uint32_t>(alSource);
+    int32_t processed = 0;
+    alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
+    for (int32_t i = 0; i < processed; ++i) {
+        uint32_t buffer = 0;
+        {
+            OwnerLock hold(owner);
+            alSourceUnqueueBuffers(source, 1, &buffer);
+            if (!positionTable.empty()) positionTable.pop_front();
+        }
+        ++buffersCompleted;
+        const int32_t index = buffer == alBuffers[1] ? 1 : 0;
+        if (state == kOggDrained || Fill(owner, index, loopFlag) == 0)
+            state = kOggDrained;
+        else
+            alSourceQueueBuffers(source, 1, &buffer);
+    }
+    if (ChannelSourceState(alSource) != AL_STOPPED) return;
+    if (state == kOggDrained) {
+        Stop(owner);
+        // The voice itself is freed by the player on the main thread, once it sees the channel ended.
+        OwnerLock hold(owner);
+        active = false;
+    } else {
+        alSourcePlayWithMask(source, static_cast<uint32_t>(listenerMask));
+    }
+}
+
+void SOggChannel::Stop(StreamOwner* owner) {
+    if (state == kOggIdle) return;
+    if (alSource >= 0) {
+        const uint32_t source = static_cast<uint32_t>(alSource);
+        alSourceStop(source);
+        OwnerLock hold(owner);
+        int32_t queued = 0;
+        alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
+        for (int32_t i = 0; i < queued; ++i) {
+            uint32_t buffer = 0;
+            alSourceUnqueueBuffers(source, 1, &buffer);
+        }
+        positionTable.clear();
+    }
+    if (decoderOpen) ov_clear(&decoder);
+    decoderOpen = false;
+    info = nullptr;
+    state = kOggIdle;
+    buffersCompleted = 0;
+}
+
+void SOggChannel::SetLoopEnd(double seconds) {
+    if (!info || info->rate <= 0) return;
+    const int64_t requested = static_cast<int64_t>(std::floor(static_cast<double>(info->rate) * seconds));
+    const int64_t length = streamLength;
+    if (requested == 0) {
+        loopEnd = length;
+        return;
+    }
+    loopEnd = std::min(length, std::max(std::min(length, loopStart + 1), requested));
+}
+
+void SOggChannel::SetLoopStart(double seconds) {
+    if (!info || info->rate <= 0) return;
+    const int64_t requested = static_cast<int64_t>(std::floor(static_cast<double>(info->rate) * seconds));
+    const int64_t end = loopEnd > 0 ? loopEnd : streamLength;
+    loopStart = std::min(end <= 1 ? 0 : end - 1, std::max<int64_t>(requested, 0));
+}
+
+void SOggChannel::SetLooping(bool flag) {
+    looping = flag ? 1 : 0;
+    if (state == kOggPlaying || state == kOggPlayingLooped) state = flag ? kOggPlayingLooped : kOggPlaying;
+}
+
+int32_t SOggChannel::DecodeForMix(AudioSyncGroup* group, bool loopFlag) {
+    uint8_t* half = halves[currentHalf];
+    int32_t written = 0;
+    int32_t emptyReads = 0;
+    while (written < kHalfBytes) {
+        int bitstream = 0;
+        const long n = ov_read(&decoder, reinterpret_cast<char*>(half + written), kHalfBytes - written, &bitstream);
+        if (n > 0) {
+            written += static_cast<int32_t>(n);
+            emptyReads = 0;
+            continue;
+        }
+        if (n < 0) {
+            Report(group, "ov_read returned %d -> %s\n", static_cast<int>(n));
+            currentHalf ^= 1;
+            return 0;
+        }
+        if (!loopFlag || mixLength <= 0 || ++emptyReads > 1) {
+            if (written > 0) break;
+            currentHalf ^= 1;
+            return 0;
+        }
+        const int result = ov_pcm_seek(&decoder, ov_pcm_tell(&decoder) % mixLength);
+        if (result != 0) {
+            Report(group, "ov_pcm_seek returned %d -> %s\n", result);
+            if (written > 0) break;
+            currentHalf ^= 1;
+            return 0;
+        }
+    }
+    const int32_t frameBytes = Channels() * 2;
+    written -= written % frameBytes;
+    const float gain = sound ? sound->gain.Current() : 1.0f;
+    AudioSyncGroup_MixTrack(group, reinterpret_cast<const int16_t*>(half), written, mixGain, gain);
+    mixGain = gain;
+    mixPosition += written / frameBytes;
+    if (loopFlag && mixLength > 0) mixPosition %= mixLength;
+    currentHalf ^= 1;
+    return written;
+}
+
+void SOggChannel::ReadInfo(SoundAsset* sound) {
+    if (!sound) return;
+    if (sound->streamed && sound->path.empty()) {
+        Audio_Print("Warning: No path found for asset '%s'\n", sound->name.c_str());
+        return;
+    }
+    SOggChannel channel;
+    channel.sound = sound;
+    const bool opened = sound->streamed ? channel.OpenFile(sound->path.c_str(), nullptr) : channel.OpenMemory(nullptr);
+    if (!opened || !channel.info || channel.info->rate <= 0) return;
+    const int64_t frames = ov_pcm_total(&channel.decoder, -1);
+    sound->sampleRate = static_cast<int32_t>(channel.info->rate);
+    sound->channels = channel.info->channels;
+    sound->sampleCount = frames;
+    sound->length = frames == -131 || frames < 0 ? 0.0f : static_cast<float>(frames) / static_cast<float>(channel.info->rate);
+    channel.Stop(nullptr);
+}

@@ -1,0 +1,316 @@
+// Ogg Vorbis streaming: voices played through the stream workers (polled from the audio tick, so
+// each pass is deterministic), streams from files, whole-sound decoding, hostile data, and one run
+// with the real worker threads.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "audio_test_support.h"
+#include "runner/audio/al/al_types.h"
+#include "runner/audio/core/audio_core_state.h"
+#include "runner/audio/stream/ogg_audio.h"
+
+namespace {
+
+using audio_test::AudioTest;
+using audio_test::ReadFixture;
+using audio_test::TakeLog;
+
+class OggStreamTest : public AudioTest {
+protected:
+    // One game frame: 16 ms of output, then the tick (which runs the worker passes).
+    std::vector<float> Step() {
+        std::vector<float> out = Render(768);
+        Frame(16);
+        return out;
+    }
+    // Frames until the voice is no longer playing (at most `limit`); answers the frames taken.
+    int RunUntilEnded(int32_t voice, int limit, std::vector<float>* rendered = nullptr) {
+        for (int i = 0; i < limit; ++i) {
+            std::vector<float> out = Step();
+            if (rendered) rendered->insert(rendered->end(), out.begin(), out.end());
+            if (!Audio_IsPlayingCore(voice)) return i + 1;
+        }
+        return limit;
+    }
+    std::vector<EndedRecord> Ended() {
+        std::vector<EndedRecord> out;
+        Audio_TakeEndedVoices(&out);
+        return out;
+    }
+    SOggChannel* ChannelOf(int32_t voice) {
+        return g_OggAudio.FindChannel(Audio_LookupVoice(static_cast<uint32_t>(voice))->sourceIndex, -1);
+    }
+    std::string WriteTemp(const std::string& name, const std::vector<uint8_t>& bytes) {
+        const std::string path = (std::filesystem::temp_directory_path() / name).string();
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                     static_cast<std::streamsize>(bytes.size()));
+        temps_.push_back(path);
+        return path;
+    }
+    void TearDown() override {
+        AudioTest::TearDown();
+        for (const std::string& path : temps_) std::remove(path.c_str());
+    }
+    std::vector<std::string> temps_;
+};
+
+double Rms(const std::vector<float>& v, size_t from, size_t to) {
+    double sum = 0;
+    for (size_t i = from; i < to; ++i) sum += static_cast<double>(v[i]) * v[i];
+    return std::sqrt(sum / static_cast<double>(to - from));
+}
+
+TEST_F(OggStreamTest, CompressedSoundStreamsToItsEndAndIsReported) {
+    const int32_t sound = AddOggSound("mono_48k.ogg");
+    EXPECT_FLOAT_EQ(Audio_SoundLengthCore(sound), 0.5f);
+    EXPECT_EQ(Audio_LookupSound(sound)->sampleRate, 48000);
+    const int32_t voice = Play(sound);
+    ASSERT_GT(voice, 0);
+    std::vector<float> rendered;
+    const int frames = RunUntilEnded(voice, 100, &rendered);
+    // 0.5 s of sound: 32 frames of 16 ms, plus the passes that start and drain it.
+    EXPECT_GE(frames, 32);
+    EXPECT_LE(frames, 38);
+    // A 0.5 sine, centred (half power each side): RMS 0.25 on each channel while it plays.
+    EXPECT_NEAR(Rms(rendered, 2 * 2400, 2 * 21600), 0.25, 0.02);
+    Step();  // the player's end reaches the queue at the next tick
+    const std::vector<EndedRecord> ended = Ended();
+    ASSERT_EQ(ended.size(), 1u);
+    EXPECT_EQ(ended[0].voiceId, voice);
+    EXPECT_FALSE(ended[0].stopped);
+    EXPECT_FALSE(Audio_Voices()[0]->active);
+}
+
+TEST_F(OggStreamTest, LoopEndInsideAHalfSplitsItsPositionList) {
+    const int32_t sound = AddOggSound("mono_48k.ogg");
+    Audio_SoundLoopEndCore(sound, 0.1);  // new voices copy it
+    const int32_t voice = Play(sound, true);
+    Step();
+    SOggChannel* channel = ChannelOf(voice);
+    ASSERT_NE(channel, nullptr);
+    EXPECT_EQ(channel->loopEnd, 4800);
+    ASSERT_FALSE(channel->positionTable.empty());
+    // 8192 mono frames per half: the loop end at 4800 sends the read back to the loop start.
+    const std::vector<std::pair<int64_t, int64_t>> expected = {{0, 0}, {4800, 0}};
+    EXPECT_EQ(channel->positionTable.front(), expected);
+    for (int i = 0; i < 120; ++i) Step();  // about 2 s
+    EXPECT_TRUE(Audio_IsPlayingCore(voice));
+    const float position = Audio_GetTrackPositionCore(voice);
+    EXPECT_GE(position, 0.0f);
+    EXPECT_LT(position, 0.1f);
+}
+
+TEST_F(OggStreamTest, StartPastTheEndNeverPlays) {
+    const int32_t sound = AddOggSound("mono_48k.ogg");
+    AudioVoiceParams params;
+    params.SetSound(sound, -1, 1.0f, false);
+    params.offset = 3.0f;
+    const int32_t voice = Audio_StartVoice(params);
+    ASSERT_GT(voice, 0);
+    Step();
+    Step();
+    EXPECT_FALSE(Audio_IsPlayingCore(voice));
+    EXPECT_EQ(Ended().size(), 1u);
+}
+
+TEST_F(OggStreamTest, HostileDataGivesAClearErrorAndEndsTheVoice) {
+    std::vector<uint8_t> good = ReadFixture("mono_48k.ogg");
+    ASSERT_GT(good.size(), 1000u);
+    std::vector<uint8_t> truncated(good.begin(), good.begin() + 40);
+    std::vector<uint8_t> forgedHeader = good;
+    forgedHeader[29] ^= 0xFF;  // inside the identification packet: "vorbis" is no longer there
+    std::vector<uint8_t> garbage(3000, 0x5A);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* message;
+    } cases[] = {
+        {"cut inside its first page", truncated, "ov_open_callbacks returned"},
+        {"a forged identification header", forgedHeader, "ov_open_callbacks returned"},
+        {"no Ogg pages at all", garbage, "ov_open_callbacks returned"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int32_t voice = Play(AddSoundWithData("bad.ogg", 102, c.bytes));
+        TakeLog();
+        Step();
+        Step();
+        const std::string log = TakeLog();
+        EXPECT_NE(log.find("Error (thread index 0): "), std::string::npos) << log;
+        EXPECT_NE(log.find(c.message), std::string::npos) << log;
+        EXPECT_FALSE(Audio_IsPlayingCore(voice));
+    }
+}
+
+TEST_F(OggStreamTest, CorruptAudioPageIsReportedAndTheStreamStops) {
+    std::vector<uint8_t> bytes = ReadFixture("noise_8k.ogg");
+    ASSERT_EQ(bytes.size(), 12166u);
+    bytes[6849 + 100] ^= 0xFF;  // inside the second of three audio pages: its checksum fails
+    const int32_t voice = Play(AddSoundWithData("corrupt.ogg", 102, bytes));
+    TakeLog();
+    RunUntilEnded(voice, 100);
+    EXPECT_FALSE(Audio_IsPlayingCore(voice));
+    const std::string log = TakeLog();
+    EXPECT_NE(log.find("ov_read returned -3 -> There was an interruption in the data"), std::string::npos) << log;
+}
+
+TEST_F(OggStreamTest, PausedStreamKeepsItsPlaceAndSeeksWhilePaused) {
+    const int32_t voice = Play(AddOggSound("stereo_48k.ogg"), true);
+    for (int i = 0; i < 5; ++i) Step();
+    Audio_PauseSoundCore(voice);
+    EXPECT_TRUE(Audio_IsPausedCore(voice));
+    const std::vector<float> silent = Step();
+    for (float s : silent) ASSERT_EQ(s, 0.0f);
+    Audio_SetTrackPositionCore(voice, 0.125f);
+    Step();
+    EXPECT_TRUE(Audio_IsPausedCore(voice));
+    EXPECT_NEAR(Audio_GetTrackPositionCore(voice), 0.125f, 1e-3f);
+    Audio_ResumeSoundCore(voice);
+    Step();
+    EXPECT_FALSE(Audio_IsPausedCore(voice));
+    EXPECT_NEAR(Audio_GetTrackPositionCore(voice), 0.125f + 768 / 48000.0f, 2e-3f);
+}
+
+TEST_F(OggStreamTest, VoicePausedBeforeItsStreamStartsStartsPaused) {
+    const int32_t voice = Play(AddOggSound("mono_48k.ogg"));
+    Audio_PauseSoundCore(voice);  // the start is still waiting for the worker
+    Step();
+    EXPECT_TRUE(Audio_IsPausedCore(voice));
+    for (float v : Step()) ASSERT_EQ(v, 0.0f);
+    Audio_ResumeSoundCore(voice);
+    Step();
+    EXPECT_FALSE(Audio_IsPausedCore(voice));
+}
+
+TEST_F(OggStreamTest, CommandsPostedBeforeAPassActOnce) {
+    const int32_t quiet = AddOggSound("mono_22k.ogg");
+    const int32_t loud = AddOggSound("stereo_48k.ogg");
+    const int32_t voice = Play(quiet);
+    // The same slot gets a second start before the worker's pass: only the last one plays.
+    Audio_StopVoice(Audio_LookupVoice(static_cast<uint32_t>(voice)), true);
+    const int32_t second = Play(loud);
+    Step();
+    EXPECT_EQ(ChannelOf(second)->sound, Audio_LookupSound(loud));
+    // A stop posted after a start in the same pass: the start never happens.
+    const int32_t third = Play(quiet);
+    ASSERT_GT(third, 0);
+    SOggChannel* channel = ChannelOf(third);
+    Audio_StopVoice(Audio_LookupVoice(static_cast<uint32_t>(third)), true);
+    Step();
+    EXPECT_EQ(channel->state, kOggIdle);
+}
+
+TEST_F(OggStreamTest, VoiceSlotsMapOntoWorkersAndChannels) {
+    const int32_t sound = AddOggSound("mono_48k.ogg");
+    for (int i = 0; i < 6; ++i) Play(sound);
+    for (int slot : {0, 1, 2, 3, 5}) {
+        int32_t channel = -1;
+        OggStreamWorker* worker = g_OggAudio.WorkerForVoice(slot, &channel);
+        ASSERT_NE(worker, nullptr);
+        EXPECT_EQ(worker, g_OggAudio.workers[static_cast<size_t>(slot % 4)].get());
+        EXPECT_EQ(channel, slot / 4);
+        EXPECT_EQ(worker->channels[static_cast<size_t>(channel)]->slotIndex, slot);
+    }
+}
+
+TEST_F(OggStreamTest, StreamsFromFilesAreDestroyedOnceTheirVoicesEnd) {
+    const std::string path = WriteTemp("runner-audio-stream.ogg", ReadFixture("mono_48k.ogg"));
+    const int32_t stream = Audio_CreateStreamCore(path.c_str());
+    EXPECT_EQ(stream, kAudioStreamBase);
+    EXPECT_EQ(Audio_GetTypeCore(stream), 1);
+    const int32_t voice = Play(stream);
+    Step();
+    EXPECT_TRUE(Audio_IsPlayingCore(voice));
+    EXPECT_EQ(Audio_DestroyStreamCore(stream), 1);
+    TakeLog();
+    EXPECT_EQ(Audio_DestroyStreamCore(stream), -1);
+    EXPECT_EQ(Audio_DestroyStreamCore(200000), -1);
+    EXPECT_EQ(TakeLog(), "audio_destroy_stream : Invalid stream id: 200000\n");
+    Step();
+    Step();
+    EXPECT_EQ(g_AudioCore.streams[0], nullptr);
+    EXPECT_EQ(Audio_CreateStreamCore("elsewhere.ogg"), kAudioStreamBase);
+}
+
+TEST_F(OggStreamTest, MissingStreamFileIsReported) {
+    const int32_t voice = Play(Audio_CreateStreamCore("/nonexistent/runner.ogg"));
+    TakeLog();
+    Step();
+    Step();  // the worker's error is printed at the next tick
+    EXPECT_NE(TakeLog().find("Could not open Ogg file /nonexistent/runner.ogg"), std::string::npos);
+    EXPECT_FALSE(Audio_IsPlayingCore(voice));
+}
+
+TEST_F(OggStreamTest, StoppedDecoderVoiceHasNoPosition) {
+    const int32_t voice = Play(AddOggSound("mono_48k.ogg"));
+    for (int i = 0; i < 5; ++i) Step();
+    AudioVoice* v = Audio_LookupVoice(static_cast<uint32_t>(voice));
+    EXPECT_GT(Audio_GetTrackPositionCore(voice), 0.0f);
+    Audio_StopVoice(v, true);
+    v->active = true;  // still in the list until the player sees its channel stop
+    EXPECT_EQ(Audio_GetTrackPositionCore(voice), 0.0f);
+}
+
+TEST_F(OggStreamTest, SoundDecodedWholeWhenItsGroupLoads) {
+    TakeLog();
+    const int32_t sound = AddOggSound("stereo_48k.ogg", 103);
+    EXPECT_EQ(TakeLog(), "Decoding ogg stereo_48k.ogg ...\n");
+    const SoundAsset* asset = Audio_LookupSound(sound);
+    ASSERT_GT(asset->alBuffer, 0);
+    int32_t size = 0, channels = 0;
+    alGetBufferi(static_cast<uint32_t>(asset->alBuffer), AL_SIZE, &size);
+    alGetBufferi(static_cast<uint32_t>(asset->alBuffer), AL_CHANNELS, &channels);
+    EXPECT_EQ(size, 12000 * 4);
+    EXPECT_EQ(channels, 2);
+    EXPECT_FLOAT_EQ(Audio_SoundLengthCore(sound), 0.25f);
+    EXPECT_EQ(Audio_GetTypeCore(sound), 0);
+}
+
+TEST_F(OggStreamTest, StreamedSoundWithoutAPathCannotBeRead) {
+    SoundEntry entry;
+    entry.fileName = "nowhere.ogg";
+    entry.kind = 1;
+    const int32_t sound = Audio_AddSound(entry);
+    TakeLog();
+    EXPECT_EQ(Audio_SoundLengthCore(sound), -1.0f);
+    EXPECT_EQ(Play(sound), -1);
+    EXPECT_EQ(TakeLog(),
+              "Warning: No path found for asset 'nowhere.ogg'\n"
+              "COggAudio::PlaySound- could not find audio file for sound nowhere.ogg\n");
+}
+
+class ThreadedOggStreamTest : public OggStreamTest {
+protected:
+    void SetUp() override {
+        OggStreamTest::SetUp();
+        // Real worker threads, started by the first stream.
+        OggStream_SetMainThreadPolling(false);
+    }
+};
+
+TEST_F(ThreadedOggStreamTest, WorkerThreadsStreamWhileTheMainThreadMixes) {
+    const int32_t sound = AddOggSound("stereo_48k.ogg");
+    const int32_t looped = Play(sound, true);
+    const int32_t once = Play(sound);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (Audio_IsPlayingCore(once) && std::chrono::steady_clock::now() < deadline) {
+        Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));  // the mixer keeps real time, as a device would
+    }
+    EXPECT_FALSE(Audio_IsPlayingCore(once));
+    EXPECT_TRUE(Audio_IsPlayingCore(looped));
+    Step();
+    const std::vector<EndedRecord> ended = Ended();
+    ASSERT_EQ(ended.size(), 1u);
+    EXPECT_EQ(ended[0].voiceId, once);
+}
+
+}  // namespace

@@ -1,0 +1,188 @@
+// Sync groups: tracks decoded and mixed in lockstep into one 16-bit stream on the group's own
+// source, stepped from the audio tick; the mix arithmetic; and one run on the group's own thread.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+#include "audio_test_support.h"
+#include "runner/audio/stream/ogg_audio.h"
+
+namespace {
+
+using audio_test::AudioTest;
+using audio_test::TakeLog;
+
+class SyncGroupTest : public AudioTest {
+protected:
+    std::vector<float> Step() {
+        std::vector<float> out = Render(768);
+        Frame(16);
+        return out;
+    }
+};
+
+double Rms(const std::vector<float>& v) {
+    double sum = 0;
+    for (float x : v) sum += static_cast<double>(x) * x;
+    return v.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(v.size()));
+}
+
+TEST_F(SyncGroupTest, TracksPlayTogetherThroughTheGroupsSource) {
+    const int32_t group = Audio_SyncGroupCreateCore(false);
+    EXPECT_EQ(group, 0);
+    const int32_t left = AddOggSound("stereo_48k.ogg");
+    const int32_t right = AddOggSound("stereo_48k.ogg");
+    EXPECT_EQ(Audio_PlayInSyncGroupCore(group, left), 0);
+    EXPECT_EQ(Audio_PlayInSyncGroupCore(group, right), 1);
+    Audio_StartSyncGroupCore(group);
+    EXPECT_FALSE(Audio_SyncGroupIsPlayingCore(group));  // the command acts at the group's next pass
+    Frame();
+    EXPECT_TRUE(Audio_SyncGroupIsPlayingCore(group));
+    std::vector<float> mixed;
+    for (int i = 0; i < 10; ++i) {
+        const std::vector<float> out = Step();
+        mixed.insert(mixed.end(), out.begin(), out.end());
+    }
+    // Two identical 0.5 sines in step add up to 1.0 sines: RMS 0.707 (the group's source is flat).
+    EXPECT_NEAR(Rms(mixed), 0.707, 0.05);
+    EXPECT_GT(Audio_SyncGroupGetTrackPosCore(group), 0.1f);
+    // 12000 frames each: the group ends by itself once both have played out.
+    for (int i = 0; i < 30 && Audio_SyncGroupIsPlayingCore(group); ++i) Step();
+    EXPECT_FALSE(Audio_SyncGroupIsPlayingCore(group));
+}
+
+TEST_F(SyncGroupTest, LoopingGroupWrapsAndPausesAndResumes) {
+    const int32_t group = Audio_SyncGroupCreateCore(true);
+    Audio_PlayInSyncGroupCore(group, AddOggSound("mono_48k.ogg"));
+    Audio_StartSyncGroupCore(group);
+    for (int i = 0; i < 60; ++i) Step();  // about 1 s: twice round a 0.5 s track
+    EXPECT_TRUE(Audio_SyncGroupIsPlayingCore(group));
+    const float position = Audio_SyncGroupGetTrackPosCore(group);
+    EXPECT_GE(position, 0.0f);
+    EXPECT_LT(position, 0.5f);
+    Audio_PauseSyncGroupCore(group);
+    Step();
+    EXPECT_TRUE(Audio_SyncGroupIsPausedCore(group));
+    EXPECT_TRUE(Audio_SyncGroupIsPlayingCore(group));
+    for (float v : Step()) ASSERT_EQ(v, 0.0f);
+    Audio_ResumeSyncGroupCore(group);
+    Step();
+    EXPECT_FALSE(Audio_SyncGroupIsPausedCore(group));
+    EXPECT_GT(Rms(Step()), 0.1);
+    Audio_StopSyncGroupCore(group);
+    Step();
+    EXPECT_FALSE(Audio_SyncGroupIsPlayingCore(group));
+}
+
+TEST_F(SyncGroupTest, GroupRefusesWhatItCannotMix) {
+    const int32_t group = Audio_SyncGroupCreateCore(false);
+    const int32_t pcm = AddPcmSound(std::vector<int16_t>(100, 0), 1, 48000, "plain.wav");
+    TakeLog();
+    EXPECT_EQ(Audio_PlayInSyncGroupCore(group, 9999), -1);
+    EXPECT_EQ(Audio_PlayInSyncGroupCore(group, pcm), -1);
+    EXPECT_EQ(Audio_PlayInSyncGroupCore(group, AddOggSound("mono_48k.ogg")), 0);
+    EXPECT_EQ(Audio_PlayInSyncGroupCore(group, AddOggSound("mono_22k.ogg")), -1);
+    EXPECT_EQ(Audio_PlayInSyncGroupCore(group, AddOggSound("stereo_48k.ogg")), -1);
+    EXPECT_EQ(TakeLog(),
+              "invalid vector subscript\n"
+              "Error: no sound exists for soundid 9999\n"
+              "Error: cannot play uncompressed sounds in a sync group\n"
+              "Error: Cannot mix assets of differing sample rates in a sync group.\n"
+              "Note: Sync group 0 uses assets with a sample rate of 48000Hz, but asset mono_22k has a sample rate of "
+              "22050Hz\n"
+              "Error: Cannot mix assets of differing channel formats in a sync group.\n"
+              "Note: Sync group 0 uses assets with 1 channel(s), but asset stereo_48k has 2 channel(s)\n");
+}
+
+TEST_F(SyncGroupTest, GroupHoldsAsManyTracksAsAStreamWorker) {
+    const int32_t group = Audio_SyncGroupCreateCore(false);
+    const int32_t sound = AddOggSound("mono_48k.ogg");
+    for (int i = 0; i < 32; ++i) ASSERT_EQ(Audio_PlayInSyncGroupCore(group, sound), i);
+    TakeLog();
+    EXPECT_EQ(Audio_PlayInSyncGroupCore(group, sound), -1);
+    EXPECT_EQ(TakeLog(), "Warning: Audio sync groups cannot contain more than 32 tracks.\n");
+}
+
+TEST_F(SyncGroupTest, EmptyGroupDoesNotStartAndFreedIndexIsReused) {
+    const int32_t first = Audio_SyncGroupCreateCore(false);
+    const int32_t second = Audio_SyncGroupCreateCore(false);
+    Audio_StartSyncGroupCore(first);
+    Step();
+    EXPECT_FALSE(Audio_SyncGroupIsPlayingCore(first));
+    Audio_DestroySyncGroupCore(first);
+    EXPECT_EQ(Audio_SyncGroupGetTrackPosCore(first), -1.0f);
+    EXPECT_EQ(Audio_SyncGroupCreateCore(false), first);
+    EXPECT_EQ(second, 1);
+}
+
+TEST_F(SyncGroupTest, TrackThatCannotOpenFailsTheGroup) {
+    const int32_t group = Audio_SyncGroupCreateCore(false);
+    const int32_t sound = AddOggSound("mono_48k.ogg");
+    ASSERT_EQ(Audio_PlayInSyncGroupCore(group, sound), 0);
+    // The data goes bad after the group checked the sound (a group file unloaded under it).
+    Audio_LookupSound(sound)->compressedLength = 60;
+    Audio_StartSyncGroupCore(group);
+    TakeLog();
+    Step();
+    Step();
+    EXPECT_EQ(TakeLog(), "Error (thread index 0): failed to open stream file!");
+    EXPECT_EQ(g_OggAudio.SyncGroup(group), nullptr);  // the player let the failed group go
+}
+
+struct MixCase {
+    const char* what;
+    int16_t sample;
+    int16_t already;
+    float from, to;
+    int16_t first, last;
+};
+
+TEST(SyncGroupMix, TrackMixRampsItsGainAndClamps) {
+    const MixCase cases[] = {
+        {"two loud tracks clamp", 30000, 30000, 1.0f, 1.0f, 32767, 32767},
+        {"negative clamps to -32767", -30000, -30000, 1.0f, 1.0f, -32767, -32767},
+        {"a fade to silence over one block", 10000, 0, 1.0f, 0.0f, 10000, 1},
+    };
+    for (const MixCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        AudioSyncGroup group;
+        std::vector<int16_t> mix(8192, c.already);
+        group.mixHalves[0] = mix.data();
+        std::vector<int16_t> samples(8192, c.sample);
+        AudioSyncGroup_MixTrack(&group, samples.data(), 16384, c.from, c.to);
+        EXPECT_EQ(mix.front(), c.first);
+        EXPECT_EQ(mix.back(), c.last);
+    }
+}
+
+class ThreadedSyncGroupTest : public SyncGroupTest {
+protected:
+    void SetUp() override {
+        SyncGroupTest::SetUp();
+        OggStream_SetMainThreadPolling(false);
+    }
+};
+
+TEST_F(ThreadedSyncGroupTest, GroupThreadMixesWhileTheMainThreadRenders) {
+    const int32_t group = Audio_SyncGroupCreateCore(false);
+    Audio_PlayInSyncGroupCore(group, AddOggSound("stereo_48k.ogg"));
+    Audio_PlayInSyncGroupCore(group, AddOggSound("stereo_48k.ogg"));
+    Audio_StartSyncGroupCore(group);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    bool started = false;
+    while (std::chrono::steady_clock::now() < deadline) {
+        Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));  // the mixer keeps real time, as a device would
+        const bool playing = Audio_SyncGroupIsPlayingCore(group);
+        if (playing) started = true;
+        if (started && !playing) break;
+        (void)Audio_SyncGroupGetTrackPosCore(group);
+    }
+    EXPECT_TRUE(started);
+    EXPECT_FALSE(Audio_SyncGroupIsPlayingCore(group));
+}
+
+}  // namespace
