@@ -11,6 +11,7 @@
 #include "runner/ds/ds_map.h"
 #include "runner/ds/ds_sequences.h"
 #include "runner/script/error/error.h"
+#include "runner/script/gc/gc.h"
 #include "fuzz/quiet_streams.h"
 
 namespace {
@@ -28,12 +29,7 @@ void RoundTrip(const char* text, bool legacy) {
     delete[] again;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 1 || size > (1u << 16)) return 0;
-    QuietStreams quiet;
-    ScriptErrorSuppressor suppress;
+void Run(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
     const bool legacy = data[0] & 8;
     switch (data[0] % 6) {
@@ -67,5 +63,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
     }
     }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 1 || size > (1u << 16)) return 0;
+    QuietStreams quiet;
+    ScriptErrorSuppressor suppress;
+    Run(data, size);
+    // Arrays read from the text and the containers' proxies are collector objects: no
+    // collection runs here, so they go when the input is done.
+    GC_FreeAllObjects();
     return 0;
 }

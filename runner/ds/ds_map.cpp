@@ -303,6 +303,20 @@ bool DsMap_AddBoolChecked(int32_t index, const char* key, uint8_t value) {
     return g_DsMaps.Get(index) != nullptr;
 }
 
+bool DsMap_AddValue(const RValue& index, const char* key, const RValue& value) {
+    MutexLock lock(Ds_Mutex());
+    RValue handle = index;
+    const int32_t i = Arg_GetRefBounded(&handle, 0, REFTYPE_DS_MAP, g_DsMaps.used,
+                                        reinterpret_cast<void* const*>(g_DsMaps.slots), false);
+    CDS_Map* map = g_DsMaps.Get(i);
+    if (!map || !key) return false;
+    RValue k;
+    RValue_InitString(&k, key);
+    const bool added = map->Add(k, value);
+    k.Free();
+    return added;
+}
+
 bool DsMap_AddList(int32_t index, const char* key, int32_t listIndex) {
     RValue v;
     v.InitReal(listIndex);

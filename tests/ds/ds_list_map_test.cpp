@@ -240,6 +240,18 @@ TEST_F(DsMaps, EventMapsFromPairsKeepTheFirstOfARepeatedKey) {
     EXPECT_FALSE(DsMap_AddBoolChecked(index, nullptr, 1));
     EXPECT_TRUE(DsMap_AddBoolChecked(index, "flag", 1));
     EXPECT_EQ(map->Find(Str("flag"))->value.kind, uint32_t(VALUE_BOOL));
+
+    // Native callers build trees through the entry points; the marks make the tree one unit.
+    const int32_t list = DsList_Create();
+    DsList_AddMap(list, DsMap_CreateFromPairs(0, nullptr, nullptr, nullptr));
+    EXPECT_TRUE(DsMap_AddList(index, "items", list));
+    RValue handle;
+    handle.InitRef(REFTYPE_DS_MAP, uint32_t(index));
+    EXPECT_TRUE(DsMap_AddValue(handle, "more", Num(1)));
+    EXPECT_EQ(Error("ds_list_size", {Num(list + 50)}).rfind("ds_list_size argument 1 invalid reference", 0), 0u);
+    DsMap_Destroy(index);
+    EXPECT_EQ(DsList_CountLive(nullptr, nullptr), 0);
+    EXPECT_EQ(DsMap_CountLive(nullptr, nullptr), 0);
 }
 
 }  // namespace ds_list_map_test
