@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runner/ds/ds_builtins.h"
+#include "runner/script/registry/function_registry.h"
 #include "runner/ds/ds_core.h"
 #include "runner/script/memory/memory.h"
 #include "runner/script/value/ref_string.h"

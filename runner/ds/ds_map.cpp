@@ -112,7 +112,8 @@ void CDS_Map::Set(const RValue& key, const RValue& value, RValue* old) {
             old->Free();
             old->CopyInto(copy);
         }
-        ds_map::Overwrite(&n->key, key, proxy);
+        // An equal text key stored already stays: only its record would change.
+        if (!(n->key.kind == VALUE_STRING && key.kind == VALUE_STRING)) ds_map::Overwrite(&n->key, key, proxy);
         ds_map::Overwrite(&n->value, value, proxy);
         return;
     }
