@@ -18,6 +18,7 @@
 #include "runner/script/code/entry_points.h"
 #include "runner/script/error/console.h"
 #include "runner/script/error/error.h"
+#include "runner/script/gc/gc.h"
 #include "runner/script/memory/memory.h"
 #include "runner/script/registry/function_registry.h"
 #include "runner/script/value/ref_string.h"
@@ -106,6 +107,8 @@ protected:
         BufferAsync_Reset();
         Buffer_DestroyAll();
         Ds_DestroyAll();
+        // Error reports are collected objects: no collection runs in these tests.
+        GC_FreeAllObjects();
         g_BufferFiles = BufferFileServices{};
         g_BufferAsyncServices = BufferAsyncServices{};
         std::error_code e;
