@@ -232,7 +232,10 @@ void CDS_Map::MarkValues(DS_GCProxy* p) const {
 
 int32_t DsMap_CreateFromPairs(int32_t count, const char* const* keys, const double* reals, const char* const* texts) {
     auto* map = new CDS_Map(256);
-    for (int32_t i = 0; i < count; ++i) map->AddEntry(keys[i], reals[i], texts ? texts[i] : nullptr);
+    // Native callers pass their own arrays: a missing array or key adds nothing.
+    if (keys && reals)
+        for (int32_t i = 0; i < count; ++i)
+            if (keys[i]) map->AddEntry(keys[i], reals[i], texts ? texts[i] : nullptr);
     MutexLock lock(Ds_Mutex());
     const int32_t index = DsMap_AllocIndex();
     g_DsMaps.slots[index] = map;
@@ -258,7 +261,8 @@ namespace ds_map {
 bool AddTo(int32_t index, const char* key, const RValue& value, bool checked) {
     MutexLock lock(Ds_Mutex());
     CDS_Map* map = g_DsMaps.Get(index);
-    if (!map || (checked && !key)) return false;
+    (void)checked;
+    if (!map || !key) return false;
     RValue k;
     RValue_InitString(&k, key);
     const bool added = map->Add(k, value);

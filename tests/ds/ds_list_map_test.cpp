@@ -238,6 +238,14 @@ TEST_F(DsMaps, EventMapsFromPairsKeepTheFirstOfARepeatedKey) {
     EXPECT_EQ(TextOf(map->Find(Str("url"))->value), "http://x");
     EXPECT_FALSE(DsMap_AddRealChecked(index + 40, "k", 1));
     EXPECT_FALSE(DsMap_AddBoolChecked(index, nullptr, 1));
+    EXPECT_FALSE(DsMap_AddString(index, nullptr, "x"));
+    const char* noKey[] = {nullptr};
+    const int32_t empty = DsMap_CreateFromPairs(1, noKey, reals, nullptr);
+    EXPECT_EQ(DsMap_Get(empty)->GetCount(), 0);
+    const int32_t none = DsMap_CreateFromPairs(3, nullptr, nullptr, nullptr);
+    EXPECT_EQ(DsMap_Get(none)->GetCount(), 0);
+    DsMap_Destroy(empty);
+    DsMap_Destroy(none);
     EXPECT_TRUE(DsMap_AddBoolChecked(index, "flag", 1));
     EXPECT_EQ(map->Find(Str("flag"))->value.kind, uint32_t(VALUE_BOOL));
 
