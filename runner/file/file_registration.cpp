@@ -1,5 +1,6 @@
 #include "runner/file/file_builtins.h"
 #include "runner/file/file_builtins_internal.h"
+#include "runner/file/json_convert.h"
 #include "runner/script/registry/function_registry.h"
 
 void File_RegisterFunctions() {
@@ -74,4 +75,7 @@ void File_RegisterFunctions() {
     for (const Entry& e : kEntries) Function_Add(e.name, e.routine, e.argumentCount, false);
 }
 
-void File_Install() { g_Registrar_File = File_RegisterFunctions; }
+void File_Install() {
+    g_Registrar_File = File_RegisterFunctions;
+    JsonDs_InstallTables();
+}

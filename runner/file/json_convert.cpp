@@ -295,9 +295,9 @@ int32_t Json_TextToMap(const char* text, int32_t map) {
             RValue value;
             ToDsValue(&value, member, true);
             // A key the map holds keeps its value; what was built for it goes again.
-            if (!g_JsonDs.mapAdd(map, name, value)) {
-                if ((value.kind & kDsNestedMapMark) && g_JsonDs.mapDestroy) g_JsonDs.mapDestroy(HeldIndex(value));
-            }
+            if (!g_JsonDs.mapAdd(map, name, value) && (value.kind & (kDsNestedMapMark | kDsNestedListMark)) &&
+                g_JsonDs.destroyMarked)
+                g_JsonDs.destroyMarked(value);
             value.Free();
         }
     }

@@ -29,8 +29,8 @@ struct JsonDsServices {
     // Adds an entry unless the key is there already; the map takes a copy of the value.
     bool (*mapAdd)(int32_t map, const char* key, const RValue& value) = nullptr;
     void (*listAdd)(int32_t list, const RValue& value) = nullptr;
-    // Destroys a map with what it owns (a map built from text that then failed).
-    void (*mapDestroy)(int32_t map) = nullptr;
+    // Destroys the nested map or list a marked value names (one a map refused to take).
+    void (*destroyMarked)(const RValue& value) = nullptr;
     // The table's lock, held across a whole conversion (re-entrant).
     void (*lock)() = nullptr;
     void (*unlock)() = nullptr;
@@ -48,6 +48,9 @@ void Json_ObjectToValue(RValue* result, json_object* tree);
 json_object* Json_Parse(const char* text, size_t length, bool* ok);
 // Undefined first; true for a null text; false (undefined kept) when it does not parse.
 bool Json_ParseToValue(RValue* result, const char* text);
+
+// Points g_JsonDs at the runner's own map and list tables.
+void JsonDs_InstallTables();
 
 json_object* Json_MapToObject(int32_t map);
 // A new map built from a JSON object (nested objects and arrays become nested maps and lists);

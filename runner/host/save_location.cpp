@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "runner/builtin/ini_file.h"
+#include "runner/ds/ds_grid.h"
 #include "runner/file/file_areas.h"
 #include "runner/file/file_builtins.h"
 #include "runner/host/command_line.h"
@@ -16,6 +17,7 @@
 #include "runner/script/error/console.h"
 #include "runner/script/memory/job_manager.h"
 #include "runner/script/memory/memory.h"
+#include "runner/script/value/ref_string.h"
 
 FileAccessList g_FileAccessReadList;
 FileAccessList g_FileAccessWriteList;
@@ -318,6 +320,24 @@ bool DirectoryExistsService(const std::string& path) { return Directory_Exists(p
 bool DirectoryCreateService(const std::string& path) { return Directory_Create(path); }
 void DirectoryDestroyService(const std::string& path) { Directory_Destroy(path); }
 
+// A sheet into a new grid, every field a string; fields past the first row's width are dropped.
+int32_t StoreCsvGrid(const CsvTable& table) {
+    const int32_t index = DsGrid_Create(table.columns, int32_t(table.rows.size()));
+    CDS_Grid* grid = g_DsGrids.Get(index);
+    if (!grid) return -1;
+    for (size_t y = 0; y < table.rows.size(); ++y) {
+        const auto& row = table.rows[y];
+        for (size_t x = 0; x < row.size() && x < size_t(table.columns); ++x) {
+            RValue text;
+            text.InitUndefined();
+            RValue_SetString(&text, row[x].c_str(), row[x].size());
+            grid->StoreCell(grid->Cell(int32_t(x), int32_t(y)), text);
+            text.Free();
+        }
+    }
+    return index;
+}
+
 }  // namespace save_location
 
 void LoadSave_InstallFileAreas() {
@@ -327,6 +347,7 @@ void LoadSave_InstallFileAreas() {
     g_FileAreas.directoryCreate = save_location::DirectoryCreateService;
     g_FileAreas.directoryDestroy = save_location::DirectoryDestroyService;
     g_FileAreas.csvLoad = CSV_Load;
+    CSV_SetGridStore(save_location::StoreCsvGrid);
     g_FileAreas.parameterCount = CommandLine_ParameterCount;
     g_FileAreas.parameter = CommandLine_Parameter;
     File_Install();

@@ -10,7 +10,10 @@
 #include <memory>
 #include <vector>
 
+#include "runner/buffer/buffer_table.h"
 #include "runner/builtin/builtin_install.h"
+#include "runner/ds/ds_core.h"
+#include "runner/host/buffer_host.h"
 #include "runner/builtin/ini_file.h"
 #include "runner/file/file_builtins.h"
 #include "runner/host/command_line.h"
@@ -262,6 +265,7 @@ bool Runner_InitSubsystems() {
         Startup_Step("ScriptRuntime_Init");
         ScriptRuntime_Init();
         Builtin_Install();
+        BufferHost_Install();
         // Instances, rooms and the game clock join the runtime before the built-in families are
         // registered by the data file's first walk.
         MainLoop_Install();
@@ -608,6 +612,10 @@ void Runner_ReleaseForRelaunch() {
         Startup_Run("ReleaseSockets", s.releaseSockets);
         Startup_Run("ReleaseAnimationCurves", s.releaseAnimationCurves);
         Startup_Run("SaveHighScores", s.saveHighScores);
+        Startup_Step("Ds_DestroyAll");
+        Ds_DestroyAll();
+        Startup_Step("Buffer_DestroyAll");
+        Buffer_DestroyAll();
         Startup_Step("Function_Clear");
         Function_Clear();
         Startup_Run("ReleaseMotionGrids", s.releaseMotionGrids);

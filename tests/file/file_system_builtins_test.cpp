@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "runner/ds/ds_grid.h"
 #include "runner/host/csv.h"
 #include "tests/file/file_fixture.h"
 
@@ -169,6 +170,22 @@ TEST(LocalisationSheetTest, CsvKeepsQuotedFieldsWhole) {
     EXPECT_EQ(table.rows[3][1], "Line one\nLine two");
     EXPECT_EQ(table.rows[3][2], "Ligne\r\ndeux");
     EXPECT_EQ(table.rows[4].size(), 2u);
+}
+
+TEST_F(FileSystemTest, LoadCsvFillsAGridOfStrings) {
+    temp.Write("bundle/Texts/game_text - SheetMaster.csv",
+               "key,en,fr\r\nquit,\"Quit, now\",\"Quitter\nmaintenant\",extra\r\nshort\r\n");
+    const double grid = Number("load_csv", {Str("Texts/game_text - SheetMaster.csv")});
+    ASSERT_GE(grid, 0);
+    CDS_Grid* g = g_DsGrids.Get(int32_t(grid));
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->width, 3);
+    EXPECT_EQ(g->height, 3);
+    EXPECT_STREQ(RValue_StringText(*g->Cell(1, 1)), "Quit, now");
+    EXPECT_STREQ(RValue_StringText(*g->Cell(2, 1)), "Quitter\nmaintenant");
+    EXPECT_NE(g->Cell(1, 2)->Kind(), uint32_t(VALUE_STRING));  // a missing cell keeps the grid's start value
+    EXPECT_EQ(Number("load_csv", {Str("missing.csv")}), -1);
+    Ds_DestroyAll();
 }
 
 }  // namespace file_system_builtins_test

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "runner/ds/ds_core.h"
 #include "runner/file/json_convert.h"
 #include "runner/script/object/js_protocol.h"
 #include "runner/script/object/object_base.h"
@@ -238,6 +239,32 @@ TEST_F(JsonTest, TextToMapAddsOnlyMissingKeys) {
     EXPECT_EQ(Json_TextToMap("[1]", -1), -1);
     EXPECT_EQ(Json_TextToMap("{\"a\":", -1), -1);
     EXPECT_GE(Json_TextToMap("{\"a\":1}", -1), 0);
+}
+
+}  // namespace json_test
+
+namespace json_test {
+
+// The runner's own tables: maps list their keys in bucket order, which the save's text keeps.
+class JsonDsTablesTest : public FileAreaTest {
+protected:
+    void TearDown() override {
+        Ds_DestroyAll();
+        FileAreaTest::TearDown();
+    }
+};
+
+const char* const kSaveInBucketOrder =
+    "{\"ROOT\":{\"version\":3.0,\"flags\":[1.0,0.0,null],\"hero\":{\"relics\":[],\"hp\":42.0,"
+    "\"deck\":[\"strike\",\"strike\",\"guard\"],\"name\":\"Ash\\/Vale\"},\"gold\":0.5,\"big\":2147483647.0,"
+    "\"note\":\"line\\nbreak\",\"seed\":123456789.0}}";
+
+TEST_F(JsonDsTablesTest, SaveMapEncodesInBucketOrder) {
+    const RValue map = Call("json_decode", {Str(kSave)});
+    const std::string text = Text("json_encode", {Num(double(uint32_t(map.bits)))});
+    EXPECT_EQ(text, kSaveInBucketOrder);
+    const RValue again = Call("json_decode", {Str(text)});
+    EXPECT_EQ(Text("json_encode", {Num(double(uint32_t(again.bits)))}), text);
 }
 
 }  // namespace json_test
