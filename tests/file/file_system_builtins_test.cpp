@@ -3,11 +3,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
 
 #include "runner/ds/ds_grid.h"
+#include "runner/host/command_line.h"
 #include "runner/host/csv.h"
 #include "tests/file/file_fixture.h"
 
@@ -122,7 +124,16 @@ TEST_F(FileSystemTest, ParametersAndEnvironment) {
     platform_test::ScopedEnv variable("RUNNER_FILE_TEST_VALUE", std::string("gr\xC3\xBCn"));
     EXPECT_EQ(Text("environment_get_variable", {Str("RUNNER_FILE_TEST_VALUE")}), "gr\xC3\xBCn");
     EXPECT_EQ(Text("environment_get_variable", {Str("RUNNER_FILE_TEST_UNSET")}), "");
+    Runner_ParseCommandLine("runner -headless \"two words\"");
     const double count = Number("parameter_count");
+    ASSERT_GE(count, 2);
+    EXPECT_EQ(Text("parameter_string", {Num(count - 1)}), "two words");
+    EXPECT_EQ(Text("parameter_string", {Num(count - 2)}), "-headless");
+    char* copy = Parameter_GetString(int32_t(count) - 1);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_STREQ(copy, "two words");
+    std::free(copy);
+    EXPECT_EQ(Parameter_GetString(int32_t(count)), nullptr);
     EXPECT_EQ(Text("parameter_string", {Num(count)}), "");
     EXPECT_EQ(Text("parameter_string", {Num(-1)}), "");
     EXPECT_EQ(Error("load_csv", {Num(3)}), "load_csv - parameter should be a filename");

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "tests/file/file_fixture.h"
+#include "tests/support/script_error.h"
 
 namespace ini_builtins_test {
 
@@ -118,6 +119,16 @@ TEST_F(IniBuiltinsTest, NoOpenFileIsAnError) {
     }
     Call("ini_open", {Str("")});  // an empty name opens nothing
     EXPECT_EQ(Error("ini_section_exists", {Str("x")}), "Trying to read from undefined INI file");
+}
+
+// The entries compiled scripts call without the built-in table.
+TEST_F(IniBuiltinsTest, DirectEntriesMatchTheBuiltIns) {
+    EXPECT_EQ(ErrorOf([] { Ini_ReadReal("s", "k", 4); }), "Trying to read from undefined INI file");
+    Ini_Open("direct.ini");
+    Ini_WriteReal("s", "k", 2.5);
+    EXPECT_EQ(Ini_ReadReal("s", "k", 4), 2.5);
+    EXPECT_EQ(Ini_ReadReal("s", "missing", 4), 4);
+    EXPECT_EQ(Text("ini_close"), "[s]\r\nk=\"2.500000\"\r\n");
 }
 
 }  // namespace ini_builtins_test
