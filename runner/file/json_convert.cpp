@@ -257,17 +257,17 @@ bool Json_ParseToValue(RValue* result, const char* text) {
 }
 
 int32_t Json_ObjectToMap(json_object* tree) {
-    if (!g_JsonDs.mapCreate || !g_JsonDs.mapAdd) return -1;
+    if (!g_JsonDs.mapNew || !g_JsonDs.mapAddTo || !g_JsonDs.mapRegister) return -1;
     DsLock lock;
-    const int32_t map = g_JsonDs.mapCreate();
-    if (map < 0) return -1;
+    void* map = g_JsonDs.mapNew();
+    if (!map) return -1;
     json_object_object_foreach(tree, name, member) {
         RValue value;
         ToDsValue(&value, member, true);
-        g_JsonDs.mapAdd(map, name, value);
+        g_JsonDs.mapAddTo(map, name, value);
         value.Free();
     }
-    return map;
+    return g_JsonDs.mapRegister(map);
 }
 
 bool Json_MapToText(int32_t map, std::string* text) {

@@ -23,10 +23,15 @@ struct JsonDsServices {
     // Visits a list's values in order; false when the index names no list.
     using ValueVisit = void (*)(const RValue& value, void* context);
     bool (*forEachListValue)(int32_t list, ValueVisit visit, void* context) = nullptr;
-    // A new registered map or list: its index, or -1.
-    int32_t (*mapCreate)() = nullptr;
+    // A new map not yet in the table: it is filled first (its nested maps and lists made and
+    // registered before it, depth first) and registered last, taking the free index then.
+    void* (*mapNew)() = nullptr;
+    bool (*mapAddTo)(void* map, const char* key, const RValue& value) = nullptr;
+    int32_t (*mapRegister)(void* map) = nullptr;  // its index
+    // A new registered list: its index, or -1.
     int32_t (*listCreate)() = nullptr;
-    // Adds an entry unless the key is there already; the map takes a copy of the value.
+    // Adds an entry to a registered map unless the key is there already; the map takes a copy of
+    // the value.
     bool (*mapAdd)(int32_t map, const char* key, const RValue& value) = nullptr;
     void (*listAdd)(int32_t list, const RValue& value) = nullptr;
     // Destroys the nested map or list a marked value names (one a map refused to take).

@@ -26,7 +26,23 @@ bool ForEachListValue(int32_t index, JsonDsServices::ValueVisit visit, void* con
     return true;
 }
 
-int32_t MapCreate() { return DsMap_CreateFromPairs(0, nullptr, nullptr, nullptr); }
+void* MapNew() { return new CDS_Map(256); }
+
+bool MapAddTo(void* map, const char* key, const RValue& value) {
+    RValue k;
+    k.InitUndefined();
+    RValue_SetString(&k, key);
+    const bool added = static_cast<CDS_Map*>(map)->Add(k, value);
+    k.Free();
+    return added;
+}
+
+int32_t MapRegister(void* map) {
+    DsMutexGuard guard;
+    const int32_t index = DsMap_AllocIndex();
+    g_DsMaps.slots[index] = static_cast<CDS_Map*>(map);
+    return index;
+}
 
 int32_t ListCreate() { return DsList_Create(); }
 
@@ -54,6 +70,6 @@ void Unlock() { Ds_Mutex().Unlock(); }
 
 void JsonDs_InstallTables() {
     using namespace json_ds_tables;
-    g_JsonDs = JsonDsServices{ForEachMapEntry, ForEachListValue, MapCreate, ListCreate, MapAdd, ListAdd,
-                              Ds_DestroyMarked, Lock, Unlock};
+    g_JsonDs = JsonDsServices{ForEachMapEntry, ForEachListValue, MapNew, MapAddTo, MapRegister, ListCreate,
+                              MapAdd, ListAdd, Ds_DestroyMarked, Lock, Unlock};
 }

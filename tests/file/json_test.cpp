@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runner/ds/ds_core.h"
+#include "runner/ds/ds_map.h"
 #include "runner/file/json_convert.h"
 #include "runner/script/object/js_protocol.h"
 #include "runner/script/object/object_base.h"
@@ -46,22 +47,28 @@ bool ForEachValue(int32_t list, JsonDsServices::ValueVisit visit, void* context)
     for (RValue& v : g_ds->lists[size_t(list)]) visit(v, context);
     return true;
 }
-int32_t MapCreate() {
-    g_ds->maps.emplace_back();
+using FakeMap = std::vector<std::pair<std::string, RValue>>;
+void* MapNew() { return new FakeMap; }
+bool MapAddTo(void* map, const char* key, const RValue& value) {
+    auto& entries = *static_cast<FakeMap*>(map);
+    for (auto& e : entries)
+        if (e.first == key) return false;
+    RValue copy;
+    copy.CopyInto(value);
+    entries.emplace_back(key, copy);
+    return true;
+}
+int32_t MapRegister(void* map) {
+    auto* entries = static_cast<FakeMap*>(map);
+    g_ds->maps.push_back(std::move(*entries));
+    delete entries;
     return int32_t(g_ds->maps.size() - 1);
 }
 int32_t ListCreate() {
     g_ds->lists.emplace_back();
     return int32_t(g_ds->lists.size() - 1);
 }
-bool MapAdd(int32_t map, const char* key, const RValue& value) {
-    for (auto& e : g_ds->maps[size_t(map)])
-        if (e.first == key) return false;
-    RValue copy;
-    copy.CopyInto(value);
-    g_ds->maps[size_t(map)].emplace_back(key, copy);
-    return true;
-}
+bool MapAdd(int32_t map, const char* key, const RValue& value) { return MapAddTo(&g_ds->maps[size_t(map)], key, value); }
 void ListAdd(int32_t list, const RValue& value) {
     RValue copy;
     copy.CopyInto(value);
@@ -73,7 +80,8 @@ protected:
     void SetUp() override {
         FileAreaTest::SetUp();
         g_ds = &ds;
-        g_JsonDs = JsonDsServices{ForEachEntry, ForEachValue, MapCreate, ListCreate, MapAdd, ListAdd, nullptr, nullptr, nullptr};
+        g_JsonDs = JsonDsServices{ForEachEntry, ForEachValue, MapNew, MapAddTo, MapRegister, ListCreate,
+                                  MapAdd, ListAdd, nullptr, nullptr, nullptr};
     }
     void TearDown() override {
         g_JsonDs = JsonDsServices{};
@@ -265,6 +273,14 @@ TEST_F(JsonDsTablesTest, SaveMapEncodesInBucketOrder) {
     EXPECT_EQ(text, kSaveInBucketOrder);
     const RValue again = Call("json_decode", {Str(text)});
     EXPECT_EQ(Text("json_encode", {Num(double(uint32_t(again.bits)))}), text);
+}
+
+TEST_F(JsonDsTablesTest, NestedMapsTakeTheirIndicesBeforeTheirHolder) {
+    const RValue map = Call("json_decode", {Str("{\"a\":{\"b\":{}},\"c\":1}")});
+    EXPECT_EQ(uint32_t(map.bits), 2u);  // "b" took 0, "a" 1
+    CDS_Map* outer = g_DsMaps.Get(2);
+    ASSERT_NE(outer, nullptr);
+    EXPECT_EQ(Text("json_encode", {Num(1)}), "{\"b\":{}}");
 }
 
 }  // namespace json_test
