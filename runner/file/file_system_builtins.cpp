@@ -79,7 +79,7 @@ void FindIn(const std::string& mask, int32_t wanted) {
     DIR* dir = ::opendir(directory.c_str());
     if (!dir) return;
     while (dirent* entry = ::readdir(dir)) {
-        if (::fnmatch(pattern.c_str(), entry->d_name, FNM_PERIOD) != 0) continue;
+        if (::fnmatch(pattern.c_str(), entry->d_name, 0) != 0) continue;
         if (Accepted(AttributesOf(directory + entry->d_name), wanted)) AddFound(entry->d_name);
     }
     ::closedir(dir);

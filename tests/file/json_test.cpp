@@ -229,6 +229,9 @@ TEST_F(JsonTest, DecodeKeepsWhatIsNotAnObjectUnderDefault) {
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->kind & kDsNestedListMark);
     EXPECT_EQ(ds.lists[size_t(list->real)].size(), 2u);
+    // A save cut short is no error: its text comes back under "default" for the caller to test.
+    const int32_t truncated = Decode("{\"ROOT\":{\"hp\":4");
+    EXPECT_STREQ(RValue_StringText(*Member(truncated, "default")), "{\"ROOT\":{\"hp\":4");
     const int32_t empty = Decode("");
     EXPECT_STREQ(RValue_StringText(*Member(empty, "default")), "");
     const RValue none = Call("json_decode", {Num(4)});
