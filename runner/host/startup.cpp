@@ -15,6 +15,7 @@
 #include "runner/ds/ds_core.h"
 #include "runner/host/buffer_host.h"
 #include "runner/builtin/ini_file.h"
+#include "runner/file/file_builtins.h"
 #include "runner/host/command_line.h"
 #include "runner/host/crash_handler.h"
 #include "runner/datafile/data_file.h"
@@ -269,6 +270,7 @@ bool Runner_InitSubsystems() {
         // registered by the data file's first walk.
         MainLoop_Install();
         LoadSave_InstallIniFileAccess();
+        LoadSave_InstallFileAreas();
         g_OSMessageBoxHook = OS_MessageBox;
         Startup_Run("Variable_BuiltIn_Init", g_StartupServices.builtinVariablesInit ? g_StartupServices.builtinVariablesInit
                                                                                     : Variable_BuiltIn_Init);
@@ -640,7 +642,7 @@ void Runner_ReleaseForRelaunch() {
         Startup_Step("BuiltinVar_Clear");
         BuiltinVar_Clear();
         Startup_Run("ReleaseFonts", s.releaseFonts);
-        Startup_Run("ReleaseFileSlots", s.releaseFileSlots);
+        Startup_Run("ReleaseFileSlots", s.releaseFileSlots ? s.releaseFileSlots : File_Shutdown);
         Startup_Run("ReleaseSequences", s.releaseSequences);
         Startup_Step("DataFile_Release");
         DataFile_Release();
