@@ -7,11 +7,12 @@
 
 #include <cstdint>
 
-// What the back end keeps for one texture; created and released by the device.
-struct DeviceTexture {
+// The back end's objects of one texture (RGBA8), created and released by the device.
+struct GPUTexture {
     int32_t width = 0, height = 0;
-    bool mipmapped = false;
+    int32_t levels = 1;
     bool renderTarget = false;
+    bool depth = false;
     uint32_t backendHandle = 0;  // the back end's own name for it
 };
 
@@ -97,15 +98,14 @@ class GraphicsDevice {
 public:
     virtual ~GraphicsDevice() = default;
 
-    // Null when the device cannot make it (the caller reports). rgba: width * height * 4 bytes,
-    // or null for undefined content (render targets).
-    virtual DeviceTexture* CreateTexture(int32_t width, int32_t height, const uint8_t* rgba, bool mipmaps,
-                                         bool renderTarget) = 0;
-    // Replaces a rectangle of the texture's pixels (rgba rows of width * 4 bytes).
-    virtual void UpdateTexture(DeviceTexture* texture, int32_t x, int32_t y, int32_t width, int32_t height,
-                               const uint8_t* rgba) = 0;
-    virtual void ReleaseTexture(DeviceTexture* texture) = 0;
-    virtual void BindTexture(int32_t stage, DeviceTexture* texture) = 0;
+    // Null when the device cannot make it (the caller reports). Content undefined until uploaded.
+    virtual GPUTexture* CreateTexture(int32_t width, int32_t height, int32_t levels, bool renderTarget,
+                                      bool depth) = 0;
+    // Replaces a rectangle of one mip level (rgba rows of width * 4 bytes).
+    virtual void UpdateTexture(GPUTexture* texture, int32_t level, int32_t x, int32_t y, int32_t width,
+                               int32_t height, const uint8_t* rgba) = 0;
+    virtual void ReleaseTexture(GPUTexture* texture) = 0;
+    virtual void BindTexture(int32_t stage, GPUTexture* texture) = 0;
 
     virtual void SetBlendState(const GRBlendDesc& desc) = 0;
     virtual void SetDepthStencilState(const GRDepthStencilDesc& desc) = 0;
@@ -126,7 +126,7 @@ public:
     // colour: red in the low byte, alpha in the top byte.
     virtual void Clear(uint32_t flags, uint32_t colour, float depth, int32_t stencil) = 0;
     // Null: the frame's back buffer.
-    virtual void SetRenderTarget(DeviceTexture* target) = 0;
+    virtual void SetRenderTarget(GPUTexture* target) = 0;
     // Reads a rectangle of the current render target as RGBA8, top row first.
     virtual bool ReadPixels(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* out) = 0;
     virtual void Present() = 0;

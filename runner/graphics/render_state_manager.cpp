@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "runner/graphics/render_target.h"
 #include "runner/graphics/state_manager.h"
 #include "runner/graphics/vertex_builder.h"
 #include "runner/script/error/console.h"

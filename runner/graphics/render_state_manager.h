@@ -7,6 +7,8 @@
 
 #include "runner/graphics/device.h"
 
+struct DeviceTexture;
+
 
 namespace RenderStateManager {
 constexpr int32_t kRenderStates = 36;

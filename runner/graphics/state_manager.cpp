@@ -160,15 +160,13 @@ void GR_D3D_RestoreRenderState() {
     g_dirty |= kDirtyBlockGroups;
 }
 
-void GR_SetTexture(int32_t stage, DeviceTexture* texture) {
+void StateManager::SetBoundTexture(int32_t stage, DeviceTexture* texture) {
     if (stage < 0 || stage > 7) return;
-    if (g_bound[stage] == texture) return;
+    if (!g_bound[stage] && texture) g_dirty |= kDirtySampler0 << stage;
     g_bound[stage] = texture;
-    if (texture) g_dirty |= kDirtySampler0 << stage;
-    if (GraphicsDevice* device = Graphics_Device()) device->BindTexture(stage, texture);
 }
 
-DeviceTexture* GR_GetTexture(int32_t stage) { return stage >= 0 && stage < 8 ? g_bound[stage] : nullptr; }
+DeviceTexture* StateManager::BoundTexture(int32_t stage) { return stage >= 0 && stage < 8 ? g_bound[stage] : nullptr; }
 
 int32_t StateManager::MapBlend(int32_t code) {
     if ((code >= 2 && code <= 11) || code == 14 || code == 15) return code;

@@ -88,6 +88,10 @@ void GR_D3D_SetDefaultRenderState();
 void GR_D3D_SaveRenderState();
 void GR_D3D_RestoreRenderState();
 
-// The texture bound to each stage 0..7 (null: none). Binding marks the stage's sampler.
-void GR_SetTexture(int32_t stage, DeviceTexture* texture);
-DeviceTexture* GR_GetTexture(int32_t stage);
+struct DeviceTexture;
+namespace StateManager {
+// The texture record bound to each stage 0..7 (null: none). Recording a texture on an empty
+// stage marks the stage's sampler.
+void SetBoundTexture(int32_t stage, DeviceTexture* texture);
+DeviceTexture* BoundTexture(int32_t stage);
+}  // namespace StateManager

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runner/graphics/render_state_manager.h"
+#include "runner/graphics/render_target.h"
 #include "runner/graphics/state_manager.h"
 #include "runner/script/error/console.h"
 
@@ -144,6 +145,10 @@ void VertexBuilder_EndFrame() {
     g_stats.frameVertices = 0;
     g_batch.type = -1;
     g_batch.count = 0;
+}
+
+void VertexBuilder_ForgetTexture(const DeviceTexture* texture) {
+    if (g_batch.texture == texture) g_batch.texture = nullptr;
 }
 
 bool GR_IsNativePrimitive(int32_t type) { return type != kPrimTriangleFan; }

@@ -7,6 +7,8 @@
 
 #include "runner/graphics/device.h"
 
+struct DeviceTexture;
+
 // The built-in formats; the id is the vertex size in bytes.
 enum GRVertexFormatId : int32_t {
     kFormatColour = 16,    // x, y, z; colour RGBA8
@@ -34,6 +36,8 @@ inline int32_t VertexBuilder_GetMaxVerts() { return kVertexBuilderMaxVerts; }
 inline int32_t VertexBuilder_GetMaxBytes() { return kVertexBuilderMaxBytes; }
 void VertexBuilder_Flush();
 void VertexBuilder_EndFrame();
+// The open batch stops using a texture that is going away (it then draws untextured).
+void VertexBuilder_ForgetTexture(const DeviceTexture* texture);
 bool GR_IsNativePrimitive(int32_t type);
 // One draw from memory already laid out in the format.
 void GR_D3D_DrawPrimitive(int32_t type, int32_t count, const void* vertices, int32_t formatId);

@@ -9,6 +9,8 @@
 #include "runner/graphics/matrix_store.h"
 #include "runner/graphics/recording/recording_device.h"
 #include "runner/graphics/render_state_manager.h"
+#include "runner/graphics/render_target.h"
+#include "runner/graphics/texture.h"
 #include "runner/graphics/state_manager.h"
 #include "runner/graphics/vertex_builder.h"
 #include "runner/graphics/view_2d.h"
@@ -18,6 +20,8 @@ class GraphicsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Graphics_SetDevice(&device);
+        GR_Texture_DeleteAllRecords();
+        GR_RenderTargets_Reset();
         StateManager::Reset();
         GR_D3D_SetVersion2Features(false);
         MatrixStore_Reset();
@@ -36,6 +40,8 @@ protected:
     }
     void TearDown() override {
         VertexBuilder_Reset();
+        GR_Texture_DeleteAllRecords();
+        GR_RenderTargets_Reset();
         StateManager::Reset();
         Graphics_SetDevice(nullptr);
     }
@@ -48,7 +54,7 @@ public:
         const float ys[6] = {y, y, y + 32, y, y + 32, y + 32};
         for (int i = 0; i < 6; ++i) v[i] = {0, 0, colour, xs[i], ys[i], 0};
     }
-    DeviceTexture* Texture(int size = 4) { return device.CreateTexture(size, size, nullptr, false, false); }
+    DeviceTexture* Texture(int size = 4) { return GR_Texture_Create(size, size, 0, 0, kTexFormatRGBA8); }
 
     RecordingDevice device;
 };

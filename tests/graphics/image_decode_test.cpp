@@ -27,8 +27,10 @@ Decoded Decode(const Bytes& data) {
 }
 
 Bytes Qoi(uint16_t width, uint16_t height, const Bytes& stream) {
-    Bytes blob = {'f', 'i', 'o', 'q', uint8_t(width), uint8_t(width >> 8), uint8_t(height), uint8_t(height >> 8), 0, 0, 0, 0};
-    blob.insert(blob.end(), stream.begin(), stream.end());
+    const uint8_t header[12] = {'f', 'i', 'o', 'q', uint8_t(width), uint8_t(width >> 8), uint8_t(height), uint8_t(height >> 8), 0, 0, 0, 0};
+    Bytes blob(12 + stream.size());
+    std::copy(header, header + 12, blob.begin());
+    std::copy(stream.begin(), stream.end(), blob.begin() + 12);
     return blob;
 }
 

@@ -1,5 +1,6 @@
 #include "tests/graphics/graphics_fixture.h"
 
+
 namespace {
 
 class RenderStateBlockTest : public ::testing::Test {
@@ -83,8 +84,8 @@ TEST_F(RenderStateBlockTest, DepthTestSwitchesDepthWritesOnlyBeforeTheSecondFeat
 TEST_F(RenderStateBlockTest, SamplerOutsideStagesOrKindsChangesNothing) {
     RecordingDevice device;
     Graphics_SetDevice(&device);
-    DeviceTexture* texture = device.CreateTexture(2, 2, nullptr, false, false);
-    for (int s = 0; s < 8; ++s) GR_SetTexture(s, texture);
+    DeviceTexture texture;
+    for (int s = 0; s < 8; ++s) StateManager::SetBoundTexture(s, &texture);
     const D3DStateBlock before = StateManager::Block();
     StateManager::DirtyMask() = 0;
     GR_D3D_SetSamplerState(8, 0, 0);
@@ -108,7 +109,8 @@ TEST_F(RenderStateBlockTest, SamplerOnAnEmptyStageWaitsForATexture) {
     GR_D3D_SetSamplerState(2, 2, 0);  // wrap U
     EXPECT_EQ(StateManager::DirtyMask(), 0u);
     EXPECT_EQ(StateManager::Block().addressu[2], 0);
-    GR_SetTexture(2, device.CreateTexture(2, 2, nullptr, false, false));
+    DeviceTexture texture;
+    StateManager::SetBoundTexture(2, &texture);
     EXPECT_EQ(StateManager::DirtyMask(), 0x10u << 2);
     StateManager::Flush(true);
     ASSERT_EQ(device.calls.back(), "samplers 3");

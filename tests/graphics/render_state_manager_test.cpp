@@ -16,7 +16,7 @@ TEST_F(RenderStateManagerTest, AValueSetAndSetBackBetweenDrawsSendsNothing) {
     Quad(t, 0, 0);
     Quad(t, 40, 0);
     VertexBuilder_Flush();
-    EXPECT_EQ(device.calls, (std::vector<std::string>{"texture 4x4", "samplers 1", "draw 4 x12"}));
+    EXPECT_EQ(device.calls, (std::vector<std::string>{"texture 4x4", "update texture", "samplers 1", "draw 4 x12"}));
 }
 
 TEST_F(RenderStateManagerTest, ThirtyThreePushesAndPops) {
@@ -45,28 +45,25 @@ TEST_F(RenderStateManagerTest, ThirtyThreePushesAndPops) {
 TEST_F(RenderStateManagerTest, PopRestoresTexturesOnlyWhenAsked) {
     DeviceTexture* a = Texture();
     DeviceTexture* b = Texture();
-    RenderStateManager::SetTexture(0, a);
     GR_SetTexture(0, a);
     RenderStateManager::PushState();
-    RenderStateManager::SetTexture(0, b);
     GR_SetTexture(0, b);
     RenderStateManager::PushState();
     RenderStateManager::PopState(false);
-    EXPECT_EQ(device.bound[0], b);
+    EXPECT_EQ(device.bound[0], b->gpu);
     RenderStateManager::PopState(true);
-    EXPECT_EQ(device.bound[0], a);
+    EXPECT_EQ(device.bound[0], a->gpu);
     EXPECT_EQ(RenderStateManager::GetTexture(0), a);
 }
 
 TEST_F(RenderStateManagerTest, AForgottenTextureInTheStackIsNotBoundAgain) {
     DeviceTexture* a = Texture();
-    RenderStateManager::SetTexture(1, a);
     GR_SetTexture(1, a);
     RenderStateManager::PushState();
     RenderStateManager::ForgetTexture(a);
     EXPECT_EQ(RenderStateManager::GetTexture(1), nullptr);
     RenderStateManager::PopState(true);
-    EXPECT_EQ(device.bound[1], nullptr);
+    EXPECT_EQ(device.bound[1], nullptr);  // no white texture in this world
 }
 
 TEST_F(RenderStateManagerTest, PeekPrevStateReadsTheEntryBelowTheTop) {

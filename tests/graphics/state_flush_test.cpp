@@ -30,7 +30,7 @@ TEST_F(StateFlushTest, BlendDepthAlphaTestAndSamplerStateReachTheDraw) {
     EXPECT_TRUE(d.sampler0.minLinear);
     EXPECT_TRUE(d.sampler0.wrapU);
     EXPECT_FALSE(d.sampler0.wrapV);
-    EXPECT_EQ(d.texture, texture);
+    EXPECT_EQ(d.texture, texture->gpu);
 }
 
 TEST_F(StateFlushTest, CullModesMapToFrontAndBack) {

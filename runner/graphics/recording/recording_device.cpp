@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <cstring>
 
-DeviceTexture* RecordingDevice::CreateTexture(int32_t width, int32_t height, const uint8_t*, bool mipmaps,
-                                              bool renderTarget) {
+GPUTexture* RecordingDevice::CreateTexture(int32_t width, int32_t height, int32_t levels, bool renderTarget,
+                                           bool depth) {
     calls.push_back("texture " + std::to_string(width) + "x" + std::to_string(height));
     if (failTextures || width <= 0 || height <= 0 || width > maxTextureSize || height > maxTextureSize) return nullptr;
-    auto texture = std::make_unique<DeviceTexture>();
+    auto texture = std::make_unique<GPUTexture>();
     texture->width = width;
     texture->height = height;
-    texture->mipmapped = mipmaps;
+    texture->levels = levels;
+    texture->depth = depth;
     texture->renderTarget = renderTarget;
     texture->backendHandle = uint32_t(textures_.size() + 1);
     textures_.push_back(std::move(texture));
@@ -18,16 +19,19 @@ DeviceTexture* RecordingDevice::CreateTexture(int32_t width, int32_t height, con
     return textures_.back().get();
 }
 
-void RecordingDevice::UpdateTexture(DeviceTexture*, int32_t, int32_t, int32_t, int32_t, const uint8_t*) {
+void RecordingDevice::UpdateTexture(GPUTexture* texture, int32_t level, int32_t x, int32_t y, int32_t width,
+                                    int32_t height, const uint8_t* rgba) {
     calls.push_back("update texture");
+    uploads.push_back({texture, level, x, y, width, height,
+                       std::vector<uint8_t>(rgba, rgba + size_t(width) * size_t(height) * 4)});
 }
 
-void RecordingDevice::ReleaseTexture(DeviceTexture* texture) {
+void RecordingDevice::ReleaseTexture(GPUTexture* texture) {
     calls.push_back("release texture");
     if (texture) --liveTextures;
 }
 
-void RecordingDevice::BindTexture(int32_t stage, DeviceTexture* texture) {
+void RecordingDevice::BindTexture(int32_t stage, GPUTexture* texture) {
     if (stage >= 0 && stage < 8) bound[stage] = texture;
 }
 
@@ -82,7 +86,7 @@ void RecordingDevice::Clear(uint32_t flags, uint32_t colour, float depth, int32_
     calls.push_back("clear");
     clears.push_back({flags, colour, depth, stencil, target});
 }
-void RecordingDevice::SetRenderTarget(DeviceTexture* t) {
+void RecordingDevice::SetRenderTarget(GPUTexture* t) {
     calls.push_back(t ? "target" : "target back buffer");
     target = t;
 }

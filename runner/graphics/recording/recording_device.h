@@ -17,7 +17,7 @@ public:
         int32_t format;
         int32_t count;
         std::vector<uint8_t> vertices;
-        DeviceTexture* texture;  // stage 0
+        GPUTexture* texture;  // stage 0
         GRBlendDesc blend;
         GRDepthStencilDesc depthStencil;
         GRRasterizerDesc rasterizer;
@@ -25,21 +25,20 @@ public:
         GRTransformConstants transforms;
         GRPixelMaterialConstants pixelMaterial;
         GRVertexMaterialConstants vertexMaterial;
-        DeviceTexture* target;
+        GPUTexture* target;
     };
     struct ClearRecord {
         uint32_t flags, colour;
         float depth;
         int32_t stencil;
-        DeviceTexture* target;
+        GPUTexture* target;
     };
 
-    DeviceTexture* CreateTexture(int32_t width, int32_t height, const uint8_t* rgba, bool mipmaps,
-                                 bool renderTarget) override;
-    void UpdateTexture(DeviceTexture* texture, int32_t x, int32_t y, int32_t width, int32_t height,
+    GPUTexture* CreateTexture(int32_t width, int32_t height, int32_t levels, bool renderTarget, bool depth) override;
+    void UpdateTexture(GPUTexture* texture, int32_t level, int32_t x, int32_t y, int32_t width, int32_t height,
                        const uint8_t* rgba) override;
-    void ReleaseTexture(DeviceTexture* texture) override;
-    void BindTexture(int32_t stage, DeviceTexture* texture) override;
+    void ReleaseTexture(GPUTexture* texture) override;
+    void BindTexture(int32_t stage, GPUTexture* texture) override;
     void SetBlendState(const GRBlendDesc& desc) override;
     void SetDepthStencilState(const GRDepthStencilDesc& desc) override;
     void SetRasterizerState(const GRRasterizerDesc& desc) override;
@@ -52,7 +51,7 @@ public:
     void SetViewport(int32_t x, int32_t y, int32_t width, int32_t height) override;
     void SetScissor(int32_t x, int32_t y, int32_t width, int32_t height) override;
     void Clear(uint32_t flags, uint32_t colour, float depth, int32_t stencil) override;
-    void SetRenderTarget(DeviceTexture* target) override;
+    void SetRenderTarget(GPUTexture* target) override;
     bool ReadPixels(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* out) override;
     void Present() override { ++presents; }
     int32_t MaxTextureSize() const override { return maxTextureSize; }
@@ -76,8 +75,8 @@ public:
     GRTransformConstants transforms{};
     GRPixelMaterialConstants pixelMaterial{};
     GRVertexMaterialConstants vertexMaterial{};
-    DeviceTexture* bound[8] = {};
-    DeviceTexture* target = nullptr;
+    GPUTexture* bound[8] = {};
+    GPUTexture* target = nullptr;
 
     void ClearLog() {
         calls.clear();
@@ -86,5 +85,13 @@ public:
     }
 
 private:
-    std::vector<std::unique_ptr<DeviceTexture>> textures_;
+    std::vector<std::unique_ptr<GPUTexture>> textures_;
+public:
+    // The pixels of each uploaded level, by texture and level.
+    struct Upload {
+        GPUTexture* texture;
+        int32_t level, x, y, width, height;
+        std::vector<uint8_t> rgba;
+    };
+    std::vector<Upload> uploads;
 };
