@@ -40,9 +40,11 @@ Bytes Bzip(uint16_t width, uint16_t height, const Bytes& inner, uint32_t declare
     BZ2_bzBuffToBuffCompress(reinterpret_cast<char*>(packed.data()), &size,
                              const_cast<char*>(reinterpret_cast<const char*>(inner.data())), unsigned(inner.size()), 9, 0, 0);
     packed.resize(size);
-    Bytes blob = {'2', 'z', 'o', 'q', uint8_t(width), uint8_t(width >> 8), uint8_t(height), uint8_t(height >> 8),
-                  uint8_t(declared), uint8_t(declared >> 8), uint8_t(declared >> 16), uint8_t(declared >> 24)};
-    blob.insert(blob.end(), packed.begin(), packed.end());
+    const uint8_t header[12] = {'2', 'z', 'o', 'q', uint8_t(width), uint8_t(width >> 8), uint8_t(height), uint8_t(height >> 8),
+                                uint8_t(declared), uint8_t(declared >> 8), uint8_t(declared >> 16), uint8_t(declared >> 24)};
+    Bytes blob(12 + packed.size());
+    std::copy(header, header + 12, blob.begin());
+    std::copy(packed.begin(), packed.end(), blob.begin() + 12);
     return blob;
 }
 
