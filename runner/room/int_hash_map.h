@@ -4,7 +4,9 @@
 // (the top bit of the hash is cleared).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 template <typename T>

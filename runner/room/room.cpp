@@ -378,10 +378,8 @@ void CRoom::ApplyActivationChanges() {
         }
     }
     active.resize(kept);
-    for (CInstance* instance : moved) {
-        if (instance->instanceFlags & INSTANCE_ON_LAYER) Layer_ResortInstanceElement(this, instance);
-        else AddInstanceToLayer(instance);
-    }
+    // Instance elements keep their order: live ones first, deactivated ones last.
+    for (CInstance* instance : moved) Layer_ResortInstanceElement(this, instance);
 }
 
 void CRoom::FreeInstances() {
@@ -494,6 +492,8 @@ bool Room_Load(const uint8_t* body, uint32_t length) {
 
 void Room_FreeAll() {
     RoomArray_FreeAll();
+    Camera_ClearAll();
+    Layer_DropScriptSelf();
     Assets().clear();
     Order().clear();
 }
