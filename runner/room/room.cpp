@@ -7,6 +7,9 @@
 #include "runner/datafile/data_file.h"
 #include "runner/room/background.h"
 #include "runner/room/camera.h"
+#include "runner/room/camera_builtins.h"
+#include "runner/room/layer_builtins.h"
+#include "runner/script/registry/function_registry.h"
 #include "runner/room/room_layers.h"
 #include "runner/instance/event_dispatch.h"
 #include "runner/datafile/image_reader.h"
@@ -643,6 +646,10 @@ void Room_Install() {
     s.placeOnLayer = PlaceOnLayer;
     s.takeOffLayer = TakeOffLayer;
     g_ErrorHooks.roomName = Room_GetName;
+    g_Registrar_Layers = [] {
+        Layer_RegisterFunctions();
+        Camera_RegisterFunctions();
+    };
 }
 
 // --- room assets made at run time ---
