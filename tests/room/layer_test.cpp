@@ -266,5 +266,53 @@ TEST_F(LayerWorld, RuntimeLayerIdsPassEveryDataIdAndElementIdsKeepGrowing) {
     EXPECT_EQ(Layer_PeekElementId(), before + 1);
 }
 
+
+TEST_F(LayerWorld, ThreeHundredDestroyedInOneStepLeaveTheRoomTheIdMapAndTheirLayers) {
+    std::vector<CInstance*> doomed;
+    CInstance* survivor = Make(7);
+    room->AddInstanceToLayer(survivor);
+    for (int i = 0; i < 300; ++i) {
+        CInstance* instance = Make(float(i % 3));
+        room->AddInstanceToLayer(instance);
+        doomed.push_back(instance);
+    }
+    EXPECT_EQ(room->Layers().size(), 4u);
+    std::vector<int32_t> ids;
+    for (CInstance* instance : doomed) {
+        ids.push_back(instance->id);
+        instance->instanceFlags |= INSTANCE_DESTROYED;
+    }
+    room->RemoveDestroyedInstances(false);
+    EXPECT_EQ(room->active, std::vector<CInstance*>{survivor});
+    for (int32_t id : ids) EXPECT_EQ(CInstance::FindById(id), nullptr);
+    EXPECT_EQ(Depths(), std::vector<int32_t>{7});  // the emptied automatic layers went
+    EXPECT_EQ(room->layerSet.instanceElementMap.Count(), 1);
+    ExpectAudit();
+}
+
+TEST_F(LayerWorld, AnInstanceDeactivatedAndReactivatedInOneStepEndsAtTheEndOfTheActiveList) {
+    CInstance* a = Make();
+    CInstance* b = Make();
+    room->AddInstanceToLayer(a);
+    room->AddInstanceToLayer(b);
+    a->SetDeactivated(true);
+    a->SetDeactivated(false);
+    room->ApplyActivationChanges();
+    g_PendingInstances.activated.clear();
+    EXPECT_EQ(room->active, (std::vector<CInstance*>{a, b}));  // never left: its flag is clear
+    a->SetDeactivated(true);
+    room->ApplyActivationChanges();
+    g_PendingInstances.activated.clear();
+    a->SetDeactivated(false);
+    room->ApplyActivationChanges();
+    g_PendingInstances.activated.clear();
+    EXPECT_EQ(room->active, (std::vector<CInstance*>{b, a}));
+    EXPECT_EQ(Members(Object_Find(0)->instances), (std::vector<CInstance*>{b, a}));
+    // Its element is back among the live ones at the front of its layer.
+    const CLayer* layer = Layer_FindById(room, a->layerId);
+    EXPECT_EQ(layer->firstElement, room->layerSet.instanceElementMap.Find(a->id));
+    ExpectAudit();
+}
+
 }  // namespace layer_test
 }  // namespace frame_test
