@@ -258,6 +258,24 @@ TEST_F(RoomDataTest, TheRunningCopyKeepsIdsRestoresDataOrderAndBindsItsInstances
     ExpectAudit();
 }
 
+TEST_F(RoomDataTest, EveryWordOfTheChunkSpoiltLoadsOrFailsCleanly) {
+    const std::vector<uint8_t> clean = Image();
+    const auto [at, length] = FindChunk(clean, "ROOM");
+    ASSERT_NE(at, 0u);
+    int32_t refused = 0;
+    for (uint32_t word = at; word + 4 <= at + length; word += 4) {
+        for (uint32_t spoilt : {0x7FFFFFF0u, 0xFFFFFFFFu}) {
+            std::vector<uint8_t> image = clean;
+            WriteWord(image, word, spoilt);
+            Background_Add(0, "bgSky");
+            if (!ReadChunk(image, "ROOM", Room_Load)) ++refused;
+            Room_FreeAll();
+            DataFile_Release();
+        }
+    }
+    EXPECT_GT(refused, 0);
+}
+
 TEST(LayerEffectInfoTest, ACopySharesNothingAndKeepsNullsAndOddKinds) {
     LayerEffectInfo source;
     source.effectName = nullptr;
