@@ -94,5 +94,15 @@ void HostSeams_Install() {
             Audio_InitCore();
         };
     if (!g_FrameServices.audioUpdate) g_FrameServices.audioUpdate = Audio_Tick;
+    // Rooms: the layers move and their elements animate each step; legacy backgrounds scroll
+    // once a drawn frame.
+    if (!g_FrameServices.layerAnimation)
+        g_FrameServices.layerAnimation = [] {
+            if (CRoom* room = Room_Current(); room && Frame_Version2()) room->StepLayers(g_GameClock.GetFPS());
+        };
+    if (!g_FrameServices.scrollBackgrounds)
+        g_FrameServices.scrollBackgrounds = [] {
+            if (CRoom* room = Room_Current()) room->ScrollBackgrounds();
+        };
     if (!g_StartupServices.releaseAudioDevice) g_StartupServices.releaseAudioDevice = Audio_QuitCore;
 }
