@@ -161,8 +161,11 @@ void Instance_PrepareForCollision(CInstance* instance, bool updateIndex) {
 bool Collision_InstancePoint(CInstance* instance, float px, float py, bool precise) {
     Instance_PrepareForCollision(instance, true);
     const float t = CollisionMasks_Legacy() ? 1.0f : -0.00001f;
-    if (px >= instance->bboxRight + t || px < instance->bboxLeft || py >= instance->bboxBottom + t ||
-        py < instance->bboxTop || (instance->instanceFlags & kNeverMeets))
+    // Written as what must hold, so that a box that is not finite (NaN compares false) meets
+    // nothing; the same in the tests below.
+    if (!(px < instance->bboxRight + t && px >= instance->bboxLeft && py < instance->bboxBottom + t &&
+          py >= instance->bboxTop) ||
+        (instance->instanceFlags & kNeverMeets))
         return false;
     CollisionSpriteInfo info;
     int32_t sprite;
@@ -182,7 +185,7 @@ bool Collision_InstanceRectangle(CInstance* instance, float x1, float y1, float 
     const float u = legacy ? 1.0f : 0.0f;
     const float mnx = std::min(x1, x2), mxx = std::max(x1, x2), mny = std::min(y1, y2), mxy = std::max(y1, y2);
     const float l = instance->bboxLeft, t = instance->bboxTop, r = instance->bboxRight, b = instance->bboxBottom;
-    if (mnx >= r + u || l > mxx || mny >= b + u || t > mxy || (instance->instanceFlags & kNeverMeets)) return false;
+    if (!(mnx < r + u && l <= mxx && mny < b + u && t <= mxy) || (instance->instanceFlags & kNeverMeets)) return false;
     CollisionSpriteInfo info;
     int32_t sprite;
     if (!HasFrames(instance, &info, &sprite)) return false;
@@ -209,7 +212,7 @@ bool Collision_InstanceEllipse(CInstance* instance, float x1, float y1, float x2
     const float t = CollisionMasks_Legacy() ? 1.0f : -0.00001f;
     const float mnx = std::min(x1, x2), mxx = std::max(x1, x2), mny = std::min(y1, y2), mxy = std::max(y1, y2);
     const float l = instance->bboxLeft, tp = instance->bboxTop, r = instance->bboxRight, b = instance->bboxBottom;
-    if (mnx >= r + t || l > mxx || mny >= b + t || tp > mxy || (instance->instanceFlags & kNeverMeets)) return false;
+    if (!(mnx < r + t && l <= mxx && mny < b + t && tp <= mxy) || (instance->instanceFlags & kNeverMeets)) return false;
     if (Nearest(x1) == Nearest(x2) || Nearest(y1) == Nearest(y2))
         return Collision_InstanceRectangle(instance, x1, y1, x2, y2, precise);
     const float rx0 = Nearest(mnx), ry0 = Nearest(mny), rx1 = Nearest(mxx), ry1 = Nearest(mxy);
@@ -239,7 +242,7 @@ bool Collision_InstanceLine(CInstance* instance, float x1, float y1, float x2, f
     const float t = CollisionMasks_Legacy() ? 1.0f : -0.00001f;
     const float l = instance->bboxLeft, tp = instance->bboxTop;
     const float R = instance->bboxRight + t, Bt = instance->bboxBottom + t;
-    if (std::min(x1, x2) >= R || l > std::max(x1, x2) || std::min(y1, y2) >= Bt || tp > std::max(y1, y2) ||
+    if (!(std::min(x1, x2) < R && l <= std::max(x1, x2) && std::min(y1, y2) < Bt && tp <= std::max(y1, y2)) ||
         (instance->instanceFlags & kNeverMeets))
         return false;
     float a = x1, b = y1, c = x2, e = y2;
@@ -277,8 +280,8 @@ bool Collision_Instance(CInstance* a, CInstance* b, bool refreshBoxes) {
     }
     const bool legacy = CollisionMasks_Legacy();
     const float u = legacy ? 1.0f : 0.0f;
-    if (b->bboxLeft >= a->bboxRight + u || a->bboxLeft >= b->bboxRight + u || b->bboxTop >= a->bboxBottom + u ||
-        a->bboxTop >= b->bboxBottom + u)
+    if (!(b->bboxLeft < a->bboxRight + u && a->bboxLeft < b->bboxRight + u && b->bboxTop < a->bboxBottom + u &&
+          a->bboxTop < b->bboxBottom + u))
         return false;
     CollisionSpriteInfo ia, ib;
     int32_t sa, sb;
