@@ -107,8 +107,9 @@ using namespace collision_pass_cpp;
 void HandleCollision() {
     g_pairList.clear();
     std::vector<CInstance*> animated;
+    // The refresh files every queued instance, making the index on its first need.
+    CollisionIndex_UpdateDirty();
     if (RTree* index = CollisionIndex_Get()) {
-        CollisionIndex_UpdateDirty();
         while (CInstance* e = g_CollisionEventList.head) {
             CollisionList_Unlink(g_CollisionEventList, e);
             if (e->IsGone()) continue;
