@@ -26,15 +26,31 @@ bool HasCollisionEventWith(const CInstance* a, const CInstance* b) {
     return a->objectType && a->objectType->GetEvent(EVENT_COLLISION, b->objectIndex);
 }
 
-// The search visitor of the query phase: never stops the search.
-bool AddPair(CInstance* candidate, void* context) {
-    auto* examined = static_cast<CInstance*>(context);
-    ++g_CollisionPassCounters.tests;
-    if (candidate == examined || candidate->collisionStamp == g_CollisionPassNumber) return true;
-    if (!HasCollisionEventWith(examined, candidate) && !HasCollisionEventWith(candidate, examined)) return true;
-    g_pairList.emplace_back(examined, candidate);
-    return true;
-}
+// The candidates of one examined instance. Whether two objects have a collision event for each
+// other takes two event-map lookups; neighbours are mostly of one object, so the last answer is
+// kept for the next candidate of the same object.
+struct Examined {
+    CInstance* instance;
+    int32_t lastIndex = -1;
+    const CObjectType* lastType = nullptr;
+    bool lastAnswer = false;
+
+    bool WantsPair(const CInstance* candidate) {
+        if (candidate->objectIndex != lastIndex || candidate->objectType != lastType) {
+            lastIndex = candidate->objectIndex;
+            lastType = candidate->objectType;
+            lastAnswer = HasCollisionEventWith(instance, candidate) || HasCollisionEventWith(candidate, instance);
+        }
+        return lastAnswer;
+    }
+    // The search visitor of the query phase: never stops the search.
+    bool operator()(CInstance* candidate) {
+        ++g_CollisionPassCounters.tests;
+        if (candidate == instance || candidate->collisionStamp == g_CollisionPassNumber) return true;
+        if (WantsPair(candidate)) g_pairList.emplace_back(instance, candidate);
+        return true;
+    }
+};
 
 void BackToPrevious(CInstance* instance) {
     instance->SetPosition(instance->xprevious, instance->yprevious);
@@ -115,7 +131,7 @@ void HandleCollision() {
             if (e->IsGone()) continue;
             const RTreeRect query{std::min(e->bboxLeft, e->bboxRight), std::min(e->bboxTop, e->bboxBottom),
                                   std::max(e->bboxLeft, e->bboxRight), std::max(e->bboxTop, e->bboxBottom)};
-            index->Search(query, AddPair, e);
+            index->SearchEach(query, Examined{e});
             if ((e->instanceFlags & INSTANCE_PRECISE_BOX) && HasManyFrames(e)) animated.push_back(e);
             e->collisionStamp = g_CollisionPassNumber;
         }

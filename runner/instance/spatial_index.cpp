@@ -264,24 +264,8 @@ bool RTree::Remove(const RTreeRect& rect, CInstance* data) { return RemoveWith(&
 
 bool RTree::RemoveAnywhere(CInstance* data) { return RemoveWith(nullptr, data); }
 
-bool RTree::SearchRec(const Node* node, const RTreeRect& rect, Visitor visit, void* context, int32_t& found) const {
-    for (int32_t i = 0; i < node->count; ++i) {
-        const Branch& branch = node->branches[i];
-        if (!RTree_Overlap(rect, branch.rect)) continue;
-        if (node->level > 0) {
-            if (!SearchRec(branch.child, rect, visit, context, found)) return false;
-        } else {
-            ++found;
-            if (visit && !visit(branch.data, context)) return false;
-        }
-    }
-    return true;
-}
-
 int32_t RTree::Search(const RTreeRect& rect, Visitor visit, void* context) const {
-    int32_t found = 0;
-    SearchRec(root_, rect, visit, context, found);
-    return found;
+    return SearchEach(rect, [visit, context](CInstance* data) { return !visit || visit(data, context); });
 }
 
 bool RTree::SegmentRec(const Node* node, float x0, float y0, float dx, float dy, Visitor visit, void* context) const {

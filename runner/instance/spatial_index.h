@@ -58,6 +58,14 @@ public:
     // The number of overlapping entries met, the one whose visitor stopped the search included.
     // The visitor may be null.
     int32_t Search(const RTreeRect& rect, Visitor visit, void* context) const;
+    // The same with the visitor inlined into the walk (visit(data) returns false to stop): the
+    // collision-event pass searches once for every moved instance.
+    template <typename Fn>
+    int32_t SearchEach(const RTreeRect& rect, Fn&& visit) const {
+        int32_t found = 0;
+        SearchEachRec(root_, rect, visit, found);
+        return found;
+    }
     // Entries whose rectangles the segment test passes, pruning nodes with the same test. False
     // when a visitor stopped the search.
     bool SearchSegment(float x1, float y1, float x2, float y2, Visitor visit, void* context) const;
@@ -71,6 +79,22 @@ public:
     int32_t NodesInUse() const { return nodesInUse_; }
 
 private:
+    template <typename Fn>
+    static bool SearchEachRec(const Node* node, const RTreeRect& rect, Fn& visit, int32_t& found) {
+        const Branch* branch = node->branches;
+        const Branch* end = branch + node->count;
+        if (node->level > 0) {
+            for (; branch != end; ++branch)
+                if (RTree_Overlap(rect, branch->rect) && !SearchEachRec(branch->child, rect, visit, found)) return false;
+            return true;
+        }
+        for (; branch != end; ++branch) {
+            if (!RTree_Overlap(rect, branch->rect)) continue;
+            ++found;
+            if (!visit(branch->data)) return false;
+        }
+        return true;
+    }
     Node* AllocNode();
     void FreeNode(Node* node);
     bool Insert(const Branch& branch, int32_t level);
@@ -81,7 +105,6 @@ private:
     static void DisconnectBranch(Node* node, int32_t index);
     bool RemoveRec(const RTreeRect* rect, CInstance* data, Node* node, std::vector<Node*>& reinsert);
     bool RemoveWith(const RTreeRect* rect, CInstance* data);
-    bool SearchRec(const Node* node, const RTreeRect& rect, Visitor visit, void* context, int32_t& found) const;
     bool SegmentRec(const Node* node, float x0, float y0, float dx, float dy, Visitor visit, void* context) const;
 
     int32_t nodesPerBlock_;
