@@ -212,3 +212,50 @@ TEST_F(QueryWorld, IndexQueriesAgreeWithAWalkWhileInstancesMove) {
 
 }  // namespace
 }  // namespace collision_queries_test
+
+namespace collision_queries_test {
+namespace {
+
+// The index's life: rebuilt once after a mass destruction, unmarked by a rebuild with clearing,
+// and never holding deactivated instances after a rebuild.
+TEST_F(QueryWorld, MassDestructionRebuildsTheIndexOnce) {
+    for (int32_t destroyed : {250, 251}) {
+        std::vector<CInstance*> crates;
+        for (int32_t i = 0; i < 300; ++i) crates.push_back(Put(2, 0, float(i % 30) * 20, float(i / 30) * 20));
+        CObjectType* type;
+        ASSERT_EQ(CollisionIndex_PrepareFor(2, &type), 1);
+        const RTree* before = CollisionIndex_Get();
+        for (int32_t i = 0; i < destroyed; ++i) crates[size_t(i)]->instanceFlags |= INSTANCE_DESTROYED;
+        room->RemoveDestroyedInstances(false);
+        const bool rebuilt = CollisionIndex_Get() != before;
+        EXPECT_EQ(rebuilt, destroyed > 250) << destroyed;
+        EXPECT_EQ(CollisionIndex_Get()->Search({-1e9f, -1e9f, 1e9f, 1e9f}, nullptr, nullptr), 300 - destroyed)
+            << destroyed;
+        ExpectAudit();
+        for (CInstance* c : room->active) c->instanceFlags |= INSTANCE_DESTROYED;
+        room->RemoveDestroyedInstances(false);
+    }
+}
+
+TEST_F(QueryWorld, ARebuildWithClearingForgetsQueryMarks) {
+    CInstance* crate = Put(2, 0, 40, 0);
+    CInstance* wall = Put(1, 0, 80, 0);  // solid: always indexed
+    CInstance* parked = Put(2, 0, 120, 0);
+    CObjectType* type;
+    CollisionIndex_PrepareFor(2, &type);
+    ASSERT_TRUE(crate->instanceFlags & INSTANCE_IN_COLLISION_INDEX);
+    parked->Deactivate();
+    Flush();
+    CollisionIndex_Rebuild(true);
+    CollisionIndex_UpdateDirty();
+    EXPECT_FALSE(type->flags & OBJECT_INDEXED);
+    EXPECT_FALSE(crate->instanceFlags & INSTANCE_IN_COLLISION_INDEX);
+    EXPECT_TRUE(wall->instanceFlags & INSTANCE_IN_COLLISION_INDEX);
+    EXPECT_FALSE(parked->instanceFlags & INSTANCE_IN_COLLISION_INDEX);
+    // The next query that names the object indexes it again.
+    EXPECT_EQ(Command_CollisionRectangle(nullptr, 30, 0, 50, 10, 2, false, false, nullptr), crate);
+    EXPECT_TRUE(crate->instanceFlags & INSTANCE_IN_COLLISION_INDEX);
+}
+
+}  // namespace
+}  // namespace collision_queries_test
