@@ -7,6 +7,7 @@
 #include "runner/audio/null/null_device.h"
 #include "runner/host/file_system.h"
 #include "runner/host/frame_services.h"
+#include "runner/host/game_options.h"
 #include "runner/host/graphics_view.h"
 #include "runner/host/host_state.h"
 #include "runner/host/main_loop.h"
@@ -14,6 +15,9 @@
 #include "runner/host/platform_services.h"
 #include "runner/host/scheduler.h"
 #include "runner/host/startup_services.h"
+#include "runner/instance/collision_index.h"
+#include "runner/instance/collision_masks.h"
+#include "runner/instance/collision_pass.h"
 #include "runner/instance/host_services.h"
 #include "runner/instance/instance_commands.h"
 #include "runner/instance/variables/builtin_variables_init.h"
@@ -105,4 +109,10 @@ void HostSeams_Install() {
             if (CRoom* room = Room_Current()) room->ScrollBackgrounds();
         };
     if (!g_StartupServices.releaseAudioDevice) g_StartupServices.releaseAudioDevice = Audio_QuitCore;
+    // Collisions: the event pass, the index's rebuild and reset, and the box rule of the options.
+    if (!g_FrameServices.collisions) g_FrameServices.collisions = HandleCollision;
+    if (!g_FrameServices.collisionIndexRebuild)
+        g_FrameServices.collisionIndexRebuild = [] { CollisionIndex_Rebuild(true); };
+    if (!g_FrameServices.collisionIndexReset) g_FrameServices.collisionIndexReset = CollisionIndex_Reset;
+    g_CollisionMasks.legacyBoxes = [] { return GameOptions_Settings().collisionFarEdges; };
 }
