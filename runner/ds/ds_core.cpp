@@ -113,6 +113,14 @@ void Ds_Release(RValue* slot) {
 void Ds_SetPrecision(double precision) { g_DsEpsilon = std::fabs(precision); }
 
 int32_t Ds_Compare(const RValue& a, const RValue& b) {
+    const uint32_t ka = a.kind & ~DS_MARKS, kb = b.kind & ~DS_MARKS;
+    if (ka == VALUE_REAL && kb == VALUE_REAL) return CompareRule_R(a.real, b.real, g_DsEpsilon);
+    // Two texts: the same record, or bytes of equal length compared at once.
+    if (ka == VALUE_STRING && kb == VALUE_STRING && a.str && b.str) {
+        if (a.str == b.str) return 0;
+        const int32_t la = a.str->Length(), lb = b.str->Length();
+        if (la == lb && Compare_SameBytes(a.str->text, b.str->text, size_t(la))) return 0;
+    }
     RValue x = a, y = b;
     x.kind &= ~DS_MARKS;
     y.kind &= ~DS_MARKS;

@@ -7,6 +7,7 @@
 #include "runner/script/error/error.h"
 #include "runner/script/gc/gc.h"
 #include "runner/script/memory/mutex.h"
+#include "runner/script/value/compare.h"
 
 CDS_List::~CDS_List() {
     Clear();
@@ -77,6 +78,20 @@ void CDS_List::Set(int32_t position, const RValue& value, RValue* old) {
 }
 
 int32_t CDS_List::FindIndex(const RValue& value) const {
+    if (value.kind == VALUE_REAL) {
+        // Numbers against stored numbers are compared in the loop itself: a search walks the
+        // whole list, and the general comparison costs a call and two copies per element.
+        const double wanted = value.real;
+        for (int32_t i = 0; i < size; ++i) {
+            const RValue& e = elements[i];
+            if ((e.kind & ~DS_MARKS) == VALUE_REAL) {
+                if (CompareRule_R(e.real, wanted, g_DsEpsilon) == 0) return i;
+            } else if (Ds_Compare(e, value) == 0) {
+                return i;
+            }
+        }
+        return -1;
+    }
     for (int32_t i = 0; i < size; ++i) {
         RValue element = elements[i];
         element.kind &= ~DS_MARKS;

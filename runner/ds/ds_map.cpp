@@ -112,7 +112,8 @@ void CDS_Map::Set(const RValue& key, const RValue& value, RValue* old) {
             old->Free();
             old->CopyInto(copy);
         }
-        ds_map::Overwrite(&n->key, key, proxy);
+        // An equal text key stored already stays: only its record would change.
+        if (!(n->key.kind == VALUE_STRING && key.kind == VALUE_STRING)) ds_map::Overwrite(&n->key, key, proxy);
         ds_map::Overwrite(&n->value, value, proxy);
         return;
     }
@@ -231,7 +232,10 @@ void CDS_Map::MarkValues(DS_GCProxy* p) const {
 
 int32_t DsMap_CreateFromPairs(int32_t count, const char* const* keys, const double* reals, const char* const* texts) {
     auto* map = new CDS_Map(256);
-    for (int32_t i = 0; i < count; ++i) map->AddEntry(keys[i], reals[i], texts ? texts[i] : nullptr);
+    // Native callers pass their own arrays: a missing array or key adds nothing.
+    if (keys && reals)
+        for (int32_t i = 0; i < count; ++i)
+            if (keys[i]) map->AddEntry(keys[i], reals[i], texts ? texts[i] : nullptr);
     MutexLock lock(Ds_Mutex());
     const int32_t index = DsMap_AllocIndex();
     g_DsMaps.slots[index] = map;
@@ -257,7 +261,8 @@ namespace ds_map {
 bool AddTo(int32_t index, const char* key, const RValue& value, bool checked) {
     MutexLock lock(Ds_Mutex());
     CDS_Map* map = g_DsMaps.Get(index);
-    if (!map || (checked && !key)) return false;
+    (void)checked;
+    if (!map || !key) return false;
     RValue k;
     RValue_InitString(&k, key);
     const bool added = map->Add(k, value);
@@ -301,6 +306,20 @@ bool DsMap_AddBoolChecked(int32_t index, const char* key, uint8_t value) {
     if (!key) return false;
     ds_map::AddTo(index, key, v, true);
     return g_DsMaps.Get(index) != nullptr;
+}
+
+bool DsMap_AddValue(const RValue& index, const char* key, const RValue& value) {
+    MutexLock lock(Ds_Mutex());
+    RValue handle = index;
+    const int32_t i = Arg_GetRefBounded(&handle, 0, REFTYPE_DS_MAP, g_DsMaps.used,
+                                        reinterpret_cast<void* const*>(g_DsMaps.slots), false);
+    CDS_Map* map = g_DsMaps.Get(i);
+    if (!map || !key) return false;
+    RValue k;
+    RValue_InitString(&k, key);
+    const bool added = map->Add(k, value);
+    k.Free();
+    return added;
 }
 
 bool DsMap_AddList(int32_t index, const char* key, int32_t listIndex) {

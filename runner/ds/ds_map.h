@@ -69,6 +69,8 @@ bool DsMap_AddReal(int32_t index, const char* key, double value);
 bool DsMap_AddInt64(int32_t index, const char* key, int64_t value);
 bool DsMap_AddRealChecked(int32_t index, const char* key, double value);
 bool DsMap_AddBoolChecked(int32_t index, const char* key, uint8_t value);
+// Adds through the ds_map_add path: the index is read as a map handle argument.
+bool DsMap_AddValue(const RValue& index, const char* key, const RValue& value);
 bool DsMap_AddList(int32_t index, const char* key, int32_t listIndex);
 void DsMap_Clear(int32_t index);
 void DsMap_Destroy(int32_t index);

@@ -297,8 +297,9 @@ char* CDS_Grid::WriteToString() const {
     s.WriteInteger(603);
     s.WriteInteger(width);
     s.WriteInteger(height);
-    for (int32_t x = 0; x < width; ++x)
-        for (int32_t y = 0; y < height; ++y) DsValue_Write(&s, cells[x + int64_t(y) * width]);
+    if (CellCount() > 0)
+        for (int32_t x = 0; x < width; ++x)
+            for (int32_t y = 0; y < height; ++y) DsValue_Write(&s, cells[x + int64_t(y) * width]);
     return Finish(s);
 }
 
@@ -313,6 +314,8 @@ bool CDS_Grid::ReadFromString(const char* text, bool legacy) {
     const int64_t room = (s.GetSize() - s.Position()) / 4;
     if (w < 0 || h < 0 || (w > 0 && h > 0 && int64_t(w) * h > room)) w = h = 0;
     SetSize(w, h);
+    // A grid with no cells (one side 0) reads nothing more, however long its other side.
+    if (CellCount() == 0) return true;
     for (int32_t x = 0; x < w; ++x)
         for (int32_t y = 0; y < h; ++y) {
             RValue v;
