@@ -11,7 +11,7 @@ class QZObjectBase;
 // fixed order.
 void File_RegisterFunctions();
 // Closes every binary file (writing back those open for writing) and frees the slot names.
-// Text files still open are neither written nor closed.
+// Text files still open are not written, nor is the open INI file: both are let go.
 void File_Shutdown();
 // Fills the file family's registration slot (run once at start-up).
 void File_Install();

@@ -24,6 +24,8 @@ public:
     static FileHandle* FromBytes(const void* bytes, size_t length);
     // Writes back when needed, then frees the handle. True unless the write-back failed.
     static bool Close(FileHandle* handle);
+    // Frees the handle without writing anything back.
+    static void Discard(FileHandle* handle) { delete handle; }
 
     int32_t GetChar();
     // Up to size * count bytes from the position; the number of bytes copied.

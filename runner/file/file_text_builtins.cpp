@@ -90,7 +90,13 @@ void File_Shutdown() {
         if (slot.handle) FileHandle::Close(slot.handle);
         slot = BinarySlot{};
     }
-    for (TextSlot& slot : g_text) slot.name.clear();
+    // Text files still open are not written; their memory goes all the same.
+    for (TextSlot& slot : g_text) {
+        FileHandle::Discard(slot.handle);
+        slot = TextSlot{};
+    }
+    Ini_Reset();
+    FileFind_Reset();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -165,6 +165,11 @@ TEST_F(JsonTest, ParseGivesScriptValues) {
     ASSERT_EQ(object.Kind(), uint32_t(VALUE_OBJECT));
     EXPECT_STREQ(object.obj->className, "___struct___");
     EXPECT_EQ(Stringify(object), "{\"a\":[1.0,null,\"x\"]}");
+    // Members named like the built-in variables of instances are plain members of a struct.
+    const RValue named = Call("json_parse", {Str("{\"x\":1,\"id\":2,\"visible\":\"no\"}")});
+    const RValue back = Call("json_parse", {Str(Stringify(named))});
+    for (const char* member : {"x", "id", "visible"})
+        EXPECT_NE(Stringify(back).find(std::string("\"") + member + "\":"), std::string::npos) << member;
 }
 
 TEST_F(JsonTest, TextThatDoesNotParseRaises) {

@@ -140,6 +140,7 @@ TEST_F(BinaryFilesTest, RewriteEmptiesAndShutdownWritesBack) {
     EXPECT_EQ(Read(save + "r.bin"), "old");  // a read-only handle is not written back
     File_Shutdown();
     EXPECT_EQ(Read(save + "r.bin"), "n");
+    EXPECT_EQ(Error("file_bin_close", {Num(f)}), "Trying to close unopened file.");
     EXPECT_EQ(Error("file_bin_rewrite", {Num(f)}), "Trying to rewrite unopened file.");
     EXPECT_EQ(Error("file_bin_position", {Num(99)}), "File is not opened.");
 }
@@ -148,6 +149,14 @@ TEST_F(BinaryFilesTest, ModeZeroOnAMissingFileFails) {
     ConsoleCapture console;
     EXPECT_EQ(Number("file_bin_open", {Str("none.bin"), Num(0)}), -1);
     EXPECT_NE(console.Text().find("Error opening binary file none.bin"), std::string::npos);
+}
+
+TEST_F(TextFilesTest, ShutdownLetsOpenTextFilesGoUnwritten) {
+    const double f = Number("file_text_open_write", {Str("unsaved.txt")});
+    Call("file_text_write_string", {Num(f), Str("lost")});
+    File_Shutdown();
+    EXPECT_FALSE(Exists(save + "unsaved.txt"));
+    EXPECT_EQ(Error("file_text_write_string", {Num(f), Str("x")}), "File not opened for writing.");
 }
 
 }  // namespace text_binary_files_test
