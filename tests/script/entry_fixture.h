@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/script/code/code_services.h"
 #include "runner/script/registry/builtin_variables.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/code/entry_points.h"
@@ -161,8 +162,8 @@ protected:
         g_GlobalObject = nullptr;
         Script_ResetStaticStructMap();
         Scripts().clear();
-        g_ScriptViewHook = ScriptView;
-        g_ScriptFindByFunctionHook = ScriptFindByFunction;
+        g_CodeServices.scriptView = ScriptView;
+        g_CodeServices.scriptFindByFunction = ScriptFindByFunction;
         FakeWorld::Current() = &world;
         g_InstanceSeam = nullptr;
         g_ManagedObjectLock = ManagedObjectLock{};
@@ -171,8 +172,8 @@ protected:
         g_ArrayIndexError = {false, 0, 0, 0, -1};
     }
     void TearDown() override {
-        g_ScriptViewHook = nullptr;
-        g_ScriptFindByFunctionHook = nullptr;
+        g_CodeServices.scriptView = nullptr;
+        g_CodeServices.scriptFindByFunction = nullptr;
         g_InstanceSeam = nullptr;
         FakeWorld::Current() = nullptr;
         g_ManagedObjectLock = ManagedObjectLock{};

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "runner/script/memory/memory.h"
+#include "runner/script/code/code_services.h"
+#include "runner/script/code/interpreter_services.h"
 #include "tests/script/entry_fixture.h"
 
 namespace entry_test {
@@ -245,11 +247,11 @@ TEST_F(CompiledCode, StaticStructOfACodeEntryWithoutScript) {
     QZObjectBase* field = nullptr;
     static QZObjectBase** s_field;
     s_field = &field;
-    g_CodeEntryStaticStructHook = [](int32_t codeIndex) -> QZObjectBase** {
+    g_CodeServices.codeEntryStaticStruct = [](int32_t codeIndex) -> QZObjectBase** {
         return codeIndex == 40 ? s_field : nullptr;
     };
     QZObjectBase* s = Script_GetStaticStruct(Fn(40));
-    g_CodeEntryStaticStructHook = nullptr;
+    g_CodeServices.codeEntryStaticStruct = nullptr;
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s, field);
     EXPECT_STREQ(s->className, "[[Method]]");
@@ -262,7 +264,7 @@ TEST_F(CompiledCode, StaticStructOfACodeEntryWithoutScript) {
 TEST_F(CompiledCode, StaticStructAnswersAreForgottenWithTheMap) {
     static QZObjectBase* s_field;
     s_field = nullptr;
-    g_CodeEntryStaticStructHook = [](int32_t codeIndex) -> QZObjectBase** {
+    g_CodeServices.codeEntryStaticStruct = [](int32_t codeIndex) -> QZObjectBase** {
         return codeIndex == 41 ? &s_field : nullptr;
     };
     QZObjectBase* first = Script_GetStaticStruct(Fn(41));
@@ -282,7 +284,7 @@ TEST_F(CompiledCode, StaticStructAnswersAreForgottenWithTheMap) {
         EXPECT_EQ(Script_GetStaticStruct(index), nullptr) << index;
         EXPECT_EQ(Script_GetStaticStruct(index), nullptr) << index;
     }
-    g_CodeEntryStaticStructHook = nullptr;
+    g_CodeServices.codeEntryStaticStruct = nullptr;
 }
 
 // Setting a prototype: a change reaches the write barrier (the new prototype may be younger
@@ -435,9 +437,9 @@ TEST_F(CompiledCode, CallIfMethodAndMethodsWithoutAFunction) {
     EXPECT_TRUE(Method_CallOnSelf(len.v, v, &result.v));
     EXPECT_FALSE(Method_CallOnSelf(Real(1), v, &result.v));
     // While the interpreter unwinds an exception the answer is 2.
-    g_ExceptionUnwindingHook = [] { return true; };
+    g_InterpreterServices.exceptionUnwinding = [] { return true; };
     EXPECT_EQ(Method_Invoke(v, v, &result.v, len.v.obj, 0, nullptr), 2);
-    g_ExceptionUnwindingHook = nullptr;
+    g_InterpreterServices.exceptionUnwinding = nullptr;
     // A method with no function runs nothing.
     Temp empty;
     Method_NewUnbound(&empty.v);
@@ -457,7 +459,7 @@ TEST_F(CompiledCode, ArgumentsPastTheCountReadUndefined) {
 TEST_F(CompiledCode, ExtensionCallsGetReferencedCopies) {
     static int32_t s_seenId;
     static int32_t s_count;
-    g_ExtensionCallHook = [](QZObjectBase*, QZObjectBase*, int32_t id, int32_t argc, RValue* args, RValue* result) {
+    g_ExtensionServices.call = [](QZObjectBase*, QZObjectBase*, int32_t id, int32_t argc, RValue* args, RValue* result) {
         s_seenId = id;
         s_count = args[0].str->count.load();
         result->SetReal(argc);
@@ -465,7 +467,7 @@ TEST_F(CompiledCode, ExtensionCallsGetReferencedCopies) {
     Temp text(Str("arg")), result;
     RValue* args[] = {&text.v};
     Extension_CallFunction(caller, caller, result.v, 1, kFirstExtensionFunction + 3, args);
-    g_ExtensionCallHook = nullptr;
+    g_ExtensionServices.call = nullptr;
     EXPECT_EQ(s_seenId, 3);
     EXPECT_EQ(s_count, 2);
     EXPECT_EQ(text.v.str->count.load(), 1);

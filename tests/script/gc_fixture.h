@@ -8,6 +8,7 @@
 #include <string>
 
 #include "runner/platform/timing.h"
+#include "runner/script/code/code_services.h"
 #include "runner/script/gc/gc.h"
 #include "runner/script/gc/gc_internal.h"
 #include "runner/script/memory/memory.h"
@@ -26,7 +27,7 @@ protected:
         GC_ResetGenerations();
         ResetSwitches();
         GC_SetThreadedSweep(false);
-        savedHook = g_MethodCallOnSelfHook;
+        savedHook = g_CodeServices.methodCallOnSelf;
         savedGameRunning = g_GameRunning;
         g_GameRunning = true;
         // As game load sets them up: made in generation 4, the global struct a root of
@@ -45,7 +46,7 @@ protected:
         GC_FreeAllObjects();
         GC_ResetGenerations();
         ResetSwitches();
-        g_MethodCallOnSelfHook = savedHook;
+        g_CodeServices.methodCallOnSelf = savedHook;
         g_GameRunning = savedGameRunning;
         Timing_SetClock(nullptr);
     }

@@ -11,6 +11,7 @@
 #include "tests/script/entry_fixture.h"
 #include "runner/script/object/js_protocol.h"
 #include "runner/script/gc/object_container.h"
+#include "runner/script/value/protocol_services.h"
 
 namespace protocol_test {
 
@@ -33,18 +34,18 @@ inline bool SameNumber(double a, double b) { return (std::isnan(a) && std::isnan
 // Every seam Protocol_Install fills, so a test leaves them as it found them.
 struct SavedProtocolSeams {
     DefaultPropertyHooks hooks = g_DefaultPropertyHooks;
-    double (*structToNumber)(QZObjectBase*) = g_StructToNumberHook;
-    bool (*structToString)(QZObjectBase*, RValue*) = g_StructToStringHook;
-    bool (*callableFromIndex)(const RValue&, RValue*) = g_CallableFromIndexHook;
-    void (*exceptionPrototypeInit)(QZObjectBase*) = g_ExceptionPrototypeInitHook;
+    double (*structToNumber)(QZObjectBase*) = g_ProtocolServices.structToNumber;
+    bool (*structToString)(QZObjectBase*, RValue*) = g_ProtocolServices.structToString;
+    bool (*callableFromIndex)(const RValue&, RValue*) = g_ProtocolServices.callableFromIndex;
+    void (*exceptionPrototypeInit)(QZObjectBase*) = g_ProtocolServices.exceptionPrototypeInit;
     FunctionRegistrar internalRegistrar = g_Registrar_Internal;
 
     void Restore() const {
         g_DefaultPropertyHooks = hooks;
-        g_StructToNumberHook = structToNumber;
-        g_StructToStringHook = structToString;
-        g_CallableFromIndexHook = callableFromIndex;
-        g_ExceptionPrototypeInitHook = exceptionPrototypeInit;
+        g_ProtocolServices.structToNumber = structToNumber;
+        g_ProtocolServices.structToString = structToString;
+        g_ProtocolServices.callableFromIndex = callableFromIndex;
+        g_ProtocolServices.exceptionPrototypeInit = exceptionPrototypeInit;
         g_Registrar_Internal = internalRegistrar;
     }
 };

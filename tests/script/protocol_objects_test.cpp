@@ -9,6 +9,7 @@
 #include "tests/script/protocol_fixture.h"
 #include "runner/script/error/console.h"
 #include "runner/script/registry/variable_registry.h"
+#include "runner/script/value/protocol_services.h"
 
 namespace protocol_test {
 namespace {
@@ -396,19 +397,19 @@ TEST_F(ProtocolObjects, FunctionIndicesBecomeMethods) {
     int32_t typeOf = -1;
     ASSERT_TRUE(Function_Find("@@typeof@@", &typeOf));
     RValue method;
-    ASSERT_TRUE(g_CallableFromIndexHook(Real(typeOf), &method));
+    ASSERT_TRUE(g_ProtocolServices.callableFromIndex(Real(typeOf), &method));
     Temp held(method);
     ASSERT_TRUE(JS_IsCallable(held.v));
     Temp argument(Str("x")), result;
     Method_Invoke(caller, caller, &result.v, held->obj, 1, &argument.v);
     EXPECT_EQ(Text(result.v), "string");
 
-    ASSERT_TRUE(g_CallableFromIndexHook(I32(kFirstScriptFunction + 1), &method));
+    ASSERT_TRUE(g_ProtocolServices.callableFromIndex(I32(kFirstScriptFunction + 1), &method));
     Temp script(method);
     EXPECT_EQ(static_cast<CScriptRef*>(script->obj)->compiledFunction, zvs_Script_plain);
     RValue none;
-    EXPECT_FALSE(g_CallableFromIndexHook(Real(5000), &none));
-    EXPECT_FALSE(g_CallableFromIndexHook(Real(kFirstScriptFunction + 2), &none));
+    EXPECT_FALSE(g_ProtocolServices.callableFromIndex(Real(5000), &none));
+    EXPECT_FALSE(g_ProtocolServices.callableFromIndex(Real(kFirstScriptFunction + 2), &none));
 }
 
 TEST_F(ProtocolObjects, JsonTreeOfAStruct) {

@@ -11,16 +11,16 @@
 #include "runner/script/error/error.h"
 #include "runner/script/memory/memory.h"
 #include "runner/script/object/object_base.h"
+#include "runner/script/value/protocol_services.h"
 #include "runner/script/value/ref_array.h"
 #include "runner/script/value/ref_string.h"
 #include "runner/script/value/text_parse.h"
 
-double (*g_StructToNumberHook)(QZObjectBase*) = nullptr;
-bool (*g_StructToStringHook)(QZObjectBase*, RValue*) = nullptr;
+ProtocolServices g_ProtocolServices;
 
 double Struct_ToNumber(QZObjectBase* object) {
-    if (!object || !g_StructToNumberHook) return kProtocolNaN;
-    return g_StructToNumberHook(object);
+    if (!object || !g_ProtocolServices.structToNumber) return kProtocolNaN;
+    return g_ProtocolServices.structToNumber(object);
 }
 
 bool RValue_ToBool(const RValue& value) {
@@ -428,9 +428,9 @@ void Render(TextOut& out, const RValue& value) {
             return;
         }
         RenderPathEntry entry(object);
-        if (!g_StructToStringHook) return;
+        if (!g_ProtocolServices.structToString) return;
         HeldValue result;
-        if (g_StructToStringHook(object, &result.value)) {
+        if (g_ProtocolServices.structToString(object, &result.value)) {
             if (const char* text = RValue_StringText(result.value)) out.Append(text);
         }
         return;
