@@ -63,13 +63,13 @@ protected:
 
     // A struct made by the protocol ("Object" prototype, default hooks).
     static QZObjectBase* NewObject() {
-        Temp t;
+        ScopedValue t;
         JS_NewObject(&t.v);
         return t.v.obj;
     }
     // A method value for a compiled function (unbound).
     static QZObjectBase* NewMethod(ScriptFunction function) {
-        Temp t;
+        ScopedValue t;
         Method_Make(&t.v, function, nullptr);
         return t.v.obj;
     }

@@ -14,6 +14,7 @@
 #include "runner/script/value/protocol_services.h"
 #include "runner/script/value/ref_array.h"
 #include "runner/script/value/ref_string.h"
+#include "runner/script/value/scoped_value.h"
 #include "runner/script/value/text_parse.h"
 
 ProtocolServices g_ProtocolServices;
@@ -349,16 +350,6 @@ private:
     size_t position_;
 };
 
-// A value copy that is released when the scope is left.
-class HeldValue {
-public:
-    HeldValue() { value.InitUndefined(); }
-    ~HeldValue() { value.Free(); }
-    HeldValue(const HeldValue&) = delete;
-    HeldValue& operator=(const HeldValue&) = delete;
-    RValue value;
-};
-
 class TextOut {
 public:
     TextOut(char*& position, char*& start, int32_t& capacity)
@@ -410,9 +401,9 @@ void Render(TextOut& out, const RValue& value) {
         // Length and storage are read afresh each step: a struct's toString may change the array.
         for (int32_t i = 0; i < array->length; ++i) {
             if (i > 0) out.Append(",");
-            HeldValue element;
-            element.value.CopyInto(array->elements[i]);
-            Render(out, element.value);
+            ScopedValue element;
+            element.v.CopyInto(array->elements[i]);
+            Render(out, element.v);
         }
         out.Append(" ]");
         return;
@@ -429,9 +420,9 @@ void Render(TextOut& out, const RValue& value) {
         }
         RenderPathEntry entry(object);
         if (!g_ProtocolServices.structToString) return;
-        HeldValue result;
-        if (g_ProtocolServices.structToString(object, &result.value)) {
-            if (const char* text = RValue_StringText(result.value)) out.Append(text);
+        ScopedValue result;
+        if (g_ProtocolServices.structToString(object, &result.v)) {
+            if (const char* text = RValue_StringText(result.v)) out.Append(text);
         }
         return;
     }
