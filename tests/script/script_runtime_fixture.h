@@ -1,6 +1,6 @@
 // A clean script runtime for the code-entry and script-table tests: an empty compiled-code
 // registry, fresh name tables, the runtime's own seams installed, and every table emptied again
-// afterwards.
+// afterwards (the runtime harness under GCFixture restores the seams and the slot count).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -29,7 +29,8 @@
 
 namespace script_test {
 
-// Every seam ScriptRuntime_Init fills, so a test leaves them as it found them.
+// Every seam ScriptRuntime_Init fills, for the fixtures that restore them by hand (the runtime
+// harness under GCFixture restores every service at the end of a test as well).
 struct SavedSeams {
     bool (*scriptExists)(int32_t) = g_CodeServices.scriptExists;
     bool (*scriptView)(int32_t, ScriptEntryView*) = g_CodeServices.scriptView;
@@ -75,7 +76,6 @@ protected:
     void SetUp() override {
         GCFixture::SetUp();
         g_GlobalObject = global;
-        savedSlotCount = g_StructSlotCount;
         g_StructSlotCount = 16;
         ConsoleText().clear();
         Console_SetLogHook([](const char* text) { ConsoleText() += text; });
@@ -86,8 +86,6 @@ protected:
     void TearDown() override {
         ResetTables();
         Console_SetLogHook(nullptr);
-        seams.Restore();
-        g_StructSlotCount = savedSlotCount;
         g_GlobalObject = nullptr;
         GCFixture::TearDown();
     }
@@ -109,11 +107,9 @@ protected:
         g_InterpreterServices.codeLoadBytecode = nullptr;
     }
 
-    SavedSeams seams;
     CompiledCodeScope registry;
     VariableTablesScope variables;
     FunctionTableScope functions;
-    int32_t savedSlotCount = 0;
 };
 
 // The values a fake compiled function saw.
