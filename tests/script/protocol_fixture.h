@@ -12,6 +12,7 @@
 #include "runner/script/object/js_protocol.h"
 #include "runner/script/gc/object_container.h"
 #include "runner/script/value/protocol_services.h"
+#include "tests/support/runtime_harness.h"
 
 namespace protocol_test {
 
@@ -31,35 +32,13 @@ inline std::string Text(const RValue& v) {
 // Either both NaN or the same number.
 inline bool SameNumber(double a, double b) { return (std::isnan(a) && std::isnan(b)) || a == b; }
 
-// Every seam Protocol_Install fills, so a test leaves them as it found them.
-struct SavedProtocolSeams {
-    DefaultPropertyHooks hooks = g_DefaultPropertyHooks;
-    double (*structToNumber)(QZObjectBase*) = g_ProtocolServices.structToNumber;
-    bool (*structToString)(QZObjectBase*, RValue*) = g_ProtocolServices.structToString;
-    bool (*callableFromIndex)(const RValue&, RValue*) = g_ProtocolServices.callableFromIndex;
-    void (*exceptionPrototypeInit)(QZObjectBase*) = g_ProtocolServices.exceptionPrototypeInit;
-    FunctionRegistrar internalRegistrar = g_Registrar_Internal;
-
-    void Restore() const {
-        g_DefaultPropertyHooks = hooks;
-        g_ProtocolServices.structToNumber = structToNumber;
-        g_ProtocolServices.structToString = structToString;
-        g_ProtocolServices.callableFromIndex = callableFromIndex;
-        g_ProtocolServices.exceptionPrototypeInit = exceptionPrototypeInit;
-        g_Registrar_Internal = internalRegistrar;
-    }
-};
-
 class ProtocolFixture : public EntryFixture {
 protected:
     void SetUp() override {
         EntryFixture::SetUp();
         Protocol_Install();
     }
-    void TearDown() override {
-        EntryFixture::TearDown();
-        seams.Restore();
-    }
+    void TearDown() override { EntryFixture::TearDown(); }
 
     // A struct made by the protocol ("Object" prototype, default hooks).
     static QZObjectBase* NewObject() {
@@ -86,7 +65,8 @@ protected:
         return id < 0 ? nullptr : o->FindVariable(id);
     }
 
-    SavedProtocolSeams seams;
+    // Every seam Protocol_Install fills, put back when the test ends.
+    test_support::RuntimeServices seams;
 };
 
 }  // namespace protocol_test
