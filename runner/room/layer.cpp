@@ -442,15 +442,24 @@ bool CLayer_HasEndScript(const CLayer* layer) { return HasScript(layer->endScrip
 
 void CLayer_SetEffect(CLayer* layer, const RValue& value) { StoreValue(layer, layer->effect, value); }
 
+CInstance* Instance_MakeScriptSelf() {
+    const int32_t lastId = Instance_NextId() - 1;
+    Instance_SetLastId(lastId);
+    CInstance* self = CInstance::Create(Object_InternalIndex(), 0, 0);
+    Instance_SetLastId(lastId);
+    if (!self) return nullptr;
+    self->LeaveObjectLists();
+    Instance_Unregister(self);
+    self->id = 0;
+    return self;
+}
+
 CInstance* Layer_ScriptSelf() { return g_scriptSelf; }
 
 void Layer_EnsureScriptSelf() {
     if (g_scriptSelf) return;
     // An instance of the runner's internal object that belongs to no room and no id.
-    g_scriptSelf = CInstance::Create(Object_InternalIndex(), 0, 0);
-    if (!g_scriptSelf) return;
-    g_scriptSelf->LeaveObjectLists();
-    Instance_Unregister(g_scriptSelf);
+    g_scriptSelf = Instance_MakeScriptSelf();
     g_GCScratchInstances[0] = g_scriptSelf;
 }
 

@@ -309,6 +309,10 @@ CInstance* Layer_ScriptSelf();
 void Layer_EnsureScriptSelf();
 void Layer_DropScriptSelf();
 
+// An instance of the runner's internal object at (0, 0) with id 0, in no room, no object list
+// and not in the id map: the self of layer and camera scripts. It takes no id from the counter.
+CInstance* Instance_MakeScriptSelf();
+
 // Resizes a tilemap's grid keeping the overlap; sizes below 1 become 1.
 void Tilemap_Resize(CLayerTilemapElement* element, int32_t width, int32_t height);
 
