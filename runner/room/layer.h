@@ -345,6 +345,8 @@ void Room_StartLayers(CRoom* room);
 struct LayerElementServices {
     // Makes the sequence instance of a starting element; its id, or -1 when none could be made.
     int32_t (*sequenceStart)(CLayerSequenceElement* element) = nullptr;
+    // Whether a sequence asset of that index exists (null: none does).
+    bool (*sequenceExists)(int32_t sequence) = nullptr;
     void (*sequenceStop)(CLayerSequenceElement* element) = nullptr;
     // Makes the particle system of a starting element on its layer; stores its id in systemId.
     void (*particleStart)(CLayer* layer, CLayerParticleElement* element) = nullptr;
