@@ -9,6 +9,7 @@
 #include "runner/instance/instance.h"
 #include "runner/instance/object_type.h"
 #include "runner/room/camera_matrix.h"
+#include "runner/room/layer.h"
 #include "runner/room/room.h"
 #include "runner/script/code/entry_points.h"
 #include "runner/script/code/script.h"
@@ -413,12 +414,8 @@ void Camera_RefreshViewCameras() {
 void Camera_RoomStart() {
     CameraSet& s = Set();
     if (!s.scriptSelf) {
-        s.scriptSelf = CInstance::Create(Object_InternalIndex(), 0, 0);
-        if (s.scriptSelf) {
-            s.scriptSelf->LeaveObjectLists();
-            Instance_Unregister(s.scriptSelf);
-            g_GCScratchInstances[1] = s.scriptSelf;
-        }
+        s.scriptSelf = Instance_MakeScriptSelf();
+        g_GCScratchInstances[1] = s.scriptSelf;
     }
     Camera_RefreshViewCameras();
 }

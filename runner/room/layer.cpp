@@ -68,8 +68,15 @@ struct Pool {
     std::vector<void*> free;
     int32_t growth = 32;
 };
-Pool g_layerPool;
-Pool g_elementPools[9];
+// Kept for the life of the process (records are never freed while the runner runs).
+struct Pools {
+    Pool layers;
+    Pool elements[9];
+};
+Pools& AllPools() {
+    static auto* pools = new Pools();
+    return *pools;
+}
 
 constexpr int32_t kInitialSizes[9] = {0, 32, 256, 32, 64, 32, 32, 1024, 32};
 
@@ -191,12 +198,12 @@ void Layer_InitPools() {
     if (g_poolsExist) return;
     g_poolsExist = true;
     Layer_DropScriptSelf();
-    g_layerPool.growth = 32;
-    for (int32_t t = 1; t <= 8; ++t) g_elementPools[t].growth = kInitialSizes[t];
+    AllPools().layers.growth = 32;
+    for (int32_t t = 1; t <= 8; ++t) AllPools().elements[t].growth = kInitialSizes[t];
 }
 
 CLayer* LayerPool_Take() {
-    Pool& pool = g_layerPool;
+    Pool& pool = AllPools().layers;
     if (pool.free.empty()) {
         for (int32_t i = 0; i < pool.growth; ++i) pool.free.push_back(new CLayer());
         pool.growth *= 2;
@@ -211,12 +218,12 @@ void LayerPool_Return(CLayer* layer) {
     // A record back in the pool holds nothing: its elements were removed by the caller.
     layer->~CLayer();
     new (layer) CLayer();
-    g_layerPool.free.push_back(layer);
+    AllPools().layers.free.push_back(layer);
 }
 
 CLayerElement* ElementPool_Take(int32_t type) {
     if (type < 1 || type > 8) return nullptr;
-    Pool& pool = g_elementPools[type];
+    Pool& pool = AllPools().elements[type];
     if (pool.growth <= 0) pool.growth = kInitialSizes[type];
     if (pool.free.empty()) {
         for (int32_t i = 0; i < pool.growth; ++i) pool.free.push_back(NewElement(type));
@@ -230,12 +237,12 @@ CLayerElement* ElementPool_Take(int32_t type) {
 void ElementPool_Return(CLayerElement* element) {
     if (!element || element->type < 1 || element->type > 8) return;
     ResetElement(element);
-    g_elementPools[element->type].free.push_back(element);
+    AllPools().elements[element->type].free.push_back(element);
 }
 
-int32_t LayerPool_FreeCount() { return int32_t(g_layerPool.free.size()); }
+int32_t LayerPool_FreeCount() { return int32_t(AllPools().layers.free.size()); }
 int32_t ElementPool_FreeCount(int32_t type) {
-    return type >= 1 && type <= 8 ? int32_t(g_elementPools[type].free.size()) : 0;
+    return type >= 1 && type <= 8 ? int32_t(AllPools().elements[type].free.size()) : 0;
 }
 
 // --- ids ---
@@ -435,15 +442,24 @@ bool CLayer_HasEndScript(const CLayer* layer) { return HasScript(layer->endScrip
 
 void CLayer_SetEffect(CLayer* layer, const RValue& value) { StoreValue(layer, layer->effect, value); }
 
+CInstance* Instance_MakeScriptSelf() {
+    const int32_t lastId = Instance_NextId() - 1;
+    Instance_SetLastId(lastId);
+    CInstance* self = CInstance::Create(Object_InternalIndex(), 0, 0);
+    Instance_SetLastId(lastId);
+    if (!self) return nullptr;
+    self->LeaveObjectLists();
+    Instance_Unregister(self);
+    self->id = 0;
+    return self;
+}
+
 CInstance* Layer_ScriptSelf() { return g_scriptSelf; }
 
 void Layer_EnsureScriptSelf() {
     if (g_scriptSelf) return;
     // An instance of the runner's internal object that belongs to no room and no id.
-    g_scriptSelf = CInstance::Create(Object_InternalIndex(), 0, 0);
-    if (!g_scriptSelf) return;
-    g_scriptSelf->LeaveObjectLists();
-    Instance_Unregister(g_scriptSelf);
+    g_scriptSelf = Instance_MakeScriptSelf();
     g_GCScratchInstances[0] = g_scriptSelf;
 }
 

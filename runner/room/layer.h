@@ -309,6 +309,10 @@ CInstance* Layer_ScriptSelf();
 void Layer_EnsureScriptSelf();
 void Layer_DropScriptSelf();
 
+// An instance of the runner's internal object at (0, 0) with id 0, in no room, no object list
+// and not in the id map: the self of layer and camera scripts. It takes no id from the counter.
+CInstance* Instance_MakeScriptSelf();
+
 // Resizes a tilemap's grid keeping the overlap; sizes below 1 become 1.
 void Tilemap_Resize(CLayerTilemapElement* element, int32_t width, int32_t height);
 
@@ -341,6 +345,8 @@ void Room_StartLayers(CRoom* room);
 struct LayerElementServices {
     // Makes the sequence instance of a starting element; its id, or -1 when none could be made.
     int32_t (*sequenceStart)(CLayerSequenceElement* element) = nullptr;
+    // Whether a sequence asset of that index exists (null: none does).
+    bool (*sequenceExists)(int32_t sequence) = nullptr;
     void (*sequenceStop)(CLayerSequenceElement* element) = nullptr;
     // Makes the particle system of a starting element on its layer; stores its id in systemId.
     void (*particleStart)(CLayer* layer, CLayerParticleElement* element) = nullptr;

@@ -35,7 +35,9 @@ void ReleaseParts(CRoom* room, CLayerElement* element, bool destroyInstance) {
         case kElementBackground: static_cast<CLayerBackgroundElement*>(element)->data.reset(); break;
         case kElementInstance: {
             auto* e = static_cast<CLayerInstanceElement*>(element);
-            if (room) room->layerSet.instanceElementMap.Remove(e->instanceId);
+            // The map may name another element of the instance by now (a takeover at start).
+            if (room && room->layerSet.instanceElementMap.Find(e->instanceId) == e)
+                room->layerSet.instanceElementMap.Remove(e->instanceId);
             if (e->instance) {
                 e->instance->instanceFlags &= ~uint32_t(INSTANCE_ON_LAYER);
                 e->instance->layerId = -1;

@@ -208,6 +208,16 @@ bool LoadRecord(const ImageReader& image, uint32_t at, CRoom* room, int32_t inde
                 image.I32(uint64_t(sequencesAt) + 4 + 4u * uint32_t(i), &sequence);
                 room->sequenceIds.push_back(sequence);
             }
+            // The room's sequences play on a layer of their own at depth 0.
+            Layer_InitPools();
+            CLayer* layer = Layer_CreateNamed(room, 0, "Sequence");
+            Layer_SetHighestDataId(std::max(Layer_HighestDataId(), layer->id));
+            for (int32_t sequence : room->sequenceIds) {
+                if (!g_LayerElementServices.sequenceExists || !g_LayerElementServices.sequenceExists(sequence)) continue;
+                auto* e = ElementPool_TakeAs<CLayerSequenceElement>(kElementSequence);
+                e->sequence = sequence;
+                Layer_AddElement(room, layer, e, false);
+            }
         }
     }
     return true;

@@ -63,7 +63,9 @@ std::unique_ptr<LayerEffectInfo> ReadEffect(const ImageReader& image, uint32_t n
             const char* end = nullptr;
             const bool numeric = (text[0] >= '0' && text[0] <= '9') ||
                                  (text[0] == '-' && text[1] >= '0' && text[1] <= '9') || text[0] == '.';
-            if (!numeric) Script_RuntimeError("unable to convert string \"%s\" to a number", text);
+            // Read while the data file loads, where a script error would stop the runner: a
+            // value that is no number is reported and taken as 0.
+            if (!numeric) DebugConsole_Output("ROOM: layer effect value \"%s\" is not a number\n", text);
             p.reals.push_back(numeric ? float(Text_StrToD(text, &end)) : 0.0f);
             p.count += 1;
         } else if (type == 1) {

@@ -276,6 +276,35 @@ TEST_F(RoomDataTest, EveryWordOfTheChunkSpoiltLoadsOrFailsCleanly) {
     EXPECT_GT(refused, 0);
 }
 
+TEST_F(RoomDataTest, TheRoomsSequencesPlayOnASequenceLayer) {
+    DataFileBuilder b;
+    b.Gen8(DataFileBuilder::Header{});
+    RoomRecord r;
+    r.name = "rShow";
+    r.formatLevel = 3;
+    LayerRecord layer;
+    layer.name = "Stage";
+    layer.id = 30;
+    r.layers = {layer};
+    r.sequences = {0, 5};
+    WriteRoom(b, {r});
+    std::vector<uint8_t> image = b.Build();
+    const LayerElementServices saved = g_LayerElementServices;
+    g_LayerElementServices.sequenceExists = [](int32_t sequence) { return sequence == 5; };
+    const bool loaded = ReadChunk(image, "ROOM", Room_Load);
+    g_LayerElementServices = saved;
+    ASSERT_TRUE(loaded) << ConsoleText();
+    CRoom* asset = Room_FromIndex(0);
+    const CLayer* sequences = Layer_FindByName(asset, "Sequence");
+    ASSERT_NE(sequences, nullptr);
+    EXPECT_EQ(sequences->depth, 0);
+    EXPECT_GT(sequences->id, 30);
+    EXPECT_EQ(Layer_HighestDataId(), sequences->id);
+    EXPECT_EQ(asset->sequenceIds, (std::vector<int32_t>{0, 5}));
+    ASSERT_EQ(TypesOf(sequences), std::vector<int32_t>{kElementSequence});
+    EXPECT_EQ(static_cast<const CLayerSequenceElement*>(sequences->firstElement)->sequence, 5);
+}
+
 TEST(LayerEffectInfoTest, ACopySharesNothingAndKeepsNullsAndOddKinds) {
     LayerEffectInfo source;
     source.effectName = nullptr;

@@ -65,8 +65,12 @@ TEST_F(RoomLifecycleTest, EachStartCopiesTheTemplateAndBindsTheRecordsInstances)
     EXPECT_EQ(guards->elementCount, 2);
     // A layer made while the room runs goes with the room when it is left.
     const int32_t made = Layer_CreateNamed(hall, 0, "Temporary")->id;
+    const int32_t nextId = Instance_NextId();
     GoTo(1);
     GoTo(0);
+    // The instance camera scripts run on takes no id from the counter.
+    EXPECT_EQ(Instance_NextId(), nextId + 1);
+    EXPECT_EQ(Camera_ScriptSelf()->id, 0);
     EXPECT_EQ(Layer_FindById(Room_Current(), made), nullptr);
     EXPECT_EQ(Layer_FindByName(Room_Current(), "Guards")->elementCount, 2);
 }

@@ -174,8 +174,9 @@ void WriteRoom(DataFileBuilder& b, const std::vector<RoomRecord>& rooms) {
         b.F32(0);  // gravity x
         b.F32(0);  // gravity y
         b.F32(0.1f);  // pixels to metres
+        const Label sequences = b.NewLabel();
         if (r.layers.empty()) b.U32(0); else b.LabelRef(layers);
-        b.U32(0);  // sequences
+        if (r.sequences.empty()) b.U32(0); else b.LabelRef(sequences);
         if (!r.backgrounds.empty()) {
             b.Place(backgrounds);
             WriteList(b, r.backgrounds.size(), [&](size_t k) {
@@ -219,6 +220,11 @@ void WriteRoom(DataFileBuilder& b, const std::vector<RoomRecord>& rooms) {
         if (!r.layers.empty()) {
             b.Place(layers);
             WriteList(b, r.layers.size(), [&](size_t k) { WriteLayer(b, r.layers[k]); });
+        }
+        if (!r.sequences.empty()) {
+            b.Place(sequences);
+            b.U32(uint32_t(r.sequences.size()));
+            for (int32_t s : r.sequences) b.I32(s);
         }
     }
     b.EndChunk();

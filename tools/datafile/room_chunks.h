@@ -113,6 +113,7 @@ struct RoomRecord {
     std::vector<RoomInstance> instances;
     std::vector<RoomTileRecordData> tiles;
     std::vector<LayerRecord> layers;
+    std::vector<int32_t> sequences;  // read at format level 3
 };
 
 void WriteRoom(DataFileBuilder& builder, const std::vector<RoomRecord>& rooms);
