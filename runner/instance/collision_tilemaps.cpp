@@ -13,10 +13,10 @@ TilemapCollisionServices g_TilemapCollision;
 namespace collision_tilemaps_cpp {
 
 constexpr int32_t kTileIndexMask = 0x7ffff;
-constexpr int32_t kMirror = 1 << 28;
-constexpr int32_t kFlip = 1 << 29;
+constexpr int32_t kTileMirror = 1 << 28;
+constexpr int32_t kTileFlip = 1 << 29;
 
-struct Map {
+struct TileMapView {
     TilemapCollisionView v;
     int32_t globalMask = 0x7fffffff;
 
@@ -52,7 +52,7 @@ struct Map {
 };
 
 // The common prologue; false without a message unless the tile set is missing.
-bool Open(int32_t element, const char* who, Map* map) {
+bool OpenTilemap(int32_t element, const char* who, TileMapView* map) {
     if (!g_TilemapCollision.find || !g_TilemapCollision.find(element, &map->v)) return false;
     const TilemapCollisionView& v = map->v;
     if (!v.cells || v.width <= 0 || v.height <= 0) return false;
@@ -66,13 +66,13 @@ bool Open(int32_t element, const char* who, Map* map) {
     return true;
 }
 
-struct Range {
+struct CellSpan {
     int32_t c0 = 0, c1 = -1, r0 = 0, r1 = -1;
 };
 
 // The cells a shape's extent covers, clipped to the map; a far edge on a cell boundary includes
 // the cell beyond it.
-Range CellRange(const Map& m, float xa, float xb, float ya, float yb) {
+CellSpan CellRange(const TileMapView& m, float xa, float xb, float ya, float yb) {
     if (xa > xb) std::swap(xa, xb);
     if (ya > yb) std::swap(ya, yb);
     const float tw = float(m.v.tileWidth), th = float(m.v.tileHeight);
@@ -80,7 +80,7 @@ Range CellRange(const Map& m, float xa, float xb, float ya, float yb) {
     const float c1 = std::floor(std::min((xb - m.v.x) / tw, float(m.v.width - 1)));
     const float r0 = std::floor(std::max((ya - m.v.y) / th, 0.0f));
     const float r1 = std::floor(std::min((yb - m.v.y) / th, float(m.v.height - 1)));
-    Range range;
+    CellSpan range;
     // Written so that a NaN extent covers nothing.
     if (!(c1 >= c0 && r1 >= r0)) return range;
     range = {int32_t(c0), int32_t(c1), int32_t(r0), int32_t(r1)};
@@ -89,7 +89,7 @@ Range CellRange(const Map& m, float xa, float xb, float ya, float yb) {
 
 // Columns outside, rows inside; stops when fn answers true.
 template <typename Fn>
-bool AnyCell(const Map& m, const Range& range, Fn fn) {
+bool AnyCell(const TileMapView& m, const CellSpan& range, Fn fn) {
     for (int32_t c = range.c0; c <= range.c1; ++c)
         for (int32_t r = range.r0; r <= range.r1; ++r) {
             const int32_t word = m.Word(c, r);
@@ -100,7 +100,7 @@ bool AnyCell(const Map& m, const Range& range, Fn fn) {
 
 // Every whole pixel (its top-left corner) of the cell within [x0, x1] x [y0, y1].
 template <typename Fn>
-bool AnyPixel(const Map& m, int32_t c, int32_t r, float x0, float y0, float x1, float y1, Fn fn) {
+bool AnyPixel(const TileMapView& m, int32_t c, int32_t r, float x0, float y0, float x1, float y1, Fn fn) {
     const float left = m.Left(c), top = m.Top(r);
     const float px0 = std::floor(std::max(x0, left)), px1 = std::floor(std::min(x1, left + float(m.v.tileWidth) - 1));
     const float py0 = std::floor(std::max(y0, top)), py1 = std::floor(std::min(y1, top + float(m.v.tileHeight) - 1));
@@ -110,13 +110,13 @@ bool AnyPixel(const Map& m, int32_t c, int32_t r, float x0, float y0, float x1, 
     return false;
 }
 
-bool CellOverlaps(const Map& m, int32_t c, int32_t r, float mnx, float mny, float mxx, float mxy) {
+bool CellOverlaps(const TileMapView& m, int32_t c, int32_t r, float mnx, float mny, float mxx, float mxy) {
     const float left = m.Left(c), top = m.Top(r);
     return left + float(m.v.tileWidth) > mnx && left <= mxx && top + float(m.v.tileHeight) > mny && top <= mxy;
 }
 
 // The segment against the cell [left, right) x [top, bottom) (Liang-Barsky clipping).
-bool SegmentMeetsCell(const Map& m, int32_t c, int32_t r, float x1, float y1, float x2, float y2) {
+bool SegmentMeetsCell(const TileMapView& m, int32_t c, int32_t r, float x1, float y1, float x2, float y2) {
     const float left = m.Left(c), top = m.Top(r);
     const float right = left + float(m.v.tileWidth), bottom = top + float(m.v.tileHeight);
     float t0 = 0, t1 = 1;
@@ -158,13 +158,13 @@ using namespace collision_tilemaps_cpp;
 void Tilemap_GetTileQuad(TileQuad* q, int32_t row, int32_t column, int32_t w, int32_t h, int32_t word) {
     const float x0 = float(column) * float(w), y0 = float(row) * float(h);
     *q = {{x0, x0 + float(w), x0 + float(w), x0}, {y0, y0, y0 + float(h), y0 + float(h)}};
-    if (!(word & (kMirror | kFlip | (1 << 30)))) return;
+    if (!(word & (kTileMirror | kTileFlip | (1 << 30)))) return;
     auto swap = [q](int32_t a, int32_t b) {
         std::swap(q->x[a], q->x[b]);
         std::swap(q->y[a], q->y[b]);
     };
-    if (word & kMirror) swap(0, 1), swap(2, 3);
-    if (word & kFlip) swap(0, 3), swap(1, 2);
+    if (word & kTileMirror) swap(0, 1), swap(2, 3);
+    if (word & kTileFlip) swap(0, 3), swap(1, 2);
     const int32_t rotation = int32_t(uint32_t(word) >> 30);
     const TileQuad old = *q;
     for (int32_t i = 0; i < 4; ++i) {
@@ -176,8 +176,8 @@ void Tilemap_GetTileQuad(TileQuad* q, int32_t row, int32_t column, int32_t w, in
 }
 
 bool Tilemap_PointPlace(float x, float y, int32_t element) {
-    Map m;
-    if (!Open(element, "Tilemap_PointPlace()", &m)) return false;
+    TileMapView m;
+    if (!OpenTilemap(element, "Tilemap_PointPlace()", &m)) return false;
     const float col = (x - m.v.x) / float(m.v.tileWidth), row = (y - m.v.y) / float(m.v.tileHeight);
     if (!(col >= 0 && col < float(m.v.width) && row >= 0 && row < float(m.v.height))) return false;
     const int32_t c = int32_t(col), r = int32_t(row);
@@ -187,8 +187,8 @@ bool Tilemap_PointPlace(float x, float y, int32_t element) {
 }
 
 bool Tilemap_CollisionRect(float x1, float y1, float x2, float y2, int32_t element, bool precise) {
-    Map m;
-    if (!Open(element, "Tilemap_CollisionRect()", &m)) return false;
+    TileMapView m;
+    if (!OpenTilemap(element, "Tilemap_CollisionRect()", &m)) return false;
     const float mnx = std::min(x1, x2), mxx = std::max(x1, x2), mny = std::min(y1, y2), mxy = std::max(y1, y2);
     return AnyCell(m, CellRange(m, mnx, mxx, mny, mxy), [&](int32_t c, int32_t r, int32_t word) {
         if (!m.v.precise || !precise) return true;
@@ -198,8 +198,8 @@ bool Tilemap_CollisionRect(float x1, float y1, float x2, float y2, int32_t eleme
 }
 
 bool Tilemap_CollisionEllipse(float x1, float y1, float x2, float y2, int32_t element, bool precise) {
-    Map m;
-    if (!Open(element, "Tilemap_CollisionRect()", &m)) return false;
+    TileMapView m;
+    if (!OpenTilemap(element, "Tilemap_CollisionRect()", &m)) return false;
     const float mnx = std::min(x1, x2), mxx = std::max(x1, x2), mny = std::min(y1, y2), mxy = std::max(y1, y2);
     const float cx = (mnx + mxx) / 2, cy = (mny + mxy) / 2, rx = (mxx - mnx) / 2, ry = (mxy - mny) / 2;
     return AnyCell(m, CellRange(m, mnx, mxx, mny, mxy), [&](int32_t c, int32_t r, int32_t word) {
@@ -212,8 +212,8 @@ bool Tilemap_CollisionEllipse(float x1, float y1, float x2, float y2, int32_t el
 }
 
 bool Tilemap_CollisionLine(float x1, float y1, float x2, float y2, int32_t element, bool precise) {
-    Map m;
-    if (!Open(element, "Tilemap_CollisionLine()", &m)) return false;
+    TileMapView m;
+    if (!OpenTilemap(element, "Tilemap_CollisionLine()", &m)) return false;
     if (x1 > x2) {
         std::swap(x1, x2);
         std::swap(y1, y2);
@@ -246,8 +246,8 @@ bool Tilemap_InstancePlace(CInstance* instance, float x, float y, int32_t elemen
     bool met = false;
     CollisionSpriteInfo info;
     int32_t sprite;
-    Map m;
-    if (Instance_CollisionSprite(instance, &info, &sprite) && Open(element, "Tilemap_InstancePlace()", &m)) {
+    TileMapView m;
+    if (Instance_CollisionSprite(instance, &info, &sprite) && OpenTilemap(element, "Tilemap_InstancePlace()", &m)) {
         const float l = instance->bboxLeft, t = instance->bboxTop, rt = instance->bboxRight, b = instance->bboxBottom;
         const bool byPixels = precise && (m.v.precise || info.kind == MASK_KIND_PRECISE);
         met = AnyCell(m, CellRange(m, l, rt, t, b), [&](int32_t c, int32_t r, int32_t word) {
