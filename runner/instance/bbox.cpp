@@ -15,7 +15,7 @@ constexpr float kBoxPi = std::numbers::pi_v<float>;
 // Instances destroyed, or whose destruction waits for the end of the step, meet nothing.
 constexpr uint32_t kNeverMeets = INSTANCE_DESTROYED | INSTANCE_BEING_DESTROYED;
 
-float Nearest(float v) { return std::nearbyint(v); }
+float NearestInt(float v) { return std::nearbyint(v); }
 
 void SetPointBox(CInstance* instance) {
     instance->bboxLeft = instance->bboxRight = instance->x;
@@ -40,7 +40,7 @@ void ScaledRectangle(const CInstance* instance, int32_t sprite, const CollisionS
     *B = (std::max(info.top, info.bottom) - oy + 1) * instance->imageYScale;
 }
 
-MaskPlacement Placement(const CInstance* instance, int32_t sprite, bool roundPosition) {
+MaskPlacement MaskPlacementOf(const CInstance* instance, int32_t sprite, bool roundPosition) {
     MaskPlacement m;
     m.sprite = sprite;
     m.frame = int32_t(instance->imageIndex);
@@ -48,8 +48,8 @@ MaskPlacement Placement(const CInstance* instance, int32_t sprite, bool roundPos
     m.top = instance->bboxTop;
     m.right = instance->bboxRight;
     m.bottom = instance->bboxBottom;
-    m.x = roundPosition ? Nearest(instance->x) : instance->x;
-    m.y = roundPosition ? Nearest(instance->y) : instance->y;
+    m.x = roundPosition ? NearestInt(instance->x) : instance->x;
+    m.y = roundPosition ? NearestInt(instance->y) : instance->y;
     m.xscale = instance->imageXScale;
     m.yscale = instance->imageYScale;
     m.angle = instance->imageAngle;
@@ -58,7 +58,7 @@ MaskPlacement Placement(const CInstance* instance, int32_t sprite, bool roundPos
 
 // The unit normals of a box's first two edges. A zero-length edge (a box of zero scale) gives no
 // axis: its projection would divide by zero.
-int32_t Axes(const OrientedBox& box, float ax[2], float ay[2]) {
+int32_t BoxAxes(const OrientedBox& box, float ax[2], float ay[2]) {
     int32_t n = 0;
     for (int32_t e = 0; e < 2; ++e) {
         const float ex = box.x[e + 1] - box.x[e];
@@ -72,7 +72,7 @@ int32_t Axes(const OrientedBox& box, float ax[2], float ay[2]) {
     return n;
 }
 
-void Project(const OrientedBox& box, float ax, float ay, float* lo, float* hi) {
+void ProjectBox(const OrientedBox& box, float ax, float ay, float* lo, float* hi) {
     *lo = *hi = box.x[0] * ax + box.y[0] * ay;
     for (int32_t i = 1; i < 4; ++i) {
         const float p = box.x[i] * ax + box.y[i] * ay;
@@ -121,8 +121,8 @@ void Compute_BoundingBox(CInstance* instance, bool updateIndex) {
             top = (info.top - float(info.yorigin)) * ys + y;
             bottom = top + h * ys;
             if (legacy) {
-                left = Nearest(left), right = Nearest(right);
-                top = Nearest(top), bottom = Nearest(bottom);
+                left = NearestInt(left), right = NearestInt(right);
+                top = NearestInt(top), bottom = NearestInt(bottom);
             }
             if (left > right) std::swap(left, right);
             if (top > bottom) std::swap(top, bottom);
@@ -141,8 +141,8 @@ void Compute_BoundingBox(CInstance* instance, bool updateIndex) {
         top = y + std::min(c * T, c * B) - std::max(s * L, s * R);
         bottom = y + std::max(c * T, c * B) - std::min(s * L, s * R);
         if (legacy) {
-            left = Nearest(left), top = Nearest(top);
-            right = Nearest(right) - 1, bottom = Nearest(bottom) - 1;
+            left = NearestInt(left), top = NearestInt(top);
+            right = NearestInt(right) - 1, bottom = NearestInt(bottom) - 1;
         }
     }
     instance->bboxLeft = left, instance->bboxTop = top, instance->bboxRight = right, instance->bboxBottom = bottom;
@@ -176,7 +176,7 @@ bool Collision_InstancePoint(CInstance* instance, float px, float py, bool preci
         if (!OrientedBox_ContainsPoint(box, px, py)) return false;
     }
     if (!precise || info.kind != MASK_KIND_PRECISE || !g_CollisionMasks.collidePoint) return true;
-    return g_CollisionMasks.collidePoint(Placement(instance, sprite, true), Nearest(px), Nearest(py));
+    return g_CollisionMasks.collidePoint(MaskPlacementOf(instance, sprite, true), NearestInt(px), NearestInt(py));
 }
 
 bool Collision_InstanceRectangle(CInstance* instance, float x1, float y1, float x2, float y2, bool precise) {
@@ -197,8 +197,8 @@ bool Collision_InstanceRectangle(CInstance* instance, float x1, float y1, float 
         if (!OrientedBox_Overlap(box, query)) return false;
     }
     if (precise && (instance->instanceFlags & INSTANCE_PRECISE_BOX) && g_CollisionMasks.collideRectangle) {
-        auto maybeRound = [legacy](float v) { return legacy ? Nearest(v) : v; };
-        return g_CollisionMasks.collideRectangle(Placement(instance, sprite, true), maybeRound(mnx), maybeRound(mny),
+        auto maybeRound = [legacy](float v) { return legacy ? NearestInt(v) : v; };
+        return g_CollisionMasks.collideRectangle(MaskPlacementOf(instance, sprite, true), maybeRound(mnx), maybeRound(mny),
                                                  maybeRound(mxx), maybeRound(mxy));
     }
     if (legacy) return true;
@@ -213,9 +213,9 @@ bool Collision_InstanceEllipse(CInstance* instance, float x1, float y1, float x2
     const float mnx = std::min(x1, x2), mxx = std::max(x1, x2), mny = std::min(y1, y2), mxy = std::max(y1, y2);
     const float l = instance->bboxLeft, tp = instance->bboxTop, r = instance->bboxRight, b = instance->bboxBottom;
     if (!(mnx < r + t && l <= mxx && mny < b + t && tp <= mxy) || (instance->instanceFlags & kNeverMeets)) return false;
-    if (Nearest(x1) == Nearest(x2) || Nearest(y1) == Nearest(y2))
+    if (NearestInt(x1) == NearestInt(x2) || NearestInt(y1) == NearestInt(y2))
         return Collision_InstanceRectangle(instance, x1, y1, x2, y2, precise);
-    const float rx0 = Nearest(mnx), ry0 = Nearest(mny), rx1 = Nearest(mxx), ry1 = Nearest(mxy);
+    const float rx0 = NearestInt(mnx), ry0 = NearestInt(mny), rx1 = NearestInt(mxx), ry1 = NearestInt(mxy);
     const float cx = (x1 + x2) / 2, cy = (y1 + y2) / 2;
     if ((cx < l || cx > r) && (cy < tp || cy > b)) {
         const float ecx = (rx0 + rx1) / 2, ecy = (ry0 + ry1) / 2, erx = (rx1 - rx0) / 2, ery = (ry1 - ry0) / 2;
@@ -234,7 +234,7 @@ bool Collision_InstanceEllipse(CInstance* instance, float x1, float y1, float x2
         if (!OrientedBox_OverlapsEllipse(box, cx, cy, std::fabs(x1 - x2) / 2, std::fabs(y2 - y1) / 2)) return false;
     }
     if (!precise || !(instance->instanceFlags & INSTANCE_PRECISE_BOX) || !g_CollisionMasks.collideEllipse) return true;
-    return g_CollisionMasks.collideEllipse(Placement(instance, sprite, true), rx0, ry0, rx1, ry1);
+    return g_CollisionMasks.collideEllipse(MaskPlacementOf(instance, sprite, true), rx0, ry0, rx1, ry1);
 }
 
 bool Collision_InstanceLine(CInstance* instance, float x1, float y1, float x2, float y2, bool precise) {
@@ -268,8 +268,8 @@ bool Collision_InstanceLine(CInstance* instance, float x1, float y1, float x2, f
         if (!OrientedBox_IntersectsLine(box, a, b, cEnd, m)) return false;
     }
     if (!precise || !(instance->instanceFlags & INSTANCE_PRECISE_BOX) || !g_CollisionMasks.collideLine) return true;
-    return g_CollisionMasks.collideLine(Placement(instance, sprite, true), Nearest(a), Nearest(b), Nearest(cEnd),
-                                        Nearest(m));
+    return g_CollisionMasks.collideLine(MaskPlacementOf(instance, sprite, true), NearestInt(a), NearestInt(b), NearestInt(cEnd),
+                                        NearestInt(m));
 }
 
 bool Collision_Instance(CInstance* a, CInstance* b, bool refreshBoxes) {
@@ -295,7 +295,7 @@ bool Collision_Instance(CInstance* a, CInstance* b, bool refreshBoxes) {
         if (!OrientedBox_Overlap(oa, ob)) return false;
     }
     if (precise && g_CollisionMasks.collideMasks)
-        return g_CollisionMasks.collideMasks(Placement(a, sa, false), Placement(b, sb, false), legacy);
+        return g_CollisionMasks.collideMasks(MaskPlacementOf(a, sa, false), MaskPlacementOf(b, sb, false), legacy);
     if (legacy) return true;
     if (std::floor(std::max(a->bboxLeft, b->bboxLeft) + 0.49999f) ==
         std::floor(std::min(a->bboxRight, b->bboxRight) + 0.5f))
@@ -331,11 +331,11 @@ void Instance_GetRotatedBox(const CInstance* instance, OrientedBox* box) {
 bool OrientedBox_Overlap(const OrientedBox& a, const OrientedBox& b) {
     for (const OrientedBox* owner : {&a, &b}) {
         float ax[2], ay[2];
-        const int32_t n = Axes(*owner, ax, ay);
+        const int32_t n = BoxAxes(*owner, ax, ay);
         for (int32_t i = 0; i < n; ++i) {
             float aLo, aHi, bLo, bHi;
-            Project(a, ax[i], ay[i], &aLo, &aHi);
-            Project(b, ax[i], ay[i], &bLo, &bHi);
+            ProjectBox(a, ax[i], ay[i], &aLo, &aHi);
+            ProjectBox(b, ax[i], ay[i], &bLo, &bHi);
             if (aHi <= bLo || aLo >= bHi) return false;
         }
     }
@@ -352,10 +352,10 @@ bool OrientedBox_OverlapsEllipse(const OrientedBox& a, float cx, float cy, float
     const float scx = cx * k;
     const float radius = std::fabs(ry);
     float ax[2], ay[2];
-    const int32_t n = Axes(stretched, ax, ay);
+    const int32_t n = BoxAxes(stretched, ax, ay);
     for (int32_t i = 0; i < n; ++i) {
         float lo, hi;
-        Project(stretched, ax[i], ay[i], &lo, &hi);
+        ProjectBox(stretched, ax[i], ay[i], &lo, &hi);
         const float p = scx * ax[i] + cy * ay[i];
         if (p - radius >= hi || p + radius <= lo) return false;
     }
@@ -364,10 +364,10 @@ bool OrientedBox_OverlapsEllipse(const OrientedBox& a, float cx, float cy, float
 
 bool OrientedBox_IntersectsLine(const OrientedBox& a, float px, float py, float qx, float qy) {
     float ax[2], ay[2];
-    const int32_t n = Axes(a, ax, ay);
+    const int32_t n = BoxAxes(a, ax, ay);
     for (int32_t i = 0; i < n; ++i) {
         float lo, hi;
-        Project(a, ax[i], ay[i], &lo, &hi);
+        ProjectBox(a, ax[i], ay[i], &lo, &hi);
         const float s0 = px * ax[i] + py * ay[i], s1 = qx * ax[i] + qy * ay[i];
         if (hi <= std::min(s0, s1) || std::max(s0, s1) <= lo) return false;
     }
@@ -376,18 +376,18 @@ bool OrientedBox_IntersectsLine(const OrientedBox& a, float px, float py, float 
     const float length = std::sqrt(nx * nx + ny * ny);
     if (!(length > 0)) return true;
     float lo, hi;
-    Project(a, nx / length, ny / length, &lo, &hi);
+    ProjectBox(a, nx / length, ny / length, &lo, &hi);
     const float v = (px * nx + py * ny) / length;
     return !(hi <= v || v <= lo);
 }
 
 bool OrientedBox_ContainsPoint(const OrientedBox& a, float px, float py) {
     float ax[2], ay[2];
-    const int32_t n = Axes(a, ax, ay);
+    const int32_t n = BoxAxes(a, ax, ay);
     if (n < 2) return false;  // a box without area holds no point strictly inside
     for (int32_t i = 0; i < n; ++i) {
         float lo, hi;
-        Project(a, ax[i], ay[i], &lo, &hi);
+        ProjectBox(a, ax[i], ay[i], &lo, &hi);
         const float p = px * ax[i] + py * ay[i];
         if (p >= hi || p <= lo) return false;
     }

@@ -60,7 +60,7 @@ int64_t InstancePayload(const CInstance* instance) {
 }
 
 // One gathered hit of a list form: an instance, or a tilemap handle as the caller gave it.
-struct Gathered {
+struct GatheredHit {
     CInstance* instance;
     uint64_t handle;
 };
@@ -90,11 +90,11 @@ void SingleResult(RValue& result, const RValue& target, const char* name, Inst i
 
 // Moves the gathered hits into the result list, ordered by the squared distance of each hit's
 // position (an instance's x and y, a tilemap's own position) from the point when asked.
-void AppendResults(const std::vector<Gathered>& gathered, int32_t list, float px, float py, bool ordered) {
+void AppendResults(const std::vector<GatheredHit>& gathered, int32_t list, float px, float py, bool ordered) {
     if (gathered.empty() || !g_CollisionResultLists.append) return;
     std::vector<std::pair<uint64_t, float>> keyed;
     keyed.reserve(gathered.size());
-    for (const Gathered& hit : gathered) {
+    for (const GatheredHit& hit : gathered) {
         float key = 0;
         if (ordered) {
             float x = 0, y = 0;
@@ -126,7 +126,7 @@ void ListResult(RValue& result, const RValue& target, int32_t list, bool ordered
         Script_RuntimeError("Data structure with index does not exist.");
         return;
     }
-    std::vector<Gathered> gathered;
+    std::vector<GatheredHit> gathered;
     CollisionHitList hits;
     auto gatherInstances = [&](int32_t number) {
         hits.clear();
@@ -166,17 +166,17 @@ void TranslateSelfAndOther(RValue& target, QZObjectBase* self, QZObjectBase* oth
 }
 
 // A shape given by four floats (or the circle's three), its flags and the position of its target.
-struct Shape {
+struct ShapeArgs {
     float x1, y1, x2, y2;
     bool precise, notme;
 };
 
-Shape ReadRectangle(int32_t argc, RValue* args) {
+ShapeArgs ReadRectangle(int32_t argc, RValue* args) {
     return {Float(argc, args, 0), Float(argc, args, 1), Float(argc, args, 2), Float(argc, args, 3),
             Bool(argc, args, 5), Bool(argc, args, 6)};
 }
 
-Shape ReadCircle(int32_t argc, RValue* args) {
+ShapeArgs ReadCircle(int32_t argc, RValue* args) {
     const float x = Float(argc, args, 0), y = Float(argc, args, 1), r = Float(argc, args, 2);
     return {x - r, y - r, x + r, y + r, Bool(argc, args, 4), Bool(argc, args, 5)};
 }
@@ -234,7 +234,7 @@ void F_CollisionPointList(RValue& result, QZObjectBase* self, QZObjectBase*, int
 }
 
 void F_CollisionRectangle(RValue& result, QZObjectBase* self, QZObjectBase*, int32_t argc, RValue* args) {
-    const Shape s = ReadRectangle(argc, args);
+    const ShapeArgs s = ReadRectangle(argc, args);
     CInstance* caller = AsInstance(self);
     SingleResult(
         result, At(argc, args, 4), "collision_rectangle",
@@ -248,7 +248,7 @@ void F_CollisionRectangle(RValue& result, QZObjectBase* self, QZObjectBase*, int
 }
 
 void F_CollisionRectangleList(RValue& result, QZObjectBase* self, QZObjectBase*, int32_t argc, RValue* args) {
-    const Shape s = ReadRectangle(argc, args);
+    const ShapeArgs s = ReadRectangle(argc, args);
     const int32_t list = Int32(argc, args, 7);
     const bool ordered = Bool(argc, args, 8);
     CInstance* caller = AsInstance(self);
@@ -265,7 +265,7 @@ void F_CollisionRectangleList(RValue& result, QZObjectBase* self, QZObjectBase*,
 
 namespace collision_builtins_cpp {
 
-void EllipseSingle(RValue& result, QZObjectBase* self, const Shape& s, const RValue& target) {
+void EllipseSingle(RValue& result, QZObjectBase* self, const ShapeArgs& s, const RValue& target) {
     CInstance* caller = AsInstance(self);
     SingleResult(
         result, target, kShared,
@@ -278,7 +278,7 @@ void EllipseSingle(RValue& result, QZObjectBase* self, const Shape& s, const RVa
         });
 }
 
-void EllipseList(RValue& result, QZObjectBase* self, const Shape& s, const RValue& target, int32_t list,
+void EllipseList(RValue& result, QZObjectBase* self, const ShapeArgs& s, const RValue& target, int32_t list,
                  bool ordered) {
     CInstance* caller = AsInstance(self);
     ListResult(
@@ -299,7 +299,7 @@ void F_CollisionCircle(RValue& result, QZObjectBase* self, QZObjectBase*, int32_
 }
 
 void F_CollisionCircleList(RValue& result, QZObjectBase* self, QZObjectBase*, int32_t argc, RValue* args) {
-    const Shape s = ReadCircle(argc, args);
+    const ShapeArgs s = ReadCircle(argc, args);
     EllipseList(result, self, s, At(argc, args, 3), Int32(argc, args, 6), Bool(argc, args, 7));
 }
 
@@ -308,12 +308,12 @@ void F_CollisionEllipse(RValue& result, QZObjectBase* self, QZObjectBase*, int32
 }
 
 void F_CollisionEllipseList(RValue& result, QZObjectBase* self, QZObjectBase*, int32_t argc, RValue* args) {
-    const Shape s = ReadRectangle(argc, args);
+    const ShapeArgs s = ReadRectangle(argc, args);
     EllipseList(result, self, s, At(argc, args, 4), Int32(argc, args, 7), Bool(argc, args, 8));
 }
 
 void F_CollisionLine(RValue& result, QZObjectBase* self, QZObjectBase*, int32_t argc, RValue* args) {
-    const Shape s = ReadRectangle(argc, args);
+    const ShapeArgs s = ReadRectangle(argc, args);
     CInstance* caller = AsInstance(self);
     SingleResult(
         result, At(argc, args, 4), "collision_line",
@@ -327,7 +327,7 @@ void F_CollisionLine(RValue& result, QZObjectBase* self, QZObjectBase*, int32_t 
 }
 
 void F_CollisionLineList(RValue& result, QZObjectBase* self, QZObjectBase*, int32_t argc, RValue* args) {
-    const Shape s = ReadRectangle(argc, args);
+    const ShapeArgs s = ReadRectangle(argc, args);
     const int32_t list = Int32(argc, args, 7);
     const bool ordered = Bool(argc, args, 8);
     CInstance* caller = AsInstance(self);

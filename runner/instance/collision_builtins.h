@@ -3,11 +3,14 @@
 // queries (collision_queries.h) and tilemap tests, and shape the result. The list forms gather
 // their hits and append them to a ds_list, ordered by distance when asked.
 //
-// Tilemaps and ds_lists belong to modules above or beside this one; they answer through the two
-// seams below (null: no tilemap is met, and no ds_list exists).
+// The tilemap tests start as those of collision_tilemaps.h (which ask the room module about
+// elements); ds_lists belong to a module beside this one and answer through the seam below (null:
+// no ds_list exists). A test may replace either.
 #pragma once
 
 #include <cstdint>
+
+#include "runner/instance/collision_tilemaps.h"
 
 class CInstance;
 class QZObjectBase;
@@ -15,15 +18,15 @@ struct RValue;
 
 struct CollisionTilemapServices {
     // Whether the tiles of the tilemap element meet the shape.
-    bool (*pointPlace)(float x, float y, int32_t element) = nullptr;
-    bool (*collisionRect)(float x1, float y1, float x2, float y2, int32_t element, bool precise) = nullptr;
-    bool (*collisionEllipse)(float x1, float y1, float x2, float y2, int32_t element, bool precise) = nullptr;
-    bool (*collisionLine)(float x1, float y1, float x2, float y2, int32_t element, bool precise) = nullptr;
+    bool (*pointPlace)(float x, float y, int32_t element) = Tilemap_PointPlace;
+    bool (*collisionRect)(float x1, float y1, float x2, float y2, int32_t element, bool precise) = Tilemap_CollisionRect;
+    bool (*collisionEllipse)(float x1, float y1, float x2, float y2, int32_t element, bool precise) = Tilemap_CollisionEllipse;
+    bool (*collisionLine)(float x1, float y1, float x2, float y2, int32_t element, bool precise) = Tilemap_CollisionLine;
     // The instance's mask placed at (x, y).
-    bool (*instancePlace)(CInstance* instance, float x, float y, int32_t element, bool precise) = nullptr;
+    bool (*instancePlace)(CInstance* instance, float x, float y, int32_t element, bool precise) = Tilemap_InstancePlace;
     // The element's own position (without its layer's offset), when the handle names a tilemap
     // with a layer and cell data in the room the layer built-ins act on.
-    bool (*elementPosition)(int32_t element, float* x, float* y) = nullptr;
+    bool (*elementPosition)(int32_t element, float* x, float* y) = Tilemap_ElementPosition;
 };
 extern CollisionTilemapServices g_CollisionTilemaps;
 

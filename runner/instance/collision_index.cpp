@@ -105,6 +105,14 @@ void CollisionIndex_Reset() {
     g_index = std::make_unique<RTree>(kNodesPerBlock);
     CollisionList_Clear(g_BoxRefreshList);
     CollisionList_Clear(g_CollisionEventList);
+    // Instances that live on (carried into the next room) were in the old tree: they are queued
+    // to be filed in the new one before its first query, instead of keeping a flag that no entry
+    // backs. Those of a parked room are unregistered; the rebuild on its next visit files them.
+    for (CInstance* instance : Instance_All()) {
+        if (!(instance->instanceFlags & INSTANCE_IN_COLLISION_INDEX)) continue;
+        instance->instanceFlags = (instance->instanceFlags & ~uint32_t(INSTANCE_IN_COLLISION_INDEX)) | INSTANCE_BBOX_DIRTY;
+        instance->QueueCollisionUpdate();
+    }
 }
 
 void CollisionIndex_Delete() {

@@ -19,8 +19,8 @@ CollisionPassCounters g_CollisionPassCounters;
 
 namespace collision_pass_cpp {
 
-using Pair = std::pair<CInstance*, CInstance*>;
-std::vector<Pair> g_pairList;
+using CollisionPair = std::pair<CInstance*, CInstance*>;
+std::vector<CollisionPair> g_pairList;
 
 bool HasCollisionEventWith(const CInstance* a, const CInstance* b) {
     return a->objectType && a->objectType->GetEvent(EVENT_COLLISION, b->objectIndex);
@@ -29,7 +29,7 @@ bool HasCollisionEventWith(const CInstance* a, const CInstance* b) {
 // The candidates of one examined instance. Whether two objects have a collision event for each
 // other takes two event-map lookups; neighbours are mostly of one object, so the last answer is
 // kept for the next candidate of the same object.
-struct Examined {
+struct ExaminedInstance {
     CInstance* instance;
     int32_t lastIndex = -1;
     const CObjectType* lastType = nullptr;
@@ -57,7 +57,7 @@ void BackToPrevious(CInstance* instance) {
     if (instance->pathRecord) instance->pathRecord->pathPosition = instance->pathRecord->pathPositionPrevious;
 }
 
-void MoveOn(CInstance* instance) {
+void MoveOnAfterEvents(CInstance* instance) {
     instance->AdvancePath();
     instance->SetPosition(instance->x + instance->hspeed, instance->y + instance->vspeed);
 }
@@ -83,8 +83,8 @@ void ProcessPair(CInstance* a, CInstance* b, bool managedWalk) {
     PerformEventGuarded(a, b, EVENT_COLLISION, b->objectIndex);
     PerformEventGuarded(b, a, EVENT_COLLISION, a->objectIndex);
     if (EitherSolid(a, b)) {
-        MoveOn(a);
-        MoveOn(b);
+        MoveOnAfterEvents(a);
+        MoveOnAfterEvents(b);
         if (Collision_Instance(a, b, true)) {
             BackToPrevious(a);
             BackToPrevious(b);
@@ -131,7 +131,7 @@ void HandleCollision() {
             if (e->IsGone()) continue;
             const RTreeRect query{std::min(e->bboxLeft, e->bboxRight), std::min(e->bboxTop, e->bboxBottom),
                                   std::max(e->bboxLeft, e->bboxRight), std::max(e->bboxTop, e->bboxBottom)};
-            index->SearchEach(query, Examined{e});
+            index->SearchEach(query, ExaminedInstance{e});
             if ((e->instanceFlags & INSTANCE_PRECISE_BOX) && HasManyFrames(e)) animated.push_back(e);
             e->collisionStamp = g_CollisionPassNumber;
         }
@@ -142,8 +142,8 @@ void HandleCollision() {
     for (CInstance* instance : animated) CollisionList_PushFront(g_CollisionEventList, instance);
     // Events may destroy instances, but records live until the end-of-step removal, so the pairs
     // stay valid; a destroyed instance meets nothing.
-    const std::vector<Pair> pairs = std::move(g_pairList);
+    const std::vector<CollisionPair> pairs = std::move(g_pairList);
     g_pairList.clear();
-    for (const Pair& pair : pairs) ProcessPair(pair.first, pair.second, false);
+    for (const CollisionPair& pair : pairs) ProcessPair(pair.first, pair.second, false);
     if (host::RollbackStarted()) ManagedWalk();
 }

@@ -34,21 +34,21 @@ RTreeRect BoxRect(const CInstance* instance) {
             std::max(instance->bboxLeft, instance->bboxRight), std::max(instance->bboxTop, instance->bboxBottom)};
 }
 
-bool Collect(CInstance* data, void* context) {
+bool CollectCandidate(CInstance* data, void* context) {
     static_cast<std::vector<CInstance*>*>(context)->push_back(data);
     return true;
 }
 
 // The index's candidates for a rectangle, gathered before any is tested: a test may refresh a
 // box and so re-file an entry, which must not happen while the tree is being walked.
-std::vector<CInstance*> Candidates(const RTreeRect& rect) {
+std::vector<CInstance*> IndexCandidates(const RTreeRect& rect) {
     std::vector<CInstance*> found;
-    if (RTree* index = CollisionIndex_Get()) index->Search(rect, Collect, &found);
+    if (RTree* index = CollisionIndex_Get()) index->Search(rect, CollectCandidate, &found);
     return found;
 }
 
 // Answers a hit: appended (and the search goes on) with a list, else kept as the first.
-struct Hits {
+struct QueryHits {
     CollisionHitList* list;
     CInstance* first = nullptr;
     // True when the search should stop.
@@ -87,7 +87,7 @@ void WalkTarget(int32_t target, CObjectType* type, Consider consider) {
 template <typename Test>
 CInstance* WalkQuery(CInstance* self, int32_t target, CObjectType* type, bool notme, CollisionHitList* list, Test test) {
     if (target >= kFirstInstanceId && notme && self && self->id == target) return nullptr;
-    Hits hits{list};
+    QueryHits hits{list};
     WalkTarget(target, type, [&](CInstance* candidate) {
         if (candidate->IsGone() || (notme && candidate == self) || !test(candidate)) return false;
         return hits.Take(candidate);
@@ -98,7 +98,7 @@ CInstance* WalkQuery(CInstance* self, int32_t target, CObjectType* type, bool no
 template <typename Test>
 CInstance* IndexQuery(const std::vector<CInstance*>& candidates, CInstance* self, int32_t target, bool notme,
                       CollisionHitList* list, Test test) {
-    Hits hits{list};
+    QueryHits hits{list};
     for (CInstance* candidate : candidates) {
         if (candidate->IsGone() || !MatchesTarget(candidate, target) || (notme && candidate == self)) continue;
         if (test(candidate) && hits.Take(candidate)) break;
@@ -108,22 +108,22 @@ CInstance* IndexQuery(const std::vector<CInstance*>& candidates, CInstance* self
 
 // Self moved to a probe position for a test and back afterwards. The box it had is restored;
 // it stays marked dirty, so the next test that needs it recomputes it (and its index entry).
-class Probe {
+class ProbePosition {
 public:
-    Probe(CInstance* self, float x, float y)
+    ProbePosition(CInstance* self, float x, float y)
         : self_(self), x_(self->x), y_(self->y),
           box_{self->bboxLeft, self->bboxTop, self->bboxRight, self->bboxBottom} {
         self->SetPosition(x, y);
     }
-    ~Probe() {
+    ~ProbePosition() {
         const bool moved = self_->x != x_ || self_->y != y_;
         self_->SetPosition(x_, y_);
         self_->bboxLeft = box_.left, self_->bboxTop = box_.top;
         self_->bboxRight = box_.right, self_->bboxBottom = box_.bottom;
         if (moved) self_->instanceFlags |= INSTANCE_BBOX_DIRTY;
     }
-    Probe(const Probe&) = delete;
-    Probe& operator=(const Probe&) = delete;
+    ProbePosition(const ProbePosition&) = delete;
+    ProbePosition& operator=(const ProbePosition&) = delete;
 
 private:
     CInstance* self_;
@@ -132,7 +132,7 @@ private:
 };
 
 // Whether self placed at (x, y) is clear: of every instance (all) or of solid ones.
-bool Free(CInstance* self, float x, float y, bool all) {
+bool PlaceClear(CInstance* self, float x, float y, bool all) {
     return all ? CollisionQuery_PlaceEmpty(self, x, y, -3) : CollisionQuery_PlaceFree(self, x, y);
 }
 
@@ -206,7 +206,7 @@ CInstance* Command_CollisionRectangle(CInstance* self, float x1, float y1, float
     if (notme && self && target == self->id) return nullptr;
     CollisionIndex_UpdateDirty();
     const RTreeRect rect{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
-    return IndexQuery(Candidates(rect), self, target, notme, list, test);
+    return IndexQuery(IndexCandidates(rect), self, target, notme, list, test);
 }
 
 CInstance* Command_CollisionLine(CInstance* self, float x1, float y1, float x2, float y2, int32_t target,
@@ -220,7 +220,7 @@ CInstance* Command_CollisionLine(CInstance* self, float x1, float y1, float x2, 
     if (notme && self && target == self->id) return nullptr;
     CollisionIndex_UpdateDirty();
     std::vector<CInstance*> candidates;
-    if (RTree* index = CollisionIndex_Get()) index->SearchSegment(x1, y1, x2, y2, Collect, &candidates);
+    if (RTree* index = CollisionIndex_Get()) index->SearchSegment(x1, y1, x2, y2, CollectCandidate, &candidates);
     return IndexQuery(candidates, self, target, notme, list, test);
 }
 
@@ -234,17 +234,17 @@ CInstance* Command_InstancePlace(CInstance* self, float x, float y, int32_t targ
     if (how == 1) {
         CollisionIndex_UpdateDirty();
         if (self->instanceFlags & INSTANCE_BBOX_DIRTY) Compute_BoundingBox(self, true);
-        Probe probe(self, x, y);
+        ProbePosition probe(self, x, y);
         if (self->instanceFlags & INSTANCE_BBOX_DIRTY) Compute_BoundingBox(self, false);
-        Hits hits{list};
-        for (CInstance* candidate : Candidates(BoxRect(self))) {
+        QueryHits hits{list};
+        for (CInstance* candidate : IndexCandidates(BoxRect(self))) {
             if (candidate == self || candidate->IsGone() || !MatchesTarget(candidate, target)) continue;
             if (Collision_Instance(candidate, self, false) && hits.Take(candidate)) break;
         }
         return hits.Result();
     }
-    Probe probe(self, x, y);
-    Hits hits{list};
+    ProbePosition probe(self, x, y);
+    QueryHits hits{list};
     WalkTarget(target, type, [&](CInstance* candidate) {
         if (candidate->IsGone() || !Collision_Instance(candidate, self, true)) return false;
         return hits.Take(candidate);
@@ -262,15 +262,15 @@ bool CollisionQuery_PlaceEmpty(CInstance* self, float x, float y, int32_t target
     const int32_t how = CollisionIndex_PrepareFor(target, &type);
     if (how == 1) {
         CollisionIndex_UpdateDirty();
-        Probe probe(self, x, y);
+        ProbePosition probe(self, x, y);
         if (self->instanceFlags & INSTANCE_BBOX_DIRTY) Compute_BoundingBox(self, true);
-        for (CInstance* candidate : Candidates(BoxRect(self))) {
+        for (CInstance* candidate : IndexCandidates(BoxRect(self))) {
             if (candidate->id == self->id || candidate->IsGone() || !MatchesTarget(candidate, target)) continue;
             if (Collision_Instance(candidate, self, false)) return false;
         }
         return true;
     }
-    Probe probe(self, x, y);
+    ProbePosition probe(self, x, y);
     bool clear = true;
     WalkTarget(target, type, [&](CInstance* candidate) {
         if (candidate->IsGone() || !Collision_Instance(candidate, self, true)) return false;
@@ -283,7 +283,7 @@ bool CollisionQuery_PlaceEmpty(CInstance* self, float x, float y, int32_t target
 bool CollisionQuery_PlaceFree(CInstance* self, float x, float y) {
     if (!self) return true;
     if (RollbackActive()) {
-        Probe probe(self, x, y);
+        ProbePosition probe(self, x, y);
         RoomState* room = RunningRoom();
         if (!room) return true;
         for (size_t i = 0; i < room->active.size(); ++i) {
@@ -294,9 +294,9 @@ bool CollisionQuery_PlaceFree(CInstance* self, float x, float y) {
         return true;
     }
     CollisionIndex_UpdateDirty();
-    Probe probe(self, x, y);
+    ProbePosition probe(self, x, y);
     if (self->instanceFlags & INSTANCE_BBOX_DIRTY) Compute_BoundingBox(self, true);
-    for (CInstance* candidate : Candidates(BoxRect(self))) {
+    for (CInstance* candidate : IndexCandidates(BoxRect(self))) {
         if (candidate->id == self->id || candidate->IsGone() || !(candidate->instanceFlags & INSTANCE_SOLID)) continue;
         if (Collision_Instance(candidate, self, false)) return false;
     }
@@ -326,10 +326,10 @@ void CollisionQuery_MoveContact(CInstance* self, float direction, float maxDista
     const float r = direction * kQueryPi / 180.0f;
     const float dx = std::cos(r), dy = -std::sin(r);
     const int32_t steps = StepLimit(maxDistance);
-    if (!Free(self, self->x, self->y, all)) return;
+    if (!PlaceClear(self, self->x, self->y, all)) return;
     for (int32_t i = 0; i < steps; ++i) {
         const float nx = self->x + dx, ny = self->y + dy;
-        if (!Free(self, nx, ny, all)) break;
+        if (!PlaceClear(self, nx, ny, all)) break;
         self->SetPosition(nx, ny);
     }
 }
@@ -339,25 +339,25 @@ void CollisionQuery_MoveOutside(CInstance* self, float direction, float maxDista
     const float r = direction * kQueryPi / 180.0f;
     const float dx = std::cos(r), dy = -std::sin(r);
     const int32_t steps = StepLimit(maxDistance);
-    if (Free(self, self->x, self->y, all)) return;
+    if (PlaceClear(self, self->x, self->y, all)) return;
     for (int32_t i = 0; i < steps; ++i) {
         self->SetPosition(self->x + dx, self->y + dy);
-        if (Free(self, self->x, self->y, all)) break;
+        if (PlaceClear(self, self->x, self->y, all)) break;
     }
 }
 
 void CollisionQuery_MoveBounce(CInstance* self, bool advanced, bool all) {
     if (!self) return;
     bool blocked = false;
-    if (!Free(self, self->x, self->y, all)) {
+    if (!PlaceClear(self, self->x, self->y, all)) {
         self->SetPosition(self->xprevious, self->yprevious);
         blocked = true;
     }
     if (!advanced) {
         const float hs = self->hspeed, vs = self->vspeed;
-        const bool h = Free(self, self->x + hs, self->y, all);
-        const bool v = Free(self, self->x, self->y + vs, all);
-        const bool d = Free(self, self->x + hs, self->y + vs, all);
+        const bool h = PlaceClear(self, self->x + hs, self->y, all);
+        const bool v = PlaceClear(self, self->x, self->y + vs, all);
+        const bool d = PlaceClear(self, self->x + hs, self->y + vs, all);
         if (!h) {
             self->SetHSpeed(-hs);
             if (!v) self->SetVSpeed(-vs);
@@ -374,7 +374,7 @@ void CollisionQuery_MoveBounce(CInstance* self, bool advanced, bool all) {
     const float f = std::nearbyint(self->direction / 10.0f) * 10.0f;
     auto freeAt = [&](float degrees) {
         const float a = degrees * kQueryPi / 180.0f;
-        return Free(self, self->x + self->speed * std::cos(a), self->y - self->speed * std::sin(a), all);
+        return PlaceClear(self, self->x + self->speed * std::cos(a), self->y - self->speed * std::sin(a), all);
     };
     float a1 = f, a2 = f;
     for (int32_t k = 1; k <= 35; ++k) {

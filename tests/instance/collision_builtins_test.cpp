@@ -1,5 +1,5 @@
-// The place built-ins over the collision hooks, place_snapped, and the shape queries in their form
-// without collision geometry.
+// The place built-ins over the collision hooks (here a fake collision module), place_snapped, and
+// the queries with no hook at all.
 #include <gtest/gtest.h>
 
 #include <string>

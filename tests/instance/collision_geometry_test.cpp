@@ -41,6 +41,14 @@ TEST_F(GeometryTest, BoxesFollowSpriteScaleAngleAndTheBoxRule) {
         {0, 0, 0, 1, 1, 90, false, 0, -16, 16, 0, "turned a quarter"},
         {0, 0, 0, 1, 1, 90, true, 0, -16, 15, -1, "turned a quarter, integer"},
         {7, 3, 4, 1, 1, 0, false, 3, 4, 3, 4, "no such sprite: a point"},
+        {6, 100, 100, 2, 1, 0, false, 98, 98, 120, 110, "nine-slice: its own scaled box"},
+        {6, 0, 0, 2, 1, 90, false, -2, -20, 10, 2, "nine-slice, turned a quarter"},
+    };
+    // Sprite 6 scales by nine slices: its box keeps a 2-pixel border whatever the scale.
+    collision_test::Sprites()[6] = collision_test::BoxSprite(12, 12, 2, 2, MASK_KIND_BOX);
+    collision_test::Sprites()[6].info.nineSlice = true;
+    g_CollisionMasks.scaledBox = [](int32_t, float xs, float ys, float* l, float* t, float* r, float* b) {
+        *l = -2, *t = -2, *r = 10 * xs, *b = 10 * ys;
     };
     for (const Case& c : cases) {
         Legacy() = c.legacy;

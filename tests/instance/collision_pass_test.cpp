@@ -2,6 +2,7 @@
 // fire every frame, the solid put-back, destroyed instances, and animated precise masks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,53 @@ TEST_F(PassWorld, TheFrameRunsThePass) {
     Log().clear();
     g_FrameServices.collisions();
     EXPECT_EQ(Hits().size(), 2u);
+}
+
+}  // namespace
+}  // namespace collision_pass_test
+
+namespace collision_pass_test {
+namespace {
+
+// Managed objects stay out of the index while a rollback session runs; their pairs are walked
+// from the collision-pair set instead.
+class ManagedPassWorld : public CollisionWorld {
+protected:
+    void SetUp() override {
+        CollisionWorld::SetUp();
+        savedServices = g_EventListServices;
+        g_EventListServices.headerOptionWord = [] { return uint64_t(1) << 57; };  // keep the pair set
+        CObjectType* managed = Object(0, "oM", {{EVENT_COLLISION, 1}});
+        managed->flags |= OBJECT_MANAGED;
+        Object(1, "oB", {});
+        LinkObjects();
+    }
+    void TearDown() override {
+        Run_SetRollbackStarted(false);
+        g_EventListServices = savedServices;
+        CollisionWorld::TearDown();
+    }
+    EventListServices savedServices;
+};
+
+TEST_F(ManagedPassWorld, PairsOfManagedObjectsAreWalkedDuringRollback) {
+    CInstance* m = Put(0, 0, 0, 0);
+    Put(1, 0, 8, 8);
+    ASSERT_TRUE(m->instanceFlags & INSTANCE_MANAGED);
+    g_CollisionExcludeMask |= INSTANCE_MANAGED;
+    CollisionIndex_Rebuild(true);
+    EXPECT_FALSE(m->instanceFlags & INSTANCE_IN_COLLISION_INDEX);
+    const std::string hit = "event4.1 oM " + std::to_string(m->id);
+    Run_SetRollbackStarted(true);
+    for (int32_t frame = 0; frame < 2; ++frame) {
+        Log().clear();
+        HandleCollision();
+        EXPECT_EQ(std::count(Log().begin(), Log().end(), hit), 1) << frame;
+    }
+    Run_SetRollbackStarted(false);
+    Log().clear();
+    HandleCollision();
+    EXPECT_EQ(std::count(Log().begin(), Log().end(), hit), 0);
 }
 
 }  // namespace

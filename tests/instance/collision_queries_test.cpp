@@ -259,3 +259,21 @@ TEST_F(QueryWorld, ARebuildWithClearingForgetsQueryMarks) {
 
 }  // namespace
 }  // namespace collision_queries_test
+
+namespace collision_queries_test {
+namespace {
+
+TEST_F(QueryWorld, AResetIndexFilesTheInstancesThatLiveOn) {
+    CInstance* wall = Put(1, 0, 40, 0);
+    CollisionIndex_UpdateDirty();
+    ASSERT_TRUE(wall->instanceFlags & INSTANCE_IN_COLLISION_INDEX);
+    CollisionIndex_Reset();
+    EXPECT_FALSE(wall->instanceFlags & INSTANCE_IN_COLLISION_INDEX);
+    CInstance* self = Put(0, 0, 0, 0);
+    EXPECT_FALSE(CollisionQuery_PlaceFree(self, 30, 0));  // the wall is found in the new tree
+    EXPECT_TRUE(wall->instanceFlags & INSTANCE_IN_COLLISION_INDEX);
+    ExpectAudit();
+}
+
+}  // namespace
+}  // namespace collision_queries_test
