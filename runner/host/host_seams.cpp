@@ -20,6 +20,8 @@
 #include "runner/room/room.h"
 #include "runner/platform/runner_options.h"
 #include "runner/script/value/rvalue.h"
+#include "runner/timesource/time_source_builtins.h"
+#include "runner/timesource/time_source_manager.h"
 
 namespace {
 
@@ -95,4 +97,9 @@ void HostSeams_Install() {
         };
     if (!g_FrameServices.audioUpdate) g_FrameServices.audioUpdate = Audio_Tick;
     if (!g_StartupServices.releaseAudioDevice) g_StartupServices.releaseAudioDevice = Audio_QuitCore;
+    // Time sources: real time at every runner tick, and their pass once a frame.
+    TimeSource_Install();
+    if (!g_FrameServices.tickRootTimeSources) g_FrameServices.tickRootTimeSources = TimeSource_TickRoots;
+    if (!g_FrameServices.timeSources)
+        g_FrameServices.timeSources = [] { TimeSource_RunPass(g_FrameTiming.deltaTime); };
 }
