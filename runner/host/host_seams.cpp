@@ -8,6 +8,8 @@
 #include "runner/host/file_system.h"
 #include "runner/host/frame_services.h"
 #include "runner/host/graphics_view.h"
+#include "runner/host/high_score.h"
+#include "runner/host/save_game.h"
 #include "runner/host/host_state.h"
 #include "runner/host/main_loop.h"
 #include "runner/host/platform_paths.h"
@@ -97,6 +99,8 @@ void HostSeams_Install() {
         };
     if (!g_FrameServices.audioUpdate) g_FrameServices.audioUpdate = Audio_Tick;
     if (!g_StartupServices.releaseAudioDevice) g_StartupServices.releaseAudioDevice = Audio_QuitCore;
+    Score_Install();
+    SaveGame_Install();
     // Time sources: real time at every runner tick, and their pass once a frame.
     TimeSource_Install();
     if (!g_FrameServices.tickRootTimeSources) g_FrameServices.tickRootTimeSources = TimeSource_TickRoots;
