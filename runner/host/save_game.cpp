@@ -191,12 +191,16 @@ bool SkipValues(In& in, int32_t count) {
 }
 
 // Checks one instance record (the layout CInstance::Serialise writes) and notes its id.
-bool CheckInstance(In& in, StagedInstance* out, std::unordered_set<int32_t>& ids) {
+bool CheckInstance(In& in, StagedInstance* out, std::unordered_set<int32_t>& ids, bool deactivatedList) {
     out->at = in.buffer.Position();
     out->id = in.S32();
-    in.U32();
+    const uint32_t flags = in.U32();
     const int32_t object = in.S32();
     if (!in.ok) return false;
+    // The record's deactivated bit decides whether the instance joins its object's lists: it must
+    // agree with the list the record sits in.
+    if (((flags & INSTANCE_DEACTIVATED) != 0) != deactivatedList)
+        return in.Fail("instance " + std::to_string(out->id) + " sits in the wrong list");
     if (out->id < kFirstInstanceId || !ids.insert(out->id).second)
         return in.Fail("instance id " + std::to_string(out->id) + " is out of range or used twice");
     if (!Object_Find(object)) return in.Fail("an instance names object " + std::to_string(object) + ", which does not exist");
@@ -241,7 +245,7 @@ bool CheckRooms(In& in, Staged* s) {
             const int32_t n = in.Count(4, "instance");
             list->resize(size_t(n));
             for (StagedInstance& i : *list)
-                if (!in.ok || !CheckInstance(in, &i, ids)) break;
+                if (!in.ok || !CheckInstance(in, &i, ids, list == &room.deactivated)) break;
         }
     }
     if (in.ok && s->nextInstanceId < kFirstInstanceId) return in.Fail("the next instance id is out of range");
@@ -316,10 +320,21 @@ void ForgetRunningGame() {
     Room_SetCurrent(-1, nullptr);
 }
 
+// Bits that describe where the runner keeps an instance rather than the instance: a saved word
+// may carry any of them, and a loaded instance gets them from the list it is placed in.
+constexpr uint32_t kPlacementFlags = INSTANCE_DESTROYED | INSTANCE_DEACTIVATED | INSTANCE_DESTROY_RUNNING |
+                                     INSTANCE_CARRIED_IN | INSTANCE_IN_COLLISION_INDEX | INSTANCE_OBJECT_CHANGED |
+                                     INSTANCE_IN_DEACTIVATED_LIST | INSTANCE_BEING_DESTROYED |
+                                     INSTANCE_DEFERRED_DESTROY_EVENT | INSTANCE_OUT_OF_ROOM;
+
 CInstance* MakeInstance(MemoryBuffer& buffer, const StagedInstance& staged, bool active) {
     CInstance* instance = CInstance::Create(-1, 0, 0, staged.id);
     buffer.Seek(staged.at);
+    // The record's own flag word decides whether Deserialise lists the instance with its object:
+    // give it the list's answer first.
     instance->Deserialise(&buffer, active);
+    const uint32_t kept = instance->instanceFlags & ~kPlacementFlags;
+    instance->instanceFlags = kept | (active ? 0u : uint32_t(INSTANCE_DEACTIVATED | INSTANCE_IN_DEACTIVATED_LIST));
     return instance;
 }
 

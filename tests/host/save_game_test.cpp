@@ -190,6 +190,7 @@ TEST_F(SaveGameTest, HostileSavesChangeNothing) {
         {"an object that does not exist", word(good, firstInstanceAt + 8, 40), "which does not exist"},
         {"an id used twice", word(good, secondInstanceAt, kPlayer), "used twice"},
         {"an id below the first", word(good, firstInstanceAt, 5), "out of range"},
+        {"a deactivated record in the active list", word(good, firstInstanceAt + 4, 0x2), "the wrong list"},
         {"bytes after the end", [&] { auto b = good; b.push_back(0); return b; }(), "bytes follow"},
         {"empty", {}, "the file ends early"},
     };
