@@ -18,6 +18,8 @@
 #include "runner/host/startup_services.h"
 #include "runner/instance/host_services.h"
 #include "runner/instance/instance_commands.h"
+#include "runner/instance/mp_grid.h"
+#include "runner/instance/path_table.h"
 #include "runner/instance/variables/builtin_variables_init.h"
 #include "runner/room/room.h"
 #include "runner/platform/runner_options.h"
@@ -106,4 +108,9 @@ void HostSeams_Install() {
     if (!g_FrameServices.tickRootTimeSources) g_FrameServices.tickRootTimeSources = TimeSource_TickRoots;
     if (!g_FrameServices.timeSources)
         g_FrameServices.timeSources = [] { TimeSource_RunPass(g_FrameTiming.deltaTime); };
+    if (!g_StartupServices.releaseTimeSources) g_StartupServices.releaseTimeSources = TimeSource_Shutdown;
+    // Paths and planning grids: the path table empties before a game's chunks are read, and the
+    // grids go with the game.
+    if (!g_StartupServices.clearPaths) g_StartupServices.clearPaths = Path_Init;
+    if (!g_StartupServices.releaseMotionGrids) g_StartupServices.releaseMotionGrids = MotionGrid_DestroyAll;
 }
