@@ -1,5 +1,6 @@
 #include "runner/host/save_game.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <unordered_set>
@@ -16,7 +17,7 @@
 #include "runner/script/code/entry_points.h"
 #include "runner/script/error/error.h"
 #include "runner/script/memory/memory.h"
-#include "runner/script/object/variable_map.h"
+#include "runner/script/registry/variable_registry.h"
 #include "runner/script/value/ibuffer.h"
 #include "runner/script/value/ref_string.h"
 #include "runner/script/value/rvalue.h"
@@ -43,22 +44,6 @@ void PutF64(IBuffer* b, double v) {
     b->Write(BUFFER_F64, &r);
 }
 void PutText(IBuffer* b, const RefString* text) { b->WriteString(text ? text->Text() : ""); }
-
-// The variables of an object: their count, then each id and value.
-void PutVariables(IBuffer* b, QZObjectBase* object) {
-    const VariableMap* map = object ? object->variables : nullptr;
-    if (!map) {
-        PutS32(b, 0);
-        return;
-    }
-    PutS32(b, map->Count());
-    const VariableMap::Entry* entries = map->Entries();
-    for (int32_t i = 0; i < map->Capacity(); ++i) {
-        if (entries[i].hash == 0) continue;
-        PutS32(b, entries[i].id);
-        RValue_Serialise(*entries[i].cell, b);
-    }
-}
 
 // A live room: its settings, then its active and its deactivated instances.
 void PutRoom(IBuffer* b, CRoom* room) {
@@ -190,6 +175,26 @@ bool SkipValues(In& in, int32_t count) {
     return in.ok;
 }
 
+// The global variables as GlobalVars_WriteToBuffer writes them: the data file's global count,
+// each value, then the declaration flags. Whatever passes here GlobalVars_ReadFromBuffer takes.
+bool CheckGlobals(In& in) {
+    const int32_t count = in.S32();
+    if (in.ok && count != Variable_GlobalCount()) return in.Fail("Save game format has changed");
+    for (int32_t i = 0; i < count && in.ok; ++i) {
+        RValue value;
+        value.InitUndefined();
+        const bool read = RValue_Deserialise(&value, &in.buffer);
+        value.Free();
+        if (!read) return in.Fail("a global value cannot be read");
+    }
+    const int32_t flags = in.S32();
+    const int32_t most = std::max(kGlobalFlagCount, Variable_GlobalFlagCount());
+    if (in.ok && (flags < 0 || flags > most || size_t(flags) > in.Left() / 4))
+        return in.Fail("the global flag count is impossible");
+    for (int32_t i = 0; i < flags && in.ok; ++i) in.S32();
+    return in.ok;
+}
+
 // Checks one instance record (the layout CInstance::Serialise writes) and notes its id.
 bool CheckInstance(In& in, StagedInstance* out, std::unordered_set<int32_t>& ids, bool deactivatedList) {
     out->at = in.buffer.Position();
@@ -288,18 +293,7 @@ void ApplyHeader(const Header& h) {
 
 void ApplyGlobals(MemoryBuffer& buffer, size_t at) {
     buffer.Seek(at);
-    In in{buffer};
-    const int32_t count = in.S32();
-    QZObjectBase* global = GlobalStruct_Get();
-    for (int32_t i = 0; i < count; ++i) {
-        const int32_t id = in.S32();
-        RValue* cell = global->GetOrCreateVariable(id);
-        RValue value;
-        value.InitUndefined();
-        RValue_Deserialise(&value, &buffer);
-        cell->Free();
-        *cell = value;  // the read value's reference moves into the cell
-    }
+    GlobalVars_ReadFromBuffer(&buffer);  // checked already: it reads whole
 }
 
 // Every live room and instance goes, without events: the saved game replaces them.
@@ -422,7 +416,7 @@ void SaveGame_Write(IBuffer* b) {
     PutS32(b, g_SaveGameHooks.cursorFrame ? g_SaveGameHooks.cursorFrame() : 0);
     PutS32(b, !g_SaveGameHooks.drawEventsEnabled || g_SaveGameHooks.drawEventsEnabled() ? 1 : 0);
 
-    PutVariables(b, GlobalStruct_Get());
+    GlobalVars_WriteToBuffer(b);
     PutS32(b, 0);  // cameras
 
     const int32_t count = RoomArray_Length();
@@ -533,8 +527,7 @@ bool SaveGame_Load(const uint8_t* bytes, size_t size, std::string* why) {
     // Everything is read and checked first.
     if (ReadHeader(in, &staged.header)) {
         staged.globalsAt = buffer.Position();
-        const int32_t globals = in.Count(5, "global variable");
-        SkipValues(in, globals);
+        CheckGlobals(in);
     }
     if (in.ok) CheckEmptySection(in, "cameras");
     if (in.ok) CheckRooms(in, &staged);

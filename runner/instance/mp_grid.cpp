@@ -124,8 +124,9 @@ void CGrid::AddInstances(CInstance* instance, bool precise) {
                 continue;
             }
             if (cell == -1) continue;
-            const float x1 = float(left + h * cellWidth), y1 = float(top + v * cellHeight);
-            const float x2 = float(left + (h + 1) * cellWidth - 1), y2 = float(top + (v + 1) * cellHeight - 1);
+            const float x1 = float(int64_t(left) + int64_t(h) * cellWidth), y1 = float(int64_t(top) + int64_t(v) * cellHeight);
+            const float x2 = float(int64_t(left) + int64_t(h + 1) * cellWidth - 1);
+            const float y2 = float(int64_t(top) + int64_t(v + 1) * cellHeight - 1);
             const bool hit = !g_MotionGridHooks.instanceRectangle ||
                              g_MotionGridHooks.instanceRectangle(instance, x1, y1, x2, y2);
             if (hit) cell = -1;
@@ -208,8 +209,8 @@ bool CGrid::FindPath(CPath* path, float xstart, float ystart, float xgoal, float
             }
             if (!moved) break;  // cannot happen on a flooded grid; never loop forever
             if (x != sh || y != sv)
-                points.push_back({float(left + x * cellWidth) + float(cellWidth) * 0.5f,
-                                  float(top + y * cellHeight) + float(cellHeight) * 0.5f, 100});
+                points.push_back({float(int64_t(left) + int64_t(x) * cellWidth) + float(cellWidth) * 0.5f,
+                                  float(int64_t(top) + int64_t(y) * cellHeight) + float(cellHeight) * 0.5f, 100});
         }
         points.push_back({xstart, ystart, 100});
         std::reverse(points.begin(), points.end());
@@ -294,9 +295,10 @@ std::vector<MotionGridRect> MotionGrid_DrawRects(int32_t index) {
     if (!g) return rects;
     for (int32_t h = 0; h < g->horizontal; ++h)
         for (int32_t v = 0; v < g->vertical; ++v)
-            rects.push_back({float(g->left + h * g->cellWidth), float(g->top + v * g->cellHeight),
-                             float(g->left + (h + 1) * g->cellWidth), float(g->top + (v + 1) * g->cellHeight),
-                             g->Cell(h, v) == -1 ? 255u : 32768u});
+            rects.push_back({float(int64_t(g->left) + int64_t(h) * g->cellWidth),
+                             float(int64_t(g->top) + int64_t(v) * g->cellHeight),
+                             float(int64_t(g->left) + int64_t(h + 1) * g->cellWidth),
+                             float(int64_t(g->top) + int64_t(v + 1) * g->cellHeight), g->Cell(h, v) == -1 ? 255u : 32768u});
     return rects;
 }
 

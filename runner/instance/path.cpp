@@ -247,7 +247,9 @@ void CPath::ComputeSmooth() {
         const Point& p0 = points_[i % n];
         const Point& p1 = points_[(i + 1) % n];
         const Point& p2 = points_[(i + 2) % n];
-        Subdivide(precision_, Mid(p0, p1), p1, Mid(p1, p2));
+        // A stored precision beyond 8 (only a data file can give one) subdivides as 8: each level
+        // doubles a segment's points, and deeper levels would only multiply memory.
+        Subdivide(std::min(precision_, 8), Mid(p0, p1), p1, Mid(p1, p2));
     }
     if (closed_) {
         if (!computed_.empty()) {

@@ -19,6 +19,7 @@
 #include "runner/host/save_location.h"
 #include "runner/instance/variables/builtin_variables_init.h"
 #include "runner/script/code/entry_points.h"
+#include "runner/script/registry/variable_registry.h"
 #include "runner/script/value/ibuffer.h"
 #include "runner/script/value/ref_string.h"
 #include "tests/instance/frame_fixture.h"
@@ -46,6 +47,9 @@ protected:
         LoadSave_SetCurrentDirectory(temp.Dir() + "bundle/");
         SaveGame_ClearQueue();
         g_SaveGameHooks = SaveGameHooks{};
+        globals = std::make_unique<VariableTablesScope>();
+        Variable_InitTables(1, 16, 0);
+        Variable_AddGlobalName("gold");
         Object(0, "oPlayer", {}, -1, true);
         Object(1, "oRock", {});
         LinkObjects();
@@ -63,6 +67,7 @@ protected:
         PlatformPaths_Reset();
         g_GameFilePath.clear();
         FrameWorld::TearDown();
+        globals.reset();
     }
     static void GoTo(int32_t room) {
         PendingRoom = room;
@@ -87,18 +92,16 @@ protected:
         if (g_GameVariables.captionScore) RefString::Release(g_GameVariables.captionScore);
         g_GameVariables.captionScore = RefString::New(text);
     }
-    static void SetGlobal(const char* name, double value) {
-        RValue v;
-        v.InitReal(value);
-        GlobalStruct_Get()->AddNamedValue(name, v, 0);
-    }
-    static double Global(const char* name) {
-        RValue* v = GlobalStruct_Get()->GetKnownNamedVariable(name);
+    // The data file's one global variable, "gold" in slot 0.
+    static void SetGold(double value) { g_GlobalObject->GetVariableForWrite(0)->SetReal(value); }
+    static double Gold() {
+        const RValue* v = g_GlobalObject->FindVariable(0);
         return v ? v->AsReal() : -999;
     }
 
     platform_test::TempFolder temp;
     std::unique_ptr<platform_test::ScopedEnv> env;
+    std::unique_ptr<VariableTablesScope> globals;
 };
 
 TEST_F(SaveGameTest, SaveThenLoadBringsBackTheGame) {
@@ -112,7 +115,7 @@ TEST_F(SaveGameTest, SaveThenLoadBringsBackTheGame) {
     g_GameVariables.lives = 3;
     g_GameVariables.health = 55.5;
     SetCaption("Points: ");
-    SetGlobal("gold", 99);
+    SetGold(99);
     ASSERT_TRUE(SaveGame_SaveFile("slot1.sav"));
     // Written through a temporary file: only the save is left in the folder.
     const std::string area = temp.Dir() + "xdg/demo/";
@@ -124,7 +127,7 @@ TEST_F(SaveGameTest, SaveThenLoadBringsBackTheGame) {
     g_GameVariables.score = 1;
     g_GameVariables.lives = 0;
     SetCaption("x");
-    SetGlobal("gold", 1);
+    SetGold(1);
     player->SetPosition(0, 0);
     CInstance* late = CInstance::Create(1, 5, 5);
     Room_Current()->AddInstance(late);
@@ -140,7 +143,7 @@ TEST_F(SaveGameTest, SaveThenLoadBringsBackTheGame) {
     EXPECT_EQ(g_GameVariables.lives, 3);
     EXPECT_EQ(g_GameVariables.health, 55.5);
     EXPECT_STREQ(g_GameVariables.captionScore->Text(), "Points: ");
-    EXPECT_EQ(Global("gold"), 99);
+    EXPECT_EQ(Gold(), 99);
     CInstance* back = CInstance::FindById(kPlayer);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->x, 40);
@@ -177,6 +180,17 @@ TEST_F(SaveGameTest, HostileSavesChangeNothing) {
     const size_t secondInstanceAt = find(kRock);
     ASSERT_LT(secondInstanceAt, good.size());
     const size_t roomsAt = firstInstanceAt - 4 - 24 - (Room_Current()->caption.size() + 1) - 4 - 12;
+    // The globals follow the header: 18 fields, three of them texts and one a double.
+    size_t globalsAt = 0;
+    {
+        MemoryBuffer b(good.data(), good.size());
+        RValue v;
+        for (int field = 0; field < 18; ++field) {
+            if (field == 8 || field == 11 || field == 14) Mem_Free(b.ReadString());
+            else b.Read(field == 12 ? BUFFER_F64 : BUFFER_S32, &v);
+        }
+        globalsAt = b.Position();
+    }
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
@@ -185,6 +199,7 @@ TEST_F(SaveGameTest, HostileSavesChangeNothing) {
     std::vector<Case> cases = {
         {"another version", word(good, 0, 851), "the format version is 851"},
         {"another game", word(good, 4, 77), "it belongs to another game"},
+        {"another global count", word(good, globalsAt, 2), "Save game format has changed"},
         {"an impossible room count", word(good, roomsAt, 0x7fffffff), "the room count is impossible"},
         {"a negative room count", word(good, roomsAt, 0xffffffff), "the room count is impossible"},
         {"an object that does not exist", word(good, firstInstanceAt + 8, 40), "which does not exist"},

@@ -296,7 +296,13 @@ TEST_F(PathTableTest, PathChunkReadsWhatTheBuilderWrote) {
     EXPECT_FLOAT_EQ(square->GetLength(), 400);
     const CPath* curve = Path_FromIndex(2);
     EXPECT_EQ(curve->GetKind(), 1);
-    EXPECT_EQ(curve->GetPrecision(), 12);  // stored as read
+    EXPECT_EQ(curve->GetPrecision(), 12);  // stored as read, subdivided as the deepest allowed
+    CPath eight;
+    eight.SetKind(1);
+    eight.SetClosed(false);
+    eight.SetPrecision(8);
+    for (auto [x, y] : {std::pair{0, 0}, {50, 50}, {100, 0}}) eight.AddPoint(float(x), float(y), 100);
+    EXPECT_EQ(curve->ComputedPoints().size(), eight.ComputedPoints().size());
     EXPECT_FALSE(curve->IsClosed());
     EXPECT_EQ(Path_FindByName("pthCurve"), 2);
 }
