@@ -175,13 +175,11 @@ CPath::ComputedPoint CPath::GetPosition(float t) const {
     if (!(t > 0)) return computed_[0];
     if (t >= 1) return computed_[n - 1];
     const float l = length_ * t;
-    size_t b = n - 2;
-    for (size_t i = 0; i + 1 < n; ++i) {
-        if (l < computed_[i + 1].distance) {
-            b = i;
-            break;
-        }
-    }
+    // The first segment whose end lies beyond l: the distances only grow, so a binary search
+    // finds what a scan from the start would.
+    const auto beyond = std::upper_bound(computed_.begin() + 1, computed_.end(), l,
+                                         [](float value, const ComputedPoint& p) { return value < p.distance; });
+    const size_t b = beyond == computed_.end() ? n - 2 : size_t(beyond - computed_.begin()) - 1;
     const ComputedPoint& p = computed_[b];
     const ComputedPoint& q = computed_[b + 1];
     const float span = q.distance - p.distance;
