@@ -318,6 +318,30 @@ TEST_F(TimeSourceTest, ReconfiguringInsideItsOwnCallbackKeepsTheRunningArguments
     EXPECT_EQ(Calls().back().firstArgument, -1);
 }
 
+TEST_F(TimeSourceTest, TheSourceKeepsItsCallbackAndArgumentsAlive) {
+    // Nothing but the source refers to the method or the arguments once made.
+    RefArray* array = RefArray_NewSized(1);
+    array->elements[0].InitReal(42);
+    RValue arguments;
+    RValue_InitArray(&arguments, array);
+    int32_t s;
+    {
+        const RValue m = Method<1>();
+        s = TimeSource_Create(kTimeSourceGame, 1, TS_FRAMES, m, &arguments, -1, 1);
+    }
+    arguments.Free();
+    TimeSource_Start(s);
+    for (int i = 0; i < 3; ++i) GC_CollectFull();
+    Frame(1000);
+    ASSERT_EQ(Fired(1), 1u);
+    EXPECT_EQ(Calls()[0].firstArgument, 42);
+    // Destroyed, the source lets both go to the collector.
+    const int64_t before = GC_LiveObjectCount();
+    TimeSource_Destroy(s);
+    for (int i = 0; i < 3; ++i) GC_CollectFull();
+    EXPECT_LT(GC_LiveObjectCount(), before);
+}
+
 TEST_F(TimeSourceTest, CallLaterFiresOnceAndGoes) {
     const RValue once = Method<1>(), again = Method<2>();
     const int32_t a = TimeSource_CallLater(2, TS_FRAMES, once, false);
