@@ -164,6 +164,42 @@ TEST_F(SaveGameTest, SaveThenLoadBringsBackTheGame) {
     ExpectAudit();
 }
 
+TEST_F(SaveGameTest, DeactivatedInstancesAndPathFollowersComeBackAsTheyWere) {
+    CInstance* rock = CInstance::FindById(kRock);
+    CInstance* player = CInstance::FindById(kPlayer);
+    rock->SetDeactivated(true);
+    Room_Current()->ApplyActivationChanges();
+    ASSERT_EQ(Room_Current()->deactivated.size(), 1u);
+    player->SetPathIndex(3);
+    player->SetPathPosition(0.25f);
+    player->SetPathSpeed(-2);
+    player->alarm[4] = 17;
+    const std::vector<uint8_t> saved = Saved();
+    rock->SetDeactivated(false);
+    Room_Current()->ApplyActivationChanges();
+    player->SetPathPosition(0.9f);
+
+    std::string why;
+    ASSERT_TRUE(SaveGame_Load(saved.data(), saved.size(), &why)) << why;
+    ExpectAudit();
+    CRoom* room = Room_Current();
+    ASSERT_EQ(room->deactivated.size(), 1u);
+    EXPECT_EQ(room->deactivated[0]->id, kRock);
+    EXPECT_TRUE(room->deactivated[0]->instanceFlags & INSTANCE_DEACTIVATED);
+    ASSERT_EQ(room->active.size(), 1u);
+    CInstance* back = room->active[0];
+    EXPECT_EQ(back->id, kPlayer);
+    ASSERT_NE(back->pathRecord, nullptr);
+    EXPECT_EQ(back->pathRecord->pathIndex, 3);
+    EXPECT_EQ(back->pathRecord->pathPosition, 0.25f);
+    EXPECT_EQ(back->pathRecord->pathSpeed, -2);
+    EXPECT_EQ(back->alarm[4], 17);
+    // Back to active, it joins its object's lists again.
+    room->deactivated[0]->SetDeactivated(false);
+    room->ApplyActivationChanges();
+    ExpectAudit();
+}
+
 TEST_F(SaveGameTest, HostileSavesChangeNothing) {
     const std::vector<uint8_t> good = Saved();
     auto word = [](std::vector<uint8_t> bytes, size_t at, uint32_t value) {
