@@ -144,6 +144,10 @@ bool ReadHeader(In& in, Header* h) {
     if (in.ok && gameId != DataFile_Header().gameId) return in.Fail("it belongs to another game");
     h->room = in.S32();
     h->pending = in.S32();
+    // The room change the save was waiting for: none, an end or restart, or a room that exists.
+    const bool known = h->pending == kPendingNone || h->pending == kPendingGameEnd || h->pending == kPendingRestart ||
+                       h->pending == kPendingFailureEnd || Room_IsDefined(h->pending);
+    if (in.ok && !known) return in.Fail("the pending room " + std::to_string(h->pending) + " does not exist");
     h->transition = in.S32();
     h->score = in.S32();
     h->showScore = in.S32() != 0;

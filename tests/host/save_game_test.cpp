@@ -235,6 +235,7 @@ TEST_F(SaveGameTest, HostileSavesChangeNothing) {
     std::vector<Case> cases = {
         {"another version", word(good, 0, 851), "the format version is 851"},
         {"another game", word(good, 4, 77), "it belongs to another game"},
+        {"a pending room that does not exist", word(good, 12, 40), "the pending room 40 does not exist"},
         {"another global count", word(good, globalsAt, 2), "Save game format has changed"},
         {"an impossible room count", word(good, roomsAt, 0x7fffffff), "the room count is impossible"},
         {"a negative room count", word(good, roomsAt, 0xffffffff), "the room count is impossible"},
