@@ -14,19 +14,19 @@ constexpr const char* kFileName = "hiscore.dat";
 constexpr const char* kNobody = "<nobody>";
 constexpr int32_t kLongestName = 256;
 
-struct Entry {
+struct ScoreEntry {
     std::string name;
     int32_t value = 0;
 };
 
-struct Table {
-    Entry entries[kHighscorePlaces];
+struct ScoreTable {
+    ScoreEntry entries[kHighscorePlaces];
     bool changed = false;
     int32_t lastAdded = -1;
 };
 
-Table& Scores() {
-    static auto* table = new Table();
+ScoreTable& Scores() {
+    static auto* table = new ScoreTable();
     return *table;
 }
 
@@ -43,18 +43,18 @@ uint32_t GetWord(const uint8_t* p) {
 using namespace high_score_cpp;
 
 void Score_Init() {
-    for (Entry& e : Scores().entries) e = Entry{kNobody, 0};
+    for (ScoreEntry& e : Scores().entries) e = ScoreEntry{kNobody, 0};
 }
 
 void Score_ClearHighscores() { Score_Init(); }
 
 void Score_AddHighscore(const char* name, int32_t value) {
-    Table& t = Scores();
+    ScoreTable& t = Scores();
     int32_t at = 0;
     while (at < kHighscorePlaces && !(t.entries[at].value < value)) ++at;
     if (at == kHighscorePlaces) return;
     for (int32_t i = kHighscorePlaces - 1; i > at; --i) t.entries[i] = t.entries[i - 1];
-    t.entries[at] = Entry{name ? name : "", value};
+    t.entries[at] = ScoreEntry{name ? name : "", value};
     t.lastAdded = at;
     t.changed = true;
 }
@@ -75,7 +75,7 @@ bool Score_Changed() { return Scores().changed; }
 std::string Score_Encode() {
     std::string out = "HISC";
     PutWord(out, 0);  // the total size, patched below
-    for (const Entry& e : Scores().entries) {
+    for (const ScoreEntry& e : Scores().entries) {
         const uint32_t length = uint32_t(e.name.size());
         PutWord(out, length);
         if (length > 0) {
@@ -90,11 +90,11 @@ std::string Score_Encode() {
 }
 
 void Score_Decode(const uint8_t* bytes, size_t size) {
-    Table& t = Scores();
+    ScoreTable& t = Scores();
     t.changed = false;
     if (!bytes || size < 8 || std::memcmp(bytes, "HISC", 4) != 0 || size < GetWord(bytes + 4)) return;
     size_t at = 8;
-    for (Entry& e : t.entries) {
+    for (ScoreEntry& e : t.entries) {
         if (size - at < 4) return;
         const int32_t length = int32_t(GetWord(bytes + at));
         at += 4;
@@ -109,7 +109,7 @@ void Score_Decode(const uint8_t* bytes, size_t size) {
             at = end;
         }
         if (size - at < 4) return;
-        e = Entry{std::move(name), int32_t(GetWord(bytes + at))};
+        e = ScoreEntry{std::move(name), int32_t(GetWord(bytes + at))};
         at += 4;
     }
 }
@@ -123,7 +123,7 @@ void Score_LoadHighscores() {
 }
 
 void Score_SaveHighscores() {
-    Table& t = Scores();
+    ScoreTable& t = Scores();
     if (!t.changed) return;
     const std::string bytes = Score_Encode();
     // A file that cannot be written is not written; nothing is reported.

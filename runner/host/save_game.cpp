@@ -65,7 +65,7 @@ void PutRoom(IBuffer* b, CRoom* room) {
 
 // --- reading: every read is checked; a short read fails the whole load ---
 
-struct In {
+struct SaveReader {
     MemoryBuffer& buffer;
     bool ok = true;
     std::string why;
@@ -108,7 +108,7 @@ struct In {
     }
 };
 
-struct Header {
+struct SavedHeader {
     int32_t room = -1, pending = -1, transition = 0, score = 0;
     bool showScore = true, showScoreSet = false, showLives = false, showHealth = false;
     std::string captionScore, captionLives, captionHealth;
@@ -131,13 +131,13 @@ struct StagedRoom {
     std::vector<StagedInstance> active, deactivated;
 };
 struct Staged {
-    Header header;
+    SavedHeader header;
     size_t globalsAt = 0;
     int32_t nextInstanceId = 0, nextTileId = 0;
     std::vector<StagedRoom> rooms;
 };
 
-bool ReadHeader(In& in, Header* h) {
+bool ReadHeader(SaveReader& in, SavedHeader* h) {
     const int32_t version = in.S32();
     if (in.ok && version != kSaveGameVersion) return in.Fail("the format version is " + std::to_string(version));
     const int32_t gameId = in.S32();
@@ -166,7 +166,7 @@ bool ReadHeader(In& in, Header* h) {
 }
 
 // Reads values and throws them away: the check of a section before anything is replaced.
-bool SkipValues(In& in, int32_t count) {
+bool SkipValues(SaveReader& in, int32_t count) {
     for (int32_t i = 0; i < count && in.ok; ++i) {
         in.S32();
         if (!in.ok) break;
@@ -181,7 +181,7 @@ bool SkipValues(In& in, int32_t count) {
 
 // The global variables as GlobalVars_WriteToBuffer writes them: the data file's global count,
 // each value, then the declaration flags. Whatever passes here GlobalVars_ReadFromBuffer takes.
-bool CheckGlobals(In& in) {
+bool CheckGlobals(SaveReader& in) {
     const int32_t count = in.S32();
     if (in.ok && count != Variable_GlobalCount()) return in.Fail("Save game format has changed");
     for (int32_t i = 0; i < count && in.ok; ++i) {
@@ -200,7 +200,7 @@ bool CheckGlobals(In& in) {
 }
 
 // Checks one instance record (the layout CInstance::Serialise writes) and notes its id.
-bool CheckInstance(In& in, StagedInstance* out, std::unordered_set<int32_t>& ids, bool deactivatedList) {
+bool CheckInstance(SaveReader& in, StagedInstance* out, std::unordered_set<int32_t>& ids, bool deactivatedList) {
     out->at = in.buffer.Position();
     out->id = in.S32();
     const uint32_t flags = in.U32();
@@ -233,7 +233,7 @@ bool CheckInstance(In& in, StagedInstance* out, std::unordered_set<int32_t>& ids
     return SkipValues(in, variables);
 }
 
-bool CheckRooms(In& in, Staged* s) {
+bool CheckRooms(SaveReader& in, Staged* s) {
     const int32_t count = in.Count(4, "room");
     s->nextInstanceId = in.S32();
     s->nextTileId = in.S32();
@@ -262,7 +262,7 @@ bool CheckRooms(In& in, Staged* s) {
 }
 
 // An empty section of a module that saves nothing yet (cameras, virtual keys).
-bool CheckEmptySection(In& in, const char* what) {
+bool CheckEmptySection(SaveReader& in, const char* what) {
     const int32_t n = in.S32();
     if (in.ok && n != 0) return in.Fail(std::string("it holds ") + what + " this runner cannot read");
     return in.ok;
@@ -276,7 +276,7 @@ void ReplaceText(RefString*& field, const std::string& text) {
 
 // --- replacing the running game (only after the whole file was checked) ---
 
-void ApplyHeader(const Header& h) {
+void ApplyHeader(const SavedHeader& h) {
     GameVariablesState& g = g_GameVariables;
     PendingRoom = h.pending;
     g.transitionKind = h.transition;
@@ -379,14 +379,14 @@ void ApplyRooms(MemoryBuffer& buffer, const Staged& s) {
 
 // --- the queue ---
 
-struct Queue {
+struct LoadQueue {
     std::vector<uint8_t> bytes;
     bool queued = false;
     bool fromFile = false;  // a file load is pending: a second load is refused
 };
 
-Queue& Pending() {
-    static auto* queue = new Queue();
+LoadQueue& Pending() {
+    static auto* queue = new LoadQueue();
     return *queue;
 }
 
@@ -480,7 +480,7 @@ void SaveGame_QueueLoadFile(const char* name) {
         DebugConsole_Output("WARNING: Game load failed, %s not found\n", path.c_str());
         return;
     }
-    Queue& q = Pending();
+    LoadQueue& q = Pending();
     if (q.fromFile) {
         DebugConsole_Output("WARNING: Load game being ignored due to load game already queued\n");
         MemoryManager::Free(block);
@@ -494,7 +494,7 @@ void SaveGame_QueueLoadFile(const char* name) {
 }
 
 bool SaveGame_QueueLoadBuffer(int32_t index) {
-    Queue& q = Pending();
+    LoadQueue& q = Pending();
     if (q.fromFile) {
         DebugConsole_Output("WARNING: Load game being ignored due to load game already queued\n");
         return false;
@@ -511,10 +511,10 @@ bool SaveGame_QueueLoadBuffer(int32_t index) {
     return true;
 }
 
-void SaveGame_ClearQueue() { Pending() = Queue{}; }
+void SaveGame_ClearQueue() { Pending() = LoadQueue{}; }
 
 bool SaveGame_ProcessPending() {
-    Queue& q = Pending();
+    LoadQueue& q = Pending();
     if (!q.queued) return false;
     const std::vector<uint8_t> bytes = std::move(q.bytes);
     SaveGame_ClearQueue();
@@ -526,7 +526,7 @@ bool SaveGame_ProcessPending() {
 
 bool SaveGame_Load(const uint8_t* bytes, size_t size, std::string* why) {
     MemoryBuffer buffer(bytes, size);
-    In in{buffer};
+    SaveReader in{buffer};
     Staged staged;
     // Everything is read and checked first.
     if (ReadHeader(in, &staged.header)) {

@@ -15,13 +15,13 @@ MotionGridHooks g_MotionGridHooks;
 
 namespace mp_grid_cpp {
 
-struct Entry {
+struct GridEntry {
     std::unique_ptr<CGrid> grid;
     uint64_t serial = 0;  // tells a grid apart from a later one in the same slot
 };
 
-std::vector<Entry>& GridTable() {
-    static auto* table = new std::vector<Entry>();
+std::vector<GridEntry>& GridTable() {
+    static auto* table = new std::vector<GridEntry>();
     return *table;
 }
 
@@ -58,7 +58,7 @@ struct SearchQueue {
     }
 };
 
-SearchQueue& Queue() {
+SearchQueue& SearchRing() {
     static auto* queue = new SearchQueue();
     return *queue;
 }
@@ -141,7 +141,7 @@ bool CGrid::FindPath(CPath* path, float xstart, float ystart, float xgoal, float
         return false;
     if (!Inside(sh, sv) || !Inside(gh, gv) || Cell(sh, sv) < 0 || Cell(gh, gv) < 0) return false;
 
-    SearchQueue& queue = Queue();
+    SearchQueue& queue = SearchRing();
     Cell(sh, sv) = 1;
     queue.Clear();
     queue.Push(sh * vertical + sv);

@@ -8,7 +8,7 @@ namespace path_cpp {
 
 constexpr float kDegreesToRadians = 3.1415927f / 180.0f;
 
-CPath::Point Mid(const CPath::Point& a, const CPath::Point& b) {
+CPath::Point MidPoint(const CPath::Point& a, const CPath::Point& b) {
     return {(a.x + b.x) / 2, (a.y + b.y) / 2, (a.speed + b.speed) / 2};
 }
 
@@ -247,7 +247,7 @@ void CPath::ComputeSmooth() {
         const Point& p2 = points_[(i + 2) % n];
         // A stored precision beyond 8 (only a data file can give one) subdivides as 8: each level
         // doubles a segment's points, and deeper levels would only multiply memory.
-        Subdivide(std::min(precision_, 8), Mid(p0, p1), p1, Mid(p1, p2));
+        Subdivide(std::min(precision_, 8), MidPoint(p0, p1), p1, MidPoint(p1, p2));
     }
     if (closed_) {
         if (!computed_.empty()) {
@@ -262,7 +262,7 @@ void CPath::ComputeSmooth() {
 void CPath::Subdivide(int32_t depth, Point a, Point b, Point c) {
     if (depth <= 0) return;
     const Point m{(a.x + 2 * b.x + c.x) / 4, (a.y + 2 * b.y + c.y) / 4, (a.speed + 2 * b.speed + c.speed) / 4};
-    if (SquaredDistance(a, b) > 16) Subdivide(depth - 1, a, Mid(a, b), m);
+    if (SquaredDistance(a, b) > 16) Subdivide(depth - 1, a, MidPoint(a, b), m);
     AddComputedPoint(m.x, m.y, m.speed);
-    if (SquaredDistance(b, c) > 16) Subdivide(depth - 1, m, Mid(b, c), c);
+    if (SquaredDistance(b, c) > 16) Subdivide(depth - 1, m, MidPoint(b, c), c);
 }

@@ -13,27 +13,27 @@
 namespace path_table_cpp {
 
 // A slot holds a path and its name together, or neither.
-struct Slot {
+struct PathSlot {
     std::unique_ptr<CPath> path;
     std::string name;
 };
 
-std::vector<Slot>& PathSlots() {
-    static auto* table = new std::vector<Slot>();
+std::vector<PathSlot>& PathSlots() {
+    static auto* table = new std::vector<PathSlot>();
     return *table;
 }
 
 int32_t AppendNamed(std::unique_ptr<CPath> path) {
     auto& table = PathSlots();
     const int32_t index = int32_t(table.size());
-    table.push_back(Slot{std::move(path), "__newpath" + std::to_string(index)});
+    table.push_back(PathSlot{std::move(path), "__newpath" + std::to_string(index)});
     return index;
 }
 
 constexpr uint32_t kRecordHeader = 20;
 constexpr uint32_t kPointSize = 12;
 
-bool Malformed(uint32_t slot, const char* why) {
+bool PathMalformed(uint32_t slot, const char* why) {
     DebugConsole_Output("PATH: path %u %s\n", slot, why);
     return false;
 }
@@ -58,12 +58,12 @@ bool Path_Load(const uint8_t* body, uint32_t length) {
         DebugConsole_Output("PATH: path count %u does not fit the chunk\n", count);
         return false;
     }
-    std::vector<Slot> slots(count);
+    std::vector<PathSlot> slots(count);
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t at = 0;
         image.U32(uint64_t(bodyAt) + 4 + 4u * i, &at);
         if (at == 0) continue;
-        if (!image.Has(at, kRecordHeader)) return Malformed(i, "record runs past the end of the file");
+        if (!image.Has(at, kRecordHeader)) return PathMalformed(i, "record runs past the end of the file");
         uint32_t nameAt = 0, closed = 0, precision = 0;
         int32_t kind = 0, pointCount = 0;
         image.U32(at, &nameAt);
@@ -72,9 +72,9 @@ bool Path_Load(const uint8_t* body, uint32_t length) {
         image.U32(at + 12, &precision);
         image.I32(at + 16, &pointCount);
         const char* name = image.Text(nameAt);
-        if (!name) return Malformed(i, "name is not a text inside the file");
+        if (!name) return PathMalformed(i, "name is not a text inside the file");
         if (pointCount < 0 || !image.Has(uint64_t(at) + kRecordHeader, uint64_t(pointCount) * kPointSize))
-            return Malformed(i, "points run past the end of the file");
+            return PathMalformed(i, "points run past the end of the file");
         std::vector<CPath::Point> points(static_cast<size_t>(pointCount));
         for (int32_t k = 0; k < pointCount; ++k) {
             const uint64_t p = uint64_t(at) + kRecordHeader + uint64_t(k) * kPointSize;
@@ -84,7 +84,7 @@ bool Path_Load(const uint8_t* body, uint32_t length) {
         }
         auto path = std::make_unique<CPath>();
         path->LoadFromRecord(kind, closed != 0, int32_t(precision), std::move(points));
-        slots[i] = Slot{std::move(path), name};
+        slots[i] = PathSlot{std::move(path), name};
     }
     PathSlots() = std::move(slots);
     return true;
@@ -106,7 +106,7 @@ bool Path_Assign(int32_t target, int32_t source) {
         Script_RuntimeError("ERROR: Can not assign a path to itself!");
         return false;
     }
-    Slot& slot = PathSlots()[size_t(target)];
+    PathSlot& slot = PathSlots()[size_t(target)];
     if (!slot.path) {
         slot.path = std::make_unique<CPath>();
         // A filled slot always has a name.
@@ -118,7 +118,7 @@ bool Path_Assign(int32_t target, int32_t source) {
 
 bool Path_Delete(int32_t index) {
     if (!Path_IsDefined(index)) return false;
-    PathSlots()[size_t(index)] = Slot{};
+    PathSlots()[size_t(index)] = PathSlot{};
     return true;
 }
 
@@ -134,7 +134,7 @@ int32_t Path_Count() { return int32_t(PathSlots().size()); }
 
 int32_t Path_CountDefined() {
     int32_t n = 0;
-    for (const Slot& slot : PathSlots()) n += slot.path != nullptr;
+    for (const PathSlot& slot : PathSlots()) n += slot.path != nullptr;
     return n;
 }
 

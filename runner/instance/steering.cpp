@@ -15,7 +15,7 @@ namespace steering_cpp {
 
 constexpr float kPi = 3.1415927f;
 
-float Distance(const CInstance* self, float x, float y) {
+float DistanceTo(const CInstance* self, float x, float y) {
     const float dx = x - self->x, dy = y - self->y;
     return std::sqrt(dx * dx + dy * dy);
 }
@@ -38,11 +38,11 @@ void PotentialSearch(CInstance* self, float xgoal, float ygoal, float step, int3
 }
 
 // Puts the walker back where a path computation found it.
-struct Restore {
+struct RestoreWalker {
     CInstance* self;
     float x, y, direction;
-    explicit Restore(CInstance* s) : self(s), x(s->x), y(s->y), direction(s->direction) {}
-    ~Restore() {
+    explicit RestoreWalker(CInstance* s) : self(s), x(s->x), y(s->y), direction(s->direction) {}
+    ~RestoreWalker() {
         self->SetPosition(x, y);
         self->SetDirection(direction);
     }
@@ -96,7 +96,7 @@ bool Motion_PlaceFree(CInstance* self, float x, float y, int32_t target, bool ch
 
 bool Motion_LinearStep(CInstance* self, float xgoal, float ygoal, float step, int32_t target, bool checkAll) {
     if (self->x == xgoal && self->y == ygoal) return true;
-    const float distance = Distance(self, xgoal, ygoal);
+    const float distance = DistanceTo(self, xgoal, ygoal);
     float cx = xgoal, cy = ygoal;
     bool arrived = true;
     if (!(distance <= step)) {
@@ -110,7 +110,7 @@ bool Motion_LinearStep(CInstance* self, float xgoal, float ygoal, float step, in
 
 bool Motion_PotentialStep(CInstance* self, float xgoal, float ygoal, float step, int32_t target, bool checkAll) {
     if (self->x == xgoal && self->y == ygoal) return true;
-    if (Distance(self, xgoal, ygoal) <= step) {
+    if (DistanceTo(self, xgoal, ygoal) <= step) {
         MoveIfFree(self, xgoal, ygoal, target, checkAll);
         return true;
     }
@@ -138,14 +138,14 @@ bool Motion_TryDirection(float direction, CInstance* self, float step, int32_t t
 bool Motion_LinearPath(CInstance* self, CPath* path, float xgoal, float ygoal, float step, int32_t target,
                        bool checkAll) {
     if (!path || !(step > 0)) return false;
-    const Restore restore(self);
+    const RestoreWalker restore(self);
     PlannedPath plan(path, self);
     for (;;) {
         if (self->x == xgoal && self->y == ygoal) {
             plan.Add(xgoal, ygoal);
             return true;
         }
-        const float distance = Distance(self, xgoal, ygoal);
+        const float distance = DistanceTo(self, xgoal, ygoal);
         const bool final = distance <= step;
         const float cx = final ? xgoal : self->x + (xgoal - self->x) * step / distance;
         const float cy = final ? ygoal : self->y + (ygoal - self->y) * step / distance;
@@ -163,8 +163,8 @@ bool Motion_LinearPath(CInstance* self, CPath* path, float xgoal, float ygoal, f
 bool Motion_PotentialPath(CInstance* self, CPath* path, float xgoal, float ygoal, float step, float factor,
                           int32_t target, bool checkAll) {
     if (!path || !(factor >= 1) || !(step > 0)) return false;
-    const Restore restore(self);
-    const float maxLength = Distance(self, xgoal, ygoal) * factor;
+    const RestoreWalker restore(self);
+    const float maxLength = DistanceTo(self, xgoal, ygoal) * factor;
     PlannedPath plan(path, self);
     float previousLength = plan.length;
     int32_t stuck = 0;
@@ -173,7 +173,7 @@ bool Motion_PotentialPath(CInstance* self, CPath* path, float xgoal, float ygoal
             plan.Add(xgoal, ygoal);
             return true;
         }
-        if (Distance(self, xgoal, ygoal) <= step) {
+        if (DistanceTo(self, xgoal, ygoal) <= step) {
             MoveIfFree(self, xgoal, ygoal, target, checkAll);
             plan.Add(xgoal, ygoal);
             return true;
