@@ -9,6 +9,8 @@
 #include "runner/host/frame_services.h"
 #include "runner/host/game_options.h"
 #include "runner/host/graphics_view.h"
+#include "runner/host/high_score.h"
+#include "runner/host/save_game.h"
 #include "runner/host/host_state.h"
 #include "runner/host/main_loop.h"
 #include "runner/host/platform_paths.h"
@@ -20,11 +22,15 @@
 #include "runner/instance/collision_pass.h"
 #include "runner/instance/host_services.h"
 #include "runner/instance/instance_commands.h"
+#include "runner/instance/mp_grid.h"
+#include "runner/instance/path_table.h"
 #include "runner/instance/variables/builtin_variables_init.h"
 #include "runner/room/room.h"
 #include "runner/platform/runner_options.h"
 #include "runner/script/code/script_host_services.h"
 #include "runner/script/value/rvalue.h"
+#include "runner/timesource/time_source_builtins.h"
+#include "runner/timesource/time_source_manager.h"
 
 namespace {
 
@@ -118,4 +124,16 @@ void HostSeams_Install() {
         g_FrameServices.collisionIndexRebuild = [] { CollisionIndex_Rebuild(true); };
     if (!g_FrameServices.collisionIndexReset) g_FrameServices.collisionIndexReset = CollisionIndex_Reset;
     g_CollisionMasks.legacyBoxes = [] { return GameOptions_Settings().collisionFarEdges; };
+    Score_Install();
+    SaveGame_Install();
+    // Time sources: real time at every runner tick, and their pass once a frame.
+    TimeSource_Install();
+    if (!g_FrameServices.tickRootTimeSources) g_FrameServices.tickRootTimeSources = TimeSource_TickRoots;
+    if (!g_FrameServices.timeSources)
+        g_FrameServices.timeSources = [] { TimeSource_RunPass(g_FrameTiming.deltaTime); };
+    if (!g_StartupServices.releaseTimeSources) g_StartupServices.releaseTimeSources = TimeSource_Shutdown;
+    // Paths and planning grids: the path table empties before a game's chunks are read, and the
+    // grids go with the game.
+    if (!g_StartupServices.clearPaths) g_StartupServices.clearPaths = Path_Init;
+    if (!g_StartupServices.releaseMotionGrids) g_StartupServices.releaseMotionGrids = MotionGrid_DestroyAll;
 }

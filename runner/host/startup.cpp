@@ -624,6 +624,7 @@ void Runner_ReleaseForRelaunch() {
         Startup_Step("Function_Clear");
         Function_Clear();
         Startup_Run("ReleaseMotionGrids", s.releaseMotionGrids);
+        Startup_Run("ReleaseTimeSources", s.releaseTimeSources);
         Startup_Step("Room_FreeAll");
         Room_FreeAll();
         Startup_Step("Instance_DeleteAll");
