@@ -19,16 +19,6 @@ BufferFileServices g_BufferFiles;
 BufferSurfaceServices g_BufferSurfaces;
 BufferVertexServices g_BufferVertexBuffers;
 
-int32_t Surface_FormatPixelSize(int32_t format) {
-    switch (format) {
-    case surface_rgba8unorm: case surface_r32float: return 4;
-    case surface_r16float: case surface_rgba4unorm: case surface_rg8unorm: return 2;
-    case surface_rgba16float: return 8;
-    case surface_rgba32float: return 16;
-    default: return 1;
-    }
-}
-
 namespace buffer_ranges {
 
 // The used part: offset clamped into it, a negative size meaning all of it.
@@ -222,7 +212,7 @@ void ByteBuffer::GetSurface(int32_t surface) {
     if (!s.exists || !s.exists(surface) || !s.resident || !s.resident(surface) || !s.readPixels) return;
     const int32_t w = s.width(surface);
     const int32_t h = s.height(surface);
-    const int64_t row = int64_t(w) * Surface_FormatPixelSize(s.format(surface));
+    const int64_t row = int64_t(w) * s.bytesPerPixel(surface);
     if (row <= 0 || row > INT32_MAX) return;
     uint8_t* pixels = s.readPixels(surface);
     if (!pixels) return;
@@ -234,7 +224,7 @@ void ByteBuffer::GetSurface(int32_t surface) {
 void ByteBuffer::SetSurface(int32_t surface, int32_t offset) {
     const BufferSurfaceServices& s = g_BufferSurfaces;
     if (!s.exists || !s.exists(surface) || !s.resident || !s.resident(surface) || !s.writePixels) return;
-    const int64_t need = int64_t(s.width(surface)) * s.height(surface) * Surface_FormatPixelSize(s.format(surface));
+    const int64_t need = int64_t(s.width(surface)) * s.height(surface) * s.bytesPerPixel(surface);
     if (offset < 0 || int64_t(size) < int64_t(offset) + need) return;
     s.writePixels(surface, data + offset);
 }

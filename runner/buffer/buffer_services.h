@@ -27,7 +27,8 @@ struct BufferSurfaceServices {
     bool (*resident)(int32_t surface) = nullptr;
     int32_t (*width)(int32_t surface) = nullptr;
     int32_t (*height)(int32_t surface) = nullptr;
-    int32_t (*format)(int32_t surface) = nullptr;
+    // Bytes per pixel of the surface's texture format (the graphics module knows the formats).
+    int32_t (*bytesPerPixel)(int32_t surface) = nullptr;
     // The whole texture's pixels, rows from the top (a block the caller frees with std::free).
     uint8_t* (*readPixels)(int32_t surface) = nullptr;
     void (*writePixels)(int32_t surface, const uint8_t* pixels) = nullptr;
@@ -49,16 +50,3 @@ struct BufferVertexServices {
 };
 extern BufferVertexServices g_BufferVertexBuffers;
 
-// Texture formats of surfaces, as the graphics module numbers them.
-enum SurfaceFormat : int32_t {
-    surface_rgba8unorm = 6,
-    surface_r16float = 9,
-    surface_r32float = 10,
-    surface_rgba4unorm = 11,
-    surface_r8unorm = 12,
-    surface_rg8unorm = 13,
-    surface_rgba16float = 14,
-    surface_rgba32float = 15,
-};
-// Bytes per pixel of a texture format.
-int32_t Surface_FormatPixelSize(int32_t format);

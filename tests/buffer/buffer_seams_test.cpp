@@ -18,7 +18,7 @@ protected:
         s.resident = [](int32_t) { return true; };
         s.width = [](int32_t) { return 2; };
         s.height = [](int32_t) { return 2; };
-        s.format = [](int32_t) { return int32_t(surface_rgba8unorm); };
+        s.bytesPerPixel = [](int32_t) { return 4; };
         s.readPixels = [](int32_t) {
             auto* copy = static_cast<uint8_t*>(std::malloc(16));
             std::memcpy(copy, g_pixels, 16);
