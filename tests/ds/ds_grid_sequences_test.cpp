@@ -139,6 +139,17 @@ TEST_F(DsGrids, SortMovesWholeRowsAndGridRegionsCopyWithoutSmearing) {
     EXPECT_EQ(At(c, 2, 1), 3);
     EXPECT_EQ(At(c, 1, 2), 1);
     EXPECT_EQ(At(c, 2, 2), 4);
+    // A block copied to (2, 2) of a 3 x 3 grid changes that cell alone.
+    const RValue d = Grid(3, 3);
+    Call("ds_grid_set_region", {d, Num(0), Num(0), Num(2), Num(2), Num(1)});
+    Call("ds_grid_set", {d, Num(0), Num(0), Num(7)});
+    Call("ds_grid_set_grid_region", {d, d, Num(0), Num(0), Num(1), Num(1), Num(2), Num(2)});
+    EXPECT_EQ(CellsEqual(d, 7), "0,0 2,2 ");
+    EXPECT_EQ(CellsEqual(d, 1).size(), std::string("0,1 0,2 1,0 1,1 1,2 2,0 2,1 ").size());
+    // Shuffling moves cells and keeps every value.
+    Call("ds_grid_shuffle", {d});
+    EXPECT_EQ(CellsEqual(d, 7).size(), std::string("0,0 2,2 ").size());
+    EXPECT_EQ(Number("ds_grid_get_sum", {d, Num(0), Num(0), Num(2), Num(2)}), 21);
     Call("ds_grid_copy", {c, c});
     EXPECT_EQ(CellsEqual(c, 0).size(), std::string("0,0 0,1 0,2 1,0 1,1 1,2 2,0 2,1 2,2 ").size());
 }

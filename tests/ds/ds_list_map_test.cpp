@@ -172,6 +172,8 @@ TEST_F(DsMaps, IterationGoesByBucketThenByAge) {
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
     EXPECT_EQ(Call("ds_map_find_previous", {m, Call("ds_map_find_first", {m})}).Kind(), uint32_t(VALUE_UNDEFINED));
     EXPECT_EQ(TextOf(Call("ds_map_find_last", {m})), keys.front());
+    EXPECT_EQ(Call("ds_map_find_next", {m, Call("ds_map_find_last", {m})}).Kind(), uint32_t(VALUE_UNDEFINED));
+    EXPECT_EQ(Call("ds_map_find_next", {m, Str("absent")}).Kind(), uint32_t(VALUE_UNDEFINED));
 
     // One bucket: keys come out oldest first.
     const RValue one = Call("ds_map_create", {Num(1)});
