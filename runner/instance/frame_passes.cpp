@@ -1,8 +1,11 @@
 #include "runner/instance/frame_passes.h"
 
+#include "runner/ds/ds_core.h"
+
 #include <cmath>
 #include <vector>
 
+#include "runner/ds/ds_core.h"
 #include "runner/instance/event_dispatch.h"
 #include "runner/instance/event_lists.h"
 #include "runner/instance/host_services.h"
@@ -483,10 +486,8 @@ Mutex& Async_HttpMutex() {
     return *mutex;
 }
 
-Mutex& Async_DsMutex() {
-    static auto* mutex = new Mutex("DsMutex");
-    return *mutex;
-}
+// The data structures' own lock: async events fill ds_maps while request threads may hold it.
+Mutex& Async_DsMutex() { return Ds_Mutex(); }
 
 void Run_AsyncEvents() {
     const AsyncPassHooks& hooks = g_AsyncPassHooks;
