@@ -8,14 +8,19 @@
 #include <vector>
 
 #include "runner/datafile/data_file.h"
+#include "runner/ds/ds_builtin_args.h"
+#include "runner/ds/ds_grid.h"
 #include "runner/host/main_loop.h"
 #include "runner/host/startup_services.h"
 #include "runner/instance/host_services.h"
+#include "runner/instance/mp_grid.h"
 #include "runner/instance/room_services.h"
 #include "runner/script/code/script_host_services.h"
 #include "runner/script/error/error.h"
 #include "runner/script/code/entry_points.h"
 #include "runner/script/registry/function_registry.h"
+#include "runner/script/value/conversions.h"
+#include "tests/support/runtime_harness.h"
 
 namespace {
 
@@ -63,3 +68,40 @@ TEST(HostSeams, StartUpFillsEverySeamOfInstancesAndRooms) {
 }
 
 }  // namespace
+
+namespace host_seams_grids {
+
+// ds_grid_to_mp_grid and mp_grid_to_ds_grid reach each other only through what the host fills.
+TEST(HostSeams, PlanningGridsAndDataStructureGridsCopyIntoEachOther) {
+    FakeClock clock;
+    test_support::RuntimeHarness runtime(&clock);
+    const MotionGridHooks savedGridHooks = g_MotionGridHooks;
+    auto* const savedToMpGrid = g_DsGridToMpGridHook;
+    MainLoop_Install();
+
+    const int32_t ds = DsGrid_Create(3, 2);
+    const int32_t mp = MotionGrid_Create(0, 0, 3, 2, 16, 16);
+    CDS_Grid* grid = g_DsGrids.Get(ds);
+    ASSERT_NE(grid, nullptr);
+    for (int32_t y = 0; y < 2; ++y)
+        for (int32_t x = 0; x < 3; ++x) grid->Cell(x, y)->SetReal(x == y ? 1 : 0);
+    ASSERT_NE(g_DsGridToMpGridHook, nullptr);
+    g_DsGridToMpGridHook(ds, mp, nullptr);
+    for (int32_t y = 0; y < 2; ++y)
+        for (int32_t x = 0; x < 3; ++x) EXPECT_EQ(MotionGrid_GetCell(mp, x, y), x == y ? -1 : 0) << x << "," << y;
+
+    MotionGrid_ClearCell(mp, 0, 0);
+    MotionGrid_AddCell(mp, 2, 1);
+    MotionGrid_ToDsGrid(mp, ds);
+    for (int32_t y = 0; y < 2; ++y)
+        for (int32_t x = 0; x < 3; ++x)
+            EXPECT_EQ(RValue_ToReal(*grid->Cell(x, y)), (x == 1 && y == 1) || (x == 2 && y == 1) ? -1 : 0)
+                << x << "," << y;
+
+    MotionGrid_DestroyAll();
+    Ds_DestroyAll();
+    g_MotionGridHooks = savedGridHooks;
+    g_DsGridToMpGridHook = savedToMpGrid;
+}
+
+}  // namespace host_seams_grids
