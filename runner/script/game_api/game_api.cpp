@@ -81,30 +81,26 @@ Value operator/(const Value& a, const Value& b) {
 
 // --- members ---
 
-Member Member::operator[](const VarName& name) const { return Get()[name]; }
-
-namespace {
+Member Member::operator[](const VarName& name) && { return GetValue()[name]; }
 
 // member op= v, as the runtime's operators compute it.
-void CombineInto(Member& member, const Value& v, char op) {
-    const Value current = member.Get();
+void CombineMemberInto(Member& member, const Value& v, char op) {
+    const Value current = member.GetValue();
     switch (op) {
     case '+':
-        member = current + v;
+        member.Assign((current + v).Raw());
         break;
     case '-':
-        member = current - v;
+        member.Assign((current - v).Raw());
         break;
     case '*':
-        member = current * v;
+        member.Assign((current * v).Raw());
         break;
     default:
-        member = current / v;
+        member.Assign((current / v).Raw());
         break;
     }
 }
-
-}  // namespace
 
 namespace detail {
 
@@ -784,14 +780,14 @@ bool Member::Combine(QZObjectBase* object, detail::MemberCache* cache, int32_t i
     member.id_ = id;
     member.strict_ = strict;
     member.target_.InitUndefined();
-    return detail::HoldThrown([&] { CombineInto(member, v, op); });
+    return detail::HoldThrown([&] { CombineMemberInto(member, v, op); });
 }
 
 bool Member::CombineOnTarget(RValue target, int32_t id, const Value& v, char op) noexcept {
     Member member;
     member.id_ = id;
     member.target_ = target;
-    return detail::HoldThrown([&] { CombineInto(member, v, op); });
+    return detail::HoldThrown([&] { CombineMemberInto(member, v, op); });
 }
 
 bool Member::CombineArg(QZObjectBase* object, detail::MemberCache* cache, int32_t id, bool strict,

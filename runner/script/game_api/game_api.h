@@ -300,7 +300,7 @@ public:
     Value(Obj object) { object.ptr ? v_.InitObject(object.ptr) : v_.InitUndefined(); }
     // A copy of a value of the runtime (a reference taken).
     Value(const RValue& value) { detail::Copy(&v_, value); }
-    Value(const Member& member);
+    Value(Member&& member);
     // The value a catch receives: what was thrown, or the exception struct of a runtime error.
     explicit Value(const QZZVSException& thrown);
 
@@ -565,13 +565,95 @@ public:
     }
     Member(const Member&) = default;
 
-    Value Get() const {
+    // Reads and writes take the member as a temporary (&&): a member named in a variable
+    // (`auto hp = creature[v::hp];`) would go on writing the creature, so it can do nothing;
+    // `Value hp = creature[v::hp];` is the copy.
+    Value Get() && { return GetValue(); }
+    // out: uninitialised storage, or a value that holds nothing to release (undefined).
+    void ReadInto(RValue* out) && { Read(out); }
+    double AsReal() && { return Real(); }
+    int32_t AsInt32() && { return GetValue().AsInt32(); }
+    int64_t AsInt64() && { return GetValue().AsInt64(); }
+    bool AsBool() && { return GetValue().AsBool(); }
+    explicit operator bool() && { return GetValue().AsBool(); }
+    bool IsUndefined() && { return GetValue().IsUndefined(); }
+
+    Member&& operator=(const RValue& value) && { return Assign(value), std::move(*this); }
+    Member&& operator=(const Value& value) && { return Assign(value.Raw()), std::move(*this); }
+    // An argument is written from where it lies: no copy of it is taken and released around the
+    // write.
+    Member&& operator=(ArgValue&& a) && { return Assign(*a.p_), std::move(*this); }
+    Member&& operator=(Member&& member) && { return Assign(member.GetValue().Raw()), std::move(*this); }
+    Member&& operator=(double d) && { return AssignReal(d), std::move(*this); }
+    template <class I>
+        requires std::is_integral_v<I> && (!std::is_same_v<I, bool>)
+    Member&& operator=(I i) && {
+        return AssignReal(double(i)), std::move(*this);
+    }
+    Member&& operator=(bool b) && { return AssignBool(b), std::move(*this); }
+    Member&& operator=(const char* text) && { return Assign(Value(text).Raw()), std::move(*this); }
+    Member&& operator=(const TextLiteral& text) && { return Assign(text.Raw()), std::move(*this); }
+    Member&& operator=(Obj object) && { return Assign(Value(object).Raw()), std::move(*this); }
+
+    Member&& operator+=(double d) && { return Add(d), std::move(*this); }
+    Member&& operator-=(double d) && { return Add(-d), std::move(*this); }
+    template <class I>
+        requires std::is_integral_v<I>
+    Member&& operator+=(I i) && {
+        return Add(double(i)), std::move(*this);
+    }
+    template <class I>
+        requires std::is_integral_v<I>
+    Member&& operator-=(I i) && {
+        return Add(-double(i)), std::move(*this);
+    }
+    Member&& operator++() && { return Add(1.0), std::move(*this); }
+    Member&& operator--() && { return Add(-1.0), std::move(*this); }
+    // The runtime's operators: numbers add, texts join ...
+    Member&& operator+=(const Value& v) && {
+        if (v.Kind() == VALUE_REAL) Add(v.Raw().real);
+        else CombineWith(v, '+');
+        return std::move(*this);
+    }
+    Member&& operator-=(const Value& v) && {
+        if (v.Kind() == VALUE_REAL) Add(-v.Raw().real);
+        else CombineWith(v, '-');
+        return std::move(*this);
+    }
+    // An argument: a number is added in place, anything else combined as a copy (made by the
+    // slow path, so that nothing the access needs afterwards is kept across a call of its own).
+    Member&& operator+=(ArgValue&& a) && {
+        if (a.IsReal()) Add(a.p_->real);
+        else CombineWithArg(a.p_, '+');
+        return std::move(*this);
+    }
+    Member&& operator-=(ArgValue&& a) && {
+        if (a.IsReal()) Add(-a.p_->real);
+        else CombineWithArg(a.p_, '-');
+        return std::move(*this);
+    }
+    Member&& operator*=(const Value& v) && { return CombineWith(v, '*'), std::move(*this); }
+    Member&& operator/=(const Value& v) && { return CombineWith(v, '/'), std::move(*this); }
+
+    // A member of the value this member holds (member.name).
+    Member operator[](const VarName& name) &&;
+    // member.method(args...) on the value this member holds.
+    template <class... A>
+    Value Call(const VarName& method, const A&... args) && {
+        return GetValue().Call(method, args...);
+    }
+
+private:
+    friend class Value;
+    friend void detail::MakeArg(RValue& t, const Member& member);
+    friend void CombineMemberInto(Member& member, const Value& v, char op);
+
+    Value GetValue() const {
         Value v;
-        ReadInto(&v.Raw());
+        Read(&v.Raw());
         return v;
     }
-    // out: uninitialised storage, or a value that holds nothing to release (undefined).
-    ZVS_FAST_ void ReadInto(RValue* out) const {
+    ZVS_FAST_ void Read(RValue* out) const {
         if (!object_) return detail::RethrowIfHeld(detail::TargetReadInto(target_, id_, out));
         if (Builtin()) [[unlikely]] {
             if (double d; detail::ReadFloatField(object_, id_, strict_, &d)) return out->InitReal(d);
@@ -582,7 +664,7 @@ public:
         detail::RethrowIfHeld(detail::MemberReadInto(object_, cache_, id_, strict_, out));
     }
 
-    ZVS_FAST_ double AsReal() const {
+    ZVS_FAST_ double Real() const {
         detail::RealOrHeld read;
         if (object_) {
             if (Builtin()) [[unlikely]] {
@@ -600,19 +682,14 @@ public:
         detail::RethrowIfHeld(read.held);
         return read.value;
     }
-    int32_t AsInt32() const { return Get().AsInt32(); }
-    bool AsBool() const { return Get().AsBool(); }
-    explicit operator bool() const { return AsBool(); }
-    bool IsUndefined() const { return Get().IsUndefined(); }
-
-    ZVS_FAST_ Member& operator=(const RValue& value) {
+    ZVS_FAST_ void Assign(const RValue& value) {
         if (!object_) {
             detail::RethrowIfHeld(detail::TargetWrite(target_, id_, value));
-            return *this;
+            return;
         }
         if (Builtin()) [[unlikely]] {
             detail::RethrowIfHeld(detail::BuiltinWrite(object_, cache_, id_, value));
-            return *this;
+            return;
         }
         // Objects and arrays need the owner stack for the write barrier; the rest is a plain store
         // into the kept cell.
@@ -620,24 +697,18 @@ public:
         if (Kept() && kind != VALUE_OBJECT && kind != VALUE_ARRAY && kind != VALUE_ACCESSOR &&
             detail::IsPlainCell(*cache_->cell)) [[likely]] {
             cache_->cell->Assign(value);
-            return *this;
+            return;
         }
         detail::RethrowIfHeld(detail::MemberWrite(object_, cache_, id_, value));
-        return *this;
     }
-    Member& operator=(const Value& value) { return *this = value.Raw(); }
-    // An argument is written from where it lies: no copy of it is taken and released around the
-    // write.
-    Member& operator=(ArgValue&& a) { return *this = a.p_ ? *a.p_ : g_UndefinedArgument; }
-    Member& operator=(const Member& member) { return *this = member.Get(); }
-    ZVS_FAST_ Member& operator=(double d) {
+    ZVS_FAST_ void AssignReal(double d) {
         if (!object_) {
             detail::RethrowIfHeld(detail::TargetWriteReal(target_, id_, d));
-            return *this;
+            return;
         }
         if (Builtin()) [[unlikely]] {
             detail::RethrowIfHeld(detail::BuiltinWriteReal(object_, cache_, id_, d));
-            return *this;
+            return;
         }
         if (Kept()) [[likely]] {
             // A number over a number only changes the number: the kind and flags the next read
@@ -645,31 +716,25 @@ public:
             RValue& cell = *cache_->cell;
             if (__builtin_expect(detail::IsBareReal(cell), 1)) {
                 cell.real = d;
-                return *this;
+                return;
             }
             if (detail::IsScalarCell(cell)) {
                 cell.InitReal(d);
-                return *this;
+                return;
             }
         }
         detail::RethrowIfHeld(detail::MemberWriteReal(object_, cache_, id_, d));
-        return *this;
     }
-    Member& operator=(int32_t i) { return *this = double(i); }
-    ZVS_FAST_ Member& operator=(bool b) {
+    ZVS_FAST_ void AssignBool(bool b) {
         if (object_) {
             if (Kept() && detail::IsScalarCell(*cache_->cell)) [[likely]] {
                 cache_->cell->InitBool(b);
-                return *this;
+                return;
             }
         }
-        return *this = Value(b);
+        Assign(Value(b).Raw());
     }
-    Member& operator=(const char* text) { return *this = Value(text); }
-    Member& operator=(const TextLiteral& text) { return *this = text.Raw(); }
-    Member& operator=(Obj object) { return *this = Value(object); }
-
-    ZVS_FAST_ Member& operator+=(double d) {
+    ZVS_FAST_ void Add(double d) {
         if (!object_) {
             detail::RethrowIfHeld(detail::TargetAdd(target_, id_, d));
         } else if (Builtin()) [[unlikely]] {
@@ -679,52 +744,8 @@ public:
         } else {
             detail::RethrowIfHeld(detail::MemberAdd(object_, cache_, id_, strict_, d));
         }
-        return *this;
-    }
-    Member& operator-=(double d) { return *this += -d; }
-    Member& operator++() { return *this += 1.0; }
-    Member& operator--() { return *this += -1.0; }
-    // The runtime's operators: numbers add, texts join ...
-    Member& operator+=(const Value& v) {
-        if (v.Kind() == VALUE_REAL) return *this += v.Raw().real;
-        CombineWith(v, '+');
-        return *this;
-    }
-    Member& operator-=(const Value& v) {
-        if (v.Kind() == VALUE_REAL) return *this += -v.Raw().real;
-        CombineWith(v, '-');
-        return *this;
-    }
-    // An argument: a number is added in place, anything else combined as a copy (made by the
-    // slow path, so that nothing the access needs afterwards is kept across a call of its own).
-    Member& operator+=(ArgValue&& a) {
-        if (a.IsReal()) return *this += a.p_->real;
-        CombineWithArg(a.p_, '+');
-        return *this;
-    }
-    Member& operator-=(ArgValue&& a) {
-        if (a.IsReal()) return *this += -a.p_->real;
-        CombineWithArg(a.p_, '-');
-        return *this;
-    }
-    Member& operator*=(const Value& v) {
-        CombineWith(v, '*');
-        return *this;
-    }
-    Member& operator/=(const Value& v) {
-        CombineWith(v, '/');
-        return *this;
     }
 
-    // A member of the value this member holds (member.name).
-    Member operator[](const VarName& name) const;
-    // member.method(args...) on the value this member holds.
-    template <class... A>
-    Value Call(const VarName& method, const A&... args) const {
-        return Get().Call(method, args...);
-    }
-
-private:
     Member() = default;
     // The slow path of member op= v (+ - * /), on an object and on a target. They take the parts
     // by value, so that a member's address is never taken and its fields stay in registers on the
@@ -756,7 +777,7 @@ private:
     RValue target_;  // without an object: a target code or an instance reference (no reference held)
 };
 
-inline Value::Value(const Member& member) { member.ReadInto(&v_); }
+inline Value::Value(Member&& member) { member.Read(&v_); }
 inline Member Obj::operator[](const VarName& name) const { return Member(ptr, name, false); }
 inline Member Value::operator[](const VarName& name) const {
     // One branch for both tests: a loop over a value that stays an object then tests neither.
@@ -764,7 +785,7 @@ inline Member Value::operator[](const VarName& name) const {
         return Member(v_.obj, name, true);
     return Member(v_, name.Id());
 }
-inline void detail::MakeArg(RValue& t, const Member& member) { member.ReadInto(&t); }
+inline void detail::MakeArg(RValue& t, const Member& member) { member.Read(&t); }
 inline void detail::MakeArg(RValue& t, const ArgValue& argument) { detail::Copy(&t, *argument.p_); }
 inline Member ArgValue::operator[](const VarName& name) && { return Copy()[name]; }
 
