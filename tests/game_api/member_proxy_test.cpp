@@ -1,6 +1,6 @@
 // A member read through [] stands for the member itself only inside the expression that names it:
-// kept in a variable (`auto hp = goblin[v::hp];`) it would go on reading and writing the goblin,
-// so such a variable can do nothing, and `Value hp = goblin[v::hp];` is the copy.
+// kept in a variable (`auto hp = goblin[v<"hp">];`) it would go on reading and writing the goblin,
+// so such a variable can do nothing, and `Value hp = goblin[v<"hp">];` is the copy.
 #include <concepts>
 #include <utility>
 
@@ -44,11 +44,11 @@ static_assert(std::constructible_from<Value, decltype(std::declval<Value>()[std:
 using MemberProxy = FramedGameFixture;
 
 TEST_F(MemberProxy, ValueTakenFromAMemberIsACopy) {
-    Value goblin = top->New(s::Goblin, 10);
-    Value hp = goblin[v::hp];
+    Value goblin = top->New(script<"Goblin">, 10);
+    Value hp = goblin[v<"hp">];
     hp = 1;
-    EXPECT_EQ(goblin[v::hp].AsReal(), 10);
-    goblin[v::hp] = 7;
+    EXPECT_EQ(goblin[v<"hp">].AsReal(), 10);
+    goblin[v<"hp">] = 7;
     EXPECT_EQ(hp.AsReal(), 1);
 }
 

@@ -34,6 +34,14 @@ QZObjectBase* CallerSelf() { return g_CurrentFrame ? g_CurrentFrame->self.ptr : 
 
 }  // namespace
 
+ScriptFunction ScriptName::Resolve() const {
+    ScriptEntryView view;
+    if (link.id >= kFirstScriptFunction && g_ScriptViewHook && g_ScriptViewHook(link.id - kFirstScriptFunction, &view))
+        function = view.function;
+    if (!function) Script_RuntimeError("%s is no compiled script of the game", link.name);
+    return function;
+}
+
 const char* ScriptName::ShortName() const {
     const char* name = link.name;
     return std::strncmp(name, "zvs_Script_", kScriptPrefixLength) == 0 ? name + kScriptPrefixLength : name;
@@ -56,7 +64,10 @@ Value Value::String() const {
     return text;
 }
 
-void Throw(const Value& value) { Script_Throw(value.Raw()); }
+void Throw(At<Value> value) {
+    if (g_CurrentFrame) g_CurrentFrame->Line(value.line);
+    Script_Throw(value.what.Raw());
+}
 
 Value operator+(const Value& a, const Value& b) {
     Value r;
@@ -808,8 +819,15 @@ bool Member::CombineArgOnTarget(RValue target, int32_t id, const RValue* argumen
 
 Value Frame::Method(const ScriptName& function, Obj target) {
     Value method;
-    Method_Make(&method.Raw(), function.function, target.ptr);
+    Method_Make(&method.Raw(), function.Function(), target.ptr);
     return method;
+}
+
+Value Frame::Struct(std::initializer_list<Field> fields) {
+    Value made;
+    JS_NewObject(&made.Raw());
+    for (const Field& field : fields) Member(made.Raw().obj, field.name, false) = field.value;
+    return made;
 }
 
 Value Frame::CallFunction(int32_t id, int32_t argc, RValue** args) {
@@ -847,7 +865,7 @@ Value Frame::NewStruct(const ScriptName& constructor, QZObjectBase* caller, int3
         (!object->variables || memberCounts[script] > VariableMap::kDefaultCapacityHolds))
         object->ReserveVariables(memberCounts[script]);
     Value scratch;
-    constructor.function(object, caller, scratch.Raw(), argc, args);
+    constructor.Function()(object, caller, scratch.Raw(), argc, args);
     if (!object->variables) return made;
     constexpr uint32_t kLargestKept = 1u << 16;
     if (script >= memberCountsSize && script < kLargestKept) [[unlikely]] {
@@ -875,7 +893,7 @@ ConstructorFrame::ConstructorFrame(Frame& frame, const ScriptName* script, RValu
 }
 
 void ConstructorFrame::InheritFrom(const ScriptName& parent, int32_t argc, RValue** args) {
-    parent.function(self.ptr, other.ptr, result_, argc, args);
+    parent.Function()(self.ptr, other.ptr, result_, argc, args);
     Struct_SetPrototypeChain(self.ptr, statics.ptr, Script_StaticStructInline(parent.Id()));
     // The class name comes from the constructor's stored name (constant text); the one worked
     // out last is kept, since a game builds many structs of one class in a row.

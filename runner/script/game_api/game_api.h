@@ -41,7 +41,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <source_location>
 #include <type_traits>
+#include <utility>
 
 #include "runner/script/registry/builtin_variables.h"
 #include "runner/script/code/compiled_code.h"
@@ -101,9 +104,14 @@ struct FunctionName {
 // script index) and its native function, which calls and `new` reach directly.
 struct ScriptName {
     CodeLinkName link;
-    ScriptFunction function;
+    // Null for a record named where it is used (script<"Name">): found from the linked id at the
+    // first call.
+    mutable ScriptFunction function;
     constexpr ScriptName(const char* storedName, ScriptFunction fn) : link{storedName, 0}, function(fn) {}
     int32_t Id() const { return link.id; }
+    ScriptFunction Function() const { return function ? function : Resolve(); }
+    // The linked script's function, kept; raises the runtime's error when the name is no script.
+    ScriptFunction Resolve() const;
     // The name without "zvs_Script_" (class names of constructors).
     const char* ShortName() const;
 };
@@ -113,9 +121,74 @@ struct NameRegistrar {
     explicit NameRegistrar(FunctionName& name) { CompiledCode_AddFunctionName(&name.link); }
 };
 
+// Names written where they are used: v<"hp">, fn<"min">, script<"Creature">. Each is one
+// record for the whole program, whichever file or namespace names it, registered with the link
+// tables by its first definition. A function or script name that links to nothing fails the
+// link at start-up.
+namespace detail {
+template <size_t N>
+struct NameText {
+    char text[N];
+    consteval NameText(const char (&name)[N]) {
+        for (size_t i = 0; i < N; ++i) text[i] = name[i];
+    }
+    consteval NameText() : text{} {}
+};
+template <size_t P, size_t N>
+consteval NameText<P + N - 1> Prefixed(const char (&prefix)[P], const NameText<N>& name) {
+    NameText<P + N - 1> joined;
+    for (size_t i = 0; i + 1 < P; ++i) joined.text[i] = prefix[i];
+    for (size_t i = 0; i < N; ++i) joined.text[P - 1 + i] = name.text[i];
+    return joined;
+}
+template <NameText N>
+inline constexpr auto kScriptStoredName = Prefixed("zvs_Script_", N);
+
+struct RegisteredVarName : VarName {
+    explicit RegisteredVarName(const char* name) : VarName(name) { CompiledCode_AddVariableName(&link); }
+};
+struct RegisteredFunctionName : FunctionName {
+    explicit RegisteredFunctionName(const char* name) : FunctionName(name) { CompiledCode_AddFunctionName(&link); }
+};
+// A script named by its stored name: linked as a function name, so a name that is no script
+// fails the link.
+struct RegisteredScriptName : ScriptName {
+    explicit RegisteredScriptName(const char* storedName) : ScriptName(storedName, nullptr) {
+        CompiledCode_AddFunctionName(&link);
+    }
+};
+}  // namespace detail
+
+// A variable (a member, a global, a built-in variable): self[v<"hp">].
+template <detail::NameText N>
+inline detail::RegisteredVarName v{N.text};
+// A function called by name (a built-in, an extension, a script): Call(fn<"min">, a, b).
+template <detail::NameText N>
+inline detail::RegisteredFunctionName fn{N.text};
+// A compiled script of the game (function Name ... / a constructor): New(script<"Goblin">, 10).
+// A method body is script<"anon@Method@Owner">.
+template <detail::NameText N>
+inline detail::RegisteredScriptName script{detail::kScriptStoredName<N>.text};
+
+namespace detail {
+// The running game function's current line (a call about to be made); nothing outside game code.
+inline void SetCallLine(int32_t line);
+}  // namespace detail
+
+// Where in the game's C++ source a call is made: taken by the call itself, so that stack traces
+// and error reports name the line that made it.
+template <class T>
+struct At {
+    At(const T& target, std::source_location where = std::source_location::current())
+        : what(target), line(int32_t(where.line())) {}
+    const T& what;
+    int32_t line;
+};
+
 class Value;
 class ArgValue;
 class Member;
+class Rooted;
 class Frame;
 class Obj;
 
@@ -172,7 +245,7 @@ public:
     // obj.method(args...): the member's method called with obj as self (unless the method is
     // bound) and the caller's self as other.
     template <class... A>
-    Value Call(const VarName& method, const A&... args) const;
+    Value Call(At<VarName> method, const A&... args) const;
 
     QZObjectBase* ptr = nullptr;
 };
@@ -226,6 +299,7 @@ inline void MakeArg(RValue& t, bool b) { t.InitBool(b); }
 void MakeArg(RValue& t, const char* text);
 inline void MakeArg(RValue& t, Obj object) { object.ptr ? t.InitObject(object.ptr) : t.InitUndefined(); }
 inline void MakeArg(RValue& t, const Member& member);
+inline void MakeArg(RValue& t, const Rooted& kept);
 // A copy, as the callee's arguments hold one.
 inline void MakeArg(RValue& t, const ArgValue& argument);
 
@@ -349,10 +423,21 @@ public:
     // A member of the target this value names (a struct, an instance, an instance id ...).
     Member operator[](const VarName& name) const;
     template <class... A>
-    Value Call(const VarName& method, const A&... args) const;
+    Value Call(At<VarName> method, const A&... args) const;
 
 private:
     RValue v_;
+};
+
+// A value handed to a call that raises (throw, a call of a method value), with where it was made.
+template <>
+struct At<Value> {
+    template <class U>
+        requires(!std::is_same_v<std::remove_cvref_t<U>, At>)
+    At(U&& made, std::source_location where = std::source_location::current())
+        : what(std::forward<U>(made)), line(int32_t(where.line())) {}
+    Value what;
+    int32_t line;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -387,7 +472,7 @@ public:
     const char* ClassName() && { return Copy().ClassName(); }
     inline Member operator[](const VarName& name) &&;
     template <class... A>
-    Value Call(const VarName& method, const A&... args) && {
+    Value Call(At<VarName> method, const A&... args) && {
         return Copy().Call(method, args...);
     }
 
@@ -639,7 +724,7 @@ public:
     Member operator[](const VarName& name) &&;
     // member.method(args...) on the value this member holds.
     template <class... A>
-    Value Call(const VarName& method, const A&... args) && {
+    Value Call(At<VarName> method, const A&... args) && {
         return GetValue().Call(method, args...);
     }
 
@@ -789,20 +874,66 @@ inline void detail::MakeArg(RValue& t, const Member& member) { member.Read(&t); 
 inline void detail::MakeArg(RValue& t, const ArgValue& argument) { detail::Copy(&t, *argument.p_); }
 inline Member ArgValue::operator[](const VarName& name) && { return Copy()[name]; }
 
+// ---------------------------------------------------------------------------------------------
+// A value kept beyond the call that made it (a static, a member of a C++ struct, a global). The
+// collector does not scan the native stack, so a Value kept there would lose its struct at the
+// next collection; a Rooted is a root of every collection for as long as it exists. Main thread
+// only, as all game code. A Value in a function body needs none of this.
+
+class Rooted {
+public:
+    Rooted() {
+        v_.InitUndefined();
+        Link();
+    }
+    Rooted(const Value& value) {
+        detail::Copy(&v_, value.Raw());
+        Link();
+    }
+    Rooted(const Rooted& o) : Rooted(o.Get()) {}
+    Rooted& operator=(const Value& value) {
+        v_.Assign(value.Raw());
+        return *this;
+    }
+    Rooted& operator=(const Rooted& o) { return *this = o.Get(); }
+    ~Rooted() {
+        GC_UnlinkRootCell(&cell_);
+        detail::Drop(&v_);
+    }
+
+    Value Get() const { return Value(v_); }
+    operator Value() const { return Get(); }
+    const RValue& Raw() const { return v_; }
+    Member operator[](const VarName& name) const { return Get()[name]; }
+
+private:
+    void Link() {
+        cell_.value = &v_;
+        GC_LinkRootCell(&cell_);
+    }
+
+    RValue v_;
+    GCRootCell cell_;
+};
+
+inline void detail::MakeArg(RValue& t, const Rooted& kept) { detail::Copy(&t, kept.Raw()); }
+
 template <class... A>
-Value Obj::Call(const VarName& method, const A&... args) const {
+Value Obj::Call(At<VarName> method, const A&... args) const {
     ArgPack pack(args...);
-    if (ptr) return detail::CallObjectMember(ptr, method, false, pack.count, pack.pointers);
+    detail::SetCallLine(method.line);
+    if (ptr) return detail::CallObjectMember(ptr, method.what, false, pack.count, pack.pointers);
     RValue none;
     none.InitUndefined();
-    return detail::CallTargetMember(none, method.Id(), pack.count, pack.pointers);
+    return detail::CallTargetMember(none, method.what.Id(), pack.count, pack.pointers);
 }
 template <class... A>
-Value Value::Call(const VarName& method, const A&... args) const {
+Value Value::Call(At<VarName> method, const A&... args) const {
     ArgPack pack(args...);
+    detail::SetCallLine(method.line);
     if ((v_.Kind() == VALUE_OBJECT) & (v_.obj != nullptr)) [[likely]]  // one branch, as operator[]
-        return detail::CallObjectMember(v_.obj, method, true, pack.count, pack.pointers);
-    return detail::CallTargetMember(v_, method.Id(), pack.count, pack.pointers);
+        return detail::CallObjectMember(v_.obj, method.what, true, pack.count, pack.pointers);
+    return detail::CallTargetMember(v_, method.what.Id(), pack.count, pack.pointers);
 }
 
 // --- the runtime's operators on values ---
@@ -827,7 +958,7 @@ inline bool operator>(const Value& a, double b) { return a > Value(b); }
 inline bool operator>=(const Value& a, double b) { return a >= Value(b); }
 
 // throw value: a catch receives this very value.
-[[noreturn]] void Throw(const Value& value);
+[[noreturn]] void Throw(At<Value> value);
 // What catches take: `catch (const Thrown& e) { Value caught(e); ... }`.
 using Thrown = QZZVSException;
 
@@ -887,33 +1018,43 @@ public:
 
     // script(args...): a known compiled script, called directly with this self and other.
     template <class... A>
-    Value Call(const ScriptName& script, const A&... args) {
+    Value Call(At<ScriptName> script, const A&... args) {
         ArgPack pack(args...);
         Value result;
-        script.function(self.ptr, other.ptr, result.Raw(), pack.count, pack.pointers);
+        Line(script.line);
+        script.what.Function()(self.ptr, other.ptr, result.Raw(), pack.count, pack.pointers);
         return result;
     }
     // A function by its link record: a built-in, a script or an extension function.
     template <class... A>
-    Value Call(const FunctionName& function, const A&... args) {
+    Value Call(At<FunctionName> function, const A&... args) {
         ArgPack pack(args...);
-        return CallFunction(function.Id(), pack.count, pack.pointers);
+        Line(function.line);
+        return CallFunction(function.what.Id(), pack.count, pack.pointers);
     }
     // callee(args...) for a method value (or a function index) held in a value.
     template <class... A>
-    Value Invoke(const Value& callee, const A&... args) {
+    Value Invoke(At<Value> callee, const A&... args) {
         ArgPack pack(args...);
         Value result;
-        Method_Call(self.ptr, other.ptr, result.Raw(), pack.count, callee.Raw(), pack.pointers);
+        Line(callee.line);
+        Method_Call(self.ptr, other.ptr, result.Raw(), pack.count, callee.what.Raw(), pack.pointers);
         return result;
     }
     // new Constructor(args...): a new struct whose prototype is the constructor's static
     // struct, built by the constructor with this self as other.
     template <class... A>
-    Value New(const ScriptName& constructor, const A&... args) {
+    Value New(At<ScriptName> constructor, const A&... args) {
         ArgPack pack(args...);
-        return NewStruct(constructor, self.ptr, pack.count, pack.pointers);
+        Line(constructor.line);
+        return NewStruct(constructor.what, self.ptr, pack.count, pack.pointers);
     }
+    // A struct literal with interned member names: Struct({{v<"code">, 7}, {v<"name">, "x"}}).
+    struct Field {
+        const VarName& name;
+        Value value;
+    };
+    Value Struct(std::initializer_list<Field> fields);
     // A method value of a compiled function bound to self (to target, when given; an Obj() for
     // none).
     Value Method(const ScriptName& function) { return Method(function, self); }
@@ -967,21 +1108,22 @@ public:
     // What a Frame gives its body, on the function's own frame.
     void Line(int32_t line) { frame_.Line(line); }
     template <class... A>
-    Value Call(const ScriptName& script, const A&... args) {
+    Value Call(At<ScriptName> script, const A&... args) {
         return frame_.Call(script, args...);
     }
     template <class... A>
-    Value Call(const FunctionName& function, const A&... args) {
+    Value Call(At<FunctionName> function, const A&... args) {
         return frame_.Call(function, args...);
     }
     template <class... A>
-    Value Invoke(const Value& callee, const A&... args) {
+    Value Invoke(At<Value> callee, const A&... args) {
         return frame_.Invoke(callee, args...);
     }
     template <class... A>
-    Value New(const ScriptName& constructor, const A&... args) {
+    Value New(At<ScriptName> constructor, const A&... args) {
         return frame_.New(constructor, args...);
     }
+    Value Struct(std::initializer_list<Frame::Field> fields) { return frame_.Struct(fields); }
     Value Method(const ScriptName& function) { return frame_.Method(function); }
     Value Method(const ScriptName& function, Obj target) { return frame_.Method(function, target); }
     WithBlock With(const Value& target) { return frame_.With(target); }
@@ -1011,9 +1153,10 @@ public:
     // `: Parent(args...)`: runs the parent constructor on self, then links the static
     // prototype chain (this static -> the parent's static) and names self's class.
     template <class... A>
-    void Inherit(const ScriptName& parent, const A&... args) {
+    void Inherit(At<ScriptName> parent, const A&... args) {
         ArgPack pack(args...);
-        InheritFrom(parent, pack.count, pack.pointers);
+        Line(parent.line);
+        InheritFrom(parent.what, pack.count, pack.pointers);
     }
 
     Obj statics;
@@ -1025,7 +1168,36 @@ private:
 // An object event's (or room creation code's) frame: no arguments, no result.
 using EventFrame = Frame;
 
+inline void detail::SetCallLine(int32_t line) {
+    if (g_CurrentFrame) g_CurrentFrame->Line(line);
+}
+
 namespace detail {
+// `return x;` from a body: x becomes the function's result.
+inline void SetResult(RValue& result, Value&& value) {
+    Drop(&result);
+    result = value.Raw();
+    value.Raw().InitUndefined();
+}
+template <class T>
+inline void SetResult(RValue& result, T&& value) {
+    SetResult(result, Value(std::forward<T>(value)));
+}
+// Runs a body of type Body on the function's frame. A template, so that the body's return type
+// is known when it is instantiated (the body is defined after the function that calls this).
+template <class Body>
+ZVS_FAST_ inline RValue& RunBody(Frame& frame, int32_t line, const ScriptName* script, RValue& result, int32_t argc,
+                                 RValue** args) {
+    frame.Line(line);
+    Body body(frame, script, result, argc, args);
+    if constexpr (std::is_void_v<decltype(body.Run())>) {
+        body.Run();
+    } else {
+        SetResult(result, body.Run());
+    }
+    return result;
+}
+
 inline Value CallObjectMember(QZObjectBase* object, const VarName& method, bool strict, int32_t argc, RValue** args) {
     // One result returned from every path: the callee writes the caller's value in place.
     Value result;
@@ -1115,18 +1287,16 @@ inline Value CallObjectMember(QZObjectBase* object, const VarName& method, bool 
     namespace {                                                                                           \
     struct symbol##_body final : ::zvs::FrameType {                                                       \
         using FrameType::FrameType;                                                                       \
-        ZVS_FAST_ inline void Run();                                                                    \
+        ZVS_FAST_ inline auto Run();                                                                    \
     };                                                                                                    \
     }                                                                                                     \
     ZVS_SCRIPT_SIGNATURE_(symbol) {                                                                       \
         if (!::zvs::detail::IsPresetResult(result)) [[unlikely]]                                         \
             return ::zvs::detail::PresetAndCall(&symbol, self, other, result, argc, args);               \
         ::zvs::Frame zvs_frame(storedName, self, other);                                                  \
-        symbol##_body frame(zvs_frame, script, result, argc, args);                                       \
-        frame.Run();                                                                                      \
-        return result;                                                                                    \
+        return ::zvs::detail::RunBody<symbol##_body>(zvs_frame, __LINE__, script, result, argc, args);  \
     }                                                                                                     \
-    void symbol##_body::Run()
+    auto symbol##_body::Run()
 
 // function Name(...) { ... }: "zvs_Script_Name", record s::Name. ZVS_CONSTRUCTOR for
 // function Name(...) constructor { ... }.

@@ -17,6 +17,15 @@
 #include "runner/script/registry/variable_names.h"
 #include "runner/script/gc/weak_ref.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define OBJECT_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define OBJECT_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define OBJECT_POISON(p, n) ((void)(p), (void)(n))
+#define OBJECT_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
 DefaultPropertyHooks g_DefaultPropertyHooks;
 bool (*g_MethodCallOnSelfHook)(const RValue& method, QZObjectBase* self, RValue* result) = nullptr;
 bool g_GameRunning = true;
@@ -150,6 +159,7 @@ QZObjectBase* QZObjectBase::Alloc(int32_t count, uint32_t defaultKind, int32_t k
     QZObjectBase* object = nullptr;
     if (kind >= 0 && kind < OBJECT_KIND_COUNT && (object = g_reuseLists[kind])) {
         QZObjectBase* const after = object->next;
+        UnpoisonForReuse(object);
         g_reuseLists[kind] = after;
         if (after) {
             after->prev = nullptr;
@@ -231,6 +241,7 @@ void QZObjectBase::FreeNow(QZObjectBase* object, bool keepSmallMap) {
         object->next = g_reuseLists[kind];
         if (object->next) object->next->prev = object;
         g_reuseLists[kind] = object;
+        PoisonWhileFree(object);
     }
 }
 
@@ -238,6 +249,7 @@ void QZObjectBase::PurgeFreeLists() {
     for (QZObjectBase*& head : g_reuseLists) {
         while (QZObjectBase* object = head) {
             head = object->next;
+            UnpoisonForReuse(object);
             delete object;
         }
     }
@@ -251,6 +263,16 @@ void QZObjectBase::AppendToReuseList(int32_t kind, QZObjectBase* head, QZObjectB
     head->prev = nullptr;
     g_reuseLists[kind] = head;
 }
+
+void QZObjectBase::PoisonWhileFree(QZObjectBase* object) {
+    char* const record = reinterpret_cast<char*>(object);
+    char* const links = reinterpret_cast<char*>(&object->next);
+    char* const afterLinks = reinterpret_cast<char*>(&object->prev + 1);
+    OBJECT_POISON(record, size_t(links - record));
+    OBJECT_POISON(afterLinks, size_t(record + sizeof(QZObjectBase) - afterLinks));
+}
+
+void QZObjectBase::UnpoisonForReuse(QZObjectBase* object) { OBJECT_UNPOISON(object, sizeof(QZObjectBase)); }
 
 QZObjectBase* QZObjectBase::ReuseListHead(int32_t kind) {
     return kind >= 0 && kind < OBJECT_KIND_COUNT ? g_reuseLists[kind] : nullptr;
