@@ -957,6 +957,14 @@ inline bool operator<=(const Value& a, double b) { return a <= Value(b); }
 inline bool operator>(const Value& a, double b) { return a > Value(b); }
 inline bool operator>=(const Value& a, double b) { return a >= Value(b); }
 
+// The runtime's three-way comparison, as the ordering operators use it but without raising:
+// 0 equal (numbers within the epsilon), -1 a before b, 1 a after b (or merely different), and
+// kIncomparable for a pair that has no order (a text against a number).
+inline constexpr int32_t kIncomparable = COMPARE_INCOMPARABLE;
+inline int32_t Compare(const Value& a, const Value& b) { return RValue_Compare(a.Raw(), b.Raw(), g_CompareEpsilon, false); }
+// No instance, no struct: the runtime's value for "none".
+inline constexpr int32_t noone = -4;
+
 // throw value: a catch receives this very value.
 [[noreturn]] void Throw(At<Value> value);
 // What catches take: `catch (const Thrown& e) { Value caught(e); ... }`.
