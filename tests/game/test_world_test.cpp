@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/script/game_api/data_file_codes.h"
 #include "tests/game/test_world.h"
 
 namespace test_world_test {
@@ -58,3 +59,7 @@ TEST_F(TestWorldFrames, RandomDrawsRepeatFromTestToTest) {
 
 }  // namespace test_world_test
 }  // namespace game_test
+
+// The event types a data-file writer takes from the game-code layer are the instance layer's.
+static_assert(zvs::kEventCreate == EVENT_CREATE && zvs::kEventDestroy == EVENT_DESTROY &&
+              zvs::kEventAlarm == EVENT_ALARM && zvs::kEventStep == EVENT_STEP && zvs::kEventDraw == EVENT_DRAW);

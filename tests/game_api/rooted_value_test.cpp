@@ -77,7 +77,7 @@ TEST_F(RootedValue, AStaleValueTripsTheSanitizer) {
     auto kept = std::make_unique<Value>(top->New(script<"Item">, "lost"));
     GC_Collect(4);
     FinishCollection();
-    EXPECT_DEATH(Value((*kept)[v<"name">]), "use-after-poison");
+    EXPECT_DEATH({ Value stale = (*kept)[v<"name">]; }, "use-after-poison");
     kept->Raw().InitUndefined();
 }
 #endif

@@ -2,9 +2,14 @@
 // `new`, constructors with a parent, and the runtime's operators on values.
 #include "runner/script/game_api/game_api.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <exception>
+#include <vector>
 
+#include "runner/platform/timing.h"
+#include "runner/script/error/console.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/error/error.h"
 #include "runner/script/registry/function_registry.h"
@@ -63,6 +68,26 @@ Value Value::String() const {
     Mem_Free(block);
     return text;
 }
+
+Value Format(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    const int length = std::vsnprintf(nullptr, 0, format, args);
+    va_end(args);
+    std::vector<char> text(size_t(length > 0 ? length : 0) + 1, '\0');
+    if (length > 0) std::vsnprintf(text.data(), text.size(), format, again);
+    va_end(again);
+    return Value(text.data());
+}
+
+void ShowDebugMessage(const Value& text) {
+    const Value shown = text.String();
+    StatusConsole.Output("%s\n", shown.Chars() ? shown.Chars() : "");
+}
+
+double Timer() { return double(Timing_Time()); }
 
 void Throw(At<Value> value) {
     if (g_CurrentFrame) g_CurrentFrame->Line(value.line);

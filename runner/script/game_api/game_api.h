@@ -965,6 +965,13 @@ inline int32_t Compare(const Value& a, const Value& b) { return RValue_Compare(a
 // No instance, no struct: the runtime's value for "none".
 inline constexpr int32_t noone = -4;
 
+// Text formatting: Format("frames %d", n) is a string value, by printf's rules.
+[[gnu::format(printf, 1, 2)]] Value Format(const char* format, ...);
+// show_debug_message(text): the text form of the value and a line end, on the runner's output.
+void ShowDebugMessage(const Value& text);
+// get_timer(): microseconds since the runner started, read from its one clock.
+double Timer();
+
 // throw value: a catch receives this very value.
 [[noreturn]] void Throw(At<Value> value);
 // What catches take: `catch (const Thrown& e) { Value caught(e); ... }`.
