@@ -265,10 +265,11 @@ void QZObjectBase::AppendToReuseList(int32_t kind, QZObjectBase* head, QZObjectB
 }
 
 void QZObjectBase::PoisonWhileFree(QZObjectBase* object) {
+    // Everything past the links: the class pointer and the links stay readable for the lists
+    // (whose walks reach them in ways a poisoned head would trip), and every member read of a
+    // stale value goes through the fields after them.
     char* const record = reinterpret_cast<char*>(object);
-    char* const links = reinterpret_cast<char*>(&object->next);
     char* const afterLinks = reinterpret_cast<char*>(&object->prev + 1);
-    OBJECT_POISON(record, size_t(links - record));
     OBJECT_POISON(afterLinks, size_t(record + sizeof(QZObjectBase) - afterLinks));
 }
 
