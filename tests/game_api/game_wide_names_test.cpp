@@ -46,3 +46,37 @@ TEST_F(GameWideNames, AreasInTheirOwnNamespacesShareOneSetOfNames) {
 
 }  // namespace game_wide_names_test
 }  // namespace game_test
+
+namespace game_test {
+namespace game_wide_names_test {
+
+// A script or function name that names nothing fails the link at start-up, instead of a call
+// that finds nothing while the game runs.
+class MisspeltNames : public GameFixture {};
+
+TEST_F(MisspeltNames, FailTheLink) {
+    struct Case {
+        const char* name;
+        bool script;
+    };
+    for (const Case& c : {Case{"zvs_Script_Goblim", true}, Case{"mni", false}}) {
+        SCOPED_TRACE(c.name);
+        ResetTables();
+        CompiledCodeScope registry;
+        if (c.script) {
+            detail::RegisteredScriptName misspelt(c.name);
+            const CodeLinkResult linked = CompiledCode_LinkForTests();
+            EXPECT_FALSE(linked.ok);
+            EXPECT_STREQ(linked.unresolvedFunction, c.name);
+        } else {
+            detail::RegisteredFunctionName misspelt(c.name);
+            const CodeLinkResult linked = CompiledCode_LinkForTests();
+            EXPECT_FALSE(linked.ok);
+            EXPECT_STREQ(linked.unresolvedFunction, c.name);
+        }
+        ResetTables();
+    }
+}
+
+}  // namespace game_wide_names_test
+}  // namespace game_test
