@@ -1,8 +1,7 @@
 #include "game/demo/demo_data.h"
 
 #include "game/demo/demo_game.h"
-#include "runner/instance/event_dispatch.h"
-#include "runner/script/code/compiled_code.h"
+#include "runner/script/game_api/data_file_codes.h"
 #include "tools/datafile/datafile_builder.h"
 #include "tools/datafile/object_chunks.h"
 #include "tools/datafile/room_chunks.h"
@@ -24,9 +23,9 @@ std::vector<uint8_t> DemoData_Build(const DemoDataSettings& settings) {
     }
     ObjtObject type;
     type.name = object;
-    for (auto [eventType, name] : {std::pair{int32_t(EVENT_CREATE), create}, std::pair{int32_t(EVENT_STEP), step}}) {
+    for (auto [eventType, name] : {std::pair{zvs::kEventCreate, create}, std::pair{zvs::kEventStep, step}}) {
         if (name == nullptr) continue;
-        const int32_t code = CompiledCode_FindFunction(name);
+        const int32_t code = zvs::CodeIndexOf(name);
         if (code < 0) return {};
         type.events.push_back({eventType, 0, code});
     }

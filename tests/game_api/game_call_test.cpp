@@ -12,21 +12,11 @@ namespace call_game {
 
 using namespace zvs;
 
-ZVS_VAR(callCount);
-ZVS_VAR(callKind);
-ZVS_VAR(callText);
-ZVS_VAR(callSelf);
-ZVS_VAR(callOther);
-ZVS_VAR(callMissing);
-ZVS_VAR(callRuns);
-ZVS_VAR(Look);
-ZVS_VAR(Probe);
-
 // The kind and text form of what a callee saw, kept in self.
 void Keep(Obj self, int32_t argc, const Value& first) {
-    self[v::callCount] = argc;
-    self[v::callKind] = int32_t(first.Kind());
-    self[v::callText] = first.String();
+    self[v<"callCount">] = argc;
+    self[v<"callKind">] = int32_t(first.Kind());
+    self[v<"callText">] = first.String();
 }
 
 // function CallLook(_a) { (keeps argument_count, _a's kind and text) }
@@ -37,10 +27,10 @@ ZVS_METHOD(Caller, Look) { Keep(self, ArgCount(), Arg(0)); }
 ZVS_SCRIPT(CallEcho) { return Return(Arg(0)); }
 // function () { callRuns += 1; callSelf = self; callOther = other; return callRuns; }
 ZVS_METHOD(Caller, Probe) {
-    self[v::callRuns] += 1;
-    self[v::callSelf] = self;
-    self[v::callOther] = other;
-    return Return(self[v::callRuns]);
+    self[v<"callRuns">] += 1;
+    self[v<"callSelf">] = self;
+    self[v<"callOther">] = other;
+    return Return(self[v<"callRuns">]);
 }
 
 }  // namespace call_game
@@ -60,23 +50,23 @@ protected:
     // What the callee kept: "count kind text".
     std::string Seen() {
         Obj self{caller};
-        return std::to_string(self[v::callCount].AsInt32()) + " " + std::to_string(self[v::callKind].AsInt32()) + " " +
-               Text(self[v::callText]);
+        return std::to_string(self[v<"callCount">].AsInt32()) + " " + std::to_string(self[v<"callKind">].AsInt32()) + " " +
+               Text(self[v<"callText">]);
     }
 
     // What a call with arg showed its callee, by each way game code calls: one answer when they
     // agree, else each way's.
     template <class A>
     std::string SeenByEachPath(const A& arg) {
-        Obj{caller}[v::Look] = top->Method(m::Caller::Look, Obj());
-        const Value method(Obj{caller}[v::Look]);
-        Obj{caller}[v::callText] = 0;
-        top->Call(s::CallLook, arg);
+        Obj{caller}[v<"Look">] = top->Method(script<"anon@Look@Caller">, Obj());
+        const Value method(Obj{caller}[v<"Look">]);
+        Obj{caller}[v<"callText">] = 0;
+        top->Call(script<"CallLook">, arg);
         const std::string direct = Seen();
-        Obj{caller}[v::callText] = 0;
-        Value(Obj{caller}).Call(v::Look, arg);  // the name's kept cell, after the write above
+        Obj{caller}[v<"callText">] = 0;
+        Value(Obj{caller}).Call(v<"Look">, arg);  // the name's kept cell, after the write above
         const std::string kept = Seen();
-        Obj{caller}[v::callText] = 0;
+        Obj{caller}[v<"callText">] = 0;
         top->Invoke(method, arg);
         const std::string general = Seen();
         if (direct == kept && kept == general) return direct;
@@ -87,7 +77,7 @@ protected:
 TEST_F(GameCall, EveryArgumentKindArrivesAsTheValueItNames) {
     Value shared("shared");
     RefString* record = shared.Raw().str;
-    Obj{caller}[v::callMissing] = shared;  // a member holding the text: 2 counts
+    Obj{caller}[v<"callMissing">] = shared;  // a member holding the text: 2 counts
     const std::string real = std::to_string(int32_t(VALUE_REAL));
     const std::string text = std::to_string(int32_t(VALUE_STRING));
 
@@ -98,7 +88,7 @@ TEST_F(GameCall, EveryArgumentKindArrivesAsTheValueItNames) {
     EXPECT_EQ(SeenByEachPath("plain"), "1 " + text + " plain");
     EXPECT_EQ(SeenByEachPath(ZVS_TEXT("literal")), "1 " + text + " literal");
     EXPECT_EQ(SeenByEachPath(shared), "1 " + text + " shared");
-    EXPECT_EQ(SeenByEachPath(Obj{caller}[v::callMissing]), "1 " + text + " shared");
+    EXPECT_EQ(SeenByEachPath(Obj{caller}[v<"callMissing">]), "1 " + text + " shared");
     EXPECT_EQ(SeenByEachPath(Obj()), "1 " + std::to_string(int32_t(VALUE_UNDEFINED)) + " undefined");
     const std::string object = "1 " + std::to_string(int32_t(VALUE_OBJECT)) + " ";
     EXPECT_EQ(SeenByEachPath(Obj{caller}).substr(0, object.size()), object);
@@ -107,11 +97,11 @@ TEST_F(GameCall, EveryArgumentKindArrivesAsTheValueItNames) {
 
     // A function's result passed on arrives as the same value (the callee keeps its text: one
     // count more).
-    top->Call(s::CallLook, top->Call(s::CallEcho, shared));
+    top->Call(script<"CallLook">, top->Call(script<"CallEcho">, shared));
     EXPECT_EQ(Seen(), "1 " + text + " shared");
     EXPECT_EQ(record->count.load(), 3);
     // No argument at all: argument 0 reads as undefined.
-    top->Call(s::CallLook);
+    top->Call(script<"CallLook">);
     EXPECT_EQ(Seen(), "0 " + std::to_string(int32_t(VALUE_UNDEFINED)) + " undefined");
     EXPECT_EQ(record->count.load(), 2);
 }
@@ -119,15 +109,15 @@ TEST_F(GameCall, EveryArgumentKindArrivesAsTheValueItNames) {
 TEST_F(GameCall, AnArgumentThatThrowsReleasesTheOnesMadeBeforeIt) {
     Value shared("shared");
     RefString* record = shared.Raw().str;
-    Obj{caller}[v::callText] = shared;
-    Obj{caller}[v::callCount] = -1;
+    Obj{caller}[v<"callText">] = shared;
+    Obj{caller}[v<"callCount">] = -1;
     const Value strict{Obj(NewStruct())};  // a struct read as a target: a missing member is an error
     const std::string error = ErrorOf([&] {
-        top->Call(s::CallLook, Obj{caller}[v::callText], 1.5, "made", strict[v::callMissing]);
+        top->Call(script<"CallLook">, Obj{caller}[v<"callText">], 1.5, "made", strict[v<"callMissing">]);
     });
     EXPECT_NE(error.find("Unable to get variable"), std::string::npos) << error;
     // The callee never ran, and the copy made of the member is gone again.
-    EXPECT_EQ(Obj{caller}[v::callCount].AsInt32(), -1);
+    EXPECT_EQ(Obj{caller}[v<"callCount">].AsInt32(), -1);
     EXPECT_EQ(record->count.load(), 2);
 }
 
@@ -164,33 +154,33 @@ TEST_F(GameCall, AKeptMethodOnAnInstanceIsCalledAsTheGeneralCallCallsIt) {
     UseWorld();
     QZObjectBase* goblin = world.Add(100001, dungeon::oGoblin);
     world.room.back().managed = true;
-    Obj{goblin}[v::Probe] = top->Method(m::Caller::Probe, Obj());
-    Obj{goblin}[v::callRuns] = 0;
+    Obj{goblin}[v<"Probe">] = top->Method(script<"anon@Probe@Caller">, Obj());
+    Obj{goblin}[v<"callRuns">] = 0;
     const Value target{Obj(goblin)};
     for (const bool managed : {false, true, false}) {
         SCOPED_TRACE(managed ? "managed objects exist" : "no managed objects");
         g_ManagedObjectLock.managedObjectsExist = managed;
-        const double before = Obj{goblin}[v::callRuns].AsReal();
+        const double before = Obj{goblin}[v<"callRuns">].AsReal();
         // By the general call (nothing kept for the name), then twice from the cell it kept.
-        v::Probe.cache = detail::MemberCache{};
-        EXPECT_EQ(target.Call(v::Probe).AsReal(), before + 1);
-        EXPECT_EQ(target.Call(v::Probe).AsReal(), before + 2);
-        EXPECT_EQ(target.Call(v::Probe).AsReal(), before + 3);
-        EXPECT_EQ(Obj{goblin}[v::callSelf].Get().Object(), Obj(goblin));
-        EXPECT_EQ(Obj{goblin}[v::callOther].Get().Object(), Obj(caller));
+        v<"Probe">.cache = detail::MemberCache{};
+        EXPECT_EQ(target.Call(v<"Probe">).AsReal(), before + 1);
+        EXPECT_EQ(target.Call(v<"Probe">).AsReal(), before + 2);
+        EXPECT_EQ(target.Call(v<"Probe">).AsReal(), before + 3);
+        EXPECT_EQ(Obj{goblin}[v<"callSelf">].Get().Object(), Obj(goblin));
+        EXPECT_EQ(Obj{goblin}[v<"callOther">].Get().Object(), Obj(caller));
     }
     // A method bound to another object runs on that object, the kept way too.
     QZObjectBase* bound = NewStruct();
     Root("bound", bound);
-    Obj{bound}[v::callRuns] = 10;
-    Obj{goblin}[v::Probe] = top->Method(m::Caller::Probe, Obj(bound));
+    Obj{bound}[v<"callRuns">] = 10;
+    Obj{goblin}[v<"Probe">] = top->Method(script<"anon@Probe@Caller">, Obj(bound));
     for (const bool managed : {false, true}) {
         g_ManagedObjectLock.managedObjectsExist = managed;
-        const double before = Obj{bound}[v::callRuns].AsReal();
-        v::Probe.cache = detail::MemberCache{};
-        EXPECT_EQ(target.Call(v::Probe).AsReal(), before + 1);
-        EXPECT_EQ(target.Call(v::Probe).AsReal(), before + 2);
-        EXPECT_EQ(Obj{bound}[v::callSelf].Get().Object(), Obj(bound));
+        const double before = Obj{bound}[v<"callRuns">].AsReal();
+        v<"Probe">.cache = detail::MemberCache{};
+        EXPECT_EQ(target.Call(v<"Probe">).AsReal(), before + 1);
+        EXPECT_EQ(target.Call(v<"Probe">).AsReal(), before + 2);
+        EXPECT_EQ(Obj{bound}[v<"callSelf">].Get().Object(), Obj(bound));
     }
 }
 
@@ -219,20 +209,20 @@ TEST_F(GameCall, AKeptMethodTakesTheKindsOfItsCellAsTheGeneralCallDoes) {
     const Value target{Obj(holder)};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        Obj{holder}[v::Probe] = top->Method(m::Caller::Probe, c.bind ? Obj(bound) : Obj());
-        RValue* cell = holder->FindVariable(v::Probe.Id());
+        Obj{holder}[v<"Probe">] = top->Method(script<"anon@Probe@Caller">, c.bind ? Obj(bound) : Obj());
+        RValue* cell = holder->FindVariable(v<"Probe">.Id());
         ASSERT_NE(cell, nullptr);
         static_cast<CScriptRef*>(cell->obj)->boundSelf.kind |= c.boundBits;
         cell->kind |= c.cellBits;
         QZObjectBase* runsOn = c.bind ? bound : holder;
-        Obj{runsOn}[v::callRuns] = 0;
-        Obj{runsOn}[v::callSelf] = 0;
+        Obj{runsOn}[v<"callRuns">] = 0;
+        Obj{runsOn}[v<"callSelf">] = 0;
         // By the general call (nothing kept for the name), then from the cell it kept.
-        v::Probe.cache = detail::MemberCache{};
-        EXPECT_EQ(target.Call(v::Probe).AsReal(), 1);
-        EXPECT_EQ(target.Call(v::Probe).AsReal(), 2);
-        EXPECT_EQ(Obj{runsOn}[v::callSelf].Get().Object(), Obj(runsOn));
-        EXPECT_EQ(Obj{runsOn}[v::callOther].Get().Object(), Obj(caller));
+        v<"Probe">.cache = detail::MemberCache{};
+        EXPECT_EQ(target.Call(v<"Probe">).AsReal(), 1);
+        EXPECT_EQ(target.Call(v<"Probe">).AsReal(), 2);
+        EXPECT_EQ(Obj{runsOn}[v<"callSelf">].Get().Object(), Obj(runsOn));
+        EXPECT_EQ(Obj{runsOn}[v<"callOther">].Get().Object(), Obj(caller));
         cell->kind &= KIND_MASK;
     }
 }

@@ -1,43 +1,14 @@
 // The sample game: a few scripts written over the game-code layer as the game's own code is, each
-// with the script source it stands for. Its names are declared in game_fixture.h; the tests of
+// with the script source it stands for. Names are written where they are used; the tests of
 // game_api_test.cpp link it and play it.
 #include "runner/script/error/error.h"
 #include "tests/game_api/game_fixture.h"
 
 namespace dungeon {
 
-ZVS_VAR(hp);
-ZVS_VAR(maxHp);
-ZVS_VAR(name);
-ZVS_VAR(count);
-ZVS_VAR(loot);
-ZVS_VAR(spawner);
-ZVS_VAR(healer);
-ZVS_VAR(TakeHit);
-ZVS_VAR(Describe);
-ZVS_VAR(Equip);
-ZVS_VAR(onDeath);
-ZVS_VAR(code);
-ZVS_VAR(level);
-ZVS_VAR(lastThrown);
-ZVS_VAR(order);
-ZVS_VAR(visits);
-ZVS_VAR(ticks);
-ZVS_VAR(hitBy);
-ZVS_VAR(message);
-ZVS_VAR(script);
-ZVS_VAR(line);
-ZVS_VAR(stacktrace);
-
-ZVS_FUNCTION(min);
-ZVS_FUNCTION_NAMED(NewObject, "@@NewObject@@");
-// script_execute(Heal, ...) names a script by its stored name.
-ZVS_FUNCTION_NAMED(HealByName, "zvs_Script_Heal");
-
 // global.level = 1;
 ZVS_GLOBAL_SCRIPT(Dungeon) {
-    Line(1);
-    Global()[v::level] = 1;
+    Global()[v<"level">] = 1;
 }
 
 // function Creature(_name, _hp) constructor {
@@ -51,19 +22,14 @@ ZVS_GLOBAL_SCRIPT(Dungeon) {
 //     Describe = function() { return name; };
 // }
 ZVS_CONSTRUCTOR(Creature) {
-    Line(2);
-    if (StaticsNeedInit()) statics[v::count] = 0;
-    Line(3);
-    statics[v::count] += 1;
-    Line(4);
-    self[v::name] = Arg(0);
-    self[v::hp] = Arg(1);
-    self[v::maxHp] = Arg(1);
-    Line(7);
-    self[v::spawner] = other;
-    Line(8);
-    self[v::TakeHit] = Method(m::Creature::TakeHit);
-    self[v::Describe] = Method(m::Creature::Describe);
+    if (StaticsNeedInit()) statics[v<"count">] = 0;
+    statics[v<"count">] += 1;
+    self[v<"name">] = Arg(0);
+    self[v<"hp">] = Arg(1);
+    self[v<"maxHp">] = Arg(1);
+    self[v<"spawner">] = other;
+    self[v<"TakeHit">] = Method(script<"anon@TakeHit@Creature">);
+    self[v<"Describe">] = Method(script<"anon@Describe@Creature">);
 }
 
 // function(_damage) {
@@ -72,31 +38,24 @@ ZVS_CONSTRUCTOR(Creature) {
 //     return hp;
 // }
 ZVS_METHOD(Creature, TakeHit) {
-    Line(1);
-    self[v::hp] -= Arg(0);
-    Line(2);
-    if (self[v::hp] <= 0) {
-        Line(3);
-        Invoke(self[v::onDeath]);
+    self[v<"hp">] -= Arg(0);
+    if (self[v<"hp">] <= 0) {
+        Invoke(self[v<"onDeath">]);
     }
-    Line(4);
-    return Return(self[v::hp]);
+    return self[v<"hp">];
 }
 
 // function() { return name; }
 ZVS_METHOD(Creature, Describe) {
-    Line(1);
-    return Return(self[v::name]);
+    return self[v<"name">];
 }
 
 // function Goblin(_hp) : Creature("goblin", _hp) constructor {
 //     loot = 3;
 // }
 ZVS_CONSTRUCTOR(Goblin) {
-    Line(1);
-    Inherit(s::Creature, "goblin", Arg(0));
-    Line(2);
-    self[v::loot] = 3;
+    Inherit(script<"Creature">, "goblin", Arg(0));
+    self[v<"loot">] = 3;
 }
 
 // function Item(_name) constructor {
@@ -106,10 +65,8 @@ ZVS_CONSTRUCTOR(Goblin) {
 ZVS_METHOD(Item, Equip) {}
 
 ZVS_CONSTRUCTOR(Item) {
-    Line(2);
-    self[v::name] = Arg(0);
-    Line(3);
-    self[v::Equip] = Method(m::Item::Equip);
+    self[v<"name">] = Arg(0);
+    self[v<"Equip">] = Method(script<"anon@Equip@Item">);
 }
 
 // function ItemCursedRing() : Item("cursed ring") constructor {
@@ -121,23 +78,18 @@ ZVS_CONSTRUCTOR(Item) {
 //     };
 // }
 ZVS_METHOD(ItemCursedRing, TakeHit) {
-    Line(4);
-    self[v::hp] -= Arg(0) * 2;
-    Line(5);
-    return Return(self[v::hp]);
+    self[v<"hp">] -= Arg(0) * 2;
+    return self[v<"hp">];
 }
 
 ZVS_METHOD(ItemCursedRing, Equip) {
-    Line(3);
     Value creature = Arg(0);
-    creature[v::TakeHit] = Method(m::ItemCursedRing::TakeHit, creature.Object());
+    creature[v<"TakeHit">] = Method(script<"anon@TakeHit@ItemCursedRing">, creature.Object());
 }
 
 ZVS_CONSTRUCTOR(ItemCursedRing) {
-    Line(1);
-    Inherit(s::Item, "cursed ring");
-    Line(2);
-    self[v::Equip] = Method(m::ItemCursedRing::Equip);
+    Inherit(script<"Item">, "cursed ring");
+    self[v<"Equip">] = Method(script<"anon@Equip@ItemCursedRing">);
 }
 
 // function Heal(_creature, _amount) {
@@ -150,17 +102,12 @@ ZVS_CONSTRUCTOR(ItemCursedRing) {
 // }
 ZVS_SCRIPT(Heal) {
     Value amount = Arg(1);
-    Line(2);
     for (Obj creature : With(Arg(0))) {
-        Line(3);
-        creature[v::hp] = Call(f::min, self[v::hp] + amount, self[v::maxHp]);
-        Line(4);
-        self[v::healer] = other;
+        creature[v<"hp">] = Call(fn<"min">, self[v<"hp">] + amount, self[v<"maxHp">]);
+        self[v<"healer">] = other;
     }
-    Line(6);
-    self[v::visits] += 1;
-    Line(7);
-    return Return(Arg(0)[v::hp]);
+    self[v<"visits">] += 1;
+    return Arg(0)[v<"hp">];
 }
 
 // function Herald(_creature, _item) {
@@ -170,14 +117,10 @@ ZVS_SCRIPT(Heal) {
 //     return banner.show() + " & " + banner.showItem();
 // }
 ZVS_SCRIPT(Herald) {
-    Line(2);
-    Value banner = Call(f::NewObject);
-    Line(3);
-    banner[v::Describe] = Arg(0)[v::Describe];
-    Line(4);
-    banner[v::Equip] = Method(m::Creature::Describe, Arg(1).Object());
-    Line(5);
-    return Return(banner.Call(v::Describe) + " & " + banner.Call(v::Equip));
+    Value banner = Call(fn<"@@NewObject@@">);
+    banner[v<"Describe">] = Arg(0)[v<"Describe">];
+    banner[v<"Equip">] = Method(script<"anon@Describe@Creature">, Arg(1).Object());
+    return banner.Call(v<"Describe">) + " & " + banner.Call(v<"Equip">);
 }
 
 // function Fight(_creature, _rounds) {
@@ -188,13 +131,10 @@ ZVS_SCRIPT(Herald) {
 // }
 ZVS_SCRIPT(Fight) {
     Value creature = Arg(0);
-    Line(1);
     for (int32_t round = 0, rounds = Arg(1).AsInt32(); round < rounds; ++round) {
-        Line(2);
-        creature.Call(v::TakeHit, 5);
+        creature.Call(v<"TakeHit">, 5);
     }
-    Line(4);
-    return Return(creature[v::hp]);
+    return creature[v<"hp">];
 }
 
 // function Quest() {
@@ -202,10 +142,8 @@ ZVS_SCRIPT(Fight) {
 //     return Fight(goblin, 3);
 // }
 ZVS_SCRIPT(Quest) {
-    Line(1);
-    Value goblin = New(s::Goblin, 10);
-    Line(2);
-    return Return(Call(s::Fight, goblin, 3));
+    Value goblin = New(script<"Goblin">, 10);
+    return Call(script<"Fight">, goblin, 3);
 }
 
 // function Risky(_kind) {
@@ -217,18 +155,13 @@ ZVS_SCRIPT(Quest) {
 // }
 ZVS_SCRIPT(Risky) {
     Value kind = Arg(0);
-    Line(1);
     if (kind == 0) {
-        Global()[v::lastThrown] = Call(f::NewObject, "code", 7);
-        Throw(Global()[v::lastThrown]);
+        Global()[v<"lastThrown">] = Call(fn<"@@NewObject@@">, "code", 7);
+        Throw(Global()[v<"lastThrown">]);
     }
-    Line(2);
     if (kind == 1) Throw("plain");
-    Line(3);
     if (kind == 2) Throw(42);
-    Line(4);
     Value nothing;
-    Line(5);
     Invoke(nothing);
 }
 
@@ -237,31 +170,26 @@ ZVS_SCRIPT(Risky) {
 //     return "no throw";
 // }
 ZVS_SCRIPT(TryRisky) {
-    Line(1);
     try {
-        Call(s::Risky, Arg(0));
+        Call(script<"Risky">, Arg(0));
     } catch (const Thrown& e) {
         Value caught(e);
-        return Return(caught);
+        return caught;
     }
-    Line(2);
-    return Return("no throw");
+    return Value("no throw");
 }
 
 // oArena, Step event:
 //     with (oGoblin) { hp -= 1; hitBy = other; order = other.visits; other.visits += 1; }
 //     with (all) ticks += 1;
 ZVS_EVENT(oArena, Step, 0) {
-    Line(1);
     for (Obj goblin : With(oGoblin)) {
-        Line(2);
-        goblin[v::hp] -= 1;
-        goblin[v::hitBy] = other;
-        goblin[v::order] = other[v::visits];
-        other[v::visits] += 1;
+        goblin[v<"hp">] -= 1;
+        goblin[v<"hitBy">] = other;
+        goblin[v<"order">] = other[v<"visits">];
+        other[v<"visits">] += 1;
     }
-    Line(3);
-    for (Obj any : With(TARGET_ALL)) any[v::ticks] += 1;
+    for (Obj any : With(TARGET_ALL)) any[v<"ticks">] += 1;
 }
 
 }  // namespace dungeon

@@ -1,6 +1,7 @@
-// The sample game of the game-code layer ("dungeon", defined in game_dungeon_test.cpp) and a
-// fixture that links it as start-up does: the registered functions and names go through the
-// link record, the script table and the link steps, with the runtime's own seams installed.
+// The sample game of the game-code layer ("dungeon", defined in game_dungeon_test.cpp; its names
+// are written where they are used) and a fixture that links it as start-up does: the registered
+// functions and names go through the link record, the script table and the link steps, with the
+// runtime's own seams installed.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -29,46 +30,6 @@ using namespace zvs;
 // Object indices of the game's objects.
 constexpr int32_t oGoblin = 0;
 constexpr int32_t oArena = 1;
-
-ZVS_DECLARE_VAR(hp);
-ZVS_DECLARE_VAR(maxHp);
-ZVS_DECLARE_VAR(name);
-ZVS_DECLARE_VAR(count);
-ZVS_DECLARE_VAR(loot);
-ZVS_DECLARE_VAR(spawner);
-ZVS_DECLARE_VAR(healer);
-ZVS_DECLARE_VAR(TakeHit);
-ZVS_DECLARE_VAR(Describe);
-ZVS_DECLARE_VAR(Equip);
-ZVS_DECLARE_VAR(onDeath);
-ZVS_DECLARE_VAR(code);
-ZVS_DECLARE_VAR(level);
-ZVS_DECLARE_VAR(lastThrown);
-ZVS_DECLARE_VAR(order);
-ZVS_DECLARE_VAR(visits);
-ZVS_DECLARE_VAR(ticks);
-ZVS_DECLARE_VAR(hitBy);
-// Members of the exception struct of a runtime error.
-ZVS_DECLARE_VAR(message);
-ZVS_DECLARE_VAR(script);
-ZVS_DECLARE_VAR(line);
-ZVS_DECLARE_VAR(stacktrace);
-
-ZVS_DECLARE_FUNCTION(min);
-ZVS_DECLARE_FUNCTION(NewObject);
-ZVS_DECLARE_FUNCTION(HealByName);
-
-ZVS_DECLARE_SCRIPT(Creature);
-ZVS_DECLARE_SCRIPT(Goblin);
-ZVS_DECLARE_SCRIPT(Item);
-ZVS_DECLARE_SCRIPT(ItemCursedRing);
-ZVS_DECLARE_SCRIPT(Heal);
-ZVS_DECLARE_SCRIPT(Herald);
-ZVS_DECLARE_SCRIPT(Fight);
-ZVS_DECLARE_SCRIPT(Quest);
-ZVS_DECLARE_SCRIPT(TryRisky);
-ZVS_DECLARE_METHOD(Creature, TakeHit);
-ZVS_DECLARE_METHOD(Creature, Describe);
 
 void zvs_Object_oArena_Step_0(QZObjectBase* self, QZObjectBase* other);
 

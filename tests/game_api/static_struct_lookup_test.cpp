@@ -13,9 +13,9 @@ TEST_F(GameStaticLookup, TheInlineLookupAnswersAsTheCall) {
         const char* what;
         int32_t index;
     } cases[] = {
-        {"a constructor", dungeon::s::Goblin.Id()},
-        {"another constructor", dungeon::s::Creature.Id()},
-        {"a script", dungeon::s::Heal.Id()},
+        {"a constructor", dungeon::script<"Goblin">.Id()},
+        {"another constructor", dungeon::script<"Creature">.Id()},
+        {"a script", dungeon::script<"Heal">.Id()},
         {"a built-in's index", 5},
         {"a negative index", -1},
         {"past every script", kFirstScriptFunction + (1 << 21)},
@@ -31,8 +31,8 @@ TEST_F(GameStaticLookup, TheInlineLookupAnswersAsTheCall) {
             EXPECT_EQ(Script_StaticStructInline(c.index), inlineFirst);
         }
     }
-    EXPECT_NE(Script_StaticStructInline(dungeon::s::Goblin.Id()), nullptr);
-    EXPECT_NE(Script_StaticStructInline(dungeon::s::Goblin.Id()), Script_StaticStructInline(dungeon::s::Creature.Id()));
+    EXPECT_NE(Script_StaticStructInline(dungeon::script<"Goblin">.Id()), nullptr);
+    EXPECT_NE(Script_StaticStructInline(dungeon::script<"Goblin">.Id()), Script_StaticStructInline(dungeon::script<"Creature">.Id()));
     EXPECT_EQ(Script_StaticStructInline(5), nullptr);
 }
 

@@ -6,19 +6,6 @@ namespace construction {
 
 using namespace zvs;
 
-ZVS_VAR(c0);
-ZVS_VAR(c1);
-ZVS_VAR(c2);
-ZVS_VAR(c3);
-ZVS_VAR(c4);
-ZVS_VAR(c5);
-ZVS_VAR(c6);
-ZVS_VAR(c7);
-ZVS_VAR(m0);
-ZVS_VAR(m1);
-ZVS_VAR(m2);
-ZVS_VAR(m3);
-
 // The capacity of self's variable map when each constructor's body began (0: no map yet).
 int32_t g_crowdEntryCapacity = -1;
 int32_t g_mobEntryCapacity = -1;
@@ -29,31 +16,31 @@ int32_t CapacityOf(Obj object) { return object.ptr->variables ? object.ptr->vari
 ZVS_CONSTRUCTOR(Crowd) {
     g_crowdEntryCapacity = CapacityOf(self);
     const double n = Arg(0).AsReal();
-    self[v::c0] = n;
-    self[v::c1] = n + 1;
-    self[v::c2] = n + 2;
-    self[v::c3] = n + 3;
-    self[v::c4] = n + 4;
-    self[v::c5] = n + 5;
-    self[v::c6] = n + 6;
-    self[v::c7] = n + 7;
+    self[v<"c0">] = n;
+    self[v<"c1">] = n + 1;
+    self[v<"c2">] = n + 2;
+    self[v<"c3">] = n + 3;
+    self[v<"c4">] = n + 4;
+    self[v<"c5">] = n + 5;
+    self[v<"c6">] = n + 6;
+    self[v<"c7">] = n + 7;
 }
 
 // function Mob(_n) : Crowd(_n) constructor { m0 = "a"; m1 = "b"; m2 = "c"; m3 = "d"; }
 ZVS_CONSTRUCTOR(Mob) {
     g_mobEntryCapacity = CapacityOf(self);
-    Inherit(s::Crowd, Arg(0));
-    self[v::m0] = "a";
-    self[v::m1] = "b";
-    self[v::m2] = "c";
-    self[v::m3] = "d";
+    Inherit(script<"Crowd">, Arg(0));
+    self[v<"m0">] = "a";
+    self[v<"m1">] = "b";
+    self[v<"m2">] = "c";
+    self[v<"m3">] = "d";
 }
 
 // function Base() constructor { (notes self's prototype while its body runs) }
 // function Derived() : Base() constructor {}
 QZObjectBase* g_baseSawPrototype = nullptr;
 ZVS_CONSTRUCTOR(Base) { g_baseSawPrototype = self.ptr->prototype; }
-ZVS_CONSTRUCTOR(Derived) { Inherit(s::Base); }
+ZVS_CONSTRUCTOR(Derived) { Inherit(script<"Base">); }
 
 }  // namespace construction
 
@@ -65,7 +52,7 @@ namespace built = construction;
 
 class Construction : public FramedGameFixture {
 protected:
-    static QZObjectBase* Static(const ScriptName& script) { return Script_GetStaticStruct(script.Id()); }
+    static QZObjectBase* Static(const ScriptName& constructor) { return Script_GetStaticStruct(constructor.Id()); }
 };
 
 // The class name of a struct built through a parent is its own constructor's, however the
@@ -87,17 +74,17 @@ TEST_F(Construction, ClassNamesFollowEachConstructorInTurn) {
     std::vector<Value> kept;
     for (const Step& step : steps) {
         const std::string which = step.constructor;
-        const ScriptName& script = which == "Goblin"       ? s::Goblin
-                                   : which == "Creature"   ? s::Creature
-                                                           : s::ItemCursedRing;
-        Value made = which == "Goblin" ? top->New(s::Goblin, 5)
-                     : which == "Creature" ? top->New(s::Creature, "rat", 2)
-                                           : top->New(s::ItemCursedRing);
+        const ScriptName& constructor = which == "Goblin"       ? script<"Goblin">
+                                   : which == "Creature"   ? script<"Creature">
+                                                           : script<"ItemCursedRing">;
+        Value made = which == "Goblin" ? top->New(script<"Goblin">, 5)
+                     : which == "Creature" ? top->New(script<"Creature">, "rat", 2)
+                                           : top->New(script<"ItemCursedRing">);
         ASSERT_TRUE(made.IsStruct()) << which;
         EXPECT_STREQ(made.ClassName(), step.className) << which;
-        EXPECT_EQ(made.Object().ptr->prototype, Static(script)) << which;
+        EXPECT_EQ(made.Object().ptr->prototype, Static(constructor)) << which;
         if (step.staticClass) {
-            EXPECT_STREQ(Static(script)->className, step.staticClass) << which;
+            EXPECT_STREQ(Static(constructor)->className, step.staticClass) << which;
         }
         kept.push_back(made);
     }
@@ -125,7 +112,7 @@ TEST_F(Construction, NextStructGetsAMapForAllItsMembers) {
     std::vector<Value> kept;
     for (const Build& b : builds) {
         built::g_crowdEntryCapacity = built::g_mobEntryCapacity = -1;
-        Value made = b.mob ? top->New(built::s::Mob, 10) : top->New(built::s::Crowd, 10);
+        Value made = b.mob ? top->New(built::script<"Mob">, 10) : top->New(built::script<"Crowd">, 10);
         ASSERT_TRUE(made.IsStruct()) << b.what;
         const int32_t entry = b.mob ? built::g_mobEntryCapacity : built::g_crowdEntryCapacity;
         if (b.entryCapacity >= 0) {
@@ -133,35 +120,35 @@ TEST_F(Construction, NextStructGetsAMapForAllItsMembers) {
         }
         EXPECT_EQ(made.Object().ptr->variables->Capacity(), b.finalCapacity) << b.what;
         EXPECT_EQ(made.Object().ptr->variables->Count(), b.mob ? 12 : 8) << b.what;
-        EXPECT_EQ(made[built::v::c0].AsReal(), 10) << b.what;
-        EXPECT_EQ(made[built::v::c7].AsReal(), 17) << b.what;
+        EXPECT_EQ(made[built::v<"c0">].AsReal(), 10) << b.what;
+        EXPECT_EQ(made[built::v<"c7">].AsReal(), 17) << b.what;
         if (b.mob) {
-            EXPECT_EQ(Text(made[built::v::m3]), "d") << b.what;
+            EXPECT_EQ(Text(made[built::v<"m3">]), "d") << b.what;
         }
         kept.push_back(made);
     }
     // A constructor of two members keeps the map of eight.
-    Value cup = top->New(s::Item, "cup");
-    Value second = top->New(s::Item, "mug");
+    Value cup = top->New(script<"Item">, "cup");
+    Value second = top->New(script<"Item">, "mug");
     EXPECT_EQ(second.Object().ptr->variables->Capacity(), 8);
-    EXPECT_EQ(Text(second[v::name]), "mug");
+    EXPECT_EQ(Text(second[v<"name">]), "mug");
 }
 
 // A parent's body runs with self's prototype being the parent's static struct; the child's then
 // takes it back. Each of the two stores is reported to the collector, on every construction.
 TEST_F(Construction, ParentBodySeesItsOwnStaticsAndBothStoresAreReported) {
-    QZObjectBase* baseStatic = Static(built::s::Base);
-    QZObjectBase* derivedStatic = Static(built::s::Derived);
+    QZObjectBase* baseStatic = Static(built::script<"Base">);
+    QZObjectBase* derivedStatic = Static(built::script<"Derived">);
     for (int round = 0; round < 3; ++round) {
         built::g_baseSawPrototype = nullptr;
         const uint64_t beforeBase = GC_WriteBarrierCount();
-        Value base = top->New(built::s::Base);
+        Value base = top->New(built::script<"Base">);
         const uint64_t baseBarriers = GC_WriteBarrierCount() - beforeBase;
         EXPECT_EQ(built::g_baseSawPrototype, baseStatic) << round;
 
         built::g_baseSawPrototype = nullptr;
         const uint64_t beforeDerived = GC_WriteBarrierCount();
-        Value derived = top->New(built::s::Derived);
+        Value derived = top->New(built::script<"Derived">);
         const uint64_t derivedBarriers = GC_WriteBarrierCount() - beforeDerived;
         EXPECT_EQ(built::g_baseSawPrototype, baseStatic) << round;
         EXPECT_EQ(derived.Object().ptr->prototype, derivedStatic) << round;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runner/instance/collision_lists.h"
@@ -125,9 +126,10 @@ TEST_F(GameCodeInstanceVariables, EveryRowReadsAsTheGeneralReadReadsIt) {
             self->instanceFlags |= INSTANCE_BBOX_DIRTY;
             const Outcome general = OutcomeOf([&](RValue* out) { GeneralRead(self, id, strict, out); });
             self->instanceFlags |= INSTANCE_BBOX_DIRTY;
-            const Member member = strict ? Value(Obj(self))[name] : Obj(self)[name];
-            EXPECT_EQ(OutcomeOf([&](RValue* out) { member.ReadInto(out); }), general);
-            EXPECT_EQ(RealOutcomeOf([&] { return member.AsReal(); }), RealOutcomeOf([&] {
+            // Named here to be read twice; a member is read as a temporary (std::move).
+            Member member = strict ? Value(Obj(self))[name] : Obj(self)[name];
+            EXPECT_EQ(OutcomeOf([&](RValue* out) { Member(member).ReadInto(out); }), general);
+            EXPECT_EQ(RealOutcomeOf([&] { return Member(member).AsReal(); }), RealOutcomeOf([&] {
                           Value value;
                           GeneralRead(self, id, strict, &value.Raw());
                           return value.AsReal();
@@ -189,9 +191,9 @@ TEST_F(GameCodeInstanceVariables, WritesAndAdditionsDoWhatTheGeneralWriteDoes) {
 
         const std::string gameError = ErrorOf([&] {
             Member member = c.strict ? Value(Obj(game))[name] : Obj(game)[name];
-            if (c.op == kAssignReal) member = c.real;
-            if (c.op == kAssignValue) member = Value(value);
-            if (c.op == kAdd) member += c.real;
+            if (c.op == kAssignReal) std::move(member) = c.real;
+            if (c.op == kAssignValue) std::move(member) = Value(value);
+            if (c.op == kAdd) std::move(member) += c.real;
         });
         const std::string generalError = ErrorOf([&] {
             if (c.op != kAdd) {
@@ -312,11 +314,11 @@ TEST_F(GameCodeInstanceVariables, FloatFieldRowsReadWriteAndAddAsTheirGetterAndS
                 }
                 Member member = Obj(game)[name];
                 if (add)
-                    member += number;
+                    std::move(member) += number;
                 else if (op[1])
-                    member = Value(number);
+                    std::move(member) = Value(number);
                 else
-                    member = number;
+                    std::move(member) = number;
                 Value value;
                 if (add) GeneralRead(general, id, false, &value.Raw());
                 else value.Raw().InitReal(0);

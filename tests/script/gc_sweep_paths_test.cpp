@@ -151,6 +151,7 @@ TEST_F(GCSweepPaths, RecordKeepsItsVariablesOnlyWhenNoMemberNeedsARelease) {
             GC_Collect(0);
 
             EXPECT_EQ(QZObjectBase::ReuseListHead(OBJECT_KIND_STRUCT), o);
+            QZObjectBase::UnpoisonForReuse(o);  // sanitizer builds poison a record on the list
             EXPECT_EQ((o->flags & OBJECT_STALE_VARIABLES) != 0, c.stale);
             EXPECT_EQ(text.str->count.load(), 1);
             if (owned) {

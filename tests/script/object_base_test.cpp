@@ -180,6 +180,7 @@ TEST_F(Objects, AStructTakenFromTheReuseListStartsClean) {
     EXPECT_GE(oldIndex, 0);
 
     QZObjectBase::FreeNow(object, true);
+    QZObjectBase::UnpoisonForReuse(object);  // sanitizer builds poison a record on the list
     EXPECT_EQ(object->tableIndex, -1);
     EXPECT_EQ(QZObjectBase::ReuseListHead(OBJECT_KIND_STRUCT), object);
 

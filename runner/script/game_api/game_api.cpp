@@ -2,10 +2,15 @@
 // `new`, constructors with a parent, and the runtime's operators on values.
 #include "runner/script/game_api/game_api.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <exception>
+#include <vector>
 
 #include "runner/script/code/code_services.h"
+#include "runner/platform/timing.h"
+#include "runner/script/error/console.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/error/error.h"
 #include "runner/script/registry/function_registry.h"
@@ -35,6 +40,14 @@ QZObjectBase* CallerSelf() { return g_CurrentFrame ? g_CurrentFrame->self.ptr : 
 
 }  // namespace
 
+ScriptFunction ScriptName::Resolve() const {
+    ScriptEntryView view;
+    if (link.id >= kFirstScriptFunction && g_ScriptViewHook && g_ScriptViewHook(link.id - kFirstScriptFunction, &view))
+        function = view.function;
+    if (!function) Script_RuntimeError("%s is no compiled script of the game", link.name);
+    return function;
+}
+
 const char* ScriptName::ShortName() const {
     const char* name = link.name;
     return std::strncmp(name, "zvs_Script_", kScriptPrefixLength) == 0 ? name + kScriptPrefixLength : name;
@@ -57,7 +70,30 @@ Value Value::String() const {
     return text;
 }
 
-void Throw(const Value& value) { Script_Throw(value.Raw()); }
+Value Format(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    const int length = std::vsnprintf(nullptr, 0, format, args);
+    va_end(args);
+    std::vector<char> text(size_t(length > 0 ? length : 0) + 1, '\0');
+    if (length > 0) std::vsnprintf(text.data(), text.size(), format, again);
+    va_end(again);
+    return Value(text.data());
+}
+
+void ShowDebugMessage(const Value& text) {
+    const Value shown = text.String();
+    StatusConsole.Output("%s\n", shown.Chars() ? shown.Chars() : "");
+}
+
+double Timer() { return double(Timing_Time()); }
+
+void Throw(At<Value> value) {
+    if (g_CurrentFrame) g_CurrentFrame->Line(value.line);
+    Script_Throw(value.what.Raw());
+}
 
 Value operator+(const Value& a, const Value& b) {
     Value r;
@@ -82,30 +118,26 @@ Value operator/(const Value& a, const Value& b) {
 
 // --- members ---
 
-Member Member::operator[](const VarName& name) const { return Get()[name]; }
-
-namespace {
+Member Member::operator[](const VarName& name) && { return GetValue()[name]; }
 
 // member op= v, as the runtime's operators compute it.
-void CombineInto(Member& member, const Value& v, char op) {
-    const Value current = member.Get();
+void CombineMemberInto(Member& member, const Value& v, char op) {
+    const Value current = member.GetValue();
     switch (op) {
     case '+':
-        member = current + v;
+        member.Assign((current + v).Raw());
         break;
     case '-':
-        member = current - v;
+        member.Assign((current - v).Raw());
         break;
     case '*':
-        member = current * v;
+        member.Assign((current * v).Raw());
         break;
     default:
-        member = current / v;
+        member.Assign((current / v).Raw());
         break;
     }
 }
-
-}  // namespace
 
 namespace detail {
 
@@ -785,14 +817,14 @@ bool Member::Combine(QZObjectBase* object, detail::MemberCache* cache, int32_t i
     member.id_ = id;
     member.strict_ = strict;
     member.target_.InitUndefined();
-    return detail::HoldThrown([&] { CombineInto(member, v, op); });
+    return detail::HoldThrown([&] { CombineMemberInto(member, v, op); });
 }
 
 bool Member::CombineOnTarget(RValue target, int32_t id, const Value& v, char op) noexcept {
     Member member;
     member.id_ = id;
     member.target_ = target;
-    return detail::HoldThrown([&] { CombineInto(member, v, op); });
+    return detail::HoldThrown([&] { CombineMemberInto(member, v, op); });
 }
 
 bool Member::CombineArg(QZObjectBase* object, detail::MemberCache* cache, int32_t id, bool strict,
@@ -813,8 +845,15 @@ bool Member::CombineArgOnTarget(RValue target, int32_t id, const RValue* argumen
 
 Value Frame::Method(const ScriptName& function, Obj target) {
     Value method;
-    Method_Make(&method.Raw(), function.function, target.ptr);
+    Method_Make(&method.Raw(), function.Function(), target.ptr);
     return method;
+}
+
+Value Frame::Struct(std::initializer_list<Field> fields) {
+    Value made;
+    JS_NewObject(&made.Raw());
+    for (const Field& field : fields) Member(made.Raw().obj, field.name, false) = field.value;
+    return made;
 }
 
 Value Frame::CallFunction(int32_t id, int32_t argc, RValue** args) {
@@ -852,7 +891,7 @@ Value Frame::NewStruct(const ScriptName& constructor, QZObjectBase* caller, int3
         (!object->variables || memberCounts[script] > VariableMap::kDefaultCapacityHolds))
         object->ReserveVariables(memberCounts[script]);
     Value scratch;
-    constructor.function(object, caller, scratch.Raw(), argc, args);
+    constructor.Function()(object, caller, scratch.Raw(), argc, args);
     if (!object->variables) return made;
     constexpr uint32_t kLargestKept = 1u << 16;
     if (script >= memberCountsSize && script < kLargestKept) [[unlikely]] {
@@ -880,7 +919,7 @@ ConstructorFrame::ConstructorFrame(Frame& frame, const ScriptName* script, RValu
 }
 
 void ConstructorFrame::InheritFrom(const ScriptName& parent, int32_t argc, RValue** args) {
-    parent.function(self.ptr, other.ptr, result_, argc, args);
+    parent.Function()(self.ptr, other.ptr, result_, argc, args);
     Struct_SetPrototypeChain(self.ptr, statics.ptr, Script_StaticStructInline(parent.Id()));
     // The class name comes from the constructor's stored name (constant text); the one worked
     // out last is kept, since a game builds many structs of one class in a row.

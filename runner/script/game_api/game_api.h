@@ -41,7 +41,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <source_location>
 #include <type_traits>
+#include <utility>
 
 #include "runner/script/registry/builtin_variables.h"
 #include "runner/script/code/compiled_code.h"
@@ -101,9 +104,14 @@ struct FunctionName {
 // script index) and its native function, which calls and `new` reach directly.
 struct ScriptName {
     CodeLinkName link;
-    ScriptFunction function;
+    // Null for a record named where it is used (script<"Name">): found from the linked id at the
+    // first call.
+    mutable ScriptFunction function;
     constexpr ScriptName(const char* storedName, ScriptFunction fn) : link{storedName, 0}, function(fn) {}
     int32_t Id() const { return link.id; }
+    ScriptFunction Function() const { return function ? function : Resolve(); }
+    // The linked script's function, kept; raises the runtime's error when the name is no script.
+    ScriptFunction Resolve() const;
     // The name without "zvs_Script_" (class names of constructors).
     const char* ShortName() const;
 };
@@ -113,9 +121,74 @@ struct NameRegistrar {
     explicit NameRegistrar(FunctionName& name) { CompiledCode_AddFunctionName(&name.link); }
 };
 
+// Names written where they are used: v<"hp">, fn<"min">, script<"Creature">. Each is one
+// record for the whole program, whichever file or namespace names it, registered with the link
+// tables by its first definition. A function or script name that links to nothing fails the
+// link at start-up.
+namespace detail {
+template <size_t N>
+struct NameText {
+    char text[N];
+    consteval NameText(const char (&name)[N]) {
+        for (size_t i = 0; i < N; ++i) text[i] = name[i];
+    }
+    consteval NameText() : text{} {}
+};
+template <size_t P, size_t N>
+consteval NameText<P + N - 1> Prefixed(const char (&prefix)[P], const NameText<N>& name) {
+    NameText<P + N - 1> joined;
+    for (size_t i = 0; i + 1 < P; ++i) joined.text[i] = prefix[i];
+    for (size_t i = 0; i < N; ++i) joined.text[P - 1 + i] = name.text[i];
+    return joined;
+}
+template <NameText N>
+inline constexpr auto kScriptStoredName = Prefixed("zvs_Script_", N);
+
+struct RegisteredVarName : VarName {
+    explicit RegisteredVarName(const char* name) : VarName(name) { CompiledCode_AddVariableName(&link); }
+};
+struct RegisteredFunctionName : FunctionName {
+    explicit RegisteredFunctionName(const char* name) : FunctionName(name) { CompiledCode_AddFunctionName(&link); }
+};
+// A script named by its stored name: linked as a function name, so a name that is no script
+// fails the link.
+struct RegisteredScriptName : ScriptName {
+    explicit RegisteredScriptName(const char* storedName) : ScriptName(storedName, nullptr) {
+        CompiledCode_AddFunctionName(&link);
+    }
+};
+}  // namespace detail
+
+// A variable (a member, a global, a built-in variable): self[v<"hp">].
+template <detail::NameText N>
+inline detail::RegisteredVarName v{N.text};
+// A function called by name (a built-in, an extension, a script): Call(fn<"min">, a, b).
+template <detail::NameText N>
+inline detail::RegisteredFunctionName fn{N.text};
+// A compiled script of the game (function Name ... / a constructor): New(script<"Goblin">, 10).
+// A method body is script<"anon@Method@Owner">.
+template <detail::NameText N>
+inline detail::RegisteredScriptName script{detail::kScriptStoredName<N>.text};
+
+namespace detail {
+// The running game function's current line (a call about to be made); nothing outside game code.
+inline void SetCallLine(int32_t line);
+}  // namespace detail
+
+// Where in the game's C++ source a call is made: taken by the call itself, so that stack traces
+// and error reports name the line that made it.
+template <class T>
+struct At {
+    At(const T& target, std::source_location where = std::source_location::current())
+        : what(target), line(int32_t(where.line())) {}
+    const T& what;
+    int32_t line;
+};
+
 class Value;
 class ArgValue;
 class Member;
+class Rooted;
 class Frame;
 class Obj;
 
@@ -172,7 +245,7 @@ public:
     // obj.method(args...): the member's method called with obj as self (unless the method is
     // bound) and the caller's self as other.
     template <class... A>
-    Value Call(const VarName& method, const A&... args) const;
+    Value Call(At<VarName> method, const A&... args) const;
 
     QZObjectBase* ptr = nullptr;
 };
@@ -226,6 +299,7 @@ inline void MakeArg(RValue& t, bool b) { t.InitBool(b); }
 void MakeArg(RValue& t, const char* text);
 inline void MakeArg(RValue& t, Obj object) { object.ptr ? t.InitObject(object.ptr) : t.InitUndefined(); }
 inline void MakeArg(RValue& t, const Member& member);
+inline void MakeArg(RValue& t, const Rooted& kept);
 // A copy, as the callee's arguments hold one.
 inline void MakeArg(RValue& t, const ArgValue& argument);
 
@@ -300,7 +374,7 @@ public:
     Value(Obj object) { object.ptr ? v_.InitObject(object.ptr) : v_.InitUndefined(); }
     // A copy of a value of the runtime (a reference taken).
     Value(const RValue& value) { detail::Copy(&v_, value); }
-    Value(const Member& member);
+    Value(Member&& member);
     // The value a catch receives: what was thrown, or the exception struct of a runtime error.
     explicit Value(const QZZVSException& thrown);
 
@@ -349,10 +423,21 @@ public:
     // A member of the target this value names (a struct, an instance, an instance id ...).
     Member operator[](const VarName& name) const;
     template <class... A>
-    Value Call(const VarName& method, const A&... args) const;
+    Value Call(At<VarName> method, const A&... args) const;
 
 private:
     RValue v_;
+};
+
+// A value handed to a call that raises (throw, a call of a method value), with where it was made.
+template <>
+struct At<Value> {
+    template <class U>
+        requires(!std::is_same_v<std::remove_cvref_t<U>, At>)
+    At(U&& made, std::source_location where = std::source_location::current())
+        : what(std::forward<U>(made)), line(int32_t(where.line())) {}
+    Value what;
+    int32_t line;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -387,7 +472,7 @@ public:
     const char* ClassName() && { return Copy().ClassName(); }
     inline Member operator[](const VarName& name) &&;
     template <class... A>
-    Value Call(const VarName& method, const A&... args) && {
+    Value Call(At<VarName> method, const A&... args) && {
         return Copy().Call(method, args...);
     }
 
@@ -565,13 +650,95 @@ public:
     }
     Member(const Member&) = default;
 
-    Value Get() const {
+    // Reads and writes take the member as a temporary (&&): a member named in a variable
+    // (`auto hp = creature[v::hp];`) would go on writing the creature, so it can do nothing;
+    // `Value hp = creature[v::hp];` is the copy.
+    Value Get() && { return GetValue(); }
+    // out: uninitialised storage, or a value that holds nothing to release (undefined).
+    void ReadInto(RValue* out) && { Read(out); }
+    double AsReal() && { return Real(); }
+    int32_t AsInt32() && { return GetValue().AsInt32(); }
+    int64_t AsInt64() && { return GetValue().AsInt64(); }
+    bool AsBool() && { return GetValue().AsBool(); }
+    explicit operator bool() && { return GetValue().AsBool(); }
+    bool IsUndefined() && { return GetValue().IsUndefined(); }
+
+    Member&& operator=(const RValue& value) && { return Assign(value), std::move(*this); }
+    Member&& operator=(const Value& value) && { return Assign(value.Raw()), std::move(*this); }
+    // An argument is written from where it lies: no copy of it is taken and released around the
+    // write.
+    Member&& operator=(ArgValue&& a) && { return Assign(*a.p_), std::move(*this); }
+    Member&& operator=(Member&& member) && { return Assign(member.GetValue().Raw()), std::move(*this); }
+    Member&& operator=(double d) && { return AssignReal(d), std::move(*this); }
+    template <class I>
+        requires std::is_integral_v<I> && (!std::is_same_v<I, bool>)
+    Member&& operator=(I i) && {
+        return AssignReal(double(i)), std::move(*this);
+    }
+    Member&& operator=(bool b) && { return AssignBool(b), std::move(*this); }
+    Member&& operator=(const char* text) && { return Assign(Value(text).Raw()), std::move(*this); }
+    Member&& operator=(const TextLiteral& text) && { return Assign(text.Raw()), std::move(*this); }
+    Member&& operator=(Obj object) && { return Assign(Value(object).Raw()), std::move(*this); }
+
+    Member&& operator+=(double d) && { return Add(d), std::move(*this); }
+    Member&& operator-=(double d) && { return Add(-d), std::move(*this); }
+    template <class I>
+        requires std::is_integral_v<I>
+    Member&& operator+=(I i) && {
+        return Add(double(i)), std::move(*this);
+    }
+    template <class I>
+        requires std::is_integral_v<I>
+    Member&& operator-=(I i) && {
+        return Add(-double(i)), std::move(*this);
+    }
+    Member&& operator++() && { return Add(1.0), std::move(*this); }
+    Member&& operator--() && { return Add(-1.0), std::move(*this); }
+    // The runtime's operators: numbers add, texts join ...
+    Member&& operator+=(const Value& v) && {
+        if (v.Kind() == VALUE_REAL) Add(v.Raw().real);
+        else CombineWith(v, '+');
+        return std::move(*this);
+    }
+    Member&& operator-=(const Value& v) && {
+        if (v.Kind() == VALUE_REAL) Add(-v.Raw().real);
+        else CombineWith(v, '-');
+        return std::move(*this);
+    }
+    // An argument: a number is added in place, anything else combined as a copy (made by the
+    // slow path, so that nothing the access needs afterwards is kept across a call of its own).
+    Member&& operator+=(ArgValue&& a) && {
+        if (a.IsReal()) Add(a.p_->real);
+        else CombineWithArg(a.p_, '+');
+        return std::move(*this);
+    }
+    Member&& operator-=(ArgValue&& a) && {
+        if (a.IsReal()) Add(-a.p_->real);
+        else CombineWithArg(a.p_, '-');
+        return std::move(*this);
+    }
+    Member&& operator*=(const Value& v) && { return CombineWith(v, '*'), std::move(*this); }
+    Member&& operator/=(const Value& v) && { return CombineWith(v, '/'), std::move(*this); }
+
+    // A member of the value this member holds (member.name).
+    Member operator[](const VarName& name) &&;
+    // member.method(args...) on the value this member holds.
+    template <class... A>
+    Value Call(At<VarName> method, const A&... args) && {
+        return GetValue().Call(method, args...);
+    }
+
+private:
+    friend class Value;
+    friend void detail::MakeArg(RValue& t, const Member& member);
+    friend void CombineMemberInto(Member& member, const Value& v, char op);
+
+    Value GetValue() const {
         Value v;
-        ReadInto(&v.Raw());
+        Read(&v.Raw());
         return v;
     }
-    // out: uninitialised storage, or a value that holds nothing to release (undefined).
-    ZVS_FAST_ void ReadInto(RValue* out) const {
+    ZVS_FAST_ void Read(RValue* out) const {
         if (!object_) return detail::RethrowIfHeld(detail::TargetReadInto(target_, id_, out));
         if (Builtin()) [[unlikely]] {
             if (double d; detail::ReadFloatField(object_, id_, strict_, &d)) return out->InitReal(d);
@@ -582,7 +749,7 @@ public:
         detail::RethrowIfHeld(detail::MemberReadInto(object_, cache_, id_, strict_, out));
     }
 
-    ZVS_FAST_ double AsReal() const {
+    ZVS_FAST_ double Real() const {
         detail::RealOrHeld read;
         if (object_) {
             if (Builtin()) [[unlikely]] {
@@ -600,19 +767,14 @@ public:
         detail::RethrowIfHeld(read.held);
         return read.value;
     }
-    int32_t AsInt32() const { return Get().AsInt32(); }
-    bool AsBool() const { return Get().AsBool(); }
-    explicit operator bool() const { return AsBool(); }
-    bool IsUndefined() const { return Get().IsUndefined(); }
-
-    ZVS_FAST_ Member& operator=(const RValue& value) {
+    ZVS_FAST_ void Assign(const RValue& value) {
         if (!object_) {
             detail::RethrowIfHeld(detail::TargetWrite(target_, id_, value));
-            return *this;
+            return;
         }
         if (Builtin()) [[unlikely]] {
             detail::RethrowIfHeld(detail::BuiltinWrite(object_, cache_, id_, value));
-            return *this;
+            return;
         }
         // Objects and arrays need the owner stack for the write barrier; the rest is a plain store
         // into the kept cell.
@@ -620,24 +782,18 @@ public:
         if (Kept() && kind != VALUE_OBJECT && kind != VALUE_ARRAY && kind != VALUE_ACCESSOR &&
             detail::IsPlainCell(*cache_->cell)) [[likely]] {
             cache_->cell->Assign(value);
-            return *this;
+            return;
         }
         detail::RethrowIfHeld(detail::MemberWrite(object_, cache_, id_, value));
-        return *this;
     }
-    Member& operator=(const Value& value) { return *this = value.Raw(); }
-    // An argument is written from where it lies: no copy of it is taken and released around the
-    // write.
-    Member& operator=(ArgValue&& a) { return *this = a.p_ ? *a.p_ : g_UndefinedArgument; }
-    Member& operator=(const Member& member) { return *this = member.Get(); }
-    ZVS_FAST_ Member& operator=(double d) {
+    ZVS_FAST_ void AssignReal(double d) {
         if (!object_) {
             detail::RethrowIfHeld(detail::TargetWriteReal(target_, id_, d));
-            return *this;
+            return;
         }
         if (Builtin()) [[unlikely]] {
             detail::RethrowIfHeld(detail::BuiltinWriteReal(object_, cache_, id_, d));
-            return *this;
+            return;
         }
         if (Kept()) [[likely]] {
             // A number over a number only changes the number: the kind and flags the next read
@@ -645,31 +801,25 @@ public:
             RValue& cell = *cache_->cell;
             if (__builtin_expect(detail::IsBareReal(cell), 1)) {
                 cell.real = d;
-                return *this;
+                return;
             }
             if (detail::IsScalarCell(cell)) {
                 cell.InitReal(d);
-                return *this;
+                return;
             }
         }
         detail::RethrowIfHeld(detail::MemberWriteReal(object_, cache_, id_, d));
-        return *this;
     }
-    Member& operator=(int32_t i) { return *this = double(i); }
-    ZVS_FAST_ Member& operator=(bool b) {
+    ZVS_FAST_ void AssignBool(bool b) {
         if (object_) {
             if (Kept() && detail::IsScalarCell(*cache_->cell)) [[likely]] {
                 cache_->cell->InitBool(b);
-                return *this;
+                return;
             }
         }
-        return *this = Value(b);
+        Assign(Value(b).Raw());
     }
-    Member& operator=(const char* text) { return *this = Value(text); }
-    Member& operator=(const TextLiteral& text) { return *this = text.Raw(); }
-    Member& operator=(Obj object) { return *this = Value(object); }
-
-    ZVS_FAST_ Member& operator+=(double d) {
+    ZVS_FAST_ void Add(double d) {
         if (!object_) {
             detail::RethrowIfHeld(detail::TargetAdd(target_, id_, d));
         } else if (Builtin()) [[unlikely]] {
@@ -679,52 +829,8 @@ public:
         } else {
             detail::RethrowIfHeld(detail::MemberAdd(object_, cache_, id_, strict_, d));
         }
-        return *this;
-    }
-    Member& operator-=(double d) { return *this += -d; }
-    Member& operator++() { return *this += 1.0; }
-    Member& operator--() { return *this += -1.0; }
-    // The runtime's operators: numbers add, texts join ...
-    Member& operator+=(const Value& v) {
-        if (v.Kind() == VALUE_REAL) return *this += v.Raw().real;
-        CombineWith(v, '+');
-        return *this;
-    }
-    Member& operator-=(const Value& v) {
-        if (v.Kind() == VALUE_REAL) return *this += -v.Raw().real;
-        CombineWith(v, '-');
-        return *this;
-    }
-    // An argument: a number is added in place, anything else combined as a copy (made by the
-    // slow path, so that nothing the access needs afterwards is kept across a call of its own).
-    Member& operator+=(ArgValue&& a) {
-        if (a.IsReal()) return *this += a.p_->real;
-        CombineWithArg(a.p_, '+');
-        return *this;
-    }
-    Member& operator-=(ArgValue&& a) {
-        if (a.IsReal()) return *this += -a.p_->real;
-        CombineWithArg(a.p_, '-');
-        return *this;
-    }
-    Member& operator*=(const Value& v) {
-        CombineWith(v, '*');
-        return *this;
-    }
-    Member& operator/=(const Value& v) {
-        CombineWith(v, '/');
-        return *this;
     }
 
-    // A member of the value this member holds (member.name).
-    Member operator[](const VarName& name) const;
-    // member.method(args...) on the value this member holds.
-    template <class... A>
-    Value Call(const VarName& method, const A&... args) const {
-        return Get().Call(method, args...);
-    }
-
-private:
     Member() = default;
     // The slow path of member op= v (+ - * /), on an object and on a target. They take the parts
     // by value, so that a member's address is never taken and its fields stay in registers on the
@@ -756,7 +862,7 @@ private:
     RValue target_;  // without an object: a target code or an instance reference (no reference held)
 };
 
-inline Value::Value(const Member& member) { member.ReadInto(&v_); }
+inline Value::Value(Member&& member) { member.Read(&v_); }
 inline Member Obj::operator[](const VarName& name) const { return Member(ptr, name, false); }
 inline Member Value::operator[](const VarName& name) const {
     // One branch for both tests: a loop over a value that stays an object then tests neither.
@@ -764,24 +870,70 @@ inline Member Value::operator[](const VarName& name) const {
         return Member(v_.obj, name, true);
     return Member(v_, name.Id());
 }
-inline void detail::MakeArg(RValue& t, const Member& member) { member.ReadInto(&t); }
+inline void detail::MakeArg(RValue& t, const Member& member) { member.Read(&t); }
 inline void detail::MakeArg(RValue& t, const ArgValue& argument) { detail::Copy(&t, *argument.p_); }
 inline Member ArgValue::operator[](const VarName& name) && { return Copy()[name]; }
 
+// ---------------------------------------------------------------------------------------------
+// A value kept beyond the call that made it (a static, a member of a C++ struct, a global). The
+// collector does not scan the native stack, so a Value kept there would lose its struct at the
+// next collection; a Rooted is a root of every collection for as long as it exists. Main thread
+// only, as all game code. A Value in a function body needs none of this.
+
+class Rooted {
+public:
+    Rooted() {
+        v_.InitUndefined();
+        Link();
+    }
+    Rooted(const Value& value) {
+        detail::Copy(&v_, value.Raw());
+        Link();
+    }
+    Rooted(const Rooted& o) : Rooted(o.Get()) {}
+    Rooted& operator=(const Value& value) {
+        v_.Assign(value.Raw());
+        return *this;
+    }
+    Rooted& operator=(const Rooted& o) { return *this = o.Get(); }
+    ~Rooted() {
+        GC_UnlinkRootCell(&cell_);
+        detail::Drop(&v_);
+    }
+
+    Value Get() const { return Value(v_); }
+    operator Value() const { return Get(); }
+    const RValue& Raw() const { return v_; }
+    Member operator[](const VarName& name) const { return Get()[name]; }
+
+private:
+    void Link() {
+        cell_.value = &v_;
+        GC_LinkRootCell(&cell_);
+    }
+
+    RValue v_;
+    GCRootCell cell_;
+};
+
+inline void detail::MakeArg(RValue& t, const Rooted& kept) { detail::Copy(&t, kept.Raw()); }
+
 template <class... A>
-Value Obj::Call(const VarName& method, const A&... args) const {
+Value Obj::Call(At<VarName> method, const A&... args) const {
     ArgPack pack(args...);
-    if (ptr) return detail::CallObjectMember(ptr, method, false, pack.count, pack.pointers);
+    detail::SetCallLine(method.line);
+    if (ptr) return detail::CallObjectMember(ptr, method.what, false, pack.count, pack.pointers);
     RValue none;
     none.InitUndefined();
-    return detail::CallTargetMember(none, method.Id(), pack.count, pack.pointers);
+    return detail::CallTargetMember(none, method.what.Id(), pack.count, pack.pointers);
 }
 template <class... A>
-Value Value::Call(const VarName& method, const A&... args) const {
+Value Value::Call(At<VarName> method, const A&... args) const {
     ArgPack pack(args...);
+    detail::SetCallLine(method.line);
     if ((v_.Kind() == VALUE_OBJECT) & (v_.obj != nullptr)) [[likely]]  // one branch, as operator[]
-        return detail::CallObjectMember(v_.obj, method, true, pack.count, pack.pointers);
-    return detail::CallTargetMember(v_, method.Id(), pack.count, pack.pointers);
+        return detail::CallObjectMember(v_.obj, method.what, true, pack.count, pack.pointers);
+    return detail::CallTargetMember(v_, method.what.Id(), pack.count, pack.pointers);
 }
 
 // --- the runtime's operators on values ---
@@ -805,8 +957,23 @@ inline bool operator<=(const Value& a, double b) { return a <= Value(b); }
 inline bool operator>(const Value& a, double b) { return a > Value(b); }
 inline bool operator>=(const Value& a, double b) { return a >= Value(b); }
 
+// The runtime's three-way comparison, as the ordering operators use it but without raising:
+// 0 equal (numbers within the epsilon), -1 a before b, 1 a after b (or merely different), and
+// kIncomparable for a pair that has no order (a text against a number).
+inline constexpr int32_t kIncomparable = COMPARE_INCOMPARABLE;
+inline int32_t Compare(const Value& a, const Value& b) { return RValue_Compare(a.Raw(), b.Raw(), g_CompareEpsilon, false); }
+// No instance, no struct: the runtime's value for "none".
+inline constexpr int32_t noone = -4;
+
+// Text formatting: Format("frames %d", n) is a string value, by printf's rules.
+[[gnu::format(printf, 1, 2)]] Value Format(const char* format, ...);
+// show_debug_message(text): the text form of the value and a line end, on the runner's output.
+void ShowDebugMessage(const Value& text);
+// get_timer(): microseconds since the runner started, read from its one clock.
+double Timer();
+
 // throw value: a catch receives this very value.
-[[noreturn]] void Throw(const Value& value);
+[[noreturn]] void Throw(At<Value> value);
 // What catches take: `catch (const Thrown& e) { Value caught(e); ... }`.
 using Thrown = QZZVSException;
 
@@ -866,33 +1033,43 @@ public:
 
     // script(args...): a known compiled script, called directly with this self and other.
     template <class... A>
-    Value Call(const ScriptName& script, const A&... args) {
+    Value Call(At<ScriptName> script, const A&... args) {
         ArgPack pack(args...);
         Value result;
-        script.function(self.ptr, other.ptr, result.Raw(), pack.count, pack.pointers);
+        Line(script.line);
+        script.what.Function()(self.ptr, other.ptr, result.Raw(), pack.count, pack.pointers);
         return result;
     }
     // A function by its link record: a built-in, a script or an extension function.
     template <class... A>
-    Value Call(const FunctionName& function, const A&... args) {
+    Value Call(At<FunctionName> function, const A&... args) {
         ArgPack pack(args...);
-        return CallFunction(function.Id(), pack.count, pack.pointers);
+        Line(function.line);
+        return CallFunction(function.what.Id(), pack.count, pack.pointers);
     }
     // callee(args...) for a method value (or a function index) held in a value.
     template <class... A>
-    Value Invoke(const Value& callee, const A&... args) {
+    Value Invoke(At<Value> callee, const A&... args) {
         ArgPack pack(args...);
         Value result;
-        Method_Call(self.ptr, other.ptr, result.Raw(), pack.count, callee.Raw(), pack.pointers);
+        Line(callee.line);
+        Method_Call(self.ptr, other.ptr, result.Raw(), pack.count, callee.what.Raw(), pack.pointers);
         return result;
     }
     // new Constructor(args...): a new struct whose prototype is the constructor's static
     // struct, built by the constructor with this self as other.
     template <class... A>
-    Value New(const ScriptName& constructor, const A&... args) {
+    Value New(At<ScriptName> constructor, const A&... args) {
         ArgPack pack(args...);
-        return NewStruct(constructor, self.ptr, pack.count, pack.pointers);
+        Line(constructor.line);
+        return NewStruct(constructor.what, self.ptr, pack.count, pack.pointers);
     }
+    // A struct literal with interned member names: Struct({{v<"code">, 7}, {v<"name">, "x"}}).
+    struct Field {
+        const VarName& name;
+        Value value;
+    };
+    Value Struct(std::initializer_list<Field> fields);
     // A method value of a compiled function bound to self (to target, when given; an Obj() for
     // none).
     Value Method(const ScriptName& function) { return Method(function, self); }
@@ -946,21 +1123,22 @@ public:
     // What a Frame gives its body, on the function's own frame.
     void Line(int32_t line) { frame_.Line(line); }
     template <class... A>
-    Value Call(const ScriptName& script, const A&... args) {
+    Value Call(At<ScriptName> script, const A&... args) {
         return frame_.Call(script, args...);
     }
     template <class... A>
-    Value Call(const FunctionName& function, const A&... args) {
+    Value Call(At<FunctionName> function, const A&... args) {
         return frame_.Call(function, args...);
     }
     template <class... A>
-    Value Invoke(const Value& callee, const A&... args) {
+    Value Invoke(At<Value> callee, const A&... args) {
         return frame_.Invoke(callee, args...);
     }
     template <class... A>
-    Value New(const ScriptName& constructor, const A&... args) {
+    Value New(At<ScriptName> constructor, const A&... args) {
         return frame_.New(constructor, args...);
     }
+    Value Struct(std::initializer_list<Frame::Field> fields) { return frame_.Struct(fields); }
     Value Method(const ScriptName& function) { return frame_.Method(function); }
     Value Method(const ScriptName& function, Obj target) { return frame_.Method(function, target); }
     WithBlock With(const Value& target) { return frame_.With(target); }
@@ -990,9 +1168,10 @@ public:
     // `: Parent(args...)`: runs the parent constructor on self, then links the static
     // prototype chain (this static -> the parent's static) and names self's class.
     template <class... A>
-    void Inherit(const ScriptName& parent, const A&... args) {
+    void Inherit(At<ScriptName> parent, const A&... args) {
         ArgPack pack(args...);
-        InheritFrom(parent, pack.count, pack.pointers);
+        Line(parent.line);
+        InheritFrom(parent.what, pack.count, pack.pointers);
     }
 
     Obj statics;
@@ -1004,7 +1183,36 @@ private:
 // An object event's (or room creation code's) frame: no arguments, no result.
 using EventFrame = Frame;
 
+inline void detail::SetCallLine(int32_t line) {
+    if (g_CurrentFrame) g_CurrentFrame->Line(line);
+}
+
 namespace detail {
+// `return x;` from a body: x becomes the function's result.
+inline void SetResult(RValue& result, Value&& value) {
+    Drop(&result);
+    result = value.Raw();
+    value.Raw().InitUndefined();
+}
+template <class T>
+inline void SetResult(RValue& result, T&& value) {
+    SetResult(result, Value(std::forward<T>(value)));
+}
+// Runs a body of type Body on the function's frame. A template, so that the body's return type
+// is known when it is instantiated (the body is defined after the function that calls this).
+template <class Body>
+ZVS_FAST_ inline RValue& RunBody(Frame& frame, int32_t line, const ScriptName* script, RValue& result, int32_t argc,
+                                 RValue** args) {
+    frame.Line(line);
+    Body body(frame, script, result, argc, args);
+    if constexpr (std::is_void_v<decltype(body.Run())>) {
+        body.Run();
+    } else {
+        SetResult(result, body.Run());
+    }
+    return result;
+}
+
 inline Value CallObjectMember(QZObjectBase* object, const VarName& method, bool strict, int32_t argc, RValue** args) {
     // One result returned from every path: the callee writes the caller's value in place.
     Value result;
@@ -1094,18 +1302,16 @@ inline Value CallObjectMember(QZObjectBase* object, const VarName& method, bool 
     namespace {                                                                                           \
     struct symbol##_body final : ::zvs::FrameType {                                                       \
         using FrameType::FrameType;                                                                       \
-        ZVS_FAST_ inline void Run();                                                                    \
+        ZVS_FAST_ inline auto Run();                                                                    \
     };                                                                                                    \
     }                                                                                                     \
     ZVS_SCRIPT_SIGNATURE_(symbol) {                                                                       \
         if (!::zvs::detail::IsPresetResult(result)) [[unlikely]]                                         \
             return ::zvs::detail::PresetAndCall(&symbol, self, other, result, argc, args);               \
         ::zvs::Frame zvs_frame(storedName, self, other);                                                  \
-        symbol##_body frame(zvs_frame, script, result, argc, args);                                       \
-        frame.Run();                                                                                      \
-        return result;                                                                                    \
+        return ::zvs::detail::RunBody<symbol##_body>(zvs_frame, __LINE__, script, result, argc, args);  \
     }                                                                                                     \
-    void symbol##_body::Run()
+    auto symbol##_body::Run()
 
 // function Name(...) { ... }: "zvs_Script_Name", record s::Name. ZVS_CONSTRUCTOR for
 // function Name(...) constructor { ... }.

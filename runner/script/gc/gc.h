@@ -189,6 +189,16 @@ QZObjectBase* GC_GlobalContainer();
 // collection while they exist. Null until rooms and the debugger set them.
 extern QZObjectBase* g_GCScratchInstances[3];
 
+// Values held outside every object (long-lived handles of game code): each linked cell's value is
+// queued at every marking step, so it stays alive while the cell is linked. Main thread only.
+struct GCRootCell {
+    const RValue* value = nullptr;
+    GCRootCell* prev = nullptr;
+    GCRootCell* next = nullptr;
+};
+void GC_LinkRootCell(GCRootCell* cell);
+void GC_UnlinkRootCell(GCRootCell* cell);
+
 // ---------------------------------------------------------------------------------------------
 // Engine side of the gc_* built-ins and the runner's switches
 

@@ -188,12 +188,17 @@ void StartCollection(int32_t g) {
     record.BeginRootWalk();
 }
 
+GCRootCell* g_rootCells = nullptr;
+
 void QueueRoots(GCGeneration& record) {
     record.rootCount = 0;
     for (QZObjectBase* instance : g_GCScratchInstances)
         if (instance) record.AddRoot(instance);
     for (int32_t i = 0; i < record.rootCount; ++i)
         if (!QueuedOrMarked(record.roots[i])) AppendToQueue(record.roots[i], 1);
+    // Queued at every step, so a value stored into a cell between steps is reached too. An object
+    // older than the collection is left alone: its stores into younger ones are remembered.
+    for (const GCRootCell* cell = g_rootCells; cell; cell = cell->next) MarkValue(*cell->value);
 }
 
 // Marks elements [from, from + stretch) of an array; the rest waits on the queue. Stores into the
@@ -511,6 +516,20 @@ bool MarkStep(GCGeneration& record, int32_t g, bool complete, int32_t minimumWor
 }  // namespace
 
 void GC_QueueForMarking(QZObjectBase* object, bool force) { QueueObject(object, force); }
+
+void GC_LinkRootCell(GCRootCell* cell) {
+    cell->prev = nullptr;
+    cell->next = g_rootCells;
+    if (g_rootCells) g_rootCells->prev = cell;
+    g_rootCells = cell;
+}
+
+void GC_UnlinkRootCell(GCRootCell* cell) {
+    if (cell->prev) cell->prev->next = cell->next;
+    else if (g_rootCells == cell) g_rootCells = cell->next;
+    if (cell->next) cell->next->prev = cell->prev;
+    cell->prev = cell->next = nullptr;
+}
 
 void RValue_GCMark(const RValue& value, QZObjectBase*) { MarkValue(value); }
 

@@ -348,6 +348,7 @@ void GC_FreeDeadObject(QZObjectBase* object, GCReleaseList* list) {
     object->next = list->recycledHead[kind];
     if (!list->recycledHead[kind]) list->recycledTail[kind] = object;
     list->recycledHead[kind] = object;
+    QZObjectBase::PoisonWhileFree(object);
 }
 
 void GC_FinishSweep() {

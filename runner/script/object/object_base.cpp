@@ -18,6 +18,15 @@
 #include "runner/script/registry/variable_names.h"
 #include "runner/script/gc/weak_ref.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define OBJECT_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define OBJECT_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define OBJECT_POISON(p, n) ((void)(p), (void)(n))
+#define OBJECT_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
 DefaultPropertyHooks g_DefaultPropertyHooks;
 bool g_GameRunning = true;
 int32_t g_BuiltinFunctionCount = 0;
@@ -149,6 +158,7 @@ QZObjectBase* QZObjectBase::Alloc(int32_t count, uint32_t defaultKind, int32_t k
     QZObjectBase* object = nullptr;
     if (kind >= 0 && kind < OBJECT_KIND_COUNT && (object = g_reuseLists[kind])) {
         QZObjectBase* const after = object->next;
+        UnpoisonForReuse(object);
         g_reuseLists[kind] = after;
         if (after) {
             after->prev = nullptr;
@@ -230,6 +240,7 @@ void QZObjectBase::FreeNow(QZObjectBase* object, bool keepSmallMap) {
         object->next = g_reuseLists[kind];
         if (object->next) object->next->prev = object;
         g_reuseLists[kind] = object;
+        PoisonWhileFree(object);
     }
 }
 
@@ -237,6 +248,7 @@ void QZObjectBase::PurgeFreeLists() {
     for (QZObjectBase*& head : g_reuseLists) {
         while (QZObjectBase* object = head) {
             head = object->next;
+            UnpoisonForReuse(object);
             delete object;
         }
     }
@@ -250,6 +262,17 @@ void QZObjectBase::AppendToReuseList(int32_t kind, QZObjectBase* head, QZObjectB
     head->prev = nullptr;
     g_reuseLists[kind] = head;
 }
+
+void QZObjectBase::PoisonWhileFree(QZObjectBase* object) {
+    // Everything past the links: the class pointer and the links stay readable for the lists
+    // (whose walks reach them in ways a poisoned head would trip), and every member read of a
+    // stale value goes through the fields after them.
+    char* const record = reinterpret_cast<char*>(object);
+    char* const afterLinks = reinterpret_cast<char*>(&object->prev + 1);
+    OBJECT_POISON(afterLinks, size_t(record + sizeof(QZObjectBase) - afterLinks));
+}
+
+void QZObjectBase::UnpoisonForReuse(QZObjectBase* object) { OBJECT_UNPOISON(object, sizeof(QZObjectBase)); }
 
 QZObjectBase* QZObjectBase::ReuseListHead(int32_t kind) {
     return kind >= 0 && kind < OBJECT_KIND_COUNT ? g_reuseLists[kind] : nullptr;

@@ -121,6 +121,11 @@ public:
     static void AppendToReuseList(int32_t kind, QZObjectBase* head, QZObjectBase* tail);
     // The head of a kind's reuse list.
     static QZObjectBase* ReuseListHead(int32_t kind);
+    // Sanitizer builds poison a record while it waits on a reuse list, all but its list links, so
+    // that a value still naming a freed struct trips the sanitizer at its first read. Nothing
+    // in other builds.
+    static void PoisonWhileFree(QZObjectBase* object);
+    static void UnpoisonForReuse(QZObjectBase* object);
 
     // The body of slots 6 and 7. With a list, strings and arrays are left to the main thread.
     void FreeVariables(bool keepSmallMap, GCReleaseList* list);

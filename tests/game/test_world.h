@@ -1,0 +1,226 @@
+// The headless world every game test runs in: the script runtime with the whole program's game
+// code linked as start-up links it, instances and rooms made in code, no window (the host's
+// services are left empty), a fake clock, a seeded random generator, and frames driven one at a
+// time by the test, draw events included (they change game state). Every global it touches is
+// put back when the test ends.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "runner/host/frame_services.h"
+#include "runner/host/host_seams.h"
+#include "runner/host/host_state.h"
+#include "runner/host/main_loop.h"
+#include "runner/host/room_change.h"
+#include "runner/instance/event_dispatch.h"
+#include "runner/instance/event_lists.h"
+#include "runner/instance/frame_passes.h"
+#include "runner/instance/host_services.h"
+#include "runner/instance/instance.h"
+#include "runner/instance/object_type.h"
+#include "runner/instance/room_services.h"
+#include "runner/platform/random.h"
+#include "runner/room/room.h"
+#include "runner/script/code/code.h"
+#include "runner/script/code/compiled_code.h"
+#include "runner/script/code/runtime_init.h"
+#include "runner/script/code/script.h"
+#include "runner/script/error/error.h"
+#include "runner/script/game_api/game_api.h"
+#include "runner/script/object/js_protocol.h"
+#include "runner/script/object/static_structs.h"
+#include "tests/script/gc_fixture.h"
+#include "tests/script/script_runtime_fixture.h"
+
+namespace game_test {
+
+using namespace zvs;
+
+class TestWorld : public GCFixture {
+protected:
+    static constexpr uint32_t kSeed = 12345;
+    // The draw events of a frame, in the order they run: pre-draw, draw begin, draw, draw end,
+    // post-draw, GUI begin, GUI, GUI end.
+    static constexpr int32_t kDrawOrder[] = {76, 72, 0, 73, 77, 74, 64, 75};
+
+    void SetUp() override {
+        GCFixture::SetUp();
+        Random_GetState(&savedRandom);
+        Random_SetSeed(kSeed);
+        g_GlobalObject = global;
+        savedSlotCount = g_StructSlotCount;
+        g_StructSlotCount = 16;
+        savedSeam = g_InstanceSeam;
+        savedHooks = g_ErrorHooks;
+        savedHostServices = g_HostServices;
+        savedRoomServices = g_RoomServices;
+        savedFrameServices = g_FrameServices;
+        savedPacing = g_FramePacing;
+        savedTiming = g_FrameTiming;
+        ResetTables();
+        ScriptRuntime_Init();
+        InitInternalFunctions();
+        HostSeams_Install();
+        // No window, no graphics, no audio: the frame's services do nothing but run the draw
+        // events, which game code uses to update what it shows.
+        g_FrameServices = FrameServices{};
+        g_FrameServices.wait = [](int64_t) {};
+        g_FrameServices.drawRoom = [] {
+            for (int32_t subtype : kDrawOrder) PerformEventAll(EVENT_DRAW, subtype);
+        };
+        g_FramePacing = FramePacing{};
+        g_FramePacing.drawingOn = true;
+        g_FrameTiming = FrameTiming{};
+        PendingRoom = kPendingNone;
+        g_Running = false;
+        Instance_SetLastId(kFirstInstanceId);
+        const CodeLinkResult linked = CompiledCode_LinkForTests();
+        ASSERT_TRUE(linked.ok) << (linked.unresolvedFunction ? linked.unresolvedFunction : "");
+        caller = NewStruct(4);
+        Root("caller", caller);
+        top = std::make_unique<zvs::Frame>("test", caller, caller);
+    }
+
+    void TearDown() override {
+        top.reset();
+        PendingRoom = kPendingNone;
+        Room_FreeAll();
+        Run_ReleaseCarried();
+        Instance_DeleteAll();
+        Object_FreeEventLists();
+        Object_FreeAll();
+        Event_ResetState();
+        ResetTables();
+        g_FrameServices = savedFrameServices;
+        g_FramePacing = savedPacing;
+        g_FrameTiming = savedTiming;
+        g_InstanceSeam = savedSeam;
+        g_ErrorHooks = savedHooks;
+        g_HostServices = savedHostServices;
+        g_RoomServices = savedRoomServices;
+        g_Running = false;
+        seams.Restore();
+        g_StructSlotCount = savedSlotCount;
+        g_GlobalObject = nullptr;
+        Random_SetState(savedRandom);
+        GCFixture::TearDown();
+    }
+
+    // --- the game's objects and rooms ---
+
+    // An object whose events run the named compiled event functions: {{EVENT_STEP, 0,
+    // "zvs_Object_oHero_Step_0"}, ...}.
+    struct EventCode {
+        int32_t type;
+        int32_t subtype;
+        const char* function;
+    };
+    CObjectType* Object(int32_t index, const char* name, std::initializer_list<EventCode> events) {
+        CObjectType* type = Object_Add(index, name, -1);
+        for (const EventCode& e : events) {
+            const int32_t code = CompiledCode_FindFunction(e.function);
+            EXPECT_GE(code, 0) << e.function << " is not linked in";
+            Object_AddEvent(type, e.type, e.subtype, code);
+        }
+        return type;
+    }
+    // A room holding one instance of each object given, and the rooms' order as made.
+    CRoom* Room(int32_t index, const char* name, std::initializer_list<int32_t> objects) {
+        CRoom* room = Room_AddAsset(index, name);
+        for (int32_t object : objects) {
+            RoomInstanceRecord record;
+            record.objectIndex = object;
+            record.id = ++lastRecordId;
+            room->records.push_back(record);
+        }
+        order.push_back(index);
+        return room;
+    }
+    // Starts the game in the first room made.
+    void Start() {
+        ASSERT_TRUE(Object_Link());
+        Object_BuildEventLists();
+        Room_SetOrder(order);
+        g_Running = true;
+        Room_Start(order.front(), true);
+    }
+    // Runs n whole frames: steps, the other passes, draw events and the collector, as the loop
+    // does, with the clock a frame further on each.
+    void RunFrames(int32_t n = 1) {
+        for (int32_t i = 0; i < n; ++i) {
+            clock.Advance(kFrameMicroseconds);
+            Run_Frame();
+            if (PendingRoom != kPendingNone) Run_HandleRoomChange();
+        }
+    }
+    // The first instance of an object in the room, or null.
+    static CInstance* First(int32_t object) {
+        if (CRoom* room = Room_Current())
+            for (CInstance* instance : room->active)
+                if (instance->objectIndex == object) return instance;
+        return nullptr;
+    }
+
+    // --- calls into game code from the test, as a caller does ---
+    template <class... A>
+    Value Call(const ScriptName& script, const A&... args) {
+        return top->Call(script, args...);
+    }
+    template <class... A>
+    Value New(const ScriptName& constructor, const A&... args) {
+        return top->New(constructor, args...);
+    }
+    // The text of a value.
+    static std::string Text(const Value& value) {
+        const Value text = value.String();
+        return text.Chars() ? text.Chars() : "";
+    }
+    // The message of the runtime error a call raises ("" when none).
+    template <class F>
+    static std::string ErrorOf(F&& call) {
+        try {
+            call();
+        } catch (const Thrown& e) {
+            const Value error(e);
+            return error.IsStruct() ? Text(error[v<"message">]) : Text(error);
+        }
+        return "";
+    }
+
+    static constexpr int64_t kFrameMicroseconds = 1000000 / 60;
+
+    std::unique_ptr<zvs::Frame> top;
+    QZObjectBase* caller = nullptr;
+
+private:
+    static void ResetTables() {
+        Script_Free();
+        Script_SetGlobalScripts(nullptr, 0);
+        Code_FreeTable();
+        Script_ResetStaticStructMap();
+        g_CompiledCodePresent = false;
+    }
+
+    script_test::SavedSeams seams;
+    VariableTablesScope variables;
+    FunctionTableScope functions;
+    BuiltinVariablesScope builtins;
+    RandomState savedRandom{};
+    int32_t savedSlotCount = 0;
+    const InstanceSeam* savedSeam = nullptr;
+    ErrorHooks savedHooks;
+    HostServices savedHostServices;
+    RoomServices savedRoomServices;
+    FrameServices savedFrameServices;
+    FramePacing savedPacing;
+    FrameTiming savedTiming;
+    std::vector<int32_t> order;
+    int32_t lastRecordId = kFirstInstanceId;
+};
+
+}  // namespace game_test
