@@ -42,7 +42,8 @@ QZObjectBase* CallerSelf() { return g_CurrentFrame ? g_CurrentFrame->self.ptr : 
 
 ScriptFunction ScriptName::Resolve() const {
     ScriptEntryView view;
-    if (link.id >= kFirstScriptFunction && g_ScriptViewHook && g_ScriptViewHook(link.id - kFirstScriptFunction, &view))
+    if (link.id >= kFirstScriptFunction && g_CodeServices.scriptView &&
+        g_CodeServices.scriptView(link.id - kFirstScriptFunction, &view))
         function = view.function;
     if (!function) Script_RuntimeError("%s is no compiled script of the game", link.name);
     return function;
