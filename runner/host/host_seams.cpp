@@ -7,6 +7,7 @@
 #include "runner/audio/null/null_device.h"
 #include "runner/host/file_system.h"
 #include "runner/host/frame_services.h"
+#include "runner/host/game_options.h"
 #include "runner/host/graphics_view.h"
 #include "runner/host/host_state.h"
 #include "runner/host/main_loop.h"
@@ -14,11 +15,15 @@
 #include "runner/host/platform_services.h"
 #include "runner/host/scheduler.h"
 #include "runner/host/startup_services.h"
+#include "runner/instance/collision_index.h"
+#include "runner/instance/collision_masks.h"
+#include "runner/instance/collision_pass.h"
 #include "runner/instance/host_services.h"
 #include "runner/instance/instance_commands.h"
 #include "runner/instance/variables/builtin_variables_init.h"
 #include "runner/room/room.h"
 #include "runner/platform/runner_options.h"
+#include "runner/script/code/script_host_services.h"
 #include "runner/script/value/rvalue.h"
 
 namespace {
@@ -84,6 +89,8 @@ void HostSeams_Install() {
     Instance_Install();
     Room_Install();
     g_HostServices = kHostServices;
+    // A game end asked for by a global script stops the global scripts after it.
+    g_ScriptHostServices.gameEndRequested = [] { return PendingRoom == kPendingGameEnd; };
     if (!g_StartupServices.resetGameVariables) g_StartupServices.resetGameVariables = GameVariables_ResetForGame;
     // Audio: the core starts with the game (silently mixing on the dummy device when headless),
     // ticks once a frame and lets its device go when the game ends.
@@ -105,4 +112,10 @@ void HostSeams_Install() {
             if (CRoom* room = Room_Current()) room->ScrollBackgrounds();
         };
     if (!g_StartupServices.releaseAudioDevice) g_StartupServices.releaseAudioDevice = Audio_QuitCore;
+    // Collisions: the event pass, the index's rebuild and reset, and the box rule of the options.
+    if (!g_FrameServices.collisions) g_FrameServices.collisions = HandleCollision;
+    if (!g_FrameServices.collisionIndexRebuild)
+        g_FrameServices.collisionIndexRebuild = [] { CollisionIndex_Rebuild(true); };
+    if (!g_FrameServices.collisionIndexReset) g_FrameServices.collisionIndexReset = CollisionIndex_Reset;
+    g_CollisionMasks.legacyBoxes = [] { return GameOptions_Settings().collisionFarEdges; };
 }

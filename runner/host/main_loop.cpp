@@ -49,7 +49,7 @@ void Wait(int64_t microseconds) {
         g_FrameServices.wait(microseconds);
         return;
     }
-    Timing_SleepWithMargin(microseconds, true, g_RunnerOptions.sleepMargin);
+    Timing_WaitFrame(microseconds, g_RunnerOptions.sleepMargin);
 }
 
 // Passes after which deferred changes are applied; true when a room change is now pending and

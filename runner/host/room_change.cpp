@@ -21,6 +21,7 @@
 #include "runner/script/code/entry_points.h"
 #include "runner/script/error/error.h"
 #include "runner/script/gc/gc.h"
+#include "runner/script/object/object_base.h"
 
 bool g_RoomStarted = false;
 bool g_InstanceListsChanged = false;
@@ -93,6 +94,7 @@ bool Run_HandleRoomChange() {
 void Run_Start() {
     if (!g_Running) {
         g_Running = true;
+        g_GameRunning = true;
         Run_GameStart();
     }
     const int64_t now = Timing_Time();
