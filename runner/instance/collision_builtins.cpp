@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "runner/ds/ds_list.h"
 #include "runner/instance/builtin_reads.h"
 #include "runner/instance/collision_queries.h"
 #include "runner/instance/instance.h"
@@ -14,6 +15,12 @@
 
 CollisionTilemapServices g_CollisionTilemaps;
 CollisionListServices g_CollisionResultLists;
+
+bool CollisionResults_ListExists(int32_t list) { return g_DsLists.Get(list) != nullptr; }
+
+void CollisionResults_Append(int32_t list, const RValue& value) {
+    if (CDS_List* target = g_DsLists.Get(list)) target->Add(value);
+}
 
 using namespace instance_args;
 

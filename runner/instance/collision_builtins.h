@@ -4,8 +4,8 @@
 // their hits and append them to a ds_list, ordered by distance when asked.
 //
 // The tilemap tests start as those of collision_tilemaps.h (which ask the room module about
-// elements); ds_lists belong to a module beside this one and answer through the seam below (null:
-// no ds_list exists). A test may replace either.
+// elements), the result lists as the ds_lists; a test may replace either (a null entry: no
+// tilemap is met, no ds_list exists).
 #pragma once
 
 #include <cstdint>
@@ -30,11 +30,13 @@ struct CollisionTilemapServices {
 };
 extern CollisionTilemapServices g_CollisionTilemaps;
 
+// The ds_list with that index exists; a copy of the value appended to it.
+bool CollisionResults_ListExists(int32_t list);
+void CollisionResults_Append(int32_t list, const RValue& value);
+
 struct CollisionListServices {
-    // Whether a ds_list has that index.
-    bool (*exists)(int32_t list) = nullptr;
-    // Appends a copy of the value to the list.
-    void (*append)(int32_t list, const RValue& value) = nullptr;
+    bool (*exists)(int32_t list) = CollisionResults_ListExists;
+    void (*append)(int32_t list, const RValue& value) = CollisionResults_Append;
 };
 extern CollisionListServices g_CollisionResultLists;
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/ds/ds_list.h"
 #include "tests/instance/collision_fixture.h"
 
 namespace collision_targets_test {
@@ -147,6 +148,20 @@ TEST_F(TargetWorld, PlaceAndPositionMeetingNameSelfAndOther) {
     EXPECT_EQ(Number("position_empty", {Num(45), Num(5)}), 0);
     EXPECT_EQ(Number("position_empty", {Num(100), Num(100)}), 1);
     EXPECT_EQ(self->x, 0);
+}
+
+// The result lists are the ds_lists themselves unless a test replaces them.
+TEST_F(TargetWorld, ListFormsAppendToDsLists) {
+    g_CollisionResultLists = CollisionListServices{};
+    CInstance* crate = Put(1, 0, 40, 0);
+    const int32_t list = DsList_Create();
+    EXPECT_EQ(Number("collision_point_list", {Num(45), Num(5), Num(-3), Num(0), Num(0), Num(list), Num(0)}, self), 1);
+    const CDS_List* made = g_DsLists.Get(list);
+    ASSERT_NE(made, nullptr);
+    ASSERT_EQ(made->GetCount(), 1);
+    EXPECT_EQ(HandleOrNoone(*made->GetItem(0)), crate->id);
+    EXPECT_EQ(Error("collision_point_list", {Num(45), Num(5), Num(-3), Num(0), Num(0), Num(list + 1000), Num(0)}, self),
+              "Data structure with index does not exist.");
 }
 
 }  // namespace
