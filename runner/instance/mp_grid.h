@@ -3,6 +3,7 @@
 // into a path. Grids live in a table by index until destroyed.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
