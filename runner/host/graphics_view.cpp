@@ -8,7 +8,6 @@ ViewProjectionHooks g_ViewProjectionHooks;
 
 namespace {
 
-float g_depth = 0.0f;
 bool g_viewMatrixSet = false;
 
 void Normalise(float v[3]) {
@@ -26,12 +25,6 @@ void Cross(const float a[3], const float b[3], float out[3]) {
 float Dot(const float a[3], const float b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 }  // namespace
-
-float Depth_Clamp(float depth) { return std::clamp(depth, -kDepthLimit, kDepthLimit); }
-
-void GR_SetDepth(float depth) { g_depth = Depth_Clamp(depth); }
-
-float GR_GetDepth() { return g_depth; }
 
 Matrix4 Matrix_LookAtLH(const float eye[3], const float at[3], const float up[3]) {
     float z[3] = {at[0] - eye[0], at[1] - eye[1], at[2] - eye[2]};
@@ -82,6 +75,6 @@ void GR_SetViewProjection(float x, float y, float width, float height, float ang
 bool GR_ViewMatrixIsSet() { return g_viewMatrixSet; }
 
 void GraphicsView_Reset() {
-    g_depth = 0.0f;
+    GR_SetDepth(0.0f);
     g_viewMatrixSet = false;
 }

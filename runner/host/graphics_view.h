@@ -5,18 +5,14 @@
 
 #include <array>
 
+#include "runner/graphics/graphics_depth.h"
+
 // 4x4, row-major, for row vectors (a point is transformed as p * M): the back end's convention.
 using Matrix4 = std::array<float, 16>;
 
-constexpr float kDepthLimit = 16000.0f;
 constexpr float kViewNear = 1.0f;
 constexpr float kViewFar = 32000.0f;
 
-// The depth clamped to -16000 .. 16000.
-float Depth_Clamp(float depth);
-// Stores the clamped depth as the current drawing depth.
-void GR_SetDepth(float depth);
-float GR_GetDepth();
 
 // Left-handed look-at: x to the right, the eye looking along +z.
 Matrix4 Matrix_LookAtLH(const float eye[3], const float at[3], const float up[3]);

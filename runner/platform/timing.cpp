@@ -84,3 +84,22 @@ void Timing_SleepWithMargin(int64_t microseconds, bool precise, int32_t marginMi
         if (now < start || now - start >= microseconds) return;
     }
 }
+
+void Timing_WaitFrame(int64_t microseconds, int32_t marginMilliseconds) {
+    if (microseconds <= 0) return;
+    if (microseconds > kTimingMaxSleepMicroseconds) microseconds = kTimingMaxSleepMicroseconds;
+    if (g_sleepFunction.load(std::memory_order_acquire)) {
+        Pause(microseconds);
+        return;
+    }
+    const int64_t start = Timing_Time();
+    // clock_nanosleep wakes within tens of microseconds of its deadline here; the margin meant
+    // for coarser timers would spin away most of a frame.
+    const int64_t spin = marginMilliseconds <= 0 ? 0 : (marginMilliseconds * 1000 < 200 ? marginMilliseconds * 1000 : 200);
+    if (microseconds > spin) SleepMonotonic(microseconds - spin);
+    for (;;) {
+        if (void (*pump)() = g_messagePump.load(std::memory_order_acquire)) pump();
+        const int64_t now = Timing_Time();
+        if (now < start || now - start >= microseconds) return;
+    }
+}

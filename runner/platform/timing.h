@@ -64,3 +64,7 @@ void Timing_SetMessagePump(void (*pump)());
 // sleeps in whole milliseconds until `marginMilliseconds` before the end, then spins on the clock,
 // pumping messages, until the time has passed or the clock went back.
 void Timing_SleepWithMargin(int64_t microseconds, bool precise, int32_t marginMilliseconds);
+// The frame pacer's wait: sleeps on the monotonic clock to just before the end and spins out
+// only the last stretch (at most 200 microseconds, less when the margin asks for less), so an
+// idle game costs next to nothing between frames. An installed sleep function takes it whole.
+void Timing_WaitFrame(int64_t microseconds, int32_t marginMilliseconds);

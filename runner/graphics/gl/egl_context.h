@@ -1,0 +1,21 @@
+// An OpenGL 3.3 core context with no display and no surface (EGL on Mesa's surfaceless platform),
+// for headless drawing and tests.
+#pragma once
+
+class EGLHeadlessContext {
+public:
+    EGLHeadlessContext() = default;
+    ~EGLHeadlessContext();
+    EGLHeadlessContext(const EGLHeadlessContext&) = delete;
+    EGLHeadlessContext& operator=(const EGLHeadlessContext&) = delete;
+
+    // Creates the context and makes it current on this thread; false (and a line on the debug
+    // console) when the platform offers none.
+    bool Create();
+    void Destroy();
+    bool Valid() const { return context_ != nullptr; }
+
+private:
+    void* display_ = nullptr;
+    void* context_ = nullptr;
+};

@@ -1,0 +1,558 @@
+#include "runner/graphics/gl/gl_device.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/glcorearb.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "runner/script/error/console.h"
+
+namespace gl_device_cpp {
+
+// Every pair shares one vertex shader text and one pixel shader text, switched by defines. The
+// clip-space y is negated so that the first row of every target in memory is its top row, and
+// the depth 0..1 of the drawing convention is spread over OpenGL's -1..1.
+const char* kVertexShader = R"(
+layout(location = 0) in vec3 inPosition;
+layout(location = 1) in vec4 inColour;
+layout(location = 2) in vec2 inTexCoord;
+layout(location = 3) in vec3 inNormal;
+uniform mat4 worldmat;
+uniform mat4 worldviewmat;
+uniform mat4 worldviewprojmat;
+uniform int lightingenable;
+uniform int fogenable;
+uniform float fogstart;
+uniform float rcpfogrange;
+uniform vec4 ambientcol;
+uniform vec4 dirlights[16];
+uniform vec4 pointlights[16];
+out vec4 vColour;
+out vec2 vTexCoord;
+out float vFog;
+void main() {
+    vec4 p = vec4(inPosition, 1.0);
+    vec4 c = p * worldviewprojmat;
+    gl_Position = vec4(c.x, -c.y, 2.0 * c.z - c.w, c.w);
+    vColour = inColour;
+#ifdef LIT
+    if (lightingenable != 0) {
+        vec3 n = normalize(inNormal * mat3(worldmat));
+        vec3 wp = (p * worldmat).xyz;
+        vec3 sum = vec3(0.0);
+        for (int i = 0; i < 8; ++i) {
+            sum += max(0.0, dot(n, -dirlights[2 * i].xyz)) * dirlights[2 * i + 1].rgb;
+            vec3 d = pointlights[2 * i].xyz - wp;
+            if (length(d) < pointlights[2 * i].w)
+                sum += max(0.0, dot(n, normalize(d))) * pointlights[2 * i + 1].rgb;
+        }
+        vColour = vec4(min(vec3(1.0), sum * inColour.rgb + ambientcol.rgb), inColour.a);
+    }
+#endif
+    vTexCoord = inTexCoord;
+    vFog = fogenable != 0 ? ((p * worldviewmat).z - fogstart) * rcpfogrange : 0.0;
+}
+)";
+
+const char* kPixelShader = R"(
+in vec4 vColour;
+in vec2 vTexCoord;
+in float vFog;
+uniform sampler2D simpleTexture;
+uniform int pfogenable;
+uniform vec3 fogcol;
+uniform int alphatestenable;
+uniform float alpharef;
+out vec4 outColour;
+void main() {
+    vec4 c = vColour;
+#ifdef TEXTURED
+    c *= texture(simpleTexture, vTexCoord);
+#endif
+    if (alphatestenable != 0 && c.a <= alpharef) discard;
+    if (pfogenable != 0) c.rgb = mix(c.rgb, fogcol, clamp(vFog, 0.0, 1.0));
+    outColour = c;
+}
+)";
+
+struct Program {
+    GLuint id = 0;
+    GLint world = -1, worldView = -1, wvp = -1, lighting = -1, fog = -1, fogStart = -1, rcpFog = -1, ambient = -1,
+          dirLights = -1, pointLights = -1, sampler = -1, pFog = -1, fogColour = -1, alphaTest = -1, alphaRef = -1;
+    uint32_t seen = 0;  // the constant generations this program has
+    uint32_t seenVM = 0, seenPM = 0, seenL = 0;
+};
+
+GLenum BlendFactor(int32_t code) {
+    switch (code) {
+        case 2: return GL_ONE;
+        case 3: return GL_SRC_COLOR;
+        case 4: return GL_ONE_MINUS_SRC_COLOR;
+        case 5: return GL_SRC_ALPHA;
+        case 6: return GL_ONE_MINUS_SRC_ALPHA;
+        case 7: return GL_DST_ALPHA;
+        case 8: return GL_ONE_MINUS_DST_ALPHA;
+        case 9: return GL_DST_COLOR;
+        case 10: return GL_ONE_MINUS_DST_COLOR;
+        case 11: return GL_SRC_ALPHA_SATURATE;
+        case 14: return GL_CONSTANT_COLOR;
+        case 15: return GL_ONE_MINUS_CONSTANT_COLOR;
+        default: return GL_ZERO;
+    }
+}
+
+GLenum Comparison(int32_t code) {
+    static const GLenum table[9] = {GL_ALWAYS, GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL, GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
+    return code >= 1 && code <= 8 ? table[code] : GL_ALWAYS;
+}
+
+GLenum StencilOp(int32_t code) {
+    static const GLenum table[9] = {GL_KEEP, GL_KEEP, GL_ZERO, GL_REPLACE, GL_INCR, GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
+    return code >= 1 && code <= 8 ? table[code] : GL_KEEP;
+}
+
+GLuint Compile(GLenum kind, const std::string& text) {
+    const GLuint shader = glCreateShader(kind);
+    const char* source = text.c_str();
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024];
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        DebugConsole.Output("OpenGL: a built-in shader failed to compile: %s\n", log);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+struct GLTexture : GPUTexture {
+    GLuint name = 0;
+    GLuint framebuffer = 0;
+    GLuint depthBuffer = 0;
+};
+
+}  // namespace gl_device_cpp
+
+using namespace gl_device_cpp;
+
+struct GLDevice::Impl {
+    Program programs[4];
+    GLuint vao[3] = {};  // by format: 16, 24, 36
+    GLuint vbo = 0;
+    GLsizeiptr vboSize = 0;
+    GLuint samplers[8] = {};
+    GLTexture frame;
+    GLTexture* target = nullptr;
+    GRTransformConstants transforms{};
+    GRVertexMaterialConstants vertexMaterial{};
+    GRLightingConstants lights{};
+    GRPixelMaterialConstants pixelMaterial{};
+    uint32_t transformGen = 1, vertexGen = 1, pixelGen = 1, lightGen = 1;
+    GRBlendDesc blend;
+    GRDepthStencilDesc depth;
+    bool errorReported = false;
+    void (*swap)(void*) = nullptr;
+    void* swapUser = nullptr;
+    int32_t windowWidth = 0, windowHeight = 0;
+
+    bool BuildPrograms() {
+        const char* defines[4] = {"#define TEXTURED\n", "#define TEXTURED\n#define LIT\n", "", "#define TEXTURED\n"};
+        for (int pair = 0; pair < 4; ++pair) {
+            const std::string head = std::string("#version 330 core\n") + defines[pair];
+            const GLuint vs = Compile(GL_VERTEX_SHADER, head + kVertexShader);
+            const GLuint ps = Compile(GL_FRAGMENT_SHADER, head + kPixelShader);
+            if (!vs || !ps) return false;
+            Program& p = programs[pair];
+            p.id = glCreateProgram();
+            glAttachShader(p.id, vs);
+            glAttachShader(p.id, ps);
+            glLinkProgram(p.id);
+            glDeleteShader(vs);
+            glDeleteShader(ps);
+            GLint ok = 0;
+            glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+            if (!ok) {
+                DebugConsole.Output("OpenGL: a built-in shader pair failed to link\n");
+                return false;
+            }
+            auto at = [&](const char* name) { return glGetUniformLocation(p.id, name); };
+            p.world = at("worldmat");
+            p.worldView = at("worldviewmat");
+            p.wvp = at("worldviewprojmat");
+            p.lighting = at("lightingenable");
+            p.fog = at("fogenable");
+            p.fogStart = at("fogstart");
+            p.rcpFog = at("rcpfogrange");
+            p.ambient = at("ambientcol");
+            p.dirLights = at("dirlights");
+            p.pointLights = at("pointlights");
+            p.sampler = at("simpleTexture");
+            p.pFog = at("pfogenable");
+            p.fogColour = at("fogcol");
+            p.alphaTest = at("alphatestenable");
+            p.alphaRef = at("alpharef");
+            glUseProgram(p.id);
+            if (p.sampler >= 0) glUniform1i(p.sampler, 0);
+        }
+        return true;
+    }
+
+    void BuildLayouts() {
+        glGenVertexArrays(3, vao);
+        glGenBuffers(1, &vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        // 16: position, colour. 24: texcoord, colour, position. 36: position, normal, colour, texcoord.
+        glBindVertexArray(vao[0]);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<void*>(0));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, 16, reinterpret_cast<void*>(12));
+        glVertexAttrib2f(2, 0, 0);
+        glBindVertexArray(vao[1]);
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<void*>(0));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, 24, reinterpret_cast<void*>(8));
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<void*>(12));
+        glBindVertexArray(vao[2]);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 36, reinterpret_cast<void*>(0));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, 36, reinterpret_cast<void*>(12));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, 36, reinterpret_cast<void*>(24));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 36, reinterpret_cast<void*>(28));
+        glBindVertexArray(0);
+    }
+
+    void UploadConstants(Program& p) {
+        if (p.seen != transformGen) {
+            glUniformMatrix4fv(p.world, 1, GL_TRUE, transforms.world);
+            glUniformMatrix4fv(p.worldView, 1, GL_TRUE, transforms.worldView);
+            glUniformMatrix4fv(p.wvp, 1, GL_TRUE, transforms.worldViewProj);
+            p.seen = transformGen;
+        }
+        if (p.seenVM != vertexGen) {
+            glUniform1i(p.lighting, int(vertexMaterial.lightingEnable));
+            glUniform1i(p.fog, int(vertexMaterial.fogEnable));
+            glUniform1f(p.fogStart, vertexMaterial.fogStart);
+            glUniform1f(p.rcpFog, vertexMaterial.rcpFogRange);
+            p.seenVM = vertexGen;
+        }
+        if (p.seenL != lightGen) {
+            if (p.ambient >= 0) glUniform4fv(p.ambient, 1, lights.ambient);
+            if (p.dirLights >= 0) glUniform4fv(p.dirLights, 16, &lights.dirLights[0][0]);
+            if (p.pointLights >= 0) glUniform4fv(p.pointLights, 16, &lights.pointLights[0][0]);
+            p.seenL = lightGen;
+        }
+        if (p.seenPM != pixelGen) {
+            glUniform1i(p.pFog, int(pixelMaterial.fogEnable));
+            glUniform3fv(p.fogColour, 1, pixelMaterial.fogColour);
+            glUniform1i(p.alphaTest, int(pixelMaterial.alphaTestEnable));
+            glUniform1f(p.alphaRef, pixelMaterial.alphaRef);
+            p.seenPM = pixelGen;
+        }
+    }
+
+    bool MakeTarget(GLTexture& t, int32_t width, int32_t height, bool withDepth) {
+        glGenTextures(1, &t.name);
+        glBindTexture(GL_TEXTURE_2D, t.name);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        glGenFramebuffers(1, &t.framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.name, 0);
+        if (withDepth) {
+            glGenRenderbuffers(1, &t.depthBuffer);
+            glBindRenderbuffer(GL_RENDERBUFFER, t.depthBuffer);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.depthBuffer);
+        }
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, target ? target->framebuffer : frame.framebuffer);
+        t.width = width;
+        t.height = height;
+        t.renderTarget = true;
+        t.depth = withDepth;
+        return complete;
+    }
+
+    void FreeTarget(GLTexture& t) {
+        if (t.framebuffer) glDeleteFramebuffers(1, &t.framebuffer);
+        if (t.depthBuffer) glDeleteRenderbuffers(1, &t.depthBuffer);
+        if (t.name) glDeleteTextures(1, &t.name);
+        t.framebuffer = t.depthBuffer = t.name = 0;
+    }
+
+    void CheckError(const char* call) {
+        const GLenum error = glGetError();
+        if (error == GL_NO_ERROR || errorReported) return;
+        // Reported once; the frame goes on.
+        DebugConsole.Output("OpenGL call failed: error 0x%x\n\nCall: %s\n", unsigned(error), call);
+        errorReported = true;
+    }
+};
+
+GLDevice::GLDevice() : impl_(std::make_unique<Impl>()) {}
+
+GLDevice::~GLDevice() {
+    Impl& d = *impl_;
+    d.FreeTarget(d.frame);
+    for (Program& p : d.programs)
+        if (p.id) glDeleteProgram(p.id);
+    glDeleteVertexArrays(3, d.vao);
+    if (d.vbo) glDeleteBuffers(1, &d.vbo);
+    glDeleteSamplers(8, d.samplers);
+}
+
+std::unique_ptr<GLDevice> GLDevice::Create(int32_t width, int32_t height) {
+    std::unique_ptr<GLDevice> device(new GLDevice);
+    Impl& d = *device->impl_;
+    if (!d.BuildPrograms()) return nullptr;
+    d.BuildLayouts();
+    glGenSamplers(8, d.samplers);
+    for (int i = 0; i < 8; ++i) glBindSampler(GLuint(i), d.samplers[i]);
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    device->maxTextureSize_ = maxSize > 0 && maxSize < 16384 ? maxSize : 16384;
+    device->ResizeFrame(width, height);
+    if (!d.frame.framebuffer) return nullptr;
+    glEnable(GL_SCISSOR_TEST);
+    glFrontFace(GL_CCW);  // clockwise on screen, once rows run down the memory
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glBlendEquation(GL_FUNC_ADD);
+    glBlendColor(0, 0, 0, 0);
+    d.CheckError("device set-up");
+    return device;
+}
+
+void GLDevice::ResizeFrame(int32_t width, int32_t height) {
+    Impl& d = *impl_;
+    d.FreeTarget(d.frame);
+    if (!d.MakeTarget(d.frame, width > 0 ? width : 1, height > 0 ? height : 1, true)) {
+        DebugConsole.Output("OpenGL: the frame of %d x %d cannot be made\n", width, height);
+        d.FreeTarget(d.frame);
+        return;
+    }
+    frameWidth_ = d.frame.width;
+    frameHeight_ = d.frame.height;
+    if (!d.target) glBindFramebuffer(GL_FRAMEBUFFER, d.frame.framebuffer);
+}
+
+GPUTexture* GLDevice::CreateTexture(int32_t width, int32_t height, int32_t levels, bool renderTarget, bool depth) {
+    Impl& d = *impl_;
+    if (width <= 0 || height <= 0 || width > maxTextureSize_ || height > maxTextureSize_) return nullptr;
+    auto* t = new GLTexture;
+    if (renderTarget) {
+        if (!d.MakeTarget(*t, width, height, depth)) {
+            d.FreeTarget(*t);
+            delete t;
+            d.CheckError("CreateTexture (target)");
+            return nullptr;
+        }
+        return t;
+    }
+    glGenTextures(1, &t->name);
+    glBindTexture(GL_TEXTURE_2D, t->name);
+    int32_t w = width, h = height;
+    for (int32_t level = 0; level < levels; ++level) {
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        w = w > 1 ? w / 2 : 1;
+        h = h > 1 ? h / 2 : 1;
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
+    t->width = width;
+    t->height = height;
+    t->levels = levels;
+    d.CheckError("CreateTexture");
+    return t;
+}
+
+void GLDevice::UpdateTexture(GPUTexture* texture, int32_t level, int32_t x, int32_t y, int32_t width, int32_t height,
+                             const uint8_t* rgba) {
+    auto* t = static_cast<GLTexture*>(texture);
+    if (!t) return;
+    glBindTexture(GL_TEXTURE_2D, t->name);
+    glTexSubImage2D(GL_TEXTURE_2D, level, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    impl_->CheckError("UpdateTexture");
+}
+
+void GLDevice::ReleaseTexture(GPUTexture* texture) {
+    auto* t = static_cast<GLTexture*>(texture);
+    if (!t) return;
+    if (impl_->target == t) SetRenderTarget(nullptr);
+    impl_->FreeTarget(*t);
+    delete t;
+}
+
+void GLDevice::BindTexture(int32_t stage, GPUTexture* texture) {
+    glActiveTexture(GLenum(GL_TEXTURE0 + stage));
+    glBindTexture(GL_TEXTURE_2D, texture ? static_cast<GLTexture*>(texture)->name : 0);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void GLDevice::SetBlendState(const GRBlendDesc& b) {
+    impl_->blend = b;
+    if (b.enable)
+        glEnable(GL_BLEND);
+    else
+        glDisable(GL_BLEND);
+    glBlendFuncSeparate(BlendFactor(b.src), BlendFactor(b.dest), BlendFactor(b.srcAlpha), BlendFactor(b.destAlpha));
+    glColorMask(b.writeMask & 1, (b.writeMask >> 1) & 1, (b.writeMask >> 2) & 1, (b.writeMask >> 3) & 1);
+}
+
+void GLDevice::SetDepthStencilState(const GRDepthStencilDesc& s) {
+    impl_->depth = s;
+    if (s.depthEnable)
+        glEnable(GL_DEPTH_TEST);
+    else
+        glDisable(GL_DEPTH_TEST);
+    glDepthMask(s.depthWrite ? GL_TRUE : GL_FALSE);
+    glDepthFunc(Comparison(s.depthFunc));
+    if (s.stencilEnable)
+        glEnable(GL_STENCIL_TEST);
+    else
+        glDisable(GL_STENCIL_TEST);
+    glStencilFunc(Comparison(s.func), s.ref, s.readMask);
+    glStencilMask(s.writeMask);
+    glStencilOp(StencilOp(s.fail), StencilOp(s.depthFail), StencilOp(s.pass));
+}
+
+void GLDevice::SetRasterizerState(const GRRasterizerDesc& r) {
+    glPolygonMode(GL_FRONT_AND_BACK, r.wireframe ? GL_LINE : GL_FILL);
+    if (r.cull == kCullNone) {
+        glDisable(GL_CULL_FACE);
+    } else {
+        glEnable(GL_CULL_FACE);
+        glCullFace(r.cull == kCullFront ? GL_FRONT : GL_BACK);
+    }
+}
+
+void GLDevice::SetSamplers(int32_t count, const GRSamplerDesc* samplers) {
+    for (int32_t i = 0; i < count && i < 8; ++i) {
+        const GRSamplerDesc& s = samplers[i];
+        const GLuint name = impl_->samplers[i];
+        const bool minLinear = s.anisotropic || s.minLinear, magLinear = s.anisotropic || s.magLinear;
+        const bool mipLinear = s.anisotropic || s.mipLinear;
+        const GLenum minFilter = minLinear ? (mipLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST)
+                                           : (mipLinear ? GL_NEAREST_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST);
+        glSamplerParameteri(name, GL_TEXTURE_MIN_FILTER, GLint(minFilter));
+        glSamplerParameteri(name, GL_TEXTURE_MAG_FILTER, magLinear ? GL_LINEAR : GL_NEAREST);
+        glSamplerParameteri(name, GL_TEXTURE_WRAP_S, s.wrapU ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+        glSamplerParameteri(name, GL_TEXTURE_WRAP_T, s.wrapV ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+        glSamplerParameterf(name, GL_TEXTURE_MIN_LOD, s.minMip);
+        glSamplerParameterf(name, GL_TEXTURE_MAX_LOD, s.maxMip);
+        glSamplerParameterf(name, GL_TEXTURE_LOD_BIAS, s.mipBias);
+    }
+}
+
+void GLDevice::SetTransformConstants(const GRTransformConstants& c) {
+    impl_->transforms = c;
+    ++impl_->transformGen;
+}
+void GLDevice::SetVertexMaterialConstants(const GRVertexMaterialConstants& c) {
+    impl_->vertexMaterial = c;
+    ++impl_->vertexGen;
+}
+void GLDevice::SetLightingConstants(const GRLightingConstants& c) {
+    impl_->lights = c;
+    ++impl_->lightGen;
+}
+void GLDevice::SetPixelMaterialConstants(const GRPixelMaterialConstants& c) {
+    impl_->pixelMaterial = c;
+    ++impl_->pixelGen;
+}
+
+void GLDevice::Draw(GRPrimitive type, GRShaderPair pair, int32_t format, const void* vertices, int32_t count) {
+    Impl& d = *impl_;
+    const int vao = format == 16 ? 0 : format == 24 ? 1 : format == 36 ? 2 : -1;
+    if (vao < 0 || count <= 0) return;
+    Program& p = d.programs[pair];
+    glUseProgram(p.id);
+    d.UploadConstants(p);
+    glBindVertexArray(d.vao[vao]);
+    glBindBuffer(GL_ARRAY_BUFFER, d.vbo);
+    const GLsizeiptr bytes = GLsizeiptr(count) * format;
+    // A fresh store each draw: the driver never waits for the GPU to finish with the last one.
+    glBufferData(GL_ARRAY_BUFFER, bytes, vertices, GL_STREAM_DRAW);
+    static const GLenum modes[6] = {GL_POINTS, GL_POINTS, GL_LINES, GL_LINE_STRIP, GL_TRIANGLES, GL_TRIANGLE_STRIP};
+    glDrawArrays(modes[type >= 1 && type <= 5 ? type : 0], 0, count);
+    d.CheckError("Draw");
+}
+
+void GLDevice::SetViewport(int32_t x, int32_t y, int32_t width, int32_t height) { glViewport(x, y, width, height); }
+void GLDevice::SetScissor(int32_t x, int32_t y, int32_t width, int32_t height) { glScissor(x, y, width, height); }
+
+void GLDevice::Clear(uint32_t flags, uint32_t colour, float depth, int32_t stencil) {
+    Impl& d = *impl_;
+    // A clear covers the whole target whatever the masks and the scissor say.
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xff);
+    GLbitfield mask = 0;
+    if (flags & kClearColour) {
+        glClearColor(float(colour & 0xff) / 255.0f, float((colour >> 8) & 0xff) / 255.0f,
+                     float((colour >> 16) & 0xff) / 255.0f, float(colour >> 24) / 255.0f);
+        mask |= GL_COLOR_BUFFER_BIT;
+    }
+    if (flags & kClearDepth) {
+        glClearDepth(depth);
+        mask |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (flags & kClearStencil) {
+        glClearStencil(stencil);
+        mask |= GL_STENCIL_BUFFER_BIT;
+    }
+    glClear(mask);
+    glEnable(GL_SCISSOR_TEST);
+    const GRBlendDesc& b = d.blend;
+    glColorMask(b.writeMask & 1, (b.writeMask >> 1) & 1, (b.writeMask >> 2) & 1, (b.writeMask >> 3) & 1);
+    glDepthMask(d.depth.depthWrite ? GL_TRUE : GL_FALSE);
+    glStencilMask(d.depth.writeMask);
+    d.CheckError("Clear");
+}
+
+void GLDevice::SetRenderTarget(GPUTexture* target) {
+    Impl& d = *impl_;
+    d.target = static_cast<GLTexture*>(target);
+    glBindFramebuffer(GL_FRAMEBUFFER, d.target ? d.target->framebuffer : d.frame.framebuffer);
+}
+
+bool GLDevice::ReadPixels(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* out) {
+    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out);
+    return glGetError() == GL_NO_ERROR;
+}
+
+void GLDevice::SetWindowPresent(void (*swap)(void*), void* user, int32_t windowWidth, int32_t windowHeight) {
+    impl_->swap = swap;
+    impl_->swapUser = user;
+    impl_->windowWidth = windowWidth;
+    impl_->windowHeight = windowHeight;
+}
+
+void GLDevice::Present() {
+    Impl& d = *impl_;
+    if (!d.swap) {
+        glFlush();
+        return;
+    }
+    // The frame's first row is its top; the window's first row is its bottom.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.frame.framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, frameWidth_, frameHeight_, 0, d.windowHeight, d.windowWidth, 0, GL_COLOR_BUFFER_BIT,
+                      GL_LINEAR);
+    glEnable(GL_SCISSOR_TEST);
+    d.swap(d.swapUser);
+    glBindFramebuffer(GL_FRAMEBUFFER, d.target ? d.target->framebuffer : d.frame.framebuffer);
+    d.CheckError("Present");
+}

@@ -1,0 +1,56 @@
+// The graphics device on OpenGL 3.3 core. It draws into an off-screen frame of the back-buffer
+// size; the window's present copies that frame to the window (headless: nothing to copy). The
+// conventions drawing expects are kept here: the top row of a target is its first row in memory,
+// depth runs 0..1 and front faces are the clockwise ones on screen.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "runner/graphics/device.h"
+
+class GLDevice final : public GraphicsDevice {
+public:
+    // Needs a current OpenGL 3.3 core context. Null (with a line on the debug console) when the
+    // shaders or the frame cannot be made.
+    static std::unique_ptr<GLDevice> Create(int32_t width, int32_t height);
+    ~GLDevice() override;
+
+    GPUTexture* CreateTexture(int32_t width, int32_t height, int32_t levels, bool renderTarget, bool depth) override;
+    void UpdateTexture(GPUTexture* texture, int32_t level, int32_t x, int32_t y, int32_t width, int32_t height,
+                       const uint8_t* rgba) override;
+    void ReleaseTexture(GPUTexture* texture) override;
+    void BindTexture(int32_t stage, GPUTexture* texture) override;
+    void SetBlendState(const GRBlendDesc& desc) override;
+    void SetDepthStencilState(const GRDepthStencilDesc& desc) override;
+    void SetRasterizerState(const GRRasterizerDesc& desc) override;
+    void SetSamplers(int32_t count, const GRSamplerDesc* samplers) override;
+    void SetTransformConstants(const GRTransformConstants& constants) override;
+    void SetVertexMaterialConstants(const GRVertexMaterialConstants& constants) override;
+    void SetLightingConstants(const GRLightingConstants& constants) override;
+    void SetPixelMaterialConstants(const GRPixelMaterialConstants& constants) override;
+    void Draw(GRPrimitive type, GRShaderPair pair, int32_t formatId, const void* vertices, int32_t count) override;
+    void SetViewport(int32_t x, int32_t y, int32_t width, int32_t height) override;
+    void SetScissor(int32_t x, int32_t y, int32_t width, int32_t height) override;
+    void Clear(uint32_t flags, uint32_t colour, float depth, int32_t stencil) override;
+    void SetRenderTarget(GPUTexture* target) override;
+    bool ReadPixels(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* out) override;
+    void Present() override;
+    int32_t MaxTextureSize() const override { return maxTextureSize_; }
+
+    // The frame's size (the back buffer); its content is lost.
+    void ResizeFrame(int32_t width, int32_t height);
+    int32_t FrameWidth() const { return frameWidth_; }
+    int32_t FrameHeight() const { return frameHeight_; }
+    // Windowed: the present copies the frame onto the window's framebuffer of this size and
+    // calls swap. Without it the present only flushes.
+    void SetWindowPresent(void (*swap)(void* user), void* user, int32_t windowWidth, int32_t windowHeight);
+
+    struct Impl;
+
+private:
+    GLDevice();
+    std::unique_ptr<Impl> impl_;
+    int32_t maxTextureSize_ = 16384;
+    int32_t frameWidth_ = 0, frameHeight_ = 0;
+};

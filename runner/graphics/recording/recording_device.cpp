@@ -1,0 +1,96 @@
+#include "runner/graphics/recording/recording_device.h"
+
+#include <algorithm>
+#include <cstring>
+
+GPUTexture* RecordingDevice::CreateTexture(int32_t width, int32_t height, int32_t levels, bool renderTarget,
+                                           bool depth) {
+    calls.push_back("texture " + std::to_string(width) + "x" + std::to_string(height));
+    if (failTextures || width <= 0 || height <= 0 || width > maxTextureSize || height > maxTextureSize) return nullptr;
+    auto texture = std::make_unique<GPUTexture>();
+    texture->width = width;
+    texture->height = height;
+    texture->levels = levels;
+    texture->depth = depth;
+    texture->renderTarget = renderTarget;
+    texture->backendHandle = uint32_t(textures_.size() + 1);
+    textures_.push_back(std::move(texture));
+    ++liveTextures;
+    return textures_.back().get();
+}
+
+void RecordingDevice::UpdateTexture(GPUTexture* texture, int32_t level, int32_t x, int32_t y, int32_t width,
+                                    int32_t height, const uint8_t* rgba) {
+    calls.push_back("update texture");
+    uploads.push_back({texture, level, x, y, width, height,
+                       std::vector<uint8_t>(rgba, rgba + size_t(width) * size_t(height) * 4)});
+}
+
+void RecordingDevice::ReleaseTexture(GPUTexture* texture) {
+    calls.push_back("release texture");
+    if (texture) --liveTextures;
+}
+
+void RecordingDevice::BindTexture(int32_t stage, GPUTexture* texture) {
+    if (stage >= 0 && stage < 8) bound[stage] = texture;
+}
+
+void RecordingDevice::SetBlendState(const GRBlendDesc& desc) {
+    calls.push_back("blend");
+    blend = desc;
+}
+void RecordingDevice::SetDepthStencilState(const GRDepthStencilDesc& desc) {
+    calls.push_back("depth");
+    depthStencil = desc;
+}
+void RecordingDevice::SetRasterizerState(const GRRasterizerDesc& desc) {
+    calls.push_back("raster");
+    rasterizer = desc;
+}
+void RecordingDevice::SetSamplers(int32_t count, const GRSamplerDesc* s) {
+    calls.push_back("samplers " + std::to_string(count));
+    std::copy(s, s + count, samplers);
+}
+void RecordingDevice::SetTransformConstants(const GRTransformConstants& c) {
+    calls.push_back("transforms");
+    transforms = c;
+}
+void RecordingDevice::SetVertexMaterialConstants(const GRVertexMaterialConstants& c) {
+    calls.push_back("vertex material");
+    vertexMaterial = c;
+}
+void RecordingDevice::SetLightingConstants(const GRLightingConstants&) { calls.push_back("lights"); }
+void RecordingDevice::SetPixelMaterialConstants(const GRPixelMaterialConstants& c) {
+    calls.push_back("pixel material");
+    pixelMaterial = c;
+}
+
+void RecordingDevice::Draw(GRPrimitive type, GRShaderPair pair, int32_t format, const void* vertices, int32_t count) {
+    calls.push_back("draw " + std::to_string(type) + " x" + std::to_string(count));
+    DrawRecord r{type, pair, format, count, {}, bound[0], blend, depthStencil, rasterizer, samplers[0], transforms,
+                 pixelMaterial, vertexMaterial, target};
+    const auto* bytes = static_cast<const uint8_t*>(vertices);
+    r.vertices.assign(bytes, bytes + size_t(count) * size_t(format));
+    draws.push_back(std::move(r));
+}
+
+void RecordingDevice::SetViewport(int32_t x, int32_t y, int32_t w, int32_t h) {
+    const int32_t v[4] = {x, y, w, h};
+    std::memcpy(viewport, v, sizeof v);
+}
+void RecordingDevice::SetScissor(int32_t x, int32_t y, int32_t w, int32_t h) {
+    const int32_t v[4] = {x, y, w, h};
+    std::memcpy(scissor, v, sizeof v);
+}
+void RecordingDevice::Clear(uint32_t flags, uint32_t colour, float depth, int32_t stencil) {
+    calls.push_back("clear");
+    clears.push_back({flags, colour, depth, stencil, target});
+}
+void RecordingDevice::SetRenderTarget(GPUTexture* t) {
+    calls.push_back(t ? "target" : "target back buffer");
+    target = t;
+}
+bool RecordingDevice::ReadPixels(int32_t, int32_t, int32_t width, int32_t height, uint8_t* out) {
+    std::memset(out, 0, size_t(width) * size_t(height) * 4);
+    return true;
+}

@@ -1,0 +1,97 @@
+// A device that draws nothing and records every call it gets, with the vertices of each draw and
+// the state in force, so tests can check exactly what reaches a GPU.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runner/graphics/device.h"
+
+class RecordingDevice final : public GraphicsDevice {
+public:
+    struct DrawRecord {
+        GRPrimitive type;
+        GRShaderPair pair;
+        int32_t format;
+        int32_t count;
+        std::vector<uint8_t> vertices;
+        GPUTexture* texture;  // stage 0
+        GRBlendDesc blend;
+        GRDepthStencilDesc depthStencil;
+        GRRasterizerDesc rasterizer;
+        GRSamplerDesc sampler0;
+        GRTransformConstants transforms;
+        GRPixelMaterialConstants pixelMaterial;
+        GRVertexMaterialConstants vertexMaterial;
+        GPUTexture* target;
+    };
+    struct ClearRecord {
+        uint32_t flags, colour;
+        float depth;
+        int32_t stencil;
+        GPUTexture* target;
+    };
+
+    GPUTexture* CreateTexture(int32_t width, int32_t height, int32_t levels, bool renderTarget, bool depth) override;
+    void UpdateTexture(GPUTexture* texture, int32_t level, int32_t x, int32_t y, int32_t width, int32_t height,
+                       const uint8_t* rgba) override;
+    void ReleaseTexture(GPUTexture* texture) override;
+    void BindTexture(int32_t stage, GPUTexture* texture) override;
+    void SetBlendState(const GRBlendDesc& desc) override;
+    void SetDepthStencilState(const GRDepthStencilDesc& desc) override;
+    void SetRasterizerState(const GRRasterizerDesc& desc) override;
+    void SetSamplers(int32_t count, const GRSamplerDesc* samplers) override;
+    void SetTransformConstants(const GRTransformConstants& constants) override;
+    void SetVertexMaterialConstants(const GRVertexMaterialConstants& constants) override;
+    void SetLightingConstants(const GRLightingConstants& constants) override;
+    void SetPixelMaterialConstants(const GRPixelMaterialConstants& constants) override;
+    void Draw(GRPrimitive type, GRShaderPair pair, int32_t formatId, const void* vertices, int32_t count) override;
+    void SetViewport(int32_t x, int32_t y, int32_t width, int32_t height) override;
+    void SetScissor(int32_t x, int32_t y, int32_t width, int32_t height) override;
+    void Clear(uint32_t flags, uint32_t colour, float depth, int32_t stencil) override;
+    void SetRenderTarget(GPUTexture* target) override;
+    bool ReadPixels(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* out) override;
+    void Present() override { ++presents; }
+    int32_t MaxTextureSize() const override { return maxTextureSize; }
+
+    // What was called, one short line per call ("blend", "depth", "raster", "samplers 1",
+    // "draw 4 x6", ...), for tests of order.
+    std::vector<std::string> calls;
+    std::vector<DrawRecord> draws;
+    std::vector<ClearRecord> clears;
+    int32_t viewport[4] = {};
+    int32_t scissor[4] = {};
+    int32_t presents = 0;
+    int32_t maxTextureSize = 16384;
+    int32_t liveTextures = 0;
+    bool failTextures = false;  // CreateTexture gives null
+
+    GRBlendDesc blend;
+    GRDepthStencilDesc depthStencil;
+    GRRasterizerDesc rasterizer;
+    GRSamplerDesc samplers[8];
+    GRTransformConstants transforms{};
+    GRPixelMaterialConstants pixelMaterial{};
+    GRVertexMaterialConstants vertexMaterial{};
+    GPUTexture* bound[8] = {};
+    GPUTexture* target = nullptr;
+
+    void ClearLog() {
+        calls.clear();
+        draws.clear();
+        clears.clear();
+    }
+
+private:
+    std::vector<std::unique_ptr<GPUTexture>> textures_;
+public:
+    // The pixels of each uploaded level, by texture and level.
+    struct Upload {
+        GPUTexture* texture;
+        int32_t level, x, y, width, height;
+        std::vector<uint8_t> rgba;
+    };
+    std::vector<Upload> uploads;
+};

@@ -1,0 +1,236 @@
+#include "runner/graphics/texture_page.h"
+
+#include <cstring>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "runner/datafile/chunk_reading.h"
+#include "runner/datafile/texture_page_chunks.h"
+#include "runner/graphics/image_decode.h"
+#include "runner/graphics/texture.h"
+
+namespace texture_page_cpp {
+
+std::vector<std::unique_ptr<TexturePage>> g_pages;
+// Entries handed out as handles, and the data file's entries by offset.
+std::vector<const TexturePageEntry*> g_entryHandles;
+std::vector<std::unique_ptr<TexturePageEntry>> g_fileEntries;
+std::unordered_map<uint32_t, TexturePageEntry*> g_fileEntryByOffset;
+
+void SetDeviceSize(TexturePage& p, DeviceTexture* t) {
+    p.deviceWidth = int16_t(t ? t->width : p.width);
+    p.deviceHeight = int16_t(t ? t->height : p.height);
+    p.texelWidth = p.deviceWidth > 0 ? 1.0f / float(p.deviceWidth) : 1.0f;
+    p.texelHeight = p.deviceHeight > 0 ? 1.0f / float(p.deviceHeight) : 1.0f;
+}
+
+int32_t MakePage(DeviceTexture* t, int32_t width, int32_t height) {
+    const int32_t index = TexturePage_Alloc();
+    TexturePage& p = *g_pages[size_t(index)];
+    p.texture = t;
+    p.width = int16_t(width);
+    p.height = int16_t(height);
+    SetDeviceSize(p, t);
+    p.valid = true;
+    p.borrowed = false;
+    if (t) t->pageIndex = index;
+    return index;
+}
+
+}  // namespace texture_page_cpp
+
+using namespace texture_page_cpp;
+
+int32_t TexturePage_Alloc() {
+    for (size_t i = 0; i < g_pages.size(); ++i)
+        if (!g_pages[i]->valid) {
+            *g_pages[i] = TexturePage{};
+            return int32_t(i);
+        }
+    g_pages.push_back(std::make_unique<TexturePage>());
+    return int32_t(g_pages.size() - 1);
+}
+
+int32_t TexturePage_Count() { return int32_t(g_pages.size()); }
+
+TexturePage* Texture_Find(int32_t page) {
+    if (page < 0 || size_t(page) >= g_pages.size() || !g_pages[size_t(page)]->valid) return nullptr;
+    return g_pages[size_t(page)].get();
+}
+
+int32_t Texture_CreateFromPixels(int32_t width, int32_t height, const uint8_t* data, uint32_t size, int32_t format) {
+    if (width <= 0 || height <= 0 || !data) return -1;
+    const uint64_t rawSize = uint64_t(width) * uint64_t(height) * uint64_t(Surface_FormatPixelSize(format));
+    // Raw texels that happen to begin like an image file stay raw unless that file's size reader
+    // accepts them; an exact size alone does not decide.
+    bool encoded = Image_KindOf(data, size) != kImageUnknown && Image_KindOf(data, size) != kImageRaw;
+    if (encoded && size == rawSize) {
+        int32_t w = -1, h = -1;
+        switch (Image_KindOf(data, size)) {
+            case kImagePNG: encoded = PNG_DecodeForTexture(data, size, &w, &h); break;
+            case kImageGIF: encoded = GIF_DecodeForTexture(data, size, &w, &h); break;
+            case kImageJPEG: encoded = JPEG_DecodeForTexture(data, size, &w, &h); break;
+            default: break;
+        }
+    }
+    DeviceTexture* t = nullptr;
+    if (!encoded && size == rawSize) {
+        TextureImageInfo info;
+        t = GR_Texture_CreateFromPixels(data, size, width, height, &info, format);
+    } else if (encoded) {
+        TextureImageInfo info;
+        t = Texture_DecodeImage(data, size, &info, format, true, true);
+        if (t && t->format == 0) {  // no decoder could read its size: nothing to draw
+            GR_Texture_Delete(t);
+            return -1;
+        }
+    }
+    if (!t) return -1;
+    return MakePage(t, width, height);
+}
+
+int32_t Texture_CreateFromImage(const uint8_t* blob, uint32_t size) {
+    TextureImageInfo info;
+    DeviceTexture* t = Texture_DecodeImage(blob, size, &info, kTexFormatRGBA8, true, true);
+    if (t && t->format == 0) {
+        GR_Texture_Delete(t);
+        return -1;
+    }
+    if (!t) return -1;
+    return MakePage(t, t->width, t->height);
+}
+
+int32_t Texture_CreateFromChunkImage(const uint8_t* blob, uint32_t size, bool noDownscale) {
+    if (!blob) {
+        const int32_t index = MakePage(nullptr, 1, 1);
+        return index;
+    }
+    TextureImageInfo info;
+    DeviceTexture* t = Texture_DecodeImage(blob, size, &info, kTexFormatRGBA8, !noDownscale, false);
+    if (!t) return -1;
+    return MakePage(t, t->width, t->height);
+}
+
+int32_t Texture_CreateFromChunkEntry(const TextureEntry& entry) {
+    const int32_t index = Texture_CreateFromChunkImage(entry.dataLength ? entry.data : nullptr, entry.dataLength,
+                                                       (entry.flags & 1) != 0);
+    TexturePage* p = Texture_Find(index);
+    if (!p) return index;
+    p->filePage = int32_t(entry.index);
+    p->groupSlot = int32_t(entry.groupIndex);
+    p->mipLevels = int32_t(entry.levels);
+    if (!p->texture) {
+        p->width = p->deviceWidth = entry.width;
+        p->height = p->deviceHeight = entry.height;
+        p->texelWidth = entry.width > 0 ? 1.0f / float(entry.width) : 1.0f;
+        p->texelHeight = entry.height > 0 ? 1.0f / float(entry.height) : 1.0f;
+    } else if (entry.levels > 0) {
+        p->texture->flags |= kTexMarkedForMips;
+        p->texture->maxMipLevel = int32_t(entry.levels);
+    }
+    return index;
+}
+
+int32_t TexturePage_AddDeviceTexture(DeviceTexture* texture, int32_t width, int32_t height) {
+    return MakePage(texture, width, height);
+}
+
+int32_t Texture_CreateTarget(int32_t width, int32_t height, bool renderTarget, bool extra, int32_t format) {
+    uint32_t flags = 0;
+    if (renderTarget) flags = kCreateRenderTarget | kCreateDepth | (extra ? 8u : 0u);
+    DeviceTexture* t = GR_Texture_Create(width, height, 0, flags, format);
+    return MakePage(t, width, height);
+}
+
+bool Texture_RequestLoad(int32_t page, bool reportTrue, bool, bool, bool) {
+    // Texture groups and their loader are not built yet: every page is loaded with the file, so
+    // an owned texture is all there is to ask for.
+    const TexturePage* p = Texture_Find(page);
+    if (!p) return false;
+    const bool owned = p->texture && !p->borrowed;
+    return reportTrue ? true : owned;
+}
+
+TexturePage* Texture_Resolve(int32_t page, bool reportTrue, bool force, bool synchronous, bool byGroup) {
+    TexturePage* p = Texture_Find(page);
+    if (!p) return nullptr;
+    if (Texture_RequestLoad(page, reportTrue, force, synchronous, byGroup)) return p;
+    return nullptr;
+}
+
+DeviceTexture* Texture_GetDeviceTexture(int32_t page) {
+    const TexturePage* p = Texture_Resolve(page, false, false, false, true);
+    return p && !p->borrowed ? p->texture : nullptr;
+}
+
+void Texture_Unload(int32_t page) {
+    TexturePage* p = Texture_Find(page);
+    if (!p) return;
+    if (p->texture && !p->borrowed) {
+        GR_Texture_Delete(p->texture);
+        p->texture = nullptr;
+    }
+    if (p->filePage == -1) p->valid = false;
+}
+
+void Texture_DeleteAll() {
+    for (auto& p : g_pages)
+        if (p->valid && p->texture && !p->borrowed) GR_Texture_Delete(p->texture);
+    g_pages.clear();
+    g_entryHandles.clear();
+    g_fileEntries.clear();
+    g_fileEntryByOffset.clear();
+}
+
+int32_t TPE_Handle(const TexturePageEntry* entry) {
+    if (!entry) return -1;
+    for (size_t i = 0; i < g_entryHandles.size(); ++i)
+        if (g_entryHandles[i] == entry) return kEntryHandleBase + int32_t(i);
+    g_entryHandles.push_back(entry);
+    return kEntryHandleBase + int32_t(g_entryHandles.size() - 1);
+}
+
+TexturePageEntry* TPE_FromHandle(int32_t handle) {
+    if (handle < kEntryHandleBase) return nullptr;
+    const size_t index = size_t(handle - kEntryHandleBase);
+    return index < g_entryHandles.size() ? const_cast<TexturePageEntry*>(g_entryHandles[index]) : nullptr;
+}
+
+namespace texture_page_cpp {
+
+float UVSize(int32_t handle, bool horizontal) {
+    if (handle < 0) return 1.0f;
+    int32_t page = handle;
+    if (!Texture_RequestLoad(handle, true, false, false, true)) {
+        if (handle < TexturePage_Count()) return 1.0f;
+        const TexturePageEntry* entry = TPE_FromHandle(handle);
+        if (!entry) return 1.0f;
+        page = entry->page;
+    }
+    const TexturePage* p = Texture_Resolve(page, true, false, false, true);
+    if (!p) return 1.0f;
+    return horizontal ? float(p->width) * p->texelWidth : float(p->height) * p->texelHeight;
+}
+
+}  // namespace texture_page_cpp
+
+float Texture_GetUVWidth(int32_t handle) { return UVSize(handle, true); }
+float Texture_GetUVHeight(int32_t handle) { return UVSize(handle, false); }
+
+void TexturePage_LoadFileEntries() {
+    g_fileEntries.clear();
+    g_fileEntryByOffset.clear();
+    for (uint32_t offset : DataFile_PageEntries()) {
+        if (!datafile::g_loaded.Has(offset, 22)) continue;
+        auto entry = std::make_unique<TexturePageEntry>();
+        std::memcpy(entry.get(), datafile::g_loaded.bytes + offset, 22);
+        g_fileEntryByOffset[offset] = entry.get();
+        g_fileEntries.push_back(std::move(entry));
+    }
+}
+
+TexturePageEntry* TPE_FromFileOffset(uint32_t offset) {
+    const auto it = g_fileEntryByOffset.find(offset);
+    return it == g_fileEntryByOffset.end() ? nullptr : it->second;
+}

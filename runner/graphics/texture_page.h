@@ -1,0 +1,64 @@
+// The texture page table: one page per image of the data file's "TXTR" chunk and one per texture
+// made at run time, and the entries that place one image on a page.
+#pragma once
+
+#include <cstdint>
+
+struct DeviceTexture;
+struct TextureEntry;
+
+struct TexturePage {
+    DeviceTexture* texture = nullptr;
+    int16_t width = 0, height = 0;       // nominal size
+    float texelWidth = 1, texelHeight = 1;
+    int16_t deviceWidth = 0, deviceHeight = 0;
+    int32_t mipLevels = 0;
+    int32_t filePage = -1;
+    int32_t groupSlot = 0;
+    int32_t group = -1;
+    int32_t loadFailed = 0;
+    bool valid = false;
+    bool borrowed = false;
+    bool internal = false;
+};
+
+// One image on a page (the 22-byte record of "TPAG").
+struct TexturePageEntry {
+    int16_t x, y, width, height;
+    int16_t xOffset, yOffset;
+    int16_t targetWidth, targetHeight;
+    int16_t frameWidth, frameHeight;
+    int16_t page;
+};
+
+int32_t TexturePage_Alloc();
+int32_t TexturePage_Count();
+TexturePage* Texture_Find(int32_t page);
+// Surface format picks the bytes per texel; the data is taken as raw texels only when it is
+// exactly that many bytes and does not start as an image file of a kind the decoders read.
+int32_t Texture_CreateFromPixels(int32_t width, int32_t height, const uint8_t* data, uint32_t size, int32_t format);
+int32_t Texture_CreateFromImage(const uint8_t* blob, uint32_t size);
+// blob: inside the loaded data file (not copied); null for an image in an external file.
+int32_t Texture_CreateFromChunkImage(const uint8_t* blob, uint32_t size, bool noDownscale);
+// The "TXTR" reader's service: the page of one file image.
+int32_t Texture_CreateFromChunkEntry(const TextureEntry& entry);
+int32_t TexturePage_AddDeviceTexture(DeviceTexture* texture, int32_t width, int32_t height);
+int32_t Texture_CreateTarget(int32_t width, int32_t height, bool renderTarget, bool extra, int32_t format);
+bool Texture_RequestLoad(int32_t page, bool reportTrue, bool force, bool synchronous, bool byGroup);
+TexturePage* Texture_Resolve(int32_t page, bool reportTrue, bool force, bool synchronous, bool byGroup);
+DeviceTexture* Texture_GetDeviceTexture(int32_t page);
+void Texture_Unload(int32_t page);
+void Texture_DeleteAll();
+
+// Texture handles as scripts hold them: a page index (0 .. count - 1), or an entry handle given
+// out by TPE_Handle. Any other number, forged ones included, names nothing.
+constexpr int32_t kEntryHandleBase = 0x40000000;
+int32_t TPE_Handle(const TexturePageEntry* entry);
+TexturePageEntry* TPE_FromHandle(int32_t handle);
+float Texture_GetUVWidth(int32_t handle);
+float Texture_GetUVHeight(int32_t handle);
+
+// The data file's entries, copied out of "TPAG" after "TXTR" gave them their pages, by their
+// offset in the file (what sprites, fonts and backgrounds point at). Null: no entry there.
+void TexturePage_LoadFileEntries();
+TexturePageEntry* TPE_FromFileOffset(uint32_t offset);

@@ -1,0 +1,272 @@
+#include "runner/graphics/textured_quad.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "runner/graphics/graphics_depth.h"
+#include "runner/graphics/texture_page.h"
+#include "runner/graphics/vertex_builder.h"
+
+namespace textured_quad_cpp {
+
+float g_alpha = 1.0f;
+
+uint32_t AlphaTruncated(float alpha) {
+    const float a = std::clamp(alpha * 255.0f, 0.0f, 255.0f);
+    return uint32_t(a) << 24;
+}
+uint32_t AlphaRounded(float alpha) {
+    const float a = std::clamp(alpha * 255.0f, 0.0f, 255.0f);
+    return uint32_t(std::lround(a)) << 24;
+}
+
+struct Corners {
+    float x[4], y[4];  // TL, TR, BR, BL
+};
+
+// A local rectangle (left, top, right, bottom) about the pivot, turned by angle (radians).
+Corners Place(float px, float py, float left, float top, float right, float bottom, float angle, float threshold) {
+    Corners c;
+    const float lx[4] = {left, right, right, left}, ly[4] = {top, top, bottom, bottom};
+    if (std::fabs(angle) < threshold) {
+        for (int i = 0; i < 4; ++i) {
+            c.x[i] = px + lx[i];
+            c.y[i] = py + ly[i];
+        }
+        return c;
+    }
+    const float s = std::sin(angle), co = std::cos(angle);
+    for (int i = 0; i < 4; ++i) {
+        c.x[i] = px + co * lx[i] + s * ly[i];
+        c.y[i] = py - s * lx[i] + co * ly[i];
+    }
+    return c;
+}
+
+bool Emit(DeviceTexture* texture, const Corners& c, float u0, float v0, float u1, float v1, const uint32_t colours[4]) {
+    return GR_DrawTexturedQuad(texture, c.x[0], c.y[0], c.x[1], c.y[1], c.x[2], c.y[2], c.x[3], c.y[3], u0, v0, u1, v1,
+                               colours[0], colours[1], colours[2], colours[3]);
+}
+
+// The page a page routine draws: only one that can be drawn now.
+TexturePage* DrawablePage(int32_t page) {
+    if (!Texture_RequestLoad(page, false, false, false, true)) return nullptr;
+    return Texture_Resolve(page, false, false, false, true);
+}
+
+TexturePage* EntryPage(const TexturePageEntry* entry) {
+    return entry ? Texture_Resolve(entry->page, false, false, false, true) : nullptr;
+}
+
+void FixTarget(TexturePageEntry* e) {
+    if (e->targetWidth == 0) e->targetWidth = 1;
+    if (e->targetHeight == 0) e->targetHeight = 1;
+}
+
+}  // namespace textured_quad_cpp
+
+using namespace textured_quad_cpp;
+
+void Draw_GetVertexColours(uint32_t colour, float alpha, uint32_t out[4]) {
+    const uint32_t c = (colour & 0xFFFFFF) | AlphaTruncated(alpha);
+    out[0] = out[1] = out[2] = out[3] = c;
+}
+
+float Draw_GetAlpha() { return g_alpha; }
+void Draw_SetAlpha(float alpha) { g_alpha = alpha; }
+
+bool GR_DrawTexturedQuad(DeviceTexture* texture, float x1, float y1, float x2, float y2, float x3, float y3, float x4,
+                         float y4, float u0, float v0, float u1, float v1, uint32_t c1, uint32_t c2, uint32_t c3,
+                         uint32_t c4) {
+    auto* v = static_cast<VertexTextured*>(VertexBuilder_AllocVerts(kPrimTriangleList, texture, kFormatTextured, 6));
+    if (!v) return true;
+    const float z = GR_GetDepth();
+    // TL, TR, BR, BR, BL, TL
+    v[0] = {u0, v0, c1, x1, y1, z};
+    v[1] = {u1, v0, c2, x2, y2, z};
+    v[2] = {u1, v1, c3, x3, y3, z};
+    v[3] = v[2];
+    v[4] = {u0, v1, c4, x4, y4, z};
+    v[5] = v[0];
+    return true;
+}
+
+bool Texture_DrawExt(int32_t page, float xOrigin, float yOrigin, float x, float y, float xScale, float yScale,
+                     float angle, uint32_t colour, float alpha) {
+    TexturePage* p = DrawablePage(page);
+    if (!p) return false;
+    if (p->width == 0 || p->height == 0) {
+        p->width = p->height = p->deviceWidth = p->deviceHeight = 8;
+        p->texelWidth = p->texelHeight = 0.125f;
+    }
+    const uint32_t c = (colour & 0xFFFFFF) | AlphaTruncated(alpha);
+    const uint32_t colours[4] = {c, c, c, c};
+    const float left = -xScale * xOrigin, top = -yScale * yOrigin;
+    const Corners q = Place(x, y, left, top, left + float(p->width) * xScale, top + float(p->height) * yScale, angle, 0.001f);
+    return Emit(p->texture, q, 0, 0, float(p->width) * p->texelWidth, float(p->height) * p->texelHeight, colours);
+}
+
+bool TPE_DrawExt(TexturePageEntry* e, float xOrigin, float yOrigin, float x, float y, float xScale, float yScale,
+                 float angle, uint32_t colour, float alpha) {
+    TexturePage* p = EntryPage(e);
+    if (!p) return false;
+    FixTarget(e);
+    uint32_t colours[4];
+    Draw_GetVertexColours(colour, alpha, colours);
+    const float left = (xOrigin - float(e->xOffset)) * -xScale, top = (yOrigin - float(e->yOffset)) * -yScale;
+    const Corners q = Place(x, y, left, top, left + float(e->targetWidth) * xScale,
+                            top + float(e->targetHeight) * yScale, angle, 0.001f);
+    return Emit(p->texture, q, float(e->x) * p->texelWidth, float(e->y) * p->texelHeight,
+                float(e->x + e->width) * p->texelWidth, float(e->y + e->height) * p->texelHeight, colours);
+}
+
+bool Texture_DrawPart(int32_t page, float left, float top, float width, float height, float x, float y, float xScale,
+                      float yScale, float angle, uint32_t colour, float alpha) {
+    TexturePage* p = DrawablePage(page);
+    if (!p) return false;
+    const uint32_t c = (colour & 0xFFFFFF) | AlphaTruncated(alpha);
+    const uint32_t colours[4] = {c, c, c, c};
+    const Corners q = Place(x, y, 0, 0, width * xScale, height * yScale, angle, 0.001f);
+    return Emit(p->texture, q, left * p->texelWidth, top * p->texelHeight, (left + width) * p->texelWidth,
+                (top + height) * p->texelHeight, colours);
+}
+
+namespace textured_quad_cpp {
+
+// Cuts the trimmed border away from a frame rectangle (the first steps of the partial draws).
+void CutBorder(const TexturePageEntry* e, float& left, float& top, float& width, float& height, float& x, float& y,
+               float xScale, float yScale, float angle) {
+    const float s = std::sin(angle), c = std::cos(angle);
+    if (left < float(e->xOffset)) {
+        const float d = float(e->xOffset) - left;
+        left = 0;
+        width -= d;
+        x += d * c * xScale;
+        y -= d * s * yScale;
+    } else {
+        left -= float(e->xOffset);
+    }
+    if (top < float(e->yOffset)) {
+        const float d = float(e->yOffset) - top;
+        top = 0;
+        height -= d;
+        x += d * s * xScale;
+        y += d * c * yScale;
+    } else {
+        top -= float(e->yOffset);
+    }
+}
+
+}  // namespace textured_quad_cpp
+
+bool TPE_DrawPart(TexturePageEntry* e, float left, float top, float width, float height, float x, float y,
+                  float xScale, float yScale, float angle, uint32_t colour, float alpha) {
+    TexturePage* p = EntryPage(e);
+    if (!p) return false;
+    FixTarget(e);
+    uint32_t colours[4];
+    Draw_GetVertexColours(colour, alpha, colours);
+    CutBorder(e, left, top, width, height, x, y, xScale, yScale, angle);
+    if (left + width > float(e->targetWidth)) width = float(e->targetWidth) - left;
+    if (top + height > float(e->targetHeight)) height = float(e->targetHeight) - top;
+    if (width <= 0 || height <= 0) return true;
+    const Corners q = Place(x, y, 0, 0, width * xScale, height * yScale, angle, 0.001f);
+    const float rx = float(e->width) / float(e->targetWidth), ry = float(e->height) / float(e->targetHeight);
+    const float u0 = float(e->x) + left * rx, v0 = float(e->y) + top * ry;
+    return Emit(p->texture, q, u0 * p->texelWidth, v0 * p->texelHeight, (u0 + width * rx) * p->texelWidth,
+                (v0 + height * ry) * p->texelHeight, colours);
+}
+
+bool Texture_DrawGeneral(int32_t page, float left, float top, float width, float height, float x, float y,
+                         float xScale, float yScale, float angle, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4,
+                         float alpha) {
+    TexturePage* p = DrawablePage(page);
+    if (!p) return false;
+    const uint32_t a = AlphaTruncated(alpha);
+    const uint32_t colours[4] = {(c1 & 0xFFFFFF) | a, (c2 & 0xFFFFFF) | a, (c3 & 0xFFFFFF) | a, (c4 & 0xFFFFFF) | a};
+    const Corners q = Place(x, y, 0, 0, width * xScale, height * yScale, angle, 0.0001f);
+    return Emit(p->texture, q, left * p->texelWidth, top * p->texelHeight, (left + width) * p->texelWidth,
+                (top + height) * p->texelHeight, colours);
+}
+
+bool TPE_DrawGeneral(TexturePageEntry* e, float left, float top, float width, float height, float x, float y,
+                     float xScale, float yScale, float angle, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4,
+                     float alpha) {
+    TexturePage* p = EntryPage(e);
+    if (!p) return false;
+    const uint32_t a = AlphaRounded(alpha);
+    const uint32_t colours[4] = {(c1 & 0xFFFFFF) | a, (c2 & 0xFFFFFF) | a, (c3 & 0xFFFFFF) | a, (c4 & 0xFFFFFF) | a};
+    CutBorder(e, left, top, width, height, x, y, xScale, yScale, angle);
+    const float w = std::min(float(e->targetWidth), width), h = std::min(float(e->targetHeight), height);
+    const Corners q = Place(x, y, 0, 0, w * xScale, h * yScale, angle, 0.0001f);
+    return Emit(p->texture, q, (float(e->x) + left) * p->texelWidth, (float(e->y) + top) * p->texelHeight,
+                (float(e->x) + left + w) * p->texelWidth, (float(e->y) + top + h) * p->texelHeight, colours);
+}
+
+bool TPE_DrawPos(TexturePageEntry* e, float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
+                 uint32_t colour, float alpha) {
+    TexturePage* p = EntryPage(e);
+    if (!p) return false;
+    uint32_t colours[4];
+    Draw_GetVertexColours(colour, alpha, colours);
+    const Corners q = {{x1, x2, x3, x4}, {y1, y2, y3, y4}};
+    return Emit(p->texture, q, float(e->x) * p->texelWidth, float(e->y) * p->texelHeight,
+                float(e->x + e->width) * p->texelWidth, float(e->y + e->height) * p->texelHeight, colours);
+}
+
+bool Texture_DrawSimple(int32_t page, float x, float y) {
+    TexturePage* p = DrawablePage(page);
+    if (!p) return false;
+    uint32_t colours[4];
+    Draw_GetVertexColours(0xFFFFFFFF, Draw_GetAlpha(), colours);
+    const Corners q = Place(x, y, 0, 0, float(p->width), float(p->height), 0, 1);
+    return Emit(p->texture, q, 0, 0, float(p->width) * p->texelWidth, float(p->height) * p->texelHeight, colours);
+}
+
+bool TPE_DrawSimple(TexturePageEntry* e, float x, float y) {
+    TexturePage* p = EntryPage(e);
+    if (!p) return false;
+    FixTarget(e);
+    uint32_t colours[4];
+    Draw_GetVertexColours(0xFFFFFFFF, Draw_GetAlpha(), colours);
+    const Corners q = Place(x + float(e->xOffset), y + float(e->yOffset), 0, 0, float(e->targetWidth),
+                            float(e->targetHeight), 0, 1);
+    return Emit(p->texture, q, float(e->x) * p->texelWidth, float(e->y) * p->texelHeight,
+                float(e->x + e->width) * p->texelWidth, float(e->y + e->height) * p->texelHeight, colours);
+}
+
+bool Texture_DrawTiled(int32_t page, float xOrigin, float yOrigin, float x, float y, float xScale, float yScale,
+                       bool tileX, bool tileY, float areaLeft, float areaTop, float areaWidth, float areaHeight,
+                       uint32_t colour, float alpha) {
+    TexturePage* p = DrawablePage(page);
+    if (!p) return false;
+    const int32_t tw = int32_t(float(p->width) * xScale), th = int32_t(float(p->height) * yScale);
+    if (tw <= 0 || th <= 0) return false;
+    const uint32_t c = (colour & 0xFFFFFF) | AlphaRounded(alpha);
+    auto start = [](float at, int32_t size, bool tile, float areaStart) {
+        int32_t s = int32_t(std::lround(at));
+        if (!tile) return s;
+        s %= size;
+        if (s > 0) s -= size;
+        while (float(s + size) < areaStart) s += size;
+        return s;
+    };
+    const int32_t x0 = start(x, tw, tileX, areaLeft), y0 = start(y, th, tileY, areaTop);
+    const float u1 = float(p->width) * p->texelWidth, v1 = float(p->height) * p->texelHeight;
+    const float z = GR_GetDepth();
+    for (int32_t cx = x0; float(cx) < areaLeft + areaWidth; cx += tw) {
+        for (int32_t cy = y0; float(cy) < areaTop + areaHeight; cy += th) {
+            const float l = float(cx) - xScale * xOrigin, t = float(cy) - yScale * yOrigin;
+            const float r = l + float(p->width) * xScale, b = t + float(p->height) * yScale;
+            auto* v = static_cast<VertexTextured*>(VertexBuilder_AllocVerts(kPrimTriangleFan, p->texture, kFormatTextured, 4));
+            if (!v) return true;
+            v[0] = {0, 0, c, l, t, z};
+            v[1] = {u1, 0, c, r, t, z};
+            v[2] = {u1, v1, c, r, b, z};
+            v[3] = {0, v1, c, l, b, z};
+            if (!tileY) break;
+        }
+        if (!tileX) break;
+    }
+    return true;
+}

@@ -1,0 +1,40 @@
+// Textured quads: one image (a whole page, a rectangle of it, or a trimmed entry) drawn as two
+// triangles in the open batch. Each returns false when its texture cannot be drawn.
+#pragma once
+
+#include <cstdint>
+
+struct DeviceTexture;
+struct TexturePageEntry;
+
+// The four corner colours (top-left, top-right, bottom-right, bottom-left) of a colour
+// 0xBBGGRR and an alpha 0..1 (truncated to a byte).
+void Draw_GetVertexColours(uint32_t colour, float alpha, uint32_t out[4]);
+// The current draw alpha (1 until the colour built-ins set it).
+float Draw_GetAlpha();
+void Draw_SetAlpha(float alpha);
+
+bool Texture_DrawExt(int32_t page, float xOrigin, float yOrigin, float x, float y, float xScale, float yScale,
+                     float angle, uint32_t colour, float alpha);
+bool TPE_DrawExt(TexturePageEntry* entry, float xOrigin, float yOrigin, float x, float y, float xScale, float yScale,
+                 float angle, uint32_t colour, float alpha);
+bool Texture_DrawPart(int32_t page, float left, float top, float width, float height, float x, float y, float xScale,
+                      float yScale, float angle, uint32_t colour, float alpha);
+bool TPE_DrawPart(TexturePageEntry* entry, float left, float top, float width, float height, float x, float y,
+                  float xScale, float yScale, float angle, uint32_t colour, float alpha);
+bool Texture_DrawGeneral(int32_t page, float left, float top, float width, float height, float x, float y,
+                         float xScale, float yScale, float angle, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4,
+                         float alpha);
+bool TPE_DrawGeneral(TexturePageEntry* entry, float left, float top, float width, float height, float x, float y,
+                     float xScale, float yScale, float angle, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4,
+                     float alpha);
+bool TPE_DrawPos(TexturePageEntry* entry, float x1, float y1, float x2, float y2, float x3, float y3, float x4,
+                 float y4, uint32_t colour, float alpha);
+bool Texture_DrawSimple(int32_t page, float x, float y);
+bool TPE_DrawSimple(TexturePageEntry* entry, float x, float y);
+bool Texture_DrawTiled(int32_t page, float xOrigin, float yOrigin, float x, float y, float xScale, float yScale,
+                       bool tileX, bool tileY, float areaLeft, float areaTop, float areaWidth, float areaHeight,
+                       uint32_t colour, float alpha);
+bool GR_DrawTexturedQuad(DeviceTexture* texture, float x1, float y1, float x2, float y2, float x3, float y3, float x4,
+                         float y4, float u0, float v0, float u1, float v1, uint32_t c1, uint32_t c2, uint32_t c3,
+                         uint32_t c4);

@@ -1,0 +1,192 @@
+// Drawing on OpenGL through EGL with no display (Mesa's llvmpipe), compared with small golden
+// PNGs in tests/graphics/golden. RUNNER_UPDATE_GOLDEN=1 writes them instead of comparing.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runner/datafile/texture_page_chunks.h"
+#include "runner/graphics/gl/egl_context.h"
+#include "runner/graphics/gl/gl_device.h"
+#include "runner/graphics/graphics_depth.h"
+#include "runner/graphics/image_decode.h"
+#include "runner/graphics/matrix_store.h"
+#include "runner/graphics/render_state_manager.h"
+#include "runner/graphics/render_target.h"
+#include "runner/graphics/state_manager.h"
+#include "runner/graphics/texture.h"
+#include "runner/graphics/texture_page.h"
+#include "runner/graphics/textured_quad.h"
+#include "runner/graphics/vertex_builder.h"
+#include "runner/graphics/view_2d.h"
+
+namespace {
+
+constexpr int kSize = 64;
+
+class GLGoldenTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        context_ = new EGLHeadlessContext;
+        if (!context_->Create()) return;
+        device_ = GLDevice::Create(kSize, kSize).release();
+    }
+    static void TearDownTestSuite() {
+        delete device_;
+        device_ = nullptr;
+        delete context_;
+        context_ = nullptr;
+    }
+    void SetUp() override {
+        if (!device_) GTEST_SKIP() << "no OpenGL 3.3 core context through EGL on this machine";
+        Graphics_SetDevice(device_);
+        GR_NewDeviceGeneration();
+        StateManager::Reset();
+        MatrixStore_Reset();
+        View2D_Reset();
+        VertexBuilder_Reset();
+        GR_RenderTargets_Reset();
+        RenderStateManager::Reset();
+        RenderStateManager::SetDefaults(false);  // point sampling: texels land exactly
+        GR_CreateWhiteTexture();
+        Graphics_SetBackBufferSize(kSize, kSize);
+        Graphics_SetScreenSize(kSize, kSize);
+        GR_SetRenderTarget(0, nullptr);
+        Draw_Clear(0x202020);
+        page_ = MakePage();
+    }
+    void TearDown() override {
+        if (!device_) return;
+        VertexBuilder_Reset();
+        Texture_DeleteAll();
+        GR_Texture_DeleteAllRecords();
+        Graphics_SetDevice(nullptr);
+    }
+
+    // A 16 x 16 page in quadrants: red, green, blue, and white with alpha 128; through the path
+    // the data file's "TXTR" reader takes.
+    int32_t MakePage() {
+        std::vector<uint8_t> rgba(16 * 16 * 4);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                uint8_t* p = &rgba[size_t(y * 16 + x) * 4];
+                const int quadrant = (y >= 8) * 2 + (x >= 8);
+                const uint8_t colours[4][4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 128}};
+                std::copy(colours[quadrant], colours[quadrant] + 4, p);
+            }
+        uint8_t* png = nullptr;
+        uint32_t length = 0;
+        EXPECT_TRUE(PNG_Encode(rgba.data(), 16, 16, &png, &length));
+        pngBytes_.assign(png, png + length);
+        std::free(png);
+        TextureEntry entry{0, 0, 0, pngBytes_.data(), uint32_t(pngBytes_.size()), 16, 16, 0};
+        return Texture_CreateFromChunkEntry(entry);
+    }
+
+    std::vector<uint8_t> Read() {
+        VertexBuilder_Flush();
+        std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4);
+        EXPECT_TRUE(device_->ReadPixels(0, 0, kSize, kSize, pixels.data()));
+        return pixels;
+    }
+
+    // tolerance: the largest difference allowed in any channel.
+    void ExpectGolden(const std::string& name, const std::vector<uint8_t>& pixels, int tolerance) {
+        const std::string path = std::string(GRAPHICS_GOLDEN_DIR) + "/" + name + ".png";
+        if (const char* update = std::getenv("RUNNER_UPDATE_GOLDEN"); update && std::string(update) == "1") {
+            uint8_t* png = nullptr;
+            uint32_t length = 0;
+            ASSERT_TRUE(PNG_Encode(pixels.data(), kSize, kSize, &png, &length));
+            std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png), length);
+            std::free(png);
+            return;
+        }
+        std::ifstream file(path, std::ios::binary);
+        ASSERT_TRUE(file) << "missing golden image " << path;
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        int32_t w = 0, h = 0;
+        std::unique_ptr<uint8_t, void (*)(uint8_t*)> golden(PNG_Decode(bytes.data(), uint32_t(bytes.size()), &w, &h),
+                                                            Image_FreePixels);
+        ASSERT_NE(golden, nullptr);
+        ASSERT_EQ(w, kSize);
+        ASSERT_EQ(h, kSize);
+        int worst = 0, at = -1;
+        for (size_t i = 0; i < pixels.size(); ++i) {
+            const int diff = std::abs(int(pixels[i]) - int(golden.get()[i]));
+            if (diff > worst) {
+                worst = diff;
+                at = int(i);
+            }
+        }
+        EXPECT_LE(worst, tolerance) << name << ": pixel " << at / 4 % kSize << ", " << at / 4 / kSize << " channel "
+                                    << at % 4;
+    }
+
+    const uint8_t* Pixel(const std::vector<uint8_t>& pixels, int x, int y) { return &pixels[size_t(y * kSize + x) * 4]; }
+
+    static EGLHeadlessContext* context_;
+    static GLDevice* device_;
+    int32_t page_ = -1;
+    std::vector<uint8_t> pngBytes_;
+};
+
+EGLHeadlessContext* GLGoldenTest::context_ = nullptr;
+GLDevice* GLGoldenTest::device_ = nullptr;
+
+TEST_F(GLGoldenTest, TexturedQuadsFromAPageLandTopLeftFirst) {
+    // Blending off: the white quadrant's alpha is written as it is.
+    RenderStateManager::SetRenderState(12, 0);
+    ASSERT_TRUE(Texture_DrawExt(page_, 0, 0, 2, 2, 1, 1, 0, 0xFFFFFF, 1));
+    TexturePageEntry quarter{8, 0, 8, 8, 0, 0, 8, 8, 8, 8, int16_t(page_)};  // the green quadrant
+    ASSERT_TRUE(TPE_DrawExt(&quarter, 0, 0, 24, 2, 2, 3, 0, 0xFFFFFF, 1));
+    ASSERT_TRUE(Texture_DrawExt(page_, 8, 8, 48, 48, 1, 1, 3.1415927f / 2, 0xFFFFFF, 1));
+    const auto pixels = Read();
+    // Exact: point sampling at texel centres and no blending leave nothing to round.
+    const uint8_t* red = Pixel(pixels, 3, 3);
+    EXPECT_EQ(red[0], 255);
+    EXPECT_EQ(red[1], 0);
+    const uint8_t* green = Pixel(pixels, 30, 20);
+    EXPECT_EQ(green[1], 255);
+    const uint8_t* blue = Pixel(pixels, 4, 15);
+    EXPECT_EQ(blue[2], 255);
+    // Turned a quarter counter-clockwise about its centre: the red quadrant is now bottom-left.
+    const uint8_t* turned = Pixel(pixels, 43, 52);
+    EXPECT_EQ(turned[0], 255);
+    EXPECT_EQ(turned[2], 0);
+    ExpectGolden("textured_quads", pixels, 0);
+}
+
+TEST_F(GLGoldenTest, ColouredAndBlendedQuads) {
+    Draw_Clear(0x0000FF);  // red
+    RenderStateManager::SetBlendMode(0);
+    // Tinted green over red, half transparent; then additive.
+    ASSERT_TRUE(Texture_DrawExt(page_, 0, 0, 0, 0, 2, 2, 0, 0x00FF00, 0.5f));
+    RenderStateManager::SetBlendMode(1);
+    ASSERT_TRUE(Texture_DrawExt(page_, 0, 0, 32, 32, 2, 2, 0, 0xFFFFFF, 1));
+    const auto pixels = Read();
+    const uint8_t* mixed = Pixel(pixels, 4, 4);  // red texel tinted green: black at alpha 0.5 over red
+    EXPECT_NEAR(mixed[0], 128, 1);
+    EXPECT_EQ(mixed[1], 0);
+    const uint8_t* added = Pixel(pixels, 50, 36);  // green added to red
+    EXPECT_EQ(added[0], 255);
+    EXPECT_EQ(added[1], 255);
+    // One step of tolerance: the blend unit's rounding of a half may differ between Mesa versions.
+    ExpectGolden("blended_quads", pixels, 1);
+}
+
+TEST_F(GLGoldenTest, APartialClearChangesOnlyTheViewport) {
+    Graphics_SetViewport(8, 16, 20, 10);
+    Draw_Clear(0xFF0000);  // blue
+    Graphics_SetViewport(0, 0, kSize, kSize);
+    const auto pixels = Read();
+    EXPECT_EQ(Pixel(pixels, 8, 16)[2], 255);
+    EXPECT_EQ(Pixel(pixels, 27, 25)[2], 255);
+    EXPECT_EQ(Pixel(pixels, 28, 25)[2], 0x20);
+    EXPECT_EQ(Pixel(pixels, 8, 15)[2], 0x20);
+}
+
+}  // namespace
