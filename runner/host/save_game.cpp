@@ -9,6 +9,7 @@
 #include "runner/host/frame_services.h"
 #include "runner/host/replace_file.h"
 #include "runner/host/save_location.h"
+#include "runner/instance/collision_index.h"
 #include "runner/instance/game_builtins.h"
 #include "runner/instance/instance.h"
 #include "runner/instance/object_type.h"
@@ -370,11 +371,13 @@ void ApplyRooms(MemoryBuffer& buffer, const Staged& s) {
         for (CInstance* instance : running->active) {
             instance->instanceFlags &= ~uint32_t(INSTANCE_OUT_OF_ROOM);
             if (g_SaveGameHooks.addToCollisionIndex) g_SaveGameHooks.addToCollisionIndex(instance);
+            else CollisionIndex_AddInstance(instance);
             running->PlaceOnLayer(instance);
         }
         for (CInstance* instance : running->deactivated) instance->instanceFlags &= ~uint32_t(INSTANCE_OUT_OF_ROOM);
     }
     if (g_SaveGameHooks.rebuildCollisionIndex) g_SaveGameHooks.rebuildCollisionIndex();
+    else CollisionIndex_Rebuild(true);
 }
 
 // --- the queue ---

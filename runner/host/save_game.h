@@ -13,9 +13,10 @@ class IBuffer;
 
 constexpr int32_t kSaveGameVersion = 852;
 
-// What saves use of modules that are not built here: game buffers by index, the cameras, the
-// virtual keys, the cursor's frame counter and whether draw events run, and the collision index.
-// A null hook: no such buffer; no cameras or virtual keys (an empty section); 0 and true.
+// What saves use of modules that are not built here: game buffers by index, the cursor's frame
+// counter and whether draw events run, and the window fitted to the views. A null hook: no such
+// buffer; 0 and true; nothing. The collision hooks replace the collision index's own calls
+// (tests). Cameras and virtual keys are empty sections until their modules save them.
 struct SaveGameHooks {
     IBuffer* (*bufferFromIndex)(int32_t index) = nullptr;
     // The bytes of a game buffer (all of them), for a queued load.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "runner/instance/bbox.h"
 #include "runner/instance/instance.h"
 #include "runner/instance/instance_services.h"
 #include "runner/instance/path.h"
@@ -127,8 +128,9 @@ void CGrid::AddInstances(CInstance* instance, bool precise) {
             const float x1 = float(int64_t(left) + int64_t(h) * cellWidth), y1 = float(int64_t(top) + int64_t(v) * cellHeight);
             const float x2 = float(int64_t(left) + int64_t(h + 1) * cellWidth - 1);
             const float y2 = float(int64_t(top) + int64_t(v + 1) * cellHeight - 1);
-            const bool hit = !g_MotionGridHooks.instanceRectangle ||
-                             g_MotionGridHooks.instanceRectangle(instance, x1, y1, x2, y2);
+            const bool hit = g_MotionGridHooks.instanceRectangle
+                                 ? g_MotionGridHooks.instanceRectangle(instance, x1, y1, x2, y2)
+                                 : Collision_InstanceRectangle(instance, x1, y1, x2, y2, true);
             if (hit) cell = -1;
         }
     }

@@ -3,6 +3,7 @@
 // into a path. Grids live in a table by index until destroyed.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -57,10 +58,10 @@ void MotionGrid_Stats(int32_t* count, int32_t* maxIndex, int32_t* tableLength);
 void MotionGrid_FromDsGrid(int32_t grid, int32_t dsGrid, const RValue* function);
 void MotionGrid_ToDsGrid(int32_t grid, int32_t dsGrid);
 
-// What grids use of their neighbours that are not built here: the precise collision test of an
-// instance against a rectangle, a sprite's collision kind, drawing, and data-structure grids.
-// A null hook answers as if the neighbour did not exist (a tested cell is blocked; no sprite;
-// nothing drawn; no data grid).
+// What grids use of their neighbours that are not built here: a sprite's collision kind, drawing,
+// data-structure grids and the legacy collision option. A null hook answers as if the neighbour
+// did not exist (no sprite; nothing drawn; no data grid; float boxes). The precise test of an
+// instance against a cell is the collision module's, unless a test puts its own in its place.
 struct MotionGridHooks {
     bool (*instanceRectangle)(CInstance* instance, float x1, float y1, float x2, float y2) = nullptr;
     int32_t (*spriteCollisionKind)(int32_t sprite) = nullptr;  // 2: rotated rectangle
