@@ -24,6 +24,7 @@
 #include "runner/host/game_options.h"
 #include "runner/host/host_state.h"
 #include "runner/host/main_loop.h"
+#include "runner/host/misc_host.h"
 #include "runner/host/platform_paths.h"
 #include "runner/host/room_change.h"
 #include "runner/platform/runner_options.h"
@@ -270,6 +271,7 @@ bool Runner_InitSubsystems() {
         Startup_Step("ScriptRuntime_Init");
         ScriptRuntime_Init();
         Builtin_Install();
+        MiscHost_Install();
         BufferHost_Install();
         // Instances, rooms and the game clock join the runtime before the built-in families are
         // registered by the data file's first walk.

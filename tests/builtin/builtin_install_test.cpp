@@ -9,8 +9,12 @@ namespace {
 
 // Puts the family slot back so other tests see the process as they found it.
 struct RegistrarSlotScope {
-    FunctionRegistrar saved = g_Registrar_Math;
-    ~RegistrarSlotScope() { g_Registrar_Math = saved; }
+    FunctionRegistrar savedMath = g_Registrar_Math;
+    FunctionRegistrar savedMisc = g_Registrar_Misc;
+    ~RegistrarSlotScope() {
+        g_Registrar_Math = savedMath;
+        g_Registrar_Misc = savedMisc;
+    }
 };
 
 TEST(BuiltinInstall, StartUpPassRegistersTheGeneralFamilyInItsSlot) {

@@ -1,0 +1,78 @@
+// The scripts' debugging surface (debug output, the overlay switches, debug_event), the
+// collector switches, the game speed and the calling instance's alarms.
+#pragma once
+
+#include <cstdint>
+
+struct RValue;
+class QZObjectBase;
+
+// The debug overlay's switches; the overlay reads them when it draws.
+struct DebugOverlayState {
+    static constexpr uint32_t kShown = 0x40000000u;
+    static constexpr uint32_t kFpsWindow = 0x2u;
+    static constexpr uint32_t kLogWindow = 0x4u;
+    uint32_t openMask = 0;
+    uint32_t minimisedMask = 0;
+    float scale = 1.0f;
+    float alpha = 0.8f;
+};
+extern DebugOverlayState g_DebugOverlay;
+
+// The switches debug_event turns; their owners read them.
+struct DebugSwitches {
+    bool vmTrace = false;
+    bool badRefsIgnored = false;
+    bool outputToSystemDebugger = false;
+    bool breakOnError = false;
+};
+extern DebugSwitches g_DebugSwitches;
+
+// What these built-ins reach in the layers above, filled by the host at start-up. A null entry
+// means the thing is not there (a built-in that needs it answers as for an empty room, a
+// measured clock and so on).
+struct MiscServices {
+    // The game clock: sets a fixed rate (0: measured) and resets it; its fixed rate (0: none);
+    // its frames per second.
+    void (*setGameSpeed)(double framesPerSecond) = nullptr;
+    double (*fixedGameSpeed)() = nullptr;
+    double (*gameSpeed)() = nullptr;
+    // The 12 alarm counters of an instance; null for anything that is not one.
+    int32_t* (*alarms)(QZObjectBase* self) = nullptr;
+    // Queues a line for an attached debugger (type 1: a text line).
+    void (*debuggerMessage)(int32_t type, const char* text) = nullptr;
+    // Ends the process through the runner's crash handling.
+    void (*crashNow)() = nullptr;
+    // Records a text in the event log under a four-letter tag.
+    void (*eventLog)(const char* tag, const char* text) = nullptr;
+    // Launched through the store platform ("-steam"): the native-library built-ins stay out.
+    bool storePlatform = false;
+};
+extern MiscServices g_MiscServices;
+
+// Prints a text on the debug console as show_debug_message does: a text over 1024 characters
+// goes out in pieces of 1023, the line end after the last; the whole text also goes to an
+// attached debugger when the game's header allows it.
+void Debug_PrintText(const char* text, int32_t length);
+
+#define MISC_ROUTINE(name) \
+    void name(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args)
+
+MISC_ROUTINE(F_ShowDebugMessage);
+MISC_ROUTINE(F_ShowDebugMessageExt);
+MISC_ROUTINE(F_ShowDebugOverlay);
+MISC_ROUTINE(F_IsDebugOverlayOpen);
+MISC_ROUTINE(F_ShowDebugLog);
+MISC_ROUTINE(F_DebugEvent);
+MISC_ROUTINE(F_GcCollect);
+MISC_ROUTINE(F_GcEnable);
+MISC_ROUTINE(F_GcIsEnabled);
+MISC_ROUTINE(F_GcGetStats);
+MISC_ROUTINE(F_GcTargetFrameTime);
+MISC_ROUTINE(F_GcGetTargetFrameTime);
+MISC_ROUTINE(F_GameSetSpeed);
+MISC_ROUTINE(F_GameGetSpeed);
+MISC_ROUTINE(F_AlarmGet);
+MISC_ROUTINE(F_AlarmSet);
+
+#undef MISC_ROUTINE
