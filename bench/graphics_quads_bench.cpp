@@ -7,6 +7,7 @@
 
 #include "runner/graphics/gl/egl_context.h"
 #include "runner/graphics/gl/gl_device.h"
+#include "runner/graphics/matrix_store.h"
 #include "runner/graphics/render_state_manager.h"
 #include "runner/graphics/render_target.h"
 #include "runner/graphics/state_manager.h"
@@ -31,7 +32,13 @@ void BM_TexturedQuads(benchmark::State& state) {
         state.SkipWithError("no OpenGL device");
         return;
     }
+    // A new device each run: every state and matrix is sent to it again.
     Graphics_SetDevice(device.get());
+    GR_NewDeviceGeneration();
+    StateManager::Reset();
+    MatrixStore_Reset();
+    View2D_Reset();
+    VertexBuilder_Reset();
     RenderStateManager::Init();
     RenderStateManager::SetDefaults(false);
     Graphics_SetBackBufferSize(1280, 720);
@@ -62,6 +69,9 @@ void BM_TexturedQuads(benchmark::State& state) {
         device->ReadPixels(0, 0, 1, 1, pixel);
         VertexBuilder_EndFrame();
     }
+    // The last quad lies on top: its middle texel must be there, or nothing was measured.
+    device->ReadPixels(int32_t(xs[kQuads - 1]) + 16, int32_t(ys[kQuads - 1]) + 16, 1, 1, pixel);
+    if (pixel[0] != 128 || pixel[1] != 128 || pixel[2] != 128) state.SkipWithError("the quads were not drawn");
     state.SetItemsProcessed(int64_t(state.iterations()) * kQuads);
     state.counters["draws_per_frame"] =
         benchmark::Counter(double(VertexBuilder_Stats().batches) / double(state.iterations() + 1));
@@ -70,6 +80,6 @@ void BM_TexturedQuads(benchmark::State& state) {
     VertexBuilder_Reset();
     Graphics_SetDevice(nullptr);
 }
-BENCHMARK(BM_TexturedQuads)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_TexturedQuads)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
 }  // namespace
