@@ -22,6 +22,7 @@
 #include "runner/graphics/texture_page.h"
 #include "runner/graphics/textured_quad.h"
 #include "runner/graphics/vertex_builder.h"
+#include "runner/graphics/vertex_format.h"
 #include "runner/graphics/view_2d.h"
 
 namespace {
@@ -187,6 +188,25 @@ TEST_F(GLGoldenTest, APartialClearChangesOnlyTheViewport) {
     EXPECT_EQ(Pixel(pixels, 27, 25)[2], 255);
     EXPECT_EQ(Pixel(pixels, 28, 25)[2], 0x20);
     EXPECT_EQ(Pixel(pixels, 8, 15)[2], 0x20);
+}
+
+TEST_F(GLGoldenTest, AUserFormatDrawsThroughTheColourPair) {
+    VertexFormat_Begin();
+    VertexFormat_Add(2, 1);  // position, two floats
+    VertexFormat_Add(5, 2);  // colour
+    const uint32_t id = VertexFormat_End();
+    struct Vertex {
+        float x, y;
+        uint32_t colour;
+    };
+    auto* v = static_cast<Vertex*>(VertexBuilder_AllocVerts(kPrimTriangleStrip, nullptr, int32_t(id), 4));
+    const float corners[4][2] = {{10, 10}, {30, 10}, {10, 20}, {30, 20}};
+    for (int i = 0; i < 4; ++i) v[i] = {corners[i][0], corners[i][1], 0xFF00FF00u};
+    const auto pixels = Read();
+    EXPECT_EQ(Pixel(pixels, 20, 15)[1], 255);
+    EXPECT_EQ(Pixel(pixels, 20, 15)[0], 0);
+    EXPECT_EQ(Pixel(pixels, 20, 25)[1], 0x20);
+    VertexFormat_DeleteAll();
 }
 
 }  // namespace
