@@ -25,6 +25,11 @@
 #include "runner/graphics/vertex_format.h"
 #include "runner/graphics/view_2d.h"
 
+// Under the leak checker: the Mesa driver keeps small blocks of its own to the end of the process.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:swrast_dri.so\nleak:libgallium\nleak:libEGL_mesa.so\nleak:libglapi.so\nleak:libLLVM\n";
+}
+
 namespace {
 
 constexpr int kSize = 64;
@@ -39,8 +44,8 @@ protected:
     static void TearDownTestSuite() {
         delete device_;
         device_ = nullptr;
-        delete context_;
-        context_ = nullptr;
+        // The context stays current to the end of the process, with its driver loaded, so that
+        // what the driver keeps is still named by its library when the leak checker looks.
     }
     void SetUp() override {
         if (!device_) GTEST_SKIP() << "no OpenGL 3.3 core context through EGL on this machine";
