@@ -8,6 +8,7 @@
 #include "runner/graphics/image_decode.h"
 #include "runner/graphics/render_state_manager.h"
 #include "runner/graphics/render_target.h"
+#include "runner/graphics/state_manager.h"
 #include "runner/graphics/vertex_builder.h"
 #include "runner/script/error/console.h"
 
