@@ -17,7 +17,8 @@
 #   array_write_inplace   a[i] = i over an owned array of 1000 elements | t[i] = i over 1000 elements
 #                         (RValue_MakeArrayWritable, SetReal)           |
 #   array_append          a = []; a[i] = i for i = 0..999, each write   | t = {}; t[i] = i, i = 1..1000
-#                         one past the end; the array then collected    |
+#                         one past the end; the array then dropped to   | (the table dropped to the
+#                         the collector, one GC_Collect(-1) per array   | collector)
 #   equals_number         if (1.25 == 2.5) c++ (epsilon comparison)     | if a == b then c = c + 1 end
 #   less_number           if (1.25 < 2.5) c++                           | if a < b then c = c + 1 end
 #   equals_string         equal texts in two records                    | equal strings (Lua interns

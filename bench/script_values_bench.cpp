@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "bench/loaded_heap.h"
 #include "runner/script/value/compare.h"
 #include "runner/script/gc/gc.h"
 #include "runner/script/memory/memory.h"
@@ -140,9 +141,13 @@ void array_write_inplace(benchmark::State& state) {
 BENCHMARK(array_write_inplace);
 
 // a = []; a[i] = i for i = 0 .. kArrayLength - 1, each write one past the end; the array is
-// then dropped and collected.
+// then dropped and left to the collector, which takes one step per array as the frame loop takes
+// one a frame (Lua's table is dropped to its collector the same way). Freeing every object after
+// each array instead would time the object table's unmapping, not the appends.
 void array_append(benchmark::State& state) {
     ArrayOwnerScope owner(&g_self);
+    LoadedHeap_Make();
+    GC_StartThread();
     for (auto _ : state) {
         for (int32_t pass = 0; pass < kOps / kArrayLength; ++pass) {
             RValue a;
@@ -150,10 +155,13 @@ void array_append(benchmark::State& state) {
             for (int32_t i = 0; i < kArrayLength; ++i) RValue_MakeArrayWritable(&a, i)->SetReal(double(i));
             benchmark::DoNotOptimize(a);
             a.Free();
-            GC_FreeAllObjects();
+            GC_Collect(-1);
         }
     }
     Report(state);
+    GC_StopThread();
+    GC_FreeAllObjects();
+    GC_ResetGenerations();
 }
 BENCHMARK(array_append);
 

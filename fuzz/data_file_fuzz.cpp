@@ -6,6 +6,8 @@
 
 #include "fuzz/quiet_streams.h"
 #include "runner/datafile/data_file.h"
+#include "runner/room/room.h"
+#include "runner/room/room_chunk.h"
 #include "runner/script/error/console.h"
 #include "runner/script/registry/function_registry.h"
 #include "runner/script/gc/gc.h"
@@ -16,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool quiet = [] {
         Console_SetLogHook(nullptr);
         g_DataFileServices.startCollector = false;
+        Room_RegisterChunkReaders();
         return true;
     }();
     (void)quiet;
@@ -32,6 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // The second walk runs even when the pre-pass refused the file: it must hold up alone.
         LoadGame_PrePass(image.data(), uint32_t(image.size()));
         LoadGame_ProcessChunks(image.data(), uint32_t(image.size()));
+        Room_FreeAll();
         DataFile_Release();
         DebugInfo_Load(std::vector<uint8_t>(data, data + size));
         Code_GetCompiledEntry(0);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tools/datafile/datafile_builder.h"
+#include "tools/datafile/room_chunks.h"
 
 namespace {
 
@@ -58,6 +59,46 @@ int main(int argc, char** argv) {
         b.RawChunk("NINE", {1});
         b.RawChunk("ROOM", {});
         ok &= Write(folder, "assets.win", b);
+    }
+    {
+        // Rooms with views, tiles and a layer of each kind, over a tileset.
+        DataFileBuilder b;
+        b.Gen8(Header(15));
+        BackgroundRecord set;
+        set.name = "ts";
+        set.tilesetFormat = 2;
+        set.tileWidth = set.tileHeight = 8;
+        set.columns = 2;
+        set.frames = 2;
+        set.count = 2;
+        set.frameLength = 50000;
+        set.tileFrames = {0, 0, 1, 1};
+        WriteBackgrounds(b, {set});
+        RoomRecord r;
+        r.name = "rSeed";
+        r.formatLevel = 2;
+        r.views = {RoomViewRecord{}};
+        r.backgrounds = {RoomBackgroundRecord{}};
+        r.tiles = {RoomTileRecordData{}};
+        r.instances = {RoomInstance{}};
+        std::vector<LayerRecord> layers(5);
+        const int32_t types[] = {1, 2, 3, 4, 6};
+        for (int32_t i = 0; i < 5; ++i) {
+            layers[size_t(i)].name = "L" + std::to_string(i);
+            layers[size_t(i)].id = i + 1;
+            layers[size_t(i)].type = types[i];
+        }
+        layers[1].instances = {100000};
+        layers[2].sprites = {LayerSpriteRecord{}};
+        layers[2].tiles = {RoomTileRecordData{}};
+        layers[3].tileset = 0;
+        layers[3].tilesWide = layers[3].tilesHigh = 2;
+        layers[3].cells = {1, 0x10000001, 0, 1};
+        layers[4].effect = "fx";
+        layers[4].params = {{1, "tint", "#FF0000FF"}, {0, "size", "2"}, {0, "size", "x"}};
+        r.layers = layers;
+        WriteRoom(b, {r});
+        ok &= Write(folder, "rooms.win", b);
     }
     {
         DataFileBuilder b;

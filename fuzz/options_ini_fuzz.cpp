@@ -1,7 +1,7 @@
 // Feeds one input through what "options.ini" goes through at start-up: the INI rules read it and
 // the options are applied. Then what must hold of any text: the text a flush writes reads back to
 // a record that flushes to the text it came from (after one round, which drops what the written
-// form cannot hold, such as a double quote inside a value; the order flips with each reading).
+// form cannot hold, such as a line end inside a name; the order flips with each reading).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

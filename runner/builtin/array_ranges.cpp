@@ -16,19 +16,11 @@
 #include "runner/script/gc/gc.h"
 #include "runner/script/object/object_base.h"
 #include "runner/script/value/ref_array.h"
+#include "runner/script/value/scoped_value.h"
 
 namespace {
 
 using builtin_args::PaddedArgs;
-
-// A value that releases itself.
-struct OwnedValue {
-    RValue v;
-    OwnedValue() { v.InitUndefined(); }
-    ~OwnedValue() { v.Free(); }
-    OwnedValue(const OwnedValue&) = delete;
-    OwnedValue& operator=(const OwnedValue&) = delete;
-};
 
 RefArray* NewResultArray(RValue& result, int32_t length) {
     RefArray* a = RefArray_New();
@@ -74,7 +66,7 @@ void StoreElement(RefArray* a, int64_t index, const RValue& value) {
 // the walk stops when visit answers false. The count is fixed before the first call.
 template <class Visit>
 void Walk(const RefArray* a, const ArrayRange& r, Visit visit) {
-    OwnedValue element;
+    ScopedValue element;
     for (int64_t i = 0; i < r.count; ++i) {
         const int64_t index = IndexAt(r, i);
         TakeElement(&element.v, a, index);
@@ -197,7 +189,7 @@ int ArraySort_CallComparator(const void* a, const void* b) {
     RValue argv[2];
     argv[0] = *static_cast<const RValue*>(a);
     argv[1] = *static_cast<const RValue*>(b);
-    OwnedValue answer;
+    ScopedValue answer;
     CallBack(context.self, context.other, context.function, &answer.v, 2, argv);
     const int32_t c = RValue_ToInt32(answer.v);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
@@ -208,7 +200,7 @@ int ArraySort_CallComparator(const void* a, const void* b) {
 void F_ArrayForeach(RValue&, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args) {
     CallbackWalk w;
     if (!ReadCallbackWalk(w, argc, args, false)) return;
-    OwnedValue answer;
+    ScopedValue answer;
     Walk(w.array, w.range, [&](int64_t index, const RValue& element) {
         RValue argv[2];
         argv[0] = element;
@@ -222,7 +214,7 @@ void F_ArrayAll(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t
     result.SetBool(true);
     CallbackWalk w;
     if (!ReadCallbackWalk(w, argc, args, false)) return;
-    OwnedValue answer;
+    ScopedValue answer;
     bool all = true;
     Walk(w.array, w.range, [&](int64_t index, const RValue& element) {
         all = Test(self, other, *w.function, element, index, &answer.v);
@@ -235,7 +227,7 @@ void F_ArrayAny(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t
     result.SetBool(false);
     CallbackWalk w;
     if (!ReadCallbackWalk(w, argc, args, false)) return;
-    OwnedValue answer;
+    ScopedValue answer;
     bool any = false;
     Walk(w.array, w.range, [&](int64_t index, const RValue& element) {
         any = Test(self, other, *w.function, element, index, &answer.v);
@@ -248,7 +240,7 @@ void F_ArrayFindIndex(RValue& result, QZObjectBase* self, QZObjectBase* other, i
     result.SetReal(-1);
     CallbackWalk w;
     if (!ReadCallbackWalk(w, argc, args, false)) return;
-    OwnedValue answer;
+    ScopedValue answer;
     int64_t found = -1;
     Walk(w.array, w.range, [&](int64_t index, const RValue& element) {
         if (Test(self, other, *w.function, element, index, &answer.v)) found = index;
@@ -262,7 +254,7 @@ void F_ArrayFilter(RValue& result, QZObjectBase* self, QZObjectBase* other, int3
     CallbackWalk w;
     if (!ReadCallbackWalk(w, argc, args, false)) return;
     Array_SetLength(out, int32_t(w.range.count));
-    OwnedValue answer;
+    ScopedValue answer;
     int32_t kept = 0;
     Walk(w.array, w.range, [&](int64_t index, const RValue& element) {
         if (Test(self, other, *w.function, element, index, &answer.v)) StoreElement(out, kept++, element);
@@ -275,7 +267,7 @@ void F_ArrayFilterExt(RValue& result, QZObjectBase* self, QZObjectBase* other, i
     result.SetReal(0);
     CallbackWalk w;
     if (!ReadCallbackWalk(w, argc, args, true)) return;
-    OwnedValue answer;
+    ScopedValue answer;
     int64_t kept = 0;
     Walk(w.array, w.range, [&](int64_t index, const RValue& element) {
         if (Test(self, other, *w.function, element, index, &answer.v)) StoreElement(w.array, IndexAt(w.range, kept++), element);
@@ -289,7 +281,7 @@ void F_ArrayMap(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t
     CallbackWalk w;
     if (!ReadCallbackWalk(w, argc, args, false)) return;
     Array_SetLength(out, int32_t(w.range.count));
-    OwnedValue answer;
+    ScopedValue answer;
     int64_t i = 0;
     Walk(w.array, w.range, [&](int64_t index, const RValue& element) {
         RValue argv[2];
@@ -305,7 +297,7 @@ void F_ArrayMapExt(RValue& result, QZObjectBase* self, QZObjectBase* other, int3
     result.SetReal(0);
     CallbackWalk w;
     if (!ReadCallbackWalk(w, argc, args, true)) return;
-    OwnedValue answer;
+    ScopedValue answer;
     Walk(w.array, w.range, [&](int64_t index, const RValue& element) {
         RValue argv[2];
         argv[0] = element;
@@ -322,7 +314,7 @@ void F_ArrayCopyWhile(RValue& result, QZObjectBase* self, QZObjectBase* other, i
     CallbackWalk w;
     if (!ReadCallbackWalk(w, argc, args, false)) return;
     Array_SetLength(out, int32_t(w.range.count));
-    OwnedValue answer;
+    ScopedValue answer;
     int32_t kept = 0;
     Walk(w.array, w.range, [&](int64_t index, const RValue& element) {
         if (!Test(self, other, *w.function, element, index, &answer.v)) return false;
@@ -340,7 +332,7 @@ void F_ArrayReduce(RValue& result, QZObjectBase* self, QZObjectBase* other, int3
     if (!function) return;
     const bool hasInitial = argc >= 3;
     const ArrayRange range = ReadRange(argc, args, hasInitial ? 3 : 2, a);
-    OwnedValue accumulator;
+    ScopedValue accumulator;
     int64_t first = 0;
     if (hasInitial) {
         accumulator.v.Assign(args[2]);
@@ -352,7 +344,7 @@ void F_ArrayReduce(RValue& result, QZObjectBase* self, QZObjectBase* other, int3
         TakeElement(&accumulator.v, a, range.start);
         first = 1;
     }
-    OwnedValue element, answer;
+    ScopedValue element, answer;
     for (int64_t i = first; i < range.count; ++i) {
         const int64_t index = IndexAt(range, i);
         TakeElement(&element.v, a, index);
@@ -374,7 +366,7 @@ void F_ArrayCreateExt(RValue& result, QZObjectBase* self, QZObjectBase* other, i
     if (!function) return;
     const int32_t size = Arg_GetInt32(p.values, 0);
     RefArray* out = NewResultArray(result, size);
-    OwnedValue answer;
+    ScopedValue answer;
     for (int32_t i = 0; i < out->length; ++i) {
         RValue argv[1];
         argv[0].InitReal(double(i));
@@ -541,7 +533,7 @@ void F_ArrayUniqueExt(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc
     const ArrayRange range = ReadRange(argc, args, 1, a);
     std::unordered_set<uint32_t> seen;
     int64_t kept = 0;
-    OwnedValue element;
+    ScopedValue element;
     for (int64_t i = 0; i < range.count; ++i) {
         TakeElement(&element.v, a, IndexAt(range, i));
         if (seen.insert(RValue_Hash(element.v)).second) StoreElement(a, IndexAt(range, kept++), element.v);

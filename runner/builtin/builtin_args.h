@@ -14,11 +14,11 @@
 namespace builtin_args {
 
 // The arguments with missing ones read as undefined: registered counts are only the usual
-// number, and a routine must never read past what was passed.
+// number, and a routine must never read past what was passed. Bitwise copies: nothing is owned.
 template <int32_t N>
 struct PaddedArgs {
     RValue values[N];
-    PaddedArgs(int32_t argc, RValue* args) {
+    PaddedArgs(int32_t argc, const RValue* args) {
         for (int32_t i = 0; i < N; ++i) {
             if (i < argc) values[i] = args[i];  // bitwise: no reference taken
             else values[i].InitUndefined();

@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "runner/script/code/code_services.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/code/entry_points.h"
 #include "runner/script/error/error.h"
@@ -82,8 +83,8 @@ void Bind(CScriptRef* method, QZObjectBase* boundSelf) {
 // Whether a method object runs a script (a bytecode record, or a compiled function of the table).
 bool RunsScript(const CScriptRef* method) {
     if (method->script) return true;
-    return method->compiledFunction && g_ScriptFindByFunctionHook &&
-           g_ScriptFindByFunctionHook(method->compiledFunction) >= 0;
+    return method->compiledFunction && g_CodeServices.scriptFindByFunction &&
+           g_CodeServices.scriptFindByFunction(method->compiledFunction) >= 0;
 }
 
 // A new method running the same script as source, bound to boundSelf (or unbound).
@@ -115,12 +116,13 @@ QZObjectBase* MethodFromIndex(int32_t f, QZObjectBase* boundSelf, bool* noObject
     ScriptEntryView view;
     bool found = false;
     if (f >= kFirstScriptFunction) {
-        found = g_ScriptViewHook && g_ScriptViewHook(f - kFirstScriptFunction, &view) && view.function;
+        found = g_CodeServices.scriptView && g_CodeServices.scriptView(f - kFirstScriptFunction, &view) &&
+                view.function;
     } else if (CScript* script = Script_FindByCodeIndex(f)) {
-        const int32_t index = g_ScriptFindByFunctionHook && script->Function()
-                                  ? g_ScriptFindByFunctionHook(script->Function())
+        const int32_t index = g_CodeServices.scriptFindByFunction && script->Function()
+                                  ? g_CodeServices.scriptFindByFunction(script->Function())
                                   : -1;
-        found = index >= 0 && g_ScriptViewHook && g_ScriptViewHook(index, &view) && view.function;
+        found = index >= 0 && g_CodeServices.scriptView && g_CodeServices.scriptView(index, &view) && view.function;
     }
     if (!found) {
         *noObject = true;
@@ -157,7 +159,7 @@ int32_t Method_GetFunctionIndex(QZObjectBase* object) {
     }
     if (method->compiledFunction) {
         const int32_t index =
-            g_ScriptFindByFunctionHook ? g_ScriptFindByFunctionHook(method->compiledFunction) : -1;
+            g_CodeServices.scriptFindByFunction ? g_CodeServices.scriptFindByFunction(method->compiledFunction) : -1;
         return index >= 0 ? kFirstScriptFunction + index : -1;
     }
     if (method->nativeRoutine) {

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string>
 
+#include "runner/script/code/code_services.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/code/entry_points.h"
 #include "runner/script/error/error.h"
@@ -55,10 +56,10 @@ bool ReadNumberQuietly(const RValue& value, double* out) {
 // The name of the script a method object runs, or null.
 const char* MethodScriptName(QZObjectBase* object) {
     auto* method = static_cast<CScriptRef*>(object);
-    if (!method->compiledFunction || !g_ScriptFindByFunctionHook || !g_ScriptViewHook) return nullptr;
-    const int32_t index = g_ScriptFindByFunctionHook(method->compiledFunction);
+    if (!method->compiledFunction || !g_CodeServices.scriptFindByFunction || !g_CodeServices.scriptView) return nullptr;
+    const int32_t index = g_CodeServices.scriptFindByFunction(method->compiledFunction);
     ScriptEntryView view;
-    if (index < 0 || !g_ScriptViewHook(index, &view)) return nullptr;
+    if (index < 0 || !g_CodeServices.scriptView(index, &view)) return nullptr;
     return view.name;
 }
 
@@ -86,9 +87,9 @@ const char* ConstructorName(const RValue& constructor) {
     }
     if (f & 0x1000000) return nullptr;
     // Code indices below 100000 name no script the table can show here.
-    if (f < kFirstScriptFunction || !g_ScriptViewHook) return nullptr;
+    if (f < kFirstScriptFunction || !g_CodeServices.scriptView) return nullptr;
     ScriptEntryView view;
-    return g_ScriptViewHook(f - kFirstScriptFunction, &view) ? view.name : nullptr;
+    return g_CodeServices.scriptView(f - kFirstScriptFunction, &view) ? view.name : nullptr;
 }
 
 }  // namespace

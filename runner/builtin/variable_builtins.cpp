@@ -4,6 +4,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "runner/builtin/builtin_args.h"
 #include "runner/script/registry/builtin_variables.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/code/entry_points.h"
@@ -19,22 +20,11 @@
 
 namespace {
 
+using builtin_args::PaddedArgs;
+
 constexpr int32_t kDefaultCloneDepth = 128;
 constexpr uint32_t kInactiveInstance =
     InstanceSeam::DESTROYED | InstanceSeam::BEING_DESTROYED | InstanceSeam::DEACTIVATED;
-
-// A fixed-size view of the arguments in which a missing one reads as undefined, so that the
-// argument reads never look past what the caller passed. Bitwise copies: nothing is owned.
-template <int32_t N>
-struct ArgView {
-    RValue v[N];
-    ArgView(int32_t argc, const RValue* args) {
-        for (int32_t i = 0; i < N; ++i) {
-            if (i < argc) std::memcpy(static_cast<void*>(&v[i]), &args[i], sizeof(RValue));
-            else v[i].InitUndefined();
-        }
-    }
-};
 
 // Name lookups: the read lookup never registers a name, the write lookup does.
 int32_t ReadId(const char* name) {
@@ -136,8 +126,8 @@ RValue NameValue(const char* name) {
 // Globals
 
 void F_VariableGlobalExists(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    ArgView<1> a(argc, args);
-    const char* name = Arg_GetString(a.v, 0);
+    PaddedArgs<1> a(argc, args);
+    const char* name = Arg_GetString(a.values, 0);
     result.InitBool(false);
     if (BuiltinVar_Find(name) >= 0) return;
     const int32_t id = Variable_FindId(name);
@@ -150,16 +140,16 @@ void F_VariableGlobalExists(RValue& result, QZObjectBase*, QZObjectBase*, int32_
 }
 
 void F_VariableGlobalGet(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    ArgView<1> a(argc, args);
-    const char* name = Arg_GetString(a.v, 0);
+    PaddedArgs<1> a(argc, args);
+    const char* name = Arg_GetString(a.values, 0);
     if (BuiltinVar_Find(name) >= 0) return;
     ReadVariable(GlobalStruct_Get(), Variable_FindId(name), result);
     UnsetToUndefined(result);
 }
 
 void F_VariableGlobalSet(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    ArgView<2> a(argc, args);
-    const char* name = Arg_GetString(a.v, 0);
+    PaddedArgs<2> a(argc, args);
+    const char* name = Arg_GetString(a.values, 0);
     if (BuiltinVar_Find(name) >= 0) return;
     const int32_t id = Variable_GetIdForName(name);
     QZObjectBase* global = GlobalStruct_Get();
@@ -167,7 +157,7 @@ void F_VariableGlobalSet(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RV
     RValue* cell = global->GetVariableForWrite(id);
     const bool wasUnset = cell->Kind() == VALUE_UNSET;
     const uint32_t flags = cell->flags;
-    RValue_Assign(cell, &a.v[1]);
+    RValue_Assign(cell, &a.values[1]);
     cell->flags = wasUnset ? PROPERTY_SCRIPT_MEMBER : flags;
 }
 
@@ -175,28 +165,28 @@ void F_VariableGlobalSet(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RV
 // Members of a target
 
 void F_VariableStructExists(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args) {
-    ArgView<2> a(argc, args);
+    PaddedArgs<2> a(argc, args);
     result.InitBool(false);
-    const int32_t id = ReadId(Arg_GetString(a.v, 1));
+    const int32_t id = ReadId(Arg_GetString(a.values, 1));
     if (id < 0) return;
-    result.InitBool(AnySelected(a.v, 0, self, other, [id](QZObjectBase* o) { return HasVariable(o, id); }));
+    result.InitBool(AnySelected(a.values, 0, self, other, [id](QZObjectBase* o) { return HasVariable(o, id); }));
 }
 
 void F_VariableStructGet(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args) {
-    ArgView<2> a(argc, args);
-    QZObjectBase* target = ResolveTarget(a.v, 0, self, other);
-    const char* name = Arg_GetString(a.v, 1);
+    PaddedArgs<2> a(argc, args);
+    QZObjectBase* target = ResolveTarget(a.values, 0, self, other);
+    const char* name = Arg_GetString(a.values, 1);
     if (target) ReadVariable(target, ReadId(name), result);
     UnsetToUndefined(result);
 }
 
 void F_VariableStructSet(RValue&, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args) {
-    ArgView<3> a(argc, args);
-    const char* name = Arg_GetString(a.v, 1);
+    PaddedArgs<3> a(argc, args);
+    const char* name = Arg_GetString(a.values, 1);
     CheckSetName(name, "variable_struct_set: illegal to use empty names");
-    QZObjectBase* target = ResolveTarget(a.v, 0, self, other);
+    QZObjectBase* target = ResolveTarget(a.values, 0, self, other);
     if (!target) return;
-    Object_SetVariable(target, WriteId(name), ARRAY_NO_INDEX, &a.v[2]);
+    Object_SetVariable(target, WriteId(name), ARRAY_NO_INDEX, &a.values[2]);
 }
 
 namespace {
@@ -204,10 +194,10 @@ namespace {
 // The body of set_pre and set_post; with previous, the value held before the write goes there.
 void SetWithResult(QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args, const char* emptyMessage,
                    RValue* previous) {
-    ArgView<3> a(argc, args);
-    const char* name = Arg_GetString(a.v, 1);
+    PaddedArgs<3> a(argc, args);
+    const char* name = Arg_GetString(a.values, 1);
     CheckSetName(name, emptyMessage);
-    QZObjectBase* target = ResolveTarget(a.v, 0, self, other);
+    QZObjectBase* target = ResolveTarget(a.values, 0, self, other);
     if (!target) return;
     const bool builtin = BuiltinVar_Find(name) >= 0;
     const int32_t id = WriteId(name);
@@ -218,20 +208,20 @@ void SetWithResult(QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue
             previous->Free();
             previous->CopyInto(*cell);
         }
-        RValue_SetElementOrProperty(cell, &a.v[2], target, ARRAY_NO_INDEX);
+        RValue_SetElementOrProperty(cell, &a.values[2], target, ARRAY_NO_INDEX);
         return;
     }
     if (previous) ReadVariable(target, id, *previous);
-    Object_SetVariable(target, id, ARRAY_NO_INDEX, &a.v[2]);
+    Object_SetVariable(target, id, ARRAY_NO_INDEX, &a.values[2]);
 }
 
 }  // namespace
 
 void F_VariableStructSetPre(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args) {
     SetWithResult(self, other, argc, args, "illegal to use empty names", nullptr);
-    ArgView<3> a(argc, args);
+    PaddedArgs<3> a(argc, args);
     result.Free();
-    result.CopyInto(a.v[2]);
+    result.CopyInto(a.values[2]);
 }
 
 void F_VariableStructSetPost(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args) {
@@ -239,8 +229,8 @@ void F_VariableStructSetPost(RValue& result, QZObjectBase* self, QZObjectBase* o
 }
 
 void F_VariableStructGetNames(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args) {
-    ArgView<1> a(argc, args);
-    QZObjectBase* target = ResolveTarget(a.v, 0, self, other);
+    PaddedArgs<1> a(argc, args);
+    QZObjectBase* target = ResolveTarget(a.values, 0, self, other);
     RValue names;
     RValue_InitArray(&names, RefArray_New());
     int32_t count = 0;
@@ -262,15 +252,15 @@ void F_VariableStructGetNames(RValue& result, QZObjectBase* self, QZObjectBase* 
 
 void F_VariableStructNamesCount(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc,
                                 RValue* args) {
-    ArgView<1> a(argc, args);
-    QZObjectBase* target = ResolveTarget(a.v, 0, self, other);
+    PaddedArgs<1> a(argc, args);
+    QZObjectBase* target = ResolveTarget(a.values, 0, self, other);
     result.InitReal(!target ? -1 : target->variables ? target->variables->Count() : 0);
 }
 
 void F_VariableStructRemove(RValue&, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args) {
-    ArgView<2> a(argc, args);
-    QZObjectBase* target = ResolveTarget(a.v, 0, self, other);
-    const char* name = Arg_GetString(a.v, 1);
+    PaddedArgs<2> a(argc, args);
+    QZObjectBase* target = ResolveTarget(a.values, 0, self, other);
+    const char* name = Arg_GetString(a.values, 1);
     if (!target || !target->variables) return;
     const int32_t builtin = BuiltinVar_Find(name);
     RValue* cell = builtin >= 0 ? target->variables->Remove(builtin) : nullptr;
@@ -288,38 +278,38 @@ void F_VariableStructRemove(RValue&, QZObjectBase* self, QZObjectBase* other, in
 // Hashes
 
 void F_VariableGetHash(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    ArgView<1> a(argc, args);
-    const char* name = Arg_GetString(a.v, 0);
+    PaddedArgs<1> a(argc, args);
+    const char* name = Arg_GetString(a.values, 0);
     result.InitReal(std::strcmp(name, "@@Dispose@@") == 0 ? -1 : WriteId(name));
 }
 
 void F_StructGetFromHash(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args) {
-    ArgView<2> a(argc, args);
-    QZObjectBase* target = ResolveTarget(a.v, 0, self, other);
-    const int32_t id = Arg_GetInt32(a.v, 1);
+    PaddedArgs<2> a(argc, args);
+    QZObjectBase* target = ResolveTarget(a.values, 0, self, other);
+    const int32_t id = Arg_GetInt32(a.values, 1);
     if (target) ReadVariable(target, id, result);
     UnsetToUndefined(result);
 }
 
 void F_StructSetFromHash(RValue&, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args) {
-    ArgView<3> a(argc, args);
-    QZObjectBase* target = ResolveTarget(a.v, 0, self, other);
-    const int32_t id = Arg_GetInt32(a.v, 1);
-    if (target) Object_SetVariable(target, id, ARRAY_NO_INDEX, &a.v[2]);
+    PaddedArgs<3> a(argc, args);
+    QZObjectBase* target = ResolveTarget(a.values, 0, self, other);
+    const int32_t id = Arg_GetInt32(a.values, 1);
+    if (target) Object_SetVariable(target, id, ARRAY_NO_INDEX, &a.values[2]);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Iteration and statics
 
 void F_StructForeach(RValue&, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args) {
-    ArgView<2> a(argc, args);
-    if (a.v[0].kind != VALUE_OBJECT) {
+    PaddedArgs<2> a(argc, args);
+    if (a.values[0].kind != VALUE_OBJECT) {
         Script_RuntimeError("struct_foreach :: argument 0 should be of type struct");
         return;
     }
-    const RValue* callable = Arg_GetCallable(a.v, 1);
+    const RValue* callable = Arg_GetCallable(a.values, 1);
     if (!callable) return;
-    QZObjectBase* object = a.v[0].obj;
+    QZObjectBase* object = a.values[0].obj;
     if (!object) return;
     // The map is fetched again at every step: the callback may add members (and grow it).
     for (int32_t i = 0; object->variables && i < object->variables->Capacity(); ++i) {
@@ -342,12 +332,12 @@ void F_StructForeach(RValue&, QZObjectBase* self, QZObjectBase* other, int32_t a
 }
 
 void F_StaticGet(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    ArgView<1> a(argc, args);
+    PaddedArgs<1> a(argc, args);
     QZObjectBase* answer = nullptr;
-    if (a.v[0].kind == VALUE_OBJECT && a.v[0].obj && !a.v[0].obj->IsInstance())
-        answer = a.v[0].obj->prototype;
+    if (a.values[0].kind == VALUE_OBJECT && a.values[0].obj && !a.values[0].obj->IsInstance())
+        answer = a.values[0].obj->prototype;
     else
-        answer = Script_GetStaticStruct(Arg_GetInt32(a.v, 0));
+        answer = Script_GetStaticStruct(Arg_GetInt32(a.values, 0));
     result.Free();
     if (!answer) {
         result.InitUndefined();
@@ -358,10 +348,10 @@ void F_StaticGet(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RVa
 }
 
 void F_StaticSet(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    ArgView<2> a(argc, args);
-    QZObjectBase* target = Arg_GetStruct(a.v, 0);
+    PaddedArgs<2> a(argc, args);
+    QZObjectBase* target = Arg_GetStruct(a.values, 0);
     if (!target) return;
-    QZObjectBase* statics = Arg_GetStruct(a.v, 1);
+    QZObjectBase* statics = Arg_GetStruct(a.values, 1);
     if (!statics) return;
     for (QZObjectBase* o = statics; o; o = o->prototype) {
         if (o == target) {

@@ -7,19 +7,30 @@
 #include "runner/audio/null/null_device.h"
 #include "runner/host/file_system.h"
 #include "runner/host/frame_services.h"
+#include "runner/host/game_options.h"
 #include "runner/host/graphics_view.h"
+#include "runner/host/high_score.h"
+#include "runner/host/save_game.h"
 #include "runner/host/host_state.h"
 #include "runner/host/main_loop.h"
 #include "runner/host/platform_paths.h"
 #include "runner/host/platform_services.h"
 #include "runner/host/scheduler.h"
 #include "runner/host/startup_services.h"
+#include "runner/instance/collision_index.h"
+#include "runner/instance/collision_masks.h"
+#include "runner/instance/collision_pass.h"
 #include "runner/instance/host_services.h"
 #include "runner/instance/instance_commands.h"
+#include "runner/instance/mp_grid.h"
+#include "runner/instance/path_table.h"
 #include "runner/instance/variables/builtin_variables_init.h"
 #include "runner/room/room.h"
 #include "runner/platform/runner_options.h"
+#include "runner/script/code/script_host_services.h"
 #include "runner/script/value/rvalue.h"
+#include "runner/timesource/time_source_builtins.h"
+#include "runner/timesource/time_source_manager.h"
 
 namespace {
 
@@ -84,6 +95,8 @@ void HostSeams_Install() {
     Instance_Install();
     Room_Install();
     g_HostServices = kHostServices;
+    // A game end asked for by a global script stops the global scripts after it.
+    g_ScriptHostServices.gameEndRequested = [] { return PendingRoom == kPendingGameEnd; };
     if (!g_StartupServices.resetGameVariables) g_StartupServices.resetGameVariables = GameVariables_ResetForGame;
     // Audio: the core starts with the game (silently mixing on the dummy device when headless),
     // ticks once a frame and lets its device go when the game ends.
@@ -94,5 +107,33 @@ void HostSeams_Install() {
             Audio_InitCore();
         };
     if (!g_FrameServices.audioUpdate) g_FrameServices.audioUpdate = Audio_Tick;
+    // Rooms: the layers move and their elements animate each step; legacy backgrounds scroll
+    // once a drawn frame.
+    if (!g_FrameServices.layerAnimation)
+        g_FrameServices.layerAnimation = [] {
+            if (CRoom* room = Room_Current(); room && Frame_Version2()) room->StepLayers(g_GameClock.GetFPS());
+        };
+    if (!g_FrameServices.scrollBackgrounds)
+        g_FrameServices.scrollBackgrounds = [] {
+            if (CRoom* room = Room_Current()) room->ScrollBackgrounds();
+        };
     if (!g_StartupServices.releaseAudioDevice) g_StartupServices.releaseAudioDevice = Audio_QuitCore;
+    // Collisions: the event pass, the index's rebuild and reset, and the box rule of the options.
+    if (!g_FrameServices.collisions) g_FrameServices.collisions = HandleCollision;
+    if (!g_FrameServices.collisionIndexRebuild)
+        g_FrameServices.collisionIndexRebuild = [] { CollisionIndex_Rebuild(true); };
+    if (!g_FrameServices.collisionIndexReset) g_FrameServices.collisionIndexReset = CollisionIndex_Reset;
+    g_CollisionMasks.legacyBoxes = [] { return GameOptions_Settings().collisionFarEdges; };
+    Score_Install();
+    SaveGame_Install();
+    // Time sources: real time at every runner tick, and their pass once a frame.
+    TimeSource_Install();
+    if (!g_FrameServices.tickRootTimeSources) g_FrameServices.tickRootTimeSources = TimeSource_TickRoots;
+    if (!g_FrameServices.timeSources)
+        g_FrameServices.timeSources = [] { TimeSource_RunPass(g_FrameTiming.deltaTime); };
+    if (!g_StartupServices.releaseTimeSources) g_StartupServices.releaseTimeSources = TimeSource_Shutdown;
+    // Paths and planning grids: the path table empties before a game's chunks are read, and the
+    // grids go with the game.
+    if (!g_StartupServices.clearPaths) g_StartupServices.clearPaths = Path_Init;
+    if (!g_StartupServices.releaseMotionGrids) g_StartupServices.releaseMotionGrids = MotionGrid_DestroyAll;
 }

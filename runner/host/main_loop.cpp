@@ -368,17 +368,8 @@ void Run_FlushPending() {
     if (!p.depthChanged.empty()) {
         const std::vector<CInstance*> moved = std::move(p.depthChanged);
         p.depthChanged.clear();
-        for (CInstance* instance : moved) {
-            if (!room) continue;
-            // An instance on an automatic layer moves to the automatic layer of its new depth;
-            // one on a named layer stays there.
-            const RoomLayer* layer = room->FindLayer(instance->layerId);
-            if (layer && layer->automatic && layer->depth != instance->depth) {
-                room->RemoveInstanceFromLayer(instance);
-                instance->layerId = -1;
-                room->AddInstanceToLayer(instance);
-            }
-        }
+        for (CInstance* instance : moved)
+            if (room) Layer_UpdateInstanceDepth(room, instance);
     }
     if (!p.particleDepthChanged.empty()) {
         const std::vector<int32_t> systems = std::move(p.particleDepthChanged);

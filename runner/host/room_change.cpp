@@ -10,6 +10,7 @@
 #include "runner/host/host_state.h"
 #include "runner/host/main_loop.h"
 #include "runner/platform/runner_options.h"
+#include "runner/room/camera.h"
 #include "runner/platform/timing.h"
 #include "runner/instance/event_dispatch.h"
 #include "runner/instance/event_lists.h"
@@ -20,6 +21,7 @@
 #include "runner/script/code/entry_points.h"
 #include "runner/script/error/error.h"
 #include "runner/script/gc/gc.h"
+#include "runner/script/object/object_base.h"
 
 bool g_RoomStarted = false;
 bool g_InstanceListsChanged = false;
@@ -92,6 +94,7 @@ bool Run_HandleRoomChange() {
 void Run_Start() {
     if (!g_Running) {
         g_Running = true;
+        g_GameRunning = true;
         Run_GameStart();
     }
     const int64_t now = Timing_Time();
@@ -185,6 +188,9 @@ void Room_End(bool gameEnding) {
 
     Frame_Step("CameraRoomEnd");
     if (s.cameraRoomEnd) s.cameraRoomEnd(room->persistent);
+    for (int32_t v = 0; v < 8; ++v)
+        if (CCamera* camera = Camera_FindById(room->views[v].cameraID)) camera->persistentRoom = room->persistent;
+    Camera_RoomEnd();
     FlushAndRemoveDestroyed(true);
 
     // Events run only while nothing is pending.
@@ -212,7 +218,7 @@ void Room_End(bool gameEnding) {
     carried.clear();
     for (CInstance* instance : room->active) {
         if ((instance->instanceFlags & (kInstanceInactiveMask | INSTANCE_PERSISTENT)) != INSTANCE_PERSISTENT) continue;
-        const RoomLayer* layer = room->FindLayer(instance->layerId);
+        const CLayer* layer = room->FindLayer(instance->layerId);
         Carried entry{instance, std::nullopt};
         if (layer && !layer->automatic) entry.layerName = layer->name;
         carried.push_back(std::move(entry));
@@ -223,6 +229,7 @@ void Room_End(bool gameEnding) {
     FlushAndRemoveDestroyed(true);
     g_InstanceListsChanged = true;
 
+    Layer_StopAllElements(room);
     if (room->persistent) {
         // Parked for a later visit: its instances leave the object lists and the id map.
         for (CInstance* instance : room->active) {
@@ -273,6 +280,7 @@ void Room_Start(int32_t index, bool firstRoom) {
     }
 
     Frame_Run("CameraRoomStart", s.cameraRoomStart);
+    Camera_RoomStart();
     Frame_Run("ParticlesRoomStart", s.particlesRoomStart);
     Frame_Run("FitWindowToViews", s.fitWindowToViews);
 
@@ -281,7 +289,7 @@ void Room_Start(int32_t index, bool firstRoom) {
         CInstance* instance = entry.instance;
         int32_t layerId = -1;
         if (entry.layerName) {
-            RoomLayer* layer = room->FindLayerByName(*entry.layerName);
+            CLayer* layer = room->FindLayerByName(*entry.layerName);
             if (!layer) layer = room->CreateLayer(instance->depth, *entry.layerName, false);
             layerId = layer->id;
         }
@@ -312,6 +320,7 @@ void Room_Start(int32_t index, bool firstRoom) {
     carried.clear();
 
     Frame_Run("BuildLayers", s.buildLayers);
+    Room_StartLayers(room);
 
     if (newRoom) {
         const auto order = std::move(room->creationOrder);

@@ -6,11 +6,18 @@
 #include <system_error>
 
 #include "runner/builtin/ini_file.h"
+#include "runner/ds/ds_grid.h"
+#include "runner/file/file_areas.h"
+#include "runner/file/file_builtins.h"
+#include "runner/host/command_line.h"
+#include "runner/host/csv.h"
+#include "runner/host/file_system.h"
 #include "runner/host/host_state.h"
 #include "runner/host/platform_paths.h"
 #include "runner/script/error/console.h"
 #include "runner/script/memory/job_manager.h"
 #include "runner/script/memory/memory.h"
+#include "runner/script/value/ref_string.h"
 
 FileAccessList g_FileAccessReadList;
 FileAccessList g_FileAccessWriteList;
@@ -57,6 +64,17 @@ bool InDirectory(const std::string& path, const std::string& directory) {
     if (directory.empty()) return false;
     if (path.compare(0, directory.size(), directory) == 0) return true;
     return path.size() + 1 == directory.size() && directory.compare(0, path.size(), path) == 0;
+}
+
+// Whether `path` still lies in `directory` once symbolic links are followed: a link inside an
+// area must not lead out of it.
+bool RealInDirectory(const std::string& path, const std::string& directory) {
+    std::error_code error;
+    const std::string real = fs::weakly_canonical(path, error).string();
+    if (error) return false;
+    std::string root = fs::weakly_canonical(directory, error).string();
+    if (error) return false;
+    return InDirectory(real, AsDirectory(root));
 }
 
 // What follows `directory` in a path InDirectory accepted.
@@ -159,6 +177,11 @@ int32_t LoadSave_SavePath(std::string& out, const char* name) {
         } else {
             redirected = false;
         }
+        if (redirected && !RealInDirectory(out, prefix)) {
+            DebugConsole.Output("Error! not allowing file operation with filename '%s'.\n", out.c_str());
+            out.clear();
+            return 0;
+        }
         if (redirected) {
             if (listed) DebugConsole.Output("Warning! Save location - redirected to: '%s'\n", out.c_str());
             return 0;
@@ -188,7 +211,9 @@ int32_t LoadSave_BundlePath(std::string& out, const char* name) {
         out = game + After(full, textDirectory);
     } else if (g_Unrestricted || FileAccessList_Allows(g_FileAccessReadList, full)) {
         out = full;
+        return 0;
     }
+    if (!out.empty() && !g_Unrestricted && !RealInDirectory(out, game)) out.clear();
     return 0;
 }
 
@@ -269,15 +294,12 @@ void LoadSave_SetJobManager(JobManager* jobs) { g_Jobs = jobs; }
 bool LoadSave_WriteFile(const char* name, const void* bytes, size_t length) {
     std::string path;
     LoadSave_SavePath(path, name);
-    if (path.empty()) return false;
+    if (path.empty() || IsDirectory(path.c_str())) return false;
     std::error_code error;
     fs::path parent = fs::path(path).parent_path();
     if (!parent.empty()) fs::create_directories(parent, error);
-    FILE* file = LoadSave_OpenFile(path.c_str(), "wb");
-    if (!file) return false;
-    bool written = length == 0 || std::fwrite(bytes, 1, length, file) == length;
-    written = std::fclose(file) == 0 && written;
-    return written;
+    // Replaced in one step: a crash mid-write leaves the old file whole.
+    return File_WriteAtomic(path, bytes, length);
 }
 
 bool File_Delete(const char* name) {
@@ -290,6 +312,45 @@ bool File_Delete(const char* name) {
 void LoadSave_InstallIniFileAccess() {
     g_IniFileAccess.read = IniRead;
     g_IniFileAccess.write = IniWrite;
+}
+
+namespace save_location {
+
+bool DirectoryExistsService(const std::string& path) { return Directory_Exists(path); }
+bool DirectoryCreateService(const std::string& path) { return Directory_Create(path); }
+void DirectoryDestroyService(const std::string& path) { Directory_Destroy(path); }
+
+// A sheet into a new grid, every field a string; fields past the first row's width are dropped.
+int32_t StoreCsvGrid(const CsvTable& table) {
+    const int32_t index = DsGrid_Create(table.columns, int32_t(table.rows.size()));
+    CDS_Grid* grid = g_DsGrids.Get(index);
+    if (!grid) return -1;
+    for (size_t y = 0; y < table.rows.size(); ++y) {
+        const auto& row = table.rows[y];
+        for (size_t x = 0; x < row.size() && x < size_t(table.columns); ++x) {
+            RValue text;
+            text.InitUndefined();
+            RValue_SetString(&text, row[x].c_str(), row[x].size());
+            grid->StoreCell(grid->Cell(int32_t(x), int32_t(y)), text);
+            text.Free();
+        }
+    }
+    return index;
+}
+
+}  // namespace save_location
+
+void LoadSave_InstallFileAreas() {
+    g_FileAreas.savePath = LoadSave_SavePath;
+    g_FileAreas.bundlePath = LoadSave_BundlePath;
+    g_FileAreas.directoryExists = save_location::DirectoryExistsService;
+    g_FileAreas.directoryCreate = save_location::DirectoryCreateService;
+    g_FileAreas.directoryDestroy = save_location::DirectoryDestroyService;
+    g_FileAreas.csvLoad = CSV_Load;
+    CSV_SetGridStore(save_location::StoreCsvGrid);
+    g_FileAreas.parameterCount = CommandLine_ParameterCount;
+    g_FileAreas.parameter = CommandLine_Parameter;
+    File_Install();
 }
 
 void LoadSave_Reset() {

@@ -91,5 +91,9 @@ bool File_Delete(const char* name);
 // write into the save area.
 void LoadSave_InstallIniFileAccess();
 
+// Gives the file built-ins the resolvers, the directory services, the CSV reader and the
+// command line, and fills the file family's registration slot.
+void LoadSave_InstallFileAreas();
+
 // Forgets the lists, the flag, the directory override and the job manager (relaunch, tests).
 void LoadSave_Reset();

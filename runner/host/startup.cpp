@@ -10,8 +10,12 @@
 #include <memory>
 #include <vector>
 
+#include "runner/buffer/buffer_table.h"
 #include "runner/builtin/builtin_install.h"
+#include "runner/ds/ds_core.h"
+#include "runner/host/buffer_host.h"
 #include "runner/builtin/ini_file.h"
+#include "runner/file/file_builtins.h"
 #include "runner/host/command_line.h"
 #include "runner/host/crash_handler.h"
 #include "runner/datafile/data_file.h"
@@ -36,6 +40,7 @@
 #include "runner/instance/variables/builtin_variables_init.h"
 #include "runner/room/room.h"
 #include "runner/room/room_chunk.h"
+#include "runner/script/code/script_host_services.h"
 #include "runner/script/registry/builtin_variables.h"
 #include "runner/script/code/code.h"
 #include "runner/script/error/console.h"
@@ -46,6 +51,7 @@
 #include "runner/script/gc/gc.h"
 #include "runner/script/memory/job_manager.h"
 #include "runner/script/memory/memory.h"
+#include "runner/script/object/object_base.h"
 #include "runner/script/code/runtime_init.h"
 #include "runner/script/code/script.h"
 #include "runner/script/registry/variable_registry.h"
@@ -145,6 +151,8 @@ void RegisterChunkReaders() {
 bool RunPass() {
     g_RestartRequested = false;
     g_Running = false;
+    // Dispose handlers run only while the game runs: from Run_Start until the loop stops.
+    g_GameRunning = false;
     g_QuitReceived = g_QuitSignalled;
     PendingRoom = kPendingNone;
     g_GameFilePath.clear();
@@ -207,6 +215,7 @@ bool RunPass() {
                 Run_MainLoop();
         }
         if (!g_Running) {
+            g_GameRunning = false;
             Startup_Step("Run_GameEnd");
             Run_GameEnd();
         }
@@ -264,11 +273,13 @@ bool Runner_InitSubsystems() {
         Startup_Step("ScriptRuntime_Init");
         ScriptRuntime_Init();
         Builtin_Install();
+        BufferHost_Install();
         // Instances, rooms and the game clock join the runtime before the built-in families are
         // registered by the data file's first walk.
         MainLoop_Install();
         LoadSave_InstallIniFileAccess();
-        g_OSMessageBoxHook = OS_MessageBox;
+        LoadSave_InstallFileAreas();
+        g_ScriptHostServices.messageBox = OS_MessageBox;
         Startup_Run("Variable_BuiltIn_Init", g_StartupServices.builtinVariablesInit ? g_StartupServices.builtinVariablesInit
                                                                                     : Variable_BuiltIn_Init);
         Startup_Run("ClearPaths", g_StartupServices.clearPaths);
@@ -609,9 +620,14 @@ void Runner_ReleaseForRelaunch() {
         Startup_Run("ReleaseSockets", s.releaseSockets);
         Startup_Run("ReleaseAnimationCurves", s.releaseAnimationCurves);
         Startup_Run("SaveHighScores", s.saveHighScores);
+        Startup_Step("Ds_DestroyAll");
+        Ds_DestroyAll();
+        Startup_Step("Buffer_DestroyAll");
+        Buffer_DestroyAll();
         Startup_Step("Function_Clear");
         Function_Clear();
         Startup_Run("ReleaseMotionGrids", s.releaseMotionGrids);
+        Startup_Run("ReleaseTimeSources", s.releaseTimeSources);
         Startup_Step("Room_FreeAll");
         Room_FreeAll();
         Startup_Step("Instance_DeleteAll");
@@ -635,7 +651,7 @@ void Runner_ReleaseForRelaunch() {
         Startup_Step("BuiltinVar_Clear");
         BuiltinVar_Clear();
         Startup_Run("ReleaseFonts", s.releaseFonts);
-        Startup_Run("ReleaseFileSlots", s.releaseFileSlots);
+        Startup_Run("ReleaseFileSlots", s.releaseFileSlots ? s.releaseFileSlots : File_Shutdown);
         Startup_Run("ReleaseSequences", s.releaseSequences);
         Startup_Step("DataFile_Release");
         DataFile_Release();

@@ -74,6 +74,8 @@ struct StartupServices {
     void (*releaseAnimationCurves)() = nullptr;
     void (*saveHighScores)() = nullptr;
     void (*releaseMotionGrids)() = nullptr;
+    // Script-made time sources hold collected objects: they go before the collector frees them.
+    void (*releaseTimeSources)() = nullptr;
     void (*releaseSprites)() = nullptr;
     void (*releaseVertexFormats)() = nullptr;
     void (*releaseBackgrounds)() = nullptr;

@@ -65,11 +65,3 @@ void CInstance::QueueCollisionUpdate() {
 void CInstance::QueueCollisionCheck() {
     if (objectType && (objectType->flags & OBJECT_COLLISION_EVENTS)) CollisionList_PushFront(g_CollisionEventList, this);
 }
-
-void CInstance::RemoveFromCollisionIndex() {
-    // The index itself comes with the collision queries; until then leaving it is clearing the
-    // flag.
-    instanceFlags &= ~INSTANCE_IN_COLLISION_INDEX;
-    CollisionList_Unlink(g_BoxRefreshList, this);
-    CollisionList_Unlink(g_CollisionEventList, this);
-}

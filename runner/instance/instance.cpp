@@ -104,8 +104,14 @@ CInstance::CInstance() : QZObjectBase(g_StructSlotCount, VALUE_UNSET) {
 }
 
 CInstance::~CInstance() {
-    // Whoever frees an instance (the room, or the collector at release) leaves nothing pointing
-    // at the dead record.
+    // An instance the room let go of left the runner's structures then, on the main thread; the
+    // collector may free it later on its own thread, which must not touch them.
+    if (!leftRunner_) LeaveRunner();
+    delete pathRecord;
+}
+
+void CInstance::LeaveRunner() {
+    // Nothing the main thread walks keeps pointing at the record once this returns.
     if (IdMap().Find(id) == this) IdMap().Remove(id);
     Unlink();
     const InstanceServices& services = g_InstanceServices;
@@ -115,7 +121,9 @@ CInstance::~CInstance() {
         if (skeletonInstance) services.skeletonDelete(skeletonInstance);
         if (maskSkeletonInstance) services.skeletonDelete(maskSkeletonInstance);
     }
-    delete pathRecord;
+    skeletonInstance = nullptr;
+    maskSkeletonInstance = nullptr;
+    leftRunner_ = true;
 }
 
 CInstance* CInstance::Create(int32_t objectIndex, float x, float y, int32_t id) {
@@ -383,8 +391,7 @@ void Instance_Unregister(CInstance* instance) {
 
 void Instance_Free(CInstance* instance) {
     if (!instance) return;
-    Instance_Unregister(instance);
-    instance->Unlink();
+    instance->LeaveRunner();
     instance->instanceFlags |= INSTANCE_DESTROYED;
     // Script variables may still hold it; the collector frees it once nothing does.
     ObjectContainer_Remove(instance);

@@ -217,6 +217,9 @@ public:
 
     // Leaves every runner structure for good (pending lists, collision lists, object lists).
     void Unlink();
+    // Leaves the id map, every list, the physics world and the skeleton store, on the main
+    // thread; the record itself lives on until the collector frees it.
+    void LeaveRunner();
 
     // Joins the lists of the object type (and of its ancestors' family lists), or leaves them.
     void JoinObjectLists();
@@ -280,6 +283,7 @@ public:
 
 private:
     CInstance();
+    bool leftRunner_ = false;
     void TakeTypeSettings(const CObjectType* type);
     // The wrap of AdvanceAnimation over the frame count.
     void WrapAnimation();

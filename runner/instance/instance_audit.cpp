@@ -5,11 +5,13 @@
 #include <set>
 #include <vector>
 
+#include "runner/instance/collision_index.h"
 #include "runner/instance/collision_lists.h"
 #include "runner/instance/instance.h"
 #include "runner/instance/object_type.h"
 #include "runner/instance/room_services.h"
 #include "runner/instance/room_state.h"
+#include "runner/instance/spatial_index.h"
 
 namespace {
 
@@ -154,6 +156,36 @@ public:
         }
     }
 
+    // Every entry of the collision index is an instance that says so, filed once; every instance
+    // of the running room that says so is filed.
+    void CollisionIndex() {
+        const RTree* index = CollisionIndex_Get();
+        std::set<const CInstance*> filed;
+        std::vector<const RTree::Node*> nodes;
+        if (index) nodes.push_back(index->Root());
+        while (!nodes.empty()) {
+            const RTree::Node* node = nodes.back();
+            nodes.pop_back();
+            for (int32_t i = 0; i < node->count; ++i) {
+                if (node->level > 0) {
+                    nodes.push_back(node->branches[i].child);
+                    continue;
+                }
+                const CInstance* instance = node->branches[i].data;
+                if (!filed.insert(instance).second) Problem("collision index: instance %d filed twice", instance->id);
+                if (IsFreed(instance)) Problem("collision index: freed instance %d", instance->id);
+                if (!(instance->instanceFlags & INSTANCE_IN_COLLISION_INDEX))
+                    Problem("collision index: instance %d lacks its in-index flag", instance->id);
+            }
+        }
+        RoomState* room = RunningRoom();
+        if (!room) return;
+        for (const std::vector<CInstance*>* list : {&room->active, &room->deactivated})
+            for (const CInstance* instance : *list)
+                if ((instance->instanceFlags & INSTANCE_IN_COLLISION_INDEX) && !filed.count(instance))
+                    Problem("instance %d: flagged in the collision index but not filed", instance->id);
+    }
+
     void Rooms() {
         std::set<RoomState*> live;
         if (RunningRoom()) live.insert(RunningRoom());
@@ -217,6 +249,7 @@ bool Instance_Audit(std::string* problems) {
     audit.CollisionList("collision-event", g_CollisionEventList);
     audit.Memberships(memberships);
     audit.CollisionLinks();
+    audit.CollisionIndex();
     return audit.ok();
 }
 

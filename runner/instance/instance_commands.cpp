@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "runner/datafile/data_file.h"
+#include "runner/instance/bbox.h"
 #include "runner/instance/event_dispatch.h"
 #include "runner/instance/game_builtins.h"
 #include "runner/instance/host_services.h"
@@ -424,4 +425,5 @@ void Instance_Install() {
     g_ErrorHooks.objectName = Object_GetName;
     g_ErrorHooks.requestGameEnd = RequestFailureEnd;
     g_Registrar_Game = Game_RegisterFunctions;
+    g_InstanceServices.computeBoundingBox = [](CInstance* instance) { Compute_BoundingBox(instance, true); };
 }

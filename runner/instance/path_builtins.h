@@ -1,7 +1,5 @@
-// The path-following built-ins and the motion-planning and steering built-ins. Paths are not
-// loaded yet: path_start checks the path against the count the path table reports through
-// InstanceServices (none: no path exists). Planning grids and steering are not built: their built-ins accept
-// their arguments and answer 0.
+// The path-following built-ins and the motion-planning and steering built-ins. path_start checks
+// the path against the count the path table reports through InstanceServices.
 #pragma once
 
 #include <cstdint>

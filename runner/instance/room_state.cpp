@@ -1,5 +1,6 @@
 #include "runner/instance/room_state.h"
 
+#include "runner/instance/collision_index.h"
 #include "runner/instance/instance.h"
 #include "runner/instance/room_services.h"
 
@@ -28,6 +29,13 @@ CInstance* RoomState::FindInstance(int32_t id) const {
 }
 
 void RoomState::RemoveDestroyedInstances(bool) {
+    // Many removals at once: dropping the collision index and building it again once is cheaper
+    // than taking each entry out of the tree.
+    size_t destroyed = 0;
+    for (std::vector<CInstance*>* list : {&active, &deactivated})
+        for (CInstance* instance : *list) destroyed += (instance->instanceFlags & INSTANCE_DESTROYED) != 0;
+    const bool rebuild = destroyed > kCollisionIndexRebuildAbove && CollisionIndex_Get();
+    if (rebuild) CollisionIndex_Delete();
     for (std::vector<CInstance*>* list : {&active, &deactivated}) {
         // One pass, keeping the order of the rest, however many went.
         std::vector<CInstance*> gone;
@@ -42,6 +50,7 @@ void RoomState::RemoveDestroyedInstances(bool) {
             Instance_Free(instance);
         }
     }
+    if (rebuild) CollisionIndex_Rebuild(false);
 }
 
 // --- layers ---

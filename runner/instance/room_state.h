@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "runner/instance/room_slots.h"
+
 class CInstance;
 struct LayerRef;
 
@@ -47,6 +49,8 @@ public:
     uint32_t colour = 0;
     bool showColour = false;
     bool physicsWorld = false;
+    // The legacy background slots and the views.
+    RoomSlots slots;
 
     // --- live state ---
     std::vector<CInstance*> active;

@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "runner/instance/room_state.h"
+#include "runner/room/layer.h"
 
 class CCode;
+class IBuffer;
 class CInstance;
 
 // One instance placed in a room asset.
@@ -31,13 +33,45 @@ struct RoomInstanceRecord {
     CCode* preCreateCode = nullptr;
 };
 
-// A layer in its least form: instances name it by id; carried instances find it by name.
-struct RoomLayer {
-    int32_t id = 0;
-    std::string name;
-    double depth = 0;
-    bool automatic = false;  // made for a depth by the runner, not named by the game
+// One of the 8 legacy backgrounds of a room.
+struct RoomBackground {
+    bool visible = false, foreground = false;
+    int32_t index = -1;
+    float x = 0, y = 0;
+    bool htiled = true, vtiled = true;
+    float hspeed = 0, vspeed = 0;
+    float xscale = 1.0f, yscale = 1.0f;
+    uint32_t blend = 0xFFFFFF;
+    float alpha = 1.0f;
 };
+
+// One of the 8 views of a room; its camera frames it.
+struct RoomView {
+    bool visible = false;
+    float xview = 0, yview = 0, wview = 640.0f, hview = 480.0f;
+    int32_t xport = 0, yport = 0, wport = 640, hport = 480;
+    float angle = 0;
+    int32_t hborder = 32, vborder = 32;
+    int32_t hspeed = -1, vspeed = -1;
+    int32_t object = -1;
+    int32_t surfaceId = -1;
+    int32_t cameraID = -1;
+};
+
+// A legacy tile of the running room.
+struct RoomTile {
+    float x = 0, y = 0;
+    int32_t background = 0, left = 0, top = 0, width = 0, height = 0;
+    float depth = 0;
+    int32_t id = 0;
+    float xscale = 1, yscale = 1;
+    int32_t blend = 0xFFFFFF;
+    float alpha = 1;
+    bool visible = true;
+};
+
+// A legacy tile record of the room data (also the form room_duplicate copies).
+using RoomTileRecord = LegacyTileRecord;
 
 class CRoom : public RoomState {
 public:
@@ -46,10 +80,15 @@ public:
     CRoom(const CRoom&) = delete;
     CRoom& operator=(const CRoom&) = delete;
 
-    // Fills a live room from its asset: settings, then an instance for every record whose id is
-    // not in use (a persistent instance with that id already lives), in record order, listed in
-    // the creation order.
-    void CopyFrom(const CRoom& asset);
+    // The defaults of a new room: 640 x 480 at speed 30, colour 0xC0C0C0 shown, 8 default
+    // backgrounds and views, no instances, tiles or layers.
+    void ResetToDefaults();
+    // Fills this room from the source: settings, backgrounds, views (each with a clone of the
+    // source view's camera), layers, the records (shared, or copied when this room owns its
+    // data) and, with createInstances, an instance for every record whose object exists and
+    // whose id no carried instance holds, listed in the creation order, and the runtime tiles.
+    void CopyFrom(const CRoom* source, bool reset, bool createInstances);
+    void CopyFrom(const CRoom& asset) { CopyFrom(&asset, false, true); }
 
     // --- instance lists (adding, finding and the end-of-step removal are RoomState's) ---
     // Out of the active or deactivated list without freeing it.
@@ -60,21 +99,47 @@ public:
     void FreeInstances();
 
     // --- layers ---
-    RoomLayer* FindLayer(int32_t id);
-    RoomLayer* FindLayerByName(const std::string& name);  // letter case ignored
-    RoomLayer* CreateLayer(double depth, const std::string& name, bool automatic);
-    // Its layer id when that layer exists, else the automatic layer at its depth (made when
-    // missing); sets the on-layer flag.
+    CLayer* FindLayer(int32_t id);
+    CLayer* FindLayerByName(const std::string& name);  // letter case ignored
+    CLayer* CreateLayer(double depth, const std::string& name, bool automatic);
+    // Its layer when that exists, else the automatic layer at its depth (made when missing).
     void AddInstanceToLayer(CInstance* instance);
     void RemoveInstanceFromLayer(CInstance* instance);
+    // Layer count and the layers in depth order (tests, drawing).
+    std::vector<CLayer*> Layers() const;
+
+    // The running lists of sequence elements and of layers with an effect object.
+    void AddSequenceElementId(int32_t id);
+    void RemoveSequenceElementId(int32_t id);
+    void AddFxLayerId(int32_t id);
+    void RemoveFxLayerId(int32_t id);
+    void ClearFxLayerIds() { fxLayerIds.clear(); }
+
+    // Per step: layer offsets and element animation (fps: the game's frame rate), and the
+    // scrolling of the legacy backgrounds.
+    void StepLayers(double fps);
+    void ScrollBackgrounds();
 
     // --- settings (from the asset; the rest are RoomState's) ---
     std::string name;
     uint32_t flags = 0;
+    int32_t formatLevel = 0;
+    bool enableViews = false;
+    bool clearViewportBackground = false;
+    bool clearDisplayBuffer = false;
     int32_t creationCodeIndex = -1;
     CCode* creationCode = nullptr;  // owned by the asset
     bool ownsCode = false;
+    int32_t physicsGravityX = 0, physicsGravityY = 0;
+    float physicsPixToMeters = 0.1f;
+    RoomBackground backgrounds[8];
+    RoomView views[8];
     std::vector<RoomInstanceRecord> records;  // the asset's placed instances
+    bool hasInstanceRecords = false;
+    bool ownsRecords = false;  // its records are its own (room_add, room_duplicate)
+    bool sharesCode = false;   // its records' code entries are another room's (room_assign)
+    std::vector<RoomTileRecord> tileRecords;  // the asset's legacy tiles
+    std::vector<int32_t> sequenceIds;          // the room data's sequences
 
     // --- live state ---
     const CRoom* asset = nullptr;
@@ -84,9 +149,32 @@ public:
         const RoomInstanceRecord* record;
     };
     std::vector<CreationEntry> creationOrder;
-    std::vector<RoomLayer> layers;
-    int32_t nextLayerId = 1;
+    std::vector<RoomTile> tiles;
+    RoomLayers layerSet;
+    std::vector<int32_t> sequenceElementIds;
+    std::vector<int32_t> fxLayerIds;
 };
+
+// The legacy tile id counter (a new id is ++counter).
+int32_t Room_NextTileId();
+int32_t Room_LastTileId();
+void Room_SetLastTileId(int32_t id);
+
+// Room assets made at run time: room_add (a new empty room named "__newroom<index>"),
+// room_duplicate (-1 for a source that is no room) and room_assign (false unless both are rooms).
+int32_t Room_CreateNew();
+int32_t Room_DuplicateNew(int32_t source);
+bool Room_AssignCopy(int32_t index, int32_t source);
+// room_instance_add on an asset: a record at (x, y) with the next instance id; returns the id.
+int32_t Room_AddInstanceRecord(CRoom* room, float x, float y, int32_t object);
+void Room_ClearInstanceRecords(CRoom* room);
+// Appends the index of every defined room.
+void Room_CollectIds(std::vector<int32_t>& out);
+
+// Game-save records: a room with a physics world cannot be saved (a run-time error; false). The
+// reader gives a new room, or null (and changes nothing) for a short or hostile record.
+bool Room_Serialise(const CRoom* room, IBuffer* buffer);
+CRoom* Room_Deserialise(IBuffer* buffer, bool isCurrentRoom);
 
 // The "ROOM" reader (a chunk reader): one asset per record, bounds-checked against the loaded
 // image; the room order and the last instance id come from the header. False, after a message

@@ -1,5 +1,5 @@
 // The room module's readers of the game data file.
 #pragma once
 
-// Registers the "ROOM" reader with the chunk walker.
+// Registers the "BGND" and "ROOM" readers with the chunk walker.
 void Room_RegisterChunkReaders();

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "runner/script/value/conversions.h"
+#include "runner/script/value/protocol_services.h"
 #include "tests/builtin/string_builtin_fixture.h"
 
 using namespace string_test;
@@ -249,13 +250,13 @@ TEST_F(StringFormatTest, Foreach) {
     }
 
     // A function index is accepted as well, made a method by the object protocol's seam.
-    const auto saved = g_CallableFromIndexHook;
-    g_CallableFromIndexHook = [](const RValue& argument, RValue* made) {
+    const auto saved = g_ProtocolServices.callableFromIndex;
+    g_ProtocolServices.callableFromIndex = [](const RValue& argument, RValue* made) {
         return Method_NewFromIndex(made, int32_t(argument.real));
     };
     g_calls.clear();
     RValue answer = CallValues("string_foreach", {S("xy"), A(index).Make()});
     answer.Free();
-    g_CallableFromIndexHook = saved;
+    g_ProtocolServices.callableFromIndex = saved;
     EXPECT_EQ(g_calls, (Calls{{"x", 1}, {"y", 2}}));
 }

@@ -13,6 +13,7 @@
 #include "runner/builtin/method_builtins.h"
 #include "runner/builtin/type_builtins.h"
 #include "runner/builtin/variable_builtins.h"
+#include "runner/script/code/code_services.h"
 #include "runner/script/gc/object_container.h"
 #include "tests/script/entry_fixture.h"
 
@@ -73,8 +74,8 @@ protected:
         MethodCache_Reset();
         // As game load makes it: the container that keeps the runner's own objects alive.
         GC_SetGlobalContainer(new GCObjectContainer());
-        savedScriptExists_ = g_ScriptExistsHook;
-        g_ScriptExistsHook = [](int32_t index) {
+        savedScriptExists_ = g_CodeServices.scriptExists;
+        g_CodeServices.scriptExists = [](int32_t index) {
             return entry_test::ScriptView(index, &scratchView_);
         };
         for (const Registration& r : Registrations()) Function_Add(r.name, r.routine, r.argumentCount, false);
@@ -83,7 +84,7 @@ protected:
         for (RValue& v : owned_) v.Free();
         owned_.clear();
         MethodCache_Reset();
-        g_ScriptExistsHook = savedScriptExists_;
+        g_CodeServices.scriptExists = savedScriptExists_;
         Script_ClearErrorRaised();
         EntryFixture::TearDown();
     }

@@ -12,6 +12,7 @@
 #include "runner/host/startup_services.h"
 #include "runner/instance/host_services.h"
 #include "runner/instance/room_services.h"
+#include "runner/script/code/script_host_services.h"
 #include "runner/script/error/error.h"
 #include "runner/script/code/entry_points.h"
 #include "runner/script/registry/function_registry.h"
@@ -39,6 +40,7 @@ TEST(HostSeams, StartUpFillsEverySeamOfInstancesAndRooms) {
     const ErrorHooks savedHooks = g_ErrorHooks;
     const FunctionRegistrar savedRegistrar = g_Registrar_Game;
     const DataFileServices savedDataFileServices = g_DataFileServices;
+    const ScriptHostServices savedScriptHost = g_ScriptHostServices;
     g_HostServices = HostServices{};
     g_RoomServices = RoomServices{};
     g_StartupServices = StartupServices{};
@@ -57,6 +59,7 @@ TEST(HostSeams, StartUpFillsEverySeamOfInstancesAndRooms) {
     g_ErrorHooks = savedHooks;
     g_Registrar_Game = savedRegistrar;
     g_DataFileServices = savedDataFileServices;
+    g_ScriptHostServices = savedScriptHost;
 }
 
 }  // namespace

@@ -210,12 +210,14 @@ TEST_F(MainLoopTest, TheFlushAppliesDepthAndObjectChanges) {
     loose->ChangeObject(1);
     Run_FlushPending();
 
-    // An automatic layer follows the depth; a named one keeps its instance.
-    const RoomLayer* layer = room->FindLayer(loose->layerId);
+    // The automatic layer the loose instance is alone on follows its depth; the instance on the
+    // named layer leaves it for the automatic layer of its new depth.
+    const CLayer* layer = room->FindLayer(loose->layerId);
     ASSERT_NE(layer, nullptr);
     EXPECT_TRUE(layer->automatic);
     EXPECT_EQ(layer->depth, 10);
-    EXPECT_EQ(room->FindLayer(placed->layerId)->name, "Walls");
+    EXPECT_EQ(placed->layerId, loose->layerId);
+    EXPECT_EQ(room->FindLayerByName("Walls")->elementCount, 0);
     EXPECT_EQ(Members(Object_Find(1)->instances), std::vector<CInstance*>{loose});
     EXPECT_EQ(Members(Object_Find(0)->instances), std::vector<CInstance*>{placed});
     EXPECT_FALSE(loose->instanceFlags & INSTANCE_OBJECT_CHANGED);

@@ -62,7 +62,7 @@ TEST_F(RoomChangeTest, TheFirstRoomRunsItsCreationStepsInOrder) {
 TEST_F(RoomChangeTest, APersistentInstanceTravelsWithItsLayerName) {
     Run_Start();
     CRoom* first = Room_Current();
-    RoomLayer* actors = first->CreateLayer(-100, "Actors", false);
+    CLayer* actors = first->CreateLayer(-100, "Actors", false);
     CInstance* player = CInstance::FindById(kPlayer);
     player->layerId = actors->id;
     player->x = 77;
@@ -73,7 +73,7 @@ TEST_F(RoomChangeTest, APersistentInstanceTravelsWithItsLayerName) {
     EXPECT_EQ(player->x, 77);
     EXPECT_EQ(CInstance::FindById(kRock), nullptr);
     EXPECT_EQ(RoomIds(), (std::vector<int32_t>{kPlayer, kSecondRock}));
-    const RoomLayer* layer = Room_Current()->FindLayer(player->layerId);
+    const CLayer* layer = Room_Current()->FindLayer(player->layerId);
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(layer->name, "Actors");
     EXPECT_FALSE(layer->automatic);

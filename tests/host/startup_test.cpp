@@ -19,10 +19,14 @@
 #include "runner/platform/runner_options.h"
 #include "runner/host/startup.h"
 #include "runner/host/startup_services.h"
+#include "runner/instance/game_builtins.h"
 #include "runner/instance/object_type.h"
 #include "runner/room/room.h"
+#include "runner/script/code/compiled_code.h"
 #include "runner/script/error/console.h"
 #include "runner/script/error/error.h"
+#include "runner/script/object/js_protocol.h"
+#include "runner/script/object/object_base.h"
 #include "tools/datafile/datafile_builder.h"
 #include "tools/datafile/object_chunks.h"
 #include "tools/datafile/room_chunks.h"
@@ -196,6 +200,7 @@ protected:
     }
     void TearDown() override {
         g_StartupServices = StartupServices{};
+        g_GameRunning = true;
         Console_SetLogHook(nullptr);
         VerboseLog = savedVerbose_;
         Startup_SetDefaultGameDirectory("");
@@ -339,6 +344,69 @@ TEST_F(StartupSequenceTest, EachModulesChunksReachTheirReaders) {
     EXPECT_NE(optionBits, 0u);
     EXPECT_GE(object, 0);
     EXPECT_EQ(room, 0);
+}
+
+// --- the game's end as the runtime sees it ---
+
+namespace startup_test_end {
+
+std::vector<std::string> g_globalsRun;
+
+template <const char* Name, bool EndsTheGame>
+RValue& GlobalScript(QZObjectBase*, QZObjectBase*, RValue& result, int32_t, RValue**) {
+    g_globalsRun.push_back(Name);
+    if (EndsTheGame) {
+        RValue unused;
+        unused.InitUnset();
+        F_GameEnd(unused, nullptr, nullptr, 0, nullptr);
+    }
+    return result;
+}
+constexpr char kEnds[] = "zvs_GlobalScript_Ends";
+constexpr char kLater[] = "zvs_GlobalScript_Later";
+
+int g_disposals = 0;
+void CountDisposal(RValue&, QZObjectBase*, QZObjectBase*, int32_t, RValue*) { ++g_disposals; }
+
+}  // namespace startup_test_end
+
+TEST_F(StartupSequenceTest, AGameEndAGlobalScriptAsksForStopsTheLaterGlobalScripts) {
+    using namespace startup_test_end;
+    CompiledCodeScope compiled;
+    CompiledCode_AddFunction(kEnds, reinterpret_cast<CompiledFunction>(&GlobalScript<kEnds, true>), nullptr);
+    CompiledCode_AddFunction(kLater, reinterpret_cast<CompiledFunction>(&GlobalScript<kLater, false>), nullptr);
+    const int32_t ends = CompiledCode_FindFunction(kEnds), later = CompiledCode_FindFunction(kLater);
+    static std::vector<int32_t> order;
+    order = {ends, later};
+    const std::string game =
+        WriteGame(folder_ / "bundle/data.win", [](DataFileBuilder& b) { b.Glob(order); });
+    g_globalsRun.clear();
+
+    EXPECT_EQ(Run({"-game", game, "-headless"}), 0);
+
+    EXPECT_EQ(g_globalsRun, std::vector<std::string>{kEnds});
+    EXPECT_TRUE(Logged("Game ended before loading first room"));
+}
+
+// Dispose handlers run only while the game runs: a struct left for the collector when the loop
+// stops is freed at the game's end without its handler.
+TEST_F(StartupSequenceTest, NoDisposeHandlerRunsOnceTheGameHasStopped) {
+    using namespace startup_test_end;
+    const std::string game = WriteGame(folder_ / "bundle/data.win");
+    g_disposals = 0;
+    static bool runningInLoop;
+    g_StartupServices.mainLoop = [] {
+        runningInLoop = g_GameRunning;
+        QZObjectBase* left = QZObjectBase::Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
+        left->AddNamedObject("@@Dispose@@", JS_NewFunctionObject(CountDisposal, 0, false), 0);
+        g_Running = false;
+    };
+
+    EXPECT_EQ(Run({"-game", game, "-headless"}), 0);
+
+    EXPECT_TRUE(runningInLoop);
+    EXPECT_FALSE(g_GameRunning);
+    EXPECT_EQ(g_disposals, 0);
 }
 
 TEST_F(StartupSequenceTest, AFailedStepNeverEntersTheFirstRoom) {

@@ -1,10 +1,11 @@
-// The place built-ins over the collision hooks, place_snapped, and the shape queries in their form
-// without collision geometry.
+// The place built-ins over the collision hooks (here a fake collision module), place_snapped, and
+// the queries with no hook at all.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "runner/instance/collision_builtins.h"
 #include "tests/instance/builtins_fixture.h"
 
 namespace builtins_test {
@@ -96,10 +97,14 @@ TEST_F(CollisionBuiltinsTest, PlaceSnappedTestsEachAxisWithAPositiveSnap) {
 
 TEST_F(CollisionBuiltinsTest, ListQueriesReadOnlyTheArgumentsPassed) {
     // Registered with four arguments: the fifth (ordered) is optional.
+    const CollisionListServices saved = g_CollisionResultLists;
+    g_CollisionResultLists.exists = [](int32_t list) { return list == 3; };
+    g_CollisionResultLists.append = [](int32_t, const RValue&) {};
     EXPECT_EQ(Number("instance_position_list", {Num(0), Num(0), Num(1), Num(3)}), 0);
     EXPECT_EQ(Number("instance_position_list", {Num(0), Num(0), Num(1), Num(3), Num(1)}), 0);
     EXPECT_EQ(Error("collision_line", {Num(0), Num(0), Undefined(), Num(0), Num(1), Num(0), Num(0)}),
               "collision_line argument 3 incorrect type (undefined) expecting a Number (QZGF)");
+    g_CollisionResultLists = saved;
 }
 
 }  // namespace

@@ -121,7 +121,6 @@ protected:
     void SetUp() override {
         GCFixture::SetUp();
         g_GlobalObject = global;
-        savedSlotCount = g_StructSlotCount;
         g_StructSlotCount = 4;
         ScriptRuntime_Init();
         Console_SetLogHook([](const char* text) { ConsoleText() += text; });
@@ -139,8 +138,6 @@ protected:
         instanceCode = CompiledCode_FindFunction("zvs_Object_Inst_Code_0");
         preCode = CompiledCode_FindFunction("zvs_Object_Pre_Code_0");
 
-        savedSeam = g_InstanceSeam;
-        savedHooks = g_ErrorHooks;
         savedHostServices = g_HostServices;
         savedRoomServices = g_RoomServices;
         savedResetGameVariables = g_StartupServices.resetGameVariables;
@@ -171,16 +168,12 @@ protected:
         ResetPassState();
         g_FrameServices = FrameServices{};
         g_FramePacing = FramePacing{};
-        g_InstanceSeam = savedSeam;
-        g_ErrorHooks = savedHooks;
         g_HostServices = savedHostServices;
         g_RoomServices = savedRoomServices;
         g_StartupServices.resetGameVariables = savedResetGameVariables;
         g_Running = false;
         g_CompiledCodePresent = false;
         Console_SetLogHook(nullptr);
-        seams.Restore();
-        g_StructSlotCount = savedSlotCount;
         g_GlobalObject = nullptr;
         GCFixture::TearDown();
     }
@@ -277,16 +270,12 @@ protected:
         return ids;
     }
 
-    script_test::SavedSeams seams;
     VariableTablesScope variables;
     FunctionTableScope functions;
     BuiltinVariablesScope builtins;
     CompiledCodeScope compiled;
     CodeLinkRecord record{};
     int32_t eventCode = -1, roomCode = -1, instanceCode = -1, preCode = -1;
-    int32_t savedSlotCount = 0;
-    const InstanceSeam* savedSeam = nullptr;
-    ErrorHooks savedHooks;
     HostServices savedHostServices;
     RoomServices savedRoomServices;
     void (*savedResetGameVariables)() = nullptr;

@@ -488,6 +488,7 @@ TEST_F(PassTest, ViewEventsTestTheViewsArea) {
         instance->spriteIndex = 4;
         instance->bboxLeft = left, instance->bboxTop = top;
         instance->bboxRight = left + size, instance->bboxBottom = top + size;
+        instance->instanceFlags &= ~INSTANCE_BBOX_DIRTY;  // the box above is up to date
         return instance;
     };
     CInstance* centre = Make(0, 50, 50);

@@ -58,7 +58,7 @@ TEST_F(CommandsTest, CreatingRunsPreCreateVariablesAndCreateInOrder) {
     EXPECT_EQ(made->x, 1);
     EXPECT_EQ(made->depth, 7);
     EXPECT_EQ(RoomIds(), std::vector<int32_t>{made->id});
-    const RoomLayer* layer = room->FindLayer(made->layerId);
+    const CLayer* layer = room->FindLayer(made->layerId);
     ASSERT_NE(layer, nullptr);
     EXPECT_TRUE(layer->automatic);
 

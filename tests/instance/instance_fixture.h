@@ -83,7 +83,6 @@ protected:
         // The rooms answer for their layers, and the drawing depth is the host's.
         savedHostServices = g_HostServices;
         savedRoomServices = g_RoomServices;
-        savedErrorHooks = g_ErrorHooks;
         Room_Install();
         g_HostServices.drawingDepth = GR_GetDepth;
         ResetState();
@@ -99,7 +98,6 @@ protected:
         g_InstanceServices = InstanceServices{};
         g_HostServices = savedHostServices;
         g_RoomServices = savedRoomServices;
-        g_ErrorHooks = savedErrorHooks;
         g_GlobalObject = nullptr;
         GCFixture::TearDown();
     }
@@ -148,7 +146,6 @@ protected:
     CRoom* room = nullptr;
     HostServices savedHostServices;
     RoomServices savedRoomServices;
-    ErrorHooks savedErrorHooks;
 };
 
 }  // namespace instance_test

@@ -238,7 +238,7 @@ TEST_F(InstanceVariables, DepthChangesAreListedOnce) {
 }
 
 TEST_F(InstanceVariables, LayerReadsOnlyANamedLayerOfTheRunningRoom) {
-    RoomLayer* named = room->CreateLayer(100, "Things", false);
+    CLayer* named = room->CreateLayer(100, "Things", false);
     Write(self, "layer", named->id);
     EXPECT_EQ(ReadReal(self, "layer"), named->id);
     // An id the room does not have leaves the instance on no layer.
@@ -246,7 +246,7 @@ TEST_F(InstanceVariables, LayerReadsOnlyANamedLayerOfTheRunningRoom) {
     EXPECT_EQ(self->layerId, named->id + 50);
     EXPECT_EQ(ReadReal(self, "layer"), -1);
     // An automatic layer is not the game's: it reads -1 too.
-    RoomLayer* automatic = room->CreateLayer(5, "", true);
+    CLayer* automatic = room->CreateLayer(5, "", true);
     Write(self, "layer", automatic->id);
     EXPECT_EQ(ReadReal(self, "layer"), -1);
 }

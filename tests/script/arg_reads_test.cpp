@@ -2,6 +2,7 @@
 #include <limits>
 
 #include "runner/script/registry/function_registry.h"
+#include "runner/script/value/protocol_services.h"
 #include "tests/script/conversion_fixture.h"
 
 namespace arg_reads_test {
@@ -229,7 +230,7 @@ TEST_F(ArgReads, CallableGivesMethodsUnchanged) {
 TEST_F(ArgReads, CallableMakesFunctionIndicesIntoNurseryMethods) {
     static QZObjectBase* made;
     made = NewObject(OBJECT_KIND_METHOD);
-    g_CallableFromIndexHook = [](const RValue& index, RValue* method) {
+    g_ProtocolServices.callableFromIndex = [](const RValue& index, RValue* method) {
         if (RValue_ToInt32(index) != 7) return false;
         method->InitMethod(made);
         return true;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "runner/script/table/hash_key.h"
+#include "runner/script/code/interpreter_services.h"
 #include "runner/script/table/int_int_map.h"
 #include "runner/script/memory/memory.h"
 #include "runner/script/value/ref_string.h"
@@ -264,7 +265,7 @@ protected:
         savedSettings = g_ErrorSettings;
         g_ErrorSettings.headless = true;
         g_DataFileCodeCount = 4;
-        g_CodeLoadBytecodeHook = [](CCode* entry) {
+        g_InterpreterServices.codeLoadBytecode = [](CCode* entry) {
             entry->codeBuffer = new VMBuffer;
             entry->codeBuffer->size = 8;
             entry->codeBuffer->code = static_cast<uint8_t*>(MemoryManager::Alloc(8, __FILE__, __LINE__, true));
@@ -289,7 +290,7 @@ TEST_F(CodeBytecode, WithoutAnInterpreterAnEntryRunsNothing) {
 
 TEST_F(CodeBytecode, TheInterpreterRunsEntriesWithABuffer) {
     runs = 0;
-    VM_ExecuteCode = [](CCode*, QZObjectBase*, QZObjectBase*, RValue* result, RValue*, int32_t argc) {
+    g_InterpreterServices.executeCode = [](CCode*, QZObjectBase*, QZObjectBase*, RValue* result, RValue*, int32_t argc) {
         ++runs;
         seenArgc = argc;
         result->SetReal(4);
@@ -310,7 +311,7 @@ TEST_F(CodeBytecode, TheInterpreterRunsEntriesWithABuffer) {
 }
 
 TEST_F(CodeBytecode, AFailedRunIsReportedOnlyByTheReportingForm) {
-    VM_ExecuteCode = [](CCode*, QZObjectBase*, QZObjectBase*, RValue*, RValue*, int32_t) {
+    g_InterpreterServices.executeCode = [](CCode*, QZObjectBase*, QZObjectBase*, RValue*, RValue*, int32_t) {
         Code_SetPendingErrorText("boom");
         return false;
     };
@@ -324,10 +325,10 @@ TEST_F(CodeBytecode, AFailedRunIsReportedOnlyByTheReportingForm) {
 TEST(CodeBuffer, DestroyFreesOnlyBlocksOutsideTheGameData) {
     static uint8_t image[64];
     static int32_t releases = 0;
-    g_WadContainsPointerHook = [](const void* p) {
+    g_InterpreterServices.wadContainsPointer = [](const void* p) {
         return p >= static_cast<const void*>(image) && p < static_cast<const void*>(image + sizeof image);
     };
-    g_VMBufferReleaseHook = [](VMBuffer*) { ++releases; };
+    g_InterpreterServices.vmBufferRelease = [](VMBuffer*) { ++releases; };
     {
         VMBuffer inImage;
         inImage.code = image + 8;
@@ -337,8 +338,8 @@ TEST(CodeBuffer, DestroyFreesOnlyBlocksOutsideTheGameData) {
         EXPECT_EQ(copied.code, nullptr);
     }  // the image's bytes are not freed (freeing them would crash)
     EXPECT_EQ(releases, 3);
-    g_WadContainsPointerHook = nullptr;
-    g_VMBufferReleaseHook = nullptr;
+    g_InterpreterServices.wadContainsPointer = nullptr;
+    g_InterpreterServices.vmBufferRelease = nullptr;
 }
 
 // --- the code table ---

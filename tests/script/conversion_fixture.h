@@ -13,6 +13,7 @@
 #include "runner/script/gc/gc.h"
 #include "runner/script/memory/memory.h"
 #include "runner/script/object/object_base.h"
+#include "runner/script/value/protocol_services.h"
 #include "runner/script/value/ref_array.h"
 #include "runner/script/value/ref_string.h"
 #include "runner/script/object/script_ref.h"
@@ -43,9 +44,9 @@ protected:
         for (RValue& v : kept_) v.Free();
         kept_.clear();
         g_CurrentBuiltin = nullptr;
-        g_StructToNumberHook = nullptr;
-        g_StructToStringHook = nullptr;
-        g_CallableFromIndexHook = nullptr;
+        g_ProtocolServices.structToNumber = nullptr;
+        g_ProtocolServices.structToString = nullptr;
+        g_ProtocolServices.callableFromIndex = nullptr;
         g_CurrentArrayOwner = nullptr;
         Nursery_Reset();
         GC_FreeAllObjects();

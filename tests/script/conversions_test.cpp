@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "runner/script/value/conversions_internal.h"
+#include "runner/script/value/protocol_services.h"
 #include "tests/script/conversion_fixture.h"
 
 namespace conversions_test {
@@ -168,7 +169,7 @@ TEST_F(Conversions, ToPointerFollowsTheKindTable) {
 
 TEST_F(Conversions, StructsConvertThroughTheObjectProtocolHook) {
     QZObjectBase* s = NewObject(OBJECT_KIND_STRUCT);
-    g_StructToNumberHook = [](QZObjectBase*) { return 42.9; };
+    g_ProtocolServices.structToNumber = [](QZObjectBase*) { return 42.9; };
     RValue v = Obj(s);
     EXPECT_EQ(RValue_ToInt32(v), 42);
     EXPECT_EQ(RValue_ToInt64(v), 42);
@@ -307,7 +308,7 @@ bool RenderFirstSlot(QZObjectBase* object, RValue* out) {
 }
 
 TEST_F(Conversions, StructsRenderThroughTheToStringHook) {
-    g_StructToStringHook = RenderFirstSlot;
+    g_ProtocolServices.structToString = RenderFirstSlot;
     QZObjectBase* s = NewObject(OBJECT_KIND_STRUCT);
     RValue_InitString(s->GetVariableForWrite(0), "hi");
     EXPECT_EQ(Text(Obj(s)), "{ \"hi\" }");
@@ -316,7 +317,7 @@ TEST_F(Conversions, StructsRenderThroughTheToStringHook) {
     loop->GetVariableForWrite(0)->InitObject(loop);
     EXPECT_EQ(Text(Obj(loop)), "{ \"Warning: recursive struct found\" }");
 
-    g_StructToStringHook = [](QZObjectBase*, RValue* out) { out->SetReal(5); return true; };
+    g_ProtocolServices.structToString = [](QZObjectBase*, RValue* out) { out->SetReal(5); return true; };
     EXPECT_EQ(Text(Obj(s)), "");  // only a string result is appended
 }
 

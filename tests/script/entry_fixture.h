@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "runner/script/code/code_services.h"
 #include "runner/script/registry/builtin_variables.h"
 #include "runner/script/value/conversions.h"
+#include "runner/script/value/scoped_value.h"
 #include "runner/script/code/entry_points.h"
 #include "runner/script/error/error.h"
 #include "runner/script/registry/function_registry.h"
@@ -28,18 +30,6 @@ inline RValue Undef() { RValue v; v.InitUndefined(); return v; }
 inline RValue Unset() { RValue v; v.InitUnset(); return v; }
 inline RValue Obj(QZObjectBase* o) { RValue v; v.InitObject(o); return v; }
 inline RValue Str(const char* text) { RValue v; RValue_InitString(&v, text); return v; }
-
-// A value that releases itself (the tests' stand-in for a compiled temporary).
-struct Temp {
-    RValue v;
-    Temp() { v.InitUndefined(); }
-    explicit Temp(const RValue& from) { v = from; }
-    ~Temp() { v.Free(); }
-    Temp(const Temp&) = delete;
-    Temp& operator=(const Temp&) = delete;
-    RValue* operator->() { return &v; }
-    RValue& operator*() { return v; }
-};
 
 // The prologue and epilogue of a compiled function.
 struct CompiledFrame {
@@ -161,8 +151,8 @@ protected:
         g_GlobalObject = nullptr;
         Script_ResetStaticStructMap();
         Scripts().clear();
-        g_ScriptViewHook = ScriptView;
-        g_ScriptFindByFunctionHook = ScriptFindByFunction;
+        g_CodeServices.scriptView = ScriptView;
+        g_CodeServices.scriptFindByFunction = ScriptFindByFunction;
         FakeWorld::Current() = &world;
         g_InstanceSeam = nullptr;
         g_ManagedObjectLock = ManagedObjectLock{};
@@ -171,8 +161,8 @@ protected:
         g_ArrayIndexError = {false, 0, 0, 0, -1};
     }
     void TearDown() override {
-        g_ScriptViewHook = nullptr;
-        g_ScriptFindByFunctionHook = nullptr;
+        g_CodeServices.scriptView = nullptr;
+        g_CodeServices.scriptFindByFunction = nullptr;
         g_InstanceSeam = nullptr;
         FakeWorld::Current() = nullptr;
         g_ManagedObjectLock = ManagedObjectLock{};
@@ -188,7 +178,7 @@ protected:
 
     static int32_t Id(const char* name) { return Variable_GetIdForName(name); }
     static QZObjectBase* NewStruct() {
-        Temp t;
+        ScopedValue t;
         Struct_New(&t.v);
         return t.v.obj;
     }
@@ -196,7 +186,7 @@ protected:
         ASSERT_TRUE(Object_SetVariable(o, Id(name), ARRAY_NO_INDEX, &value));
     }
     static double GetReal(QZObjectBase* o, const char* name) {
-        Temp t;
+        ScopedValue t;
         EXPECT_TRUE(Object_GetVariableValue(o, Id(name), ARRAY_NO_INDEX, &t.v, false, false));
         return t.v.AsReal();
     }

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "runner/script/memory/memory.h"
+#include "runner/script/code/code_services.h"
+#include "runner/script/code/interpreter_services.h"
 #include "tests/script/entry_fixture.h"
 
 namespace entry_test {
@@ -19,7 +21,7 @@ void SetMember(QZObjectBase* self, const char* name, const RValue& value) {
 }
 
 double Member(QZObjectBase* self, const char* name) {
-    Temp t;
+    ScopedValue t;
     Object_GetVariableValue(self, V(name), ARRAY_NO_INDEX, &t.v, false, false);
     return t.v.AsReal();
 }
@@ -49,7 +51,7 @@ RValue& zvs_Script_Vec(QZObjectBase* self, QZObjectBase*, RValue& result, int32_
     QZObjectBase* statics = Script_GetStaticStruct(Fn(kVec));
     if (Statics_NeedInit(statics)) {
         SetMember(statics, "made", Real(0));
-        Temp origin;
+        ScopedValue origin;
         Method_Make(&origin.v, zvs_Script_anon_len_Vec, nullptr);
         SetMember(statics, "origin", origin.v);
     }
@@ -59,7 +61,7 @@ RValue& zvs_Script_Vec(QZObjectBase* self, QZObjectBase*, RValue& result, int32_
     made->Increment();
     SetMember(self, "x", Script_Argument(argc, args, 0));
     SetMember(self, "y", Script_Argument(argc, args, 1));
-    Temp len;
+    ScopedValue len;
     Method_Make(&len.v, zvs_Script_anon_len_Vec, self);
     SetMember(self, "len", len.v);
     return result;
@@ -106,7 +108,7 @@ protected:
     // new F(args...) as "@@NewZVSObject@@" does it: a new struct whose prototype is the
     // constructor's static struct, then the constructor with the caller as other.
     QZObjectBase* New(ScriptFunction constructor, std::initializer_list<double> numbers) {
-        Temp made, method, scratch;
+        ScopedValue made, method, scratch;
         Struct_New(&made.v);
         Method_Make(&method.v, constructor, nullptr);
         EXPECT_TRUE(method.v.obj->flags & OBJECT_CONSTRUCTOR);
@@ -120,7 +122,7 @@ protected:
     }
 
     double Call(QZObjectBase* self, const char* member) {
-        Temp method, result;
+        ScopedValue method, result;
         EXPECT_TRUE(Object_GetVariableValue(self, V(member), ARRAY_NO_INDEX, &method.v, false, false));
         Method_Call(self, caller, result.v, 0, method.v, nullptr);
         return result.v.AsReal();
@@ -160,7 +162,7 @@ TEST_F(CompiledCode, ConstructorWithAParentBuildsTheStaticPrototypeChain) {
     QZObjectBase* plain = New(zvs_Script_Vec, {1, 2});
     EXPECT_EQ(plain->prototype, vecStatic);
     EXPECT_EQ(Member(plain, "made"), 3);
-    Temp missing;
+    ScopedValue missing;
     EXPECT_FALSE(Object_GetVariableValue(plain, V("z"), ARRAY_NO_INDEX, &missing.v, false, false));
     EXPECT_EQ(missing.v.Kind(), VALUE_UNSET);
 }
@@ -177,7 +179,7 @@ TEST_F(CompiledCode, BoundMethodRunsOnItsBoundSelf) {
     QZObjectBase* a = New(zvs_Script_Vec, {1, 2});
     QZObjectBase* b = New(zvs_Script_Vec, {3, 4});
     // b.len holds a method bound to b; called with a as self it still measures b.
-    Temp lenOfB, result;
+    ScopedValue lenOfB, result;
     ASSERT_TRUE(Object_GetVariableValue(b, V("len"), ARRAY_NO_INDEX, &lenOfB.v, false, false));
     Method_Call(a, caller, result.v, 0, lenOfB.v, nullptr);
     EXPECT_EQ(result.v.AsReal(), 25);
@@ -190,7 +192,7 @@ TEST_F(CompiledCode, BoundMethodRunsOnItsBoundSelf) {
     EXPECT_EQ(Call(holder, "measure"), 25);
 
     // An unbound method runs on whatever self it is given.
-    Temp unbound;
+    ScopedValue unbound;
     Method_Make(&unbound.v, zvs_Script_anon_len_Vec, nullptr);
     EXPECT_EQ(static_cast<CScriptRef*>(unbound.v.obj)->boundSelf.Kind(), VALUE_UNSET);
     Method_Call(a, caller, result.v, 0, unbound.v, nullptr);
@@ -201,7 +203,7 @@ TEST_F(CompiledCode, BoundMethodRunsOnItsBoundSelf) {
 TEST_F(CompiledCode, MemberReplacedOnOneStructLeavesTheOthers) {
     QZObjectBase* a = New(zvs_Script_Vec, {1, 2});
     QZObjectBase* b = New(zvs_Script_Vec, {3, 4});
-    Temp replacement;
+    ScopedValue replacement;
     Method_Make(&replacement.v, zvs_Script_anon_lenTimesTen, a);
     SetMember(a, "len", replacement.v);
     EXPECT_EQ(Call(a, "len"), 10);
@@ -215,13 +217,13 @@ TEST_F(CompiledCode, MemberReplacedOnOneStructLeavesTheOthers) {
 }
 
 TEST_F(CompiledCode, StaticsAreSharedPerFunction) {
-    Temp result;
+    ScopedValue result;
     for (int32_t i = 1; i <= 2; ++i) {
         zvs_Script_Counter(caller, caller, result.v, 0, nullptr);
         EXPECT_EQ(result.v.AsReal(), i);
     }
     // Through a method value of the same function, and by function index: the same statics.
-    Temp method;
+    ScopedValue method;
     Method_Make(&method.v, zvs_Script_Counter, nullptr);
     Method_Call(caller, caller, result.v, 0, method.v, nullptr);
     EXPECT_EQ(result.v.AsReal(), 3);
@@ -245,11 +247,11 @@ TEST_F(CompiledCode, StaticStructOfACodeEntryWithoutScript) {
     QZObjectBase* field = nullptr;
     static QZObjectBase** s_field;
     s_field = &field;
-    g_CodeEntryStaticStructHook = [](int32_t codeIndex) -> QZObjectBase** {
+    g_CodeServices.codeEntryStaticStruct = [](int32_t codeIndex) -> QZObjectBase** {
         return codeIndex == 40 ? s_field : nullptr;
     };
     QZObjectBase* s = Script_GetStaticStruct(Fn(40));
-    g_CodeEntryStaticStructHook = nullptr;
+    g_CodeServices.codeEntryStaticStruct = nullptr;
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s, field);
     EXPECT_STREQ(s->className, "[[Method]]");
@@ -262,7 +264,7 @@ TEST_F(CompiledCode, StaticStructOfACodeEntryWithoutScript) {
 TEST_F(CompiledCode, StaticStructAnswersAreForgottenWithTheMap) {
     static QZObjectBase* s_field;
     s_field = nullptr;
-    g_CodeEntryStaticStructHook = [](int32_t codeIndex) -> QZObjectBase** {
+    g_CodeServices.codeEntryStaticStruct = [](int32_t codeIndex) -> QZObjectBase** {
         return codeIndex == 41 ? &s_field : nullptr;
     };
     QZObjectBase* first = Script_GetStaticStruct(Fn(41));
@@ -282,7 +284,7 @@ TEST_F(CompiledCode, StaticStructAnswersAreForgottenWithTheMap) {
         EXPECT_EQ(Script_GetStaticStruct(index), nullptr) << index;
         EXPECT_EQ(Script_GetStaticStruct(index), nullptr) << index;
     }
-    g_CodeEntryStaticStructHook = nullptr;
+    g_CodeServices.codeEntryStaticStruct = nullptr;
 }
 
 // Setting a prototype: a change reaches the write barrier (the new prototype may be younger
@@ -343,11 +345,11 @@ TEST_F(CompiledCode, BuiltinCallSeesBitwiseCopiesOfTheArguments) {
     int32_t index = -1;
     ASSERT_TRUE(Function_Find("probe", &index));
 
-    Temp number(Real(1.5)), text(Str("shared")), array;
+    ScopedValue number(Real(1.5)), text(Str("shared")), array;
     RValue_InitArray(&array.v, RefArray_NewSized(2));
     RValue* args[] = {&number.v, &text.v, &array.v};
     const int32_t countBefore = text.v.str->count.load();
-    Temp result(Str("old result"));
+    ScopedValue result(Str("old result"));
 
     Function_CallBuiltin(caller, caller, result.v, 3, index, args);
 
@@ -374,14 +376,14 @@ TEST_F(CompiledCode, BuiltinIsRestoredWhenItsRoutineRaises) {
     Function_Add("fails", [](RValue&, QZObjectBase*, QZObjectBase*, int32_t, RValue*) {
         Script_RuntimeError("failed inside");
     }, 0, false);
-    Temp result;
+    ScopedValue result;
     EXPECT_EQ(ErrorOf([&] { Function_CallBuiltin(caller, caller, result.v, 0, 0, nullptr); }), "failed inside");
     EXPECT_EQ(g_CurrentBuiltin, nullptr);
 }
 
 TEST_F(CompiledCode, MethodCallOfIndicesAndValuesThatAreNoMethods) {
     Function_Add("probe", F_Probe, -1, false);
-    Temp result;
+    ScopedValue result;
     RValue arg = Real(7);
     RValue* args[] = {&arg};
 
@@ -424,22 +426,22 @@ TEST_F(CompiledCode, MethodCallOfIndicesAndValuesThatAreNoMethods) {
 }
 
 TEST_F(CompiledCode, CallIfMethodAndMethodsWithoutAFunction) {
-    Temp result;
+    ScopedValue result;
     EXPECT_EQ(Method_CallIfMethod(caller, caller, &result.v, Real(3), 0, nullptr), 1);
     EXPECT_EQ(Method_CallIfMethodOnSelf(caller, &result.v, Obj(caller), 0, nullptr), 1);
     QZObjectBase* v = New(zvs_Script_Vec, {2, 0});
-    Temp len;
+    ScopedValue len;
     Method_Make(&len.v, zvs_Script_anon_len_Vec, nullptr);
     EXPECT_EQ(Method_CallIfMethodOnSelf(v, &result.v, len.v, 0, nullptr), 0);
     EXPECT_EQ(result.v.AsReal(), 4);
     EXPECT_TRUE(Method_CallOnSelf(len.v, v, &result.v));
     EXPECT_FALSE(Method_CallOnSelf(Real(1), v, &result.v));
     // While the interpreter unwinds an exception the answer is 2.
-    g_ExceptionUnwindingHook = [] { return true; };
+    g_InterpreterServices.exceptionUnwinding = [] { return true; };
     EXPECT_EQ(Method_Invoke(v, v, &result.v, len.v.obj, 0, nullptr), 2);
-    g_ExceptionUnwindingHook = nullptr;
+    g_InterpreterServices.exceptionUnwinding = nullptr;
     // A method with no function runs nothing.
-    Temp empty;
+    ScopedValue empty;
     Method_NewUnbound(&empty.v);
     result.v.SetReal(9);
     Method_Call(caller, caller, result.v, 0, empty.v, nullptr);
@@ -457,15 +459,15 @@ TEST_F(CompiledCode, ArgumentsPastTheCountReadUndefined) {
 TEST_F(CompiledCode, ExtensionCallsGetReferencedCopies) {
     static int32_t s_seenId;
     static int32_t s_count;
-    g_ExtensionCallHook = [](QZObjectBase*, QZObjectBase*, int32_t id, int32_t argc, RValue* args, RValue* result) {
+    g_ExtensionServices.call = [](QZObjectBase*, QZObjectBase*, int32_t id, int32_t argc, RValue* args, RValue* result) {
         s_seenId = id;
         s_count = args[0].str->count.load();
         result->SetReal(argc);
     };
-    Temp text(Str("arg")), result;
+    ScopedValue text(Str("arg")), result;
     RValue* args[] = {&text.v};
     Extension_CallFunction(caller, caller, result.v, 1, kFirstExtensionFunction + 3, args);
-    g_ExtensionCallHook = nullptr;
+    g_ExtensionServices.call = nullptr;
     EXPECT_EQ(s_seenId, 3);
     EXPECT_EQ(s_count, 2);
     EXPECT_EQ(text.v.str->count.load(), 1);

@@ -18,7 +18,7 @@ protected:
     }
     // A struct holding list = [0, 0, 0].
     QZObjectBase* WithList(QZObjectBase* o) {
-        Temp list;
+        ScopedValue list;
         RValue_InitArray(&list.v, RefArray_NewSized(3));
         Set(o, "list", list.v);
         return o;
@@ -58,11 +58,11 @@ TEST_F(EntryVariables, IndexAndMissingVariableReportsHaveTheirExactTexts) {
     Set(s, "scalar", Real(1));
     for (const auto& row : rows) {
         SCOPED_TRACE(row.label);
-        Temp result;
+        ScopedValue result;
         EXPECT_EQ(ErrorOf([&] { Variable_GetOnTarget(row.target, row.id, row.index, &result.v, false, false); }),
                   row.expected);
     }
-    Temp result;
+    ScopedValue result;
     EXPECT_EQ(ErrorOf([&] { Variable_GetOnTarget(Obj(s), Variable_GetIdForName("scalar"), 0, &result.v, false, false); }),
               "trying to index a variable which is not an array");
     EXPECT_EQ(ErrorOf([&] { Variable_GetByInstanceId(100001, list, 4, &result.v); }),
@@ -90,13 +90,13 @@ TEST_F(EntryVariables, ReadsThatFindNoInstanceLeaveTheResult) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.label);
-        Temp result;
+        ScopedValue result;
         result.v.InitUnset();
         EXPECT_EQ(ErrorOf([&] { EXPECT_TRUE(Variable_GetOnTarget(row.target, hp, kNoIndex, &result.v, false, false)); }),
                   "");
         EXPECT_EQ(result.v.Kind(), row.kind);
     }
-    Temp result;
+    ScopedValue result;
     EXPECT_TRUE(Variable_GetOnTarget(Real(0), hp, kNoIndex, &result.v, false, false));
     EXPECT_EQ(result.v.AsReal(), 12);
     EXPECT_TRUE(Variable_GetOnTarget(Real(TARGET_ALL), hp, kNoIndex, &result.v, false, false));
@@ -114,7 +114,7 @@ TEST_F(EntryVariables, ReadsThatFindNoInstanceLeaveTheResult) {
     Set(s, "hp", Real(3));
     EXPECT_TRUE(Variable_GetOnTargetOrSelf(Real(TARGET_SELF), hp, kNoIndex, &result.v, s, a));
     EXPECT_EQ(result.v.AsReal(), 3);
-    EXPECT_FALSE(Variable_GetOnTargetOrSelf(Temp(Str("")).v, hp, kNoIndex, &result.v, s, a));
+    EXPECT_FALSE(Variable_GetOnTargetOrSelf(ScopedValue(Str("")).v, hp, kNoIndex, &result.v, s, a));
 
     // All with no room running fails without a report; with an empty room it is reported.
     world.roomRunning = false;
@@ -127,7 +127,7 @@ TEST_F(EntryVariables, ReadsThatFindNoInstanceLeaveTheResult) {
 }
 
 TEST_F(EntryVariables, NoInstancesWithoutTheSeam) {
-    Temp result;
+    ScopedValue result;
     result.v.InitUnset();
     const int32_t hp = Variable_GetIdForName("hp");
     EXPECT_TRUE(Variable_GetOnTarget(Real(100001), hp, kNoIndex, &result.v, false, false));
@@ -167,7 +167,7 @@ TEST_F(EntryVariables, WritesToTargets) {
     EXPECT_EQ(hpOf(a1), 5);
     EXPECT_TRUE(Variable_TrySetOnTarget(Real(100003), hp, kNoIndex, &five));
     EXPECT_EQ(hpOf(b), 5);
-    EXPECT_FALSE(Variable_TrySetOnTarget(Temp(Str("x")).v, hp, kNoIndex, &five));
+    EXPECT_FALSE(Variable_TrySetOnTarget(ScopedValue(Str("x")).v, hp, kNoIndex, &five));
     EXPECT_FALSE(Variable_SetOnInstanceId(100004, hp, kNoIndex, &five));
     RValue seven = Real(7);
     Variable_SetOnTarget(Real(TARGET_ALL), hp, 1, &seven);
@@ -223,7 +223,7 @@ TEST_F(EntryVariables, BuiltinVariablesOfInstances) {
     QZObjectBase* a = world.Add(100001, 0);
     const int32_t x = BuiltinVar_Find("x"), id = BuiltinVar_Find("id"), roomSpeed = BuiltinVar_Find("room_speed");
 
-    Temp result;
+    ScopedValue result;
     EXPECT_TRUE(Object_GetVariableValue(a, x, kNoIndex, &result.v, false, false));
     EXPECT_EQ(result.v.AsReal(), 42);
     RValue nine = Real(9);
@@ -260,7 +260,7 @@ TEST_F(EntryVariables, PrototypeLookupAccessorsAndNewArrays) {
         QZObjectBase* accessor = PropertyObject_New(nullptr, nullptr, RecordingSetter);
         Set(base, "prop", Obj(accessor));
     }
-    Temp result;
+    ScopedValue result;
     EXPECT_TRUE(Object_GetVariableValue(derived, Variable_GetIdForName("shared"), kNoIndex, &result.v, false, false));
     EXPECT_EQ(result.v.AsReal(), 1);
 
@@ -323,7 +323,7 @@ TEST_F(EntryVariables, GlobalStructAndGlobalSlots) {
     EXPECT_EQ(GlobalStruct_Get(), global);
 
     Set(global, "score", Real(30));
-    Temp result;
+    ScopedValue result;
     EXPECT_TRUE(Variable_GetOnTarget(Real(TARGET_GLOBAL), Variable_GetIdForName("score"), kNoIndex, &result.v, false,
                                      false));
     EXPECT_EQ(result.v.AsReal(), 30);
@@ -340,7 +340,7 @@ TEST_F(EntryVariables, GlobalStructAndGlobalSlots) {
     Function_Add("show", F_Show, -1, false);
     EXPECT_TRUE(Variable_GetGlobal(1, kNoIndex, &result.v, false, false));
     ASSERT_TRUE(result.v.obj && result.v.obj->IsMethod());
-    Temp called;
+    ScopedValue called;
     Method_Call(global, global, called.v, 0, result.v, nullptr);
     EXPECT_EQ(called.v.AsReal(), 100);
 }
@@ -349,7 +349,7 @@ TEST_F(EntryVariables, GlobalSlotsNeedASlotCount) {
     g_StructSlotCount = 0;
     RValue three = Real(3);
     Variable_SetGlobal(0, kNoIndex, &three);
-    Temp result;
+    ScopedValue result;
     EXPECT_FALSE(Variable_GetGlobal(0, kNoIndex, &result.v, false, false));
     EXPECT_EQ(GlobalStruct_Get()->FindVariable(0), nullptr);
 }
@@ -420,7 +420,7 @@ TEST_F(WithBlocks, TargetsWithoutInstances) {
         EXPECT_EQ(count, row.count);
         EXPECT_EQ(others, row.others);
     }
-    Temp array;
+    ScopedValue array;
     RValue_InitArray(&array.v, RefArray_New());
     EXPECT_EQ(ErrorOf([&] { Run(array.v); }), "invalid with reference");
 }
@@ -439,7 +439,7 @@ TEST_F(WithBlocks, InstancesRunLastFirst) {
     // An instance that is also in the activated-this-pass list runs once, at its last place.
     world.activated = {100001};
     EXPECT_EQ(Run(Real(0)), (std::vector<QZObjectBase*>{a, c}));
-    EXPECT_EQ(Run(Temp(Str("1")).v), (std::vector<QZObjectBase*>{b}));
+    EXPECT_EQ(Run(ScopedValue(Str("1")).v), (std::vector<QZObjectBase*>{b}));
     EXPECT_EQ(Run(Real(100002)), (std::vector<QZObjectBase*>{b}));
     EXPECT_EQ(Run(Real(100004)), (std::vector<QZObjectBase*>{}));
     EXPECT_EQ(Run(Real(7)), (std::vector<QZObjectBase*>{}));

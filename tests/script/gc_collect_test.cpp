@@ -5,6 +5,7 @@
 
 #include "tests/script/gc_fixture.h"
 #include "runner/script/value/ref_string.h"
+#include "runner/script/code/code_services.h"
 
 namespace {
 
@@ -142,7 +143,7 @@ protected:
     void SetUp() override {
         GCFixture::SetUp();
         g_disposeLog = DisposeLog{};
-        g_MethodCallOnSelfHook = RecordDispose;
+        g_CodeServices.methodCallOnSelf = RecordDispose;
     }
     // A struct whose "@@Dispose@@" member holds a method-like object value.
     QZObjectBase* NewDisposable() {

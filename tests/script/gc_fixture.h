@@ -1,13 +1,15 @@
-// A clean collector for each test: an empty object table, a fake clock, no collector thread, and
-// a global struct and global container in generation 4; the struct roots whatever a test stores
-// into it.
+// A clean collector for each test (tests/support/runtime_harness.h): an empty object table, a
+// fake clock, no collector thread, and a global struct and global container in generation 4; the
+// struct roots whatever a test stores into it. Every service is restored after the test.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "runner/platform/timing.h"
+#include "runner/script/code/code_services.h"
 #include "runner/script/gc/gc.h"
 #include "runner/script/gc/gc_internal.h"
 #include "runner/script/memory/memory.h"
@@ -16,39 +18,17 @@
 #include "runner/script/value/ref_array.h"
 #include "runner/script/registry/variable_names.h"
 #include "runner/script/gc/weak_ref.h"
+#include "tests/support/runtime_harness.h"
 
 class GCFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        Timing_SetClock(&clock);
-        GC_StopThread();
-        GC_FreeAllObjects();
-        GC_ResetGenerations();
-        ResetSwitches();
-        GC_SetThreadedSweep(false);
-        savedHook = g_MethodCallOnSelfHook;
-        savedGameRunning = g_GameRunning;
-        g_GameRunning = true;
-        // As game load sets them up: made in generation 4, the global struct a root of
-        // collections of 4, the container one of its members.
-        GC_SetAllocGeneration(4);
-        global = NewStruct();
-        GC_SetGlobalStruct(global);
-        container = new GCObjectContainer();
-        GC_SetGlobalContainer(container);
-        global->AddNamedObject("@@ObjectContainer@@", container, 0);
-        GC_SetAllocGeneration(0);
+        runtime.emplace(&clock);
+        global = runtime->global;
+        container = runtime->container;
     }
 
-    void TearDown() override {
-        GC_StopThread();
-        GC_FreeAllObjects();
-        GC_ResetGenerations();
-        ResetSwitches();
-        g_MethodCallOnSelfHook = savedHook;
-        g_GameRunning = savedGameRunning;
-        Timing_SetClock(nullptr);
-    }
+    void TearDown() override { runtime.reset(); }
 
     // Every call does the least it may: no time budget, and the clock moves at every reading.
     void SlowCalls() {
@@ -68,20 +48,7 @@ protected:
         ASSERT_TRUE(condition());
     }
 
-    static void ResetSwitches() {
-        GC_SetHeadless(false);
-        GC_Enable(true);
-        GC_SetThreadedSweep(true);
-        GC_SetTargetFrameTime(GC_DEFAULT_BUDGET);
-        GC_SetAllocGeneration(0);
-        g_GC.forceRequested = false;
-        g_GC.previousLive = -1;
-        g_GC.smoothedAllocation = 0.0f;
-        for (int32_t i = 0; i < GC_GENERATION_COUNT; ++i) {
-            GC_Generation(i).lastCollectionFrame = -1;
-            GC_Generation(i).traversalTime = 0;
-        }
-    }
+    static void ResetSwitches() { test_support::Runtime_ResetCollector(); }
 
     static QZObjectBase* NewStruct(int32_t generation = -1) {
         int32_t saved = GC_GetAllocGeneration();
@@ -149,11 +116,10 @@ protected:
     }
 
     FakeClock clock;
+    std::optional<test_support::RuntimeHarness> runtime;
     QZObjectBase* global = nullptr;
     GCObjectContainer* container = nullptr;
     int32_t probeCount = 0;
-    bool (*savedHook)(const RValue&, QZObjectBase*, RValue*) = nullptr;
-    bool savedGameRunning = true;
 };
 
 // The same with the threaded sweep on and the collector thread running.

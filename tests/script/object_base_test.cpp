@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runner/script/error/error.h"
+#include "runner/script/code/code_services.h"
 #include "runner/script/gc/gc.h"
 #include "runner/script/gc/gc_internal.h"
 #include "runner/script/object/object_base.h"
@@ -29,7 +30,7 @@ protected:
         GC_SetGlobalContainer(container_);
     }
     void TearDown() override {
-        g_MethodCallOnSelfHook = nullptr;
+        g_CodeServices.methodCallOnSelf = nullptr;
         g_GameRunning = true;
         GC_FreeAllObjects();
     }
@@ -234,7 +235,7 @@ bool RecordDispose(const RValue& method, QZObjectBase* self, RValue* result) {
 }
 
 TEST_F(Objects, FreeNowRunsAStructsInheritedDisposeMethod) {
-    g_MethodCallOnSelfHook = RecordDispose;
+    g_CodeServices.methodCallOnSelf = RecordDispose;
     g_disposeCalls.clear();
     auto* method = new CScriptRef();
     QZObjectBase* proto = Struct();
@@ -502,7 +503,7 @@ TEST_F(Objects, ShallowMarkingStampsOnceAndVisitsOnlyDirectChildren) {
 
 TEST_F(Objects, CallableValuesAreMethodsOrIndexesOfFunctionsThatExist) {
     g_BuiltinFunctionCount = 10;
-    g_ScriptExistsHook = [](int32_t index) { return index == 3; };
+    g_CodeServices.scriptExists = [](int32_t index) { return index == 3; };
     auto* method = new CScriptRef();
     auto number = [](double v) { RValue r; r.InitReal(v); return r; };
     auto object = [](QZObjectBase* o) { RValue r; r.InitObject(o); return r; };
@@ -531,7 +532,7 @@ TEST_F(Objects, CallableValuesAreMethodsOrIndexesOfFunctionsThatExist) {
         {"undefined", undefined, false},
     };
     for (const Case& c : cases) EXPECT_EQ(Method_IsCallableValue(c.value), c.callable) << c.name;
-    g_ScriptExistsHook = nullptr;
+    g_CodeServices.scriptExists = nullptr;
     EXPECT_FALSE(Method_IsCallableValue(number(100003)));
     g_BuiltinFunctionCount = 0;
 }

@@ -64,7 +64,7 @@ TEST_F(ProtocolConversions, ToNumberReadsTextAsTheProtocolDoes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        Temp in(Str(c.text)), out;
+        ScopedValue in(Str(c.text)), out;
         EXPECT_EQ(JS_ToNumber(&out.v, in.v, c.keepInt64), JS_OK);
         ASSERT_EQ(out->Kind(), c.kind);
         const double got = c.kind == VALUE_INT64 ? double(out->i64) : out->real;
@@ -83,7 +83,7 @@ TEST_F(ProtocolConversions, ToNumberOfOtherKinds) {
         {Undef(), kNaN}, {Null(), 0}, {Bool(true), 1}, {I32(-5), -5}, {I64(1ll << 40), 1099511627776.0},
     };
     for (const Case& c : cases) {
-        Temp out;
+        ScopedValue out;
         EXPECT_EQ(JS_ToNumber(&out.v, c.value, false), JS_OK);
         EXPECT_EQ(out->Kind(), uint32_t(VALUE_REAL));
         EXPECT_TRUE(SameNumber(out->real, c.number)) << c.number;
@@ -93,7 +93,7 @@ TEST_F(ProtocolConversions, ToNumberOfOtherKinds) {
 TEST_F(ProtocolConversions, ToNumberOfObjects) {
     UseWorld();
     QZObjectBase* instance = world.Add(100042, 0);
-    Temp out;
+    ScopedValue out;
     EXPECT_EQ(JS_ToNumber(&out.v, Obj(instance), false), JS_OK);
     EXPECT_EQ(out->real, 100042);
 
@@ -128,17 +128,17 @@ TEST_F(ProtocolConversions, ToStringOfPrimitives) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        Temp out;
+        ScopedValue out;
         EXPECT_EQ(JS_ToString(&out.v, c.value), JS_OK);
         EXPECT_EQ(Text(out.v), c.text);
     }
-    Temp text(Str("same")), out;
+    ScopedValue text(Str("same")), out;
     EXPECT_EQ(JS_ToString(&out.v, text.v), JS_OK);
     EXPECT_EQ(out->str, text->str);  // the very string, a reference taken
 }
 
 TEST_F(ProtocolConversions, ToStringOfStructs) {
-    Temp out;
+    ScopedValue out;
     EXPECT_EQ(JS_ToString(&out.v, Obj(WithMethod("toString", ToStringCustom))), JS_OK);
     EXPECT_EQ(Text(out.v), "custom");
     // Neither toString nor valueOf gives a primitive: a failure.
@@ -158,7 +158,7 @@ TEST_F(ProtocolConversions, DefaultValueOrder) {
     // A struct with both: the number order takes valueOf, the string order toString.
     QZObjectBase* both = WithMethod("valueOf", ValueOfThree);
     both->AddNamedObject("toString", NewMethod(ToStringCustom), PROPERTY_SCRIPT_MEMBER);
-    Temp out;
+    ScopedValue out;
     EXPECT_EQ(JS_DefaultValue(both, &out.v, JS_HINT_NUMBER), JS_OK);
     EXPECT_EQ(out->real, 3);
     EXPECT_EQ(JS_DefaultValue(both, &out.v, JS_HINT_STRING), JS_OK);
@@ -198,20 +198,20 @@ TEST_F(ProtocolConversions, IntegerConversions) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
-        Temp out;
+        ScopedValue out;
         EXPECT_EQ(JS_ToInt32(&out.v, Real(c.in)), JS_OK);
         EXPECT_EQ(out->real, c.int32);
         EXPECT_EQ(JS_ToUint32(&out.v, Real(c.in)), JS_OK);
         EXPECT_EQ(out->real, c.uint32);
     }
-    Temp text(Str("0x10")), out;
+    ScopedValue text(Str("0x10")), out;
     EXPECT_EQ(JS_ToInt32(&out.v, text.v), JS_OK);
     EXPECT_EQ(out->real, 16);
 }
 
 TEST_F(ProtocolConversions, ToBoolean) {
     QZObjectBase* o = NewObject();
-    Temp empty(Str("")), zero(Str("0"));
+    ScopedValue empty(Str("")), zero(Str("0"));
     struct Case {
         RValue value;
         bool expected;
@@ -228,7 +228,7 @@ TEST_F(ProtocolConversions, AbstractEquals) {
     QZObjectBase* a = NewObject();
     QZObjectBase* b = NewObject();
     QZObjectBase* three = WithMethod("valueOf", ValueOfThree);
-    Temp one(Str("1")), abc(Str("abc")), abc2(Str("abc")), threeText(Str("3"));
+    ScopedValue one(Str("1")), abc(Str("abc")), abc2(Str("abc")), threeText(Str("3"));
     struct Case {
         const char* name;
         RValue left, right;
@@ -258,7 +258,7 @@ TEST_F(ProtocolConversions, AbstractEquals) {
 
 TEST_F(ProtocolConversions, StrictEqualsAndSameValue) {
     QZObjectBase* a = NewObject();
-    Temp x(Str("x")), x2(Str("x")), y(Str("y"));
+    ScopedValue x(Str("x")), x2(Str("x")), y(Str("y"));
     struct Case {
         const char* name;
         RValue left, right;
@@ -282,7 +282,7 @@ TEST_F(ProtocolConversions, StrictEqualsAndSameValue) {
 }
 
 TEST_F(ProtocolConversions, LessThan) {
-    Temp ab(Str("ab")), abc(Str("abc")), b(Str("b")), ten(Str("10")), e(Str("\xc3\xa9")), z(Str("z"));
+    ScopedValue ab(Str("ab")), abc(Str("abc")), b(Str("b")), ten(Str("10")), e(Str("\xc3\xa9")), z(Str("z"));
     struct Case {
         const char* name;
         RValue left, right;
@@ -305,7 +305,7 @@ TEST_F(ProtocolConversions, LessThan) {
     };
     for (const Case& c : cases) {
         for (bool leftFirst : {true, false}) {
-            Temp out;
+            ScopedValue out;
             EXPECT_EQ(JS_LessThan(&out.v, c.left, c.right, leftFirst), JS_OK) << c.name;
             if (c.expected < 0) {
                 EXPECT_EQ(out->Kind(), uint32_t(VALUE_UNDEFINED)) << c.name;
@@ -316,7 +316,7 @@ TEST_F(ProtocolConversions, LessThan) {
         }
     }
     // A side that does not convert: its own report, then the comparison's (seen while suppressed).
-    Temp out;
+    ScopedValue out;
     {
         ScriptErrorSuppressor quiet;
         EXPECT_EQ(JS_LessThan(&out.v, Real(1), OfKind(VALUE_PTR), true), JS_FAILED);
@@ -360,7 +360,7 @@ TEST_F(ProtocolConversions, ReadOperandDecodesEachType) {
     }
 
     // A whole value, and a string record borrowed without a reference.
-    Temp text(Str("operand"));
+    ScopedValue text(Str("operand"));
     put(text.v);
     RValue whole;
     EXPECT_EQ(VM_ReadOperand(&whole, 5, bytes.data()), bytes.data() + 16);

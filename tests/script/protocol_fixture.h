@@ -11,6 +11,8 @@
 #include "tests/script/entry_fixture.h"
 #include "runner/script/object/js_protocol.h"
 #include "runner/script/gc/object_container.h"
+#include "runner/script/value/protocol_services.h"
+#include "tests/support/runtime_harness.h"
 
 namespace protocol_test {
 
@@ -30,45 +32,23 @@ inline std::string Text(const RValue& v) {
 // Either both NaN or the same number.
 inline bool SameNumber(double a, double b) { return (std::isnan(a) && std::isnan(b)) || a == b; }
 
-// Every seam Protocol_Install fills, so a test leaves them as it found them.
-struct SavedProtocolSeams {
-    DefaultPropertyHooks hooks = g_DefaultPropertyHooks;
-    double (*structToNumber)(QZObjectBase*) = g_StructToNumberHook;
-    bool (*structToString)(QZObjectBase*, RValue*) = g_StructToStringHook;
-    bool (*callableFromIndex)(const RValue&, RValue*) = g_CallableFromIndexHook;
-    void (*exceptionPrototypeInit)(QZObjectBase*) = g_ExceptionPrototypeInitHook;
-    FunctionRegistrar internalRegistrar = g_Registrar_Internal;
-
-    void Restore() const {
-        g_DefaultPropertyHooks = hooks;
-        g_StructToNumberHook = structToNumber;
-        g_StructToStringHook = structToString;
-        g_CallableFromIndexHook = callableFromIndex;
-        g_ExceptionPrototypeInitHook = exceptionPrototypeInit;
-        g_Registrar_Internal = internalRegistrar;
-    }
-};
-
 class ProtocolFixture : public EntryFixture {
 protected:
     void SetUp() override {
         EntryFixture::SetUp();
         Protocol_Install();
     }
-    void TearDown() override {
-        EntryFixture::TearDown();
-        seams.Restore();
-    }
+    void TearDown() override { EntryFixture::TearDown(); }
 
     // A struct made by the protocol ("Object" prototype, default hooks).
     static QZObjectBase* NewObject() {
-        Temp t;
+        ScopedValue t;
         JS_NewObject(&t.v);
         return t.v.obj;
     }
     // A method value for a compiled function (unbound).
     static QZObjectBase* NewMethod(ScriptFunction function) {
-        Temp t;
+        ScopedValue t;
         Method_Make(&t.v, function, nullptr);
         return t.v.obj;
     }
@@ -85,7 +65,8 @@ protected:
         return id < 0 ? nullptr : o->FindVariable(id);
     }
 
-    SavedProtocolSeams seams;
+    // Every seam Protocol_Install fills, put back when the test ends.
+    test_support::RuntimeServices seams;
 };
 
 }  // namespace protocol_test

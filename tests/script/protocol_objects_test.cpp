@@ -9,6 +9,7 @@
 #include "tests/script/protocol_fixture.h"
 #include "runner/script/error/console.h"
 #include "runner/script/registry/variable_registry.h"
+#include "runner/script/value/protocol_services.h"
 
 namespace protocol_test {
 namespace {
@@ -86,7 +87,7 @@ protected:
     }
 
     static std::string DefaultText(QZObjectBase* o) {
-        Temp out;
+        ScopedValue out;
         Struct_DefaultToString(out.v, o, o, 0, nullptr);
         return Text(out.v);
     }
@@ -118,7 +119,7 @@ TEST_F(ProtocolObjects, DefaultTextOfAStruct) {
     QZObjectBase* o = NewObject();
     EXPECT_EQ(DefaultText(o), "{  }");
 
-    Temp name(Str("Bo"));
+    ScopedValue name(Str("Bo"));
     o->AddNamedValue("name", name.v, PROPERTY_SCRIPT_MEMBER);
     o->AddNamedValue("none", Undef(), PROPERTY_SCRIPT_MEMBER);
     o->AddNamedReal("@@hidden@@", 1, 0);
@@ -150,7 +151,7 @@ TEST_F(ProtocolObjects, DefaultTextShowsAccessorsOfPrototypes) {
 }
 
 TEST_F(ProtocolObjects, ErrorObjectsAndReferenceErrors) {
-    Temp message(Str("it broke")), error;
+    ScopedValue message(Str("it broke")), error;
     JS_NewError("TypeError", nullptr, &error.v, 1, &message.v);
     QZObjectBase* e = error->obj;
     EXPECT_STREQ(e->className, "Error");
@@ -181,7 +182,7 @@ TEST_F(ProtocolObjects, ErrorObjectsAndReferenceErrors) {
 }
 
 TEST_F(ProtocolObjects, ExceptionStructsGetTheDefaultText) {
-    Temp exception;
+    ScopedValue exception;
     const char* trace[] = {"zvs_Script_a (line 3)"};
     Exception_MakeStruct(&exception.v, "boom", "long boom", "zvs_Script_a", 0, trace, 1);
     RValue* toString = Cell(exception->obj->prototype, "toString");
@@ -198,7 +199,7 @@ TEST_F(ProtocolObjects, FunctionObjectsConstructAndTestInstances) {
     EXPECT_EQ(Cell(function, "length")->real, 1);
 
     // "@@new@@" runs the construct routine: a new protocol struct.
-    Temp made(CallBuiltin("@@new@@", {Obj(function)}));
+    ScopedValue made(CallBuiltin("@@new@@", {Obj(function)}));
     ASSERT_EQ(made->Kind(), uint32_t(VALUE_OBJECT));
     EXPECT_STREQ(made->obj->className, "Object");
 
@@ -211,10 +212,10 @@ TEST_F(ProtocolObjects, FunctionObjectsConstructAndTestInstances) {
     EXPECT_EQ(JS_HasInstance(function, Obj(instance)), 1);
     EXPECT_EQ(JS_HasInstance(function, Obj(prototype)), 0);
     EXPECT_EQ(JS_HasInstance(function, Real(1)), 0);
-    Temp yes(CallBuiltin("@@instanceof@@", {Obj(function), Obj(instance)}));
+    ScopedValue yes(CallBuiltin("@@instanceof@@", {Obj(function), Obj(instance)}));
     EXPECT_EQ(yes->Kind(), uint32_t(VALUE_BOOL));
     EXPECT_TRUE(yes->AsBool());
-    Temp no(CallBuiltin("@@instanceof@@", {Obj(nullptr), Obj(instance)}));
+    ScopedValue no(CallBuiltin("@@instanceof@@", {Obj(nullptr), Obj(instance)}));
     EXPECT_FALSE(no->AsBool());
 }
 
@@ -243,13 +244,13 @@ TEST_F(ProtocolObjects, ConstructionAndInstanceofFailures) {
         {"@@instanceof@@", {Obj(noPrototype), Obj(NewObject())}, "Left-hand side of instanceof is not an object"},
     };
     for (Case& c : cases) {
-        EXPECT_EQ(ErrorText([&] { Temp t(CallBuiltin(c.name, c.args)); }), c.error) << c.name;
+        EXPECT_EQ(ErrorText([&] { ScopedValue t(CallBuiltin(c.name, c.args)); }), c.error) << c.name;
     }
 }
 
 TEST_F(ProtocolObjects, NewRunsTheConstructorOnANewStruct) {
     QZObjectBase* method = NewMethod(zvs_Script_Point);
-    Temp made(CallBuiltin("@@NewZVSObject@@", {Obj(method), Real(7)}));
+    ScopedValue made(CallBuiltin("@@NewZVSObject@@", {Obj(method), Real(7)}));
     ASSERT_EQ(made->Kind(), uint32_t(VALUE_OBJECT));
     QZObjectBase* point = made->obj;
     EXPECT_EQ(point->prototype, static_cast<CScriptRef*>(method)->staticStruct);
@@ -258,19 +259,19 @@ TEST_F(ProtocolObjects, NewRunsTheConstructorOnANewStruct) {
     EXPECT_EQ(Cell(point, "from")->obj, caller);  // the caller's self is the constructor's other
 
     // By function index: the global struct's member named after the script holds the method.
-    Temp byIndex(CallBuiltin("@@NewZVSObject@@", {Real(kFirstScriptFunction + 0), Real(8)}));
+    ScopedValue byIndex(CallBuiltin("@@NewZVSObject@@", {Real(kFirstScriptFunction + 0), Real(8)}));
     EXPECT_EQ(Cell(byIndex->obj, "x")->real, 8);
     RValue* member = Cell(GlobalStruct_Get(), "Point");
     ASSERT_NE(member, nullptr);
     ASSERT_TRUE(JS_IsCallable(*member));
     EXPECT_EQ(member->flags, 0u);
-    Temp again(CallBuiltin("@@NewZVSObject@@", {Real(kFirstScriptFunction + 0), Real(9)}));
+    ScopedValue again(CallBuiltin("@@NewZVSObject@@", {Real(kFirstScriptFunction + 0), Real(9)}));
     EXPECT_EQ(Cell(GlobalStruct_Get(), "Point")->obj, member->obj);  // made once
 }
 
 TEST_F(ProtocolObjects, LiteralsAndScopeValues) {
-    Temp text(Str("t"));
-    Temp object(CallBuiltin("@@NewObject@@", {Str("a"), Real(1), Str("b"), Ref(text.v)}));
+    ScopedValue text(Str("t"));
+    ScopedValue object(CallBuiltin("@@NewObject@@", {Str("a"), Real(1), Str("b"), Ref(text.v)}));
     ASSERT_EQ(object->Kind(), uint32_t(VALUE_OBJECT));
     EXPECT_EQ(Cell(object->obj, "a")->real, 1);
     EXPECT_EQ(Cell(object->obj, "a")->flags, PROPERTY_SCRIPT_MEMBER);
@@ -278,7 +279,7 @@ TEST_F(ProtocolObjects, LiteralsAndScopeValues) {
     EXPECT_EQ(object->obj->prototype, ObjectPrototype_New());
     EXPECT_EQ(text->str->count.load(), 2);  // the test's and the member's
 
-    Temp array(CallBuiltin("@@NewZVSArray@@", {Real(1), Ref(text.v), Real(3)}));
+    ScopedValue array(CallBuiltin("@@NewZVSArray@@", {Real(1), Ref(text.v), Real(3)}));
     ASSERT_EQ(array->Kind(), uint32_t(VALUE_ARRAY));
     ASSERT_EQ(array->arr->length, 3);
     EXPECT_EQ(array->arr->elements[0].real, 1);
@@ -312,15 +313,15 @@ TEST_F(ProtocolObjects, LiteralsAndScopeValues) {
     UseWorld();
     world.objectNames = {"oThing"};
     QZObjectBase* thing = world.Add(100005, 0);
-    Temp found(CallBuiltin("@@GetInstance@@", {Real(0)}));
+    ScopedValue found(CallBuiltin("@@GetInstance@@", {Real(0)}));
     EXPECT_EQ(found->obj, thing);
-    Temp none(CallBuiltin("@@GetInstance@@", {Real(100999)}));
+    ScopedValue none(CallBuiltin("@@GetInstance@@", {Real(100999)}));
     EXPECT_EQ(none->Kind(), uint32_t(VALUE_OBJECT));
     EXPECT_EQ(none->obj, nullptr);
 }
 
 TEST_F(ProtocolObjects, TypeOf) {
-    Temp text(Str("s")), array(CallBuiltin("@@NewZVSArray@@", {}));
+    ScopedValue text(Str("s")), array(CallBuiltin("@@NewZVSArray@@", {}));
     struct Case {
         RValue value;
         const char* name;
@@ -332,7 +333,7 @@ TEST_F(ProtocolObjects, TypeOf) {
         {OfKind(VALUE_PTR), "[[unknown]]"},
     };
     for (const Case& c : cases) {
-        Temp name(CallBuiltin("@@typeof@@", {Ref(c.value)}));
+        ScopedValue name(CallBuiltin("@@typeof@@", {Ref(c.value)}));
         EXPECT_EQ(Text(name.v), c.name) << RValue_KindName(c.value);
     }
 }
@@ -342,31 +343,31 @@ TEST_F(ProtocolObjects, CopyStaticLinksTheStaticStructs) {
     QZObjectBase* own = NewObject();
     QZObjectBase* self = NewObject();
     self->prototype = own;
-    Temp ignored(CallBuiltin("@@CopyStatic@@", {Real(kFirstScriptFunction + 0)}, self));
+    ScopedValue ignored(CallBuiltin("@@CopyStatic@@", {Real(kFirstScriptFunction + 0)}, self));
     EXPECT_EQ(own->prototype, pointStatic);
     // Without a prototype nothing changes.
     QZObjectBase* bare = NewObject();
     bare->prototype = nullptr;
-    Temp again(CallBuiltin("@@CopyStatic@@", {Real(0)}, bare));
+    ScopedValue again(CallBuiltin("@@CopyStatic@@", {Real(0)}, bare));
     EXPECT_EQ(bare->prototype, nullptr);
 }
 
 TEST_F(ProtocolObjects, ThrowAndTestHooks) {
     // A compiled catch receives the very value thrown.
     try {
-        Temp t(CallBuiltin("@@throw@@", {Real(5)}));
+        ScopedValue t(CallBuiltin("@@throw@@", {Real(5)}));
         FAIL() << "no throw";
     } catch (const QZZVSException& e) {
         EXPECT_EQ(e.Value().Kind(), uint32_t(VALUE_REAL));
         EXPECT_EQ(e.Value().real, 5);
     }
     // The text is the message itself, not a format.
-    EXPECT_EQ(ErrorOf([&] { Temp t(CallBuiltin("testFailed", {Str("100% %s")})); }), "100% %s");
-    EXPECT_EQ(ErrorOf([&] { Temp t(CallBuiltin("$ERROR", {Real(2)})); }), "2");
+    EXPECT_EQ(ErrorOf([&] { ScopedValue t(CallBuiltin("testFailed", {Str("100% %s")})); }), "100% %s");
+    EXPECT_EQ(ErrorOf([&] { ScopedValue t(CallBuiltin("$ERROR", {Real(2)})); }), "2");
 
     ConsoleLog().clear();
     Console_SetLogHook([](const char* text) { ConsoleLog() += text; });
-    Temp printed(CallBuiltin("$PRINT", {Str("50% %d")}));
+    ScopedValue printed(CallBuiltin("$PRINT", {Str("50% %d")}));
     Console_SetLogHook(nullptr);
     EXPECT_EQ(ConsoleLog(), "50% %d");
 }
@@ -396,19 +397,19 @@ TEST_F(ProtocolObjects, FunctionIndicesBecomeMethods) {
     int32_t typeOf = -1;
     ASSERT_TRUE(Function_Find("@@typeof@@", &typeOf));
     RValue method;
-    ASSERT_TRUE(g_CallableFromIndexHook(Real(typeOf), &method));
-    Temp held(method);
+    ASSERT_TRUE(g_ProtocolServices.callableFromIndex(Real(typeOf), &method));
+    ScopedValue held(method);
     ASSERT_TRUE(JS_IsCallable(held.v));
-    Temp argument(Str("x")), result;
+    ScopedValue argument(Str("x")), result;
     Method_Invoke(caller, caller, &result.v, held->obj, 1, &argument.v);
     EXPECT_EQ(Text(result.v), "string");
 
-    ASSERT_TRUE(g_CallableFromIndexHook(I32(kFirstScriptFunction + 1), &method));
-    Temp script(method);
+    ASSERT_TRUE(g_ProtocolServices.callableFromIndex(I32(kFirstScriptFunction + 1), &method));
+    ScopedValue script(method);
     EXPECT_EQ(static_cast<CScriptRef*>(script->obj)->compiledFunction, zvs_Script_plain);
     RValue none;
-    EXPECT_FALSE(g_CallableFromIndexHook(Real(5000), &none));
-    EXPECT_FALSE(g_CallableFromIndexHook(Real(kFirstScriptFunction + 2), &none));
+    EXPECT_FALSE(g_ProtocolServices.callableFromIndex(Real(5000), &none));
+    EXPECT_FALSE(g_ProtocolServices.callableFromIndex(Real(kFirstScriptFunction + 2), &none));
 }
 
 TEST_F(ProtocolObjects, JsonTreeOfAStruct) {
@@ -418,11 +419,11 @@ TEST_F(ProtocolObjects, JsonTreeOfAStruct) {
     QZObjectBase* o = NewObject();
     o->prototype = base;
     o->AddNamedReal("n", 2.5, PROPERTY_SCRIPT_MEMBER);
-    Temp text(Str("a\"b"));
+    ScopedValue text(Str("a\"b"));
     o->AddNamedValue("s", text.v, PROPERTY_SCRIPT_MEMBER);
     o->AddNamedObject("f", NewMethod(zvs_Script_plain), PROPERTY_SCRIPT_MEMBER);
     o->AddNamedObject("self", o, PROPERTY_SCRIPT_MEMBER);
-    Temp list(CallBuiltin("@@NewZVSArray@@", {I32(3), Bool(true), Undef()}));
+    ScopedValue list(CallBuiltin("@@NewZVSArray@@", {I32(3), Bool(true), Undef()}));
     o->AddNamedValue("list", list.v, PROPERTY_SCRIPT_MEMBER);
     o->AddNamedInt64("big", int64_t(1) << 62, PROPERTY_SCRIPT_MEMBER);
     o->AddNamedReal("nan", std::nan(""), PROPERTY_SCRIPT_MEMBER);

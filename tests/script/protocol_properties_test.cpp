@@ -44,7 +44,7 @@ protected:
     }
 
     static double ReadNumber(QZObjectBase* o, const char* name) {
-        Temp t;
+        ScopedValue t;
         JS_GetPropertyValue(o, &t.v, name);
         return t->Kind() == VALUE_UNSET ? -999 : t->AsReal();
     }
@@ -118,7 +118,7 @@ TEST_F(ProtocolProperties, DefineFollowsTheAttributeRules) {
 
 TEST_F(ProtocolProperties, DefineTakesAReferenceOfTheValue) {
     QZObjectBase* o = NewObject();
-    Temp text(Str("kept"));
+    ScopedValue text(Str("kept"));
     text->flags = PROPERTY_SCRIPT_MEMBER;
     ASSERT_EQ(JS_DefineOwnPropertyDefault(o, "text", &text.v, false), 1);
     EXPECT_EQ(text->str->count.load(), 2);
@@ -127,10 +127,10 @@ TEST_F(ProtocolProperties, DefineTakesAReferenceOfTheValue) {
 
 TEST_F(ProtocolProperties, DeleteRespectsConfigurable) {
     QZObjectBase* o = NewObject();
-    Temp text(Str("text"));
+    ScopedValue text(Str("text"));
     Define(o, "gone", text.v, PROPERTY_SCRIPT_MEMBER);
     Define(o, "stays", Real(1), PROPERTY_WRITABLE);
-    Temp result;
+    ScopedValue result;
 
     JS_DeletePropertyDefault(o, &result.v, "gone", true);
     EXPECT_TRUE(result->AsBool());
@@ -180,7 +180,7 @@ TEST_F(ProtocolProperties, PutValueAndCanPut) {
 
 TEST_F(ProtocolProperties, PropertyPairsCallTheirGetterAndSetter) {
     QZObjectBase* base = NewObject();
-    Temp pair(NewPair(SetterStores, Getter41));
+    ScopedValue pair(NewPair(SetterStores, Getter41));
     Define(base, "value", pair.v, PROPERTY_SCRIPT_MEMBER);
     QZObjectBase* o = NewObject();
     o->prototype = base;
@@ -193,16 +193,16 @@ TEST_F(ProtocolProperties, PropertyPairsCallTheirGetterAndSetter) {
     EXPECT_EQ(Log(), (std::vector<std::string>{"get", "set 7.000000"}));
 
     // A pair without a setter cannot be put; without a getter it reads undefined.
-    Temp readOnly(NewPair(nullptr, Getter41)), writeOnly(NewPair(SetterStores, nullptr));
+    ScopedValue readOnly(NewPair(nullptr, Getter41)), writeOnly(NewPair(SetterStores, nullptr));
     Define(o, "readOnly", readOnly.v, PROPERTY_SCRIPT_MEMBER);
     Define(o, "writeOnly", writeOnly.v, PROPERTY_SCRIPT_MEMBER);
     EXPECT_FALSE(JS_CanPut(o, "readOnly"));
-    Temp read;
+    ScopedValue read;
     JS_GetPropertyValue(o, &read.v, "writeOnly");
     EXPECT_EQ(read->Kind(), uint32_t(VALUE_UNDEFINED));
 
     // A pair over a pair is reported.
-    Temp other(NewPair(SetterStores, Getter41));
+    ScopedValue other(NewPair(SetterStores, Getter41));
     RValue view = other.v;
     view.flags = PROPERTY_SCRIPT_MEMBER;
     EXPECT_EQ(ErrorOf([&] { JS_DefineOwnPropertyDefault(base, "value", &view, false); }),
@@ -217,9 +217,9 @@ TEST_F(ProtocolProperties, PropertyPairsCallTheirGetterAndSetter) {
 
 TEST_F(ProtocolProperties, ArgumentsObject) {
     QZObjectBase* callee = JS_NewFunctionObject(F_TypeOf, 4, false);
-    Temp first(Str("first"));
+    ScopedValue first(Str("first"));
     RValue values[2] = {first.v, Real(2)};
-    Temp arguments;
+    ScopedValue arguments;
     ArgumentsObject_New(&arguments.v, callee, 2, values, false);
     QZObjectBase* a = arguments->obj;
 
@@ -245,14 +245,14 @@ TEST_F(ProtocolProperties, ArgumentsObject) {
     JS_PutValue(a, Real(9), "1", true);
     JS_GetOwnProperty(a, &element, "1");
     EXPECT_EQ(element.real, 9);
-    Temp deleted;
+    ScopedValue deleted;
     JS_DeletePropertyDefault(a, &deleted.v, "0", false);
     EXPECT_TRUE(deleted->AsBool());
     EXPECT_EQ(first->str->count.load(), 1);
     JS_DeletePropertyDefault(a, &deleted.v, "7", false);
     EXPECT_FALSE(deleted->AsBool());
 
-    Temp noCallee;
+    ScopedValue noCallee;
     ArgumentsObject_New(&noCallee.v, nullptr, 0, nullptr, true);
     EXPECT_EQ(Cell(noCallee->obj, "callee"), nullptr);
 }
@@ -284,7 +284,7 @@ TEST_F(ProtocolProperties, ArrayObjectsGrowTheirStore) {
         {Undef(), VALUE_UNDEFINED, 0},
     };
     for (const Case& c : cases) {
-        Temp out;
+        ScopedValue out;
         EXPECT_TRUE(JS_GetIndexed(Obj(array), c.key, &out.v));
         EXPECT_EQ(out->Kind(), c.kind) << c.key.real;
         if (c.kind == VALUE_REAL) {
@@ -301,9 +301,9 @@ TEST_F(ProtocolProperties, ArrayObjectsGrowTheirStore) {
 
 TEST_F(ProtocolProperties, IndexedReadOfOtherValues) {
     QZObjectBase* o = NewObject();
-    Temp seven(Str("seven"));
+    ScopedValue seven(Str("seven"));
     Define(o, "7", seven.v, PROPERTY_SCRIPT_MEMBER);
-    Temp out;
+    ScopedValue out;
     EXPECT_TRUE(JS_GetIndexed(Obj(o), Real(7), &out.v));
     EXPECT_EQ(Text(out.v), "seven");
     EXPECT_FALSE(JS_GetIndexed(Obj(o), Real(8), &out.v));

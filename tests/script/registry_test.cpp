@@ -10,6 +10,9 @@
 
 #include "runner/script/registry/builtin_variables.h"
 #include "runner/script/code/code_link.h"
+#include "runner/script/code/code_services.h"
+#include "runner/script/code/interpreter_services.h"
+#include "runner/script/code/script_host_services.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/error/error.h"
 #include "runner/script/registry/function_registry.h"
@@ -183,11 +186,11 @@ protected:
         GC_FreeAllObjects();
     }
     static void ResetSeams() {
-        g_ScriptFindHook = nullptr;
-        g_ExtensionFindHook = nullptr;
-        g_ScriptNameLinkHook = nullptr;
-        g_OSMessageBoxHook = nullptr;
-        g_VerboseLogHook = nullptr;
+        g_CodeServices.scriptFind = nullptr;
+        g_ExtensionServices.find = nullptr;
+        g_CodeServices.scriptNameLink = nullptr;
+        g_ScriptHostServices.messageBox = nullptr;
+        g_CodeServices.verboseLog = nullptr;
         g_GlobalObject = nullptr;
     }
 
@@ -282,8 +285,8 @@ TEST_F(FunctionRegistry, ScriptsComeFirstThenExtensionsThenBuiltins) {
     Function_Add("both", RoutineA, 0, false);
     Function_Add("zvs_Script_Deal", RoutineA, 0, false);
     Function_Add("", RoutineA, 0, false);
-    g_ScriptFindHook = FindScript;
-    g_ExtensionFindHook = FindExtension;
+    g_CodeServices.scriptFind = FindScript;
+    g_ExtensionServices.find = FindExtension;
     const struct {
         const char* name;
         bool found;
@@ -304,8 +307,8 @@ TEST_F(FunctionRegistry, ScriptsComeFirstThenExtensionsThenBuiltins) {
         EXPECT_EQ(Function_Find(row.name, &index), row.found);
         EXPECT_EQ(index, row.index);
     }
-    g_ScriptFindHook = nullptr;
-    g_ExtensionFindHook = nullptr;
+    g_CodeServices.scriptFind = nullptr;
+    g_ExtensionServices.find = nullptr;
     int32_t index = -1;
     EXPECT_TRUE(Function_Find("both", &index));
     EXPECT_EQ(index, 0);
@@ -361,7 +364,7 @@ protected:
 };
 
 TEST_F(InitFunctions, RunsTheFamiliesInTheirFixedOrderBehindTheirLabels) {
-    g_VerboseLogHook = LogLine;
+    g_CodeServices.verboseLog = LogLine;
     InitZVSFunctions();
     EXPECT_EQ(g_initLog,
               "HighScore..Game..[game]Math..Graphic..Action..File..Resource..Interaction..3D..Particle.."
@@ -443,7 +446,7 @@ TEST_F(BuiltinVariables, TheInstanceMarkSplitsInstanceFromGlobalBuiltins) {
 }
 
 TEST_F(BuiltinVariables, The501stIsRefusedWithAMessageBox) {
-    g_OSMessageBoxHook = RecordMessageBox;
+    g_ScriptHostServices.messageBox = RecordMessageBox;
     g_messageBox.clear();
     std::vector<std::string> names;
     for (int i = 0; i < 501; ++i) names.push_back("builtin_" + std::to_string(i));
@@ -760,9 +763,9 @@ protected:
         BuiltinVar_Add("x", GetSeven, SetStored, false);
         Function_Add("abs", RoutineA, 1, false);
         Function_Add("sqrt", RoutineA, 1, false);
-        g_ScriptFindHook = FindScript;
-        g_ExtensionFindHook = FindExtension;
-        g_ScriptNameLinkHook = RecordScriptName;
+        g_CodeServices.scriptFind = FindScript;
+        g_ExtensionServices.find = FindExtension;
+        g_CodeServices.scriptNameLink = RecordScriptName;
         record_ = CodeLinkRecord{nullptr, kCodeLinkMagic, 2, 5, 4, variables_, functions_, rows_, &g_ScriptTraceHead};
     }
 

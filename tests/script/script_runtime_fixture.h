@@ -1,6 +1,6 @@
 // A clean script runtime for the code-entry and script-table tests: an empty compiled-code
 // registry, fresh name tables, the runtime's own seams installed, and every table emptied again
-// afterwards.
+// afterwards (the runtime harness under GCFixture restores the seams and the slot count).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,7 +11,10 @@
 
 #include "tests/script/gc_fixture.h"
 #include "runner/script/code/code.h"
+#include "runner/script/code/code_services.h"
 #include "runner/script/code/compiled_code.h"
+#include "runner/script/code/interpreter_services.h"
+#include "runner/script/code/script_host_services.h"
 #include "runner/script/error/console.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/code/entry_points.h"
@@ -21,40 +24,42 @@
 #include "runner/script/code/script.h"
 #include "runner/script/object/script_ref.h"
 #include "runner/script/registry/variable_registry.h"
+#include "runner/script/value/protocol_services.h"
 #include "tests/support/script_error.h"
 
 namespace script_test {
 
-// Every seam ScriptRuntime_Init fills, so a test leaves them as it found them.
+// Every seam ScriptRuntime_Init fills, for the fixtures that restore them by hand (the runtime
+// harness under GCFixture restores every service at the end of a test as well).
 struct SavedSeams {
-    bool (*scriptExists)(int32_t) = g_ScriptExistsHook;
-    bool (*scriptView)(int32_t, ScriptEntryView*) = g_ScriptViewHook;
-    int32_t (*findByFunction)(ScriptFunction) = g_ScriptFindByFunctionHook;
-    QZObjectBase** (*codeStatic)(int32_t) = g_CodeEntryStaticStructHook;
-    int32_t (*scriptFind)(const char*) = g_ScriptFindHook;
-    void (*nameLink)(int32_t, const char*) = g_ScriptNameLinkHook;
-    void (*prototypeInit)(QZObjectBase*) = g_MethodPrototypeInitHook;
-    void (*verbose)(const char*) = g_VerboseLogHook;
-    double (*structToNumber)(QZObjectBase*) = g_StructToNumberHook;
-    bool (*structToString)(QZObjectBase*, RValue*) = g_StructToStringHook;
-    bool (*callableFromIndex)(const RValue&, RValue*) = g_CallableFromIndexHook;
-    void (*exceptionPrototypeInit)(QZObjectBase*) = g_ExceptionPrototypeInitHook;
+    bool (*scriptExists)(int32_t) = g_CodeServices.scriptExists;
+    bool (*scriptView)(int32_t, ScriptEntryView*) = g_CodeServices.scriptView;
+    int32_t (*findByFunction)(ScriptFunction) = g_CodeServices.scriptFindByFunction;
+    QZObjectBase** (*codeStatic)(int32_t) = g_CodeServices.codeEntryStaticStruct;
+    int32_t (*scriptFind)(const char*) = g_CodeServices.scriptFind;
+    void (*nameLink)(int32_t, const char*) = g_CodeServices.scriptNameLink;
+    void (*prototypeInit)(QZObjectBase*) = g_CodeServices.methodPrototypeInit;
+    void (*verbose)(const char*) = g_CodeServices.verboseLog;
+    double (*structToNumber)(QZObjectBase*) = g_ProtocolServices.structToNumber;
+    bool (*structToString)(QZObjectBase*, RValue*) = g_ProtocolServices.structToString;
+    bool (*callableFromIndex)(const RValue&, RValue*) = g_ProtocolServices.callableFromIndex;
+    void (*exceptionPrototypeInit)(QZObjectBase*) = g_ProtocolServices.exceptionPrototypeInit;
     FunctionRegistrar internalRegistrar = g_Registrar_Internal;
     DefaultPropertyHooks defaultPropertyHooks = g_DefaultPropertyHooks;
 
     void Restore() const {
-        g_ScriptExistsHook = scriptExists;
-        g_ScriptViewHook = scriptView;
-        g_ScriptFindByFunctionHook = findByFunction;
-        g_CodeEntryStaticStructHook = codeStatic;
-        g_ScriptFindHook = scriptFind;
-        g_ScriptNameLinkHook = nameLink;
-        g_MethodPrototypeInitHook = prototypeInit;
-        g_VerboseLogHook = verbose;
-        g_StructToNumberHook = structToNumber;
-        g_StructToStringHook = structToString;
-        g_CallableFromIndexHook = callableFromIndex;
-        g_ExceptionPrototypeInitHook = exceptionPrototypeInit;
+        g_CodeServices.scriptExists = scriptExists;
+        g_CodeServices.scriptView = scriptView;
+        g_CodeServices.scriptFindByFunction = findByFunction;
+        g_CodeServices.codeEntryStaticStruct = codeStatic;
+        g_CodeServices.scriptFind = scriptFind;
+        g_CodeServices.scriptNameLink = nameLink;
+        g_CodeServices.methodPrototypeInit = prototypeInit;
+        g_CodeServices.verboseLog = verbose;
+        g_ProtocolServices.structToNumber = structToNumber;
+        g_ProtocolServices.structToString = structToString;
+        g_ProtocolServices.callableFromIndex = callableFromIndex;
+        g_ProtocolServices.exceptionPrototypeInit = exceptionPrototypeInit;
         g_Registrar_Internal = internalRegistrar;
         g_DefaultPropertyHooks = defaultPropertyHooks;
     }
@@ -71,7 +76,6 @@ protected:
     void SetUp() override {
         GCFixture::SetUp();
         g_GlobalObject = global;
-        savedSlotCount = g_StructSlotCount;
         g_StructSlotCount = 16;
         ConsoleText().clear();
         Console_SetLogHook([](const char* text) { ConsoleText() += text; });
@@ -82,8 +86,6 @@ protected:
     void TearDown() override {
         ResetTables();
         Console_SetLogHook(nullptr);
-        seams.Restore();
-        g_StructSlotCount = savedSlotCount;
         g_GlobalObject = nullptr;
         GCFixture::TearDown();
     }
@@ -98,18 +100,16 @@ protected:
         g_CompiledCodePresent = false;
         g_DataFileCodeCount = 0;
         g_OldExec = false;
-        g_GameEndRequestedHook = nullptr;
-        VM_ExecuteCode = nullptr;
-        g_VMBufferReleaseHook = nullptr;
-        g_WadContainsPointerHook = nullptr;
-        g_CodeLoadBytecodeHook = nullptr;
+        g_ScriptHostServices.gameEndRequested = nullptr;
+        g_InterpreterServices.executeCode = nullptr;
+        g_InterpreterServices.vmBufferRelease = nullptr;
+        g_InterpreterServices.wadContainsPointer = nullptr;
+        g_InterpreterServices.codeLoadBytecode = nullptr;
     }
 
-    SavedSeams seams;
     CompiledCodeScope registry;
     VariableTablesScope variables;
     FunctionTableScope functions;
-    int32_t savedSlotCount = 0;
 };
 
 // The values a fake compiled function saw.

@@ -5,6 +5,9 @@
 #include <optional>
 
 #include "runner/script/memory/memory.h"
+#include "runner/script/code/code_services.h"
+#include "runner/script/code/interpreter_services.h"
+#include "runner/script/code/script_host_services.h"
 #include "runner/script/value/ref_string.h"
 #include "tests/script/script_runtime_fixture.h"
 
@@ -245,11 +248,11 @@ TEST_F(ScriptPrepare, AConstructorsTopBitSelectsTheSameFunction) {
     EXPECT_EQ(Script_Get(0)->Function(), &FakeScript<kScriptB>);
     EXPECT_EQ(Script_Get(1)->Function(), &FakeScript<kScriptB>);
     ScriptEntryView view;
-    ASSERT_TRUE(g_ScriptViewHook(1, &view));
+    ASSERT_TRUE(g_CodeServices.scriptView(1, &view));
     EXPECT_TRUE(view.constructor);
     EXPECT_STREQ(view.name, "zvs_Script_Maker");
     EXPECT_EQ(view.staticStruct, &Script_Get(1)->staticStruct);
-    ASSERT_TRUE(g_ScriptViewHook(0, &view));
+    ASSERT_TRUE(g_CodeServices.scriptView(0, &view));
     EXPECT_FALSE(view.constructor);
 }
 
@@ -309,7 +312,7 @@ TEST_F(ScriptPrepare, GlobalScriptsRunInOrderUntilAGameEndIsRequested) {
 
     // The second script asks for the game to end: the third never runs.
     Calls().clear();
-    g_GameEndRequestedHook = [] { return Calls().size() >= 2; };
+    g_ScriptHostServices.gameEndRequested = [] { return Calls().size() >= 2; };
     EXPECT_TRUE(Script_Prepare());
     EXPECT_EQ(Calls().size(), 2u);
 }
@@ -392,12 +395,12 @@ protected:
     void SetUp() override {
         ScriptFixture::SetUp();
         g_DataFileCodeCount = 2;
-        g_CodeLoadBytecodeHook = [](CCode* entry) {
+        g_InterpreterServices.codeLoadBytecode = [](CCode* entry) {
             entry->codeBuffer = new VMBuffer;
             entry->codeBuffer->size = entry->index == 0 ? 8 : 0;
             entry->codeBuffer->code = static_cast<uint8_t*>(MemoryManager::Alloc(8, __FILE__, __LINE__, true));
         };
-        VM_ExecuteCode = [](CCode*, QZObjectBase*, QZObjectBase*, RValue*, RValue* args, int32_t argc) {
+        g_InterpreterServices.executeCode = [](CCode*, QZObjectBase*, QZObjectBase*, RValue*, RValue* args, int32_t argc) {
             ++runs;
             seenFirst = argc > 0 ? args[0].AsReal() : -1;
             Code_SetPendingErrorText("boom");

@@ -3,18 +3,17 @@
 #include <cstring>
 
 #include "runner/script/value/conversions.h"
+#include "runner/script/code/code_services.h"
 #include "runner/script/code/entry_points.h"
+#include "runner/script/code/interpreter_services.h"
 #include "runner/script/error/error.h"
 #include "runner/script/registry/function_registry.h"
 #include "runner/script/gc/gc.h"
 #include "runner/script/memory/memory.h"
 #include "runner/script/object/script_ref.h"
 
-QZObjectBase* (*g_RunningStaticStructHook)() = nullptr;
-int32_t (*g_RunningSelfInstanceIdHook)() = nullptr;
-bool (*g_ExceptionUnwindingHook)() = nullptr;
-void (*g_InvokeBytecodeHook)(CScriptRef*, QZObjectBase*, QZObjectBase*, RValue*, int32_t, RValue*) = nullptr;
-void (*g_ExtensionCallHook)(QZObjectBase*, QZObjectBase*, int32_t, int32_t, RValue*, RValue*) = nullptr;
+InterpreterServices g_InterpreterServices;
+ExtensionServices g_ExtensionServices;
 
 namespace {
 
@@ -77,7 +76,9 @@ private:
 
 void ReportNotAMethod() { Script_RuntimeError("argument is not a method, unable to call"); }
 
-bool ExceptionUnwinding() { return g_ExceptionUnwindingHook && g_ExceptionUnwindingHook(); }
+bool ExceptionUnwinding() {
+    return g_InterpreterServices.exceptionUnwinding && g_InterpreterServices.exceptionUnwinding();
+}
 
 QZObjectBase* BoundSelf(const CScriptRef* method) {
     return method->boundSelf.Kind() == VALUE_OBJECT ? method->boundSelf.obj : nullptr;
@@ -87,7 +88,8 @@ bool IsValidFunctionIndex(int32_t index) {
     if (index < 0) return false;
     if (index < Function_Count()) return true;
     ScriptEntryView view;
-    return FunctionIndex_IsScript(index) && g_ScriptViewHook && g_ScriptViewHook(index - kFirstScriptFunction, &view);
+    return FunctionIndex_IsScript(index) && g_CodeServices.scriptView &&
+           g_CodeServices.scriptView(index - kFirstScriptFunction, &view);
 }
 
 }  // namespace
@@ -172,7 +174,8 @@ int32_t Method_Invoke(QZObjectBase* self, QZObjectBase* other, RValue* result, Q
     if (argc < 0) argc = 0;
 
     if (method->script) {
-        if (g_InvokeBytecodeHook) g_InvokeBytecodeHook(method, self, other, result, argc, args);
+        if (g_InterpreterServices.invokeBytecode)
+            g_InterpreterServices.invokeBytecode(method, self, other, result, argc, args);
     } else if (method->nativeRoutine) {
         GCOwnerScope owner(self);
         method->nativeRoutine(result, self, other, argc, args);
@@ -203,8 +206,8 @@ bool Method_CallOnSelf(const RValue& method, QZObjectBase* self, RValue* result)
 RValue& Extension_CallFunction(QZObjectBase* self, QZObjectBase* other, RValue& result, int32_t argc,
                                int32_t functionIndex, RValue** args) {
     ArgumentCopies copies(argc, args);
-    if (g_ExtensionCallHook)
-        g_ExtensionCallHook(self, other, functionIndex - kFirstExtensionFunction, copies.Count(), copies.Values(),
+    if (g_ExtensionServices.call)
+        g_ExtensionServices.call(self, other, functionIndex - kFirstExtensionFunction, copies.Count(), copies.Values(),
                             &result);
     return result;
 }

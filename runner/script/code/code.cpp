@@ -4,16 +4,13 @@
 #include <string>
 
 #include "runner/script/code/entry_points.h"
+#include "runner/script/code/interpreter_services.h"
 #include "runner/script/error/error.h"
 #include "runner/script/memory/memory.h"
 #include "runner/script/value/ref_string.h"
 #include "runner/script/code/script.h"
 #include "runner/script/object/script_ref.h"
 
-void (*g_VMBufferReleaseHook)(VMBuffer*) = nullptr;
-bool (*g_WadContainsPointerHook)(const void*) = nullptr;
-bool (*VM_ExecuteCode)(CCode*, QZObjectBase*, QZObjectBase*, RValue*, RValue*, int32_t) = nullptr;
-void (*g_CodeLoadBytecodeHook)(CCode*) = nullptr;
 
 bool g_CompiledCodePresent = false;
 int32_t g_DataFileCodeCount = 0;
@@ -44,9 +41,10 @@ bool HasPrefix(const char* text, const char* prefix) {
 VMBuffer::~VMBuffer() { Destroy(); }
 
 void VMBuffer::Destroy() {
-    if (g_VMBufferReleaseHook) g_VMBufferReleaseHook(this);
+    if (g_InterpreterServices.vmBufferRelease) g_InterpreterServices.vmBufferRelease(this);
     // Bytecode read from the game data stays in the image; only copies are ours to free.
-    if (code && !(g_WadContainsPointerHook && g_WadContainsPointerHook(code))) Mem_Free(code);
+    const auto inImage = g_InterpreterServices.wadContainsPointer;
+    if (code && !(inImage && inImage(code))) Mem_Free(code);
     code = nullptr;
 }
 
@@ -64,8 +62,8 @@ CCode::CCode(int32_t codeIndex, int32_t entryKind) {
             name = compiled->name;
             scriptSignature = (HasPrefix(name, "zvs_Script") || HasPrefix(name, "zvs_GlobalScript")) ? 1 : 0;
         }
-    } else if (index < g_DataFileCodeCount && g_CodeLoadBytecodeHook) {
-        g_CodeLoadBytecodeHook(this);
+    } else if (index < g_DataFileCodeCount && g_InterpreterServices.codeLoadBytecode) {
+        g_InterpreterServices.codeLoadBytecode(this);
     }
     kind = entryKind + 1;
     next = g_listHead;
@@ -158,8 +156,9 @@ bool Code_Execute(QZObjectBase* self, QZObjectBase* other, CCode* entry, RValue*
             } else {
                 reinterpret_cast<EventFunction>(entry->compiled->function)(self, other);
             }
-        } else if (entry->codeBuffer && entry->codeBuffer->size > 0 && entry->codeBuffer->code && VM_ExecuteCode) {
-            return VM_ExecuteCode(entry, self, other, result, g_ScriptArguments, argc);
+        } else if (const auto execute = g_InterpreterServices.executeCode;
+                   entry->codeBuffer && entry->codeBuffer->size > 0 && entry->codeBuffer->code && execute) {
+            return execute(entry, self, other, result, g_ScriptArguments, argc);
         }
     } else if (entry->kind == 3 && result) {
         result->Free();

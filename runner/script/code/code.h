@@ -33,18 +33,6 @@ public:
     int32_t* wordToOrdinal = nullptr;
 };
 
-// Seams of the interpreter and the data file (null until they land).
-// Frees the prepared tables of a buffer.
-extern void (*g_VMBufferReleaseHook)(VMBuffer* buffer);
-// True when the pointer lies inside the loaded game data image (null: no image is loaded).
-extern bool (*g_WadContainsPointerHook)(const void* pointer);
-// Runs a bytecode entry; false when it failed (its text is then the pending error text).
-extern bool (*VM_ExecuteCode)(CCode* entry, QZObjectBase* self, QZObjectBase* other, RValue* result,
-                              RValue* args, int32_t argc);
-// Makes the bytecode side of a new entry when the data file's code was read (index below
-// g_DataFileCodeCount): buffers, source text, locals, arguments and code flags.
-extern void (*g_CodeLoadBytecodeHook)(CCode* entry);
-
 class CCode {
 public:
     // Index: the code index, its bit 31 a flag kept in codeFlags. Kind: the caller's kind (0).
@@ -99,7 +87,7 @@ int32_t Code_TableCapacity();
 void Code_FreeTable();
 
 // Runs the entry: a compiled script-shaped function with no arguments, an event function with
-// self and other, a bytecode entry through VM_ExecuteCode; kind 3 copies its constant.
+// self and other, a bytecode entry through the interpreter; kind 3 copies its constant.
 bool Code_Execute(QZObjectBase* self, QZObjectBase* other, CCode* entry, RValue* result, int32_t argc);
 // The same, reporting the pending error text when a bytecode run failed.
 bool Code_ExecuteOrReport(QZObjectBase* self, QZObjectBase* other, CCode* entry, RValue* result, int32_t argc);

@@ -1,9 +1,9 @@
 #include "runner/script/code/code_link.h"
 
+#include "runner/script/code/code_services.h"
 #include "runner/script/registry/function_registry.h"
 #include "runner/script/registry/variable_registry.h"
 
-void (*g_ScriptNameLinkHook)(int32_t, const char*) = nullptr;
 
 namespace {
 
@@ -46,7 +46,7 @@ CodeLinkResult CodeLink_ResolveNames(CodeLinkRecord* record) {
                 continue;
             }
             const int32_t script = link->id - kScriptFunctionBase;
-            if (g_ScriptNameLinkHook) g_ScriptNameLinkHook(script, link->name);
+            if (g_CodeServices.scriptNameLink) g_CodeServices.scriptNameLink(script, link->name);
             if (script + 1 > result.scriptCount) result.scriptCount = script + 1;
         }
     }

@@ -53,6 +53,3 @@ struct CodeLinkResult {
 // get their ids, script names are handed to the script table), then every function record,
 // then the reference record of every script-function row whose name resolves above 0.
 CodeLinkResult CodeLink_ResolveNames(CodeLinkRecord* record);
-
-// The script table's name lists (null: no script table yet): script k is called name.
-extern void (*g_ScriptNameLinkHook)(int32_t index, const char* name);

@@ -114,25 +114,6 @@ struct ScriptEntryView {
     bool constructor = false;               // the code index has its top bit set
     QZObjectBase** staticStruct = nullptr;  // the script's static-struct field
 };
-// Script k; false when there is no script k.
-extern bool (*g_ScriptViewHook)(int32_t scriptIndex, ScriptEntryView* view);
-// The index of the script whose compiled function this is, or -1.
-extern int32_t (*g_ScriptFindByFunctionHook)(ScriptFunction function);
-// The static-struct field of the code entry with that code index, or null when there is none.
-extern QZObjectBase** (*g_CodeEntryStaticStructHook)(int32_t codeIndex);
-
-// The interpreter: the static struct of the code entry it is running (null: none), the instance
-// id of its self, whether an exception is being unwound, and the run of a bytecode method.
-extern QZObjectBase* (*g_RunningStaticStructHook)();
-extern int32_t (*g_RunningSelfInstanceIdHook)();
-extern bool (*g_ExceptionUnwindingHook)();
-extern void (*g_InvokeBytecodeHook)(CScriptRef* method, QZObjectBase* self, QZObjectBase* other, RValue* result,
-                                    int32_t argc, RValue* args);
-
-// Extension functions: runs function id (index - 500000) by its call kind; nothing when unbound.
-extern void (*g_ExtensionCallHook)(QZObjectBase* self, QZObjectBase* other, int32_t functionId, int32_t argc,
-                                   RValue* args, RValue* result);
-
 // ---------------------------------------------------------------------------------------------
 // Reading and writing variables
 
@@ -199,7 +180,7 @@ int32_t Method_CallIfMethod(QZObjectBase* self, QZObjectBase* other, RValue* res
 // The same with the object as self and other ("toString", dispose and comparator callbacks).
 int32_t Method_CallIfMethodOnSelf(QZObjectBase* object, RValue* result, const RValue& callee, int32_t argc,
                                   RValue* args);
-// The shape of g_MethodCallOnSelfHook (object_base.h): no arguments; false when no method.
+// The shape of g_CodeServices.methodCallOnSelf: no arguments; false when no method.
 bool Method_CallOnSelf(const RValue& method, QZObjectBase* self, RValue* result);
 // Calls extension function functionIndex (500000 + j) with copies of the arguments.
 RValue& Extension_CallFunction(QZObjectBase* self, QZObjectBase* other, RValue& result, int32_t argc,

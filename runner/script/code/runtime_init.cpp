@@ -2,6 +2,7 @@
 
 #include "runner/script/code/code.h"
 #include "runner/script/code/code_link.h"
+#include "runner/script/code/code_services.h"
 #include "runner/script/error/console.h"
 #include "runner/script/code/entry_points.h"
 #include "runner/script/registry/function_registry.h"
@@ -9,6 +10,8 @@
 #include "runner/script/object/object_base.h"
 #include "runner/script/code/script.h"
 #include "runner/script/object/script_ref.h"
+
+CodeServices g_CodeServices;
 
 namespace {
 
@@ -23,14 +26,14 @@ bool ScriptExists(int32_t index) { return Script_Exists(index); }
 }  // namespace
 
 void ScriptRuntime_Init() {
-    g_MethodCallOnSelfHook = Method_CallOnSelf;
-    g_ScriptExistsHook = ScriptExists;
-    g_ScriptViewHook = Script_ViewForEntryPoints;
-    g_ScriptFindByFunctionHook = Script_SlotOfFunction;
-    g_CodeEntryStaticStructHook = Code_StaticStructField;
-    g_ScriptFindHook = Script_FindByFullName;
-    g_ScriptNameLinkHook = Script_LinkName;
-    g_MethodPrototypeInitHook = InitMethodPrototype;
-    g_VerboseLogHook = VerboseLogLine;
+    g_CodeServices.methodCallOnSelf = Method_CallOnSelf;
+    g_CodeServices.scriptExists = ScriptExists;
+    g_CodeServices.scriptView = Script_ViewForEntryPoints;
+    g_CodeServices.scriptFindByFunction = Script_SlotOfFunction;
+    g_CodeServices.codeEntryStaticStruct = Code_StaticStructField;
+    g_CodeServices.scriptFind = Script_FindByFullName;
+    g_CodeServices.scriptNameLink = Script_LinkName;
+    g_CodeServices.methodPrototypeInit = InitMethodPrototype;
+    g_CodeServices.verboseLog = VerboseLogLine;
     Protocol_Install();
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "runner/script/code/code.h"
+#include "runner/script/code/script_host_services.h"
 #include "runner/script/error/console.h"
 #include "runner/script/code/entry_points.h"
 #include "runner/script/error/error.h"
@@ -19,7 +20,7 @@
 
 RValue* g_ScriptArguments = nullptr;
 int32_t g_ScriptArgumentCount = 0;
-bool (*g_GameEndRequestedHook)() = nullptr;
+ScriptHostServices g_ScriptHostServices;
 
 namespace {
 
@@ -302,7 +303,7 @@ bool Script_Prepare() {
         static_cast<CCode**>(MemoryManager::Alloc(sizeof(CCode*) * list.size(), __FILE__, __LINE__, true));
     QZObjectBase* global = GlobalStruct_Get();
     for (size_t i = 0; i < list.size(); ++i) {
-        if (g_GameEndRequestedHook && g_GameEndRequestedHook()) break;
+        if (g_ScriptHostServices.gameEndRequested && g_ScriptHostServices.gameEndRequested()) break;
         g_globalCodes[i] = new CCode(list[i], 0);
         RValue result;
         result.InitUnset();

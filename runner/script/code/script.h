@@ -53,10 +53,6 @@ bool Script_Prepare();
 // Empties the table and the global scripts (relaunch).
 void Script_Free();
 
-// Until the main loop lands: asked after each global script; true when a game end is pending
-// (pending room -100). Null: never.
-extern bool (*g_GameEndRequestedHook)();
-
 int32_t Script_GetCount();
 // Null for an index outside the table or an empty slot.
 CScript* Script_Get(int32_t index);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "runner/script/registry/builtin_variables.h"
+#include "runner/script/code/interpreter_services.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/code/entry_points.h"
 #include "runner/script/error/error.h"
@@ -154,7 +155,8 @@ void ReportTargetFailure(int32_t code, int32_t id, int32_t arrayIndex) {
         ReportNoInstance(code);
     } else {
         int32_t shown = code;
-        if (code == TARGET_SELF && g_RunningSelfInstanceIdHook) shown = g_RunningSelfInstanceIdHook();
+        if (code == TARGET_SELF && g_InterpreterServices.runningSelfInstanceId)
+            shown = g_InterpreterServices.runningSelfInstanceId();
         Script_RuntimeError("Variable Get %d (%d, %d)", shown, id, arrayIndex);
     }
 }
@@ -223,7 +225,7 @@ bool Object_GetVariableValue(QZObjectBase* object, int32_t id, int32_t arrayInde
     if (!cell) {
         // A struct without a prototype inherits from the static struct of the running code.
         QZObjectBase* level = object->prototype;
-        if (!level && g_RunningStaticStructHook) level = g_RunningStaticStructHook();
+        if (!level && g_InterpreterServices.runningStaticStruct) level = g_InterpreterServices.runningStaticStruct();
         for (; level; level = level->prototype) {
             if ((cell = level->FindVariable(id))) {
                 owner = level;

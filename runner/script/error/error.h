@@ -158,8 +158,6 @@ extern ErrorHooks g_ErrorHooks;
 // stacktrace (the trace texts, innermost first).
 void Exception_MakeStruct(RValue* result, const char* message, const char* longMessage, const char* scriptName,
                           int32_t line, const char* const* traceTexts, int32_t traceCount);
-// Fills the "toString" member of each new exception prototype (the object protocol sets it).
-extern void (*g_ExceptionPrototypeInitHook)(QZObjectBase* prototype);
 
 // Ends the game for an exception nobody caught: the script's handler decides the exit code, or
 // the report is shown and the code is 1. The game-end path runs before the process ends.

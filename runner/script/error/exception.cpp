@@ -11,13 +11,13 @@
 #include "runner/script/gc/gc.h"
 #include "runner/script/object/object_base.h"
 #include "runner/script/gc/object_container.h"
+#include "runner/script/value/protocol_services.h"
 #include "runner/script/value/ref_array.h"
 #include "runner/script/value/ref_string.h"
 #include "runner/script/value/rvalue.h"
 #include "runner/script/object/script_ref.h"
 #include "runner/script/registry/variable_registry.h"
 
-void (*g_ExceptionPrototypeInitHook)(QZObjectBase* prototype) = nullptr;
 
 namespace {
 
@@ -179,7 +179,7 @@ void Exception_MakeStruct(RValue* result, const char* message, const char* longM
     QZObjectBase* prototype = QZObjectBase::Alloc(0, VALUE_UNSET, OBJECT_KIND_PROTOTYPE);
     prototype->className = "[[QZZVSException]]";
     prototype->getOwnProperty = g_DefaultPropertyHooks.getOwnProperty;
-    if (g_ExceptionPrototypeInitHook) g_ExceptionPrototypeInitHook(prototype);
+    if (g_ProtocolServices.exceptionPrototypeInit) g_ProtocolServices.exceptionPrototypeInit(prototype);
 
     QZObjectBase* object = QZObjectBase::Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
     object->className = kExceptionClass;
@@ -279,8 +279,8 @@ void F_ExceptionUnhandledHandler(RValue& result, QZObjectBase*, QZObjectBase*, i
             // A function index: a valid one becomes an unbound method.
             RValue method;
             method.InitUndefined();
-            if (Method_IsCallableValue(argument) && g_CallableFromIndexHook &&
-                g_CallableFromIndexHook(argument, &method)) {
+            if (Method_IsCallableValue(argument) && g_ProtocolServices.callableFromIndex &&
+                g_ProtocolServices.callableFromIndex(argument, &method)) {
                 handler = method;
             } else {
                 if (!Method_IsCallableValue(argument))

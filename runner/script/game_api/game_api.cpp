@@ -5,6 +5,7 @@
 #include <cstring>
 #include <exception>
 
+#include "runner/script/code/code_services.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/error/error.h"
 #include "runner/script/registry/function_registry.h"
@@ -823,7 +824,7 @@ Value Frame::CallFunction(int32_t id, int32_t argc, RValue** args) {
         Function_CallBuiltin(self.ptr, other.ptr, result.Raw(), argc, id, args);
     } else if (FunctionIndex_IsExtension(id)) {
         Extension_CallFunction(self.ptr, other.ptr, result.Raw(), argc, id, args);
-    } else if (g_ScriptViewHook && g_ScriptViewHook(id - kFirstScriptFunction, &view) && view.function) {
+    } else if (g_CodeServices.scriptView && g_CodeServices.scriptView(id - kFirstScriptFunction, &view) && view.function) {
         view.function(self.ptr, other.ptr, result.Raw(), argc, args);
     } else {
         // Bytecode, or no script at all: the method call reports what it cannot run.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "runner/platform/timing.h"
+#include "runner/script/code/code_services.h"
 #include "runner/script/gc/gc_internal.h"
 #include "runner/script/memory/memory.h"
 #include "runner/script/value/ref_array.h"
@@ -312,7 +313,7 @@ void ForEachDeadSpecial(Fn fn) {
 // Runs dispose handlers of the dead objects that have one; true when any ran. Only special
 // objects can have one: a cell for "@@Dispose@@" marks its object.
 bool DisposePass(int32_t g) {
-    if (g_GCDisposeVariableId < 0 || !g_MethodCallOnSelfHook) return false;
+    if (g_GCDisposeVariableId < 0 || !g_CodeServices.methodCallOnSelf) return false;
     bool any = false;
     ForEachDeadSpecial([&](int32_t index) {
         QZObjectBase* o = g_GCTable.entries[index];
@@ -326,7 +327,7 @@ bool DisposePass(int32_t g) {
         any = true;
         RValue result;
         result.InitUndefined();
-        g_MethodCallOnSelfHook(handler, o, &result);
+        g_CodeServices.methodCallOnSelf(handler, o, &result);
         result.Free();
     });
     return any;

@@ -10,18 +10,10 @@
 #include "runner/script/error/error.h"
 #include "runner/script/object/js_protocol.h"
 #include "runner/script/value/ref_string.h"
+#include "runner/script/value/scoped_value.h"
 #include "runner/script/value/text_parse.h"
 
 namespace {
-
-// A value released when the scope is left (also by an exception).
-struct OwnedValue {
-    RValue v;
-    OwnedValue() { v.InitUndefined(); }
-    ~OwnedValue() { v.Free(); }
-    OwnedValue(const OwnedValue&) = delete;
-    OwnedValue& operator=(const OwnedValue&) = delete;
-};
 
 bool IsPrimitiveKind(uint32_t kind) {
     switch (kind) {
@@ -118,14 +110,14 @@ int32_t JS_DefaultValue(QZObjectBase* object, RValue* result, int32_t hint) {
     for (int i = 0; i < count; ++i) {
         RValue found;
         JS_GetProperty(object, &found, names[i]);
-        OwnedValue callee;
+        ScopedValue callee;
         if (Value_IsPropertyPair(found)) {
             Accessor_CallGetter(object, &callee.v, found);
         } else if (found.Kind() != VALUE_UNSET) {
             callee.v.CopyInto(found);
         }
         if (!JS_IsCallable(callee.v)) continue;
-        OwnedValue answer;
+        ScopedValue answer;
         if (Method_Invoke(object, object, &answer.v, callee.v.obj, 0, nullptr) == JS_UNWINDING) return JS_UNWINDING;
         if (IsPrimitiveKind(answer.v.Kind())) {
             result->Assign(answer.v);
@@ -160,7 +152,7 @@ int32_t JS_ToString(RValue* result, const RValue& value) {
         SetText(result, value.real != 0.0 ? "true" : "false");
         return JS_OK;
     case VALUE_OBJECT: {
-        OwnedValue primitive;
+        ScopedValue primitive;
         const int32_t answer = F_JS_ToPrimitive(&primitive.v, value, JS_HINT_STRING);
         if (answer != JS_OK) return answer;
         return JS_ToString(result, primitive.v);
@@ -202,7 +194,7 @@ int32_t JS_ToNumber(RValue* result, const RValue& value, bool keepInt64) {
             result->SetReal(double(g_InstanceSeam->instanceId(object)));
             return JS_OK;
         }
-        OwnedValue primitive;
+        ScopedValue primitive;
         const int32_t answer = F_JS_ToPrimitive(&primitive.v, value, JS_HINT_NUMBER);
         if (answer != JS_OK) return answer;
         return JS_ToNumber(result, primitive.v, keepInt64);
@@ -218,7 +210,7 @@ namespace {
 // The start both integer conversions share: the number, or false with the result 0 for NaN,
 // the infinities and 0.
 bool IntegerStart(RValue* result, const RValue& value, double* number, int32_t* answer) {
-    OwnedValue converted;
+    ScopedValue converted;
     *answer = JS_ToNumber(&converted.v, value, false);
     const double d = NumericValue(converted.v);
     if (*answer != JS_OK || std::isnan(d) || std::isinf(d) || d == 0.0) {
@@ -279,8 +271,8 @@ bool JS_ToBoolean(const RValue& value) {
 // --- equality and ordering ---
 
 int32_t JS_AbstractEquals(double* result, const RValue& a, const RValue& b) {
-    OwnedValue left;
-    OwnedValue right;
+    ScopedValue left;
+    ScopedValue right;
     left.v.CopyInto(a);
     right.v.CopyInto(b);
     *result = 0.0;
@@ -321,7 +313,7 @@ int32_t JS_AbstractEquals(double* result, const RValue& a, const RValue& b) {
             return JS_OK;
         }
         if (lk == VALUE_BOOL || (lk == VALUE_STRING && rk == VALUE_REAL)) {
-            OwnedValue converted;
+            ScopedValue converted;
             const int32_t answer = JS_ToNumber(&converted.v, left.v, false);
             if (answer == JS_UNWINDING) return answer;
             if (answer != JS_OK) {
@@ -332,7 +324,7 @@ int32_t JS_AbstractEquals(double* result, const RValue& a, const RValue& b) {
             continue;
         }
         if ((lk == VALUE_REAL && rk == VALUE_STRING) || rk == VALUE_BOOL) {
-            OwnedValue converted;
+            ScopedValue converted;
             const int32_t answer = JS_ToNumber(&converted.v, right.v, false);
             if (answer == JS_UNWINDING) return answer;
             if (answer != JS_OK) {
@@ -343,7 +335,7 @@ int32_t JS_AbstractEquals(double* result, const RValue& a, const RValue& b) {
             continue;
         }
         if ((lk == VALUE_REAL || lk == VALUE_STRING) && rk == VALUE_OBJECT) {
-            OwnedValue converted;
+            ScopedValue converted;
             const int32_t answer = F_JS_ToPrimitive(&converted.v, right.v, JS_HINT_NUMBER);
             if (answer == JS_UNWINDING) return answer;
             if (answer != JS_OK) {
@@ -354,7 +346,7 @@ int32_t JS_AbstractEquals(double* result, const RValue& a, const RValue& b) {
             continue;
         }
         if (lk == VALUE_OBJECT && (rk == VALUE_REAL || rk == VALUE_STRING)) {
-            OwnedValue converted;
+            ScopedValue converted;
             const int32_t answer = F_JS_ToPrimitive(&converted.v, left.v, JS_HINT_NUMBER);
             if (answer == JS_UNWINDING) return answer;
             if (answer != JS_OK) {
@@ -395,8 +387,8 @@ bool JS_StrictEquals(const RValue& a, const RValue& b) {
 }
 
 int32_t JS_LessThan(RValue* result, const RValue& a, const RValue& b, bool leftFirst) {
-    OwnedValue left;
-    OwnedValue right;
+    ScopedValue left;
+    ScopedValue right;
     const int32_t first = leftFirst ? F_JS_ToPrimitive(&left.v, a, JS_HINT_NUMBER)
                                     : F_JS_ToPrimitive(&right.v, b, JS_HINT_NUMBER);
     const int32_t second = first != JS_OK ? first
@@ -439,8 +431,8 @@ int32_t JS_LessThan(RValue* result, const RValue& a, const RValue& b, bool leftF
         return JS_OK;
     }
 
-    OwnedValue ln;
-    OwnedValue rn;
+    ScopedValue ln;
+    ScopedValue rn;
     int32_t answer = JS_ToNumber(&ln.v, left.v, false);
     if (answer == JS_OK) answer = JS_ToNumber(&rn.v, right.v, false);
     if (answer != JS_OK) return answer;

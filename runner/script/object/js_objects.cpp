@@ -6,6 +6,7 @@
 #include "runner/script/error/error.h"
 #include "runner/script/gc/gc.h"
 #include "runner/script/object/js_protocol.h"
+#include "runner/script/value/protocol_services.h"
 #include "runner/script/value/ref_string.h"
 #include "runner/script/object/script_ref.h"
 #include "runner/script/registry/variable_registry.h"
@@ -229,9 +230,9 @@ void Protocol_Install() {
     g_DefaultPropertyHooks.getOwnProperty = JS_GetOwnPropertyDefault;
     g_DefaultPropertyHooks.deleteProperty = JS_DeletePropertyDefault;
     g_DefaultPropertyHooks.defineProperty = JS_DefineOwnPropertyDefault;
-    g_StructToNumberHook = StructToNumber;
-    g_StructToStringHook = StructToString;
-    g_CallableFromIndexHook = CallableFromIndex;
-    g_ExceptionPrototypeInitHook = ExceptionPrototypeInit;
+    g_ProtocolServices.structToNumber = StructToNumber;
+    g_ProtocolServices.structToString = StructToString;
+    g_ProtocolServices.callableFromIndex = CallableFromIndex;
+    g_ProtocolServices.exceptionPrototypeInit = ExceptionPrototypeInit;
     g_Registrar_Internal = InitInternalFunctions;
 }

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "runner/script/code/code_services.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/gc/gc.h"
 #include "runner/script/gc/gc_internal.h"
@@ -18,10 +19,8 @@
 #include "runner/script/gc/weak_ref.h"
 
 DefaultPropertyHooks g_DefaultPropertyHooks;
-bool (*g_MethodCallOnSelfHook)(const RValue& method, QZObjectBase* self, RValue* result) = nullptr;
 bool g_GameRunning = true;
 int32_t g_BuiltinFunctionCount = 0;
-bool (*g_ScriptExistsHook)(int32_t scriptIndex) = nullptr;
 
 namespace {
 
@@ -207,7 +206,7 @@ void QZObjectBase::FreeNow(QZObjectBase* object, bool keepSmallMap) {
         object->tableIndex = -1;
         object->generation = 0;
     }
-    if (object->objectKind == OBJECT_KIND_STRUCT && g_MethodCallOnSelfHook) {
+    if (object->objectKind == OBJECT_KIND_STRUCT && g_CodeServices.methodCallOnSelf) {
         static int32_t disposeId = -1;
         int32_t id = CachedId(disposeId, "dispose");
         RValue* handler = nullptr;
@@ -217,7 +216,7 @@ void QZObjectBase::FreeNow(QZObjectBase* object, bool keepSmallMap) {
             RValue method = *handler;  // the handler may rewrite the cell
             RValue result;
             result.InitUndefined();
-            g_MethodCallOnSelfHook(method, object, &result);
+            g_CodeServices.methodCallOnSelf(method, object, &result);
             result.Free();
         }
     }

@@ -254,11 +254,8 @@ QZObjectBase* ObjectPrototype_Get();
 // deleted, so the next use makes a new one.
 void RunnerPrototype_RegisterHolder(QZObjectBase** holder);
 
-// --- seams filled by later work (null or neutral until then) ---
-// Calls a method value with self as self and other and no arguments; false when it is no method.
-extern bool (*g_MethodCallOnSelfHook)(const RValue& method, QZObjectBase* self, RValue* result);
-// Dispose handlers run only while the game runs (true until the main loop manages it).
+// Dispose handlers run only while the game runs; the host sets it when the game starts and
+// clears it when the loop stops (true for a runtime without a host).
 extern bool g_GameRunning;
-// The built-in function count and the script table, for Method_IsCallableValue.
+// The built-in function count, for Method_IsCallableValue.
 extern int32_t g_BuiltinFunctionCount;
-extern bool (*g_ScriptExistsHook)(int32_t scriptIndex);

@@ -1,11 +1,11 @@
 #include "runner/script/object/script_ref.h"
 
+#include "runner/script/code/code_services.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/gc/gc.h"
 #include "runner/script/gc/gc_internal.h"
 #include "runner/script/gc/object_container.h"
 
-void (*g_MethodPrototypeInitHook)(QZObjectBase* prototype) = nullptr;
 
 namespace {
 QZObjectBase* g_methodPrototype = nullptr;
@@ -23,7 +23,7 @@ QZObjectBase* MethodPrototype_Get() {
         // Stored before its members are made: the "toString" runner function is itself a method,
         // whose construction asks for this prototype.
         g_methodPrototype = prototype;
-        if (g_MethodPrototypeInitHook) g_MethodPrototypeInitHook(prototype);
+        if (g_CodeServices.methodPrototypeInit) g_CodeServices.methodPrototypeInit(prototype);
     }
     return g_methodPrototype;
 }
@@ -71,5 +71,5 @@ bool Method_IsCallableValue(const RValue& value) {
     int32_t index = RValue_ToInt32(value);
     if (index < 0) return false;
     if (index < g_BuiltinFunctionCount) return true;
-    return index > 99999 && g_ScriptExistsHook && g_ScriptExistsHook(index - 100000);
+    return index > 99999 && g_CodeServices.scriptExists && g_CodeServices.scriptExists(index - 100000);
 }

@@ -38,8 +38,6 @@ public:
 // The shared prototype of every method (class "[[Method]]", kind 29), made on first use and
 // kept in the global container.
 QZObjectBase* MethodPrototype_Get();
-// Seam for the object protocol: fills the prototype's "toString" member when it is made.
-extern void (*g_MethodPrototypeInitHook)(QZObjectBase* prototype);
 
 // True for a method value, or a number, int32, int64, bool or script reference whose index
 // names a built-in function or an existing script.

@@ -3,17 +3,15 @@
 #include <vector>
 
 #include "runner/script/code/entry_points.h"
+#include "runner/script/code/code_services.h"
 #include "runner/script/registry/function_registry.h"
 #include "runner/script/gc/gc.h"
 #include "runner/script/gc/object_container.h"
 #include "runner/script/object/script_ref.h"
 #include "runner/script/object/static_structs.h"
 
-bool (*g_ScriptViewHook)(int32_t, ScriptEntryView*) = nullptr;
 const StaticStructEntry* static_struct_detail::g_entries = nullptr;
 uint32_t static_struct_detail::g_count = 0;
-int32_t (*g_ScriptFindByFunctionHook)(ScriptFunction) = nullptr;
-QZObjectBase** (*g_CodeEntryStaticStructHook)(int32_t) = nullptr;
 
 namespace {
 
@@ -72,9 +70,9 @@ void Method_Make(RValue* result, ScriptFunction function, QZObjectBase* boundSel
     }
     method->compiledFunction = function;
 
-    const int32_t index = g_ScriptFindByFunctionHook ? g_ScriptFindByFunctionHook(function) : -1;
+    const int32_t index = g_CodeServices.scriptFindByFunction ? g_CodeServices.scriptFindByFunction(function) : -1;
     ScriptEntryView view;
-    if (index < 0 || !g_ScriptViewHook || !g_ScriptViewHook(index, &view)) return;
+    if (index < 0 || !g_CodeServices.scriptView || !g_CodeServices.scriptView(index, &view)) return;
     if (view.constructor) method->flags |= OBJECT_CONSTRUCTOR;
     if (!view.staticStruct) return;
     if (!*view.staticStruct) {
@@ -99,8 +97,8 @@ bool Method_NewFromIndex(RValue* result, int32_t functionIndex) {
         return true;
     }
     ScriptEntryView view;
-    if (!FunctionIndex_IsScript(functionIndex) || !g_ScriptViewHook ||
-        !g_ScriptViewHook(functionIndex - kFirstScriptFunction, &view) || !view.function)
+    if (!FunctionIndex_IsScript(functionIndex) || !g_CodeServices.scriptView ||
+        !g_CodeServices.scriptView(functionIndex - kFirstScriptFunction, &view) || !view.function)
         return false;
     Method_Make(result, view.function, nullptr);
     return true;
@@ -127,10 +125,10 @@ __attribute__((noinline)) QZObjectBase* static_struct_detail::LookUp(int32_t fun
 
     QZObjectBase* answer = nullptr;
     ScriptEntryView view;
-    if (g_ScriptViewHook && g_ScriptViewHook(scriptIndex, &view)) {
+    if (g_CodeServices.scriptView && g_CodeServices.scriptView(scriptIndex, &view)) {
         answer = TakeOrMakeStatic(view.staticStruct);
-    } else if (g_CodeEntryStaticStructHook) {
-        answer = TakeOrMakeStatic(g_CodeEntryStaticStructHook(scriptIndex));
+    } else if (g_CodeServices.codeEntryStaticStruct) {
+        answer = TakeOrMakeStatic(g_CodeServices.codeEntryStaticStruct(scriptIndex));
     }
     // An index past any real script table is answered without growing the table for it: the
     // answer comes from the script's own field, so asking again gives the same struct.

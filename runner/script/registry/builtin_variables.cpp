@@ -2,13 +2,13 @@
 
 #include <cstring>
 
+#include "runner/script/code/script_host_services.h"
 #include "runner/script/error/error.h"
 #include "runner/script/memory/memory.h"
 #include "runner/script/value/rvalue.h"
 #include "runner/script/table/string_int_map.h"
 #include "runner/script/registry/variable_registry.h"
 
-void (*g_OSMessageBoxHook)(const char*) = nullptr;
 constinit BuiltinInstanceView g_BuiltinInstanceView;
 
 namespace {
@@ -41,8 +41,8 @@ void RefreshInstanceView() {
 }
 
 void ShowMessage(const char* text) {
-    if (g_OSMessageBoxHook)
-        g_OSMessageBoxHook(text);
+    if (g_ScriptHostServices.messageBox)
+        g_ScriptHostServices.messageBox(text);
     else
         DebugConsole_Output("%s\n", text);
 }

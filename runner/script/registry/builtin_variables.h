@@ -77,9 +77,6 @@ bool BuiltinVar_Get(QZObjectBase* self, int32_t id, int32_t arrayIndex, RValue* 
 // variable, and for a read-only one after the script error "unable to set built in variable %s".
 bool BuiltinVar_Set(QZObjectBase* self, int32_t id, int32_t arrayIndex, const RValue* value);
 
-// The message box of the host until it lands (null: the text goes to the debug console).
-extern void (*g_OSMessageBoxHook)(const char* text);
-
 // Gives a scope its own empty built-in variable table and puts the previous one back when it
 // ends (tests).
 class BuiltinVariablesScope {

@@ -2,12 +2,11 @@
 
 #include <cstring>
 
+#include "runner/script/code/code_services.h"
+#include "runner/script/code/interpreter_services.h"
 #include "runner/script/memory/memory.h"
 #include "runner/script/object/object_base.h"
 
-int32_t (*g_ScriptFindHook)(const char*) = nullptr;
-int32_t (*g_ExtensionFindHook)(const char*) = nullptr;
-void (*g_VerboseLogHook)(const char*) = nullptr;
 
 FunctionRegistrar g_Registrar_HighScore = nullptr;
 FunctionRegistrar g_Registrar_Game = nullptr;
@@ -81,7 +80,7 @@ const InitStep kInitSteps[] = {
 };
 
 void LogStep(const char* text) {
-    if (g_VerboseLogHook) g_VerboseLogHook(text);
+    if (g_CodeServices.verboseLog) g_CodeServices.verboseLog(text);
 }
 
 }  // namespace
@@ -102,15 +101,15 @@ void Function_Add(const char* name, BuiltinRoutine routine, int32_t argumentCoun
 bool Function_Find(const char* name, int32_t* index) {
     *index = -1;
     if (!name || name[0] == '\0') return false;
-    if (g_ScriptFindHook) {
-        const int32_t script = g_ScriptFindHook(name);
+    if (g_CodeServices.scriptFind) {
+        const int32_t script = g_CodeServices.scriptFind(name);
         if (script >= 0) {
             *index = kScriptFunctionBase + script;
             return true;
         }
     }
-    if (g_ExtensionFindHook) {
-        const int32_t function = g_ExtensionFindHook(name);
+    if (g_ExtensionServices.find) {
+        const int32_t function = g_ExtensionServices.find(name);
         if (function >= 0) {
             *index = kExtensionFunctionBase + function;
             return true;

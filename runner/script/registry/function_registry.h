@@ -39,12 +39,6 @@ void Function_Clear();
 int32_t Function_Count();
 int32_t Function_Capacity();
 
-// Seams to the script table and the extension packages (null: none of them).
-// The script whose stored name is exactly the text ("zvs_Script_" included): its index, or -1.
-extern int32_t (*g_ScriptFindHook)(const char* name);
-// The first extension package, in package order, declaring the name: its function id, or -1.
-extern int32_t (*g_ExtensionFindHook)(const char* name);
-
 // Registers every built-in family in its fixed order (run once at start-up, before any name is
 // resolved). Each step's label goes to the verbose log first; "Fini\n" follows the last step.
 void InitZVSFunctions();
@@ -78,9 +72,6 @@ extern FunctionRegistrar g_Registrar_PlatformStubs;  // platform stubs
 extern FunctionRegistrar g_Registrar_Layers;         // layers, tile maps and tiles
 extern FunctionRegistrar g_Registrar_Rollback;       // rollback
 extern FunctionRegistrar g_Registrar_LiveWallpaper;  // live wallpaper
-
-// The verbose log until the consoles land (null: silent, as without "-debugoutput").
-extern void (*g_VerboseLogHook)(const char* text);
 
 // Gives a scope its own empty built-in function table and puts the previous one back when it
 // ends (tests).

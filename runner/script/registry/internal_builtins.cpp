@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "runner/script/error/console.h"
+#include "runner/script/code/code_services.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/code/entry_points.h"
 #include "runner/script/error/error.h"
@@ -36,8 +37,8 @@ bool ConstructorFromScriptIndex(const RValue& argument, RValue* constructor) {
     if (kind != VALUE_REAL && kind != VALUE_INT32 && kind != VALUE_INT64) return false;
     const int32_t index = RValue_ToInt32(argument);
     ScriptEntryView view;
-    if (!FunctionIndex_IsScript(index) || !g_ScriptViewHook ||
-        !g_ScriptViewHook(index - kFirstScriptFunction, &view) || !view.name)
+    if (!FunctionIndex_IsScript(index) || !g_CodeServices.scriptView ||
+        !g_CodeServices.scriptView(index - kFirstScriptFunction, &view) || !view.name)
         return false;
     const char* name = std::strlen(view.name) > kScriptNamePrefixLength ? view.name + kScriptNamePrefixLength : view.name;
     QZObjectBase* global = GlobalStruct_Get();
@@ -184,7 +185,7 @@ void F_CopyStatic(RValue&, QZObjectBase* self, QZObjectBase*, int32_t argc, RVal
     int32_t index = RValue_ToInt32(Argument(argc, args, 0));
     if (index >= kFirstScriptFunction) index -= kFirstScriptFunction;
     ScriptEntryView view;
-    if (!self || !self->prototype || !g_ScriptViewHook || !g_ScriptViewHook(index, &view) || !view.staticStruct ||
+    if (!self || !self->prototype || !g_CodeServices.scriptView || !g_CodeServices.scriptView(index, &view) || !view.staticStruct ||
         !*view.staticStruct)
         return;
     self->prototype->prototype = *view.staticStruct;

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "runner/script/table/robin_hood_table.h"
+
 // MurmurHash3, x86 32-bit variant.
 uint32_t Hash_Murmur3(const void* bytes, int32_t length, uint32_t seed);
 // Hash_Murmur3 of the text without its terminator, seed 0.
@@ -25,7 +27,6 @@ public:
     using ReplaceCallback = void (*)(const char* oldKey, Entry* entry);
 
     StringIntMap();
-    ~StringIntMap();
     StringIntMap(const StringIntMap&) = delete;
     StringIntMap& operator=(const StringIntMap&) = delete;
 
@@ -39,31 +40,20 @@ public:
     void Clear();
 
     void SetReplaceCallback(ReplaceCallback callback) { replace_ = callback; }
-    int32_t Count() const { return count_; }
-    int32_t Capacity() const { return capacity_; }
+    int32_t Count() const { return table_.Count(); }
+    int32_t Capacity() const { return table_.Capacity(); }
 
     // Calls visit(entry) for every live entry in slot order.
     template <class Visit>
     void ForEach(Visit visit) const {
-        for (int32_t i = 0; i < capacity_; ++i)
-            if (entries_[i].hash != 0) visit(entries_[i]);
+        for (int32_t i = 0; i < table_.Capacity(); ++i)
+            if (table_.At(i).hash != 0) visit(table_.At(i));
     }
 
     // The hash an entry stores for the key: 31 bits, never 0.
     static int32_t StoredHash(const char* key);
 
 private:
-    int32_t ProbeDistance(int32_t slot, int32_t hash) const {
-        return (slot + capacity_ - (hash & mask_)) & mask_;
-    }
-    int32_t FindSlot(const char* key) const;
-    void Allocate(int32_t capacity);
-    void Grow();
-
-    int32_t capacity_ = 0;
-    int32_t count_ = 0;
-    int32_t mask_ = 0;
-    int32_t threshold_ = 0;
-    Entry* entries_ = nullptr;
+    RobinHoodTable<Entry> table_;
     ReplaceCallback replace_ = nullptr;
 };

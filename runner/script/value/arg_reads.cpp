@@ -7,12 +7,12 @@
 #include "runner/script/registry/function_registry.h"
 #include "runner/script/memory/memory.h"
 #include "runner/script/object/object_base.h"
+#include "runner/script/value/protocol_services.h"
 #include "runner/script/value/ref_array.h"
 #include "runner/script/value/ref_string.h"
 #include "runner/script/value/text_parse.h"
 
 const BuiltinFunctionEntry* g_CurrentBuiltin = nullptr;
-bool (*g_CallableFromIndexHook)(const RValue&, RValue*) = nullptr;
 
 const char* BuiltinEntry_GetName(const BuiltinFunctionEntry* entry) {
     return (entry && entry->name) ? entry->name : "Unknown Function";
@@ -303,9 +303,9 @@ RValue* Arg_GetCallable(RValue* args, int32_t n) {
     case VALUE_INT32:
     case VALUE_INT64:
     case VALUE_BOOL:
-        if (g_CallableFromIndexHook) {
+        if (g_ProtocolServices.callableFromIndex) {
             auto* method = static_cast<RValue*>(Nursery_Alloc(sizeof(RValue)));
-            if (g_CallableFromIndexHook(v, method)) return method;
+            if (g_ProtocolServices.callableFromIndex(v, method)) return method;
             Nursery_FreeLast(method);
         }
         break;

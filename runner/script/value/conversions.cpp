@@ -11,16 +11,17 @@
 #include "runner/script/error/error.h"
 #include "runner/script/memory/memory.h"
 #include "runner/script/object/object_base.h"
+#include "runner/script/value/protocol_services.h"
 #include "runner/script/value/ref_array.h"
 #include "runner/script/value/ref_string.h"
+#include "runner/script/value/scoped_value.h"
 #include "runner/script/value/text_parse.h"
 
-double (*g_StructToNumberHook)(QZObjectBase*) = nullptr;
-bool (*g_StructToStringHook)(QZObjectBase*, RValue*) = nullptr;
+ProtocolServices g_ProtocolServices;
 
 double Struct_ToNumber(QZObjectBase* object) {
-    if (!object || !g_StructToNumberHook) return kProtocolNaN;
-    return g_StructToNumberHook(object);
+    if (!object || !g_ProtocolServices.structToNumber) return kProtocolNaN;
+    return g_ProtocolServices.structToNumber(object);
 }
 
 bool RValue_ToBool(const RValue& value) {
@@ -349,16 +350,6 @@ private:
     size_t position_;
 };
 
-// A value copy that is released when the scope is left.
-class HeldValue {
-public:
-    HeldValue() { value.InitUndefined(); }
-    ~HeldValue() { value.Free(); }
-    HeldValue(const HeldValue&) = delete;
-    HeldValue& operator=(const HeldValue&) = delete;
-    RValue value;
-};
-
 class TextOut {
 public:
     TextOut(char*& position, char*& start, int32_t& capacity)
@@ -410,9 +401,9 @@ void Render(TextOut& out, const RValue& value) {
         // Length and storage are read afresh each step: a struct's toString may change the array.
         for (int32_t i = 0; i < array->length; ++i) {
             if (i > 0) out.Append(",");
-            HeldValue element;
-            element.value.CopyInto(array->elements[i]);
-            Render(out, element.value);
+            ScopedValue element;
+            element.v.CopyInto(array->elements[i]);
+            Render(out, element.v);
         }
         out.Append(" ]");
         return;
@@ -428,10 +419,10 @@ void Render(TextOut& out, const RValue& value) {
             return;
         }
         RenderPathEntry entry(object);
-        if (!g_StructToStringHook) return;
-        HeldValue result;
-        if (g_StructToStringHook(object, &result.value)) {
-            if (const char* text = RValue_StringText(result.value)) out.Append(text);
+        if (!g_ProtocolServices.structToString) return;
+        ScopedValue result;
+        if (g_ProtocolServices.structToString(object, &result.v)) {
+            if (const char* text = RValue_StringText(result.v)) out.Append(text);
         }
         return;
     }

@@ -64,17 +64,6 @@ private:
     bool added_ = false;
 };
 
-// --- seams for the object protocol (null until it lands) ---
-// The number of a struct or instance value (null: NaN).
-extern double (*g_StructToNumberHook)(QZObjectBase* object);
-// Calls a struct's "toString" when it has a callable one: true with the result in out
-// (out starts undefined; the caller releases it). Null: structs render as nothing.
-extern bool (*g_StructToStringHook)(QZObjectBase* object, RValue* out);
-// Makes a function index (number, int32, int64, bool) or a script reference into a new unbound
-// method in method (uninitialised storage); false when it names no built-in or script.
-// Null: only method values are callable.
-extern bool (*g_CallableFromIndexHook)(const RValue& argument, RValue* method);
-
 // --- nursery: temporary memory freed as a whole once per frame ---
 void* Nursery_Alloc(size_t n);
 void Nursery_FreeLast(void* p);

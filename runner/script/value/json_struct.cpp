@@ -1,6 +1,8 @@
 // Structs and values to json-c trees for the JSON writer.
 #include <json-c/json.h>
+#include <json-c/printbuf.h>
 
+#include <charconv>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -66,10 +68,24 @@ private:
     json_object* tree_;
 };
 
+// A whole number below 1e15 prints as its digits and ".0", exactly as json-c's "%.17g" form
+// does, without the cost of the C library's floating-point formatting (most numbers of a save).
+int PrintWholeDouble(json_object* object, printbuf* out, int, int) {
+    char text[32];
+    char* end = std::to_chars(text, text + 24, int64_t(json_object_get_double(object))).ptr;
+    *end++ = '.';
+    *end++ = '0';
+    printbuf_memappend(out, text, int(end - text));
+    return 0;
+}
+
 json_object* MarkerOrDouble(double d) {
     if (std::isnan(d)) return json_object_new_string("@@nan$$");
     if (std::isinf(d)) return json_object_new_string(d > 0 ? "@@infinity$$" : "@@-infinity$$");
-    return json_object_new_double(d);
+    json_object* number = json_object_new_double(d);
+    if (d == std::trunc(d) && std::fabs(d) < 1e15 && !(d == 0 && std::signbit(d)))
+        json_object_set_serializer(number, PrintWholeDouble, nullptr, nullptr);
+    return number;
 }
 
 json_object* Int64ToJson(int64_t i) {
@@ -151,7 +167,8 @@ json_object* Json_StructToObject(QZObjectBase* object) {
                 ~Release() { value->Free(); }
             } release{&read};
             RValue_GetThroughAccessor(&read, &cell, object, ARRAY_NO_INDEX);
-            json_object_object_add(tree.Get(), name, Json_ValueToObject(read));
+            // The name was looked up above: the add need not look again.
+            json_object_object_add_ex(tree.Get(), name, Json_ValueToObject(read), JSON_C_OBJECT_ADD_KEY_IS_NEW);
         }
     }
     return tree.Release();

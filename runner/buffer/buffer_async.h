@@ -1,0 +1,71 @@
+// Asynchronous buffer saves and loads. Each call, or each group of calls between group begin
+// and end, becomes one request; the frame's asynchronous pass performs the file work on the main
+// thread and delivers an event (subtype 72) with an "id", "status", "error" map.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct BufferAsyncEntry {
+    BufferAsyncEntry* next = nullptr;
+    int32_t bufferIndex = -1;
+    std::string fileName;
+    std::string bytes;    // saves: the bytes to write, copied when queued
+    int32_t size = 0;     // saves: the byte count; loads: the count to store (negative: all)
+    int32_t offset = 0;   // saves: source offset; loads: destination offset
+    void* context = nullptr;
+};
+
+struct BufferAsyncRequest;
+// A completion routine: fills the event map's index and returns the event subtype.
+using BufferAsyncCompletion = int32_t (*)(BufferAsyncRequest* request, int32_t* mapIndex);
+
+struct BufferAsyncRequest {
+    int32_t id = 0;
+    BufferAsyncRequest* next = nullptr;
+    BufferAsyncEntry* entries = nullptr;
+    std::string groupName;
+    bool saving = false;
+    int32_t status = 1;
+    int32_t error = 0;
+    bool noFolder = false;
+    bool done = false;
+    BufferAsyncCompletion completion = nullptr;
+    ~BufferAsyncRequest();
+};
+
+// What the pass needs from above: the request ids (one counter shared with the other requests),
+// the event map, and the delivery of the event.
+struct BufferAsyncServices {
+    int32_t (*nextRequestId)() = nullptr;
+    // A new map {"id": id, "status": status, "error": error}; its index.
+    int32_t (*makeEventMap)(int32_t id, int32_t status, int32_t error) = nullptr;
+    // Sends other-event subtype to every interested instance with the map as async_load.
+    void (*deliver)(int32_t subtype, int32_t mapIndex) = nullptr;
+    void (*destroyMap)(int32_t mapIndex) = nullptr;
+};
+extern BufferAsyncServices g_BufferAsyncServices;
+
+int32_t BufferAsync_QueueSave(int32_t bufferIndex, const char* fileName, int32_t offset, int32_t size,
+                              BufferAsyncCompletion completion, void* context, bool groupMode, const char* groupName);
+int32_t BufferAsync_QueueLoad(int32_t bufferIndex, const char* fileName, int32_t offset, int32_t size,
+                              BufferAsyncCompletion completion, void* context, bool groupMode, const char* groupName);
+int32_t BufferAsync_SubmitLoads(BufferAsyncEntry* entries, const char* groupName, BufferAsyncCompletion completion,
+                                bool clearGroup);
+bool BufferAsync_GroupIsOpen();
+void BufferAsync_Perform(BufferAsyncRequest* request);
+int32_t BufferAsync_Finish(BufferAsyncRequest* request, int32_t* mapIndex);
+// The asynchronous pass: performs, completes and delivers every pending request, newest first.
+void BufferAsync_ProcessRequests();
+// Drops every pending request and the open group (relaunch, tests).
+void BufferAsync_Reset();
+
+// The built-in routines.
+struct RValue;
+class QZObjectBase;
+void F_BufferSaveAsync(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
+void F_BufferLoadAsync(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
+void F_BufferAsyncGroupBegin(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
+void F_BufferAsyncGroupEnd(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
+void F_BUFFER_Async_Group_Option(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc,
+                                 RValue* args);

@@ -1,0 +1,59 @@
+// Handle arguments of the data-structure built-ins: a handle of the kind's type code or a plain
+// number, checked against the kind's table.
+#pragma once
+
+#include <cstdint>
+
+#include "runner/ds/ds_core.h"
+#include "runner/script/value/conversions.h"
+
+namespace ds_args {
+
+// The index of argument n; a wrong type, an index out of range or a free slot raises the
+// reference reader's error (null container afterwards, when errors are suppressed).
+template <typename T>
+T* Container(RValue* args, int32_t n, DsTable<T>& table, uint32_t code, int32_t* index = nullptr) {
+    const int32_t i = Arg_GetRefBounded(args, n, code, table.used, reinterpret_cast<void* const*>(table.slots), false);
+    if (index) *index = i;
+    return table.Get(i);
+}
+
+inline void Handle(RValue& result, uint32_t code, int32_t index) {
+    result.Free();
+    result.InitRef(code, uint32_t(index));
+}
+
+// A stored value as a result: a copy with the marks cleared.
+inline void CopyOut(RValue& result, const RValue* stored) {
+    result.Free();
+    if (!stored) {
+        result.InitUndefined();
+        return;
+    }
+    RValue plain = *stored;
+    plain.kind &= ~DS_MARKS;
+    result.CopyInto(plain);
+}
+
+// The arguments with missing ones read as undefined.
+struct Padded {
+    RValue values[8];
+    Padded(int32_t argc, RValue* args, int32_t n) {
+        for (int32_t i = 0; i < 8; ++i) {
+            if (i < argc && i < n) values[i] = args[i];
+            else values[i].InitUndefined();
+        }
+    }
+};
+
+}  // namespace ds_args
+
+#define DS_BUILTIN(name) \
+    void name(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args)
+
+// Calls into the grid's motion-planning twin (set by the module that owns motion-planning grids).
+extern void (*g_DsGridToMpGridHook)(int32_t grid, int32_t mpGrid, RValue* function);
+
+void DataStructures_RegisterFunctions();
+// Takes the data-structure family's registration slot.
+void DataStructures_Install();

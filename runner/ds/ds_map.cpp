@@ -1,0 +1,340 @@
+#include "runner/ds/ds_map.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "runner/script/error/error.h"
+#include "runner/script/gc/gc.h"
+#include "runner/script/memory/mutex.h"
+#include "runner/script/value/conversions.h"
+#include "runner/script/value/ref_string.h"
+
+CDS_Map::CDS_Map(int32_t bucketCount) {
+    // A count that is no power of two still works: bucket = hash AND (count - 1). Counts below
+    // 1 make one bucket.
+    if (bucketCount < 1) bucketCount = 1;
+    buckets = static_cast<Bucket*>(std::calloc(size_t(bucketCount), sizeof(Bucket)));
+    mask = uint32_t(bucketCount - 1);
+}
+
+CDS_Map::~CDS_Map() {
+    Clear();
+    std::free(buckets);
+}
+
+uint32_t CDS_Map::HashKey(const RValue& key) {
+    switch (key.Kind()) {
+    case VALUE_REAL: return Crc32(&key.real, 8);
+    case VALUE_STRING: {
+        const char* text = RValue_StringText(key);
+        return text ? Crc32(text, std::strlen(text)) : 0xFFFFFFFFu;
+    }
+    case VALUE_ARRAY: case VALUE_PTR: case VALUE_VEC3: case VALUE_OBJECT: case VALUE_VEC4: case VALUE_VEC44:
+    case VALUE_ACCESSOR:
+        return Crc32(&key.bits, 8);
+    case VALUE_UNDEFINED: case VALUE_UNSET: return 0;
+    default: {
+        const double real = RValue_ToReal(key);
+        return Crc32(&real, 8);
+    }
+    }
+}
+
+DsMapNode* CDS_Map::Find(const RValue& key) const {
+    const uint32_t h = HashKey(key);
+    for (DsMapNode* n = buckets[h & mask].first; n; n = n->next)
+        if (n->hash == h && Ds_Compare(n->key, key) == 0) return n;
+    return nullptr;
+}
+
+void CDS_Map::Append(uint32_t hash, const RValue& key, const RValue& value) {
+    auto* n = static_cast<DsMapNode*>(std::calloc(1, sizeof(DsMapNode)));
+    n->hash = hash;
+    const bool needsProxy = Ds_IsGCKind(key) || Ds_IsGCKind(value);
+    if (needsProxy) Ds_EnsureProxy(proxy, DS_PROXY_MAP, this);
+    GCOwnerStack_Push(proxy);
+    n->key.CopyInto(key);
+    n->value.CopyInto(value);
+    GCOwnerStack_Pop(1);
+    Bucket& b = buckets[hash & mask];
+    n->prev = b.last;
+    if (b.last) b.last->next = n;
+    else b.first = n;
+    b.last = n;
+    ++count;
+}
+
+bool CDS_Map::Add(const RValue& key, const RValue& value) {
+    if (Find(key)) return false;
+    Append(HashKey(key), key, value);
+    return true;
+}
+
+bool CDS_Map::AddEntry(const char* key, double real, const char* text) {
+    RValue k, v;
+    RValue_InitString(&k, key);
+    if (text) RValue_InitString(&v, text);
+    else v.InitReal(real);
+    const bool added = Add(k, v);
+    k.Free();
+    v.Free();
+    return added;
+}
+
+namespace ds_map {
+bool LegalKey(const RValue& key) {
+    const uint32_t k = key.Kind();
+    return k <= 15 && k != VALUE_VEC3 && k != VALUE_VEC4 && k != VALUE_VEC44 && k != VALUE_ACCESSOR &&
+           k != VALUE_NULL && k != VALUE_ITERATOR;
+}
+
+void Overwrite(RValue* slot, const RValue& value, DS_GCProxy* proxy) {
+    GCOwnerStack_Push(proxy);
+    RValue copy;
+    copy.CopyInto(value);
+    slot->kind &= ~DS_MARKS;
+    slot->Free();
+    *slot = copy;
+    GCOwnerStack_Pop(1);
+}
+}  // namespace ds_map
+
+void CDS_Map::Set(const RValue& key, const RValue& value, RValue* old) {
+    if (!ds_map::LegalKey(key)) {
+        Script_RuntimeError("Illegal key type for ds_map");
+        return;
+    }
+    if (Ds_IsGCKind(key) || Ds_IsGCKind(value)) Ds_EnsureProxy(proxy, DS_PROXY_MAP, this);
+    if (DsMapNode* n = Find(key)) {
+        if (old) {
+            RValue copy = n->value;
+            copy.kind &= ~DS_MARKS;
+            old->Free();
+            old->CopyInto(copy);
+        }
+        // An equal text key stored already stays: only its record would change.
+        if (!(n->key.kind == VALUE_STRING && key.kind == VALUE_STRING)) ds_map::Overwrite(&n->key, key, proxy);
+        ds_map::Overwrite(&n->value, value, proxy);
+        return;
+    }
+    if (old) {
+        old->Free();
+        old->CopyInto(value);
+        old->kind &= ~DS_MARKS;
+    }
+    Append(HashKey(key), key, value);
+}
+
+bool CDS_Map::Replace(const RValue& key, const RValue& value) {
+    if (DsMapNode* n = Find(key)) {
+        if (Ds_IsGCKind(value)) Ds_EnsureProxy(proxy, DS_PROXY_MAP, this);
+        ds_map::Overwrite(&n->value, value, proxy);
+        return true;
+    }
+    Add(key, value);
+    return false;
+}
+
+void CDS_Map::Delete(const RValue& key) {
+    const uint32_t h = HashKey(key);
+    Bucket& b = buckets[h & mask];
+    for (DsMapNode* n = b.first; n; n = n->next) {
+        if (n->hash != h || Ds_Compare(n->key, key) != 0) continue;
+        if (n->prev) n->prev->next = n->next;
+        else b.first = n->next;
+        if (n->next) n->next->prev = n->prev;
+        else b.last = n->prev;
+        Ds_Release(&n->key);
+        Ds_Release(&n->value);
+        std::free(n);
+        --count;
+        return;
+    }
+}
+
+void CDS_Map::FreeEntries() {
+    for (uint32_t i = 0; i <= mask; ++i) {
+        DsMapNode* n = buckets[i].first;
+        buckets[i] = Bucket{nullptr, nullptr};
+        while (n) {
+            DsMapNode* next = n->next;
+            Ds_Release(&n->key);
+            Ds_Release(&n->value);
+            std::free(n);
+            n = next;
+        }
+    }
+    count = 0;
+}
+
+void CDS_Map::Clear() {
+    MutexLock lock(Ds_Mutex());
+    Ds_BeginMapWalk(this);
+    const bool wasWalking = walking;
+    walking = true;
+    for (DsMapNode* n = FindFirst(); n; n = Next(n)) {
+        const RValue value = n->value;
+        if (value.kind & DS_MARKS) Ds_DestroyMarked(value);
+    }
+    walking = wasWalking;
+    FreeEntries();
+    Ds_DetachProxy(proxy);
+}
+
+void CDS_Map::Assign(const CDS_Map* source) {
+    FreeEntries();
+    if (source == this || !source) return;
+    if (source->proxy) Ds_EnsureProxy(proxy, DS_PROXY_MAP, this);
+    for (DsMapNode* n = source->FindFirst(); n; n = source->Next(n)) Append(HashKey(n->key), n->key, n->value);
+}
+
+DsMapNode* CDS_Map::Next(const DsMapNode* n) const {
+    if (n->next) return n->next;
+    for (uint32_t i = (n->hash & mask) + 1; i <= mask; ++i)
+        if (buckets[i].first) return buckets[i].first;
+    return nullptr;
+}
+
+DsMapNode* CDS_Map::FindFirst() const {
+    for (uint32_t i = 0; i <= mask; ++i)
+        if (buckets[i].first) return buckets[i].first;
+    return nullptr;
+}
+
+DsMapNode* CDS_Map::FindLast() const {
+    for (uint32_t i = mask + 1; i-- > 0;)
+        if (buckets[i].last) return buckets[i].last;
+    return nullptr;
+}
+
+DsMapNode* CDS_Map::FindNext(const RValue& key) const {
+    const uint32_t h = HashKey(key);
+    for (DsMapNode* n = FindFirst(); n; n = Next(n))
+        if (n->hash == h && Ds_Compare(n->key, key) == 0) return Next(n);
+    return nullptr;
+}
+
+DsMapNode* CDS_Map::FindPrevious(const RValue& key) const {
+    DsMapNode* previous = nullptr;
+    for (DsMapNode* n = FindFirst(); n; n = Next(n)) {
+        if (Ds_Compare(n->key, key) == 0) return previous;
+        previous = n;
+    }
+    return nullptr;
+}
+
+void CDS_Map::MarkValues(DS_GCProxy* p) const {
+    for (DsMapNode* n = FindFirst(); n; n = Next(n)) {
+        RValue_GCMark(n->key, p);
+        RValue_GCMark(n->value, p);
+    }
+}
+
+int32_t DsMap_CreateFromPairs(int32_t count, const char* const* keys, const double* reals, const char* const* texts) {
+    auto* map = new CDS_Map(256);
+    // Native callers pass their own arrays: a missing array or key adds nothing.
+    if (keys && reals)
+        for (int32_t i = 0; i < count; ++i)
+            if (keys[i]) map->AddEntry(keys[i], reals[i], texts ? texts[i] : nullptr);
+    MutexLock lock(Ds_Mutex());
+    const int32_t index = DsMap_AllocIndex();
+    g_DsMaps.slots[index] = map;
+    return index;
+}
+
+CDS_Map* DsMap_Get(int32_t index) {
+    MutexLock lock(Ds_Mutex());
+    return index >= 0 && index < g_DsMaps.capacity ? g_DsMaps.slots[index] : nullptr;
+}
+
+bool DsMap_Add(int32_t index, const RValue& key, const RValue& value) {
+    MutexLock lock(Ds_Mutex());
+    CDS_Map* map = g_DsMaps.Get(index);
+    if (!map) {
+        Script_RuntimeError("Data structure with index %d, does not exist", index);
+        return false;
+    }
+    return map->Add(key, value);
+}
+
+namespace ds_map {
+bool AddTo(int32_t index, const char* key, const RValue& value, bool checked) {
+    MutexLock lock(Ds_Mutex());
+    CDS_Map* map = g_DsMaps.Get(index);
+    (void)checked;
+    if (!map || !key) return false;
+    RValue k;
+    RValue_InitString(&k, key);
+    const bool added = map->Add(k, value);
+    k.Free();
+    return added;
+}
+}  // namespace ds_map
+
+bool DsMap_AddString(int32_t index, const char* key, const char* value) {
+    RValue v;
+    RValue_InitString(&v, value);
+    const bool added = ds_map::AddTo(index, key, v, false);
+    v.Free();
+    return added;
+}
+
+bool DsMap_AddReal(int32_t index, const char* key, double value) {
+    RValue v;
+    v.InitReal(value);
+    return ds_map::AddTo(index, key, v, false);
+}
+
+bool DsMap_AddInt64(int32_t index, const char* key, int64_t value) {
+    RValue v;
+    v.InitInt64(value);
+    return ds_map::AddTo(index, key, v, false);
+}
+
+bool DsMap_AddRealChecked(int32_t index, const char* key, double value) {
+    RValue v;
+    v.InitReal(value);
+    if (!key) return false;
+    ds_map::AddTo(index, key, v, true);
+    return g_DsMaps.Get(index) != nullptr;
+}
+
+bool DsMap_AddBoolChecked(int32_t index, const char* key, uint8_t value) {
+    RValue v;
+    v.InitReal(value);
+    v.kind = VALUE_BOOL;
+    if (!key) return false;
+    ds_map::AddTo(index, key, v, true);
+    return g_DsMaps.Get(index) != nullptr;
+}
+
+bool DsMap_AddValue(const RValue& index, const char* key, const RValue& value) {
+    MutexLock lock(Ds_Mutex());
+    RValue handle = index;
+    const int32_t i = Arg_GetRefBounded(&handle, 0, REFTYPE_DS_MAP, g_DsMaps.used,
+                                        reinterpret_cast<void* const*>(g_DsMaps.slots), false);
+    CDS_Map* map = g_DsMaps.Get(i);
+    if (!map || !key) return false;
+    RValue k;
+    RValue_InitString(&k, key);
+    const bool added = map->Add(k, value);
+    k.Free();
+    return added;
+}
+
+bool DsMap_AddList(int32_t index, const char* key, int32_t listIndex) {
+    RValue v;
+    v.InitReal(listIndex);
+    v.kind = VALUE_REAL | DS_MARK_LIST;
+    return ds_map::AddTo(index, key, v, false);
+}
+
+void DsMap_Clear(int32_t index) {
+    MutexLock lock(Ds_Mutex());
+    if (CDS_Map* map = g_DsMaps.Get(index)) map->Clear();
+}
+
+void DsMap_Destroy(int32_t index) {
+    MutexLock lock(Ds_Mutex());
+    DsMap_DestroyIndex(index);
+}

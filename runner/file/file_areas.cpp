@@ -1,0 +1,131 @@
+#include "runner/file/file_areas.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+FileAreaServices g_FileAreas;
+
+namespace file_areas {
+
+std::string Resolve(int32_t (*rule)(std::string&, const char*), const char* name) {
+    std::string out;
+    if (rule && name && *name) rule(out, name);
+    return out;
+}
+
+// Writes all of the bytes, retrying after interruptions and short writes.
+bool WriteAll(int fd, const uint8_t* bytes, size_t length) {
+    while (length > 0) {
+        const ssize_t n = ::write(fd, bytes, length);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes += n;
+        length -= size_t(n);
+    }
+    return true;
+}
+
+// Makes the rename itself durable: the directory entry reaches the disk too.
+void SyncDirectory(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    const std::string directory = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace file_areas
+
+std::string FileArea_SavePath(const char* name) { return file_areas::Resolve(g_FileAreas.savePath, name); }
+
+std::string FileArea_BundlePath(const char* name) { return file_areas::Resolve(g_FileAreas.bundlePath, name); }
+
+bool FileArea_IsReadable(const std::string& path) {
+    if (path.empty()) return false;
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return false;
+    return ::access(path.c_str(), R_OK) == 0;
+}
+
+std::string FileArea_FindForRead(const char* name) {
+    std::string path = FileArea_SavePath(name);
+    if (FileArea_IsReadable(path)) return path;
+    path = FileArea_BundlePath(name);
+    if (FileArea_IsReadable(path)) return path;
+    return {};
+}
+
+std::string FileArea_FindOrSavePath(const char* name) {
+    std::string path = FileArea_FindForRead(name);
+    return path.empty() ? FileArea_SavePath(name) : path;
+}
+
+bool File_ReadWhole(const std::string& path, std::vector<uint8_t>& bytes) {
+    bytes.clear();
+    if (path.empty()) return false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info;
+    bool ok = ::fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode);
+    if (ok && info.st_size > 0) bytes.reserve(size_t(info.st_size));
+    uint8_t block[65536];
+    while (ok) {
+        const ssize_t n = ::read(fd, block, sizeof block);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ok = false;
+        } else if (n == 0) {
+            break;
+        } else {
+            bytes.insert(bytes.end(), block, block + n);
+        }
+    }
+    ::close(fd);
+    if (!ok) bytes.clear();
+    return ok;
+}
+
+void File_CreatePathDirectories(const std::string& path) {
+    size_t separator = path.find_last_of('\\');
+    if (separator == std::string::npos) separator = path.find_last_of('/');
+    if (separator == std::string::npos || separator == 0) return;
+    const std::string directory = path.substr(0, separator);
+    if (g_FileAreas.directoryCreate) {
+        g_FileAreas.directoryCreate(directory);
+        return;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(directory, error);
+}
+
+bool File_WriteAtomic(const std::string& path, const void* bytes, size_t length) {
+    if (path.empty() || path.back() == '/') return false;
+    File_CreatePathDirectories(path);
+    std::string temporary = path + ".tmp-XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) return false;
+    // mkstemp makes the file private; a saved file gets the usual permissions.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+    bool ok = file_areas::WriteAll(fd, static_cast<const uint8_t*>(bytes), length);
+    ok = ::fsync(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    if (ok) ok = ::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    file_areas::SyncDirectory(path);
+    return true;
+}

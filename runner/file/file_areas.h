@@ -1,0 +1,49 @@
+// Where the file built-ins find a script's file names: the save area (everything written, and
+// read first) and the game's bundle (read when the save area lacks the file). The resolvers and
+// the directory services belong to the host, which fills FileAreaServices at start-up; this
+// layer only applies the order in which the two areas are asked.
+//
+// A resolved path is a full path, or empty when the name leads outside both areas (the resolver
+// has said why on the debug console); an empty path opens nothing and writes nothing.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct FileAreaServices {
+    // Save and bundle rules: `out` the full path, empty when refused.
+    int32_t (*savePath)(std::string& out, const char* name) = nullptr;
+    int32_t (*bundlePath)(std::string& out, const char* name) = nullptr;
+    bool (*directoryExists)(const std::string& path) = nullptr;
+    bool (*directoryCreate)(const std::string& path) = nullptr;  // with its missing parents
+    void (*directoryDestroy)(const std::string& path) = nullptr;  // with everything in it
+    // The comma-separated file into a new grid: its index, or -1.
+    int32_t (*csvLoad)(const char* name) = nullptr;
+    int32_t (*parameterCount)() = nullptr;
+    const char* (*parameter)(int32_t index) = nullptr;  // null out of range
+};
+extern FileAreaServices g_FileAreas;
+
+// The path of `name` in the save area (empty when refused or unresolvable).
+std::string FileArea_SavePath(const char* name);
+std::string FileArea_BundlePath(const char* name);
+// Whether the path is a file that opens for reading (a directory does not).
+bool FileArea_IsReadable(const std::string& path);
+// For reading: the save-area path when the file is there, else the bundle path when it is
+// there, else empty.
+std::string FileArea_FindForRead(const char* name);
+// As FileArea_FindForRead, but a name found nowhere resolves into the save area.
+std::string FileArea_FindOrSavePath(const char* name);
+
+// The whole file at a resolved path; false (bytes cleared) when it cannot be read.
+bool File_ReadWhole(const std::string& path, std::vector<uint8_t>& bytes);
+// Replaces the file at a resolved path in one step: the bytes go to a temporary file beside it,
+// reach the disk, and are renamed over the old file, so a crash at any moment leaves the old
+// file or the new one, never a torn one. Missing directories are made first. False (and the old
+// file untouched) when any step fails or the path is empty.
+bool File_WriteAtomic(const std::string& path, const void* bytes, size_t length);
+// Makes the directory part of a path (before its last "/" or "\") with its missing parents; a
+// path without a separator does nothing.
+void File_CreatePathDirectories(const std::string& path);

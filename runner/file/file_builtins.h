@@ -1,0 +1,25 @@
+// The file family of built-ins: text and binary files by number, the file system, file names,
+// environment and parameters, INI files, JSON and CSV; their registration and shutdown.
+#pragma once
+
+#include <cstdint>
+
+struct RValue;
+class QZObjectBase;
+
+// Clears both file tables and appends the family's built-ins to the function table in their
+// fixed order.
+void File_RegisterFunctions();
+// Closes every binary file (writing back those open for writing) and frees the slot names.
+// Text files still open are not written, nor is the open INI file: both are let go.
+void File_Shutdown();
+// Fills the file family's registration slot (run once at start-up).
+void File_Install();
+
+// Entries that compiled code calls directly.
+int32_t Parameter_GetCount();
+// A copy of parameter `index` (the caller frees it with free), or null out of range.
+char* Parameter_GetString(int32_t index);
+void Ini_Open(const char* name);
+double Ini_ReadReal(const char* section, const char* key, double defaultValue);
+void Ini_WriteReal(const char* section, const char* key, double value);

@@ -1,0 +1,291 @@
+// File tests, copies, renames and deletes, directory searches, file-name text, the environment
+// and the command line. Everything changed lies in the save area; reads look there first, then
+// in the bundle.
+#include <dirent.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "runner/builtin/builtin_args.h"
+#include "runner/file/file_areas.h"
+#include "runner/file/file_builtins.h"
+#include "runner/file/file_builtins_internal.h"
+#include "runner/script/error/console.h"
+#include "runner/script/error/error.h"
+#include "runner/script/value/conversions.h"
+#include "runner/script/value/ref_string.h"
+
+namespace file_system_builtins {
+
+constexpr int32_t kReadOnly = 1, kHidden = 2, kSystem = 4, kDirectory = 16, kArchive = 32;
+
+struct FindState {
+    std::vector<std::string> names;
+    size_t index = 0;
+    bool active = false;
+} g_find;
+
+void SetNameResult(RValue& result, const std::string& text) { RValue_SetString(&result, text.c_str(), text.size()); }
+
+std::string NameArg(int32_t argc, RValue* args, int32_t n) {
+    builtin_args::PaddedArgs<2> a(argc, args);
+    return Arg_GetString(a.values, n);
+}
+
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+size_t LastSeparator(const std::string& name) { return name.find_last_of("/\\"); }
+
+// The attribute bits of an existing path (only the five known ones), 0 when there is none.
+int32_t AttributesOf(const std::string& path) {
+    struct stat info;
+    if (path.empty() || ::stat(path.c_str(), &info) != 0) return 0;
+    int32_t bits = 0;
+    if (S_ISDIR(info.st_mode)) bits |= kDirectory;
+    else bits |= kArchive;
+    if (::access(path.c_str(), W_OK) != 0) bits |= kReadOnly;
+    const size_t slash = path.find_last_of('/');
+    const char* base = path.c_str() + (slash == std::string::npos ? 0 : slash + 1);
+    if (base[0] == '.') bits |= kHidden;
+    return bits;
+}
+
+// Whether a search with these attribute bits lists the entry.
+bool Accepted(int32_t fileBits, int32_t wanted) {
+    if (fileBits & kDirectory) return (wanted & kDirectory) != 0;
+    if (wanted == 0 || wanted == kDirectory) return true;
+    return (fileBits & wanted & (kReadOnly | kHidden | kSystem | kArchive)) != 0;
+}
+
+void AddFound(const char* name) {
+    if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) return;
+    for (const std::string& known : g_find.names)
+        if (known == name) return;
+    g_find.names.emplace_back(name);
+}
+
+// Lists the entries of the mask's directory whose names match its last part.
+void FindIn(const std::string& mask, int32_t wanted) {
+    if (mask.empty()) return;
+    const size_t slash = mask.find_last_of('/');
+    const std::string directory = slash == std::string::npos ? "." : mask.substr(0, slash + 1);
+    const std::string pattern = slash == std::string::npos ? mask : mask.substr(slash + 1);
+    DIR* dir = ::opendir(directory.c_str());
+    if (!dir) return;
+    while (dirent* entry = ::readdir(dir)) {
+        if (::fnmatch(pattern.c_str(), entry->d_name, 0) != 0) continue;
+        if (Accepted(AttributesOf(directory + entry->d_name), wanted)) AddFound(entry->d_name);
+    }
+    ::closedir(dir);
+}
+
+// The directory of the file's full path (save area first, then bundle), with its separator;
+// empty when the file is in neither.
+std::string ResolvedDirectory(const std::string& name) {
+    const std::string path = FileArea_FindForRead(name.c_str());
+    const size_t slash = LastSeparator(path);
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+}  // namespace file_system_builtins
+
+using namespace file_system_builtins;
+
+void FileFind_Reset() { g_find = FindState{}; }
+
+void F_FileExists(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    const std::string name = NameArg(argc, args, 0);
+    const bool found = FileArea_IsReadable(FileArea_BundlePath(name.c_str())) ||
+                       FileArea_IsReadable(FileArea_SavePath(name.c_str()));
+    result.SetReal(found ? 1 : 0);
+}
+
+void F_FileDelete(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    const std::string path = FileArea_SavePath(NameArg(argc, args, 0).c_str());
+    result.SetReal(FileArea_IsReadable(path) && ::unlink(path.c_str()) == 0 ? 1 : 0);
+}
+
+void F_FileRename(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    const std::string from = FileArea_SavePath(NameArg(argc, args, 0).c_str());
+    if (!FileArea_IsReadable(from)) return;
+    const std::string to = FileArea_SavePath(NameArg(argc, args, 1).c_str());
+    if (!to.empty()) File_CreatePathDirectories(to);
+    result.SetReal(!to.empty() && std::rename(from.c_str(), to.c_str()) == 0 ? 1 : 0);
+}
+
+void F_FileCopy(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    const std::string source = NameArg(argc, args, 0);
+    const std::string destination = NameArg(argc, args, 1);
+    result.SetReal(-1);
+    std::vector<uint8_t> bytes;
+    if (!File_ReadWhole(FileArea_FindForRead(source.c_str()), bytes)) {
+        DebugConsole.Output("Unable to open source file %s\n", source.c_str());
+        return;
+    }
+    if (!File_WriteAtomic(FileArea_SavePath(destination.c_str()), bytes.data(), bytes.size())) {
+        DebugConsole.Output("Unable to open destination file %s\n", destination.c_str());
+        return;
+    }
+    result.SetReal(0);
+}
+
+void F_DirectoryExists(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    const std::string name = NameArg(argc, args, 0);
+    bool found = false;
+    if (g_FileAreas.directoryExists) {
+        const std::string save = FileArea_SavePath(name.c_str());
+        found = !save.empty() && g_FileAreas.directoryExists(save);
+        if (!found) {
+            const std::string bundle = FileArea_BundlePath(name.c_str());
+            found = !bundle.empty() && g_FileAreas.directoryExists(bundle);
+        }
+    }
+    result.SetReal(found ? 1 : 0);
+}
+
+void F_DirectoryCreate(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    const std::string path = FileArea_SavePath(NameArg(argc, args, 0).c_str());
+    const bool made = !path.empty() && g_FileAreas.directoryCreate && g_FileAreas.directoryCreate(path);
+    result.SetReal(made ? 1 : 0);
+}
+
+void F_DirectoryDestroy(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    const std::string path = FileArea_SavePath(NameArg(argc, args, 0).c_str());
+    if (!path.empty() && g_FileAreas.directoryDestroy) g_FileAreas.directoryDestroy(path);
+}
+
+void F_FileFindFirst(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    builtin_args::PaddedArgs<2> a(argc, args);
+    const std::string mask = Arg_GetString(a.values, 0);
+    const int32_t wanted = builtin_args::Int32(a.values, 1);
+    FileFind_Reset();
+    SetNameResult(result, "");
+    FindIn(FileArea_SavePath(mask.c_str()), wanted);
+    FindIn(FileArea_BundlePath(mask.c_str()), wanted);
+    if (g_find.names.empty()) return;
+    g_find.active = true;
+    SetNameResult(result, g_find.names.front());
+}
+
+void F_FileFindNext(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue*) {
+    SetNameResult(result, "");
+    if (!g_find.active) return;
+    ++g_find.index;
+    if (g_find.index < g_find.names.size()) SetNameResult(result, g_find.names[g_find.index]);
+}
+
+void F_FileFindClose(RValue&, QZObjectBase*, QZObjectBase*, int32_t, RValue*) {
+    if (g_find.active) FileFind_Reset();
+}
+
+void F_FileAttributes(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    builtin_args::PaddedArgs<2> a(argc, args);
+    const std::string name = Arg_GetString(a.values, 0);
+    std::string path = FileArea_SavePath(name.c_str());
+    struct stat info;
+    if (path.empty() || ::stat(path.c_str(), &info) != 0) path = FileArea_BundlePath(name.c_str());
+    result.SetReal(AttributesOf(path) & builtin_args::Int32(a.values, 1));
+}
+
+void F_FilenameName(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    const std::string name = NameArg(argc, args, 0);
+    const size_t slash = LastSeparator(name);
+    SetNameResult(result, slash == std::string::npos ? name : name.substr(slash + 1));
+}
+
+void F_FilenamePath(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    builtin_args::PaddedArgs<1> a(argc, args);
+    if (a.values[0].Kind() == VALUE_UNDEFINED) {
+        Script_RuntimeError("null string passed to filename_path");
+        return;
+    }
+    const std::string name = Arg_GetString(a.values, 0);
+    if (name.empty()) {
+        SetNameResult(result, "");
+        return;
+    }
+    const size_t slash = LastSeparator(name);
+    std::string path = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+    if (path.empty()) path = ResolvedDirectory(name);
+    if (!path.empty() && !IsSeparator(path.back())) path += '/';
+    SetNameResult(result, path);
+}
+
+void F_FilenameDir(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    builtin_args::PaddedArgs<1> a(argc, args);
+    if (a.values[0].Kind() == VALUE_UNDEFINED) {
+        Script_RuntimeError("null string passed to filename_dir");
+        return;
+    }
+    const std::string name = Arg_GetString(a.values, 0);
+    const size_t slash = LastSeparator(name);
+    std::string dir = slash == std::string::npos ? std::string() : name.substr(0, slash);
+    if (dir.empty()) dir = ResolvedDirectory(name);
+    while (!dir.empty() && IsSeparator(dir.back()) && dir.size() > 1) dir.pop_back();
+    SetNameResult(result, dir);
+}
+
+void F_FilenameDrive(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue*) {
+    // Paths here have no drive part.
+    SetNameResult(result, "");
+}
+
+void F_FilenameExt(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    const std::string name = NameArg(argc, args, 0);
+    const size_t dot = name.find_last_of('.');
+    SetNameResult(result, dot == std::string::npos ? std::string() : name.substr(dot));
+}
+
+void F_FilenameChangeExt(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    const std::string name = NameArg(argc, args, 0);
+    const std::string ext = NameArg(argc, args, 1);
+    const size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos) {
+        SetNameResult(result, name.substr(0, dot) + ext);
+        return;
+    }
+    std::string changed = name;
+    if (!ext.empty() && ext[0] != '.') changed += '.';
+    SetNameResult(result, changed + ext);
+}
+
+void F_EnvironmentGetVariable(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    const char* value = std::getenv(NameArg(argc, args, 0).c_str());
+    SetNameResult(result, value ? value : "");
+}
+
+int32_t Parameter_GetCount() { return g_FileAreas.parameterCount ? g_FileAreas.parameterCount() : 0; }
+
+char* Parameter_GetString(int32_t index) {
+    if (index < 0 || index >= Parameter_GetCount() || !g_FileAreas.parameter) return nullptr;
+    const char* text = g_FileAreas.parameter(index);
+    return text ? ::strdup(text) : nullptr;
+}
+
+void F_ParameterCount(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue*) {
+    result.SetReal(Parameter_GetCount());
+}
+
+void F_ParameterString(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    builtin_args::PaddedArgs<1> a(argc, args);
+    char* text = Parameter_GetString(builtin_args::Int32(a.values, 0));
+    SetNameResult(result, text ? text : "");
+    std::free(text);
+}
+
+void F_LoadCsv(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    builtin_args::PaddedArgs<1> a(argc, args);
+    result.SetReal(-1);
+    if (a.values[0].Kind() != VALUE_STRING) {
+        Script_RuntimeError("load_csv - parameter should be a filename");
+        return;
+    }
+    const char* name = RValue_StringText(a.values[0]);
+    if (name && g_FileAreas.csvLoad) result.SetReal(g_FileAreas.csvLoad(name));
+}

@@ -1,0 +1,174 @@
+// The INI built-ins: one INI file open at a time, read and changed in memory and written back
+// when it is closed, replaced by another or flushed on request.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "runner/builtin/builtin_args.h"
+#include "runner/builtin/ini_file.h"
+#include "runner/file/file_builtins.h"
+#include "runner/file/file_builtins_internal.h"
+#include "runner/script/error/error.h"
+#include "runner/script/value/conversions.h"
+#include "runner/script/value/ref_string.h"
+
+namespace ini_builtins {
+
+IniFile* g_open = nullptr;
+
+// Flushes the open file (writing it when changed) and frees it; its text.
+std::string CloseOpen() {
+    if (!g_open) return {};
+    std::string text = g_open->Flush();
+    delete g_open;
+    g_open = nullptr;
+    return text;
+}
+
+std::string RealText(double value) {
+    char text[512];
+    std::snprintf(text, sizeof text, "%f", value);
+    return text;
+}
+
+}  // namespace ini_builtins
+
+using namespace ini_builtins;
+using builtin_args::PaddedArgs;
+
+void Ini_Reset() {
+    delete g_open;
+    g_open = nullptr;
+}
+
+void Ini_Open(const char* name) {
+    if (!name || !*name) return;
+    CloseOpen();
+    g_open = new IniFile(name, true);
+}
+
+double Ini_ReadReal(const char* section, const char* key, double defaultValue) {
+    if (!g_open) {
+        Script_RuntimeError("Trying to read from undefined INI file");
+        return defaultValue;
+    }
+    const IniKey* k = g_open->GetKey(section, key);
+    return k ? std::atof(k->value.c_str()) : defaultValue;
+}
+
+void Ini_WriteReal(const char* section, const char* key, double value) {
+    if (!g_open) {
+        Script_RuntimeError("Trying to write to undefined INI file");
+        return;
+    }
+    g_open->WriteKey(section, key, RealText(value).c_str());
+}
+
+void F_IniOpen(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    PaddedArgs<1> a(argc, args);
+    Ini_Open(Arg_GetString(a.values, 0));
+}
+
+void F_IniOpenFromString(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    PaddedArgs<1> a(argc, args);
+    const std::string text = Arg_GetString(a.values, 0);
+    CloseOpen();
+    g_open = new IniFile();
+    g_open->OpenFromString(text.c_str());
+}
+
+void F_IniClose(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue*) {
+    const std::string text = CloseOpen();
+    RValue_SetString(&result, text.c_str(), text.size());
+}
+
+void F_IniReadString(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    PaddedArgs<3> a(argc, args);
+    if (!g_open) {
+        Script_RuntimeError("Trying to read from undefined INI file");
+        return;
+    }
+    const std::string section = Arg_GetString(a.values, 0);
+    const std::string key = Arg_GetString(a.values, 1);
+    if (const IniKey* k = g_open->GetKey(section.c_str(), key.c_str())) {
+        RValue_SetString(&result, k->value.c_str(), k->value.size());
+        return;
+    }
+    RValue_SetString(&result, Arg_GetString(a.values, 2));
+}
+
+void F_IniReadReal(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    PaddedArgs<3> a(argc, args);
+    const double defaultValue = Arg_GetReal(a.values, 2);
+    if (!g_open) {
+        Script_RuntimeError("Trying to read from undefined INI file");
+        result.SetReal(defaultValue);
+        return;
+    }
+    const std::string section = Arg_GetString(a.values, 0);
+    const std::string key = Arg_GetString(a.values, 1);
+    result.SetReal(Ini_ReadReal(section.c_str(), key.c_str(), defaultValue));
+}
+
+void F_IniWriteString(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    PaddedArgs<3> a(argc, args);
+    if (!g_open) {
+        Script_RuntimeError("Trying to write to undefined INI file");
+        return;
+    }
+    const std::string section = Arg_GetString(a.values, 0);
+    const std::string key = Arg_GetString(a.values, 1);
+    const std::string text = Arg_GetString(a.values, 2);
+    g_open->WriteKey(section.c_str(), key.c_str(), text.c_str());
+}
+
+void F_IniWriteReal(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    PaddedArgs<3> a(argc, args);
+    if (!g_open) {
+        Script_RuntimeError("Trying to write to undefined INI file");
+        return;
+    }
+    const std::string section = Arg_GetString(a.values, 0);
+    const std::string key = Arg_GetString(a.values, 1);
+    Ini_WriteReal(section.c_str(), key.c_str(), Arg_GetReal(a.values, 2));
+}
+
+void F_IniKeyExists(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    PaddedArgs<2> a(argc, args);
+    if (!g_open) {
+        Script_RuntimeError("Trying to read from undefined INI file");
+        return;
+    }
+    const std::string section = Arg_GetString(a.values, 0);
+    const std::string key = Arg_GetString(a.values, 1);
+    result.SetReal(g_open->GetKey(section.c_str(), key.c_str()) ? 1 : 0);
+}
+
+void F_IniSectionExists(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    PaddedArgs<1> a(argc, args);
+    if (!g_open) {
+        Script_RuntimeError("Trying to read from undefined INI file");
+        return;
+    }
+    result.SetReal(g_open->FindSection(Arg_GetString(a.values, 0)) ? 1 : 0);
+}
+
+void F_IniKeyDelete(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    PaddedArgs<2> a(argc, args);
+    if (!g_open) {
+        Script_RuntimeError("Trying to change undefined INI file");
+        return;
+    }
+    const std::string section = Arg_GetString(a.values, 0);
+    const std::string key = Arg_GetString(a.values, 1);
+    g_open->DeleteKey(section.c_str(), key.c_str());
+}
+
+void F_IniSectionDelete(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    PaddedArgs<1> a(argc, args);
+    if (!g_open) {
+        Script_RuntimeError("Trying to change undefined INI file");
+        return;
+    }
+    g_open->DeleteSection(Arg_GetString(a.values, 0));
+}

@@ -1,0 +1,306 @@
+#include "runner/file/json_convert.h"
+
+#include <json-c/json.h>
+
+#include <bit>
+#include <cinttypes>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "runner/script/code/entry_points.h"
+#include "runner/script/object/js_protocol.h"
+#include "runner/script/registry/variable_registry.h"
+#include "runner/script/value/conversions.h"
+#include "runner/script/value/ref_array.h"
+#include "runner/script/value/ref_string.h"
+
+JsonDsServices g_JsonDs;
+
+namespace json_convert {
+
+constexpr int kMaxDepth = 128;
+
+// The maps and lists being converted: one met again inside itself converts to null.
+thread_local std::vector<int64_t> t_visiting;
+
+class Visit {
+public:
+    explicit Visit(int64_t key) {
+        for (int64_t k : t_visiting)
+            if (k == key) return;
+        t_visiting.push_back(key);
+        entered_ = true;
+    }
+    ~Visit() {
+        if (entered_) t_visiting.pop_back();
+    }
+    Visit(const Visit&) = delete;
+    Visit& operator=(const Visit&) = delete;
+    bool Entered() const { return entered_; }
+
+private:
+    bool entered_ = false;
+};
+
+class DsLock {
+public:
+    DsLock() {
+        if (g_JsonDs.lock) g_JsonDs.lock();
+    }
+    ~DsLock() {
+        if (g_JsonDs.unlock) g_JsonDs.unlock();
+    }
+    DsLock(const DsLock&) = delete;
+    DsLock& operator=(const DsLock&) = delete;
+};
+
+int64_t MapKey(int32_t map) { return (int64_t(1) << 32) | uint32_t(map); }
+int64_t ListKey(int32_t list) { return (int64_t(2) << 32) | uint32_t(list); }
+
+// The index a marked value holds (stored as a number, or as a typed reference).
+int32_t HeldIndex(const RValue& value) {
+    RValue plain = value;
+    plain.kind = value.Kind();
+    if (plain.kind == VALUE_REF) return int32_t(uint32_t(plain.bits));
+    return plain.AsInt32();
+}
+
+void AddEntry(const RValue& key, const RValue& value, void* context) {
+    auto* tree = static_cast<json_object*>(context);
+    std::string name;
+    if (key.Kind() == VALUE_STRING) {
+        const char* text = RValue_StringText(key);
+        name = text ? text : "";
+    } else {
+        char* text = RValue_ToNewString(key);
+        name = text ? text : "";
+        std::free(text);
+    }
+    json_object_object_add(tree, name.c_str(), Json_ValueToObjectDs(value));
+}
+
+void AddElement(const RValue& value, void* context) {
+    json_object_array_add(static_cast<json_object*>(context), Json_ValueToObjectDs(value));
+}
+
+json_object* ListToObject(int32_t list) {
+    if (!g_JsonDs.forEachListValue) return nullptr;
+    Visit visit(ListKey(list));
+    if (!visit.Entered()) return nullptr;
+    DsLock lock;
+    json_object* array = json_object_new_array();
+    if (!g_JsonDs.forEachListValue(list, AddElement, array)) {
+        json_object_put(array);
+        return nullptr;
+    }
+    return array;
+}
+
+// A string's value, with the marker strings turned back into numbers.
+void StringToValue(RValue* result, const char* text, size_t length) {
+    if (length > 10 && std::strncmp(text, "@i64@", 5) == 0 && std::strcmp(text + length - 5, "$i64$") == 0) {
+        result->InitInt64(int64_t(std::strtoull(text + 5, nullptr, 16)));
+        return;
+    }
+    if (text[0] == '@') {
+        if (std::strcmp(text, "@@nan$$") == 0) {
+            result->InitReal(std::bit_cast<double>(uint64_t(0x7FF8000000000000ull)));
+            return;
+        }
+        if (std::strcmp(text, "@@infinity$$") == 0) {
+            result->InitReal(HUGE_VAL);
+            return;
+        }
+        if (std::strcmp(text, "@@-infinity$$") == 0) {
+            result->InitReal(-HUGE_VAL);
+            return;
+        }
+    }
+    result->InitUndefined();
+    RValue_SetString(result, text, length);
+}
+
+// Converts into uninitialised storage.
+void ToValue(RValue* result, json_object* tree) {
+    switch (json_object_get_type(tree)) {
+    case json_type_null:
+        result->InitPointer(nullptr);
+        return;
+    case json_type_boolean:
+        result->InitReal(json_object_get_boolean(tree) ? 1 : 0);
+        return;
+    case json_type_double:
+        result->InitReal(json_object_get_double(tree));
+        return;
+    case json_type_int: {
+        const int64_t i = json_object_get_int64(tree);
+        if (i >= -2147483647 && i <= 2147483647) result->InitReal(double(i));
+        else result->InitInt64(i);
+        return;
+    }
+    case json_type_string:
+        StringToValue(result, json_object_get_string(tree), size_t(json_object_get_string_len(tree)));
+        return;
+    case json_type_object: {
+        result->InitUndefined();
+        Struct_New(result);
+        QZObjectBase* object = result->obj;
+        Struct_SetClassName(object, "___struct___");
+        json_object_object_foreach(tree, name, member) {
+            RValue value;
+            ToValue(&value, member);
+            Object_SetVariable(object, Variable_GetIdForName(name), ARRAY_NO_INDEX, &value);
+            value.Free();
+        }
+        return;
+    }
+    case json_type_array: {
+        const size_t n = json_object_array_length(tree);
+        RefArray* array = RefArray_NewSized(int32_t(n));
+        RValue_InitArray(result, array);
+        for (size_t i = 0; i < n; ++i) ToValue(&array->elements[i], json_object_array_get_idx(tree, i));
+        return;
+    }
+    }
+    result->InitUndefined();
+}
+
+// The value a JSON member or element is stored as in a map or list (nested ones built first).
+void ToDsValue(RValue* out, json_object* tree, bool inObject) {
+    switch (json_object_get_type(tree)) {
+    case json_type_null:
+        if (inObject) out->InitPointer(nullptr);
+        else out->InitUndefined();
+        return;
+    case json_type_int:
+        out->InitReal(double(json_object_get_int(tree)));  // json-c clamps to 32 bits
+        return;
+    case json_type_object:
+        out->InitReal(Json_ObjectToMap(tree));
+        out->kind |= kDsNestedMapMark;
+        return;
+    case json_type_array: {
+        const int32_t list = g_JsonDs.listCreate ? g_JsonDs.listCreate() : -1;
+        const size_t n = json_object_array_length(tree);
+        for (size_t i = 0; list >= 0 && g_JsonDs.listAdd && i < n; ++i) {
+            RValue element;
+            ToDsValue(&element, json_object_array_get_idx(tree, i), false);
+            g_JsonDs.listAdd(list, element);
+            element.Free();
+        }
+        out->InitReal(list);
+        out->kind |= kDsNestedListMark;
+        return;
+    }
+    default:
+        ToValue(out, tree);
+        return;
+    }
+}
+
+}  // namespace json_convert
+
+using namespace json_convert;
+
+json_object* Json_ValueToObjectDs(const RValue& value) {
+    if (value.kind & kDsNestedMapMark) return Json_MapToObject(HeldIndex(value));
+    if (value.kind & kDsNestedListMark) return ListToObject(HeldIndex(value));
+    return Json_ValueToObject(value);
+}
+
+json_object* Json_MapToObject(int32_t map) {
+    if (!g_JsonDs.forEachMapEntry) return nullptr;
+    Visit visit(MapKey(map));
+    if (!visit.Entered()) return nullptr;
+    DsLock lock;
+    json_object* object = json_object_new_object();
+    if (!g_JsonDs.forEachMapEntry(map, AddEntry, object)) {
+        json_object_put(object);
+        return nullptr;
+    }
+    return object;
+}
+
+void Json_ObjectToValue(RValue* result, json_object* tree) {
+    result->Free();
+    ToValue(result, tree);
+}
+
+json_object* Json_Parse(const char* text, size_t length, bool* ok) {
+    *ok = false;
+    if (!text) return nullptr;
+    json_tokener* tokener = json_tokener_new_ex(kMaxDepth);
+    if (!tokener) return nullptr;
+    // The terminating NUL is passed too, so a number at the very end is known to be complete.
+    json_object* tree = json_tokener_parse_ex(tokener, text, int(length + 1));
+    const bool parsed = json_tokener_get_error(tokener) == json_tokener_success;
+    json_tokener_free(tokener);
+    if (!parsed) {
+        json_object_put(tree);
+        return nullptr;
+    }
+    *ok = true;
+    return tree;
+}
+
+bool Json_ParseToValue(RValue* result, const char* text) {
+    result->SetUndefined();
+    if (!text) return true;
+    bool ok = false;
+    json_object* tree = Json_Parse(text, std::strlen(text), &ok);
+    if (!ok) return false;
+    Json_ObjectToValue(result, tree);
+    json_object_put(tree);
+    return true;
+}
+
+int32_t Json_ObjectToMap(json_object* tree) {
+    if (!g_JsonDs.mapNew || !g_JsonDs.mapAddTo || !g_JsonDs.mapRegister) return -1;
+    DsLock lock;
+    void* map = g_JsonDs.mapNew();
+    if (!map) return -1;
+    json_object_object_foreach(tree, name, member) {
+        RValue value;
+        ToDsValue(&value, member, true);
+        g_JsonDs.mapAddTo(map, name, value);
+        value.Free();
+    }
+    return g_JsonDs.mapRegister(map);
+}
+
+bool Json_MapToText(int32_t map, std::string* text) {
+    DsLock lock;
+    json_object* tree = Json_MapToObject(map);
+    if (!tree) return false;
+    *text = json_object_to_json_string(tree);
+    json_object_put(tree);
+    return true;
+}
+
+int32_t Json_TextToMap(const char* text, int32_t map) {
+    bool ok = false;
+    json_object* tree = Json_Parse(text, text ? std::strlen(text) : 0, &ok);
+    if (!ok || json_object_get_type(tree) != json_type_object) {
+        json_object_put(tree);
+        return -1;
+    }
+    DsLock lock;
+    int32_t made = -1;
+    if (map < 0) {
+        made = Json_ObjectToMap(tree);
+    } else if (g_JsonDs.mapAdd) {
+        json_object_object_foreach(tree, name, member) {
+            RValue value;
+            ToDsValue(&value, member, true);
+            // A key the map holds keeps its value; what was built for it goes again.
+            if (!g_JsonDs.mapAdd(map, name, value) && (value.kind & (kDsNestedMapMark | kDsNestedListMark)) &&
+                g_JsonDs.destroyMarked)
+                g_JsonDs.destroyMarked(value);
+            value.Free();
+        }
+    }
+    json_object_put(tree);
+    return made;
+}

@@ -1,0 +1,68 @@
+// Script values and data-structure maps and lists to and from JSON text, through json-c trees.
+// Numbers JSON cannot carry travel as marker strings: "@@nan$$", "@@infinity$$",
+// "@@-infinity$$" and "@i64@<hex>$i64$" for 64-bit integers no double holds exactly.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct RValue;
+struct json_object;
+
+// Kind-word marks on values stored in maps and lists: the value holds the index of a nested map
+// or list, which its holder owns.
+constexpr uint32_t kDsNestedMapMark = 0x80000000u;
+constexpr uint32_t kDsNestedListMark = 0x40000000u;
+
+// The data-structure tables, reached through the module that owns them (which fills this at
+// start-up). Any member may be null: maps and lists then convert to null and none are built.
+struct JsonDsServices {
+    // Visits a map's entries in its iteration order; false when the index names no map.
+    using EntryVisit = void (*)(const RValue& key, const RValue& value, void* context);
+    bool (*forEachMapEntry)(int32_t map, EntryVisit visit, void* context) = nullptr;
+    // Visits a list's values in order; false when the index names no list.
+    using ValueVisit = void (*)(const RValue& value, void* context);
+    bool (*forEachListValue)(int32_t list, ValueVisit visit, void* context) = nullptr;
+    // A new map not yet in the table: it is filled first (its nested maps and lists made and
+    // registered before it, depth first) and registered last, taking the free index then.
+    void* (*mapNew)() = nullptr;
+    bool (*mapAddTo)(void* map, const char* key, const RValue& value) = nullptr;
+    int32_t (*mapRegister)(void* map) = nullptr;  // its index
+    // A new registered list: its index, or -1.
+    int32_t (*listCreate)() = nullptr;
+    // Adds an entry to a registered map unless the key is there already; the map takes a copy of
+    // the value.
+    bool (*mapAdd)(int32_t map, const char* key, const RValue& value) = nullptr;
+    void (*listAdd)(int32_t list, const RValue& value) = nullptr;
+    // Destroys the nested map or list a marked value names (one a map refused to take).
+    void (*destroyMarked)(const RValue& value) = nullptr;
+    // The table's lock, held across a whole conversion (re-entrant).
+    void (*lock)() = nullptr;
+    void (*unlock)() = nullptr;
+};
+extern JsonDsServices g_JsonDs;
+
+// A value as a json-c tree (null for JSON null): the script runtime's conversion, with values
+// marked as nested maps and lists taken from their tables. The caller releases the tree.
+json_object* Json_ValueToObjectDs(const RValue& value);
+// The tree as a value: objects become structs of class "___struct___", arrays arrays, true and
+// false the reals 1 and 0, null a null pointer. The caller keeps the tree.
+void Json_ObjectToValue(RValue* result, json_object* tree);
+// Parses the whole text with a nesting limit of 128; null with *ok false when it does not parse
+// (JSON null parses to null with *ok true).
+json_object* Json_Parse(const char* text, size_t length, bool* ok);
+// Undefined first; true for a null text; false (undefined kept) when it does not parse.
+bool Json_ParseToValue(RValue* result, const char* text);
+
+// Points g_JsonDs at the runner's own map and list tables.
+void JsonDs_InstallTables();
+
+json_object* Json_MapToObject(int32_t map);
+// A new map built from a JSON object (nested objects and arrays become nested maps and lists);
+// its index, or -1.
+int32_t Json_ObjectToMap(json_object* tree);
+// The map in json-c's spaced form; false (text untouched) when the index names no map.
+bool Json_MapToText(int32_t map, std::string* text);
+// With map < 0 a new map from the text, its index; with an existing map, adds the members whose
+// keys it lacks and returns -1. -1 when the text does not parse to an object.
+int32_t Json_TextToMap(const char* text, int32_t map);

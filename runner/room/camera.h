@@ -1,0 +1,103 @@
+// Cameras: what frames a room view. A camera holds a view rectangle with an angle, follow settings
+// (target, borders, speeds), three optional scripts (begin, end, update) and six cached matrices
+// (projection, view, their product and the three inverses). Cameras live in one global set and
+// are named by id, which is the camera's slot in the set.
+#pragma once
+
+#include <cstdint>
+
+#include "runner/script/value/rvalue.h"
+
+class CInstance;
+class IBuffer;
+class QZObjectBase;
+struct RoomView;
+
+class CCamera {
+public:
+    CCamera();
+    ~CCamera();
+    CCamera(const CCamera&) = delete;
+    CCamera& operator=(const CCamera&) = delete;
+
+    // The orthographic / perspective view around a centre; dirty becomes false.
+    void BuildOrthographicView(float cx, float cy);
+    void BuildPerspectiveView(float cx, float cy);
+    // Around the rectangle's centre: orthographic when the projection's (2,3) element is 0.
+    void RebuildView();
+    bool IsPerspective() const { return projection[11] != 0; }
+    // Store the matrix, its inverse, the product and its inverse; false when the product could
+    // not be inverted (its inverse slot then holds the product itself).
+    bool SetViewMatrix(const float* m);
+    bool SetProjMatrix(const float* m);
+    // Moves the view to follow its target (or runs the update script instead).
+    void UpdateFollow();
+    // Runs a script value with the script-self instance; false when there is none (-1).
+    bool RunScript(const RValue& script);
+    bool RunBeginScript() { return RunScript(beginScript); }
+    bool RunEndScript() { return RunScript(endScript); }
+    // Check the value ("<name> :: invalid script reference" otherwise) and store a copy.
+    void SetBeginScript(const RValue& value);
+    void SetEndScript(const RValue& value);
+    void SetUpdateScript(const RValue& value);
+    // The matrices, the view rectangle and the angle.
+    void CopyViewFrom(const CCamera& other);
+    // The projection used for drawing: y flipped.
+    void DrawProjection(float* out) const;
+
+    // Serialised record (game save).
+    void Serialise(IBuffer* buffer) const;
+    void Deserialise(IBuffer* buffer);
+
+    float projection[16], view[16], viewProjection[16];
+    float inverseProjection[16], inverseView[16], inverseViewProjection[16];
+    float viewX = 0, viewY = 0, viewWidth = 0, viewHeight = 0;
+    float hspeed = 0, vspeed = 0, hborder = 0, vborder = 0;
+    float angle = 0;
+    int32_t target = -1;
+    int32_t id = -1;
+    RValue beginScript, endScript, updateScript;
+    bool is2D = true;
+    bool dirty = false;
+    bool roomViewCopy = false;
+    bool persistentRoom = false;
+    QZObjectBase* proxy = nullptr;
+
+private:
+    void UpdateIs2D();
+    void StoreScript(RValue& slot, const RValue& value, const char* name);
+};
+
+// --- the camera set ---
+CCamera* Camera_New();
+// Stores the camera at that id (-1: as Camera_New places it), replacing a camera there.
+void Camera_Insert(CCamera* camera, int32_t id);
+CCamera* Camera_FindById(int32_t id);
+void Camera_Destroy(int32_t id);
+CCamera* Camera_CloneById(int32_t id);
+CCamera* Camera_CreateFromViewData(const RoomView* view);
+void Camera_RefreshViewCameras();
+void Camera_RoomStart();
+// Room end: the room-view copies of rooms that are not persistent are destroyed.
+void Camera_RoomEnd();
+void Camera_ClearAll();
+CCamera* Camera_GetActive();
+void Camera_SetActiveById(int32_t id);
+void Camera_SetActive(CCamera* camera);
+CCamera* Camera_GetInternal();
+int32_t Camera_Capacity();
+// New cameras are placed from this slot on (the room views' cameras keep theirs).
+void Camera_SetFirstDynamicSlot(int32_t slot);
+int32_t Camera_LastCreatedSlot();
+// The camera used when the room is drawn without views.
+extern int32_t g_DefaultCameraId;
+// The instance camera scripts run with.
+CInstance* Camera_ScriptSelf();
+
+// Reports "%s :: invalid script reference" unless the value is a number, int32, int64, bool or
+// a method; true when it passed.
+bool Camera_CheckScriptArg(const RValue& value, const char* name);
+
+// The camera block of a game save.
+void Camera_SerialiseAll(IBuffer* buffer);
+bool Camera_DeserialiseAll(IBuffer* buffer);

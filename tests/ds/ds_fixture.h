@@ -1,0 +1,104 @@
+// The data-structure built-ins registered in a function table of the test's own, over a clean
+// collector; every container is destroyed at the end of each test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runner/ds/ds_builtin_args.h"
+#include "runner/ds/ds_core.h"
+#include "runner/script/code/entry_points.h"
+#include "runner/script/error/console.h"
+#include "runner/script/error/error.h"
+#include "runner/script/registry/function_registry.h"
+#include "runner/script/value/ref_string.h"
+#include "tests/script/gc_fixture.h"
+
+class DsTest : public GCFixture {
+protected:
+    void SetUp() override {
+        GCFixture::SetUp();
+        DataStructures_RegisterFunctions();
+        Ds_SetPrecision(0.00000001);
+        g_DsRuntimeChecks = true;
+        Console_SetLogHook(&DsTest::Log);
+        Lines().clear();
+    }
+    void TearDown() override {
+        Console_SetLogHook(nullptr);
+        for (RValue& v : owned_) v.Free();
+        owned_.clear();
+        Ds_DestroyAll();
+        GCFixture::TearDown();
+    }
+
+    static std::vector<std::string>& Lines() {
+        static std::vector<std::string> lines;
+        return lines;
+    }
+    static void Log(const char* text) { Lines().push_back(text); }
+    static bool Logged(const std::string& text) {
+        for (const std::string& l : Lines())
+            if (l == text) return true;
+        return false;
+    }
+
+    RValue Str(const char* text) {
+        RValue v;
+        RValue_InitString(&v, text);
+        owned_.push_back(v);
+        return v;
+    }
+    static RValue Num(double d) {
+        RValue v;
+        v.InitReal(d);
+        return v;
+    }
+    static RValue Undef() {
+        RValue v;
+        v.InitUndefined();
+        return v;
+    }
+
+    RValue Call(const char* name, std::vector<RValue> args) {
+        std::vector<RValue*> pointers;
+        for (RValue& a : args) pointers.push_back(&a);
+        RValue result;
+        result.InitUndefined();
+        int32_t index = -1;
+        if (!Function_Find(name, &index)) {
+            ADD_FAILURE() << "no built-in named " << name;
+            return result;
+        }
+        Function_CallBuiltin(nullptr, nullptr, result, int32_t(args.size()), index, pointers.data());
+        owned_.push_back(result);
+        return result;
+    }
+    double Number(const char* name, std::vector<RValue> args) {
+        const RValue r = Call(name, std::move(args));
+        EXPECT_EQ(r.Kind(), uint32_t(VALUE_REAL)) << name;
+        return r.real;
+    }
+    std::string Text(const char* name, std::vector<RValue> args) {
+        const RValue r = Call(name, std::move(args));
+        const char* t = RValue_StringText(r);
+        return t ? t : "";
+    }
+    std::string Error(const char* name, std::vector<RValue> args) {
+        try {
+            Call(name, std::move(args));
+        } catch (const QZZVSException& e) {
+            return e.Message();
+        }
+        return "";
+    }
+    static std::string TextOf(const RValue& v) {
+        const char* t = RValue_StringText(v);
+        return t ? t : "";
+    }
+
+    FunctionTableScope table_;
+    std::vector<RValue> owned_;
+};

@@ -1,0 +1,113 @@
+// A game with its bundle in <temp>/bundle/ and its save area in <temp>/xdg/demo/, the host's
+// resolvers behind the file built-ins, and the file family registered in a table of the test's
+// own. Calls go through the registered names as compiled code makes them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "runner/builtin/ini_file.h"
+#include "runner/file/file_areas.h"
+#include "runner/file/file_builtins.h"
+#include "runner/host/host_state.h"
+#include "runner/host/platform_paths.h"
+#include "runner/host/save_location.h"
+#include "runner/script/code/entry_points.h"
+#include "runner/script/error/error.h"
+#include "runner/script/gc/gc.h"
+#include "runner/script/registry/function_registry.h"
+#include "runner/script/value/ref_string.h"
+#include "tests/support/platform_test_support.h"
+
+class FileAreaTest : public testing::Test {
+protected:
+    void SetUp() override {
+        bundle = temp.Dir() + "bundle/";
+        save = temp.Dir() + "xdg/demo/";
+        std::filesystem::create_directories(bundle);
+        g_GameFilePath = bundle + "data.win";
+        PlatformPaths_Reset();
+        PlatformPaths_SetGameName("demo");
+        LoadSave_Reset();
+        LoadSave_SetCurrentDirectory(bundle);
+        LoadSave_InstallIniFileAccess();
+        LoadSave_InstallFileAreas();
+        File_RegisterFunctions();
+    }
+    void TearDown() override {
+        File_Shutdown();
+        for (RValue& v : owned_) v.Free();
+        owned_.clear();
+        GC_FreeAllObjects();
+        LoadSave_Reset();
+        g_GameFilePath.clear();
+        PlatformPaths_Reset();
+        g_IniFileAccess = IniFileAccess{};
+        g_FileAreas = FileAreaServices{};
+    }
+
+    RValue Str(const std::string& text) {
+        RValue v;
+        v.InitUndefined();
+        RValue_SetString(&v, text.c_str(), text.size());
+        owned_.push_back(v);
+        return v;
+    }
+    static RValue Num(double d) {
+        RValue v;
+        v.InitReal(d);
+        return v;
+    }
+
+    RValue Call(const char* name, std::vector<RValue> args = {}) {
+        std::vector<RValue*> pointers;
+        for (RValue& a : args) pointers.push_back(&a);
+        RValue result;
+        result.InitUndefined();
+        int32_t index = -1;
+        if (!Function_Find(name, &index)) {
+            ADD_FAILURE() << "no built-in named " << name;
+            return result;
+        }
+        Function_CallBuiltin(nullptr, nullptr, result, int32_t(args.size()), index, pointers.data());
+        owned_.push_back(result);
+        return result;
+    }
+    double Number(const char* name, std::vector<RValue> args = {}) {
+        const RValue r = Call(name, std::move(args));
+        EXPECT_EQ(r.Kind(), uint32_t(VALUE_REAL)) << name;
+        return r.real;
+    }
+    std::string Text(const char* name, std::vector<RValue> args = {}) {
+        const RValue r = Call(name, std::move(args));
+        EXPECT_EQ(r.Kind(), uint32_t(VALUE_STRING)) << name;
+        const char* text = RValue_StringText(r);
+        return text ? std::string(text, r.str->Length()) : std::string();
+    }
+    // The message of the script error the call raises, or "".
+    std::string Error(const char* name, std::vector<RValue> args = {}) {
+        try {
+            Call(name, std::move(args));
+        } catch (const QZZVSException& e) {
+            return e.Message();
+        }
+        return "";
+    }
+
+    static std::string Read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    static bool Exists(const std::string& path) { return std::filesystem::exists(path); }
+
+    platform_test::TempFolder temp;
+    platform_test::ScopedEnv xdg{"XDG_DATA_HOME", temp.Dir() + "xdg"};
+    std::string bundle, save;
+    FunctionTableScope table_;
+    std::vector<RValue> owned_;
+};

@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "runner/ds/ds_grid.h"
+#include "runner/host/command_line.h"
+#include "runner/host/csv.h"
+#include "tests/file/file_fixture.h"
+
+namespace file_system_builtins_test {
+
+class FileSystemTest : public FileAreaTest {
+protected:
+    std::set<std::string> FindAll(const std::string& mask, int attributes) {
+        std::set<std::string> names;
+        std::vector<std::string> order;
+        for (std::string n = Text("file_find_first", {Str(mask), Num(attributes)}); !n.empty();
+             n = Text("file_find_next")) {
+            EXPECT_TRUE(names.insert(n).second) << "listed twice: " << n;
+        }
+        Call("file_find_close");
+        return names;
+    }
+};
+
+TEST_F(FileSystemTest, FileNameText) {
+    struct Case {
+        const char* routine;
+        const char* name;
+        const char* ext;
+        const char* expected;
+    } cases[] = {
+        {"filename_name", "saves/slot1.sav", nullptr, "slot1.sav"},
+        {"filename_name", "a\\b\\c.txt", nullptr, "c.txt"},
+        {"filename_name", "plain", nullptr, "plain"},
+        {"filename_ext", "saves/slot1.sav", nullptr, ".sav"},
+        {"filename_ext", "dir.v2/readme", nullptr, ".v2/readme"},
+        {"filename_ext", "none", nullptr, ""},
+        {"filename_path", "saves/slot1.sav", nullptr, "saves/"},
+        {"filename_dir", "saves/deep/slot1.sav", nullptr, "saves/deep"},
+        {"filename_dir", "missing.sav", nullptr, ""},
+        {"filename_path", "missing.sav", nullptr, ""},
+        {"filename_path", "", nullptr, ""},
+        {"filename_drive", "C:/x", nullptr, ""},
+        {"filename_change_ext", "a/b.txt", ".dat", "a/b.dat"},
+        {"filename_change_ext", "a/b.txt", "dat", "a/bdat"},
+        {"filename_change_ext", "name", "dat", "name.dat"},
+        {"filename_change_ext", "name", ".dat", "name.dat"},
+        {"filename_change_ext", "name", "", "name"},
+    };
+    for (const Case& c : cases) {
+        const std::string got = c.ext ? Text(c.routine, {Str(c.name), Str(c.ext)}) : Text(c.routine, {Str(c.name)});
+        EXPECT_EQ(got, c.expected) << c.routine << " " << c.name;
+    }
+    RValue undefined;
+    undefined.InitUndefined();
+    EXPECT_EQ(Error("filename_dir", {undefined}), "null string passed to filename_dir");
+    EXPECT_EQ(Error("filename_path", {undefined}), "null string passed to filename_path");
+}
+
+TEST_F(FileSystemTest, BareNamesTakeTheirDirectoryFromTheAreaHoldingThem) {
+    temp.Write("xdg/demo/slot.sav", "s");
+    temp.Write("bundle/intro.txt", "b");
+    EXPECT_EQ(Text("filename_path", {Str("slot.sav")}), save);
+    EXPECT_EQ(Text("filename_dir", {Str("slot.sav")}), save.substr(0, save.size() - 1));
+    EXPECT_EQ(Text("filename_path", {Str("intro.txt")}), bundle);
+}
+
+TEST_F(FileSystemTest, BundleFilesAreReadButNeverChanged) {
+    temp.Write("bundle/only.txt", "bundle");
+    EXPECT_EQ(Number("file_exists", {Str("only.txt")}), 1);
+    EXPECT_EQ(Number("file_delete", {Str("only.txt")}), 0);
+    EXPECT_EQ(Call("file_rename", {Str("only.txt"), Str("moved.txt")}).Kind(), uint32_t(VALUE_UNDEFINED));
+    EXPECT_EQ(Read(bundle + "only.txt"), "bundle");
+
+    EXPECT_EQ(Number("file_copy", {Str("only.txt"), Str("copies/only.txt")}), 0);
+    EXPECT_EQ(Read(save + "copies/only.txt"), "bundle");
+    EXPECT_EQ(Number("file_rename", {Str("copies/only.txt"), Str("renamed.txt")}), 1);
+    EXPECT_EQ(Read(save + "renamed.txt"), "bundle");
+    EXPECT_EQ(Number("file_delete", {Str("renamed.txt")}), 1);
+    EXPECT_EQ(Number("file_exists", {Str("renamed.txt")}), 0);
+    platform_test::ConsoleCapture console;
+    EXPECT_EQ(Number("file_copy", {Str("nothing.txt"), Str("x.txt")}), -1);
+    EXPECT_NE(console.Text().find("Unable to open source file nothing.txt"), std::string::npos);
+}
+
+TEST_F(FileSystemTest, DirectoriesAreMadeAndDestroyedInTheSaveArea) {
+    EXPECT_EQ(Number("directory_exists", {Str("worlds")}), 0);
+    EXPECT_EQ(Number("directory_create", {Str("worlds/one")}), 1);
+    EXPECT_TRUE(std::filesystem::is_directory(save + "worlds/one"));
+    temp.Write("xdg/demo/worlds/one/map.txt", "m");
+    std::filesystem::create_directories(bundle + "levels");
+    EXPECT_EQ(Number("directory_exists", {Str("levels")}), 1);
+    Call("directory_destroy", {Str("worlds")});
+    EXPECT_FALSE(Exists(save + "worlds"));
+    Call("directory_destroy", {Str("levels")});
+    EXPECT_TRUE(Exists(bundle + "levels"));
+}
+
+TEST_F(FileSystemTest, SearchesListBothAreasOnceByAttribute) {
+    temp.Write("xdg/demo/a.sav", "");
+    temp.Write("xdg/demo/b.sav", "");
+    temp.Write("bundle/b.sav", "");
+    temp.Write("bundle/c.sav", "");
+    temp.Write("bundle/c.txt", "");
+    std::filesystem::create_directories(save + "d.sav");
+    ::chmod((save + "a.sav").c_str(), 0444);
+    EXPECT_EQ(FindAll("*.sav", 0), (std::set<std::string>{"a.sav", "b.sav", "c.sav"}));
+    EXPECT_EQ(FindAll("*.sav", 16), (std::set<std::string>{"a.sav", "b.sav", "c.sav", "d.sav"}));
+    if (::geteuid() != 0) {
+        EXPECT_EQ(FindAll("*.sav", 1), (std::set<std::string>{"a.sav"}));
+    }
+    EXPECT_EQ(Number("file_attributes", {Str("d.sav"), Num(16 + 1)}), 16);
+    EXPECT_EQ(Text("file_find_next"), "");  // no search active
+}
+
+TEST_F(FileSystemTest, ParametersAndEnvironment) {
+    platform_test::ScopedEnv variable("RUNNER_FILE_TEST_VALUE", std::string("gr\xC3\xBCn"));
+    EXPECT_EQ(Text("environment_get_variable", {Str("RUNNER_FILE_TEST_VALUE")}), "gr\xC3\xBCn");
+    EXPECT_EQ(Text("environment_get_variable", {Str("RUNNER_FILE_TEST_UNSET")}), "");
+    Runner_ParseCommandLine("runner -headless \"two words\"");
+    const double count = Number("parameter_count");
+    ASSERT_GE(count, 2);
+    EXPECT_EQ(Text("parameter_string", {Num(count - 1)}), "two words");
+    EXPECT_EQ(Text("parameter_string", {Num(count - 2)}), "-headless");
+    char* copy = Parameter_GetString(int32_t(count) - 1);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_STREQ(copy, "two words");
+    std::free(copy);
+    EXPECT_EQ(Parameter_GetString(int32_t(count)), nullptr);
+    EXPECT_EQ(Text("parameter_string", {Num(count)}), "");
+    EXPECT_EQ(Text("parameter_string", {Num(-1)}), "");
+    EXPECT_EQ(Error("load_csv", {Num(3)}), "load_csv - parameter should be a filename");
+}
+
+// Names that lead out of the areas by "..", absolute paths or links are refused: nothing is read
+// or written there.
+TEST_F(FileSystemTest, NamesNeverLeadOutOfTheAreas) {
+    temp.Write("outside/secret.txt", "secret");
+    std::filesystem::create_directories(save);
+    std::filesystem::create_symlink(temp.Dir() + "outside", save + "link");
+    std::filesystem::create_symlink(temp.Dir() + "outside", bundle + "blink");
+    const std::string secret = temp.Dir() + "outside/secret.txt";
+    for (const std::string& name : {std::string("../../outside/secret.txt"), std::string("link/secret.txt"),
+                                    std::string("blink/secret.txt"), secret, std::string("sub/../../../outside/secret.txt")}) {
+        EXPECT_EQ(Number("file_exists", {Str(name)}), 0) << name;
+        EXPECT_EQ(Number("file_text_open_read", {Str(name)}), -1) << name;
+        const double f = Number("file_text_open_write", {Str(name)});
+        if (f > 0) {
+            Call("file_text_write_string", {Num(f), Str("overwritten")});
+            Call("file_text_close", {Num(f)});
+        }
+        Call("file_delete", {Str(name)});
+        Call("file_copy", {Str(name), Str("stolen.txt")});
+        EXPECT_NE(Read(save + "stolen.txt"), "secret") << name;
+    }
+    EXPECT_EQ(Read(secret), "secret");
+    EXPECT_FALSE(Exists(temp.Dir() + "outside/stolen.txt"));
+}
+
+// A sheet of translated texts as the game keeps them: quoted fields with commas, quotes and line
+// breaks, rows of uneven length.
+TEST(LocalisationSheetTest, CsvKeepsQuotedFieldsWhole) {
+    const CsvTable table = CSV_Parse(
+        "key,en,fr\r\n"
+        "menu_start,Start,Commencer\r\n"
+        "intro,\"Once, long ago\",\"Il \u00e9tait \"\"une\"\" fois\"\r\n"
+        "\r\n"
+        "multi,\"Line one\nLine two\",\"Ligne\r\ndeux\",extra,fields\n"
+        "short,Only\n");
+    EXPECT_EQ(table.columns, 3);
+    ASSERT_EQ(table.rows.size(), 5u);
+    EXPECT_EQ(table.rows[2][1], "Once, long ago");
+    EXPECT_EQ(table.rows[2][2], "Il \u00e9tait \"une\" fois");
+    EXPECT_EQ(table.rows[3][1], "Line one\nLine two");
+    EXPECT_EQ(table.rows[3][2], "Ligne\r\ndeux");
+    EXPECT_EQ(table.rows[4].size(), 2u);
+}
+
+TEST_F(FileSystemTest, LoadCsvFillsAGridOfStrings) {
+    temp.Write("bundle/Texts/game_text - SheetMaster.csv",
+               "key,en,fr\r\nquit,\"Quit, now\",\"Quitter\nmaintenant\",extra\r\nshort\r\n");
+    const double grid = Number("load_csv", {Str("Texts/game_text - SheetMaster.csv")});
+    ASSERT_GE(grid, 0);
+    CDS_Grid* g = g_DsGrids.Get(int32_t(grid));
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->width, 3);
+    EXPECT_EQ(g->height, 3);
+    EXPECT_STREQ(RValue_StringText(*g->Cell(1, 1)), "Quit, now");
+    EXPECT_STREQ(RValue_StringText(*g->Cell(2, 1)), "Quitter\nmaintenant");
+    EXPECT_NE(g->Cell(1, 2)->Kind(), uint32_t(VALUE_STRING));  // a missing cell keeps the grid's start value
+    EXPECT_EQ(Number("load_csv", {Str("missing.csv")}), -1);
+    Ds_DestroyAll();
+}
+
+}  // namespace file_system_builtins_test

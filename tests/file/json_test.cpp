@@ -1,0 +1,294 @@
+#include <gtest/gtest.h>
+#include <json-c/json.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "runner/ds/ds_core.h"
+#include "runner/ds/ds_map.h"
+#include "runner/file/json_convert.h"
+#include "runner/script/object/js_protocol.h"
+#include "runner/script/object/object_base.h"
+#include "runner/script/value/ref_array.h"
+#include "tests/file/file_fixture.h"
+
+namespace json_test {
+
+// Maps and lists kept in insertion order, standing in for the data-structure tables.
+struct FakeDs {
+    std::vector<std::vector<std::pair<std::string, RValue>>> maps;
+    std::vector<std::vector<RValue>> lists;
+
+    ~FakeDs() {
+        for (auto& m : maps)
+            for (auto& e : m) e.second.Free();
+        for (auto& l : lists)
+            for (auto& v : l) v.Free();
+    }
+};
+FakeDs* g_ds = nullptr;
+
+bool ForEachEntry(int32_t map, JsonDsServices::EntryVisit visit, void* context) {
+    if (map < 0 || size_t(map) >= g_ds->maps.size()) return false;
+    for (auto& [key, value] : g_ds->maps[size_t(map)]) {
+        RValue k;
+        k.InitUndefined();
+        RValue_SetString(&k, key.c_str(), key.size());
+        visit(k, value, context);
+        k.Free();
+    }
+    return true;
+}
+bool ForEachValue(int32_t list, JsonDsServices::ValueVisit visit, void* context) {
+    if (list < 0 || size_t(list) >= g_ds->lists.size()) return false;
+    for (RValue& v : g_ds->lists[size_t(list)]) visit(v, context);
+    return true;
+}
+using FakeMap = std::vector<std::pair<std::string, RValue>>;
+void* MapNew() { return new FakeMap; }
+bool MapAddTo(void* map, const char* key, const RValue& value) {
+    auto& entries = *static_cast<FakeMap*>(map);
+    for (auto& e : entries)
+        if (e.first == key) return false;
+    RValue copy;
+    copy.CopyInto(value);
+    entries.emplace_back(key, copy);
+    return true;
+}
+int32_t MapRegister(void* map) {
+    auto* entries = static_cast<FakeMap*>(map);
+    g_ds->maps.push_back(std::move(*entries));
+    delete entries;
+    return int32_t(g_ds->maps.size() - 1);
+}
+int32_t ListCreate() {
+    g_ds->lists.emplace_back();
+    return int32_t(g_ds->lists.size() - 1);
+}
+bool MapAdd(int32_t map, const char* key, const RValue& value) { return MapAddTo(&g_ds->maps[size_t(map)], key, value); }
+void ListAdd(int32_t list, const RValue& value) {
+    RValue copy;
+    copy.CopyInto(value);
+    g_ds->lists[size_t(list)].push_back(copy);
+}
+
+class JsonTest : public FileAreaTest {
+protected:
+    void SetUp() override {
+        FileAreaTest::SetUp();
+        g_ds = &ds;
+        g_JsonDs = JsonDsServices{ForEachEntry, ForEachValue, MapNew, MapAddTo, MapRegister, ListCreate,
+                                  MapAdd, ListAdd, nullptr, nullptr, nullptr};
+    }
+    void TearDown() override {
+        g_JsonDs = JsonDsServices{};
+        g_ds = nullptr;
+        FileAreaTest::TearDown();
+    }
+    std::string Stringify(const RValue& v, bool pretty = false) {
+        return pretty ? Text("json_stringify", {v, Num(1)}) : Text("json_stringify", {v});
+    }
+    static RValue Int64(int64_t i) {
+        RValue v;
+        v.InitInt64(i);
+        return v;
+    }
+    // The map index of a json_decode result.
+    int32_t Decode(const std::string& text) {
+        const RValue r = Call("json_decode", {Str(text)});
+        EXPECT_EQ(r.Kind(), uint32_t(VALUE_REF));
+        EXPECT_EQ(uint32_t(r.bits >> 32), uint32_t(REFTYPE_DS_MAP));
+        return int32_t(uint32_t(r.bits));
+    }
+    const RValue* Member(int32_t map, const char* key) {
+        for (auto& e : ds.maps[size_t(map)])
+            if (e.first == key) return &e.second;
+        return nullptr;
+    }
+    FakeDs ds;
+};
+
+TEST_F(JsonTest, NumbersPrintInJsonCsPinnedForms) {
+    RValue boolean;
+    boolean.InitBool(true);
+    RValue nullPointer;
+    nullPointer.InitPointer(nullptr);
+    RValue undefined;
+    undefined.InitUndefined();
+    struct Case {
+        RValue value;
+        const char* json;
+    } cases[] = {
+        {Num(3), "3.0"},
+        {Num(0.1), "0.10000000000000001"},
+        {Num(-2.5e-7), "-2.4999999999999999e-07"},
+        {Num(1e21), "1e+21"},
+        {Int64(5), "5"},
+        {Int64(2147483647), "2147483647.0"},
+        {Int64(-2147483648LL), "-2147483648.0"},
+        {Int64(int64_t(1) << 62), "4.6116860184273879e+18"},
+        {Int64((int64_t(1) << 62) + 1), "\"@i64@4000000000000001$i64$\""},
+        {Int64(-1 - (int64_t(1) << 62)), "\"@i64@bfffffffffffffff$i64$\""},
+        {Num(std::nan("")), "\"@@nan$$\""},
+        {Num(HUGE_VAL), "\"@@infinity$$\""},
+        {Num(-HUGE_VAL), "\"@@-infinity$$\""},
+        {boolean, "true"},
+        {nullPointer, "null"},
+        {undefined, "null"},
+        {Str("a/b \"q\" \\ \t\x01 é"), "\"a\\/b \\\"q\\\" \\\\ \\t\\u0001 é\""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Stringify(c.value), c.json) << c.json;
+    EXPECT_EQ(Error("json_stringify"), "json_stringify expects a parameter");
+}
+
+TEST_F(JsonTest, ParseGivesScriptValues) {
+    const RValue big = Call("json_parse", {Str("3000000000")});
+    EXPECT_EQ(big.Kind(), uint32_t(VALUE_INT64));
+    EXPECT_EQ(big.i64, 3000000000LL);
+    const RValue five = Call("json_parse", {Str("5")});
+    EXPECT_EQ(five.Kind(), uint32_t(VALUE_REAL));
+    EXPECT_EQ(five.real, 5);
+    const RValue yes = Call("json_parse", {Str("true")});
+    EXPECT_EQ(yes.Kind(), uint32_t(VALUE_REAL));
+    EXPECT_EQ(yes.real, 1);
+    const RValue nan = Call("json_parse", {Str("\"@@nan$$\"")});
+    EXPECT_TRUE(std::isnan(nan.real));
+    const RValue marker = Call("json_parse", {Str("\"@i64@4000000000000001$i64$\"")});
+    EXPECT_EQ(marker.Kind(), uint32_t(VALUE_INT64));
+    EXPECT_EQ(marker.i64, (int64_t(1) << 62) + 1);
+    const RValue plain = Call("json_parse", {Str("\"@other\"")});
+    EXPECT_EQ(plain.Kind(), uint32_t(VALUE_STRING));
+    const RValue object = Call("json_parse", {Str("{\"a\":[1,null,\"x\"]}")});
+    ASSERT_EQ(object.Kind(), uint32_t(VALUE_OBJECT));
+    EXPECT_STREQ(object.obj->className, "___struct___");
+    EXPECT_EQ(Stringify(object), "{\"a\":[1.0,null,\"x\"]}");
+    // Members named like the built-in variables of instances are plain members of a struct.
+    const RValue named = Call("json_parse", {Str("{\"x\":1,\"id\":2,\"visible\":\"no\"}")});
+    const RValue back = Call("json_parse", {Str(Stringify(named))});
+    for (const char* member : {"x", "id", "visible"})
+        EXPECT_NE(Stringify(back).find(std::string("\"") + member + "\":"), std::string::npos) << member;
+}
+
+TEST_F(JsonTest, TextThatDoesNotParseRaises) {
+    const std::string deep129 = std::string(129, '[') + std::string(129, ']');
+    const std::string deep100 = std::string(100, '[') + std::string(100, ']');
+    for (const std::string& bad : {std::string("null"), std::string(""), std::string("{\"a\":"), std::string("[1,2"),
+                                   std::string("{\"save\":tru"), deep129})
+        EXPECT_EQ(Error("json_parse", {Str(bad)}), "JSON parse error") << bad;
+    EXPECT_EQ(Error("json_parse", {Str(deep100)}), "");
+    EXPECT_EQ(Error("json_parse", {Num(1)}), "json_parse : expects a string argument");
+}
+
+TEST_F(JsonTest, StructsWriteTheNearestMemberAndNullForThemselves) {
+    const RValue object = Call("json_parse", {Str("{\"hp\":10,\"name\":\"ash\"}")});
+    QZObjectBase* o = object.obj;
+    o->AddNamedObject("me", o, PROPERTY_SCRIPT_MEMBER);
+    const RValue back = Call("json_parse", {Str(Stringify(object))});
+    EXPECT_EQ(Stringify(back), Stringify(object));
+    json_object* tree = json_tokener_parse(Stringify(object).c_str());
+    json_object* me = nullptr;
+    ASSERT_TRUE(json_object_object_get_ex(tree, "me", &me));
+    EXPECT_EQ(me, nullptr);  // JSON null
+    json_object_put(tree);
+}
+
+// A save of the game's kind: nested maps and lists, reals, texts, flags.
+const char* const kSave =
+    "{\"ROOT\":{\"version\":3,\"seed\":123456789,\"gold\":0.5,\"hero\":{\"name\":\"Ash\\/Vale\",\"hp\":42,"
+    "\"deck\":[\"strike\",\"strike\",\"guard\"],\"relics\":[]},\"flags\":[true,false,null],"
+    "\"big\":3000000000,\"note\":\"line\\nbreak\"}}";
+const char* const kSaveEncoded =
+    "{\"ROOT\":{\"version\":3.0,\"seed\":123456789.0,\"gold\":0.5,\"hero\":{\"name\":\"Ash\\/Vale\",\"hp\":42.0,"
+    "\"deck\":[\"strike\",\"strike\",\"guard\"],\"relics\":[]},\"flags\":[1.0,0.0,null],"
+    "\"big\":2147483647.0,\"note\":\"line\\nbreak\"}}";
+
+TEST_F(JsonTest, SaveMapEncodesToGoldenTextAndBack) {
+    const int32_t map = Decode(kSave);
+    EXPECT_EQ(Text("json_encode", {Num(map)}), kSaveEncoded);
+    // Nested values carry their marks.
+    const RValue* root = Member(map, "ROOT");
+    ASSERT_NE(root, nullptr);
+    EXPECT_TRUE(root->kind & kDsNestedMapMark);
+    const int32_t again = Decode(Text("json_encode", {Num(map)}));
+    EXPECT_EQ(Text("json_encode", {Num(again)}), kSaveEncoded);
+    std::string spaced;
+    ASSERT_TRUE(Json_MapToText(Decode("{\"a\":[1,{\"b\":\"c\"}]}"), &spaced));
+    EXPECT_EQ(spaced, "{ \"a\": [ 1.0, { \"b\": \"c\" } ] }");
+}
+
+TEST_F(JsonTest, PrettyFormIndentsByTwoWithoutSpaceAfterColon) {
+    const int32_t map = Decode("{\"a\":{\"b\":1}}");
+    EXPECT_EQ(Text("json_encode", {Num(map), Num(1)}), "{\n  \"a\":{\n    \"b\":1.0\n  }\n}");
+    EXPECT_EQ(Text("json_encode", {Num(-1)}), "");
+    EXPECT_EQ(Text("json_encode", {Num(99)}), "");
+}
+
+TEST_F(JsonTest, DecodeKeepsWhatIsNotAnObjectUnderDefault) {
+    const int32_t text = Decode("not json");
+    EXPECT_STREQ(RValue_StringText(*Member(text, "default")), "not json");
+    const int32_t array = Decode("[1,2]");
+    const RValue* list = Member(array, "default");
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->kind & kDsNestedListMark);
+    EXPECT_EQ(ds.lists[size_t(list->real)].size(), 2u);
+    // A save cut short is no error: its text comes back under "default" for the caller to test.
+    const int32_t truncated = Decode("{\"ROOT\":{\"hp\":4");
+    EXPECT_STREQ(RValue_StringText(*Member(truncated, "default")), "{\"ROOT\":{\"hp\":4");
+    const int32_t empty = Decode("");
+    EXPECT_STREQ(RValue_StringText(*Member(empty, "default")), "");
+    const RValue none = Call("json_decode", {Num(4)});
+    EXPECT_EQ(uint32_t(none.bits), uint32_t(-1));
+    // A member null is a null pointer in a map, undefined in a list.
+    const int32_t nulls = Decode("{\"n\":null,\"l\":[null]}");
+    EXPECT_EQ(Member(nulls, "n")->Kind(), uint32_t(VALUE_PTR));
+    EXPECT_EQ(ds.lists[size_t(Member(nulls, "l")->real)][0].Kind(), uint32_t(VALUE_UNDEFINED));
+}
+
+TEST_F(JsonTest, TextToMapAddsOnlyMissingKeys) {
+    const int32_t map = Decode("{\"keep\":1}");
+    EXPECT_EQ(Json_TextToMap("{\"keep\":2,\"new\":3}", map), -1);
+    EXPECT_EQ(Member(map, "keep")->real, 1);
+    EXPECT_EQ(Member(map, "new")->real, 3);
+    EXPECT_EQ(Json_TextToMap("[1]", -1), -1);
+    EXPECT_EQ(Json_TextToMap("{\"a\":", -1), -1);
+    EXPECT_GE(Json_TextToMap("{\"a\":1}", -1), 0);
+}
+
+}  // namespace json_test
+
+namespace json_test {
+
+// The runner's own tables: maps list their keys in bucket order, which the save's text keeps.
+class JsonDsTablesTest : public FileAreaTest {
+protected:
+    void TearDown() override {
+        Ds_DestroyAll();
+        FileAreaTest::TearDown();
+    }
+};
+
+const char* const kSaveInBucketOrder =
+    "{\"ROOT\":{\"version\":3.0,\"flags\":[1.0,0.0,null],\"hero\":{\"relics\":[],\"hp\":42.0,"
+    "\"deck\":[\"strike\",\"strike\",\"guard\"],\"name\":\"Ash\\/Vale\"},\"gold\":0.5,\"big\":2147483647.0,"
+    "\"note\":\"line\\nbreak\",\"seed\":123456789.0}}";
+
+TEST_F(JsonDsTablesTest, SaveMapEncodesInBucketOrder) {
+    const RValue map = Call("json_decode", {Str(kSave)});
+    const std::string text = Text("json_encode", {Num(double(uint32_t(map.bits)))});
+    EXPECT_EQ(text, kSaveInBucketOrder);
+    const RValue again = Call("json_decode", {Str(text)});
+    EXPECT_EQ(Text("json_encode", {Num(double(uint32_t(again.bits)))}), text);
+}
+
+TEST_F(JsonDsTablesTest, NestedMapsTakeTheirIndicesBeforeTheirHolder) {
+    const RValue map = Call("json_decode", {Str("{\"a\":{\"b\":{}},\"c\":1}")});
+    EXPECT_EQ(uint32_t(map.bits), 2u);  // "b" took 0, "a" 1
+    CDS_Map* outer = g_DsMaps.Get(2);
+    ASSERT_NE(outer, nullptr);
+    EXPECT_EQ(Text("json_encode", {Num(1)}), "{\"b\":{}}");
+}
+
+}  // namespace json_test

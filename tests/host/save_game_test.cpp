@@ -1,0 +1,315 @@
+// Saved games through the save area: round trips that bring back the running room, its
+// instances with their ids and the game's state; the load queue; and hostile files, which change
+// nothing and say why.
+#include "runner/host/save_game.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "runner/host/host_state.h"
+#include "runner/host/platform_paths.h"
+#include "runner/host/room_change.h"
+#include "runner/host/save_location.h"
+#include "runner/instance/variables/builtin_variables_init.h"
+#include "runner/script/code/entry_points.h"
+#include "runner/script/registry/variable_registry.h"
+#include "runner/script/value/ibuffer.h"
+#include "runner/script/value/ref_string.h"
+#include "tests/instance/frame_fixture.h"
+#include "tests/support/platform_test_support.h"
+
+namespace save_game_test {
+namespace {
+
+using namespace frame_test;
+
+constexpr int32_t kPlayer = 100001;
+constexpr int32_t kRock = 100002;
+constexpr int32_t kVaultRock = 100003;
+
+class SaveGameTest : public FrameWorld {
+protected:
+    void SetUp() override {
+        FrameWorld::SetUp();
+        env = std::make_unique<platform_test::ScopedEnv>("XDG_DATA_HOME", temp.Dir() + "xdg");
+        g_GameFilePath = temp.Dir() + "bundle/data.win";
+        std::filesystem::create_directories(temp.Dir() + "bundle");
+        PlatformPaths_Reset();
+        PlatformPaths_SetGameName("demo");
+        LoadSave_Reset();
+        LoadSave_SetCurrentDirectory(temp.Dir() + "bundle/");
+        SaveGame_ClearQueue();
+        g_SaveGameHooks = SaveGameHooks{};
+        globals = std::make_unique<VariableTablesScope>();
+        Variable_InitTables(1, 16, 0);
+        Variable_AddGlobalName("gold");
+        Object(0, "oPlayer", {}, -1, true);
+        Object(1, "oRock", {});
+        LinkObjects();
+        Room(0, "rFirst", {{0, kPlayer}, {1, kRock}});
+        Room(1, "rVault", {{1, kVaultRock}}, true);
+        Room_SetOrder({0, 1});
+        // Into the vault (it stays, persistent) and back to the first room.
+        GoTo(1);
+        GoTo(0);
+    }
+    void TearDown() override {
+        SaveGame_ClearQueue();
+        g_SaveGameHooks = SaveGameHooks{};
+        LoadSave_Reset();
+        PlatformPaths_Reset();
+        g_GameFilePath.clear();
+        FrameWorld::TearDown();
+        globals.reset();
+    }
+    static void GoTo(int32_t room) {
+        PendingRoom = room;
+        ASSERT_FALSE(Run_HandleRoomChange());
+        ASSERT_EQ(Room_CurrentIndex(), room);
+    }
+    static std::vector<uint8_t> Saved() {
+        MemoryBuffer buffer;
+        SaveGame_Write(&buffer);
+        return std::vector<uint8_t>(buffer.Data(), buffer.Data() + buffer.Position());
+    }
+    // What a load must not change: a fingerprint of the running game.
+    static std::string Fingerprint() {
+        std::string out = std::to_string(Room_CurrentIndex()) + "/" + std::to_string(g_GameVariables.score) + "/" +
+                          std::to_string(PendingRoom) + ":";
+        for (CInstance* i : Instance_All())
+            out += std::to_string(i->id) + "@" + std::to_string(i->x) + "," + std::to_string(i->objectIndex) + ";";
+        for (int32_t r = 0; r < RoomArray_Length(); ++r) out += RoomArray_Get(r) ? "R" : "-";
+        return out;
+    }
+    static void SetCaption(const char* text) {
+        if (g_GameVariables.captionScore) RefString::Release(g_GameVariables.captionScore);
+        g_GameVariables.captionScore = RefString::New(text);
+    }
+    // The data file's one global variable, "gold" in slot 0.
+    static void SetGold(double value) { g_GlobalObject->GetVariableForWrite(0)->SetReal(value); }
+    static double Gold() {
+        const RValue* v = g_GlobalObject->FindVariable(0);
+        return v ? v->AsReal() : -999;
+    }
+
+    platform_test::TempFolder temp;
+    std::unique_ptr<platform_test::ScopedEnv> env;
+    std::unique_ptr<VariableTablesScope> globals;
+};
+
+TEST_F(SaveGameTest, SaveThenLoadBringsBackTheGame) {
+    CInstance* player = CInstance::FindById(kPlayer);
+    ASSERT_NE(player, nullptr);
+    player->SetPosition(40, 50);
+    RValue hp;
+    hp.InitReal(7);
+    player->AddNamedValue("hp", hp, 0);
+    g_GameVariables.score = 1234;
+    g_GameVariables.lives = 3;
+    g_GameVariables.health = 55.5;
+    SetCaption("Points: ");
+    SetGold(99);
+    ASSERT_TRUE(SaveGame_SaveFile("slot1.sav"));
+    // Written through a temporary file: only the save is left in the folder.
+    const std::string area = temp.Dir() + "xdg/demo/";
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(area)) files.push_back(entry.path().filename());
+    EXPECT_EQ(files, std::vector<std::string>{"slot1.sav"});
+
+    // Everything changes after the save.
+    g_GameVariables.score = 1;
+    g_GameVariables.lives = 0;
+    SetCaption("x");
+    SetGold(1);
+    player->SetPosition(0, 0);
+    CInstance* late = CInstance::Create(1, 5, 5);
+    Room_Current()->AddInstance(late);
+    const int32_t lateId = late->id;
+    GoTo(1);
+
+    SaveGame_QueueLoadFile("slot1.sav");
+    EXPECT_EQ(Room_CurrentIndex(), 1) << "a load waits for the next frame";
+    ASSERT_TRUE(SaveGame_ProcessPending()) << ConsoleText();
+    ExpectAudit();
+    EXPECT_EQ(Room_CurrentIndex(), 0);
+    EXPECT_EQ(g_GameVariables.score, 1234);
+    EXPECT_EQ(g_GameVariables.lives, 3);
+    EXPECT_EQ(g_GameVariables.health, 55.5);
+    EXPECT_STREQ(g_GameVariables.captionScore->Text(), "Points: ");
+    EXPECT_EQ(Gold(), 99);
+    CInstance* back = CInstance::FindById(kPlayer);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->x, 40);
+    EXPECT_EQ(back->y, 50);
+    EXPECT_EQ(back->objectIndex, 0);
+    ASSERT_NE(back->GetKnownNamedVariable("hp"), nullptr);
+    EXPECT_EQ(back->GetKnownNamedVariable("hp")->AsReal(), 7);
+    EXPECT_NE(CInstance::FindById(kRock), nullptr);
+    EXPECT_EQ(CInstance::FindById(lateId), nullptr);
+    EXPECT_EQ(Room_Current()->active.size(), 2u);
+    // The persistent vault came back with its rock, parked until it runs again.
+    ASSERT_NE(RoomArray_Get(1), nullptr);
+    EXPECT_EQ(RoomArray_Get(1)->active.size(), 1u);
+    // New instances continue from the saved next id.
+    EXPECT_EQ(Instance_NextId(), lateId);
+    GoTo(1);
+    EXPECT_NE(CInstance::FindById(kVaultRock), nullptr);
+    ExpectAudit();
+}
+
+TEST_F(SaveGameTest, DeactivatedInstancesAndPathFollowersComeBackAsTheyWere) {
+    CInstance* rock = CInstance::FindById(kRock);
+    CInstance* player = CInstance::FindById(kPlayer);
+    rock->SetDeactivated(true);
+    Room_Current()->ApplyActivationChanges();
+    ASSERT_EQ(Room_Current()->deactivated.size(), 1u);
+    player->SetPathIndex(3);
+    player->SetPathPosition(0.25f);
+    player->SetPathSpeed(-2);
+    player->alarm[4] = 17;
+    const std::vector<uint8_t> saved = Saved();
+    rock->SetDeactivated(false);
+    Room_Current()->ApplyActivationChanges();
+    player->SetPathPosition(0.9f);
+
+    std::string why;
+    ASSERT_TRUE(SaveGame_Load(saved.data(), saved.size(), &why)) << why;
+    ExpectAudit();
+    CRoom* room = Room_Current();
+    ASSERT_EQ(room->deactivated.size(), 1u);
+    EXPECT_EQ(room->deactivated[0]->id, kRock);
+    EXPECT_TRUE(room->deactivated[0]->instanceFlags & INSTANCE_DEACTIVATED);
+    ASSERT_EQ(room->active.size(), 1u);
+    CInstance* back = room->active[0];
+    EXPECT_EQ(back->id, kPlayer);
+    ASSERT_NE(back->pathRecord, nullptr);
+    EXPECT_EQ(back->pathRecord->pathIndex, 3);
+    EXPECT_EQ(back->pathRecord->pathPosition, 0.25f);
+    EXPECT_EQ(back->pathRecord->pathSpeed, -2);
+    EXPECT_EQ(back->alarm[4], 17);
+    // Back to active, it joins its object's lists again.
+    room->deactivated[0]->SetDeactivated(false);
+    room->ApplyActivationChanges();
+    ExpectAudit();
+}
+
+TEST_F(SaveGameTest, HostileSavesChangeNothing) {
+    const std::vector<uint8_t> good = Saved();
+    auto word = [](std::vector<uint8_t> bytes, size_t at, uint32_t value) {
+        for (int i = 0; i < 4; ++i) bytes[at + size_t(i)] = uint8_t(value >> (8 * i));
+        return bytes;
+    };
+    // Records are found by their ids: the player's record opens room 0's active list, which
+    // follows the room count, the two ids, the presence word and the room's settings.
+    auto find = [&](int32_t id) {
+        const uint8_t pattern[4] = {uint8_t(id), uint8_t(id >> 8), uint8_t(id >> 16), uint8_t(id >> 24)};
+        return size_t(std::search(good.begin(), good.end(), pattern, pattern + 4) - good.begin());
+    };
+    const size_t firstInstanceAt = find(kPlayer);
+    const size_t secondInstanceAt = find(kRock);
+    ASSERT_LT(secondInstanceAt, good.size());
+    const size_t roomsAt = firstInstanceAt - 4 - 24 - (Room_Current()->caption.size() + 1) - 4 - 12;
+    // The globals follow the header: 18 fields, three of them texts and one a double.
+    size_t globalsAt = 0;
+    {
+        MemoryBuffer b(good.data(), good.size());
+        RValue v;
+        for (int field = 0; field < 18; ++field) {
+            if (field == 8 || field == 11 || field == 14) Mem_Free(b.ReadString());
+            else b.Read(field == 12 ? BUFFER_F64 : BUFFER_S32, &v);
+        }
+        globalsAt = b.Position();
+    }
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* why;
+    };
+    std::vector<Case> cases = {
+        {"another version", word(good, 0, 851), "the format version is 851"},
+        {"another game", word(good, 4, 77), "it belongs to another game"},
+        {"a pending room that does not exist", word(good, 12, 40), "the pending room 40 does not exist"},
+        {"another global count", word(good, globalsAt, 2), "Save game format has changed"},
+        {"an impossible room count", word(good, roomsAt, 0x7fffffff), "the room count is impossible"},
+        {"a negative room count", word(good, roomsAt, 0xffffffff), "the room count is impossible"},
+        {"an object that does not exist", word(good, firstInstanceAt + 8, 40), "which does not exist"},
+        {"an id used twice", word(good, secondInstanceAt, kPlayer), "used twice"},
+        {"an id below the first", word(good, firstInstanceAt, 5), "out of range"},
+        {"a deactivated record in the active list", word(good, firstInstanceAt + 4, 0x2), "the wrong list"},
+        {"bytes after the end", [&] { auto b = good; b.push_back(0); return b; }(), "bytes follow"},
+        {"empty", {}, "the file ends early"},
+    };
+    for (size_t cut = 1; cut < good.size(); cut += 1 + cut / 4)
+        cases.push_back({"truncated", std::vector<uint8_t>(good.begin(), good.begin() + long(cut)), ""});
+    const std::string before = Fingerprint();
+    ASSERT_TRUE(SaveGame_Load(good.data(), good.size(), nullptr)) << "the unchanged save loads";
+    ASSERT_EQ(Fingerprint(), before);
+    for (const Case& c : cases) {
+        std::string why;
+        EXPECT_FALSE(SaveGame_Load(c.bytes.data(), c.bytes.size(), &why)) << c.what;
+        EXPECT_NE(why.find(c.why), std::string::npos) << c.what << ": " << why;
+        EXPECT_EQ(Fingerprint(), before) << c.what;
+    }
+    ExpectAudit();
+
+    // Through the queue the failure is a warning and the game goes on.
+    std::ofstream(temp.Dir() + "bundle/bad.sav", std::ios::binary) << "not a save";
+    ConsoleText().clear();
+    SaveGame_QueueLoadFile("bad.sav");
+    EXPECT_FALSE(SaveGame_ProcessPending());
+    EXPECT_NE(ConsoleText().find("WARNING: Game load failed, "), std::string::npos) << ConsoleText();
+    EXPECT_EQ(Fingerprint(), before);
+}
+
+TEST_F(SaveGameTest, TheQueueTakesOneFileLoadAndTheLatestBuffer) {
+    g_GameVariables.score = 3;
+    ASSERT_TRUE(SaveGame_SaveFile("a.sav"));
+    g_GameVariables.score = 5;
+    ASSERT_TRUE(SaveGame_SaveFile("b.sav"));
+    g_GameVariables.score = 9;
+    ConsoleText().clear();
+    SaveGame_QueueLoadFile("a.sav");
+    SaveGame_QueueLoadFile("b.sav");
+    EXPECT_EQ(ConsoleText(), "WARNING: Load game being ignored due to load game already queued\n");
+    ASSERT_TRUE(SaveGame_ProcessPending());
+    EXPECT_EQ(g_GameVariables.score, 3);
+    EXPECT_FALSE(SaveGame_ProcessPending()) << "nothing queued";
+
+    ConsoleText().clear();
+    SaveGame_QueueLoadFile("missing.sav");
+    EXPECT_EQ(ConsoleText(), "WARNING: Game load failed,  not found\n");
+    SaveGame_QueueLoadFile(nullptr);
+    EXPECT_NE(ConsoleText().find("WARNING: Game load failed, null filename passed\n"), std::string::npos);
+
+    // Buffers: the later one replaces the earlier without a word.
+    static std::vector<std::vector<uint8_t>> buffers;
+    buffers.clear();
+    g_GameVariables.score = 11;
+    buffers.push_back(Saved());
+    g_GameVariables.score = 12;
+    buffers.push_back(Saved());
+    g_SaveGameHooks.bufferContents = [](int32_t index, std::vector<uint8_t>* bytes) {
+        if (index < 0 || size_t(index) >= buffers.size()) return false;
+        *bytes = buffers[size_t(index)];
+        return true;
+    };
+    g_GameVariables.score = 0;
+    ConsoleText().clear();
+    EXPECT_TRUE(SaveGame_QueueLoadBuffer(0));
+    EXPECT_TRUE(SaveGame_QueueLoadBuffer(1));
+    EXPECT_FALSE(SaveGame_QueueLoadBuffer(7));
+    EXPECT_EQ(ConsoleText(), "WARNING: No buffer available for 7\n");
+    ASSERT_TRUE(SaveGame_ProcessPending());
+    EXPECT_EQ(g_GameVariables.score, 12);
+    EXPECT_FALSE(SaveGame_SaveBuffer(3)) << "no buffer module: no buffer";
+}
+
+}  // namespace
+}  // namespace save_game_test

@@ -1,0 +1,151 @@
+#include "runner/room/camera.h"
+
+#include <gtest/gtest.h>
+
+#include "runner/room/camera_matrix.h"
+#include "runner/room/room.h"
+#include "tests/instance/frame_fixture.h"
+
+namespace frame_test {
+namespace camera_test {
+
+class CameraTest : public FrameWorld {
+protected:
+    void SetUp() override {
+        FrameWorld::SetUp();
+        Camera_ClearAll();
+        Object(0, "oHero", {});
+        room = new CRoom();
+        room->width = 2000;
+        room->height = 1000;
+        RoomArray_Set(0, room);
+        Room_SetCurrent(0, room);
+    }
+    void TearDown() override {
+        Camera_ClearAll();
+        FrameWorld::TearDown();
+    }
+    static CCamera* View(float x, float y, float w, float h) {
+        CCamera* c = Camera_New();
+        c->viewX = x, c->viewY = y, c->viewWidth = w, c->viewHeight = h;
+        c->hspeed = c->vspeed = -1;
+        c->hborder = c->vborder = 32;
+        c->RebuildView();
+        return c;
+    }
+    CRoom* room = nullptr;
+};
+
+TEST_F(CameraTest, TheOrthographicViewCentresTheRectangleInClipSpace) {
+    CCamera* c = View(100, 50, 640, 480);
+    const float centre[3] = {420, 290, 0};
+    float out[4];
+    camera_matrix::Transform(c->viewProjection, centre, out);
+    EXPECT_NEAR(out[0], 0, 1e-4);
+    EXPECT_NEAR(out[1], 0, 1e-4);
+    EXPECT_EQ(c->projection[11], 0.0f);
+    EXPECT_TRUE(c->is2D);
+    // The bottom-right corner maps to (1, 1): room y runs the same way as clip y until the
+    // drawing projection flips it.
+    const float corner[3] = {740, 530, 0};
+    camera_matrix::Transform(c->viewProjection, corner, out);
+    EXPECT_NEAR(out[0], 1, 1e-4);
+    EXPECT_NEAR(out[1], 1, 1e-4);
+    float draw[16];
+    c->DrawProjection(draw);
+    EXPECT_EQ(draw[5], -c->projection[5]);
+    // The inverse takes clip space back to the room.
+    const float clip[3] = {0, 0, out[2]};
+    float back[4];
+    camera_matrix::Transform(c->inverseViewProjection, clip, back);
+    EXPECT_NEAR(back[0], 420, 1e-2);
+    EXPECT_NEAR(back[1], 290, 1e-2);
+}
+
+TEST_F(CameraTest, APerspectiveViewIsNot2D) {
+    CCamera* c = View(0, 0, 640, 480);
+    c->BuildPerspectiveView(320, 240);
+    EXPECT_FALSE(c->is2D);
+    EXPECT_TRUE(c->IsPerspective());
+    c->dirty = true;
+    c->RebuildView();  // stays perspective
+    EXPECT_TRUE(c->IsPerspective());
+}
+
+TEST_F(CameraTest, FollowingKeepsTheBordersClampsToTheRoomAndLimitsTheSpeed) {
+    CInstance* hero = CInstance::Create(0, 1000, 500);
+    room->AddInstance(hero);
+    struct Case {
+        const char* name;
+        float viewWidth;
+        float hspeed;
+        int32_t target;
+        float x, y;  // after one update
+    };
+    const Case cases[] = {
+        {"by instance id", 640, -1, hero->id, 392, 52},
+        {"by object", 640, -1, 0, 392, 52},
+        {"ten pixels a step", 640, 10, hero->id, 10, 52},
+        {"an object without instances", 640, -1, 150, 0, 0},
+        {"wider than the room", 2200, -1, hero->id, -200, 52},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCamera* cam = View(0, 0, c.viewWidth, 480);
+        cam->hspeed = c.hspeed;
+        cam->target = c.target;
+        cam->UpdateFollow();
+        EXPECT_EQ(cam->viewX, c.x);
+        EXPECT_EQ(cam->viewY, c.y);
+        EXPECT_FALSE(cam->dirty);
+        Camera_Destroy(cam->id);
+    }
+}
+
+TEST_F(CameraTest, SlotsAreReusedAndClonesAreRoomCopies) {
+    CCamera* a = Camera_New();
+    CCamera* b = Camera_New();
+    const int32_t freed = a->id;
+    Camera_Destroy(freed);
+    EXPECT_EQ(Camera_FindById(freed), nullptr);
+    EXPECT_EQ(Camera_New()->id, freed);
+    b->target = 7;
+    b->viewWidth = 300;
+    CCamera* clone = Camera_CloneById(b->id);
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->target, 7);
+    EXPECT_EQ(clone->viewWidth, 300.0f);
+    EXPECT_TRUE(clone->roomViewCopy);
+    EXPECT_EQ(Camera_CloneById(99), nullptr);
+    // Room end drops the room copies of rooms that are not persistent.
+    const int32_t cloneId = clone->id;
+    Camera_RoomEnd();
+    EXPECT_EQ(Camera_FindById(cloneId), nullptr);
+    EXPECT_NE(Camera_FindById(b->id), nullptr);
+}
+
+TEST_F(CameraTest, ASingularMatrixLeavesTheUninvertedCopy) {
+    CCamera* c = Camera_New();
+    float zero[16] = {};
+    EXPECT_FALSE(c->SetViewMatrix(zero));
+    EXPECT_EQ(c->view[0], 0.0f);
+    EXPECT_EQ(c->inverseViewProjection[0], 0.0f);
+}
+
+TEST(CameraMatrixTest, BuildersGiveTheirDefinedValues) {
+    float m[16];
+    camera_matrix::Ortho(m, 0, 480, 0, 100);
+    float id[16];
+    camera_matrix::Identity(id);
+    EXPECT_EQ(std::vector<float>(m, m + 16), std::vector<float>(id, id + 16));
+    camera_matrix::Ortho(m, 640, 480, 0, 16000);
+    const float p[3] = {320, 240, 8000};
+    float out[4];
+    camera_matrix::Transform(m, p, out);
+    EXPECT_FLOAT_EQ(out[0], 1);
+    EXPECT_FLOAT_EQ(out[1], 1);
+    EXPECT_FLOAT_EQ(out[2], 0.5f);
+}
+
+}  // namespace camera_test
+}  // namespace frame_test
