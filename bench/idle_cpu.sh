@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # The CPU an idle game costs: runs the demo and reports, for a stretch of play after start-up, the
 # CPU time per second of play of the whole process and of its main thread (the frame loop).
-# Usage: bench/idle_cpu.sh [runner] [seconds]   (default: build/runner/runner, 2 seconds)
+# It runs with no display (the in-memory window, drawing on EGL). Usage: bench/idle_cpu.sh [runner] [seconds]   (default: build/runner/runner, 2 seconds)
 set -euo pipefail
 runner=${1:-build/runner/runner}
 seconds=${2:-2}
 ticks=$(getconf CLK_TCK)
 cd "$(dirname "$runner")"
-"./$(basename "$runner")" -headless >/dev/null 2>&1 &
+SDL_VIDEODRIVER=dummy "./$(basename "$runner")" >/dev/null 2>&1 &
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
 sleep 1

@@ -224,6 +224,7 @@ uint8_t* QOI_Decode(const uint8_t* blob, uint32_t length, int32_t* width, int32_
     const uint32_t w = uint32_t(blob[4]) | uint32_t(blob[5]) << 8, h = uint32_t(blob[6]) | uint32_t(blob[7]) << 8;
     if (w == 0 || h == 0) return nullptr;
     const uint64_t count = uint64_t(w) * h;
+    if (count > kMaxPixels) return nullptr;
     const uint8_t* stream = blob;
     uint32_t streamLength = length;
     uint8_t* unpacked = nullptr;

@@ -1,5 +1,6 @@
 #include "runner/graphics/render_target.h"
 
+#include <cstddef>
 #include <vector>
 
 #include "runner/graphics/matrix_store.h"

@@ -8,6 +8,7 @@
 #include "runner/graphics/image_decode.h"
 #include "runner/graphics/render_state_manager.h"
 #include "runner/graphics/render_target.h"
+#include "runner/graphics/state_manager.h"
 #include "runner/graphics/vertex_builder.h"
 #include "runner/script/error/console.h"
 
@@ -254,11 +255,13 @@ void SetupD3DTexture(DeviceTexture* t, int32_t mipMode, const uint8_t* callerPix
         Image_FreePixels(decoded);
     };
     if (w > kTextureDimensionLimit || h > kTextureDimensionLimit || w <= 0 || h <= 0) {
-        // Logged, not a modal box: the frame goes on and the stage shows white.
-        DebugConsole.Output(
+        // Logged once, not a modal box: the frame goes on and the stage shows white.
+        if (!t->failureReported)
+            DebugConsole.Output(
             "Attempting to create a texture of size %d x %d in SetupD3DTexture, this is bigger than the maximum "
             "allowable dimension (%d)\n",
             t->width, t->height, kTextureDimensionLimit);
+        t->failureReported = true;
         release();
         return;
     }
@@ -278,7 +281,8 @@ void SetupD3DTexture(DeviceTexture* t, int32_t mipMode, const uint8_t* callerPix
     }
     GPUTexture* gpu = device->CreateTexture(w, h, levels, t->renderTarget, (t->flags & kTexDepth) != 0);
     if (!gpu) {
-        DebugConsole.Output("Texture of %d x %d could not be created on the device\n", w, h);
+        if (!t->failureReported) DebugConsole.Output("Texture of %d x %d could not be created on the device\n", w, h);
+        t->failureReported = true;
         if (converted) std::free(rgba);
         release();
         return;

@@ -46,6 +46,7 @@ struct DeviceTexture {
     const uint8_t* blob = nullptr;
     int32_t blobSize = 0;
     bool ownsBlob = false;
+    bool failureReported = false;  // its device copy could not be made: said once
 };
 
 struct TextureImageInfo {

@@ -7,6 +7,7 @@
 #include "runner/graphics/render_state_manager.h"
 #include "runner/graphics/render_target.h"
 #include "runner/graphics/state_manager.h"
+#include "runner/graphics/vertex_format.h"
 #include "runner/script/error/console.h"
 
 namespace vertex_builder_cpp {
@@ -31,7 +32,7 @@ bool IsBuiltinFormat(int32_t id) { return id == kFormatColour || id == kFormatTe
 
 int32_t StrideOf(int32_t format) {
     if (IsBuiltinFormat(format)) return format;
-    // User formats are not registered here yet: any other id names no format.
+    if (const VertexFormat* user = VertexFormat_Find(uint32_t(format))) return int32_t(user->stride);
     DebugConsole.Output("Invalid vertex format: 0x%x\n", unsigned(format));
     return 1;
 }
@@ -89,15 +90,26 @@ void GR_D3D_DrawPrimitive(int32_t type, int32_t count, const void* vertices, int
     GraphicsDevice* device = Graphics_Device();
     if (!device) return;
     GRShaderPair pair;
+    const bool lit = StateManager::LightingCopy();
     switch (format) {
         case kFormatColour: pair = kPairColour; break;
         case kFormatTextured: pair = kPairTextured; break;
-        case kFormatNormal: pair = StateManager::LightingCopy() ? kPairNormalLit : kPairNormalUnlit; break;
-        default:
-            // No layout for a format that names nothing; the batch is consumed all the same.
-            StrideOf(format);
-            DebugConsole.Output("Draw failed due to invalid input layout\n");
-            return;
+        case kFormatNormal: pair = lit ? kPairNormalLit : kPairNormalUnlit; break;
+        default: {
+            const VertexFormat* user = (uint32_t(format) & kVertexFormatIdBit) ? VertexFormat_Find(uint32_t(format)) : nullptr;
+            if (!user) {
+                // No layout for a format that names nothing; the batch is consumed all the same.
+                StrideOf(format);
+                DebugConsole.Output("Draw failed due to invalid input layout\n");
+                return;
+            }
+            // By what the format carries: position and colour; with texture coordinates; with
+            // normals too. Any other takes the colour pair.
+            pair = user->usageMask == 22 ? kPairTextured
+                   : user->usageMask == 30 ? (lit ? kPairNormalLit : kPairNormalUnlit)
+                                            : kPairColour;
+            break;
+        }
     }
     const GRPrimitive topology = type >= 1 && type <= 5 ? GRPrimitive(type) : kPrimPointList;
     StateManager::Flush(true);

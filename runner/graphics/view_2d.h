@@ -32,7 +32,5 @@ std::array<float, 4> Graphics_GetCullRect();
 void Graphics_UpdateViewFromMatrices(const float* view, const float* projection, const float* inverseView,
                                      const float* inverseViewProjection, float roomWidth, float roomHeight);
 const FrustumPlanes& Graphics_GetFrustumPlanes();
-// No per-vertex conversion is needed when copying buffers to vertex buffers here.
-inline bool Graphics_NeedsVertexConversion() { return false; }
 
 void View2D_Reset();

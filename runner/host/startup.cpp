@@ -205,6 +205,9 @@ bool RunPass() {
     if (!stop) {
         Startup_Run("FocusWindow", g_StartupServices.focusWindow);
         Startup_Run("SetupFrameTimer", g_StartupServices.setupFrameTimer);
+        // "-headless": the game and its first room start, then the game ends; no frame of the
+        // runner's loop runs (an installed loop of a test still does).
+        if (g_Running && g_RunnerOptions.headless && !g_StartupServices.mainLoop) g_Running = false;
         if (g_Running) {
             Startup_Step("MainLoop");
             if (g_StartupServices.mainLoop)

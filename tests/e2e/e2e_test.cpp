@@ -1,4 +1,4 @@
-// The runner as a program: `runner -game <file> -headless` on data files written here, checked
+// The runner as a program: `runner -game <file>` with no display on data files written here, checked
 // by exit code and output (and that a paced run takes at least its game time: never a most, which
 // would depend on the machine).
 #include <gtest/gtest.h>
@@ -94,6 +94,9 @@ protected:
         folder_ = mkdtemp(pattern);
         // The save area goes to the temporary folder, never to the user's.
         setenv("XDG_DATA_HOME", (folder_ + "/save").c_str(), 1);
+        // Frames run in the in-memory window, drawing with no display, and sound goes nowhere.
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
     void TearDown() override {
         std::error_code error;
@@ -128,7 +131,7 @@ TEST_F(RunnerEndToEnd, TheDemoRunsFramesAtTheGameSpeedChangesRoomAndEnds) {
     const std::string game = WriteDemo("demo/data.win", DemoScene::Demo, 100);
     const std::string log = folder_ + "/debug.txt";
 
-    const RunResult run = RunRunner({"-game", game, "-headless", "-debugoutput", log});
+    const RunResult run = RunRunner({"-game", game, "-debugoutput", log});
 
     EXPECT_EQ(run.exitCode, 0) << run.output;
     for (const char* line : {"frames 30, ", "frames 60, ", "frames 90, ", "frames 120, "})
@@ -150,13 +153,13 @@ TEST_F(RunnerEndToEnd, WithoutGameFileTheRunnerUsesDataWinBesideItOrExitsOne) {
     fs::create_directories(folder_ + "/alone");
     fs::copy_file(RUNNER_EXECUTABLE, copy);
 
-    RunResult run = RunRunner({"-headless"}, false, 60, copy);
+    RunResult run = RunRunner({}, false, 60, copy);
     EXPECT_EQ(run.exitCode, 1) << run.output;
     EXPECT_NE(run.output.find("No game file"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("Entering main loop"), std::string::npos) << run.output;
 
     WriteDemo("alone/data.win", DemoScene::Restart, 400);
-    run = RunRunner({"-headless"}, false, 60, copy);
+    run = RunRunner({}, false, 60, copy);
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("start 2\n"), std::string::npos) << run.output;
 }
@@ -173,7 +176,7 @@ TEST_F(RunnerEndToEnd, ScriptsEndTheGameWithTheirExitCode) {
     };
     for (const Case& c : cases) {
         const std::string game = WriteDemo("scene/data.win", c.scene, 200);
-        const RunResult run = RunRunner({"-game", game, "-headless"});
+        const RunResult run = RunRunner({"-game", game});
         EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
         for (const std::string& line : c.lines) EXPECT_NE(run.output.find(line), std::string::npos) << run.output;
         EXPECT_EQ(Count(run.output, "start 3"), 0u);
@@ -184,7 +187,7 @@ TEST_F(RunnerEndToEnd, ExitRunsTheSecondGameAfterTheFirst) {
     const std::string first = WriteDemo("first/data.win", DemoScene::Demo, 400);
     const std::string second = WriteDemo("second game/data.win", DemoScene::Restart, 400);
 
-    const RunResult run = RunRunner({"-game", first, "-exit", second, "-headless"});
+    const RunResult run = RunRunner({"-game", first, "-exit", second});
 
     EXPECT_EQ(run.exitCode, 0) << run.output;
     const size_t firstEnd = run.output.find("frames 120, ");
@@ -199,10 +202,18 @@ TEST_F(RunnerEndToEnd, AQuitSignalStopsTheLoop) {
     // 12 seconds of frames: the signal comes at the first frame line, 9 seconds of game before
     // the end, however long the start took.
     const std::string game = WriteDemo("slow/data.win", DemoScene::Demo, 10);
-    const RunResult run = RunRunner({"-game", game, "-headless"}, true);
+    const RunResult run = RunRunner({"-game", game}, true);
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("frames 30, "), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("frames 120, "), std::string::npos) << run.output;
+}
+
+TEST_F(RunnerEndToEnd, HeadlessStartsTheFirstRoomAndRunsNoFrame) {
+    const std::string game = WriteDemo("headless/data.win", DemoScene::Demo, 100);
+    const RunResult run = RunRunner({"-game", game, "-headless"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("demo object created at frame 0\n"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("frames "), std::string::npos) << run.output;
 }
 
 TEST_F(RunnerEndToEnd, MalformedDataFilesEndWithExitCodeOneAndAMessage) {

@@ -114,6 +114,8 @@ TEST(QoiDecodeTest, BzipWrappedBlobs) {
     EXPECT_EQ(Decode(damaged).pixels, nullptr);
     EXPECT_EQ(Decode(Bzip(4, 1, inner, uint32_t(inner.size()))).pixels, nullptr) << "inner size differs";
     EXPECT_EQ(Decode(Bzip(4, 2, inner, 0xFFFFFFF0u)).pixels, nullptr) << "forged unpacked length";
+    // A forged size large enough to allow a forged unpacked length of 4 GB asks for nothing.
+    EXPECT_EQ(Decode(Bzip(65535, 65535, inner, 0xFFFDFFFBu)).pixels, nullptr);
     EXPECT_EQ(Decode(Bzip(4, 2, Bytes(inner.begin(), inner.end() - 1), uint32_t(inner.size()))).pixels, nullptr);
 }
 

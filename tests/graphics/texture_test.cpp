@@ -27,7 +27,9 @@ TEST_F(TextureTest, SizeLimitIsFixedAndLoggedNotFatal) {
         ASSERT_NE(t, nullptr);
         GR_Texture_Prepare(t);
         EXPECT_EQ(t->gpu != nullptr, side == 16384) << side;
+        GR_Texture_Prepare(t);  // tried again, said once
     }
+    EXPECT_EQ(console.Text().find("Attempting"), console.Text().rfind("Attempting"));
     EXPECT_NE(console.Text().find("Attempting to create a texture of size 16385 x 1 in SetupD3DTexture, this is bigger "
                                   "than the maximum allowable dimension (16384)\n"),
               std::string::npos);

@@ -54,7 +54,8 @@ void EGLHeadlessContext::Destroy() {
     if (!context_) return;
     eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglDestroyContext(display_, context_);
-    eglTerminate(display_);
+    // The display stays initialised for the process: a relaunch takes it again, and the driver
+    // stays loaded rather than being unloaded and loaded once per pass.
     context_ = nullptr;
     display_ = nullptr;
 }

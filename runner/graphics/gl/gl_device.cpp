@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "runner/graphics/vertex_format.h"
 #include "runner/script/error/console.h"
+
+#include <unordered_map>
 
 namespace gl_device_cpp {
 
@@ -143,6 +146,7 @@ using namespace gl_device_cpp;
 struct GLDevice::Impl {
     Program programs[4];
     GLuint vao[3] = {};  // by format: 16, 24, 36
+    std::unordered_map<uint32_t, GLuint> userVaos;  // by user format id (ids are never reused)
     GLuint vbo = 0;
     GLsizeiptr vboSize = 0;
     GLuint samplers[8] = {};
@@ -232,6 +236,37 @@ struct GLDevice::Impl {
         glBindVertexArray(0);
     }
 
+    // The layout of a user format: position, colour, the first texture coordinate and the normal
+    // at the locations the built-in pairs read; other usages are not read by them.
+    GLuint UserVao(const VertexFormat& format) {
+        const auto found = userVaos.find(format.id);
+        if (found != userVaos.end()) return found->second;
+        GLuint vao = 0;
+        glGenVertexArrays(1, &vao);
+        glBindVertexArray(vao);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        glVertexAttrib2f(2, 0, 0);
+        for (const VertexInputElement& e : format.inputElements) {
+            GLint location = -1;
+            if (e.usage == 1 && e.semanticIndex == 0) location = 0;
+            if (e.usage == 2 && e.semanticIndex == 0) location = 1;
+            if (e.usage == 4 && e.semanticIndex == 0) location = 2;
+            if (e.usage == 3 && e.semanticIndex == 0) location = 3;
+            if (location < 0) continue;
+            glEnableVertexAttribArray(GLuint(location));
+            const void* offset = reinterpret_cast<void*>(uintptr_t(e.offset));
+            if (e.type == 5)
+                glVertexAttribPointer(GLuint(location), 4, GL_UNSIGNED_BYTE, GL_TRUE, GLsizei(format.stride), offset);
+            else if (e.type == 6)
+                glVertexAttribPointer(GLuint(location), 4, GL_UNSIGNED_BYTE, GL_FALSE, GLsizei(format.stride), offset);
+            else
+                glVertexAttribPointer(GLuint(location), GLint(e.type), GL_FLOAT, GL_FALSE, GLsizei(format.stride), offset);
+        }
+        glBindVertexArray(0);
+        userVaos[format.id] = vao;
+        return vao;
+    }
+
     void UploadConstants(Program& p) {
         if (p.seen != transformGen) {
             glUniformMatrix4fv(p.world, 1, GL_TRUE, transforms.world);
@@ -308,6 +343,7 @@ GLDevice::~GLDevice() {
     for (Program& p : d.programs)
         if (p.id) glDeleteProgram(p.id);
     glDeleteVertexArrays(3, d.vao);
+    for (auto& [id, vao] : d.userVaos) glDeleteVertexArrays(1, &vao);
     if (d.vbo) glDeleteBuffers(1, &d.vbo);
     glDeleteSamplers(8, d.samplers);
 }
@@ -473,14 +509,15 @@ void GLDevice::SetPixelMaterialConstants(const GRPixelMaterialConstants& c) {
 
 void GLDevice::Draw(GRPrimitive type, GRShaderPair pair, int32_t format, const void* vertices, int32_t count) {
     Impl& d = *impl_;
-    const int vao = format == 16 ? 0 : format == 24 ? 1 : format == 36 ? 2 : -1;
-    if (vao < 0 || count <= 0) return;
+    const int builtin = format == 16 ? 0 : format == 24 ? 1 : format == 36 ? 2 : -1;
+    const VertexFormat* user = builtin < 0 ? VertexFormat_Find(uint32_t(format)) : nullptr;
+    if ((builtin < 0 && !user) || count <= 0) return;
     Program& p = d.programs[pair];
     glUseProgram(p.id);
     d.UploadConstants(p);
-    glBindVertexArray(d.vao[vao]);
     glBindBuffer(GL_ARRAY_BUFFER, d.vbo);
-    const GLsizeiptr bytes = GLsizeiptr(count) * format;
+    glBindVertexArray(builtin >= 0 ? d.vao[builtin] : d.UserVao(*user));
+    const GLsizeiptr bytes = GLsizeiptr(count) * (user ? GLsizeiptr(user->stride) : GLsizeiptr(format));
     // A fresh store each draw: the driver never waits for the GPU to finish with the last one.
     glBufferData(GL_ARRAY_BUFFER, bytes, vertices, GL_STREAM_DRAW);
     static const GLenum modes[6] = {GL_POINTS, GL_POINTS, GL_LINES, GL_LINE_STRIP, GL_TRIANGLES, GL_TRIANGLE_STRIP};

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "runner/graphics/vertex_format.h"
+
 GPUTexture* RecordingDevice::CreateTexture(int32_t width, int32_t height, int32_t levels, bool renderTarget,
                                            bool depth) {
     calls.push_back("texture " + std::to_string(width) + "x" + std::to_string(height));
@@ -70,7 +72,9 @@ void RecordingDevice::Draw(GRPrimitive type, GRShaderPair pair, int32_t format, 
     DrawRecord r{type, pair, format, count, {}, bound[0], blend, depthStencil, rasterizer, samplers[0], transforms,
                  pixelMaterial, vertexMaterial, target};
     const auto* bytes = static_cast<const uint8_t*>(vertices);
-    r.vertices.assign(bytes, bytes + size_t(count) * size_t(format));
+    const VertexFormat* user = VertexFormat_Find(uint32_t(format));
+    const size_t stride = user ? user->stride : size_t(format);
+    r.vertices.assign(bytes, bytes + size_t(count) * stride);
     draws.push_back(std::move(r));
 }
 

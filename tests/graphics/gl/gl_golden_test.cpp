@@ -22,7 +22,13 @@
 #include "runner/graphics/texture_page.h"
 #include "runner/graphics/textured_quad.h"
 #include "runner/graphics/vertex_builder.h"
+#include "runner/graphics/vertex_format.h"
 #include "runner/graphics/view_2d.h"
+
+// Under the leak checker: the Mesa driver keeps small blocks of its own to the end of the process.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:swrast_dri.so\nleak:libgallium\nleak:libEGL_mesa.so\nleak:libglapi.so\nleak:libLLVM\n";
+}
 
 namespace {
 
@@ -38,8 +44,8 @@ protected:
     static void TearDownTestSuite() {
         delete device_;
         device_ = nullptr;
-        delete context_;
-        context_ = nullptr;
+        // The context stays current to the end of the process, with its driver loaded, so that
+        // what the driver keeps is still named by its library when the leak checker looks.
     }
     void SetUp() override {
         if (!device_) GTEST_SKIP() << "no OpenGL 3.3 core context through EGL on this machine";
@@ -187,6 +193,25 @@ TEST_F(GLGoldenTest, APartialClearChangesOnlyTheViewport) {
     EXPECT_EQ(Pixel(pixels, 27, 25)[2], 255);
     EXPECT_EQ(Pixel(pixels, 28, 25)[2], 0x20);
     EXPECT_EQ(Pixel(pixels, 8, 15)[2], 0x20);
+}
+
+TEST_F(GLGoldenTest, AUserFormatDrawsThroughTheColourPair) {
+    VertexFormat_Begin();
+    VertexFormat_Add(2, 1);  // position, two floats
+    VertexFormat_Add(5, 2);  // colour
+    const uint32_t id = VertexFormat_End();
+    struct Vertex {
+        float x, y;
+        uint32_t colour;
+    };
+    auto* v = static_cast<Vertex*>(VertexBuilder_AllocVerts(kPrimTriangleStrip, nullptr, int32_t(id), 4));
+    const float corners[4][2] = {{10, 10}, {30, 10}, {10, 20}, {30, 20}};
+    for (int i = 0; i < 4; ++i) v[i] = {corners[i][0], corners[i][1], 0xFF00FF00u};
+    const auto pixels = Read();
+    EXPECT_EQ(Pixel(pixels, 20, 15)[1], 255);
+    EXPECT_EQ(Pixel(pixels, 20, 15)[0], 0);
+    EXPECT_EQ(Pixel(pixels, 20, 25)[1], 0x20);
+    VertexFormat_DeleteAll();
 }
 
 }  // namespace

@@ -1,0 +1,161 @@
+#include "runner/host/display.h"
+
+#include <memory>
+
+#include "runner/datafile/data_file_services.h"
+#include "runner/graphics/gl/egl_context.h"
+#include "runner/graphics/gl/gl_device.h"
+#include "runner/graphics/matrix_store.h"
+#include "runner/graphics/render_state_manager.h"
+#include "runner/graphics/render_target.h"
+#include "runner/graphics/state_manager.h"
+#include "runner/graphics/texture.h"
+#include "runner/graphics/texture_page.h"
+#include "runner/graphics/vertex_builder.h"
+#include "runner/graphics/view_2d.h"
+#include "runner/host/frame_services.h"
+#include "runner/host/main_loop.h"
+#include "runner/host/null/null_window.h"
+#include "runner/host/sdl/sdl_window.h"
+#include "runner/host/startup_services.h"
+#include "runner/platform/runner_options.h"
+#include "runner/script/error/console.h"
+
+namespace display_cpp {
+
+bool g_sdl = false;
+const char* g_kind = "";
+std::unique_ptr<EGLHeadlessContext> g_egl;
+std::unique_ptr<GLDevice> g_device;
+
+bool WindowCreate(int32_t width, int32_t height, uint32_t displayFlags) {
+    Window_ResetState(width, height);
+    g_sdl = false;
+    if (!g_RunnerOptions.headless)
+        g_sdl = SDLWindow_Open(width, height, (displayFlags & 1) != 0, true, "Made with Zorvane");
+    if (g_sdl) {
+        g_kind = "sdl";
+        Window_State().fullscreenRequested = Window_State().fullscreenActive = (displayFlags & 1) != 0;
+    } else {
+        g_kind = "null";
+        Window_SetBackend(NullWindow_Backend());
+    }
+    return true;
+}
+
+bool GraphicsInit(int32_t width, int32_t height, uint32_t displayFlags) {
+    // The pacer sleeps to the game speed: no swap waits for the display.
+    g_FramePacing.noIntervalOverride = true;
+    if (g_RunnerOptions.headless) return true;  // no frame is drawn
+    if (width <= 0 || height <= 0) {
+        width = 1024;
+        height = 768;
+    }
+    if (!g_sdl) {
+        g_egl = std::make_unique<EGLHeadlessContext>();
+        if (!g_egl->Create()) {
+            DebugConsole.Output("No display and no OpenGL without one: frames run undrawn\n");
+            g_egl.reset();
+            return true;
+        }
+    }
+    g_device = GLDevice::Create(width, height);
+    if (!g_device) {
+        DebugConsole.Output("The OpenGL device could not be made: frames run undrawn\n");
+        return true;
+    }
+    if (g_sdl) {
+        int32_t w = width, h = height;
+        SDLWindow_DrawableSize(&w, &h);
+        g_device->SetWindowPresent(SDLWindow_Swap, nullptr, w, h);
+    }
+    Graphics_SetDevice(g_device.get());
+    GR_NewDeviceGeneration();
+    MatrixStore_Reset();
+    StateManager::Reset();
+    GR_D3D_SetVersion2Features(false);
+    RenderStateManager::Init();
+    RenderStateManager::SetDefaults((displayFlags & 8) != 0);
+    Graphics_SetBackBufferSize(width, height);
+    Graphics_SetScreenSize(width, height);
+    GR_CreateWhiteTexture();
+    GR_SetRenderTarget(0, nullptr);
+    GR_D3D_Clear(0xFF000000u, 1.0f, 0, 3);
+    return true;
+}
+
+void BeginScene() {
+    if (!g_device) return;
+    GR_UnbindAllTextures();
+    GR_RenderTargets_Reset();
+    GR_ApplyRenderTargets();
+}
+
+void EndScene(bool present) {
+    if (!g_device) return;
+    VertexBuilder_Flush();
+    VertexBuilder_EndFrame();
+    if (present) g_device->Present();
+}
+
+void ResizeFinal() {
+    const WindowState& w = Window_State();
+    if (!g_device || w.pendingWidth <= 0 || w.pendingHeight <= 0) return;
+    g_device->ResizeFrame(w.pendingWidth, w.pendingHeight);
+    if (g_sdl) {
+        int32_t dw = w.pendingWidth, dh = w.pendingHeight;
+        SDLWindow_DrawableSize(&dw, &dh);
+        g_device->SetWindowPresent(SDLWindow_Swap, nullptr, dw, dh);
+    }
+    Graphics_SetBackBufferSize(w.pendingWidth, w.pendingHeight);
+    Graphics_SetScreenSize(w.pendingWidth, w.pendingHeight);
+    GR_D3D_Clear(0xFF000000u, 1.0f, 0, 3);
+    RenderStateManager::ApplyAll();
+}
+
+void ReleaseGraphics() {
+    VertexBuilder_Reset();
+    Texture_DeleteAll();
+    GR_Texture_DeleteAllRecords();
+    GR_RenderTargets_Reset();
+    Graphics_SetDevice(nullptr);
+    g_device.reset();
+    g_egl.reset();
+}
+
+void DestroyWindow() {
+    if (g_sdl) SDLWindow_Close();
+    g_sdl = false;
+    Window_SetBackend(nullptr);
+}
+
+}  // namespace display_cpp
+
+using namespace display_cpp;
+
+void Display_Install() {
+    StartupServices& s = g_StartupServices;
+    s.windowCreate = WindowCreate;
+    s.graphicsInit = GraphicsInit;
+    s.processMessages = Window_ProcessMessages;
+    s.beginScene = BeginScene;
+    s.endSceneAndPresent = [] { EndScene(true); };
+    s.flushVertexBatch = VertexBuilder_Flush;
+    s.clearScreen = [](uint32_t argb) {
+        // ARGB to the device's red-first order.
+        const uint32_t abgr = (argb & 0xFF00FF00u) | ((argb >> 16) & 0xFF) | ((argb & 0xFF) << 16);
+        if (g_device) GR_D3D_Clear(abgr, 1.0f, 0, 3);
+    };
+    s.releaseGraphics = ReleaseGraphics;
+    s.destroyWindow = DestroyWindow;
+    s.setTextureFiltering = [](bool interpolate) { RenderStateManager::SetAllTexFilter(interpolate); };
+    g_FrameServices.beginScene = BeginScene;
+    g_FrameServices.endScene = EndScene;
+    g_FrameServices.processMessages = Window_ProcessMessages;
+    g_FrameServices.resizeFinal = ResizeFinal;
+    g_DataFileServices.createTexture = Texture_CreateFromChunkEntry;
+    if (!g_DataFileServices.linkTextureGroups) g_DataFileServices.linkTextureGroups = TexturePage_LoadFileEntries;
+}
+
+const char* Display_WindowKind() { return g_kind; }
+bool Display_HasDevice() { return g_device != nullptr; }

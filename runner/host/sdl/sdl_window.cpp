@@ -1,0 +1,173 @@
+#include "runner/host/sdl/sdl_window.h"
+
+#include <SDL.h>
+
+#include <cstring>
+
+#include "runner/script/error/console.h"
+
+namespace sdl_window_cpp {
+
+SDL_Window* g_sdlWindow = nullptr;
+SDL_GLContext g_sdlContext = nullptr;
+bool g_sdlShown = false;
+
+bool SetFullscreen(bool on) {
+    if (!g_sdlWindow) return false;
+    return SDL_SetWindowFullscreen(g_sdlWindow, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0 ? on : !on;
+}
+
+void SetSize(int32_t width, int32_t height) {
+    if (g_sdlWindow) SDL_SetWindowSize(g_sdlWindow, width, height);
+}
+
+void SetCaption(const char* caption) {
+    if (g_sdlWindow) SDL_SetWindowTitle(g_sdlWindow, caption);
+}
+
+void Pump() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: Window_HandleEvent({WindowEventKind::kClose}); break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_CLOSE: Window_HandleEvent({WindowEventKind::kClose}); break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        Window_HandleEvent({WindowEventKind::kResized, e.window.data1, e.window.data2});
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: Window_HandleEvent({WindowEventKind::kFocusGained}); break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST: Window_HandleEvent({WindowEventKind::kFocusLost}); break;
+                    case SDL_WINDOWEVENT_MINIMIZED: Window_HandleEvent({WindowEventKind::kMinimised}); break;
+                    case SDL_WINDOWEVENT_RESTORED: Window_HandleEvent({WindowEventKind::kRestored}); break;
+                    default: break;
+                }
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                const SDL_Keycode key = e.key.keysym.sym;
+                if (e.type == SDL_KEYDOWN && key == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)) {
+                    Window_HandleEvent({WindowEventKind::kToggleFullscreen});
+                    break;
+                }
+                const int32_t vk = SDLWindow_VirtualKey(key);
+                if (!vk) break;
+                const bool right = key == SDLK_RALT || key == SDLK_RCTRL || key == SDLK_RSHIFT;
+                if (e.type == SDL_KEYDOWN)
+                    Window_HandleEvent({WindowEventKind::kKeyDown, vk, e.key.repeat ? 1 : 0, right ? 1 : 0});
+                else
+                    Window_HandleEvent({WindowEventKind::kKeyUp, vk, 0, right ? 1 : 0});
+                break;
+            }
+            case SDL_TEXTINPUT: {
+                const unsigned char c = static_cast<unsigned char>(e.text.text[0]);
+                if (c) Window_HandleEvent({WindowEventKind::kChar, c});
+                break;
+            }
+            case SDL_MOUSEMOTION: Window_HandleEvent({WindowEventKind::kMouseMove, e.motion.x, e.motion.y}); break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                static const int32_t buttons[6] = {0, 1, 3, 2, 4, 5};  // SDL: left, middle, right, x1, x2
+                const int32_t button = e.button.button <= 5 ? buttons[e.button.button] : 0;
+                if (!button) break;
+                Window_HandleEvent({e.type == SDL_MOUSEBUTTONDOWN ? WindowEventKind::kMouseDown : WindowEventKind::kMouseUp,
+                                    button, e.button.x, e.button.y});
+                break;
+            }
+            case SDL_MOUSEWHEEL: Window_HandleEvent({WindowEventKind::kWheel, e.wheel.y}); break;
+            default: break;
+        }
+    }
+}
+
+const WindowBackend kSdlBackend{"sdl", SetFullscreen, SetSize, SetCaption, Pump};
+
+}  // namespace sdl_window_cpp
+
+using namespace sdl_window_cpp;
+
+bool SDLWindow_Open(int32_t width, int32_t height, bool fullscreen, bool resizable, const char* caption) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    g_sdlWindow = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (!g_sdlWindow) {
+        StatusConsole.Output("Failed to create mainwindow\n");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    g_sdlContext = SDL_GL_CreateContext(g_sdlWindow);
+    if (!g_sdlContext) {
+        DebugConsole.Output("No OpenGL 3.3 core context for the window: %s\n", SDL_GetError());
+        SDLWindow_Close();
+        return false;
+    }
+    SDL_GL_MakeCurrent(g_sdlWindow, g_sdlContext);
+    // The frame pacer paces; a swap never waits for the display on top of it.
+    SDL_GL_SetSwapInterval(0);
+    g_sdlShown = false;
+    Window_SetBackend(&kSdlBackend);
+    return true;
+}
+
+void SDLWindow_Close() {
+    if (g_sdlContext) SDL_GL_DeleteContext(g_sdlContext);
+    if (g_sdlWindow) SDL_DestroyWindow(g_sdlWindow);
+    g_sdlContext = nullptr;
+    if (g_sdlWindow) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    g_sdlWindow = nullptr;
+    if (Window_Backend() == &kSdlBackend) Window_SetBackend(nullptr);
+}
+
+const WindowBackend* SDLWindow_Backend() { return &kSdlBackend; }
+
+void SDLWindow_Swap(void*) {
+    if (!g_sdlWindow) return;
+    SDL_GL_SwapWindow(g_sdlWindow);
+    if (!g_sdlShown) {
+        SDL_ShowWindow(g_sdlWindow);
+        g_sdlShown = true;
+    }
+}
+
+void SDLWindow_DrawableSize(int32_t* width, int32_t* height) {
+    if (g_sdlWindow) SDL_GL_GetDrawableSize(g_sdlWindow, width, height);
+}
+
+int32_t SDLWindow_VirtualKey(int32_t key) {
+    if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
+    if (key >= SDLK_0 && key <= SDLK_9) return '0' + (key - SDLK_0);
+    if (key >= SDLK_F1 && key <= SDLK_F12) return 0x70 + (key - SDLK_F1);
+    switch (key) {
+        case SDLK_BACKSPACE: return 0x08;
+        case SDLK_TAB: return 0x09;
+        case SDLK_RETURN: return 0x0D;
+        case SDLK_LSHIFT: case SDLK_RSHIFT: return 0x10;
+        case SDLK_LCTRL: case SDLK_RCTRL: return 0x11;
+        case SDLK_LALT: case SDLK_RALT: return 0x12;
+        case SDLK_PAUSE: return 0x13;
+        case SDLK_ESCAPE: return 0x1B;
+        case SDLK_SPACE: return 0x20;
+        case SDLK_PAGEUP: return 0x21;
+        case SDLK_PAGEDOWN: return 0x22;
+        case SDLK_END: return 0x23;
+        case SDLK_HOME: return 0x24;
+        case SDLK_LEFT: return 0x25;
+        case SDLK_UP: return 0x26;
+        case SDLK_RIGHT: return 0x27;
+        case SDLK_DOWN: return 0x28;
+        case SDLK_INSERT: return 0x2D;
+        case SDLK_DELETE: return 0x2E;
+        default: return 0;
+    }
+}

@@ -1,0 +1,17 @@
+// The game window on SDL2 with an OpenGL 3.3 core context.
+#pragma once
+
+#include <cstdint>
+
+#include "runner/host/window.h"
+
+// Opens the window (hidden until the first present); false when there is no display (SDL's
+// dummy or offscreen drivers count as none) or it cannot be made.
+bool SDLWindow_Open(int32_t width, int32_t height, bool fullscreen, bool resizable, const char* caption);
+void SDLWindow_Close();
+const WindowBackend* SDLWindow_Backend();
+// Presents the drawn framebuffer (the GL device's present calls it).
+void SDLWindow_Swap(void* user);
+void SDLWindow_DrawableSize(int32_t* width, int32_t* height);
+// Windows virtual-key code of an SDL key (0: none).
+int32_t SDLWindow_VirtualKey(int32_t sdlKey);

@@ -1,0 +1,129 @@
+#include "runner/host/window.h"
+
+#include "runner/host/host_state.h"
+#include "runner/host/main_loop.h"
+#include "runner/script/error/console.h"
+
+WindowInputHooks g_WindowInputHooks;
+
+namespace window_cpp {
+
+WindowState g_windowState;
+const WindowBackend* g_backend = nullptr;
+bool g_held[256] = {};
+
+void Key(int32_t key, bool down) {
+    if (key >= 0 && key < 256) g_held[key] = down;
+}
+
+}  // namespace window_cpp
+
+using namespace window_cpp;
+
+WindowState& Window_State() { return g_windowState; }
+void Window_SetBackend(const WindowBackend* backend) { g_backend = backend; }
+const WindowBackend* Window_Backend() { return g_backend; }
+
+int32_t Window_Modifiers() { return (g_held[16] ? 1 : 0) | (g_held[18] ? 2 : 0) | (g_held[17] ? 4 : 0); }
+
+void Window_ResetState(int32_t width, int32_t height) {
+    g_windowState = WindowState{};
+    g_windowState.clientWidth = width;
+    g_windowState.clientHeight = height;
+    for (bool& held : g_held) held = false;
+}
+
+void Window_SetFullscreen(bool on) {
+    g_windowState.fullscreenRequested = on;
+    g_windowState.fullscreenActive = g_backend && g_backend->setFullscreen ? g_backend->setFullscreen(on) : on;
+}
+
+void Window_HandleEvent(const WindowEvent& e) {
+    WindowState& w = g_windowState;
+    switch (e.kind) {
+        case WindowEventKind::kClose:
+            StatusConsole.Output("###game_end###254\n");
+            g_Running = false;
+            g_QuitReceived = 1;
+            break;
+        case WindowEventKind::kResized:
+            // A resize while another runs, or in fullscreen, waits for that to settle.
+            w.clientWidth = e.a;
+            w.clientHeight = e.b;
+            if (w.fullscreenActive || g_FrameTiming.resizeCountdown != 0) break;
+            w.pendingWidth = e.a > 0 && e.b > 0 ? e.a : -1;
+            w.pendingHeight = e.a > 0 && e.b > 0 ? e.b : -1;
+            g_FrameTiming.resizeCountdown = 10;
+            break;
+        case WindowEventKind::kResizeDragEnded:
+            w.clientWidth = e.a;
+            w.clientHeight = e.b;
+            w.pendingWidth = e.a > 1 ? e.a : 1;
+            w.pendingHeight = e.b > 1 ? e.b : 1;
+            g_FrameTiming.resizeCountdown = 10;
+            break;
+        case WindowEventKind::kFocusGained:
+            w.focus = true;
+            break;
+        case WindowEventKind::kFocusLost:
+            w.focus = false;
+            for (bool& held : g_held) held = false;
+            w.captureCount = 0;
+            if (g_WindowInputHooks.clearInput) g_WindowInputHooks.clearInput();
+            break;
+        case WindowEventKind::kMinimised:
+            w.minimised = true;
+            break;
+        case WindowEventKind::kRestored:
+            w.minimised = false;
+            break;
+        case WindowEventKind::kKeyDown: {
+            // Alt and Control come as the generic key and then the side's own.
+            const int32_t key = e.a;
+            auto deliver = [&](int32_t k) {
+                Key(k, true);
+                if (g_WindowInputHooks.keyDown) g_WindowInputHooks.keyDown(k, Window_Modifiers(), e.b != 0);
+            };
+            deliver(key);
+            if (key == 18) deliver(e.c ? 0xA5 : 0xA4);
+            if (key == 17) deliver(e.c ? 0xA3 : 0xA2);
+            break;
+        }
+        case WindowEventKind::kKeyUp: {
+            const int32_t key = e.a;
+            auto deliver = [&](int32_t k) {
+                Key(k, false);
+                if (g_WindowInputHooks.keyUp) g_WindowInputHooks.keyUp(k, Window_Modifiers());
+            };
+            deliver(key);
+            if (key == 18) deliver(e.c ? 0xA5 : 0xA4);
+            if (key == 17) deliver(e.c ? 0xA3 : 0xA2);
+            break;
+        }
+        case WindowEventKind::kMouseMove:
+            w.mouseX = e.a;
+            w.mouseY = e.b;
+            break;
+        case WindowEventKind::kMouseDown:
+            ++w.captureCount;
+            if (g_WindowInputHooks.mouseButton) g_WindowInputHooks.mouseButton(e.a, true, e.b, e.c);
+            break;
+        case WindowEventKind::kMouseUp:
+            if (--w.captureCount < 0) w.captureCount = 0;
+            if (g_WindowInputHooks.mouseButton) g_WindowInputHooks.mouseButton(e.a, false, e.b, e.c);
+            break;
+        case WindowEventKind::kWheel:
+            if (e.a != 0 && g_WindowInputHooks.wheel) g_WindowInputHooks.wheel(e.a > 0 ? 1 : -1);
+            break;
+        case WindowEventKind::kChar:
+            if (g_WindowInputHooks.character) g_WindowInputHooks.character(e.a);
+            break;
+        case WindowEventKind::kToggleFullscreen:
+            if (w.allowFullscreenSwitch) Window_SetFullscreen(!w.fullscreenRequested);
+            break;
+    }
+}
+
+void Window_ProcessMessages() {
+    if (g_backend && g_backend->pump) g_backend->pump();
+}

@@ -1,0 +1,74 @@
+// The game window's state and what its messages do: size, focus, minimise, close, fullscreen,
+// keys and the mouse. The back ends (sdl/ with a real window, null/ an in-memory one with a
+// queue of scripted events) turn their events into WindowEvents and hand them here.
+#pragma once
+
+#include <cstdint>
+
+enum class WindowEventKind {
+    kClose,            // the user closes the window: the game ends
+    kResized,          // a = client width, b = client height
+    kResizeDragEnded,  // a = client width, b = client height
+    kFocusGained,
+    kFocusLost,
+    kMinimised,
+    kRestored,
+    kKeyDown,          // a = Windows virtual-key code, b = 1 when repeated, c = 1 for the right-hand key
+    kKeyUp,            // a = key, c = 1 for the right-hand key
+    kMouseMove,        // a = x, b = y (client pixels)
+    kMouseDown,        // a = button (1 left, 2 right, 3 middle, 4 and 5 the side buttons), b, c = x, y
+    kMouseUp,
+    kWheel,            // a = delta (0: nothing)
+    kChar,             // a = character
+    kToggleFullscreen, // Alt+Enter
+};
+
+struct WindowEvent {
+    WindowEventKind kind;
+    int32_t a = 0, b = 0, c = 0;
+};
+
+struct WindowState {
+    int32_t clientWidth = 0, clientHeight = 0;
+    bool focus = true;
+    bool minimised = false;
+    bool fullscreenRequested = false;
+    bool fullscreenActive = false;
+    bool allowFullscreenSwitch = true;
+    int32_t captureCount = 0;   // mouse buttons held in the client area
+    int32_t pendingWidth = -1, pendingHeight = -1;
+    int32_t mouseX = 0, mouseY = 0;
+};
+WindowState& Window_State();
+
+// Where the input goes (the input module fills it; null: dropped).
+struct WindowInputHooks {
+    void (*keyDown)(int32_t key, int32_t modifiers, bool repeat) = nullptr;
+    void (*keyUp)(int32_t key, int32_t modifiers) = nullptr;
+    void (*mouseButton)(int32_t button, bool down, int32_t x, int32_t y) = nullptr;
+    void (*wheel)(int32_t direction) = nullptr;  // 1 up, -1 down
+    void (*character)(int32_t character) = nullptr;
+    void (*clearInput)() = nullptr;              // focus lost: keys and buttons released
+};
+extern WindowInputHooks g_WindowInputHooks;
+
+// The back end a window runs on.
+struct WindowBackend {
+    const char* name;
+    // Applies a fullscreen request; returns whether fullscreen is now in effect.
+    bool (*setFullscreen)(bool on) = nullptr;
+    void (*setSize)(int32_t width, int32_t height) = nullptr;
+    void (*setCaption)(const char* caption) = nullptr;
+    // Collects the back end's pending events through Window_HandleEvent.
+    void (*pump)() = nullptr;
+};
+void Window_SetBackend(const WindowBackend* backend);
+const WindowBackend* Window_Backend();
+
+void Window_HandleEvent(const WindowEvent& event);
+// The message pump between frames.
+void Window_ProcessMessages();
+void Window_SetFullscreen(bool on);
+// Modifier mask of the keys held now: Shift 1, Alt 2, Control 4.
+int32_t Window_Modifiers();
+void Window_ResetState(int32_t width, int32_t height);
