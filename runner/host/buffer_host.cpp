@@ -39,38 +39,10 @@ void AllowPrefix(const char* path) {
     if (path && *path) FileAccessList_Add(g_FileAccessWriteList, path, true);
 }
 
-bool WriteAll(int fd, const uint8_t* bytes, size_t length) {
-    while (length > 0) {
-        const ssize_t n = ::write(fd, bytes, length);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes += n;
-        length -= size_t(n);
-    }
-    return true;
-}
-
 }  // namespace buffer_host
 
 bool BufferHost_WriteSaveFile(const char* name, const void* bytes, size_t length) {
-    std::string path;
-    LoadSave_SavePath(path, name);
-    if (path.empty()) return false;
-    std::error_code error;
-    const std::filesystem::path target(path);
-    if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), error);
-    const std::string temporary = path + ".tmp" + std::to_string(::getpid());
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    bool written = buffer_host::WriteAll(fd, static_cast<const uint8_t*>(bytes), length) && ::fsync(fd) == 0;
-    written = ::close(fd) == 0 && written;
-    if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+    return LoadSave_WriteFile(name, bytes, length);
 }
 
 void BufferHost_Install() {

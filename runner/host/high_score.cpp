@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "runner/host/replace_file.h"
 #include "runner/host/save_location.h"
 #include "runner/host/startup_services.h"
 #include "runner/script/memory/memory.h"
@@ -127,7 +126,7 @@ void Score_SaveHighscores() {
     if (!t.changed) return;
     const std::string bytes = Score_Encode();
     // A file that cannot be written is not written; nothing is reported.
-    LoadSave_ReplaceFile(kFileName, bytes.data(), bytes.size());
+    LoadSave_WriteFile(kFileName, bytes.data(), bytes.size());
     t.changed = false;
 }
 

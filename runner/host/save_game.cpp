@@ -7,7 +7,6 @@
 
 #include "runner/datafile/data_file.h"
 #include "runner/host/frame_services.h"
-#include "runner/host/replace_file.h"
 #include "runner/host/save_location.h"
 #include "runner/instance/collision_index.h"
 #include "runner/instance/game_builtins.h"
@@ -447,7 +446,7 @@ bool SaveGame_SaveFile(const char* name) {
     }
     MemoryBuffer buffer;
     SaveGame_Write(&buffer);
-    const bool written = LoadSave_ReplaceFile(name, buffer.Data(), buffer.Position());
+    const bool written = LoadSave_WriteFile(name, buffer.Data(), buffer.Position());
     if (written) PostToDebugger("Save game");
     return written;
 }
