@@ -51,8 +51,12 @@ struct Padded {
 #define DS_BUILTIN(name) \
     void name(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args)
 
-// Calls into the grid's motion-planning twin (set by the module that owns motion-planning grids).
-extern void (*g_DsGridToMpGridHook)(int32_t grid, int32_t mpGrid, RValue* function);
+// What the data-structure built-ins reach in the layers above them, filled at start-up.
+struct DsHostServices {
+    // ds_grid_to_mp_grid: copies a grid into a motion-planning grid.
+    void (*gridToMpGrid)(int32_t grid, int32_t mpGrid, RValue* function) = nullptr;
+};
+extern DsHostServices g_DsHostServices;
 
 void DataStructures_RegisterFunctions();
 // Takes the data-structure family's registration slot.

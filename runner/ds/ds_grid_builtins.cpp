@@ -11,7 +11,7 @@
 using ds_args::Container;
 using ds_args::CopyOut;
 
-void (*g_DsGridToMpGridHook)(int32_t grid, int32_t mpGrid, RValue* function) = nullptr;
+DsHostServices g_DsHostServices;
 
 namespace ds_grid_builtins {
 
@@ -288,5 +288,5 @@ DS_BUILTIN(F_DsGridToMpGrid) {
     const int32_t grid = int32_t(Arg_GetReal(args, 0));
     const int32_t mp = int32_t(Arg_GetReal(args, 1));
     RValue* function = argc > 2 ? Arg_GetCallable(args, 2) : nullptr;
-    if (g_DsGridToMpGridHook) g_DsGridToMpGridHook(grid, mp, function);
+    if (g_DsHostServices.gridToMpGrid) g_DsHostServices.gridToMpGrid(grid, mp, function);
 }

@@ -135,8 +135,8 @@ void HostSeams_Install() {
         g_FrameServices.timeSources = [] { TimeSource_RunPass(g_FrameTiming.deltaTime); };
     if (!g_StartupServices.releaseTimeSources) g_StartupServices.releaseTimeSources = TimeSource_Shutdown;
     // Planning grids and data-structure grids copy into each other.
-    if (!g_DsGridToMpGridHook)
-        g_DsGridToMpGridHook = [](int32_t dsGrid, int32_t mpGrid, RValue* function) {
+    if (!g_DsHostServices.gridToMpGrid)
+        g_DsHostServices.gridToMpGrid = [](int32_t dsGrid, int32_t mpGrid, RValue* function) {
             MotionGrid_FromDsGrid(mpGrid, dsGrid, function);
         };
     g_MotionGridHooks.dsGridSize = [](int32_t dsGrid, int32_t* width, int32_t* height) {

@@ -76,7 +76,7 @@ TEST(HostSeams, PlanningGridsAndDataStructureGridsCopyIntoEachOther) {
     FakeClock clock;
     test_support::RuntimeHarness runtime(&clock);
     const MotionGridHooks savedGridHooks = g_MotionGridHooks;
-    auto* const savedToMpGrid = g_DsGridToMpGridHook;
+    const DsHostServices savedDsHost = g_DsHostServices;
     MainLoop_Install();
 
     const int32_t ds = DsGrid_Create(3, 2);
@@ -85,8 +85,8 @@ TEST(HostSeams, PlanningGridsAndDataStructureGridsCopyIntoEachOther) {
     ASSERT_NE(grid, nullptr);
     for (int32_t y = 0; y < 2; ++y)
         for (int32_t x = 0; x < 3; ++x) grid->Cell(x, y)->SetReal(x == y ? 1 : 0);
-    ASSERT_NE(g_DsGridToMpGridHook, nullptr);
-    g_DsGridToMpGridHook(ds, mp, nullptr);
+    ASSERT_NE(g_DsHostServices.gridToMpGrid, nullptr);
+    g_DsHostServices.gridToMpGrid(ds, mp, nullptr);
     for (int32_t y = 0; y < 2; ++y)
         for (int32_t x = 0; x < 3; ++x) EXPECT_EQ(MotionGrid_GetCell(mp, x, y), x == y ? -1 : 0) << x << "," << y;
 
@@ -101,7 +101,7 @@ TEST(HostSeams, PlanningGridsAndDataStructureGridsCopyIntoEachOther) {
     MotionGrid_DestroyAll();
     Ds_DestroyAll();
     g_MotionGridHooks = savedGridHooks;
-    g_DsGridToMpGridHook = savedToMpGrid;
+    g_DsHostServices = savedDsHost;
 }
 
 }  // namespace host_seams_grids
