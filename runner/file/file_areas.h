@@ -23,6 +23,8 @@ struct FileAreaServices {
     int32_t (*csvLoad)(const char* name) = nullptr;
     int32_t (*parameterCount)() = nullptr;
     const char* (*parameter)(int32_t index) = nullptr;  // null out of range
+    // Whether key 0..255 is held now (the input module's key state).
+    bool (*keyDown)(int32_t key) = nullptr;
 };
 extern FileAreaServices g_FileAreas;
 

@@ -17,6 +17,9 @@ void File_Shutdown();
 void File_Install();
 
 // Entries that compiled code calls directly.
+// The body of keyboard_check: key 0 is true while no key 0..255 is held, key 1 while any is,
+// keys 2..255 their own held state, any other code false.
+bool Input_KeyboardCheck(int32_t key);
 int32_t Parameter_GetCount();
 // A copy of parameter `index` (the caller frees it with free), or null out of range.
 char* Parameter_GetString(int32_t index);

@@ -260,6 +260,16 @@ void F_EnvironmentGetVariable(RValue& result, QZObjectBase*, QZObjectBase*, int3
     SetNameResult(result, value ? value : "");
 }
 
+bool Input_KeyboardCheck(int32_t key) {
+    const auto held = [](int32_t k) { return g_FileAreas.keyDown && g_FileAreas.keyDown(k); };
+    if (key == 0 || key == 1) {
+        bool any = false;
+        for (int32_t k = 0; k <= 255 && !any; ++k) any = held(k);
+        return key == 1 ? any : !any;
+    }
+    return key >= 2 && key <= 255 && held(key);
+}
+
 int32_t Parameter_GetCount() { return g_FileAreas.parameterCount ? g_FileAreas.parameterCount() : 0; }
 
 char* Parameter_GetString(int32_t index) {

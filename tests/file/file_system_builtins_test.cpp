@@ -9,6 +9,8 @@
 #include <string>
 
 #include "runner/ds/ds_grid.h"
+#include "runner/file/file_areas.h"
+#include "runner/file/file_builtins.h"
 #include "runner/host/command_line.h"
 #include "runner/host/csv.h"
 #include "tests/file/file_fixture.h"
@@ -197,6 +199,29 @@ TEST_F(FileSystemTest, LoadCsvFillsAGridOfStrings) {
     EXPECT_NE(g->Cell(1, 2)->Kind(), uint32_t(VALUE_STRING));  // a missing cell keeps the grid's start value
     EXPECT_EQ(Number("load_csv", {Str("missing.csv")}), -1);
     Ds_DestroyAll();
+}
+
+// The keyboard test compiled scripts call directly, over a key state with one key held or none.
+TEST(KeyboardCheck, AnswersForNoKeyAnyKeyAndEachKey) {
+    static int32_t heldKey = -1;
+    const FileAreaServices saved = g_FileAreas;
+    g_FileAreas.keyDown = [](int32_t key) { return key == heldKey; };
+    struct Case {
+        int32_t held;
+        int32_t key;
+        bool expected;
+    } cases[] = {
+        {-1, 0, true},  {-1, 1, false}, {-1, 65, false}, {65, 0, false}, {65, 1, true},  {65, 65, true},
+        {65, 66, false}, {0, 0, false}, {255, 1, true},  {255, 255, true}, {65, 256, false}, {65, -1, false},
+    };
+    for (const Case& c : cases) {
+        heldKey = c.held;
+        EXPECT_EQ(Input_KeyboardCheck(c.key), c.expected) << "held " << c.held << ", key " << c.key;
+    }
+    g_FileAreas.keyDown = nullptr;
+    EXPECT_TRUE(Input_KeyboardCheck(0));  // no key state: nothing is held
+    EXPECT_FALSE(Input_KeyboardCheck(1));
+    g_FileAreas = saved;
 }
 
 }  // namespace file_system_builtins_test
