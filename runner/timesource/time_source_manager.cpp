@@ -47,6 +47,24 @@ CTimeSource* Mapped(int32_t index) {
     return source;
 }
 
+// The mapped source with a state scripts may change; a stateless built-in one is reported.
+CStatefulTimeSource* StatefulOrReport(int32_t index) {
+    CTimeSource* source = Mapped(index);
+    if (!source) return nullptr;
+    CStatefulTimeSource* stateful = WithState(source);
+    if (!stateful) DebugConsole_Output("Error: Cannot change the state of a stateless built-in time source\n");
+    return stateful;
+}
+
+// The mapped source of a user kind; a built-in one is reported with the refusal given.
+CConfigurableTimeSource* UserOrReport(int32_t index, const char* refusal) {
+    CTimeSource* source = Mapped(index);
+    if (!source) return nullptr;
+    CConfigurableTimeSource* user = User(source);
+    if (!user) DebugConsole_Output("%s", refusal);
+    return user;
+}
+
 int32_t CountDescendants(const CTimeSource* source) {
     int32_t n = 0;
     for (const auto& child : source->Children()) n += 1 + CountDescendants(child.get());
@@ -187,70 +205,31 @@ void TimeSource_UnregisterTree(int32_t index) {
 }
 
 void TimeSource_Start(int32_t index) {
-    CTimeSource* source = Mapped(index);
-    if (!source) return;
-    CStatefulTimeSource* stateful = WithState(source);
-    if (!stateful) {
-        DebugConsole_Output("Error: Cannot change the state of a stateless built-in time source\n");
-        return;
-    }
-    stateful->Start();
+    if (CStatefulTimeSource* stateful = StatefulOrReport(index)) stateful->Start();
 }
 
 void TimeSource_Pause(int32_t index) {
-    CTimeSource* source = Mapped(index);
-    if (!source) return;
-    CStatefulTimeSource* stateful = WithState(source);
-    if (!stateful) {
-        DebugConsole_Output("Error: Cannot change the state of a stateless built-in time source\n");
-        return;
-    }
-    stateful->PauseTree();
+    if (CStatefulTimeSource* stateful = StatefulOrReport(index)) stateful->PauseTree();
 }
 
 void TimeSource_Resume(int32_t index) {
-    CTimeSource* source = Mapped(index);
-    if (!source) return;
-    CStatefulTimeSource* stateful = WithState(source);
-    if (!stateful) {
-        DebugConsole_Output("Error: Cannot change the state of a stateless built-in time source\n");
-        return;
-    }
-    stateful->ResumeTree();
+    if (CStatefulTimeSource* stateful = StatefulOrReport(index)) stateful->ResumeTree();
 }
 
 void TimeSource_Stop(int32_t index) {
-    CTimeSource* source = Mapped(index);
-    if (!source) return;
-    CConfigurableTimeSource* user = User(source);
-    if (!user) {
-        DebugConsole_Output("Error: Cannot stop a built-in time source\n");
-        return;
-    }
-    user->StopTree();
+    CConfigurableTimeSource* user = UserOrReport(index, "Error: Cannot stop a built-in time source\n");
+    if (user) user->StopTree();
 }
 
 void TimeSource_Reset(int32_t index) {
-    CTimeSource* source = Mapped(index);
-    if (!source) return;
-    CConfigurableTimeSource* user = User(source);
-    if (!user) {
-        DebugConsole_Output("Error: Cannot reset a built-in time source\n");
-        return;
-    }
-    user->Reset();
+    CConfigurableTimeSource* user = UserOrReport(index, "Error: Cannot reset a built-in time source\n");
+    if (user) user->Reset();
 }
 
 void TimeSource_Reconfigure(int32_t index, double period, int32_t units, const RValue& callback,
                             const RValue* arguments, int64_t repetitions, int32_t expiryType) {
-    CTimeSource* source = Mapped(index);
-    if (!source) return;
-    CConfigurableTimeSource* user = User(source);
-    if (!user) {
-        DebugConsole_Output("Error: Cannot reset a built-in time source\n");
-        return;
-    }
-    user->Configure(period, units, callback, arguments, repetitions, expiryType);
+    CConfigurableTimeSource* user = UserOrReport(index, "Error: Cannot reset a built-in time source\n");
+    if (user) user->Configure(period, units, callback, arguments, repetitions, expiryType);
 }
 
 double TimeSource_GetPeriod(int32_t index) {
