@@ -176,56 +176,47 @@ int32_t BoundCount(const CStream& s, int32_t count) {
     return int32_t(count < left ? count : left);
 }
 
+// Lists and stacks: the version, the count, then each value.
+char* WriteCounted(int32_t version, const RValue* values, int32_t count) {
+    CStream s(0);
+    s.WriteInteger(version);
+    s.WriteInteger(count);
+    for (int32_t i = 0; i < count; ++i) DsValue_Write(&s, values[i]);
+    return Finish(s);
+}
+
+// Reads what WriteCounted wrote for a kind whose versions start at `base`: false, with nothing
+// changed, for text of another kind; otherwise clears, then hands each value to `add`.
+template <typename ClearFn, typename AddFn>
+bool ReadCounted(const char* text, int32_t base, bool legacy, ClearFn clear, AddFn add) {
+    CStream s(0);
+    s.ConvertFromString(text);
+    const int32_t mode = ModeOf(s.ReadInteger(), base, legacy);
+    if (!mode) return false;
+    clear();
+    const int32_t n = BoundCount(s, s.ReadInteger());
+    for (int32_t i = 0; i < n; ++i) {
+        RValue v;
+        v.InitUndefined();
+        DsValue_Read(&v, &s, mode);
+        add(v);
+        v.Free();
+    }
+    return true;
+}
+
 }  // namespace ds_text
 
-char* CDS_List::WriteToString() const {
-    CStream s(0);
-    s.WriteInteger(303);
-    s.WriteInteger(size);
-    for (int32_t i = 0; i < size; ++i) DsValue_Write(&s, elements[i]);
-    return Finish(s);
-}
+char* CDS_List::WriteToString() const { return WriteCounted(303, elements, size); }
 
 bool CDS_List::ReadFromString(const char* text, bool legacy) {
-    CStream s(0);
-    s.ConvertFromString(text);
-    const int32_t mode = ModeOf(s.ReadInteger(), 300, legacy);
-    if (!mode) return false;
-    Clear();
-    const int32_t n = BoundCount(s, s.ReadInteger());
-    for (int32_t i = 0; i < n; ++i) {
-        RValue v;
-        v.InitUndefined();
-        DsValue_Read(&v, &s, mode);
-        Add(v);
-        v.Free();
-    }
-    return true;
+    return ReadCounted(text, 300, legacy, [this] { Clear(); }, [this](const RValue& v) { Add(v); });
 }
 
-char* CDS_Stack::WriteToString() const {
-    CStream s(0);
-    s.WriteInteger(103);
-    s.WriteInteger(size);
-    for (int32_t i = 0; i < size; ++i) DsValue_Write(&s, elements[i]);
-    return Finish(s);
-}
+char* CDS_Stack::WriteToString() const { return WriteCounted(103, elements, size); }
 
 bool CDS_Stack::ReadFromString(const char* text, bool legacy) {
-    CStream s(0);
-    s.ConvertFromString(text);
-    const int32_t mode = ModeOf(s.ReadInteger(), 100, legacy);
-    if (!mode) return false;
-    Clear();
-    const int32_t n = BoundCount(s, s.ReadInteger());
-    for (int32_t i = 0; i < n; ++i) {
-        RValue v;
-        v.InitUndefined();
-        DsValue_Read(&v, &s, mode);
-        Push(v);
-        v.Free();
-    }
-    return true;
+    return ReadCounted(text, 100, legacy, [this] { Clear(); }, [this](const RValue& v) { Push(v); });
 }
 
 char* CDS_Queue::WriteToString() const {
