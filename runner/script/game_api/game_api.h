@@ -186,6 +186,8 @@ struct At {
 };
 
 class Value;
+class Element;
+class ElementRange;
 class ArgValue;
 class Member;
 class Rooted;
@@ -425,9 +427,67 @@ public:
     template <class... A>
     Value Call(At<VarName> method, const A&... args) const;
 
+    // --- arrays (copy-on-write: a write by a function whose self does not own the array makes
+    // this value a private copy first; one by the owner changes the array every holder sees) ---
+    // a[i]: element i, read (a bad index or a value that is no array raises) or written (a write
+    // past the end grows the array; a value that is no array becomes a new one).
+    Element operator[](int32_t index);
+    Value operator[](int32_t index) const;
+    // array_length: the number of elements; 0 for a value that is no array.
+    int32_t Length() const { return v_.Kind() == VALUE_ARRAY && v_.arr ? v_.arr->length : 0; }
+    // Appends element at the end (a value that is no array raises).
+    void Push(const Value& element);
+    // for (Value e : a.Elements()): each element in turn, read when reached.
+    ElementRange Elements() const;
+    // is_instanceof(value, Constructor): a struct made by Constructor or by a child of it.
+    bool IsInstanceof(const ScriptName& constructor) const;
+
 private:
     RValue v_;
 };
+
+// An element of an array value, as a[i] names it: used within the expression that names it
+// (`Value e = a[i];`, `a[i] = x;`, `a[i] += 1;`), as a member is.
+class Element {
+public:
+    Element(RValue* array, int32_t index) : array_(array), index_(index) {}
+    Element(const Element&) = delete;
+    Element& operator=(const Element&) = delete;
+
+    operator Value() && { return Read(); }
+    void operator=(const Value& value) && { Write(value); }
+    void operator+=(const Value& delta) &&;
+    void operator-=(const Value& delta) &&;
+
+private:
+    Value Read() const;
+    void Write(const Value& value) const;
+
+    RValue* array_;
+    int32_t index_;
+};
+
+// The elements of an array value; it holds the array, so the loop may replace the value it came from.
+class ElementRange {
+public:
+    explicit ElementRange(const Value& array) : array_(array) {}
+    struct End {};
+    struct Cursor {
+        const Value* array;
+        int32_t index;
+        Value operator*() const { return (*array)[index]; }
+        void operator++() { ++index; }
+        bool operator!=(End) const { return index < array->Length(); }
+    };
+    Cursor begin() const { return Cursor{&array_, 0}; }
+    End end() const { return End{}; }
+
+private:
+    Value array_;
+};
+
+inline Element Value::operator[](int32_t index) { return Element(&v_, index); }
+inline ElementRange Value::Elements() const { return ElementRange(*this); }
 
 // A value handed to a call that raises (throw, a call of a method value), with where it was made.
 template <>
@@ -945,6 +1005,10 @@ inline Value operator+(const Value& a, double b) { return a + Value(b); }
 inline Value operator-(const Value& a, double b) { return a - Value(b); }
 inline Value operator*(const Value& a, double b) { return a * Value(b); }
 inline Value operator/(const Value& a, double b) { return a / Value(b); }
+// a % b (the runtime's remainder: the sign of a), -a.
+Value operator%(const Value& a, const Value& b);
+inline Value operator%(const Value& a, double b) { return a % Value(b); }
+Value operator-(const Value& a);
 // Comparisons with the runtime's epsilon.
 inline bool operator==(const Value& a, const Value& b) { return a.Raw().Equals(b.Raw()); }
 inline bool operator<(const Value& a, const Value& b) { return a.Raw().Less(b.Raw()); }
