@@ -63,26 +63,9 @@ namespace zvs {
 // ---------------------------------------------------------------------------------------------
 // Names
 
-namespace detail {
-// Where a variable name last led: the own cell of member `id` in the variable map whose stamp was
-// `stamp`. A map's stamp is unique among maps and changes whenever one of its ids stops leading
-// to the same cell, so an unchanged stamp proves the cell still is the member's: a hit is a few
-// compares and loads instead of a map probe. Only plain own cells are kept: no slot array, not a built-in of an
-// instance, and for an instance only while no managed object exists (their writes are checked).
-// Game code runs on the main thread, which alone uses these.
-//
-// The entry index where the id was found is kept too. Objects of one type built the same way
-// have maps of the same layout, and an id lives in at most one entry of a map, so when another
-// object's entry at that index holds the id, it is that object's member: walking many instances
-// in turn then costs one entry check per object instead of a probe.
-struct MemberCache {
-    uint64_t stamp = 0;  // 0: nothing kept (no map carries 0)
-    RValue* cell = nullptr;
-    int32_t id = -1;
-    int32_t slot = -1;  // the entry index of id in the kept map; -1: none
-    bool instance = false;
-};
-}  // namespace detail
+}  // namespace zvs
+#include "runner/script/game_api/internal/member_cache.h"
+namespace zvs {
 
 // A variable name. Before linking its id is -1.
 struct VarName {
@@ -125,39 +108,9 @@ struct NameRegistrar {
 // record for the whole program, whichever file or namespace names it, registered with the link
 // tables by its first definition. A function or script name that links to nothing fails the
 // link at start-up.
-namespace detail {
-template <size_t N>
-struct NameText {
-    char text[N];
-    consteval NameText(const char (&name)[N]) {
-        for (size_t i = 0; i < N; ++i) text[i] = name[i];
-    }
-    consteval NameText() : text{} {}
-};
-template <size_t P, size_t N>
-consteval NameText<P + N - 1> Prefixed(const char (&prefix)[P], const NameText<N>& name) {
-    NameText<P + N - 1> joined;
-    for (size_t i = 0; i + 1 < P; ++i) joined.text[i] = prefix[i];
-    for (size_t i = 0; i < N; ++i) joined.text[P - 1 + i] = name.text[i];
-    return joined;
-}
-template <NameText N>
-inline constexpr auto kScriptStoredName = Prefixed("zvs_Script_", N);
-
-struct RegisteredVarName : VarName {
-    explicit RegisteredVarName(const char* name) : VarName(name) { CompiledCode_AddVariableName(&link); }
-};
-struct RegisteredFunctionName : FunctionName {
-    explicit RegisteredFunctionName(const char* name) : FunctionName(name) { CompiledCode_AddFunctionName(&link); }
-};
-// A script named by its stored name: linked as a function name, so a name that is no script
-// fails the link.
-struct RegisteredScriptName : ScriptName {
-    explicit RegisteredScriptName(const char* storedName) : ScriptName(storedName, nullptr) {
-        CompiledCode_AddFunctionName(&link);
-    }
-};
-}  // namespace detail
+}  // namespace zvs
+#include "runner/script/game_api/internal/name_text.h"
+namespace zvs {
 
 // A variable (a member, a global, a built-in variable): self[v<"hp">].
 template <detail::NameText N>
@@ -227,33 +180,9 @@ public:
 // text into a new string). The value holds a reference of its own that it never gives back, so
 // the record is never freed. Plain C text (a `const char*`) is still copied at each use.
 
-class TextLiteral {
-public:
-    template <size_t N>
-    constexpr explicit TextLiteral(const char (&text)[N])
-        : record_{const_cast<char*>(text), PlainCount{1}, Length(text) | RefString::LITERAL_BIT} {
-        value_.str = &record_;
-        value_.flags = 0;
-        value_.kind = VALUE_STRING;
-    }
-    TextLiteral(const TextLiteral&) = delete;
-    TextLiteral& operator=(const TextLiteral&) = delete;
-
-    // Passed to a call as the value itself, as any existing value is; copied where it is stored.
-    operator const RValue&() const { return value_; }
-    const RValue& Raw() const { return value_; }
-
-private:
-    // The bytes before the terminator (a text holds no zero byte of its own).
-    static constexpr int32_t Length(const char* text) {
-        int32_t n = 0;
-        while (text[n] != '\0') ++n;
-        return n;
-    }
-
-    RefString record_;
-    RValue value_;
-};
+}  // namespace zvs
+#include "runner/script/game_api/internal/text_literal.h"
+namespace zvs {
 
 // ---------------------------------------------------------------------------------------------
 // Arguments of calls made by game code: each argument becomes a value pointer without copying a
@@ -816,32 +745,7 @@ namespace zvs {
     static const ::zvs::NameRegistrar zvs_function_registrar_##ident { f::ident }
 #define ZVS_FUNCTION(name) ZVS_FUNCTION_NAMED(name, #name)
 
-#define ZVS_SCRIPT_SIGNATURE_(symbol) \
-    RValue& symbol(QZObjectBase* self, QZObjectBase* other, RValue& result, int32_t argc, RValue** args)
-#define ZVS_REGISTER_(symbol, storedName, reference)                                                      \
-    static const CompiledCodeRegistrar zvs_registrar_##symbol {                                           \
-        storedName, reinterpret_cast<CompiledFunction>(&symbol), reference                                \
-    }
-
-// The function `symbol` and the head of its body, which runs as a member of a view of type
-// FrameType (script is the function's record, or null) on the function's Frame. The body is
-// taken in by the function, its one caller (a compiler left to itself keeps a large body apart),
-// so the view's parts stay in registers. The result is preset before anything else: a call passes an
-// undefined one, almost always, and leaves it as it is (detail::IsPresetResult).
-#define ZVS_DEFINE_FUNCTION_(symbol, storedName, FrameType, script)                                       \
-    namespace {                                                                                           \
-    struct symbol##_body final : ::zvs::FrameType {                                                       \
-        using FrameType::FrameType;                                                                       \
-        ZVS_FAST_ inline auto Run();                                                                    \
-    };                                                                                                    \
-    }                                                                                                     \
-    ZVS_SCRIPT_SIGNATURE_(symbol) {                                                                       \
-        if (!::zvs::detail::IsPresetResult(result)) [[unlikely]]                                         \
-            return ::zvs::detail::PresetAndCall(&symbol, self, other, result, argc, args);               \
-        ::zvs::Frame zvs_frame(storedName, self, other);                                                  \
-        return ::zvs::detail::RunBody<symbol##_body>(zvs_frame, __LINE__, script, result, argc, args);  \
-    }                                                                                                     \
-    auto symbol##_body::Run()
+#include "runner/script/game_api/internal/function_macros.h"
 
 // function Name(...) { ... }: "zvs_Script_Name", record s::Name. ZVS_CONSTRUCTOR for
 // function Name(...) constructor { ... }.
