@@ -34,6 +34,9 @@
 // object's member costs no map probe. A built-in variable of an instance (x, hspeed ...) goes
 // straight to its row's getter and setter.
 //
+// The fast paths and the records behind these types live in game_api/internal/, which this header
+// includes where they are needed; game code never opens them.
+//
 // Values in locals only: the collector does not scan the native stack. It runs between frames,
 // so values made while game code runs stay alive until it returns; anything kept longer must be
 // stored into a struct or an instance.
@@ -379,6 +382,10 @@ private:
     const RValue* p_;  // past the argument count: the shared undefined value
 };
 
+// Members: obj[v<"hp">] names a member of an object or target. It is read (`Value hp =
+// self[v<"hp">];`), assigned, changed with += -= *= /=, or called, within the expression that
+// names it: a named one (`auto hp = self[v<"hp">];`) can be neither read nor written, since it
+// would go on writing the object.
 }  // namespace zvs
 #include "runner/script/game_api/internal/member_access.h"
 namespace zvs {
@@ -702,9 +709,6 @@ inline void detail::SetCallLine(int32_t line) {
 
 }  // namespace zvs
 #include "runner/script/game_api/internal/function_body.h"
-namespace zvs {
-
-}  // namespace zvs
 
 // ---------------------------------------------------------------------------------------------
 // Definitions and declarations, at namespace scope. A name declared in a header is declared in
