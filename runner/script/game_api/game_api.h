@@ -342,45 +342,9 @@ struct At<Value> {
 // one (`auto a = Arg(0);`) cannot be read, since the argument it points at could change before
 // it is; `Value a = Arg(0);` keeps a copy.
 
-class ArgValue {
-public:
-    explicit ArgValue(const RValue* argument) : p_(argument) {}
-    ArgValue(const ArgValue&) = delete;
-    ArgValue& operator=(const ArgValue&) = delete;
-
-    operator Value() && { return Copy(); }
-    double AsReal() && { return IsReal() ? p_->real : Copy().AsReal(); }
-    int32_t AsInt32() && { return Copy().AsInt32(); }
-    int64_t AsInt64() && { return Copy().AsInt64(); }
-    bool AsBool() && { return Copy().AsBool(); }
-    explicit operator bool() && { return Copy().AsBool(); }
-    // The text of a string argument (kept while the function runs); null for any other kind.
-    const char* Chars() && { return RValue_StringText(*p_); }
-    Value String() && { return Copy().String(); }
-    uint32_t Kind() && { return Copy().Kind(); }
-    bool IsUndefined() && { return Copy().IsUndefined(); }
-    bool IsNumber() && { return Copy().IsNumber(); }
-    bool IsString() && { return Copy().IsString(); }
-    bool IsStruct() && { return Copy().IsStruct(); }
-    bool IsMethod() && { return Copy().IsMethod(); }
-    Obj Object() && { return Copy().Object(); }
-    const char* ClassName() && { return Copy().ClassName(); }
-    inline Member operator[](const VarName& name) &&;
-    template <class... A>
-    Value Call(At<VarName> method, const A&... args) && {
-        return Copy().Call(method, args...);
-    }
-
-private:
-    friend class Member;
-    friend void detail::MakeArg(RValue& t, const ArgValue& argument);
-    // A number with no reference to take (a bare real, as arithmetic reads in place). The kind
-    // is compared whole: one with high bits set takes the general path, which reads it the same.
-    bool IsReal() const { return p_->kind == VALUE_REAL; }
-    Value Copy() const { return Value(*p_); }
-
-    const RValue* p_;  // past the argument count: the shared undefined value
-};
+}  // namespace zvs
+#include "runner/script/game_api/internal/arg_value.h"
+namespace zvs {
 
 // Members: obj[v<"hp">] names a member of an object or target. It is read (`Value hp =
 // self[v<"hp">];`), assigned, changed with += -= *= /=, or called, within the expression that
@@ -501,31 +465,9 @@ using Thrown = QZZVSException;
 // With-blocks: `for (Obj target : With(x)) { ... }` runs the body with each target as self and
 // the former self as other; both come back when the block ends, however it ends.
 
-class WithBlock {
-public:
-    WithBlock(QZObjectBase*& self, QZObjectBase*& other, const RValue& target) : self_(self), other_(other) {
-        more_ = iterator_.Begin(self_, other_, target) > 0;
-    }
-    ~WithBlock() { iterator_.End(self_, other_); }
-    WithBlock(const WithBlock&) = delete;
-    WithBlock& operator=(const WithBlock&) = delete;
-
-    struct End {};
-    struct Cursor {
-        WithBlock* block;
-        Obj operator*() const { return Obj(block->self_); }
-        void operator++() { block->more_ = block->iterator_.Next(block->self_); }
-        bool operator!=(End) const { return block->more_; }
-    };
-    Cursor begin() { return Cursor{this}; }
-    End end() { return End{}; }
-
-private:
-    WithIterator iterator_;
-    QZObjectBase*& self_;
-    QZObjectBase*& other_;
-    bool more_;
-};
+}  // namespace zvs
+#include "runner/script/game_api/internal/with_block.h"
+namespace zvs {
 
 // ---------------------------------------------------------------------------------------------
 // Frames: the prologue and epilogue of every compiled function, and what its body calls.
