@@ -117,6 +117,66 @@ Value operator/(const Value& a, const Value& b) {
     return r;
 }
 
+Value operator%(const Value& a, const Value& b) {
+    Value r(a);
+    r.Raw().ModAssign(b.Raw());
+    return r;
+}
+Value operator-(const Value& a) {
+    Value r;
+    const RValue& x = a.Raw();
+    switch (x.Kind()) {
+    case VALUE_REAL: r.Raw().InitReal(-x.real); break;
+    // Wrapping as the machine does: the smallest integer stays itself.
+    case VALUE_INT32: r.Raw().InitInt32(int32_t(0u - uint32_t(x.i32))); break;
+    case VALUE_INT64: r.Raw().InitInt64(int64_t(0ull - uint64_t(x.i64))); break;
+    default: {
+        // Anything else as 0 - a: the runtime converts it, or raises its own error.
+        RValue zero;
+        zero.InitReal(0);
+        RValue::Sub(r.Raw(), zero, x);
+    }
+    }
+    return r;
+}
+
+// --- arrays ---
+
+Value Value::operator[](int32_t index) const { return Value(*const_cast<RValue&>(v_).ArrayElement(index)); }
+
+void Value::Push(const Value& element) {
+    if (v_.Kind() != VALUE_ARRAY || !v_.arr) {
+        Script_RuntimeError("trying to index variable that is not an array");
+        return;  // the error was only reported
+    }
+    Element(&v_, v_.arr->length) = element;
+}
+
+Value Element::Read() const { return Value(*array_->ArrayElement(index_)); }
+
+void Element::Write(const Value& value) const {
+    g_ArrayIndexError.pending = false;
+    RValue_SetElementOrProperty(array_, &value.Raw(), CallerSelf(), index_);
+    if (g_ArrayIndexError.pending) {
+        g_ArrayIndexError.pending = false;
+        Script_RuntimeError("index out of bounds request %d maximum size is %d", g_ArrayIndexError.index,
+                            g_ArrayIndexError.length);
+    }
+}
+void Element::operator+=(const Value& delta) && { Write(Read() + delta); }
+void Element::operator-=(const Value& delta) && { Write(Read() - delta); }
+
+bool Value::IsInstanceof(const ScriptName& constructor) const {
+    if (!IsStruct() || v_.obj->objectKind != OBJECT_KIND_STRUCT) return false;
+    const char* name = constructor.ShortName();
+    for (QZObjectBase* p = v_.obj->prototype; p; p = p->prototype) {
+        const char* own = p->className;
+        if (own && std::strncmp(own, "zvs_Script_", kScriptPrefixLength) == 0) own += kScriptPrefixLength;
+        if (own && std::strcmp(own, name) == 0) return true;
+    }
+    return false;
+}
+
 // --- members ---
 
 Member Member::operator[](const VarName& name) && { return GetValue()[name]; }
@@ -917,6 +977,10 @@ ConstructorFrame::ConstructorFrame(Frame& frame, const ScriptName* script, RValu
       statics(Obj(script ? Script_StaticStructInline(script->Id()) : nullptr)) {
     // `new` made self with this prototype already; a parent's constructor sets its own.
     if (self.ptr && self.ptr->prototype != statics.ptr) Struct_SetPrototype(self.ptr, statics.ptr);
+    // The static struct is named by its first construction, parent or not: is_instanceof walks
+    // the chain of static structs by name.
+    if (statics.ptr && !(statics.ptr->flags & OBJECT_CLASS_NAME_SET)) [[unlikely]]
+        Struct_SetClassName(statics.ptr, script->ShortName());
 }
 
 void ConstructorFrame::InheritFrom(const ScriptName& parent, int32_t argc, RValue** args) {

@@ -34,6 +34,9 @@
 // object's member costs no map probe. A built-in variable of an instance (x, hspeed ...) goes
 // straight to its row's getter and setter.
 //
+// The fast paths and the records behind these types live in game_api/internal/, which this header
+// includes where they are needed; game code never opens them.
+//
 // Values in locals only: the collector does not scan the native stack. It runs between frames,
 // so values made while game code runs stay alive until it returns; anything kept longer must be
 // stored into a struct or an instance.
@@ -63,26 +66,9 @@ namespace zvs {
 // ---------------------------------------------------------------------------------------------
 // Names
 
-namespace detail {
-// Where a variable name last led: the own cell of member `id` in the variable map whose stamp was
-// `stamp`. A map's stamp is unique among maps and changes whenever one of its ids stops leading
-// to the same cell, so an unchanged stamp proves the cell still is the member's: a hit is a few
-// compares and loads instead of a map probe. Only plain own cells are kept: no slot array, not a built-in of an
-// instance, and for an instance only while no managed object exists (their writes are checked).
-// Game code runs on the main thread, which alone uses these.
-//
-// The entry index where the id was found is kept too. Objects of one type built the same way
-// have maps of the same layout, and an id lives in at most one entry of a map, so when another
-// object's entry at that index holds the id, it is that object's member: walking many instances
-// in turn then costs one entry check per object instead of a probe.
-struct MemberCache {
-    uint64_t stamp = 0;  // 0: nothing kept (no map carries 0)
-    RValue* cell = nullptr;
-    int32_t id = -1;
-    int32_t slot = -1;  // the entry index of id in the kept map; -1: none
-    bool instance = false;
-};
-}  // namespace detail
+}  // namespace zvs
+#include "runner/script/game_api/internal/member_cache.h"
+namespace zvs {
 
 // A variable name. Before linking its id is -1.
 struct VarName {
@@ -125,39 +111,9 @@ struct NameRegistrar {
 // record for the whole program, whichever file or namespace names it, registered with the link
 // tables by its first definition. A function or script name that links to nothing fails the
 // link at start-up.
-namespace detail {
-template <size_t N>
-struct NameText {
-    char text[N];
-    consteval NameText(const char (&name)[N]) {
-        for (size_t i = 0; i < N; ++i) text[i] = name[i];
-    }
-    consteval NameText() : text{} {}
-};
-template <size_t P, size_t N>
-consteval NameText<P + N - 1> Prefixed(const char (&prefix)[P], const NameText<N>& name) {
-    NameText<P + N - 1> joined;
-    for (size_t i = 0; i + 1 < P; ++i) joined.text[i] = prefix[i];
-    for (size_t i = 0; i < N; ++i) joined.text[P - 1 + i] = name.text[i];
-    return joined;
-}
-template <NameText N>
-inline constexpr auto kScriptStoredName = Prefixed("zvs_Script_", N);
-
-struct RegisteredVarName : VarName {
-    explicit RegisteredVarName(const char* name) : VarName(name) { CompiledCode_AddVariableName(&link); }
-};
-struct RegisteredFunctionName : FunctionName {
-    explicit RegisteredFunctionName(const char* name) : FunctionName(name) { CompiledCode_AddFunctionName(&link); }
-};
-// A script named by its stored name: linked as a function name, so a name that is no script
-// fails the link.
-struct RegisteredScriptName : ScriptName {
-    explicit RegisteredScriptName(const char* storedName) : ScriptName(storedName, nullptr) {
-        CompiledCode_AddFunctionName(&link);
-    }
-};
-}  // namespace detail
+}  // namespace zvs
+#include "runner/script/game_api/internal/name_text.h"
+namespace zvs {
 
 // A variable (a member, a global, a built-in variable): self[v<"hp">].
 template <detail::NameText N>
@@ -186,47 +142,17 @@ struct At {
 };
 
 class Value;
+class Element;
+class ElementRange;
 class ArgValue;
 class Member;
 class Rooted;
 class Frame;
 class Obj;
 
-namespace detail {
-// The reference steps of values, out of line: every value in game code is released somewhere,
-// and the inline release would be repeated at each of those places. A release takes the value's
-// parts, not its address: a value whose address never leaves the function stays in registers,
-// and the loop around it need not read it back after every call it makes.
-void TakeRef(RValue* value);
-void Release(RValue value);
-inline bool HoldsReference(const RValue& value) { return (REF_OR_PTR_KIND_MASK >> (value.kind & 31)) & 1u; }
-inline void Copy(RValue* to, const RValue& from) {
-    // The kind is tested on the source and the copy written field by field: a kind read back
-    // from a fresh 16-byte copy waits for the store to retire instead of being forwarded.
-    const uint32_t kind = from.kind;
-    to->bits = from.bits;
-    to->flags = from.flags;
-    to->kind = kind;
-    if (Kind_IsRef(kind)) TakeRef(to);
-}
-inline void Drop(RValue* value) {
-    if (HoldsReference(*value)) Release(*value);
-}
-// A compiled function presets its result to undefined. Callers almost always pass one that is
-// undefined already, with no attribute flags, and that one is kept as it is: the kind and flags,
-// tested at once, are all that reads an undefined value.
-inline bool IsPresetResult(const RValue& result) {
-    static_assert(offsetof(RValue, kind) == offsetof(RValue, flags) + 4);
-    uint64_t tag;
-    __builtin_memcpy(&tag, &result.flags, sizeof tag);
-    return tag == uint64_t(VALUE_UNDEFINED) << 32;
-}
-// Any other result: released and set undefined, then function is called with it.
-__attribute__((cold)) RValue& PresetAndCall(RValue& (*function)(QZObjectBase*, QZObjectBase*, RValue&, int32_t,
-                                                                 RValue**),
-                                            QZObjectBase* self, QZObjectBase* other, RValue& result, int32_t argc,
-                                            RValue** args);
-}  // namespace detail
+}  // namespace zvs
+#include "runner/script/game_api/internal/value_steps.h"
+namespace zvs {
 
 // ---------------------------------------------------------------------------------------------
 // Objects: self, other, static structs and the global struct, held without a value around them.
@@ -257,33 +183,9 @@ public:
 // text into a new string). The value holds a reference of its own that it never gives back, so
 // the record is never freed. Plain C text (a `const char*`) is still copied at each use.
 
-class TextLiteral {
-public:
-    template <size_t N>
-    constexpr explicit TextLiteral(const char (&text)[N])
-        : record_{const_cast<char*>(text), PlainCount{1}, Length(text) | RefString::LITERAL_BIT} {
-        value_.str = &record_;
-        value_.flags = 0;
-        value_.kind = VALUE_STRING;
-    }
-    TextLiteral(const TextLiteral&) = delete;
-    TextLiteral& operator=(const TextLiteral&) = delete;
-
-    // Passed to a call as the value itself, as any existing value is; copied where it is stored.
-    operator const RValue&() const { return value_; }
-    const RValue& Raw() const { return value_; }
-
-private:
-    // The bytes before the terminator (a text holds no zero byte of its own).
-    static constexpr int32_t Length(const char* text) {
-        int32_t n = 0;
-        while (text[n] != '\0') ++n;
-        return n;
-    }
-
-    RefString record_;
-    RValue value_;
-};
+}  // namespace zvs
+#include "runner/script/game_api/internal/text_literal.h"
+namespace zvs {
 
 // ---------------------------------------------------------------------------------------------
 // Arguments of calls made by game code: each argument becomes a value pointer without copying a
@@ -291,74 +193,9 @@ private:
 // temporary holding a number is left as it is after the call: callees never take over nor replace
 // their arguments, so a number has nothing to release.
 
-namespace detail {
-// A temporary argument made from what game code passed (the conversions a call accepts).
-inline void MakeArg(RValue& t, double d) { t.InitReal(d); }
-inline void MakeArg(RValue& t, int32_t i) { t.InitRealFromInt(i); }
-inline void MakeArg(RValue& t, bool b) { t.InitBool(b); }
-void MakeArg(RValue& t, const char* text);
-inline void MakeArg(RValue& t, Obj object) { object.ptr ? t.InitObject(object.ptr) : t.InitUndefined(); }
-inline void MakeArg(RValue& t, const Member& member);
-inline void MakeArg(RValue& t, const Rooted& kept);
-// A copy, as the callee's arguments hold one.
-inline void MakeArg(RValue& t, const ArgValue& argument);
-
-// An existing value (a Value, a value of the runtime, a text literal): passed as itself.
-struct KeptArg {
-    KeptArg(RValue*& pointer, const RValue& value) { pointer = const_cast<RValue*>(&value); }
-};
-// A number, made here; nothing to release afterwards.
-struct NumberArg {
-    template <class A>
-    NumberArg(RValue*& pointer, const A& a) {
-        MakeArg(t, a);
-        pointer = &t;
-    }
-    RValue t;
-};
-// Anything else, made here and released after the call.
-struct MadeArg {
-    template <class A>
-    MadeArg(RValue*& pointer, const A& a) {
-        MakeArg(t, a);
-        pointer = &t;
-    }
-    ~MadeArg() { Drop(&t); }
-    MadeArg(const MadeArg&) = delete;
-    MadeArg& operator=(const MadeArg&) = delete;
-    RValue t;
-};
-// Arithmetic types convert to a number whichever conversion MakeArg picks for them.
-template <class A>
-using ArgSlot = std::conditional_t<std::is_convertible_v<const A&, const RValue&>, KeptArg,
-                                   std::conditional_t<std::is_arithmetic_v<A>, NumberArg, MadeArg>>;
-
-// One slot per argument, each a member of its own: when making one throws (a member read), the
-// ones made before it are released.
-template <class... A>
-struct ArgSlots {
-    explicit ArgSlots(RValue**) {}
-};
-template <class A, class... R>
-struct ArgSlots<A, R...> {
-    ArgSlots(RValue** pointers, const A& a, const R&... rest) : first(pointers[0], a), others(pointers + 1, rest...) {}
-    [[no_unique_address]] ArgSlot<A> first;
-    [[no_unique_address]] ArgSlots<R...> others;
-};
-}  // namespace detail
-
-template <class... A>
-struct ArgPack {
-    explicit ArgPack(const A&... a) : slots(pointers, a...) {}
-    static constexpr int32_t count = int32_t(sizeof...(A));
-    RValue* pointers[sizeof...(A)];
-    detail::ArgSlots<A...> slots;
-};
-template <>
-struct ArgPack<> {
-    static constexpr int32_t count = 0;
-    RValue** pointers = nullptr;
-};
+}  // namespace zvs
+#include "runner/script/game_api/internal/call_args.h"
+namespace zvs {
 
 // ---------------------------------------------------------------------------------------------
 // Values
@@ -425,9 +262,67 @@ public:
     template <class... A>
     Value Call(At<VarName> method, const A&... args) const;
 
+    // --- arrays (copy-on-write: a write by a function whose self does not own the array makes
+    // this value a private copy first; one by the owner changes the array every holder sees) ---
+    // a[i]: element i, read (a bad index or a value that is no array raises) or written (a write
+    // past the end grows the array; a value that is no array becomes a new one).
+    Element operator[](int32_t index);
+    Value operator[](int32_t index) const;
+    // array_length: the number of elements; 0 for a value that is no array.
+    int32_t Length() const { return v_.Kind() == VALUE_ARRAY && v_.arr ? v_.arr->length : 0; }
+    // Appends element at the end (a value that is no array raises).
+    void Push(const Value& element);
+    // for (Value e : a.Elements()): each element in turn, read when reached.
+    ElementRange Elements() const;
+    // is_instanceof(value, Constructor): a struct made by Constructor or by a child of it.
+    bool IsInstanceof(const ScriptName& constructor) const;
+
 private:
     RValue v_;
 };
+
+// An element of an array value, as a[i] names it: used within the expression that names it
+// (`Value e = a[i];`, `a[i] = x;`, `a[i] += 1;`), as a member is.
+class Element {
+public:
+    Element(RValue* array, int32_t index) : array_(array), index_(index) {}
+    Element(const Element&) = delete;
+    Element& operator=(const Element&) = delete;
+
+    operator Value() && { return Read(); }
+    void operator=(const Value& value) && { Write(value); }
+    void operator+=(const Value& delta) &&;
+    void operator-=(const Value& delta) &&;
+
+private:
+    Value Read() const;
+    void Write(const Value& value) const;
+
+    RValue* array_;
+    int32_t index_;
+};
+
+// The elements of an array value; it holds the array, so the loop may replace the value it came from.
+class ElementRange {
+public:
+    explicit ElementRange(const Value& array) : array_(array) {}
+    struct End {};
+    struct Cursor {
+        const Value* array;
+        int32_t index;
+        Value operator*() const { return (*array)[index]; }
+        void operator++() { ++index; }
+        bool operator!=(End) const { return index < array->Length(); }
+    };
+    Cursor begin() const { return Cursor{&array_, 0}; }
+    End end() const { return End{}; }
+
+private:
+    Value array_;
+};
+
+inline Element Value::operator[](int32_t index) { return Element(&v_, index); }
+inline ElementRange Value::Elements() const { return ElementRange(*this); }
 
 // A value handed to a call that raises (throw, a call of a method value), with where it was made.
 template <>
@@ -447,432 +342,17 @@ struct At<Value> {
 // one (`auto a = Arg(0);`) cannot be read, since the argument it points at could change before
 // it is; `Value a = Arg(0);` keeps a copy.
 
-class ArgValue {
-public:
-    explicit ArgValue(const RValue* argument) : p_(argument) {}
-    ArgValue(const ArgValue&) = delete;
-    ArgValue& operator=(const ArgValue&) = delete;
+}  // namespace zvs
+#include "runner/script/game_api/internal/arg_value.h"
+namespace zvs {
 
-    operator Value() && { return Copy(); }
-    double AsReal() && { return IsReal() ? p_->real : Copy().AsReal(); }
-    int32_t AsInt32() && { return Copy().AsInt32(); }
-    int64_t AsInt64() && { return Copy().AsInt64(); }
-    bool AsBool() && { return Copy().AsBool(); }
-    explicit operator bool() && { return Copy().AsBool(); }
-    // The text of a string argument (kept while the function runs); null for any other kind.
-    const char* Chars() && { return RValue_StringText(*p_); }
-    Value String() && { return Copy().String(); }
-    uint32_t Kind() && { return Copy().Kind(); }
-    bool IsUndefined() && { return Copy().IsUndefined(); }
-    bool IsNumber() && { return Copy().IsNumber(); }
-    bool IsString() && { return Copy().IsString(); }
-    bool IsStruct() && { return Copy().IsStruct(); }
-    bool IsMethod() && { return Copy().IsMethod(); }
-    Obj Object() && { return Copy().Object(); }
-    const char* ClassName() && { return Copy().ClassName(); }
-    inline Member operator[](const VarName& name) &&;
-    template <class... A>
-    Value Call(At<VarName> method, const A&... args) && {
-        return Copy().Call(method, args...);
-    }
-
-private:
-    friend class Member;
-    friend void detail::MakeArg(RValue& t, const ArgValue& argument);
-    // A number with no reference to take (a bare real, as arithmetic reads in place). The kind
-    // is compared whole: one with high bits set takes the general path, which reads it the same.
-    bool IsReal() const { return p_->kind == VALUE_REAL; }
-    Value Copy() const { return Value(*p_); }
-
-    const RValue* p_;  // past the argument count: the shared undefined value
-};
-
-// ---------------------------------------------------------------------------------------------
-// A member of an object or of a target: read and written by variable id.
-
-namespace detail {
-// A cell that a plain copy reads and writes: no accessor, no array (whose readers take a share of
-// its copy-on-write owner), not unset (a missing member).
-inline bool IsPlainCell(const RValue& cell) {
-    const uint32_t kind = cell.Kind();
-    if (kind == VALUE_OBJECT) return !cell.obj || !cell.obj->IsAccessor();
-    return kind != VALUE_ARRAY && kind != VALUE_ACCESSOR && kind != VALUE_UNSET;
-}
-// A cell whose contents a number overwrites in place: nothing to release, no accessor, no array.
-inline bool IsScalarCell(const RValue& cell) {
-    constexpr uint32_t kNotScalar = (1u << VALUE_STRING) | (1u << VALUE_ARRAY) | (1u << VALUE_PTR) |
-                                    (1u << VALUE_OBJECT) | (1u << VALUE_ACCESSOR) | (1u << (VALUE_UNSET & 31));
-    return !((kNotScalar >> (cell.Kind() & 31)) & 1u);
-}
-// A number with no flags, as InitReal leaves it: kind and flags are both 0, tested at once.
-inline bool IsBareReal(const RValue& cell) {
-    static_assert(VALUE_REAL == 0 && offsetof(RValue, kind) == offsetof(RValue, flags) + 4);
-    uint64_t tag;
-    __builtin_memcpy(&tag, &cell.flags, sizeof tag);
-    return tag == 0;
-}
-// Whether cache holds the own cell of member id of object: the map's stamp unchanged (and, for
-// an instance, still no managed object). When it does not, the slow paths try the kept entry
-// index and the map. Caches hold plain members only: a kept cell is never a built-in of an
-// instance.
-inline bool HoldsCell(QZObjectBase* object, const MemberCache& cache, int32_t id) {
-    const VariableMap* map = object->variables;
-    if (__builtin_expect(!map || cache.id != id || map->Stamp() != cache.stamp, 0)) return false;
-    return !(__builtin_expect(cache.instance, 0) && g_ManagedObjectLock.managedObjectsExist);
-}
-// On a stamp miss: whether the entry at the kept index of object's map (which must exist) holds
-// member id; when it does (and the member is one a cache may hold), cache is moved over to it.
-bool KeepBySlot(QZObjectBase* object, MemberCache& cache, int32_t id);
-// Whether cache holds the cell of member id of object (moving it to object by the kept entry
-// index when it can).
-inline bool IsKept(QZObjectBase* object, MemberCache& cache, int32_t id) {
-    if (HoldsCell(object, cache, id)) return true;
-    const VariableMap* map = object->variables;
-    return map && cache.id == id && map->Stamp() != cache.stamp && KeepBySlot(object, cache, id);
-}
-// Whether member id of object is a built-in variable of an instance: read and written by its
-// row's getter and setter, never found in the variable map nor kept in a cache.
-inline bool IsInstanceBuiltin(QZObjectBase* object, int32_t id) {
-    // The mark lies within the table: an id past the table's size, as every id of a variable the
-    // game declares is, is told by a compare with a constant.
-    return __builtin_expect(uint32_t(id) < uint32_t(kMaxBuiltinVariables), 0) &&
-           uint32_t(id) < uint32_t(g_BuiltinInstanceView.instanceMark) && object->IsInstance();
-}
-// The cell of member id on the object or its prototype chain when a plain copy reads it (not a
-// built-in of an instance, IsPlainCell). Null when the member is missing or needs the runtime's
-// read. An own cell is kept in cache (when given).
-const RValue* FindPlainCell(QZObjectBase* object, int32_t id, MemberCache* cache = nullptr);
-// The slow paths below are marked cold, so that compilers lay them out away from game code's
-// fast paths.
-#define ZVS_COLD_ __attribute__((cold))
-// Member's fast paths are always inlined whole: a compiler that moves their rare branch out of
-// line on its own passes it the member by address, which keeps the member in memory around
-// every access.
-#define ZVS_FAST_ __attribute__((always_inline))
-// Reads (into uninitialised storage), writes and adds to member id of an object (strict: a
-// missing member is an error), keeping its own cell in cache (when given) for the next access.
-ZVS_COLD_ void ReadMember(QZObjectBase* object, int32_t id, bool strict, MemberCache* cache, RValue* out);
-ZVS_COLD_ void WriteMember(QZObjectBase* object, int32_t id, MemberCache* cache, const RValue& value);
-ZVS_COLD_ void AddToMember(QZObjectBase* object, int32_t id, bool strict, MemberCache* cache, double delta);
-// result: a value holding nothing to release.
-ZVS_COLD_ void CallMember(QZObjectBase* object, int32_t id, bool strict, MemberCache* cache, int32_t argc,
-                          RValue** args, RValue* result);
-// object.method(args...): a compiled method in the kept cell is called here, the rest by
-// CallMember.
-inline Value CallObjectMember(QZObjectBase* object, const VarName& method, bool strict, int32_t argc, RValue** args);
-// The same on a target that is not an object (a missing member reads as undefined). The target
-// comes by value so that a member of an object never has its address taken.
-ZVS_COLD_ void ReadTargetMember(RValue target, int32_t id, RValue* out);
-ZVS_COLD_ void WriteTargetMember(RValue target, int32_t id, const RValue& value);
-ZVS_COLD_ void AddToTargetMember(RValue target, int32_t id, double delta);
-ZVS_COLD_ Value CallTargetMember(RValue target, int32_t id, int32_t argc, RValue** args);
-// The same on a built-in variable of an instance (IsInstanceBuiltin): the row's getter or setter
-// called as the general read and write call it, which still answer what these leave to them (a
-// row without a getter or setter, the report of a failed strict read, the checks of a write
-// while managed objects exist).
-void ReadInstanceBuiltin(QZObjectBase* object, int32_t id, bool strict, MemberCache* cache, RValue* out);
-void WriteInstanceBuiltin(QZObjectBase* object, int32_t id, MemberCache* cache, const RValue& value);
-void AddToInstanceBuiltin(QZObjectBase* object, int32_t id, bool strict, MemberCache* cache, double delta);
-// What Member does on a built-in of an instance, on another member when HoldsCell does not
-// answer (the kept entry index on another object, then the general paths above), and on a
-// target. The parts come by value and only the result comes back, so that the game code around a
-// member access keeps its values in registers across these calls. The ones on an object are not
-// marked cold: they are the usual path of game code over many objects of one layout and over the
-// built-ins of instances.
-//
-// They never throw: an exception is held and the caller rethrows it at once (RethrowHeld) when
-// told, so it leaves the access as before. A call that may throw inside a scope with cleanups
-// makes compilers keep every floating-point value live across it out of registers (no register
-// survives both the call and the unwinding), and these calls sit in game code's loops; a call
-// that cannot return leaves nothing live after it.
-struct RealOrHeld {
-    double value;
-    bool held;  // an exception is held: the caller calls RethrowHeld
-};
-struct NumberOrHeld {
-    int32_t value;
-    bool held;
-};
-[[noreturn]] ZVS_COLD_ void RethrowHeld();
-// The number a string or an array names a target by.
-ZVS_COLD_ NumberOrHeld TargetNumber(RValue target) noexcept;
-// On a built-in variable of an instance (IsInstanceBuiltin).
-// A row whose getter only reads a float field is read here, as the getter reads it. A strict read
-// goes the general way, which clears the failure flags first.
-ZVS_FAST_ inline bool ReadFloatField(QZObjectBase* object, int32_t id, bool strict, double* out) {
-    const int32_t field = BuiltinVar_InstanceEntry(id).floatField;
-    if (strict || field < 0) return false;
-    *out = BuiltinVar_FloatFieldOf(object, field);
-    return true;
-}
-RealOrHeld BuiltinReadReal(QZObjectBase* object, MemberCache* cache, int32_t id, bool strict) noexcept;
-bool BuiltinReadInto(QZObjectBase* object, MemberCache* cache, int32_t id, bool strict, RValue* out) noexcept;
-bool BuiltinWrite(QZObjectBase* object, MemberCache* cache, int32_t id, const RValue& value) noexcept;
-bool BuiltinWriteReal(QZObjectBase* object, MemberCache* cache, int32_t id, double d) noexcept;
-bool BuiltinAdd(QZObjectBase* object, MemberCache* cache, int32_t id, bool strict, double delta) noexcept;
-// On any other member of an object.
-RealOrHeld MemberReadReal(QZObjectBase* object, MemberCache* cache, int32_t id, bool strict) noexcept;
-bool MemberReadInto(QZObjectBase* object, MemberCache* cache, int32_t id, bool strict, RValue* out) noexcept;
-bool MemberWrite(QZObjectBase* object, MemberCache* cache, int32_t id, const RValue& value) noexcept;
-bool MemberWriteReal(QZObjectBase* object, MemberCache* cache, int32_t id, double d) noexcept;
-bool MemberAdd(QZObjectBase* object, MemberCache* cache, int32_t id, bool strict, double delta) noexcept;
-// On a target that is not an object.
-ZVS_COLD_ RealOrHeld TargetReadReal(RValue target, int32_t id) noexcept;
-ZVS_COLD_ bool TargetReadInto(RValue target, int32_t id, RValue* out) noexcept;
-ZVS_COLD_ bool TargetWrite(RValue target, int32_t id, const RValue& value) noexcept;
-ZVS_COLD_ bool TargetWriteReal(RValue target, int32_t id, double d) noexcept;
-ZVS_COLD_ bool TargetAdd(RValue target, int32_t id, double delta) noexcept;
-ZVS_FAST_ inline void RethrowIfHeld(bool held) {
-    if (held) [[unlikely]]
-        RethrowHeld();
-}
-}  // namespace detail
-
-class Member {
-public:
-    // Own variable of object (strict: a missing one is an error).
-    Member(QZObjectBase* object, const VarName& name, bool strict)
-        : object_(object), cache_(&name.cache), id_(name.Id()), strict_(strict) {
-        // Read only without an object (self or other absent); left alone otherwise, so that the
-        // fast paths store nothing there.
-        if (!object) target_.InitUndefined();
-    }
-    // Variable id of a target that is not an object (an instance id, an object index ...). A
-    // string or an array names a target by its number, kept as that number: no count is held.
-    Member(const RValue& target, int32_t id) : id_(id) {
-        if (target.Kind() == VALUE_STRING || target.Kind() == VALUE_ARRAY) {
-            const detail::NumberOrHeld number = detail::TargetNumber(target);
-            detail::RethrowIfHeld(number.held);
-            target_.InitInt32(number.value);
-        } else {
-            target_ = target;
-        }
-    }
-    Member(const Member&) = default;
-
-    // Reads and writes take the member as a temporary (&&): a member named in a variable
-    // (`auto hp = creature[v::hp];`) would go on writing the creature, so it can do nothing;
-    // `Value hp = creature[v::hp];` is the copy.
-    Value Get() && { return GetValue(); }
-    // out: uninitialised storage, or a value that holds nothing to release (undefined).
-    void ReadInto(RValue* out) && { Read(out); }
-    double AsReal() && { return Real(); }
-    int32_t AsInt32() && { return GetValue().AsInt32(); }
-    int64_t AsInt64() && { return GetValue().AsInt64(); }
-    bool AsBool() && { return GetValue().AsBool(); }
-    explicit operator bool() && { return GetValue().AsBool(); }
-    bool IsUndefined() && { return GetValue().IsUndefined(); }
-
-    Member&& operator=(const RValue& value) && { return Assign(value), std::move(*this); }
-    Member&& operator=(const Value& value) && { return Assign(value.Raw()), std::move(*this); }
-    // An argument is written from where it lies: no copy of it is taken and released around the
-    // write.
-    Member&& operator=(ArgValue&& a) && { return Assign(*a.p_), std::move(*this); }
-    Member&& operator=(Member&& member) && { return Assign(member.GetValue().Raw()), std::move(*this); }
-    Member&& operator=(double d) && { return AssignReal(d), std::move(*this); }
-    template <class I>
-        requires std::is_integral_v<I> && (!std::is_same_v<I, bool>)
-    Member&& operator=(I i) && {
-        return AssignReal(double(i)), std::move(*this);
-    }
-    Member&& operator=(bool b) && { return AssignBool(b), std::move(*this); }
-    Member&& operator=(const char* text) && { return Assign(Value(text).Raw()), std::move(*this); }
-    Member&& operator=(const TextLiteral& text) && { return Assign(text.Raw()), std::move(*this); }
-    Member&& operator=(Obj object) && { return Assign(Value(object).Raw()), std::move(*this); }
-
-    Member&& operator+=(double d) && { return Add(d), std::move(*this); }
-    Member&& operator-=(double d) && { return Add(-d), std::move(*this); }
-    template <class I>
-        requires std::is_integral_v<I>
-    Member&& operator+=(I i) && {
-        return Add(double(i)), std::move(*this);
-    }
-    template <class I>
-        requires std::is_integral_v<I>
-    Member&& operator-=(I i) && {
-        return Add(-double(i)), std::move(*this);
-    }
-    Member&& operator++() && { return Add(1.0), std::move(*this); }
-    Member&& operator--() && { return Add(-1.0), std::move(*this); }
-    // The runtime's operators: numbers add, texts join ...
-    Member&& operator+=(const Value& v) && {
-        if (v.Kind() == VALUE_REAL) Add(v.Raw().real);
-        else CombineWith(v, '+');
-        return std::move(*this);
-    }
-    Member&& operator-=(const Value& v) && {
-        if (v.Kind() == VALUE_REAL) Add(-v.Raw().real);
-        else CombineWith(v, '-');
-        return std::move(*this);
-    }
-    // An argument: a number is added in place, anything else combined as a copy (made by the
-    // slow path, so that nothing the access needs afterwards is kept across a call of its own).
-    Member&& operator+=(ArgValue&& a) && {
-        if (a.IsReal()) Add(a.p_->real);
-        else CombineWithArg(a.p_, '+');
-        return std::move(*this);
-    }
-    Member&& operator-=(ArgValue&& a) && {
-        if (a.IsReal()) Add(-a.p_->real);
-        else CombineWithArg(a.p_, '-');
-        return std::move(*this);
-    }
-    Member&& operator*=(const Value& v) && { return CombineWith(v, '*'), std::move(*this); }
-    Member&& operator/=(const Value& v) && { return CombineWith(v, '/'), std::move(*this); }
-
-    // A member of the value this member holds (member.name).
-    Member operator[](const VarName& name) &&;
-    // member.method(args...) on the value this member holds.
-    template <class... A>
-    Value Call(At<VarName> method, const A&... args) && {
-        return GetValue().Call(method, args...);
-    }
-
-private:
-    friend class Value;
-    friend void detail::MakeArg(RValue& t, const Member& member);
-    friend void CombineMemberInto(Member& member, const Value& v, char op);
-
-    Value GetValue() const {
-        Value v;
-        Read(&v.Raw());
-        return v;
-    }
-    ZVS_FAST_ void Read(RValue* out) const {
-        if (!object_) return detail::RethrowIfHeld(detail::TargetReadInto(target_, id_, out));
-        if (Builtin()) [[unlikely]] {
-            if (double d; detail::ReadFloatField(object_, id_, strict_, &d)) return out->InitReal(d);
-            return detail::RethrowIfHeld(detail::BuiltinReadInto(object_, cache_, id_, strict_, out));
-        }
-        if (Kept() && detail::IsPlainCell(*cache_->cell)) [[likely]]
-            return detail::Copy(out, *cache_->cell);
-        detail::RethrowIfHeld(detail::MemberReadInto(object_, cache_, id_, strict_, out));
-    }
-
-    ZVS_FAST_ double Real() const {
-        detail::RealOrHeld read;
-        if (object_) {
-            if (Builtin()) [[unlikely]] {
-                if (double d; detail::ReadFloatField(object_, id_, strict_, &d)) return d;
-                read = detail::BuiltinReadReal(object_, cache_, id_, strict_);
-            } else if (Kept() && cache_->cell->Kind() == VALUE_REAL) [[likely]] {
-                // A number read in place, the usual case of arithmetic on members.
-                return cache_->cell->real;
-            } else {
-                read = detail::MemberReadReal(object_, cache_, id_, strict_);
-            }
-        } else {
-            read = detail::TargetReadReal(target_, id_);
-        }
-        detail::RethrowIfHeld(read.held);
-        return read.value;
-    }
-    ZVS_FAST_ void Assign(const RValue& value) {
-        if (!object_) {
-            detail::RethrowIfHeld(detail::TargetWrite(target_, id_, value));
-            return;
-        }
-        if (Builtin()) [[unlikely]] {
-            detail::RethrowIfHeld(detail::BuiltinWrite(object_, cache_, id_, value));
-            return;
-        }
-        // Objects and arrays need the owner stack for the write barrier; the rest is a plain store
-        // into the kept cell.
-        const uint32_t kind = value.Kind();
-        if (Kept() && kind != VALUE_OBJECT && kind != VALUE_ARRAY && kind != VALUE_ACCESSOR &&
-            detail::IsPlainCell(*cache_->cell)) [[likely]] {
-            cache_->cell->Assign(value);
-            return;
-        }
-        detail::RethrowIfHeld(detail::MemberWrite(object_, cache_, id_, value));
-    }
-    ZVS_FAST_ void AssignReal(double d) {
-        if (!object_) {
-            detail::RethrowIfHeld(detail::TargetWriteReal(target_, id_, d));
-            return;
-        }
-        if (Builtin()) [[unlikely]] {
-            detail::RethrowIfHeld(detail::BuiltinWriteReal(object_, cache_, id_, d));
-            return;
-        }
-        if (Kept()) [[likely]] {
-            // A number over a number only changes the number: the kind and flags the next read
-            // tests are not stored again.
-            RValue& cell = *cache_->cell;
-            if (__builtin_expect(detail::IsBareReal(cell), 1)) {
-                cell.real = d;
-                return;
-            }
-            if (detail::IsScalarCell(cell)) {
-                cell.InitReal(d);
-                return;
-            }
-        }
-        detail::RethrowIfHeld(detail::MemberWriteReal(object_, cache_, id_, d));
-    }
-    ZVS_FAST_ void AssignBool(bool b) {
-        if (object_) {
-            if (Kept() && detail::IsScalarCell(*cache_->cell)) [[likely]] {
-                cache_->cell->InitBool(b);
-                return;
-            }
-        }
-        Assign(Value(b).Raw());
-    }
-    ZVS_FAST_ void Add(double d) {
-        if (!object_) {
-            detail::RethrowIfHeld(detail::TargetAdd(target_, id_, d));
-        } else if (Builtin()) [[unlikely]] {
-            detail::RethrowIfHeld(detail::BuiltinAdd(object_, cache_, id_, strict_, d));
-        } else if (Kept() && cache_->cell->Kind() == VALUE_REAL) [[likely]] {
-            cache_->cell->real += d;
-        } else {
-            detail::RethrowIfHeld(detail::MemberAdd(object_, cache_, id_, strict_, d));
-        }
-    }
-
-    Member() = default;
-    // The slow path of member op= v (+ - * /), on an object and on a target. They take the parts
-    // by value, so that a member's address is never taken and its fields stay in registers on the
-    // fast paths, and hold what they throw (RealOrHeld).
-    ZVS_COLD_ static bool Combine(QZObjectBase* object, detail::MemberCache* cache, int32_t id, bool strict,
-                                  const Value& v, char op) noexcept;
-    ZVS_COLD_ static bool CombineOnTarget(RValue target, int32_t id, const Value& v, char op) noexcept;
-    ZVS_FAST_ void CombineWith(const Value& v, char op) {
-        detail::RethrowIfHeld(object_ ? Combine(object_, cache_, id_, strict_, v, op)
-                                      : CombineOnTarget(target_, id_, v, op));
-    }
-    // The same with a copy of an argument.
-    ZVS_COLD_ static bool CombineArg(QZObjectBase* object, detail::MemberCache* cache, int32_t id, bool strict,
-                                     const RValue* argument, char op) noexcept;
-    ZVS_COLD_ static bool CombineArgOnTarget(RValue target, int32_t id, const RValue* argument, char op) noexcept;
-    ZVS_FAST_ void CombineWithArg(const RValue* argument, char op) {
-        detail::RethrowIfHeld(object_ ? CombineArg(object_, cache_, id_, strict_, argument, op)
-                                      : CombineArgOnTarget(target_, id_, argument, op));
-    }
-    // With an object: whether the name's cache holds the object's own cell (HoldsCell), and
-    // whether the member is a built-in of an instance, which no cache holds.
-    bool Kept() const { return detail::HoldsCell(object_, *cache_, id_); }
-    bool Builtin() const { return detail::IsInstanceBuiltin(object_, id_); }
-
-    QZObjectBase* object_ = nullptr;
-    detail::MemberCache* cache_ = nullptr;  // with an object: the name's
-    int32_t id_ = -1;
-    bool strict_ = false;
-    RValue target_;  // without an object: a target code or an instance reference (no reference held)
-};
-
-inline Value::Value(Member&& member) { member.Read(&v_); }
-inline Member Obj::operator[](const VarName& name) const { return Member(ptr, name, false); }
-inline Member Value::operator[](const VarName& name) const {
-    // One branch for both tests: a loop over a value that stays an object then tests neither.
-    if ((v_.Kind() == VALUE_OBJECT) & (v_.obj != nullptr)) [[likely]]
-        return Member(v_.obj, name, true);
-    return Member(v_, name.Id());
-}
-inline void detail::MakeArg(RValue& t, const Member& member) { member.Read(&t); }
-inline void detail::MakeArg(RValue& t, const ArgValue& argument) { detail::Copy(&t, *argument.p_); }
-inline Member ArgValue::operator[](const VarName& name) && { return Copy()[name]; }
+// Members: obj[v<"hp">] names a member of an object or target. It is read (`Value hp =
+// self[v<"hp">];`), assigned, changed with += -= *= /=, or called, within the expression that
+// names it: a named one (`auto hp = self[v<"hp">];`) can be neither read nor written, since it
+// would go on writing the object.
+}  // namespace zvs
+#include "runner/script/game_api/internal/member_access.h"
+namespace zvs {
 
 // ---------------------------------------------------------------------------------------------
 // A value kept beyond the call that made it (a static, a member of a C++ struct, a global). The
@@ -945,6 +425,10 @@ inline Value operator+(const Value& a, double b) { return a + Value(b); }
 inline Value operator-(const Value& a, double b) { return a - Value(b); }
 inline Value operator*(const Value& a, double b) { return a * Value(b); }
 inline Value operator/(const Value& a, double b) { return a / Value(b); }
+// a % b (the runtime's remainder: the sign of a), -a.
+Value operator%(const Value& a, const Value& b);
+inline Value operator%(const Value& a, double b) { return a % Value(b); }
+Value operator-(const Value& a);
 // Comparisons with the runtime's epsilon.
 inline bool operator==(const Value& a, const Value& b) { return a.Raw().Equals(b.Raw()); }
 inline bool operator<(const Value& a, const Value& b) { return a.Raw().Less(b.Raw()); }
@@ -981,31 +465,9 @@ using Thrown = QZZVSException;
 // With-blocks: `for (Obj target : With(x)) { ... }` runs the body with each target as self and
 // the former self as other; both come back when the block ends, however it ends.
 
-class WithBlock {
-public:
-    WithBlock(QZObjectBase*& self, QZObjectBase*& other, const RValue& target) : self_(self), other_(other) {
-        more_ = iterator_.Begin(self_, other_, target) > 0;
-    }
-    ~WithBlock() { iterator_.End(self_, other_); }
-    WithBlock(const WithBlock&) = delete;
-    WithBlock& operator=(const WithBlock&) = delete;
-
-    struct End {};
-    struct Cursor {
-        WithBlock* block;
-        Obj operator*() const { return Obj(block->self_); }
-        void operator++() { block->more_ = block->iterator_.Next(block->self_); }
-        bool operator!=(End) const { return block->more_; }
-    };
-    Cursor begin() { return Cursor{this}; }
-    End end() { return End{}; }
-
-private:
-    WithIterator iterator_;
-    QZObjectBase*& self_;
-    QZObjectBase*& other_;
-    bool more_;
-};
+}  // namespace zvs
+#include "runner/script/game_api/internal/with_block.h"
+namespace zvs {
 
 // ---------------------------------------------------------------------------------------------
 // Frames: the prologue and epilogue of every compiled function, and what its body calls.
@@ -1187,65 +649,8 @@ inline void detail::SetCallLine(int32_t line) {
     if (g_CurrentFrame) g_CurrentFrame->Line(line);
 }
 
-namespace detail {
-// `return x;` from a body: x becomes the function's result.
-inline void SetResult(RValue& result, Value&& value) {
-    Drop(&result);
-    result = value.Raw();
-    value.Raw().InitUndefined();
-}
-template <class T>
-inline void SetResult(RValue& result, T&& value) {
-    SetResult(result, Value(std::forward<T>(value)));
-}
-// Runs a body of type Body on the function's frame. A template, so that the body's return type
-// is known when it is instantiated (the body is defined after the function that calls this).
-template <class Body>
-ZVS_FAST_ inline RValue& RunBody(Frame& frame, int32_t line, const ScriptName* script, RValue& result, int32_t argc,
-                                 RValue** args) {
-    frame.Line(line);
-    Body body(frame, script, result, argc, args);
-    if constexpr (std::is_void_v<decltype(body.Run())>) {
-        body.Run();
-    } else {
-        SetResult(result, body.Run());
-    }
-    return result;
-}
-
-inline Value CallObjectMember(QZObjectBase* object, const VarName& method, bool strict, int32_t argc, RValue** args) {
-    // One result returned from every path: the callee writes the caller's value in place.
-    Value result;
-    const int32_t id = method.Id();
-    MemberCache& cache = method.cache;
-    // Another object of the layout the name last saw is moved to by CallMember. The kept cell is
-    // only read here, so an instance's serves while managed objects exist too (HoldsCell turns it
-    // away for their writes, which are checked; a read of the cell finds the same value).
-    const VariableMap* map = object->variables;
-    if (map && cache.id == id && map->Stamp() == cache.stamp) [[likely]] {
-        const RValue& cell = *cache.cell;
-        // Kinds are compared whole: a kind with any of its high bits set is left to CallMember,
-        // which gives the same answer, and the usual one costs no mask.
-        if (cell.kind == VALUE_OBJECT && cell.obj && cell.obj->IsMethod()) [[likely]] {
-            const auto* callee = static_cast<const CScriptRef*>(cell.obj);
-            const uint32_t boundKind = callee->boundSelf.kind;
-            ScriptFunction function = callee->compiledFunction;
-            if (function && (boundKind == VALUE_OBJECT || (boundKind & KIND_MASK) != VALUE_OBJECT)) {
-                // As Method_Call calls it: on the bound self, else on the object; the caller's
-                // self (the global struct outside game code) as other.
-                QZObjectBase* bound = boundKind == VALUE_OBJECT ? callee->boundSelf.obj : nullptr;
-                QZObjectBase* caller = g_CurrentFrame ? g_CurrentFrame->self.ptr : GlobalStruct_Get();
-                function(bound ? bound : object, caller, result.Raw(), argc, args);
-                return result;
-            }
-        }
-    }
-    CallMember(object, id, strict, &cache, argc, args, &result.Raw());
-    return result;
-}
-}  // namespace detail
-
 }  // namespace zvs
+#include "runner/script/game_api/internal/function_body.h"
 
 // ---------------------------------------------------------------------------------------------
 // Definitions and declarations, at namespace scope. A name declared in a header is declared in
@@ -1286,32 +691,7 @@ inline Value CallObjectMember(QZObjectBase* object, const VarName& method, bool 
     static const ::zvs::NameRegistrar zvs_function_registrar_##ident { f::ident }
 #define ZVS_FUNCTION(name) ZVS_FUNCTION_NAMED(name, #name)
 
-#define ZVS_SCRIPT_SIGNATURE_(symbol) \
-    RValue& symbol(QZObjectBase* self, QZObjectBase* other, RValue& result, int32_t argc, RValue** args)
-#define ZVS_REGISTER_(symbol, storedName, reference)                                                      \
-    static const CompiledCodeRegistrar zvs_registrar_##symbol {                                           \
-        storedName, reinterpret_cast<CompiledFunction>(&symbol), reference                                \
-    }
-
-// The function `symbol` and the head of its body, which runs as a member of a view of type
-// FrameType (script is the function's record, or null) on the function's Frame. The body is
-// taken in by the function, its one caller (a compiler left to itself keeps a large body apart),
-// so the view's parts stay in registers. The result is preset before anything else: a call passes an
-// undefined one, almost always, and leaves it as it is (detail::IsPresetResult).
-#define ZVS_DEFINE_FUNCTION_(symbol, storedName, FrameType, script)                                       \
-    namespace {                                                                                           \
-    struct symbol##_body final : ::zvs::FrameType {                                                       \
-        using FrameType::FrameType;                                                                       \
-        ZVS_FAST_ inline auto Run();                                                                    \
-    };                                                                                                    \
-    }                                                                                                     \
-    ZVS_SCRIPT_SIGNATURE_(symbol) {                                                                       \
-        if (!::zvs::detail::IsPresetResult(result)) [[unlikely]]                                         \
-            return ::zvs::detail::PresetAndCall(&symbol, self, other, result, argc, args);               \
-        ::zvs::Frame zvs_frame(storedName, self, other);                                                  \
-        return ::zvs::detail::RunBody<symbol##_body>(zvs_frame, __LINE__, script, result, argc, args);  \
-    }                                                                                                     \
-    auto symbol##_body::Run()
+#include "runner/script/game_api/internal/function_macros.h"
 
 // function Name(...) { ... }: "zvs_Script_Name", record s::Name. ZVS_CONSTRUCTOR for
 // function Name(...) constructor { ... }.

@@ -1,0 +1,35 @@
+// The record behind ZVS_TEXT: a string value made when the program starts. Internals of the game-code layer:
+// included by runner/script/game_api/game_api.h at this point, never by game code.
+#pragma once
+
+namespace zvs {
+
+class TextLiteral {
+public:
+    template <size_t N>
+    constexpr explicit TextLiteral(const char (&text)[N])
+        : record_{const_cast<char*>(text), PlainCount{1}, Length(text) | RefString::LITERAL_BIT} {
+        value_.str = &record_;
+        value_.flags = 0;
+        value_.kind = VALUE_STRING;
+    }
+    TextLiteral(const TextLiteral&) = delete;
+    TextLiteral& operator=(const TextLiteral&) = delete;
+
+    // Passed to a call as the value itself, as any existing value is; copied where it is stored.
+    operator const RValue&() const { return value_; }
+    const RValue& Raw() const { return value_; }
+
+private:
+    // The bytes before the terminator (a text holds no zero byte of its own).
+    static constexpr int32_t Length(const char* text) {
+        int32_t n = 0;
+        while (text[n] != '\0') ++n;
+        return n;
+    }
+
+    RefString record_;
+    RValue value_;
+};
+
+}  // namespace zvs
