@@ -388,6 +388,22 @@ void DeviceShader::BindConstantBuffers() {
     }
 }
 
+void Shader_ReleaseDeviceObjects() {
+    for (auto& s : g_shaders) {
+        ReleaseObjects(*s);
+        s->samplers.clear();
+        s->uniforms.clear();
+        s->inputs.clear();
+    }
+}
+
+void Shader_RecreateDeviceObjects() {
+    for (auto& s : g_shaders) {
+        int32_t code = 0;
+        if (!CreateObjects(*s, code)) ReleaseObjects(*s);
+    }
+}
+
 void Shader_DeleteAll() {
     for (auto& s : g_shaders) ReleaseObjects(*s);
     g_shaders.clear();

@@ -109,5 +109,11 @@ bool Shader_SetUniformIArray(int32_t handle, int32_t count, const int32_t* value
 bool Shader_SetUniformMatrices(int32_t handle, int32_t count, const float* matrices);
 void Shader_WriteUniform(DeviceShader* shader, int32_t handle, const void* bytes, int32_t byteCount);
 
+// Device lost or shut down: every shader's device objects released and its tables emptied (lookups
+// give -1, writes false); the shadows stay, so uniform values survive. Re-created: the objects and
+// tables are made again from the same blobs, every buffer dirty; a shader the device now refuses
+// keeps empty tables.
+void Shader_ReleaseDeviceObjects();
+void Shader_RecreateDeviceObjects();
 // The device shader table emptied, releasing each shader's device objects (tests, shut-down).
 void Shader_DeleteAll();

@@ -303,3 +303,39 @@ TEST_F(ShaderTest, UniformsOutsideTheirBufferAreLeftOut) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ShaderTest, UniformValuesSurviveADeviceLoss) {
+    ASSERT_TRUE(Compile());
+    const double v[4] = {1, 2, 3, 4};
+    ASSERT_TRUE(Shader_SetUniformFloats(2, 4, v));
+    Shader_ReleaseDeviceObjects();
+    EXPECT_EQ(device.liveConstantBuffers, 0);
+    EXPECT_FALSE(device.programs[0].live);
+    EXPECT_EQ(Shader_GetUniform(&record, "tint"), -1);
+    EXPECT_FALSE(Shader_SetUniformFloats(2, 4, v));
+
+    Shader_RecreateDeviceObjects();
+    EXPECT_EQ(Shader_GetUniform(&record, "offsets"), 3);  // the same handles as before
+    device.ClearLog();
+    Shader_Device(record.deviceIndex)->BindConstantBuffers();
+    ASSERT_EQ(device.calls.size(), 4u);  // both buffers uploaded again
+    float got[4];
+    std::memcpy(got, device.constantBuffers.back().data(), 16);
+    EXPECT_EQ(got[2], 3.0f);
+}
+
+TEST_F(ShaderTest, AShaderRefusedAfterRecreationKeepsEmptyTables) {
+    ASSERT_TRUE(Compile());
+    Shader_ReleaseDeviceObjects();
+    device.refuseStage = 1;
+    Shader_RecreateDeviceObjects();
+    EXPECT_EQ(Shader_GetUniform(&record, "tint"), -1);
+    EXPECT_EQ(device.liveConstantBuffers, 0);
+    device.ClearLog();
+    Shader_Device(record.deviceIndex)->BindConstantBuffers();
+    EXPECT_TRUE(device.calls.empty());
+}
+
+}  // namespace
