@@ -388,6 +388,14 @@ void DeviceShader::BindConstantBuffers() {
     }
 }
 
+void Shader_ReportCompileError(const ShaderRecord& record) {
+    if (!record.hasError) return;
+    g_ErrorContext.eventType = -1;
+    g_ErrorContext.shaderName = record.name.c_str();
+    g_ErrorContext.fragmentShader = record.errorStage != 0;
+    Script_RuntimeErrorText(record.error.c_str());
+}
+
 void Shader_ReleaseDeviceObjects() {
     for (auto& s : g_shaders) {
         ReleaseObjects(*s);

@@ -109,6 +109,10 @@ bool Shader_SetUniformIArray(int32_t handle, int32_t count, const int32_t* value
 bool Shader_SetUniformMatrices(int32_t handle, int32_t count, const float* matrices);
 void Shader_WriteUniform(DeviceShader* shader, int32_t handle, const void* bytes, int32_t byteCount);
 
+// Raises the asset's compile error (when it has one) as a script error whose report names the
+// shader and the stage; called each time the asset becomes current.
+void Shader_ReportCompileError(const ShaderRecord& record);
+
 // Device lost or shut down: every shader's device objects released and its tables emptied (lookups
 // give -1, writes false); the shadows stay, so uniform values survive. Re-created: the objects and
 // tables are made again from the same blobs, every buffer dirty; a shader the device now refuses

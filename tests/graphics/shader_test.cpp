@@ -8,6 +8,7 @@
 
 #include "runner/graphics/recording/recording_device.h"
 #include "runner/graphics/shader.h"
+#include "runner/script/error/error.h"
 
 namespace {
 
@@ -336,6 +337,47 @@ TEST_F(ShaderTest, AShaderRefusedAfterRecreationKeepsEmptyTables) {
     device.ClearLog();
     Shader_Device(record.deviceIndex)->BindConstantBuffers();
     EXPECT_TRUE(device.calls.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Reports shown rather than thrown, as before the runtime is up, so the report's text is readable.
+struct ShownErrors {
+    ErrorSettings settings = g_ErrorSettings;
+    ErrorContext context = g_ErrorContext;
+    ShownErrors() {
+        g_ErrorSettings.headless = true;
+        g_ErrorSettings.runtimeUp = false;
+        Error_ResetState();
+    }
+    ~ShownErrors() {
+        g_ErrorSettings = settings;
+        g_ErrorContext = context;
+        Error_ResetState();  // a shown compile error ends the game: forget it
+    }
+};
+
+TEST_F(ShaderTest, ScriptErrorsNameTheShaderOrTheBuiltin) {
+    ShownErrors shown;
+    device.refuseStage = 1;
+    EXPECT_FALSE(Compile());
+    Shader_ReportCompileError(record);
+    EXPECT_NE(std::string(Script_LastErrorText())
+                  .find("FATAL ERROR in Fragment Shader compilation\n\nShaderName: shd_test\n\n\n"
+                        "Pixel shader not compatible with this device"),
+              std::string::npos)
+        << Script_LastErrorText();
+
+    Error_ResetState();
+    device.refuseStage = -1;
+    ASSERT_TRUE(Compile());
+    const std::vector<float> values(13, 1.0f);  // "offsets" holds 4 elements of 3
+    EXPECT_FALSE(Shader_SetUniformFArray(3, 13, values.data()));
+    EXPECT_NE(std::string(Script_LastErrorText()).find("shader_set_uniform_f_array: Array too large for shader"),
+              std::string::npos);
+    EXPECT_EQ(Floats(3, 1), (std::vector<float>{0}));
 }
 
 }  // namespace
