@@ -5,7 +5,9 @@
 // with a top-left origin and depth 0..1; each back end translates them to its own API.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 // The back end's objects of one texture (RGBA8), created and released by the device.
 struct GPUTexture {
@@ -131,6 +133,27 @@ public:
     virtual bool ReadPixels(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* out) = 0;
     virtual void Present() = 0;
     virtual int32_t MaxTextureSize() const { return 16384; }
+
+    // User shader programs, compiled from the program texts our data files carry. blocks names
+    // each constant block of the two stages with the slot it is bound at (see BindConstantBuffer).
+    // Returns the program's name, or 0 with failedStage set (0 vertex, 1 pixel) and log filled.
+    struct ProgramBlock {
+        const char* name;
+        int32_t stage;
+        int32_t slot;
+    };
+    virtual uint32_t CreateProgram(const char* /*vertexText*/, size_t /*vertexSize*/, const char* /*pixelText*/,
+                                   size_t /*pixelSize*/, const ProgramBlock* /*blocks*/, int32_t /*blockCount*/,
+                                   int32_t* failedStage, std::string* /*log*/) {
+        *failedStage = 0;
+        return 0;
+    }
+    virtual void ReleaseProgram(uint32_t /*program*/) {}
+    // Constant buffers of user shaders: 0 when refused.
+    virtual uint32_t CreateConstantBuffer(int32_t /*size*/) { return 0; }
+    virtual void UpdateConstantBuffer(uint32_t /*buffer*/, const void* /*data*/, int32_t /*size*/) {}
+    virtual void BindConstantBuffer(int32_t /*stage*/, int32_t /*slot*/, uint32_t /*buffer*/) {}
+    virtual void ReleaseConstantBuffer(uint32_t /*buffer*/) {}
 };
 
 // The device drawing goes to; null when there is none (nothing is drawn).

@@ -593,3 +593,97 @@ void GLDevice::Present() {
     glBindFramebuffer(GL_FRAMEBUFFER, d.target ? d.target->framebuffer : d.frame.framebuffer);
     d.CheckError("Present");
 }
+
+namespace gl_device_cpp {
+
+constexpr int32_t kSlotsPerStage = 14;
+
+// Compiles one stage of a user program; 0 with the driver's log when refused.
+GLuint CompileUser(GLenum kind, const char* text, size_t size, std::string* log) {
+    if (!text || size == 0) {
+        if (log) *log = "no program text";
+        return 0;
+    }
+    const GLuint shader = glCreateShader(kind);
+    const GLint length = GLint(size);
+    glShaderSource(shader, 1, &text, &length);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char text[1024] = {};
+        glGetShaderInfoLog(shader, sizeof text, nullptr, text);
+        if (log) *log = text;
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+}  // namespace gl_device_cpp
+
+uint32_t GLDevice::CreateProgram(const char* vertexText, size_t vertexSize, const char* pixelText, size_t pixelSize,
+                                 const ProgramBlock* blocks, int32_t blockCount, int32_t* failedStage,
+                                 std::string* log) {
+    *failedStage = 0;
+    const GLuint vs = CompileUser(GL_VERTEX_SHADER, vertexText, vertexSize, log);
+    if (!vs) return 0;
+    const GLuint ps = CompileUser(GL_FRAGMENT_SHADER, pixelText, pixelSize, log);
+    if (!ps) {
+        glDeleteShader(vs);
+        *failedStage = 1;
+        return 0;
+    }
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, ps);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(ps);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        // The stages do not fit together: counted against the pixel stage, which is linked last.
+        char text[1024] = {};
+        glGetProgramInfoLog(program, sizeof text, nullptr, text);
+        if (log) *log = text;
+        glDeleteProgram(program);
+        *failedStage = 1;
+        return 0;
+    }
+    for (int32_t i = 0; i < blockCount; ++i) {
+        const ProgramBlock& b = blocks[i];
+        if (!b.name || b.slot < 0 || b.slot >= kSlotsPerStage || b.stage < 0 || b.stage > 1) continue;
+        const GLuint index = glGetUniformBlockIndex(program, b.name);
+        if (index != GL_INVALID_INDEX) glUniformBlockBinding(program, index, GLuint(b.stage * kSlotsPerStage + b.slot));
+    }
+    return program;
+}
+
+void GLDevice::ReleaseProgram(uint32_t program) { glDeleteProgram(program); }
+
+uint32_t GLDevice::CreateConstantBuffer(int32_t size) {
+    if (size <= 0) return 0;
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_UNIFORM_BUFFER, buffer);
+    glBufferData(GL_UNIFORM_BUFFER, size, nullptr, GL_DYNAMIC_DRAW);
+    glBindBuffer(GL_UNIFORM_BUFFER, 0);
+    return buffer;
+}
+
+void GLDevice::UpdateConstantBuffer(uint32_t buffer, const void* data, int32_t size) {
+    glBindBuffer(GL_UNIFORM_BUFFER, buffer);
+    glBufferSubData(GL_UNIFORM_BUFFER, 0, size, data);
+    glBindBuffer(GL_UNIFORM_BUFFER, 0);
+}
+
+void GLDevice::BindConstantBuffer(int32_t stage, int32_t slot, uint32_t buffer) {
+    if (slot < 0 || slot >= kSlotsPerStage || stage < 0 || stage > 1) return;
+    glBindBufferBase(GL_UNIFORM_BUFFER, GLuint(stage * kSlotsPerStage + slot), buffer);
+}
+
+void GLDevice::ReleaseConstantBuffer(uint32_t buffer) {
+    const GLuint name = buffer;
+    glDeleteBuffers(1, &name);
+}

@@ -37,6 +37,15 @@ public:
     bool ReadPixels(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* out) override;
     void Present() override;
     int32_t MaxTextureSize() const override { return maxTextureSize_; }
+    // User programs: a constant block is bound at point stage * 14 + slot (14 slots per stage).
+    uint32_t CreateProgram(const char* vertexText, size_t vertexSize, const char* pixelText, size_t pixelSize,
+                           const ProgramBlock* blocks, int32_t blockCount, int32_t* failedStage,
+                           std::string* log) override;
+    void ReleaseProgram(uint32_t program) override;
+    uint32_t CreateConstantBuffer(int32_t size) override;
+    void UpdateConstantBuffer(uint32_t buffer, const void* data, int32_t size) override;
+    void BindConstantBuffer(int32_t stage, int32_t slot, uint32_t buffer) override;
+    void ReleaseConstantBuffer(uint32_t buffer) override;
 
     // The frame's size (the back buffer); its content is lost.
     void ResizeFrame(int32_t width, int32_t height);

@@ -98,3 +98,46 @@ bool RecordingDevice::ReadPixels(int32_t, int32_t, int32_t width, int32_t height
     std::memset(out, 0, size_t(width) * size_t(height) * 4);
     return true;
 }
+
+uint32_t RecordingDevice::CreateProgram(const char* vertexText, size_t vertexSize, const char* pixelText,
+                                        size_t pixelSize, const ProgramBlock* blocks, int32_t blockCount,
+                                        int32_t* failedStage, std::string* log) {
+    calls.push_back("program");
+    if (refuseStage >= 0) {
+        *failedStage = refuseStage;
+        if (log) *log = "refused";
+        return 0;
+    }
+    ProgramRecord p;
+    p.vertexText.assign(vertexText ? vertexText : "", vertexText ? vertexSize : 0);
+    p.pixelText.assign(pixelText ? pixelText : "", pixelText ? pixelSize : 0);
+    for (int32_t i = 0; i < blockCount; ++i)
+        p.blocks.push_back(std::string(blocks[i].name) + " " + std::to_string(blocks[i].stage) + " " +
+                           std::to_string(blocks[i].slot));
+    programs.push_back(std::move(p));
+    return uint32_t(programs.size());
+}
+
+void RecordingDevice::ReleaseProgram(uint32_t program) {
+    if (program >= 1 && program <= programs.size()) programs[program - 1].live = false;
+}
+
+uint32_t RecordingDevice::CreateConstantBuffer(int32_t size) {
+    if (failConstantBuffers) return 0;
+    constantBuffers.emplace_back(size_t(size), uint8_t(0xcd));
+    ++liveConstantBuffers;
+    return uint32_t(constantBuffers.size());
+}
+
+void RecordingDevice::UpdateConstantBuffer(uint32_t buffer, const void* data, int32_t size) {
+    calls.push_back("cbuffer update " + std::to_string(buffer));
+    auto& b = constantBuffers.at(buffer - 1);
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    b.assign(bytes, bytes + size);
+}
+
+void RecordingDevice::BindConstantBuffer(int32_t stage, int32_t slot, uint32_t buffer) {
+    calls.push_back("cbuffer bind " + std::to_string(stage) + " " + std::to_string(slot) + " " + std::to_string(buffer));
+}
+
+void RecordingDevice::ReleaseConstantBuffer(uint32_t) { --liveConstantBuffers; }

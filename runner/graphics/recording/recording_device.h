@@ -55,6 +55,27 @@ public:
     bool ReadPixels(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* out) override;
     void Present() override { ++presents; }
     int32_t MaxTextureSize() const override { return maxTextureSize; }
+    uint32_t CreateProgram(const char* vertexText, size_t vertexSize, const char* pixelText, size_t pixelSize,
+                           const ProgramBlock* blocks, int32_t blockCount, int32_t* failedStage,
+                           std::string* log) override;
+    void ReleaseProgram(uint32_t program) override;
+    uint32_t CreateConstantBuffer(int32_t size) override;
+    void UpdateConstantBuffer(uint32_t buffer, const void* data, int32_t size) override;
+    void BindConstantBuffer(int32_t stage, int32_t slot, uint32_t buffer) override;
+    void ReleaseConstantBuffer(uint32_t buffer) override;
+
+    // Programs made, by name - 1; refuseStage 0 or 1 makes CreateProgram refuse that stage.
+    struct ProgramRecord {
+        std::string vertexText, pixelText;
+        std::vector<std::string> blocks;  // "name stage slot"
+        bool live = true;
+    };
+    std::vector<ProgramRecord> programs;
+    int32_t refuseStage = -1;
+    bool failConstantBuffers = false;
+    // Contents of each constant buffer, by name - 1, as last uploaded.
+    std::vector<std::vector<uint8_t>> constantBuffers;
+    int32_t liveConstantBuffers = 0;
 
     // What was called, one short line per call ("blend", "depth", "raster", "samplers 1",
     // "draw 4 x6", ...), for tests of order.

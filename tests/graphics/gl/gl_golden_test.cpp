@@ -215,3 +215,36 @@ TEST_F(GLGoldenTest, AUserFormatDrawsThroughTheColourPair) {
 }
 
 }  // namespace
+
+TEST_F(GLGoldenTest, UserProgramsCompileOrNameTheStageThatFailed) {
+    const std::string vertex =
+        "#version 330 core\nlayout(std140) uniform VSConstants { vec4 tint; };\nin vec3 in_Position;\n"
+        "out vec4 colour;\nvoid main() { colour = tint; gl_Position = vec4(in_Position, 1.0); }\n";
+    const std::string pixel = "#version 330 core\nin vec4 colour;\nout vec4 result;\nvoid main() { result = colour; }\n";
+    const std::string broken = "#version 330 core\nvoid main() { this is not a program }\n";
+    const GraphicsDevice::ProgramBlock blocks[] = {{"VSConstants", 0, 0}, {"Missing", 1, 3}, {"OutOfRange", 1, 99}};
+    struct Case { const std::string *vs, *ps; int32_t failedStage; } cases[] = {
+        {&vertex, &pixel, -1}, {&broken, &pixel, 0}, {&vertex, &broken, 1},
+        {&pixel, &vertex, 1},  // stages swapped: the pixel stage is the one refused
+    };
+    for (const Case& c : cases) {
+        int32_t failed = -1;
+        std::string log;
+        const uint32_t program = device_->CreateProgram(c.vs->data(), c.vs->size(), c.ps->data(), c.ps->size(), blocks,
+                                                        3, &failed, &log);
+        if (c.failedStage < 0) {
+            EXPECT_NE(program, 0u) << log;
+            device_->ReleaseProgram(program);
+        } else {
+            EXPECT_EQ(program, 0u);
+            EXPECT_EQ(failed, c.failedStage);
+            EXPECT_FALSE(log.empty());
+        }
+    }
+    const uint32_t buffer = device_->CreateConstantBuffer(16);
+    ASSERT_NE(buffer, 0u);
+    const float tint[4] = {1, 0, 0, 1};
+    device_->UpdateConstantBuffer(buffer, tint, 16);
+    device_->BindConstantBuffer(0, 0, buffer);
+    device_->ReleaseConstantBuffer(buffer);
+}
