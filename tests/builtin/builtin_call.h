@@ -1,5 +1,4 @@
-// Calling the general built-ins as compiled code does: by their registered name, looked up in the
-// function table and run through Function_CallBuiltin.
+// The general built-ins called as compiled code calls them, by their registered name.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,20 +12,7 @@
 #include "runner/script/registry/function_registry.h"
 #include "runner/script/gc/gc.h"
 #include "runner/script/value/ref_string.h"
-
-// Runs the registered built-in on the argument values themselves (a built-in that changes an
-// argument changes it in place). The result is preset to undefined; an unknown name fails the
-// test and runs nothing.
-inline void Builtin_CallByName(const char* name, RValue& result, int32_t argc, RValue** args,
-                               QZObjectBase* self = nullptr, QZObjectBase* other = nullptr) {
-    result.InitUndefined();
-    int32_t index = -1;
-    if (!Function_Find(name, &index)) {
-        ADD_FAILURE() << "no built-in named " << name;
-        return;
-    }
-    Function_CallBuiltin(self, other, result, argc, index, args);
-}
+#include "tests/support/builtin_call.h"
 
 // The general family registered in a function table of the test's own; values the test makes
 // through the fixture are released at its end.
@@ -47,14 +33,7 @@ protected:
     }
 
     // Calls the registered built-in; the result is kept and released by the fixture.
-    RValue Call(const char* name, std::vector<RValue> args) {
-        std::vector<RValue*> pointers;
-        for (RValue& a : args) pointers.push_back(&a);
-        RValue result;
-        Builtin_CallByName(name, result, int32_t(args.size()), pointers.data());
-        owned_.push_back(result);
-        return result;
-    }
+    RValue Call(const char* name, std::vector<RValue> args) { return Builtin_CallKept(name, std::move(args), owned_); }
 
     double Number(const char* name, std::vector<RValue> args) {
         const RValue r = Call(name, std::move(args));
