@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "runner/script/registry/function_registry.h"
 #include "runner/script/value/ref_string.h"
 #include "tests/support/builtin_call.h"
+#include "tests/support/runtime_harness.h"
 
 namespace buffer_fixture {
 
@@ -62,6 +64,7 @@ class BufferTest : public ::testing::Test {
 protected:
     void SetUp() override {
         using namespace buffer_fixture;
+        runtime.emplace(&clock);
         Buffer_RegisterFunctions();
         DataStructures_RegisterFunctions();
         const fs::path root = fs::temp_directory_path() / ("buffer_tests_" + std::to_string(::getpid()));
@@ -109,7 +112,7 @@ protected:
         Buffer_DestroyAll();
         Ds_DestroyAll();
         // Error reports are collected objects: no collection runs in these tests.
-        GC_FreeAllObjects();
+        runtime.reset();
         g_BufferFiles = BufferFileServices{};
         g_BufferAsyncServices = BufferAsyncServices{};
         std::error_code e;
@@ -173,6 +176,8 @@ protected:
         std::ofstream(path, std::ios::binary) << bytes;
     }
 
+    FakeClock clock;
+    std::optional<test_support::RuntimeHarness> runtime;
     FunctionTableScope table_;
     std::vector<RValue> owned_;
 };

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,16 +14,20 @@
 #include "runner/script/gc/gc.h"
 #include "runner/script/value/ref_string.h"
 #include "tests/support/builtin_call.h"
+#include "tests/support/runtime_harness.h"
 
 // The general family registered in a function table of the test's own; values the test makes
 // through the fixture are released at its end.
 class GeneralBuiltinsTest : public ::testing::Test {
 protected:
-    void SetUp() override { General_RegisterFunctions(); }
+    void SetUp() override {
+        runtime.emplace(&clock);
+        General_RegisterFunctions();
+    }
     void TearDown() override {
         for (RValue& v : owned_) v.Free();
         owned_.clear();
-        GC_FreeAllObjects();
+        runtime.reset();
     }
 
     RValue Str(const char* text) {
@@ -51,6 +56,8 @@ protected:
         return "";
     }
 
+    FakeClock clock;
+    std::optional<test_support::RuntimeHarness> runtime;
     FunctionTableScope table_;
     std::vector<RValue> owned_;
 };

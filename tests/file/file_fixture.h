@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,11 +24,13 @@
 #include "runner/script/registry/function_registry.h"
 #include "runner/script/value/ref_string.h"
 #include "tests/support/builtin_call.h"
+#include "tests/support/runtime_harness.h"
 #include "tests/support/platform_test_support.h"
 
 class FileAreaTest : public testing::Test {
 protected:
     void SetUp() override {
+        runtime.emplace(&clock);
         bundle = temp.Dir() + "bundle/";
         save = temp.Dir() + "xdg/demo/";
         std::filesystem::create_directories(bundle);
@@ -44,7 +47,7 @@ protected:
         File_Shutdown();
         for (RValue& v : owned_) v.Free();
         owned_.clear();
-        GC_FreeAllObjects();
+        runtime.reset();
         LoadSave_Reset();
         g_GameFilePath.clear();
         PlatformPaths_Reset();
@@ -98,6 +101,8 @@ protected:
     platform_test::TempFolder temp;
     platform_test::ScopedEnv xdg{"XDG_DATA_HOME", temp.Dir() + "xdg"};
     std::string bundle, save;
+    FakeClock clock;
+    std::optional<test_support::RuntimeHarness> runtime;
     FunctionTableScope table_;
     std::vector<RValue> owned_;
 };
