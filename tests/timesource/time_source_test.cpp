@@ -12,6 +12,7 @@
 #include "runner/timesource/time_source_builtins.h"
 #include "runner/timesource/time_source_manager.h"
 #include "tests/script/script_runtime_fixture.h"
+#include "tests/support/builtin_call.h"
 #include "tests/support/script_error.h"
 
 namespace time_source_test {
@@ -94,15 +95,7 @@ protected:
 
     // A built-in call by name, as compiled code makes it.
     RValue CallBuiltin(const char* name, std::vector<RValue> args) {
-        std::vector<RValue*> pointers;
-        for (RValue& a : args) pointers.push_back(&a);
-        RValue result;
-        result.InitUndefined();
-        int32_t index = -1;
-        EXPECT_TRUE(Function_Find(name, &index)) << name;
-        Function_CallBuiltin(nullptr, nullptr, result, int32_t(args.size()), index, pointers.data());
-        owned_.push_back(result);
-        return result;
+        return Builtin_CallKept(name, std::move(args), owned_);
     }
     static RValue Num(double v) {
         RValue r;
