@@ -284,10 +284,11 @@ TEST_F(TimeSourceTest, ReconfiguringInsideItsOwnCallbackKeepsTheRunningArguments
     for (int i = 0; i < 3; ++i) array->elements[i].InitReal(10 + i);
     RValue arguments;
     RValue_InitArray(&arguments, array);
-    owned_.push_back(arguments);
     const int32_t s = Create(kTimeSourceGame, 1, TS_FRAMES, -1, 1, &arguments);
     // The source keeps its own copy: later changes to the script's array do not reach it.
     array->elements[0].real = 99;
+    // Let go before the collection below: nothing roots this array, so it is swept.
+    arguments.Free();
     TimeSource_Start(s);
     std::vector<double> seenAfter;
     During() = [&](int tag, int32_t argc, RValue** args) {
