@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@
 #include "runner/script/memory/memory.h"
 #include "runner/script/registry/function_registry.h"
 #include "runner/script/value/ref_string.h"
+#include "tests/support/builtin_call.h"
+#include "tests/support/runtime_harness.h"
 
 namespace buffer_fixture {
 
@@ -61,6 +64,7 @@ class BufferTest : public ::testing::Test {
 protected:
     void SetUp() override {
         using namespace buffer_fixture;
+        runtime.emplace(&clock);
         Buffer_RegisterFunctions();
         DataStructures_RegisterFunctions();
         const fs::path root = fs::temp_directory_path() / ("buffer_tests_" + std::to_string(::getpid()));
@@ -108,7 +112,7 @@ protected:
         Buffer_DestroyAll();
         Ds_DestroyAll();
         // Error reports are collected objects: no collection runs in these tests.
-        GC_FreeAllObjects();
+        runtime.reset();
         g_BufferFiles = BufferFileServices{};
         g_BufferAsyncServices = BufferAsyncServices{};
         std::error_code e;
@@ -138,18 +142,7 @@ protected:
         return v;
     }
     RValue Call(const char* name, std::vector<RValue> args) {
-        std::vector<RValue*> pointers;
-        for (RValue& a : args) pointers.push_back(&a);
-        RValue result;
-        result.InitUndefined();
-        int32_t index = -1;
-        if (!Function_Find(name, &index)) {
-            ADD_FAILURE() << "no built-in named " << name;
-            return result;
-        }
-        Function_CallBuiltin(nullptr, nullptr, result, int32_t(args.size()), index, pointers.data());
-        owned_.push_back(result);
-        return result;
+        return Builtin_CallKept(name, std::move(args), owned_);
     }
     double Number(const char* name, std::vector<RValue> args) {
         const RValue r = Call(name, std::move(args));
@@ -183,6 +176,8 @@ protected:
         std::ofstream(path, std::ios::binary) << bytes;
     }
 
+    FakeClock clock;
+    std::optional<test_support::RuntimeHarness> runtime;
     FunctionTableScope table_;
     std::vector<RValue> owned_;
 };

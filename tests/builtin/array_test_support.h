@@ -9,6 +9,7 @@
 #include <cstring>
 #include <deque>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "runner/script/memory/memory.h"
 #include "runner/script/value/ref_array.h"
 #include "runner/script/value/ref_string.h"
+#include "tests/support/runtime_harness.h"
 
 namespace array_test {
 
@@ -36,6 +38,7 @@ inline std::string Text(const RValue& v) {
 class ArrayBuiltinsTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        runtime.emplace(&clock);
         static const struct {
             const char* name;
             BuiltinRoutine routine;
@@ -77,7 +80,7 @@ protected:
         owned.clear();
         g_CurrentArrayOwner = savedOwner;
         g_CompareEpsilon = savedEpsilon;
-        GC_FreeAllObjects();
+        runtime.reset();
         g_ArrayIndexError = {false, 0, 0, 0, -1};
     }
 
@@ -121,6 +124,8 @@ protected:
 
     static void MakeImmutable(RValue& v) { v.arr->flags |= RefArray::FLAG_IMMUTABLE; }
 
+    FakeClock clock;
+    std::optional<test_support::RuntimeHarness> runtime;
     std::deque<RValue> owned;  // stable addresses: tests hold references
     FunctionTableScope functions;
     const void* savedOwner = nullptr;

@@ -1,10 +1,11 @@
 // The string built-ins as the general family registers them, called by name as compiled code
-// calls them: looked up with Function_Find and run through Function_CallBuiltin.
+// calls them (tests/support/builtin_call.h).
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "runner/script/gc/gc.h"
 #include "runner/script/value/ref_array.h"
 #include "runner/script/value/ref_string.h"
+#include "tests/support/runtime_harness.h"
 
 namespace string_test {
 
@@ -46,12 +48,15 @@ struct A {
 // its end.
 class StringBuiltinsTest : public ::testing::Test {
 protected:
-    void SetUp() override { General_RegisterFunctions(); }
+    void SetUp() override {
+        runtime.emplace(&clock);
+        General_RegisterFunctions();
+    }
 
     void TearDown() override {
         for (RValue& v : owned_) v.Free();
         owned_.clear();
-        GC_FreeAllObjects();
+        runtime.reset();
     }
 
     // A value kept until the end of the test.
@@ -123,6 +128,8 @@ protected:
         return ErrorOfValues(name, values);
     }
 
+    FakeClock clock;
+    std::optional<test_support::RuntimeHarness> runtime;
     FunctionTableScope table_;
     std::vector<RValue> owned_;
 };

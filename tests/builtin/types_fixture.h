@@ -74,7 +74,6 @@ protected:
         MethodCache_Reset();
         // As game load makes it: the container that keeps the runner's own objects alive.
         GC_SetGlobalContainer(new GCObjectContainer());
-        savedScriptExists_ = g_CodeServices.scriptExists;
         g_CodeServices.scriptExists = [](int32_t index) {
             return entry_test::ScriptView(index, &scratchView_);
         };
@@ -84,7 +83,6 @@ protected:
         for (RValue& v : owned_) v.Free();
         owned_.clear();
         MethodCache_Reset();
-        g_CodeServices.scriptExists = savedScriptExists_;
         Script_ClearErrorRaised();
         EntryFixture::TearDown();
     }
@@ -145,7 +143,6 @@ protected:
     }
 
     static inline ScriptEntryView scratchView_;
-    bool (*savedScriptExists_)(int32_t) = nullptr;
     std::vector<RValue> owned_;
 };
 

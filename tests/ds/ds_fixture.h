@@ -15,6 +15,7 @@
 #include "runner/script/registry/function_registry.h"
 #include "runner/script/value/ref_string.h"
 #include "tests/script/gc_fixture.h"
+#include "tests/support/builtin_call.h"
 
 class DsTest : public GCFixture {
 protected:
@@ -63,18 +64,7 @@ protected:
     }
 
     RValue Call(const char* name, std::vector<RValue> args) {
-        std::vector<RValue*> pointers;
-        for (RValue& a : args) pointers.push_back(&a);
-        RValue result;
-        result.InitUndefined();
-        int32_t index = -1;
-        if (!Function_Find(name, &index)) {
-            ADD_FAILURE() << "no built-in named " << name;
-            return result;
-        }
-        Function_CallBuiltin(nullptr, nullptr, result, int32_t(args.size()), index, pointers.data());
-        owned_.push_back(result);
-        return result;
+        return Builtin_CallKept(name, std::move(args), owned_);
     }
     double Number(const char* name, std::vector<RValue> args) {
         const RValue r = Call(name, std::move(args));

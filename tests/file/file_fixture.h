@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,11 +23,14 @@
 #include "runner/script/gc/gc.h"
 #include "runner/script/registry/function_registry.h"
 #include "runner/script/value/ref_string.h"
+#include "tests/support/builtin_call.h"
+#include "tests/support/runtime_harness.h"
 #include "tests/support/platform_test_support.h"
 
 class FileAreaTest : public testing::Test {
 protected:
     void SetUp() override {
+        runtime.emplace(&clock);
         bundle = temp.Dir() + "bundle/";
         save = temp.Dir() + "xdg/demo/";
         std::filesystem::create_directories(bundle);
@@ -43,7 +47,7 @@ protected:
         File_Shutdown();
         for (RValue& v : owned_) v.Free();
         owned_.clear();
-        GC_FreeAllObjects();
+        runtime.reset();
         LoadSave_Reset();
         g_GameFilePath.clear();
         PlatformPaths_Reset();
@@ -65,18 +69,7 @@ protected:
     }
 
     RValue Call(const char* name, std::vector<RValue> args = {}) {
-        std::vector<RValue*> pointers;
-        for (RValue& a : args) pointers.push_back(&a);
-        RValue result;
-        result.InitUndefined();
-        int32_t index = -1;
-        if (!Function_Find(name, &index)) {
-            ADD_FAILURE() << "no built-in named " << name;
-            return result;
-        }
-        Function_CallBuiltin(nullptr, nullptr, result, int32_t(args.size()), index, pointers.data());
-        owned_.push_back(result);
-        return result;
+        return Builtin_CallKept(name, std::move(args), owned_);
     }
     double Number(const char* name, std::vector<RValue> args = {}) {
         const RValue r = Call(name, std::move(args));
@@ -108,6 +101,8 @@ protected:
     platform_test::TempFolder temp;
     platform_test::ScopedEnv xdg{"XDG_DATA_HOME", temp.Dir() + "xdg"};
     std::string bundle, save;
+    FakeClock clock;
+    std::optional<test_support::RuntimeHarness> runtime;
     FunctionTableScope table_;
     std::vector<RValue> owned_;
 };

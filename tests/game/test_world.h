@@ -53,10 +53,7 @@ protected:
         Random_GetState(&savedRandom);
         Random_SetSeed(kSeed);
         g_GlobalObject = global;
-        savedSlotCount = g_StructSlotCount;
         g_StructSlotCount = 16;
-        savedSeam = g_InstanceSeam;
-        savedHooks = g_ErrorHooks;
         savedHostServices = g_HostServices;
         savedRoomServices = g_RoomServices;
         savedFrameServices = g_FrameServices;
@@ -99,13 +96,9 @@ protected:
         g_FrameServices = savedFrameServices;
         g_FramePacing = savedPacing;
         g_FrameTiming = savedTiming;
-        g_InstanceSeam = savedSeam;
-        g_ErrorHooks = savedHooks;
         g_HostServices = savedHostServices;
         g_RoomServices = savedRoomServices;
         g_Running = false;
-        seams.Restore();
-        g_StructSlotCount = savedSlotCount;
         g_GlobalObject = nullptr;
         Random_SetState(savedRandom);
         GCFixture::TearDown();
@@ -206,14 +199,10 @@ private:
         g_CompiledCodePresent = false;
     }
 
-    script_test::SavedSeams seams;
     VariableTablesScope variables;
     FunctionTableScope functions;
     BuiltinVariablesScope builtins;
     RandomState savedRandom{};
-    int32_t savedSlotCount = 0;
-    const InstanceSeam* savedSeam = nullptr;
-    ErrorHooks savedHooks;
     HostServices savedHostServices;
     RoomServices savedRoomServices;
     FrameServices savedFrameServices;

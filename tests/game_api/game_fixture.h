@@ -52,7 +52,6 @@ protected:
     void SetUp() override {
         GCFixture::SetUp();
         g_GlobalObject = global;
-        savedSlotCount = g_StructSlotCount;
         g_StructSlotCount = 16;
         ResetTables();
         ScriptRuntime_Init();
@@ -71,8 +70,6 @@ protected:
         g_InstanceSeam = nullptr;
         entry_test::FakeWorld::Current() = nullptr;
         ResetTables();
-        seams.Restore();
-        g_StructSlotCount = savedSlotCount;
         g_GlobalObject = nullptr;
         GCFixture::TearDown();
     }
@@ -106,12 +103,10 @@ protected:
         return text.Chars() ? text.Chars() : "";
     }
 
-    script_test::SavedSeams seams;
     VariableTablesScope variables;
     FunctionTableScope functions;
     BuiltinVariablesScope builtins;
     entry_test::FakeWorld world;
-    int32_t savedSlotCount = 0;
     // The struct whose code calls into the game (self and other of the tests' calls).
     QZObjectBase* caller = nullptr;
 };

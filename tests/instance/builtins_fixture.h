@@ -17,6 +17,7 @@
 #include "runner/script/registry/function_registry.h"
 #include "runner/script/value/ref_array.h"
 #include "tests/instance/frame_fixture.h"
+#include "tests/support/builtin_call.h"
 #include "tests/support/script_error.h"
 
 namespace builtins_test {
@@ -98,18 +99,7 @@ protected:
     // Calls the built-in by its registered name; the result is released by the fixture.
     RValue Call(const char* name, std::vector<RValue> args, QZObjectBase* self = nullptr,
                 QZObjectBase* other = nullptr) {
-        std::vector<RValue*> pointers;
-        for (RValue& a : args) pointers.push_back(&a);
-        RValue result;
-        result.InitUndefined();
-        int32_t index = -1;
-        if (!Function_Find(name, &index)) {
-            ADD_FAILURE() << "no built-in named " << name;
-            return result;
-        }
-        Function_CallBuiltin(self, other, result, int32_t(args.size()), index, pointers.data());
-        owned_.push_back(result);
-        return result;
+        return Builtin_CallKept(name, std::move(args), owned_, self, other);
     }
     double Number(const char* name, std::vector<RValue> args, QZObjectBase* self = nullptr,
                   QZObjectBase* other = nullptr) {

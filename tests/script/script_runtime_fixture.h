@@ -29,42 +29,6 @@
 
 namespace script_test {
 
-// Every seam ScriptRuntime_Init fills, for the fixtures that restore them by hand (the runtime
-// harness under GCFixture restores every service at the end of a test as well).
-struct SavedSeams {
-    bool (*scriptExists)(int32_t) = g_CodeServices.scriptExists;
-    bool (*scriptView)(int32_t, ScriptEntryView*) = g_CodeServices.scriptView;
-    int32_t (*findByFunction)(ScriptFunction) = g_CodeServices.scriptFindByFunction;
-    QZObjectBase** (*codeStatic)(int32_t) = g_CodeServices.codeEntryStaticStruct;
-    int32_t (*scriptFind)(const char*) = g_CodeServices.scriptFind;
-    void (*nameLink)(int32_t, const char*) = g_CodeServices.scriptNameLink;
-    void (*prototypeInit)(QZObjectBase*) = g_CodeServices.methodPrototypeInit;
-    void (*verbose)(const char*) = g_CodeServices.verboseLog;
-    double (*structToNumber)(QZObjectBase*) = g_ProtocolServices.structToNumber;
-    bool (*structToString)(QZObjectBase*, RValue*) = g_ProtocolServices.structToString;
-    bool (*callableFromIndex)(const RValue&, RValue*) = g_ProtocolServices.callableFromIndex;
-    void (*exceptionPrototypeInit)(QZObjectBase*) = g_ProtocolServices.exceptionPrototypeInit;
-    FunctionRegistrar internalRegistrar = g_Registrar_Internal;
-    DefaultPropertyHooks defaultPropertyHooks = g_DefaultPropertyHooks;
-
-    void Restore() const {
-        g_CodeServices.scriptExists = scriptExists;
-        g_CodeServices.scriptView = scriptView;
-        g_CodeServices.scriptFindByFunction = findByFunction;
-        g_CodeServices.codeEntryStaticStruct = codeStatic;
-        g_CodeServices.scriptFind = scriptFind;
-        g_CodeServices.scriptNameLink = nameLink;
-        g_CodeServices.methodPrototypeInit = prototypeInit;
-        g_CodeServices.verboseLog = verbose;
-        g_ProtocolServices.structToNumber = structToNumber;
-        g_ProtocolServices.structToString = structToString;
-        g_ProtocolServices.callableFromIndex = callableFromIndex;
-        g_ProtocolServices.exceptionPrototypeInit = exceptionPrototypeInit;
-        g_Registrar_Internal = internalRegistrar;
-        g_DefaultPropertyHooks = defaultPropertyHooks;
-    }
-};
-
 // What the debug console printed while a test ran.
 inline std::string& ConsoleText() {
     static std::string text;

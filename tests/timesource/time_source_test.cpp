@@ -12,6 +12,7 @@
 #include "runner/timesource/time_source_builtins.h"
 #include "runner/timesource/time_source_manager.h"
 #include "tests/script/script_runtime_fixture.h"
+#include "tests/support/builtin_call.h"
 #include "tests/support/script_error.h"
 
 namespace time_source_test {
@@ -94,15 +95,7 @@ protected:
 
     // A built-in call by name, as compiled code makes it.
     RValue CallBuiltin(const char* name, std::vector<RValue> args) {
-        std::vector<RValue*> pointers;
-        for (RValue& a : args) pointers.push_back(&a);
-        RValue result;
-        result.InitUndefined();
-        int32_t index = -1;
-        EXPECT_TRUE(Function_Find(name, &index)) << name;
-        Function_CallBuiltin(nullptr, nullptr, result, int32_t(args.size()), index, pointers.data());
-        owned_.push_back(result);
-        return result;
+        return Builtin_CallKept(name, std::move(args), owned_);
     }
     static RValue Num(double v) {
         RValue r;
@@ -291,10 +284,11 @@ TEST_F(TimeSourceTest, ReconfiguringInsideItsOwnCallbackKeepsTheRunningArguments
     for (int i = 0; i < 3; ++i) array->elements[i].InitReal(10 + i);
     RValue arguments;
     RValue_InitArray(&arguments, array);
-    owned_.push_back(arguments);
     const int32_t s = Create(kTimeSourceGame, 1, TS_FRAMES, -1, 1, &arguments);
     // The source keeps its own copy: later changes to the script's array do not reach it.
     array->elements[0].real = 99;
+    // Let go before the collection below: nothing roots this array, so it is swept.
+    arguments.Free();
     TimeSource_Start(s);
     std::vector<double> seenAfter;
     During() = [&](int tag, int32_t argc, RValue** args) {
