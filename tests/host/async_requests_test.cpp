@@ -6,7 +6,9 @@
 
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runner/buffer/buffer_async.h"
@@ -19,6 +21,7 @@
 #include "runner/host/platform_paths.h"
 #include "runner/host/save_location.h"
 #include "runner/instance/frame_passes.h"
+#include "runner/script/memory/mutex.h"
 #include "runner/script/value/ref_string.h"
 #include "tests/support/platform_test_support.h"
 
@@ -247,6 +250,30 @@ TEST_F(AsyncRequestsTest, EventCodeThatPostsAgainWaitsForTheNextPass) {
     g_onEvent = nullptr;
     Run_AsyncEvents();
     EXPECT_EQ(Events().size(), 3u);
+    EXPECT_EQ(AsyncRequests_Head(), nullptr);
+}
+
+TEST_F(AsyncRequestsTest, EventsPostedFromOtherThreadsDuringPassesAreEachDeliveredOnce) {
+    constexpr int kThreads = 3, kEach = 200;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([t] {
+            for (int i = 0; i < kEach; ++i) {
+                // Maps are made under the data structures' lock, taken after "HttpMutex" as
+                // everywhere else.
+                MutexLock http(Async_HttpMutex());
+                MutexLock ds(Async_DsMutex());
+                Async_PostMapEvent(IdMap(t * kEach + i), 75);
+            }
+        });
+    // The main thread keeps running passes while the posters work.
+    for (int pass = 0; pass < 50; ++pass) Run_AsyncEvents();
+    for (std::thread& t : threads) t.join();
+    Run_AsyncEvents();
+    std::set<double> ids;
+    for (const Seen& s : Events()) ids.insert(s.id);
+    EXPECT_EQ(Events().size(), size_t(kThreads * kEach));
+    EXPECT_EQ(ids.size(), size_t(kThreads * kEach));
     EXPECT_EQ(AsyncRequests_Head(), nullptr);
 }
 
