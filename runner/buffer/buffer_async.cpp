@@ -65,12 +65,16 @@ int32_t NextId() {
 
 int32_t MakeRequest(BufferAsyncEntry* entries, const char* name, bool saving, BufferAsyncCompletion completion) {
     auto* r = new BufferAsyncRequest;
-    r->id = NextId();
     r->entries = entries;
     r->groupName = name ? name : "";
     r->noFolder = !name || !*name;
     r->saving = saving;
     r->completion = completion ? completion : BufferAsync_Finish;
+    if (g_BufferAsyncServices.submit) {
+        r->id = -1;
+        return g_BufferAsyncServices.submit(r);
+    }
+    r->id = NextId();
     r->next = g_requests;
     g_requests = r;
     return r->id;

@@ -43,6 +43,9 @@ struct BufferAsyncServices {
     // Sends other-event subtype to every interested instance with the map as async_load.
     void (*deliver)(int32_t subtype, int32_t mapIndex) = nullptr;
     void (*destroyMap)(int32_t mapIndex) = nullptr;
+    // Hands a ready request to the shared async request list, which performs and completes it in
+    // the async pass and deletes it; returns the request's id. Null: the local list below.
+    int32_t (*submit)(BufferAsyncRequest* request) = nullptr;
 };
 extern BufferAsyncServices g_BufferAsyncServices;
 

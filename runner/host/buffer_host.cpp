@@ -9,6 +9,8 @@
 #include <string>
 
 #include "runner/buffer/buffer_async.h"
+#include "runner/host/async_requests.h"
+#include "runner/script/memory/mutex.h"
 #include "runner/buffer/buffer_services.h"
 #include "runner/buffer/buffer_table.h"
 #include "runner/ds/ds_builtin_args.h"
@@ -18,9 +20,27 @@
 
 namespace buffer_host {
 
-int32_t g_requestIds = 0;
+// A buffer save or load runs as one record of the shared async list: its file work is done in the
+// async pass, on the main thread, and its id comes from the counter every request shares.
+int32_t ProcessRequest(HTTP_REQ_CONTEXT*, void* userData, int32_t* asyncLoad) {
+    auto* request = static_cast<BufferAsyncRequest*>(userData);
+    BufferAsync_Perform(request);
+    return request->completion(request, asyncLoad);
+}
 
-int32_t NextRequestId() { return g_requestIds++; }
+void CleanupRequest(HTTP_REQ_CONTEXT* record) {
+    delete static_cast<BufferAsyncRequest*>(record->userData);
+    record->userData = nullptr;
+}
+
+int32_t SubmitRequest(BufferAsyncRequest* request) {
+    // Newest first, as HTTP requests and dialogs are.
+    auto* record = new HTTP_REQ_CONTEXT(nullptr, 0, ProcessRequest, CleanupRequest, request, false);
+    MutexLock http(Async_HttpMutex());
+    request->id = record->id;
+    record->status = ASYNC_STATUS_FINISHED;
+    return request->id;
+}
 
 int32_t MakeEventMap(int32_t id, int32_t status, int32_t error) {
     const char* keys[3] = {"id", "status", "error"};
@@ -56,9 +76,9 @@ void BufferHost_Install() {
     f.readBundleFile = LoadSave_ReadBundleFile;
     f.allowPrefix = buffer_host::AllowPrefix;
     BufferAsyncServices& a = g_BufferAsyncServices;
-    a.nextRequestId = buffer_host::NextRequestId;
+    a.submit = buffer_host::SubmitRequest;
     a.makeEventMap = buffer_host::MakeEventMap;
     a.deliver = buffer_host::Deliver;
     a.destroyMap = DsMap_Destroy;
-    if (!g_AsyncPassHooks.deliverRequests) g_AsyncPassHooks.deliverRequests = BufferAsync_ProcessRequests;
+    if (!g_AsyncPassHooks.deliverRequests) g_AsyncPassHooks.deliverRequests = AsyncRequests_Deliver;
 }
