@@ -1,3 +1,4 @@
+#include "runner/host/async_requests.h"
 #include "runner/host/startup.h"
 
 #include <sys/stat.h>
@@ -622,6 +623,9 @@ void Runner_ReleaseForRelaunch() {
         Startup_Run("ReleaseSockets", s.releaseSockets);
         Startup_Run("ReleaseAnimationCurves", s.releaseAnimationCurves);
         Startup_Run("SaveHighScores", s.saveHighScores);
+        // Requests still queued hold maps and buffers that go next; none is delivered to the next game.
+        Startup_Step("AsyncRequests_Reset");
+        AsyncRequests_Reset();
         Startup_Step("Ds_DestroyAll");
         Ds_DestroyAll();
         Startup_Step("Buffer_DestroyAll");
