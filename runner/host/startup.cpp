@@ -1,4 +1,3 @@
-#include "runner/host/async_requests.h"
 #include "runner/host/startup.h"
 
 #include <sys/stat.h>
@@ -14,6 +13,7 @@
 #include "runner/buffer/buffer_table.h"
 #include "runner/builtin/builtin_install.h"
 #include "runner/ds/ds_core.h"
+#include "runner/host/async_requests.h"
 #include "runner/host/buffer_host.h"
 #include "runner/builtin/ini_file.h"
 #include "runner/file/file_builtins.h"
