@@ -224,10 +224,13 @@ TEST_F(QueryWorld, MassDestructionRebuildsTheIndexOnce) {
         for (int32_t i = 0; i < 300; ++i) crates.push_back(Put(2, 0, float(i % 30) * 20, float(i / 30) * 20));
         CObjectType* type;
         ASSERT_EQ(CollisionIndex_PrepareFor(2, &type), 1);
-        const RTree* before = CollisionIndex_Get();
+        CollisionIndex_UpdateDirty();
+        ASSERT_EQ(crates.back()->boxRefreshLink.list, nullptr);
         for (int32_t i = 0; i < destroyed; ++i) crates[size_t(i)]->instanceFlags |= INSTANCE_DESTROYED;
         room->RemoveDestroyedInstances(false);
-        const bool rebuilt = CollisionIndex_Get() != before;
+        // A rebuilt index queues every survivor's box again (its tree may even take the freed
+        // tree's address, so the pointer tells nothing).
+        const bool rebuilt = crates.back()->boxRefreshLink.list != nullptr;
         EXPECT_EQ(rebuilt, destroyed > 250) << destroyed;
         EXPECT_EQ(CollisionIndex_Get()->Search({-1e9f, -1e9f, 1e9f, 1e9f}, nullptr, nullptr), 300 - destroyed)
             << destroyed;
