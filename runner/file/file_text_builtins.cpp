@@ -42,6 +42,13 @@ int32_t FreeTextSlot() {
     return -1;
 }
 
+// A free text slot, or -1 after the table-full error.
+int32_t TakeFreeTextSlot() {
+    const int32_t slot = FreeTextSlot();
+    if (slot < 0) Script_RuntimeError("%s", kTableFull);
+    return slot;
+}
+
 int32_t FreeBinarySlot() {
     for (int32_t i = 1; i < kSlots; ++i)
         if (!g_binary[i].open) return i;
@@ -105,11 +112,8 @@ void File_Shutdown() {
 void F_FileTextOpenRead(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
     PaddedArgs<1> a(argc, args);
     result.SetReal(-1);
-    const int32_t slot = FreeTextSlot();
-    if (slot < 0) {
-        Script_RuntimeError("%s", kTableFull);
-        return;
-    }
+    const int32_t slot = TakeFreeTextSlot();
+    if (slot < 0) return;
     const std::string name = Arg_GetString(a.values, 0);
     const std::string path = FileArea_FindForRead(name.c_str());
     FileHandle* handle = path.empty() ? nullptr : FileHandle::Open(path, "rt");
@@ -126,11 +130,8 @@ void F_FileTextOpenRead(RValue& result, QZObjectBase*, QZObjectBase*, int32_t ar
 void F_FileTextOpenWrite(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
     PaddedArgs<1> a(argc, args);
     result.SetReal(-1);
-    const int32_t slot = FreeTextSlot();
-    if (slot < 0) {
-        Script_RuntimeError("%s", kTableFull);
-        return;
-    }
+    const int32_t slot = TakeFreeTextSlot();
+    if (slot < 0) return;
     const std::string name = Arg_GetString(a.values, 0);
     result.SetReal(OpenForWriting(name, FileArea_SavePath(name.c_str()), "w", slot));
 }
@@ -138,11 +139,8 @@ void F_FileTextOpenWrite(RValue& result, QZObjectBase*, QZObjectBase*, int32_t a
 void F_FileTextOpenAppend(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
     PaddedArgs<1> a(argc, args);
     result.SetReal(-1);
-    const int32_t slot = FreeTextSlot();
-    if (slot < 0) {
-        Script_RuntimeError("%s", kTableFull);
-        return;
-    }
+    const int32_t slot = TakeFreeTextSlot();
+    if (slot < 0) return;
     const std::string name = Arg_GetString(a.values, 0);
     const std::string path = FileArea_SavePath(name.c_str());
     // A file only the bundle has is copied into the save area first; the bundle never changes.
@@ -158,11 +156,8 @@ void F_FileTextOpenAppend(RValue& result, QZObjectBase*, QZObjectBase*, int32_t 
 void F_FileTextOpenFromString(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
     PaddedArgs<1> a(argc, args);
     result.SetReal(-1);
-    const int32_t slot = FreeTextSlot();
-    if (slot < 0) {
-        Script_RuntimeError("%s", kTableFull);
-        return;
-    }
+    const int32_t slot = TakeFreeTextSlot();
+    if (slot < 0) return;
     if (a.values[0].Kind() != VALUE_STRING) {
         DebugConsole.Output("ERROR!!! :: wrong type for filename\n");
         return;
