@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 #include "runner/script/value/conversions.h"
@@ -17,6 +18,7 @@
 #include "runner/script/value/ref_array.h"
 #include "runner/script/value/ref_string.h"
 #include "runner/script/object/script_ref.h"
+#include "tests/support/runtime_harness.h"
 #include "tests/support/script_error.h"
 
 namespace conv_test {
@@ -40,16 +42,18 @@ inline bool SameReal(double a, double b) {
 
 class ConversionFixture : public ::testing::Test {
 protected:
+    void SetUp() override { runtime.emplace(&clock); }
     void TearDown() override {
         for (RValue& v : kept_) v.Free();
         kept_.clear();
         g_CurrentBuiltin = nullptr;
-        g_ProtocolServices.structToNumber = nullptr;
-        g_ProtocolServices.structToString = nullptr;
-        g_ProtocolServices.callableFromIndex = nullptr;
         g_CurrentArrayOwner = nullptr;
         Nursery_Reset();
+        // The objects a failing read made go first (the harness's own free-all, after it stops the
+        // collector, left the error structs to the leak checker); then the harness puts back the
+        // protocol services a test installed.
         GC_FreeAllObjects();
+        runtime.reset();
     }
 
     // Values whose references the fixture releases at the end.
@@ -110,6 +114,8 @@ protected:
     }
 
 private:
+    FakeClock clock;
+    std::optional<test_support::RuntimeHarness> runtime;
     std::vector<RValue> kept_;
 };
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "runner/script/value/ref_string.h"
 #include "runner/script/object/script_ref.h"
 #include "runner/script/registry/variable_registry.h"
+#include "tests/support/runtime_harness.h"
 #include "tests/support/script_error.h"
 
 namespace entry_test {
@@ -147,7 +149,7 @@ struct FakeWorld {
 class EntryFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        GC_FreeAllObjects();
+        runtime.emplace(&clock);
         g_GlobalObject = nullptr;
         Script_ResetStaticStructMap();
         Scripts().clear();
@@ -156,21 +158,24 @@ protected:
         FakeWorld::Current() = &world;
         g_InstanceSeam = nullptr;
         g_ManagedObjectLock = ManagedObjectLock{};
-        savedSlotCount = g_StructSlotCount;
         g_StructSlotCount = 16;
         g_ArrayIndexError = {false, 0, 0, 0, -1};
     }
     void TearDown() override {
+        // Nothing freed below may reach the stand-ins.
         g_CodeServices.scriptView = nullptr;
         g_CodeServices.scriptFindByFunction = nullptr;
         g_InstanceSeam = nullptr;
         FakeWorld::Current() = nullptr;
         g_ManagedObjectLock = ManagedObjectLock{};
-        g_StructSlotCount = savedSlotCount;
         Script_ResetStaticStructMap();
         Scripts().clear();
         g_GlobalObject = nullptr;
+        // Frees every object, then puts back the services and seams the test changed.
+        // The objects a failing read made go first (the harness's own free-all, after it stops the
+        // collector, left the error structs to the leak checker).
         GC_FreeAllObjects();
+        runtime.reset();
         g_ArrayIndexError = {false, 0, 0, 0, -1};
     }
 
@@ -190,11 +195,12 @@ protected:
         EXPECT_TRUE(Object_GetVariableValue(o, Id(name), ARRAY_NO_INDEX, &t.v, false, false));
         return t.v.AsReal();
     }
+    FakeClock clock;
+    std::optional<test_support::RuntimeHarness> runtime;
     VariableTablesScope variables;
     FunctionTableScope functions;
     BuiltinVariablesScope builtins;
     FakeWorld world;
-    int32_t savedSlotCount = 0;
 };
 
 }  // namespace entry_test
