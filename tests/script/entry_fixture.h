@@ -171,9 +171,9 @@ protected:
         Script_ResetStaticStructMap();
         Scripts().clear();
         g_GlobalObject = nullptr;
-        // Frees every object, then puts back the services and seams the test changed.
         // The objects a failing read made go first (the harness's own free-all, after it stops the
-        // collector, left the error structs to the leak checker).
+        // collector, left the error structs to the leak checker); then the harness puts back the
+        // services and seams the test changed.
         GC_FreeAllObjects();
         runtime.reset();
         g_ArrayIndexError = {false, 0, 0, 0, -1};
