@@ -1,6 +1,7 @@
 #include "runner/room/camera.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "runner/instance/event_dispatch.h"
 #include "runner/instance/instance.h"
 #include "runner/instance/object_type.h"
+#include "runner/room/held_values_proxy.h"
 #include "runner/room/layer.h"
 #include "runner/room/room.h"
 #include "runner/script/code/entry_points.h"
@@ -22,36 +24,12 @@
 
 int32_t g_DefaultCameraId = -1;
 
+// What the collector proxy marks.
+static std::array<RValue*, 3> HeldValues(CCamera* c) { return {&c->beginScript, &c->endScript, &c->updateScript}; }
+
 namespace camera_cpp {
 
-
-// Keeps the method values of a camera's scripts reachable while the camera holds them.
-class CameraGCProxy final : public QZObjectBase {
-public:
-    explicit CameraGCProxy(CCamera* c) : QZObjectBase(0, VALUE_UNSET), camera(c) {
-        objectKind = OBJECT_KIND_CONTAINER;
-        GC_RegisterQuietObject(this);
-        ObjectContainer_Add(this);
-    }
-    bool Mark(uint32_t* bitmap, int32_t bitCount) override {
-        if (!QZObjectBase::Mark(bitmap, bitCount)) return false;
-        if (camera) {
-            RValue_GCMark(camera->beginScript, this);
-            RValue_GCMark(camera->endScript, this);
-            RValue_GCMark(camera->updateScript, this);
-        }
-        return true;
-    }
-    void Free(bool keepSmallMap) override {
-        FreeVariables(keepSmallMap, nullptr);
-        delete this;
-    }
-    void FreeDeferred(bool keepSmallMap, GCReleaseList* list) override {
-        FreeVariables(keepSmallMap, list);
-        delete this;
-    }
-    CCamera* camera;
-};
+using CameraGCProxy = HeldValuesProxy<CCamera>;
 
 struct CameraSet {
     std::vector<CCamera*> slots = std::vector<CCamera*>(1, nullptr);
@@ -104,11 +82,7 @@ CCamera::CCamera() {
 }
 
 CCamera::~CCamera() {
-    if (auto* p = static_cast<CameraGCProxy*>(proxy)) {
-        p->camera = nullptr;
-        ObjectContainer_Remove(p);
-        proxy = nullptr;
-    }
+    CameraGCProxy::Detach(this);
     beginScript.Free();
     endScript.Free();
     updateScript.Free();
