@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "runner/graphics/matrix.h"
+#include "runner/room/layer.h"
 #include "runner/room/room.h"
+#include "runner/script/code/entry_points.h"
+#include "runner/script/gc/weak_ref.h"
 #include "tests/instance/frame_fixture.h"
 
 namespace frame_test {
@@ -136,6 +139,33 @@ TEST_F(CameraTest, ASingularMatrixLeavesTheUninvertedCopy) {
     EXPECT_FALSE(c->SetViewMatrix(zero));
     EXPECT_EQ(c->view[0], 0.0f);
     EXPECT_EQ(c->inverseViewProjection[0], 0.0f);
+}
+
+// A method value held as a camera or layer script has no other owner: the room object keeps it
+// alive through its collector proxy, until the camera goes.
+TEST_F(CameraTest, MethodScriptsLiveAsLongAsTheirHolder) {
+    CCamera* c = Camera_New();
+    RValue method;
+    Method_NewUnbound(&method);
+    CWeakRef* cameraProbe = Probe(method.obj);
+    c->SetUpdateScript(method);
+    method.Free();
+
+    Layer_InitPools();
+    CLayer* layer = Layer_CreateNamed(room, 0, "Scripted");
+    RValue other;
+    Method_NewUnbound(&other);
+    CWeakRef* layerProbe = Probe(other.obj);
+    CLayer_SetBeginScript(layer, other);
+    other.Free();
+
+    GC_CollectFull();
+    EXPECT_TRUE(Alive(cameraProbe));
+    EXPECT_TRUE(Alive(layerProbe));
+    Camera_Destroy(c->id);
+    GC_CollectFull();
+    EXPECT_FALSE(Alive(cameraProbe));
+    EXPECT_TRUE(Alive(layerProbe));
 }
 
 TEST(CameraMatrixTest, BuildersGiveTheirDefinedValues) {
