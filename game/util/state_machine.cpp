@@ -8,7 +8,7 @@ namespace util {
 using namespace zvs;
 
 // The empty callback of a state, and the machine's StateEnd hook until an owner replaces it.
-ZVS_METHOD(StructState, Nothing) {}
+ZVS_FUNCTION_OF(StructState, Nothing) {}
 
 // function StructState(_tag = 0) constructor { Tag = _tag; Update = ...; ... }
 ZVS_CONSTRUCTOR(StructState) {
@@ -56,17 +56,12 @@ ZVS_METHOD(StructStateMachine, Event) {
     if (current != noone) current.Call(v<"Event">);
 }
 
-// function StructStateMachine() constructor { Previous = noone; Current = noone; Set = ...; ... }
+// function StructStateMachine() constructor { Previous = noone; Current = noone; StateEnd = ...; Set = ...; ... }
+// (its methods above are bound after the body)
 ZVS_CONSTRUCTOR(StructStateMachine) {
     self[v<"Previous">] = noone;
     self[v<"Current">] = noone;
-    self[v<"Set">] = Method(m::StructStateMachine::Set);
-    self[v<"Is">] = Method(m::StructStateMachine::Is);
-    self[v<"Change">] = Method(m::StructStateMachine::Change);
     self[v<"StateEnd">] = Method(m::StructState::Nothing);
-    self[v<"Update">] = Method(m::StructStateMachine::Update);
-    self[v<"Draw">] = Method(m::StructStateMachine::Draw);
-    self[v<"Event">] = Method(m::StructStateMachine::Event);
 }
 
 }  // namespace util

@@ -1000,3 +1000,14 @@ void ConstructorFrame::InheritFrom(const ScriptName& parent, int32_t argc, RValu
 }
 
 }  // namespace zvs
+
+namespace zvs {
+
+void ConstructorFrame::BindMethods() {
+    bound_ = true;
+    if (!script_ || !script_->methods) return;
+    for (const detail::MethodBinding* b = script_->methods->first; b; b = b->next)
+        self[*b->member] = Method(*b->function);
+}
+
+}  // namespace zvs

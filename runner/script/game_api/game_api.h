@@ -86,6 +86,10 @@ struct FunctionName {
     int32_t Id() const { return link.id; }
 };
 
+namespace detail {
+struct MethodList;
+}
+
 // A compiled function of the game: its record (stored name, and after linking 100000 + its
 // script index) and its native function, which calls and `new` reach directly.
 struct ScriptName {
@@ -93,7 +97,10 @@ struct ScriptName {
     // Null for a record named where it is used (script<"Name">): found from the linked id at the
     // first call.
     mutable ScriptFunction function;
-    constexpr ScriptName(const char* storedName, ScriptFunction fn) : link{storedName, 0}, function(fn) {}
+    // A constructor's methods (ZVS_METHOD of its type), bound to each struct it makes; else null.
+    const detail::MethodList* methods = nullptr;
+    constexpr ScriptName(const char* storedName, ScriptFunction fn, const detail::MethodList* typeMethods = nullptr)
+        : link{storedName, 0}, function(fn), methods(typeMethods) {}
     int32_t Id() const { return link.id; }
     ScriptFunction Function() const { return function ? function : Resolve(); }
     // The linked script's function, kept; raises the runtime's error when the name is no script.
@@ -127,6 +134,26 @@ template <detail::NameText N>
 inline detail::RegisteredScriptName script{detail::kScriptStoredName<N>.text};
 
 namespace detail {
+// The methods of a type, in the order their definitions run (the order they are written in the
+// type's file): one list per type name, filled before main by ZVS_METHOD.
+struct MethodBinding {
+    const VarName* member;
+    const ScriptName* function;
+    MethodBinding* next;
+};
+struct MethodList {
+    MethodBinding* first;
+    MethodBinding* last;
+};
+template <NameText N>
+inline constinit MethodList kMethodsOf{};
+struct MethodRegistrar {
+    MethodRegistrar(MethodList& list, MethodBinding& binding) {
+        (list.last ? list.last->next : list.first) = &binding;
+        list.last = &binding;
+    }
+};
+
 // The running game function's current line (a call about to be made); nothing outside game code.
 inline void SetCallLine(int32_t line);
 }  // namespace detail
@@ -635,11 +662,20 @@ public:
         Line(parent.line);
         InheritFrom(parent.what, pack.count, pack.pointers);
     }
+    // Binds the type's methods (each ZVS_METHOD of this type) as members of self, in the order
+    // they are written, replacing what the parent bound under the same names. Done once: here
+    // when the body calls it (a body that calls its own methods), else when the body ends.
+    void BindMethods();
+    // When the body ends: the methods, unless the body bound them.
+    void BindMethodsOnce() {
+        if (!bound_ && script_->methods && script_->methods->first) BindMethods();
+    }
 
     Obj statics;
 
 private:
     void InheritFrom(const ScriptName& parent, int32_t argc, RValue** args);
+    bool bound_ = false;
 };
 
 // An object event's (or room creation code's) frame: no arguments, no result.
@@ -709,25 +745,45 @@ inline void detail::SetCallLine(int32_t line) {
 #define ZVS_SCRIPT(Name)     \
     ZVS_SCRIPT_RECORD_(Name) \
     ZVS_DEFINE_FUNCTION_(zvs_Script_##Name, "zvs_Script_" #Name, ScriptFrame, &s::Name)
-#define ZVS_CONSTRUCTOR(Name) \
-    ZVS_SCRIPT_RECORD_(Name)  \
+#define ZVS_CONSTRUCTOR(Name)                                                                        \
+    ZVS_SCRIPT_SIGNATURE_(zvs_Script_##Name);                                                        \
+    namespace s {                                                                                    \
+    ::zvs::ScriptName Name{"zvs_Script_" #Name, &zvs_Script_##Name, &::zvs::detail::kMethodsOf<#Name>}; \
+    }                                                                                                \
+    ZVS_REGISTER_(zvs_Script_##Name, s::Name.link.name, &s::Name.link);                              \
     ZVS_DEFINE_FUNCTION_(zvs_Script_##Name, "zvs_Script_" #Name, ConstructorFrame, &s::Name)
 
-// An anonymous function (a method body) of Owner, named after the member it is stored in:
-// "zvs_Script_anon@Method@Owner", record m::Owner::Method.
+// A method of type Owner, bound as member Method of every struct Owner's constructor makes (after
+// its body, or where the body calls BindMethods()), in the order the type's methods are written:
+// "zvs_Script_anon@Method@Owner", record m::Owner::Method. A child type's method of the same name
+// replaces its parent's; the parent's stays callable as Call(m::Parent::Method, ...). Keep a
+// type's methods in the file of its constructor, so that their order is the file's.
+#define ZVS_METHOD(Owner, Method)                                                                        \
+    ZVS_ANON_RECORD_(Owner, Method);                                                                             \
+    static ::zvs::detail::MethodBinding zvs_binding_##Owner##_##Method{&::zvs::v<#Method>, &m::Owner::Method, \
+                                                                      nullptr};                          \
+    static const ::zvs::detail::MethodRegistrar zvs_binder_##Owner##_##Method{                          \
+        ::zvs::detail::kMethodsOf<#Owner>, zvs_binding_##Owner##_##Method};                               \
+    ZVS_DEFINE_FUNCTION_(zvs_Script_anon_##Method##_##Owner, "zvs_Script_anon@" #Method "@" #Owner, ScriptFrame, \
+                         &m::Owner::Method)
+
+// An anonymous function of Owner that no constructor binds (a callback, a body given to
+// Method(function, target)): "zvs_Script_anon@Name@Owner", record m::Owner::Name.
+#define ZVS_FUNCTION_OF(Owner, Name)                                                                 \
+    ZVS_ANON_RECORD_(Owner, Name);                                                                           \
+    ZVS_DEFINE_FUNCTION_(zvs_Script_anon_##Name##_##Owner, "zvs_Script_anon@" #Name "@" #Owner, ScriptFrame, \
+                         &m::Owner::Name)
 #define ZVS_DECLARE_METHOD(Owner, Method)  \
     namespace m::Owner {                   \
     extern ::zvs::ScriptName Method;       \
     }                                      \
     ZVS_SCRIPT_SIGNATURE_(zvs_Script_anon_##Method##_##Owner)
-#define ZVS_METHOD(Owner, Method)                                                                         \
+#define ZVS_ANON_RECORD_(Owner, Method)                                                                           \
     ZVS_SCRIPT_SIGNATURE_(zvs_Script_anon_##Method##_##Owner);                                             \
     namespace m::Owner {                                                                                   \
     ::zvs::ScriptName Method{"zvs_Script_anon@" #Method "@" #Owner, &zvs_Script_anon_##Method##_##Owner};   \
     }                                                                                                      \
-    ZVS_REGISTER_(zvs_Script_anon_##Method##_##Owner, m::Owner::Method.link.name, &m::Owner::Method.link); \
-    ZVS_DEFINE_FUNCTION_(zvs_Script_anon_##Method##_##Owner, "zvs_Script_anon@" #Method "@" #Owner, ScriptFrame, \
-                         &m::Owner::Method)
+    ZVS_REGISTER_(zvs_Script_anon_##Method##_##Owner, m::Owner::Method.link.name, &m::Owner::Method.link)
 
 // A script asset's top-level code: "zvs_GlobalScript_Asset" (the script shape).
 #define ZVS_GLOBAL_SCRIPT(Asset)                                                       \
