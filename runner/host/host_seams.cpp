@@ -12,6 +12,7 @@
 #include "runner/host/game_options.h"
 #include "runner/host/graphics_view.h"
 #include "runner/host/high_score.h"
+#include "runner/host/host_sprites.h"
 #include "runner/host/save_game.h"
 #include "runner/host/host_state.h"
 #include "runner/host/main_loop.h"
@@ -126,6 +127,7 @@ void HostSeams_Install() {
         g_FrameServices.collisionIndexRebuild = [] { CollisionIndex_Rebuild(true); };
     if (!g_FrameServices.collisionIndexReset) g_FrameServices.collisionIndexReset = CollisionIndex_Reset;
     g_CollisionMasks.legacyBoxes = [] { return GameOptions_Settings().collisionFarEdges; };
+    HostSprites_Install();
     Score_Install();
     SaveGame_Install();
     // Time sources: real time at every runner tick, and their pass once a frame.

@@ -42,6 +42,7 @@
 #include "runner/instance/variables/builtin_variables_init.h"
 #include "runner/room/room.h"
 #include "runner/room/room_chunk.h"
+#include "runner/sprite/sprite_chunk.h"
 #include "runner/script/code/script_host_services.h"
 #include "runner/script/registry/builtin_variables.h"
 #include "runner/script/code/code.h"
@@ -144,9 +145,13 @@ void RegisterChunkReaders() {
     Host_RegisterChunkReaders();
     Instance_RegisterChunkReaders();
     Room_RegisterChunkReaders();
+    Sprite_RegisterChunkReaders();
     // The second walk starts from the default game options, so "-noerrors" and what an earlier
     // game's options set do not carry into this one.
-    g_DataFileServices.resetForLoad = [](bool) { GameOptions_SetDefaults(); };
+    g_DataFileServices.resetForLoad = [](bool) {
+        GameOptions_SetDefaults();
+        Sprite_ResetForLoad();
+    };
 }
 
 // One pass of the restart loop; false when the process must stop (its exit code is set).

@@ -1,0 +1,74 @@
+#include "runner/host/host_sprites.h"
+
+#include "runner/host/startup_services.h"
+#include "runner/instance/collision_masks.h"
+#include "runner/sprite/sprite.h"
+
+namespace host_sprites_cpp {
+
+SpritePlacement PlacementOf(const MaskPlacement& m) {
+    SpritePlacement p;
+    p.frame = m.frame;
+    p.left = m.left, p.top = m.top, p.right = m.right, p.bottom = m.bottom;
+    p.x = m.x, p.y = m.y;
+    p.xscale = m.xscale, p.yscale = m.yscale, p.angle = m.angle;
+    return p;
+}
+
+bool SpriteInfo(int32_t index, CollisionSpriteInfo* info) {
+    const CSprite* s = Sprite_FromIndex(index);
+    if (!s) return false;
+    info->frameCount = s->frameCount;
+    info->left = s->bboxLeft, info->top = s->bboxTop, info->right = s->bboxRight, info->bottom = s->bboxBottom;
+    info->xorigin = s->xorigin, info->yorigin = s->yorigin;
+    info->kind = s->collisionKind;
+    info->nineSlice = s->nineSlice && s->nineSlice->enabled;
+    return true;
+}
+
+void ScaledBox(int32_t index, float xscale, float yscale, float* left, float* top, float* right, float* bottom) {
+    const CSprite* s = Sprite_FromIndex(index);
+    float box[4] = {0, 0, 0, 0};
+    if (s) s->GetScaledBBox(box, xscale, yscale, CollisionMasks_Legacy());
+    *left = box[0], *top = box[1], *right = box[2], *bottom = box[3];
+}
+
+// A sprite that is gone has no mask: the box alone decides.
+bool Point(const MaskPlacement& m, float px, float py) {
+    const CSprite* s = Sprite_FromIndex(m.sprite);
+    return !s || s->CollidePoint(PlacementOf(m), int32_t(px), int32_t(py));
+}
+bool Rectangle(const MaskPlacement& m, float x1, float y1, float x2, float y2) {
+    const CSprite* s = Sprite_FromIndex(m.sprite);
+    return !s || s->CollideRectangle(PlacementOf(m), x1, y1, x2, y2);
+}
+bool Ellipse(const MaskPlacement& m, float x1, float y1, float x2, float y2) {
+    const CSprite* s = Sprite_FromIndex(m.sprite);
+    return !s || s->CollideEllipse(PlacementOf(m), x1, y1, x2, y2);
+}
+bool Line(const MaskPlacement& m, float x1, float y1, float x2, float y2) {
+    const CSprite* s = Sprite_FromIndex(m.sprite);
+    return !s || s->CollideLine(PlacementOf(m), int32_t(x1), int32_t(y1), int32_t(x2), int32_t(y2));
+}
+bool Masks(const MaskPlacement& a, const MaskPlacement& b, bool legacy) {
+    const CSprite* sa = Sprite_FromIndex(a.sprite);
+    const CSprite* sb = Sprite_FromIndex(b.sprite);
+    if (!sa) return false;
+    return legacy ? sa->PreciseCollisionLegacy(PlacementOf(a), sb, PlacementOf(b))
+                  : sa->PreciseCollision(PlacementOf(a), sb, PlacementOf(b));
+}
+
+}  // namespace host_sprites_cpp
+
+void HostSprites_Install() {
+    using namespace host_sprites_cpp;
+    if (!g_CollisionMasks.spriteInfo) g_CollisionMasks.spriteInfo = SpriteInfo;
+    if (!g_CollisionMasks.scaledBox) g_CollisionMasks.scaledBox = ScaledBox;
+    if (!g_CollisionMasks.collidePoint) g_CollisionMasks.collidePoint = Point;
+    if (!g_CollisionMasks.collideRectangle) g_CollisionMasks.collideRectangle = Rectangle;
+    if (!g_CollisionMasks.collideEllipse) g_CollisionMasks.collideEllipse = Ellipse;
+    if (!g_CollisionMasks.collideLine) g_CollisionMasks.collideLine = Line;
+    if (!g_CollisionMasks.collideMasks) g_CollisionMasks.collideMasks = Masks;
+    if (!g_StartupServices.spriteInitTextures) g_StartupServices.spriteInitTextures = Sprite_InitTextures;
+    if (!g_StartupServices.releaseSprites) g_StartupServices.releaseSprites = Sprite_ReleaseAll;
+}
