@@ -12,6 +12,7 @@
 #include "runner/host/game_options.h"
 #include "runner/host/graphics_view.h"
 #include "runner/host/high_score.h"
+#include "runner/host/input_host.h"
 #include "runner/host/save_game.h"
 #include "runner/host/host_state.h"
 #include "runner/host/main_loop.h"
@@ -127,6 +128,7 @@ void HostSeams_Install() {
     if (!g_FrameServices.collisionIndexReset) g_FrameServices.collisionIndexReset = CollisionIndex_Reset;
     g_CollisionMasks.legacyBoxes = [] { return GameOptions_Settings().collisionFarEdges; };
     Score_Install();
+    InputHost_Install();
     SaveGame_Install();
     // Time sources: real time at every runner tick, and their pass once a frame.
     TimeSource_Install();
