@@ -11,9 +11,14 @@
 #include "runner/host/startup.h"
 #include "runner/host/startup_services.h"
 #include "runner/host/window.h"
+#include "runner/input/gamepad_backend.h"
+#include "runner/input/gamepad_builtins.h"
+#include "runner/input/gamepad_device.h"
 #include "runner/input/input_recorder.h"
 #include "runner/input/input_state.h"
 #include "runner/input/interaction_builtins.h"
+#include "runner/input/null/null_gamepads.h"
+#include "runner/input/sdl/sdl_gamepads.h"
 #include "runner/input/virtual_keys.h"
 #include "runner/instance/frame_passes.h"
 #include "runner/platform/runner_options.h"
@@ -39,6 +44,24 @@ void PlaybackStopped() {
     const char* texts[] = {"ReplayPlaybackStopped"};
     const double reals[] = {0};
     Async_PostMapEvent(DsMap_CreateFromPairs(1, keys, reals, texts), kAsyncSystemEvent);
+}
+
+void PostPadEvent(bool discovered, int32_t slot) {
+    const char* keys[] = {"event_type", "pad_index"};
+    const char* texts[] = {discovered ? "gamepad discovered" : "gamepad lost", nullptr};
+    const double reals[] = {0, double(slot)};
+    Async_PostMapEvent(DsMap_CreateFromPairs(2, keys, reals, texts), kAsyncSystemEvent);
+}
+
+// Save area first, then the bundle.
+bool ReadText(const char* name, std::string* out) {
+    size_t size = 0;
+    uint8_t* bytes = LoadSave_ReadSaveFile(name, &size);
+    if (!bytes) bytes = LoadSave_ReadBundleFile(name, &size);
+    if (!bytes) return false;
+    out->assign(reinterpret_cast<const char*>(bytes), size);
+    MemoryManager::Free(bytes);
+    return true;
 }
 
 }  // namespace input_host
@@ -79,8 +102,25 @@ void InputHost_Install() {
     g_FrameServices.clearInput = IO_Clear;
     g_FrameServices.virtualKeysClear = VirtualKeys_ClearAll;
     if (!g_FrameServices.virtualKeysDraw) g_FrameServices.virtualKeysDraw = VirtualKeys_Draw;
-    g_StartupServices.ioInit = [] { IO_Init(g_RunnerOptions.recordFile, g_RunnerOptions.playbackFile); };
-    g_StartupServices.ioShutdown = IO_Shutdown;
+    g_StartupServices.ioInit = [] {
+        IO_Init(g_RunnerOptions.recordFile, g_RunnerOptions.playbackFile);
+        if (!Gamepads_Backend()) Gamepads_SetBackend(g_RunnerOptions.headless ? NullGamepads_Backend() : SDLGamepads_Backend());
+        Gamepads_Start(!g_RunnerOptions.directInputOff);
+    };
+    g_StartupServices.ioShutdown = [] {
+        Gamepads_Stop();
+        IO_Shutdown();
+    };
+    g_InputServices.updatePads = Gamepads_Update;
+    g_SDLGamepadsWindowActive = [] { return Window_State().focus; };
+    g_GamepadServices.connectionEvent = PostPadEvent;
+    g_GamepadBuiltinServices.standardLoaded = [] {
+        const GamepadBackend* backend = Gamepads_Backend();
+        return backend && backend->standardLoaded && backend->standardLoaded();
+    };
+    g_GamepadBuiltinServices.readFile = ReadText;
+    g_FrameServices.gamepadsPostConnected = Gamepad_PostConnectedEvents;
+    g_Registrar_Gamepad = Gamepad_RegisterBuiltins;
     g_FileAreas.keyDown = IO_KeyDown;
 
     g_PassInput.keyHeld = IO_KeyDown;
