@@ -13,6 +13,7 @@
 #include "runner/host/graphics_view.h"
 #include "runner/host/high_score.h"
 #include "runner/host/host_sprites.h"
+#include "runner/host/input_host.h"
 #include "runner/host/save_game.h"
 #include "runner/host/host_state.h"
 #include "runner/host/main_loop.h"
@@ -129,6 +130,7 @@ void HostSeams_Install() {
     g_CollisionMasks.legacyBoxes = [] { return GameOptions_Settings().collisionFarEdges; };
     HostSprites_Install();
     Score_Install();
+    InputHost_Install();
     SaveGame_Install();
     // Time sources: real time at every runner tick, and their pass once a frame.
     TimeSource_Install();

@@ -24,6 +24,8 @@ WindowState& Window_State() { return g_windowState; }
 void Window_SetBackend(const WindowBackend* backend) { g_backend = backend; }
 const WindowBackend* Window_Backend() { return g_backend; }
 
+bool Window_KeyHeld(int32_t key) { return key >= 0 && key < 256 && g_held[key]; }
+
 int32_t Window_Modifiers() { return (g_held[16] ? 1 : 0) | (g_held[18] ? 2 : 0) | (g_held[17] ? 4 : 0); }
 
 void Window_ResetState(int32_t width, int32_t height) {
@@ -87,6 +89,7 @@ void Window_HandleEvent(const WindowEvent& e) {
             deliver(key);
             if (key == 18) deliver(e.c ? 0xA5 : 0xA4);
             if (key == 17) deliver(e.c ? 0xA3 : 0xA2);
+            if (key == 16) Key(e.c ? 0xA1 : 0xA0, true);
             break;
         }
         case WindowEventKind::kKeyUp: {
@@ -95,6 +98,11 @@ void Window_HandleEvent(const WindowEvent& e) {
                 Key(k, false);
                 if (g_WindowInputHooks.keyUp) g_WindowInputHooks.keyUp(k, Window_Modifiers());
             };
+            if (key == 16) {
+                // The generic shift code stays down while the other side still is.
+                Key(e.c ? 0xA1 : 0xA0, false);
+                if (g_held[0xA0] || g_held[0xA1]) break;
+            }
             deliver(key);
             if (key == 18) deliver(e.c ? 0xA5 : 0xA4);
             if (key == 17) deliver(e.c ? 0xA3 : 0xA2);
@@ -103,6 +111,7 @@ void Window_HandleEvent(const WindowEvent& e) {
         case WindowEventKind::kMouseMove:
             w.mouseX = e.a;
             w.mouseY = e.b;
+            if (g_WindowInputHooks.mouseMove) g_WindowInputHooks.mouseMove(e.a, e.b);
             break;
         case WindowEventKind::kMouseDown:
             ++w.captureCount;

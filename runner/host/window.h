@@ -46,6 +46,7 @@ struct WindowInputHooks {
     void (*keyDown)(int32_t key, int32_t modifiers, bool repeat) = nullptr;
     void (*keyUp)(int32_t key, int32_t modifiers) = nullptr;
     void (*mouseButton)(int32_t button, bool down, int32_t x, int32_t y) = nullptr;
+    void (*mouseMove)(int32_t x, int32_t y) = nullptr;
     void (*wheel)(int32_t direction) = nullptr;  // 1 up, -1 down
     void (*character)(int32_t character) = nullptr;
     void (*clearInput)() = nullptr;              // focus lost: keys and buttons released
@@ -71,4 +72,7 @@ void Window_ProcessMessages();
 void Window_SetFullscreen(bool on);
 // Modifier mask of the keys held now: Shift 1, Alt 2, Control 4.
 int32_t Window_Modifiers();
+// Whether the window's events hold the key down now (the left and right shift codes 160 and 161
+// included, which never come as events of their own).
+bool Window_KeyHeld(int32_t key);
 void Window_ResetState(int32_t width, int32_t height);

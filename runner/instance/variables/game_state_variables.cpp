@@ -1,8 +1,10 @@
 // Runner-wide game state (score, lives, health with their display switches and captions, the
 // cursor sprite), the input state, the event that runs, the last script error and the maps that
 // async, broadcast and purchase events hand to scripts. All ignore self.
+#include <cstring>
 #include <string>
 
+#include "runner/input/input_state.h"
 #include "runner/instance/event_dispatch.h"
 #include "runner/instance/variables/builtin_variables_init.h"
 #include "runner/instance/variables/variable_values.h"
@@ -41,53 +43,30 @@ void GameVariables_ResetForGame() {
 
 // --- the input state ---
 
+// The variables read and write the input layer's frame state.
 namespace input_state {
-namespace {
 
-constexpr int32_t kMaxTypedCodePoints = 1024;
-
-struct State {
-    int32_t mouseButton = 0, mouseLastButton = 0;
-    int32_t currentKey = 0, lastKey = 0, lastChar = 0;
-    std::string typed;  // UTF-8, at most kMaxTypedCodePoints code points
-};
-State& S() {
-    static State state;
-    return state;
+int32_t MouseButton() { return g_IOState.currentButton[0]; }
+void SetMouseButton(int32_t button) { IO_SetMouseButton(button); }
+int32_t MouseLastButton() { return g_IOState.lastButton[0]; }
+void SetMouseLastButton(int32_t button) { IO_SetMouseLastButton(button); }
+int32_t CurrentKey() { return g_IOState.currentKey; }
+void SetCurrentKey(int32_t key) { IO_SetCurrentKey(key); }
+int32_t LastKey() { return g_IOState.lastKey; }
+void SetLastKey(int32_t key) { IO_SetLastKey(key); }
+int32_t LastChar() { return g_IOState.lastChar; }
+void SetLastChar(uint8_t byte) { IO_SetLastChar(int32_t(int8_t(byte))); }
+void SetKeyboardString(const char* text) { IO_SetKeyboardString(text, text ? std::strlen(text) : 0); }
+const char* KeyboardString() {
+    // Valid until the next read.
+    static std::string text;
+    text = IO_KeyboardString();
+    return text.c_str();
 }
-bool IsButton(int32_t button) { return button >= 1 && button <= 5; }
-
-}  // namespace
-
-int32_t MouseButton() { return S().mouseButton; }
-void SetMouseButton(int32_t button) {
-    if (IsButton(button)) S().mouseButton = button;
+void Reset() {
+    IO_Clear();
+    g_IOState.currentButton[0] = g_IOState.lastButton[0] = 0;
 }
-int32_t MouseLastButton() { return S().mouseLastButton; }
-void SetMouseLastButton(int32_t button) {
-    if (IsButton(button)) S().mouseLastButton = button;
-}
-int32_t CurrentKey() { return S().currentKey; }
-void SetCurrentKey(int32_t key) {
-    if (uint32_t(key) < 256) S().currentKey = key;  // unsigned: a negative key is refused too
-}
-int32_t LastKey() { return S().lastKey; }
-void SetLastKey(int32_t key) { S().lastKey = key; }
-int32_t LastChar() { return S().lastChar; }
-void SetLastChar(uint8_t byte) { S().lastChar = int32_t(int8_t(byte)); }
-void SetKeyboardString(const char* text) {
-    std::string& typed = S().typed;
-    typed.clear();
-    if (!text) return;
-    const char* p = text;
-    for (int32_t count = 0; *p && count < kMaxTypedCodePoints; ++count) {
-        const char* start = p;
-        Utf8Reader::Next(p);
-        typed.append(start, size_t(p - start));
-    }
-}
-const char* KeyboardString() { return S().typed.c_str(); }
-void Reset() { S() = State{}; }
 
 }  // namespace input_state
 

@@ -1,0 +1,151 @@
+#include "runner/host/input_host.h"
+
+#include <cstring>
+
+#include "runner/ds/ds_map.h"
+#include "runner/file/file_areas.h"
+#include "runner/host/async_requests.h"
+#include "runner/host/frame_services.h"
+#include "runner/host/high_score.h"
+#include "runner/host/save_location.h"
+#include "runner/host/startup.h"
+#include "runner/host/startup_services.h"
+#include "runner/host/window.h"
+#include "runner/input/gamepad_backend.h"
+#include "runner/input/gamepad_builtins.h"
+#include "runner/input/gamepad_device.h"
+#include "runner/input/input_recorder.h"
+#include "runner/input/input_state.h"
+#include "runner/input/interaction_builtins.h"
+#include "runner/input/null/null_gamepads.h"
+#include "runner/input/sdl/sdl_gamepads.h"
+#include "runner/input/virtual_keys.h"
+#include "runner/instance/frame_passes.h"
+#include "runner/platform/runner_options.h"
+#include "runner/script/memory/memory.h"
+#include "runner/script/registry/function_registry.h"
+
+namespace input_host {
+
+constexpr int32_t kAsyncSystemEvent = 75;
+
+bool ReadFile(const char* name, std::vector<uint8_t>* out) {
+    size_t size = 0;
+    uint8_t* bytes = LoadSave_ReadBundleFile(name, &size);
+    if (!bytes) bytes = LoadSave_ReadSaveFile(name, &size);
+    if (!bytes) return false;
+    out->assign(bytes, bytes + size);
+    MemoryManager::Free(bytes);
+    return true;
+}
+
+void PlaybackStopped() {
+    const char* keys[] = {"type"};
+    const char* texts[] = {"ReplayPlaybackStopped"};
+    const double reals[] = {0};
+    Async_PostMapEvent(DsMap_CreateFromPairs(1, keys, reals, texts), kAsyncSystemEvent);
+}
+
+void PostPadEvent(bool discovered, int32_t slot) {
+    const char* keys[] = {"event_type", "pad_index"};
+    const char* texts[] = {discovered ? "gamepad discovered" : "gamepad lost", nullptr};
+    const double reals[] = {0, double(slot)};
+    Async_PostMapEvent(DsMap_CreateFromPairs(2, keys, reals, texts), kAsyncSystemEvent);
+}
+
+// Save area first, then the bundle.
+bool ReadText(const char* name, std::string* out) {
+    size_t size = 0;
+    uint8_t* bytes = LoadSave_ReadSaveFile(name, &size);
+    if (!bytes) bytes = LoadSave_ReadBundleFile(name, &size);
+    if (!bytes) return false;
+    out->assign(reinterpret_cast<const char*>(bytes), size);
+    MemoryManager::Free(bytes);
+    return true;
+}
+
+}  // namespace input_host
+
+using namespace input_host;
+
+void InputHost_Install() {
+    g_WindowInputHooks.keyDown = [](int32_t key, int32_t, bool repeat) { Input_HandleKeyDown(key, repeat); };
+    g_WindowInputHooks.keyUp = [](int32_t key, int32_t) { Input_HandleKeyUp(key); };
+    g_WindowInputHooks.mouseButton = [](int32_t button, bool down, int32_t x, int32_t y) {
+        if (down) Input_HandleMouseDown(button, x, y);
+        else Input_HandleMouseUp(button, x, y);
+    };
+    g_WindowInputHooks.mouseMove = Input_HandleMouseMove;
+    g_WindowInputHooks.wheel = [](int32_t direction) {
+        if (direction > 0) Input_HandleWheelUp();
+        else Input_HandleWheelDown();
+    };
+    g_WindowInputHooks.character = Input_HandleChar;
+    // Focus lost or gained: no key or button stays stuck down.
+    g_WindowInputHooks.clearInput = [] {
+        IO_ClearKeyboard();
+        IO_ClearDevice(0);
+    };
+
+    g_InputServices.systemKeyDown = Window_KeyHeld;
+    g_InputServices.clientSize = [](int32_t* w, int32_t* h) {
+        *w = Window_State().clientWidth;
+        *h = Window_State().clientHeight;
+    };
+    g_InputServices.cursorScreenPosition = [](int32_t* x, int32_t* y) {
+        *x = Window_State().mouseX;
+        *y = Window_State().mouseY;
+    };
+    g_InputServices.drainMessages = Window_ProcessMessages;
+
+    g_FrameServices.ioUpdate = IO_Update;
+    g_FrameServices.clearInput = IO_Clear;
+    g_FrameServices.virtualKeysClear = VirtualKeys_ClearAll;
+    if (!g_FrameServices.virtualKeysDraw) g_FrameServices.virtualKeysDraw = VirtualKeys_Draw;
+    g_StartupServices.ioInit = [] {
+        IO_Init(g_RunnerOptions.recordFile, g_RunnerOptions.playbackFile);
+        if (!Gamepads_Backend()) Gamepads_SetBackend(g_RunnerOptions.headless ? NullGamepads_Backend() : SDLGamepads_Backend());
+        Gamepads_Start(!g_RunnerOptions.directInputOff);
+    };
+    g_StartupServices.ioShutdown = [] {
+        Gamepads_Stop();
+        IO_Shutdown();
+    };
+    g_InputServices.updatePads = Gamepads_Update;
+    g_SDLGamepadsWindowActive = [] { return Window_State().focus; };
+    g_GamepadServices.connectionEvent = PostPadEvent;
+    g_GamepadBuiltinServices.standardLoaded = [] {
+        const GamepadBackend* backend = Gamepads_Backend();
+        return backend && backend->standardLoaded && backend->standardLoaded();
+    };
+    g_GamepadBuiltinServices.readFile = ReadText;
+    g_FrameServices.gamepadsPostConnected = Gamepad_PostConnectedEvents;
+    g_Registrar_Gamepad = Gamepad_RegisterBuiltins;
+    g_FileAreas.keyDown = IO_KeyDown;
+
+    g_PassInput.keyHeld = IO_KeyDown;
+    g_PassInput.keyPressed = IO_KeyPressed;
+    g_PassInput.keyReleased = IO_KeyReleased;
+    g_PassInput.anyKeyFlags = [](bool* pressed, bool* released, bool* held) {
+        *pressed = g_IOState.anyPressed != 0;
+        *released = g_IOState.anyReleased != 0;
+        *held = g_IOState.anyHeld != 0;
+    };
+    g_PassInput.buttonHeld = [](int32_t b) { return IO_ButtonDown(b, 0); };
+    g_PassInput.buttonPressed = [](int32_t b) { return IO_ButtonPressed(b, 0); };
+    g_PassInput.buttonReleased = [](int32_t b) { return IO_ButtonReleased(b, 0); };
+    g_PassInput.wheelUp = [] { return IO_WheelUp(0); };
+    g_PassInput.wheelDown = [] { return IO_WheelDown(0); };
+
+    g_InputRecorderServices.readFile = ReadFile;
+    g_InputRecorderServices.writeFile = LoadSave_WriteFile;
+    g_InputRecorderServices.playbackStopped = PlaybackStopped;
+
+    InteractionServices& s = g_InteractionServices;
+    s.messageBox = [](const char*, const char* text) { OS_MessageBox(text); };
+    s.highscoreClear = Score_ClearHighscores;
+    s.highscoreAdd = Score_AddHighscore;
+    s.highscoreValue = Score_GetHighscoreValue;
+    s.highscoreName = Score_GetHighscoreName;
+    g_Registrar_Interaction = Interaction_RegisterFunctions;
+}

@@ -1,0 +1,6 @@
+// Connects the input layer to the host: window events go to its message side, the frame loop
+// publishes it once a frame, the event passes and the file family read its frame state, and
+// the interaction family, the recorder and the virtual keys get their services.
+#pragma once
+
+void InputHost_Install();

@@ -1,0 +1,319 @@
+#include "runner/input/input_recorder.h"
+
+#include <zlib.h>
+
+#include <cstring>
+#include <string>
+
+#include "runner/buffer/byte_buffer.h"
+#include "runner/input/input_state.h"
+#include "runner/platform/random.h"
+#include "runner/script/error/console.h"
+
+InputRecorderServices g_InputRecorderServices;
+
+namespace input_recorder_cpp {
+
+constexpr int32_t kDeviceValues = 21;
+constexpr int32_t kKeyboardValues = 773;
+// A playback ends when this little is left.
+constexpr size_t kPlaybackTail = 16;
+
+struct Recorder {
+    std::string name;
+    bool hasRecordBuffer = false;
+    std::vector<uint8_t> record;
+    bool hasPlayBuffer = false;
+    std::vector<uint8_t> play;
+    size_t playPosition = 0;
+    int32_t frameCount = 0;
+    size_t countPosition = 0;
+    int32_t flags = 0;
+    int32_t framesDone = 0;
+    bool playing = false;
+    bool recording = false;
+};
+
+Recorder g_recorder;
+
+void Put(std::vector<uint8_t>& out, int32_t v) {
+    const uint32_t u = uint32_t(v);
+    for (int32_t i = 0; i < 4; ++i) out.push_back(uint8_t(u >> (8 * i)));
+}
+
+// Reads within the buffer only; a read past the end fails and leaves the position.
+struct RecordingReader {
+    const uint8_t* bytes;
+    size_t size;
+    size_t at;
+    bool Int(int32_t* v) {
+        if (size - at < 4) return false;
+        uint32_t u = 0;
+        for (int32_t i = 0; i < 4; ++i) u |= uint32_t(bytes[at + i]) << (8 * i);
+        at += 4;
+        *v = int32_t(u);
+        return true;
+    }
+    int32_t IntOr0() {
+        int32_t v = 0;
+        Int(&v);
+        return v;
+    }
+};
+
+int32_t DeviceCount(int32_t flags) {
+    if (flags & kRecordAllMice) return kInputDevices;
+    return (flags & kRecordMouse) ? 1 : 0;
+}
+
+size_t FrameBytes(int32_t flags) {
+    return size_t(DeviceCount(flags) * kDeviceValues + ((flags & kRecordKeyboard) ? kKeyboardValues : 0)) * 4;
+}
+
+// zlib inflate into a block no larger than the buffers' inflate limit.
+bool Inflate(const uint8_t* in, size_t size, std::vector<uint8_t>* out) {
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) return false;
+    z.next_in = const_cast<uint8_t*>(in);
+    z.avail_in = uInt(size);
+    out->clear();
+    int result = Z_OK;
+    uint8_t chunk[16384];
+    while (result != Z_STREAM_END) {
+        z.next_out = chunk;
+        z.avail_out = sizeof chunk;
+        result = inflate(&z, Z_NO_FLUSH);
+        if (result != Z_OK && result != Z_STREAM_END) break;
+        out->insert(out->end(), chunk, chunk + (sizeof chunk - z.avail_out));
+        if (int64_t(out->size()) > g_BufferInflateLimit) break;
+        if (result == Z_OK && z.avail_in == 0 && z.avail_out != 0) break;  // cut stream
+    }
+    inflateEnd(&z);
+    return result == Z_STREAM_END;
+}
+
+}  // namespace input_recorder_cpp
+
+using namespace input_recorder_cpp;
+
+void InputRecorder_Reset() { g_recorder = Recorder{}; }
+bool InputRecorder_Recording() { return g_recorder.recording; }
+bool InputRecorder_Playing() { return g_recorder.playing; }
+int32_t InputRecorder_FrameCount() { return g_recorder.frameCount; }
+int32_t InputRecorder_FramesDone() { return g_recorder.framesDone; }
+const std::vector<uint8_t>& InputRecorder_RecordBytes() { return g_recorder.record; }
+
+void InputRecord_Start(int32_t flags) {
+    Recorder& r = g_recorder;
+    if (r.playing) {
+        DebugConsole.Output("Input already playing back, can't record\n");
+        return;
+    }
+    if (r.recording) {
+        DebugConsole.Output("Input already recording, can't record\n");
+        return;
+    }
+    if (r.hasRecordBuffer) {
+        DebugConsole.Output("Record buffer already set, can't record\n");
+        return;
+    }
+    r.hasRecordBuffer = true;
+    r.record.clear();
+    r.record.reserve(1024);
+    r.recording = true;
+    r.flags = flags;
+    RandomState random{};
+    Random_GetState(&random);
+    Put(r.record, kRecordingFormat);
+    Put(r.record, int32_t(random.seed));
+    Put(r.record, int32_t(random.index));
+    for (uint32_t word : random.words) Put(r.record, int32_t(word));
+    Put(r.record, 0);
+    r.countPosition = r.record.size();
+    r.frameCount = 0;
+    Put(r.record, 0);
+    Put(r.record, flags);
+    r.record.insert(r.record.end(), r.name.begin(), r.name.end());
+    r.record.push_back(0);
+    r.framesDone = 0;
+}
+
+void InputRecord_RecordFrame() {
+    Recorder& r = g_recorder;
+    if (!r.recording) {
+        DebugConsole.Output("Not recording, can't record frame\n");
+        return;
+    }
+    if (!r.hasRecordBuffer) {
+        DebugConsole.Output("Unable to find RecordBuffer, can't record frame\n");
+        return;
+    }
+    ++r.frameCount;
+    ++r.framesDone;
+    const InputFrameState& s = g_IOState;
+    std::vector<uint8_t>& out = r.record;
+    for (int32_t d = 0; d < DeviceCount(r.flags); ++d) {
+        Put(out, s.deviceX[d]);
+        Put(out, s.deviceY[d]);
+        Put(out, s.lastButton[d]);
+        Put(out, s.currentButton[d]);
+        for (int32_t b = 0; b < kInputButtons; ++b) {
+            Put(out, s.buttonDown[d][b]);
+            Put(out, s.buttonReleased[d][b]);
+            Put(out, s.buttonPressed[d][b]);
+        }
+        Put(out, s.wheelUp[d]);
+        Put(out, s.wheelDown[d]);
+    }
+    if (r.flags & kRecordKeyboard) {
+        Put(out, s.lastKey);
+        Put(out, s.currentKey);
+        for (int32_t k = 0; k < kInputKeys; ++k) {
+            Put(out, s.keyDown[k]);
+            Put(out, s.keyReleased[k]);
+            Put(out, s.keyPressed[k]);
+        }
+        Put(out, s.anyPressed);
+        Put(out, s.anyReleased);
+        Put(out, s.anyHeld);
+    }
+}
+
+void InputRecord_Save(const char* name) {
+    Recorder& r = g_recorder;
+    r.recording = false;
+    if (!r.hasRecordBuffer) {
+        DebugConsole.Output("Unable to find RecordBuffer, can't save recording\n");
+        return;
+    }
+    for (int32_t i = 0; i < 4; ++i) r.record[r.countPosition + size_t(i)] = uint8_t(uint32_t(r.frameCount) >> (8 * i));
+    uLongf length = compressBound(uLong(r.record.size()));
+    std::vector<uint8_t> packed(length);
+    if (compress(packed.data(), &length, r.record.data(), uLong(r.record.size())) != Z_OK || length == 0) {
+        DebugConsole.Output("Unable to Compress buffer\n");
+        return;
+    }
+    // A file that cannot be written keeps the recording, so a save under another name can follow.
+    if (!g_InputRecorderServices.writeFile || !g_InputRecorderServices.writeFile(name, packed.data(), length)) {
+        DebugConsole.Output("Unable to write recording %s\n", name);
+        return;
+    }
+    r.hasRecordBuffer = false;
+    r.record.clear();
+}
+
+bool InputPlayback_LoadBytes(const uint8_t* bytes, size_t size) {
+    Recorder& r = g_recorder;
+    RecordingReader in{bytes, bytes ? size : 0, 0};
+    int32_t format = 0;
+    if (!in.Int(&format) || format != kRecordingFormat) {
+        DebugConsole.Output("Version mismatch in input playback %d to %d \n", format, kRecordingFormat);
+        return false;
+    }
+    RandomState random{};
+    int32_t value = 0, frames = 0, flags = 0, reserved = 0;
+    bool ok = in.Int(&value);
+    random.seed = uint32_t(value);
+    ok = ok && in.Int(&value);
+    random.index = uint32_t(value);
+    for (uint32_t& word : random.words) {
+        ok = ok && in.Int(&value);
+        word = uint32_t(value);
+    }
+    ok = ok && in.Int(&reserved) && in.Int(&frames) && in.Int(&flags);
+    const void* end = ok ? std::memchr(bytes + in.at, 0, size - in.at) : nullptr;
+    // A cut header, a generator index outside its sixteen words or a name with no end is refused
+    // whole: nothing of it is taken.
+    if (!ok || random.index > 15 || !end) {
+        DebugConsole.Output("Damaged input playback, unable to playback input\n");
+        return false;
+    }
+    const size_t nameEnd = size_t(static_cast<const uint8_t*>(end) - bytes);
+    Random_SetState(random);
+    r.name.assign(reinterpret_cast<const char*>(bytes + in.at), nameEnd - in.at);
+    r.play.assign(bytes, bytes + size);
+    r.playPosition = nameEnd + 1;
+    r.hasPlayBuffer = true;
+    r.frameCount = frames;
+    r.flags = flags;
+    r.framesDone = 0;
+    DebugConsole.Output("Found input playback of %d frames \n", frames);
+    return true;
+}
+
+void InputPlayback_Load(const char* name) {
+    std::vector<uint8_t> bytes;
+    if (!g_InputRecorderServices.readFile || !g_InputRecorderServices.readFile(name, &bytes)) {
+        DebugConsole.Output("Unable to load file unable to playback input %s\n", name);
+        return;
+    }
+    std::vector<uint8_t> inflated;
+    if (!Inflate(bytes.data(), bytes.size(), &inflated)) {
+        DebugConsole.Output("Unable to decompress input playback %s\n", name);
+        return;
+    }
+    InputPlayback_LoadBytes(inflated.data(), inflated.size());
+}
+
+void InputPlayback_Start() {
+    Recorder& r = g_recorder;
+    if (r.playing) {
+        DebugConsole.Output("Input already playing back\n");
+        return;
+    }
+    if (r.recording) {
+        DebugConsole.Output("Input already recording, can't playback\n");
+        return;
+    }
+    r.playing = true;
+}
+
+void InputPlayback_PlayFrame() {
+    Recorder& r = g_recorder;
+    if (r.recording) {
+        DebugConsole.Output("Recording, can't playback frame\n");
+        return;
+    }
+    if (!r.hasPlayBuffer) {
+        DebugConsole.Output("Unable to find PlayBuffer, can't playback frame\n");
+        return;
+    }
+    const size_t left = r.play.size() - r.playPosition;
+    // A last frame cut short ends playback too rather than being read past the buffer.
+    if (left <= kPlaybackTail || left < FrameBytes(r.flags)) {
+        DebugConsole.Output("Ending playback as we have reached the end of the buffer %d\n", int32_t(r.play.size()));
+        r.playing = false;
+        if (g_InputRecorderServices.playbackStopped) g_InputRecorderServices.playbackStopped();
+        return;
+    }
+    ++r.framesDone;
+    RecordingReader in{r.play.data(), r.play.size(), r.playPosition};
+    InputFrameState& s = g_IOState;
+    auto flag = [&] { return uint8_t(in.IntOr0() != 0); };
+    for (int32_t d = 0; d < DeviceCount(r.flags); ++d) {
+        s.deviceX[d] = in.IntOr0();
+        s.deviceY[d] = in.IntOr0();
+        s.lastButton[d] = in.IntOr0();
+        s.currentButton[d] = in.IntOr0();
+        for (int32_t b = 0; b < kInputButtons; ++b) {
+            s.buttonDown[d][b] = flag();
+            s.buttonReleased[d][b] = flag();
+            s.buttonPressed[d][b] = flag();
+        }
+        s.wheelUp[d] = flag();
+        s.wheelDown[d] = flag();
+    }
+    if (r.flags & kRecordKeyboard) {
+        s.lastKey = in.IntOr0();
+        s.currentKey = in.IntOr0();
+        for (int32_t k = 0; k < kInputKeys; ++k) {
+            s.keyDown[k] = flag();
+            s.keyReleased[k] = flag();
+            s.keyPressed[k] = flag();
+        }
+        s.anyPressed = flag();
+        s.anyReleased = flag();
+        s.anyHeld = flag();
+    }
+    r.playPosition = in.at;
+}

@@ -1,0 +1,426 @@
+#include "runner/input/input_state.h"
+
+#include <cstring>
+
+#include "runner/builtin/utf8_text.h"
+#include "runner/input/input_recorder.h"
+#include "runner/input/state_file.h"
+#include "runner/input/virtual_keys.h"
+
+InputFrameState g_IOState;
+PendingInputState g_PendingInput;
+PointerSlot g_PointerSlots[kPointerSlots];
+int32_t g_PointerPrimary[kPointerSlots];
+PointerRecord g_PointerList[kPointerListSize];
+MouseLock g_MouseLock;
+int32_t g_KeyboardStringLength = 0;
+InputServices g_InputServices;
+
+namespace input_state_cpp {
+
+int32_t g_keyMap[kInputKeys];
+int32_t g_previousPrimary[kPointerSlots];
+
+bool Key(int32_t key) { return key >= 0 && key < kInputKeys; }
+bool Button(int32_t button) { return button >= 1 && button <= kInputButtons; }
+bool Device(int32_t device) { return device >= 0 && device < kInputDevices; }
+
+bool AnyKey(const uint8_t* flags) {
+    for (int32_t k = 0; k < kInputKeys; ++k)
+        if (flags[k]) return true;
+    return false;
+}
+
+bool KeyTest(const uint8_t* flags, int32_t key) {
+    if (key == 0) return !AnyKey(flags);
+    if (key == 1) return AnyKey(flags);
+    return key >= 2 && key < kInputKeys && flags[key] != 0;
+}
+
+bool ButtonTest(const uint8_t (*flags)[kInputButtons], int32_t device, int32_t button) {
+    if (!Device(device)) return false;
+    const uint8_t* f = flags[device];
+    bool any = false;
+    for (int32_t b = 0; b < kInputButtons; ++b) any = any || f[b];
+    if (button == 0) return !any;
+    if (button == -1) return any;
+    return Button(button) && f[button - 1] != 0;
+}
+
+void ClearKeyArrays() {
+    InputFrameState& s = g_IOState;
+    PendingInputState& p = g_PendingInput;
+    std::memset(s.keyDown, 0, sizeof s.keyDown);
+    std::memset(s.keyPressed, 0, sizeof s.keyPressed);
+    std::memset(s.keyReleased, 0, sizeof s.keyReleased);
+    std::memset(p.keyDown, 0, sizeof p.keyDown);
+    std::memset(p.keyPressed, 0, sizeof p.keyPressed);
+    std::memset(p.keyReleased, 0, sizeof p.keyReleased);
+    s.lastKey = s.currentKey = s.lastChar = 0;
+    p.lastKey = p.currentKey = p.previousKey = p.lastChar = 0;
+}
+
+void UpdateMouseLock() {
+    MouseLock& m = g_MouseLock;
+    const int32_t x = g_IOState.mouseX, y = g_IOState.mouseY;
+    if (m.locked) {
+        int32_t w = 0, h = 0;
+        if (g_InputServices.clientSize) g_InputServices.clientSize(&w, &h);
+        if (m.settle > 0) {
+            --m.settle;
+            m.deltaX = m.deltaY = 0;
+        } else {
+            m.deltaX = x - w / 2;
+            m.deltaY = y - h / 2;
+        }
+        if (g_InputServices.mouseSet) g_InputServices.mouseSet(w / 2, h / 2);
+    } else {
+        m.deltaX = x - m.previousX;
+        m.deltaY = y - m.previousY;
+    }
+    m.previousX = x;
+    m.previousY = y;
+}
+
+}  // namespace input_state_cpp
+
+using namespace input_state_cpp;
+
+void IO_Init(const std::string& recordFile, const std::string& playbackFile) {
+    std::memset(g_PointerList, 0, sizeof g_PointerList);
+    std::memset(&g_IOState, 0, sizeof g_IOState);
+    // Both sides start equal, so the message side needs no seeding from the frame state: seeding
+    // at the first publish would drop input that arrived before the first frame.
+    std::memset(&g_PendingInput, 0, sizeof g_PendingInput);
+    g_PendingInput.seed = false;
+    std::memset(g_PointerSlots, 0, sizeof g_PointerSlots);
+    std::memset(g_PointerPrimary, 0, sizeof g_PointerPrimary);
+    std::memset(g_previousPrimary, 0, sizeof g_previousPrimary);
+    g_MouseLock = MouseLock{};
+    IO_Clear();
+    IO_ResetKeyMap();
+    StateFile_Open(recordFile, playbackFile);
+    VirtualKeys_Init();
+}
+
+void IO_Update() {
+    InputFrameState& s = g_IOState;
+    std::memset(s.keyPressed, 0, sizeof s.keyPressed);
+    std::memset(s.keyReleased, 0, sizeof s.keyReleased);
+    std::memset(s.buttonPressed, 0, sizeof s.buttonPressed);
+    std::memset(s.buttonReleased, 0, sizeof s.buttonReleased);
+    std::memset(s.wheelUp, 0, sizeof s.wheelUp);
+    std::memset(s.wheelDown, 0, sizeof s.wheelDown);
+    if (StateFile_Playing()) {
+        StateFile_ReadFrame();
+        return;
+    }
+    Input_UpdateKeyboardMouse();
+    UpdateMouseLock();
+    if (g_InputServices.updatePads) g_InputServices.updatePads();
+    if (g_InputServices.updateTouches) g_InputServices.updateTouches();
+    VirtualKeys_Update();
+    if (InputRecorder_Recording()) InputRecord_RecordFrame();
+    else if (InputRecorder_Playing()) InputPlayback_PlayFrame();
+    StateFile_WriteFrame();
+}
+
+void IO_Clear() {
+    InputFrameState& s = g_IOState;
+    PendingInputState& p = g_PendingInput;
+    g_KeyboardStringLength = 0;
+    s.text[0] = 0;
+    p.text[0] = 0;
+    ClearKeyArrays();
+    s.anyHeld = s.anyPressed = s.anyReleased = 0;
+    IO_ClearDevice(0);
+}
+
+void IO_Shutdown() {
+    StateFile_Close();
+    VirtualKeys_Shutdown();
+}
+
+bool IO_KeyDown(int32_t key) { return Key(key) && g_IOState.keyDown[key]; }
+bool IO_KeyPressed(int32_t key) { return Key(key) && g_IOState.keyPressed[key]; }
+bool IO_KeyReleased(int32_t key) { return Key(key) && g_IOState.keyReleased[key]; }
+
+void IO_ClearKey(int32_t key) {
+    if (!Key(key)) return;
+    g_IOState.keyDown[key] = g_IOState.keyPressed[key] = g_IOState.keyReleased[key] = 0;
+    g_PendingInput.keyDown[key] = g_PendingInput.keyPressed[key] = g_PendingInput.keyReleased[key] = 0;
+}
+
+bool IO_ButtonDown(int32_t button, int32_t device) {
+    return Button(button) && Device(device) && g_IOState.buttonDown[device][button - 1];
+}
+bool IO_ButtonPressed(int32_t button, int32_t device) {
+    return Button(button) && Device(device) && g_IOState.buttonPressed[device][button - 1];
+}
+bool IO_ButtonReleased(int32_t button, int32_t device) {
+    return Button(button) && Device(device) && g_IOState.buttonReleased[device][button - 1];
+}
+
+void IO_ClearButton(int32_t button, int32_t device) {
+    if (!Button(button) || !Device(device)) return;
+    const int32_t b = button - 1;
+    g_IOState.buttonDown[device][b] = g_IOState.buttonPressed[device][b] = g_IOState.buttonReleased[device][b] = 0;
+    if (device == 0)
+        g_PendingInput.buttonDown[b] = g_PendingInput.buttonPressed[b] = g_PendingInput.buttonReleased[b] = 0;
+}
+
+void IO_ClearDevice(int32_t device) {
+    if (!Device(device)) return;
+    InputFrameState& s = g_IOState;
+    s.currentButton[device] = s.lastButton[device] = 0;
+    for (int32_t b = 1; b <= kInputButtons; ++b) IO_ClearButton(b, device);
+    s.wheelUp[device] = s.wheelDown[device] = 0;
+    if (device == 0) {
+        PendingInputState& p = g_PendingInput;
+        p.currentButton = p.lastButton = 0;
+        p.wheelUp = p.wheelDown = false;
+    }
+}
+
+bool IO_WheelUp(int32_t device) { return Device(device) && g_IOState.wheelUp[device]; }
+bool IO_WheelDown(int32_t device) { return Device(device) && g_IOState.wheelDown[device]; }
+
+int32_t IO_GetKeyMap(int32_t key) { return Key(key) ? g_keyMap[key] : key; }
+void IO_SetKeyMap(int32_t key, int32_t to) {
+    if (Key(key)) g_keyMap[key] = to;
+}
+void IO_ResetKeyMap() {
+    for (int32_t k = 0; k < kInputKeys; ++k) g_keyMap[k] = k;
+}
+
+void IO_ClearKeyboard() { ClearKeyArrays(); }
+
+bool Key_Check(int32_t key) { return KeyTest(g_IOState.keyDown, key); }
+bool Key_CheckPressed(int32_t key) { return KeyTest(g_IOState.keyPressed, key); }
+bool Key_CheckReleased(int32_t key) { return KeyTest(g_IOState.keyReleased, key); }
+bool MouseButton_Check(int32_t device, int32_t button) { return ButtonTest(g_IOState.buttonDown, device, button); }
+bool MouseButton_CheckPressed(int32_t device, int32_t button) {
+    return ButtonTest(g_IOState.buttonPressed, device, button);
+}
+bool MouseButton_CheckReleased(int32_t device, int32_t button) {
+    return ButtonTest(g_IOState.buttonReleased, device, button);
+}
+
+void IO_SetCurrentKey(int32_t key) {
+    if (Key(key)) g_IOState.currentKey = key;
+}
+void IO_SetLastKey(int32_t key) {
+    g_IOState.lastKey = key;
+    g_PendingInput.lastKey = key;
+    g_PendingInput.currentKey = 0;
+}
+void IO_SetLastChar(int32_t character) { g_IOState.lastChar = g_PendingInput.lastChar = character; }
+void IO_SetMouseButton(int32_t button) {
+    if (Button(button)) g_IOState.currentButton[0] = button;
+}
+void IO_SetMouseLastButton(int32_t button) {
+    if (Button(button)) g_IOState.lastButton[0] = button;
+}
+
+std::string IO_KeyboardString() {
+    std::string out;
+    out.reserve(size_t(g_KeyboardStringLength) * 4);
+    char bytes[8];
+    for (int32_t i = 0; i <= kKeyboardStringMax && g_IOState.text[i] != 0; ++i)
+        out.append(bytes, size_t(Utf8_Encode(g_IOState.text[i], bytes)));
+    return out;
+}
+
+void IO_SetKeyboardString(const char* utf8, size_t length) {
+    int32_t n = 0;
+    const char* p = utf8;
+    const char* end = utf8 ? utf8 + length : utf8;
+    while (p && p < end && *p && n < kKeyboardStringMax) {
+        // A cut multi-byte sequence at the end is dropped rather than read past.
+        if (end - p < Utf8_LeadLength(uint8_t(*p))) break;
+        g_IOState.text[n++] = Utf8_ReadChar(&p);
+    }
+    g_IOState.text[n] = 0;
+    g_KeyboardStringLength = n;
+    std::memcpy(g_PendingInput.text, g_IOState.text, sizeof g_IOState.text);
+}
+
+void IO_SetMouseLock(bool locked) {
+    if (g_MouseLock.locked != locked) g_MouseLock.settle = 10;
+    g_MouseLock.locked = locked;
+}
+
+// --- the message side ---
+
+void Input_HandleKeyDown(int32_t code, bool repeat) {
+    PendingInputState& p = g_PendingInput;
+    const int32_t key = IO_GetKeyMap(code);
+    if (!Key(key)) return;
+    p.previousKey = p.currentKey;
+    p.currentKey = key;
+    p.lastKey = key;
+    if (!p.keyDown[key] && !repeat) p.keyPressed[key] = 1;
+    p.keyDown[key] = 1;
+}
+
+void Input_HandleKeyUp(int32_t code) {
+    PendingInputState& p = g_PendingInput;
+    const int32_t key = IO_GetKeyMap(code);
+    if (!Key(key)) return;
+    if (key == p.currentKey) {
+        const int32_t previous = p.previousKey;
+        p.currentKey = Key(previous) && p.keyDown[previous] && previous != key ? previous : 0;
+    }
+    p.keyDown[key] = 0;
+    p.keyReleased[key] = 1;
+}
+
+void Input_HandleChar(int32_t ch) {
+    PendingInputState& p = g_PendingInput;
+    if (g_InputServices.overlayCharacter) g_InputServices.overlayCharacter(ch);
+    p.lastChar = ch;
+    int32_t& length = g_KeyboardStringLength;
+    if (length >= kKeyboardStringMax - 1) {
+        p.text[0] = p.text[length - 1];
+        length = 1;
+    }
+    if (ch == 8) {
+        if (p.text[0] != 0 && length > 0) --length;
+    } else if (ch >= 32) {
+        p.text[length++] = uint32_t(ch);
+    }
+    p.text[length] = 0;
+}
+
+void Input_HandleMouseDown(int32_t button, int32_t x, int32_t y) {
+    if (!Button(button)) return;
+    PendingInputState& p = g_PendingInput;
+    p.lastButton = p.currentButton = button;
+    if (!p.buttonDown[button - 1]) p.buttonPressed[button - 1] = 1;
+    p.buttonDown[button - 1] = 1;
+    if (button != 1) return;
+    for (int32_t i = 0; i < kPointerSlots; ++i) {
+        PointerSlot& slot = g_PointerSlots[i];
+        if (slot.state < 0) continue;
+        slot = PointerSlot{kPointerJustPressed, x, y, 0};
+        g_PointerPrimary[i] = 1;
+        return;
+    }
+}
+
+void Input_HandleMouseUp(int32_t button, int32_t x, int32_t y) {
+    if (!Button(button)) return;
+    PendingInputState& p = g_PendingInput;
+    p.currentButton = 0;
+    p.buttonDown[button - 1] = 0;
+    p.buttonPressed[button - 1] = 0;
+    p.buttonReleased[button - 1] = 1;
+    if (button != 1) return;
+    for (int32_t i = 0; i < kPointerSlots; ++i) {
+        PointerSlot& slot = g_PointerSlots[i];
+        if (slot.id != 0 || slot.state >= 0) continue;
+        slot = PointerSlot{0, x, y, 0};
+        g_PointerPrimary[i] = 0;
+        return;
+    }
+}
+
+void Input_HandleMouseMove(int32_t x, int32_t y) {
+    g_PendingInput.mouseX = x;
+    g_PendingInput.mouseY = y;
+}
+
+void Input_HandleWheelUp() { g_PendingInput.wheelUp = true; }
+void Input_HandleWheelDown() { g_PendingInput.wheelDown = true; }
+
+void Input_UpdateKeyboardMouse() {
+    InputFrameState& s = g_IOState;
+    PendingInputState& p = g_PendingInput;
+    if (p.seed) {
+        p.lastChar = s.lastChar;
+        std::memcpy(p.text, s.text, sizeof p.text);
+        p.lastKey = s.lastKey;
+        p.currentKey = s.currentKey;
+        std::memcpy(p.keyDown, s.keyDown, sizeof p.keyDown);
+        std::memcpy(p.keyPressed, s.keyPressed, sizeof p.keyPressed);
+        std::memcpy(p.keyReleased, s.keyReleased, sizeof p.keyReleased);
+        p.lastButton = s.lastButton[0];
+        p.currentButton = s.currentButton[0];
+        std::memcpy(p.buttonDown, s.buttonDown[0], kInputButtons);
+        std::memcpy(p.buttonPressed, s.buttonPressed[0], kInputButtons);
+        std::memcpy(p.buttonReleased, s.buttonReleased[0], kInputButtons);
+        p.wheelUp = s.wheelUp[0] != 0;
+        p.wheelDown = s.wheelDown[0] != 0;
+        p.seed = false;
+    }
+    // The window reports one shift code; the sides come from the key state.
+    for (int32_t code : {160, 161}) {
+        const bool physical = g_InputServices.systemKeyDown && g_InputServices.systemKeyDown(code);
+        const bool changed = physical != (s.keyDown[code] != 0);
+        if (physical && p.keyDown[16]) {
+            p.keyDown[code] = 1;
+            p.keyReleased[code] = 0;
+            p.keyPressed[code] = changed;
+        } else {
+            p.keyDown[code] = 0;
+            p.keyPressed[code] = 0;
+            p.keyReleased[code] = changed;
+        }
+    }
+    s.lastChar = p.lastChar;
+    std::memcpy(s.text, p.text, sizeof s.text);
+    s.lastKey = p.lastKey;
+    s.currentKey = p.currentKey;
+    std::memcpy(s.keyDown, p.keyDown, sizeof s.keyDown);
+    for (int32_t k = 0; k < kInputKeys; ++k) {
+        if (p.keyPressed[k]) s.keyPressed[k] = 1;
+        if (p.keyReleased[k]) s.keyReleased[k] = 1;
+    }
+    s.lastButton[0] = p.lastButton;
+    s.currentButton[0] = p.currentButton;
+    std::memcpy(s.buttonDown[0], p.buttonDown, kInputButtons);
+    s.wheelUp[0] = p.wheelUp;
+    s.wheelDown[0] = p.wheelDown;
+    if (g_InputServices.cursorScreenPosition) g_InputServices.cursorScreenPosition(&s.screenX, &s.screenY);
+    s.mouseX = p.mouseX;
+    s.mouseY = p.mouseY;
+
+    // The mouse lives in the slot its left button took; with none, device 0 unless a touch has it.
+    int32_t device = -1;
+    bool fellBack = false;
+    for (int32_t i = 0; i < kPointerSlots && device < 0; ++i) {
+        PointerSlot& slot = g_PointerSlots[i];
+        if (slot.id == 0 && slot.state < 0) {
+            slot.x = p.mouseX;
+            slot.y = p.mouseY;
+            slot.state = kPointerHeld;
+            device = i;
+        }
+    }
+    if (device < 0 && g_PointerSlots[0].state >= 0) {
+        device = 0;
+        fellBack = true;
+    }
+    if (device >= 0) {
+        s.deviceX[device] = p.mouseX;
+        s.deviceY[device] = p.mouseY;
+        for (int32_t b = 0; b < kInputButtons; ++b) {
+            if (p.buttonPressed[b]) s.buttonPressed[device][b] = 1;
+            if (p.buttonReleased[b]) s.buttonReleased[device][b] = 1;
+        }
+    }
+    for (int32_t d = 0; d < kPointerSlots; ++d) {
+        if (d == 0 && fellBack) continue;
+        const bool now = (g_PointerPrimary[d] & 1) != 0;
+        const bool changed = now != ((g_previousPrimary[d] & 1) != 0);
+        s.buttonDown[d][0] = now;
+        if (now && changed) s.buttonPressed[d][0] = 1;
+        if (!now && changed) s.buttonReleased[d][0] = 1;
+    }
+    std::memcpy(g_previousPrimary, g_PointerPrimary, sizeof g_previousPrimary);
+    std::memset(p.keyPressed, 0, sizeof p.keyPressed);
+    std::memset(p.keyReleased, 0, sizeof p.keyReleased);
+    std::memset(p.buttonPressed, 0, sizeof p.buttonPressed);
+    std::memset(p.buttonReleased, 0, sizeof p.buttonReleased);
+    p.wheelUp = p.wheelDown = false;
+}

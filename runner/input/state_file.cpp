@@ -1,0 +1,135 @@
+#include "runner/input/state_file.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "runner/input/input_state.h"
+#include "runner/script/error/console.h"
+
+namespace state_file_cpp {
+
+std::FILE* g_file = nullptr;
+bool g_playing = false;
+bool g_recording = false;
+
+struct StateWriter {
+    uint8_t* at;
+    void Int(int32_t v) {
+        const uint32_t u = uint32_t(v);
+        for (int32_t i = 0; i < 4; ++i) *at++ = uint8_t(u >> (8 * i));
+    }
+    void Bytes(const uint8_t* b, size_t n) {
+        std::memcpy(at, b, n);
+        at += n;
+    }
+};
+
+struct StateReader {
+    const uint8_t* at;
+    int32_t Int() {
+        uint32_t u = 0;
+        for (int32_t i = 0; i < 4; ++i) u |= uint32_t(*at++) << (8 * i);
+        return int32_t(u);
+    }
+    // Flags are stored as bytes; anything non-zero reads as 1.
+    void Flags(uint8_t* b, size_t n) {
+        for (size_t i = 0; i < n; ++i) b[i] = *at++ != 0;
+    }
+};
+
+}  // namespace state_file_cpp
+
+using namespace state_file_cpp;
+
+void StateFile_Encode(uint8_t* out) {
+    const InputFrameState& s = g_IOState;
+    StateWriter w{out};
+    w.Int(s.lastChar);
+    for (uint32_t c : s.text) w.Int(int32_t(c));
+    w.Int(s.lastKey);
+    w.Int(s.currentKey);
+    w.Bytes(s.keyDown, kInputKeys);
+    w.Bytes(s.keyReleased, kInputKeys);
+    w.Bytes(s.keyPressed, kInputKeys);
+    for (int32_t v : s.lastButton) w.Int(v);
+    for (int32_t v : s.currentButton) w.Int(v);
+    w.Bytes(&s.buttonDown[0][0], sizeof s.buttonDown);
+    w.Bytes(&s.buttonReleased[0][0], sizeof s.buttonReleased);
+    w.Bytes(&s.buttonPressed[0][0], sizeof s.buttonPressed);
+    w.Bytes(s.wheelUp, kInputDevices);
+    w.Bytes(s.wheelDown, kInputDevices);
+    w.Int(s.screenX);
+    w.Int(s.screenY);
+    w.Int(s.mouseX);
+    w.Int(s.mouseY);
+}
+
+bool StateFile_Decode(const uint8_t* bytes, size_t size) {
+    if (!bytes || size < size_t(kStateFileRecordSize)) return false;
+    InputFrameState& s = g_IOState;
+    StateReader r{bytes};
+    s.lastChar = r.Int();
+    int32_t length = -1;
+    for (int32_t i = 0; i <= kKeyboardStringMax; ++i) {
+        s.text[i] = uint32_t(r.Int());
+        if (s.text[i] == 0 && length < 0) length = i;
+    }
+    // The file does not store the length; a text with no 0 is cut at its last slot.
+    if (length < 0) length = kKeyboardStringMax, s.text[kKeyboardStringMax] = 0;
+    g_KeyboardStringLength = length;
+    s.lastKey = r.Int();
+    s.currentKey = r.Int();
+    r.Flags(s.keyDown, kInputKeys);
+    r.Flags(s.keyReleased, kInputKeys);
+    r.Flags(s.keyPressed, kInputKeys);
+    for (int32_t& v : s.lastButton) v = r.Int();
+    for (int32_t& v : s.currentButton) v = r.Int();
+    r.Flags(&s.buttonDown[0][0], sizeof s.buttonDown);
+    r.Flags(&s.buttonReleased[0][0], sizeof s.buttonReleased);
+    r.Flags(&s.buttonPressed[0][0], sizeof s.buttonPressed);
+    r.Flags(s.wheelUp, kInputDevices);
+    r.Flags(s.wheelDown, kInputDevices);
+    s.screenX = r.Int();
+    s.screenY = r.Int();
+    s.mouseX = r.Int();
+    s.mouseY = r.Int();
+    return true;
+}
+
+void StateFile_Open(const std::string& recordFile, const std::string& playbackFile) {
+    StateFile_Close();
+    if (!playbackFile.empty()) {
+        g_playing = true;
+        g_file = std::fopen(playbackFile.c_str(), "rb");
+    } else if (!recordFile.empty()) {
+        g_file = std::fopen(recordFile.c_str(), "wb");
+        g_recording = g_file != nullptr;
+        if (!g_file) DebugConsole.Output("Unable to open input record file %s\n", recordFile.c_str());
+    }
+    if (g_file) std::setvbuf(g_file, nullptr, _IONBF, 0);
+}
+
+void StateFile_Close() {
+    if (g_file) std::fclose(g_file);
+    g_file = nullptr;
+    g_playing = g_recording = false;
+}
+
+bool StateFile_Playing() { return g_playing; }
+bool StateFile_Recording() { return g_recording; }
+
+void StateFile_ReadFrame() {
+    if (!g_playing || !g_file) return;
+    uint8_t record[kStateFileRecordSize];
+    const size_t got = std::fread(record, 1, sizeof record, g_file);
+    // A cut last record is not half applied.
+    if (got == sizeof record) StateFile_Decode(record, got);
+}
+
+void StateFile_WriteFrame() {
+    if (!g_recording || !g_file) return;
+    uint8_t record[kStateFileRecordSize];
+    StateFile_Encode(record);
+    std::fwrite(record, 1, sizeof record, g_file);
+    std::fflush(g_file);
+}

@@ -1,0 +1,273 @@
+// The frame state as window events and the per-frame publish leave it: edges live one frame,
+// the message side is merged once per IO_Update.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "runner/input/input_state.h"
+
+namespace input_state_test {
+namespace {
+
+bool g_systemKeys[256];
+
+class InputStateTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (bool& k : g_systemKeys) k = false;
+        g_InputServices = InputServices{};
+        g_InputServices.systemKeyDown = [](int32_t code) { return g_systemKeys[code]; };
+        IO_Init();
+    }
+    void TearDown() override {
+        IO_Shutdown();
+        g_InputServices = InputServices{};
+    }
+    static void Type(const std::u32string& text) {
+        for (char32_t c : text) Input_HandleChar(int32_t(c));
+    }
+};
+
+TEST_F(InputStateTest, KeyEdgesLiveOneFrameAndPressAndReleaseBetweenFramesShowBoth) {
+    Input_HandleKeyDown('A', false);
+    Input_HandleKeyUp('A');
+    IO_Update();
+    EXPECT_TRUE(IO_KeyPressed('A'));
+    EXPECT_TRUE(IO_KeyReleased('A'));
+    EXPECT_FALSE(IO_KeyDown('A'));
+    IO_Update();
+    EXPECT_FALSE(IO_KeyPressed('A'));
+    EXPECT_FALSE(IO_KeyReleased('A'));
+
+    Input_HandleKeyDown('B', false);
+    IO_Update();
+    Input_HandleKeyDown('B', true);  // auto-repeat
+    Input_HandleKeyDown('B', false); // a repeat the system did not flag: still down
+    IO_Update();
+    EXPECT_TRUE(IO_KeyDown('B'));
+    EXPECT_FALSE(IO_KeyPressed('B'));
+}
+
+TEST_F(InputStateTest, CurrentKeyFallsBackToTheKeyHeldBefore) {
+    Input_HandleKeyDown('A', false);
+    Input_HandleKeyDown('B', false);
+    Input_HandleKeyUp('B');
+    IO_Update();
+    EXPECT_EQ(g_IOState.currentKey, 'A');
+    EXPECT_EQ(g_IOState.lastKey, 'B');
+    Input_HandleKeyUp('A');
+    IO_Update();
+    EXPECT_EQ(g_IOState.currentKey, 0);
+
+    // Releasing the earlier key while the later one is held keeps the later one.
+    Input_HandleKeyDown('A', false);
+    Input_HandleKeyDown('B', false);
+    Input_HandleKeyUp('A');
+    IO_Update();
+    EXPECT_EQ(g_IOState.currentKey, 'B');
+}
+
+TEST_F(InputStateTest, KeyMapAppliesWhenKeysArriveAndDropsCodesAbove255) {
+    IO_SetKeyMap('A', 'Z');
+    IO_SetKeyMap('B', 300);
+    Input_HandleKeyDown('A', false);
+    Input_HandleKeyDown('B', false);
+    IO_Update();
+    EXPECT_TRUE(IO_KeyDown('Z'));
+    EXPECT_FALSE(IO_KeyDown('A'));
+    EXPECT_FALSE(IO_KeyDown('B'));
+    EXPECT_EQ(g_IOState.lastKey, 'Z');
+    EXPECT_EQ(IO_GetKeyMap(400), 400);
+    IO_SetKeyMap(400, 1);
+    EXPECT_EQ(IO_GetKeyMap(400), 400);
+}
+
+TEST_F(InputStateTest, KeyAndButtonTestsOfTheBuiltins) {
+    IO_Update();
+    EXPECT_TRUE(Key_Check(0));
+    EXPECT_FALSE(Key_Check(1));
+    EXPECT_TRUE(MouseButton_Check(0, 0));
+    EXPECT_FALSE(MouseButton_Check(0, -1));
+    Input_HandleKeyDown('Q', false);
+    Input_HandleMouseDown(2, 5, 5);
+    IO_Update();
+    struct Case {
+        bool got, want;
+        const char* what;
+    } cases[] = {
+        {Key_Check(0), false, "no key"},
+        {Key_Check(1), true, "any key"},
+        {Key_Check('Q'), true, "the key"},
+        {Key_Check(300), false, "above 255"},
+        {Key_Check(-1), false, "negative"},
+        {Key_CheckPressed(1), true, "any pressed"},
+        {MouseButton_Check(0, -1), true, "any button"},
+        {MouseButton_Check(0, 0), false, "no button"},
+        {MouseButton_Check(0, 2), true, "right"},
+        {MouseButton_CheckPressed(0, 2), true, "right pressed"},
+        {MouseButton_Check(0, 6), false, "button 6"},
+        {MouseButton_Check(12, 1), false, "device 12"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
+    IO_Update();
+    EXPECT_FALSE(Key_CheckPressed(1));
+}
+
+TEST_F(InputStateTest, ClickBetweenFramesReportsOnlyTheRelease) {
+    Input_HandleMouseDown(1, 10, 20);
+    Input_HandleMouseUp(1, 10, 20);
+    IO_Update();
+    EXPECT_TRUE(IO_ButtonReleased(1, 0));
+    EXPECT_FALSE(IO_ButtonPressed(1, 0));
+    EXPECT_FALSE(IO_ButtonDown(1, 0));
+
+    Input_HandleMouseDown(1, 10, 20);
+    IO_Update();
+    EXPECT_TRUE(IO_ButtonPressed(1, 0));
+    EXPECT_TRUE(IO_ButtonDown(1, 0));
+    IO_Update();
+    EXPECT_FALSE(IO_ButtonPressed(1, 0));
+    EXPECT_TRUE(IO_ButtonDown(1, 0));
+    EXPECT_EQ(g_IOState.currentButton[0], 1);
+}
+
+TEST_F(InputStateTest, WheelFlagsLiveOneFrame) {
+    Input_HandleWheelUp();
+    Input_HandleWheelUp();
+    IO_Update();
+    EXPECT_TRUE(IO_WheelUp(0));
+    EXPECT_FALSE(IO_WheelDown(0));
+    IO_Update();
+    EXPECT_FALSE(IO_WheelUp(0));
+}
+
+TEST_F(InputStateTest, MouseMovesFollowTheLeftButtonSlotAndATouchInSlotZeroKeepsDeviceZero) {
+    Input_HandleMouseMove(40, 50);
+    IO_Update();
+    EXPECT_EQ(g_IOState.deviceX[0], 40);
+    EXPECT_EQ(g_IOState.deviceY[0], 50);
+
+    g_PointerSlots[0] = PointerSlot{kPointerHeld, 7, 8, 99};  // a touch
+    g_IOState.deviceX[0] = 7;
+    Input_HandleMouseMove(60, 70);
+    IO_Update();
+    EXPECT_EQ(g_IOState.deviceX[0], 7);
+
+    // With the left button down the mouse takes the next free slot, which is device 1.
+    Input_HandleMouseDown(1, 60, 70);
+    IO_Update();
+    EXPECT_EQ(g_IOState.deviceX[1], 60);
+    EXPECT_TRUE(IO_ButtonDown(1, 1));
+    EXPECT_TRUE(IO_ButtonPressed(1, 1));
+    Input_HandleMouseUp(1, 60, 70);
+    IO_Update();
+    EXPECT_FALSE(IO_ButtonDown(1, 1));
+    EXPECT_TRUE(IO_ButtonReleased(1, 1));
+}
+
+TEST_F(InputStateTest, LeftAndRightShiftComeFromTheKeyState) {
+    g_systemKeys[160] = true;
+    Input_HandleKeyDown(16, false);
+    IO_Update();
+    EXPECT_TRUE(IO_KeyDown(16));
+    EXPECT_TRUE(IO_KeyDown(160));
+    EXPECT_TRUE(IO_KeyPressed(160));
+    EXPECT_FALSE(IO_KeyDown(161));
+    IO_Update();
+    EXPECT_FALSE(IO_KeyPressed(160));
+    EXPECT_TRUE(IO_KeyDown(160));
+    g_systemKeys[160] = false;
+    Input_HandleKeyUp(16);
+    IO_Update();
+    EXPECT_FALSE(IO_KeyDown(160));
+    EXPECT_TRUE(IO_KeyReleased(160));
+}
+
+TEST_F(InputStateTest, KeyboardStringTyping) {
+    Type(U"ab\tc\r");
+    IO_Update();
+    EXPECT_EQ(IO_KeyboardString(), "abc");
+    EXPECT_EQ(g_IOState.lastChar, '\r');
+    Type(U"\b\b\b\b");
+    IO_Update();
+    EXPECT_EQ(IO_KeyboardString(), "");
+    Type(U"\u00e9\u4e2d");
+    IO_Update();
+    EXPECT_EQ(IO_KeyboardString(), "\xc3\xa9\xe4\xb8\xad");
+
+    // A 1,023-character string takes a new character by keeping only its last one.
+    IO_Clear();
+    Type(std::u32string(1022, U'x') + U"y");
+    IO_Update();
+    EXPECT_EQ(g_KeyboardStringLength, 1023);
+    Type(U"z");
+    IO_Update();
+    EXPECT_EQ(IO_KeyboardString(), "yz");
+}
+
+TEST_F(InputStateTest, WritingKeyboardStringCutsAt1024AndSurvivesThePublish) {
+    const std::string longText(2000, 'q');
+    IO_SetKeyboardString(longText.data(), longText.size());
+    IO_Update();
+    EXPECT_EQ(IO_KeyboardString(), std::string(1024, 'q'));
+    // A multi-byte character cut by the text's end is dropped, not read past.
+    const char cut[] = "ab\xe4\xb8";
+    IO_SetKeyboardString(cut, 4);
+    IO_Update();
+    EXPECT_EQ(IO_KeyboardString(), "ab");
+    IO_SetKeyboardString(nullptr, 0);
+    EXPECT_EQ(IO_KeyboardString(), "");
+}
+
+TEST_F(InputStateTest, ClearsForgetHeldInputOnBothSides) {
+    Input_HandleKeyDown('K', false);
+    Input_HandleMouseDown(3, 0, 0);
+    IO_Update();
+    IO_Clear();
+    EXPECT_FALSE(IO_KeyDown('K'));
+    IO_Update();
+    // The cleared key does not come back from the message side...
+    EXPECT_FALSE(IO_KeyDown('K'));
+    EXPECT_FALSE(IO_ButtonDown(3, 0));
+    // ...until the system repeats its key-down, which sets held but not pressed.
+    Input_HandleKeyDown('K', true);
+    IO_Update();
+    EXPECT_TRUE(IO_KeyDown('K'));
+    EXPECT_FALSE(IO_KeyPressed('K'));
+
+    IO_ClearKey('K');
+    IO_Update();
+    EXPECT_FALSE(IO_KeyDown('K'));
+}
+
+TEST_F(InputStateTest, VariableWritesKeepTheirRanges) {
+    IO_SetMouseButton(0);
+    IO_SetMouseButton(3);
+    IO_SetMouseButton(6);
+    EXPECT_EQ(g_IOState.currentButton[0], 3);
+    IO_SetCurrentKey(300);
+    IO_SetCurrentKey(65);
+    EXPECT_EQ(g_IOState.currentKey, 65);
+}
+
+TEST_F(InputStateTest, LockedMouseSettlesTenFramesAndIsRecentred) {
+    static int32_t recentred = 0;
+    recentred = 0;
+    g_InputServices.clientSize = [](int32_t* w, int32_t* h) { *w = 200, *h = 100; };
+    g_InputServices.mouseSet = [](int32_t x, int32_t y) {
+        if (x == 100 && y == 50) ++recentred;
+    };
+    IO_SetMouseLock(true);
+    Input_HandleMouseMove(130, 40);
+    for (int32_t frame = 0; frame < 10; ++frame) {
+        IO_Update();
+        EXPECT_EQ(g_MouseLock.deltaX, 0) << frame;
+    }
+    IO_Update();
+    EXPECT_EQ(g_MouseLock.deltaX, 30);
+    EXPECT_EQ(g_MouseLock.deltaY, -10);
+    EXPECT_EQ(recentred, 11);
+}
+
+}  // namespace
+}  // namespace input_state_test
