@@ -9,6 +9,8 @@
 #include "runner/ds/ds_grid.h"
 #include "runner/file/file_areas.h"
 #include "runner/file/file_builtins.h"
+#include "runner/file/zip/zip_builtins.h"
+#include "runner/host/async_requests.h"
 #include "runner/host/command_line.h"
 #include "runner/host/csv.h"
 #include "runner/host/file_system.h"
@@ -350,6 +352,7 @@ void LoadSave_InstallFileAreas() {
     CSV_SetGridStore(save_location::StoreCsvGrid);
     g_FileAreas.parameterCount = CommandLine_ParameterCount;
     g_FileAreas.parameter = CommandLine_Parameter;
+    g_ZipServices.postMapEvent = Async_PostMapEvent;
     File_Install();
 }
 

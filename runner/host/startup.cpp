@@ -24,6 +24,7 @@
 #include "runner/host/host_chunk.h"
 #include "runner/host/game_options.h"
 #include "runner/host/host_state.h"
+#include "runner/host/http_client.h"
 #include "runner/host/main_loop.h"
 #include "runner/host/misc_host.h"
 #include "runner/host/platform_paths.h"
@@ -286,6 +287,7 @@ bool Runner_InitSubsystems() {
         // registered by the data file's first walk.
         MainLoop_Install();
         LoadSave_InstallIniFileAccess();
+        Http_Install();
         LoadSave_InstallFileAreas();
         g_ScriptHostServices.messageBox = OS_MessageBox;
         Startup_Run("Variable_BuiltIn_Init", g_StartupServices.builtinVariablesInit ? g_StartupServices.builtinVariablesInit
