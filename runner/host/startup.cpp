@@ -34,6 +34,7 @@
 #include "runner/host/scheduler.h"
 #include "runner/host/splash.h"
 #include "runner/host/startup_services.h"
+#include "runner/host/system_host.h"
 #include "runner/platform/thread.h"
 #include "runner/platform/timing.h"
 #include "runner/instance/event_lists.h"
@@ -282,6 +283,7 @@ bool Runner_InitSubsystems() {
         ScriptRuntime_Init();
         Builtin_Install();
         MiscHost_Install();
+        SystemHost_Install();
         BufferHost_Install();
         // Instances, rooms and the game clock join the runtime before the built-in families are
         // registered by the data file's first walk.

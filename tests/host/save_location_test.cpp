@@ -129,8 +129,11 @@ TEST_F(SaveLocationTest, AllowListsMatchPrefixesAndWholePaths) {
         const char* path;
         bool allows, hasPrefix;
     } cases[] = {
-        {"/a/b", true, true},         {"/a/bc", true, true}, {"/a/b/x", true, true}, {"/A/b", false, false},
+        {"/a/b", true, true},         {"/a/bc", false, false}, {"/a/b/x", true, true}, {"/A/b", false, false},
         {"/c/d.txt", true, false},    {"/c/d.txt2", false, false}, {"/c", false, false},
+        // Compared in canonical form: dots folded, "\\" as "/", so a spelling cannot step past.
+        {"/a/b/../bc", false, false}, {"/a/./b/x", true, true}, {"\\a\\b\\x", true, true},
+        {"/a/b/x/../../b2", false, false}, {"/c/./d.txt", true, false}, {"/C/d.txt", false, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FileAccessList_Allows(list, c.path), c.allows) << c.path;

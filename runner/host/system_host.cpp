@@ -1,0 +1,50 @@
+#include "runner/host/system_host.h"
+
+#include "runner/builtin/misc_registration.h"
+#include "runner/datafile/data_file_services.h"
+#include "runner/host/event_builtins.h"
+#include "runner/host/extensions.h"
+#include "runner/host/native_library.h"
+#include "runner/host/save_location.h"
+#include "runner/host/system_builtins.h"
+#include "runner/platform/runner_options.h"
+
+namespace system_host {
+
+std::string ExistingPath(int32_t (*rule)(std::string&, const char*), bool (*exists)(const char*), const char* name) {
+    if (!exists(name)) return {};
+    std::string path;
+    rule(path, name);
+    return path;
+}
+
+}  // namespace system_host
+
+void SystemHost_Install() {
+    Misc_ProvideRoutine("event_inherited", F_EventInherited);
+    Misc_ProvideRoutine("event_perform", F_EventPerform);
+    Misc_ProvideRoutine("event_perform_async", F_EventPerformAsync);
+    Misc_ProvideRoutine("event_user", F_EventUser);
+    Misc_ProvideRoutine("event_perform_object", F_EventPerformObject);
+    Misc_ProvideRoutine("external_define", F_ExternalDefine);
+    Misc_ProvideRoutine("external_call", F_ExternalCall);
+    Misc_ProvideRoutine("external_free", F_ExternalFree);
+    Misc_ProvideRoutine("extension_exists", F_ExtensionExists);
+    Misc_ProvideRoutine("extension_get_version", F_ExtensionGetVersion);
+    Misc_ProvideRoutine("extension_get_options", F_ExtensionGetOptions);
+    Misc_ProvideRoutine("extension_get_option_count", F_ExtensionGetOptionCount);
+    Misc_ProvideRoutine("extension_get_option_names", F_ExtensionGetOptionNames);
+    Misc_ProvideRoutine("extension_get_option_value", F_ExtensionGetOptionValue);
+
+    g_NativeLibraryServices.savePath = [](const char* name) {
+        return system_host::ExistingPath(LoadSave_SavePath, LoadSave_SaveFileExists, name);
+    };
+    g_NativeLibraryServices.bundlePath = [](const char* name) {
+        return system_host::ExistingPath(LoadSave_BundlePath, LoadSave_BundleFileExists, name);
+    };
+    g_NativeLibraryServices.wallpaper = [] { return g_RunnerOptions.wallpaper; };
+    g_NativeLibraryServices.callsOff = [] { return g_RunnerOptions.extensionsOff; };
+    Extension_Install();
+    g_DataFileServices.readExtensions = Extension_ReadChunk;
+    SystemFunctions_Install();
+}
