@@ -19,6 +19,7 @@
 #include "runner/script/error/error.h"
 #include "runner/script/memory/memory.h"
 #include "runner/script/object/object_base.h"
+#include "runner/script/registry/variable_registry.h"
 #include "runner/script/value/conversions.h"
 
 AudioHostServices g_AudioHostServices;
@@ -99,6 +100,13 @@ void AttachEntries(int32_t group, const uint8_t* base, size_t size, size_t listA
         }
         Audio_AttachSoundData(uint32_t(group), i, base + at, size - at);
     }
+}
+
+// A struct member that is present, or null; looking never adds one.
+RValue* Member(QZObjectBase* object, const char* name) {
+    const int32_t id = Variable_FindId(name);
+    RValue* v = id < 0 ? nullptr : object->FindVariable(id);
+    return v && v->Kind() != VALUE_UNSET ? v : nullptr;
 }
 
 void CheckEmitter(int32_t emitter, int32_t status) {
@@ -278,10 +286,7 @@ int32_t Audio_PlaySound(const AudioPlayRequest& request) {
 void Audio_PlaySoundExt(AudioPlayRequest* request, QZObjectBase* params) {
     Audio_InitPlayParams(request);
     if (!params) return;
-    auto member = [params](const char* name) -> RValue* {
-        RValue* v = params->GetKnownNamedVariable(name);
-        return v && v->Kind() != VALUE_UNSET ? v : nullptr;
-    };
+    auto member = [params](const char* name) { return Member(params, name); };
     if (RValue* v = member("sound")) request->sound = RValue_ToInt32(*v);
     if (RValue* v = member("priority")) request->priority = RValue_ToReal(*v);
     if (RValue* v = member("loop")) request->loop = RValue_ToBool(*v);
@@ -295,8 +300,7 @@ void Audio_PlaySoundExt(AudioPlayRequest* request, QZObjectBase* params) {
             request->kind = 1;
             QZObjectBase* p = v->obj;
             auto set = [p](const char* name, float* out) {
-                RValue* m = p->GetKnownNamedVariable(name);
-                if (m && m->Kind() != VALUE_UNSET) *out = float(RValue_ToReal(*m));
+                if (RValue* m = Member(p, name)) *out = float(RValue_ToReal(*m));
             };
             set("x", &request->x);
             set("y", &request->y);
