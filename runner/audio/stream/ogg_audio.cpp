@@ -171,6 +171,23 @@ void COggAudio::Update(std::vector<AudioVoice*>& voices) {
 
 void COggAudio::FillSoundInfo(SoundAsset* sound) { SOggChannel::ReadInfo(sound); }
 
+bool COggAudio::GroupInUse(uint32_t group) {
+    auto ofGroup = [group](const SoundAsset* sound) { return sound && !sound->streamed && sound->group == group; };
+    for (auto& w : workers) {
+        if (!w->initialised) continue;
+        std::lock_guard<std::recursive_mutex> hold(w->lock);
+        for (auto& channel : w->channels)
+            if (channel->active && (ofGroup(channel->sound) || ofGroup(channel->pendingSound))) return true;
+    }
+    for (auto& g : syncGroups) {
+        if (!g) continue;
+        std::lock_guard<std::mutex> hold(g->lock);
+        for (auto& track : g->tracks)
+            if (track && (ofGroup(track->sound) || ofGroup(track->pendingSound))) return true;
+    }
+    return false;
+}
+
 AudioSyncGroup* COggAudio::SyncGroup(int32_t index) {
     if (index < 0 || static_cast<size_t>(index) >= syncGroups.size()) return nullptr;
     return syncGroups[static_cast<size_t>(index)].get();

@@ -29,6 +29,8 @@ public:
     void SetVoiceLoop(int32_t sourceIndex, bool loop);
     void Update(std::vector<AudioVoice*>& voices);
     void FillSoundInfo(SoundAsset* sound);
+    // Whether a stream channel or a sync-group track still plays a sound of the audio group.
+    bool GroupInUse(uint32_t group);
     int32_t CreateSyncGroup(bool loop);
     AudioSyncGroup* SyncGroup(int32_t index);
     int32_t SyncGroupSampleRate(int32_t index);
