@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "runner/buffer/base64_codec.h"
 #include "runner/datafile/data_file.h"
 #include "runner/datafile/image_reader.h"
 #include "runner/ds/ds_map.h"
 #include "runner/host/async_requests.h"
-#include "runner/host/base64.h"
 #include "runner/host/native_library.h"
 #include "runner/platform/timing.h"
 #include "runner/script/code/code.h"
@@ -142,7 +142,7 @@ bool ReadPackage(const ImageReader& image, uint32_t at, ExtensionPackage& p) {
 
 std::string DecodeOption(const ExtensionOption& option) {
     std::vector<uint8_t> bytes(option.value.size() * 3 / 4 + 4, 0);
-    const size_t n = Base64_Decode(option.value.c_str(), bytes.data(), bytes.size() - 1);
+    const size_t n = size_t(Base64_Decode(option.value.c_str(), int32_t(bytes.size() - 1), bytes.data(), false));
     // The decoded text ends at its first zero byte, as a C text would.
     return std::string(reinterpret_cast<const char*>(bytes.data()), strnlen(reinterpret_cast<const char*>(bytes.data()), n));
 }
