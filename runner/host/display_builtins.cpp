@@ -9,7 +9,7 @@
 #include "runner/script/value/rvalue.h"
 
 DisplayServices g_DisplayServices;
-VirtualKeyServices g_VirtualKeyServices;
+VirtualKeyBuiltinServices g_VirtualKeyBuiltins;
 AppSurfaceState g_AppSurface;
 GuiSettings g_GuiSettings;
 
@@ -205,28 +205,28 @@ DISPLAY_FN(F_WindowHasFocus) {
 DISPLAY_FN(F_VirtualKeyAdd) {
     auto at = [&](int32_t n) { return n < argc ? Arg_GetFloat(args, n) : 0.0f; };
     const int32_t key = argc >= 5 ? Arg_GetInt32(args, 4) : 0;
-    const int32_t index = g_VirtualKeyServices.add ? g_VirtualKeyServices.add(at(0), at(1), at(2), at(3), key) : -1;
+    const int32_t index = g_VirtualKeyBuiltins.add ? g_VirtualKeyBuiltins.add(at(0), at(1), at(2), at(3), key) : -1;
     result.SetReal(index < 0 ? -1.0 : index + 1.0);
 }
 
 DISPLAY_FN(F_VirtualKeyDelete) {
     result.SetUndefined();
     int32_t index;
-    if (display_builtins::KeyIndex(argc, args, &index) && g_VirtualKeyServices.remove) g_VirtualKeyServices.remove(index);
+    if (display_builtins::KeyIndex(argc, args, &index) && g_VirtualKeyBuiltins.remove) g_VirtualKeyBuiltins.remove(index);
 }
 
 DISPLAY_FN(F_VirtualKeyShow) {
     result.SetUndefined();
     int32_t index;
-    if (display_builtins::KeyIndex(argc, args, &index) && g_VirtualKeyServices.setShown)
-        g_VirtualKeyServices.setShown(index, true);
+    if (display_builtins::KeyIndex(argc, args, &index) && g_VirtualKeyBuiltins.setShown)
+        g_VirtualKeyBuiltins.setShown(index, true);
 }
 
 DISPLAY_FN(F_VirtualKeyHide) {
     result.SetUndefined();
     int32_t index;
-    if (display_builtins::KeyIndex(argc, args, &index) && g_VirtualKeyServices.setShown)
-        g_VirtualKeyServices.setShown(index, false);
+    if (display_builtins::KeyIndex(argc, args, &index) && g_VirtualKeyBuiltins.setShown)
+        g_VirtualKeyBuiltins.setShown(index, false);
 }
 
 #undef DISPLAY_FN

@@ -28,13 +28,13 @@ struct DisplayServices {
 extern DisplayServices g_DisplayServices;
 
 // The on-screen virtual keys of the input module (128 entries; handles are index + 1).
-struct VirtualKeyServices {
+struct VirtualKeyBuiltinServices {
     // The entry taken, or -1 when none is free.
     int32_t (*add)(float x, float y, float width, float height, int32_t key) = nullptr;
     void (*remove)(int32_t index) = nullptr;
     void (*setShown)(int32_t index, bool shown) = nullptr;
 };
-extern VirtualKeyServices g_VirtualKeyServices;
+extern VirtualKeyBuiltinServices g_VirtualKeyBuiltins;
 constexpr int32_t kVirtualKeyTableSize = 128;
 
 // What the room drawing reads.

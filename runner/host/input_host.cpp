@@ -5,6 +5,7 @@
 #include "runner/ds/ds_map.h"
 #include "runner/file/file_areas.h"
 #include "runner/host/async_requests.h"
+#include "runner/host/display_builtins.h"
 #include "runner/host/frame_services.h"
 #include "runner/host/high_score.h"
 #include "runner/host/save_location.h"
@@ -85,6 +86,18 @@ void InputHost_Install() {
     g_WindowInputHooks.clearInput = [] {
         IO_ClearKeyboard();
         IO_ClearDevice(0);
+    };
+
+    // The virtual-key built-ins work on the input module's table (handles are index + 1 there).
+    g_VirtualKeyBuiltins.add = [](float x, float y, float w, float h, int32_t key) {
+        const int32_t handle = VirtualKeys_Add(int32_t(x), int32_t(y), int32_t(w), int32_t(h), key);
+        return handle < 0 ? -1 : handle - 1;
+    };
+    g_VirtualKeyBuiltins.remove = VirtualKeys_Delete;
+    g_VirtualKeyBuiltins.setShown = [](int32_t index, bool shown) {
+        VirtualKey* table = VirtualKeys_Table();
+        if (!table || index >= VirtualKeys_Count() || !(table[index].flags & kVirtualKeyInUse)) return;
+        table[index].flags = int16_t(shown ? table[index].flags | kVirtualKeyVisible : table[index].flags & ~kVirtualKeyVisible);
     };
 
     g_InputServices.systemKeyDown = Window_KeyHeld;

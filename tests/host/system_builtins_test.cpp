@@ -39,7 +39,7 @@ protected:
         runtime.emplace(&clock);
         savedOs_ = g_OsQueryServices;
         savedDisplay_ = g_DisplayServices;
-        savedKeys_ = g_VirtualKeyServices;
+        savedKeys_ = g_VirtualKeyBuiltins;
         savedVideo_ = g_VideoPlayerServices;
         savedSurfaces_ = g_VideoSurfaceServices;
         g_opened.clear();
@@ -57,7 +57,7 @@ protected:
         for (RValue& v : owned_) v.Free();
         g_OsQueryServices = savedOs_;
         g_DisplayServices = savedDisplay_;
-        g_VirtualKeyServices = savedKeys_;
+        g_VirtualKeyBuiltins = savedKeys_;
         g_VideoPlayerServices = savedVideo_;
         g_VideoSurfaceServices = savedSurfaces_;
         Display_ResetState();
@@ -94,7 +94,7 @@ protected:
     std::vector<RValue> owned_;
     OsQueryServices savedOs_;
     DisplayServices savedDisplay_;
-    VirtualKeyServices savedKeys_;
+    VirtualKeyBuiltinServices savedKeys_;
     VideoPlayerServices savedVideo_;
     VideoSurfaceServices savedSurfaces_;
 };
@@ -353,14 +353,14 @@ TEST_F(SystemBuiltins, VirtualKeyHandlesAreIndexPlusOne) {
     // No input module: no table to take an entry from.
     EXPECT_EQ(Call("virtual_key_add", {Num(0), Num(0), Num(10), Num(10), Num(65)}).real, -1.0);
     g_keyCalls.clear();
-    g_VirtualKeyServices.add = [](float x, float, float w, float, int32_t key) {
+    g_VirtualKeyBuiltins.add = [](float x, float, float w, float, int32_t key) {
         g_keyCalls.push_back("add " + std::to_string(int(x)) + " " + std::to_string(int(w)) + " " + std::to_string(key));
         return 0;
     };
-    g_VirtualKeyServices.setShown = [](int32_t index, bool shown) {
+    g_VirtualKeyBuiltins.setShown = [](int32_t index, bool shown) {
         g_keyCalls.push_back((shown ? "show " : "hide ") + std::to_string(index));
     };
-    g_VirtualKeyServices.remove = [](int32_t index) { g_keyCalls.push_back("remove " + std::to_string(index)); };
+    g_VirtualKeyBuiltins.remove = [](int32_t index) { g_keyCalls.push_back("remove " + std::to_string(index)); };
     EXPECT_EQ(Call("virtual_key_add", {Num(5), Num(6), Num(30), Num(40), Num(65)}).real, 1.0);
     Call("virtual_key_show", {Num(1)});
     Call("virtual_key_hide", {Num(128)});
