@@ -14,11 +14,13 @@
 #include "runner/ds/ds_map.h"
 #include "runner/host/display_builtins.h"
 #include "runner/host/host_state.h"
+#include "runner/host/input_host.h"
 #include "runner/host/os_queries.h"
 #include "runner/host/platform_paths.h"
 #include "runner/host/save_location.h"
 #include "runner/host/system_builtins.h"
 #include "runner/host/video_builtins.h"
+#include "runner/input/virtual_keys.h"
 #include "runner/platform/timing.h"
 #include "runner/script/registry/function_registry.h"
 #include "runner/script/value/ref_array.h"
@@ -369,6 +371,26 @@ TEST_F(SystemBuiltins, VirtualKeyHandlesAreIndexPlusOne) {
     for (double handle : {0.0, 129.0, -3.0})
         for (const char* name : {"virtual_key_delete", "virtual_key_show", "virtual_key_hide"})
             EXPECT_EQ(Error(name, {Num(handle)}), "Illegal virtual key handle") << name << " " << handle;
+}
+
+TEST_F(SystemBuiltins, VirtualKeysLandInTheInputTable) {
+    VirtualKeys_Init();
+    InputHost_InstallVirtualKeys();
+    EXPECT_EQ(Call("virtual_key_add", {Num(5), Num(6), Num(30), Num(40), Num(65)}).real, 1.0);
+    EXPECT_EQ(Call("virtual_key_add", {Num(0), Num(0), Num(8), Num(8), Num(66)}).real, 2.0);
+    const VirtualKey& first = VirtualKeys_Table()[0];
+    EXPECT_EQ(first.key, 65);
+    EXPECT_EQ((std::vector<int32_t>{first.x1, first.y1, first.x2, first.y2}), (std::vector<int32_t>{5, 6, 35, 46}));
+    Call("virtual_key_show", {Num(1)});
+    EXPECT_EQ(first.flags, kVirtualKeyInUse | kVirtualKeyVisible);
+    Call("virtual_key_hide", {Num(1)});
+    EXPECT_EQ(first.flags, kVirtualKeyInUse);
+    Call("virtual_key_delete", {Num(1)});
+    Call("virtual_key_show", {Num(1)});  // a deleted key stays hidden
+    EXPECT_EQ(first.flags, 0);
+    // The freed entry is taken again first.
+    EXPECT_EQ(Call("virtual_key_add", {Num(1), Num(1), Num(2), Num(2), Num(67)}).real, 1.0);
+    VirtualKeys_Shutdown();
 }
 
 // A fake player: its state, frame size and whether a frame is ready are the test's.
