@@ -139,7 +139,8 @@ TEST(AudioFxBiquad, FrequencyRuleTable) {
         int32_t rate;
         float asked;
         float stored;
-    } cases[] = {{44100, 30000, 20000}, {22050, 30000, 11025}, {48000, 5, 10}, {48000, NAN, 10}, {48000, 1234, 1234}};
+    } cases[] = {{44100, 30000, 20000}, {22050, 30000, 11025}, {48000, 5, 10}, {48000, NAN, 10}, {48000, 1234, 1234},
+                    {0, 1234, 1234}, {0, 30000, 20000}};  // no device: the range's top
     for (const Case& c : cases) {
         LPF2Effect lpf({0, 500, 1}, {c.rate, 2});
         lpf.SetParam(1, c.asked);

@@ -102,6 +102,16 @@ TEST_F(AudioFxRender, DelayEchoesWithFeedbackAfterTimePlusOneFrame) {
     }
 }
 
+TEST_F(AudioFxRender, AMixChangeRampsOverSevenHundredTwentyFrames) {
+    const std::vector<float> dry = StartLoop(Constant(16384));
+    // Dry at first; the line is still empty for 481 frames, so while the mix ramps towards 1
+    // the block falls along the ramp.
+    auto delay = OnMainBus(AUDIO_EFFECT_DELAY, {0, 0.01, 0, 0});
+    Audio_EffectSetParamCore(delay->GetId(), 3, 1.0);
+    const std::vector<float> wet = Channel0(480);
+    for (int32_t f = 0; f < 480; ++f) ASSERT_NEAR(wet[f], dry[f] * (1.0f - float(f + 1) / 720.0f), 1e-5f) << f;
+}
+
 TEST_F(AudioFxRender, BiquadsMeetTheirDesignGains) {
     struct Case {
         const char* what;

@@ -110,8 +110,17 @@ AudioBusStruct::AudioBusStruct(int32_t id) : QZObjectBase(0, VALUE_UNSET), busId
 }
 
 AudioBusStruct::~AudioBusStruct() {
-    if (auto it = g_busStructs.find(busId); it != g_busStructs.end() && it->second == this) g_busStructs.erase(it);
+    if (!released) {
+        if (auto it = g_busStructs.find(busId); it != g_busStructs.end() && it->second == this) g_busStructs.erase(it);
+    }
     if (g_mainBusStruct == this) g_mainBusStruct = nullptr;
+}
+
+void AudioBusStruct::DetachWeakRefs() {
+    QZObjectBase::DetachWeakRefs();
+    if (released) return;
+    Audio_BusFree(this);
+    released = true;
 }
 
 bool AudioBusStruct::Mark(uint32_t* bitmap, int32_t bitCount) {
@@ -124,13 +133,11 @@ bool AudioBusStruct::Mark(uint32_t* bitmap, int32_t bitCount) {
 void AudioBusStruct::Free(bool keepSmallMap) {
     DetachWeakRefs();
     FreeVariables(keepSmallMap, nullptr);
-    Audio_BusFree(this);
     delete this;
 }
 
 void AudioBusStruct::FreeDeferred(bool keepSmallMap, GCReleaseList* list) {
     FreeVariables(keepSmallMap, list);
-    Audio_BusFree(this);
     delete this;
 }
 

@@ -20,12 +20,16 @@ public:
     // Both free the engine bus with the struct.
     void Free(bool keepSmallMap) override;
     void FreeDeferred(bool keepSmallMap, GCReleaseList* list) override;
+    // The collector calls it on the main thread once the struct is dead: the engine bus and the
+    // struct's map entry, main-thread state, go here rather than on the collector's thread.
+    void DetachWeakRefs() override;
 
     // Puts the struct (or none) in the slot; a placed struct makes a new engine effect for it.
     void SetEffectSlot(int32_t slot, AudioEffectStruct* effect);
 
     int32_t busId;
     AudioEffectStruct* slots[kSlotCount] = {};
+    bool released = false;  // the engine bus is freed and the map entry gone
 };
 
 // Audio start-up: the struct of bus 0, kept in the object container so it is never collected.

@@ -121,8 +121,16 @@ AudioEffectStruct::AudioEffectStruct(int32_t effectKind) : QZObjectBase(0, VALUE
     parameters.assign(static_cast<size_t>(GetParamTable().count), 0.0);
 }
 
-AudioEffectStruct::~AudioEffectStruct() {
+AudioEffectStruct::~AudioEffectStruct() { AudioEffectStruct::ReleaseEffects(); }
+
+void AudioEffectStruct::ReleaseEffects() {
     for (int32_t id : effectIds) Audio_EffectDestroyCore(id);
+    effectIds.clear();
+}
+
+void AudioEffectStruct::DetachWeakRefs() {
+    QZObjectBase::DetachWeakRefs();
+    ReleaseEffects();
 }
 
 void AudioEffectStruct::Free(bool keepSmallMap) {
@@ -167,10 +175,14 @@ void AudioEffectStruct::ForgetEffect(int32_t id) {
 
 EQEffectStruct::EQEffectStruct() : AudioEffectStruct(AUDIO_EFFECT_EQ) {}
 
-EQEffectStruct::~EQEffectStruct() {
+EQEffectStruct::~EQEffectStruct() { EQEffectStruct::ReleaseEffects(); }
+
+void EQEffectStruct::ReleaseEffects() {
     // The sub-structs may already be gone in the same sweep: release their effects by id only.
     for (auto& [id, subIds] : subEffectIds_)
         for (int32_t subId : subIds) Audio_EffectDestroyCore(subId);
+    subEffectIds_.clear();
+    AudioEffectStruct::ReleaseEffects();
 }
 
 bool EQEffectStruct::Mark(uint32_t* bitmap, int32_t bitCount) {

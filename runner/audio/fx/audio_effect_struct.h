@@ -13,10 +13,15 @@
 class AudioEffectStruct : public QZObjectBase {
 public:
     explicit AudioEffectStruct(int32_t kind);
-    // Releases every engine effect it made.
+    // Releases every engine effect it made (when DetachWeakRefs has not).
     ~AudioEffectStruct() override;
     void Free(bool keepSmallMap) override;
     void FreeDeferred(bool keepSmallMap, GCReleaseList* list) override;
+    // The collector calls it on the main thread once the struct is dead, also when the struct
+    // itself is then freed on the collector's thread: the engine effects, which only the main
+    // thread may touch, are released here.
+    void DetachWeakRefs() override;
+    virtual void ReleaseEffects();
 
     // A new engine effect from the kind and the current values; answers its id.
     virtual int32_t CreateEffect();
@@ -40,6 +45,7 @@ public:
     EQEffectStruct();
     ~EQEffectStruct() override;
     bool Mark(uint32_t* bitmap, int32_t bitCount) override;
+    void ReleaseEffects() override;
     int32_t CreateEffect() override;
     void ForgetEffect(int32_t id) override;
 

@@ -5,7 +5,9 @@
 #include <cmath>
 
 float Biquad_LimitFrequency(float frequency, int32_t sampleRate) {
-    const float upper = std::min(static_cast<float>(sampleRate) * 0.5f, 20000.0f);
+    // Without a device there is no Nyquist limit yet: the range's own top holds, rather than
+    // every frequency collapsing to the bottom and staying there once a device comes.
+    const float upper = sampleRate > 0 ? std::min(static_cast<float>(sampleRate) * 0.5f, 20000.0f) : 20000.0f;
     if (frequency > upper) frequency = upper;
     if (!(frequency > 10.0f)) frequency = 10.0f;
     return frequency;

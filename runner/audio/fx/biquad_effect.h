@@ -57,6 +57,6 @@ public:
         : BiquadEffect(AUDIO_EFFECT_LO_SHELF, params, format) {}
 };
 
-// The frequency limit of the filters: above min(rate / 2, 20000) becomes that, then not above
-// 10 becomes 10.
+// The frequency limit of the filters: above min(rate / 2, 20000) becomes that (20000 without a
+// device rate), then not above 10 becomes 10.
 float Biquad_LimitFrequency(float frequency, int32_t sampleRate);

@@ -32,11 +32,13 @@ void BitcrusherEffect::Process(float* samples, int32_t channels, int32_t frames)
     const int32_t used = std::min(channels, kAudioEffectMaxChannels);
     const bool bypass = Bypass();
     const int32_t factor = std::max<int32_t>(factor_, 1);
+    // The level count depends on the resolution only: worked out once a block, not once a frame
+    // (a change shows from the next block, as every parameter change does).
+    const auto levels = static_cast<int32_t>(std::pow(2.0, resolution_.Get() - 1));
     for (int32_t f = 0; f < frames; ++f) {
         float* frame = samples + static_cast<size_t>(f) * channels;
         const float g = gain_.Step();
         const float m = mix_.Step();
-        const auto levels = static_cast<int32_t>(std::pow(2.0, resolution_.Get() - 1));
         for (int32_t k = 0; k < used; ++k) {
             const float x = frame[k];
             if (holdCounter_ == 0) held_[k] = std::max(std::min(g * x, 1.0f), -1.0f);

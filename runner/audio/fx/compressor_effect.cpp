@@ -36,6 +36,12 @@ void CompressorEffect::Process(float* samples, int32_t channels, int32_t frames)
     const int32_t used = std::min(channels, kAudioEffectMaxChannels);
     const bool bypass = Bypass();
     float t[kAudioEffectMaxChannels];
+    // The detector settings hold for the block: the threshold's level in decibels is worked out
+    // once, not once a frame.
+    const float thresholdDb = LinToDb(threshold_);
+    const float ratio = ratio_;
+    follower_.SetAttack(attack_);
+    follower_.SetRelease(release_);
     for (int32_t f = 0; f < frames; ++f) {
         float* frame = samples + static_cast<size_t>(f) * channels;
         const float gi = inputGain_.Step();
@@ -44,12 +50,10 @@ void CompressorEffect::Process(float* samples, int32_t channels, int32_t frames)
             t[k] = gi * frame[k];
             peak = std::max(peak, std::fabs(t[k]));
         }
-        const float over = LinToDb(peak) - LinToDb(threshold_);
-        follower_.SetAttack(attack_);
-        follower_.SetRelease(release_);
+        const float over = LinToDb(peak) - thresholdDb;
         envelope_ = follower_.Step(over > 0.0f ? over : 0.0f, envelope_);
         if (bypass) continue;
-        const float reduction = DbToLin(envelope_ / ratio_.Get() - envelope_);
+        const float reduction = DbToLin(envelope_ / ratio - envelope_);
         const float go = outputGain_.Step();
         for (int32_t k = 0; k < used; ++k) frame[k] = t[k] * reduction * go;
     }
