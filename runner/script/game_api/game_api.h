@@ -56,6 +56,7 @@
 #include "runner/script/value/rvalue.h"
 #include "runner/script/object/script_ref.h"
 #include "runner/script/object/variable_map.h"
+#include "runner/script/game_api/name_check.h"
 
 // A function with a catch includes runner/script/error/error.h, which defines the exception; the rest
 // of the game's code does without it (and without <string> and <memory>, which it brings).
@@ -109,22 +110,21 @@ struct ScriptName {
     const char* ShortName() const;
 };
 
-struct NameRegistrar {
-    explicit NameRegistrar(VarName& name) { CompiledCode_AddVariableName(&name.link); }
-    explicit NameRegistrar(FunctionName& name) { CompiledCode_AddFunctionName(&name.link); }
-};
 
 // Names written where they are used: v<"hp">, fn<"min">, script<"Creature">. Each is one
 // record for the whole program, whichever file or namespace names it, registered with the link
 // tables by its first definition. A function or script name that links to nothing fails the
-// link at start-up.
+// link at start-up. A variable name that the program's game code never writes (no assignment,
+// no += ..., no struct literal field, no method of that name) and that the runtime does not know
+// is taken for a misspelling: start-up and the test world refuse the program, naming it
+// (NameFaults).
 }  // namespace zvs
 #include "runner/script/game_api/internal/name_text.h"
 namespace zvs {
 
 // A variable (a member, a global, a built-in variable): self[v<"hp">].
 template <detail::NameText N>
-inline detail::RegisteredVarName v{N.text};
+inline detail::VarNameOf<N> v{N.text};
 // A function called by name (a built-in, an extension, a script): Call(fn<"min">, a, b).
 template <detail::NameText N>
 inline detail::RegisteredFunctionName fn{N.text};
@@ -173,6 +173,8 @@ class Element;
 class ElementRange;
 class ArgValue;
 class Member;
+template <detail::NameText N>
+class MemberOf;
 class Rooted;
 class Frame;
 class Obj;
@@ -195,6 +197,10 @@ public:
 
     // A member, read as the object's own variable (missing: undefined).
     Member operator[](const VarName& name) const;
+    template <detail::NameText N>
+    MemberOf<N> operator[](const detail::VarNameOf<N>& name) const {
+        return MemberOf<N>((*this)[static_cast<const VarName&>(name)]);
+    }
     // obj.method(args...): the member's method called with obj as self (unless the method is
     // bound) and the caller's self as other.
     template <class... A>
@@ -204,7 +210,7 @@ public:
 };
 
 // ---------------------------------------------------------------------------------------------
-// Text literals. ZVS_TEXT("goblin") is the string value of a literal of game code: one value,
+// Text literals. text<"goblin"> is the string value of a literal of game code: one value,
 // made when the program starts and shared by every use, as a literal of compiled code is (the
 // record points at the literal's own text; a use takes a reference to it instead of copying the
 // text into a new string). The value holds a reference of its own that it never gives back, so
@@ -231,7 +237,13 @@ class Value {
 public:
     Value() { v_.InitUndefined(); }
     Value(double d) { v_.InitReal(d); }
+    // Every integral type is a number (exact up to 2^53, as the runtime's numbers are).
     Value(int32_t i) { v_.InitRealFromInt(i); }
+    template <class I>
+        requires std::is_integral_v<I> && (!std::is_same_v<I, bool>) && (!std::is_same_v<I, int32_t>)
+    Value(I i) {
+        v_.InitReal(double(i));
+    }
     Value(bool b) { v_.InitBool(b); }
     Value(const char* text);
     Value(const TextLiteral& text) { detail::Copy(&v_, text.Raw()); }
@@ -286,6 +298,10 @@ public:
 
     // A member of the target this value names (a struct, an instance, an instance id ...).
     Member operator[](const VarName& name) const;
+    template <detail::NameText N>
+    MemberOf<N> operator[](const detail::VarNameOf<N>& name) const {
+        return MemberOf<N>((*this)[static_cast<const VarName&>(name)]);
+    }
     template <class... A>
     Value Call(At<VarName> method, const A&... args) const;
 
@@ -412,6 +428,10 @@ public:
     operator Value() const { return Get(); }
     const RValue& Raw() const { return v_; }
     Member operator[](const VarName& name) const { return Get()[name]; }
+    template <detail::NameText N>
+    MemberOf<N> operator[](const detail::VarNameOf<N>& name) const {
+        return MemberOf<N>(Get()[static_cast<const VarName&>(name)]);
+    }
 
 private:
     void Link() {
@@ -452,6 +472,9 @@ inline Value operator+(const Value& a, double b) { return a + Value(b); }
 inline Value operator-(const Value& a, double b) { return a - Value(b); }
 inline Value operator*(const Value& a, double b) { return a * Value(b); }
 inline Value operator/(const Value& a, double b) { return a / Value(b); }
+// a += b, a -= b: the same operators, the result kept in a.
+inline Value& operator+=(Value& a, const Value& b) { return a = a + b; }
+inline Value& operator-=(Value& a, const Value& b) { return a = a - b; }
 // a % b (the runtime's remainder: the sign of a), -a.
 Value operator%(const Value& a, const Value& b);
 inline Value operator%(const Value& a, double b) { return a % Value(b); }
@@ -555,6 +578,10 @@ public:
     }
     // A struct literal with interned member names: Struct({{v<"code">, 7}, {v<"name">, "x"}}).
     struct Field {
+        template <detail::NameText N>
+        Field(const detail::VarNameOf<N>& field, Value fieldValue) : name(field), value(std::move(fieldValue)) {
+            detail::NoteWritten<N>();
+        }
         const VarName& name;
         Value value;
     };
@@ -693,40 +720,6 @@ inline void detail::SetCallLine(int32_t line) {
 // the namespace where it is defined. Declarations and names end with a semicolon; a function
 // definition is followed by its body.
 
-// A text literal of game code: ZVS_TEXT("goblin") (a zvs::TextLiteral, made when the program
-// starts; see above).
-#define ZVS_TEXT(text)                                                  \
-    ([]() -> const ::zvs::TextLiteral& {                                \
-        static constinit ::zvs::TextLiteral zvs_text_literal{text};     \
-        return zvs_text_literal;                                        \
-    }())
-
-// A variable name: v::name.
-#define ZVS_DECLARE_VAR(name)         \
-    namespace v {                     \
-    extern ::zvs::VarName name;       \
-    }                                 \
-    static_assert(true, "")
-#define ZVS_VAR(name)                 \
-    namespace v {                     \
-    ::zvs::VarName name{#name};       \
-    }                                 \
-    static const ::zvs::NameRegistrar zvs_var_registrar_##name { v::name }
-
-// A function called by name: f::name. ZVS_FUNCTION_NAMED for a name that is no identifier
-// ("@@NewObject@@").
-#define ZVS_DECLARE_FUNCTION(name)    \
-    namespace f {                     \
-    extern ::zvs::FunctionName name;  \
-    }                                 \
-    static_assert(true, "")
-#define ZVS_FUNCTION_NAMED(ident, text) \
-    namespace f {                       \
-    ::zvs::FunctionName ident{text};    \
-    }                                   \
-    static const ::zvs::NameRegistrar zvs_function_registrar_##ident { f::ident }
-#define ZVS_FUNCTION(name) ZVS_FUNCTION_NAMED(name, #name)
-
 #include "runner/script/game_api/internal/function_macros.h"
 
 // function Name(...) { ... }: "zvs_Script_Name", record s::Name. ZVS_CONSTRUCTOR for
@@ -762,6 +755,7 @@ inline void detail::SetCallLine(int32_t line) {
     ZVS_ANON_RECORD_(Owner, Method);                                                                             \
     static ::zvs::detail::MethodBinding zvs_binding_##Owner##_##Method{&::zvs::v<#Method>, &m::Owner::Method, \
                                                                       nullptr};                          \
+    [[maybe_unused]] static const auto& zvs_written_##Owner##_##Method = ::zvs::detail::kWritten<#Method>; \
     static const ::zvs::detail::MethodRegistrar zvs_binder_##Owner##_##Method{                          \
         ::zvs::detail::kMethodsOf<#Owner>, zvs_binding_##Owner##_##Method};                               \
     ZVS_DEFINE_FUNCTION_(zvs_Script_anon_##Method##_##Owner, "zvs_Script_anon@" #Method "@" #Owner, ScriptFrame, \

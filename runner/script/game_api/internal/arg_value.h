@@ -28,6 +28,10 @@ public:
     Obj Object() && { return Copy().Object(); }
     const char* ClassName() && { return Copy().ClassName(); }
     inline Member operator[](const VarName& name) &&;
+    template <detail::NameText N>
+    MemberOf<N> operator[](const detail::VarNameOf<N>& name) && {
+        return MemberOf<N>(std::move(*this)[static_cast<const VarName&>(name)]);
+    }
     template <class... A>
     Value Call(At<VarName> method, const A&... args) && {
         return Copy().Call(method, args...);

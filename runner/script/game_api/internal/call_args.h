@@ -9,6 +9,11 @@ namespace detail {
 inline void MakeArg(RValue& t, double d) { t.InitReal(d); }
 inline void MakeArg(RValue& t, int32_t i) { t.InitRealFromInt(i); }
 inline void MakeArg(RValue& t, bool b) { t.InitBool(b); }
+template <class I>
+    requires std::is_integral_v<I> && (!std::is_same_v<I, bool>) && (!std::is_same_v<I, int32_t>)
+inline void MakeArg(RValue& t, I i) {
+    t.InitReal(double(i));
+}
 void MakeArg(RValue& t, const char* text);
 inline void MakeArg(RValue& t, Obj object) { object.ptr ? t.InitObject(object.ptr) : t.InitUndefined(); }
 inline void MakeArg(RValue& t, const Member& member);

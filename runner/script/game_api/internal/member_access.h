@@ -239,6 +239,10 @@ public:
 
     // A member of the value this member holds (member.name).
     Member operator[](const VarName& name) &&;
+    template <detail::NameText N>
+    MemberOf<N> operator[](const detail::VarNameOf<N>& name) && {
+        return MemberOf<N>(std::move(*this)[static_cast<const VarName&>(name)]);
+    }
     // member.method(args...) on the value this member holds.
     template <class... A>
     Value Call(At<VarName> method, const A&... args) && {
@@ -377,6 +381,53 @@ private:
     int32_t id_ = -1;
     bool strict_ = false;
     RValue target_;  // without an object: a target code or an instance reference (no reference held)
+};
+
+// obj[v<"name">]: a Member whose writes mark the name written (NameFaults).
+template <detail::NameText N>
+class MemberOf : public Member {
+public:
+    explicit MemberOf(const Member& member) : Member(member) {}
+    MemberOf(const MemberOf&) = default;
+    MemberOf& operator=(const MemberOf&) = delete;
+
+    template <class T>
+    Member&& operator=(T&& value) && {
+        detail::NoteWritten<N>();
+        return static_cast<Member&&>(*this) = std::forward<T>(value);
+    }
+    Member&& operator=(MemberOf&& member) && {
+        detail::NoteWritten<N>();
+        return static_cast<Member&&>(*this) = static_cast<Member&&>(member);
+    }
+    template <class T>
+    Member&& operator+=(T&& value) && {
+        detail::NoteWritten<N>();
+        return static_cast<Member&&>(*this) += std::forward<T>(value);
+    }
+    template <class T>
+    Member&& operator-=(T&& value) && {
+        detail::NoteWritten<N>();
+        return static_cast<Member&&>(*this) -= std::forward<T>(value);
+    }
+    template <class T>
+    Member&& operator*=(T&& value) && {
+        detail::NoteWritten<N>();
+        return static_cast<Member&&>(*this) *= std::forward<T>(value);
+    }
+    template <class T>
+    Member&& operator/=(T&& value) && {
+        detail::NoteWritten<N>();
+        return static_cast<Member&&>(*this) /= std::forward<T>(value);
+    }
+    Member&& operator++() && {
+        detail::NoteWritten<N>();
+        return ++static_cast<Member&&>(*this);
+    }
+    Member&& operator--() && {
+        detail::NoteWritten<N>();
+        return --static_cast<Member&&>(*this);
+    }
 };
 
 inline Value::Value(Member&& member) { member.Read(&v_); }

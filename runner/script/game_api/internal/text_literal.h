@@ -1,4 +1,4 @@
-// The record behind ZVS_TEXT: a string value made when the program starts. Internals of the game-code layer:
+// The record behind text<"...">: a string value made when the program starts. Internals of the game-code layer:
 // included by runner/script/game_api/game_api.h at this point, never by game code.
 #pragma once
 
@@ -31,5 +31,9 @@ private:
     RefString record_;
     RValue value_;
 };
+
+// text<"goblin">: one record per distinct text in the whole program.
+template <detail::NameText N>
+inline constinit TextLiteral text{N.text};
 
 }  // namespace zvs
