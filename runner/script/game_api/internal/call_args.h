@@ -4,6 +4,11 @@
 
 namespace zvs {
 
+// Arguments of calls made by game code: each argument becomes a value pointer without copying a
+// value that already exists; numbers, texts, objects and member reads become temporaries. A
+// temporary holding a number is left as it is after the call: callees never take over nor replace
+// their arguments, so a number has nothing to release.
+
 namespace detail {
 // A temporary argument made from what game code passed (the conversions a call accepts).
 inline void MakeArg(RValue& t, double d) { t.InitReal(d); }

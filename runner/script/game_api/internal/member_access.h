@@ -4,6 +4,11 @@
 
 namespace zvs {
 
+// Members: obj[v<"hp">] names a member of an object or target. It is read (`Value hp =
+// self[v<"hp">];`), assigned, changed with += -= *= /=, or called, within the expression that
+// names it: a named one (`auto hp = self[v<"hp">];`) can be neither read nor written, since it
+// would go on writing the object.
+
 // ---------------------------------------------------------------------------------------------
 // A member of an object or of a target: read and written by variable id.
 

@@ -4,6 +4,12 @@
 
 namespace zvs {
 
+// Text literals. text<"goblin"> is the string value of a literal of game code: one value,
+// made when the program starts and shared by every use, as a literal of compiled code is (the
+// record points at the literal's own text; a use takes a reference to it instead of copying the
+// text into a new string). The value holds a reference of its own that it never gives back, so
+// the record is never freed. Plain C text (a `const char*`) is still copied at each use.
+
 class TextLiteral {
 public:
     template <size_t N>
