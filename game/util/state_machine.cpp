@@ -14,9 +14,12 @@ ZVS_FUNCTION_OF(StructState, Nothing) {}
 ZVS_CONSTRUCTOR(StructState) {
     const Value tag = Arg(0);
     self[v<"Tag">] = tag.IsUndefined() ? Value(0) : tag;
-    for (const VarName* callback : {&v<"Update">, &v<"Draw">, &v<"Start">, &v<"Stop">, &v<"Event">,
-                                    &v<"DrawForeground">})
-        self[*callback] = Method(m::StructState::Nothing);
+    self[v<"Update">] = Method(m::StructState::Nothing);
+    self[v<"Draw">] = Method(m::StructState::Nothing);
+    self[v<"Start">] = Method(m::StructState::Nothing);
+    self[v<"Stop">] = Method(m::StructState::Nothing);
+    self[v<"Event">] = Method(m::StructState::Nothing);
+    self[v<"DrawForeground">] = Method(m::StructState::Nothing);
 }
 
 // Set(state): the state becomes current; nothing is called and Previous stays.

@@ -48,6 +48,7 @@
 #include "runner/script/code/script_host_services.h"
 #include "runner/script/registry/builtin_variables.h"
 #include "runner/script/code/code.h"
+#include "runner/script/game_api/name_check.h"
 #include "runner/script/error/console.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/code/entry_points.h"
@@ -573,6 +574,11 @@ bool PrepareGame() {
         DebugConsole.Output("%s\n", exception.Message());
     }
     if (!scriptsReady) {
+        OS_MessageBox("Failed to compile the scripts.");
+        return false;
+    }
+    if (const char* faults = zvs::NameFaults(); *faults) {
+        DebugConsole.Output("%s", faults);
         OS_MessageBox("Failed to compile the scripts.");
         return false;
     }

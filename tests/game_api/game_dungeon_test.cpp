@@ -141,7 +141,7 @@ ZVS_SCRIPT(Quest) {
 ZVS_SCRIPT(Risky) {
     Value kind = Arg(0);
     if (kind == 0) {
-        Global()[v<"lastThrown">] = Call(fn<"@@NewObject@@">, "code", 7);
+        Global()[v<"lastThrown">] = Struct({{v<"code">, 7}});
         Throw(Global()[v<"lastThrown">]);
     }
     if (kind == 1) Throw("plain");
