@@ -9,6 +9,8 @@
 #include "runner/datafile/texture_page_chunks.h"
 #include "runner/graphics/image_decode.h"
 #include "runner/graphics/texture.h"
+#include "runner/graphics/texture_group.h"
+#include "runner/graphics/texture_load_manager.h"
 
 namespace texture_page_cpp {
 
@@ -143,13 +145,21 @@ int32_t Texture_CreateTarget(int32_t width, int32_t height, bool renderTarget, b
     return MakePage(t, width, height);
 }
 
-bool Texture_RequestLoad(int32_t page, bool reportTrue, bool, bool, bool) {
-    // Texture groups and their loader are not built yet: every page is loaded with the file, so
-    // an owned texture is all there is to ask for.
-    const TexturePage* p = Texture_Find(page);
+bool Texture_RequestLoad(int32_t page, bool reportTrue, bool force, bool synchronous, bool byGroup) {
+    TexturePage* p = Texture_Find(page);
     if (!p) return false;
-    const bool owned = p->texture && !p->borrowed;
-    return reportTrue ? true : owned;
+    auto owned = [&] { return p->texture && !p->borrowed; };
+    // The common case answers from the page alone, with no lock and nothing made.
+    if (!force && !p->internal && !TextureLoadManager::ImplicitLoading()) return reportTrue || owned();
+    const bool stepwise = TextureLoadManager::Asynchronous() && !synchronous;
+    const TextureGroup* group = byGroup ? TextureGroup_Get(p->group) : nullptr;
+    if (group && group->type != 0) {
+        if (group->loaded) return true;
+        TextureLoadManager::RequestGroup(p->group, stepwise);
+        return owned();
+    }
+    if (!owned()) TextureLoadManager::RequestPage(page, stepwise);
+    return reportTrue || owned();
 }
 
 TexturePage* Texture_Resolve(int32_t page, bool reportTrue, bool force, bool synchronous, bool byGroup) {
@@ -171,6 +181,7 @@ void Texture_Unload(int32_t page) {
         GR_Texture_Delete(p->texture);
         p->texture = nullptr;
     }
+    if (TextureGroup* group = TextureGroup_Get(p->group)) group->loaded = false;
     if (p->filePage == -1) p->valid = false;
 }
 
