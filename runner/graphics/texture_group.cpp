@@ -177,6 +177,33 @@ void TextureGroup_PageFileName(int32_t page, char* out, size_t size) {
         std::snprintf(out, size, "%s_%d%s", g->name, p->groupSlot, g->extension);
 }
 
+void TextureGroup_Prefetch(int32_t group) {
+    const TextureGroup* g = TextureGroup_Get(group);
+    if (!g) return;
+    for (int32_t page : g->pages) {
+        TexturePage* p = Texture_Resolve(page, false, true, false, true);
+        if (p && p->texture && !p->borrowed) GR_Texture_Prepare(p->texture);
+    }
+    TextureGroup_UpdateStatus(group);
+}
+
+void TextureGroup_Flush(int32_t group) {
+    const TextureGroup* g = TextureGroup_Get(group);
+    if (!g) return;
+    TextureLoadManager::CancelGroupRequests(group, true);
+    for (int32_t page : g->pages)
+        if (const TexturePage* p = Texture_Find(page); p && p->texture && !p->borrowed) GR_Texture_Flush(p->texture);
+    TextureGroup_UpdateStatus(group);
+}
+
+bool TextureGroup_IsReady(int32_t group) {
+    const TextureGroup* g = TextureGroup_Get(group);
+    if (!g) return false;
+    for (int32_t page : g->pages)
+        if (!Texture_IsReady(page)) return false;
+    return true;
+}
+
 void TextureGroup_DeleteAll() {
     g_groups.clear();
     g_remapped = false;

@@ -38,6 +38,12 @@ int32_t TextureGroup_GetStatus(int32_t group);
 // The external file of a page of a dynamic group ("dir/name_slot.ext", "name_slot.ext", or
 // "texture_<file page>.qztex" for a page of no group).
 void TextureGroup_PageFileName(int32_t page, char* out, size_t size);
+// Every page of the group loaded and on the GPU (texture_prefetch of a group), or its queued
+// loads cancelled and every owned page's GPU copy dropped (texture_flush of a group).
+void TextureGroup_Prefetch(int32_t group);
+void TextureGroup_Flush(int32_t group);
+// Every page of the group owns a texture that is on the GPU.
+bool TextureGroup_IsReady(int32_t group);
 // Tests and relaunch: no groups.
 void TextureGroup_DeleteAll();
 // Registers the "TGIN" reader and links the groups after "TXTR".

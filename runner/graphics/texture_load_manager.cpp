@@ -57,6 +57,7 @@ std::list<std::unique_ptr<GroupRequest>> g_groupRequests;
 int32_t g_pageIds = 0, g_groupIds = 0;
 bool g_implicit = true;
 bool g_asynchronous = true;
+int32_t g_loadingSprite = -1;
 
 int32_t NextId(int32_t& counter) {
     const int32_t id = counter;
@@ -286,6 +287,8 @@ bool TextureLoadManager::ImplicitLoading() { return g_implicit; }
 void TextureLoadManager::SetImplicitLoading(bool on) { g_implicit = on; }
 bool TextureLoadManager::Asynchronous() { return g_asynchronous; }
 void TextureLoadManager::SetAsynchronous(bool on) { g_asynchronous = on; }
+int32_t TextureLoadManager::LoadingSprite() { return g_loadingSprite; }
+void TextureLoadManager::SetLoadingSprite(int32_t sprite) { g_loadingSprite = sprite; }
 
 bool TextureLoadManager::LoadGroup(int32_t group, bool fetch, bool asynchronous) {
     TextureGroup* g = TextureGroup_Get(group);
@@ -456,4 +459,5 @@ void TextureLoadManager::Reset() {
     g_groupRequests.clear();
     g_implicit = true;
     g_asynchronous = true;
+    g_loadingSprite = -1;
 }

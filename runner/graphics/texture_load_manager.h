@@ -29,6 +29,10 @@ void SetImplicitLoading(bool on);
 bool Asynchronous();
 void SetAsynchronous(bool on);
 
+// The sprite whose first frame stands in for pages still loading (-1: none, at start).
+int32_t LoadingSprite();
+void SetLoadingSprite(int32_t sprite);
+
 // texturegroup_load: false for a bad group or a load already under way.
 bool LoadGroup(int32_t group, bool fetch, bool asynchronous);
 // texturegroup_unload: queued loads of the group cancelled, its pages' textures let go.

@@ -260,4 +260,65 @@ TEST_F(TextureLoadManagerTest, DrawingAnUnloadedPageAsksForItsGroupUnlessLoading
     (void)group;
 }
 
+TEST_F(TextureLoadManagerTest, PrefetchAndFlushWorkOnExactlyTheGroupsPages) {
+    const int32_t group = TwoPageGroup();
+    g_bundle["tex/ui_0.png"] = Image();
+    g_bundle["tex/ui_1.png"] = Image();
+    std::vector<uint8_t> pixels(16, 0xff);
+    const int32_t other = Texture_CreateFromPixels(2, 2, pixels.data(), uint32_t(pixels.size()), kTexFormatRGBA8);
+    Texture_Prefetch(other);
+    ASSERT_TRUE(Texture_IsReady(other));
+
+    TextureLoadManager::SetImplicitLoading(false);  // prefetching loads all the same
+    TextureGroup_Prefetch(group);
+    EXPECT_FALSE(TextureGroup_IsReady(group));  // queued: ready a few frames later
+    for (int frame = 0; frame < 20 && !TextureGroup_IsReady(group); ++frame) {
+        TextureLoadManager::Update();
+        RunReads();
+    }
+    EXPECT_TRUE(TextureGroup_IsReady(group));
+    EXPECT_EQ(TextureGroup_GetStatus(group), 3);
+
+    TextureGroup_Flush(group);
+    EXPECT_FALSE(TextureGroup_IsReady(group));
+    EXPECT_FALSE(Texture_IsReady(pages[0]));
+    EXPECT_NE(Texture_Find(pages[0])->texture, nullptr);  // only the GPU copy went
+    EXPECT_EQ(TextureGroup_GetStatus(group), 2);
+    EXPECT_TRUE(Texture_IsReady(other));
+
+    Texture_FlushPage(other);
+    EXPECT_FALSE(Texture_IsReady(other));
+    Texture_Prefetch(pages[1]);
+    EXPECT_TRUE(Texture_IsReady(pages[1]));
+}
+
+TEST_F(TextureLoadManagerTest, ALoadingPageBorrowsThePlaceholderUntilItsOwnTextureComes) {
+    const int32_t group = TwoPageGroup();
+    g_bundle["tex/ui_0.png"] = Image();
+    std::vector<uint8_t> pixels(16, 0x80);
+    static int32_t holder = -1;
+    holder = Texture_CreateFromPixels(2, 2, pixels.data(), uint32_t(pixels.size()), kTexFormatRGBA8);
+    g_TexturePlaceholderServices.spriteFirstPage = [](int32_t sprite) { return sprite == 4 ? holder : -1; };
+    EXPECT_EQ(Texture_Resolve(pages[0], false, false, false, true), nullptr);  // no placeholder set
+    TextureLoadManager::SetLoadingSprite(4);
+    TexturePage* p = Texture_Resolve(pages[0], false, false, false, true);
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->borrowed);
+    EXPECT_EQ(p->texture, Texture_Find(holder)->texture);
+    EXPECT_EQ(TextureGroup_GetStatus(group), 1);  // borrowing is not loading
+
+    // The placeholder goes: the borrower lets go of its texture instead of keeping a freed one.
+    Texture_Unload(holder);
+    EXPECT_EQ(Texture_Find(pages[0])->texture, nullptr);
+    EXPECT_FALSE(Texture_Find(pages[0])->borrowed);
+
+    for (int frame = 0; frame < 20 && !Texture_Find(pages[0])->texture; ++frame) {
+        TextureLoadManager::Update();
+        RunReads();
+    }
+    EXPECT_NE(Texture_Find(pages[0])->texture, nullptr);
+    EXPECT_FALSE(Texture_Find(pages[0])->borrowed);
+    g_TexturePlaceholderServices = {};
+}
+
 }  // namespace texture_load_manager_test
