@@ -13,6 +13,7 @@
 #include "runner/buffer/buffer_table.h"
 #include "runner/builtin/builtin_install.h"
 #include "runner/ds/ds_core.h"
+#include "runner/graphics/vertex_format_builtins.h"
 #include "runner/host/async_requests.h"
 #include "runner/host/buffer_host.h"
 #include "runner/builtin/ini_file.h"
@@ -286,6 +287,7 @@ bool Runner_InitSubsystems() {
         MiscHost_Install();
         SystemHost_Install();
         BufferHost_Install();
+        VertexFormat_Install();
         // Instances, rooms and the game clock join the runtime before the built-in families are
         // registered by the data file's first walk.
         MainLoop_Install();
