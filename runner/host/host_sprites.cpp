@@ -1,8 +1,13 @@
 #include "runner/host/host_sprites.h"
 
+#include "runner/datafile/data_file_header.h"
 #include "runner/host/startup_services.h"
+#include "runner/instance/instance.h"
+#include "runner/instance/room_state.h"
+#include "runner/script/registry/function_registry.h"
 #include "runner/instance/collision_masks.h"
 #include "runner/sprite/sprite.h"
+#include "runner/sprite/sprite_builtins.h"
 
 namespace host_sprites_cpp {
 
@@ -58,6 +63,15 @@ bool Masks(const MaskPlacement& a, const MaskPlacement& b, bool legacy) {
                   : sa->PreciseCollision(PlacementOf(a), sb, PlacementOf(b));
 }
 
+// Instances showing a changed sprite recompute their boxes, deactivated ones too.
+void MarkInstancesBBoxDirty(int32_t sprite) {
+    RoomState* room = RunningRoom();
+    if (!room) return;
+    for (auto* list : {&room->active, &room->deactivated})
+        for (CInstance* instance : *list)
+            if (instance && instance->spriteIndex == sprite) instance->MarkBoxDirty();
+}
+
 }  // namespace host_sprites_cpp
 
 void HostSprites_Install() {
@@ -69,6 +83,9 @@ void HostSprites_Install() {
     if (!g_CollisionMasks.collideEllipse) g_CollisionMasks.collideEllipse = Ellipse;
     if (!g_CollisionMasks.collideLine) g_CollisionMasks.collideLine = Line;
     if (!g_CollisionMasks.collideMasks) g_CollisionMasks.collideMasks = Masks;
+    if (!g_SpriteBuiltinServices.markInstancesBBoxDirty)
+        g_SpriteBuiltinServices.markInstancesBBoxDirty = MarkInstancesBBoxDirty;
+    if (!g_Registrar_Resource) g_Registrar_Resource = [] { Sprite_RegisterFunctions(DataFile_Header().version2); };
     if (!g_StartupServices.spriteInitTextures) g_StartupServices.spriteInitTextures = Sprite_InitTextures;
     if (!g_StartupServices.releaseSprites) g_StartupServices.releaseSprites = Sprite_ReleaseAll;
 }

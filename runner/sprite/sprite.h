@@ -166,6 +166,10 @@ int32_t Sprite_Count();
 int32_t Sprite_CountUsed();
 void Sprite_ListIndices(std::vector<int32_t>* out);
 int32_t Sprite_AddNew();
+// Empties the slot (its index is not reused); false when it held no sprite.
+bool Sprite_Delete(int32_t index);
+// One pointer per slot, null for an empty one (the table test of the handle reads).
+void* const* Sprite_SlotTable();
 // The "SPRT" reader.
 bool Sprite_LoadChunk(const uint8_t* body, uint32_t length);
 void Sprite_DeleteAll();
