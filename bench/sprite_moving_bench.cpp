@@ -111,6 +111,6 @@ void BM_MovingSprites(benchmark::State& state) {
     VertexBuilder_Reset();
     Graphics_SetDevice(nullptr);
 }
-BENCHMARK(BM_MovingSprites)->Arg(20000)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_MovingSprites)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
 }  // namespace
