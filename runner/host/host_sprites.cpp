@@ -1,6 +1,7 @@
 #include "runner/host/host_sprites.h"
 
 #include "runner/datafile/data_file_header.h"
+#include "runner/file/file_areas.h"
 #include "runner/host/startup_services.h"
 #include "runner/instance/instance.h"
 #include "runner/instance/room_state.h"
@@ -85,6 +86,13 @@ void HostSprites_Install() {
     if (!g_CollisionMasks.collideMasks) g_CollisionMasks.collideMasks = Masks;
     if (!g_SpriteBuiltinServices.markInstancesBBoxDirty)
         g_SpriteBuiltinServices.markInstancesBBoxDirty = MarkInstancesBBoxDirty;
+    // Sprite files follow the file rules: written to the save area, read from it or the bundle.
+    if (!g_SpriteBuiltinServices.savePath) g_SpriteBuiltinServices.savePath = FileArea_SavePath;
+    if (!g_SpriteBuiltinServices.readFile)
+        g_SpriteBuiltinServices.readFile = [](const char* name, std::vector<uint8_t>* bytes) {
+            const std::string path = FileArea_FindForRead(name);
+            return !path.empty() && File_ReadWhole(path, *bytes);
+        };
     if (!g_Registrar_Resource) g_Registrar_Resource = [] { Sprite_RegisterFunctions(DataFile_Header().version2); };
     if (!g_StartupServices.spriteInitTextures) g_StartupServices.spriteInitTextures = Sprite_InitTextures;
     if (!g_StartupServices.releaseSprites) g_StartupServices.releaseSprites = Sprite_ReleaseAll;

@@ -91,6 +91,13 @@ public:
                        int32_t xorigin, int32_t yorigin, bool keepAlpha);
     void FreeBuiltMasks();
 
+    // Editing: a copy of another bitmap sprite (name, index and speed kept); the other's frames
+    // appended (false, after a script error, for a destination read from the game data); the box
+    // mode changed and the box recomputed (modes 0 to 2 only).
+    void Assign(const CSprite& source);
+    bool AddFromSprite(const CSprite& source);
+    void SetBBoxMode(int32_t mode);
+
     // Per-pixel tests (the placement's box is in room space).
     bool PreciseCollisionLegacy(const SpritePlacement& a, const CSprite* other, const SpritePlacement& b) const;
     bool PreciseCollision(const SpritePlacement& a, const CSprite* other, const SpritePlacement& b) const;

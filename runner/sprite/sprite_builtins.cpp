@@ -1,5 +1,7 @@
 #include "runner/sprite/sprite_builtins.h"
 
+#include <cstring>
+
 #include "runner/builtin/builtin_args.h"
 #include "runner/script/error/console.h"
 #include "runner/script/error/error.h"
@@ -7,6 +9,7 @@
 #include "runner/script/value/conversions.h"
 #include "runner/script/value/ref_string.h"
 #include "runner/sprite/sprite.h"
+#include "runner/sprite/sprite_edit.h"
 
 SpriteBuiltinServices g_SpriteBuiltinServices;
 
@@ -114,8 +117,7 @@ void F_SpriteSetOffset(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RVal
 void F_SpriteSetBBoxMode(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
     CSprite* s = Bounded(argc, args);
     if (!s) return;
-    s->bboxMode = Int(argc, args, 1);
-    s->ComputeBoundingBox();
+    s->SetBBoxMode(Int(argc, args, 1));
     MarkDirty(s);
 }
 
@@ -158,6 +160,96 @@ void F_SpriteDelete(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, 
     result.SetReal(Sprite_Delete(s->spriteIndex) ? 1 : 0);
 }
 
+void F_SpriteAdd(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    // Read from the last argument to the first: the file name last.
+    const int32_t yorigin = Int(argc, args, 5), xorigin = Int(argc, args, 4);
+    const bool smooth = Int(argc, args, 3) > 0, removeBack = Int(argc, args, 2) > 0;
+    const int32_t frames = Int(argc, args, 1);
+    const char* name = Arg_GetString(ArgsFor(argc, args, 0), 0);
+    int32_t index = -1;
+    std::vector<uint8_t> bytes;
+    // Files only: a remote image needs the HTTP transport, which is not there yet.
+    const bool remote = name && (std::strncmp(name, "http://", 7) == 0 || std::strncmp(name, "https://", 8) == 0);
+    if (name && !remote && g_SpriteBuiltinServices.readFile && g_SpriteBuiltinServices.readFile(name, &bytes))
+        index = Sprite_AddFromImage(bytes.data(), uint32_t(bytes.size()), frames, removeBack, smooth, xorigin, yorigin);
+    result.InitRef(REFTYPE_SPRITE, uint32_t(index));
+}
+
+void F_SpriteDuplicate(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    const CSprite* s = Bounded(argc, args);
+    if (!s) {
+        result.SetReal(-1);
+        return;
+    }
+    if (s->spriteType == SPRITE_VECTOR) return Script_RuntimeError("sprite_duplicate: not supported for vector sprites");
+    if (s->spriteType == SPRITE_SKELETON)
+        return Script_RuntimeError("sprite_duplicate: not supported for skeleton based sprites");
+    result.SetReal(Sprite_Duplicate(s->spriteIndex));
+}
+
+namespace sprite_builtins_cpp {
+
+// The checks of assign and merge, in their order; the two sprites or nulls after the error.
+bool PairChecks(const char* what, const char* missing, CSprite* to, CSprite* from) {
+    if (!to || !from) {
+        Script_RuntimeError("%s", missing);
+        return false;
+    }
+    const struct {
+        const CSprite* sprite;
+        int32_t type;
+        const char* text;
+    } checks[] = {
+        {to, SPRITE_VECTOR, "not supported for vector sprites - destination sprite is a vector sprite"},
+        {from, SPRITE_VECTOR, "not supported for vector sprites - source sprite is a vector sprite"},
+        {to, SPRITE_SKELETON, "not supported for skeleton based sprites - destination sprite is a skeleton sprite"},
+        {from, SPRITE_SKELETON, "not supported for skeleton based sprites - source sprite is a skeleton sprite"},
+    };
+    for (const auto& c : checks)
+        if (c.sprite->spriteType == c.type) {
+            Script_RuntimeError("%s: %s", what, c.text);
+            return false;
+        }
+    return true;
+}
+
+}  // namespace sprite_builtins_cpp
+
+void F_SpriteAssign(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    CSprite* to = Bounded(argc, args, 0);
+    CSprite* from = Bounded(argc, args, 1);
+    if (!PairChecks("sprite_assign", "Cannot assign to or from non-existing sprite", to, from)) return;
+    if (!Sprite_Assign(to->spriteIndex, from->spriteIndex)) Script_RuntimeError("Error assigning a sprite.");
+}
+
+void F_SpriteMerge(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    CSprite* to = Bounded(argc, args, 0);
+    CSprite* from = Bounded(argc, args, 1);
+    if (!PairChecks("sprite_merge", "Cannot merge to or from non-existing sprite", to, from)) return;
+    to->AddFromSprite(*from);
+}
+
+void F_SpriteSave(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    const CSprite* s = Bounded(argc, args);
+    const int32_t frame = Int(argc, args, 1);
+    const char* name = Arg_GetString(ArgsFor(argc, args, 2), 2);
+    if (!s) return;
+    if (s->spriteType != SPRITE_BITMAP) return Script_RuntimeError("sprite_save: not supported for vector sprites");
+    const std::string path = name && g_SpriteBuiltinServices.savePath ? g_SpriteBuiltinServices.savePath(name) : "";
+    if (path.empty()) return;
+    Sprite_SaveFrame(*s, frame, path);
+}
+
+void F_SpriteSaveStrip(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    const CSprite* s = Bounded(argc, args);
+    const char* name = Arg_GetString(ArgsFor(argc, args, 1), 1);
+    if (!s || s->frameCount <= 0 || !name) return;
+    if (s->spriteType != SPRITE_BITMAP) return Script_RuntimeError("sprite_save_strip: not supported for vector sprites");
+    const std::string path = g_SpriteBuiltinServices.savePath ? g_SpriteBuiltinServices.savePath(name) : "";
+    if (path.empty()) return;
+    Sprite_SaveStrip(*s, path);
+}
+
 void Sprite_RegisterFunctions(bool version2) {
     struct Row {
         const char* name;
@@ -186,7 +278,13 @@ void Sprite_RegisterFunctions(bool version2) {
         {"sprite_set_offset", F_SpriteSetOffset, 3, false},
         {"sprite_set_bbox_mode", F_SpriteSetBBoxMode, 2, false},
         {"sprite_set_bbox", F_SpriteSetBBox, 5, false},
+        {"sprite_add", F_SpriteAdd, 6, false},
+        {"sprite_save_strip", F_SpriteSaveStrip, 2, false},
         {"sprite_delete", F_SpriteDelete, 1, false},
+        {"sprite_duplicate", F_SpriteDuplicate, 1, false},
+        {"sprite_assign", F_SpriteAssign, 2, false},
+        {"sprite_merge", F_SpriteMerge, 2, false},
+        {"sprite_save", F_SpriteSave, 3, false},
         {"sprite_set_speed", F_SpriteSetSpeed, 3, true},
         {"sprite_get_speed_type", F_SpriteGetSpeedType, 1, true},
         {"sprite_get_speed", F_SpriteGetSpeed, 1, true},

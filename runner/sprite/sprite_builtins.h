@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "runner/script/value/rvalue.h"
 
@@ -12,6 +14,10 @@ class QZObjectBase;
 struct SpriteBuiltinServices {
     // Every instance of the running room showing the sprite recomputes its box.
     void (*markInstancesBBoxDirty)(int32_t sprite) = nullptr;
+    // A script's file name under the file rules: where to write it (empty: refused), and the
+    // bytes of a file to read (false when it is nowhere to be read).
+    std::string (*savePath)(const char* name) = nullptr;
+    bool (*readFile)(const char* name, std::vector<uint8_t>* bytes) = nullptr;
 };
 extern SpriteBuiltinServices g_SpriteBuiltinServices;
 
@@ -39,6 +45,12 @@ SPRITE_BUILTIN(F_SpriteSetBBoxMode);
 SPRITE_BUILTIN(F_SpriteSetBBox);
 SPRITE_BUILTIN(F_SpriteCollisionMask);
 SPRITE_BUILTIN(F_SpriteDelete);
+SPRITE_BUILTIN(F_SpriteAdd);
+SPRITE_BUILTIN(F_SpriteSaveStrip);
+SPRITE_BUILTIN(F_SpriteDuplicate);
+SPRITE_BUILTIN(F_SpriteAssign);
+SPRITE_BUILTIN(F_SpriteMerge);
+SPRITE_BUILTIN(F_SpriteSave);
 #undef SPRITE_BUILTIN
 
 // Registers the family; three rows only for version-2 data.

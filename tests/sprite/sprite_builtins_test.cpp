@@ -2,6 +2,10 @@
 // sprite and the error texts.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "runner/script/error/error.h"
 #include "runner/script/value/ref_string.h"
 #include "runner/sprite/sprite.h"
@@ -145,6 +149,72 @@ TEST_F(SpriteBuiltinsTest, CollisionMaskSetsTheKindAndRefusesOtherSpriteTypes) {
     s->spriteType = SPRITE_VECTOR;
     EXPECT_EQ(Error("sprite_collision_mask", {Num(0), Num(1), Num(1), Num(0), Num(0), Num(0), Num(0), Num(1), Num(0)}),
               "sprite_collision_mask: not supported for vector sprites");
+}
+
+}  // namespace sprite_builtins_test
+}  // namespace frame_test
+
+namespace frame_test {
+namespace sprite_builtins_test {
+
+TEST_F(SpriteBuiltinsTest, AssignAndMergeCheckBothSpritesInOrder) {
+    Sprite_FromIndex(2)->spriteType = SPRITE_SKELETON;
+    struct Case {
+        const char* name;
+        double to, from;
+        const char* error;
+    } cases[] = {
+        {"sprite_assign", 0, 1, "sprite_assign argument 2 invalid reference to (sprite) - requested 1 max is 3"},
+        {"sprite_assign", 0, 2, "sprite_assign: not supported for skeleton based sprites - source sprite is a skeleton sprite"},
+        {"sprite_assign", 2, 0,
+         "sprite_assign: not supported for skeleton based sprites - destination sprite is a skeleton sprite"},
+        {"sprite_merge", 2, 0, "sprite_merge: not supported for skeleton based sprites - destination sprite is a skeleton sprite"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Error(c.name, {Num(c.to), Num(c.from)}), c.error) << c.name;
+    EXPECT_EQ(Error("sprite_duplicate", {Num(2)}), "sprite_duplicate: not supported for skeleton based sprites");
+}
+
+TEST_F(SpriteBuiltinsTest, AddSaveAndReadBackThroughTheFileRules) {
+    const std::string dir = testing::TempDir() + "sprite_builtins_files/";
+    std::filesystem::create_directories(dir);
+    static std::string base;
+    base = dir;
+    g_SpriteBuiltinServices.savePath = [](const char* name) {
+        // Names leaving the area are refused, as the file rules do.
+        return std::string(name).find("..") == std::string::npos ? base + name : std::string();
+    };
+    g_SpriteBuiltinServices.readFile = [](const char* name, std::vector<uint8_t>* bytes) {
+        std::ifstream f(base + name, std::ios::binary);
+        if (!f) return false;
+        bytes->assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+        return true;
+    };
+    CSprite* s = Sprite_FromIndex(2);
+    s->width = 2, s->height = 1, s->frameCount = 2;
+    for (int i = 0; i < 2; ++i) s->frameBitmaps.push_back(std::make_unique<CBitmap32>(2, 1, 0x0000FF * uint32_t(i + 1)));
+    RValue name;
+    RValue_InitString(&name, "strip.png");
+    owned_.push_back(name);
+    Builtin_CallKept("sprite_save_strip", {Num(2), name}, owned_);
+    const RValue added = Builtin_CallKept("sprite_add", {name, Num(2), Num(0), Num(0), Num(1), Num(0)}, owned_);
+    ASSERT_EQ(added.Kind(), uint32_t(VALUE_REF));
+    const int32_t index = int32_t(uint32_t(added.bits));
+    ASSERT_TRUE(Sprite_Exists(index));
+    EXPECT_EQ(Sprite_FromIndex(index)->frameCount, 2);
+    EXPECT_EQ(Sprite_FromIndex(index)->width, 2);
+    EXPECT_EQ(Sprite_FromIndex(index)->xorigin, 1);
+
+    RValue missing;
+    RValue_InitString(&missing, "nowhere.png");
+    owned_.push_back(missing);
+    const RValue none = Builtin_CallKept("sprite_add", {missing, Num(1), Num(0), Num(0), Num(0), Num(0)}, owned_);
+    EXPECT_EQ(int32_t(uint32_t(none.bits)), -1);
+    RValue escape;
+    RValue_InitString(&escape, "../escape.png");
+    owned_.push_back(escape);
+    Builtin_CallKept("sprite_save", {Num(2), Num(0), escape}, owned_);
+    EXPECT_FALSE(std::filesystem::exists(testing::TempDir() + "escape.png"));
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace sprite_builtins_test
