@@ -6,10 +6,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-bench}
-n=${SPRITES:-20000}
+n=${SPRITES:-1000}  # 1000 or 20000: the counts the benchmark registers
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DRUNNER_BENCH=ON >/dev/null
 cmake --build "$build" --target bench_sprite_moving >/dev/null
-ours=$("$build/bench/bench_sprite_moving" --benchmark_format=csv 2>/dev/null | awk -F, '/BM_MovingSprites/ {print $7}')
+ours=$("$build/bench/bench_sprite_moving" --benchmark_filter="/$n/0/" --benchmark_format=csv 2>/dev/null | awk -F, '/BM_MovingSprites/ {print $7}')
 love_line=$(SDL_VIDEODRIVER=offscreen SPRITES=$n SPRITES_SECONDS=3 love bench/love/sprites 2>/dev/null | grep "love sprites per second")
 theirs=$(echo "$love_line" | awk '{print $5}')
 printf "ours: %.0f sprites per second, N at 60 fps: %.0f\n" "$ours" "$(awk -v a="$ours" 'BEGIN{print a/60}')"

@@ -19,6 +19,7 @@
 #include "runner/graphics/vertex_builder.h"
 #include "runner/graphics/view_2d.h"
 #include "runner/sprite/sprite.h"
+#include "runner/sprite/sprite_draw.h"
 
 namespace {
 
@@ -29,6 +30,8 @@ struct Mover {
 
 void BM_MovingSprites(benchmark::State& state) {
     const int count = int(state.range(0));
+    // Second argument 1: the view cull off, to measure what the cull costs.
+    g_CullingOff = state.range(1) != 0;
     EGLHeadlessContext context;
     if (!context.Create()) {
         state.SkipWithError("no OpenGL through EGL");
@@ -110,7 +113,8 @@ void BM_MovingSprites(benchmark::State& state) {
     GR_Texture_DeleteAllRecords();
     VertexBuilder_Reset();
     Graphics_SetDevice(nullptr);
+    g_CullingOff = false;
 }
-BENCHMARK(BM_MovingSprites)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_MovingSprites)->Args({1000, 0})->Args({20000, 0})->Args({20000, 1})->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
 }  // namespace
