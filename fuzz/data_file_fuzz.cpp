@@ -13,12 +13,14 @@
 #include "runner/script/gc/gc.h"
 #include "runner/script/gc/object_container.h"
 #include "runner/script/registry/variable_registry.h"
+#include "runner/sprite/sprite_chunk.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool quiet = [] {
         Console_SetLogHook(nullptr);
         g_DataFileServices.startCollector = false;
         Room_RegisterChunkReaders();
+        Sprite_RegisterChunkReaders();
         return true;
     }();
     (void)quiet;
@@ -36,6 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         LoadGame_PrePass(image.data(), uint32_t(image.size()));
         LoadGame_ProcessChunks(image.data(), uint32_t(image.size()));
         Room_FreeAll();
+        Sprite_ResetForLoad();
         DataFile_Release();
         DebugInfo_Load(std::vector<uint8_t>(data, data + size));
         Code_GetCompiledEntry(0);

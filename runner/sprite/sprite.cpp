@@ -19,6 +19,12 @@ struct SpriteSlot {
 
 struct SpriteTable {
     std::vector<SpriteSlot> slots;
+    // The slots' sprites again, for the handle reads' table test.
+    std::vector<void*> pointers;
+    void Sync() {
+        pointers.resize(slots.size());
+        for (size_t i = 0; i < slots.size(); ++i) pointers[i] = slots[i].sprite.get();
+    }
     std::unordered_map<std::string, int32_t> byName;
 };
 
@@ -303,6 +309,7 @@ int32_t Sprite_AddNew() {
     slot.sprite->name = slot.name->c_str();
     table.byName[*slot.name] = index;
     table.slots.push_back(std::move(slot));
+    table.Sync();
     return index;
 }
 
@@ -340,11 +347,28 @@ bool Sprite_LoadChunk(const uint8_t* body, uint32_t length) {
         // The first sprite of a name is the one found by it.
         fresh.byName.emplace(*slot.name, int32_t(i));
     }
+    fresh.Sync();
     SpriteTableRef() = std::move(fresh);
     return true;
 }
 
+void* const* Sprite_SlotTable() { return SpriteTableRef().pointers.data(); }
+
+bool Sprite_Delete(int32_t index) {
+    auto& table = SpriteTableRef();
+    if (!Sprite_Exists(index)) return false;
+    SpriteSlot& slot = table.slots[size_t(index)];
+    const auto it = table.byName.find(*slot.name);
+    if (it != table.byName.end() && it->second == index) table.byName.erase(it);
+    slot.sprite->FreeTexturePages();
+    slot.sprite.reset();
+    slot.name.reset();
+    table.Sync();
+    return true;
+}
+
 void Sprite_DeleteAll() {
+    SpriteTableRef().pointers.clear();
     SpriteTableRef().slots.clear();
     SpriteTableRef().byName.clear();
 }
@@ -360,6 +384,7 @@ void Sprite_InitTextures() {
 void Sprite_ReleaseAll() {
     for (SpriteSlot& slot : SpriteTableRef().slots)
         if (slot.sprite) slot.sprite->FreeTexturePages();
+    SpriteTableRef().pointers.clear();
     SpriteTableRef().slots.clear();
     SpriteTableRef().byName.clear();
 }

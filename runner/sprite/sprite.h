@@ -91,6 +91,13 @@ public:
                        int32_t xorigin, int32_t yorigin, bool keepAlpha);
     void FreeBuiltMasks();
 
+    // Editing: a copy of another bitmap sprite (name, index and speed kept); the other's frames
+    // appended (false, after a script error, for a destination read from the game data); the box
+    // mode changed and the box recomputed (modes 0 to 2 only).
+    void Assign(const CSprite& source);
+    bool AddFromSprite(const CSprite& source);
+    void SetBBoxMode(int32_t mode);
+
     // Per-pixel tests (the placement's box is in room space).
     bool PreciseCollisionLegacy(const SpritePlacement& a, const CSprite* other, const SpritePlacement& b) const;
     bool PreciseCollision(const SpritePlacement& a, const CSprite* other, const SpritePlacement& b) const;
@@ -166,6 +173,10 @@ int32_t Sprite_Count();
 int32_t Sprite_CountUsed();
 void Sprite_ListIndices(std::vector<int32_t>* out);
 int32_t Sprite_AddNew();
+// Empties the slot (its index is not reused); false when it held no sprite.
+bool Sprite_Delete(int32_t index);
+// One pointer per slot, null for an empty one (the table test of the handle reads).
+void* const* Sprite_SlotTable();
 // The "SPRT" reader.
 bool Sprite_LoadChunk(const uint8_t* body, uint32_t length);
 void Sprite_DeleteAll();

@@ -224,3 +224,37 @@ TEST(SpriteCollisionPairs, PixelCentresDecideFractionalPositions) {
 
 }  // namespace
 }  // namespace sprite_test
+
+namespace sprite_test {
+namespace {
+
+TEST(SpriteCollisionFrames, EachFrameUsesItsOwnMaskUnlessOneServesAll) {
+    // Frame 0 solid on the left column only, frame 1 on the right column only.
+    auto s = SpriteFromFrames({{"#..", "#.."}, {"..#", "..#"}});
+    SpritePlacement p;
+    p.x = 10, p.y = 10, p.left = 10, p.top = 10, p.right = 13, p.bottom = 12;
+    struct Case {
+        bool perFrame;
+        int32_t frame;
+        bool left, right;
+    } cases[] = {
+        {true, 0, true, false}, {true, 1, false, true}, {true, 5, false, true}, {true, -1, false, true},
+        {false, 1, true, false},  // the first mask serves every frame
+    };
+    for (const Case& c : cases) {
+        s->perFrameMasks = c.perFrame;
+        p.frame = c.frame;
+        EXPECT_EQ(s->CollidePoint(p, 10, 11), c.left) << c.perFrame << " frame " << c.frame;
+        EXPECT_EQ(s->CollidePoint(p, 12, 11), c.right) << c.perFrame << " frame " << c.frame;
+        EXPECT_EQ(s->CollideRectangle(p, 12, 10, 14, 12), c.right) << c.perFrame << " frame " << c.frame;
+        // Against a one-pixel sprite placed on the right column.
+        CSprite dot;
+        dot.width = dot.height = 1, dot.frameCount = 1;
+        SpritePlacement d;
+        d.x = 12, d.y = 11, d.left = 12, d.top = 11, d.right = 13, d.bottom = 12;
+        EXPECT_EQ(s->PreciseCollision(p, &dot, d), c.right) << c.perFrame << " frame " << c.frame;
+    }
+}
+
+}  // namespace
+}  // namespace sprite_test

@@ -260,3 +260,95 @@ TEST_F(NineSliceDrawTest, HugeTilingTargetsAreBounded) {
 
 }  // namespace
 }  // namespace sprite_draw_test
+
+#include "runner/script/error/error.h"
+#include "runner/script/registry/function_registry.h"
+#include "runner/sprite/sprite_draw_builtins.h"
+#include "tests/support/builtin_call.h"
+
+namespace sprite_draw_test {
+namespace {
+
+RValue Num(double v) {
+    RValue r;
+    r.InitReal(v);
+    return r;
+}
+
+// The built-ins on a sprite in the table, with a fake calling instance whose frame is 2.5.
+class SpriteDrawBuiltinsTest : public SpriteDrawTest {
+protected:
+    void SetUp() override {
+        SpriteDrawTest::SetUp();
+        Sprite_DeleteAll();
+        SpriteDraw_RegisterFunctions();
+        index_ = Sprite_AddNew();
+        FourFrames(*Sprite_FromIndex(index_));
+        Sprite_FromIndex(index_)->name = Sprite_GetName(index_);
+        g_SpriteDrawServices.instance = [](QZObjectBase*, int32_t* sprite, SpriteDrawInstance* fields) {
+            *sprite = 0;
+            fields->x = 100, fields->y = 100;
+            fields->imageIndex = 2.5;
+            return true;
+        };
+        g_SpriteDrawServices.roomSize = nullptr;
+    }
+    void TearDown() override {
+        g_SpriteDrawServices = SpriteDrawServices{};
+        Sprite_DeleteAll();
+        SpriteDrawTest::TearDown();
+    }
+    void Call(const char* name, std::vector<RValue> args) { Builtin_CallKept(name, std::move(args), owned_); }
+    std::string Error(const char* name, std::vector<RValue> args) {
+        try {
+            Call(name, std::move(args));
+        } catch (const QZZVSException& e) {
+            return e.Message();
+        }
+        return "";
+    }
+    FunctionTableScope table_;
+    std::vector<RValue> owned_;
+    int32_t index_ = -1;
+};
+
+TEST_F(SpriteDrawBuiltinsTest, MinusOneTakesTheInstancesFrameByEachRule) {
+    struct Case {
+        const char* name;
+        std::vector<RValue> args;
+        int frame;
+    } cases[] = {
+        {"draw_sprite", {Num(0), Num(-1), Num(50), Num(50)}, 2},  // the index unrounded, truncated by the draw
+        {"draw_sprite_ext", {Num(0), Num(-1), Num(50), Num(50), Num(1), Num(1), Num(0), Num(0xFFFFFF), Num(1)}, 2},
+        {"draw_sprite_stretched", {Num(0), Num(-1), Num(0), Num(0), Num(8), Num(8)}, 2},
+        {"draw_sprite_stretched", {Num(0), Num(-2), Num(0), Num(0), Num(8), Num(8)}, 2},  // -2 wraps to frame 2
+        {"draw_sprite_part", {Num(0), Num(1), Num(0), Num(0), Num(8), Num(8), Num(5), Num(5)}, 1},
+        {"draw_self", {}, 2},
+    };
+    for (Case& c : cases) {
+        Call(c.name, c.args);
+        EXPECT_EQ(DrawnFrame(), c.frame) << c.name;
+    }
+}
+
+TEST_F(SpriteDrawBuiltinsTest, MissingAndRefusedSpritesRaiseTheirErrors) {
+    EXPECT_EQ(Error("draw_sprite", {Num(7), Num(0), Num(0), Num(0)}), "Trying to draw non-existing sprite.");
+    EXPECT_EQ(Error("draw_sprite_part", {Num(7), Num(0), Num(0), Num(0), Num(1), Num(1), Num(0), Num(0)}),
+              "draw_sprite_part argument 1 invalid reference to (sprite) - requested 7 max is 1");
+    Sprite_FromIndex(0)->spriteType = SPRITE_SKELETON;
+    EXPECT_EQ(Error("draw_sprite_stretched", {Num(0), Num(0), Num(0), Num(0), Num(4), Num(4)}),
+              "draw_sprite_stretched: not supported for skeleton based sprites");
+    Sprite_FromIndex(0)->spriteType = SPRITE_VECTOR;
+    EXPECT_EQ(Error("draw_sprite_general", {Num(0), Num(0), Num(0), Num(0), Num(1), Num(1), Num(0), Num(0), Num(1), Num(1),
+                                            Num(0), Num(0), Num(0), Num(0), Num(0), Num(1)}),
+              "draw_sprite_general: not supported for vector sprites");
+    // With no running room the tiled forms read and draw nothing.
+    Call("draw_sprite_tiled", {Num(99), Num(0), Num(0), Num(0)});
+    EXPECT_TRUE(Vertices().empty());
+    // Fewer arguments than read: the missing ones are undefined, never outside the array.
+    Sprite_FromIndex(0)->spriteType = SPRITE_BITMAP;
+    EXPECT_NO_FATAL_FAILURE(Error("draw_sprite_ext", {Num(0), Num(0)}));
+}
+
+}  // namespace
+}  // namespace sprite_draw_test
