@@ -18,9 +18,12 @@
 #include "runner/input/input_state.h"
 #include "runner/input/interaction_builtins.h"
 #include "runner/input/null/null_gamepads.h"
+#include "runner/input/platform_stubs.h"
 #include "runner/input/sdl/sdl_gamepads.h"
 #include "runner/input/virtual_keys.h"
+#include "runner/instance/bbox.h"
 #include "runner/instance/frame_passes.h"
+#include "runner/instance/variables/builtin_variables_init.h"
 #include "runner/platform/runner_options.h"
 #include "runner/script/memory/memory.h"
 #include "runner/script/registry/function_registry.h"
@@ -63,6 +66,10 @@ bool ReadText(const char* name, std::string* out) {
     MemoryManager::Free(bytes);
     return true;
 }
+
+// A mouse device's position in the room; the window's pixels until a view maps them.
+int32_t DeviceRoomX(int32_t device) { return device >= 0 && device < kInputDevices ? g_IOState.deviceX[device] : 0; }
+int32_t DeviceRoomY(int32_t device) { return device >= 0 && device < kInputDevices ? g_IOState.deviceY[device] : 0; }
 
 }  // namespace input_host
 
@@ -136,6 +143,16 @@ void InputHost_Install() {
     g_PassInput.buttonReleased = [](int32_t b) { return IO_ButtonReleased(b, 0); };
     g_PassInput.wheelUp = [] { return IO_WheelUp(0); };
     g_PassInput.wheelDown = [] { return IO_WheelDown(0); };
+    g_PassInput.mousePosition = [](int32_t* x, int32_t* y) {
+        *x = DeviceRoomX(0);
+        *y = DeviceRoomY(0);
+    };
+    g_PassInput.instanceHoldsPoint = [](CInstance* instance, float x, float y) {
+        return Collision_InstancePoint(instance, x, y, true);
+    };
+    g_PassInput.enterLeaveEvents = Run_MouseEnterLeaveEvents;
+    g_VariableServices.mouseX = [] { return DeviceRoomX(0); };
+    g_VariableServices.mouseY = [] { return DeviceRoomY(0); };
 
     g_InputRecorderServices.readFile = ReadFile;
     g_InputRecorderServices.writeFile = LoadSave_WriteFile;
@@ -143,9 +160,12 @@ void InputHost_Install() {
 
     InteractionServices& s = g_InteractionServices;
     s.messageBox = [](const char*, const char* text) { OS_MessageBox(text); };
+    s.deviceMouseX = DeviceRoomX;
+    s.deviceMouseY = DeviceRoomY;
     s.highscoreClear = Score_ClearHighscores;
     s.highscoreAdd = Score_AddHighscore;
     s.highscoreValue = Score_GetHighscoreValue;
     s.highscoreName = Score_GetHighscoreName;
     g_Registrar_Interaction = Interaction_RegisterFunctions;
+    if (!g_Registrar_PlatformStubs) g_Registrar_PlatformStubs = Win8_RegisterBuiltins;
 }
