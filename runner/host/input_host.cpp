@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include <algorithm>
+#include <string>
+
 #include "runner/ds/ds_map.h"
 #include "runner/file/file_areas.h"
 #include "runner/host/async_requests.h"
@@ -11,7 +14,9 @@
 #include "runner/host/startup.h"
 #include "runner/host/startup_services.h"
 #include "runner/host/window.h"
+#include "runner/datafile/data_file_header.h"
 #include "runner/input/gamepad_backend.h"
+#include "runner/input/gestures.h"
 #include "runner/input/gamepad_builtins.h"
 #include "runner/input/gamepad_device.h"
 #include "runner/input/input_recorder.h"
@@ -22,7 +27,12 @@
 #include "runner/input/sdl/sdl_gamepads.h"
 #include "runner/input/virtual_keys.h"
 #include "runner/instance/bbox.h"
+#include "runner/instance/event_dispatch.h"
+#include "runner/instance/event_lists.h"
 #include "runner/instance/frame_passes.h"
+#include "runner/instance/instance.h"
+#include "runner/instance/listed_walk.h"
+#include "runner/instance/object_type.h"
 #include "runner/instance/variables/builtin_variables_init.h"
 #include "runner/platform/runner_options.h"
 #include "runner/script/memory/memory.h"
@@ -70,6 +80,73 @@ bool ReadText(const char* name, std::string* out) {
 // A mouse device's position in the room; the window's pixels until a view maps them.
 int32_t DeviceRoomX(int32_t device) { return device >= 0 && device < kInputDevices ? g_IOState.deviceX[device] : 0; }
 int32_t DeviceRoomY(int32_t device) { return device >= 0 && device < kInputDevices ? g_IOState.deviceY[device] : 0; }
+
+constexpr int32_t kGestureEventType = 13;
+std::vector<int32_t> g_gestureMaps;
+
+bool GesturesWanted() {
+    int32_t total = 0;
+    for (int32_t base : {0, kGestureGlobalOffset}) {
+        for (int32_t sub = 0; sub <= kGestureRotateEnd; ++sub) {
+            int32_t count = 0;
+            Object_EventList(kGestureEventType, base + sub, &count);
+            total += count;
+        }
+    }
+    return total > 0;
+}
+
+void CollectGestureTargets(int32_t subtype, float x, float y, std::vector<int32_t>* ids) {
+    const size_t before = ids->size();
+    const int64_t limit = EventPass_Begin();
+    int32_t count = 0;
+    const int32_t* objects = Object_EventList(kGestureEventType, subtype, &count);
+    for (int32_t i = 0; i < count; ++i) {
+        const CObjectType* type = Object_Find(objects[i]);
+        if (!type) continue;
+        ForEachListed(type->instances, limit, [&](CInstance* instance) {
+            if (!Collision_InstancePoint(instance, x, y, true)) return;
+            if (std::find(ids->begin(), ids->begin() + std::ptrdiff_t(before), instance->id) != ids->begin() + std::ptrdiff_t(before))
+                return;
+            ids->push_back(instance->id);
+        });
+    }
+}
+
+void DispatchGesture(const QueuedGesture& e) {
+    const int64_t limit = EventPass_Begin();
+    std::vector<const char*> keys;
+    std::vector<double> reals;
+    for (const auto& [key, value] : e.data) {
+        keys.push_back(key.c_str());
+        reals.push_back(value);
+    }
+    const int32_t map = DsMap_CreateFromPairs(int32_t(keys.size()), keys.data(), reals.data(), nullptr);
+    g_gestureMaps.push_back(map);
+    g_GameVariables.eventDataMap = map;
+    for (int32_t id : e.targets) {
+        CInstance* instance = id >= 0 ? CInstance::FindById(id) : nullptr;
+        if (!instance || instance->IsGone() || instance->creationStamp > limit) continue;
+        if (!instance->objectType || !instance->objectType->HasEvent(kGestureEventType, e.subtype)) continue;
+        PerformEventGuarded(instance, instance, kGestureEventType, e.subtype);
+    }
+    int32_t count = 0;
+    const int32_t* objects = Object_EventList(kGestureEventType, e.subtype + kGestureGlobalOffset, &count);
+    for (int32_t i = 0; i < count; ++i)
+        if (const CObjectType* type = Object_Find(objects[i]))
+            ForEachListed(type->instances, limit, [&](CInstance* instance) {
+                PerformEventGuarded(instance, instance, kGestureEventType, e.subtype + kGestureGlobalOffset);
+            });
+    g_GameVariables.eventDataMap = -1;
+}
+
+void ProcessTouches() {
+    if (DataFile_Header().majorVersion <= 1) return;
+    // Last frame's event maps go before this frame's are made.
+    for (int32_t map : g_gestureMaps) DsMap_Destroy(map);
+    g_gestureMaps.clear();
+    Gesture_ProcessTouches();
+}
 
 }  // namespace input_host
 
@@ -151,6 +228,10 @@ void InputHost_Install() {
         return Collision_InstancePoint(instance, x, y, true);
     };
     g_PassInput.enterLeaveEvents = Run_MouseEnterLeaveEvents;
+    g_PassInput.processTouches = ProcessTouches;
+    g_GestureServices.interested = GesturesWanted;
+    g_GestureServices.collectTargets = CollectGestureTargets;
+    g_GestureServices.dispatch = DispatchGesture;
     g_VariableServices.mouseX = [] { return DeviceRoomX(0); };
     g_VariableServices.mouseY = [] { return DeviceRoomY(0); };
 
@@ -160,6 +241,8 @@ void InputHost_Install() {
 
     InteractionServices& s = g_InteractionServices;
     s.messageBox = [](const char*, const char* text) { OS_MessageBox(text); };
+    s.headerMajorVersion = [] { return DataFile_Header().majorVersion; };
+    s.registerGestures = Gesture_RegisterBuiltins;
     s.deviceMouseX = DeviceRoomX;
     s.deviceMouseY = DeviceRoomY;
     s.highscoreClear = Score_ClearHighscores;
