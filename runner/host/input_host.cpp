@@ -20,6 +20,7 @@
 #include "runner/input/gamepad_builtins.h"
 #include "runner/input/gamepad_device.h"
 #include "runner/input/input_recorder.h"
+#include "runner/input/joystick_events.h"
 #include "runner/input/input_state.h"
 #include "runner/input/interaction_builtins.h"
 #include "runner/input/null/null_gamepads.h"
@@ -229,6 +230,17 @@ void InputHost_Install() {
     };
     g_PassInput.enterLeaveEvents = Run_MouseEnterLeaveEvents;
     g_PassInput.processTouches = ProcessTouches;
+    g_JoystickEventServices.interested = [] {
+        int32_t total = 0;
+        for (int32_t sub : {16, 17, 18, 19, 21, 22, 23, 24, 25, 26, 27, 28, 31, 32, 33, 34, 36, 37, 38, 39, 40, 41, 42, 43}) {
+            int32_t count = 0;
+            Object_EventList(EVENT_MOUSE, sub, &count);
+            total += count;
+        }
+        return total > 0;
+    };
+    g_JoystickEventServices.event = Run_MouseEventAll;
+    g_FrameServices.joystickEvents = [] { Run_JoystickEvents(g_RunnerOptions.directInputOff); };
     g_GestureServices.interested = GesturesWanted;
     g_GestureServices.collectTargets = CollectGestureTargets;
     g_GestureServices.dispatch = DispatchGesture;
