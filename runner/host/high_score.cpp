@@ -1,5 +1,6 @@
 #include "runner/host/high_score.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "runner/host/save_location.h"
@@ -97,14 +98,16 @@ void Score_Decode(const uint8_t* bytes, size_t size) {
         if (size - at < 4) return;
         const int32_t length = int32_t(GetWord(bytes + at));
         at += 4;
-        if (length < 0 || length > kLongestName) return;
+        if (length < 0) return;
         std::string name;
         if (length > 0) {
             // The name and its padding to the next multiple of 4 (counted from the file start).
+            if (size_t(length) > size - at) return;
             size_t end = at + size_t(length);
             while (end % 4 != 0) ++end;
             if (end > size) return;
-            name.assign(reinterpret_cast<const char*>(bytes + at), size_t(length));
+            // A name longer than the limit is cut, and the entries after it are still read.
+            name.assign(reinterpret_cast<const char*>(bytes + at), size_t(std::min(length, kLongestName)));
             at = end;
         }
         if (size - at < 4) return;

@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include <algorithm>
+#include <string>
+
 #include "runner/ds/ds_map.h"
 #include "runner/file/file_areas.h"
 #include "runner/host/async_requests.h"
@@ -12,16 +15,27 @@
 #include "runner/host/startup.h"
 #include "runner/host/startup_services.h"
 #include "runner/host/window.h"
+#include "runner/datafile/data_file_header.h"
 #include "runner/input/gamepad_backend.h"
+#include "runner/input/gestures.h"
 #include "runner/input/gamepad_builtins.h"
 #include "runner/input/gamepad_device.h"
 #include "runner/input/input_recorder.h"
+#include "runner/input/joystick_events.h"
 #include "runner/input/input_state.h"
 #include "runner/input/interaction_builtins.h"
 #include "runner/input/null/null_gamepads.h"
+#include "runner/input/platform_stubs.h"
 #include "runner/input/sdl/sdl_gamepads.h"
 #include "runner/input/virtual_keys.h"
+#include "runner/instance/bbox.h"
+#include "runner/instance/event_dispatch.h"
+#include "runner/instance/event_lists.h"
 #include "runner/instance/frame_passes.h"
+#include "runner/instance/instance.h"
+#include "runner/instance/listed_walk.h"
+#include "runner/instance/object_type.h"
+#include "runner/instance/variables/builtin_variables_init.h"
 #include "runner/platform/runner_options.h"
 #include "runner/script/memory/memory.h"
 #include "runner/script/registry/function_registry.h"
@@ -63,6 +77,77 @@ bool ReadText(const char* name, std::string* out) {
     out->assign(reinterpret_cast<const char*>(bytes), size);
     MemoryManager::Free(bytes);
     return true;
+}
+
+// A mouse device's position in the room; the window's pixels until a view maps them.
+int32_t DeviceRoomX(int32_t device) { return device >= 0 && device < kInputDevices ? g_IOState.deviceX[device] : 0; }
+int32_t DeviceRoomY(int32_t device) { return device >= 0 && device < kInputDevices ? g_IOState.deviceY[device] : 0; }
+
+constexpr int32_t kGestureEventType = 13;
+std::vector<int32_t> g_gestureMaps;
+
+bool GesturesWanted() {
+    int32_t total = 0;
+    for (int32_t base : {0, kGestureGlobalOffset}) {
+        for (int32_t sub = 0; sub <= kGestureRotateEnd; ++sub) {
+            int32_t count = 0;
+            Object_EventList(kGestureEventType, base + sub, &count);
+            total += count;
+        }
+    }
+    return total > 0;
+}
+
+void CollectGestureTargets(int32_t subtype, float x, float y, std::vector<int32_t>* ids) {
+    const size_t before = ids->size();
+    const int64_t limit = EventPass_Begin();
+    int32_t count = 0;
+    const int32_t* objects = Object_EventList(kGestureEventType, subtype, &count);
+    for (int32_t i = 0; i < count; ++i) {
+        const CObjectType* type = Object_Find(objects[i]);
+        if (!type) continue;
+        ForEachListed(type->instances, limit, [&](CInstance* instance) {
+            if (!Collision_InstancePoint(instance, x, y, true)) return;
+            if (std::find(ids->begin(), ids->begin() + std::ptrdiff_t(before), instance->id) != ids->begin() + std::ptrdiff_t(before))
+                return;
+            ids->push_back(instance->id);
+        });
+    }
+}
+
+void DispatchGesture(const QueuedGesture& e) {
+    const int64_t limit = EventPass_Begin();
+    std::vector<const char*> keys;
+    std::vector<double> reals;
+    for (const auto& [key, value] : e.data) {
+        keys.push_back(key.c_str());
+        reals.push_back(value);
+    }
+    const int32_t map = DsMap_CreateFromPairs(int32_t(keys.size()), keys.data(), reals.data(), nullptr);
+    g_gestureMaps.push_back(map);
+    g_GameVariables.eventDataMap = map;
+    for (int32_t id : e.targets) {
+        CInstance* instance = id >= 0 ? CInstance::FindById(id) : nullptr;
+        if (!instance || instance->IsGone() || instance->creationStamp > limit) continue;
+        if (!instance->objectType || !instance->objectType->HasEvent(kGestureEventType, e.subtype)) continue;
+        PerformEventGuarded(instance, instance, kGestureEventType, e.subtype);
+    }
+    int32_t count = 0;
+    const int32_t* objects = Object_EventList(kGestureEventType, e.subtype + kGestureGlobalOffset, &count);
+    for (int32_t i = 0; i < count; ++i)
+        if (const CObjectType* type = Object_Find(objects[i]))
+            ForEachListed(type->instances, limit, [&](CInstance* instance) {
+                PerformEventGuarded(instance, instance, kGestureEventType, e.subtype + kGestureGlobalOffset);
+            });
+    g_GameVariables.eventDataMap = -1;
+}
+
+void ProcessTouches() {
+    if (DataFile_Header().majorVersion <= 1) return;
+    // Last frame's event maps go before this frame's are made.
+    for (int32_t map : g_gestureMaps) DsMap_Destroy(map);
+    g_gestureMaps.clear();
+    Gesture_ProcessTouches();
 }
 
 }  // namespace input_host
@@ -153,6 +238,31 @@ void InputHost_Install() {
     g_PassInput.buttonReleased = [](int32_t b) { return IO_ButtonReleased(b, 0); };
     g_PassInput.wheelUp = [] { return IO_WheelUp(0); };
     g_PassInput.wheelDown = [] { return IO_WheelDown(0); };
+    g_PassInput.mousePosition = [](int32_t* x, int32_t* y) {
+        *x = DeviceRoomX(0);
+        *y = DeviceRoomY(0);
+    };
+    g_PassInput.instanceHoldsPoint = [](CInstance* instance, float x, float y) {
+        return Collision_InstancePoint(instance, x, y, true);
+    };
+    g_PassInput.enterLeaveEvents = Run_MouseEnterLeaveEvents;
+    g_PassInput.processTouches = ProcessTouches;
+    g_JoystickEventServices.interested = [] {
+        int32_t total = 0;
+        for (int32_t sub : {16, 17, 18, 19, 21, 22, 23, 24, 25, 26, 27, 28, 31, 32, 33, 34, 36, 37, 38, 39, 40, 41, 42, 43}) {
+            int32_t count = 0;
+            Object_EventList(EVENT_MOUSE, sub, &count);
+            total += count;
+        }
+        return total > 0;
+    };
+    g_JoystickEventServices.event = Run_MouseEventAll;
+    g_FrameServices.joystickEvents = [] { Run_JoystickEvents(g_RunnerOptions.directInputOff); };
+    g_GestureServices.interested = GesturesWanted;
+    g_GestureServices.collectTargets = CollectGestureTargets;
+    g_GestureServices.dispatch = DispatchGesture;
+    g_VariableServices.mouseX = [] { return DeviceRoomX(0); };
+    g_VariableServices.mouseY = [] { return DeviceRoomY(0); };
 
     g_InputRecorderServices.readFile = ReadFile;
     g_InputRecorderServices.writeFile = LoadSave_WriteFile;
@@ -160,9 +270,14 @@ void InputHost_Install() {
 
     InteractionServices& s = g_InteractionServices;
     s.messageBox = [](const char*, const char* text) { OS_MessageBox(text); };
+    s.headerMajorVersion = [] { return DataFile_Header().majorVersion; };
+    s.registerGestures = Gesture_RegisterBuiltins;
+    s.deviceMouseX = DeviceRoomX;
+    s.deviceMouseY = DeviceRoomY;
     s.highscoreClear = Score_ClearHighscores;
     s.highscoreAdd = Score_AddHighscore;
     s.highscoreValue = Score_GetHighscoreValue;
     s.highscoreName = Score_GetHighscoreName;
     g_Registrar_Interaction = Interaction_RegisterFunctions;
+    if (!g_Registrar_PlatformStubs) g_Registrar_PlatformStubs = Win8_RegisterBuiltins;
 }

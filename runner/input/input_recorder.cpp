@@ -202,13 +202,28 @@ void InputRecord_Save(const char* name) {
     r.record.clear();
 }
 
+namespace input_recorder_cpp {
+
+// A refused recording leaves an empty playback buffer, so a playback started after it ends at
+// its first frame with the stopped event.
+bool Refuse() {
+    Recorder& r = g_recorder;
+    r.play.clear();
+    r.playPosition = 0;
+    r.hasPlayBuffer = true;
+    r.frameCount = 0;
+    return false;
+}
+
+}  // namespace input_recorder_cpp
+
 bool InputPlayback_LoadBytes(const uint8_t* bytes, size_t size) {
     Recorder& r = g_recorder;
     RecordingReader in{bytes, bytes ? size : 0, 0};
     int32_t format = 0;
     if (!in.Int(&format) || format != kRecordingFormat) {
         DebugConsole.Output("Version mismatch in input playback %d to %d \n", format, kRecordingFormat);
-        return false;
+        return Refuse();
     }
     RandomState random{};
     int32_t value = 0, frames = 0, flags = 0, reserved = 0;
@@ -226,7 +241,7 @@ bool InputPlayback_LoadBytes(const uint8_t* bytes, size_t size) {
     // whole: nothing of it is taken.
     if (!ok || random.index > 15 || !end) {
         DebugConsole.Output("Damaged input playback, unable to playback input\n");
-        return false;
+        return Refuse();
     }
     const size_t nameEnd = size_t(static_cast<const uint8_t*>(end) - bytes);
     Random_SetState(random);
@@ -250,6 +265,7 @@ void InputPlayback_Load(const char* name) {
     std::vector<uint8_t> inflated;
     if (!Inflate(bytes.data(), bytes.size(), &inflated)) {
         DebugConsole.Output("Unable to decompress input playback %s\n", name);
+        Refuse();
         return;
     }
     InputPlayback_LoadBytes(inflated.data(), inflated.size());

@@ -300,6 +300,32 @@ void Run_MouseEventForButton(int32_t subtype) {
     });
 }
 
+void Run_MouseEnterLeaveEvents() {
+    const PassInput& in = g_PassInput;
+    if (!in.instanceHoldsPoint) return;
+    int32_t mx = 0, my = 0;
+    if (in.mousePosition) in.mousePosition(&mx, &my);
+    const float x = float(mx), y = float(my);
+    // The stamp doubles as the visited mark, so an instance of an object with both events is
+    // updated once.
+    const int64_t a = EventPass_Begin();
+    auto update = [&in, a, x, y](CInstance* instance) {
+        instance->creationStamp = a;
+        const int16_t now = in.instanceHoldsPoint(instance, x, y) ? 1 : 2;
+        instance->mouseOverState = int16_t((((instance->mouseOverState & 3) ^ now) << 2) | now);
+    };
+    WalkListed(EVENT_MOUSE, 10, a - 1, update);
+    WalkListed(EVENT_MOUSE, 11, a - 1, update);
+    const int64_t b = EventPass_Begin();
+    WalkListed(EVENT_MOUSE, 10, b, [](CInstance* instance) {
+        if ((instance->mouseOverState & 5) == 5) PerformEventGuarded(instance, instance, EVENT_MOUSE, 10);
+    });
+    const int64_t c = EventPass_Begin();
+    WalkListed(EVENT_MOUSE, 11, c, [](CInstance* instance) {
+        if ((instance->mouseOverState & 10) == 10) PerformEventGuarded(instance, instance, EVENT_MOUSE, 11);
+    });
+}
+
 void Run_MouseEvents() {
     const PassInput& in = g_PassInput;
     if (in.windowVisible && !in.windowVisible()) return;

@@ -62,6 +62,9 @@ void Run_KeyboardEvents();
 void Run_MouseEventAll(int32_t subtype);
 // (6, subtype) on the live instances whose shape holds the mouse point.
 void Run_MouseEventForButton(int32_t subtype);
+// Inside/outside tracking of the instances of objects with a mouse enter or leave event, then
+// enter on those that just came under the mouse and leave on those that just left.
+void Run_MouseEnterLeaveEvents();
 void Run_MouseEvents();
 
 // --- motion ---

@@ -113,5 +113,17 @@ TEST_F(HighScoreTest, MalformedFilesKeepWhatWasReadSoFar) {
     }
 }
 
+TEST_F(HighScoreTest, ANameOverTheLimitIsCutAndTheEntriesAfterItStillLoad) {
+    Score_AddHighscore(std::string(300, 'L').c_str(), 90);
+    Score_AddHighscore("Bo", 50);
+    const std::string bytes = Score_Encode();
+    Score_Init();
+    Score_Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    EXPECT_EQ(std::string(Score_GetHighscoreName(1)), std::string(256, 'L'));
+    EXPECT_EQ(Score_GetHighscoreValue(1), 90);
+    EXPECT_STREQ(Score_GetHighscoreName(2), "Bo");
+    EXPECT_EQ(Score_GetHighscoreValue(2), 50);
+}
+
 }  // namespace
 }  // namespace high_score_test

@@ -197,12 +197,20 @@ TEST_F(InputRecorderTest, HostileRecordingsAreRefusedOrEndPlayback) {
         InputPlayback_Load("bad");
         EXPECT_NE(Log().find(c.message), std::string::npos) << c.what << ": " << Log();
         EXPECT_EQ(Log().find("Found input playback"), std::string::npos) << c.what;
+        // A playback started after a refused load ends at its first frame.
+        g_stoppedEvents = 0;
+        InputPlayback_Start();
+        IO_Update();
+        EXPECT_EQ(g_stoppedEvents, 1) << c.what;
+        EXPECT_FALSE(InputRecorder_Playing()) << c.what;
+        InputRecorder_Reset();
     }
 
     // A last frame cut short, and a frame count that lies: playback stops at the bytes there are.
     std::vector<uint8_t> cut = with(4 * 20, 1000);
     cut.resize(cut.size() - 100);
     Files()["cut"] = Packed(cut);
+    g_stoppedEvents = 0;
     InputPlayback_Load("cut");
     InputPlayback_Start();
     for (int32_t i = 0; i < 4; ++i) IO_Update();

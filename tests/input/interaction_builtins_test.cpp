@@ -7,6 +7,7 @@
 
 #include "runner/input/input_state.h"
 #include "runner/input/interaction_builtins.h"
+#include "runner/input/platform_stubs.h"
 #include "runner/script/registry/function_registry.h"
 #include "runner/script/value/ref_string.h"
 #include "tests/script/script_runtime_fixture.h"
@@ -206,6 +207,25 @@ TEST_F(InteractionBuiltinsTest, KeyMapBuiltins) {
     EXPECT_EQ(Call("keyboard_check", {Num(66)}).AsReal(), 1);
     Call("keyboard_unset_map");
     EXPECT_EQ(Call("keyboard_get_map", {Num(65)}).AsReal(), 65);
+}
+
+TEST_F(InteractionBuiltinsTest, StoreApplicationBuiltinsAnswerZeroAndSayTheFeatureIsMissing) {
+    Win8_RegisterBuiltins();
+    struct Case {
+        const char* name;
+        std::vector<RValue> args;
+        const char* message;
+    } cases[] = {
+        {"win8_device_touchscreen_available", {}, "Windows8 functionality not supported\n"},
+        {"win8_appbar_add_element", {Num(1), Text("x"), Num(3)}, "Windows8 functionality not supported\n"},
+        {"uwp_device_touchscreen_available", {}, "Windows UWP functionality not supported\n"},
+        {"uwp_appbar_add_element", {Num(9)}, "Windows UWP functionality not supported\n"},
+    };
+    for (Case& c : cases) {
+        ConsoleText().clear();
+        EXPECT_EQ(Call(c.name, c.args).AsReal(), 0) << c.name;
+        EXPECT_EQ(ConsoleText(), c.message) << c.name;
+    }
 }
 
 }  // namespace

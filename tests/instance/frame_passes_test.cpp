@@ -333,6 +333,36 @@ TEST_F(PassTest, MouseEventsGoToInstancesUnderThePointAndGlobalOnesToAll) {
     EXPECT_TRUE(Events().empty());
 }
 
+TEST_F(PassTest, EnterAndLeaveFireOnceWhenTheMouseCrossesAnInstanceBox) {
+    Object(0, "oHover", {{EVENT_MOUSE, 10}, {EVENT_MOUSE, 11}});
+    Object(1, "oLeaveOnly", {{EVENT_MOUSE, 11}});
+    LinkObjects();
+    CInstance* hover = Make(0, 100, 100);
+    CInstance* leaveOnly = Make(1, 100, 100);
+    static int32_t mouseX;
+    g_PassInput.mousePosition = [](int32_t* x, int32_t* y) { *x = mouseX, *y = 100; };
+    // Boxes 20 wide around each instance's position.
+    g_PassInput.instanceHoldsPoint = [](CInstance* instance, float x, float y) {
+        return std::fabs(instance->x - x) < 10 && std::fabs(instance->y - y) < 10;
+    };
+    struct Step {
+        int32_t x;
+        std::vector<std::string> events;
+    } steps[] = {
+        {0, {}},
+        {100, {"mouse10 oHover " + Tag(hover)}},
+        {105, {}},  // still inside: no second enter
+        {300, {"mouse11 oHover " + Tag(hover), "mouse11 oLeaveOnly " + Tag(leaveOnly)}},
+        {300, {}},
+    };
+    for (const Step& step : steps) {
+        mouseX = step.x;
+        Log().clear();
+        Run_MouseEnterLeaveEvents();
+        EXPECT_EQ(Events(), step.events) << "mouse at " << step.x;
+    }
+}
+
 TEST_F(PassTest, MotionMovesByTheSpeedAndEndsPathsWithTheirEvent) {
     Object(0, "oWalker", {{EVENT_OTHER, OTHER_END_OF_PATH}});
     LinkObjects();

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "runner/builtin/utf8_text.h"
+#include "runner/input/key_codes.h"
 #include "runner/script/error/console.h"
 
 namespace sdl_window_cpp {
@@ -50,18 +52,29 @@ void Pump() {
                     Window_HandleEvent({WindowEventKind::kToggleFullscreen});
                     break;
                 }
-                const int32_t vk = SDLWindow_VirtualKey(key);
+                // The physical key, so a layout does not move the game's keys.
+                const int32_t vk = Key_FromScancode(e.key.keysym.scancode);
                 if (!vk) break;
-                const bool right = key == SDLK_RALT || key == SDLK_RCTRL || key == SDLK_RSHIFT;
-                if (e.type == SDL_KEYDOWN)
+                const bool right = Key_IsRightHand(e.key.keysym.scancode);
+                if (e.type == SDL_KEYDOWN) {
                     Window_HandleEvent({WindowEventKind::kKeyDown, vk, e.key.repeat ? 1 : 0, right ? 1 : 0});
-                else
+                    // Text input brings no control characters: backspace, tab, enter and escape
+                    // come as characters here, as typed text expects them.
+                    if (vk == 0x08 || vk == 0x09 || vk == 0x0D || vk == 0x1B)
+                        Window_HandleEvent({WindowEventKind::kChar, vk});
+                } else {
                     Window_HandleEvent({WindowEventKind::kKeyUp, vk, 0, right ? 1 : 0});
+                }
                 break;
             }
             case SDL_TEXTINPUT: {
-                const unsigned char c = static_cast<unsigned char>(e.text.text[0]);
-                if (c) Window_HandleEvent({WindowEventKind::kChar, c});
+                // Every character of the UTF-8 text, not only its first byte.
+                const char* p = e.text.text;
+                const char* end = p + std::strlen(p);
+                while (p < end) {
+                    if (end - p < Utf8_LeadLength(uint8_t(*p))) break;
+                    Window_HandleEvent({WindowEventKind::kChar, int32_t(Utf8_ReadChar(&p))});
+                }
                 break;
             }
             case SDL_MOUSEMOTION: Window_HandleEvent({WindowEventKind::kMouseMove, e.motion.x, e.motion.y}); break;
@@ -171,32 +184,4 @@ void SDLWindow_Swap(void*) {
 
 void SDLWindow_DrawableSize(int32_t* width, int32_t* height) {
     if (g_sdlWindow) SDL_GL_GetDrawableSize(g_sdlWindow, width, height);
-}
-
-int32_t SDLWindow_VirtualKey(int32_t key) {
-    if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
-    if (key >= SDLK_0 && key <= SDLK_9) return '0' + (key - SDLK_0);
-    if (key >= SDLK_F1 && key <= SDLK_F12) return 0x70 + (key - SDLK_F1);
-    switch (key) {
-        case SDLK_BACKSPACE: return 0x08;
-        case SDLK_TAB: return 0x09;
-        case SDLK_RETURN: return 0x0D;
-        case SDLK_LSHIFT: case SDLK_RSHIFT: return 0x10;
-        case SDLK_LCTRL: case SDLK_RCTRL: return 0x11;
-        case SDLK_LALT: case SDLK_RALT: return 0x12;
-        case SDLK_PAUSE: return 0x13;
-        case SDLK_ESCAPE: return 0x1B;
-        case SDLK_SPACE: return 0x20;
-        case SDLK_PAGEUP: return 0x21;
-        case SDLK_PAGEDOWN: return 0x22;
-        case SDLK_END: return 0x23;
-        case SDLK_HOME: return 0x24;
-        case SDLK_LEFT: return 0x25;
-        case SDLK_UP: return 0x26;
-        case SDLK_RIGHT: return 0x27;
-        case SDLK_DOWN: return 0x28;
-        case SDLK_INSERT: return 0x2D;
-        case SDLK_DELETE: return 0x2E;
-        default: return 0;
-    }
 }

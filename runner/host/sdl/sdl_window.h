@@ -13,5 +13,3 @@ const WindowBackend* SDLWindow_Backend();
 // Presents the drawn framebuffer (the GL device's present calls it).
 void SDLWindow_Swap(void* user);
 void SDLWindow_DrawableSize(int32_t* width, int32_t* height);
-// Windows virtual-key code of an SDL key (0: none).
-int32_t SDLWindow_VirtualKey(int32_t sdlKey);

@@ -1,0 +1,113 @@
+#include "runner/host/shared_runner_block.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "runner/script/error/console.h"
+
+namespace shared_runner_block_cpp {
+
+SharedRunnerBlock g_local;
+SharedRunnerBlock* g_block = &g_local;
+int g_fd = -1;
+bool g_shared = false;
+bool g_ownWindow = true;
+
+// The environment's value as a descriptor: upper- or lower-case hexadecimal, nothing else, and
+// small enough to be one.
+bool ParseHandle(const char* text, int* fd) {
+    const size_t length = std::strlen(text);
+    if (length == 0 || length > 8) return false;
+    long value = 0;
+    for (size_t i = 0; i < length; ++i) {
+        const char c = text[i];
+        int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (digit < 0) return false;
+        value = value * 16 + digit;
+    }
+    if (value < 3 || value > 65535) return false;  // never the standard streams
+    *fd = int(value);
+    return true;
+}
+
+SharedRunnerBlock* Map(int fd) {
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < off_t(sizeof(SharedRunnerBlock))) return nullptr;
+    void* view = mmap(nullptr, sizeof(SharedRunnerBlock), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    return view == MAP_FAILED ? nullptr : static_cast<SharedRunnerBlock*>(view);
+}
+
+bool MapInherited(const char* value) {
+    int fd = -1;
+    SharedRunnerBlock* view = ParseHandle(value, &fd) ? Map(fd) : nullptr;
+    if (!view) {
+        DebugConsole.Output("Ignoring %s=%s: it names no runner block\n", kSharedRunnerBlockVariable, value);
+        return false;
+    }
+    g_block = view;
+    g_fd = fd;
+    g_shared = true;
+    g_ownWindow = false;
+    return true;
+}
+
+void MakeOwn() {
+    const int fd = memfd_create("runner-block", 0);  // inheritable: no close-on-exec
+    if (fd < 0 || ftruncate(fd, sizeof(SharedRunnerBlock)) != 0) {
+        DebugConsole.Output("Unable to create file mapping for SharedRunnerBlock (error %d), game_change() will be unavailable\n", errno);
+        if (fd >= 0) close(fd);
+        return;
+    }
+    SharedRunnerBlock* view = Map(fd);
+    if (!view) {
+        DebugConsole.Output("Unable to map SharedRunnerBlock (error %d), game_change() will be unavailable\n", errno);
+        close(fd);
+        return;
+    }
+    *view = SharedRunnerBlock{};
+    g_block = view;
+    g_fd = fd;
+    g_shared = true;
+}
+
+}  // namespace shared_runner_block_cpp
+
+using namespace shared_runner_block_cpp;
+
+void SharedRunnerBlock_Init() {
+    SharedRunnerBlock_Release();
+    const char* value = std::getenv(kSharedRunnerBlockVariable);
+    const bool inherited = value && MapInherited(value);
+    unsetenv(kSharedRunnerBlockVariable);
+    if (!inherited) MakeOwn();
+}
+
+SharedRunnerBlock* SharedRunnerBlock_Get() { return g_block; }
+bool SharedRunnerBlock_IsShared() { return g_shared; }
+bool SharedRunnerBlock_OwnWindow() { return g_ownWindow; }
+
+void SharedRunnerBlock_ExportHandle() {
+    if (!g_shared) return;
+    char text[32];
+    std::snprintf(text, sizeof text, "%X", unsigned(g_fd));
+    setenv(kSharedRunnerBlockVariable, text, 1);
+}
+
+void SharedRunnerBlock_ClearHandle() { unsetenv(kSharedRunnerBlockVariable); }
+
+void SharedRunnerBlock_Release() {
+    if (g_block != &g_local) munmap(g_block, sizeof(SharedRunnerBlock));
+    if (g_fd >= 0) close(g_fd);
+    g_local = SharedRunnerBlock{};
+    g_block = &g_local;
+    g_fd = -1;
+    g_shared = false;
+    g_ownWindow = true;
+}

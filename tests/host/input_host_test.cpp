@@ -1,0 +1,84 @@
+// Scripted window events through the null window reach the input state, and the frame's event
+// passes read it: what a player does arrives as the frame's keys, buttons and wheel.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "runner/file/file_builtins.h"
+#include "runner/host/frame_services.h"
+#include "runner/host/input_host.h"
+#include "runner/host/main_loop.h"
+#include "runner/host/null/null_window.h"
+#include "runner/host/window.h"
+#include "runner/input/input_state.h"
+#include "runner/instance/frame_passes.h"
+
+namespace input_host_test {
+namespace {
+
+class InputHostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Window_ResetState(640, 480);
+        Window_SetBackend(NullWindow_Backend());
+        NullWindow_Clear();
+        InputHost_Install();
+        IO_Init();
+    }
+    void TearDown() override {
+        IO_Shutdown();
+        g_WindowInputHooks = {};
+        g_InputServices = InputServices{};
+        g_PassInput = PassInput{};
+        Window_SetBackend(nullptr);
+    }
+    // One frame: the queued events are pumped, then the input is published.
+    static void Frame(std::vector<WindowEvent> events) {
+        for (const WindowEvent& e : events) NullWindow_Post(e);
+        Window_ProcessMessages();
+        g_FrameServices.ioUpdate();
+    }
+};
+
+TEST_F(InputHostTest, WindowEventsBecomeTheFramesInput) {
+    Frame({{WindowEventKind::kKeyDown, 'A'}, {WindowEventKind::kMouseMove, 30, 40},
+           {WindowEventKind::kMouseDown, 1, 30, 40}, {WindowEventKind::kWheel, -120}, {WindowEventKind::kChar, 'a'}});
+    EXPECT_TRUE(g_PassInput.keyPressed('A'));
+    EXPECT_TRUE(g_PassInput.keyHeld('A'));
+    EXPECT_TRUE(g_PassInput.buttonPressed(1));
+    EXPECT_TRUE(g_PassInput.wheelDown());
+    EXPECT_TRUE(Input_KeyboardCheck('A'));
+    int32_t x = 0, y = 0;
+    g_PassInput.mousePosition(&x, &y);
+    EXPECT_EQ(x, 30);
+    EXPECT_EQ(y, 40);
+    EXPECT_EQ(IO_KeyboardString(), "a");
+
+    Frame({{WindowEventKind::kKeyUp, 'A'}, {WindowEventKind::kMouseUp, 1, 30, 40}});
+    EXPECT_TRUE(g_PassInput.keyReleased('A'));
+    EXPECT_FALSE(g_PassInput.keyHeld('A'));
+    EXPECT_TRUE(g_PassInput.buttonReleased(1));
+    EXPECT_FALSE(g_PassInput.wheelDown());
+}
+
+TEST_F(InputHostTest, ShiftSidesAndFocusLoss) {
+    // Right shift: the generic code and the right side's.
+    Frame({{WindowEventKind::kKeyDown, 16, 0, 1}});
+    EXPECT_TRUE(IO_KeyDown(16));
+    EXPECT_TRUE(IO_KeyDown(161));
+    EXPECT_FALSE(IO_KeyDown(160));
+    // Both held, then the left let go: shift stays down with the right side.
+    Frame({{WindowEventKind::kKeyDown, 16, 0, 0}});
+    EXPECT_TRUE(IO_KeyPressed(160));
+    Frame({{WindowEventKind::kKeyUp, 16, 0, 0}});
+    EXPECT_TRUE(IO_KeyDown(16));
+    EXPECT_TRUE(IO_KeyDown(161));
+    EXPECT_TRUE(IO_KeyReleased(160));
+    // Losing the focus lets every key go.
+    Frame({{WindowEventKind::kKeyDown, 'Q'}, {WindowEventKind::kFocusLost}});
+    EXPECT_FALSE(IO_KeyDown('Q'));
+    EXPECT_FALSE(IO_KeyDown(16));
+}
+
+}  // namespace
+}  // namespace input_host_test
