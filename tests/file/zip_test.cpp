@@ -103,10 +103,12 @@ protected:
 TEST_F(ZipTest, SavedArchivePassesUnzipAndExtractsBack) {
     Put("a.txt", "alpha");
     Put("sub/b.bin", std::string(10000, 'b') + "end");
+    Put("empty.txt", "");
     const RValue zip = Call("zip_create", {Num(12)});  // out of range: level 0, still deflated
     ASSERT_EQ(zip.Kind(), uint32_t(VALUE_OBJECT));
     EXPECT_EQ(Number("zip_add_file", {zip, Str("first.txt"), Str("a.txt")}), 0);
     EXPECT_EQ(Number("zip_add_file", {zip, Str("nested/second.bin"), Str("sub/b.bin"), Num(7)}), 0);
+    EXPECT_EQ(Number("zip_add_file", {zip, Str("empty.txt"), Str("empty.txt")}), 0);
     const double id = Number("zip_save", {zip, Str("out.zip")});
     ASSERT_GE(id, 0);
     const auto event = Await(id);
@@ -118,7 +120,9 @@ TEST_F(ZipTest, SavedArchivePassesUnzipAndExtractsBack) {
     // Deflated: the 10 KB run of one letter shrinks.
     EXPECT_LT(std::filesystem::file_size(save + "out.zip"), 1000u);
 
-    EXPECT_EQ(Number("zip_unzip", {Str("out.zip"), Str("back")}), 2);
+    // Every entry counts; the empty one writes no file.
+    EXPECT_EQ(Number("zip_unzip", {Str("out.zip"), Str("back")}), 3);
+    EXPECT_FALSE(Exists(save + "back/empty.txt"));
     EXPECT_EQ(Read(save + "back/first.txt"), "alpha");
     EXPECT_EQ(Read(save + "back/nested/second.bin"), std::string(10000, 'b') + "end");
 }
