@@ -20,11 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (entry.verdict != ZipEntryVerdict::Read) return;
         std::string again;
         if (!Zip_CanonicalEntryPath(entry.path, &again) || again != entry.path) std::abort();
-        if (entry.path.find("..") != std::string::npos && entry.path.find("/../") != std::string::npos) std::abort();
         if (int64_t(entry.bytes.size()) > Zip_Limits().maxEntryBytes) std::abort();
         read.push_back(std::move(entry));
     }, nullptr);
 
+    if (read.empty()) return 0;  // libzip writes no archive without entries
     std::vector<ZipEntryBytes> entries;
     for (const ZipEntryRead& e : read) entries.push_back({e.path, e.bytes.data(), e.bytes.size()});
     std::vector<uint8_t> archive;

@@ -86,7 +86,11 @@ public:
         curl_easy_setopt(curl, CURLOPT_HEADERDATA, &x);
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, &x);
-        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+        // Plain GETs and POSTs go as such, so a redirect after a POST is followed as servers
+        // expect; any other method is sent as named.
+        const bool plain =
+            (request.method == "GET" && !request.hasBody) || (request.method == "POST" && request.hasBody);
+        if (!plain) curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
         if (request.method == "HEAD") curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
         if (request.hasBody) {
             curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());

@@ -369,6 +369,15 @@ int32_t StoreCsvGrid(const CsvTable& table) {
     return index;
 }
 
+// Zip work goes to the job manager when there is one; without one it runs at once.
+bool QueueZipTask(ZipTaskRoutine routine, void* argument, bool onMainWorker) {
+    if (!g_Jobs) {
+        routine(argument);
+        return true;
+    }
+    return g_Jobs->QueueTask(routine, 0, argument, -1, nullptr, 0, onMainWorker) >= 0;
+}
+
 }  // namespace save_location
 
 void LoadSave_InstallFileAreas() {
@@ -382,6 +391,7 @@ void LoadSave_InstallFileAreas() {
     g_FileAreas.parameterCount = CommandLine_ParameterCount;
     g_FileAreas.parameter = CommandLine_Parameter;
     g_ZipServices.postMapEvent = Async_PostMapEvent;
+    g_ZipServices.queueTask = save_location::QueueZipTask;
     File_Install();
 }
 

@@ -28,7 +28,9 @@ protected:
         FileAreaTest::TearDown();
     }
 
-    static int32_t MapIndex(const RValue& handle) { return handle.Kind() == VALUE_REAL ? -1 : int32_t(uint32_t(handle.bits & 0xFFFFFFFF)); }
+    static int32_t MapIndex(const RValue& handle) {
+        return handle.Kind() == VALUE_REAL ? -1 : int32_t(uint32_t(handle.bits & 0xFFFFFFFF));
+    }
     static std::string Json(int32_t map) {
         std::string text;
         Json_MapToText(map, &text);

@@ -1,7 +1,10 @@
 // Zip archives: archives scripts build (checked by the system's unzip), extraction at once and
 // through the async chain, and hostile archives (paths out of the destination, declared sizes
 // past the caps, forged headers, truncation) refused without harm to the save area.
+#include <chrono>
 #include <cstdlib>
+#include <memory>
+#include <thread>
 
 #include "runner/buffer/buffer_async.h"
 #include "runner/buffer/buffer_services.h"
@@ -12,6 +15,7 @@
 #include "runner/host/async_requests.h"
 #include "runner/host/buffer_host.h"
 #include "runner/instance/frame_passes.h"
+#include "runner/script/memory/job_manager.h"
 #include "tests/file/file_fixture.h"
 
 namespace zip_test {
@@ -61,6 +65,8 @@ protected:
         std::filesystem::create_directories(save);
     }
     void TearDown() override {
+        LoadSave_SetJobManager(nullptr);
+        jobs.reset();
         AsyncRequests_Reset();
         BufferAsync_Reset();
         g_AsyncPassHooks = AsyncPassHooks{};
@@ -80,9 +86,14 @@ protected:
         Put(name, std::string(bytes.begin(), bytes.end()));
     }
 
-    // Runs async passes until the event of that id has come (a bounded number of passes).
+    // Runs async passes (and the main worker's jobs, when a test uses the job manager) until the
+    // event of that id has come, for a bounded number of passes.
     std::optional<Seen> Await(double id) {
-        for (int pass = 0; pass < 20; ++pass) {
+        for (int pass = 0; pass < (jobs ? 5000 : 20); ++pass) {
+            if (jobs) {
+                jobs->RunMainWorkerFor(1000);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
             Run_AsyncEvents();
             for (const Seen& s : Events())
                 if (s.id == id) return s;
@@ -98,15 +109,19 @@ protected:
         std::sort(out.begin(), out.end());
         return out;
     }
+
+    std::unique_ptr<JobManager> jobs;
 };
 
 TEST_F(ZipTest, SavedArchivePassesUnzipAndExtractsBack) {
     Put("a.txt", "alpha");
     Put("sub/b.bin", std::string(10000, 'b') + "end");
+    Put("empty.txt", "");
     const RValue zip = Call("zip_create", {Num(12)});  // out of range: level 0, still deflated
     ASSERT_EQ(zip.Kind(), uint32_t(VALUE_OBJECT));
     EXPECT_EQ(Number("zip_add_file", {zip, Str("first.txt"), Str("a.txt")}), 0);
     EXPECT_EQ(Number("zip_add_file", {zip, Str("nested/second.bin"), Str("sub/b.bin"), Num(7)}), 0);
+    EXPECT_EQ(Number("zip_add_file", {zip, Str("empty.txt"), Str("empty.txt")}), 0);
     const double id = Number("zip_save", {zip, Str("out.zip")});
     ASSERT_GE(id, 0);
     const auto event = Await(id);
@@ -118,9 +133,32 @@ TEST_F(ZipTest, SavedArchivePassesUnzipAndExtractsBack) {
     // Deflated: the 10 KB run of one letter shrinks.
     EXPECT_LT(std::filesystem::file_size(save + "out.zip"), 1000u);
 
-    EXPECT_EQ(Number("zip_unzip", {Str("out.zip"), Str("back")}), 2);
+    // Every entry counts; the empty one writes no file.
+    EXPECT_EQ(Number("zip_unzip", {Str("out.zip"), Str("back")}), 3);
+    EXPECT_FALSE(Exists(save + "back/empty.txt"));
     EXPECT_EQ(Read(save + "back/first.txt"), "alpha");
     EXPECT_EQ(Read(save + "back/nested/second.bin"), std::string(10000, 'b') + "end");
+}
+
+TEST_F(ZipTest, JobManagerWorkersDeflateAndInflate) {
+    jobs = std::make_unique<JobManager>();
+    jobs->Init(4);
+    jobs->StartWorkers();
+    LoadSave_SetJobManager(jobs.get());
+    Put("a.txt", std::string(5000, 'a'));
+    Put("b.txt", "bee");
+    const RValue zip = Call("zip_create");
+    Number("zip_add_file", {zip, Str("a.txt"), Str("a.txt")});
+    Number("zip_add_file", {zip, Str("dir/b.txt"), Str("b.txt")});
+    const auto saved = Await(Number("zip_save", {zip, Str("worked.zip")}));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->status, 0);
+    EXPECT_EQ(std::system(("unzip -tqq '" + save + "worked.zip' >/dev/null 2>&1").c_str()), 0);
+    const auto unpacked = Await(Number("zip_unzip_async", {Str("worked.zip"), Str("out")}));
+    ASSERT_TRUE(unpacked);
+    EXPECT_EQ(unpacked->status, 0);
+    EXPECT_EQ(Read(save + "out/a.txt"), std::string(5000, 'a'));
+    EXPECT_EQ(Read(save + "out/dir/b.txt"), "bee");
 }
 
 TEST_F(ZipTest, SaveWithoutEntriesReturnsMinusOneAndPostsNothing) {

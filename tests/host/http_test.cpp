@@ -18,6 +18,7 @@
 #include "runner/buffer/buffer_table.h"
 #include "runner/ds/ds_map.h"
 #include "runner/host/async_requests.h"
+#include "runner/host/http_builtins.h"
 #include "runner/host/http_client.h"
 #include "runner/instance/frame_passes.h"
 #include "tests/file/file_fixture.h"
@@ -388,6 +389,67 @@ TEST_F(HttpTest, TheNinthRequestWaitsForAFreeThread) {
     gate.open = true;
     for (double id : ids) EXPECT_EQ(WaitFor(id).values.at("result"), "ok");
     Http_SetTransport(nullptr);
+}
+
+TEST_F(HttpTest, ProgressIsReportedWhileTheBodyArrives) {
+    // Headers have come, the body has not finished: the pass reports progress, not the result.
+    class Slow final : public HttpTransport {
+    public:
+        bool Perform(const HttpTransportRequest&, HttpTransportSink& sink, std::string&) override {
+            sink.OnResponse(200, "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n", 4);
+            sink.OnData("ab", 2);
+            started = true;
+            while (!finish.load() && !sink.Cancelled()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            sink.OnData("cd", 2);
+            return true;
+        }
+        std::atomic<bool> started{false}, finish{false};
+    } slow;
+    Http_SetTransport(&slow);
+    const double id = Number("http_get", {Str(server.Url("/slow"))});
+    while (!slow.started.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    Run_AsyncEvents();
+    ASSERT_EQ(Events().size(), 1u);
+    const Event& progress = Events()[0];
+    EXPECT_EQ(progress.subtype, 62);
+    EXPECT_EQ(progress.values.at("id"), std::to_string(int(id)));
+    EXPECT_EQ(progress.values.at("status"), "1");
+    EXPECT_EQ(progress.values.at("contentLength"), "4");
+    EXPECT_EQ(progress.values.at("sizeDownloaded"), "2");
+    EXPECT_EQ(progress.values.count("result"), 0u);
+    slow.finish = true;
+    EXPECT_EQ(WaitFor(id).values.at("result"), "abcd");
+    Http_SetTransport(nullptr);
+}
+
+TEST_F(HttpTest, ABufferDeletedWhileItsRequestRunsTakesNothing) {
+    const int32_t buffer = Buffer_Create(0, BUFFER_GROW, 1);
+    const double id = Number("http_request", {Str(server.Url("/text")), Str("GET"), Num(-1), Num(buffer)});
+    Buffer_Free(buffer);
+    const Event e = WaitFor(id);
+    EXPECT_EQ(e.values.at("result"), "0");
+    EXPECT_EQ(e.values.at("sizeDownloaded"), "11");
+}
+
+TEST_F(HttpTest, RequestErrorsAreLoggedOnlyOnceScriptsUseHttp) {
+    int port;
+    {
+        LoopbackServer gone;
+        port = std::stoi(gone.Url("").substr(17));
+    }
+    const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/";
+    struct Case {
+        bool scripts;
+        bool logged;
+    } cases[] = {{false, false}, {true, true}};
+    for (const Case& c : cases) {
+        Http_SetScriptsUseHttp(c.scripts);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        WaitFor(LoadSave_HttpGet(url.c_str(), -1, Http_TextResult, nullptr, nullptr));
+        const std::string out = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+        EXPECT_EQ(out.find("HttpError:") != std::string::npos, c.logged) << c.scripts;
+    }
 }
 
 TEST_F(HttpTest, CrossOriginBuiltinsAnswerConstants) {

@@ -1,4 +1,5 @@
-// Extraction into the save area, at once or through the async buffer load and saves. Every entry
+// Extraction into the save area, at once or through the async buffer load, a worker that
+// inflates, and the async buffer saves. Every entry
 // name is canonicalised and must stay inside the destination; every entry is written through the
 // save area's resolver, so its rules (no "..", no symbolic link out) apply once more.
 #include <string>
@@ -56,6 +57,8 @@ struct UnzipJob {
     int32_t pendingWrites = 0;
     int32_t status = 0;
     std::vector<UnzipFile> files;
+    std::vector<std::vector<uint8_t>> contents;  // each file's bytes, until its buffer is made
+    std::vector<uint8_t> archive;                // the archive's bytes, while the worker reads them
 };
 
 void ReleaseHold(int32_t index) {
@@ -95,6 +98,65 @@ int32_t OnFileWritten(BufferAsyncRequest* request, int32_t* map) {
     return -1;
 }
 
+// Main worker: every extracted file saved through the async buffer saves; the last save to
+// finish (or this, when there is nothing to save) posts the one completion event.
+void WriteFiles(void* argument) {
+    auto* job = static_cast<UnzipJob*>(argument);
+    job->pendingWrites = 1;  // the walk's own count: no save can finish the job before it ends
+    for (size_t i = 0; i < job->files.size(); ++i) {
+        UnzipFile& file = job->files[i];
+        std::vector<uint8_t>& bytes = job->contents[i];
+        file.buffer = Buffer_Create(int32_t(bytes.size()), BUFFER_FIXED, 1);
+        ByteBuffer* b = Buffer_Get(file.buffer);
+        if (!b) {
+            DebugConsole.Output("Couldn't allocate buffer for file %s in zip %s\n", file.path.c_str(),
+                                job->zipPath.c_str());
+            file.buffer = -1;
+            job->status = -1;
+            continue;
+        }
+        const int32_t n = int32_t(bytes.size());
+        Buffer_CopyMemory(b, bytes.data(), n, 0, n, 0, false, false, false);
+        b->usedSize = n;
+        std::vector<uint8_t>().swap(bytes);
+        ++job->pendingWrites;
+        if (BufferAsync_QueueSave(file.buffer, file.path.c_str(), 0, -1, OnFileWritten, job, false, "") < 0) {
+            --job->pendingWrites;
+            job->status = -1;
+        }
+    }
+    // An archive with nothing to write still completes.
+    if (--job->pendingWrites == 0) {
+        Post(job);
+        Destroy(job);
+    }
+}
+
+void Fail(UnzipJob* job) {
+    job->status = -1;
+    Post(job);
+    Destroy(job);
+}
+
+// Failures seen on a worker are reported by the main worker (events are posted there).
+void FailOnMainThread(void* argument) { Fail(static_cast<UnzipJob*>(argument)); }
+
+// Worker: inflates every accepted entry of the archive bytes; touches nothing but the job.
+void Extract(void* argument) {
+    auto* job = static_cast<UnzipJob*>(argument);
+    std::string error;
+    const int64_t count = Zip_ReadArchive(job->archive.data(), job->archive.size(), [&](ZipEntryRead& entry) {
+        if (!Accept(job->directory, entry)) return;
+        job->files.push_back({OutputName(job->directory, entry.path), -1});
+        job->contents.push_back(std::move(entry.bytes));
+    }, &error);
+    std::vector<uint8_t>().swap(job->archive);
+    const bool opened = count >= 0;
+    if (!opened) DebugConsole.Output("Unable to open %s for decompression\n", job->zipPath.c_str());
+    if (Zip_QueueTask(opened ? WriteFiles : FailOnMainThread, job, true)) return;
+    DebugConsole.Output("Unable to start job to write files from zip %s\n", job->zipPath.c_str());
+}
+
 int32_t OnArchiveLoaded(BufferAsyncRequest* request, int32_t* map) {
     *map = -1;
     BufferAsyncEntry* e = request->entries;
@@ -105,55 +167,15 @@ int32_t OnArchiveLoaded(BufferAsyncRequest* request, int32_t* map) {
     ByteBuffer* zipBytes = Buffer_Get(job->zipBuffer);
     if (request->status == 0 || !zipBytes) {
         DebugConsole.Output("Couldn't load zip file: %s\n", job->zipPath.c_str());
-        job->status = -1;
-        Post(job);
-        Destroy(job);
+        Fail(job);
         return -1;
     }
-    // The archive is read here, on the main thread: the bytes are in memory already and every
-    // entry is bounded by the size limits.
-    std::string error;
-    const int64_t count = Zip_ReadArchive(zipBytes->data, size_t(zipBytes->usedSize), [&](ZipEntryRead& entry) {
-        if (!Accept(job->directory, entry)) return;
-        UnzipFile file;
-        file.path = OutputName(job->directory, entry.path);
-        file.buffer = Buffer_Create(int32_t(entry.bytes.size()), BUFFER_FIXED, 1);
-        if (ByteBuffer* b = Buffer_Get(file.buffer)) {
-            const int32_t n = int32_t(entry.bytes.size());
-            Buffer_CopyMemory(b, entry.bytes.data(), n, 0, n, 0, false, false, false);
-            b->usedSize = n;
-        } else {
-            DebugConsole.Output("Couldn't allocate buffer for file %s in zip %s\n", file.path.c_str(),
-                                job->zipPath.c_str());
-            file.buffer = -1;
-        }
-        job->files.push_back(std::move(file));
-    }, &error);
+    job->archive.assign(zipBytes->data, zipBytes->data + zipBytes->usedSize);
     Buffer_Free(job->zipBuffer);
     job->zipBuffer = -1;
-    if (count < 0) {
-        DebugConsole.Output("Unable to open %s for decompression\n", job->zipPath.c_str());
-        job->status = -1;
-        Post(job);
-        Destroy(job);
-        return -1;
-    }
-    job->pendingWrites = 1;  // the walk's own count: no save can finish the job before it ends
-    for (UnzipFile& f : job->files) {
-        if (f.buffer < 0) {
-            job->status = -1;
-            continue;
-        }
-        ++job->pendingWrites;
-        if (BufferAsync_QueueSave(f.buffer, f.path.c_str(), 0, -1, OnFileWritten, job, false, "") < 0) {
-            --job->pendingWrites;
-            job->status = -1;
-        }
-    }
-    // An archive with nothing to write still completes.
-    if (--job->pendingWrites == 0) {
-        Post(job);
-        Destroy(job);
+    if (!Zip_QueueTask(Extract, job, false)) {
+        DebugConsole.Output("Unable to start job to write files from zip %s\n", job->zipPath.c_str());
+        Fail(job);
     }
     return -1;
 }

@@ -45,7 +45,8 @@ bool Zip_WriteArchive(const std::vector<ZipEntryBytes>& entries, std::vector<uin
     for (const ZipEntryBytes& e : entries) {
         zip_source_t* source = zip_source_buffer(archive, e.bytes, e.length, 0);
         if (!source) continue;
-        const zip_int64_t index = zip_file_add(archive, e.name.c_str(), source, ZIP_FL_ENC_UTF_8);
+        // Names go in as their bytes: one that is no UTF-8 (an old code page) is still added.
+        const zip_int64_t index = zip_file_add(archive, e.name.c_str(), source, ZIP_FL_ENC_GUESS);
         if (index < 0) {
             zip_source_free(source);
             continue;

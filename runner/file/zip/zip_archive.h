@@ -15,8 +15,9 @@ struct ZipEntryBytes {
     size_t length = 0;
 };
 
-// The archive of the entries, in order; false when libzip could not build it. An entry whose
-// name libzip refuses (a repeat) is skipped.
+// The archive of the entries, in order; false when libzip could not build it, or when no entry
+// was added (libzip writes no archive without entries). An entry whose name libzip refuses (a
+// repeat) is skipped.
 bool Zip_WriteArchive(const std::vector<ZipEntryBytes>& entries, std::vector<uint8_t>* out);
 
 struct ZipLimits {

@@ -8,11 +8,19 @@
 struct RValue;
 class QZObjectBase;
 
-// What zip needs from the host: posting a map as an async event's async_load.
+// What zip needs from the host: posting a map as an async event's async_load, and the job
+// manager that deflates and inflates off the main thread.
+using ZipTaskRoutine = void (*)(void* argument);
 struct ZipServices {
     void (*postMapEvent)(int32_t map, int32_t subtype) = nullptr;
+    // Queues the routine on a worker, or on the main worker (run by the main thread between
+    // frames); false when it cannot be queued.
+    bool (*queueTask)(ZipTaskRoutine routine, void* argument, bool onMainWorker) = nullptr;
 };
 extern ZipServices g_ZipServices;
+// Runs the routine through queueTask, or at once when there is no job manager; false when it
+// could not be queued.
+bool Zip_QueueTask(ZipTaskRoutine routine, void* argument, bool onMainWorker);
 
 // Extracts every sound entry of the archive into the directory (save area); the number of
 // entries in the archive, 0 when it cannot be opened.

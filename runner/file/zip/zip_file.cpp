@@ -20,6 +20,14 @@
 
 ZipServices g_ZipServices;
 
+bool Zip_QueueTask(ZipTaskRoutine routine, void* argument, bool onMainWorker) {
+    if (!g_ZipServices.queueTask) {
+        routine(argument);
+        return true;
+    }
+    return g_ZipServices.queueTask(routine, argument, onMainWorker);
+}
+
 namespace zip_file_object {
 
 struct ZipEntry {
@@ -117,26 +125,54 @@ int32_t SaveWritten(BufferAsyncRequest* request, int32_t* map) {
     return -1;
 }
 
-// Builds the archive from the loaded sources into the archive buffer; false (reported) on failure.
-bool BuildArchive(QZZipFile* zip) {
-    ByteBuffer* archive = Buffer_Get(zip->archiveBuffer);
-    ByteBuffer* scratch = Buffer_Get(zip->scratchBuffer);
-    if (!archive || !scratch) {
-        DebugConsole.Output("Couldn't save buffers for zip: %s\n", zip->outputPath.c_str());
-        return false;
-    }
+// The build's hand-over between threads: the sources as the main thread found them, and the
+// archive the worker made of them.
+struct BuildJob {
+    QZZipFile* zip = nullptr;
     std::vector<ZipEntryBytes> sources;
-    for (const ZipEntry& e : zip->entries)
-        if (ByteBuffer* b = Buffer_Get(e.buffer)) sources.push_back({e.name, b->data, size_t(b->usedSize)});
     std::vector<uint8_t> bytes;
-    if (!Zip_WriteArchive(sources, &bytes) || bytes.size() > size_t(INT32_MAX)) {
+    bool built = false;
+};
+
+// Main worker: the archive into its buffer and the save started, or the failure posted.
+void StartArchiveSave(void* argument) {
+    auto* job = static_cast<BuildJob*>(argument);
+    QZZipFile* zip = job->zip;
+    ByteBuffer* archive = Buffer_Get(zip->archiveBuffer);
+    if (!job->built || job->bytes.size() > size_t(INT32_MAX)) {
         DebugConsole.Output("Couldn't finish creation of zip: %s\n", zip->outputPath.c_str());
-        return false;
+        zip->status = -1;
+    } else if (!archive || !Buffer_Get(zip->scratchBuffer)) {
+        DebugConsole.Output("Couldn't save buffers for zip: %s\n", zip->outputPath.c_str());
+        zip->status = -1;
+    } else {
+        archive->usedSize = 0;
+        archive->position = 0;
+        const int32_t n = int32_t(job->bytes.size());
+        if (Buffer_CopyMemory(archive, job->bytes.data(), n, 0, n, 0, true, false, false) != n) zip->status = -1;
     }
-    archive->usedSize = 0;
-    archive->position = 0;
-    const int32_t n = int32_t(bytes.size());
-    return Buffer_CopyMemory(archive, bytes.data(), n, 0, n, 0, true, false, false) == n;
+    delete job;
+    for (ZipEntry& e : zip->entries) ReleaseHold(e.buffer);
+    if (zip->status == 0 &&
+        BufferAsync_QueueSave(zip->archiveBuffer, zip->outputPath.c_str(), 0, -1, SaveWritten, zip, false, "") >= 0) {
+        ReleaseHold(zip->scratchBuffer);
+        zip->scratchHeld = false;
+        return;
+    }
+    if (zip->status == 0) DebugConsole.Output("Unable to start job to write zip file %s\n", zip->outputPath.c_str());
+    zip->status = -1;
+    EndSave(zip, true);
+}
+
+// Worker: deflates the sources; touches nothing but the job (the sources' buffers are held).
+void BuildArchive(void* argument) {
+    auto* job = static_cast<BuildJob*>(argument);
+    job->built = Zip_WriteArchive(job->sources, &job->bytes);
+    if (!Zip_QueueTask(StartArchiveSave, job, true)) {
+        // Nothing will run on the main thread for this save: it stays marked as saving.
+        DebugConsole.Output("Unable to start job to write zip file %s\n", job->zip->outputPath.c_str());
+        delete job;
+    }
 }
 
 int32_t SaveLoadDone(BufferAsyncRequest* request, int32_t* map) {
@@ -153,22 +189,20 @@ int32_t SaveLoadDone(BufferAsyncRequest* request, int32_t* map) {
                                 e->bufferIndex);
             zip->status = -1;
         }
-        ReleaseHold(e->bufferIndex);
         if (--zip->pendingLoads > 0) continue;
-        // The last source is in. The archive is built here, on the main thread, between frames:
-        // sources are already in memory and deflate at level 9 is the only work left.
-        if (zip->status == 0 && !BuildArchive(zip)) zip->status = -1;
+        // The last source is in: a worker deflates them while the sources stay held.
         if (zip->status == 0) {
-            const int32_t id = BufferAsync_QueueSave(zip->archiveBuffer, zip->outputPath.c_str(), 0, -1, SaveWritten,
-                                                     zip, false, "");
-            if (id >= 0) {
-                ReleaseHold(zip->scratchBuffer);
-                zip->scratchHeld = false;
-                continue;
-            }
-            DebugConsole.Output("Unable to start job to write zip file %s\n", zip->outputPath.c_str());
+            auto* job = new BuildJob;
+            job->zip = zip;
+            for (const ZipEntry& entry : zip->entries)
+                if (ByteBuffer* b = Buffer_Get(entry.buffer))
+                    job->sources.push_back({entry.name, b->data, size_t(b->usedSize)});
+            if (Zip_QueueTask(BuildArchive, job, false)) continue;
+            delete job;
+            DebugConsole.Output("Couldn't start creation of zip: %s\n", zip->outputPath.c_str());
             zip->status = -1;
         }
+        for (ZipEntry& entry : zip->entries) ReleaseHold(entry.buffer);
         EndSave(zip, true);
     }
     return -1;
