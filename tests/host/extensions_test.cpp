@@ -184,8 +184,11 @@ TEST_F(Extensions, OptionValuesFollowTheirType) {
     for (const Case& c : cases) {
         const RValue v = Run(F_ExtensionGetOptionValue, {Str("Opts"), Str(c.option)});
         ASSERT_EQ(v.Kind(), c.kind) << c.option;
-        if (c.text) EXPECT_STREQ(v.str->text, c.text);
-        else if (c.kind != VALUE_UNDEFINED) EXPECT_EQ(v.real, c.number) << c.option;
+        if (c.text) {
+            EXPECT_STREQ(v.str->text, c.text);
+        } else if (c.kind != VALUE_UNDEFINED) {
+            EXPECT_EQ(v.real, c.number) << c.option;
+        }
     }
     EXPECT_EQ(Run(F_ExtensionGetOptionValue, {Str("Nobody"), Str("on")}).Kind(), uint32_t(VALUE_UNDEFINED));
     EXPECT_EQ(Extension_GetOptionReal("Opts", "rate"), 2.5);
