@@ -60,6 +60,8 @@ void SystemHost_Install() {
     g_DataFileServices.readExtensions = Extension_ReadChunk;
     SystemFunctions_Install();
     g_FrameServices.profilerFrameBegin = [] { g_Profiler.FrameStart(); };
+    if (!g_FrameServices.extensionsInit) g_FrameServices.extensionsInit = Extension_Initialize;
+    if (!g_FrameServices.extensionsFinalise) g_FrameServices.extensionsFinalise = Extension_Finalize;
     SdlDialogs_Install(g_DialogProvider);
     // The window's own answers; the graphics and input modules fill the rest of the display
     // services (surface size and placement, the GUI transform, the raw mouse of each device).

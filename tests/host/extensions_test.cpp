@@ -240,6 +240,38 @@ TEST_F(Extensions, InitialisationNamesThatNothingDefinesRaise) {
     EXPECT_EQ(ErrorOf([] { Extension_Finalize(); }), "Could not locate finalization function ghost_final");
 }
 
+TEST_F(Extensions, LibrariesWithTheInitialiserReceiveTheRunnerInterface) {
+    Image image;
+    const uint32_t p = Package(image, "Native", "Init", "1", NATIVE_TEST_LIB,
+                               {{"ext_size", "nt_interface_size", 0, 0, {}}, {"ext_b64", "nt_interface_base64", 1, 1, {1}}}, {});
+    ASSERT_TRUE(Load(image, {p}));
+    Extension_LoadAll();
+    bool called = false;
+    EXPECT_EQ(CallId(0, {}, &called).real, 800.0);
+    const RValue encoded = CallId(1, {Str("abc")}, &called);
+    ASSERT_EQ(encoded.Kind(), uint32_t(VALUE_STRING));
+    EXPECT_STREQ(encoded.str->text, "YWJj");
+}
+
+TEST_F(Extensions, RunnerInterfaceBase64SlotNeedsRoomForEveryGroup) {
+    void* slots[kRunnerInterfaceSlots];
+    Extension_FillRunnerInterface(slots);
+    using Encode = bool (*)(const uint8_t*, int32_t, char*, int32_t);
+    const auto encode = reinterpret_cast<Encode>(slots[65]);
+    char out[16] = "untouched";
+    const uint8_t three[] = {'a', 'b', 'c'};
+    EXPECT_FALSE(encode(three, 3, out, 4));
+    EXPECT_STREQ(out, "untouched");
+    EXPECT_FALSE(encode(three, 3, out, 3));
+    EXPECT_TRUE(encode(three, 3, out, 8));
+    EXPECT_STREQ(out, "YWJj");
+    const uint8_t four[] = {'a', 'b', 'c', 'd'};
+    EXPECT_FALSE(encode(four, 4, out, 8));  // a partial group counts
+    EXPECT_TRUE(encode(four, 4, out, 12));
+    // Slots 78 and 89 are the same adder.
+    EXPECT_EQ(slots[78], slots[89]);
+}
+
 TEST_F(Extensions, RunnerInterfaceLeavesSlot31EmptyAndPointsTheDataSlotsAtData) {
     void* slots[kRunnerInterfaceSlots];
     Extension_FillRunnerInterface(slots);
