@@ -13,6 +13,7 @@
 #include "runner/host/save_location.h"
 #include "runner/host/sdl/sdl_dialogs.h"
 #include "runner/host/system_builtins.h"
+#include "runner/host/video_builtins.h"
 #include "runner/host/window.h"
 #include "runner/platform/runner_options.h"
 #include "runner/script/error/error.h"
@@ -60,6 +61,11 @@ void SystemHost_Install() {
     g_DataFileServices.readExtensions = Extension_ReadChunk;
     SystemFunctions_Install();
     g_FrameServices.profilerFrameBegin = [] { g_Profiler.FrameStart(); };
+    g_VideoPlayerServices.bundlePath = [](const char* name) -> const char* {
+        static std::string path;
+        path = system_host::ExistingPath(LoadSave_BundlePath, LoadSave_BundleFileExists, name);
+        return path.c_str();
+    };
     if (!g_FrameServices.extensionsInit) g_FrameServices.extensionsInit = Extension_Initialize;
     if (!g_FrameServices.extensionsFinalise) g_FrameServices.extensionsFinalise = Extension_Finalize;
     SdlDialogs_Install(g_DialogProvider);
