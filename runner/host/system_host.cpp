@@ -8,6 +8,7 @@
 #include "runner/host/extensions.h"
 #include "runner/host/gif_capture.h"
 #include "runner/host/frame_services.h"
+#include "runner/host/game_options.h"
 #include "runner/host/native_library.h"
 #include "runner/host/profiler.h"
 #include "runner/host/save_location.h"
@@ -58,6 +59,9 @@ void SystemHost_Install() {
     g_NativeLibraryServices.wallpaper = [] { return g_RunnerOptions.wallpaper; };
     g_NativeLibraryServices.callsOff = [] { return g_RunnerOptions.extensionsOff; };
     Extension_Install();
+    g_GameOptionsHooks.preGraphicsInit = [](const char* path, const char* argument) {
+        DLL_LoadAndCall(path, "PreGraphicsInitialisation", argument);
+    };
     g_DataFileServices.readExtensions = Extension_ReadChunk;
     SystemFunctions_Install();
     g_FrameServices.profilerFrameBegin = [] { g_Profiler.FrameStart(); };

@@ -226,6 +226,14 @@ TEST_F(NativeLibrary, VariantNamesAreTriedBesideTheFile) {
     fs::remove_all(dir);
 }
 
+TEST_F(NativeLibrary, StartUpLibrariesAreCalledWithTheirArgument) {
+    EXPECT_EQ(DLL_LoadAndCall(NATIVE_TEST_LIB, "PreGraphicsInitialisation", "fast=1"), 0);
+    const RValue seen = Call(Define("nt_pregraphics_argument", 1, {}), {});
+    EXPECT_STREQ(seen.str->text, "fast=1");
+    EXPECT_EQ(DLL_LoadAndCall(NATIVE_TEST_LIB, "NoSuchEntry", "x"), -1);
+    EXPECT_EQ(DLL_LoadAndCall("/nonexistent/start.so", "PreGraphicsInitialisation", "x"), -1);
+}
+
 TEST_F(NativeLibrary, InspectionSaysWhyAFileIsNotALibrary) {
     const fs::path dir = fs::temp_directory_path() / ("native_inspect_" + std::to_string(::getpid()));
     fs::create_directories(dir / "sub");

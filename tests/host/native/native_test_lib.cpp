@@ -52,6 +52,10 @@ void QZExtensionInitialise(void* const* slots, unsigned long long size) {
     for (int i = 0; i < 100; ++i) copy[i] = slots[i];
     g_slots = copy;
 }
+// The start-up entry of a library named in "options.ini": remembers its argument.
+char g_preGraphics[64] = "never called";
+void PreGraphicsInitialisation(const char* argument) { std::snprintf(g_preGraphics, sizeof g_preGraphics, "%s", argument); }
+const char* nt_pregraphics_argument() { return g_preGraphics; }
 double nt_interface_size() { return double(g_interfaceSize); }
 const char* nt_interface_base64(const char* text) {
     using Encode = bool (*)(const unsigned char*, int, char*, int);
