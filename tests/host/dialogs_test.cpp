@@ -228,9 +228,9 @@ TEST_F(Dialogs, FiltersAndDefaultExtensions) {
 }
 
 TEST_F(Dialogs, BreakOnErrorWithoutADebuggerDoesNotStop) {
+    if (Debugger_IsAttached()) GTEST_SKIP() << "run under a debugger: the break would stop in it";
     const DebugSwitches saved = g_DebugSwitches;
     g_DebugSwitches.breakOnError = true;
-    ASSERT_FALSE(Debugger_IsAttached());
     static bool ignoreOffered;
     g_DialogProvider.error = [](const char*, bool mayIgnore) {
         ignoreOffered = mayIgnore;
