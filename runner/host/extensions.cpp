@@ -22,6 +22,9 @@
 #include "runner/host/platform_paths.h"
 #include "runner/host/save_location.h"
 #include "runner/host/scheduler.h"
+#include "runner/host/startup.h"
+#include "runner/buffer/byte_buffer.h"
+#include "runner/script/memory/mutex.h"
 #include "runner/platform/timing.h"
 #include "runner/script/code/code.h"
 #include "runner/script/code/entry_points.h"
@@ -342,6 +345,34 @@ bool SlotDsMapAddBool(int32_t index, const char* key, bool value) {
     if (!key || !DsMap_Get(index)) return false;
     return DsMap_AddReal(index, key, value ? 1.0 : 0.0);
 }
+// Mutexes an extension makes: the name is copied, as the mutex keeps only a pointer to it.
+struct ExtensionMutex {
+    std::string name;
+    Mutex mutex;
+    explicit ExtensionMutex(const char* text) : name(text ? text : "extension"), mutex(name.c_str()) {}
+};
+void* SlotMutexCreate(const char* name) { return new ExtensionMutex(name); }
+void SlotMutexDestroy(void* m) { delete static_cast<ExtensionMutex*>(m); }
+void SlotMutexLock(void* m) {
+    if (m) static_cast<ExtensionMutex*>(m)->mutex.Lock();
+}
+void SlotMutexUnlock(void* m) {
+    if (m) static_cast<ExtensionMutex*>(m)->mutex.Unlock();
+}
+int32_t SlotBufferPosition(int32_t index) {
+    const ByteBuffer* b = Buffer_Get(index);
+    return b ? b->position : -1;
+}
+void* SlotBufferData(int32_t index) {
+    ByteBuffer* b = Buffer_Get(index);
+    return b ? b->data : nullptr;
+}
+RValue* SlotFindNamed(RValue* s, const char* name) {
+    QZObjectBase* o = StructOf(s);
+    if (!o || !name) return nullptr;
+    const int32_t id = Variable_FindId(name);
+    return id < 0 ? nullptr : o->FindVariable(id);
+}
 int32_t SlotOptionBit16() { return (DataFile_Header().optionFlags & 0x10000ull) != 0 ? 1 : 0; }
 
 }  // namespace extensions
@@ -505,6 +536,7 @@ void Extension_FillRunnerInterface(void* (&slots)[kRunnerInterfaceSlots]) {
     auto put = [&](int32_t i, auto fn) { slots[i] = reinterpret_cast<void*>(fn); };
     put(0, &Console_DebugPrintf);
     put(1, &SlotOutputPrintf);
+    put(2, &OS_MessageBox);
     put(3, &Script_RuntimeError);
     put(4, &CodeMain_Alloc);
     put(5, &CodeMain_Realloc);
@@ -561,6 +593,9 @@ void Extension_FillRunnerInterface(void* (&slots)[kRunnerInterfaceSlots]) {
     put(83, &SlotReadAdd);
     put(84, &SlotDirectoryExists);
     put(85, &Buffer_Get);
+    put(86, &SlotBufferPosition);
+    put(87, &SlotBufferData);
+    put(91, &SlotFindNamed);
     put(88, &SlotSavePrePend);
     put(89, &SlotAddInt);
     put(90, &SlotAddInt64);
@@ -570,6 +605,10 @@ void Extension_FillRunnerInterface(void* (&slots)[kRunnerInterfaceSlots]) {
     put(30, &Script_FindByName);
     put(32, &SlotFunctionFind);
     put(39, &SlotTime);
+    put(41, &SlotMutexCreate);
+    put(42, &SlotMutexDestroy);
+    put(43, &SlotMutexLock);
+    put(44, &SlotMutexUnlock);
     put(45, &Async_PostMapEvent);
     put(46, &Async_PostMapEventWithBuffer);
     put(47, &DsMap_CreateFromPairs);

@@ -270,6 +270,27 @@ TEST_F(Extensions, RunnerInterfaceBase64SlotNeedsRoomForEveryGroup) {
     EXPECT_TRUE(encode(four, 4, out, 12));
     // Slots 78 and 89 are the same adder.
     EXPECT_EQ(slots[78], slots[89]);
+
+    // A struct built through the slots reads back through them.
+    RValue made;
+    made.InitUndefined();
+    reinterpret_cast<void (*)(RValue*)>(slots[75])(&made);
+    reinterpret_cast<void (*)(RValue*, const char*, double)>(slots[77])(&made, "speed", 2.5);
+    reinterpret_cast<void (*)(RValue*, const char*, const char*)>(slots[80])(&made, "name", "orc");
+    using Find = RValue* (*)(RValue*, const char*);
+    const RValue* speed = reinterpret_cast<Find>(slots[91])(&made, "speed");
+    ASSERT_NE(speed, nullptr);
+    EXPECT_EQ(speed->real, 2.5);
+    EXPECT_EQ(reinterpret_cast<Find>(slots[91])(&made, "missing_member_name"), nullptr);
+    made.Free();
+
+    // A mutex made for a library locks and unlocks, again from the same thread.
+    void* mutex = reinterpret_cast<void* (*)(const char*)>(slots[41])(std::string("ext lock").c_str());
+    reinterpret_cast<void (*)(void*)>(slots[43])(mutex);
+    reinterpret_cast<void (*)(void*)>(slots[43])(mutex);
+    reinterpret_cast<void (*)(void*)>(slots[44])(mutex);
+    reinterpret_cast<void (*)(void*)>(slots[44])(mutex);
+    reinterpret_cast<void (*)(void*)>(slots[42])(mutex);
 }
 
 TEST_F(Extensions, RunnerInterfaceLeavesSlot31EmptyAndPointsTheDataSlotsAtData) {
