@@ -23,6 +23,7 @@
 #include "runner/host/save_location.h"
 #include "runner/host/scheduler.h"
 #include "runner/host/startup.h"
+#include "runner/instance/instance.h"
 #include "runner/buffer/byte_buffer.h"
 #include "runner/script/memory/mutex.h"
 #include "runner/platform/timing.h"
@@ -493,6 +494,9 @@ void Extension_Clear() {
 }
 
 void Extension_Install() {
+    // The initialisation and finalisation functions run on a fresh instance of object 0 that
+    // no room holds (the collector takes it once nothing refers to it).
+    extensions::g_makeSelf = [] { return static_cast<QZObjectBase*>(CInstance::Create(0, 0.0f, 0.0f)); };
     g_ExtensionServices.find = Extension_FindFunctionId;
     g_ExtensionServices.call = [](QZObjectBase* self, QZObjectBase* other, int32_t id, int32_t argc, RValue* args,
                                   RValue* result) { Extension_CallByIndex(self, other, id, argc, args, result); };
