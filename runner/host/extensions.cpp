@@ -222,9 +222,18 @@ void CallInitialiser(const std::string& library) {
     const char* symbols[] = {"QZExtensionInitialise", "?QZExtensionInitialise@@YAXPEBUQZRunnerInterface@@_K@Z",
                              "?QZExtensionInitialise@@YA_NPEBUQZRunnerInterface@@_K@Z",
                              "?QZExtensionInitialise@@YANPEBUQZRunnerInterface@@_K@Z"};
+    const std::string resolved = DLL_ResolveName(library.c_str());
+    auto loaded = [&] {
+        for (int32_t i = 0; i < DLL_Count(); ++i)
+            if (DLL_GetFunction(i)->library == resolved && DLL_GetFunction(i)->handle) return true;
+        return false;
+    };
     for (const char* symbol : symbols) {
-        // Quiet: a library without an initialiser is the common case.
+        // Quiet: a library without an initialiser is the common case. A library that would not
+        // load is tried once, so its failure is logged once.
+        const bool wasLoaded = loaded();
         const int32_t index = DLL_Define(library.c_str(), symbol, 0, 0, nullptr, false);
+        if (index < 0 && !wasLoaded && !loaded()) return;
         const NativeFunction* f = DLL_GetFunction(index);
         if (!f || !f->entry) continue;
         void* slots[kRunnerInterfaceSlots];
