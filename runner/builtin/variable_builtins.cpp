@@ -37,13 +37,17 @@ int32_t WriteId(const char* name) {
 }
 
 // Names given as string values resolve once: a small direct-mapped cache keyed by the string
-// record. A hit is trusted only when the name registered under the cached id is still the
-// record's text, so a record freed and reused for another text, or variable tables rebuilt
-// (relaunch), fall back to the full lookup. Only found ids are kept: a name that is missing
-// now may be registered by a later write.
+// record. A hit needs the same record holding the same text (a record freed and reused for
+// another name misses) and the registry still naming the id with the text it named when the id
+// was cached (tables rebuilt at a relaunch miss). Only found ids are kept: a name that is
+// missing now may be registered by a later write. The texts are compared here byte by byte:
+// names are short, and a library call costs more than the loop.
 struct NameCacheSlot {
     const RefString* record = nullptr;
+    const char* registered = nullptr;  // the registry's own text of the id
     int32_t id = -1;
+    int32_t length = -1;
+    char text[24];
 };
 constexpr uint32_t kNameCacheSlots = 64;
 NameCacheSlot g_nameCache[kNameCacheSlots];
@@ -55,17 +59,25 @@ inline NameCacheSlot& NameSlot(const RefString* record) {
 inline bool CachedName(const RValue& arg, int32_t* id) {
     if (arg.kind != VALUE_STRING || !arg.str || !arg.str->text) return false;
     const NameCacheSlot& slot = NameSlot(arg.str);
-    if (slot.record != arg.str) return false;
-    if (std::strcmp(Variable_GetName(0, slot.id), arg.str->text) != 0) return false;
+    if (slot.record != arg.str || slot.length != arg.str->Length()) return false;
+    const char* text = arg.str->text;
+    for (int32_t i = 0; i < slot.length; ++i)
+        if (text[i] != slot.text[i]) return false;
+    if (Variable_GetName(0, slot.id) != slot.registered) return false;
     *id = slot.id;
     return true;
 }
 
 inline void RememberName(const RValue& arg, int32_t id) {
     if (id < 0 || arg.kind != VALUE_STRING || !arg.str || !arg.str->text) return;
+    const int32_t length = arg.str->Length();
+    if (length >= int32_t(sizeof(NameCacheSlot::text))) return;
     NameCacheSlot& slot = NameSlot(arg.str);
     slot.record = arg.str;
     slot.id = id;
+    slot.length = length;
+    std::memcpy(slot.text, arg.str->text, size_t(length));
+    slot.registered = Variable_GetName(0, id);
 }
 
 // ReadId and WriteId of argument n of a call, through the cache.

@@ -1,5 +1,7 @@
 #include "runner/host/extensions.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -12,8 +14,18 @@
 #include "runner/datafile/data_file.h"
 #include "runner/datafile/image_reader.h"
 #include "runner/ds/ds_map.h"
+#include "runner/buffer/buffer_table.h"
+#include "runner/datafile/data_file_header.h"
+#include "runner/ds/ds_list.h"
 #include "runner/host/async_requests.h"
 #include "runner/host/native_library.h"
+#include "runner/host/platform_paths.h"
+#include "runner/host/save_location.h"
+#include "runner/host/scheduler.h"
+#include "runner/host/startup.h"
+#include "runner/instance/instance.h"
+#include "runner/buffer/byte_buffer.h"
+#include "runner/script/memory/mutex.h"
 #include "runner/platform/timing.h"
 #include "runner/script/code/code.h"
 #include "runner/script/code/entry_points.h"
@@ -210,9 +222,18 @@ void CallInitialiser(const std::string& library) {
     const char* symbols[] = {"QZExtensionInitialise", "?QZExtensionInitialise@@YAXPEBUQZRunnerInterface@@_K@Z",
                              "?QZExtensionInitialise@@YA_NPEBUQZRunnerInterface@@_K@Z",
                              "?QZExtensionInitialise@@YANPEBUQZRunnerInterface@@_K@Z"};
+    const std::string resolved = DLL_ResolveName(library.c_str());
+    auto loaded = [&] {
+        for (int32_t i = 0; i < DLL_Count(); ++i)
+            if (DLL_GetFunction(i)->library == resolved && DLL_GetFunction(i)->handle) return true;
+        return false;
+    };
     for (const char* symbol : symbols) {
-        // Quiet: a library without an initialiser is the common case.
+        // Quiet: a library without an initialiser is the common case. A library that would not
+        // load is tried once, so its failure is logged once.
+        const bool wasLoaded = loaded();
         const int32_t index = DLL_Define(library.c_str(), symbol, 0, 0, nullptr, false);
+        if (index < 0 && !wasLoaded && !loaded()) return;
         const NativeFunction* f = DLL_GetFunction(index);
         if (!f || !f->entry) continue;
         void* slots[kRunnerInterfaceSlots];
@@ -257,6 +278,112 @@ void SlotCreateStruct(RValue* v) {
     Struct_New(v);
 }
 int32_t g_zeroWord = 0;
+
+void SlotMakeArrayFromReals(RValue* v, int32_t count, const double* reals) {
+    v->Free();
+    RValue_InitArray(v, RefArray_New());
+    for (int32_t i = 0; i < count; ++i) {
+        RValue n;
+        n.InitReal(reals[i]);
+        RefArray_SetElement(v, &n, nullptr, i);
+    }
+}
+void SlotSleep(int64_t microseconds) { Timing_Sleep(microseconds, false); }
+// Base64 into a caller buffer only when it is big enough for every group and a terminator.
+bool SlotBase64EncodeChecked(const uint8_t* data, int32_t length, char* out, int32_t outSize) {
+    if (outSize < 4 || (outSize / 4) - 1 < (length + 2) / 3) return false;
+    Base64_Encode(data, size_t(length), out, size_t(outSize));
+    return true;
+}
+bool SlotFileExistsInBundle(const char* name) { return name && LoadSave_BundleFileExists(name); }
+bool SlotFileExistsInSave(const char* name) { return name && LoadSave_SaveFileExists(name); }
+bool SlotPathFor(int32_t (*rule)(std::string&, const char*), const char* name, char* out, int32_t outSize) {
+    if (!name || !*name || outSize <= 0) return false;
+    std::string path;
+    rule(path, name);
+    std::snprintf(out, size_t(outSize), "%s", path.c_str());
+    return true;
+}
+bool SlotBundlePath(const char* name, char* out, int32_t size) { return SlotPathFor(LoadSave_BundlePath, name, out, size); }
+bool SlotSavePath(const char* name, char* out, int32_t size) { return SlotPathFor(LoadSave_SavePath, name, out, size); }
+// Each adder adds only when no entry already admits the path.
+void SlotAllow(FileAccessList& list, const char* path, bool prefix) {
+    if (!path) return;
+    const bool covered = prefix ? FileAccessList_HasPrefix(list, path) : FileAccessList_Allows(list, path);
+    if (!covered) FileAccessList_Add(list, path, prefix);
+}
+void SlotAllowReadDirectory(const char* path) { SlotAllow(g_FileAccessReadList, path, true); }
+void SlotAllowReadFile(const char* path) { SlotAllow(g_FileAccessReadList, path, false); }
+void SlotAllowWriteDirectory(const char* path) { SlotAllow(g_FileAccessWriteList, path, true); }
+void SlotAllowWriteFile(const char* path) { SlotAllow(g_FileAccessWriteList, path, false); }
+bool SlotReadHasPrefix(const char* path) { return path && FileAccessList_HasPrefix(g_FileAccessReadList, path); }
+bool SlotWriteAllows(const char* path) { return path && FileAccessList_Allows(g_FileAccessWriteList, path); }
+void SlotReadAdd(const char* path, bool prefix) {
+    if (path) FileAccessList_Add(g_FileAccessReadList, path, prefix);
+}
+bool SlotDirectoryExists(const char* path) {
+    struct stat st {};
+    return path && ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+const char* SlotSavePrePend() { return File_GetSavePrePend().c_str(); }
+const char* SlotKindName(const RValue* v) { return v ? RValue_KindName(*v) : "undefined"; }
+QZObjectBase* StructOf(RValue* v) { return v && v->Kind() == VALUE_OBJECT ? v->obj : nullptr; }
+void SlotAddBool(RValue* s, const char* name, bool value) {
+    if (QZObjectBase* o = StructOf(s)) o->AddNamedBool(name, value, 0);
+}
+void SlotAddReal(RValue* s, const char* name, double value) {
+    if (QZObjectBase* o = StructOf(s)) o->AddNamedReal(name, value, 0);
+}
+void SlotAddInt(RValue* s, const char* name, int32_t value) {
+    if (QZObjectBase* o = StructOf(s)) o->AddNamedInt(name, value, 0);
+}
+void SlotAddValue(RValue* s, const char* name, const RValue* value) {
+    if (QZObjectBase* o = StructOf(s); o && value) o->AddNamedValue(name, *value, 0);
+}
+void SlotAddInt64(RValue* s, const char* name, int64_t value) {
+    if (QZObjectBase* o = StructOf(s)) o->AddNamedInt64(name, value, 0);
+}
+void SlotSetStringMember(RValue* s, const char* name, const char* text) {
+    QZObjectBase* o = StructOf(s);
+    if (!o) return;
+    RValue v;
+    RValue_InitString(&v, text ? text : "");
+    o->AddNamedValue(name, v, 0);
+    v.Free();
+}
+bool SlotDsMapAddBool(int32_t index, const char* key, bool value) {
+    if (!key || !DsMap_Get(index)) return false;
+    return DsMap_AddReal(index, key, value ? 1.0 : 0.0);
+}
+// Mutexes an extension makes: the name is copied, as the mutex keeps only a pointer to it.
+struct ExtensionMutex {
+    std::string name;
+    Mutex mutex;
+    explicit ExtensionMutex(const char* text) : name(text ? text : "extension"), mutex(name.c_str()) {}
+};
+void* SlotMutexCreate(const char* name) { return new ExtensionMutex(name); }
+void SlotMutexDestroy(void* m) { delete static_cast<ExtensionMutex*>(m); }
+void SlotMutexLock(void* m) {
+    if (m) static_cast<ExtensionMutex*>(m)->mutex.Lock();
+}
+void SlotMutexUnlock(void* m) {
+    if (m) static_cast<ExtensionMutex*>(m)->mutex.Unlock();
+}
+int32_t SlotBufferPosition(int32_t index) {
+    const ByteBuffer* b = Buffer_Get(index);
+    return b ? b->position : -1;
+}
+void* SlotBufferData(int32_t index) {
+    ByteBuffer* b = Buffer_Get(index);
+    return b ? b->data : nullptr;
+}
+RValue* SlotFindNamed(RValue* s, const char* name) {
+    QZObjectBase* o = StructOf(s);
+    if (!o || !name) return nullptr;
+    const int32_t id = Variable_FindId(name);
+    return id < 0 ? nullptr : o->FindVariable(id);
+}
+int32_t SlotOptionBit16() { return (DataFile_Header().optionFlags & 0x10000ull) != 0 ? 1 : 0; }
 
 }  // namespace extensions
 
@@ -376,6 +503,9 @@ void Extension_Clear() {
 }
 
 void Extension_Install() {
+    // The initialisation and finalisation functions run on a fresh instance of object 0 that
+    // no room holds (the collector takes it once nothing refers to it).
+    extensions::g_makeSelf = [] { return static_cast<QZObjectBase*>(CInstance::Create(0, 0.0f, 0.0f)); };
     g_ExtensionServices.find = Extension_FindFunctionId;
     g_ExtensionServices.call = [](QZObjectBase* self, QZObjectBase* other, int32_t id, int32_t argc, RValue* args,
                                   RValue* result) { Extension_CallByIndex(self, other, id, argc, args, result); };
@@ -419,6 +549,7 @@ void Extension_FillRunnerInterface(void* (&slots)[kRunnerInterfaceSlots]) {
     auto put = [&](int32_t i, auto fn) { slots[i] = reinterpret_cast<void*>(fn); };
     put(0, &Console_DebugPrintf);
     put(1, &SlotOutputPrintf);
+    put(2, &OS_MessageBox);
     put(3, &Script_RuntimeError);
     put(4, &CodeMain_Alloc);
     put(5, &CodeMain_Realloc);
@@ -438,12 +569,59 @@ void Extension_FillRunnerInterface(void* (&slots)[kRunnerInterfaceSlots]) {
     put(19, &RValue_ToPointer);
     put(20, &RValue_ToInt64);
     put(21, &RValue_ToInt32);
+    put(22, &RValue_Hash);
+    put(23, &RValue_SetElementOrProperty);
+    put(24, &RValue_GetElementOrProperty);
+    put(25, &RValue_Assign);
     put(26, &SlotGetKind);
+    put(29, &SlotMakeArrayFromReals);
+    put(40, &SlotSleep);
+    put(53, &Buffer_Create);
+    put(56, &DsList_Create);
+    put(57, &DsMap_AddList);
+    put(58, &DsList_AddMap);
+    put(59, &DsMap_Clear);
+    put(60, &DsList_Clear);
+    put(61, &SlotFileExistsInBundle);
+    put(62, &SlotBundlePath);
+    put(63, &SlotFileExistsInSave);
+    put(64, &SlotSavePath);
+    put(65, &SlotBase64EncodeChecked);
+    put(66, &DsList_AddInt64);
+    put(67, &SlotAllowReadDirectory);
+    put(68, &SlotAllowReadFile);
+    put(69, &SlotAllowWriteDirectory);
+    put(70, &SlotAllowWriteFile);
+    put(71, &SlotKindName);
+    put(72, &SlotDsMapAddBool);
+    put(73, &DsMap_AddValue);
+    put(74, &DsMap_Destroy);
+    put(76, &SlotAddBool);
+    put(77, &SlotAddReal);
+    put(78, &SlotAddInt);
+    put(79, &SlotAddValue);
+    put(80, &SlotSetStringMember);
+    put(81, &SlotReadHasPrefix);
+    put(82, &SlotWriteAllows);
+    put(83, &SlotReadAdd);
+    put(84, &SlotDirectoryExists);
+    put(85, &Buffer_Get);
+    put(86, &SlotBufferPosition);
+    put(87, &SlotBufferData);
+    put(91, &SlotFindNamed);
+    put(88, &SlotSavePrePend);
+    put(89, &SlotAddInt);
+    put(90, &SlotAddInt64);
+    put(97, &SlotOptionBit16);
     put(27, &SlotFree);
     put(28, &SlotSetString);
     put(30, &Script_FindByName);
     put(32, &SlotFunctionFind);
     put(39, &SlotTime);
+    put(41, &SlotMutexCreate);
+    put(42, &SlotMutexDestroy);
+    put(43, &SlotMutexLock);
+    put(44, &SlotMutexUnlock);
     put(45, &Async_PostMapEvent);
     put(46, &Async_PostMapEventWithBuffer);
     put(47, &DsMap_CreateFromPairs);

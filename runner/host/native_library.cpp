@@ -300,6 +300,19 @@ void DLL_Call(QZObjectBase* self, QZObjectBase* other, int32_t index, int32_t ar
     }
 }
 
+int32_t DLL_LoadAndCall(const char* library, const char* symbol, const char* text) {
+    std::string resolved;
+    void* handle = native_library::Load(library, symbol, false, resolved);
+    if (!handle) return -1;
+    void* entry = dlsym(handle, symbol);
+    if (!entry) {
+        dlclose(handle);
+        return -1;
+    }
+    reinterpret_cast<void (*)(const char*)>(entry)(text ? text : "");
+    return 0;
+}
+
 void DLL_FreeByName(const char* library) {
     void* closed = nullptr;
     for (auto& f : native_library::Table()) {

@@ -53,6 +53,9 @@ void DLL_Call(QZObjectBase* self, QZObjectBase* other, int32_t index, int32_t ar
 void DLL_FreeByName(const char* library);
 const NativeFunction* DLL_GetFunction(int32_t index);
 int32_t DLL_Count();
+// Loads the library (no reuse) and calls symbol as a function of one text; 0, or -1 when the
+// library or the symbol is missing. The library stays loaded (start-up libraries).
+int32_t DLL_LoadAndCall(const char* library, const char* symbol, const char* text);
 // Closes every library and forgets every binding (relaunch, tests).
 void DLL_Reset();
 // The name a library is loaded under: the save-area path when the file is there, else the

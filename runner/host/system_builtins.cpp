@@ -304,7 +304,8 @@ SYSTEM_FN(F_CodeIsCompiled) {
 
 SYSTEM_FN(F_ReleaseMode) {
     result.SetUndefined();
-    if (argc >= 1 && g_SystemServices.setReleaseMode) g_SystemServices.setReleaseMode(Arg_GetReal(args, 0) < 0.5);
+    // The checks stay on exactly when the argument is below 0.5: release mode is the opposite.
+    if (argc >= 1 && g_SystemServices.setReleaseMode) g_SystemServices.setReleaseMode(!(Arg_GetReal(args, 0) < 0.5));
 }
 
 SYSTEM_FN(F_GetTimer) {

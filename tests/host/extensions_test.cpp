@@ -184,8 +184,11 @@ TEST_F(Extensions, OptionValuesFollowTheirType) {
     for (const Case& c : cases) {
         const RValue v = Run(F_ExtensionGetOptionValue, {Str("Opts"), Str(c.option)});
         ASSERT_EQ(v.Kind(), c.kind) << c.option;
-        if (c.text) EXPECT_STREQ(v.str->text, c.text);
-        else if (c.kind != VALUE_UNDEFINED) EXPECT_EQ(v.real, c.number) << c.option;
+        if (c.text) {
+            EXPECT_STREQ(v.str->text, c.text);
+        } else if (c.kind != VALUE_UNDEFINED) {
+            EXPECT_EQ(v.real, c.number) << c.option;
+        }
     }
     EXPECT_EQ(Run(F_ExtensionGetOptionValue, {Str("Nobody"), Str("on")}).Kind(), uint32_t(VALUE_UNDEFINED));
     EXPECT_EQ(Extension_GetOptionReal("Opts", "rate"), 2.5);
@@ -235,6 +238,59 @@ TEST_F(Extensions, InitialisationNamesThatNothingDefinesRaise) {
     ASSERT_TRUE(Load(image, {Package(image, "F", "P", "1", "x.zvs", {}, {}, "ghost_init", "ghost_final")}));
     EXPECT_EQ(ErrorOf([] { Extension_Initialize(); }), "Could not locate initialization function ghost_init");
     EXPECT_EQ(ErrorOf([] { Extension_Finalize(); }), "Could not locate finalization function ghost_final");
+}
+
+TEST_F(Extensions, LibrariesWithTheInitialiserReceiveTheRunnerInterface) {
+    Image image;
+    const uint32_t p = Package(image, "Native", "Init", "1", NATIVE_TEST_LIB,
+                               {{"ext_size", "nt_interface_size", 0, 0, {}}, {"ext_b64", "nt_interface_base64", 1, 1, {1}}}, {});
+    ASSERT_TRUE(Load(image, {p}));
+    Extension_LoadAll();
+    bool called = false;
+    EXPECT_EQ(CallId(0, {}, &called).real, 800.0);
+    const RValue encoded = CallId(1, {Str("abc")}, &called);
+    ASSERT_EQ(encoded.Kind(), uint32_t(VALUE_STRING));
+    EXPECT_STREQ(encoded.str->text, "YWJj");
+}
+
+TEST_F(Extensions, RunnerInterfaceBase64SlotNeedsRoomForEveryGroup) {
+    void* slots[kRunnerInterfaceSlots];
+    Extension_FillRunnerInterface(slots);
+    using Encode = bool (*)(const uint8_t*, int32_t, char*, int32_t);
+    const auto encode = reinterpret_cast<Encode>(slots[65]);
+    char out[16] = "untouched";
+    const uint8_t three[] = {'a', 'b', 'c'};
+    EXPECT_FALSE(encode(three, 3, out, 4));
+    EXPECT_STREQ(out, "untouched");
+    EXPECT_FALSE(encode(three, 3, out, 3));
+    EXPECT_TRUE(encode(three, 3, out, 8));
+    EXPECT_STREQ(out, "YWJj");
+    const uint8_t four[] = {'a', 'b', 'c', 'd'};
+    EXPECT_FALSE(encode(four, 4, out, 8));  // a partial group counts
+    EXPECT_TRUE(encode(four, 4, out, 12));
+    // Slots 78 and 89 are the same adder.
+    EXPECT_EQ(slots[78], slots[89]);
+
+    // A struct built through the slots reads back through them.
+    RValue made;
+    made.InitUndefined();
+    reinterpret_cast<void (*)(RValue*)>(slots[75])(&made);
+    reinterpret_cast<void (*)(RValue*, const char*, double)>(slots[77])(&made, "speed", 2.5);
+    reinterpret_cast<void (*)(RValue*, const char*, const char*)>(slots[80])(&made, "name", "orc");
+    using Find = RValue* (*)(RValue*, const char*);
+    const RValue* speed = reinterpret_cast<Find>(slots[91])(&made, "speed");
+    ASSERT_NE(speed, nullptr);
+    EXPECT_EQ(speed->real, 2.5);
+    EXPECT_EQ(reinterpret_cast<Find>(slots[91])(&made, "missing_member_name"), nullptr);
+    made.Free();
+
+    // A mutex made for a library locks and unlocks, again from the same thread.
+    void* mutex = reinterpret_cast<void* (*)(const char*)>(slots[41])(std::string("ext lock").c_str());
+    reinterpret_cast<void (*)(void*)>(slots[43])(mutex);
+    reinterpret_cast<void (*)(void*)>(slots[43])(mutex);
+    reinterpret_cast<void (*)(void*)>(slots[44])(mutex);
+    reinterpret_cast<void (*)(void*)>(slots[44])(mutex);
+    reinterpret_cast<void (*)(void*)>(slots[42])(mutex);
 }
 
 TEST_F(Extensions, RunnerInterfaceLeavesSlot31EmptyAndPointsTheDataSlotsAtData) {

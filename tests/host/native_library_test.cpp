@@ -226,6 +226,14 @@ TEST_F(NativeLibrary, VariantNamesAreTriedBesideTheFile) {
     fs::remove_all(dir);
 }
 
+TEST_F(NativeLibrary, StartUpLibrariesAreCalledWithTheirArgument) {
+    EXPECT_EQ(DLL_LoadAndCall(NATIVE_TEST_LIB, "PreGraphicsInitialisation", "fast=1"), 0);
+    const RValue seen = Call(Define("nt_pregraphics_argument", 1, {}), {});
+    EXPECT_STREQ(seen.str->text, "fast=1");
+    EXPECT_EQ(DLL_LoadAndCall(NATIVE_TEST_LIB, "NoSuchEntry", "x"), -1);
+    EXPECT_EQ(DLL_LoadAndCall("/nonexistent/start.so", "PreGraphicsInitialisation", "x"), -1);
+}
+
 TEST_F(NativeLibrary, InspectionSaysWhyAFileIsNotALibrary) {
     const fs::path dir = fs::temp_directory_path() / ("native_inspect_" + std::to_string(::getpid()));
     fs::create_directories(dir / "sub");
@@ -237,7 +245,12 @@ TEST_F(NativeLibrary, InspectionSaysWhyAFileIsNotALibrary) {
     elf32.replace(0, 5, "\x7f" "ELF\x01");
     std::string elfArm(80, '\0');
     elfArm.replace(0, 5, "\x7f" "ELF\x02");
-    elfArm[18] = char(40);  // 32-bit ARM
+    elfArm[18] = char(40);  // 32-bit ARM, never this machine
+#if defined(__x86_64__)
+    const std::string ownMachine = "62";
+#else
+    const std::string ownMachine = "183";
+#endif
     struct Case {
         std::string path;
         std::string why;
@@ -249,7 +262,7 @@ TEST_F(NativeLibrary, InspectionSaysWhyAFileIsNotALibrary) {
         {write("small", std::string(64, 'a')), "The file is too small to be a valid library."},
         {write("text", std::string(100, 'a')), "The file is not a valid library (no ELF signature)."},
         {write("elf32", elf32), "Machine type mismatch - the library is 32-bit, the game is 64-bit."},
-        {write("arm", elfArm), "Machine type mismatch - library is type 40, game is type 62."},
+        {write("arm", elfArm), "Machine type mismatch - library is type 40, game is type " + ownMachine + "."},
         {NATIVE_TEST_LIB, ""},
     };
     for (const Case& c : cases) EXPECT_EQ(DLL_InspectFile(c.path), c.why) << c.path;

@@ -141,6 +141,22 @@ TEST_F(SaveLocationTest, AllowListsMatchPrefixesAndWholePaths) {
     }
 }
 
+TEST_F(SaveLocationTest, AllowListsFollowSymbolicLinksBeforeComparing) {
+    const std::string allowed = temp.Dir() + "allowed";
+    const std::string secret = temp.Dir() + "secret";
+    std::filesystem::create_directories(allowed);
+    std::filesystem::create_directories(secret);
+    std::filesystem::create_directory_symlink(secret, allowed + "/door");
+    std::filesystem::create_directory_symlink(allowed, temp.Dir() + "alias");
+    FileAccessList list;
+    FileAccessList_Add(list, allowed.c_str(), true);
+    // A link inside the allowed folder that leads out of it does not open what it leads to.
+    EXPECT_FALSE(FileAccessList_Allows(list, allowed + "/door/key.txt"));
+    EXPECT_TRUE(FileAccessList_Allows(list, allowed + "/plain.txt"));
+    // A link that leads into the allowed folder reaches what is in it.
+    EXPECT_TRUE(FileAccessList_Allows(list, temp.Dir() + "alias/plain.txt"));
+}
+
 TEST_F(SaveLocationTest, BundleRuleReadsFromTheGamesFolder) {
     struct Case {
         std::string current;

@@ -232,6 +232,16 @@ TEST_F(SystemBuiltins, MachineIdentifierIsADigestNeverTheIdItself) {
     k.Free();
 }
 
+TEST_F(SystemBuiltins, ReleaseModeTurnsTheChecksOffAboveOneHalf) {
+    const SystemServices saved = g_SystemServices;
+    static std::vector<bool> modes;
+    modes.clear();
+    g_SystemServices.setReleaseMode = [](bool release) { modes.push_back(release); };
+    for (double flag : {1.0, 0.0, 0.5, 0.49}) Call("zvs_release_mode", {Num(flag)});
+    EXPECT_EQ(modes, (std::vector<bool>{true, false, true, false}));
+    g_SystemServices = saved;
+}
+
 TEST_F(SystemBuiltins, PauseNoticeMakesExactlyOnePausedFrame) {
     EXPECT_EQ(Call("os_is_paused").real, 0.0);
     PauseEvent_Request();

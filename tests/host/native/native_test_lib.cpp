@@ -41,6 +41,30 @@ double nt_RegisterCallbacks(void* a, void* b, void* c, void* d) {
 }
 double nt_registered() { return g_registered; }
 double nt_callback_slot(double n) { return double(reinterpret_cast<unsigned long>(g_callbacks[int(n)]) & 0xffff); }
+
+// The runner interface an extension receives: its size, and slot 65 (base64 into a buffer)
+// called through the table.
+unsigned long long g_interfaceSize = 0;
+void* const* g_slots = nullptr;
+void QZExtensionInitialise(void* const* slots, unsigned long long size) {
+    g_interfaceSize = size;
+    static void* copy[100];
+    for (int i = 0; i < 100; ++i) copy[i] = slots[i];
+    g_slots = copy;
+}
+// The start-up entry of a library named in "options.ini": remembers its argument.
+char g_preGraphics[64] = "never called";
+void PreGraphicsInitialisation(const char* argument) { std::snprintf(g_preGraphics, sizeof g_preGraphics, "%s", argument); }
+const char* nt_pregraphics_argument() { return g_preGraphics; }
+double nt_interface_size() { return double(g_interfaceSize); }
+const char* nt_interface_base64(const char* text) {
+    using Encode = bool (*)(const unsigned char*, int, char*, int);
+    if (!g_slots || !g_slots[65]) return "no slot";
+    if (!reinterpret_cast<Encode>(g_slots[65])(reinterpret_cast<const unsigned char*>(text), int(std::strlen(text)),
+                                               g_text, int(sizeof g_text)))
+        return "refused";
+    return g_text;
+}
 }
 
 // Found under the built-in routine signature only.
