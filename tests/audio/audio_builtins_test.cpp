@@ -427,3 +427,49 @@ TEST_F(AudioBuiltinsTest, RecorderBuiltinsAreRefusedInALiveWallpaper) {
 }
 
 }  // namespace audio_builtins_test
+
+namespace audio_builtins_test {
+
+class AudioRecordingBuiltinsTest : public AudioBuiltinsTest {
+protected:
+    void SetUp() override {
+        RenderBackend_SetCaptureEndpoints({{"Line in", 1, 16, 48000}});
+        AudioBuiltinsTest::SetUp();
+    }
+    void TearDown() override {
+        AudioBuiltinsTest::TearDown();
+        RenderBackend_SetCaptureEndpoints({});
+    }
+};
+
+TEST_F(AudioRecordingBuiltinsTest, CapturedBytesArriveAsABufferOfThatSize) {
+    const RValue info = Call("audio_get_recorder_info", {Num(0)});
+    const int32_t map = int32_t(uint32_t(info.bits));
+    ASSERT_GE(map, 0);
+    RValue key;
+    RValue_InitString(&key, "sample_rate");
+    EXPECT_EQ(DsMap_Get(map)->Find(key)->value.real, 16000);
+    key.Free();
+    DsMap_Destroy(map);
+
+    const int32_t channel = int32_t(Call("audio_start_recording", {Num(0)}).real);
+    ASSERT_EQ(channel, 0);
+    Audio_Update();
+    Events().clear();
+    std::vector<int16_t> packet(480, 1234);
+    RenderBackend_CaptureDevices().back()->Feed(packet.data(), 480);
+    Audio_Update();
+    ASSERT_EQ(Events().size(), 1u);
+    EXPECT_EQ(Events()[0].subtype, 73);
+    EXPECT_EQ(Events()[0].values["data_len"], "320");  // 160 samples at 16 kHz
+    EXPECT_EQ(Events()[0].values["channel_index"], "0");
+    const int32_t buffer = std::stoi(Events()[0].values["buffer_id"]);
+    EXPECT_EQ(Events()[0].buffer, buffer);
+    ASSERT_NE(Buffer_Get(buffer), nullptr);
+    EXPECT_EQ(Buffer_Get(buffer)->usedSize, 320);
+    EXPECT_EQ(reinterpret_cast<int16_t*>(Buffer_Get(buffer)->data)[0], 1234);
+    Call("audio_stop_recording", {Num(channel)});
+    Buffer_DestroyAll();
+}
+
+}  // namespace audio_builtins_test
