@@ -3,7 +3,9 @@
 // chunk readers of the sounds, the groups and the group-0 data.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -330,6 +332,24 @@ TEST_F(AudioChunksTest, DisabledAudioReadsNothingAndTheLoadGoesOn) {
     g_RunnerOptions.noAudio = false;
     EXPECT_EQ(Audio_CountSounds(), 0);
     EXPECT_EQ(Audio_GroupCountCore(), 0);
+}
+
+}  // namespace audio_groups_test
+
+namespace audio_groups_test {
+
+TEST_F(AudioGroupsTest, LoadRunsOnItsOwnThreadWhenThreadsAreUsed) {
+    MakeMusicGroup();
+    OggStream_SetMainThreadPolling(false);
+    ASSERT_TRUE(Call("audio_group_load", {Num(1)}).real);
+    for (int i = 0; i < 500 && LoadEvents() == 0; ++i) {
+        Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    OggStream_SetMainThreadPolling(true);
+    ASSERT_EQ(LoadEvents(), 1);
+    EXPECT_EQ(Call("audio_group_load_progress", {Num(1)}).real, 100);
+    EXPECT_GE(Call("audio_play_sound", {Num(sounds_[3]), Num(1), Num(0)}).real, double(kAudioVoiceBase));
 }
 
 }  // namespace audio_groups_test
