@@ -565,5 +565,5 @@ void Audio_Debug(bool enable) {
 void Audio_SyncGroupDebug(int32_t group) {
     if (Audio_Disabled()) return;
     g_DebugOverlay.openMask = group == -1 ? 0u : 0x40000020u;
-    g_OggAudio.debugSyncGroup = group;
+    Audio_SyncGroupDebugCore(group);
 }

@@ -10,6 +10,8 @@
 #include "runner/buffer/buffer_table.h"
 #include "runner/buffer/byte_buffer.h"
 #include "runner/audio/core/audio_emitter.h"
+#include "runner/audio/stream/ogg_audio.h"
+#include "runner/builtin/misc_builtins.h"
 #include "tests/audio/audio_script_fixture.h"
 
 namespace audio_builtins_test {
@@ -470,6 +472,44 @@ TEST_F(AudioRecordingBuiltinsTest, CapturedBytesArriveAsABufferOfThatSize) {
     EXPECT_EQ(reinterpret_cast<int16_t*>(Buffer_Get(buffer)->data)[0], 1234);
     Call("audio_stop_recording", {Num(channel)});
     Buffer_DestroyAll();
+}
+
+}  // namespace audio_builtins_test
+
+namespace audio_builtins_test {
+
+TEST_F(AudioSyncBuiltinsTest, DebugViewsOpenTheOverlayAndReportTheChosenGroup) {
+    const DebugOverlayState saved = g_DebugOverlay;
+    Call("audio_debug", {Num(1)});
+    EXPECT_EQ(g_DebugOverlay.openMask, 0x40000010u);
+    Call("audio_debug", {Num(0)});
+    EXPECT_EQ(g_DebugOverlay.openMask, 0u);
+
+    Call("audio_create_sync_group", {Num(0)});
+    const double group = Call("audio_create_sync_group", {Num(1)}).real;
+    const int32_t track = AddOggSound("mono_48k.ogg");
+    Call("audio_play_in_sync_group", {Num(group), Num(track)});
+    EXPECT_EQ(Call("audio_sync_group_debug", {Num(group)}).real, 0);
+    EXPECT_EQ(g_DebugOverlay.openMask, 0x40000020u);
+    Call("audio_sound_gain", {Num(track), Num(0), Num(0)});
+    Call("audio_start_sync_group", {Num(group)});
+    Steps(3);
+    SyncDebugReport report;
+    ASSERT_EQ(Audio_GetSyncDebugInfo(&report), 0);
+    EXPECT_EQ(report.groupCount, 2);
+    EXPECT_EQ(report.group, 1);
+    EXPECT_EQ(report.state, 1);
+    ASSERT_EQ(report.tracks.size(), 1u);
+    EXPECT_EQ(report.tracks[0].name, "mono_48k.ogg");
+    EXPECT_EQ(report.tracks[0].sampleRate, 48000);
+    EXPECT_EQ(report.tracks[0].bytes, 24000);
+    EXPECT_TRUE(report.tracks[0].gainIsZero);
+
+    Call("audio_sync_group_debug", {Num(-1)});
+    EXPECT_EQ(g_DebugOverlay.openMask, 0u);
+    EXPECT_EQ(Audio_GetSyncDebugInfo(&report), 1);
+    EXPECT_EQ(report.groupCount, 2);
+    g_DebugOverlay = saved;
 }
 
 }  // namespace audio_builtins_test
