@@ -286,6 +286,14 @@ TEST_F(AudioChunksTest, StreamedSoundWhoseFileIsMissingRaises) {
     const std::string error = ErrorOf([&] { Sound_LoadChunk(image.data() + at, length); });
     EXPECT_EQ(error, "Failed to find streamed sound with path 'missing.ogg'\n");
     EXPECT_EQ(Audio_CountSounds(), 0);
+    DataFile_Release();
+
+    // Without any name there is no file to look for: the chunk is malformed.
+    std::vector<uint8_t> unnamed = Image({SoundRecord{true, "", 100, 1.0f, 0, 0}}, {}, {});
+    ASSERT_TRUE(LoadGame_PrePass(unnamed.data(), uint32_t(unnamed.size())));
+    const auto [at2, length2] = FindChunk(unnamed, "SOND");
+    EXPECT_EQ(ErrorOf([&] { EXPECT_FALSE(Sound_LoadChunk(unnamed.data() + at2, length2)); }), "");
+    EXPECT_EQ(Audio_CountSounds(), 0);
 }
 
 TEST_F(AudioChunksTest, HostileChunksAreRefusedWithoutReadingOutsideTheFile) {
