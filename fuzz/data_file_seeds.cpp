@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "tools/datafile/audio_chunks.h"
 #include "tools/datafile/datafile_builder.h"
 #include "tools/datafile/language_chunks.h"
 #include "tools/datafile/room_chunks.h"
@@ -85,6 +86,14 @@ int main(int argc, char** argv) {
         WriteLanguages(b, {"greet"}, {{"English", "GB", {"Hello"}}});
         WriteTags(b, {"seed"}, {{1, 0, {"seed"}}});
         ok &= Write(folder, "sprites.win", b);
+        // Sounds of every kind over two groups, with group 0's data.
+        DataFileBuilder b;
+        b.Gen8(Header(15));
+        WriteSond(b, {{true, "a.wav", 0, 0.5f, 0, 0}, {false}, {true, "b.ogg", 100, 1.0f, 0, 1},
+                      {true, "c.ogg", 103, 1.0f, 1, 0}, {true, "", 102, 1.0f, 0, 1}});
+        WriteAgrp(b, {"audiogroup_default", "music"});
+        WriteAudo(b, {{'R', 'I', 'F', 'F', 0, 0, 0, 0}, {}, {'O', 'g', 'g', 'S'}});
+        ok &= Write(folder, "audio.win", b);
     }
     {
         // Rooms with views, tiles and a layer of each kind, over a tileset.

@@ -59,10 +59,11 @@ bool Sound_LoadChunk(const uint8_t* body, uint32_t length) {
             return Malformed("SOND", "sound %u names a text at offset %u outside the file\n", i, nameAt);
         std::string path;
         if (kind == 100) {
-            // Streamed from its own file in the bundle: it must be there.
-            const bool found = name && g_AudioHostServices.bundlePath && g_AudioHostServices.bundlePath(name, &path);
+            // Streamed from its own file in the bundle: it must be there (and have a name).
+            if (!name) return Malformed("SOND", "sound %u of kind %u has no file name\n", i, kind);
+            const bool found = g_AudioHostServices.bundlePath && g_AudioHostServices.bundlePath(name, &path);
             if (!found) {
-                if (path.empty()) path = name ? name : "";
+                if (path.empty()) path = name;
                 Script_RuntimeError("Failed to find streamed sound with path '%s'\n", path.c_str());
                 continue;
             }

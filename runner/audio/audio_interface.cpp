@@ -23,6 +23,7 @@
 #include "runner/script/value/conversions.h"
 
 AudioHostServices g_AudioHostServices;
+void (*g_AudioMainBusMaker)() = nullptr;
 
 namespace audio_interface {
 
@@ -124,6 +125,7 @@ bool Audio_Disabled() { return g_RunnerOptions.noAudio; }
 void Audio_Init() {
     if (Audio_Disabled()) return;
     Audio_InitCore();
+    if (g_AudioMainBusMaker) g_AudioMainBusMaker();
 }
 
 void Audio_PrepareAssets() {
@@ -533,6 +535,26 @@ int32_t Audio_GetRecorderInfo(int32_t recorder) {
     return DsMap_CreateFromPairs(5, keys, reals, texts);
 }
 
+// --- overlay, statistics, asset listing ---
+
+void Audio_GetDebugInfo(std::vector<AudioSourceDebugInfo>* records) {
+    records->clear();
+    if (Audio_GetSourceDebugInfo(records) != 0) records->clear();
+}
+
+void Audio_CountEmitters(int32_t* lastIndex, int32_t* count) {
+    *lastIndex = 0;
+    *count = 0;
+    Audio_GetEmitterCounts(lastIndex, count);
+}
+
+void Audio_GetAssetIds(std::vector<int32_t>* ids) {
+    ids->assign(size_t(Audio_CountSounds()), 0);
+    std::vector<int32_t> listed;
+    Audio_ListSoundIds(&listed);
+    for (size_t i = 0; i < listed.size() && i < ids->size(); ++i) (*ids)[i] = listed[i];
+}
+
 // --- debug views ---
 
 void Audio_Debug(bool enable) {
@@ -543,5 +565,5 @@ void Audio_Debug(bool enable) {
 void Audio_SyncGroupDebug(int32_t group) {
     if (Audio_Disabled()) return;
     g_DebugOverlay.openMask = group == -1 ? 0u : 0x40000020u;
-    g_OggAudio.debugSyncGroup = group;
+    Audio_SyncGroupDebugCore(group);
 }

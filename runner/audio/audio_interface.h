@@ -31,6 +31,10 @@ extern AudioHostServices g_AudioHostServices;
 
 bool Audio_Disabled();
 
+// Called by Audio_Init once the core has started: the effects half makes the main bus's script
+// struct here (null: no struct).
+extern void (*g_AudioMainBusMaker)();
+
 // --- life cycle ---
 void Audio_Init();
 void Audio_PrepareAssets();
@@ -111,6 +115,14 @@ void Audio_ListenerSetOrientation(int32_t listener, double ax, double ay, double
 int32_t Audio_ListenerGetData(int32_t listener);
 int32_t Audio_GetListenerInfo(int32_t index);
 int32_t Audio_GetRecorderInfo(int32_t recorder);
+
+// --- for the overlay, the debug statistics and the asset listing (these answer with audio
+// disabled too) ---
+// One record per active AL source; empty when there are none or the core fails.
+void Audio_GetDebugInfo(std::vector<struct AudioSourceDebugInfo>* records);
+void Audio_CountEmitters(int32_t* lastIndex, int32_t* count);
+// The list resized to the number of sound assets and filled with their indices.
+void Audio_GetAssetIds(std::vector<int32_t>* ids);
 
 // --- debug views ---
 void Audio_Debug(bool enable);

@@ -10,6 +10,8 @@
 #include "runner/buffer/buffer_table.h"
 #include "runner/buffer/byte_buffer.h"
 #include "runner/audio/core/audio_emitter.h"
+#include "runner/audio/stream/ogg_audio.h"
+#include "runner/builtin/misc_builtins.h"
 #include "tests/audio/audio_script_fixture.h"
 
 namespace audio_builtins_test {
@@ -313,6 +315,201 @@ TEST_F(AudioBuiltinsTest, EndedVoicesArriveAsPlaybackEndedEvents) {
     EXPECT_EQ(Events()[0].values["sound_id"], std::to_string(int64_t(voice)));
     EXPECT_EQ(Events()[0].values["asset_id"], std::to_string(snd));
     EXPECT_EQ(Events()[0].values["was_stopped"], "0");
+}
+
+}  // namespace audio_builtins_test
+
+namespace audio_builtins_test {
+
+double Rms(const std::vector<float>& v) {
+    double sum = 0;
+    for (float x : v) sum += double(x) * x;
+    return v.empty() ? 0.0 : std::sqrt(sum / double(v.size()));
+}
+
+class AudioSyncBuiltinsTest : public AudioBuiltinsTest {
+protected:
+    std::vector<float> Steps(int n) {
+        std::vector<float> all;
+        for (int i = 0; i < n; ++i) {
+            const std::vector<float> out = Render(768);
+            all.insert(all.end(), out.begin(), out.end());
+            AdvanceMs(16);
+            Audio_Update();
+        }
+        return all;
+    }
+};
+
+TEST_F(AudioSyncBuiltinsTest, LayeredMusicFadesOneTrackAndWrapsItsLoop) {
+    const double group = Call("audio_create_sync_group", {Num(1)}).real;
+    const int32_t bass = AddOggSound("stereo_48k.ogg");
+    const int32_t lead = AddOggSound("stereo_48k.ogg");
+    EXPECT_EQ(Call("audio_play_in_sync_group", {Num(group), Num(bass), Undef(), Undef()}).real, 0);
+    EXPECT_EQ(Call("audio_play_in_sync_group", {Num(group), Ref(REFTYPE_SOUND, uint32_t(lead))}).real, 1);
+    Call("audio_start_sync_group", {Num(group)});
+    Steps(2);
+    EXPECT_TRUE(Call("audio_sync_group_is_playing", {Num(group)}).real);
+    EXPECT_NEAR(Rms(Steps(8)), 0.707, 0.05);  // two 0.5 sines in step
+    Call("audio_sound_gain", {Num(lead), Num(0), Num(0)});
+    Steps(14);  // the halves already mixed play out first
+    EXPECT_NEAR(Rms(Steps(8)), 0.354, 0.05);  // the lead faded out, the bass plays on
+    // 0.25 s tracks loop: after a second the position has wrapped back inside the track.
+    Steps(50);
+    EXPECT_TRUE(Call("audio_sync_group_is_playing", {Num(group)}).real);
+    const double position = Call("audio_sync_group_get_track_pos", {Num(group)}).real;
+    EXPECT_GE(position, 0.0);
+    EXPECT_LT(position, 0.26);
+    Call("audio_pause_sync_group", {Num(group)});
+    Steps(1);
+    EXPECT_TRUE(Call("audio_sync_group_is_paused", {Num(group)}).real);
+    EXPECT_TRUE(Call("audio_sync_group_is_playing", {Num(group)}).real);
+    Call("audio_destroy_sync_group", {Num(group)});
+    EXPECT_FALSE(Call("audio_sync_group_is_playing", {Num(group)}).real);
+}
+
+TEST_F(AudioSyncBuiltinsTest, TracksThatCannotJoinTheMixAreRefused) {
+    const double group = Call("audio_create_sync_group", {Num(0)}).real;
+    EXPECT_EQ(Call("audio_play_in_sync_group", {Num(group), Num(AddOggSound("mono_48k.ogg"))}).real, 0);
+    audio_test::TakeLog();
+    struct Case {
+        int32_t sound;
+        const char* message;
+    };
+    const Case cases[] = {
+        {Sound(), "Error: cannot play uncompressed sounds in a sync group\n"},
+        {AddOggSound("mono_22k.ogg"), "Error: Cannot mix assets of differing sample rates in a sync group."},
+        {AddOggSound("stereo_48k.ogg"), "Error: Cannot mix assets of differing channel formats in a sync group."},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Call("audio_play_in_sync_group", {Num(group), Num(c.sound)}).real, -1) << c.message;
+        EXPECT_NE(audio_test::TakeLog().find(c.message), std::string::npos) << c.message;
+    }
+}
+
+}  // namespace audio_builtins_test
+
+namespace audio_builtins_test {
+
+TEST_F(AudioBuiltinsTest, StreamsAreFoundInTheSaveAreaThenTheBundle) {
+    g_AudioHostServices.savePath = [](const char* name, std::string* path) {
+        if (std::string(name) != "saved.ogg") return false;
+        *path = std::string(AUDIO_TEST_DATA_DIR) + "/mono_48k.ogg";
+        return true;
+    };
+    g_AudioHostServices.bundlePath = [](const char* name, std::string* path) {
+        if (std::string(name) != "bundled.ogg") return false;
+        *path = std::string(AUDIO_TEST_DATA_DIR) + "/stereo_48k.ogg";
+        return true;
+    };
+    EXPECT_EQ(Error("audio_create_stream", {Str("nowhere.ogg")}), "audio_create_stream: could not find file 'nowhere.ogg'\n");
+    const RValue saved = Call("audio_create_stream", {Str("saved.ogg")});
+    const RValue bundled = Call("audio_create_stream", {Str("bundled.ogg")});
+    EXPECT_EQ(uint32_t(saved.bits >> 32), uint32_t(REFTYPE_SOUND));
+    EXPECT_EQ(int32_t(uint32_t(saved.bits)), kAudioStreamBase);
+    EXPECT_EQ(int32_t(uint32_t(bundled.bits)), kAudioStreamBase + 1);
+    ASSERT_NE(Audio_LookupStream(1), nullptr);
+    EXPECT_NE(Audio_LookupStream(1)->path.find("stereo_48k.ogg"), std::string::npos);
+    EXPECT_EQ(Call("audio_destroy_stream", {Num(kAudioStreamBase)}).real, 1);
+    EXPECT_EQ(Call("audio_destroy_stream", {Num(kAudioStreamBase)}).real, -1);
+    audio_test::TakeLog();
+    EXPECT_EQ(Call("audio_destroy_stream", {Num(kAudioQueueBase)}).real, -1);
+    EXPECT_EQ(audio_test::TakeLog(), "audio_destroy_stream : Invalid stream id: 200000\n");
+}
+
+TEST_F(AudioBuiltinsTest, RecorderBuiltinsAreRefusedInALiveWallpaper) {
+    g_AudioHostServices.liveWallpaper = [] { return true; };
+    EXPECT_EQ(Call("audio_get_recorder_count", {}).real, 0);
+    for (const char* name : {"audio_get_recorder_info", "audio_start_recording", "audio_stop_recording"})
+        EXPECT_EQ(Error(name, {Num(0)}), std::string("Error :: ") + name + " invalid in a Live Wallpaper\n");
+    g_AudioHostServices.liveWallpaper = nullptr;
+    const RValue none = Call("audio_get_recorder_info", {Num(99)});
+    EXPECT_EQ(uint32_t(none.bits >> 32), uint32_t(REFTYPE_DS_MAP));
+    EXPECT_EQ(int32_t(uint32_t(none.bits)), -1);
+}
+
+}  // namespace audio_builtins_test
+
+namespace audio_builtins_test {
+
+class AudioRecordingBuiltinsTest : public AudioBuiltinsTest {
+protected:
+    void SetUp() override {
+        RenderBackend_SetCaptureEndpoints({{"Line in", 1, 16, 48000}});
+        AudioBuiltinsTest::SetUp();
+    }
+    void TearDown() override {
+        AudioBuiltinsTest::TearDown();
+        RenderBackend_SetCaptureEndpoints({});
+    }
+};
+
+TEST_F(AudioRecordingBuiltinsTest, CapturedBytesArriveAsABufferOfThatSize) {
+    const RValue info = Call("audio_get_recorder_info", {Num(0)});
+    const int32_t map = int32_t(uint32_t(info.bits));
+    ASSERT_GE(map, 0);
+    RValue key;
+    RValue_InitString(&key, "sample_rate");
+    EXPECT_EQ(DsMap_Get(map)->Find(key)->value.real, 16000);
+    key.Free();
+    DsMap_Destroy(map);
+
+    const int32_t channel = int32_t(Call("audio_start_recording", {Num(0)}).real);
+    ASSERT_EQ(channel, 0);
+    Audio_Update();
+    Events().clear();
+    std::vector<int16_t> packet(480, 1234);
+    RenderBackend_CaptureDevices().back()->Feed(packet.data(), 480);
+    Audio_Update();
+    ASSERT_EQ(Events().size(), 1u);
+    EXPECT_EQ(Events()[0].subtype, 73);
+    EXPECT_EQ(Events()[0].values["data_len"], "320");  // 160 samples at 16 kHz
+    EXPECT_EQ(Events()[0].values["channel_index"], "0");
+    const int32_t buffer = std::stoi(Events()[0].values["buffer_id"]);
+    EXPECT_EQ(Events()[0].buffer, buffer);
+    ASSERT_NE(Buffer_Get(buffer), nullptr);
+    EXPECT_EQ(Buffer_Get(buffer)->usedSize, 320);
+    EXPECT_EQ(reinterpret_cast<int16_t*>(Buffer_Get(buffer)->data)[0], 1234);
+    Call("audio_stop_recording", {Num(channel)});
+    Buffer_DestroyAll();
+}
+
+}  // namespace audio_builtins_test
+
+namespace audio_builtins_test {
+
+TEST_F(AudioSyncBuiltinsTest, DebugViewsOpenTheOverlayAndReportTheChosenGroup) {
+    const DebugOverlayState saved = g_DebugOverlay;
+    Call("audio_debug", {Num(1)});
+    EXPECT_EQ(g_DebugOverlay.openMask, 0x40000010u);
+    Call("audio_debug", {Num(0)});
+    EXPECT_EQ(g_DebugOverlay.openMask, 0u);
+
+    Call("audio_create_sync_group", {Num(0)});
+    const double group = Call("audio_create_sync_group", {Num(1)}).real;
+    const int32_t track = AddOggSound("mono_48k.ogg");
+    Call("audio_play_in_sync_group", {Num(group), Num(track)});
+    EXPECT_EQ(Call("audio_sync_group_debug", {Num(group)}).real, 0);
+    EXPECT_EQ(g_DebugOverlay.openMask, 0x40000020u);
+    Call("audio_sound_gain", {Num(track), Num(0), Num(0)});
+    Call("audio_start_sync_group", {Num(group)});
+    Steps(3);
+    SyncDebugReport report;
+    ASSERT_EQ(Audio_GetSyncDebugInfo(&report), 0);
+    EXPECT_EQ(report.groupCount, 2);
+    EXPECT_EQ(report.group, 1);
+    EXPECT_EQ(report.state, 1);
+    ASSERT_EQ(report.tracks.size(), 1u);
+    EXPECT_EQ(report.tracks[0].name, "mono_48k.ogg");
+    EXPECT_EQ(report.tracks[0].sampleRate, 48000);
+    EXPECT_EQ(report.tracks[0].bytes, 24000);
+    EXPECT_TRUE(report.tracks[0].gainIsZero);
+
+    Call("audio_sync_group_debug", {Num(-1)});
+    EXPECT_EQ(g_DebugOverlay.openMask, 0u);
+    EXPECT_EQ(Audio_GetSyncDebugInfo(&report), 1);
+    EXPECT_EQ(report.groupCount, 2);
+    g_DebugOverlay = saved;
 }
 
 }  // namespace audio_builtins_test

@@ -370,3 +370,53 @@ float Audio_SyncGroupGetTrackPosCore(int32_t index) {
     if (g->looping && e < 0) e += AudioSyncGroup_Length(g);
     return static_cast<float>(e) / static_cast<float>(frequency);
 }
+
+void Audio_SyncGroupDebugCore(int32_t index) { g_OggAudio.debugSyncGroup = index; }
+
+int32_t Audio_SyncDebugTrackCount() {
+    AudioSyncGroup* g = g_OggAudio.SyncGroup(g_OggAudio.debugSyncGroup);
+    return g ? g->trackCount : 0;
+}
+
+int32_t Audio_GetSyncDebugInfo(SyncDebugReport* report) {
+    *report = SyncDebugReport{};
+    report->groupCount = static_cast<int32_t>(g_OggAudio.syncGroups.size());
+    report->group = g_OggAudio.debugSyncGroup;
+    AudioSyncGroup* g = g_OggAudio.SyncGroup(report->group);
+    if (!g) return 1;
+    int32_t state = AL_INITIAL, queued = 0, offset = 0;
+    alGetSourcei(g->alSource, AL_SOURCE_STATE, &state);
+    alGetSourcei(g->alSource, AL_BUFFERS_QUEUED, &queued);
+    alGetSourcei(g->alSource, AL_SAMPLE_OFFSET, &offset);
+    report->state = state == AL_PLAYING ? 1 : state == AL_PAUSED ? 2 : state == AL_STOPPED ? 3 : 0;
+    std::lock_guard<std::mutex> hold(g->lock);
+    report->position = g->position;
+    report->buffersQueued = queued;
+    report->failures = g->restartCount;
+    const SoundAsset* first = g->trackCount > 0 && g->tracks[0] ? g->tracks[0]->sound : nullptr;
+    if (queued > 0)
+        report->playFraction = static_cast<float>(first ? first->channels : 1) * static_cast<float>(offset) * 2.0f / 16384.0f;
+    for (int32_t i = 0; i < g->trackCount; ++i) {
+        SOggChannel* t = g->tracks[static_cast<size_t>(i)].get();
+        SyncDebugTrack track;
+        track.index = i;
+        if (SoundAsset* sound = t ? t->sound : nullptr) {
+            if (sound->sampleRate <= 0) {
+                if (sound->streamed && sound->path.empty())
+                    Audio_Print("Warning: No path found for asset '%s'\n", sound->name.c_str());
+                else
+                    g_OggAudio.FillSoundInfo(sound);
+            }
+            track.name = sound->name;
+            track.channels = sound->channels;
+            track.sampleRate = sound->sampleRate;
+            track.gainIsZero = sound->gain.Current() == 0.0f;
+        } else {
+            track.name = "NULL";
+        }
+        if (t && report->state != 0 && t->decoderOpen) track.bytes = ov_pcm_total(&t->decoder, -1);
+        track.syncLength = t ? t->mixLength : 0;
+        report->tracks.push_back(track);
+    }
+    return 0;
+}
