@@ -86,6 +86,8 @@ int main(int argc, char** argv) {
         WriteLanguages(b, {"greet"}, {{"English", "GB", {"Hello"}}});
         WriteTags(b, {"seed"}, {{1, 0, {"seed"}}});
         ok &= Write(folder, "sprites.win", b);
+    }
+    {
         // Sounds of every kind over two groups, with group 0's data.
         DataFileBuilder b;
         b.Gen8(Header(15));
