@@ -134,8 +134,6 @@ int32_t OS_GetOrientation() { return 0; }
 int32_t Shop_LeaveRating() { return 0; }
 void OS_SetPowerSaveHook(bool) {}
 void OS_PlatformStubs() {}
-void Platform_InitHook() {}
-void Platform_ReleaseHook() {}
 void Platform_SetAllowedOrientations(bool, bool, bool, bool) {}
 void Platform_OptionsLoadedHook(const void*) {}
 void PauseEvent_Hook() {}

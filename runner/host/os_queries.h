@@ -46,8 +46,6 @@ int32_t Shop_LeaveRating();
 // Empty on this platform.
 void OS_SetPowerSaveHook(bool enable);
 void OS_PlatformStubs();
-void Platform_InitHook();
-void Platform_ReleaseHook();
 void Platform_SetAllowedOrientations(bool landscape, bool landscapeFlipped, bool portrait, bool portraitFlipped);
 void Platform_OptionsLoadedHook(const void* optionsIni);
 void PauseEvent_Hook();
