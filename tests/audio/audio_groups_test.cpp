@@ -361,3 +361,42 @@ TEST_F(AudioGroupsTest, LoadRunsOnItsOwnThreadWhenThreadsAreUsed) {
 }
 
 }  // namespace audio_groups_test
+
+namespace audio_groups_test {
+
+std::vector<double>& SeenProgress() {
+    static std::vector<double> seen;
+    return seen;
+}
+
+TEST_F(AudioGroupsTest, ProgressCountsTheSoundsLinkedSoFar) {
+    Audio_AddGroupCore("audiogroup_default");
+    Audio_AddGroupCore("voices");
+    std::vector<std::vector<uint8_t>> entries;
+    for (uint32_t i = 0; i < 4; ++i) {
+        SoundEntry entry;
+        entry.fileName = "line.ogg";
+        entry.kind = 103;  // decoded whole while the group loads
+        entry.group = 1;
+        entry.dataIndex = i;
+        sounds_.push_back(Audio_AddSound(entry));
+        entries.push_back(audio_test::ReadFixture("mono_48k.ogg"));
+    }
+    Audio_PrepareAssetsCore();
+    BundleFiles()["audiogroup1.dat"] = BuildAudioGroupFile(entries);
+    SeenProgress().clear();
+    // Each sound's decode announces itself before it is linked: the progress then counts the
+    // sounds before it.
+    Audio_SetLogSink([](const char* text) {
+        if (std::strncmp(text, "Decoding ogg", 12) == 0) SeenProgress().push_back(Audio_GroupLoadProgressCore(1));
+    });
+    ASSERT_TRUE(Call("audio_group_load", {Num(1)}).real);
+    Update(2);
+    Audio_SetLogSink(audio_test::CaptureLog);
+    EXPECT_EQ(SeenProgress(), (std::vector<double>{0, 25, 50, 75}));
+    EXPECT_EQ(Call("audio_group_load_progress", {Num(1)}).real, 100);
+    EXPECT_EQ(LoadEvents(), 1);
+    EXPECT_GT(Audio_LookupSound(sounds_[2])->alBuffer, 0);
+}
+
+}  // namespace audio_groups_test
