@@ -4,7 +4,6 @@
 #include "runner/audio/audio_builtins.h"
 
 #include <cmath>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "runner/audio/core/audio_emitter.h"
 #include "runner/audio/core/audio_group.h"
 #include "runner/audio/core/gain_ramp.h"
+#include "runner/audio/fx/audio_fx_builtins.h"
 #include "runner/audio/stream/ogg_audio.h"
 #include "runner/script/error/error.h"
 #include "runner/script/object/object_base.h"
@@ -26,11 +26,6 @@
 namespace audio_builtins {
 
 using Args = RValue*;
-
-std::map<std::string, BuiltinRoutine>& Provided() {
-    static std::map<std::string, BuiltinRoutine> routines;
-    return routines;
-}
 
 bool SoundExists(int32_t index) { return !Audio_Disabled() && Audio_ExistsCore(index); }
 
@@ -139,8 +134,6 @@ void F_AudioMusicIsPlaying(RValue& result, QZObjectBase*, QZObjectBase*, int32_t
     result.InitBool(false);
 }
 
-void Unprovided(RValue&, QZObjectBase*, QZObjectBase*, int32_t, Args) {}
-
 bool On() { return !Audio_Disabled(); }
 
 bool LiveWallpaper() { return g_AudioHostServices.liveWallpaper && g_AudioHostServices.liveWallpaper(); }
@@ -182,8 +175,8 @@ const Row kRows[] = {
     {"audio_emitter_pitch", AUDIO_BUILTIN(Audio_EmitterPitch(Arg_GetInt32(args, 0), Arg_GetReal(args, 1))), 2},
     {"audio_emitter_get_listener_mask", AUDIO_BUILTIN(Real(result, Audio_EmitterGetListenerMask(Arg_GetInt32(args, 0)))), 1},
     {"audio_emitter_set_listener_mask", AUDIO_BUILTIN(Audio_EmitterSetListenerMask(Arg_GetInt32(args, 0), Arg_GetUInt32(args, 1))), 2},
-    {"audio_emitter_get_bus", nullptr, 1},
-    {"audio_emitter_bus", nullptr, 2},
+    {"audio_emitter_get_bus", F_AudioEmitterGetBus, 1},
+    {"audio_emitter_bus", F_AudioEmitterBus, 2},
     {"audio_system", AUDIO_BUILTIN(Real(result, 1)), 0},
     {"audio_play_sound", F_AudioPlaySound, -1},
     {"audio_play_sound_on", F_AudioPlaySoundOn, -1},
@@ -269,10 +262,10 @@ const Row kRows[] = {
     {"audio_sync_group_is_paused", AUDIO_BUILTIN(const int32_t g = Arg_GetInt32(args, 0); Bool(result, On() && Audio_SyncGroupIsPausedCore(g))), 1},
     {"audio_create_stream", AUDIO_BUILTIN(const int32_t s = Audio_CreateStream(Arg_GetString(args, 0)); result.InitRef(REFTYPE_SOUND, uint32_t(s))), 1},
     {"audio_destroy_stream", AUDIO_BUILTIN(Real(result, Audio_DestroyStream(Arg_GetInt32(args, 0)))), 1},
-    {"audio_bus_create", nullptr, 0},
-    {"audio_effect_create", nullptr, -1},
-    {"audio_bus_get_emitters", nullptr, 1},
-    {"audio_bus_clear_emitters", nullptr, 1},
+    {"audio_bus_create", F_AudioBusCreate, 0},
+    {"audio_effect_create", F_AudioEffectCreate, -1},
+    {"audio_bus_get_emitters", F_AudioBusGetEmitters, 1},
+    {"audio_bus_clear_emitters", F_AudioBusClearEmitters, 1},
     {"audio_debug", AUDIO_BUILTIN(Audio_Debug(Arg_GetBool(args, 0))), 1},
     {"lin_to_db", AUDIO_BUILTIN(const double v = Arg_GetReal(args, 0); Real(result, On() ? Audio_LinToDbCore(v) : -HUGE_VAL)), 1},
     {"db_to_lin", AUDIO_BUILTIN(const double v = Arg_GetReal(args, 0); Real(result, On() ? Audio_DbToLinCore(v) : 0.0)), 1},
@@ -284,19 +277,8 @@ const Row kRows[] = {
 
 using namespace audio_builtins;
 
-void Audio_ProvideRoutine(const char* name, BuiltinRoutine routine) { Provided()[name] = routine; }
-
-void Audio_ClearProvidedRoutines() { Provided().clear(); }
-
 void Audio_RegisterBuiltins() {
-    for (const Row& row : kRows) {
-        BuiltinRoutine routine = row.routine;
-        if (!routine) {
-            const auto found = Provided().find(row.name);
-            routine = found != Provided().end() && found->second ? found->second : Unprovided;
-        }
-        Function_Add(row.name, routine, row.argc, true);
-    }
+    for (const Row& row : kRows) Function_Add(row.name, row.routine, row.argc, true);
 }
 
 void Audio_InstallBuiltins() { g_Registrar_Sound = Audio_RegisterBuiltins; }

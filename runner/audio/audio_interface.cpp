@@ -9,6 +9,7 @@
 #include "runner/audio/core/audio_core.h"
 #include "runner/audio/core/audio_emitter.h"
 #include "runner/audio/core/audio_group.h"
+#include "runner/audio/fx/audio_bus_struct.h"
 #include "runner/audio/stream/ogg_audio.h"
 #include "runner/audio/stream/ogg_worker.h"
 #include "runner/buffer/buffer_table.h"
@@ -23,7 +24,6 @@
 #include "runner/script/value/conversions.h"
 
 AudioHostServices g_AudioHostServices;
-void (*g_AudioMainBusMaker)() = nullptr;
 
 namespace audio_interface {
 
@@ -125,7 +125,7 @@ bool Audio_Disabled() { return g_RunnerOptions.noAudio; }
 void Audio_Init() {
     if (Audio_Disabled()) return;
     Audio_InitCore();
-    if (g_AudioMainBusMaker) g_AudioMainBusMaker();
+    Audio_MakeMainBusStruct();
 }
 
 void Audio_PrepareAssets() {
@@ -175,6 +175,7 @@ void Audio_PollOggStreams() {
 void Audio_Quit() {
     AudioGroup_DropRequests();
     if (Audio_Disabled()) return;
+    Audio_ReleaseMainBusStruct();
     Audio_QuitCore();
 }
 

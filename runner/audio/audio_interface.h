@@ -31,10 +31,6 @@ extern AudioHostServices g_AudioHostServices;
 
 bool Audio_Disabled();
 
-// Called by Audio_Init once the core has started: the effects half makes the main bus's script
-// struct here (null: no struct).
-extern void (*g_AudioMainBusMaker)();
-
 // --- life cycle ---
 void Audio_Init();
 void Audio_PrepareAssets();

@@ -10,6 +10,8 @@
 #include "runner/buffer/buffer_table.h"
 #include "runner/buffer/byte_buffer.h"
 #include "runner/audio/core/audio_emitter.h"
+#include "runner/audio/fx/audio_bus_struct.h"
+#include "runner/audio/fx/audio_fx_builtins.h"
 #include "runner/audio/stream/ogg_audio.h"
 #include "runner/builtin/misc_builtins.h"
 #include "tests/audio/audio_script_fixture.h"
@@ -24,8 +26,6 @@ int32_t IndexOf(const char* name) {
     Function_Find(name, &index);
     return index;
 }
-
-void Marker(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue*) { result.InitReal(42); }
 
 class AudioBuiltinsTest : public AudioScriptTest {
 protected:
@@ -42,11 +42,9 @@ protected:
     }
 };
 
-TEST_F(AudioBuiltinsTest, RegisteredInTheirOrderWithTheHandedInRoutinesInTheirSlots) {
+TEST_F(AudioBuiltinsTest, RegisteredInTheirOrder) {
     FunctionTableScope fresh;
-    Audio_ProvideRoutine("audio_bus_create", Marker);
     Audio_RegisterBuiltins();
-    Audio_ClearProvidedRoutines();
     struct Case {
         const char* name;
         int32_t index;
@@ -63,10 +61,23 @@ TEST_F(AudioBuiltinsTest, RegisteredInTheirOrderWithTheHandedInRoutinesInTheirSl
         ASSERT_NE(entry, nullptr) << c.name;
         EXPECT_EQ(entry->argumentCount, c.argc) << c.name;
     }
-    EXPECT_EQ(Function_Entry(108)->routine, &Marker);
-    // A slot never handed in answers undefined.
-    EXPECT_EQ(Call("audio_bus_get_emitters", {Num(0)}).Kind(), uint32_t(VALUE_UNDEFINED));
-    EXPECT_EQ(Call("audio_bus_create", {}).real, 42);
+    EXPECT_EQ(Function_Entry(108)->routine, &F_AudioBusCreate);
+}
+
+TEST_F(AudioBuiltinsTest, AnEmitterMovesBetweenBusStructs) {
+    const RValue emitter = Call("audio_emitter_create", {});
+    const RValue main = Call("audio_emitter_get_bus", {emitter});
+    ASSERT_EQ(main.Kind(), uint32_t(VALUE_OBJECT));
+    EXPECT_EQ(main.obj, Audio_GetMainBusStruct());
+    const RValue bus = Call("audio_bus_create", {});
+    Call("audio_emitter_bus", {emitter, bus});
+    EXPECT_EQ(Call("audio_emitter_get_bus", {emitter}).obj, bus.obj);
+    // Something other than a bus struct leaves the emitter where it is.
+    Call("audio_emitter_bus", {emitter, Num(0)});
+    EXPECT_EQ(Call("audio_emitter_get_bus", {emitter}).obj, bus.obj);
+    Call("audio_emitter_bus", {emitter, main});
+    EXPECT_EQ(Call("audio_emitter_get_bus", {emitter}).obj, main.obj);
+    EXPECT_EQ(ErrorOf([&] { Call("audio_emitter_get_bus", {Num(999)}); }), "Audio emitter with index 999 does not exist!\n");
 }
 
 TEST_F(AudioBuiltinsTest, PlayArgumentsAreReadByTheirExactCount) {

@@ -11,6 +11,7 @@
 
 #include "runner/audio/audio_builtins.h"
 #include "runner/audio/audio_interface.h"
+#include "runner/audio/fx/audio_bus_struct.h"
 #include "runner/ds/ds_map.h"
 #include "runner/platform/runner_options.h"
 #include "runner/script/memory/memory.h"
@@ -81,10 +82,12 @@ protected:
             return block;
         };
         Audio_RegisterBuiltins();
+        Audio_MakeMainBusStruct();  // as audio start-up does
     }
     void TearDown() override {
         for (RValue& v : owned_) v.Free();
         owned_.clear();
+        Audio_ReleaseMainBusStruct();
         AudioGroup_DropRequests();
         g_AudioHostServices = saved_;
         g_RunnerOptions.noAudio = false;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "runner/audio/audio_interface.h"
 #include "runner/audio/fx/audio_bus_struct.h"
 #include "runner/platform/runner_options.h"
 #include "runner/script/error/error.h"
@@ -11,13 +12,26 @@
 namespace audio_fx_builtins_file {
 
 // The bus a bus argument holds; anything other than a bus struct counts as none.
-AudioBusStruct* BusArgument(int32_t argc, RValue* args) {
-    if (argc < 1 || args[0].Kind() != VALUE_OBJECT || !args[0].obj) return nullptr;
-    return args[0].obj->objectKind == OBJECT_KIND_AUDIO_BUS ? static_cast<AudioBusStruct*>(args[0].obj) : nullptr;
+AudioBusStruct* BusArgument(int32_t argc, RValue* args, int32_t n = 0) {
+    if (argc <= n || args[n].Kind() != VALUE_OBJECT || !args[n].obj) return nullptr;
+    return args[n].obj->objectKind == OBJECT_KIND_AUDIO_BUS ? static_cast<AudioBusStruct*>(args[n].obj) : nullptr;
 }
 
 }  // namespace audio_fx_builtins_file
 using namespace audio_fx_builtins_file;
+
+void F_AudioEmitterGetBus(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    const int32_t emitter = argc > 0 ? RValue_ToInt32(args[0]) : -1;
+    result.InitObject(g_RunnerOptions.noAudio ? nullptr : Audio_FindBusStruct(int32_t(Audio_EmitterGetBusIndex(emitter))));
+}
+
+void F_AudioEmitterBus(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    result.SetUndefined();
+    const int32_t emitter = argc > 0 ? RValue_ToInt32(args[0]) : -1;
+    // Anything other than a bus struct counts as no bus: the emitter stays where it is.
+    if (AudioBusStruct* bus = BusArgument(argc, args, 1); bus && !g_RunnerOptions.noAudio)
+        Audio_EmitterSetBusIndex(emitter, uint32_t(bus->busId));
+}
 
 void F_AudioBusCreate(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue*) {
     result.InitObject(g_RunnerOptions.noAudio ? nullptr : Audio_BusCreate());
@@ -49,11 +63,3 @@ void F_AudioEffectCreate(RValue& result, QZObjectBase*, QZObjectBase*, int32_t a
     QZObjectBase* params = argc > 1 && args[1].Kind() == VALUE_OBJECT ? args[1].obj : nullptr;
     result.InitObject(AudioEffectStruct_Create(kind, params));
 }
-
-const BuiltinFunctionEntry kAudioFxBuiltins[] = {
-    {"audio_bus_create", F_AudioBusCreate, 0},
-    {"audio_bus_get_emitters", F_AudioBusGetEmitters, 1},
-    {"audio_bus_clear_emitters", F_AudioBusClearEmitters, 1},
-    {"audio_effect_create", F_AudioEffectCreate, -1},
-};
-const int32_t kAudioFxBuiltinCount = static_cast<int32_t>(sizeof(kAudioFxBuiltins) / sizeof(kAudioFxBuiltins[0]));
