@@ -51,6 +51,10 @@ SPRITE_BUILTIN(F_SpriteDuplicate);
 SPRITE_BUILTIN(F_SpriteAssign);
 SPRITE_BUILTIN(F_SpriteMerge);
 SPRITE_BUILTIN(F_SpriteSave);
+SPRITE_BUILTIN(F_SpritePrefetch);
+SPRITE_BUILTIN(F_SpritePrefetchMulti);
+SPRITE_BUILTIN(F_SpriteFlush);
+SPRITE_BUILTIN(F_SpriteFlushMulti);
 #undef SPRITE_BUILTIN
 
 // Registers the family; three rows only for version-2 data.

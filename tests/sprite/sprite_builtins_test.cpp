@@ -219,3 +219,33 @@ TEST_F(SpriteBuiltinsTest, AddSaveAndReadBackThroughTheFileRules) {
 
 }  // namespace sprite_builtins_test
 }  // namespace frame_test
+
+#include "runner/script/value/ref_array.h"
+
+namespace frame_test {
+namespace sprite_builtins_test {
+
+TEST_F(SpriteBuiltinsTest, PrefetchAndFlushAnswerPerKindAndWalkArraysUntilAnUnsupportedSprite) {
+    ConsoleText().clear();
+    EXPECT_EQ(Number("sprite_prefetch", {Num(0)}), 0);
+    EXPECT_EQ(Number("sprite_flush", {Num(1)}), 0) << "a missing sprite is reported, answered 0";
+    EXPECT_NE(ConsoleText().find("sprite_flush: Sprite id 1 not found\n"), std::string::npos);
+    Sprite_FromIndex(2)->spriteType = SPRITE_VECTOR;
+    EXPECT_EQ(Number("sprite_prefetch", {Num(2)}), -1);
+    EXPECT_NE(ConsoleText().find("sprite_prefetch: not supported for vector sprites (sprite id 2)\n"), std::string::npos);
+
+    RValue list;
+    RValue_InitArray(&list, RefArray_NewSized(3));
+    list.arr->elements[0].SetReal(0);
+    list.arr->elements[1].SetReal(1);  // missing: skipped
+    list.arr->elements[2].SetReal(2);  // vector: ends the walk
+    owned_.push_back(list);
+    EXPECT_EQ(Number("sprite_prefetch_multi", {list}), -1);
+    Sprite_FromIndex(2)->spriteType = SPRITE_BITMAP;
+    EXPECT_EQ(Number("sprite_flush_multi", {list}), 0);
+    EXPECT_EQ(Number("sprite_flush_multi", {Num(0)}), -1);
+    EXPECT_NE(ConsoleText().find("sprite_flush_multi: parameter should be array of sprite indices\n"), std::string::npos);
+}
+
+}  // namespace sprite_builtins_test
+}  // namespace frame_test
