@@ -155,6 +155,19 @@ void F_SpriteCollisionMask(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, 
     MarkDirty(s);
 }
 
+void F_SpriteSetAlphaFromSprite(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    CSprite* to = Bounded(argc, args, 0);
+    const CSprite* from = Bounded(argc, args, 1);
+    if (!to || !from) return;
+    if (to->spriteType != SPRITE_BITMAP)
+        return Script_RuntimeError(
+            "sprite_set_alpha_from_sprite: not supported with vector sprites - sprite to change is a vector sprite");
+    if (from->spriteType != SPRITE_BITMAP)
+        return Script_RuntimeError("sprite_set_alpha_from_sprite: not supported with vector sprites - sprite to derive "
+                                   "transparency from is a vector sprite");
+    to->SetAlphaFromSprite(*from);
+}
+
 void F_SpriteDelete(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
     const CSprite* s = Bounded(argc, args);
     if (!s) {
@@ -363,6 +376,7 @@ void Sprite_RegisterFunctions(bool version2) {
         {"sprite_set_offset", F_SpriteSetOffset, 3, false},
         {"sprite_set_bbox_mode", F_SpriteSetBBoxMode, 2, false},
         {"sprite_set_bbox", F_SpriteSetBBox, 5, false},
+        {"sprite_set_alpha_from_sprite", F_SpriteSetAlphaFromSprite, 2, false},
         {"sprite_add", F_SpriteAdd, 6, false},
         {"sprite_save_strip", F_SpriteSaveStrip, 2, false},
         {"sprite_delete", F_SpriteDelete, 1, false},

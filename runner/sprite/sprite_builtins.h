@@ -44,6 +44,7 @@ SPRITE_BUILTIN(F_SpriteSetOffset);
 SPRITE_BUILTIN(F_SpriteSetBBoxMode);
 SPRITE_BUILTIN(F_SpriteSetBBox);
 SPRITE_BUILTIN(F_SpriteCollisionMask);
+SPRITE_BUILTIN(F_SpriteSetAlphaFromSprite);
 SPRITE_BUILTIN(F_SpriteDelete);
 SPRITE_BUILTIN(F_SpriteAdd);
 SPRITE_BUILTIN(F_SpriteSaveStrip);

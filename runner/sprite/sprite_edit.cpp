@@ -106,6 +106,25 @@ bool CSprite::AddFromSprite(const CSprite& source) {
     return true;
 }
 
+void CSprite::SetAlphaFromSprite(const CSprite& source) {
+    if (source.frameCount <= 0) return;
+    if (HasForeignEntries() || frameBitmaps.empty()) {
+        Script_RuntimeError("sprite_set_alpha_from_sprite() requires the destination sprite to have been duplicated");
+        return;
+    }
+    if (source.HasForeignEntries() || source.frameBitmaps.empty()) {
+        Script_RuntimeError("sprite_set_alpha_from_sprite() requires the source sprite to have been duplicated");
+        return;
+    }
+    for (int32_t i = 0; i < frameCount && size_t(i) < frameBitmaps.size(); ++i) {
+        const size_t j = size_t(i % source.frameCount);
+        if (frameBitmaps[size_t(i)] && j < source.frameBitmaps.size())
+            frameBitmaps[size_t(i)]->ApplyAlphaFromBitmap(source.frameBitmaps[j].get());
+    }
+    CreateTextures();
+    BuildFrameEntries();
+}
+
 void CSprite::SetBBoxMode(int32_t mode) {
     if (uint32_t(mode) > 2 || mode == bboxMode) return;
     bboxMode = mode;
