@@ -192,6 +192,26 @@ void F_SpriteAdd(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RVa
     result.InitRef(REFTYPE_SPRITE, uint32_t(index));
 }
 
+void F_SpriteReplace(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    CSprite* s = Bounded(argc, args);
+    if (!s) {
+        result.SetReal(-1);
+        return;
+    }
+    const char* name = Arg_GetString(ArgsFor(argc, args, 1), 1);
+    const int32_t frames = Int(argc, args, 2);
+    const bool removeBack = Int(argc, args, 3) > 0, smooth = Int(argc, args, 4) > 0;
+    const int32_t xorigin = Int(argc, args, 5), yorigin = Int(argc, args, 6);
+    result.SetReal(0);
+    const bool remote = name && (std::strncmp(name, "http://", 7) == 0 || std::strncmp(name, "https://", 8) == 0);
+    std::vector<uint8_t> bytes;
+    if (!name || remote || !g_SpriteBuiltinServices.readFile || !g_SpriteBuiltinServices.readFile(name, &bytes)) return;
+    if (Sprite_LoadImage(*s, bytes.data(), uint32_t(bytes.size()), frames, removeBack, smooth, xorigin, yorigin)) {
+        result.SetReal(1);
+        MarkDirty(s);
+    }
+}
+
 void F_SpriteDuplicate(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
     const CSprite* s = Bounded(argc, args);
     if (!s) {
@@ -378,6 +398,7 @@ void Sprite_RegisterFunctions(bool version2) {
         {"sprite_set_bbox", F_SpriteSetBBox, 5, false},
         {"sprite_set_alpha_from_sprite", F_SpriteSetAlphaFromSprite, 2, false},
         {"sprite_add", F_SpriteAdd, 6, false},
+        {"sprite_replace", F_SpriteReplace, 7, false},
         {"sprite_save_strip", F_SpriteSaveStrip, 2, false},
         {"sprite_delete", F_SpriteDelete, 1, false},
         {"sprite_duplicate", F_SpriteDuplicate, 1, false},

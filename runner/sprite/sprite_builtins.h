@@ -47,6 +47,7 @@ SPRITE_BUILTIN(F_SpriteCollisionMask);
 SPRITE_BUILTIN(F_SpriteSetAlphaFromSprite);
 SPRITE_BUILTIN(F_SpriteDelete);
 SPRITE_BUILTIN(F_SpriteAdd);
+SPRITE_BUILTIN(F_SpriteReplace);
 SPRITE_BUILTIN(F_SpriteSaveStrip);
 SPRITE_BUILTIN(F_SpriteDuplicate);
 SPRITE_BUILTIN(F_SpriteAssign);

@@ -169,20 +169,16 @@ bool Sprite_SaveStrip(const CSprite& sprite, const std::string& path) {
     return WritePng(path, strip.data(), w * sprite.frameCount, h);
 }
 
-int32_t Sprite_AddFromImage(const uint8_t* data, uint32_t size, int32_t frames, bool removeBack, bool smooth,
-                            int32_t xorigin, int32_t yorigin) {
+bool Sprite_LoadImage(CSprite& s, const uint8_t* data, uint32_t size, int32_t frames, bool removeBack, bool smooth,
+                     int32_t xorigin, int32_t yorigin) {
     int32_t w = 0, h = 0;
-    uint8_t* pixels = PNG_Decode(data, size, &w, &h);
-    if (!pixels || w <= 0 || h <= 0) {
-        Image_FreePixels(pixels);
-        return -1;
-    }
+    uint8_t* pixels = data && size ? PNG_Decode(data, size, &w, &h) : nullptr;
     if (frames < 1) frames = 1;
-    const int32_t frameWidth = w / frames;
-    if (frameWidth <= 0) {
+    if (!pixels || w <= 0 || h <= 0 || w / frames <= 0) {
         Image_FreePixels(pixels);
-        return -1;
+        return false;
     }
+    const int32_t frameWidth = w / frames;
     TBitmap whole;
     whole.SetFormat(7);
     whole.SetWidth(w);
@@ -195,18 +191,34 @@ int32_t Sprite_AddFromImage(const uint8_t* data, uint32_t size, int32_t frames, 
     }
     Image_FreePixels(pixels);
     const CBitmap32 full = CBitmap32::FromBitmap(&whole, removeBack, smooth, !removeBack);
+    // The contents are replaced in place: the slot, its name and the sprite's address stay.
+    const char* keptName = s.name;
+    const int32_t keptIndex = s.spriteIndex;
+    s.Free();
+    s.name = keptName, s.spriteIndex = keptIndex;
+    // New frames: masks stored for the old ones no longer apply.
+    s.chunkMasks.clear();
+    s.chunkMaskCount = 0;
+    s.width = frameWidth, s.height = h;
+    s.xorigin = xorigin, s.yorigin = yorigin;
+    s.transparent = true;
+    s.smooth = smooth;
+    s.frameCount = frames;
+    for (int32_t f = 0; f < frames; ++f)
+        s.frameBitmaps.push_back(std::make_unique<CBitmap32>(CBitmap32::FromRegion(full, f * frameWidth, 0, frameWidth, h)));
+    s.CreateTextures();
+    s.BuildFrameEntries();
+    s.ComputeBoundingBox();
+    s.BuildMasksFromFrames();
+    return true;
+}
+
+int32_t Sprite_AddFromImage(const uint8_t* data, uint32_t size, int32_t frames, bool removeBack, bool smooth,
+                            int32_t xorigin, int32_t yorigin) {
+    CSprite loaded;
+    if (!Sprite_LoadImage(loaded, data, size, frames, removeBack, smooth, xorigin, yorigin)) return -1;
     const int32_t index = Sprite_AddNew();
     CSprite* s = Sprite_FromIndex(index);
-    s->width = frameWidth, s->height = h;
-    s->xorigin = xorigin, s->yorigin = yorigin;
-    s->transparent = true;
-    s->smooth = smooth;
-    s->frameCount = frames;
-    for (int32_t f = 0; f < frames; ++f)
-        s->frameBitmaps.push_back(std::make_unique<CBitmap32>(CBitmap32::FromRegion(full, f * frameWidth, 0, frameWidth, h)));
-    s->CreateTextures();
-    s->BuildFrameEntries();
-    s->ComputeBoundingBox();
-    s->BuildMasksFromFrames();
+    if (!Sprite_LoadImage(*s, data, size, frames, removeBack, smooth, xorigin, yorigin)) return -1;
     return index;
 }

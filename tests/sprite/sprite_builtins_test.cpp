@@ -204,11 +204,21 @@ TEST_F(SpriteBuiltinsTest, AddSaveAndReadBackThroughTheFileRules) {
     EXPECT_EQ(Sprite_FromIndex(index)->width, 2);
     EXPECT_EQ(Sprite_FromIndex(index)->xorigin, 1);
 
+    // Replacing keeps the slot and its name and answers 1; a file found nowhere answers 0.
+    EXPECT_EQ(Number("sprite_replace", {Num(0), name, Num(1), Num(0), Num(0), Num(0), Num(0)}), 1);
+    EXPECT_EQ(Sprite_FromIndex(0)->width, 4);
+    EXPECT_EQ(Sprite_FromIndex(0)->frameCount, 1);
+    EXPECT_STREQ(Sprite_FromIndex(0)->name, "__newsprite0");
+    EXPECT_EQ(Dirtied().back(), 0);
+
     RValue missing;
     RValue_InitString(&missing, "nowhere.png");
     owned_.push_back(missing);
     const RValue none = Builtin_CallKept("sprite_add", {missing, Num(1), Num(0), Num(0), Num(0), Num(0)}, owned_);
     EXPECT_EQ(int32_t(uint32_t(none.bits)), -1);
+    EXPECT_EQ(Number("sprite_replace", {Num(0), missing, Num(1), Num(0), Num(0), Num(0), Num(0)}), 0);
+    EXPECT_EQ(Error("sprite_replace", {Num(1), missing, Num(1), Num(0), Num(0), Num(0), Num(0)}),
+              "sprite_replace argument 1 invalid reference to (sprite) - requested 1 max is 4");
     RValue escape;
     RValue_InitString(&escape, "../escape.png");
     owned_.push_back(escape);
