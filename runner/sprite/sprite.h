@@ -97,6 +97,9 @@ public:
     void Assign(const CSprite& source);
     bool AddFromSprite(const CSprite& source);
     void SetBBoxMode(int32_t mode);
+    // Each frame's alpha limited by the brightness of the other sprite's frame of the same number
+    // (wrapped); both must hold frame bitmaps (a script error otherwise).
+    void SetAlphaFromSprite(const CSprite& source);
 
     // Per-pixel tests (the placement's box is in room space).
     bool PreciseCollisionLegacy(const SpritePlacement& a, const CSprite* other, const SpritePlacement& b) const;

@@ -3,6 +3,10 @@
 #include <cstring>
 
 #include "runner/builtin/builtin_args.h"
+#include "runner/graphics/texture.h"
+#include "runner/graphics/texture_page.h"
+#include "runner/graphics/vertex_builder.h"
+#include "runner/script/value/ref_array.h"
 #include "runner/script/error/console.h"
 #include "runner/script/error/error.h"
 #include "runner/script/registry/function_registry.h"
@@ -151,6 +155,19 @@ void F_SpriteCollisionMask(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, 
     MarkDirty(s);
 }
 
+void F_SpriteSetAlphaFromSprite(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    CSprite* to = Bounded(argc, args, 0);
+    const CSprite* from = Bounded(argc, args, 1);
+    if (!to || !from) return;
+    if (to->spriteType != SPRITE_BITMAP)
+        return Script_RuntimeError(
+            "sprite_set_alpha_from_sprite: not supported with vector sprites - sprite to change is a vector sprite");
+    if (from->spriteType != SPRITE_BITMAP)
+        return Script_RuntimeError("sprite_set_alpha_from_sprite: not supported with vector sprites - sprite to derive "
+                                   "transparency from is a vector sprite");
+    to->SetAlphaFromSprite(*from);
+}
+
 void F_SpriteDelete(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
     const CSprite* s = Bounded(argc, args);
     if (!s) {
@@ -173,6 +190,26 @@ void F_SpriteAdd(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RVa
     if (name && !remote && g_SpriteBuiltinServices.readFile && g_SpriteBuiltinServices.readFile(name, &bytes))
         index = Sprite_AddFromImage(bytes.data(), uint32_t(bytes.size()), frames, removeBack, smooth, xorigin, yorigin);
     result.InitRef(REFTYPE_SPRITE, uint32_t(index));
+}
+
+void F_SpriteReplace(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    CSprite* s = Bounded(argc, args);
+    if (!s) {
+        result.SetReal(-1);
+        return;
+    }
+    const char* name = Arg_GetString(ArgsFor(argc, args, 1), 1);
+    const int32_t frames = Int(argc, args, 2);
+    const bool removeBack = Int(argc, args, 3) > 0, smooth = Int(argc, args, 4) > 0;
+    const int32_t xorigin = Int(argc, args, 5), yorigin = Int(argc, args, 6);
+    result.SetReal(0);
+    const bool remote = name && (std::strncmp(name, "http://", 7) == 0 || std::strncmp(name, "https://", 8) == 0);
+    std::vector<uint8_t> bytes;
+    if (!name || remote || !g_SpriteBuiltinServices.readFile || !g_SpriteBuiltinServices.readFile(name, &bytes)) return;
+    if (Sprite_LoadImage(*s, bytes.data(), uint32_t(bytes.size()), frames, removeBack, smooth, xorigin, yorigin)) {
+        result.SetReal(1);
+        MarkDirty(s);
+    }
 }
 
 void F_SpriteDuplicate(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
@@ -250,6 +287,87 @@ void F_SpriteSaveStrip(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RVal
     Sprite_SaveStrip(*s, path);
 }
 
+namespace sprite_builtins_cpp {
+
+// The pages a bitmap sprite's frames lie on, in frame order.
+std::vector<int32_t> FramePages(const CSprite& s) {
+    std::vector<int32_t> pages;
+    for (int32_t f = 0; f < s.frameCount; ++f) pages.push_back(s.GetFrameTPE(f).page);
+    return pages;
+}
+
+// One sprite of prefetch or flush: 0 when done, -1 for a kind that has no pages here (the walk of
+// the multi forms stops there).
+int32_t Residency(const CSprite* s, int32_t id, const char* name, bool prefetch) {
+    if (!s) {
+        DebugConsole.Output("%s: Sprite id %d not found\n", name, id);
+        return 0;
+    }
+    if (s->spriteType == SPRITE_VECTOR) {
+        DebugConsole.Output("%s: not supported for vector sprites (sprite id %d)\n", name, id);
+        return -1;
+    }
+    if (s->spriteType == SPRITE_SKELETON) {
+        DebugConsole.Output("%s: spine sprite does not have skeleton (sprite id %d)\n", name, id);
+        return -1;
+    }
+    for (int32_t page : FramePages(*s)) {
+        if (page < 0) continue;
+        if (prefetch) {
+            if (TexturePage* p = Texture_Resolve(page, true, true, false, true); p && p->texture) GR_Texture_Prepare(p->texture);
+        } else if (TexturePage* p = Texture_Find(page); p && p->texture) {
+            GR_Texture_Flush(p->texture);
+        }
+    }
+    return 0;
+}
+
+void ResidencyMulti(RValue& result, int32_t argc, RValue* args, const char* name, bool prefetch) {
+    RValue* a = ArgsFor(argc, args, 0);
+    if (a[0].Kind() != VALUE_ARRAY || !a[0].arr) {
+        DebugConsole.Output("%s: parameter should be array of sprite indices\n", name);
+        result.SetReal(-1);
+        return;
+    }
+    const RefArray* array = a[0].arr;
+    if (!array->elements && array->length > 0) {
+        DebugConsole.Output("%s: array parameter invalid\n", name);
+        result.SetReal(-1);
+        return;
+    }
+    if (!prefetch) VertexBuilder_Flush();
+    for (int32_t i = 0; i < array->length; ++i) {
+        const int32_t id = Arg_GetRef(array->elements, i, REFTYPE_SPRITE, true);
+        if (Residency(Sprite_FromIndex(id), id, name, prefetch) < 0) {
+            result.SetReal(-1);
+            return;
+        }
+    }
+    result.SetReal(0);
+}
+
+}  // namespace sprite_builtins_cpp
+
+void F_SpritePrefetch(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    const int32_t id = Arg_GetRef(ArgsFor(argc, args, 0), 0, REFTYPE_SPRITE, true);
+    result.SetReal(Residency(Sprite_FromIndex(id), id, "sprite_prefetch", true));
+}
+
+void F_SpriteFlush(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    const int32_t id = Arg_GetRef(ArgsFor(argc, args, 0), 0, REFTYPE_SPRITE, true);
+    // What the batch holds is drawn before the pages leave the device.
+    VertexBuilder_Flush();
+    result.SetReal(Residency(Sprite_FromIndex(id), id, "sprite_flush", false));
+}
+
+void F_SpritePrefetchMulti(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    ResidencyMulti(result, argc, args, "sprite_prefetch_multi", true);
+}
+
+void F_SpriteFlushMulti(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    ResidencyMulti(result, argc, args, "sprite_flush_multi", false);
+}
+
 void Sprite_RegisterFunctions(bool version2) {
     struct Row {
         const char* name;
@@ -278,13 +396,19 @@ void Sprite_RegisterFunctions(bool version2) {
         {"sprite_set_offset", F_SpriteSetOffset, 3, false},
         {"sprite_set_bbox_mode", F_SpriteSetBBoxMode, 2, false},
         {"sprite_set_bbox", F_SpriteSetBBox, 5, false},
+        {"sprite_set_alpha_from_sprite", F_SpriteSetAlphaFromSprite, 2, false},
         {"sprite_add", F_SpriteAdd, 6, false},
+        {"sprite_replace", F_SpriteReplace, 7, false},
         {"sprite_save_strip", F_SpriteSaveStrip, 2, false},
         {"sprite_delete", F_SpriteDelete, 1, false},
         {"sprite_duplicate", F_SpriteDuplicate, 1, false},
         {"sprite_assign", F_SpriteAssign, 2, false},
         {"sprite_merge", F_SpriteMerge, 2, false},
         {"sprite_save", F_SpriteSave, 3, false},
+        {"sprite_prefetch", F_SpritePrefetch, 1, false},
+        {"sprite_prefetch_multi", F_SpritePrefetchMulti, 1, false},
+        {"sprite_flush", F_SpriteFlush, 1, false},
+        {"sprite_flush_multi", F_SpriteFlushMulti, 1, false},
         {"sprite_set_speed", F_SpriteSetSpeed, 3, true},
         {"sprite_get_speed_type", F_SpriteGetSpeedType, 1, true},
         {"sprite_get_speed", F_SpriteGetSpeed, 1, true},

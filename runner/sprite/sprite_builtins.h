@@ -44,13 +44,19 @@ SPRITE_BUILTIN(F_SpriteSetOffset);
 SPRITE_BUILTIN(F_SpriteSetBBoxMode);
 SPRITE_BUILTIN(F_SpriteSetBBox);
 SPRITE_BUILTIN(F_SpriteCollisionMask);
+SPRITE_BUILTIN(F_SpriteSetAlphaFromSprite);
 SPRITE_BUILTIN(F_SpriteDelete);
 SPRITE_BUILTIN(F_SpriteAdd);
+SPRITE_BUILTIN(F_SpriteReplace);
 SPRITE_BUILTIN(F_SpriteSaveStrip);
 SPRITE_BUILTIN(F_SpriteDuplicate);
 SPRITE_BUILTIN(F_SpriteAssign);
 SPRITE_BUILTIN(F_SpriteMerge);
 SPRITE_BUILTIN(F_SpriteSave);
+SPRITE_BUILTIN(F_SpritePrefetch);
+SPRITE_BUILTIN(F_SpritePrefetchMulti);
+SPRITE_BUILTIN(F_SpriteFlush);
+SPRITE_BUILTIN(F_SpriteFlushMulti);
 #undef SPRITE_BUILTIN
 
 // Registers the family; three rows only for version-2 data.

@@ -106,6 +106,25 @@ bool CSprite::AddFromSprite(const CSprite& source) {
     return true;
 }
 
+void CSprite::SetAlphaFromSprite(const CSprite& source) {
+    if (source.frameCount <= 0) return;
+    if (HasForeignEntries() || frameBitmaps.empty()) {
+        Script_RuntimeError("sprite_set_alpha_from_sprite() requires the destination sprite to have been duplicated");
+        return;
+    }
+    if (source.HasForeignEntries() || source.frameBitmaps.empty()) {
+        Script_RuntimeError("sprite_set_alpha_from_sprite() requires the source sprite to have been duplicated");
+        return;
+    }
+    for (int32_t i = 0; i < frameCount && size_t(i) < frameBitmaps.size(); ++i) {
+        const size_t j = size_t(i % source.frameCount);
+        if (frameBitmaps[size_t(i)] && j < source.frameBitmaps.size())
+            frameBitmaps[size_t(i)]->ApplyAlphaFromBitmap(source.frameBitmaps[j].get());
+    }
+    CreateTextures();
+    BuildFrameEntries();
+}
+
 void CSprite::SetBBoxMode(int32_t mode) {
     if (uint32_t(mode) > 2 || mode == bboxMode) return;
     bboxMode = mode;
@@ -150,20 +169,16 @@ bool Sprite_SaveStrip(const CSprite& sprite, const std::string& path) {
     return WritePng(path, strip.data(), w * sprite.frameCount, h);
 }
 
-int32_t Sprite_AddFromImage(const uint8_t* data, uint32_t size, int32_t frames, bool removeBack, bool smooth,
-                            int32_t xorigin, int32_t yorigin) {
+bool Sprite_LoadImage(CSprite& s, const uint8_t* data, uint32_t size, int32_t frames, bool removeBack, bool smooth,
+                     int32_t xorigin, int32_t yorigin) {
     int32_t w = 0, h = 0;
-    uint8_t* pixels = PNG_Decode(data, size, &w, &h);
-    if (!pixels || w <= 0 || h <= 0) {
-        Image_FreePixels(pixels);
-        return -1;
-    }
+    uint8_t* pixels = data && size ? PNG_Decode(data, size, &w, &h) : nullptr;
     if (frames < 1) frames = 1;
-    const int32_t frameWidth = w / frames;
-    if (frameWidth <= 0) {
+    if (!pixels || w <= 0 || h <= 0 || w / frames <= 0) {
         Image_FreePixels(pixels);
-        return -1;
+        return false;
     }
+    const int32_t frameWidth = w / frames;
     TBitmap whole;
     whole.SetFormat(7);
     whole.SetWidth(w);
@@ -176,18 +191,34 @@ int32_t Sprite_AddFromImage(const uint8_t* data, uint32_t size, int32_t frames, 
     }
     Image_FreePixels(pixels);
     const CBitmap32 full = CBitmap32::FromBitmap(&whole, removeBack, smooth, !removeBack);
+    // The contents are replaced in place: the slot, its name and the sprite's address stay.
+    const char* keptName = s.name;
+    const int32_t keptIndex = s.spriteIndex;
+    s.Free();
+    s.name = keptName, s.spriteIndex = keptIndex;
+    // New frames: masks stored for the old ones no longer apply.
+    s.chunkMasks.clear();
+    s.chunkMaskCount = 0;
+    s.width = frameWidth, s.height = h;
+    s.xorigin = xorigin, s.yorigin = yorigin;
+    s.transparent = true;
+    s.smooth = smooth;
+    s.frameCount = frames;
+    for (int32_t f = 0; f < frames; ++f)
+        s.frameBitmaps.push_back(std::make_unique<CBitmap32>(CBitmap32::FromRegion(full, f * frameWidth, 0, frameWidth, h)));
+    s.CreateTextures();
+    s.BuildFrameEntries();
+    s.ComputeBoundingBox();
+    s.BuildMasksFromFrames();
+    return true;
+}
+
+int32_t Sprite_AddFromImage(const uint8_t* data, uint32_t size, int32_t frames, bool removeBack, bool smooth,
+                            int32_t xorigin, int32_t yorigin) {
+    CSprite loaded;
+    if (!Sprite_LoadImage(loaded, data, size, frames, removeBack, smooth, xorigin, yorigin)) return -1;
     const int32_t index = Sprite_AddNew();
     CSprite* s = Sprite_FromIndex(index);
-    s->width = frameWidth, s->height = h;
-    s->xorigin = xorigin, s->yorigin = yorigin;
-    s->transparent = true;
-    s->smooth = smooth;
-    s->frameCount = frames;
-    for (int32_t f = 0; f < frames; ++f)
-        s->frameBitmaps.push_back(std::make_unique<CBitmap32>(CBitmap32::FromRegion(full, f * frameWidth, 0, frameWidth, h)));
-    s->CreateTextures();
-    s->BuildFrameEntries();
-    s->ComputeBoundingBox();
-    s->BuildMasksFromFrames();
+    if (!Sprite_LoadImage(*s, data, size, frames, removeBack, smooth, xorigin, yorigin)) return -1;
     return index;
 }

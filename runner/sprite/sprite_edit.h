@@ -13,6 +13,10 @@ int32_t Sprite_Duplicate(int32_t index);
 // bitmap (after the debug console line) or the file cannot be written.
 bool Sprite_SaveFrame(const CSprite& sprite, int32_t frame, const std::string& path);
 bool Sprite_SaveStrip(const CSprite& sprite, const std::string& path);
+// Replaces the sprite's frames by `frames` equal frames cut from a PNG strip, keeping its slot
+// and name; false (the sprite unchanged) when the image does not decode.
+bool Sprite_LoadImage(CSprite& sprite, const uint8_t* data, uint32_t size, int32_t frames, bool removeBack, bool smooth,
+                      int32_t xorigin, int32_t yorigin);
 // A new sprite of `frames` equal frames cut from a PNG strip; -1 when the image does not decode.
 int32_t Sprite_AddFromImage(const uint8_t* data, uint32_t size, int32_t frames, bool removeBack, bool smooth,
                             int32_t xorigin, int32_t yorigin);

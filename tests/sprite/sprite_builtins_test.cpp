@@ -204,17 +204,57 @@ TEST_F(SpriteBuiltinsTest, AddSaveAndReadBackThroughTheFileRules) {
     EXPECT_EQ(Sprite_FromIndex(index)->width, 2);
     EXPECT_EQ(Sprite_FromIndex(index)->xorigin, 1);
 
+    // Replacing keeps the slot and its name and answers 1; a file found nowhere answers 0.
+    EXPECT_EQ(Number("sprite_replace", {Num(0), name, Num(1), Num(0), Num(0), Num(0), Num(0)}), 1);
+    EXPECT_EQ(Sprite_FromIndex(0)->width, 4);
+    EXPECT_EQ(Sprite_FromIndex(0)->frameCount, 1);
+    EXPECT_STREQ(Sprite_FromIndex(0)->name, "__newsprite0");
+    EXPECT_EQ(Dirtied().back(), 0);
+
     RValue missing;
     RValue_InitString(&missing, "nowhere.png");
     owned_.push_back(missing);
     const RValue none = Builtin_CallKept("sprite_add", {missing, Num(1), Num(0), Num(0), Num(0), Num(0)}, owned_);
     EXPECT_EQ(int32_t(uint32_t(none.bits)), -1);
+    EXPECT_EQ(Number("sprite_replace", {Num(0), missing, Num(1), Num(0), Num(0), Num(0), Num(0)}), 0);
+    EXPECT_EQ(Error("sprite_replace", {Num(1), missing, Num(1), Num(0), Num(0), Num(0), Num(0)}),
+              "sprite_replace argument 1 invalid reference to (sprite) - requested 1 max is 4");
     RValue escape;
     RValue_InitString(&escape, "../escape.png");
     owned_.push_back(escape);
     Builtin_CallKept("sprite_save", {Num(2), Num(0), escape}, owned_);
     EXPECT_FALSE(std::filesystem::exists(testing::TempDir() + "escape.png"));
     std::filesystem::remove_all(dir);
+}
+
+}  // namespace sprite_builtins_test
+}  // namespace frame_test
+
+#include "runner/script/value/ref_array.h"
+
+namespace frame_test {
+namespace sprite_builtins_test {
+
+TEST_F(SpriteBuiltinsTest, PrefetchAndFlushAnswerPerKindAndWalkArraysUntilAnUnsupportedSprite) {
+    ConsoleText().clear();
+    EXPECT_EQ(Number("sprite_prefetch", {Num(0)}), 0);
+    EXPECT_EQ(Number("sprite_flush", {Num(1)}), 0) << "a missing sprite is reported, answered 0";
+    EXPECT_NE(ConsoleText().find("sprite_flush: Sprite id 1 not found\n"), std::string::npos);
+    Sprite_FromIndex(2)->spriteType = SPRITE_VECTOR;
+    EXPECT_EQ(Number("sprite_prefetch", {Num(2)}), -1);
+    EXPECT_NE(ConsoleText().find("sprite_prefetch: not supported for vector sprites (sprite id 2)\n"), std::string::npos);
+
+    RValue list;
+    RValue_InitArray(&list, RefArray_NewSized(3));
+    list.arr->elements[0].SetReal(0);
+    list.arr->elements[1].SetReal(1);  // missing: skipped
+    list.arr->elements[2].SetReal(2);  // vector: ends the walk
+    owned_.push_back(list);
+    EXPECT_EQ(Number("sprite_prefetch_multi", {list}), -1);
+    Sprite_FromIndex(2)->spriteType = SPRITE_BITMAP;
+    EXPECT_EQ(Number("sprite_flush_multi", {list}), 0);
+    EXPECT_EQ(Number("sprite_flush_multi", {Num(0)}), -1);
+    EXPECT_NE(ConsoleText().find("sprite_flush_multi: parameter should be array of sprite indices\n"), std::string::npos);
 }
 
 }  // namespace sprite_builtins_test

@@ -192,3 +192,30 @@ TEST_F(SpriteEditTest, AnAllTransparentImageGivesAnEmptyBoxAndNoSolidPixel) {
 
 }  // namespace
 }  // namespace sprite_test
+
+namespace sprite_test {
+namespace {
+
+TEST_F(SpriteEditTest, AlphaFromAnotherSpritesBrightnessWrapsItsFrames) {
+    const int32_t to = Add({{"##"}, {"##"}, {"#."}});
+    // The source: one frame, white on the left and black on the right.
+    const int32_t from = Sprite_AddNew();
+    CSprite* source = Sprite_FromIndex(from);
+    source->width = 2, source->height = 1, source->frameCount = 1;
+    source->frameBitmaps.push_back(std::make_unique<CBitmap32>(2, 1, 0xFFFFFF));
+    uint8_t* p = nullptr;
+    source->frameBitmaps[0]->GetBuffer(&p);
+    p[4] = p[5] = p[6] = 0;  // the right pixel black
+    Sprite_FromIndex(to)->SetAlphaFromSprite(*source);
+    for (int f = 0; f < 3; ++f)
+        EXPECT_EQ(Rows(*Sprite_FromIndex(to)->frameBitmaps[size_t(f)]), std::vector<std::string>{"#."}) << f;
+
+    CSprite fromFile;
+    fromFile.frameCount = 1;
+    fromFile.fileEntries = {0};
+    EXPECT_THROW(fromFile.SetAlphaFromSprite(*source), std::exception) << "a shared sprite must be duplicated first";
+    EXPECT_THROW(Sprite_FromIndex(to)->SetAlphaFromSprite(fromFile), std::exception);
+}
+
+}  // namespace
+}  // namespace sprite_test
