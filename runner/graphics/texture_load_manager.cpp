@@ -54,6 +54,9 @@ struct GroupRequest {
 std::recursive_mutex g_lock;  // the request lists, and every worker's look-up by id
 std::list<std::unique_ptr<PageRequest>> g_pageRequests;
 std::list<std::unique_ptr<GroupRequest>> g_groupRequests;
+// Requests dropped by a reset while a worker still decodes their bytes: kept until the decode
+// calls back, so the worker never reads freed memory.
+std::list<std::unique_ptr<PageRequest>> g_orphans;
 int32_t g_pageIds = 0, g_groupIds = 0;
 bool g_implicit = true;
 bool g_asynchronous = true;
@@ -436,6 +439,12 @@ void TextureLoadManager::OnPageDecoded(uint8_t* pixels, int32_t width, int32_t h
     PageRequest* r = FindPage(id);
     if (!r || r->state.load() != kPageDecoding) {
         Image_FreePixels(pixels);
+        for (auto it = g_orphans.begin(); it != g_orphans.end(); ++it)
+            if ((*it)->id == id) {
+                FreeFile((*it)->data);
+                g_orphans.erase(it);
+                break;
+            }
         return;
     }
     if (pixels && width > 0 && height > 0) {
@@ -452,6 +461,10 @@ void TextureLoadManager::OnPageDecoded(uint8_t* pixels, int32_t width, int32_t h
 void TextureLoadManager::Reset() {
     std::lock_guard<std::recursive_mutex> lock(g_lock);
     for (auto& r : g_pageRequests) {
+        if (r->state.load() == kPageDecoding) {
+            g_orphans.push_back(std::move(r));
+            continue;
+        }
         FreeFile(r->data);
         FreePixels(r->pixels);
     }

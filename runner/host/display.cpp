@@ -17,6 +17,7 @@
 #include "runner/graphics/texture_page.h"
 #include "runner/graphics/textured_quad.h"
 #include "runner/graphics/vertex_builder.h"
+#include "runner/graphics/vertex_format.h"
 #include "runner/graphics/view_2d.h"
 #include "runner/host/frame_services.h"
 #include "runner/host/main_loop.h"
@@ -153,6 +154,7 @@ void ReleaseGraphics() {
     TextureLoadManager::Reset();
     Image_SetJobManager(nullptr);
     VertexBuilder_Reset();
+    VertexFormat_DeleteAll();
     Texture_DeleteAll();
     GR_Texture_DeleteAllRecords();
     GR_RenderTargets_Reset();

@@ -1,17 +1,21 @@
 // Texture groups read from "TGIN" and the loads of their pages: external files named by group,
 // read in the save area or the bundle (on a worker), made into textures a step per frame, and
 // cancelled by an unload.
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "runner/datafile/texture_page_chunks.h"
+#include "runner/graphics/image_decode_async.h"
 #include "runner/graphics/texture_group.h"
 #include "runner/graphics/texture_load_manager.h"
 #include "runner/graphics/texture_page.h"
 #include "tests/graphics/graphics_fixture.h"
 #include "tests/graphics/image_fixtures.h"
+#include "runner/script/memory/job_manager.h"
 #include "tests/support/platform_test_support.h"
 
 namespace texture_load_manager_test {
@@ -319,6 +323,46 @@ TEST_F(TextureLoadManagerTest, ALoadingPageBorrowsThePlaceholderUntilItsOwnTextu
     EXPECT_NE(Texture_Find(pages[0])->texture, nullptr);
     EXPECT_FALSE(Texture_Find(pages[0])->borrowed);
     g_TexturePlaceholderServices = {};
+}
+
+TEST_F(TextureLoadManagerTest, FetchedPagesAreDecodedOnWorkersAndMadeOnTheMainThread) {
+    const int32_t group = TwoPageGroup();
+    g_bundle["tex/ui_0.png"] = Image();
+    g_bundle["tex/ui_1.png"] = Image();
+    JobManager jobs;
+    jobs.Init(3);
+    jobs.StartWorkers();
+    Image_SetJobManager(&jobs);
+    ASSERT_TRUE(TextureLoadManager::LoadGroup(group, true, true));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (TextureGroup_GetStatus(group) != 3 && std::chrono::steady_clock::now() < until) {
+        TextureLoadManager::Update();
+        RunReads();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(TextureGroup_GetStatus(group), 3);
+    EXPECT_EQ(Texture_Find(pages[1])->deviceWidth, 2);
+
+    // A reset while decodes are under way leaves the workers' bytes alone until they are done.
+    TextureLoadManager::UnloadGroup(group);
+    TextureLoadManager::Update();  // the cancelled request leaves the queue at the next frame
+    ASSERT_TRUE(TextureLoadManager::LoadGroup(group, true, true));
+    for (int frame = 0; frame < 3; ++frame) {
+        TextureLoadManager::Update();
+        RunReads();
+    }
+    TextureLoadManager::Reset();
+    // The decodes still queued finish (and hand back what the reset kept for them) before the
+    // workers stop; a stop drops queued jobs unrun.
+    const auto drained = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto busy = [&] {
+        for (int32_t i = 0; i < jobs.WorkerCount(); ++i)
+            if (jobs.Worker(i)->QueuedCount() > 0 || jobs.Worker(i)->State() != kJobWorkerIdle) return true;
+        return false;
+    };
+    while (busy() && std::chrono::steady_clock::now() < drained) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    jobs.Shutdown();
+    Image_SetJobManager(nullptr);
 }
 
 }  // namespace texture_load_manager_test
