@@ -6,7 +6,7 @@ precompiled game-code header. A script for a person to run; no test calls it.
   bench/compile_game_api.py [--functions N] [--files F] [--keep DIR]
 
 Each card of the game is four functions: a constructor over a shared base (its parent run,
-fields set, its methods bound), two method bodies and one script; the files are compiled one
+fields set; its two methods bound after it), two method bodies and one script; the files are compiled one
 by one as the game's own build compiles them (same compiler, flags and include paths).
 Goal: 1,000 functions under 60 CPU-seconds and 1.5 MB of text.
 """
@@ -45,6 +45,11 @@ ZVS_SCRIPT(OnKill) {
 '''
 
 CARD = '''
+ZVS_CONSTRUCTOR(Card{k}) {{
+    Inherit(script<"CardBase">, "card{k}", {cost});
+    self[v<"damage">] = {damage};
+}}
+
 ZVS_METHOD(Card{k}, Play) {{
     Value target = Arg(0);
     target[v<"hp">] -= self[v<"damage">];
@@ -55,13 +60,6 @@ ZVS_METHOD(Card{k}, Play) {{
 
 ZVS_METHOD(Card{k}, Text) {{
     return self[v<"name">] + Value(" deals ") + self[v<"damage">].AsInt32() * {mult};
-}}
-
-ZVS_CONSTRUCTOR(Card{k}) {{
-    Inherit(script<"CardBase">, "card{k}", {cost});
-    self[v<"damage">] = {damage};
-    self[v<"Play">] = Method(m::Card{k}::Play);
-    self[v<"Text">] = Method(m::Card{k}::Text);
 }}
 
 ZVS_SCRIPT(card{k}_bonus) {{

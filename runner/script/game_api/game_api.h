@@ -92,7 +92,7 @@ public:
     Member operator[](const VarName& name) const;
     template <detail::NameText N>
     MemberOf<N> operator[](const detail::VarNameOf<N>& name) const {
-        return MemberOf<N>((*this)[static_cast<const VarName&>(name)]);
+        return MemberOf<N>(ptr, name, false);
     }
     // obj.method(args...): the member's method called with obj as self (unless the method is
     // bound) and the caller's self as other.
@@ -164,7 +164,10 @@ public:
     Member operator[](const VarName& name) const;
     template <detail::NameText N>
     MemberOf<N> operator[](const detail::VarNameOf<N>& name) const {
-        return MemberOf<N>((*this)[static_cast<const VarName&>(name)]);
+        // As the plain name's: one branch for both tests.
+        if ((v_.Kind() == VALUE_OBJECT) & (v_.obj != nullptr)) [[likely]]
+            return MemberOf<N>(v_.obj, name, true);
+        return MemberOf<N>(v_, name.Id());
     }
     template <class... A>
     Value Call(At<VarName> method, const A&... args) const;

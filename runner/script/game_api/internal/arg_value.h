@@ -37,7 +37,7 @@ public:
     inline Member operator[](const VarName& name) &&;
     template <detail::NameText N>
     MemberOf<N> operator[](const detail::VarNameOf<N>& name) && {
-        return MemberOf<N>(std::move(*this)[static_cast<const VarName&>(name)]);
+        return Copy()[name];
     }
     template <class... A>
     Value Call(At<VarName> method, const A&... args) && {

@@ -246,7 +246,7 @@ public:
     Member operator[](const VarName& name) &&;
     template <detail::NameText N>
     MemberOf<N> operator[](const detail::VarNameOf<N>& name) && {
-        return MemberOf<N>(std::move(*this)[static_cast<const VarName&>(name)]);
+        return GetValue()[name];
     }
     // member.method(args...) on the value this member holds.
     template <class... A>
@@ -392,44 +392,44 @@ private:
 template <detail::NameText N>
 class MemberOf : public Member {
 public:
-    explicit MemberOf(const Member& member) : Member(member) {}
+    using Member::Member;
     MemberOf(const MemberOf&) = default;
     MemberOf& operator=(const MemberOf&) = delete;
 
     template <class T>
-    Member&& operator=(T&& value) && {
+    ZVS_FAST_ Member&& operator=(T&& value) && {
         detail::NoteWritten<N>();
         return static_cast<Member&&>(*this) = std::forward<T>(value);
     }
-    Member&& operator=(MemberOf&& member) && {
+    ZVS_FAST_ Member&& operator=(MemberOf&& member) && {
         detail::NoteWritten<N>();
         return static_cast<Member&&>(*this) = static_cast<Member&&>(member);
     }
     template <class T>
-    Member&& operator+=(T&& value) && {
+    ZVS_FAST_ Member&& operator+=(T&& value) && {
         detail::NoteWritten<N>();
         return static_cast<Member&&>(*this) += std::forward<T>(value);
     }
     template <class T>
-    Member&& operator-=(T&& value) && {
+    ZVS_FAST_ Member&& operator-=(T&& value) && {
         detail::NoteWritten<N>();
         return static_cast<Member&&>(*this) -= std::forward<T>(value);
     }
     template <class T>
-    Member&& operator*=(T&& value) && {
+    ZVS_FAST_ Member&& operator*=(T&& value) && {
         detail::NoteWritten<N>();
         return static_cast<Member&&>(*this) *= std::forward<T>(value);
     }
     template <class T>
-    Member&& operator/=(T&& value) && {
+    ZVS_FAST_ Member&& operator/=(T&& value) && {
         detail::NoteWritten<N>();
         return static_cast<Member&&>(*this) /= std::forward<T>(value);
     }
-    Member&& operator++() && {
+    ZVS_FAST_ Member&& operator++() && {
         detail::NoteWritten<N>();
         return ++static_cast<Member&&>(*this);
     }
-    Member&& operator--() && {
+    ZVS_FAST_ Member&& operator--() && {
         detail::NoteWritten<N>();
         return --static_cast<Member&&>(*this);
     }

@@ -31,7 +31,7 @@ public:
     Member operator[](const VarName& name) const { return Get()[name]; }
     template <detail::NameText N>
     MemberOf<N> operator[](const detail::VarNameOf<N>& name) const {
-        return MemberOf<N>(Get()[static_cast<const VarName&>(name)]);
+        return Get()[name];
     }
 
 private:
