@@ -163,6 +163,7 @@ void InputHost_Install() {
         else Input_HandleMouseUp(button, x, y);
     };
     g_WindowInputHooks.mouseMove = Input_HandleMouseMove;
+    g_WindowInputHooks.touch = Input_HandleTouch;
     g_WindowInputHooks.wheel = [](int32_t direction) {
         if (direction > 0) Input_HandleWheelUp();
         else Input_HandleWheelDown();
