@@ -74,6 +74,23 @@ void var_struct_get(benchmark::State& state) {
 }
 BENCHMARK(var_struct_get);
 
+// variable_struct_set(s, "hp", 2) on a struct of four members | t[name] = 2
+void var_struct_set(benchmark::State& state) {
+    RValue args[3];
+    Struct_New(&args[0]);
+    QZObjectBase* s = args[0].obj;
+    for (const char* name : {"x", "y", "hp", "speed"}) {
+        RValue n;
+        n.InitReal(1);
+        Object_SetVariable(s, Variable_GetIdForName(name), ARRAY_NO_INDEX, &n);
+    }
+    RValue_InitString(&args[1], "hp");
+    args[2].InitReal(2);
+    Run(state, F_VariableStructSet, args, 3);
+    args[1].Free();
+}
+BENCHMARK(var_struct_set);
+
 // A built-in that answers its argument count, called through a function object.
 void CountArguments(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue*) { result.InitReal(argc); }
 

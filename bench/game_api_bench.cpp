@@ -37,44 +37,32 @@ constexpr int32_t kFrame = 1000;
 constexpr int32_t kLongLoop = 10'000'000;
 static_assert(kOps % kFrame == 0);
 
-ZVS_VAR(x);
-ZVS_VAR(total);
-ZVS_VAR(Add);
-ZVS_VAR(name);
-ZVS_VAR(hp);
-ZVS_VAR(maxHp);
-ZVS_VAR(loot);
-ZVS_VAR(ring);
-ZVS_VAR(kept);
-
 // function Counter() constructor {
 //     total = 0; x = 1.5;
 //     Add = function(_n) { total += _n; };
 // }
-ZVS_METHOD(Counter, Add) { self[v::total] += Arg(0); }
-
 ZVS_CONSTRUCTOR(Counter) {
-    self[v::total] = 0;
-    self[v::x] = 1.5;
-    self[v::Add] = Method(m::Counter::Add);
+    self[v<"total">] = 0;
+    self[v<"x">] = 1.5;
 }
+ZVS_METHOD(Counter, Add) { self[v<"total">] += Arg(0); }
 
 // function Creature(_name, _hp) constructor { name = _name; hp = _hp; maxHp = _hp; }
 ZVS_CONSTRUCTOR(Creature) {
-    self[v::name] = Arg(0);
-    self[v::hp] = Arg(1);
-    self[v::maxHp] = Arg(1);
+    self[v<"name">] = Arg(0);
+    self[v<"hp">] = Arg(1);
+    self[v<"maxHp">] = Arg(1);
 }
 
 // function Goblin(_hp) : Creature("goblin", _hp) constructor { loot = 3; }
 ZVS_CONSTRUCTOR(Goblin) {
-    Inherit(s::Creature, ZVS_TEXT("goblin"), Arg(0));
-    self[v::loot] = 3;
+    Inherit(s::Creature, text<"goblin">, Arg(0));
+    self[v<"loot">] = 3;
 }
 
 // function CountUp(_times) { repeat (_times) total += 1; }  (run on a Counter)
 ZVS_SCRIPT(CountUp) {
-    for (int32_t i = 0, n = Arg(0).AsInt32(); i < n; ++i) self[v::total] += 1;
+    for (int32_t i = 0, n = Arg(0).AsInt32(); i < n; ++i) self[v<"total">] += 1;
 }
 
 // The loaded game: linked once for the whole run.
@@ -107,7 +95,7 @@ void Report(benchmark::State& state, int64_t perIteration) {
 struct CounterScene {
     CounterScene() : frame("bench", TheGame().Global().ptr, TheGame().Global().ptr) {
         Value made = frame.New(s::Counter);
-        TheGame().Global()[v::kept] = made;
+        TheGame().Global()[v<"kept">] = made;
         counter = made.Object();
     }
     Frame frame;
@@ -119,9 +107,9 @@ void game_method_call(benchmark::State& state) {
     CounterScene scene;
     Value counter(scene.counter);
     for (auto _ : state) {
-        for (int32_t i = 0; i < kOps; ++i) counter.Call(v::Add, 1);
+        for (int32_t i = 0; i < kOps; ++i) counter.Call(v<"Add">, 1);
     }
-    benchmark::DoNotOptimize(scene.counter[v::total].AsReal());
+    benchmark::DoNotOptimize(scene.counter[v<"total">].AsReal());
     Report(state, kOps);
 }
 BENCHMARK(game_method_call);
@@ -132,7 +120,7 @@ void game_member_read(benchmark::State& state) {
     Value counter(scene.counter);
     for (auto _ : state) {
         double sum = 0;
-        for (int32_t i = 0; i < kOps; ++i) sum += counter[v::x].AsReal();
+        for (int32_t i = 0; i < kOps; ++i) sum += counter[v<"x">].AsReal();
         benchmark::DoNotOptimize(sum);
     }
     Report(state, kOps);
@@ -144,9 +132,9 @@ void game_member_write(benchmark::State& state) {
     CounterScene scene;
     Value counter(scene.counter);
     for (auto _ : state) {
-        for (int32_t i = 0; i < kOps; ++i) counter[v::x] = double(i);
+        for (int32_t i = 0; i < kOps; ++i) counter[v<"x">] = double(i);
     }
-    benchmark::DoNotOptimize(scene.counter[v::x].AsReal());
+    benchmark::DoNotOptimize(scene.counter[v<"x">].AsReal());
     Report(state, kOps);
 }
 BENCHMARK(game_member_write);
@@ -156,9 +144,9 @@ void game_new_with_parent(benchmark::State& state) {
     CounterScene scene;
     RValue ringArray;
     RValue_InitArray(&ringArray, RefArray_NewSized(kRing));
-    TheGame().Global()[v::ring] = ringArray;
+    TheGame().Global()[v<"ring">] = ringArray;
     ringArray.Free();
-    RValue* ring = TheGame().Global().ptr->FindVariable(v::ring.Id());
+    RValue* ring = TheGame().Global().ptr->FindVariable(v<"ring">.Id());
     for (auto _ : state) {
         for (int32_t i = 0; i < kOps; ++i) {
             Value goblin = scene.frame.New(s::Goblin, 10);
@@ -167,7 +155,7 @@ void game_new_with_parent(benchmark::State& state) {
             if ((i + 1) % kFrame == 0) GC_Collect(-1);
         }
     }
-    TheGame().Global()[v::ring] = 0;
+    TheGame().Global()[v<"ring">] = 0;
     Report(state, kOps);
 }
 BENCHMARK(game_new_with_parent)->UseRealTime();

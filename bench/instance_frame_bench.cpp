@@ -43,19 +43,13 @@ constexpr double kRoomHeight = 768;
 // What the step event adds to x itself, on top of the motion phase's hspeed.
 constexpr double kPush = 0.125;
 
-ZVS_VAR(x);
-ZVS_VAR(y);
-ZVS_VAR(hspeed);
-ZVS_VAR(vspeed);
-ZVS_VAR(age);
-ZVS_VAR(energy);
 
 // oMover, Create event:
 //     age = 0;
 //     energy = 0;
 ZVS_EVENT(oMover, Create, 0) {
-    self[v::age] = 0;
-    self[v::energy] = 0;
+    self[v<"age">] = 0;
+    self[v<"energy">] = 0;
 }
 
 // oMover, Step event:
@@ -65,21 +59,21 @@ ZVS_EVENT(oMover, Create, 0) {
 //     if (y < 0) vspeed = abs(vspeed); else if (y > 768) vspeed = -abs(vspeed);
 //     energy = hspeed * hspeed + vspeed * vspeed;
 ZVS_EVENT(oMover, Step, 0) {
-    self[v::age] += 1;
-    self[v::x] += kPush;
-    const double px = self[v::x].AsReal();
+    self[v<"age">] += 1;
+    self[v<"x">] += kPush;
+    const double px = self[v<"x">].AsReal();
     if (px < 0)
-        self[v::hspeed] = std::fabs(self[v::hspeed].AsReal());
+        self[v<"hspeed">] = std::fabs(self[v<"hspeed">].AsReal());
     else if (px > kRoomWidth)
-        self[v::hspeed] = -std::fabs(self[v::hspeed].AsReal());
-    const double py = self[v::y].AsReal();
+        self[v<"hspeed">] = -std::fabs(self[v<"hspeed">].AsReal());
+    const double py = self[v<"y">].AsReal();
     if (py < 0)
-        self[v::vspeed] = std::fabs(self[v::vspeed].AsReal());
+        self[v<"vspeed">] = std::fabs(self[v<"vspeed">].AsReal());
     else if (py > kRoomHeight)
-        self[v::vspeed] = -std::fabs(self[v::vspeed].AsReal());
-    const double h = self[v::hspeed].AsReal();
-    const double s = self[v::vspeed].AsReal();
-    self[v::energy] = h * h + s * s;
+        self[v<"vspeed">] = -std::fabs(self[v<"vspeed">].AsReal());
+    const double h = self[v<"hspeed">].AsReal();
+    const double s = self[v<"vspeed">].AsReal();
+    self[v<"energy">] = h * h + s * s;
 }
 
 // The starting state of instance i of n (the Lua peer makes the same): spread over the room,
@@ -188,7 +182,7 @@ void RunFrames(benchmark::State& state, int32_t n) {
     }
     // A frame that dispatched nothing would time an empty walk: every step event must have run.
     for (CInstance* instance : {Room_Current()->active.front(), Room_Current()->active.back()}) {
-        const RValue* age = instance->FindVariable(v::age.Id());
+        const RValue* age = instance->FindVariable(v<"age">.Id());
         if (!age || age->AsReal() != double(state.iterations())) {
             state.SkipWithError("the step event did not run once a frame");
             return;

@@ -1,6 +1,7 @@
 // Feeds one input through the CSV rules and the base64 decoder, checking what must hold of any
-// text: the column count comes from the first row, no row is empty, and a decode fills exactly
-// the size it announces without writing past it.
+// text: the column count comes from the first row, no row is empty, and a decode stays inside the
+// size the text announces (the size is read off the text's length and last group, so a stray
+// character earlier ends the decode short of it) and never writes past it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "runner/host/base64.h"
+#include "runner/buffer/base64_codec.h"
 #include "runner/host/csv.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -21,9 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (row.empty()) std::abort();
 
     const std::string terminated(text);
-    const size_t expected = Base64_DecodedSize(terminated.c_str());
-    std::vector<uint8_t> buffer(expected + 1, 0xA5);
-    if (Base64_Decode(terminated.c_str(), buffer.data(), expected) != expected) std::abort();
-    if (buffer[expected] != 0xA5) std::abort();
+    const int32_t announced = Base64_DecodedSize(terminated.c_str(), int32_t(terminated.size()));
+    const int32_t expected = announced > 0 ? announced : 0;
+    std::vector<uint8_t> buffer(size_t(expected) + 1, 0xA5);
+    if (Base64_Decode(terminated.c_str(), expected, buffer.data(), false) > expected) std::abort();
+    if (buffer[size_t(expected)] != 0xA5) std::abort();
     return 0;
 }

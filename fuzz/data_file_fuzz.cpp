@@ -2,9 +2,13 @@
 // a word on the console.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "fuzz/quiet_streams.h"
+#include "runner/audio/audio_interface.h"
+#include "runner/audio/core/audio_core_state.h"
+#include "runner/audio/core/audio_group.h"
 #include "runner/datafile/data_file.h"
 #include "runner/room/room.h"
 #include "runner/room/room_chunk.h"
@@ -13,12 +17,20 @@
 #include "runner/script/gc/gc.h"
 #include "runner/script/gc/object_container.h"
 #include "runner/script/registry/variable_registry.h"
+#include "runner/sprite/sprite_chunk.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool quiet = [] {
         Console_SetLogHook(nullptr);
         g_DataFileServices.startCollector = false;
         Room_RegisterChunkReaders();
+        Sprite_RegisterChunkReaders();
+        Audio_RegisterChunkReaders();
+        // Every streamed sound's own file is there, so the sound reader goes on past it.
+        g_AudioHostServices.bundlePath = [](const char* name, std::string* path) {
+            *path = name;
+            return true;
+        };
         return true;
     }();
     (void)quiet;
@@ -36,6 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         LoadGame_PrePass(image.data(), uint32_t(image.size()));
         LoadGame_ProcessChunks(image.data(), uint32_t(image.size()));
         Room_FreeAll();
+        Sprite_ResetForLoad();
+        Audio_FreeSoundTables();
+        AudioGroupTable_Clear();
         DataFile_Release();
         DebugInfo_Load(std::vector<uint8_t>(data, data + size));
         Code_GetCompiledEntry(0);

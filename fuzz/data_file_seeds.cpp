@@ -4,8 +4,12 @@
 #include <cstdio>
 #include <string>
 
+#include "tools/datafile/audio_chunks.h"
 #include "tools/datafile/datafile_builder.h"
+#include "tools/datafile/language_chunks.h"
 #include "tools/datafile/room_chunks.h"
+#include "tools/datafile/sprite_chunks.h"
+#include "tools/datafile/tag_chunks.h"
 
 namespace {
 
@@ -59,6 +63,39 @@ int main(int argc, char** argv) {
         b.RawChunk("NINE", {1});
         b.RawChunk("ROOM", {});
         ok &= Write(folder, "assets.win", b);
+    }
+    {
+        // Sprites with masks and a nine-slice record, texts per language, and tags.
+        DataFileBuilder b;
+        b.Gen8(Header(15));
+        const std::vector<Label> entries = b.Tpag({{.width = 4, .height = 2}, {.x = 4, .width = 4, .height = 2}});
+        SpriteRecord sprite;
+        sprite.name = "sSeed";
+        sprite.width = 4, sprite.height = 2;
+        sprite.layoutVersion = 3;
+        sprite.hasNineSlice = true;
+        sprite.frames = entries;
+        sprite.maskCount = 2;
+        sprite.masks = {0x90, 0x60, 0xF0, 0x00};
+        SpriteRecord legacy = sprite;
+        legacy.name = "sOld";
+        legacy.legacyLayout = true;
+        legacy.maskCount = 1;
+        legacy.masks = {0xF0, 0xF0};
+        WriteSprites(b, {sprite, legacy});
+        WriteLanguages(b, {"greet"}, {{"English", "GB", {"Hello"}}});
+        WriteTags(b, {"seed"}, {{1, 0, {"seed"}}});
+        ok &= Write(folder, "sprites.win", b);
+    }
+    {
+        // Sounds of every kind over two groups, with group 0's data.
+        DataFileBuilder b;
+        b.Gen8(Header(15));
+        WriteSond(b, {{true, "a.wav", 0, 0.5f, 0, 0}, {false}, {true, "b.ogg", 100, 1.0f, 0, 1},
+                      {true, "c.ogg", 103, 1.0f, 1, 0}, {true, "", 102, 1.0f, 0, 1}});
+        WriteAgrp(b, {"audiogroup_default", "music"});
+        WriteAudo(b, {{'R', 'I', 'F', 'F', 0, 0, 0, 0}, {}, {'O', 'g', 'g', 'S'}});
+        ok &= Write(folder, "audio.win", b);
     }
     {
         // Rooms with views, tiles and a layer of each kind, over a tileset.

@@ -24,6 +24,14 @@ h.run("var_struct_get", function()
   end
 end)
 
+h.run("var_struct_set", function()
+  local t = {x = 1, y = 1, hp = 1, speed = 1}
+  local name = "hp"
+  for _ = 1, h.N do
+    t[name] = 2
+  end
+end)
+
 h.run("method_call3", function()
   local f = function(...) return select("#", ...) end
   local t = {1, 2, 3}

@@ -8,15 +8,18 @@ namespace util {
 using namespace zvs;
 
 // The empty callback of a state, and the machine's StateEnd hook until an owner replaces it.
-ZVS_METHOD(StructState, Nothing) {}
+ZVS_FUNCTION_OF(StructState, Nothing) {}
 
 // function StructState(_tag = 0) constructor { Tag = _tag; Update = ...; ... }
 ZVS_CONSTRUCTOR(StructState) {
     const Value tag = Arg(0);
     self[v<"Tag">] = tag.IsUndefined() ? Value(0) : tag;
-    for (const VarName* callback : {&v<"Update">, &v<"Draw">, &v<"Start">, &v<"Stop">, &v<"Event">,
-                                    &v<"DrawForeground">})
-        self[*callback] = Method(m::StructState::Nothing);
+    self[v<"Update">] = Method(m::StructState::Nothing);
+    self[v<"Draw">] = Method(m::StructState::Nothing);
+    self[v<"Start">] = Method(m::StructState::Nothing);
+    self[v<"Stop">] = Method(m::StructState::Nothing);
+    self[v<"Event">] = Method(m::StructState::Nothing);
+    self[v<"DrawForeground">] = Method(m::StructState::Nothing);
 }
 
 // Set(state): the state becomes current; nothing is called and Previous stays.
@@ -56,17 +59,12 @@ ZVS_METHOD(StructStateMachine, Event) {
     if (current != noone) current.Call(v<"Event">);
 }
 
-// function StructStateMachine() constructor { Previous = noone; Current = noone; Set = ...; ... }
+// function StructStateMachine() constructor { Previous = noone; Current = noone; StateEnd = ...; Set = ...; ... }
+// (its methods above are bound after the body)
 ZVS_CONSTRUCTOR(StructStateMachine) {
     self[v<"Previous">] = noone;
     self[v<"Current">] = noone;
-    self[v<"Set">] = Method(m::StructStateMachine::Set);
-    self[v<"Is">] = Method(m::StructStateMachine::Is);
-    self[v<"Change">] = Method(m::StructStateMachine::Change);
     self[v<"StateEnd">] = Method(m::StructState::Nothing);
-    self[v<"Update">] = Method(m::StructStateMachine::Update);
-    self[v<"Draw">] = Method(m::StructStateMachine::Draw);
-    self[v<"Event">] = Method(m::StructStateMachine::Event);
 }
 
 }  // namespace util

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runner/builtin/builtin_args.h"
@@ -131,6 +132,79 @@ Command MatchCommand(const char* text) {
     return kNoCommand;
 }
 
+// debug_event("ResourceCounts"): the members in their order and, unless silent, the lines.
+void ReportResources(QZObjectBase* made, bool silent) {
+    ResourceCounts c;
+    if (g_MiscServices.resourceCounts) g_MiscServices.resourceCounts(&c);
+    auto table = [&](const char* prefix, const ResourceTableCount& t) {
+        const std::string p = prefix;
+        SetRealMember(made, (p + "Count").c_str(), t.count);
+        SetRealMember(made, (p + "MaxIndex").c_str(), t.maxIndex);
+        SetRealMember(made, (p + "ArrayAllocatedSize").c_str(), t.allocated);
+    };
+    table("list", c.lists);
+    table("map", c.maps);
+    table("queue", c.queues);
+    table("grid", c.grids);
+    table("priority", c.priorities);
+    table("stack", c.stacks);
+    table("mpGrid", c.mpGrids);
+    table("buffer", c.buffers);
+    SetRealMember(made, "surfaceCount", c.surfaces);
+    table("audioEmitter", c.audioEmitters);
+    table("partSystem", c.particleSystems);
+    SetRealMember(made, "partEmitterCount", c.particleEmitters);
+    table("partType", c.particleTypes);
+    SetRealMember(made, "timeSourceCount", c.timeSources);
+    SetRealMember(made, "spriteCount", c.sprites);
+    SetRealMember(made, "pathCount", c.paths);
+    SetRealMember(made, "fontCount", c.fonts);
+    SetRealMember(made, "roomCount", c.rooms);
+    SetRealMember(made, "timelineCount", c.timelines);
+    if (!silent) {
+        VerboseLog->Output("Resource Counts\n");
+        const std::pair<const char*, int32_t> lines[] = {
+            {"DS Lists: %d\n", c.lists.count},
+            {"DS Maps: %d\n", c.maps.count},
+            {"DS Queues: %d\n", c.queues.count},
+            {"DS Grids: %d\n", c.grids.count},
+            {"DS Priority: %d\n", c.priorities.count},
+            {"DS Stacks: %d\n", c.stacks.count},
+            {"MP Grids: %d\n", c.mpGrids.count},
+            {"Buffers: %d\n", c.buffers.count},
+            {"Surfaces: %d\n", c.surfaces},
+            {"Audio Emitters: %d\n", c.audioEmitters.count},
+            {"Particle Systems: %d\n", c.particleSystems.count},
+            {"Particle Emitters: %d\n", c.particleEmitters},
+            {"Particle Types: %d\n", c.particleTypes.count},
+            {"Time Sources: %d\n", c.timeSources},
+            {"Sprites: %d\n", c.sprites},
+            {"Paths: %d\n", c.paths},
+            {"Fonts: %d\n", c.fonts},
+            {"Rooms: %d\n", c.rooms},
+            {"Timelines: %d\n", c.timelines},
+        };
+        for (const auto& [format, value] : lines) VerboseLog->Output(format, value);
+    }
+    if (c.instances >= 0) {
+        SetRealMember(made, "instanceCount", c.instances);
+        if (!silent) VerboseLog->Output("Instances: %d\n", c.instances);
+    }
+}
+
+void DumpInstances() {
+    if (!g_MiscServices.forEachInstance) return;
+    int32_t i = 0;
+    g_MiscServices.forEachInstance(
+        [](void* user, const char* name) {
+            int32_t& n = *static_cast<int32_t*>(user);
+            if (name) VerboseLog->Output("Instance %d of type %s\n", n, name);
+            else VerboseLog->Output("Instance %d of unknown type \n", n);
+            ++n;
+        },
+        &i);
+}
+
 }  // namespace misc_builtins
 
 
@@ -248,6 +322,8 @@ MISC_FN(F_DebugEvent) {
         case misc_builtins::kOutputDebugOn: g_DebugSwitches.outputToSystemDebugger = true; break;
         case misc_builtins::kOutputDebugOff: g_DebugSwitches.outputToSystemDebugger = false; break;
         case misc_builtins::kBreakOnError: g_DebugSwitches.breakOnError = true; break;
+        case misc_builtins::kResourceCounts: misc_builtins::ReportResources(made, silent); break;
+        case misc_builtins::kDumpInstances: misc_builtins::DumpInstances(); break;
         case misc_builtins::kGetUsedMem: misc_builtins::SetInt64Member(made, "usedMem", misc_builtins::PrivateBytes()); break;
         default: break;  // the other words ask nothing of this layer
     }

@@ -28,6 +28,24 @@ struct DebugSwitches {
 };
 extern DebugSwitches g_DebugSwitches;
 
+// The resource statistics of debug_event("ResourceCounts"), filled by the owners of the tables:
+// for each indexed table its used slots, highest used index (-1 when none) and allocated size.
+struct ResourceTableCount {
+    int32_t count = 0;
+    int32_t maxIndex = -1;
+    int32_t allocated = 0;
+};
+struct ResourceCounts {
+    ResourceTableCount lists, maps, queues, grids, priorities, stacks, mpGrids, buffers;
+    int32_t surfaces = 0;
+    ResourceTableCount audioEmitters, particleSystems;
+    int32_t particleEmitters = 0;
+    ResourceTableCount particleTypes;
+    int32_t timeSources = 0, sprites = 0, paths = 0, fonts = 0, rooms = 0, timelines = 0;
+    // -1: no room is running.
+    int32_t instances = -1;
+};
+
 // What these built-ins reach in the layers above, filled by the host at start-up. A null entry
 // means the thing is not there (a built-in that needs it answers as for an empty room, a
 // measured clock and so on).
@@ -45,6 +63,11 @@ struct MiscServices {
     void (*crashNow)() = nullptr;
     // Records a text in the event log under a four-letter tag.
     void (*eventLog)(const char* tag, const char* text) = nullptr;
+    // Fills the resource statistics (untouched fields stay as constructed).
+    void (*resourceCounts)(ResourceCounts* counts) = nullptr;
+    // Visits the running room's instances in list order with their object's name (null for an
+    // unknown object).
+    void (*forEachInstance)(void (*visit)(void* user, const char* objectName), void* user) = nullptr;
     // Launched through the store platform ("-steam"): the native-library built-ins stay out.
     bool storePlatform = false;
 };

@@ -36,6 +36,66 @@ int32_t WriteId(const char* name) {
     return builtin >= 0 ? builtin : Variable_GetIdForName(name);
 }
 
+// Names given as string values resolve once: a small direct-mapped cache keyed by the string
+// record. A hit needs the same record holding the same text (a record freed and reused for
+// another name misses) and the registry still naming the id with the text it named when the id
+// was cached (tables rebuilt at a relaunch miss). Only found ids are kept: a name that is
+// missing now may be registered by a later write. The texts are compared here byte by byte:
+// names are short, and a library call costs more than the loop.
+struct NameCacheSlot {
+    const RefString* record = nullptr;
+    const char* registered = nullptr;  // the registry's own text of the id
+    int32_t id = -1;
+    int32_t length = -1;
+    char text[24];
+};
+constexpr uint32_t kNameCacheSlots = 64;
+NameCacheSlot g_nameCache[kNameCacheSlots];
+
+inline NameCacheSlot& NameSlot(const RefString* record) {
+    return g_nameCache[(reinterpret_cast<uintptr_t>(record) >> 4) & (kNameCacheSlots - 1)];
+}
+
+inline bool CachedName(const RValue& arg, int32_t* id) {
+    if (arg.kind != VALUE_STRING || !arg.str || !arg.str->text) return false;
+    const NameCacheSlot& slot = NameSlot(arg.str);
+    if (slot.record != arg.str || slot.length != arg.str->Length()) return false;
+    const char* text = arg.str->text;
+    for (int32_t i = 0; i < slot.length; ++i)
+        if (text[i] != slot.text[i]) return false;
+    if (Variable_GetName(0, slot.id) != slot.registered) return false;
+    *id = slot.id;
+    return true;
+}
+
+inline void RememberName(const RValue& arg, int32_t id) {
+    if (id < 0 || arg.kind != VALUE_STRING || !arg.str || !arg.str->text) return;
+    const int32_t length = arg.str->Length();
+    if (length >= int32_t(sizeof(NameCacheSlot::text))) return;
+    NameCacheSlot& slot = NameSlot(arg.str);
+    slot.record = arg.str;
+    slot.id = id;
+    slot.length = length;
+    std::memcpy(slot.text, arg.str->text, size_t(length));
+    slot.registered = Variable_GetName(0, id);
+}
+
+// ReadId and WriteId of argument n of a call, through the cache.
+int32_t CachedReadId(RValue* args, int32_t n) {
+    int32_t id;
+    if (CachedName(args[n], &id)) return id;
+    id = ReadId(Arg_GetString(args, n));
+    RememberName(args[n], id);
+    return id;
+}
+int32_t CachedWriteId(RValue* args, int32_t n, const char* name) {
+    int32_t id;
+    if (CachedName(args[n], &id)) return id;
+    id = WriteId(name);
+    RememberName(args[n], id);
+    return id;
+}
+
 bool IsActiveInstance(QZObjectBase* object) {
     return !object->IsInstance() || !g_InstanceSeam || (g_InstanceSeam->state(object) & kInactiveInstance) == 0;
 }
@@ -175,8 +235,8 @@ void F_VariableStructExists(RValue& result, QZObjectBase* self, QZObjectBase* ot
 void F_VariableStructGet(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args) {
     PaddedArgs<2> a(argc, args);
     QZObjectBase* target = ResolveTarget(a.values, 0, self, other);
-    const char* name = Arg_GetString(a.values, 1);
-    if (target) ReadVariable(target, ReadId(name), result);
+    const int32_t id = CachedReadId(a.values, 1);
+    if (target) ReadVariable(target, id, result);
     UnsetToUndefined(result);
 }
 
@@ -186,7 +246,7 @@ void F_VariableStructSet(RValue&, QZObjectBase* self, QZObjectBase* other, int32
     CheckSetName(name, "variable_struct_set: illegal to use empty names");
     QZObjectBase* target = ResolveTarget(a.values, 0, self, other);
     if (!target) return;
-    Object_SetVariable(target, WriteId(name), ARRAY_NO_INDEX, &a.values[2]);
+    Object_SetVariable(target, CachedWriteId(a.values, 1, name), ARRAY_NO_INDEX, &a.values[2]);
 }
 
 namespace {

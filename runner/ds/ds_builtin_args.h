@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "runner/ds/ds_core.h"
+#include "runner/script/registry/function_registry.h"
 #include "runner/script/value/conversions.h"
 
 namespace ds_args {
@@ -61,3 +62,6 @@ extern DsHostServices g_DsHostServices;
 void DataStructures_RegisterFunctions();
 // Takes the data-structure family's registration slot.
 void DataStructures_Install();
+// A higher layer's routine for one of the family's names (the device-bound map built-ins, which
+// need files and JSON); registration uses it in that name's place.
+void DataStructures_ProvideRoutine(const char* name, BuiltinRoutine routine);

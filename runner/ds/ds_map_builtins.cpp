@@ -269,8 +269,8 @@ DS_BUILTIN(F_DsMapRead) {
     }
 }
 
-// Device-bound map files are another module's; until it fills these, the names keep their
-// places in the table and say so when called.
+// Device-bound map files need files and JSON, which sit above; until that layer provides them,
+// the names keep their places in the table and say so when called.
 DS_BUILTIN(F_DsMapSecureUnavailable) {
     (void)self, (void)other, (void)argc, (void)args;
     result.SetReal(-1);

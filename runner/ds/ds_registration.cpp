@@ -1,3 +1,6 @@
+#include <map>
+#include <string>
+
 #include "runner/ds/ds_builtin_args.h"
 #include "runner/ds/ds_builtins.h"
 #include "runner/script/memory/mutex.h"
@@ -162,11 +165,25 @@ const Entry kDsEntries[] = {
     {"ds_priority_read", F_DsPriorityRead, 2},
 };
 
+std::map<std::string, BuiltinRoutine>& Provided() {
+    static std::map<std::string, BuiltinRoutine> provided;
+    return provided;
+}
+
 }  // namespace ds_registration
+
+void DataStructures_ProvideRoutine(const char* name, BuiltinRoutine routine) {
+    if (name) ds_registration::Provided()[name] = routine;
+}
 
 void DataStructures_RegisterFunctions() {
     Ds_Mutex();
-    for (const auto& e : ds_registration::kDsEntries) Function_Add(e.name, e.routine, e.argumentCount, false);
+    for (const auto& e : ds_registration::kDsEntries) {
+        const auto found = ds_registration::Provided().find(e.name);
+        const BuiltinRoutine routine =
+            found != ds_registration::Provided().end() && found->second ? found->second : e.routine;
+        Function_Add(e.name, routine, e.argumentCount, false);
+    }
 }
 
 void DataStructures_Install() { g_Registrar_DS = DataStructures_RegisterFunctions; }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "runner/script/registry/function_registry.h"
+
 struct RValue;
 class QZObjectBase;
 
@@ -13,6 +15,9 @@ void File_RegisterFunctions();
 // Closes every binary file (writing back those open for writing) and frees the slot names.
 // Text files still open are not written, nor is the open INI file: both are let go.
 void File_Shutdown();
+// A higher layer's routine for a name of the family's table (the HTTP built-ins); registration
+// uses it in that name's place.
+void File_ProvideRoutine(const char* name, BuiltinRoutine routine);
 // Fills the file family's registration slot (run once at start-up).
 void File_Install();
 

@@ -1,7 +1,33 @@
+#include <map>
+#include <string>
+
+#include "runner/file/ds_map_secure.h"
 #include "runner/file/file_builtins.h"
 #include "runner/file/file_builtins_internal.h"
 #include "runner/file/json_convert.h"
+#include "runner/file/zip/zip_builtins.h"
+#include "runner/script/error/error.h"
 #include "runner/script/registry/function_registry.h"
+#include "runner/script/value/conversions.h"
+
+namespace file_registration {
+
+std::map<std::string, BuiltinRoutine>& Provided() {
+    static std::map<std::string, BuiltinRoutine> provided;
+    return provided;
+}
+
+// A name whose routine a higher layer has not provided keeps its place and says so when called.
+void NotProvided(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue*) {
+    result.SetReal(-1);
+    Script_RuntimeError("%s :: not available", BuiltinEntry_GetName(g_CurrentBuiltin));
+}
+
+}  // namespace file_registration
+
+void File_ProvideRoutine(const char* name, BuiltinRoutine routine) {
+    if (name) file_registration::Provided()[name] = routine;
+}
 
 void File_RegisterFunctions() {
     FileTables_Reset();
@@ -11,8 +37,8 @@ void File_RegisterFunctions() {
         BuiltinRoutine routine;
         int32_t argumentCount;
     };
-    // The order fixes each built-in's function index. The HTTP built-ins belong after the INI
-    // ones and the zip built-ins after the JSON ones; their modules add them there.
+    // The order fixes each built-in's function index. The HTTP client is the host's: it provides
+    // those routines (a null routine here).
     static const Entry kEntries[] = {
         {"file_text_open_read", F_FileTextOpenRead, 1},
         {"file_text_open_write", F_FileTextOpenWrite, 1},
@@ -66,16 +92,36 @@ void File_RegisterFunctions() {
         {"ini_section_exists", F_IniSectionExists, 1},
         {"ini_key_delete", F_IniKeyDelete, 2},
         {"ini_section_delete", F_IniSectionDelete, 1},
+        {"http_get", nullptr, 1},
+        {"http_get_file", nullptr, 2},
+        {"http_post_string", nullptr, 2},
+        {"http_request", nullptr, 4},
+        {"http_get_request_crossorigin", nullptr, 0},
+        {"http_set_request_crossorigin", nullptr, 1},
         {"json_stringify", F_JsonStringify, -1},
         {"json_parse", F_JsonParse, 1},
         {"json_encode", F_JsonEncode, -1},
         {"json_decode", F_JsonDecode, 1},
+        {"zip_create", F_ZipCreate, -1},
+        {"zip_add_file", F_ZipAddFile, 3},
+        {"zip_save", F_ZipSave, 2},
+        {"zip_unzip", F_ZipUnzip, 2},
+        {"zip_unzip_async", F_ZipUnzipAsync, 2},
         {"load_csv", F_LoadCsv, 1},
     };
-    for (const Entry& e : kEntries) Function_Add(e.name, e.routine, e.argumentCount, false);
+    for (const Entry& e : kEntries) {
+        BuiltinRoutine routine = e.routine;
+        if (!routine) {
+            const auto found = file_registration::Provided().find(e.name);
+            routine = found != file_registration::Provided().end() && found->second ? found->second
+                                                                                    : file_registration::NotProvided;
+        }
+        Function_Add(e.name, routine, e.argumentCount, false);
+    }
 }
 
 void File_Install() {
     g_Registrar_File = File_RegisterFunctions;
+    DsMapSecure_Install();
     JsonDs_InstallTables();
 }

@@ -25,6 +25,12 @@ std::string CloseOpen() {
     return text;
 }
 
+// Whether a file is open; raises "Trying to <verb> undefined INI file" when none is.
+bool RequireOpen(const char* verb) {
+    if (!g_open) Script_RuntimeError("Trying to %s undefined INI file", verb);
+    return g_open != nullptr;
+}
+
 std::string RealText(double value) {
     char text[512];
     std::snprintf(text, sizeof text, "%f", value);
@@ -48,19 +54,13 @@ void Ini_Open(const char* name) {
 }
 
 double Ini_ReadReal(const char* section, const char* key, double defaultValue) {
-    if (!g_open) {
-        Script_RuntimeError("Trying to read from undefined INI file");
-        return defaultValue;
-    }
+    if (!RequireOpen("read from")) return defaultValue;
     const IniKey* k = g_open->GetKey(section, key);
     return k ? std::atof(k->value.c_str()) : defaultValue;
 }
 
 void Ini_WriteReal(const char* section, const char* key, double value) {
-    if (!g_open) {
-        Script_RuntimeError("Trying to write to undefined INI file");
-        return;
-    }
+    if (!RequireOpen("write to")) return;
     g_open->WriteKey(section, key, RealText(value).c_str());
 }
 
@@ -84,10 +84,7 @@ void F_IniClose(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue*) 
 
 void F_IniReadString(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
     PaddedArgs<3> a(argc, args);
-    if (!g_open) {
-        Script_RuntimeError("Trying to read from undefined INI file");
-        return;
-    }
+    if (!RequireOpen("read from")) return;
     const std::string section = Arg_GetString(a.values, 0);
     const std::string key = Arg_GetString(a.values, 1);
     if (const IniKey* k = g_open->GetKey(section.c_str(), key.c_str())) {
@@ -100,8 +97,7 @@ void F_IniReadString(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc,
 void F_IniReadReal(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
     PaddedArgs<3> a(argc, args);
     const double defaultValue = Arg_GetReal(a.values, 2);
-    if (!g_open) {
-        Script_RuntimeError("Trying to read from undefined INI file");
+    if (!RequireOpen("read from")) {
         result.SetReal(defaultValue);
         return;
     }
@@ -112,10 +108,7 @@ void F_IniReadReal(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, R
 
 void F_IniWriteString(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
     PaddedArgs<3> a(argc, args);
-    if (!g_open) {
-        Script_RuntimeError("Trying to write to undefined INI file");
-        return;
-    }
+    if (!RequireOpen("write to")) return;
     const std::string section = Arg_GetString(a.values, 0);
     const std::string key = Arg_GetString(a.values, 1);
     const std::string text = Arg_GetString(a.values, 2);
@@ -124,10 +117,7 @@ void F_IniWriteString(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValu
 
 void F_IniWriteReal(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
     PaddedArgs<3> a(argc, args);
-    if (!g_open) {
-        Script_RuntimeError("Trying to write to undefined INI file");
-        return;
-    }
+    if (!RequireOpen("write to")) return;
     const std::string section = Arg_GetString(a.values, 0);
     const std::string key = Arg_GetString(a.values, 1);
     Ini_WriteReal(section.c_str(), key.c_str(), Arg_GetReal(a.values, 2));
@@ -135,10 +125,7 @@ void F_IniWriteReal(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue*
 
 void F_IniKeyExists(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
     PaddedArgs<2> a(argc, args);
-    if (!g_open) {
-        Script_RuntimeError("Trying to read from undefined INI file");
-        return;
-    }
+    if (!RequireOpen("read from")) return;
     const std::string section = Arg_GetString(a.values, 0);
     const std::string key = Arg_GetString(a.values, 1);
     result.SetReal(g_open->GetKey(section.c_str(), key.c_str()) ? 1 : 0);
@@ -146,19 +133,13 @@ void F_IniKeyExists(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, 
 
 void F_IniSectionExists(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
     PaddedArgs<1> a(argc, args);
-    if (!g_open) {
-        Script_RuntimeError("Trying to read from undefined INI file");
-        return;
-    }
+    if (!RequireOpen("read from")) return;
     result.SetReal(g_open->FindSection(Arg_GetString(a.values, 0)) ? 1 : 0);
 }
 
 void F_IniKeyDelete(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
     PaddedArgs<2> a(argc, args);
-    if (!g_open) {
-        Script_RuntimeError("Trying to change undefined INI file");
-        return;
-    }
+    if (!RequireOpen("change")) return;
     const std::string section = Arg_GetString(a.values, 0);
     const std::string key = Arg_GetString(a.values, 1);
     g_open->DeleteKey(section.c_str(), key.c_str());
@@ -166,9 +147,6 @@ void F_IniKeyDelete(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue*
 
 void F_IniSectionDelete(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
     PaddedArgs<1> a(argc, args);
-    if (!g_open) {
-        Script_RuntimeError("Trying to change undefined INI file");
-        return;
-    }
+    if (!RequireOpen("change")) return;
     g_open->DeleteSection(Arg_GetString(a.values, 0));
 }

@@ -154,6 +154,33 @@ public:
     virtual void UpdateConstantBuffer(uint32_t /*buffer*/, const void* /*data*/, int32_t /*size*/) {}
     virtual void BindConstantBuffer(int32_t /*stage*/, int32_t /*slot*/, uint32_t /*buffer*/) {}
     virtual void ReleaseConstantBuffer(uint32_t /*buffer*/) {}
+    // The texture stage each sampler of a program reads (slot); names as in ProgramBlock.
+    virtual void SetProgramSamplers(uint32_t /*program*/, const ProgramBlock* /*samplers*/, int32_t /*count*/) {}
+
+    // Input layouts of user programs: each element feeds the vertex input at location (the
+    // input's place in the vertex stage's signature) from a vertex element of the given type
+    // (1..4 floats, 5 colour, 6 four unsigned bytes) at offset. 0 when refused.
+    struct InputLayoutElement {
+        int32_t location;
+        uint32_t type;
+        uint32_t offset;
+    };
+    virtual uint32_t CreateInputLayout(const InputLayoutElement* /*elements*/, int32_t /*count*/, int32_t /*stride*/) {
+        return 0;
+    }
+    virtual void ReleaseInputLayout(uint32_t /*layout*/) {}
+    // The frame that drawing goes to when no target is set, as a texture the composite reads;
+    // null when there is none.
+    virtual GPUTexture* FrameTexture() { return nullptr; }
+    // Makes the window's back buffer the target and gives its size; false when there is no window
+    // to show the frame in. The next SetRenderTarget leaves it.
+    virtual bool BindBackBuffer(int32_t* /*width*/, int32_t* /*height*/) { return false; }
+    // True once the device has been lost (or reset): its objects are gone and it must be rebuilt.
+    virtual bool Lost() const { return false; }
+
+    // One draw of count vertices of stride bytes with a user program and one of its layouts.
+    virtual void DrawProgram(GRPrimitive /*type*/, uint32_t /*program*/, uint32_t /*layout*/, const void* /*vertices*/,
+                             int32_t /*count*/, int32_t /*stride*/) {}
 };
 
 // The device drawing goes to; null when there is none (nothing is drawn).

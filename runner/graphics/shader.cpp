@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include "runner/graphics/device.h"
+#include "runner/graphics/vertex_format.h"
 #include "runner/script/error/console.h"
 #include "runner/script/error/error.h"
 
@@ -140,6 +141,10 @@ bool CreateObjects(DeviceShader& s, int32_t& code) {
             code = failed == 1 ? -2 : -1;
             return false;
         }
+        std::vector<GraphicsDevice::ProgramBlock> samplers;
+        for (const auto& x : s.vertex.samplers) samplers.push_back({x.name.c_str(), 0, x.slot});
+        for (const auto& x : s.pixel.samplers) samplers.push_back({x.name.c_str(), 1, x.slot});
+        device->SetProgramSamplers(s.program, samplers.data(), int32_t(samplers.size()));
         for (ConstantBufferSlot& slot : s.buffers) {
             slot.buffer = device->CreateConstantBuffer(slot.size);
             if (!slot.buffer) DebugConsole.Output("GR_D3D_Device->CreateBuffer failed\n");
@@ -175,6 +180,7 @@ bool CreateObjects(DeviceShader& s, int32_t& code) {
 }
 
 void ReleaseObjects(DeviceShader& s) {
+    Shader_ReleaseInputLayouts(s.layouts);
     GraphicsDevice* device = Graphics_Device();
     if (!device) return;
     if (s.program) device->ReleaseProgram(s.program);
@@ -278,6 +284,92 @@ int32_t Shader_GetSamplerIndex(const ShaderRecord* record, const char* name) {
 }
 
 void Shader_SetCurrent(const ShaderRecord* record) { g_current = record; }
+const ShaderRecord* Shader_Current() { return g_current; }
+
+DeviceShader* Shader_CurrentDevice() {
+    DeviceShader* s = RecordShader(g_current);
+    return s && s->program ? s : nullptr;
+}
+
+namespace shader_cpp {
+
+// Where a built-in format keeps the field of a usage: type and offset; false when it has none.
+bool BuiltinField(int32_t format, int32_t usage, uint32_t& type, uint32_t& offset) {
+    struct Field { int32_t format, usage; uint32_t type, offset; };
+    static const Field fields[] = {
+        {16, 1, 3, 0},  {16, 2, 5, 12},
+        {24, 1, 3, 12}, {24, 2, 5, 8},  {24, 4, 2, 0},
+        {36, 1, 3, 0},  {36, 3, 3, 12}, {36, 2, 5, 24}, {36, 4, 2, 28},
+    };
+    for (const Field& f : fields)
+        if (f.format == format && f.usage == usage) {
+            type = f.type;
+            offset = f.offset;
+            return true;
+        }
+    return false;
+}
+
+uint32_t MakeInputLayout(int32_t formatId, const std::vector<std::pair<int32_t, int32_t>>& signature) {
+    std::vector<GraphicsDevice::InputLayoutElement> elements;
+    int32_t stride = 0;
+    const VertexFormat* user = nullptr;
+    if (uint32_t(formatId) & kVertexFormatIdBit) {
+        user = VertexFormat_Find(uint32_t(formatId));
+        if (!user) return 0;
+        stride = int32_t(user->stride);
+    } else {
+        stride = formatId;
+    }
+    constexpr size_t kMaxElements = 32;
+    for (size_t i = 0; i < signature.size() && elements.size() < kMaxElements; ++i) {
+        const auto [usage, index] = signature[i];
+        if (user) {
+            for (const VertexInputElement& e : user->inputElements)
+                if (int32_t(e.usage) == usage && int32_t(e.semanticIndex) == index) {
+                    elements.push_back({int32_t(i), e.type, e.offset});
+                    break;
+                }
+        } else {
+            uint32_t type = 0, offset = 0;
+            if (BuiltinField(formatId, usage, type, offset)) elements.push_back({int32_t(i), type, offset});
+        }
+    }
+    if (elements.empty()) return 0;
+    GraphicsDevice* device = Graphics_Device();
+    // An input the vertices cannot feed is refused, as the device would refuse it.
+    const uint32_t layout = elements.size() == signature.size() && device
+                                ? device->CreateInputLayout(elements.data(), int32_t(elements.size()), stride)
+                                : 0;
+    if (!layout)
+        DebugConsole.Output("Could not generate input layout (is there a mismatch between your shader and vertex format?)\n");
+    return layout;
+}
+
+}  // namespace shader_cpp
+
+uint32_t Shader_GetInputLayout(int32_t formatId, InputLayoutCache& cache,
+                               const std::vector<std::pair<int32_t, int32_t>>& signature) {
+    if (cache.lastHit >= 0 && size_t(cache.lastHit) < cache.entries.size() &&
+        cache.entries[size_t(cache.lastHit)].format == formatId)
+        return cache.entries[size_t(cache.lastHit)].layout;
+    for (size_t i = 0; i < cache.entries.size(); ++i)
+        if (cache.entries[i].format == formatId) {
+            cache.lastHit = int32_t(i);
+            return cache.entries[i].layout;
+        }
+    const uint32_t layout = MakeInputLayout(formatId, signature);
+    cache.entries.push_back({formatId, layout});
+    return layout;
+}
+
+void Shader_ReleaseInputLayouts(InputLayoutCache& cache) {
+    GraphicsDevice* device = Graphics_Device();
+    for (const auto& e : cache.entries)
+        if (e.layout && device) device->ReleaseInputLayout(e.layout);
+    cache.entries.clear();
+    cache.lastHit = -1;
+}
 
 namespace shader_cpp {
 

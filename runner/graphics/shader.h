@@ -73,6 +73,26 @@ struct ShaderSampler {
     int32_t slot, stage;
 };
 
+// Input layouts made for one vertex stage, one per vertex format id (a refused one is kept as 0,
+// so a mismatch is reported once), with the index of the last one found.
+struct InputLayoutCache {
+    struct Entry {
+        int32_t format;
+        uint32_t layout;
+    };
+    std::vector<Entry> entries;
+    int32_t lastHit = -1;
+};
+
+// The layout that feeds a vertex stage with the given input signature (usage code, semantic
+// index; input i is read at location i) from vertices of a format: a user format's elements by
+// usage and semantic index, a built-in format's fields by usage. Made once per format and
+// cached; 0 when the format cannot feed every input ("Could not generate input layout ..." on
+// the console, once) or feeds none.
+uint32_t Shader_GetInputLayout(int32_t formatId, InputLayoutCache& cache,
+                               const std::vector<std::pair<int32_t, int32_t>>& signature);
+void Shader_ReleaseInputLayouts(InputLayoutCache& cache);
+
 struct DeviceShader {
     uint32_t program = 0;
     ShaderReflection vertex, pixel;
@@ -80,6 +100,9 @@ struct DeviceShader {
     std::vector<ShaderSampler> samplers;
     std::vector<ShaderUniform> uniforms;
     std::vector<std::pair<int32_t, int32_t>> inputs;  // usage code, semantic index
+    InputLayoutCache layouts;
+
+    uint32_t GetInputLayout(int32_t formatId) { return Shader_GetInputLayout(formatId, layouts, inputs); }
 
     // Uploads the dirty shadows and binds every buffer at its slot; called before each draw.
     void BindConstantBuffers();
@@ -102,6 +125,10 @@ int32_t Shader_GetSamplerIndex(const ShaderRecord* record, const char* name);
 
 // The shader the writers use (set when a shader becomes current); null for none.
 void Shader_SetCurrent(const ShaderRecord* record);
+const ShaderRecord* Shader_Current();
+// The current shader's device shader when it has a usable program (the batch then draws with it);
+// null for none.
+DeviceShader* Shader_CurrentDevice();
 bool Shader_SetUniformFloats(int32_t handle, int32_t count, const double* values);
 bool Shader_SetUniformInts(int32_t handle, int32_t count, const double* values);
 bool Shader_SetUniformFArray(int32_t handle, int32_t count, const float* values);

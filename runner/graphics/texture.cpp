@@ -9,6 +9,7 @@
 #include "runner/graphics/render_state_manager.h"
 #include "runner/graphics/render_target.h"
 #include "runner/graphics/state_manager.h"
+#include "runner/graphics/texture_page.h"
 #include "runner/graphics/vertex_builder.h"
 #include "runner/script/error/console.h"
 
@@ -319,6 +320,7 @@ void SetupD3DTexture(DeviceTexture* t, int32_t mipMode, const uint8_t* callerPix
     t->generation = g_generation;
     t->flags |= kTexResident;
     release();
+    Texture_UpdateGroupStatus(t->pageIndex);
 }
 
 void GR_Texture_Ensure(DeviceTexture* t, int32_t mipMode, const uint8_t* pixels, int32_t width, int32_t height) {
@@ -343,6 +345,7 @@ void GR_Texture_ReleaseD3D(DeviceTexture* t) {
     t->flags &= ~kTexResident;
     if (GraphicsDevice* device = Graphics_Device()) device->ReleaseTexture(t->gpu);
     t->gpu = nullptr;
+    Texture_UpdateGroupStatus(t->pageIndex);
 }
 
 void GR_Texture_Flush(DeviceTexture* t) {

@@ -9,6 +9,10 @@
 #include "runner/datafile/texture_page_chunks.h"
 #include "runner/graphics/image_decode.h"
 #include "runner/graphics/texture.h"
+#include "runner/graphics/texture_group.h"
+#include "runner/graphics/texture_load_manager.h"
+
+TexturePlaceholderServices g_TexturePlaceholderServices;
 
 namespace texture_page_cpp {
 
@@ -143,19 +147,40 @@ int32_t Texture_CreateTarget(int32_t width, int32_t height, bool renderTarget, b
     return MakePage(t, width, height);
 }
 
-bool Texture_RequestLoad(int32_t page, bool reportTrue, bool, bool, bool) {
-    // Texture groups and their loader are not built yet: every page is loaded with the file, so
-    // an owned texture is all there is to ask for.
-    const TexturePage* p = Texture_Find(page);
+bool Texture_RequestLoad(int32_t page, bool reportTrue, bool force, bool synchronous, bool byGroup) {
+    TexturePage* p = Texture_Find(page);
     if (!p) return false;
-    const bool owned = p->texture && !p->borrowed;
-    return reportTrue ? true : owned;
+    auto owned = [&] { return p->texture && !p->borrowed; };
+    // The common case answers from the page alone, with no lock and nothing made.
+    if (!force && !p->internal && !TextureLoadManager::ImplicitLoading()) return reportTrue || owned();
+    const bool stepwise = TextureLoadManager::Asynchronous() && !synchronous;
+    const TextureGroup* group = byGroup ? TextureGroup_Get(p->group) : nullptr;
+    if (group && group->type != 0) {
+        if (group->loaded) return true;
+        TextureLoadManager::RequestGroup(p->group, stepwise);
+        return owned();
+    }
+    if (!owned()) TextureLoadManager::RequestPage(page, stepwise);
+    return reportTrue || owned();
 }
 
 TexturePage* Texture_Resolve(int32_t page, bool reportTrue, bool force, bool synchronous, bool byGroup) {
     TexturePage* p = Texture_Find(page);
     if (!p) return nullptr;
     if (Texture_RequestLoad(page, reportTrue, force, synchronous, byGroup)) return p;
+    // While it loads, the page borrows the loading placeholder's texture when the game set one.
+    const int32_t sprite = TextureLoadManager::LoadingSprite();
+    const int32_t holder = sprite >= 0 && g_TexturePlaceholderServices.spriteFirstPage
+                               ? g_TexturePlaceholderServices.spriteFirstPage(sprite)
+                               : -1;
+    if (holder >= 0 && holder != page && Texture_RequestLoad(holder, true, true, false, false)) {
+        const TexturePage* h = Texture_Find(holder);
+        if (h && h->texture && !h->borrowed) {
+            p->texture = h->texture;
+            p->borrowed = true;
+            return p;
+        }
+    }
     return nullptr;
 }
 
@@ -168,10 +193,40 @@ void Texture_Unload(int32_t page) {
     TexturePage* p = Texture_Find(page);
     if (!p) return;
     if (p->texture && !p->borrowed) {
+        // Pages that borrowed it must not keep a texture that is gone.
+        for (auto& other : g_pages)
+            if (other->borrowed && other->texture == p->texture) {
+                other->texture = nullptr;
+                other->borrowed = false;
+            }
         GR_Texture_Delete(p->texture);
         p->texture = nullptr;
     }
+    if (TextureGroup* group = TextureGroup_Get(p->group)) group->loaded = false;
     if (p->filePage == -1) p->valid = false;
+}
+
+void Texture_UpdateGroupStatus(int32_t page) {
+    if (const TexturePage* p = Texture_Find(page)) TextureGroup_UpdateStatus(p->group);
+}
+
+void Texture_Prefetch(int32_t page) {
+    TexturePage* p = Texture_Resolve(page, false, true, false, true);
+    if (!p) return;
+    if (p->texture && !p->borrowed) GR_Texture_Prepare(p->texture);
+    TextureGroup_UpdateStatus(p->group);
+}
+
+void Texture_FlushPage(int32_t page) {
+    const TexturePage* p = Texture_Find(page);
+    if (!p) return;
+    TextureLoadManager::CancelTextureRequests(page, true);
+    if (p->texture && !p->borrowed) GR_Texture_Flush(p->texture);
+}
+
+bool Texture_IsReady(int32_t page) {
+    const TexturePage* p = Texture_Find(page);
+    return p && p->texture && !p->borrowed && (p->texture->flags & kTexResident);
 }
 
 void Texture_DeleteAll() {

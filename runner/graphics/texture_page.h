@@ -45,9 +45,23 @@ int32_t Texture_CreateFromChunkEntry(const TextureEntry& entry);
 int32_t TexturePage_AddDeviceTexture(DeviceTexture* texture, int32_t width, int32_t height);
 int32_t Texture_CreateTarget(int32_t width, int32_t height, bool renderTarget, bool extra, int32_t format);
 bool Texture_RequestLoad(int32_t page, bool reportTrue, bool force, bool synchronous, bool byGroup);
+// Filled by the sprite module: the page of a sprite's first frame (-1 for none), whose texture a
+// loading page borrows while the load manager's loading sprite is set.
+struct TexturePlaceholderServices {
+    int32_t (*spriteFirstPage)(int32_t sprite) = nullptr;
+};
+extern TexturePlaceholderServices g_TexturePlaceholderServices;
 TexturePage* Texture_Resolve(int32_t page, bool reportTrue, bool force, bool synchronous, bool byGroup);
 DeviceTexture* Texture_GetDeviceTexture(int32_t page);
 void Texture_Unload(int32_t page);
+// The status of the page's group again (its textures were made or dropped on the GPU).
+void Texture_UpdateGroupStatus(int32_t page);
+// Loads the page (even with implicit loading off) and puts its own texture on the GPU.
+void Texture_Prefetch(int32_t page);
+// The page's queued loads (and its group's) cancelled and its own texture's GPU copy dropped.
+void Texture_FlushPage(int32_t page);
+// The page owns a texture that is on the GPU.
+bool Texture_IsReady(int32_t page);
 void Texture_DeleteAll();
 
 // Texture handles as scripts hold them: a page index (0 .. count - 1), or an entry handle given

@@ -1,15 +1,18 @@
 #include "runner/graphics/textured_quad.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "runner/graphics/graphics_depth.h"
 #include "runner/graphics/texture_page.h"
 #include "runner/graphics/vertex_builder.h"
+#include "runner/graphics/view_2d.h"
 
 namespace textured_quad_cpp {
 
 float g_alpha = 1.0f;
+bool g_cornerIds = false;
 
 uint32_t AlphaTruncated(float alpha) {
     const float a = std::clamp(alpha * 255.0f, 0.0f, 255.0f);
@@ -69,8 +72,21 @@ using namespace textured_quad_cpp;
 
 void Draw_GetVertexColours(uint32_t colour, float alpha, uint32_t out[4]) {
     const uint32_t c = (colour & 0xFFFFFF) | AlphaTruncated(alpha);
-    out[0] = out[1] = out[2] = out[3] = c;
+    if (!g_cornerIds) {
+        out[0] = out[1] = out[2] = out[3] = c;
+        return;
+    }
+    const uint32_t base = c & ~0x10001u;
+    out[0] = base;
+    out[1] = base | 1;
+    out[2] = base | 0x10000;
+    out[3] = base | 0x10001;
 }
+
+void Draw_SetCornerIds(bool on) { g_cornerIds = on; }
+bool Draw_GetCornerIds() { return g_cornerIds; }
+
+TexturedQuadServices g_TexturedQuadServices;
 
 float Draw_GetAlpha() { return g_alpha; }
 void Draw_SetAlpha(float alpha) { g_alpha = alpha; }
@@ -195,7 +211,11 @@ bool TPE_DrawGeneral(TexturePageEntry* e, float left, float top, float width, fl
     TexturePage* p = EntryPage(e);
     if (!p) return false;
     const uint32_t a = AlphaRounded(alpha);
-    const uint32_t colours[4] = {(c1 & 0xFFFFFF) | a, (c2 & 0xFFFFFF) | a, (c3 & 0xFFFFFF) | a, (c4 & 0xFFFFFF) | a};
+    uint32_t colours[4] = {(c1 & 0xFFFFFF) | a, (c2 & 0xFFFFFF) | a, (c3 & 0xFFFFFF) | a, (c4 & 0xFFFFFF) | a};
+    if (g_cornerIds) {
+        const uint32_t ids[4] = {0, 1, 0x10000, 0x10001};
+        for (int k = 0; k < 4; ++k) colours[k] = (colours[k] & ~0x10001u) | ids[k];
+    }
     CutBorder(e, left, top, width, height, x, y, xScale, yScale, angle);
     const float w = std::min(float(e->targetWidth), width), h = std::min(float(e->targetHeight), height);
     const Corners q = Place(x, y, 0, 0, w * xScale, h * yScale, angle, 0.0001f);
@@ -267,6 +287,63 @@ bool Texture_DrawTiled(int32_t page, float xOrigin, float yOrigin, float x, floa
             if (!tileY) break;
         }
         if (!tileX) break;
+    }
+    return true;
+}
+
+bool TPE_DrawTiled(TexturePageEntry* e, float xOrigin, float yOrigin, float x, float y, float xScale, float yScale,
+                   bool tileX, bool tileY, float, float, float, float, uint32_t colour, float alpha) {
+    if (!e || std::fabs(xScale) < 0.0001f || std::fabs(yScale) < 0.0001f) return false;
+    TexturePage* p = EntryPage(e);
+    if (!p) return false;
+    const bool camera3D = g_TexturedQuadServices.drawingThroughCamera3D && g_TexturedQuadServices.drawingThroughCamera3D();
+    if (camera3D || (!tileX && !tileY)) {
+        TPE_DrawExt(e, xOrigin, yOrigin, x, y, xScale, yScale, 0, colour, alpha);
+        return true;
+    }
+    FixTarget(e);
+    const std::array<float, 4> cull = Graphics_GetCullRect();
+    const float sx = std::fabs(xScale), sy = std::fabs(yScale);
+    const float cw = float(e->frameWidth) * sx, ch = float(e->frameHeight) * sy;
+    if (!(cw > 0) || !(ch > 0)) return false;  // a frame of no size tiles nothing (and divides by nothing)
+    const float spanW = tileX ? float(int64_t((cull[2] - cull[0] + cw - 1) / cw) + 2) * cw : cw;
+    const float startX = tileX ? std::fmod(x - cull[0], cw) + cull[0] - cw : x;
+    const float spanH = tileY ? float(int64_t((cull[3] - cull[1] + ch - 1) / ch) + 2) * ch : ch;
+    const float startY = tileY ? std::fmod(y - cull[1], ch) + cull[1] - ch : y;
+    const int32_t columns = int32_t(spanW / cw), rows = int32_t(spanH / ch);
+    if (columns <= 0 || rows <= 0) return true;
+    uint32_t colours[4];
+    Draw_GetVertexColours(colour, alpha, colours);
+    const float u0 = float(e->x) * p->texelWidth, v0 = float(e->y) * p->texelHeight;
+    const float u1 = float(e->x + e->width) * p->texelWidth, v1 = float(e->y + e->height) * p->texelHeight;
+    const float w = float(e->targetWidth) * xScale, h = float(e->targetHeight) * yScale;
+    const float z = GR_GetDepth();
+    int64_t remaining = int64_t(rows) * columns * 6;
+    VertexTextured* v = nullptr;
+    int64_t room = 0;
+    for (int32_t i = 0; i < rows; ++i) {
+        for (int32_t j = 0; j < columns; ++j) {
+            if (room == 0) {
+                // Reserved in runs of at most the batch's limit, whole quads each.
+                room = std::min<int64_t>(remaining, VertexBuilder_GetMaxVerts());
+                if (room > 6) room -= room % 6;
+                v = static_cast<VertexTextured*>(
+                    VertexBuilder_AllocVerts(kPrimTriangleList, p->texture, kFormatTextured, int32_t(room)));
+                if (!v) return true;
+            }
+            const float l = startX + float(e->xOffset) * sx + float(j) * cw;
+            const float t = startY + float(e->yOffset) * sy + float(i) * ch;
+            const float r = l + w, b = t + h;
+            v[0] = {u0, v0, colours[0], l, t, z};
+            v[1] = {u1, v0, colours[1], r, t, z};
+            v[2] = {u1, v1, colours[2], r, b, z};
+            v[3] = {u1, v1, colours[2], r, b, z};
+            v[4] = {u0, v1, colours[3], l, b, z};
+            v[5] = {u0, v0, colours[0], l, t, z};
+            v += 6;
+            room -= 6;
+            remaining -= 6;
+        }
     }
     return true;
 }

@@ -8,8 +8,12 @@ struct DeviceTexture;
 struct TexturePageEntry;
 
 // The four corner colours (top-left, top-right, bottom-right, bottom-left) of a colour
-// 0xBBGGRR and an alpha 0..1 (truncated to a byte).
+// 0xBBGGRR and an alpha 0..1 (truncated to a byte). With corner ids on, corner k carries bit 0 of
+// k in the lowest bit of red and bit 1 in the lowest bit of blue, for shaders that tell corners
+// apart.
 void Draw_GetVertexColours(uint32_t colour, float alpha, uint32_t out[4]);
+void Draw_SetCornerIds(bool on);
+bool Draw_GetCornerIds();
 // The current draw alpha (1 until the colour built-ins set it).
 float Draw_GetAlpha();
 void Draw_SetAlpha(float alpha);
@@ -35,6 +39,19 @@ bool TPE_DrawSimple(TexturePageEntry* entry, float x, float y);
 bool Texture_DrawTiled(int32_t page, float xOrigin, float yOrigin, float x, float y, float xScale, float yScale,
                        bool tileX, bool tileY, float areaLeft, float areaTop, float areaWidth, float areaHeight,
                        uint32_t colour, float alpha);
+// An entry repeated over the current view's cull rectangle along the tiled axes (the area
+// arguments are not used); without tiling, or through a 3D camera, one image as TPE_DrawExt.
+bool TPE_DrawTiled(TexturePageEntry* entry, float xOrigin, float yOrigin, float x, float y, float xScale, float yScale,
+                   bool tileX, bool tileY, float areaLeft, float areaTop, float areaWidth, float areaHeight,
+                   uint32_t colour, float alpha);
+
+// Filled by the room layer: true when drawing goes through an active camera of layer-generation
+// data that is not a plain orthographic one looking down the z axis.
+struct TexturedQuadServices {
+    bool (*drawingThroughCamera3D)() = nullptr;
+};
+extern TexturedQuadServices g_TexturedQuadServices;
+
 bool GR_DrawTexturedQuad(DeviceTexture* texture, float x1, float y1, float x2, float y2, float x3, float y3, float x4,
                          float y4, float u0, float v0, float u1, float v1, uint32_t c1, uint32_t c2, uint32_t c3,
                          uint32_t c4);

@@ -6,6 +6,7 @@
 
 #include "runner/graphics/render_state_manager.h"
 #include "runner/graphics/render_target.h"
+#include "runner/graphics/shader.h"
 #include "runner/graphics/state_manager.h"
 #include "runner/graphics/vertex_format.h"
 #include "runner/script/error/console.h"
@@ -89,6 +90,22 @@ void VertexBuilder_ReleaseVerts(int32_t n) {
 void GR_D3D_DrawPrimitive(int32_t type, int32_t count, const void* vertices, int32_t format) {
     GraphicsDevice* device = Graphics_Device();
     if (!device) return;
+    const GRPrimitive topology = type >= 1 && type <= 5 ? GRPrimitive(type) : kPrimPointList;
+    if (DeviceShader* shader = Shader_CurrentDevice()) {
+        const int32_t stride = StrideOf(format);
+        shader->BindConstantBuffers();
+        const uint32_t layout = shader->GetInputLayout(format);
+        if (!layout) {
+            DebugConsole.Output("Draw failed due to invalid input layout\n");
+            return;
+        }
+        // The user program takes the slots of the built-in constant blocks: they are sent again
+        // at the next built-in draw.
+        StateManager::DirtyMask() |= kDirtyConstants;
+        StateManager::Flush(false);
+        device->DrawProgram(topology, shader->program, layout, vertices, count, stride);
+        return;
+    }
     GRShaderPair pair;
     const bool lit = StateManager::LightingCopy();
     switch (format) {
@@ -111,7 +128,6 @@ void GR_D3D_DrawPrimitive(int32_t type, int32_t count, const void* vertices, int
             break;
         }
     }
-    const GRPrimitive topology = type >= 1 && type <= 5 ? GRPrimitive(type) : kPrimPointList;
     StateManager::Flush(true);
     device->Draw(topology, pair, format, vertices, count);
 }
@@ -141,7 +157,9 @@ void VertexBuilder_Flush() {
         type = kPrimTriangleList;
     }
     if (count > 0) {
-        GR_SetTexture(0, b.texture);
+        // A user program reads the batch texture at the stage of its base-texture sampler.
+        const ShaderRecord* current = Shader_CurrentDevice() ? Shader_Current() : nullptr;
+        GR_SetTexture(current ? current->baseTextureStage : 0, b.texture);
         GR_D3D_DrawPrimitive(type, count, vertices, b.format);
         g_stats.frameVertices += count;
         ++g_stats.batches;

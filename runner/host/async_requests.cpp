@@ -7,6 +7,7 @@
 #include "runner/buffer/buffer_table.h"
 #include "runner/ds/ds_core.h"
 #include "runner/ds/ds_map.h"
+#include "runner/host/http_client.h"
 #include "runner/instance/frame_passes.h"
 #include "runner/script/code/entry_points.h"
 #include "runner/script/memory/memory.h"
@@ -102,6 +103,11 @@ void AsyncRequest_SetStatus(HTTP_REQ_CONTEXT* record, int32_t status) {
     record->status = status;
 }
 
+int32_t AsyncRequests_PeekNextId() {
+    MutexLock http(Async_HttpMutex());
+    return async_requests::g_nextId;
+}
+
 HTTP_REQ_CONTEXT* AsyncRequests_Head() { return async_requests::g_head; }
 
 int32_t Async_MapEventProcess(HTTP_REQ_CONTEXT*, void* userData, int32_t* asyncLoad) {
@@ -162,6 +168,8 @@ void AsyncRequests_Deliver() {
 
 void AsyncRequests_Reset() {
     using namespace async_requests;
+    // Request threads write into their records: they stop before the records go.
+    HttpRequest_StopAll();
     MutexLock http(Async_HttpMutex());
     while (g_head) {
         HTTP_REQ_CONTEXT* r = g_head;

@@ -4,22 +4,32 @@
 
 #include "runner/datafile/data_file_services.h"
 #include "runner/graphics/gl/egl_context.h"
+#include "runner/graphics/device_frame.h"
 #include "runner/graphics/gl/gl_device.h"
+#include "runner/graphics/image_decode_async.h"
 #include "runner/graphics/matrix_store.h"
 #include "runner/graphics/render_state_manager.h"
 #include "runner/graphics/render_target.h"
 #include "runner/graphics/state_manager.h"
 #include "runner/graphics/texture.h"
+#include "runner/graphics/texture_group.h"
+#include "runner/graphics/texture_load_manager.h"
 #include "runner/graphics/texture_page.h"
+#include "runner/graphics/textured_quad.h"
 #include "runner/graphics/vertex_builder.h"
 #include "runner/graphics/view_2d.h"
 #include "runner/host/frame_services.h"
 #include "runner/host/main_loop.h"
 #include "runner/host/null/null_window.h"
+#include "runner/host/save_location.h"
 #include "runner/host/sdl/sdl_window.h"
+#include "runner/host/startup.h"
 #include "runner/host/startup_services.h"
+#include "runner/host/window_cursor.h"
 #include "runner/platform/runner_options.h"
+#include "runner/room/camera.h"
 #include "runner/script/error/console.h"
+#include "runner/script/memory/memory.h"
 
 namespace display_cpp {
 
@@ -33,6 +43,7 @@ bool WindowCreate(int32_t width, int32_t height, uint32_t displayFlags) {
     g_sdl = false;
     if (!g_RunnerOptions.headless)
         g_sdl = SDLWindow_Open(width, height, (displayFlags & 1) != 0, true, "Made with Zorvane");
+    Window_ResetCursor();
     if (g_sdl) {
         g_kind = "sdl";
         Window_State().fullscreenRequested = Window_State().fullscreenActive = (displayFlags & 1) != 0;
@@ -40,6 +51,7 @@ bool WindowCreate(int32_t width, int32_t height, uint32_t displayFlags) {
         g_kind = "null";
         Window_SetBackend(NullWindow_Backend());
     }
+    Window_SetCursor((displayFlags & 0x20) ? 0 : -1);
     return true;
 }
 
@@ -47,6 +59,7 @@ bool GraphicsInit(int32_t width, int32_t height, uint32_t displayFlags) {
     // The pacer sleeps to the game speed: no swap waits for the display.
     g_FramePacing.noIntervalOverride = true;
     if (g_RunnerOptions.headless) return true;  // no frame is drawn
+    Image_SetJobManager(Runner_JobManager());
     if (width <= 0 || height <= 0) {
         width = 1024;
         height = 768;
@@ -86,16 +99,39 @@ bool GraphicsInit(int32_t width, int32_t height, uint32_t displayFlags) {
 
 void BeginScene() {
     if (!g_device) return;
+    TextureLoadManager::Update();
     GR_UnbindAllTextures();
     GR_RenderTargets_Reset();
     GR_ApplyRenderTargets();
+}
+
+// A device that was lost is replaced by a new one of the same frame size on the same window.
+GraphicsDevice* RemakeDevice(void*) {
+    const int32_t width = g_device ? g_device->FrameWidth() : Graphics_GetBackBufferWidth();
+    const int32_t height = g_device ? g_device->FrameHeight() : Graphics_GetBackBufferHeight();
+    g_device.reset();
+    g_device = GLDevice::Create(width, height);
+    if (g_device && g_sdl) {
+        int32_t w = width, h = height;
+        SDLWindow_DrawableSize(&w, &h);
+        g_device->SetWindowPresent(SDLWindow_Swap, nullptr, w, h);
+    }
+    return g_device.get();
 }
 
 void EndScene(bool present) {
     if (!g_device) return;
     VertexBuilder_Flush();
     VertexBuilder_EndFrame();
-    if (present) g_device->Present();
+    if (present) {
+        GR_D3D_CompositeFrame();
+        g_device->Present();
+    }
+    if (g_device->Lost()) {
+        DebugConsole.Output("The OpenGL device was lost: making it again\n");
+        if (!GR_D3D_RecreateDeviceObjects(RemakeDevice, nullptr))
+            DebugConsole.Output("The OpenGL device could not be made again: frames run undrawn\n");
+    }
 }
 
 void ResizeFinal() {
@@ -114,6 +150,8 @@ void ResizeFinal() {
 }
 
 void ReleaseGraphics() {
+    TextureLoadManager::Reset();
+    Image_SetJobManager(nullptr);
     VertexBuilder_Reset();
     Texture_DeleteAll();
     GR_Texture_DeleteAllRecords();
@@ -149,12 +187,23 @@ void Display_Install() {
     s.releaseGraphics = ReleaseGraphics;
     s.destroyWindow = DestroyWindow;
     s.setTextureFiltering = [](bool interpolate) { RenderStateManager::SetAllTexFilter(interpolate); };
+    s.showCursor = Window_ShowCursor;
     g_FrameServices.beginScene = BeginScene;
     g_FrameServices.endScene = EndScene;
     g_FrameServices.processMessages = Window_ProcessMessages;
     g_FrameServices.resizeFinal = ResizeFinal;
+    g_TexturedQuadServices.drawingThroughCamera3D = [] {
+        const CCamera* camera = Frame_Version2() ? Camera_GetActive() : nullptr;
+        return camera && !camera->is2D;
+    };
     g_DataFileServices.createTexture = Texture_CreateFromChunkEntry;
-    if (!g_DataFileServices.linkTextureGroups) g_DataFileServices.linkTextureGroups = TexturePage_LoadFileEntries;
+    TextureGroup_Install();
+    TextureFileServices& files = g_TextureFileServices;
+    files.saveFileExists = LoadSave_SaveFileExists;
+    files.readSaveFile = LoadSave_ReadSaveFile;
+    files.readBundleFile = LoadSave_ReadBundleFile;
+    files.readBundleFileAsync = LoadSave_ReadBundleFileAsync;
+    files.freeFile = [](uint8_t* block) { MemoryManager::Free(block); };
 }
 
 const char* Display_WindowKind() { return g_kind; }

@@ -3,21 +3,26 @@
 #include <string>
 
 #include "runner/audio/al/device.h"
+#include "runner/audio/audio_builtins.h"
+#include "runner/audio/audio_interface.h"
 #include "runner/audio/core/audio_core.h"
 #include "runner/audio/null/null_device.h"
 #include "runner/ds/ds_builtin_args.h"
 #include "runner/ds/ds_grid.h"
+#include "runner/host/async_requests.h"
 #include "runner/host/file_system.h"
 #include "runner/host/frame_services.h"
 #include "runner/host/game_options.h"
 #include "runner/host/graphics_view.h"
 #include "runner/host/high_score.h"
+#include "runner/host/host_sprites.h"
 #include "runner/host/input_host.h"
 #include "runner/host/save_game.h"
 #include "runner/host/host_state.h"
 #include "runner/host/main_loop.h"
 #include "runner/host/platform_paths.h"
 #include "runner/host/platform_services.h"
+#include "runner/host/save_location.h"
 #include "runner/host/scheduler.h"
 #include "runner/host/startup_services.h"
 #include "runner/instance/collision_index.h"
@@ -102,14 +107,29 @@ void HostSeams_Install() {
     g_ScriptHostServices.gameEndRequested = [] { return PendingRoom == kPendingGameEnd; };
     if (!g_StartupServices.resetGameVariables) g_StartupServices.resetGameVariables = GameVariables_ResetForGame;
     // Audio: the core starts with the game (silently mixing on the dummy device when headless),
-    // ticks once a frame and lets its device go when the game ends.
+    // updates once a frame, reads its chunks and group files and lets its device go when the
+    // game ends.
     if (!g_StartupServices.audioInit)
         g_StartupServices.audioInit = [] {
             if (g_RunnerOptions.noAudio) return;
             AL_SetBackend(g_RunnerOptions.headless ? NullAudio_Backend() : nullptr);
-            Audio_InitCore();
+            Audio_Init();
         };
-    if (!g_FrameServices.audioUpdate) g_FrameServices.audioUpdate = Audio_Tick;
+    if (!g_FrameServices.audioUpdate) g_FrameServices.audioUpdate = Audio_Update;
+    if (!g_FrameServices.audioQueuedCommands) g_FrameServices.audioQueuedCommands = Audio_PollOggStreams;
+    if (!g_StartupServices.audioPrepareAssets) g_StartupServices.audioPrepareAssets = Audio_PrepareAssets;
+    if (!g_StartupServices.postAudioSystemStatus) g_StartupServices.postAudioSystemStatus = Audio_PostSystemStatus;
+    Audio_RegisterChunkReaders();
+    Audio_InstallBuiltins();
+    g_AudioHostServices.postMapEvent = Async_PostMapEvent;
+    g_AudioHostServices.postMapEventWithBuffer = Async_PostMapEventWithBuffer;
+    g_AudioHostServices.readBundleFile = LoadSave_ReadBundleFile;
+    g_AudioHostServices.savePath = [](const char* name, std::string* path) {
+        return LoadSave_SaveFileExists(name) && LoadSave_SavePath(*path, name) == 0 && !path->empty();
+    };
+    g_AudioHostServices.bundlePath = [](const char* name, std::string* path) {
+        return LoadSave_BundleFileExists(name) && LoadSave_BundlePath(*path, name) == 0 && !path->empty();
+    };
     // Rooms: the layers move and their elements animate each step; legacy backgrounds scroll
     // once a drawn frame.
     if (!g_FrameServices.layerAnimation)
@@ -120,13 +140,14 @@ void HostSeams_Install() {
         g_FrameServices.scrollBackgrounds = [] {
             if (CRoom* room = Room_Current()) room->ScrollBackgrounds();
         };
-    if (!g_StartupServices.releaseAudioDevice) g_StartupServices.releaseAudioDevice = Audio_QuitCore;
+    if (!g_StartupServices.releaseAudioDevice) g_StartupServices.releaseAudioDevice = Audio_Quit;
     // Collisions: the event pass, the index's rebuild and reset, and the box rule of the options.
     if (!g_FrameServices.collisions) g_FrameServices.collisions = HandleCollision;
     if (!g_FrameServices.collisionIndexRebuild)
         g_FrameServices.collisionIndexRebuild = [] { CollisionIndex_Rebuild(true); };
     if (!g_FrameServices.collisionIndexReset) g_FrameServices.collisionIndexReset = CollisionIndex_Reset;
     g_CollisionMasks.legacyBoxes = [] { return GameOptions_Settings().collisionFarEdges; };
+    HostSprites_Install();
     Score_Install();
     InputHost_Install();
     SaveGame_Install();

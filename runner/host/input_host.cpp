@@ -8,6 +8,7 @@
 #include "runner/ds/ds_map.h"
 #include "runner/file/file_areas.h"
 #include "runner/host/async_requests.h"
+#include "runner/host/display_builtins.h"
 #include "runner/host/embedded_data.h"
 #include "runner/host/frame_services.h"
 #include "runner/host/high_score.h"
@@ -155,6 +156,20 @@ void ProcessTouches() {
 
 using namespace input_host;
 
+// The virtual-key built-ins work on the input module's table (its handles are index + 1).
+void InputHost_InstallVirtualKeys() {
+    g_VirtualKeyBuiltins.add = [](float x, float y, float w, float h, int32_t key) {
+        const int32_t handle = VirtualKeys_Add(int32_t(x), int32_t(y), int32_t(w), int32_t(h), key);
+        return handle < 0 ? -1 : handle - 1;
+    };
+    g_VirtualKeyBuiltins.remove = VirtualKeys_Delete;
+    g_VirtualKeyBuiltins.setShown = [](int32_t index, bool shown) {
+        VirtualKey* table = VirtualKeys_Table();
+        if (!table || index >= VirtualKeys_Count() || !(table[index].flags & kVirtualKeyInUse)) return;
+        table[index].flags = int16_t(shown ? table[index].flags | kVirtualKeyVisible : table[index].flags & ~kVirtualKeyVisible);
+    };
+}
+
 void InputHost_Install() {
     g_WindowInputHooks.keyDown = [](int32_t key, int32_t, bool repeat) { Input_HandleKeyDown(key, repeat); };
     g_WindowInputHooks.keyUp = [](int32_t key, int32_t) { Input_HandleKeyUp(key); };
@@ -174,6 +189,8 @@ void InputHost_Install() {
         IO_ClearKeyboard();
         IO_ClearDevice(0);
     };
+
+    InputHost_InstallVirtualKeys();
 
     g_InputServices.systemKeyDown = Window_KeyHeld;
     g_InputServices.clientSize = [](int32_t* w, int32_t* h) {

@@ -4,3 +4,5 @@
 #pragma once
 
 void InputHost_Install();
+// The part of it that gives the virtual-key built-ins the input module's table.
+void InputHost_InstallVirtualKeys();

@@ -2,7 +2,12 @@
 
 #include <csignal>
 
+#include "runner/buffer/buffer_table.h"
 #include "runner/builtin/misc_builtins.h"
+#include "runner/ds/ds_core.h"
+#include "runner/instance/mp_grid.h"
+#include "runner/instance/object_type.h"
+#include "runner/instance/room_state.h"
 #include "runner/host/crash_handler.h"
 #include "runner/host/main_loop.h"
 #include "runner/instance/instance.h"
@@ -17,4 +22,26 @@ void MiscHost_Install() {
     };
     g_MiscServices.crashNow = [] { Win32_CrashFilter(SIGSEGV, nullptr); };
     g_MiscServices.storePlatform = g_RunnerOptions.steam;
+    g_MiscServices.resourceCounts = [](ResourceCounts* c) {
+        auto fill = [](ResourceTableCount& t, int32_t (*count)(int32_t*, int32_t*)) {
+            t.count = count(&t.maxIndex, &t.allocated);
+        };
+        fill(c->lists, DsList_CountLive);
+        fill(c->maps, DsMap_CountLive);
+        fill(c->queues, DsQueue_CountLive);
+        fill(c->grids, DsGrid_CountLive);
+        fill(c->priorities, DsPriority_CountLive);
+        fill(c->stacks, DsStack_CountLive);
+        fill(c->buffers, Buffer_GetStats);
+        MotionGrid_Stats(&c->mpGrids.count, &c->mpGrids.maxIndex, &c->mpGrids.allocated);
+        if (const RoomState* room = RunningRoom()) c->instances = int32_t(room->active.size());
+    };
+    g_MiscServices.forEachInstance = [](void (*visit)(void*, const char*), void* user) {
+        const RoomState* room = RunningRoom();
+        if (!room) return;
+        for (const CInstance* instance : room->active) {
+            const CObjectType* type = Object_Find(instance->objectIndex);
+            visit(user, type ? Object_GetName(instance->objectIndex) : nullptr);
+        }
+    };
 }

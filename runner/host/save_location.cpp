@@ -9,6 +9,8 @@
 #include "runner/ds/ds_grid.h"
 #include "runner/file/file_areas.h"
 #include "runner/file/file_builtins.h"
+#include "runner/file/zip/zip_builtins.h"
+#include "runner/host/async_requests.h"
 #include "runner/host/command_line.h"
 #include "runner/host/csv.h"
 #include "runner/host/file_system.h"
@@ -120,21 +122,50 @@ bool IniWrite(const char* name, const char* bytes, size_t length) { return LoadS
 
 }  // namespace
 
+namespace save_location_lists {
+
+// The form entries and asked paths are compared in: "\\" taken as "/", made absolute, ".."
+// and "." folded and symbolic links of the existing part followed, so an entry cannot be
+// passed by a differently spelt path. Case stays as given: the file system tells it apart.
+std::string Canonical(const std::string& path) {
+    if (path.empty()) return path;
+    std::string slashed = path;
+    for (char& c : slashed)
+        if (c == '\\') c = '/';
+    std::error_code error;
+    fs::path canonical = fs::weakly_canonical(fs::absolute(fs::path(slashed), error), error);
+    if (error) canonical = fs::path(slashed).lexically_normal();
+    std::string out = canonical.string();
+    while (out.size() > 1 && out.back() == '/') out.pop_back();
+    return out;
+}
+
+// A prefix entry admits the directory itself and what lies under it, never a sibling whose
+// name merely begins the same way ("/data" does not admit "/database").
+bool UnderPrefix(const std::string& prefix, const std::string& path) {
+    if (prefix.empty() || path.compare(0, prefix.size(), prefix) != 0) return false;
+    return path.size() == prefix.size() || prefix.back() == '/' || path[prefix.size()] == '/';
+}
+
+}  // namespace save_location_lists
+
 const std::string& FileAccessList_Add(FileAccessList& list, const char* path, bool prefix) {
-    list.entries.push_front(FileAccessEntry{path ? path : "", prefix});
+    list.entries.push_front(FileAccessEntry{save_location_lists::Canonical(path ? path : ""), prefix});
     return list.entries.front().path;
 }
 
 bool FileAccessList_HasPrefix(const FileAccessList& list, const std::string& path) {
+    const std::string asked = save_location_lists::Canonical(path);
     for (const FileAccessEntry& entry : list.entries)
-        if (entry.prefix && path.compare(0, entry.path.size(), entry.path) == 0) return true;
+        if (entry.prefix && save_location_lists::UnderPrefix(entry.path, asked)) return true;
     return false;
 }
 
 bool FileAccessList_Allows(const FileAccessList& list, const std::string& path) {
-    for (const FileAccessEntry& entry : list.entries) {
-        if (entry.prefix ? path.compare(0, entry.path.size(), entry.path) == 0 : path == entry.path) return true;
-    }
+    const std::string asked = save_location_lists::Canonical(path);
+    for (const FileAccessEntry& entry : list.entries)
+        if (entry.prefix ? save_location_lists::UnderPrefix(entry.path, asked) : (!asked.empty() && asked == entry.path))
+            return true;
     return false;
 }
 
@@ -338,6 +369,15 @@ int32_t StoreCsvGrid(const CsvTable& table) {
     return index;
 }
 
+// Zip work goes to the job manager when there is one; without one it runs at once.
+bool QueueZipTask(ZipTaskRoutine routine, void* argument, bool onMainWorker) {
+    if (!g_Jobs) {
+        routine(argument);
+        return true;
+    }
+    return g_Jobs->QueueTask(routine, 0, argument, -1, nullptr, 0, onMainWorker) >= 0;
+}
+
 }  // namespace save_location
 
 void LoadSave_InstallFileAreas() {
@@ -350,6 +390,8 @@ void LoadSave_InstallFileAreas() {
     CSV_SetGridStore(save_location::StoreCsvGrid);
     g_FileAreas.parameterCount = CommandLine_ParameterCount;
     g_FileAreas.parameter = CommandLine_Parameter;
+    g_ZipServices.postMapEvent = Async_PostMapEvent;
+    g_ZipServices.queueTask = save_location::QueueZipTask;
     File_Install();
 }
 

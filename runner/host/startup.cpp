@@ -13,6 +13,7 @@
 #include "runner/buffer/buffer_table.h"
 #include "runner/builtin/builtin_install.h"
 #include "runner/ds/ds_core.h"
+#include "runner/graphics/vertex_format_builtins.h"
 #include "runner/host/async_requests.h"
 #include "runner/host/buffer_host.h"
 #include "runner/builtin/ini_file.h"
@@ -24,6 +25,7 @@
 #include "runner/host/host_chunk.h"
 #include "runner/host/game_options.h"
 #include "runner/host/host_state.h"
+#include "runner/host/http_client.h"
 #include "runner/host/main_loop.h"
 #include "runner/host/misc_host.h"
 #include "runner/host/platform_paths.h"
@@ -33,6 +35,7 @@
 #include "runner/host/scheduler.h"
 #include "runner/host/splash.h"
 #include "runner/host/startup_services.h"
+#include "runner/host/system_host.h"
 #include "runner/platform/thread.h"
 #include "runner/platform/timing.h"
 #include "runner/instance/event_lists.h"
@@ -42,9 +45,11 @@
 #include "runner/instance/variables/builtin_variables_init.h"
 #include "runner/room/room.h"
 #include "runner/room/room_chunk.h"
+#include "runner/sprite/sprite_chunk.h"
 #include "runner/script/code/script_host_services.h"
 #include "runner/script/registry/builtin_variables.h"
 #include "runner/script/code/code.h"
+#include "runner/script/game_api/name_check.h"
 #include "runner/script/error/console.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/code/entry_points.h"
@@ -144,9 +149,13 @@ void RegisterChunkReaders() {
     Host_RegisterChunkReaders();
     Instance_RegisterChunkReaders();
     Room_RegisterChunkReaders();
+    Sprite_RegisterChunkReaders();
     // The second walk starts from the default game options, so "-noerrors" and what an earlier
     // game's options set do not carry into this one.
-    g_DataFileServices.resetForLoad = [](bool) { GameOptions_SetDefaults(); };
+    g_DataFileServices.resetForLoad = [](bool) {
+        GameOptions_SetDefaults();
+        Sprite_ResetForLoad();
+    };
 }
 
 // One pass of the restart loop; false when the process must stop (its exit code is set).
@@ -276,11 +285,14 @@ bool Runner_InitSubsystems() {
         ScriptRuntime_Init();
         Builtin_Install();
         MiscHost_Install();
+        SystemHost_Install();
         BufferHost_Install();
+        VertexFormat_Install();
         // Instances, rooms and the game clock join the runtime before the built-in families are
         // registered by the data file's first walk.
         MainLoop_Install();
         LoadSave_InstallIniFileAccess();
+        Http_Install();
         LoadSave_InstallFileAreas();
         g_ScriptHostServices.messageBox = OS_MessageBox;
         Startup_Run("Variable_BuiltIn_Init", g_StartupServices.builtinVariablesInit ? g_StartupServices.builtinVariablesInit
@@ -564,6 +576,11 @@ bool PrepareGame() {
         DebugConsole.Output("%s\n", exception.Message());
     }
     if (!scriptsReady) {
+        OS_MessageBox("Failed to compile the scripts.");
+        return false;
+    }
+    if (const char* faults = zvs::NameFaults(); *faults) {
+        DebugConsole.Output("%s", faults);
         OS_MessageBox("Failed to compile the scripts.");
         return false;
     }

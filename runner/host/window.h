@@ -67,6 +67,8 @@ struct WindowBackend {
     void (*setCaption)(const char* caption) = nullptr;
     // Collects the back end's pending events through Window_HandleEvent.
     void (*pump)() = nullptr;
+    // Shows the pointer shape of a cursor table slot (window_cursor.h); slot 1 hides it.
+    void (*setCursor)(int32_t slot) = nullptr;
 };
 void Window_SetBackend(const WindowBackend* backend);
 const WindowBackend* Window_Backend();

@@ -1,14 +1,16 @@
 #include "runner/room/camera.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
+#include "runner/graphics/matrix.h"
 #include "runner/instance/event_dispatch.h"
 #include "runner/instance/instance.h"
 #include "runner/instance/object_type.h"
-#include "runner/room/camera_matrix.h"
+#include "runner/room/held_values_proxy.h"
 #include "runner/room/layer.h"
 #include "runner/room/room.h"
 #include "runner/script/code/entry_points.h"
@@ -22,37 +24,12 @@
 
 int32_t g_DefaultCameraId = -1;
 
+// What the collector proxy marks.
+static std::array<RValue*, 3> HeldValues(CCamera* c) { return {&c->beginScript, &c->endScript, &c->updateScript}; }
+
 namespace camera_cpp {
 
-namespace m = camera_matrix;
-
-// Keeps the method values of a camera's scripts reachable while the camera holds them.
-class CameraGCProxy final : public QZObjectBase {
-public:
-    explicit CameraGCProxy(CCamera* c) : QZObjectBase(0, VALUE_UNSET), camera(c) {
-        objectKind = OBJECT_KIND_CONTAINER;
-        GC_RegisterQuietObject(this);
-        ObjectContainer_Add(this);
-    }
-    bool Mark(uint32_t* bitmap, int32_t bitCount) override {
-        if (!QZObjectBase::Mark(bitmap, bitCount)) return false;
-        if (camera) {
-            RValue_GCMark(camera->beginScript, this);
-            RValue_GCMark(camera->endScript, this);
-            RValue_GCMark(camera->updateScript, this);
-        }
-        return true;
-    }
-    void Free(bool keepSmallMap) override {
-        FreeVariables(keepSmallMap, nullptr);
-        delete this;
-    }
-    void FreeDeferred(bool keepSmallMap, GCReleaseList* list) override {
-        FreeVariables(keepSmallMap, list);
-        delete this;
-    }
-    CCamera* camera;
-};
+using CameraGCProxy = HeldValuesProxy<CCamera>;
 
 struct CameraSet {
     std::vector<CCamera*> slots = std::vector<CCamera*>(1, nullptr);
@@ -96,19 +73,16 @@ using namespace camera_cpp;
 // --- one camera ---
 
 CCamera::CCamera() {
+    const GRMatrix identity = Matrix_Identity();
     for (float* mat : {projection, view, viewProjection, inverseProjection, inverseView, inverseViewProjection})
-        m::Identity(mat);
+        std::memcpy(mat, identity.data(), sizeof(float) * 16);
     beginScript.InitReal(-1);
     endScript.InitReal(-1);
     updateScript.InitReal(-1);
 }
 
 CCamera::~CCamera() {
-    if (auto* p = static_cast<CameraGCProxy*>(proxy)) {
-        p->camera = nullptr;
-        ObjectContainer_Remove(p);
-        proxy = nullptr;
-    }
+    CameraGCProxy::Detach(this);
     beginScript.Free();
     endScript.Free();
     updateScript.Free();
@@ -120,8 +94,8 @@ void CCamera::BuildOrthographicView(float cx, float cy) {
     const float at[3] = {cx, cy, 0.0f};
     const float up[3] = {std::sin(r), std::cos(r), 0.0f};
     float v[16], p[16];
-    m::LookAt(v, eye, at, up);
-    m::Ortho(p, viewWidth, viewHeight, 0.0f, 32000.0f);
+    Matrix_BuildLookAt(v, eye, at, up);
+    Matrix_BuildOrthoProjection(p, viewWidth, viewHeight, 0.0f, 32000.0f);
     SetViewMatrix(v);
     SetProjMatrix(p);
     dirty = false;
@@ -133,8 +107,8 @@ void CCamera::BuildPerspectiveView(float cx, float cy) {
     const float at[3] = {cx, cy, 0.0f};
     const float up[3] = {std::sin(r), std::cos(r), 0.0f};
     float v[16], p[16];
-    m::LookAt(v, eye, at, up);
-    m::Perspective(p, 1.0f, -(viewHeight / viewWidth), 1.0f, 32000.0f);
+    Matrix_BuildLookAt(v, eye, at, up);
+    Matrix_BuildPerspectiveProjection(p, 1.0f, -(viewHeight / viewWidth), 1.0f, 32000.0f);
     SetViewMatrix(v);
     SetProjMatrix(p);
     dirty = false;
@@ -148,16 +122,16 @@ void CCamera::RebuildView() {
 
 namespace camera_cpp {
 bool Recompute(CCamera* c) {
-    m::Multiply(c->viewProjection, c->view, c->projection);
+    Matrix_Multiply(c->viewProjection, c->view, c->projection);
     std::memcpy(c->inverseViewProjection, c->viewProjection, sizeof c->viewProjection);
-    return m::Invert(c->inverseViewProjection);
+    return Matrix_Invert(c->inverseViewProjection);
 }
 }  // namespace camera_cpp
 
 bool CCamera::SetViewMatrix(const float* mat) {
     std::memcpy(view, mat, sizeof view);
     std::memcpy(inverseView, mat, sizeof view);
-    m::Invert(inverseView);
+    Matrix_Invert(inverseView);
     const bool ok = Recompute(this);
     UpdateIs2D();
     return ok;
@@ -166,7 +140,7 @@ bool CCamera::SetViewMatrix(const float* mat) {
 bool CCamera::SetProjMatrix(const float* mat) {
     std::memcpy(projection, mat, sizeof projection);
     std::memcpy(inverseProjection, mat, sizeof projection);
-    m::Invert(inverseProjection);
+    Matrix_Invert(inverseProjection);
     const bool ok = Recompute(this);
     UpdateIs2D();
     return ok;

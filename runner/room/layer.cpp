@@ -1,11 +1,13 @@
 #include "runner/room/layer.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <strings.h>
 
 #include "runner/instance/instance.h"
 #include "runner/instance/object_type.h"
+#include "runner/room/held_values_proxy.h"
 #include "runner/room/room.h"
 #include "runner/script/error/error.h"
 #include "runner/script/gc/gc.h"
@@ -19,6 +21,9 @@ bool g_LayerForceDepth = false;
 float g_LayerForcedDepth = 0;
 LayerElementServices g_LayerElementServices;
 
+// What the collector proxy marks.
+static std::array<RValue*, 3> HeldValues(CLayer* l) { return {&l->beginScript, &l->endScript, &l->effect}; }
+
 namespace layer_cpp {
 
 int32_t g_elementIdCounter = 0;
@@ -27,41 +32,9 @@ int32_t g_highestRuntimeId = 0;
 bool g_poolsExist = false;
 CInstance* g_scriptSelf = nullptr;
 
-// Keeps the object values of a layer's scripts and effect reachable while the layer holds them.
-class LayerGCProxy final : public QZObjectBase {
-public:
-    explicit LayerGCProxy(CLayer* l) : QZObjectBase(0, VALUE_UNSET), layer(l) {
-        objectKind = OBJECT_KIND_CONTAINER;
-        GC_RegisterQuietObject(this);
-        ObjectContainer_Add(this);
-    }
-    bool Mark(uint32_t* bitmap, int32_t bitCount) override {
-        if (!QZObjectBase::Mark(bitmap, bitCount)) return false;
-        if (layer) {
-            RValue_GCMark(layer->beginScript, this);
-            RValue_GCMark(layer->endScript, this);
-            RValue_GCMark(layer->effect, this);
-        }
-        return true;
-    }
-    void Free(bool keepSmallMap) override {
-        FreeVariables(keepSmallMap, nullptr);
-        delete this;
-    }
-    void FreeDeferred(bool keepSmallMap, GCReleaseList* list) override {
-        FreeVariables(keepSmallMap, list);
-        delete this;
-    }
-    CLayer* layer;
-};
+using LayerGCProxy = HeldValuesProxy<CLayer>;
 
-void DetachProxy(CLayer* layer) {
-    auto* proxy = static_cast<LayerGCProxy*>(layer->proxy);
-    if (!proxy) return;
-    proxy->layer = nullptr;
-    ObjectContainer_Remove(proxy);
-    layer->proxy = nullptr;
-}
+void DetachProxy(CLayer* layer) { LayerGCProxy::Detach(layer); }
 
 // Per-type free lists, last in first out; a pool grows by its growth count, which then doubles.
 struct Pool {

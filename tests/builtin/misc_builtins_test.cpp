@@ -272,6 +272,49 @@ TEST_F(MiscBuiltins, DebugEventCommandWords) {
     EXPECT_EQ(Member(dump, "totalUsed").Kind(), uint32_t(VALUE_INT64));
 }
 
+TEST_F(MiscBuiltins, ResourceCountsAndInstanceDump) {
+    tagIConsole* savedVerbose = VerboseLog;
+    VerboseLog = &DebugConsole;  // the log console speaks, so its lines can be read
+    g_MiscServices.resourceCounts = [](ResourceCounts* c) {
+        c->lists = {3, 7, 16};
+        c->buffers = {1, 0, 10};
+        c->surfaces = 2;
+        c->timelines = 4;
+        c->instances = 5;
+    };
+    g_log.clear();
+    const RValue counts = Call("debug_event", {Str("ResourceCounts")});
+    struct Case {
+        const char* member;
+        double value;
+    };
+    const Case cases[] = {{"listCount", 3},       {"listMaxIndex", 7},  {"listArrayAllocatedSize", 16},
+                          {"mapCount", 0},        {"mapMaxIndex", -1},  {"bufferArrayAllocatedSize", 10},
+                          {"surfaceCount", 2},    {"timelineCount", 4}, {"partEmitterCount", 0},
+                          {"instanceCount", 5}};
+    for (const Case& c : cases) EXPECT_EQ(Member(counts, c.member).real, c.value) << c.member;
+    EXPECT_NE(g_log.find("Resource Counts\nDS Lists: 3\nDS Maps: 0\n"), std::string::npos) << g_log;
+    EXPECT_NE(g_log.find("Timelines: 4\nInstances: 5\n"), std::string::npos) << g_log;
+
+    // Silent fills the struct and prints nothing; without a running room there is no instance count.
+    g_MiscServices.resourceCounts = [](ResourceCounts* c) { c->maps = {2, 1, 8}; };
+    g_log.clear();
+    const RValue quiet = Call("debug_event", {Str("ResourceCounts"), Real(1)});
+    EXPECT_EQ(g_log, "");
+    EXPECT_EQ(Member(quiet, "mapCount").real, 2);
+    EXPECT_EQ(Member(quiet, "instanceCount").Kind(), uint32_t(VALUE_UNDEFINED));
+
+    g_MiscServices.forEachInstance = [](void (*visit)(void*, const char*), void* user) {
+        visit(user, "oPlayer");
+        visit(user, nullptr);
+        visit(user, "oWall");
+    };
+    g_log.clear();
+    Call("debug_event", {Str("DumpInstances and more")});
+    EXPECT_EQ(g_log, "Instance 0 of type oPlayer\nInstance 1 of unknown type \nInstance 2 of type oWall\n");
+    VerboseLog = savedVerbose;
+}
+
 TEST_F(MiscBuiltins, CollectorSwitches) {
     RegisterUnder(2);
     const int64_t savedTarget = GC_GetTargetFrameTime();

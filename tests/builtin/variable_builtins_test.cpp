@@ -7,6 +7,7 @@
 #include "runner/script/registry/builtin_variables.h"
 #include "runner/script/object/js_protocol.h"
 #include "runner/script/object/variable_map.h"
+#include "runner/script/registry/variable_registry.h"
 
 namespace types_test {
 namespace {
@@ -69,6 +70,44 @@ TEST_F(VariableBuiltins, GetDoesNotRegisterSetDoes) {
     EXPECT_GE(Variable_FindId("never_seen_name"), kNamedVariableBase);
     EXPECT_EQ(Member(o, "never_seen_name"), 3);
     EXPECT_TRUE(IsBool(Call("variable_struct_exists", {Obj(o), S("never_seen_name")}), true));
+}
+
+TEST_F(VariableBuiltins, NamesResolvedOnceStillFollowTheirText) {
+    QZObjectBase* o = StructWith({{"hp", 5}, {"mp", 9}});
+    // The same name value read again and again.
+    RValue hp;
+    RValue_InitString(&hp, "hp");
+    for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(Call("variable_struct_get", {Obj(o), hp}).real, 5);
+    Call("variable_struct_set", {Obj(o), hp, Real(6)});
+    EXPECT_EQ(Member(o, "hp"), 6);
+    hp.Free();
+    // A record freed and made again for another name (the allocator may hand back the same
+    // address) reads that name.
+    for (const char* name : {"mp", "hp", "mq"}) {
+        RValue again;
+        RValue_InitString(&again, name);
+        const RValue got = Call("variable_struct_get", {Obj(o), again});
+        if (std::string(name) == "mq") EXPECT_EQ(got.Kind(), VALUE_UNDEFINED);
+        else EXPECT_EQ(got.real, std::string(name) == "mp" ? 9 : 6) << name;
+        again.Free();
+    }
+    // A name missing at the first read and registered by a later write is found afterwards.
+    RValue late;
+    RValue_InitString(&late, "late_member_name");
+    EXPECT_EQ(Call("variable_struct_get", {Obj(o), late}).Kind(), VALUE_UNDEFINED);
+    Call("variable_struct_set", {Obj(o), late, Real(4)});
+    EXPECT_EQ(Call("variable_struct_get", {Obj(o), late}).real, 4);
+    // New variable tables (a relaunch) give ids anew: a remembered id is not trusted.
+    {
+        VariableTablesScope tables;
+        QZObjectBase* fresh = NewStruct();
+        Set(fresh, "first_in_new_tables", Real(1));
+        EXPECT_EQ(Call("variable_struct_get", {Obj(fresh), late}).Kind(), VALUE_UNDEFINED);
+        Call("variable_struct_set", {Obj(fresh), late, Real(8)});
+        EXPECT_EQ(Call("variable_struct_get", {Obj(fresh), late}).real, 8);
+        EXPECT_EQ(Member(fresh, "first_in_new_tables"), 1);
+    }
+    late.Free();
 }
 
 TEST_F(VariableBuiltins, TheThreeSpellingsShareOneAction) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "runner/builtin/general_registration.h"
 #include "runner/host/frame_services.h"
 #include "runner/host/host_seams.h"
 #include "runner/host/host_state.h"
@@ -22,6 +23,8 @@
 #include "runner/instance/frame_passes.h"
 #include "runner/instance/host_services.h"
 #include "runner/instance/instance.h"
+#include "runner/instance/instance_services.h"
+#include "runner/instance/variables/builtin_variables_init.h"
 #include "runner/instance/object_type.h"
 #include "runner/instance/room_services.h"
 #include "runner/platform/random.h"
@@ -59,9 +62,15 @@ protected:
         savedFrameServices = g_FrameServices;
         savedPacing = g_FramePacing;
         savedTiming = g_FrameTiming;
+        savedInstanceServices = g_InstanceServices;
+        savedVariableServices = g_VariableServices;
         ResetTables();
         ScriptRuntime_Init();
         InitInternalFunctions();
+        // The general built-ins (maths, arrays, texts ...) that game code calls by name.
+        General_RegisterFunctions();
+        // The built-in variables (x, hspeed ..., room, fps ...) as start-up registers them.
+        Variable_BuiltIn_Init();
         HostSeams_Install();
         // No window, no graphics, no audio: the frame's services do nothing but run the draw
         // events, which game code uses to update what it shows.
@@ -78,6 +87,7 @@ protected:
         Instance_SetLastId(kFirstInstanceId);
         const CodeLinkResult linked = CompiledCode_LinkForTests();
         ASSERT_TRUE(linked.ok) << (linked.unresolvedFunction ? linked.unresolvedFunction : "");
+        ASSERT_STREQ(NameFaults(), "");
         caller = NewStruct(4);
         Root("caller", caller);
         top = std::make_unique<zvs::Frame>("test", caller, caller);
@@ -98,6 +108,8 @@ protected:
         g_FrameTiming = savedTiming;
         g_HostServices = savedHostServices;
         g_RoomServices = savedRoomServices;
+        g_InstanceServices = savedInstanceServices;
+        g_VariableServices = savedVariableServices;
         g_Running = false;
         g_GlobalObject = nullptr;
         Random_SetState(savedRandom);
@@ -208,6 +220,8 @@ private:
     FrameServices savedFrameServices;
     FramePacing savedPacing;
     FrameTiming savedTiming;
+    InstanceServices savedInstanceServices;
+    VariableServices savedVariableServices;
     std::vector<int32_t> order;
     int32_t lastRecordId = kFirstInstanceId;
 };

@@ -16,6 +16,8 @@ ZVS_EVENT(oCounter, Step, 0) { self[v<"steps">] += 1; }
 ZVS_EVENT(oCounter, Draw, 0) {
     self[v<"drawn">] += 1;
     self[v<"shownSteps">] = self[v<"steps">];
+    // A built-in variable, read and never written here: no misspelling.
+    self[v<"shownX">] = self[v<"x">];
 }
 ZVS_EVENT(oCounter, Create, 0) {
     self[v<"steps">] = 0;

@@ -19,7 +19,7 @@ ZVS_CONSTRUCTOR(ArrRuby) { Inherit(script<"ArrGem">); }
 // function ArrRock() constructor { }
 ZVS_CONSTRUCTOR(ArrRock) {}
 // function () { return "gem " + string(self.carat); }
-ZVS_METHOD(ArrGem, Describe) { return Value("gem ") + Value(self[v<"carat">]).String(); }
+ZVS_FUNCTION_OF(ArrGem, Describe) { return Value("gem ") + Value(self[v<"carat">]).String(); }
 
 }  // namespace array_game
 

@@ -86,7 +86,7 @@ TEST_F(GameCall, EveryArgumentKindArrivesAsTheValueItNames) {
     EXPECT_EQ(SeenByEachPath(7.5f), "1 " + real + " 7.50");
     EXPECT_EQ(SeenByEachPath(true), "1 " + std::to_string(int32_t(VALUE_BOOL)) + " 1");
     EXPECT_EQ(SeenByEachPath("plain"), "1 " + text + " plain");
-    EXPECT_EQ(SeenByEachPath(ZVS_TEXT("literal")), "1 " + text + " literal");
+    EXPECT_EQ(SeenByEachPath(zvs::text<"literal">), "1 " + text + " literal");
     EXPECT_EQ(SeenByEachPath(shared), "1 " + text + " shared");
     EXPECT_EQ(SeenByEachPath(Obj{caller}[v<"callMissing">]), "1 " + text + " shared");
     EXPECT_EQ(SeenByEachPath(Obj()), "1 " + std::to_string(int32_t(VALUE_UNDEFINED)) + " undefined");

@@ -28,8 +28,6 @@ ZVS_CONSTRUCTOR(Creature) {
     self[v<"hp">] = Arg(1);
     self[v<"maxHp">] = Arg(1);
     self[v<"spawner">] = other;
-    self[v<"TakeHit">] = Method(script<"anon@TakeHit@Creature">);
-    self[v<"Describe">] = Method(script<"anon@Describe@Creature">);
 }
 
 // function(_damage) {
@@ -39,16 +37,11 @@ ZVS_CONSTRUCTOR(Creature) {
 // }
 ZVS_METHOD(Creature, TakeHit) {
     self[v<"hp">] -= Arg(0);
-    if (self[v<"hp">] <= 0) {
-        Invoke(self[v<"onDeath">]);
-    }
+    if (self[v<"hp">] <= 0) Invoke(self[v<"onDeath">]);
     return self[v<"hp">];
 }
-
 // function() { return name; }
-ZVS_METHOD(Creature, Describe) {
-    return self[v<"name">];
-}
+ZVS_METHOD(Creature, Describe) { return self[v<"name">]; }
 
 // function Goblin(_hp) : Creature("goblin", _hp) constructor {
 //     loot = 3;
@@ -62,12 +55,8 @@ ZVS_CONSTRUCTOR(Goblin) {
 //     name = _name;
 //     Equip = function(_creature) {};
 // }
+ZVS_CONSTRUCTOR(Item) { self[v<"name">] = Arg(0); }
 ZVS_METHOD(Item, Equip) {}
-
-ZVS_CONSTRUCTOR(Item) {
-    self[v<"name">] = Arg(0);
-    self[v<"Equip">] = Method(script<"anon@Equip@Item">);
-}
 
 // function ItemCursedRing() : Item("cursed ring") constructor {
 //     Equip = function(_creature) {
@@ -77,19 +66,15 @@ ZVS_CONSTRUCTOR(Item) {
 //         });
 //     };
 // }
-ZVS_METHOD(ItemCursedRing, TakeHit) {
+ZVS_CONSTRUCTOR(ItemCursedRing) { Inherit(script<"Item">, "cursed ring"); }
+
+ZVS_FUNCTION_OF(ItemCursedRing, TakeHit) {
     self[v<"hp">] -= Arg(0) * 2;
     return self[v<"hp">];
 }
-
 ZVS_METHOD(ItemCursedRing, Equip) {
     Value creature = Arg(0);
-    creature[v<"TakeHit">] = Method(script<"anon@TakeHit@ItemCursedRing">, creature.Object());
-}
-
-ZVS_CONSTRUCTOR(ItemCursedRing) {
-    Inherit(script<"Item">, "cursed ring");
-    self[v<"Equip">] = Method(script<"anon@Equip@ItemCursedRing">);
+    creature[v<"TakeHit">] = Method(m::ItemCursedRing::TakeHit, creature.Object());
 }
 
 // function Heal(_creature, _amount) {
@@ -156,7 +141,7 @@ ZVS_SCRIPT(Quest) {
 ZVS_SCRIPT(Risky) {
     Value kind = Arg(0);
     if (kind == 0) {
-        Global()[v<"lastThrown">] = Call(fn<"@@NewObject@@">, "code", 7);
+        Global()[v<"lastThrown">] = Struct({{v<"code">, 7}});
         Throw(Global()[v<"lastThrown">]);
     }
     if (kind == 1) Throw("plain");

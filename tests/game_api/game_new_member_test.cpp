@@ -15,15 +15,13 @@ namespace new_member_game {
 
 using namespace zvs;
 
-ZVS_VAR(nmFresh);
-ZVS_VAR(nmOther);
 
 // function NmWriteArg(_v) { nmFresh = _v; }
-ZVS_SCRIPT(NmWriteArg) { self[v::nmFresh] = Arg(0); }
+ZVS_SCRIPT(NmWriteArg) { self[v<"nmFresh">] = Arg(0); }
 // function NmWriteNumber() { nmFresh = 2.5; nmOther = 7; }
 ZVS_SCRIPT(NmWriteNumber) {
-    self[v::nmFresh] = 2.5;
-    self[v::nmOther] = 7;
+    self[v<"nmFresh">] = 2.5;
+    self[v<"nmOther">] = 7;
 }
 
 }  // namespace new_member_game
@@ -97,7 +95,7 @@ TEST_F(GameNewMember, AFirstWriteLeavesTheStructAsTheGeneralWriteDoes) {
         {"a prototype holding the member",
          [](GameNewMember& t) {
              QZObjectBase* p = t.Fresh(nullptr);
-             Obj{p}[v::nmFresh] = 99;
+             Obj{p}[v<"nmFresh">] = 99;
              return p;
          },
          false},
@@ -114,31 +112,31 @@ TEST_F(GameNewMember, AFirstWriteLeavesTheStructAsTheGeneralWriteDoes) {
                 for (QZObjectBase* o : {byGame, byRuntime, byArgument}) {
                     RValue before;
                     before.InitReal(5);
-                    Object_SetVariable(o, v::nmFresh.Id(), ARRAY_NO_INDEX, &before);
+                    Object_SetVariable(o, v<"nmFresh">.Id(), ARRAY_NO_INDEX, &before);
                 }
             }
             const int32_t countBefore = value.IsString() ? value.Raw().str->count.load() : 0;
 
-            Obj{byGame}[v::nmFresh] = value;
-            Object_SetVariable(byRuntime, v::nmFresh.Id(), ARRAY_NO_INDEX, &value.Raw());
+            Obj{byGame}[v<"nmFresh">] = value;
+            Object_SetVariable(byRuntime, v<"nmFresh">.Id(), ARRAY_NO_INDEX, &value.Raw());
             RValue* args[] = {const_cast<RValue*>(&value.Raw())};
             RunOn(byArgument, &zvs_Script_NmWriteArg, 1, args);
 
-            const RValue* expected = byRuntime->FindVariable(v::nmFresh.Id());
+            const RValue* expected = byRuntime->FindVariable(v<"nmFresh">.Id());
             ASSERT_NE(expected, nullptr);
             for (QZObjectBase* o : {byGame, byArgument}) {
-                const RValue* cell = o->FindVariable(v::nmFresh.Id());
+                const RValue* cell = o->FindVariable(v<"nmFresh">.Id());
                 ASSERT_NE(cell, nullptr);
                 EXPECT_EQ(cell->kind, expected->kind);
                 EXPECT_EQ(cell->flags, expected->flags);
                 EXPECT_EQ(cell->bits, expected->bits);
                 EXPECT_EQ(o->variables->Count(), byRuntime->variables->Count());
                 // Read back through game code, in turn with another struct of the same layout.
-                EXPECT_TRUE(Value(Obj{o}[v::nmFresh]) == value || value.IsUndefined());
-                EXPECT_TRUE(Value(Obj{byRuntime}[v::nmFresh]) == value || value.IsUndefined());
+                EXPECT_TRUE(Value(Obj{o}[v<"nmFresh">]) == value || value.IsUndefined());
+                EXPECT_TRUE(Value(Obj{byRuntime}[v<"nmFresh">]) == value || value.IsUndefined());
             }
             if (prototype) {
-                const RValue* inherited = prototype->FindVariable(v::nmFresh.Id());
+                const RValue* inherited = prototype->FindVariable(v<"nmFresh">.Id());
                 if (inherited) {
                     EXPECT_EQ(inherited->AsReal(), 99);
                 }
@@ -156,7 +154,7 @@ TEST_F(GameNewMember, AFirstWriteLeavesTheStructAsTheGeneralWriteDoes) {
 // cell is at hand; every way must leave what the general write leaves, in the same map entry
 // (members keep their order) and with the other members untouched.
 TEST_F(GameNewMember, EveryWayToAFirstWriteEndsAsTheGeneralWrite) {
-    const int32_t id = v::nmFresh.Id();
+    const int32_t id = v<"nmFresh">.Id();
     // Other members, numbered by their ids: one whose home entry is the member's (ids 8 apart
     // share it in a map of 8 entries), and five that fill a map of 8 up to its growth point
     // without touching the member's home entry.
@@ -217,9 +215,9 @@ TEST_F(GameNewMember, EveryWayToAFirstWriteEndsAsTheGeneralWrite) {
                     std::vector<RValue*> taken;
                     while (drained && RValuePool_FreeListCount() > 0) taken.push_back(RValuePool_Alloc());
                     if (value.Kind() == VALUE_REAL && !value.Raw().flags)
-                        Obj{byGame}[v::nmFresh] = value.AsReal();
+                        Obj{byGame}[v<"nmFresh">] = value.AsReal();
                     else
-                        Obj{byGame}[v::nmFresh] = value;
+                        Obj{byGame}[v<"nmFresh">] = value;
                     for (RValue* cell : taken) RValuePool_Return(cell);
                     Object_SetVariable(byRuntime, id, ARRAY_NO_INDEX, &value.Raw());
 
@@ -249,7 +247,7 @@ TEST_F(GameNewMember, EveryWayToAFirstWriteEndsAsTheGeneralWrite) {
                     }
                     // Read back through game code, in turn with the other struct.
                     for (QZObjectBase* o : {byGame, byRuntime, byGame}) {
-                        EXPECT_TRUE(Value(Obj{o}[v::nmFresh]) == value || value.IsUndefined());
+                        EXPECT_TRUE(Value(Obj{o}[v<"nmFresh">]) == value || value.IsUndefined());
                     }
                 }
             }
@@ -286,15 +284,15 @@ TEST_F(GameNewMember, APrototypesAccessorTakesTheWrite) {
         GCOwnerScope owner(prototype);
         RValue accessor;
         accessor.InitObject(PropertyObject_New(prototype, NmGetter, NmSetter));
-        prototype->GetOrCreateVariable(v::nmFresh.Id())->Assign(accessor);
+        prototype->GetOrCreateVariable(v<"nmFresh">.Id())->Assign(accessor);
     }
     const struct {
         const char* what;
         std::function<void(QZObjectBase*)> write;
         double expected;
     } cases[] = {
-        {"a value", [](QZObjectBase* o) { Obj{o}[v::nmFresh] = Value(3.0); }, 3},
-        {"a number", [](QZObjectBase* o) { Obj{o}[v::nmFresh] = 4.0; }, 4},
+        {"a value", [](QZObjectBase* o) { Obj{o}[v<"nmFresh">] = Value(3.0); }, 3},
+        {"a number", [](QZObjectBase* o) { Obj{o}[v<"nmFresh">] = 4.0; }, 4},
         {"an argument",
          [](QZObjectBase* o) {
              Value five(5.0);
@@ -306,7 +304,7 @@ TEST_F(GameNewMember, APrototypesAccessorTakesTheWrite) {
          [](QZObjectBase* o) {
              RValue six;
              six.InitReal(6);
-             Object_SetVariable(o, v::nmFresh.Id(), ARRAY_NO_INDEX, &six);
+             Object_SetVariable(o, v<"nmFresh">.Id(), ARRAY_NO_INDEX, &six);
          },
          6},
     };
@@ -321,7 +319,7 @@ TEST_F(GameNewMember, APrototypesAccessorTakesTheWrite) {
         EXPECT_EQ(g_setterCalls, 1);
         EXPECT_EQ(g_setterValue, c.expected);
         // The accessor took it: the struct has no cell of its own.
-        EXPECT_EQ(object->FindVariable(v::nmFresh.Id()), nullptr);
+        EXPECT_EQ(object->FindVariable(v<"nmFresh">.Id()), nullptr);
       }
     }
 }
@@ -332,13 +330,13 @@ TEST_F(GameNewMember, NumbersWrittenFirstAreKeptForTheNextAccess) {
     for (int32_t i = 0; i < 4; ++i) {
         structs[i] = Fresh(nullptr);
         RunOn(structs[i], &zvs_Script_NmWriteNumber, 0, nullptr);
-        Obj{structs[i]}[v::nmFresh] += i;
+        Obj{structs[i]}[v<"nmFresh">] += i;
     }
     for (int32_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(Obj{structs[i]}[v::nmFresh].AsReal(), 2.5 + i);
-        EXPECT_EQ(Obj{structs[i]}[v::nmOther].AsReal(), 7);
-        const RValue* cell = structs[i]->FindVariable(v::nmFresh.Id());
+        EXPECT_EQ(Obj{structs[i]}[v<"nmFresh">].AsReal(), 2.5 + i);
+        EXPECT_EQ(Obj{structs[i]}[v<"nmOther">].AsReal(), 7);
+        const RValue* cell = structs[i]->FindVariable(v<"nmFresh">.Id());
         ASSERT_NE(cell, nullptr);
         EXPECT_EQ(cell->kind, uint32_t(VALUE_REAL));
         EXPECT_EQ(cell->flags, 0u);
@@ -356,12 +354,12 @@ TEST_F(GameNewMember, AStructStoredInANewMemberOfAnOldOneIsRemembered) {
         Value young{Obj(NewStruct())};
         CWeakRef* probe = Probe(young.Object().ptr);
         FreeCellsAtHand();
-        Obj{old}[v::nmFresh] = young;
+        Obj{old}[v<"nmFresh">] = young;
         young = Value();
         GC_Collect(0);
         FinishCollection();
         ASSERT_TRUE(Alive(probe));
-        EXPECT_EQ(Value(Obj{old}[v::nmFresh]).Object().ptr, probe->target);
+        EXPECT_EQ(Value(Obj{old}[v<"nmFresh">]).Object().ptr, probe->target);
     }
 }
 

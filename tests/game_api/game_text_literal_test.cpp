@@ -1,4 +1,4 @@
-// Text literals of game code (ZVS_TEXT): one string value per literal, made when the program
+// Text literals of game code (text<"...">): one string value per literal, made when the program
 // starts and shared by every use. Each use must read as the same text a copied C text gives, take
 // and give back exactly the references it uses, and never free the literal's record, however
 // many values that held it are released.
@@ -10,27 +10,24 @@ namespace literal_game {
 
 using namespace zvs;
 
-ZVS_VAR(litName);
-ZVS_VAR(litHp);
-ZVS_VAR(litCopy);
 
 // function LitCreature(_name, _hp) constructor { litName = _name; litHp = _hp; }
 ZVS_CONSTRUCTOR(LitCreature) {
-    self[v::litName] = Arg(0);
-    self[v::litHp] = Arg(1);
+    self[v<"litName">] = Arg(0);
+    self[v<"litHp">] = Arg(1);
 }
 // function LitGoblin(_hp) : LitCreature("goblin", _hp) constructor { litCopy = "goblin"; }
 ZVS_CONSTRUCTOR(LitGoblin) {
-    Inherit(s::LitCreature, ZVS_TEXT("goblin"), Arg(0));
-    self[v::litCopy] = ZVS_TEXT("goblin");
+    Inherit(s::LitCreature, text<"goblin">, Arg(0));
+    self[v<"litCopy">] = text<"goblin">;
 }
 // The same constructor with C text: each use copies the text.
 ZVS_CONSTRUCTOR(LitGoblinFromText) {
     Inherit(s::LitCreature, "goblin", Arg(0));
-    self[v::litCopy] = "goblin";
+    self[v<"litCopy">] = "goblin";
 }
 // function LitEcho() { return "goblin"; }  (the literal of this use, for its record)
-ZVS_SCRIPT(LitEcho) { return Return(ZVS_TEXT("goblin")); }
+ZVS_SCRIPT(LitEcho) { return Return(text<"echo">); }
 
 }  // namespace literal_game
 
@@ -47,9 +44,9 @@ TEST_F(GameTextLiteral, ReadsAsTheTextACopyGives) {
         const TextLiteral& literal;
         const char* text;
     } cases[] = {
-        {"a word", ZVS_TEXT("goblin"), "goblin"},
-        {"empty", ZVS_TEXT(""), ""},
-        {"non-ASCII", ZVS_TEXT("h\xc3\xa9ros"), "h\xc3\xa9ros"},
+        {"a word", text<"goblin">, "goblin"},
+        {"empty", text<"">, ""},
+        {"non-ASCII", text<"h\xc3\xa9ros">, "h\xc3\xa9ros"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -69,15 +66,15 @@ TEST_F(GameTextLiteral, ReadsAsTheTextACopyGives) {
 TEST_F(GameTextLiteral, ConstructionGivesWhatCopiedTextGives) {
     Value byLiteral = top->New(s::LitGoblin, 10);
     Value byText = top->New(s::LitGoblinFromText, 10);
-    for (const VarName* name : {&v::litName, &v::litCopy, &v::litHp}) {
+    for (const VarName* name : std::initializer_list<const VarName*>{&v<"litName">, &v<"litCopy">, &v<"litHp">}) {
         SCOPED_TRACE(name->link.name);
         EXPECT_TRUE(Value(byLiteral[*name]) == Value(byText[*name]));
         EXPECT_EQ(Value(byLiteral[*name]).Kind(), Value(byText[*name]).Kind());
     }
     // The members hold records of literals, made once; copied text makes a record per use.
-    EXPECT_TRUE(byLiteral[v::litName].Get().Raw().str->IsLiteral());
-    EXPECT_TRUE(byLiteral[v::litCopy].Get().Raw().str->IsLiteral());
-    EXPECT_FALSE(byText[v::litName].Get().Raw().str->IsLiteral());
+    EXPECT_TRUE(byLiteral[v<"litName">].Get().Raw().str->IsLiteral());
+    EXPECT_TRUE(byLiteral[v<"litCopy">].Get().Raw().str->IsLiteral());
+    EXPECT_FALSE(byText[v<"litName">].Get().Raw().str->IsLiteral());
 }
 
 TEST_F(GameTextLiteral, EachUseTakesAndGivesBackItsReferences) {
@@ -92,16 +89,18 @@ TEST_F(GameTextLiteral, EachUseTakesAndGivesBackItsReferences) {
     }
     EXPECT_EQ(echoed->count.load(), 2);
 
-    // Structs that hold it take one each and give it back when they are freed. Passed to the
-    // parent's constructor it is the value itself: the call takes and gives back nothing.
+    // Structs that hold it take one per member and give them back when they are freed; the two
+    // uses of the same text in the constructor are one record. Passed to the parent's
+    // constructor it is the value itself: the call takes and gives back nothing.
     const RefString* passed = nullptr;
     {
         Value a = top->New(s::LitGoblin, 1);
-        passed = a[v::litName].Get().Raw().str;
-        EXPECT_EQ(passed->count.load(), 2);
-        Value b = top->New(s::LitGoblin, 2);
-        EXPECT_EQ(b[v::litName].Get().Raw().str, passed);
+        passed = a[v<"litName">].Get().Raw().str;
+        EXPECT_EQ(a[v<"litCopy">].Get().Raw().str, passed);
         EXPECT_EQ(passed->count.load(), 3);
+        Value b = top->New(s::LitGoblin, 2);
+        EXPECT_EQ(b[v<"litName">].Get().Raw().str, passed);
+        EXPECT_EQ(passed->count.load(), 5);
     }
     CollectUntil([&] {
         FinishCollection();
@@ -111,8 +110,8 @@ TEST_F(GameTextLiteral, EachUseTakesAndGivesBackItsReferences) {
 
     // Built again after every holder is gone: the record was not freed and serves again.
     Value again = top->New(s::LitGoblin, 3);
-    EXPECT_EQ(again[v::litName].Get().Raw().str, passed);
-    EXPECT_EQ(Text(again[v::litName]), "goblin");
+    EXPECT_EQ(again[v<"litName">].Get().Raw().str, passed);
+    EXPECT_EQ(Text(again[v<"litName">]), "goblin");
     EXPECT_EQ(echoed->count.load(), 2);
 }
 

@@ -32,12 +32,15 @@ concept UsableInPlace = requires(M&& m, const VarName& name) {
     std::move(m)[name];
 };
 
-static_assert(!WritableWhenNamed<Member>);
-static_assert(!AddableWhenNamed<Member>);
-static_assert(!ReadableWhenNamed<Member>);
-static_assert(!CopiedWhenNamed<Member>);
-static_assert(!ChainedWhenNamed<Member>);
-static_assert(UsableInPlace<Member>);
+// Both what a name written where it is used gives and what a name held by reference gives.
+using NamedMember = decltype(std::declval<Value&>()[v<"hp">]);
+using HeldMember = decltype(std::declval<Value&>()[std::declval<const VarName&>()]);
+template <class M>
+constexpr bool kOnlyInPlace = !WritableWhenNamed<M> && !AddableWhenNamed<M> && !ReadableWhenNamed<M> &&
+                              !CopiedWhenNamed<M> && !ChainedWhenNamed<M> && UsableInPlace<M>;
+static_assert(kOnlyInPlace<NamedMember>);
+static_assert(kOnlyInPlace<HeldMember>);
+static_assert(kOnlyInPlace<decltype(std::declval<Obj&>()[v<"hp">])>);
 // A Value is what a variable holds.
 static_assert(std::constructible_from<Value, decltype(std::declval<Value>()[std::declval<const VarName&>()])>);
 

@@ -8,68 +8,12 @@
 
 #include "runner/graphics/recording/recording_device.h"
 #include "runner/graphics/shader.h"
+#include "runner/graphics/vertex_format.h"
 #include "runner/script/error/error.h"
+#include "tests/graphics/graphics_fixture.h"
+#include "tests/graphics/shader_blob.h"
 
 namespace {
-
-// Writes a blob: header, tables, names and program text, as the data-file builder lays them out.
-struct Blob {
-    struct Buffer { std::string name; int32_t slot, size; };
-    struct Var { std::string name; int32_t buffer, offset, size, type, columns, rows, elements; };
-    struct Sampler { std::string name; int32_t slot; };
-    struct Input { std::string name; int32_t index; };
-    std::vector<Buffer> buffers;
-    std::vector<Var> vars;
-    std::vector<Sampler> samplers;
-    std::vector<Input> inputs;
-    std::string code = "void main() {}";
-
-    std::vector<uint8_t> Build() const {
-        std::vector<uint8_t> out(52, 0);
-        auto put = [&](size_t at, int32_t v) {
-            out.resize(std::max(out.size(), at + 4));
-            std::memcpy(out.data() + at, &v, 4);
-        };
-        std::vector<std::pair<size_t, std::string>> names;  // field to fill, text
-        const size_t cbAt = out.size();
-        for (size_t i = 0; i < buffers.size(); ++i) {
-            names.push_back({cbAt + i * 20, buffers[i].name});
-            put(cbAt + i * 20 + 4, buffers[i].slot);
-            put(cbAt + i * 20 + 16, buffers[i].size);
-        }
-        const size_t varAt = out.size();
-        for (size_t i = 0; i < vars.size(); ++i) {
-            const Var& v = vars[i];
-            names.push_back({varAt + i * 32, v.name});
-            const int32_t f[7] = {v.buffer, v.offset, v.size, v.type, v.columns, v.rows, v.elements};
-            for (int k = 0; k < 7; ++k) put(varAt + i * 32 + 4 + size_t(k) * 4, f[k]);
-        }
-        const size_t smpAt = out.size();
-        for (size_t i = 0; i < samplers.size(); ++i) {
-            names.push_back({smpAt + i * 12, samplers[i].name});
-            put(smpAt + i * 12 + 4, samplers[i].slot);
-        }
-        const size_t inAt = out.size();
-        for (size_t i = 0; i < inputs.size(); ++i) {
-            names.push_back({inAt + i * 20, inputs[i].name});
-            put(inAt + i * 20 + 4, inputs[i].index);
-        }
-        for (auto& [field, text] : names) {
-            put(field, int32_t(out.size()));
-            out.insert(out.end(), text.begin(), text.end());
-            out.push_back(0);
-        }
-        const size_t codeAt = out.size();
-        out.insert(out.end(), code.begin(), code.end());
-        const int32_t header[13] = {1, int32_t(buffers.size()), int32_t(vars.size()), int32_t(samplers.size()), 0,
-                                    int32_t(inputs.size()), int32_t(code.size()),
-                                    buffers.empty() ? 0 : int32_t(cbAt), vars.empty() ? 0 : int32_t(varAt),
-                                    samplers.empty() ? 0 : int32_t(smpAt), 0, inputs.empty() ? 0 : int32_t(inAt),
-                                    int32_t(codeAt)};
-        std::memcpy(out.data(), header, sizeof header);
-        return out;
-    }
-};
 
 void SetWord(std::vector<uint8_t>& blob, size_t at, int32_t v) { std::memcpy(blob.data() + at, &v, 4); }
 
@@ -115,7 +59,7 @@ protected:
     }
 
     RecordingDevice device;
-    Blob vertex, pixel;
+    ShaderBlob vertex, pixel;
     std::vector<uint8_t> vBytes, pBytes;
     ShaderRecord record;
 };
@@ -378,6 +322,166 @@ TEST_F(ShaderTest, ScriptErrorsNameTheShaderOrTheBuiltin) {
     EXPECT_NE(std::string(Script_LastErrorText()).find("shader_set_uniform_f_array: Array too large for shader"),
               std::string::npos);
     EXPECT_EQ(Floats(3, 1), (std::vector<float>{0}));
+}
+
+}  // namespace
+
+namespace {
+
+// The batch drawing with the current user shader: its program, its constant buffers and a layout
+// per vertex format fed from the vertex stage's inputs (position, colour, TEXCOORD1, TEXCOORD2).
+class UserShaderDrawTest : public ShaderTest {
+protected:
+    void SetUp() override {
+        ShaderTest::SetUp();
+        GR_Texture_DeleteAllRecords();
+        GR_RenderTargets_Reset();
+        StateManager::Reset();
+        MatrixStore_Reset();
+        View2D_Reset();
+        VertexBuilder_Reset();
+        RenderStateManager::Reset();
+        RenderStateManager::SetDefaults(true);
+        Graphics_SetBackBufferSize(640, 480);
+        Graphics_SetScreenSize(640, 480);
+        StateManager::Flush(true);
+        VertexFormat_DeleteAll();
+    }
+    void TearDown() override {
+        VertexBuilder_Reset();
+        VertexFormat_DeleteAll();
+        GR_Texture_DeleteAllRecords();
+        GR_RenderTargets_Reset();
+        StateManager::Reset();
+        ShaderTest::TearDown();
+    }
+    // A format of position (float2), colour and texCoords texture coordinates.
+    static int32_t Format(int texCoords) {
+        VertexFormat_Begin();
+        VertexFormat_Add(2, 1);
+        VertexFormat_Add(5, 2);
+        for (int i = 0; i < texCoords; ++i) VertexFormat_Add(2, 4);
+        return int32_t(VertexFormat_End());
+    }
+    void Triangle(int32_t format, DeviceTexture* texture = nullptr) {
+        VertexBuilder_AllocVerts(kPrimTriangleList, texture, format, 3);
+        VertexBuilder_Flush();
+    }
+    static size_t Count(const std::string& text, const std::string& what) {
+        size_t n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+        return n;
+    }
+};
+
+TEST_F(UserShaderDrawTest, TheBatchDrawsWithTheCurrentProgramAndTheBuiltinPairsAfterIt) {
+    ASSERT_TRUE(Compile());
+    const int32_t format = Format(3);  // texture coordinates 0, 1 and 2
+    DeviceTexture* texture = GR_Texture_Create(4, 4, 0, 0, kTexFormatRGBA8);
+    device.ClearLog();
+    Triangle(format, texture);
+    ASSERT_EQ(device.draws.size(), 1u);
+    EXPECT_EQ(device.draws[0].program, 1u);
+    EXPECT_EQ(device.draws[0].vertices.size(), 3u * 36u);
+    ASSERT_EQ(device.layouts.size(), 1u);
+    // Inputs in signature order; TEXCOORD1 and TEXCOORD2 from the second and third coordinates.
+    EXPECT_EQ(device.layouts[0].elements, (std::vector<std::string>{"0 2 0", "1 5 8", "2 2 20", "3 2 28"}));
+    EXPECT_EQ(device.layouts[0].stride, 36);
+    EXPECT_EQ(StateManager::BoundTexture(3), texture);  // the stage of "sampler__zv_BaseTexture"
+    // Buffers uploaded and bound, the layout made, then the state (the sampler of stage 3 the
+    // texture went to) and the draw.
+    ASSERT_GE(device.calls.size(), 7u);
+    const std::vector<std::string> first(device.calls.end() - 7, device.calls.end());
+    EXPECT_EQ(first, (std::vector<std::string>{"cbuffer update 1", "cbuffer bind 0 0 1", "cbuffer update 2",
+                                               "cbuffer bind 1 2 2", "layout", "samplers 4", "draw program 1 4 x3"}));
+
+    // The same format again: the cached layout, clean buffers bound but not uploaded.
+    device.ClearLog();
+    Triangle(format, texture);
+    EXPECT_EQ(device.calls, (std::vector<std::string>{"cbuffer bind 0 0 1", "cbuffer bind 1 2 2", "draw program 1 4 x3"}));
+
+    // No current shader: a built-in pair, with the built-in constant blocks sent again first.
+    Shader_SetCurrent(nullptr);
+    device.ClearLog();
+    Triangle(kFormatTextured, texture);
+    ASSERT_EQ(device.draws.size(), 1u);
+    EXPECT_EQ(device.draws[0].program, 0u);
+    EXPECT_EQ(device.draws[0].pair, kPairTextured);
+    for (const char* call : {"transforms", "vertex material", "lights", "pixel material"})
+        EXPECT_EQ(Count(testing::PrintToString(device.calls), call), 1u) << call;
+}
+
+TEST_F(UserShaderDrawTest, ABuiltinFormatFeedsTheInputsItHas) {
+    ASSERT_TRUE(Compile());
+    Triangle(kFormatTextured);
+    ASSERT_EQ(device.layouts.size(), 1u);
+    // Both texture-coordinate inputs read the one coordinate the format has.
+    EXPECT_EQ(device.layouts[0].elements, (std::vector<std::string>{"0 3 12", "1 5 8", "2 2 0", "3 2 0"}));
+    EXPECT_EQ(device.layouts[0].stride, 24);
+    ASSERT_EQ(device.draws.size(), 1u);
+    EXPECT_EQ(device.draws[0].program, 1u);
+}
+
+TEST_F(UserShaderDrawTest, AFormatThatCannotFeedTheShaderDrawsNothingAndIsReportedOnce) {
+    struct Case {
+        const char* name;
+        int32_t (*format)();
+        bool refuse;
+        size_t mismatchLines;
+    } cases[] = {
+        {"an input missing", [] { return Format(1); }, false, 1},
+        {"no input fed",  // normals alone share no usage with the shader's inputs
+         [] {
+             VertexFormat_Begin();
+             VertexFormat_Add(3, 3);
+             return int32_t(VertexFormat_End());
+         },
+         false, 0},
+        {"the device refuses", [] { return Format(3); }, true, 1},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Compile());
+        device.refuseLayouts = c.refuse;
+        const int32_t format = c.format();
+        platform_test::ConsoleCapture console;
+        device.ClearLog();
+        Triangle(format);
+        Triangle(format);
+        EXPECT_TRUE(device.draws.empty()) << c.name;
+        EXPECT_EQ(Count(console.Text(), "Could not generate input layout (is there a mismatch between your shader and "
+                                        "vertex format?)\n"),
+                  c.mismatchLines)
+            << c.name;
+        EXPECT_EQ(Count(console.Text(), "Draw failed due to invalid input layout\n"), 2u) << c.name;
+        EXPECT_LE(Count(testing::PrintToString(device.calls), "layout\""), 1u) << c.name;
+        device.refuseLayouts = false;
+        Shader_DeleteAll();
+    }
+}
+
+TEST_F(UserShaderDrawTest, LayoutsGoWithTheDeviceAndAreMadeAgainAfterIt) {
+    ASSERT_TRUE(Compile());
+    const int32_t format = Format(3);
+    Triangle(format);
+    Shader_ReleaseDeviceObjects();
+    EXPECT_FALSE(device.layouts[0].live);
+    EXPECT_FALSE(device.programs[0].live);
+    Shader_RecreateDeviceObjects();
+    device.ClearLog();
+    Triangle(format);
+    ASSERT_EQ(device.draws.size(), 1u);
+    EXPECT_EQ(device.draws[0].program, 2u);
+    EXPECT_EQ(device.layouts.size(), 2u);
+
+    // A shader the device now refuses has no program: the batch falls back to a built-in pair.
+    Shader_ReleaseDeviceObjects();
+    device.refuseStage = 0;
+    Shader_RecreateDeviceObjects();
+    device.ClearLog();
+    Triangle(format);
+    ASSERT_EQ(device.draws.size(), 1u);
+    EXPECT_EQ(device.draws[0].program, 0u);
+    EXPECT_EQ(device.draws[0].pair, kPairTextured);
 }
 
 }  // namespace

@@ -174,3 +174,125 @@ TEST_F(TexturedQuadTest, UnloadedRunTimePagesFreeTheirSlot) {
 }
 
 }  // namespace
+
+namespace {
+
+class TiledEntryTest : public TexturedQuadTest {
+protected:
+    void TearDown() override {
+        g_TexturedQuadServices = {};
+        TexturedQuadTest::TearDown();
+    }
+    // An 8 x 8 image trimmed from a 16 x 16 frame, 4 texels in and 2 down.
+    TexturePageEntry Entry() { return {0, 0, 8, 8, 4, 2, 8, 8, 16, 16, int16_t(page)}; }
+    std::vector<VertexTextured> All() {
+        VertexBuilder_Flush();
+        std::vector<VertexTextured> out;
+        for (const auto& d : device.draws) {
+            const auto* v = reinterpret_cast<const VertexTextured*>(d.vertices.data());
+            out.insert(out.end(), v, v + d.count);
+        }
+        return out;
+    }
+};
+
+TEST_F(TiledEntryTest, TilesCoverTheViewFromAColumnAndRowBeforeIt) {
+    Graphics_UpdateCullRect(0, 0, 100, 50, 0);  // -0.999 .. 100.999 by -0.999 .. 50.999
+    TexturePageEntry e = Entry();
+    struct Case {
+        const char* name;
+        bool tileX, tileY;
+        size_t tiles;
+        float firstX, firstY, lastX, lastY;
+    } cases[] = {
+        // Start -6 = fmod(10 + 0.999, 16) - 0.999 - 16; nine columns; rows from -11, six of them.
+        {"both", true, true, 54, -2, -9, 126, 71},
+        {"across", true, false, 9, -2, 7, 126, 7},
+        {"down", false, true, 6, 14, -9, 14, 71},
+    };
+    for (const Case& c : cases) {
+        device.ClearLog();
+        ASSERT_TRUE(TPE_DrawTiled(&e, 3, 3, 10, 5, 1, 1, c.tileX, c.tileY, 0, 0, 1, 1, 0xFFFFFF, 1)) << c.name;
+        const std::vector<VertexTextured> v = All();
+        ASSERT_EQ(v.size(), c.tiles * 6) << c.name;
+        EXPECT_EQ(device.draws.size(), 1u) << c.name;  // one run of triangles, not a draw per tile
+        EXPECT_FLOAT_EQ(v[0].x, c.firstX) << c.name;
+        EXPECT_FLOAT_EQ(v[0].y, c.firstY) << c.name;
+        EXPECT_FLOAT_EQ(v[2].x, c.firstX + 8) << c.name;
+        EXPECT_FLOAT_EQ(v[2].y, c.firstY + 8) << c.name;
+        EXPECT_FLOAT_EQ(v[v.size() - 6].x, c.lastX) << c.name;
+        EXPECT_FLOAT_EQ(v[v.size() - 6].y, c.lastY) << c.name;
+        EXPECT_FLOAT_EQ(v[2].u, 8.0f / 64) << c.name;  // the whole entry on each tile
+    }
+}
+
+TEST_F(TiledEntryTest, OneImageWithoutTilingOrThroughA3DCameraAndNoneAtANearZeroScale) {
+    Graphics_UpdateCullRect(0, 0, 100, 50, 0);
+    TexturePageEntry e = Entry();
+    EXPECT_FALSE(TPE_DrawTiled(&e, 0, 0, 10, 5, 0.00005f, 1, true, true, 0, 0, 1, 1, 0, 1));
+    EXPECT_FALSE(TPE_DrawTiled(nullptr, 0, 0, 10, 5, 1, 1, true, true, 0, 0, 1, 1, 0, 1));
+    EXPECT_TRUE(All().empty());
+
+    ASSERT_TRUE(TPE_DrawTiled(&e, 3, 3, 10, 5, 1, 1, false, false, 0, 0, 1, 1, 0, 1));
+    std::vector<VertexTextured> v = All();
+    ASSERT_EQ(v.size(), 6u);
+    EXPECT_FLOAT_EQ(v[0].x, 11);  // as TPE_DrawExt: 10 - (3 - 4)
+    EXPECT_FLOAT_EQ(v[0].y, 4);
+
+    g_TexturedQuadServices.drawingThroughCamera3D = [] { return true; };
+    device.ClearLog();
+    ASSERT_TRUE(TPE_DrawTiled(&e, 3, 3, 10, 5, 1, 1, true, true, 0, 0, 1, 1, 0, 1));
+    EXPECT_EQ(All().size(), 6u);
+}
+
+TEST_F(TiledEntryTest, ManyTilesAreReservedInRunsOfWholeQuadsWithinTheBatchLimit) {
+    Graphics_UpdateCullRect(0, 0, 2000, 2000, 0);
+    TexturePageEntry e = Entry();
+    ASSERT_TRUE(TPE_DrawTiled(&e, 0, 0, 0, 0, 0.5f, 0.5f, true, true, 0, 0, 1, 1, 0, 1));
+    VertexBuilder_Flush();
+    const int64_t tiles = 253 * 253;  // (int)((2001.998 + 7) / 8) + 2 each way
+    int64_t total = 0;
+    for (const auto& d : device.draws) {
+        EXPECT_EQ(d.count % 6, 0);
+        EXPECT_LE(d.count, VertexBuilder_GetMaxVerts());
+        total += d.count;
+    }
+    EXPECT_EQ(total, tiles * 6);
+    EXPECT_GT(device.draws.size(), 1u);
+}
+
+TEST_F(TexturedQuadTest, CornerIdsMarkEachCornerInTheLowBitsOfRedAndBlue) {
+    TexturePageEntry entry{0, 0, 64, 32, 0, 0, 64, 32, 64, 32, int16_t(page)};
+    struct Case {
+        const char* name;
+        bool (*draw)(TexturePageEntry*);
+        uint32_t off[4], on[4];  // TL, TR, BR, BL
+    } cases[] = {
+        {"white through the corner colours",
+         [](TexturePageEntry* e) { return TPE_DrawExt(e, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1); },
+         {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF},
+         {0xFFFEFFFE, 0xFFFEFFFF, 0xFFFFFFFE, 0xFFFFFFFF}},
+        {"a colour through the corner colours",
+         [](TexturePageEntry* e) { return TPE_DrawExt(e, 0, 0, 0, 0, 1, 1, 0, 0x336699, 1); },
+         {0xFF336699, 0xFF336699, 0xFF336699, 0xFF336699},
+         {0xFF326698, 0xFF326699, 0xFF336698, 0xFF336699}},
+        {"four colours of the general form",
+         [](TexturePageEntry* e) { return TPE_DrawGeneral(e, 0, 0, 4, 4, 0, 0, 1, 1, 0, 0x10101, 0, 0, 0, 1); },
+         {0xFF010101, 0xFF000000, 0xFF000000, 0xFF000000},
+         {0xFF000100, 0xFF000001, 0xFF010000, 0xFF010001}},
+    };
+    const int corner[6] = {0, 1, 2, 2, 3, 0};  // the corner each of the six vertices is
+    for (const Case& c : cases)
+        for (bool on : {false, true}) {
+            Draw_SetCornerIds(on);
+            device.ClearLog();
+            ASSERT_TRUE(c.draw(&entry));
+            const VertexTextured* v = Drawn();
+            ASSERT_NE(v, nullptr);
+            for (int i = 0; i < 6; ++i)
+                EXPECT_EQ(v[i].colour, on ? c.on[corner[i]] : c.off[corner[i]]) << c.name << " vertex " << i;
+        }
+    Draw_SetCornerIds(false);
+}
+
+}  // namespace

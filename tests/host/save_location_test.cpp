@@ -129,13 +129,32 @@ TEST_F(SaveLocationTest, AllowListsMatchPrefixesAndWholePaths) {
         const char* path;
         bool allows, hasPrefix;
     } cases[] = {
-        {"/a/b", true, true},         {"/a/bc", true, true}, {"/a/b/x", true, true}, {"/A/b", false, false},
+        {"/a/b", true, true},         {"/a/bc", false, false}, {"/a/b/x", true, true}, {"/A/b", false, false},
         {"/c/d.txt", true, false},    {"/c/d.txt2", false, false}, {"/c", false, false},
+        // Compared in canonical form: dots folded, "\\" as "/", so a spelling cannot step past.
+        {"/a/b/../bc", false, false}, {"/a/./b/x", true, true}, {"\\a\\b\\x", true, true},
+        {"/a/b/x/../../b2", false, false}, {"/c/./d.txt", true, false}, {"/C/d.txt", false, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FileAccessList_Allows(list, c.path), c.allows) << c.path;
         EXPECT_EQ(FileAccessList_HasPrefix(list, c.path), c.hasPrefix) << c.path;
     }
+}
+
+TEST_F(SaveLocationTest, AllowListsFollowSymbolicLinksBeforeComparing) {
+    const std::string allowed = temp.Dir() + "allowed";
+    const std::string secret = temp.Dir() + "secret";
+    std::filesystem::create_directories(allowed);
+    std::filesystem::create_directories(secret);
+    std::filesystem::create_directory_symlink(secret, allowed + "/door");
+    std::filesystem::create_directory_symlink(allowed, temp.Dir() + "alias");
+    FileAccessList list;
+    FileAccessList_Add(list, allowed.c_str(), true);
+    // A link inside the allowed folder that leads out of it does not open what it leads to.
+    EXPECT_FALSE(FileAccessList_Allows(list, allowed + "/door/key.txt"));
+    EXPECT_TRUE(FileAccessList_Allows(list, allowed + "/plain.txt"));
+    // A link that leads into the allowed folder reaches what is in it.
+    EXPECT_TRUE(FileAccessList_Allows(list, temp.Dir() + "alias/plain.txt"));
 }
 
 TEST_F(SaveLocationTest, BundleRuleReadsFromTheGamesFolder) {

@@ -8,7 +8,6 @@
 #include "runner/input/input_state.h"
 #include "runner/input/interaction_builtins.h"
 #include "runner/input/platform_stubs.h"
-#include "runner/input/virtual_key_builtins.h"
 #include "runner/input/virtual_keys.h"
 #include "runner/script/registry/function_registry.h"
 #include "runner/script/value/ref_string.h"
@@ -228,22 +227,6 @@ TEST_F(InteractionBuiltinsTest, StoreApplicationBuiltinsAnswerZeroAndSayTheFeatu
         EXPECT_EQ(Call(c.name, c.args).AsReal(), 0) << c.name;
         EXPECT_EQ(ConsoleText(), c.message) << c.name;
     }
-}
-
-TEST_F(InteractionBuiltinsTest, VirtualKeyBuiltinsTakeHandlesFromOne) {
-    VirtualKeys_RegisterBuiltins();
-    const double handle = Call("virtual_key_add", {Num(0), Num(0), Num(10), Num(10), Num(65)}).AsReal();
-    EXPECT_EQ(handle, 1);
-    Call("virtual_key_show", {Num(handle)});
-    EXPECT_EQ(VirtualKeys_Table()[0].flags, kVirtualKeyInUse | kVirtualKeyVisible);
-    Call("virtual_key_hide", {Num(handle)});
-    EXPECT_EQ(VirtualKeys_Table()[0].flags, kVirtualKeyInUse);
-    for (double bad : {0.0, -1.0, 129.0}) {
-        const std::string message = ErrorOf([&] { Call("virtual_key_delete", {Num(bad)}); });
-        EXPECT_NE(message.find("Illegal virtual key handle"), std::string::npos) << bad;
-    }
-    Call("virtual_key_delete", {Num(handle)});
-    EXPECT_EQ(VirtualKeys_Table()[0].flags, 0);
 }
 
 }  // namespace

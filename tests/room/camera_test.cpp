@@ -2,12 +2,21 @@
 
 #include <gtest/gtest.h>
 
-#include "runner/room/camera_matrix.h"
+#include "runner/graphics/matrix.h"
+#include "runner/room/layer.h"
 #include "runner/room/room.h"
+#include "runner/script/code/entry_points.h"
+#include "runner/script/gc/weak_ref.h"
 #include "tests/instance/frame_fixture.h"
 
 namespace frame_test {
 namespace camera_test {
+
+// The room point (x, y, z) as a row vector times m.
+void Transform(const float* m, const float in[3], float out[4]) {
+    const auto r = Matrix_Transform(m, {in[0], in[1], in[2], 1.0f});
+    for (int i = 0; i < 4; ++i) out[i] = r[i];
+}
 
 class CameraTest : public FrameWorld {
 protected:
@@ -40,7 +49,7 @@ TEST_F(CameraTest, TheOrthographicViewCentresTheRectangleInClipSpace) {
     CCamera* c = View(100, 50, 640, 480);
     const float centre[3] = {420, 290, 0};
     float out[4];
-    camera_matrix::Transform(c->viewProjection, centre, out);
+    Transform(c->viewProjection, centre, out);
     EXPECT_NEAR(out[0], 0, 1e-4);
     EXPECT_NEAR(out[1], 0, 1e-4);
     EXPECT_EQ(c->projection[11], 0.0f);
@@ -48,7 +57,7 @@ TEST_F(CameraTest, TheOrthographicViewCentresTheRectangleInClipSpace) {
     // The bottom-right corner maps to (1, 1): room y runs the same way as clip y until the
     // drawing projection flips it.
     const float corner[3] = {740, 530, 0};
-    camera_matrix::Transform(c->viewProjection, corner, out);
+    Transform(c->viewProjection, corner, out);
     EXPECT_NEAR(out[0], 1, 1e-4);
     EXPECT_NEAR(out[1], 1, 1e-4);
     float draw[16];
@@ -57,7 +66,7 @@ TEST_F(CameraTest, TheOrthographicViewCentresTheRectangleInClipSpace) {
     // The inverse takes clip space back to the room.
     const float clip[3] = {0, 0, out[2]};
     float back[4];
-    camera_matrix::Transform(c->inverseViewProjection, clip, back);
+    Transform(c->inverseViewProjection, clip, back);
     EXPECT_NEAR(back[0], 420, 1e-2);
     EXPECT_NEAR(back[1], 290, 1e-2);
 }
@@ -132,16 +141,42 @@ TEST_F(CameraTest, ASingularMatrixLeavesTheUninvertedCopy) {
     EXPECT_EQ(c->inverseViewProjection[0], 0.0f);
 }
 
+// A method value held as a camera or layer script has no other owner: the room object keeps it
+// alive through its collector proxy, until the camera goes.
+TEST_F(CameraTest, MethodScriptsLiveAsLongAsTheirHolder) {
+    CCamera* c = Camera_New();
+    RValue method;
+    Method_NewUnbound(&method);
+    CWeakRef* cameraProbe = Probe(method.obj);
+    c->SetUpdateScript(method);
+    method.Free();
+
+    Layer_InitPools();
+    CLayer* layer = Layer_CreateNamed(room, 0, "Scripted");
+    RValue other;
+    Method_NewUnbound(&other);
+    CWeakRef* layerProbe = Probe(other.obj);
+    CLayer_SetBeginScript(layer, other);
+    other.Free();
+
+    GC_CollectFull();
+    EXPECT_TRUE(Alive(cameraProbe));
+    EXPECT_TRUE(Alive(layerProbe));
+    Camera_Destroy(c->id);
+    GC_CollectFull();
+    EXPECT_FALSE(Alive(cameraProbe));
+    EXPECT_TRUE(Alive(layerProbe));
+}
+
 TEST(CameraMatrixTest, BuildersGiveTheirDefinedValues) {
     float m[16];
-    camera_matrix::Ortho(m, 0, 480, 0, 100);
-    float id[16];
-    camera_matrix::Identity(id);
-    EXPECT_EQ(std::vector<float>(m, m + 16), std::vector<float>(id, id + 16));
-    camera_matrix::Ortho(m, 640, 480, 0, 16000);
+    Matrix_BuildOrthoProjection(m, 0, 480, 0, 100);
+    const GRMatrix id = Matrix_Identity();
+    EXPECT_EQ(std::vector<float>(m, m + 16), std::vector<float>(id.begin(), id.end()));
+    Matrix_BuildOrthoProjection(m, 640, 480, 0, 16000);
     const float p[3] = {320, 240, 8000};
     float out[4];
-    camera_matrix::Transform(m, p, out);
+    Transform(m, p, out);
     EXPECT_FLOAT_EQ(out[0], 1);
     EXPECT_FLOAT_EQ(out[1], 1);
     EXPECT_FLOAT_EQ(out[2], 0.5f);

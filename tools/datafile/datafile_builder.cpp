@@ -340,7 +340,7 @@ void DataFileBuilder::Feat(const std::vector<std::string>& names) {
     EndChunk();
 }
 
-void DataFileBuilder::Tpag(const std::vector<PageEntry>& entries) {
+std::vector<DataFileBuilder::Label> DataFileBuilder::Tpag(const std::vector<PageEntry>& entries) {
     BeginChunk("TPAG");
     std::vector<Label> records;
     for (size_t i = 0; i < entries.size(); ++i) records.push_back(NewLabel());
@@ -353,6 +353,7 @@ void DataFileBuilder::Tpag(const std::vector<PageEntry>& entries) {
             U16(v);
     }
     EndChunk();
+    return records;
 }
 
 void DataFileBuilder::Txtr(const std::vector<Texture>& textures) {

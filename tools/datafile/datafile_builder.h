@@ -131,7 +131,8 @@ public:
         uint16_t targetX = 0, targetY = 0, targetWidth = 0, targetHeight = 0;
         uint16_t boundingWidth = 0, boundingHeight = 0, page = 0;
     };
-    void Tpag(const std::vector<PageEntry>& entries);
+    // Returns the label of each entry (what sprites and backgrounds point at).
+    std::vector<Label> Tpag(const std::vector<PageEntry>& entries);
     struct Texture {
         uint32_t flags = 0;
         uint32_t levels = 0;

@@ -4,7 +4,9 @@
 #include <cfloat>
 #include <cstring>
 
+#include "runner/audio/core/audio_core.h"
 #include "runner/audio/core/audio_emitter.h"
+#include "runner/audio/fx/eq_effect.h"
 
 std::atomic<AudioBusRegistry*> g_AudioBusRegistry{nullptr};
 
@@ -38,8 +40,19 @@ void AudioBuffer::Set(int32_t channel, int32_t frame, float value) {
     data_[static_cast<size_t>(channel) + static_cast<size_t>(frame) * channels_] = value;
 }
 
-void AudioMixBus::SetGain(float gain) {
-    gain_.store(!(gain >= 0.0f) ? 0.0f : std::min(gain, FLT_MAX), std::memory_order_relaxed);
+std::shared_ptr<AudioEffect> AudioMixBus::GetEffect(int32_t slot) const {
+    return slot >= 0 && slot < kEffectSlots ? effects_[slot] : nullptr;
+}
+
+void AudioMixBus::SetEffect(int32_t slot, std::shared_ptr<AudioEffect> effect) {
+    if (slot < 0 || slot >= kEffectSlots) return;
+    effects_[slot] = std::move(effect);
+}
+
+void AudioMixBus::ProcessChain(float* samples, int32_t channels, int32_t frames) {
+    for (auto& effect : effects_)
+        if (effect) effect->Process(samples, channels, frames);
+    gain_.Process(samples, channels, frames);
 }
 
 AudioBusRegistry::AudioBusRegistry() : main_(std::make_unique<AudioMixBus>(0)) {}
@@ -80,7 +93,35 @@ void AudioBusRegistry::DestroyBus(AudioMixBus* bus) {
     buses_.erase(it);
 }
 
-void AudioBusRegistry::SetDeviceFormat(int32_t, int32_t) { std::lock_guard<std::mutex> hold(AudioBus_Lock()); }
+void AudioBusRegistry::SetDeviceFormat(int32_t sampleRate, int32_t channels) {
+    std::lock_guard<std::mutex> hold(AudioBus_Lock());
+    const AudioDeviceFormat format{sampleRate, channels};
+    for (auto& [id, effect] : effects_) effect->SetSampleRate(format);
+}
+
+int32_t AudioBusRegistry::CreateEffect(int32_t type, const std::vector<double>& params) {
+    std::shared_ptr<AudioEffect> effect = AudioEffect_Create(type, params, Audio_GetDeviceFormat());
+    if (!effect) return -1;
+    const int32_t id = effect->GetId();
+    effects_[id] = std::move(effect);
+    return id;
+}
+
+std::shared_ptr<AudioEffect> AudioBusRegistry::FindEffect(int32_t id) const {
+    auto it = effects_.find(id);
+    return it == effects_.end() ? nullptr : it->second;
+}
+
+void AudioBusRegistry::DestroyEffect(int32_t id) {
+    std::shared_ptr<AudioEffect> last;
+    if (auto it = effects_.find(id); it != effects_.end()) {
+        last = std::move(it->second);
+        effects_.erase(it);
+    }
+    // An equaliser may be reading it as a sub-effect: the last reference goes under the lock.
+    std::lock_guard<std::mutex> hold(AudioBus_Lock());
+    last.reset();
+}
 
 void AudioBusRegistry::PrepareBuffers(int32_t sourceChannels, int32_t outputChannels, int32_t frames) {
     scratch_.Prepare(sourceChannels, frames);
@@ -93,9 +134,127 @@ void AudioBusRegistry::MixBuses(float* output, int32_t channels, int32_t frames)
     float* main = main_->buffer.Data();
     for (auto& bus : buses_) {
         float* in = bus->buffer.Data();
-        const float gain = !bus->Bypass() && !bus->emitters.empty() ? bus->Gain() : 1.0f;
-        for (size_t i = 0; i < samples; ++i) main[i] += in[i] * gain;
+        // A bus nothing plays on keeps its effects still; it is summed all the same.
+        if (!bus->Bypass() && !bus->emitters.empty()) bus->ProcessChain(in, channels, frames);
+        for (size_t i = 0; i < samples; ++i) main[i] += in[i];
     }
-    const float mainGain = main_->Bypass() ? 1.0f : main_->Gain();
-    for (size_t i = 0; i < samples; ++i) output[i] += main[i] * mainGain;
+    if (!main_->Bypass()) main_->ProcessChain(main, channels, frames);
+    for (size_t i = 0; i < samples; ++i) output[i] += main[i];
+}
+
+// --- core functions ---
+
+namespace audio_bus_file {
+AudioBusRegistry* Registry() { return g_AudioBusRegistry.load(); }
+
+// Active emitters on the bus, in emitter-table order.
+template <typename Visit>
+void ForEachEmitterOn(AudioMixBus* bus, Visit visit) {
+    int32_t last = 0, count = 0;
+    Audio_GetEmitterCounts(&last, &count);
+    for (int32_t i = 0; i < count; ++i) {
+        AudioEmitter* e = Audio_LookupEmitter(i);
+        if (e && e->active && e->Bus() == bus) visit(i, e);
+    }
+}
+}  // namespace audio_bus_file
+using namespace audio_bus_file;
+
+uint32_t Audio_BusCreateCore() {
+    AudioBusRegistry* registry = Registry();
+    return registry ? registry->CreateBus() : 0;
+}
+
+void Audio_BusFreeCore(uint32_t busId) {
+    AudioBusRegistry* registry = Registry();
+    if (!registry || busId == 0) return;
+    if (AudioMixBus* bus = registry->FindBus(busId)) registry->DestroyBus(bus);
+}
+
+void Audio_BusClearEmittersCore(uint32_t busId) {
+    AudioBusRegistry* registry = Registry();
+    if (!registry || busId == registry->MainBus()->Id()) return;
+    AudioMixBus* bus = registry->FindBus(busId);
+    if (!bus) return;
+    ForEachEmitterOn(bus, [registry](int32_t, AudioEmitter* e) { registry->MoveEmitterToMain(e); });
+}
+
+int32_t Audio_BusEmitterCountCore(uint32_t busId) {
+    AudioBusRegistry* registry = Registry();
+    AudioMixBus* bus = registry ? registry->FindBus(busId) : nullptr;
+    return bus ? static_cast<int32_t>(bus->emitters.size()) : 0;
+}
+
+void Audio_BusGetEmittersCore(uint32_t busId, std::vector<int32_t>* out) {
+    out->clear();
+    AudioBusRegistry* registry = Registry();
+    AudioMixBus* bus = registry ? registry->FindBus(busId) : nullptr;
+    if (!bus) return;
+    ForEachEmitterOn(bus, [out](int32_t index, AudioEmitter*) { out->push_back(index); });
+}
+
+int32_t Audio_BusGetParamCore(uint32_t busId, int32_t param, double* out) {
+    AudioBusRegistry* registry = Registry();
+    AudioMixBus* bus = registry ? registry->FindBus(busId) : nullptr;
+    if (!bus) return 1;
+    if (param == 0) *out = bus->Bypass() ? 1.0 : 0.0;
+    else if (param == 1) *out = bus->Gain();
+    return 0;
+}
+
+void Audio_BusSetParamCore(uint32_t busId, int32_t param, double value) {
+    AudioBusRegistry* registry = Registry();
+    AudioMixBus* bus = registry ? registry->FindBus(busId) : nullptr;
+    if (!bus) return;
+    if (param == 0) bus->SetBypass(value != 0.0);
+    else if (param == 1) bus->SetGain(static_cast<float>(value));
+}
+
+int32_t Audio_BusRemoveEffectCore(uint32_t busId, int32_t slot) {
+    AudioBusRegistry* registry = Registry();
+    AudioMixBus* bus = registry ? registry->FindBus(busId) : nullptr;
+    if (!bus) return -1;
+    std::shared_ptr<AudioEffect> held;
+    {
+        std::lock_guard<std::mutex> hold(AudioBus_Lock());
+        held = bus->GetEffect(slot);
+        if (held) bus->SetEffect(slot, nullptr);
+    }
+    return held ? held->GetId() : -1;
+}
+
+void Audio_BusSetEffectCore(uint32_t busId, int32_t slot, int32_t effectId) {
+    AudioBusRegistry* registry = Registry();
+    AudioMixBus* bus = registry ? registry->FindBus(busId) : nullptr;
+    if (!bus) return;
+    std::shared_ptr<AudioEffect> effect = registry->FindEffect(effectId);
+    if (!effect) return;
+    std::lock_guard<std::mutex> hold(AudioBus_Lock());
+    bus->SetEffect(slot, std::move(effect));
+}
+
+int32_t Audio_EffectCreateCore(int32_t type, const std::vector<double>& params) {
+    AudioBusRegistry* registry = Registry();
+    return registry ? registry->CreateEffect(type, params) : -1;
+}
+
+void Audio_EffectDestroyCore(int32_t effectId) {
+    if (AudioBusRegistry* registry = Registry()) registry->DestroyEffect(effectId);
+}
+
+void Audio_EffectSetParamCore(int32_t effectId, int32_t index, double value) {
+    AudioBusRegistry* registry = Registry();
+    if (!registry) return;
+    if (std::shared_ptr<AudioEffect> effect = registry->FindEffect(effectId))
+        effect->SetParam(index, static_cast<float>(value));
+}
+
+void Audio_EffectSetSubEffectCore(int32_t equaliserId, int32_t slot, int32_t effectId) {
+    AudioBusRegistry* registry = Registry();
+    if (!registry) return;
+    auto* equaliser = dynamic_cast<EQEffect*>(registry->FindEffect(equaliserId).get());
+    if (!equaliser) return;
+    std::shared_ptr<AudioEffect> effect = registry->FindEffect(effectId);
+    std::lock_guard<std::mutex> hold(AudioBus_Lock());
+    equaliser->SetSubEffect(slot, effect);
 }

@@ -171,6 +171,23 @@ void COggAudio::Update(std::vector<AudioVoice*>& voices) {
 
 void COggAudio::FillSoundInfo(SoundAsset* sound) { SOggChannel::ReadInfo(sound); }
 
+bool COggAudio::GroupInUse(uint32_t group) {
+    auto ofGroup = [group](const SoundAsset* sound) { return sound && !sound->streamed && sound->group == group; };
+    for (auto& w : workers) {
+        if (!w->initialised) continue;
+        std::lock_guard<std::recursive_mutex> hold(w->lock);
+        for (auto& channel : w->channels)
+            if (channel->active && (ofGroup(channel->sound) || ofGroup(channel->pendingSound))) return true;
+    }
+    for (auto& g : syncGroups) {
+        if (!g) continue;
+        std::lock_guard<std::mutex> hold(g->lock);
+        for (auto& track : g->tracks)
+            if (track && (ofGroup(track->sound) || ofGroup(track->pendingSound))) return true;
+    }
+    return false;
+}
+
 AudioSyncGroup* COggAudio::SyncGroup(int32_t index) {
     if (index < 0 || static_cast<size_t>(index) >= syncGroups.size()) return nullptr;
     return syncGroups[static_cast<size_t>(index)].get();
@@ -352,4 +369,54 @@ float Audio_SyncGroupGetTrackPosCore(int32_t index) {
     int64_t e = position + offset - (waiting < 1 ? 0 : static_cast<int64_t>(waiting) * (8192 / k));
     if (g->looping && e < 0) e += AudioSyncGroup_Length(g);
     return static_cast<float>(e) / static_cast<float>(frequency);
+}
+
+void Audio_SyncGroupDebugCore(int32_t index) { g_OggAudio.debugSyncGroup = index; }
+
+int32_t Audio_SyncDebugTrackCount() {
+    AudioSyncGroup* g = g_OggAudio.SyncGroup(g_OggAudio.debugSyncGroup);
+    return g ? g->trackCount : 0;
+}
+
+int32_t Audio_GetSyncDebugInfo(SyncDebugReport* report) {
+    *report = SyncDebugReport{};
+    report->groupCount = static_cast<int32_t>(g_OggAudio.syncGroups.size());
+    report->group = g_OggAudio.debugSyncGroup;
+    AudioSyncGroup* g = g_OggAudio.SyncGroup(report->group);
+    if (!g) return 1;
+    int32_t state = AL_INITIAL, queued = 0, offset = 0;
+    alGetSourcei(g->alSource, AL_SOURCE_STATE, &state);
+    alGetSourcei(g->alSource, AL_BUFFERS_QUEUED, &queued);
+    alGetSourcei(g->alSource, AL_SAMPLE_OFFSET, &offset);
+    report->state = state == AL_PLAYING ? 1 : state == AL_PAUSED ? 2 : state == AL_STOPPED ? 3 : 0;
+    std::lock_guard<std::mutex> hold(g->lock);
+    report->position = g->position;
+    report->buffersQueued = queued;
+    report->failures = g->restartCount;
+    const SoundAsset* first = g->trackCount > 0 && g->tracks[0] ? g->tracks[0]->sound : nullptr;
+    if (queued > 0)
+        report->playFraction = static_cast<float>(first ? first->channels : 1) * static_cast<float>(offset) * 2.0f / 16384.0f;
+    for (int32_t i = 0; i < g->trackCount; ++i) {
+        SOggChannel* t = g->tracks[static_cast<size_t>(i)].get();
+        SyncDebugTrack track;
+        track.index = i;
+        if (SoundAsset* sound = t ? t->sound : nullptr) {
+            if (sound->sampleRate <= 0) {
+                if (sound->streamed && sound->path.empty())
+                    Audio_Print("Warning: No path found for asset '%s'\n", sound->name.c_str());
+                else
+                    g_OggAudio.FillSoundInfo(sound);
+            }
+            track.name = sound->name;
+            track.channels = sound->channels;
+            track.sampleRate = sound->sampleRate;
+            track.gainIsZero = sound->gain.Current() == 0.0f;
+        } else {
+            track.name = "NULL";
+        }
+        if (t && report->state != 0 && t->decoderOpen) track.bytes = ov_pcm_total(&t->decoder, -1);
+        track.syncLength = t ? t->mixLength : 0;
+        report->tracks.push_back(track);
+    }
+    return 0;
 }

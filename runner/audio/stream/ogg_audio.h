@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "runner/audio/stream/ogg_worker.h"
@@ -29,6 +30,8 @@ public:
     void SetVoiceLoop(int32_t sourceIndex, bool loop);
     void Update(std::vector<AudioVoice*>& voices);
     void FillSoundInfo(SoundAsset* sound);
+    // Whether a stream channel or a sync-group track still plays a sound of the audio group.
+    bool GroupInUse(uint32_t group);
     int32_t CreateSyncGroup(bool loop);
     AudioSyncGroup* SyncGroup(int32_t index);
     int32_t SyncGroupSampleRate(int32_t index);
@@ -57,3 +60,28 @@ void Audio_ResumeSyncGroupCore(int32_t index);
 bool Audio_SyncGroupIsPlayingCore(int32_t index);
 bool Audio_SyncGroupIsPausedCore(int32_t index);
 float Audio_SyncGroupGetTrackPosCore(int32_t index);
+void Audio_SyncGroupDebugCore(int32_t index);
+
+// What the sync-group view of the debug overlay shows of the chosen group.
+struct SyncDebugTrack {
+    int32_t index = 0;
+    std::string name;  // "NULL" without a sound
+    int32_t channels = 1;
+    int32_t sampleRate = 44100;
+    int64_t bytes = 0;       // the track stream's frame total while the group's source has played
+    int64_t syncLength = 0;  // the track's mix length
+    bool gainIsZero = false;
+};
+struct SyncDebugReport {
+    int32_t groupCount = 0;
+    int32_t group = 0;
+    int32_t state = 0;  // 0 initial, 1 playing, 2 paused, 3 stopped
+    int64_t position = 0;
+    int32_t buffersQueued = 0;
+    int32_t failures = 0;
+    float playFraction = 0.0f;
+    std::vector<SyncDebugTrack> tracks;
+};
+int32_t Audio_SyncDebugTrackCount();
+// 1 when the chosen group names none (only the group count is filled), else 0.
+int32_t Audio_GetSyncDebugInfo(SyncDebugReport* report);

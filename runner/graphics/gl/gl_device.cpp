@@ -15,7 +15,8 @@
 namespace gl_device_cpp {
 
 // Every pair shares one vertex shader text and one pixel shader text, switched by defines. The
-// clip-space y is negated so that the first row of every target in memory is its top row, and
+// clip-space y is negated so that the first row of every target in memory is its top row (but
+// not on the window's framebuffer, whose first row is its bottom one), and
 // the depth 0..1 of the drawing convention is spread over OpenGL's -1..1.
 const char* kVertexShader = R"(
 layout(location = 0) in vec3 inPosition;
@@ -29,6 +30,7 @@ uniform int lightingenable;
 uniform int fogenable;
 uniform float fogstart;
 uniform float rcpfogrange;
+uniform float yscale;
 uniform vec4 ambientcol;
 uniform vec4 dirlights[16];
 uniform vec4 pointlights[16];
@@ -38,7 +40,7 @@ out float vFog;
 void main() {
     vec4 p = vec4(inPosition, 1.0);
     vec4 c = p * worldviewprojmat;
-    gl_Position = vec4(c.x, -c.y, 2.0 * c.z - c.w, c.w);
+    gl_Position = vec4(c.x, yscale * c.y, 2.0 * c.z - c.w, c.w);
     vColour = inColour;
 #ifdef LIT
     if (lightingenable != 0) {
@@ -83,7 +85,9 @@ void main() {
 struct Program {
     GLuint id = 0;
     GLint world = -1, worldView = -1, wvp = -1, lighting = -1, fog = -1, fogStart = -1, rcpFog = -1, ambient = -1,
-          dirLights = -1, pointLights = -1, sampler = -1, pFog = -1, fogColour = -1, alphaTest = -1, alphaRef = -1;
+          dirLights = -1, pointLights = -1, sampler = -1, pFog = -1, fogColour = -1, alphaTest = -1, alphaRef = -1,
+          yScale = -1;
+    float ySign = 0;  // the sign it was last given
     uint32_t seen = 0;  // the constant generations this program has
     uint32_t seenVM = 0, seenPM = 0, seenL = 0;
 };
@@ -160,6 +164,9 @@ struct GLDevice::Impl {
     GRBlendDesc blend;
     GRDepthStencilDesc depth;
     bool errorReported = false;
+    bool lost = false;
+    float ySign = -1;  // +1 while drawing onto the window's framebuffer
+    GLuint windowFramebuffer = 0;
     void (*swap)(void*) = nullptr;
     void* swapUser = nullptr;
     int32_t windowWidth = 0, windowHeight = 0;
@@ -200,6 +207,7 @@ struct GLDevice::Impl {
             p.fogColour = at("fogcol");
             p.alphaTest = at("alphatestenable");
             p.alphaRef = at("alpharef");
+            p.yScale = at("yscale");
             glUseProgram(p.id);
             if (p.sampler >= 0) glUniform1i(p.sampler, 0);
         }
@@ -268,6 +276,10 @@ struct GLDevice::Impl {
     }
 
     void UploadConstants(Program& p) {
+        if (p.ySign != ySign) {
+            glUniform1f(p.yScale, ySign);
+            p.ySign = ySign;
+        }
         if (p.seen != transformGen) {
             glUniformMatrix4fv(p.world, 1, GL_TRUE, transforms.world);
             glUniformMatrix4fv(p.worldView, 1, GL_TRUE, transforms.worldView);
@@ -328,6 +340,7 @@ struct GLDevice::Impl {
 
     void CheckError(const char* call) {
         const GLenum error = glGetError();
+        if (error == GL_CONTEXT_LOST) lost = true;
         if (error == GL_NO_ERROR || errorReported) return;
         // Reported once; the frame goes on.
         DebugConsole.Output("OpenGL call failed: error 0x%x\n\nCall: %s\n", unsigned(error), call);
@@ -561,6 +574,8 @@ void GLDevice::Clear(uint32_t flags, uint32_t colour, float depth, int32_t stenc
 void GLDevice::SetRenderTarget(GPUTexture* target) {
     Impl& d = *impl_;
     d.target = static_cast<GLTexture*>(target);
+    d.ySign = -1;
+    glFrontFace(GL_CCW);
     glBindFramebuffer(GL_FRAMEBUFFER, d.target ? d.target->framebuffer : d.frame.framebuffer);
 }
 
@@ -569,28 +584,43 @@ bool GLDevice::ReadPixels(int32_t x, int32_t y, int32_t width, int32_t height, u
     return glGetError() == GL_NO_ERROR;
 }
 
-void GLDevice::SetWindowPresent(void (*swap)(void*), void* user, int32_t windowWidth, int32_t windowHeight) {
+void GLDevice::SetWindowPresent(void (*swap)(void*), void* user, int32_t windowWidth, int32_t windowHeight,
+                                uint32_t framebuffer) {
     impl_->swap = swap;
     impl_->swapUser = user;
     impl_->windowWidth = windowWidth;
     impl_->windowHeight = windowHeight;
+    impl_->windowFramebuffer = framebuffer;
 }
+
+uint32_t GLDevice::TargetFramebuffer(GPUTexture* target) {
+    return target ? static_cast<GLTexture*>(target)->framebuffer : 0;
+}
+
+GPUTexture* GLDevice::FrameTexture() { return impl_->frame.name ? &impl_->frame : nullptr; }
+
+bool GLDevice::BindBackBuffer(int32_t* width, int32_t* height) {
+    Impl& d = *impl_;
+    if (!d.swap || d.windowWidth <= 0 || d.windowHeight <= 0) return false;
+    glBindFramebuffer(GL_FRAMEBUFFER, d.windowFramebuffer);
+    // The window's rows run up the memory: y is left as it is, and so the winding flips too.
+    d.ySign = 1;
+    glFrontFace(GL_CW);
+    *width = d.windowWidth;
+    *height = d.windowHeight;
+    return true;
+}
+
+bool GLDevice::Lost() const { return impl_->lost; }
 
 void GLDevice::Present() {
     Impl& d = *impl_;
     if (!d.swap) {
         glFlush();
+        d.CheckError("Present");
         return;
     }
-    // The frame's first row is its top; the window's first row is its bottom.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.frame.framebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glDisable(GL_SCISSOR_TEST);
-    glBlitFramebuffer(0, 0, frameWidth_, frameHeight_, 0, d.windowHeight, d.windowWidth, 0, GL_COLOR_BUFFER_BIT,
-                      GL_LINEAR);
-    glEnable(GL_SCISSOR_TEST);
     d.swap(d.swapUser);
-    glBindFramebuffer(GL_FRAMEBUFFER, d.target ? d.target->framebuffer : d.frame.framebuffer);
     d.CheckError("Present");
 }
 
@@ -622,11 +652,34 @@ GLuint CompileUser(GLenum kind, const char* text, size_t size, std::string* log)
 
 }  // namespace gl_device_cpp
 
+namespace gl_device_cpp {
+
+// The vertex stage's main renamed, and a main of our own that calls it and then moves its
+// position into OpenGL's clip space (rows run down the memory; depth -1..1). The renaming line
+// goes after the "#version" line, which must come first.
+std::string WrapVertexStage(const char* text, size_t size) {
+    std::string source(text, size);
+    size_t at = 0;
+    const size_t start = source.find_first_not_of(" \t\r\n");
+    if (start != std::string::npos && source.compare(start, 8, "#version") == 0) {
+        const size_t end = source.find('\n', start);
+        if (end == std::string::npos) source += '\n';
+        at = end == std::string::npos ? source.size() : end + 1;
+    }
+    source.insert(at, "#define main zv_user_main\n");
+    source += "\n#undef main\nvoid main() {\n    zv_user_main();\n"
+              "    gl_Position = vec4(gl_Position.x, -gl_Position.y, 2.0 * gl_Position.z - gl_Position.w, gl_Position.w);\n}\n";
+    return source;
+}
+
+}  // namespace gl_device_cpp
+
 uint32_t GLDevice::CreateProgram(const char* vertexText, size_t vertexSize, const char* pixelText, size_t pixelSize,
                                  const ProgramBlock* blocks, int32_t blockCount, int32_t* failedStage,
                                  std::string* log) {
     *failedStage = 0;
-    const GLuint vs = CompileUser(GL_VERTEX_SHADER, vertexText, vertexSize, log);
+    const std::string wrapped = vertexText && vertexSize ? WrapVertexStage(vertexText, vertexSize) : std::string();
+    const GLuint vs = CompileUser(GL_VERTEX_SHADER, wrapped.c_str(), wrapped.size(), log);
     if (!vs) return 0;
     const GLuint ps = CompileUser(GL_FRAGMENT_SHADER, pixelText, pixelSize, log);
     if (!ps) {
@@ -686,4 +739,63 @@ void GLDevice::BindConstantBuffer(int32_t stage, int32_t slot, uint32_t buffer) 
 void GLDevice::ReleaseConstantBuffer(uint32_t buffer) {
     const GLuint name = buffer;
     glDeleteBuffers(1, &name);
+}
+
+void GLDevice::SetProgramSamplers(uint32_t program, const ProgramBlock* samplers, int32_t count) {
+    if (!program) return;
+    glUseProgram(program);
+    for (int32_t i = 0; i < count; ++i) {
+        if (!samplers[i].name || samplers[i].slot < 0 || samplers[i].slot > 7) continue;
+        const GLint at = glGetUniformLocation(program, samplers[i].name);
+        if (at >= 0) glUniform1i(at, samplers[i].slot);
+    }
+    impl_->CheckError("SetProgramSamplers");
+}
+
+uint32_t GLDevice::CreateInputLayout(const InputLayoutElement* elements, int32_t count, int32_t stride) {
+    if (count <= 0 || stride <= 0) return 0;
+    GLint maxAttributes = 16;
+    glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &maxAttributes);
+    GLuint vao = 0;
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, impl_->vbo);
+    for (int32_t i = 0; i < count; ++i) {
+        const InputLayoutElement& e = elements[i];
+        if (e.location < 0 || e.location >= maxAttributes || e.type < 1 || e.type > 6) {
+            glBindVertexArray(0);
+            glDeleteVertexArrays(1, &vao);
+            return 0;
+        }
+        const GLuint location = GLuint(e.location);
+        const void* offset = reinterpret_cast<void*>(uintptr_t(e.offset));
+        glEnableVertexAttribArray(location);
+        if (e.type == 5)
+            glVertexAttribPointer(location, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, offset);
+        else if (e.type == 6)
+            glVertexAttribIPointer(location, 4, GL_UNSIGNED_BYTE, stride, offset);
+        else
+            glVertexAttribPointer(location, GLint(e.type), GL_FLOAT, GL_FALSE, stride, offset);
+    }
+    glBindVertexArray(0);
+    impl_->CheckError("CreateInputLayout");
+    return vao;
+}
+
+void GLDevice::ReleaseInputLayout(uint32_t layout) {
+    const GLuint vao = layout;
+    glDeleteVertexArrays(1, &vao);
+}
+
+void GLDevice::DrawProgram(GRPrimitive type, uint32_t program, uint32_t layout, const void* vertices, int32_t count,
+                           int32_t stride) {
+    Impl& d = *impl_;
+    if (!program || !layout || count <= 0 || stride <= 0) return;
+    glUseProgram(program);
+    glBindBuffer(GL_ARRAY_BUFFER, d.vbo);
+    glBindVertexArray(layout);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(count) * stride, vertices, GL_STREAM_DRAW);
+    static const GLenum modes[6] = {GL_POINTS, GL_POINTS, GL_LINES, GL_LINE_STRIP, GL_TRIANGLES, GL_TRIANGLE_STRIP};
+    glDrawArrays(modes[type >= 1 && type <= 5 ? type : 0], 0, count);
+    d.CheckError("DrawProgram");
 }

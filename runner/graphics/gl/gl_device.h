@@ -38,6 +38,8 @@ public:
     void Present() override;
     int32_t MaxTextureSize() const override { return maxTextureSize_; }
     // User programs: a constant block is bound at point stage * 14 + slot (14 slots per stage).
+    // The vertex stage writes its position as the other drawing does (y up is the top of the
+    // target, depth 0..1): the device turns it into OpenGL's after the stage's own main.
     uint32_t CreateProgram(const char* vertexText, size_t vertexSize, const char* pixelText, size_t pixelSize,
                            const ProgramBlock* blocks, int32_t blockCount, int32_t* failedStage,
                            std::string* log) override;
@@ -46,14 +48,28 @@ public:
     void UpdateConstantBuffer(uint32_t buffer, const void* data, int32_t size) override;
     void BindConstantBuffer(int32_t stage, int32_t slot, uint32_t buffer) override;
     void ReleaseConstantBuffer(uint32_t buffer) override;
+    void SetProgramSamplers(uint32_t program, const ProgramBlock* samplers, int32_t count) override;
+    // A layout is a vertex array reading the device's vertex store.
+    uint32_t CreateInputLayout(const InputLayoutElement* elements, int32_t count, int32_t stride) override;
+    void ReleaseInputLayout(uint32_t layout) override;
+    void DrawProgram(GRPrimitive type, uint32_t program, uint32_t layout, const void* vertices, int32_t count,
+                     int32_t stride) override;
 
     // The frame's size (the back buffer); its content is lost.
     void ResizeFrame(int32_t width, int32_t height);
     int32_t FrameWidth() const { return frameWidth_; }
     int32_t FrameHeight() const { return frameHeight_; }
-    // Windowed: the present copies the frame onto the window's framebuffer of this size and
-    // calls swap. Without it the present only flushes.
-    void SetWindowPresent(void (*swap)(void* user), void* user, int32_t windowWidth, int32_t windowHeight);
+    // Windowed: the composite draws onto the window's framebuffer (framebuffer 0 unless given)
+    // of this size and the present calls swap. Without it there is no back buffer and the
+    // present only flushes.
+    void SetWindowPresent(void (*swap)(void* user), void* user, int32_t windowWidth, int32_t windowHeight,
+                          uint32_t framebuffer = 0);
+    // The framebuffer a render-target texture of this device draws through (tests stand it in
+    // for a window's).
+    static uint32_t TargetFramebuffer(GPUTexture* target);
+    GPUTexture* FrameTexture() override;
+    bool BindBackBuffer(int32_t* width, int32_t* height) override;
+    bool Lost() const override;
 
     struct Impl;
 

@@ -75,6 +75,7 @@ void RecordingDevice::Draw(GRPrimitive type, GRShaderPair pair, int32_t format, 
     const VertexFormat* user = VertexFormat_Find(uint32_t(format));
     const size_t stride = user ? user->stride : size_t(format);
     r.vertices.assign(bytes, bytes + size_t(count) * stride);
+    std::memcpy(r.viewport, viewport, sizeof viewport);
     draws.push_back(std::move(r));
 }
 
@@ -141,3 +142,48 @@ void RecordingDevice::BindConstantBuffer(int32_t stage, int32_t slot, uint32_t b
 }
 
 void RecordingDevice::ReleaseConstantBuffer(uint32_t) { --liveConstantBuffers; }
+
+void RecordingDevice::SetProgramSamplers(uint32_t program, const ProgramBlock* list, int32_t count) {
+    if (program < 1 || program > programs.size()) return;
+    auto& out = programs[program - 1].samplers;
+    out.clear();
+    for (int32_t i = 0; i < count; ++i) out.push_back(std::string(list[i].name) + " " + std::to_string(list[i].slot));
+}
+
+uint32_t RecordingDevice::CreateInputLayout(const InputLayoutElement* elements, int32_t count, int32_t stride) {
+    calls.push_back("layout");
+    if (refuseLayouts) return 0;
+    LayoutRecord r{{}, stride};
+    for (int32_t i = 0; i < count; ++i)
+        r.elements.push_back(std::to_string(elements[i].location) + " " + std::to_string(elements[i].type) + " " +
+                             std::to_string(elements[i].offset));
+    layouts.push_back(std::move(r));
+    return uint32_t(layouts.size());
+}
+
+void RecordingDevice::ReleaseInputLayout(uint32_t layout) {
+    if (layout >= 1 && layout <= layouts.size()) layouts[layout - 1].live = false;
+}
+
+void RecordingDevice::DrawProgram(GRPrimitive type, uint32_t program, uint32_t layout, const void* vertices,
+                                  int32_t count, int32_t stride) {
+    calls.push_back("draw program " + std::to_string(program) + " " + std::to_string(type) + " x" +
+                    std::to_string(count));
+    DrawRecord r{type, kPairColour, 0, count, {}, bound[0], blend, depthStencil, rasterizer, samplers[0], transforms,
+                 pixelMaterial, vertexMaterial, target};
+    r.program = program;
+    r.layout = layout;
+    const auto* bytes = static_cast<const uint8_t*>(vertices);
+    r.vertices.assign(bytes, bytes + size_t(count) * size_t(stride));
+    std::memcpy(r.viewport, viewport, sizeof viewport);
+    draws.push_back(std::move(r));
+}
+
+bool RecordingDevice::BindBackBuffer(int32_t* width, int32_t* height) {
+    if (windowWidth <= 0 || windowHeight <= 0) return false;
+    calls.push_back("back buffer");
+    target = nullptr;
+    *width = windowWidth;
+    *height = windowHeight;
+    return true;
+}

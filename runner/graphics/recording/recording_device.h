@@ -26,6 +26,9 @@ public:
         GRPixelMaterialConstants pixelMaterial;
         GRVertexMaterialConstants vertexMaterial;
         GPUTexture* target;
+        uint32_t program = 0;  // a user program's draw: its program and layout
+        uint32_t layout = 0;
+        int32_t viewport[4] = {};
     };
     struct ClearRecord {
         uint32_t flags, colour;
@@ -63,11 +66,25 @@ public:
     void UpdateConstantBuffer(uint32_t buffer, const void* data, int32_t size) override;
     void BindConstantBuffer(int32_t stage, int32_t slot, uint32_t buffer) override;
     void ReleaseConstantBuffer(uint32_t buffer) override;
+    void SetProgramSamplers(uint32_t program, const ProgramBlock* samplers, int32_t count) override;
+    uint32_t CreateInputLayout(const InputLayoutElement* elements, int32_t count, int32_t stride) override;
+    void ReleaseInputLayout(uint32_t layout) override;
+    void DrawProgram(GRPrimitive type, uint32_t program, uint32_t layout, const void* vertices, int32_t count,
+                     int32_t stride) override;
+    GPUTexture* FrameTexture() override { return &frame; }
+    // A window of windowWidth x windowHeight when both are above 0 ("back buffer" in the log).
+    bool BindBackBuffer(int32_t* width, int32_t* height) override;
+    bool Lost() const override { return lost; }
+
+    GPUTexture frame;
+    int32_t windowWidth = 0, windowHeight = 0;
+    bool lost = false;
 
     // Programs made, by name - 1; refuseStage 0 or 1 makes CreateProgram refuse that stage.
     struct ProgramRecord {
         std::string vertexText, pixelText;
         std::vector<std::string> blocks;  // "name stage slot"
+        std::vector<std::string> samplers;  // "name slot"
         bool live = true;
     };
     std::vector<ProgramRecord> programs;
@@ -76,6 +93,15 @@ public:
     // Contents of each constant buffer, by name - 1, as last uploaded.
     std::vector<std::vector<uint8_t>> constantBuffers;
     int32_t liveConstantBuffers = 0;
+    // Input layouts made, by name - 1 (elements "location type offset"); refuseLayouts makes
+    // CreateInputLayout refuse.
+    struct LayoutRecord {
+        std::vector<std::string> elements;
+        int32_t stride;
+        bool live = true;
+    };
+    std::vector<LayoutRecord> layouts;
+    bool refuseLayouts = false;
 
     // What was called, one short line per call ("blend", "depth", "raster", "samplers 1",
     // "draw 4 x6", ...), for tests of order.

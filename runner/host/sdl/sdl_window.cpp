@@ -108,7 +108,35 @@ void Pump() {
     }
 }
 
-const WindowBackend kSdlBackend{"sdl", SetFullscreen, SetSize, SetCaption, Pump};
+// The system shapes of the cursor table's slots (window_cursor.h); slot 1 hides the pointer, and
+// the up arrow and help shapes, which SDL lacks, show the arrow.
+SDL_Cursor* g_cursors[15] = {};
+
+void SetCursor(int32_t slot) {
+    if (slot < 0 || slot >= 15) return;
+    if (slot == 1) {
+        SDL_ShowCursor(SDL_DISABLE);
+        return;
+    }
+    static const SDL_SystemCursor kShapes[15] = {
+        SDL_SYSTEM_CURSOR_ARROW,    SDL_SYSTEM_CURSOR_ARROW,    SDL_SYSTEM_CURSOR_CROSSHAIR, SDL_SYSTEM_CURSOR_IBEAM,
+        SDL_SYSTEM_CURSOR_SIZENESW, SDL_SYSTEM_CURSOR_SIZENS,   SDL_SYSTEM_CURSOR_SIZENWSE,  SDL_SYSTEM_CURSOR_SIZEWE,
+        SDL_SYSTEM_CURSOR_ARROW,    SDL_SYSTEM_CURSOR_WAIT,     SDL_SYSTEM_CURSOR_HAND,      SDL_SYSTEM_CURSOR_NO,
+        SDL_SYSTEM_CURSOR_WAITARROW, SDL_SYSTEM_CURSOR_ARROW,   SDL_SYSTEM_CURSOR_SIZEALL,
+    };
+    if (!g_cursors[slot]) g_cursors[slot] = SDL_CreateSystemCursor(kShapes[slot]);
+    if (g_cursors[slot]) SDL_SetCursor(g_cursors[slot]);
+    SDL_ShowCursor(SDL_ENABLE);
+}
+
+void FreeCursors() {
+    for (SDL_Cursor*& c : g_cursors) {
+        if (c) SDL_FreeCursor(c);
+        c = nullptr;
+    }
+}
+
+const WindowBackend kSdlBackend{"sdl", SetFullscreen, SetSize, SetCaption, Pump, SetCursor};
 
 }  // namespace sdl_window_cpp
 
@@ -149,6 +177,7 @@ bool SDLWindow_Open(int32_t width, int32_t height, bool fullscreen, bool resizab
 }
 
 void SDLWindow_Close() {
+    FreeCursors();
     if (g_sdlContext) SDL_GL_DeleteContext(g_sdlContext);
     if (g_sdlWindow) SDL_DestroyWindow(g_sdlWindow);
     g_sdlContext = nullptr;

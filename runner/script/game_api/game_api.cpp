@@ -5,7 +5,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <exception>
+#include <string>
 #include <vector>
 
 #include "runner/script/code/code_services.h"
@@ -997,6 +999,65 @@ void ConstructorFrame::InheritFrom(const ScriptName& parent, int32_t argc, RValu
     // The static struct keeps the name the first construction gave it: asked again only until then.
     if (statics.ptr && !(statics.ptr->flags & OBJECT_CLASS_NAME_SET)) Struct_SetClassName(statics.ptr, className);
     Struct_SetClassName(self.ptr, className);
+}
+
+}  // namespace zvs
+
+namespace zvs {
+
+void ConstructorFrame::BindMethods() {
+    bound_ = true;
+    if (!script_ || !script_->methods) return;
+    for (const detail::MethodBinding* b = script_->methods->first; b; b = b->next)
+        self[*b->member] = Method(*b->function);
+}
+
+}  // namespace zvs
+
+namespace zvs {
+
+namespace name_check {
+// Registrars run before main in the linker's order: the lists are made by the first one.
+struct NameLists {
+    std::vector<const char*> used;
+    std::vector<const char*> written;
+};
+NameLists& Lists() {
+    static NameLists* lists = new NameLists;
+    return *lists;
+}
+bool TextLess(const char* a, const char* b) { return std::strcmp(a, b) < 0; }
+// Members the runtime writes on the structs it makes itself (the exception struct).
+constexpr const char* kRuntimeMembers[] = {"line", "longMessage", "message", "script", "stacktrace"};
+}  // namespace name_check
+
+detail::RegisteredVarName::RegisteredVarName(const char* name) : VarName(name) {
+    CompiledCode_AddVariableName(&link);
+    name_check::Lists().used.push_back(name);
+}
+
+void detail::MarkWritten(const char* name) { name_check::Lists().written.push_back(name); }
+
+const char* NameFaults() {
+    using name_check::TextLess;
+    name_check::NameLists& lists = name_check::Lists();
+    std::vector<const char*> written = lists.written;
+    written.insert(written.end(), std::begin(name_check::kRuntimeMembers), std::end(name_check::kRuntimeMembers));
+    std::sort(written.begin(), written.end(), TextLess);
+    std::vector<const char*> used = lists.used;
+    std::sort(used.begin(), used.end(), TextLess);
+    used.erase(std::unique(used.begin(), used.end(), [](const char* a, const char* b) { return !TextLess(a, b) && !TextLess(b, a); }),
+               used.end());
+    static std::string faults;
+    faults.clear();
+    for (const char* name : used) {
+        if (std::binary_search(written.begin(), written.end(), name, TextLess)) continue;
+        if (BuiltinVar_Find(name) >= 0) continue;
+        faults += "variable \"";
+        faults += name;
+        faults += "\" is read but never written by the game's code (a misspelt name?)\n";
+    }
+    return faults.c_str();
 }
 
 }  // namespace zvs

@@ -12,11 +12,13 @@
 #include "runner/datafile/texture_page_chunks.h"
 #include "runner/graphics/gl/egl_context.h"
 #include "runner/graphics/gl/gl_device.h"
+#include "runner/graphics/device_frame.h"
 #include "runner/graphics/graphics_depth.h"
 #include "runner/graphics/image_decode.h"
 #include "runner/graphics/matrix_store.h"
 #include "runner/graphics/render_state_manager.h"
 #include "runner/graphics/render_target.h"
+#include "runner/graphics/shader.h"
 #include "runner/graphics/state_manager.h"
 #include "runner/graphics/texture.h"
 #include "runner/graphics/texture_page.h"
@@ -24,6 +26,7 @@
 #include "runner/graphics/vertex_builder.h"
 #include "runner/graphics/vertex_format.h"
 #include "runner/graphics/view_2d.h"
+#include "tests/graphics/shader_blob.h"
 
 // Under the leak checker: the Mesa driver keeps small blocks of its own to the end of the process,
 // and so does the suite its context (on purpose: see TearDownTestSuite).
@@ -214,6 +217,107 @@ TEST_F(GLGoldenTest, AUserFormatDrawsThroughTheColourPair) {
     EXPECT_EQ(Pixel(pixels, 20, 15)[0], 0);
     EXPECT_EQ(Pixel(pixels, 20, 25)[1], 0x20);
     VertexFormat_DeleteAll();
+}
+
+TEST_F(GLGoldenTest, AUserProgramDrawsTheBatchWithItsUniformsAndTheBuiltinsAfterIt) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the Mesa driver's own use after free on a failed link trips AddressSanitizer";
+#endif
+    // Positions arrive in clip space, y up to the top as everywhere else in drawing.
+    ShaderBlob vertex, pixel;
+    vertex.buffers = {{"VSConstants", 0, 16}};
+    vertex.vars = {{"tint", 0, 0, 16, 3, 4, 1, 0}};
+    vertex.inputs = {{"POSITION", 0}, {"COLOR", 0}};
+    vertex.code =
+        "#version 330 core\nlayout(std140) uniform VSConstants { vec4 tint; };\n"
+        "layout(location = 0) in vec2 inPos;\nlayout(location = 1) in vec4 inColour;\nout vec4 colour;\n"
+        "void main() { colour = inColour * tint; gl_Position = vec4(inPos, 0.5, 1.0); }\n";
+    pixel.code = "#version 330 core\nin vec4 colour;\nout vec4 result;\nvoid main() { result = colour; }\n";
+    const std::vector<uint8_t> vs = vertex.Build(), ps = pixel.Build();
+    ShaderRecord record;
+    record.name = "shd_tint";
+    record.vertexBlob = vs.data();
+    record.vertexBlobSize = vs.size();
+    record.pixelBlob = ps.data();
+    record.pixelBlobSize = ps.size();
+    ASSERT_TRUE(Shader_Compile(record)) << record.error;
+    Shader_SetCurrent(&record);
+    const int32_t tint = Shader_GetUniform(&record, "tint");
+    const double half[4] = {0, 1, 0, 1};  // green only
+    ASSERT_TRUE(Shader_SetUniformFloats(tint, 4, half));
+    RenderStateManager::SetRenderState(12, 0);
+
+    VertexFormat_Begin();
+    VertexFormat_Add(2, 1);
+    VertexFormat_Add(5, 2);
+    const uint32_t format = VertexFormat_End();
+    struct Vertex {
+        float x, y;
+        uint32_t colour;
+    };
+    // The top-left quarter of the target.
+    auto* v = static_cast<Vertex*>(VertexBuilder_AllocVerts(kPrimTriangleStrip, nullptr, int32_t(format), 4));
+    const float corners[4][2] = {{-1, 1}, {0, 1}, {-1, 0}, {0, 0}};
+    for (int i = 0; i < 4; ++i) v[i] = {corners[i][0], corners[i][1], 0xFFFFFFFFu};
+    VertexBuilder_Flush();
+
+    // Then the built-in pair again, for a quad in pixels at the bottom right.
+    Shader_SetCurrent(nullptr);
+    auto* c = static_cast<VertexColour*>(VertexBuilder_AllocVerts(kPrimTriangleStrip, nullptr, kFormatColour, 4));
+    const float box[4][2] = {{40, 40}, {60, 40}, {40, 60}, {60, 60}};
+    for (int i = 0; i < 4; ++i) c[i] = {box[i][0], box[i][1], 0, 0xFF0000FFu};
+    const auto pixels = Read();
+    EXPECT_EQ(Pixel(pixels, 10, 10)[0], 0);
+    EXPECT_EQ(Pixel(pixels, 10, 10)[1], 255);
+    EXPECT_EQ(Pixel(pixels, 50, 10)[1], 0x20);  // outside the program's quad
+    EXPECT_EQ(Pixel(pixels, 50, 50)[0], 255);
+    EXPECT_EQ(Pixel(pixels, 50, 50)[1], 0);
+    Shader_DeleteAll();
+    VertexFormat_DeleteAll();
+}
+
+TEST_F(GLGoldenTest, TheCompositeShowsTheFrameTopUpOnTheWindow) {
+    // A render target stands in for the window's framebuffer, whose first row is its bottom.
+    GPUTexture* window = device_->CreateTexture(32, 32, 1, true, false);
+    ASSERT_NE(window, nullptr);
+    device_->SetWindowPresent([](void*) {}, nullptr, 32, 32, GLDevice::TargetFramebuffer(window));
+    RenderStateManager::SetRenderState(12, 0);
+    auto* c = static_cast<VertexColour*>(VertexBuilder_AllocVerts(kPrimTriangleStrip, nullptr, kFormatColour, 4));
+    const float top[4][2] = {{0, 0}, {64, 0}, {0, 32}, {64, 32}};
+    for (int i = 0; i < 4; ++i) c[i] = {top[i][0], top[i][1], 0, 0xFF0000FFu};
+    VertexBuilder_Flush();
+    GR_D3D_CompositeFrame();
+    device_->Present();
+    device_->SetRenderTarget(window);
+    std::vector<uint8_t> shown(32 * 32 * 4);
+    ASSERT_TRUE(device_->ReadPixels(0, 0, 32, 32, shown.data()));
+    GR_ApplyRenderTargets();
+    EXPECT_EQ(shown[(28 * 32 + 16) * 4], 255);    // near the window's top: red
+    EXPECT_EQ(shown[(4 * 32 + 16) * 4], 0x20);    // near its bottom: the clear colour
+    // Drawing goes on into the frame afterwards.
+    const auto frame = Read();
+    EXPECT_EQ(Pixel(frame, 10, 10)[0], 255);
+    device_->SetWindowPresent(nullptr, nullptr, 0, 0);
+    device_->ReleaseTexture(window);
+}
+
+TEST_F(GLGoldenTest, ARebuiltDeviceDrawsTheSamePicture) {
+    RenderStateManager::SetRenderState(12, 0);
+    ASSERT_TRUE(Texture_DrawExt(page_, 0, 0, 2, 2, 1, 1, 0, 0xFFFFFF, 1));
+    const auto before = Read();
+    ASSERT_TRUE(GR_D3D_RecreateDeviceObjects(
+        [](void*) -> GraphicsDevice* {
+            delete device_;
+            device_ = GLDevice::Create(kSize, kSize).release();
+            return device_;
+        },
+        nullptr));
+    ASSERT_NE(device_, nullptr);
+    Draw_Clear(0x202020);
+    ASSERT_TRUE(Texture_DrawExt(page_, 0, 0, 2, 2, 1, 1, 0, 0xFFFFFF, 1));
+    const auto after = Read();
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(Pixel(after, 3, 3)[0], 255);
 }
 
 }  // namespace

@@ -4,6 +4,13 @@
 
 namespace zvs {
 
+// An argument of the running game function, as its frame's Arg(n) gives it: it stands for a copy
+// of the argument, which it makes only when one is needed, so that `x += Arg(0)` adds a number
+// without taking and releasing a value. It is used within the expression that names it: a named
+// one (`auto a = Arg(0);`) cannot be read, since the argument it points at could change before
+// it is; `Value a = Arg(0);` keeps a copy.
+
+
 class ArgValue {
 public:
     explicit ArgValue(const RValue* argument) : p_(argument) {}
@@ -28,6 +35,10 @@ public:
     Obj Object() && { return Copy().Object(); }
     const char* ClassName() && { return Copy().ClassName(); }
     inline Member operator[](const VarName& name) &&;
+    template <detail::NameText N>
+    MemberOf<N> operator[](const detail::VarNameOf<N>& name) && {
+        return MemberOf<N>(std::move(*this)[static_cast<const VarName&>(name)]);
+    }
     template <class... A>
     Value Call(At<VarName> method, const A&... args) && {
         return Copy().Call(method, args...);

@@ -4,11 +4,21 @@
 
 namespace zvs {
 
+// Arguments of calls made by game code: each argument becomes a value pointer without copying a
+// value that already exists; numbers, texts, objects and member reads become temporaries. A
+// temporary holding a number is left as it is after the call: callees never take over nor replace
+// their arguments, so a number has nothing to release.
+
 namespace detail {
 // A temporary argument made from what game code passed (the conversions a call accepts).
 inline void MakeArg(RValue& t, double d) { t.InitReal(d); }
 inline void MakeArg(RValue& t, int32_t i) { t.InitRealFromInt(i); }
 inline void MakeArg(RValue& t, bool b) { t.InitBool(b); }
+template <class I>
+    requires std::is_integral_v<I> && (!std::is_same_v<I, bool>) && (!std::is_same_v<I, int32_t>)
+inline void MakeArg(RValue& t, I i) {
+    t.InitReal(double(i));
+}
 void MakeArg(RValue& t, const char* text);
 inline void MakeArg(RValue& t, Obj object) { object.ptr ? t.InitObject(object.ptr) : t.InitUndefined(); }
 inline void MakeArg(RValue& t, const Member& member);

@@ -27,6 +27,9 @@ ZVS_FAST_ inline RValue& RunBody(Frame& frame, int32_t line, const ScriptName* s
     } else {
         SetResult(result, body.Run());
     }
+    if constexpr (std::is_base_of_v<ConstructorFrame, Body>) {
+        body.BindMethodsOnce();
+    }
     return result;
 }
 

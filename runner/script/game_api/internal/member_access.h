@@ -4,6 +4,11 @@
 
 namespace zvs {
 
+// Members: obj[v<"hp">] names a member of an object or target. It is read (`Value hp =
+// self[v<"hp">];`), assigned, changed with += -= *= /=, or called, within the expression that
+// names it: a named one (`auto hp = self[v<"hp">];`) can be neither read nor written, since it
+// would go on writing the object.
+
 // ---------------------------------------------------------------------------------------------
 // A member of an object or of a target: read and written by variable id.
 
@@ -239,6 +244,10 @@ public:
 
     // A member of the value this member holds (member.name).
     Member operator[](const VarName& name) &&;
+    template <detail::NameText N>
+    MemberOf<N> operator[](const detail::VarNameOf<N>& name) && {
+        return MemberOf<N>(std::move(*this)[static_cast<const VarName&>(name)]);
+    }
     // member.method(args...) on the value this member holds.
     template <class... A>
     Value Call(At<VarName> method, const A&... args) && {
@@ -377,6 +386,53 @@ private:
     int32_t id_ = -1;
     bool strict_ = false;
     RValue target_;  // without an object: a target code or an instance reference (no reference held)
+};
+
+// obj[v<"name">]: a Member whose writes mark the name written (NameFaults).
+template <detail::NameText N>
+class MemberOf : public Member {
+public:
+    explicit MemberOf(const Member& member) : Member(member) {}
+    MemberOf(const MemberOf&) = default;
+    MemberOf& operator=(const MemberOf&) = delete;
+
+    template <class T>
+    Member&& operator=(T&& value) && {
+        detail::NoteWritten<N>();
+        return static_cast<Member&&>(*this) = std::forward<T>(value);
+    }
+    Member&& operator=(MemberOf&& member) && {
+        detail::NoteWritten<N>();
+        return static_cast<Member&&>(*this) = static_cast<Member&&>(member);
+    }
+    template <class T>
+    Member&& operator+=(T&& value) && {
+        detail::NoteWritten<N>();
+        return static_cast<Member&&>(*this) += std::forward<T>(value);
+    }
+    template <class T>
+    Member&& operator-=(T&& value) && {
+        detail::NoteWritten<N>();
+        return static_cast<Member&&>(*this) -= std::forward<T>(value);
+    }
+    template <class T>
+    Member&& operator*=(T&& value) && {
+        detail::NoteWritten<N>();
+        return static_cast<Member&&>(*this) *= std::forward<T>(value);
+    }
+    template <class T>
+    Member&& operator/=(T&& value) && {
+        detail::NoteWritten<N>();
+        return static_cast<Member&&>(*this) /= std::forward<T>(value);
+    }
+    Member&& operator++() && {
+        detail::NoteWritten<N>();
+        return ++static_cast<Member&&>(*this);
+    }
+    Member&& operator--() && {
+        detail::NoteWritten<N>();
+        return --static_cast<Member&&>(*this);
+    }
 };
 
 inline Value::Value(Member&& member) { member.Read(&v_); }

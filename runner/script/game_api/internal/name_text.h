@@ -24,8 +24,28 @@ template <NameText N>
 inline constexpr auto kScriptStoredName = Prefixed("zvs_Script_", N);
 
 struct RegisteredVarName : VarName {
-    explicit RegisteredVarName(const char* name) : VarName(name) { CompiledCode_AddVariableName(&link); }
+    // Registered with the link tables and with the names NameFaults looks over.
+    explicit RegisteredVarName(const char* name);
 };
+// v<"hp">'s record: the name in its type, so that a write through it marks the name written.
+template <NameText N>
+struct VarNameOf : RegisteredVarName {
+    using RegisteredVarName::RegisteredVarName;
+};
+// Names written somewhere in the program's game code, each marked once before main by the first
+// write through v<"name"> that is compiled (an assignment, += ..., a struct literal field, a
+// method bound by its type).
+void MarkWritten(const char* name);
+template <NameText N>
+struct WrittenMark {
+    WrittenMark() { MarkWritten(N.text); }
+};
+template <NameText N>
+inline const WrittenMark<N> kWritten{};
+template <NameText N>
+inline void NoteWritten() {
+    (void)&kWritten<N>;
+}
 struct RegisteredFunctionName : FunctionName {
     explicit RegisteredFunctionName(const char* name) : FunctionName(name) { CompiledCode_AddFunctionName(&link); }
 };

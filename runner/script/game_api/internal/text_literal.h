@@ -1,8 +1,14 @@
-// The record behind ZVS_TEXT: a string value made when the program starts. Internals of the game-code layer:
+// The record behind text<"...">: a string value made when the program starts. Internals of the game-code layer:
 // included by runner/script/game_api/game_api.h at this point, never by game code.
 #pragma once
 
 namespace zvs {
+
+// Text literals. text<"goblin"> is the string value of a literal of game code: one value,
+// made when the program starts and shared by every use, as a literal of compiled code is (the
+// record points at the literal's own text; a use takes a reference to it instead of copying the
+// text into a new string). The value holds a reference of its own that it never gives back, so
+// the record is never freed. Plain C text (a `const char*`) is still copied at each use.
 
 class TextLiteral {
 public:
@@ -31,5 +37,9 @@ private:
     RefString record_;
     RValue value_;
 };
+
+// text<"goblin">: one record per distinct text in the whole program.
+template <detail::NameText N>
+inline constinit TextLiteral text{N.text};
 
 }  // namespace zvs

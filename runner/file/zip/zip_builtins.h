@@ -1,0 +1,37 @@
+// The zip built-ins: archives built by scripts (zip_create, zip_add_file, zip_save) and archives
+// extracted into the save area (zip_unzip, zip_unzip_async). Results of the asynchronous forms
+// arrive as the save-and-load async event (72) with an "id" and "status" map.
+#pragma once
+
+#include <cstdint>
+
+struct RValue;
+class QZObjectBase;
+
+// What zip needs from the host: posting a map as an async event's async_load, and the job
+// manager that deflates and inflates off the main thread.
+using ZipTaskRoutine = void (*)(void* argument);
+struct ZipServices {
+    void (*postMapEvent)(int32_t map, int32_t subtype) = nullptr;
+    // Queues the routine on a worker, or on the main worker (run by the main thread between
+    // frames); false when it cannot be queued.
+    bool (*queueTask)(ZipTaskRoutine routine, void* argument, bool onMainWorker) = nullptr;
+};
+extern ZipServices g_ZipServices;
+// Runs the routine through queueTask, or at once when there is no job manager; false when it
+// could not be queued.
+bool Zip_QueueTask(ZipTaskRoutine routine, void* argument, bool onMainWorker);
+
+// Extracts every sound entry of the archive into the directory (save area); the number of
+// entries in the archive, 0 when it cannot be opened.
+int32_t Zip_Unzip(const char* zipName, const char* directory);
+// The id of the archive's load, or -1; the outcome arrives as event 72.
+int32_t Zip_UnzipAsync(const char* zipName, const char* directory);
+
+#define ZIP_BUILTIN(name) void name(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args)
+ZIP_BUILTIN(F_ZipCreate);
+ZIP_BUILTIN(F_ZipAddFile);
+ZIP_BUILTIN(F_ZipSave);
+ZIP_BUILTIN(F_ZipUnzip);
+ZIP_BUILTIN(F_ZipUnzipAsync);
+#undef ZIP_BUILTIN

@@ -1,0 +1,232 @@
+#include "runner/host/display_builtins.h"
+
+#include <cmath>
+
+#include "runner/host/os_queries.h"
+#include "runner/script/error/error.h"
+#include "runner/script/value/conversions.h"
+#include "runner/script/value/ref_array.h"
+#include "runner/script/value/rvalue.h"
+
+DisplayServices g_DisplayServices;
+VirtualKeyBuiltinServices g_VirtualKeyBuiltins;
+AppSurfaceState g_AppSurface;
+GuiSettings g_GuiSettings;
+
+namespace display_builtins {
+
+float g_windowToGui[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+int32_t WindowWidth() { return g_DisplayServices.windowWidth ? g_DisplayServices.windowWidth() : 0; }
+int32_t WindowHeight() { return g_DisplayServices.windowHeight ? g_DisplayServices.windowHeight() : 0; }
+
+void UpdateBounds() {
+    if (g_DisplayServices.updateGuiBounds) g_DisplayServices.updateGuiBounds();
+}
+
+// The GUI extent along one axis: the set size, else the window when maximised or without a
+// surface, else the surface; divided by the scale (1 when 0).
+int32_t GuiExtent(bool horizontal) {
+    int32_t w = horizontal ? g_GuiSettings.width : g_GuiSettings.height;
+    if (w < 0) {
+        int32_t sw = 0, sh = 0;
+        const bool surface = g_DisplayServices.surfaceSize && g_DisplayServices.surfaceSize(&sw, &sh);
+        if (g_GuiSettings.maximise || !surface) w = horizontal ? WindowWidth() : WindowHeight();
+        else w = horizontal ? sw : sh;
+    }
+    float s = horizontal ? g_GuiSettings.xScale : g_GuiSettings.yScale;
+    if (s == 0.0f) s = 1.0f;
+    return int32_t(float(w) / s);
+}
+
+bool GuiPoint(int32_t argc, RValue* args, float* x, float* y) {
+    const int32_t device = argc >= 1 ? Arg_GetInt32(args, 0) : 0;
+    if (device < 0 || device > 9) return false;
+    const float rx = float(g_DisplayServices.rawMouseX ? g_DisplayServices.rawMouseX(device) : 0);
+    const float ry = float(g_DisplayServices.rawMouseY ? g_DisplayServices.rawMouseY(device) : 0);
+    AppSurface_WindowToGame(rx, ry, x, y);
+    return true;
+}
+
+int32_t RawMouse(int32_t argc, RValue* args, int32_t (*read)(int32_t)) {
+    const int32_t device = argc >= 1 ? Arg_GetInt32(args, 0) : 0;
+    if (device < 0 || device > 10 || !read) return 0;
+    return read(device);
+}
+
+// The entry index of a script handle; raises for one outside the table.
+bool KeyIndex(int32_t argc, RValue* args, int32_t* index) {
+    *index = (argc >= 1 ? Arg_GetInt32(args, 0) : 0) - 1;
+    if (*index < 0 || *index >= kVirtualKeyTableSize) {
+        Script_RuntimeError("Illegal virtual key handle");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace display_builtins
+
+void Display_SetWindowToGui(const float matrix[16]) {
+    for (int32_t i = 0; i < 16; ++i) display_builtins::g_windowToGui[i] = matrix[i];
+}
+
+void AppSurface_WindowToGame(float x, float y, float* outX, float* outY) {
+    const float* m = display_builtins::g_windowToGui;
+    *outX = x * m[0] + y * m[4] + m[12];
+    *outY = x * m[1] + y * m[5] + m[13];
+}
+
+void Display_ResetState() {
+    g_AppSurface = AppSurfaceState{};
+    g_GuiSettings = GuiSettings{};
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    Display_SetWindowToGui(identity);
+}
+
+const char* DisplayServices_AdapterDescription() {
+    return g_DisplayServices.adapterDescription ? g_DisplayServices.adapterDescription() : "";
+}
+
+#define DISPLAY_FN(name) void name(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args)
+
+DISPLAY_FN(F_ApplicationSurfaceEnable) {
+    result.SetUndefined();
+    if (g_AppSurface.enabled && g_DisplayServices.surfaceSize) {
+        int32_t w = 0, h = 0;
+        if (g_DisplayServices.surfaceSize(&w, &h)) {
+            g_AppSurface.rememberedWidth = w;
+            g_AppSurface.rememberedHeight = h;
+        }
+    }
+    g_AppSurface.enabled = argc >= 1 && Arg_GetReal(args, 0) > 0.5;
+}
+
+DISPLAY_FN(F_ApplicationSurfaceIsEnabled) {
+    (void)argc;
+    (void)args;
+    result.SetBool(g_AppSurface.enabled);
+}
+
+DISPLAY_FN(F_ApplicationSurfaceDrawEnable) {
+    result.SetUndefined();
+    g_AppSurface.drawEnabled = argc >= 1 && Arg_GetReal(args, 0) > 0.5;
+}
+
+DISPLAY_FN(F_ApplicationGetPosition) {
+    (void)argc;
+    (void)args;
+    float rect[4] = {0, 0, 0, 0};
+    if (g_DisplayServices.surfaceRect) g_DisplayServices.surfaceRect(rect);
+    result.Free();
+    RValue_InitArray(&result, RefArray_New());
+    for (int32_t i = 0; i < 4; ++i) {
+        RValue v;
+        v.InitReal(rect[i]);
+        RefArray_SetElement(&result, &v, nullptr, i);
+    }
+}
+
+DISPLAY_FN(F_DisplayGetDpiX) {
+    (void)argc;
+    (void)args;
+    result.SetReal(Display_GetDpiX());
+}
+
+DISPLAY_FN(F_DisplayGetDpiY) {
+    (void)argc;
+    (void)args;
+    result.SetReal(Display_GetDpiY());
+}
+
+DISPLAY_FN(F_DisplayGetGuiWidth) {
+    (void)argc;
+    (void)args;
+    result.SetReal(display_builtins::GuiExtent(true));
+}
+
+DISPLAY_FN(F_DisplayGetGuiHeight) {
+    (void)argc;
+    (void)args;
+    result.SetReal(display_builtins::GuiExtent(false));
+}
+
+DISPLAY_FN(F_DisplaySetGuiSize) {
+    g_GuiSettings.width = argc >= 1 ? Arg_GetInt32(args, 0) : 0;
+    g_GuiSettings.height = argc >= 2 ? Arg_GetInt32(args, 1) : 0;
+    g_GuiSettings.maximise = false;
+    g_GuiSettings.xOffset = g_GuiSettings.yOffset = kGuiOffsetUnset;
+    g_GuiSettings.xScale = g_GuiSettings.yScale = 1.0f;
+    display_builtins::UpdateBounds();
+    result.SetReal(0.0);
+}
+
+DISPLAY_FN(F_DisplaySetGuiMaximise) {
+    result.SetUndefined();
+    g_GuiSettings.maximise = true;
+    g_GuiSettings.xOffset = g_GuiSettings.yOffset = kGuiOffsetUnset;
+    g_GuiSettings.xScale = g_GuiSettings.yScale = 1.0f;
+    g_GuiSettings.width = g_GuiSettings.height = -1;
+    const bool bothMinusOne = argc == 2 && Arg_GetReal(args, 0) == -1.0 && Arg_GetReal(args, 1) == -1.0;
+    if (!bothMinusOne) {
+        float* fields[4] = {&g_GuiSettings.xScale, &g_GuiSettings.yScale, &g_GuiSettings.xOffset, &g_GuiSettings.yOffset};
+        for (int32_t i = 0; i < argc && i < 4; ++i) *fields[i] = Arg_GetFloat(args, i);
+    }
+    display_builtins::UpdateBounds();
+}
+
+DISPLAY_FN(F_DeviceMouseXToGui) {
+    float x, y;
+    if (!display_builtins::GuiPoint(argc, args, &x, &y)) {
+        result.SetUndefined();
+        return;
+    }
+    result.SetReal(std::floor(x));
+}
+
+DISPLAY_FN(F_DeviceMouseYToGui) {
+    float x, y;
+    if (!display_builtins::GuiPoint(argc, args, &x, &y)) {
+        result.SetUndefined();
+        return;
+    }
+    result.SetReal(std::floor(y));
+}
+
+DISPLAY_FN(F_DeviceMouseRawX) { result.SetReal(display_builtins::RawMouse(argc, args, g_DisplayServices.rawMouseX)); }
+
+DISPLAY_FN(F_DeviceMouseRawY) { result.SetReal(display_builtins::RawMouse(argc, args, g_DisplayServices.rawMouseY)); }
+
+DISPLAY_FN(F_WindowHasFocus) {
+    (void)argc;
+    (void)args;
+    result.SetReal(g_DisplayServices.hasFocus && g_DisplayServices.hasFocus() ? 1.0 : 0.0);
+}
+
+DISPLAY_FN(F_VirtualKeyAdd) {
+    auto at = [&](int32_t n) { return n < argc ? Arg_GetFloat(args, n) : 0.0f; };
+    const int32_t key = argc >= 5 ? Arg_GetInt32(args, 4) : 0;
+    const int32_t index = g_VirtualKeyBuiltins.add ? g_VirtualKeyBuiltins.add(at(0), at(1), at(2), at(3), key) : -1;
+    result.SetReal(index < 0 ? -1.0 : index + 1.0);
+}
+
+DISPLAY_FN(F_VirtualKeyDelete) {
+    result.SetUndefined();
+    int32_t index;
+    if (display_builtins::KeyIndex(argc, args, &index) && g_VirtualKeyBuiltins.remove) g_VirtualKeyBuiltins.remove(index);
+}
+
+DISPLAY_FN(F_VirtualKeyShow) {
+    result.SetUndefined();
+    int32_t index;
+    if (display_builtins::KeyIndex(argc, args, &index) && g_VirtualKeyBuiltins.setShown)
+        g_VirtualKeyBuiltins.setShown(index, true);
+}
+
+DISPLAY_FN(F_VirtualKeyHide) {
+    result.SetUndefined();
+    int32_t index;
+    if (display_builtins::KeyIndex(argc, args, &index) && g_VirtualKeyBuiltins.setShown)
+        g_VirtualKeyBuiltins.setShown(index, false);
+}
+
+#undef DISPLAY_FN

@@ -1,0 +1,90 @@
+// The application-surface switches, the GUI layer's size and scaling, mouse positions in GUI
+// space, DPI, focus, device tilt and keypad, and the on-screen virtual keys. The state that the
+// window, the graphics and the input module keep is reached through the service structs they
+// fill; an empty entry answers as a machine without that thing would (no surface, no window,
+// no input).
+#pragma once
+
+#include <cstdint>
+
+struct RValue;
+class QZObjectBase;
+
+struct DisplayServices {
+    int32_t (*windowWidth)() = nullptr;
+    int32_t (*windowHeight)() = nullptr;
+    // The application surface's size; false when it does not exist.
+    bool (*surfaceSize)(int32_t* width, int32_t* height) = nullptr;
+    // Where the application surface lands in the window: x1, y1, x2, y2.
+    void (*surfaceRect)(float out[4]) = nullptr;
+    bool (*hasFocus)() = nullptr;
+    // The window-space mouse of input devices 0-10.
+    int32_t (*rawMouseX)(int32_t device) = nullptr;
+    int32_t (*rawMouseY)(int32_t device) = nullptr;
+    // Recomputes the window-to-GUI transform after a GUI size change (Display_SetWindowToGui).
+    void (*updateGuiBounds)() = nullptr;
+    const char* (*adapterDescription)() = nullptr;
+};
+extern DisplayServices g_DisplayServices;
+
+// The on-screen virtual keys of the input module (128 entries; handles are index + 1).
+struct VirtualKeyBuiltinServices {
+    // The entry taken, or -1 when none is free.
+    int32_t (*add)(float x, float y, float width, float height, int32_t key) = nullptr;
+    void (*remove)(int32_t index) = nullptr;
+    void (*setShown)(int32_t index, bool shown) = nullptr;
+};
+extern VirtualKeyBuiltinServices g_VirtualKeyBuiltins;
+constexpr int32_t kVirtualKeyTableSize = 128;
+
+// What the room drawing reads.
+struct AppSurfaceState {
+    bool enabled = true;
+    bool drawEnabled = true;
+    int32_t rememberedWidth = 0;
+    int32_t rememberedHeight = 0;
+};
+extern AppSurfaceState g_AppSurface;
+
+constexpr float kGuiOffsetUnset = 2147483648.0f;
+struct GuiSettings {
+    int32_t width = -1;  // -1: follow the surface (or the window)
+    int32_t height = -1;
+    float xScale = 1.0f;
+    float yScale = 1.0f;
+    float xOffset = kGuiOffsetUnset;
+    float yOffset = kGuiOffsetUnset;
+    bool maximise = false;
+};
+extern GuiSettings g_GuiSettings;
+
+// The window-to-GUI transform (row-major 4x4; identity at start): a window point (x, y) maps to
+// (x * m[0] + y * m[4] + m[12], x * m[1] + y * m[5] + m[13]).
+void Display_SetWindowToGui(const float matrix[16]);
+void AppSurface_WindowToGame(float x, float y, float* outX, float* outY);
+// Back to the start values (relaunch, tests).
+void Display_ResetState();
+const char* DisplayServices_AdapterDescription();
+
+#define DISPLAY_ROUTINE(name) \
+    void name(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args)
+DISPLAY_ROUTINE(F_ApplicationSurfaceEnable);
+DISPLAY_ROUTINE(F_ApplicationSurfaceIsEnabled);
+DISPLAY_ROUTINE(F_ApplicationSurfaceDrawEnable);
+DISPLAY_ROUTINE(F_ApplicationGetPosition);
+DISPLAY_ROUTINE(F_DisplayGetDpiX);
+DISPLAY_ROUTINE(F_DisplayGetDpiY);
+DISPLAY_ROUTINE(F_DisplayGetGuiWidth);
+DISPLAY_ROUTINE(F_DisplayGetGuiHeight);
+DISPLAY_ROUTINE(F_DisplaySetGuiSize);
+DISPLAY_ROUTINE(F_DisplaySetGuiMaximise);
+DISPLAY_ROUTINE(F_DeviceMouseXToGui);
+DISPLAY_ROUTINE(F_DeviceMouseYToGui);
+DISPLAY_ROUTINE(F_DeviceMouseRawX);
+DISPLAY_ROUTINE(F_DeviceMouseRawY);
+DISPLAY_ROUTINE(F_WindowHasFocus);
+DISPLAY_ROUTINE(F_VirtualKeyAdd);
+DISPLAY_ROUTINE(F_VirtualKeyDelete);
+DISPLAY_ROUTINE(F_VirtualKeyShow);
+DISPLAY_ROUTINE(F_VirtualKeyHide);
+#undef DISPLAY_ROUTINE

@@ -1,0 +1,143 @@
+#include "runner/host/host_sprites.h"
+
+#include "runner/datafile/data_file_header.h"
+#include "runner/file/file_areas.h"
+#include "runner/host/startup_services.h"
+#include "runner/instance/instance.h"
+#include "runner/instance/object_type.h"
+#include "runner/instance/path_table.h"
+#include "runner/instance/room_state.h"
+#include "runner/room/background.h"
+#include "runner/room/room.h"
+#include "runner/script/registry/function_registry.h"
+#include "runner/instance/collision_masks.h"
+#include "runner/sprite/asset_builtins.h"
+#include "runner/sprite/asset_lookup.h"
+#include "runner/sprite/sprite.h"
+#include "runner/sprite/sprite_builtins.h"
+#include "runner/sprite/sprite_draw_builtins.h"
+
+namespace host_sprites_cpp {
+
+SpritePlacement PlacementOf(const MaskPlacement& m) {
+    SpritePlacement p;
+    p.frame = m.frame;
+    p.left = m.left, p.top = m.top, p.right = m.right, p.bottom = m.bottom;
+    p.x = m.x, p.y = m.y;
+    p.xscale = m.xscale, p.yscale = m.yscale, p.angle = m.angle;
+    return p;
+}
+
+bool SpriteInfo(int32_t index, CollisionSpriteInfo* info) {
+    const CSprite* s = Sprite_FromIndex(index);
+    if (!s) return false;
+    info->frameCount = s->frameCount;
+    info->left = s->bboxLeft, info->top = s->bboxTop, info->right = s->bboxRight, info->bottom = s->bboxBottom;
+    info->xorigin = s->xorigin, info->yorigin = s->yorigin;
+    info->kind = s->collisionKind;
+    info->nineSlice = s->nineSlice && s->nineSlice->enabled;
+    return true;
+}
+
+void ScaledBox(int32_t index, float xscale, float yscale, float* left, float* top, float* right, float* bottom) {
+    const CSprite* s = Sprite_FromIndex(index);
+    float box[4] = {0, 0, 0, 0};
+    if (s) s->GetScaledBBox(box, xscale, yscale, CollisionMasks_Legacy());
+    *left = box[0], *top = box[1], *right = box[2], *bottom = box[3];
+}
+
+// A sprite that is gone has no mask: the box alone decides.
+bool Point(const MaskPlacement& m, float px, float py) {
+    const CSprite* s = Sprite_FromIndex(m.sprite);
+    return !s || s->CollidePoint(PlacementOf(m), int32_t(px), int32_t(py));
+}
+bool Rectangle(const MaskPlacement& m, float x1, float y1, float x2, float y2) {
+    const CSprite* s = Sprite_FromIndex(m.sprite);
+    return !s || s->CollideRectangle(PlacementOf(m), x1, y1, x2, y2);
+}
+bool Ellipse(const MaskPlacement& m, float x1, float y1, float x2, float y2) {
+    const CSprite* s = Sprite_FromIndex(m.sprite);
+    return !s || s->CollideEllipse(PlacementOf(m), x1, y1, x2, y2);
+}
+bool Line(const MaskPlacement& m, float x1, float y1, float x2, float y2) {
+    const CSprite* s = Sprite_FromIndex(m.sprite);
+    return !s || s->CollideLine(PlacementOf(m), int32_t(x1), int32_t(y1), int32_t(x2), int32_t(y2));
+}
+bool Masks(const MaskPlacement& a, const MaskPlacement& b, bool legacy) {
+    const CSprite* sa = Sprite_FromIndex(a.sprite);
+    const CSprite* sb = Sprite_FromIndex(b.sprite);
+    if (!sa) return false;
+    return legacy ? sa->PreciseCollisionLegacy(PlacementOf(a), sb, PlacementOf(b))
+                  : sa->PreciseCollision(PlacementOf(a), sb, PlacementOf(b));
+}
+
+// Instances showing a changed sprite recompute their boxes, deactivated ones too.
+void MarkInstancesBBoxDirty(int32_t sprite) {
+    RoomState* room = RunningRoom();
+    if (!room) return;
+    for (auto* list : {&room->active, &room->deactivated})
+        for (CInstance* instance : *list)
+            if (instance && instance->spriteIndex == sprite) instance->MarkBoxDirty();
+}
+
+bool DrawingInstance(QZObjectBase* self, int32_t* sprite, SpriteDrawInstance* out) {
+    if (!self || !self->IsInstance()) return false;
+    auto* instance = static_cast<CInstance*>(self);
+    *sprite = instance->spriteIndex;
+    out->x = instance->x, out->y = instance->y;
+    out->xscale = instance->imageXScale, out->yscale = instance->imageYScale;
+    out->angle = instance->imageAngle;
+    out->blend = instance->imageBlend;
+    out->alpha = instance->imageAlpha;
+    out->imageIndex = instance->GetImageIndex();
+    return true;
+}
+
+bool RunningRoomSize(int32_t* width, int32_t* height) {
+    const RoomState* room = RunningRoom();
+    if (!room) return false;
+    *width = room->width, *height = room->height;
+    return true;
+}
+
+}  // namespace host_sprites_cpp
+
+void HostSprites_Install() {
+    using namespace host_sprites_cpp;
+    if (!g_CollisionMasks.spriteInfo) g_CollisionMasks.spriteInfo = SpriteInfo;
+    if (!g_CollisionMasks.scaledBox) g_CollisionMasks.scaledBox = ScaledBox;
+    if (!g_CollisionMasks.collidePoint) g_CollisionMasks.collidePoint = Point;
+    if (!g_CollisionMasks.collideRectangle) g_CollisionMasks.collideRectangle = Rectangle;
+    if (!g_CollisionMasks.collideEllipse) g_CollisionMasks.collideEllipse = Ellipse;
+    if (!g_CollisionMasks.collideLine) g_CollisionMasks.collideLine = Line;
+    if (!g_CollisionMasks.collideMasks) g_CollisionMasks.collideMasks = Masks;
+    if (!g_SpriteBuiltinServices.markInstancesBBoxDirty)
+        g_SpriteBuiltinServices.markInstancesBBoxDirty = MarkInstancesBBoxDirty;
+    if (!g_SpriteDrawServices.instance) g_SpriteDrawServices.instance = DrawingInstance;
+    if (!g_SpriteDrawServices.roomSize) g_SpriteDrawServices.roomSize = RunningRoomSize;
+    // Sprite files follow the file rules: written to the save area, read from it or the bundle.
+    if (!g_SpriteBuiltinServices.savePath) g_SpriteBuiltinServices.savePath = FileArea_SavePath;
+    if (!g_SpriteBuiltinServices.readFile)
+        g_SpriteBuiltinServices.readFile = [](const char* name, std::vector<uint8_t>* bytes) {
+            const std::string path = FileArea_FindForRead(name);
+            return !path.empty() && File_ReadWhole(path, *bytes);
+        };
+    if (!g_Registrar_Resource)
+        g_Registrar_Resource = [] {
+            Sprite_RegisterFunctions(DataFile_Header().version2);
+            Asset_RegisterFunctions();
+        };
+    // The asset tables the lookups by name search (the others join as their modules arrive).
+    AssetTable& objects = g_AssetTables[ASSET_OBJECT];
+    if (!objects.name) objects = {Object_Count, [](int32_t i) { return Object_IsDefined(i) ? Object_GetName(i) : nullptr; }};
+    AssetTable& rooms = g_AssetTables[ASSET_ROOM];
+    if (!rooms.name) rooms = {Room_Count, [](int32_t i) { return Room_IsDefined(i) ? Room_GetName(i) : nullptr; }};
+    AssetTable& paths = g_AssetTables[ASSET_PATH];
+    if (!paths.name) paths = {Path_Count, [](int32_t i) { return Path_IsDefined(i) ? Path_GetName(i) : nullptr; }};
+    AssetTable& backgrounds = g_AssetTables[ASSET_BACKGROUND];
+    if (!backgrounds.name)
+        backgrounds = {Background_Count,
+                       [](int32_t i) { return Background_IsDefined(i) ? Background_GetName(i) : nullptr; }};
+    if (!g_StartupServices.spriteInitTextures) g_StartupServices.spriteInitTextures = Sprite_InitTextures;
+    if (!g_StartupServices.releaseSprites) g_StartupServices.releaseSprites = Sprite_ReleaseAll;
+}

@@ -1,0 +1,49 @@
+// The HTTP transport: one blocking request/response exchange, run on a request thread. The client
+// (http_client) owns the records, threads and events; the transport only talks to the server.
+// Production uses libcurl; tests may put their own transport in its place.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+struct HttpTransportRequest {
+    std::string url;
+    std::string method = "GET";
+    // Header lines, each "name: value\r\n"; the caller has refused names and values holding CR or LF.
+    std::string headers;
+    std::string body;
+    bool hasBody = false;
+    bool noCookies = false;  // the request carries its own Cookie header
+};
+
+// What the transport reports while the exchange runs, on the request thread.
+class HttpTransportSink {
+public:
+    virtual ~HttpTransportSink() = default;
+    // The final response's status code and raw header lines (a redirect's own are not reported).
+    virtual void OnResponse(int32_t status, const std::string& rawHeaders, int64_t contentLength) = 0;
+    // Body bytes; false stops the transfer (the body went past its cap).
+    virtual bool OnData(const void* bytes, size_t length) = 0;
+    // True once the client wants the exchange abandoned (shutdown).
+    virtual bool Cancelled() const = 0;
+};
+
+class HttpTransport {
+public:
+    virtual ~HttpTransport() = default;
+    // Runs the exchange; false with an error text ("operation: message") when it failed.
+    virtual bool Perform(const HttpTransportRequest& request, HttpTransportSink& sink, std::string& error) = 0;
+};
+
+struct HttpTransportLimits {
+    int32_t maxRedirects = 8;
+    int64_t maxBodyBytes = int64_t(256) << 20;
+    int32_t connectTimeoutSeconds = 30;
+    // Certificates are always verified; a test points this at its own authority's file.
+    std::string caFile;
+};
+
+// The libcurl transport (certificates verified, http and https only, redirects bounded).
+HttpTransport* HttpTransport_Curl();
+HttpTransportLimits& HttpTransport_Limits();

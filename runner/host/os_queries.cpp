@@ -1,0 +1,142 @@
+#include "runner/host/os_queries.h"
+
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <spawn.h>
+#include <sys/utsname.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+#include "runner/buffer/digests.h"
+#include "runner/script/error/console.h"
+
+extern char** environ;
+
+OsQueryServices g_OsQueryServices;
+
+namespace os_queries {
+
+constexpr double kDefaultDpi = 96.0;
+
+const char* Env(const char* name) {
+    return g_OsQueryServices.environment ? g_OsQueryServices.environment(name) : std::getenv(name);
+}
+
+// The locale text as LC_ALL, LC_MESSAGES or LANG give it ("en_GB.UTF-8").
+std::string Locale() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = Env(name);
+        if (value && *value) return value;
+    }
+    return "";
+}
+
+bool SpawnOpener(const char* url) {
+    // The URL is one argument of its own: no shell sees it, so no character in it can start a
+    // second command or add options.
+    char program[] = "xdg-open";
+    std::string argument = url;
+    char* argv[] = {program, argument.data(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0) return false;
+    int status = 0;
+    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace os_queries
+
+double Display_GetDpiX() { return g_OsQueryServices.dpiX ? g_OsQueryServices.dpiX() : os_queries::kDefaultDpi; }
+double Display_GetDpiY() { return g_OsQueryServices.dpiY ? g_OsQueryServices.dpiY() : os_queries::kDefaultDpi; }
+
+int32_t OS_GetDevice() { return -1; }
+
+double OS_GetVersion() {
+    utsname name {};
+    if (uname(&name) != 0) return -1;
+    int major = 0, minor = 0;
+    if (std::sscanf(name.release, "%d.%d", &major, &minor) < 1) return -1;
+    return double(major) * 65536.0 + minor;
+}
+
+bool OS_IsNetworkConnected() {
+    if (g_OsQueryServices.networkConnected) return g_OsQueryServices.networkConnected();
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0) return false;
+    bool connected = false;
+    for (ifaddrs* a = list; a && !connected; a = a->ifa_next)
+        connected = a->ifa_addr && (a->ifa_flags & IFF_UP) && (a->ifa_flags & IFF_RUNNING) && !(a->ifa_flags & IFF_LOOPBACK);
+    freeifaddrs(list);
+    return connected;
+}
+
+const char* OS_GetLanguage() {
+    static char text[16];
+    const std::string locale = os_queries::Locale();
+    const size_t end = locale.find_first_of("_.@");
+    std::snprintf(text, sizeof text, "%s", locale.substr(0, end).c_str());
+    if (std::strcmp(text, "C") == 0 || std::strcmp(text, "POSIX") == 0) text[0] = 0;
+    return text;
+}
+
+const char* OS_GetRegion() {
+    static char text[16];
+    const std::string locale = os_queries::Locale();
+    const size_t underscore = locale.find('_');
+    std::string region = underscore == std::string::npos ? "" : locale.substr(underscore + 1);
+    region = region.substr(0, region.find_first_of(".@"));
+    std::snprintf(text, sizeof text, "%s", region.c_str());
+    return text;
+}
+
+std::string OS_GetMachineGuid() {
+    const char* path = g_OsQueryServices.machineIdFile ? g_OsQueryServices.machineIdFile : "/etc/machine-id";
+    std::ifstream in(path);
+    std::string id;
+    if (!in || !std::getline(in, id) || id.empty()) return "NOT SUPPORTED";
+    // Salted so that the value a game sees cannot be matched with the machine's id elsewhere.
+    const std::string salted = "zvs-runner-udid:" + id;
+    Sha1Context context;
+    Sha1_Init(&context);
+    Sha1_Update(&context, salted.data(), salted.size());
+    Sha1_Final(&context);
+    char text[41] = {};
+    Sha1_ToText(context, text);
+    return text;
+}
+
+std::string OpenURL_Normalise(const char* url) {
+    std::string out;
+    for (const char* p = url; p && *p; ++p) {
+        const char c = *p == '\\' ? '/' : *p;
+        // A "/" after a "/" is dropped unless that "/" directly follows a scheme's ":".
+        if (c == '/' && !out.empty() && out.back() == '/' && !(out.size() >= 2 && out[out.size() - 2] == ':')) continue;
+        out += c;
+    }
+    return out;
+}
+
+int32_t OpenURL(const char* url) {
+    const std::string normalised = OpenURL_Normalise(url);
+    const bool opened = g_OsQueryServices.openUrl ? g_OsQueryServices.openUrl(normalised.c_str())
+                                                  : os_queries::SpawnOpener(normalised.c_str());
+    if (!opened) {
+        DebugConsole.Output("OpenURL: the browser could not be started.\n");
+        return 1;
+    }
+    return 0;
+}
+
+int32_t OS_GetOrientation() { return 0; }
+int32_t Shop_LeaveRating() { return 0; }
+void OS_SetPowerSaveHook(bool) {}
+void OS_PlatformStubs() {}
+void Platform_SetAllowedOrientations(bool, bool, bool, bool) {}
+void Platform_OptionsLoadedHook(const void*) {}
+void PauseEvent_Hook() {}
+void Analytics_Event(const char*) {}
+void Analytics_EventExt(const char*, const char* const*, const double*, int32_t) {}
+int32_t OS_GetTypeCode() { return 0; }

@@ -1,0 +1,54 @@
+// What the operating system answers the system built-ins: display DPI, version, language and
+// region, network state, the machine identifier, opening a URL, and the hooks other platforms
+// fill and this one leaves empty.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Overridable answers (tests, and the window once it knows its display). Null entries use the
+// system's own answer.
+struct OsQueryServices {
+    double (*dpiX)() = nullptr;
+    double (*dpiY)() = nullptr;
+    bool (*networkConnected)() = nullptr;
+    // Starts the user's browser on the URL; true when it started. Tests put a recorder here:
+    // the default spawns "xdg-open" with the URL as its one argument, never through a shell.
+    bool (*openUrl)(const char* url) = nullptr;
+    // The environment variable the locale is read from (tests).
+    const char* (*environment)(const char* name) = nullptr;
+    // The file the machine identifier is read from (tests); null: "/etc/machine-id".
+    const char* machineIdFile = nullptr;
+};
+extern OsQueryServices g_OsQueryServices;
+
+// 96 when nothing better is known.
+double Display_GetDpiX();
+double Display_GetDpiY();
+int32_t OS_GetDevice();
+// The kernel release's major * 65536 + minor; -1 when unknown.
+double OS_GetVersion();
+bool OS_IsNetworkConnected();
+// ISO 639 language and ISO 3166 region of the user's locale ("en", "GB"); empty when unset.
+// Each call overwrites the text the previous call returned.
+const char* OS_GetLanguage();
+const char* OS_GetRegion();
+// An identifier of this machine for this game: a digest of the system's machine id, never the
+// id itself (it is not the game's to show); "NOT SUPPORTED" when the id cannot be read.
+std::string OS_GetMachineGuid();
+// The URL with "\" as "/" and every doubled "/" folded, except the "//" after a scheme's ":".
+std::string OpenURL_Normalise(const char* url);
+// 0 when the browser was started, 1 on failure (logged).
+int32_t OpenURL(const char* url);
+int32_t OS_GetOrientation();
+int32_t Shop_LeaveRating();
+
+// Empty on this platform.
+void OS_SetPowerSaveHook(bool enable);
+void OS_PlatformStubs();
+void Platform_SetAllowedOrientations(bool landscape, bool landscapeFlipped, bool portrait, bool portraitFlipped);
+void Platform_OptionsLoadedHook(const void* optionsIni);
+void PauseEvent_Hook();
+void Analytics_Event(const char* name);
+void Analytics_EventExt(const char* name, const char* const* keys, const double* values, int32_t pairs);
+int32_t OS_GetTypeCode();

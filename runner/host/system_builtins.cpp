@@ -1,0 +1,479 @@
+#include "runner/host/system_builtins.h"
+
+#include <cctype>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+
+#include "runner/datafile/data_file_header.h"
+#include "runner/ds/ds_map.h"
+#include "runner/host/display_builtins.h"
+#include "runner/host/os_queries.h"
+#include "runner/host/platform_services.h"
+#include "runner/host/save_location.h"
+#include "runner/host/video_builtins.h"
+#include "runner/instance/variables/builtin_variables_init.h"
+#include "runner/platform/timing.h"
+#include "runner/script/error/console.h"
+#include "runner/script/error/error.h"
+#include "runner/script/value/conversions.h"
+#include "runner/script/value/ref_string.h"
+#include "runner/script/value/rvalue.h"
+
+SystemServices g_SystemServices;
+
+namespace system_builtins {
+
+std::unordered_map<std::string, BuiltinRoutine>& Provided() {
+    static std::unordered_map<std::string, BuiltinRoutine> routines;
+    return routines;
+}
+
+void F_NotProvided(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue*) { result.SetUndefined(); }
+
+struct PauseState {
+    bool requested = false;
+    bool paused = false;
+};
+PauseState g_pause;
+
+struct Row {
+    const char* name;
+    BuiltinRoutine routine;  // null: handed in by another module
+    int32_t argumentCount;
+};
+
+template <size_t N>
+void AddAll(const Row (&rows)[N]) {
+    for (const Row& r : rows) {
+        BuiltinRoutine routine = r.routine;
+        if (!routine) {
+            const auto found = Provided().find(r.name);
+            routine = found != Provided().end() && found->second ? found->second : F_NotProvided;
+        }
+        Function_Add(r.name, routine, r.argumentCount, true);
+    }
+}
+
+void SetText(RValue& result, const char* text) {
+    result.Free();
+    RValue_InitString(&result, text ? text : "");
+}
+
+// url_open's whole check: count, kind, then the text's protocol.
+void OpenUrlArgument(RValue& result, int32_t argc, RValue* args) {
+    result.SetReal(0.0);
+    if (argc != 1) {
+        Script_RuntimeError("Illegal argument count");
+        return;
+    }
+    if (args[0].Kind() != VALUE_STRING) {
+        Script_RuntimeError("Illegal argument type");
+        return;
+    }
+    const std::string text = Arg_GetString(args, 0);
+    const size_t colon = text.find(':');
+    std::string target;
+    if (colon == std::string::npos || colon == 1) {
+        std::string path;
+        if (LoadSave_SaveFileExists(text.c_str())) LoadSave_SavePath(path, text.c_str());
+        else if (LoadSave_BundleFileExists(text.c_str())) LoadSave_BundlePath(path, text.c_str());
+        else {
+            Script_RuntimeError(
+                "Protocol missing from URL. Should start with http, https, mailto etc or reference a saved or included "
+                "file.");
+            return;
+        }
+        if (path.empty()) return;
+        target = "file:/" + path;
+    } else {
+        auto startsWith = [&](const char* prefix) {
+            const size_t n = std::strlen(prefix);
+            if (text.size() < n) return false;
+            for (size_t i = 0; i < n; ++i)
+                if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+            return true;
+        };
+        if (startsWith("file:/") || startsWith("javascript:")) {
+            Script_RuntimeError("Requested URI protocol is not supported.");
+            return;
+        }
+        target = text;
+    }
+    result.SetReal(OpenURL(target.c_str()) == 0 ? 1.0 : 0.0);
+}
+
+// The rows in registration order.
+const Row kVirtualKeys[] = {
+    {"virtual_key_add", F_VirtualKeyAdd, 5},
+    {"virtual_key_delete", F_VirtualKeyDelete, 1},
+    {"virtual_key_show", F_VirtualKeyShow, 1},
+    {"virtual_key_hide", F_VirtualKeyHide, 1},
+};
+const Row kCloud[] = {{"cloud_file_save", nullptr, 2}, {"cloud_string_save", nullptr, 2}, {"cloud_synchronise", nullptr, 0}};
+const Row kUrlsToOs[] = {
+    {"url_open", F_UrlOpen, 1},
+    {"url_open_ext", F_UrlOpen, 2},
+    {"url_open_full", F_UrlOpen, 3},
+    {"url_get_domain", F_UrlGetDomain, 1},
+    {"shop_leave_rating", F_ShopLeaveRating, 4},
+    {"get_timer", F_GetTimer, 0},
+    {"os_get_config", F_OsGetConfig, 0},
+    {"os_get_info", F_OsGetInfo, 0},
+    {"os_get_language", F_OsGetLanguage, 0},
+    {"os_get_region", F_OsGetRegion, 0},
+    {"os_request_permission", F_OsPermission, 1},
+    {"os_check_permission", F_OsPermission, 1},
+    {"code_is_compiled", F_CodeIsCompiled, 0},
+};
+const Row kDisplayAndDevice[] = {
+    {"display_get_dpi_x", F_DisplayGetDpiX, 0},
+    {"display_get_dpi_y", F_DisplayGetDpiY, 0},
+    {"display_get_gui_width", F_DisplayGetGuiWidth, 0},
+    {"display_get_gui_height", F_DisplayGetGuiHeight, 0},
+    {"display_set_gui_size", F_DisplaySetGuiSize, 2},
+    {"display_set_gui_maximise", F_DisplaySetGuiMaximise, 2},
+    {"display_set_gui_maximize", F_DisplaySetGuiMaximise, 2},
+    {"device_mouse_x_to_gui", F_DeviceMouseXToGui, 1},
+    {"device_mouse_y_to_gui", F_DeviceMouseYToGui, 1},
+    {"device_mouse_raw_x", F_DeviceMouseRawX, 1},
+    {"device_mouse_raw_y", F_DeviceMouseRawY, 1},
+    {"device_mouse_check_button", nullptr, 2},
+    {"device_mouse_check_button_pressed", nullptr, 2},
+    {"device_mouse_check_button_released", nullptr, 2},
+    {"device_mouse_x", nullptr, 1},
+    {"device_mouse_y", nullptr, 1},
+    {"device_get_tilt_x", F_StubZero, 0},
+    {"device_get_tilt_y", F_StubZero, 0},
+    {"device_get_tilt_z", F_StubZero, 0},
+    {"device_is_keypad_open", F_StubZero, 0},
+    {"Qazo_IsKeypadOpen", F_StubZero, 0},
+    {"os_is_paused", F_OsIsPaused, 0},
+    {"window_has_focus", F_WindowHasFocus, 0},
+};
+const Row kDigests[] = {
+    {"md5_string_utf8", nullptr, 1},  {"md5_string_unicode", nullptr, 1},  {"md5_file", nullptr, 1},
+    {"sha1_string_utf8", nullptr, 1}, {"sha1_string_unicode", nullptr, 1}, {"sha1_file", nullptr, 1},
+    {"base64_encode", nullptr, 1},    {"base64_decode", nullptr, 1},
+};
+const Row kRest[] = {
+    {"os_is_network_connected", F_OsIsNetworkConnected, 0},
+    {"os_powersave_enable", F_OsPowersaveEnable, 1},
+    {"os_lock_orientation", F_OsLockOrientation, 1},
+    {"os_set_orientation_lock", F_OsSetOrientationLock, 2},
+    {"analytics_event", F_AnalyticsEvent, 1},
+    {"analytics_event_ext", F_AnalyticsEventExt, -1},
+    {"zvs_release_mode", F_ReleaseMode, 1},
+    {"application_surface_enable", F_ApplicationSurfaceEnable, 1},
+    {"application_surface_is_enabled", F_ApplicationSurfaceIsEnabled, 0},
+    {"application_surface_draw_enable", F_ApplicationSurfaceDrawEnable, 1},
+    {"application_get_position", F_ApplicationGetPosition, 0},
+    {"extension_stubfunc_string", F_ExtensionStubString, 0},
+    {"vrq_record_input_playback", F_RecordInputPlayback, 1},
+    {"vrq_save_input_playback", F_SaveInputPlayback, 1},
+    {"vrq_input_playback", F_InputPlayback, 1},
+    {"video_open", F_VideoOpen, 1},
+    {"video_close", F_VideoClose, 0},
+    {"video_draw", F_VideoDraw, 0},
+    {"video_set_volume", F_VideoSetVolume, 1},
+    {"video_pause", F_VideoPause, 0},
+    {"video_resume", F_VideoResume, 0},
+    {"video_enable_loop", F_VideoEnableLoop, 1},
+    {"video_seek_to", F_VideoSeekTo, 1},
+    {"video_get_duration", F_VideoGetDuration, 0},
+    {"video_get_position", F_VideoGetPosition, 0},
+    {"video_get_status", F_VideoGetStatus, 0},
+    {"video_get_format", F_VideoGetFormat, 0},
+    {"video_is_looping", F_VideoIsLooping, 0},
+    {"video_get_volume", F_VideoGetVolume, 0},
+};
+// One routine answering 0 serves these.
+const Row kZeroStubs[] = {
+    {"push_local_notification", F_StubZero, 4},
+    {"push_get_first_local_notification", F_StubZero, 1},
+    {"push_get_next_local_notification", F_StubZero, 1},
+    {"push_cancel_local_notification", F_StubZero, 1},
+    {"push_get_application_badge_number", F_StubZero, 0},
+    {"push_set_application_badge_number", F_StubZero, 1},
+    {"achievement_available", F_StubZero, 0},
+    {"achievement_post_score", F_StubZero, 2},
+    {"achievement_post", F_StubZero, 2},
+    {"achievement_increment", F_StubZero, 2},
+    {"achievement_event", F_StubZero, 1},
+    {"achievement_login", F_StubZero, 0},
+    {"achievement_logout", F_StubZero, 0},
+    {"achievement_reset", F_StubZero, 0},
+    {"achievement_show_achievements", F_StubZero, 0},
+    {"achievement_show", F_StubZero, 2},
+    {"achievement_show_leaderboards", F_StubZero, 0},
+    {"achievement_load_friends", F_StubZero, 0},
+    {"achievement_load_leaderboard", F_StubZero, 4},
+    {"achievement_get_pic", F_StubZero, 1},
+    {"achievement_get_info", F_StubZero, 1},
+    {"achievement_load_progress", F_StubZero, 0},
+    {"achievement_send_challenge", F_StubZero, 5},
+    {"achievement_get_challenges", F_StubZero, 0},
+    {"achievement_show_challenge_notifications", F_StubZero, 3},
+    {"achievement_login_status", F_StubZero, 0},
+    {"clickable_add", F_StubZero, 6},
+    {"clickable_add_ext", F_StubZero, 8},
+    {"clickable_change", F_StubZero, 4},
+    {"clickable_change_ext", F_StubZero, 5},
+    {"clickable_delete", F_StubZero, 1},
+    {"clickable_exists", F_StubZero, 1},
+    {"clickable_set_style", F_StubZero, 2},
+    {"winphone_tile_title", F_StubZero, 1},
+    {"winphone_tile_count", F_StubZero, 1},
+    {"winphone_tile_back_title", F_StubZero, 1},
+    {"winphone_tile_back_content", F_StubZero, 1},
+    {"winphone_tile_back_content_wide", F_StubZero, 1},
+    {"winphone_tile_front_image", F_StubZero, 1},
+    {"winphone_tile_front_image_small", F_StubZero, 1},
+    {"winphone_tile_front_image_wide", F_StubZero, 1},
+    {"winphone_tile_back_image", F_StubZero, 1},
+    {"winphone_tile_back_image_wide", F_StubZero, 1},
+    {"winphone_tile_background_color", F_StubZero, 1},
+    {"winphone_tile_background_colour", F_StubZero, 1},
+    {"winphone_tile_icon_image", F_StubZero, 1},
+    {"winphone_tile_small_icon_image", F_StubZero, 1},
+    {"winphone_tile_wide_content", F_StubZero, 2},
+    {"winphone_tile_cycle_images", F_StubZero, -1},
+    {"winphone_tile_small_background_image", F_StubZero, 1},
+    {"extension_stubfunc_real", F_StubZero, 0},
+    {"vrq_rewarded_ad", F_StubZero, 6},
+    {"vrq_file_sync", F_StubZero, -1},
+};
+// The console-platform names answer -1. Only the names this runner knows are listed; a game
+// that calls another one fails to link its name, which says what is missing.
+const Row kConsoleStubs[] = {
+    {"xboxone_get_user_count", F_StubMinusOne, 0},
+};
+
+}  // namespace system_builtins
+
+void System_ProvideRoutine(const char* name, BuiltinRoutine routine) {
+    if (name) system_builtins::Provided()[name] = routine;
+}
+
+void System_ClearProvidedRoutines() { system_builtins::Provided().clear(); }
+
+void PauseEvent_Request() { system_builtins::g_pause.requested = true; }
+
+void PauseEvent_Update() {
+    PauseEvent_Hook();
+    system_builtins::PauseState& p = system_builtins::g_pause;
+    if (p.requested) {
+        DebugConsole.Output("Pause event has been registered for this frame\n");
+        p.paused = true;
+        p.requested = false;
+    } else if (p.paused) {
+        DebugConsole.Output("Pause event has been unregistered\n");
+        p.paused = false;
+    }
+}
+
+bool PauseEvent_IsPaused() { return system_builtins::g_pause.paused; }
+void PauseEvent_Reset() { system_builtins::g_pause = {}; }
+
+void SystemFunctions_Register() {
+    using namespace system_builtins;
+    OS_PlatformStubs();
+    AddAll(kVirtualKeys);
+    AddAll(kCloud);
+    AddAll(kUrlsToOs);
+    AddAll(kDisplayAndDevice);
+    AddAll(kDigests);
+    AddAll(kRest);
+    AddAll(kZeroStubs);
+    AddAll(kConsoleStubs);
+}
+
+void SystemFunctions_Install() {
+    g_Registrar_Runner = SystemFunctions_Register;
+    g_VariableServices.osVersion = [] { return int32_t(OS_GetVersion()); };
+    g_SystemServices.setReleaseMode = Runner_SetReleaseMode;
+}
+
+#define SYSTEM_FN(name) void name(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args)
+
+SYSTEM_FN(F_CodeIsCompiled) {
+    (void)argc;
+    (void)args;
+    result.SetReal(1.0);
+}
+
+SYSTEM_FN(F_ReleaseMode) {
+    result.SetUndefined();
+    // The checks stay on exactly when the argument is below 0.5: release mode is the opposite.
+    if (argc >= 1 && g_SystemServices.setReleaseMode) g_SystemServices.setReleaseMode(!(Arg_GetReal(args, 0) < 0.5));
+}
+
+SYSTEM_FN(F_GetTimer) {
+    (void)argc;
+    (void)args;
+    result.SetReal(double(Timing_Time()));
+}
+
+SYSTEM_FN(F_OsGetConfig) {
+    (void)argc;
+    (void)args;
+    system_builtins::SetText(result, DataFile_Header().configName.c_str());
+}
+
+SYSTEM_FN(F_OsGetInfo) {
+    (void)argc;
+    (void)args;
+    const char* keys[] = {"video_adapter_description",          "video_adapter_vendorid",
+                          "video_adapter_deviceid",             "video_adapter_subsysid",
+                          "video_adapter_revision",             "video_adapter_dedicatedvideomemory",
+                          "video_adapter_dedicatedsystemmemory", "video_adapter_sharedsystemmemory",
+                          "udid",                               "is64bit"};
+    const std::string udid = OS_GetMachineGuid();
+    const bool withUdid = udid != "NOT YET SUPPORTED" && udid != "NOT SUPPORTED";
+    const std::string cut = udid.substr(0, 2047);
+    const double reals[] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    const char* texts[] = {DisplayServices_AdapterDescription(), nullptr, nullptr, nullptr, nullptr, nullptr,
+                           nullptr, nullptr, cut.c_str(), nullptr};
+    const int32_t map = DsMap_CreateFromPairs(8, keys, reals, texts);
+    if (withUdid) DsMap_AddString(map, "udid", cut.c_str());
+    DsMap_AddReal(map, "is64bit", 1.0);
+    // The device handles of another platform's graphics interface: this one has none to give.
+    if (CDS_Map* made = DsMap_Get(map)) {
+        for (const char* key : {"video_d3d11_device", "video_d3d11_context", "video_d3d11_swapchain"}) {
+            RValue k, v;
+            RValue_InitString(&k, key);
+            v.InitPointer(nullptr);
+            made->Add(k, v);
+            k.Free();
+        }
+    }
+    result.SetReal(map);
+}
+
+SYSTEM_FN(F_OsGetLanguage) {
+    (void)argc;
+    (void)args;
+    system_builtins::SetText(result, OS_GetLanguage());
+}
+
+SYSTEM_FN(F_OsGetRegion) {
+    (void)argc;
+    (void)args;
+    system_builtins::SetText(result, OS_GetRegion());
+}
+
+SYSTEM_FN(F_OsPermission) {
+    (void)argc;
+    (void)args;
+    result.SetReal(0.0);
+}
+
+SYSTEM_FN(F_OsIsNetworkConnected) {
+    const int32_t mode = argc >= 1 ? Arg_GetInt32(args, 0) : 1;
+    result.SetBool(false);
+    if (mode < 0 || mode > 3) {
+        Script_RuntimeError("os_is_network_connected called with unsupported attempt_connection parameter (%d)\n", mode);
+        return;
+    }
+    result.SetBool(OS_IsNetworkConnected());
+}
+
+SYSTEM_FN(F_OsPowersaveEnable) {
+    result.SetUndefined();
+    OS_SetPowerSaveHook(argc >= 1 && Arg_GetBool(args, 0));
+}
+
+SYSTEM_FN(F_OsLockOrientation) {
+    (void)argc;
+    (void)args;
+    result.SetReal(0.0);
+}
+
+SYSTEM_FN(F_OsSetOrientationLock) {
+    (void)argc;
+    (void)args;
+    result.SetReal(0.0);
+}
+
+SYSTEM_FN(F_OsIsPaused) {
+    (void)argc;
+    (void)args;
+    result.SetReal(PauseEvent_IsPaused() ? 1.0 : 0.0);
+}
+
+SYSTEM_FN(F_UrlOpen) {
+    // url_open_ext and url_open_full open their first argument alone.
+    system_builtins::OpenUrlArgument(result, argc == 0 ? 0 : 1, args);
+}
+
+SYSTEM_FN(F_UrlGetDomain) {
+    (void)argc;
+    (void)args;
+    system_builtins::SetText(result, "localhost");
+}
+
+SYSTEM_FN(F_ShopLeaveRating) {
+    (void)argc;
+    (void)args;
+    result.SetUndefined();
+    Shop_LeaveRating();
+}
+
+SYSTEM_FN(F_AnalyticsEvent) {
+    result.SetUndefined();
+    Analytics_Event(argc >= 1 ? Arg_GetString(args, 0) : "");
+}
+
+SYSTEM_FN(F_AnalyticsEventExt) {
+    result.SetUndefined();
+    const char* name = argc >= 1 ? Arg_GetString(args, 0) : "";
+    std::vector<const char*> keys;
+    std::vector<double> values;
+    for (int32_t i = 1; i + 1 < argc; i += 2) {
+        if (args[i].Kind() != VALUE_STRING || args[i + 1].Kind() != VALUE_REAL) {
+            Script_RuntimeError("malformed analytics parameter must be string, number pair");
+            return;
+        }
+        keys.push_back(Arg_GetString(args, i));
+        values.push_back(args[i + 1].real);
+    }
+    if (keys.empty()) Analytics_Event(name);
+    else Analytics_EventExt(name, keys.data(), values.data(), int32_t(keys.size()));
+}
+
+SYSTEM_FN(F_ExtensionStubString) {
+    (void)argc;
+    (void)args;
+    system_builtins::SetText(result, "");
+}
+
+SYSTEM_FN(F_RecordInputPlayback) {
+    result.SetUndefined();
+    if (g_SystemServices.recordStart) g_SystemServices.recordStart(argc >= 1 ? Arg_GetInt32(args, 0) : 0);
+}
+
+SYSTEM_FN(F_SaveInputPlayback) {
+    result.SetUndefined();
+    if (g_SystemServices.recordSave && argc >= 1) g_SystemServices.recordSave(Arg_GetString(args, 0));
+}
+
+SYSTEM_FN(F_InputPlayback) {
+    result.SetUndefined();
+    if (argc < 1 || !g_SystemServices.playbackLoad) return;
+    if (g_SystemServices.playbackLoad(Arg_GetString(args, 0)) && g_SystemServices.playbackStart)
+        g_SystemServices.playbackStart();
+}
+
+SYSTEM_FN(F_StubZero) {
+    (void)argc;
+    (void)args;
+    result.SetReal(0.0);
+}
+
+SYSTEM_FN(F_StubMinusOne) {
+    (void)argc;
+    (void)args;
+    result.SetReal(-1.0);
+}
+
+#undef SYSTEM_FN

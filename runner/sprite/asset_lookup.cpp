@@ -1,0 +1,56 @@
+#include "runner/sprite/asset_lookup.h"
+
+#include <cstring>
+
+#include "runner/sprite/sprite.h"
+
+AssetTable g_AssetTables[ASSET_KIND_COUNT];
+
+namespace asset_lookup_cpp {
+
+const AssetTable& TableOf(int32_t kind) {
+    if (kind == ASSET_SPRITE && !g_AssetTables[ASSET_SPRITE].name) {
+        static const AssetTable sprites{Sprite_Count, [](int32_t i) { return Sprite_Exists(i) ? Sprite_GetName(i) : nullptr; }};
+        return sprites;
+    }
+    return g_AssetTables[kind == ASSET_TILESET ? ASSET_BACKGROUND : kind];
+}
+
+// Compares the names themselves, never only a hash of them.
+int32_t Search(int32_t kind, const char* name, bool fromLast) {
+    const AssetTable& t = TableOf(kind);
+    if (!t.count || !t.name) return -1;
+    const int32_t n = t.count();
+    for (int32_t k = 0; k < n; ++k) {
+        const int32_t i = fromLast ? n - 1 - k : k;
+        const char* candidate = t.name(i);
+        if (candidate && std::strcmp(candidate, name) == 0) return i;
+    }
+    return -1;
+}
+
+}  // namespace asset_lookup_cpp
+
+using namespace asset_lookup_cpp;
+
+int32_t Asset_FindByName(const char* name, int32_t* kind, bool version2) {
+    if (!name) return -1;
+    const int32_t order[] = {ASSET_OBJECT, ASSET_SPRITE, ASSET_SOUND, ASSET_BACKGROUND, ASSET_PATH, ASSET_FONT,
+                             ASSET_TIMELINE, ASSET_SCRIPT, ASSET_ROOM, ASSET_SHADER, ASSET_SEQUENCE, ASSET_ANIMCURVE,
+                             ASSET_PARTICLESYSTEM};
+    for (int32_t k : order) {
+        // Scripts: the latest of a name wins.
+        const int32_t index = Search(k, name, k == ASSET_SCRIPT);
+        if (index < 0) continue;
+        if (kind) *kind = (k == ASSET_BACKGROUND && version2) ? ASSET_TILESET : k;
+        return index;
+    }
+    return -1;
+}
+
+const char* Asset_GetName(int32_t index, int32_t kind) {
+    if (kind < 0 || kind >= ASSET_KIND_COUNT) return nullptr;
+    const AssetTable& t = TableOf(kind);
+    if (!t.count || !t.name || index < 0 || index >= t.count()) return nullptr;
+    return t.name(index);
+}

@@ -1,0 +1,26 @@
+// Assets of every kind looked up by name, and names by kind and index. Each kind's table lives in
+// its own module; the host fills one row per kind (sprites fill their own here).
+#pragma once
+
+#include <cstdint>
+
+enum AssetKind : int32_t {
+    ASSET_OBJECT = 0, ASSET_SPRITE = 1, ASSET_SOUND = 2, ASSET_ROOM = 3, ASSET_BACKGROUND = 4, ASSET_PATH = 5,
+    ASSET_SCRIPT = 6, ASSET_FONT = 7, ASSET_TIMELINE = 8, ASSET_TILESET = 9, ASSET_SHADER = 10, ASSET_SEQUENCE = 11,
+    ASSET_ANIMCURVE = 12, ASSET_PARTICLESYSTEM = 13, ASSET_KIND_COUNT = 14,
+};
+
+struct AssetTable {
+    int32_t (*count)() = nullptr;
+    // The name of an existing asset, null for none.
+    const char* (*name)(int32_t index) = nullptr;
+};
+// Indexed by kind; tile sets (9) use the background row (4).
+extern AssetTable g_AssetTables[ASSET_KIND_COUNT];
+
+// The first asset named exactly so, kinds searched in their fixed order (objects first, rooms
+// after scripts); -1 when none. The kind is written only when found; backgrounds are reported as
+// tile sets with version-2 data.
+int32_t Asset_FindByName(const char* name, int32_t* kind, bool version2);
+// Null for an unknown kind or a missing asset.
+const char* Asset_GetName(int32_t index, int32_t kind);

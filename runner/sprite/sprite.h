@@ -1,0 +1,187 @@
+// Sprites: image assets of one or more frames with an origin, a collision box and collision masks,
+// held in one process-wide table by slot index. Sprites of the game data file are read from
+// "SPRT"; sprites made at run time own their frame bitmaps, texture pages and page entries.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runner/graphics/bitmap.h"
+#include "runner/graphics/texture_page.h"
+
+// The nine-slice settings of a sprite: the four borders in frame pixels, the switch, and how each
+// of the five stretchable parts (left, top, right, bottom, centre) fills its area.
+struct CNineSliceData {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    bool enabled = false;
+    int32_t tileModes[5] = {0, 0, 0, 0, 0};
+    bool dirty = true;  // the cached drawing geometry must be rebuilt
+
+    // The geometry of the last tiled build, relative to the draw point, and what it was built for.
+    struct Cache {
+        float width = 0, height = 0;
+        int32_t sprite = -1, frame = -1;
+        float originX = 0, originY = 0;
+        std::vector<float> positions;  // x, y pairs
+        std::vector<float> uvs;        // u, v pairs
+    } cache;
+};
+
+// What a frame draws with: a page entry, or a bare texture page (entry null), or nothing (both
+// unset).
+struct SpriteFrameRef {
+    TexturePageEntry* entry = nullptr;
+    int32_t page = -1;
+    bool Valid() const { return entry != nullptr || page >= 0; }
+};
+
+// Where an instance puts a sprite frame for the per-pixel tests: its frame (wrapped by the mask
+// lookup), its collision box in room space, its position, scales and angle in degrees.
+struct SpritePlacement {
+    int32_t frame = 0;
+    float left = 0, top = 0, right = 0, bottom = 0;
+    float x = 0, y = 0;
+    float xscale = 1, yscale = 1, angle = 0;
+};
+
+// What an instance's default draw reads of the instance.
+struct SpriteDrawInstance {
+    float x = 0, y = 0, xscale = 1, yscale = 1, angle = 0;
+    uint32_t blend = 0xFFFFFF;
+    float alpha = 1;
+    double imageIndex = 0;
+};
+
+enum SpriteType : int32_t { SPRITE_BITMAP = 0, SPRITE_VECTOR = 1, SPRITE_SKELETON = 2 };
+
+// Mask kinds of the mask builders.
+enum SpriteMaskKind : int32_t { MASKSHAPE_PRECISE = 0, MASKSHAPE_RECTANGLE = 1, MASKSHAPE_ELLIPSE = 2, MASKSHAPE_DIAMOND = 3 };
+
+class CSprite {
+public:
+    CSprite() = default;
+    virtual ~CSprite();
+    CSprite(const CSprite&) = delete;
+    CSprite& operator=(const CSprite&) = delete;
+
+    // Reads one "SPRT" entry at a file offset of the loaded image. False (after saying why on the
+    // debug console) when a count or offset leaves the image.
+    bool LoadFromChunk(uint32_t entryAt);
+    // Releases the contents and returns the sprite to the defaults of a new one.
+    void Free();
+    SpriteFrameRef GetFrameTPE(int32_t frame) const;
+    void CreateTextures();
+    void BuildFrameEntries();
+    void FreeTexturePages();
+
+    // Masks and boxes.
+    static bool MaskBitSet(int32_t x, int32_t y, const uint8_t* bits, int32_t width);
+    const uint8_t* GetMaskData(int32_t frame) const;
+    void SetCollisionMask(bool separate, int32_t bboxMode, const float rect[4], int32_t kind, uint32_t tolerance);
+    void BuildFrameMask(const uint8_t* accumulator, uint8_t* mask, const CBitmap32* bitmap, int32_t kind) const;
+    void BuildMasksFromFrames();
+    void ComputeBoundingBox();
+    void ComputeRadius();
+    // The box relative to the instance position, far edges inclusive (minus 1 under the legacy
+    // collision option).
+    void GetScaledBBox(float out[4], float xscale, float yscale, bool legacy) const;
+    void SetFromBitmap(TBitmap* bitmap, int32_t collisionKind, bool transparent, bool smooth, bool preload,
+                       int32_t xorigin, int32_t yorigin, bool keepAlpha);
+    void FreeBuiltMasks();
+
+    // Editing: a copy of another bitmap sprite (name, index and speed kept); the other's frames
+    // appended (false, after a script error, for a destination read from the game data); the box
+    // mode changed and the box recomputed (modes 0 to 2 only).
+    void Assign(const CSprite& source);
+    bool AddFromSprite(const CSprite& source);
+    void SetBBoxMode(int32_t mode);
+
+    // Per-pixel tests (the placement's box is in room space).
+    bool PreciseCollisionLegacy(const SpritePlacement& a, const CSprite* other, const SpritePlacement& b) const;
+    bool PreciseCollision(const SpritePlacement& a, const CSprite* other, const SpritePlacement& b) const;
+    bool CollideEllipse(const SpritePlacement& p, float left, float top, float right, float bottom) const;
+    bool CollideRectangle(const SpritePlacement& p, float left, float top, float right, float bottom) const;
+    bool CollideLine(const SpritePlacement& p, int32_t x1, int32_t y1, int32_t x2, int32_t y2) const;
+    bool CollidePoint(const SpritePlacement& p, int32_t px, int32_t py) const;
+
+    // Drawing; angles in degrees, anticlockwise on screen.
+    void DrawExt(float subimage, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
+                 float alpha) const;
+    void DrawInstance(const SpriteDrawInstance& instance) const;
+    void DrawSimple(float subimage, float x, float y) const;
+    void DrawInstanceSimple(const SpriteDrawInstance& instance) const;
+    void DrawStretched(int32_t frame, float x, float y, float w, float h, uint32_t colour, float alpha) const;
+    void DrawTiled(int32_t frame, float x, float y, float xscale, float yscale, bool tileH, bool tileV, float left,
+                   float top, float width, float height, uint32_t colour, float alpha) const;
+    void DrawGeneral(int32_t frame, float left, float top, float width, float height, float x, float y, float xscale,
+                     float yscale, float angle, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, float alpha) const;
+    void DrawPart(int32_t frame, float left, float top, float width, float height, float x, float y, float xscale,
+                  float yscale, uint32_t colour, float alpha) const;
+    void DrawPos(int32_t frame, float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
+                 uint32_t colour, float alpha) const;
+
+    // Frames of a run-time sprite: one RGBA image each.
+    std::vector<std::unique_ptr<CBitmap32>> frameBitmaps;
+    std::vector<int32_t> texturePages;  // created pages, -1 for none
+    // Data-file sprites: file offsets of their page entries (0: none). Run-time sprites: owned entries.
+    std::vector<uint32_t> fileEntries;
+    std::vector<TexturePageEntry> ownedEntries;
+    bool ownsFrameEntries = false;
+
+    // Masks built at run time, one block per entry.
+    std::vector<std::vector<uint8_t>> builtMasks;
+    bool masksBuilt = false;
+    // Masks read with the "SPRT" entry (copied out of the image), valid only for the size they
+    // were stored with.
+    std::vector<uint8_t> chunkMasks;
+    int32_t chunkMaskCount = 0;
+    int32_t chunkMaskWidth = 0, chunkMaskHeight = 0;
+
+    std::unique_ptr<CNineSliceData> nineSlice;
+    const char* name = nullptr;
+
+    int32_t bboxMode = 0;
+    float bboxLeft = 0, bboxTop = 0, bboxRight = 0, bboxBottom = 0;
+    int32_t frameCount = 0;
+    int32_t width = 1, height = 1;
+    int32_t xorigin = 0, yorigin = 0;
+    int32_t radius = 0;
+    int32_t spriteIndex = 0;
+    float playbackSpeed = 30.0f;
+    int32_t playbackSpeedType = 0;
+    int32_t spriteType = SPRITE_BITMAP;
+    bool fromDataFile = false;
+    int32_t collisionKind = 1;
+    bool transparent = true;
+    bool smooth = false;
+    bool preload = true;
+    bool perFrameMasks = true;
+
+    bool HasForeignEntries() const { return !fileEntries.empty(); }
+    int32_t RowBytes() const { return (width + 7) >> 3; }
+};
+
+// The sprite table.
+CSprite* Sprite_FromIndex(int32_t index);
+bool Sprite_Exists(int32_t index);
+// Compares the names themselves.
+int32_t Sprite_Find(const char* name);
+const char* Sprite_GetName(int32_t index);
+int32_t Sprite_Count();
+int32_t Sprite_CountUsed();
+void Sprite_ListIndices(std::vector<int32_t>* out);
+int32_t Sprite_AddNew();
+// Empties the slot (its index is not reused); false when it held no sprite.
+bool Sprite_Delete(int32_t index);
+// One pointer per slot, null for an empty one (the table test of the handle reads).
+void* const* Sprite_SlotTable();
+// The "SPRT" reader.
+bool Sprite_LoadChunk(const uint8_t* body, uint32_t length);
+void Sprite_DeleteAll();
+void Sprite_InitTextures();
+void Sprite_ReleaseAll();
+
+// a when b <= 0 or a already lies in [0, b); else a wrapped into [0, b).
+double Math_WrapFloat(double a, double b);

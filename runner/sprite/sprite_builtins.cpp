@@ -1,0 +1,294 @@
+#include "runner/sprite/sprite_builtins.h"
+
+#include <cstring>
+
+#include "runner/builtin/builtin_args.h"
+#include "runner/script/error/console.h"
+#include "runner/script/error/error.h"
+#include "runner/script/registry/function_registry.h"
+#include "runner/script/value/conversions.h"
+#include "runner/script/value/ref_string.h"
+#include "runner/sprite/sprite.h"
+#include "runner/sprite/sprite_edit.h"
+
+SpriteBuiltinServices g_SpriteBuiltinServices;
+
+namespace sprite_builtins_cpp {
+
+// An argument past the count reads as undefined, never outside the array.
+RValue* ArgsFor(int32_t argc, RValue* args, int32_t n) {
+    static RValue undefined[16];
+    return n < argc ? args : undefined;
+}
+
+// The sprite argument, checked against the table (an empty slot raises the invalid reference
+// error); the sprite or null.
+CSprite* Bounded(int32_t argc, RValue* args, int32_t n = 0) {
+    const int32_t index =
+        Arg_GetRefBounded(ArgsFor(argc, args, n), n, REFTYPE_SPRITE, Sprite_Count(), Sprite_SlotTable(), false);
+    return Sprite_FromIndex(index);
+}
+
+// No table check; a reference of another type reads as no sprite.
+CSprite* Lenient(int32_t argc, RValue* args, int32_t n = 0) {
+    return Sprite_FromIndex(Arg_GetRef(ArgsFor(argc, args, n), n, REFTYPE_SPRITE, true));
+}
+
+int32_t Int(int32_t argc, RValue* args, int32_t n) { return builtin_args::Int32(ArgsFor(argc, args, n), n); }
+float Flt(int32_t argc, RValue* args, int32_t n) { return builtin_args::Float(ArgsFor(argc, args, n), n); }
+
+void MarkDirty(const CSprite* s) {
+    if (s && g_SpriteBuiltinServices.markInstancesBBoxDirty) g_SpriteBuiltinServices.markInstancesBBoxDirty(s->spriteIndex);
+}
+
+}  // namespace sprite_builtins_cpp
+
+using namespace sprite_builtins_cpp;
+
+void F_SpriteExists(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    result.SetReal(Lenient(argc, args) ? 1 : 0);
+}
+
+void F_SpriteGetName(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    const CSprite* s = Lenient(argc, args);
+    RValue_SetString(&result, s ? Sprite_GetName(s->spriteIndex) : "<undefined>");
+}
+
+void F_SpriteGetNumber(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    const CSprite* s = Lenient(argc, args);
+    result.SetReal(s ? double(s->frameCount) : -1);
+}
+
+void F_SpriteGetWidth(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    const CSprite* s = Lenient(argc, args);
+    result.SetReal(s ? double(s->width) : -1);
+}
+
+#define SPRITE_QUERY(routine, expression)                                                       \
+    void routine(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {    \
+        const CSprite* s = Bounded(argc, args);                                                 \
+        result.SetReal(s ? double(expression) : -1);                                            \
+    }
+SPRITE_QUERY(F_SpriteGetHeight, s->height)
+SPRITE_QUERY(F_SpriteGetXOffset, s->xorigin)
+SPRITE_QUERY(F_SpriteGetYOffset, s->yorigin)
+SPRITE_QUERY(F_SpriteGetBBoxMode, s->bboxMode)
+SPRITE_QUERY(F_SpriteGetBBoxLeft, s->bboxLeft)
+SPRITE_QUERY(F_SpriteGetBBoxRight, s->bboxRight)
+SPRITE_QUERY(F_SpriteGetBBoxTop, s->bboxTop)
+SPRITE_QUERY(F_SpriteGetBBoxBottom, s->bboxBottom)
+#undef SPRITE_QUERY
+
+void F_SpriteGetSpeed(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    const CSprite* s = Bounded(argc, args);
+    if (!s) DebugConsole.Output("Sprite id %d not found\n", Int(argc, args, 0));
+    result.SetReal(s ? double(s->playbackSpeed) : -1);
+}
+
+void F_SpriteGetSpeedType(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    const CSprite* s = Bounded(argc, args);
+    if (!s) DebugConsole.Output("Sprite id %d not found\n", Int(argc, args, 0));
+    result.SetReal(s ? double(s->playbackSpeedType) : -1);
+}
+
+void F_SpriteSetSpeed(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    CSprite* s = Bounded(argc, args);
+    if (!s) {
+        DebugConsole.Output("Sprite id %d not found\n", Int(argc, args, 0));
+        return;
+    }
+    s->playbackSpeed = Flt(argc, args, 1);
+    s->playbackSpeedType = Int(argc, args, 2);
+}
+
+void F_SpriteGetTpe(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue*) { result.SetReal(0); }
+void F_SpriteSetCacheSize(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue*) { result.SetReal(0); }
+void F_SpriteSetCacheSizeExt(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue*) { result.SetReal(0); }
+
+void F_SpriteSetOffset(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    CSprite* s = Bounded(argc, args);
+    if (!s) return;
+    s->xorigin = Int(argc, args, 1);
+    s->yorigin = Int(argc, args, 2);
+    s->ComputeRadius();
+    MarkDirty(s);
+}
+
+void F_SpriteSetBBoxMode(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    CSprite* s = Bounded(argc, args);
+    if (!s) return;
+    s->SetBBoxMode(Int(argc, args, 1));
+    MarkDirty(s);
+}
+
+void F_SpriteSetBBox(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    CSprite* s = Bounded(argc, args);
+    if (!s) return;
+    // Only a manual box takes values.
+    if (s->bboxMode == 2) {
+        s->bboxLeft = Flt(argc, args, 1);
+        s->bboxTop = Flt(argc, args, 2);
+        s->bboxRight = Flt(argc, args, 3);
+        s->bboxBottom = Flt(argc, args, 4);
+    }
+    MarkDirty(s);
+}
+
+void F_SpriteCollisionMask(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    CSprite* s = Bounded(argc, args);
+    if (!s || s->frameCount <= 0) return;
+    if (s->spriteType != SPRITE_BITMAP) {
+        Script_RuntimeError("sprite_collision_mask: not supported for vector sprites");
+        return;
+    }
+    const bool separate = Int(argc, args, 1) > 0;
+    const int32_t mode = Int(argc, args, 2);
+    const float rect[4] = {Flt(argc, args, 3), Flt(argc, args, 4), Flt(argc, args, 5), Flt(argc, args, 6)};
+    const int32_t kind = Int(argc, args, 7);
+    const uint32_t tolerance = uint32_t(Int(argc, args, 8)) << 24;
+    s->collisionKind = kind == MASKSHAPE_RECTANGLE ? 0 : 1;
+    s->SetCollisionMask(separate, mode, rect, kind, tolerance);
+    MarkDirty(s);
+}
+
+void F_SpriteDelete(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    const CSprite* s = Bounded(argc, args);
+    if (!s) {
+        result.SetReal(-1);
+        return;
+    }
+    result.SetReal(Sprite_Delete(s->spriteIndex) ? 1 : 0);
+}
+
+void F_SpriteAdd(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    // Read from the last argument to the first: the file name last.
+    const int32_t yorigin = Int(argc, args, 5), xorigin = Int(argc, args, 4);
+    const bool smooth = Int(argc, args, 3) > 0, removeBack = Int(argc, args, 2) > 0;
+    const int32_t frames = Int(argc, args, 1);
+    const char* name = Arg_GetString(ArgsFor(argc, args, 0), 0);
+    int32_t index = -1;
+    std::vector<uint8_t> bytes;
+    // Files only: a remote image needs the HTTP transport, which is not there yet.
+    const bool remote = name && (std::strncmp(name, "http://", 7) == 0 || std::strncmp(name, "https://", 8) == 0);
+    if (name && !remote && g_SpriteBuiltinServices.readFile && g_SpriteBuiltinServices.readFile(name, &bytes))
+        index = Sprite_AddFromImage(bytes.data(), uint32_t(bytes.size()), frames, removeBack, smooth, xorigin, yorigin);
+    result.InitRef(REFTYPE_SPRITE, uint32_t(index));
+}
+
+void F_SpriteDuplicate(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    const CSprite* s = Bounded(argc, args);
+    if (!s) {
+        result.SetReal(-1);
+        return;
+    }
+    if (s->spriteType == SPRITE_VECTOR) return Script_RuntimeError("sprite_duplicate: not supported for vector sprites");
+    if (s->spriteType == SPRITE_SKELETON)
+        return Script_RuntimeError("sprite_duplicate: not supported for skeleton based sprites");
+    result.SetReal(Sprite_Duplicate(s->spriteIndex));
+}
+
+namespace sprite_builtins_cpp {
+
+// The checks of assign and merge, in their order; the two sprites or nulls after the error.
+bool PairChecks(const char* what, const char* missing, CSprite* to, CSprite* from) {
+    if (!to || !from) {
+        Script_RuntimeError("%s", missing);
+        return false;
+    }
+    const struct {
+        const CSprite* sprite;
+        int32_t type;
+        const char* text;
+    } checks[] = {
+        {to, SPRITE_VECTOR, "not supported for vector sprites - destination sprite is a vector sprite"},
+        {from, SPRITE_VECTOR, "not supported for vector sprites - source sprite is a vector sprite"},
+        {to, SPRITE_SKELETON, "not supported for skeleton based sprites - destination sprite is a skeleton sprite"},
+        {from, SPRITE_SKELETON, "not supported for skeleton based sprites - source sprite is a skeleton sprite"},
+    };
+    for (const auto& c : checks)
+        if (c.sprite->spriteType == c.type) {
+            Script_RuntimeError("%s: %s", what, c.text);
+            return false;
+        }
+    return true;
+}
+
+}  // namespace sprite_builtins_cpp
+
+void F_SpriteAssign(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    CSprite* to = Bounded(argc, args, 0);
+    CSprite* from = Bounded(argc, args, 1);
+    if (!PairChecks("sprite_assign", "Cannot assign to or from non-existing sprite", to, from)) return;
+    if (!Sprite_Assign(to->spriteIndex, from->spriteIndex)) Script_RuntimeError("Error assigning a sprite.");
+}
+
+void F_SpriteMerge(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    CSprite* to = Bounded(argc, args, 0);
+    CSprite* from = Bounded(argc, args, 1);
+    if (!PairChecks("sprite_merge", "Cannot merge to or from non-existing sprite", to, from)) return;
+    to->AddFromSprite(*from);
+}
+
+void F_SpriteSave(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    const CSprite* s = Bounded(argc, args);
+    const int32_t frame = Int(argc, args, 1);
+    const char* name = Arg_GetString(ArgsFor(argc, args, 2), 2);
+    if (!s) return;
+    if (s->spriteType != SPRITE_BITMAP) return Script_RuntimeError("sprite_save: not supported for vector sprites");
+    const std::string path = name && g_SpriteBuiltinServices.savePath ? g_SpriteBuiltinServices.savePath(name) : "";
+    if (path.empty()) return;
+    Sprite_SaveFrame(*s, frame, path);
+}
+
+void F_SpriteSaveStrip(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    const CSprite* s = Bounded(argc, args);
+    const char* name = Arg_GetString(ArgsFor(argc, args, 1), 1);
+    if (!s || s->frameCount <= 0 || !name) return;
+    if (s->spriteType != SPRITE_BITMAP) return Script_RuntimeError("sprite_save_strip: not supported for vector sprites");
+    const std::string path = g_SpriteBuiltinServices.savePath ? g_SpriteBuiltinServices.savePath(name) : "";
+    if (path.empty()) return;
+    Sprite_SaveStrip(*s, path);
+}
+
+void Sprite_RegisterFunctions(bool version2) {
+    struct Row {
+        const char* name;
+        BuiltinRoutine routine;
+        int32_t count;
+        bool version2Only;
+    };
+    // In the order of the resource table's sprite family; the rows not built yet are left out.
+    static const Row kRows[] = {
+        {"sprite_exists", F_SpriteExists, 1, false},
+        {"sprite_get_name", F_SpriteGetName, 1, false},
+        {"sprite_get_number", F_SpriteGetNumber, 1, false},
+        {"sprite_get_width", F_SpriteGetWidth, 1, false},
+        {"sprite_get_height", F_SpriteGetHeight, 1, false},
+        {"sprite_get_xoffset", F_SpriteGetXOffset, 1, false},
+        {"sprite_get_yoffset", F_SpriteGetYOffset, 1, false},
+        {"sprite_get_bbox_mode", F_SpriteGetBBoxMode, 1, false},
+        {"sprite_get_bbox_left", F_SpriteGetBBoxLeft, 1, false},
+        {"sprite_get_bbox_right", F_SpriteGetBBoxRight, 1, false},
+        {"sprite_get_bbox_top", F_SpriteGetBBoxTop, 1, false},
+        {"sprite_get_bbox_bottom", F_SpriteGetBBoxBottom, 1, false},
+        {"sprite_collision_mask", F_SpriteCollisionMask, 9, false},
+        {"sprite_set_cache_size", F_SpriteSetCacheSize, 2, false},
+        {"sprite_set_cache_size_ext", F_SpriteSetCacheSizeExt, 3, false},
+        {"sprite_get_tpe", F_SpriteGetTpe, 2, false},
+        {"sprite_set_offset", F_SpriteSetOffset, 3, false},
+        {"sprite_set_bbox_mode", F_SpriteSetBBoxMode, 2, false},
+        {"sprite_set_bbox", F_SpriteSetBBox, 5, false},
+        {"sprite_add", F_SpriteAdd, 6, false},
+        {"sprite_save_strip", F_SpriteSaveStrip, 2, false},
+        {"sprite_delete", F_SpriteDelete, 1, false},
+        {"sprite_duplicate", F_SpriteDuplicate, 1, false},
+        {"sprite_assign", F_SpriteAssign, 2, false},
+        {"sprite_merge", F_SpriteMerge, 2, false},
+        {"sprite_save", F_SpriteSave, 3, false},
+        {"sprite_set_speed", F_SpriteSetSpeed, 3, true},
+        {"sprite_get_speed_type", F_SpriteGetSpeedType, 1, true},
+        {"sprite_get_speed", F_SpriteGetSpeed, 1, true},
+    };
+    for (const Row& row : kRows)
+        if (version2 || !row.version2Only) Function_Add(row.name, row.routine, row.count, false);
+}

@@ -1,0 +1,18 @@
+// Copies between sprites, duplicates, and frames saved as PNG files or read from PNG images.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class CSprite;
+
+// Both answer false (or -1) when a sprite is missing.
+bool Sprite_Assign(int32_t destination, int32_t source);
+int32_t Sprite_Duplicate(int32_t index);
+// One frame (not wrapped) or every frame side by side, as a PNG file; false when a frame has no
+// bitmap (after the debug console line) or the file cannot be written.
+bool Sprite_SaveFrame(const CSprite& sprite, int32_t frame, const std::string& path);
+bool Sprite_SaveStrip(const CSprite& sprite, const std::string& path);
+// A new sprite of `frames` equal frames cut from a PNG strip; -1 when the image does not decode.
+int32_t Sprite_AddFromImage(const uint8_t* data, uint32_t size, int32_t frames, bool removeBack, bool smooth,
+                            int32_t xorigin, int32_t yorigin);

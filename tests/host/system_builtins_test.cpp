@@ -1,0 +1,478 @@
+// The system family through its registration: url_open with a recording opener (no system
+// opener is ever reached here), the OS queries, the pause frame, the analytics checks, the
+// display and GUI sizing over a fake window, the virtual-key handles, video_draw over a fake
+// player, and the stub table.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "runner/buffer/buffer_table.h"
+#include "runner/ds/ds_map.h"
+#include "runner/host/display_builtins.h"
+#include "runner/host/host_state.h"
+#include "runner/host/input_host.h"
+#include "runner/host/os_queries.h"
+#include "runner/host/platform_paths.h"
+#include "runner/host/save_location.h"
+#include "runner/host/system_builtins.h"
+#include "runner/host/video_builtins.h"
+#include "runner/input/virtual_keys.h"
+#include "runner/platform/timing.h"
+#include "runner/script/registry/function_registry.h"
+#include "runner/script/value/ref_array.h"
+#include "runner/script/value/ref_string.h"
+#include "tests/support/builtin_call.h"
+#include "tests/support/platform_test_support.h"
+#include "tests/support/runtime_harness.h"
+#include "tests/support/script_error.h"
+
+namespace system_builtins_test {
+
+std::vector<std::string> g_opened;
+bool g_openerAnswer = true;
+
+class SystemBuiltins : public ::testing::Test {
+protected:
+    void SetUp() override {
+        runtime.emplace(&clock);
+        savedOs_ = g_OsQueryServices;
+        savedDisplay_ = g_DisplayServices;
+        savedKeys_ = g_VirtualKeyBuiltins;
+        savedVideo_ = g_VideoPlayerServices;
+        savedSurfaces_ = g_VideoSurfaceServices;
+        g_opened.clear();
+        g_openerAnswer = true;
+        g_OsQueryServices.openUrl = [](const char* url) {
+            g_opened.push_back(url);
+            return g_openerAnswer;
+        };
+        Display_ResetState();
+        PauseEvent_Reset();
+        Video_ResetDrawState();
+        SystemFunctions_Register();
+    }
+    void TearDown() override {
+        for (RValue& v : owned_) v.Free();
+        g_OsQueryServices = savedOs_;
+        g_DisplayServices = savedDisplay_;
+        g_VirtualKeyBuiltins = savedKeys_;
+        g_VideoPlayerServices = savedVideo_;
+        g_VideoSurfaceServices = savedSurfaces_;
+        Display_ResetState();
+        PauseEvent_Reset();
+        Video_ResetDrawState();
+        Buffer_DestroyAll();
+        runtime.reset();
+    }
+    RValue Str(const char* text) {
+        RValue v;
+        RValue_InitString(&v, text);
+        owned_.push_back(v);
+        return v;
+    }
+    static RValue Num(double d) {
+        RValue v;
+        v.InitReal(d);
+        return v;
+    }
+    RValue Call(const char* name, std::vector<RValue> args = {}) { return Builtin_CallKept(name, std::move(args), owned_); }
+    std::string Error(const char* name, std::vector<RValue> args = {}) {
+        return ErrorOf([&] { Call(name, std::move(args)); });
+    }
+    // The array's numbers.
+    static std::vector<double> Numbers(const RValue& array) {
+        std::vector<double> out;
+        for (int32_t i = 0; array.Kind() == VALUE_ARRAY && i < array.arr->length; ++i) out.push_back(array.arr->elements[i].real);
+        return out;
+    }
+
+    FakeClock clock;
+    std::optional<test_support::RuntimeHarness> runtime;
+    FunctionTableScope table_;
+    std::vector<RValue> owned_;
+    OsQueryServices savedOs_;
+    DisplayServices savedDisplay_;
+    VirtualKeyBuiltinServices savedKeys_;
+    VideoPlayerServices savedVideo_;
+    VideoSurfaceServices savedSurfaces_;
+};
+
+TEST_F(SystemBuiltins, UrlOpenChecksTheProtocolBeforeReachingTheOpener) {
+    struct Case {
+        const char* url;
+        const char* error;   // "" for none
+        const char* opened;  // null: nothing reaches the opener
+    };
+    const Case cases[] = {
+        {"https://example.com/a", "", "https://example.com/a"},
+        {"mailto:someone@example.com", "", "mailto:someone@example.com"},
+        {"https://example.com\\\\path//to", "", "https://example.com/path/to"},
+        {"JavaScript:alert(1)", "Requested URI protocol is not supported.", nullptr},
+        {"jAvAsCrIpT:x", "Requested URI protocol is not supported.", nullptr},
+        {"FILE:/etc/passwd", "Requested URI protocol is not supported.", nullptr},
+        {"C:/Windows/notepad.exe",
+         "Protocol missing from URL. Should start with http, https, mailto etc or reference a saved or included file.",
+         nullptr},
+        {"no_such_file.txt",
+         "Protocol missing from URL. Should start with http, https, mailto etc or reference a saved or included file.",
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        g_opened.clear();
+        EXPECT_EQ(Error("url_open", {Str(c.url)}), c.error) << c.url;
+        if (c.opened) {
+            ASSERT_EQ(g_opened.size(), 1u) << c.url;
+            EXPECT_EQ(g_opened[0], c.opened);
+        } else {
+            EXPECT_TRUE(g_opened.empty()) << c.url;
+        }
+    }
+    EXPECT_EQ(Call("url_open", {Str("https://a.b")}).real, 1.0);
+    g_openerAnswer = false;
+    EXPECT_EQ(Call("url_open", {Str("https://a.b")}).real, 0.0);
+    // The _ext and _full forms open their first argument alone.
+    g_openerAnswer = true;
+    g_opened.clear();
+    EXPECT_EQ(Call("url_open_full", {Str("https://x.y"), Str("_blank"), Str("opts")}).real, 1.0);
+    EXPECT_EQ(g_opened, std::vector<std::string>{"https://x.y"});
+    EXPECT_EQ(Error("url_open", {}), "Illegal argument count");
+    EXPECT_EQ(Error("url_open_ext", {}), "Illegal argument count");
+    EXPECT_EQ(Error("url_open", {Num(3)}), "Illegal argument type");
+    EXPECT_STREQ(Call("url_get_domain", {Num(0)}).str->text, "localhost");
+}
+
+TEST_F(SystemBuiltins, UrlOpenOfAnIncludedFileOpensItsBundlePath) {
+    platform_test::TempFolder temp;
+    platform_test::ScopedEnv xdg{"XDG_DATA_HOME", temp.Dir() + "xdg"};
+    const std::string bundle = temp.Dir() + "bundle/";
+    std::filesystem::create_directories(bundle);
+    std::ofstream(bundle + "manual.html") << "x";
+    g_GameFilePath = bundle + "data.win";
+    PlatformPaths_Reset();
+    PlatformPaths_SetGameName("demo");
+    LoadSave_Reset();
+    LoadSave_SetCurrentDirectory(bundle);
+    EXPECT_EQ(Call("url_open", {Str("manual.html")}).real, 1.0);
+    ASSERT_EQ(g_opened.size(), 1u);
+    EXPECT_EQ(g_opened[0], "file:/" + bundle + "manual.html");
+    LoadSave_Reset();
+    g_GameFilePath.clear();
+    PlatformPaths_Reset();
+}
+
+TEST_F(SystemBuiltins, UrlNormalisingKeepsOnlyTheSchemeSlashes) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"https://a.com//b///c", "https://a.com/b/c"},
+        {"https:\\\\a.com\\b\\\\c", "https://a.com/b/c"},
+        {"https:///a", "https://a"},
+        {"//share//x", "/share/x"},
+        {"mailto:x@y", "mailto:x@y"},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(OpenURL_Normalise(in), out) << in;
+}
+
+TEST_F(SystemBuiltins, OsQueries) {
+    g_OsQueryServices.environment = [](const char* name) -> const char* {
+        return std::string(name) == "LANG" ? "pt_BR.UTF-8" : nullptr;
+    };
+    EXPECT_STREQ(Call("os_get_language").str->text, "pt");
+    EXPECT_STREQ(Call("os_get_region").str->text, "BR");
+    g_OsQueryServices.environment = [](const char*) -> const char* { return "C"; };
+    EXPECT_STREQ(Call("os_get_language").str->text, "");
+    EXPECT_STREQ(Call("os_get_region").str->text, "");
+
+    EXPECT_EQ(Call("code_is_compiled").real, 1.0);
+    EXPECT_EQ(Call("os_request_permission", {Str("camera")}).real, 0.0);
+    clock.Set(1234567);
+    EXPECT_EQ(Call("get_timer").real, double(Timing_Time()));
+    EXPECT_EQ(Call("display_get_dpi_x").real, 96.0);
+    g_OsQueryServices.dpiY = [] { return 144.0; };
+    EXPECT_EQ(Call("display_get_dpi_y").real, 144.0);
+
+    g_OsQueryServices.networkConnected = [] { return true; };
+    for (double mode : {0.0, 1.0, 2.0, 3.0}) EXPECT_EQ(Call("os_is_network_connected", {Num(mode)}).real, 1.0);
+    EXPECT_EQ(Call("os_is_network_connected").real, 1.0);
+    EXPECT_EQ(Error("os_is_network_connected", {Num(7)}),
+              "os_is_network_connected called with unsupported attempt_connection parameter (7)\n");
+}
+
+TEST_F(SystemBuiltins, MachineIdentifierIsADigestNeverTheIdItself) {
+    platform_test::TempFolder temp;
+    const std::string file = temp.Dir() + "machine-id";
+    std::ofstream(file) << "0123456789abcdef0123456789abcdef\n";
+    g_OsQueryServices.machineIdFile = file.c_str();
+    const std::string udid = OS_GetMachineGuid();
+    EXPECT_EQ(udid.size(), 40u);
+    EXPECT_EQ(udid.find("0123456789abcdef"), std::string::npos);
+    EXPECT_EQ(OS_GetMachineGuid(), udid);  // stable
+    const std::string missing = temp.Dir() + "none";
+    g_OsQueryServices.machineIdFile = missing.c_str();
+    EXPECT_EQ(OS_GetMachineGuid(), "NOT SUPPORTED");
+
+    g_OsQueryServices.machineIdFile = file.c_str();
+    const int32_t map = int32_t(Call("os_get_info").real);
+    CDS_Map* info = DsMap_Get(map);
+    ASSERT_NE(info, nullptr);
+    for (const char* key : {"video_adapter_description", "video_adapter_vendorid", "video_adapter_deviceid",
+                            "video_adapter_subsysid", "video_adapter_revision", "video_adapter_dedicatedvideomemory",
+                            "video_adapter_dedicatedsystemmemory", "video_adapter_sharedsystemmemory",
+                            "video_d3d11_device", "video_d3d11_context", "video_d3d11_swapchain", "udid", "is64bit"}) {
+        RValue k;
+        RValue_InitString(&k, key);
+        EXPECT_NE(info->Find(k), nullptr) << key;
+        k.Free();
+    }
+    RValue k;
+    RValue_InitString(&k, "is64bit");
+    EXPECT_EQ(info->Find(k)->value.real, 1.0);
+    k.Free();
+}
+
+TEST_F(SystemBuiltins, ReleaseModeTurnsTheChecksOffAboveOneHalf) {
+    const SystemServices saved = g_SystemServices;
+    static std::vector<bool> modes;
+    modes.clear();
+    g_SystemServices.setReleaseMode = [](bool release) { modes.push_back(release); };
+    for (double flag : {1.0, 0.0, 0.5, 0.49}) Call("zvs_release_mode", {Num(flag)});
+    EXPECT_EQ(modes, (std::vector<bool>{true, false, true, false}));
+    g_SystemServices = saved;
+}
+
+TEST_F(SystemBuiltins, PauseNoticeMakesExactlyOnePausedFrame) {
+    EXPECT_EQ(Call("os_is_paused").real, 0.0);
+    PauseEvent_Request();
+    EXPECT_EQ(Call("os_is_paused").real, 0.0);  // until the frame's input phase
+    PauseEvent_Update();
+    EXPECT_EQ(Call("os_is_paused").real, 1.0);
+    PauseEvent_Update();
+    EXPECT_EQ(Call("os_is_paused").real, 0.0);
+}
+
+TEST_F(SystemBuiltins, AnalyticsPairsMustBeTextAndNumber) {
+    EXPECT_EQ(Error("analytics_event_ext", {Str("level"), Str("score"), Num(3), Str("odd")}), "");
+    EXPECT_EQ(Error("analytics_event_ext", {Str("level"), Str("score"), Str("high")}),
+              "malformed analytics parameter must be string, number pair");
+    EXPECT_EQ(Error("analytics_event_ext", {Str("level"), Num(1), Num(2)}),
+              "malformed analytics parameter must be string, number pair");
+    EXPECT_EQ(Error("analytics_event", {Str("start")}), "");
+}
+
+TEST_F(SystemBuiltins, StubTableAnswers) {
+    const std::pair<const char*, double> cases[] = {
+        {"achievement_post", 0},      {"push_local_notification", 0}, {"winphone_tile_cycle_images", 0},
+        {"extension_stubfunc_real", 0}, {"xboxone_get_user_count", -1}, {"os_lock_orientation", 0},
+        {"os_set_orientation_lock", 0}, {"device_get_tilt_x", 0},       {"device_get_tilt_z", 0},
+        {"device_is_keypad_open", 0},   {"Qazo_IsKeypadOpen", 0},       {"video_get_format", 0},
+    };
+    for (const auto& [name, answer] : cases) EXPECT_EQ(Call(name).real, answer) << name;
+    EXPECT_STREQ(Call("extension_stubfunc_string").str->text, "");
+    // A row another module hands in but nobody did answers undefined and keeps its place.
+    EXPECT_EQ(Call("md5_string_utf8", {Str("abc")}).Kind(), uint32_t(VALUE_UNDEFINED));
+}
+
+TEST_F(SystemBuiltins, ProvidedRowsTakeTheirRoutine) {
+    FunctionTableScope fresh;
+    System_ProvideRoutine("sha1_file", [](RValue& r, QZObjectBase*, QZObjectBase*, int32_t, RValue*) { r.SetReal(7); });
+    SystemFunctions_Register();
+    System_ClearProvidedRoutines();
+    EXPECT_EQ(Call("sha1_file", {Str("x")}).real, 7.0);
+    int32_t first = -1, second = -1;
+    Function_Find("virtual_key_add", &first);
+    Function_Find("video_get_volume", &second);
+    EXPECT_EQ(first, 0);
+    EXPECT_LT(first, second);
+}
+
+int32_t g_windowW = 1920, g_windowH = 1080, g_surfaceW = 1280, g_surfaceH = 720;
+
+TEST_F(SystemBuiltins, GuiSizeFollowsSurfaceWindowAndScale) {
+    g_DisplayServices.windowWidth = [] { return g_windowW; };
+    g_DisplayServices.windowHeight = [] { return g_windowH; };
+    g_DisplayServices.surfaceSize = [](int32_t* w, int32_t* h) {
+        *w = g_surfaceW;
+        *h = g_surfaceH;
+        return true;
+    };
+    int updates = 0;
+    static int* counter;
+    counter = &updates;
+    g_DisplayServices.updateGuiBounds = [] { ++*counter; };
+    EXPECT_EQ(Call("display_get_gui_width").real, 1280.0);
+    EXPECT_EQ(Call("display_set_gui_size", {Num(640), Num(360)}).real, 0.0);
+    EXPECT_EQ(Call("display_get_gui_width").real, 640.0);
+    EXPECT_EQ(Call("display_get_gui_height").real, 360.0);
+    Call("display_set_gui_maximise", {Num(2), Num(2)});
+    EXPECT_EQ(Call("display_get_gui_width").real, 960.0);  // half the window
+    EXPECT_EQ(Call("display_get_gui_height").real, 540.0);
+    Call("display_set_gui_maximize", {Num(-1), Num(-1)});
+    EXPECT_EQ(g_GuiSettings.xScale, 1.0f);
+    EXPECT_EQ(Call("display_get_gui_width").real, 1920.0);
+    Call("display_set_gui_maximise", {Num(0), Num(4), Num(10), Num(20)});
+    EXPECT_EQ(Call("display_get_gui_width").real, 1920.0);  // a scale of 0 counts as 1
+    EXPECT_EQ(Call("display_get_gui_height").real, 270.0);
+    EXPECT_EQ(g_GuiSettings.xOffset, 10.0f);
+    EXPECT_EQ(updates, 4);
+    // No surface and no maximise: the window.
+    g_DisplayServices.surfaceSize = nullptr;
+    Call("display_set_gui_size", {Num(-1), Num(-1)});
+    EXPECT_EQ(Call("display_get_gui_width").real, 1920.0);
+}
+
+TEST_F(SystemBuiltins, MousePositionsInGuiSpace) {
+    g_DisplayServices.rawMouseX = [](int32_t device) { return device * 10 + 5; };
+    g_DisplayServices.rawMouseY = [](int32_t device) { return device * 100 + 7; };
+    const float half[16] = {0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 1, 0, 3, 0, 0, 1};
+    Display_SetWindowToGui(half);
+    EXPECT_EQ(Call("device_mouse_x_to_gui", {Num(1)}).real, 10.0);  // floor(15 * 0.5 + 3)
+    EXPECT_EQ(Call("device_mouse_y_to_gui", {Num(1)}).real, 53.0);  // floor(107 * 0.5)
+    EXPECT_EQ(Call("device_mouse_raw_x", {Num(10)}).real, 105.0);
+    EXPECT_EQ(Call("device_mouse_x_to_gui", {Num(10)}).Kind(), uint32_t(VALUE_UNDEFINED));
+    EXPECT_EQ(Call("device_mouse_raw_y", {Num(11)}).real, 0.0);
+    EXPECT_EQ(Call("device_mouse_raw_x", {Num(-1)}).real, 0.0);
+}
+
+TEST_F(SystemBuiltins, ApplicationSurfaceSwitches) {
+    g_DisplayServices.surfaceSize = [](int32_t* w, int32_t* h) {
+        *w = 800;
+        *h = 600;
+        return true;
+    };
+    g_DisplayServices.surfaceRect = [](float out[4]) {
+        out[0] = 10;
+        out[1] = 20;
+        out[2] = 810;
+        out[3] = 620;
+    };
+    EXPECT_EQ(Call("application_surface_is_enabled").real, 1.0);
+    Call("application_surface_enable", {Num(0)});
+    EXPECT_EQ(Call("application_surface_is_enabled").real, 0.0);
+    EXPECT_EQ(g_AppSurface.rememberedWidth, 800);
+    Call("application_surface_draw_enable", {Num(0.4)});
+    EXPECT_FALSE(g_AppSurface.drawEnabled);
+    EXPECT_EQ(Numbers(Call("application_get_position")), (std::vector<double>{10, 20, 810, 620}));
+    EXPECT_EQ(Call("window_has_focus").real, 0.0);
+    g_DisplayServices.hasFocus = [] { return true; };
+    EXPECT_EQ(Call("window_has_focus").real, 1.0);
+}
+
+std::vector<std::string> g_keyCalls;
+
+TEST_F(SystemBuiltins, VirtualKeyHandlesAreIndexPlusOne) {
+    // No input module: no table to take an entry from.
+    EXPECT_EQ(Call("virtual_key_add", {Num(0), Num(0), Num(10), Num(10), Num(65)}).real, -1.0);
+    g_keyCalls.clear();
+    g_VirtualKeyBuiltins.add = [](float x, float, float w, float, int32_t key) {
+        g_keyCalls.push_back("add " + std::to_string(int(x)) + " " + std::to_string(int(w)) + " " + std::to_string(key));
+        return 0;
+    };
+    g_VirtualKeyBuiltins.setShown = [](int32_t index, bool shown) {
+        g_keyCalls.push_back((shown ? "show " : "hide ") + std::to_string(index));
+    };
+    g_VirtualKeyBuiltins.remove = [](int32_t index) { g_keyCalls.push_back("remove " + std::to_string(index)); };
+    EXPECT_EQ(Call("virtual_key_add", {Num(5), Num(6), Num(30), Num(40), Num(65)}).real, 1.0);
+    Call("virtual_key_show", {Num(1)});
+    Call("virtual_key_hide", {Num(128)});
+    Call("virtual_key_delete", {Num(1)});
+    EXPECT_EQ(g_keyCalls, (std::vector<std::string>{"add 5 30 65", "show 0", "hide 127", "remove 0"}));
+    for (double handle : {0.0, 129.0, -3.0})
+        for (const char* name : {"virtual_key_delete", "virtual_key_show", "virtual_key_hide"})
+            EXPECT_EQ(Error(name, {Num(handle)}), "Illegal virtual key handle") << name << " " << handle;
+}
+
+TEST_F(SystemBuiltins, VirtualKeysLandInTheInputTable) {
+    VirtualKeys_Init();
+    InputHost_InstallVirtualKeys();
+    EXPECT_EQ(Call("virtual_key_add", {Num(5), Num(6), Num(30), Num(40), Num(65)}).real, 1.0);
+    EXPECT_EQ(Call("virtual_key_add", {Num(0), Num(0), Num(8), Num(8), Num(66)}).real, 2.0);
+    const VirtualKey& first = VirtualKeys_Table()[0];
+    EXPECT_EQ(first.key, 65);
+    EXPECT_EQ((std::vector<int32_t>{first.x1, first.y1, first.x2, first.y2}), (std::vector<int32_t>{5, 6, 35, 46}));
+    Call("virtual_key_show", {Num(1)});
+    EXPECT_EQ(first.flags, kVirtualKeyInUse | kVirtualKeyVisible);
+    Call("virtual_key_hide", {Num(1)});
+    EXPECT_EQ(first.flags, kVirtualKeyInUse);
+    Call("virtual_key_delete", {Num(1)});
+    Call("virtual_key_show", {Num(1)});  // a deleted key stays hidden
+    EXPECT_EQ(first.flags, 0);
+    // The freed entry is taken again first.
+    EXPECT_EQ(Call("virtual_key_add", {Num(1), Num(1), Num(2), Num(2), Num(67)}).real, 1.0);
+    VirtualKeys_Shutdown();
+}
+
+// A fake player: its state, frame size and whether a frame is ready are the test's.
+int32_t g_state = 0, g_frameW = 0, g_frameH = 0, g_nextSurface = 10;
+bool g_frameReady = false, g_closeAsked = false;
+std::vector<std::string> g_surfaceCalls;
+
+TEST_F(SystemBuiltins, VideoDrawKeepsASurfaceTheVideosSize) {
+    g_state = 0;
+    g_frameW = g_frameH = 0;
+    g_frameReady = g_closeAsked = false;
+    g_nextSurface = 10;
+    g_surfaceCalls.clear();
+    g_VideoPlayerServices.state = [] { return g_state; };
+    g_VideoPlayerServices.open = [](const char*) {
+        g_state = VIDEO_PREPARING;
+        return true;
+    };
+    g_VideoPlayerServices.requestClose = [] { g_closeAsked = true; };
+    g_VideoPlayerServices.frameSize = [](int32_t* w, int32_t* h) {
+        *w = g_frameW;
+        *h = g_frameH;
+    };
+    g_VideoPlayerServices.copyFrame = [](uint8_t* dest, int32_t bytes) {
+        if (!g_frameReady) return false;
+        std::memset(dest, 0xAB, size_t(bytes));
+        return true;
+    };
+    g_VideoSurfaceServices.create = [](int32_t w, int32_t h) {
+        g_surfaceCalls.push_back("create " + std::to_string(w) + "x" + std::to_string(h));
+        return g_nextSurface++;
+    };
+    g_VideoSurfaceServices.free = [](int32_t s) { g_surfaceCalls.push_back("free " + std::to_string(s)); };
+    g_VideoSurfaceServices.setFromBuffer = [](int32_t s, int32_t) { g_surfaceCalls.push_back("set " + std::to_string(s)); };
+
+    // Never opened: nothing made.
+    EXPECT_EQ(Numbers(Call("video_draw")), (std::vector<double>{-1, -1, -1}));
+    EXPECT_TRUE(g_surfaceCalls.empty());
+    EXPECT_EQ(Call("video_get_status").real, 0.0);
+
+    Call("video_open", {Str("intro.mp4")});
+    // Closing while preparing does nothing.
+    Call("video_close");
+    EXPECT_FALSE(g_closeAsked);
+    // Open, no frame yet: a 1 by 1 surface, no frame.
+    EXPECT_EQ(Numbers(Call("video_draw")), (std::vector<double>{-1, -1, -1}));
+    EXPECT_EQ(g_surfaceCalls, std::vector<std::string>{"create 1x1"});
+    // The size becomes known: surface and buffer follow it.
+    g_state = VIDEO_PLAYING;
+    g_frameW = 1280;
+    g_frameH = 720;
+    g_frameReady = true;
+    EXPECT_EQ(Numbers(Call("video_draw")), (std::vector<double>{0, 11, -1}));
+    EXPECT_EQ(g_surfaceCalls, (std::vector<std::string>{"create 1x1", "free 10", "create 1280x720", "set 11"}));
+    ASSERT_NE(Buffer_Get(Video_Buffer()), nullptr);
+    EXPECT_EQ(Buffer_Get(Video_Buffer())->size, 3686400);
+    // Paused: the same surface, no copy.
+    g_state = VIDEO_PAUSED;
+    g_surfaceCalls.clear();
+    EXPECT_EQ(Numbers(Call("video_draw")), (std::vector<double>{0, 11, -1}));
+    EXPECT_TRUE(g_surfaceCalls.empty());
+    EXPECT_EQ(Call("video_get_status").real, 3.0);
+    Call("video_close");
+    EXPECT_TRUE(g_closeAsked);
+    // Closed: one draw frees everything.
+    g_state = VIDEO_CLOSED;
+    const int32_t buffer = Video_Buffer();
+    EXPECT_EQ(Numbers(Call("video_draw")), (std::vector<double>{-1, -1, -1}));
+    EXPECT_EQ(g_surfaceCalls, std::vector<std::string>{"free 11"});
+    EXPECT_EQ(Buffer_Get(buffer), nullptr);
+    EXPECT_EQ(Video_Surface(), -1);
+    EXPECT_EQ(Call("video_get_status").real, 0.0);
+}
+
+}  // namespace system_builtins_test

@@ -1,0 +1,44 @@
+// Writes "SPRT": the sprite assets with their frame lists, masks and nine-slice records.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/datafile/datafile_builder.h"
+
+struct NineSliceRecord {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    bool enabled = true;
+    int32_t tileModes[5] = {0, 0, 0, 0, 0};
+};
+
+struct SpriteRecord {
+    bool present = true;  // false leaves the index without a sprite
+    std::string name;
+    int32_t width = 1, height = 1;
+    int32_t bboxLeft = 0, bboxRight = 0, bboxBottom = 0, bboxTop = 0;
+    bool transparent = true, smooth = false, preload = true;
+    int32_t bboxMode = 0;
+    int32_t collisionKind = 1;
+    int32_t xorigin = 0, yorigin = 0;
+    // The legacy layout (frame count in the header) instead of the extended one.
+    bool legacyLayout = false;
+    int32_t layoutVersion = 1;  // extended layout: 2 and more have a sequence word, 3 a nine-slice
+    int32_t spriteType = 0;
+    float playbackSpeed = 30.0f;
+    int32_t playbackSpeedType = 0;
+    // Texture page entry labels of the frames (what DataFileBuilder::Tpag returns); kNoEntry
+    // writes an offset of 0.
+    static constexpr DataFileBuilder::Label kNoEntry = 0xFFFFFFFFu;
+    std::vector<DataFileBuilder::Label> frames;
+    // Masks: height rows of (width + 7) / 8 bytes each, one after the other.
+    int32_t maskCount = 0;
+    std::vector<uint8_t> masks;
+    bool hasNineSlice = false;
+    NineSliceRecord nineSlice;
+};
+
+// version2: whether the file's header is of major version 2 or more (it decides which words the
+// entries carry).
+void WriteSprites(DataFileBuilder& builder, const std::vector<SpriteRecord>& sprites, bool version2 = true);
