@@ -9,9 +9,11 @@
 #include "runner/file/file_areas.h"
 #include "runner/host/async_requests.h"
 #include "runner/host/display_builtins.h"
+#include "runner/host/embedded_data.h"
 #include "runner/host/frame_services.h"
 #include "runner/host/high_score.h"
 #include "runner/host/save_location.h"
+#include "runner/host/shared_runner_block.h"
 #include "runner/host/startup.h"
 #include "runner/host/startup_services.h"
 #include "runner/host/window.h"
@@ -176,6 +178,7 @@ void InputHost_Install() {
         else Input_HandleMouseUp(button, x, y);
     };
     g_WindowInputHooks.mouseMove = Input_HandleMouseMove;
+    g_WindowInputHooks.touch = Input_HandleTouch;
     g_WindowInputHooks.wheel = [](int32_t direction) {
         if (direction > 0) Input_HandleWheelUp();
         else Input_HandleWheelDown();
@@ -279,5 +282,12 @@ void InputHost_Install() {
     s.highscoreValue = Score_GetHighscoreValue;
     s.highscoreName = Score_GetHighscoreName;
     g_Registrar_Interaction = Interaction_RegisterFunctions;
+    if (!g_StartupServices.attachSharedBlock) g_StartupServices.attachSharedBlock = SharedRunnerBlock_Init;
+    if (!g_StartupServices.registerResources)
+        g_StartupServices.registerResources = [] {
+            size_t size = 0;
+            const uint8_t* table = EmbeddedData_BuiltinTable(&size);
+            EmbeddedData_SetTable(table, size);
+        };
     if (!g_Registrar_PlatformStubs) g_Registrar_PlatformStubs = Win8_RegisterBuiltins;
 }

@@ -127,6 +127,13 @@ void Window_HandleEvent(const WindowEvent& e) {
         case WindowEventKind::kChar:
             if (g_WindowInputHooks.character) g_WindowInputHooks.character(e.a);
             break;
+        case WindowEventKind::kTouchDown:
+        case WindowEventKind::kTouchMove:
+        case WindowEventKind::kTouchUp:
+            if (g_WindowInputHooks.touch)
+                g_WindowInputHooks.touch(e.a, e.kind == WindowEventKind::kTouchDown ? 0 : e.kind == WindowEventKind::kTouchMove ? 1 : 2,
+                                         e.b, e.c);
+            break;
         case WindowEventKind::kToggleFullscreen:
             if (w.allowFullscreenSwitch) Window_SetFullscreen(!w.fullscreenRequested);
             break;

@@ -21,6 +21,9 @@ enum class WindowEventKind {
     kWheel,            // a = delta (0: nothing)
     kChar,             // a = character
     kToggleFullscreen, // Alt+Enter
+    kTouchDown,        // a = finger id, b, c = x, y (client pixels)
+    kTouchMove,
+    kTouchUp,
 };
 
 struct WindowEvent {
@@ -47,6 +50,8 @@ struct WindowInputHooks {
     void (*keyUp)(int32_t key, int32_t modifiers) = nullptr;
     void (*mouseButton)(int32_t button, bool down, int32_t x, int32_t y) = nullptr;
     void (*mouseMove)(int32_t x, int32_t y) = nullptr;
+    // A finger: phase 0 down, 1 move, 2 up.
+    void (*touch)(int32_t finger, int32_t phase, int32_t x, int32_t y) = nullptr;
     void (*wheel)(int32_t direction) = nullptr;  // 1 up, -1 down
     void (*character)(int32_t character) = nullptr;
     void (*clearInput)() = nullptr;              // focus lost: keys and buttons released

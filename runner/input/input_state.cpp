@@ -330,6 +330,28 @@ void Input_HandleMouseMove(int32_t x, int32_t y) {
     g_PendingInput.mouseY = y;
 }
 
+void Input_HandleTouch(int32_t finger, int32_t phase, int32_t x, int32_t y) {
+    if (finger <= 0) return;
+    for (int32_t i = 0; i < kPointerSlots; ++i) {
+        PointerSlot& slot = g_PointerSlots[i];
+        if (phase == 0 && slot.state >= 0) {
+            slot = PointerSlot{kPointerJustPressed, x, y, finger};
+            g_PointerPrimary[i] = 1;
+            return;
+        }
+        if (phase != 0 && slot.state < 0 && slot.id == finger) {
+            if (phase == 1) {
+                slot.x = x;
+                slot.y = y;
+            } else {
+                slot = PointerSlot{0, x, y, -1};
+                g_PointerPrimary[i] = 0;
+            }
+            return;
+        }
+    }
+}
+
 void Input_HandleWheelUp() { g_PendingInput.wheelUp = true; }
 void Input_HandleWheelDown() { g_PendingInput.wheelDown = true; }
 
@@ -409,10 +431,23 @@ void Input_UpdateKeyboardMouse() {
             if (p.buttonReleased[b]) s.buttonReleased[device][b] = 1;
         }
     }
+    // Fingers drive the positions of their slots' devices; the virtual keys see every pointer down.
     for (int32_t d = 0; d < kPointerSlots; ++d) {
-        if (d == 0 && fellBack) continue;
+        PointerSlot& slot = g_PointerSlots[d];
+        if (slot.state < 0 && slot.id > 0) {
+            s.deviceX[d] = slot.x;
+            s.deviceY[d] = slot.y;
+        }
+        // The virtual keys consume the records they read; a pointer still down is there again.
+        if (slot.state < 0) g_PointerList[d] = PointerRecord{slot.state, slot.x, slot.y, slot.id, 0};
+        if (slot.state == kPointerJustPressed && slot.id > 0) slot.state = kPointerHeld;
+    }
+    for (int32_t d = 0; d < kPointerSlots; ++d) {
         const bool now = (g_PointerPrimary[d] & 1) != 0;
         const bool changed = now != ((g_previousPrimary[d] & 1) != 0);
+        // With the mouse back on device 0 its button 1 is the mouse's, except in the frame a
+        // finger leaves slot 0: that release is still reported.
+        if (d == 0 && fellBack && !changed) continue;
         s.buttonDown[d][0] = now;
         if (now && changed) s.buttonPressed[d][0] = 1;
         if (!now && changed) s.buttonReleased[d][0] = 1;

@@ -153,6 +153,9 @@ void Input_HandleChar(int32_t character);
 void Input_HandleMouseDown(int32_t button, int32_t x, int32_t y);
 void Input_HandleMouseUp(int32_t button, int32_t x, int32_t y);
 void Input_HandleMouseMove(int32_t x, int32_t y);
+// A finger (id above 0) takes the first free pointer slot, whose device it then drives; its
+// release frees the slot. A finger with no free slot is not seen.
+void Input_HandleTouch(int32_t finger, int32_t phase, int32_t x, int32_t y);
 void Input_HandleWheelUp();
 void Input_HandleWheelDown();
 // The per-frame merge of the message side into the frame state.

@@ -80,5 +80,15 @@ TEST_F(InputHostTest, ShiftSidesAndFocusLoss) {
     EXPECT_FALSE(IO_KeyDown(16));
 }
 
+TEST_F(InputHostTest, FingersFromTheWindowDriveDevices) {
+    Frame({{WindowEventKind::kTouchDown, 3, 40, 50}, {WindowEventKind::kTouchDown, 4, 60, 70}});
+    EXPECT_TRUE(IO_ButtonPressed(1, 0));
+    EXPECT_TRUE(IO_ButtonPressed(1, 1));
+    EXPECT_EQ(g_IOState.deviceX[1], 60);
+    Frame({{WindowEventKind::kTouchMove, 4, 65, 75}, {WindowEventKind::kTouchUp, 3, 40, 50}});
+    EXPECT_EQ(g_IOState.deviceY[1], 75);
+    EXPECT_TRUE(IO_ButtonReleased(1, 0));
+}
+
 }  // namespace
 }  // namespace input_host_test

@@ -165,6 +165,29 @@ TEST_F(InputStateTest, MouseMovesFollowTheLeftButtonSlotAndATouchInSlotZeroKeeps
     EXPECT_TRUE(IO_ButtonReleased(1, 1));
 }
 
+TEST_F(InputStateTest, FingersTakeFreeSlotsAndDriveTheirDevices) {
+    Input_HandleMouseMove(5, 5);
+    Input_HandleTouch(7, 0, 100, 200);
+    Input_HandleTouch(9, 0, 300, 400);
+    IO_Update();
+    // Slot 0 is the first free one: the first finger is device 0, the second device 1.
+    EXPECT_TRUE(IO_ButtonPressed(1, 0));
+    EXPECT_TRUE(IO_ButtonDown(1, 1));
+    EXPECT_EQ(g_IOState.deviceX[1], 300);
+    EXPECT_EQ(g_IOState.deviceX[0], 100);  // the mouse does not move a device a finger holds
+    Input_HandleTouch(9, 1, 310, 410);
+    Input_HandleTouch(7, 2, 100, 200);
+    IO_Update();
+    EXPECT_EQ(g_IOState.deviceY[1], 410);
+    EXPECT_TRUE(IO_ButtonReleased(1, 0));
+    EXPECT_TRUE(IO_ButtonDown(1, 1));
+    // Eleven fingers: the last finds no slot.
+    for (int32_t f = 20; f < 31; ++f) Input_HandleTouch(f, 0, f, f);
+    IO_Update();
+    for (int32_t d = 0; d < kInputDevices; ++d) EXPECT_TRUE(IO_ButtonDown(1, d)) << d;
+    Input_HandleTouch(0, 0, 1, 1);  // id 0 is the mouse's, never a finger's
+}
+
 TEST_F(InputStateTest, LeftAndRightShiftComeFromTheKeyState) {
     g_systemKeys[160] = true;
     Input_HandleKeyDown(16, false);

@@ -8,6 +8,7 @@
 #include "runner/input/input_state.h"
 #include "runner/input/interaction_builtins.h"
 #include "runner/input/platform_stubs.h"
+#include "runner/input/virtual_keys.h"
 #include "runner/script/registry/function_registry.h"
 #include "runner/script/value/ref_string.h"
 #include "tests/script/script_runtime_fixture.h"

@@ -77,12 +77,27 @@ void Pump() {
                 }
                 break;
             }
-            case SDL_MOUSEMOTION: Window_HandleEvent({WindowEventKind::kMouseMove, e.motion.x, e.motion.y}); break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                // Fingers come in 0..1 of the window; the mouse SDL makes of them is dropped.
+                int32_t w = Window_State().clientWidth, h = Window_State().clientHeight;
+                const int32_t x = int32_t(e.tfinger.x * float(w)), y = int32_t(e.tfinger.y * float(h));
+                const WindowEventKind kind = e.type == SDL_FINGERDOWN ? WindowEventKind::kTouchDown
+                                             : e.type == SDL_FINGERUP ? WindowEventKind::kTouchUp
+                                                                      : WindowEventKind::kTouchMove;
+                // Ids are kept positive: 0 names the mouse.
+                Window_HandleEvent({kind, int32_t(e.tfinger.fingerId & 0x3FFFFFFF) + 1, x, y});
+                break;
+            }
+            case SDL_MOUSEMOTION:
+                if (e.motion.which != SDL_TOUCH_MOUSEID) Window_HandleEvent({WindowEventKind::kMouseMove, e.motion.x, e.motion.y});
+                break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
                 static const int32_t buttons[6] = {0, 1, 3, 2, 4, 5};  // SDL: left, middle, right, x1, x2
                 const int32_t button = e.button.button <= 5 ? buttons[e.button.button] : 0;
-                if (!button) break;
+                if (!button || e.button.which == SDL_TOUCH_MOUSEID) break;
                 Window_HandleEvent({e.type == SDL_MOUSEBUTTONDOWN ? WindowEventKind::kMouseDown : WindowEventKind::kMouseUp,
                                     button, e.button.x, e.button.y});
                 break;
