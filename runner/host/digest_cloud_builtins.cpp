@@ -198,20 +198,3 @@ DIGEST_BUILTIN(F_CloudSynchronise) {
 }
 
 #undef DIGEST_BUILTIN
-
-void DigestCloud_RegisterCloudRows() {
-    Function_Add("cloud_file_save", F_CloudFileSave, 2, false);
-    Function_Add("cloud_string_save", F_CloudStringSave, 2, false);
-    Function_Add("cloud_synchronise", F_CloudSynchronise, 0, false);
-}
-
-void DigestCloud_RegisterDigestRows() {
-    Function_Add("md5_string_utf8", F_Md5StringUtf8, 1, false);
-    Function_Add("md5_string_unicode", F_Md5StringUnicode, 1, false);
-    Function_Add("md5_file", F_Md5File, 1, false);
-    Function_Add("sha1_string_utf8", F_Sha1StringUtf8, 1, false);
-    Function_Add("sha1_string_unicode", F_Sha1StringUnicode, 1, false);
-    Function_Add("sha1_file", F_Sha1File, 1, false);
-    Function_Add("base64_encode", F_Base64Encode, 1, false);
-    Function_Add("base64_decode", F_Base64Decode, 1, false);
-}

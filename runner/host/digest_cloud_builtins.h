@@ -24,11 +24,8 @@ int32_t Cloud_BuildAsyncResult(const CloudCompletion& completion, int32_t* async
 // units, the low 16 bits and then the bits above).
 std::string Digest_WideBytes(const char* text);
 
-// The system family registers these rows in its own order: the cloud rows, and the digest and
-// base64 rows. Each call appends its rows to the function table.
-void DigestCloud_RegisterCloudRows();
-void DigestCloud_RegisterDigestRows();
-
+// The system family registers these routines in its own order: the cloud rows, and the digest
+// and base64 rows.
 #define DIGEST_BUILTIN(name) void name(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args)
 DIGEST_BUILTIN(F_Md5StringUtf8);
 DIGEST_BUILTIN(F_Md5StringUnicode);

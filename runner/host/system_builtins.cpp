@@ -3,15 +3,16 @@
 #include <cctype>
 #include <cstring>
 #include <string>
-#include <unordered_map>
 
 #include "runner/datafile/data_file_header.h"
 #include "runner/ds/ds_map.h"
+#include "runner/host/digest_cloud_builtins.h"
 #include "runner/host/display_builtins.h"
 #include "runner/host/os_queries.h"
 #include "runner/host/platform_services.h"
 #include "runner/host/save_location.h"
 #include "runner/host/video_builtins.h"
+#include "runner/input/interaction_builtins.h"
 #include "runner/instance/variables/builtin_variables_init.h"
 #include "runner/platform/timing.h"
 #include "runner/script/error/console.h"
@@ -24,13 +25,6 @@ SystemServices g_SystemServices;
 
 namespace system_builtins {
 
-std::unordered_map<std::string, BuiltinRoutine>& Provided() {
-    static std::unordered_map<std::string, BuiltinRoutine> routines;
-    return routines;
-}
-
-void F_NotProvided(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue*) { result.SetUndefined(); }
-
 struct PauseState {
     bool requested = false;
     bool paused = false;
@@ -39,20 +33,13 @@ PauseState g_pause;
 
 struct Row {
     const char* name;
-    BuiltinRoutine routine;  // null: handed in by another module
+    BuiltinRoutine routine;
     int32_t argumentCount;
 };
 
 template <size_t N>
 void AddAll(const Row (&rows)[N]) {
-    for (const Row& r : rows) {
-        BuiltinRoutine routine = r.routine;
-        if (!routine) {
-            const auto found = Provided().find(r.name);
-            routine = found != Provided().end() && found->second ? found->second : F_NotProvided;
-        }
-        Function_Add(r.name, routine, r.argumentCount, true);
-    }
+    for (const Row& r : rows) Function_Add(r.name, r.routine, r.argumentCount, true);
 }
 
 void SetText(RValue& result, const char* text) {
@@ -110,7 +97,8 @@ const Row kVirtualKeys[] = {
     {"virtual_key_show", F_VirtualKeyShow, 1},
     {"virtual_key_hide", F_VirtualKeyHide, 1},
 };
-const Row kCloud[] = {{"cloud_file_save", nullptr, 2}, {"cloud_string_save", nullptr, 2}, {"cloud_synchronise", nullptr, 0}};
+const Row kCloud[] = {
+    {"cloud_file_save", F_CloudFileSave, 2}, {"cloud_string_save", F_CloudStringSave, 2}, {"cloud_synchronise", F_CloudSynchronise, 0}};
 const Row kUrlsToOs[] = {
     {"url_open", F_UrlOpen, 1},
     {"url_open_ext", F_UrlOpen, 2},
@@ -138,11 +126,11 @@ const Row kDisplayAndDevice[] = {
     {"device_mouse_y_to_gui", F_DeviceMouseYToGui, 1},
     {"device_mouse_raw_x", F_DeviceMouseRawX, 1},
     {"device_mouse_raw_y", F_DeviceMouseRawY, 1},
-    {"device_mouse_check_button", nullptr, 2},
-    {"device_mouse_check_button_pressed", nullptr, 2},
-    {"device_mouse_check_button_released", nullptr, 2},
-    {"device_mouse_x", nullptr, 1},
-    {"device_mouse_y", nullptr, 1},
+    {"device_mouse_check_button", F_DeviceMouseCheckButton, 2},
+    {"device_mouse_check_button_pressed", F_DeviceMouseCheckButtonPressed, 2},
+    {"device_mouse_check_button_released", F_DeviceMouseCheckButtonReleased, 2},
+    {"device_mouse_x", F_DeviceMouseX, 1},
+    {"device_mouse_y", F_DeviceMouseY, 1},
     {"device_get_tilt_x", F_StubZero, 0},
     {"device_get_tilt_y", F_StubZero, 0},
     {"device_get_tilt_z", F_StubZero, 0},
@@ -152,9 +140,10 @@ const Row kDisplayAndDevice[] = {
     {"window_has_focus", F_WindowHasFocus, 0},
 };
 const Row kDigests[] = {
-    {"md5_string_utf8", nullptr, 1},  {"md5_string_unicode", nullptr, 1},  {"md5_file", nullptr, 1},
-    {"sha1_string_utf8", nullptr, 1}, {"sha1_string_unicode", nullptr, 1}, {"sha1_file", nullptr, 1},
-    {"base64_encode", nullptr, 1},    {"base64_decode", nullptr, 1},
+    {"md5_string_utf8", F_Md5StringUtf8, 1},   {"md5_string_unicode", F_Md5StringUnicode, 1},
+    {"md5_file", F_Md5File, 1},                {"sha1_string_utf8", F_Sha1StringUtf8, 1},
+    {"sha1_string_unicode", F_Sha1StringUnicode, 1}, {"sha1_file", F_Sha1File, 1},
+    {"base64_encode", F_Base64Encode, 1},      {"base64_decode", F_Base64Decode, 1},
 };
 const Row kRest[] = {
     {"os_is_network_connected", F_OsIsNetworkConnected, 0},
@@ -251,11 +240,6 @@ const Row kConsoleStubs[] = {
 
 }  // namespace system_builtins
 
-void System_ProvideRoutine(const char* name, BuiltinRoutine routine) {
-    if (name) system_builtins::Provided()[name] = routine;
-}
-
-void System_ClearProvidedRoutines() { system_builtins::Provided().clear(); }
 
 void PauseEvent_Request() { system_builtins::g_pause.requested = true; }
 

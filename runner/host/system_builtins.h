@@ -7,12 +7,6 @@
 
 #include "runner/script/registry/function_registry.h"
 
-// Rows whose routines live in other modules (digests and cloud saves, the device mouse rows)
-// are handed in by name before the family registers; a row never handed in still takes its
-// place, answering undefined, so later indices stay put.
-void System_ProvideRoutine(const char* name, BuiltinRoutine routine);
-void System_ClearProvidedRoutines();
-
 // What the system rows reach elsewhere; null entries answer as on a machine without it.
 struct SystemServices {
     // The runtime's extra value checks on (false) or off (true).

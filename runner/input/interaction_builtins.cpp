@@ -351,14 +351,6 @@ void F_DeviceMouseY(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, 
     result.SetReal(S().deviceMouseY ? S().deviceMouseY(device) : 0);
 }
 
-void Interaction_RegisterDeviceMouse() {
-    Function_Add("device_mouse_check_button", F_DeviceMouseCheckButton, 2, true);
-    Function_Add("device_mouse_check_button_pressed", F_DeviceMouseCheckButtonPressed, 2, true);
-    Function_Add("device_mouse_check_button_released", F_DeviceMouseCheckButtonReleased, 2, true);
-    Function_Add("device_mouse_x", F_DeviceMouseX, 1, true);
-    Function_Add("device_mouse_y", F_DeviceMouseY, 1, true);
-}
-
 void Interaction_RegisterFunctions() {
     g_caption = "Made with Zorvane";
     g_numLockFlipped = false;

@@ -55,5 +55,3 @@ void F_DeviceMouseCheckButtonPressed(RValue& result, QZObjectBase*, QZObjectBase
 void F_DeviceMouseCheckButtonReleased(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args);
 void F_DeviceMouseX(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args);
 void F_DeviceMouseY(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args);
-// Registers the five device-mouse queries.
-void Interaction_RegisterDeviceMouse();

@@ -3,6 +3,7 @@
 #include "runner/ds/ds_map.h"
 #include "runner/host/async_requests.h"
 #include "runner/host/digest_cloud_builtins.h"
+#include "runner/host/system_builtins.h"
 #include "tests/file/file_fixture.h"
 
 namespace digest_cloud_test {
@@ -12,8 +13,7 @@ protected:
     void SetUp() override {
         FileAreaTest::SetUp();
         AsyncRequests_Reset();
-        DigestCloud_RegisterCloudRows();
-        DigestCloud_RegisterDigestRows();
+        SystemFunctions_Register();
         std::filesystem::create_directories(save);
     }
     void TearDown() override {

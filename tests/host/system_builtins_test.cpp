@@ -270,16 +270,11 @@ TEST_F(SystemBuiltins, StubTableAnswers) {
     };
     for (const auto& [name, answer] : cases) EXPECT_EQ(Call(name).real, answer) << name;
     EXPECT_STREQ(Call("extension_stubfunc_string").str->text, "");
-    // A row another module hands in but nobody did answers undefined and keeps its place.
-    EXPECT_EQ(Call("md5_string_utf8", {Str("abc")}).Kind(), uint32_t(VALUE_UNDEFINED));
 }
 
-TEST_F(SystemBuiltins, ProvidedRowsTakeTheirRoutine) {
+TEST_F(SystemBuiltins, RowsKeepTheirOrder) {
     FunctionTableScope fresh;
-    System_ProvideRoutine("sha1_file", [](RValue& r, QZObjectBase*, QZObjectBase*, int32_t, RValue*) { r.SetReal(7); });
     SystemFunctions_Register();
-    System_ClearProvidedRoutines();
-    EXPECT_EQ(Call("sha1_file", {Str("x")}).real, 7.0);
     int32_t first = -1, second = -1;
     Function_Find("virtual_key_add", &first);
     Function_Find("video_get_volume", &second);

@@ -174,7 +174,9 @@ TEST_F(InteractionBuiltinsTest, ChosenFilesAreAllowedToTheirArea) {
 }
 
 TEST_F(InteractionBuiltinsTest, MouseAndDeviceQueries) {
-    Interaction_RegisterDeviceMouse();
+    // The system family registers these in its own order.
+    Function_Add("device_mouse_check_button", F_DeviceMouseCheckButton, 2, true);
+    Function_Add("device_mouse_check_button_released", F_DeviceMouseCheckButtonReleased, 2, true);
     Input_HandleMouseDown(3, 0, 0);
     Input_HandleWheelDown();
     IO_Update();
