@@ -127,6 +127,8 @@ void HostSprites_Install() {
             Sprite_RegisterFunctions(DataFile_Header().version2);
             Asset_RegisterFunctions();
         };
+    // The graphics family so far: the sprite drawing rows (the rest of the family joins them).
+    if (!g_Registrar_Graphic) g_Registrar_Graphic = SpriteDraw_RegisterFunctions;
     // The asset tables the lookups by name search (the others join as their modules arrive).
     AssetTable& objects = g_AssetTables[ASSET_OBJECT];
     if (!objects.name) objects = {Object_Count, [](int32_t i) { return Object_IsDefined(i) ? Object_GetName(i) : nullptr; }};
