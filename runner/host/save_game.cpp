@@ -8,6 +8,7 @@
 #include "runner/datafile/data_file.h"
 #include "runner/host/frame_services.h"
 #include "runner/host/save_location.h"
+#include "runner/input/virtual_keys.h"
 #include "runner/instance/collision_index.h"
 #include "runner/instance/game_builtins.h"
 #include "runner/instance/instance.h"
@@ -135,6 +136,7 @@ struct Staged {
     size_t globalsAt = 0;
     int32_t nextInstanceId = 0, nextTileId = 0;
     std::vector<StagedRoom> rooms;
+    size_t virtualKeysAt = 0;  // 0: the save holds no table (an empty section)
 };
 
 bool ReadHeader(SaveReader& in, SavedHeader* h) {
@@ -261,7 +263,24 @@ bool CheckRooms(SaveReader& in, Staged* s) {
     return in.ok;
 }
 
-// An empty section of a module that saves nothing yet (cameras, virtual keys).
+// The virtual-key table: its version, a count the table can hold and the bytes of its entries.
+// Saves written before the table was saved hold a lone 0 there: no table.
+bool CheckVirtualKeys(SaveReader& in, Staged* s) {
+    constexpr size_t kEntryBytes = 44;
+    const size_t at = in.buffer.Position();
+    const int32_t version = in.S32();
+    if (!in.ok || version == 0) return in.ok;
+    if (version != kVirtualKeySaveVersion) return in.Fail("its virtual keys have version " + std::to_string(version));
+    const int32_t count = in.S32();
+    if (in.ok && (count < 0 || count > kVirtualKeyCount || in.Left() / kEntryBytes < size_t(count)))
+        return in.Fail("the virtual key count is impossible");
+    if (!in.ok) return false;
+    in.buffer.Seek(in.buffer.Position() + size_t(count) * kEntryBytes);
+    s->virtualKeysAt = at;
+    return true;
+}
+
+// An empty section of a module that saves nothing yet (cameras).
 bool CheckEmptySection(SaveReader& in, const char* what) {
     const int32_t n = in.S32();
     if (in.ok && n != 0) return in.Fail(std::string("it holds ") + what + " this runner cannot read");
@@ -436,7 +455,14 @@ void SaveGame_Write(IBuffer* b) {
         PutS32(b, room ? 1 : 0);
         if (room) PutRoom(b, room);
     }
-    PutS32(b, 0);  // virtual keys
+    // The virtual-key table, as the input module writes it.
+    std::vector<uint8_t> keys;
+    VirtualKeys_Save(keys);
+    for (uint8_t byte : keys) {
+        RValue v;
+        v.InitReal(byte);
+        b->Write(BUFFER_U8, &v);
+    }
 }
 
 bool SaveGame_SaveFile(const char* name) {
@@ -537,7 +563,7 @@ bool SaveGame_Load(const uint8_t* bytes, size_t size, std::string* why) {
     }
     if (in.ok) CheckEmptySection(in, "cameras");
     if (in.ok) CheckRooms(in, &staged);
-    if (in.ok) CheckEmptySection(in, "virtual keys");
+    if (in.ok) CheckVirtualKeys(in, &staged);
     if (in.ok && buffer.Position() != buffer.Size()) in.Fail("bytes follow the end of the saved game");
     if (!in.ok) {
         if (why) *why = in.why;
@@ -547,6 +573,10 @@ bool SaveGame_Load(const uint8_t* bytes, size_t size, std::string* why) {
     ApplyHeader(staged.header);
     ApplyGlobals(buffer, staged.globalsAt);
     ApplyRooms(buffer, staged);
+    if (staged.virtualKeysAt) {
+        size_t used = 0;
+        VirtualKeys_Load(bytes + staged.virtualKeysAt, size - staged.virtualKeysAt, &used);
+    }
     return true;
 }
 

@@ -17,6 +17,7 @@
 #include "runner/host/platform_paths.h"
 #include "runner/host/room_change.h"
 #include "runner/host/save_location.h"
+#include "runner/input/virtual_keys.h"
 #include "runner/instance/variables/builtin_variables_init.h"
 #include "runner/script/code/entry_points.h"
 #include "runner/script/registry/variable_registry.h"
@@ -200,6 +201,26 @@ TEST_F(SaveGameTest, DeactivatedInstancesAndPathFollowersComeBackAsTheyWere) {
     ExpectAudit();
 }
 
+TEST_F(SaveGameTest, TheVirtualKeyTableComesBack) {
+    VirtualKeys_Init();
+    ASSERT_EQ(VirtualKeys_Add(10, 20, 30, 40, 65), 1);
+    VirtualKeys_Table()[0].flags |= kVirtualKeyVisible;
+    const std::vector<uint8_t> saved = Saved();
+    VirtualKeys_ClearAll();
+    ASSERT_TRUE(SaveGame_Load(saved.data(), saved.size(), nullptr));
+    const VirtualKey& k = VirtualKeys_Table()[0];
+    EXPECT_EQ(k.flags, kVirtualKeyInUse | kVirtualKeyVisible);
+    EXPECT_EQ((std::vector<int32_t>{k.x1, k.y1, k.x2, k.y2, k.key}), (std::vector<int32_t>{10, 20, 40, 60, 65}));
+    EXPECT_EQ(VirtualKeys_Table()[1].flags, 0);
+    VirtualKeys_Shutdown();
+    // A save from before the table was saved holds a lone 0 there, and loads.
+    std::vector<uint8_t> older = Saved();
+    older.resize(older.size() - 8);
+    older.insert(older.end(), 4, 0);
+    EXPECT_TRUE(SaveGame_Load(older.data(), older.size(), nullptr));
+    ExpectAudit();
+}
+
 TEST_F(SaveGameTest, HostileSavesChangeNothing) {
     const std::vector<uint8_t> good = Saved();
     auto word = [](std::vector<uint8_t> bytes, size_t at, uint32_t value) {
@@ -244,6 +265,10 @@ TEST_F(SaveGameTest, HostileSavesChangeNothing) {
         {"an id below the first", word(good, firstInstanceAt, 5), "out of range"},
         {"a deactivated record in the active list", word(good, firstInstanceAt + 4, 0x2), "the wrong list"},
         {"bytes after the end", [&] { auto b = good; b.push_back(0); return b; }(), "bytes follow"},
+        // The virtual-key table ends the save: its version, then a count of no entries.
+        {"virtual keys of another version", word(good, good.size() - 8, 851), "virtual keys have version 851"},
+        {"more virtual keys than the table holds", word(good, good.size() - 4, 129), "virtual key count is impossible"},
+        {"virtual keys the file cannot hold", word(good, good.size() - 4, 2), "virtual key count is impossible"},
         {"empty", {}, "the file ends early"},
     };
     for (size_t cut = 1; cut < good.size(); cut += 1 + cut / 4)
