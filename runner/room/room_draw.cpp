@@ -13,6 +13,7 @@
 #include "runner/graphics/vertex_builder.h"
 #include "runner/graphics/view_2d.h"
 #include "runner/instance/event_dispatch.h"
+#include "runner/instance/event_lists.h"
 #include "runner/instance/instance.h"
 #include "runner/instance/object_type.h"
 #include "runner/room/camera.h"
@@ -98,10 +99,20 @@ RoomCullRect CurrentCull() {
 
 // Sends (type, subtype) to each drawable instance of the layers, deepest first; clear: clears the
 // window before the first instance that has the event (the pre-draw event's clear).
+bool AnyLayerScript(const CRoom* room) {
+    for (const CLayer* layer = room->layerSet.first; layer; layer = layer->next)
+        if (CLayer_HasBeginScript(layer) || CLayer_HasEndScript(layer)) return true;
+    return false;
+}
+
 bool SendToLayers(CRoom* room, const RoomCullRect& cull, int32_t type, int32_t subtype, bool setDepth, bool clear) {
     g_RoomDraw.cull = cull;
     bool cleared = false;
     const LayerDrawHooks& h = g_LayerDrawHooks;
+    // No object handles the event and no layer script waits for it: the layers need no walk.
+    int32_t handlers = 0;
+    Object_EventList(type, subtype, &handlers);
+    if (handlers == 0 && !(h.runScript && AnyLayerScript(room))) return false;
     for (CLayer* layer = room->layerSet.last; layer; layer = layer->prev) {
         if (!layer->visible) continue;
         const bool effect = h.effectHook && layer->effectActive && layer->effect.Kind() != VALUE_UNDEFINED;

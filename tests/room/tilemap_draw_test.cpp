@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "runner/graphics/graphics_depth.h"
@@ -218,6 +219,42 @@ TEST_F(TilemapDrawTest, AMapWiderThanOneChunkHandsBackTheUnusedTail) {
     for (size_t i = 0; i < map.cells.size(); i += 2) map.cells[i] = 1;
     Draw(0, 0, {0, 0, 1600, 480});
     EXPECT_EQ(Drawn().size(), 6u * 1500);
+}
+
+TEST_F(TilemapDrawTest, ATilesetOnAnUntrimmedPageEntryTakesItsCoordinatesFromTheEntry) {
+    // The tileset's 32 x 16 image sits at (16, 16) of the 64 x 32 page: tile 1 is page texels
+    // 32 .. 48 across and 16 .. 32 down.
+    TexturePageEntry entry{16, 16, 32, 16, 0, 0, 32, 16, 32, 16, int16_t(page)};
+    set->texture = TPE_Handle(&entry);
+    set->width = 32, set->height = 16;
+    set->tileColumns = 2;
+    map.cells = {1};
+    map.width = 1, map.height = 1;
+    Draw(0, 0);
+    const auto v = Drawn();
+    ASSERT_EQ(v.size(), 6u);
+    EXPECT_FLOAT_EQ(v[0].u, 0.5f);
+    EXPECT_FLOAT_EQ(v[0].v, 0.5f);
+    EXPECT_FLOAT_EQ(v[5].u, 0.75f);
+    EXPECT_FLOAT_EQ(v[5].v, 1.0f);
+    EXPECT_EQ(device.draws[0].texture, Texture_Find(page)->texture->gpu);
+}
+
+TEST_F(TilemapDrawTest, ATrimmedPageEntryDrawsTileByTileAtTheCells) {
+    // The image's first 8 columns were trimmed away: tile 1 lies wholly inside what is left.
+    TexturePageEntry entry{0, 0, 24, 16, 8, 0, 24, 16, 32, 16, int16_t(page)};
+    set->texture = TPE_Handle(&entry);
+    set->width = 32, set->height = 16;
+    set->tileColumns = 2;
+    map.cells = {0, 1};
+    map.width = 2, map.height = 1;
+    Draw(100, 50);
+    const auto v = Drawn();
+    ASSERT_EQ(v.size(), 6u);
+    float left = 1e9f, top = 1e9f;
+    for (const auto& p : v) left = std::min(left, p.x), top = std::min(top, p.y);
+    EXPECT_FLOAT_EQ(left, 116);  // the second cell
+    EXPECT_FLOAT_EQ(top, 50);
 }
 
 }  // namespace tilemap_draw_test
