@@ -320,9 +320,13 @@ void DrawRoom() {
     d.drawingGui = true;
     const float gw = float(d.guiWidth > 0 ? d.guiWidth : sw), gh = float(d.guiHeight > 0 ? d.guiHeight : sh);
     const float cw = g_copyRect[2] - g_copyRect[0], ch = g_copyRect[3] - g_copyRect[1];
-    Graphics_SetViewport(int32_t(g_copyRect[0]), int32_t(g_copyRect[1]), int32_t(cw), int32_t(ch));
-    Graphics_SetView2D(0, 0, gw, gh, 0);
-    const RoomCullRect gui = WholeRect(gw, gh);
+    // The GUI's (0, 0)-(gw, gh) lands on the copied picture; the whole window stays drawable,
+    // the letterbox bars too.
+    const float sx = gw > 0 && cw > 0 ? cw / gw : 1.0f, sy = gh > 0 && ch > 0 ? ch / gh : 1.0f;
+    const float vx = -g_copyRect[0] / sx, vy = -g_copyRect[1] / sy, vw = float(ww) / sx, vh = float(wh) / sy;
+    Graphics_SetViewport(0, 0, ww, wh);
+    Graphics_SetView2D(vx, vy, vw, vh, 0);
+    const RoomCullRect gui{std::floor(vx), std::floor(vy), std::ceil(vx + vw), std::ceil(vy + vh)};
     Room_PerformDrawEvent(gui, kEventDraw, kGuiBegin);
     Room_PerformDrawEvent(gui, kEventDraw, kDrawGui);
     Room_PerformDrawEvent(gui, kEventDraw, kGuiEnd);

@@ -99,6 +99,7 @@ protected:
         };
         EventActions()[{0, EVENT_DRAW, 64}] = [](CInstance*) {
             Tile_DrawOne(RoomCullRect{}, Background_FromIndex(0), 4, 0, 0, 0, 0);
+            Tile_DrawOne(RoomCullRect{}, Background_FromIndex(0), 3, 0, 56, -8, 0);  // above the picture
         };
         room = new CRoom();
         RoomArray_Set(0, room);
@@ -200,6 +201,7 @@ TEST_F(RoomGoldenTest, TwoViewsSideBySideLetterboxedWithTheGuiOnTop) {
     DrawRoom();
     const auto pixels = Read();
     EXPECT_EQ(Pixel(pixels, 32, 2)[0], 0x20);            // letterbox bar: the window's clear
+    EXPECT_EQ(Pixel(pixels, 60, 2)[2], 255);             // a GUI tile drawn in the bar (white)
     EXPECT_EQ(Pixel(pixels, 1, 9)[1], 255);              // GUI tile (yellow) at the GUI's corner
     EXPECT_EQ(Pixel(pixels, 1, 9)[0], 255);
     EXPECT_EQ(Pixel(pixels, 16, 52)[0], 255);            // bottom row, left view: red tiles
