@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "runner/room/layer_draw.h"
 #include "runner/room/room.h"
 #include "runner/room/room_draw.h"
+#include "runner/sprite/sprite.h"
 #include "tests/instance/frame_fixture.h"
 
 namespace frame_test {
@@ -289,6 +291,41 @@ TEST_F(LayerDrawWorld, ALegacyFollowKeepsTheObjectInsideTheBorders) {
         EXPECT_FLOAT_EQ(v.xview, c.xview) << c.x << "," << c.y;
         EXPECT_FLOAT_EQ(v.yview, c.yview) << c.x << "," << c.y;
     }
+}
+
+TEST_F(LayerDrawWorld, TileElementsAreCulledByTheirUnmovedPositionAndDrawnMoved) {
+    // A 16 x 16 sprite on the tileset's page.
+    const int32_t spriteIndex = Sprite_AddNew();
+    CSprite* sprite = Sprite_FromIndex(spriteIndex);
+    sprite->frameCount = 1, sprite->width = 16, sprite->height = 16;
+    sprite->ownsFrameEntries = true;
+    sprite->ownedEntries.push_back(TexturePageEntry{0, 0, 16, 16, 0, 0, 16, 16, 16, 16, int16_t(Background_FromIndex(0)->texture)});
+    CLayer* layer = room->CreateLayer(0, "Tiles", false);
+    layer->x = -200;
+    struct Case {
+        float x;
+        bool drawn;
+    };
+    // Moved by the layer, x = 700 would be on screen and x = 100 off it; the test uses the
+    // tile's own position.
+    const Case cases[] = {{700, false}, {300, true}, {-10, true}, {-20, false}};
+    for (const Case& c : cases) {
+        auto* tile = ElementPool_TakeAs<CLayerTileElement>(kElementTile);
+        tile->visible = true, tile->sprite = spriteIndex, tile->x = c.x, tile->width = 16, tile->height = 16;
+        tile->blend = 0xFFFFFF;
+        const int32_t id = Layer_AddElement(room, layer, tile, false);
+        device.ClearLog();
+        Layer_Draw(RoomCullRect{0, 0, 640, 480}, room);
+        const auto v = Drawn();
+        EXPECT_EQ(v.size(), c.drawn ? 6u : 0u) << c.x;
+        if (c.drawn && !v.empty()) {
+            float left = 1e9f;
+            for (const auto& p : v) left = std::min(left, p.x);
+            EXPECT_FLOAT_EQ(left, c.x - 200) << c.x;
+        }
+        Layer_DeleteElementById(room, id, false, false);
+    }
+    Sprite_DeleteAll();
 }
 
 }  // namespace layer_draw_test
