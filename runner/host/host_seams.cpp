@@ -154,6 +154,7 @@ void HostSeams_Install() {
     TilemapDraw_Install();
     // Drawing: the room frame at the frame loop's draw step, and view_current from it.
     if (!g_FrameServices.drawRoom) g_FrameServices.drawRoom = DrawRoom;
+    if (!g_FrameServices.fitWindowToViews) g_FrameServices.fitWindowToViews = Room_FitWindowToViews;
     g_RoomSlotServices.currentView = [] { return g_RoomDraw.viewCurrent; };
     Score_Install();
     InputHost_Install();

@@ -237,6 +237,22 @@ void Room_UpdateViews() {
     }
 }
 
+void Room_FitWindowToViews() {
+    const CRoom* room = Room_Current();
+    if (!room) return;
+    int32_t w = room->width, h = room->height;
+    if (room->enableViews) {
+        w = h = 8;
+        for (const RoomView& v : room->views)
+            if (v.visible) w = std::max(w, v.xport + v.wport), h = std::max(h, v.yport + v.hport);
+    }
+    w = std::min(w, WindowWidth());
+    h = std::min(h, WindowHeight());
+    int32_t sw = 0, sh = 0;
+    Graphics_GetScreenSize(&sw, &sh);
+    if (w != sw || h != sh) Graphics_SetScreenSize(w, h);
+}
+
 void Room_PerformDrawEvent(const RoomCullRect& cull, int32_t type, int32_t subtype) {
     if (CRoom* room = Room_Current()) SendToLayers(room, cull, type, subtype, true, false);
 }

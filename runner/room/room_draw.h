@@ -37,6 +37,9 @@ void Room_PerformDrawEvent(const RoomCullRect& cull, int32_t type, int32_t subty
 bool Room_PerformPreDrawEvent(const RoomCullRect& cull, int32_t type, int32_t subtype, bool clear);
 // The view step before drawing: views follow their objects, and the port scale.
 void Room_UpdateViews();
+// Sizes the drawing area for the running room: the union of the visible views' ports (from 8 x 8)
+// or the room's size, within the back buffer; Graphics_SetScreenSize when that changed.
+void Room_FitWindowToViews();
 // Copies the application surface into the rectangle of the window, letterboxed with keep aspect.
 void AppSurface_Draw(int32_t x, int32_t y, int32_t width, int32_t height, bool keepAspect);
 // The rectangle the application surface was last copied to (x1, y1, x2, y2) in window pixels.

@@ -328,5 +328,32 @@ TEST_F(LayerDrawWorld, TileElementsAreCulledByTheirUnmovedPositionAndDrawnMoved)
     Sprite_DeleteAll();
 }
 
+TEST_F(LayerDrawWorld, TheDrawingAreaFitsTheVisiblePortsOrTheRoomWithinTheWindow) {
+    struct Case {
+        bool views;
+        int32_t roomW, roomH, portRight, portBottom;
+        int32_t w, h;
+    };
+    const Case cases[] = {
+        {false, 320, 200, 0, 0, 320, 200},
+        {false, 2000, 200, 0, 0, 640, 200},  // no wider than the back buffer
+        {true, 320, 200, 300, 100, 300, 100},
+        {true, 320, 200, 0, 0, 8, 8},        // no visible view: the least size
+    };
+    for (const Case& c : cases) {
+        room->width = c.roomW, room->height = c.roomH;
+        room->enableViews = c.views;
+        room->views[2] = RoomView{};
+        room->views[2].visible = c.portRight > 0;
+        room->views[2].xport = 100, room->views[2].wport = c.portRight - 100;
+        room->views[2].yport = 0, room->views[2].hport = c.portBottom;
+        Room_FitWindowToViews();
+        int32_t w = 0, h = 0;
+        Graphics_GetScreenSize(&w, &h);
+        EXPECT_EQ(w, c.w) << c.roomW << " views " << c.views;
+        EXPECT_EQ(h, c.h) << c.roomW << " views " << c.views;
+    }
+}
+
 }  // namespace layer_draw_test
 }  // namespace frame_test
