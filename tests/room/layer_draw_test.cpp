@@ -355,5 +355,47 @@ TEST_F(LayerDrawWorld, TheDrawingAreaFitsTheVisiblePortsOrTheRoomWithinTheWindow
     }
 }
 
+TEST_F(LayerDrawWorld, ASpriteBackgroundDrawsFromTheLayerCornerWhateverTheOrigin) {
+    const int32_t spriteIndex = Sprite_AddNew();
+    CSprite* sprite = Sprite_FromIndex(spriteIndex);
+    sprite->frameCount = 1, sprite->width = 16, sprite->height = 16, sprite->xorigin = 8, sprite->yorigin = 8;
+    sprite->ownsFrameEntries = true;
+    sprite->ownedEntries.push_back(TexturePageEntry{0, 0, 16, 16, 0, 0, 16, 16, 16, 16, int16_t(Background_FromIndex(0)->texture)});
+    room->width = 640, room->height = 480;
+    CLayer* layer = room->CreateLayer(0, "Back", false);
+    layer->x = 30, layer->y = 20;
+    auto* bg = ElementPool_TakeAs<CLayerBackgroundElement>(kElementBackground);
+    bg->data = std::make_unique<CLayerBackgroundData>();
+    bg->data->visible = true, bg->data->sprite = spriteIndex, bg->data->blend = 0xFFFFFF, bg->data->alpha = 1;
+    Layer_AddElement(room, layer, bg, false);
+    struct Case {
+        bool stretch;
+        float left, top, right, bottom;
+    };
+    const Case cases[] = {
+        {false, 30, 20, 46, 36},
+        {true, 30, 20, 670, 500},  // stretched to the room's size
+    };
+    for (const Case& c : cases) {
+        bg->data->stretch = c.stretch;
+        device.ClearLog();
+        Layer_Draw(whole, room);
+        const auto v = Drawn();
+        ASSERT_EQ(v.size(), 6u) << c.stretch;
+        float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
+        for (const auto& p : v) {
+            left = std::min(left, p.x), top = std::min(top, p.y);
+            right = std::max(right, p.x), bottom = std::max(bottom, p.y);
+        }
+        EXPECT_FLOAT_EQ(left, c.left) << c.stretch;
+        EXPECT_FLOAT_EQ(top, c.top) << c.stretch;
+        EXPECT_FLOAT_EQ(right, c.right) << c.stretch;
+        EXPECT_FLOAT_EQ(bottom, c.bottom) << c.stretch;
+    }
+    EXPECT_EQ(sprite->xorigin, 8);
+    EXPECT_EQ(sprite->yorigin, 8);
+    Sprite_DeleteAll();
+}
+
 }  // namespace layer_draw_test
 }  // namespace frame_test
