@@ -397,5 +397,19 @@ TEST_F(LayerDrawWorld, ASpriteBackgroundDrawsFromTheLayerCornerWhateverTheOrigin
     Sprite_DeleteAll();
 }
 
+TEST_F(LayerDrawWorld, ViewsOnWithNoneVisibleStillRunTheFrameAroundThem) {
+    CLayer* layer = room->CreateLayer(0, "Things", false);
+    Instance(layer, 0);
+    EventActions()[{0, EVENT_DRAW, 76}] = [](CInstance*) { Log().push_back("predraw"); };
+    EventActions()[{0, EVENT_DRAW, 77}] = [](CInstance*) { Log().push_back("postdraw"); };
+    EventActions()[{0, EVENT_DRAW, 64}] = [](CInstance*) { Log().push_back("gui"); };
+    room->enableViews = true;
+    for (RoomView& v : room->views) v.visible = false;
+    DrawRoom();
+    EXPECT_EQ(Actions(), (std::vector<std::string>{"predraw", "postdraw", "gui"}));
+    // The application surface was still copied to the window.
+    ASSERT_FALSE(Drawn().empty());
+}
+
 }  // namespace layer_draw_test
 }  // namespace frame_test
