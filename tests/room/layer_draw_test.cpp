@@ -15,6 +15,7 @@
 #include "runner/graphics/vertex_builder.h"
 #include "runner/graphics/view_2d.h"
 #include "runner/room/background.h"
+#include "runner/room/camera.h"
 #include "runner/room/layer.h"
 #include "runner/room/layer_draw.h"
 #include "runner/room/room.h"
@@ -409,6 +410,31 @@ TEST_F(LayerDrawWorld, ViewsOnWithNoneVisibleStillRunTheFrameAroundThem) {
     EXPECT_EQ(Actions(), (std::vector<std::string>{"predraw", "postdraw", "gui"}));
     // The application surface was still copied to the window.
     ASSERT_FALSE(Drawn().empty());
+}
+
+TEST_F(LayerDrawWorld, AViewWithACameraFramesTheRoomByTheCameraElseByItsRectangle) {
+    CLayer* layer = room->CreateLayer(0, "Things", false);
+    Instance(layer, 0);
+    EventActions()[{0, EVENT_DRAW, 0}] = [](CInstance*) {
+        Log().push_back("cull " + std::to_string(int(g_RoomDraw.cull.left)) + " " +
+                        std::to_string(int(g_RoomDraw.cull.top)));
+    };
+    room->enableViews = true;
+    RoomView& v = room->views[0];
+    v = RoomView{};
+    v.visible = true, v.xview = 100, v.yview = 50, v.wview = 320, v.hview = 240;
+    DrawRoom();
+    CCamera* camera = Camera_CreateFromViewData(&v);
+    ASSERT_NE(camera, nullptr);
+    camera->viewX = 200, camera->viewY = 10;
+    camera->BuildOrthographicView(200 + 160, 10 + 120);
+    v.cameraID = camera->id;
+    DrawRoom();
+    v.cameraID = 12345;  // no such camera: the view's own rectangle
+    DrawRoom();
+    // The graphics cull rectangle keeps a pixel's margin round the view.
+    EXPECT_EQ(Actions(), (std::vector<std::string>{"cull 99 49", "cull 199 9", "cull 99 49"}));
+    Camera_ClearAll();
 }
 
 }  // namespace layer_draw_test
