@@ -33,8 +33,11 @@
 #include "runner/instance/instance_commands.h"
 #include "runner/instance/mp_grid.h"
 #include "runner/instance/path_table.h"
+#include "runner/instance/room_slots.h"
 #include "runner/instance/variables/builtin_variables_init.h"
 #include "runner/room/room.h"
+#include "runner/room/room_draw.h"
+#include "runner/room/tilemap_draw.h"
 #include "runner/platform/runner_options.h"
 #include "runner/script/code/script_host_services.h"
 #include "runner/script/value/rvalue.h"
@@ -155,6 +158,11 @@ void HostSeams_Install() {
     if (!g_FrameServices.collisionIndexReset) g_FrameServices.collisionIndexReset = CollisionIndex_Reset;
     g_CollisionMasks.legacyBoxes = [] { return GameOptions_Settings().collisionFarEdges; };
     HostSprites_Install();
+    TilemapDraw_Install();
+    // Drawing: the room frame at the frame loop's draw step, and view_current from it.
+    if (!g_FrameServices.drawRoom) g_FrameServices.drawRoom = DrawRoom;
+    if (!g_FrameServices.fitWindowToViews) g_FrameServices.fitWindowToViews = Room_FitWindowToViews;
+    g_RoomSlotServices.currentView = [] { return g_RoomDraw.viewCurrent; };
     Score_Install();
     InputHost_Install();
     SaveGame_Install();

@@ -27,7 +27,7 @@ struct RoomViewSlot {
     int32_t hborder = 32, vborder = 32, hspeed = -1, vspeed = -1;
     int32_t object = -1;
     int32_t surfaceId = -1;
-    int32_t cameraId = -1;
+    int32_t cameraID = -1;
 };
 
 struct RoomSlots {

@@ -11,7 +11,8 @@
 class CInstance;
 class IBuffer;
 class QZObjectBase;
-struct RoomView;
+struct RoomViewSlot;
+using RoomView = RoomViewSlot;
 
 class CCamera {
 public:

@@ -45,18 +45,8 @@ struct RoomBackground {
     float alpha = 1.0f;
 };
 
-// One of the 8 views of a room; its camera frames it.
-struct RoomView {
-    bool visible = false;
-    float xview = 0, yview = 0, wview = 640.0f, hview = 480.0f;
-    int32_t xport = 0, yport = 0, wport = 640, hport = 480;
-    float angle = 0;
-    int32_t hborder = 32, vborder = 32;
-    int32_t hspeed = -1, vspeed = -1;
-    int32_t object = -1;
-    int32_t surfaceId = -1;
-    int32_t cameraID = -1;
-};
+// One of the 8 views of a room; its camera frames it. The view variables read the same records.
+using RoomView = RoomViewSlot;
 
 // A legacy tile of the running room.
 struct RoomTile {
@@ -124,7 +114,8 @@ public:
     std::string name;
     uint32_t flags = 0;
     int32_t formatLevel = 0;
-    bool enableViews = false;
+    // The room's views are its RoomState slots, so that the view variables and drawing agree.
+    bool& enableViews = slots.viewsEnabled;
     bool clearViewportBackground = false;
     bool clearDisplayBuffer = false;
     int32_t creationCodeIndex = -1;
@@ -133,7 +124,7 @@ public:
     int32_t physicsGravityX = 0, physicsGravityY = 0;
     float physicsPixToMeters = 0.1f;
     RoomBackground backgrounds[8];
-    RoomView views[8];
+    RoomView (&views)[kRoomSlotCount] = slots.views;
     std::vector<RoomInstanceRecord> records;  // the asset's placed instances
     bool hasInstanceRecords = false;
     bool ownsRecords = false;  // its records are its own (room_add, room_duplicate)

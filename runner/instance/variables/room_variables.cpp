@@ -161,7 +161,7 @@ bool GetViewCurrent(QZObjectBase*, int32_t, RValue* result) {
 }
 bool GetViewCamera(QZObjectBase*, int32_t index, RValue* result) {
     const RoomViewSlot* view = View(index);
-    return Real(result, view ? view->cameraId : 0);
+    return Real(result, view ? view->cameraID : 0);
 }
 // Without a running room there is no surface to name.
 bool GetViewSurface(QZObjectBase*, int32_t index, RValue* result) {
@@ -232,7 +232,7 @@ const VariableRow kRoomRows[] = {
     {"view_object", VIEW(object, NearestOf)},
     {"view_surface_id", GetViewSurface, SetViewSurface},
     {"view_camera", GetViewCamera, [](QZObjectBase*, int32_t index, const RValue* value) -> bool {
-         if (RoomViewSlot* view = View(index)) view->cameraId = NearestOf(value);
+         if (RoomViewSlot* view = View(index)) view->cameraID = NearestOf(value);
          return true;
      }},
 };

@@ -1,0 +1,352 @@
+#include "runner/room/room_draw.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "runner/graphics/device.h"
+#include "runner/graphics/graphics_depth.h"
+#include "runner/graphics/matrix_store.h"
+#include "runner/graphics/render_target.h"
+#include "runner/graphics/texture.h"
+#include "runner/graphics/texture_page.h"
+#include "runner/graphics/textured_quad.h"
+#include "runner/graphics/vertex_builder.h"
+#include "runner/graphics/view_2d.h"
+#include "runner/instance/event_dispatch.h"
+#include "runner/instance/event_lists.h"
+#include "runner/instance/instance.h"
+#include "runner/instance/object_type.h"
+#include "runner/room/camera.h"
+#include "runner/room/layer.h"
+#include "runner/room/layer_draw.h"
+#include "runner/room/room.h"
+#include "runner/script/error/error.h"
+
+RoomDrawState g_RoomDraw;
+
+namespace room_draw {
+namespace {
+
+constexpr int32_t kEventDraw = 8;
+constexpr int32_t kDrawGui = 64, kDrawBegin = 72, kDrawEnd = 73, kGuiBegin = 74, kGuiEnd = 75, kPreDraw = 76,
+                  kPostDraw = 77;
+constexpr uint32_t kDrawableMask = INSTANCE_DESTROYED | INSTANCE_DEACTIVATED | INSTANCE_VISIBLE | INSTANCE_BEING_DESTROYED;
+
+float g_copyRect[4] = {0, 0, 0, 0};
+
+int32_t WindowWidth() { return Graphics_GetBackBufferWidth(); }
+int32_t WindowHeight() { return Graphics_GetBackBufferHeight(); }
+
+RoomCullRect WholeRect(float w, float h) { return RoomCullRect{0, 0, w, h}; }
+
+DeviceTexture* AppTexture() {
+    return g_RoomDraw.appSurfacePage >= 0 ? Texture_GetDeviceTexture(g_RoomDraw.appSurfacePage) : nullptr;
+}
+
+// Keeps the application surface alive and sized; with none requested its size is the window's.
+void UpkeepAppSurface() {
+    RoomDrawState& d = g_RoomDraw;
+    if (!d.appSurfaceRequested) {
+        d.appSurfaceWidth = WindowWidth(), d.appSurfaceHeight = WindowHeight();
+        AppSurface_Free();
+        d.appSurfaceInUse = false;
+        return;
+    }
+    if (d.appSurfaceWidth <= 0 || d.appSurfaceHeight <= 0)
+        d.appSurfaceWidth = WindowWidth(), d.appSurfaceHeight = WindowHeight();
+    if (!AppTexture()) {
+        d.appSurfacePage = Texture_CreateTarget(d.appSurfaceWidth, d.appSurfaceHeight, true, false, kTexFormatRGBA8);
+    }
+    d.appSurfaceInUse = AppTexture() != nullptr;
+}
+
+void PushTarget(DeviceTexture* texture) {
+    VertexBuilder_Flush();
+    GR_PushRenderTargetSet();
+    GR_SetRenderTarget(0, texture);
+}
+
+void PopTarget() {
+    VertexBuilder_Flush();
+    GR_PopRenderTargetSet();
+}
+
+// A camera's own matrices when the view names one that exists, else the view's rectangle.
+void ApplyView(const RoomView& view) {
+    if (CCamera* camera = Camera_FindById(view.cameraID)) {
+        Camera_SetActive(camera);
+        camera->RunBeginScript();
+        Graphics_SetMatrix(kMatrixView, camera->view);
+        Graphics_SetMatrix(kMatrixProjection, camera->projection);
+        const CRoom* room = Room_Current();
+        Graphics_UpdateViewFromMatrices(camera->view, camera->projection, camera->inverseView,
+                                        camera->inverseViewProjection, room ? float(room->width) : 1.0f,
+                                        room ? float(room->height) : 1.0f);
+        return;
+    }
+    Graphics_SetView2D(view.xview, view.yview, view.wview, view.hview, view.angle);
+}
+
+void EndView(const RoomView& view) {
+    if (CCamera* camera = Camera_FindById(view.cameraID)) camera->RunEndScript();
+    Camera_SetActiveById(-1);
+}
+
+RoomCullRect CurrentCull() {
+    const auto c = Graphics_GetCullRect();
+    return RoomCullRect{c[0], c[1], c[2], c[3]};
+}
+
+// Sends (type, subtype) to each drawable instance of the layers, deepest first; clear: clears the
+// window before the first instance that has the event (the pre-draw event's clear).
+bool AnyLayerScript(const CRoom* room) {
+    for (const CLayer* layer = room->layerSet.first; layer; layer = layer->next)
+        if (CLayer_HasBeginScript(layer) || CLayer_HasEndScript(layer)) return true;
+    return false;
+}
+
+bool SendToLayers(CRoom* room, const RoomCullRect& cull, int32_t type, int32_t subtype, bool setDepth, bool clear) {
+    g_RoomDraw.cull = cull;
+    bool cleared = false;
+    const LayerDrawHooks& h = g_LayerDrawHooks;
+    // No object handles the event and no layer script waits for it: the layers need no walk.
+    int32_t handlers = 0;
+    Object_EventList(type, subtype, &handlers);
+    if (handlers == 0 && !(h.runScript && AnyLayerScript(room))) return false;
+    for (CLayer* layer = room->layerSet.last; layer; layer = layer->prev) {
+        if (!layer->visible) continue;
+        const bool effect = h.effectHook && layer->effectActive && layer->effect.Kind() != VALUE_UNDEFINED;
+        if (effect) h.effectHook(layer, "layer_begin", type, subtype);
+        if (layer->shader != -1 && h.setShader) h.setShader(layer->shader);
+        if (h.runScript && CLayer_HasBeginScript(layer)) h.runScript(layer->id, layer->beginScript, type, subtype);
+        if (setDepth) Layer_SetDrawDepth(*layer);
+        for (CLayerElement* e = layer->firstElement; e && e->type == kElementInstance; e = e->next) {
+            CInstance* instance = static_cast<CLayerInstanceElement*>(e)->instance;
+            if (!instance) continue;
+            if (instance->instanceFlags & INSTANCE_DEACTIVATED) break;
+            if ((instance->instanceFlags & kDrawableMask) != INSTANCE_VISIBLE || !instance->objectType ||
+                !instance->objectType->HasEvent(type, subtype))
+                continue;
+            if (clear && !cleared) {
+                Draw_Clear(g_RoomDraw.windowColour | 0xFF000000u);
+                cleared = true;
+            }
+            PerformEventGuarded(instance, instance, type, subtype);
+        }
+        if (h.runScript && CLayer_HasEndScript(layer)) h.runScript(layer->id, layer->endScript, type, subtype);
+        if (layer->shader != -1 && h.resetShader) h.resetShader();
+        if (effect) h.effectHook(layer, "layer_end", type, subtype);
+    }
+    return cleared;
+}
+
+// The legacy follow of one view: keep the followed instance inside the borders, within the
+// room and the speed limits.
+void FollowObject(const CRoom& room, RoomView& v) {
+    if (v.object < 0) return;
+    CInstance* target = nullptr;
+    if (v.object < kFirstInstanceId) {
+        const CObjectType* type = Object_Find(v.object);
+        if (type)
+            for (InstanceListNode* n = type->instances.head; n && !target; n = n->next)
+                if (n->instance && !(n->instance->instanceFlags & kInstanceGoneMask)) target = n->instance;
+    } else {
+        target = CInstance::FindById(v.object);
+        if (target && (target->instanceFlags & kInstanceGoneMask)) target = nullptr;
+    }
+    if (!target) return;
+    const float x = std::floor(target->x), y = std::floor(target->y);
+    auto axis = [](float at, float pos, float size, float border, float roomSize, float speed) {
+        float lo;
+        if (size <= 2 * border) {
+            lo = pos - size / 2;
+        } else {
+            lo = at;
+            if (at > pos - border) lo = pos - border;
+            else if (pos + border > at + size) lo = pos + border - size;
+        }
+        lo = std::max(0.0f, lo);
+        if (lo + size > roomSize) lo = roomSize - size;
+        if (speed >= 0) {
+            if (at - lo > speed) lo = at - speed;
+            if (lo - at > speed) lo = at + speed;
+        }
+        return lo;
+    };
+    v.xview = axis(v.xview, x, v.wview, float(v.hborder), float(room.width), float(v.hspeed));
+    v.yview = axis(v.yview, y, v.hview, float(v.vborder), float(room.height), float(v.vspeed));
+}
+
+}  // namespace
+}  // namespace room_draw
+
+using namespace room_draw;
+
+void AppSurface_Free() {
+    if (g_RoomDraw.appSurfacePage >= 0) {
+        VertexBuilder_Flush();
+        if (DeviceTexture* t = AppTexture()) GR_RenderTargets_Forget(t);
+        Texture_Unload(g_RoomDraw.appSurfacePage);
+    }
+    g_RoomDraw.appSurfacePage = -1;
+}
+
+void AppSurface_GetRect(float* x1, float* y1, float* x2, float* y2) {
+    *x1 = g_copyRect[0], *y1 = g_copyRect[1], *x2 = g_copyRect[2], *y2 = g_copyRect[3];
+}
+
+void AppSurface_Draw(int32_t x, int32_t y, int32_t width, int32_t height, bool keepAspect) {
+    VertexBuilder_Flush();
+    DeviceTexture* texture = AppTexture();
+    if (!texture) return;
+    const float sw = float(g_RoomDraw.appSurfaceWidth), sh = float(g_RoomDraw.appSurfaceHeight);
+    float left = 0, top = 0, w = float(width), h = float(height);
+    if (keepAspect && sw > 0 && sh > 0) {
+        const float fit = float(width) / (sw / sh);
+        if (float(height) > fit) {
+            h = sh / sw * float(width);
+            top = (float(height) - h) / 2;
+        } else if (float(height) < fit) {
+            w = sw / sh * float(height);
+            left = (float(width) - w) / 2;
+        }
+    }
+    const float x1 = float(x) + left, y1 = float(y) + top, x2 = x1 + w, y2 = y1 + h;
+    g_copyRect[0] = x1, g_copyRect[1] = y1, g_copyRect[2] = x2, g_copyRect[3] = y2;
+    GR_DrawTexturedQuad(texture, x1, y1, x2, y1, x2, y2, x1, y2, 0, 0, 1, 1, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF,
+                        0xFFFFFFFF);
+    VertexBuilder_Flush();
+}
+
+void Room_UpdateViews() {
+    CRoom* room = Room_Current();
+    if (!room || !room->enableViews) return;
+    float left = 999999, top = 999999, right = -999999, bottom = -999999;
+    for (RoomView& v : room->views) {
+        if (!v.visible) continue;
+        if (CCamera* camera = Camera_FindById(v.cameraID)) camera->UpdateFollow();
+        else FollowObject(*room, v);
+        left = std::min(left, float(v.xport));
+        top = std::min(top, float(v.yport));
+        right = std::max(right, float(v.xport + v.wport));
+        bottom = std::max(bottom, float(v.yport + v.hport));
+    }
+    if (right > left && bottom > top) {
+        g_RoomDraw.portScaleX = float(g_RoomDraw.appSurfaceWidth) / (right - left);
+        g_RoomDraw.portScaleY = float(g_RoomDraw.appSurfaceHeight) / (bottom - top);
+    }
+}
+
+void Room_FitWindowToViews() {
+    const CRoom* room = Room_Current();
+    if (!room) return;
+    int32_t w = room->width, h = room->height;
+    if (room->enableViews) {
+        w = h = 8;
+        for (const RoomView& v : room->views)
+            if (v.visible) w = std::max(w, v.xport + v.wport), h = std::max(h, v.yport + v.hport);
+    }
+    w = std::min(w, WindowWidth());
+    h = std::min(h, WindowHeight());
+    int32_t sw = 0, sh = 0;
+    Graphics_GetScreenSize(&sw, &sh);
+    if (w != sw || h != sh) Graphics_SetScreenSize(w, h);
+}
+
+void Room_PerformDrawEvent(const RoomCullRect& cull, int32_t type, int32_t subtype) {
+    if (CRoom* room = Room_Current()) SendToLayers(room, cull, type, subtype, true, false);
+}
+
+bool Room_PerformPreDrawEvent(const RoomCullRect& cull, int32_t type, int32_t subtype, bool clear) {
+    CRoom* room = Room_Current();
+    return room && SendToLayers(room, cull, type, subtype, false, clear);
+}
+
+void DrawTheRoom(const RoomCullRect& cull) {
+    CRoom* room = Room_Current();
+    if (!room) return;
+    g_RoomDraw.cull = cull;
+    uint32_t flags = room->clearDisplayBuffer ? 2u : 0u;
+    uint32_t colour = 0;
+    if (room->showColour) flags |= 1, colour = uint32_t(room->colour) | 0xFF000000u;
+    // Depth and stencil go with every clear; the colour only when the room shows it.
+    if (flags) GR_D3D_Clear(colour, 1.0f, 0, flags | 6);
+    Room_PerformDrawEvent(cull, kEventDraw, kDrawBegin);
+    Layer_Draw(cull, room);
+    Room_PerformDrawEvent(cull, kEventDraw, kDrawEnd);
+}
+
+void DrawRoom() {
+    CRoom* room = Room_Current();
+    if (!room) return;
+    RoomDrawState& d = g_RoomDraw;
+    UpkeepAppSurface();
+    const int32_t ww = WindowWidth(), wh = WindowHeight();
+    // Whole window.
+    Graphics_SetViewport(0, 0, ww, wh);
+    Graphics_SetView2D(0, 0, float(ww), float(wh), 0);
+    d.portScaleX = d.portScaleY = 1;
+    const bool cleared =
+        Room_PerformPreDrawEvent(WholeRect(float(ww), float(wh)), kEventDraw, kPreDraw, room->clearDisplayBuffer);
+    bool clearLater = false;
+    if (room->clearDisplayBuffer && !cleared) {
+        if (d.appSurfaceInUse) clearLater = true;
+        else Draw_Clear(d.windowColour | 0xFF000000u);
+    }
+    if (d.appSurfaceInUse) PushTarget(AppTexture());
+    const int32_t sw = d.appSurfaceInUse ? d.appSurfaceWidth : ww, sh = d.appSurfaceInUse ? d.appSurfaceHeight : wh;
+    Room_UpdateViews();
+    if (room->enableViews) {
+        if (room->clearViewportBackground) Draw_Clear(d.windowColour | 0xFF000000u);
+        for (int32_t i = 0; i < 8; ++i) {
+            d.viewCurrent = i;
+            RoomView& v = room->views[i];
+            if (!v.visible) continue;
+            VertexBuilder_Flush();
+            Graphics_SetViewport(int32_t(float(v.xport) * d.portScaleX), int32_t(float(v.yport) * d.portScaleY),
+                                 int32_t(float(v.wport) * d.portScaleX), int32_t(float(v.hport) * d.portScaleY));
+            ApplyView(v);
+            DrawTheRoom(CurrentCull());
+            EndView(v);
+        }
+        VertexBuilder_Flush();
+    } else {
+        d.viewCurrent = 0;
+        VertexBuilder_Flush();
+        Graphics_SetViewport(0, 0, sw, sh);
+        Graphics_SetView2D(0, 0, float(room->width), float(room->height), 0);
+        DrawTheRoom(CurrentCull());
+    }
+    if (d.appSurfaceInUse) PopTarget();
+    // The window.
+    Graphics_SetViewport(0, 0, ww, wh);
+    Graphics_SetView2D(0, 0, float(ww), float(wh), 0);
+    const float savedX = d.portScaleX, savedY = d.portScaleY;
+    d.portScaleX = d.portScaleY = 1;
+    if (clearLater) Draw_Clear(d.windowColour | 0xFF000000u);
+    Room_PerformDrawEvent(WholeRect(float(ww), float(wh)), kEventDraw, kPostDraw);
+    if (GR_RenderTargetLevel() != 0) {
+        Script_RuntimeErrorText("Unbalanced surface stack. You MUST use surface_reset_target() for each set.");
+        return;
+    }
+    d.portScaleX = savedX, d.portScaleY = savedY;
+    if (d.appSurfaceInUse && d.drawAppSurface) AppSurface_Draw(0, 0, ww, wh, d.keepAspect);
+    else g_copyRect[0] = 0, g_copyRect[1] = 0, g_copyRect[2] = float(ww), g_copyRect[3] = float(wh);
+    // The GUI: its own size, mapped onto the rectangle the room was copied to.
+    d.drawingGui = true;
+    const float gw = float(d.guiWidth > 0 ? d.guiWidth : sw), gh = float(d.guiHeight > 0 ? d.guiHeight : sh);
+    const float cw = g_copyRect[2] - g_copyRect[0], ch = g_copyRect[3] - g_copyRect[1];
+    // The GUI's (0, 0)-(gw, gh) lands on the copied picture; the whole window stays drawable,
+    // the letterbox bars too.
+    const float sx = gw > 0 && cw > 0 ? cw / gw : 1.0f, sy = gh > 0 && ch > 0 ? ch / gh : 1.0f;
+    const float vx = -g_copyRect[0] / sx, vy = -g_copyRect[1] / sy, vw = float(ww) / sx, vh = float(wh) / sy;
+    Graphics_SetViewport(0, 0, ww, wh);
+    Graphics_SetView2D(vx, vy, vw, vh, 0);
+    const RoomCullRect gui{std::floor(vx), std::floor(vy), std::ceil(vx + vw), std::ceil(vy + vh)};
+    Room_PerformDrawEvent(gui, kEventDraw, kGuiBegin);
+    Room_PerformDrawEvent(gui, kEventDraw, kDrawGui);
+    Room_PerformDrawEvent(gui, kEventDraw, kGuiEnd);
+    VertexBuilder_Flush();
+    d.drawingGui = false;
+    d.viewCurrent = 0;
+}

@@ -1,0 +1,48 @@
+// Drawing a room frame: the application surface the room is drawn into, the views (or the whole
+// room), the layers in depth order with the draw events around them, the copy of the application
+// surface to the window and the GUI events over it.
+#pragma once
+
+#include <cstdint>
+
+#include "runner/room/tilemap_draw.h"
+
+class CRoom;
+
+// Drawing state of the frame; main thread only.
+struct RoomDrawState {
+    bool appSurfaceRequested = true;  // application_surface_enable
+    bool appSurfaceInUse = true;      // the request latched at the start of each frame
+    int32_t appSurfacePage = -1;      // texture page of the application surface, -1 none
+    int32_t appSurfaceWidth = -1, appSurfaceHeight = -1;
+    bool drawAppSurface = true;  // copy it to the window automatically
+    bool keepAspect = true;      // letterbox the copy
+    float portScaleX = 1, portScaleY = 1;
+    int32_t viewCurrent = 0;
+    RoomCullRect cull;
+    int32_t guiWidth = -1, guiHeight = -1;  // -1: the application surface's size
+    bool drawingGui = false;
+    uint32_t windowColour = 0;  // 0xBBGGRR of the window's clear
+};
+extern RoomDrawState g_RoomDraw;
+
+// Draws one frame of the running room; nothing without one.
+void DrawRoom();
+// Draws the room for the current view: clear, draw begin, the layers, draw end.
+void DrawTheRoom(const RoomCullRect& cull);
+// Sends a draw event to the visible instances of the running room, layer by layer.
+void Room_PerformDrawEvent(const RoomCullRect& cull, int32_t type, int32_t subtype);
+// The pre-draw event; clears the window first when asked and an instance is about to draw.
+// True when it cleared.
+bool Room_PerformPreDrawEvent(const RoomCullRect& cull, int32_t type, int32_t subtype, bool clear);
+// The view step before drawing: views follow their objects, and the port scale.
+void Room_UpdateViews();
+// Sizes the drawing area for the running room: the union of the visible views' ports (from 8 x 8)
+// or the room's size, within the back buffer; Graphics_SetScreenSize when that changed.
+void Room_FitWindowToViews();
+// Copies the application surface into the rectangle of the window, letterboxed with keep aspect.
+void AppSurface_Draw(int32_t x, int32_t y, int32_t width, int32_t height, bool keepAspect);
+// The rectangle the application surface was last copied to (x1, y1, x2, y2) in window pixels.
+void AppSurface_GetRect(float* x1, float* y1, float* x2, float* y2);
+// Frees the application surface (device loss, shut-down, tests).
+void AppSurface_Free();

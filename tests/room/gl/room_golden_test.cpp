@@ -1,0 +1,221 @@
+// A room frame on OpenGL through EGL with no display (Mesa's llvmpipe), compared with small golden
+// PNGs in tests/room/golden. RUNNER_UPDATE_GOLDEN=1 writes them instead of comparing.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runner/datafile/texture_page_chunks.h"
+#include "runner/graphics/gl/egl_context.h"
+#include "runner/graphics/gl/gl_device.h"
+#include "runner/graphics/graphics_depth.h"
+#include "runner/graphics/image_decode.h"
+#include "runner/graphics/matrix_store.h"
+#include "runner/graphics/render_state_manager.h"
+#include "runner/graphics/render_target.h"
+#include "runner/graphics/state_manager.h"
+#include "runner/graphics/texture.h"
+#include "runner/graphics/texture_page.h"
+#include "runner/graphics/vertex_builder.h"
+#include "runner/graphics/view_2d.h"
+#include "runner/room/background.h"
+#include "runner/room/layer.h"
+#include "runner/room/layer_draw.h"
+#include "runner/room/room.h"
+#include "runner/room/room_draw.h"
+#include "runner/room/tilemap_draw.h"
+#include "tests/instance/frame_fixture.h"
+
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:swrast_dri.so\nleak:libgallium\nleak:libEGL_mesa.so\nleak:libglapi.so\nleak:libLLVM\n"
+           "leak:tests/room/gl/room_golden_test.cpp\n";
+}
+
+namespace frame_test {
+namespace room_golden_test {
+
+constexpr int kSize = 64;
+
+// A 64 x 64 window over a room of 128 x 48: a sky-blue fill behind, a tilemap of red and green
+// tiles, an instance that draws a white tile in its draw event, and a yellow tile drawn in the
+// GUI event.
+class RoomGoldenTest : public FrameWorld {
+protected:
+    static void SetUpTestSuite() {
+        context_ = new EGLHeadlessContext;
+        if (!context_->Create()) return;
+        device_ = GLDevice::Create(kSize, kSize).release();
+    }
+    static void TearDownTestSuite() {
+        delete device_;
+        device_ = nullptr;
+    }
+    void SetUp() override {
+        FrameWorld::SetUp();
+        if (!device_) GTEST_SKIP() << "no OpenGL 3.3 core context through EGL on this machine";
+        Graphics_SetDevice(device_);
+        GR_NewDeviceGeneration();
+        StateManager::Reset();
+        MatrixStore_Reset();
+        View2D_Reset();
+        VertexBuilder_Reset();
+        GR_RenderTargets_Reset();
+        RenderStateManager::Reset();
+        RenderStateManager::SetDefaults(false);
+        GR_CreateWhiteTexture();
+        Graphics_SetBackBufferSize(kSize, kSize);
+        Graphics_SetScreenSize(kSize, kSize);
+        GR_SetRenderTarget(0, nullptr);
+        Draw_Clear(0x202020);
+        Background_FreeAll();
+        Layer_InitPools();
+
+        // Image tiles 8 x 8: 0 unused (black), 1 red, 2 green, 3 white, 4 yellow.
+        std::vector<uint8_t> rgba(40 * 8 * 4);
+        const uint8_t colours[5][4] = {{0, 0, 0, 255}, {255, 0, 0, 255}, {0, 255, 0, 255}, {255, 255, 255, 255},
+                                       {255, 255, 0, 255}};
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 40; ++x) std::copy(colours[x / 8], colours[x / 8] + 4, &rgba[size_t(y * 40 + x) * 4]);
+        uint8_t* png = nullptr;
+        uint32_t length = 0;
+        ASSERT_TRUE(PNG_Encode(rgba.data(), 40, 8, &png, &length));
+        pngBytes_.assign(png, png + length);
+        std::free(png);
+        TextureEntry entry{0, 0, 0, pngBytes_.data(), uint32_t(pngBytes_.size()), 40, 8, 0};
+        const int32_t page = Texture_CreateFromChunkEntry(entry);
+        CBackground* set = Background_Add(0, "tiles");
+        set->width = 40, set->height = 8, set->texture = page;
+        set->tileWidth = 8, set->tileHeight = 8, set->tileColumns = 5, set->frameCount = 1, set->tileCount = 5;
+        set->tileFrames = {0, 1, 2, 3, 4};
+
+        Object(0, "oPainter", {{EVENT_DRAW, 0}, {EVENT_DRAW, 64}});
+        LinkObjects();
+        EventActions()[{0, EVENT_DRAW, 0}] = [](CInstance* self) {
+            Tile_DrawOne(RoomCullRect{}, Background_FromIndex(0), 3, 0, self->x, self->y, GR_GetDepth());
+        };
+        EventActions()[{0, EVENT_DRAW, 64}] = [](CInstance*) {
+            Tile_DrawOne(RoomCullRect{}, Background_FromIndex(0), 4, 0, 0, 0, 0);
+            Tile_DrawOne(RoomCullRect{}, Background_FromIndex(0), 3, 0, 56, -8, 0);  // above the picture
+        };
+        room = new CRoom();
+        RoomArray_Set(0, room);
+        Room_SetCurrent(0, room);
+        room->width = 128, room->height = 48;
+
+        CLayer* sky = room->CreateLayer(200, "Sky", false);
+        auto* bg = ElementPool_TakeAs<CLayerBackgroundElement>(kElementBackground);
+        bg->data = std::make_unique<CLayerBackgroundData>();
+        bg->data->visible = true, bg->data->sprite = -1, bg->data->blend = 0xC08040, bg->data->alpha = 1;
+        Layer_AddElement(room, sky, bg, false);
+
+        CLayer* ground = room->CreateLayer(100, "Ground", false);
+        auto* map = ElementPool_TakeAs<CLayerTilemapElement>(kElementTilemap);
+        map->tileset = 0, map->width = 16, map->height = 6;
+        map->cells.assign(96, 0);
+        for (int column = 0; column < 16; ++column) map->cells[size_t(5 * 16 + column)] = column < 8 ? 1 : 2;
+        map->cells[0] = 1;  // the top-left corner, to show which way up the frame lands
+        Layer_AddElement(room, ground, map, false);
+
+        CLayer* things = room->CreateLayer(0, "Things", false);
+        for (float x : {20.0f, 90.0f}) {
+            CInstance* instance = CInstance::Create(0, x, 16);
+            room->AddInstance(instance);
+            Layer_AddInstance(room, things, instance);
+        }
+        Log().clear();
+    }
+    void TearDown() override {
+        if (device_) {
+            EventActions().clear();
+            AppSurface_Free();
+            g_RoomDraw = RoomDrawState{};
+            VertexBuilder_Reset();
+            Background_FreeAll();
+            Texture_DeleteAll();
+            GR_Texture_DeleteAllRecords();
+            Graphics_SetDevice(nullptr);
+        }
+        FrameWorld::TearDown();
+    }
+
+    std::vector<uint8_t> Read() {
+        VertexBuilder_Flush();
+        std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4);
+        EXPECT_TRUE(device_->ReadPixels(0, 0, kSize, kSize, pixels.data()));
+        return pixels;
+    }
+    const uint8_t* Pixel(const std::vector<uint8_t>& pixels, int x, int y) { return &pixels[size_t(y * kSize + x) * 4]; }
+
+    void ExpectGolden(const std::string& name, const std::vector<uint8_t>& pixels) {
+        const std::string path = std::string(ROOM_GOLDEN_DIR) + "/" + name + ".png";
+        if (const char* update = std::getenv("RUNNER_UPDATE_GOLDEN"); update && std::string(update) == "1") {
+            uint8_t* png = nullptr;
+            uint32_t length = 0;
+            ASSERT_TRUE(PNG_Encode(pixels.data(), kSize, kSize, &png, &length));
+            std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png), length);
+            std::free(png);
+            return;
+        }
+        std::ifstream file(path, std::ios::binary);
+        ASSERT_TRUE(file) << "missing golden image " << path;
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        int32_t w = 0, h = 0;
+        std::unique_ptr<uint8_t, void (*)(uint8_t*)> golden(PNG_Decode(bytes.data(), uint32_t(bytes.size()), &w, &h),
+                                                            Image_FreePixels);
+        ASSERT_NE(golden, nullptr);
+        ASSERT_EQ(w, kSize);
+        ASSERT_EQ(h, kSize);
+        int worst = 0, at = -1;
+        for (size_t i = 0; i < pixels.size(); ++i) {
+            const int diff = std::abs(int(pixels[i]) - int(golden.get()[i]));
+            if (diff > worst) worst = diff, at = int(i);
+        }
+        EXPECT_LE(worst, 1) << name << ": pixel " << at / 4 % kSize << ", " << at / 4 / kSize;
+    }
+
+    static EGLHeadlessContext* context_;
+    static GLDevice* device_;
+    std::vector<uint8_t> pngBytes_;
+    CRoom* room = nullptr;
+};
+
+EGLHeadlessContext* RoomGoldenTest::context_ = nullptr;
+GLDevice* RoomGoldenTest::device_ = nullptr;
+
+TEST_F(RoomGoldenTest, TwoViewsSideBySideLetterboxedWithTheGuiOnTop) {
+    // Left view: the room's left half into the left port; right view: its right half. The ports
+    // make 64 x 48, the application surface is 64 x 48 too: bars of 8 above and below.
+    room->enableViews = true;
+    for (int i = 0; i < 2; ++i) {
+        RoomView& v = room->views[i];
+        v = RoomView{};
+        v.visible = true;
+        v.xview = float(64 * i), v.yview = 0, v.wview = 64, v.hview = 48;
+        v.xport = 32 * i, v.yport = 0, v.wport = 32, v.hport = 48;
+    }
+    g_RoomDraw.appSurfaceWidth = 64, g_RoomDraw.appSurfaceHeight = 48;
+    DrawRoom();
+    const auto pixels = Read();
+    EXPECT_EQ(Pixel(pixels, 32, 2)[0], 0x20);            // letterbox bar: the window's clear
+    EXPECT_EQ(Pixel(pixels, 60, 2)[2], 255);             // a GUI tile drawn in the bar (white)
+    EXPECT_EQ(Pixel(pixels, 1, 9)[1], 255);              // GUI tile (yellow) at the GUI's corner
+    EXPECT_EQ(Pixel(pixels, 1, 9)[0], 255);
+    EXPECT_EQ(Pixel(pixels, 16, 52)[0], 255);            // bottom row, left view: red tiles
+    EXPECT_EQ(Pixel(pixels, 48, 52)[1], 255);            // right view: green tiles
+    EXPECT_EQ(Pixel(pixels, 48, 52)[0], 0);
+    ExpectGolden("room_two_views", pixels);
+}
+
+TEST_F(RoomGoldenTest, WithoutViewsTheWholeRoomFillsTheSurface) {
+    g_RoomDraw.appSurfaceWidth = 128, g_RoomDraw.appSurfaceHeight = 48;
+    DrawRoom();
+    const auto pixels = Read();
+    ExpectGolden("room_no_views", pixels);
+}
+
+}  // namespace room_golden_test
+}  // namespace frame_test
