@@ -120,6 +120,8 @@ void HostSeams_Install() {
             Audio_Init();
         };
     if (!g_FrameServices.audioUpdate) g_FrameServices.audioUpdate = Audio_Update;
+    // Game end silences every voice at once (the other game-end clean-ups join as their modules do).
+    if (!g_FrameServices.gameEndCleanup) g_FrameServices.gameEndCleanup = [] { Audio_StopAll(true); };
     if (!g_FrameServices.audioQueuedCommands) g_FrameServices.audioQueuedCommands = Audio_PollOggStreams;
     if (!g_StartupServices.audioPrepareAssets) g_StartupServices.audioPrepareAssets = Audio_PrepareAssets;
     if (!g_StartupServices.postAudioSystemStatus) g_StartupServices.postAudioSystemStatus = Audio_PostSystemStatus;
