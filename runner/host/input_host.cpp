@@ -16,6 +16,7 @@
 #include "runner/host/shared_runner_block.h"
 #include "runner/host/startup.h"
 #include "runner/host/startup_services.h"
+#include "runner/host/system_builtins.h"
 #include "runner/host/window.h"
 #include "runner/datafile/data_file_header.h"
 #include "runner/input/gamepad_backend.h"
@@ -156,8 +157,9 @@ void ProcessTouches() {
 
 using namespace input_host;
 
-// The virtual-key built-ins work on the input module's table (its handles are index + 1).
-void InputHost_InstallVirtualKeys() {
+// The system family's rows that work on the input module: the virtual keys (its handles are
+// index + 1), the raw mouse and input recording.
+void InputHost_InstallSystemRows() {
     g_VirtualKeyBuiltins.add = [](float x, float y, float w, float h, int32_t key) {
         const int32_t handle = VirtualKeys_Add(int32_t(x), int32_t(y), int32_t(w), int32_t(h), key);
         return handle < 0 ? -1 : handle - 1;
@@ -168,6 +170,17 @@ void InputHost_InstallVirtualKeys() {
         if (!table || index >= VirtualKeys_Count() || !(table[index].flags & kVirtualKeyInUse)) return;
         table[index].flags = int16_t(shown ? table[index].flags | kVirtualKeyVisible : table[index].flags & ~kVirtualKeyVisible);
     };
+    // The raw-mouse rows take devices 0 to 10; the state holds kInputDevices of them.
+    g_DisplayServices.rawMouseX = [](int32_t device) { return device < kInputDevices ? g_IOState.deviceX[device] : 0; };
+    g_DisplayServices.rawMouseY = [](int32_t device) { return device < kInputDevices ? g_IOState.deviceY[device] : 0; };
+    // A refused playback file still starts playback, which then ends at its first frame.
+    g_SystemServices.recordStart = InputRecord_Start;
+    g_SystemServices.recordSave = InputRecord_Save;
+    g_SystemServices.playbackLoad = [](const char* file) {
+        InputPlayback_Load(file);
+        return true;
+    };
+    g_SystemServices.playbackStart = InputPlayback_Start;
 }
 
 void InputHost_Install() {
@@ -190,7 +203,7 @@ void InputHost_Install() {
         IO_ClearDevice(0);
     };
 
-    InputHost_InstallVirtualKeys();
+    InputHost_InstallSystemRows();
 
     g_InputServices.systemKeyDown = Window_KeyHeld;
     g_InputServices.clientSize = [](int32_t* w, int32_t* h) {

@@ -4,5 +4,5 @@
 #pragma once
 
 void InputHost_Install();
-// The part of it that gives the virtual-key built-ins the input module's table.
-void InputHost_InstallVirtualKeys();
+// The part of it that connects the system family's virtual-key, raw-mouse and recording rows.
+void InputHost_InstallSystemRows();

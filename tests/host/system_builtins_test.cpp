@@ -20,6 +20,7 @@
 #include "runner/host/save_location.h"
 #include "runner/host/system_builtins.h"
 #include "runner/host/video_builtins.h"
+#include "runner/input/input_state.h"
 #include "runner/input/virtual_keys.h"
 #include "runner/platform/timing.h"
 #include "runner/script/registry/function_registry.h"
@@ -42,6 +43,7 @@ protected:
         savedOs_ = g_OsQueryServices;
         savedDisplay_ = g_DisplayServices;
         savedKeys_ = g_VirtualKeyBuiltins;
+        savedSystem_ = g_SystemServices;
         savedVideo_ = g_VideoPlayerServices;
         savedSurfaces_ = g_VideoSurfaceServices;
         g_opened.clear();
@@ -60,6 +62,7 @@ protected:
         g_OsQueryServices = savedOs_;
         g_DisplayServices = savedDisplay_;
         g_VirtualKeyBuiltins = savedKeys_;
+        g_SystemServices = savedSystem_;
         g_VideoPlayerServices = savedVideo_;
         g_VideoSurfaceServices = savedSurfaces_;
         Display_ResetState();
@@ -97,6 +100,7 @@ protected:
     OsQueryServices savedOs_;
     DisplayServices savedDisplay_;
     VirtualKeyBuiltinServices savedKeys_;
+    SystemServices savedSystem_;
     VideoPlayerServices savedVideo_;
     VideoSurfaceServices savedSurfaces_;
 };
@@ -378,9 +382,9 @@ TEST_F(SystemBuiltins, VirtualKeyHandlesAreIndexPlusOne) {
             EXPECT_EQ(Error(name, {Num(handle)}), "Illegal virtual key handle") << name << " " << handle;
 }
 
-TEST_F(SystemBuiltins, VirtualKeysLandInTheInputTable) {
+TEST_F(SystemBuiltins, VirtualKeysAndRawMouseReachTheInputState) {
     VirtualKeys_Init();
-    InputHost_InstallVirtualKeys();
+    InputHost_InstallSystemRows();
     EXPECT_EQ(Call("virtual_key_add", {Num(5), Num(6), Num(30), Num(40), Num(65)}).real, 1.0);
     EXPECT_EQ(Call("virtual_key_add", {Num(0), Num(0), Num(8), Num(8), Num(66)}).real, 2.0);
     const VirtualKey& first = VirtualKeys_Table()[0];
@@ -396,6 +400,14 @@ TEST_F(SystemBuiltins, VirtualKeysLandInTheInputTable) {
     // The freed entry is taken again first.
     EXPECT_EQ(Call("virtual_key_add", {Num(1), Num(1), Num(2), Num(2), Num(67)}).real, 1.0);
     VirtualKeys_Shutdown();
+
+    // The raw mouse of each device is the input state's; the rows' last device has none.
+    g_IOState.deviceX[2] = 17;
+    g_IOState.deviceY[2] = 23;
+    EXPECT_EQ(Call("device_mouse_raw_x", {Num(2)}).real, 17.0);
+    EXPECT_EQ(Call("device_mouse_raw_y", {Num(2)}).real, 23.0);
+    EXPECT_EQ(Call("device_mouse_raw_x", {Num(10)}).real, 0.0);
+    g_IOState.deviceX[2] = g_IOState.deviceY[2] = 0;
 }
 
 // A fake player: its state, frame size and whether a frame is ready are the test's.
