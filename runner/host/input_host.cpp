@@ -8,6 +8,7 @@
 #include "runner/ds/ds_map.h"
 #include "runner/file/file_areas.h"
 #include "runner/host/async_requests.h"
+#include "runner/host/dialogs.h"
 #include "runner/host/display_builtins.h"
 #include "runner/host/embedded_data.h"
 #include "runner/host/frame_services.h"
@@ -183,6 +184,32 @@ void InputHost_InstallSystemRows() {
     g_SystemServices.playbackStart = InputPlayback_Start;
 }
 
+// The interaction built-ins' dialogs are the host's, under the caption the input module keeps.
+void InputHost_InstallDialogs() {
+    g_InteractionServices.question = [](const char* caption, const char* text) { return Dialog_ShowQuestion(caption, text) == 1; };
+    g_InteractionServices.messageAsync = [](const char* text) {
+        return InputQuery_ShowMessageAsync(Interaction_Caption().c_str(), text);
+    };
+    g_InteractionServices.questionAsync = [](const char* text) {
+        return InputQuery_ShowQuestionAsync(Interaction_Caption().c_str(), text);
+    };
+    g_InteractionServices.getString = [](const char* caption, const char* prompt, const char* defaultText, std::string* out) {
+        return InputQuery_GetString(caption, prompt, defaultText, *out);
+    };
+    g_InteractionServices.getStringAsync = InputQuery_GetStringAsync;
+    g_InteractionServices.getLoginAsync = InputQuery_GetLoginAsync;
+    g_InteractionServices.openFileName = [](const char* filter, const char* name, const char* directory, const char* title,
+                                            std::string* out) {
+        *out = Dialog_GetOpenFileName(filter, name, directory, title);
+        return !out->empty();
+    };
+    g_InteractionServices.saveFileName = [](const char* filter, const char* name, const char* directory, const char* title,
+                                            std::string* out) {
+        *out = Dialog_GetSaveFileName(filter, name, directory, title);
+        return !out->empty();
+    };
+}
+
 void InputHost_Install() {
     g_WindowInputHooks.keyDown = [](int32_t key, int32_t, bool repeat) { Input_HandleKeyDown(key, repeat); };
     g_WindowInputHooks.keyUp = [](int32_t key, int32_t) { Input_HandleKeyUp(key); };
@@ -204,6 +231,7 @@ void InputHost_Install() {
     };
 
     InputHost_InstallSystemRows();
+    InputHost_InstallDialogs();
 
     g_InputServices.systemKeyDown = Window_KeyHeld;
     g_InputServices.clientSize = [](int32_t* w, int32_t* h) {

@@ -6,3 +6,5 @@
 void InputHost_Install();
 // The part of it that connects the system family's virtual-key, raw-mouse and recording rows.
 void InputHost_InstallSystemRows();
+// The part of it that shows the interaction built-ins' dialogs through the host's dialogs.
+void InputHost_InstallDialogs();

@@ -2,15 +2,18 @@
 // passes read it: what a player does arrives as the frame's keys, buttons and wheel.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "runner/file/file_builtins.h"
+#include "runner/host/dialogs.h"
 #include "runner/host/frame_services.h"
 #include "runner/host/input_host.h"
 #include "runner/host/main_loop.h"
 #include "runner/host/null/null_window.h"
 #include "runner/host/window.h"
 #include "runner/input/input_state.h"
+#include "runner/input/interaction_builtins.h"
 #include "runner/instance/frame_passes.h"
 
 namespace input_host_test {
@@ -88,6 +91,42 @@ TEST_F(InputHostTest, FingersFromTheWindowDriveDevices) {
     Frame({{WindowEventKind::kTouchMove, 4, 65, 75}, {WindowEventKind::kTouchUp, 3, 40, 50}});
     EXPECT_EQ(g_IOState.deviceY[1], 75);
     EXPECT_TRUE(IO_ButtonReleased(1, 0));
+}
+
+
+// The interaction built-ins' dialogs reach the host's dialog provider with their captions.
+TEST(InputHostDialogs, InteractionDialogsGoThroughTheDialogProvider) {
+    const DialogProvider savedProvider = g_DialogProvider;
+    const InteractionServices savedServices = g_InteractionServices;
+    static std::vector<std::string> asked;
+    asked.clear();
+    g_DialogProvider = DialogProvider{};
+    g_DialogProvider.question = [](const char* caption, const char* prompt) {
+        asked.push_back(std::string(caption) + "|" + prompt);
+        return true;
+    };
+    g_DialogProvider.inputQuery = [](const char*, const char* prompt, const char*, std::string* answer) {
+        *answer = std::string("typed for ") + prompt;
+        return true;
+    };
+    g_DialogProvider.openFile = [](const char*, const char*, const char*, const char*, std::string* path) {
+        *path = "/home/u/level.txt";
+        return true;
+    };
+    InputHost_InstallDialogs();
+    EXPECT_TRUE(g_InteractionServices.question("My Game", "Quit?"));
+    EXPECT_EQ(asked, std::vector<std::string>{"My Game|Quit?"});
+    std::string text;
+    EXPECT_TRUE(g_InteractionServices.getString("My Game", "Name?", "Bob", &text));
+    EXPECT_EQ(text, "typed for Name?");
+    std::string path;
+    EXPECT_TRUE(g_InteractionServices.openFileName("Text|*.txt", "", nullptr, nullptr, &path));
+    EXPECT_EQ(path, "/home/u/level.txt");
+    // No save dialog to show: cancelled, with no path.
+    EXPECT_FALSE(g_InteractionServices.saveFileName("Text|*.txt", "", nullptr, nullptr, &path));
+    EXPECT_EQ(path, "");
+    g_DialogProvider = savedProvider;
+    g_InteractionServices = savedServices;
 }
 
 }  // namespace
