@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +20,7 @@
 #include "runner/graphics/vertex_builder.h"
 #include "runner/graphics/view_2d.h"
 #include "runner/sprite/sprite.h"
+#include "tests/support/golden_image.h"
 
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:swrast_dri.so\nleak:libgallium\nleak:libEGL_mesa.so\nleak:libglapi.so\nleak:libLLVM\n"
@@ -97,31 +96,7 @@ protected:
     }
     // tolerance: the largest difference allowed in any channel.
     void ExpectGolden(const std::string& name, const std::vector<uint8_t>& pixels, int tolerance) {
-        const std::string path = std::string(SPRITE_GOLDEN_DIR) + "/" + name + ".png";
-        if (const char* update = std::getenv("RUNNER_UPDATE_GOLDEN"); update && std::string(update) == "1") {
-            uint8_t* png = nullptr;
-            uint32_t length = 0;
-            ASSERT_TRUE(PNG_Encode(pixels.data(), kSize, kSize, &png, &length));
-            std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png), length);
-            std::free(png);
-            return;
-        }
-        std::ifstream file(path, std::ios::binary);
-        ASSERT_TRUE(file) << "missing golden image " << path;
-        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        int32_t w = 0, h = 0;
-        std::unique_ptr<uint8_t, void (*)(uint8_t*)> golden(PNG_Decode(bytes.data(), uint32_t(bytes.size()), &w, &h),
-                                                            Image_FreePixels);
-        ASSERT_NE(golden, nullptr);
-        ASSERT_EQ(w, kSize);
-        ASSERT_EQ(h, kSize);
-        int worst = 0, at = -1;
-        for (size_t i = 0; i < pixels.size(); ++i) {
-            const int diff = std::abs(int(pixels[i]) - int(golden.get()[i]));
-            if (diff > worst) worst = diff, at = int(i);
-        }
-        EXPECT_LE(worst, tolerance) << name << ": pixel " << at / 4 % kSize << ", " << at / 4 / kSize << " channel "
-                                    << at % 4;
+        test_support::ExpectGoldenImage(SPRITE_GOLDEN_DIR, name, pixels, kSize, tolerance);
     }
     static const uint8_t* Pixel(const std::vector<uint8_t>& pixels, int x, int y) {
         return &pixels[size_t(y * kSize + x) * 4];

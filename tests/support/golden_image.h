@@ -1,0 +1,48 @@
+// Golden images: a square RGBA picture compared with a small PNG kept beside the tests, within a
+// per-channel tolerance. RUNNER_UPDATE_GOLDEN=1 writes the PNG instead of comparing.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runner/graphics/image_decode.h"
+
+namespace test_support {
+
+// pixels: size x size RGBA, top row first. tolerance: the largest difference allowed in any channel.
+inline void ExpectGoldenImage(const std::string& folder, const std::string& name, const std::vector<uint8_t>& pixels,
+                              int size, int tolerance) {
+    const std::string path = folder + "/" + name + ".png";
+    if (const char* update = std::getenv("RUNNER_UPDATE_GOLDEN"); update && std::string(update) == "1") {
+        uint8_t* png = nullptr;
+        uint32_t length = 0;
+        ASSERT_TRUE(PNG_Encode(pixels.data(), size, size, &png, &length));
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png), length);
+        std::free(png);
+        return;
+    }
+    std::ifstream file(path, std::ios::binary);
+    ASSERT_TRUE(file) << "missing golden image " << path;
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    int32_t w = 0, h = 0;
+    std::unique_ptr<uint8_t, void (*)(uint8_t*)> golden(PNG_Decode(bytes.data(), uint32_t(bytes.size()), &w, &h),
+                                                        Image_FreePixels);
+    ASSERT_NE(golden, nullptr);
+    ASSERT_EQ(w, size);
+    ASSERT_EQ(h, size);
+    int worst = 0, at = -1;
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        const int diff = std::abs(int(pixels[i]) - int(golden.get()[i]));
+        if (diff > worst) worst = diff, at = int(i);
+    }
+    EXPECT_LE(worst, tolerance) << name << ": pixel " << at / 4 % size << ", " << at / 4 / size << " channel " << at % 4;
+}
+
+}  // namespace test_support
