@@ -568,3 +568,40 @@ void Audio_SyncGroupDebug(int32_t group) {
     g_DebugOverlay.openMask = group == -1 ? 0u : 0x40000020u;
     Audio_SyncGroupDebugCore(group);
 }
+
+void Audio_DrawSyncDebug() {
+    const AudioHostServices& h = g_AudioHostServices;
+    if (Audio_Disabled() || !h.debugText) return;
+    const float line = h.debugLineHeight ? h.debugLineHeight() : 14.0f;
+    constexpr uint32_t kOutline = 0xFF000000, kWhite = 0xFFFFFFFF;
+    char text[512];
+    SyncDebugReport report;
+    if (Audio_GetSyncDebugInfo(&report) != 0) {
+        std::snprintf(text, sizeof text, "Audio Sync Count %d", report.groupCount);
+        h.debugText(10, 100, kOutline, kWhite, text);
+        return;
+    }
+    std::snprintf(text, sizeof text, "Audio Sync Count %d Debug %d, %d channels, %d fails", report.groupCount,
+                  report.group, int32_t(report.tracks.size()), report.failures);
+    h.debugText(10, 100, kOutline, kWhite, text);
+    const float barsY = 100 + 2 * line;
+    for (int32_t i = 0; h.debugRect && i < report.buffersQueued; ++i) {
+        h.debugRect(10 + 105.0f * float(i), barsY, 100, line, kWhite);
+        if (i == 0) h.debugRect(10 + 100 * report.playFraction, barsY, 1, line, 0xFF0000FF);
+    }
+    std::snprintf(text, sizeof text, "%d buffers queued", report.buffersQueued);
+    h.debugText(10, barsY, kOutline, kWhite, text);
+    float y = 100 + 4 * line;
+    for (const SyncDebugTrack& t : report.tracks) {
+        uint32_t colour = 0xFF0000FF;  // playing
+        if (report.state == 0) colour = 0xFF00FFFF;
+        else if (report.state == 2) colour = 0xFFFF0000;
+        else if (report.state == 3) colour = 0xFFFF00FF;
+        else if (t.gainIsZero) colour = 0xFF00FF00;
+        std::snprintf(text, sizeof text, "Channel %d : %s : %lld bytes %d channels %d hz synclen %lld (%lld)", t.index,
+                      t.name.c_str(), static_cast<long long>(t.bytes), t.channels, t.sampleRate,
+                      static_cast<long long>(t.syncLength), static_cast<long long>(report.position));
+        h.debugText(10, y, kOutline, colour, text);
+        y += line;
+    }
+}

@@ -26,6 +26,10 @@ struct AudioHostServices {
     // The whole file from the bundle as a memory-manager block (Mem_Free); null when unreadable.
     uint8_t* (*readBundleFile)(const char* name, size_t* size) = nullptr;
     bool (*liveWallpaper)() = nullptr;
+    // The debug overlay's drawing: outlined text, a filled rectangle, its line height (null: 14).
+    void (*debugText)(float x, float y, uint32_t outline, uint32_t colour, const char* text) = nullptr;
+    void (*debugRect)(float x, float y, float width, float height, uint32_t colour) = nullptr;
+    float (*debugLineHeight)() = nullptr;
 };
 extern AudioHostServices g_AudioHostServices;
 
@@ -123,3 +127,5 @@ void Audio_GetAssetIds(std::vector<int32_t>* ids);
 // --- debug views ---
 void Audio_Debug(bool enable);
 void Audio_SyncGroupDebug(int32_t group);
+// The overlay's sync-group view of the group Audio_SyncGroupDebug chose (nothing when disabled).
+void Audio_DrawSyncDebug();

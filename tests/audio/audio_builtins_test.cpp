@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -516,10 +517,35 @@ TEST_F(AudioSyncBuiltinsTest, DebugViewsOpenTheOverlayAndReportTheChosenGroup) {
     EXPECT_EQ(report.tracks[0].bytes, 24000);
     EXPECT_TRUE(report.tracks[0].gainIsZero);
 
+    // The overlay's view of it: outlined text lines and one bar per queued buffer.
+    static std::vector<std::string> drawn;
+    drawn.clear();
+    g_AudioHostServices.debugText = [](float x, float y, uint32_t, uint32_t colour, const char* text) {
+        char line[600];
+        std::snprintf(line, sizeof line, "%g,%g %08X %s", x, y, colour, text);
+        drawn.push_back(line);
+    };
+    g_AudioHostServices.debugRect = [](float x, float y, float w, float h, uint32_t colour) {
+        char line[100];
+        std::snprintf(line, sizeof line, "rect %g,%g %gx%g %08X", x, y, w, h, colour);
+        drawn.push_back(line);
+    };
+    Audio_DrawSyncDebug();
+    ASSERT_GE(drawn.size(), 3u);
+    EXPECT_EQ(drawn.front(), "10,100 FFFFFFFF Audio Sync Count 2 Debug 1, 1 channels, 0 fails");
+    // The channel line: playing with its gain at zero.
+    EXPECT_EQ(drawn.back().rfind("10,156 FF00FF00 Channel 0 : mono_48k.ogg : 24000 bytes 1 channels 48000 hz", 0), 0u)
+        << drawn.back();
+    const std::string queued = std::to_string(report.buffersQueued) + " buffers queued";
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), "10,128 FFFFFFFF " + queued), drawn.end());
+
     Call("audio_sync_group_debug", {Num(-1)});
     EXPECT_EQ(g_DebugOverlay.openMask, 0u);
     EXPECT_EQ(Audio_GetSyncDebugInfo(&report), 1);
     EXPECT_EQ(report.groupCount, 2);
+    drawn.clear();
+    Audio_DrawSyncDebug();
+    EXPECT_EQ(drawn, std::vector<std::string>{"10,100 FFFFFFFF Audio Sync Count 2"});
     g_DebugOverlay = saved;
 }
 
