@@ -54,7 +54,19 @@ Slot* Used(int32_t index) {
 
 // Encodes every frame into the slot's buffer and closes the encoder; the slot becomes empty.
 int32_t Finish(Slot& slot) {
+#if GIFLIB_MAJOR == 5 && GIFLIB_MINOR == 2 && GIFLIB_RELEASE <= 1
+    // This giflib's spew puts a copy of the screen map in place of the one we gave it without
+    // freeing ours, and closes the encoder without freeing its frames: both are freed here.
+    GifFileType frames{};
+    frames.SavedImages = slot.gif->SavedImages;
+    frames.ImageCount = slot.gif->ImageCount;
+    ColorMapObject* screenMap = slot.gif->SColorMap;
     EGifSpew(slot.gif);  // closes and frees the encoder
+    GifFreeMapObject(screenMap);
+    GifFreeSavedImages(&frames);
+#else
+    EGifSpew(slot.gif);  // closes and frees the encoder
+#endif
     const int32_t buffer = slot.buffer;
     slot = Slot{};
     return buffer;
@@ -279,7 +291,11 @@ void Gif_Quantise(const std::vector<uint32_t>& pixels, int32_t sampleFactor, Gif
 
 void Gif_Reset() {
     for (gif_capture::Slot& slot : gif_capture::g_slots) {
-        if (slot.gif) EGifCloseFile(slot.gif, nullptr);
+        if (slot.gif) {
+            // Closing an encoder that never wrote leaves its frames to us.
+            GifFreeSavedImages(slot.gif);
+            EGifCloseFile(slot.gif, nullptr);
+        }
         if (slot.buffer >= 0) Buffer_Free(slot.buffer);
     }
     gif_capture::g_slots.clear();

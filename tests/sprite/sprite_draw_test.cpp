@@ -1,6 +1,7 @@
 // Sprite and nine-slice drawing on the recording device: frame choice, culling, messages and the
 // slice geometry.
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -261,10 +262,12 @@ TEST_F(NineSliceDrawTest, HugeTilingTargetsAreBounded) {
 }  // namespace
 }  // namespace sprite_draw_test
 
+#include "runner/platform/timing.h"
 #include "runner/script/error/error.h"
 #include "runner/script/registry/function_registry.h"
 #include "runner/sprite/sprite_draw_builtins.h"
 #include "tests/support/builtin_call.h"
+#include "tests/support/runtime_harness.h"
 
 namespace sprite_draw_test {
 namespace {
@@ -280,6 +283,7 @@ class SpriteDrawBuiltinsTest : public SpriteDrawTest {
 protected:
     void SetUp() override {
         SpriteDrawTest::SetUp();
+        runtime_.emplace(&clock_);  // the errors the built-ins raise are script structs
         Sprite_DeleteAll();
         SpriteDraw_RegisterFunctions();
         index_ = Sprite_AddNew();
@@ -296,6 +300,9 @@ protected:
     void TearDown() override {
         g_SpriteDrawServices = SpriteDrawServices{};
         Sprite_DeleteAll();
+        for (RValue& v : owned_) v.Free();
+        owned_.clear();
+        runtime_.reset();
         SpriteDrawTest::TearDown();
     }
     void Call(const char* name, std::vector<RValue> args) { Builtin_CallKept(name, std::move(args), owned_); }
@@ -307,6 +314,8 @@ protected:
         }
         return "";
     }
+    FakeClock clock_;
+    std::optional<test_support::RuntimeHarness> runtime_;
     FunctionTableScope table_;
     std::vector<RValue> owned_;
     int32_t index_ = -1;

@@ -5,10 +5,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "runner/graphics/image_decode.h"
+#include "runner/platform/timing.h"
 #include "runner/sprite/sprite_edit.h"
 #include "tests/sprite/sprite_fixtures.h"
+#include "tests/support/runtime_harness.h"
 
 namespace sprite_test {
 namespace {
@@ -37,6 +40,7 @@ std::vector<uint8_t> ReadFile(const std::string& path) {
 class SpriteEditTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        runtime_.emplace(&clock_);  // the errors some edits raise are script structs
         Sprite_DeleteAll();
         dir_ = std::filesystem::temp_directory_path() / ("sprite_edit_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir_);
@@ -44,6 +48,7 @@ protected:
     void TearDown() override {
         Sprite_DeleteAll();
         std::filesystem::remove_all(dir_);
+        runtime_.reset();
     }
     // A table slot holding the frames.
     static int32_t Add(const std::vector<std::vector<std::string>>& frames, int32_t xo = 0, int32_t yo = 0) {
@@ -54,6 +59,8 @@ protected:
         return index;
     }
     std::filesystem::path dir_;
+    FakeClock clock_;
+    std::optional<test_support::RuntimeHarness> runtime_;
 };
 
 TEST_F(SpriteEditTest, DuplicateCopiesFramesMasksAndSettingsAndOutlivesItsSource) {
