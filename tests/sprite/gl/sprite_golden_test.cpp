@@ -27,6 +27,13 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:tests/sprite/gl/sprite_golden_test.cpp\n";
 }
 
+// Under the thread checker: the Mesa driver's rendering threads and its shader compiler's locks
+// synchronise in code the checker cannot see, so what it reports inside them is not ours.
+extern "C" const char* __tsan_default_suppressions() {
+    return "called_from_lib:swrast_dri.so\nrace:swrast_dri.so\ncalled_from_lib:libgallium\nrace:libgallium\n"
+           "deadlock:libLLVM\n";
+}
+
 namespace {
 
 constexpr int kSize = 64;
