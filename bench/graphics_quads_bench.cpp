@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "bench/gl_bench.h"
 #include "runner/graphics/gl/egl_context.h"
 #include "runner/graphics/gl/gl_device.h"
 #include "runner/graphics/matrix_store.h"
@@ -23,28 +24,9 @@ constexpr int kQuads = 10000;
 
 void BM_TexturedQuads(benchmark::State& state) {
     EGLHeadlessContext context;
-    if (!context.Create()) {
-        state.SkipWithError("no OpenGL through EGL");
-        return;
-    }
-    auto device = GLDevice::Create(1280, 720);
-    if (!device) {
-        state.SkipWithError("no OpenGL device");
-        return;
-    }
-    // A new device each run: every state and matrix is sent to it again.
-    Graphics_SetDevice(device.get());
-    GR_NewDeviceGeneration();
-    StateManager::Reset();
-    MatrixStore_Reset();
-    View2D_Reset();
-    VertexBuilder_Reset();
-    RenderStateManager::Init();
-    RenderStateManager::SetDefaults(false);
-    Graphics_SetBackBufferSize(1280, 720);
-    Graphics_SetScreenSize(1280, 720);
-    GR_CreateWhiteTexture();
-    GR_SetRenderTarget(0, nullptr);
+    auto device = BenchGL_Create(state, context, 1280, 720);
+    if (!device) return;
+    BenchGL_Reset(device.get(), 1280, 720);
     std::vector<uint8_t> pixels(32 * 32 * 4);
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {

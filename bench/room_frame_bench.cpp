@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench/gl_bench.h"
 #include "bench/loaded_heap.h"
 #include "runner/graphics/gl/egl_context.h"
 #include "runner/graphics/gl/gl_device.h"
@@ -43,15 +44,8 @@ constexpr int kWidth = 1280, kHeight = 720, kInstances = 1000;
 
 void BM_RoomFrame(benchmark::State& state) {
     EGLHeadlessContext context;
-    if (!context.Create()) {
-        state.SkipWithError("no OpenGL through EGL");
-        return;
-    }
-    auto device = GLDevice::Create(kWidth, kHeight);
-    if (!device) {
-        state.SkipWithError("no OpenGL device");
-        return;
-    }
+    auto device = BenchGL_Create(state, context, kWidth, kHeight);
+    if (!device) return;
     g_GlobalObject = LoadedHeap_Make();
     ScriptRuntime_Init();
     MainLoop_Install();
@@ -60,18 +54,7 @@ void BM_RoomFrame(benchmark::State& state) {
     if (!Object_Link()) Fail("linking the object types");
     Object_BuildEventLists();
 
-    Graphics_SetDevice(device.get());
-    GR_NewDeviceGeneration();
-    StateManager::Reset();
-    MatrixStore_Reset();
-    View2D_Reset();
-    VertexBuilder_Reset();
-    RenderStateManager::Init();
-    RenderStateManager::SetDefaults(false);
-    Graphics_SetBackBufferSize(kWidth, kHeight);
-    Graphics_SetScreenSize(kWidth, kHeight);
-    GR_CreateWhiteTexture();
-    GR_SetRenderTarget(0, nullptr);
+    BenchGL_Reset(device.get(), kWidth, kHeight);
 
     // A 64 x 64 page: 16 tiles of 16 x 16 in shades; the sprite is its second tile.
     std::vector<uint8_t> pixels(64 * 64 * 4);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "bench/gl_bench.h"
 #include "runner/graphics/gl/egl_context.h"
 #include "runner/graphics/gl/gl_device.h"
 #include "runner/graphics/matrix_store.h"
@@ -33,27 +34,9 @@ void BM_MovingSprites(benchmark::State& state) {
     // Second argument 1: the view cull off, to measure what the cull costs.
     g_CullingOff = state.range(1) != 0;
     EGLHeadlessContext context;
-    if (!context.Create()) {
-        state.SkipWithError("no OpenGL through EGL");
-        return;
-    }
-    auto device = GLDevice::Create(1280, 720);
-    if (!device) {
-        state.SkipWithError("no OpenGL device");
-        return;
-    }
-    Graphics_SetDevice(device.get());
-    GR_NewDeviceGeneration();
-    StateManager::Reset();
-    MatrixStore_Reset();
-    View2D_Reset();
-    VertexBuilder_Reset();
-    RenderStateManager::Init();
-    RenderStateManager::SetDefaults(false);
-    Graphics_SetBackBufferSize(1280, 720);
-    Graphics_SetScreenSize(1280, 720);
-    GR_CreateWhiteTexture();
-    GR_SetRenderTarget(0, nullptr);
+    auto device = BenchGL_Create(state, context, 1280, 720);
+    if (!device) return;
+    BenchGL_Reset(device.get(), 1280, 720);
     // Four 32x32 frames side by side on one 128x32 page.
     std::vector<uint8_t> pixels(128 * 32 * 4);
     for (int y = 0; y < 32; ++y)
