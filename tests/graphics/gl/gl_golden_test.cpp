@@ -302,19 +302,19 @@ TEST_F(GLGoldenTest, ARebuiltDeviceDrawsTheSamePicture) {
 }  // namespace
 
 TEST_F(GLGoldenTest, UserProgramsCompileOrNameTheStageThatFailed) {
-#if defined(__SANITIZE_ADDRESS__)
-    // Linking a failed pair reads memory the driver itself freed (both ends inside swrast_dri.so).
-    GTEST_SKIP() << "the Mesa driver's own use after free on a failed link trips AddressSanitizer";
-#endif
     const std::string vertex =
         "#version 330 core\nlayout(std140) uniform VSConstants { vec4 tint; };\nin vec3 in_Position;\n"
         "out vec4 colour;\nvoid main() { colour = tint; gl_Position = vec4(in_Position, 1.0); }\n";
     const std::string pixel = "#version 330 core\nin vec4 colour;\nout vec4 result;\nvoid main() { result = colour; }\n";
     const std::string broken = "#version 330 core\nvoid main() { this is not a program }\n";
+    // Each stage compiles alone; the pair disagrees on the type of the value passed between them.
+    // (Linking a vertex text as the pixel stage instead crashes this Mesa driver inside its linker.)
+    const std::string mismatched =
+        "#version 330 core\nin vec2 colour;\nout vec4 result;\nvoid main() { result = vec4(colour, 0.0, 1.0); }\n";
     const GraphicsDevice::ProgramBlock blocks[] = {{"VSConstants", 0, 0}, {"Missing", 1, 3}, {"OutOfRange", 1, 99}};
     struct Case { const std::string *vs, *ps; int32_t failedStage; } cases[] = {
         {&vertex, &pixel, -1}, {&broken, &pixel, 0}, {&vertex, &broken, 1},
-        {&pixel, &vertex, 1},  // stages swapped: the pixel stage is the one refused
+        {&vertex, &mismatched, 1},  // refused at link: counted against the pixel stage
     };
     for (const Case& c : cases) {
         int32_t failed = -1;
