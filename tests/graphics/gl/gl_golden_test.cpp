@@ -199,9 +199,6 @@ TEST_F(GLGoldenTest, AUserFormatDrawsThroughTheColourPair) {
 }
 
 TEST_F(GLGoldenTest, AUserProgramDrawsTheBatchWithItsUniformsAndTheBuiltinsAfterIt) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the Mesa driver's own use after free on a failed link trips AddressSanitizer";
-#endif
     // Positions arrive in clip space, y up to the top as everywhere else in drawing.
     ShaderBlob vertex, pixel;
     vertex.buffers = {{"VSConstants", 0, 16}};
