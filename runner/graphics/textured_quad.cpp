@@ -272,6 +272,9 @@ bool Texture_DrawTiled(int32_t page, float xOrigin, float yOrigin, float x, floa
         return s;
     };
     const int32_t x0 = start(x, tw, tileX, areaLeft), y0 = start(y, th, tileY, areaTop);
+    const double columns = tileX ? std::ceil((double(areaLeft) + double(areaWidth) - x0) / tw) : 1.0;
+    const double rows = tileY ? std::ceil((double(areaTop) + double(areaHeight) - y0) / th) : 1.0;
+    if (!(columns * rows <= double(kMaxTiledQuads))) return false;
     const float u1 = float(p->width) * p->texelWidth, v1 = float(p->height) * p->texelHeight;
     const float z = GR_GetDepth();
     for (int32_t cx = x0; float(cx) < areaLeft + areaWidth; cx += tw) {
@@ -306,11 +309,14 @@ bool TPE_DrawTiled(TexturePageEntry* e, float xOrigin, float yOrigin, float x, f
     const float sx = std::fabs(xScale), sy = std::fabs(yScale);
     const float cw = float(e->frameWidth) * sx, ch = float(e->frameHeight) * sy;
     if (!(cw > 0) || !(ch > 0)) return false;  // a frame of no size tiles nothing (and divides by nothing)
-    const float spanW = tileX ? float(int64_t((cull[2] - cull[0] + cw - 1) / cw) + 2) * cw : cw;
+    // Counted before anything is made: a tiny scale over a wide view would ask for more quads
+    // than any frame can hold.
+    const double across = tileX ? std::floor((double(cull[2]) - cull[0] + cw - 1) / cw) + 2 : 1.0;
+    const double down = tileY ? std::floor((double(cull[3]) - cull[1] + ch - 1) / ch) + 2 : 1.0;
+    if (!(across * down <= double(kMaxTiledQuads))) return false;
     const float startX = tileX ? std::fmod(x - cull[0], cw) + cull[0] - cw : x;
-    const float spanH = tileY ? float(int64_t((cull[3] - cull[1] + ch - 1) / ch) + 2) * ch : ch;
     const float startY = tileY ? std::fmod(y - cull[1], ch) + cull[1] - ch : y;
-    const int32_t columns = int32_t(spanW / cw), rows = int32_t(spanH / ch);
+    const int32_t columns = int32_t(across), rows = int32_t(down);
     if (columns <= 0 || rows <= 0) return true;
     uint32_t colours[4];
     Draw_GetVertexColours(colour, alpha, colours);

@@ -36,6 +36,9 @@ bool TPE_DrawPos(TexturePageEntry* entry, float x1, float y1, float x2, float y2
                  float y4, uint32_t colour, float alpha);
 bool Texture_DrawSimple(int32_t page, float x, float y);
 bool TPE_DrawSimple(TexturePageEntry* entry, float x, float y);
+// The most quads one tiled draw makes (a whole 1080p screen of 1 x 1 tiles is about half of it);
+// a draw that would need more draws nothing and answers false.
+constexpr int64_t kMaxTiledQuads = int64_t(1) << 22;
 bool Texture_DrawTiled(int32_t page, float xOrigin, float yOrigin, float x, float y, float xScale, float yScale,
                        bool tileX, bool tileY, float areaLeft, float areaTop, float areaWidth, float areaHeight,
                        uint32_t colour, float alpha);

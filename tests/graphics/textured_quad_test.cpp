@@ -226,6 +226,18 @@ TEST_F(TiledEntryTest, TilesCoverTheViewFromAColumnAndRowBeforeIt) {
     }
 }
 
+TEST_F(TiledEntryTest, ADrawNeedingMoreQuadsThanTheLimitMakesNone) {
+    // 16 x 16 frames at scale 0.001 over a 4000 x 3000 view: 250,000 x 187,500 tiles.
+    Graphics_UpdateCullRect(0, 0, 4000, 3000, 0);
+    TexturePageEntry e = Entry();
+    EXPECT_FALSE(TPE_DrawTiled(&e, 0, 0, 10, 5, 0.001f, 0.001f, true, true, 0, 0, 1, 1, 0, 1));
+    EXPECT_TRUE(TPE_DrawTiled(&e, 0, 0, 10, 5, 0.5f, 0.5f, true, true, 0, 0, 1, 1, 0, 1));  // 502 x 377
+    VertexBuilder_Reset();
+    device.ClearLog();
+    EXPECT_FALSE(Texture_DrawTiled(page, 0, 0, 0, 0, 1.0f / 64, 1.0f / 64, true, true, 0, 0, 1e6f, 1e6f, 0, 1));
+    EXPECT_TRUE(All().empty());
+}
+
 TEST_F(TiledEntryTest, OneImageWithoutTilingOrThroughA3DCameraAndNoneAtANearZeroScale) {
     Graphics_UpdateCullRect(0, 0, 100, 50, 0);
     TexturePageEntry e = Entry();
