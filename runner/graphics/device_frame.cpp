@@ -59,6 +59,8 @@ void GR_D3D_CompositeFrame() {
     GR_PopRenderTargetSet();
 }
 
+DeviceRebuildHooks g_DeviceRebuildHooks;
+
 void GR_D3D_ReleaseDeviceObjects() {
     // What the batch holds was meant for the old device and is dropped.
     VertexBuilder_Reset();
@@ -66,6 +68,7 @@ void GR_D3D_ReleaseDeviceObjects() {
     Shader_ReleaseDeviceObjects();
     GR_UnbindAllTextures();
     GR_Texture_FlushAll(true);
+    if (g_DeviceRebuildHooks.surfacesReleased) g_DeviceRebuildHooks.surfacesReleased();
 }
 
 bool GR_D3D_RecreateDeviceObjects(GraphicsDevice* (*makeDevice)(void* user), void* user) {

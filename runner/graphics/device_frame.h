@@ -11,6 +11,13 @@ class GraphicsDevice;
 // matrices and targets as they were afterwards (blending on).
 void GR_D3D_CompositeFrame();
 
+// What the rebuild reaches above this module. Surfaces keep a device texture each, which the
+// release below drops like any other; the surface table learns of it here when it needs to.
+struct DeviceRebuildHooks {
+    void (*surfacesReleased)() = nullptr;
+};
+extern DeviceRebuildHooks g_DeviceRebuildHooks;
+
 // Every object made on the current device let go: the open batch, the render targets, the user
 // shaders' objects, every texture's device copy, the bound textures.
 void GR_D3D_ReleaseDeviceObjects();

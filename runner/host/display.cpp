@@ -106,11 +106,25 @@ void BeginScene() {
     GR_ApplyRenderTargets();
 }
 
-// A device that was lost is replaced by a new one of the same frame size on the same window.
+// A new OpenGL context in place of one that was lost: the window's, or the one without a display.
+bool RemakeContext() {
+    if (g_sdl) return SDLWindow_RemakeContext();
+    if (!g_egl) return false;
+    g_egl->Destroy();
+    return g_egl->Create();
+}
+
+// A device that was lost is replaced by a new one of the same frame size on the same window; when
+// its context went with it (a reset, a driver restart), on a new context.
 GraphicsDevice* RemakeDevice(void*) {
     const int32_t width = g_device ? g_device->FrameWidth() : Graphics_GetBackBufferWidth();
     const int32_t height = g_device ? g_device->FrameHeight() : Graphics_GetBackBufferHeight();
+    const bool contextLost = g_device && g_device->Lost();
     g_device.reset();
+    if (contextLost && !RemakeContext()) {
+        DebugConsole.Output("No new OpenGL context could be made\n");
+        return nullptr;
+    }
     g_device = GLDevice::Create(width, height);
     if (g_device && g_sdl) {
         int32_t w = width, h = height;

@@ -188,6 +188,19 @@ void SDLWindow_Close() {
 
 const WindowBackend* SDLWindow_Backend() { return &kSdlBackend; }
 
+bool SDLWindow_RemakeContext() {
+    if (!g_sdlWindow) return false;
+    if (g_sdlContext) SDL_GL_DeleteContext(g_sdlContext);
+    g_sdlContext = SDL_GL_CreateContext(g_sdlWindow);
+    if (!g_sdlContext) {
+        DebugConsole.Output("No OpenGL 3.3 core context for the window: %s\n", SDL_GetError());
+        return false;
+    }
+    SDL_GL_MakeCurrent(g_sdlWindow, g_sdlContext);
+    SDL_GL_SetSwapInterval(0);
+    return true;
+}
+
 void SDLWindow_Swap(void*) {
     if (!g_sdlWindow) return;
     SDL_GL_SwapWindow(g_sdlWindow);

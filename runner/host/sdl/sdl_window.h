@@ -12,4 +12,7 @@ void SDLWindow_Close();
 const WindowBackend* SDLWindow_Backend();
 // Presents the drawn framebuffer (the GL device's present calls it).
 void SDLWindow_Swap(void* user);
+// Deletes the window's OpenGL context (lost) and makes a new one current on the same window;
+// false when none could be made.
+bool SDLWindow_RemakeContext();
 void SDLWindow_DrawableSize(int32_t* width, int32_t* height);

@@ -296,6 +296,28 @@ TEST_F(GLGoldenTest, ARebuiltDeviceDrawsTheSamePicture) {
     EXPECT_EQ(Pixel(after, 3, 3)[0], 255);
 }
 
+TEST_F(GLGoldenTest, ALostContextIsReplacedAndTexturesComeBackFromTheirPixels) {
+    RenderStateManager::SetRenderState(12, 0);
+    ASSERT_TRUE(Texture_DrawExt(page_, 0, 0, 2, 2, 1, 1, 0, 0xFFFFFF, 1));
+    const auto before = Read();
+    // The context goes first, everything made on it with it: the release and the old device's
+    // end that follow talk to no context at all.
+    context_->Destroy();
+    ASSERT_TRUE(GR_D3D_RecreateDeviceObjects(
+        [](void*) -> GraphicsDevice* {
+            delete device_;
+            device_ = nullptr;
+            if (!context_->Create()) return nullptr;
+            device_ = GLDevice::Create(kSize, kSize).release();
+            return device_;
+        },
+        nullptr));
+    ASSERT_NE(device_, nullptr);
+    Draw_Clear(0x202020);
+    ASSERT_TRUE(Texture_DrawExt(page_, 0, 0, 2, 2, 1, 1, 0, 0xFFFFFF, 1));
+    EXPECT_EQ(Read(), before);
+}
+
 }  // namespace
 
 TEST_F(GLGoldenTest, UserProgramsCompileOrNameTheStageThatFailed) {
