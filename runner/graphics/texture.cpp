@@ -9,6 +9,7 @@
 #include "runner/graphics/render_state_manager.h"
 #include "runner/graphics/render_target.h"
 #include "runner/graphics/state_manager.h"
+#include "runner/graphics/texture_group.h"
 #include "runner/graphics/texture_page.h"
 #include "runner/graphics/vertex_builder.h"
 #include "runner/script/error/console.h"
@@ -320,6 +321,7 @@ void SetupD3DTexture(DeviceTexture* t, int32_t mipMode, const uint8_t* callerPix
     t->generation = g_generation;
     t->flags |= kTexResident;
     release();
+    if (Texture_DebugLevel() != 0) Texture_LogUnpacked(t);
     Texture_UpdateGroupStatus(t->pageIndex);
 }
 
@@ -345,6 +347,7 @@ void GR_Texture_ReleaseD3D(DeviceTexture* t) {
     t->flags &= ~kTexResident;
     if (GraphicsDevice* device = Graphics_Device()) device->ReleaseTexture(t->gpu);
     t->gpu = nullptr;
+    if (Texture_DebugLevel() != 0) Texture_LogFlushed(t);
     Texture_UpdateGroupStatus(t->pageIndex);
 }
 

@@ -1,5 +1,6 @@
 #include "runner/graphics/texture_group.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -13,9 +14,12 @@
 #include "runner/graphics/texture_page.h"
 #include "runner/script/error/console.h"
 
+TextureGroupDebugServices g_TextureGroupDebugServices;
+
 namespace texture_group_cpp {
 
 std::vector<TextureGroup> g_groups;
+int32_t g_debugLevel = 0;
 bool g_remapped = false;
 
 uint32_t Word(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
@@ -47,6 +51,17 @@ void AfterPages() {
     if (g_remapped || g_groups.empty()) return;
     TextureGroup_RemapPages(DataFile_TexturePageMap());
     TextureGroup_LinkPages();
+}
+
+bool ReadEmbedded(const uint8_t* body, uint32_t length) {
+    return Texture_LoadEmbeddedImages(DataFile_Image(), DataFile_Size(), body, length);
+}
+
+// The step after the last chunk is shared: whatever another module put there runs after ours.
+void (*g_afterChunksBefore)() = nullptr;
+void AfterChunks() {
+    Texture_FindFallback();
+    if (g_afterChunksBefore) g_afterChunksBefore();
 }
 
 bool ReadChunk(const uint8_t* body, uint32_t length) {
@@ -211,5 +226,56 @@ void TextureGroup_DeleteAll() {
 
 void TextureGroup_Install() {
     LoadGame_SetChunkReader(ChunkTag("TGIN"), ReadChunk);
+    LoadGame_SetChunkReader(ChunkTag("EMBI"), ReadEmbedded);
+    if (g_DataFileServices.afterChunks != AfterChunks) {
+        g_afterChunksBefore = g_DataFileServices.afterChunks;
+        g_DataFileServices.afterChunks = AfterChunks;
+    }
     g_DataFileServices.linkTextureGroups = AfterPages;
+}
+
+int32_t Texture_DebugLevel() { return g_debugLevel; }
+void Texture_SetDebugLevel(int32_t level) { g_debugLevel = level; }
+
+namespace texture_group_cpp {
+
+void LogTexture(const DeviceTexture* t, const char* what) {
+    if (!t || t->pageIndex == -1) return;
+    if (const TextureGroup* g = TextureGroup_FindByTexture(t->pageIndex))
+        DebugConsole.Output("Texture %s - Group: \"%s\", Texture ID: %d, Width: %d, Height %d\n", what, g->name,
+                            t->pageIndex, t->width, t->height);
+    else if (g_debugLevel > 1)
+        DebugConsole.Output("Texture %s - Group: None, Texture ID: %d, Width: %d, Height %d\n", what, t->pageIndex,
+                            t->width, t->height);
+}
+
+}  // namespace texture_group_cpp
+
+void Texture_LogUnpacked(const DeviceTexture* texture) { LogTexture(texture, "unpacked"); }
+void Texture_LogFlushed(const DeviceTexture* texture) { LogTexture(texture, "flushed"); }
+
+void TextureGroup_DrawDebugInfo() {
+    const TextureGroupDebugServices& d = g_TextureGroupDebugServices;
+    if (!d.text) return;
+    constexpr uint32_t kOutline = 0xFF000000u, kWhite = 0xFFFFFFFFu;
+    const float line = d.lineHeight ? d.lineHeight() : 14.0f;
+    auto width = [&](const char* text) { return d.textWidth ? d.textWidth(text) : 8.0f * float(std::strlen(text)); };
+    d.text(10, 100, kOutline, kWhite, "Texture Group Info");
+    float widest = 0;
+    for (const TextureGroup& g : g_groups) widest = std::max(widest, width(g.name));
+    const float column = 10 + std::max(200.0f, widest + 20);
+    float y = 100 + 2 * line;
+    d.text(10, y, kOutline, kWhite, "Name:");
+    d.text(column, y, kOutline, kWhite, "Status:");
+    for (size_t i = 0; i < g_groups.size(); ++i) {
+        const TextureGroup& g = g_groups[i];
+        if (std::strncmp(g.name, "__QZ__", 6) == 0) continue;
+        y += line;
+        const char* status = "Unknown";
+        if (g.fetched) status = "Fetched";
+        else if (TextureLoadManager::FindGroupRequest(int32_t(i), false) >= 0) status = g.loaded ? "Loaded" : "Loading";
+        else status = g.loaded ? "Loaded" : "Unloaded";
+        d.text(10, y, kOutline, kWhite, g.name);
+        d.text(column, y, kOutline, kWhite, status);
+    }
 }

@@ -44,6 +44,25 @@ void TextureGroup_Prefetch(int32_t group);
 void TextureGroup_Flush(int32_t group);
 // Every page of the group owns a texture that is on the GPU.
 bool TextureGroup_IsReady(int32_t group);
+// The texture log level (texture_debug_messages; 0 at start): with any level a texture of a group
+// logs its upload and its flush; from 2 on every texture of the page table does.
+int32_t Texture_DebugLevel();
+void Texture_SetDebugLevel(int32_t level);
+struct DeviceTexture;
+void Texture_LogUnpacked(const DeviceTexture* texture);
+void Texture_LogFlushed(const DeviceTexture* texture);
+
+// The debug overlay's drawing, filled by the host: outlined text, the width of a text and the
+// line height (null: 8 pixels a character, 14 a line).
+struct TextureGroupDebugServices {
+    void (*text)(float x, float y, uint32_t outline, uint32_t colour, const char* text) = nullptr;
+    float (*textWidth)(const char* text) = nullptr;
+    float (*lineHeight)() = nullptr;
+};
+extern TextureGroupDebugServices g_TextureGroupDebugServices;
+// The "Texture Group Info" view: every group but the internal ones with its status.
+void TextureGroup_DrawDebugInfo();
+
 // Tests and relaunch: no groups.
 void TextureGroup_DeleteAll();
 // Registers the "TGIN" reader and links the groups after "TXTR".

@@ -15,6 +15,7 @@
 #include "runner/script/error/console.h"
 
 TextureFileServices g_TextureFileServices;
+ImageRequestServices g_ImageRequestServices;
 
 namespace texture_load_manager_cpp {
 
@@ -57,10 +58,14 @@ std::list<std::unique_ptr<GroupRequest>> g_groupRequests;
 // Requests dropped by a reset while a worker still decodes their bytes: kept until the decode
 // calls back, so the worker never reads freed memory.
 std::list<std::unique_ptr<PageRequest>> g_orphans;
-int32_t g_pageIds = 0, g_groupIds = 0;
+std::list<std::unique_ptr<TextureLoadRequest>> g_imageRequests;
+// Image requests dropped by a reset while workers still read or decode for them.
+std::list<std::unique_ptr<TextureLoadRequest>> g_imageOrphans;
+int32_t g_pageIds = 0, g_groupIds = 0, g_imageIds = 0;
 bool g_implicit = true;
 bool g_asynchronous = true;
 int32_t g_loadingSprite = -1;
+bool g_debugView = false;
 
 int32_t NextId(int32_t& counter) {
     const int32_t id = counter;
@@ -186,6 +191,9 @@ void StepPage(PageRequest& r, bool stepwise) {
                 } else if (!r.data) {
                     fail(kPageReadFailed);
                 } else {
+                    if (Texture_DebugLevel() > 0)
+                        DebugConsole.Output("Loaded texture - %s - %d(%08x)\n", r.fileName, int32_t(r.size),
+                                            unsigned(r.size));
                     DeviceTexture* t = nullptr;
                     if (state == kPageMakeDecoded && r.pixels) {
                         t = GR_Texture_CreateFromPixels(r.pixels, uint32_t(r.width) * uint32_t(r.height) * 4, r.width,
@@ -232,6 +240,198 @@ void StepPage(PageRequest& r, bool stepwise) {
         }
         r.state.store(next);
         if (next == kPageFinal || stepwise) return;
+    }
+}
+
+
+// Image request states.
+enum : int32_t {
+    kImageStart = 0, kImageWaitData = 1, kImageAtlas = 2, kImageAtlasReading = 3, kImageDecode = 4,
+    kImageDecoding = 5, kImageHandOver = 6, kImageDone = 7, kImageSpriteGone = 8, kImageCancelled = 9,
+    kImageEnded = 10, kImageFinal = 11, kImageNothing = 12, kImageReadFailed = 13, kImageNotQueued = 14,
+    kImageRefused = 15,
+};
+
+TextureLoadRequest* FindImage(int32_t id, bool withOrphans) {
+    for (auto& r : g_imageRequests)
+        if (r->id == id) return r.get();
+    if (withOrphans)
+        for (auto& r : g_imageOrphans)
+            if (r->id == id) return r.get();
+    return nullptr;
+}
+
+// One background job of a request done: the last one moves it to the state it waited for (or, for
+// a request a reset dropped, frees it).
+void ImageJobDone(TextureLoadRequest& r, int32_t then) {
+    if (r.pending.fetch_sub(1) != 1) return;
+    for (auto it = g_imageOrphans.begin(); it != g_imageOrphans.end(); ++it)
+        if (it->get() == &r) {
+            g_imageOrphans.erase(it);
+            return;
+        }
+    r.state.store(then);
+}
+
+uint64_t ImageJobKey(int32_t id, size_t page) { return uint64_t(uint32_t(id)) << 32 | uint64_t(page); }
+
+void AtlasRead(uint8_t* block, size_t size, void* user) {
+    const uint64_t key = reinterpret_cast<uintptr_t>(user);
+    std::lock_guard<std::recursive_mutex> lock(g_lock);
+    TextureLoadRequest* r = FindImage(int32_t(key >> 32), true);
+    const size_t page = size_t(key & 0xFFFFFFFFu);
+    if (!r || page >= r->atlasPages.size()) {
+        FreeFile(block);
+        return;
+    }
+    if (block && size > 0) {
+        r->atlasPages[page].data = block;
+        r->atlasPages[page].size = size;
+    } else {
+        FreeFile(block);
+    }
+    ImageJobDone(*r, r->prefetch ? kImageDecode : kImageHandOver);
+}
+
+void AtlasDecoded(uint8_t* pixels, int32_t width, int32_t height, uint64_t key) {
+    std::lock_guard<std::recursive_mutex> lock(g_lock);
+    TextureLoadRequest* r = FindImage(int32_t(key >> 32), true);
+    const size_t page = size_t(key & 0xFFFFFFFFu);
+    if (!r || page >= r->atlasPages.size()) {
+        Image_FreePixels(pixels);
+        return;
+    }
+    if (pixels && width > 0 && height > 0) {
+        r->atlasPages[page].pixels = pixels;
+        r->atlasPages[page].width = width;
+        r->atlasPages[page].height = height;
+    } else {
+        Image_FreePixels(pixels);
+    }
+    ImageJobDone(*r, kImageHandOver);
+}
+
+void ImagePost(const TextureLoadRequest& r, int32_t status) {
+    if (g_ImageRequestServices.postResult)
+        g_ImageRequestServices.postResult(r.fileName.c_str(), r.sprite, r.httpStatus, status);
+}
+
+// State 2: every atlas page read (the save area at once, the bundle on a worker). The main thread
+// holds one extra count until every read is started, so the last of them, here or on a worker,
+// moves the request on.
+void ImageReadAtlas(TextureLoadRequest& r) {
+    const TextureFileServices& f = g_TextureFileServices;
+    const int32_t then = r.prefetch ? kImageDecode : kImageHandOver;
+    r.state.store(kImageAtlasReading);
+    r.pending.store(int32_t(r.atlasPages.size()) + 1);
+    for (size_t i = 0; i < r.atlasPages.size(); ++i) {
+        TextureLoadRequest::AtlasPage& page = r.atlasPages[i];
+        const char* name = page.fileName.c_str();
+        if (f.saveFileExists && f.saveFileExists(name) && f.readSaveFile) {
+            size_t size = 0;
+            uint8_t* block = f.readSaveFile(name, &size);
+            AtlasRead(block, size, reinterpret_cast<void*>(uintptr_t(ImageJobKey(r.id, i))));
+            continue;
+        }
+        if (f.readBundleFileAsync &&
+            f.readBundleFileAsync(name, AtlasRead, reinterpret_cast<void*>(uintptr_t(ImageJobKey(r.id, i)))))
+            continue;
+        size_t size = 0;
+        uint8_t* block = f.readBundleFile ? f.readBundleFile(name, &size) : nullptr;
+        AtlasRead(block, size, reinterpret_cast<void*>(uintptr_t(ImageJobKey(r.id, i))));
+    }
+    ImageJobDone(r, then);
+}
+
+// State 4: every read atlas page decoded on a worker, by the same count.
+void ImageDecodeAtlas(TextureLoadRequest& r) {
+    r.state.store(kImageDecoding);
+    r.pending.store(1);
+    int32_t started = 0;
+    for (size_t i = 0; i < r.atlasPages.size(); ++i) {
+        TextureLoadRequest::AtlasPage& page = r.atlasPages[i];
+        if (!page.data) continue;
+        r.pending.fetch_add(1);
+        if (Image_DecodeAsync(page.data, uint32_t(page.size), AtlasDecoded, ImageJobKey(r.id, i))) ++started;
+        else r.pending.fetch_sub(1);
+    }
+    if (started == 0) {
+        r.pending.store(0);
+        r.state.store(kImageNotQueued);
+        return;
+    }
+    ImageJobDone(r, kImageHandOver);
+}
+
+bool StepImage(TextureLoadRequest& r, bool stepwise) {
+    bool result = true;
+    for (;;) {
+        const int32_t state = r.state.load();
+        int32_t next = state;
+        // A cancelled request or a deleted sprite ends the request at its next step.
+        auto ended = [&]() -> int32_t {
+            if (r.cancelled) return kImageCancelled;
+            if (r.spriteGone) return kImageSpriteGone;
+            return -1;
+        };
+        switch (state) {
+            case kImageStart: next = kImageWaitData; break;
+            case kImageWaitData:
+            case kImageAtlasReading:
+            case kImageDecoding: return result;  // the sprite side or a worker moves it on
+            case kImageAtlas:
+                if (const int32_t e = ended(); e >= 0) next = e;
+                else if (r.skeletonJson.empty() || r.atlasPages.empty()) next = kImageNothing;
+                else {
+                    ImageReadAtlas(r);
+                    if (stepwise) return result;
+                    continue;
+                }
+                break;
+            case kImageDecode: {
+                bool any = false;
+                for (const auto& page : r.atlasPages) any = any || page.data;
+                if (const int32_t e = ended(); e >= 0) next = e;
+                else if (!any) next = kImageNothing;
+                else {
+                    ImageDecodeAtlas(r);
+                    if (stepwise) return result;
+                    continue;
+                }
+                break;
+            }
+            case kImageHandOver:
+                if (const int32_t e = ended(); e >= 0) next = e;
+                else if (!g_ImageRequestServices.spriteExists || !g_ImageRequestServices.spriteExists(r.sprite))
+                    next = kImageNothing;
+                else
+                    next = g_ImageRequestServices.loadFromRequest && g_ImageRequestServices.loadFromRequest(r)
+                               ? kImageDone
+                               : kImageRefused;
+                break;
+            case kImageDone:
+                ImagePost(r, 0);
+                r.handedOver = true;
+                next = kImageFinal;
+                break;
+            case kImageSpriteGone:
+                ImagePost(r, -2);
+                next = kImageFinal;
+                break;
+            case kImageCancelled:
+            case kImageEnded: next = kImageFinal; break;
+            case kImageNothing:
+            case kImageReadFailed:
+            case kImageNotQueued:
+            case kImageRefused:
+                ImagePost(r, -3 - (state - kImageNothing));
+                result = false;
+                next = kImageEnded;
+                break;
+            default: return result;  // final
+        }
+        r.state.store(next);
+        if (next == kImageFinal || stepwise) return result;
     }
 }
 
@@ -292,6 +492,8 @@ bool TextureLoadManager::Asynchronous() { return g_asynchronous; }
 void TextureLoadManager::SetAsynchronous(bool on) { g_asynchronous = on; }
 int32_t TextureLoadManager::LoadingSprite() { return g_loadingSprite; }
 void TextureLoadManager::SetLoadingSprite(int32_t sprite) { g_loadingSprite = sprite; }
+bool TextureLoadManager::DebugView() { return g_debugView; }
+void TextureLoadManager::SetDebugView(bool on) { g_debugView = on; }
 
 bool TextureLoadManager::LoadGroup(int32_t group, bool fetch, bool asynchronous) {
     TextureGroup* g = TextureGroup_Get(group);
@@ -347,6 +549,12 @@ void TextureLoadManager::Update() {
         auto next = std::next(it);
         StepPage(**it, true);
         if ((*it)->state.load() == kPageFinal) g_pageRequests.erase(it);
+        it = next;
+    }
+    for (auto it = g_imageRequests.begin(); it != g_imageRequests.end();) {
+        auto next = std::next(it);
+        StepImage(**it, true);
+        if ((*it)->state.load() == kImageFinal) g_imageRequests.erase(it);
         it = next;
     }
     for (auto it = g_groupRequests.begin(); it != g_groupRequests.end();) {
@@ -417,6 +625,56 @@ int32_t TextureLoadManager::QueuedGroupRequests() {
     return int32_t(g_groupRequests.size());
 }
 
+int32_t TextureLoadManager::QueuedImageRequests() {
+    std::lock_guard<std::recursive_mutex> lock(g_lock);
+    return int32_t(g_imageRequests.size());
+}
+
+TextureLoadRequest::~TextureLoadRequest() {
+    if (!handedOver && frames && freeFrames) freeFrames(frames);
+    for (AtlasPage& page : atlasPages) {
+        FreeFile(page.data);
+        FreePixels(page.pixels);
+    }
+}
+
+int32_t TextureLoadManager::AddImageRequest(TextureLoadRequest* request) {
+    std::unique_ptr<TextureLoadRequest> owned(request);
+    std::lock_guard<std::recursive_mutex> lock(g_lock);
+    request->id = NextId(g_imageIds);
+    const int32_t id = request->id;
+    g_imageRequests.push_back(std::move(owned));
+    StepImage(*request, g_asynchronous);
+    return id;
+}
+
+TextureLoadManager::RequestLock::RequestLock() { g_lock.lock(); }
+TextureLoadManager::RequestLock::~RequestLock() { g_lock.unlock(); }
+
+TextureLoadRequest* TextureLoadManager::FindRequest(int32_t id) {
+    std::lock_guard<std::recursive_mutex> lock(g_lock);
+    return FindImage(id, false);
+}
+
+bool TextureLoadManager::SetRequestState(int32_t id, int32_t state) {
+    std::lock_guard<std::recursive_mutex> lock(g_lock);
+    TextureLoadRequest* r = FindImage(id, false);
+    if (!r) return false;
+    r->state.store(state);
+    return true;
+}
+
+void TextureLoadManager::CancelSpriteRequests(int32_t sprite) {
+    std::lock_guard<std::recursive_mutex> lock(g_lock);
+    for (auto& r : g_imageRequests)
+        if (r->sprite == sprite) r->spriteGone = true;
+}
+
+bool TextureLoadManager::ProcessRequest(TextureLoadRequest& request, bool stepwise) {
+    std::lock_guard<std::recursive_mutex> lock(g_lock);
+    return StepImage(request, stepwise);
+}
+
 void TextureLoadManager::OnPageFileRead(uint8_t* data, size_t size, int32_t id) {
     std::lock_guard<std::recursive_mutex> lock(g_lock);
     PageRequest* r = FindPage(id);
@@ -470,7 +728,11 @@ void TextureLoadManager::Reset() {
     }
     g_pageRequests.clear();
     g_groupRequests.clear();
+    for (auto& r : g_imageRequests)
+        if (r->pending.load() > 0) g_imageOrphans.push_back(std::move(r));
+    g_imageRequests.clear();
     g_implicit = true;
     g_asynchronous = true;
     g_loadingSprite = -1;
+    g_debugView = false;
 }

@@ -21,6 +21,26 @@ std::vector<std::unique_ptr<TexturePage>> g_pages;
 std::vector<const TexturePageEntry*> g_entryHandles;
 std::vector<std::unique_ptr<TexturePageEntry>> g_fileEntries;
 std::unordered_map<uint32_t, TexturePageEntry*> g_fileEntryByOffset;
+// "EMBI": each image's name, its entry's file offset and a copy of the entry for when "TPAG" does
+// not list it.
+struct Embedded {
+    EmbeddedImage image;
+    uint32_t entryOffset = 0;
+    std::unique_ptr<TexturePageEntry> copy;
+};
+std::vector<Embedded> g_embedded;
+int32_t g_fallback = -1;
+
+uint32_t EmbiWord(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// The page a page that cannot be drawn borrows from the fallback image, or -1.
+int32_t FallbackPage(int32_t page) {
+    const EmbeddedImage* fallback = Texture_Fallback();
+    if (!fallback || !fallback->entry || fallback->entry->page == page) return -1;
+    return fallback->entry->page;
+}
 
 void SetDeviceSize(TexturePage& p, DeviceTexture* t) {
     p.deviceWidth = int16_t(t ? t->width : p.width);
@@ -181,6 +201,15 @@ TexturePage* Texture_Resolve(int32_t page, bool reportTrue, bool force, bool syn
             return p;
         }
     }
+    const int32_t fallback = FallbackPage(page);
+    if (fallback >= 0 && Texture_RequestLoad(fallback, false, true, false, false)) {
+        const TexturePage* f = Texture_Find(fallback);
+        if (f && f->texture && !f->borrowed) {
+            p->texture = f->texture;
+            p->borrowed = true;
+            return p;
+        }
+    }
     return nullptr;
 }
 
@@ -236,6 +265,8 @@ void Texture_DeleteAll() {
     g_entryHandles.clear();
     g_fileEntries.clear();
     g_fileEntryByOffset.clear();
+    g_embedded.clear();
+    g_fallback = -1;
 }
 
 int32_t TPE_Handle(const TexturePageEntry* entry) {
@@ -288,4 +319,56 @@ void TexturePage_LoadFileEntries() {
 TexturePageEntry* TPE_FromFileOffset(uint32_t offset) {
     const auto it = g_fileEntryByOffset.find(offset);
     return it == g_fileEntryByOffset.end() ? nullptr : it->second;
+}
+
+bool Texture_LoadEmbeddedImages(const uint8_t* image, uint32_t size, const uint8_t* body, uint32_t length) {
+    g_embedded.clear();
+    g_fallback = -1;
+    if (!image || !body || length < 8 || body < image || uint64_t(body - image) + length > size) return false;
+    if (EmbiWord(body) != 1) return false;
+    const uint32_t count = EmbiWord(body + 4);
+    if (uint64_t(count) * 8 + 8 > length) return false;
+    std::vector<Embedded> table(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t name = EmbiWord(body + 8 + 8 * i), entry = EmbiWord(body + 12 + 8 * i);
+        Embedded& e = table[i];
+        if (name != 0) {
+            if (name >= size || !std::memchr(image + name, 0, size - name)) return false;
+            e.image.name = reinterpret_cast<const char*>(image + name);
+        }
+        if (entry != 0) {
+            if (uint64_t(entry) + 22 > size) return false;
+            e.entryOffset = entry;
+            e.copy = std::make_unique<TexturePageEntry>();
+            std::memcpy(e.copy.get(), image + entry, 22);
+            e.image.entry = e.copy.get();
+        }
+    }
+    g_embedded = std::move(table);
+    return true;
+}
+
+const EmbeddedImage* Texture_FindEmbeddedImage(const char* name, bool bySubstring) {
+    if (!name) return nullptr;
+    for (Embedded& e : g_embedded) {
+        if (!e.image.name) continue;
+        if (bySubstring ? std::strstr(e.image.name, name) != nullptr : std::strcmp(e.image.name, name) == 0) {
+            // The entry "TPAG" made, when it lists this one: the same entry sprites draw.
+            if (e.entryOffset)
+                if (TexturePageEntry* shared = TPE_FromFileOffset(e.entryOffset)) e.image.entry = shared;
+            return &e.image;
+        }
+    }
+    return nullptr;
+}
+
+void Texture_FindFallback() {
+    g_fallback = -1;
+    if (const EmbeddedImage* found = Texture_FindEmbeddedImage("fallbacktexture", true))
+        for (size_t i = 0; i < g_embedded.size(); ++i)
+            if (&g_embedded[i].image == found) g_fallback = int32_t(i);
+}
+
+const EmbeddedImage* Texture_Fallback() {
+    return g_fallback >= 0 && size_t(g_fallback) < g_embedded.size() ? &g_embedded[size_t(g_fallback)].image : nullptr;
 }

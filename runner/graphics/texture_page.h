@@ -72,6 +72,21 @@ TexturePageEntry* TPE_FromHandle(int32_t handle);
 float Texture_GetUVWidth(int32_t handle);
 float Texture_GetUVHeight(int32_t handle);
 
+// The embedded images of "EMBI": named entries (the fallback image and the particle shapes).
+struct EmbeddedImage {
+    const char* name = nullptr;  // inside the data file; null: none
+    TexturePageEntry* entry = nullptr;
+};
+// Reads the "EMBI" body; offsets count from the start of image. False for a version other than 1
+// or anything outside the image (the table is empty then).
+bool Texture_LoadEmbeddedImages(const uint8_t* image, uint32_t size, const uint8_t* body, uint32_t length);
+// The first image whose name contains the text (by substring) or is the text; null for none.
+const EmbeddedImage* Texture_FindEmbeddedImage(const char* name, bool bySubstring);
+// After every chunk: the image named "...fallbacktexture..." becomes what a page that cannot be
+// drawn borrows (when neither it nor a loading placeholder is resident).
+void Texture_FindFallback();
+const EmbeddedImage* Texture_Fallback();
+
 // The data file's entries, copied out of "TPAG" after "TXTR" gave them their pages, by their
 // offset in the file (what sprites, fonts and backgrounds point at). Null: no entry there.
 void TexturePage_LoadFileEntries();

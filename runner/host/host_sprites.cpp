@@ -2,6 +2,8 @@
 
 #include "runner/datafile/data_file_header.h"
 #include "runner/file/file_areas.h"
+#include "runner/graphics/texture_builtins.h"
+#include "runner/graphics/texture_page.h"
 #include "runner/host/startup_services.h"
 #include "runner/instance/instance.h"
 #include "runner/instance/object_type.h"
@@ -125,6 +127,7 @@ void HostSprites_Install() {
     if (!g_Registrar_Resource)
         g_Registrar_Resource = [] {
             Sprite_RegisterFunctions(DataFile_Header().version2);
+            Texture_RegisterFunctions(DataFile_Header().version2);
             Asset_RegisterFunctions();
         };
     // The graphics family so far: the sprite drawing rows (the rest of the family joins them).
@@ -140,6 +143,15 @@ void HostSprites_Install() {
     if (!backgrounds.name)
         backgrounds = {Background_Count,
                        [](int32_t i) { return Background_IsDefined(i) ? Background_GetName(i) : nullptr; }};
+    // The texture built-ins' placeholder sprite, and the page a loading page borrows from it.
+    if (!g_TextureBuiltinServices.spriteExists) g_TextureBuiltinServices.spriteExists = Sprite_Exists;
+    if (!g_TexturePlaceholderServices.spriteFirstPage)
+        g_TexturePlaceholderServices.spriteFirstPage = [](int32_t index) {
+            const CSprite* sprite = Sprite_FromIndex(index);
+            if (!sprite) return -1;
+            const SpriteFrameRef frame = sprite->GetFrameTPE(0);
+            return frame.entry ? int32_t(frame.entry->page) : frame.page;
+        };
     if (!g_StartupServices.spriteInitTextures) g_StartupServices.spriteInitTextures = Sprite_InitTextures;
     if (!g_StartupServices.releaseSprites) g_StartupServices.releaseSprites = Sprite_ReleaseAll;
 }

@@ -365,4 +365,232 @@ TEST_F(TextureLoadManagerTest, FetchedPagesAreDecodedOnWorkersAndMadeOnTheMainTh
     Image_SetJobManager(nullptr);
 }
 
+
+// An "EMBI" body at offset 0 of an image with its names and entries after it.
+std::vector<uint8_t> EmbiImage(uint32_t version, const std::vector<std::pair<std::string, int16_t>>& images,
+                               uint32_t* bodyLength) {
+    std::vector<uint8_t> bytes(8 + 8 * images.size());
+    auto put = [&](size_t at, uint32_t v) { std::memcpy(bytes.data() + at, &v, 4); };
+    put(0, version);
+    put(4, uint32_t(images.size()));
+    *bodyLength = uint32_t(bytes.size());
+    for (size_t i = 0; i < images.size(); ++i) {
+        put(8 + 8 * i, uint32_t(bytes.size()));
+        bytes.insert(bytes.end(), images[i].first.begin(), images[i].first.end());
+        bytes.push_back(0);
+        const TexturePageEntry entry{0, 0, 2, 2, 0, 0, 2, 2, 2, 2, images[i].second};
+        put(12 + 8 * i, uint32_t(bytes.size()));
+        const auto* raw = reinterpret_cast<const uint8_t*>(&entry);
+        bytes.insert(bytes.end(), raw, raw + 22);
+    }
+    return bytes;
+}
+
+TEST_F(TextureLoadManagerTest, EmbeddedImagesAreFoundByNameAndTheFallbackStandsInLast) {
+    const int32_t group = TwoPageGroup();
+    std::vector<uint8_t> pixels(16, 0x80);
+    const int32_t fallback = Texture_CreateFromPixels(2, 2, pixels.data(), 16, kTexFormatRGBA8);
+    static int32_t holder = -1;
+    holder = Texture_CreateFromPixels(2, 2, pixels.data(), 16, kTexFormatRGBA8);
+    uint32_t length = 0;
+    std::vector<uint8_t> embi =
+        EmbiImage(1, {{"particle_disk", 0}, {"__fallbacktexture__", int16_t(fallback)}}, &length);
+    ASSERT_TRUE(Texture_LoadEmbeddedImages(embi.data(), uint32_t(embi.size()), embi.data(), length));
+    EXPECT_STREQ(Texture_FindEmbeddedImage("disk", true)->name, "particle_disk");
+    EXPECT_STREQ(Texture_FindEmbeddedImage("particle_disk", false)->name, "particle_disk");
+    EXPECT_EQ(Texture_FindEmbeddedImage("disk", false), nullptr);
+    EXPECT_EQ(Texture_FindEmbeddedImage(nullptr, true), nullptr);
+    EXPECT_EQ(Texture_Fallback(), nullptr);  // found once every chunk is read
+    Texture_FindFallback();
+    ASSERT_NE(Texture_Fallback(), nullptr);
+    EXPECT_EQ(Texture_Fallback()->entry->page, fallback);
+
+    // A page that cannot be drawn yet borrows the fallback, unless the loading placeholder is there.
+    TextureLoadManager::SetImplicitLoading(false);
+    TexturePage* p = Texture_Resolve(pages[0], false, false, false, true);
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->borrowed);
+    EXPECT_EQ(p->texture, Texture_Find(fallback)->texture);
+    g_TexturePlaceholderServices.spriteFirstPage = [](int32_t) { return holder; };
+    TextureLoadManager::SetLoadingSprite(1);
+    EXPECT_EQ(Texture_Resolve(pages[1], false, false, false, true)->texture, Texture_Find(holder)->texture);
+    g_TexturePlaceholderServices = {};
+    EXPECT_EQ(TextureGroup_GetStatus(group), 0);  // borrowing is not loading
+
+    // Other versions are refused; an empty table has no fallback.
+    for (uint32_t version : {0u, 2u}) {
+        std::vector<uint8_t> other = EmbiImage(version, {{"fallbacktexture", 0}}, &length);
+        EXPECT_FALSE(Texture_LoadEmbeddedImages(other.data(), uint32_t(other.size()), other.data(), length)) << version;
+    }
+    std::vector<uint8_t> none = EmbiImage(1, {}, &length);
+    ASSERT_TRUE(Texture_LoadEmbeddedImages(none.data(), uint32_t(none.size()), none.data(), length));
+    Texture_FindFallback();
+    EXPECT_EQ(Texture_Fallback(), nullptr);
+}
+
+
+// Runs every job queued on the manager's workers here, on the test's thread: the loads take the
+// same steps as with worker threads, in an order the test decides.
+void RunJobs(JobManager& jobs) {
+    for (bool ran = true; ran;) {
+        ran = false;
+        for (int32_t i = 0; i < jobs.WorkerCount(); ++i)
+            while (jobs.Worker(i)->QueuedCount() > 0) {
+                jobs.Worker(i)->RunOne();
+                ran = true;
+            }
+    }
+}
+
+TEST_F(TextureLoadManagerTest, WithASynchronousExecutorAPageIsDecodedOnceOffTheMainPath) {
+    const int32_t group = TwoPageGroup();
+    g_bundle["tex/ui_0.png"] = Image();
+    g_bundle["tex/ui_1.png"] = Image();
+    JobManager jobs;
+    jobs.Init(3);  // no threads: the test runs the jobs
+    Image_SetJobManager(&jobs);
+    ASSERT_TRUE(TextureLoadManager::LoadGroup(group, true, true));
+    for (int frame = 0; frame < 20 && TextureGroup_GetStatus(group) != 3; ++frame) {
+        TextureLoadManager::Update();
+        RunReads();
+        RunJobs(jobs);
+    }
+    EXPECT_EQ(TextureGroup_GetStatus(group), 3);
+    for (int32_t page : pages) {
+        const DeviceTexture* t = Texture_Find(page)->texture;
+        ASSERT_NE(t, nullptr);
+        // Made from the worker's pixels: no encoded copy kept to be decoded again here.
+        EXPECT_EQ(t->blob, nullptr);
+        EXPECT_NE(t->gpu, nullptr);
+    }
+    Image_SetJobManager(nullptr);
+    jobs.Shutdown();
+}
+
+struct PostedResult {
+    std::string file;
+    int32_t sprite, http, status;
+    bool operator==(const PostedResult&) const = default;
+};
+std::vector<PostedResult> g_posted;
+int32_t g_framesFreed = 0;
+bool g_spriteAlive = true, g_spriteTakes = true;
+// What the sprite saw when it took the request: atlas pages read, and decoded.
+int32_t g_atlasRead = 0, g_atlasDecoded = 0;
+
+class ImageRequestTest : public TextureLoadManagerTest {
+protected:
+    void SetUp() override {
+        TextureLoadManagerTest::SetUp();
+        g_posted.clear();
+        g_framesFreed = g_atlasRead = g_atlasDecoded = 0;
+        g_spriteAlive = g_spriteTakes = true;
+        ImageRequestServices& s = g_ImageRequestServices;
+        s.spriteExists = [](int32_t) { return g_spriteAlive; };
+        s.loadFromRequest = [](TextureLoadRequest& r) {
+            for (const auto& page : r.atlasPages) {
+                g_atlasRead += page.data != nullptr;
+                g_atlasDecoded += page.pixels != nullptr;
+            }
+            return g_spriteTakes;
+        };
+        s.postResult = [](const char* file, int32_t sprite, int32_t http, int32_t status) {
+            g_posted.push_back({file, sprite, http, status});
+        };
+        jobs.Init(2);
+        Image_SetJobManager(&jobs);
+    }
+    void TearDown() override {
+        TextureLoadManager::Reset();
+        RunJobs(jobs);
+        Image_SetJobManager(nullptr);
+        jobs.Shutdown();
+        g_ImageRequestServices = {};
+        TextureLoadManagerTest::TearDown();
+    }
+    static TextureLoadRequest* Request(const char* file, bool prefetch = false) {
+        auto* r = new TextureLoadRequest;
+        r->sprite = 5;
+        r->fileName = file;
+        r->prefetch = prefetch;
+        static int frames = 0;
+        r->frames = &frames;
+        r->freeFrames = [](void*) { ++g_framesFreed; };
+        return r;
+    }
+    void Frames() {
+        for (int frame = 0; frame < 10; ++frame) {
+            TextureLoadManager::Update();
+            RunReads();
+            RunJobs(jobs);
+        }
+    }
+    JobManager jobs;
+};
+
+TEST_F(ImageRequestTest, TheSpriteSidesOutcomesArePostedWithTheirStatus) {
+    struct Case {
+        const char* what;
+        int32_t setState;  // what the sprite side moves the request to
+        bool alive, takes, deleted;
+        int32_t status, framesFreed;
+    };
+    const Case cases[] = {
+        {"taken", 6, true, true, false, 0, 0},
+        {"sprite deleted", 6, true, true, true, -2, 1},
+        {"sprite gone from the table", 6, false, true, false, -3, 1},
+        {"read failed", 13, true, true, false, -4, 1},
+        {"download empty", 14, true, true, false, -5, 1},
+        {"refused", 6, true, false, false, -6, 1},
+    };
+    for (const Case& c : cases) {
+        g_posted.clear();
+        g_framesFreed = 0;
+        g_spriteAlive = c.alive;
+        g_spriteTakes = c.takes;
+        const int32_t id = TextureLoadManager::AddImageRequest(Request("hero.png"));
+        EXPECT_EQ(TextureLoadManager::QueuedImageRequests(), 1);
+        TextureLoadManager::Update();
+        EXPECT_TRUE(g_posted.empty()) << c.what << ": waits for the sprite side";
+        if (c.deleted) TextureLoadManager::CancelSpriteRequests(5);
+        ASSERT_TRUE(TextureLoadManager::SetRequestState(id, c.setState));
+        Frames();
+        EXPECT_EQ(g_posted, (std::vector<PostedResult>{{"hero.png", 5, 200, c.status}})) << c.what;
+        EXPECT_EQ(g_framesFreed, c.framesFreed) << c.what;
+        EXPECT_EQ(TextureLoadManager::QueuedImageRequests(), 0) << c.what;
+        EXPECT_FALSE(TextureLoadManager::SetRequestState(id, 6)) << c.what << ": freed";
+    }
+}
+
+TEST_F(ImageRequestTest, ASkeletonsAtlasPagesAreReadAndDecodedWhenPrefetched) {
+    g_save["atlas_0.png"] = Image();
+    g_bundle["atlas_1.png"] = Image();
+    struct Case {
+        bool prefetch;
+        std::vector<std::string> pages;
+        int32_t status, read, decoded;
+    };
+    const Case cases[] = {
+        {true, {"atlas_0.png", "atlas_1.png"}, 0, 2, 2},
+        {false, {"atlas_0.png", "atlas_1.png"}, 0, 2, 0},
+        {true, {"missing.png"}, -3, 0, 0},  // nothing read: nothing to decode
+        {true, {}, -3, 0, 0},
+    };
+    for (const Case& c : cases) {
+        g_posted.clear();
+        g_atlasRead = g_atlasDecoded = 0;
+        TextureLoadRequest* r = Request("hero.json", c.prefetch);
+        r->skeletonJson = "{}";
+        r->skeletonAtlas = "atlas";
+        for (const std::string& name : c.pages) r->atlasPages.push_back({name});
+        const int32_t id = TextureLoadManager::AddImageRequest(r);
+        ASSERT_TRUE(TextureLoadManager::SetRequestState(id, 2));
+        Frames();
+        ASSERT_EQ(g_posted.size(), 1u) << c.prefetch;
+        EXPECT_EQ(g_posted[0].status, c.status) << c.prefetch << " " << c.pages.size();
+        EXPECT_EQ(g_atlasRead, c.read) << c.prefetch;
+        EXPECT_EQ(g_atlasDecoded, c.decoded) << c.prefetch;
+    }
+}
+
 }  // namespace texture_load_manager_test
