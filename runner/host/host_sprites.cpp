@@ -2,7 +2,10 @@
 
 #include "runner/datafile/data_file_header.h"
 #include "runner/file/file_areas.h"
+#include "runner/ds/ds_map.h"
 #include "runner/graphics/texture_builtins.h"
+#include "runner/graphics/texture_load_manager.h"
+#include "runner/host/async_requests.h"
 #include "runner/graphics/texture_page.h"
 #include "runner/host/startup_services.h"
 #include "runner/instance/instance.h"
@@ -151,6 +154,15 @@ void HostSprites_Install() {
             if (!sprite) return -1;
             const SpriteFrameRef frame = sprite->GetFrameTPE(0);
             return frame.entry ? int32_t(frame.entry->page) : frame.page;
+        };
+    // Image loads of run-time sprites end with the "Image Loaded" event (other event 60).
+    if (!g_ImageRequestServices.spriteExists) g_ImageRequestServices.spriteExists = Sprite_Exists;
+    if (!g_ImageRequestServices.postResult)
+        g_ImageRequestServices.postResult = [](const char* file, int32_t sprite, int32_t http, int32_t status) {
+            const char* const keys[4] = {"filename", "id", "http_status", "status"};
+            const double reals[4] = {0, double(sprite), double(http), double(status)};
+            const char* const texts[4] = {file, nullptr, nullptr, nullptr};
+            Async_PostMapEvent(DsMap_CreateFromPairs(4, keys, reals, texts), 60);
         };
     if (!g_StartupServices.spriteInitTextures) g_StartupServices.spriteInitTextures = Sprite_InitTextures;
     if (!g_StartupServices.releaseSprites) g_StartupServices.releaseSprites = Sprite_ReleaseAll;

@@ -593,4 +593,24 @@ TEST_F(ImageRequestTest, ASkeletonsAtlasPagesAreReadAndDecodedWhenPrefetched) {
     }
 }
 
+TEST_F(ImageRequestTest, AtlasPagesDecodedOnWorkerThreadsReachTheSprite) {
+    jobs.StartWorkers();
+    g_bundle["atlas_0.png"] = Image();
+    g_bundle["atlas_1.png"] = Image();
+    TextureLoadRequest* r = Request("hero.json", true);
+    r->skeletonJson = "{}";
+    for (const char* name : {"atlas_0.png", "atlas_1.png"}) r->atlasPages.push_back({name});
+    const int32_t id = TextureLoadManager::AddImageRequest(r);
+    ASSERT_TRUE(TextureLoadManager::SetRequestState(id, 2));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (g_posted.empty() && std::chrono::steady_clock::now() < until) {
+        TextureLoadManager::Update();
+        RunReads();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(g_posted.size(), 1u);
+    EXPECT_EQ(g_posted[0].status, 0);
+    EXPECT_EQ(g_atlasDecoded, 2);
+}
+
 }  // namespace texture_load_manager_test
