@@ -422,6 +422,14 @@ TEST_F(TextureLoadManagerTest, EmbeddedImagesAreFoundByNameAndTheFallbackStandsI
         std::vector<uint8_t> other = EmbiImage(version, {{"fallbacktexture", 0}}, &length);
         EXPECT_FALSE(Texture_LoadEmbeddedImages(other.data(), uint32_t(other.size()), other.data(), length)) << version;
     }
+    // A name or an entry outside the image refuses the chunk whole.
+    for (size_t word : {8u, 12u}) {
+        std::vector<uint8_t> forged = EmbiImage(1, {{"fallbacktexture", 0x0101}}, &length);
+        const uint32_t outside = uint32_t(forged.size()) - 1;  // the last byte: no room for an entry, nor a name's end
+        std::memcpy(forged.data() + word, &outside, 4);
+        EXPECT_FALSE(Texture_LoadEmbeddedImages(forged.data(), uint32_t(forged.size()), forged.data(), length)) << word;
+        EXPECT_EQ(Texture_FindEmbeddedImage("fallbacktexture", true), nullptr);
+    }
     std::vector<uint8_t> none = EmbiImage(1, {}, &length);
     ASSERT_TRUE(Texture_LoadEmbeddedImages(none.data(), uint32_t(none.size()), none.data(), length));
     Texture_FindFallback();
