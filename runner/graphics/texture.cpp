@@ -102,6 +102,16 @@ DeviceTexture* GR_Texture_CreateFromPixels(const uint8_t* pixels, uint32_t size,
     return t;
 }
 
+DeviceTexture* GR_Texture_CreateAdopting(uint8_t* pixels, int32_t width, int32_t height) {
+    const int32_t limit = GR_MaxTextureSize();
+    if (!pixels || width <= 0 || height <= 0 || width > limit || height > limit) return nullptr;
+    DeviceTexture* t = GR_Texture_Create(0, 0, 0, 0, kTexFormatRGBA8);
+    t->width = width;
+    t->height = height;
+    t->pixels = pixels;
+    return t;
+}
+
 DeviceTexture* Texture_DecodeImage(const uint8_t* blob, uint32_t size, TextureImageInfo* info, int32_t,
                                    bool allowDownscale, bool copyBlob) {
     const ImageBlobKind kind = Image_KindOf(blob, size);

@@ -66,6 +66,9 @@ DeviceTexture* GR_Texture_Create(int32_t width, int32_t height, int32_t maxMipLe
                                  int32_t format);
 DeviceTexture* GR_Texture_CreateFromPixels(const uint8_t* pixels, uint32_t size, int32_t width, int32_t height,
                                            TextureImageInfo* info, int32_t format);
+// A record that takes an RGBA8 block (malloc'd, as the decoders give it) as its own pixels, with
+// no copy; null, the block left to the caller, when it is larger than the device takes.
+DeviceTexture* GR_Texture_CreateAdopting(uint8_t* pixels, int32_t width, int32_t height);
 // A record that decodes the blob when first needed; null for a blob of no known kind. copyBlob:
 // the caller's bytes do not outlive the call, the record keeps its own copy.
 DeviceTexture* Texture_DecodeImage(const uint8_t* blob, uint32_t size, TextureImageInfo* info, int32_t requestedFormat,

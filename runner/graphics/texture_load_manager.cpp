@@ -196,8 +196,12 @@ void StepPage(PageRequest& r, bool stepwise) {
                                             unsigned(r.size));
                     DeviceTexture* t = nullptr;
                     if (state == kPageMakeDecoded && r.pixels) {
-                        t = GR_Texture_CreateFromPixels(r.pixels, uint32_t(r.width) * uint32_t(r.height) * 4, r.width,
-                                                        r.height, nullptr, kTexFormatRGBA8);
+                        // The worker's pixels become the texture's own: no second copy here.
+                        t = GR_Texture_CreateAdopting(r.pixels, r.width, r.height);
+                        if (t) r.pixels = nullptr;
+                        else
+                            t = GR_Texture_CreateFromPixels(r.pixels, uint32_t(r.width) * uint32_t(r.height) * 4,
+                                                            r.width, r.height, nullptr, kTexFormatRGBA8);
                     } else {
                         TextureImageInfo info;
                         t = Texture_DecodeImage(r.data, uint32_t(r.size), &info, kTexFormatRGBA8, true, true);

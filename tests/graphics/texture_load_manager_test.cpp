@@ -469,6 +469,8 @@ TEST_F(TextureLoadManagerTest, WithASynchronousExecutorAPageIsDecodedOnceOffTheM
         ASSERT_NE(t, nullptr);
         // Made from the worker's pixels: no encoded copy kept to be decoded again here.
         EXPECT_EQ(t->blob, nullptr);
+        ASSERT_NE(t->pixels, nullptr);
+        EXPECT_EQ(std::vector<uint8_t>(t->pixels, t->pixels + 16), std::vector<uint8_t>(16, 0x40));
         EXPECT_NE(t->gpu, nullptr);
     }
     Image_SetJobManager(nullptr);
