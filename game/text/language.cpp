@@ -23,7 +23,8 @@ ZVS_CONSTRUCTOR(StructLanguage) {
     };
     Value tables = Call(fn<"array_create">, 0);
     for (const char* file : kFiles) tables.Push(Call(fn<"load_csv">, file));
-    if (!Call(fn<"ds_exists">, Global()[v<"GameText">], 1).AsBool()) Global()[v<"GameText">] = Call(fn<"ds_map_create">);
+    const Value made = Global()[v<"GameText">];
+    if (!Call(fn<"is_numeric">, made).AsBool() || !Call(fn<"ds_exists">, made, 1).AsBool()) Global()[v<"GameText">] = Call(fn<"ds_map_create">);
     if (!Value(Global()[v<"TargetLanguage">]).IsString()) Global()[v<"TargetLanguage">] = text<"EN">;
     const Value gameText = Global()[v<"GameText">];
     for (int32_t t = 0; t < tables.Length(); ++t) {
@@ -32,7 +33,7 @@ ZVS_CONSTRUCTOR(StructLanguage) {
         Value sheetName = Call(fn<"ds_grid_get">, grid, 0, 0);
         if (Call(fn<"string_copy">, sheetName, 1, 1) == Value(text<"\xEF\xBB\xBF">)) {
             sheetName = Call(fn<"string_delete">, sheetName, 1, 1);
-            ShowDebugMessage(Value(text<"a text sheet starts with a byte-order mark; it is skipped: ">) + Value(kFiles[t]));
+            ShowDebugMessage(Value(text<"a text sheet starts with a byte-order mark, which is dropped: ">) + Value(kFiles[t]));
         }
         const Value sheet = Call(fn<"ds_map_create">);
         const int32_t width = Call(fn<"ds_grid_width">, grid).AsInt32();
