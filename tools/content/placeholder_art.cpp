@@ -75,7 +75,8 @@ PlaceholderImage DrawPlaceholderFrame(int32_t width, int32_t height, int32_t fra
                                       const std::string& label) {
     PlaceholderImage image(width, height);
     const uint32_t colour = LabelColour(label);
-    const uint32_t fill = (colour & 0x00FFFFFFu) | 0x60000000u;
+    // A darker shade of the colour inside, so the white label and marker stand out.
+    const uint32_t fill = ((colour >> 1) & 0x007F7F7Fu) | 0xC0000000u;
     for (int32_t y = 0; y < height; ++y)
         for (int32_t x = 0; x < width; ++x) {
             const bool edge = x == 0 || y == 0 || x == width - 1 || y == height - 1;
