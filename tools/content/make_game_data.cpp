@@ -18,6 +18,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runner/script/game_api/data_file_codes.h"
@@ -272,8 +273,13 @@ void WriteSpritesAndPages(DataFileBuilder& builder, const std::string& folder) {
     WriteSprites(builder, sprites);
 
     std::vector<DataFileBuilder::Texture> textures;
-    for (const PlaceholderImage& page : pages)
-        textures.push_back({.width = int16_t(page.width), .height = int16_t(page.height), .data = EncodePng(page)});
+    for (const PlaceholderImage& page : pages) {
+        DataFileBuilder::Texture texture;
+        texture.width = int16_t(page.width);
+        texture.height = int16_t(page.height);
+        texture.data = EncodePng(page);
+        textures.push_back(std::move(texture));
+    }
     builder.Txtr(textures);
 }
 
@@ -306,7 +312,11 @@ void WriteSounds(DataFileBuilder& builder, const std::string& folder) {
     for (json_object* s : Items(json.root, "sounds")) {
         const int32_t index = int32_t(Int(s, "index", -1));
         if (index < 0) throw Fail(json.file + ": a sound needs an index");
-        if (size_t(index) >= sounds.size()) sounds.resize(size_t(index) + 1, SoundRecord{.present = false});
+        if (size_t(index) >= sounds.size()) {
+            SoundRecord absent;
+            absent.present = false;
+            sounds.resize(size_t(index) + 1, absent);
+        }
         SoundRecord& record = sounds[size_t(index)];
         if (record.present) throw Fail(json.file + ": sound index " + std::to_string(index) + " is taken twice");
         record = SoundRecord{};
