@@ -11,7 +11,7 @@ using namespace zvs;
 // would otherwise live until the game ends. Delete takes the hook away with the list.
 ZVS_FUNCTION_OF(List, Dispose) {
     const Value list = self[v<"list">];
-    if (Call(fn<"ds_exists">, list, 2).AsBool()) Call(fn<"ds_list_destroy">, list);
+    if (Call(fn<"is_numeric">, list).AsBool() && Call(fn<"ds_exists">, list, 2).AsBool()) Call(fn<"ds_list_destroy">, list);
 }
 
 // function List() constructor { list = ds_list_create(); Add = ...; ... }
