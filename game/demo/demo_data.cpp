@@ -2,6 +2,7 @@
 
 #include "game/demo/demo_game.h"
 #include "runner/script/game_api/data_file_codes.h"
+#include "tools/content/script_table.h"
 #include "tools/datafile/datafile_builder.h"
 #include "tools/datafile/object_chunks.h"
 #include "tools/datafile/room_chunks.h"
@@ -50,6 +51,8 @@ std::vector<uint8_t> DemoData_Build(const DemoDataSettings& settings) {
     header.lastInstanceId = 100002;
     builder.Gen8(header);
     builder.Optn({});
+    // The runner links the names of all its game code through the script table.
+    if (!WriteScriptTable(builder)) return {};
     WriteObjt(builder, {type});
     WriteRoom(builder, {first, second});
     return builder.Build();

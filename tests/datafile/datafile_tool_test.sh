@@ -22,7 +22,8 @@ JSON
 "$tool" build "$dir/game.json" "$dir/game.win"
 "$tool" list "$dir/game.win" > "$dir/list.txt"
 expected="FORM GEN8 OPTN CODE VARI FUNC SCPT GLOB ZVEN FEAT TPAG TXTR ROOM OBJT STRG"
-[ "$(cut -d' ' -f1 "$dir/list.txt" | tr '\n' ' ' | sed 's/ $//')" = "$expected" ] || fail "chunk order: $(cat "$dir/list.txt")"
+[ "$(grep -v '^ ' "$dir/list.txt" | cut -d' ' -f1 | tr '\n' ' ' | sed 's/ $//')" = "$expected" ] || fail "chunk order: $(cat "$dir/list.txt")"
+grep -qx '  0 zvs_Script_Start' "$dir/list.txt" || fail "the script entry is not listed under SCPT"
 grep -qx 'ROOM [0-9]* 3' "$dir/list.txt" || fail "raw chunk length"
 grep -qx 'GEN8 8 [0-9]*' "$dir/list.txt" || fail "header offset"
 

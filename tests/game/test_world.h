@@ -12,7 +12,11 @@
 #include <string>
 #include <utility>
 
+#include "runner/buffer/buffer_table.h"
 #include "runner/builtin/general_registration.h"
+#include "runner/builtin/misc_registration.h"
+#include "runner/ds/ds_builtin_args.h"
+#include "runner/file/file_builtins.h"
 #include "runner/host/frame_services.h"
 #include "runner/host/host_seams.h"
 #include "runner/host/host_state.h"
@@ -67,8 +71,13 @@ protected:
         ResetTables();
         ScriptRuntime_Init();
         InitInternalFunctions();
-        // The general built-ins (maths, arrays, texts ...) that game code calls by name.
+        // The built-ins game code calls by name: the general family (maths, arrays, texts ...),
+        // data structures, buffers, the misc family (variables, debug output) and files.
         General_RegisterFunctions();
+        DataStructures_RegisterFunctions();
+        Buffer_RegisterFunctions();
+        Misc_RegisterFunctions();
+        File_RegisterFunctions();
         // The built-in variables (x, hspeed ..., room, fps ...) as start-up registers them.
         Variable_BuiltIn_Init();
         HostSeams_Install();
@@ -95,6 +104,7 @@ protected:
 
     void TearDown() override {
         top.reset();
+        File_Shutdown();
         PendingRoom = kPendingNone;
         Room_FreeAll();
         Run_ReleaseCarried();

@@ -1,5 +1,6 @@
 // The data-file tool.
-//   datafile list <file>                      the chunks: tag, offset of the chunk, body length
+//   datafile list <file>                      the chunks: tag, offset of the chunk, body length;
+//                                             under the asset chunks, each entry: index and name
 //   datafile build <description.json> <out>  writes a data file from a JSON description
 //
 // The description is one object; every member is optional:
@@ -45,6 +46,27 @@ std::vector<uint8_t> ReadAll(const std::string& path) {
 
 uint32_t Rd32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 
+// The name of each entry of an asset chunk (a list of record offsets), read from the record's
+// name reference at `nameField` bytes into it (empty slots are left out; "?" for a name that does
+// not lie inside the file).
+void ListEntries(const std::vector<uint8_t>& image, size_t body, uint32_t length, uint32_t nameField) {
+    if (length < 4) return;
+    const uint32_t count = Rd32(image.data() + body);
+    for (uint32_t i = 0; i < count && 4 + 4 * size_t(i) + 4 <= length; ++i) {
+        const uint32_t record = Rd32(image.data() + body + 4 + 4 * size_t(i));
+        if (record == 0) continue;
+        std::string name = "?";
+        if (size_t(record) + nameField + 4 <= image.size()) {
+            const uint32_t text = Rd32(image.data() + record + nameField);
+            if (text >= 4 && text < image.size()) {
+                const uint32_t size = Rd32(image.data() + text - 4);
+                if (size_t(text) + size <= image.size()) name.assign(reinterpret_cast<const char*>(image.data() + text), size);
+            }
+        }
+        std::printf("  %u %s\n", i, name.c_str());
+    }
+}
+
 int List(const std::string& path) {
     const std::vector<uint8_t> image = ReadAll(path);
     if (image.size() < 8) throw Fail(path + ": too short for a container");
@@ -65,6 +87,12 @@ int List(const std::string& path) {
         std::printf("%s %zu %u\n", tag, offset, length);
         if (length > image.size() - offset - 8)
             throw Fail(std::string("chunk ") + tag + " runs past the end of the file");
+        const std::string kind(tag);
+        // Sounds are listed by their file name (the runner reads no other).
+        if (kind == "OBJT" || kind == "ROOM" || kind == "SPRT" || kind == "SCPT" || kind == "BGND" || kind == "PATH" ||
+            kind == "FONT" || kind == "SHDR" || kind == "ACRV" || kind == "AGRP")
+            ListEntries(image, offset + 8, length, 0);
+        if (kind == "SOND") ListEntries(image, offset + 8, length, 12);
         offset += 8 + size_t(length);
     }
     return 0;

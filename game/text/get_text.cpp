@@ -1,0 +1,166 @@
+// The localised text lookups: a key in the player's language (TargetLanguage) in one sheet of
+// GameText, English for empty entries where the sheet's family falls back, and texts that carry
+// numbers built from numbered pieces (key1, key2, ...) with the values between them. Nothing is
+// cached; the effect tags in texts pass through untouched.
+#include <string>
+
+#include "runner/script/game_api/game_api.h"
+
+namespace game_text {
+
+using namespace zvs;
+
+// GetText(sheet, key): the key's text in TargetLanguage (maybe empty), else the key itself.
+ZVS_SCRIPT(GetText) {
+    const Value key = Arg(1);
+    const Value gameText = Global()[v<"GameText">];
+    const Value sheet = Call(fn<"ds_map_find_value">, gameText, Arg(0));
+    if (sheet.IsUndefined()) return key;
+    const Value language = Call(fn<"ds_map_find_value">, sheet, Global()[v<"TargetLanguage">]);
+    if (language.IsUndefined()) return key;
+    if (!Call(fn<"ds_map_exists">, language, key).AsBool()) return key;
+    return Call(fn<"ds_map_find_value">, language, key);
+}
+
+// CheckEmpty(text, getter, key): text, or getter(key) read in English when text is empty.
+ZVS_SCRIPT(CheckEmpty) {
+    const Value found = Arg(0);
+    if (found != text<""> || Global()[v<"TargetLanguage">] == text<"EN">) return found;
+    const Value saved = Global()[v<"TargetLanguage">];
+    Global()[v<"TargetLanguage">] = text<"EN">;
+    const Value english = Invoke(Arg(1), Arg(2));
+    Global()[v<"TargetLanguage">] = saved;
+    return english;
+}
+
+namespace get_text {
+bool EndsJoined(const char* text) {
+    const size_t n = std::char_traits<char>::length(text);
+    if (n == 0) return true;
+    const char last = text[n - 1];
+    return last == ' ' || last == ',' || last == '.' || last == 'X' || last == '+';
+}
+bool BeginsJoined(const char* text) {
+    const char first = text[0];
+    return first == ' ' || first == ',' || first == '.' || first == '%';
+}
+}  // namespace get_text
+
+// add_space_end(text): a space appended unless the text ends in " ", ",", ".", "X" or "+" (an
+// empty text stays empty).
+ZVS_SCRIPT(add_space_end) {
+    const Value found = Value(Arg(0)).String();
+    return get_text::EndsJoined(found.Chars()) ? found : found + Value(text<" ">);
+}
+
+// add_space_begin(text): a space put in front unless the text begins with " ", ",", "." or "%"
+// (an empty text becomes one space).
+ZVS_SCRIPT(add_space_begin) {
+    const Value found = Value(Arg(0)).String();
+    return get_text::BeginsJoined(found.Chars()) ? found : Value(text<" ">) + found;
+}
+
+// text_with_values(sheet, key, values, fallback, heading): piece 1, then for each value the value
+// and the next piece, joined by add_space_end/add_space_begin; with heading, the sheet's
+// "Artifact" text and a line end come first. With fallback, a text whose pieces (the heading
+// aside) are all empty is built again, whole, in English.
+ZVS_SCRIPT(text_with_values) {
+    const Value sheet = Arg(0);
+    const Value key = Arg(1);
+    const Value values = Arg(2);
+    const bool heading = Value(Arg(4)).AsBool();
+    const Value first = Call(script<"GetText">, sheet, key + Value(text<"1">));
+    Value built = first.String();
+    if (heading) built = Call(script<"GetText">, sheet, text<"Artifact">).String() + Value(text<"\n">) + built;
+    Value check = first.String();
+    for (int32_t k = 1; k <= values.Length(); ++k) {
+        built = Call(script<"add_space_end">, built);
+        built = built + values[k - 1].String();
+        const Value piece = Call(script<"GetText">, sheet, key + Value(k + 1).String());
+        check = check + piece.String();
+        built = built + Call(script<"add_space_begin">, piece);
+    }
+    if (Value(Arg(3)).AsBool() && check == text<""> && Global()[v<"TargetLanguage">] != text<"EN">) {
+        const Value saved = Global()[v<"TargetLanguage">];
+        Global()[v<"TargetLanguage">] = text<"EN">;
+        built = Call(script<"text_with_values">, sheet, key, values, true, heading);
+        Global()[v<"TargetLanguage">] = saved;
+    }
+    return built;
+}
+
+namespace get_text {
+// The arguments from `first` on, as an array.
+Value ValuesFrom(ScriptFrame& frame, int32_t first) {
+    Value values = frame.Call(fn<"array_create">, 0);
+    for (int32_t i = first; i < frame.ArgCount(); ++i) values.Push(frame.Arg(i));
+    return values;
+}
+}  // namespace get_text
+
+// The single-key family: the sheet's text, English when empty.
+ZVS_SCRIPT(GetTextGame) {
+    return Call(script<"CheckEmpty">, Call(script<"GetText">, text<"Game">, Arg(0)), Method(script<"GetTextGame">), Arg(0));
+}
+ZVS_SCRIPT(GetTextEnemy) { return Call(script<"GetTextGame">, Arg(0)); }
+ZVS_SCRIPT(GetTextName) {
+    return Call(script<"CheckEmpty">, Call(script<"GetText">, text<"Names">, Arg(0)), Method(script<"GetTextName">), Arg(0));
+}
+ZVS_SCRIPT(GetTextNeutral) {
+    return Call(script<"CheckEmpty">, Call(script<"GetText">, text<"Neutrals">, Arg(0)), Method(script<"GetTextNeutral">),
+                Arg(0));
+}
+
+// The piece family: with the key alone the single-key rule, with values the pieces.
+ZVS_SCRIPT(GetTextCard) {
+    if (ArgCount() <= 1)
+        return Call(script<"CheckEmpty">, Call(script<"GetText">, text<"Cards">, Arg(0)), Method(script<"GetTextCard">), Arg(0));
+    return Call(script<"text_with_values">, text<"Cards">, Arg(0), get_text::ValuesFrom(*this, 1), true, false);
+}
+ZVS_SCRIPT(GetTextAbility) {
+    if (ArgCount() <= 1)
+        return Call(script<"CheckEmpty">, Call(script<"GetText">, text<"Ability">, Arg(0)), Method(script<"GetTextAbility">),
+                    Arg(0));
+    return Call(script<"text_with_values">, text<"Ability">, Arg(0), get_text::ValuesFrom(*this, 1), true, false);
+}
+ZVS_SCRIPT(GetTextQuest) {
+    if (ArgCount() <= 1)
+        return Call(script<"CheckEmpty">, Call(script<"GetText">, text<"Quest">, Arg(0)), Method(script<"GetTextQuest">), Arg(0));
+    return Call(script<"text_with_values">, text<"Quest">, Arg(0), get_text::ValuesFrom(*this, 1), true, false);
+}
+
+// GetTextKeyWord(key, values...): no English fallback, and always a line end after.
+ZVS_SCRIPT(GetTextKeyWord) {
+    const Value found = ArgCount() <= 1
+                            ? Call(script<"GetText">, text<"Key Words">, Arg(0))
+                            : Call(script<"text_with_values">, text<"Key Words">, Arg(0), get_text::ValuesFrom(*this, 1), false, false);
+    return found.String() + Value(text<"\n">);
+}
+
+// GetTextArtifact(key, values...): the localised heading, a line end, then the artifact's text;
+// English when the artifact's own text (not the heading) is empty.
+ZVS_SCRIPT(GetTextArtifact) {
+    if (ArgCount() <= 1) {
+        const Value heading = Call(script<"GetText">, text<"Artifacts">, text<"Artifact">);
+        const bool english = Global()[v<"TargetLanguage">] == text<"EN">;
+        const Value body = Call(script<"GetText">, text<"Artifacts">, Arg(0));
+        if (body == text<""> && !english) {
+            const Value saved = Global()[v<"TargetLanguage">];
+            Global()[v<"TargetLanguage">] = text<"EN">;
+            const Value rebuilt = Call(script<"GetTextArtifact">, Arg(0));
+            Global()[v<"TargetLanguage">] = saved;
+            return rebuilt;
+        }
+        return heading.String() + Value(text<"\n">) + body.String();
+    }
+    return Call(script<"text_with_values">, text<"Artifacts">, Arg(0), get_text::ValuesFrom(*this, 1), true, true);
+}
+
+// GetTextGear(name, kind, values...): the key name + kind; no English fallback.
+ZVS_SCRIPT(GetTextGear) {
+    const Value base = Value(Arg(0)).String() + Value(Arg(1)).String();
+    if (ArgCount() <= 2) return Call(script<"GetText">, text<"Gear">, base);
+    return Call(script<"text_with_values">, text<"Gear">, base, get_text::ValuesFrom(*this, 2), false, false);
+}
+
+}  // namespace game_text

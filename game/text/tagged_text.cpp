@@ -1,0 +1,79 @@
+// Texts with inline effect tags ("#", a code of one or two characters, "#"): the text without
+// its tags, and breaking a text into lines that fit a width measured without its tags.
+//
+// Until the runner measures text (string_width), the wrapping takes its measurer as an argument:
+// string_set_width and string_width_effect join it over string_width once fonts are drawn.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "runner/script/game_api/game_api.h"
+
+namespace game_text {
+
+using namespace zvs;
+
+namespace tagged_text {
+// Bytes of the UTF-8 character that starts with `lead`.
+size_t CharBytes(unsigned char lead) { return lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4; }
+
+// The text without its tags, counted in characters: at a "#" the tag is 3 characters when the
+// one two further on is "#", else 4 (whatever the fourth is); a tag cut off by the end of the
+// text takes the rest.
+std::string Source(const char* text, size_t length) {
+    std::vector<size_t> starts;  // the byte offset of each character, and the end
+    for (size_t at = 0; at < length; at += CharBytes(static_cast<unsigned char>(text[at]))) starts.push_back(at);
+    const size_t count = starts.size();
+    starts.push_back(length);
+    std::string out;
+    out.reserve(length);
+    for (size_t p = 0; p < count;) {
+        if (text[starts[p]] != '#') {
+            out.append(text + starts[p], std::min(starts[p + 1], length) - starts[p]);
+            ++p;
+            continue;
+        }
+        p += (p + 2 < count && text[starts[p + 2]] == '#') ? 3 : 4;
+    }
+    return out;
+}
+}  // namespace tagged_text
+
+// string_get_source(text): the text with every tag removed.
+ZVS_SCRIPT(string_get_source) {
+    const Value input = Value(Arg(0)).String();
+    const std::string source = tagged_text::Source(input.Chars(), std::char_traits<char>::length(input.Chars()));
+    return Value(source.c_str());
+}
+
+// string_wrap_measured(text, scale, width, measure, charSpace): text with "\n" put in so that no
+// line, measured by measure(text without tags) x scale, is wider than width, unless one word
+// already is. With charSpace lines break only after a space; without, after any character. The
+// test measures the whole result so far plus the word, so it looks at the widest line.
+ZVS_SCRIPT(string_wrap_measured) {
+    const Value input = Value(Arg(0)).String();
+    const Value scale = Arg(1);
+    const Value width = Arg(2);
+    const Value measure = Arg(3);
+    const bool charSpace = Value(Arg(4)).AsBool();
+    Value result = text<"">;
+    Value word = text<"">;
+    auto breakPoint = [&] {
+        const Value joined = result + word;
+        const Value source = Call(script<"string_get_source">, joined);
+        if (Invoke(measure, source) * scale > width) result = result + Value(text<"\n">);
+        result = result + word;
+        word = text<"">;
+    };
+    const int32_t length = Call(fn<"string_length">, input).AsInt32();
+    for (int32_t i = 1; i <= length; ++i) {
+        const Value c = Call(fn<"string_char_at">, input, i);
+        word = word + c;
+        if (c != text<" "> && charSpace) continue;
+        breakPoint();
+    }
+    breakPoint();
+    return result;
+}
+
+}  // namespace game_text

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# The game's data file as the build writes it from content/: every object and room of the sources
+# is listed at its index, the named sprites are there, and the runner starts it.
+# Usage: game_data_file_test.sh <datafile tool> <runner> <data file> <content folder>
+set -euo pipefail
+tool="$1" runner="$2" game="$3" content="$4"
+fail() { echo "FAIL: $*" >&2; exit 1; }
+listing=$("$tool" list "$game")
+
+# Each "index name" pair of objects.json and rooms.json, and each sprite name, under its chunk.
+section() { awk -v tag="$1" '/^[A-Z0-9][A-Z0-9][A-Z0-9][A-Z0-9] /{on = ($1 == tag); next} on' <<<"$listing"; }
+objects=$(section OBJT)
+python3 - "$content" "$objects" "$(section ROOM)" "$(section SPRT)" <<'PY' || fail "an entry of content/ is missing from the data file"
+import json, sys
+content, objects, rooms, sprites = sys.argv[1:5]
+def pairs(text): return {tuple(line.split(None, 1)) for line in text.splitlines() if line.strip()}
+missing = []
+for o in json.load(open(content + "/objects.json"))["objects"]:
+    if (str(o["index"]), o["name"]) not in pairs(objects): missing.append(o["name"])
+for r in json.load(open(content + "/rooms.json"))["rooms"]:
+    if (str(r["index"]), r["name"]) not in pairs(rooms): missing.append(r["name"])
+names = {name for _, name in pairs(sprites)}
+for s in json.load(open(content + "/sprites.json"))["sprites"]:
+    if s["name"] not in names: missing.append(s["name"])
+if missing: print("missing:", " ".join(missing)); sys.exit(1)
+PY
+
+# The runner loads it, starts the first room and ends (no frame runs headless).
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+XDG_DATA_HOME="$dir" "$runner" -game "$game" -headless -noaudio > "$dir/out.txt" 2>&1 || fail "the runner did not start the game: $(tail -5 "$dir/out.txt")"
+echo ok

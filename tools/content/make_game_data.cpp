@@ -1,0 +1,386 @@
+// Writes the game's data file from the readable sources in content/:
+//   make_game_data <content folder> <data file>
+// game.json (header), objects.json (object types and the compiled function of each event),
+// rooms.json (rooms 0..3 with their placed instances), sprites.json and sounds.json (placeholders
+// drawn and sounded here: the game's own art and sound are not ours). curves.json, fonts.json and
+// shaders.json are read and checked but not written until the data file has chunks for them.
+// The code indices written are rows of this program's compiled-code registry, so it links the
+// same game code as the runner.
+#include <json-c/json.h>
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "runner/script/game_api/data_file_codes.h"
+#include "tools/content/placeholder_art.h"
+#include "tools/content/script_table.h"
+#include "tools/datafile/audio_chunks.h"
+#include "tools/datafile/datafile_builder.h"
+#include "tools/datafile/object_chunks.h"
+#include "tools/datafile/room_chunks.h"
+#include "tools/datafile/sprite_chunks.h"
+
+namespace {
+
+struct Fail : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// --- JSON ---
+
+struct Json {
+    explicit Json(const std::string& path) : root(json_object_from_file(path.c_str())), file(path) {
+        if (!root) throw Fail(path + ": cannot read or parse (" + json_util_get_last_err() + ")");
+    }
+    ~Json() { json_object_put(root); }
+    Json(const Json&) = delete;
+    Json& operator=(const Json&) = delete;
+    json_object* root;
+    std::string file;
+};
+
+json_object* Member(json_object* object, const char* name) {
+    json_object* value = nullptr;
+    return object && json_object_object_get_ex(object, name, &value) ? value : nullptr;
+}
+int64_t Int(json_object* object, const char* name, int64_t fallback) {
+    json_object* v = Member(object, name);
+    return v ? json_object_get_int64(v) : fallback;
+}
+double Real(json_object* object, const char* name, double fallback) {
+    json_object* v = Member(object, name);
+    return v ? json_object_get_double(v) : fallback;
+}
+std::string Text(json_object* object, const char* name, const std::string& fallback = "") {
+    json_object* v = Member(object, name);
+    return v ? json_object_get_string(v) : fallback;
+}
+bool Bool(json_object* object, const char* name) {
+    json_object* v = Member(object, name);
+    return v && json_object_get_boolean(v);
+}
+// The array member's elements (none when missing).
+std::vector<json_object*> Items(json_object* object, const char* name) {
+    std::vector<json_object*> items;
+    json_object* array = Member(object, name);
+    if (array && json_object_is_type(array, json_type_array))
+        for (size_t i = 0; i < json_object_array_length(array); ++i) items.push_back(json_object_array_get_idx(array, i));
+    return items;
+}
+
+// --- objects ---
+
+struct Objects {
+    std::vector<ObjtObject> records;
+    std::map<std::string, int32_t> index;
+};
+
+Objects ReadObjects(const std::string& folder) {
+    Json json(folder + "/objects.json");
+    Objects out;
+    for (json_object* o : Items(json.root, "objects")) {
+        const int32_t index = int32_t(Int(o, "index", -1));
+        const std::string name = Text(o, "name");
+        if (index < 0 || name.empty()) throw Fail(json.file + ": an object needs an index and a name");
+        if (out.index.count(name)) throw Fail(json.file + ": object " + name + " is listed twice");
+        if (size_t(index) >= out.records.size()) {
+            out.records.resize(size_t(index) + 1);
+            for (ObjtObject& gap : out.records)
+                if (gap.name.empty()) gap.present = false;
+        }
+        ObjtObject& record = out.records[size_t(index)];
+        if (record.present && !record.name.empty()) throw Fail(json.file + ": object index " + std::to_string(index) + " is taken twice");
+        record = ObjtObject{};
+        record.name = name;
+        record.persistent = Bool(o, "persistent");
+        record.visible = !Member(o, "visible") || Bool(o, "visible");
+        record.depth = int32_t(Int(o, "depth", 0));
+        for (json_object* e : Items(o, "events")) {
+            const std::string code = Text(e, "code");
+            const int32_t codeIndex = zvs::CodeIndexOf(code.c_str());
+            if (codeIndex < 0) throw Fail(json.file + ": " + name + "'s event names " + code + ", which is not compiled in");
+            record.events.push_back({int32_t(Int(e, "type", 0)), int32_t(Int(e, "subtype", 0)), codeIndex});
+        }
+        out.index[name] = index;
+    }
+    // Parents, by name, once every index is known.
+    for (json_object* o : Items(json.root, "objects")) {
+        const std::string parent = Text(o, "parent");
+        if (parent.empty()) continue;
+        auto found = out.index.find(parent);
+        if (found == out.index.end()) throw Fail(json.file + ": unknown parent " + parent);
+        out.records[size_t(Int(o, "index", 0))].parent = found->second;
+    }
+    return out;
+}
+
+// --- rooms ---
+
+std::vector<RoomRecord> ReadRooms(const std::string& folder, const Objects& objects, int32_t& lastInstanceId) {
+    Json json(folder + "/rooms.json");
+    std::vector<RoomRecord> rooms;
+    int32_t nextId = 100001;
+    for (json_object* r : Items(json.root, "rooms")) {
+        const int32_t index = int32_t(Int(r, "index", -1));
+        if (index < 0) throw Fail(json.file + ": a room needs an index");
+        if (size_t(index) >= rooms.size()) {
+            rooms.resize(size_t(index) + 1);
+            for (RoomRecord& gap : rooms)
+                if (gap.name.empty()) gap.present = false;
+        }
+        RoomRecord room;
+        room.name = Text(r, "name");
+        room.width = int32_t(Int(r, "width", 455));
+        room.height = int32_t(Int(r, "height", 256));
+        room.speed = int32_t(Int(r, "speed", 60));
+        room.formatLevel = 2;
+        room.enableViews = true;
+        RoomViewRecord view;
+        view.visible = true;
+        view.wview = view.wport = room.width;
+        view.hview = view.hport = room.height;
+        room.views.push_back(view);
+        const std::string code = Text(r, "creationCode");
+        if (!code.empty()) {
+            room.creationCode = zvs::CodeIndexOf(code.c_str());
+            if (room.creationCode < 0) throw Fail(json.file + ": " + room.name + " names " + code + ", which is not compiled in");
+        }
+        // The named layers first (front to back, 100 apart), then the instances' own layer.
+        std::vector<std::string> layerNames;
+        for (json_object* l : Items(r, "layers")) layerNames.push_back(json_object_get_string(l));
+        if (std::find(layerNames.begin(), layerNames.end(), "Instances") == layerNames.end()) layerNames.push_back("Instances");
+        int32_t layerId = 1;
+        for (size_t i = 0; i < layerNames.size(); ++i) {
+            LayerRecord layer;
+            layer.name = layerNames[i];
+            layer.id = layerId++;
+            layer.depth = int32_t(i) * 100 - int32_t(layerNames.size()) * 100;
+            room.layers.push_back(layer);
+        }
+        LayerRecord& instancesLayer =
+            *std::find_if(room.layers.begin(), room.layers.end(), [](const LayerRecord& l) { return l.name == "Instances"; });
+        for (json_object* i : Items(r, "instances")) {
+            const std::string name = json_object_get_string(i);
+            auto found = objects.index.find(name);
+            if (found == objects.index.end()) throw Fail(json.file + ": " + room.name + " places unknown object " + name);
+            RoomInstance instance;
+            instance.object = found->second;
+            instance.id = nextId++;
+            room.instances.push_back(instance);
+            instancesLayer.instances.push_back(instance.id);
+        }
+        rooms[size_t(index)] = room;
+    }
+    lastInstanceId = nextId - 1;
+    return rooms;
+}
+
+// --- sprites: placeholder art packed onto texture pages ---
+
+struct SpriteSource {
+    int32_t index;
+    std::string name, label, origin;
+    int32_t width, height, frames;
+    float speed;
+};
+
+void WriteSpritesAndPages(DataFileBuilder& builder, const std::string& folder) {
+    Json json(folder + "/sprites.json");
+    std::vector<SpriteSource> sources;
+    int32_t slots = int32_t(Int(json.root, "slots", 0));
+    std::vector<bool> taken;
+    for (json_object* s : Items(json.root, "sprites")) {
+        SpriteSource source{int32_t(Int(s, "index", -1)), Text(s, "name"), Text(s, "label"), Text(s, "origin", "corner"),
+                            int32_t(Int(s, "width", 16)), int32_t(Int(s, "height", 16)), int32_t(Int(s, "frames", 1)),
+                            float(Real(s, "speed", 0))};
+        if (source.name.empty() || source.width < 1 || source.height < 1 || source.frames < 1)
+            throw Fail(json.file + ": a sprite needs a name, a size and frames");
+        if (source.index >= 0) {
+            if (size_t(source.index) >= taken.size()) taken.resize(size_t(source.index) + 1);
+            if (taken[size_t(source.index)]) throw Fail(json.file + ": sprite index " + std::to_string(source.index) + " is taken twice");
+            taken[size_t(source.index)] = true;
+        }
+        sources.push_back(source);
+    }
+    // Unnumbered sprites take the slots after the numbered ones.
+    int32_t next = std::max(slots, int32_t(taken.size()));
+    for (SpriteSource& source : sources)
+        if (source.index < 0) source.index = next++;
+    const int32_t count = std::max(next, slots);
+
+    // Every frame (and one blank pixel for the empty slots) on shelves of 1024 x 1024 pages.
+    constexpr int32_t kPage = 1024;
+    std::vector<PlaceholderImage> pages(1, PlaceholderImage(kPage, kPage));
+    std::vector<DataFileBuilder::PageEntry> entries;
+    int32_t shelfX = 0, shelfY = 0, shelfHeight = 0;
+    auto place = [&](const PlaceholderImage& image) {
+        if (image.width > kPage || image.height > kPage) throw Fail("a sprite frame is larger than a texture page");
+        if (shelfX + image.width > kPage) shelfX = 0, shelfY += shelfHeight, shelfHeight = 0;
+        if (shelfY + image.height > kPage) {
+            pages.emplace_back(kPage, kPage);
+            shelfX = shelfY = shelfHeight = 0;
+        }
+        pages.back().Blit(image, shelfX, shelfY);
+        DataFileBuilder::PageEntry entry;
+        entry.x = uint16_t(shelfX);
+        entry.y = uint16_t(shelfY);
+        entry.width = entry.targetWidth = entry.boundingWidth = uint16_t(image.width);
+        entry.height = entry.targetHeight = entry.boundingHeight = uint16_t(image.height);
+        entry.page = uint16_t(pages.size() - 1);
+        entries.push_back(entry);
+        shelfX += image.width + 1;
+        shelfHeight = std::max(shelfHeight, image.height + 1);
+        return entries.size() - 1;
+    };
+    const size_t blank = place(PlaceholderImage(1, 1));
+    std::vector<std::vector<size_t>> frameEntries(sources.size());
+    for (size_t s = 0; s < sources.size(); ++s)
+        for (int32_t f = 0; f < sources[s].frames; ++f)
+            frameEntries[s].push_back(place(DrawPlaceholderFrame(sources[s].width, sources[s].height, f, sources[s].frames,
+                                                                 sources[s].label.empty() ? sources[s].name : sources[s].label)));
+    const std::vector<DataFileBuilder::Label> labels = builder.Tpag(entries);
+
+    std::vector<SpriteRecord> sprites(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
+        sprites[size_t(i)].name = "spr" + std::to_string(i);
+        sprites[size_t(i)].frames = {labels[blank]};
+    }
+    for (size_t s = 0; s < sources.size(); ++s) {
+        const SpriteSource& source = sources[s];
+        SpriteRecord& record = sprites[size_t(source.index)];
+        record.name = source.name;
+        record.width = source.width;
+        record.height = source.height;
+        record.bboxRight = source.width - 1;
+        record.bboxBottom = source.height - 1;
+        record.playbackSpeed = source.speed;
+        record.playbackSpeedType = 0;  // frames per second
+        if (source.origin == "centre") record.xorigin = source.width / 2, record.yorigin = source.height / 2;
+        if (source.origin == "feet") record.xorigin = source.width / 2, record.yorigin = source.height - 1;
+        record.frames.clear();
+        for (size_t entry : frameEntries[s]) record.frames.push_back(labels[entry]);
+    }
+    WriteSprites(builder, sprites);
+
+    std::vector<DataFileBuilder::Texture> textures;
+    for (const PlaceholderImage& page : pages) {
+        DataFileBuilder::Texture texture;
+        texture.width = int16_t(page.width);
+        texture.height = int16_t(page.height);
+        texture.data = EncodePng(page);
+        textures.push_back(std::move(texture));
+    }
+    builder.Txtr(textures);
+}
+
+// --- sounds: short tones as WAVE files held in memory ---
+
+std::vector<uint8_t> ToneWave(double hertz, int32_t milliseconds) {
+    constexpr uint32_t kRate = 22050;
+    const uint32_t samples = uint32_t(int64_t(kRate) * milliseconds / 1000);
+    std::vector<uint8_t> wave;
+    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) wave.push_back(uint8_t(v >> (8 * i))); };
+    auto u16 = [&](uint16_t v) { wave.push_back(uint8_t(v)), wave.push_back(uint8_t(v >> 8)); };
+    auto tag = [&](const char* t) { wave.insert(wave.end(), t, t + 4); };
+    tag("RIFF"), u32(36 + samples * 2), tag("WAVE");
+    tag("fmt "), u32(16), u16(1), u16(1), u32(kRate), u32(kRate * 2), u16(2), u16(16);
+    tag("data"), u32(samples * 2);
+    for (uint32_t i = 0; i < samples; ++i) {
+        // A fade at both ends keeps the tone from clicking.
+        const double t = double(i) / kRate;
+        const double fade = std::min(1.0, std::min(double(i), double(samples - i)) / (kRate * 0.01));
+        u16(uint16_t(int16_t(std::lround(std::sin(2 * M_PI * hertz * t) * 12000 * fade))));
+    }
+    return wave;
+}
+
+void WriteSounds(DataFileBuilder& builder, const std::string& folder) {
+    Json json(folder + "/sounds.json");
+    std::vector<SoundRecord> sounds(static_cast<size_t>(std::max<int64_t>(0, Int(json.root, "slots", 0))));
+    for (SoundRecord& gap : sounds) gap.present = false;
+    std::vector<std::vector<uint8_t>> data;
+    for (json_object* s : Items(json.root, "sounds")) {
+        const int32_t index = int32_t(Int(s, "index", -1));
+        if (index < 0) throw Fail(json.file + ": a sound needs an index");
+        if (size_t(index) >= sounds.size()) {
+            SoundRecord absent;
+            absent.present = false;
+            sounds.resize(size_t(index) + 1, absent);
+        }
+        SoundRecord& record = sounds[size_t(index)];
+        if (record.present) throw Fail(json.file + ": sound index " + std::to_string(index) + " is taken twice");
+        record = SoundRecord{};
+        record.fileName = Text(s, "name") + ".wav";
+        record.dataIndex = uint32_t(data.size());
+        data.push_back(ToneWave(Real(s, "hertz", 440), int32_t(Int(s, "milliseconds", 100))));
+    }
+    WriteSond(builder, sounds);
+    WriteAgrp(builder, {"audiogroup_default"});
+    WriteAudo(builder, data);
+}
+
+// The families the data file cannot carry yet: read so that a broken source still fails here.
+void CheckPending(const std::string& folder) {
+    for (const char* family : {"curves", "fonts", "shaders"}) {
+        Json json(folder + "/" + family + ".json");
+        std::fprintf(stderr, "make_game_data: %zu %s read; the data file has no chunk for them yet\n",
+                     Items(json.root, family).size(), family);
+    }
+}
+
+std::vector<uint8_t> Build(const std::string& folder) {
+    Json game(folder + "/game.json");
+    const Objects objects = ReadObjects(folder);
+    int32_t lastInstanceId = 100000;
+    const std::vector<RoomRecord> rooms = ReadRooms(folder, objects, lastInstanceId);
+
+    DataFileBuilder builder;
+    DataFileBuilder::Header header;
+    header.gameName = Text(game.root, "gameName", "game");
+    header.displayName = Text(game.root, "displayName", header.gameName);
+    header.windowWidth = int32_t(Int(game.root, "windowWidth", 910));
+    header.windowHeight = int32_t(Int(game.root, "windowHeight", 512));
+    header.gameSpeed = float(Real(game.root, "gameSpeed", 60));
+    for (json_object* r : Items(game.root, "roomOrder")) header.roomOrder.push_back(json_object_get_int(r));
+    header.lastInstanceId = lastInstanceId;
+    builder.Gen8(header);
+    builder.Optn({});
+    std::string twice;
+    if (!WriteScriptTable(builder, &twice)) throw Fail("compiled twice: " + twice);
+    WriteSounds(builder, folder);
+    WriteSpritesAndPages(builder, folder);
+    WriteObjt(builder, objects.records);
+    WriteRoom(builder, rooms);
+    CheckPending(folder);
+    return builder.Build();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: make_game_data <content folder> <data file>\n");
+        return 2;
+    }
+    try {
+        std::vector<uint8_t> image = Build(argv[1]);
+        FILE* out = std::fopen(argv[2], "wb");
+        if (!out || std::fwrite(image.data(), 1, image.size(), out) != image.size() || std::fclose(out) != 0)
+            throw Fail(std::string("cannot write ") + argv[2]);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "make_game_data: %s\n", e.what());
+        std::remove(argv[2]);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,27 @@
+// Placeholder art of our own for the game's sprites: RGBA images, a frame drawn from its size,
+// number and label, and the PNG bytes a texture page is stored as.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct PlaceholderImage {
+    PlaceholderImage(int32_t w, int32_t h) : width(w), height(h), pixels(size_t(w) * size_t(h), 0) {}
+    int32_t width, height;
+    std::vector<uint32_t> pixels;  // 0xAABBGGRR, row by row
+
+    void Set(int32_t x, int32_t y, uint32_t colour) {
+        if (x >= 0 && y >= 0 && x < width && y < height) pixels[size_t(y) * size_t(width) + size_t(x)] = colour;
+    }
+    uint32_t At(int32_t x, int32_t y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+    void Blit(const PlaceholderImage& from, int32_t x, int32_t y);
+};
+
+// One frame: an outline in a colour of the label's own, a marker that travels round the frame
+// from one frame to the next (so an animation shows), the frame number and the label in block
+// letters (as much of it as fits).
+PlaceholderImage DrawPlaceholderFrame(int32_t width, int32_t height, int32_t frame, int32_t frames,
+                                      const std::string& label);
+// An 8-bit RGBA PNG of the image.
+std::vector<uint8_t> EncodePng(const PlaceholderImage& image);
