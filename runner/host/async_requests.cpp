@@ -108,6 +108,8 @@ int32_t AsyncRequests_PeekNextId() {
     return async_requests::g_nextId;
 }
 
+const int32_t* AsyncRequests_NextIdWord() { return &async_requests::g_nextId; }
+
 HTTP_REQ_CONTEXT* AsyncRequests_Head() { return async_requests::g_head; }
 
 int32_t Async_MapEventProcess(HTTP_REQ_CONTEXT*, void* userData, int32_t* asyncLoad) {

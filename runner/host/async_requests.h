@@ -62,6 +62,8 @@ void Async_MapEventCleanup(HTTP_REQ_CONTEXT* record);
 void AsyncRequest_SetStatus(HTTP_REQ_CONTEXT* record, int32_t status);
 // The id the next request will take (the cloud built-ins answer it without making a request).
 int32_t AsyncRequests_PeekNextId();
+// The counter itself, for native extensions that read it to learn their next request's id.
+const int32_t* AsyncRequests_NextIdWord();
 // The head of the list (tests, the pass); read it under "HttpMutex".
 HTTP_REQ_CONTEXT* AsyncRequests_Head();
 // The async pass's walk: notify, report progress, deliver and delete finished records. Records
