@@ -4,6 +4,7 @@
 #include "runner/datafile/data_file_services.h"
 #include "runner/host/dialogs.h"
 #include "runner/host/display_builtins.h"
+#include "runner/host/display_host.h"
 #include "runner/host/event_builtins.h"
 #include "runner/host/extensions.h"
 #include "runner/host/gif_capture.h"
@@ -78,6 +79,7 @@ void SystemHost_Install() {
     if (!g_DisplayServices.windowWidth) g_DisplayServices.windowWidth = [] { return Window_State().clientWidth; };
     if (!g_DisplayServices.windowHeight) g_DisplayServices.windowHeight = [] { return Window_State().clientHeight; };
     if (!g_DisplayServices.hasFocus) g_DisplayServices.hasFocus = [] { return Window_State().focus; };
+    DisplayHost_Install();
     g_ErrorHooks.showDialog = [](const char* text, bool allowIgnore) {
         return g_DialogProvider.error && ErrorDialog_Show(text, allowIgnore) == 1;
     };
