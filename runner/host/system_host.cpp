@@ -1,10 +1,12 @@
 #include "runner/host/system_host.h"
 
+#include "runner/audio/audio_interface.h"
 #include "runner/builtin/misc_registration.h"
 #include "runner/datafile/data_file_services.h"
 #include "runner/host/dialogs.h"
 #include "runner/host/display_builtins.h"
 #include "runner/host/display_host.h"
+#include "runner/host/os_queries.h"
 #include "runner/host/event_builtins.h"
 #include "runner/host/extensions.h"
 #include "runner/host/gif_capture.h"
@@ -57,7 +59,9 @@ void SystemHost_Install() {
     g_NativeLibraryServices.bundlePath = [](const char* name) {
         return system_host::ExistingPath(LoadSave_BundlePath, LoadSave_BundleFileExists, name);
     };
-    g_NativeLibraryServices.wallpaper = [] { return g_RunnerOptions.wallpaper; };
+    g_NativeLibraryServices.wallpaper = Runner_IsLiveWallpaper;
+    // The recording built-ins ask the same switch.
+    if (!g_AudioHostServices.liveWallpaper) g_AudioHostServices.liveWallpaper = Runner_IsLiveWallpaper;
     g_NativeLibraryServices.callsOff = [] { return g_RunnerOptions.extensionsOff; };
     Extension_Install();
     g_GameOptionsHooks.preGraphicsInit = [](const char* path, const char* argument) {

@@ -247,14 +247,16 @@ TEST_F(ExtensionInterface, PostAndRequestReachTheTransportAndTheLibrarysOwnRouti
     EXPECT_FALSE(Finish(post));
     EXPECT_FALSE(Finish(request));
     EXPECT_EQ(lib.processed(), 1 + 2);
-    const std::vector<HttpTransportRequest> seen = transport.Seen();
-    ASSERT_EQ(seen.size(), 2u);
-    EXPECT_EQ(seen[0].method, "POST");
-    EXPECT_EQ(seen[0].body, "a=1&b=2");
-    EXPECT_EQ(seen[1].method, "PUT");
-    EXPECT_EQ(seen[1].body, "payload");
-    EXPECT_NE(seen[1].headers.find("X-Mine: yes"), std::string::npos);
-    EXPECT_FALSE(seen[1].noCookies);
+    // The two request threads reach the transport in either order.
+    std::map<std::string, HttpTransportRequest> byPath;
+    for (const HttpTransportRequest& r : transport.Seen()) byPath[r.url.substr(r.url.find('/', 8))] = r;
+    ASSERT_EQ(byPath.size(), 2u);
+    EXPECT_EQ(byPath["/form"].method, "POST");
+    EXPECT_EQ(byPath["/form"].body, "a=1&b=2");
+    EXPECT_EQ(byPath["/put"].method, "PUT");
+    EXPECT_EQ(byPath["/put"].body, "payload");
+    EXPECT_NE(byPath["/put"].headers.find("X-Mine: yes"), std::string::npos);
+    EXPECT_FALSE(byPath["/put"].noCookies);
 }
 
 TEST_F(ExtensionInterface, BufferCopiesFollowTheBufferKind) {

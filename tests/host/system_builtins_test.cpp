@@ -44,6 +44,7 @@ protected:
         runtime.emplace(&clock);
         savedOs_ = g_OsQueryServices;
         savedDisplay_ = g_DisplayServices;
+        g_DisplayServices = DisplayServices{};  // what another test installed does not leak in
         savedKeys_ = g_VirtualKeyBuiltins;
         savedSystem_ = g_SystemServices;
         savedVideo_ = g_VideoPlayerServices;
