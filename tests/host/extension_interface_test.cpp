@@ -5,6 +5,11 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
+#include <jpeglib.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -52,6 +57,30 @@ std::vector<uint8_t> StripPng() {
     return out;
 }
 
+// The same strip as an opaque JPEG (its colours need not survive).
+std::vector<uint8_t> StripJpeg() {
+    jpeg_compress_struct c{};
+    jpeg_error_mgr errors{};
+    c.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&c);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &out, &size);
+    c.image_width = 4, c.image_height = 2, c.input_components = 3, c.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_start_compress(&c, TRUE);
+    unsigned char row[4 * 3] = {255, 0, 0, 255, 0, 0, 0, 0, 255, 0, 0, 255};
+    while (c.next_scanline < c.image_height) {
+        JSAMPROW rows[1] = {row};
+        jpeg_write_scanlines(&c, rows, 1);
+    }
+    jpeg_finish_compress(&c);
+    std::vector<uint8_t> bytes(out, out + size);
+    jpeg_destroy_compress(&c);
+    std::free(out);
+    return bytes;
+}
+
 // Answers by the URL's path and keeps every request it saw.
 class FakeTransport final : public HttpTransport {
 public:
@@ -64,6 +93,7 @@ public:
         int32_t status = 200;
         std::string body;
         if (path == "/strip.png") body.assign(png.begin(), png.end());
+        else if (path == "/strip.jpg") body.assign(jpeg.begin(), jpeg.end());
         else if (path == "/noise") body = "not an image at all";
         else if (path == "/empty") body = "";
         else status = 404, body = "missing";
@@ -76,6 +106,7 @@ public:
         return seen;
     }
     std::vector<uint8_t> png = StripPng();
+    std::vector<uint8_t> jpeg = StripJpeg();
     std::mutex mutex;
     std::vector<HttpTransportRequest> seen;
 };
@@ -215,6 +246,17 @@ TEST_F(ExtensionInterface, ADownloadFillsTheSpriteSlotItMade) {
     EXPECT_EQ(s->yorigin, 2);
     EXPECT_EQ(s->collisionKind, 1);
     EXPECT_EQ(DirtySprites(), std::vector<int32_t>{index});
+}
+
+TEST_F(ExtensionInterface, AJpegDownloadIsDecodedIntoFramesToo) {
+    int index = -1;
+    const auto event = Finish(lib.spriteDownload("http://127.0.0.1:1/strip.jpg", 2, 0, &index));
+    ASSERT_TRUE(event);
+    EXPECT_EQ(event->values.at("status"), "0");
+    const CSprite* s = Sprite_FromIndex(index);
+    EXPECT_EQ(s->frameCount, 2);
+    EXPECT_EQ(s->width, 2);
+    EXPECT_EQ(s->collisionKind, 0);  // not asked for precise masks
 }
 
 TEST_F(ExtensionInterface, FailedDownloadsReportAndLeaveTheSpriteEmpty) {
