@@ -69,5 +69,9 @@ HTTP_REQ_CONTEXT* AsyncRequests_Head();
 // The async pass's walk: notify, report progress, deliver and delete finished records. Records
 // made by event code during the walk wait for the next pass.
 void AsyncRequests_Deliver();
+// Runs the routine once the pass in progress has delivered and let go of its locks, or at once
+// outside a pass (main thread only).
+void AsyncRequests_RunAfterPass(void (*routine)(void*), void* argument);
+bool AsyncRequests_Delivering();
 // Deletes every record (running its clean-up) and restarts the id counter (relaunch, tests).
 void AsyncRequests_Reset();

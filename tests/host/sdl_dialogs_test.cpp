@@ -38,7 +38,10 @@ std::string Entry(int32_t map, const char* key) {
     return std::to_string(int(n->value.real));
 }
 
+bool g_shownDuringAPass = false;
+
 int Scripted(const SDL_MessageBoxData* box, int* pressed) {
+    g_shownDuringAPass |= AsyncRequests_Delivering();
     Box seen{box->title, box->message, {}};
     for (int i = 0; i < box->numbuttons; ++i) seen.buttons.push_back(box->buttons[i].buttonid);
     g_boxes.push_back(seen);
@@ -60,6 +63,7 @@ protected:
         SdlDialogs_SetMessageBoxRoutine(Scripted);
         g_boxes.clear();
         g_presses.clear();
+        g_shownDuringAPass = false;
         g_answers.clear();
         g_AsyncPassHooks.sequenceRoomEvent = [](int32_t, int32_t) {
             const int32_t m = g_DsAsyncEventMap;
@@ -97,6 +101,9 @@ TEST_F(SdlDialogs, AsynchronousRequestsAreAnsweredOneBoxAtATime) {
     ASSERT_EQ(g_boxes.size(), 3u);  // input and login have no box
     EXPECT_EQ(g_boxes[2].message, "Saved");
     EXPECT_EQ(InputQuery_OnScreen(), -1);
+    // Each box after the first opened once the pass that delivered the answer before it had
+    // let go of the request list.
+    EXPECT_FALSE(g_shownDuringAPass);
 }
 
 TEST_F(SdlDialogs, ErrorDialogCopiesOntoTheClipboardUntilCleared) {

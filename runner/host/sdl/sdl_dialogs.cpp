@@ -1,5 +1,9 @@
 #include "runner/host/sdl/sdl_dialogs.h"
 
+#include <memory>
+#include <string>
+
+#include "runner/host/async_requests.h"
 #include "runner/host/dialogs.h"
 
 namespace sdl_dialogs {
@@ -28,10 +32,20 @@ bool AskYesNo(const char* caption, const char* prompt) {
     return Ask(caption, prompt, SDL_MESSAGEBOX_INFORMATION, buttons, 2) == 1;
 }
 
+struct PendingBox {
+    int32_t id;
+    int32_t kind;
+    std::string text1, text2;
+};
+
 // The box closes before the answer goes back, so the request is finished while it is still the
 // one on screen; the next waiting request opens once this answer has been delivered.
-void ShowAsync(int32_t id, int32_t kind, const char* text1, const char* text2, const char*) {
-    switch (kind) {
+void ShowBox(void* argument) {
+    const std::unique_ptr<PendingBox> box(static_cast<PendingBox*>(argument));
+    const int32_t id = box->id;
+    const char* text1 = box->text1.c_str();
+    const char* text2 = box->text2.c_str();
+    switch (box->kind) {
     case DIALOG_QUESTION: {
         const bool yes = AskYesNo(text1, text2);
         InputQuery_Complete(id, yes ? 1 : 0, yes ? "1" : "");
@@ -51,6 +65,12 @@ void ShowAsync(int32_t id, int32_t kind, const char* text1, const char* text2, c
         InputQuery_Complete(id, 0, "");
         return;
     }
+}
+
+// A box blocks until the player answers: opened from the async pass (the previous answer just
+// delivered), it waits until the pass has let go of the request list.
+void ShowAsync(int32_t id, int32_t kind, const char* text1, const char* text2, const char*) {
+    AsyncRequests_RunAfterPass(ShowBox, new PendingBox{id, kind, text1 ? text1 : "", text2 ? text2 : ""});
 }
 
 // A box closed without a button answers -2, which leaves the error dialog open: only its
