@@ -56,7 +56,7 @@ inline NameCacheSlot& NameSlot(const RefString* record) {
     return g_nameCache[(reinterpret_cast<uintptr_t>(record) >> 4) & (kNameCacheSlots - 1)];
 }
 
-inline bool CachedName(const RValue& arg, int32_t* id) {
+[[gnu::always_inline]] inline bool CachedName(const RValue& arg, int32_t* id) {
     if (arg.kind != VALUE_STRING || !arg.str || !arg.str->text) return false;
     const NameCacheSlot& slot = NameSlot(arg.str);
     if (slot.record != arg.str || slot.length != arg.str->Length()) return false;
@@ -233,6 +233,21 @@ void F_VariableStructExists(RValue& result, QZObjectBase* self, QZObjectBase* ot
 }
 
 void F_VariableStructGet(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args) {
+    // The common call, a struct and a name seen before naming a plain member of the struct's
+    // own, copies the member straight out: no accessor to run, no array to hand an owner, so the
+    // general read below would do no more.
+    if (argc >= 2 && args[0].Kind() == VALUE_OBJECT && args[0].obj && !args[0].obj->IsInstance()) {
+        int32_t id;
+        if (CachedName(args[1], &id)) {
+            const RValue* cell = args[0].obj->FindVariable(id);
+            const uint32_t kind = cell ? cell->Kind() : uint32_t(VALUE_UNSET);
+            if (kind != VALUE_UNSET && kind != VALUE_ARRAY && kind != VALUE_ACCESSOR &&
+                !(kind == VALUE_OBJECT && cell->obj && cell->obj->IsAccessor())) {
+                result.Assign(*cell);
+                return;
+            }
+        }
+    }
     PaddedArgs<2> a(argc, args);
     QZObjectBase* target = ResolveTarget(a.values, 0, self, other);
     const int32_t id = CachedReadId(a.values, 1);
@@ -241,6 +256,18 @@ void F_VariableStructGet(RValue& result, QZObjectBase* self, QZObjectBase* other
 }
 
 void F_VariableStructSet(RValue&, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args) {
+    // A struct and a name seen before that the name checks pass: written without reading the
+    // name's text again.
+    if (argc >= 3 && args[0].Kind() == VALUE_OBJECT && args[0].obj) {
+        int32_t id;
+        if (CachedName(args[1], &id)) {
+            const char* text = args[1].str->text;
+            if (text[0] != '\0' && !(text[0] == '@' && text[1] == '@')) {
+                Object_SetVariable(args[0].obj, id, ARRAY_NO_INDEX, &args[2]);
+                return;
+            }
+        }
+    }
     PaddedArgs<3> a(argc, args);
     const char* name = Arg_GetString(a.values, 1);
     CheckSetName(name, "variable_struct_set: illegal to use empty names");

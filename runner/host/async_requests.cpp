@@ -17,6 +17,14 @@ namespace async_requests {
 
 HTTP_REQ_CONTEXT* g_head = nullptr;
 int32_t g_nextId = 0;
+// Main thread only: whether the pass is walking the list, and what waits for it to end.
+bool g_delivering = false;
+struct AfterPass {
+    void (*routine)(void*);
+    void* argument;
+};
+std::vector<AfterPass> g_afterPass;
+void DeliverLocked();
 
 void Unlink(HTTP_REQ_CONTEXT* record) {
     for (HTTP_REQ_CONTEXT** p = &g_head; *p; p = &(*p)->next)
@@ -108,6 +116,8 @@ int32_t AsyncRequests_PeekNextId() {
     return async_requests::g_nextId;
 }
 
+const int32_t* AsyncRequests_NextIdWord() { return &async_requests::g_nextId; }
+
 HTTP_REQ_CONTEXT* AsyncRequests_Head() { return async_requests::g_head; }
 
 int32_t Async_MapEventProcess(HTTP_REQ_CONTEXT*, void* userData, int32_t* asyncLoad) {
@@ -136,6 +146,37 @@ void Async_PostMapEvent(int32_t map, int32_t subtype) { Async_PostMapEventWithBu
 
 void AsyncRequests_Deliver() {
     using namespace async_requests;
+    {
+        // Cleared however the walk ends (an event's script error leaves it by an exception).
+        struct Walking {
+            Walking() { g_delivering = true; }
+            ~Walking() { g_delivering = false; }
+        } walking;
+        DeliverLocked();
+    }
+    // Routines that may block (a dialog box waiting for the player) run with the locks let go,
+    // so request threads can finish meanwhile; a routine that queues another runs it too.
+    while (!g_afterPass.empty()) {
+        const AfterPass next = g_afterPass.front();
+        g_afterPass.erase(g_afterPass.begin());
+        next.routine(next.argument);
+    }
+}
+
+void AsyncRequests_RunAfterPass(void (*routine)(void*), void* argument) {
+    using namespace async_requests;
+    if (!g_delivering) {
+        routine(argument);
+        return;
+    }
+    g_afterPass.push_back({routine, argument});
+}
+
+bool AsyncRequests_Delivering() { return async_requests::g_delivering; }
+
+namespace async_requests {
+
+void DeliverLocked() {
     MutexLock http(Async_HttpMutex());
     MutexLock ds(Async_DsMutex());
     // Event code that makes a finished record (a new async save from a save's own event) would
@@ -165,6 +206,8 @@ void AsyncRequests_Deliver() {
     }
     g_DsAsyncEventMap = savedLoad;
 }
+
+}  // namespace async_requests
 
 void AsyncRequests_Reset() {
     using namespace async_requests;

@@ -62,10 +62,16 @@ void Async_MapEventCleanup(HTTP_REQ_CONTEXT* record);
 void AsyncRequest_SetStatus(HTTP_REQ_CONTEXT* record, int32_t status);
 // The id the next request will take (the cloud built-ins answer it without making a request).
 int32_t AsyncRequests_PeekNextId();
+// The counter itself, for native extensions that read it to learn their next request's id.
+const int32_t* AsyncRequests_NextIdWord();
 // The head of the list (tests, the pass); read it under "HttpMutex".
 HTTP_REQ_CONTEXT* AsyncRequests_Head();
 // The async pass's walk: notify, report progress, deliver and delete finished records. Records
 // made by event code during the walk wait for the next pass.
 void AsyncRequests_Deliver();
+// Runs the routine once the pass in progress has delivered and let go of its locks, or at once
+// outside a pass (main thread only).
+void AsyncRequests_RunAfterPass(void (*routine)(void*), void* argument);
+bool AsyncRequests_Delivering();
 // Deletes every record (running its clean-up) and restarts the id counter (relaunch, tests).
 void AsyncRequests_Reset();

@@ -271,7 +271,28 @@ int32_t ErrorDialog_Show(const char* text, bool mayIgnore) {
     // A break with nobody to catch it would end the game at once: only an attached debugger
     // gets one.
     if (g_DebugSwitches.breakOnError && Debugger_IsAttached()) std::raise(SIGTRAP);
-    if (g_DialogProvider.error) return g_DialogProvider.error(text ? text : "", mayIgnore) ? 1 : 0;
-    std::fprintf(stderr, "%s\n", text ? text : "");
-    return 1;
+    if (!g_DialogProvider.error) {
+        std::fprintf(stderr, "%s\n", text ? text : "");
+        return 1;
+    }
+    const char* kept = text ? text : "";
+    while (true) {
+        switch (g_DialogProvider.error(kept ? kept : " ", mayIgnore)) {
+        case ERROR_DIALOG_ABORT:
+            return 1;
+        case ERROR_DIALOG_IGNORE:
+            if (mayIgnore) return 0;
+            break;  // a button that was not offered changes nothing
+        case ERROR_DIALOG_COPY:
+            if (kept && g_DialogProvider.copyText) g_DialogProvider.copyText(kept);
+            break;
+        case ERROR_DIALOG_CLEAR:
+            kept = nullptr;
+            break;
+        case -1:
+            return 0;
+        default:
+            break;
+        }
+    }
 }

@@ -35,10 +35,21 @@ struct DialogProvider {
                      std::string* path) = nullptr;
     bool (*saveFile)(const char* filter, const char* defaultName, const char* directory, const char* title,
                      const char* defaultExtension, std::string* path) = nullptr;
-    // The error dialog: true for Abort, false for Ignore (offered only when mayIgnore).
-    bool (*error)(const char* text, bool mayIgnore) = nullptr;
+    // The error dialog: shows the text with the buttons Copy, Clear, Abort and (only when
+    // mayIgnore) Ignore, and answers the pressed one (ErrorDialogButton), or -1 when no dialog
+    // could be shown.
+    int32_t (*error)(const char* text, bool mayIgnore) = nullptr;
+    // Puts a text on the system clipboard (the error dialog's Copy).
+    void (*copyText)(const char* text) = nullptr;
 };
 extern DialogProvider g_DialogProvider;
+
+enum ErrorDialogButton : int32_t {
+    ERROR_DIALOG_ABORT = 3,
+    ERROR_DIALOG_IGNORE = 4,
+    ERROR_DIALOG_COPY = 1063,
+    ERROR_DIALOG_CLEAR = 1064,
+};
 
 // Modal.
 bool InputQuery_GetString(const char* caption, const char* prompt, const char* defaultText, std::string& answer);
@@ -71,7 +82,10 @@ std::vector<std::pair<std::string, std::string>> Dialog_ParseFilter(const char* 
 // the end of that pattern; empty when there is none.
 std::string Dialog_DefaultExtension(const char* filter);
 
-// The error dialog: 1 when the game is to end (Abort, or nobody to ask), 0 for Ignore. With
-// "BreakOnError" on it first stops in an attached debugger; with none attached it does not stop.
+// The error dialog: 1 when the game is to end (Abort, or nobody to ask), 0 for Ignore. Copy puts
+// the error text on the clipboard and Clear drops it (the dialog then shows one space and Copy
+// does nothing); both keep the dialog open. A dialog that cannot be shown answers 0, so the
+// error path goes on as with no dialog. With "BreakOnError" on it first stops in an attached
+// debugger; with none attached it does not stop.
 int32_t ErrorDialog_Show(const char* text, bool mayIgnore);
 bool Debugger_IsAttached();

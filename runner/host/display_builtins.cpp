@@ -20,8 +20,10 @@ float g_windowToGui[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 int32_t WindowWidth() { return g_DisplayServices.windowWidth ? g_DisplayServices.windowWidth() : 0; }
 int32_t WindowHeight() { return g_DisplayServices.windowHeight ? g_DisplayServices.windowHeight() : 0; }
 
-void UpdateBounds() {
-    if (g_DisplayServices.updateGuiBounds) g_DisplayServices.updateGuiBounds();
+void UpdateBounds() { Display_UpdateGuiBounds(); }
+
+void SurfaceChanged() {
+    if (g_DisplayServices.appSurfaceChanged) g_DisplayServices.appSurfaceChanged();
 }
 
 // The GUI extent along one axis: the set size, else the window when maximised or without a
@@ -44,6 +46,8 @@ bool GuiPoint(int32_t argc, RValue* args, float* x, float* y) {
     if (device < 0 || device > 9) return false;
     const float rx = float(g_DisplayServices.rawMouseX ? g_DisplayServices.rawMouseX(device) : 0);
     const float ry = float(g_DisplayServices.rawMouseY ? g_DisplayServices.rawMouseY(device) : 0);
+    // The window or the surface's place in it may have changed since the GUI last drew.
+    Display_RefreshWindowToGui();
     AppSurface_WindowToGame(rx, ry, x, y);
     return true;
 }
@@ -83,8 +87,57 @@ void Display_ResetState() {
     Display_SetWindowToGui(identity);
 }
 
-const char* DisplayServices_AdapterDescription() {
-    return g_DisplayServices.adapterDescription ? g_DisplayServices.adapterDescription() : "";
+GuiTransform Display_ComputeGuiTransform(const GuiSettings& gui, const GuiTransformInputs& in) {
+    GuiTransform t;
+    const float ww = float(in.windowWidth), wh = float(in.windowHeight);
+    auto nonZero = [](float v) { return v == 0.0f ? 1.0f : v; };
+    if (gui.maximise) {
+        t.sx = nonZero(gui.xScale);
+        t.sy = nonZero(gui.yScale);
+        t.ox = (gui.xOffset == kGuiOffsetUnset ? 0.0f : gui.xOffset) - std::floor(ww / 2);
+        t.oy = (gui.yOffset == kGuiOffsetUnset ? 0.0f : gui.yOffset) - std::floor(wh / 2);
+    } else {
+        float w = float(gui.width), h = float(gui.height);
+        if (w < 0) w = float(in.surface ? in.surfaceWidth : in.windowWidth);
+        if (h < 0) h = float(in.surface ? in.surfaceHeight : in.windowHeight);
+        const float rw = in.rect[2] - in.rect[0], rh = in.rect[3] - in.rect[1];
+        t.sx = w > 0 && rw > 0 ? rw / w : 1.0f;
+        t.sy = h > 0 && rh > 0 ? rh / h : 1.0f;
+        t.ox = -rw / 2;
+        t.oy = -rh / 2;
+    }
+    float* m = t.windowToGui;
+    m[0] = 1 / t.sx;
+    m[5] = 1 / t.sy;
+    m[12] = -(ww / 2 + t.ox) / t.sx;
+    m[13] = -(wh / 2 + t.oy) / t.sy;
+    m[14] = -1;
+    return t;
+}
+
+GuiTransformInputs Display_GuiInputs() {
+    GuiTransformInputs in;
+    in.windowWidth = display_builtins::WindowWidth();
+    in.windowHeight = display_builtins::WindowHeight();
+    in.surface = g_DisplayServices.surfaceSize && g_DisplayServices.surfaceSize(&in.surfaceWidth, &in.surfaceHeight);
+    if (g_DisplayServices.surfaceRect) g_DisplayServices.surfaceRect(in.rect);
+    return in;
+}
+
+void Display_RefreshWindowToGui() {
+    if (!g_DisplayServices.surfaceRect) return;
+    Display_SetWindowToGui(Display_ComputeGuiTransform(g_GuiSettings, Display_GuiInputs()).windowToGui);
+}
+
+void Display_UpdateGuiBounds() {
+    Display_RefreshWindowToGui();
+    if (g_DisplayServices.updateGuiBounds) g_DisplayServices.updateGuiBounds();
+}
+
+DisplayAdapterInfo Display_AdapterInfo() {
+    DisplayAdapterInfo info;
+    if (!g_DisplayServices.adapterInfo || !g_DisplayServices.adapterInfo(&info)) info = DisplayAdapterInfo{};
+    return info;
 }
 
 #define DISPLAY_FN(name) void name(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args)
@@ -99,6 +152,7 @@ DISPLAY_FN(F_ApplicationSurfaceEnable) {
         }
     }
     g_AppSurface.enabled = argc >= 1 && Arg_GetReal(args, 0) > 0.5;
+    display_builtins::SurfaceChanged();
 }
 
 DISPLAY_FN(F_ApplicationSurfaceIsEnabled) {
@@ -110,6 +164,7 @@ DISPLAY_FN(F_ApplicationSurfaceIsEnabled) {
 DISPLAY_FN(F_ApplicationSurfaceDrawEnable) {
     result.SetUndefined();
     g_AppSurface.drawEnabled = argc >= 1 && Arg_GetReal(args, 0) > 0.5;
+    display_builtins::SurfaceChanged();
 }
 
 DISPLAY_FN(F_ApplicationGetPosition) {

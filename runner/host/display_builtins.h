@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct RValue;
 class QZObjectBase;
@@ -21,11 +22,21 @@ struct DisplayServices {
     // The window-space mouse of input devices 0-10.
     int32_t (*rawMouseX)(int32_t device) = nullptr;
     int32_t (*rawMouseY)(int32_t device) = nullptr;
-    // Recomputes the window-to-GUI transform after a GUI size change (Display_SetWindowToGui).
+    // Applies a changed GUI transform to the drawing while the GUI events run (the view matrix
+    // and the GUI cull rectangle); the window-to-GUI matrix is already set when it is called.
     void (*updateGuiBounds)() = nullptr;
-    const char* (*adapterDescription)() = nullptr;
+    // The graphics adapter as the device described it when it was made; false when unknown.
+    bool (*adapterInfo)(struct DisplayAdapterInfo* out) = nullptr;
+    // The application-surface switches changed (the room drawing takes them from here).
+    void (*appSurfaceChanged)() = nullptr;
 };
 extern DisplayServices g_DisplayServices;
+
+struct DisplayAdapterInfo {
+    std::string description;
+    double vendorId = 0, deviceId = 0, subsysId = 0, revision = 0;
+    double dedicatedVideoMemory = 0, dedicatedSystemMemory = 0, sharedSystemMemory = 0;
+};
 
 // The on-screen virtual keys of the input module (128 entries; handles are index + 1).
 struct VirtualKeyBuiltinServices {
@@ -62,9 +73,36 @@ extern GuiSettings g_GuiSettings;
 // (x * m[0] + y * m[4] + m[12], x * m[1] + y * m[5] + m[13]).
 void Display_SetWindowToGui(const float matrix[16]);
 void AppSurface_WindowToGame(float x, float y, float* outX, float* outY);
+
+// What the GUI transform is computed from: the window's size, the application surface's size
+// (when there is one) and the rectangle it was last drawn to in the window (x1, y1, x2, y2).
+struct GuiTransformInputs {
+    int32_t windowWidth = 0, windowHeight = 0;
+    bool surface = false;
+    int32_t surfaceWidth = 0, surfaceHeight = 0;
+    float rect[4] = {0, 0, 0, 0};
+};
+// The GUI's drawing transform: a GUI point (gx, gy) is drawn at (gx * sx + ox, gy * sy + oy)
+// from the window's centre; windowToGui undoes it for window pixels.
+struct GuiTransform {
+    float sx = 1, sy = 1, ox = 0, oy = 0;
+    float windowToGui[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+};
+// Maximised: the window scaled by the maximise scales from its offsets (0 when not given).
+// Otherwise the GUI size (the surface's, or the window's without a surface, when not set)
+// fills the surface's rectangle, centred. A zero scale or size counts as 1, so the inverse
+// always exists.
+GuiTransform Display_ComputeGuiTransform(const GuiSettings& gui, const GuiTransformInputs& in);
+// The inputs as the services give them now.
+GuiTransformInputs Display_GuiInputs();
+// Recomputes the window-to-GUI matrix from the services (nothing without a surface rectangle
+// service to read); Display_UpdateGuiBounds also asks the drawing to apply it.
+void Display_RefreshWindowToGui();
+void Display_UpdateGuiBounds();
 // Back to the start values (relaunch, tests).
 void Display_ResetState();
-const char* DisplayServices_AdapterDescription();
+// The adapter as the services describe it (empty when unknown).
+DisplayAdapterInfo Display_AdapterInfo();
 
 #define DISPLAY_ROUTINE(name) \
     void name(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args)

@@ -18,6 +18,8 @@
 #include "runner/datafile/data_file_header.h"
 #include "runner/ds/ds_list.h"
 #include "runner/host/async_requests.h"
+#include "runner/host/extension_sprites.h"
+#include "runner/host/http_client.h"
 #include "runner/host/native_library.h"
 #include "runner/host/platform_paths.h"
 #include "runner/host/save_location.h"
@@ -383,6 +385,60 @@ RValue* SlotFindNamed(RValue* s, const char* name) {
     const int32_t id = Variable_FindId(name);
     return id < 0 ? nullptr : o->FindVariable(id);
 }
+// HTTP requests with a method: an extension never asks for the no-cookies option.
+int32_t SlotHttpRequest(const char* url, const char* method, const char* headers, const void* body,
+                        AsyncProcessRoutine process, AsyncRecordRoutine cleanup, void* user, int32_t bodySize) {
+    return LoadSave_HttpRequest(url, method, headers, body, process, cleanup, user, bodySize, false);
+}
+// The buffer copies hold the buffer table's lock, so a library thread waits out a frame.
+bool SlotBufferCopyOut(int32_t index, void** block, int32_t* size) {
+    MutexLock lock(Buffer_DeleteMutex());
+    const ByteBuffer* b = Buffer_Get(index);
+    if (block) *block = nullptr;
+    if (size) *size = 0;
+    if (!b) return false;
+    if (b->usedSize <= 0 || !b->data) return true;
+    void* copy = CodeMain_Alloc(size_t(b->usedSize));
+    std::memcpy(copy, b->data, size_t(b->usedSize));
+    if (block) *block = copy;
+    else Mem_Free(copy);
+    if (size) *size = b->usedSize;
+    return true;
+}
+int32_t SlotBufferCopyIn(int32_t index, const void* data, int32_t size, int32_t offset) {
+    MutexLock lock(Buffer_DeleteMutex());
+    ByteBuffer* b = Buffer_Get(index);
+    if (!b) return -1;
+    return Buffer_CopyMemory(b, static_cast<const uint8_t*>(data), size, 0, size, offset, true, b->kind == BUFFER_WRAP,
+                             false);
+}
+// Member names in the struct's map order, internal ("<u") names left out; *count is the room
+// in names on entry and the number written on return.
+int32_t SlotStructMemberNames(RValue* s, const char** names, int32_t* count) {
+    QZObjectBase* o = StructOf(s);
+    const int32_t room = count ? *count : 0;
+    int32_t members = 0, written = 0;
+    if (o && o->variables) {
+        const VariableMap* map = o->variables;
+        for (int32_t i = 0; i < map->Capacity(); ++i) {
+            const VariableMap::Entry& entry = map->Entries()[i];
+            if (entry.hash == 0) continue;
+            const char* name = Variable_GetName(0, entry.id);
+            if (!name || std::strncmp(name, "<u", 2) == 0) continue;
+            if (names && written < room) names[written++] = name;
+            ++members;
+        }
+    }
+    if (count) *count = written;
+    return members;
+}
+RValue* SlotArgStruct(RValue* args, int32_t index) {
+    RValue* v = args + index;
+    if (v->Kind() == VALUE_OBJECT && v->obj) return v;
+    Script_RuntimeError("%s argument %d incorrect type (%s) expecting a struct (object)",
+                        BuiltinEntry_GetName(g_CurrentBuiltin), index + 1, RValue_KindName(*v));
+    return nullptr;
+}
 int32_t SlotOptionBit16() { return (DataFile_Header().optionFlags & 0x10000ull) != 0 ? 1 : 0; }
 
 }  // namespace extensions
@@ -629,6 +685,17 @@ void Extension_FillRunnerInterface(void* (&slots)[kRunnerInterfaceSlots]) {
     put(49, &DsMap_AddString);
     put(50, &DsMap_AddInt64);
     slots[54] = &g_zeroWord;
+    slots[55] = const_cast<int32_t*>(AsyncRequests_NextIdWord());
+    put(33, &LoadSave_HttpGet);
+    put(34, &LoadSave_HttpPost);
+    put(35, &SlotHttpRequest);
+    put(36, &Sprite_HttpProcess);
+    put(37, &Sprite_HttpCleanup);
+    put(38, &Sprite_AddForExtension);
+    put(51, &SlotBufferCopyOut);
+    put(52, &SlotBufferCopyIn);
+    put(92, &SlotStructMemberNames);
+    put(93, &SlotArgStruct);
     put(75, &SlotCreateStruct);
     put(94, &Extension_GetOptionValueByName);
     put(95, &Extension_GetOptionString);

@@ -13,6 +13,7 @@
 #include "runner/file/file_builtins.h"
 #include "runner/host/http_builtins.h"
 #include "runner/host/http_client.h"
+#include "runner/host/os_queries.h"
 #include "runner/instance/frame_passes.h"
 #include "runner/script/error/console.h"
 #include "runner/script/memory/memory.h"
@@ -73,6 +74,13 @@ bool EqualsIgnoringCase(const std::string& a, const char* b) {
 bool HasLineBreak(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
 
 void StartUsing() { Http_SetScriptsUseHttp(true); }
+
+// In a live wallpaper none of the HTTP built-ins runs: each raises and leaves its result as set.
+bool RefusedInWallpaper(const char* name) {
+    if (!Runner_IsLiveWallpaper()) return false;
+    Script_RuntimeError("Error :: %s invalid in a Live Wallpaper\n", name);
+    return true;
+}
 
 }  // namespace http_builtins
 
@@ -159,6 +167,7 @@ bool Http_BuildRequestHeaders(int32_t mapIndex, int32_t* contentLength, bool* co
 HTTP_BUILTIN(F_HttpGet) {
     (void)self, (void)other, (void)argc;
     result.SetReal(-1);
+    if (http_builtins::RefusedInWallpaper("http_get")) return;
     const char* url = Arg_GetString(args, 0);
     http_builtins::StartUsing();
     if (!http_builtins::HasHttpPrefix(url)) return;
@@ -168,6 +177,7 @@ HTTP_BUILTIN(F_HttpGet) {
 HTTP_BUILTIN(F_HttpGetFile) {
     (void)self, (void)other, (void)argc;
     result.SetReal(-1);
+    if (http_builtins::RefusedInWallpaper("http_get_file")) return;
     const char* url = Arg_GetString(args, 0);
     const char* name = Arg_GetString(args, 1);
     http_builtins::StartUsing();
@@ -181,6 +191,7 @@ HTTP_BUILTIN(F_HttpGetFile) {
 HTTP_BUILTIN(F_HttpPostString) {
     (void)self, (void)other, (void)argc;
     result.SetReal(-1);
+    if (http_builtins::RefusedInWallpaper("http_post_string")) return;
     const char* url = Arg_GetString(args, 0);
     const char* body = Arg_GetString(args, 1);
     http_builtins::StartUsing();
@@ -192,6 +203,7 @@ HTTP_BUILTIN(F_HttpRequest) {
     (void)self, (void)other, (void)argc;
     using namespace http_builtins;
     result.SetReal(-1);
+    if (http_builtins::RefusedInWallpaper("http_request")) return;
     const char* url = Arg_GetString(args, 0);
     const char* method = Arg_GetString(args, 1);
     const int32_t headerMap = Arg_GetInt32(args, 2);
@@ -239,10 +251,12 @@ HTTP_BUILTIN(F_HttpRequest) {
 HTTP_BUILTIN(F_HttpGetRequestCrossorigin) {
     (void)self, (void)other, (void)argc, (void)args;
     RValue_SetString(&result, "");
+    http_builtins::RefusedInWallpaper("http_get_request_crossorigin");
 }
 
 HTTP_BUILTIN(F_HttpSetRequestCrossorigin) {
     (void)self, (void)other, (void)argc, (void)args, (void)result;
+    http_builtins::RefusedInWallpaper("http_set_request_crossorigin");
 }
 
 #undef HTTP_BUILTIN

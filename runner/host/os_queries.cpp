@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "runner/buffer/digests.h"
+#include "runner/platform/runner_options.h"
 #include "runner/script/error/console.h"
 
 extern char** environ;
@@ -140,3 +141,5 @@ void PauseEvent_Hook() {}
 void Analytics_Event(const char*) {}
 void Analytics_EventExt(const char*, const char* const*, const double*, int32_t) {}
 int32_t OS_GetTypeCode() { return 0; }
+
+bool Runner_IsLiveWallpaper() { return g_RunnerOptions.wallpaper; }

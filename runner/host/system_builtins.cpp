@@ -315,8 +315,18 @@ SYSTEM_FN(F_OsGetInfo) {
     const std::string udid = OS_GetMachineGuid();
     const bool withUdid = udid != "NOT YET SUPPORTED" && udid != "NOT SUPPORTED";
     const std::string cut = udid.substr(0, 2047);
-    const double reals[] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
-    const char* texts[] = {DisplayServices_AdapterDescription(), nullptr, nullptr, nullptr, nullptr, nullptr,
+    const DisplayAdapterInfo adapter = Display_AdapterInfo();
+    const double reals[] = {0,
+                            adapter.vendorId,
+                            adapter.deviceId,
+                            adapter.subsysId,
+                            adapter.revision,
+                            adapter.dedicatedVideoMemory,
+                            adapter.dedicatedSystemMemory,
+                            adapter.sharedSystemMemory,
+                            0,
+                            1};
+    const char* texts[] = {adapter.description.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr,
                            nullptr, nullptr, cut.c_str(), nullptr};
     const int32_t map = DsMap_CreateFromPairs(8, keys, reals, texts);
     if (withUdid) DsMap_AddString(map, "udid", cut.c_str());

@@ -1,9 +1,12 @@
 #include "runner/host/system_host.h"
 
+#include "runner/audio/audio_interface.h"
 #include "runner/builtin/misc_registration.h"
 #include "runner/datafile/data_file_services.h"
 #include "runner/host/dialogs.h"
 #include "runner/host/display_builtins.h"
+#include "runner/host/display_host.h"
+#include "runner/host/os_queries.h"
 #include "runner/host/event_builtins.h"
 #include "runner/host/extensions.h"
 #include "runner/host/gif_capture.h"
@@ -56,7 +59,9 @@ void SystemHost_Install() {
     g_NativeLibraryServices.bundlePath = [](const char* name) {
         return system_host::ExistingPath(LoadSave_BundlePath, LoadSave_BundleFileExists, name);
     };
-    g_NativeLibraryServices.wallpaper = [] { return g_RunnerOptions.wallpaper; };
+    g_NativeLibraryServices.wallpaper = Runner_IsLiveWallpaper;
+    // The recording built-ins ask the same switch.
+    if (!g_AudioHostServices.liveWallpaper) g_AudioHostServices.liveWallpaper = Runner_IsLiveWallpaper;
     g_NativeLibraryServices.callsOff = [] { return g_RunnerOptions.extensionsOff; };
     Extension_Install();
     g_GameOptionsHooks.preGraphicsInit = [](const char* path, const char* argument) {
@@ -78,6 +83,7 @@ void SystemHost_Install() {
     if (!g_DisplayServices.windowWidth) g_DisplayServices.windowWidth = [] { return Window_State().clientWidth; };
     if (!g_DisplayServices.windowHeight) g_DisplayServices.windowHeight = [] { return Window_State().clientHeight; };
     if (!g_DisplayServices.hasFocus) g_DisplayServices.hasFocus = [] { return Window_State().focus; };
+    DisplayHost_Install();
     g_ErrorHooks.showDialog = [](const char* text, bool allowIgnore) {
         return g_DialogProvider.error && ErrorDialog_Show(text, allowIgnore) == 1;
     };

@@ -110,6 +110,33 @@ TEST_F(VariableBuiltins, NamesResolvedOnceStillFollowTheirText) {
     late.Free();
 }
 
+TEST_F(VariableBuiltins, ANameReadAgainFindsInheritedArrayAndRemovedMembers) {
+    // Each name value is read twice, so the second read takes the remembered id.
+    QZObjectBase* statics = StructWith({{"inherited_member", 7}});
+    QZObjectBase* o = StructWith({{"own_member", 1}, {"gone_member", 2}});
+    Struct_SetPrototype(o, statics);
+    Set(o, "list_member", Array({Real(4), Real(5)}));
+    RValue names[4];
+    const char* texts[4] = {"own_member", "inherited_member", "list_member", "gone_member"};
+    for (int i = 0; i < 4; ++i) RValue_InitString(&names[i], texts[i]);
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_EQ(Call("variable_struct_get", {Obj(o), names[0]}).real, 1) << pass;
+        EXPECT_EQ(Call("variable_struct_get", {Obj(o), names[1]}).real, 7) << pass;
+        const RValue list = Call("variable_struct_get", {Obj(o), names[2]});
+        ASSERT_EQ(list.Kind(), VALUE_ARRAY) << pass;
+        EXPECT_EQ(list.arr->elements[1].real, 5) << pass;
+    }
+    EXPECT_EQ(Call("variable_struct_get", {Obj(o), names[3]}).real, 2);
+    Call("variable_struct_remove", {Obj(o), S("gone_member")});
+    EXPECT_EQ(Call("variable_struct_get", {Obj(o), names[3]}).Kind(), VALUE_UNDEFINED);
+    // A write through a remembered name lands on the struct's own member, shadowing the
+    // inherited one.
+    Call("variable_struct_set", {Obj(o), names[1], Real(9)});
+    EXPECT_EQ(Call("variable_struct_get", {Obj(o), names[1]}).real, 9);
+    EXPECT_EQ(Call("variable_struct_get", {Obj(statics), names[1]}).real, 7);
+    for (RValue& n : names) n.Free();
+}
+
 TEST_F(VariableBuiltins, TheThreeSpellingsShareOneAction) {
     QZObjectBase* o = NewStruct();
     const char* setters[] = {"variable_instance_set", "variable_struct_set", "struct_set"};

@@ -271,6 +271,25 @@ TEST_F(ZipTest, SlipEntriesAreSkippedAndTheRestExtracted) {
     EXPECT_EQ(AllFiles(), expected);
 }
 
+TEST_F(ZipTest, NameBufferTakesTheOutputNamesOfTheFirstSoundEntries) {
+    PutArchive("named.zip", Archive({{"first.txt", "1"},
+                                     {"../slip.txt", "x"},
+                                     {"empty.txt", ""},
+                                     {"a/very/long/entry/name.txt", "2"},
+                                     {"past/capacity.txt", "3"}}));
+    constexpr int32_t kStride = 16;
+    char names[5 * kStride];
+    std::memset(names, '#', sizeof names);
+    EXPECT_EQ(Zip_Unzip("named.zip", "out", 4, kStride, names), 5);
+    EXPECT_STREQ(names, "out/first.txt");
+    EXPECT_EQ(names[kStride], '#');                      // the refused entry's row is left alone
+    EXPECT_STREQ(names + 2 * kStride, "out/empty.txt");  // written name, no file
+    EXPECT_STREQ(names + 3 * kStride, "out/a/very/long");  // cut to the row, terminated
+    EXPECT_EQ(names[4 * kStride], '#');                  // past the capacity
+    EXPECT_EQ(Read(save + "out/past/capacity.txt"), "3");
+    EXPECT_FALSE(Exists(save + "out/empty.txt"));
+}
+
 TEST_F(ZipTest, DeclaredSizesPastTheCapAreNotInflated) {
     Zip_Limits().maxEntryBytes = 4096;
     PutArchive("bomb.zip", Archive({{"huge.bin", std::string(1 << 20, '\0')}, {"small.txt", "tiny"}}));

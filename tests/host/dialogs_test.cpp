@@ -234,11 +234,49 @@ TEST_F(Dialogs, BreakOnErrorWithoutADebuggerDoesNotStop) {
     static bool ignoreOffered;
     g_DialogProvider.error = [](const char*, bool mayIgnore) {
         ignoreOffered = mayIgnore;
-        return false;
+        return int32_t(ERROR_DIALOG_ABORT);
     };
-    EXPECT_EQ(ErrorDialog_Show("oops", false), 0);
+    EXPECT_EQ(ErrorDialog_Show("oops", false), 1);
     EXPECT_FALSE(ignoreOffered);
     g_DebugSwitches = saved;
+}
+
+TEST_F(Dialogs, ErrorDialogCopiesAndClearsWhileStayingOpen) {
+    // Each case presses its buttons in order; every press shows the dialog once.
+    struct Case {
+        const char* what;
+        bool mayIgnore;
+        std::vector<int32_t> presses;
+        int32_t result;
+        std::vector<std::string> shown;
+        std::vector<std::string> copied;
+    } cases[] = {
+        {"abort", true, {ERROR_DIALOG_ABORT}, 1, {"boom"}, {}},
+        {"ignore", true, {ERROR_DIALOG_IGNORE}, 0, {"boom"}, {}},
+        {"copy then abort", false, {ERROR_DIALOG_COPY, ERROR_DIALOG_ABORT}, 1, {"boom", "boom"}, {"boom"}},
+        {"clear: copy does nothing", true, {ERROR_DIALOG_COPY, ERROR_DIALOG_CLEAR, ERROR_DIALOG_COPY, ERROR_DIALOG_IGNORE},
+         0, {"boom", "boom", " ", " "}, {"boom"}},
+        {"ignore not offered", false, {ERROR_DIALOG_IGNORE, ERROR_DIALOG_ABORT}, 1, {"boom", "boom"}, {}},
+        {"nothing shown", true, {-1}, 0, {"boom"}, {}},
+    };
+    static std::vector<int32_t> presses;
+    static std::vector<std::string> shown, copied;
+    g_DialogProvider.error = [](const char* text, bool) {
+        shown.push_back(text);
+        const int32_t press = presses.front();
+        presses.erase(presses.begin());
+        return press;
+    };
+    g_DialogProvider.copyText = [](const char* text) { copied.push_back(text); };
+    for (const Case& c : cases) {
+        presses = c.presses;
+        shown.clear();
+        copied.clear();
+        EXPECT_EQ(ErrorDialog_Show("boom", c.mayIgnore), c.result) << c.what;
+        EXPECT_TRUE(presses.empty()) << c.what;
+        EXPECT_EQ(shown, c.shown) << c.what;
+        EXPECT_EQ(copied, c.copied) << c.what;
+    }
 }
 
 }  // namespace dialogs_test

@@ -21,6 +21,7 @@
 #include "runner/host/http_builtins.h"
 #include "runner/host/http_client.h"
 #include "runner/instance/frame_passes.h"
+#include "runner/platform/runner_options.h"
 #include "tests/file/file_fixture.h"
 
 namespace http_test {
@@ -455,6 +456,23 @@ TEST_F(HttpTest, RequestErrorsAreLoggedOnlyOnceScriptsUseHttp) {
 TEST_F(HttpTest, CrossOriginBuiltinsAnswerConstants) {
     EXPECT_EQ(Text("http_get_request_crossorigin"), "");
     EXPECT_EQ(Call("http_set_request_crossorigin", {Str("use-credentials")}).Kind(), uint32_t(VALUE_UNDEFINED));
+}
+
+TEST_F(HttpTest, NothingRunsUnderTheWallpaperSwitch) {
+    const RunnerOptions saved = g_RunnerOptions;
+    g_RunnerOptions.wallpaper = true;
+    const std::vector<std::pair<const char*, std::vector<RValue>>> calls = {
+        {"http_get", {Str(server.Url("/text"))}},
+        {"http_get_file", {Str(server.Url("/text")), Str("out.txt")}},
+        {"http_post_string", {Str(server.Url("/text")), Str("a=1")}},
+        {"http_request", {Str(server.Url("/text")), Str("GET"), Num(-1), Str("")}},
+        {"http_get_request_crossorigin", {}},
+        {"http_set_request_crossorigin", {Str("x")}},
+    };
+    for (const auto& [name, args] : calls)
+        EXPECT_EQ(Error(name, args), std::string("Error :: ") + name + " invalid in a Live Wallpaper\n");
+    EXPECT_EQ(AsyncRequests_Head(), nullptr);  // no request was made
+    g_RunnerOptions = saved;
 }
 
 // TLS against a server with a certificate the test makes itself: refused unless the test's own

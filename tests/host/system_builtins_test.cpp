@@ -13,6 +13,7 @@
 #include "runner/buffer/buffer_table.h"
 #include "runner/ds/ds_map.h"
 #include "runner/host/display_builtins.h"
+#include "runner/host/display_host.h"
 #include "runner/host/host_state.h"
 #include "runner/host/input_host.h"
 #include "runner/host/os_queries.h"
@@ -23,6 +24,7 @@
 #include "runner/input/input_state.h"
 #include "runner/input/virtual_keys.h"
 #include "runner/platform/timing.h"
+#include "runner/room/room_draw.h"
 #include "runner/script/registry/function_registry.h"
 #include "runner/script/value/ref_array.h"
 #include "runner/script/value/ref_string.h"
@@ -42,6 +44,7 @@ protected:
         runtime.emplace(&clock);
         savedOs_ = g_OsQueryServices;
         savedDisplay_ = g_DisplayServices;
+        g_DisplayServices = DisplayServices{};  // what another test installed does not leak in
         savedKeys_ = g_VirtualKeyBuiltins;
         savedSystem_ = g_SystemServices;
         savedVideo_ = g_VideoPlayerServices;
@@ -356,6 +359,117 @@ TEST_F(SystemBuiltins, ApplicationSurfaceSwitches) {
     EXPECT_EQ(Call("window_has_focus").real, 0.0);
     g_DisplayServices.hasFocus = [] { return true; };
     EXPECT_EQ(Call("window_has_focus").real, 1.0);
+}
+
+TEST_F(SystemBuiltins, WindowPixelsMapToTheGuiDrawnOverTheSurface) {
+    // Each case maps window pixels to GUI points through the computed inverse.
+    struct Case {
+        const char* what;
+        GuiSettings gui;
+        GuiTransformInputs in;
+        std::vector<std::pair<std::pair<float, float>, std::pair<float, float>>> points;  // window -> GUI
+    };
+    auto inputs = [](int32_t ww, int32_t wh, bool surface, int32_t sw, int32_t sh, float x1, float y1, float x2, float y2) {
+        GuiTransformInputs in;
+        in.windowWidth = ww, in.windowHeight = wh, in.surface = surface, in.surfaceWidth = sw, in.surfaceHeight = sh;
+        in.rect[0] = x1, in.rect[1] = y1, in.rect[2] = x2, in.rect[3] = y2;
+        return in;
+    };
+    GuiSettings sized;
+    sized.width = 640, sized.height = 360;
+    GuiSettings maximised;
+    maximised.maximise = true, maximised.xScale = 2, maximised.yScale = 4, maximised.xOffset = 10, maximised.yOffset = 20;
+    GuiSettings maximisedPlain;
+    maximisedPlain.maximise = true;
+    GuiSettings empty;
+    empty.width = 0, empty.height = 0;
+    GuiSettings zeroScale = maximisedPlain;
+    zeroScale.xScale = 0, zeroScale.yScale = 0;
+    const Case cases[] = {
+        {"surface filling the window", GuiSettings{}, inputs(1920, 1080, true, 1280, 720, 0, 0, 1920, 1080),
+         {{{0, 0}, {0, 0}}, {{960, 540}, {640, 360}}, {{1920, 1080}, {1280, 720}}}},
+        {"letterboxed surface", GuiSettings{}, inputs(1000, 600, true, 400, 300, 100, 0, 900, 600),
+         {{{100, 0}, {0, 0}}, {{900, 600}, {400, 300}}, {{0, 0}, {-50, 0}}}},
+        {"set GUI size", sized, inputs(1920, 1080, true, 1280, 720, 0, 0, 1920, 1080),
+         {{{1920, 1080}, {640, 360}}, {{960, 540}, {320, 180}}}},
+        {"no surface: the window's size", GuiSettings{}, inputs(800, 600, false, 0, 0, 0, 0, 800, 600),
+         {{{400, 300}, {400, 300}}}},
+        {"maximised with scales and offsets", maximised, inputs(800, 600, true, 320, 240, 0, 0, 800, 600),
+         {{{10, 20}, {0, 0}}, {{30, 60}, {10, 10}}}},
+        {"maximised without offsets", maximisedPlain, inputs(800, 600, true, 320, 240, 0, 0, 800, 600),
+         {{{0, 0}, {0, 0}}, {{800, 600}, {800, 600}}}},
+        {"zero sizes and scales count as 1", empty, inputs(800, 600, true, 320, 240, 0, 0, 800, 600),
+         {{{400, 300}, {400, 300}}}},
+        {"zero maximise scales count as 1", zeroScale, inputs(800, 600, true, 320, 240, 0, 0, 800, 600),
+         {{{5, 7}, {5, 7}}}},
+    };
+    for (const Case& c : cases) {
+        const GuiTransform t = Display_ComputeGuiTransform(c.gui, c.in);
+        Display_SetWindowToGui(t.windowToGui);
+        for (const auto& [window, gui] : c.points) {
+            float x, y;
+            AppSurface_WindowToGame(window.first, window.second, &x, &y);
+            EXPECT_FLOAT_EQ(x, gui.first) << c.what << " at " << window.first;
+            EXPECT_FLOAT_EQ(y, gui.second) << c.what << " at " << window.second;
+        }
+    }
+}
+
+TEST_F(SystemBuiltins, DisplayRowsReadTheRoomDrawing) {
+    const RoomDrawState savedRoom = g_RoomDraw;
+    g_DisplayServices = DisplayServices{};
+    // The copy's rectangle needs a graphics device; an entry filled before the install stays.
+    g_DisplayServices.surfaceRect = [](float out[4]) {
+        out[0] = 100, out[1] = 0, out[2] = 900, out[3] = 600;  // letterboxed
+    };
+    DisplayHost_Install();
+    g_DisplayServices.windowWidth = [] { return 1000; };
+    g_DisplayServices.windowHeight = [] { return 600; };
+    g_DisplayServices.rawMouseX = [](int32_t) { return 500; };
+    g_DisplayServices.rawMouseY = [](int32_t) { return 600; };
+    g_RoomDraw.appSurfaceInUse = true;
+    g_RoomDraw.appSurfaceWidth = 400, g_RoomDraw.appSurfaceHeight = 300;
+    EXPECT_EQ(Call("display_get_gui_width").real, 400.0);
+    // The mouse at the window's bottom centre is the GUI's bottom centre.
+    EXPECT_EQ(Call("device_mouse_x_to_gui", {Num(0)}).real, 200.0);
+    EXPECT_EQ(Call("device_mouse_y_to_gui", {Num(0)}).real, 300.0);
+    Call("display_set_gui_size", {Num(800), Num(600)});
+    EXPECT_EQ(Call("device_mouse_x_to_gui", {Num(0)}).real, 400.0);
+
+    Call("application_surface_enable", {Num(0)});
+    EXPECT_FALSE(g_RoomDraw.appSurfaceRequested);
+    EXPECT_EQ(g_AppSurface.rememberedWidth, 400);
+    Call("application_surface_draw_enable", {Num(0)});
+    EXPECT_FALSE(g_RoomDraw.drawAppSurface);
+    // Without a surface in use, the GUI follows the window.
+    g_RoomDraw.appSurfaceInUse = false;
+    Call("display_set_gui_size", {Num(-1), Num(-1)});
+    EXPECT_EQ(Call("display_get_gui_width").real, 1000.0);
+    g_RoomDraw = savedRoom;
+}
+
+TEST_F(SystemBuiltins, OsInfoCarriesTheAdapterTheGraphicsDescribe) {
+    g_DisplayServices.adapterInfo = [](DisplayAdapterInfo* out) {
+        out->description = "Soft renderer 4.5";
+        out->vendorId = 0x1af4;
+        out->sharedSystemMemory = 512;
+        return true;
+    };
+    const int32_t map = int32_t(Call("os_get_info").real);
+    CDS_Map* info = DsMap_Get(map);
+    ASSERT_NE(info, nullptr);
+    auto value = [&](const char* key) {
+        RValue k;
+        RValue_InitString(&k, key);
+        DsMapNode* n = info->Find(k);
+        k.Free();
+        return n;
+    };
+    ASSERT_NE(value("video_adapter_description"), nullptr);
+    EXPECT_STREQ(RValue_StringText(value("video_adapter_description")->value), "Soft renderer 4.5");
+    EXPECT_EQ(value("video_adapter_vendorid")->value.real, double(0x1af4));
+    EXPECT_EQ(value("video_adapter_sharedsystemmemory")->value.real, 512.0);
+    EXPECT_EQ(value("video_adapter_deviceid")->value.real, 0.0);
 }
 
 std::vector<std::string> g_keyCalls;

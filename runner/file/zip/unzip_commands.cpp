@@ -2,6 +2,8 @@
 // inflates, and the async buffer saves. Every entry
 // name is canonicalised and must stay inside the destination; every entry is written through the
 // save area's resolver, so its rules (no "..", no symbolic link out) apply once more.
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,13 @@ bool Accept(const std::string& directory, const ZipEntryRead& entry) {
 
 std::string OutputName(const std::string& directory, const std::string& path) {
     return directory.empty() ? path : directory + "/" + path;
+}
+
+// One row of a caller's name buffer: the text cut to the row, always terminated.
+void NameRow(char* row, int32_t stride, const std::string& text) {
+    const size_t n = std::min(text.size(), size_t(stride - 1));
+    std::memcpy(row, text.data(), n);
+    row[n] = '\0';
 }
 
 struct UnzipFile {
@@ -182,7 +191,7 @@ int32_t OnArchiveLoaded(BufferAsyncRequest* request, int32_t* map) {
 
 }  // namespace unzip_commands
 
-int32_t Zip_Unzip(const char* zipName, const char* directory) {
+int32_t Zip_Unzip(const char* zipName, const char* directory, int32_t capacity, int32_t stride, char* names) {
     using namespace unzip_commands;
     const std::string zipPath = FileArea_FindOrSavePath(zipName);
     std::vector<uint8_t> bytes;
@@ -193,6 +202,8 @@ int32_t Zip_Unzip(const char* zipName, const char* directory) {
     const std::string dir = directory ? directory : "";
     std::string error;
     const int64_t count = Zip_ReadArchive(bytes.data(), bytes.size(), [&](ZipEntryRead& entry) {
+        if (names && stride > 0 && entry.index < capacity && entry.verdict != ZipEntryVerdict::Suspicious)
+            NameRow(names + entry.index * stride, stride, OutputName(dir, entry.path));
         if (!Accept(dir, entry)) return;
         const std::string path = FileArea_SavePath(OutputName(dir, entry.path).c_str());
         if (path.empty() || !File_WriteAtomic(path, entry.bytes.data(), entry.bytes.size()))

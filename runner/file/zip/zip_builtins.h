@@ -23,8 +23,11 @@ extern ZipServices g_ZipServices;
 bool Zip_QueueTask(ZipTaskRoutine routine, void* argument, bool onMainWorker);
 
 // Extracts every sound entry of the archive into the directory (save area); the number of
-// entries in the archive, 0 when it cannot be opened.
-int32_t Zip_Unzip(const char* zipName, const char* directory);
+// entries in the archive, 0 when it cannot be opened. With a name buffer, the output name
+// ("directory/entry") of each entry i below capacity whose path is sound is also written at
+// names + i * stride, cut to stride - 1 bytes and terminated; other rows are left as they were.
+int32_t Zip_Unzip(const char* zipName, const char* directory, int32_t capacity = 0, int32_t stride = 0,
+                  char* names = nullptr);
 // The id of the archive's load, or -1; the outcome arrives as event 72.
 int32_t Zip_UnzipAsync(const char* zipName, const char* directory);
 

@@ -1,9 +1,16 @@
-// The dialogs SDL can show where a display exists: the modal question and the error dialog as
-// message boxes. Text input, logins and file choices have no SDL form and answer as cancelled.
+// The dialogs SDL can show where a display exists, as message boxes: the modal question, the
+// asynchronous question and message (answered through their requests once the box closes), and
+// the error dialog with its Copy (onto SDL's clipboard), Clear, Abort and Ignore buttons. Text
+// input and logins have no SDL form: they answer as cancelled, as do the boxes while SDL's video
+// is not running.
 #pragma once
+
+#include <SDL.h>
 
 struct DialogProvider;
 
-// Fills the provider's question and error entries; each answers as with nobody to ask while
-// SDL's video is not running.
+// Fills the provider's question, asynchronous, error and clipboard entries.
 void SdlDialogs_Install(DialogProvider& provider);
+// What shows a box (SDL_ShowMessageBox unless a test sets its own; null puts it back).
+using SdlMessageBoxRoutine = int (*)(const SDL_MessageBoxData* box, int* pressed);
+void SdlDialogs_SetMessageBoxRoutine(SdlMessageBoxRoutine routine);

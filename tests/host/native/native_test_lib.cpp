@@ -13,6 +13,12 @@ void* g_callbacks[4];
 int g_registered = 0;
 }  // namespace
 
+extern "C" void* const* g_slots;
+template <class F>
+F Slot(int i) {
+    return reinterpret_cast<F>(g_slots[i]);
+}
+
 extern "C" {
 
 double nt_zero() { return 42.0; }
@@ -64,6 +70,47 @@ const char* nt_interface_base64(const char* text) {
                                                g_text, int(sizeof g_text)))
         return "refused";
     return g_text;
+}
+
+// The slots a library uses to download into a sprite, make requests, copy buffers and read
+// struct arguments, each reached only through the table.
+int g_processed = 0;
+int nt_process(void*, void* user, int* asyncLoad) {
+    g_processed += int(reinterpret_cast<long>(user));
+    *asyncLoad = -1;
+    return -1;
+}
+int nt_if_processed() { return g_processed; }
+int nt_if_next_id() { return *static_cast<const int*>(g_slots[55]); }
+int nt_if_sprite_download(const char* url, int frames, int flags, int* index) {
+    void* record = Slot<void* (*)(int*, int, int, int, int)>(38)(index, 1, 2, frames, flags);
+    return Slot<int (*)(const char*, int, void*, void*, void*)>(33)(url, 0, g_slots[36], g_slots[37], record);
+}
+int nt_if_post(const char* url, const char* body) {
+    return Slot<int (*)(const char*, const char*, void*, void*, void*)>(34)(url, body, reinterpret_cast<void*>(&nt_process),
+                                                                           nullptr, reinterpret_cast<void*>(1));
+}
+int nt_if_request(const char* url, const char* method, const char* headers, const char* body) {
+    return Slot<int (*)(const char*, const char*, const char*, const void*, void*, void*, void*, int)>(35)(
+        url, method, headers, body, reinterpret_cast<void*>(&nt_process), nullptr, reinterpret_cast<void*>(2), -1);
+}
+// Copies a buffer's bytes out into text (freed through the table); -1 when there is no buffer.
+int nt_if_copy_out(int buffer, char* out, int outSize) {
+    void* block = reinterpret_cast<void*>(1);
+    int size = -7;
+    if (!Slot<bool (*)(int, void**, int*)>(51)(buffer, &block, &size)) return block || size ? -2 : -1;
+    std::snprintf(out, size_t(outSize), "%.*s", size, block ? static_cast<const char*>(block) : "");
+    if (block) Slot<void (*)(void*)>(6)(block);
+    return size;
+}
+int nt_if_copy_in(int buffer, const char* bytes, int offset) {
+    return Slot<int (*)(int, const void*, int, int)>(52)(buffer, bytes, int(std::strlen(bytes)), offset);
+}
+// The member names of the struct argument at index; -1 when it is no struct.
+int nt_if_member_names(RValue* args, int index, const char** names, int* count) {
+    RValue* s = Slot<RValue* (*)(RValue*, int)>(93)(args, index);
+    if (!s) return -1;
+    return Slot<int (*)(RValue*, const char**, int*)>(92)(s, names, count);
 }
 }
 

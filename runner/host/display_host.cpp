@@ -1,0 +1,32 @@
+#include "runner/host/display_host.h"
+
+#include "runner/host/display_builtins.h"
+#include "runner/room/room_draw.h"
+
+namespace display_host {
+
+bool SurfaceSize(int32_t* width, int32_t* height) {
+    const RoomDrawState& d = g_RoomDraw;
+    if (!d.appSurfaceInUse || d.appSurfaceWidth <= 0 || d.appSurfaceHeight <= 0) return false;
+    *width = d.appSurfaceWidth;
+    *height = d.appSurfaceHeight;
+    return true;
+}
+
+void SurfaceRect(float out[4]) { AppSurface_GetRect(&out[0], &out[1], &out[2], &out[3]); }
+
+// The room drawing latches the request at the start of its next frame.
+void SurfaceChanged() {
+    g_RoomDraw.appSurfaceRequested = g_AppSurface.enabled;
+    g_RoomDraw.drawAppSurface = g_AppSurface.drawEnabled;
+}
+
+}  // namespace display_host
+
+void DisplayHost_Install() {
+    // Entries a graphics module filled first are kept.
+    DisplayServices& s = g_DisplayServices;
+    if (!s.surfaceSize) s.surfaceSize = display_host::SurfaceSize;
+    if (!s.surfaceRect) s.surfaceRect = display_host::SurfaceRect;
+    if (!s.appSurfaceChanged) s.appSurfaceChanged = display_host::SurfaceChanged;
+}
