@@ -11,7 +11,6 @@
 
 namespace textured_quad_cpp {
 
-float g_alpha = 1.0f;
 bool g_cornerIds = false;
 
 uint32_t AlphaTruncated(float alpha) {
@@ -88,8 +87,6 @@ bool Draw_GetCornerIds() { return g_cornerIds; }
 
 TexturedQuadServices g_TexturedQuadServices;
 
-float Draw_GetAlpha() { return g_alpha; }
-void Draw_SetAlpha(float alpha) { g_alpha = alpha; }
 
 bool GR_DrawTexturedQuad(DeviceTexture* texture, float x1, float y1, float x2, float y2, float x3, float y3, float x4,
                          float y4, float u0, float v0, float u1, float v1, uint32_t c1, uint32_t c2, uint32_t c3,

@@ -2,6 +2,7 @@
 
 #include "runner/datafile/data_file_header.h"
 #include "runner/file/file_areas.h"
+#include "runner/host/graphics_functions.h"
 #include "runner/host/startup_services.h"
 #include "runner/instance/instance.h"
 #include "runner/instance/object_type.h"
@@ -127,8 +128,8 @@ void HostSprites_Install() {
             Sprite_RegisterFunctions(DataFile_Header().version2);
             Asset_RegisterFunctions();
         };
-    // The graphics family so far: the sprite drawing rows (the rest of the family joins them).
-    if (!g_Registrar_Graphic) g_Registrar_Graphic = SpriteDraw_RegisterFunctions;
+    // The graphics family, the sprite drawing rows among it.
+    GraphicsFunctions_Install();
     // The asset tables the lookups by name search (the others join as their modules arrive).
     AssetTable& objects = g_AssetTables[ASSET_OBJECT];
     if (!objects.name) objects = {Object_Count, [](int32_t i) { return Object_IsDefined(i) ? Object_GetName(i) : nullptr; }};
