@@ -436,7 +436,8 @@ void Draw_PrimitiveEnd() {
     }
     p.count = 0;
     if (whole <= 0) return;
-    DeviceTexture* texture = nullptr;
+    // Without a texture the white one: the colours come through as they are.
+    DeviceTexture* texture = WhiteTexture();
     if (p.page >= 0)
         if (TexturePage* page = Texture_Resolve(p.page, false, false, false, true)) texture = page->texture;
     void* out = VertexBuilder_AllocVerts(p.kind, texture, kFormatTextured, n);
