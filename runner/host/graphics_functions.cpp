@@ -1,9 +1,13 @@
 #include "runner/host/graphics_functions.h"
 
 #include "runner/graphics/draw_builtins.h"
+#include "runner/graphics/draw_primitives.h"
 #include "runner/graphics/gpu_state_builtins.h"
 #include "runner/host/main_loop.h"
+#include "runner/instance/path.h"
+#include "runner/instance/path_table.h"
 #include "runner/host/save_game.h"
+#include "runner/host/startup_services.h"
 #include "runner/script/error/error.h"
 #include "runner/script/registry/function_registry.h"
 #include "runner/script/value/conversions.h"
@@ -130,7 +134,7 @@ const Row kRows[] = {
         {"draw_arrow", F_DrawArrow, 5},
         {"draw_button", F_DrawButton, 5},
         {"draw_healthbar", F_DrawHealthbar, 11},
-        {"draw_path", Missing, 4},  // F_DrawPath
+        {"draw_path", F_DrawPath, 4},
         {"draw_point_colour", F_DrawPointColour, 3},
         {"draw_point_color", F_DrawPointColour, 3},
         {"draw_line_colour", F_DrawLineColour, 6},
@@ -327,6 +331,22 @@ void F_DrawEnableDrawevent(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, 
     g_FramePacing.drawingOn = argc >= 1 && Arg_GetBool(args, 0);
 }
 
+void F_DrawPath(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    const int32_t index = argc >= 1 ? Arg_GetInt32(args, 0) : -1;
+    const CPath* path = Path_FromIndex(index);
+    if (!path) {
+        Script_RuntimeError("Trying to drawn non-existing path.");
+        return;
+    }
+    const bool absolute = argc >= 4 && Arg_GetBool(args, 3);
+    // Where it lies, or shifted so that its first point is at (x, y).
+    const auto samples = absolute ? path->DrawSamples(0, 0, true)
+                                  : path->DrawSamples(argc >= 2 ? Arg_GetFloat(args, 1) : 0,
+                                                      argc >= 3 ? Arg_GetFloat(args, 2) : 0, false);
+    for (size_t i = 1; i < samples.size(); ++i)
+        Draw_Line(samples[i - 1].x, samples[i - 1].y, samples[i].x, samples[i].y);
+}
+
 void Graphics_RegisterFunctions() {
     for (const graphics_functions_cpp::Row& row : graphics_functions_cpp::kRows)
         Function_Add(row.name, row.routine, row.count, false);
@@ -335,6 +355,7 @@ void Graphics_RegisterFunctions() {
 void GraphicsFunctions_Install() {
     if (!g_Registrar_Graphic) g_Registrar_Graphic = Graphics_RegisterFunctions;
     if (!g_Registrar_3D) g_Registrar_3D = Matrix_RegisterFunctions;
+    if (!g_StartupServices.setDrawColour) g_StartupServices.setDrawColour = Draw_SetColour;
     // The draw pass switch travels with game saves.
     if (!g_SaveGameHooks.drawEventsEnabled) g_SaveGameHooks.drawEventsEnabled = [] { return g_FramePacing.drawingOn; };
     if (!g_SaveGameHooks.setDrawEventsEnabled)

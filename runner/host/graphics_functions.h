@@ -15,3 +15,5 @@ void GraphicsFunctions_Install();
 
 // draw_enable_drawevent: while off, frames skip drawing the room.
 void F_DrawEnableDrawevent(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
+// draw_path: the path as joined samples in the draw colour.
+void F_DrawPath(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);

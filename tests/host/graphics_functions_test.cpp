@@ -117,6 +117,9 @@ TEST_F(GraphicsFunctionsTest, RowsPointAtTheirFamiliesRoutines) {
 TEST_F(GraphicsFunctionsTest, ARowStillToComeRaisesAnErrorNamingItsBuiltIn) {
     EXPECT_EQ(Error("surface_create"), "surface_create() is not available in this runner");
     EXPECT_EQ(Error("window_set_color"), "window_set_color() is not available in this runner");
+    RValue missingPath;
+    missingPath.InitReal(999);
+    EXPECT_EQ(Error("draw_path", {missingPath}), "Trying to drawn non-existing path.");
     // The rows stay put: the family's routine replaces the placeholder in its own place.
     EXPECT_EQ(IndexOf("surface_create") + 1, IndexOf("surface_create_ext"));
 }
