@@ -242,7 +242,9 @@ TEST_F(DrawPrimitivesTest, UserPrimitivesSubmitEveryVertexWhenOneWholePrimitiveI
         ASSERT_EQ(d.size(), 1u) << c.kind << " " << c.vertices;
         EXPECT_EQ(d[0].type, c.kind);
         EXPECT_EQ(d[0].count, c.submitted);
-        if (c.vertices > 1) EXPECT_FLOAT_EQ(As<VertexTextured>(d[0])[1].y, 2);  // no offset on user vertices
+        if (c.vertices > 1) {
+            EXPECT_FLOAT_EQ(As<VertexTextured>(d[0])[1].y, 2);  // no offset on user vertices
+        }
     }
 }
 
