@@ -40,7 +40,9 @@ void GetPixel(RValue& result, RValue* args, bool withAlpha) {
         }
     }
     result.Free();
-    std::memcpy(static_cast<void*>(&result), &value, sizeof(RValue));  // the reference moves over
+    // The reference moves over: value lets go of it without releasing it.
+    std::memcpy(static_cast<void*>(&result), &value, sizeof(RValue));
+    value.InitUndefined();
 }
 
 }  // namespace draw_builtins_cpp
