@@ -9,7 +9,9 @@
 #include "runner/graphics/graphics_builtin_support.h"
 #include "runner/graphics/pixel_access.h"
 #include "runner/graphics/render_target.h"
+#include "runner/graphics/texture_page.h"
 #include "runner/graphics/textured_quad.h"
+#include "runner/script/error/error.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/value/ref_array.h"
 
@@ -157,7 +159,19 @@ DRAW_FN(F_DrawSetCirclePrecision, 1) { Draw_SetCirclePrecision(Arg_GetInt32(args
 // --- user primitives ---
 DRAW_FN(F_DrawPrimitiveBegin, 1) { Draw_PrimitiveBegin(Arg_GetInt32(args, 0), -1); }
 DRAW_FN(F_DrawPrimitiveBeginTexture, 2) {
-    Draw_PrimitiveBegin(Arg_GetInt32(args, 0), Arg_GetNumberOrPointer(args, 1));
+    const int64_t texture = Arg_GetNumberOrPointer(args, 1);
+    // Only a pointer value (as the texture queries return) is taken as an entry's address: a
+    // plain number that names no page is refused rather than followed.
+    if (args[1].Kind() != VALUE_PTR && texture > 16384 && texture <= INT32_MAX &&
+        !Texture_RequestLoad(int32_t(texture), false, false, false, true)) {
+        Script_RuntimeError("Illegal texture supplied.");
+        return;
+    }
+    if (args[1].Kind() != VALUE_PTR && texture > INT32_MAX) {
+        Script_RuntimeError("Illegal texture supplied.");
+        return;
+    }
+    Draw_PrimitiveBegin(Arg_GetInt32(args, 0), texture);
 }
 DRAW_FN(F_DrawPrimitiveEnd, 0) { Draw_PrimitiveEnd(); }
 DRAW_FN(F_DrawVertex, 2) { Draw_Vertex(F(args, 0), F(args, 1)); }

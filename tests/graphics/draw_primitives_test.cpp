@@ -168,6 +168,31 @@ TEST_F(DrawPrimitivesTest, ARoundRectangleCornersMeetInStraightEdges) {
     EXPECT_EQ(v[8].y, v[0].y);
 }
 
+TEST_F(DrawPrimitivesTest, TrianglesCloseTheirOutlineInTheFirstColourAndButtonsShadeTheirHalves) {
+    Draw_TriangleColour(0, 0, 10, 0, 0, 10, 0x0000FF, 0x00FF00, 0xFF0000, true);
+    const auto& outline = Draws();
+    ASSERT_EQ(outline.size(), 1u);
+    EXPECT_EQ(outline[0].type, kPrimLineStrip);
+    ASSERT_EQ(outline[0].count, 4);
+    const auto* t = As<VertexTextured>(outline[0]);
+    EXPECT_EQ(t[3].colour, 0xFF0000FFu);
+    EXPECT_FLOAT_EQ(t[3].x, 1);
+    device.ClearLog();
+    Draw_SetColour(0x123456);
+    Draw_Button(0, 0, 20, 10, true);
+    const auto& d = Draws();
+    ASSERT_EQ(d.size(), 1u);  // two triangles and the face: one triangle list
+    ASSERT_EQ(d[0].count, 12);
+    const auto* v = As<VertexTextured>(d[0]);
+    EXPECT_EQ(v[0].colour, 0xFFFFFFFFu);  // raised: light top-left half
+    EXPECT_EQ(v[3].colour, 0xFF808080u);
+    EXPECT_EQ(v[6].colour, 0xFF123456u);
+    EXPECT_FLOAT_EQ(v[6].x, 2);  // the face inset by 2
+    device.ClearLog();
+    Draw_Button(0, 0, 20, 10, false);
+    EXPECT_EQ(As<VertexTextured>(Draws()[0])[0].colour, 0xFF808080u);
+}
+
 TEST_F(DrawPrimitivesTest, AnArrowIsALineAndAHeadAtItsEnd) {
     Draw_Arrow(0, 0, 30, 0, 9);
     Draw_Arrow(4, 4, 4, 4, 9);  // no length: nothing

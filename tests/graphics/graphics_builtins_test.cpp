@@ -183,16 +183,18 @@ TEST_F(GraphicsBuiltinsTest, AHealthBarBuiltInBlendsItsMiddleColourHalfway) {
 }
 
 TEST_F(GraphicsBuiltinsTest, ATexturedPrimitiveWithAValueNamingNoPageIsRefused) {
-    RValue kind = N(4), texture = N(100);
-    RValue args[2] = {kind, texture};
-    RValue result;
-    std::string message;
-    try {
-        F_DrawPrimitiveBeginTexture(result, nullptr, nullptr, 2, args);
-    } catch (const QZZVSException& e) {
-        message = e.Message();
+    // 100 is no page; 100000 is no page either, and a plain number is never taken as an address.
+    for (double value : {100.0, 100000.0, 1e12}) {
+        RValue args[2] = {N(4), N(value)};
+        RValue result;
+        std::string message;
+        try {
+            F_DrawPrimitiveBeginTexture(result, nullptr, nullptr, 2, args);
+        } catch (const QZZVSException& e) {
+            message = e.Message();
+        }
+        EXPECT_EQ(message, "Illegal texture supplied.") << value;
     }
-    EXPECT_EQ(message, "Illegal texture supplied.");
 }
 
 TEST_F(GraphicsBuiltinsTest, PixelValuesFollowTheSurfaceFormat) {
