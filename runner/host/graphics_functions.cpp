@@ -3,6 +3,7 @@
 #include "runner/graphics/draw_builtins.h"
 #include "runner/graphics/draw_primitives.h"
 #include "runner/graphics/gpu_state_builtins.h"
+#include "runner/graphics/matrix_builtins.h"
 #include "runner/host/main_loop.h"
 #include "runner/instance/path.h"
 #include "runner/instance/path_table.h"
@@ -355,6 +356,14 @@ void Graphics_RegisterFunctions() {
 void GraphicsFunctions_Install() {
     if (!g_Registrar_Graphic) g_Registrar_Graphic = Graphics_RegisterFunctions;
     if (!g_Registrar_3D) g_Registrar_3D = Matrix_RegisterFunctions;
+    // A perspective projection set by a script culls against the running room.
+    if (!g_MatrixBuiltinServices.roomSize)
+        g_MatrixBuiltinServices.roomSize = [](float* width, float* height) {
+            int32_t w = 0, h = 0;
+            if (!g_SpriteDrawServices.roomSize || !g_SpriteDrawServices.roomSize(&w, &h)) return false;
+            *width = float(w), *height = float(h);
+            return true;
+        };
     if (!g_StartupServices.setDrawColour) g_StartupServices.setDrawColour = Draw_SetColour;
     // The draw pass switch travels with game saves.
     if (!g_SaveGameHooks.drawEventsEnabled) g_SaveGameHooks.drawEventsEnabled = [] { return g_FramePacing.drawingOn; };

@@ -247,6 +247,15 @@ TEST_F(DrawPrimitivesTest, CornerIdsMarkTheLowBitsOfRedAndBlue) {
     EXPECT_EQ(corners[1], 0xFFFEFFFFu);
     EXPECT_EQ(corners[2], 0xFFFFFFFEu);
     EXPECT_EQ(corners[3], 0xFFFFFFFFu);
+    // White is kept per alpha: a new alpha is a new set, ids on or off.
+    Draw_GetVertexColours(0xFFFFFF, 0.5f, corners);
+    EXPECT_EQ(corners[0], 0x7FFEFFFEu);
+    EXPECT_EQ(corners[3], 0x7FFFFFFFu);
+    Draw_SetCornerIds(false);
+    Draw_GetVertexColours(0xFFFFFF, 0.5f, corners);
+    EXPECT_EQ(corners[0], 0x7FFFFFFFu);
+    Draw_GetVertexColours(0x00FF00, 1, corners);
+    EXPECT_EQ(corners[2], 0xFF00FF00u);
 }
 
 TEST_F(DrawPrimitivesTest, UserPrimitivesSubmitEveryVertexWhenOneWholePrimitiveIsThere) {
