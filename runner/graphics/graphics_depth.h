@@ -8,3 +8,5 @@ float Depth_Clamp(float depth);
 // Stores the clamped depth as the current drawing depth.
 void GR_SetDepth(float depth);
 float GR_GetDepth();
+// Stores the depth as it is (gpu_set_depth: a script may place drawing outside the range).
+void GR_SetDepthUnclamped(float depth);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "runner/graphics/light_state.h"
 #include "runner/graphics/matrix_store.h"
 
 namespace state_manager_cpp {
@@ -257,16 +258,7 @@ GRPixelMaterialConstants StateManager::PixelMaterial() {
     return c;
 }
 
-GRLightingConstants StateManager::Lights() {
-    // No light is defined until the light built-ins exist: every entry is the empty one.
-    GRLightingConstants c{};
-    static const float kEmpty[8] = {0, 1, 0, 1, 0, 0, 0, 0};
-    for (int i = 0; i < 8; ++i) {
-        std::memcpy(c.dirLights[i], kEmpty, sizeof kEmpty);
-        std::memcpy(c.pointLights[i], kEmpty, sizeof kEmpty);
-    }
-    return c;
-}
+GRLightingConstants StateManager::Lights() { return Light_Constants(); }
 
 int32_t StateManager::UpdateSamplers(GRSamplerDesc samplers[8]) {
     // A stage keeps the sampler last built for it until its bit is set again.

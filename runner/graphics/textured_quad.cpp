@@ -11,8 +11,11 @@
 
 namespace textured_quad_cpp {
 
-float g_alpha = 1.0f;
 bool g_cornerIds = false;
+// The corners of white at the last alpha asked for (with and without corner ids).
+float g_whiteAlpha = 1.0f;
+std::array<uint32_t, 4> g_whiteSet = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
+std::array<uint32_t, 4> g_whiteIds = {0xFFFEFFFE, 0xFFFEFFFF, 0xFFFFFFFE, 0xFFFFFFFF};
 
 uint32_t AlphaTruncated(float alpha) {
     const float a = std::clamp(alpha * 255.0f, 0.0f, 255.0f);
@@ -71,6 +74,18 @@ void FixTarget(TexturePageEntry* e) {
 using namespace textured_quad_cpp;
 
 void Draw_GetVertexColours(uint32_t colour, float alpha, uint32_t out[4]) {
+    if ((colour & 0xFFFFFF) == 0xFFFFFF) {
+        // White, the colour of nearly every sprite: its corners are kept per alpha.
+        if (std::fabs(alpha - g_whiteAlpha) > 0.0001f) {
+            g_whiteAlpha = alpha;
+            const uint32_t b = 0xFFFFFF | AlphaTruncated(alpha);
+            g_whiteSet = {b, b, b, b};
+            g_whiteIds = {b & ~0x10001u, (b & ~0x10001u) | 1, (b & ~0x10001u) | 0x10000, b};
+        }
+        const std::array<uint32_t, 4>& set = g_cornerIds ? g_whiteIds : g_whiteSet;
+        std::copy(set.begin(), set.end(), out);
+        return;
+    }
     const uint32_t c = (colour & 0xFFFFFF) | AlphaTruncated(alpha);
     if (!g_cornerIds) {
         out[0] = out[1] = out[2] = out[3] = c;
@@ -88,8 +103,6 @@ bool Draw_GetCornerIds() { return g_cornerIds; }
 
 TexturedQuadServices g_TexturedQuadServices;
 
-float Draw_GetAlpha() { return g_alpha; }
-void Draw_SetAlpha(float alpha) { g_alpha = alpha; }
 
 bool GR_DrawTexturedQuad(DeviceTexture* texture, float x1, float y1, float x2, float y2, float x3, float y3, float x4,
                          float y4, float u0, float v0, float u1, float v1, uint32_t c1, uint32_t c2, uint32_t c3,

@@ -14,7 +14,8 @@ struct TexturePageEntry;
 void Draw_GetVertexColours(uint32_t colour, float alpha, uint32_t out[4]);
 void Draw_SetCornerIds(bool on);
 bool Draw_GetCornerIds();
-// The current draw alpha (1 until the colour built-ins set it).
+// The current draw alpha 0..1 (kept as a byte: set clamps and truncates alpha x 255); the colour
+// is in draw_primitives.h.
 float Draw_GetAlpha();
 void Draw_SetAlpha(float alpha);
 

@@ -7,6 +7,7 @@
 #include "runner/graphics/texture_load_manager.h"
 #include "runner/host/async_requests.h"
 #include "runner/graphics/texture_page.h"
+#include "runner/host/graphics_functions.h"
 #include "runner/host/startup_services.h"
 #include "runner/instance/instance.h"
 #include "runner/instance/object_type.h"
@@ -133,8 +134,8 @@ void HostSprites_Install() {
             Texture_RegisterFunctions(DataFile_Header().version2);
             Asset_RegisterFunctions();
         };
-    // The graphics family so far: the sprite drawing rows (the rest of the family joins them).
-    if (!g_Registrar_Graphic) g_Registrar_Graphic = SpriteDraw_RegisterFunctions;
+    // The graphics family, the sprite drawing rows among it.
+    GraphicsFunctions_Install();
     // The asset tables the lookups by name search (the others join as their modules arrive).
     AssetTable& objects = g_AssetTables[ASSET_OBJECT];
     if (!objects.name) objects = {Object_Count, [](int32_t i) { return Object_IsDefined(i) ? Object_GetName(i) : nullptr; }};

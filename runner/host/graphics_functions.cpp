@@ -1,0 +1,372 @@
+#include "runner/host/graphics_functions.h"
+
+#include "runner/graphics/draw_builtins.h"
+#include "runner/graphics/draw_primitives.h"
+#include "runner/graphics/gpu_state_builtins.h"
+#include "runner/graphics/matrix_builtins.h"
+#include "runner/host/main_loop.h"
+#include "runner/instance/path.h"
+#include "runner/instance/path_table.h"
+#include "runner/host/save_game.h"
+#include "runner/host/startup_services.h"
+#include "runner/script/error/error.h"
+#include "runner/script/registry/function_registry.h"
+#include "runner/script/value/conversions.h"
+#include "runner/sprite/sprite_draw_builtins.h"
+
+namespace graphics_functions_cpp {
+
+// The rows of families still to come: a clear error naming the built-in, so that the indices of
+// every row stay where they are when a family's routines replace these.
+void Missing(RValue&, QZObjectBase*, QZObjectBase*, int32_t, RValue*) {
+    const char* name = g_CurrentBuiltin ? BuiltinEntry_GetName(g_CurrentBuiltin) : "Unknown Function";
+    Script_RuntimeError("%s() is not available in this runner", name);
+}
+
+struct Row {
+    const char* name;
+    BuiltinRoutine routine;
+    int32_t count;  // -1: any number
+};
+
+// Every name with "colour" is followed by its "color" form (same routine and count).
+const Row kRows[] = {
+        {"display_get_width", Missing, 0},  // F_DisplayGetWidth
+        {"display_get_height", Missing, 0},  // F_DisplayGetHeight
+        {"display_get_frequency", Missing, 0},  // F_DisplayGetFrequency
+        {"display_get_orientation", Missing, 0},  // F_DisplayGetOrientation
+        {"display_reset", Missing, 2},  // F_DisplayReset
+        {"display_mouse_get_x", Missing, 0},  // F_DisplayMouseGetX
+        {"display_mouse_get_y", Missing, 0},  // F_DisplayMouseGetY
+        {"display_mouse_set", Missing, 2},  // F_DisplayMouseSet
+        {"draw_enable_drawevent", F_DrawEnableDrawevent, 1},
+        {"display_set_windows_alternate_sync", Missing, 1},  // F_DisplaySetWindowsAlternateSync
+        {"display_set_ui_visibility", Missing, 1},  // F_DisplaySetUiVisibility
+        {"display_set_timing_method", Missing, 1},  // F_DisplaySetTimingMethod
+        {"display_get_timing_method", Missing, 0},  // F_DisplayGetTimingMethod
+        {"display_set_sleep_margin", Missing, 1},  // F_DisplaySetSleepMargin
+        {"display_get_sleep_margin", Missing, 0},  // F_DisplayGetSleepMargin
+        {"window_set_visible", Missing, 1},  // F_WindowSetVisible
+        {"window_get_visible", Missing, 0},  // F_WindowGetVisible
+        {"window_set_fullscreen", Missing, 1},  // F_WindowSetFullscreen
+        {"window_get_fullscreen", Missing, 0},  // F_WindowGetFullscreen
+        {"window_set_showicons", Missing, 1},  // F_WindowSetShowicons
+        {"window_get_showicons", Missing, 0},  // F_WindowGetShowicons
+        {"window_set_stayontop", Missing, 1},  // F_WindowSetStayontop
+        {"window_get_stayontop", Missing, 0},  // F_WindowGetStayontop
+        {"window_set_sizeable", Missing, 1},  // F_WindowSetSizeable
+        {"window_get_sizeable", Missing, 0},  // F_WindowGetSizeable
+        {"window_set_showborder", Missing, 1},  // F_WindowSetShowborder
+        {"window_get_showborder", Missing, 0},  // F_WindowGetShowborder
+        {"window_set_caption", Missing, 1},  // F_WindowSetCaption
+        {"window_get_caption", Missing, 0},  // F_WindowGetCaption
+        {"window_set_cursor", Missing, 1},  // F_WindowSetCursor
+        {"window_get_cursor", Missing, 0},  // F_WindowGetCursor
+        {"window_set_colour", Missing, 1},  // F_WindowSetColour
+        {"window_set_color", Missing, 1},  // F_WindowSetColour
+        {"window_get_colour", Missing, 0},  // F_WindowGetColour
+        {"window_get_color", Missing, 0},  // F_WindowGetColour
+        {"window_set_min_width", Missing, 1},  // F_WindowSetMinWidth
+        {"window_set_max_width", Missing, 1},  // F_WindowSetMaxWidth
+        {"window_set_min_height", Missing, 1},  // F_WindowSetMinHeight
+        {"window_set_max_height", Missing, 1},  // F_WindowSetMaxHeight
+        {"window_set_position", Missing, 2},  // F_WindowSetPosition
+        {"window_set_size", Missing, 2},  // F_WindowSetSize
+        {"window_set_rectangle", Missing, 4},  // F_WindowSetRectangle
+        {"window_center", Missing, 0},  // F_WindowCenter
+        {"window_default", Missing, 0},  // F_WindowDefault
+        {"window_get_x", Missing, 0},  // F_WindowGetX
+        {"window_get_y", Missing, 0},  // F_WindowGetY
+        {"window_get_width", Missing, 0},  // F_WindowGetWidth
+        {"window_get_height", Missing, 0},  // F_WindowGetHeight
+        {"window_get_visible_rects", Missing, 4},  // F_WindowGetVisibleRects
+        {"window_mouse_get_x", Missing, 0},  // F_WindowMouseGetX
+        {"window_mouse_get_y", Missing, 0},  // F_WindowMouseGetY
+        {"window_mouse_set", Missing, 2},  // F_WindowMouseSet
+        {"window_mouse_set_locked", Missing, 1},  // F_WindowMouseSetLocked
+        {"window_mouse_get_locked", Missing, 0},  // F_WindowMouseGetLocked
+        {"window_mouse_get_delta_x", Missing, 0},  // F_WindowMouseGetDeltaX
+        {"window_mouse_get_delta_y", Missing, 0},  // F_WindowMouseGetDeltaY
+        {"window_view_mouse_get_x", Missing, 1},  // F_WindowViewMouseGetX
+        {"window_view_mouse_get_y", Missing, 1},  // F_WindowViewMouseGetY
+        {"window_view_mouse_set", Missing, 3},  // F_WindowViewMouseSet
+        {"window_views_mouse_get_x", Missing, 0},  // F_WindowViewsMouseGetX
+        {"window_views_mouse_get_y", Missing, 0},  // F_WindowViewsMouseGetY
+        {"window_views_mouse_set", Missing, 2},  // F_WindowViewsMouseSet
+        {"screen_save", Missing, 1},  // F_ScreenSave
+        {"screen_save_part", Missing, 5},  // F_ScreenSavePart
+        {"draw_getpixel", F_DrawGetpixel, 2},
+        {"draw_getpixel_ext", F_DrawGetpixelExt, 2},
+        {"draw_set_colour", F_DrawSetColour, 1},
+        {"draw_set_color", F_DrawSetColour, 1},
+        {"draw_set_alpha", F_DrawSetAlpha, 1},
+        {"draw_get_colour", F_DrawGetColour, 0},
+        {"draw_get_color", F_DrawGetColour, 0},
+        {"draw_get_alpha", F_DrawGetAlpha, 0},
+        {"make_colour_rgb", F_MakeColourRgb, 3},
+        {"make_color_rgb", F_MakeColourRgb, 3},
+        {"make_colour_hsv", F_MakeColourHsv, 3},
+        {"make_color_hsv", F_MakeColourHsv, 3},
+        {"colour_get_red", F_ColourGetRed, 1},
+        {"color_get_red", F_ColourGetRed, 1},
+        {"colour_get_green", F_ColourGetGreen, 1},
+        {"color_get_green", F_ColourGetGreen, 1},
+        {"colour_get_blue", F_ColourGetBlue, 1},
+        {"color_get_blue", F_ColourGetBlue, 1},
+        {"colour_get_hue", F_ColourGetHue, 1},
+        {"color_get_hue", F_ColourGetHue, 1},
+        {"colour_get_saturation", F_ColourGetSaturation, 1},
+        {"color_get_saturation", F_ColourGetSaturation, 1},
+        {"colour_get_value", F_ColourGetValue, 1},
+        {"color_get_value", F_ColourGetValue, 1},
+        {"merge_colour", F_MergeColour, 3},
+        {"merge_color", F_MergeColour, 3},
+        {"draw_clear", F_DrawClear, 1},
+        {"draw_clear_alpha", F_DrawClearAlpha, 2},
+        {"draw_point", F_DrawPoint, 2},
+        {"draw_line", F_DrawLine, 4},
+        {"draw_line_width", F_DrawLineWidth, 5},
+        {"draw_rectangle", F_DrawRectangle, 5},
+        {"draw_roundrect", F_DrawRoundrect, 5},
+        {"draw_roundrect_ext", F_DrawRoundrectExt, 7},
+        {"draw_triangle", F_DrawTriangle, 7},
+        {"draw_circle", F_DrawCircle, 4},
+        {"draw_ellipse", F_DrawEllipse, 5},
+        {"draw_arrow", F_DrawArrow, 5},
+        {"draw_button", F_DrawButton, 5},
+        {"draw_healthbar", F_DrawHealthbar, 11},
+        {"draw_path", F_DrawPath, 4},
+        {"draw_point_colour", F_DrawPointColour, 3},
+        {"draw_point_color", F_DrawPointColour, 3},
+        {"draw_line_colour", F_DrawLineColour, 6},
+        {"draw_line_color", F_DrawLineColour, 6},
+        {"draw_line_width_colour", F_DrawLineWidthColour, 7},
+        {"draw_line_width_color", F_DrawLineWidthColour, 7},
+        {"draw_rectangle_colour", F_DrawRectangleColour, 9},
+        {"draw_rectangle_color", F_DrawRectangleColour, 9},
+        {"draw_roundrect_colour", F_DrawRoundrectColour, 7},
+        {"draw_roundrect_color", F_DrawRoundrectColour, 7},
+        {"draw_roundrect_colour_ext", F_DrawRoundrectColourExt, 9},
+        {"draw_roundrect_color_ext", F_DrawRoundrectColourExt, 9},
+        {"draw_triangle_colour", F_DrawTriangleColour, 10},
+        {"draw_triangle_color", F_DrawTriangleColour, 10},
+        {"draw_circle_colour", F_DrawCircleColour, 6},
+        {"draw_circle_color", F_DrawCircleColour, 6},
+        {"draw_ellipse_colour", F_DrawEllipseColour, 7},
+        {"draw_ellipse_color", F_DrawEllipseColour, 7},
+        {"draw_get_circle_precision", F_DrawGetCirclePrecision, 0},
+        {"draw_set_circle_precision", F_DrawSetCirclePrecision, 1},
+        {"draw_primitive_begin", F_DrawPrimitiveBegin, 1},
+        {"draw_primitive_begin_texture", F_DrawPrimitiveBeginTexture, 2},
+        {"draw_primitive_end", F_DrawPrimitiveEnd, 0},
+        {"draw_vertex", F_DrawVertex, 2},
+        {"draw_vertex_colour", F_DrawVertexColour, 4},
+        {"draw_vertex_color", F_DrawVertexColour, 4},
+        {"draw_vertex_texture", F_DrawVertexTexture, 4},
+        {"draw_vertex_texture_colour", F_DrawVertexTextureColour, 6},
+        {"draw_vertex_texture_color", F_DrawVertexTextureColour, 6},
+        {"sprite_get_uvs", Missing, 2},  // F_SpriteGetUvs
+        {"font_get_uvs", Missing, 2},  // F_FontGetUvs
+        {"font_get_info", Missing, 1},  // F_FontGetInfo
+        {"font_cache_glyph", Missing, 2},  // F_FontCacheGlyph
+        {"sprite_get_texture", Missing, 2},  // F_SpriteGetTexture
+        {"sprite_get_info", Missing, 1},  // F_SpriteGetInfo
+        {"font_get_texture", Missing, 1},  // F_FontGetTexture
+        {"font_enable_sdf", Missing, 2},  // F_FontEnableSdf
+        {"font_get_sdf_enabled", Missing, 1},  // F_FontGetSdfEnabled
+        {"font_sdf_spread", Missing, 2},  // F_FontSdfSpread
+        {"font_get_sdf_spread", Missing, 1},  // F_FontGetSdfSpread
+        {"font_enable_effects", Missing, 2},  // F_FontEnableEffects
+        {"texture_get_width", Missing, 1},  // F_TextureGetWidth
+        {"texture_get_height", Missing, 1},  // F_TextureGetHeight
+        {"texture_preload", Missing, 1},  // F_TexturePreload
+        {"texture_set_priority", Missing, 2},  // F_TextureSetPriority
+        {"texture_global_scale", Missing, 1},  // F_TextureGlobalScale
+        {"texture_get_uvs", Missing, 1},  // F_TextureGetUvs
+        {"draw_get_font", Missing, 0},  // F_DrawGetFont
+        {"draw_set_font", Missing, 1},  // F_DrawSetFont
+        {"draw_get_halign", Missing, 0},  // F_DrawGetHalign
+        {"draw_set_halign", Missing, 1},  // F_DrawSetHalign
+        {"draw_get_valign", Missing, 0},  // F_DrawGetValign
+        {"draw_set_valign", Missing, 1},  // F_DrawSetValign
+        {"string_width", Missing, 1},  // F_StringWidth
+        {"string_height", Missing, 1},  // F_StringHeight
+        {"string_width_ext", Missing, 3},  // F_StringWidthExt
+        {"string_height_ext", Missing, 3},  // F_StringHeightExt
+        {"draw_text", Missing, 3},  // F_DrawText
+        {"draw_text_ext", Missing, 5},  // F_DrawTextExt
+        {"draw_text_transformed", Missing, 6},  // F_DrawTextTransformed
+        {"draw_text_ext_transformed", Missing, 8},  // F_DrawTextExtTransformed
+        {"draw_text_colour", Missing, 8},  // F_DrawTextColour
+        {"draw_text_color", Missing, 8},  // F_DrawTextColour
+        {"draw_text_transformed_colour", Missing, 11},  // F_DrawTextTransformedColour
+        {"draw_text_transformed_color", Missing, 11},  // F_DrawTextTransformedColour
+        {"draw_text_ext_colour", Missing, 10},  // F_DrawTextExtColour
+        {"draw_text_ext_color", Missing, 10},  // F_DrawTextExtColour
+        {"draw_text_ext_transformed_colour", Missing, 13},  // F_DrawTextExtTransformedColour
+        {"draw_text_ext_transformed_color", Missing, 13},  // F_DrawTextExtTransformedColour
+        {"draw_self", F_DrawSelf, 0},
+        {"draw_sprite", F_DrawSprite, 4},
+        {"draw_sprite_ext", F_DrawSpriteExt, 9},
+        {"draw_sprite_pos", F_DrawSpritePos, 11},
+        {"draw_sprite_stretched", F_DrawSpriteStretched, 6},
+        {"draw_sprite_stretched_ext", F_DrawSpriteStretchedExt, 8},
+        {"draw_sprite_part", F_DrawSpritePart, 8},
+        {"draw_sprite_part_ext", F_DrawSpritePartExt, 12},
+        {"draw_sprite_general", F_DrawSpriteGeneral, 16},
+        {"draw_sprite_tiled", F_DrawSpriteTiled, 4},
+        {"draw_sprite_tiled_ext", F_DrawSpriteTiledExt, 8},
+        {"shader_enable_corner_id", F_ShaderEnableCornerId, 1},
+        {"surface_create", Missing, -1},  // F_SurfaceCreate
+        {"surface_create_ext", Missing, 3},  // F_SurfaceCreateExt
+        {"surface_format_is_supported", Missing, 1},  // F_SurfaceFormatIsSupported
+        {"surface_get_format", Missing, 1},  // F_SurfaceGetFormat
+        {"surface_resize", Missing, 3},  // F_SurfaceResize
+        {"surface_free", Missing, 1},  // F_SurfaceFree
+        {"surface_exists", Missing, 1},  // F_SurfaceExists
+        {"surface_get_width", Missing, 1},  // F_SurfaceGetWidth
+        {"surface_get_height", Missing, 1},  // F_SurfaceGetHeight
+        {"surface_get_texture", Missing, 1},  // F_SurfaceGetTexture
+        {"surface_get_target", Missing, 0},  // F_SurfaceGetTarget
+        {"surface_set_target", Missing, 1},  // F_SurfaceSetTarget
+        {"surface_get_target_ext", Missing, 1},  // F_SurfaceGetTargetExt
+        {"surface_set_target_ext", Missing, 2},  // F_SurfaceSetTargetExt
+        {"surface_reset_target", Missing, 0},  // F_SurfaceResetTarget
+        {"surface_depth_disable", Missing, 1},  // F_SurfaceDepthDisable
+        {"surface_get_depth_disable", Missing, 0},  // F_SurfaceGetDepthDisable
+        {"draw_surface", Missing, 3},  // F_DrawSurface
+        {"draw_surface_ext", Missing, 8},  // F_DrawSurfaceExt
+        {"draw_surface_stretched", Missing, 5},  // F_DrawSurfaceStretched
+        {"draw_surface_stretched_ext", Missing, 7},  // F_DrawSurfaceStretchedExt
+        {"draw_surface_part", Missing, 7},  // F_DrawSurfacePart
+        {"draw_surface_part_ext", Missing, 11},  // F_DrawSurfacePartExt
+        {"draw_surface_general", Missing, 15},  // F_DrawSurfaceGeneral
+        {"draw_surface_tiled", Missing, 3},  // F_DrawSurfaceTiled
+        {"draw_surface_tiled_ext", Missing, 7},  // F_DrawSurfaceTiledExt
+        {"surface_save", Missing, 2},  // F_SurfaceSave
+        {"surface_save_part", Missing, 6},  // F_SurfaceSavePart
+        {"surface_getpixel", Missing, 3},  // F_SurfaceGetpixel
+        {"surface_getpixel_ext", Missing, 3},  // F_SurfaceGetpixelExt
+        {"surface_copy", Missing, 4},  // F_SurfaceCopy
+        {"surface_copy_part", Missing, 8},  // F_SurfaceCopyPart
+        {"skeleton_animation_set", Missing, 1},  // F_SkeletonAnimationSet
+        {"skeleton_animation_get", Missing, 0},  // F_SkeletonAnimationGet
+        {"skeleton_animation_mix", Missing, 3},  // F_SkeletonAnimationMix
+        {"skeleton_animation_set_ext", Missing, 2},  // F_SkeletonAnimationSetExt
+        {"skeleton_animation_get_ext", Missing, 1},  // F_SkeletonAnimationGetExt
+        {"skeleton_animation_get_duration", Missing, 1},  // F_SkeletonAnimationGetDuration
+        {"skeleton_animation_get_frames", Missing, 1},  // F_SkeletonAnimationGetFrames
+        {"skeleton_animation_clear", Missing, 1},  // F_SkeletonAnimationClear
+        {"skeleton_skin_set", Missing, 2},  // F_SkeletonSkinSet
+        {"skeleton_skin_get", Missing, 2},  // F_SkeletonSkinGet
+        {"skeleton_skin_create", Missing, 2},  // F_SkeletonSkinCreate
+        {"skeleton_attachment_set", Missing, 2},  // F_SkeletonAttachmentSet
+        {"skeleton_attachment_get", Missing, 2},  // F_SkeletonAttachmentGet
+        {"skeleton_attachment_create", Missing, 8},  // F_SkeletonAttachmentCreate
+        {"skeleton_attachment_create_colour", Missing, 10},  // F_SkeletonAttachmentCreateColour
+        {"skeleton_attachment_create_color", Missing, 10},  // F_SkeletonAttachmentCreateColour
+        {"skeleton_attachment_replace", Missing, 8},  // F_SkeletonAttachmentReplace
+        {"skeleton_attachment_replace_colour", Missing, 10},  // F_SkeletonAttachmentReplaceColour
+        {"skeleton_attachment_replace_color", Missing, 10},  // F_SkeletonAttachmentReplaceColour
+        {"skeleton_attachment_destroy", Missing, 1},  // F_SkeletonAttachmentDestroy
+        {"skeleton_attachment_exists", Missing, 1},  // F_SkeletonAttachmentExists
+        {"skeleton_collision_draw_set", Missing, 1},  // F_SkeletonCollisionDrawSet
+        {"skeleton_bone_data_get", Missing, 2},  // F_SkeletonBoneDataGet
+        {"skeleton_bone_data_set", Missing, 2},  // F_SkeletonBoneDataSet
+        {"skeleton_bone_state_get", Missing, 2},  // F_SkeletonBoneStateGet
+        {"skeleton_bone_state_set", Missing, 2},  // F_SkeletonBoneStateSet
+        {"draw_skeleton", Missing, 11},  // F_DrawSkeleton
+        {"draw_skeleton_time", Missing, 11},  // F_DrawSkeletonTime
+        {"draw_skeleton_instance", Missing, 11},  // F_DrawSkeletonInstance
+        {"draw_skeleton_collision", Missing, 9},  // F_DrawSkeletonCollision
+        {"draw_enable_skeleton_blendmodes", Missing, 1},  // F_DrawEnableSkeletonBlendmodes
+        {"draw_get_enable_skeleton_blendmodes", Missing, 0},  // F_DrawGetEnableSkeletonBlendmodes
+        {"skeleton_animation_list", Missing, 2},  // F_SkeletonAnimationList
+        {"skeleton_skin_list", Missing, 2},  // F_SkeletonSkinList
+        {"skeleton_bone_list", Missing, 2},  // F_SkeletonBoneList
+        {"skeleton_slot_list", Missing, 2},  // F_SkeletonSlotList
+        {"skeleton_slot_data", Missing, 2},  // F_SkeletonSlotData
+        {"skeleton_slot_data_instance", Missing, 1},  // F_SkeletonSlotDataInstance
+        {"skeleton_slot_colour_set", Missing, 3},  // F_SkeletonSlotColourSet
+        {"skeleton_slot_color_set", Missing, 3},  // F_SkeletonSlotColourSet
+        {"skeleton_slot_colour_get", Missing, 1},  // F_SkeletonSlotColourGet
+        {"skeleton_slot_color_get", Missing, 1},  // F_SkeletonSlotColourGet
+        {"skeleton_slot_alpha_get", Missing, 1},  // F_SkeletonSlotAlphaGet
+        {"skeleton_animation_get_frame", Missing, 1},  // F_SkeletonAnimationGetFrame
+        {"skeleton_animation_set_frame", Missing, 2},  // F_SkeletonAnimationSetFrame
+        {"skeleton_animation_is_looping", Missing, 1},  // F_SkeletonAnimationIsLooping
+        {"skeleton_animation_is_finished", Missing, 1},  // F_SkeletonAnimationIsFinished
+        {"skeleton_animation_get_position", Missing, 1},  // F_SkeletonAnimationGetPosition
+        {"skeleton_animation_set_position", Missing, 2},  // F_SkeletonAnimationSetPosition
+        {"skeleton_animation_get_event_frames", Missing, 2},  // F_SkeletonAnimationGetEventFrames
+        {"skeleton_get_minmax", Missing, 0},  // F_SkeletonGetMinmax
+        {"skeleton_get_num_bounds", Missing, 0},  // F_SkeletonGetNumBounds
+        {"skeleton_get_bounds", Missing, 1},  // F_SkeletonGetBounds
+        {"skeleton_find_slot", Missing, 3},  // F_SkeletonFindSlot
+        {"draw_enable_swf_aa", F_DrawEnableSwfAa, 1},
+        {"draw_set_swf_aa_level", F_DrawSetSwfAaLevel, 1},
+        {"draw_get_swf_aa_level", F_DrawGetSwfAaLevel, 0},
+        {"ref_create", Missing, -1},  // F_RefCreate
+        {"dbg_view", Missing, -1},  // F_DbgView
+        {"dbg_section", Missing, 1},  // F_DbgSection
+        {"dbg_slider", Missing, -1},  // F_DbgSlider
+        {"dbg_drop_down", Missing, -1},  // F_DbgDropDown
+        {"dbg_watch", Missing, -1},  // F_DbgWatch
+        {"dbg_same_line", Missing, 0},  // F_DbgSameLine
+        {"dbg_button", Missing, -1},  // F_DbgButton
+        {"dbg_text_input", Missing, -1},  // F_DbgTextInput
+        {"dbg_checkbox", Missing, -1},  // F_DbgCheckbox
+        {"dbg_colour", Missing, -1},  // F_DbgColour
+        {"dbg_color", Missing, -1},  // F_DbgColour
+        {"dbg_text", Missing, 1},  // F_DbgText
+        {"dbg_sprite", Missing, -1},  // F_DbgSprite
+        {"dbg_view_delete", Missing, 1},  // F_DbgViewDelete
+        {"dbg_section_delete", Missing, 1},  // F_DbgSectionDelete
+        {"dbg_slider_int", Missing, -1},  // F_DbgSliderInt
+        {"dbg_add_font_glyphs", Missing, -1},  // F_DbgAddFontGlyphs
+};
+
+}  // namespace graphics_functions_cpp
+
+void F_DrawEnableDrawevent(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    g_FramePacing.drawingOn = argc >= 1 && Arg_GetBool(args, 0);
+}
+
+void F_DrawPath(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    const int32_t index = argc >= 1 ? Arg_GetInt32(args, 0) : -1;
+    const CPath* path = Path_FromIndex(index);
+    if (!path) {
+        Script_RuntimeError("Trying to drawn non-existing path.");
+        return;
+    }
+    const bool absolute = argc >= 4 && Arg_GetBool(args, 3);
+    // Where it lies, or shifted so that its first point is at (x, y).
+    const auto samples = absolute ? path->DrawSamples(0, 0, true)
+                                  : path->DrawSamples(argc >= 2 ? Arg_GetFloat(args, 1) : 0,
+                                                      argc >= 3 ? Arg_GetFloat(args, 2) : 0, false);
+    for (size_t i = 1; i < samples.size(); ++i)
+        Draw_Line(samples[i - 1].x, samples[i - 1].y, samples[i].x, samples[i].y);
+}
+
+void Graphics_RegisterFunctions() {
+    for (const graphics_functions_cpp::Row& row : graphics_functions_cpp::kRows)
+        Function_Add(row.name, row.routine, row.count, false);
+}
+
+void GraphicsFunctions_Install() {
+    if (!g_Registrar_Graphic) g_Registrar_Graphic = Graphics_RegisterFunctions;
+    if (!g_Registrar_3D) g_Registrar_3D = Matrix_RegisterFunctions;
+    // A perspective projection set by a script culls against the running room.
+    if (!g_MatrixBuiltinServices.roomSize)
+        g_MatrixBuiltinServices.roomSize = [](float* width, float* height) {
+            int32_t w = 0, h = 0;
+            if (!g_SpriteDrawServices.roomSize || !g_SpriteDrawServices.roomSize(&w, &h)) return false;
+            *width = float(w), *height = float(h);
+            return true;
+        };
+    if (!g_StartupServices.setDrawColour) g_StartupServices.setDrawColour = Draw_SetColour;
+    // The draw pass switch travels with game saves.
+    if (!g_SaveGameHooks.drawEventsEnabled) g_SaveGameHooks.drawEventsEnabled = [] { return g_FramePacing.drawingOn; };
+    if (!g_SaveGameHooks.setDrawEventsEnabled)
+        g_SaveGameHooks.setDrawEventsEnabled = [](bool on) { g_FramePacing.drawingOn = on; };
+}

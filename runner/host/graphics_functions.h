@@ -1,0 +1,19 @@
+// The graphics family of built-ins: one ordered table of every name (its order fixes the
+// indices compiled code calls by), registered by Graphics_RegisterFunctions.
+#pragma once
+
+#include <cstdint>
+
+#include "runner/script/value/rvalue.h"
+
+class QZObjectBase;
+
+void Graphics_RegisterFunctions();
+// Puts the graphics and the matrix/GPU-state registrars in their slots and fills the seams the
+// drawing built-ins read (start-up).
+void GraphicsFunctions_Install();
+
+// draw_enable_drawevent: while off, frames skip drawing the room.
+void F_DrawEnableDrawevent(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
+// draw_path: the path as joined samples in the draw colour.
+void F_DrawPath(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
