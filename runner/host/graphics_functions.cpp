@@ -13,6 +13,7 @@
 #include "runner/script/registry/function_registry.h"
 #include "runner/script/value/conversions.h"
 #include "runner/sprite/sprite_draw_builtins.h"
+#include "runner/graphics/texture_builtins.h"
 
 namespace graphics_functions_cpp {
 
@@ -177,12 +178,12 @@ const Row kRows[] = {
         {"font_sdf_spread", Missing, 2},  // F_FontSdfSpread
         {"font_get_sdf_spread", Missing, 1},  // F_FontGetSdfSpread
         {"font_enable_effects", Missing, 2},  // F_FontEnableEffects
-        {"texture_get_width", Missing, 1},  // F_TextureGetWidth
-        {"texture_get_height", Missing, 1},  // F_TextureGetHeight
-        {"texture_preload", Missing, 1},  // F_TexturePreload
-        {"texture_set_priority", Missing, 2},  // F_TextureSetPriority
-        {"texture_global_scale", Missing, 1},  // F_TextureGlobalScale
-        {"texture_get_uvs", Missing, 1},  // F_TextureGetUvs
+        {"texture_get_width", F_TextureGetWidth, 1},
+        {"texture_get_height", F_TextureGetHeight, 1},
+        {"texture_preload", F_TexturePreload, 1},
+        {"texture_set_priority", F_TextureSetPriority, 2},
+        {"texture_global_scale", F_TextureGlobalScale, 1},
+        {"texture_get_uvs", F_TextureGetUvs, 1},
         {"draw_get_font", Missing, 0},  // F_DrawGetFont
         {"draw_set_font", Missing, 1},  // F_DrawSetFont
         {"draw_get_halign", Missing, 0},  // F_DrawGetHalign
