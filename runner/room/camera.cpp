@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "runner/graphics/matrix.h"
@@ -455,18 +456,22 @@ void WriteF32(IBuffer* b, float v) {
     r.InitReal(double(v));
     b->Write(BUFFER_F32, &r);
 }
-int32_t ReadS32(IBuffer* b) {
-    RValue r;
-    r.InitReal(0);
-    if (b->Read(BUFFER_S32, &r) != 0) return 0;
-    return int32_t(r.AsReal());
-}
-float ReadF32(IBuffer* b) {
-    RValue r;
-    r.InitReal(0);
-    if (b->Read(BUFFER_F32, &r) != 0) return 0;
-    return float(r.AsReal());
-}
+// Reads that remember a short read: every later read gives 0.
+struct CameraReader {
+    IBuffer* b;
+    bool ok = true;
+    double Next(int32_t type) {
+        RValue r;
+        r.InitReal(0);
+        if (!ok || b->Read(type, &r) != 0) {
+            ok = false;
+            return 0;
+        }
+        return r.AsReal();
+    }
+    int32_t S32() { return int32_t(Next(BUFFER_S32)); }
+    float F32() { return float(Next(BUFFER_F32)); }
+};
 int32_t ScriptWord(const RValue& v) { return IsMethod(v) ? -1 : v.AsInt32(); }
 }  // namespace camera_cpp
 
@@ -483,15 +488,17 @@ void CCamera::Serialise(IBuffer* b) const {
     WriteS32(b, dirty);
 }
 
-void CCamera::Deserialise(IBuffer* b) {
-    id = ReadS32(b);
+bool CCamera::Deserialise(IBuffer* b) {
+    CameraReader in{b};
+    id = in.S32();
     for (float* mat : {projection, view, viewProjection, inverseProjection, inverseView, inverseViewProjection})
-        for (int i = 0; i < 16; ++i) mat[i] = ReadF32(b);
-    for (float* v : {&viewX, &viewY, &viewWidth, &viewHeight, &hspeed, &vspeed, &hborder, &vborder, &angle}) *v = ReadF32(b);
-    target = ReadS32(b);
-    for (RValue* script : {&beginScript, &endScript, &updateScript}) script->SetReal(ReadS32(b));
-    is2D = ReadS32(b) != 0;
-    dirty = ReadS32(b) != 0;
+        for (int i = 0; i < 16; ++i) mat[i] = in.F32();
+    for (float* v : {&viewX, &viewY, &viewWidth, &viewHeight, &hspeed, &vspeed, &hborder, &vborder, &angle}) *v = in.F32();
+    target = in.S32();
+    for (RValue* script : {&beginScript, &endScript, &updateScript}) script->SetReal(in.S32());
+    is2D = in.S32() != 0;
+    dirty = in.S32() != 0;
+    return in.ok;
 }
 
 void Camera_SerialiseAll(IBuffer* b) {
@@ -503,25 +510,46 @@ void Camera_SerialiseAll(IBuffer* b) {
     }
 }
 
-bool Camera_DeserialiseAll(IBuffer* b) {
+bool Camera_ReadAll(IBuffer* b, SavedCameras* out) {
+    out->cameras.clear();
+    out->capacity = 0;
+    RValue word;
+    word.InitReal(0);
+    if (b->Read(BUFFER_S32, &word) != 0) return false;
+    const double capacity = word.AsReal();
+    if (capacity < 0) return false;
+    // Every slot costs at least its presence word, so a hostile capacity ends at the buffer's end.
+    for (int32_t slot = 0; slot < int32_t(capacity); ++slot) {
+        if (b->Read(BUFFER_S32, &word) != 0) return false;
+        const double present = word.AsReal();
+        if (present == 0) continue;
+        if (present != 1) return false;
+        auto c = std::make_unique<CCamera>();
+        if (!c->Deserialise(b)) return false;
+        // Cameras are written in slot order under their own ids.
+        if (c->id != slot) return false;
+        out->cameras.push_back(std::move(c));
+    }
+    out->capacity = int32_t(capacity);
+    return true;
+}
+
+void Camera_ReplaceAll(SavedCameras& saved) {
     CameraSet& s = Set();
     for (size_t i = 0; i < s.slots.size(); ++i)
         if (s.slots[i]) Camera_Destroy(int32_t(i));
-    const int32_t capacity = ReadS32(b);
-    // A hostile count cannot make the reader loop past what the buffer holds: every absent
-    // read gives 0, and the loop stops at the first short read.
-    for (int32_t i = 0; i < capacity; ++i) {
-        RValue present;
-        present.InitReal(0);
-        if (b->Read(BUFFER_S32, &present) != 0) break;
-        if (present.AsReal() != 1) continue;
-        auto* c = new CCamera();
-        c->Deserialise(b);
-        if (c->id < 0 || c->id >= capacity) {
-            delete c;
-            continue;
-        }
-        Camera_Insert(c, c->id);
+    // The set takes the saved capacity, so that a loaded game saves the same block again.
+    s.slots.assign(size_t(std::max(saved.capacity, 1)), nullptr);
+    for (std::unique_ptr<CCamera>& c : saved.cameras) {
+        const int32_t id = c->id;
+        Camera_Insert(c.release(), id);
     }
+    saved.cameras.clear();
+}
+
+bool Camera_DeserialiseAll(IBuffer* b) {
+    SavedCameras cameras;
+    if (!Camera_ReadAll(b, &cameras)) return false;
+    Camera_ReplaceAll(cameras);
     return true;
 }

@@ -4,7 +4,10 @@
 // are named by id, which is the camera's slot in the set.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "runner/script/value/rvalue.h"
 
@@ -13,6 +16,10 @@ class IBuffer;
 class QZObjectBase;
 struct RoomViewSlot;
 using RoomView = RoomViewSlot;
+
+// id, six 4x4 matrices, nine view numbers, target, three scripts, the 2D and dirty flags.
+constexpr size_t kCameraRecordBytes = 4 * (1 + 6 * 16 + 9 + 1 + 3 + 2);
+static_assert(kCameraRecordBytes == 448);
 
 class CCamera {
 public:
@@ -46,9 +53,9 @@ public:
     // The projection used for drawing: y flipped.
     void DrawProjection(float* out) const;
 
-    // Serialised record (game save).
+    // Serialised record (game save): kCameraRecordBytes. Deserialise is false on a short read.
     void Serialise(IBuffer* buffer) const;
-    void Deserialise(IBuffer* buffer);
+    bool Deserialise(IBuffer* buffer);
 
     float projection[16], view[16], viewProjection[16];
     float inverseProjection[16], inverseView[16], inverseViewProjection[16];
@@ -99,6 +106,15 @@ CInstance* Camera_ScriptSelf();
 // a method; true when it passed.
 bool Camera_CheckScriptArg(const RValue& value, const char* name);
 
-// The camera block of a game save.
+// The camera block of a game save. Reading is split from replacing so that a game load can check
+// every part of a save before it changes anything: Camera_ReadAll is false (and gives nothing) on
+// a short or malformed block; Camera_ReplaceAll destroys every camera and stores the read ones
+// under their ids. Camera_DeserialiseAll does both, and changes nothing when the read fails.
 void Camera_SerialiseAll(IBuffer* buffer);
+struct SavedCameras {
+    int32_t capacity = 0;
+    std::vector<std::unique_ptr<CCamera>> cameras;
+};
+bool Camera_ReadAll(IBuffer* buffer, SavedCameras* cameras);
+void Camera_ReplaceAll(SavedCameras& cameras);
 bool Camera_DeserialiseAll(IBuffer* buffer);
