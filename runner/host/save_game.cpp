@@ -17,6 +17,7 @@
 #include "runner/room/camera.h"
 #include "runner/room/layer.h"
 #include "runner/room/room.h"
+#include "runner/room/room_draw.h"
 #include "runner/script/code/entry_points.h"
 #include "runner/script/error/error.h"
 #include "runner/script/memory/memory.h"
@@ -532,6 +533,9 @@ bool SaveGame_Load(const uint8_t* bytes, size_t size, std::string* why) {
 }
 
 void SaveGame_Install() {
+    // The cursor's frame is the room frame's unless another module keeps it.
+    if (!g_SaveGameHooks.cursorFrame) g_SaveGameHooks.cursorFrame = [] { return g_RoomDraw.cursorFrame; };
+    if (!g_SaveGameHooks.setCursorFrame) g_SaveGameHooks.setCursorFrame = [](int32_t frame) { g_RoomDraw.cursorFrame = frame; };
     g_GameSaveHooks.saveFile = [](const char* name) { SaveGame_SaveFile(name); };
     g_GameSaveHooks.queueLoadFile = SaveGame_QueueLoadFile;
     g_GameSaveHooks.saveBuffer = [](int32_t index) { SaveGame_SaveBuffer(index); };

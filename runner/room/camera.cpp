@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "runner/graphics/matrix.h"
+#include "runner/graphics/matrix_store.h"
+#include "runner/graphics/view_2d.h"
 #include "runner/instance/event_dispatch.h"
 #include "runner/instance/instance.h"
 #include "runner/instance/object_type.h"
@@ -552,4 +554,111 @@ bool Camera_DeserialiseAll(IBuffer* b) {
     if (!Camera_ReadAll(b, &cameras)) return false;
     Camera_ReplaceAll(cameras);
     return true;
+}
+
+// --- drawing with a camera ---
+
+void CCamera::Apply() const {
+    Graphics_SetMatrix(kMatrixView, view);
+    Graphics_SetMatrix(kMatrixProjection, projection);
+    const CRoom* room = Room_Current();
+    Graphics_UpdateViewFromMatrices(view, projection, inverseView, inverseViewProjection,
+                                    room ? float(room->width) : 1.0f, room ? float(room->height) : 1.0f);
+}
+
+int32_t Camera_CreateDefault() {
+    g_DefaultCameraId = Camera_New()->id;
+    return g_DefaultCameraId;
+}
+
+namespace camera_cpp {
+
+// Recent 2D set-ups: the whole-window and whole-room rectangles come back every frame, and a hit
+// copies matrices instead of building them.
+struct SetupCache {
+    struct Entry {
+        int64_t stamp = -1;  // -1: free
+        std::unique_ptr<CCamera> camera;
+    };
+    Entry entries[kCameraSetupCacheSize];
+    int64_t uses = 0;
+};
+SetupCache& Cache() {
+    static auto* cache = new SetupCache();
+    return *cache;
+}
+
+bool Near(float a, float b) { return std::fabs(double(a) - double(b)) <= g_CompareEpsilon; }
+
+}  // namespace camera_cpp
+
+void Camera_SetupForRect(float x, float y, float w, float h, float angle, CCamera* camera) {
+    if (!camera) return;
+    if (!camera->is2D) {
+        const float r = -angle * 0.017453292f;
+        const float eye[3] = {x + w / 2, y + h / 2, -w};
+        const float at[3] = {x + w / 2, y + h / 2, 0.0f};
+        const float up[3] = {std::sin(r), std::cos(r), 0.0f};
+        float v[16], p[16];
+        Matrix_BuildLookAt(v, eye, at, up);
+        // The rectangle fills the frustum exactly at the eye's distance.
+        Matrix_BuildPerspectiveProjection(p, 1.0f, -(h / w), 1.0f, 32000.0f);
+        camera->SetViewMatrix(v);
+        camera->SetProjMatrix(p);
+        camera->Apply();
+        Graphics_UpdateCullRect(x, y, w, h, angle);
+        return;
+    }
+    SetupCache& cache = Cache();
+    ++cache.uses;
+    for (SetupCache::Entry& e : cache.entries) {
+        if (e.stamp < 0) continue;
+        const CCamera& c = *e.camera;
+        if (Near(c.viewHeight, h) && Near(c.viewWidth, w) && Near(c.viewX, x) && Near(c.viewY, y) &&
+            Near(c.angle, angle)) {
+            e.stamp = cache.uses;
+            camera->CopyViewFrom(c);
+            camera->Apply();
+            return;
+        }
+    }
+    camera->viewX = x;
+    camera->viewY = y;
+    camera->viewWidth = w;
+    camera->viewHeight = h;
+    camera->angle = angle;
+    camera->BuildOrthographicView(x + w / 2, y + h / 2);
+    camera->Apply();
+    SetupCache::Entry* slot = &cache.entries[0];
+    for (SetupCache::Entry& e : cache.entries) {
+        if (e.stamp < 0) {
+            slot = &e;
+            break;
+        }
+        if (e.stamp < slot->stamp) slot = &e;
+    }
+    if (!slot->camera) slot->camera = std::make_unique<CCamera>();
+    slot->camera->CopyViewFrom(*camera);
+    slot->stamp = cache.uses;
+}
+
+int32_t Camera_SetupCacheHits(float x, float y, float w, float h, float angle) {
+    for (const SetupCache::Entry& e : Cache().entries)
+        if (e.stamp >= 0 && Near(e.camera->viewHeight, h) && Near(e.camera->viewWidth, w) && Near(e.camera->viewX, x) &&
+            Near(e.camera->viewY, y) && Near(e.camera->angle, angle))
+            return 1;
+    return 0;
+}
+
+void Camera_ClearSetupCache() {
+    for (SetupCache::Entry& e : Cache().entries) e.stamp = -1;
+}
+
+CCamera* Camera_ShowRect(float x, float y, float w, float h, float angle) {
+    CCamera* before = Camera_GetActive();
+    CCamera* camera = Camera_FindById(g_DefaultCameraId);
+    if (!camera) camera = Camera_GetInternal();
+    Camera_SetupForRect(x, y, w, h, angle, camera);
+    Camera_SetActiveById(camera->id);
+    return before;
 }

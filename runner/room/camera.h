@@ -50,6 +50,9 @@ public:
     void SetUpdateScript(const RValue& value);
     // The matrices, the view rectangle and the angle.
     void CopyViewFrom(const CCamera& other);
+    // Makes the camera's matrices the current drawing transform (and the 2D view and cull
+    // rectangle follow them).
+    void Apply() const;
     // The projection used for drawing: y flipped.
     void DrawProjection(float* out) const;
 
@@ -118,3 +121,18 @@ struct SavedCameras {
 bool Camera_ReadAll(IBuffer* buffer, SavedCameras* cameras);
 void Camera_ReplaceAll(SavedCameras& cameras);
 bool Camera_DeserialiseAll(IBuffer* buffer);
+
+// --- drawing with a camera ---
+// The camera the room is drawn with when views are off; made once while the game data loads.
+int32_t Camera_CreateDefault();
+// Frames the rectangle with the camera and applies it: a perspective camera is rebuilt around
+// it; a 2D one takes a recent identical set-up from a small cache, else builds one and caches it
+// (the least recently used entry goes). Nothing without a camera.
+constexpr int32_t kCameraSetupCacheSize = 16;
+void Camera_SetupForRect(float x, float y, float width, float height, float angle, CCamera* camera);
+// Whether the cache holds that set-up (tests); emptied by Camera_ClearSetupCache.
+int32_t Camera_SetupCacheHits(float x, float y, float width, float height, float angle);
+void Camera_ClearSetupCache();
+// The default camera (else the internal one) set up for the rectangle and made active; the
+// camera active before.
+CCamera* Camera_ShowRect(float x, float y, float width, float height, float angle);
