@@ -6,8 +6,118 @@
 #include "tools/datafile/datafile_builder.h"
 #include "tools/datafile/object_chunks.h"
 #include "tools/datafile/room_chunks.h"
+#include "tools/datafile/png_image.h"
+#include "tools/datafile/sprite_chunks.h"
+
+namespace demo_data_cpp {
+
+// One texture page of 80 x 16: the tileset's three 16 x 16 tiles (the empty tile 0, grass, stone),
+// the mover and the sky.
+constexpr int32_t kPageWidth = 80, kPageHeight = 16;
+
+std::vector<uint8_t> PagePng() {
+    std::vector<uint8_t> rgba(size_t(kPageWidth) * kPageHeight * 4);
+    for (int32_t y = 0; y < kPageHeight; ++y)
+        for (int32_t x = 0; x < kPageWidth; ++x) {
+            uint8_t* p = &rgba[(size_t(y) * kPageWidth + size_t(x)) * 4];
+            const int32_t part = x / demo::kCell, u = x % demo::kCell;
+            const bool edge = u == 0 || y == 0 || u == demo::kCell - 1 || y == kPageHeight - 1;
+            uint32_t colour = 0;
+            switch (part) {
+                case 0: break;                                          // the empty tile: clear
+                case 1: colour = y < 4 ? 0x3CB43C : 0x7A5230; break;  // grass over earth
+                case 2: colour = edge ? 0x505050 : 0x8C8C8C; break;   // stone with a dark edge
+                case 3: colour = edge ? 0x202020 : 0xF0C828; break;   // the mover
+                default: colour = 0x87CEEB; break;                     // sky
+            }
+            p[0] = uint8_t(colour >> 16), p[1] = uint8_t(colour >> 8), p[2] = uint8_t(colour);
+            p[3] = part == 0 ? 0 : 0xFF;
+        }
+    return PngImage(rgba.data(), kPageWidth, kPageHeight);
+}
+
+DataFileBuilder::PageEntry Entry(uint16_t x, uint16_t width) {
+    DataFileBuilder::PageEntry e;
+    e.x = x, e.width = width, e.height = kPageHeight;
+    e.targetWidth = e.boundingWidth = width;
+    e.targetHeight = e.boundingHeight = kPageHeight;
+    return e;
+}
+
+// The room scene: movers on an instance layer over a tilemap of ground and stones, over the sky.
+std::vector<uint8_t> BuildRoomScene(const DemoDataSettings& settings) {
+    const int32_t create = zvs::CodeIndexOf(demo::kMoverCreate), step = zvs::CodeIndexOf(demo::kMoverStep);
+    if (create < 0 || step < 0) return {};
+    const std::vector<uint8_t> png = PagePng();
+    if (png.empty()) return {};
+    DataFileBuilder builder;
+    DataFileBuilder::Header header;
+    header.gameName = settings.gameName;
+    header.displayName = "Qazo Demo Room";
+    header.windowWidth = demo::kRoomWidth;
+    header.windowHeight = demo::kRoomHeight;
+    header.gameSpeed = settings.gameSpeed;
+    header.roomOrder = {0};
+    header.lastInstanceId = demo::kFirstMover + demo::kMoverCount - 1;
+    builder.Gen8(header);
+    builder.Optn({});
+    const auto entries = builder.Tpag({Entry(0, 48), Entry(48, 16), Entry(64, 16)});
+    SpriteRecord mover, sky;
+    mover.name = "sMover", sky.name = "sSky";
+    for (SpriteRecord* sprite : {&mover, &sky}) {
+        sprite->width = sprite->height = demo::kCell;
+        sprite->bboxRight = sprite->bboxBottom = demo::kCell - 1;
+    }
+    mover.frames = {entries[1]};
+    sky.frames = {entries[2]};
+    WriteSprites(builder, {mover, sky});
+    BackgroundRecord tiles;
+    tiles.name = "tGround";
+    tiles.pageEntry = entries[0];
+    tiles.tilesetFormat = 2;
+    tiles.tileWidth = tiles.tileHeight = demo::kCell;
+    tiles.columns = 3, tiles.frames = 1, tiles.count = 3;
+    tiles.tileFrames = {0, 1, 2};
+    WriteBackgrounds(builder, {tiles});
+    ObjtObject type;
+    type.name = "oMover";
+    type.sprite = 0;
+    type.events = {{zvs::kEventCreate, 0, create}, {zvs::kEventStep, 0, step}};
+    WriteObjt(builder, {type});
+
+    RoomRecord room;
+    room.name = "rDemoRoom";
+    room.width = demo::kRoomWidth, room.height = demo::kRoomHeight;
+    room.speed = int32_t(settings.gameSpeed);
+    room.formatLevel = 2;
+    LayerRecord movers, ground, backdrop;
+    movers.name = "Instances", movers.id = 1, movers.type = 2, movers.depth = 0;
+    for (int32_t i = 0; i < demo::kMoverCount; ++i) {
+        const int32_t id = demo::kFirstMover + i;
+        room.instances.push_back({.x = 24 + 44 * i, .y = 40 + 20 * (i % 4), .object = 0, .id = id});
+        movers.instances.push_back(id);
+    }
+    // Two rows of ground along the bottom and a few stone ledges.
+    const int32_t columns = demo::kRoomWidth / demo::kCell, rows = demo::kRoomHeight / demo::kCell;
+    ground.name = "Ground", ground.id = 2, ground.type = 4, ground.depth = 100;
+    ground.tileset = 0, ground.tilesWide = columns, ground.tilesHigh = rows;
+    ground.cells.assign(size_t(columns * rows), 0);
+    for (int32_t c = 0; c < columns; ++c)
+        for (int32_t r = rows - 2; r < rows; ++r) ground.cells[size_t(r * columns + c)] = 1;
+    for (int32_t c = 3; c < 8; ++c) ground.cells[size_t(9 * columns + c)] = 2;
+    for (int32_t c = 12; c < 17; ++c) ground.cells[size_t(6 * columns + c)] = 2;
+    backdrop.name = "Sky", backdrop.id = 3, backdrop.type = 1, backdrop.depth = 200;
+    backdrop.bgSprite = 1, backdrop.bgStretch = true;
+    room.layers = {movers, ground, backdrop};
+    WriteRoom(builder, {room});
+    builder.Txtr({{.width = kPageWidth, .height = kPageHeight, .data = png}});
+    return builder.Build();
+}
+
+}  // namespace demo_data_cpp
 
 std::vector<uint8_t> DemoData_Build(const DemoDataSettings& settings) {
+    if (settings.scene == DemoScene::Room) return demo_data_cpp::BuildRoomScene(settings);
     const char* create = nullptr;
     const char* step = nullptr;
     const char* object = nullptr;
@@ -20,6 +130,8 @@ std::vector<uint8_t> DemoData_Build(const DemoDataSettings& settings) {
             break;
         case DemoScene::Fail:
             object = "oDemoFail", step = demo::kFailStep;
+            break;
+        case DemoScene::Room:
             break;
     }
     ObjtObject type;

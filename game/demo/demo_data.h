@@ -11,6 +11,7 @@ enum class DemoScene {
     Demo,     // the demo object in both rooms: reports, changes room, ends the game
     Restart,  // an object that restarts the game once and then ends it
     Fail,     // an object whose step raises a script error nobody catches
+    Room,     // a drawn room: a sky background, a tilemap and bouncing instances
 };
 
 struct DemoDataSettings {

@@ -55,4 +55,30 @@ ZVS_EVENT(oDemoRestart, Step, 0) {
 //     nothing();
 ZVS_EVENT(oDemoFail, Step, 0) { Invoke(Value()); }
 
+// oMover, Create event:
+//     hspeed = 1 + id mod 3; vspeed = (id mod 2 == 1) ? 1.5 : -1.5;
+ZVS_EVENT(oMover, Create, 0) {
+    const int32_t n = Value(self[v<"id">]).AsInt32();
+    self[v<"hspeed">] = 1.0 + n % 3;
+    self[v<"vspeed">] = n % 2 == 1 ? 1.5 : -1.5;
+}
+
+// oMover, Step event: bounces off the room's edges; the first mover reports where it is.
+//     if (x < 0 || x > 320 - 16) hspeed = -hspeed;
+//     if (y < 0 || y > 240 - 16) vspeed = -vspeed;
+//     global.moverFrames = (global.moverFrames ?? 0) + 1;   // by the first mover alone
+//     if (global.moverFrames % 30 == 0) show_debug_message("mover at " + string(x) + "," + string(y));
+//     if (global.moverFrames == 300) game_end();
+ZVS_EVENT(oMover, Step, 0) {
+    const double x = Value(self[v<"x">]).AsReal(), y = Value(self[v<"y">]).AsReal();
+    if (x < 0 || x > kRoomWidth - kCell) self[v<"hspeed">] = -Value(self[v<"hspeed">]).AsReal();
+    if (y < 0 || y > kRoomHeight - kCell) self[v<"vspeed">] = -Value(self[v<"vspeed">]).AsReal();
+    if (Value(self[v<"id">]).AsInt32() != kFirstMover) return;
+    const Value frames = Global()[v<"moverFrames">];
+    Global()[v<"moverFrames">] = frames.IsUndefined() ? 1.0 : frames.AsReal() + 1;
+    const int32_t count = Global()[v<"moverFrames">].AsInt32();
+    if (count % kMoverReportFrames == 0) ShowDebugMessage(Format("mover at %d,%d", int32_t(x), int32_t(y)));
+    if (count == kRoomSceneFrames) Call(fn<"game_end">);
+}
+
 }  // namespace demo

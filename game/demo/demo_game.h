@@ -1,6 +1,7 @@
 // The demo game: two rooms and an object that counts frames, reports once per second of frames,
 // moves to the next room and then ends the game. Two more objects show a restart and a script
-// failure; data files for tests place them.
+// failure; data files for tests place them. A room scene shows a drawn room: a sky background, a
+// tilemap and instances that move and bounce off its edges.
 #pragma once
 
 #include <cstdint>
@@ -18,5 +19,13 @@ constexpr const char* kDemoStep = "zvs_Object_oDemo_Step_0";
 constexpr const char* kRestartCreate = "zvs_Object_oDemoRestart_Create_0";
 constexpr const char* kRestartStep = "zvs_Object_oDemoRestart_Step_0";
 constexpr const char* kFailStep = "zvs_Object_oDemoFail_Step_0";
+constexpr const char* kMoverCreate = "zvs_Object_oMover_Create_0";
+constexpr const char* kMoverStep = "zvs_Object_oMover_Step_0";
+
+// The room scene: a 320 x 240 room of 16 x 16 cells, and the movers' sprite size.
+constexpr int32_t kRoomWidth = 320, kRoomHeight = 240, kCell = 16;
+// The movers report their place this often, and the scene ends after this many frames.
+constexpr int32_t kMoverReportFrames = 30, kRoomSceneFrames = 300;
+constexpr int32_t kFirstMover = 100001, kMoverCount = 6;
 
 }  // namespace demo

@@ -1,15 +1,18 @@
-// Writes the demo's data file: make_demo_data <path>.
+// Writes the demo's data file: make_demo_data <path> [room] (room: the drawn room scene).
 #include <cstdio>
 #include <fstream>
+#include <string>
 
 #include "game/demo/demo_data.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_demo_data <data file>\n");
+    if (argc != 2 && !(argc == 3 && std::string(argv[2]) == "room")) {
+        std::fprintf(stderr, "usage: make_demo_data <data file> [room]\n");
         return 2;
     }
-    const std::vector<uint8_t> image = DemoData_Build({});
+    DemoDataSettings settings;
+    if (argc == 3) settings.scene = DemoScene::Room;
+    const std::vector<uint8_t> image = DemoData_Build(settings);
     if (image.empty()) {
         std::fprintf(stderr, "make_demo_data: the demo's compiled code is not linked in\n");
         return 1;

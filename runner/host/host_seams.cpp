@@ -11,6 +11,7 @@
 #include "runner/ds/ds_builtin_args.h"
 #include "runner/ds/ds_grid.h"
 #include "runner/host/async_requests.h"
+#include "runner/host/display_builtins.h"
 #include "runner/host/file_system.h"
 #include "runner/host/frame_services.h"
 #include "runner/host/game_options.h"
@@ -26,6 +27,7 @@
 #include "runner/host/save_location.h"
 #include "runner/host/scheduler.h"
 #include "runner/host/startup_services.h"
+#include "runner/input/input_state.h"
 #include "runner/instance/collision_index.h"
 #include "runner/instance/collision_masks.h"
 #include "runner/instance/collision_pass.h"
@@ -165,6 +167,16 @@ void HostSeams_Install() {
     if (!g_FrameServices.drawRoom) g_FrameServices.drawRoom = DrawRoom;
     if (!g_FrameServices.fitWindowToViews) g_FrameServices.fitWindowToViews = Room_FitWindowToViews;
     g_RoomSlotServices.currentView = [] { return g_RoomDraw.viewCurrent; };
+    // The room frame reads the GUI settings of the display built-ins, hands back the
+    // window-to-GUI transform and draws the cursor at the mouse.
+    g_RoomDrawHooks.readGuiSettings = [](RoomDrawState* d) {
+        const GuiSettings& g = g_GuiSettings;
+        d->guiWidth = g.width, d->guiHeight = g.height, d->guiMaximise = g.maximise;
+        d->guiScaleX = g.xScale, d->guiScaleY = g.yScale, d->guiOffsetX = g.xOffset, d->guiOffsetY = g.yOffset;
+    };
+    g_RoomDrawHooks.setWindowToGui = Display_SetWindowToGui;
+    g_RoomDrawHooks.mousePosition = [](int32_t* x, int32_t* y) { *x = g_IOState.deviceX[0], *y = g_IOState.deviceY[0]; };
+    if (!g_DisplayServices.updateGuiBounds) g_DisplayServices.updateGuiBounds = Gui_UpdateBounds;
     Score_Install();
     InputHost_Install();
     SaveGame_Install();

@@ -14,7 +14,10 @@
 #include "runner/instance/instance.h"
 #include "runner/instance/object_type.h"
 #include "runner/instance/variables/builtin_variables_init.h"
+#include "runner/room/camera.h"
+#include "runner/room/layer.h"
 #include "runner/room/room.h"
+#include "runner/room/room_draw.h"
 #include "runner/script/code/entry_points.h"
 #include "runner/script/error/error.h"
 #include "runner/script/memory/memory.h"
@@ -45,24 +48,6 @@ void PutF64(IBuffer* b, double v) {
     b->Write(BUFFER_F64, &r);
 }
 void PutText(IBuffer* b, const RefString* text) { b->WriteString(text ? text->Text() : ""); }
-
-// A live room: its settings, then its active and its deactivated instances.
-void PutRoom(IBuffer* b, CRoom* room) {
-    b->WriteString(room->caption.c_str());
-    PutS32(b, room->width);
-    PutS32(b, room->height);
-    PutS32(b, room->speed);
-    PutS32(b, room->persistent ? 1 : 0);
-    PutU32(b, room->colour);
-    PutS32(b, room->showColour ? 1 : 0);
-    for (const std::vector<CInstance*>* list : {&room->active, &room->deactivated}) {
-        int32_t count = 0;
-        for (CInstance* i : *list) count += !(i->instanceFlags & INSTANCE_DESTROYED);
-        PutS32(b, count);
-        for (CInstance* i : *list)
-            if (!(i->instanceFlags & INSTANCE_DESTROYED)) i->Serialise(b);
-    }
-}
 
 // --- reading: every read is checked; a short read fails the whole load ---
 
@@ -119,24 +104,31 @@ struct SavedHeader {
     bool drawEvents = true;
 };
 
-struct StagedInstance {
-    size_t at = 0;  // where its record starts
-    int32_t id = 0;
-};
-struct StagedRoom {
-    bool present = false;
-    std::string caption;
-    int32_t width = 0, height = 0, speed = 0;
-    bool persistent = false, showColour = false;
-    uint32_t colour = 0;
-    std::vector<StagedInstance> active, deactivated;
-};
+// A room read from the save: built aside, out of the id map and the object lists, and handed to
+// the game only once the whole save has been read. One that is not handed over is freed here.
+void DiscardRoom(CRoom* room) {
+    for (std::vector<CInstance*>* list : {&room->active, &room->deactivated}) {
+        for (CInstance* instance : *list) Instance_Free(instance);
+        list->clear();
+    }
+    delete room;
+}
+
 struct Staged {
     SavedHeader header;
     size_t globalsAt = 0;
+    SavedCameras cameras;
     int32_t nextInstanceId = 0, nextTileId = 0;
-    std::vector<StagedRoom> rooms;
-    size_t virtualKeysAt = 0;  // 0: the save holds no table (an empty section)
+    std::vector<CRoom*> rooms;  // null: no live room at that index
+    size_t virtualKeysAt = 0;   // 0: the save holds no table (an empty section)
+
+    Staged() = default;
+    Staged(const Staged&) = delete;
+    Staged& operator=(const Staged&) = delete;
+    ~Staged() {
+        for (CRoom* room : rooms)
+            if (room) DiscardRoom(room);
+    }
 };
 
 bool ReadHeader(SaveReader& in, SavedHeader* h) {
@@ -167,20 +159,6 @@ bool ReadHeader(SaveReader& in, SavedHeader* h) {
     return in.ok;
 }
 
-// Reads values and throws them away: the check of a section before anything is replaced.
-bool SkipValues(SaveReader& in, int32_t count) {
-    for (int32_t i = 0; i < count && in.ok; ++i) {
-        in.S32();
-        if (!in.ok) break;
-        RValue value;
-        value.InitUndefined();
-        const bool read = RValue_Deserialise(&value, &in.buffer);
-        value.Free();
-        if (!read) return in.Fail("a value cannot be read");
-    }
-    return in.ok;
-}
-
 // The global variables as GlobalVars_WriteToBuffer writes them: the data file's global count,
 // each value, then the declaration flags. Whatever passes here GlobalVars_ReadFromBuffer takes.
 bool CheckGlobals(SaveReader& in) {
@@ -201,38 +179,28 @@ bool CheckGlobals(SaveReader& in) {
     return in.ok;
 }
 
-// Checks one instance record (the layout CInstance::Serialise writes) and notes its id.
-bool CheckInstance(SaveReader& in, StagedInstance* out, std::unordered_set<int32_t>& ids, bool deactivatedList) {
-    out->at = in.buffer.Position();
-    out->id = in.S32();
-    const uint32_t flags = in.U32();
-    const int32_t object = in.S32();
-    if (!in.ok) return false;
-    // The record's deactivated bit decides whether the instance joins its object's lists: it must
-    // agree with the list the record sits in.
-    if (((flags & INSTANCE_DEACTIVATED) != 0) != deactivatedList)
-        return in.Fail("instance " + std::to_string(out->id) + " sits in the wrong list");
-    if (out->id < kFirstInstanceId || !ids.insert(out->id).second)
-        return in.Fail("instance id " + std::to_string(out->id) + " is out of range or used twice");
-    if (!Object_Find(object)) return in.Fail("an instance names object " + std::to_string(object) + ", which does not exist");
-    in.S32();                                       // sprite
-    for (int i = 0; i < 6; ++i) in.F32();           // image
-    in.U32();                                       // blend
-    in.S32();                                       // mask
-    for (int i = 0; i < 18; ++i) in.F32();          // depth, position, motion, box
-    in.S32();                                       // persistent
-    for (int i = 0; i < kAlarmCount; ++i) in.S32();
-    if (in.S32()) {
-        in.S32();
-        for (int i = 0; i < 5; ++i) in.F32();
-        in.S32();
-        for (int i = 0; i < 2; ++i) in.F32();
-        in.S32();
-        for (int i = 0; i < 3; ++i) in.F32();
+bool CheckCameras(SaveReader& in, Staged* s) {
+    if (!Camera_ReadAll(&in.buffer, &s->cameras)) return in.Fail("its cameras cannot be read");
+    return true;
+}
+
+// What the room record itself does not check of its instances: ids that are unique and in range,
+// objects that exist, and a deactivated bit that agrees with the list the record sits in.
+bool CheckInstances(SaveReader& in, const CRoom* room, std::unordered_set<int32_t>& ids) {
+    for (const std::vector<CInstance*>* list : {&room->active, &room->deactivated}) {
+        const bool deactivatedList = list == &room->deactivated;
+        for (const CInstance* instance : *list) {
+            const std::string id = std::to_string(instance->id);
+            if (instance->id < kFirstInstanceId || !ids.insert(instance->id).second)
+                return in.Fail("instance id " + id + " is out of range or used twice");
+            if (!instance->objectType)
+                return in.Fail("an instance names object " + std::to_string(instance->objectIndex) +
+                               ", which does not exist");
+            if (((instance->instanceFlags & INSTANCE_DEACTIVATED) != 0) != deactivatedList)
+                return in.Fail("instance " + id + " sits in the wrong list");
+        }
     }
-    in.S32();  // layer
-    const int32_t variables = in.Count(5, "variable");
-    return SkipValues(in, variables);
+    return true;
 }
 
 bool CheckRooms(SaveReader& in, Staged* s) {
@@ -240,24 +208,17 @@ bool CheckRooms(SaveReader& in, Staged* s) {
     s->nextInstanceId = in.S32();
     s->nextTileId = in.S32();
     std::unordered_set<int32_t> ids;
-    s->rooms.resize(size_t(count));
-    for (StagedRoom& room : s->rooms) {
+    for (int32_t i = 0; i < count && in.ok; ++i) {
+        const bool present = in.S32() != 0;
         if (!in.ok) break;
-        room.present = in.S32() != 0;
-        if (!room.present) continue;
-        room.caption = in.Text();
-        room.width = in.S32();
-        room.height = in.S32();
-        room.speed = in.S32();
-        room.persistent = in.S32() != 0;
-        room.colour = in.U32();
-        room.showColour = in.S32() != 0;
-        for (std::vector<StagedInstance>* list : {&room.active, &room.deactivated}) {
-            const int32_t n = in.Count(4, "instance");
-            list->resize(size_t(n));
-            for (StagedInstance& i : *list)
-                if (!in.ok || !CheckInstance(in, &i, ids, list == &room.deactivated)) break;
+        if (!present) {
+            s->rooms.push_back(nullptr);
+            continue;
         }
+        CRoom* room = Room_Deserialise(&in.buffer, false);
+        if (!room) return in.Fail("the record of room " + std::to_string(i) + " cannot be read");
+        s->rooms.push_back(room);
+        if (!CheckInstances(in, room, ids)) return false;
     }
     if (in.ok && s->nextInstanceId < kFirstInstanceId) return in.Fail("the next instance id is out of range");
     return in.ok;
@@ -278,13 +239,6 @@ bool CheckVirtualKeys(SaveReader& in, Staged* s) {
     in.buffer.Seek(in.buffer.Position() + size_t(count) * kEntryBytes);
     s->virtualKeysAt = at;
     return true;
-}
-
-// An empty section of a module that saves nothing yet (cameras).
-bool CheckEmptySection(SaveReader& in, const char* what) {
-    const int32_t n = in.S32();
-    if (in.ok && n != 0) return in.Fail(std::string("it holds ") + what + " this runner cannot read");
-    return in.ok;
 }
 
 RefString* NewText(const std::string& text) { return RefString::New(text.c_str()); }
@@ -344,41 +298,26 @@ constexpr uint32_t kPlacementFlags = INSTANCE_DESTROYED | INSTANCE_DEACTIVATED |
                                      INSTANCE_IN_DEACTIVATED_LIST | INSTANCE_BEING_DESTROYED |
                                      INSTANCE_DEFERRED_DESTROY_EVENT | INSTANCE_OUT_OF_ROOM;
 
-CInstance* MakeInstance(MemoryBuffer& buffer, const StagedInstance& staged, bool active) {
-    CInstance* instance = CInstance::Create(-1, 0, 0, staged.id);
-    buffer.Seek(staged.at);
-    // The record's own flag word decides whether Deserialise lists the instance with its object:
-    // give it the list's answer first.
-    instance->Deserialise(&buffer, active);
+// A saved flag word may carry any of them; a loaded instance gets them from the list it is in.
+void SettleFlags(CInstance* instance, bool active) {
     const uint32_t kept = instance->instanceFlags & ~kPlacementFlags;
     instance->instanceFlags = kept | (active ? 0u : uint32_t(INSTANCE_DEACTIVATED | INSTANCE_IN_DEACTIVATED_LIST));
-    return instance;
 }
 
-void ApplyRooms(MemoryBuffer& buffer, const Staged& s) {
+void ApplyRooms(Staged& s) {
     ForgetRunningGame();
+    Camera_ReplaceAll(s.cameras);
     RoomArray_SetLength(int32_t(s.rooms.size()));
     for (size_t i = 0; i < s.rooms.size(); ++i) {
-        const StagedRoom& staged = s.rooms[i];
-        if (!staged.present) continue;
-        auto* room = new CRoom();
+        CRoom* room = s.rooms[i];
+        if (!room) continue;
+        s.rooms[i] = nullptr;
         room->asset = Room_FromIndex(int32_t(i));
         if (room->asset) room->name = room->asset->name;
-        room->caption = staged.caption;
-        room->width = staged.width;
-        room->height = staged.height;
-        room->speed = staged.speed;
-        room->persistent = staged.persistent;
-        room->colour = staged.colour;
-        room->showColour = staged.showColour;
-        for (const StagedInstance& record : staged.active) room->active.push_back(MakeInstance(buffer, record, true));
-        for (const StagedInstance& record : staged.deactivated)
-            room->deactivated.push_back(MakeInstance(buffer, record, false));
-        // Instances of a room that is not running are parked: out of the id map until it runs.
-        if (int32_t(i) != s.header.room) {
-            for (CInstance* instance : room->active) Instance_Unregister(instance);
-            for (CInstance* instance : room->deactivated) Instance_Unregister(instance);
-        }
+        for (CInstance* instance : room->active) SettleFlags(instance, true);
+        for (CInstance* instance : room->deactivated) SettleFlags(instance, false);
+        // Rooms that are not running stay parked as a left persistent room is: their instances
+        // out of the id map and the object lists, their layer elements not started.
         RoomArray_Set(int32_t(i), room);
     }
     Instance_SetLastId(s.nextInstanceId - 1);
@@ -387,12 +326,14 @@ void ApplyRooms(MemoryBuffer& buffer, const Staged& s) {
     if (g_SaveGameHooks.fitWindowToViews) g_SaveGameHooks.fitWindowToViews();
     if (running) {
         for (CInstance* instance : running->active) {
-            instance->instanceFlags &= ~uint32_t(INSTANCE_OUT_OF_ROOM);
+            instance->JoinObjectLists();
+            Instance_Register(instance);
             if (g_SaveGameHooks.addToCollisionIndex) g_SaveGameHooks.addToCollisionIndex(instance);
             else CollisionIndex_AddInstance(instance);
-            running->PlaceOnLayer(instance);
         }
-        for (CInstance* instance : running->deactivated) instance->instanceFlags &= ~uint32_t(INSTANCE_OUT_OF_ROOM);
+        for (CInstance* instance : running->deactivated) Instance_Register(instance);
+        // Its elements start and its instances go on their layers, as at a room start.
+        Room_StartLayers(running);
     }
     if (g_SaveGameHooks.rebuildCollisionIndex) g_SaveGameHooks.rebuildCollisionIndex();
     else CollisionIndex_Rebuild(true);
@@ -409,6 +350,13 @@ struct LoadQueue {
 LoadQueue& Pending() {
     static auto* queue = new LoadQueue();
     return *queue;
+}
+
+// A physics world cannot be saved; any live room with one stops the save before a byte is written.
+bool AnyRoomUsesPhysics() {
+    for (int32_t i = 0; i < RoomArray_Length(); ++i)
+        if (CRoom* room = RoomArray_Get(i); room && room->physicsWorld) return true;
+    return false;
 }
 
 void PostToDebugger(const char* message) {
@@ -442,7 +390,7 @@ void SaveGame_Write(IBuffer* b) {
     PutS32(b, !g_SaveGameHooks.drawEventsEnabled || g_SaveGameHooks.drawEventsEnabled() ? 1 : 0);
 
     GlobalVars_WriteToBuffer(b);
-    PutS32(b, 0);  // cameras
+    Camera_SerialiseAll(b);
 
     const int32_t count = RoomArray_Length();
     PutS32(b, count);
@@ -453,7 +401,7 @@ void SaveGame_Write(IBuffer* b) {
     for (int32_t i = 0; i < count; ++i) {
         CRoom* room = RoomArray_Get(i);
         PutS32(b, room ? 1 : 0);
-        if (room) PutRoom(b, room);
+        if (room) Room_Serialise(room, b);
     }
     // The virtual-key table, as the input module writes it.
     std::vector<uint8_t> keys;
@@ -466,7 +414,7 @@ void SaveGame_Write(IBuffer* b) {
 }
 
 bool SaveGame_SaveFile(const char* name) {
-    if (Room_Current() && Room_Current()->physicsWorld) {
+    if (AnyRoomUsesPhysics()) {
         DebugConsole_Output("ERROR: game_save unavailable for rooms using physics\n");
         return false;
     }
@@ -480,7 +428,7 @@ bool SaveGame_SaveFile(const char* name) {
 bool SaveGame_SaveBuffer(int32_t index) {
     IBuffer* buffer = g_SaveGameHooks.bufferFromIndex ? g_SaveGameHooks.bufferFromIndex(index) : nullptr;
     if (!buffer) return false;
-    if (Room_Current() && Room_Current()->physicsWorld) {
+    if (AnyRoomUsesPhysics()) {
         DebugConsole_Output("ERROR: game_save unavailable for rooms using physics\n");
         return true;
     }
@@ -556,23 +504,27 @@ bool SaveGame_Load(const uint8_t* bytes, size_t size, std::string* why) {
     MemoryBuffer buffer(bytes, size);
     SaveReader in{buffer};
     Staged staged;
-    // Everything is read and checked first.
+    const int32_t lastIdBefore = Instance_NextId() - 1;  // reading the counter takes an id: give it back
+    Instance_SetLastId(lastIdBefore);
+    // Everything is read and checked first: rooms and cameras into new ones set aside.
     if (ReadHeader(in, &staged.header)) {
         staged.globalsAt = buffer.Position();
         CheckGlobals(in);
     }
-    if (in.ok) CheckEmptySection(in, "cameras");
+    if (in.ok) CheckCameras(in, &staged);
     if (in.ok) CheckRooms(in, &staged);
     if (in.ok) CheckVirtualKeys(in, &staged);
     if (in.ok && buffer.Position() != buffer.Size()) in.Fail("bytes follow the end of the saved game");
     if (!in.ok) {
+        // Reading a room took instance ids from the counter: they go back with the rest.
+        Instance_SetLastId(lastIdBefore);
         if (why) *why = in.why;
         return false;
     }
     // Then the running game is replaced.
     ApplyHeader(staged.header);
     ApplyGlobals(buffer, staged.globalsAt);
-    ApplyRooms(buffer, staged);
+    ApplyRooms(staged);
     if (staged.virtualKeysAt) {
         size_t used = 0;
         VirtualKeys_Load(bytes + staged.virtualKeysAt, size - staged.virtualKeysAt, &used);
@@ -581,6 +533,9 @@ bool SaveGame_Load(const uint8_t* bytes, size_t size, std::string* why) {
 }
 
 void SaveGame_Install() {
+    // The cursor's frame is the room frame's unless another module keeps it.
+    if (!g_SaveGameHooks.cursorFrame) g_SaveGameHooks.cursorFrame = [] { return g_RoomDraw.cursorFrame; };
+    if (!g_SaveGameHooks.setCursorFrame) g_SaveGameHooks.setCursorFrame = [](int32_t frame) { g_RoomDraw.cursorFrame = frame; };
     g_GameSaveHooks.saveFile = [](const char* name) { SaveGame_SaveFile(name); };
     g_GameSaveHooks.queueLoadFile = SaveGame_QueueLoadFile;
     g_GameSaveHooks.saveBuffer = [](int32_t index) { SaveGame_SaveBuffer(index); };

@@ -16,7 +16,7 @@ constexpr int32_t kSaveGameVersion = 852;
 // What saves use of modules that are not built here: game buffers by index, the cursor's frame
 // counter and whether draw events run, and the window fitted to the views. A null hook: no such
 // buffer; 0 and true; nothing. The collision hooks replace the collision index's own calls
-// (tests). Cameras and virtual keys are empty sections until their modules save them.
+// (tests).
 struct SaveGameHooks {
     IBuffer* (*bufferFromIndex)(int32_t index) = nullptr;
     // The bytes of a game buffer (all of them), for a queued load.

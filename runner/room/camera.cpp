@@ -4,9 +4,12 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "runner/graphics/matrix.h"
+#include "runner/graphics/matrix_store.h"
+#include "runner/graphics/view_2d.h"
 #include "runner/instance/event_dispatch.h"
 #include "runner/instance/instance.h"
 #include "runner/instance/object_type.h"
@@ -455,18 +458,22 @@ void WriteF32(IBuffer* b, float v) {
     r.InitReal(double(v));
     b->Write(BUFFER_F32, &r);
 }
-int32_t ReadS32(IBuffer* b) {
-    RValue r;
-    r.InitReal(0);
-    if (b->Read(BUFFER_S32, &r) != 0) return 0;
-    return int32_t(r.AsReal());
-}
-float ReadF32(IBuffer* b) {
-    RValue r;
-    r.InitReal(0);
-    if (b->Read(BUFFER_F32, &r) != 0) return 0;
-    return float(r.AsReal());
-}
+// Reads that remember a short read: every later read gives 0.
+struct CameraReader {
+    IBuffer* b;
+    bool ok = true;
+    double Next(int32_t type) {
+        RValue r;
+        r.InitReal(0);
+        if (!ok || b->Read(type, &r) != 0) {
+            ok = false;
+            return 0;
+        }
+        return r.AsReal();
+    }
+    int32_t S32() { return int32_t(Next(BUFFER_S32)); }
+    float F32() { return float(Next(BUFFER_F32)); }
+};
 int32_t ScriptWord(const RValue& v) { return IsMethod(v) ? -1 : v.AsInt32(); }
 }  // namespace camera_cpp
 
@@ -483,15 +490,17 @@ void CCamera::Serialise(IBuffer* b) const {
     WriteS32(b, dirty);
 }
 
-void CCamera::Deserialise(IBuffer* b) {
-    id = ReadS32(b);
+bool CCamera::Deserialise(IBuffer* b) {
+    CameraReader in{b};
+    id = in.S32();
     for (float* mat : {projection, view, viewProjection, inverseProjection, inverseView, inverseViewProjection})
-        for (int i = 0; i < 16; ++i) mat[i] = ReadF32(b);
-    for (float* v : {&viewX, &viewY, &viewWidth, &viewHeight, &hspeed, &vspeed, &hborder, &vborder, &angle}) *v = ReadF32(b);
-    target = ReadS32(b);
-    for (RValue* script : {&beginScript, &endScript, &updateScript}) script->SetReal(ReadS32(b));
-    is2D = ReadS32(b) != 0;
-    dirty = ReadS32(b) != 0;
+        for (int i = 0; i < 16; ++i) mat[i] = in.F32();
+    for (float* v : {&viewX, &viewY, &viewWidth, &viewHeight, &hspeed, &vspeed, &hborder, &vborder, &angle}) *v = in.F32();
+    target = in.S32();
+    for (RValue* script : {&beginScript, &endScript, &updateScript}) script->SetReal(in.S32());
+    is2D = in.S32() != 0;
+    dirty = in.S32() != 0;
+    return in.ok;
 }
 
 void Camera_SerialiseAll(IBuffer* b) {
@@ -503,25 +512,153 @@ void Camera_SerialiseAll(IBuffer* b) {
     }
 }
 
-bool Camera_DeserialiseAll(IBuffer* b) {
+bool Camera_ReadAll(IBuffer* b, SavedCameras* out) {
+    out->cameras.clear();
+    out->capacity = 0;
+    RValue word;
+    word.InitReal(0);
+    if (b->Read(BUFFER_S32, &word) != 0) return false;
+    const double capacity = word.AsReal();
+    if (capacity < 0) return false;
+    // Every slot costs at least its presence word, so a hostile capacity ends at the buffer's end.
+    for (int32_t slot = 0; slot < int32_t(capacity); ++slot) {
+        if (b->Read(BUFFER_S32, &word) != 0) return false;
+        const double present = word.AsReal();
+        if (present == 0) continue;
+        if (present != 1) return false;
+        auto c = std::make_unique<CCamera>();
+        if (!c->Deserialise(b)) return false;
+        // Cameras are written in slot order under their own ids.
+        if (c->id != slot) return false;
+        out->cameras.push_back(std::move(c));
+    }
+    out->capacity = int32_t(capacity);
+    return true;
+}
+
+void Camera_ReplaceAll(SavedCameras& saved) {
     CameraSet& s = Set();
     for (size_t i = 0; i < s.slots.size(); ++i)
         if (s.slots[i]) Camera_Destroy(int32_t(i));
-    const int32_t capacity = ReadS32(b);
-    // A hostile count cannot make the reader loop past what the buffer holds: every absent
-    // read gives 0, and the loop stops at the first short read.
-    for (int32_t i = 0; i < capacity; ++i) {
-        RValue present;
-        present.InitReal(0);
-        if (b->Read(BUFFER_S32, &present) != 0) break;
-        if (present.AsReal() != 1) continue;
-        auto* c = new CCamera();
-        c->Deserialise(b);
-        if (c->id < 0 || c->id >= capacity) {
-            delete c;
-            continue;
-        }
-        Camera_Insert(c, c->id);
+    // The set takes the saved capacity, so that a loaded game saves the same block again.
+    s.slots.assign(size_t(std::max(saved.capacity, 1)), nullptr);
+    for (std::unique_ptr<CCamera>& c : saved.cameras) {
+        const int32_t id = c->id;
+        Camera_Insert(c.release(), id);
     }
+    saved.cameras.clear();
+}
+
+bool Camera_DeserialiseAll(IBuffer* b) {
+    SavedCameras cameras;
+    if (!Camera_ReadAll(b, &cameras)) return false;
+    Camera_ReplaceAll(cameras);
     return true;
+}
+
+// --- drawing with a camera ---
+
+void CCamera::Apply() const {
+    Graphics_SetMatrix(kMatrixView, view);
+    Graphics_SetMatrix(kMatrixProjection, projection);
+    const CRoom* room = Room_Current();
+    Graphics_UpdateViewFromMatrices(view, projection, inverseView, inverseViewProjection,
+                                    room ? float(room->width) : 1.0f, room ? float(room->height) : 1.0f);
+}
+
+int32_t Camera_CreateDefault() {
+    g_DefaultCameraId = Camera_New()->id;
+    return g_DefaultCameraId;
+}
+
+namespace camera_cpp {
+
+// Recent 2D set-ups: the whole-window and whole-room rectangles come back every frame, and a hit
+// copies matrices instead of building them.
+struct SetupCache {
+    struct Entry {
+        int64_t stamp = -1;  // -1: free
+        std::unique_ptr<CCamera> camera;
+    };
+    Entry entries[kCameraSetupCacheSize];
+    int64_t uses = 0;
+};
+SetupCache& Cache() {
+    static auto* cache = new SetupCache();
+    return *cache;
+}
+
+bool Near(float a, float b) { return std::fabs(double(a) - double(b)) <= g_CompareEpsilon; }
+
+}  // namespace camera_cpp
+
+void Camera_SetupForRect(float x, float y, float w, float h, float angle, CCamera* camera) {
+    if (!camera) return;
+    if (!camera->is2D) {
+        const float r = -angle * 0.017453292f;
+        const float eye[3] = {x + w / 2, y + h / 2, -w};
+        const float at[3] = {x + w / 2, y + h / 2, 0.0f};
+        const float up[3] = {std::sin(r), std::cos(r), 0.0f};
+        float v[16], p[16];
+        Matrix_BuildLookAt(v, eye, at, up);
+        // The rectangle fills the frustum exactly at the eye's distance.
+        Matrix_BuildPerspectiveProjection(p, 1.0f, -(h / w), 1.0f, 32000.0f);
+        camera->SetViewMatrix(v);
+        camera->SetProjMatrix(p);
+        camera->Apply();
+        Graphics_UpdateCullRect(x, y, w, h, angle);
+        return;
+    }
+    SetupCache& cache = Cache();
+    ++cache.uses;
+    for (SetupCache::Entry& e : cache.entries) {
+        if (e.stamp < 0) continue;
+        const CCamera& c = *e.camera;
+        if (Near(c.viewHeight, h) && Near(c.viewWidth, w) && Near(c.viewX, x) && Near(c.viewY, y) &&
+            Near(c.angle, angle)) {
+            e.stamp = cache.uses;
+            camera->CopyViewFrom(c);
+            camera->Apply();
+            return;
+        }
+    }
+    camera->viewX = x;
+    camera->viewY = y;
+    camera->viewWidth = w;
+    camera->viewHeight = h;
+    camera->angle = angle;
+    camera->BuildOrthographicView(x + w / 2, y + h / 2);
+    camera->Apply();
+    SetupCache::Entry* slot = &cache.entries[0];
+    for (SetupCache::Entry& e : cache.entries) {
+        if (e.stamp < 0) {
+            slot = &e;
+            break;
+        }
+        if (e.stamp < slot->stamp) slot = &e;
+    }
+    if (!slot->camera) slot->camera = std::make_unique<CCamera>();
+    slot->camera->CopyViewFrom(*camera);
+    slot->stamp = cache.uses;
+}
+
+int32_t Camera_SetupCacheHits(float x, float y, float w, float h, float angle) {
+    for (const SetupCache::Entry& e : Cache().entries)
+        if (e.stamp >= 0 && Near(e.camera->viewHeight, h) && Near(e.camera->viewWidth, w) && Near(e.camera->viewX, x) &&
+            Near(e.camera->viewY, y) && Near(e.camera->angle, angle))
+            return 1;
+    return 0;
+}
+
+void Camera_ClearSetupCache() {
+    for (SetupCache::Entry& e : Cache().entries) e.stamp = -1;
+}
+
+CCamera* Camera_ShowRect(float x, float y, float w, float h, float angle) {
+    CCamera* before = Camera_GetActive();
+    CCamera* camera = Camera_FindById(g_DefaultCameraId);
+    if (!camera) camera = Camera_GetInternal();
+    Camera_SetupForRect(x, y, w, h, angle, camera);
+    Camera_SetActiveById(camera->id);
+    return before;
 }

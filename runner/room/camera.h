@@ -4,7 +4,10 @@
 // are named by id, which is the camera's slot in the set.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "runner/script/value/rvalue.h"
 
@@ -13,6 +16,10 @@ class IBuffer;
 class QZObjectBase;
 struct RoomViewSlot;
 using RoomView = RoomViewSlot;
+
+// id, six 4x4 matrices, nine view numbers, target, three scripts, the 2D and dirty flags.
+constexpr size_t kCameraRecordBytes = 4 * (1 + 6 * 16 + 9 + 1 + 3 + 2);
+static_assert(kCameraRecordBytes == 448);
 
 class CCamera {
 public:
@@ -43,12 +50,15 @@ public:
     void SetUpdateScript(const RValue& value);
     // The matrices, the view rectangle and the angle.
     void CopyViewFrom(const CCamera& other);
+    // Makes the camera's matrices the current drawing transform (and the 2D view and cull
+    // rectangle follow them).
+    void Apply() const;
     // The projection used for drawing: y flipped.
     void DrawProjection(float* out) const;
 
-    // Serialised record (game save).
+    // Serialised record (game save): kCameraRecordBytes. Deserialise is false on a short read.
     void Serialise(IBuffer* buffer) const;
-    void Deserialise(IBuffer* buffer);
+    bool Deserialise(IBuffer* buffer);
 
     float projection[16], view[16], viewProjection[16];
     float inverseProjection[16], inverseView[16], inverseViewProjection[16];
@@ -99,6 +109,30 @@ CInstance* Camera_ScriptSelf();
 // a method; true when it passed.
 bool Camera_CheckScriptArg(const RValue& value, const char* name);
 
-// The camera block of a game save.
+// The camera block of a game save. Reading is split from replacing so that a game load can check
+// every part of a save before it changes anything: Camera_ReadAll is false (and gives nothing) on
+// a short or malformed block; Camera_ReplaceAll destroys every camera and stores the read ones
+// under their ids. Camera_DeserialiseAll does both, and changes nothing when the read fails.
 void Camera_SerialiseAll(IBuffer* buffer);
+struct SavedCameras {
+    int32_t capacity = 0;
+    std::vector<std::unique_ptr<CCamera>> cameras;
+};
+bool Camera_ReadAll(IBuffer* buffer, SavedCameras* cameras);
+void Camera_ReplaceAll(SavedCameras& cameras);
 bool Camera_DeserialiseAll(IBuffer* buffer);
+
+// --- drawing with a camera ---
+// The camera the room is drawn with when views are off; made once while the game data loads.
+int32_t Camera_CreateDefault();
+// Frames the rectangle with the camera and applies it: a perspective camera is rebuilt around
+// it; a 2D one takes a recent identical set-up from a small cache, else builds one and caches it
+// (the least recently used entry goes). Nothing without a camera.
+constexpr int32_t kCameraSetupCacheSize = 16;
+void Camera_SetupForRect(float x, float y, float width, float height, float angle, CCamera* camera);
+// Whether the cache holds that set-up (tests); emptied by Camera_ClearSetupCache.
+int32_t Camera_SetupCacheHits(float x, float y, float width, float height, float angle);
+void Camera_ClearSetupCache();
+// The default camera (else the internal one) set up for the rectangle and made active; the
+// camera active before.
+CCamera* Camera_ShowRect(float x, float y, float width, float height, float angle);

@@ -481,7 +481,7 @@ bool Room_Load(const uint8_t* body, uint32_t length) {
     assets.resize(count);
     Camera_ClearAll();
     // The default camera first, so that it takes the first slot; then the views' cameras.
-    if (DataFile_Header().version2) g_DefaultCameraId = Camera_New()->id;
+    if (DataFile_Header().version2) Camera_CreateDefault();
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t recordAt = 0;
         image.U32(uint64_t(bodyAt) + 4 + 4u * i, &recordAt);

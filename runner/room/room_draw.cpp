@@ -20,9 +20,15 @@
 #include "runner/room/layer.h"
 #include "runner/room/layer_draw.h"
 #include "runner/room/room.h"
+#include "runner/datafile/data_file.h"
+#include "runner/instance/variables/builtin_variables_init.h"
+#include "runner/platform/timing.h"
 #include "runner/script/error/error.h"
+#include "runner/sprite/sprite.h"
+#include "runner/sprite/sprite_draw.h"
 
 RoomDrawState g_RoomDraw;
+RoomDrawHooks g_RoomDrawHooks;
 
 namespace room_draw {
 namespace {
@@ -31,6 +37,7 @@ constexpr int32_t kEventDraw = 8;
 constexpr int32_t kDrawGui = 64, kDrawBegin = 72, kDrawEnd = 73, kGuiBegin = 74, kGuiEnd = 75, kPreDraw = 76,
                   kPostDraw = 77;
 constexpr uint32_t kDrawableMask = INSTANCE_DESTROYED | INSTANCE_DEACTIVATED | INSTANCE_VISIBLE | INSTANCE_BEING_DESTROYED;
+constexpr uint32_t kShortcutGoneMask = INSTANCE_DESTROYED | INSTANCE_BEING_DESTROYED;
 
 float g_copyRect[4] = {0, 0, 0, 0};
 
@@ -38,6 +45,31 @@ int32_t WindowWidth() { return Graphics_GetBackBufferWidth(); }
 int32_t WindowHeight() { return Graphics_GetBackBufferHeight(); }
 
 RoomCullRect WholeRect(float w, float h) { return RoomCullRect{0, 0, w, h}; }
+
+// Layer-generation games draw through cameras; older ones through the 2D view alone.
+bool CamerasInUse() { return DataFile_Header().version2; }
+
+struct ProfileMark {
+    explicit ProfileMark(const char* mark) {
+        if (g_RoomDrawHooks.profileBegin) g_RoomDrawHooks.profileBegin(mark);
+    }
+    ~ProfileMark() {
+        if (g_RoomDrawHooks.profileEnd) g_RoomDrawHooks.profileEnd();
+    }
+    ProfileMark(const ProfileMark&) = delete;
+    ProfileMark& operator=(const ProfileMark&) = delete;
+};
+
+// Counts its lifetime into the clear time.
+struct ClearTimer {
+    int64_t start = Timing_Time();
+    ~ClearTimer() { g_RoomDraw.clearTime += uint64_t(std::max<int64_t>(0, Timing_Time() - start)); }
+};
+
+void TimedClear(uint32_t colour) {
+    ClearTimer timer;
+    Draw_Clear(colour);
+}
 
 DeviceTexture* AppTexture() {
     return g_RoomDraw.appSurfacePage >= 0 ? Texture_GetDeviceTexture(g_RoomDraw.appSurfacePage) : nullptr;
@@ -76,12 +108,7 @@ void ApplyView(const RoomView& view) {
     if (CCamera* camera = Camera_FindById(view.cameraID)) {
         Camera_SetActive(camera);
         camera->RunBeginScript();
-        Graphics_SetMatrix(kMatrixView, camera->view);
-        Graphics_SetMatrix(kMatrixProjection, camera->projection);
-        const CRoom* room = Room_Current();
-        Graphics_UpdateViewFromMatrices(camera->view, camera->projection, camera->inverseView,
-                                        camera->inverseViewProjection, room ? float(room->width) : 1.0f,
-                                        room ? float(room->height) : 1.0f);
+        camera->Apply();
         return;
     }
     Graphics_SetView2D(view.xview, view.yview, view.wview, view.hview, view.angle);
@@ -105,14 +132,52 @@ bool AnyLayerScript(const CRoom* room) {
     return false;
 }
 
+// The event for the one instance that can take it, bracketed by its layer as the full walk would.
+bool SendToOne(CRoom* room, CInstance* instance, int32_t type, int32_t subtype, bool setDepth, bool clear) {
+    CLayer* layer = Layer_FindById(room, instance->layerId);
+    if (!layer || !layer->visible) return false;
+    const LayerDrawHooks& h = g_LayerDrawHooks;
+    bool cleared = false;
+    const bool effect = h.effectHook && layer->effectActive && layer->effect.Kind() != VALUE_UNDEFINED;
+    if (effect) h.effectHook(layer, "layer_begin", type, subtype);
+    if (layer->shader != -1 && h.setShader) h.setShader(layer->shader);
+    if ((instance->instanceFlags & kDrawableMask) == INSTANCE_VISIBLE && instance->objectType &&
+        instance->objectType->HasEvent(type, subtype)) {
+        if (setDepth) Layer_SetDrawDepth(*layer);
+        if (clear) {
+            TimedClear(g_RoomDraw.windowColour | 0xFF000000u);
+            cleared = true;
+        }
+        PerformEventGuarded(instance, instance, type, subtype);
+    }
+    if (layer->shader != -1 && h.resetShader) h.resetShader();
+    if (effect) h.effectHook(layer, "layer_end", type, subtype);
+    return cleared;
+}
+
 bool SendToLayers(CRoom* room, const RoomCullRect& cull, int32_t type, int32_t subtype, bool setDepth, bool clear) {
     g_RoomDraw.cull = cull;
     bool cleared = false;
     const LayerDrawHooks& h = g_LayerDrawHooks;
     // No object handles the event and no layer script waits for it: the layers need no walk.
     int32_t handlers = 0;
-    Object_EventList(type, subtype, &handlers);
+    const int32_t* objects = Object_EventList(type, subtype, &handlers);
     if (handlers == 0 && !(h.runScript && AnyLayerScript(room))) return false;
+    // While no layer script was ever set, one object with one live instance needs only its layer.
+    if (!Layer_ScriptSelf()) {
+        CInstance* single = nullptr;
+        bool anyLive = false, many = false;
+        for (int32_t i = 0; i < handlers && !many; ++i) {
+            const CObjectType* object = Object_Find(objects[i]);
+            const InstanceListNode* first = object ? object->instances.head : nullptr;
+            if (!first || !first->instance || (first->instance->instanceFlags & kShortcutGoneMask)) continue;
+            many = anyLive || (first->next && first->next->instance);
+            anyLive = true;
+            single = first->instance;
+        }
+        if (!anyLive) return false;
+        if (!many) return SendToOne(room, single, type, subtype, setDepth, clear);
+    }
     for (CLayer* layer = room->layerSet.last; layer; layer = layer->prev) {
         if (!layer->visible) continue;
         const bool effect = h.effectHook && layer->effectActive && layer->effect.Kind() != VALUE_UNDEFINED;
@@ -128,7 +193,7 @@ bool SendToLayers(CRoom* room, const RoomCullRect& cull, int32_t type, int32_t s
                 !instance->objectType->HasEvent(type, subtype))
                 continue;
             if (clear && !cleared) {
-                Draw_Clear(g_RoomDraw.windowColour | 0xFF000000u);
+                TimedClear(g_RoomDraw.windowColour | 0xFF000000u);
                 cleared = true;
             }
             PerformEventGuarded(instance, instance, type, subtype);
@@ -265,88 +330,185 @@ bool Room_PerformPreDrawEvent(const RoomCullRect& cull, int32_t type, int32_t su
 void DrawTheRoom(const RoomCullRect& cull) {
     CRoom* room = Room_Current();
     if (!room) return;
+    ProfileMark mark("DrawTheRoom");
     g_RoomDraw.cull = cull;
     uint32_t flags = room->clearDisplayBuffer ? 2u : 0u;
     uint32_t colour = 0;
     if (room->showColour) flags |= 1, colour = uint32_t(room->colour) | 0xFF000000u;
     // Depth and stencil go with every clear; the colour only when the room shows it.
-    if (flags) GR_D3D_Clear(colour, 1.0f, 0, flags | 6);
+    if (flags) {
+        ClearTimer timer;
+        GR_D3D_Clear(colour, 1.0f, 0, flags | 6);
+    }
     Room_PerformDrawEvent(cull, kEventDraw, kDrawBegin);
     Layer_Draw(cull, room);
     Room_PerformDrawEvent(cull, kEventDraw, kDrawEnd);
 }
 
+GuiTransform Gui_ComputeTransform() {
+    RoomDrawState& d = g_RoomDraw;
+    GuiTransform t;
+    const float ww = float(WindowWidth()), wh = float(WindowHeight());
+    if (d.guiMaximise) {
+        t.scaleX = d.guiScaleX, t.scaleY = d.guiScaleY;
+        // An offset places the GUI's corner in the window; none puts it at the window's corner.
+        const float ox = (d.guiOffsetX == kGuiCentred ? 0.0f : d.guiOffsetX) - std::floor(ww / 2);
+        const float oy = (d.guiOffsetY == kGuiCentred ? 0.0f : d.guiOffsetY) - std::floor(wh / 2);
+        t.originX = ww / 2 + ox, t.originY = wh / 2 + oy;
+    } else {
+        const bool surface = d.appSurfaceInUse && d.appSurfaceWidth > 0;
+        const float gw = float(d.guiWidth >= 0 ? d.guiWidth : surface ? d.appSurfaceWidth : int32_t(ww));
+        const float gh = float(d.guiHeight >= 0 ? d.guiHeight : surface ? d.appSurfaceHeight : int32_t(wh));
+        float x1, y1, x2, y2;
+        AppSurface_GetRect(&x1, &y1, &x2, &y2);
+        t.scaleX = gw > 0 && x2 > x1 ? (x2 - x1) / gw : 1.0f;
+        t.scaleY = gh > 0 && y2 > y1 ? (y2 - y1) / gh : 1.0f;
+        // The GUI's rectangle is the copied picture, centred in the window.
+        t.originX = (ww - (x2 - x1)) / 2, t.originY = (wh - (y2 - y1)) / 2;
+    }
+    if (t.scaleX == 0) t.scaleX = 1;
+    if (t.scaleY == 0) t.scaleY = 1;
+    const float m[16] = {1 / t.scaleX, 0, 0, 0, 0, 1 / t.scaleY, 0, 0, 0, 0, 1, 0,
+                         -t.originX / t.scaleX, -t.originY / t.scaleY, -1, 1};
+    std::copy(m, m + 16, t.windowToGui);
+    return t;
+}
+
+namespace room_draw {
+namespace {
+// The GUI transform as the current view, with its cull rectangle (the whole window in GUI units).
+void ApplyGui() {
+    if (g_RoomDrawHooks.readGuiSettings) g_RoomDrawHooks.readGuiSettings(&g_RoomDraw);
+    const GuiTransform t = Gui_ComputeTransform();
+    const float ww = float(WindowWidth()), wh = float(WindowHeight());
+    const float vx = -t.originX / t.scaleX, vy = -t.originY / t.scaleY, vw = ww / t.scaleX, vh = wh / t.scaleY;
+    VertexBuilder_Flush();
+    Graphics_SetView2D(vx, vy, vw, vh, 0);
+    g_RoomDraw.cull = RoomCullRect{float(int32_t(std::floor(vx))), float(int32_t(std::floor(vy))),
+                                   float(int32_t(std::ceil(vx + vw))), float(int32_t(std::ceil(vy + vh)))};
+    if (g_RoomDrawHooks.setWindowToGui) g_RoomDrawHooks.setWindowToGui(t.windowToGui);
+}
+
+void DrawCursor() {
+    CSprite* sprite = Sprite_FromIndex(g_GameVariables.cursorSprite);
+    if (!sprite) return;
+    int32_t x = 0, y = 0;
+    if (g_RoomDrawHooks.mousePosition) g_RoomDrawHooks.mousePosition(&x, &y);
+    Graphics_SetView2D(0, 0, float(WindowWidth()), float(WindowHeight()), 0);
+    const bool culling = g_CullingOff;
+    g_CullingOff = true;
+    sprite->DrawExt(float(g_RoomDraw.cursorFrame), float(x), float(y), 1, 1, 0, 0xFFFFFF, 1.0f);
+    VertexBuilder_Flush();
+    g_CullingOff = culling;
+}
+}  // namespace
+}  // namespace room_draw
+
+void Gui_UpdateBounds() {
+    if (g_RoomDraw.drawingGui) ApplyGui();
+}
+
+void Gui_RestoreDrawState() {
+    if (!g_RoomDraw.drawingGui) return;
+    Graphics_SetViewport(0, 0, WindowWidth(), WindowHeight());
+    ApplyGui();
+}
+
 void DrawRoom() {
     CRoom* room = Room_Current();
     if (!room) return;
+    ProfileMark mark("DrawRoom");
     RoomDrawState& d = g_RoomDraw;
     UpkeepAppSurface();
     const int32_t ww = WindowWidth(), wh = WindowHeight();
+    const bool cameras = CamerasInUse();
     // Whole window.
     Graphics_SetViewport(0, 0, ww, wh);
-    Graphics_SetView2D(0, 0, float(ww), float(wh), 0);
+    if (cameras) Camera_ShowRect(0, 0, float(ww), float(wh), 0);
+    else Graphics_SetView2D(0, 0, float(ww), float(wh), 0);
     d.portScaleX = d.portScaleY = 1;
     const bool cleared =
         Room_PerformPreDrawEvent(WholeRect(float(ww), float(wh)), kEventDraw, kPreDraw, room->clearDisplayBuffer);
     bool clearLater = false;
     if (room->clearDisplayBuffer && !cleared) {
         if (d.appSurfaceInUse) clearLater = true;
-        else Draw_Clear(d.windowColour | 0xFF000000u);
+        else TimedClear(d.windowColour | 0xFF000000u);
     }
     if (d.appSurfaceInUse) PushTarget(AppTexture());
     const int32_t sw = d.appSurfaceInUse ? d.appSurfaceWidth : ww, sh = d.appSurfaceInUse ? d.appSurfaceHeight : wh;
     Room_UpdateViews();
     if (room->enableViews) {
-        if (room->clearViewportBackground) Draw_Clear(d.windowColour | 0xFF000000u);
+        if (room->clearViewportBackground) TimedClear(d.windowColour | 0xFF000000u);
         for (int32_t i = 0; i < 8; ++i) {
             d.viewCurrent = i;
             RoomView& v = room->views[i];
             if (!v.visible) continue;
             VertexBuilder_Flush();
-            Graphics_SetViewport(int32_t(float(v.xport) * d.portScaleX), int32_t(float(v.yport) * d.portScaleY),
-                                 int32_t(float(v.wport) * d.portScaleX), int32_t(float(v.hport) * d.portScaleY));
+            // A view with a surface of its own draws into it, whole; else through its port.
+            DeviceTexture* target = nullptr;
+            int32_t tw = 0, th = 0;
+            if (v.surfaceId != -1 && g_RoomDrawHooks.viewSurface &&
+                g_RoomDrawHooks.viewSurface(v.surfaceId, &target, &tw, &th) && target) {
+                PushTarget(target);
+                Graphics_SetViewport(0, 0, tw, th);
+            } else {
+                target = nullptr;
+                Graphics_SetViewport(int32_t(float(v.xport) * d.portScaleX), int32_t(float(v.yport) * d.portScaleY),
+                                     int32_t(float(v.wport) * d.portScaleX), int32_t(float(v.hport) * d.portScaleY));
+            }
             ApplyView(v);
             DrawTheRoom(CurrentCull());
             EndView(v);
+            if (target) PopTarget();
         }
         VertexBuilder_Flush();
     } else {
         d.viewCurrent = 0;
         VertexBuilder_Flush();
         Graphics_SetViewport(0, 0, sw, sh);
-        Graphics_SetView2D(0, 0, float(room->width), float(room->height), 0);
+        if (cameras) {
+            Camera_ShowRect(0, 0, float(room->width), float(room->height), 0);
+            if (CCamera* active = Camera_GetActive()) active->RunBeginScript();
+        } else {
+            Graphics_SetView2D(0, 0, float(room->width), float(room->height), 0);
+        }
         DrawTheRoom(CurrentCull());
+        if (cameras) {
+            CCamera* used = Camera_FindById(g_DefaultCameraId);
+            if (!used) used = Camera_GetInternal();
+            used->RunEndScript();
+            Camera_SetActiveById(-1);
+        }
     }
-    if (d.appSurfaceInUse) PopTarget();
+    if (d.appSurfaceInUse) {
+        ClearTimer timer;  // the resolve of the application surface
+        PopTarget();
+    }
     // The window.
     Graphics_SetViewport(0, 0, ww, wh);
     Graphics_SetView2D(0, 0, float(ww), float(wh), 0);
     const float savedX = d.portScaleX, savedY = d.portScaleY;
     d.portScaleX = d.portScaleY = 1;
-    if (clearLater) Draw_Clear(d.windowColour | 0xFF000000u);
+    if (clearLater) TimedClear(d.windowColour | 0xFF000000u);
     Room_PerformDrawEvent(WholeRect(float(ww), float(wh)), kEventDraw, kPostDraw);
     if (GR_RenderTargetLevel() != 0) {
         Script_RuntimeErrorText("Unbalanced surface stack. You MUST use surface_reset_target() for each set.");
         return;
     }
     d.portScaleX = savedX, d.portScaleY = savedY;
+    if (cameras) GR_SetDepth(0);
     if (d.appSurfaceInUse && d.drawAppSurface) AppSurface_Draw(0, 0, ww, wh, d.keepAspect);
     else g_copyRect[0] = 0, g_copyRect[1] = 0, g_copyRect[2] = float(ww), g_copyRect[3] = float(wh);
-    // The GUI: its own size, mapped onto the rectangle the room was copied to.
+    // The GUI: its own size, mapped onto the rectangle the room was copied to; the whole window
+    // stays drawable, the letterbox bars too.
     d.drawingGui = true;
-    const float gw = float(d.guiWidth > 0 ? d.guiWidth : sw), gh = float(d.guiHeight > 0 ? d.guiHeight : sh);
-    const float cw = g_copyRect[2] - g_copyRect[0], ch = g_copyRect[3] - g_copyRect[1];
-    // The GUI's (0, 0)-(gw, gh) lands on the copied picture; the whole window stays drawable,
-    // the letterbox bars too.
-    const float sx = gw > 0 && cw > 0 ? cw / gw : 1.0f, sy = gh > 0 && ch > 0 ? ch / gh : 1.0f;
-    const float vx = -g_copyRect[0] / sx, vy = -g_copyRect[1] / sy, vw = float(ww) / sx, vh = float(wh) / sy;
     Graphics_SetViewport(0, 0, ww, wh);
-    Graphics_SetView2D(vx, vy, vw, vh, 0);
-    const RoomCullRect gui{std::floor(vx), std::floor(vy), std::ceil(vx + vw), std::ceil(vy + vh)};
-    Room_PerformDrawEvent(gui, kEventDraw, kGuiBegin);
-    Room_PerformDrawEvent(gui, kEventDraw, kDrawGui);
-    Room_PerformDrawEvent(gui, kEventDraw, kGuiEnd);
+    ApplyGui();
+    Room_PerformDrawEvent(d.cull, kEventDraw, kGuiBegin);
+    Room_PerformDrawEvent(d.cull, kEventDraw, kDrawGui);
+    Room_PerformDrawEvent(d.cull, kEventDraw, kGuiEnd);
     VertexBuilder_Flush();
     d.drawingGui = false;
+    DrawCursor();
     d.viewCurrent = 0;
 }

@@ -8,6 +8,10 @@
 #include "runner/room/tilemap_draw.h"
 
 class CRoom;
+struct DeviceTexture;
+
+// A GUI offset of this value means none was given: the GUI is centred.
+constexpr float kGuiCentred = 2147483648.0f;
 
 // Drawing state of the frame; main thread only.
 struct RoomDrawState {
@@ -21,10 +25,31 @@ struct RoomDrawState {
     int32_t viewCurrent = 0;
     RoomCullRect cull;
     int32_t guiWidth = -1, guiHeight = -1;  // -1: the application surface's size
+    bool guiMaximise = false;               // the GUI at the window's scale, placed by its offset
+    float guiScaleX = 1, guiScaleY = 1;     // maximise mode's scales
+    float guiOffsetX = kGuiCentred, guiOffsetY = kGuiCentred;
     bool drawingGui = false;
     uint32_t windowColour = 0;  // 0xBBGGRR of the window's clear
+    int32_t cursorFrame = 0;    // frame of the cursor sprite
+    uint64_t clearTime = 0;     // microseconds in clears and the application surface's resolve
 };
 extern RoomDrawState g_RoomDraw;
+
+// What the frame's drawing reaches in higher modules; each null: skipped.
+struct RoomDrawHooks {
+    // Profile marks around the frame's parts ("DrawRoom", "DrawTheRoom").
+    void (*profileBegin)(const char* mark) = nullptr;
+    void (*profileEnd)() = nullptr;
+    // A view's own surface: its device texture and size; false when the id names none.
+    bool (*viewSurface)(int32_t surfaceId, DeviceTexture** texture, int32_t* width, int32_t* height) = nullptr;
+    // The GUI settings of the display built-ins, read before the GUI is set up.
+    void (*readGuiSettings)(RoomDrawState* state) = nullptr;
+    // The new window-to-GUI transform (row-major 4x4), for mapping the mouse into GUI space.
+    void (*setWindowToGui)(const float matrix[16]) = nullptr;
+    // The mouse of device 0 in window pixels, where the cursor sprite is drawn.
+    void (*mousePosition)(int32_t* x, int32_t* y) = nullptr;
+};
+extern RoomDrawHooks g_RoomDrawHooks;
 
 // Draws one frame of the running room; nothing without one.
 void DrawRoom();
@@ -46,3 +71,18 @@ void AppSurface_Draw(int32_t x, int32_t y, int32_t width, int32_t height, bool k
 void AppSurface_GetRect(float* x1, float* y1, float* x2, float* y2);
 // Frees the application surface (device loss, shut-down, tests).
 void AppSurface_Free();
+
+// The GUI's place in the window: a GUI point (gx, gy) lands at window pixel (originX + gx * scaleX,
+// originY + gy * scaleY).
+struct GuiTransform {
+    float scaleX = 1, scaleY = 1;
+    float originX = 0, originY = 0;
+    float windowToGui[16];  // the inverse, row-major
+};
+GuiTransform Gui_ComputeTransform();
+// Recomputes and applies the GUI transform and cull rectangle while the GUI events run (after a
+// GUI size change inside them); nothing otherwise.
+void Gui_UpdateBounds();
+// The same plus the GUI viewport: for the surface stack when its last surface is popped while the
+// GUI events run.
+void Gui_RestoreDrawState();

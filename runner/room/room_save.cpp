@@ -94,10 +94,15 @@ bool Room_Serialise(const CRoom* room, IBuffer* b) {
     }
     S32(b, room->layerSet.count);
     for (const CLayer* layer = room->layerSet.first; layer; layer = layer->next) Layer_Serialise(layer, b);
-    S32(b, int32_t(room->active.size()));
-    for (CInstance* instance : room->active) instance->Serialise(b);
-    S32(b, int32_t(room->deactivated.size()));
-    for (CInstance* instance : room->deactivated) instance->Serialise(b);
+    // An instance destroyed earlier in this step is gone already for the game: it is not saved,
+    // or a load would bring it back to life.
+    for (const std::vector<CInstance*>* list : {&room->active, &room->deactivated}) {
+        int32_t count = 0;
+        for (const CInstance* instance : *list) count += !(instance->instanceFlags & INSTANCE_DESTROYED);
+        S32(b, count);
+        for (CInstance* instance : *list)
+            if (!(instance->instanceFlags & INSTANCE_DESTROYED)) instance->Serialise(b);
+    }
     return true;
 }
 

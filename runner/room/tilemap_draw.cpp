@@ -58,6 +58,12 @@ bool ResolveSource(const CBackground& set, TileSource* out) {
     const bool untrimmed = entry->xOffset == 0 && entry->yOffset == 0 && entry->targetWidth == entry->frameWidth &&
                            entry->targetHeight == entry->frameHeight;
     if (!untrimmed) {
+        // A trimmed image is narrower than its frame because its border was cut away, not because
+        // it was scaled: its scale is the stored size over the size it stands for (1 unless the
+        // page was scaled), or every tile but the first would be read from the wrong place.
+        if (entry->targetWidth <= 0 || entry->targetHeight <= 0) return false;
+        out->sx = float(entry->width) / float(entry->targetWidth);
+        out->sy = float(entry->height) / float(entry->targetHeight);
         out->entry = entry;
         return true;
     }

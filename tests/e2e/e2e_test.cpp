@@ -2,6 +2,8 @@
 // by exit code and output (and that a paced run takes at least its game time: never a most, which
 // would depend on the machine).
 #include <gtest/gtest.h>
+
+#include <cstdio>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -145,6 +147,37 @@ TEST_F(RunnerEndToEnd, TheDemoRunsFramesAtTheGameSpeedChangesRoomAndEnds) {
     std::ifstream in(log);
     const std::string debug((std::istreambuf_iterator<char>(in)), {});
     for (const char* chunk : {"GEN8", "OPTN", "OBJT", "ROOM", "STRG"})
+        EXPECT_NE(debug.find(std::string("Process Chunk: ") + chunk), std::string::npos) << chunk;
+}
+
+TEST_F(RunnerEndToEnd, TheRoomSceneDrawsItsLayersAndItsMoversBounceUntilTheEnd) {
+    const std::string game = WriteDemo("room/demo_room.win", DemoScene::Room, 400);
+    const std::string log = folder_ + "/debug.txt";
+
+    const RunResult run = RunRunner({"-game", game, "-debugoutput", log});
+
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    // The first mover starts at (24, 40) moving (+3, +1.5), reports every 30 frames (the first
+    // after 29 moves) and bounces off the edges: ten reports, every one inside the room.
+    std::vector<std::pair<int, int>> places;
+    for (size_t at = run.output.find("mover at "); at != std::string::npos; at = run.output.find("mover at ", at + 1)) {
+        int x = 0, y = 0;
+        ASSERT_EQ(std::sscanf(run.output.c_str() + at, "mover at %d,%d", &x, &y), 2) << run.output;
+        places.emplace_back(x, y);
+    }
+    ASSERT_EQ(places.size(), 10u) << run.output;
+    EXPECT_EQ(places[0], std::make_pair(111, 83));
+    for (auto [x, y] : places) {
+        EXPECT_GE(x, -4);
+        EXPECT_LE(x, 320);
+        EXPECT_GE(y, -4);
+        EXPECT_LE(y, 240);
+    }
+    EXPECT_NE(places[0], places[1]);
+    // The chunks of a drawn room were all read.
+    std::ifstream in(log);
+    const std::string debug((std::istreambuf_iterator<char>(in)), {});
+    for (const char* chunk : {"TPAG", "SPRT", "BGND", "ROOM", "TXTR"})
         EXPECT_NE(debug.find(std::string("Process Chunk: ") + chunk), std::string::npos) << chunk;
 }
 

@@ -18,6 +18,9 @@
 #include "runner/host/room_change.h"
 #include "runner/host/save_location.h"
 #include "runner/input/virtual_keys.h"
+#include "runner/room/camera.h"
+#include "runner/room/layer.h"
+#include "runner/room/save_io.h"
 #include "runner/instance/variables/builtin_variables_init.h"
 #include "runner/script/code/entry_points.h"
 #include "runner/script/registry/variable_registry.h"
@@ -62,6 +65,7 @@ protected:
         GoTo(0);
     }
     void TearDown() override {
+        Camera_ClearAll();
         SaveGame_ClearQueue();
         g_SaveGameHooks = SaveGameHooks{};
         LoadSave_Reset();
@@ -79,6 +83,17 @@ protected:
         MemoryBuffer buffer;
         SaveGame_Write(&buffer);
         return std::vector<uint8_t>(buffer.Data(), buffer.Data() + buffer.Position());
+    }
+    // Where the room section starts: the room count, then the next instance id.
+    static size_t RoomsAt(const std::vector<uint8_t>& save) {
+        const int32_t next = Instance_NextId();
+        Instance_SetLastId(next - 1);
+        uint8_t pattern[8];
+        for (int i = 0; i < 4; ++i) {
+            pattern[i] = uint8_t(uint32_t(RoomArray_Length()) >> (8 * i));
+            pattern[4 + i] = uint8_t(uint32_t(next) >> (8 * i));
+        }
+        return size_t(std::search(save.begin(), save.end(), pattern, pattern + 8) - save.begin());
     }
     // What a load must not change: a fingerprint of the running game.
     static std::string Fingerprint() {
@@ -201,6 +216,107 @@ TEST_F(SaveGameTest, DeactivatedInstancesAndPathFollowersComeBackAsTheyWere) {
     ExpectAudit();
 }
 
+TEST_F(SaveGameTest, LayersAndCamerasComeBackWithTheRooms) {
+    Camera_ClearAll();
+    CCamera* camera = Camera_New();
+    camera->viewX = 64;
+    const int32_t cameraId = camera->id;
+    CRoom* room = Room_Current();
+    CLayer* backdrop = room->CreateLayer(100, "Backdrop", false);
+    auto* background = ElementPool_TakeAs<CLayerBackgroundElement>(kElementBackground);
+    background->data = std::make_unique<CLayerBackgroundData>();
+    background->data->sprite = 4;
+    background->data->htiled = true;
+    Layer_AddElement(room, backdrop, background, true);
+    CLayer* ground = room->CreateLayer(50, "Ground", false);
+    auto* map = ElementPool_TakeAs<CLayerTilemapElement>(kElementTilemap);
+    map->tileset = 2;
+    map->width = 3;
+    map->height = 2;
+    map->cells = {1, 2, 3, 4, 5, 0x10000006u};
+    map->name = "Tiles";
+    Layer_AddElement(room, ground, map, true);
+    // The parked vault keeps a layer of its own.
+    RoomArray_Get(1)->CreateLayer(10, "VaultBack", false);
+    const int32_t elements = room->layerSet.elementMap.Count();
+    const std::vector<uint8_t> saved = Saved();
+
+    // Away from the room (it is not persistent: it goes), and the cameras change.
+    Camera_Destroy(cameraId);
+    Camera_New();
+    const int32_t extraId = Camera_New()->id;
+    GoTo(1);
+
+    std::string why;
+    ASSERT_TRUE(SaveGame_Load(saved.data(), saved.size(), &why)) << why;
+    ExpectAudit();
+    room = Room_Current();
+    ASSERT_EQ(Room_CurrentIndex(), 0);
+    backdrop = room->FindLayerByName("Backdrop");
+    ground = room->FindLayerByName("Ground");
+    ASSERT_NE(backdrop, nullptr);
+    ASSERT_NE(ground, nullptr);
+    EXPECT_EQ(backdrop->depth, 100);
+    ASSERT_EQ(backdrop->elementCount, 1);
+    ASSERT_EQ(backdrop->firstElement->type, kElementBackground);
+    EXPECT_EQ(static_cast<const CLayerBackgroundElement*>(backdrop->firstElement)->data->sprite, 4);
+    EXPECT_TRUE(static_cast<const CLayerBackgroundElement*>(backdrop->firstElement)->data->htiled);
+    ASSERT_EQ(ground->elementCount, 1);
+    ASSERT_EQ(ground->firstElement->type, kElementTilemap);
+    const auto* loadedMap = static_cast<const CLayerTilemapElement*>(ground->firstElement);
+    EXPECT_EQ(loadedMap->name, "Tiles");
+    EXPECT_EQ(loadedMap->tileset, 2);
+    EXPECT_EQ(loadedMap->width, 3);
+    EXPECT_EQ(loadedMap->cells, (std::vector<uint32_t>{1, 2, 3, 4, 5, 0x10000006u}));
+    // Every element is known to the running room again, the instances' own among them.
+    EXPECT_EQ(room->layerSet.elementMap.Count(), elements);
+    EXPECT_NE(RoomArray_Get(1)->FindLayerByName("VaultBack"), nullptr);
+    ASSERT_NE(Camera_FindById(cameraId), nullptr);
+    EXPECT_EQ(Camera_FindById(cameraId)->viewX, 64);
+    EXPECT_EQ(Camera_FindById(extraId), nullptr);
+    // Saved again, the loaded game is the same bytes.
+    EXPECT_EQ(Saved(), saved);
+    // The parked vault still runs with its layer and its rock.
+    GoTo(1);
+    EXPECT_NE(Room_Current()->FindLayerByName("VaultBack"), nullptr);
+    EXPECT_NE(CInstance::FindById(kVaultRock), nullptr);
+    ExpectAudit();
+}
+
+// Saves written before rooms carried their layers held a short room record (settings and
+// instances) and an empty camera block under the same version word: they are refused whole.
+TEST_F(SaveGameTest, ASaveWithTheOlderShortRoomRecordIsRefused) {
+    Camera_ClearAll();
+    const std::vector<uint8_t> current = Saved();
+    const size_t roomsAt = RoomsAt(current);
+    ASSERT_LT(roomsAt, current.size());
+    const size_t camerasAt = roomsAt - 4 - 4 * size_t(Camera_Capacity());
+    MemoryBuffer older;
+    for (size_t i = 0; i < camerasAt; ++i) save_io::Write(&older, BUFFER_U8, current[i]);
+    save_io::S32(&older, 0);  // the empty camera section
+    for (size_t i = roomsAt; i < roomsAt + 12; ++i) save_io::Write(&older, BUFFER_U8, current[i]);
+    for (int32_t r = 0; r < RoomArray_Length(); ++r) {
+        CRoom* room = RoomArray_Get(r);
+        save_io::S32(&older, room ? 1 : 0);
+        if (!room) continue;
+        save_io::Text(&older, room->caption);
+        for (int32_t v : {room->width, room->height, room->speed, int32_t(room->persistent)}) save_io::S32(&older, v);
+        save_io::U32(&older, room->colour);
+        save_io::S32(&older, room->showColour);
+        for (const std::vector<CInstance*>* list : {&room->active, &room->deactivated}) {
+            save_io::S32(&older, int32_t(list->size()));
+            for (CInstance* instance : *list) instance->Serialise(&older);
+        }
+    }
+    for (size_t i = current.size() - 8; i < current.size(); ++i) save_io::Write(&older, BUFFER_U8, current[i]);
+    const std::string before = Fingerprint();
+    std::string why;
+    EXPECT_FALSE(SaveGame_Load(older.Data(), older.Position(), &why));
+    EXPECT_FALSE(why.empty());
+    EXPECT_EQ(Fingerprint(), before);
+    ExpectAudit();
+}
+
 TEST_F(SaveGameTest, TheVirtualKeyTableComesBack) {
     VirtualKeys_Init();
     ASSERT_EQ(VirtualKeys_Add(10, 20, 30, 40, 65), 1);
@@ -222,6 +338,9 @@ TEST_F(SaveGameTest, TheVirtualKeyTableComesBack) {
 }
 
 TEST_F(SaveGameTest, HostileSavesChangeNothing) {
+    Camera_ClearAll();
+    const int32_t cameraId = Camera_New()->id;
+    Camera_FindById(cameraId)->viewX = 77;
     const std::vector<uint8_t> good = Saved();
     auto word = [](std::vector<uint8_t> bytes, size_t at, uint32_t value) {
         for (int i = 0; i < 4; ++i) bytes[at + size_t(i)] = uint8_t(value >> (8 * i));
@@ -236,7 +355,12 @@ TEST_F(SaveGameTest, HostileSavesChangeNothing) {
     const size_t firstInstanceAt = find(kPlayer);
     const size_t secondInstanceAt = find(kRock);
     ASSERT_LT(secondInstanceAt, good.size());
-    const size_t roomsAt = firstInstanceAt - 4 - 24 - (Room_Current()->caption.size() + 1) - 4 - 12;
+    const size_t roomsAt = RoomsAt(good);
+    ASSERT_LT(roomsAt, good.size());
+    // The camera block ends where the rooms start: the capacity, a presence word per slot and
+    // the fixed record of the one camera, which follows its word (the slots before it are empty).
+    const size_t camerasAt = roomsAt - 4 - 4 * size_t(Camera_Capacity()) - kCameraRecordBytes;
+    const size_t cameraWordAt = camerasAt + 4 + 4 * size_t(cameraId);
     // The globals follow the header: 18 fields, three of them texts and one a double.
     size_t globalsAt = 0;
     {
@@ -258,6 +382,10 @@ TEST_F(SaveGameTest, HostileSavesChangeNothing) {
         {"another game", word(good, 4, 77), "it belongs to another game"},
         {"a pending room that does not exist", word(good, 12, 40), "the pending room 40 does not exist"},
         {"another global count", word(good, globalsAt, 2), "Save game format has changed"},
+        {"a negative camera capacity", word(good, camerasAt, 0xffffffff), "its cameras cannot be read"},
+        {"a camera presence word of 2", word(good, cameraWordAt, 2), "its cameras cannot be read"},
+        {"a camera under another slot's id", word(good, cameraWordAt + 4, uint32_t(cameraId + 1)),
+         "its cameras cannot be read"},
         {"an impossible room count", word(good, roomsAt, 0x7fffffff), "the room count is impossible"},
         {"a negative room count", word(good, roomsAt, 0xffffffff), "the room count is impossible"},
         {"an object that does not exist", word(good, firstInstanceAt + 8, 40), "which does not exist"},
@@ -275,12 +403,20 @@ TEST_F(SaveGameTest, HostileSavesChangeNothing) {
         cases.push_back({"truncated", std::vector<uint8_t>(good.begin(), good.begin() + long(cut)), ""});
     const std::string before = Fingerprint();
     ASSERT_TRUE(SaveGame_Load(good.data(), good.size(), nullptr)) << "the unchanged save loads";
+    EXPECT_EQ(Camera_FindById(cameraId)->viewX, 77);
     ASSERT_EQ(Fingerprint(), before);
+    const int32_t nextId = Instance_NextId();
+    Instance_SetLastId(nextId - 1);
     for (const Case& c : cases) {
+        Camera_FindById(cameraId)->viewX = 5;
         std::string why;
         EXPECT_FALSE(SaveGame_Load(c.bytes.data(), c.bytes.size(), &why)) << c.what;
         EXPECT_NE(why.find(c.why), std::string::npos) << c.what << ": " << why;
         EXPECT_EQ(Fingerprint(), before) << c.what;
+        ASSERT_NE(Camera_FindById(cameraId), nullptr) << c.what;
+        EXPECT_EQ(Camera_FindById(cameraId)->viewX, 5) << c.what;
+        EXPECT_EQ(Instance_NextId(), nextId) << c.what;
+        Instance_SetLastId(nextId - 1);
     }
     ExpectAudit();
 

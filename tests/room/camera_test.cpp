@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "runner/graphics/matrix.h"
 #include "runner/room/layer.h"
 #include "runner/room/room.h"
@@ -180,6 +182,65 @@ TEST(CameraMatrixTest, BuildersGiveTheirDefinedValues) {
     EXPECT_FLOAT_EQ(out[0], 1);
     EXPECT_FLOAT_EQ(out[1], 1);
     EXPECT_FLOAT_EQ(out[2], 0.5f);
+}
+
+TEST_F(CameraTest, ShowRectFramesTheRectangleWithTheDefaultCameraElseTheInternalOne) {
+    CCamera* before = Camera_New();
+    Camera_SetActive(before);
+    // No default camera yet: the internal one frames it.
+    EXPECT_EQ(Camera_ShowRect(10, 20, 300, 200, 0), before);
+    CCamera* internal = Camera_GetInternal();
+    EXPECT_EQ(Camera_GetActive(), internal);
+    EXPECT_EQ(internal->viewX, 10);
+    EXPECT_EQ(internal->viewWidth, 300);
+    // The rectangle's corners land on the corners of clip space.
+    float corner[4];
+    const float topLeft[3] = {10, 20, 0};
+    Transform(internal->viewProjection, topLeft, corner);
+    EXPECT_NEAR(corner[0] / corner[3], -1, 1e-4);
+    EXPECT_NEAR(std::fabs(corner[1] / corner[3]), 1, 1e-4);
+    const int32_t defaultId = Camera_CreateDefault();
+    EXPECT_EQ(Camera_ShowRect(0, 0, 640, 480, 0), internal);
+    EXPECT_EQ(Camera_GetActive(), Camera_FindById(defaultId));
+    EXPECT_EQ(Camera_FindById(defaultId)->viewHeight, 480);
+}
+
+TEST_F(CameraTest, SetupForRectReusesRecentSetupsAndForgetsTheLeastRecentlyUsed) {
+    Camera_ClearSetupCache();
+    CCamera* first = Camera_New();
+    CCamera* second = Camera_New();
+    Camera_SetupForRect(5, 6, 320, 240, 15, first);
+    // A hit gives the same matrices a fresh build gave.
+    Camera_SetupForRect(5, 6, 320, 240, 15, second);
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(second->view[i], first->view[i]) << i;
+        EXPECT_EQ(second->projection[i], first->projection[i]) << i;
+    }
+    EXPECT_EQ(second->angle, 15);
+    // Fifteen more set-ups fill the cache; using the first again keeps it when a seventeenth
+    // pushes out the least recently used (the rectangle at x = 1).
+    for (int i = 1; i <= 15; ++i) Camera_SetupForRect(float(i), 0, 100, 100, 0, first);
+    Camera_SetupForRect(5, 6, 320, 240, 15, first);
+    Camera_SetupForRect(99, 0, 100, 100, 0, first);
+    EXPECT_TRUE(Camera_SetupCacheHits(5, 6, 320, 240, 15));
+    EXPECT_FALSE(Camera_SetupCacheHits(1, 0, 100, 100, 0));
+    EXPECT_TRUE(Camera_SetupCacheHits(2, 0, 100, 100, 0));
+    EXPECT_TRUE(Camera_SetupCacheHits(99, 0, 100, 100, 0));
+    // A perspective camera is rebuilt around the rectangle and leaves the cache alone.
+    CCamera* deep = Camera_New();
+    deep->viewWidth = 100, deep->viewHeight = 100;
+    deep->BuildPerspectiveView(50, 50);
+    ASSERT_FALSE(deep->is2D);
+    Camera_SetupForRect(200, 100, 400, 300, 0, deep);
+    EXPECT_FALSE(deep->is2D);
+    EXPECT_FALSE(Camera_SetupCacheHits(200, 100, 400, 300, 0));
+    // The rectangle's centre is on the eye's axis.
+    float centre[4];
+    const float middle[3] = {400, 250, 0};
+    Transform(deep->viewProjection, middle, centre);
+    EXPECT_NEAR(centre[0] / centre[3], 0, 1e-4);
+    EXPECT_NEAR(centre[1] / centre[3], 0, 1e-4);
+    Camera_SetupForRect(0, 0, 10, 10, 0, nullptr);  // no camera: nothing
 }
 
 }  // namespace camera_test

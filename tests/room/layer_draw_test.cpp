@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "runner/graphics/texture_page.h"
 #include "runner/graphics/vertex_builder.h"
 #include "runner/graphics/view_2d.h"
+#include "runner/instance/variables/builtin_variables_init.h"
 #include "runner/room/background.h"
 #include "runner/room/camera.h"
 #include "runner/room/layer.h"
@@ -41,6 +43,7 @@ protected:
         VertexBuilder_Reset();
         RenderStateManager::Reset();
         RenderStateManager::SetDefaults(true);
+        g_RoomDrawHooks = RoomDrawHooks{};  // the frame's settings are set here, not read from the host
         Graphics_SetBackBufferSize(640, 480);
         Graphics_SetScreenSize(640, 480);
         Texture_DeleteAll();
@@ -435,6 +438,156 @@ TEST_F(LayerDrawWorld, AViewWithACameraFramesTheRoomByTheCameraElseByItsRectangl
     // The graphics cull rectangle keeps a pixel's margin round the view.
     EXPECT_EQ(Actions(), (std::vector<std::string>{"cull 99 49", "cull 199 9", "cull 99 49"}));
     Camera_ClearAll();
+}
+
+TEST_F(LayerDrawWorld, OneInstanceThatCanDrawIsReachedThroughItsOwnLayerAlone) {
+    // Each layer's shader shows which layers the event walked.
+    CLayer* front = room->CreateLayer(-10, "Front", false);
+    CLayer* back = room->CreateLayer(10, "Back", false);
+    front->shader = 1, back->shader = 2;
+    g_LayerDrawHooks.setShader = [](int32_t shader) { Log().push_back("shader " + std::to_string(shader)); };
+    g_LayerDrawHooks.resetShader = [] { Log().push_back("reset"); };
+    CInstance* a = Instance(front, 0);
+    const std::string drawnA = "draw " + std::to_string(a->id) + " at -10";
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::vector<std::string> expected;
+    };
+    CInstance* b = nullptr;
+    const Case cases[] = {
+        {"one instance: its layer only", [] {}, {"shader 1", drawnA, "reset"}},
+        {"hidden: no event, the layer still bracketed", [&] { a->instanceFlags &= ~uint32_t(INSTANCE_VISIBLE); },
+         {"shader 1", "reset"}},
+        {"on a hidden layer: nothing", [&] { a->instanceFlags |= INSTANCE_VISIBLE, front->visible = false; }, {}},
+        {"a second instance: every layer walked",
+         [&] {
+             front->visible = true;
+             b = Instance(back, 0);
+         },
+         {"shader 2", "(b's draw)", "reset", "shader 1", drawnA, "reset"}},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        Log().clear();
+        Room_PerformDrawEvent(whole, EVENT_DRAW, 0);
+        std::vector<std::string> expected = c.expected;
+        if (b) expected[1] = "draw " + std::to_string(b->id) + " at 10";  // b exists only now
+        EXPECT_EQ(Actions(), expected) << c.what;
+    }
+    // Once a layer script was ever set, even a single instance goes through the whole walk.
+    b->instanceFlags |= INSTANCE_DESTROYED;
+    Layer_EnsureScriptSelf();
+    Log().clear();
+    Room_PerformDrawEvent(whole, EVENT_DRAW, 0);
+    EXPECT_EQ(Actions(), (std::vector<std::string>{"shader 2", "reset", "shader 1", drawnA, "reset"}));
+    b->instanceFlags &= ~uint32_t(INSTANCE_DESTROYED);
+    Layer_DropScriptSelf();
+    g_LayerDrawHooks = LayerDrawHooks{};
+}
+
+TEST_F(LayerDrawWorld, TheGuiMapsOntoTheCopiedPictureOrByItsMaximiseSettings) {
+    struct Case {
+        const char* what;
+        int32_t guiW, guiH;
+        bool maximise;
+        float scaleX, scaleY, offsetX, offsetY;
+        float originX, originY, expectScaleX, expectScaleY;
+    };
+    const Case cases[] = {
+        {"the surface's size", -1, -1, false, 1, 1, kGuiCentred, kGuiCentred, 0, 0, 1, 1},
+        {"half the window", 320, 240, false, 1, 1, kGuiCentred, kGuiCentred, 0, 0, 2, 2},
+        {"maximised, no offset", -1, -1, true, 1.5f, 2, kGuiCentred, kGuiCentred, 0, 0, 1.5f, 2},
+        {"maximised with an offset", -1, -1, true, 2, 2, 40, 30, 40, 30, 2, 2},
+    };
+    for (const Case& c : cases) {
+        g_RoomDraw.guiWidth = c.guiW, g_RoomDraw.guiHeight = c.guiH, g_RoomDraw.guiMaximise = c.maximise;
+        g_RoomDraw.guiScaleX = c.scaleX, g_RoomDraw.guiScaleY = c.scaleY;
+        g_RoomDraw.guiOffsetX = c.offsetX, g_RoomDraw.guiOffsetY = c.offsetY;
+        DrawRoom();
+        const GuiTransform t = Gui_ComputeTransform();
+        EXPECT_FLOAT_EQ(t.scaleX, c.expectScaleX) << c.what;
+        EXPECT_FLOAT_EQ(t.scaleY, c.expectScaleY) << c.what;
+        EXPECT_FLOAT_EQ(t.originX, c.originX) << c.what;
+        EXPECT_FLOAT_EQ(t.originY, c.originY) << c.what;
+        // The window-to-GUI matrix takes the window pixel of GUI point (10, 20) back to it.
+        const float wx = t.originX + 10 * t.scaleX, wy = t.originY + 20 * t.scaleY;
+        const float* m = t.windowToGui;
+        EXPECT_NEAR(wx * m[0] + wy * m[4] + m[12], 10, 1e-4) << c.what;
+        EXPECT_NEAR(wx * m[1] + wy * m[5] + m[13], 20, 1e-4) << c.what;
+    }
+    // A size set inside a GUI event holds for the rest of the GUI events of that frame.
+    g_RoomDraw = RoomDrawState{};
+    CLayer* layer = room->CreateLayer(0, "Things", false);
+    Instance(layer, 0);
+    Object_AddEvent(Object_Find(0), EVENT_DRAW, 75, eventCode);
+    Object_BuildEventLists();
+    EventActions()[{0, EVENT_DRAW, 64}] = [](CInstance*) {
+        g_RoomDraw.guiWidth = 320, g_RoomDraw.guiHeight = 240;
+        Gui_UpdateBounds();
+    };
+    EventActions()[{0, EVENT_DRAW, 75}] = [](CInstance*) {
+        Log().push_back("gui end cull " + std::to_string(int(g_RoomDraw.cull.right)) + " " +
+                        std::to_string(int(g_RoomDraw.cull.bottom)));
+    };
+    DrawRoom();
+    EXPECT_EQ(Actions().back(), "gui end cull 320 240");
+    // Outside the GUI events an update changes nothing drawn.
+    g_RoomDraw.guiWidth = 64;
+    Gui_UpdateBounds();
+    EXPECT_EQ(g_RoomDraw.cull.right, 320);
+}
+
+TEST_F(LayerDrawWorld, AViewWithItsOwnSurfaceDrawsIntoItWhole) {
+    static int32_t page = -1;
+    page = Texture_CreateTarget(128, 64, true, false, kTexFormatRGBA8);
+    g_RoomDrawHooks.viewSurface = [](int32_t id, DeviceTexture** texture, int32_t* w, int32_t* h) {
+        if (id != 5) return false;
+        *texture = Texture_GetDeviceTexture(page), *w = 128, *h = 64;
+        return true;
+    };
+    CLayer* layer = room->CreateLayer(0, "Things", false);
+    Instance(layer, 0);
+    EventActions()[{0, EVENT_DRAW, 0}] = [](CInstance*) {
+        const auto v = Graphics_GetViewport();
+        Log().push_back("viewport " + std::to_string(v[2]) + "x" + std::to_string(v[3]) + " level " +
+                        std::to_string(GR_RenderTargetLevel()));
+    };
+    g_RoomDraw.appSurfaceRequested = false;
+    room->enableViews = true;
+    RoomView& v = room->views[0];
+    v = RoomView{};
+    v.visible = true, v.wview = 320, v.hview = 240, v.wport = 320, v.hport = 240, v.surfaceId = 5;
+    DrawRoom();
+    v.surfaceId = 6;  // names no surface: drawn through its port
+    DrawRoom();
+    EXPECT_EQ(Actions(), (std::vector<std::string>{"viewport 128x64 level 1", "viewport 640x480 level 0"}));
+    EXPECT_EQ(GR_RenderTargetLevel(), 0);
+    g_RoomDrawHooks = RoomDrawHooks{};
+}
+
+TEST_F(LayerDrawWorld, TheCursorSpriteDrawsLastAtTheMouseInWindowPixels) {
+    const int32_t spriteIndex = Sprite_AddNew();
+    CSprite* sprite = Sprite_FromIndex(spriteIndex);
+    sprite->frameCount = 1, sprite->width = 16, sprite->height = 16;
+    sprite->ownsFrameEntries = true;
+    sprite->ownedEntries.push_back(TexturePageEntry{0, 0, 16, 16, 0, 0, 16, 16, 16, 16, int16_t(Background_FromIndex(0)->texture)});
+    g_RoomDrawHooks.mousePosition = [](int32_t* x, int32_t* y) { *x = 600, *y = 470; };
+    g_RoomDraw.appSurfaceRequested = false;
+    // Far outside the room's view: culling is off for the cursor.
+    room->width = 100, room->height = 100;
+    g_GameVariables.cursorSprite = spriteIndex;
+    device.ClearLog();
+    DrawRoom();
+    const auto v = Drawn();
+    ASSERT_EQ(v.size(), 6u);
+    float left = 1e9f, top = 1e9f;
+    for (const auto& p : v) left = std::min(left, p.x), top = std::min(top, p.y);
+    EXPECT_FLOAT_EQ(left, 600);
+    EXPECT_FLOAT_EQ(top, 470);
+    g_GameVariables.cursorSprite = -1;
+    g_RoomDrawHooks = RoomDrawHooks{};
+    Sprite_DeleteAll();
 }
 
 }  // namespace layer_draw_test

@@ -139,6 +139,21 @@ TEST_F(RoomSaveTest, AShortOrHostileRecordChangesNothing) {
     ExpectAudit();
 }
 
+TEST_F(RoomSaveTest, AnInstanceDestroyedEarlierInTheStepIsNotSaved) {
+    room->active[0]->instanceFlags |= INSTANCE_DESTROYED;
+    const int32_t kept = room->active[1]->id;
+    MemoryBuffer saved;
+    ASSERT_TRUE(Room_Serialise(room, &saved));
+    saved.Seek(0);
+    std::unique_ptr<CRoom> read(Room_Deserialise(&saved, false));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(saved.Position(), saved.Size());
+    ASSERT_EQ(read->active.size(), 1u);
+    EXPECT_EQ(read->active[0]->id, kept);
+    for (CInstance* instance : read->active) Instance_Free(instance);
+    read->active.clear();
+}
+
 TEST_F(RoomSaveTest, ARoomWithPhysicsIsRefused) {
     room->physicsWorld = true;
     MemoryBuffer buffer;
@@ -167,6 +182,21 @@ TEST_F(RoomSaveTest, CamerasComeBackUnderTheirIdsWithoutMethodScripts) {
     Camera_SerialiseAll(&again);
     EXPECT_EQ(Bytes(again), Bytes(saved));
     ASSERT_NE(Camera_FindById(aId), nullptr);
+    EXPECT_EQ(Camera_FindById(aId)->viewX, 12.0f);
+    EXPECT_EQ(Camera_FindById(bId)->updateScript.AsReal(), 7.0);
+    // A block cut anywhere, or a camera under another slot's id, changes no camera.
+    const std::vector<uint8_t> bytes = Bytes(saved);
+    for (size_t cut = 0; cut < bytes.size(); cut += 7) {
+        MemoryBuffer shortBlock(bytes.data(), cut);
+        EXPECT_FALSE(Camera_DeserialiseAll(&shortBlock)) << "cut at " << cut;
+    }
+    std::vector<uint8_t> moved = bytes;
+    const size_t recordAt = 4 + 4 * size_t(aId + 1);  // a's presence word, the slots before it empty
+    ASSERT_EQ(std::memcmp(moved.data() + recordAt, &aId, 4), 0);
+    const int32_t otherId = aId + 5;
+    std::memcpy(moved.data() + recordAt, &otherId, 4);
+    MemoryBuffer movedBlock(moved.data(), moved.size());
+    EXPECT_FALSE(Camera_DeserialiseAll(&movedBlock));
     EXPECT_EQ(Camera_FindById(aId)->viewX, 12.0f);
     EXPECT_EQ(Camera_FindById(bId)->updateScript.AsReal(), 7.0);
     // A camera the save does not hold is gone after the load.

@@ -255,6 +255,13 @@ TEST_F(TilemapDrawTest, ATrimmedPageEntryDrawsTileByTileAtTheCells) {
     for (const auto& p : v) left = std::min(left, p.x), top = std::min(top, p.y);
     EXPECT_FLOAT_EQ(left, 116);  // the second cell
     EXPECT_FLOAT_EQ(top, 50);
+    // Tile 1 is frame columns 16 .. 32, stored from page column 8 on (the trimmed 8 are gone),
+    // at its own size: page texels 8 .. 24 of the 64-wide page.
+    float uLeft = 1e9f, uRight = -1e9f, right = -1e9f;
+    for (const auto& p : v) uLeft = std::min(uLeft, p.u), uRight = std::max(uRight, p.u), right = std::max(right, p.x);
+    EXPECT_FLOAT_EQ(uLeft, 8.0f / 64);
+    EXPECT_FLOAT_EQ(uRight, 24.0f / 64);
+    EXPECT_FLOAT_EQ(right, 132);
 }
 
 }  // namespace tilemap_draw_test

@@ -126,7 +126,8 @@ void WriteBackgrounds(DataFileBuilder& b, const std::vector<BackgroundRecord>& b
         b.U32(0);  // transparent
         b.U32(0);  // smooth
         b.U32(0);  // preload
-        b.U32(0);  // page entry
+        if (bg.pageEntry != BackgroundRecord::kNoEntry) b.LabelRef(bg.pageEntry);
+        else b.U32(0);  // no image
         b.I32(bg.tilesetFormat);
         for (int32_t v : {bg.tileWidth, bg.tileHeight, bg.hsep, bg.vsep, bg.columns, bg.frames, bg.count, 0}) b.I32(v);
         b.U64(bg.frameLength);

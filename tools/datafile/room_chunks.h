@@ -87,6 +87,8 @@ struct LayerRecord {
 struct BackgroundRecord {
     bool present = true;
     std::string name;
+    static constexpr DataFileBuilder::Label kNoEntry = 0xFFFFFFFFu;
+    DataFileBuilder::Label pageEntry = kNoEntry;  // the image's texture page entry (a Tpag label)
     int32_t tilesetFormat = 0;  // above 1: the tileset fields follow
     int32_t tileWidth = 0, tileHeight = 0, hsep = 0, vsep = 0, columns = 0, frames = 0, count = 0;
     uint64_t frameLength = 0;
