@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "runner/graphics/surface.h"
+#include "runner/graphics/texture_page.h"
 #include "runner/graphics/view_2d.h"
 #include "tests/graphics/graphics_fixture.h"
 #include "tests/support/script_error.h"
@@ -19,6 +20,7 @@ protected:
     void TearDown() override {
         Surface_Reset();
         g_SurfaceServices = SurfaceServices{};
+        Texture_DeleteAll();  // the surfaces' pages, before their textures go
         GraphicsTest::TearDown();
     }
     int32_t Make(int32_t w = 16, int32_t h = 8, int32_t format = 6) { return Surface_Create(w, h, -1, format); }

@@ -1,0 +1,83 @@
+#include "runner/host/window_host.h"
+
+#include <string>
+
+#include "runner/datafile/data_file_header.h"
+#include "runner/file/file_areas.h"
+#include "runner/graphics/png_write.h"
+#include "runner/graphics/view_2d.h"
+#include "runner/graphics/view_table.h"
+#include "runner/host/shared_runner_block.h"
+#include "runner/host/window.h"
+#include "runner/host/window_builtins.h"
+#include "runner/input/input_state.h"
+#include "runner/instance/room_state.h"
+#include "runner/room/camera.h"
+#include "runner/room/room_draw.h"
+
+namespace window_host_cpp {
+
+bool RunningRoomSize(int32_t* width, int32_t* height) {
+    const RoomState* room = RunningRoom();
+    if (!room) return false;
+    *width = room->width;
+    *height = room->height;
+    return true;
+}
+
+bool ViewVisible(int32_t index) {
+    const RoomState* room = RunningRoom();
+    if (!room || index < 0 || index >= kRoomSlotCount) return false;
+    const RoomViewSlot& view = room->slots.views[index];
+    return view.visible && view.surfaceId == -1;
+}
+
+bool CameraMatrices(int32_t id, float viewProjection[16], float inverse[16]) {
+    CCamera* camera = Camera_FindById(id);
+    if (!camera) return false;
+    if (camera->dirty) camera->RebuildView();
+    for (int32_t i = 0; i < 16; ++i) viewProjection[i] = camera->viewProjection[i], inverse[i] = camera->inverseViewProjection[i];
+    return true;
+}
+
+}  // namespace window_host_cpp
+
+void WindowHost_Install() {
+    using namespace window_host_cpp;
+    g_PngWriteServices.savePath = [](const char* name) { return FileArea_SavePath(name); };
+    g_PngWriteServices.writeAtomic = File_WriteAtomic;
+    ViewTableServices& v = g_ViewTableServices;
+    v.runningRoom = RunningRoomSize;
+    v.viewVisible = ViewVisible;
+    v.cameraSystem = [] { return DataFile_Header().version2; };
+    v.cameraMatrices = CameraMatrices;
+    v.appSurface = [](int32_t* width, int32_t* height, bool* keepAspect) {
+        *width = g_RoomDraw.appSurfaceWidth;
+        *height = g_RoomDraw.appSurfaceHeight;
+        *keepAspect = g_RoomDraw.keepAspect;
+        return g_RoomDraw.appSurfaceInUse;
+    };
+    v.backBuffer = [](int32_t* width, int32_t* height) {
+        *width = Graphics_GetBackBufferWidth();
+        *height = Graphics_GetBackBufferHeight();
+    };
+    v.clientBackBuffer = [](int32_t* width, int32_t* height) {
+        const SharedRunnerBlock* block = SharedRunnerBlock_Get();
+        *width = block->clientWidth;
+        *height = block->clientHeight;
+    };
+    v.portScale = [](float* x, float* y) {
+        *x = g_RoomDraw.portScaleX;
+        *y = g_RoomDraw.portScaleY;
+    };
+    v.rawMouse = [](int32_t device, int32_t* x, int32_t* y) {
+        const bool known = device >= 0 && device < kInputDevices;
+        *x = known ? g_IOState.deviceX[device] : 0;
+        *y = known ? g_IOState.deviceY[device] : 0;
+    };
+    v.clientSize = [](int32_t* width, int32_t* height) {
+        *width = Window_State().clientWidth;
+        *height = Window_State().clientHeight;
+    };
+    WindowBuiltins_Provide();
+}
