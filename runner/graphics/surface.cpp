@@ -332,6 +332,25 @@ void Surface_GetApplicationSurfaceSize(int32_t* width, int32_t* height) {
     *height = g_appHeight;
 }
 
+int32_t Surface_EnsureApplicationSurface(int32_t width, int32_t height) {
+    SurfaceRecord* r = Surface_Find(g_appSurface);
+    if (r && r->page >= 0 && SurfaceTexture(*r) && r->width == width && r->height == height) return r->id;
+    if (r && Surface_IsInUse(r->id)) return r->id;
+    int32_t id = -1;
+    if (r) {
+        VertexBuilder_Flush();
+        Surface_ReleaseTexture(r->id);
+        r->page = -1;
+        id = Surface_Create(width, height, r->id, kTexFormatRGBA8);
+    } else {
+        id = Surface_Create(width, height, -1, kTexFormatRGBA8);
+    }
+    g_appSurface = id >= 0 ? id : kNoApplicationSurface;
+    if (id >= 0) g_appWidth = width, g_appHeight = height;
+    else g_appWidth = g_appHeight = 1;
+    return id;
+}
+
 void Surface_Draw(int32_t id, float x, float y) {
     if (const SurfaceRecord* r = Surface_Find(id)) Texture_DrawSimple(r->page, x, y);
 }

@@ -74,6 +74,10 @@ bool Surface_GetDepthDisabled();
 void Surface_SetApplicationSurface(int32_t id);
 int32_t Surface_ApplicationSurface();
 void Surface_GetApplicationSurfaceSize(int32_t* width, int32_t* height);
+// The room drawing's way to its application surface: made (or made again) at this size when it
+// is missing, has lost its texture or has another size, and left alone while it is bound. Its
+// id, or -1 when it cannot be made (its size then reads 1 x 1).
+int32_t Surface_EnsureApplicationSurface(int32_t width, int32_t height);
 
 void Surface_Draw(int32_t id, float x, float y);
 void Surface_DrawExt(int32_t id, float x, float y, float xScale, float yScale, float angle, uint32_t colour,

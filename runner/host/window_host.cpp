@@ -5,9 +5,13 @@
 #include "runner/datafile/data_file_header.h"
 #include "runner/file/file_areas.h"
 #include "runner/graphics/png_write.h"
+#include "runner/graphics/surface.h"
+#include "runner/graphics/texture.h"
 #include "runner/graphics/view_2d.h"
 #include "runner/graphics/view_table.h"
+#include "runner/host/frame_services.h"
 #include "runner/host/shared_runner_block.h"
+#include "runner/host/startup_services.h"
 #include "runner/host/window.h"
 #include "runner/host/window_builtins.h"
 #include "runner/input/input_state.h"
@@ -38,6 +42,29 @@ bool CameraMatrices(int32_t id, float viewProjection[16], float inverse[16]) {
     if (camera->dirty) camera->RebuildView();
     for (int32_t i = 0; i < 16; ++i) viewProjection[i] = camera->viewProjection[i], inverse[i] = camera->inverseViewProjection[i];
     return true;
+}
+
+// Surfaces do not outlive their device's objects: a resized back buffer, a device made again
+// and the graphics' release each free them all, and scripts see surface_exists false and make
+// them again.
+void (*g_previousResizeFinal)() = nullptr;
+void (*g_previousEndScene)(bool) = nullptr;
+void (*g_previousReleaseGraphics)() = nullptr;
+
+void ResizeFinalFreeingSurfaces() {
+    Surface_FreeAll();
+    if (g_previousResizeFinal) g_previousResizeFinal();
+}
+
+void EndSceneFreeingLostSurfaces(bool present) {
+    const uint32_t generation = GR_DeviceGeneration();
+    if (g_previousEndScene) g_previousEndScene(present);
+    if (GR_DeviceGeneration() != generation) Surface_FreeAll();
+}
+
+void ReleaseGraphicsWithSurfaces() {
+    Surface_FreeAll();
+    if (g_previousReleaseGraphics) g_previousReleaseGraphics();
 }
 
 }  // namespace window_host_cpp
@@ -80,4 +107,17 @@ void WindowHost_Install() {
         *height = Window_State().clientHeight;
     };
     WindowBuiltins_Provide();
+    // Installed once however often start-up runs.
+    if (g_FrameServices.resizeFinal != ResizeFinalFreeingSurfaces) {
+        g_previousResizeFinal = g_FrameServices.resizeFinal;
+        g_FrameServices.resizeFinal = ResizeFinalFreeingSurfaces;
+    }
+    if (g_FrameServices.endScene != EndSceneFreeingLostSurfaces) {
+        g_previousEndScene = g_FrameServices.endScene;
+        g_FrameServices.endScene = EndSceneFreeingLostSurfaces;
+    }
+    if (g_StartupServices.releaseGraphics != ReleaseGraphicsWithSurfaces) {
+        g_previousReleaseGraphics = g_StartupServices.releaseGraphics;
+        g_StartupServices.releaseGraphics = ReleaseGraphicsWithSurfaces;
+    }
 }

@@ -193,6 +193,33 @@ TEST_F(SurfaceTest, TheApplicationSurfaceIsFreedOnlyByForceAndFreeAllForgetsIt) 
     EXPECT_EQ(Make(), other + 1);
 }
 
+TEST_F(SurfaceTest, TheApplicationSurfaceIsKeptAtItsSize) {
+    const int32_t first = Surface_EnsureApplicationSurface(64, 48);
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(Surface_ApplicationSurface(), first);
+    const int32_t page = Surface_GetTexture(first);
+    EXPECT_EQ(Surface_EnsureApplicationSurface(64, 48), first);
+    EXPECT_EQ(Surface_GetTexture(first), page);  // nothing made again
+    // A new size: the same id with a new texture; bound, it waits.
+    ASSERT_TRUE(Surface_PushTarget(0, first));
+    EXPECT_EQ(Surface_EnsureApplicationSurface(32, 16), first);
+    EXPECT_EQ(Surface_GetWidth(first), 64);
+    ASSERT_TRUE(Surface_ResetTarget());
+    EXPECT_EQ(Surface_EnsureApplicationSurface(32, 16), first);
+    EXPECT_EQ(Surface_GetWidth(first), 32);
+    EXPECT_EQ(Texture_GetDeviceTexture(Surface_GetTexture(first))->width, 32);
+    // Lost with the rest (a resize, a new device): made again under a new id.
+    Surface_FreeAll();
+    const int32_t again = Surface_EnsureApplicationSurface(32, 16);
+    EXPECT_GT(again, first);
+    // One that cannot be made reads 1 x 1.
+    EXPECT_EQ(Surface_EnsureApplicationSurface(40000, 16), -1);
+    int32_t w, h;
+    Surface_GetApplicationSurfaceSize(&w, &h);
+    EXPECT_EQ(w, 1);
+    EXPECT_EQ(Surface_ApplicationSurface(), kNoApplicationSurface);
+}
+
 TEST_F(SurfaceTest, FreeAllWhileTargetedLeavesNoDanglingTarget) {
     const int32_t s = Make();
     ASSERT_TRUE(Surface_PushTarget(0, s));

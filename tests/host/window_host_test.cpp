@@ -16,6 +16,10 @@
 #include "runner/file/file_areas.h"
 #include "runner/graphics/image_decode.h"
 #include "runner/graphics/png_write.h"
+#include "runner/graphics/surface.h"
+#include "runner/graphics/texture.h"
+#include "runner/host/frame_services.h"
+#include "runner/host/startup_services.h"
 #include "runner/host/window_host.h"
 
 namespace window_host_test {
@@ -49,6 +53,8 @@ protected:
         g_area = (std::filesystem::temp_directory_path() / ("window_host_" + std::to_string(::getpid()))).string();
         std::filesystem::create_directories(g_area);
         saved_ = g_FileAreas;
+        savedFrame_ = g_FrameServices;
+        savedStartup_ = g_StartupServices;
         g_FileAreas.savePath = [](std::string& out, const char* name) {
             out = std::string(name).find("..") == std::string::npos ? g_area + "/" + name : "";
             return 0;
@@ -57,11 +63,37 @@ protected:
     }
     void TearDown() override {
         g_FileAreas = saved_;
+        g_FrameServices = savedFrame_;
+        g_StartupServices = savedStartup_;
+        Surface_Reset();
         g_PngWriteServices = PngWriteServices{};
         std::filesystem::remove_all(g_area);
     }
     FileAreaServices saved_;
+    FrameServices savedFrame_;
+    StartupServices savedStartup_;
 };
+
+TEST_F(WindowHostTest, SurfacesGoWithAResizeAndANewDevice) {
+    // What ran before keeps running, once, however often start-up installs.
+    static int32_t resizes = 0, scenes = 0;
+    g_FrameServices.resizeFinal = [] { ++resizes; };
+    g_FrameServices.endScene = [](bool) {
+        if (++scenes == 2) GR_NewDeviceGeneration();  // the device was lost and made again
+    };
+    WindowHost_Install();
+    WindowHost_Install();
+    Surface_Create(4, 4, -1, 6);
+    g_FrameServices.resizeFinal();
+    EXPECT_EQ(resizes, 1);
+    EXPECT_FALSE(Surface_Exists(0));
+    const int32_t s = Surface_Create(4, 4, -1, 6);
+    g_FrameServices.endScene(true);
+    EXPECT_TRUE(Surface_Exists(s));
+    g_FrameServices.endScene(true);
+    EXPECT_FALSE(Surface_Exists(s));
+    EXPECT_EQ(scenes, 2);
+}
 
 TEST_F(WindowHostTest, PngGoesIntoTheSaveAreaAndItsFolders) {
     const std::vector<uint8_t> pixel{9, 8, 7, 6};
