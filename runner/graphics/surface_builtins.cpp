@@ -25,30 +25,30 @@
 
 namespace surface_builtins_cpp {
 
-constexpr uint32_t kWhite = 0xFFFFFF;
-constexpr int32_t kMaxSurfaceSide = 8192;
+constexpr uint32_t kSbWhite = 0xFFFFFF;
+constexpr int32_t kSbMaxSurfaceSide = 8192;
 
-bool g_appResizePending = false;
-int32_t g_appResizeWidth = 0, g_appResizeHeight = 0;
+bool g_SbappResizePending = false;
+int32_t g_SbappResizeWidth = 0, g_SbappResizeHeight = 0;
 
 // A surface argument: the wrong kind of handle is refused by the read, a number or handle that
 // names no surface (freed or forged) by the existence test.
-int32_t ExistingSurface(RValue* args, int32_t n) {
+int32_t SbExistingSurface(RValue* args, int32_t n) {
     const int32_t id = Arg_GetRefChecked(args, n, REFTYPE_SURFACE, nullptr, false);
     if (!Surface_Exists(id)) Script_RuntimeError("Trying to use non-existing surface.");
     return id;
 }
 
-int32_t AnySurface(RValue* args, int32_t n) { return Arg_GetRefChecked(args, n, REFTYPE_SURFACE, nullptr, false); }
+int32_t SbAnySurface(RValue* args, int32_t n) { return Arg_GetRefChecked(args, n, REFTYPE_SURFACE, nullptr, false); }
 
-uint32_t Colour(RValue* args, int32_t n) { return uint32_t(Arg_GetInt32(args, n)); }
+uint32_t SbColour(RValue* args, int32_t n) { return uint32_t(Arg_GetInt32(args, n)); }
 
-void SetSurfaceHandle(RValue& result, int32_t id) {
+void SbSetSurfaceHandle(RValue& result, int32_t id) {
     result.Free();
     result.InitRef(REFTYPE_SURFACE, uint32_t(id));
 }
 
-void SetNumberArray(RValue& result, const double* values, int32_t count) {
+void SbSetNumberArray(RValue& result, const double* values, int32_t count) {
     RefArray* array = RefArray_NewSized(count);
     for (int32_t i = 0; i < count; ++i) array->elements[i].InitReal(values[i]);
     result.Free();
@@ -57,14 +57,14 @@ void SetNumberArray(RValue& result, const double* values, int32_t count) {
 
 // The value of one pixel as scripts see it: colour with alpha in the top byte for the 8-bit and
 // 4-bit formats, the four channels (0..1) for the float formats.
-void PixelToValue(RValue& result, const uint8_t* p, int32_t format) {
+void SbPixelToValue(RValue& result, const uint8_t* p, int32_t format) {
     switch (format) {
         case kTexFormatR16F:
         case kTexFormatR32F:
         case kTexFormatRGBA16F:
         case kTexFormatRGBA32F: {
             const double channels[4] = {p[0] / 255.0, p[1] / 255.0, p[2] / 255.0, p[3] / 255.0};
-            SetNumberArray(result, channels, 4);
+            SbSetNumberArray(result, channels, 4);
             return;
         }
         default:
@@ -74,7 +74,7 @@ void PixelToValue(RValue& result, const uint8_t* p, int32_t format) {
 
 // Reads a rectangle of the current render target (the frame when none is set), clipped to it;
 // the read rectangle is given back. Empty when nothing was read.
-std::vector<uint8_t> ReadTarget(int32_t x, int32_t y, int32_t* width, int32_t* height, int32_t* format) {
+std::vector<uint8_t> SbReadTarget(int32_t x, int32_t y, int32_t* width, int32_t* height, int32_t* format) {
     std::vector<uint8_t> pixels;
     GraphicsDevice* device = Graphics_Device();
     if (!device) return pixels;
@@ -93,9 +93,9 @@ std::vector<uint8_t> ReadTarget(int32_t x, int32_t y, int32_t* width, int32_t* h
     return pixels;
 }
 
-void SaveScreen(const char* name, int32_t x, int32_t y, int32_t width, int32_t height, const char* message) {
+void SbSaveScreen(const char* name, int32_t x, int32_t y, int32_t width, int32_t height, const char* message) {
     int32_t format = kTexFormatRGBA8;
-    std::vector<uint8_t> pixels = ReadTarget(x, y, &width, &height, &format);
+    std::vector<uint8_t> pixels = SbReadTarget(x, y, &width, &height, &format);
     if (format != kTexFormatRGBA8) {
         Script_RuntimeError(message, Surface_FormatName(format));
         return;
@@ -105,7 +105,7 @@ void SaveScreen(const char* name, int32_t x, int32_t y, int32_t width, int32_t h
     write_png_file(name, pixels.data(), width, height);
 }
 
-void SaveSurface(int32_t id, const char* name, int32_t x, int32_t y, int32_t width, int32_t height,
+void SbSaveSurface(int32_t id, const char* name, int32_t x, int32_t y, int32_t width, int32_t height,
                  const char* message) {
     const int32_t format = Surface_GetFormat(id);
     if (format != kTexFormatRGBA8) {
@@ -124,7 +124,7 @@ void SaveSurface(int32_t id, const char* name, int32_t x, int32_t y, int32_t wid
 }
 
 // Draws a rectangle of the source 1:1 into the destination at (x, y), blending and depth off.
-void CopyRect(int32_t destination, int32_t x, int32_t y, int32_t source, int32_t left, int32_t top, int32_t width,
+void SbCopyRect(int32_t destination, int32_t x, int32_t y, int32_t source, int32_t left, int32_t top, int32_t width,
               int32_t height) {
     if (!Surface_Exists(destination) || !Surface_Exists(source)) {
         Script_RuntimeError("Trying to use non-existing surface.");
@@ -152,7 +152,7 @@ void CopyRect(int32_t destination, int32_t x, int32_t y, int32_t source, int32_t
     Surface_ResetTarget();
 }
 
-float RoomExtent(bool wantWidth) {
+float SbRoomExtent(bool wantWidth) {
     int32_t w = 0, h = 0;
     if (g_ViewTableServices.runningRoom && g_ViewTableServices.runningRoom(&w, &h)) return float(wantWidth ? w : h);
     return 0;
@@ -178,7 +178,7 @@ SURFACE_FN(F_SurfaceCreate) {
             return;
         }
     }
-    SetSurfaceHandle(result, Surface_Create(width, height, -1, format));
+    SbSetSurfaceHandle(result, Surface_Create(width, height, -1, format));
 }
 
 SURFACE_FN(F_SurfaceCreateExt) {
@@ -194,21 +194,21 @@ SURFACE_FN(F_SurfaceFormatIsSupported) {
 
 SURFACE_FN(F_SurfaceGetFormat) {
     (void)argc;
-    result.SetReal(Surface_GetFormat(AnySurface(args, 0)));
+    result.SetReal(Surface_GetFormat(SbAnySurface(args, 0)));
 }
 
 SURFACE_FN(F_SurfaceResize) {
     (void)argc;
-    const int32_t id = AnySurface(args, 0);
+    const int32_t id = SbAnySurface(args, 0);
     const int32_t width = Arg_GetInt32(args, 1), height = Arg_GetInt32(args, 2);
-    if (width < 1 || width > kMaxSurfaceSide || height < 1 || height > kMaxSurfaceSide) {
+    if (width < 1 || width > kSbMaxSurfaceSide || height < 1 || height > kSbMaxSurfaceSide) {
         Script_RuntimeError("Invalid surface dimensions");
         return;
     }
     if (id == Surface_ApplicationSurface()) {
-        g_appResizePending = true;
-        g_appResizeWidth = width;
-        g_appResizeHeight = height;
+        g_SbappResizePending = true;
+        g_SbappResizeWidth = width;
+        g_SbappResizeHeight = height;
         result.SetReal(1);
         return;
     }
@@ -221,7 +221,7 @@ SURFACE_FN(F_SurfaceResize) {
 
 SURFACE_FN(F_SurfaceFree) {
     (void)argc;
-    const int32_t id = AnySurface(args, 0);
+    const int32_t id = SbAnySurface(args, 0);
     if (id < 0) return;
     if (Surface_IsInUse(id)) {
         Script_RuntimeError(
@@ -245,17 +245,17 @@ SURFACE_FN(F_SurfaceExists) {
 
 SURFACE_FN(F_SurfaceGetWidth) {
     (void)argc;
-    result.SetReal(Surface_GetWidth(AnySurface(args, 0)));
+    result.SetReal(Surface_GetWidth(SbAnySurface(args, 0)));
 }
 
 SURFACE_FN(F_SurfaceGetHeight) {
     (void)argc;
-    result.SetReal(Surface_GetHeight(AnySurface(args, 0)));
+    result.SetReal(Surface_GetHeight(SbAnySurface(args, 0)));
 }
 
 SURFACE_FN(F_SurfaceGetTexture) {
     (void)argc;
-    result.SetInt64(Surface_GetTexture(ExistingSurface(args, 0)));
+    result.SetInt64(Surface_GetTexture(SbExistingSurface(args, 0)));
 }
 
 SURFACE_FN(F_SurfaceGetTarget) {
@@ -270,13 +270,13 @@ SURFACE_FN(F_SurfaceGetTargetExt) {
 
 SURFACE_FN(F_SurfaceSetTarget) {
     (void)argc;
-    result.SetReal(Surface_PushTarget(0, AnySurface(args, 0)) ? 1 : 0);
+    result.SetReal(Surface_PushTarget(0, SbAnySurface(args, 0)) ? 1 : 0);
 }
 
 SURFACE_FN(F_SurfaceSetTargetExt) {
     (void)argc;
     const int32_t slot = Arg_GetInt32(args, 0);
-    result.SetReal(Surface_PushTarget(slot, AnySurface(args, 1)) ? 1 : 0);
+    result.SetReal(Surface_PushTarget(slot, SbAnySurface(args, 1)) ? 1 : 0);
 }
 
 SURFACE_FN(F_SurfaceResetTarget) {
@@ -296,36 +296,36 @@ SURFACE_FN(F_SurfaceGetDepthDisable) {
 
 SURFACE_FN(F_DrawSurface) {
     (void)argc, (void)result;
-    const int32_t id = ExistingSurface(args, 0);
+    const int32_t id = SbExistingSurface(args, 0);
     Surface_Draw(id, Arg_GetFloat(args, 1), Arg_GetFloat(args, 2));
 }
 
 SURFACE_FN(F_DrawSurfaceExt) {
     (void)argc, (void)result;
-    const int32_t id = ExistingSurface(args, 0);
+    const int32_t id = SbExistingSurface(args, 0);
     Surface_DrawExt(id, Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), Arg_GetFloat(args, 3), Arg_GetFloat(args, 4),
-                    Arg_GetFloat(args, 5), Colour(args, 6), Arg_GetFloat(args, 7));
+                    Arg_GetFloat(args, 5), SbColour(args, 6), Arg_GetFloat(args, 7));
 }
 
 SURFACE_FN(F_DrawSurfaceStretched) {
     (void)argc, (void)result;
-    const int32_t id = ExistingSurface(args, 0);
+    const int32_t id = SbExistingSurface(args, 0);
     Surface_DrawStretched(id, Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), Arg_GetFloat(args, 3),
-                          Arg_GetFloat(args, 4), kWhite, Draw_GetAlpha());
+                          Arg_GetFloat(args, 4), kSbWhite, Draw_GetAlpha());
 }
 
 SURFACE_FN(F_DrawSurfaceStretchedExt) {
     (void)argc, (void)result;
-    const int32_t id = ExistingSurface(args, 0);
+    const int32_t id = SbExistingSurface(args, 0);
     Surface_DrawStretched(id, Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), Arg_GetFloat(args, 3),
-                          Arg_GetFloat(args, 4), Colour(args, 5), Arg_GetFloat(args, 6));
+                          Arg_GetFloat(args, 4), SbColour(args, 5), Arg_GetFloat(args, 6));
 }
 
 SURFACE_FN(F_DrawSurfacePart) {
     (void)argc, (void)result;
-    const int32_t id = AnySurface(args, 0);
+    const int32_t id = SbAnySurface(args, 0);
     if (!Surface_DrawPart(id, Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), Arg_GetFloat(args, 3),
-                          Arg_GetFloat(args, 4), Arg_GetFloat(args, 5), Arg_GetFloat(args, 6), 1, 1, kWhite,
+                          Arg_GetFloat(args, 4), Arg_GetFloat(args, 5), Arg_GetFloat(args, 6), 1, 1, kSbWhite,
                           Draw_GetAlpha()) &&
         !Surface_Exists(id))
         Script_RuntimeError("Trying to use non-existing surface.");
@@ -333,57 +333,57 @@ SURFACE_FN(F_DrawSurfacePart) {
 
 SURFACE_FN(F_DrawSurfacePartExt) {
     (void)argc, (void)result;
-    const int32_t id = AnySurface(args, 0);
+    const int32_t id = SbAnySurface(args, 0);
     if (!Surface_DrawPart(id, Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), Arg_GetFloat(args, 3),
                           Arg_GetFloat(args, 4), Arg_GetFloat(args, 5), Arg_GetFloat(args, 6), Arg_GetFloat(args, 7),
-                          Arg_GetFloat(args, 8), Colour(args, 9), Arg_GetFloat(args, 10)) &&
+                          Arg_GetFloat(args, 8), SbColour(args, 9), Arg_GetFloat(args, 10)) &&
         !Surface_Exists(id))
         Script_RuntimeError("Trying to use non-existing surface.");
 }
 
 SURFACE_FN(F_DrawSurfaceGeneral) {
     (void)argc, (void)result;
-    const int32_t id = ExistingSurface(args, 0);
+    const int32_t id = SbExistingSurface(args, 0);
     float f[9];
     for (int32_t i = 0; i < 9; ++i) f[i] = Arg_GetFloat(args, 1 + i);
-    Surface_DrawGeneral(id, f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], Colour(args, 10), Colour(args, 11),
-                        Colour(args, 12), Colour(args, 13), Arg_GetFloat(args, 14));
+    Surface_DrawGeneral(id, f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], SbColour(args, 10), SbColour(args, 11),
+                        SbColour(args, 12), SbColour(args, 13), Arg_GetFloat(args, 14));
 }
 
 SURFACE_FN(F_DrawSurfaceTiled) {
     (void)argc, (void)result;
-    const int32_t id = ExistingSurface(args, 0);
-    Surface_DrawTiled(id, Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), 1, 1, true, true, 0, 0, RoomExtent(true),
-                      RoomExtent(false), kWhite, Draw_GetAlpha());
+    const int32_t id = SbExistingSurface(args, 0);
+    Surface_DrawTiled(id, Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), 1, 1, true, true, 0, 0, SbRoomExtent(true),
+                      SbRoomExtent(false), kSbWhite, Draw_GetAlpha());
 }
 
 SURFACE_FN(F_DrawSurfaceTiledExt) {
     (void)argc, (void)result;
-    const int32_t id = ExistingSurface(args, 0);
+    const int32_t id = SbExistingSurface(args, 0);
     Surface_DrawTiled(id, Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), Arg_GetFloat(args, 3), Arg_GetFloat(args, 4),
-                      true, true, 0, 0, RoomExtent(true), RoomExtent(false), Colour(args, 5), Arg_GetFloat(args, 6));
+                      true, true, 0, 0, SbRoomExtent(true), SbRoomExtent(false), SbColour(args, 5), Arg_GetFloat(args, 6));
 }
 
 SURFACE_FN(F_SurfaceSave) {
     (void)argc, (void)result;
-    const int32_t id = ExistingSurface(args, 0);
+    const int32_t id = SbExistingSurface(args, 0);
     const char* name = Arg_GetString(args, 1);
-    SaveSurface(id, name, 0, 0, Surface_GetWidth(id), Surface_GetHeight(id),
+    SbSaveSurface(id, name, 0, 0, Surface_GetWidth(id), Surface_GetHeight(id),
                 "F_SurfaceSave: surface format is %s but must be %s");
 }
 
 SURFACE_FN(F_SurfaceSavePart) {
     (void)argc, (void)result;
-    const int32_t id = ExistingSurface(args, 0);
+    const int32_t id = SbExistingSurface(args, 0);
     const char* name = Arg_GetString(args, 1);
-    SaveSurface(id, name, Arg_GetInt32(args, 2), Arg_GetInt32(args, 3), Arg_GetInt32(args, 4), Arg_GetInt32(args, 5),
+    SbSaveSurface(id, name, Arg_GetInt32(args, 2), Arg_GetInt32(args, 3), Arg_GetInt32(args, 4), Arg_GetInt32(args, 5),
                 "F_SurfaceSavePart: surface format is %s but must be %s");
 }
 
 SURFACE_FN(F_SurfaceGetpixelExt) {
     (void)argc;
     result.SetReal(0);
-    const int32_t id = ExistingSurface(args, 0);
+    const int32_t id = SbExistingSurface(args, 0);
     const int32_t x = Arg_GetInt32(args, 1), y = Arg_GetInt32(args, 2);
     const int32_t format = Surface_GetFormat(id);
     if (!Surface_IsFormatSupported(format)) {
@@ -394,7 +394,7 @@ SURFACE_FN(F_SurfaceGetpixelExt) {
     // A point outside the surface reads nothing and leaves 0.
     if (x < 0 || y < 0 || x >= Surface_GetWidth(id) || y >= Surface_GetHeight(id)) return;
     uint8_t pixel[4];
-    if (Surface_ReadPixels(id, x, y, 1, 1, pixel)) PixelToValue(result, pixel, format);
+    if (Surface_ReadPixels(id, x, y, 1, 1, pixel)) SbPixelToValue(result, pixel, format);
 }
 
 SURFACE_FN(F_SurfaceGetpixel) {
@@ -408,18 +408,18 @@ SURFACE_FN(F_SurfaceGetpixel) {
 
 SURFACE_FN(F_SurfaceCopy) {
     (void)argc, (void)result;
-    const int32_t destination = AnySurface(args, 0);
+    const int32_t destination = SbAnySurface(args, 0);
     const int32_t x = Arg_GetInt32(args, 1), y = Arg_GetInt32(args, 2);
-    const int32_t source = AnySurface(args, 3);
-    CopyRect(destination, x, y, source, 0, 0, Surface_GetWidth(source), Surface_GetHeight(source));
+    const int32_t source = SbAnySurface(args, 3);
+    SbCopyRect(destination, x, y, source, 0, 0, Surface_GetWidth(source), Surface_GetHeight(source));
 }
 
 SURFACE_FN(F_SurfaceCopyPart) {
     (void)argc, (void)result;
-    const int32_t destination = AnySurface(args, 0);
+    const int32_t destination = SbAnySurface(args, 0);
     const int32_t x = Arg_GetInt32(args, 1), y = Arg_GetInt32(args, 2);
-    const int32_t source = AnySurface(args, 3);
-    CopyRect(destination, x, y, source, Arg_GetInt32(args, 4), Arg_GetInt32(args, 5), Arg_GetInt32(args, 6),
+    const int32_t source = SbAnySurface(args, 3);
+    SbCopyRect(destination, x, y, source, Arg_GetInt32(args, 4), Arg_GetInt32(args, 5), Arg_GetInt32(args, 6),
              Arg_GetInt32(args, 7));
 }
 
@@ -428,7 +428,7 @@ SURFACE_FN(F_ScreenSave) {
     const char* name = Arg_GetString(args, 0);
     int32_t x1, y1, x2, y2;
     ViewTable_AppSurfaceRect(&x1, &y1, &x2, &y2);
-    SaveScreen(name, x1, y1, x2 - x1, y2 - y1, "screen_save() trying to save screen from surface with unsupported format %s");
+    SbSaveScreen(name, x1, y1, x2 - x1, y2 - y1, "screen_save() trying to save screen from surface with unsupported format %s");
 }
 
 SURFACE_FN(F_ScreenSavePart) {
@@ -443,16 +443,16 @@ SURFACE_FN(F_ScreenSavePart) {
     width = std::min(width, cw - x);
     height = std::min(height, ch - y);
     if (width <= 0 || height <= 0) return;
-    SaveScreen(name, x, y, width, height, "screen_save_part() trying to save screen from surface with unsupported format %s");
+    SbSaveScreen(name, x, y, width, height, "screen_save_part() trying to save screen from surface with unsupported format %s");
 }
 
 bool Surface_SetTarget(int32_t surface) { return Surface_PushTarget(0, surface); }
 
 bool Surface_TakePendingAppResize(int32_t* width, int32_t* height) {
-    if (!g_appResizePending) return false;
-    g_appResizePending = false;
-    *width = g_appResizeWidth;
-    *height = g_appResizeHeight;
+    if (!g_SbappResizePending) return false;
+    g_SbappResizePending = false;
+    *width = g_SbappResizeWidth;
+    *height = g_SbappResizeHeight;
     return true;
 }
 
@@ -488,7 +488,7 @@ SURFACE_FN(F_TextureGetUvs) {
     // A page index names no entry: the default array.
     double uvs[8];
     Texture_EntryUVs(TPE_FromHandle(int32_t(Arg_GetNumberOrPointer(args, 0))), uvs);
-    SetNumberArray(result, uvs, 8);
+    SbSetNumberArray(result, uvs, 8);
 }
 
 SURFACE_FN(F_TexturePreload) {

@@ -12,21 +12,21 @@ int32_t g_viewRecordCount = 0;
 
 constexpr double kViewPi = 3.14159265358979323846;
 
-int32_t Trunc(double v) { return int32_t(v); }
-int32_t RoundEven(double v) { return int32_t(std::nearbyint(v)); }
+int32_t VtTrunc(double v) { return int32_t(v); }
+int32_t VtRoundEven(double v) { return int32_t(std::nearbyint(v)); }
 
-bool CameraSystemOn() { return g_ViewTableServices.cameraSystem && g_ViewTableServices.cameraSystem(); }
+bool VtCameraSystemOn() { return g_ViewTableServices.cameraSystem && g_ViewTableServices.cameraSystem(); }
 
 // The inputs of the window-to-port mapping, read once per call.
-struct Mapping {
+struct VtMapping {
     double ox = 0, oy = 0;
     double aw = 1, ah = 1;  // application surface (the back buffer without one)
     double cw = 1, ch = 1;
     double sx = 1, sy = 1;
 };
 
-Mapping ReadMapping() {
-    Mapping m;
+VtMapping VtReadMapping() {
+    VtMapping m;
     int32_t W = 0, H = 0;
     if (g_ViewTableServices.backBuffer) g_ViewTableServices.backBuffer(&W, &H);
     int32_t cw = W, ch = H;
@@ -38,8 +38,8 @@ Mapping ReadMapping() {
     m.aw = inUse ? aw : W;
     m.ah = inUse ? ah : H;
     if (inUse && keep && aw > 0 && ah > 0) {
-        if (double(H) > double(W) / (double(aw) / double(ah))) m.oy = Trunc((H - double(ah) / aw * W) / 2);
-        else m.ox = Trunc((W - double(aw) / ah * H) / 2);
+        if (double(H) > double(W) / (double(aw) / double(ah))) m.oy = VtTrunc((H - double(ah) / aw * W) / 2);
+        else m.ox = VtTrunc((W - double(aw) / ah * H) / 2);
     }
     float sx = 1, sy = 1;
     if (g_ViewTableServices.portScale) g_ViewTableServices.portScale(&sx, &sy);
@@ -48,21 +48,21 @@ Mapping ReadMapping() {
 }
 
 // The window point in port units (the application surface's pixels at port scale 1).
-void WindowToPort(const Mapping& m, int32_t wx, int32_t wy, int32_t* px, int32_t* py) {
-    *px = Trunc((wx - m.ox) * (m.aw / (m.cw - 2 * m.ox)) / m.sx);
-    *py = Trunc((wy - m.oy) * (m.ah / (m.ch - 2 * m.oy)) / m.sy);
+void VtWindowToPort(const VtMapping& m, int32_t wx, int32_t wy, int32_t* px, int32_t* py) {
+    *px = VtTrunc((wx - m.ox) * (m.aw / (m.cw - 2 * m.ox)) / m.sx);
+    *py = VtTrunc((wy - m.oy) * (m.ah / (m.ch - 2 * m.oy)) / m.sy);
 }
 
-bool TakesPart(int32_t i) {
+bool VtTakesPart(int32_t i) {
     const ViewRecord& r = g_viewRecords[i];
     return r.inUse && r.surfaceId == -1 && g_ViewTableServices.viewVisible && g_ViewTableServices.viewVisible(i);
 }
 
-bool Hit(const Mapping& m, int32_t i, int32_t wx, int32_t wy, int32_t rx, int32_t ry) {
+bool VtHit(const VtMapping& m, int32_t i, int32_t wx, int32_t wy, int32_t rx, int32_t ry) {
     const ViewRecord& r = g_viewRecords[i];
-    if (CameraSystemOn()) {
+    if (VtCameraSystemOn()) {
         int32_t px, py;
-        WindowToPort(m, wx, wy, &px, &py);
+        VtWindowToPort(m, wx, wy, &px, &py);
         return px >= r.xport && px < r.xport + r.wport && py >= r.yport && py < r.yport + r.hport;
     }
     return rx >= r.xview && rx < r.xview + r.wview && ry >= r.yview && ry < r.yview + r.hview;
@@ -101,82 +101,82 @@ void View_WindowToRoom(int32_t index, int32_t wx, int32_t wy, int32_t* roomX, in
     if (index < 0 || index >= kViewTableSize) return;
     const ViewRecord& r = g_viewRecords[index];
     if (!r.inUse || r.wport == 0 || r.hport == 0) return;
-    const Mapping m = ReadMapping();
+    const VtMapping m = VtReadMapping();
     int32_t px, py;
-    WindowToPort(m, wx, wy, &px, &py);
-    px -= Trunc(r.xport);
-    py -= Trunc(r.yport);
-    if (CameraSystemOn()) {
+    VtWindowToPort(m, wx, wy, &px, &py);
+    px -= VtTrunc(r.xport);
+    py -= VtTrunc(r.yport);
+    if (VtCameraSystemOn()) {
         *roomX = px, *roomY = py;
         float vp[16], inv[16];
         if (!g_ViewTableServices.cameraMatrices || !g_ViewTableServices.cameraMatrices(r.cameraId, vp, inv)) return;
         const double u = double(px) / r.wport * 2 - 1, v = double(py) / r.hport * 2 - 1;
-        *roomX = Trunc(inv[4] * v + inv[0] * u + inv[12] + 0.5);
-        *roomY = Trunc(inv[5] * v + inv[1] * u + inv[13] + 0.5);
+        *roomX = VtTrunc(inv[4] * v + inv[0] * u + inv[12] + 0.5);
+        *roomY = VtTrunc(inv[5] * v + inv[1] * u + inv[13] + 0.5);
         return;
     }
     if (std::fabs(r.angle) < 0.0001f) {
-        *roomX = RoundEven(r.xview + double(px) * r.wview / r.wport);
-        *roomY = RoundEven(double(py) * r.hview / r.hport + r.yview);
+        *roomX = VtRoundEven(r.xview + double(px) * r.wview / r.wport);
+        *roomY = VtRoundEven(double(py) * r.hview / r.hport + r.yview);
         return;
     }
     const double c = -double(r.angle) * kViewPi / 180;
     const double dx = double(px) * r.wview / r.wport - r.wview / 2.0;
     const double dy = double(py) * r.hview / r.hport - r.hview / 2.0;
-    *roomX = RoundEven(std::cos(c) * dx + (r.xview + r.wview / 2.0) + std::sin(c) * dy);
-    *roomY = RoundEven((r.hview / 2.0 + r.yview) - std::sin(c) * dx + std::cos(c) * dy);
+    *roomX = VtRoundEven(std::cos(c) * dx + (r.xview + r.wview / 2.0) + std::sin(c) * dy);
+    *roomY = VtRoundEven((r.hview / 2.0 + r.yview) - std::sin(c) * dx + std::cos(c) * dy);
 }
 
 void View_RoomToWindow(int32_t index, float rx, float ry, int32_t* outX, int32_t* outY) {
-    *outX = RoundEven(rx);
-    *outY = RoundEven(ry);
+    *outX = VtRoundEven(rx);
+    *outY = VtRoundEven(ry);
     if (index < 0 || index >= kViewTableSize) return;
     const ViewRecord& r = g_viewRecords[index];
     if (!r.inUse || r.wview == 0 || r.hview == 0) return;
-    if (CameraSystemOn()) {
+    if (VtCameraSystemOn()) {
         float m[16], inv[16];
         if (!g_ViewTableServices.cameraMatrices || !g_ViewTableServices.cameraMatrices(r.cameraId, m, inv)) return;
         const double w = double(m[3]) * rx + double(m[7]) * ry + m[15];
-        *outX = Trunc(((m[0] * rx + m[4] * ry + m[12]) / w * 0.5 + 0.5) * r.wport + r.xport);
-        *outY = Trunc(((m[1] * rx + m[5] * ry + m[13]) / w * 0.5 + 0.5) * r.hport + r.yport);
+        *outX = VtTrunc(((m[0] * rx + m[4] * ry + m[12]) / w * 0.5 + 0.5) * r.wport + r.xport);
+        *outY = VtTrunc(((m[1] * rx + m[5] * ry + m[13]) / w * 0.5 + 0.5) * r.hport + r.yport);
         return;
     }
     const double f = (double(rx) - r.xview) * r.wport / r.wview, g = (double(ry) - r.yview) * r.hport / r.hview;
     if (std::fabs(r.angle) < 0.01f) {
-        *outX = RoundEven(r.xport + f);
-        *outY = RoundEven(g + r.yport);
+        *outX = VtRoundEven(r.xport + f);
+        *outY = VtRoundEven(g + r.yport);
         return;
     }
     const double a = double(r.angle) * kViewPi / 180;
     const double dx = f - r.wport / 2.0, dy = g - r.hport / 2.0;
-    *outX = RoundEven(std::cos(a) * dx + (r.wport / 2.0 + r.xport) + std::sin(a) * dy);
-    *outY = RoundEven((r.hport / 2.0 + r.yport) - std::sin(a) * dx + std::cos(a) * dy);
+    *outX = VtRoundEven(std::cos(a) * dx + (r.wport / 2.0 + r.xport) + std::sin(a) * dy);
+    *outY = VtRoundEven((r.hport / 2.0 + r.yport) - std::sin(a) * dx + std::cos(a) * dy);
 }
 
 int32_t Graphics_ViewAtWindowPoint(int32_t wx, int32_t wy) {
     int32_t roomW, roomH;
     if (!g_ViewTableServices.runningRoom || !g_ViewTableServices.runningRoom(&roomW, &roomH)) return -1;
-    const Mapping m = ReadMapping();
+    const VtMapping m = VtReadMapping();
     for (int32_t i = kViewTableSize - 1; i >= 0; --i) {
-        if (!TakesPart(i)) continue;
+        if (!VtTakesPart(i)) continue;
         int32_t rx = 0, ry = 0;
         View_WindowToRoom(i, wx, wy, &rx, &ry);
-        if (Hit(m, i, wx, wy, rx, ry)) return i;
+        if (VtHit(m, i, wx, wy, rx, ry)) return i;
     }
     return -1;
 }
 
 void Graphics_WindowToRoom(int32_t wx, int32_t wy, int32_t* outX, int32_t* outY) {
-    const Mapping m = ReadMapping();
+    const VtMapping m = VtReadMapping();
     int32_t roomW = 0, roomH = 0;
     const bool running = g_ViewTableServices.runningRoom && g_ViewTableServices.runningRoom(&roomW, &roomH);
     if (running) {
         int32_t lowest = -1;
         for (int32_t i = kViewTableSize - 1; i >= 0; --i) {
-            if (!TakesPart(i)) continue;
+            if (!VtTakesPart(i)) continue;
             lowest = i;
             View_WindowToRoom(i, wx, wy, outX, outY);
-            if (Hit(m, i, wx, wy, *outX, *outY)) return;
+            if (VtHit(m, i, wx, wy, *outX, *outY)) return;
         }
         if (lowest >= 0) {
             // No view under the point: the lowest candidate's mapping stands.
@@ -186,13 +186,13 @@ void Graphics_WindowToRoom(int32_t wx, int32_t wy, int32_t* outX, int32_t* outY)
     }
     const double s = running ? roomW / (m.cw - 2 * m.ox) : 1.0;
     const double t = running ? roomH / (m.ch - 2 * m.oy) : 1.0;
-    *outX = Trunc((wx - m.ox) * s);
-    *outY = Trunc((wy - m.oy) * t);
+    *outX = VtTrunc((wx - m.ox) * s);
+    *outY = VtTrunc((wy - m.oy) * t);
 }
 
 namespace view_table_cpp {
 
-int32_t DeviceMouse(int32_t device, bool wantX) {
+int32_t VtDeviceMouse(int32_t device, bool wantX) {
     if (device < 0 || device > 9) return 0;
     int32_t x = 0, y = 0;
     if (g_ViewTableServices.rawMouse) g_ViewTableServices.rawMouse(device, &x, &y);
@@ -203,7 +203,7 @@ int32_t DeviceMouse(int32_t device, bool wantX) {
     return wantX ? rx : ry;
 }
 
-int32_t ViewMouse(int32_t view, bool wantX) {
+int32_t VtViewMouse(int32_t view, bool wantX) {
     int32_t x = 0, y = 0;
     if (g_ViewTableServices.rawMouse) g_ViewTableServices.rawMouse(0, &x, &y);
     int32_t rx = x, ry = y;
@@ -213,10 +213,10 @@ int32_t ViewMouse(int32_t view, bool wantX) {
 
 }  // namespace view_table_cpp
 
-int32_t Graphics_DeviceMouseX(int32_t device) { return DeviceMouse(device, true); }
-int32_t Graphics_DeviceMouseY(int32_t device) { return DeviceMouse(device, false); }
-int32_t Graphics_ViewMouseX(int32_t view) { return ViewMouse(view, true); }
-int32_t Graphics_ViewMouseY(int32_t view) { return ViewMouse(view, false); }
+int32_t Graphics_DeviceMouseX(int32_t device) { return VtDeviceMouse(device, true); }
+int32_t Graphics_DeviceMouseY(int32_t device) { return VtDeviceMouse(device, false); }
+int32_t Graphics_ViewMouseX(int32_t view) { return VtViewMouse(view, true); }
+int32_t Graphics_ViewMouseY(int32_t view) { return VtViewMouse(view, false); }
 
 void ViewTable_AppSurfaceRect(int32_t* x1, int32_t* y1, int32_t* x2, int32_t* y2) {
     int32_t W = 0, H = 0;
@@ -229,11 +229,11 @@ void ViewTable_AppSurfaceRect(int32_t* x1, int32_t* y1, int32_t* x2, int32_t* y2
     const double k = double(aw) / ah;
     if (H > W / k) {
         const double drawn = double(ah) / aw * W;
-        *y1 = Trunc((H - drawn) / 2);
-        *y2 = Trunc(drawn + *y1);
+        *y1 = VtTrunc((H - drawn) / 2);
+        *y2 = VtTrunc(drawn + *y1);
     } else {
-        *x1 = Trunc((W - k * H) / 2);
-        *x2 = Trunc(k * H + *x1);
+        *x1 = VtTrunc((W - k * H) / 2);
+        *x2 = VtTrunc(k * H + *x1);
     }
 }
 

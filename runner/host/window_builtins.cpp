@@ -18,24 +18,24 @@
 
 namespace window_builtins_cpp {
 
-void Number(RValue& result, double value) { result.SetReal(value); }
+void WbNumber(RValue& result, double value) { result.SetReal(value); }
 
 }  // namespace window_builtins_cpp
 
 using namespace window_builtins_cpp;
 
-WINDOW_FN(F_DisplayGetWidth) { Number(result, Display_GetWidth()); }
-WINDOW_FN(F_DisplayGetHeight) { Number(result, Display_GetHeight()); }
-WINDOW_FN(F_DisplayGetFrequency) { Number(result, Display_GetRefreshRate()); }
-WINDOW_FN(F_DisplayGetOrientation) { Number(result, 0); }
+WINDOW_FN(F_DisplayGetWidth) { WbNumber(result, Display_GetWidth()); }
+WINDOW_FN(F_DisplayGetHeight) { WbNumber(result, Display_GetHeight()); }
+WINDOW_FN(F_DisplayGetFrequency) { WbNumber(result, Display_GetRefreshRate()); }
+WINDOW_FN(F_DisplayGetOrientation) { WbNumber(result, 0); }
 
 WINDOW_FN(F_DisplayReset) {
     const int32_t aa = Arg_GetInt32(args, 0);
     Display_Reset(aa & 0xFF, Arg_GetBool(args, 1));
 }
 
-WINDOW_FN(F_DisplayMouseGetX) { Number(result, Display_GetMouseX()); }
-WINDOW_FN(F_DisplayMouseGetY) { Number(result, Display_GetMouseY()); }
+WINDOW_FN(F_DisplayMouseGetX) { WbNumber(result, Display_GetMouseX()); }
+WINDOW_FN(F_DisplayMouseGetY) { WbNumber(result, Display_GetMouseY()); }
 
 WINDOW_FN(F_DisplayMouseSet) {
     const int32_t x = Arg_GetInt32(args, 0);
@@ -47,33 +47,33 @@ WINDOW_FN(F_DisplaySetTimingMethod) {
     if (method >= 0 && method <= 2) Display_Settings().timingMethod = method;
 }
 
-WINDOW_FN(F_DisplayGetTimingMethod) { Number(result, Display_Settings().timingMethod); }
+WINDOW_FN(F_DisplayGetTimingMethod) { WbNumber(result, Display_Settings().timingMethod); }
 WINDOW_FN(F_DisplaySetSleepMargin) { g_RunnerOptions.sleepMargin = int32_t(Arg_GetUInt32(args, 0)); }
-WINDOW_FN(F_DisplayGetSleepMargin) { Number(result, uint32_t(g_RunnerOptions.sleepMargin)); }
+WINDOW_FN(F_DisplayGetSleepMargin) { WbNumber(result, uint32_t(g_RunnerOptions.sleepMargin)); }
 
 WINDOW_FN(F_DisplaySetWindowsAlternateSync) {
     (void)Arg_GetBool(args, 0);
-    Number(result, 0);
+    WbNumber(result, 0);
 }
 
 WINDOW_FN(F_DisplaySetUiVisibility) {
     (void)Arg_GetInt32(args, 0);
-    Number(result, 0);
+    WbNumber(result, 0);
 }
 
 WINDOW_FN(F_WindowSetFullscreen) { Window_RequestFullscreen(Arg_GetBool(args, 0)); }
-WINDOW_FN(F_WindowGetFullscreen) { Number(result, Window_GetFullscreen() ? 1 : 0); }
+WINDOW_FN(F_WindowGetFullscreen) { WbNumber(result, Window_GetFullscreen() ? 1 : 0); }
 WINDOW_FN(F_WindowSetShowborder) { Window_SetShowBorder(Arg_GetBool(args, 0)); }
-WINDOW_FN(F_WindowGetShowborder) { Number(result, Window_GetShowBorder() ? 1 : 0); }
-WINDOW_FN(F_WindowGetVisible) { Number(result, Window_State().visible ? 1 : 0); }
+WINDOW_FN(F_WindowGetShowborder) { WbNumber(result, Window_GetShowBorder() ? 1 : 0); }
+WINDOW_FN(F_WindowGetVisible) { WbNumber(result, Window_State().visible ? 1 : 0); }
 // These switches have no effect on this platform; their argument is still read.
 WINDOW_FN(F_WindowSetVisible) { (void)Arg_GetBool(args, 0); }
 WINDOW_FN(F_WindowSetShowicons) { (void)Arg_GetBool(args, 0); }
 WINDOW_FN(F_WindowSetSizeable) { (void)Arg_GetBool(args, 0); }
 WINDOW_FN(F_WindowSetStayontop) { (void)Arg_GetBool(args, 0); }
-WINDOW_FN(F_WindowGetShowicons) { Number(result, 0); }
-WINDOW_FN(F_WindowGetSizeable) { Number(result, 0); }
-WINDOW_FN(F_WindowGetStayontop) { Number(result, 0); }
+WINDOW_FN(F_WindowGetShowicons) { WbNumber(result, 0); }
+WINDOW_FN(F_WindowGetSizeable) { WbNumber(result, 0); }
+WINDOW_FN(F_WindowGetStayontop) { WbNumber(result, 0); }
 WINDOW_FN(F_WindowDefault) {}
 
 WINDOW_FN(F_WindowSetCaption) { Window_SetCaption(Arg_GetString(args, 0)); }
@@ -84,9 +84,9 @@ WINDOW_FN(F_WindowGetCaption) {
 }
 
 WINDOW_FN(F_WindowSetCursor) { Window_SetCursor(Arg_GetInt32(args, 0)); }
-WINDOW_FN(F_WindowGetCursor) { Number(result, Window_GetCursor()); }
+WINDOW_FN(F_WindowGetCursor) { WbNumber(result, Window_GetCursor()); }
 WINDOW_FN(F_WindowSetColour) { Graphics_SetWindowColour(uint32_t(Arg_GetInt32(args, 0))); }
-WINDOW_FN(F_WindowGetColour) { Number(result, Window_GetColour()); }
+WINDOW_FN(F_WindowGetColour) { WbNumber(result, Window_GetColour()); }
 WINDOW_FN(F_WindowSetMinWidth) { Window_SetMinWidth(Arg_GetInt32(args, 0)); }
 WINDOW_FN(F_WindowSetMaxWidth) { Window_SetMaxWidth(Arg_GetInt32(args, 0)); }
 WINDOW_FN(F_WindowSetMinHeight) { Window_SetMinHeight(Arg_GetInt32(args, 0)); }
@@ -108,10 +108,10 @@ WINDOW_FN(F_WindowSetRectangle) {
 }
 
 WINDOW_FN(F_WindowCenter) { Window_Center(); }
-WINDOW_FN(F_WindowGetX) { Number(result, Window_GetX()); }
-WINDOW_FN(F_WindowGetY) { Number(result, Window_GetY()); }
-WINDOW_FN(F_WindowGetWidth) { Number(result, Window_GetClientWidth()); }
-WINDOW_FN(F_WindowGetHeight) { Number(result, Window_GetClientHeight()); }
+WINDOW_FN(F_WindowGetX) { WbNumber(result, Window_GetX()); }
+WINDOW_FN(F_WindowGetY) { WbNumber(result, Window_GetY()); }
+WINDOW_FN(F_WindowGetWidth) { WbNumber(result, Window_GetClientWidth()); }
+WINDOW_FN(F_WindowGetHeight) { WbNumber(result, Window_GetClientHeight()); }
 
 WINDOW_FN(F_WindowGetVisibleRects) {
     double edges[4];
@@ -123,8 +123,8 @@ WINDOW_FN(F_WindowGetVisibleRects) {
     RValue_InitArray(&result, array);
 }
 
-WINDOW_FN(F_WindowMouseGetX) { Number(result, Window_MouseGetX()); }
-WINDOW_FN(F_WindowMouseGetY) { Number(result, Window_MouseGetY()); }
+WINDOW_FN(F_WindowMouseGetX) { WbNumber(result, Window_MouseGetX()); }
+WINDOW_FN(F_WindowMouseGetY) { WbNumber(result, Window_MouseGetY()); }
 
 WINDOW_FN(F_WindowMouseSet) {
     const int32_t x = Arg_GetInt32(args, 0);
@@ -133,21 +133,21 @@ WINDOW_FN(F_WindowMouseSet) {
 
 WINDOW_FN(F_WindowMouseSetLocked) { Window_MouseSetLocked(Arg_GetBool(args, 0)); }
 WINDOW_FN(F_WindowMouseGetLocked) { result.SetBool(Window_MouseGetLocked()); }
-WINDOW_FN(F_WindowMouseGetDeltaX) { Number(result, Window_MouseGetDeltaX()); }
-WINDOW_FN(F_WindowMouseGetDeltaY) { Number(result, Window_MouseGetDeltaY()); }
-WINDOW_FN(F_WindowViewMouseGetX) { Number(result, Graphics_ViewMouseX(Arg_GetInt32(args, 0))); }
-WINDOW_FN(F_WindowViewMouseGetY) { Number(result, Graphics_ViewMouseY(Arg_GetInt32(args, 0))); }
-WINDOW_FN(F_WindowViewsMouseGetX) { Number(result, Graphics_DeviceMouseX(0)); }
-WINDOW_FN(F_WindowViewsMouseGetY) { Number(result, Graphics_DeviceMouseY(0)); }
+WINDOW_FN(F_WindowMouseGetDeltaX) { WbNumber(result, Window_MouseGetDeltaX()); }
+WINDOW_FN(F_WindowMouseGetDeltaY) { WbNumber(result, Window_MouseGetDeltaY()); }
+WINDOW_FN(F_WindowViewMouseGetX) { WbNumber(result, Graphics_ViewMouseX(Arg_GetInt32(args, 0))); }
+WINDOW_FN(F_WindowViewMouseGetY) { WbNumber(result, Graphics_ViewMouseY(Arg_GetInt32(args, 0))); }
+WINDOW_FN(F_WindowViewsMouseGetX) { WbNumber(result, Graphics_DeviceMouseX(0)); }
+WINDOW_FN(F_WindowViewsMouseGetY) { WbNumber(result, Graphics_DeviceMouseY(0)); }
 WINDOW_FN(F_WindowViewMouseSet) {}
 WINDOW_FN(F_WindowViewsMouseSet) {}
 
-WINDOW_FN(F_ClipboardHasText) { Number(result, Clipboard_HasText() ? 1 : 0); }
+WINDOW_FN(F_ClipboardHasText) { WbNumber(result, Clipboard_HasText() ? 1 : 0); }
 
 WINDOW_FN(F_ClipboardSetText) {
     // An argument that is no text leaves the clipboard alone.
     if (argc < 1 || args[0].Kind() != VALUE_STRING) {
-        Number(result, 0);
+        WbNumber(result, 0);
         return;
     }
     Clipboard_SetText(Arg_GetString(args, 0));

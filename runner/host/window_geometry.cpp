@@ -15,10 +15,10 @@ namespace window_geometry_cpp {
 DisplaySettings g_displaySettings;
 std::string g_memoryClipboard;
 
-const WindowBackend* Backend() { return Window_Backend(); }
+const WindowBackend* WgBackend() { return Window_Backend(); }
 
 // The display-change request: the frame loop resizes the back buffer when the countdown ends.
-void RequestDisplayChange(int32_t width, int32_t height) {
+void WgRequestDisplayChange(int32_t width, int32_t height) {
     WindowState& w = Window_State();
     w.pendingWidth = width;
     w.pendingHeight = height;
@@ -32,18 +32,18 @@ int32_t Window_GetClientWidth() { return Window_State().clientWidth; }
 int32_t Window_GetClientHeight() { return Window_State().clientHeight; }
 
 int32_t Window_GetX() {
-    if (Backend() && Backend()->getPosition) {
+    if (WgBackend() && WgBackend()->getPosition) {
         int32_t x = 0, y = 0;
-        Backend()->getPosition(&x, &y);
+        WgBackend()->getPosition(&x, &y);
         return x;
     }
     return Window_State().x;
 }
 
 int32_t Window_GetY() {
-    if (Backend() && Backend()->getPosition) {
+    if (WgBackend() && WgBackend()->getPosition) {
         int32_t x = 0, y = 0;
-        Backend()->getPosition(&x, &y);
+        WgBackend()->getPosition(&x, &y);
         return y;
     }
     return Window_State().y;
@@ -69,19 +69,19 @@ void Window_SetShowBorder(bool show) {
     w.bordered = show;
     if (w.fullscreenRequested) return;
     g_FrameTiming.resizeCountdown = 10;
-    if (Backend() && Backend()->setBordered) Backend()->setBordered(show);
+    if (WgBackend() && WgBackend()->setBordered) WgBackend()->setBordered(show);
 }
 
 void Window_SetCaption(const char* text) {
     Window_State().caption = text ? text : "";
-    if (Backend() && Backend()->setCaption) Backend()->setCaption(Window_State().caption.c_str());
+    if (WgBackend() && WgBackend()->setCaption) WgBackend()->setCaption(Window_State().caption.c_str());
 }
 
 void Window_SetPosition(int32_t x, int32_t y) {
     WindowState& w = Window_State();
     if (w.fullscreenRequested) return;
     w.x = x, w.y = y;
-    if (Backend() && Backend()->setPosition) Backend()->setPosition(x, y);
+    if (WgBackend() && WgBackend()->setPosition) WgBackend()->setPosition(x, y);
 }
 
 void Window_SetSize(int32_t width, int32_t height) {
@@ -91,8 +91,8 @@ void Window_SetSize(int32_t width, int32_t height) {
     if (w.clientWidth == width && w.clientHeight == height) return;
     if (w.fullscreenRequested) return;
     if (g_FrameTiming.resizeCountdown <= 10 && g_FrameTiming.resizeCountdown != 1) g_FrameTiming.resizeCountdown = 10;
-    RequestDisplayChange(width, height);
-    if (Backend() && Backend()->setSize) Backend()->setSize(width, height);
+    WgRequestDisplayChange(width, height);
+    if (WgBackend() && WgBackend()->setSize) WgBackend()->setSize(width, height);
 }
 
 void Window_SetRectangle(int32_t x, int32_t y, int32_t width, int32_t height) {
@@ -124,7 +124,7 @@ int32_t Window_MouseGetY() {
 
 void Window_MouseSet(int32_t x, int32_t y) {
     if (!Window_State().focus) return;
-    if (Backend() && Backend()->warpMouse) Backend()->warpMouse(x, y);
+    if (WgBackend() && WgBackend()->warpMouse) WgBackend()->warpMouse(x, y);
 }
 
 void Window_MouseSetLocked(bool locked) {
@@ -139,11 +139,11 @@ int32_t Window_MouseGetDeltaY() { return g_MouseLock.deltaY; }
 
 namespace window_geometry_cpp {
 
-std::vector<WindowMonitor> Monitors() {
+std::vector<WindowMonitor> WgMonitors() {
     std::vector<WindowMonitor> list;
-    if (!Backend() || !Backend()->monitors) return list;
+    if (!WgBackend() || !WgBackend()->monitors) return list;
     list.resize(16);
-    const int32_t n = Backend()->monitors(list.data(), int32_t(list.size()));
+    const int32_t n = WgBackend()->monitors(list.data(), int32_t(list.size()));
     list.resize(size_t(std::clamp(n, 0, int32_t(list.size()))));
     return list;
 }
@@ -152,7 +152,7 @@ std::vector<WindowMonitor> Monitors() {
 
 std::vector<double> Window_GetVisibleRects(double x1, double y1, double x2, double y2) {
     std::vector<double> out;
-    for (const WindowMonitor& m : Monitors()) {
+    for (const WindowMonitor& m : WgMonitors()) {
         const double left = m.x, top = m.y, right = double(m.x) + m.width, bottom = double(m.y) + m.height;
         const bool overlap = x2 > left && x1 < right && y2 > top && y1 < bottom;
         if (overlap) {
@@ -186,34 +186,34 @@ void Window_ApplyGeometry() {
     }
     Window_SetPosition(nx, ny);
     Window_SetSize(width, height);
-    RequestDisplayChange(width, height);
+    WgRequestDisplayChange(width, height);
 }
 
 int32_t Display_GetWidth() {
-    const std::vector<WindowMonitor> list = Monitors();
+    const std::vector<WindowMonitor> list = WgMonitors();
     return list.empty() ? 0 : list[0].width;
 }
 
 int32_t Display_GetHeight() {
-    const std::vector<WindowMonitor> list = Monitors();
+    const std::vector<WindowMonitor> list = WgMonitors();
     return list.empty() ? 0 : list[0].height;
 }
 
-int32_t Display_GetRefreshRate() { return Backend() && Backend()->refreshRate ? Backend()->refreshRate() : 0; }
+int32_t Display_GetRefreshRate() { return WgBackend() && WgBackend()->refreshRate ? WgBackend()->refreshRate() : 0; }
 
 int32_t Display_GetMouseX() {
-    if (Backend() && Backend()->globalMouse) {
+    if (WgBackend() && WgBackend()->globalMouse) {
         int32_t x = 0, y = 0;
-        Backend()->globalMouse(&x, &y);
+        WgBackend()->globalMouse(&x, &y);
         return x;
     }
     return Window_GetX() + Window_MouseGetX();
 }
 
 int32_t Display_GetMouseY() {
-    if (Backend() && Backend()->globalMouse) {
+    if (WgBackend() && WgBackend()->globalMouse) {
         int32_t x = 0, y = 0;
-        Backend()->globalMouse(&x, &y);
+        WgBackend()->globalMouse(&x, &y);
         return y;
     }
     return Window_GetY() + Window_MouseGetY();
@@ -241,18 +241,18 @@ void Display_Reset(int32_t aaLevel, bool vsync) {
 }
 
 bool Clipboard_HasText() {
-    if (Backend() && Backend()->clipboardHasText) return Backend()->clipboardHasText();
+    if (WgBackend() && WgBackend()->clipboardHasText) return WgBackend()->clipboardHasText();
     return !g_memoryClipboard.empty();
 }
 
 std::string Clipboard_GetText() {
-    if (Backend() && Backend()->clipboardGetText) return Backend()->clipboardGetText();
+    if (WgBackend() && WgBackend()->clipboardGetText) return WgBackend()->clipboardGetText();
     return g_memoryClipboard;
 }
 
 void Clipboard_SetText(const char* text) {
-    if (Backend() && Backend()->clipboardSetText) {
-        Backend()->clipboardSetText(text ? text : "");
+    if (WgBackend() && WgBackend()->clipboardSetText) {
+        WgBackend()->clipboardSetText(text ? text : "");
         return;
     }
     g_memoryClipboard = text ? text : "";

@@ -21,7 +21,7 @@
 
 namespace window_host_cpp {
 
-bool RunningRoomSize(int32_t* width, int32_t* height) {
+bool WhRunningRoomSize(int32_t* width, int32_t* height) {
     const RoomState* room = RunningRoom();
     if (!room) return false;
     *width = room->width;
@@ -29,14 +29,14 @@ bool RunningRoomSize(int32_t* width, int32_t* height) {
     return true;
 }
 
-bool ViewVisible(int32_t index) {
+bool WhViewVisible(int32_t index) {
     const RoomState* room = RunningRoom();
     if (!room || index < 0 || index >= kRoomSlotCount) return false;
     const RoomViewSlot& view = room->slots.views[index];
     return view.visible && view.surfaceId == -1;
 }
 
-bool CameraMatrices(int32_t id, float viewProjection[16], float inverse[16]) {
+bool WhCameraMatrices(int32_t id, float viewProjection[16], float inverse[16]) {
     CCamera* camera = Camera_FindById(id);
     if (!camera) return false;
     if (camera->dirty) camera->RebuildView();
@@ -74,10 +74,10 @@ void WindowHost_Install() {
     g_PngWriteServices.savePath = [](const char* name) { return FileArea_SavePath(name); };
     g_PngWriteServices.writeAtomic = File_WriteAtomic;
     ViewTableServices& v = g_ViewTableServices;
-    v.runningRoom = RunningRoomSize;
-    v.viewVisible = ViewVisible;
+    v.runningRoom = WhRunningRoomSize;
+    v.viewVisible = WhViewVisible;
     v.cameraSystem = [] { return DataFile_Header().version2; };
-    v.cameraMatrices = CameraMatrices;
+    v.cameraMatrices = WhCameraMatrices;
     v.appSurface = [](int32_t* width, int32_t* height, bool* keepAspect) {
         *width = g_RoomDraw.appSurfaceWidth;
         *height = g_RoomDraw.appSurfaceHeight;
