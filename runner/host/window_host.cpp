@@ -4,6 +4,7 @@
 
 #include "runner/datafile/data_file_header.h"
 #include "runner/file/file_areas.h"
+#include "runner/graphics/matrix_store.h"
 #include "runner/graphics/png_write.h"
 #include "runner/graphics/surface.h"
 #include "runner/graphics/texture.h"
@@ -17,6 +18,8 @@
 #include "runner/input/input_state.h"
 #include "runner/instance/room_state.h"
 #include "runner/room/camera.h"
+#include "runner/room/room.h"
+#include "runner/sprite/sprite_draw.h"
 #include "runner/room/room_draw.h"
 
 namespace window_host_cpp {
@@ -42,6 +45,56 @@ bool WhCameraMatrices(int32_t id, float viewProjection[16], float inverse[16]) {
     if (camera->dirty) camera->RebuildView();
     for (int32_t i = 0; i < 16; ++i) viewProjection[i] = camera->viewProjection[i], inverse[i] = camera->inverseViewProjection[i];
     return true;
+}
+
+// Draws through the camera from now on, as the room's views do.
+void WhApplyCamera(CCamera* camera) {
+    Camera_SetActive(camera);
+    Graphics_SetMatrix(kMatrixView, camera->view);
+    Graphics_SetMatrix(kMatrixProjection, camera->projection);
+    const CRoom* room = Room_Current();
+    Graphics_UpdateViewFromMatrices(camera->view, camera->projection, camera->inverseView,
+                                    camera->inverseViewProjection, room ? float(room->width) : 1.0f,
+                                    room ? float(room->height) : 1.0f);
+}
+
+int32_t WhActiveCamera(float rect[5], float view[16], float projection[16]) {
+    const CCamera* camera = Camera_GetActive();
+    if (!camera) return -1;
+    rect[0] = camera->viewX, rect[1] = camera->viewY, rect[2] = camera->viewWidth, rect[3] = camera->viewHeight;
+    rect[4] = camera->angle;
+    for (int32_t i = 0; i < 16; ++i) view[i] = camera->view[i], projection[i] = camera->projection[i];
+    return camera->id;
+}
+
+// A rectangle through the internal camera (a plain 2D view when there is none).
+void WhShowRect(float x, float y, float width, float height, float angle) {
+    CCamera* camera = Camera_GetInternal();
+    if (!camera) {
+        Graphics_SetView2D(x, y, width, height, angle);
+        return;
+    }
+    camera->viewX = x, camera->viewY = y, camera->viewWidth = width, camera->viewHeight = height;
+    camera->angle = angle;
+    camera->BuildOrthographicView(x + width / 2, y + height / 2);
+    WhApplyCamera(camera);
+}
+
+void WhRestoreCamera(int32_t id, const float rect[5], const float* view, const float* projection, bool haveMatrices) {
+    CCamera* saved = id >= 0 ? Camera_FindById(id) : nullptr;
+    if (saved) {
+        if (haveMatrices) saved->SetViewMatrix(view), saved->SetProjMatrix(projection);
+        WhApplyCamera(saved);
+        if (saved != Camera_GetInternal()) return;
+    }
+    // No camera saved, or it was destroyed: the rectangle through the internal camera.
+    WhShowRect(rect[0], rect[1], rect[2], rect[3], rect[4]);
+    CCamera* active = Camera_GetActive();
+    if (active && haveMatrices) {
+        active->SetViewMatrix(view);
+        active->SetProjMatrix(projection);
+        WhApplyCamera(active);
+    }
 }
 
 // Surfaces do not outlive their device's objects: a resized back buffer, a device made again
@@ -106,6 +159,14 @@ void WindowHost_Install() {
         *width = Window_State().clientWidth;
         *height = Window_State().clientHeight;
     };
+    SurfaceServices& surfaces = g_SurfaceServices;
+    surfaces.cameraSystem = [] { return DataFile_Header().version2; };
+    surfaces.activeCamera = WhActiveCamera;
+    surfaces.showRect = WhShowRect;
+    surfaces.restoreCamera = WhRestoreCamera;
+    surfaces.getCullSkip = [] { return g_CullingOff; };
+    surfaces.setCullSkip = [](bool skip) { g_CullingOff = skip; };
+    surfaces.drawingGui = [] { return g_RoomDraw.drawingGui; };
     WindowBuiltins_Provide();
     // Installed once however often start-up runs.
     if (g_FrameServices.resizeFinal != ResizeFinalFreeingSurfaces) {

@@ -16,11 +16,15 @@
 #include "runner/file/file_areas.h"
 #include "runner/graphics/image_decode.h"
 #include "runner/graphics/png_write.h"
+#include "runner/graphics/recording/recording_device.h"
+#include "runner/graphics/render_target.h"
 #include "runner/graphics/surface.h"
 #include "runner/graphics/texture.h"
+#include "runner/graphics/view_table.h"
 #include "runner/host/frame_services.h"
 #include "runner/host/startup_services.h"
 #include "runner/host/window_host.h"
+#include "runner/room/camera.h"
 
 namespace window_host_test {
 
@@ -67,6 +71,8 @@ protected:
         g_StartupServices = savedStartup_;
         Surface_Reset();
         g_PngWriteServices = PngWriteServices{};
+        g_SurfaceServices = SurfaceServices{};
+        g_ViewTableServices = ViewTableServices{};
         std::filesystem::remove_all(g_area);
     }
     FileAreaServices saved_;
@@ -126,6 +132,38 @@ TEST_F(WindowHostTest, AKilledWriteLeavesTheOldFileOrTheNewOne) {
         if (entry.path().filename() != "shot.png") {
             EXPECT_NE(entry.path().extension(), ".png") << entry.path();
         }
+}
+
+TEST_F(WindowHostTest, ASurfaceTargetIsShownThroughTheInternalCameraAndGivesTheViewBack) {
+    RecordingDevice device;
+    Graphics_SetDevice(&device);
+    g_SurfaceServices.cameraSystem = [] { return true; };
+    CCamera* view = Camera_New();
+    view->viewX = 100, view->viewY = 50, view->viewWidth = 640, view->viewHeight = 480;
+    view->RebuildView();
+    const int32_t viewId = view->id;
+    Camera_SetActive(view);
+    const int32_t s = Surface_Create(32, 16, -1, 6);
+    ASSERT_TRUE(Surface_PushTarget(0, s));
+    CCamera* internal = Camera_GetInternal();
+    EXPECT_EQ(Camera_GetActive(), internal);
+    EXPECT_EQ(internal->viewWidth, 32);
+    EXPECT_EQ(internal->viewX, 0);
+    ASSERT_TRUE(Surface_ResetTarget());
+    EXPECT_EQ(Camera_GetActive(), view);
+    // The view's camera destroyed while a target is set: its rectangle comes back through the
+    // internal camera.
+    ASSERT_TRUE(Surface_PushTarget(0, s));
+    Camera_Destroy(viewId);
+    Surface_StackForgetCamera(viewId);
+    ASSERT_TRUE(Surface_ResetTarget());
+    EXPECT_EQ(Camera_GetActive(), internal);
+    EXPECT_EQ(internal->viewX, 100);
+    EXPECT_EQ(internal->viewWidth, 640);
+    Camera_ClearAll();
+    Surface_Reset();
+    GR_RenderTargets_Reset();
+    Graphics_SetDevice(nullptr);
 }
 
 }  // namespace window_host_test
