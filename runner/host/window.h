@@ -100,6 +100,8 @@ struct WindowBackend {
     bool (*clipboardHasText)() = nullptr;
     std::string (*clipboardGetText)() = nullptr;
     void (*clipboardSetText)(const char* text) = nullptr;
+    // The client size limits the user can drag the window to (-1: none).
+    void (*setSizeLimits)(int32_t minWidth, int32_t minHeight, int32_t maxWidth, int32_t maxHeight) = nullptr;
 };
 void Window_SetBackend(const WindowBackend* backend);
 const WindowBackend* Window_Backend();

@@ -107,10 +107,35 @@ void Window_Center() {
     Window_SetPosition((Display_GetWidth() - w.clientWidth) / 2, (Display_GetHeight() - w.clientHeight) / 2);
 }
 
-void Window_SetMinWidth(int32_t value) { SharedRunnerBlock_Get()->minWidth = value; }
-void Window_SetMaxWidth(int32_t value) { SharedRunnerBlock_Get()->maxWidth = value; }
-void Window_SetMinHeight(int32_t value) { SharedRunnerBlock_Get()->minHeight = value; }
-void Window_SetMaxHeight(int32_t value) { SharedRunnerBlock_Get()->maxHeight = value; }
+namespace window_geometry_cpp {
+
+void WgApplySizeLimits() {
+    const SharedRunnerBlock* b = SharedRunnerBlock_Get();
+    if (WgBackend() && WgBackend()->setSizeLimits)
+        WgBackend()->setSizeLimits(b->minWidth, b->minHeight, b->maxWidth, b->maxHeight);
+}
+
+}  // namespace window_geometry_cpp
+
+void Window_SetMinWidth(int32_t value) {
+    SharedRunnerBlock_Get()->minWidth = value;
+    WgApplySizeLimits();
+}
+
+void Window_SetMaxWidth(int32_t value) {
+    SharedRunnerBlock_Get()->maxWidth = value;
+    WgApplySizeLimits();
+}
+
+void Window_SetMinHeight(int32_t value) {
+    SharedRunnerBlock_Get()->minHeight = value;
+    WgApplySizeLimits();
+}
+
+void Window_SetMaxHeight(int32_t value) {
+    SharedRunnerBlock_Get()->maxHeight = value;
+    WgApplySizeLimits();
+}
 
 void Graphics_SetWindowColour(uint32_t colour) { Window_State().colour = colour | 0xFF000000u; }
 

@@ -10,6 +10,7 @@
 
 #include "runner/host/main_loop.h"
 #include "runner/host/null/null_window.h"
+#include "runner/host/shared_runner_block.h"
 #include "runner/host/sdl/sdl_window.h"
 #include "runner/host/window.h"
 #include "runner/host/window_builtins.h"
@@ -174,6 +175,15 @@ TEST_P(WindowBuiltinsTest, Clipboard) {
     Call(F_ClipboardSetText, {Text("")});
     EXPECT_EQ(NumberOf(F_ClipboardHasText), 0);
     EXPECT_EQ(TextOf(F_ClipboardGetText), "");
+}
+
+TEST_P(WindowBuiltinsTest, SizeLimitsAreKeptInTheWindowBlock) {
+    Call(F_WindowSetMinWidth, {Number(200)});
+    Call(F_WindowSetMaxHeight, {Number(900)});
+    EXPECT_EQ(SharedRunnerBlock_Get()->minWidth, 200);
+    EXPECT_EQ(SharedRunnerBlock_Get()->maxHeight, 900);
+    Call(F_WindowSetMinWidth, {Number(-1)});
+    Call(F_WindowSetMaxHeight, {Number(-1)});
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, WindowBuiltinsTest, ::testing::Values("null", "sdl"));

@@ -185,10 +185,17 @@ std::string ClipboardGetText() {
 
 void ClipboardSetText(const char* text) { SDL_SetClipboardText(text); }
 
+void SetSizeLimits(int32_t minWidth, int32_t minHeight, int32_t maxWidth, int32_t maxHeight) {
+    if (!g_sdlWindow) return;
+    // SDL takes 0 for "no limit"; an unset side (-1) is none.
+    SDL_SetWindowMinimumSize(g_sdlWindow, minWidth > 0 ? minWidth : 0, minHeight > 0 ? minHeight : 0);
+    SDL_SetWindowMaximumSize(g_sdlWindow, maxWidth > 0 ? maxWidth : 0, maxHeight > 0 ? maxHeight : 0);
+}
+
 const WindowBackend kSdlBackend{"sdl",        SetFullscreen, SetSize,     SetCaption,  Pump,
                                 SetCursor,    SetPosition,   GetPosition, SetBordered, WarpMouse,
                                 GlobalMouse,  Monitors,      RefreshRate, ClipboardHasText,
-                                ClipboardGetText, ClipboardSetText};
+                                ClipboardGetText, ClipboardSetText, SetSizeLimits};
 
 }  // namespace sdl_window_cpp
 
