@@ -7,6 +7,8 @@
 #include "runner/graphics/texture_page.h"
 #include "runner/host/asset_texture_builtins.h"
 #include "runner/room/background.h"
+#include "runner/script/code/entry_points.h"
+#include "runner/script/registry/variable_registry.h"
 #include "runner/script/value/ref_array.h"
 #include "runner/script/value/rvalue.h"
 #include "runner/sprite/sprite.h"
@@ -85,6 +87,40 @@ TEST_F(AssetTextureTest, ATextureHandleNamesItsEntry) {
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->x, 16);  // frame 1
     EXPECT_EQ(ErrorOf([] { Call(F_TilesetGetUvs, {Num(77)}); }), "Trying to get texture from non-existing background.");
+}
+
+TEST_F(AssetTextureTest, SpriteInfoDescribesTheSpriteAndEachFrame) {
+    CSprite* s = Sprite_FromIndex(sprite_);
+    s->width = 32, s->height = 16, s->xorigin = 3, s->spriteType = SPRITE_BITMAP;
+    RValue info = Call(F_SpriteGetInfo, {Num(sprite_)});
+    ASSERT_EQ(info.Kind(), VALUE_OBJECT);
+    auto member = [&](const char* name) {
+        RValue v;
+        v.InitUndefined();
+        Object_GetVariableValue(info.obj, Variable_GetIdForName(name), ARRAY_NO_INDEX, &v, false, false);
+        return v;
+    };
+    EXPECT_EQ(member("width").real, 32);
+    EXPECT_EQ(member("xoffset").real, 3);
+    EXPECT_EQ(member("num_subimages").real, 4);
+    EXPECT_EQ(member("frame_speed").real, 1);
+    EXPECT_EQ(member("frame_type").real, -1);
+    EXPECT_EQ(member("transparent").Kind(), VALUE_BOOL);
+    EXPECT_EQ(member("nineslice").Kind(), VALUE_UNDEFINED);
+    RValue frames = member("frames");
+    ASSERT_EQ(frames.Kind(), VALUE_ARRAY);
+    ASSERT_EQ(frames.arr->length, 4);
+    RValue second;
+    second.InitUndefined();
+    Object_GetVariableValue(frames.arr->elements[1].obj, Variable_GetIdForName("x"), ARRAY_NO_INDEX, &second, false, false);
+    EXPECT_EQ(second.real, 16);
+    frames.Free();
+    info.Free();
+    // A vector sprite has no frames member; a slot with no sprite answers undefined.
+    s->spriteType = SPRITE_VECTOR;
+    info = Call(F_SpriteGetInfo, {Num(sprite_)});
+    EXPECT_NE(member("frames").Kind(), VALUE_ARRAY);
+    info.Free();
 }
 
 }  // namespace asset_texture_builtins_test
