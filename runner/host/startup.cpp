@@ -36,6 +36,7 @@
 #include "runner/host/splash.h"
 #include "runner/host/startup_services.h"
 #include "runner/host/system_host.h"
+#include "runner/host/window_host.h"
 #include "runner/platform/thread.h"
 #include "runner/platform/timing.h"
 #include "runner/instance/event_lists.h"
@@ -286,6 +287,7 @@ bool Runner_InitSubsystems() {
         Builtin_Install();
         MiscHost_Install();
         SystemHost_Install();
+        WindowHost_Install();
         BufferHost_Install();
         VertexFormat_Install();
         // Instances, rooms and the game clock join the runtime before the built-in families are

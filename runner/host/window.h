@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 enum class WindowEventKind {
     kClose,            // the user closes the window: the game ends
@@ -26,6 +27,11 @@ enum class WindowEventKind {
     kTouchUp,
 };
 
+// One monitor's rectangle on the desktop.
+struct WindowMonitor {
+    int32_t x, y, width, height;
+};
+
 struct WindowEvent {
     WindowEventKind kind;
     int32_t a = 0, b = 0, c = 0;
@@ -41,6 +47,15 @@ struct WindowState {
     int32_t captureCount = 0;   // mouse buttons held in the client area
     int32_t pendingWidth = -1, pendingHeight = -1;
     int32_t mouseX = 0, mouseY = 0;
+    // Screen position of the client area's top-left corner.
+    int32_t x = 0, y = 0;
+    bool visible = true;
+    bool bordered = true;  // the style with a caption (the other is borderless)
+    std::string caption;
+    uint32_t colour = 0xFF000000;  // the background colour, alpha in the top byte
+    bool rectangleSetByGame = false;
+    int32_t windowedWidth = 0, windowedHeight = 0;  // the size to restore after full screen
+    int32_t requestedWidth = 0, requestedHeight = 0;
 };
 WindowState& Window_State();
 
@@ -69,6 +84,24 @@ struct WindowBackend {
     void (*pump)() = nullptr;
     // Shows the pointer shape of a cursor table slot (window_cursor.h); slot 1 hides it.
     void (*setCursor)(int32_t slot) = nullptr;
+    // Moves the window so that its client area starts at (x, y) on the desktop.
+    void (*setPosition)(int32_t x, int32_t y) = nullptr;
+    // The client area's top-left corner on the desktop.
+    void (*getPosition)(int32_t* x, int32_t* y) = nullptr;
+    void (*setBordered)(bool bordered) = nullptr;
+    // Moves the system pointer to a client position.
+    void (*warpMouse)(int32_t x, int32_t y) = nullptr;
+    // The pointer on the desktop.
+    void (*globalMouse)(int32_t* x, int32_t* y) = nullptr;
+    // The desktop's monitors (at most max): how many there are.
+    int32_t (*monitors)(WindowMonitor* out, int32_t max) = nullptr;
+    // The refresh rate of the window's display mode; 0 when unknown.
+    int32_t (*refreshRate)() = nullptr;
+    bool (*clipboardHasText)() = nullptr;
+    std::string (*clipboardGetText)() = nullptr;
+    void (*clipboardSetText)(const char* text) = nullptr;
+    // The client size limits the user can drag the window to (-1: none).
+    void (*setSizeLimits)(int32_t minWidth, int32_t minHeight, int32_t maxWidth, int32_t maxHeight) = nullptr;
 };
 void Window_SetBackend(const WindowBackend* backend);
 const WindowBackend* Window_Backend();

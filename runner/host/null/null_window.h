@@ -8,3 +8,5 @@ const WindowBackend* NullWindow_Backend();
 // Queues an event for the next pump.
 void NullWindow_Post(const WindowEvent& event);
 void NullWindow_Clear();
+// The desktop it reports: one 1920 x 1080 monitor at (0, 0) until a test names others.
+void NullWindow_SetMonitors(const WindowMonitor* monitors, int32_t count);

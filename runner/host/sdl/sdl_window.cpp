@@ -136,7 +136,66 @@ void FreeCursors() {
     }
 }
 
-const WindowBackend kSdlBackend{"sdl", SetFullscreen, SetSize, SetCaption, Pump, SetCursor};
+void SetPosition(int32_t x, int32_t y) {
+    if (g_sdlWindow) SDL_SetWindowPosition(g_sdlWindow, x, y);
+}
+
+void GetPosition(int32_t* x, int32_t* y) {
+    *x = *y = 0;
+    if (g_sdlWindow) SDL_GetWindowPosition(g_sdlWindow, x, y);
+}
+
+void SetBordered(bool bordered) {
+    if (g_sdlWindow) SDL_SetWindowBordered(g_sdlWindow, bordered ? SDL_TRUE : SDL_FALSE);
+}
+
+void WarpMouse(int32_t x, int32_t y) {
+    if (g_sdlWindow) SDL_WarpMouseInWindow(g_sdlWindow, x, y);
+}
+
+void GlobalMouse(int32_t* x, int32_t* y) { SDL_GetGlobalMouseState(x, y); }
+
+int32_t Monitors(WindowMonitor* out, int32_t max) {
+    const int32_t count = SDL_GetNumVideoDisplays();
+    int32_t n = 0;
+    for (int32_t i = 0; i < count && n < max; ++i) {
+        SDL_Rect r;
+        // A display whose bounds cannot be read is left out.
+        if (SDL_GetDisplayBounds(i, &r) != 0) continue;
+        out[n++] = WindowMonitor{r.x, r.y, r.w, r.h};
+    }
+    return n;
+}
+
+int32_t RefreshRate() {
+    const int32_t display = g_sdlWindow ? SDL_GetWindowDisplayIndex(g_sdlWindow) : 0;
+    SDL_DisplayMode mode;
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+    return mode.refresh_rate;
+}
+
+bool ClipboardHasText() { return SDL_HasClipboardText() == SDL_TRUE; }
+
+std::string ClipboardGetText() {
+    char* text = SDL_GetClipboardText();
+    std::string out = text ? text : "";
+    SDL_free(text);
+    return out;
+}
+
+void ClipboardSetText(const char* text) { SDL_SetClipboardText(text); }
+
+void SetSizeLimits(int32_t minWidth, int32_t minHeight, int32_t maxWidth, int32_t maxHeight) {
+    if (!g_sdlWindow) return;
+    // SDL takes 0 for "no limit"; an unset side (-1) is none.
+    SDL_SetWindowMinimumSize(g_sdlWindow, minWidth > 0 ? minWidth : 0, minHeight > 0 ? minHeight : 0);
+    SDL_SetWindowMaximumSize(g_sdlWindow, maxWidth > 0 ? maxWidth : 0, maxHeight > 0 ? maxHeight : 0);
+}
+
+const WindowBackend kSdlBackend{"sdl",        SetFullscreen, SetSize,     SetCaption,  Pump,
+                                SetCursor,    SetPosition,   GetPosition, SetBordered, WarpMouse,
+                                GlobalMouse,  Monitors,      RefreshRate, ClipboardHasText,
+                                ClipboardGetText, ClipboardSetText, SetSizeLimits};
 
 }  // namespace sdl_window_cpp
 
@@ -171,6 +230,18 @@ bool SDLWindow_Open(int32_t width, int32_t height, bool fullscreen, bool resizab
     SDL_GL_MakeCurrent(g_sdlWindow, g_sdlContext);
     // The frame pacer paces; a swap never waits for the display on top of it.
     SDL_GL_SetSwapInterval(0);
+    g_sdlShown = false;
+    Window_SetBackend(&kSdlBackend);
+    return true;
+}
+
+bool SDLWindow_OpenWithoutDrawing(int32_t width, int32_t height, const char* caption) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    g_sdlWindow = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_HIDDEN);
+    if (!g_sdlWindow) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
     g_sdlShown = false;
     Window_SetBackend(&kSdlBackend);
     return true;

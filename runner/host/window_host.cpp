@@ -1,0 +1,184 @@
+#include "runner/host/window_host.h"
+
+#include <string>
+
+#include "runner/datafile/data_file_header.h"
+#include "runner/file/file_areas.h"
+#include "runner/graphics/matrix_store.h"
+#include "runner/graphics/png_write.h"
+#include "runner/graphics/surface.h"
+#include "runner/graphics/texture.h"
+#include "runner/graphics/view_2d.h"
+#include "runner/graphics/view_table.h"
+#include "runner/host/frame_services.h"
+#include "runner/host/shared_runner_block.h"
+#include "runner/host/startup_services.h"
+#include "runner/host/window.h"
+#include "runner/host/window_builtins.h"
+#include "runner/input/input_state.h"
+#include "runner/instance/room_state.h"
+#include "runner/room/camera.h"
+#include "runner/room/room.h"
+#include "runner/sprite/sprite_draw.h"
+#include "runner/room/room_draw.h"
+
+namespace window_host_cpp {
+
+bool WhRunningRoomSize(int32_t* width, int32_t* height) {
+    const RoomState* room = RunningRoom();
+    if (!room) return false;
+    *width = room->width;
+    *height = room->height;
+    return true;
+}
+
+bool WhViewVisible(int32_t index) {
+    const RoomState* room = RunningRoom();
+    if (!room || index < 0 || index >= kRoomSlotCount) return false;
+    const RoomViewSlot& view = room->slots.views[index];
+    return view.visible && view.surfaceId == -1;
+}
+
+bool WhCameraMatrices(int32_t id, float viewProjection[16], float inverse[16]) {
+    CCamera* camera = Camera_FindById(id);
+    if (!camera) return false;
+    if (camera->dirty) camera->RebuildView();
+    for (int32_t i = 0; i < 16; ++i) viewProjection[i] = camera->viewProjection[i], inverse[i] = camera->inverseViewProjection[i];
+    return true;
+}
+
+// Draws through the camera from now on, as the room's views do.
+void WhApplyCamera(CCamera* camera) {
+    Camera_SetActive(camera);
+    Graphics_SetMatrix(kMatrixView, camera->view);
+    Graphics_SetMatrix(kMatrixProjection, camera->projection);
+    const CRoom* room = Room_Current();
+    Graphics_UpdateViewFromMatrices(camera->view, camera->projection, camera->inverseView,
+                                    camera->inverseViewProjection, room ? float(room->width) : 1.0f,
+                                    room ? float(room->height) : 1.0f);
+}
+
+int32_t WhActiveCamera(float rect[5], float view[16], float projection[16]) {
+    const CCamera* camera = Camera_GetActive();
+    if (!camera) return -1;
+    rect[0] = camera->viewX, rect[1] = camera->viewY, rect[2] = camera->viewWidth, rect[3] = camera->viewHeight;
+    rect[4] = camera->angle;
+    for (int32_t i = 0; i < 16; ++i) view[i] = camera->view[i], projection[i] = camera->projection[i];
+    return camera->id;
+}
+
+// A rectangle through the internal camera (a plain 2D view when there is none).
+void WhShowRect(float x, float y, float width, float height, float angle) {
+    CCamera* camera = Camera_GetInternal();
+    if (!camera) {
+        Graphics_SetView2D(x, y, width, height, angle);
+        return;
+    }
+    camera->viewX = x, camera->viewY = y, camera->viewWidth = width, camera->viewHeight = height;
+    camera->angle = angle;
+    camera->BuildOrthographicView(x + width / 2, y + height / 2);
+    WhApplyCamera(camera);
+}
+
+void WhRestoreCamera(int32_t id, const float rect[5], const float* view, const float* projection, bool haveMatrices) {
+    CCamera* saved = id >= 0 ? Camera_FindById(id) : nullptr;
+    if (saved) {
+        if (haveMatrices) saved->SetViewMatrix(view), saved->SetProjMatrix(projection);
+        WhApplyCamera(saved);
+        if (saved != Camera_GetInternal()) return;
+    }
+    // No camera saved, or it was destroyed: the rectangle through the internal camera.
+    WhShowRect(rect[0], rect[1], rect[2], rect[3], rect[4]);
+    CCamera* active = Camera_GetActive();
+    if (active && haveMatrices) {
+        active->SetViewMatrix(view);
+        active->SetProjMatrix(projection);
+        WhApplyCamera(active);
+    }
+}
+
+// Surfaces do not outlive their device's objects: a resized back buffer, a device made again
+// and the graphics' release each free them all, and scripts see surface_exists false and make
+// them again.
+void (*g_previousResizeFinal)() = nullptr;
+void (*g_previousEndScene)(bool) = nullptr;
+void (*g_previousReleaseGraphics)() = nullptr;
+
+void ResizeFinalFreeingSurfaces() {
+    Surface_FreeAll();
+    if (g_previousResizeFinal) g_previousResizeFinal();
+}
+
+void EndSceneFreeingLostSurfaces(bool present) {
+    const uint32_t generation = GR_DeviceGeneration();
+    if (g_previousEndScene) g_previousEndScene(present);
+    if (GR_DeviceGeneration() != generation) Surface_FreeAll();
+}
+
+void ReleaseGraphicsWithSurfaces() {
+    Surface_FreeAll();
+    if (g_previousReleaseGraphics) g_previousReleaseGraphics();
+}
+
+}  // namespace window_host_cpp
+
+void WindowHost_Install() {
+    using namespace window_host_cpp;
+    g_PngWriteServices.savePath = [](const char* name) { return FileArea_SavePath(name); };
+    g_PngWriteServices.writeAtomic = File_WriteAtomic;
+    ViewTableServices& v = g_ViewTableServices;
+    v.runningRoom = WhRunningRoomSize;
+    v.viewVisible = WhViewVisible;
+    v.cameraSystem = [] { return DataFile_Header().version2; };
+    v.cameraMatrices = WhCameraMatrices;
+    v.appSurface = [](int32_t* width, int32_t* height, bool* keepAspect) {
+        *width = g_RoomDraw.appSurfaceWidth;
+        *height = g_RoomDraw.appSurfaceHeight;
+        *keepAspect = g_RoomDraw.keepAspect;
+        return g_RoomDraw.appSurfaceInUse;
+    };
+    v.backBuffer = [](int32_t* width, int32_t* height) {
+        *width = Graphics_GetBackBufferWidth();
+        *height = Graphics_GetBackBufferHeight();
+    };
+    v.clientBackBuffer = [](int32_t* width, int32_t* height) {
+        const SharedRunnerBlock* block = SharedRunnerBlock_Get();
+        *width = block->clientWidth;
+        *height = block->clientHeight;
+    };
+    v.portScale = [](float* x, float* y) {
+        *x = g_RoomDraw.portScaleX;
+        *y = g_RoomDraw.portScaleY;
+    };
+    v.rawMouse = [](int32_t device, int32_t* x, int32_t* y) {
+        const bool known = device >= 0 && device < kInputDevices;
+        *x = known ? g_IOState.deviceX[device] : 0;
+        *y = known ? g_IOState.deviceY[device] : 0;
+    };
+    v.clientSize = [](int32_t* width, int32_t* height) {
+        *width = Window_State().clientWidth;
+        *height = Window_State().clientHeight;
+    };
+    SurfaceServices& surfaces = g_SurfaceServices;
+    surfaces.cameraSystem = [] { return DataFile_Header().version2; };
+    surfaces.activeCamera = WhActiveCamera;
+    surfaces.showRect = WhShowRect;
+    surfaces.restoreCamera = WhRestoreCamera;
+    surfaces.getCullSkip = [] { return g_CullingOff; };
+    surfaces.setCullSkip = [](bool skip) { g_CullingOff = skip; };
+    surfaces.drawingGui = [] { return g_RoomDraw.drawingGui; };
+    WindowBuiltins_Provide();
+    // Installed once however often start-up runs.
+    if (g_FrameServices.resizeFinal != ResizeFinalFreeingSurfaces) {
+        g_previousResizeFinal = g_FrameServices.resizeFinal;
+        g_FrameServices.resizeFinal = ResizeFinalFreeingSurfaces;
+    }
+    if (g_FrameServices.endScene != EndSceneFreeingLostSurfaces) {
+        g_previousEndScene = g_FrameServices.endScene;
+        g_FrameServices.endScene = EndSceneFreeingLostSurfaces;
+    }
+    if (g_StartupServices.releaseGraphics != ReleaseGraphicsWithSurfaces) {
+        g_previousReleaseGraphics = g_StartupServices.releaseGraphics;
+        g_StartupServices.releaseGraphics = ReleaseGraphicsWithSurfaces;
+    }
+}
