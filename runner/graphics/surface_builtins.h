@@ -44,12 +44,6 @@ SURFACE_ROUTINE(F_SurfaceCopy);
 SURFACE_ROUTINE(F_SurfaceCopyPart);
 SURFACE_ROUTINE(F_ScreenSave);
 SURFACE_ROUTINE(F_ScreenSavePart);
-SURFACE_ROUTINE(F_TextureGetWidth);
-SURFACE_ROUTINE(F_TextureGetHeight);
-SURFACE_ROUTINE(F_TextureGetUvs);
-SURFACE_ROUTINE(F_TexturePreload);
-SURFACE_ROUTINE(F_TextureSetPriority);
-SURFACE_ROUTINE(F_TextureGlobalScale);
 #undef SURFACE_ROUTINE
 
 // surface_set_target for compiled scripts: its success.
@@ -58,6 +52,3 @@ bool Surface_SetTarget(int32_t surface);
 // The application surface's pending size after surface_resize on it; false when none is
 // pending (the room drawing applies it at the next frame and clears it).
 bool Surface_TakePendingAppResize(int32_t* width, int32_t* height);
-
-// The UV array of a texture page entry (null: the default array) as eight numbers.
-void Texture_EntryUVs(const struct TexturePageEntry* entry, double out[8]);

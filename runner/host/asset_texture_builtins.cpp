@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "runner/graphics/surface_builtins.h"
+#include "runner/graphics/texture_builtins.h"
 #include "runner/graphics/texture_page.h"
 #include "runner/instance/instance.h"
 #include "runner/script/code/entry_points.h"
@@ -20,7 +21,7 @@ namespace asset_texture_builtins_cpp {
 
 void AtUVArray(RValue& result, const TexturePageEntry* entry) {
     double uvs[8];
-    Texture_EntryUVs(entry, uvs);
+    Texture_UVArray(entry, uvs);
     RefArray* array = RefArray_NewSized(8);
     for (int32_t i = 0; i < 8; ++i) array->elements[i].InitReal(uvs[i]);
     result.Free();

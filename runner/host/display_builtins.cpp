@@ -88,31 +88,16 @@ void Display_ResetState() {
 }
 
 GuiTransform Display_ComputeGuiTransform(const GuiSettings& gui, const GuiTransformInputs& in) {
-    GuiTransform t;
-    const float ww = float(in.windowWidth), wh = float(in.windowHeight);
-    auto nonZero = [](float v) { return v == 0.0f ? 1.0f : v; };
-    if (gui.maximise) {
-        t.sx = nonZero(gui.xScale);
-        t.sy = nonZero(gui.yScale);
-        t.ox = (gui.xOffset == kGuiOffsetUnset ? 0.0f : gui.xOffset) - std::floor(ww / 2);
-        t.oy = (gui.yOffset == kGuiOffsetUnset ? 0.0f : gui.yOffset) - std::floor(wh / 2);
-    } else {
-        float w = float(gui.width), h = float(gui.height);
-        if (w < 0) w = float(in.surface ? in.surfaceWidth : in.windowWidth);
-        if (h < 0) h = float(in.surface ? in.surfaceHeight : in.windowHeight);
-        const float rw = in.rect[2] - in.rect[0], rh = in.rect[3] - in.rect[1];
-        t.sx = w > 0 && rw > 0 ? rw / w : 1.0f;
-        t.sy = h > 0 && rh > 0 ? rh / h : 1.0f;
-        t.ox = -rw / 2;
-        t.oy = -rh / 2;
-    }
-    float* m = t.windowToGui;
-    m[0] = 1 / t.sx;
-    m[5] = 1 / t.sy;
-    m[12] = -(ww / 2 + t.ox) / t.sx;
-    m[13] = -(wh / 2 + t.oy) / t.sy;
-    m[14] = -1;
-    return t;
+    GuiLayout layout;
+    layout.windowWidth = in.windowWidth, layout.windowHeight = in.windowHeight;
+    layout.maximise = gui.maximise;
+    layout.scaleX = gui.xScale, layout.scaleY = gui.yScale;
+    layout.offsetX = gui.xOffset, layout.offsetY = gui.yOffset;
+    layout.guiWidth = gui.width, layout.guiHeight = gui.height;
+    layout.surface = in.surface;
+    layout.surfaceWidth = in.surfaceWidth, layout.surfaceHeight = in.surfaceHeight;
+    for (int32_t i = 0; i < 4; ++i) layout.rect[i] = in.rect[i];
+    return Gui_TransformFor(layout);
 }
 
 GuiTransformInputs Display_GuiInputs() {

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "runner/room/room_draw.h"
+
 struct RValue;
 class QZObjectBase;
 
@@ -57,7 +59,7 @@ struct AppSurfaceState {
 };
 extern AppSurfaceState g_AppSurface;
 
-constexpr float kGuiOffsetUnset = 2147483648.0f;
+constexpr float kGuiOffsetUnset = kGuiCentred;
 struct GuiSettings {
     int32_t width = -1;  // -1: follow the surface (or the window)
     int32_t height = -1;
@@ -82,16 +84,7 @@ struct GuiTransformInputs {
     int32_t surfaceWidth = 0, surfaceHeight = 0;
     float rect[4] = {0, 0, 0, 0};
 };
-// The GUI's drawing transform: a GUI point (gx, gy) is drawn at (gx * sx + ox, gy * sy + oy)
-// from the window's centre; windowToGui undoes it for window pixels.
-struct GuiTransform {
-    float sx = 1, sy = 1, ox = 0, oy = 0;
-    float windowToGui[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-};
-// Maximised: the window scaled by the maximise scales from its offsets (0 when not given).
-// Otherwise the GUI size (the surface's, or the window's without a surface, when not set)
-// fills the surface's rectangle, centred. A zero scale or size counts as 1, so the inverse
-// always exists.
+// The room drawing's GUI transform (Gui_TransformFor) over these settings and inputs.
 GuiTransform Display_ComputeGuiTransform(const GuiSettings& gui, const GuiTransformInputs& in);
 // The inputs as the services give them now.
 GuiTransformInputs Display_GuiInputs();

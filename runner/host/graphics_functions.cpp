@@ -14,6 +14,9 @@
 #include "runner/script/value/conversions.h"
 #include "runner/sprite/sprite_draw_builtins.h"
 #include "runner/graphics/texture_builtins.h"
+#include "runner/graphics/surface_builtins.h"
+#include "runner/host/asset_texture_builtins.h"
+#include "runner/host/window_builtins.h"
 
 namespace graphics_functions_cpp {
 
@@ -32,70 +35,70 @@ struct Row {
 
 // Every name with "colour" is followed by its "color" form (same routine and count).
 const Row kRows[] = {
-        {"display_get_width", Missing, 0},  // F_DisplayGetWidth
-        {"display_get_height", Missing, 0},  // F_DisplayGetHeight
-        {"display_get_frequency", Missing, 0},  // F_DisplayGetFrequency
-        {"display_get_orientation", Missing, 0},  // F_DisplayGetOrientation
-        {"display_reset", Missing, 2},  // F_DisplayReset
-        {"display_mouse_get_x", Missing, 0},  // F_DisplayMouseGetX
-        {"display_mouse_get_y", Missing, 0},  // F_DisplayMouseGetY
-        {"display_mouse_set", Missing, 2},  // F_DisplayMouseSet
+        {"display_get_width", F_DisplayGetWidth, 0},
+        {"display_get_height", F_DisplayGetHeight, 0},
+        {"display_get_frequency", F_DisplayGetFrequency, 0},
+        {"display_get_orientation", F_DisplayGetOrientation, 0},
+        {"display_reset", F_DisplayReset, 2},
+        {"display_mouse_get_x", F_DisplayMouseGetX, 0},
+        {"display_mouse_get_y", F_DisplayMouseGetY, 0},
+        {"display_mouse_set", F_DisplayMouseSet, 2},
         {"draw_enable_drawevent", F_DrawEnableDrawevent, 1},
-        {"display_set_windows_alternate_sync", Missing, 1},  // F_DisplaySetWindowsAlternateSync
-        {"display_set_ui_visibility", Missing, 1},  // F_DisplaySetUiVisibility
-        {"display_set_timing_method", Missing, 1},  // F_DisplaySetTimingMethod
-        {"display_get_timing_method", Missing, 0},  // F_DisplayGetTimingMethod
-        {"display_set_sleep_margin", Missing, 1},  // F_DisplaySetSleepMargin
-        {"display_get_sleep_margin", Missing, 0},  // F_DisplayGetSleepMargin
-        {"window_set_visible", Missing, 1},  // F_WindowSetVisible
-        {"window_get_visible", Missing, 0},  // F_WindowGetVisible
-        {"window_set_fullscreen", Missing, 1},  // F_WindowSetFullscreen
-        {"window_get_fullscreen", Missing, 0},  // F_WindowGetFullscreen
-        {"window_set_showicons", Missing, 1},  // F_WindowSetShowicons
-        {"window_get_showicons", Missing, 0},  // F_WindowGetShowicons
-        {"window_set_stayontop", Missing, 1},  // F_WindowSetStayontop
-        {"window_get_stayontop", Missing, 0},  // F_WindowGetStayontop
-        {"window_set_sizeable", Missing, 1},  // F_WindowSetSizeable
-        {"window_get_sizeable", Missing, 0},  // F_WindowGetSizeable
-        {"window_set_showborder", Missing, 1},  // F_WindowSetShowborder
-        {"window_get_showborder", Missing, 0},  // F_WindowGetShowborder
-        {"window_set_caption", Missing, 1},  // F_WindowSetCaption
-        {"window_get_caption", Missing, 0},  // F_WindowGetCaption
-        {"window_set_cursor", Missing, 1},  // F_WindowSetCursor
-        {"window_get_cursor", Missing, 0},  // F_WindowGetCursor
-        {"window_set_colour", Missing, 1},  // F_WindowSetColour
-        {"window_set_color", Missing, 1},  // F_WindowSetColour
-        {"window_get_colour", Missing, 0},  // F_WindowGetColour
-        {"window_get_color", Missing, 0},  // F_WindowGetColour
-        {"window_set_min_width", Missing, 1},  // F_WindowSetMinWidth
-        {"window_set_max_width", Missing, 1},  // F_WindowSetMaxWidth
-        {"window_set_min_height", Missing, 1},  // F_WindowSetMinHeight
-        {"window_set_max_height", Missing, 1},  // F_WindowSetMaxHeight
-        {"window_set_position", Missing, 2},  // F_WindowSetPosition
-        {"window_set_size", Missing, 2},  // F_WindowSetSize
-        {"window_set_rectangle", Missing, 4},  // F_WindowSetRectangle
-        {"window_center", Missing, 0},  // F_WindowCenter
-        {"window_default", Missing, 0},  // F_WindowDefault
-        {"window_get_x", Missing, 0},  // F_WindowGetX
-        {"window_get_y", Missing, 0},  // F_WindowGetY
-        {"window_get_width", Missing, 0},  // F_WindowGetWidth
-        {"window_get_height", Missing, 0},  // F_WindowGetHeight
-        {"window_get_visible_rects", Missing, 4},  // F_WindowGetVisibleRects
-        {"window_mouse_get_x", Missing, 0},  // F_WindowMouseGetX
-        {"window_mouse_get_y", Missing, 0},  // F_WindowMouseGetY
-        {"window_mouse_set", Missing, 2},  // F_WindowMouseSet
-        {"window_mouse_set_locked", Missing, 1},  // F_WindowMouseSetLocked
-        {"window_mouse_get_locked", Missing, 0},  // F_WindowMouseGetLocked
-        {"window_mouse_get_delta_x", Missing, 0},  // F_WindowMouseGetDeltaX
-        {"window_mouse_get_delta_y", Missing, 0},  // F_WindowMouseGetDeltaY
-        {"window_view_mouse_get_x", Missing, 1},  // F_WindowViewMouseGetX
-        {"window_view_mouse_get_y", Missing, 1},  // F_WindowViewMouseGetY
-        {"window_view_mouse_set", Missing, 3},  // F_WindowViewMouseSet
-        {"window_views_mouse_get_x", Missing, 0},  // F_WindowViewsMouseGetX
-        {"window_views_mouse_get_y", Missing, 0},  // F_WindowViewsMouseGetY
-        {"window_views_mouse_set", Missing, 2},  // F_WindowViewsMouseSet
-        {"screen_save", Missing, 1},  // F_ScreenSave
-        {"screen_save_part", Missing, 5},  // F_ScreenSavePart
+        {"display_set_windows_alternate_sync", F_DisplaySetWindowsAlternateSync, 1},
+        {"display_set_ui_visibility", F_DisplaySetUiVisibility, 1},
+        {"display_set_timing_method", F_DisplaySetTimingMethod, 1},
+        {"display_get_timing_method", F_DisplayGetTimingMethod, 0},
+        {"display_set_sleep_margin", F_DisplaySetSleepMargin, 1},
+        {"display_get_sleep_margin", F_DisplayGetSleepMargin, 0},
+        {"window_set_visible", F_WindowSetVisible, 1},
+        {"window_get_visible", F_WindowGetVisible, 0},
+        {"window_set_fullscreen", F_WindowSetFullscreen, 1},
+        {"window_get_fullscreen", F_WindowGetFullscreen, 0},
+        {"window_set_showicons", F_WindowSetShowicons, 1},
+        {"window_get_showicons", F_WindowGetShowicons, 0},
+        {"window_set_stayontop", F_WindowSetStayontop, 1},
+        {"window_get_stayontop", F_WindowGetStayontop, 0},
+        {"window_set_sizeable", F_WindowSetSizeable, 1},
+        {"window_get_sizeable", F_WindowGetSizeable, 0},
+        {"window_set_showborder", F_WindowSetShowborder, 1},
+        {"window_get_showborder", F_WindowGetShowborder, 0},
+        {"window_set_caption", F_WindowSetCaption, 1},
+        {"window_get_caption", F_WindowGetCaption, 0},
+        {"window_set_cursor", F_WindowSetCursor, 1},
+        {"window_get_cursor", F_WindowGetCursor, 0},
+        {"window_set_colour", F_WindowSetColour, 1},
+        {"window_set_color", F_WindowSetColour, 1},
+        {"window_get_colour", F_WindowGetColour, 0},
+        {"window_get_color", F_WindowGetColour, 0},
+        {"window_set_min_width", F_WindowSetMinWidth, 1},
+        {"window_set_max_width", F_WindowSetMaxWidth, 1},
+        {"window_set_min_height", F_WindowSetMinHeight, 1},
+        {"window_set_max_height", F_WindowSetMaxHeight, 1},
+        {"window_set_position", F_WindowSetPosition, 2},
+        {"window_set_size", F_WindowSetSize, 2},
+        {"window_set_rectangle", F_WindowSetRectangle, 4},
+        {"window_center", F_WindowCenter, 0},
+        {"window_default", F_WindowDefault, 0},
+        {"window_get_x", F_WindowGetX, 0},
+        {"window_get_y", F_WindowGetY, 0},
+        {"window_get_width", F_WindowGetWidth, 0},
+        {"window_get_height", F_WindowGetHeight, 0},
+        {"window_get_visible_rects", F_WindowGetVisibleRects, 4},
+        {"window_mouse_get_x", F_WindowMouseGetX, 0},
+        {"window_mouse_get_y", F_WindowMouseGetY, 0},
+        {"window_mouse_set", F_WindowMouseSet, 2},
+        {"window_mouse_set_locked", F_WindowMouseSetLocked, 1},
+        {"window_mouse_get_locked", F_WindowMouseGetLocked, 0},
+        {"window_mouse_get_delta_x", F_WindowMouseGetDeltaX, 0},
+        {"window_mouse_get_delta_y", F_WindowMouseGetDeltaY, 0},
+        {"window_view_mouse_get_x", F_WindowViewMouseGetX, 1},
+        {"window_view_mouse_get_y", F_WindowViewMouseGetY, 1},
+        {"window_view_mouse_set", F_WindowViewMouseSet, 3},
+        {"window_views_mouse_get_x", F_WindowViewsMouseGetX, 0},
+        {"window_views_mouse_get_y", F_WindowViewsMouseGetY, 0},
+        {"window_views_mouse_set", F_WindowViewsMouseSet, 2},
+        {"screen_save", F_ScreenSave, 1},
+        {"screen_save_part", F_ScreenSavePart, 5},
         {"draw_getpixel", F_DrawGetpixel, 2},
         {"draw_getpixel_ext", F_DrawGetpixelExt, 2},
         {"draw_set_colour", F_DrawSetColour, 1},
@@ -166,12 +169,12 @@ const Row kRows[] = {
         {"draw_vertex_texture", F_DrawVertexTexture, 4},
         {"draw_vertex_texture_colour", F_DrawVertexTextureColour, 6},
         {"draw_vertex_texture_color", F_DrawVertexTextureColour, 6},
-        {"sprite_get_uvs", Missing, 2},  // F_SpriteGetUvs
+        {"sprite_get_uvs", F_SpriteGetUvs, 2},
         {"font_get_uvs", Missing, 2},  // F_FontGetUvs
         {"font_get_info", Missing, 1},  // F_FontGetInfo
         {"font_cache_glyph", Missing, 2},  // F_FontCacheGlyph
-        {"sprite_get_texture", Missing, 2},  // F_SpriteGetTexture
-        {"sprite_get_info", Missing, 1},  // F_SpriteGetInfo
+        {"sprite_get_texture", F_SpriteGetTexture, 2},
+        {"sprite_get_info", F_SpriteGetInfo, 1},
         {"font_get_texture", Missing, 1},  // F_FontGetTexture
         {"font_enable_sdf", Missing, 2},  // F_FontEnableSdf
         {"font_get_sdf_enabled", Missing, 1},  // F_FontGetSdfEnabled
@@ -218,38 +221,38 @@ const Row kRows[] = {
         {"draw_sprite_tiled", F_DrawSpriteTiled, 4},
         {"draw_sprite_tiled_ext", F_DrawSpriteTiledExt, 8},
         {"shader_enable_corner_id", F_ShaderEnableCornerId, 1},
-        {"surface_create", Missing, -1},  // F_SurfaceCreate
-        {"surface_create_ext", Missing, 3},  // F_SurfaceCreateExt
-        {"surface_format_is_supported", Missing, 1},  // F_SurfaceFormatIsSupported
-        {"surface_get_format", Missing, 1},  // F_SurfaceGetFormat
-        {"surface_resize", Missing, 3},  // F_SurfaceResize
-        {"surface_free", Missing, 1},  // F_SurfaceFree
-        {"surface_exists", Missing, 1},  // F_SurfaceExists
-        {"surface_get_width", Missing, 1},  // F_SurfaceGetWidth
-        {"surface_get_height", Missing, 1},  // F_SurfaceGetHeight
-        {"surface_get_texture", Missing, 1},  // F_SurfaceGetTexture
-        {"surface_get_target", Missing, 0},  // F_SurfaceGetTarget
-        {"surface_set_target", Missing, 1},  // F_SurfaceSetTarget
-        {"surface_get_target_ext", Missing, 1},  // F_SurfaceGetTargetExt
-        {"surface_set_target_ext", Missing, 2},  // F_SurfaceSetTargetExt
-        {"surface_reset_target", Missing, 0},  // F_SurfaceResetTarget
-        {"surface_depth_disable", Missing, 1},  // F_SurfaceDepthDisable
-        {"surface_get_depth_disable", Missing, 0},  // F_SurfaceGetDepthDisable
-        {"draw_surface", Missing, 3},  // F_DrawSurface
-        {"draw_surface_ext", Missing, 8},  // F_DrawSurfaceExt
-        {"draw_surface_stretched", Missing, 5},  // F_DrawSurfaceStretched
-        {"draw_surface_stretched_ext", Missing, 7},  // F_DrawSurfaceStretchedExt
-        {"draw_surface_part", Missing, 7},  // F_DrawSurfacePart
-        {"draw_surface_part_ext", Missing, 11},  // F_DrawSurfacePartExt
-        {"draw_surface_general", Missing, 15},  // F_DrawSurfaceGeneral
-        {"draw_surface_tiled", Missing, 3},  // F_DrawSurfaceTiled
-        {"draw_surface_tiled_ext", Missing, 7},  // F_DrawSurfaceTiledExt
-        {"surface_save", Missing, 2},  // F_SurfaceSave
-        {"surface_save_part", Missing, 6},  // F_SurfaceSavePart
-        {"surface_getpixel", Missing, 3},  // F_SurfaceGetpixel
-        {"surface_getpixel_ext", Missing, 3},  // F_SurfaceGetpixelExt
-        {"surface_copy", Missing, 4},  // F_SurfaceCopy
-        {"surface_copy_part", Missing, 8},  // F_SurfaceCopyPart
+        {"surface_create", F_SurfaceCreate, -1},
+        {"surface_create_ext", F_SurfaceCreateExt, 3},
+        {"surface_format_is_supported", F_SurfaceFormatIsSupported, 1},
+        {"surface_get_format", F_SurfaceGetFormat, 1},
+        {"surface_resize", F_SurfaceResize, 3},
+        {"surface_free", F_SurfaceFree, 1},
+        {"surface_exists", F_SurfaceExists, 1},
+        {"surface_get_width", F_SurfaceGetWidth, 1},
+        {"surface_get_height", F_SurfaceGetHeight, 1},
+        {"surface_get_texture", F_SurfaceGetTexture, 1},
+        {"surface_get_target", F_SurfaceGetTarget, 0},
+        {"surface_set_target", F_SurfaceSetTarget, 1},
+        {"surface_get_target_ext", F_SurfaceGetTargetExt, 1},
+        {"surface_set_target_ext", F_SurfaceSetTargetExt, 2},
+        {"surface_reset_target", F_SurfaceResetTarget, 0},
+        {"surface_depth_disable", F_SurfaceDepthDisable, 1},
+        {"surface_get_depth_disable", F_SurfaceGetDepthDisable, 0},
+        {"draw_surface", F_DrawSurface, 3},
+        {"draw_surface_ext", F_DrawSurfaceExt, 8},
+        {"draw_surface_stretched", F_DrawSurfaceStretched, 5},
+        {"draw_surface_stretched_ext", F_DrawSurfaceStretchedExt, 7},
+        {"draw_surface_part", F_DrawSurfacePart, 7},
+        {"draw_surface_part_ext", F_DrawSurfacePartExt, 11},
+        {"draw_surface_general", F_DrawSurfaceGeneral, 15},
+        {"draw_surface_tiled", F_DrawSurfaceTiled, 3},
+        {"draw_surface_tiled_ext", F_DrawSurfaceTiledExt, 7},
+        {"surface_save", F_SurfaceSave, 2},
+        {"surface_save_part", F_SurfaceSavePart, 6},
+        {"surface_getpixel", F_SurfaceGetpixel, 3},
+        {"surface_getpixel_ext", F_SurfaceGetpixelExt, 3},
+        {"surface_copy", F_SurfaceCopy, 4},
+        {"surface_copy_part", F_SurfaceCopyPart, 8},
         {"skeleton_animation_set", Missing, 1},  // F_SkeletonAnimationSet
         {"skeleton_animation_get", Missing, 0},  // F_SkeletonAnimationGet
         {"skeleton_animation_mix", Missing, 3},  // F_SkeletonAnimationMix

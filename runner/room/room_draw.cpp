@@ -345,26 +345,23 @@ void DrawTheRoom(const RoomCullRect& cull) {
     Room_PerformDrawEvent(cull, kEventDraw, kDrawEnd);
 }
 
-GuiTransform Gui_ComputeTransform() {
-    RoomDrawState& d = g_RoomDraw;
+GuiTransform Gui_TransformFor(const GuiLayout& in) {
     GuiTransform t;
-    const float ww = float(WindowWidth()), wh = float(WindowHeight());
-    if (d.guiMaximise) {
-        t.scaleX = d.guiScaleX, t.scaleY = d.guiScaleY;
+    const float ww = float(in.windowWidth), wh = float(in.windowHeight);
+    if (in.maximise) {
+        t.scaleX = in.scaleX, t.scaleY = in.scaleY;
         // An offset places the GUI's corner in the window; none puts it at the window's corner.
-        const float ox = (d.guiOffsetX == kGuiCentred ? 0.0f : d.guiOffsetX) - std::floor(ww / 2);
-        const float oy = (d.guiOffsetY == kGuiCentred ? 0.0f : d.guiOffsetY) - std::floor(wh / 2);
+        const float ox = (in.offsetX == kGuiCentred ? 0.0f : in.offsetX) - std::floor(ww / 2);
+        const float oy = (in.offsetY == kGuiCentred ? 0.0f : in.offsetY) - std::floor(wh / 2);
         t.originX = ww / 2 + ox, t.originY = wh / 2 + oy;
     } else {
-        const bool surface = d.appSurfaceInUse && d.appSurfaceWidth > 0;
-        const float gw = float(d.guiWidth >= 0 ? d.guiWidth : surface ? d.appSurfaceWidth : int32_t(ww));
-        const float gh = float(d.guiHeight >= 0 ? d.guiHeight : surface ? d.appSurfaceHeight : int32_t(wh));
-        float x1, y1, x2, y2;
-        AppSurface_GetRect(&x1, &y1, &x2, &y2);
-        t.scaleX = gw > 0 && x2 > x1 ? (x2 - x1) / gw : 1.0f;
-        t.scaleY = gh > 0 && y2 > y1 ? (y2 - y1) / gh : 1.0f;
+        const float gw = float(in.guiWidth >= 0 ? in.guiWidth : in.surface ? in.surfaceWidth : in.windowWidth);
+        const float gh = float(in.guiHeight >= 0 ? in.guiHeight : in.surface ? in.surfaceHeight : in.windowHeight);
+        const float rw = in.rect[2] - in.rect[0], rh = in.rect[3] - in.rect[1];
+        t.scaleX = gw > 0 && rw > 0 ? rw / gw : 1.0f;
+        t.scaleY = gh > 0 && rh > 0 ? rh / gh : 1.0f;
         // The GUI's rectangle is the copied picture, centred in the window.
-        t.originX = (ww - (x2 - x1)) / 2, t.originY = (wh - (y2 - y1)) / 2;
+        t.originX = (ww - rw) / 2, t.originY = (wh - rh) / 2;
     }
     if (t.scaleX == 0) t.scaleX = 1;
     if (t.scaleY == 0) t.scaleY = 1;
@@ -372,6 +369,19 @@ GuiTransform Gui_ComputeTransform() {
                          -t.originX / t.scaleX, -t.originY / t.scaleY, -1, 1};
     std::copy(m, m + 16, t.windowToGui);
     return t;
+}
+
+GuiTransform Gui_ComputeTransform() {
+    const RoomDrawState& d = g_RoomDraw;
+    GuiLayout in;
+    in.windowWidth = WindowWidth(), in.windowHeight = WindowHeight();
+    in.maximise = d.guiMaximise;
+    in.scaleX = d.guiScaleX, in.scaleY = d.guiScaleY, in.offsetX = d.guiOffsetX, in.offsetY = d.guiOffsetY;
+    in.guiWidth = d.guiWidth, in.guiHeight = d.guiHeight;
+    in.surface = d.appSurfaceInUse && d.appSurfaceWidth > 0;
+    in.surfaceWidth = d.appSurfaceWidth, in.surfaceHeight = d.appSurfaceHeight;
+    AppSurface_GetRect(&in.rect[0], &in.rect[1], &in.rect[2], &in.rect[3]);
+    return Gui_TransformFor(in);
 }
 
 namespace room_draw {

@@ -79,6 +79,22 @@ struct GuiTransform {
     float originX = 0, originY = 0;
     float windowToGui[16];  // the inverse, row-major
 };
+// What the GUI transform is computed from: the window, the GUI settings and the application
+// surface with the rectangle it was last copied to (x1, y1, x2, y2).
+struct GuiLayout {
+    int32_t windowWidth = 0, windowHeight = 0;
+    bool maximise = false;
+    float scaleX = 1, scaleY = 1;                           // maximised only
+    float offsetX = kGuiCentred, offsetY = kGuiCentred;     // maximised only
+    int32_t guiWidth = -1, guiHeight = -1;                  // -1: the surface's (or the window's)
+    bool surface = false;
+    int32_t surfaceWidth = 0, surfaceHeight = 0;
+    float rect[4] = {0, 0, 0, 0};
+};
+// Maximised: the window at the GUI scales from its offsets. Otherwise the GUI size fills the
+// copied picture, centred. A zero scale or size counts as 1, so the inverse always exists.
+GuiTransform Gui_TransformFor(const GuiLayout& in);
+// The transform of the running room's drawing (its GUI settings, window and surface).
 GuiTransform Gui_ComputeTransform();
 // Recomputes and applies the GUI transform and cull rectangle while the GUI events run (after a
 // GUI size change inside them); nothing otherwise.

@@ -7,6 +7,7 @@
 #include "runner/graphics/image_decode.h"
 #include "runner/graphics/surface.h"
 #include "runner/graphics/surface_builtins.h"
+#include "runner/graphics/texture_builtins.h"
 #include "runner/graphics/texture_page.h"
 #include "runner/script/value/ref_array.h"
 #include "runner/script/value/rvalue.h"
@@ -157,7 +158,7 @@ TEST_F(SurfaceBuiltinsTest, UVsOfEntriesAndThePageIndexDefault) {
     // An entry: 16 x 8 at (16, 8) of the 64 x 32 page, trimmed from 32 x 16.
     TexturePageEntry entry{16, 8, 16, 8, 2, 3, 16, 8, 32, 16, int16_t(Surface_GetTexture(s))};
     double out[8];
-    Texture_EntryUVs(&entry, out);
+    Texture_UVArray(&entry, out);
     const double expected[8] = {0.25, 0.25, 0.5, 0.5, 2, 3, 0.5, 0.5};
     for (int i = 0; i < 8; ++i) EXPECT_DOUBLE_EQ(out[i], expected[i]) << i;
 }
