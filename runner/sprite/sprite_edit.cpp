@@ -53,15 +53,7 @@ void CSprite::Assign(const CSprite& source) {
     CreateTextures();
     if (!source.HasForeignEntries()) BuildFrameEntries();
     BuildMasksFromFrames();
-    if (source.nineSlice) {
-        auto slice = std::make_unique<CNineSliceData>();
-        slice->left = source.nineSlice->left, slice->top = source.nineSlice->top;
-        slice->right = source.nineSlice->right, slice->bottom = source.nineSlice->bottom;
-        slice->enabled = source.nineSlice->enabled;
-        std::copy(source.nineSlice->tileModes, source.nineSlice->tileModes + 5, slice->tileModes);
-        slice->dirty = true;
-        nineSlice = std::move(slice);
-    }
+    if (source.nineSlice) SetNineSlice(CNineSliceData::CreateCopy(*source.nineSlice));
 }
 
 bool Sprite_Assign(int32_t destination, int32_t source) {
@@ -169,10 +161,23 @@ bool Sprite_SaveStrip(const CSprite& sprite, const std::string& path) {
     return WritePng(path, strip.data(), w * sprite.frameCount, h);
 }
 
+namespace sprite_edit_cpp {
+
+// Decoded by the first bytes: JPEG, GIF or PNG; anything else is no image.
+uint8_t* DecodeImage(const uint8_t* data, uint32_t size, int32_t* w, int32_t* h) {
+    if (!data || size < 4) return nullptr;
+    if (data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) return JPEG_Decode(data, size, w, h);
+    if (std::memcmp(data, "GIF8", 4) == 0) return ReadGIF(data, size, w, h, false);
+    if (data[0] == 0x89 && std::memcmp(data + 1, "PNG", 3) == 0) return PNG_Decode(data, size, w, h);
+    return nullptr;
+}
+
+}  // namespace sprite_edit_cpp
+
 bool Sprite_LoadImage(CSprite& s, const uint8_t* data, uint32_t size, int32_t frames, bool removeBack, bool smooth,
                      int32_t xorigin, int32_t yorigin) {
     int32_t w = 0, h = 0;
-    uint8_t* pixels = data && size ? PNG_Decode(data, size, &w, &h) : nullptr;
+    uint8_t* pixels = sprite_edit_cpp::DecodeImage(data, size, &w, &h);
     if (frames < 1) frames = 1;
     if (!pixels || w <= 0 || h <= 0 || w / frames <= 0) {
         Image_FreePixels(pixels);
@@ -221,4 +226,21 @@ int32_t Sprite_AddFromImage(const uint8_t* data, uint32_t size, int32_t frames, 
     CSprite* s = Sprite_FromIndex(index);
     if (!Sprite_LoadImage(*s, data, size, frames, removeBack, smooth, xorigin, yorigin)) return -1;
     return index;
+}
+
+void CSprite::AddFrameFromBitmap(TBitmap* bitmap, bool removeBack, bool smooth, bool keepAlpha) {
+    if (frameCount <= 0) width = bitmap->GetWidth(), height = bitmap->GetHeight();
+    ++frameCount;
+    frameBitmaps.resize(size_t(frameCount));
+    auto frame = std::make_unique<CBitmap32>(keepAlpha ? CBitmap32::FromBitmapKeepAlpha(bitmap, removeBack, smooth)
+                                                       : CBitmap32::FromBitmapOpaque(bitmap, removeBack, smooth));
+    if (frame->GetWidth() != width || frame->GetHeight() != height) frame->Resize(width, height);
+    frameBitmaps.back() = std::move(frame);
+    // The entries are remade for the new set of frames.
+    ownedEntries.clear();
+    ownsFrameEntries = false;
+    CreateTextures();
+    BuildFrameEntries();
+    ComputeBoundingBox();
+    BuildMasksFromFrames();
 }
