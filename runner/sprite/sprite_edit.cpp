@@ -1,12 +1,15 @@
 // Sprite editing: copying a sprite into another, duplicating, appending the frames of one sprite
 // to another, and saving frames as PNG files. Edits work on frame bitmaps; a sprite whose frames
 // live only on the game's texture pages is shared, not copied.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 
 #include "runner/graphics/image_decode.h"
+#include "runner/graphics/texture.h"
+#include "runner/graphics/texture_page.h"
 #include "runner/script/error/console.h"
 #include "runner/script/error/error.h"
 #include "runner/sprite/sprite.h"
@@ -65,12 +68,113 @@ bool Sprite_Assign(int32_t destination, int32_t source) {
     return true;
 }
 
+namespace sprite_edit_cpp {
+
+// The RGBA8 texels of a page's texture as its CPU side holds them: the image it decodes from, or
+// the pixels it was made of. False for any other format or a texture with neither.
+bool TexturePixels(const DeviceTexture* t, std::vector<uint8_t>* rgba, int32_t* w, int32_t* h) {
+    if (!t || t->format != kTexFormatRGBA8) return false;
+    if (t->blob && t->blobSize > 0) {
+        const uint32_t size = uint32_t(t->blobSize);
+        uint8_t* pixels = nullptr;
+        switch (Image_KindOf(t->blob, size)) {
+            case kImagePNG: pixels = PNG_Decode(t->blob, size, w, h); break;
+            case kImageGIF: pixels = ReadGIF(t->blob, size, w, h, false); break;
+            case kImageJPEG: pixels = JPEG_Decode(t->blob, size, w, h); break;
+            case kImageQOI:
+            case kImageQOIBzip2: pixels = QOI_Decode(t->blob, size, w, h); break;
+            case kImageRaw:
+                if (uint64_t(size) < 16 + uint64_t(t->width) * uint64_t(t->height) * 4) return false;
+                *w = t->width, *h = t->height;
+                rgba->assign(t->blob + 16, t->blob + 16 + size_t(*w) * size_t(*h) * 4);
+                return true;
+            default: break;
+        }
+        if (!pixels || *w <= 0 || *h <= 0) {
+            Image_FreePixels(pixels);
+            return false;
+        }
+        rgba->assign(pixels, pixels + size_t(*w) * size_t(*h) * 4);
+        Image_FreePixels(pixels);
+        return true;
+    }
+    if (!t->pixels || t->width <= 0 || t->height <= 0) return false;
+    *w = t->width, *h = t->height;
+    rgba->assign(t->pixels, t->pixels + size_t(*w) * size_t(*h) * 4);
+    return true;
+}
+
+}  // namespace sprite_edit_cpp
+
+std::unique_ptr<CBitmap32> GenerateBitmapDataForFrame(const CSprite& sprite, int32_t frame) {
+    if (sprite.spriteType != SPRITE_BITMAP || frame < 0 || frame >= sprite.frameCount) return nullptr;
+    const SpriteFrameRef ref = sprite.GetFrameTPE(frame);
+    if (!ref.entry) return nullptr;
+    const TexturePageEntry& e = *ref.entry;
+    const TexturePage* page = Texture_Find(e.page);
+    std::vector<uint8_t> texels;
+    int32_t tw = 0, th = 0;
+    if (!page || !sprite_edit_cpp::TexturePixels(page->texture, &texels, &tw, &th)) return nullptr;
+    // The entry's source rectangle must lie on the page.
+    if (e.width <= 0 || e.height <= 0 || e.x < 0 || e.y < 0 || e.x + e.width > tw || e.y + e.height > th) return nullptr;
+    // The frame at its drawn size: the target rectangle at its offset, sampled nearest from the
+    // source (a page may store a frame smaller than it is drawn).
+    const int32_t W = std::max<int32_t>(e.targetWidth, e.frameWidth > 0 ? e.frameWidth : sprite.width);
+    const int32_t H = std::max<int32_t>(e.targetHeight, e.frameHeight > 0 ? e.frameHeight : sprite.height);
+    if (W <= 0 || H <= 0) return nullptr;
+    const int32_t x0 = std::clamp<int32_t>(e.xOffset, 0, W - e.targetWidth);
+    const int32_t y0 = std::clamp<int32_t>(e.yOffset, 0, H - e.targetHeight);
+    TBitmap image;
+    image.SetFormat(7);
+    image.SetWidth(W);
+    image.SetHeight(H);
+    for (int32_t row = 0; row < H; ++row) {
+        uint8_t* line = nullptr;
+        int32_t pitch = 0;
+        image.Lock(row, &line, &pitch);
+        if (!line) continue;
+        std::memset(line, 0, size_t(W) * 4);
+        if (row < y0 || row >= y0 + e.targetHeight) continue;
+        const int32_t sy = std::min<int32_t>(e.height - 1, (row - y0) * e.height / std::max<int32_t>(1, e.targetHeight));
+        for (int32_t col = 0; col < e.targetWidth; ++col) {
+            const int32_t sx = std::min<int32_t>(e.width - 1, col * e.width / std::max<int32_t>(1, e.targetWidth));
+            std::memcpy(line + size_t(x0 + col) * 4, texels.data() + (size_t(e.y + sy) * size_t(tw) + size_t(e.x + sx)) * 4, 4);
+        }
+    }
+    return std::make_unique<CBitmap32>(CBitmap32::FromBitmapKeepAlpha(&image, false, false));
+}
+
 int32_t Sprite_Duplicate(int32_t index) {
     const CSprite* source = Sprite_FromIndex(index);
     if (!source) return -1;
     const int32_t copy = Sprite_AddNew();
     // The table may have moved its slots; look the source up again.
-    Sprite_FromIndex(copy)->Assign(*Sprite_FromIndex(index));
+    source = Sprite_FromIndex(index);
+    CSprite* target = Sprite_FromIndex(copy);
+    target->Assign(*source);
+    // Frames that live only on pages (the game's, or a stepwise load's) are read back, so that the
+    // copy owns them; when a page cannot be read the copy keeps sharing the game's entries.
+    if (target->frameBitmaps.empty() && source->spriteType == SPRITE_BITMAP && source->frameCount > 0) {
+        std::vector<std::unique_ptr<CBitmap32>> frames;
+        for (int32_t f = 0; f < source->frameCount; ++f) {
+            auto bitmap = GenerateBitmapDataForFrame(*source, f);
+            if (!bitmap) break;
+            frames.push_back(std::move(bitmap));
+        }
+        if (int32_t(frames.size()) == source->frameCount) {
+            target->width = frames[0]->GetWidth(), target->height = frames[0]->GetHeight();
+            for (auto& bitmap : frames)
+                if (bitmap->GetWidth() != target->width || bitmap->GetHeight() != target->height)
+                    bitmap->Resize(target->width, target->height);
+            target->fileEntries.clear();
+            target->chunkMasks.clear();
+            target->chunkMaskCount = 0;
+            target->frameBitmaps = std::move(frames);
+            target->CreateTextures();
+            target->BuildFrameEntries();
+            target->BuildMasksFromFrames();
+        }
+    }
     return copy;
 }
 
