@@ -142,7 +142,7 @@ public:
     }
     bool Mark(uint32_t* bitmap, int32_t bitCount) override {
         if (!QZObjectBase::Mark(bitmap, bitCount)) return false;
-        if (sprite && sprite->nineSlice && sprite->nineSlice->Collected()) GC_QueueForMarking(sprite->nineSlice, false);
+        if (sprite && sprite->nineSlice && !sprite->ownsNineSlice) GC_QueueForMarking(sprite->nineSlice, false);
         return true;
     }
     void Free(bool keepSmallMap) override {
@@ -154,7 +154,6 @@ public:
         delete this;
     }
     CSprite* sprite;
-    QZObjectBase* container = nullptr;  // the object container it was rooted in
 };
 
 }  // namespace nine_slice_struct_cpp
@@ -192,15 +191,16 @@ void CNineSliceData::FreeDeferred(bool keepSmallMap, GCReleaseList* list) {
 void CSprite::SetNineSlice(CNineSliceData* slice) {
     if (slice == nineSlice) return;
     // Plain settings belong to the sprite; a script struct to the collector.
-    if (nineSlice && !nineSlice->Collected()) delete nineSlice;
+    if (nineSlice && ownsNineSlice) delete nineSlice;
     nineSlice = slice;
+    ownsNineSlice = slice && !slice->Collected();
     auto* proxy = static_cast<SpriteGCProxy*>(gcProxy);
-    if (slice && slice->Collected()) {
+    if (slice && !ownsNineSlice) {
         if (!proxy) {
             // Without a runtime there is no collection to keep it from.
             if (!GC_GlobalContainer()) return;
             proxy = new SpriteGCProxy(this);
-            proxy->container = GC_GlobalContainer();
+            gcProxyContainer = GC_GlobalContainer();
             ObjectContainer_Add(proxy);
             gcProxy = proxy;
         }
@@ -209,10 +209,11 @@ void CSprite::SetNineSlice(CNineSliceData* slice) {
     }
     if (proxy) {
         // A proxy of a container since torn down went with it.
-        if (proxy->container && proxy->container == GC_GlobalContainer()) {
+        if (gcProxyContainer && gcProxyContainer == GC_GlobalContainer()) {
             proxy->sprite = nullptr;
             ObjectContainer_Remove(proxy);
         }
         gcProxy = nullptr;
+        gcProxyContainer = nullptr;
     }
 }

@@ -161,6 +161,10 @@ public:
     // sprite's collector proxy while attached; plain settings are owned by the sprite.
     CNineSliceData* nineSlice = nullptr;
     QZObjectBase* gcProxy = nullptr;
+    // Kept on the sprite so that letting go never reads an object the collector may have freed
+    // at shutdown.
+    bool ownsNineSlice = false;
+    QZObjectBase* gcProxyContainer = nullptr;
     // Attaches the settings (null detaches); the one way they change.
     void SetNineSlice(CNineSliceData* slice);
     const char* name = nullptr;
