@@ -59,12 +59,19 @@ void CSprite::Assign(const CSprite& source) {
     if (source.nineSlice) SetNineSlice(CNineSliceData::CreateCopy(*source.nineSlice));
 }
 
+namespace sprite_edit_cpp {
+void TakeFramesFromPages(CSprite* target, const CSprite& source);
+}  // namespace sprite_edit_cpp
+
 bool Sprite_Assign(int32_t destination, int32_t source) {
     CSprite* to = Sprite_FromIndex(destination);
     const CSprite* from = Sprite_FromIndex(source);
     if (!to || !from) return false;
     if (to == from) return true;
     to->Assign(*from);
+    // A stepwise-loaded source holds its frames only on its own pages: the copy reads them back
+    // rather than share pages the source frees with itself.
+    if (from->ownsFrameEntries && from->frameBitmaps.empty()) sprite_edit_cpp::TakeFramesFromPages(to, *from);
     return true;
 }
 
@@ -144,6 +151,33 @@ std::unique_ptr<CBitmap32> GenerateBitmapDataForFrame(const CSprite& sprite, int
     return std::make_unique<CBitmap32>(CBitmap32::FromBitmapKeepAlpha(&image, false, false));
 }
 
+namespace sprite_edit_cpp {
+
+// Frames that live only on pages (the game's, or a stepwise load's) read back into the target, so
+// that it owns them; when a page cannot be read the target is left as it is.
+void TakeFramesFromPages(CSprite* target, const CSprite& source) {
+    if (!target->frameBitmaps.empty() || source.spriteType != SPRITE_BITMAP || source.frameCount <= 0) return;
+    std::vector<std::unique_ptr<CBitmap32>> frames;
+    for (int32_t f = 0; f < source.frameCount; ++f) {
+        auto bitmap = GenerateBitmapDataForFrame(source, f);
+        if (!bitmap) return;
+        frames.push_back(std::move(bitmap));
+    }
+    target->width = frames[0]->GetWidth(), target->height = frames[0]->GetHeight();
+    for (auto& bitmap : frames)
+        if (bitmap->GetWidth() != target->width || bitmap->GetHeight() != target->height)
+            bitmap->Resize(target->width, target->height);
+    target->fileEntries.clear();
+    target->chunkMasks.clear();
+    target->chunkMaskCount = 0;
+    target->frameBitmaps = std::move(frames);
+    target->CreateTextures();
+    target->BuildFrameEntries();
+    target->BuildMasksFromFrames();
+}
+
+}  // namespace sprite_edit_cpp
+
 int32_t Sprite_Duplicate(int32_t index) {
     const CSprite* source = Sprite_FromIndex(index);
     if (!source) return -1;
@@ -152,29 +186,8 @@ int32_t Sprite_Duplicate(int32_t index) {
     source = Sprite_FromIndex(index);
     CSprite* target = Sprite_FromIndex(copy);
     target->Assign(*source);
-    // Frames that live only on pages (the game's, or a stepwise load's) are read back, so that the
-    // copy owns them; when a page cannot be read the copy keeps sharing the game's entries.
-    if (target->frameBitmaps.empty() && source->spriteType == SPRITE_BITMAP && source->frameCount > 0) {
-        std::vector<std::unique_ptr<CBitmap32>> frames;
-        for (int32_t f = 0; f < source->frameCount; ++f) {
-            auto bitmap = GenerateBitmapDataForFrame(*source, f);
-            if (!bitmap) break;
-            frames.push_back(std::move(bitmap));
-        }
-        if (int32_t(frames.size()) == source->frameCount) {
-            target->width = frames[0]->GetWidth(), target->height = frames[0]->GetHeight();
-            for (auto& bitmap : frames)
-                if (bitmap->GetWidth() != target->width || bitmap->GetHeight() != target->height)
-                    bitmap->Resize(target->width, target->height);
-            target->fileEntries.clear();
-            target->chunkMasks.clear();
-            target->chunkMaskCount = 0;
-            target->frameBitmaps = std::move(frames);
-            target->CreateTextures();
-            target->BuildFrameEntries();
-            target->BuildMasksFromFrames();
-        }
-    }
+    // The copy owns its frames; when a page cannot be read it keeps sharing the game's entries.
+    sprite_edit_cpp::TakeFramesFromPages(target, *source);
     return copy;
 }
 

@@ -88,5 +88,15 @@ TEST_F(SpriteReadbackTest, ADuplicateOwnsItsFramesAndOutlivesTheSource) {
     }
 }
 
+TEST_F(SpriteReadbackTest, AssigningAStepwiseLoadedSpriteCopiesItsFrames) {
+    const int32_t target = Sprite_AddNew();
+    ASSERT_TRUE(Sprite_Assign(target, index_));
+    Sprite_Delete(index_);
+    const CSprite& t = *Sprite_FromIndex(target);
+    ASSERT_EQ(t.frameBitmaps.size(), 2u);
+    EXPECT_EQ(Pixel(*t.frameBitmaps[1], 0, 0), 0xFF00FF00u);
+    EXPECT_NE(t.GetFrameTPE(0).page, page_);
+}
+
 }  // namespace sprite_readback_test
 }  // namespace frame_test
