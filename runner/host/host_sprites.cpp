@@ -1,26 +1,37 @@
 #include "runner/host/host_sprites.h"
 
+#include "runner/audio/core/audio_core.h"
 #include "runner/datafile/data_file_header.h"
 #include "runner/file/file_areas.h"
 #include "runner/ds/ds_map.h"
+#include "runner/file/json_convert.h"
 #include "runner/graphics/texture_builtins.h"
 #include "runner/graphics/texture_load_manager.h"
-#include "runner/host/async_requests.h"
 #include "runner/graphics/texture_page.h"
+#include "runner/host/async_requests.h"
 #include "runner/host/graphics_functions.h"
+#include "runner/host/http_client.h"
 #include "runner/host/startup_services.h"
+#include "runner/instance/frame_passes.h"
 #include "runner/instance/instance.h"
+#include "runner/instance/object_builtins.h"
 #include "runner/instance/object_type.h"
+#include "runner/instance/path_asset_builtins.h"
 #include "runner/instance/path_table.h"
 #include "runner/instance/room_state.h"
 #include "runner/room/background.h"
 #include "runner/room/room.h"
+#include "runner/room/room_info_builtins.h"
 #include "runner/script/registry/function_registry.h"
 #include "runner/instance/collision_masks.h"
 #include "runner/sprite/asset_builtins.h"
 #include "runner/sprite/asset_lookup.h"
+#include "runner/sprite/pending_calls.h"
 #include "runner/sprite/sprite.h"
+#include "runner/sprite/sprite_add_ext.h"
 #include "runner/sprite/sprite_builtins.h"
+#include "runner/sprite/sprite_download.h"
+#include "runner/sprite/script_asset_builtins.h"
 #include "runner/sprite/sprite_draw_builtins.h"
 
 namespace host_sprites_cpp {
@@ -99,6 +110,40 @@ bool DrawingInstance(QZObjectBase* self, int32_t* sprite, SpriteDrawInstance* ou
     return true;
 }
 
+// A sprite image download: its record rides on the request and is freed with it.
+int32_t SpriteDownloadDone(HTTP_REQ_CONTEXT* request, void* user, int32_t* asyncLoad) {
+    const auto* http = static_cast<HTTP_REQ_CONTEXT_WIN32*>(request);
+    // A transfer that failed part-way hands over no body: a partial image is not decoded.
+    const bool whole = http->errorText.empty();
+    return SpriteAdd_OnHttpDone(*static_cast<const SpriteAddRecord*>(user), request->url, request->httpStatus,
+                                whole ? http->response.data() : nullptr, whole ? http->response.size() : 0, asyncLoad);
+}
+void SpriteDownloadFree(HTTP_REQ_CONTEXT* request) {
+    delete static_cast<SpriteAddRecord*>(request->userData);
+    request->userData = nullptr;
+}
+bool SpriteDownloadStart(const char* url, const SpriteAddRecord& record) {
+    Http_SetScriptsUseHttp(true);
+    return LoadSave_HttpGet(url, 5, SpriteDownloadDone, SpriteDownloadFree, new SpriteAddRecord(record)) >= 0;
+}
+
+// A sprite_add_ext download: the request id rides on the request.
+int32_t SpriteRequestDataLoaded(HTTP_REQ_CONTEXT* request, void* user, int32_t* asyncLoad) {
+    const auto* http = static_cast<HTTP_REQ_CONTEXT_WIN32*>(request);
+    const bool whole = http->errorText.empty();
+    *asyncLoad = SpriteLoad_OnDataLoaded(*static_cast<const int32_t*>(user), request->httpStatus,
+                                         whole ? http->response.data() : nullptr, whole ? http->response.size() : 0);
+    return 0;  // the request's own pass reports the outcome
+}
+void SpriteRequestFree(HTTP_REQ_CONTEXT* request) {
+    delete static_cast<int32_t*>(request->userData);
+    request->userData = nullptr;
+}
+bool SpriteRequestStart(const char* url, int32_t requestId) {
+    Http_SetScriptsUseHttp(true);
+    return LoadSave_HttpGet(url, 5, SpriteRequestDataLoaded, SpriteRequestFree, new int32_t(requestId)) >= 0;
+}
+
 bool RunningRoomSize(int32_t* width, int32_t* height) {
     const RoomState* room = RunningRoom();
     if (!room) return false;
@@ -123,6 +168,12 @@ void HostSprites_Install() {
     if (!g_SpriteDrawServices.roomSize) g_SpriteDrawServices.roomSize = RunningRoomSize;
     // Sprite files follow the file rules: written to the save area, read from it or the bundle.
     if (!g_SpriteBuiltinServices.savePath) g_SpriteBuiltinServices.savePath = FileArea_SavePath;
+    if (!g_SpriteBuiltinServices.httpGet) g_SpriteBuiltinServices.httpGet = SpriteDownloadStart;
+    if (!g_SpriteBuiltinServices.httpGetForRequest) g_SpriteBuiltinServices.httpGetForRequest = SpriteRequestStart;
+    // Calls queued by the debug overlay run in the async pass, their JSON argument parsed first.
+    if (!g_PendingCallParseJson) g_PendingCallParseJson = Json_ParseToValue;
+    if (!g_AsyncPassHooks.drainMainThreadCalls) g_AsyncPassHooks.drainMainThreadCalls = PendingCall_Drain;
+    if (!g_SpriteBuiltinServices.postMapEvent) g_SpriteBuiltinServices.postMapEvent = Async_PostMapEvent;
     if (!g_SpriteBuiltinServices.readFile)
         g_SpriteBuiltinServices.readFile = [](const char* name, std::vector<uint8_t>* bytes) {
             const std::string path = FileArea_FindForRead(name);
@@ -130,15 +181,32 @@ void HostSprites_Install() {
         };
     if (!g_Registrar_Resource)
         g_Registrar_Resource = [] {
+            // The resource family in its fixed order; the texture, font, timeline, sequence,
+            // animation-curve and effect rows take their places between these as they arrive.
             Sprite_RegisterFunctions(DataFile_Header().version2);
             Texture_RegisterFunctions(DataFile_Header().version2);
+            ScriptAsset_RegisterFunctions();
+            PathAsset_RegisterFunctions();
+            Object_RegisterFunctions();
+            RoomInfo_RegisterFunctions(DataFile_Header().version2);
             Asset_RegisterFunctions();
+            Tag_RegisterFunctions();
         };
     // The graphics family, the sprite drawing rows among it.
     GraphicsFunctions_Install();
     // The asset tables the lookups by name search (the others join as their modules arrive).
     AssetTable& objects = g_AssetTables[ASSET_OBJECT];
-    if (!objects.name) objects = {Object_Count, [](int32_t i) { return Object_IsDefined(i) ? Object_GetName(i) : nullptr; }};
+    if (!objects.name)
+        objects = {Object_Count, [](int32_t i) { return Object_IsDefined(i) ? Object_GetName(i) : nullptr; },
+                   [](std::vector<int32_t>* out) { Object_CollectIndices(*out); }};
+    AssetTable& sounds = g_AssetTables[ASSET_SOUND];
+    if (!sounds.name)
+        sounds = {Audio_CountSounds,
+                  [](int32_t i) {
+                      const std::string* name = Audio_SoundName(i);
+                      return name ? name->c_str() : nullptr;
+                  },
+                  Audio_ListSoundIds};
     AssetTable& rooms = g_AssetTables[ASSET_ROOM];
     if (!rooms.name) rooms = {Room_Count, [](int32_t i) { return Room_IsDefined(i) ? Room_GetName(i) : nullptr; }};
     AssetTable& paths = g_AssetTables[ASSET_PATH];

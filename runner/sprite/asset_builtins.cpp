@@ -168,18 +168,34 @@ void F_TagGetAssets(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, 
     for (size_t i = 0; i < names.size(); ++i) RValue_SetString(&result.arr->elements[i], names[i]);
 }
 
+void F_AssetGetIds(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    const int32_t kind = argc >= 1 ? Arg_GetInt32(args, 0) : -1;
+    std::vector<int32_t> ids;
+    Asset_ListIds(kind, &ids);
+    RefArray* array = RefArray_NewSized(int32_t(ids.size()));
+    // Each under the kind asked for: backgrounds and tile sets list one array under two types.
+    for (size_t i = 0; i < ids.size(); ++i) array->elements[i].InitRef(0x1000000u + uint32_t(kind), uint32_t(ids[i]));
+    result.Free();
+    RValue_InitArray(&result, array);
+}
+
 void Asset_RegisterFunctions() {
+    Function_Add("asset_get_index", F_AssetGetIndex, 1, false);
+    Function_Add("asset_get_type", F_AssetGetType, 1, false);
+    Function_Add("asset_get_ids", F_AssetGetIds, 1, false);
+}
+
+void Tag_RegisterFunctions() {
     struct Row {
         const char* name;
         BuiltinRoutine routine;
         int32_t count;
     };
     static const Row kRows[] = {
-        {"asset_get_index", F_AssetGetIndex, 1},       {"asset_get_type", F_AssetGetType, 1},
-        {"asset_add_tags", F_AssetAddTags, 2},         {"asset_remove_tags", F_AssetRemoveTags, 2},
-        {"asset_clear_tags", F_AssetClearTags, 1},     {"asset_get_tags", F_AssetGetTags, 1},
-        {"asset_has_tags", F_AssetHasTags, 2},         {"asset_has_any_tag", F_AssetHasAnyTag, 2},
-        {"tag_get_asset_ids", F_TagGetAssetIds, 2},    {"tag_get_assets", F_TagGetAssets, 1},
+        {"tag_get_asset_ids", F_TagGetAssetIds, 2}, {"tag_get_assets", F_TagGetAssets, 1},
+        {"asset_get_tags", F_AssetGetTags, 1},      {"asset_add_tags", F_AssetAddTags, 2},
+        {"asset_remove_tags", F_AssetRemoveTags, 2}, {"asset_has_tags", F_AssetHasTags, 2},
+        {"asset_has_any_tag", F_AssetHasAnyTag, 2}, {"asset_clear_tags", F_AssetClearTags, 1},
     };
     for (const Row& row : kRows) Function_Add(row.name, row.routine, row.count, false);
 }

@@ -16,6 +16,7 @@ bool Arg_GetStringList(RValue* args, int32_t n, const char* name, std::vector<st
 #define ASSET_BUILTIN(name) void name(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args)
 ASSET_BUILTIN(F_AssetGetIndex);
 ASSET_BUILTIN(F_AssetGetType);
+ASSET_BUILTIN(F_AssetGetIds);
 ASSET_BUILTIN(F_AssetAddTags);
 ASSET_BUILTIN(F_AssetRemoveTags);
 ASSET_BUILTIN(F_AssetClearTags);
@@ -26,4 +27,6 @@ ASSET_BUILTIN(F_TagGetAssetIds);
 ASSET_BUILTIN(F_TagGetAssets);
 #undef ASSET_BUILTIN
 
+// asset_get_index, asset_get_type and asset_get_ids; the tag rows apart, as they register later.
 void Asset_RegisterFunctions();
+void Tag_RegisterFunctions();

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "runner/script/code/script.h"
 #include "runner/sprite/sprite.h"
 
 AssetTable g_AssetTables[ASSET_KIND_COUNT];
@@ -39,8 +40,9 @@ int32_t Asset_FindByName(const char* name, int32_t* kind, bool version2) {
                              ASSET_TIMELINE, ASSET_SCRIPT, ASSET_ROOM, ASSET_SHADER, ASSET_SEQUENCE, ASSET_ANIMCURVE,
                              ASSET_PARTICLESYSTEM};
     for (int32_t k : order) {
-        // Scripts: the latest of a name wins.
-        const int32_t index = Search(k, name, k == ASSET_SCRIPT);
+        // Scripts answer their id (100000 + slot), the latest of a name winning, so that the
+        // reference calls the script.
+        const int32_t index = k == ASSET_SCRIPT ? Script_FindByName(name) : Search(k, name, false);
         if (index < 0) continue;
         if (kind) *kind = (k == ASSET_BACKGROUND && version2) ? ASSET_TILESET : k;
         return index;
@@ -50,7 +52,20 @@ int32_t Asset_FindByName(const char* name, int32_t* kind, bool version2) {
 
 const char* Asset_GetName(int32_t index, int32_t kind) {
     if (kind < 0 || kind >= ASSET_KIND_COUNT) return nullptr;
+    if (kind == ASSET_SCRIPT) return Script_Exists(index) ? Script_GetName(index) : nullptr;
     const AssetTable& t = TableOf(kind);
     if (!t.count || !t.name || index < 0 || index >= t.count()) return nullptr;
     return t.name(index);
+}
+
+void Asset_ListIds(int32_t kind, std::vector<int32_t>* out) {
+    out->clear();
+    if (kind < 0 || kind >= ASSET_KIND_COUNT) return;
+    if (kind == ASSET_SCRIPT) return Script_ListIds(*out);
+    const AssetTable& t = TableOf(kind);
+    if (t.list) return t.list(out);
+    if (!t.count || !t.name) return;
+    const int32_t n = t.count();
+    for (int32_t i = 0; i < n; ++i)
+        if (t.name(i)) out->push_back(i);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 enum AssetKind : int32_t {
     ASSET_OBJECT = 0, ASSET_SPRITE = 1, ASSET_SOUND = 2, ASSET_ROOM = 3, ASSET_BACKGROUND = 4, ASSET_PATH = 5,
@@ -14,6 +15,9 @@ struct AssetTable {
     int32_t (*count)() = nullptr;
     // The name of an existing asset, null for none.
     const char* (*name)(int32_t index) = nullptr;
+    // The indices asset_get_ids lists, for a kind that lists other than its filled slots in
+    // ascending order (objects in their table's order, sounds as the audio system lists them).
+    void (*list)(std::vector<int32_t>* out) = nullptr;
 };
 // Indexed by kind; tile sets (9) use the background row (4).
 extern AssetTable g_AssetTables[ASSET_KIND_COUNT];
@@ -24,3 +28,6 @@ extern AssetTable g_AssetTables[ASSET_KIND_COUNT];
 int32_t Asset_FindByName(const char* name, int32_t* kind, bool version2);
 // Null for an unknown kind or a missing asset.
 const char* Asset_GetName(int32_t index, int32_t kind);
+// The indices of a kind's assets as asset_get_ids lists them: scripts as 100000 + every slot,
+// empty ones too; an unknown kind lists nothing.
+void Asset_ListIds(int32_t kind, std::vector<int32_t>* out);

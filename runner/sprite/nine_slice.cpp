@@ -281,7 +281,7 @@ using namespace nine_slice_cpp;
 
 void NineSlice_Draw(const CSprite& sprite, float x, float y, float width, float height, float angle, uint32_t colour,
                     float alpha, int32_t frame, bool keepOrigin) {
-    CNineSliceData* s = sprite.nineSlice.get();
+    CNineSliceData* s = sprite.nineSlice;
     if (!s || sprite.spriteType != SPRITE_BITMAP || sprite.frameCount <= 0) return;
     frame %= sprite.frameCount;
     if (frame < 0) frame += sprite.frameCount;

@@ -1,4 +1,5 @@
 #include "runner/sprite/sprite.h"
+#include "runner/sprite/sprite_add_ext.h"
 
 #include <cmath>
 #include <cstring>
@@ -76,7 +77,7 @@ void CSprite::Free() {
     ownedEntries.clear();
     ownsFrameEntries = false;
     frameBitmaps.clear();
-    nineSlice.reset();
+    SetNineSlice(nullptr);
     FreeTexturePages();
     texturePages.clear();
     frameCount = 0;
@@ -196,7 +197,7 @@ bool CSprite::LoadFromChunk(uint32_t at) {
 
     if (version2 && nineSliceAt != 0) {
         if (!image.Has(nineSliceAt, 40)) return EntryMalformed("nine-slice record runs past the end of the file");
-        auto slice = std::make_unique<CNineSliceData>();
+        CNineSliceData* slice = CNineSliceData::Create();
         int32_t v[10];
         for (int k = 0; k < 10; ++k) image.I32(uint64_t(nineSliceAt) + 4u * k, &v[k]);
         slice->left = v[0];
@@ -206,7 +207,7 @@ bool CSprite::LoadFromChunk(uint32_t at) {
         slice->enabled = v[4] != 0;
         for (int k = 0; k < 5; ++k) slice->tileModes[k] = v[5 + k];
         slice->dirty = true;
-        nineSlice = std::move(slice);
+        SetNineSlice(slice);
     }
     (void)sequenceAt;
     return true;
@@ -357,6 +358,8 @@ void* const* Sprite_SlotTable() { return SpriteTableRef().pointers.data(); }
 bool Sprite_Delete(int32_t index) {
     auto& table = SpriteTableRef();
     if (!Sprite_Exists(index)) return false;
+    // Its loads in flight end as cancelled rather than build into a freed slot.
+    SpriteLoad_CancelSprite(index);
     SpriteSlot& slot = table.slots[size_t(index)];
     const auto it = table.byName.find(*slot.name);
     if (it != table.byName.end() && it->second == index) table.byName.erase(it);

@@ -10,10 +10,23 @@
 
 #include "runner/graphics/bitmap.h"
 #include "runner/graphics/texture_page.h"
+#include "runner/script/object/object_base.h"
 
 // The nine-slice settings of a sprite: the four borders in frame pixels, the switch, and how each
-// of the five stretchable parts (left, top, right, bottom, centre) fills its area.
-struct CNineSliceData {
+// of the five stretchable parts (left, top, right, bottom, centre) fills its area. Scripts see it
+// as a "NineSlice" struct; one struct may be attached to several sprites and is shared by them.
+class CNineSliceData : public QZObjectBase {
+public:
+    // The plain settings, unknown to the collector: a sprite holding one owns it.
+    CNineSliceData();
+    // A script struct: registered with the collector and given its class and six properties.
+    static CNineSliceData* Create();
+    // The settings of another struct, in a new script struct (the cache is not copied).
+    static CNineSliceData* CreateCopy(const CNineSliceData& source);
+    bool Collected() const { return tableIndex >= 0; }
+    void Free(bool keepSmallMap) override;
+    void FreeDeferred(bool keepSmallMap, GCReleaseList* list) override;
+
     int32_t left = 0, top = 0, right = 0, bottom = 0;
     bool enabled = false;
     int32_t tileModes[5] = {0, 0, 0, 0, 0};
@@ -100,6 +113,8 @@ public:
     // Each frame's alpha limited by the brightness of the other sprite's frame of the same number
     // (wrapped); both must hold frame bitmaps (a script error otherwise).
     void SetAlphaFromSprite(const CSprite& source);
+    // One more frame from the image, fitted to the sprite's size (the first frame sets the size).
+    void AddFrameFromBitmap(TBitmap* bitmap, bool removeBack, bool smooth, bool keepAlpha);
 
     // Per-pixel tests (the placement's box is in room space).
     bool PreciseCollisionLegacy(const SpritePlacement& a, const CSprite* other, const SpritePlacement& b) const;
@@ -142,7 +157,16 @@ public:
     int32_t chunkMaskCount = 0;
     int32_t chunkMaskWidth = 0, chunkMaskHeight = 0;
 
-    std::unique_ptr<CNineSliceData> nineSlice;
+    // The attached nine-slice settings. A struct known to the collector is kept alive by the
+    // sprite's collector proxy while attached; plain settings are owned by the sprite.
+    CNineSliceData* nineSlice = nullptr;
+    QZObjectBase* gcProxy = nullptr;
+    // Kept on the sprite so that letting go never reads an object the collector may have freed
+    // at shutdown.
+    bool ownsNineSlice = false;
+    QZObjectBase* gcProxyContainer = nullptr;
+    // Attaches the settings (null detaches); the one way they change.
+    void SetNineSlice(CNineSliceData* slice);
     const char* name = nullptr;
 
     int32_t bboxMode = 0;

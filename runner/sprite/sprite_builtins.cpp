@@ -13,6 +13,7 @@
 #include "runner/script/value/conversions.h"
 #include "runner/script/value/ref_string.h"
 #include "runner/sprite/sprite.h"
+#include "runner/sprite/sprite_add_ext.h"
 #include "runner/sprite/sprite_edit.h"
 
 SpriteBuiltinServices g_SpriteBuiltinServices;
@@ -184,12 +185,101 @@ void F_SpriteAdd(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RVa
     const int32_t frames = Int(argc, args, 1);
     const char* name = Arg_GetString(ArgsFor(argc, args, 0), 0);
     int32_t index = -1;
-    std::vector<uint8_t> bytes;
-    // Files only: a remote image needs the HTTP transport, which is not there yet.
-    const bool remote = name && (std::strncmp(name, "http://", 7) == 0 || std::strncmp(name, "https://", 8) == 0);
-    if (name && !remote && g_SpriteBuiltinServices.readFile && g_SpriteBuiltinServices.readFile(name, &bytes))
-        index = Sprite_AddFromImage(bytes.data(), uint32_t(bytes.size()), frames, removeBack, smooth, xorigin, yorigin);
+    if (Sprite_IsUrl(name)) {
+        // An empty sprite now; the download fills it.
+        index = Sprite_AddNew();
+        SpriteAddRecord record{index, frames, xorigin, yorigin,
+                               (removeBack ? SPRITE_ADD_REMOVE_BACK : 0) | (smooth ? SPRITE_ADD_SMOOTH : 0)};
+        if (!g_SpriteBuiltinServices.httpGet || !g_SpriteBuiltinServices.httpGet(name, record)) {
+            Sprite_Delete(index);
+            index = -1;
+        }
+    } else {
+        std::vector<uint8_t> bytes;
+        if (name && g_SpriteBuiltinServices.readFile && g_SpriteBuiltinServices.readFile(name, &bytes))
+            index = Sprite_AddFromImage(bytes.data(), uint32_t(bytes.size()), frames, removeBack, smooth, xorigin, yorigin);
+    }
     result.InitRef(REFTYPE_SPRITE, uint32_t(index));
+}
+
+void F_SpriteAddExt(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    // Read from the last argument to the first: the file name last.
+    const bool prefetch = argc > 4 && Arg_GetBool(args, 4);
+    const int32_t yorigin = Int(argc, args, 3), xorigin = Int(argc, args, 2);
+    const int32_t frames = Int(argc, args, 1);
+    const char* name = Arg_GetString(ArgsFor(argc, args, 0), 0);
+    int32_t index = -1;
+    if (Sprite_IsUrl(name)) {
+        index = Sprite_AddNew();
+        const int32_t id = SpriteLoad_Queue(name, index, frames, xorigin, yorigin, prefetch);
+        if (!g_SpriteBuiltinServices.httpGetForRequest || !g_SpriteBuiltinServices.httpGetForRequest(name, id))
+            SpriteLoad_OnDataLoaded(id, 0, nullptr, 0);  // ends through the event, as a failed download
+    } else if (name) {
+        // Read before a slot is made, so that a missing file leaves the next index free.
+        std::vector<uint8_t> bytes;
+        if (!g_SpriteBuiltinServices.readFile || !g_SpriteBuiltinServices.readFile(name, &bytes)) {
+            SpriteLoad_PostEvent(name, -1, 0, -3);
+        } else {
+            index = Sprite_AddNew();
+            SpriteLoad_OnFileRead(std::move(bytes), SpriteLoad_Queue(name, index, frames, xorigin, yorigin, prefetch));
+        }
+    }
+    result.InitRef(REFTYPE_SPRITE, uint32_t(index));
+}
+
+namespace sprite_builtins_cpp {
+
+// A rectangle of a surface as an image, or false when it cannot be read.
+bool ReadSurface(int32_t surface, int32_t x, int32_t y, int32_t w, int32_t h, TBitmap* out) {
+    std::vector<uint8_t> rgba;
+    if (w <= 0 || h <= 0 || !g_SpriteBuiltinServices.readSurface ||
+        !g_SpriteBuiltinServices.readSurface(surface, x, y, w, h, &rgba) || rgba.size() != size_t(w) * size_t(h) * 4)
+        return false;
+    out->SetFormat(7);
+    out->SetWidth(w);
+    out->SetHeight(h);
+    for (int32_t row = 0; row < h; ++row) {
+        uint8_t* line = nullptr;
+        int32_t pitch = 0;
+        out->Lock(row, &line, &pitch);
+        if (line) std::memcpy(line, rgba.data() + size_t(row) * size_t(w) * 4, size_t(w) * 4);
+    }
+    return true;
+}
+
+int32_t SurfaceArgument(int32_t argc, RValue* args, int32_t n) {
+    return Arg_GetRefChecked(ArgsFor(argc, args, n), n, REFTYPE_SURFACE, g_SpriteBuiltinServices.surfaceExists, false);
+}
+
+}  // namespace sprite_builtins_cpp
+
+void F_SpriteCreateFromSurface(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    // The slot first: it is the answer whatever the surface gives.
+    const int32_t index = Sprite_AddNew();
+    result.SetReal(index);
+    const int32_t surface = SurfaceArgument(argc, args, 0);
+    const int32_t x = Int(argc, args, 1), y = Int(argc, args, 2), w = Int(argc, args, 3), h = Int(argc, args, 4);
+    const bool removeBack = Int(argc, args, 5) > 0, smooth = Int(argc, args, 6) > 0;
+    const int32_t xorigin = Int(argc, args, 7), yorigin = Int(argc, args, 8);
+    TBitmap image;
+    if (!ReadSurface(surface, x, y, w, h, &image)) return;
+    if (CSprite* s = Sprite_FromIndex(index))
+        s->SetFromBitmap(&image, 1, removeBack, smooth, false, xorigin, yorigin, !removeBack);
+}
+
+void F_SpriteAddFromSurface(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    CSprite* s = Bounded(argc, args);
+    const int32_t surface = SurfaceArgument(argc, args, 1);
+    const int32_t x = Int(argc, args, 2), y = Int(argc, args, 3), w = Int(argc, args, 4), h = Int(argc, args, 5);
+    const bool removeBack = Int(argc, args, 6) > 0, smooth = Int(argc, args, 7) > 0;
+    if (!s) return;
+    if (s->spriteType != SPRITE_BITMAP) return Script_RuntimeError("sprite_add_from_surface: not supported with vector sprites");
+    if (s->frameBitmaps.empty())
+        return Script_RuntimeError("sprite_add_from_surface() requires the destination sprite to have been duplicated");
+    TBitmap image;
+    if (!ReadSurface(surface, x, y, w, h, &image)) return;
+    s->AddFrameFromBitmap(&image, removeBack, smooth, !removeBack);
+    MarkDirty(s);
 }
 
 void F_SpriteReplace(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
@@ -203,9 +293,16 @@ void F_SpriteReplace(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc,
     const bool removeBack = Int(argc, args, 3) > 0, smooth = Int(argc, args, 4) > 0;
     const int32_t xorigin = Int(argc, args, 5), yorigin = Int(argc, args, 6);
     result.SetReal(0);
-    const bool remote = name && (std::strncmp(name, "http://", 7) == 0 || std::strncmp(name, "https://", 8) == 0);
+    if (Sprite_IsUrl(name)) {
+        // Replaced when the download ends; false now.
+        SpriteAddRecord record{s->spriteIndex, frames, xorigin, yorigin,
+                               SPRITE_ADD_PRECISE | SPRITE_ADD_REPLACE | (removeBack ? SPRITE_ADD_REMOVE_BACK : 0) |
+                                   (smooth ? SPRITE_ADD_SMOOTH : 0)};
+        if (g_SpriteBuiltinServices.httpGet) g_SpriteBuiltinServices.httpGet(name, record);
+        return;
+    }
     std::vector<uint8_t> bytes;
-    if (!name || remote || !g_SpriteBuiltinServices.readFile || !g_SpriteBuiltinServices.readFile(name, &bytes)) return;
+    if (!name || !g_SpriteBuiltinServices.readFile || !g_SpriteBuiltinServices.readFile(name, &bytes)) return;
     if (Sprite_LoadImage(*s, bytes.data(), uint32_t(bytes.size()), frames, removeBack, smooth, xorigin, yorigin)) {
         result.SetReal(1);
         MarkDirty(s);
@@ -285,6 +382,46 @@ void F_SpriteSaveStrip(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RVal
     const std::string path = g_SpriteBuiltinServices.savePath ? g_SpriteBuiltinServices.savePath(name) : "";
     if (path.empty()) return;
     Sprite_SaveStrip(*s, path);
+}
+
+void F_SpriteNineSliceCreate(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue*) {
+    result.Free();
+    result.InitObject(CNineSliceData::Create());
+}
+
+void F_SpriteGetNineSlice(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    if (argc != 1) return Script_RuntimeError("Invalid number of arguments to sprite_get_nineslice() - should be 1 argument");
+    CSprite* s = Bounded(argc, args);
+    if (!s) {
+        DebugConsole.Output("Sprite id %d not found\n", Int(argc, args, 0));
+        result.SetReal(-1);
+        return;
+    }
+    if (!s->nineSlice || !s->nineSlice->Collected()) {
+        // Plain settings become a script struct carrying the same values.
+        s->SetNineSlice(s->nineSlice ? CNineSliceData::CreateCopy(*s->nineSlice) : CNineSliceData::Create());
+    }
+    result.Free();
+    result.InitObject(s->nineSlice);
+}
+
+void F_SpriteSetNineSlice(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    if (argc != 2)
+        return Script_RuntimeError("Invalid number of arguments passed to sprite_set_nineslice() - should be 2 arguments");
+    result.SetReal(-1);
+    CSprite* s = Bounded(argc, args);
+    if (!s) {
+        DebugConsole.Output("Sprite id %d not found\n", Int(argc, args, 0));
+        return;
+    }
+    QZObjectBase* object = args[1].AsObject();
+    if (object && object->objectKind == OBJECT_KIND_NINE_SLICE) {
+        s->SetNineSlice(static_cast<CNineSliceData*>(object));
+    } else if (!object && Int(argc, args, 1) == -1) {
+        s->SetNineSlice(nullptr);
+    } else {
+        DebugConsole.Output("Invalid second argument passed to sprite_set_nineslice() - should be a nineslice object\n");
+    }
 }
 
 namespace sprite_builtins_cpp {
@@ -398,6 +535,9 @@ void Sprite_RegisterFunctions(bool version2) {
         {"sprite_set_bbox", F_SpriteSetBBox, 5, false},
         {"sprite_set_alpha_from_sprite", F_SpriteSetAlphaFromSprite, 2, false},
         {"sprite_add", F_SpriteAdd, 6, false},
+        {"sprite_add_ext", F_SpriteAddExt, 5, false},
+        {"sprite_create_from_surface", F_SpriteCreateFromSurface, 9, false},
+        {"sprite_add_from_surface", F_SpriteAddFromSurface, 8, false},
         {"sprite_replace", F_SpriteReplace, 7, false},
         {"sprite_save_strip", F_SpriteSaveStrip, 2, false},
         {"sprite_delete", F_SpriteDelete, 1, false},
@@ -412,6 +552,9 @@ void Sprite_RegisterFunctions(bool version2) {
         {"sprite_set_speed", F_SpriteSetSpeed, 3, true},
         {"sprite_get_speed_type", F_SpriteGetSpeedType, 1, true},
         {"sprite_get_speed", F_SpriteGetSpeed, 1, true},
+        {"sprite_get_nineslice", F_SpriteGetNineSlice, 1, false},
+        {"sprite_set_nineslice", F_SpriteSetNineSlice, 2, false},
+        {"sprite_nineslice_create", F_SpriteNineSliceCreate, 0, false},
     };
     for (const Row& row : kRows)
         if (version2 || !row.version2Only) Function_Add(row.name, row.routine, row.count, false);

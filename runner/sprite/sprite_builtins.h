@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runner/script/value/rvalue.h"
+#include "runner/sprite/sprite_download.h"
 
 class QZObjectBase;
 
@@ -18,6 +19,18 @@ struct SpriteBuiltinServices {
     // bytes of a file to read (false when it is nowhere to be read).
     std::string (*savePath)(const char* name) = nullptr;
     bool (*readFile)(const char* name, std::vector<uint8_t>* bytes) = nullptr;
+    // Starts a GET of an image whose end calls SpriteAdd_OnHttpDone with the record on the main
+    // thread; false when no request could be made.
+    bool (*httpGet)(const char* url, const SpriteAddRecord& record) = nullptr;
+    // The same for a sprite_add_ext request: its end calls SpriteLoad_OnDataLoaded with the id.
+    bool (*httpGetForRequest)(const char* url, int32_t requestId) = nullptr;
+    // Posts a ds_map as an async other-event of the subtype (the event owns the map).
+    void (*postMapEvent)(int32_t map, int32_t subtype) = nullptr;
+    // Surfaces: whether the id names one, and a rectangle of it read back as RGBA rows top to
+    // bottom (false when it cannot be read).
+    bool (*surfaceExists)(int32_t surface) = nullptr;
+    bool (*readSurface)(int32_t surface, int32_t x, int32_t y, int32_t width, int32_t height,
+                        std::vector<uint8_t>* rgba) = nullptr;
 };
 extern SpriteBuiltinServices g_SpriteBuiltinServices;
 
@@ -47,6 +60,9 @@ SPRITE_BUILTIN(F_SpriteCollisionMask);
 SPRITE_BUILTIN(F_SpriteSetAlphaFromSprite);
 SPRITE_BUILTIN(F_SpriteDelete);
 SPRITE_BUILTIN(F_SpriteAdd);
+SPRITE_BUILTIN(F_SpriteAddExt);
+SPRITE_BUILTIN(F_SpriteCreateFromSurface);
+SPRITE_BUILTIN(F_SpriteAddFromSurface);
 SPRITE_BUILTIN(F_SpriteReplace);
 SPRITE_BUILTIN(F_SpriteSaveStrip);
 SPRITE_BUILTIN(F_SpriteDuplicate);
@@ -57,6 +73,9 @@ SPRITE_BUILTIN(F_SpritePrefetch);
 SPRITE_BUILTIN(F_SpritePrefetchMulti);
 SPRITE_BUILTIN(F_SpriteFlush);
 SPRITE_BUILTIN(F_SpriteFlushMulti);
+SPRITE_BUILTIN(F_SpriteNineSliceCreate);
+SPRITE_BUILTIN(F_SpriteGetNineSlice);
+SPRITE_BUILTIN(F_SpriteSetNineSlice);
 #undef SPRITE_BUILTIN
 
 // Registers the family; three rows only for version-2 data.

@@ -1,12 +1,15 @@
 // Sprite editing: copying a sprite into another, duplicating, appending the frames of one sprite
 // to another, and saving frames as PNG files. Edits work on frame bitmaps; a sprite whose frames
 // live only on the game's texture pages is shared, not copied.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 
 #include "runner/graphics/image_decode.h"
+#include "runner/graphics/texture.h"
+#include "runner/graphics/texture_page.h"
 #include "runner/script/error/console.h"
 #include "runner/script/error/error.h"
 #include "runner/sprite/sprite.h"
@@ -53,16 +56,12 @@ void CSprite::Assign(const CSprite& source) {
     CreateTextures();
     if (!source.HasForeignEntries()) BuildFrameEntries();
     BuildMasksFromFrames();
-    if (source.nineSlice) {
-        auto slice = std::make_unique<CNineSliceData>();
-        slice->left = source.nineSlice->left, slice->top = source.nineSlice->top;
-        slice->right = source.nineSlice->right, slice->bottom = source.nineSlice->bottom;
-        slice->enabled = source.nineSlice->enabled;
-        std::copy(source.nineSlice->tileModes, source.nineSlice->tileModes + 5, slice->tileModes);
-        slice->dirty = true;
-        nineSlice = std::move(slice);
-    }
+    if (source.nineSlice) SetNineSlice(CNineSliceData::CreateCopy(*source.nineSlice));
 }
+
+namespace sprite_edit_cpp {
+void TakeFramesFromPages(CSprite* target, const CSprite& source);
+}  // namespace sprite_edit_cpp
 
 bool Sprite_Assign(int32_t destination, int32_t source) {
     CSprite* to = Sprite_FromIndex(destination);
@@ -70,15 +69,125 @@ bool Sprite_Assign(int32_t destination, int32_t source) {
     if (!to || !from) return false;
     if (to == from) return true;
     to->Assign(*from);
+    // A stepwise-loaded source holds its frames only on its own pages: the copy reads them back
+    // rather than share pages the source frees with itself.
+    if (from->ownsFrameEntries && from->frameBitmaps.empty()) sprite_edit_cpp::TakeFramesFromPages(to, *from);
     return true;
 }
+
+namespace sprite_edit_cpp {
+
+// The RGBA8 texels of a page's texture as its CPU side holds them: the image it decodes from, or
+// the pixels it was made of. False for any other format or a texture with neither.
+bool TexturePixels(const DeviceTexture* t, std::vector<uint8_t>* rgba, int32_t* w, int32_t* h) {
+    if (!t || t->format != kTexFormatRGBA8) return false;
+    if (t->blob && t->blobSize > 0) {
+        const uint32_t size = uint32_t(t->blobSize);
+        uint8_t* pixels = nullptr;
+        switch (Image_KindOf(t->blob, size)) {
+            case kImagePNG: pixels = PNG_Decode(t->blob, size, w, h); break;
+            case kImageGIF: pixels = ReadGIF(t->blob, size, w, h, false); break;
+            case kImageJPEG: pixels = JPEG_Decode(t->blob, size, w, h); break;
+            case kImageQOI:
+            case kImageQOIBzip2: pixels = QOI_Decode(t->blob, size, w, h); break;
+            case kImageRaw:
+                if (uint64_t(size) < 16 + uint64_t(t->width) * uint64_t(t->height) * 4) return false;
+                *w = t->width, *h = t->height;
+                rgba->assign(t->blob + 16, t->blob + 16 + size_t(*w) * size_t(*h) * 4);
+                return true;
+            default: break;
+        }
+        if (!pixels || *w <= 0 || *h <= 0) {
+            Image_FreePixels(pixels);
+            return false;
+        }
+        rgba->assign(pixels, pixels + size_t(*w) * size_t(*h) * 4);
+        Image_FreePixels(pixels);
+        return true;
+    }
+    if (!t->pixels || t->width <= 0 || t->height <= 0) return false;
+    *w = t->width, *h = t->height;
+    rgba->assign(t->pixels, t->pixels + size_t(*w) * size_t(*h) * 4);
+    return true;
+}
+
+}  // namespace sprite_edit_cpp
+
+std::unique_ptr<CBitmap32> GenerateBitmapDataForFrame(const CSprite& sprite, int32_t frame) {
+    if (sprite.spriteType != SPRITE_BITMAP || frame < 0 || frame >= sprite.frameCount) return nullptr;
+    const SpriteFrameRef ref = sprite.GetFrameTPE(frame);
+    if (!ref.entry) return nullptr;
+    const TexturePageEntry& e = *ref.entry;
+    const TexturePage* page = Texture_Find(e.page);
+    std::vector<uint8_t> texels;
+    int32_t tw = 0, th = 0;
+    if (!page || !sprite_edit_cpp::TexturePixels(page->texture, &texels, &tw, &th)) return nullptr;
+    // The entry's source rectangle must lie on the page.
+    if (e.width <= 0 || e.height <= 0 || e.x < 0 || e.y < 0 || e.x + e.width > tw || e.y + e.height > th) return nullptr;
+    // The frame at its drawn size: the target rectangle at its offset, sampled nearest from the
+    // source (a page may store a frame smaller than it is drawn).
+    const int32_t W = std::max<int32_t>(e.targetWidth, e.frameWidth > 0 ? e.frameWidth : sprite.width);
+    const int32_t H = std::max<int32_t>(e.targetHeight, e.frameHeight > 0 ? e.frameHeight : sprite.height);
+    if (W <= 0 || H <= 0) return nullptr;
+    const int32_t x0 = std::clamp<int32_t>(e.xOffset, 0, W - e.targetWidth);
+    const int32_t y0 = std::clamp<int32_t>(e.yOffset, 0, H - e.targetHeight);
+    TBitmap image;
+    image.SetFormat(7);
+    image.SetWidth(W);
+    image.SetHeight(H);
+    for (int32_t row = 0; row < H; ++row) {
+        uint8_t* line = nullptr;
+        int32_t pitch = 0;
+        image.Lock(row, &line, &pitch);
+        if (!line) continue;
+        std::memset(line, 0, size_t(W) * 4);
+        if (row < y0 || row >= y0 + e.targetHeight) continue;
+        const int32_t sy = std::min<int32_t>(e.height - 1, (row - y0) * e.height / std::max<int32_t>(1, e.targetHeight));
+        for (int32_t col = 0; col < e.targetWidth; ++col) {
+            const int32_t sx = std::min<int32_t>(e.width - 1, col * e.width / std::max<int32_t>(1, e.targetWidth));
+            std::memcpy(line + size_t(x0 + col) * 4, texels.data() + (size_t(e.y + sy) * size_t(tw) + size_t(e.x + sx)) * 4, 4);
+        }
+    }
+    return std::make_unique<CBitmap32>(CBitmap32::FromBitmapKeepAlpha(&image, false, false));
+}
+
+namespace sprite_edit_cpp {
+
+// Frames that live only on pages (the game's, or a stepwise load's) read back into the target, so
+// that it owns them; when a page cannot be read the target is left as it is.
+void TakeFramesFromPages(CSprite* target, const CSprite& source) {
+    if (!target->frameBitmaps.empty() || source.spriteType != SPRITE_BITMAP || source.frameCount <= 0) return;
+    std::vector<std::unique_ptr<CBitmap32>> frames;
+    for (int32_t f = 0; f < source.frameCount; ++f) {
+        auto bitmap = GenerateBitmapDataForFrame(source, f);
+        if (!bitmap) return;
+        frames.push_back(std::move(bitmap));
+    }
+    target->width = frames[0]->GetWidth(), target->height = frames[0]->GetHeight();
+    for (auto& bitmap : frames)
+        if (bitmap->GetWidth() != target->width || bitmap->GetHeight() != target->height)
+            bitmap->Resize(target->width, target->height);
+    target->fileEntries.clear();
+    target->chunkMasks.clear();
+    target->chunkMaskCount = 0;
+    target->frameBitmaps = std::move(frames);
+    target->CreateTextures();
+    target->BuildFrameEntries();
+    target->BuildMasksFromFrames();
+}
+
+}  // namespace sprite_edit_cpp
 
 int32_t Sprite_Duplicate(int32_t index) {
     const CSprite* source = Sprite_FromIndex(index);
     if (!source) return -1;
     const int32_t copy = Sprite_AddNew();
     // The table may have moved its slots; look the source up again.
-    Sprite_FromIndex(copy)->Assign(*Sprite_FromIndex(index));
+    source = Sprite_FromIndex(index);
+    CSprite* target = Sprite_FromIndex(copy);
+    target->Assign(*source);
+    // The copy owns its frames; when a page cannot be read it keeps sharing the game's entries.
+    sprite_edit_cpp::TakeFramesFromPages(target, *source);
     return copy;
 }
 
@@ -169,10 +278,23 @@ bool Sprite_SaveStrip(const CSprite& sprite, const std::string& path) {
     return WritePng(path, strip.data(), w * sprite.frameCount, h);
 }
 
+namespace sprite_edit_cpp {
+
+// Decoded by the first bytes: JPEG, GIF or PNG; anything else is no image.
+uint8_t* DecodeImage(const uint8_t* data, uint32_t size, int32_t* w, int32_t* h) {
+    if (!data || size < 4) return nullptr;
+    if (data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) return JPEG_Decode(data, size, w, h);
+    if (std::memcmp(data, "GIF8", 4) == 0) return ReadGIF(data, size, w, h, false);
+    if (data[0] == 0x89 && std::memcmp(data + 1, "PNG", 3) == 0) return PNG_Decode(data, size, w, h);
+    return nullptr;
+}
+
+}  // namespace sprite_edit_cpp
+
 bool Sprite_LoadImage(CSprite& s, const uint8_t* data, uint32_t size, int32_t frames, bool removeBack, bool smooth,
                      int32_t xorigin, int32_t yorigin) {
     int32_t w = 0, h = 0;
-    uint8_t* pixels = data && size ? PNG_Decode(data, size, &w, &h) : nullptr;
+    uint8_t* pixels = sprite_edit_cpp::DecodeImage(data, size, &w, &h);
     if (frames < 1) frames = 1;
     if (!pixels || w <= 0 || h <= 0 || w / frames <= 0) {
         Image_FreePixels(pixels);
@@ -221,4 +343,21 @@ int32_t Sprite_AddFromImage(const uint8_t* data, uint32_t size, int32_t frames, 
     CSprite* s = Sprite_FromIndex(index);
     if (!Sprite_LoadImage(*s, data, size, frames, removeBack, smooth, xorigin, yorigin)) return -1;
     return index;
+}
+
+void CSprite::AddFrameFromBitmap(TBitmap* bitmap, bool removeBack, bool smooth, bool keepAlpha) {
+    if (frameCount <= 0) width = bitmap->GetWidth(), height = bitmap->GetHeight();
+    ++frameCount;
+    frameBitmaps.resize(size_t(frameCount));
+    auto frame = std::make_unique<CBitmap32>(keepAlpha ? CBitmap32::FromBitmapKeepAlpha(bitmap, removeBack, smooth)
+                                                       : CBitmap32::FromBitmapOpaque(bitmap, removeBack, smooth));
+    if (frame->GetWidth() != width || frame->GetHeight() != height) frame->Resize(width, height);
+    frameBitmaps.back() = std::move(frame);
+    // The entries are remade for the new set of frames.
+    ownedEntries.clear();
+    ownsFrameEntries = false;
+    CreateTextures();
+    BuildFrameEntries();
+    ComputeBoundingBox();
+    BuildMasksFromFrames();
 }

@@ -2,11 +2,18 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+class CBitmap32;
 class CSprite;
 
-// Both answer false (or -1) when a sprite is missing.
+// A frame read back from its page at its drawn size; null for a sprite of another type, a frame
+// out of range, or a page whose RGBA8 texels cannot be read.
+std::unique_ptr<CBitmap32> GenerateBitmapDataForFrame(const CSprite& sprite, int32_t frame);
+
+// Both answer false (or -1) when a sprite is missing. A duplicate owns its frames: frames held
+// only on pages are read back into its own.
 bool Sprite_Assign(int32_t destination, int32_t source);
 int32_t Sprite_Duplicate(int32_t index);
 // One frame (not wrapped) or every frame side by side, as a PNG file; false when a frame has no

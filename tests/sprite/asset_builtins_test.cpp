@@ -27,6 +27,7 @@ protected:
         Sprite_DeleteAll();
         TagManager::Reset();
         Asset_RegisterFunctions();
+        Tag_RegisterFunctions();
         saved_ = g_AssetTables[ASSET_OBJECT];
         // Objects: "oPlayer" at 0 and one sharing a sprite's name at 1.
         g_AssetTables[ASSET_OBJECT] = {[] { return 2; },

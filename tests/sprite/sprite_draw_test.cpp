@@ -150,7 +150,7 @@ protected:
         s.frameCount = 1;
         s.ownsFrameEntries = true;
         s.ownedEntries.push_back(TexturePageEntry{0, 0, 32, 32, 0, 0, 32, 32, 32, 32, int16_t(page)});
-        s.nineSlice = std::make_unique<CNineSliceData>();
+        s.SetNineSlice(new CNineSliceData());
         s.nineSlice->enabled = true;
         s.nineSlice->left = s.nineSlice->top = s.nineSlice->right = s.nineSlice->bottom = 8;
         std::copy(modes.begin(), modes.end(), s.nineSlice->tileModes);

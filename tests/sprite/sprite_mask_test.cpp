@@ -201,7 +201,7 @@ TEST(SpriteBoxes, NineSliceBoxesStayFiniteWhateverTheBorders) {
         s.width = s.height = 20;
         s.bboxLeft = 2, s.bboxRight = 17, s.bboxTop = 0, s.bboxBottom = 19;
         s.xorigin = 5;
-        s.nineSlice = std::make_unique<CNineSliceData>();
+        s.SetNineSlice(new CNineSliceData());
         s.nineSlice->enabled = true;
         s.nineSlice->left = c.left, s.nineSlice->right = c.right;
         float out[4];

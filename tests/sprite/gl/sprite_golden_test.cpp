@@ -149,7 +149,7 @@ TEST_F(SpriteGoldenTest, TiledFillsTheRegion) {
 }
 
 TEST_F(SpriteGoldenTest, NineSliceStretchedAndTiled) {
-    sprite_.nineSlice = std::make_unique<CNineSliceData>();
+    sprite_.SetNineSlice(new CNineSliceData());
     sprite_.nineSlice->enabled = true;
     sprite_.nineSlice->left = sprite_.nineSlice->top = sprite_.nineSlice->right = sprite_.nineSlice->bottom = 2;
     sprite_.DrawStretched(0, 2, 2, 28, 20, 0xFFFFFF, 1);

@@ -1,0 +1,442 @@
+#include "runner/room/room_info_builtins.h"
+
+#include "runner/builtin/builtin_args.h"
+#include "runner/builtin/method_builtins.h"
+#include "runner/instance/object_type.h"
+#include "runner/room/layer.h"
+#include "runner/room/room.h"
+#include "runner/script/code/entry_points.h"
+#include "runner/script/error/error.h"
+#include "runner/script/gc/gc.h"
+#include "runner/script/registry/function_registry.h"
+#include "runner/script/value/conversions.h"
+#include "runner/script/value/ref_array.h"
+#include "runner/script/value/ref_string.h"
+
+namespace room_info_builtins_cpp {
+
+RValue* RoomPadded(int32_t argc, RValue* args, int32_t n) {
+    static RValue undefined[8];
+    return n < argc ? args : undefined;
+}
+
+// The room argument inside the asset table's range (an empty slot passes); its asset or null.
+CRoom* RoomBounded(int32_t argc, RValue* args, int32_t n = 0) {
+    return Room_FromIndex(Arg_GetRefBounded(RoomPadded(argc, args, n), n, REFTYPE_ROOM, Room_Count(), nullptr, false));
+}
+
+int32_t RoomInt(int32_t argc, RValue* args, int32_t n) { return builtin_args::Int32(RoomPadded(argc, args, n), n); }
+float RoomFlt(int32_t argc, RValue* args, int32_t n) { return builtin_args::Float(RoomPadded(argc, args, n), n); }
+bool RoomBool(int32_t argc, RValue* args, int32_t n) { return Arg_GetBool(RoomPadded(argc, args, n), n); }
+
+// A view number addresses a view only from 0 to 7 (negatives compare as large).
+RoomView* RoomViewOf(CRoom* room, int32_t view) {
+    return room && uint32_t(view) < uint32_t(kRoomSlotCount) ? &room->views[view] : nullptr;
+}
+
+// --- building the information struct ---
+
+// A plain struct whose members are added in order.
+class Builder {
+public:
+    Builder() {
+        RValue v;
+        v.InitUndefined();
+        Struct_New(&v);
+        object_ = v.obj;
+    }
+    QZObjectBase* Object() const { return object_; }
+    void Number(const char* key, double value) { object_->AddNamedReal(key, value, 0); }
+    void Flag(const char* key, bool value) { object_->AddNamedBool(key, value ? 1 : 0, 0); }
+    void Text(const char* key, const char* text) {
+        RValue v;
+        v.InitUndefined();
+        RValue_SetString(&v, text ? text : "");
+        object_->AddNamedValue(key, v, 0);
+        v.Free();
+    }
+    void Value(const char* key, const RValue& value) { object_->AddNamedValue(key, value, 0); }
+    void Struct(const char* key, QZObjectBase* member) { object_->AddNamedObject(key, member, 0); }
+    // A list key: the number 0 while empty, else an array of the values.
+    void List(const char* key, std::vector<RValue>& values) {
+        if (values.empty()) return Number(key, 0);
+        RefArray* array = RefArray_NewSized(int32_t(values.size()));
+        // Filled from the last element, as the array is sized once.
+        for (size_t i = values.size(); i-- > 0;) {
+            array->elements[i] = values[i];
+            if (QZObjectBase* member = values[i].AsObject()) GC_WriteBarrier(array->holder, member);
+        }
+        values.clear();
+        RValue v;
+        RValue_InitArray(&v, array);
+        Value(key, v);
+        v.Free();
+    }
+
+private:
+    QZObjectBase* object_ = nullptr;
+};
+
+RValue ObjectValue(QZObjectBase* object) {
+    RValue v;
+    v.InitObject(object);
+    return v;
+}
+
+// The function a callable value runs, or -1.
+double FunctionIndexOf(const RValue& value) {
+    QZObjectBase* object = value.AsObject();
+    return object && object->IsMethod() ? double(Method_GetFunctionIndex(object)) : -1.0;
+}
+
+double CodeId(int32_t codeIndex) { return codeIndex >= 0 ? double(codeIndex) + 100000.0 : -1.0; }
+
+QZObjectBase* ViewInfo(const RoomView& v) {
+    Builder b;
+    b.Flag("visible", v.visible);
+    b.Number("xview", v.xview), b.Number("yview", v.yview), b.Number("wview", v.wview), b.Number("hview", v.hview);
+    b.Number("xport", v.xport), b.Number("yport", v.yport), b.Number("wport", v.wport), b.Number("hport", v.hport);
+    b.Number("hborder", v.hborder), b.Number("vborder", v.vborder);
+    b.Number("hspeed", v.hspeed), b.Number("vspeed", v.vspeed);
+    b.Number("object", v.object);
+    b.Number("cameraID", v.cameraID);
+    return b.Object();
+}
+
+QZObjectBase* EffectInfo(const LayerEffectInfo& info) {
+    Builder b;
+    b.Text("name", info.effectName.get());
+    b.Flag("singleLayerOnly", info.appliesToLayer);
+    std::vector<RValue> params;
+    for (const LayerEffectParam& p : info.params) {
+        Builder pb;
+        pb.Text("name", p.name.get());
+        std::vector<RValue> values;
+        for (int32_t i = 0; i < p.count; ++i) {
+            RValue v;
+            v.InitReal(0);
+            const size_t k = size_t(i);
+            switch (p.kind) {
+                case LayerEffectParam::kReal: v.InitReal(k < p.reals.size() ? p.reals[k] : 0); break;
+                case LayerEffectParam::kInt: v.InitReal(k < p.ints.size() ? p.ints[k] : 0); break;
+                case LayerEffectParam::kBool: v.InitBool(k < p.bools.size() && p.bools[k] != 0); break;
+                case LayerEffectParam::kText:
+                    RValue_SetString(&v, k < p.texts.size() && p.texts[k] ? p.texts[k].get() : "");
+                    break;
+                default: break;
+            }
+            values.push_back(v);
+        }
+        pb.List("values", values);
+        params.push_back(ObjectValue(pb.Object()));
+    }
+    b.List("effectParams", params);
+    return b.Object();
+}
+
+QZObjectBase* ElementInfo(const CLayerElement& e, bool tilemapData) {
+    Builder b;
+    if (!e.name.empty()) b.Text("name", e.name.c_str());
+    b.Number("id", e.id);
+    b.Number("type", e.type);
+    switch (e.type) {
+        case kElementBackground: {
+            const CLayerBackgroundData defaults;
+            const auto& el = static_cast<const CLayerBackgroundElement&>(e);
+            const CLayerBackgroundData& d = el.data ? *el.data : defaults;
+            b.Flag("visible", d.visible);
+            b.Number("sprite_index", d.sprite);
+            b.Flag("htiled", d.htiled), b.Flag("vtiled", d.vtiled);
+            b.Number("xscale", d.xscale), b.Number("yscale", d.yscale);
+            b.Flag("stretch", d.stretch);
+            b.Number("blendColour", d.blend), b.Number("blendAlpha", d.alpha);
+            b.Number("image_index", d.imageIndex), b.Number("image_speed", d.imageSpeed);
+            b.Number("speed_type", d.speedType);
+            break;
+        }
+        case kElementInstance: b.Number("inst_id", static_cast<const CLayerInstanceElement&>(e).instanceId); break;
+        case kElementSprite: {
+            const auto& s = static_cast<const CLayerSpriteElement&>(e);
+            b.Number("sprite_index", s.sprite);
+            b.Number("image_index", s.imageIndex), b.Number("image_speed", s.imageSpeed);
+            b.Number("speed_type", s.speedType);
+            b.Number("image_xscale", s.xscale), b.Number("image_yscale", s.yscale);
+            b.Number("image_angle", s.angle);
+            b.Number("image_blend", s.blend), b.Number("image_alpha", s.alpha);
+            b.Number("x", s.x), b.Number("y", s.y);
+            break;
+        }
+        case kElementTilemap: {
+            const auto& t = static_cast<const CLayerTilemapElement&>(e);
+            b.Number("x", t.x), b.Number("y", t.y);
+            b.Number("width", t.width), b.Number("height", t.height);
+            b.Number("data_mask", double(int32_t(t.mask)));
+            b.Number("background_index", t.tileset);
+            if (tilemapData) {
+                std::vector<RValue> tiles(t.cells.size());
+                for (size_t k = 0; k < t.cells.size(); ++k) tiles[k].InitInt64(int64_t(t.cells[k]));
+                b.List("tiles", tiles);
+            }
+            break;
+        }
+        case kElementParticleSystem: {
+            const auto& p = static_cast<const CLayerParticleElement&>(e);
+            b.Number("x", p.x), b.Number("y", p.y);
+            b.Number("ps", p.systemId);
+            b.Number("xscale", p.xscale), b.Number("yscale", p.yscale), b.Number("angle", p.angle);
+            b.Number("blend", p.blend), b.Number("alpha", p.alpha);
+            break;
+        }
+        case kElementTile: {
+            const auto& t = static_cast<const CLayerTileElement&>(e);
+            b.Flag("visible", t.visible);
+            b.Number("sprite_index", t.sprite);
+            b.Number("x", t.x), b.Number("y", t.y);
+            b.Number("width", t.width), b.Number("height", t.height);
+            b.Number("image_xscale", t.xscale), b.Number("image_yscale", t.yscale);
+            b.Number("image_angle", t.reserved);
+            b.Number("image_blend", t.blend);
+            b.Number("image_alpha", double(int32_t(t.alpha)));  // truncated: 0.75 reads 0
+            b.Number("xo", t.left), b.Number("yo", t.top);
+            break;
+        }
+        case kElementSequence: {
+            const auto& s = static_cast<const CLayerSequenceElement&>(e);
+            b.Number("seq_id", s.sequence);
+            b.Number("image_speed", s.speedScale);
+            b.Number("speedType", s.speedType);
+            b.Number("image_xscale", s.xscale), b.Number("image_yscale", s.yscale);
+            b.Number("image_angle", s.angle);
+            b.Number("image_blend", s.blend);
+            b.Number("image_alpha", double(int32_t(s.alpha)));
+            b.Number("x", double(int32_t(s.x))), b.Number("y", double(int32_t(s.y)));
+            b.Number("head_position", double(int32_t(s.headPosition)));
+            break;
+        }
+        default: break;
+    }
+    return b.Object();
+}
+
+QZObjectBase* LayerInfo(const CLayer& layer, bool elements, bool tilemapData) {
+    Builder b;
+    b.Number("id", layer.id);
+    b.Text("name", layer.name.c_str());
+    b.Number("depth", layer.depth);
+    b.Number("xoffset", layer.x), b.Number("yoffset", layer.y);
+    b.Number("hspeed", layer.hspeed), b.Number("vspeed", layer.vspeed);
+    b.Flag("visible", layer.visible);
+    b.Number("beginScript", FunctionIndexOf(layer.beginScript));
+    b.Number("endScript", FunctionIndexOf(layer.endScript));
+    b.Number("effect", FunctionIndexOf(layer.effect));
+    b.Flag("effectEnabled", layer.effectActive);
+    b.Flag("effectToBeEnabled", layer.effectRequested);
+    b.Number("shaderID", layer.shader);
+    if (layer.effectInfo) b.Struct("effectInfo", EffectInfo(*layer.effectInfo));
+    if (elements) {
+        std::vector<RValue> list;
+        for (const CLayerElement* e = layer.firstElement; e; e = e->next)
+            list.push_back(ObjectValue(ElementInfo(*e, tilemapData)));
+        b.List("elements", list);
+    }
+    return b.Object();
+}
+
+QZObjectBase* InstanceInfo(const RoomInstanceRecord& r) {
+    Builder b;
+    b.Number("x", r.x), b.Number("y", r.y);
+    // A record naming no object type has no name to give: undefined.
+    if (const CObjectType* type = Object_Find(r.objectIndex); type && type->hasName) {
+        b.Text("object_index", type->name.c_str());
+    } else {
+        RValue undefined;
+        undefined.InitUndefined();
+        b.Value("object_index", undefined);
+    }
+    b.Number("id", r.id);
+    b.Number("creation_code", CodeId(r.creationCodeIndex));
+    b.Number("pre_creation_code", CodeId(r.preCreateCodeIndex));
+    b.Number("xscale", r.xscale), b.Number("yscale", r.yscale);
+    b.Number("image_speed", r.imageSpeed);
+    b.Number("image_index", r.imageIndex);
+    b.Number("colour", double(int32_t(r.colour)));
+    b.Number("angle", r.angle);
+    return b.Object();
+}
+
+}  // namespace room_info_builtins_cpp
+using namespace room_info_builtins_cpp;
+
+#define ROOM_ROUTINE(name) void name(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args)
+
+ROOM_ROUTINE(F_RoomExists) {
+    result.SetReal(Room_IsDefined(Arg_GetRef(RoomPadded(argc, args, 0), 0, REFTYPE_ROOM, true)) ? 1 : 0);
+}
+
+ROOM_ROUTINE(F_RoomGetName) {
+    RValue_SetString(&result, Room_GetName(Arg_GetRef(RoomPadded(argc, args, 0), 0, REFTYPE_ROOM, false)));
+}
+
+ROOM_ROUTINE(F_RoomGetInfo) {
+    const CRoom* room = RoomBounded(argc, args);
+    // The optional parts, each on unless given as false.
+    bool part[5] = {true, true, true, true, true};
+    for (int32_t i = 0; i < 5 && i + 1 < argc; ++i) part[i] = RoomBool(argc, args, i + 1);
+    const bool views = part[0], instances = part[1], layers = part[2], elements = part[3], tilemapData = part[4];
+    if (!room) return;
+
+    Builder b;
+    b.Number("width", room->width), b.Number("height", room->height);
+    b.Flag("persistent", room->persistent);
+    b.Number("colour", double(int32_t(room->colour)));
+    b.Number("creationCode", CodeId(room->creationCodeIndex));
+    b.Flag("physicsWorld", room->physicsWorld);
+    b.Number("physicsGravityX", room->physicsGravityX), b.Number("physicsGravityY", room->physicsGravityY);
+    b.Number("physicsPixToMeters", room->physicsPixToMeters);
+    b.Flag("enableViews", room->enableViews);
+    b.Flag("clearDisplayBuffer", room->clearDisplayBuffer);
+    b.Flag("clearViewportBackground", room->clearViewportBackground);
+    if (views) {
+        std::vector<RValue> list;
+        for (const RoomView& v : room->views) list.push_back(ObjectValue(ViewInfo(v)));
+        b.List("views", list);
+    }
+    if (layers) {
+        std::vector<RValue> list;
+        for (const CLayer* layer = room->layerSet.first; layer; layer = layer->next)
+            list.push_back(ObjectValue(LayerInfo(*layer, elements, tilemapData)));
+        b.List("layers", list);
+    }
+    if (instances) {
+        std::vector<RValue> list;
+        for (const RoomInstanceRecord& r : room->records) list.push_back(ObjectValue(InstanceInfo(r)));
+        b.List("instances", list);
+    }
+    result.Free();
+    result.InitObject(b.Object());
+}
+
+ROOM_ROUTINE(F_RoomSetWidth) {
+    (void)result;
+    if (CRoom* room = RoomBounded(argc, args)) room->width = RoomInt(argc, args, 1);
+}
+
+ROOM_ROUTINE(F_RoomSetHeight) {
+    (void)result;
+    if (CRoom* room = RoomBounded(argc, args)) room->height = RoomInt(argc, args, 1);
+}
+
+ROOM_ROUTINE(F_RoomSetPersistent) {
+    (void)result;
+    if (CRoom* room = RoomBounded(argc, args)) room->persistent = RoomBool(argc, args, 1);
+}
+
+ROOM_ROUTINE(F_RoomSetBackgroundColour) {
+    (void)result;
+    CRoom* room = RoomBounded(argc, args);
+    if (!room) return;
+    room->colour = uint32_t(RoomInt(argc, args, 1));
+    room->showColour = RoomBool(argc, args, 2);
+}
+
+ROOM_ROUTINE(F_RoomSetViewEnabled) {
+    (void)result;
+    if (CRoom* room = RoomBounded(argc, args)) room->enableViews = RoomBool(argc, args, 1);
+}
+
+ROOM_ROUTINE(F_RoomSetViewport) {
+    (void)result;
+    CRoom* room = RoomBounded(argc, args);
+    RoomView* v = RoomViewOf(room, RoomInt(argc, args, 1));
+    if (!v) return;
+    v->visible = RoomBool(argc, args, 2);
+    v->xport = RoomInt(argc, args, 3), v->yport = RoomInt(argc, args, 4);
+    v->wport = RoomInt(argc, args, 5), v->hport = RoomInt(argc, args, 6);
+}
+
+ROOM_ROUTINE(F_RoomGetViewport) {
+    CRoom* room = RoomBounded(argc, args);
+    const RoomView* v = RoomViewOf(room, RoomInt(argc, args, 1));
+    RefArray* array = RefArray_NewSized(5);
+    if (v) {
+        const double values[5] = {v->visible ? 1.0 : 0.0, double(v->xport), double(v->yport), double(v->wport),
+                                  double(v->hport)};
+        for (int32_t i = 0; i < 5; ++i) array->elements[i].InitReal(values[i]);
+    }
+    result.Free();
+    RValue_InitArray(&result, array);
+}
+
+ROOM_ROUTINE(F_RoomSetCamera) {
+    (void)result;
+    CRoom* room = RoomBounded(argc, args);
+    if (RoomView* v = RoomViewOf(room, RoomInt(argc, args, 1))) v->cameraID = RoomInt(argc, args, 2);
+}
+
+ROOM_ROUTINE(F_RoomGetCamera) {
+    CRoom* room = RoomBounded(argc, args);
+    const RoomView* v = RoomViewOf(room, RoomInt(argc, args, 1));
+    result.SetReal(v ? double(v->cameraID) : -1);
+}
+
+ROOM_ROUTINE(F_RoomAdd) {
+    (void)argc, (void)args;
+    result.SetReal(Room_CreateNew());
+}
+
+ROOM_ROUTINE(F_RoomDuplicate) {
+    const int32_t index = Arg_GetRefBounded(RoomPadded(argc, args, 0), 0, REFTYPE_ROOM, Room_Count(), nullptr, false);
+    result.SetReal(Room_IsDefined(index) ? Room_DuplicateNew(index) : -1);
+}
+
+ROOM_ROUTINE(F_RoomAssign) {
+    (void)result;
+    const int32_t target = Arg_GetRefBounded(RoomPadded(argc, args, 0), 0, REFTYPE_ROOM, Room_Count(), nullptr, false);
+    const int32_t source = Arg_GetRefBounded(RoomPadded(argc, args, 1), 1, REFTYPE_ROOM, Room_Count(), nullptr, false);
+    if (!Room_AssignCopy(target, source)) Script_RuntimeError("Error assigning a room.");
+}
+
+ROOM_ROUTINE(F_RoomInstanceAdd) {
+    CRoom* room = RoomBounded(argc, args);
+    const float x = RoomFlt(argc, args, 1), y = RoomFlt(argc, args, 2);
+    const int32_t object = RoomInt(argc, args, 3);
+    const int32_t id = room ? Room_AddInstanceRecord(room, x, y, object) : -1;
+    result.Free();
+    result.InitRef(0x4000001u, uint32_t(id));
+}
+
+ROOM_ROUTINE(F_RoomInstanceClear) {
+    (void)result;
+    if (CRoom* room = RoomBounded(argc, args)) Room_ClearInstanceRecords(room);
+}
+#undef ROOM_ROUTINE
+
+void RoomInfo_RegisterFunctions(bool version2) {
+    static const struct {
+        const char* name;
+        BuiltinRoutine routine;
+        int32_t count;
+        bool version2Only;
+    } kRows[] = {
+        {"room_exists", F_RoomExists, 1, false},
+        {"room_get_name", F_RoomGetName, 1, false},
+        {"room_get_info", F_RoomGetInfo, 1, false},
+        {"room_set_width", F_RoomSetWidth, 2, false},
+        {"room_set_height", F_RoomSetHeight, 2, false},
+        {"room_set_persistent", F_RoomSetPersistent, 2, false},
+        {"room_set_background_color", F_RoomSetBackgroundColour, 3, false},
+        {"room_set_background_colour", F_RoomSetBackgroundColour, 3, false},
+        {"room_set_viewport", F_RoomSetViewport, 7, true},
+        {"room_get_viewport", F_RoomGetViewport, 2, true},
+        {"room_set_view_enabled", F_RoomSetViewEnabled, 2, false},
+        {"room_add", F_RoomAdd, 0, false},
+        {"room_duplicate", F_RoomDuplicate, 1, false},
+        {"room_assign", F_RoomAssign, 2, false},
+        {"room_instance_add", F_RoomInstanceAdd, 4, false},
+        {"room_instance_clear", F_RoomInstanceClear, 1, false},
+        {"room_get_camera", F_RoomGetCamera, 2, true},
+        {"room_set_camera", F_RoomSetCamera, 3, true},
+    };
+    for (const auto& row : kRows)
+        if (version2 || !row.version2Only) Function_Add(row.name, row.routine, row.count, false);
+}

@@ -1,0 +1,273 @@
+#include "runner/sprite/sprite_add_ext.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "runner/ds/ds_map.h"
+#include "runner/graphics/image_decode.h"
+#include "runner/graphics/image_decode_async.h"
+#include "runner/graphics/texture_page.h"
+#include "runner/script/error/console.h"
+#include "runner/sprite/sprite.h"
+#include "runner/sprite/sprite_builtins.h"
+#include "runner/sprite/sprite_download.h"
+
+namespace sprite_add_ext_cpp {
+
+struct Request {
+    int32_t id = 0, sprite = -1, frames = 1, xorigin = 0, yorigin = 0;
+    bool prefetch = false;
+    std::string name;
+    // The undecoded image, kept for the page; shared with a decode in flight, which reads it.
+    std::shared_ptr<const std::vector<uint8_t>> data;
+    int32_t width = 0, height = 0;
+    int32_t httpStatus = 200;
+    std::vector<TexturePageEntry> entries;
+    float left = 0, right = 0, top = 0, bottom = 0;
+    int32_t state = SPRITE_LOAD_WAITING;
+    bool cancelled = false, aborted = false;
+};
+
+std::mutex g_lock;  // guards the list and every request's fields
+std::vector<std::unique_ptr<Request>> g_requests;
+int32_t g_nextId = 0;
+// The data of each decode in flight, by request id: alive until its callback, even when the
+// request is dropped meanwhile.
+std::vector<std::pair<int32_t, std::shared_ptr<const std::vector<uint8_t>>>> g_inFlight;
+
+void EndFlight(int32_t id) {
+    for (auto it = g_inFlight.begin(); it != g_inFlight.end(); ++it)
+        if (it->first == id) {
+            g_inFlight.erase(it);
+            return;
+        }
+}
+
+Request* Find(int32_t id) {
+    for (auto& r : g_requests)
+        if (r->id == id) return r.get();
+    return nullptr;
+}
+
+void OnDecoded(uint8_t* pixels, int32_t width, int32_t height, uint64_t user);
+
+// Starts the decode of the request's data (lock held); the kind by the first bytes.
+void Decode(Request* r) {
+    const uint8_t* d = r->data->data();
+    const size_t n = r->data->size();
+    const char* kind = nullptr;
+    if (n >= 4 && std::memcmp(d, "GIF8", 4) == 0) kind = "GIF";
+    else if (n >= 4 && d[0] == 0x89 && std::memcmp(d + 1, "PNG", 3) == 0) kind = "PNG";
+    else if (n >= 4 && (std::memcmp(d, "fioq", 4) == 0 || std::memcmp(d, "2zoq", 4) == 0)) kind = "QIOF";
+    else if (n >= 3 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF) kind = "JPEG";
+    if (!kind || n > UINT32_MAX) {
+        r->state = SPRITE_LOAD_UNDECODABLE;
+        return;
+    }
+    g_inFlight.emplace_back(r->id, r->data);
+    if (!Image_DecodeAsync(d, uint32_t(n), OnDecoded, uint64_t(uint32_t(r->id)))) {
+        EndFlight(r->id);
+        DebugConsole.Output("sprite_add_ext() - couldn't decompress %s\n", kind);
+        r->state = SPRITE_LOAD_UNDECODABLE;
+    }
+}
+
+// On a worker: each frame's opaque bounds within its column band, found outside the lock on
+// pixels only this worker holds.
+void OnDecoded(uint8_t* pixels, int32_t width, int32_t height, uint64_t user) {
+    const int32_t id = int32_t(uint32_t(user));
+    int32_t frames = 1;
+    {
+        std::lock_guard<std::mutex> lock(g_lock);
+        EndFlight(id);
+        Request* r = Find(id);
+        if (!r) {
+            Image_FreePixels(pixels);
+            return;
+        }
+        // Entries hold 16-bit sizes: a larger image cannot be placed.
+        if (!pixels || width <= 0 || height <= 0 || width > SHRT_MAX || height > SHRT_MAX) {
+            Image_FreePixels(pixels);
+            r->state = SPRITE_LOAD_UNDECODABLE;
+            return;
+        }
+        frames = std::max(1, r->frames);
+    }
+    const int32_t c = std::max(1, width / frames);
+    std::vector<TexturePageEntry> entries(static_cast<size_t>(frames));
+    int32_t left = INT32_MAX, right = INT32_MIN, top = INT32_MAX, bottom = INT32_MIN;
+    for (int32_t i = 0; i < frames; ++i) {
+        int32_t x0 = INT32_MAX, x1 = INT32_MIN, y0 = INT32_MAX, y1 = INT32_MIN;
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = i * c; x < (i + 1) * c && x < width; ++x)
+                if (pixels[(size_t(y) * size_t(width) + size_t(x)) * 4 + 3] != 0) {
+                    x0 = std::min(x0, x), x1 = std::max(x1, x);
+                    y0 = std::min(y0, y), y1 = std::max(y1, y);
+                }
+        TexturePageEntry& e = entries[size_t(i)];
+        e = TexturePageEntry{};
+        e.frameWidth = int16_t(c), e.frameHeight = int16_t(height);
+        e.page = -1;
+        // A frame with no opaque pixel gets an empty entry: it draws nothing.
+        if (x0 > x1) continue;
+        e.x = int16_t(x0), e.y = int16_t(y0);
+        e.width = e.targetWidth = int16_t(x1 - x0 + 1);
+        e.height = e.targetHeight = int16_t(y1 - y0 + 1);
+        e.xOffset = int16_t(x0 - i * c), e.yOffset = int16_t(y0);
+        left = std::min(left, x0 - i * c), right = std::max(right, x1 - i * c);
+        top = std::min(top, y0), bottom = std::max(bottom, y1);
+    }
+    Image_FreePixels(pixels);
+    std::lock_guard<std::mutex> lock(g_lock);
+    Request* r = Find(id);
+    if (!r) return;
+    r->entries = std::move(entries);
+    // No opaque pixel anywhere: the empty box a sprite's own box computation gives.
+    if (left > right) left = c - 1, right = 0, top = height - 1, bottom = 0;
+    r->left = float(left), r->right = float(right), r->top = float(top), r->bottom = float(bottom);
+    r->width = width, r->height = height;
+    r->state = SPRITE_LOAD_DECODED;
+}
+
+// On the main thread: the page from the kept image and the frames from the request's entries.
+bool LoadFromRequest(CSprite& s, Request& r) {
+    const int32_t frames = std::max(1, r.frames);
+    const int32_t page = Texture_CreateFromImage(r.data->data(), uint32_t(r.data->size()));
+    if (page < 0) return false;
+    const char* keptName = s.name;
+    const int32_t keptIndex = s.spriteIndex;
+    s.Free();
+    s.name = keptName, s.spriteIndex = keptIndex;
+    s.transparent = false, s.smooth = false;
+    s.frameCount = frames;
+    s.width = r.width / frames, s.height = r.height;
+    s.bboxMode = 0, s.preload = true, s.collisionKind = 0;
+    s.xorigin = r.xorigin, s.yorigin = r.yorigin;
+    s.texturePages = {page};
+    s.ownedEntries = std::move(r.entries);
+    s.ownedEntries.resize(size_t(frames), TexturePageEntry{});
+    for (TexturePageEntry& e : s.ownedEntries) e.page = int16_t(page);
+    s.ownsFrameEntries = true;
+    s.ComputeRadius();
+    s.bboxLeft = r.left, s.bboxRight = r.right, s.bboxTop = r.top, s.bboxBottom = r.bottom;
+    if (g_SpriteBuiltinServices.markInstancesBBoxDirty) g_SpriteBuiltinServices.markInstancesBBoxDirty(keptIndex);
+    return true;
+}
+
+}  // namespace sprite_add_ext_cpp
+using namespace sprite_add_ext_cpp;
+
+void SpriteLoad_PostEvent(const char* filename, int32_t sprite, int32_t httpStatus, int32_t status) {
+    if (!g_SpriteBuiltinServices.postMapEvent) return;
+    const char* keys[4] = {"filename", "id", "http_status", "status"};
+    const double reals[4] = {0, double(sprite), double(httpStatus), double(status)};
+    const char* texts[4] = {filename ? filename : "", nullptr, nullptr, nullptr};
+    g_SpriteBuiltinServices.postMapEvent(DsMap_CreateFromPairs(4, keys, reals, texts), kImageLoadedEventSubtype);
+}
+
+int32_t SpriteLoad_Queue(const char* name, int32_t sprite, int32_t frames, int32_t xorigin, int32_t yorigin,
+                         bool prefetch) {
+    auto r = std::make_unique<Request>();
+    r->name = name ? name : "";
+    r->sprite = sprite;
+    r->frames = frames <= 0 ? 1 : frames;
+    r->xorigin = xorigin, r->yorigin = yorigin;
+    r->prefetch = prefetch;
+    std::lock_guard<std::mutex> lock(g_lock);
+    r->id = g_nextId++;
+    const int32_t id = r->id;
+    g_requests.push_back(std::move(r));
+    return id;
+}
+
+void SpriteLoad_OnFileRead(std::vector<uint8_t> data, int32_t id) {
+    std::lock_guard<std::mutex> lock(g_lock);
+    Request* r = Find(id);
+    if (!r) return;
+    if (data.empty()) {
+        r->state = SPRITE_LOAD_NO_DATA;
+        return;
+    }
+    r->data = std::make_shared<const std::vector<uint8_t>>(std::move(data));
+    Decode(r);
+}
+
+int32_t SpriteLoad_OnDataLoaded(int32_t id, int32_t httpStatus, const uint8_t* body, size_t size) {
+    std::lock_guard<std::mutex> lock(g_lock);
+    Request* r = Find(id);
+    if (!r) return -1;
+    if (httpStatus != 200 || !body || size == 0 || !Sprite_Exists(r->sprite)) {
+        r->httpStatus = httpStatus;
+        r->state = SPRITE_LOAD_NO_DATA;
+        return -1;
+    }
+    r->data = std::make_shared<const std::vector<uint8_t>>(body, body + size);
+    Decode(r);
+    return -1;
+}
+
+void SpriteLoad_Update() {
+    // The lock is held across a step: workers only wait for it briefly.
+    std::vector<std::unique_ptr<Request>> finished;
+    std::unique_lock<std::mutex> lock(g_lock);
+    for (auto& owned : g_requests) {
+        Request& r = *owned;
+        switch (r.state) {
+            case SPRITE_LOAD_DECODED: {
+                if (r.aborted) r.state = SPRITE_LOAD_ABORTED;
+                else if (r.cancelled) r.state = SPRITE_LOAD_CANCELLED;
+                else if (CSprite* s = Sprite_FromIndex(r.sprite)) r.state = LoadFromRequest(*s, r) ? SPRITE_LOAD_BUILT : SPRITE_LOAD_NOT_BUILT;
+                else r.state = SPRITE_LOAD_NO_SLOT;
+                break;
+            }
+            case SPRITE_LOAD_BUILT:
+                SpriteLoad_PostEvent(r.name.c_str(), r.sprite, r.httpStatus, 0);
+                r.state = SPRITE_LOAD_FINISHED;
+                break;
+            case SPRITE_LOAD_CANCELLED:
+                SpriteLoad_PostEvent(r.name.c_str(), r.sprite, r.httpStatus, -2);
+                r.state = SPRITE_LOAD_FINISHED;
+                break;
+            case SPRITE_LOAD_ABORTED: r.state = SPRITE_LOAD_FINISHED; break;
+            case SPRITE_LOAD_NO_SLOT:
+            case SPRITE_LOAD_NO_DATA:
+            case SPRITE_LOAD_UNDECODABLE:
+            case SPRITE_LOAD_NOT_BUILT: {
+                static constexpr int32_t kStatus[4] = {-3, -4, -5, -6};
+                SpriteLoad_PostEvent(r.name.c_str(), r.sprite, r.httpStatus, kStatus[r.state - SPRITE_LOAD_NO_SLOT]);
+                r.state = SPRITE_LOAD_REPORTED;
+                break;
+            }
+            case SPRITE_LOAD_REPORTED: r.state = SPRITE_LOAD_FINISHED; break;
+            case SPRITE_LOAD_FINISHED: finished.push_back(std::move(owned)); break;
+            default: break;
+        }
+    }
+    g_requests.erase(std::remove(g_requests.begin(), g_requests.end(), nullptr), g_requests.end());
+}
+
+void SpriteLoad_CancelSprite(int32_t sprite) {
+    std::lock_guard<std::mutex> lock(g_lock);
+    for (auto& r : g_requests)
+        if (r->sprite == sprite) r->cancelled = true;
+}
+
+int32_t SpriteLoad_State(int32_t id) {
+    std::lock_guard<std::mutex> lock(g_lock);
+    const Request* r = Find(id);
+    return r ? r->state : -1;
+}
+
+int32_t SpriteLoad_Count() {
+    std::lock_guard<std::mutex> lock(g_lock);
+    return int32_t(g_requests.size());
+}
+
+void SpriteLoad_Reset() {
+    std::lock_guard<std::mutex> lock(g_lock);
+    g_requests.clear();
+}
