@@ -2,6 +2,8 @@
 
 #include "runner/datafile/data_file_header.h"
 #include "runner/file/file_areas.h"
+#include "runner/graphics/font/font_builtins.h"
+#include "runner/host/host_fonts.h"
 #include "runner/host/startup_services.h"
 #include "runner/instance/instance.h"
 #include "runner/instance/object_type.h"
@@ -126,6 +128,7 @@ void HostSprites_Install() {
         g_Registrar_Resource = [] {
             Sprite_RegisterFunctions(DataFile_Header().version2);
             Asset_RegisterFunctions();
+            Font_RegisterFunctions();
         };
     // The graphics family so far: the sprite drawing rows (the rest of the family joins them).
     if (!g_Registrar_Graphic) g_Registrar_Graphic = SpriteDraw_RegisterFunctions;
@@ -142,4 +145,5 @@ void HostSprites_Install() {
                        [](int32_t i) { return Background_IsDefined(i) ? Background_GetName(i) : nullptr; }};
     if (!g_StartupServices.spriteInitTextures) g_StartupServices.spriteInitTextures = Sprite_InitTextures;
     if (!g_StartupServices.releaseSprites) g_StartupServices.releaseSprites = Sprite_ReleaseAll;
+    HostFonts_Install();
 }

@@ -89,7 +89,15 @@ int16_t Font_Ceil26(long v) {
     return int16_t(std::clamp<long>(c, INT16_MIN, INT16_MAX));
 }
 
-FT_LibraryRec_* Font_FreeTypeLibrary() { return g_library; }
+FT_LibraryRec_* Font_FreeTypeLibrary() {
+    // Started on first use when the loader has not started it.
+    static bool tried = false;
+    if (!g_library && !tried) {
+        tried = true;
+        if (FT_Init_FreeType(&g_library) != 0) g_library = nullptr;
+    }
+    return g_library;
+}
 
 bool Font_SetFreeTypeSpread(int32_t spread) {
     if (!g_library) return false;

@@ -278,3 +278,135 @@ int32_t Text_GetHeight(const char* text, int32_t separation, int32_t width) {
     const int32_t n = p.list.Count();
     return n == 0 ? 0 : p.lh + p.separation * (n - 1);
 }
+
+void Text_LayoutText(const char* text, TextLineList& list, int32_t fw, int32_t fh, int32_t alignment, bool wrap,
+                     float cs, float ls, float ps, float* outWidth, float* outHeight) {
+    if (!text) return;
+    list.lines.clear();
+    list.buffer.clear();
+    CFontZV* font = g_drawing ? g_drawing : Text_SelectFont();
+    std::vector<uint32_t> decoded;
+    Decode(text, decoded);
+    // Paragraphs: a CR, LF or CR-LF / LF-CR pair ends one; what follows the last break is one
+    // only when it is not empty.
+    std::vector<std::vector<uint32_t>> paragraphs(1);
+    for (size_t i = 0; decoded[i]; ++i) {
+        const uint32_t c = decoded[i];
+        if (!IsBreak(c)) {
+            paragraphs.back().push_back(c);
+            continue;
+        }
+        if (IsBreak(decoded[i + 1]) && decoded[i + 1] != c) ++i;
+        paragraphs.emplace_back();
+    }
+    if (paragraphs.back().empty()) paragraphs.pop_back();
+
+    const float lh = float(font->lineHeight), sp = float(font->GetGlyphShift(32));
+    float y = 0, widest = 0;
+    struct Made {
+        std::vector<uint32_t> text;
+        float width, y;
+        int32_t words;
+        bool last;
+    };
+    std::vector<Made> made;
+    auto emit = [&](std::vector<uint32_t> t, float width, int32_t words) {
+        made.push_back({std::move(t), width, y, words, false});
+        widest = std::max(widest, width);
+    };
+    for (size_t p = 0; p < paragraphs.size(); ++p) {
+        std::vector<uint32_t> para = paragraphs[p];
+        para.push_back(0);
+        const size_t n = para.size() - 1;
+        if (!wrap) {
+            emit(std::vector<uint32_t>(para.begin(), para.end() - 1), float(font->GetStringWidth(para.data(), cs)), 0);
+            y += lh + ls;
+            if (p + 1 == paragraphs.size()) {
+                made.back().last = true;
+                y += ps;
+            }
+            continue;
+        }
+        size_t i = 0;
+        while (i < n && para[i] == 32) ++i;
+        if (i == n) {
+            y += lh + ls + ps;
+            continue;
+        }
+        const size_t firstMade = made.size();
+        std::vector<uint32_t> current;
+        float u = 0;
+        int32_t k = 0;
+        bool trailingSpace = false;
+        while (i < n) {
+            size_t j = i;
+            while (j < n && para[j] != 32) ++j;
+            const float ww = font->GetRunWidth(para.data() + i, int32_t(j - i), cs);
+            const std::vector<uint32_t> word(para.begin() + ptrdiff_t(i), para.begin() + ptrdiff_t(j));
+            if (u + ww <= float(fw)) {
+                if (k > 0) current.push_back(32);
+                current.insert(current.end(), word.begin(), word.end());
+                u += (k > 0 ? sp + cs : 0) + ww;
+                ++k;
+            } else if (k == 0) {
+                // A word wider than the frame is a line of its own.
+                emit(word, ww, 1);
+                y += lh + ls;
+            } else {
+                emit(current, u, k);
+                y += lh + ls;
+                current = word;
+                u = ww;
+                k = 1;
+            }
+            i = j;
+            trailingSpace = i < n;
+            while (i < n && para[i] == 32) ++i;
+        }
+        if (!current.empty()) {
+            if (trailingSpace) current.push_back(32);
+            current.push_back(0);
+            const float width = font->GetRunWidth(current.data(), int32_t(current.size() - 1), cs);
+            current.pop_back();
+            emit(current, width, k);
+            y += lh + ls;
+        }
+        if (made.size() > firstMade) made.back().last = true;
+        y += ps;
+    }
+    const float height = y - ls - ps;
+    const int32_t h = alignment & 0xFF, v = alignment >> 8;
+    const float right = wrap ? float(fw) : widest;
+    size_t total = 0;
+    for (const Made& m : made) total += m.text.size() + 1;
+    list.buffer.reserve(total);
+    for (const Made& m : made) {
+        TextLine line;
+        line.width = m.width;
+        line.yOffset = m.y;
+        line.wordCount = m.words;
+        line.lastOfParagraph = m.last;
+        if (wrap && v == 1) line.yOffset += (float(fh) - height) * 0.5f;
+        if (wrap && v == 2) line.yOffset += float(fh) - height;
+        if (h == 1) line.xOffset = (right - m.width) * 0.5f;
+        if (h == 2) line.xOffset = right - m.width;
+        if (h == 3 && !m.last && m.words > 1) line.spaceAdvance = (right - m.width) / float(m.words - 1);
+        line.text = list.buffer.data() + list.buffer.size();
+        list.buffer.insert(list.buffer.end(), m.text.begin(), m.text.end());
+        list.buffer.push_back(0);
+        list.lines.push_back(line);
+    }
+    if (outWidth) *outWidth = widest;
+    if (outHeight) *outHeight = height;
+}
+
+void Text_DrawLine(float x, float y, const TextLineList& list, float charSpacing, const FontEffects* effects) {
+    (void)effects;  // the distance-field passes need the font shaders
+    CFontZV* font = g_drawing ? g_drawing : Text_SelectFont();
+    const uint32_t colour = DrawColour();
+    const float alpha = Draw_GetAlpha();
+    for (const TextLine& line : list.lines)
+        if (line.text && *line.text)
+            font->DrawLine(x + line.xOffset, y + line.yOffset, line.text, colour, alpha, charSpacing,
+                           line.spaceAdvance);
+}

@@ -234,5 +234,74 @@ TEST_F(TextTest, FontChoiceFallsBackToTheDefaultFont) {
     EXPECT_EQ(Text_SelectFont(), Font_FromIndex(0));
 }
 
+TEST_F(TextTest, ParagraphLayoutWrapsJustifiesAndAligns) {
+    struct Line {
+        std::u32string text;
+        float x, y, width, space;
+        int32_t words;
+        bool last;
+    };
+    struct Case {
+        const char* what;
+        const char* text;
+        int32_t fw, fh, alignment;
+        bool wrap;
+        float ls, ps;
+        std::vector<Line> lines;
+        float w, h;
+    };
+    const Case cases[] = {
+        // Without wrap the paragraph spacing counts only after the last line; centred on the widest.
+        {"no wrap", "AB\nCDE", -1, -1, 1, false, 2, 100,
+         {{U"AB", 5, 0, 20, 0, 0, false}, {U"CDE", 0, 14, 30, 0, 0, true}}, 30, 26},
+        // Justified: every line but a paragraph's last spreads its spaces over the frame.
+        {"justify", "AB CD EF GH\r\nIJ", 55, -1, 3, true, 0, 4,
+         {{U"AB CD", 0, 0, 50, 5, 2, false}, {U"EF GH", 0, 12, 50, 0, 2, true}, {U"IJ", 0, 28, 20, 0, 1, true}}, 50,
+         40},
+        {"middle and right", "AB CD", 30, 100, 0x102, true, 0, 0,
+         {{U"AB", 10, 38, 20, 0, 1, false}, {U"CD", 10, 50, 20, 0, 1, true}}, 20, 24},
+        {"long word", "ABCDEFGHIJ AB", 30, -1, 0, true, 0, 0,
+         {{U"ABCDEFGHIJ", 0, 0, 100, 0, 1, false}, {U"AB", 0, 12, 20, 0, 1, true}}, 100, 24},
+        {"spaces collapse", "AB    CD", 100, -1, 0, true, 0, 0, {{U"AB CD", 0, 0, 50, 0, 2, true}}, 50, 12},
+        {"blank paragraph", "  \nAB", 100, -1, 0, true, 1, 3, {{U"AB", 0, 16, 20, 0, 1, true}}, 20, 28},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TextLineList list;
+        float w = -1, h = -1;
+        Text_SelectFont();
+        Text_LayoutText(c.text, list, c.fw, c.fh, c.alignment, c.wrap, 0, c.ls, c.ps, &w, &h);
+        EXPECT_EQ(w, c.w);
+        EXPECT_EQ(h, c.h);
+        ASSERT_EQ(list.Count(), int32_t(c.lines.size()));
+        const auto texts = LineTexts(list);
+        for (size_t i = 0; i < c.lines.size(); ++i) {
+            const Line& e = c.lines[i];
+            const TextLine& l = list.lines[i];
+            EXPECT_EQ(texts[i], e.text) << i;
+            EXPECT_EQ(l.xOffset, e.x) << i;
+            EXPECT_EQ(l.yOffset, e.y) << i;
+            EXPECT_EQ(l.width, e.width) << i;
+            EXPECT_EQ(l.spaceAdvance, e.space) << i;
+            EXPECT_EQ(l.wordCount, e.words) << i;
+            EXPECT_EQ(l.lastOfParagraph, e.last) << i;
+        }
+    }
+}
+
+TEST_F(TextTest, LaidOutLinesDrawWithCharacterAndWordSpacing) {
+    TextLineList list;
+    Text_SelectFont();
+    Text_LayoutText("AB CD EF", list, 55, -1, 3, true, 2, 0, 0, nullptr, nullptr);
+    ASSERT_EQ(list.Count(), 2);
+    Text_DrawLine(100, 50, list, 2, nullptr);
+    const auto v = Drawn();
+    ASSERT_EQ(v.size(), 6u * 7);
+    const float space = list.lines[0].spaceAdvance;
+    EXPECT_FLOAT_EQ(v[6].x - v[0].x, 12);                  // B: advance and character spacing
+    EXPECT_FLOAT_EQ(v[18].x - v[0].x, 36 + space);         // C: past the space and the word spacing
+    EXPECT_FLOAT_EQ(v[30].y - v[0].y, list.lines[1].yOffset);  // E on the next line
+}
+
 }  // namespace text_layout_test
 }  // namespace font_test
