@@ -68,6 +68,6 @@ void BM_TextGlyphs(benchmark::State& state) {
     Font_DeleteAll();
     Texture_DeleteAll();
 }
-BENCHMARK(BM_TextGlyphs)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextGlyphs)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -5,7 +5,11 @@ local SECONDS = tonumber(os.getenv("TEXT_SECONDS") or "3")
 local LINES, COLUMNS = 200, 50
 
 function love.run()
-  local font = love.graphics.newFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 16)
+  -- LÖVE reads only its own folders: the system font comes in through Lua's io.
+  local file = assert(io.open("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "rb"))
+  local bytes = file:read("a")
+  file:close()
+  local font = love.graphics.newFont(love.filesystem.newFileData(bytes, "DejaVuSans.ttf"), 16)
   love.graphics.setFont(font)
   local words = "The quick brown fox jumps over the lazy dog 0123456789 "
   local lines = {}

@@ -57,4 +57,5 @@ void CFontZV::CreateBuiltinDefault() {
         lineHeight = std::max<int32_t>(lineHeight, g.h);
         glyphs.push_back(g);
     }
+    IndexGlyphs();
 }

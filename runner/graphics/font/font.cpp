@@ -123,6 +123,7 @@ void CFontZV::ReleaseResources() {
     cache.reset();  // the face first: it reads the file data
     fileData.clear();
     glyphs.clear();
+    lowIndex.clear();
     UnloadTexture();
     ownEntry.reset();
     pageEntry = nullptr;
@@ -208,6 +209,7 @@ bool CFontZV::LoadGlyphsFromChunk(const uint8_t* e, uint32_t at, uint8_t version
     if (pageEntry) sheetWidth = pageEntry->width, sheetHeight = pageEntry->height;
     if (lineHeight == 0)
         for (const FontGlyph& g : glyphs) lineHeight = std::max<int32_t>(lineHeight, g.h);
+    IndexGlyphs();
     valid = true;
     return true;
 }
@@ -225,7 +227,15 @@ void CFontZV::CreateFromFile(const char* fileName, float pointSize, bool isBold,
     antialias = g_addAntialias ? 3 : 0;
     cache = std::make_unique<GlyphCache>();
     if (!cache->Init(*this, fileName)) valid = false;
+    IndexGlyphs();
     if (cache->page >= 0) ownPage = cache->page;
+}
+
+void CFontZV::IndexGlyphs() {
+    lowIndex.assign(256, -1);
+    // The first of equal characters, as the search by halving finds it.
+    for (size_t i = glyphs.size(); i-- > 0;)
+        if (glyphs[i].ch < 256) lowIndex[glyphs[i].ch] = int32_t(i);
 }
 
 // --- the table ---

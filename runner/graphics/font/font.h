@@ -59,6 +59,8 @@ public:
     // The default font: a monospace sheet made in code on its own texture page.
     void CreateBuiltinDefault();
     void ReleaseResources();
+    // Rebuilds the direct index of the first 256 characters (after the glyph table changes).
+    void IndexGlyphs();
 
     // --- glyphs (font_draw.cpp) ---
     // The glyph of a code point, or the fallback U+25AF, or null; cached first for file fonts.
@@ -89,6 +91,7 @@ public:
     TexturePageEntry* pageEntry = nullptr;  // chunk fonts: the data file's; the default font's own
     std::unique_ptr<TexturePageEntry> ownEntry;
     std::vector<FontGlyph> glyphs;  // ascending by character
+    std::vector<int32_t> lowIndex;  // glyph of each character below 256, -1 for none
     std::vector<uint8_t> fileData;
     std::unique_ptr<GlyphCache> cache;  // fonts made from a font file only
     float size = 12;

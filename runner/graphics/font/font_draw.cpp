@@ -15,7 +15,9 @@ constexpr uint32_t kFallbackGlyph = 0x25AF;
 
 int64_t CurrentFrame() { return g_FontServices.frameNumber ? g_FontServices.frameNumber() : 0; }
 
-FontGlyph* Search(std::vector<FontGlyph>& glyphs, uint32_t code) {
+FontGlyph* Search(std::vector<FontGlyph>& glyphs, const std::vector<int32_t>& low, uint32_t code) {
+    // Most text is in the first 256 characters: one look-up instead of a search by halving.
+    if (code < 256 && !low.empty()) return low[code] >= 0 ? &glyphs[size_t(low[code])] : nullptr;
     if (code > 0xFFFF) return nullptr;
     auto it = std::lower_bound(glyphs.begin(), glyphs.end(), code,
                                [](const FontGlyph& g, uint32_t c) { return uint32_t(g.ch) < c; });
@@ -61,8 +63,8 @@ void EmitGlyph(DeviceTexture* texture, const Quad& q, float u0, float v0, float 
 using namespace font_draw_cpp;
 
 FontGlyph* CFontZV::GetGlyph(uint32_t code) {
-    FontGlyph* g = Search(glyphs, code);
-    if (!g && code != kFallbackGlyph) g = Search(glyphs, kFallbackGlyph);
+    FontGlyph* g = Search(glyphs, lowIndex, code);
+    if (!g && code != kFallbackGlyph) g = Search(glyphs, lowIndex, kFallbackGlyph);
     if (!g || !cache || g->w <= 0 || g->h <= 0) return g;
     const int32_t index = int32_t(g - glyphs.data());
     const int64_t frame = CurrentFrame();
@@ -81,8 +83,8 @@ const FontKerningPair* CFontZV::FindKerning(uint32_t preceding, const FontGlyph*
 }
 
 int32_t CFontZV::GetGlyphShift(uint32_t code) {
-    const FontGlyph* g = Search(glyphs, code);
-    if (!g && code != kFallbackGlyph) g = Search(glyphs, kFallbackGlyph);
+    const FontGlyph* g = Search(glyphs, lowIndex, code);
+    if (!g && code != kFallbackGlyph) g = Search(glyphs, lowIndex, kFallbackGlyph);
     return g ? g->shift : 0;
 }
 

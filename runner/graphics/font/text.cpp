@@ -48,11 +48,11 @@ void Prepare(Prepared& p, const char* text, int32_t separation, int32_t width) {
     p.separation = separation < 0 ? p.lh : separation;
 }
 
-// The x of a line of width w at x by the horizontal alignment.
-float AlignX(float x, int32_t w) {
-    if (g_halign == 1) return x - float(w / 2);
-    if (g_halign == 2) return x - float(w);
-    return x;
+// The x of a line at x by the horizontal alignment; left-aligned lines are not measured.
+float AlignX(float x, CFontZV* font, const uint32_t* line) {
+    if (g_halign == 0) return x;
+    const int32_t w = font->GetStringWidth(line, 0);
+    return g_halign == 1 ? x - float(w / 2) : x - float(w);
 }
 
 }  // namespace text_cpp
@@ -201,7 +201,7 @@ void Text_Draw(float x, float y, const char* text, int32_t separation, int32_t w
     for (int32_t i = 0; i < n; ++i) {
         const uint32_t* line = p.list.lines[size_t(i)].text;
         if (!*line) continue;
-        p.font->DrawText(AlignX(x, p.font->GetStringWidth(line, 0)), y + float(i * p.separation), line, colour, alpha);
+        p.font->DrawText(AlignX(x, p.font, line), y + float(i * p.separation), line, colour, alpha);
     }
 }
 
@@ -216,7 +216,7 @@ void Text_DrawColour(float x, float y, const char* text, int32_t separation, int
     for (int32_t i = 0; i < n; ++i) {
         const uint32_t* line = p.list.lines[size_t(i)].text;
         if (!*line) continue;
-        p.font->DrawTextColour(AlignX(x, p.font->GetStringWidth(line, 0)), y + float(i * p.separation), line, c1, c2,
+        p.font->DrawTextColour(AlignX(x, p.font, line), y + float(i * p.separation), line, c1, c2,
                                c3, c4, alpha);
     }
 }
@@ -238,7 +238,7 @@ void DrawTransformedLines(float x, float y, const char* text, int32_t separation
     for (int32_t i = 0; i < n; ++i) {
         const uint32_t* line = p.list.lines[size_t(i)].text;
         if (!*line) continue;
-        const float w = float(p.font->GetStringWidth(line, 0));
+        const float w = g_halign == 0 ? 0 : float(p.font->GetStringWidth(line, 0));
         const float k = g_halign == 1 ? -(w * sx * 0.5f) : g_halign == 2 ? -(w * sx) : 0;
         draw(p.font, x + float(i) * lx + k * c, y + float(i) * ly - k * s, line, SX, SY);
     }
