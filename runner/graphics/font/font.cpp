@@ -27,14 +27,12 @@ struct FontTable {
     std::vector<std::unique_ptr<CFontZV>> fonts;
     std::vector<std::string> names;  // "" with an empty slot
     std::vector<void*> pointers;     // the fonts again, for the argument reads
-    std::vector<bool> named;
     int32_t capacity = 0;
 
     int32_t Count() const { return int32_t(fonts.size()); }
     void Resize(size_t n) {
         fonts.resize(n);
         names.resize(n);
-        named.resize(n);
         pointers.resize(n);
     }
     void Sync(int32_t i) { pointers[size_t(i)] = fonts[size_t(i)].get(); }
@@ -75,7 +73,6 @@ bool CanOpen(const std::string& path) {
 void DestroyAll() {
     g_table.fonts.clear();
     g_table.names.clear();
-    g_table.named.clear();
     g_table.pointers.clear();
     g_table.capacity = 0;
 }
@@ -260,7 +257,6 @@ bool Font_LoadChunk(const uint8_t* body, uint32_t length) {
         }
         g_table.fonts[i] = std::move(font);
         g_table.names[i] = assetName;
-        g_table.named[i] = true;
         g_table.Sync(int32_t(i));
     }
     return true;
@@ -303,7 +299,6 @@ int32_t Font_AddFile(const char* fileName, float size, bool bold, bool italic, i
     std::snprintf(name, sizeof name, "__newfont%d", index);
     g_table.fonts[size_t(index)] = std::move(font);
     g_table.names[size_t(index)] = name;
-    g_table.named[size_t(index)] = true;
     g_table.Sync(index);
     return index;
 }
@@ -312,7 +307,6 @@ bool Font_Delete(int32_t index) {
     if (!Font_Exists(index)) return false;
     g_table.fonts[size_t(index)].reset();
     g_table.names[size_t(index)].clear();
-    g_table.named[size_t(index)] = false;
     g_table.Sync(index);
     return true;
 }

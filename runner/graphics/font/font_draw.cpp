@@ -146,11 +146,10 @@ struct LinePage {
     float tw = 1, th = 1, ex = 0, ey = 0;
 };
 
-bool ResolveLinePage(const CFontZV& font, int32_t page, float ex, float ey, LinePage* out) {
+bool ResolveLinePage(int32_t page, float ex, float ey, LinePage* out) {
     TexturePage* p = Texture_Resolve(page, false, false, false, true);
     if (!p || !p->texture) return false;
     *out = {p->texture, p->texelWidth, p->texelHeight, ex, ey};
-    (void)font;
     return true;
 }
 
@@ -192,7 +191,7 @@ void CFontZV::DrawLine(float x, float y, const uint32_t* line, uint32_t colour, 
     int32_t page;
     float ex, ey;
     LinePage lp;
-    if (!GlyphPage(&page, &ex, &ey) || !ResolveLinePage(*this, page, ex, ey, &lp)) return;
+    if (!GlyphPage(&page, &ex, &ey) || !ResolveLinePage(page, ex, ey, &lp)) return;
     uint32_t colours[4];
     Draw_GetVertexColours(colour, alpha, colours);
     const float t = sdfEnabled ? float(sdfSpread) : 0, o = quadOutset, eo = cache ? 0 : o;
@@ -216,7 +215,7 @@ void CFontZV::DrawTextTransformed(float x, float y, const uint32_t* line, float 
     int32_t page;
     float ex, ey;
     LinePage lp;
-    if (!GlyphPage(&page, &ex, &ey) || !ResolveLinePage(*this, page, ex, ey, &lp)) return;
+    if (!GlyphPage(&page, &ex, &ey) || !ResolveLinePage(page, ex, ey, &lp)) return;
     uint32_t colours[4];
     Draw_GetVertexColours(colour, alpha, colours);
     const float t = sdfEnabled ? float(sdfSpread) : 0;

@@ -110,8 +110,8 @@ void Text_SplitLines(const char* text, int32_t width, TextLineList& list) {
     const bool wrap = width >= 0;
     CFontZV* font = g_drawing ? g_drawing : Text_SelectFont();
     // Line texts are recorded as offsets and turned into pointers once the buffer is final.
-    std::vector<std::pair<int32_t, bool>> starts;
-    auto append = [&](int32_t s) { starts.push_back({s, true}); };
+    std::vector<int32_t> starts;
+    auto append = [&](int32_t s) { starts.push_back(s); };
     uint32_t remembered = b[0];
     int32_t s = 0, p = 0;
     while (s < n) {
@@ -182,7 +182,7 @@ void Text_SplitLines(const char* text, int32_t width, TextLineList& list) {
         s = p = brk + 1;
     }
     list.lines.reserve(starts.size());
-    for (const auto& [start, unused] : starts) {
+    for (const int32_t start : starts) {
         TextLine line;
         line.text = b.data() + start;
         list.lines.push_back(line);
