@@ -2,6 +2,7 @@
 
 #include "runner/file/file_areas.h"
 #include "runner/graphics/font/font.h"
+#include "runner/host/main_loop.h"
 #include "runner/host/startup_services.h"
 #include "runner/instance/variables/builtin_variables_init.h"
 #include "runner/sprite/asset_lookup.h"
@@ -15,6 +16,8 @@ void HostFonts_Install() {
         };
     if (!g_FontServices.texturePageSize)
         g_FontServices.texturePageSize = [] { return g_GameVariables.fontTexturePageSize; };
+    // Glyph cells are reused without a flush only when last drawn in an earlier frame.
+    if (!g_FontServices.frameNumber) g_FontServices.frameNumber = [] { return g_FrameTiming.drawnFrames; };
     Font_RegisterChunkReader();
     AssetTable& fonts = g_AssetTables[ASSET_FONT];
     if (!fonts.name) fonts = {Font_Count, [](int32_t i) { return Font_Exists(i) ? Font_GetName(i) : nullptr; }};

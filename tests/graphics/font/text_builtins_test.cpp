@@ -280,8 +280,9 @@ TEST_F(TextBuiltinsTest, ResourceRowsAnswerForEmptySlotsAndRaiseTheirErrors) {
 
     number("font_add_enable_aa", {Num(0)});
     EXPECT_EQ(number("font_add_get_enable_aa", {}), 0);
+    owned_.push_back(Text(kMono));  // the argument, released with the results
     const RValue added =
-        Builtin_CallKept("font_add", {Text(kMono), Num(10), Num(0), Num(1), Num(32), Num(400)}, owned_);
+        Builtin_CallKept("font_add", {owned_.back(), Num(10), Num(0), Num(1), Num(32), Num(400)}, owned_);
     number("font_add_enable_aa", {Num(1)});
     ASSERT_EQ(added.Kind(), VALUE_REF);
     EXPECT_EQ(uint32_t(added.bits >> 32), 0x1000007u);
