@@ -17,6 +17,7 @@
 #include "runner/graphics/surface_builtins.h"
 #include "runner/host/asset_texture_builtins.h"
 #include "runner/host/window_builtins.h"
+#include "runner/graphics/font/text_builtins.h"
 
 namespace graphics_functions_cpp {
 
@@ -170,17 +171,17 @@ const Row kRows[] = {
         {"draw_vertex_texture_colour", F_DrawVertexTextureColour, 6},
         {"draw_vertex_texture_color", F_DrawVertexTextureColour, 6},
         {"sprite_get_uvs", F_SpriteGetUvs, 2},
-        {"font_get_uvs", Missing, 2},  // F_FontGetUvs
-        {"font_get_info", Missing, 1},  // F_FontGetInfo
-        {"font_cache_glyph", Missing, 2},  // F_FontCacheGlyph
+        {"font_get_uvs", F_FontGetUvs, 2},
+        {"font_get_info", F_FontGetInfo, 1},
+        {"font_cache_glyph", F_FontCacheGlyph, 2},
         {"sprite_get_texture", F_SpriteGetTexture, 2},
         {"sprite_get_info", F_SpriteGetInfo, 1},
-        {"font_get_texture", Missing, 1},  // F_FontGetTexture
-        {"font_enable_sdf", Missing, 2},  // F_FontEnableSdf
-        {"font_get_sdf_enabled", Missing, 1},  // F_FontGetSdfEnabled
-        {"font_sdf_spread", Missing, 2},  // F_FontSdfSpread
-        {"font_get_sdf_spread", Missing, 1},  // F_FontGetSdfSpread
-        {"font_enable_effects", Missing, 2},  // F_FontEnableEffects
+        {"font_get_texture", F_FontGetTexture, 1},
+        {"font_enable_sdf", F_FontEnableSdf, 2},
+        {"font_get_sdf_enabled", F_FontGetSdfEnabled, 1},
+        {"font_sdf_spread", F_FontSdfSpread, 2},
+        {"font_get_sdf_spread", F_FontGetSdfSpread, 1},
+        {"font_enable_effects", F_FontEnableEffects, 2},
         {"texture_get_width", F_TextureGetWidth, 1},
         {"texture_get_height", F_TextureGetHeight, 1},
         {"texture_preload", F_TexturePreload, 1},
@@ -193,22 +194,22 @@ const Row kRows[] = {
         {"draw_set_halign", Missing, 1},  // F_DrawSetHalign
         {"draw_get_valign", Missing, 0},  // F_DrawGetValign
         {"draw_set_valign", Missing, 1},  // F_DrawSetValign
-        {"string_width", Missing, 1},  // F_StringWidth
-        {"string_height", Missing, 1},  // F_StringHeight
-        {"string_width_ext", Missing, 3},  // F_StringWidthExt
-        {"string_height_ext", Missing, 3},  // F_StringHeightExt
-        {"draw_text", Missing, 3},  // F_DrawText
-        {"draw_text_ext", Missing, 5},  // F_DrawTextExt
-        {"draw_text_transformed", Missing, 6},  // F_DrawTextTransformed
-        {"draw_text_ext_transformed", Missing, 8},  // F_DrawTextExtTransformed
-        {"draw_text_colour", Missing, 8},  // F_DrawTextColour
-        {"draw_text_color", Missing, 8},  // F_DrawTextColour
-        {"draw_text_transformed_colour", Missing, 11},  // F_DrawTextTransformedColour
-        {"draw_text_transformed_color", Missing, 11},  // F_DrawTextTransformedColour
-        {"draw_text_ext_colour", Missing, 10},  // F_DrawTextExtColour
-        {"draw_text_ext_color", Missing, 10},  // F_DrawTextExtColour
-        {"draw_text_ext_transformed_colour", Missing, 13},  // F_DrawTextExtTransformedColour
-        {"draw_text_ext_transformed_color", Missing, 13},  // F_DrawTextExtTransformedColour
+        {"string_width", F_StringWidth, 1},
+        {"string_height", F_StringHeight, 1},
+        {"string_width_ext", F_StringWidthExt, 3},
+        {"string_height_ext", F_StringHeightExt, 3},
+        {"draw_text", F_DrawText, 3},
+        {"draw_text_ext", F_DrawTextExt, 5},
+        {"draw_text_transformed", F_DrawTextTransformed, 6},
+        {"draw_text_ext_transformed", F_DrawTextExtTransformed, 8},
+        {"draw_text_colour", F_DrawTextColour, 8},
+        {"draw_text_color", F_DrawTextColour, 8},
+        {"draw_text_transformed_colour", F_DrawTextTransformedColour, 11},
+        {"draw_text_transformed_color", F_DrawTextTransformedColour, 11},
+        {"draw_text_ext_colour", F_DrawTextExtColour, 10},
+        {"draw_text_ext_color", F_DrawTextExtColour, 10},
+        {"draw_text_ext_transformed_colour", F_DrawTextExtTransformedColour, 13},
+        {"draw_text_ext_transformed_color", F_DrawTextExtTransformedColour, 13},
         {"draw_self", F_DrawSelf, 0},
         {"draw_sprite", F_DrawSprite, 4},
         {"draw_sprite_ext", F_DrawSpriteExt, 9},

@@ -5,11 +5,13 @@
 #include "runner/file/file_areas.h"
 #include "runner/ds/ds_map.h"
 #include "runner/file/json_convert.h"
+#include "runner/graphics/font/font_builtins.h"
 #include "runner/graphics/texture_builtins.h"
 #include "runner/graphics/texture_load_manager.h"
 #include "runner/graphics/texture_page.h"
 #include "runner/host/async_requests.h"
 #include "runner/host/graphics_functions.h"
+#include "runner/host/host_fonts.h"
 #include "runner/host/http_client.h"
 #include "runner/host/startup_services.h"
 #include "runner/instance/frame_passes.h"
@@ -185,6 +187,7 @@ void HostSprites_Install() {
             // animation-curve and effect rows take their places between these as they arrive.
             Sprite_RegisterFunctions(DataFile_Header().version2);
             Texture_RegisterFunctions(DataFile_Header().version2);
+            Font_RegisterFunctions();
             ScriptAsset_RegisterFunctions();
             PathAsset_RegisterFunctions();
             Object_RegisterFunctions();
@@ -235,4 +238,5 @@ void HostSprites_Install() {
         };
     if (!g_StartupServices.spriteInitTextures) g_StartupServices.spriteInitTextures = Sprite_InitTextures;
     if (!g_StartupServices.releaseSprites) g_StartupServices.releaseSprites = Sprite_ReleaseAll;
+    HostFonts_Install();
 }

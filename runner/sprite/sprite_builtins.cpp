@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "runner/builtin/builtin_args.h"
+#include "runner/graphics/font/font_builtins.h"
 #include "runner/graphics/texture.h"
 #include "runner/graphics/texture_page.h"
 #include "runner/graphics/vertex_builder.h"
@@ -529,6 +530,7 @@ void Sprite_RegisterFunctions(bool version2) {
         {"sprite_collision_mask", F_SpriteCollisionMask, 9, false},
         {"sprite_set_cache_size", F_SpriteSetCacheSize, 2, false},
         {"sprite_set_cache_size_ext", F_SpriteSetCacheSizeExt, 3, false},
+        {"font_set_cache_size", F_FontSetCacheSize, 2, false},  // the fonts' row sits among the sprites'
         {"sprite_get_tpe", F_SpriteGetTpe, 2, false},
         {"sprite_set_offset", F_SpriteSetOffset, 3, false},
         {"sprite_set_bbox_mode", F_SpriteSetBBoxMode, 2, false},

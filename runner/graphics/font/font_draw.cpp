@@ -1,0 +1,311 @@
+// Glyph lookup, measuring and the drawing of one line of glyphs into the vertex batch.
+#include <algorithm>
+#include <cmath>
+
+#include "runner/graphics/font/font.h"
+#include "runner/graphics/font/font_freetype.h"
+#include "runner/graphics/graphics_depth.h"
+#include "runner/graphics/texture_page.h"
+#include "runner/graphics/textured_quad.h"
+#include "runner/graphics/vertex_builder.h"
+
+namespace font_draw_cpp {
+
+constexpr uint32_t kFallbackGlyph = 0x25AF;
+
+int64_t CurrentFrame() { return g_FontServices.frameNumber ? g_FontServices.frameNumber() : 0; }
+
+FontGlyph* Search(std::vector<FontGlyph>& glyphs, const std::vector<int32_t>& low, uint32_t code) {
+    // Most text is in the first 256 characters: one look-up instead of a search by halving.
+    if (code < 256 && !low.empty()) return low[code] >= 0 ? &glyphs[size_t(low[code])] : nullptr;
+    if (code > 0xFFFF) return nullptr;
+    auto it = std::lower_bound(glyphs.begin(), glyphs.end(), code,
+                               [](const FontGlyph& g, uint32_t c) { return uint32_t(g.ch) < c; });
+    return it != glyphs.end() && it->ch == code ? &*it : nullptr;
+}
+
+// a x (1 - f) + b x f per red, green and blue byte, rounded.
+uint32_t Mix(uint32_t a, uint32_t b, float f) {
+    uint32_t out = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const float ca = float((a >> shift) & 0xFF), cb = float((b >> shift) & 0xFF);
+        const int32_t v = std::clamp(int32_t(std::lround(ca * (1 - f) + cb * f)), 0, 255);
+        out |= uint32_t(v) << shift;
+    }
+    return out;
+}
+
+// The line's width for the colour fractions: truncated after every glyph.
+int32_t ColourWidth(CFontZV& font, const uint32_t* line) {
+    int32_t w = 0;
+    for (const uint32_t* p = line; *p; ++p) w = int32_t(float(w) + float(font.GetGlyphShift(*p)) * font.xScale);
+    return w;
+}
+
+struct Quad {
+    float x[4], y[4];  // top-left, top-right, bottom-right, bottom-left
+};
+
+void EmitGlyph(DeviceTexture* texture, const Quad& q, float u0, float v0, float u1, float v1, const uint32_t c[4]) {
+    auto* v = static_cast<VertexTextured*>(VertexBuilder_AllocVerts(kPrimTriangleList, texture, kFormatTextured, 6));
+    if (!v) return;
+    const float z = GR_GetDepth();
+    const int order[6] = {0, 1, 2, 2, 3, 0};
+    const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
+    for (int i = 0; i < 6; ++i) {
+        const int k = order[i];
+        v[i] = {us[k], vs[k], c[k], q.x[k], q.y[k], z};
+    }
+}
+
+}  // namespace font_draw_cpp
+
+using namespace font_draw_cpp;
+
+FontGlyph* CFontZV::GetGlyph(uint32_t code) {
+    FontGlyph* g = Search(glyphs, lowIndex, code);
+    if (!g && code != kFallbackGlyph) g = Search(glyphs, lowIndex, kFallbackGlyph);
+    if (!g || !cache || g->w <= 0 || g->h <= 0) return g;
+    const int32_t index = int32_t(g - glyphs.data());
+    const int64_t frame = CurrentFrame();
+    int32_t slot = cache->SlotOf(index);
+    if (slot < 0 && g->x == -1 && g->y == -1) slot = cache->CacheGlyph(*this, index, frame, antialias != 0);
+    if (slot >= 0) cache->Touch(slot, frame);
+    return g;
+}
+
+const FontKerningPair* CFontZV::FindKerning(uint32_t preceding, const FontGlyph* glyph) {
+    // Pairs are kept in ascending order of their character as an unsigned 16-bit value.
+    const auto& pairs = glyph->kerning;
+    auto it = std::lower_bound(pairs.begin(), pairs.end(), preceding,
+                               [](const FontKerningPair& p, uint32_t c) { return uint32_t(uint16_t(p.ch)) < c; });
+    return it != pairs.end() && uint32_t(uint16_t(it->ch)) == preceding ? &*it : nullptr;
+}
+
+int32_t CFontZV::GetGlyphShift(uint32_t code) {
+    const FontGlyph* g = Search(glyphs, lowIndex, code);
+    if (!g && code != kFallbackGlyph) g = Search(glyphs, lowIndex, kFallbackGlyph);
+    return g ? g->shift : 0;
+}
+
+int32_t CFontZV::GetStringWidth(const uint32_t* text, float spacing) {
+    if (!text || !*text) return 0;
+    float w = 0;
+    for (const uint32_t* p = text; *p; ++p) {
+        const float r = float(GetGlyphShift(*p)) * xScale + w;
+        if (!p[1]) return int32_t(r);
+        w = float(int32_t(float(int32_t(r)) + spacing));
+    }
+    return 0;
+}
+
+float CFontZV::GetRunWidth(const uint32_t* text, int32_t count, float spacing) {
+    float w = 0;
+    for (int32_t i = 0; i < count && text[i]; ++i) {
+        w += float(GetGlyphShift(text[i])) * xScale;
+        if (text[i + 1]) w += spacing;
+    }
+    return w;
+}
+
+void CFontZV::SetSDFEnabled(bool on) {
+    if (!cache) return;
+    sdfEnabled = on;
+    if (cache->sdf != on) {
+        cache->sdf = on;
+        cache->Reset(*this);
+    }
+}
+
+void CFontZV::SetSDFSpread(int32_t spread) {
+    if (!cache) return;
+    sdfSpread = spread;
+    if (cache->spread != spread) {
+        cache->spread = spread;
+        if (cache->sdf) cache->Reset(*this);
+    }
+}
+
+bool CFontZV::GlyphPage(int32_t* page, float* ex, float* ey) const {
+    if (pageEntry) {
+        *page = pageEntry->page;
+        *ex = pageEntry->x;
+        *ey = pageEntry->y;
+        return true;
+    }
+    *page = ownPage;
+    *ex = *ey = 0;
+    return ownPage >= 0;
+}
+
+namespace font_draw_cpp {
+
+// The page and texel sizes a line draws with; false when it cannot be drawn.
+struct LinePage {
+    DeviceTexture* texture = nullptr;
+    float tw = 1, th = 1, ex = 0, ey = 0;
+};
+
+bool ResolveLinePage(int32_t page, float ex, float ey, LinePage* out) {
+    TexturePage* p = Texture_Resolve(page, false, false, false, true);
+    if (!p || !p->texture) return false;
+    *out = {p->texture, p->texelWidth, p->texelHeight, ex, ey};
+    return true;
+}
+
+}  // namespace font_draw_cpp
+
+namespace {
+
+// The walk every line routine shares: glyph lookup, kerning and the pen's advance along (dx, dy)
+// per pixel; draw(glyph, visible) runs for every glyph found, visible when it has an image to
+// draw (a glyph of a cache font that did not get a cell has none).
+template <class Draw>
+void WalkLine(CFontZV& font, const uint32_t* line, float& px, float& py, float dx, float dy, Draw draw,
+              float charSpacing = 0, float wordSpacing = 0) {
+    const FontGlyph* previous = nullptr;
+    for (const uint32_t* p = line; *p; ++p) {
+        FontGlyph* g = font.GetGlyph(*p);
+        if (g) {
+            if (previous && !g->kerning.empty())
+                if (const FontKerningPair* k = CFontZV::FindKerning(previous->ch, g))
+                    px += float(k->amount) * dx, py += float(k->amount) * dy;
+            const bool cached = !font.HasGlyphCache() || g->x != -1 || g->y != -1;
+            draw(*g, g->w * g->h > 0 && cached);
+            px += float(g->shift) * dx, py += float(g->shift) * dy;
+        }
+        px += charSpacing * dx, py += charSpacing * dy;
+        if (*p == 32) px += wordSpacing * dx, py += wordSpacing * dy;
+        previous = g;
+    }
+}
+
+}  // namespace
+
+void CFontZV::DrawText(float x, float y, const uint32_t* line, uint32_t colour, float alpha) {
+    DrawLine(x, y + float(ascender - lineHeight) * yScale, line, colour, alpha, 0, 0);
+}
+
+void CFontZV::DrawLine(float x, float y, const uint32_t* line, uint32_t colour, float alpha, float charSpacing,
+                       float wordSpacing) {
+    int32_t page;
+    float ex, ey;
+    LinePage lp;
+    if (!GlyphPage(&page, &ex, &ey) || !ResolveLinePage(page, ex, ey, &lp)) return;
+    uint32_t colours[4];
+    Draw_GetVertexColours(colour, alpha, colours);
+    const float t = sdfEnabled ? float(sdfSpread) : 0, o = quadOutset, eo = cache ? 0 : o;
+    float px = x, py = y + float(lineHeight - ascender - ascenderOffset) * yScale;
+    const float perPixel = 1 / std::max(xScale, 1e-6f);  // the spacings are in pixels
+    WalkLine(
+        *this, line, px, py, xScale, 0,
+        [&](const FontGlyph& g, bool visible) {
+            if (!visible) return;
+            const float x0 = px + (float(g.offset) - t) * xScale - 1 - o, x1 = x0 + 2 * o + float(g.w + 2) * xScale;
+            const float y0 = py - 1 - t - o, y1 = y0 + 2 * o + float(g.h + 2) * yScale;
+            const float u0 = (lp.ex + float(g.x) - 1 - eo) * lp.tw, u1 = (lp.ex + float(g.x) + float(g.w) + 1 + eo) * lp.tw;
+            const float v0 = (lp.ey + float(g.y) - 1 - eo) * lp.th, v1 = (lp.ey + float(g.y) + float(g.h) + 1 + eo) * lp.th;
+            EmitGlyph(lp.texture, {{x0, x1, x1, x0}, {y0, y0, y1, y1}}, u0, v0, u1, v1, colours);
+        },
+        charSpacing * perPixel, wordSpacing * perPixel);
+}
+
+void CFontZV::DrawTextTransformed(float x, float y, const uint32_t* line, float sx, float sy, float angle,
+                                  uint32_t colour, float alpha) {
+    int32_t page;
+    float ex, ey;
+    LinePage lp;
+    if (!GlyphPage(&page, &ex, &ey) || !ResolveLinePage(page, ex, ey, &lp)) return;
+    uint32_t colours[4];
+    Draw_GetVertexColours(colour, alpha, colours);
+    const float t = sdfEnabled ? float(sdfSpread) : 0;
+    const float o = quadOutset;
+    const float eo = cache ? 0 : o;  // the texture rectangle's outset
+    auto uvs = [&](const FontGlyph& g, float* u0, float* v0, float* u1, float* v1) {
+        *u0 = (lp.ex + float(g.x) - 1 - eo) * lp.tw;
+        *u1 = (lp.ex + float(g.x) - 1 + float(g.w) + 2 + eo) * lp.tw;
+        *v0 = (lp.ey + float(g.y) - 1 - eo) * lp.th;
+        *v1 = (lp.ey + float(g.y) - 1 + float(g.h) + 2 + eo) * lp.th;
+    };
+    if (std::fabs(angle) < 0.001f) {
+        float px = x, py = y - float(ascenderOffset) * sy;
+        WalkLine(*this, line, px, py, sx, 0, [&](const FontGlyph& g, bool visible) {
+            if (!visible) return;
+            const float x0 = px + (float(g.offset) - 1 - t) * sx - o, x1 = x0 + 2 * o + float(g.w + 2) * sx;
+            const float y0 = py - (t + 1) * sy - o, y1 = y0 + 2 * o + float(g.h + 2) * sy;
+            float u0, v0, u1, v1;
+            uvs(g, &u0, &v0, &u1, &v1);
+            EmitGlyph(lp.texture, {{x0, x1, x1, x0}, {y0, y0, y1, y1}}, u0, v0, u1, v1, colours);
+        });
+        return;
+    }
+    const float theta = angle * 0.017453292f, s = std::sin(theta), c = std::cos(theta);
+    float px = x - float(ascenderOffset) * s * sy, py = y - float(ascenderOffset) * c * sy;
+    const float q = t + 1;
+    const float ax = c * sx, ay = -s * sx, bx = s * sy, by = c * sy;  // along the line, down the glyph
+    WalkLine(*this, line, px, py, ax, ay, [&](const FontGlyph& g, bool visible) {
+        if (!visible) return;
+        const float Px = px + (float(g.offset) - q) * ax - q * bx, Py = py + (float(g.offset) - q) * ay - q * by;
+        const float w = float(g.w + 2), h = float(g.h + 2);
+        const Quad quad = {{Px - o, Px + w * ax - o, Px + w * ax + h * bx + o, Px + h * bx + o},
+                           {Py - o, Py + w * ay - o, Py + w * ay + h * by + o, Py + h * by + o}};
+        float u0, v0, u1, v1;
+        uvs(g, &u0, &v0, &u1, &v1);
+        EmitGlyph(lp.texture, quad, u0, v0, u1, v1, colours);
+    });
+}
+
+namespace font_draw_cpp {
+
+// One glyph of the coloured routines, through the page routines with the four corner colours.
+void DrawGlyphGeneral(CFontZV& font, int32_t page, const FontGlyph& g, float x, float y, float sx, float sy,
+                      float angle, const uint32_t c[4], float alpha) {
+    const float left = float(g.x) - 1, top = float(g.y) - 1, w = float(g.w + 2), h = float(g.h + 2);
+    if (font.pageEntry)
+        TPE_DrawGeneral(font.pageEntry, left, top, w, h, x, y, sx, sy, angle, c[0], c[1], c[2], c[3], alpha);
+    else
+        Texture_DrawGeneral(page, left, top, w, h, x, y, sx, sy, angle, c[0], c[1], c[2], c[3], alpha);
+}
+
+}  // namespace font_draw_cpp
+
+void CFontZV::DrawTextColour(float x, float y, const uint32_t* line, uint32_t c1, uint32_t c2, uint32_t c3,
+                             uint32_t c4, float alpha) {
+    int32_t page;
+    float ex, ey;
+    if (!GlyphPage(&page, &ex, &ey)) return;
+    const float width = float(ColourWidth(*this, line));
+    const float t = sdfEnabled ? float(sdfSpread) : 0;
+    // Cells of cache fonts are drawn 1:1.
+    const float gsx = cache ? 1 : xScale, gsy = cache ? 1 : yScale;
+    float px = x, py = y - float(ascenderOffset) * yScale, run = 0;
+    WalkLine(*this, line, px, py, xScale, 0, [&](const FontGlyph& g, bool visible) {
+        const float shift = float(g.shift) * xScale;
+        const float f0 = width > 0 ? run / width : 0, f1 = width > 0 ? (run + shift) / width : 0;
+        run += shift;
+        if (!visible) return;
+        const uint32_t colours[4] = {Mix(c1, c2, f0), Mix(c1, c2, f1), Mix(c4, c3, f1), Mix(c4, c3, f0)};
+        DrawGlyphGeneral(*this, page, g, px + float(g.offset) - t - 1, py - 1 - t, gsx, gsy, 0, colours, alpha);
+    });
+}
+
+void CFontZV::DrawTextTransformedColour(float x, float y, const uint32_t* line, float sx, float sy, float angle,
+                                        uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, float alpha) {
+    int32_t page;
+    float ex, ey;
+    if (!GlyphPage(&page, &ex, &ey)) return;
+    const float width = float(ColourWidth(*this, line));
+    const float t = sdfEnabled ? float(sdfSpread) : 0, q = t + 1;
+    const float theta = angle * 0.017453292f, s = std::sin(theta), c = std::cos(theta);
+    const float ax = c * sx, ay = -s * sx, bx = s * sy, by = c * sy;
+    float px = x - float(ascenderOffset) * s * sy, py = y - float(ascenderOffset) * c * sy, run = 0;
+    WalkLine(*this, line, px, py, ax, ay, [&](const FontGlyph& g, bool visible) {
+        const float shift = float(g.shift) * xScale;
+        const float f0 = width > 0 ? run / width : 0, f1 = width > 0 ? (run + shift) / width : 0;
+        run += shift;
+        if (!visible) return;
+        const float Px = px + (float(g.offset) - q) * ax - q * bx, Py = py + (float(g.offset) - q) * ay - q * by;
+        const uint32_t colours[4] = {Mix(c1, c2, f0), Mix(c1, c2, f1), Mix(c4, c3, f1), Mix(c4, c3, f0)};
+        DrawGlyphGeneral(*this, page, g, Px, Py, sx, sy, theta, colours, alpha);
+    });
+}

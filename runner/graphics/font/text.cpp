@@ -1,0 +1,412 @@
+#include "runner/graphics/font/text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "runner/builtin/utf8_text.h"
+#include "runner/graphics/font/font.h"
+#include "runner/graphics/textured_quad.h"
+#include "runner/script/error/console.h"
+
+TextColourServices g_TextColourServices;
+
+namespace text_cpp {
+
+int32_t g_font = -1;
+int32_t g_halign = 0, g_valign = 0;
+CFontZV* g_drawing = nullptr;
+
+constexpr uint32_t kCR = 13, kLF = 10;
+
+bool IsBreak(uint32_t c) { return c == kCR || c == kLF; }
+bool IsPairHalf(uint32_t remembered, uint32_t c) {
+    return (remembered == kLF && c == kCR) || (remembered == kCR && c == kLF);
+}
+
+void Decode(const char* text, std::vector<uint32_t>& out) {
+    out.clear();
+    const char* p = text;
+    while (*p) out.push_back(Utf8_ReadChar(&p));
+    out.push_back(0);
+}
+
+uint32_t DrawColour() { return g_TextColourServices.colour ? g_TextColourServices.colour() : 0xFFFFFF; }
+
+// Splits with the drawing font; the separation below 0 becomes the line height.
+struct Prepared {
+    CFontZV* font;
+    TextLineList list;
+    int32_t lh;
+    int32_t separation;
+};
+
+void Prepare(Prepared& p, const char* text, int32_t separation, int32_t width) {
+    p.font = Text_SelectFont();
+    Text_SplitLines(text, width, p.list);
+    p.lh = p.font->GetLineHeight();
+    p.separation = separation < 0 ? p.lh : separation;
+}
+
+// The x of a line at x by the horizontal alignment; left-aligned lines are not measured.
+float AlignX(float x, CFontZV* font, const uint32_t* line) {
+    if (g_halign == 0) return x;
+    const int32_t w = font->GetStringWidth(line, 0);
+    return g_halign == 1 ? x - float(w / 2) : x - float(w);
+}
+
+}  // namespace text_cpp
+
+using namespace text_cpp;
+
+bool Text_IsWhitespace(uint32_t c) {
+    return c == 0 || (c >= 9 && c <= 13) || c == 32 || c == 133 || c == 5760 || c == 6158 || (c >= 8192 && c <= 8198) ||
+           (c >= 8200 && c <= 8205) || c == 8232 || c == 8233 || c == 8287 || c == 12288;
+}
+
+int32_t UTF32_Length(const uint32_t* text) {
+    int32_t n = 0;
+    while (text && text[n]) ++n;
+    return n;
+}
+
+void Text_SetFont(int32_t index) {
+    if (Font_Exists(index)) {
+        g_font = index;
+        return;
+    }
+    Font_EnsureDefault();
+    g_font = -1;
+}
+int32_t Text_GetFont() { return g_font; }
+int32_t Text_GetHAlign() { return g_halign; }
+int32_t Text_GetVAlign() { return g_valign; }
+void Text_SetHAlign(int32_t v) { g_halign = (v == 1 || v == 2) ? v : 0; }
+void Text_SetVAlign(int32_t v) { g_valign = (v == 1 || v == 2) ? v : 0; }
+
+void Text_ResetState() {
+    g_font = -1;
+    g_halign = g_valign = 0;
+    if (g_TextColourServices.resetColour) g_TextColourServices.resetColour();
+    Draw_SetAlpha(1);
+    g_drawing = nullptr;
+}
+
+CFontZV* Text_SelectFont() {
+    g_drawing = Font_Exists(g_font) ? Font_FromIndex(g_font) : Font_EnsureDefault();
+    return g_drawing;
+}
+
+CFontZV* Text_DrawingFont() { return g_drawing; }
+
+void Text_SplitLines(const char* text, int32_t width, TextLineList& list) {
+    list.lines.clear();
+    list.buffer.clear();
+    if (!text) return;
+    std::vector<uint32_t>& b = list.buffer;
+    Decode(text, b);
+    const int32_t n = int32_t(b.size()) - 1;
+    if (n == 0) return;
+    const bool wrap = width >= 0;
+    CFontZV* font = g_drawing ? g_drawing : Text_SelectFont();
+    // Line texts are recorded as offsets and turned into pointers once the buffer is final.
+    std::vector<int32_t> starts;
+    auto append = [&](int32_t s) { starts.push_back(s); };
+    uint32_t remembered = b[0];
+    int32_t s = 0, p = 0;
+    while (s < n) {
+        if (!wrap) {
+            int32_t q = p;
+            while (q < n && !IsBreak(b[size_t(q)])) ++q;
+            if (q > p) remembered = b[size_t(q)];
+            p = q;
+            if (IsPairHalf(remembered, b[size_t(p)])) {
+                s = p = p + 1;
+                continue;
+            }
+            remembered = b[size_t(p)];
+            b[size_t(p)] = 0;
+            append(s);
+            s = p = p + 1;
+            continue;
+        }
+        const int64_t w = width;
+        int64_t sum = 0;
+        while (p < n && sum < w && b[size_t(p)] == 32) {
+            sum += font->GetGlyphShift(32);
+            ++p;
+        }
+        while (p < n && sum < w && !IsBreak(b[size_t(p)])) {
+            sum += font->GetGlyphShift(b[size_t(p)]);
+            remembered = b[size_t(p) + 1];
+            ++p;
+        }
+        if (IsPairHalf(remembered, b[size_t(p)])) {
+            s = p = p + 1;
+            continue;
+        }
+        if (sum > w) --p;
+        if (IsBreak(b[size_t(p)])) {
+            b[size_t(p)] = 0;
+            append(s);
+            s = p = p + 1;
+            continue;
+        }
+        if (p <= s) {
+            std::string utf8(text);
+            DebugConsole.Output("string \"%s\" with width %d - unable to fit\ncallstack - %s\n", utf8.c_str(), width, "");
+            break;
+        }
+        int32_t brk = p;
+        if (p != n && !Text_IsWhitespace(b[size_t(p)])) {
+            int32_t space = -1;
+            for (int32_t i = p - 1; i > s; --i)
+                if (b[size_t(i)] == 32) {
+                    space = i;
+                    break;
+                }
+            if (space > s) {
+                brk = space;
+            } else {
+                // A word longer than the width is not broken: it runs past it.
+                while (!Text_IsWhitespace(b[size_t(brk)])) ++brk;
+            }
+        }
+        if (brk > s) {
+            int32_t last = brk - 1;
+            while (last >= s && Text_IsWhitespace(b[size_t(last)])) --last;
+            if (last >= s) b[size_t(last) + 1] = 0;
+        }
+        b[size_t(brk)] = 0;
+        append(s);
+        s = p = brk + 1;
+    }
+    list.lines.reserve(starts.size());
+    for (const int32_t start : starts) {
+        TextLine line;
+        line.text = b.data() + start;
+        list.lines.push_back(line);
+    }
+}
+
+void Text_Draw(float x, float y, const char* text, int32_t separation, int32_t width) {
+    Prepared p;
+    Prepare(p, text, separation, width);
+    const int32_t n = p.list.Count();
+    if (n == 0) return;
+    if (g_valign == 1) y -= float(p.lh / 2 + (p.separation * (n - 1)) / 2);
+    if (g_valign == 2) y -= float(p.lh + p.separation * (n - 1));
+    const uint32_t colour = DrawColour();
+    const float alpha = Draw_GetAlpha();
+    for (int32_t i = 0; i < n; ++i) {
+        const uint32_t* line = p.list.lines[size_t(i)].text;
+        if (!*line) continue;
+        p.font->DrawText(AlignX(x, p.font, line), y + float(i * p.separation), line, colour, alpha);
+    }
+}
+
+void Text_DrawColour(float x, float y, const char* text, int32_t separation, int32_t width, uint32_t c1, uint32_t c2,
+                     uint32_t c3, uint32_t c4, float alpha) {
+    Prepared p;
+    Prepare(p, text, separation, width);
+    const int32_t n = p.list.Count();
+    if (n == 0) return;
+    if (g_valign == 1) y -= float((p.separation * n) / 2);
+    if (g_valign == 2) y -= float(p.separation * n);
+    for (int32_t i = 0; i < n; ++i) {
+        const uint32_t* line = p.list.lines[size_t(i)].text;
+        if (!*line) continue;
+        p.font->DrawTextColour(AlignX(x, p.font, line), y + float(i * p.separation), line, c1, c2,
+                               c3, c4, alpha);
+    }
+}
+
+namespace text_cpp {
+
+template <class DrawOne>
+void DrawTransformedLines(float x, float y, const char* text, int32_t separation, int32_t width, float sx, float sy,
+                          float angle, DrawOne draw) {
+    Prepared p;
+    Prepare(p, text, separation, width);
+    const int32_t n = p.list.Count();
+    if (n == 0) return;
+    const float s = std::sin(angle * 3.1415927f / 180), c = std::cos(angle * 3.1415927f / 180);
+    const float lx = float(p.separation) * sy * s, ly = float(p.separation) * sy * c;
+    if (g_valign == 1) x -= float(n) * lx / 2, y -= float(n) * ly / 2;
+    if (g_valign == 2) x -= float(n) * lx, y -= float(n) * ly;
+    const float SX = sx * p.font->xScale, SY = sy * p.font->yScale;
+    for (int32_t i = 0; i < n; ++i) {
+        const uint32_t* line = p.list.lines[size_t(i)].text;
+        if (!*line) continue;
+        const float w = g_halign == 0 ? 0 : float(p.font->GetStringWidth(line, 0));
+        const float k = g_halign == 1 ? -(w * sx * 0.5f) : g_halign == 2 ? -(w * sx) : 0;
+        draw(p.font, x + float(i) * lx + k * c, y + float(i) * ly - k * s, line, SX, SY);
+    }
+}
+
+}  // namespace text_cpp
+
+void Text_DrawTransformed(float x, float y, const char* text, int32_t separation, int32_t width, float sx, float sy,
+                          float angle) {
+    const uint32_t colour = DrawColour();
+    const float alpha = Draw_GetAlpha();
+    DrawTransformedLines(x, y, text, separation, width, sx, sy, angle,
+                         [&](CFontZV* f, float px, float py, const uint32_t* line, float SX, float SY) {
+                             f->DrawTextTransformed(px, py, line, SX, SY, angle, colour, alpha);
+                         });
+}
+
+void Text_DrawTransformedColour(float x, float y, const char* text, int32_t separation, int32_t width, float sx,
+                                float sy, float angle, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, float alpha) {
+    DrawTransformedLines(x, y, text, separation, width, sx, sy, angle,
+                         [&](CFontZV* f, float px, float py, const uint32_t* line, float SX, float SY) {
+                             f->DrawTextTransformedColour(px, py, line, SX, SY, angle, c1, c2, c3, c4, alpha);
+                         });
+}
+
+int32_t Text_GetWidth(const char* text, int32_t width) {
+    Prepared p;
+    Prepare(p, text, -1, width);
+    int32_t widest = 0;
+    for (const TextLine& line : p.list.lines) widest = std::max(widest, p.font->GetStringWidth(line.text, 0));
+    return widest;
+}
+
+int32_t Text_GetHeight(const char* text, int32_t separation, int32_t width) {
+    Prepared p;
+    Prepare(p, text, separation, width);
+    const int32_t n = p.list.Count();
+    return n == 0 ? 0 : p.lh + p.separation * (n - 1);
+}
+
+void Text_LayoutText(const char* text, TextLineList& list, int32_t fw, int32_t fh, int32_t alignment, bool wrap,
+                     float cs, float ls, float ps, float* outWidth, float* outHeight) {
+    if (!text) return;
+    list.lines.clear();
+    list.buffer.clear();
+    CFontZV* font = g_drawing ? g_drawing : Text_SelectFont();
+    std::vector<uint32_t> decoded;
+    Decode(text, decoded);
+    // Paragraphs: a CR, LF or CR-LF / LF-CR pair ends one; what follows the last break is one
+    // only when it is not empty.
+    std::vector<std::vector<uint32_t>> paragraphs(1);
+    for (size_t i = 0; decoded[i]; ++i) {
+        const uint32_t c = decoded[i];
+        if (!IsBreak(c)) {
+            paragraphs.back().push_back(c);
+            continue;
+        }
+        if (IsBreak(decoded[i + 1]) && decoded[i + 1] != c) ++i;
+        paragraphs.emplace_back();
+    }
+    if (paragraphs.back().empty()) paragraphs.pop_back();
+
+    const float lh = float(font->lineHeight), sp = float(font->GetGlyphShift(32));
+    float y = 0, widest = 0;
+    struct Made {
+        std::vector<uint32_t> text;
+        float width, y;
+        int32_t words;
+        bool last;
+    };
+    std::vector<Made> made;
+    auto emit = [&](std::vector<uint32_t> t, float width, int32_t words) {
+        made.push_back({std::move(t), width, y, words, false});
+        widest = std::max(widest, width);
+    };
+    for (size_t p = 0; p < paragraphs.size(); ++p) {
+        std::vector<uint32_t> para = paragraphs[p];
+        para.push_back(0);
+        const size_t n = para.size() - 1;
+        if (!wrap) {
+            emit(std::vector<uint32_t>(para.begin(), para.end() - 1), float(font->GetStringWidth(para.data(), cs)), 0);
+            y += lh + ls;
+            if (p + 1 == paragraphs.size()) {
+                made.back().last = true;
+                y += ps;
+            }
+            continue;
+        }
+        size_t i = 0;
+        while (i < n && para[i] == 32) ++i;
+        if (i == n) {
+            y += lh + ls + ps;
+            continue;
+        }
+        const size_t firstMade = made.size();
+        std::vector<uint32_t> current;
+        float u = 0;
+        int32_t k = 0;
+        bool trailingSpace = false;
+        while (i < n) {
+            size_t j = i;
+            while (j < n && para[j] != 32) ++j;
+            const float ww = font->GetRunWidth(para.data() + i, int32_t(j - i), cs);
+            const std::vector<uint32_t> word(para.begin() + ptrdiff_t(i), para.begin() + ptrdiff_t(j));
+            if (u + ww <= float(fw)) {
+                if (k > 0) current.push_back(32);
+                current.insert(current.end(), word.begin(), word.end());
+                u += (k > 0 ? sp + cs : 0) + ww;
+                ++k;
+            } else if (k == 0) {
+                // A word wider than the frame is a line of its own.
+                emit(word, ww, 1);
+                y += lh + ls;
+            } else {
+                emit(current, u, k);
+                y += lh + ls;
+                current = word;
+                u = ww;
+                k = 1;
+            }
+            i = j;
+            trailingSpace = i < n;
+            while (i < n && para[i] == 32) ++i;
+        }
+        if (!current.empty()) {
+            if (trailingSpace) current.push_back(32);
+            current.push_back(0);
+            const float width = font->GetRunWidth(current.data(), int32_t(current.size() - 1), cs);
+            current.pop_back();
+            emit(current, width, k);
+            y += lh + ls;
+        }
+        if (made.size() > firstMade) made.back().last = true;
+        y += ps;
+    }
+    const float height = y - ls - ps;
+    const int32_t h = alignment & 0xFF, v = alignment >> 8;
+    const float right = wrap ? float(fw) : widest;
+    size_t total = 0;
+    for (const Made& m : made) total += m.text.size() + 1;
+    list.buffer.reserve(total);
+    for (const Made& m : made) {
+        TextLine line;
+        line.width = m.width;
+        line.yOffset = m.y;
+        line.wordCount = m.words;
+        line.lastOfParagraph = m.last;
+        if (wrap && v == 1) line.yOffset += (float(fh) - height) * 0.5f;
+        if (wrap && v == 2) line.yOffset += float(fh) - height;
+        if (h == 1) line.xOffset = (right - m.width) * 0.5f;
+        if (h == 2) line.xOffset = right - m.width;
+        if (h == 3 && !m.last && m.words > 1) line.spaceAdvance = (right - m.width) / float(m.words - 1);
+        line.text = list.buffer.data() + list.buffer.size();
+        list.buffer.insert(list.buffer.end(), m.text.begin(), m.text.end());
+        list.buffer.push_back(0);
+        list.lines.push_back(line);
+    }
+    if (outWidth) *outWidth = widest;
+    if (outHeight) *outHeight = height;
+}
+
+void Text_DrawLine(float x, float y, const TextLineList& list, float charSpacing, const FontEffects* effects) {
+    (void)effects;  // the distance-field passes need the font shaders
+    CFontZV* font = g_drawing ? g_drawing : Text_SelectFont();
+    const uint32_t colour = DrawColour();
+    const float alpha = Draw_GetAlpha();
+    for (const TextLine& line : list.lines)
+        if (line.text && *line.text)
+            font->DrawLine(x + line.xOffset, y + line.yOffset, line.text, colour, alpha, charSpacing,
+                           line.spaceAdvance);
+}
