@@ -61,6 +61,7 @@ std::vector<uint8_t> BuildRoomScene(const DemoDataSettings& settings) {
     header.lastInstanceId = demo::kFirstMover + demo::kMoverCount - 1;
     builder.Gen8(header);
     builder.Optn({});
+    if (!WriteScriptTable(builder)) return {};
     const auto entries = builder.Tpag({Entry(0, 48), Entry(48, 16), Entry(64, 16)});
     SpriteRecord mover, sky;
     mover.name = "sMover", sky.name = "sSky";

@@ -6,6 +6,8 @@
 
 #include "runner/graphics/colour.h"
 #include "runner/graphics/draw_primitives.h"
+#include "runner/graphics/font/font.h"
+#include "runner/graphics/font/text.h"
 #include "runner/graphics/graphics_builtin_support.h"
 #include "runner/graphics/pixel_access.h"
 #include "runner/graphics/render_target.h"
@@ -74,6 +76,17 @@ DRAW_FN(F_DrawSetColour, 1) { Draw_SetColour(C(args, 0)); }
 DRAW_FN(F_DrawSetAlpha, 1) { Draw_SetAlpha(F(args, 0)); }
 DRAW_FN(F_DrawGetColour, 0) { result.SetReal(double(Draw_GetColour() & 0xFFFFFF)); }
 DRAW_FN(F_DrawGetAlpha, 0) { result.SetReal(double(Draw_GetAlpha())); }
+// --- the text state (its cores are the text module's) ---
+// A font handle that names no font is read quietly: the default font is then used.
+DRAW_FN(F_DrawSetFont, 1) { Text_SetFont(Arg_GetRefBounded(args, 0, REFTYPE_FONT, Font_Count(), nullptr, true)); }
+DRAW_FN(F_DrawGetFont, 0) {
+    result.Free();
+    result.InitRef(REFTYPE_FONT, uint32_t(Text_GetFont()));
+}
+DRAW_FN(F_DrawSetHalign, 1) { Text_SetHAlign(Arg_GetInt32(args, 0)); }
+DRAW_FN(F_DrawGetHalign, 0) { result.SetReal(Text_GetHAlign()); }
+DRAW_FN(F_DrawSetValign, 1) { Text_SetVAlign(Arg_GetInt32(args, 0)); }
+DRAW_FN(F_DrawGetValign, 0) { result.SetReal(Text_GetVAlign()); }
 DRAW_FN(F_MakeColourRgb, 3) {
     result.SetReal(double(Make_ColourRGB(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2))));
 }

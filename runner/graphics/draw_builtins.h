@@ -38,6 +38,13 @@ GRAPHICS_BUILTIN(F_ColourGetHue);
 GRAPHICS_BUILTIN(F_ColourGetSaturation);
 GRAPHICS_BUILTIN(F_ColourGetValue);
 GRAPHICS_BUILTIN(F_MergeColour);
+// The text state.
+GRAPHICS_BUILTIN(F_DrawGetFont);
+GRAPHICS_BUILTIN(F_DrawSetFont);
+GRAPHICS_BUILTIN(F_DrawGetHalign);
+GRAPHICS_BUILTIN(F_DrawSetHalign);
+GRAPHICS_BUILTIN(F_DrawGetValign);
+GRAPHICS_BUILTIN(F_DrawSetValign);
 // Shapes.
 GRAPHICS_BUILTIN(F_DrawClear);
 GRAPHICS_BUILTIN(F_DrawClearAlpha);

@@ -188,12 +188,12 @@ const Row kRows[] = {
         {"texture_set_priority", F_TextureSetPriority, 2},
         {"texture_global_scale", F_TextureGlobalScale, 1},
         {"texture_get_uvs", F_TextureGetUvs, 1},
-        {"draw_get_font", Missing, 0},  // F_DrawGetFont
-        {"draw_set_font", Missing, 1},  // F_DrawSetFont
-        {"draw_get_halign", Missing, 0},  // F_DrawGetHalign
-        {"draw_set_halign", Missing, 1},  // F_DrawSetHalign
-        {"draw_get_valign", Missing, 0},  // F_DrawGetValign
-        {"draw_set_valign", Missing, 1},  // F_DrawSetValign
+        {"draw_get_font", F_DrawGetFont, 0},
+        {"draw_set_font", F_DrawSetFont, 1},
+        {"draw_get_halign", F_DrawGetHalign, 0},
+        {"draw_set_halign", F_DrawSetHalign, 1},
+        {"draw_get_valign", F_DrawGetValign, 0},
+        {"draw_set_valign", F_DrawSetValign, 1},
         {"string_width", F_StringWidth, 1},
         {"string_height", F_StringHeight, 1},
         {"string_width_ext", F_StringWidthExt, 3},

@@ -10,6 +10,7 @@
 #include "runner/graphics/texture_load_manager.h"
 #include "runner/graphics/texture_page.h"
 #include "runner/host/async_requests.h"
+#include "runner/host/extension_sprites.h"
 #include "runner/host/graphics_functions.h"
 #include "runner/host/host_fonts.h"
 #include "runner/host/http_client.h"
@@ -113,20 +114,9 @@ bool DrawingInstance(QZObjectBase* self, int32_t* sprite, SpriteDrawInstance* ou
 }
 
 // A sprite image download: its record rides on the request and is freed with it.
-int32_t SpriteDownloadDone(HTTP_REQ_CONTEXT* request, void* user, int32_t* asyncLoad) {
-    const auto* http = static_cast<HTTP_REQ_CONTEXT_WIN32*>(request);
-    // A transfer that failed part-way hands over no body: a partial image is not decoded.
-    const bool whole = http->errorText.empty();
-    return SpriteAdd_OnHttpDone(*static_cast<const SpriteAddRecord*>(user), request->url, request->httpStatus,
-                                whole ? http->response.data() : nullptr, whole ? http->response.size() : 0, asyncLoad);
-}
-void SpriteDownloadFree(HTTP_REQ_CONTEXT* request) {
-    delete static_cast<SpriteAddRecord*>(request->userData);
-    request->userData = nullptr;
-}
 bool SpriteDownloadStart(const char* url, const SpriteAddRecord& record) {
     Http_SetScriptsUseHttp(true);
-    return LoadSave_HttpGet(url, 5, SpriteDownloadDone, SpriteDownloadFree, new SpriteAddRecord(record)) >= 0;
+    return LoadSave_HttpGet(url, 5, Sprite_HttpProcess, Sprite_HttpCleanup, new SpriteAddRecord(record)) >= 0;
 }
 
 // A sprite_add_ext download: the request id rides on the request.

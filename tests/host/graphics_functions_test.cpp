@@ -115,13 +115,13 @@ TEST_F(GraphicsFunctionsTest, RowsPointAtTheirFamiliesRoutines) {
 }
 
 TEST_F(GraphicsFunctionsTest, ARowStillToComeRaisesAnErrorNamingItsBuiltIn) {
-    EXPECT_EQ(Error("surface_create"), "surface_create() is not available in this runner");
-    EXPECT_EQ(Error("window_set_color"), "window_set_color() is not available in this runner");
+    EXPECT_EQ(Error("skeleton_animation_set"), "skeleton_animation_set() is not available in this runner");
+    EXPECT_EQ(Error("dbg_color"), "dbg_color() is not available in this runner");
     RValue missingPath;
     missingPath.InitReal(999);
     EXPECT_EQ(Error("draw_path", {missingPath}), "Trying to drawn non-existing path.");
     // The rows stay put: the family's routine replaces the placeholder in its own place.
-    EXPECT_EQ(IndexOf("surface_create") + 1, IndexOf("surface_create_ext"));
+    EXPECT_EQ(IndexOf("skeleton_animation_set") + 1, IndexOf("skeleton_animation_get"));
 }
 
 TEST_F(GraphicsFunctionsTest, TheDrawEventSwitchTurnsFrameDrawingOffAndOn) {

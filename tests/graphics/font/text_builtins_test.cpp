@@ -8,6 +8,7 @@
 
 #include "runner/datafile/data_file.h"
 #include "runner/graphics/font/font_builtins.h"
+#include "runner/script/registry/function_registry.h"
 #include "runner/graphics/font/text_builtins.h"
 #include "runner/script/code/entry_points.h"
 #include "runner/script/error/console.h"
@@ -49,6 +50,8 @@ protected:
         Console_SetLogHook([](const char* text) { Log() += text; });
         Log().clear();
         Font_RegisterFunctions();
+        // The one font row the sprite family registers among its own.
+        Function_Add("font_set_cache_size", F_FontSetCacheSize, 2, false);
         Texture_DeleteAll();
         std::vector<uint8_t> pixels(size_t(256) * 64 * 4, 0xff);
         Texture_CreateFromPixels(256, 64, pixels.data(), uint32_t(pixels.size()), kTexFormatRGBA8);
