@@ -6,6 +6,7 @@
 #include "runner/ds/ds_map.h"
 #include "runner/file/json_convert.h"
 #include "runner/graphics/font/font_builtins.h"
+#include "runner/graphics/surface.h"
 #include "runner/graphics/texture_builtins.h"
 #include "runner/graphics/texture_load_manager.h"
 #include "runner/graphics/texture_page.h"
@@ -166,6 +167,15 @@ void HostSprites_Install() {
     if (!g_PendingCallParseJson) g_PendingCallParseJson = Json_ParseToValue;
     if (!g_AsyncPassHooks.drainMainThreadCalls) g_AsyncPassHooks.drainMainThreadCalls = PendingCall_Drain;
     if (!g_SpriteBuiltinServices.postMapEvent) g_SpriteBuiltinServices.postMapEvent = Async_PostMapEvent;
+    // Sprites made from surfaces read them back through the surface module.
+    if (!g_SpriteBuiltinServices.surfaceExists) g_SpriteBuiltinServices.surfaceExists = Surface_Exists;
+    if (!g_SpriteBuiltinServices.readSurface)
+        g_SpriteBuiltinServices.readSurface = [](int32_t surface, int32_t x, int32_t y, int32_t width, int32_t height,
+                                                 std::vector<uint8_t>* rgba) {
+            if (width <= 0 || height <= 0) return false;
+            rgba->assign(size_t(width) * size_t(height) * 4, 0);
+            return Surface_ReadPixels(surface, x, y, width, height, rgba->data());
+        };
     if (!g_SpriteBuiltinServices.readFile)
         g_SpriteBuiltinServices.readFile = [](const char* name, std::vector<uint8_t>* bytes) {
             const std::string path = FileArea_FindForRead(name);

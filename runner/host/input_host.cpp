@@ -7,6 +7,7 @@
 
 #include "runner/ds/ds_map.h"
 #include "runner/file/file_areas.h"
+#include "runner/graphics/view_table.h"
 #include "runner/host/async_requests.h"
 #include "runner/host/dialogs.h"
 #include "runner/host/display_builtins.h"
@@ -84,8 +85,9 @@ bool ReadText(const char* name, std::string* out) {
 }
 
 // A mouse device's position in the room; the window's pixels until a view maps them.
-int32_t DeviceRoomX(int32_t device) { return device >= 0 && device < kInputDevices ? g_IOState.deviceX[device] : 0; }
-int32_t DeviceRoomY(int32_t device) { return device >= 0 && device < kInputDevices ? g_IOState.deviceY[device] : 0; }
+// The mouse in the room, through the view under it (the view table the room drawing fills).
+int32_t DeviceRoomX(int32_t device) { return Graphics_DeviceMouseX(device); }
+int32_t DeviceRoomY(int32_t device) { return Graphics_DeviceMouseY(device); }
 
 constexpr int32_t kGestureEventType = 13;
 std::vector<int32_t> g_gestureMaps;
@@ -305,6 +307,12 @@ void InputHost_Install() {
     g_GestureServices.interested = GesturesWanted;
     g_GestureServices.collectTargets = CollectGestureTargets;
     g_GestureServices.dispatch = DispatchGesture;
+    // The window position of each mouse device, which the view table maps into the room.
+    g_ViewTableServices.rawMouse = [](int32_t device, int32_t* x, int32_t* y) {
+        const bool known = device >= 0 && device < kInputDevices;
+        *x = known ? g_IOState.deviceX[device] : 0;
+        *y = known ? g_IOState.deviceY[device] : 0;
+    };
     g_VariableServices.mouseX = [] { return DeviceRoomX(0); };
     g_VariableServices.mouseY = [] { return DeviceRoomY(0); };
 

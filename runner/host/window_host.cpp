@@ -4,10 +4,13 @@
 
 #include "runner/datafile/data_file_header.h"
 #include "runner/file/file_areas.h"
+#include "runner/graphics/device_frame.h"
+#include "runner/graphics/draw_builtins.h"
 #include "runner/graphics/matrix_store.h"
 #include "runner/graphics/png_write.h"
 #include "runner/graphics/surface.h"
 #include "runner/graphics/texture.h"
+#include "runner/graphics/texture_page.h"
 #include "runner/graphics/view_2d.h"
 #include "runner/graphics/view_table.h"
 #include "runner/host/frame_services.h"
@@ -15,7 +18,6 @@
 #include "runner/host/startup_services.h"
 #include "runner/host/window.h"
 #include "runner/host/window_builtins.h"
-#include "runner/input/input_state.h"
 #include "runner/instance/room_state.h"
 #include "runner/room/camera.h"
 #include "runner/room/room.h"
@@ -97,11 +99,10 @@ void WhRestoreCamera(int32_t id, const float rect[5], const float* view, const f
     }
 }
 
-// Surfaces do not outlive their device's objects: a resized back buffer, a device made again
-// and the graphics' release each free them all, and scripts see surface_exists false and make
-// them again.
+// Surfaces do not outlive their device's objects: a resized back buffer, the device's objects
+// released before it is made again, and the graphics' release each free them all, and scripts
+// see surface_exists false and make them again.
 void (*g_previousResizeFinal)() = nullptr;
-void (*g_previousEndScene)(bool) = nullptr;
 void (*g_previousReleaseGraphics)() = nullptr;
 
 void ResizeFinalFreeingSurfaces() {
@@ -109,15 +110,20 @@ void ResizeFinalFreeingSurfaces() {
     if (g_previousResizeFinal) g_previousResizeFinal();
 }
 
-void EndSceneFreeingLostSurfaces(bool present) {
-    const uint32_t generation = GR_DeviceGeneration();
-    if (g_previousEndScene) g_previousEndScene(present);
-    if (GR_DeviceGeneration() != generation) Surface_FreeAll();
-}
-
 void ReleaseGraphicsWithSurfaces() {
     Surface_FreeAll();
     if (g_previousReleaseGraphics) g_previousReleaseGraphics();
+}
+
+// A view's own surface, for the room drawing to draw the view into.
+bool WhViewSurface(int32_t id, DeviceTexture** texture, int32_t* width, int32_t* height) {
+    const SurfaceRecord* r = Surface_Find(id);
+    DeviceTexture* t = r && r->page >= 0 ? Texture_GetDeviceTexture(r->page) : nullptr;
+    if (!t) return false;
+    *texture = t;
+    *width = r->width;
+    *height = r->height;
+    return true;
 }
 
 }  // namespace window_host_cpp
@@ -150,11 +156,6 @@ void WindowHost_Install() {
         *x = g_RoomDraw.portScaleX;
         *y = g_RoomDraw.portScaleY;
     };
-    v.rawMouse = [](int32_t device, int32_t* x, int32_t* y) {
-        const bool known = device >= 0 && device < kInputDevices;
-        *x = known ? g_IOState.deviceX[device] : 0;
-        *y = known ? g_IOState.deviceY[device] : 0;
-    };
     v.clientSize = [](int32_t* width, int32_t* height) {
         *width = Window_State().clientWidth;
         *height = Window_State().clientHeight;
@@ -167,16 +168,21 @@ void WindowHost_Install() {
     surfaces.getCullSkip = [] { return g_CullingOff; };
     surfaces.setCullSkip = [](bool skip) { g_CullingOff = skip; };
     surfaces.drawingGui = [] { return g_RoomDraw.drawingGui; };
+    surfaces.restoreGuiDrawState = Gui_RestoreDrawState;
+    // The room drawing's views: into their own surfaces, and into the view table that maps the
+    // mouse; draw_getpixel reads a room point where the current view put it.
+    g_RoomDrawHooks.viewSurface = WhViewSurface;
+    ViewTable_Init();
+    g_DrawBuiltinServices.roomToWindow = [](float x, float y, int32_t* px, int32_t* py) {
+        View_RoomToWindow(g_RoomDraw.viewCurrent, x, y, px, py);
+    };
     WindowBuiltins_Provide();
     // Installed once however often start-up runs.
     if (g_FrameServices.resizeFinal != ResizeFinalFreeingSurfaces) {
         g_previousResizeFinal = g_FrameServices.resizeFinal;
         g_FrameServices.resizeFinal = ResizeFinalFreeingSurfaces;
     }
-    if (g_FrameServices.endScene != EndSceneFreeingLostSurfaces) {
-        g_previousEndScene = g_FrameServices.endScene;
-        g_FrameServices.endScene = EndSceneFreeingLostSurfaces;
-    }
+    g_DeviceRebuildHooks.surfacesReleased = Surface_FreeAll;
     if (g_StartupServices.releaseGraphics != ReleaseGraphicsWithSurfaces) {
         g_previousReleaseGraphics = g_StartupServices.releaseGraphics;
         g_StartupServices.releaseGraphics = ReleaseGraphicsWithSurfaces;

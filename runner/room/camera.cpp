@@ -9,6 +9,7 @@
 
 #include "runner/graphics/matrix.h"
 #include "runner/graphics/matrix_store.h"
+#include "runner/graphics/surface.h"
 #include "runner/graphics/view_2d.h"
 #include "runner/instance/event_dispatch.h"
 #include "runner/instance/instance.h"
@@ -329,6 +330,8 @@ void Camera_Destroy(int32_t id) {
     if (s.lastFound == id) s.lastFound = -1;
     for (CCamera*& c : s.cache)
         if (c == camera) c = nullptr;
+    // A surface set while this camera drew gives back the rectangle, not a freed camera.
+    Surface_StackForgetCamera(id);
     delete camera;
     Camera_RefreshViewCameras();
 }

@@ -7,11 +7,14 @@
 #include "runner/graphics/graphics_depth.h"
 #include "runner/graphics/matrix_store.h"
 #include "runner/graphics/render_target.h"
+#include "runner/graphics/surface.h"
+#include "runner/graphics/surface_builtins.h"
 #include "runner/graphics/texture.h"
 #include "runner/graphics/texture_page.h"
 #include "runner/graphics/textured_quad.h"
 #include "runner/graphics/vertex_builder.h"
 #include "runner/graphics/view_2d.h"
+#include "runner/graphics/view_table.h"
 #include "runner/instance/event_dispatch.h"
 #include "runner/instance/event_lists.h"
 #include "runner/instance/instance.h"
@@ -72,12 +75,17 @@ void TimedClear(uint32_t colour) {
 }
 
 DeviceTexture* AppTexture() {
-    return g_RoomDraw.appSurfacePage >= 0 ? Texture_GetDeviceTexture(g_RoomDraw.appSurfacePage) : nullptr;
+    const SurfaceRecord* r = Surface_Find(Surface_ApplicationSurface());
+    return r && r->page >= 0 ? Texture_GetDeviceTexture(r->page) : nullptr;
 }
 
-// Keeps the application surface alive and sized; with none requested its size is the window's.
+// Keeps the application surface alive and sized through the surface module's record, so
+// application_surface, surface_resize on it and a surface lost with the device all meet the
+// same surface; with none requested its size is the window's.
 void UpkeepAppSurface() {
     RoomDrawState& d = g_RoomDraw;
+    int32_t rw = 0, rh = 0;
+    if (Surface_TakePendingAppResize(&rw, &rh)) d.appSurfaceWidth = rw, d.appSurfaceHeight = rh;
     if (!d.appSurfaceRequested) {
         d.appSurfaceWidth = WindowWidth(), d.appSurfaceHeight = WindowHeight();
         AppSurface_Free();
@@ -86,10 +94,8 @@ void UpkeepAppSurface() {
     }
     if (d.appSurfaceWidth <= 0 || d.appSurfaceHeight <= 0)
         d.appSurfaceWidth = WindowWidth(), d.appSurfaceHeight = WindowHeight();
-    if (!AppTexture()) {
-        d.appSurfacePage = Texture_CreateTarget(d.appSurfaceWidth, d.appSurfaceHeight, true, false, kTexFormatRGBA8);
-    }
-    d.appSurfaceInUse = AppTexture() != nullptr;
+    const int32_t id = Surface_EnsureApplicationSurface(d.appSurfaceWidth, d.appSurfaceHeight);
+    d.appSurfaceInUse = id >= 0 && AppTexture() != nullptr;
 }
 
 void PushTarget(DeviceTexture* texture) {
@@ -248,12 +254,9 @@ void FollowObject(const CRoom& room, RoomView& v) {
 using namespace room_draw;
 
 void AppSurface_Free() {
-    if (g_RoomDraw.appSurfacePage >= 0) {
-        VertexBuilder_Flush();
-        if (DeviceTexture* t = AppTexture()) GR_RenderTargets_Forget(t);
-        Texture_Unload(g_RoomDraw.appSurfacePage);
-    }
-    g_RoomDraw.appSurfacePage = -1;
+    const int32_t id = Surface_ApplicationSurface();
+    if (Surface_Exists(id)) Surface_Free(id, true);
+    Surface_SetApplicationSurface(kNoApplicationSurface);
 }
 
 void AppSurface_GetRect(float* x1, float* y1, float* x2, float* y2) {
@@ -283,9 +286,30 @@ void AppSurface_Draw(int32_t x, int32_t y, int32_t width, int32_t height, bool k
     VertexBuilder_Flush();
 }
 
+namespace room_draw {
+namespace {
+// The view table mirrors the room's visible views after they moved this step.
+void FillViewTable(const CRoom* room) {
+    const bool views = room && room->enableViews;
+    for (int32_t i = 0; i < kViewTableSize; ++i) {
+        const RoomView* v = views && i < kRoomSlotCount ? &room->views[i] : nullptr;
+        if (!v || !v->visible) {
+            ViewTable_Disable(i);
+            continue;
+        }
+        ViewTable_Set(i, float(v->xport), float(v->yport), float(v->wport), float(v->hport), v->xview, v->yview,
+                      v->wview, v->hview, v->angle, v->surfaceId, v->cameraID);
+    }
+}
+}  // namespace
+}  // namespace room_draw
+
 void Room_UpdateViews() {
     CRoom* room = Room_Current();
-    if (!room || !room->enableViews) return;
+    if (!room || !room->enableViews) {
+        FillViewTable(room);
+        return;
+    }
     float left = 999999, top = 999999, right = -999999, bottom = -999999;
     for (RoomView& v : room->views) {
         if (!v.visible) continue;
@@ -300,6 +324,7 @@ void Room_UpdateViews() {
         g_RoomDraw.portScaleX = float(g_RoomDraw.appSurfaceWidth) / (right - left);
         g_RoomDraw.portScaleY = float(g_RoomDraw.appSurfaceHeight) / (bottom - top);
     }
+    FillViewTable(room);
 }
 
 void Room_FitWindowToViews() {
@@ -444,7 +469,9 @@ void DrawRoom() {
         if (d.appSurfaceInUse) clearLater = true;
         else TimedClear(d.windowColour | 0xFF000000u);
     }
-    if (d.appSurfaceInUse) PushTarget(AppTexture());
+    // Through the surface stack: surface_get_target answers application_surface while the room
+    // draws, and a set the draw events leave unreset shows as an unbalanced stack below.
+    if (d.appSurfaceInUse && !Surface_PushTarget(0, Surface_ApplicationSurface())) d.appSurfaceInUse = false;
     const int32_t sw = d.appSurfaceInUse ? d.appSurfaceWidth : ww, sh = d.appSurfaceInUse ? d.appSurfaceHeight : wh;
     Room_UpdateViews();
     if (room->enableViews) {
@@ -492,7 +519,7 @@ void DrawRoom() {
     }
     if (d.appSurfaceInUse) {
         ClearTimer timer;  // the resolve of the application surface
-        PopTarget();
+        Surface_ResetTarget();
     }
     // The window.
     Graphics_SetViewport(0, 0, ww, wh);
@@ -501,7 +528,7 @@ void DrawRoom() {
     d.portScaleX = d.portScaleY = 1;
     if (clearLater) TimedClear(d.windowColour | 0xFF000000u);
     Room_PerformDrawEvent(WholeRect(float(ww), float(wh)), kEventDraw, kPostDraw);
-    if (GR_RenderTargetLevel() != 0) {
+    if (Surface_StackDepth() != 0) {
         Script_RuntimeErrorText("Unbalanced surface stack. You MUST use surface_reset_target() for each set.");
         return;
     }

@@ -17,7 +17,7 @@ constexpr float kGuiCentred = 2147483648.0f;
 struct RoomDrawState {
     bool appSurfaceRequested = true;  // application_surface_enable
     bool appSurfaceInUse = true;      // the request latched at the start of each frame
-    int32_t appSurfacePage = -1;      // texture page of the application surface, -1 none
+    // The application surface's size (its record lives with the other surfaces).
     int32_t appSurfaceWidth = -1, appSurfaceHeight = -1;
     bool drawAppSurface = true;  // copy it to the window automatically
     bool keepAspect = true;      // letterbox the copy
@@ -60,7 +60,8 @@ void Room_PerformDrawEvent(const RoomCullRect& cull, int32_t type, int32_t subty
 // The pre-draw event; clears the window first when asked and an instance is about to draw.
 // True when it cleared.
 bool Room_PerformPreDrawEvent(const RoomCullRect& cull, int32_t type, int32_t subtype, bool clear);
-// The view step before drawing: views follow their objects, and the port scale.
+// The view step before drawing: views follow their objects, the port scale, and the view table
+// (through which the mouse maps to the room) refreshed from the room's views.
 void Room_UpdateViews();
 // Sizes the drawing area for the running room: the union of the visible views' ports (from 8 x 8)
 // or the room's size, within the back buffer; Graphics_SetScreenSize when that changed.
@@ -69,7 +70,8 @@ void Room_FitWindowToViews();
 void AppSurface_Draw(int32_t x, int32_t y, int32_t width, int32_t height, bool keepAspect);
 // The rectangle the application surface was last copied to (x1, y1, x2, y2) in window pixels.
 void AppSurface_GetRect(float* x1, float* y1, float* x2, float* y2);
-// Frees the application surface (device loss, shut-down, tests).
+// Frees the application surface (application_surface_enable off, tests); the next frame makes it
+// again.
 void AppSurface_Free();
 
 // The GUI's place in the window: a GUI point (gx, gy) lands at window pixel (originX + gx * scaleX,

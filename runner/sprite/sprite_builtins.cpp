@@ -370,9 +370,8 @@ void F_SpriteSave(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* a
     const char* name = Arg_GetString(ArgsFor(argc, args, 2), 2);
     if (!s) return;
     if (s->spriteType != SPRITE_BITMAP) return Script_RuntimeError("sprite_save: not supported for vector sprites");
-    const std::string path = name && g_SpriteBuiltinServices.savePath ? g_SpriteBuiltinServices.savePath(name) : "";
-    if (path.empty()) return;
-    Sprite_SaveFrame(*s, frame, path);
+    if (!name) return;
+    Sprite_SaveFrame(*s, frame, name);
 }
 
 void F_SpriteSaveStrip(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
@@ -380,9 +379,7 @@ void F_SpriteSaveStrip(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RVal
     const char* name = Arg_GetString(ArgsFor(argc, args, 1), 1);
     if (!s || s->frameCount <= 0 || !name) return;
     if (s->spriteType != SPRITE_BITMAP) return Script_RuntimeError("sprite_save_strip: not supported for vector sprites");
-    const std::string path = g_SpriteBuiltinServices.savePath ? g_SpriteBuiltinServices.savePath(name) : "";
-    if (path.empty()) return;
-    Sprite_SaveStrip(*s, path);
+    Sprite_SaveStrip(*s, name);
 }
 
 void F_SpriteNineSliceCreate(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue*) {

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 
 #include "runner/graphics/image_decode.h"
+#include "runner/graphics/png_write.h"
 #include "runner/graphics/texture.h"
 #include "runner/graphics/texture_page.h"
 #include "runner/script/error/console.h"
@@ -17,14 +17,9 @@
 
 namespace sprite_edit_cpp {
 
-bool WritePng(const std::string& path, const uint8_t* rgba, int32_t width, int32_t height) {
-    uint8_t* png = nullptr;
-    uint32_t length = 0;
-    if (!PNG_Encode(rgba, width, height, &png, &length)) return false;
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(png), std::streamsize(length));
-    std::free(png);
-    return bool(file);
+// Into the save area, whole or not at all: the name never holds a half-written file.
+bool WritePng(const std::string& name, const uint8_t* rgba, int32_t width, int32_t height) {
+    return write_png_file(name.c_str(), rgba, width, height);
 }
 
 }  // namespace sprite_edit_cpp
@@ -240,7 +235,7 @@ void CSprite::SetBBoxMode(int32_t mode) {
     ComputeBoundingBox();
 }
 
-bool Sprite_SaveFrame(const CSprite& sprite, int32_t frame, const std::string& path) {
+bool Sprite_SaveFrame(const CSprite& sprite, int32_t frame, const std::string& name) {
     const CBitmap32* bitmap = frame >= 0 && frame < sprite.frameCount && size_t(frame) < sprite.frameBitmaps.size()
                                   ? sprite.frameBitmaps[size_t(frame)].get()
                                   : nullptr;
@@ -250,11 +245,11 @@ bool Sprite_SaveFrame(const CSprite& sprite, int32_t frame, const std::string& p
         DebugConsole.Output("sprite_save() failed - no bitmap data available\n");
         return false;
     }
-    return WritePng(path, pixels, bitmap->GetWidth(), bitmap->GetHeight());
+    return WritePng(name, pixels, bitmap->GetWidth(), bitmap->GetHeight());
 }
 
-bool Sprite_SaveStrip(const CSprite& sprite, const std::string& path) {
-    if (sprite.frameCount <= 0 || path.empty()) return false;
+bool Sprite_SaveStrip(const CSprite& sprite, const std::string& name) {
+    if (sprite.frameCount <= 0 || name.empty()) return false;
     const int32_t w = sprite.width, h = sprite.height;
     if (w <= 0 || h <= 0) return false;
     // Opaque black where a frame leaves room.
@@ -275,7 +270,7 @@ bool Sprite_SaveStrip(const CSprite& sprite, const std::string& path) {
             std::memcpy(&strip[size_t(y) * stripRow + size_t(f) * size_t(w) * 4],
                         pixels + size_t(y) * size_t(bitmap->GetWidth()) * 4, size_t(copyW) * 4);
     }
-    return WritePng(path, strip.data(), w * sprite.frameCount, h);
+    return WritePng(name, strip.data(), w * sprite.frameCount, h);
 }
 
 namespace sprite_edit_cpp {

@@ -16,10 +16,11 @@ std::unique_ptr<CBitmap32> GenerateBitmapDataForFrame(const CSprite& sprite, int
 // only on pages are read back into its own.
 bool Sprite_Assign(int32_t destination, int32_t source);
 int32_t Sprite_Duplicate(int32_t index);
-// One frame (not wrapped) or every frame side by side, as a PNG file; false when a frame has no
-// bitmap (after the debug console line) or the file cannot be written.
-bool Sprite_SaveFrame(const CSprite& sprite, int32_t frame, const std::string& path);
-bool Sprite_SaveStrip(const CSprite& sprite, const std::string& path);
+// One frame (not wrapped) or every frame side by side, as a PNG file of that name in the save area
+// (written whole, then renamed into place); false when a frame has no bitmap (after the debug
+// console line) or the file cannot be written.
+bool Sprite_SaveFrame(const CSprite& sprite, int32_t frame, const std::string& name);
+bool Sprite_SaveStrip(const CSprite& sprite, const std::string& name);
 // Replaces the sprite's frames by `frames` equal frames cut from a PNG strip, keeping its slot
 // and name; false (the sprite unchanged) when the image does not decode.
 bool Sprite_LoadImage(CSprite& sprite, const uint8_t* data, uint32_t size, int32_t frames, bool removeBack, bool smooth,

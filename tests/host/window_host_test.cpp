@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "runner/file/file_areas.h"
+#include "runner/graphics/device_frame.h"
 #include "runner/graphics/image_decode.h"
 #include "runner/graphics/png_write.h"
 #include "runner/graphics/recording/recording_device.h"
@@ -82,23 +83,23 @@ protected:
 
 TEST_F(WindowHostTest, SurfacesGoWithAResizeAndANewDevice) {
     // What ran before keeps running, once, however often start-up installs.
-    static int32_t resizes = 0, scenes = 0;
+    static int32_t resizes = 0;
     g_FrameServices.resizeFinal = [] { ++resizes; };
-    g_FrameServices.endScene = [](bool) {
-        if (++scenes == 2) GR_NewDeviceGeneration();  // the device was lost and made again
-    };
     WindowHost_Install();
     WindowHost_Install();
     Surface_Create(4, 4, -1, 6);
     g_FrameServices.resizeFinal();
     EXPECT_EQ(resizes, 1);
     EXPECT_FALSE(Surface_Exists(0));
+    // The device's objects released before it is made again take the surfaces with them, the
+    // application surface too; the next frame's room drawing makes that one again.
     const int32_t s = Surface_Create(4, 4, -1, 6);
-    g_FrameServices.endScene(true);
-    EXPECT_TRUE(Surface_Exists(s));
-    g_FrameServices.endScene(true);
+    ASSERT_EQ(Surface_EnsureApplicationSurface(8, 8), s + 1);
+    GR_D3D_ReleaseDeviceObjects();
     EXPECT_FALSE(Surface_Exists(s));
-    EXPECT_EQ(scenes, 2);
+    EXPECT_FALSE(Surface_Exists(s + 1));
+    EXPECT_EQ(Surface_ApplicationSurface(), kNoApplicationSurface);
+    g_DeviceRebuildHooks = DeviceRebuildHooks{};
 }
 
 TEST_F(WindowHostTest, PngGoesIntoTheSaveAreaAndItsFolders) {
@@ -152,10 +153,11 @@ TEST_F(WindowHostTest, ASurfaceTargetIsShownThroughTheInternalCameraAndGivesTheV
     ASSERT_TRUE(Surface_ResetTarget());
     EXPECT_EQ(Camera_GetActive(), view);
     // The view's camera destroyed while a target is set: its rectangle comes back through the
-    // internal camera.
+    // internal camera, not through a new camera that took the freed id.
     ASSERT_TRUE(Surface_PushTarget(0, s));
     Camera_Destroy(viewId);
-    Surface_StackForgetCamera(viewId);
+    const CCamera* successor = Camera_New();
+    ASSERT_EQ(successor->id, viewId);
     ASSERT_TRUE(Surface_ResetTarget());
     EXPECT_EQ(Camera_GetActive(), internal);
     EXPECT_EQ(internal->viewX, 100);

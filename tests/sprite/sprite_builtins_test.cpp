@@ -11,6 +11,7 @@
 #include "runner/sprite/sprite.h"
 #include "runner/sprite/sprite_builtins.h"
 #include "tests/instance/frame_fixture.h"
+#include "tests/sprite/sprite_fixtures.h"
 #include "tests/support/builtin_call.h"
 
 namespace frame_test {
@@ -183,6 +184,7 @@ TEST_F(SpriteBuiltinsTest, AddSaveAndReadBackThroughTheFileRules) {
         // Names leaving the area are refused, as the file rules do.
         return std::string(name).find("..") == std::string::npos ? base + name : std::string();
     };
+    sprite_test::PngSaveAreaAt(dir);  // sprite_save_strip writes through the PNG writer's save area
     g_SpriteBuiltinServices.readFile = [](const char* name, std::vector<uint8_t>* bytes) {
         std::ifstream f(base + name, std::ios::binary);
         if (!f) return false;

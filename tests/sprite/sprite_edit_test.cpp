@@ -44,8 +44,10 @@ protected:
         Sprite_DeleteAll();
         dir_ = std::filesystem::temp_directory_path() / ("sprite_edit_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir_);
+        PngSaveAreaAt(dir_.string());
     }
     void TearDown() override {
+        g_PngWriteServices = PngWriteServices{};
         Sprite_DeleteAll();
         std::filesystem::remove_all(dir_);
         runtime_.reset();
@@ -118,7 +120,7 @@ TEST_F(SpriteEditTest, FramesAndStripsSurviveAPngRoundTrip) {
     const int32_t index = Add({{"#5.", "..#"}, {"...", "#9#"}, {"###", "#.#"}});
     const CSprite& s = *Sprite_FromIndex(index);
     const std::string strip = (dir_ / "strip.png").string();
-    ASSERT_TRUE(Sprite_SaveStrip(s, strip));
+    ASSERT_TRUE(Sprite_SaveStrip(s, "strip.png"));
     const std::vector<uint8_t> bytes = ReadFile(strip);
     const int32_t loaded = Sprite_AddFromImage(bytes.data(), uint32_t(bytes.size()), 3, false, false, 0, 0);
     ASSERT_GE(loaded, 0);
@@ -135,7 +137,7 @@ TEST_F(SpriteEditTest, FramesAndStripsSurviveAPngRoundTrip) {
     }
 
     const std::string one = (dir_ / "one.png").string();
-    ASSERT_TRUE(Sprite_SaveFrame(s, 1, one));
+    ASSERT_TRUE(Sprite_SaveFrame(s, 1, "one.png"));
     const std::vector<uint8_t> frame = ReadFile(one);
     int32_t w = 0, h = 0;
     uint8_t* pixels = PNG_Decode(frame.data(), uint32_t(frame.size()), &w, &h);
@@ -144,7 +146,28 @@ TEST_F(SpriteEditTest, FramesAndStripsSurviveAPngRoundTrip) {
     EXPECT_EQ(h, 2);
     EXPECT_EQ(pixels[(1 * 3 + 1) * 4 + 3], 225);
     Image_FreePixels(pixels);
-    EXPECT_FALSE(Sprite_SaveFrame(s, 3, one)) << "frames are not wrapped";
+    EXPECT_FALSE(Sprite_SaveFrame(s, 3, "one.png")) << "frames are not wrapped";
+}
+
+TEST_F(SpriteEditTest, SavesGoIntoTheSaveAreaWholeAndNowhereElse) {
+    const int32_t index = Add({{"#."}});
+    const CSprite& s = *Sprite_FromIndex(index);
+    // An older file under the name is replaced by the complete new one, with no temporary left.
+    std::ofstream(dir_ / "old.png") << "not a picture";
+    ASSERT_TRUE(Sprite_SaveFrame(s, 0, "old.png"));
+    const std::vector<uint8_t> bytes = ReadFile((dir_ / "old.png").string());
+    int32_t w = 0, h = 0;
+    uint8_t* pixels = PNG_Decode(bytes.data(), uint32_t(bytes.size()), &w, &h);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(w, 2);
+    Image_FreePixels(pixels);
+    int32_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) files += entry.is_regular_file();
+    EXPECT_EQ(files, 1);
+    // A name the save area refuses writes nothing, for frames and strips alike.
+    EXPECT_FALSE(Sprite_SaveFrame(s, 0, "../escaped.png"));
+    EXPECT_FALSE(Sprite_SaveStrip(s, "../escaped.png"));
+    EXPECT_FALSE(std::filesystem::exists(dir_.parent_path() / "escaped.png"));
 }
 
 TEST_F(SpriteEditTest, StripsCutFramesWiderThanTheSpriteAndRefuseMissingOnes) {
@@ -153,7 +176,7 @@ TEST_F(SpriteEditTest, StripsCutFramesWiderThanTheSpriteAndRefuseMissingOnes) {
     // A frame bitmap wider and taller than its sprite stays inside its own cell of the strip.
     s->frameBitmaps[0] = FrameFromRows({"#####", "#####", "#####"});
     const std::string path = (dir_ / "wide.png").string();
-    ASSERT_TRUE(Sprite_SaveStrip(*s, path));
+    ASSERT_TRUE(Sprite_SaveStrip(*s, "wide.png"));
     const std::vector<uint8_t> bytes = ReadFile(path);
     int32_t w = 0, h = 0;
     uint8_t* pixels = PNG_Decode(bytes.data(), uint32_t(bytes.size()), &w, &h);
@@ -164,7 +187,7 @@ TEST_F(SpriteEditTest, StripsCutFramesWiderThanTheSpriteAndRefuseMissingOnes) {
     Image_FreePixels(pixels);
 
     s->frameBitmaps[1].reset();
-    EXPECT_FALSE(Sprite_SaveStrip(*s, (dir_ / "missing.png").string()));
+    EXPECT_FALSE(Sprite_SaveStrip(*s, "missing.png"));
     EXPECT_FALSE(std::filesystem::exists(dir_ / "missing.png"));
 }
 

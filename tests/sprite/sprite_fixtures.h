@@ -7,9 +7,21 @@
 #include <string>
 #include <vector>
 
+#include "runner/file/file_areas.h"
+#include "runner/graphics/png_write.h"
 #include "runner/sprite/sprite.h"
 
 namespace sprite_test {
+
+// PNG files go to this folder as the save area: names climbing out of it are refused.
+inline void PngSaveAreaAt(const std::string& folder) {
+    static std::string area;
+    area = folder;
+    g_PngWriteServices.savePath = [](const char* name) {
+        return std::string(name).find("..") == std::string::npos ? area + "/" + name : std::string();
+    };
+    g_PngWriteServices.writeAtomic = File_WriteAtomic;
+}
 
 // One RGBA frame whose pixels have the alpha given per character ('#' 255, '.' 0, digits d: d * 25).
 inline std::unique_ptr<CBitmap32> FrameFromRows(const std::vector<std::string>& rows) {
