@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/graphics/draw_builtins.h"
 #include "runner/graphics/graphics_depth.h"
 #include "runner/graphics/matrix_store.h"
 #include "runner/graphics/recording/recording_device.h"
@@ -15,6 +16,11 @@
 #include "runner/graphics/texture_page.h"
 #include "runner/graphics/vertex_builder.h"
 #include "runner/graphics/view_2d.h"
+#include "runner/graphics/view_table.h"
+#include "runner/graphics/surface.h"
+#include "runner/host/startup_services.h"
+#include "runner/host/window_host.h"
+#include "runner/input/input_state.h"
 #include "runner/instance/variables/builtin_variables_init.h"
 #include "runner/room/background.h"
 #include "runner/room/camera.h"
@@ -241,6 +247,60 @@ TEST_F(LayerDrawWorld, ViewsDrawThroughTheirPortsScaledToTheApplicationSurface) 
     AppSurface_GetRect(&x1, &y1, &x2, &y2);
     EXPECT_EQ(x2 - x1, 640);
     EXPECT_EQ(y2 - y1, 480);
+}
+
+TEST_F(LayerDrawWorld, TheMouseReachesTheRoomThroughTheViewUnderIt) {
+    const StartupServices startup = g_StartupServices;
+    WindowHost_Install();
+    room->width = 1000, room->height = 1000;
+    room->enableViews = true;
+    // View 0 shows the room's corner at its own scale; view 1, in the lower right quarter of the
+    // window, shows (500, 600) zoomed in twice.
+    room->views[0] = RoomView{};
+    room->views[0].visible = true, room->views[0].wport = 320, room->views[0].hport = 240;
+    room->views[0].wview = 320, room->views[0].hview = 240;
+    room->views[1] = RoomView{};
+    room->views[1].visible = true, room->views[1].xport = 320, room->views[1].yport = 240;
+    room->views[1].wport = 320, room->views[1].hport = 240;
+    room->views[1].xview = 500, room->views[1].yview = 600, room->views[1].wview = 160, room->views[1].hview = 120;
+    DrawRoom();
+    struct Case {
+        int32_t wx, wy;
+        int32_t mouseX, mouseY;    // mouse_x, mouse_y
+        int32_t view0X, view1X;    // window_view_mouse_get_x of each view
+    };
+    const Case cases[] = {
+        {400, 300, 540, 630, 400, 540},  // inside view 1's port: its offset and zoom
+        {100, 50, 100, 50, 100, 390},    // inside view 0
+        {637, 477, 658, 718, 637, 658},  // halves round to even
+    };
+    for (const Case& c : cases) {
+        g_IOState.deviceX[0] = c.wx, g_IOState.deviceY[0] = c.wy;
+        EXPECT_EQ(g_VariableServices.mouseX(), c.mouseX) << c.wx << "," << c.wy;
+        EXPECT_EQ(g_VariableServices.mouseY(), c.mouseY) << c.wx << "," << c.wy;
+        EXPECT_EQ(Graphics_ViewMouseX(0), c.view0X) << c.wx << "," << c.wy;
+        EXPECT_EQ(Graphics_ViewMouseX(1), c.view1X) << c.wx << "," << c.wy;
+    }
+    // draw_getpixel reads a room point where the view being drawn put it.
+    int32_t px = 0, py = 0;
+    g_RoomDraw.viewCurrent = 1;
+    g_DrawBuiltinServices.roomToWindow(540, 630, &px, &py);
+    EXPECT_EQ(px, 400);
+    EXPECT_EQ(py, 300);
+    // Views switched off leave the table empty: the mouse is the window's again.
+    room->enableViews = false;
+    room->width = 640, room->height = 480;
+    DrawRoom();
+    EXPECT_EQ(ViewTable_Count(), 0);
+    g_IOState.deviceX[0] = 400;
+    EXPECT_EQ(g_VariableServices.mouseX(), 400);
+    g_IOState.deviceX[0] = g_IOState.deviceY[0] = 0;
+    g_ViewTableServices = ViewTableServices{};
+    g_SurfaceServices = SurfaceServices{};
+    g_DrawBuiltinServices = DrawBuiltinServices{};
+    g_RoomDrawHooks.viewSurface = nullptr;
+    g_StartupServices = startup;
+    ViewTable_Init();
 }
 
 TEST_F(LayerDrawWorld, TheApplicationSurfaceCopyKeepsItsAspectInTheWindow) {

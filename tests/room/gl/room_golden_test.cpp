@@ -16,10 +16,15 @@
 #include "runner/graphics/render_state_manager.h"
 #include "runner/graphics/render_target.h"
 #include "runner/graphics/state_manager.h"
+#include "runner/graphics/surface.h"
+#include "runner/graphics/surface_builtins.h"
 #include "runner/graphics/texture.h"
 #include "runner/graphics/texture_page.h"
 #include "runner/graphics/vertex_builder.h"
 #include "runner/graphics/view_2d.h"
+#include "runner/graphics/view_table.h"
+#include "runner/host/startup_services.h"
+#include "runner/host/window_host.h"
 #include "runner/room/background.h"
 #include "runner/room/layer.h"
 #include "runner/room/layer_draw.h"
@@ -138,6 +143,11 @@ protected:
         if (device_) {
             EventActions().clear();
             AppSurface_Free();
+            Surface_Reset();
+            g_ViewTableServices = ViewTableServices{};
+            g_SurfaceServices = SurfaceServices{};
+            g_RoomDrawHooks.viewSurface = nullptr;
+            g_StartupServices = startup_;
             g_RoomDraw = RoomDrawState{};
             VertexBuilder_Reset();
             Background_FreeAll();
@@ -161,8 +171,15 @@ protected:
         test_support::ExpectGoldenImage(ROOM_GOLDEN_DIR, name, pixels, kSize, 1);
     }
 
+    // The host's seams between the room drawing and the surfaces.
+    void InstallHost() {
+        startup_ = g_StartupServices;
+        WindowHost_Install();
+    }
+
     static EGLHeadlessContext* context_;
     static GLDevice* device_;
+    StartupServices startup_ = g_StartupServices;
     std::vector<uint8_t> pngBytes_;
     CRoom* room = nullptr;
 };
@@ -199,6 +216,73 @@ TEST_F(RoomGoldenTest, WithoutViewsTheWholeRoomFillsTheSurface) {
     DrawRoom();
     const auto pixels = Read();
     ExpectGolden("room_no_views", pixels);
+}
+
+TEST_F(RoomGoldenTest, AViewWithASurfaceDrawsIntoItInsteadOfTheWindow) {
+    InstallHost();
+    // View 0 (the room's left half) into a surface of its own; view 1 (the right half) fills the
+    // window.
+    const int32_t surface = Surface_Create(64, 48, -1, 6);
+    ASSERT_GE(surface, 0);
+    room->enableViews = true;
+    for (int i = 0; i < 2; ++i) {
+        RoomView& v = room->views[i];
+        v = RoomView{};
+        v.visible = true;
+        v.xview = float(64 * i), v.yview = 0, v.wview = 64, v.hview = 48;
+        v.xport = 0, v.yport = 0, v.wport = 64, v.hport = 48;
+    }
+    room->views[0].surfaceId = surface;
+    g_RoomDraw.appSurfaceWidth = 64, g_RoomDraw.appSurfaceHeight = 48;
+    DrawRoom();
+    std::vector<uint8_t> inside(64 * 48 * 4);
+    ASSERT_TRUE(Surface_ReadPixels(surface, 0, 0, 64, 48, inside.data()));
+    auto at = [&](int x, int y) { return &inside[size_t(y * 64 + x) * 4]; };
+    struct Case {
+        int x, y;
+        uint8_t r, g, b;
+    };
+    const Case cases[] = {
+        {2, 2, 255, 0, 0},       // the red corner tile of the room's top left
+        {16, 44, 255, 0, 0},     // the bottom row's red half
+        {22, 18, 255, 255, 255}, // the instance at (20, 16) drew its white tile
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(at(c.x, c.y)[0], c.r) << c.x << "," << c.y;
+        EXPECT_EQ(at(c.x, c.y)[1], c.g) << c.x << "," << c.y;
+        EXPECT_EQ(at(c.x, c.y)[2], c.b) << c.x << "," << c.y;
+    }
+    // The window shows view 1 alone: the bottom row's green half over its whole width.
+    const auto window = Read();
+    for (int x : {16, 48}) {
+        EXPECT_EQ(Pixel(window, x, 52)[1], 255) << x;
+        EXPECT_EQ(Pixel(window, x, 52)[0], 0) << x;
+    }
+}
+
+TEST_F(RoomGoldenTest, AResizedApplicationSurfaceKeepsItsIdAndFramesTheRoomAtItsNewSize) {
+    InstallHost();
+    DrawRoom();
+    const int32_t app = Surface_ApplicationSurface();
+    ASSERT_NE(app, kNoApplicationSurface);
+    EXPECT_EQ(Surface_GetWidth(app), kSize);
+    // surface_resize(application_surface, 128, 48) takes effect at the next frame.
+    RValue args[3];
+    args[0].InitRef(REFTYPE_SURFACE, uint32_t(app));
+    args[1].InitReal(128);
+    args[2].InitReal(48);
+    RValue result;
+    result.InitUndefined();
+    F_SurfaceResize(result, nullptr, nullptr, 3, args);
+    EXPECT_EQ(result.real, 1);
+    GR_SetRenderTarget(0, nullptr);
+    Draw_Clear(0x202020);
+    DrawRoom();
+    EXPECT_EQ(Surface_ApplicationSurface(), app);
+    EXPECT_EQ(Surface_GetWidth(app), 128);
+    EXPECT_EQ(Surface_GetHeight(app), 48);
+    // The same frame as a room drawn into a surface made at that size.
+    ExpectGolden("room_no_views", Read());
 }
 
 }  // namespace room_golden_test
