@@ -1,5 +1,6 @@
 #include "runner/host/display_host.h"
 
+#include "runner/graphics/view_table.h"
 #include "runner/host/display_builtins.h"
 #include "runner/room/room_draw.h"
 
@@ -13,7 +14,11 @@ bool SurfaceSize(int32_t* width, int32_t* height) {
     return true;
 }
 
-void SurfaceRect(float out[4]) { AppSurface_GetRect(&out[0], &out[1], &out[2], &out[3]); }
+void SurfaceRect(float out[4]) {
+    int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    ViewTable_AppSurfaceRect(&x1, &y1, &x2, &y2);
+    out[0] = float(x1), out[1] = float(y1), out[2] = float(x2), out[3] = float(y2);
+}
 
 // The room drawing latches the request at the start of its next frame.
 void SurfaceChanged() {

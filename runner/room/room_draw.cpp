@@ -42,8 +42,6 @@ constexpr int32_t kDrawGui = 64, kDrawBegin = 72, kDrawEnd = 73, kGuiBegin = 74,
 constexpr uint32_t kDrawableMask = INSTANCE_DESTROYED | INSTANCE_DEACTIVATED | INSTANCE_VISIBLE | INSTANCE_BEING_DESTROYED;
 constexpr uint32_t kShortcutGoneMask = INSTANCE_DESTROYED | INSTANCE_BEING_DESTROYED;
 
-float g_copyRect[4] = {0, 0, 0, 0};
-
 int32_t WindowWidth() { return Graphics_GetBackBufferWidth(); }
 int32_t WindowHeight() { return Graphics_GetBackBufferHeight(); }
 
@@ -259,10 +257,6 @@ void AppSurface_Free() {
     Surface_SetApplicationSurface(kNoApplicationSurface);
 }
 
-void AppSurface_GetRect(float* x1, float* y1, float* x2, float* y2) {
-    *x1 = g_copyRect[0], *y1 = g_copyRect[1], *x2 = g_copyRect[2], *y2 = g_copyRect[3];
-}
-
 void AppSurface_Draw(int32_t x, int32_t y, int32_t width, int32_t height, bool keepAspect) {
     VertexBuilder_Flush();
     DeviceTexture* texture = AppTexture();
@@ -280,7 +274,6 @@ void AppSurface_Draw(int32_t x, int32_t y, int32_t width, int32_t height, bool k
         }
     }
     const float x1 = float(x) + left, y1 = float(y) + top, x2 = x1 + w, y2 = y1 + h;
-    g_copyRect[0] = x1, g_copyRect[1] = y1, g_copyRect[2] = x2, g_copyRect[3] = y2;
     GR_DrawTexturedQuad(texture, x1, y1, x2, y1, x2, y2, x1, y2, 0, 0, 1, 1, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF,
                         0xFFFFFFFF);
     VertexBuilder_Flush();
@@ -405,7 +398,9 @@ GuiTransform Gui_ComputeTransform() {
     in.guiWidth = d.guiWidth, in.guiHeight = d.guiHeight;
     in.surface = d.appSurfaceInUse && d.appSurfaceWidth > 0;
     in.surfaceWidth = d.appSurfaceWidth, in.surfaceHeight = d.appSurfaceHeight;
-    AppSurface_GetRect(&in.rect[0], &in.rect[1], &in.rect[2], &in.rect[3]);
+    int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    ViewTable_AppSurfaceRect(&x1, &y1, &x2, &y2);
+    in.rect[0] = float(x1), in.rect[1] = float(y1), in.rect[2] = float(x2), in.rect[3] = float(y2);
     return Gui_TransformFor(in);
 }
 
@@ -535,7 +530,6 @@ void DrawRoom() {
     d.portScaleX = savedX, d.portScaleY = savedY;
     if (cameras) GR_SetDepth(0);
     if (d.appSurfaceInUse && d.drawAppSurface) AppSurface_Draw(0, 0, ww, wh, d.keepAspect);
-    else g_copyRect[0] = 0, g_copyRect[1] = 0, g_copyRect[2] = float(ww), g_copyRect[3] = float(wh);
     // The GUI: its own size, mapped onto the rectangle the room was copied to; the whole window
     // stays drawable, the letterbox bars too.
     d.drawingGui = true;

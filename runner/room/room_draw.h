@@ -68,8 +68,6 @@ void Room_UpdateViews();
 void Room_FitWindowToViews();
 // Copies the application surface into the rectangle of the window, letterboxed with keep aspect.
 void AppSurface_Draw(int32_t x, int32_t y, int32_t width, int32_t height, bool keepAspect);
-// The rectangle the application surface was last copied to (x1, y1, x2, y2) in window pixels.
-void AppSurface_GetRect(float* x1, float* y1, float* x2, float* y2);
 // Frees the application surface (application_surface_enable off, tests); the next frame makes it
 // again.
 void AppSurface_Free();
@@ -82,7 +80,7 @@ struct GuiTransform {
     float windowToGui[16];  // the inverse, row-major
 };
 // What the GUI transform is computed from: the window, the GUI settings and the application
-// surface with the rectangle it was last copied to (x1, y1, x2, y2).
+// surface with the rectangle it is shown in (x1, y1, x2, y2: ViewTable_AppSurfaceRect).
 struct GuiLayout {
     int32_t windowWidth = 0, windowHeight = 0;
     bool maximise = false;

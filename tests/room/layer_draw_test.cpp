@@ -50,6 +50,9 @@ protected:
         RenderStateManager::Reset();
         RenderStateManager::SetDefaults(true);
         g_RoomDrawHooks = RoomDrawHooks{};  // the frame's settings are set here, not read from the host
+        // The host's seams between the room drawing, the surfaces and the view table.
+        startup_ = g_StartupServices;
+        WindowHost_Install();
         Graphics_SetBackBufferSize(640, 480);
         Graphics_SetScreenSize(640, 480);
         Texture_DeleteAll();
@@ -79,6 +82,13 @@ protected:
     void TearDown() override {
         EventActions().clear();
         AppSurface_Free();
+        Surface_Reset();
+        ViewTable_Init();
+        g_ViewTableServices = ViewTableServices{};
+        g_SurfaceServices = SurfaceServices{};
+        g_DrawBuiltinServices = DrawBuiltinServices{};
+        g_RoomDrawHooks = RoomDrawHooks{};
+        g_StartupServices = startup_;
         g_RoomDraw = RoomDrawState{};
         VertexBuilder_Reset();
         Background_FreeAll();
@@ -90,6 +100,7 @@ protected:
         Graphics_SetDevice(nullptr);
         FrameWorld::TearDown();
     }
+    StartupServices startup_;
     CLayerTilemapElement* Tilemap(CLayer* layer, float x = 0) {
         auto* map = ElementPool_TakeAs<CLayerTilemapElement>(kElementTilemap);
         map->tileset = 0, map->x = x, map->width = 1, map->height = 1, map->cells = {1};
@@ -243,15 +254,13 @@ TEST_F(LayerDrawWorld, ViewsDrawThroughTheirPortsScaledToTheApplicationSurface) 
     // Tile at 0..16 seen by both views, drawn once for each, into the application surface.
     const auto v = Drawn();
     ASSERT_GE(v.size(), 12u);
-    float x1, y1, x2, y2;
-    AppSurface_GetRect(&x1, &y1, &x2, &y2);
+    int32_t x1, y1, x2, y2;
+    ViewTable_AppSurfaceRect(&x1, &y1, &x2, &y2);
     EXPECT_EQ(x2 - x1, 640);
     EXPECT_EQ(y2 - y1, 480);
 }
 
 TEST_F(LayerDrawWorld, TheMouseReachesTheRoomThroughTheViewUnderIt) {
-    const StartupServices startup = g_StartupServices;
-    WindowHost_Install();
     room->width = 1000, room->height = 1000;
     room->enableViews = true;
     // View 0 shows the room's corner at its own scale; view 1, in the lower right quarter of the
@@ -295,18 +304,12 @@ TEST_F(LayerDrawWorld, TheMouseReachesTheRoomThroughTheViewUnderIt) {
     g_IOState.deviceX[0] = 400;
     EXPECT_EQ(g_VariableServices.mouseX(), 400);
     g_IOState.deviceX[0] = g_IOState.deviceY[0] = 0;
-    g_ViewTableServices = ViewTableServices{};
-    g_SurfaceServices = SurfaceServices{};
-    g_DrawBuiltinServices = DrawBuiltinServices{};
-    g_RoomDrawHooks.viewSurface = nullptr;
-    g_StartupServices = startup;
-    ViewTable_Init();
 }
 
 TEST_F(LayerDrawWorld, TheApplicationSurfaceCopyKeepsItsAspectInTheWindow) {
     struct Case {
         int32_t surfaceW, surfaceH;
-        float x1, y1, x2, y2;
+        int32_t x1, y1, x2, y2;
     };
     const Case cases[] = {
         {640, 480, 0, 0, 640, 480},
@@ -317,8 +320,8 @@ TEST_F(LayerDrawWorld, TheApplicationSurfaceCopyKeepsItsAspectInTheWindow) {
         AppSurface_Free();
         g_RoomDraw.appSurfaceWidth = c.surfaceW, g_RoomDraw.appSurfaceHeight = c.surfaceH;
         DrawRoom();
-        float x1, y1, x2, y2;
-        AppSurface_GetRect(&x1, &y1, &x2, &y2);
+        int32_t x1, y1, x2, y2;
+        ViewTable_AppSurfaceRect(&x1, &y1, &x2, &y2);
         EXPECT_EQ(x1, c.x1) << c.surfaceW << "x" << c.surfaceH;
         EXPECT_EQ(y1, c.y1) << c.surfaceW << "x" << c.surfaceH;
         EXPECT_EQ(x2, c.x2) << c.surfaceW << "x" << c.surfaceH;

@@ -84,6 +84,7 @@ protected:
         Draw_Clear(0x202020);
         Background_FreeAll();
         Layer_InitPools();
+        InstallHost();
 
         // Image tiles 8 x 8: 0 unused (black), 1 red, 2 green, 3 white, 4 yellow.
         std::vector<uint8_t> rgba(40 * 8 * 4);
@@ -219,7 +220,6 @@ TEST_F(RoomGoldenTest, WithoutViewsTheWholeRoomFillsTheSurface) {
 }
 
 TEST_F(RoomGoldenTest, AViewWithASurfaceDrawsIntoItInsteadOfTheWindow) {
-    InstallHost();
     // View 0 (the room's left half) into a surface of its own; view 1 (the right half) fills the
     // window.
     const int32_t surface = Surface_Create(64, 48, -1, 6);
@@ -261,7 +261,6 @@ TEST_F(RoomGoldenTest, AViewWithASurfaceDrawsIntoItInsteadOfTheWindow) {
 }
 
 TEST_F(RoomGoldenTest, AResizedApplicationSurfaceKeepsItsIdAndFramesTheRoomAtItsNewSize) {
-    InstallHost();
     DrawRoom();
     const int32_t app = Surface_ApplicationSurface();
     ASSERT_NE(app, kNoApplicationSurface);
