@@ -30,6 +30,7 @@
 #include "runner/room/room_draw.h"
 #include "runner/sprite/sprite.h"
 #include "tests/instance/frame_fixture.h"
+#include "tests/support/script_error.h"
 
 namespace frame_test {
 namespace layer_draw_test {
@@ -304,6 +305,32 @@ TEST_F(LayerDrawWorld, TheMouseReachesTheRoomThroughTheViewUnderIt) {
     g_IOState.deviceX[0] = 400;
     EXPECT_EQ(g_VariableServices.mouseX(), 400);
     g_IOState.deviceX[0] = g_IOState.deviceY[0] = 0;
+}
+
+TEST_F(LayerDrawWorld, DrawEventsSeeTheApplicationSurfaceAsTargetAndMustResetWhatTheySet) {
+    static int32_t surface = -1, seenTarget = -2;
+    static bool reset = true;
+    surface = Surface_Create(8, 8, -1, 6);
+    EventActions()[{0, EVENT_DRAW, 0}] = [](CInstance*) {
+        seenTarget = Surface_GetTarget();
+        Surface_PushTarget(0, surface);
+        if (reset) Surface_ResetTarget();
+    };
+    Instance(room->CreateLayer(0, "Things", false), 0);
+    struct Case {
+        bool reset;
+        const char* error;
+    };
+    const Case cases[] = {
+        {true, ""},
+        {false, "Unbalanced surface stack. You MUST use surface_reset_target() for each set."},
+    };
+    for (const Case& c : cases) {
+        reset = c.reset;
+        seenTarget = -2;
+        EXPECT_EQ(ErrorOf([] { DrawRoom(); }), c.error) << c.reset;
+        EXPECT_EQ(seenTarget, Surface_ApplicationSurface()) << c.reset;
+    }
 }
 
 TEST_F(LayerDrawWorld, TheApplicationSurfaceCopyKeepsItsAspectInTheWindow) {

@@ -212,6 +212,31 @@ TEST_F(RoomGoldenTest, TwoViewsSideBySideLetterboxedWithTheGuiOnTop) {
     ExpectGolden("room_two_views", pixels);
 }
 
+TEST_F(RoomGoldenTest, ASurfaceSetAndResetInTheGuiEventGivesTheGuiItsPlaceBack) {
+    // The GUI event draws into a surface of its own first; once it resets the target the GUI
+    // tiles land where they do without it.
+    static int32_t scratch = -1;
+    scratch = Surface_Create(16, 16, -1, 6);
+    const auto gui = EventActions()[{0, EVENT_DRAW, 64}];
+    EventActions()[{0, EVENT_DRAW, 64}] = [gui](CInstance* self) {
+        ASSERT_TRUE(Surface_PushTarget(0, scratch));
+        Draw_Clear(0x00FF00);
+        ASSERT_TRUE(Surface_ResetTarget());
+        gui(self);
+    };
+    room->enableViews = true;
+    for (int i = 0; i < 2; ++i) {
+        RoomView& v = room->views[i];
+        v = RoomView{};
+        v.visible = true;
+        v.xview = float(64 * i), v.yview = 0, v.wview = 64, v.hview = 48;
+        v.xport = 32 * i, v.yport = 0, v.wport = 32, v.hport = 48;
+    }
+    g_RoomDraw.appSurfaceWidth = 64, g_RoomDraw.appSurfaceHeight = 48;
+    DrawRoom();
+    ExpectGolden("room_two_views", Read());
+}
+
 TEST_F(RoomGoldenTest, WithoutViewsTheWholeRoomFillsTheSurface) {
     g_RoomDraw.appSurfaceWidth = 128, g_RoomDraw.appSurfaceHeight = 48;
     DrawRoom();
