@@ -31,6 +31,8 @@
 #include "runner/room/room.h"
 #include "runner/room/room_draw.h"
 #include "runner/room/tilemap_draw.h"
+#include "runner/sprite/sprite.h"
+#include "runner/sprite/sprite_builtins.h"
 #include "tests/instance/frame_fixture.h"
 #include "tests/support/golden_image.h"
 
@@ -235,6 +237,50 @@ TEST_F(RoomGoldenTest, ASurfaceSetAndResetInTheGuiEventGivesTheGuiItsPlaceBack) 
     g_RoomDraw.appSurfaceWidth = 64, g_RoomDraw.appSurfaceHeight = 48;
     DrawRoom();
     ExpectGolden("room_two_views", Read());
+}
+
+TEST_F(RoomGoldenTest, SpritesMadeFromASurfaceCarryItsPixels) {
+    // A 4 x 2 surface: its left half blue, its right half red.
+    const int32_t surface = Surface_Create(4, 2, -1, 6);
+    ASSERT_TRUE(Surface_PushTarget(0, surface));
+    Draw_Clear(0xFF0000);
+    ASSERT_TRUE(Surface_ResetTarget());
+    ASSERT_TRUE(Surface_PushTarget(0, surface));
+    Tile_DrawOne(RoomCullRect{}, Background_FromIndex(0), 1, 0, 2, 0, 0);  // red from x 2 on
+    ASSERT_TRUE(Surface_ResetTarget());
+    VertexBuilder_Flush();
+    auto call = [](auto routine, std::vector<double> numbers, int32_t surfaceAt) {
+        std::vector<RValue> args(numbers.size());
+        for (size_t i = 0; i < numbers.size(); ++i) {
+            if (int32_t(i) == surfaceAt) args[i].InitRef(REFTYPE_SURFACE, uint32_t(numbers[i]));
+            else args[i].InitReal(numbers[i]);
+        }
+        RValue result;
+        result.InitUndefined();
+        routine(result, nullptr, nullptr, int32_t(args.size()), args.data());
+        return result;
+    };
+    // sprite_create_from_surface(surface, 1, 0, 2, 2, ...): one blue and one red column.
+    const RValue made = call(F_SpriteCreateFromSurface, {double(surface), 1, 0, 2, 2, 0, 0, 0, 0}, 0);
+    CSprite* sprite = Sprite_FromIndex(int32_t(made.real));
+    ASSERT_NE(sprite, nullptr);
+    ASSERT_EQ(sprite->frameBitmaps.size(), 1u);
+    ASSERT_EQ(sprite->frameBitmaps[0]->GetWidth(), 2);
+    uint8_t* pixels = nullptr;
+    sprite->frameBitmaps[0]->GetBuffer(&pixels);
+    ASSERT_NE(pixels, nullptr);
+    struct Case {
+        int x;
+        uint8_t r, b;
+    };
+    for (const Case& c : {Case{0, 0, 255}, Case{1, 255, 0}}) {
+        EXPECT_EQ(pixels[c.x * 4 + 0], c.r) << c.x;
+        EXPECT_EQ(pixels[c.x * 4 + 2], c.b) << c.x;
+    }
+    // sprite_add_from_surface appends the whole surface as a second frame.
+    call(F_SpriteAddFromSurface, {made.real, double(surface), 0, 0, 2, 2, 0, 0}, 1);
+    EXPECT_EQ(sprite->frameCount, 2);
+    Sprite_DeleteAll();
 }
 
 TEST_F(RoomGoldenTest, WithoutViewsTheWholeRoomFillsTheSurface) {
