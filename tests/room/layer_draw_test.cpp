@@ -89,6 +89,7 @@ protected:
         g_SurfaceServices = SurfaceServices{};
         g_DrawBuiltinServices = DrawBuiltinServices{};
         g_RoomDrawHooks = RoomDrawHooks{};
+        g_VariableServices.applicationSurface = nullptr;
         g_StartupServices = startup_;
         g_RoomDraw = RoomDrawState{};
         VertexBuilder_Reset();
@@ -313,6 +314,8 @@ TEST_F(LayerDrawWorld, DrawEventsSeeTheApplicationSurfaceAsTargetAndMustResetWha
     surface = Surface_Create(8, 8, -1, 6);
     EventActions()[{0, EVENT_DRAW, 0}] = [](CInstance*) {
         seenTarget = Surface_GetTarget();
+        // application_surface names the surface the room draws into.
+        EXPECT_EQ(g_VariableServices.applicationSurface(), seenTarget);
         Surface_PushTarget(0, surface);
         if (reset) Surface_ResetTarget();
     };
