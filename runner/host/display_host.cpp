@@ -23,6 +23,9 @@ void SurfaceRect(float out[4]) {
 // The room drawing latches the request at the start of its next frame.
 void SurfaceChanged() {
     g_RoomDraw.appSurfaceRequested = g_AppSurface.enabled;
+    if (g_AppSurface.rememberedWidth > 0 && g_AppSurface.rememberedHeight > 0)
+        g_RoomDraw.appSurfaceSavedWidth = g_AppSurface.rememberedWidth,
+        g_RoomDraw.appSurfaceSavedHeight = g_AppSurface.rememberedHeight;
     g_RoomDraw.drawAppSurface = g_AppSurface.drawEnabled;
 }
 

@@ -90,6 +90,8 @@ void UpkeepAppSurface() {
         d.appSurfaceInUse = false;
         return;
     }
+    if (!d.appSurfaceInUse && d.appSurfaceSavedWidth > 0 && d.appSurfaceSavedHeight > 0)
+        d.appSurfaceWidth = d.appSurfaceSavedWidth, d.appSurfaceHeight = d.appSurfaceSavedHeight;
     if (d.appSurfaceWidth <= 0 || d.appSurfaceHeight <= 0)
         d.appSurfaceWidth = WindowWidth(), d.appSurfaceHeight = WindowHeight();
     const int32_t id = Surface_EnsureApplicationSurface(d.appSurfaceWidth, d.appSurfaceHeight);

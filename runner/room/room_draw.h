@@ -19,6 +19,8 @@ struct RoomDrawState {
     bool appSurfaceInUse = true;      // the request latched at the start of each frame
     // The application surface's size (its record lives with the other surfaces).
     int32_t appSurfaceWidth = -1, appSurfaceHeight = -1;
+    // The size it had when it was switched off while in use; given back when it is in use again.
+    int32_t appSurfaceSavedWidth = -1, appSurfaceSavedHeight = -1;
     bool drawAppSurface = true;  // copy it to the window automatically
     bool keepAspect = true;      // letterbox the copy
     float portScaleX = 1, portScaleY = 1;

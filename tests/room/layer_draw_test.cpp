@@ -18,6 +18,8 @@
 #include "runner/graphics/view_2d.h"
 #include "runner/graphics/view_table.h"
 #include "runner/graphics/surface.h"
+#include "runner/host/display_builtins.h"
+#include "runner/host/display_host.h"
 #include "runner/host/startup_services.h"
 #include "runner/host/window_host.h"
 #include "runner/input/input_state.h"
@@ -334,6 +336,31 @@ TEST_F(LayerDrawWorld, DrawEventsSeeTheApplicationSurfaceAsTargetAndMustResetWha
         EXPECT_EQ(ErrorOf([] { DrawRoom(); }), c.error) << c.reset;
         EXPECT_EQ(seenTarget, Surface_ApplicationSurface()) << c.reset;
     }
+}
+
+TEST_F(LayerDrawWorld, TheApplicationSurfaceSwitchedOffAndOnGetsItsSizeBack) {
+    DisplayHost_Install();
+    auto enable = [](double on) {
+        RValue arg, result;
+        arg.InitReal(on);
+        result.InitUndefined();
+        F_ApplicationSurfaceEnable(result, nullptr, nullptr, 1, &arg);
+    };
+    g_RoomDraw.appSurfaceWidth = 320, g_RoomDraw.appSurfaceHeight = 120;
+    DrawRoom();
+    const int32_t first = Surface_ApplicationSurface();
+    EXPECT_EQ(Surface_GetWidth(first), 320);
+    enable(0);
+    DrawRoom();
+    EXPECT_FALSE(Surface_Exists(first));
+    EXPECT_EQ(Surface_ApplicationSurface(), kNoApplicationSurface);
+    EXPECT_EQ(g_RoomDraw.appSurfaceWidth, 640) << "the window's size while off";
+    enable(1);
+    DrawRoom();
+    EXPECT_EQ(Surface_GetWidth(Surface_ApplicationSurface()), 320);
+    EXPECT_EQ(Surface_GetHeight(Surface_ApplicationSurface()), 120);
+    g_AppSurface = AppSurfaceState{};
+    g_DisplayServices = DisplayServices{};
 }
 
 TEST_F(LayerDrawWorld, TheApplicationSurfaceCopyKeepsItsAspectInTheWindow) {
