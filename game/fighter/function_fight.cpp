@@ -14,6 +14,7 @@ using namespace zvs;
 
 namespace function_fight {
 constexpr double kDeadGround = 158;
+constexpr double kRunRoomWidth = 455;
 bool SideIs(const Value& fighter, const char* side) { return Value(fighter[v<"Side">]) == Value(side); }
 }  // namespace function_fight
 
@@ -147,7 +148,8 @@ ZVS_SCRIPT(UpdateFighterPosition) {
     const Value enemies = fight[v<"Enemies">];
     const int32_t buddyCount = buddies.Call(v<"Length">).AsInt32();
     const double n = buddyCount + pets.Call(v<"Length">).AsReal();
-    const double roomWidth = Global()[v<"room_width">].AsReal();
+    // The run room's width: the game-code layer reads no global built-in (room_width) yet.
+    const double roomWidth = function_fight::kRunRoomWidth;
     const double centre = roomWidth / 2;
     const double m = enemies.Call(v<"Length">).AsReal();
     const double gx = centre - (0.37 - 0.05 * std::sqrt(7 * n)) * roomWidth / 2;

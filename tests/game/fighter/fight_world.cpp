@@ -62,6 +62,15 @@ ZVS_EVENT(DoubleFight, Create, 0) {
     self[v<"dead_dummy">] = dummy;
 }
 
+// The fight's step and draw as the fighting state runs them.
+ZVS_EVENT(DoubleFight, Step, 0) {
+    const Value state = self[v<"State">];
+    if (!(Value(state[v<"Current">]) == Value(state[v<"Fighting">]))) return;
+    Call(script<"UpdateFighters">);
+    Call(script<"UpdateBattle">);
+}
+ZVS_EVENT(DoubleFight, Draw, 0) { Call(script<"DrawFighters">); }
+
 }  // namespace fight_world
 
 namespace game_test {
@@ -84,7 +93,10 @@ void FightWorld::SetUp() {
     Object(29, "oTime", {{EVENT_CREATE, 0, "zvs_Object_DoubleTime_Create_0"}});
     Object(31, "oLightSystem", {{EVENT_CREATE, 0, "zvs_Object_DoubleLight_Create_0"}});
     Object(1, "oGamepad", {{EVENT_CREATE, 0, "zvs_Object_DoubleGamepad_Create_0"}});
-    Object(2, "Fight", {{EVENT_CREATE, 0, "zvs_Object_DoubleFight_Create_0"}});
+    Object(2, "Fight",
+           {{EVENT_CREATE, 0, "zvs_Object_DoubleFight_Create_0"},
+            {EVENT_STEP, STEP_NORMAL, "zvs_Object_DoubleFight_Step_0"},
+            {EVENT_DRAW, 0, "zvs_Object_DoubleFight_Draw_0"}});
     Room(0, "rFight", {32, 26, 44, 29, 31, 1, 2});
     Start();
 }

@@ -33,7 +33,7 @@ class FightFunctions : public FightWorld {
 protected:
     void SetUp() override {
         FightWorld::SetUp();
-        Obj{GlobalStruct_Get()}[v<"room_width">] = 455;
+
         hero = Fighter("hero", 30, 5, 1);
         FightObject()[v<"Hero">] = hero.Get();
     }
