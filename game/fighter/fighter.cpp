@@ -205,8 +205,11 @@ ZVS_METHOD(StructFighter, AttackUpdate) {
 }
 
 ZVS_METHOD(StructFighter, PreUpdate) {
-    const Value stats = self[v<"ListUpdateStat">];
-    for (int32_t i = 0; Value(i) < stats.Call(v<"Length">); ++i) stats.Call(v<"Find">, i).Call(v<"Update">);
+    // Every stat of every fighter each frame: the runner list under the List is read directly
+    // (its length again before every step), not through two List methods per stat.
+    const Value stats = Value(self[v<"ListUpdateStat">])[v<"list">];
+    for (int32_t i = 0; i < Call(fn<"ds_list_size">, stats).AsInt32(); ++i)
+        Call(fn<"ds_list_find_value">, stats, i).Call(v<"Update">);
     Value(self[v<"Buffs">]).Call(v<"TriggerPreUpdate">);
 }
 ZVS_METHOD(StructFighter, Update) {

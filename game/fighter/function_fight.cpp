@@ -50,7 +50,7 @@ ZVS_SCRIPT(AddFighter) {
 }
 
 // Smaller y first: higher on the screen is drawn first. Differences under 1 count as equal.
-ZVS_FUNCTION_OF(AddFighterDraw, ByY) { return Value(Arg(0)[v<"y">]) - Value(Arg(1)[v<"y">]); }
+ZVS_FUNCTION_OF(AddFighterDraw, ByY) { return std::trunc(Value(Arg(0)[v<"y">]).AsReal() - Value(Arg(1)[v<"y">]).AsReal()); }
 ZVS_SCRIPT(AddFighterDraw) {
     const Value fighter = Arg(0);
     Value order = Value(kObjFight)[v<"draw_fighters">];
