@@ -17,6 +17,12 @@ ZVS_FUNCTION_OF(FightTest, Deathrattle) {
     global[v<"test_calls">] = Value(global[v<"test_calls">]) + Value("rattle ") + Value(Value(self[v<"Fighter">])[v<"Name">]) + Value(";");
 }
 
+// A CallBuddies callback that notes each buddy and takes the first one it meets out of Buddies.
+ZVS_FUNCTION_OF(FightTest, NoteAndDrop) {
+    Obj global(GlobalStruct_Get());
+    global[v<"test_calls">] = Value(global[v<"test_calls">]) + Value(Value(Arg(0))[v<"Name">]) + Value(";");
+    if (Value(Arg(0))[v<"Name">].Get() == Value("first")) Value(2)[v<"Buddies">].Get().Call(v<"Remove">, Arg(0));
+}
 ZVS_FUNCTION_OF(FightTest, Started) {
     Obj global(GlobalStruct_Get());
     global[v<"test_calls">] = Value(global[v<"test_calls">]) + Value("start ") + Value(self[v<"Name">]) + Value(";");
@@ -134,6 +140,42 @@ TEST_F(FightFunctions, TauntsDrawTheOtherSideAndReleaseItOnRemoval) {
     EXPECT_EQ(Names(List("EnemiesTaunt")), "");
     // Removed enemies are still drawn.
     EXPECT_EQ(Names(FightObject()[v<"draw_fighters">]).find("a,") != std::string::npos, true);
+}
+
+TEST_F(FightFunctions, TauntsRosterCallsAndPetsAtTheirEdges) {
+    Value first = Fighter("first", 10, 1, 1);
+    Value second = Fighter("second", 10, 1, 1);
+    Value third = Fighter("third", 10, 1, 1);
+    for (const Value& f : {first, second, third}) Call(script<"AddFighter">, f);
+    Value a = Enemy("a");
+    Value b = Enemy("b");
+    Call(script<"AddFighter">, a);
+    Call(script<"AddFighter">, b);
+    // A second taunter takes over only the enemies that do not attack the first one.
+    Call(script<"AddTaunt">, first);
+    b.Call(v<"ChooseTarget">, third);
+    Call(script<"AddTaunt">, second);
+    EXPECT_TRUE(Value(a[v<"Target">]) == first);
+    EXPECT_TRUE(Value(b[v<"Target">]) == second);
+    // Removing a fighter that is in no list still retargets whoever aims at it.
+    Value ghost = Fighter("ghost", 10, 1, 1);
+    a.Call(v<"ChooseTarget">, ghost);
+    Call(script<"RemoveFighter">, ghost);
+    EXPECT_TRUE(Value(a[v<"Target">]) == first);
+    // The live walk skips the buddy that moves into the place of one the callback removed.
+    ClearCalls();
+    Call(script<"CallBuddies">, top->Method(::function_fight_test::m::FightTest::NoteAndDrop, Obj()));
+    EXPECT_EQ(Calls(), "first;third;");
+    // A pet added twice counts twice in Pets but is drawn once.
+    Value pet = Fighter("pet", 10, 1, 1);
+    pet[v<"Type">] = "Pet";
+    Call(script<"AddPet">, pet);
+    Call(script<"AddPet">, pet);
+    EXPECT_EQ(Names(List("Pets")), "pet,pet,");
+    const std::string drawn = Names(FightObject()[v<"draw_fighters">]);
+    EXPECT_EQ(drawn.find("pet,"), drawn.rfind("pet,"));
+    // GetPet picks among the pets.
+    EXPECT_TRUE(first.Call(v<"GetPet">) == pet);
 }
 
 TEST_F(FightFunctions, SidesStandOutFromTheirStartsWithCappedSteps) {
