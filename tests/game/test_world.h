@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "runner/buffer/buffer_table.h"
+#include "runner/audio/audio_builtins.h"
 #include "runner/builtin/general_registration.h"
 #include "runner/builtin/misc_registration.h"
 #include "runner/ds/ds_builtin_args.h"
@@ -26,6 +27,7 @@
 #include "runner/instance/event_lists.h"
 #include "runner/instance/frame_passes.h"
 #include "runner/instance/host_services.h"
+#include "runner/input/interaction_builtins.h"
 #include "runner/instance/instance.h"
 #include "runner/instance/instance_services.h"
 #include "runner/instance/variables/builtin_variables_init.h"
@@ -78,6 +80,10 @@ protected:
         Buffer_RegisterFunctions();
         Misc_RegisterFunctions();
         File_RegisterFunctions();
+        // Sounds and the mouse: with no device they give the neutral answers (tests that watch
+        // them replace the routines).
+        Audio_RegisterBuiltins();
+        Interaction_RegisterFunctions();
         // The built-in variables (x, hspeed ..., room, fps ...) as start-up registers them.
         Variable_BuiltIn_Init();
         HostSeams_Install();
