@@ -26,6 +26,7 @@
 #include "runner/instance/event_dispatch.h"
 #include "runner/instance/event_lists.h"
 #include "runner/instance/frame_passes.h"
+#include "runner/instance/game_builtins.h"
 #include "runner/instance/host_services.h"
 #include "runner/input/interaction_builtins.h"
 #include "runner/instance/instance.h"
@@ -84,6 +85,7 @@ protected:
         // them replace the routines).
         Audio_RegisterBuiltins();
         Interaction_RegisterFunctions();
+        Game_RegisterFunctions();
         // The built-in variables (x, hspeed ..., room, fps ...) as start-up registers them.
         Variable_BuiltIn_Init();
         HostSeams_Install();
