@@ -44,6 +44,8 @@
 #include "runner/script/game_api/game_api.h"
 #include "runner/script/object/js_protocol.h"
 #include "runner/script/object/static_structs.h"
+#include "runner/sprite/sprite_builtins.h"
+#include "runner/sprite/sprite_draw_builtins.h"
 #include "tests/script/gc_fixture.h"
 #include "tests/script/script_runtime_fixture.h"
 
@@ -81,11 +83,13 @@ protected:
         Buffer_RegisterFunctions();
         Misc_RegisterFunctions();
         File_RegisterFunctions();
-        // Sounds and the mouse: with no device they give the neutral answers (tests that watch
-        // them replace the routines).
+        // Sounds, the mouse, instances and sprites: with no device they give the neutral answers
+        // (tests that watch them replace the routines).
         Audio_RegisterBuiltins();
         Interaction_RegisterFunctions();
         Game_RegisterFunctions();
+        Sprite_RegisterFunctions(true);
+        SpriteDraw_RegisterFunctions();
         // The built-in variables (x, hspeed ..., room, fps ...) as start-up registers them.
         Variable_BuiltIn_Init();
         HostSeams_Install();
