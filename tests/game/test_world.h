@@ -23,6 +23,7 @@
 #include "runner/host/host_state.h"
 #include "runner/host/main_loop.h"
 #include "runner/host/room_change.h"
+#include "runner/host/system_builtins.h"
 #include "runner/instance/event_dispatch.h"
 #include "runner/instance/event_lists.h"
 #include "runner/instance/frame_passes.h"
@@ -90,6 +91,7 @@ protected:
         Game_RegisterFunctions();
         Sprite_RegisterFunctions(true);
         SpriteDraw_RegisterFunctions();
+        SystemFunctions_Register();
         // The built-in variables (x, hspeed ..., room, fps ...) as start-up registers them.
         Variable_BuiltIn_Init();
         HostSeams_Install();
@@ -121,6 +123,9 @@ protected:
         Room_FreeAll();
         Run_ReleaseCarried();
         Instance_DeleteAll();
+        // What the test made is unreachable now: collected here, each List gives its runner list
+        // back, so that the next test starts with the runner's tables as empty as this one did.
+        for (int32_t i = 0; i < 4; ++i) GC_Collect(4);
         Object_FreeEventLists();
         Object_FreeAll();
         Event_ResetState();
