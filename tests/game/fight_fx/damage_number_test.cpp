@@ -1,5 +1,7 @@
 // StructDrawDamage against a foreground-object stand-in: its scatter, the lists it joins and
 // leaves, and its rise and shrink at game speeds.
+#include <cmath>
+
 #include "runner/instance/event_lists.h"
 #include "runner/platform/random.h"
 #include "tests/game/test_world.h"

@@ -1,5 +1,6 @@
 // StructEffect on a fighter stand-in: the effect list, the shake it starts, its one sound, the
 // frames it plays at game speed, loops, fixed poses and mirroring, and its draw call.
+#include <cstdio>
 #include <string>
 #include <vector>
 

@@ -1,5 +1,6 @@
 // oSound: the requests of a frame start each distinct sound once, in first-request order, at the
 // settings' volume; nothing carries over between frames.
+#include <cstdio>
 #include <string>
 #include <vector>
 

@@ -1,6 +1,8 @@
 // StructTarget made by a fight controller stand-in: pointing, clicking and releasing over the
 // candidates' boxes, taunts, the pad's shoulder buttons, the marker scale and the markers drawn.
+#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runner/instance/event_lists.h"
