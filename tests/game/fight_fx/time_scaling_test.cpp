@@ -158,5 +158,28 @@ TEST_F(TimeScalingTest, OutsideTheRunRoomBulletTimeIsLeftAsItIs) {
     EXPECT_TRUE(Value(Time()[v<"Slowdown">]).AsBool());
 }
 
+TEST_F(TimeScalingTest, ARoomStartSwitchesBulletTimeOffAndRestartsTheClock) {
+    // oTime lives through every room (it is persistent); each room start resets these three.
+    CObjectType* time = Object(kTimeObject, "oTime",
+                               {{EVENT_CREATE, 0, "zvs_Object_oTime_Create_0"},
+                                {EVENT_STEP, STEP_BEGIN, "zvs_Object_oTime_Step_1"},
+                                {EVENT_OTHER, OTHER_ROOM_START, "zvs_Object_oTime_Other_4"}});
+    time->flags |= OBJECT_PERSISTENT;
+    Room(0, "rMenu", {kTimeObject});
+    Start();
+    RunFrames(3);
+    Time()[v<"Slowdown">] = true;
+    Time()[v<"bullet_time">] = 0;
+    Time()[v<"time_a">] = 0.5;  // left alone by the room start
+    top->Call(fn<"room_restart">);
+    RunFrames(1);
+    EXPECT_FALSE(Value(Time()[v<"Slowdown">]).AsBool());
+    EXPECT_NEAR(Value(Time()[v<"bullet_time">]).AsReal(), 0.3, 1e-9);
+    EXPECT_NEAR(Value(Time()[v<"Time">]).AsReal(), 0, 1e-9) << "the room changes after the frame's steps";
+    RunFrames(1);
+    EXPECT_NEAR(Value(Time()[v<"Time">]).AsReal(), 1, 1e-9);
+    EXPECT_NEAR(Value(Time()[v<"time_a">]).AsReal(), 0.5, 1e-9);
+}
+
 }  // namespace time_scaling_test
 }  // namespace game_test
