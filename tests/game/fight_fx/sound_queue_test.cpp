@@ -38,6 +38,11 @@ void FakeGain(RValue&, QZObjectBase*, QZObjectBase*, int32_t, RValue* args) {
 void FakeIsPlaying(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue* args) { result.InitBool(args[0].AsReal() == 9); }
 
 ZVS_EVENT(SoundTestMeta, Create, 0) { self[v<"SfxValume">] = 0.5; }
+// A request from a draw event, after the queue's end step has run.
+ZVS_EVENT(SoundTestMeta, Draw, 0) {
+    if (Value(Global()[v<"SoundFromDraw">]).AsBool()) Value(44).Call(v<"Play">, 6);
+    Global()[v<"SoundFromDraw">] = false;
+}
 
 class SoundQueueTest : public TestWorld {
 protected:
@@ -50,7 +55,8 @@ protected:
         Function_Replace("audio_is_playing", FakeIsPlaying);
         Object(kSoundObject, "oSound",
                {{EVENT_CREATE, 0, "zvs_Object_oSound_Create_0"}, {EVENT_STEP, STEP_END, "zvs_Object_oSound_Step_2"}});
-        Object(kMetaObject, "Meta", {{EVENT_CREATE, 0, "zvs_Object_SoundTestMeta_Create_0"}});
+        Object(kMetaObject, "Meta",
+               {{EVENT_CREATE, 0, "zvs_Object_SoundTestMeta_Create_0"}, {EVENT_DRAW, 0, "zvs_Object_SoundTestMeta_Draw_0"}});
         Room(0, "rSound", {kMetaObject, kSoundObject});
         Start();
     }
@@ -92,6 +98,14 @@ TEST_F(SoundQueueTest, NothingCarriesOverBetweenFramesAndTheVolumeIsReadAtTheSta
     Play(9);
     RunFrames(1);
     EXPECT_EQ(Calls(), "play 9 5 0; gain 1001 0.5 0; play 9 5 0; gain 1003 0 0");
+}
+
+TEST_F(SoundQueueTest, ARequestMadeAfterTheEndStepWaitsForTheNextFrame) {
+    top->Global()[v<"SoundFromDraw">] = true;
+    RunFrames(1);
+    EXPECT_EQ(Calls(), "");
+    RunFrames(1);
+    EXPECT_EQ(Calls(), "play 6 5 0; gain 1001 0.5 0");
 }
 
 TEST_F(SoundQueueTest, CheckPlayAsksTheMixerNotTheQueue) {
