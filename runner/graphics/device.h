@@ -133,6 +133,8 @@ public:
     virtual bool ReadPixels(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* out) = 0;
     virtual void Present() = 0;
     virtual int32_t MaxTextureSize() const { return 16384; }
+    // The adapter as the driver names it ("" when the device cannot tell).
+    virtual std::string AdapterDescription() const { return std::string(); }
 
     // User shader programs, compiled from the program texts our data files carry. blocks names
     // each constant block of the two stages with the slot it is bound at (see BindConstantBuffer).

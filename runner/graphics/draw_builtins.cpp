@@ -60,118 +60,110 @@ void DrawBuiltins_Reset() {
     g_swfAALevel = 1.0f;
 }
 
-// Each routine reads its arguments through a padded view of at least the count it reads.
-#define DRAW_FN(name, count)                                                                              \
-    static void name##_Body(RValue& result, RValue* args);                                                \
-    void name(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* given) {                \
-        PaddedArgs padded(argc, given, count);                                                           \
-        name##_Body(result, padded.args);                                                                 \
-    }                                                                                                     \
-    static void name##_Body([[maybe_unused]] RValue& result, [[maybe_unused]] RValue* args)
 
 // --- colours and pixels ---
-DRAW_FN(F_DrawGetpixel, 2) { GetPixel(result, args, false); }
-DRAW_FN(F_DrawGetpixelExt, 2) { GetPixel(result, args, true); }
-DRAW_FN(F_DrawSetColour, 1) { Draw_SetColour(C(args, 0)); }
-DRAW_FN(F_DrawSetAlpha, 1) { Draw_SetAlpha(F(args, 0)); }
-DRAW_FN(F_DrawGetColour, 0) { result.SetReal(double(Draw_GetColour() & 0xFFFFFF)); }
-DRAW_FN(F_DrawGetAlpha, 0) { result.SetReal(double(Draw_GetAlpha())); }
+PADDED_BUILTIN(F_DrawGetpixel, 2) { GetPixel(result, args, false); }
+PADDED_BUILTIN(F_DrawGetpixelExt, 2) { GetPixel(result, args, true); }
+PADDED_BUILTIN(F_DrawSetColour, 1) { Draw_SetColour(C(args, 0)); }
+PADDED_BUILTIN(F_DrawSetAlpha, 1) { Draw_SetAlpha(F(args, 0)); }
+PADDED_BUILTIN(F_DrawGetColour, 0) { result.SetReal(double(Draw_GetColour() & 0xFFFFFF)); }
+PADDED_BUILTIN(F_DrawGetAlpha, 0) { result.SetReal(double(Draw_GetAlpha())); }
 // --- the text state (its cores are the text module's) ---
 // A font handle that names no font is read quietly: the default font is then used.
-DRAW_FN(F_DrawSetFont, 1) { Text_SetFont(Arg_GetRefBounded(args, 0, REFTYPE_FONT, Font_Count(), nullptr, true)); }
-DRAW_FN(F_DrawGetFont, 0) {
+PADDED_BUILTIN(F_DrawSetFont, 1) { Text_SetFont(Arg_GetRefBounded(args, 0, REFTYPE_FONT, Font_Count(), nullptr, true)); }
+PADDED_BUILTIN(F_DrawGetFont, 0) {
     result.Free();
     result.InitRef(REFTYPE_FONT, uint32_t(Text_GetFont()));
 }
-DRAW_FN(F_DrawSetHalign, 1) { Text_SetHAlign(Arg_GetInt32(args, 0)); }
-DRAW_FN(F_DrawGetHalign, 0) { result.SetReal(Text_GetHAlign()); }
-DRAW_FN(F_DrawSetValign, 1) { Text_SetVAlign(Arg_GetInt32(args, 0)); }
-DRAW_FN(F_DrawGetValign, 0) { result.SetReal(Text_GetVAlign()); }
-DRAW_FN(F_MakeColourRgb, 3) {
+PADDED_BUILTIN(F_DrawSetHalign, 1) { Text_SetHAlign(Arg_GetInt32(args, 0)); }
+PADDED_BUILTIN(F_DrawGetHalign, 0) { result.SetReal(Text_GetHAlign()); }
+PADDED_BUILTIN(F_DrawSetValign, 1) { Text_SetVAlign(Arg_GetInt32(args, 0)); }
+PADDED_BUILTIN(F_DrawGetValign, 0) { result.SetReal(Text_GetVAlign()); }
+PADDED_BUILTIN(F_MakeColourRgb, 3) {
     result.SetReal(double(Make_ColourRGB(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2))));
 }
-DRAW_FN(F_MakeColourHsv, 3) {
+PADDED_BUILTIN(F_MakeColourHsv, 3) {
     ColourHSV hsv;
     ColourHSV_Set(&hsv, F(args, 0), F(args, 1), F(args, 2));
     result.SetReal(double(ColourHSV_ToRGB(hsv)));
 }
-DRAW_FN(F_ColourGetRed, 1) { result.SetReal(double(Colour_GetRed(Arg_GetInt32(args, 0)))); }
-DRAW_FN(F_ColourGetGreen, 1) { result.SetReal(double(Colour_GetGreen(Arg_GetInt32(args, 0)))); }
-DRAW_FN(F_ColourGetBlue, 1) { result.SetReal(double(Colour_GetBlue(Arg_GetInt32(args, 0)))); }
-DRAW_FN(F_ColourGetHue, 1) {
+PADDED_BUILTIN(F_ColourGetRed, 1) { result.SetReal(double(Colour_GetRed(Arg_GetInt32(args, 0)))); }
+PADDED_BUILTIN(F_ColourGetGreen, 1) { result.SetReal(double(Colour_GetGreen(Arg_GetInt32(args, 0)))); }
+PADDED_BUILTIN(F_ColourGetBlue, 1) { result.SetReal(double(Colour_GetBlue(Arg_GetInt32(args, 0)))); }
+PADDED_BUILTIN(F_ColourGetHue, 1) {
     ColourHSV hsv;
     Colour_RGBToHSV(&hsv, C(args, 0));
     result.SetReal(double(hsv.hue));
 }
-DRAW_FN(F_ColourGetSaturation, 1) {
+PADDED_BUILTIN(F_ColourGetSaturation, 1) {
     ColourHSV hsv;
     Colour_RGBToHSV(&hsv, C(args, 0));
     result.SetReal(double(hsv.saturation));
 }
-DRAW_FN(F_ColourGetValue, 1) {
+PADDED_BUILTIN(F_ColourGetValue, 1) {
     ColourHSV hsv;
     Colour_RGBToHSV(&hsv, C(args, 0));
     result.SetReal(double(hsv.value));
 }
-DRAW_FN(F_MergeColour, 3) { result.SetReal(double(Colour_Merge(C(args, 0), C(args, 1), F(args, 2)))); }
+PADDED_BUILTIN(F_MergeColour, 3) { result.SetReal(double(Colour_Merge(C(args, 0), C(args, 1), F(args, 2)))); }
 
 // --- shapes ---
-DRAW_FN(F_DrawClear, 1) { Draw_Clear(C(args, 0)); }
-DRAW_FN(F_DrawClearAlpha, 2) { Draw_ClearAlpha(C(args, 0), F(args, 1)); }
-DRAW_FN(F_DrawPoint, 2) { Draw_Point(F(args, 0), F(args, 1)); }
-DRAW_FN(F_DrawLine, 4) { Draw_Line(F(args, 0), F(args, 1), F(args, 2), F(args, 3)); }
-DRAW_FN(F_DrawLineWidth, 5) { Draw_LineWidth(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4)); }
-DRAW_FN(F_DrawRectangle, 5) { Draw_Rectangle(F(args, 0), F(args, 1), F(args, 2), F(args, 3), B(args, 4)); }
-DRAW_FN(F_DrawRoundrect, 5) { Draw_RoundRect(F(args, 0), F(args, 1), F(args, 2), F(args, 3), 10, 10, B(args, 4)); }
-DRAW_FN(F_DrawRoundrectExt, 7) {
+PADDED_BUILTIN(F_DrawClear, 1) { Draw_Clear(C(args, 0)); }
+PADDED_BUILTIN(F_DrawClearAlpha, 2) { Draw_ClearAlpha(C(args, 0), F(args, 1)); }
+PADDED_BUILTIN(F_DrawPoint, 2) { Draw_Point(F(args, 0), F(args, 1)); }
+PADDED_BUILTIN(F_DrawLine, 4) { Draw_Line(F(args, 0), F(args, 1), F(args, 2), F(args, 3)); }
+PADDED_BUILTIN(F_DrawLineWidth, 5) { Draw_LineWidth(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4)); }
+PADDED_BUILTIN(F_DrawRectangle, 5) { Draw_Rectangle(F(args, 0), F(args, 1), F(args, 2), F(args, 3), B(args, 4)); }
+PADDED_BUILTIN(F_DrawRoundrect, 5) { Draw_RoundRect(F(args, 0), F(args, 1), F(args, 2), F(args, 3), 10, 10, B(args, 4)); }
+PADDED_BUILTIN(F_DrawRoundrectExt, 7) {
     Draw_RoundRect(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), Positive(args, 6));
 }
-DRAW_FN(F_DrawTriangle, 7) {
+PADDED_BUILTIN(F_DrawTriangle, 7) {
     Draw_Triangle(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), Positive(args, 6));
 }
-DRAW_FN(F_DrawCircle, 4) { Draw_Circle(F(args, 0), F(args, 1), F(args, 2), B(args, 3)); }
-DRAW_FN(F_DrawEllipse, 5) { Draw_Ellipse(F(args, 0), F(args, 1), F(args, 2), F(args, 3), B(args, 4)); }
-DRAW_FN(F_DrawArrow, 5) { Draw_Arrow(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4)); }
-DRAW_FN(F_DrawButton, 5) { Draw_Button(F(args, 0), F(args, 1), F(args, 2), F(args, 3), B(args, 4)); }
-DRAW_FN(F_DrawHealthbar, 11) {
+PADDED_BUILTIN(F_DrawCircle, 4) { Draw_Circle(F(args, 0), F(args, 1), F(args, 2), B(args, 3)); }
+PADDED_BUILTIN(F_DrawEllipse, 5) { Draw_Ellipse(F(args, 0), F(args, 1), F(args, 2), F(args, 3), B(args, 4)); }
+PADDED_BUILTIN(F_DrawArrow, 5) { Draw_Arrow(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4)); }
+PADDED_BUILTIN(F_DrawButton, 5) { Draw_Button(F(args, 0), F(args, 1), F(args, 2), F(args, 3), B(args, 4)); }
+PADDED_BUILTIN(F_DrawHealthbar, 11) {
     const uint32_t minColour = C(args, 6), maxColour = C(args, 7);
     Draw_Healthbar(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), C(args, 5), minColour,
                    Colour_Merge(minColour, maxColour, 0.5f), maxColour, Arg_GetInt32(args, 8), B(args, 9), B(args, 10));
 }
-DRAW_FN(F_DrawPointColour, 3) { Draw_PointColour(F(args, 0), F(args, 1), C(args, 2)); }
-DRAW_FN(F_DrawLineColour, 6) {
+PADDED_BUILTIN(F_DrawPointColour, 3) { Draw_PointColour(F(args, 0), F(args, 1), C(args, 2)); }
+PADDED_BUILTIN(F_DrawLineColour, 6) {
     Draw_LineColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), C(args, 4), C(args, 5));
 }
-DRAW_FN(F_DrawLineWidthColour, 7) {
+PADDED_BUILTIN(F_DrawLineWidthColour, 7) {
     Draw_LineWidthColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), C(args, 5), C(args, 6));
 }
-DRAW_FN(F_DrawRectangleColour, 9) {
+PADDED_BUILTIN(F_DrawRectangleColour, 9) {
     Draw_RectangleColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), C(args, 4), C(args, 5), C(args, 6),
                          C(args, 7), B(args, 8));
 }
-DRAW_FN(F_DrawRoundrectColour, 7) {
+PADDED_BUILTIN(F_DrawRoundrectColour, 7) {
     Draw_RoundRectColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), 10, 10, C(args, 4), C(args, 5), B(args, 6));
 }
-DRAW_FN(F_DrawRoundrectColourExt, 9) {
+PADDED_BUILTIN(F_DrawRoundrectColourExt, 9) {
     Draw_RoundRectColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), C(args, 6),
                          C(args, 7), B(args, 8));
 }
-DRAW_FN(F_DrawTriangleColour, 10) {
+PADDED_BUILTIN(F_DrawTriangleColour, 10) {
     Draw_TriangleColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), C(args, 6),
                         C(args, 7), C(args, 8), B(args, 9));
 }
-DRAW_FN(F_DrawCircleColour, 6) {
+PADDED_BUILTIN(F_DrawCircleColour, 6) {
     Draw_CircleColour(F(args, 0), F(args, 1), F(args, 2), C(args, 3), C(args, 4), B(args, 5));
 }
-DRAW_FN(F_DrawEllipseColour, 7) {
+PADDED_BUILTIN(F_DrawEllipseColour, 7) {
     Draw_EllipseColours(F(args, 0), F(args, 1), F(args, 2), F(args, 3), C(args, 4), C(args, 5), B(args, 6));
 }
-DRAW_FN(F_DrawGetCirclePrecision, 0) { result.SetReal(double(Draw_GetCirclePrecision())); }
-DRAW_FN(F_DrawSetCirclePrecision, 1) { Draw_SetCirclePrecision(Arg_GetInt32(args, 0)); }
+PADDED_BUILTIN(F_DrawGetCirclePrecision, 0) { result.SetReal(double(Draw_GetCirclePrecision())); }
+PADDED_BUILTIN(F_DrawSetCirclePrecision, 1) { Draw_SetCirclePrecision(Arg_GetInt32(args, 0)); }
 
 // --- user primitives ---
-DRAW_FN(F_DrawPrimitiveBegin, 1) { Draw_PrimitiveBegin(Arg_GetInt32(args, 0), -1); }
-DRAW_FN(F_DrawPrimitiveBeginTexture, 2) {
+PADDED_BUILTIN(F_DrawPrimitiveBegin, 1) { Draw_PrimitiveBegin(Arg_GetInt32(args, 0), -1); }
+PADDED_BUILTIN(F_DrawPrimitiveBeginTexture, 2) {
     const int64_t texture = Arg_GetNumberOrPointer(args, 1);
     // Only a pointer value (as the texture queries return) is taken as an entry's address: a
     // plain number that names no page is refused rather than followed.
@@ -186,19 +178,19 @@ DRAW_FN(F_DrawPrimitiveBeginTexture, 2) {
     }
     Draw_PrimitiveBegin(Arg_GetInt32(args, 0), texture);
 }
-DRAW_FN(F_DrawPrimitiveEnd, 0) { Draw_PrimitiveEnd(); }
-DRAW_FN(F_DrawVertex, 2) { Draw_Vertex(F(args, 0), F(args, 1)); }
-DRAW_FN(F_DrawVertexColour, 4) { Draw_VertexColour(F(args, 0), F(args, 1), C(args, 2), F(args, 3)); }
-DRAW_FN(F_DrawVertexTexture, 4) { Draw_VertexTexture(F(args, 0), F(args, 1), F(args, 2), F(args, 3)); }
-DRAW_FN(F_DrawVertexTextureColour, 6) {
+PADDED_BUILTIN(F_DrawPrimitiveEnd, 0) { Draw_PrimitiveEnd(); }
+PADDED_BUILTIN(F_DrawVertex, 2) { Draw_Vertex(F(args, 0), F(args, 1)); }
+PADDED_BUILTIN(F_DrawVertexColour, 4) { Draw_VertexColour(F(args, 0), F(args, 1), C(args, 2), F(args, 3)); }
+PADDED_BUILTIN(F_DrawVertexTexture, 4) { Draw_VertexTexture(F(args, 0), F(args, 1), F(args, 2), F(args, 3)); }
+PADDED_BUILTIN(F_DrawVertexTextureColour, 6) {
     Draw_VertexTextureColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), C(args, 4), F(args, 5));
 }
 
 // --- drawing state ---
-DRAW_FN(F_ShaderEnableCornerId, 1) { Draw_SetCornerIds(B(args, 0)); }
-DRAW_FN(F_DrawEnableSwfAa, 1) { g_swfAA = B(args, 0); }
-DRAW_FN(F_DrawSetSwfAaLevel, 1) { g_swfAALevel = std::clamp(F(args, 0), 0.0f, 1.0f); }
-DRAW_FN(F_DrawGetSwfAaLevel, 0) { result.SetReal(double(g_swfAALevel)); }
+PADDED_BUILTIN(F_ShaderEnableCornerId, 1) { Draw_SetCornerIds(B(args, 0)); }
+PADDED_BUILTIN(F_DrawEnableSwfAa, 1) { g_swfAA = B(args, 0); }
+PADDED_BUILTIN(F_DrawSetSwfAaLevel, 1) { g_swfAALevel = std::clamp(F(args, 0), 0.0f, 1.0f); }
+PADDED_BUILTIN(F_DrawGetSwfAaLevel, 0) { result.SetReal(double(g_swfAALevel)); }
 
 #undef DRAW_FN
 

@@ -122,18 +122,10 @@ void SetMaxAniso(int32_t stage, int32_t value, bool all) {
 
 using namespace gpu_state_builtins_cpp;
 
-#define GPU_FN(name, count)                                                                             \
-    static void name##_Body(RValue& result, int32_t argc, RValue* args);                                \
-    void name(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* given) {              \
-        PaddedArgs padded(argc, given, count);                                                         \
-        name##_Body(result, argc, padded.args);                                                         \
-    }                                                                                                   \
-    static void name##_Body([[maybe_unused]] RValue& result, [[maybe_unused]] int32_t argc,             \
-                            [[maybe_unused]] RValue* args)
 
 // A setter of one render-state slot from one argument.
 #define GPU_SLOT_SETTER(name, slot, read, text)                 \
-    GPU_FN(name, 1) {                                           \
+    PADDED_BUILTIN(name, 1) {                                           \
         result.SetReal(-1);                                     \
         if (!CountIs(argc, 1, text)) return;                    \
         RSM::SetRenderState(slot, uint32_t(read(args, 0)));     \
@@ -157,20 +149,20 @@ GPU_SLOT_SETTER(F_GpuSetZfunc, 9, Arg_GetInt32, "gpu_set_zfunc() - should be pas
 GPU_SLOT_SETTER(F_GpuSetCullmode, 8, Arg_GetInt32, "gpu_set_cullmode() - should be passed a single parameter")
 #undef GPU_SLOT_SETTER
 
-GPU_FN(F_GpuSetDepth, 1) {
+PADDED_BUILTIN(F_GpuSetDepth, 1) {
     result.SetReal(-1);
     if (!CountIs(argc, 1, "gpu_set_depth() - wrong number of parameters (takes a single numeric parameter)")) return;
     GR_SetDepthUnclamped(float(Arg_GetReal(args, 0)));
 }
 
-GPU_FN(F_GpuSetBlendmode, 1) {
+PADDED_BUILTIN(F_GpuSetBlendmode, 1) {
     result.SetReal(-1);
     if (!CountIs(argc, 1, "gpu_set_blendmode() - should be passed a single parameter")) return;
     RSM::SetBlendMode(Arg_GetInt32(args, 0));
     RSM::SetRenderState(33, 0);
 }
 
-GPU_FN(F_GpuSetBlendmodeExt, 2) {
+PADDED_BUILTIN(F_GpuSetBlendmodeExt, 2) {
     result.SetReal(-1);
     double v[2];
     if (!ReadValues(argc, args, 2, true, "gpu_set_blendmode_ext() - should be passed two parameters",
@@ -183,7 +175,7 @@ GPU_FN(F_GpuSetBlendmodeExt, 2) {
     RSM::SetRenderState(33, 0);
 }
 
-GPU_FN(F_GpuSetBlendmodeExtSepalpha, 4) {
+PADDED_BUILTIN(F_GpuSetBlendmodeExtSepalpha, 4) {
     result.SetReal(-1);
     double v[4];
     if (!ReadValues(argc, args, 4, false, "gpu_set_blendmode_ext_sepalpha() - should be passed four parameters",
@@ -194,7 +186,7 @@ GPU_FN(F_GpuSetBlendmodeExtSepalpha, 4) {
     RSM::SetRenderState(33, 1);
 }
 
-GPU_FN(F_GpuSetColourwriteenable, 4) {
+PADDED_BUILTIN(F_GpuSetColourwriteenable, 4) {
     result.SetReal(-1);
     double v[4];
     if (!ReadValues(argc, args, 4, false, "gpu_set_colourwriteenable() - should be passed four parameters",
@@ -206,7 +198,7 @@ GPU_FN(F_GpuSetColourwriteenable, 4) {
     RSM::SetRenderState(24, mask);
 }
 
-GPU_FN(F_GpuSetFog, 4) {
+PADDED_BUILTIN(F_GpuSetFog, 4) {
     result.SetReal(-1);
     double v[4];
     if (!ReadValues(argc, args, 4, false,
@@ -223,13 +215,13 @@ GPU_FN(F_GpuSetFog, 4) {
 
 // Sampler setters: all stages from one argument, or one stage (first argument) and a value.
 #define GPU_SAMPLER_SETTERS(name, ext, read, encode, allText, extText)          \
-    GPU_FN(name, 1) {                                                           \
+    PADDED_BUILTIN(name, 1) {                                                           \
         result.SetReal(-1);                                                     \
         if (!CountIs(argc, 1, allText)) return;                                 \
         const auto value = read(args, 0);                                       \
         encode(-1, value);                                                      \
     }                                                                           \
-    GPU_FN(ext, 2) {                                                            \
+    PADDED_BUILTIN(ext, 2) {                                                            \
         result.SetReal(-1);                                                     \
         if (!CountIs(argc, 2, extText)) return;                                 \
         const int32_t stage = Arg_GetInt32(args, 0);                            \
@@ -282,13 +274,13 @@ GPU_SAMPLER_SETTERS(F_GpuSetTexMipEnable, F_GpuSetTexMipEnableExt, Arg_GetInt32,
                     "gpu_set_texmipenable_ext() - incorrect number of parameters, should be (stage,mipenable)")
 #undef GPU_SAMPLER_SETTERS
 
-GPU_FN(F_GpuSetTexMaxAniso, 1) {
+PADDED_BUILTIN(F_GpuSetTexMaxAniso, 1) {
     result.SetReal(-1);
     if (!CountIs(argc, 1, "gpu_set_texmaxaniso() - should be passed a single parameter")) return;
     SetMaxAniso(-1, Arg_GetInt32(args, 0), true);
 }
 
-GPU_FN(F_GpuSetTexMaxAnisoExt, 2) {
+PADDED_BUILTIN(F_GpuSetTexMaxAnisoExt, 2) {
     result.SetReal(-1);
     if (!CountIs(argc, 2, "gpu_set_texmaxaniso_ext() - incorrect number of parameters, should be (stage,maxaniso)"))
         return;
@@ -299,7 +291,7 @@ GPU_FN(F_GpuSetTexMaxAnisoExt, 2) {
 // --- getters ---
 
 #define GPU_GETTER(name, preset, text, answer)           \
-    GPU_FN(name, 0) {                                    \
+    PADDED_BUILTIN(name, 0) {                                    \
         if (!Getter(result, preset, argc, 0, text)) return; \
         answer;                                          \
     }
@@ -347,7 +339,7 @@ GPU_GETTER(F_GpuGetTexMipEnable, -1, "gpu_get_texmipenable() - shouldn't take an
 
 // The _ext getters take a stage; any stage outside 0-7 keeps the preset.
 #define GPU_STAGE_GETTER(name, preset, text, answer)          \
-    GPU_FN(name, 1) {                                         \
+    PADDED_BUILTIN(name, 1) {                                         \
         if (!Getter(result, preset, argc, 1, text)) return;   \
         const int32_t stage = Arg_GetInt32(args, 0);          \
         if (!StageOk(stage)) return;                          \
@@ -375,7 +367,7 @@ GPU_STAGE_GETTER(F_GpuGetTexMipEnableExt, -1, "gpu_get_texmipenable_ext() - shou
                  AnswerUnsigned(result, RSM::GetSamplerState(stage, 9)))
 #undef GPU_STAGE_GETTER
 
-GPU_FN(F_GpuGetBlendmode, 0) {
+PADDED_BUILTIN(F_GpuGetBlendmode, 0) {
     if (!Getter(result, -1, argc, 0, "gpu_get_blendmode() - shouldn't take any arguments")) return;
     const uint32_t src = RSM::GetRenderState(6), dest = RSM::GetRenderState(7);
     if (RSM::GetRenderState(34) != src || RSM::GetRenderState(35) != dest) return;
@@ -388,20 +380,20 @@ GPU_FN(F_GpuGetBlendmode, 0) {
         if (m.src == src && m.dest == dest) Answer(result, m.mode);
 }
 
-GPU_FN(F_GpuGetBlendmodeExt, 0) {
+PADDED_BUILTIN(F_GpuGetBlendmodeExt, 0) {
     if (!Getter(result, -1, argc, 0, "gpu_get_blendmode_ext() - shouldn't take any arguments")) return;
     result.Free();
     Value_MakeRealArray(&result, {double(RSM::GetRenderState(6)), double(RSM::GetRenderState(7))});
 }
 
-GPU_FN(F_GpuGetBlendmodeExtSepalpha, 0) {
+PADDED_BUILTIN(F_GpuGetBlendmodeExtSepalpha, 0) {
     if (!Getter(result, -1, argc, 0, "gpu_get_blendmode_ext_sepalpha() - shouldn't take any arguments")) return;
     result.Free();
     Value_MakeRealArray(&result, {double(RSM::GetRenderState(6)), double(RSM::GetRenderState(7)),
                                   double(RSM::GetRenderState(34)), double(RSM::GetRenderState(35))});
 }
 
-GPU_FN(F_GpuGetColourwriteenable, 0) {
+PADDED_BUILTIN(F_GpuGetColourwriteenable, 0) {
     if (!Getter(result, 0, argc, 0, "gpu_get_colorwriteenable_r() - shouldn't take any arguments")) return;
     const uint32_t mask = RSM::GetRenderState(24);
     result.Free();
@@ -409,7 +401,7 @@ GPU_FN(F_GpuGetColourwriteenable, 0) {
                                   double((mask >> 3) & 1)});
 }
 
-GPU_FN(F_GpuGetFog, 0) {
+PADDED_BUILTIN(F_GpuGetFog, 0) {
     result.Free();
     Value_MakeRealArray(&result, {RSM::GetRenderState(13) != 0 ? 1.0 : 0.0, double(RSM::GetRenderState(15)),
                                   double(BitsFloat(RSM::GetRenderState(17))),
@@ -418,10 +410,10 @@ GPU_FN(F_GpuGetFog, 0) {
 
 // --- the whole state ---
 
-GPU_FN(F_GpuPushState, 0) { RSM::PushState(); }
-GPU_FN(F_GpuPopState, 0) { RSM::PopState(false); }
+PADDED_BUILTIN(F_GpuPushState, 0) { RSM::PushState(); }
+PADDED_BUILTIN(F_GpuPopState, 0) { RSM::PopState(false); }
 
-GPU_FN(F_GpuGetState, 0) {
+PADDED_BUILTIN(F_GpuGetState, 0) {
     result.SetReal(-1);
     DsMutexGuard lock;
     const int32_t map = DsMap_CreateFromPairs(0, nullptr, nullptr, nullptr);
@@ -439,7 +431,7 @@ GPU_FN(F_GpuGetState, 0) {
     result.SetReal(map);
 }
 
-GPU_FN(F_GpuSetState, 1) {
+PADDED_BUILTIN(F_GpuSetState, 1) {
     result.SetReal(-1);
     if (!CountIs(argc, 1, "gpu_set_state() - wrong number of arguments - should take ds_map")) return;
     DsMutexGuard lock;
@@ -473,12 +465,12 @@ GPU_FN(F_GpuSetState, 1) {
     }
 }
 
-GPU_FN(F_DrawFlush, 0) {
+PADDED_BUILTIN(F_DrawFlush, 0) {
     VertexBuilder_Flush();
     result.SetReal(0);
 }
 
-GPU_FN(F_DrawTextureFlush, 0) {
+PADDED_BUILTIN(F_DrawTextureFlush, 0) {
     VertexBuilder_Flush();
     GR_Texture_FlushAll(false);
     result.SetReal(0);

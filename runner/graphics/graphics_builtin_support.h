@@ -46,3 +46,14 @@ struct PaddedArgs {
 private:
     alignas(16) unsigned char storage_[kMax * 16];
 };
+
+// A built-in whose body reads its arguments through a padded view of at least count values
+// (missing ones read as undefined): name##_Body(result, argc, args).
+#define PADDED_BUILTIN(name, count)                                                                     \
+    static void name##_Body(RValue& result, int32_t argc, RValue* args);                                \
+    void name(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* given) {              \
+        PaddedArgs padded(argc, given, count);                                                         \
+        name##_Body(result, argc, padded.args);                                                         \
+    }                                                                                                   \
+    static void name##_Body([[maybe_unused]] RValue& result, [[maybe_unused]] int32_t argc,             \
+                            [[maybe_unused]] RValue* args)

@@ -97,20 +97,12 @@ void MatrixBuiltins_Reset() {
     Light_Reset();
 }
 
-#define MATRIX_FN(name, count)                                                                          \
-    static void name##_Body(RValue& result, int32_t argc, RValue* args);                                \
-    void name(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* given) {              \
-        PaddedArgs padded(argc, given, count);                                                         \
-        name##_Body(result, argc, padded.args);                                                         \
-    }                                                                                                   \
-    static void name##_Body([[maybe_unused]] RValue& result, [[maybe_unused]] int32_t argc,             \
-                            [[maybe_unused]] RValue* args)
 
 // --- building matrices ---
 
-MATRIX_FN(F_MatrixBuildIdentity, 0) { Return(result, Matrix_Identity().data()); }
+PADDED_BUILTIN(F_MatrixBuildIdentity, 0) { Return(result, Matrix_Identity().data()); }
 
-MATRIX_FN(F_MatrixBuild, 9) {
+PADDED_BUILTIN(F_MatrixBuild, 9) {
     if (argc != 9) {
         Script_RuntimeError("Illegal argument count or type");
         return;
@@ -130,7 +122,7 @@ MATRIX_FN(F_MatrixBuild, 9) {
     Return(result, m);
 }
 
-MATRIX_FN(F_MatrixBuildLookat, 9) {
+PADDED_BUILTIN(F_MatrixBuildLookat, 9) {
     float v[9];
     for (int i = 0; i < 9; ++i) v[i] = Arg_GetFloat(args, i);
     float m[16];
@@ -138,14 +130,14 @@ MATRIX_FN(F_MatrixBuildLookat, 9) {
     Return(result, m);
 }
 
-MATRIX_FN(F_MatrixBuildProjectionOrtho, 4) {
+PADDED_BUILTIN(F_MatrixBuildProjectionOrtho, 4) {
     float m[16];
     Matrix_BuildOrthoProjection(m, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2),
                                 Arg_GetFloat(args, 3));
     Return(result, m);
 }
 
-MATRIX_FN(F_MatrixBuildProjectionPerspective, 4) {
+PADDED_BUILTIN(F_MatrixBuildProjectionPerspective, 4) {
     const float w = Arg_GetFloat(args, 0), h = Arg_GetFloat(args, 1);
     if (w == 0 || h == 0) {
         Script_RuntimeError("matrix_build_projection_perspective() - can't have width or height of zero");
@@ -156,7 +148,7 @@ MATRIX_FN(F_MatrixBuildProjectionPerspective, 4) {
     Return(result, m);
 }
 
-MATRIX_FN(F_MatrixBuildProjectionPerspectiveFov, 4) {
+PADDED_BUILTIN(F_MatrixBuildProjectionPerspectiveFov, 4) {
     const float fov = Arg_GetFloat(args, 0), aspect = Arg_GetFloat(args, 1);
     if (fov == 0 || aspect == 0) {
         Script_RuntimeError("matrix_build_projection_perspective_fov() - can't have fov or aspect of zero");
@@ -169,7 +161,7 @@ MATRIX_FN(F_MatrixBuildProjectionPerspectiveFov, 4) {
 
 // --- the renderer's matrices ---
 
-MATRIX_FN(F_MatrixGet, 1) {
+PADDED_BUILTIN(F_MatrixGet, 1) {
     const int32_t type = Arg_GetInt32(args, 0);
     if (uint32_t(type) > 2) {
         Script_RuntimeError("Illegal matrix type");
@@ -180,7 +172,7 @@ MATRIX_FN(F_MatrixGet, 1) {
     Return(result, m);
 }
 
-MATRIX_FN(F_MatrixSet, 2) {
+PADDED_BUILTIN(F_MatrixSet, 2) {
     const int32_t type = Arg_GetInt32(args, 0);
     if (uint32_t(type) > 2) {
         Script_RuntimeError("Illegal matrix type");
@@ -215,7 +207,7 @@ MATRIX_FN(F_MatrixSet, 2) {
     }
 }
 
-MATRIX_FN(F_MatrixMultiply, 2) {
+PADDED_BUILTIN(F_MatrixMultiply, 2) {
     if (argc != 2) {
         Script_RuntimeError("Illegal argument count expected 2 got %d", argc);
         return;
@@ -235,7 +227,7 @@ MATRIX_FN(F_MatrixMultiply, 2) {
     Return(result, m);
 }
 
-MATRIX_FN(F_MatrixTransformVertex, 5) {
+PADDED_BUILTIN(F_MatrixTransformVertex, 5) {
     if (!IsArray(args[0])) {
         Script_RuntimeError("Illegal argument type");
         return;
@@ -255,7 +247,7 @@ MATRIX_FN(F_MatrixTransformVertex, 5) {
 
 // --- the matrix stack ---
 
-MATRIX_FN(F_MatrixStackPush, 1) {
+PADDED_BUILTIN(F_MatrixStackPush, 1) {
     if (g_stack.top >= kMatrixStackSlots - 1) {
         Script_RuntimeError("matrix_stack_push() - stack is full");
         return;
@@ -278,14 +270,14 @@ MATRIX_FN(F_MatrixStackPush, 1) {
     g_stack.slots[++g_stack.top] = pushed;
 }
 
-MATRIX_FN(F_MatrixStackPop, 0) {
+PADDED_BUILTIN(F_MatrixStackPop, 0) {
     if (--g_stack.top < 0) {
         g_stack.top = 0;
         MatrixStack_InitBottom();
     }
 }
 
-MATRIX_FN(F_MatrixStackSet, 1) {
+PADDED_BUILTIN(F_MatrixStackSet, 1) {
     if (argc != 1 || args[0].Kind() != VALUE_ARRAY) {
         Script_RuntimeError("matrix_stack_set() - expects matrix");
         return;
@@ -297,18 +289,18 @@ MATRIX_FN(F_MatrixStackSet, 1) {
     ReadMatrix(args[0], g_stack.slots[g_stack.top].data());
 }
 
-MATRIX_FN(F_MatrixStackClear, 0) {
+PADDED_BUILTIN(F_MatrixStackClear, 0) {
     g_stack.top = 0;
     MatrixStack_InitBottom();
 }
 
-MATRIX_FN(F_MatrixStackTop, 0) { Return(result, g_stack.slots[g_stack.top].data()); }
+PADDED_BUILTIN(F_MatrixStackTop, 0) { Return(result, g_stack.slots[g_stack.top].data()); }
 
-MATRIX_FN(F_MatrixStackIsEmpty, 0) { result.SetReal(g_stack.top == 0 ? 1 : 0); }
+PADDED_BUILTIN(F_MatrixStackIsEmpty, 0) { result.SetReal(g_stack.top == 0 ? 1 : 0); }
 
 // --- lights ---
 
-MATRIX_FN(F_DrawLightDefineDirection, 5) {
+PADDED_BUILTIN(F_DrawLightDefineDirection, 5) {
     const int32_t i = Arg_GetInt32(args, 0);
     if (!LightIndexOk(i)) return;
     const float dx = Arg_GetFloat(args, 1), dy = Arg_GetFloat(args, 2), dz = Arg_GetFloat(args, 3);
@@ -323,7 +315,7 @@ MATRIX_FN(F_DrawLightDefineDirection, 5) {
     Light_DefineDirection(i, nx, ny, nz, colour);
 }
 
-MATRIX_FN(F_DrawLightDefinePoint, 6) {
+PADDED_BUILTIN(F_DrawLightDefinePoint, 6) {
     const int32_t i = Arg_GetInt32(args, 0);
     if (!LightIndexOk(i)) return;
     const float x = Arg_GetFloat(args, 1), y = Arg_GetFloat(args, 2), z = Arg_GetFloat(args, 3),
@@ -337,7 +329,7 @@ MATRIX_FN(F_DrawLightDefinePoint, 6) {
     Light_DefinePoint(i, x, y, z, range, colour);
 }
 
-MATRIX_FN(F_DrawLightEnable, 2) {
+PADDED_BUILTIN(F_DrawLightEnable, 2) {
     const int32_t i = Arg_GetInt32(args, 0);
     if (!LightIndexOk(i)) return;
     const bool on = Arg_GetBool(args, 1);
@@ -345,22 +337,22 @@ MATRIX_FN(F_DrawLightEnable, 2) {
     Light_Enable(i, on);
 }
 
-MATRIX_FN(F_DrawLightDefineAmbient, 1) {
+PADDED_BUILTIN(F_DrawLightDefineAmbient, 1) {
     const auto colour = uint32_t(Arg_GetInt32(args, 0));
     g_lightTable.ambient = colour;
     Light_DefineAmbient(colour);
 }
 
-MATRIX_FN(F_DrawSetLighting, 1) {
+PADDED_BUILTIN(F_DrawSetLighting, 1) {
     g_lightTable.lighting = Arg_GetBool(args, 0);
     RenderStateManager::SetLighting(g_lightTable.lighting);
 }
 
-MATRIX_FN(F_DrawGetLighting, 0) { result.SetReal(g_lightTable.lighting ? 1 : 0); }
+PADDED_BUILTIN(F_DrawGetLighting, 0) { result.SetReal(g_lightTable.lighting ? 1 : 0); }
 
-MATRIX_FN(F_DrawLightGetAmbient, 0) { result.SetReal(double(g_lightTable.ambient)); }
+PADDED_BUILTIN(F_DrawLightGetAmbient, 0) { result.SetReal(double(g_lightTable.ambient)); }
 
-MATRIX_FN(F_DrawLightGet, 1) {
+PADDED_BUILTIN(F_DrawLightGet, 1) {
     if (argc != 1) {
         Script_RuntimeError("draw_light_get() - wrong number of arguments - should take light index");
         return;

@@ -1,5 +1,6 @@
 #include "runner/host/display_host.h"
 
+#include "runner/graphics/device.h"
 #include "runner/graphics/view_table.h"
 #include "runner/host/display_builtins.h"
 #include "runner/room/room_draw.h"
@@ -29,6 +30,14 @@ void SurfaceChanged() {
     g_RoomDraw.drawAppSurface = g_AppSurface.drawEnabled;
 }
 
+// What the graphics device says of its adapter; the driver gives no ids or memory sizes.
+bool AdapterInfo(DisplayAdapterInfo* out) {
+    const GraphicsDevice* device = Graphics_Device();
+    if (!device) return false;
+    out->description = device->AdapterDescription();
+    return !out->description.empty();
+}
+
 }  // namespace display_host
 
 void DisplayHost_Install() {
@@ -37,4 +46,5 @@ void DisplayHost_Install() {
     if (!s.surfaceSize) s.surfaceSize = display_host::SurfaceSize;
     if (!s.surfaceRect) s.surfaceRect = display_host::SurfaceRect;
     if (!s.appSurfaceChanged) s.appSurfaceChanged = display_host::SurfaceChanged;
+    if (!s.adapterInfo) s.adapterInfo = display_host::AdapterInfo;
 }

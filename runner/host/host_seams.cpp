@@ -10,6 +10,7 @@
 #include "runner/audio/null/null_device.h"
 #include "runner/ds/ds_builtin_args.h"
 #include "runner/ds/ds_grid.h"
+#include "runner/graphics/font/text.h"
 #include "runner/host/async_requests.h"
 #include "runner/host/display_builtins.h"
 #include "runner/host/file_system.h"
@@ -122,8 +123,13 @@ void HostSeams_Install() {
             Audio_Init();
         };
     if (!g_FrameServices.audioUpdate) g_FrameServices.audioUpdate = Audio_Update;
-    // Game end silences every voice at once (the other game-end clean-ups join as their modules do).
-    if (!g_FrameServices.gameEndCleanup) g_FrameServices.gameEndCleanup = [] { Audio_StopAll(true); };
+    // Game end silences every voice at once and puts the text and draw-colour state back (the
+    // other game-end clean-ups join as their modules do).
+    if (!g_FrameServices.gameEndCleanup)
+        g_FrameServices.gameEndCleanup = [] {
+            Audio_StopAll(true);
+            Text_ResetState();
+        };
     if (!g_FrameServices.audioQueuedCommands) g_FrameServices.audioQueuedCommands = Audio_PollOggStreams;
     if (!g_StartupServices.audioPrepareAssets) g_StartupServices.audioPrepareAssets = Audio_PrepareAssets;
     if (!g_StartupServices.postAudioSystemStatus) g_StartupServices.postAudioSystemStatus = Audio_PostSystemStatus;

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "runner/buffer/buffer_table.h"
+#include "runner/audio/audio_builtins.h"
 #include "runner/builtin/general_registration.h"
 #include "runner/builtin/misc_registration.h"
 #include "runner/ds/ds_builtin_args.h"
@@ -22,10 +23,13 @@
 #include "runner/host/host_state.h"
 #include "runner/host/main_loop.h"
 #include "runner/host/room_change.h"
+#include "runner/host/system_builtins.h"
 #include "runner/instance/event_dispatch.h"
 #include "runner/instance/event_lists.h"
 #include "runner/instance/frame_passes.h"
+#include "runner/instance/game_builtins.h"
 #include "runner/instance/host_services.h"
+#include "runner/input/interaction_builtins.h"
 #include "runner/instance/instance.h"
 #include "runner/instance/instance_services.h"
 #include "runner/instance/variables/builtin_variables_init.h"
@@ -41,6 +45,8 @@
 #include "runner/script/game_api/game_api.h"
 #include "runner/script/object/js_protocol.h"
 #include "runner/script/object/static_structs.h"
+#include "runner/sprite/sprite_builtins.h"
+#include "runner/sprite/sprite_draw_builtins.h"
 #include "tests/script/gc_fixture.h"
 #include "tests/script/script_runtime_fixture.h"
 
@@ -78,6 +84,14 @@ protected:
         Buffer_RegisterFunctions();
         Misc_RegisterFunctions();
         File_RegisterFunctions();
+        // Sounds, the mouse, instances and sprites: with no device they give the neutral answers
+        // (tests that watch them replace the routines).
+        Audio_RegisterBuiltins();
+        Interaction_RegisterFunctions();
+        Game_RegisterFunctions();
+        Sprite_RegisterFunctions(true);
+        SpriteDraw_RegisterFunctions();
+        SystemFunctions_Register();
         // The built-in variables (x, hspeed ..., room, fps ...) as start-up registers them.
         Variable_BuiltIn_Init();
         HostSeams_Install();
@@ -109,6 +123,9 @@ protected:
         Room_FreeAll();
         Run_ReleaseCarried();
         Instance_DeleteAll();
+        // What the test made is unreachable now: collected here, each List gives its runner list
+        // back, so that the next test starts with the runner's tables as empty as this one did.
+        for (int32_t i = 0; i < 4; ++i) GC_Collect(4);
         Object_FreeEventLists();
         Object_FreeAll();
         Event_ResetState();

@@ -5,11 +5,10 @@
 #include <string>
 
 #include "runner/builtin/utf8_text.h"
+#include "runner/graphics/draw_primitives.h"
 #include "runner/graphics/font/font.h"
 #include "runner/graphics/textured_quad.h"
 #include "runner/script/error/console.h"
-
-TextColourServices g_TextColourServices;
 
 namespace text_cpp {
 
@@ -31,7 +30,7 @@ void Decode(const char* text, std::vector<uint32_t>& out) {
     out.push_back(0);
 }
 
-uint32_t DrawColour() { return g_TextColourServices.colour ? g_TextColourServices.colour() : 0xFFFFFF; }
+uint32_t DrawColour() { return Draw_GetColour() & 0xFFFFFF; }
 
 // Splits with the drawing font; the separation below 0 becomes the line height.
 struct Prepared {
@@ -87,7 +86,7 @@ void Text_SetVAlign(int32_t v) { g_valign = (v == 1 || v == 2) ? v : 0; }
 void Text_ResetState() {
     g_font = -1;
     g_halign = g_valign = 0;
-    if (g_TextColourServices.resetColour) g_TextColourServices.resetColour();
+    Draw_ResetColour();
     Draw_SetAlpha(1);
     g_drawing = nullptr;
 }

@@ -61,10 +61,3 @@ void Text_DrawLine(float x, float y, const TextLineList& list, float charSpacing
 bool Text_IsWhitespace(uint32_t code);
 int32_t UTF32_Length(const uint32_t* text);
 
-// The draw colour text is drawn in (the alpha is Draw_GetAlpha), and its reset at game end;
-// filled by the colour state's owner (null: white).
-struct TextColourServices {
-    uint32_t (*colour)() = nullptr;
-    void (*resetColour)() = nullptr;
-};
-extern TextColourServices g_TextColourServices;

@@ -715,6 +715,14 @@ uint32_t GLDevice::CreateProgram(const char* vertexText, size_t vertexSize, cons
 
 void GLDevice::ReleaseProgram(uint32_t program) { glDeleteProgram(program); }
 
+std::string GLDevice::AdapterDescription() const {
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const auto* vendor = reinterpret_cast<const char*>(glGetString(GL_VENDOR));
+    std::string text = renderer ? renderer : "";
+    if (vendor && *vendor) text += std::string(text.empty() ? "" : " (") + vendor + (text.empty() ? "" : ")");
+    return text;
+}
+
 uint32_t GLDevice::CreateConstantBuffer(int32_t size) {
     if (size <= 0) return 0;
     GLuint buffer = 0;

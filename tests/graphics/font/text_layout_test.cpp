@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "runner/datafile/data_file.h"
+#include "runner/graphics/draw_primitives.h"
 #include "runner/graphics/textured_quad.h"
 #include "tests/graphics/font/font_fixture.h"
 #include "tests/graphics/graphics_fixture.h"
@@ -154,6 +155,8 @@ TEST_F(TextTest, HorizontalAlignmentAndEmptyLines) {
 }
 
 TEST_F(TextTest, GlyphQuadsCarryTheSheetRectangleAndColour) {
+    // Text takes the draw colour and alpha.
+    Draw_SetColour(0x0080FF);
     Draw_SetAlpha(0.5f);
     Text_Draw(10, 20, "B", -1, -1);
     const auto v = Drawn();
@@ -166,7 +169,7 @@ TEST_F(TextTest, GlyphQuadsCarryTheSheetRectangleAndColour) {
     EXPECT_FLOAT_EQ(v[0].u, (37 - 1.5f) / 512);
     EXPECT_FLOAT_EQ(v[2].u, (37 + 11.5f) / 512);
     EXPECT_FLOAT_EQ(v[0].v, (1 - 1.5f) / 64);
-    EXPECT_EQ(v[0].colour, 0x7FFFFFFFu);
+    EXPECT_EQ(v[0].colour, 0x7F0080FFu);
 }
 
 TEST_F(TextTest, MissingCharactersFallBackOrAreSkippedWithoutAdvancing) {

@@ -356,3 +356,8 @@ TEST_F(GLGoldenTest, UserProgramsCompileOrNameTheStageThatFailed) {
     device_->BindConstantBuffer(0, 0, buffer);
     device_->ReleaseConstantBuffer(buffer);
 }
+
+TEST_F(GLGoldenTest, TheDeviceNamesItsAdapter) {
+    // What os_get_info and the display queries report as the adapter: the driver's own name.
+    EXPECT_FALSE(device_->AdapterDescription().empty());
+}

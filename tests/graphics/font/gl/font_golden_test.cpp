@@ -7,6 +7,7 @@
 
 #include "runner/datafile/data_file.h"
 #include "runner/graphics/device_frame.h"
+#include "runner/graphics/draw_primitives.h"
 #include "runner/graphics/gl/egl_context.h"
 #include "runner/graphics/gl/gl_device.h"
 #include "runner/graphics/matrix_store.h"
@@ -61,6 +62,7 @@ protected:
         Graphics_SetScreenSize(kSize, kSize);
         GR_SetRenderTarget(0, nullptr);
         Draw_Clear(0x202020);
+        Draw_SetColour(0xFFFFFF);  // text takes the draw colour
         RenderStateManager::SetBlendMode(0);
         Font_InitFreeType();
     }

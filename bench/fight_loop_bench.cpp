@@ -1,0 +1,48 @@
+// A headless fight: a hero against three enemies, the fight's frame as its fighting state runs it
+// (every fighter's pre-update with the stat reset, update, post-update, the attack pass, then the
+// draw pass in draw order), in frames per second. The fighters cannot die, so every frame does
+// the same work. Goal: 12,000 frames a second, 200 times real time at 60 frames a second.
+//
+// It runs in the world the game's tests use, with the same stand-ins for the fight controller,
+// the screen, the sound queue, the time object and the components other areas write.
+#include <benchmark/benchmark.h>
+
+#include "tests/game/fighter/fight_world.h"
+
+namespace fight_loop_bench {
+
+using namespace zvs;
+
+class FightLoop : public game_test::FightWorld {
+public:
+    void TestBody() override {}
+    void Begin() {
+        SetUp();
+        Value hero = Fighter("hero", 1e12, 3, 0.7);
+        Value(2)[v<"Hero">] = hero;
+        Call(script<"AddFighter">, hero);
+        const double times[] = {1.0, 0.5, 0.8};
+        for (double time : times) Call(script<"AddFighter">, Fighter("enemy", 1e12, 2, time, "Evil"));
+    }
+    void End() { TearDown(); }
+    // The stand-ins record every call in growing texts: emptied each frame, so that the frame
+    // costs the same however long the run.
+    void Frame() {
+        RunFrames(1);
+        Obj global(GlobalStruct_Get());
+        global[v<"test_calls">] = "";
+        global[v<"test_draws">] = "";
+    }
+};
+
+void BM_FightFrame(benchmark::State& state) {
+    FightLoop world;
+    world.Begin();
+    for (auto _ : state) world.Frame();
+    state.SetItemsProcessed(state.iterations());
+    state.counters["frames_per_second"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    world.End();
+}
+BENCHMARK(BM_FightFrame)->MinTime(2.0);
+
+}  // namespace fight_loop_bench
