@@ -72,7 +72,9 @@ TEST_F(Stats, ModifiersLastOneFrameAndValueStays) {
         stat.Call(v<"Set">, 3);
         const Value result = stat.Call(*c.call, c.argument);
         EXPECT_EQ(Value(stat[v<"Value">]).AsReal(), c.value);
-        if (std::string(c.name) == "Add") EXPECT_TRUE(result.IsUndefined());
+        if (std::string(c.name) == "Add") {
+            EXPECT_TRUE(result.IsUndefined());
+        }
     }
 }
 
