@@ -46,8 +46,9 @@ DataFileBuilder::PageEntry Entry(uint16_t x, uint16_t width) {
 
 // The room scene: movers on an instance layer over a tilemap of ground and stones, over the sky.
 std::vector<uint8_t> BuildRoomScene(const DemoDataSettings& settings) {
-    const int32_t create = zvs::CodeIndexOf(demo::kMoverCreate), step = zvs::CodeIndexOf(demo::kMoverStep);
-    if (create < 0 || step < 0) return {};
+    const int32_t create = zvs::CodeIndexOf(demo::kMoverCreate), step = zvs::CodeIndexOf(demo::kMoverStep),
+                  draw = zvs::CodeIndexOf(demo::kMoverDraw);
+    if (create < 0 || step < 0 || draw < 0) return {};
     const std::vector<uint8_t> png = PagePng();
     if (png.empty()) return {};
     DataFileBuilder builder;
@@ -83,7 +84,7 @@ std::vector<uint8_t> BuildRoomScene(const DemoDataSettings& settings) {
     ObjtObject type;
     type.name = "oMover";
     type.sprite = 0;
-    type.events = {{zvs::kEventCreate, 0, create}, {zvs::kEventStep, 0, step}};
+    type.events = {{zvs::kEventCreate, 0, create}, {zvs::kEventStep, 0, step}, {zvs::kEventDraw, 0, draw}};
     WriteObjt(builder, {type});
 
     RoomRecord room;

@@ -81,4 +81,13 @@ ZVS_EVENT(oMover, Step, 0) {
     if (count == kRoomSceneFrames) Call(fn<"game_end">);
 }
 
+// oMover, Draw event: the mover and its number above it.
+//     draw_self();
+//     draw_text(x, y - 12, string(id mod 10));
+ZVS_EVENT(oMover, Draw, 0) {
+    Call(fn<"draw_self">);
+    const double x = Value(self[v<"x">]).AsReal(), y = Value(self[v<"y">]).AsReal();
+    Call(fn<"draw_text">, x, y - 12, Format("%d", Value(self[v<"id">]).AsInt32() % 10));
+}
+
 }  // namespace demo

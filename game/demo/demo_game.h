@@ -21,6 +21,7 @@ constexpr const char* kRestartStep = "zvs_Object_oDemoRestart_Step_0";
 constexpr const char* kFailStep = "zvs_Object_oDemoFail_Step_0";
 constexpr const char* kMoverCreate = "zvs_Object_oMover_Create_0";
 constexpr const char* kMoverStep = "zvs_Object_oMover_Step_0";
+constexpr const char* kMoverDraw = "zvs_Object_oMover_Draw_0";
 
 // The room scene: a 320 x 240 room of 16 x 16 cells, and the movers' sprite size.
 constexpr int32_t kRoomWidth = 320, kRoomHeight = 240, kCell = 16;
