@@ -87,12 +87,14 @@ protected:
         Sprite_DeleteAll();
         FileAreaTest::TearDown();
     }
-    // Async passes (and the sprite requests' steps) until an event has arrived.
+    // Async passes (and the sprite requests' steps) until an image-loaded event has arrived (a
+    // slow transfer may first post the request's own progress events).
     std::map<std::string, std::string> WaitForEvent() {
         for (int pass = 0; pass < 4000; ++pass) {
             Run_AsyncEvents();
             SpriteLoad_Update();
-            if (!Posted().empty()) return Posted().front();
+            for (const auto& event : Posted())
+                if (event.at("subtype") == "60") return event;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         ADD_FAILURE() << "no image-loaded event";
