@@ -250,8 +250,9 @@ HTTP_BUILTIN(F_HttpRequest) {
 
 HTTP_BUILTIN(F_HttpGetRequestCrossorigin) {
     (void)self, (void)other, (void)argc, (void)args;
-    RValue_SetString(&result, "");
+    // Refused before the result holds a string: a raised error leaves nothing behind.
     http_builtins::RefusedInWallpaper("http_get_request_crossorigin");
+    RValue_SetString(&result, "");
 }
 
 HTTP_BUILTIN(F_HttpSetRequestCrossorigin) {
