@@ -1,6 +1,7 @@
 // The surface built-ins' argument checks, handle errors and answers on the recording device.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "runner/script/value/ref_array.h"
 #include "runner/script/value/rvalue.h"
 #include "tests/graphics/graphics_fixture.h"
+#include "tests/support/runtime_harness.h"
 #include "tests/support/script_error.h"
 
 namespace surface_builtins_test {
@@ -36,14 +38,18 @@ class SurfaceBuiltinsTest : public GraphicsTest {
 protected:
     void SetUp() override {
         GraphicsTest::SetUp();
+        runtime.emplace(&clock);  // collects the error structs the calls raise
         Surface_Reset();
     }
     void TearDown() override {
         Surface_Reset();
         Texture_DeleteAll();
         Image_SetTextureGlobalScale(1);
+        runtime.reset();
         GraphicsTest::TearDown();
     }
+    FakeClock clock;
+    std::optional<test_support::RuntimeHarness> runtime;
     static RValue Call(Routine routine, std::vector<RValue> args = {}) {
         RValue result;
         result.InitUndefined();

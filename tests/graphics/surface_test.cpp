@@ -2,10 +2,13 @@
 // render-target sets, resizing, freeing and the error texts.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "runner/graphics/surface.h"
 #include "runner/graphics/texture_page.h"
 #include "runner/graphics/view_2d.h"
 #include "tests/graphics/graphics_fixture.h"
+#include "tests/support/runtime_harness.h"
 #include "tests/support/script_error.h"
 
 namespace surface_test {
@@ -14,6 +17,7 @@ class SurfaceTest : public GraphicsTest {
 protected:
     void SetUp() override {
         GraphicsTest::SetUp();
+        runtime.emplace(&clock);  // collects the error structs the calls raise
         Surface_Reset();
         g_SurfaceServices = SurfaceServices{};
     }
@@ -21,8 +25,11 @@ protected:
         Surface_Reset();
         g_SurfaceServices = SurfaceServices{};
         Texture_DeleteAll();  // the surfaces' pages, before their textures go
+        runtime.reset();
         GraphicsTest::TearDown();
     }
+    FakeClock clock;
+    std::optional<test_support::RuntimeHarness> runtime;
     int32_t Make(int32_t w = 16, int32_t h = 8, int32_t format = 6) { return Surface_Create(w, h, -1, format); }
 };
 

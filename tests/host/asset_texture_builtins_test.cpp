@@ -1,6 +1,7 @@
 // The UV arrays and texture handles of sprites and tile sets.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "runner/graphics/texture.h"
@@ -12,6 +13,7 @@
 #include "runner/script/value/ref_array.h"
 #include "runner/script/value/rvalue.h"
 #include "runner/sprite/sprite.h"
+#include "tests/support/runtime_harness.h"
 #include "tests/support/script_error.h"
 
 namespace asset_texture_builtins_test {
@@ -42,6 +44,7 @@ RValue Call(Routine routine, std::vector<RValue> args) {
 class AssetTextureTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        runtime.emplace(&clock);  // collects the arrays and error structs the calls make
         Sprite_DeleteAll();
         Texture_DeleteAll();
         page_ = TexturePage_AddDeviceTexture(GR_Texture_Create(64, 32, 0, 0, 6), 64, 32);
@@ -56,7 +59,10 @@ protected:
     void TearDown() override {
         Sprite_DeleteAll();
         Texture_DeleteAll();
+        runtime.reset();
     }
+    FakeClock clock;
+    std::optional<test_support::RuntimeHarness> runtime;
     int32_t page_ = -1, sprite_ = -1;
 };
 

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "runner/script/value/ref_array.h"
 #include "runner/script/value/ref_string.h"
 #include "runner/script/value/rvalue.h"
+#include "tests/support/runtime_harness.h"
 
 namespace window_builtins_test {
 
@@ -192,6 +194,7 @@ INSTANTIATE_TEST_SUITE_P(Backends, WindowBuiltinsTest, ::testing::Values("null",
 class WindowMonitorsTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        runtime.emplace(&clock);  // collects the arrays the calls make
         Window_ResetState(640, 480);
         Window_SetBackend(NullWindow_Backend());
         const WindowMonitor two[2] = {{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}};
@@ -202,7 +205,10 @@ protected:
         NullWindow_SetMonitors(&one, 1);
         Window_SetBackend(nullptr);
         g_FrameTiming.resizeCountdown = 0;
+        runtime.reset();
     }
+    FakeClock clock;
+    std::optional<test_support::RuntimeHarness> runtime;
     static std::vector<double> Rects(double l, double t, double r, double b) {
         RValue v = Call(F_WindowGetVisibleRects, {Number(l), Number(t), Number(r), Number(b)});
         std::vector<double> out;

@@ -162,6 +162,7 @@ TEST_F(WindowHostTest, ASurfaceTargetIsShownThroughTheInternalCameraAndGivesTheV
     EXPECT_EQ(Camera_GetActive(), internal);
     EXPECT_EQ(internal->viewX, 100);
     EXPECT_EQ(internal->viewWidth, 640);
+    Surface_Free(s, true);
     Camera_ClearAll();
     Surface_Reset();
     GR_RenderTargets_Reset();
