@@ -151,6 +151,7 @@ TEST_F(SpriteAddExtTest, AMissingFileIsReportedAtOnceAndTakesNoSlot) {
                                {"filename", "nowhere.png"}, {"id", "-1"}, {"http_status", "0"}, {"status", "-3"}}));
     Files()["one.png"] = Png(4, 4, {{1, 1}});
     EXPECT_EQ(AddExt("one.png", 1), before) << "the next add takes the same index";
+    RunLoads();  // the decode that add started ends before the workers stop
 }
 
 TEST_F(SpriteAddExtTest, LoadsThatFailEndWithTheirStatus) {
