@@ -76,9 +76,15 @@ protected:
     // Calls a surface built-in directly with a surface handle and further arguments.
     static void Call(void (*routine)(RValue&, QZObjectBase*, QZObjectBase*, int32_t, RValue*), RValue& result,
                      std::vector<RValue> args) {
+        // The arguments are let go also when the routine raises.
+        struct FreeArgs {
+            std::vector<RValue>& args;
+            ~FreeArgs() {
+                for (RValue& a : args) a.Free();
+            }
+        } freeArgs{args};
         result.InitUndefined();
         routine(result, nullptr, nullptr, int32_t(args.size()), args.data());
-        for (RValue& a : args) a.Free();
     }
     static RValue Handle(int32_t id) {
         RValue v;
