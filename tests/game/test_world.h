@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fstream>
 #include <initializer_list>
+#include <iterator>
+#include <vector>
 #include <memory>
 #include <string>
 #include <utility>
@@ -45,6 +49,8 @@
 #include "runner/script/game_api/game_api.h"
 #include "runner/script/object/js_protocol.h"
 #include "runner/script/object/static_structs.h"
+#include "runner/sequence/anim_curve.h"
+#include "runner/sequence/animcurve_builtins.h"
 #include "runner/sprite/sprite_builtins.h"
 #include "runner/sprite/sprite_draw_builtins.h"
 #include "tests/script/gc_fixture.h"
@@ -92,6 +98,9 @@ protected:
         Sprite_RegisterFunctions(true);
         SpriteDraw_RegisterFunctions();
         SystemFunctions_Register();
+        // Animation curves: the built-ins, and the game's curves as its data file lists them.
+        AnimCurve_RegisterFunctions(true);
+        LoadGameCurves();
         // The built-in variables (x, hspeed ..., room, fps ...) as start-up registers them.
         Variable_BuiltIn_Init();
         HostSeams_Install();
@@ -118,6 +127,7 @@ protected:
 
     void TearDown() override {
         top.reset();
+        Sequence_ReleaseAll();
         File_Shutdown();
         PendingRoom = kPendingNone;
         Room_FreeAll();
@@ -141,6 +151,27 @@ protected:
         g_GlobalObject = nullptr;
         Random_SetState(savedRandom);
         GCFixture::TearDown();
+    }
+
+    // The "ACRV" chunk of the game's data file, as the build writes it from content/curves.json
+    // (read once): curve i in slot i. Nothing when the program is built without that file.
+    static void LoadGameCurves() {
+#ifdef GAME_DATA_FILE
+        static const std::vector<uint8_t> image = [] {
+            std::ifstream in(GAME_DATA_FILE, std::ios::binary);
+            return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+        }();
+        for (size_t at = 8; at + 8 <= image.size();) {
+            uint32_t length = 0;
+            std::memcpy(&length, image.data() + at + 4, 4);
+            if (std::memcmp(image.data() + at, "ACRV", 4) == 0) {
+                ASSERT_TRUE(AnimCurve_LoadFrom(image.data(), uint32_t(image.size()), image.data() + at + 8, length));
+                return;
+            }
+            at += 8 + size_t(length);
+        }
+        ADD_FAILURE() << GAME_DATA_FILE << " has no curves";
+#endif
     }
 
     // --- the game's objects and rooms ---

@@ -2,8 +2,9 @@
 //   make_game_data <content folder> <data file>
 // game.json (header), objects.json (object types and the compiled function of each event),
 // rooms.json (rooms 0..3 with their placed instances), sprites.json and sounds.json (placeholders
-// drawn and sounded here: the game's own art and sound are not ours). curves.json, fonts.json and
-// shaders.json are read and checked but not written until the data file has chunks for them.
+// drawn and sounded here: the game's own art and sound are not ours), curves.json (animation
+// curves). fonts.json and shaders.json are read and checked but not written until the data file
+// has chunks for them.
 // The code indices written are rows of this program's compiled-code registry, so it links the
 // same game code as the runner.
 #include <json-c/json.h>
@@ -25,6 +26,7 @@
 #include "tools/content/placeholder_art.h"
 #include "tools/content/script_table.h"
 #include "tools/datafile/audio_chunks.h"
+#include "tools/datafile/curve_chunks.h"
 #include "tools/datafile/datafile_builder.h"
 #include "tools/datafile/object_chunks.h"
 #include "tools/datafile/room_chunks.h"
@@ -329,9 +331,45 @@ void WriteSounds(DataFileBuilder& builder, const std::string& folder) {
     WriteAudo(builder, data);
 }
 
+// --- animation curves: indices 0..n-1 without gaps (the reader lists entry i in slot i) ---
+
+void WriteCurves(DataFileBuilder& builder, const std::string& folder) {
+    Json json(folder + "/curves.json");
+    const std::vector<json_object*> items = Items(json.root, "curves");
+    std::vector<CurveRecord> curves(items.size());
+    std::vector<bool> taken(items.size(), false);
+    for (json_object* c : items) {
+        const int64_t index = Int(c, "index", -1);
+        if (index < 0 || size_t(index) >= items.size() || taken[size_t(index)])
+            throw Fail(json.file + ": curve indices must be 0 to " + std::to_string(items.size() - 1) + ", each once");
+        taken[size_t(index)] = true;
+        CurveRecord& curve = curves[size_t(index)];
+        curve.name = Text(c, "name");
+        for (json_object* ch : Items(c, "channels")) {
+            CurveChannelRecord channel;
+            channel.name = Text(ch, "name");
+            channel.type = int32_t(Int(ch, "type", 0));
+            channel.iterations = int32_t(Int(ch, "iterations", 16));
+            float previous = -1e30f;
+            for (json_object* p : Items(ch, "points")) {
+                // [posx, value] or [posx, value, in dx, in dy, out dx, out dy]
+                const size_t n = json_object_is_type(p, json_type_array) ? json_object_array_length(p) : 0;
+                if (n != 2 && n != 6) throw Fail(json.file + ": " + curve.name + " has a point of " + std::to_string(n) + " numbers");
+                float f[6] = {0, 0, 0, 0, 0, 0};
+                for (size_t k = 0; k < n; ++k) f[k] = float(json_object_get_double(json_object_array_get_idx(p, k)));
+                if (f[0] < previous) throw Fail(json.file + ": " + curve.name + "'s points must go in increasing x");
+                previous = f[0];
+                channel.points.push_back({f[0], f[1], f[2], f[3], f[4], f[5]});
+            }
+            curve.channels.push_back(std::move(channel));
+        }
+    }
+    WriteAcrv(builder, curves);
+}
+
 // The families the data file cannot carry yet: read so that a broken source still fails here.
 void CheckPending(const std::string& folder) {
-    for (const char* family : {"curves", "fonts", "shaders"}) {
+    for (const char* family : {"fonts", "shaders"}) {
         Json json(folder + "/" + family + ".json");
         std::fprintf(stderr, "make_game_data: %zu %s read; the data file has no chunk for them yet\n",
                      Items(json.root, family).size(), family);
@@ -360,6 +398,7 @@ std::vector<uint8_t> Build(const std::string& folder) {
     WriteSounds(builder, folder);
     WriteSpritesAndPages(builder, folder);
     WriteObjt(builder, objects.records);
+    WriteCurves(builder, folder);
     WriteRoom(builder, rooms);
     CheckPending(folder);
     return builder.Build();
