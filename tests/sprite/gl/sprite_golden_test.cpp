@@ -80,6 +80,29 @@ TEST_F(SpriteGoldenTest, ExtSimpleStretchedPartAndGeneral) {
     ExpectGolden("sprite_forms", pixels, 1);
 }
 
+TEST_F(SpriteGoldenTest, PosAndInstanceDraws) {
+    // Frame 1 on a trapezoid narrowing to the right: corners top-left, top-right, bottom-right,
+    // bottom-left; all colour bits set, as the built-in passes them.
+    sprite_.DrawPos(1, 4, 4, 28, 10, 28, 22, 4, 28, 0xFFFFFFFF, 1);
+    // An instance's own values: image index 2.7 wraps to frame 0, scaled on x, a quarter turn
+    // clockwise, blended cyan at three quarters alpha.
+    SpriteDrawInstance instance;
+    instance.x = 46, instance.y = 46, instance.xscale = 2, instance.yscale = 1, instance.angle = -90;
+    instance.blend = 0xFFFF00, instance.alpha = 0.75f, instance.imageIndex = 2.7;
+    sprite_.DrawInstance(instance);
+    const auto pixels = Read();
+    // The blue left column of frame 1 along the trapezoid's left edge, green inside it.
+    EXPECT_EQ(Pixel(pixels, 4, 16)[2], 255);
+    EXPECT_EQ(Pixel(pixels, 16, 16)[1], 255);
+    EXPECT_EQ(Pixel(pixels, 16, 6)[1], 0x20) << "above the slanted top edge: the background";
+    // Turned clockwise, the frame's white top row becomes its right column: at x 46 + 4 - 1, over
+    // 16 rows (the x scale of 2 now runs down the screen).
+    EXPECT_GT(Pixel(pixels, 49, 46)[1], 0x20) << "the white row turns cyan";
+    EXPECT_LT(Pixel(pixels, 47, 46)[1], 0x20);
+    EXPECT_LT(Pixel(pixels, 47, 46)[0], 0x20) << "the red body turns dark";
+    ExpectGolden("sprite_pos_instance", pixels, 1);
+}
+
 TEST_F(SpriteGoldenTest, TiledFillsTheRegion) {
     sprite_.DrawTiled(1, 3, 5, 1, 1, true, true, 0, 0, kSize, kSize, 0xFFFFFF, 1);
     const auto pixels = Read();
