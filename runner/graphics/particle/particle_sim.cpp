@@ -245,7 +245,7 @@ void ParticleSystem_AddParticles(ParticleSystem* system, ParticleList& list, flo
 void ParticleEmitter_Stream(ParticleSystem* system, ParticleList& list, float left, float top, float width,
                             float height, int32_t shape, int32_t distribution, int32_t type, float number,
                             bool relative) {
-    if (relative) number = width * height * number * 0.00003f;
+    if (relative) number = float(double(width) * height * number * 0.00003);
     if (number < 0) {
         // One particle with a chance of 1 in -number; a chance above 1 (-1 < number < 0) is 1.
         const int32_t odds = int32_t(-number);
