@@ -15,11 +15,12 @@ void ParticleHost_Install() {
     if (!p.layersInUse) p.layersInUse = Frame_Version2;
     if (!p.deltaMicroseconds) p.deltaMicroseconds = [] { return double(g_FrameTiming.deltaTime); };
     if (!p.gameFps) p.gameFps = [] { return g_GameClock.GetFPS(); };
-    // Shape i is entry i + 1 of the runner's image table.
+    // The runner's image table holds shape i at entry i (the debug overlay's images follow the
+    // fourteen shapes and a small disk).
     if (!p.builtinShape)
         p.builtinShape = [](int32_t shape) {
             TextureImageInfo info{};
-            return EmbeddedData_Get(shape + 1, &info);
+            return EmbeddedData_Get(shape, &info);
         };
     FrameServices& f = g_FrameServices;
     if (!f.particles) f.particles = ParticleSystem_UpdateAll;
