@@ -115,8 +115,9 @@ ParticleEmitter* ParticleEmitter_Get(ParticleSystem* system, int32_t index);  //
 int32_t ParticleType_TableSize();
 int32_t ParticleSystem_TableSize();
 int32_t Particle_EmitterCount();  // existing emitters of all systems
-int32_t ParticleType_CountUsed(int32_t* highest);
-int32_t ParticleSystem_CountUsed(int32_t* highest);
+// Occupied slots, with the highest occupied index (-1 when none) and the table size.
+int32_t ParticleType_CountUsed(int32_t* highest, int32_t* tableSize);
+int32_t ParticleSystem_CountUsed(int32_t* highest, int32_t* tableSize);
 void ParticleType_DeleteAll();
 void ParticleSystem_DeleteAll();
 void Particle_ReleaseAll();

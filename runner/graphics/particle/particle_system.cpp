@@ -160,17 +160,22 @@ int32_t Particle_EmitterCount() { return g_emitterCount; }
 
 namespace particle_system_cpp {
 template <typename T>
-int32_t CountUsed(const std::vector<std::unique_ptr<T>>& table, int32_t* highest) {
+int32_t CountUsed(const std::vector<std::unique_ptr<T>>& table, int32_t* highest, int32_t* tableSize) {
     int32_t used = 0;
     *highest = -1;
+    *tableSize = int32_t(table.size());
     for (size_t i = 0; i < table.size(); ++i)
         if (table[i]) ++used, *highest = int32_t(i);
     return used;
 }
 }  // namespace particle_system_cpp
 
-int32_t ParticleType_CountUsed(int32_t* highest) { return CountUsed(g_types, highest); }
-int32_t ParticleSystem_CountUsed(int32_t* highest) { return CountUsed(g_systems, highest); }
+int32_t ParticleType_CountUsed(int32_t* highest, int32_t* tableSize) {
+    return CountUsed(g_types, highest, tableSize);
+}
+int32_t ParticleSystem_CountUsed(int32_t* highest, int32_t* tableSize) {
+    return CountUsed(g_systems, highest, tableSize);
+}
 
 void ParticleType_DeleteAll() { g_types.clear(); }
 

@@ -249,6 +249,29 @@ TEST_F(ParticleSim, EmitterRegionsAndCounts) {
     }
 }
 
+TEST_F(ParticleSim, GlobalSpaceRegionsGoThroughTheTransform) {
+    ParticleType_SetLife(type, 1000, 1000);
+    const int32_t e = ParticleEmitter_Create(system);
+    ParticleEmitter_SetRegion(system, e, 0, 10, 0, 10, 0, 0);
+    // Scaled by (2, 3), then moved by (100, 50); the system's own position goes in first.
+    const float m[16] = {2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 1, 0, 100, 50, 0, 1};
+    ParticleSystem_SetMatrix(system, m);
+    ParticleSystem_SetGlobalSpace(system, true);
+    ParticleSystem_SetPosition(system, 5, 0);
+    ParticleEmitter_Burst(system, e, type, 100);
+    const ParticleList& list = S()->emitters[e]->particles;
+    ASSERT_EQ(list.count, 100);
+    for (int32_t i = 0; i < list.count; ++i) {
+        ASSERT_GE(list.records[i].x, 110);
+        ASSERT_LE(list.records[i].x, 130);
+        ASSERT_GE(list.records[i].y, 50);
+        ASSERT_LE(list.records[i].y, 80);
+    }
+    // Points made directly are not transformed.
+    ParticleSystem_CreateTypeParticles(system, 1, 2, type, 1);
+    EXPECT_EQ(list.records[100].x, 1);
+}
+
 TEST_F(ParticleSim, FractionalAndNegativeNumbersAreChances) {
     ParticleType_SetLife(type, 1000, 1000);
     const int32_t e = ParticleEmitter_Create(system);
