@@ -9,8 +9,9 @@
 #include <cstdlib>
 
 #include "bench/gl_bench.h"
-#include "runner/graphics/render_target.h"
 #include "runner/graphics/particle/particle.h"
+#include "runner/graphics/render_target.h"
+#include "runner/graphics/texture_page.h"
 #include "runner/platform/random.h"
 
 namespace {
@@ -33,7 +34,9 @@ DeviceTexture* Disk(int32_t shape) {
     return g_disk;
 }
 
+// 0: the whole frame (update, draw, finish); 1: the update alone, the part that is ours alone.
 void BM_Particles(benchmark::State& state) {
+    const bool drawn = state.range(0) == 0;
     EGLHeadlessContext context;
     auto device = BenchGL_Create(state, context, 1280, 720);
     if (!device) return;
@@ -59,6 +62,11 @@ void BM_Particles(benchmark::State& state) {
     uint8_t pixel[4];
     int64_t particles = 0;
     for (auto _ : state) {
+        if (!drawn) {
+            ParticleSystem_Update(system);
+            particles += ParticleSystem_CountParticles(system);
+            continue;
+        }
         Draw_Clear(0x1A1A1A);
         ParticleSystem_Update(system);
         ParticleSystem_Draw(system, 0xFFFFFF, 1);
@@ -74,6 +82,6 @@ void BM_Particles(benchmark::State& state) {
     g_disk = nullptr;
     Texture_DeleteAll();
 }
-BENCHMARK(BM_Particles)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Particles)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -17,7 +17,7 @@ uint32_t Mix(uint32_t a, uint32_t b, double t) {
     uint32_t out = 0;
     for (int shift = 0; shift < 24; shift += 8) {
         const double ca = (a >> shift) & 0xFF, cb = (b >> shift) & 0xFF;
-        out |= (uint32_t(std::lround(ca * (1 - t) + cb * t)) & 0xFF) << shift;
+        out |= (uint32_t(ca * (1 - t) + cb * t + 0.5) & 0xFF) << shift;  // both terms are >= 0
     }
     return out;
 }
@@ -130,10 +130,11 @@ void Move(Particle& p, const ParticleType& t) {
     const int32_t a = p.age, seed = p.wiggleSeed;
     const float dw = Wave(float((a + 3 * seed) % 24) / 6.0f);
     const float sw = Wave(float((a + 4 * seed) % 20) / 5.0f);
-    const double speed = p.speed + sw * t.speed_wiggle;
-    const double direction = (p.direction + dw * t.dir_wiggle) * kRadians;
-    p.x += float(std::cos(direction) * speed);
-    p.y -= float(std::sin(direction) * speed);
+    // In single precision, as the fields are: the double sine and cosine were most of an update.
+    const float speed = p.speed + sw * t.speed_wiggle;
+    const float direction = (p.direction + dw * t.dir_wiggle) * float(kRadians);
+    p.x += std::cos(direction) * speed;
+    p.y -= std::sin(direction) * speed;
 }
 
 void Grow(Particle& p, const ParticleType& t) {
