@@ -8,6 +8,11 @@ void Particle_RegisterFunctions();
 // their module; null: none).
 extern void (*g_ParticleLegacyEffectRegistrar)();
 
+struct CLayerParticleElement;
+// Draws a room layer's particle-system element: its system under the element's position, scale
+// and angle (and the system's angle), with the element's blend colour and alpha.
+void Particle_DrawLayerElement(CLayerParticleElement* element);
+
 // Connects the module: its registrar, the "PSEM"/"PSYS" readers, the shape images found after
 // the chunks, and the room's seams for particle-system elements (start and draw).
 void Particle_Install();

@@ -2,7 +2,10 @@
 // order, additive blending and the blend states put back after it.
 #include <gtest/gtest.h>
 
+#include "runner/graphics/matrix.h"
 #include "runner/graphics/particle/particle.h"
+#include "runner/graphics/particle/particle_builtins.h"
+#include "runner/room/layer.h"
 #include "runner/graphics/textured_quad.h"
 #include "runner/platform/random.h"
 #include "tests/graphics/graphics_fixture.h"
@@ -128,6 +131,42 @@ TEST_F(ParticleDraw, AdditiveParticlesThenNormalOnes) {
     ParticleSystem_CreateTypeParticles(system, 10, 10, glow, 1);
     Draw();
     for (int i = 0; i < 4; ++i) EXPECT_EQ(RenderStateManager::GetRenderState(slots[i]), before[i]);
+}
+
+TEST_F(ParticleDraw, LayerElementsPlaceTheirSystem) {
+    ParticleSystem_CreateTypeParticles(system, 6, 5, type, 1);
+    ParticleSystem_SetPosition(system, 5, 5);
+    ParticleSystem_SetAngle(system, 30);
+    CLayerParticleElement element;
+    element.systemId = system;
+    element.x = 10, element.y = 20;
+    element.xscale = 2;
+    element.angle = 60;
+    float before[16];
+    Graphics_GetMatrix(kMatrixWorld, before);
+    Particle_DrawLayerElement(&element);
+    VertexBuilder_Flush();
+    ASSERT_EQ(device.draws.size(), 1u);
+    // The world matrix is put back; the system keeps the one it was drawn with.
+    float after[16];
+    Graphics_GetMatrix(kMatrixWorld, after);
+    EXPECT_EQ(std::memcmp(before, after, sizeof before), 0);
+    const float* m = ParticleSystem_Get(system)->transform;
+    // The system's position lands on itself plus the element's; a pixel to its right is doubled
+    // and turned a quarter anticlockwise (up on the screen).
+    const auto at = Matrix_Transform(m, {5, 5, 0, 1});
+    EXPECT_NEAR(at[0], 15, 1e-4);
+    EXPECT_NEAR(at[1], 25, 1e-4);
+    const auto right = Matrix_Transform(m, {6, 5, 0, 1});
+    EXPECT_NEAR(right[0], 15, 1e-4);
+    EXPECT_NEAR(right[1], 23, 1e-4);
+
+    // A system that does not draw itself is left out.
+    device.ClearLog();
+    ParticleSystem_SetAutoDraw(system, false);
+    Particle_DrawLayerElement(&element);
+    VertexBuilder_Flush();
+    EXPECT_EQ(device.draws.size(), 0u);
 }
 
 }  // namespace particle_draw_test
