@@ -8,6 +8,7 @@
 #include "tools/datafile/curve_chunks.h"
 #include "tools/datafile/datafile_builder.h"
 #include "tools/datafile/language_chunks.h"
+#include "tools/datafile/particle_chunks.h"
 #include "tools/datafile/room_chunks.h"
 #include "tools/datafile/sprite_chunks.h"
 #include "tools/datafile/tag_chunks.h"
@@ -107,6 +108,21 @@ int main(int argc, char** argv) {
         WriteAgrp(b, {"audiogroup_default", "music"});
         WriteAudo(b, {{'R', 'I', 'F', 'F', 0, 0, 0, 0}, {}, {'O', 'g', 'g', 'S'}});
         ok &= Write(folder, "audio.win", b);
+    }
+    {
+        // Particle emitter templates and a system asset naming them (one index names none).
+        DataFileBuilder b;
+        b.Gen8(Header(15));
+        ParticleEmitterRecord burst;
+        burst.name = "burst";
+        burst.mode = 1;
+        burst.deathNumber = -2;
+        ParticleEmitterRecord stream;
+        stream.name = "stream";
+        stream.relative = true;
+        WriteParticleEmitters(b, {burst, stream});
+        WriteParticleSystems(b, {{"ps_seed", true, 4, 5, 0, true, {1, 0, 7}}, {"", false, 0, 0, 1, false, {}}});
+        ok &= Write(folder, "particles.win", b);
     }
     {
         // Rooms with views, tiles and a layer of each kind, over a tileset.
