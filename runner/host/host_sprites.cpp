@@ -1,6 +1,7 @@
 #include "runner/host/host_sprites.h"
 
 #include "runner/audio/core/audio_core.h"
+#include "runner/fx/fx_builtins.h"
 #include "runner/datafile/data_file_header.h"
 #include "runner/file/file_areas.h"
 #include "runner/ds/ds_map.h"
@@ -196,6 +197,7 @@ void HostSprites_Install() {
             RoomInfo_RegisterFunctions(DataFile_Header().version2);
             Asset_RegisterFunctions();
             AnimCurve_RegisterFunctions(DataFile_Header().version2);
+            Effect_RegisterFunctions(DataFile_Header().version2);
             Tag_RegisterFunctions();
         };
     // The graphics family, the sprite drawing rows among it.
