@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The game's data file as the build writes it from content/: every object and room of the sources
 # and curve is listed at its index, the named sprites are there, and the runner starts it.
+# is listed at its index, the named sprites are there, each font at its index, and the runner
+# starts it.
 # Usage: game_data_file_test.sh <datafile tool> <runner> <data file> <content folder>
 set -euo pipefail
 tool="$1" runner="$2" game="$3" content="$4"
@@ -13,6 +15,9 @@ objects=$(section OBJT)
 python3 - "$content" "$objects" "$(section ROOM)" "$(section SPRT)" "$(section ACRV)" <<'PY' || fail "an entry of content/ is missing from the data file"
 import json, sys
 content, objects, rooms, sprites, curves = sys.argv[1:6]
+python3 - "$content" "$objects" "$(section ROOM)" "$(section SPRT)" "$(section FONT)" <<'PY' || fail "an entry of content/ is missing from the data file"
+import json, sys
+content, objects, rooms, sprites, fonts = sys.argv[1:6]
 def pairs(text): return {tuple(line.split(None, 1)) for line in text.splitlines() if line.strip()}
 missing = []
 for o in json.load(open(content + "/objects.json"))["objects"]:
@@ -24,6 +29,8 @@ for s in json.load(open(content + "/sprites.json"))["sprites"]:
     if s["name"] not in names: missing.append(s["name"])
 for c in json.load(open(content + "/curves.json"))["curves"]:
     if (str(c["index"]), c["name"]) not in pairs(curves): missing.append(c["name"])
+for f in json.load(open(content + "/fonts.json"))["fonts"]:
+    if (str(f["index"]), f["name"]) not in pairs(fonts): missing.append(f["name"])
 if missing: print("missing:", " ".join(missing)); sys.exit(1)
 PY
 

@@ -23,6 +23,7 @@
 #include "runner/ds/ds_builtin_args.h"
 #include "runner/file/file_builtins.h"
 #include "runner/host/frame_services.h"
+#include "runner/host/graphics_functions.h"
 #include "runner/host/host_seams.h"
 #include "runner/host/host_state.h"
 #include "runner/host/main_loop.h"
@@ -101,6 +102,9 @@ protected:
         // Animation curves: the built-ins, and the game's curves as its data file lists them.
         AnimCurve_RegisterFunctions(true);
         LoadGameCurves();
+        // The graphics family (draw state, text, colours): with no device nothing is drawn;
+        // tests that watch the draws replace the routines.
+        Graphics_RegisterFunctions();
         // The built-in variables (x, hspeed ..., room, fps ...) as start-up registers them.
         Variable_BuiltIn_Init();
         HostSeams_Install();

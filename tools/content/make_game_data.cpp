@@ -5,6 +5,9 @@
 // drawn and sounded here: the game's own art and sound are not ours), curves.json (animation
 // curves). fonts.json and shaders.json are read and checked but not written until the data file
 // has chunks for them.
+// drawn and sounded here: the game's own art and sound are not ours), fonts.json (DejaVu faces
+// rasterised here). curves.json and shaders.json are read and checked but not written until the
+// data file has chunks for them.
 // The code indices written are rows of this program's compiled-code registry, so it links the
 // same game code as the runner.
 #include <json-c/json.h>
@@ -23,6 +26,7 @@
 #include <vector>
 
 #include "runner/script/game_api/data_file_codes.h"
+#include "tools/content/font_sheets.h"
 #include "tools/content/placeholder_art.h"
 #include "tools/content/script_table.h"
 #include "tools/datafile/audio_chunks.h"
@@ -196,7 +200,36 @@ struct SpriteSource {
     float speed;
 };
 
-void WriteSpritesAndPages(DataFileBuilder& builder, const std::string& folder) {
+// --- fonts: the DejaVu faces Debian installs, rasterised here onto the sprites' pages ---
+
+constexpr const char* kFontFolder = "/usr/share/fonts/truetype/dejavu/";
+
+// fonts.json: each font's face (a file of kFontFolder) at its size, in its index's slot.
+std::vector<FontSheet> ReadFonts(const std::string& folder) {
+    Json json(folder + "/fonts.json");
+    std::vector<FontSheet> fonts;
+    std::vector<bool> taken;
+    for (json_object* f : Items(json.root, "fonts")) {
+        const int32_t index = int32_t(Int(f, "index", -1));
+        const std::string name = Text(f, "name"), face = Text(f, "face");
+        const double size = Real(f, "size", 0);
+        if (index < 0 || name.empty() || size <= 0) throw Fail(json.file + ": a font needs an index, a name and a size");
+        if (face.empty()) throw Fail(json.file + ": font " + name + " needs a face (a file of " + kFontFolder + ")");
+        if (size_t(index) >= taken.size()) taken.resize(size_t(index) + 1), fonts.resize(size_t(index) + 1, FontSheet{{}, PlaceholderImage(1, 1)});
+        if (taken[size_t(index)]) throw Fail(json.file + ": font index " + std::to_string(index) + " is taken twice");
+        taken[size_t(index)] = true;
+        try {
+            fonts[size_t(index)] = RasteriseFont(kFontFolder + face, name, float(size));
+        } catch (const std::exception& e) {
+            throw Fail(json.file + ": " + e.what());
+        }
+    }
+    for (size_t i = 0; i < fonts.size(); ++i)
+        if (!taken[i]) fonts[i].record.present = false;
+    return fonts;
+}
+
+void WriteSpritesAndPages(DataFileBuilder& builder, const std::string& folder, std::vector<FontSheet>& fonts) {
     Json json(folder + "/sprites.json");
     std::vector<SpriteSource> sources;
     int32_t slots = int32_t(Int(json.root, "slots", 0));
@@ -250,6 +283,8 @@ void WriteSpritesAndPages(DataFileBuilder& builder, const std::string& folder) {
         for (int32_t f = 0; f < sources[s].frames; ++f)
             frameEntries[s].push_back(place(DrawPlaceholderFrame(sources[s].width, sources[s].height, f, sources[s].frames,
                                                                  sources[s].label.empty() ? sources[s].name : sources[s].label)));
+    std::vector<size_t> fontEntries;
+    for (const FontSheet& font : fonts) fontEntries.push_back(font.record.present ? place(font.sheet) : blank);
     const std::vector<DataFileBuilder::Label> labels = builder.Tpag(entries);
 
     std::vector<SpriteRecord> sprites(static_cast<size_t>(count));
@@ -273,6 +308,12 @@ void WriteSpritesAndPages(DataFileBuilder& builder, const std::string& folder) {
         for (size_t entry : frameEntries[s]) record.frames.push_back(labels[entry]);
     }
     WriteSprites(builder, sprites);
+    std::vector<FontRecord> fontRecords;
+    for (size_t f = 0; f < fonts.size(); ++f) {
+        fontRecords.push_back(fonts[f].record);
+        fontRecords.back().page = labels[fontEntries[f]];
+    }
+    WriteFonts(builder, fontRecords);
 
     std::vector<DataFileBuilder::Texture> textures;
     for (const PlaceholderImage& page : pages) {
@@ -370,6 +411,7 @@ void WriteCurves(DataFileBuilder& builder, const std::string& folder) {
 // The families the data file cannot carry yet: read so that a broken source still fails here.
 void CheckPending(const std::string& folder) {
     for (const char* family : {"fonts", "shaders"}) {
+    for (const char* family : {"curves", "shaders"}) {
         Json json(folder + "/" + family + ".json");
         std::fprintf(stderr, "make_game_data: %zu %s read; the data file has no chunk for them yet\n",
                      Items(json.root, family).size(), family);
@@ -396,7 +438,8 @@ std::vector<uint8_t> Build(const std::string& folder) {
     std::string twice;
     if (!WriteScriptTable(builder, &twice)) throw Fail("compiled twice: " + twice);
     WriteSounds(builder, folder);
-    WriteSpritesAndPages(builder, folder);
+    std::vector<FontSheet> fonts = ReadFonts(folder);
+    WriteSpritesAndPages(builder, folder, fonts);
     WriteObjt(builder, objects.records);
     WriteCurves(builder, folder);
     WriteRoom(builder, rooms);
