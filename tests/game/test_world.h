@@ -21,10 +21,12 @@
 #include "runner/builtin/general_registration.h"
 #include "runner/builtin/misc_registration.h"
 #include "runner/ds/ds_builtin_args.h"
+#include "runner/ds/ds_core.h"
 #include "runner/file/file_builtins.h"
 #include "runner/host/frame_services.h"
 #include "runner/host/graphics_functions.h"
 #include "runner/host/host_seams.h"
+#include "runner/host/graphics_functions.h"
 #include "runner/host/host_state.h"
 #include "runner/host/main_loop.h"
 #include "runner/host/room_change.h"
@@ -52,6 +54,7 @@
 #include "runner/script/object/static_structs.h"
 #include "runner/sequence/anim_curve.h"
 #include "runner/sequence/animcurve_builtins.h"
+#include "runner/script/registry/function_registry.h"
 #include "runner/sprite/sprite_builtins.h"
 #include "runner/sprite/sprite_draw_builtins.h"
 #include "tests/script/gc_fixture.h"
@@ -98,6 +101,9 @@ protected:
         Game_RegisterFunctions();
         Sprite_RegisterFunctions(true);
         SpriteDraw_RegisterFunctions();
+        // The graphics family (text, surfaces, shapes): with no device, tests that draw replace
+        // the routines they watch.
+        Graphics_RegisterFunctions();
         SystemFunctions_Register();
         // Animation curves: the built-ins, and the game's curves as its data file lists them.
         AnimCurve_RegisterFunctions(true);
@@ -121,12 +127,25 @@ protected:
         PendingRoom = kPendingNone;
         g_Running = false;
         Instance_SetLastId(kFirstInstanceId);
+        AddMissingBuiltins();
         const CodeLinkResult linked = CompiledCode_LinkForTests();
         ASSERT_TRUE(linked.ok) << (linked.unresolvedFunction ? linked.unresolvedFunction : "");
         ASSERT_STREQ(NameFaults(), "");
         caller = NewStruct(4);
         Root("caller", caller);
         top = std::make_unique<zvs::Frame>("test", caller, caller);
+    }
+
+    // Built-ins the game's code names whose families this runner does not register yet: a row
+    // that raises when called, so that the code links; worlds that reach them replace the row.
+    static void AddMissingBuiltins() {
+        for (const char* name : {"animcurve_get_channel", "animcurve_channel_evaluate", "shader_set", "shader_reset"}) {
+            int32_t index;
+            if (!Function_Find(name, &index)) Function_Add(name, NotRegistered, -1, false);
+        }
+    }
+    static void NotRegistered(RValue&, QZObjectBase*, QZObjectBase*, int32_t, RValue*) {
+        Script_RuntimeError("the built-in is not registered in the test world");
     }
 
     void TearDown() override {
@@ -140,6 +159,11 @@ protected:
         // What the test made is unreachable now: collected here, each List gives its runner list
         // back, so that the next test starts with the runner's tables as empty as this one did.
         for (int32_t i = 0; i < 4; ++i) GC_Collect(4);
+        // What a test left in the runner's lists and maps (a map kept in a global) goes, and
+        // their handles start again from the first: a fight makes hundreds of lists.
+        Ds_DestroyAll();
+        g_DsLists.used = 0;
+        g_DsMaps.used = 0;
         Object_FreeEventLists();
         Object_FreeAll();
         Event_ResetState();
