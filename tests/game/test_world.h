@@ -26,7 +26,6 @@
 #include "runner/host/frame_services.h"
 #include "runner/host/graphics_functions.h"
 #include "runner/host/host_seams.h"
-#include "runner/host/graphics_functions.h"
 #include "runner/host/host_state.h"
 #include "runner/host/main_loop.h"
 #include "runner/host/room_change.h"
@@ -52,9 +51,9 @@
 #include "runner/script/game_api/game_api.h"
 #include "runner/script/object/js_protocol.h"
 #include "runner/script/object/static_structs.h"
+#include "runner/script/registry/function_registry.h"
 #include "runner/sequence/anim_curve.h"
 #include "runner/sequence/animcurve_builtins.h"
-#include "runner/script/registry/function_registry.h"
 #include "runner/sprite/sprite_builtins.h"
 #include "runner/sprite/sprite_draw_builtins.h"
 #include "tests/script/gc_fixture.h"
@@ -108,9 +107,6 @@ protected:
         // Animation curves: the built-ins, and the game's curves as its data file lists them.
         AnimCurve_RegisterFunctions(true);
         LoadGameCurves();
-        // The graphics family (draw state, text, colours): with no device nothing is drawn;
-        // tests that watch the draws replace the routines.
-        Graphics_RegisterFunctions();
         // The built-in variables (x, hspeed ..., room, fps ...) as start-up registers them.
         Variable_BuiltIn_Init();
         HostSeams_Install();
@@ -139,7 +135,7 @@ protected:
     // Built-ins the game's code names whose families this runner does not register yet: a row
     // that raises when called, so that the code links; worlds that reach them replace the row.
     static void AddMissingBuiltins() {
-        for (const char* name : {"animcurve_get_channel", "animcurve_channel_evaluate", "shader_set", "shader_reset"}) {
+        for (const char* name : {"shader_set", "shader_reset"}) {
             int32_t index;
             if (!Function_Find(name, &index)) Function_Add(name, NotRegistered, -1, false);
         }

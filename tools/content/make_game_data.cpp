@@ -2,12 +2,9 @@
 //   make_game_data <content folder> <data file>
 // game.json (header), objects.json (object types and the compiled function of each event),
 // rooms.json (rooms 0..3 with their placed instances), sprites.json and sounds.json (placeholders
-// drawn and sounded here: the game's own art and sound are not ours), curves.json (animation
-// curves). fonts.json and shaders.json are read and checked but not written until the data file
-// has chunks for them.
 // drawn and sounded here: the game's own art and sound are not ours), fonts.json (DejaVu faces
-// rasterised here). curves.json and shaders.json are read and checked but not written until the
-// data file has chunks for them.
+// rasterised here) and curves.json (animation curves). shaders.json is read and checked but not
+// written until the data file has a chunk for it.
 // The code indices written are rows of this program's compiled-code registry, so it links the
 // same game code as the runner.
 #include <json-c/json.h>
@@ -410,8 +407,7 @@ void WriteCurves(DataFileBuilder& builder, const std::string& folder) {
 
 // The families the data file cannot carry yet: read so that a broken source still fails here.
 void CheckPending(const std::string& folder) {
-    for (const char* family : {"fonts", "shaders"}) {
-    for (const char* family : {"curves", "shaders"}) {
+    for (const char* family : {"shaders"}) {
         Json json(folder + "/" + family + ".json");
         std::fprintf(stderr, "make_game_data: %zu %s read; the data file has no chunk for them yet\n",
                      Items(json.root, family).size(), family);
