@@ -156,6 +156,9 @@ struct GLDevice::Impl {
     GLuint samplers[8] = {};
     GLTexture frame;
     GLTexture* target = nullptr;
+    // What the draws bound on the first unit: making or filling a texture binds it there for the
+    // upload and puts this back, so the state the draws rely on is not changed under them.
+    GLuint unit0 = 0;
     GRTransformConstants transforms{};
     GRVertexMaterialConstants vertexMaterial{};
     GRLightingConstants lights{};
@@ -313,6 +316,7 @@ struct GLDevice::Impl {
         glBindTexture(GL_TEXTURE_2D, t.name);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        glBindTexture(GL_TEXTURE_2D, unit0);
         glGenFramebuffers(1, &t.framebuffer);
         glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.name, 0);
@@ -335,6 +339,7 @@ struct GLDevice::Impl {
         if (t.framebuffer) glDeleteFramebuffers(1, &t.framebuffer);
         if (t.depthBuffer) glDeleteRenderbuffers(1, &t.depthBuffer);
         if (t.name) glDeleteTextures(1, &t.name);
+        if (t.name && t.name == unit0) unit0 = 0;  // deleting a bound texture unbinds it
         t.framebuffer = t.depthBuffer = t.name = 0;
     }
 
@@ -418,6 +423,7 @@ GPUTexture* GLDevice::CreateTexture(int32_t width, int32_t height, int32_t level
         h = h > 1 ? h / 2 : 1;
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
+    glBindTexture(GL_TEXTURE_2D, d.unit0);
     t->width = width;
     t->height = height;
     t->levels = levels;
@@ -431,6 +437,7 @@ void GLDevice::UpdateTexture(GPUTexture* texture, int32_t level, int32_t x, int3
     if (!t) return;
     glBindTexture(GL_TEXTURE_2D, t->name);
     glTexSubImage2D(GL_TEXTURE_2D, level, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glBindTexture(GL_TEXTURE_2D, impl_->unit0);
     impl_->CheckError("UpdateTexture");
 }
 
@@ -443,8 +450,10 @@ void GLDevice::ReleaseTexture(GPUTexture* texture) {
 }
 
 void GLDevice::BindTexture(int32_t stage, GPUTexture* texture) {
+    const GLuint name = texture ? static_cast<GLTexture*>(texture)->name : 0;
+    if (stage == 0) impl_->unit0 = name;
     glActiveTexture(GLenum(GL_TEXTURE0 + stage));
-    glBindTexture(GL_TEXTURE_2D, texture ? static_cast<GLTexture*>(texture)->name : 0);
+    glBindTexture(GL_TEXTURE_2D, name);
     glActiveTexture(GL_TEXTURE0);
 }
 

@@ -11,6 +11,7 @@
 #include "runner/graphics/gl/egl_context.h"
 #include "runner/graphics/gl/gl_device.h"
 #include "runner/graphics/device_frame.h"
+#include "runner/graphics/draw_primitives.h"
 #include "runner/graphics/graphics_depth.h"
 #include "runner/graphics/image_decode.h"
 #include "runner/graphics/matrix_store.h"
@@ -273,4 +274,35 @@ TEST_F(GLGoldenTest, UserProgramsCompileOrNameTheStageThatFailed) {
 TEST_F(GLGoldenTest, TheDeviceNamesItsAdapter) {
     // What os_get_info and the display queries report as the adapter: the driver's own name.
     EXPECT_FALSE(device_->AdapterDescription().empty());
+}
+
+// Making or filling a texture binds it on the first unit; what the draws had bound there must
+// still be bound after, or a colour shape reads the new texture (black and clear) instead of white.
+TEST_F(GLGoldenTest, TextureUploadsLeaveTheDrawsBindingInPlace) {
+    const struct {
+        const char* what;
+        void (*make)(GLDevice*);
+    } cases[] = {
+        {"texture", [](GLDevice* d) { d->ReleaseTexture(d->CreateTexture(8, 8, 1, false, false)); }},
+        {"target", [](GLDevice* d) { d->ReleaseTexture(d->CreateTexture(8, 8, 1, true, false)); }},
+        {"update", [](GLDevice* d) {
+             GPUTexture* t = d->CreateTexture(8, 8, 1, false, false);
+             const std::vector<uint8_t> zeros(8 * 8 * 4, 0);
+             d->UpdateTexture(t, 0, 0, 0, 8, 8, zeros.data());
+             d->ReleaseTexture(t);
+         }},
+    };
+    for (const auto& c : cases) {
+        Draw_Clear(0x202020);
+        Draw_SetColour(0x00FF00);
+        Draw_Rectangle(0, 0, 8, 8, false);
+        VertexBuilder_Flush();
+        GPUTexture* kept = device_->CreateTexture(8, 8, 1, true, false);  // stays alive while drawing
+        c.make(device_);
+        Draw_Rectangle(16, 16, 24, 24, false);
+        const auto pixels = Read();
+        EXPECT_EQ(Pixel(pixels, 20, 20)[1], 255) << c.what;
+        EXPECT_EQ(Pixel(pixels, 20, 20)[3], 255) << c.what;
+        device_->ReleaseTexture(kept);
+    }
 }
