@@ -51,6 +51,8 @@
 #include "runner/script/object/static_structs.h"
 #include "runner/sequence/anim_curve.h"
 #include "runner/sequence/animcurve_builtins.h"
+#include "runner/sequence/timeline.h"
+#include "runner/sequence/timeline_builtins.h"
 #include "runner/sprite/sprite_builtins.h"
 #include "runner/sprite/sprite_draw_builtins.h"
 #include "tests/script/gc_fixture.h"
@@ -98,9 +100,11 @@ protected:
         Sprite_RegisterFunctions(true);
         SpriteDraw_RegisterFunctions();
         SystemFunctions_Register();
-        // Animation curves: the built-ins, and the game's curves as its data file lists them.
+        // Animation curves: the built-ins, and the game's curves as its data file lists them;
+        // timelines.
         AnimCurve_RegisterFunctions(true);
         LoadGameCurves();
+        TimeLine_RegisterFunctions();
         // The built-in variables (x, hspeed ..., room, fps ...) as start-up registers them.
         Variable_BuiltIn_Init();
         HostSeams_Install();
@@ -128,6 +132,7 @@ protected:
     void TearDown() override {
         top.reset();
         Sequence_ReleaseAll();
+        TimeLine_ReleaseAll();
         File_Shutdown();
         PendingRoom = kPendingNone;
         Room_FreeAll();
