@@ -17,6 +17,7 @@
 #include "runner/host/host_fonts.h"
 #include "runner/host/http_client.h"
 #include "runner/host/startup_services.h"
+#include "runner/instance/event_dispatch.h"
 #include "runner/instance/frame_passes.h"
 #include "runner/instance/instance.h"
 #include "runner/instance/object_builtins.h"
@@ -30,6 +31,8 @@
 #include "runner/script/registry/function_registry.h"
 #include "runner/sequence/anim_curve.h"
 #include "runner/sequence/animcurve_builtins.h"
+#include "runner/sequence/timeline.h"
+#include "runner/sequence/timeline_builtins.h"
 #include "runner/instance/collision_masks.h"
 #include "runner/sprite/asset_builtins.h"
 #include "runner/sprite/asset_lookup.h"
@@ -193,6 +196,7 @@ void HostSprites_Install() {
             Font_RegisterFunctions();
             ScriptAsset_RegisterFunctions();
             PathAsset_RegisterFunctions();
+            TimeLine_RegisterFunctions();
             Object_RegisterFunctions();
             RoomInfo_RegisterFunctions(DataFile_Header().version2);
             Asset_RegisterFunctions();
@@ -227,6 +231,26 @@ void HostSprites_Install() {
     if (!curves.name)
         curves = {AnimCurve_SlotCount, AnimCurve_GetName, [](std::vector<int32_t>* out) { AnimCurve_ListIds(out); }};
     if (!g_StartupServices.releaseAnimationCurves) g_StartupServices.releaseAnimationCurves = Sequence_ReleaseAll;
+    // Timelines: the store the instances' timeline pass and the timeline built-ins share.
+    AssetTable& timelines = g_AssetTables[ASSET_TIMELINE];
+    if (!timelines.name)
+        timelines = {TimeLine_Count, [](int32_t i) { return TimeLine_IsDefined(i) ? TimeLine_GetName(i) : nullptr; }};
+    if (!g_StartupServices.releaseTimelines) g_StartupServices.releaseTimelines = TimeLine_ReleaseAll;
+    TimelineServices& t = g_TimelineServices;
+    if (!t.exists) {
+        t.exists = TimeLine_IsDefined;
+        // A moment may delete its own timeline: every answer holds up without one.
+        static const CTimeLine none;
+        static constexpr auto Of = [](int32_t i) -> const CTimeLine& {
+            const CTimeLine* timeline = TimeLine_FromIndex(i);
+            return timeline ? *timeline : none;
+        };
+        t.momentCount = [](int32_t i) { return Of(i).GetMomentCount(); };
+        t.momentEntry = [](int32_t i, int32_t m) { return Of(i).MomentEntry(m); };
+        t.momentTime = [](int32_t i, int32_t m) { return float(Of(i).GetMomentTime(m)); };
+        t.firstMomentAtOrAfter = [](int32_t i, float at) { return Of(i).FirstMomentAtOrAfter(at); };
+        t.lastMomentAtOrBefore = [](int32_t i, float at) { return Of(i).LastMomentAtOrBefore(at); };
+    }
     // The texture built-ins' placeholder sprite, and the page a loading page borrows from it.
     if (!g_TextureBuiltinServices.spriteExists) g_TextureBuiltinServices.spriteExists = Sprite_Exists;
     if (!g_TexturePlaceholderServices.spriteFirstPage)

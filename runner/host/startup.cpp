@@ -685,6 +685,7 @@ void Runner_ReleaseForRelaunch() {
         Startup_Run("ReleaseFonts", s.releaseFonts);
         Startup_Run("ReleaseFileSlots", s.releaseFileSlots ? s.releaseFileSlots : File_Shutdown);
         Startup_Run("ReleaseSequences", s.releaseSequences);
+        Startup_Run("ReleaseTimelines", s.releaseTimelines);
         Startup_Step("DataFile_Release");
         DataFile_Release();
         pass.image.Release();

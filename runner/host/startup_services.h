@@ -83,6 +83,7 @@ struct StartupServices {
     void (*releaseFonts)() = nullptr;
     void (*releaseFileSlots)() = nullptr;
     void (*releaseSequences)() = nullptr;
+    void (*releaseTimelines)() = nullptr;
     void (*releaseProfiler)() = nullptr;
     void (*releaseAudioDevice)() = nullptr;
     void (*releaseGraphics)() = nullptr;

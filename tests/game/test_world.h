@@ -54,6 +54,8 @@
 #include "runner/script/registry/function_registry.h"
 #include "runner/sequence/anim_curve.h"
 #include "runner/sequence/animcurve_builtins.h"
+#include "runner/sequence/timeline.h"
+#include "runner/sequence/timeline_builtins.h"
 #include "runner/sprite/sprite_builtins.h"
 #include "runner/sprite/sprite_draw_builtins.h"
 #include "tests/script/gc_fixture.h"
@@ -104,9 +106,11 @@ protected:
         // the routines they watch.
         Graphics_RegisterFunctions();
         SystemFunctions_Register();
-        // Animation curves: the built-ins, and the game's curves as its data file lists them.
+        // Animation curves: the built-ins, and the game's curves as its data file lists them;
+        // timelines.
         AnimCurve_RegisterFunctions(true);
         LoadGameCurves();
+        TimeLine_RegisterFunctions();
         // The built-in variables (x, hspeed ..., room, fps ...) as start-up registers them.
         Variable_BuiltIn_Init();
         HostSeams_Install();
@@ -147,6 +151,7 @@ protected:
     void TearDown() override {
         top.reset();
         Sequence_ReleaseAll();
+        TimeLine_ReleaseAll();
         File_Shutdown();
         PendingRoom = kPendingNone;
         Room_FreeAll();

@@ -1,0 +1,52 @@
+// Timelines: assets listing moments, each a step and an action that an instance running the
+// timeline performs when its position passes the step. An action is an owned event (even entry),
+// a script (its index doubled plus 1) or nothing (0). The store keeps timelines by index with
+// their names; a deleted timeline leaves its slot empty so later indices stay.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class CTimeLine {
+public:
+    CTimeLine() = default;
+    virtual ~CTimeLine();
+    CTimeLine(const CTimeLine&) = delete;
+    CTimeLine& operator=(const CTimeLine&) = delete;
+
+    // Every moment gone: script entries dropped first, events deleted once.
+    void Clear();
+    int32_t GetMomentCount() const { return int32_t(steps.size()); }
+    // 0 out of range.
+    int32_t GetMomentTime(int32_t moment) const;
+    uintptr_t MomentEntry(int32_t moment) const;
+    // The moment with exactly that step, or -1.
+    int32_t FindMoment(int32_t step) const;
+    // Inserts a script moment in step order, or replaces the action of the moment at that step.
+    void SetScriptMoment(int32_t step, int32_t script);
+    // Removes the moment whose step equals step (nothing when there is none).
+    void ClearMoment(int32_t step);
+    // The first moment at or after t (the count past the last); the last at or before t (-1).
+    int32_t FirstMomentAtOrAfter(double t) const;
+    int32_t LastMomentAtOrBefore(double t) const;
+
+    std::vector<uintptr_t> actions;
+    std::vector<int32_t> steps;  // ascending, each once
+};
+
+// Tagged form of a script action.
+constexpr uintptr_t TimeLine_ScriptEntry(int32_t script) { return uintptr_t(intptr_t(script) * 2 + 1); }
+
+CTimeLine* TimeLine_FromIndex(int32_t index);
+bool TimeLine_IsDefined(int32_t index);
+int32_t TimeLine_Count();
+int32_t TimeLine_CountExisting();
+// "<undefined>" for an empty or out-of-range slot.
+const char* TimeLine_GetName(int32_t index);
+int32_t TimeLine_FindByName(const char* name);
+// Appends an empty timeline named "__newtimeline<index>"; its index.
+int32_t TimeLine_CreateNew();
+// Deletes the timeline; its slot stays, empty. False for no timeline there.
+bool TimeLine_Delete(int32_t index);
+// The end of a run: every timeline and name freed.
+void TimeLine_ReleaseAll();
