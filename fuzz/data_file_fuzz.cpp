@@ -19,6 +19,7 @@
 #include "runner/script/gc/gc.h"
 #include "runner/script/gc/object_container.h"
 #include "runner/script/registry/variable_registry.h"
+#include "runner/sequence/anim_curve.h"
 #include "runner/sprite/sprite_chunk.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -28,6 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Room_RegisterChunkReaders();
         Sprite_RegisterChunkReaders();
         Audio_RegisterChunkReaders();
+        Sequence_RegisterChunkReaders();
         Particle_RegisterChunkReaders();
         // Every streamed sound's own file is there, so the sound reader goes on past it.
         g_AudioHostServices.bundlePath = [](const char* name, std::string* path) {
@@ -51,6 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         LoadGame_PrePass(image.data(), uint32_t(image.size()));
         LoadGame_ProcessChunks(image.data(), uint32_t(image.size()));
         Room_FreeAll();
+        Sequence_ReleaseAll();
         Sprite_ResetForLoad();
         Audio_FreeSoundTables();
         AudioGroupTable_Clear();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tools/datafile/audio_chunks.h"
+#include "tools/datafile/curve_chunks.h"
 #include "tools/datafile/datafile_builder.h"
 #include "tools/datafile/language_chunks.h"
 #include "tools/datafile/particle_chunks.h"
@@ -87,6 +88,16 @@ int main(int argc, char** argv) {
         WriteLanguages(b, {"greet"}, {{"English", "GB", {"Hello"}}});
         WriteTags(b, {"seed"}, {{1, 0, {"seed"}}});
         ok &= Write(folder, "sprites.win", b);
+    }
+    {
+        // Animation curves: a Bezier channel with handles, a Catmull-Rom one, a nameless curve
+        // and an empty channel.
+        DataFileBuilder b;
+        b.Gen8(Header(15));
+        CurveChannelRecord bezier{"bend", 2, 4, {{0, 0, 0, 0, 0.3f, 1}, {1, 0, -0.3f, 1, 0, 0}}};
+        CurveChannelRecord spline{"y", 1, 3, {{0, 0}, {0.5f, 4}, {1, 1}}};
+        WriteAcrv(b, {{"acSeed", {bezier, spline, {}}}, {"", {}}});
+        ok &= Write(folder, "curves.win", b);
     }
     {
         // Sounds of every kind over two groups, with group 0's data.
