@@ -1,5 +1,6 @@
 #include "runner/host/particle_host.h"
 
+#include "runner/fx/legacy_effect.h"
 #include "runner/graphics/particle/particle.h"
 #include "runner/graphics/particle/particle_assets.h"
 #include "runner/graphics/particle/particle_builtins.h"
@@ -22,6 +23,30 @@ void ParticleHost_Install() {
             TextureImageInfo info{};
             return EmbeddedData_Get(shape, &info);
         };
+    // The legacy effects draw with particles and register after the particle built-ins.
+    if (!g_ParticleLegacyEffectRegistrar) g_ParticleLegacyEffectRegistrar = LegacyEffect_RegisterFunctions;
+    LegacyEffectParticles& e = g_LegacyEffectParticles;
+    if (!e.systemExists) {
+        e.systemExists = ParticleSystem_Exists;
+        e.systemCreate = ParticleSystem_Create;
+        e.systemSetDepth = ParticleSystem_SetDepth;
+        e.systemClearParticles = ParticleSystem_ClearParticles;
+        e.typeCreate = ParticleType_Create;
+        e.typeShape = ParticleType_SetShape;
+        e.typeSize = ParticleType_SetSize;
+        e.typeScale = ParticleType_SetScale;
+        e.typeOrientation = ParticleType_SetOrientation;
+        e.typeDirection = ParticleType_SetDirection;
+        e.typeSpeed = ParticleType_SetSpeed;
+        e.typeGravity = ParticleType_SetGravity;
+        e.typeAlpha1 = ParticleType_SetAlpha1;
+        e.typeAlpha2 = ParticleType_SetAlpha2;
+        e.typeAlpha3 = ParticleType_SetAlpha3;
+        e.typeLife = ParticleType_SetLife;
+        e.createParticles = [](int32_t system, float x, float y, int32_t type, int32_t count, uint32_t colour) {
+            ParticleSystem_CreateParticles(system, x, y, type, colour, count);
+        };
+    }
     FrameServices& f = g_FrameServices;
     if (!f.particles) f.particles = ParticleSystem_UpdateAll;
     if (!f.particleDepthChanged) f.particleDepthChanged = ParticleSystem_RelayerAtDepth;

@@ -107,6 +107,15 @@ extern ParticleServices g_ParticleServices;
 
 constexpr int32_t kParticleShapes = 14;
 
+// A number truncated toward zero into an int32, saturating, NaN as 0: scripts and data files may
+// hand over any float.
+inline int32_t Particle_ToInt(double v) {
+    if (!(v == v)) return 0;
+    if (v >= 2147483647.0) return 2147483647;
+    if (v <= -2147483648.0) return -2147483647 - 1;
+    return int32_t(v);
+}
+
 // --- tables ---
 void Particle_Init();
 ParticleType* ParticleType_Get(int32_t index);

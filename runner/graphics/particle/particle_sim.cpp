@@ -226,8 +226,8 @@ void ParticleSystem_AddParticles(ParticleSystem* system, ParticleList& list, flo
         p.speed = range(t->speed_min, t->speed_max);
         p.direction = range(t->dir_min, t->dir_max);
         p.angle = range(t->ang_min, t->ang_max);
-        p.life = t->life_max - t->life_min > 0 ? int32_t(t->life_min + Random_Real(1) * (t->life_max - t->life_min))
-                                              : t->life_min;
+        const double lifeRange = double(t->life_max) - double(t->life_min);
+        p.life = lifeRange > 0 ? Particle_ToInt(t->life_min + Random_Real(1) * lifeRange) : t->life_min;
         p.age = 0;
         Particle_UpdateColour(p, *t);
         p.alpha = t->alpha1;
@@ -249,13 +249,13 @@ void ParticleEmitter_Stream(ParticleSystem* system, ParticleList& list, float le
     if (relative) number = float(double(width) * height * number * 0.00003);
     if (number < 0) {
         // One particle with a chance of 1 in -number; a chance above 1 (-1 < number < 0) is 1.
-        const int32_t odds = int32_t(-number);
+        const int32_t odds = Particle_ToInt(-double(number));
         if (odds >= 1 && Random_Int(odds) != 0) return;
         number = 1;
     }
-    int32_t n = int32_t(number);
-    const float fraction = number - float(n);
-    if (fraction > 0 && Random_Real(1) <= fraction) ++n;
+    int32_t n = Particle_ToInt(number);
+    const double fraction = double(number) - double(n);
+    if (fraction > 0 && fraction < 1 && Random_Real(1) <= fraction) ++n;
     if (n <= 0) return;
     if (size_t(list.count) + size_t(n) >= list.records.size()) list.records.resize(size_t(list.count) + n + 100);
     float ox = left, oy = top, ax = width, ay = 0, bx = 0, by = height;

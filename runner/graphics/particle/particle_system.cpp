@@ -61,7 +61,7 @@ void PlaceAtDepth(int32_t index, ParticleSystem* s) {
     CRoom* room = Room_Current();
     if (!room) return;
     CLayerParticleElement* e = NewElement(index);
-    const int32_t id = Layer_AddElementAtDepth(room, int32_t(s->depth), e, false, true);
+    const int32_t id = Layer_AddElementAtDepth(room, Particle_ToInt(s->depth), e, false, true);
     if (id < 0) {
         ElementPool_Return(e);
         return;
@@ -505,7 +505,7 @@ void Particle_RoomStart() {
         if (!s || s->element != -1) continue;
         if (!s->rememberedLayer.empty()) {
             CLayer* layer = Layer_FindByName(room, s->rememberedLayer.c_str());
-            if (!layer) layer = Layer_CreateNamed(room, int32_t(s->depth), s->rememberedLayer.c_str());
+            if (!layer) layer = Layer_CreateNamed(room, Particle_ToInt(s->depth), s->rememberedLayer.c_str());
             CLayerParticleElement* e = NewElement(int32_t(i));
             const int32_t id = layer ? Layer_AddElement(room, layer, e, false) : -1;
             if (id < 0) ElementPool_Return(e);
@@ -594,7 +594,7 @@ double RollCountdown(double a, double b, int32_t unit) {
     const double lo = std::min(a, b), hi = std::max(a, b);
     if (lo == hi) return lo;
     if (unit == 1) {
-        const int32_t span = int32_t(hi - lo);
+        const int32_t span = Particle_ToInt(hi - lo);
         return span < 1 ? lo : lo + Random_Int(span);
     }
     return lo + Random_Real(hi - lo);

@@ -197,6 +197,35 @@ TEST_F(ParticleBuiltins, RoomChanges) {
     EXPECT_EQ(ParticleSystem_GetLayer(persistent), layer->id);
 }
 
+TEST_F(ParticleBuiltins, ARoomElementStartsItsSystemFromTheAsset) {
+    ParticleEmitterRecord em;
+    em.name = "e";
+    DataFileBuilder b;
+    WriteParticleEmitters(b, {em, em});
+    WriteParticleSystems(b, {{"ps", true, 0, 0, 0, false, {0, 1}}});
+    std::vector<uint8_t> image = b.Build();
+    const auto [pe, peLength] = frame_test::FindChunk(image, "PSEM");
+    const auto [ps, psLength] = frame_test::FindChunk(image, "PSYS");
+    ASSERT_TRUE(ParticleEmitter_LoadChunk(image.data(), uint32_t(image.size()), image.data() + pe, peLength));
+    ASSERT_TRUE(ParticleSystem_LoadChunk(image.data(), uint32_t(image.size()), image.data() + ps, psLength));
+
+    CLayer* layer = Layer_FindById(room, int32_t(deep));
+    auto* element = ElementPool_TakeAs<CLayerParticleElement>(kElementParticleSystem);
+    element->asset = 0;
+    ASSERT_GE(Layer_AddElement(room, layer, element, true), 0);
+    const int32_t system = element->systemId;
+    ASSERT_TRUE(ParticleSystem_Exists(system));
+    EXPECT_EQ(ParticleSystem_Get(system)->emitters.size(), 2u);
+    EXPECT_EQ(ParticleSystem_Get(system)->depth, 100);
+    EXPECT_EQ(ParticleSystem_GetLayer(system), int32_t(deep));
+
+    // At room end the system goes and the room's element stays, ready to start it again.
+    Particle_RoomEnd();
+    EXPECT_FALSE(ParticleSystem_Exists(system));
+    EXPECT_EQ(Layer_FindElementById(room, element->id), element);
+    EXPECT_EQ(element->systemId, -1);
+}
+
 TEST_F(ParticleBuiltins, InformationStructs) {
     const int32_t s = NewSystem();
     Call("part_system_position", {Sys(s), Num(3.5), Num(4)});

@@ -6,6 +6,7 @@
 #include "runner/graphics/particle/particle.h"
 #include "runner/graphics/particle/particle_builtins.h"
 #include "runner/room/layer.h"
+#include "runner/sprite/sprite.h"
 #include "runner/graphics/textured_quad.h"
 #include "runner/platform/random.h"
 #include "tests/graphics/graphics_fixture.h"
@@ -131,6 +132,39 @@ TEST_F(ParticleDraw, AdditiveParticlesThenNormalOnes) {
     ParticleSystem_CreateTypeParticles(system, 10, 10, glow, 1);
     Draw();
     for (int i = 0; i < 4; ++i) EXPECT_EQ(RenderStateManager::GetRenderState(slots[i]), before[i]);
+}
+
+TEST_F(ParticleDraw, SpriteParticlesAnimateAsTheyDraw) {
+    const int32_t sprite = Sprite_AddNew();
+    Sprite_FromIndex(sprite)->frameCount = 4;
+    struct Case {
+        const char* name;
+        bool stretch;
+        int draws;
+        float subimage;
+    };
+    // Life 10, age 5: stretched over the life it is half way through its 4 frames; otherwise
+    // one frame a draw.
+    const Case cases[] = {{"stretched", true, 2, 2}, {"one a draw", false, 3, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ParticleSystem_ClearParticles(system);
+        ParticleType_SetSprite(type, sprite, true, c.stretch, false);
+        ParticleType_SetLife(type, 10, 10);
+        ParticleSystem_CreateTypeParticles(system, 10, 10, type, 1);
+        for (int i = 0; i < 5; ++i) ParticleSystem_Update(system);
+        for (int i = 0; i < c.draws; ++i) Draw();
+        EXPECT_FLOAT_EQ(ParticleSystem_Get(system)->emitters[0]->particles.records[0].subimage, c.subimage);
+    }
+    // A sprite without frames ends the list: the shape particle after it is not drawn.
+    Sprite_FromIndex(sprite)->frameCount = 0;
+    const int32_t disk = ParticleType_Create();
+    ParticleType_SetShape(disk, 1);
+    ParticleSystem_CreateTypeParticles(system, 50, 50, disk, 1);
+    device.ClearLog();
+    Draw();
+    EXPECT_EQ(device.draws.size(), 0u);
+    Sprite_DeleteAll();
 }
 
 TEST_F(ParticleDraw, LayerElementsPlaceTheirSystem) {

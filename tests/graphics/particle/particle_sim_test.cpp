@@ -293,6 +293,12 @@ TEST_F(ParticleSim, FractionalAndNegativeNumbersAreChances) {
     Random_GetState(&afterFraction);
     EXPECT_EQ(Count(), 2);
     EXPECT_EQ(std::memcmp(&afterOne, &afterFraction, sizeof afterOne), 0);
+
+    // Numbers past any int: not a number emits nothing, a huge negative one is a tiny chance.
+    ParticleSystem_ClearParticles(system);
+    ParticleEmitter_Burst(system, e, type, std::nanf(""));
+    ParticleEmitter_Burst(system, e, type, -1e30f);
+    EXPECT_EQ(Count(), 0);
 }
 
 TEST_F(ParticleSim, DelaysAndIntervals) {
@@ -337,6 +343,9 @@ TEST_F(ParticleSim, DelaysAndIntervals) {
     ParticleEmitter_SetDelay(system, e, 2, 5, 1);
     EXPECT_GE(em->delayCountdown, 2);
     EXPECT_LT(em->delayCountdown, 5);
+    ParticleEmitter_SetDelay(system, e, 0, 1e30f, 1);
+    EXPECT_GE(em->delayCountdown, 0);
+    EXPECT_LT(em->delayCountdown, 2147483648.0);
 }
 
 TEST_F(ParticleSim, SecondsCountFrameTime) {
