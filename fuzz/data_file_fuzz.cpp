@@ -10,6 +10,8 @@
 #include "runner/audio/core/audio_core_state.h"
 #include "runner/audio/core/audio_group.h"
 #include "runner/datafile/data_file.h"
+#include "runner/fx/effect_chunk.h"
+#include "runner/fx/effects_manager.h"
 #include "runner/room/room.h"
 #include "runner/room/room_chunk.h"
 #include "runner/script/error/console.h"
@@ -26,6 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Room_RegisterChunkReaders();
         Sprite_RegisterChunkReaders();
         Audio_RegisterChunkReaders();
+        Effect_RegisterChunkReaders();
         // Every streamed sound's own file is there, so the sound reader goes on past it.
         g_AudioHostServices.bundlePath = [](const char* name, std::string* path) {
             *path = name;
@@ -51,6 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Sprite_ResetForLoad();
         Audio_FreeSoundTables();
         AudioGroupTable_Clear();
+        g_EffectsManager.Reset();
         DataFile_Release();
         DebugInfo_Load(std::vector<uint8_t>(data, data + size));
         Code_GetCompiledEntry(0);
