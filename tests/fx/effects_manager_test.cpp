@@ -73,7 +73,7 @@ protected:
         *object.obj->GetOrCreateNamedVariable("step") = method;
         method.InitObject(JS_NewFunctionObject(CountRoomStart, 0, false));
         *object.obj->GetOrCreateNamedVariable("room_start") = method;
-        return new EffectInstance(object.obj, g_EffectsManager.FindDefinition("effect_counting"));
+        return new EffectInstance(object.obj, g_EffectsManager.FindShared("effect_counting"));
     }
     static void Put(CLayer* layer, EffectInstance* effect) {
         RValue v;
