@@ -38,6 +38,7 @@
 #include "runner/instance/instance_commands.h"
 #include "runner/instance/mp_grid.h"
 #include "runner/instance/path_table.h"
+#include "runner/host/particle_host.h"
 #include "runner/instance/room_slots.h"
 #include "runner/instance/variables/builtin_variables_init.h"
 #include "runner/room/room.h"
@@ -172,6 +173,7 @@ void HostSeams_Install() {
     g_CollisionMasks.legacyBoxes = [] { return GameOptions_Settings().collisionFarEdges; };
     HostSprites_Install();
     TilemapDraw_Install();
+    ParticleHost_Install();
     HostEffects_Install();
     // Drawing: the room frame at the frame loop's draw step, and view_current from it.
     if (!g_FrameServices.drawRoom) g_FrameServices.drawRoom = DrawRoom;
