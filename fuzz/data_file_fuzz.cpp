@@ -10,6 +10,8 @@
 #include "runner/audio/core/audio_core_state.h"
 #include "runner/audio/core/audio_group.h"
 #include "runner/datafile/data_file.h"
+#include "runner/fx/effect_chunk.h"
+#include "runner/fx/effects_manager.h"
 #include "runner/graphics/particle/particle.h"
 #include "runner/graphics/particle/particle_assets.h"
 #include "runner/room/room.h"
@@ -29,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Room_RegisterChunkReaders();
         Sprite_RegisterChunkReaders();
         Audio_RegisterChunkReaders();
+        Effect_RegisterChunkReaders();
         Sequence_RegisterChunkReaders();
         Particle_RegisterChunkReaders();
         // Every streamed sound's own file is there, so the sound reader goes on past it.
@@ -57,6 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Sprite_ResetForLoad();
         Audio_FreeSoundTables();
         AudioGroupTable_Clear();
+        g_EffectsManager.Reset();
         ParticleAssets_Forget();
         Particle_Init();
         DataFile_Release();

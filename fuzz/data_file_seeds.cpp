@@ -7,6 +7,7 @@
 #include "tools/datafile/audio_chunks.h"
 #include "tools/datafile/curve_chunks.h"
 #include "tools/datafile/datafile_builder.h"
+#include "tools/datafile/effect_chunks.h"
 #include "tools/datafile/language_chunks.h"
 #include "tools/datafile/particle_chunks.h"
 #include "tools/datafile/room_chunks.h"
@@ -88,6 +89,20 @@ int main(int argc, char** argv) {
         WriteLanguages(b, {"greet"}, {{"English", "GB", {"Hello"}}});
         WriteTags(b, {"seed"}, {{1, 0, {"seed"}}});
         ok &= Write(folder, "sprites.win", b);
+    }
+    {
+        // Effect definitions: a filter with every parameter kind and a malformed one, and an
+        // effect.
+        DataFileBuilder b;
+        b.Gen8(DataFileBuilder::Header{});
+        WriteEffects(b, {{"_filter_wave",
+                          R"({"name":"filter_wave","type":"filter","parameters":[)"
+                          R"({"name":"amp","type":"float","elements":4,"arraysize":2,"defaults":[1,2],"min":[0],"max":[5]},)"
+                          R"({"name":"on","type":"bool","elements":1,"default":true},)"
+                          R"({"name":"n","type":"int","elements":1,"default":3},)"
+                          R"({"name":"tex","type":"sampler","elements":1,"default":"spr","options":"repeat|filter"},7]})"},
+                         {"effect_rain", R"({"name":"effect_rain","type":"effect"})"}});
+        ok &= Write(folder, "effects.win", b);
     }
     {
         // Animation curves: a Bezier channel with handles, a Catmull-Rom one, a nameless curve

@@ -153,8 +153,8 @@ using namespace effects_manager_cpp;
 
 // --- EffectInstance ---
 
-EffectInstance::EffectInstance(QZObjectBase* object, const EffectDefinition* d)
-    : QZObjectBase(0, VALUE_UNSET), effectObject(object), definition(d) {
+EffectInstance::EffectInstance(QZObjectBase* object, std::shared_ptr<const EffectDefinition> d)
+    : QZObjectBase(0, VALUE_UNSET), effectObject(object), definitionOwner(std::move(d)), definition(definitionOwner.get()) {
     objectKind = OBJECT_KIND_EFFECT_INSTANCE;
     GC_RegisterObject(this);
     runningId = g_nextRunningId;
@@ -265,8 +265,8 @@ RValue* EffectInstance::GetSingleLayer(const char* member) {
 
 // --- FilterHost ---
 
-FilterHost::FilterHost(const ShaderRecord* s, const EffectDefinition* d)
-    : QZObjectBase(0, VALUE_UNSET), shader(s), definition(d) {
+FilterHost::FilterHost(const ShaderRecord* s, std::shared_ptr<const EffectDefinition> d)
+    : QZObjectBase(0, VALUE_UNSET), shader(s), definitionOwner(std::move(d)), definition(definitionOwner.get()) {
     objectKind = OBJECT_KIND_FILTER_HOST;
     GC_RegisterObject(this);
     InitNativeClass(&g_filterHostPrototype, "FilterHost", "FilterHostPrototype", nullptr, 0);
@@ -318,24 +318,23 @@ void FilterHost::FreeDeferred(bool keepSmallMap, GCReleaseList* list) {
 // --- the manager ---
 
 void EffectsManager::AddDefinition(const char* name, std::unique_ptr<EffectDefinition> definition) {
-    definitions[name ? name : ""] = std::move(definition);
+    definitions[name ? name : ""] = std::shared_ptr<EffectDefinition>(std::move(definition));
 }
 
-EffectDefinition* EffectsManager::FindDefinition(const char* name) {
+std::shared_ptr<EffectDefinition> EffectsManager::FindShared(const char* name) {
     const std::string key = name ? name : "";
-    if (auto it = definitions.find(key); it != definitions.end()) return it->second.get();
+    if (auto it = definitions.find(key); it != definitions.end()) return it->second;
     const int32_t id = Variable_FindId((key + "_info").c_str());
     RValue* info = id >= 0 ? GlobalStruct_Get()->FindVariable(id) : nullptr;
     if (info && info->Kind() != VALUE_UNSET) {
         const char* text = RValue_StringText(*info);
         DebugConsole_Output("Info string found for filter/effect \"%s\":\n%s\n", key.c_str(), text ? text : "");
-        auto parsed = std::make_unique<EffectDefinition>();
-        EffectDefinition* d = parsed.get();
-        definitions[key] = std::move(parsed);
-        EffectDefinition_Parse(d, text ? text : "");
-        return d;
+        auto parsed = std::make_shared<EffectDefinition>();
+        definitions[key] = parsed;
+        EffectDefinition_Parse(parsed.get(), text ? text : "");
+        return parsed;
     }
-    auto made = std::make_unique<EffectDefinition>();
+    auto made = std::make_shared<EffectDefinition>();
     made->name = made->displayName = key;
     if (StartsWith(key.c_str(), "effect_") || StartsWith(key.c_str(), "_effect_")) {
         made->type = kEffectTypeEffect;
@@ -344,13 +343,12 @@ EffectDefinition* EffectsManager::FindDefinition(const char* name) {
         made->type = kEffectTypeFilter;
         made->shaderName = key + "_shader";
     }
-    EffectDefinition* d = made.get();
-    definitions[key] = std::move(made);
-    return d;
+    definitions[key] = made;
+    return made;
 }
 
 EffectInstance* EffectsManager::CreateEffect(const char* name) {
-    const EffectDefinition* d = FindDefinition(name);
+    const std::shared_ptr<EffectDefinition> d = FindShared(name);
     RValue object;
     object.InitUndefined();
     if (d->type == kEffectTypeEffect) {

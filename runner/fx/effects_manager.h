@@ -33,7 +33,7 @@ extern FxServices g_FxServices;
 // The object scripts hold for one effect (object kind 22).
 class EffectInstance final : public QZObjectBase {
 public:
-    EffectInstance(QZObjectBase* effectObject, const EffectDefinition* definition);
+    EffectInstance(QZObjectBase* effectObject, std::shared_ptr<const EffectDefinition> definition);
     bool Mark(uint32_t* bitmap, int32_t bitCount) override;
     void Free(bool keepSmallMap) override;
     void FreeDeferred(bool keepSmallMap, GCReleaseList* list) override;
@@ -55,6 +55,8 @@ public:
     RValue* GetSingleLayer(const char* member);
 
     QZObjectBase* effectObject;
+    // Shared with the definition map: a definition replaced while effects use it lives on.
+    std::shared_ptr<const EffectDefinition> definitionOwner;
     const EffectDefinition* definition;
     int32_t runningId;
     int32_t lastStepFrame = -1;
@@ -63,7 +65,7 @@ public:
 // The effect object of a filter (object kind 21): its shader and the uniform handles it writes.
 class FilterHost final : public QZObjectBase {
 public:
-    FilterHost(const ShaderRecord* shader, const EffectDefinition* definition);
+    FilterHost(const ShaderRecord* shader, std::shared_ptr<const EffectDefinition> definition);
     void Free(bool keepSmallMap) override;
     void FreeDeferred(bool keepSmallMap, GCReleaseList* list) override;
 
@@ -74,6 +76,7 @@ public:
 
     enum { kTime, kPTime, kSurfaceDimensions, kSurfaceTexelSize, kCamOffset, kPreMultiplyAlpha, kUniformCount };
     const ShaderRecord* shader;
+    std::shared_ptr<const EffectDefinition> definitionOwner;
     const EffectDefinition* definition;
     int32_t tempSurface = -1;
     int64_t startTime = -1;
@@ -93,7 +96,8 @@ struct TempSurface {
 class EffectsManager {
 public:
     void AddDefinition(const char* name, std::unique_ptr<EffectDefinition> definition);
-    EffectDefinition* FindDefinition(const char* name);
+    EffectDefinition* FindDefinition(const char* name) { return FindShared(name).get(); }
+    std::shared_ptr<EffectDefinition> FindShared(const char* name);
     EffectInstance* CreateEffect(const char* name);
     void Init();
     void CreateLayerEffect(CRoom* room, CLayer* layer);
@@ -104,7 +108,7 @@ public:
     // Everything back to a fresh process (tests, relaunch).
     void Reset();
 
-    std::unordered_map<std::string, std::unique_ptr<EffectDefinition>> definitions;
+    std::unordered_map<std::string, std::shared_ptr<EffectDefinition>> definitions;
     QZObjectBase* hiddenInstance = nullptr;
     std::vector<TempSurface> pool;
     int32_t frame = 0;

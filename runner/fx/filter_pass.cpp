@@ -87,7 +87,7 @@ void WriteParameters(FilterHost* host) {
             const SpriteFrameRef frame = sprite->GetFrameTPE(0);
             const int32_t page = frame.entry ? frame.entry->page : frame.page;
             if (DeviceTexture* texture = page >= 0 ? Texture_GetDeviceTexture(page) : nullptr)
-                RSM::SetTexture(handle, texture);
+                GR_SetTexture(handle, texture);
             SetFloats(host->paramDimensions[i], {double(sprite->width), double(sprite->height)});
             SetFloats(host->paramTexelSizes[i], {Inverse(sprite->width), Inverse(sprite->height)});
             RSM::SetSamplerState(handle, kSamplerAddressU, p.repeat ? 0 : 1);
@@ -100,10 +100,15 @@ void WriteParameters(FilterHost* host) {
         const bool real = p.kind == kEffectParamFloat;
         if (member->Kind() == VALUE_ARRAY && member->arr) {
             const RefArray* array = member->arr;
-            std::vector<double> values(size_t(array->length));
-            for (int32_t k = 0; k < array->length; ++k) values[size_t(k)] = array->elements[k].AsReal();
-            if (real) Shader_SetUniformFloats(handle, array->length, values.data());
-            else Shader_SetUniformInts(handle, array->length, values.data());
+            if (real) {
+                std::vector<float> values(size_t(array->length));
+                for (int32_t k = 0; k < array->length; ++k) values[size_t(k)] = float(array->elements[k].AsReal());
+                Shader_SetUniformFArray(handle, array->length, values.data());
+            } else {
+                std::vector<int32_t> values(size_t(array->length));
+                for (int32_t k = 0; k < array->length; ++k) values[size_t(k)] = array->elements[k].AsInt32();
+                Shader_SetUniformIArray(handle, array->length, values.data());
+            }
         } else {
             const double value = member->AsReal();
             if (real) Shader_SetUniformFloats(handle, 1, &value);
@@ -129,19 +134,19 @@ void FilterHost::BeginLayer(int32_t eventType, int32_t eventSubtype) {
     tempSurface = g_EffectsManager.AcquireTempSurface(width, height);
     Graphics_GetMatrix(kMatrixWorld, savedWorld.data());
     Graphics_GetMatrix(kMatrixView, savedView.data());
-    GRMatrix projection, flipped;
-    Graphics_GetMatrix(kMatrixProjection, projection.data());
-    GRMatrix flip = Matrix_Identity();
-    flip[5] = -1;
-    Matrix_Multiply(flipped.data(), projection.data(), flip.data());
-    savedProjection = projection;
+    Graphics_GetMatrix(kMatrixProjection, savedProjection.data());
     Surface_PushTarget(0, tempSurface);
     Draw_ClearAlpha(0, 0);
+    // The layer draws into the temporary surface exactly as it would have drawn into the target:
+    // surface targets keep the top-left origin of the window here, so the projection is kept as
+    // it is (no flip for the surface).
     Graphics_SetMatrix(kMatrixWorld, savedWorld.data());
     if (CCamera* camera = Camera_GetInternal()) {
         camera->SetViewMatrix(savedView.data());
-        camera->SetProjMatrix(flipped.data());
+        camera->SetProjMatrix(savedProjection.data());
         camera->Apply();
+    } else {
+        Graphics_SetMatrices(savedWorld.data(), savedView.data(), savedProjection.data());
     }
     RSM::PushState();
     if (RSM::GetRenderState(kRsSeparateAlpha) == 0 && RSM::GetRenderState(kRsSrcBlend) == kBlendSrcAlpha &&
@@ -166,6 +171,8 @@ void FilterHost::ApplyFilter(int32_t eventType, int32_t eventSubtype) {
             camera->SetViewMatrix(savedView.data());
             camera->SetProjMatrix(savedProjection.data());
             camera->Apply();
+        } else {
+            Graphics_SetMatrices(savedWorld.data(), savedView.data(), savedProjection.data());
         }
         source = tempSurface;
     }

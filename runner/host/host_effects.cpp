@@ -3,10 +3,27 @@
 #include "runner/fx/effect_chunk.h"
 #include "runner/fx/effects_manager.h"
 #include "runner/fx/legacy_effect.h"
+#include "runner/graphics/particle/particle.h"
+#include "runner/graphics/particle/particle_builtins.h"
 #include "runner/host/frame_services.h"
+#include "runner/host/startup_services.h"
 #include "runner/room/layer_draw.h"
 
+namespace host_effects_cpp {
+
+// The particle release the start-up ran before: the one-call effects' systems and types go with
+// the particles.
+void (*g_releaseParticles)() = nullptr;
+
+void ReleaseParticles() {
+    if (g_releaseParticles) g_releaseParticles();
+    LegacyEffect_Reset();
+}
+
+}  // namespace host_effects_cpp
+
 void HostEffects_Install() {
+    using namespace host_effects_cpp;
     Effect_RegisterChunkReaders();
     if (!g_LayerDrawHooks.effectHook) g_LayerDrawHooks.effectHook = Effects_LayerDrawHook;
     FrameServices& s = g_FrameServices;
@@ -15,4 +32,34 @@ void HostEffects_Install() {
     if (!s.layerEffectsRoomStart) s.layerEffectsRoomStart = [] { Effects_CallRoomHook("room_start", nullptr, false); };
     if (!s.layerEffectsRoomEnd) s.layerEffectsRoomEnd = [] { Effects_CallRoomHook("room_end", nullptr, false); };
     if (!s.clearLegacyEffects) s.clearLegacyEffects = LegacyEffect_ClearSystems;
+
+    // The one-call effects over the particle engine, registered at the end of its family.
+    LegacyEffectParticles& p = g_LegacyEffectParticles;
+    if (!p.systemCreate) {
+        p.systemExists = ParticleSystem_Exists;
+        p.systemCreate = ParticleSystem_Create;
+        p.systemSetDepth = ParticleSystem_SetDepth;
+        p.systemClearParticles = ParticleSystem_ClearParticles;
+        p.typeCreate = ParticleType_Create;
+        p.typeShape = ParticleType_SetShape;
+        p.typeSize = ParticleType_SetSize;
+        p.typeScale = ParticleType_SetScale;
+        p.typeOrientation = ParticleType_SetOrientation;
+        p.typeDirection = ParticleType_SetDirection;
+        p.typeSpeed = ParticleType_SetSpeed;
+        p.typeGravity = ParticleType_SetGravity;
+        p.typeAlpha1 = ParticleType_SetAlpha1;
+        p.typeAlpha2 = ParticleType_SetAlpha2;
+        p.typeAlpha3 = ParticleType_SetAlpha3;
+        p.typeLife = ParticleType_SetLife;
+        p.createParticles = [](int32_t system, float x, float y, int32_t type, int32_t count, uint32_t colour) {
+            ParticleSystem_CreateParticles(system, x, y, type, colour, count);
+        };
+    }
+    if (!g_ParticleLegacyEffectRegistrar) g_ParticleLegacyEffectRegistrar = LegacyEffect_RegisterFunctions;
+    StartupServices& start = g_StartupServices;
+    if (start.clearParticles != ReleaseParticles) {
+        g_releaseParticles = start.clearParticles;
+        start.clearParticles = ReleaseParticles;
+    }
 }

@@ -3,6 +3,8 @@
 // brackets and the release at game end.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "runner/graphics/matrix_store.h"
 #include "runner/graphics/recording/recording_device.h"
 #include "runner/graphics/render_state_manager.h"
@@ -16,6 +18,7 @@
 #include "runner/instance/event_dispatch.h"
 #include "runner/script/object/js_protocol.h"
 #include "tests/fx/fx_fixture.h"
+#include "tests/graphics/shader_blob.h"
 
 namespace fx_test {
 namespace effects_manager_test {
@@ -49,6 +52,9 @@ protected:
     }
     void TearDown() override {
         g_EffectsManager.Reset();
+        Shader_SetCurrent(nullptr);
+        Shader_DeleteAll();
+        BlurShader() = ShaderRecord{};
         Surface_Reset();
         VertexBuilder_Reset();
         Texture_DeleteAll();
@@ -67,7 +73,7 @@ protected:
         *object.obj->GetOrCreateNamedVariable("step") = method;
         method.InitObject(JS_NewFunctionObject(CountRoomStart, 0, false));
         *object.obj->GetOrCreateNamedVariable("room_start") = method;
-        return new EffectInstance(object.obj, g_EffectsManager.FindDefinition("effect_counting"));
+        return new EffectInstance(object.obj, g_EffectsManager.FindShared("effect_counting"));
     }
     static void Put(CLayer* layer, EffectInstance* effect) {
         RValue v;
@@ -220,6 +226,55 @@ TEST_F(EffectsManagerTest, ASingleLayerFilterBracketsItsLayerOnlyInTheNormalDraw
     EXPECT_EQ(g_EffectsManager.pool[0].surface, temp);
     EXPECT_FALSE(g_EffectsManager.pool[0].inUse);
     EXPECT_EQ(g_CurrentEvent.type, 0) << "the current event is put back";
+    Surface_ResetTarget();
+}
+
+TEST_F(EffectsManagerTest, TheFilterWritesItsTimeSurfaceCameraAndParameterUniforms) {
+    // A pixel stage with every uniform the filter knows, one register each, and the tint.
+    ShaderBlob vertex, pixel;
+    pixel.buffers = {{"PSConstants", 0, 96}};
+    pixel.vars = {{"zv_pTime", 0, 0, 4, 3, 1, 1, 0},          {"zv_pSurfaceDimensions", 0, 16, 8, 3, 2, 1, 0},
+                  {"zv_pSurfaceTexelSize", 0, 32, 8, 3, 2, 1, 0}, {"zv_pCamOffset", 0, 48, 8, 3, 2, 1, 0},
+                  {"zv_pPreMultiplyAlpha", 0, 64, 4, 3, 1, 1, 0}, {"g_Tint", 0, 80, 16, 3, 4, 1, 0}};
+    const std::vector<uint8_t> vs = vertex.Build(), ps = pixel.Build();
+    ShaderRecord& record = BlurShader();
+    record = ShaderRecord{};
+    record.name = "blur_shader";
+    record.vertexBlob = vs.data();
+    record.vertexBlobSize = vs.size();
+    record.pixelBlob = ps.data();
+    record.pixelBlobSize = ps.size();
+    ASSERT_TRUE(Shader_Compile(record)) << record.error;
+
+    const RValue fx = Call("fx_create", {Str("blur")});
+    Call("fx_set_parameter", {fx, Str("g_Tint"), Num(0.25), Num(0.5), Num(0.75), Num(1)});
+    auto* host = static_cast<FilterHost*>(EffectInstance_FromValue(fx)->effectObject);
+    Put(Layer_CreateNamed(room, 0, "L"), EffectInstance_FromValue(fx));
+    clock.Set(1000000);
+    Effects_StepAll(nullptr);
+    clock.Advance(1500000);
+    Effects_StepAll(nullptr);
+    const int32_t target = Surface_Create(200, 100, -1, 6);
+    ASSERT_TRUE(Surface_PushTarget(0, target));
+    host->ApplyFilter(8, 0);
+
+    auto floats = [&](const char* name, int32_t n) {
+        const int32_t handle = Shader_GetUniform(&record, name);
+        std::vector<float> out(static_cast<size_t>(n));
+        if (handle >= 0) std::memcpy(out.data(), Shader_Device(record.deviceIndex)->UniformData(handle), size_t(n) * 4);
+        return out;
+    };
+    EXPECT_EQ(floats("zv_pTime", 1), std::vector<float>{1.5f});
+    EXPECT_EQ(floats("zv_pSurfaceDimensions", 2), (std::vector<float>{200, 100}));
+    EXPECT_EQ(floats("zv_pSurfaceTexelSize", 2), (std::vector<float>{0.005f, 0.01f}));
+    EXPECT_EQ(floats("zv_pCamOffset", 2), (std::vector<float>{0, 0}));
+    EXPECT_EQ(floats("zv_pPreMultiplyAlpha", 1), std::vector<float>{0}) << "an effect layer's pixels are not premultiplied";
+    EXPECT_EQ(floats("g_Tint", 4), (std::vector<float>{0.25f, 0.5f, 0.75f, 1}));
+    EXPECT_EQ(Shader_Current(), nullptr) << "the shader before the pass is current again";
+    EXPECT_EQ(Surface_GetTargetExt(0), target);
+    EXPECT_EQ(RenderStateManager::StackDepth(), 0);
+    ASSERT_EQ(g_EffectsManager.pool.size(), 1u);
+    EXPECT_FALSE(g_EffectsManager.pool[0].inUse) << "the copy's surface goes back to the pool";
     Surface_ResetTarget();
 }
 

@@ -40,6 +40,14 @@ TEST_F(FxBuiltins, CreatedFiltersCarryTheirDefaults) {
     EXPECT_EQ(EffectInstance_FromValue(Blur())->runningId, instance->runningId + 1);
 }
 
+TEST_F(FxBuiltins, AnEffectOutlivesItsDefinitionBeingReplaced) {
+    const RValue fx = Blur();
+    Define("blur", R"({"name":"blur","type":"filter"})");  // a later chunk, say: no parameters
+    EXPECT_EQ(Call("fx_get_parameter_names", {fx}).arr->length, 2);
+    EXPECT_EQ(Call("fx_get_parameter", {fx, Str("g_Radius")}).AsInt32(), 3);
+    EXPECT_EQ(Call("fx_get_parameter_names", {Blur()}).arr->length, 0);
+}
+
 TEST_F(FxBuiltins, EffectsThatCannotBeMadeGiveMinusOne) {
     Define("noshader", R"({"name":"noshader","type":"filter"})");
     Define("neither", R"({"name":"neither","type":"other"})");

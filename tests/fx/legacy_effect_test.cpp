@@ -6,6 +6,9 @@
 #include <cstdio>
 
 #include "runner/fx/legacy_effect.h"
+#include "runner/graphics/particle/particle.h"
+#include "runner/graphics/particle/particle_builtins.h"
+#include "runner/host/main_loop.h"
 #include "runner/instance/host_services.h"
 #include "runner/platform/random.h"
 #include "tests/fx/fx_fixture.h"
@@ -189,6 +192,22 @@ TEST_F(LegacyEffects, RainAndSnowNeedARunningRoom) {
     Above(11, 1);
     EXPECT_EQ(E().counts[g_LegacyEffects.above], 0);
     Room_SetCurrent(0, room);
+}
+
+// The host's wiring over the real particle engine: the burst lands in the above system, and
+// effect_clear empties it.
+TEST_F(LegacyEffects, TheParticleEngineTakesTheBurst) {
+    g_LegacyEffectParticles = saved_;
+    ASSERT_NE(g_LegacyEffectParticles.systemCreate, nullptr) << "the host fills the particle seam";
+    g_FramePacing.version2Override = 1;  // systems live on layers
+    Particle_Init();
+    Particle_RegisterFunctions();
+    Above(3, 0);
+    ASSERT_NE(g_LegacyEffects.above, -1);
+    EXPECT_EQ(Number("part_particles_count", {Num(g_LegacyEffects.above)}), 75);
+    Call("effect_clear", {});
+    EXPECT_EQ(Number("part_particles_count", {Num(g_LegacyEffects.above)}), 0);
+    Particle_ReleaseAll();
 }
 
 }  // namespace legacy_effect_test
