@@ -10,6 +10,7 @@
 #include "runner/audio/core/audio_core_state.h"
 #include "runner/audio/core/audio_group.h"
 #include "runner/datafile/data_file.h"
+#include "runner/graphics/shader_asset.h"
 #include "runner/room/room.h"
 #include "runner/room/room_chunk.h"
 #include "runner/script/error/console.h"
@@ -26,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Room_RegisterChunkReaders();
         Sprite_RegisterChunkReaders();
         Audio_RegisterChunkReaders();
+        Shader_RegisterChunkReader();
         // Every streamed sound's own file is there, so the sound reader goes on past it.
         g_AudioHostServices.bundlePath = [](const char* name, std::string* path) {
             *path = name;
@@ -50,6 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Room_FreeAll();
         Sprite_ResetForLoad();
         Audio_FreeSoundTables();
+        Shader_ClearTable();
         AudioGroupTable_Clear();
         DataFile_Release();
         DebugInfo_Load(std::vector<uint8_t>(data, data + size));
