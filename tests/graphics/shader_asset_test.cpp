@@ -275,28 +275,50 @@ TEST_F(ShaderAssetTest, HostileBlobsLoadAsShadersThatCannotBeUsed) {
 }
 
 TEST_F(ShaderAssetTest, AShaderThatFailedToCompileRaisesItsErrorAndDrawingGoesOn) {
+    // Two ways to fail: the data file carries the compiler's message alone, or the device refuses
+    // the program when the chunk is read.
     ShaderChunkRecord lone;
     lone.name = "shd_broken";
     const std::string message = "error: no main";
     lone.vertex.assign(message.begin(), message.end());
     lone.vertex.push_back(0);
-    LoadOrFail({lone, Usable("shd_good")});
-
-    const std::string error = Error("shader_set", {N(0)});
-    EXPECT_NE(error.find("error: no main"), std::string::npos) << error;
-    // The broken shader is the current one and has no program: the batch draws with the
-    // built-in pair, and the other calls go on working.
-    EXPECT_EQ(Call("shader_current").real, 0);
-    EXPECT_EQ(Shader_CurrentDevice(), nullptr);
-    Quad(nullptr, 0, 0);
-    VertexBuilder_Flush();
-    ASSERT_EQ(device.draws.size(), 1u);
-    EXPECT_EQ(device.draws[0].program, 0u);
-    EXPECT_EQ(Error("shader_set_uniform_f", {N(0), N(1)}), "");
-    EXPECT_EQ(Error("shader_reset", {}), "");
-    EXPECT_EQ(Call("shader_current").real, -1);
-    EXPECT_EQ(Error("shader_set", {N(1)}), "");
-    EXPECT_NE(Shader_CurrentDevice(), nullptr);
+    struct Case {
+        const char* what;
+        ShaderChunkRecord broken;
+        int32_t refuseStage;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"lone program", lone, -1, message},
+        {"device refusal", Usable("shd_refused"), 1, "Pixel shader not compatible with this device"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        device.refuseStage = c.refuseStage;  // the device refuses every program while set
+        LoadOrFail({c.broken, Usable("shd_good")});
+        device.refuseStage = -1;
+        EXPECT_FALSE(Call("shader_is_compiled", {N(0)}).real);
+        const std::string error = Error("shader_set", {N(0)});
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        // The broken shader is the current one and has no program: the batch draws with the
+        // built-in pair, and the other calls go on working.
+        EXPECT_EQ(Call("shader_current").real, 0);
+        EXPECT_EQ(Shader_CurrentDevice(), nullptr);
+        device.ClearLog();
+        Quad(nullptr, 0, 0);
+        VertexBuilder_Flush();
+        ASSERT_EQ(device.draws.size(), 1u);
+        EXPECT_EQ(device.draws[0].program, 0u);
+        EXPECT_EQ(Error("shader_set_uniform_f", {N(0), N(1)}), "");
+        EXPECT_EQ(Error("shader_reset", {}), "");
+        EXPECT_EQ(Call("shader_current").real, -1);
+        if (c.refuseStage < 0) {  // the other shader of the file is unharmed
+            EXPECT_EQ(Error("shader_set", {N(1)}), "");
+            EXPECT_NE(Shader_CurrentDevice(), nullptr);
+        }
+        Shader_ClearTable();
+        DataFile_Release();
+    }
 }
 
 TEST_F(ShaderAssetTest, SetAndResetApplyOnlyAChange) {

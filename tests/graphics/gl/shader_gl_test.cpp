@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -230,6 +232,23 @@ TEST_F(ShaderGLTest, AShaderAssetDrawsWithTheUniformsTheBuiltinsSet) {
     EXPECT_EQ(Pixel(pixels, 30, 50)[2], 255);
     // One step of tolerance: the half weight's rounding may differ between Mesa versions.
     test_support::ExpectGoldenImage(GRAPHICS_GOLDEN_DIR, "shader_uniforms", pixels, kSize, 1);
+}
+
+TEST_F(ShaderGLTest, EveryShaderOfTheGamesDataFileCompiles) {
+    std::ifstream in(GAME_DATA_FILE, std::ios::binary);
+    if (!in) GTEST_SKIP() << "the game's data file is not built";
+    image_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(frame_test::ReadChunk(image_, "SHDR", Shader_LoadChunk));
+    ASSERT_GE(Shader_Count(), 4);  // the game's own and the font shaders
+    for (int32_t i = 0; i < Shader_Count(); ++i) {
+        const ShaderRecord* r = Shader_FromIndex(i);
+        EXPECT_FALSE(r->hasError) << r->name << ": " << r->error;
+        EXPECT_NE(Shader_Device(r->deviceIndex), nullptr) << r->name;
+    }
+    EXPECT_GE(Shader_FindByName("__qz_sdf_blur_shader"), 0);
+    // The game's uniforms, by the names its code looks up.
+    EXPECT_GE(Shader_GetUniform(Shader_FromIndex(Shader_FindByName("shWhite")), "alpha"), 0);
+    EXPECT_GE(Shader_GetUniform(Shader_FromIndex(Shader_FindByName("shDrawArea")), "u_borders"), 0);
 }
 
 }  // namespace
