@@ -84,22 +84,24 @@ bool ReadRecord(uint32_t entry, uint32_t at, ShaderRecord& r) {
 }  // namespace shader_asset_cpp
 
 void Shader_ClearTable() {
+    using namespace shader_asset_cpp;
     Shader_DeleteAll();  // the device shaders the records made, and the applied one
-    shader_asset_cpp::g_assetTable.clear();
-    shader_asset_cpp::g_pendingShader = nullptr;
-    shader_asset_cpp::g_shaderChanged = false;
+    g_assetTable.clear();
+    g_pendingShader = nullptr;
+    g_shaderChanged = false;
 }
 
 bool Shader_LoadChunk(const uint8_t* body, uint32_t length) {
+    using namespace shader_asset_cpp;
     Shader_ClearTable();
     uint32_t count = 0;
-    if (!datafile::CountedList(shader_asset_cpp::kTag, body, length, 4, &count)) return false;
+    if (!datafile::CountedList(kTag, body, length, 4, &count)) return false;
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t at = datafile::Rd32(body + 4 + 4 * i);
         if (at == 0) continue;
         auto record = std::make_unique<ShaderRecord>();
-        record->index = int32_t(shader_asset_cpp::g_assetTable.size());
-        if (!shader_asset_cpp::ReadRecord(i, at, *record)) {
+        record->index = int32_t(g_assetTable.size());
+        if (!ReadRecord(i, at, *record)) {
             Shader_ClearTable();
             return false;
         }
@@ -109,24 +111,32 @@ bool Shader_LoadChunk(const uint8_t* body, uint32_t length) {
             record->error = "Invalid shader";
             record->hasError = true;
         }
-        shader_asset_cpp::g_assetTable.push_back(std::move(record));
+        g_assetTable.push_back(std::move(record));
     }
     return true;
 }
 
-void Shader_RegisterChunkReader() { LoadGame_SetChunkReader(shader_asset_cpp::kTag, Shader_LoadChunk); }
+void Shader_RegisterChunkReader() {
+    using namespace shader_asset_cpp;
+    LoadGame_SetChunkReader(kTag, Shader_LoadChunk);
+}
 
-int32_t Shader_Count() { return int32_t(shader_asset_cpp::g_assetTable.size()); }
+int32_t Shader_Count() {
+    using namespace shader_asset_cpp;
+    return int32_t(g_assetTable.size());
+}
 
 ShaderRecord* Shader_FromIndex(int32_t index) {
-    return index >= 0 && index < Shader_Count() ? shader_asset_cpp::g_assetTable[size_t(index)].get() : nullptr;
+    using namespace shader_asset_cpp;
+    return index >= 0 && index < Shader_Count() ? g_assetTable[size_t(index)].get() : nullptr;
 }
 
 bool Shader_Exists(int32_t index) { return Shader_FromIndex(index) != nullptr; }
 
 int32_t Shader_FindByName(const char* name) {
+    using namespace shader_asset_cpp;
     if (!name) return -1;
-    for (const auto& r : shader_asset_cpp::g_assetTable)
+    for (const auto& r : g_assetTable)
         if (r->name == name) return r->index;
     return -1;
 }
@@ -137,18 +147,29 @@ const char* Shader_GetName(int32_t index) {
 }
 
 void Shader_ListIndices(std::vector<int32_t>& out) {
-    for (const auto& r : shader_asset_cpp::g_assetTable) out.push_back(r->index);
+    using namespace shader_asset_cpp;
+    for (const auto& r : g_assetTable) out.push_back(r->index);
 }
 
-int32_t Shader_CurrentIndex() { return shader_asset_cpp::g_pendingShader ? shader_asset_cpp::g_pendingShader->index : -1; }
-ShaderRecord* Shader_Pending() { return shader_asset_cpp::g_pendingShader; }
+int32_t Shader_CurrentIndex() {
+    using namespace shader_asset_cpp;
+    return g_pendingShader ? g_pendingShader->index : -1;
+}
+ShaderRecord* Shader_Pending() {
+    using namespace shader_asset_cpp;
+    return g_pendingShader;
+}
 const ShaderRecord* Shader_Applied() { return Shader_Current(); }
-bool Shader_Changed() { return shader_asset_cpp::g_shaderChanged; }
+bool Shader_Changed() {
+    using namespace shader_asset_cpp;
+    return g_shaderChanged;
+}
 
 void Shader_SetPending(ShaderRecord* record) {
-    if (record == shader_asset_cpp::g_pendingShader) return;
-    shader_asset_cpp::g_pendingShader = record;
-    shader_asset_cpp::g_shaderChanged = record != Shader_Current();
+    using namespace shader_asset_cpp;
+    if (record == g_pendingShader) return;
+    g_pendingShader = record;
+    g_shaderChanged = record != Shader_Current();
 }
 
 void Shader_WriteBuiltinMatrices() {
@@ -160,10 +181,11 @@ void Shader_WriteBuiltinMatrices() {
 }
 
 bool Shader_Apply() {
+    using namespace shader_asset_cpp;
     VertexBuilder_Flush();
-    Shader_SetCurrent(shader_asset_cpp::g_pendingShader);
-    shader_asset_cpp::g_shaderChanged = false;
-    const ShaderRecord* applied = shader_asset_cpp::g_pendingShader;
+    Shader_SetCurrent(g_pendingShader);
+    g_shaderChanged = false;
+    const ShaderRecord* applied = g_pendingShader;
     if (applied) Shader_ReportCompileError(*applied);
     if (!applied) return false;
     Shader_WriteBuiltinMatrices();
@@ -184,6 +206,7 @@ bool Shader_Apply() {
 }
 
 void Shader_Set(int32_t index) {
+    using namespace shader_asset_cpp;
     ShaderRecord* record = nullptr;
     if (index != -1) {
         record = Shader_FromIndex(index);
@@ -193,18 +216,20 @@ void Shader_Set(int32_t index) {
         }
     }
     Shader_SetPending(record);
-    if (shader_asset_cpp::g_shaderChanged) Shader_Apply();
+    if (g_shaderChanged) Shader_Apply();
 }
 
 void Shader_Reset() {
+    using namespace shader_asset_cpp;
     VertexBuilder_Flush();
-    if (shader_asset_cpp::g_pendingShader) Shader_SetPending(nullptr);
-    if (shader_asset_cpp::g_shaderChanged) Shader_Apply();
+    if (g_pendingShader) Shader_SetPending(nullptr);
+    if (g_shaderChanged) Shader_Apply();
 }
 
 void Shader_PrepareUniformWrite() {
+    using namespace shader_asset_cpp;
     VertexBuilder_Flush();
-    if (shader_asset_cpp::g_shaderChanged) Shader_Apply();
+    if (g_shaderChanged) Shader_Apply();
 }
 
 bool Shader_SetUniformF(int32_t handle, int32_t count, const double* values) {

@@ -39,31 +39,36 @@ void Two(int32_t handle, double a, double b) {
 }  // namespace font_sdf_cpp
 
 void Font_InitSDFShaders() {
-    font_sdf_cpp::g_sdf = font_sdf_cpp::SDFShaders{};
-    font_sdf_cpp::g_activeKind = -1;
+    using namespace font_sdf_cpp;
+    g_sdf = SDFShaders{};
+    g_activeKind = -1;
     const char* const names[3] = {"__qz_sdf_shader", "__qz_sdf_effect_shader", "__qz_sdf_blur_shader"};
-    for (int k = 0; k < 3; ++k) font_sdf_cpp::g_sdf.shader[k] = Shader_FindByName(names[k]);
-    if (const ShaderRecord* e = Shader_FromIndex(font_sdf_cpp::g_sdf.shader[1])) {
-        font_sdf_cpp::g_sdf.drawGlow = Shader_GetUniform(e, "zv_SDF_DrawGlow");
-        font_sdf_cpp::g_sdf.glowMinMax = Shader_GetUniform(e, "zv_SDF_Glow_MinMax");
-        font_sdf_cpp::g_sdf.glowCol = Shader_GetUniform(e, "zv_SDF_Glow_Col");
-        font_sdf_cpp::g_sdf.drawOutline = Shader_GetUniform(e, "zv_SDF_DrawOutline");
-        font_sdf_cpp::g_sdf.outlineThresh = Shader_GetUniform(e, "zv_SDF_Outline_Thresh");
-        font_sdf_cpp::g_sdf.outlineCol = Shader_GetUniform(e, "zv_SDF_Outline_Col");
-        font_sdf_cpp::g_sdf.coreThresh = Shader_GetUniform(e, "zv_SDF_Core_Thresh");
-        font_sdf_cpp::g_sdf.coreCol = Shader_GetUniform(e, "zv_SDF_Core_Col");
+    for (int k = 0; k < 3; ++k) g_sdf.shader[k] = Shader_FindByName(names[k]);
+    if (const ShaderRecord* e = Shader_FromIndex(g_sdf.shader[1])) {
+        g_sdf.drawGlow = Shader_GetUniform(e, "zv_SDF_DrawGlow");
+        g_sdf.glowMinMax = Shader_GetUniform(e, "zv_SDF_Glow_MinMax");
+        g_sdf.glowCol = Shader_GetUniform(e, "zv_SDF_Glow_Col");
+        g_sdf.drawOutline = Shader_GetUniform(e, "zv_SDF_DrawOutline");
+        g_sdf.outlineThresh = Shader_GetUniform(e, "zv_SDF_Outline_Thresh");
+        g_sdf.outlineCol = Shader_GetUniform(e, "zv_SDF_Outline_Col");
+        g_sdf.coreThresh = Shader_GetUniform(e, "zv_SDF_Core_Thresh");
+        g_sdf.coreCol = Shader_GetUniform(e, "zv_SDF_Core_Col");
     }
-    if (const ShaderRecord* b = Shader_FromIndex(font_sdf_cpp::g_sdf.shader[2])) {
-        font_sdf_cpp::g_sdf.blurMinMax = Shader_GetUniform(b, "zv_SDF_Blur_MinMax");
-        font_sdf_cpp::g_sdf.blurCol = Shader_GetUniform(b, "zv_SDF_Blur_Col");
+    if (const ShaderRecord* b = Shader_FromIndex(g_sdf.shader[2])) {
+        g_sdf.blurMinMax = Shader_GetUniform(b, "zv_SDF_Blur_MinMax");
+        g_sdf.blurCol = Shader_GetUniform(b, "zv_SDF_Blur_Col");
     }
 }
 
 const ShaderRecord* Font_SDFShader(int32_t kind) {
-    return kind >= 0 && kind < 3 ? Shader_FromIndex(font_sdf_cpp::g_sdf.shader[kind]) : nullptr;
+    using namespace font_sdf_cpp;
+    return kind >= 0 && kind < 3 ? Shader_FromIndex(g_sdf.shader[kind]) : nullptr;
 }
 
-int32_t Font_ActiveSDFKind() { return font_sdf_cpp::g_activeKind; }
+int32_t Font_ActiveSDFKind() {
+    using namespace font_sdf_cpp;
+    return g_activeKind;
+}
 
 bool Font_NeedsShadowPass(const CFontZV* font, const FontEffects* effects) {
     if (!font) return false;
@@ -72,6 +77,7 @@ bool Font_NeedsShadowPass(const CFontZV* font, const FontEffects* effects) {
 }
 
 void Font_BeginSDFDraw(CFontZV* font, bool shadowPass, const FontEffects* effects) {
+    using namespace font_sdf_cpp;
     if (!font) return;
     if (font->cache && font->sdfSpread != Font_DefaultSpread() && !Font_SetFreeTypeSpread(font->sdfSpread))
         DebugConsole.Output("Could not set spread value of %d for SDF rendering of font %s\n", font->sdfSpread,
@@ -79,38 +85,39 @@ void Font_BeginSDFDraw(CFontZV* font, bool shadowPass, const FontEffects* effect
     const FontEffects& e = effects ? *effects : font->effects;
     if (Shader_Applied()) return;
     const int32_t kind = !e.enabled ? 0 : (shadowPass && e.dropShadowEnable) ? 2 : 1;
-    ShaderRecord* shader = Shader_FromIndex(font_sdf_cpp::g_sdf.shader[kind]);
-    if (!shader || font_sdf_cpp::g_activeKind >= 0) return;
+    ShaderRecord* shader = Shader_FromIndex(g_sdf.shader[kind]);
+    if (!shader || g_activeKind >= 0) return;
     Shader_SetPending(shader);
     Shader_Apply();
     const float k = 1.0f / (2.0f * float(std::max(font->sdfSpread, 1)));
     auto T = [k](float d) { return double(std::clamp(1.0f - (d * k + 0.5f), 0.001f, 0.9999f)); };
     if (kind == 1) {
-        font_sdf_cpp::One(font_sdf_cpp::g_sdf.drawGlow, e.glowEnable ? 1 : 0);
-        font_sdf_cpp::Two(font_sdf_cpp::g_sdf.glowMinMax, T(e.thickness + e.glowEnd), T(e.thickness + e.glowStart));
-        font_sdf_cpp::Colour(font_sdf_cpp::g_sdf.glowCol, e.glowColour, e.glowAlpha);
-        font_sdf_cpp::One(font_sdf_cpp::g_sdf.drawOutline, e.outlineEnable ? 1 : 0);
-        font_sdf_cpp::One(font_sdf_cpp::g_sdf.outlineThresh, T(e.thickness + e.outlineDistance));
-        font_sdf_cpp::Colour(font_sdf_cpp::g_sdf.outlineCol, e.outlineColour, e.outlineAlpha);
-        font_sdf_cpp::One(font_sdf_cpp::g_sdf.coreThresh, T(e.thickness));
-        font_sdf_cpp::Colour(font_sdf_cpp::g_sdf.coreCol, e.coreColour, e.coreAlpha);
+        One(g_sdf.drawGlow, e.glowEnable ? 1 : 0);
+        Two(g_sdf.glowMinMax, T(e.thickness + e.glowEnd), T(e.thickness + e.glowStart));
+        Colour(g_sdf.glowCol, e.glowColour, e.glowAlpha);
+        One(g_sdf.drawOutline, e.outlineEnable ? 1 : 0);
+        One(g_sdf.outlineThresh, T(e.thickness + e.outlineDistance));
+        Colour(g_sdf.outlineCol, e.outlineColour, e.outlineAlpha);
+        One(g_sdf.coreThresh, T(e.thickness));
+        Colour(g_sdf.coreCol, e.coreColour, e.coreAlpha);
     } else if (kind == 2) {
         const float h = e.dropShadowSoftness / 2;
-        font_sdf_cpp::Two(font_sdf_cpp::g_sdf.blurMinMax, T(e.thickness + h), double(1.0f - ((e.thickness - h) * k + 0.5f)));
-        font_sdf_cpp::Colour(font_sdf_cpp::g_sdf.blurCol, e.dropShadowColour, e.dropShadowAlpha);
+        Two(g_sdf.blurMinMax, T(e.thickness + h), double(1.0f - ((e.thickness - h) * k + 0.5f)));
+        Colour(g_sdf.blurCol, e.dropShadowColour, e.dropShadowAlpha);
     }
-    font_sdf_cpp::g_savedStage = std::max(shader->baseTextureStage, 0);
+    g_savedStage = std::max(shader->baseTextureStage, 0);
     for (int i = 0; i < 2; ++i) {
-        font_sdf_cpp::g_savedSampler[i] = RenderStateManager::GetSamplerState(font_sdf_cpp::g_savedStage, i);
-        RenderStateManager::SetSamplerState(font_sdf_cpp::g_savedStage, i, 1);
+        g_savedSampler[i] = RenderStateManager::GetSamplerState(g_savedStage, i);
+        RenderStateManager::SetSamplerState(g_savedStage, i, 1);
     }
-    font_sdf_cpp::g_activeKind = kind;
+    g_activeKind = kind;
 }
 
 void Font_EndSDFDraw() {
-    if (font_sdf_cpp::g_activeKind < 0) return;
-    for (int i = 0; i < 2; ++i) RenderStateManager::SetSamplerState(font_sdf_cpp::g_savedStage, i, font_sdf_cpp::g_savedSampler[i]);
+    using namespace font_sdf_cpp;
+    if (g_activeKind < 0) return;
+    for (int i = 0; i < 2; ++i) RenderStateManager::SetSamplerState(g_savedStage, i, g_savedSampler[i]);
     Shader_SetPending(nullptr);
     Shader_Apply();
-    font_sdf_cpp::g_activeKind = -1;
+    g_activeKind = -1;
 }

@@ -32,27 +32,11 @@
 #include "runner/script/value/ref_string.h"
 #include "tests/instance/chunk_image.h"
 #include "tests/support/builtin_call.h"
-#include "tests/support/golden_image.h"
+#include "tests/support/gl_golden.h"
 #include "tests/support/runtime_harness.h"
 #include "tools/datafile/shader_chunks.h"
 
-// Under the leak checker: the Mesa driver keeps small blocks of its own to the end of the process,
-// and so does the suite its context (on purpose: see TearDownTestSuite).
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:swrast_dri.so\nleak:libgallium\nleak:libEGL_mesa.so\nleak:libglapi.so\nleak:libLLVM\n"
-           "leak:tests/graphics/gl/shader_gl_test.cpp\n";
-}
-
-// Under the thread checker: the Mesa driver's rendering threads synchronise in code the checker
-// cannot see.
-extern "C" const char* __tsan_default_suppressions() {
-    return "called_from_lib:swrast_dri.so\nrace:swrast_dri.so\ncalled_from_lib:libgallium\nrace:libgallium\n"
-           "deadlock:libLLVM\n";
-}
-
 namespace {
-
-constexpr int kSize = 64;
 
 // A shader that transforms by the built-in matrices, moves every vertex by a uniform offset and
 // multiplies the texture and vertex colour by a tint and by one of two weights.
@@ -89,46 +73,22 @@ ShaderChunkRecord TintShader() {
     return r;
 }
 
-class ShaderGLTest : public ::testing::Test {
+class ShaderGLTest : public test_support::GLGolden<64> {
 protected:
-    static void SetUpTestSuite() {
-        context_ = new EGLHeadlessContext;
-        if (!context_->Create()) return;
-        device_ = GLDevice::Create(kSize, kSize).release();
-    }
-    static void TearDownTestSuite() {
-        delete device_;
-        device_ = nullptr;
-    }
     void SetUp() override {
-        if (!device_) GTEST_SKIP() << "no OpenGL 3.3 core context through EGL on this machine";
+        GLGolden::SetUp();
+        if (IsSkipped()) return;
         runtime.emplace(&clock);
         Shader_RegisterFunctions();
-        Graphics_SetDevice(device_);
-        GR_NewDeviceGeneration();
-        StateManager::Reset();
-        MatrixStore_Reset();
-        View2D_Reset();
-        VertexBuilder_Reset();
-        GR_RenderTargets_Reset();
-        RenderStateManager::Reset();
-        RenderStateManager::SetDefaults(false);
-        GR_CreateWhiteTexture();
-        Graphics_SetBackBufferSize(kSize, kSize);
-        Graphics_SetScreenSize(kSize, kSize);
-        GR_SetRenderTarget(0, nullptr);
-        Draw_Clear(0x202020);
     }
     void TearDown() override {
-        if (!device_) return;
-        for (RValue& v : owned_) v.Free();
-        owned_.clear();
-        Shader_ClearTable();
-        DataFile_Release();
-        VertexBuilder_Reset();
-        Texture_DeleteAll();
-        GR_Texture_DeleteAllRecords();
-        Graphics_SetDevice(nullptr);
+        if (device_) {
+            for (RValue& v : owned_) v.Free();
+            owned_.clear();
+            Shader_ClearTable();
+            DataFile_Release();
+        }
+        GLGolden::TearDown();
         runtime.reset();
     }
     RValue Call(const char* name, std::vector<RValue> args = {}) { return Builtin_CallKept(name, std::move(args), owned_); }
@@ -149,42 +109,23 @@ protected:
         owned_.push_back(r);
         return r;
     }
-    // A 16 x 16 page in quadrants: red, green, blue and white.
+    // A 16 x 16 page in opaque quadrants: red, green, blue and white.
     int32_t MakePage() {
         std::vector<uint8_t> rgba(16 * 16 * 4);
+        const uint8_t colours[4][4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x) {
-                const uint8_t colours[4][4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
                 const int quadrant = (y >= 8) * 2 + (x >= 8);
                 std::copy(colours[quadrant], colours[quadrant] + 4, &rgba[size_t(y * 16 + x) * 4]);
             }
-        uint8_t* png = nullptr;
-        uint32_t length = 0;
-        EXPECT_TRUE(PNG_Encode(rgba.data(), 16, 16, &png, &length));
-        pngBytes_.assign(png, png + length);
-        std::free(png);
-        TextureEntry entry{0, 0, 0, pngBytes_.data(), uint32_t(pngBytes_.size()), 16, 16, 0};
-        return Texture_CreateFromChunkEntry(entry);
+        return PageFromPixels(rgba, 16, 16);
     }
-    std::vector<uint8_t> Read() {
-        VertexBuilder_Flush();
-        std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4);
-        EXPECT_TRUE(device_->ReadPixels(0, 0, kSize, kSize, pixels.data()));
-        return pixels;
-    }
-    const uint8_t* Pixel(const std::vector<uint8_t>& pixels, int x, int y) { return &pixels[size_t(y * kSize + x) * 4]; }
 
-    static EGLHeadlessContext* context_;
-    static GLDevice* device_;
     FakeClock clock;
     std::optional<test_support::RuntimeHarness> runtime;
     std::vector<RValue> owned_;
-    std::vector<uint8_t> pngBytes_;
     std::vector<uint8_t> image_;
 };
-
-EGLHeadlessContext* ShaderGLTest::context_ = nullptr;
-GLDevice* ShaderGLTest::device_ = nullptr;
 
 TEST_F(ShaderGLTest, AShaderAssetDrawsWithTheUniformsTheBuiltinsSet) {
     DataFileBuilder b;
@@ -231,7 +172,7 @@ TEST_F(ShaderGLTest, AShaderAssetDrawsWithTheUniformsTheBuiltinsSet) {
     EXPECT_NEAR(halfWhite[2], 128, 1);
     EXPECT_EQ(Pixel(pixels, 30, 50)[2], 255);
     // One step of tolerance: the half weight's rounding may differ between Mesa versions.
-    test_support::ExpectGoldenImage(GRAPHICS_GOLDEN_DIR, "shader_uniforms", pixels, kSize, 1);
+    ExpectGolden("shader_uniforms", pixels, 1);
 }
 
 TEST_F(ShaderGLTest, EveryShaderOfTheGamesDataFileCompiles) {
