@@ -298,8 +298,13 @@ TEST_F(ShaderAssetTest, AShaderThatFailedToCompileRaisesItsErrorAndDrawingGoesOn
         LoadOrFail({c.broken, Usable("shd_good")});
         device.refuseStage = -1;
         EXPECT_FALSE(Call("shader_is_compiled", {N(0)}).real);
+        g_ErrorContext.eventType = 8;  // a draw event runs
         const std::string error = Error("shader_set", {N(0)});
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        // Later errors of the event are the event's again.
+        EXPECT_EQ(g_ErrorContext.eventType, 8);
+        EXPECT_EQ(g_ErrorContext.shaderName, nullptr);
+        g_ErrorContext.eventType = 0;
         // The broken shader is the current one and has no program: the batch draws with the
         // built-in pair, and the other calls go on working.
         EXPECT_EQ(Call("shader_current").real, 0);
