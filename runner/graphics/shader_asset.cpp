@@ -17,6 +17,7 @@ namespace shader_asset_cpp {
 std::vector<std::unique_ptr<ShaderRecord>> g_assetTable;
 ShaderRecord* g_pendingShader = nullptr;
 bool g_shaderChanged = false;
+uint32_t g_generation = 1;
 
 constexpr uint32_t kTag = ChunkTag("SHDR");
 
@@ -89,7 +90,10 @@ void Shader_ClearTable() {
     g_assetTable.clear();
     g_pendingShader = nullptr;
     g_shaderChanged = false;
+    ++g_generation;
 }
+
+uint32_t Shader_TableGeneration() { return shader_asset_cpp::g_generation; }
 
 bool Shader_LoadChunk(const uint8_t* body, uint32_t length) {
     using namespace shader_asset_cpp;

@@ -23,6 +23,8 @@ const char* Shader_GetName(int32_t index);
 void Shader_ListIndices(std::vector<int32_t>& out);
 // The table emptied, pending and applied shaders none (release, tests).
 void Shader_ClearTable();
+// Changes whenever the table is emptied or read again (what keeps handles into it can check).
+uint32_t Shader_TableGeneration();
 
 // The pending shader's table index, -1 for none.
 int32_t Shader_CurrentIndex();

@@ -1,9 +1,7 @@
 #include "runner/host/host_fonts.h"
 
 #include "runner/file/file_areas.h"
-#include "runner/datafile/data_file_services.h"
 #include "runner/graphics/font/font.h"
-#include "runner/graphics/font/font_sdf.h"
 #include "runner/host/host_shaders.h"
 #include "runner/host/main_loop.h"
 #include "runner/host/startup_services.h"
@@ -23,17 +21,6 @@ void HostFonts_Install() {
     if (!g_FontServices.frameNumber) g_FontServices.frameNumber = [] { return g_FrameTiming.drawnFrames; };
     HostShaders_Install();  // the fonts' distance-field shaders are shader assets
     Font_RegisterChunkReader();
-    // After the last chunk ("SHDR" read by then): the distance-field shaders, then what was
-    // there before.
-    static void (*before)() = nullptr;
-    static const auto afterChunks = [] {
-        Font_InitSDFShaders();
-        if (before) before();
-    };
-    if (g_DataFileServices.afterChunks != +afterChunks) {
-        before = g_DataFileServices.afterChunks;
-        g_DataFileServices.afterChunks = +afterChunks;
-    }
     AssetTable& fonts = g_AssetTables[ASSET_FONT];
     if (!fonts.name) fonts = {Font_Count, [](int32_t i) { return Font_Exists(i) ? Font_GetName(i) : nullptr; }};
     if (!g_StartupServices.releaseFonts) g_StartupServices.releaseFonts = Font_ResetAll;

@@ -1,5 +1,6 @@
 #include "runner/host/host_shaders.h"
 
+#include "runner/fx/effects_manager.h"
 #include "runner/graphics/shader_asset.h"
 #include "runner/graphics/shader_builtins.h"
 #include "runner/room/layer_draw.h"
@@ -14,4 +15,16 @@ void HostShaders_Install() {
     // A layer's shader brackets its elements; a layer naming no shader raises the handle error.
     if (!g_LayerDrawHooks.setShader) g_LayerDrawHooks.setShader = Shader_Set;
     if (!g_LayerDrawHooks.resetShader) g_LayerDrawHooks.resetShader = Shader_Reset;
+    // Filter passes find their shader by name and make it (or none) pending and applied.
+    if (!g_FxServices.findShader)
+        g_FxServices.findShader = [](const char* name) -> const ShaderRecord* {
+            return Shader_FromIndex(Shader_FindByName(name));
+        };
+    if (!g_FxServices.applyShader)
+        g_FxServices.applyShader = [](const ShaderRecord* shader) {
+            // The table's records are ours to change; the effects hold them as read-only.
+            Shader_SetPending(shader ? Shader_FromIndex(shader->index) : nullptr);
+            Shader_Apply();
+        };
+    if (!g_FxServices.currentShader) g_FxServices.currentShader = Shader_Applied;
 }

@@ -21,6 +21,12 @@ struct SDFShaders {
 SDFShaders g_sdf;
 int32_t g_activeKind = -1;
 uint32_t g_savedSampler[2] = {};
+uint32_t g_generation = 0;  // of the shader table the handles were found in
+
+// The handles again when the shader table changed since they were found.
+void Refresh() {
+    if (g_generation != Shader_TableGeneration()) Font_InitSDFShaders();
+}
 int32_t g_savedStage = -1;
 
 void Colour(int32_t handle, uint32_t colour, float alpha) {
@@ -42,6 +48,7 @@ void Font_InitSDFShaders() {
     using namespace font_sdf_cpp;
     g_sdf = SDFShaders{};
     g_activeKind = -1;
+    g_generation = Shader_TableGeneration();
     const char* const names[3] = {"__qz_sdf_shader", "__qz_sdf_effect_shader", "__qz_sdf_blur_shader"};
     for (int k = 0; k < 3; ++k) g_sdf.shader[k] = Shader_FindByName(names[k]);
     if (const ShaderRecord* e = Shader_FromIndex(g_sdf.shader[1])) {
@@ -62,6 +69,7 @@ void Font_InitSDFShaders() {
 
 const ShaderRecord* Font_SDFShader(int32_t kind) {
     using namespace font_sdf_cpp;
+    Refresh();
     return kind >= 0 && kind < 3 ? Shader_FromIndex(g_sdf.shader[kind]) : nullptr;
 }
 
@@ -84,6 +92,7 @@ void Font_BeginSDFDraw(CFontZV* font, bool shadowPass, const FontEffects* effect
                             font->name.empty() ? "unknown" : font->name.c_str());
     const FontEffects& e = effects ? *effects : font->effects;
     if (Shader_Applied()) return;
+    Refresh();
     const int32_t kind = !e.enabled ? 0 : (shadowPass && e.dropShadowEnable) ? 2 : 1;
     ShaderRecord* shader = Shader_FromIndex(g_sdf.shader[kind]);
     if (!shader || g_activeKind >= 0) return;

@@ -8,8 +8,9 @@ class CFontZV;
 struct FontEffects;
 struct ShaderRecord;
 
-// Finds the three shaders by name and their uniforms (after every chunk is read); a missing one
-// stays none, and text in SDF fonts then draws with whatever shader is current.
+// Finds the three shaders by name and their uniforms; a missing one stays none, and text in SDF
+// fonts then draws with whatever shader is current. Done again by itself whenever the shader
+// table has been read anew since.
 void Font_InitSDFShaders();
 // The shader of a kind (0 plain, 1 effects, 2 drop shadow), null when the data file has none.
 const ShaderRecord* Font_SDFShader(int32_t kind);
