@@ -12,6 +12,7 @@
 #include "runner/datafile/data_file.h"
 #include "runner/fx/effect_chunk.h"
 #include "runner/fx/effects_manager.h"
+#include "runner/graphics/shader_asset.h"
 #include "runner/graphics/particle/particle.h"
 #include "runner/graphics/particle/particle_assets.h"
 #include "runner/room/room.h"
@@ -32,6 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Sprite_RegisterChunkReaders();
         Audio_RegisterChunkReaders();
         Effect_RegisterChunkReaders();
+        Shader_RegisterChunkReader();
         Sequence_RegisterChunkReaders();
         Particle_RegisterChunkReaders();
         // Every streamed sound's own file is there, so the sound reader goes on past it.
@@ -59,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Sequence_ReleaseAll();
         Sprite_ResetForLoad();
         Audio_FreeSoundTables();
+        Shader_ClearTable();
         AudioGroupTable_Clear();
         g_EffectsManager.Reset();
         ParticleAssets_Forget();

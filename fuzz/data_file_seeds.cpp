@@ -11,6 +11,7 @@
 #include "tools/datafile/language_chunks.h"
 #include "tools/datafile/particle_chunks.h"
 #include "tools/datafile/room_chunks.h"
+#include "tools/datafile/shader_chunks.h"
 #include "tools/datafile/sprite_chunks.h"
 #include "tools/datafile/tag_chunks.h"
 
@@ -123,6 +124,32 @@ int main(int argc, char** argv) {
         WriteAgrp(b, {"audiogroup_default", "music"});
         WriteAudo(b, {{'R', 'I', 'F', 'F', 0, 0, 0, 0}, {}, {'O', 'g', 'g', 'S'}});
         ok &= Write(folder, "audio.win", b);
+    }
+    {
+        // Shaders: one with both programs and an extended block, an empty slot, one whose lone
+        // program is a compiler message.
+        DataFileBuilder b;
+        b.Gen8(Header(15));
+        ShaderProgramBlob vertex, pixel;
+        vertex.buffers = {{"VSConstants", 0, 336}};
+        vertex.vars = {{"zv_Matrices", 0, 0, 320, 3, 4, 4, 5}, {"tint", 0, 320, 16, 3, 4, 1, 0}};
+        vertex.inputs = {{"POSITION", 0}, {"COLOR", 0}};
+        pixel.samplers = {{"zv_BaseTexture", 0}};
+        ShaderChunkRecord good;
+        good.name = "shd_seed";
+        good.vertex = vertex.Build();
+        good.pixel = pixel.Build();
+        good.attributes = {"in_Position", "in_Colour"};
+        good.extendedVersion = 2;
+        good.blobs[0] = {1, 2, 3, 4};
+        good.blobs[5] = {5};
+        ShaderChunkRecord gap;
+        gap.present = false;
+        ShaderChunkRecord broken;
+        broken.name = "shd_broken";
+        broken.pixel = {'e', 'r', 'r', 0};
+        WriteShaders(b, {good, gap, broken});
+        ok &= Write(folder, "shaders.win", b);
     }
     {
         // Particle emitter templates and a system asset naming them (one index names none).

@@ -15,6 +15,7 @@ struct FixedLight {
 };
 FixedLight g_lights[8];
 float g_ambient[4] = {0, 0, 0, 0};
+uint32_t g_ambientWord = 0;  // as given, alpha byte included
 
 void ColourToFloats(uint32_t colour, float out[4]) {
     out[0] = float(colour & 0xFF) / 255.0f;
@@ -53,6 +54,7 @@ void Light_Enable(int32_t index, bool enable) {
 
 void Light_DefineAmbient(uint32_t colour) {
     ColourToFloats(colour, g_ambient);
+    g_ambientWord = colour;
     StateManager::DirtyMask() |= kDirtyLights;
 }
 
@@ -76,4 +78,26 @@ GRLightingConstants Light_Constants() {
 void Light_Reset() {
     for (FixedLight& l : g_lights) l = FixedLight{};
     std::memset(g_ambient, 0, sizeof g_ambient);
+    g_ambientWord = 0;
+}
+
+void Light_ShaderArrays(float direction[32], float posRange[32], float colour[32]) {
+    for (int i = 0; i < 8; ++i) {
+        const FixedLight& l = g_lights[i];
+        float* d = direction + 4 * i;
+        float* p = posRange + 4 * i;
+        float* c = colour + 4 * i;
+        const bool point = l.type == 1;
+        for (int k = 0; k < 3; ++k) {
+            d[k] = point ? 0.0f : l.vector[k];
+            p[k] = point ? l.vector[k] : 0.0f;
+        }
+        d[3] = 0;
+        p[3] = point ? l.range : 0.0f;
+        for (int k = 0; k < 4; ++k) c[k] = l.enabled ? l.colour[k] : 0.0f;
+    }
+}
+
+void Light_Ambient(float out[4]) {
+    for (int k = 0; k < 4; ++k) out[k] = float((g_ambientWord >> (8 * k)) & 0xFF) / 255.0f;
 }

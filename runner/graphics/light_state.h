@@ -15,3 +15,9 @@ void Light_DefineAmbient(uint32_t colour);
 // {x, y, z, range, r, g, b, a} when it is enabled; every other entry is {0, 1, 0, 1, 0, 0, 0, 0}.
 GRLightingConstants Light_Constants();
 void Light_Reset();
+// The lights as user shaders read them, 8 x 4 floats each: a directional light's direction (w 0),
+// a point light's position and range, and each light's colour times its enable value (0 or 1).
+// A light's slot in the array of the other kind is zero.
+void Light_ShaderArrays(float direction[32], float posRange[32], float colour[32]);
+// The ambient colour word's four bytes, low byte first, each divided by 255.
+void Light_Ambient(float out[4]);

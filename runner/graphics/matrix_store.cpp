@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "runner/graphics/device.h"
+#include "runner/graphics/shader_asset.h"
 #include "runner/graphics/state_manager.h"
 #include "runner/graphics/vertex_builder.h"
 
@@ -16,6 +17,7 @@ void Recompute(bool worldView) {
     if (worldView) Matrix_Multiply(g_matrices[3].data(), g_matrices[2].data(), g_matrices[0].data());
     Matrix_Multiply(g_matrices[4].data(), g_matrices[3].data(), g_matrices[1].data());
     StateManager::DirtyMask() |= kDirtyTransform;
+    Shader_WriteBuiltinMatrices();  // a user shader reads them from its own constants
 }
 
 }  // namespace matrix_store_cpp

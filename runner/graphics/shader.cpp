@@ -482,6 +482,16 @@ void DeviceShader::BindConstantBuffers() {
 
 void Shader_ReportCompileError(const ShaderRecord& record) {
     if (!record.hasError) return;
+    // The report is written when the error is raised; the context goes back afterwards (also when
+    // the raise throws), so later errors are not reported as this shader's.
+    struct Restore {
+        ErrorContext saved = g_ErrorContext;
+        ~Restore() {
+            g_ErrorContext.eventType = saved.eventType;
+            g_ErrorContext.shaderName = saved.shaderName;
+            g_ErrorContext.fragmentShader = saved.fragmentShader;
+        }
+    } restore;
     g_ErrorContext.eventType = -1;
     g_ErrorContext.shaderName = record.name.c_str();
     g_ErrorContext.fragmentShader = record.errorStage != 0;

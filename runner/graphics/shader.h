@@ -11,8 +11,14 @@
 #include <vector>
 
 struct ShaderRecord {
+    int32_t index = -1;  // position in the asset table; -1 for a record made outside it
     std::string name;
     int32_t type = 0;
+    // Kept with an asset as the data file gives them (pointers into the file, null for none).
+    const char* programTexts[6] = {};
+    std::vector<const char*> attributes;
+    const uint8_t* blobs[6] = {};
+    int32_t blobSizes[4] = {};
     const uint8_t* vertexBlob = nullptr;
     size_t vertexBlobSize = 0;
     const uint8_t* pixelBlob = nullptr;

@@ -2,6 +2,7 @@
 
 #include "runner/file/file_areas.h"
 #include "runner/graphics/font/font.h"
+#include "runner/host/host_shaders.h"
 #include "runner/host/main_loop.h"
 #include "runner/host/startup_services.h"
 #include "runner/instance/variables/builtin_variables_init.h"
@@ -18,6 +19,7 @@ void HostFonts_Install() {
         g_FontServices.texturePageSize = [] { return g_GameVariables.fontTexturePageSize; };
     // Glyph cells are reused without a flush only when last drawn in an earlier frame.
     if (!g_FontServices.frameNumber) g_FontServices.frameNumber = [] { return g_FrameTiming.drawnFrames; };
+    HostShaders_Install();  // the fonts' distance-field shaders are shader assets
     Font_RegisterChunkReader();
     AssetTable& fonts = g_AssetTables[ASSET_FONT];
     if (!fonts.name) fonts = {Font_Count, [](int32_t i) { return Font_Exists(i) ? Font_GetName(i) : nullptr; }};

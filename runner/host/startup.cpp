@@ -13,6 +13,7 @@
 #include "runner/buffer/buffer_table.h"
 #include "runner/builtin/builtin_install.h"
 #include "runner/ds/ds_core.h"
+#include "runner/graphics/shader_asset.h"
 #include "runner/graphics/vertex_buffer_builtins.h"
 #include "runner/graphics/vertex_format_builtins.h"
 #include "runner/host/async_requests.h"
@@ -160,6 +161,8 @@ void RegisterChunkReaders() {
     g_DataFileServices.resetForLoad = [](bool) {
         GameOptions_SetDefaults();
         Sprite_ResetForLoad();
+        // Shader records point into the file being replaced: a game without "SHDR" has none.
+        Shader_ClearTable();
     };
 }
 

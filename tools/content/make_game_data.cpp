@@ -3,8 +3,8 @@
 // game.json (header), objects.json (object types and the compiled function of each event),
 // rooms.json (rooms 0..3 with their placed instances), sprites.json and sounds.json (placeholders
 // drawn and sounded here: the game's own art and sound are not ours), fonts.json (DejaVu faces
-// rasterised here) and curves.json (animation curves). shaders.json is read and checked but not
-// written until the data file has a chunk for it.
+// rasterised here), curves.json (animation curves) and shaders.json (GLSL 3.30 pixel programs from
+// shaders/, with the fonts' distance-field shaders after them).
 // The code indices written are rows of this program's compiled-code registry, so it links the
 // same game code as the runner.
 #include <json-c/json.h>
@@ -29,8 +29,10 @@
 #include "tools/datafile/audio_chunks.h"
 #include "tools/datafile/curve_chunks.h"
 #include "tools/datafile/datafile_builder.h"
+#include "tools/datafile/font_shaders.h"
 #include "tools/datafile/object_chunks.h"
 #include "tools/datafile/room_chunks.h"
+#include "tools/datafile/shader_chunks.h"
 #include "tools/datafile/sprite_chunks.h"
 
 namespace {
@@ -369,6 +371,70 @@ void WriteSounds(DataFileBuilder& builder, const std::string& folder) {
     WriteAudo(builder, data);
 }
 
+// --- shaders ---
+
+// One pixel program: its uniforms (std140: a float, vec2 or vec4 each) as a block written after
+// the "#version" line of the file, and the base texture's sampler at slot 0.
+ShaderProgramBlob PixelProgram(const std::string& file, json_object* shader) {
+    FILE* in = std::fopen(file.c_str(), "rb");
+    if (!in) throw Fail(file + ": cannot read");
+    std::string code;
+    char chunk[4096];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;) code.append(chunk, n);
+    std::fclose(in);
+    ShaderProgramBlob pixel;
+    pixel.samplers = {{"zv_BaseTexture", 0}};
+    std::string block = "layout(std140) uniform PSConstants {";
+    int32_t offset = 0;
+    for (json_object* u : Items(shader, "uniforms")) {
+        const bool plain = json_object_is_type(u, json_type_string);
+        const std::string name = plain ? json_object_get_string(u) : Text(u, "name");
+        const std::string type = plain ? "float" : Text(u, "type", "float");
+        const int32_t columns = type == "float" ? 1 : type == "vec2" ? 2 : type == "vec4" ? 4 : 0;
+        if (name.empty() || columns == 0) throw Fail(file + ": a uniform needs a name and a type of float, vec2 or vec4");
+        const int32_t align = columns == 1 ? 4 : columns * 4;
+        offset = (offset + align - 1) / align * align;
+        pixel.vars.push_back({name, 0, offset, columns * 4, 3, columns, 1, 0});
+        offset += columns * 4;
+        block += " " + type + " " + name + ";";
+    }
+    block += " };\n";
+    if (!pixel.vars.empty()) {
+        pixel.buffers = {{"PSConstants", 0, (offset + 15) / 16 * 16}};
+        const size_t version = code.find("#version");
+        const size_t at = version == std::string::npos ? 0 : code.find('\n', version);
+        code.insert(at == std::string::npos ? code.size() : at + 1, block);
+    }
+    pixel.code = code;
+    return pixel;
+}
+
+void WriteGameShaders(DataFileBuilder& builder, const std::string& folder) {
+    Json json(folder + "/shaders.json");
+    std::vector<ShaderChunkRecord> shaders;
+    const std::vector<uint8_t> vertex = ShaderStandardVertexProgram().Build();
+    for (json_object* s : Items(json.root, "shaders")) {
+        const int32_t index = int32_t(Int(s, "index", -1));
+        const std::string name = Text(s, "name");
+        if (index < 0 || name.empty()) throw Fail(json.file + ": a shader needs an index and a name");
+        if (size_t(index) >= shaders.size()) {
+            ShaderChunkRecord absent;
+            absent.present = false;
+            shaders.resize(size_t(index) + 1, absent);
+        }
+        ShaderChunkRecord& record = shaders[size_t(index)];
+        if (record.present) throw Fail(json.file + ": shader index " + std::to_string(index) + " is taken twice");
+        record = ShaderChunkRecord{};
+        record.name = name;
+        record.vertex = vertex;
+        record.pixel = PixelProgram(folder + "/shaders/" + name + ".fsh", s).Build();
+        record.attributes = {"in_Position", "in_Colour", "in_TextureCoord"};
+    }
+    // The font shaders after the game's: they are found by name.
+    for (const ShaderChunkRecord& font : FontDistanceFieldShaders()) shaders.push_back(font);
+    WriteShaders(builder, shaders);
+}
+
 // --- animation curves: indices 0..n-1 without gaps (the reader lists entry i in slot i) ---
 
 void WriteCurves(DataFileBuilder& builder, const std::string& folder) {
@@ -405,15 +471,6 @@ void WriteCurves(DataFileBuilder& builder, const std::string& folder) {
     WriteAcrv(builder, curves);
 }
 
-// The families the data file cannot carry yet: read so that a broken source still fails here.
-void CheckPending(const std::string& folder) {
-    for (const char* family : {"shaders"}) {
-        Json json(folder + "/" + family + ".json");
-        std::fprintf(stderr, "make_game_data: %zu %s read; the data file has no chunk for them yet\n",
-                     Items(json.root, family).size(), family);
-    }
-}
-
 std::vector<uint8_t> Build(const std::string& folder) {
     Json game(folder + "/game.json");
     const Objects objects = ReadObjects(folder);
@@ -439,7 +496,7 @@ std::vector<uint8_t> Build(const std::string& folder) {
     WriteObjt(builder, objects.records);
     WriteCurves(builder, folder);
     WriteRoom(builder, rooms);
-    CheckPending(folder);
+    WriteGameShaders(builder, folder);
     return builder.Build();
 }
 

@@ -7,10 +7,18 @@
 #include "runner/builtin/utf8_text.h"
 #include "runner/graphics/draw_primitives.h"
 #include "runner/graphics/font/font.h"
+#include "runner/graphics/font/font_sdf.h"
 #include "runner/graphics/textured_quad.h"
 #include "runner/script/error/console.h"
 
 namespace text_cpp {
+
+// The passes of one text: the drop shadow's first (at its offset, unscaled) when the font has one.
+template <class Draw>
+void Passes(CFontZV* font, const FontEffects* effects, Draw draw) {
+    const FontEffects& e = effects ? *effects : font->effects;
+    Font_DrawPasses(font, effects, font->sdfEnabled, e.dropShadowOffsetX, e.dropShadowOffsetY, draw);
+}
 
 int32_t g_font = -1;
 int32_t g_halign = 0, g_valign = 0;
@@ -197,11 +205,13 @@ void Text_Draw(float x, float y, const char* text, int32_t separation, int32_t w
     if (g_valign == 2) y -= float(p.lh + p.separation * (n - 1));
     const uint32_t colour = DrawColour();
     const float alpha = Draw_GetAlpha();
-    for (int32_t i = 0; i < n; ++i) {
-        const uint32_t* line = p.list.lines[size_t(i)].text;
-        if (!*line) continue;
-        p.font->DrawText(AlignX(x, p.font, line), y + float(i * p.separation), line, colour, alpha);
-    }
+    Passes(p.font, nullptr, [&](float dx, float dy) {
+        for (int32_t i = 0; i < n; ++i) {
+            const uint32_t* line = p.list.lines[size_t(i)].text;
+            if (!*line) continue;
+            p.font->DrawText(AlignX(x + dx, p.font, line), y + dy + float(i * p.separation), line, colour, alpha);
+        }
+    });
 }
 
 void Text_DrawColour(float x, float y, const char* text, int32_t separation, int32_t width, uint32_t c1, uint32_t c2,
@@ -212,12 +222,14 @@ void Text_DrawColour(float x, float y, const char* text, int32_t separation, int
     if (n == 0) return;
     if (g_valign == 1) y -= float((p.separation * n) / 2);
     if (g_valign == 2) y -= float(p.separation * n);
-    for (int32_t i = 0; i < n; ++i) {
-        const uint32_t* line = p.list.lines[size_t(i)].text;
-        if (!*line) continue;
-        p.font->DrawTextColour(AlignX(x, p.font, line), y + float(i * p.separation), line, c1, c2,
-                               c3, c4, alpha);
-    }
+    Passes(p.font, nullptr, [&](float dx, float dy) {
+        for (int32_t i = 0; i < n; ++i) {
+            const uint32_t* line = p.list.lines[size_t(i)].text;
+            if (!*line) continue;
+            p.font->DrawTextColour(AlignX(x + dx, p.font, line), y + dy + float(i * p.separation), line, c1, c2,
+                                   c3, c4, alpha);
+        }
+    });
 }
 
 namespace text_cpp {
@@ -234,13 +246,15 @@ void DrawTransformedLines(float x, float y, const char* text, int32_t separation
     if (g_valign == 1) x -= float(n) * lx / 2, y -= float(n) * ly / 2;
     if (g_valign == 2) x -= float(n) * lx, y -= float(n) * ly;
     const float SX = sx * p.font->xScale, SY = sy * p.font->yScale;
-    for (int32_t i = 0; i < n; ++i) {
-        const uint32_t* line = p.list.lines[size_t(i)].text;
-        if (!*line) continue;
-        const float w = g_halign == 0 ? 0 : float(p.font->GetStringWidth(line, 0));
-        const float k = g_halign == 1 ? -(w * sx * 0.5f) : g_halign == 2 ? -(w * sx) : 0;
-        draw(p.font, x + float(i) * lx + k * c, y + float(i) * ly - k * s, line, SX, SY);
-    }
+    Passes(p.font, nullptr, [&](float dx, float dy) {
+        for (int32_t i = 0; i < n; ++i) {
+            const uint32_t* line = p.list.lines[size_t(i)].text;
+            if (!*line) continue;
+            const float w = g_halign == 0 ? 0 : float(p.font->GetStringWidth(line, 0));
+            const float k = g_halign == 1 ? -(w * sx * 0.5f) : g_halign == 2 ? -(w * sx) : 0;
+            draw(p.font, x + dx + float(i) * lx + k * c, y + dy + float(i) * ly - k * s, line, SX, SY);
+        }
+    });
 }
 
 }  // namespace text_cpp
@@ -400,12 +414,13 @@ void Text_LayoutText(const char* text, TextLineList& list, int32_t fw, int32_t f
 }
 
 void Text_DrawLine(float x, float y, const TextLineList& list, float charSpacing, const FontEffects* effects) {
-    (void)effects;  // the distance-field passes need the font shaders
     CFontZV* font = g_drawing ? g_drawing : Text_SelectFont();
     const uint32_t colour = DrawColour();
     const float alpha = Draw_GetAlpha();
-    for (const TextLine& line : list.lines)
-        if (line.text && *line.text)
-            font->DrawLine(x + line.xOffset, y + line.yOffset, line.text, colour, alpha, charSpacing,
-                           line.spaceAdvance);
+    Passes(font, effects, [&](float dx, float dy) {
+        for (const TextLine& line : list.lines)
+            if (line.text && *line.text)
+                font->DrawLine(x + dx + line.xOffset, y + dy + line.yOffset, line.text, colour, alpha, charSpacing,
+                               line.spaceAdvance);
+    });
 }

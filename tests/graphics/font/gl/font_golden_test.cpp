@@ -8,11 +8,13 @@
 #include "runner/datafile/data_file.h"
 #include "runner/graphics/device_frame.h"
 #include "runner/graphics/draw_primitives.h"
+#include "runner/graphics/font/font_sdf.h"
 #include "runner/graphics/gl/egl_context.h"
 #include "runner/graphics/gl/gl_device.h"
 #include "runner/graphics/matrix_store.h"
 #include "runner/graphics/render_state_manager.h"
 #include "runner/graphics/render_target.h"
+#include "runner/graphics/shader_asset.h"
 #include "runner/graphics/state_manager.h"
 #include "runner/graphics/texture.h"
 #include "runner/graphics/textured_quad.h"
@@ -20,6 +22,7 @@
 #include "runner/graphics/view_2d.h"
 #include "tests/graphics/font/font_fixture.h"
 #include "tests/support/gl_golden.h"
+#include "tools/datafile/font_shaders.h"
 
 namespace font_test {
 namespace font_golden_test {
@@ -37,6 +40,8 @@ protected:
         if (device_) {
             Text_ResetState();
             Font_DeleteAll();
+            Shader_ClearTable();
+            Font_InitSDFShaders();
             DataFile_Release();
         }
         GLGolden::TearDown();
@@ -104,6 +109,36 @@ TEST_F(FontGoldenTest, DejaVuInColourScaledAndTurned) {
     Text_DrawTransformedColour(60, 90, "Up", -1, -1, 1.5f, 1.5f, 90, 0x00FFFF, 0x00FFFF, 0xFF00FF, 0xFF00FF, 1);
     Text_DrawTransformed(30, 80, "Tilt", -1, -1, 1, 1, 30);
     ExpectGolden("dejavu_colour_scale", Read(), 0);
+}
+
+TEST_F(FontGoldenTest, DistanceFieldTextThroughTheFontShaders) {
+    DataFileBuilder b;
+    b.Gen8(DataFileBuilder::Header{});
+    WriteShaders(b, FontDistanceFieldShaders());
+    image_ = b.Build();
+    ASSERT_TRUE(frame_test::ReadChunk(image_, "SHDR", Shader_LoadChunk));
+    for (int32_t i = 0; i < 3; ++i) ASSERT_FALSE(Shader_FromIndex(i)->hasError) << Shader_FromIndex(i)->error;
+    Font_InitSDFShaders();
+    AddDejaVu(14);
+    CFontZV* font = Font_FromIndex(0);
+    font->SetSDFEnabled(true);
+    // Plain, then scaled up (the edge stays one pixel soft), then with an outline and a drop shadow.
+    Text_Draw(2, 2, "Ag", -1, -1);
+    Text_DrawTransformed(40, 0, "Ag", -1, -1, 2, 2, 0);
+    font->effects.enabled = true;
+    font->effects.outlineEnable = true;
+    font->effects.outlineDistance = 2;
+    font->effects.outlineColour = 0x0000FF;
+    font->effects.dropShadowEnable = true;
+    font->effects.dropShadowSoftness = 4;
+    font->effects.dropShadowOffsetX = font->effects.dropShadowOffsetY = 3;
+    font->effects.dropShadowColour = 0x000000;
+    Text_Draw(4, 56, "Ag", -1, -1);
+    const auto pixels = Read();
+    EXPECT_EQ(Shader_Applied(), nullptr);
+    // Two steps of tolerance: the soft edges come from derivatives whose rounding may differ
+    // between Mesa versions.
+    ExpectGolden("dejavu_sdf", pixels, 2);
 }
 
 }  // namespace font_golden_test
