@@ -14,7 +14,6 @@
 #include "runner/graphics/texture.h"
 #include "runner/graphics/texture_group.h"
 #include "runner/graphics/texture_load_manager.h"
-#include "runner/sprite/sprite_add_ext.h"
 #include "runner/graphics/texture_page.h"
 #include "runner/graphics/textured_quad.h"
 #include "runner/graphics/vertex_builder.h"
@@ -102,7 +101,6 @@ bool GraphicsInit(int32_t width, int32_t height, uint32_t displayFlags) {
 void BeginScene() {
     if (!g_device) return;
     TextureLoadManager::Update();
-    SpriteLoad_Update();
     GR_UnbindAllTextures();
     GR_RenderTargets_Reset();
     GR_ApplyRenderTargets();
