@@ -16,6 +16,7 @@
 #include "runner/graphics/texture_load_manager.h"
 #include "runner/graphics/texture_page.h"
 #include "runner/graphics/textured_quad.h"
+#include "runner/graphics/vertex_buffer.h"
 #include "runner/graphics/vertex_builder.h"
 #include "runner/graphics/vertex_format.h"
 #include "runner/graphics/view_2d.h"
@@ -168,6 +169,7 @@ void ReleaseGraphics() {
     TextureLoadManager::Reset();
     Image_SetJobManager(nullptr);
     VertexBuilder_Reset();
+    VertexBuffer_ReleaseDeviceBuffers();
     VertexFormat_DeleteAll();
     Texture_DeleteAll();
     GR_Texture_DeleteAllRecords();
