@@ -9,6 +9,7 @@ namespace fight_fx {
 using namespace zvs;
 
 namespace time_scaling {
+constexpr int32_t kRunRoom = 2;
 constexpr int32_t kGamepadObject = 1;
 constexpr int32_t kFightObject = 2;
 constexpr int32_t kMetaObject = 32;
@@ -55,8 +56,7 @@ ZVS_EVENT(oTime, Other, 4) {
 }
 
 // Begin Step: ease (or count the pause down), then bullet time in the run room, then the clock.
-// Nothing moves while the pause menu is open. The run room is told by its fight controller, which
-// no other room holds (the layer reads no global built-in such as room).
+// Nothing moves while the pause menu is open.
 ZVS_EVENT(oTime, Step, 1) {
     if (Value(Call(fn<"variable_global_get">, "GameState")) == time_scaling::kPauseMenu) return;
     if (Value(self[v<"State">]) == text<"Idle">) {
@@ -69,7 +69,7 @@ ZVS_EVENT(oTime, Step, 1) {
             self[v<"State">] = text<"Idle">;
         }
     }
-    if (Call(fn<"instance_exists">, time_scaling::kFightObject).AsBool()) {
+    if (Value(g<"room">) == time_scaling::kRunRoom) {
         const Value machine = TIME_FOREIGN(time_scaling::kFightObject, "State");
         const Value current = machine.IsStruct() ? Value(Call(fn<"variable_struct_get">, machine, "Current")) : Value();
         const bool fightPhase = current.IsStruct() && (current == TIME_FOREIGN(time_scaling::kFightObject, "Fighting") ||

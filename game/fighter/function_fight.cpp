@@ -14,7 +14,6 @@ using namespace zvs;
 
 namespace function_fight {
 constexpr double kDeadGround = 158;
-constexpr double kRunRoomWidth = 455;
 bool SideIs(const Value& fighter, const char* side) { return Value(fighter[v<"Side">]) == Value(side); }
 }  // namespace function_fight
 
@@ -148,8 +147,7 @@ ZVS_SCRIPT(UpdateFighterPosition) {
     const Value enemies = fight[v<"Enemies">];
     const int32_t buddyCount = buddies.Call(v<"Length">).AsInt32();
     const double n = buddyCount + pets.Call(v<"Length">).AsReal();
-    // The run room's width: the game-code layer reads no global built-in (room_width) yet.
-    const double roomWidth = function_fight::kRunRoomWidth;
+    const double roomWidth = Value(g<"room_width">).AsReal();
     const double centre = roomWidth / 2;
     const double m = enemies.Call(v<"Length">).AsReal();
     const double gx = centre - (0.37 - 0.05 * std::sqrt(7 * n)) * roomWidth / 2;
@@ -191,8 +189,12 @@ ZVS_FUNCTION_OF(UpdateFighters, DeathStep) {
     for (int32_t i = 0; Value(i) < listeners.Call(v<"Length">); ++i) listeners.Call(v<"Find">, i).Call(v<"DeadInBattle">, fighter);
     const Value killer = fighter[v<"killedBy">];
     if (!(killer == Value(noone))) killer[v<"Stat">].Get()[v<"KillStreak">].Get().Call(v<"Add">, 1);
-    if (function_fight::SideIs(fighter, "Evil"))
-        Value(fight[v<"Hero">])[v<"Spell">].Get()[v<"Earn">].Get().Call(v<"Play">, fighter[v<"reward">]);
+    // The earn spell belongs to a later part of the spell book: read by name, so that this area
+    // links and starts without it.
+    if (function_fight::SideIs(fighter, "Evil")) {
+        const Value book = Value(fight[v<"Hero">])[v<"Spell">];
+        Value(Call(fn<"variable_struct_get">, book, "Earn")).Call(v<"Play">, fighter[v<"reward">]);
+    }
 }
 
 namespace function_fight {

@@ -48,6 +48,7 @@
 #include "runner/instance/variables/builtin_variables_init.h"
 #include "runner/room/room.h"
 #include "runner/room/room_chunk.h"
+#include "runner/sequence/anim_curve.h"
 #include "runner/sprite/sprite_chunk.h"
 #include "runner/script/code/script_host_services.h"
 #include "runner/script/registry/builtin_variables.h"
@@ -153,6 +154,7 @@ void RegisterChunkReaders() {
     Instance_RegisterChunkReaders();
     Room_RegisterChunkReaders();
     Sprite_RegisterChunkReaders();
+    Sequence_RegisterChunkReaders();
     // The second walk starts from the default game options, so "-noerrors" and what an earlier
     // game's options set do not carry into this one.
     g_DataFileServices.resetForLoad = [](bool) {

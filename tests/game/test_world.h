@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fstream>
 #include <initializer_list>
+#include <iterator>
+#include <vector>
 #include <memory>
 #include <string>
 #include <utility>
@@ -17,8 +21,10 @@
 #include "runner/builtin/general_registration.h"
 #include "runner/builtin/misc_registration.h"
 #include "runner/ds/ds_builtin_args.h"
+#include "runner/ds/ds_core.h"
 #include "runner/file/file_builtins.h"
 #include "runner/host/frame_services.h"
+#include "runner/host/graphics_functions.h"
 #include "runner/host/host_seams.h"
 #include "runner/host/host_state.h"
 #include "runner/host/main_loop.h"
@@ -45,6 +51,9 @@
 #include "runner/script/game_api/game_api.h"
 #include "runner/script/object/js_protocol.h"
 #include "runner/script/object/static_structs.h"
+#include "runner/script/registry/function_registry.h"
+#include "runner/sequence/anim_curve.h"
+#include "runner/sequence/animcurve_builtins.h"
 #include "runner/sprite/sprite_builtins.h"
 #include "runner/sprite/sprite_draw_builtins.h"
 #include "tests/script/gc_fixture.h"
@@ -91,7 +100,13 @@ protected:
         Game_RegisterFunctions();
         Sprite_RegisterFunctions(true);
         SpriteDraw_RegisterFunctions();
+        // The graphics family (text, surfaces, shapes): with no device, tests that draw replace
+        // the routines they watch.
+        Graphics_RegisterFunctions();
         SystemFunctions_Register();
+        // Animation curves: the built-ins, and the game's curves as its data file lists them.
+        AnimCurve_RegisterFunctions(true);
+        LoadGameCurves();
         // The built-in variables (x, hspeed ..., room, fps ...) as start-up registers them.
         Variable_BuiltIn_Init();
         HostSeams_Install();
@@ -108,6 +123,7 @@ protected:
         PendingRoom = kPendingNone;
         g_Running = false;
         Instance_SetLastId(kFirstInstanceId);
+        AddMissingBuiltins();
         const CodeLinkResult linked = CompiledCode_LinkForTests();
         ASSERT_TRUE(linked.ok) << (linked.unresolvedFunction ? linked.unresolvedFunction : "");
         ASSERT_STREQ(NameFaults(), "");
@@ -116,8 +132,21 @@ protected:
         top = std::make_unique<zvs::Frame>("test", caller, caller);
     }
 
+    // Built-ins the game's code names whose families this runner does not register yet: a row
+    // that raises when called, so that the code links; worlds that reach them replace the row.
+    static void AddMissingBuiltins() {
+        for (const char* name : {"shader_set", "shader_reset"}) {
+            int32_t index;
+            if (!Function_Find(name, &index)) Function_Add(name, NotRegistered, -1, false);
+        }
+    }
+    static void NotRegistered(RValue&, QZObjectBase*, QZObjectBase*, int32_t, RValue*) {
+        Script_RuntimeError("the built-in is not registered in the test world");
+    }
+
     void TearDown() override {
         top.reset();
+        Sequence_ReleaseAll();
         File_Shutdown();
         PendingRoom = kPendingNone;
         Room_FreeAll();
@@ -126,6 +155,11 @@ protected:
         // What the test made is unreachable now: collected here, each List gives its runner list
         // back, so that the next test starts with the runner's tables as empty as this one did.
         for (int32_t i = 0; i < 4; ++i) GC_Collect(4);
+        // What a test left in the runner's lists and maps (a map kept in a global) goes, and
+        // their handles start again from the first: a fight makes hundreds of lists.
+        Ds_DestroyAll();
+        g_DsLists.used = 0;
+        g_DsMaps.used = 0;
         Object_FreeEventLists();
         Object_FreeAll();
         Event_ResetState();
@@ -141,6 +175,27 @@ protected:
         g_GlobalObject = nullptr;
         Random_SetState(savedRandom);
         GCFixture::TearDown();
+    }
+
+    // The "ACRV" chunk of the game's data file, as the build writes it from content/curves.json
+    // (read once): curve i in slot i. Nothing when the program is built without that file.
+    static void LoadGameCurves() {
+#ifdef GAME_DATA_FILE
+        static const std::vector<uint8_t> image = [] {
+            std::ifstream in(GAME_DATA_FILE, std::ios::binary);
+            return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+        }();
+        for (size_t at = 8; at + 8 <= image.size();) {
+            uint32_t length = 0;
+            std::memcpy(&length, image.data() + at + 4, 4);
+            if (std::memcmp(image.data() + at, "ACRV", 4) == 0) {
+                ASSERT_TRUE(AnimCurve_LoadFrom(image.data(), uint32_t(image.size()), image.data() + at + 8, length));
+                return;
+            }
+            at += 8 + size_t(length);
+        }
+        ADD_FAILURE() << GAME_DATA_FILE << " has no curves";
+#endif
     }
 
     // --- the game's objects and rooms ---

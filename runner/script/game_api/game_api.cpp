@@ -1031,6 +1031,32 @@ bool TextLess(const char* a, const char* b) { return std::strcmp(a, b) < 0; }
 constexpr const char* kRuntimeMembers[] = {"line", "longMessage", "message", "script", "stacktrace"};
 }  // namespace name_check
 
+// --- global built-in variables ---
+
+namespace {
+// The id of a global built-in variable (past the instance variables, inside the built-in table);
+// any other name raises.
+int32_t GlobalBuiltinId(const VarName& name) {
+    const int32_t id = name.Id();
+    if (id < BuiltinVar_InstanceMark() || id >= BuiltinVar_Count() || id > kLastBuiltinVariableId)
+        Script_RuntimeError("%s is no global built-in variable", name.link.name);
+    return id;
+}
+}  // namespace
+
+Value detail::BuiltinGlobal::Get() const {
+    const int32_t id = GlobalBuiltinId(*this);
+    Value out;
+    BuiltinVar_Get(CallerSelf(), id, ARRAY_NO_INDEX, &out.Raw());
+    UnsetToUndefined(&out.Raw());
+    return out;
+}
+
+const detail::BuiltinGlobal& detail::BuiltinGlobal::operator=(const Value& value) const {
+    BuiltinVar_Set(CallerSelf(), GlobalBuiltinId(*this), ARRAY_NO_INDEX, &value.Raw());
+    return *this;
+}
+
 detail::RegisteredVarName::RegisteredVarName(const char* name) : VarName(name) {
     CompiledCode_AddVariableName(&link);
     name_check::Lists().used.push_back(name);

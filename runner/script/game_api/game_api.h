@@ -197,6 +197,7 @@ private:
 #include "runner/script/game_api/internal/member_access.h"
 #include "runner/script/game_api/internal/rooted.h"
 #include "runner/script/game_api/internal/calls.h"
+#include "runner/script/game_api/internal/builtin_globals.h"
 namespace zvs {
 
 // Rooted: a value kept beyond the call that made it (a static, a member of a C++ struct, a
@@ -269,6 +270,8 @@ using Thrown = QZZVSException;
 //   Method(m::Owner::Name[, target])  a method value bound to self (or to target)
 //   for (Obj t : With(x)) {...}  with (x) { ... }: self is each target, other the former self
 //   Global(), Statics(), StaticsNeedInit()   the global struct, the function's static struct
+//   g<"room_width">              a global built-in variable of the runner (read; written where
+//                                the runner lets it: g<"room"> = 2 changes room)
 //   Throw(value); catch (const Thrown& e) { Value caught(e); }   throw and catch
 // In a constructor also: Inherit(script<"Parent">, args...) (`: Parent(args...)`), statics, and
 // BindMethods() to bind the type's methods before the body ends (they are bound after it otherwise).

@@ -144,14 +144,9 @@ TEST_F(TimeScalingTest, BulletTimeHoldsTheCoefficientWhileOnDuringAFight) {
 }
 
 TEST_F(TimeScalingTest, OutsideTheRunRoomBulletTimeIsLeftAsItIs) {
-    // No fight controller: neither the toggle nor the cap, and Slowdown keeps its value.
-    Object(kTimeObject, "oTime",
-           {{EVENT_CREATE, 0, "zvs_Object_oTime_Create_0"},
-            {EVENT_STEP, STEP_BEGIN, "zvs_Object_oTime_Step_1"},
-            {EVENT_OTHER, OTHER_ROOM_START, "zvs_Object_oTime_Other_4"}});
-    Room(0, "rMenu", {kTimeObject});
-    Start();
-    Function_Replace("mouse_check_button_pressed", FakeMousePressed);
+    // A fight controller in its fighting state, bullet time unlocked, but room 0: neither the
+    // toggle nor the cap, and Slowdown keeps its value.
+    StartIn(0);
     RightPressed() = true;
     Time()[v<"Slowdown">] = true;
     ExpectNear(Frames(2), {1, 1});

@@ -51,6 +51,12 @@ protected:
         buffs[v<"TriggerDie">] = top->Method(t::m::DamageTest::Die, Obj());
     }
     static double Hp(const Value& fighter) { return StatOf(fighter, v<"Hp">).Call(v<"Get">).AsReal(); }
+    // The sprite of the effect last played on a fighter.
+    static double LastEffect(const Value& fighter) {
+        const Value effects = Value(fighter[v<"Draw">])[v<"ListEffects">];
+        const Value last = effects.Call(v<"Find">, Value(effects.Call(v<"Length">)) - 1);
+        return Value(last[v<"Sprite">]).AsReal();
+    }
 };
 
 TEST_F(Roads, EachHitChoosesDodgeThenBlockThenArmourThenHealth) {
@@ -238,15 +244,15 @@ TEST_F(Roads, ChargesAreSpentByOneBlowAndPickTheHitEffect) {
     EXPECT_EQ(Hp(target), 80);
     EXPECT_TRUE(Value(attacker[v<"attack_crit">]).AsBool());
     EXPECT_NE(Calls().find("shake 15;"), std::string::npos);
-    EXPECT_EQ(Value(Obj{GlobalStruct_Get()}[v<"test_last_effect">]).AsReal(), 694);
+    EXPECT_EQ(LastEffect(target), 694);
     attacker.Call(v<"Attack">);
     EXPECT_EQ(Hp(target), 70);
     EXPECT_FALSE(Value(attacker[v<"attack_crit">]).AsBool());
-    EXPECT_EQ(Value(Obj{GlobalStruct_Get()}[v<"test_last_effect">]).AsReal(), 841);
+    EXPECT_EQ(LastEffect(target), 841);
     // Armour on the target picks the armour effect.
     StatOf(target, v<"Armor">).Call(v<"Set">, 1);
     attacker.Call(v<"Attack">);
-    EXPECT_EQ(Value(Obj{GlobalStruct_Get()}[v<"test_last_effect">]).AsReal(), 572);
+    EXPECT_EQ(LastEffect(target), 572);
     EXPECT_EQ(Value(StatOf(attacker, v<"Attack">)[v<"damageDealt">]).AsReal(), 40);
     // Lifesteal heals by the blow even when the target dodges, and is spent.
     StatOf(attacker, v<"Hp">).Call(v<"Set">, 20);

@@ -1,6 +1,10 @@
 #include "tests/game/fighter/fight_world.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include "runner/script/game_api/data_file_codes.h"
+#include "runner/script/registry/function_registry.h"
 
 namespace fight_world {
 
@@ -11,6 +15,63 @@ namespace {
 void Record(const char* what, const Value& value) {
     Obj global(GlobalStruct_Get());
     global[v<"test_calls">] = Value(global[v<"test_calls">]) + Value(what) + Value(" ") + value.String() + Value(";");
+}
+
+std::string& DrawnText() {
+    static std::string drawn;
+    return drawn;
+}
+void DrawnAppend(const char* what, int32_t argc, RValue* args) {
+    std::string& drawn = DrawnText();
+    drawn += what;
+    for (int32_t i = 0; i < argc; ++i) {
+        char number[32];
+        std::snprintf(number, sizeof number, " %.6g", args[i].AsReal());
+        drawn += number;
+    }
+    drawn += ";";
+}
+// draw_sprite_ext: all but the blend colour, which is always white here.
+void FakeDrawSpriteExt(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    RValue shown[8];
+    for (int32_t i = 0; i < 7 && i < argc; ++i) shown[i] = args[i];
+    if (argc > 8) shown[7] = args[8];
+    DrawnAppend("ext", argc > 8 ? 8 : 7, shown);
+    result.InitUndefined();
+}
+void FakeDrawSprite(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    DrawnAppend("sprite", argc, args);
+    result.InitUndefined();
+}
+void FakeShaderSet(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    DrawnAppend("shader", argc, args);
+    result.InitUndefined();
+}
+void FakeShaderReset(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue*) {
+    DrawnText() += "reset;";
+    result.InitUndefined();
+}
+// The channel's factor (see fight_world.h).
+void FakeCurveChannel(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    double factor = 0;
+    if (argc >= 2 && args[1].Kind() == VALUE_STRING) {
+        const char* names[] = {"xscale", "yscale", "y", "degree"};
+        for (int i = 0; i < 4; ++i)
+            if (std::strcmp(RValue_StringText(args[1]), names[i]) == 0) factor = 3 + i;
+    } else if (argc >= 1) {
+        factor = args[0].AsReal() == 0 ? 1 : 2;
+    }
+    result.InitReal(factor);
+}
+void FakeCurveEvaluate(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    result.InitReal(argc >= 2 ? args[0].AsReal() * args[1].AsReal() : 0);
+}
+void FakeSpriteFrames(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue*) {
+    result.InitReal(game_test::kSpriteFrames);
+}
+void FakeSpriteHeight(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue*) { result.InitReal(32); }
+void FakeSpriteSpeed(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue*) {
+    result.InitReal(game_test::kSpriteSpeed);
 }
 }  // namespace
 
@@ -41,6 +102,44 @@ ZVS_EVENT(DoubleMeta, Create, 0) {
     self[v<"CardsPick">] = 4;
     self[v<"PlusMode">] = false;
 }
+// The heal and earn spells of the spell book's later parts: the heal spell heals through the hit
+// points' own clamp; the earn spell pays gold scaled by the hero's gold-earning stat.
+ZVS_CONSTRUCTOR(DoubleSpellHeal) { self[v<"Fighter">] = Arg(0); }
+ZVS_METHOD(DoubleSpellHeal, Play) { Value(self[v<"Fighter">])[v<"Stat">].Get()[v<"Hp">].Get().Call(v<"Add">, Arg(0)); }
+ZVS_CONSTRUCTOR(DoubleSpellEarn) { self[v<"Fighter">] = Arg(0); }
+ZVS_METHOD(DoubleSpellEarn, Play) {
+    const Value earn = Value(self[v<"Fighter">])[v<"Stat">].Get()[v<"GoldEarn">].Get().Call(v<"Get">);
+    Global()[v<"Gold">] = Value(Global()[v<"Gold">]) + Value(Arg(0)) * earn;
+}
+
+// The foreground object's two lists of floating numbers.
+ZVS_EVENT(DoubleForeground, Create, 0) {
+    self[v<"ListDrawGui">] = New(script<"List">);
+    self[v<"ListUpdate">] = New(script<"List">);
+}
+
+// A buff-like recorder: a bullet (Shot, End) or a fight-wide listener (TakeDamage, EventUpdate,
+// DeadInBattle), each call appended to its own log.
+ZVS_FUNCTION_OF(DoubleRecorder, Shot) { self[v<"log">] = Value(self[v<"log">]) + Value("shot;"); }
+ZVS_FUNCTION_OF(DoubleRecorder, End) { self[v<"log">] = Value(self[v<"log">]) + Value("end;"); }
+ZVS_FUNCTION_OF(DoubleRecorder, TakeDamage) {
+    self[v<"log">] = Value(self[v<"log">]) + Value("take ") + Value(Arg(0)).String() + Value(";");
+    self[v<"heard_attacker">] = Arg(2);
+}
+ZVS_FUNCTION_OF(DoubleRecorder, EventUpdate) { self[v<"log">] = Value(self[v<"log">]) + Value("update;"); }
+ZVS_FUNCTION_OF(DoubleRecorder, DeadInBattle) {
+    self[v<"log">] = Value(self[v<"log">]) + Value("dead ") + Value(Value(Arg(0))[v<"Name">]) + Value(";");
+}
+ZVS_CONSTRUCTOR(DoubleRecorder) {
+    self[v<"log">] = "";
+    self[v<"heard_attacker">] = noone;
+    self[v<"Shot">] = Method(m::DoubleRecorder::Shot);
+    self[v<"End">] = Method(m::DoubleRecorder::End);
+    self[v<"TakeDamage">] = Method(m::DoubleRecorder::TakeDamage);
+    self[v<"EventUpdate">] = Method(m::DoubleRecorder::EventUpdate);
+    self[v<"DeadInBattle">] = Method(m::DoubleRecorder::DeadInBattle);
+}
+
 // The fight controller's lists as its creation makes them, and its dead dummy.
 ZVS_EVENT(DoubleFight, Create, 0) {
     self[v<"Fighters">] = New(script<"List">);
@@ -79,13 +178,24 @@ using namespace zvs;
 
 void FightWorld::SetUp() {
     TestWorld::SetUp();
+    Function_Replace("draw_sprite_ext", fight_world::FakeDrawSpriteExt);
+    Function_Replace("draw_sprite", fight_world::FakeDrawSprite);
+    Function_Replace("shader_set", fight_world::FakeShaderSet);
+    Function_Replace("shader_reset", fight_world::FakeShaderReset);
+    Function_Replace("animcurve_get_channel", fight_world::FakeCurveChannel);
+    Function_Replace("animcurve_channel_evaluate", fight_world::FakeCurveEvaluate);
+    Function_Replace("sprite_get_number", fight_world::FakeSpriteFrames);
+    Function_Replace("sprite_get_speed", fight_world::FakeSpriteSpeed);
+    Function_Replace("sprite_get_height", fight_world::FakeSpriteHeight);
+    fight_world::DrawnText().clear();
     Obj global(GlobalStruct_Get());
     global[v<"TimeCoefficient">] = 1;
     global[v<"Gold">] = 0;
     global[v<"test_calls">] = "";
     global[v<"test_draws">] = "";
-    global[v<"test_last_effect">] = noone;
-    global[v<"test_effect_count">] = 0;
+    // No text sheets: a text is its key.
+    global[v<"GameText">] = top->Call(fn<"ds_map_create">);
+    global[v<"TargetLanguage">] = "EN";
     // Meta first: every fighter's stat block reads it, the fight's dead dummy included.
     Object(32, "Meta", {{EVENT_CREATE, 0, "zvs_Object_DoubleMeta_Create_0"}});
     Object(26, "Screen", {{EVENT_CREATE, 0, "zvs_Object_DoubleScreen_Create_0"}});
@@ -93,16 +203,21 @@ void FightWorld::SetUp() {
     Object(29, "oTime", {{EVENT_CREATE, 0, "zvs_Object_DoubleTime_Create_0"}});
     Object(31, "oLightSystem", {{EVENT_CREATE, 0, "zvs_Object_DoubleLight_Create_0"}});
     Object(1, "oGamepad", {{EVENT_CREATE, 0, "zvs_Object_DoubleGamepad_Create_0"}});
+    Object(7, "oDrawForeground", {{EVENT_CREATE, 0, "zvs_Object_DoubleForeground_Create_0"}});
     Object(2, "Fight",
            {{EVENT_CREATE, 0, "zvs_Object_DoubleFight_Create_0"},
             {EVENT_STEP, STEP_NORMAL, "zvs_Object_DoubleFight_Step_0"},
             {EVENT_DRAW, 0, "zvs_Object_DoubleFight_Draw_0"}});
-    Room(0, "rFight", {32, 26, 44, 29, 31, 1, 2});
+    // The run room, as wide as the view.
+    Room(2, "rRun", {32, 26, 44, 29, 31, 1, 7, 2})->width = 455;
     Start();
 }
 
 Value FightWorld::Fighter(const char* name, double hp, double attack, double attackTime, const char* side) {
     Value fighter = New(script<"StructFighter">);
+    Value book = fighter[v<"Spell">];
+    book[v<"Heal">] = New(script<"DoubleSpellHeal">, fighter);
+    book[v<"Earn">] = New(script<"DoubleSpellEarn">, fighter);
     fighter[v<"Name">] = name;
     fighter[v<"Side">] = side;
     Value stat = fighter[v<"Stat">];
@@ -114,6 +229,18 @@ Value FightWorld::Fighter(const char* name, double hp, double attack, double att
 
 std::string FightWorld::Calls() { return Text(Obj(GlobalStruct_Get())[v<"test_calls">]); }
 void FightWorld::ClearCalls() { Obj{GlobalStruct_Get()}[v<"test_calls">] = ""; }
+
+std::string FightWorld::Drawn() {
+    std::string drawn;
+    drawn.swap(fight_world::DrawnText());
+    return drawn;
+}
+
+Value FightWorld::SpriteRef(int index) {
+    RValue ref;
+    ref.InitRef(REFTYPE_SPRITE, uint32_t(index));
+    return Value(ref);
+}
 
 Value FightWorld::StatOf(const Value& fighter, const VarName& name) { return Value(fighter[v<"Stat">])[name]; }
 

@@ -1,6 +1,12 @@
 // A fight's surroundings for fighter tests: stand-ins for the fight controller (its roster lists,
 // draw order and dead dummy), the screen, the sound queue, the time object, the light system, the
-// gamepad and the meta state, each recording the calls the fighters make.
+// gamepad, the meta state and the foreground object, each recording the calls the fighters make;
+// and the drawing built-ins replaced by a recorder.
+//
+// Curves: animcurve_get_channel answers a factor k naming the channel and
+// animcurve_channel_evaluate(k, p) is k * p: the hurt shake 1, the attack lunge 2, the run hop's
+// "xscale" 3, "yscale" 4, "y" 5 and "degree" 6. Sprites: every sprite has kSpriteFrames frames
+// and plays at kSpriteSpeed frames a second.
 #pragma once
 
 #include <string>
@@ -8,6 +14,9 @@
 #include "tests/game/test_world.h"
 
 namespace game_test {
+
+inline constexpr int kSpriteFrames = 6;
+inline constexpr int kSpriteSpeed = 12;
 
 class FightWorld : public TestWorld {
 protected:
@@ -21,8 +30,14 @@ protected:
     // The text of the calls a stand-in recorded ("shake 5;zoom 0.99;..."), and a fresh start.
     std::string Calls();
     void ClearCalls();
+    // What was drawn since the last call, one entry a call ("ext 813 0 10 20 1 1 0 1;" for
+    // draw_sprite_ext's sprite, frame, position, scales, angle and alpha; "sprite 659 0 10 18;";
+    // "shader 2;", "reset;"), and a fresh start.
+    static std::string Drawn();
     // A stat of a fighter.
     static zvs::Value StatOf(const zvs::Value& fighter, const zvs::VarName& name);
+    // A sprite handle, as the game data gives them.
+    static zvs::Value SpriteRef(int index);
 };
 
 }  // namespace game_test

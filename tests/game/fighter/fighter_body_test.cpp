@@ -64,7 +64,7 @@ TEST_F(FighterBody, SidesPickTheirListsAndAnyOtherSideCountsAsEvil) {
 }
 
 // Plays a hero against two enemies until one side is gone (or 900 frames), hashing the state
-// each frame: hit points, attack timers, rolls and the game speed.
+// each frame: hit points, attack timers, rolls, the game speed and what was drawn.
 std::vector<size_t> FighterBody::PlayFight(std::string& outcome) {
     Random_SetSeed(777);
     Value hero = Fighter("hero", 40, 3, 0.7);
@@ -86,7 +86,7 @@ std::vector<size_t> FighterBody::PlayFight(std::string& outcome) {
         for (const Value& f : {hero, goblin, rat})
             state += Text(StatOf(f, v<"Hp">).Call(v<"Get">)) + "/" + Text(f[v<"attackTime">]) + "/" +
                      Text(StatOf(f, v<"Attack">)[v<"NextRange">]) + ";";
-        state += Text(Obj{GlobalStruct_Get()}[v<"TimeCoefficient">]);
+        state += Text(Obj{GlobalStruct_Get()}[v<"TimeCoefficient">]) + Drawn();
         hashes.push_back(std::hash<std::string>{}(state));
     }
     outcome = "frames " + std::to_string(frame) + ", hero " + Text(StatOf(hero, v<"Hp">).Call(v<"Get">)) +

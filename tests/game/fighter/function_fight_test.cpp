@@ -28,6 +28,17 @@ ZVS_FUNCTION_OF(FightTest, Started) {
     global[v<"test_calls">] = Value(global[v<"test_calls">]) + Value("start ") + Value(self[v<"Name">]) + Value(";");
 }
 
+// Drawing recorders, put on one fighter's Draw in place of its draw methods: each call appends
+// "<what>:<Name>;" to the global the tests read.
+void NoteDraw(const char* what, const Value& draw) {
+    Obj global(GlobalStruct_Get());
+    global[v<"test_draws">] = Value(global[v<"test_draws">]) + Value(what) + Value(Value(draw[v<"Fighter">])[v<"Name">]) + Value(";");
+}
+ZVS_FUNCTION_OF(FightTest, TraceBody) { NoteDraw("body:", Value(self)); }
+ZVS_FUNCTION_OF(FightTest, TraceEffects) { NoteDraw("effects:", Value(self)); }
+ZVS_FUNCTION_OF(FightTest, TraceUI) { NoteDraw("ui:", Value(self)); }
+ZVS_FUNCTION_OF(FightTest, TracePetUI) { NoteDraw("petui:", Value(self)); }
+
 }  // namespace function_fight_test
 
 namespace game_test {
@@ -44,6 +55,16 @@ protected:
         FightObject()[v<"Hero">] = hero.Get();
     }
     Value List(const char* name) { return FightObject()[VarNameFor(name)]; }
+    // The fighter's drawing traced into test_draws instead of drawn.
+    void TraceDrawing(const Value& fighter) {
+        Value draw = fighter[v<"Draw">];
+        const Obj bound = draw.Object();
+        namespace f = ::function_fight_test;
+        draw[v<"DrawFighter">] = top->Method(f::m::FightTest::TraceBody, bound);
+        draw[v<"DrawEffects">] = top->Method(f::m::FightTest::TraceEffects, bound);
+        draw[v<"DrawUI">] = top->Method(f::m::FightTest::TraceUI, bound);
+        draw[v<"DrawPetUI">] = top->Method(f::m::FightTest::TracePetUI, bound);
+    }
     static const VarName& VarNameFor(const char* name) {
         const std::string n(name);
         if (n == "Fighters") return v<"Fighters">;
@@ -62,6 +83,11 @@ protected:
         return names;
     }
     Value Enemy(const char* name, double hp = 10, double attack = 1) { return Fighter(name, hp, attack, 1, "Evil"); }
+    // What the hero reaches is collected with the rest of the test's values.
+    void TearDown() override {
+        hero = Value();
+        FightWorld::TearDown();
+    }
     Rooted hero;
 };
 
@@ -180,18 +206,20 @@ TEST_F(FightFunctions, TauntsRosterCallsAndPetsAtTheirEdges) {
 
 TEST_F(FightFunctions, SidesStandOutFromTheirStartsWithCappedSteps) {
     struct Case {
-        int buddies, pets, enemies;
+        int roomWidth, buddies, pets, enemies;
         double allies[4];
         double foes[4];
     };
-    // room_width 455 and a view 455 wide.
+    // A view 455 wide; the starts follow the running room's width.
     const Case cases[] = {
-        {1, 0, 1, {173.42}, {263.16}},
-        {3, 0, 4, {195.45, 142.47, 89.49}, {248.77, 300.33, 351.89, 403.44}},
-        {2, 1, 0, {0, 0, 0}, {}},
+        {455, 1, 0, 1, {173.42}, {263.16}},
+        {455, 3, 0, 4, {195.45, 142.47, 89.49}, {248.77, 300.33, 351.89, 403.44}},
+        {455, 2, 1, 0, {0, 0, 0}, {}},
+        {910, 1, 0, 1, {346.84}, {526.32}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.buddies * 100 + c.pets * 10 + c.enemies);
+        SCOPED_TRACE(c.roomWidth * 1000 + c.buddies * 100 + c.pets * 10 + c.enemies);
+        Room_Current()->width = c.roomWidth;
         for (const char* name : {"Fighters", "Buddies", "Enemies", "Pets"}) List(name).Call(v<"Clear">);
         Value allies[4];
         Value foes[4];
@@ -303,6 +331,8 @@ TEST_F(FightFunctions, AFighterDyingInTheAttackPassStrikesAndIsDrawnThatFrame) {
     Call(script<"AddFighter">, hero.Get());
     Value enemy = Enemy("enemy", 5, 3);
     Call(script<"AddFighter">, enemy);
+    TraceDrawing(hero.Get());
+    TraceDrawing(enemy);
     hero.Get()[v<"attackTime">] = 0.999;
     enemy[v<"attackTime">] = 0.999;
     Call(script<"UpdateBattle">);
@@ -325,6 +355,7 @@ TEST_F(FightFunctions, DrawingGivesBodiesFirstThenEachFighterWholeWithItsOwnInte
     Call(script<"AddPet">, pet);
     Value body = Enemy("body");
     List("Deads").Call(v<"Add">, body);
+    for (const Value& fighter : {hero.Get(), pet, body}) TraceDrawing(fighter);
     Call(script<"DrawFighters">);
     EXPECT_EQ(Text(Obj{GlobalStruct_Get()}[v<"test_draws">]),
               "body:body;body:hero;effects:hero;ui:hero;body:pet;effects:pet;petui:pet;");
