@@ -14,9 +14,9 @@
 #include "runner/graphics/texture.h"
 #include "runner/graphics/texture_group.h"
 #include "runner/graphics/texture_load_manager.h"
-#include "runner/sprite/sprite_add_ext.h"
 #include "runner/graphics/texture_page.h"
 #include "runner/graphics/textured_quad.h"
+#include "runner/graphics/vertex_buffer.h"
 #include "runner/graphics/vertex_builder.h"
 #include "runner/graphics/vertex_format.h"
 #include "runner/graphics/view_2d.h"
@@ -102,7 +102,6 @@ bool GraphicsInit(int32_t width, int32_t height, uint32_t displayFlags) {
 void BeginScene() {
     if (!g_device) return;
     TextureLoadManager::Update();
-    SpriteLoad_Update();
     GR_UnbindAllTextures();
     GR_RenderTargets_Reset();
     GR_ApplyRenderTargets();
@@ -170,6 +169,7 @@ void ReleaseGraphics() {
     TextureLoadManager::Reset();
     Image_SetJobManager(nullptr);
     VertexBuilder_Reset();
+    VertexBuffer_ReleaseDeviceBuffers();
     VertexFormat_DeleteAll();
     Texture_DeleteAll();
     GR_Texture_DeleteAllRecords();

@@ -4,7 +4,6 @@
 #include "runner/fx/fx_builtins.h"
 #include "runner/datafile/data_file_header.h"
 #include "runner/file/file_areas.h"
-#include "runner/ds/ds_map.h"
 #include "runner/file/json_convert.h"
 #include "runner/graphics/font/font_builtins.h"
 #include "runner/graphics/surface.h"
@@ -261,14 +260,7 @@ void HostSprites_Install() {
             return frame.entry ? int32_t(frame.entry->page) : frame.page;
         };
     // Image loads of run-time sprites end with the "Image Loaded" event (other event 60).
-    if (!g_ImageRequestServices.spriteExists) g_ImageRequestServices.spriteExists = Sprite_Exists;
-    if (!g_ImageRequestServices.postResult)
-        g_ImageRequestServices.postResult = [](const char* file, int32_t sprite, int32_t http, int32_t status) {
-            const char* const keys[4] = {"filename", "id", "http_status", "status"};
-            const double reals[4] = {0, double(sprite), double(http), double(status)};
-            const char* const texts[4] = {file, nullptr, nullptr, nullptr};
-            Async_PostMapEvent(DsMap_CreateFromPairs(4, keys, reals, texts), 60);
-        };
+    SpriteLoad_InstallServices();
     if (!g_StartupServices.spriteInitTextures) g_StartupServices.spriteInitTextures = Sprite_InitTextures;
     if (!g_StartupServices.releaseSprites) g_StartupServices.releaseSprites = Sprite_ReleaseAll;
     HostFonts_Install();

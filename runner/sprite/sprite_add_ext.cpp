@@ -4,7 +4,6 @@
 #include <climits>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "runner/ds/ds_map.h"
@@ -12,6 +11,7 @@
 #include "runner/graphics/image_decode_async.h"
 #include "runner/graphics/render_state_manager.h"
 #include "runner/graphics/texture.h"
+#include "runner/graphics/texture_load_manager.h"
 #include "runner/graphics/texture_page.h"
 #include "runner/script/error/console.h"
 #include "runner/sprite/sprite.h"
@@ -24,27 +24,21 @@ struct PixelsFree {
     void operator()(uint8_t* pixels) const { Image_FreePixels(pixels); }
 };
 
-struct Request {
-    int32_t id = 0, sprite = -1, frames = 1, xorigin = 0, yorigin = 0;
-    bool prefetch = false;
-    std::string name;
-    // The undecoded image, kept for the page; shared with a decode in flight, which reads it.
+// What the sprite side keeps on a manager's image request: the undecoded image (kept for the
+// page; shared with a decode in flight, which reads it) and the frames cut from it.
+struct Frames {
     std::shared_ptr<const std::vector<uint8_t>> data;
     int32_t width = 0, height = 0;
     // The decoded image, kept for a prefetch to upload when the frames are made.
     std::unique_ptr<uint8_t, PixelsFree> pixels;
-    int32_t httpStatus = 200;
     std::vector<TexturePageEntry> entries;
     float left = 0, right = 0, top = 0, bottom = 0;
-    int32_t state = SPRITE_LOAD_WAITING;
-    bool cancelled = false, aborted = false;
 };
 
-std::mutex g_lock;  // guards the list and every request's fields
-std::vector<std::unique_ptr<Request>> g_requests;
-int32_t g_nextId = 0;
+void FreeFrames(void* frames) { delete static_cast<Frames*>(frames); }
+
 // The data of each decode in flight, by request id: alive until its callback, even when the
-// request is dropped meanwhile.
+// request is dropped meanwhile. Guarded by the manager's request lock.
 std::vector<std::pair<int32_t, std::shared_ptr<const std::vector<uint8_t>>>> g_inFlight;
 
 void EndFlight(int32_t id) {
@@ -55,18 +49,16 @@ void EndFlight(int32_t id) {
         }
 }
 
-Request* Find(int32_t id) {
-    for (auto& r : g_requests)
-        if (r->id == id) return r.get();
-    return nullptr;
-}
+TextureLoadRequest* Find(int32_t id) { return TextureLoadManager::FindRequest(id); }
+Frames& FramesOf(TextureLoadRequest& r) { return *static_cast<Frames*>(r.frames); }
 
 void OnDecoded(uint8_t* pixels, int32_t width, int32_t height, uint64_t user);
 
 // Starts the decode of the request's data (lock held); the kind by the first bytes.
-void Decode(Request* r) {
-    const uint8_t* d = r->data->data();
-    const size_t n = r->data->size();
+void Decode(TextureLoadRequest* r) {
+    Frames& f = FramesOf(*r);
+    const uint8_t* d = f.data->data();
+    const size_t n = f.data->size();
     const char* kind = nullptr;
     if (n >= 4 && std::memcmp(d, "GIF8", 4) == 0) kind = "GIF";
     else if (n >= 4 && d[0] == 0x89 && std::memcmp(d + 1, "PNG", 3) == 0) kind = "PNG";
@@ -76,7 +68,7 @@ void Decode(Request* r) {
         r->state = SPRITE_LOAD_UNDECODABLE;
         return;
     }
-    g_inFlight.emplace_back(r->id, r->data);
+    g_inFlight.emplace_back(r->id, f.data);
     if (!Image_DecodeAsync(d, uint32_t(n), OnDecoded, uint64_t(uint32_t(r->id)))) {
         EndFlight(r->id);
         DebugConsole.Output("sprite_add_ext() - couldn't decompress %s\n", kind);
@@ -91,9 +83,9 @@ void OnDecoded(uint8_t* pixels, int32_t width, int32_t height, uint64_t user) {
     int32_t frames = 1;
     bool prefetch = false;
     {
-        std::lock_guard<std::mutex> lock(g_lock);
+        TextureLoadManager::RequestLock lock;
         EndFlight(id);
-        Request* r = Find(id);
+        TextureLoadRequest* r = Find(id);
         if (!r) {
             Image_FreePixels(pixels);
             return;
@@ -104,7 +96,7 @@ void OnDecoded(uint8_t* pixels, int32_t width, int32_t height, uint64_t user) {
             r->state = SPRITE_LOAD_UNDECODABLE;
             return;
         }
-        frames = std::max(1, r->frames);
+        frames = std::max(1, r->imageCount);
         prefetch = r->prefetch;
     }
     const int32_t c = std::max(1, width / frames);
@@ -133,21 +125,23 @@ void OnDecoded(uint8_t* pixels, int32_t width, int32_t height, uint64_t user) {
     }
     std::unique_ptr<uint8_t, PixelsFree> kept(pixels);
     if (!prefetch) kept.reset();
-    std::lock_guard<std::mutex> lock(g_lock);
-    Request* r = Find(id);
+    TextureLoadManager::RequestLock lock;
+    TextureLoadRequest* r = Find(id);
     if (!r) return;
-    r->pixels = std::move(kept);
-    r->entries = std::move(entries);
+    Frames& f = FramesOf(*r);
+    f.pixels = std::move(kept);
+    f.entries = std::move(entries);
     // No opaque pixel anywhere: the empty box a sprite's own box computation gives.
     if (left > right) left = c - 1, right = 0, top = height - 1, bottom = 0;
-    r->left = float(left), r->right = float(right), r->top = float(top), r->bottom = float(bottom);
-    r->width = width, r->height = height;
+    f.left = float(left), f.right = float(right), f.top = float(top), f.bottom = float(bottom);
+    f.width = width, f.height = height;
     r->state = SPRITE_LOAD_DECODED;
 }
 
 // On the main thread: the page from the kept image and the frames from the request's entries.
-bool LoadFromRequest(CSprite& s, Request& r) {
-    const int32_t frames = std::max(1, r.frames);
+bool LoadFromRequest(CSprite& s, TextureLoadRequest& request) {
+    Frames& r = FramesOf(request);
+    const int32_t frames = std::max(1, request.imageCount);
     const int32_t page = Texture_CreateFromImage(r.data->data(), uint32_t(r.data->size()));
     if (page < 0) return false;
     const char* keptName = s.name;
@@ -158,7 +152,7 @@ bool LoadFromRequest(CSprite& s, Request& r) {
     s.frameCount = frames;
     s.width = r.width / frames, s.height = r.height;
     s.bboxMode = 0, s.preload = true, s.collisionKind = 0;
-    s.xorigin = r.xorigin, s.yorigin = r.yorigin;
+    s.xorigin = request.xOrigin, s.yorigin = request.yOrigin;
     s.texturePages = {page};
     // A prefetch puts the page on the device now, from the pixels already decoded.
     if (r.pixels) {
@@ -175,8 +169,20 @@ bool LoadFromRequest(CSprite& s, Request& r) {
     s.ComputeRadius();
     s.bboxLeft = r.left, s.bboxRight = r.right, s.bboxTop = r.top, s.bboxBottom = r.bottom;
     if (g_SpriteBuiltinServices.markInstancesBBoxDirty) g_SpriteBuiltinServices.markInstancesBBoxDirty(keptIndex);
+    // The entries went to the sprite; the rest of the record goes now (the request will not
+    // free what it handed over).
+    FreeFrames(request.frames);
+    request.frames = nullptr;
     return true;
 }
+
+// The manager's hand-over step: the frames a bitmap load cut (a request without them is not
+// one of ours and is refused).
+bool HandOver(TextureLoadRequest& request) {
+    CSprite* s = Sprite_FromIndex(request.sprite);
+    return s && request.frames && LoadFromRequest(*s, request);
+}
+
 
 }  // namespace sprite_add_ext_cpp
 using namespace sprite_add_ext_cpp;
@@ -189,105 +195,58 @@ void SpriteLoad_PostEvent(const char* filename, int32_t sprite, int32_t httpStat
     g_SpriteBuiltinServices.postMapEvent(DsMap_CreateFromPairs(4, keys, reals, texts), kImageLoadedEventSubtype);
 }
 
+void SpriteLoad_InstallServices() {
+    g_ImageRequestServices.loadFromRequest = HandOver;
+    g_ImageRequestServices.spriteExists = Sprite_Exists;
+    g_ImageRequestServices.postResult = SpriteLoad_PostEvent;
+}
+
 int32_t SpriteLoad_Queue(const char* name, int32_t sprite, int32_t frames, int32_t xorigin, int32_t yorigin,
                          bool prefetch) {
-    auto r = std::make_unique<Request>();
-    r->name = name ? name : "";
+    SpriteLoad_InstallServices();
+    auto* r = new TextureLoadRequest;
+    r->fileName = name ? name : "";
     r->sprite = sprite;
-    r->frames = frames <= 0 ? 1 : frames;
-    r->xorigin = xorigin, r->yorigin = yorigin;
+    r->imageCount = frames <= 0 ? 1 : frames;
+    r->xOrigin = xorigin, r->yOrigin = yorigin;
     r->prefetch = prefetch;
-    std::lock_guard<std::mutex> lock(g_lock);
-    r->id = g_nextId++;
-    const int32_t id = r->id;
-    g_requests.push_back(std::move(r));
-    return id;
+    r->frames = new Frames;
+    r->freeFrames = FreeFrames;
+    return TextureLoadManager::AddImageRequest(r);
 }
 
 void SpriteLoad_OnFileRead(std::vector<uint8_t> data, int32_t id) {
-    std::lock_guard<std::mutex> lock(g_lock);
-    Request* r = Find(id);
-    if (!r) return;
+    TextureLoadManager::RequestLock lock;
+    TextureLoadRequest* r = Find(id);
+    if (!r || !r->frames) return;
     if (data.empty()) {
         r->state = SPRITE_LOAD_NO_DATA;
         return;
     }
-    r->data = std::make_shared<const std::vector<uint8_t>>(std::move(data));
+    FramesOf(*r).data = std::make_shared<const std::vector<uint8_t>>(std::move(data));
     Decode(r);
 }
 
 int32_t SpriteLoad_OnDataLoaded(int32_t id, int32_t httpStatus, const uint8_t* body, size_t size) {
-    std::lock_guard<std::mutex> lock(g_lock);
-    Request* r = Find(id);
-    if (!r) return -1;
+    TextureLoadManager::RequestLock lock;
+    TextureLoadRequest* r = Find(id);
+    if (!r || !r->frames) return -1;
     if (httpStatus != 200 || !body || size == 0 || !Sprite_Exists(r->sprite)) {
         r->httpStatus = httpStatus;
         r->state = SPRITE_LOAD_NO_DATA;
         return -1;
     }
-    r->data = std::make_shared<const std::vector<uint8_t>>(body, body + size);
+    FramesOf(*r).data = std::make_shared<const std::vector<uint8_t>>(body, body + size);
     Decode(r);
     return -1;
 }
 
-void SpriteLoad_Update() {
-    // The lock is held across a step: workers only wait for it briefly.
-    std::vector<std::unique_ptr<Request>> finished;
-    std::unique_lock<std::mutex> lock(g_lock);
-    for (auto& owned : g_requests) {
-        Request& r = *owned;
-        switch (r.state) {
-            case SPRITE_LOAD_DECODED: {
-                if (r.aborted) r.state = SPRITE_LOAD_ABORTED;
-                else if (r.cancelled) r.state = SPRITE_LOAD_CANCELLED;
-                else if (CSprite* s = Sprite_FromIndex(r.sprite)) r.state = LoadFromRequest(*s, r) ? SPRITE_LOAD_BUILT : SPRITE_LOAD_NOT_BUILT;
-                else r.state = SPRITE_LOAD_NO_SLOT;
-                break;
-            }
-            case SPRITE_LOAD_BUILT:
-                SpriteLoad_PostEvent(r.name.c_str(), r.sprite, r.httpStatus, 0);
-                r.state = SPRITE_LOAD_FINISHED;
-                break;
-            case SPRITE_LOAD_CANCELLED:
-                SpriteLoad_PostEvent(r.name.c_str(), r.sprite, r.httpStatus, -2);
-                r.state = SPRITE_LOAD_FINISHED;
-                break;
-            case SPRITE_LOAD_ABORTED: r.state = SPRITE_LOAD_FINISHED; break;
-            case SPRITE_LOAD_NO_SLOT:
-            case SPRITE_LOAD_NO_DATA:
-            case SPRITE_LOAD_UNDECODABLE:
-            case SPRITE_LOAD_NOT_BUILT: {
-                static constexpr int32_t kStatus[4] = {-3, -4, -5, -6};
-                SpriteLoad_PostEvent(r.name.c_str(), r.sprite, r.httpStatus, kStatus[r.state - SPRITE_LOAD_NO_SLOT]);
-                r.state = SPRITE_LOAD_REPORTED;
-                break;
-            }
-            case SPRITE_LOAD_REPORTED: r.state = SPRITE_LOAD_FINISHED; break;
-            case SPRITE_LOAD_FINISHED: finished.push_back(std::move(owned)); break;
-            default: break;
-        }
-    }
-    g_requests.erase(std::remove(g_requests.begin(), g_requests.end(), nullptr), g_requests.end());
-}
-
-void SpriteLoad_CancelSprite(int32_t sprite) {
-    std::lock_guard<std::mutex> lock(g_lock);
-    for (auto& r : g_requests)
-        if (r->sprite == sprite) r->cancelled = true;
-}
+void SpriteLoad_CancelSprite(int32_t sprite) { TextureLoadManager::CancelSpriteRequests(sprite); }
 
 int32_t SpriteLoad_State(int32_t id) {
-    std::lock_guard<std::mutex> lock(g_lock);
-    const Request* r = Find(id);
-    return r ? r->state : -1;
+    TextureLoadManager::RequestLock lock;
+    const TextureLoadRequest* r = Find(id);
+    return r ? r->state.load() : -1;
 }
 
-int32_t SpriteLoad_Count() {
-    std::lock_guard<std::mutex> lock(g_lock);
-    return int32_t(g_requests.size());
-}
-
-void SpriteLoad_Reset() {
-    std::lock_guard<std::mutex> lock(g_lock);
-    g_requests.clear();
-}
+int32_t SpriteLoad_Count() { return TextureLoadManager::QueuedImageRequests(); }

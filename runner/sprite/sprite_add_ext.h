@@ -1,8 +1,9 @@
-// The loads behind sprite_add_ext: the slot answers at once and fills later. Each load is a
-// request the main thread steps once per frame: file data (read now, or downloaded) is decoded on
-// a worker, which also finds each frame's opaque bounds; the main thread then makes the page and
-// frames, and the image-loaded async event reports how it ended. Workers and downloads find their
-// request by id under the requests' lock, so one freed meanwhile is simply not found.
+// The loads behind sprite_add_ext: the slot answers at once and fills later. Each load is an image
+// request of the texture load manager, which steps it once per frame: file data (read now, or
+// downloaded) is decoded on a worker, which also finds each frame's opaque bounds; the manager's
+// step then has the sprite make the page and frames, and the image-loaded async event reports how
+// it ended. Workers and downloads find their request by id under the manager's lock, so one freed
+// meanwhile is simply not found.
 #pragma once
 
 #include <cstddef>
@@ -18,6 +19,9 @@ enum SpriteLoadState : int32_t {
     SPRITE_LOAD_NO_DATA = 13, SPRITE_LOAD_UNDECODABLE = 14, SPRITE_LOAD_NOT_BUILT = 15,
 };
 
+// The manager's image requests reach the sprites and post the image-loaded event through the
+// sprite side (done again by every new request).
+void SpriteLoad_InstallServices();
 // A new request for the sprite slot, waiting for its data; its id.
 int32_t SpriteLoad_Queue(const char* name, int32_t sprite, int32_t frames, int32_t xorigin, int32_t yorigin,
                          bool prefetch);
@@ -26,15 +30,12 @@ void SpriteLoad_OnFileRead(std::vector<uint8_t> data, int32_t id);
 // A download ended: a 200 with a body for a sprite that still exists is decoded, anything else
 // ends the request with no data. Answers -1: the download posts no event of its own.
 int32_t SpriteLoad_OnDataLoaded(int32_t id, int32_t httpStatus, const uint8_t* body, size_t size);
-// Each request one step on; on the main thread, once per frame.
-void SpriteLoad_Update();
 // The sprite's requests end as cancelled (its slot is being deleted).
 void SpriteLoad_CancelSprite(int32_t sprite);
 // The state of a request, -1 once it is gone (tests).
 int32_t SpriteLoad_State(int32_t id);
+// Image requests still queued with the manager.
 int32_t SpriteLoad_Count();
-// Every request dropped (relaunch, tests); waits for none.
-void SpriteLoad_Reset();
 
 // Posts the image-loaded event for a sprite_add_ext outcome.
 void SpriteLoad_PostEvent(const char* filename, int32_t sprite, int32_t httpStatus, int32_t status);

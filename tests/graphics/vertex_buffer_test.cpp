@@ -352,6 +352,28 @@ TEST_F(VertexBufferTest, UncheckedWritersStoreTheSameVerticesAsCheckedOnes) {
     EXPECT_EQ(bytes[0], bytes[1]);
 }
 
+TEST_F(VertexBufferTest, UncheckedWritersLeaveBuffersTheyCannotWriteAlone) {
+    RValue format = PositionColour();
+    RValue frozen = Filled(format, 2);
+    ASSERT_EQ(Call("vertex_freeze", {frozen}).real, 0);
+    RValue unbegun = Call("vertex_create_buffer_ext", {N(0)});
+    VertexBuffer_SelectWriters(false);
+    for (const RValue& vb : {frozen, unbegun, N(70), N(-3)}) {
+        EXPECT_EQ(Error("vertex_position", {vb, N(1), N(2)}), "");
+        EXPECT_EQ(Error("vertex_float4", {vb, N(1), N(2), N(3), N(4)}), "");
+        EXPECT_EQ(Error("vertex_freeze", {vb}), "");
+    }
+    // A value larger than the format's vertex still fits: the memory grows for it.
+    RValue small = Call("vertex_create_buffer_ext", {N(0)});
+    Call("vertex_begin", {small, format});
+    for (int i = 0; i < 40; ++i) Call("vertex_float4", {small, N(i), N(i), N(i), N(i)});
+    VertexBuffer_SelectWriters(true);
+    EXPECT_EQ(Vb(frozen)->vertexCount, 2);
+    EXPECT_EQ(Vb(unbegun)->length, 0u);
+    EXPECT_EQ(Vb(small)->length, 40u * 16u);
+    EXPECT_GE(Vb(small)->capacity, Vb(small)->length);
+}
+
 TEST_F(VertexBufferTest, CreatingFromAByteBufferTakesItsUsedPart) {
     RValue format = Textured();
     const struct {

@@ -9,6 +9,7 @@
 #include "runner/ds/ds_map.h"
 #include "runner/graphics/image_decode.h"
 #include "runner/graphics/image_decode_async.h"
+#include "runner/graphics/texture_load_manager.h"
 #include "runner/host/async_requests.h"
 #include "runner/host/host_sprites.h"
 #include "runner/host/http_client.h"
@@ -44,7 +45,7 @@ protected:
     void SetUp() override {
         FileAreaTest::SetUp();
         Sprite_DeleteAll();
-        SpriteLoad_Reset();
+        TextureLoadManager::Reset();
         AsyncRequests_Reset();
         Posted().clear();
         g_SpriteBuiltinServices = SpriteBuiltinServices{};
@@ -81,7 +82,7 @@ protected:
         Http_SetScriptsUseHttp(false);
         Image_SetJobManager(nullptr);
         jobs_.Shutdown();
-        SpriteLoad_Reset();
+        TextureLoadManager::Reset();
         g_AsyncPassHooks = AsyncPassHooks{};
         g_SpriteBuiltinServices = SpriteBuiltinServices{};
         Sprite_DeleteAll();
@@ -92,7 +93,7 @@ protected:
     std::map<std::string, std::string> WaitForEvent() {
         for (int pass = 0; pass < 4000; ++pass) {
             Run_AsyncEvents();
-            SpriteLoad_Update();
+            TextureLoadManager::Update();
             for (const auto& event : Posted())
                 if (event.at("subtype") == "60") return event;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));

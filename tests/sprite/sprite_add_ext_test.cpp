@@ -15,6 +15,7 @@
 #include "runner/graphics/texture.h"
 #include "runner/graphics/texture_page.h"
 #include "runner/graphics/image_decode_async.h"
+#include "runner/graphics/texture_load_manager.h"
 #include "runner/script/memory/job_manager.h"
 #include "runner/script/value/ref_string.h"
 #include "runner/sprite/sprite.h"
@@ -47,7 +48,7 @@ protected:
     void SetUp() override {
         FrameWorld::SetUp();
         Sprite_DeleteAll();
-        SpriteLoad_Reset();
+        TextureLoadManager::Reset();
         Sprite_RegisterFunctions(true);
         Files().clear();
         Posted().clear();
@@ -76,7 +77,7 @@ protected:
     void TearDown() override {
         Image_SetJobManager(nullptr);
         jobs_.Shutdown();
-        SpriteLoad_Reset();
+        TextureLoadManager::Reset();
         for (RValue& v : owned_) v.Free();
         owned_.clear();
         g_SpriteBuiltinServices = SpriteBuiltinServices{};
@@ -96,7 +97,7 @@ protected:
     void RunLoads() {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (SpriteLoad_Count() > 0 && std::chrono::steady_clock::now() < until) {
-            SpriteLoad_Update();
+            TextureLoadManager::Update();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         EXPECT_EQ(SpriteLoad_Count(), 0);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "runner/builtin/utf8_text.h"
 #include "runner/datafile/chunk_reading.h"
 #include "runner/datafile/chunk_walker.h"
 #include "runner/datafile/data_file.h"
@@ -20,6 +21,7 @@
 #include "runner/script/error/console.h"
 
 FontServices g_FontServices;
+FontSpriteServices g_FontSpriteServices;
 
 namespace font_cpp {
 
@@ -228,6 +230,50 @@ void CFontZV::CreateFromFile(const char* fileName, float pointSize, bool isBold,
     if (cache->page >= 0) ownPage = cache->page;
 }
 
+void CFontZV::CreateFromSprite(int32_t spriteIndex, const char* map, bool proportional, int32_t separation) {
+    valid = true;
+    FontSpriteInfo info;
+    if (!g_FontSpriteServices.describe || !g_FontSpriteServices.describe(spriteIndex, &info) || info.frameCount <= 0) {
+        valid = false;
+        return;
+    }
+    name = info.name;
+    sprite = spriteIndex;
+    std::vector<uint16_t> codes;
+    for (const char* p = map ? map : ""; *p;) codes.push_back(uint16_t(Utf8_ReadChar(&p)));
+    const bool hasSpace = std::find(codes.begin(), codes.end(), uint16_t(32)) != codes.end();
+    size_t n = std::min(codes.size(), size_t(info.frameCount));
+    glyphs.assign(n, FontGlyph{});
+    int32_t widest = -999;
+    for (size_t j = 0; j < n; ++j) {
+        FontGlyph& g = glyphs[j];
+        g.ch = codes[j];
+        g.w = int16_t(j);
+        g.h = int16_t(info.height);
+        float left = 0, right = float(info.width);
+        if (proportional && g_FontSpriteServices.frameExtent)
+            g_FontSpriteServices.frameExtent(spriteIndex, int32_t(j), &left, &right);
+        g.shift = int16_t(int32_t(right - left + float(separation)));
+        g.offset = int16_t(int32_t(-left));
+        if (g.ch != 32) widest = std::max(widest, int32_t(g.shift));
+    }
+    if (!hasSpace) {
+        // The space a text needs between words: as wide as the widest glyph.
+        FontGlyph space;
+        space.ch = 32;
+        space.w = int16_t(n);
+        space.h = int16_t(info.height);
+        space.shift = int16_t(widest);
+        glyphs.push_back(space);
+        ++n;
+    }
+    std::stable_sort(glyphs.begin(), glyphs.end(), [](const FontGlyph& a, const FontGlyph& b) { return a.ch < b.ch; });
+    first = glyphs.empty() ? 0 : glyphs.front().ch;
+    last = first + int32_t(n);
+    lineHeight = info.height;
+    IndexGlyphs();
+}
+
 void CFontZV::IndexGlyphs() {
     lowIndex.assign(256, -1);
     // The first of equal characters, as the search by halving finds it.
@@ -301,6 +347,69 @@ int32_t Font_AddFile(const char* fileName, float size, bool bold, bool italic, i
     g_table.names[size_t(index)] = name;
     g_table.Sync(index);
     return index;
+}
+
+namespace font_cpp {
+
+// The map of frame-count consecutive characters from first, as UTF-8.
+std::string ConsecutiveMap(int32_t sprite, int32_t firstChar) {
+    FontSpriteInfo info;
+    std::string map;
+    if (!g_FontSpriteServices.describe || !g_FontSpriteServices.describe(sprite, &info)) return map;
+    for (int32_t i = 0; i < info.frameCount; ++i) {
+        char bytes[4];
+        map.append(bytes, size_t(Utf8_Encode(uint32_t(firstChar + i) & 0xFFFF, bytes)));
+    }
+    return map;
+}
+
+std::unique_ptr<CFontZV> SpriteFont(int32_t sprite, const char* map, bool proportional, int32_t separation) {
+    auto font = std::make_unique<CFontZV>();
+    font->CreateFromSprite(sprite, map, proportional, separation);
+    if (!font->valid) font.reset();
+    return font;
+}
+
+int32_t AddFont(std::unique_ptr<CFontZV> font) {
+    if (g_table.Count() == g_table.capacity) g_table.capacity = g_table.Count() + 5;
+    if (!font) return -1;  // the slot is never taken
+    const int32_t index = g_table.Count();
+    g_table.Resize(size_t(index) + 1);
+    char name[256];
+    std::snprintf(name, sizeof name, "__newfont%d", index);
+    g_table.fonts[size_t(index)] = std::move(font);
+    g_table.names[size_t(index)] = name;
+    g_table.Sync(index);
+    return index;
+}
+
+bool ReplaceFont(int32_t index, std::unique_ptr<CFontZV> font) {
+    if (!font) return false;
+    g_table.fonts[size_t(index)] = std::move(font);
+    g_table.Sync(index);
+    return true;
+}
+
+bool InTable(int32_t index) { return index >= 0 && index < g_table.Count(); }
+
+}  // namespace font_cpp
+
+int32_t Font_AddSprite(int32_t sprite, int32_t firstChar, bool proportional, int32_t separation) {
+    return AddFont(SpriteFont(sprite, ConsecutiveMap(sprite, firstChar).c_str(), proportional, separation));
+}
+
+int32_t Font_AddSpriteExt(int32_t sprite, const char* map, bool proportional, int32_t separation) {
+    return AddFont(SpriteFont(sprite, map, proportional, separation));
+}
+
+bool Font_ReplaceSprite(int32_t index, int32_t sprite, int32_t firstChar, bool proportional, int32_t separation) {
+    if (!InTable(index)) return false;
+    return ReplaceFont(index, SpriteFont(sprite, ConsecutiveMap(sprite, firstChar).c_str(), proportional, separation));
+}
+
+bool Font_ReplaceSpriteExt(int32_t index, int32_t sprite, const char* map, bool proportional, int32_t separation) {
+    if (!InTable(index)) return false;
+    return ReplaceFont(index, SpriteFont(sprite, map, proportional, separation));
 }
 
 bool Font_Delete(int32_t index) {

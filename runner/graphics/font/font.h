@@ -56,6 +56,8 @@ public:
     bool LoadGlyphsFromChunk(const uint8_t* entry, uint32_t entryOffset, uint8_t formatVersion,
                              std::string* assetName);
     void CreateFromFile(const char* fileName, float size, bool bold, bool italic, int32_t first, int32_t last);
+    // A font whose glyphs are the frames of a sprite, in the order of the UTF-8 map.
+    void CreateFromSprite(int32_t spriteIndex, const char* map, bool proportional, int32_t separation);
     // The default font: a monospace sheet made in code on its own texture page.
     void CreateBuiltinDefault();
     void ReleaseResources();
@@ -111,6 +113,9 @@ public:
     bool sdfEnabled = false;
 
 private:
+    // The line routines of sprite fonts: glyphs drawn as sprite frames.
+    void DrawSpriteLine(float x, float y, const uint32_t* line, float sx, float sy, float angle, int32_t routine,
+                        const uint32_t colours[4], float alpha, float charSpacing);
     bool LoadGlyphTable(const uint8_t* offsets, uint32_t count);
     // The page the glyph images are on and the entry's corner (0, 0 without one); false: none.
     bool GlyphPage(int32_t* page, float* ex, float* ey) const;
@@ -127,6 +132,28 @@ struct FontServices {
 };
 extern FontServices g_FontServices;
 
+// What sprite fonts need of the sprites (a layer above); the host fills it at start-up.
+struct FontSpriteInfo {
+    std::string name;
+    int32_t frameCount = 0;
+    int32_t width = 0, height = 0;
+    int32_t xorigin = 0, yorigin = 0;
+};
+struct FontSpriteServices {
+    bool (*exists)(int32_t sprite) = nullptr;
+    // False when the sprite does not exist or has no bitmap frames.
+    bool (*describe)(int32_t sprite, FontSpriteInfo* out) = nullptr;
+    // Where a frame's image starts and ends across the sprite (for proportional glyphs).
+    void (*frameExtent)(int32_t sprite, int32_t frame, float* left, float* right) = nullptr;
+    // Angles in degrees.
+    void (*drawExt)(int32_t sprite, int32_t frame, float x, float y, float xscale, float yscale, float angle,
+                    uint32_t colour, float alpha) = nullptr;
+    void (*drawGeneral)(int32_t sprite, int32_t frame, float left, float top, float width, float height, float x,
+                        float y, float xscale, float yscale, float angle, uint32_t c1, uint32_t c2, uint32_t c3,
+                        uint32_t c4, float alpha) = nullptr;
+};
+extern FontSpriteServices g_FontSpriteServices;
+
 // --- the font table ---
 bool Font_LoadChunk(const uint8_t* body, uint32_t length);
 void Font_RegisterChunkReader();
@@ -140,6 +167,12 @@ int32_t Font_FindByName(const char* name);
 // The table's font pointers (an empty slot is null), for the bounded argument reads.
 void* const* Font_SlotTable();
 int32_t Font_AddFile(const char* fileName, float size, bool bold, bool italic, int32_t first, int32_t last);
+// Sprite fonts: a new slot (-1 when the sprite gives no font), or the slot's font rebuilt (false
+// for an index outside the table or a sprite that gives no font; the old font then stays).
+int32_t Font_AddSprite(int32_t sprite, int32_t first, bool proportional, int32_t separation);
+int32_t Font_AddSpriteExt(int32_t sprite, const char* map, bool proportional, int32_t separation);
+bool Font_ReplaceSprite(int32_t index, int32_t sprite, int32_t first, bool proportional, int32_t separation);
+bool Font_ReplaceSpriteExt(int32_t index, int32_t sprite, const char* map, bool proportional, int32_t separation);
 bool Font_Delete(int32_t index);
 CFontZV* Font_EnsureDefault();
 void Font_InitFreeType();

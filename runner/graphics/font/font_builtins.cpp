@@ -77,6 +77,51 @@ FONT_BUILTIN(F_FontAdd) {
     result.Free();
     result.InitRef(REFTYPE_FONT, uint32_t(index));
 }
+namespace font_builtins_cpp {
+
+bool SpriteExists(int32_t sprite) { return g_FontSpriteServices.exists && g_FontSpriteServices.exists(sprite); }
+
+// font_add_sprite and its _ext form: the map is either the first character or a text.
+void AddSprite(RValue& result, int32_t argc, RValue* args, bool ext) {
+    const int32_t sprite = Arg_GetInt32(FontArgsFor(argc, args, 0), 0);
+    if (!SpriteExists(sprite)) {
+        Script_RuntimeError("Trying to create font from non-existing sprite.");
+        return;
+    }
+    const bool proportional = Arg_GetBool(FontArgsFor(argc, args, 2), 2);
+    const int32_t separation = Arg_GetInt32(FontArgsFor(argc, args, 3), 3);
+    const int32_t index =
+        ext ? Font_AddSpriteExt(sprite, Arg_GetString(FontArgsFor(argc, args, 1), 1), proportional, separation)
+            : Font_AddSprite(sprite, Arg_GetInt32(FontArgsFor(argc, args, 1), 1), proportional, separation);
+    result.Free();
+    result.InitRef(REFTYPE_FONT, uint32_t(index));
+}
+
+void ReplaceSprite(RValue& result, int32_t argc, RValue* args, bool ext) {
+    result.SetReal(0);
+    const int32_t index = Arg_GetRefBounded(FontArgsFor(argc, args, 0), 0, REFTYPE_FONT, Font_Count(), nullptr, false);
+    const int32_t sprite = Arg_GetInt32(FontArgsFor(argc, args, 1), 1);
+    if (!Font_Exists(index)) Script_RuntimeError("Trying to replace non-existing font.");
+    if (!SpriteExists(sprite)) {
+        Script_RuntimeError("Trying to replace font from non-existing sprite.");
+        return;
+    }
+    // The remaining arguments are read last to first.
+    const int32_t separation = Arg_GetInt32(FontArgsFor(argc, args, 4), 4);
+    const bool proportional = Arg_GetBool(FontArgsFor(argc, args, 3), 3);
+    const bool done =
+        ext ? Font_ReplaceSpriteExt(index, sprite, Arg_GetString(FontArgsFor(argc, args, 2), 2), proportional, separation)
+            : Font_ReplaceSprite(index, sprite, Arg_GetInt32(FontArgsFor(argc, args, 2), 2), proportional, separation);
+    result.SetReal(done ? 1 : 0);
+}
+
+}  // namespace font_builtins_cpp
+
+FONT_BUILTIN(F_FontAddSprite) { AddSprite(result, argc, args, false); }
+FONT_BUILTIN(F_FontAddSpriteExt) { AddSprite(result, argc, args, true); }
+FONT_BUILTIN(F_FontReplaceSprite) { ReplaceSprite(result, argc, args, false); }
+FONT_BUILTIN(F_FontReplaceSpriteExt) { ReplaceSprite(result, argc, args, true); }
+
 FONT_BUILTIN(F_FontDelete) {
     const int32_t index = Arg_GetRefBounded(FontArgsFor(argc, args, 0), 0, REFTYPE_FONT, Font_Count(), nullptr, false);
     if (!Font_Delete(index)) {
@@ -109,6 +154,10 @@ void Font_RegisterFunctions() {
         {"font_add_enable_aa", F_FontAddEnableAa, 1},
         {"font_add_get_enable_aa", F_FontAddGetEnableAa, 0},
         {"font_add", F_FontAdd, 6},
+        {"font_add_sprite", F_FontAddSprite, 4},
+        {"font_add_sprite_ext", F_FontAddSpriteExt, 4},
+        {"font_replace_sprite", F_FontReplaceSprite, 5},
+        {"font_replace_sprite_ext", F_FontReplaceSpriteExt, 5},
         {"font_delete", F_FontDelete, 1},
     };
     for (const Row& row : kRows) Function_Add(row.name, row.routine, row.count, false);

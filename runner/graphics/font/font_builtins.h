@@ -20,6 +20,10 @@ FONT_BUILTIN(F_FontGetLast);
 FONT_BUILTIN(F_FontAddEnableAa);
 FONT_BUILTIN(F_FontAddGetEnableAa);
 FONT_BUILTIN(F_FontAdd);
+FONT_BUILTIN(F_FontAddSprite);
+FONT_BUILTIN(F_FontAddSpriteExt);
+FONT_BUILTIN(F_FontReplaceSprite);
+FONT_BUILTIN(F_FontReplaceSpriteExt);
 FONT_BUILTIN(F_FontDelete);
 FONT_BUILTIN(F_FontSetCacheSize);
 #undef FONT_BUILTIN

@@ -182,12 +182,78 @@ void WalkLine(CFontZV& font, const uint32_t* line, float& px, float& py, float d
 
 }  // namespace
 
+namespace font_draw_cpp {
+enum SpriteRoutine { kSpriteText, kSpriteTextColour, kSpriteLine, kSpriteTransformed, kSpriteTransformedColour };
+}  // namespace font_draw_cpp
+
+void CFontZV::DrawSpriteLine(float x, float y, const uint32_t* line, float sx, float sy, float angle, int32_t routine,
+                             const uint32_t colours[4], float alpha, float charSpacing) {
+    FontSpriteInfo info;
+    if (!g_FontSpriteServices.describe || !g_FontSpriteServices.describe(sprite, &info)) return;
+    const bool coloured = routine == kSpriteTextColour || routine == kSpriteTransformedColour;
+    const bool turned = routine == kSpriteTransformedColour || (routine == kSpriteTransformed && std::fabs(angle) >= 0.001f);
+    const float theta = turned ? angle * 0.017453292f : 0, s = std::sin(theta), c = std::cos(theta);
+    const float ax = c * sx, ay = -s * sx;  // one pixel along the line
+    const float ox = float(info.xorigin), oy = float(info.yorigin);
+    float px = x, py = y;
+    // Where the frame's origin goes relative to the pen.
+    switch (routine) {
+        case kSpriteTextColour:
+            px -= ox * sx, py -= oy * sy;
+            break;
+        case kSpriteLine:
+            px += ox * sx, py += oy * sy;
+            break;
+        case kSpriteTransformed:
+            if (turned) px += ox * ax + oy * s * sx, py += ox * ay + oy * c * sx;
+            break;
+        case kSpriteTransformedColour:
+            px -= ox * ax + oy * s * sx, py -= ox * ay + oy * c * sx;
+            break;
+        default: break;
+    }
+    const float width = coloured ? float(ColourWidth(*this, line)) : 0;
+    float run = 0;
+    for (const uint32_t* p = line; *p; ++p) {
+        const FontGlyph* g = GetGlyph(*p);
+        if (g) {
+            const float shift = float(g->shift) * sx;
+            const float f0 = width > 0 ? run / width : 0, f1 = width > 0 ? (run + shift) / width : 0;
+            // The fractions of the turned coloured form pass over spaces.
+            if (routine != kSpriteTransformedColour || g->ch != 32) run += shift;
+            if (g->ch != 32) {
+                const float gx = px + float(g->offset) * ax, gy = py + float(g->offset) * ay;
+                if (coloured && g_FontSpriteServices.drawGeneral) {
+                    g_FontSpriteServices.drawGeneral(sprite, g->w, 0, 0, float(info.width), float(info.height), gx, gy,
+                                                     sx, sy, angle * (turned ? 1.0f : 0.0f), Mix(colours[0], colours[1], f0),
+                                                     Mix(colours[0], colours[1], f1), Mix(colours[3], colours[2], f1),
+                                                     Mix(colours[3], colours[2], f0), alpha);
+                } else if (!coloured && g_FontSpriteServices.drawExt) {
+                    g_FontSpriteServices.drawExt(sprite, g->w, gx, gy, sx, sy, turned ? angle : 0, colours[0], alpha);
+                }
+            }
+            px += float(g->shift) * ax, py += float(g->shift) * ay;
+        }
+        px += charSpacing * ax, py += charSpacing * ay;
+    }
+}
+
 void CFontZV::DrawText(float x, float y, const uint32_t* line, uint32_t colour, float alpha) {
+    if (sprite != -1) {
+        const uint32_t colours[4] = {colour, colour, colour, colour};
+        DrawSpriteLine(x, y - float(ascenderOffset) * yScale, line, xScale, yScale, 0, kSpriteText, colours, alpha, 0);
+        return;
+    }
     DrawLine(x, y + float(ascender - lineHeight) * yScale, line, colour, alpha, 0, 0);
 }
 
 void CFontZV::DrawLine(float x, float y, const uint32_t* line, uint32_t colour, float alpha, float charSpacing,
                        float wordSpacing) {
+    if (sprite != -1) {
+        const uint32_t colours[4] = {colour, colour, colour, colour};
+        DrawSpriteLine(x, y, line, xScale, yScale, 0, kSpriteLine, colours, alpha, charSpacing / std::max(xScale, 1e-6f));
+        return;
+    }
     int32_t page;
     float ex, ey;
     LinePage lp;
@@ -212,6 +278,11 @@ void CFontZV::DrawLine(float x, float y, const uint32_t* line, uint32_t colour, 
 
 void CFontZV::DrawTextTransformed(float x, float y, const uint32_t* line, float sx, float sy, float angle,
                                   uint32_t colour, float alpha) {
+    if (sprite != -1) {
+        const uint32_t colours[4] = {colour, colour, colour, colour};
+        DrawSpriteLine(x, y, line, sx, sy, angle, kSpriteTransformed, colours, alpha, 0);
+        return;
+    }
     int32_t page;
     float ex, ey;
     LinePage lp;
@@ -271,6 +342,11 @@ void DrawGlyphGeneral(CFontZV& font, int32_t page, const FontGlyph& g, float x, 
 
 void CFontZV::DrawTextColour(float x, float y, const uint32_t* line, uint32_t c1, uint32_t c2, uint32_t c3,
                              uint32_t c4, float alpha) {
+    if (sprite != -1) {
+        const uint32_t colours[4] = {c1, c2, c3, c4};
+        DrawSpriteLine(x, y, line, xScale, yScale, 0, kSpriteTextColour, colours, alpha, 0);
+        return;
+    }
     int32_t page;
     float ex, ey;
     if (!GlyphPage(&page, &ex, &ey)) return;
@@ -291,6 +367,11 @@ void CFontZV::DrawTextColour(float x, float y, const uint32_t* line, uint32_t c1
 
 void CFontZV::DrawTextTransformedColour(float x, float y, const uint32_t* line, float sx, float sy, float angle,
                                         uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, float alpha) {
+    if (sprite != -1) {
+        const uint32_t colours[4] = {c1, c2, c3, c4};
+        DrawSpriteLine(x, y, line, sx, sy, angle, kSpriteTransformedColour, colours, alpha, 0);
+        return;
+    }
     int32_t page;
     float ex, ey;
     if (!GlyphPage(&page, &ex, &ey)) return;
