@@ -245,6 +245,23 @@ TEST_F(TextEffect, AShoutShakesTheScreenOnceWhileShakeStaysFalse) {
     }
 }
 
+TEST_F(TextEffect, AnInstanceCallerKeepsItsOwnRevealState) {
+    // The meta stand-in draws, with its own charNumber and shake.
+    CInstance* meta = First(kMetaObject);
+    ASSERT_NE(meta, nullptr);
+    zvs::Frame frame("instance caller", meta, meta);
+    Obj{meta}[v<"charNumber">] = 4;
+    Obj{meta}[v<"shake">] = true;
+    Obj{meta}[v<"randomCharCoef">] = 1;
+    frame.Call(script<"draw_text_effect">, 0, 0, "#d#ab#dr#c", 1);
+    std::vector<double> alphas;
+    for (const TextDraw& d : Draws()) alphas.push_back(d.alpha);
+    EXPECT_EQ(alphas, (std::vector<double>{0.25, 0, 0}));
+    EXPECT_EQ(Played(), (std::vector<double>{133}));
+    EXPECT_EQ(Shakes(), std::vector<double>{5});
+    EXPECT_FALSE(Value(Obj{meta}[v<"shake">]).AsBool());
+}
+
 TEST_F(TextEffect, GlitchMarksStackAboveAndBelowAndTheCoefficientChangesEveryFifteen) {
     top->Call(fn<"draw_set_colour">, 0x0000FF);
     // 'a' is i = 4 with the coefficient 2: (4 + 2) mod 4 = 2 marks each way, entries (t * 2 + 4) mod 5.
