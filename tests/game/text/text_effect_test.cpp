@@ -2,6 +2,7 @@
 // and motions of the tags, the typewriter's fade, tick, shout and glitch marks. The test font is
 // 6 pixels a character and 10 a line; the caller is the test's own struct.
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
