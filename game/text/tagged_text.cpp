@@ -65,11 +65,15 @@ ZVS_SCRIPT(string_set_width) {
         result = result + word;
         word = text<"">;
     };
-    const int32_t length = Call(fn<"string_length">, input).AsInt32();
-    for (int32_t i = 1; i <= length; ++i) {
-        const Value c = Call(fn<"string_char_at">, input, i);
-        word = word + c;
-        if (c != text<" "> && charSpace) continue;
+    // The characters walked once (string_char_at by position walks the text from its start).
+    const char* chars = input.Chars();
+    const size_t length = std::char_traits<char>::length(chars);
+    for (size_t at = 0; at < length;) {
+        const size_t bytes = std::min(tagged_text::CharBytes(static_cast<unsigned char>(chars[at])), length - at);
+        const bool space = chars[at] == ' ';
+        word = word + Value(std::string(chars + at, bytes).c_str());
+        at += bytes;
+        if (!space && charSpace) continue;
         breakPoint();
     }
     breakPoint();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace font_sheets_cpp {
@@ -22,6 +23,7 @@ struct FreeTypeFace {
 // One rendered glyph, its box measured from the line's top.
 struct RasterGlyph {
     uint16_t ch;
+    uint32_t index;  // in the face
     int32_t top, width, rows, advance, bearing;
     std::vector<uint8_t> coverage;
 };
@@ -37,10 +39,18 @@ FontSheet RasteriseFont(const std::string& face, const std::string& name, float 
     const long ascender = ft.face->size->metrics.ascender;
     std::vector<RasterGlyph> glyphs;
     for (uint32_t c = first; c <= last; ++c) {
-        if (FT_Get_Char_Index(ft.face, c) == 0 || FT_Load_Char(ft.face, c, FT_LOAD_RENDER)) continue;
+        const uint32_t index = FT_Get_Char_Index(ft.face, c);
+        if (index == 0 || FT_Load_Glyph(ft.face, index, 0) || FT_Render_Glyph(ft.face->glyph, FT_RENDER_MODE_NORMAL)) continue;
         const FT_GlyphSlot g = ft.face->glyph;
-        RasterGlyph glyph{uint16_t(c), std::max(0, int32_t((ascender - g->metrics.horiBearingY + 63) >> 6)), int32_t(g->bitmap.width),
-                    int32_t(g->bitmap.rows), int32_t((g->advance.x + 63) >> 6), int32_t(g->bitmap_left), {}};
+        // Measured as the runner measures the fonts it loads itself: whole pixels rounded up.
+        RasterGlyph glyph{uint16_t(c),
+                          index,
+                          std::max(0, int32_t((ascender - g->metrics.horiBearingY + 63) >> 6)),
+                          int32_t(g->bitmap.width),
+                          int32_t(g->bitmap.rows),
+                          int32_t((g->metrics.horiAdvance + 63) >> 6),
+                          int32_t((g->metrics.horiBearingX + 63) >> 6),
+                          {}};
         for (int32_t r = 0; r < glyph.rows; ++r)
             for (int32_t col = 0; col < glyph.width; ++col) glyph.coverage.push_back(g->bitmap.buffer[r * g->bitmap.pitch + col]);
         glyphs.push_back(std::move(glyph));
@@ -80,6 +90,12 @@ FontSheet RasteriseFont(const std::string& face, const std::string& name, float 
         record.h = int16_t(g.top + g.rows);
         record.shift = int16_t(g.advance);
         record.offset = int16_t(g.bearing);
+        if (FT_HAS_KERNING(ft.face))
+            for (const RasterGlyph& left : glyphs) {
+                FT_Vector delta;
+                if (FT_Get_Kerning(ft.face, left.index, g.index, FT_KERNING_DEFAULT, &delta) == 0 && delta.x != 0)
+                    record.kerning.push_back({int16_t(left.ch), int16_t((delta.x + 63) >> 6)});
+            }
         f.glyphs.push_back(record);
     }
     return out;

@@ -228,7 +228,9 @@ std::vector<FontSheet> ReadFonts(const std::string& folder) {
     return fonts;
 }
 
-void WriteSpritesAndPages(DataFileBuilder& builder, const std::string& folder, std::vector<FontSheet>& fonts) {
+// Fonts are written in the layout of the header's format version.
+void WriteSpritesAndPages(DataFileBuilder& builder, const std::string& folder, std::vector<FontSheet>& fonts,
+                          uint8_t formatVersion) {
     Json json(folder + "/sprites.json");
     std::vector<SpriteSource> sources;
     int32_t slots = int32_t(Int(json.root, "slots", 0));
@@ -312,7 +314,7 @@ void WriteSpritesAndPages(DataFileBuilder& builder, const std::string& folder, s
         fontRecords.push_back(fonts[f].record);
         fontRecords.back().page = labels[fontEntries[f]];
     }
-    WriteFonts(builder, fontRecords);
+    WriteFonts(builder, fontRecords, formatVersion);
 
     std::vector<DataFileBuilder::Texture> textures;
     for (const PlaceholderImage& page : pages) {
@@ -331,6 +333,7 @@ std::vector<uint8_t> ToneWave(double hertz, int32_t milliseconds) {
     constexpr uint32_t kRate = 22050;
     const uint32_t samples = uint32_t(int64_t(kRate) * milliseconds / 1000);
     std::vector<uint8_t> wave;
+    wave.reserve(44 + size_t(samples) * 2);  // the header and the samples
     auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) wave.push_back(uint8_t(v >> (8 * i))); };
     auto u16 = [&](uint16_t v) { wave.push_back(uint8_t(v)), wave.push_back(uint8_t(v >> 8)); };
     auto tag = [&](const char* t) { wave.insert(wave.end(), t, t + 4); };
@@ -492,7 +495,7 @@ std::vector<uint8_t> Build(const std::string& folder) {
     if (!WriteScriptTable(builder, &twice)) throw Fail("compiled twice: " + twice);
     WriteSounds(builder, folder);
     std::vector<FontSheet> fonts = ReadFonts(folder);
-    WriteSpritesAndPages(builder, folder, fonts);
+    WriteSpritesAndPages(builder, folder, fonts, header.version);
     WriteObjt(builder, objects.records);
     WriteCurves(builder, folder);
     WriteRoom(builder, rooms);

@@ -2,6 +2,7 @@
 // and motions of the tags, the typewriter's fade, tick, shout and glitch marks. The test font is
 // 6 pixels a character and 10 a line; the caller is the test's own struct.
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -243,6 +244,23 @@ TEST_F(TextEffect, AShoutShakesTheScreenOnceWhileShakeStaysFalse) {
         // A shout does not fade: its characters keep the base alpha.
         EXPECT_EQ(Draws()[0].alpha, 1);
     }
+}
+
+TEST_F(TextEffect, AnInstanceCallerKeepsItsOwnRevealState) {
+    // The meta stand-in draws, with its own charNumber and shake.
+    CInstance* meta = First(kMetaObject);
+    ASSERT_NE(meta, nullptr);
+    zvs::Frame frame("instance caller", meta, meta);
+    Obj{meta}[v<"charNumber">] = 4;
+    Obj{meta}[v<"shake">] = true;
+    Obj{meta}[v<"randomCharCoef">] = 1;
+    frame.Call(script<"draw_text_effect">, 0, 0, "#d#ab#dr#c", 1);
+    std::vector<double> alphas;
+    for (const TextDraw& d : Draws()) alphas.push_back(d.alpha);
+    EXPECT_EQ(alphas, (std::vector<double>{0.25, 0, 0}));
+    EXPECT_EQ(Played(), (std::vector<double>{133}));
+    EXPECT_EQ(Shakes(), std::vector<double>{5});
+    EXPECT_FALSE(Value(Obj{meta}[v<"shake">]).AsBool());
 }
 
 TEST_F(TextEffect, GlitchMarksStackAboveAndBelowAndTheCoefficientChangesEveryFifteen) {

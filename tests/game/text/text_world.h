@@ -3,7 +3,6 @@
 // clock, the screen (its shakes) and the sound queue, and a record of every text draw.
 #pragma once
 
-#include <cstdio>
 #include <string>
 #include <vector>
 

@@ -6,6 +6,7 @@
 #include "runner/graphics/textured_quad.h"
 #include "tests/game/text/text_world.h"
 #include "tests/support/gl_golden.h"
+#include "tools/content/font_sheets.h"
 
 namespace game_test {
 namespace text_golden_test {
@@ -47,6 +48,46 @@ TEST_F(TextGolden, ScaledTextWrapsAtScreenPixels) {
     Call(script<"draw_text_transex">, 2, 50, "nospaceshere", -1, 60, 1.5, 0, 0x00FFFF);
     Call(script<"draw_text_transex">, 70, 50, "AB", -1, 20, 1, 0, 0xFF00FF, 0.5);
     ExpectGolden("scaled_text", Read(), 0);
+}
+
+// The game's data file carries its fonts as glyph sheets rasterised at build time: drawn from the
+// sheet, a text is as wide as the runner measures it in the face itself and looks the same (its
+// lines are as tall as its tallest glyph box: the data file's layout stores no line height).
+TEST_F(TextGolden, AFontRasterisedForTheDataFileMatchesTheFace) {
+    FontSheet sheet = RasteriseFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "FontMain", 8);
+    std::vector<uint8_t> rgba;
+    for (uint32_t texel : sheet.sheet.pixels)
+        for (int shift = 0; shift < 32; shift += 8) rgba.push_back(uint8_t(texel >> shift));
+    const int32_t texture = PageFromPixels(rgba, sheet.sheet.width, sheet.sheet.height);
+    ASSERT_GE(texture, 0);
+    // A data file of the one font, its page entry the whole sheet on that texture.
+    DataFileBuilder b;
+    const DataFileBuilder::Header header;  // the version the game's data file is written in
+    b.Gen8(header);
+    DataFileBuilder::PageEntry entry;
+    entry.width = entry.targetWidth = entry.boundingWidth = uint16_t(sheet.sheet.width);
+    entry.height = entry.targetHeight = entry.boundingHeight = uint16_t(sheet.sheet.height);
+    entry.page = uint16_t(texture);
+    sheet.record.page = b.Tpag({entry})[0];
+    WriteFonts(b, {sheet.record}, header.version);
+    std::vector<uint8_t> image = b.Build();
+    Font_DeleteAll();  // the sheet's font takes slot 0, the face is added again after it
+    ASSERT_TRUE(font_test::LoadFonts(image));
+    const int32_t fromFace = Font_AddFile(font_test::kSans, 8, false, false, 32, 127);
+    ASSERT_GE(fromFace, 0);
+    for (const char* text : {"Wave AVAToy", "Fig. 12: 3,5%", "line one\nand two"}) {
+        SCOPED_TRACE(text);
+        Text_SetFont(fromFace);
+        const double width = top->Call(fn<"string_width">, text).AsReal();
+        Text_SetFont(0);
+        EXPECT_EQ(top->Call(fn<"string_width">, text).AsReal(), width);
+    }
+    Text_SetFont(0);
+    Call(script<"draw_text_bold">, 4, 4, "Wave AVAToy", 1, 0, 0xFFFFFF, 0x000000, 1);
+    Call(script<"draw_text_transex">, 4, 30, "Fig. 12: 3,5% line two", -1, 88, 1);
+    Text_SetFont(fromFace);
+    Call(script<"draw_text_bold">, 4, 60, "Wave AVAToy", 1, 0, 0xFFFFFF, 0x000000, 1);
+    ExpectGolden("data_file_font", Read(), 0);
 }
 
 }  // namespace text_golden_test
