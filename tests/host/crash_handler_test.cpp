@@ -4,9 +4,11 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 #include "tests/support/platform_test_support.h"
 #include "runner/platform/runner_options.h"
@@ -142,11 +144,18 @@ TEST_F(CrashHandlerDeathTest, StackOverflowIsCaughtOnTheMainAndOnStartedThreads)
 }
 
 TEST(CrashHandlerTest, NotInstalledWhileCrashHandlingIsOff) {
-    const bool saved = g_RunnerOptions.crashHandling;
-    g_RunnerOptions.crashHandling = false;
-    Crash_Install();
-    EXPECT_FALSE(Crash_IsInstalled());
-    g_RunnerOptions.crashHandling = saved;
+    // In a freshly started copy of this program: a start-up test run before this one installs
+    // the handler for good, and a forked child would inherit it.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            g_RunnerOptions.crashHandling = false;
+            Crash_Install();
+            std::exit(Crash_IsInstalled() ? 2 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST(RuntimeCheckDeathTest, PrintsTheCheckAndExitsWithOne) {

@@ -16,6 +16,7 @@
 #include "runner/platform/runner_options.h"
 #include "runner/host/save_location.h"
 #include "runner/script/error/error.h"
+#include "runner/script/registry/function_registry.h"
 #include "runner/script/value/rvalue.h"
 #include "tools/datafile/datafile_builder.h"
 
@@ -90,6 +91,9 @@ void Layout1(DataFileBuilder& b, const std::vector<std::pair<uint32_t, int32_t>>
 
 class GameOptionsTest : public testing::Test {
 protected:
+    // The options are read without the families that tests run before may have installed (the
+    // data file's first pass would register them and load the high scores).
+    RegistrarScope registrars_;
     void SetUp() override { Reset(); }
     void TearDown() override {
         Reset();

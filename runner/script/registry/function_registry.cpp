@@ -167,6 +167,22 @@ FunctionTableScope::~FunctionTableScope() {
     g_BuiltinFunctionCount = g_functions.count;
 }
 
+RegistrarScope::RegistrarScope() {
+    for (const InitStep& step : kInitSteps)
+        for (FunctionRegistrar* slot : step.registrars) {
+            if (!slot) continue;
+            saved_.push_back(*slot);
+            *slot = nullptr;
+        }
+}
+
+RegistrarScope::~RegistrarScope() {
+    size_t i = 0;
+    for (const InitStep& step : kInitSteps)
+        for (FunctionRegistrar* slot : step.registrars)
+            if (slot) *slot = saved_[i++];
+}
+
 void InitZVSFunctions() {
     for (const InitStep& step : kInitSteps) {
         LogStep(step.label);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct RValue;
 class QZObjectBase;
@@ -83,4 +84,16 @@ public:
     FunctionTableScope& operator=(const FunctionTableScope&) = delete;
 private:
     void* saved_;
+};
+
+// Empties every family registrar for a scope's life and puts them back when it ends (tests that
+// walk a data file's first pass without the families earlier tests installed).
+class RegistrarScope {
+public:
+    RegistrarScope();
+    ~RegistrarScope();
+    RegistrarScope(const RegistrarScope&) = delete;
+    RegistrarScope& operator=(const RegistrarScope&) = delete;
+private:
+    std::vector<FunctionRegistrar> saved_;
 };

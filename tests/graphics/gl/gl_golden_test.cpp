@@ -25,107 +25,20 @@
 #include "runner/graphics/vertex_format.h"
 #include "runner/graphics/view_2d.h"
 #include "tests/graphics/shader_blob.h"
-#include "tests/support/golden_image.h"
-
-// Under the leak checker: the Mesa driver keeps small blocks of its own to the end of the process,
-// and so does the suite its context (on purpose: see TearDownTestSuite).
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:swrast_dri.so\nleak:libgallium\nleak:libEGL_mesa.so\nleak:libglapi.so\nleak:libLLVM\n"
-           "leak:tests/graphics/gl/gl_golden_test.cpp\n";
-}
-
-// Under the thread checker: the Mesa driver's rendering threads and its shader compiler's locks
-// synchronise in code the checker cannot see, so what it reports inside them is not ours.
-extern "C" const char* __tsan_default_suppressions() {
-    return "called_from_lib:swrast_dri.so\nrace:swrast_dri.so\ncalled_from_lib:libgallium\nrace:libgallium\n"
-           "deadlock:libLLVM\n";
-}
+#include "tests/support/gl_golden.h"
 
 namespace {
 
-constexpr int kSize = 64;
-
-class GLGoldenTest : public ::testing::Test {
+class GLGoldenTest : public test_support::GLGolden<64> {
 protected:
-    static void SetUpTestSuite() {
-        context_ = new EGLHeadlessContext;
-        if (!context_->Create()) return;
-        device_ = GLDevice::Create(kSize, kSize).release();
-    }
-    static void TearDownTestSuite() {
-        delete device_;
-        device_ = nullptr;
-        // The context stays current to the end of the process, with its driver loaded, so that
-        // what the driver keeps is still named by its library when the leak checker looks.
-    }
     void SetUp() override {
-        if (!device_) GTEST_SKIP() << "no OpenGL 3.3 core context through EGL on this machine";
-        Graphics_SetDevice(device_);
-        GR_NewDeviceGeneration();
-        StateManager::Reset();
-        MatrixStore_Reset();
-        View2D_Reset();
-        VertexBuilder_Reset();
-        GR_RenderTargets_Reset();
-        RenderStateManager::Reset();
-        RenderStateManager::SetDefaults(false);  // point sampling: texels land exactly
-        GR_CreateWhiteTexture();
-        Graphics_SetBackBufferSize(kSize, kSize);
-        Graphics_SetScreenSize(kSize, kSize);
-        GR_SetRenderTarget(0, nullptr);
-        Draw_Clear(0x202020);
-        page_ = MakePage();
-    }
-    void TearDown() override {
-        if (!device_) return;
-        VertexBuilder_Reset();
-        Texture_DeleteAll();
-        GR_Texture_DeleteAllRecords();
-        Graphics_SetDevice(nullptr);
+        GLGolden::SetUp();
+        if (IsSkipped()) return;
+        page_ = MakeQuadrantPage();
     }
 
-    // A 16 x 16 page in quadrants: red, green, blue, and white with alpha 128; through the path
-    // the data file's "TXTR" reader takes.
-    int32_t MakePage() {
-        std::vector<uint8_t> rgba(16 * 16 * 4);
-        for (int y = 0; y < 16; ++y)
-            for (int x = 0; x < 16; ++x) {
-                uint8_t* p = &rgba[size_t(y * 16 + x) * 4];
-                const int quadrant = (y >= 8) * 2 + (x >= 8);
-                const uint8_t colours[4][4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 128}};
-                std::copy(colours[quadrant], colours[quadrant] + 4, p);
-            }
-        uint8_t* png = nullptr;
-        uint32_t length = 0;
-        EXPECT_TRUE(PNG_Encode(rgba.data(), 16, 16, &png, &length));
-        pngBytes_.assign(png, png + length);
-        std::free(png);
-        TextureEntry entry{0, 0, 0, pngBytes_.data(), uint32_t(pngBytes_.size()), 16, 16, 0};
-        return Texture_CreateFromChunkEntry(entry);
-    }
-
-    std::vector<uint8_t> Read() {
-        VertexBuilder_Flush();
-        std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4);
-        EXPECT_TRUE(device_->ReadPixels(0, 0, kSize, kSize, pixels.data()));
-        return pixels;
-    }
-
-    // tolerance: the largest difference allowed in any channel.
-    void ExpectGolden(const std::string& name, const std::vector<uint8_t>& pixels, int tolerance) {
-        test_support::ExpectGoldenImage(GRAPHICS_GOLDEN_DIR, name, pixels, kSize, tolerance);
-    }
-
-    const uint8_t* Pixel(const std::vector<uint8_t>& pixels, int x, int y) { return &pixels[size_t(y * kSize + x) * 4]; }
-
-    static EGLHeadlessContext* context_;
-    static GLDevice* device_;
     int32_t page_ = -1;
-    std::vector<uint8_t> pngBytes_;
 };
-
-EGLHeadlessContext* GLGoldenTest::context_ = nullptr;
-GLDevice* GLGoldenTest::device_ = nullptr;
 
 TEST_F(GLGoldenTest, TexturedQuadsFromAPageLandTopLeftFirst) {
     // Blending off: the white quadrant's alpha is written as it is.

@@ -29,56 +29,22 @@
 #include "runner/graphics/view_2d.h"
 #include "runner/script/value/ref_string.h"
 #include "runner/script/value/rvalue.h"
-#include "tests/support/golden_image.h"
+#include "tests/support/gl_golden.h"
 #include "tests/support/script_error.h"
-
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:swrast_dri.so\nleak:libgallium\nleak:libEGL_mesa.so\nleak:libglapi.so\nleak:libLLVM\n"
-           "leak:tests/graphics/gl/surface_gl_test.cpp\n";
-}
-
-extern "C" const char* __tsan_default_suppressions() {
-    return "called_from_lib:swrast_dri.so\nrace:swrast_dri.so\ncalled_from_lib:libgallium\nrace:libgallium\n"
-           "deadlock:libLLVM\n";
-}
 
 namespace {
 
-constexpr int kSize = 64;
-
 std::string g_saveDir;
 
-class SurfaceGLTest : public ::testing::Test {
+class SurfaceGLTest : public test_support::GLGolden<64> {
 protected:
-    static void SetUpTestSuite() {
-        context_ = new EGLHeadlessContext;
-        if (!context_->Create()) return;
-        device_ = GLDevice::Create(kSize, kSize).release();
-    }
-    static void TearDownTestSuite() {
-        delete device_;
-        device_ = nullptr;
-    }
     void SetUp() override {
-        if (!device_) GTEST_SKIP() << "no OpenGL 3.3 core context through EGL on this machine";
-        Graphics_SetDevice(device_);
-        GR_NewDeviceGeneration();
-        StateManager::Reset();
-        MatrixStore_Reset();
-        View2D_Reset();
-        VertexBuilder_Reset();
-        GR_RenderTargets_Reset();
-        RenderStateManager::Reset();
-        RenderStateManager::SetDefaults(false);
-        GR_CreateWhiteTexture();
-        Graphics_SetBackBufferSize(kSize, kSize);
-        Graphics_SetScreenSize(kSize, kSize);
+        GLGolden::SetUp();
+        if (IsSkipped()) return;
         Graphics_SetViewport(0, 0, kSize, kSize);
         Graphics_SetView2D(0, 0, kSize, kSize, 0);
-        GR_SetRenderTarget(0, nullptr);
-        Draw_Clear(0x202020);
         Surface_Reset();
-        page_ = MakePage();
+        page_ = MakeQuadrantPage();
         // Exact pixels: what is drawn replaces what is there.
         RenderStateManager::SetRenderState(12, 0);
         g_saveDir = (std::filesystem::temp_directory_path() / ("surface_gl_" + std::to_string(::getpid()))).string();
@@ -90,39 +56,12 @@ protected:
         };
     }
     void TearDown() override {
-        if (!device_) return;
-        g_PngWriteServices = PngWriteServices{};
-        std::filesystem::remove_all(g_saveDir);
-        Surface_Reset();
-        VertexBuilder_Reset();
-        Texture_DeleteAll();
-        GR_Texture_DeleteAllRecords();
-        Graphics_SetDevice(nullptr);
-    }
-
-    // A 16 x 16 page in quadrants: red, green, blue, and white with alpha 128.
-    int32_t MakePage() {
-        std::vector<uint8_t> rgba(16 * 16 * 4);
-        for (int y = 0; y < 16; ++y)
-            for (int x = 0; x < 16; ++x) {
-                const int quadrant = (y >= 8) * 2 + (x >= 8);
-                const uint8_t colours[4][4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 128}};
-                std::copy(colours[quadrant], colours[quadrant] + 4, &rgba[size_t(y * 16 + x) * 4]);
-            }
-        uint8_t* png = nullptr;
-        uint32_t length = 0;
-        EXPECT_TRUE(PNG_Encode(rgba.data(), 16, 16, &png, &length));
-        pngBytes_.assign(png, png + length);
-        std::free(png);
-        TextureEntry entry{0, 0, 0, pngBytes_.data(), uint32_t(pngBytes_.size()), 16, 16, 0};
-        return Texture_CreateFromChunkEntry(entry);
-    }
-
-    std::vector<uint8_t> ReadFrame() {
-        VertexBuilder_Flush();
-        std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4);
-        EXPECT_TRUE(device_->ReadPixels(0, 0, kSize, kSize, pixels.data()));
-        return pixels;
+        if (device_) {
+            g_PngWriteServices = PngWriteServices{};
+            std::filesystem::remove_all(g_saveDir);
+            Surface_Reset();
+        }
+        GLGolden::TearDown();
     }
 
     static std::vector<uint8_t> ReadPng(const std::string& name, int32_t* w, int32_t* h) {
@@ -137,9 +76,15 @@ protected:
     // Calls a surface built-in directly with a surface handle and further arguments.
     static void Call(void (*routine)(RValue&, QZObjectBase*, QZObjectBase*, int32_t, RValue*), RValue& result,
                      std::vector<RValue> args) {
+        // The arguments are let go also when the routine raises.
+        struct FreeArgs {
+            std::vector<RValue>& args;
+            ~FreeArgs() {
+                for (RValue& a : args) a.Free();
+            }
+        } freeArgs{args};
         result.InitUndefined();
         routine(result, nullptr, nullptr, int32_t(args.size()), args.data());
-        for (RValue& a : args) a.Free();
     }
     static RValue Handle(int32_t id) {
         RValue v;
@@ -162,14 +107,8 @@ protected:
         return &pixels[size_t(y * width + x) * 4];
     }
 
-    static EGLHeadlessContext* context_;
-    static GLDevice* device_;
     int32_t page_ = -1;
-    std::vector<uint8_t> pngBytes_;
 };
-
-EGLHeadlessContext* SurfaceGLTest::context_ = nullptr;
-GLDevice* SurfaceGLTest::device_ = nullptr;
 
 TEST_F(SurfaceGLTest, SurfacesDrawnIntoSurfacesAndOntoTheFrame) {
     const int32_t inner = Surface_Create(16, 16, -1, 6), outer = Surface_Create(32, 32, -1, 6);
@@ -190,7 +129,7 @@ TEST_F(SurfaceGLTest, SurfacesDrawnIntoSurfacesAndOntoTheFrame) {
     ASSERT_TRUE(Surface_ResetTarget());
     Surface_Draw(outer, 16, 16);
     ASSERT_TRUE(Surface_DrawPart(outer, 8, 8, 8, 8, 0, 0, 2, 2, 0xFFFFFF, 1));
-    const auto pixels = ReadFrame();
+    const auto pixels = Read();
     // The outer's blue around the inner one at (24, 24) on the frame; the inner's red corner.
     EXPECT_EQ(At(pixels, kSize, 18, 18)[2], 255);
     EXPECT_EQ(At(pixels, kSize, 25, 25)[0], 255);
@@ -199,7 +138,7 @@ TEST_F(SurfaceGLTest, SurfacesDrawnIntoSurfacesAndOntoTheFrame) {
     // The part drawn at twice its size from the outer's (8, 8): the inner's red corner at (0, 0).
     EXPECT_EQ(At(pixels, kSize, 1, 1)[0], 255);
     EXPECT_EQ(At(pixels, kSize, 60, 60)[0], 0x20);  // untouched frame
-    test_support::ExpectGoldenImage(GRAPHICS_GOLDEN_DIR, "surfaces_on_surfaces", pixels, kSize, 0);
+    ExpectGolden("surfaces_on_surfaces", pixels, 0);
 }
 
 TEST_F(SurfaceGLTest, ReadBackClipsAndPixelsAnswerWithAlpha) {

@@ -25,24 +25,10 @@
 #include "runner/graphics/vertex_builder.h"
 #include "runner/graphics/view_2d.h"
 #include "runner/script/memory/memory.h"
-#include "tests/support/golden_image.h"
+#include "tests/support/gl_golden.h"
 #include "tests/support/runtime_harness.h"
 
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:swrast_dri.so\nleak:libgallium\nleak:libEGL_mesa.so\nleak:libglapi.so\nleak:libLLVM\n"
-           "leak:tests/graphics/gl_draw/draw_golden_test.cpp\n";
-}
-
-// Under the thread checker: the Mesa driver's rendering threads and its shader compiler's locks
-// synchronise in code the checker cannot see, so what it reports inside them is not ours.
-extern "C" const char* __tsan_default_suppressions() {
-    return "called_from_lib:swrast_dri.so\nrace:swrast_dri.so\ncalled_from_lib:libgallium\nrace:libgallium\n"
-           "deadlock:libLLVM\n";
-}
-
 namespace {
-
-constexpr int kSize = 64;
 
 RValue N(double v) {
     RValue r;
@@ -50,59 +36,20 @@ RValue N(double v) {
     return r;
 }
 
-class DrawGoldenTest : public ::testing::Test {
+class DrawGoldenTest : public test_support::GLGolden<64> {
 protected:
-    static void SetUpTestSuite() {
-        context_ = new EGLHeadlessContext;
-        if (!context_->Create()) return;
-        device_ = GLDevice::Create(kSize, kSize).release();
-    }
-    static void TearDownTestSuite() {
-        delete device_;
-        device_ = nullptr;
-        // The context stays current to the end of the process (see the graphics GL suite).
-    }
     void SetUp() override {
-        if (!device_) GTEST_SKIP() << "no OpenGL 3.3 core context through EGL on this machine";
+        GLGolden::SetUp();
+        if (IsSkipped()) return;
         runtime_.emplace(&clock_);
-        Graphics_SetDevice(device_);
-        GR_NewDeviceGeneration();
-        StateManager::Reset();
-        MatrixStore_Reset();
-        View2D_Reset();
-        VertexBuilder_Reset();
-        GR_RenderTargets_Reset();
-        RenderStateManager::Reset();
-        RenderStateManager::SetDefaults(false);
-        GR_CreateWhiteTexture();
-        Graphics_SetBackBufferSize(kSize, kSize);
-        Graphics_SetScreenSize(kSize, kSize);
-        GR_SetRenderTarget(0, nullptr);
         Draw_ResetColour();
         Draw_SetCirclePrecision(24);
         MatrixBuiltins_Reset();
-        Draw_Clear(0x202020);
     }
     void TearDown() override {
-        if (!device_) return;
-        Draw_ResetColour();
-        VertexBuilder_Reset();
-        Texture_DeleteAll();
-        GR_Texture_DeleteAllRecords();
-        Graphics_SetDevice(nullptr);
+        if (device_) Draw_ResetColour();
+        GLGolden::TearDown();
         runtime_.reset();
-    }
-    std::vector<uint8_t> Read() {
-        VertexBuilder_Flush();
-        std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4);
-        EXPECT_TRUE(device_->ReadPixels(0, 0, kSize, kSize, pixels.data()));
-        return pixels;
-    }
-    void ExpectGolden(const std::string& name, const std::vector<uint8_t>& pixels, int tolerance) {
-        test_support::ExpectGoldenImage(GRAPHICS_GOLDEN_DIR, name, pixels, kSize, tolerance);
-    }
-    static const uint8_t* Pixel(const std::vector<uint8_t>& pixels, int x, int y) {
-        return &pixels[size_t(y * kSize + x) * 4];
     }
     static uint32_t Word(const std::vector<uint8_t>& pixels, int x, int y) {
         const uint8_t* p = Pixel(pixels, x, y);
@@ -116,14 +63,9 @@ protected:
         return result;
     }
 
-    static EGLHeadlessContext* context_;
-    static GLDevice* device_;
     FakeClock clock_;
     std::optional<test_support::RuntimeHarness> runtime_;
 };
-
-EGLHeadlessContext* DrawGoldenTest::context_ = nullptr;
-GLDevice* DrawGoldenTest::device_ = nullptr;
 
 TEST_F(DrawGoldenTest, LinesAndPoints) {
     Draw_SetColour(0xFFFFFF);

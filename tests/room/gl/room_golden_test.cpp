@@ -34,56 +34,19 @@
 #include "runner/sprite/sprite.h"
 #include "runner/sprite/sprite_builtins.h"
 #include "tests/instance/frame_fixture.h"
-#include "tests/support/golden_image.h"
-
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:swrast_dri.so\nleak:libgallium\nleak:libEGL_mesa.so\nleak:libglapi.so\nleak:libLLVM\n"
-           "leak:tests/room/gl/room_golden_test.cpp\n";
-}
-
-// Under the thread checker: the Mesa driver's rendering threads and its shader compiler's locks
-// synchronise in code the checker cannot see, so what it reports inside them is not ours.
-extern "C" const char* __tsan_default_suppressions() {
-    return "called_from_lib:swrast_dri.so\nrace:swrast_dri.so\ncalled_from_lib:libgallium\nrace:libgallium\n"
-           "deadlock:libLLVM\n";
-}
+#include "tests/support/gl_golden.h"
 
 namespace frame_test {
 namespace room_golden_test {
 
-constexpr int kSize = 64;
-
 // A 64 x 64 window over a room of 128 x 48: a sky-blue fill behind, a tilemap of red and green
 // tiles, an instance that draws a white tile in its draw event, and a yellow tile drawn in the
 // GUI event.
-class RoomGoldenTest : public FrameWorld {
+class RoomGoldenTest : public test_support::GLGolden<64, FrameWorld> {
 protected:
-    static void SetUpTestSuite() {
-        context_ = new EGLHeadlessContext;
-        if (!context_->Create()) return;
-        device_ = GLDevice::Create(kSize, kSize).release();
-    }
-    static void TearDownTestSuite() {
-        delete device_;
-        device_ = nullptr;
-    }
     void SetUp() override {
-        FrameWorld::SetUp();
-        if (!device_) GTEST_SKIP() << "no OpenGL 3.3 core context through EGL on this machine";
-        Graphics_SetDevice(device_);
-        GR_NewDeviceGeneration();
-        StateManager::Reset();
-        MatrixStore_Reset();
-        View2D_Reset();
-        VertexBuilder_Reset();
-        GR_RenderTargets_Reset();
-        RenderStateManager::Reset();
-        RenderStateManager::SetDefaults(false);
-        GR_CreateWhiteTexture();
-        Graphics_SetBackBufferSize(kSize, kSize);
-        Graphics_SetScreenSize(kSize, kSize);
-        GR_SetRenderTarget(0, nullptr);
-        Draw_Clear(0x202020);
+        GLGolden::SetUp();
+        if (IsSkipped()) return;
         Background_FreeAll();
         Layer_InitPools();
         InstallHost();
@@ -94,13 +57,7 @@ protected:
                                        {255, 255, 0, 255}};
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 40; ++x) std::copy(colours[x / 8], colours[x / 8] + 4, &rgba[size_t(y * 40 + x) * 4]);
-        uint8_t* png = nullptr;
-        uint32_t length = 0;
-        ASSERT_TRUE(PNG_Encode(rgba.data(), 40, 8, &png, &length));
-        pngBytes_.assign(png, png + length);
-        std::free(png);
-        TextureEntry entry{0, 0, 0, pngBytes_.data(), uint32_t(pngBytes_.size()), 40, 8, 0};
-        const int32_t page = Texture_CreateFromChunkEntry(entry);
+        const int32_t page = PageFromPixels(rgba, 40, 8);
         CBackground* set = Background_Add(0, "tiles");
         set->width = 40, set->height = 8, set->texture = page;
         set->tileWidth = 8, set->tileHeight = 8, set->tileColumns = 5, set->frameCount = 1, set->tileCount = 5;
@@ -152,26 +109,13 @@ protected:
             g_RoomDrawHooks.viewSurface = nullptr;
             g_StartupServices = startup_;
             g_RoomDraw = RoomDrawState{};
-            VertexBuilder_Reset();
             Background_FreeAll();
-            Texture_DeleteAll();
-            GR_Texture_DeleteAllRecords();
-            Graphics_SetDevice(nullptr);
         }
-        FrameWorld::TearDown();
+        GLGolden::TearDown();
     }
-
-    std::vector<uint8_t> Read() {
-        VertexBuilder_Flush();
-        std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4);
-        EXPECT_TRUE(device_->ReadPixels(0, 0, kSize, kSize, pixels.data()));
-        return pixels;
-    }
-    const uint8_t* Pixel(const std::vector<uint8_t>& pixels, int x, int y) { return &pixels[size_t(y * kSize + x) * 4]; }
-
 
     void ExpectGolden(const std::string& name, const std::vector<uint8_t>& pixels) {
-        test_support::ExpectGoldenImage(ROOM_GOLDEN_DIR, name, pixels, kSize, 1);
+        GLGolden::ExpectGolden(name, pixels, 1);
     }
 
     // The host's seams between the room drawing and the surfaces.
@@ -180,15 +124,9 @@ protected:
         WindowHost_Install();
     }
 
-    static EGLHeadlessContext* context_;
-    static GLDevice* device_;
     StartupServices startup_ = g_StartupServices;
-    std::vector<uint8_t> pngBytes_;
     CRoom* room = nullptr;
 };
-
-EGLHeadlessContext* RoomGoldenTest::context_ = nullptr;
-GLDevice* RoomGoldenTest::device_ = nullptr;
 
 TEST_F(RoomGoldenTest, TwoViewsSideBySideLetterboxedWithTheGuiOnTop) {
     // Left view: the room's left half into the left port; right view: its right half. The ports

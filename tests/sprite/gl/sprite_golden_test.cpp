@@ -20,51 +20,15 @@
 #include "runner/graphics/vertex_builder.h"
 #include "runner/graphics/view_2d.h"
 #include "runner/sprite/sprite.h"
-#include "tests/support/golden_image.h"
-
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:swrast_dri.so\nleak:libgallium\nleak:libEGL_mesa.so\nleak:libglapi.so\nleak:libLLVM\n"
-           "leak:tests/sprite/gl/sprite_golden_test.cpp\n";
-}
-
-// Under the thread checker: the Mesa driver's rendering threads and its shader compiler's locks
-// synchronise in code the checker cannot see, so what it reports inside them is not ours.
-extern "C" const char* __tsan_default_suppressions() {
-    return "called_from_lib:swrast_dri.so\nrace:swrast_dri.so\ncalled_from_lib:libgallium\nrace:libgallium\n"
-           "deadlock:libLLVM\n";
-}
+#include "tests/support/gl_golden.h"
 
 namespace {
 
-constexpr int kSize = 64;
-
-class SpriteGoldenTest : public ::testing::Test {
+class SpriteGoldenTest : public test_support::GLGolden<64> {
 protected:
-    static void SetUpTestSuite() {
-        context_ = new EGLHeadlessContext;
-        if (!context_->Create()) return;
-        device_ = GLDevice::Create(kSize, kSize).release();
-    }
-    static void TearDownTestSuite() {
-        delete device_;
-        device_ = nullptr;
-    }
     void SetUp() override {
-        if (!device_) GTEST_SKIP() << "no OpenGL 3.3 core context through EGL on this machine";
-        Graphics_SetDevice(device_);
-        GR_NewDeviceGeneration();
-        StateManager::Reset();
-        MatrixStore_Reset();
-        View2D_Reset();
-        VertexBuilder_Reset();
-        GR_RenderTargets_Reset();
-        RenderStateManager::Reset();
-        RenderStateManager::SetDefaults(false);  // point sampling: texels land exactly
-        GR_CreateWhiteTexture();
-        Graphics_SetBackBufferSize(kSize, kSize);
-        Graphics_SetScreenSize(kSize, kSize);
-        GR_SetRenderTarget(0, nullptr);
-        Draw_Clear(0x202020);
+        GLGolden::SetUp();
+        if (IsSkipped()) return;
         // Two 8 x 8 frames side by side on a 16 x 8 page: frame 0 red with a white top row,
         // frame 1 green with a blue left column.
         std::vector<uint8_t> rgba(16 * 8 * 4);
@@ -88,35 +52,9 @@ protected:
             sprite_.ownedEntries.push_back(TexturePageEntry{int16_t(8 * i), 0, 8, 8, 0, 0, 8, 8, 8, 8, int16_t(page_)});
         sprite_.ComputeRadius();
     }
-    void TearDown() override {
-        if (!device_) return;
-        VertexBuilder_Reset();
-        Texture_DeleteAll();
-        GR_Texture_DeleteAllRecords();
-        Graphics_SetDevice(nullptr);
-    }
-    std::vector<uint8_t> Read() {
-        VertexBuilder_Flush();
-        std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4);
-        EXPECT_TRUE(device_->ReadPixels(0, 0, kSize, kSize, pixels.data()));
-        return pixels;
-    }
-    // tolerance: the largest difference allowed in any channel.
-    void ExpectGolden(const std::string& name, const std::vector<uint8_t>& pixels, int tolerance) {
-        test_support::ExpectGoldenImage(SPRITE_GOLDEN_DIR, name, pixels, kSize, tolerance);
-    }
-    static const uint8_t* Pixel(const std::vector<uint8_t>& pixels, int x, int y) {
-        return &pixels[size_t(y * kSize + x) * 4];
-    }
-
-    static EGLHeadlessContext* context_;
-    static GLDevice* device_;
     int32_t page_ = -1;
     CSprite sprite_;
 };
-
-EGLHeadlessContext* SpriteGoldenTest::context_ = nullptr;
-GLDevice* SpriteGoldenTest::device_ = nullptr;
 
 TEST_F(SpriteGoldenTest, ExtSimpleStretchedPartAndGeneral) {
     // Frame 1 (subimage 1.5 floors to 1) at twice the size about its origin.

@@ -19,68 +19,27 @@
 #include "runner/graphics/vertex_builder.h"
 #include "runner/graphics/view_2d.h"
 #include "tests/graphics/font/font_fixture.h"
-#include "tests/support/golden_image.h"
-
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:swrast_dri.so\nleak:libgallium\nleak:libEGL_mesa.so\nleak:libglapi.so\nleak:libLLVM\n"
-           "leak:tests/graphics/font/gl/font_golden_test.cpp\n";
-}
-extern "C" const char* __tsan_default_suppressions() {
-    return "called_from_lib:swrast_dri.so\nrace:swrast_dri.so\ncalled_from_lib:libgallium\nrace:libgallium\n"
-           "deadlock:libLLVM\n";
-}
+#include "tests/support/gl_golden.h"
 
 namespace font_test {
 namespace font_golden_test {
 
-constexpr int kSize = 96;
-
-class FontGoldenTest : public ::testing::Test {
+class FontGoldenTest : public test_support::GLGolden<96> {
 protected:
-    static void SetUpTestSuite() {
-        context_ = new EGLHeadlessContext;
-        if (!context_->Create()) return;
-        device_ = GLDevice::Create(kSize, kSize).release();
-    }
-    static void TearDownTestSuite() {
-        delete device_;
-        device_ = nullptr;
-    }
     void SetUp() override {
-        if (!device_) GTEST_SKIP() << "no OpenGL 3.3 core context through EGL on this machine";
-        Graphics_SetDevice(device_);
-        GR_NewDeviceGeneration();
-        StateManager::Reset();
-        MatrixStore_Reset();
-        View2D_Reset();
-        VertexBuilder_Reset();
-        GR_RenderTargets_Reset();
-        RenderStateManager::Reset();
-        RenderStateManager::SetDefaults(false);
-        GR_CreateWhiteTexture();
-        Graphics_SetBackBufferSize(kSize, kSize);
-        Graphics_SetScreenSize(kSize, kSize);
-        GR_SetRenderTarget(0, nullptr);
-        Draw_Clear(0x202020);
+        GLGolden::SetUp();
+        if (IsSkipped()) return;
         Draw_SetColour(0xFFFFFF);  // text takes the draw colour
         RenderStateManager::SetBlendMode(0);
         Font_InitFreeType();
     }
     void TearDown() override {
-        if (!device_) return;
-        Text_ResetState();
-        Font_DeleteAll();
-        DataFile_Release();
-        VertexBuilder_Reset();
-        Texture_DeleteAll();
-        GR_Texture_DeleteAllRecords();
-        Graphics_SetDevice(nullptr);
-    }
-    std::vector<uint8_t> Read() {
-        VertexBuilder_Flush();
-        std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4);
-        EXPECT_TRUE(device_->ReadPixels(0, 0, kSize, kSize, pixels.data()));
-        return pixels;
+        if (device_) {
+            Text_ResetState();
+            Font_DeleteAll();
+            DataFile_Release();
+        }
+        GLGolden::TearDown();
     }
     void AddDejaVu(float size) {
         const int32_t index = Font_AddFile(kSans, size, false, false, 32, 127);
@@ -88,13 +47,8 @@ protected:
         Text_SetFont(index);
     }
 
-    static EGLHeadlessContext* context_;
-    static GLDevice* device_;
     std::vector<uint8_t> image_;
 };
-
-EGLHeadlessContext* FontGoldenTest::context_ = nullptr;
-GLDevice* FontGoldenTest::device_ = nullptr;
 
 TEST_F(FontGoldenTest, AChunkFontDrawsItsGlyphsFromTheSheet) {
     // A 64 x 16 sheet of three 8 x 10 glyphs: a block, a frame and a diagonal.
@@ -122,7 +76,7 @@ TEST_F(FontGoldenTest, AChunkFontDrawsItsGlyphsFromTheSheet) {
     const auto pixels = Read();
     const uint8_t* block = &pixels[size_t(8 * kSize + 6) * 4];
     EXPECT_EQ(block[0], 255);
-    test_support::ExpectGoldenImage(FONT_GOLDEN_DIR, "chunk_font", pixels, kSize, 0);
+    ExpectGolden("chunk_font", pixels, 0);
 }
 
 TEST_F(FontGoldenTest, DejaVuLinesAlignLeftCentreAndRight) {
@@ -134,13 +88,13 @@ TEST_F(FontGoldenTest, DejaVuLinesAlignLeftCentreAndRight) {
     Text_SetHAlign(1);
     Text_SetVAlign(2);
     Text_Draw(48, 94, "Ag\nbottom", -1, -1);
-    test_support::ExpectGoldenImage(FONT_GOLDEN_DIR, "dejavu_align", Read(), kSize, 0);
+    ExpectGolden("dejavu_align", Read(), 0);
 }
 
 TEST_F(FontGoldenTest, DejaVuWrapsAtTheWidth) {
     AddDejaVu(8);
     Text_Draw(2, 2, "The quick brown fox jumps over the lazy dog", -1, 90);
-    test_support::ExpectGoldenImage(FONT_GOLDEN_DIR, "dejavu_wrap", Read(), kSize, 0);
+    ExpectGolden("dejavu_wrap", Read(), 0);
 }
 
 TEST_F(FontGoldenTest, DejaVuInColourScaledAndTurned) {
@@ -149,7 +103,7 @@ TEST_F(FontGoldenTest, DejaVuInColourScaledAndTurned) {
     Text_DrawTransformed(2, 22, "Big", -1, -1, 2, 2, 0);
     Text_DrawTransformedColour(60, 90, "Up", -1, -1, 1.5f, 1.5f, 90, 0x00FFFF, 0x00FFFF, 0xFF00FF, 0xFF00FF, 1);
     Text_DrawTransformed(30, 80, "Tilt", -1, -1, 1, 1, 30);
-    test_support::ExpectGoldenImage(FONT_GOLDEN_DIR, "dejavu_colour_scale", Read(), kSize, 0);
+    ExpectGolden("dejavu_colour_scale", Read(), 0);
 }
 
 }  // namespace font_golden_test
