@@ -10,6 +10,8 @@
 #include "runner/audio/core/audio_core_state.h"
 #include "runner/audio/core/audio_group.h"
 #include "runner/datafile/data_file.h"
+#include "runner/graphics/particle/particle.h"
+#include "runner/graphics/particle/particle_assets.h"
 #include "runner/room/room.h"
 #include "runner/room/room_chunk.h"
 #include "runner/script/error/console.h"
@@ -17,6 +19,7 @@
 #include "runner/script/gc/gc.h"
 #include "runner/script/gc/object_container.h"
 #include "runner/script/registry/variable_registry.h"
+#include "runner/sequence/anim_curve.h"
 #include "runner/sprite/sprite_chunk.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -26,6 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Room_RegisterChunkReaders();
         Sprite_RegisterChunkReaders();
         Audio_RegisterChunkReaders();
+        Sequence_RegisterChunkReaders();
+        Particle_RegisterChunkReaders();
         // Every streamed sound's own file is there, so the sound reader goes on past it.
         g_AudioHostServices.bundlePath = [](const char* name, std::string* path) {
             *path = name;
@@ -48,9 +53,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         LoadGame_PrePass(image.data(), uint32_t(image.size()));
         LoadGame_ProcessChunks(image.data(), uint32_t(image.size()));
         Room_FreeAll();
+        Sequence_ReleaseAll();
         Sprite_ResetForLoad();
         Audio_FreeSoundTables();
         AudioGroupTable_Clear();
+        ParticleAssets_Forget();
+        Particle_Init();
         DataFile_Release();
         DebugInfo_Load(std::vector<uint8_t>(data, data + size));
         Code_GetCompiledEntry(0);

@@ -5,8 +5,10 @@
 #include <string>
 
 #include "tools/datafile/audio_chunks.h"
+#include "tools/datafile/curve_chunks.h"
 #include "tools/datafile/datafile_builder.h"
 #include "tools/datafile/language_chunks.h"
+#include "tools/datafile/particle_chunks.h"
 #include "tools/datafile/room_chunks.h"
 #include "tools/datafile/sprite_chunks.h"
 #include "tools/datafile/tag_chunks.h"
@@ -88,6 +90,16 @@ int main(int argc, char** argv) {
         ok &= Write(folder, "sprites.win", b);
     }
     {
+        // Animation curves: a Bezier channel with handles, a Catmull-Rom one, a nameless curve
+        // and an empty channel.
+        DataFileBuilder b;
+        b.Gen8(Header(15));
+        CurveChannelRecord bezier{"bend", 2, 4, {{0, 0, 0, 0, 0.3f, 1}, {1, 0, -0.3f, 1, 0, 0}}};
+        CurveChannelRecord spline{"y", 1, 3, {{0, 0}, {0.5f, 4}, {1, 1}}};
+        WriteAcrv(b, {{"acSeed", {bezier, spline, {}}}, {"", {}}});
+        ok &= Write(folder, "curves.win", b);
+    }
+    {
         // Sounds of every kind over two groups, with group 0's data.
         DataFileBuilder b;
         b.Gen8(Header(15));
@@ -96,6 +108,21 @@ int main(int argc, char** argv) {
         WriteAgrp(b, {"audiogroup_default", "music"});
         WriteAudo(b, {{'R', 'I', 'F', 'F', 0, 0, 0, 0}, {}, {'O', 'g', 'g', 'S'}});
         ok &= Write(folder, "audio.win", b);
+    }
+    {
+        // Particle emitter templates and a system asset naming them (one index names none).
+        DataFileBuilder b;
+        b.Gen8(Header(15));
+        ParticleEmitterRecord burst;
+        burst.name = "burst";
+        burst.mode = 1;
+        burst.deathNumber = -2;
+        ParticleEmitterRecord stream;
+        stream.name = "stream";
+        stream.relative = true;
+        WriteParticleEmitters(b, {burst, stream});
+        WriteParticleSystems(b, {{"ps_seed", true, 4, 5, 0, true, {1, 0, 7}}, {"", false, 0, 0, 1, false, {}}});
+        ok &= Write(folder, "particles.win", b);
     }
     {
         // Rooms with views, tiles and a layer of each kind, over a tileset.

@@ -1,12 +1,10 @@
 // Texts with inline effect tags ("#", a code of one or two characters, "#"): the text without
 // its tags, and breaking a text into lines that fit a width measured without its tags.
-//
-// Until the runner measures text (string_width), the wrapping takes its measurer as an argument:
-// string_set_width and string_width_effect join it over string_width once fonts are drawn.
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "game/text/text_objects.h"
 #include "runner/script/game_api/game_api.h"
 
 namespace game_text {
@@ -46,22 +44,24 @@ ZVS_SCRIPT(string_get_source) {
     return Value(source.c_str());
 }
 
-// string_wrap_measured(text, scale, width, measure, charSpace): text with "\n" put in so that no
-// line, measured by measure(text without tags) x scale, is wider than width, unless one word
-// already is. With charSpace lines break only after a space; without, after any character. The
-// test measures the whole result so far plus the word, so it looks at the widest line.
-ZVS_SCRIPT(string_wrap_measured) {
+// string_width_effect(text): the width of the text without its tags in the current font (that
+// of its widest line).
+ZVS_SCRIPT(string_width_effect) { return Call(fn<"string_width">, Call(script<"string_get_source">, Arg(0))); }
+
+// string_set_width(text, scale, width): text with "\n" put in so that no line, measured without
+// tags and times scale, is wider than width, unless one word already is. Where the language
+// writes spaces (Meta.CharSpace) lines break only after a space; elsewhere after any character.
+// The test measures the whole result so far plus the word, so it looks at the widest line: once
+// one line is too wide, every later break point starts a new line.
+ZVS_SCRIPT(string_set_width) {
     const Value input = Value(Arg(0)).String();
     const Value scale = Arg(1);
     const Value width = Arg(2);
-    const Value measure = Arg(3);
-    const bool charSpace = Value(Arg(4)).AsBool();
+    const bool charSpace = TEXT_INSTANCE_MEMBER(kObjMeta, "CharSpace").AsBool();
     Value result = text<"">;
     Value word = text<"">;
     auto breakPoint = [&] {
-        const Value joined = result + word;
-        const Value source = Call(script<"string_get_source">, joined);
-        if (Invoke(measure, source) * scale > width) result = result + Value(text<"\n">);
+        if (Call(script<"string_width_effect">, result + word) * scale > width) result = result + Value(text<"\n">);
         result = result + word;
         word = text<"">;
     };

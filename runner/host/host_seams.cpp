@@ -18,6 +18,8 @@
 #include "runner/host/game_options.h"
 #include "runner/host/graphics_view.h"
 #include "runner/host/high_score.h"
+#include "runner/fx/effects_manager.h"
+#include "runner/host/host_effects.h"
 #include "runner/host/host_sprites.h"
 #include "runner/host/input_host.h"
 #include "runner/host/save_game.h"
@@ -36,6 +38,7 @@
 #include "runner/instance/instance_commands.h"
 #include "runner/instance/mp_grid.h"
 #include "runner/instance/path_table.h"
+#include "runner/host/particle_host.h"
 #include "runner/instance/room_slots.h"
 #include "runner/instance/variables/builtin_variables_init.h"
 #include "runner/room/room.h"
@@ -129,6 +132,7 @@ void HostSeams_Install() {
         g_FrameServices.gameEndCleanup = [] {
             Audio_StopAll(true);
             Text_ResetState();
+            Effects_ReleaseAllLayerFX();
         };
     if (!g_FrameServices.audioQueuedCommands) g_FrameServices.audioQueuedCommands = Audio_PollOggStreams;
     if (!g_StartupServices.audioPrepareAssets) g_StartupServices.audioPrepareAssets = Audio_PrepareAssets;
@@ -169,6 +173,8 @@ void HostSeams_Install() {
     g_CollisionMasks.legacyBoxes = [] { return GameOptions_Settings().collisionFarEdges; };
     HostSprites_Install();
     TilemapDraw_Install();
+    ParticleHost_Install();
+    HostEffects_Install();
     // Drawing: the room frame at the frame loop's draw step, and view_current from it.
     if (!g_FrameServices.drawRoom) g_FrameServices.drawRoom = DrawRoom;
     if (!g_FrameServices.fitWindowToViews) g_FrameServices.fitWindowToViews = Room_FitWindowToViews;

@@ -1,6 +1,7 @@
 #include "runner/host/host_sprites.h"
 
 #include "runner/audio/core/audio_core.h"
+#include "runner/fx/fx_builtins.h"
 #include "runner/datafile/data_file_header.h"
 #include "runner/file/file_areas.h"
 #include "runner/ds/ds_map.h"
@@ -27,6 +28,8 @@
 #include "runner/room/room.h"
 #include "runner/room/room_info_builtins.h"
 #include "runner/script/registry/function_registry.h"
+#include "runner/sequence/anim_curve.h"
+#include "runner/sequence/animcurve_builtins.h"
 #include "runner/instance/collision_masks.h"
 #include "runner/sprite/asset_builtins.h"
 #include "runner/sprite/asset_lookup.h"
@@ -193,6 +196,8 @@ void HostSprites_Install() {
             Object_RegisterFunctions();
             RoomInfo_RegisterFunctions(DataFile_Header().version2);
             Asset_RegisterFunctions();
+            AnimCurve_RegisterFunctions(DataFile_Header().version2);
+            Effect_RegisterFunctions(DataFile_Header().version2);
             Tag_RegisterFunctions();
         };
     // The graphics family, the sprite drawing rows among it.
@@ -218,6 +223,10 @@ void HostSprites_Install() {
     if (!backgrounds.name)
         backgrounds = {Background_Count,
                        [](int32_t i) { return Background_IsDefined(i) ? Background_GetName(i) : nullptr; }};
+    AssetTable& curves = g_AssetTables[ASSET_ANIMCURVE];
+    if (!curves.name)
+        curves = {AnimCurve_SlotCount, AnimCurve_GetName, [](std::vector<int32_t>* out) { AnimCurve_ListIds(out); }};
+    if (!g_StartupServices.releaseAnimationCurves) g_StartupServices.releaseAnimationCurves = Sequence_ReleaseAll;
     // The texture built-ins' placeholder sprite, and the page a loading page borrows from it.
     if (!g_TextureBuiltinServices.spriteExists) g_TextureBuiltinServices.spriteExists = Sprite_Exists;
     if (!g_TexturePlaceholderServices.spriteFirstPage)

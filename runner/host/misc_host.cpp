@@ -5,6 +5,7 @@
 #include "runner/buffer/buffer_table.h"
 #include "runner/builtin/misc_builtins.h"
 #include "runner/ds/ds_core.h"
+#include "runner/graphics/particle/particle.h"
 #include "runner/instance/mp_grid.h"
 #include "runner/instance/object_type.h"
 #include "runner/instance/room_state.h"
@@ -33,6 +34,9 @@ void MiscHost_Install() {
         fill(c->priorities, DsPriority_CountLive);
         fill(c->stacks, DsStack_CountLive);
         fill(c->buffers, Buffer_GetStats);
+        fill(c->particleSystems, ParticleSystem_CountUsed);
+        fill(c->particleTypes, ParticleType_CountUsed);
+        c->particleEmitters = Particle_EmitterCount();
         MotionGrid_Stats(&c->mpGrids.count, &c->mpGrids.maxIndex, &c->mpGrids.allocated);
         if (const RoomState* room = RunningRoom()) c->instances = int32_t(room->active.size());
     };

@@ -13,6 +13,7 @@
 #include "runner/buffer/buffer_table.h"
 #include "runner/builtin/builtin_install.h"
 #include "runner/ds/ds_core.h"
+#include "runner/graphics/vertex_buffer_builtins.h"
 #include "runner/graphics/vertex_format_builtins.h"
 #include "runner/host/async_requests.h"
 #include "runner/host/buffer_host.h"
@@ -29,6 +30,7 @@
 #include "runner/host/main_loop.h"
 #include "runner/host/misc_host.h"
 #include "runner/host/platform_paths.h"
+#include "runner/host/platform_services.h"
 #include "runner/host/room_change.h"
 #include "runner/platform/runner_options.h"
 #include "runner/host/save_location.h"
@@ -46,6 +48,7 @@
 #include "runner/instance/variables/builtin_variables_init.h"
 #include "runner/room/room.h"
 #include "runner/room/room_chunk.h"
+#include "runner/sequence/anim_curve.h"
 #include "runner/sprite/sprite_chunk.h"
 #include "runner/script/code/script_host_services.h"
 #include "runner/script/registry/builtin_variables.h"
@@ -151,6 +154,7 @@ void RegisterChunkReaders() {
     Instance_RegisterChunkReaders();
     Room_RegisterChunkReaders();
     Sprite_RegisterChunkReaders();
+    Sequence_RegisterChunkReaders();
     // The second walk starts from the default game options, so "-noerrors" and what an earlier
     // game's options set do not carry into this one.
     g_DataFileServices.resetForLoad = [](bool) {
@@ -290,6 +294,9 @@ bool Runner_InitSubsystems() {
         WindowHost_Install();
         BufferHost_Install();
         VertexFormat_Install();
+        VertexBuffer_Install();
+        // Release mode trades the vertex writers' checks for speed.
+        Runner_SetReleaseModeHook([](bool release) { VertexBuffer_SelectWriters(!release); });
         // Instances, rooms and the game clock join the runtime before the built-in families are
         // registered by the data file's first walk.
         MainLoop_Install();

@@ -1,4 +1,5 @@
 #include "runner/room/layer_builtins.h"
+#include "runner/room/tileset_builtins.h"
 
 #include <cmath>
 #include <cstdio>
@@ -1205,6 +1206,8 @@ const Row kRows[] = {
     {"tilemap_y", F_TilemapY, 2},
     {"tilemap_set", F_TilemapSet, 4},
     {"tilemap_set_at_pixel", F_TilemapSetAtPixel, 4},
+    {"tileset_get_name", F_TilesetGetName, 1},
+    {"tileset_get_info", F_TilesetGetInfo, 1},
     {"tilemap_get_tileset", F_TilemapGetTileset, 1},
     {"tilemap_get_tile_width", F_TilemapGetTileWidth, 1},
     {"tilemap_get_tile_height", F_TilemapGetTileHeight, 1},

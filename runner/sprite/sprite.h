@@ -59,6 +59,19 @@ struct SpritePlacement {
     float xscale = 1, yscale = 1, angle = 0;
 };
 
+// A tile's four corners, top-left, top-right, bottom-right, bottom-left: in the room (axis-aligned)
+// or, in the order the tile's mirror, flip and rotation give, inside the tile set's mask.
+struct SpriteTileQuad {
+    float x[4];
+    float y[4];
+};
+
+// The tile set's first mask for the tile tests; null bits make every pixel of a tile solid.
+struct SpriteTileMask {
+    const uint8_t* bits = nullptr;
+    int32_t width = 0, height = 0;  // the tile set sprite's size; the width sets the row stride
+};
+
 // What an instance's default draw reads of the instance.
 struct SpriteDrawInstance {
     float x = 0, y = 0, xscale = 1, yscale = 1, angle = 0;
@@ -123,6 +136,18 @@ public:
     bool CollideRectangle(const SpritePlacement& p, float left, float top, float right, float bottom) const;
     bool CollideLine(const SpritePlacement& p, int32_t x1, int32_t y1, int32_t x2, int32_t y2) const;
     bool CollidePoint(const SpritePlacement& p, int32_t px, int32_t py) const;
+    // Tiles of a tile-set sprite: the tile's room quad against a shape (lines with x1 <= x2), by
+    // its whole rectangle or by the pixels of its mask; the instance test places this sprite.
+    static bool TileCollideEllipse(const SpriteTileQuad& room, float x1, float y1, float x2, float y2);
+    static bool TileCollideLine(const SpriteTileQuad& room, float x1, float y1, float x2, float y2);
+    static bool TileMaskCollideEllipse(const SpriteTileMask& mask, const SpriteTileQuad& room,
+                                       const SpriteTileQuad& maskQuad, float x1, float y1, float x2, float y2);
+    static bool TileMaskCollideRect(const SpriteTileMask& mask, const SpriteTileQuad& room,
+                                    const SpriteTileQuad& maskQuad, float x1, float y1, float x2, float y2);
+    static bool TileMaskCollideLine(const SpriteTileMask& mask, const SpriteTileQuad& room,
+                                    const SpriteTileQuad& maskQuad, float x1, float y1, float x2, float y2);
+    bool TileCollideInstance(const SpritePlacement& p, const SpriteTileQuad& room, const SpriteTileQuad& maskQuad,
+                             const SpriteTileMask& mask) const;
 
     // Drawing; angles in degrees, anticlockwise on screen.
     void DrawExt(float subimage, float x, float y, float xscale, float yscale, float angle, uint32_t colour,

@@ -10,6 +10,8 @@
 #include "runner/ds/ds_map.h"
 #include "runner/graphics/image_decode.h"
 #include "runner/graphics/image_decode_async.h"
+#include "runner/graphics/render_state_manager.h"
+#include "runner/graphics/texture.h"
 #include "runner/graphics/texture_page.h"
 #include "runner/script/error/console.h"
 #include "runner/sprite/sprite.h"
@@ -18,6 +20,10 @@
 
 namespace sprite_add_ext_cpp {
 
+struct PixelsFree {
+    void operator()(uint8_t* pixels) const { Image_FreePixels(pixels); }
+};
+
 struct Request {
     int32_t id = 0, sprite = -1, frames = 1, xorigin = 0, yorigin = 0;
     bool prefetch = false;
@@ -25,6 +31,8 @@ struct Request {
     // The undecoded image, kept for the page; shared with a decode in flight, which reads it.
     std::shared_ptr<const std::vector<uint8_t>> data;
     int32_t width = 0, height = 0;
+    // The decoded image, kept for a prefetch to upload when the frames are made.
+    std::unique_ptr<uint8_t, PixelsFree> pixels;
     int32_t httpStatus = 200;
     std::vector<TexturePageEntry> entries;
     float left = 0, right = 0, top = 0, bottom = 0;
@@ -81,6 +89,7 @@ void Decode(Request* r) {
 void OnDecoded(uint8_t* pixels, int32_t width, int32_t height, uint64_t user) {
     const int32_t id = int32_t(uint32_t(user));
     int32_t frames = 1;
+    bool prefetch = false;
     {
         std::lock_guard<std::mutex> lock(g_lock);
         EndFlight(id);
@@ -96,6 +105,7 @@ void OnDecoded(uint8_t* pixels, int32_t width, int32_t height, uint64_t user) {
             return;
         }
         frames = std::max(1, r->frames);
+        prefetch = r->prefetch;
     }
     const int32_t c = std::max(1, width / frames);
     std::vector<TexturePageEntry> entries(static_cast<size_t>(frames));
@@ -121,10 +131,12 @@ void OnDecoded(uint8_t* pixels, int32_t width, int32_t height, uint64_t user) {
         left = std::min(left, x0 - i * c), right = std::max(right, x1 - i * c);
         top = std::min(top, y0), bottom = std::max(bottom, y1);
     }
-    Image_FreePixels(pixels);
+    std::unique_ptr<uint8_t, PixelsFree> kept(pixels);
+    if (!prefetch) kept.reset();
     std::lock_guard<std::mutex> lock(g_lock);
     Request* r = Find(id);
     if (!r) return;
+    r->pixels = std::move(kept);
     r->entries = std::move(entries);
     // No opaque pixel anywhere: the empty box a sprite's own box computation gives.
     if (left > right) left = c - 1, right = 0, top = height - 1, bottom = 0;
@@ -148,6 +160,14 @@ bool LoadFromRequest(CSprite& s, Request& r) {
     s.bboxMode = 0, s.preload = true, s.collisionKind = 0;
     s.xorigin = r.xorigin, s.yorigin = r.yorigin;
     s.texturePages = {page};
+    // A prefetch puts the page on the device now, from the pixels already decoded.
+    if (r.pixels) {
+        const TexturePage* p = Texture_Resolve(page, false, false, false, false);
+        if (p && p->texture && !p->borrowed)
+            GR_Texture_Ensure(p->texture, int32_t(RenderStateManager::GetSamplerState(0, 9)), r.pixels.get(), r.width,
+                              r.height);
+        r.pixels.reset();
+    }
     s.ownedEntries = std::move(r.entries);
     s.ownedEntries.resize(size_t(frames), TexturePageEntry{});
     for (TexturePageEntry& e : s.ownedEntries) e.page = int16_t(page);

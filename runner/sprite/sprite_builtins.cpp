@@ -1,10 +1,12 @@
 #include "runner/sprite/sprite_builtins.h"
 
 #include <cstring>
+#include <strings.h>
 
 #include "runner/builtin/builtin_args.h"
 #include "runner/graphics/font/font_builtins.h"
 #include "runner/graphics/texture.h"
+#include "runner/graphics/texture_group.h"
 #include "runner/graphics/texture_page.h"
 #include "runner/graphics/vertex_builder.h"
 #include "runner/script/value/ref_array.h"
@@ -179,6 +181,17 @@ void F_SpriteDelete(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, 
     result.SetReal(Sprite_Delete(s->spriteIndex) ? 1 : 0);
 }
 
+namespace sprite_builtins_cpp {
+
+// A vector sprite file (".qzs" in any case): this runner draws no vector sprites, so such a file
+// loads as one that cannot be read.
+bool IsVectorSpriteFile(const char* name) {
+    const char* dot = name ? std::strrchr(name, '.') : nullptr;
+    return dot && strcasecmp(dot, ".qzs") == 0;
+}
+
+}  // namespace sprite_builtins_cpp
+
 void F_SpriteAdd(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
     // Read from the last argument to the first: the file name last.
     const int32_t yorigin = Int(argc, args, 5), xorigin = Int(argc, args, 4);
@@ -197,8 +210,10 @@ void F_SpriteAdd(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RVa
         }
     } else {
         std::vector<uint8_t> bytes;
-        if (name && g_SpriteBuiltinServices.readFile && g_SpriteBuiltinServices.readFile(name, &bytes))
-            index = Sprite_AddFromImage(bytes.data(), uint32_t(bytes.size()), frames, removeBack, smooth, xorigin, yorigin);
+        if (name && !IsVectorSpriteFile(name) && g_SpriteBuiltinServices.readFile &&
+            g_SpriteBuiltinServices.readFile(name, &bytes))
+            index = Sprite_AddFromImage(bytes.data(), uint32_t(bytes.size()), frames, removeBack, smooth, xorigin, yorigin,
+                                        false);
     }
     result.InitRef(REFTYPE_SPRITE, uint32_t(index));
 }
@@ -220,6 +235,8 @@ void F_SpriteAddExt(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, 
         std::vector<uint8_t> bytes;
         if (!g_SpriteBuiltinServices.readFile || !g_SpriteBuiltinServices.readFile(name, &bytes)) {
             SpriteLoad_PostEvent(name, -1, 0, -3);
+        } else if (IsVectorSpriteFile(name)) {
+            SpriteLoad_PostEvent(name, -1, 0, -4);
         } else {
             index = Sprite_AddNew();
             SpriteLoad_OnFileRead(std::move(bytes), SpriteLoad_Queue(name, index, frames, xorigin, yorigin, prefetch));
@@ -304,7 +321,7 @@ void F_SpriteReplace(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc,
     }
     std::vector<uint8_t> bytes;
     if (!name || !g_SpriteBuiltinServices.readFile || !g_SpriteBuiltinServices.readFile(name, &bytes)) return;
-    if (Sprite_LoadImage(*s, bytes.data(), uint32_t(bytes.size()), frames, removeBack, smooth, xorigin, yorigin)) {
+    if (Sprite_LoadImage(*s, bytes.data(), uint32_t(bytes.size()), frames, removeBack, smooth, xorigin, yorigin, true)) {
         result.SetReal(1);
         MarkDirty(s);
     }
@@ -446,14 +463,21 @@ int32_t Residency(const CSprite* s, int32_t id, const char* name, bool prefetch)
         DebugConsole.Output("%s: spine sprite does not have skeleton (sprite id %d)\n", name, id);
         return -1;
     }
+    // A page that only borrows the loading placeholder's texture is neither put on the device nor
+    // taken off it: the texture is not its own.
+    int32_t group = -1;
     for (int32_t page : FramePages(*s)) {
         if (page < 0) continue;
         if (prefetch) {
-            if (TexturePage* p = Texture_Resolve(page, true, true, false, true); p && p->texture) GR_Texture_Prepare(p->texture);
-        } else if (TexturePage* p = Texture_Find(page); p && p->texture) {
+            if (TexturePage* p = Texture_Resolve(page, true, true, false, true); p && p->texture && !p->borrowed) {
+                group = p->group;
+                GR_Texture_Prepare(p->texture);
+            }
+        } else if (TexturePage* p = Texture_Find(page); p && p->texture && !p->borrowed) {
             GR_Texture_Flush(p->texture);
         }
     }
+    if (prefetch) TextureGroup_UpdateStatus(group);
     return 0;
 }
 

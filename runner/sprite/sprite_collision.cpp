@@ -265,3 +265,141 @@ bool CSprite::CollidePoint(const SpritePlacement& p, int32_t px, int32_t py) con
     if (u < 0 || v < 0 || u >= width || v >= height) return false;
     return CSprite::MaskBitSet(u, v, GetMaskData(p.frame), width);
 }
+
+namespace sprite_collision_cpp {
+
+// A room point mapped into a tile's mask by the affine map of the two quads; the per-pixel
+// increments are worked out once.
+struct TileMapping {
+    const SpriteTileMask& mask;
+    float x0, y0, mx0, my0;
+    float uPerX, uPerY, vPerX, vPerY;
+    float uMin, uMax, vMin, vMax;
+    TileMapping(const SpriteTileMask& m, const SpriteTileQuad& room, const SpriteTileQuad& q)
+        : mask(m), x0(room.x[0]), y0(room.y[0]), mx0(q.x[0]), my0(q.y[0]) {
+        const float w = room.x[1] - room.x[0], h = room.y[3] - room.y[0];
+        uPerX = (q.x[1] - q.x[0]) / w, uPerY = (q.x[3] - q.x[0]) / h;
+        vPerX = (q.y[1] - q.y[0]) / w, vPerY = (q.y[3] - q.y[0]) / h;
+        uMin = std::min({q.x[0], q.x[1], q.x[2]}), uMax = std::max({q.x[0], q.x[1], q.x[2]});
+        vMin = std::min({q.y[0], q.y[1], q.y[2]}), vMax = std::max({q.y[0], q.y[1], q.y[2]});
+    }
+    // Inside the tile and solid in its mask. A mask quad reaching past the mask reads as clear
+    // there rather than past the bits.
+    bool Counts(float px, float py) const {
+        const float u = mx0 + (px - x0) * uPerX + (py - y0) * uPerY;
+        const float v = my0 + (px - x0) * vPerX + (py - y0) * vPerY;
+        if (!(u >= uMin && u < uMax && v >= vMin && v < vMax)) return false;
+        if (!mask.bits) return true;
+        if (!(u >= 0 && v >= 0 && u < float(mask.width) && v < float(mask.height))) return false;
+        return CSprite::MaskBitSet(int32_t(u), int32_t(v), mask.bits, mask.width);
+    }
+};
+
+// The integer columns and rows the ellipse tests sample: the ellipse's rectangle clipped to the
+// tile's, far edges included.
+struct TileGrid {
+    int32_t c0, c1, r0, r1;
+    TileGrid(const SpriteTileQuad& room, float x1, float y1, float x2, float y2)
+        : c0(int32_t(FloorF(std::max(x1, room.x[0])) + 0.5f)), c1(int32_t(CeilF(std::min(x2, room.x[2])))),
+          r0(int32_t(FloorF(std::max(y1, room.y[0])) + 0.5f)), r1(int32_t(CeilF(std::min(y2, room.y[2])))) {}
+};
+
+// One sample per whole step of the line's longer axis over its part within the tile, the other
+// coordinate interpolated; a line of one point is that point.
+template <typename Fn>
+bool AnyLineSample(const SpriteTileQuad& room, float x1, float y1, float x2, float y2, Fn sample) {
+    if (x1 == x2 && y1 == y2) return sample(x1, y1);
+    if (std::fabs(x2 - x1) >= std::fabs(y2 - y1)) {
+        const float slope = (y2 - y1) / (x2 - x1);
+        const int32_t start = int32_t(std::max(room.x[0], x1)), end = int32_t(std::min(room.x[2], x2));
+        float py = y1 + (float(start) - x1) * slope;
+        for (int32_t px = start; px <= end; ++px, py += slope)
+            if (sample(float(px), py)) return true;
+        return false;
+    }
+    if (y1 > y2) {
+        std::swap(x1, x2), std::swap(y1, y2);
+        x1 = std::trunc(x1), y1 = std::trunc(y1);
+    }
+    const float slope = (x2 - x1) / (y2 - y1);
+    const int32_t start = int32_t(std::max(room.y[0], y1)), end = int32_t(std::min(room.y[2], y2));
+    float px = x1 + (float(start) - y1) * slope;
+    for (int32_t py = start; py <= end; ++py, px += slope)
+        if (sample(px, float(py))) return true;
+    return false;
+}
+
+}  // namespace sprite_collision_cpp
+
+bool CSprite::TileCollideEllipse(const SpriteTileQuad& room, float x1, float y1, float x2, float y2) {
+    const float cx = (x1 + x2) / 2, rx = (x2 - x1) / 2, cy = (y1 + y2) / 2, ry = (y2 - y1) / 2;
+    const TileGrid grid(room, x1, y1, x2, y2);
+    for (int32_t col = grid.c0; col <= grid.c1; ++col)
+        for (int32_t row = grid.r0; row <= grid.r1; ++row)
+            if (!OutsideEllipse(float(col), float(row), cx, rx, cy, ry)) return true;
+    return false;
+}
+
+bool CSprite::TileCollideLine(const SpriteTileQuad& room, float x1, float y1, float x2, float y2) {
+    return AnyLineSample(room, x1, y1, x2, y2, [&room](float px, float py) {
+        return px >= room.x[0] && px < room.x[2] && py >= room.y[0] && py < room.y[2];
+    });
+}
+
+bool CSprite::TileMaskCollideEllipse(const SpriteTileMask& mask, const SpriteTileQuad& room,
+                                     const SpriteTileQuad& maskQuad, float x1, float y1, float x2, float y2) {
+    const float cx = (x1 + x2) / 2, rx = (x2 - x1) / 2, cy = (y1 + y2) / 2, ry = (y2 - y1) / 2;
+    const TileGrid grid(room, x1, y1, x2, y2);
+    const TileMapping map(mask, room, maskQuad);
+    for (int32_t col = grid.c0; col <= grid.c1; ++col)
+        for (int32_t row = grid.r0; row <= grid.r1; ++row)
+            if (!OutsideEllipse(float(col), float(row), cx, rx, cy, ry) && map.Counts(float(col), float(row) + 0.5f))
+                return true;
+    return false;
+}
+
+bool CSprite::TileMaskCollideRect(const SpriteTileMask& mask, const SpriteTileQuad& room,
+                                  const SpriteTileQuad& maskQuad, float x1, float y1, float x2, float y2) {
+    const float startX = FloorF(std::max(x1, room.x[0])) + 0.5f, endX = CeilF(std::min(x2, room.x[2]));
+    const float startY = FloorF(std::max(y1, room.y[0])) + 0.5f, endY = CeilF(std::min(y2, room.y[2]));
+    const TileMapping map(mask, room, maskQuad);
+    for (float px = startX; px < endX; px += 1.0f)
+        for (float py = startY; py < endY; py += 1.0f)
+            if (!mask.bits || map.Counts(px, py)) return true;
+    return false;
+}
+
+bool CSprite::TileMaskCollideLine(const SpriteTileMask& mask, const SpriteTileQuad& room,
+                                  const SpriteTileQuad& maskQuad, float x1, float y1, float x2, float y2) {
+    const TileMapping map(mask, room, maskQuad);
+    return AnyLineSample(room, x1, y1, x2, y2, [&map](float px, float py) { return map.Counts(px, py); });
+}
+
+bool CSprite::TileCollideInstance(const SpritePlacement& p, const SpriteTileQuad& room,
+                                  const SpriteTileQuad& maskQuad, const SpriteTileMask& mask) const {
+    const Side side(*this, p);
+    const TileMapping map(mask, room, maskQuad);
+    const auto tileCounts = [&](float px, float py) { return !mask.bits || map.Counts(px, py); };
+    const float startX = FloorF(std::max(p.left, room.x[0])) + 0.5f, endX = CeilF(std::min(p.right, room.x[2]));
+    const float startY = FloorF(std::max(p.top, room.y[0])) + 0.5f, endY = CeilF(std::min(p.bottom, room.y[2]));
+    if (side.rotated) {
+        for (float px = startX; px < endX; px += 1.0f)
+            for (float py = startY; py < endY; py += 1.0f)
+                if (side.PassesRotatedCase(px, py) && tileCounts(px, py)) return true;
+        return false;
+    }
+    const float uStart = (startX - p.x) / p.xscale + float(xorigin), uStep = 1.0f / p.xscale;
+    int32_t column = 0;
+    for (float px = startX; px < endX; px += 1.0f, ++column) {
+        const float u = uStart + uStep * float(column);
+        if (!side.rect.InX(u)) continue;
+        for (float py = startY; py < endY; py += 1.0f) {
+            if (side.mask) {
+                const float v = (py - p.y) / p.yscale + float(yorigin);
+                if (!side.rect.InY(v) || !Solid(*this, side.mask, int32_t(u), int32_t(v))) continue;
+            }
+            if (tileCounts(px, py)) return true;
+        }
+    }
+    return false;
+}

@@ -25,11 +25,9 @@ int32_t SpriteAdd_OnHttpDone(const SpriteAddRecord& record, const char* url, int
     const bool loaded = size <= UINT32_MAX &&
                         Sprite_LoadImage(*sprite, body, uint32_t(size), record.frames,
                                          (record.flags & SPRITE_ADD_REMOVE_BACK) != 0,
-                                         (record.flags & SPRITE_ADD_SMOOTH) != 0, record.xorigin, record.yorigin);
-    if (!loaded)
-        DebugConsole.Output("Failed to decode data in Sprite_Add %s\n", url ? url : "");
-    else
-        sprite->collisionKind = (record.flags & SPRITE_ADD_PRECISE) != 0 ? 1 : 0;
+                                         (record.flags & SPRITE_ADD_SMOOTH) != 0, record.xorigin, record.yorigin,
+                                         (record.flags & SPRITE_ADD_PRECISE) != 0);
+    if (!loaded) DebugConsole.Output("Failed to decode data in Sprite_Add %s\n", url ? url : "");
     if (g_SpriteBuiltinServices.markInstancesBBoxDirty) g_SpriteBuiltinServices.markInstancesBBoxDirty(record.index);
     return kImageLoadedEventSubtype;
 }

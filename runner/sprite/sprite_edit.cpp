@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "runner/graphics/draw_primitives.h"
 #include "runner/graphics/image_decode.h"
 #include "runner/graphics/png_write.h"
+#include "runner/graphics/surface.h"
 #include "runner/graphics/texture.h"
 #include "runner/graphics/texture_page.h"
 #include "runner/script/error/console.h"
@@ -287,7 +289,7 @@ uint8_t* DecodeImage(const uint8_t* data, uint32_t size, int32_t* w, int32_t* h)
 }  // namespace sprite_edit_cpp
 
 bool Sprite_LoadImage(CSprite& s, const uint8_t* data, uint32_t size, int32_t frames, bool removeBack, bool smooth,
-                     int32_t xorigin, int32_t yorigin) {
+                     int32_t xorigin, int32_t yorigin, bool precise) {
     int32_t w = 0, h = 0;
     uint8_t* pixels = sprite_edit_cpp::DecodeImage(data, size, &w, &h);
     if (frames < 1) frames = 1;
@@ -321,6 +323,9 @@ bool Sprite_LoadImage(CSprite& s, const uint8_t* data, uint32_t size, int32_t fr
     s.transparent = true;
     s.smooth = smooth;
     s.frameCount = frames;
+    s.bboxMode = 0;
+    s.preload = true;
+    s.collisionKind = precise ? 1 : 0;
     for (int32_t f = 0; f < frames; ++f)
         s.frameBitmaps.push_back(std::make_unique<CBitmap32>(CBitmap32::FromRegion(full, f * frameWidth, 0, frameWidth, h)));
     s.CreateTextures();
@@ -331,12 +336,12 @@ bool Sprite_LoadImage(CSprite& s, const uint8_t* data, uint32_t size, int32_t fr
 }
 
 int32_t Sprite_AddFromImage(const uint8_t* data, uint32_t size, int32_t frames, bool removeBack, bool smooth,
-                            int32_t xorigin, int32_t yorigin) {
+                            int32_t xorigin, int32_t yorigin, bool precise) {
     CSprite loaded;
-    if (!Sprite_LoadImage(loaded, data, size, frames, removeBack, smooth, xorigin, yorigin)) return -1;
+    if (!Sprite_LoadImage(loaded, data, size, frames, removeBack, smooth, xorigin, yorigin, precise)) return -1;
     const int32_t index = Sprite_AddNew();
     CSprite* s = Sprite_FromIndex(index);
-    if (!Sprite_LoadImage(*s, data, size, frames, removeBack, smooth, xorigin, yorigin)) return -1;
+    if (!Sprite_LoadImage(*s, data, size, frames, removeBack, smooth, xorigin, yorigin, precise)) return -1;
     return index;
 }
 
@@ -355,4 +360,23 @@ void CSprite::AddFrameFromBitmap(TBitmap* bitmap, bool removeBack, bool smooth, 
     BuildFrameEntries();
     ComputeBoundingBox();
     BuildMasksFromFrames();
+}
+
+int32_t Sprite_DrawDefaultCircle(int32_t index) {
+    CSprite* sprite = Sprite_FromIndex(index);
+    if (!sprite) return -1;
+    const int32_t surface = Surface_Create(64, 64, -1, kTexFormatRGBA8);
+    if (surface < 0) return -1;
+    if (!Surface_PushTarget(0, surface)) {
+        Surface_Free(surface, false);
+        return -1;
+    }
+    Draw_Circle(32, 32, 32, false);
+    if (TBitmap* image = GR_Surface_Screenshot_Part(surface, 0, 0, 64, 64)) {
+        sprite->SetFromBitmap(image, 1, true, true, false, 0, 0, false);
+        delete image;
+    }
+    Surface_ResetTarget();
+    Surface_Free(surface, false);
+    return index;
 }

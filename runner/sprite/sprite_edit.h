@@ -22,9 +22,15 @@ int32_t Sprite_Duplicate(int32_t index);
 bool Sprite_SaveFrame(const CSprite& sprite, int32_t frame, const std::string& name);
 bool Sprite_SaveStrip(const CSprite& sprite, const std::string& name);
 // Replaces the sprite's frames by `frames` equal frames cut from a PNG strip, keeping its slot
-// and name; false (the sprite unchanged) when the image does not decode.
+// and name; precise chooses collision kind 1 (per-pixel masks) over 0. False (the sprite
+// unchanged) when the image does not decode.
 bool Sprite_LoadImage(CSprite& sprite, const uint8_t* data, uint32_t size, int32_t frames, bool removeBack, bool smooth,
-                      int32_t xorigin, int32_t yorigin);
+                      int32_t xorigin, int32_t yorigin, bool precise);
 // A new sprite of `frames` equal frames cut from a PNG strip; -1 when the image does not decode.
 int32_t Sprite_AddFromImage(const uint8_t* data, uint32_t size, int32_t frames, bool removeBack, bool smooth,
-                            int32_t xorigin, int32_t yorigin);
+                            int32_t xorigin, int32_t yorigin, bool precise);
+
+// The sprite's frames replaced by one 64 x 64 frame: a filled circle of radius 32 in the current
+// drawing colour, drawn on a surface and read back. The index, or -1 when the sprite is missing
+// or the surface cannot be made and drawn on.
+int32_t Sprite_DrawDefaultCircle(int32_t index);

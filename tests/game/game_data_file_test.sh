@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The game's data file as the build writes it from content/: every object and room of the sources
-# is listed at its index, the named sprites are there, and the runner starts it.
+# The game's data file as the build writes it from content/: every object, room, curve and font of
+# the sources is listed at its index, the named sprites are there, and the runner starts it.
 # Usage: game_data_file_test.sh <datafile tool> <runner> <data file> <content folder>
 set -euo pipefail
 tool="$1" runner="$2" game="$3" content="$4"
@@ -10,9 +10,9 @@ listing=$("$tool" list "$game")
 # Each "index name" pair of objects.json and rooms.json, and each sprite name, under its chunk.
 section() { awk -v tag="$1" '/^[A-Z0-9][A-Z0-9][A-Z0-9][A-Z0-9] /{on = ($1 == tag); next} on' <<<"$listing"; }
 objects=$(section OBJT)
-python3 - "$content" "$objects" "$(section ROOM)" "$(section SPRT)" <<'PY' || fail "an entry of content/ is missing from the data file"
+python3 - "$content" "$objects" "$(section ROOM)" "$(section SPRT)" "$(section ACRV)" "$(section FONT)" <<'PY' || fail "an entry of content/ is missing from the data file"
 import json, sys
-content, objects, rooms, sprites = sys.argv[1:5]
+content, objects, rooms, sprites, curves, fonts = sys.argv[1:7]
 def pairs(text): return {tuple(line.split(None, 1)) for line in text.splitlines() if line.strip()}
 missing = []
 for o in json.load(open(content + "/objects.json"))["objects"]:
@@ -22,6 +22,10 @@ for r in json.load(open(content + "/rooms.json"))["rooms"]:
 names = {name for _, name in pairs(sprites)}
 for s in json.load(open(content + "/sprites.json"))["sprites"]:
     if s["name"] not in names: missing.append(s["name"])
+for c in json.load(open(content + "/curves.json"))["curves"]:
+    if (str(c["index"]), c["name"]) not in pairs(curves): missing.append(c["name"])
+for f in json.load(open(content + "/fonts.json"))["fonts"]:
+    if (str(f["index"]), f["name"]) not in pairs(fonts): missing.append(f["name"])
 if missing: print("missing:", " ".join(missing)); sys.exit(1)
 PY
 

@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fstream>
 #include <initializer_list>
+#include <iterator>
+#include <vector>
 #include <memory>
 #include <string>
 #include <utility>
@@ -20,8 +24,8 @@
 #include "runner/ds/ds_core.h"
 #include "runner/file/file_builtins.h"
 #include "runner/host/frame_services.h"
-#include "runner/host/host_seams.h"
 #include "runner/host/graphics_functions.h"
+#include "runner/host/host_seams.h"
 #include "runner/host/host_state.h"
 #include "runner/host/main_loop.h"
 #include "runner/host/room_change.h"
@@ -48,6 +52,8 @@
 #include "runner/script/object/js_protocol.h"
 #include "runner/script/object/static_structs.h"
 #include "runner/script/registry/function_registry.h"
+#include "runner/sequence/anim_curve.h"
+#include "runner/sequence/animcurve_builtins.h"
 #include "runner/sprite/sprite_builtins.h"
 #include "runner/sprite/sprite_draw_builtins.h"
 #include "tests/script/gc_fixture.h"
@@ -98,6 +104,9 @@ protected:
         // the routines they watch.
         Graphics_RegisterFunctions();
         SystemFunctions_Register();
+        // Animation curves: the built-ins, and the game's curves as its data file lists them.
+        AnimCurve_RegisterFunctions(true);
+        LoadGameCurves();
         // The built-in variables (x, hspeed ..., room, fps ...) as start-up registers them.
         Variable_BuiltIn_Init();
         HostSeams_Install();
@@ -126,7 +135,7 @@ protected:
     // Built-ins the game's code names whose families this runner does not register yet: a row
     // that raises when called, so that the code links; worlds that reach them replace the row.
     static void AddMissingBuiltins() {
-        for (const char* name : {"animcurve_get_channel", "animcurve_channel_evaluate", "shader_set", "shader_reset"}) {
+        for (const char* name : {"shader_set", "shader_reset"}) {
             int32_t index;
             if (!Function_Find(name, &index)) Function_Add(name, NotRegistered, -1, false);
         }
@@ -137,6 +146,7 @@ protected:
 
     void TearDown() override {
         top.reset();
+        Sequence_ReleaseAll();
         File_Shutdown();
         PendingRoom = kPendingNone;
         Room_FreeAll();
@@ -165,6 +175,27 @@ protected:
         g_GlobalObject = nullptr;
         Random_SetState(savedRandom);
         GCFixture::TearDown();
+    }
+
+    // The "ACRV" chunk of the game's data file, as the build writes it from content/curves.json
+    // (read once): curve i in slot i. Nothing when the program is built without that file.
+    static void LoadGameCurves() {
+#ifdef GAME_DATA_FILE
+        static const std::vector<uint8_t> image = [] {
+            std::ifstream in(GAME_DATA_FILE, std::ios::binary);
+            return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+        }();
+        for (size_t at = 8; at + 8 <= image.size();) {
+            uint32_t length = 0;
+            std::memcpy(&length, image.data() + at + 4, 4);
+            if (std::memcmp(image.data() + at, "ACRV", 4) == 0) {
+                ASSERT_TRUE(AnimCurve_LoadFrom(image.data(), uint32_t(image.size()), image.data() + at + 8, length));
+                return;
+            }
+            at += 8 + size_t(length);
+        }
+        ADD_FAILURE() << GAME_DATA_FILE << " has no curves";
+#endif
     }
 
     // --- the game's objects and rooms ---

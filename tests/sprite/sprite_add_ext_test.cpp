@@ -9,7 +9,11 @@
 #include <thread>
 
 #include "runner/ds/ds_map.h"
+#include "runner/graphics/device.h"
 #include "runner/graphics/image_decode.h"
+#include "runner/graphics/recording/recording_device.h"
+#include "runner/graphics/texture.h"
+#include "runner/graphics/texture_page.h"
 #include "runner/graphics/image_decode_async.h"
 #include "runner/script/memory/job_manager.h"
 #include "runner/script/value/ref_string.h"
@@ -79,11 +83,12 @@ protected:
         Sprite_DeleteAll();
         FrameWorld::TearDown();
     }
-    int32_t AddExt(const char* name, int32_t frames) {
+    int32_t AddExt(const char* name, int32_t frames, bool prefetch = false) {
         RValue n;
         RValue_InitString(&n, name);
         owned_.push_back(n);
-        const RValue r = Builtin_CallKept("sprite_add_ext", {n, Num(frames), Num(0), Num(0), Num(0)}, owned_);
+        const RValue r =
+            Builtin_CallKept("sprite_add_ext", {n, Num(frames), Num(0), Num(0), Num(prefetch ? 1 : 0)}, owned_);
         EXPECT_EQ(r.Kind(), uint32_t(VALUE_REF));
         return int32_t(uint32_t(r.bits));
     }
@@ -193,6 +198,54 @@ TEST_F(SpriteAddExtTest, ADownloadThatBringsNothingEndsWithNoData) {
     ASSERT_EQ(Posted().size(), 1u);
     EXPECT_EQ(Posted()[0].at("http_status"), "404");
     EXPECT_EQ(Posted()[0].at("status"), "-4");
+}
+
+TEST_F(SpriteAddExtTest, PrefetchUploadsTheDecodedPixelsWhenTheFramesAreMade) {
+    RecordingDevice device;
+    Graphics_SetDevice(&device);
+    Files()["strip.png"] = Png(8, 4, {{1, 1}, {6, 2}});
+    const int32_t later = AddExt("strip.png", 2, false);
+    const int32_t now = AddExt("strip.png", 2, true);
+    RunLoads();
+    const auto texture = [](int32_t sprite) { return Texture_Find(Sprite_FromIndex(sprite)->texturePages.at(0))->texture; };
+    ASSERT_NE(texture(later), nullptr);
+    EXPECT_EQ(texture(later)->gpu, nullptr) << "without prefetch the page waits for its first draw";
+    ASSERT_NE(texture(now), nullptr);
+    EXPECT_NE(texture(now)->gpu, nullptr);
+    ASSERT_EQ(device.uploads.size(), 1u);
+    const RecordingDevice::Upload& up = device.uploads[0];
+    EXPECT_EQ(up.texture, texture(now)->gpu);
+    EXPECT_EQ(up.width, 8);
+    EXPECT_EQ(up.height, 4);
+    EXPECT_EQ(up.rgba[(2 * 8 + 6) * 4 + 3], 255);
+    EXPECT_EQ(up.rgba[(2 * 8 + 5) * 4 + 3], 0);
+    Sprite_DeleteAll();
+    Graphics_SetDevice(nullptr);
+}
+
+TEST_F(SpriteAddExtTest, VectorSpriteFilesAreRefusedAsUnloadable) {
+    // A vector sprite file fails in the call whatever it holds (a PNG here); a missing one is missing.
+    Files()["shape.qzs"] = Png(4, 4, {{1, 1}});
+    Files()["SHAPE.QZS"] = Files()["shape.qzs"];
+    struct Case {
+        const char* name;
+        const char* status;
+    } cases[] = {{"shape.qzs", "-4"}, {"SHAPE.QZS", "-4"}, {"gone.qzs", "-3"}};
+    const int32_t before = Sprite_Count();
+    for (const Case& c : cases) {
+        Posted().clear();
+        EXPECT_EQ(AddExt(c.name, 1), -1) << c.name;
+        ASSERT_EQ(Posted().size(), 1u) << c.name;
+        EXPECT_EQ(Posted()[0], (std::map<std::string, std::string>{
+                                   {"filename", c.name}, {"id", "-1"}, {"http_status", "0"}, {"status", c.status}}));
+    }
+    EXPECT_EQ(Sprite_Count(), before) << "no slot is taken";
+    RValue n;
+    RValue_InitString(&n, "shape.qzs");
+    owned_.push_back(n);
+    const RValue added = Builtin_CallKept("sprite_add", {n, Num(1), Num(0), Num(0), Num(0), Num(0)}, owned_);
+    EXPECT_EQ(int32_t(uint32_t(added.bits)), -1);
+    EXPECT_EQ(Sprite_Count(), before);
 }
 
 }  // namespace sprite_add_ext_test

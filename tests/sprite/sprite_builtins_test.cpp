@@ -205,11 +205,14 @@ TEST_F(SpriteBuiltinsTest, AddSaveAndReadBackThroughTheFileRules) {
     EXPECT_EQ(Sprite_FromIndex(index)->frameCount, 2);
     EXPECT_EQ(Sprite_FromIndex(index)->width, 2);
     EXPECT_EQ(Sprite_FromIndex(index)->xorigin, 1);
+    EXPECT_EQ(Sprite_FromIndex(index)->collisionKind, 0) << "added sprites collide by their box";
+    EXPECT_EQ(Sprite_FromIndex(index)->GetMaskData(0), nullptr);
 
     // Replacing keeps the slot and its name and answers 1; a file found nowhere answers 0.
     EXPECT_EQ(Number("sprite_replace", {Num(0), name, Num(1), Num(0), Num(0), Num(0), Num(0)}), 1);
     EXPECT_EQ(Sprite_FromIndex(0)->width, 4);
     EXPECT_EQ(Sprite_FromIndex(0)->frameCount, 1);
+    EXPECT_EQ(Sprite_FromIndex(0)->collisionKind, 1) << "replaced sprites are precise";
     EXPECT_STREQ(Sprite_FromIndex(0)->name, "__newsprite0");
     EXPECT_EQ(Dirtied().back(), 0);
 
@@ -257,6 +260,64 @@ TEST_F(SpriteBuiltinsTest, PrefetchAndFlushAnswerPerKindAndWalkArraysUntilAnUnsu
     EXPECT_EQ(Number("sprite_flush_multi", {list}), 0);
     EXPECT_EQ(Number("sprite_flush_multi", {Num(0)}), -1);
     EXPECT_NE(ConsoleText().find("sprite_flush_multi: parameter should be array of sprite indices\n"), std::string::npos);
+}
+
+}  // namespace sprite_builtins_test
+}  // namespace frame_test
+
+#include <cstdlib>
+
+#include "runner/graphics/device.h"
+#include "runner/graphics/image_decode.h"
+#include "runner/graphics/recording/recording_device.h"
+#include "runner/graphics/texture.h"
+#include "runner/graphics/texture_page.h"
+
+namespace frame_test {
+namespace sprite_builtins_test {
+
+// A 2 x 2 opaque image page.
+int32_t ImagePage() {
+    const std::vector<uint8_t> rgba(2 * 2 * 4, 255);
+    uint8_t* png = nullptr;
+    uint32_t length = 0;
+    EXPECT_TRUE(PNG_Encode(rgba.data(), 2, 2, &png, &length));
+    const int32_t page = Texture_CreateFromImage(png, length);
+    std::free(png);
+    return page;
+}
+
+TEST_F(SpriteBuiltinsTest, PrefetchAndFlushMoveTheSpritesOwnPagesOnlyOnAndOffTheDevice) {
+    RecordingDevice device;
+    Graphics_SetDevice(&device);
+    // Frame 0 on its own page; frame 1 on a page that borrows another page's texture while it loads.
+    const int32_t own = ImagePage(), loading = ImagePage(), lender = ImagePage();
+    TexturePage* borrower = Texture_Find(loading);
+    borrower->texture = Texture_Find(lender)->texture;
+    borrower->borrowed = true;
+    CSprite* s = Sprite_FromIndex(0);
+    s->frameCount = 2;
+    s->ownsFrameEntries = true;
+    s->ownedEntries = {TexturePageEntry{0, 0, 2, 2, 0, 0, 2, 2, 2, 2, int16_t(own)},
+                       TexturePageEntry{0, 0, 2, 2, 0, 0, 2, 2, 2, 2, int16_t(loading)}};
+    const DeviceTexture* ownTexture = Texture_Find(own)->texture;
+    const DeviceTexture* lent = Texture_Find(lender)->texture;
+
+    EXPECT_EQ(Number("sprite_prefetch", {Num(0)}), 0);
+    EXPECT_NE(ownTexture->gpu, nullptr);
+    EXPECT_EQ(lent->gpu, nullptr) << "a borrowed texture is not the sprite's to load";
+
+    Texture_Prefetch(lender);
+    ASSERT_NE(lent->gpu, nullptr);
+    EXPECT_EQ(Number("sprite_flush", {Num(0)}), 0);
+    EXPECT_EQ(ownTexture->gpu, nullptr);
+    EXPECT_NE(lent->gpu, nullptr) << "nor to drop";
+
+    borrower->texture = nullptr;
+    borrower->borrowed = false;
+    Sprite_DeleteAll();
+    Texture_DeleteAll();
+    Graphics_SetDevice(nullptr);
 }
 
 }  // namespace sprite_builtins_test

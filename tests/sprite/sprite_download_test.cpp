@@ -111,6 +111,7 @@ TEST_F(SpriteDownloadTest, AddAnswersAnEmptySpriteThatTheDownloadFills) {
     EXPECT_EQ(s->height, 2);
     EXPECT_EQ(s->xorigin, 1);
     EXPECT_EQ(s->yorigin, 1);
+    EXPECT_EQ(s->collisionKind, 0);
 }
 
 TEST_F(SpriteDownloadTest, ResponsesThatBringNoImageLeaveTheSpriteAlone) {

@@ -122,7 +122,7 @@ TEST_F(SpriteEditTest, FramesAndStripsSurviveAPngRoundTrip) {
     const std::string strip = (dir_ / "strip.png").string();
     ASSERT_TRUE(Sprite_SaveStrip(s, "strip.png"));
     const std::vector<uint8_t> bytes = ReadFile(strip);
-    const int32_t loaded = Sprite_AddFromImage(bytes.data(), uint32_t(bytes.size()), 3, false, false, 0, 0);
+    const int32_t loaded = Sprite_AddFromImage(bytes.data(), uint32_t(bytes.size()), 3, false, false, 0, 0, true);
     ASSERT_GE(loaded, 0);
     const CSprite& back = *Sprite_FromIndex(loaded);
     ASSERT_EQ(back.frameCount, 3);
@@ -202,8 +202,8 @@ TEST_F(SpriteEditTest, AnAllTransparentImageGivesAnEmptyBoxAndNoSolidPixel) {
     uint8_t* png = nullptr;
     uint32_t length = 0;
     ASSERT_TRUE(PNG_Encode(clear.data(), 4, 3, &png, &length));
-    const int32_t index = Sprite_AddFromImage(png, length, 2, false, false, 0, 0);
-    EXPECT_EQ(Sprite_AddFromImage(png, length, 5, false, false, 0, 0), -1) << "more frames than columns";
+    const int32_t index = Sprite_AddFromImage(png, length, 2, false, false, 0, 0, true);
+    EXPECT_EQ(Sprite_AddFromImage(png, length, 5, false, false, 0, 0, true), -1) << "more frames than columns";
     std::free(png);
     ASSERT_GE(index, 0);
     const CSprite& s = *Sprite_FromIndex(index);
@@ -216,8 +216,8 @@ TEST_F(SpriteEditTest, AnAllTransparentImageGivesAnEmptyBoxAndNoSolidPixel) {
         for (int32_t y = 0; y < 3; ++y)
             for (int32_t x = 0; x < 2; ++x) EXPECT_FALSE(MaskPixel(s, f, x, y));
     const uint8_t junk[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-    EXPECT_EQ(Sprite_AddFromImage(junk, sizeof junk, 1, false, false, 0, 0), -1);
-    EXPECT_EQ(Sprite_AddFromImage(junk, 0, 1, false, false, 0, 0), -1);
+    EXPECT_EQ(Sprite_AddFromImage(junk, sizeof junk, 1, false, false, 0, 0, true), -1);
+    EXPECT_EQ(Sprite_AddFromImage(junk, 0, 1, false, false, 0, 0, true), -1);
 }
 
 }  // namespace

@@ -2,7 +2,11 @@
 // solid, anything else clear) and masks built from them.
 #pragma once
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,5 +60,57 @@ inline std::unique_ptr<CSprite> SpriteFromFrames(const std::vector<std::vector<s
 inline bool MaskPixel(const CSprite& s, int32_t frame, int32_t x, int32_t y) {
     return CSprite::MaskBitSet(x, y, s.GetMaskData(frame), s.width);
 }
+
+// The placements the reference knows exactly: scale 1, 2 and -1, and quarter and half turns.
+struct Pose {
+    const char* name;
+    float xscale, yscale, angle;
+    // Room pixel (i, j) relative to the position -> frame pixel (before adding the origin).
+    std::function<void(int32_t di, int32_t dj, int32_t* u, int32_t* v)> map;
+};
+
+inline int32_t FloorDiv(int32_t a, int32_t b) { return int32_t(std::floor(double(a) / b)); }
+
+inline const Pose kPoses[] = {
+    {"plain", 1, 1, 0, [](int32_t i, int32_t j, int32_t* u, int32_t* v) { *u = i, *v = j; }},
+    {"scale 2", 2, 2, 0,
+     [](int32_t i, int32_t j, int32_t* u, int32_t* v) { *u = FloorDiv(i, 2), *v = FloorDiv(j, 2); }},
+    {"mirrored", -1, 1, 0, [](int32_t i, int32_t j, int32_t* u, int32_t* v) { *u = -i - 1, *v = j; }},
+    // A quarter turn anticlockwise on screen: the frame's right goes up.
+    {"quarter turn", 1, 1, 90, [](int32_t i, int32_t j, int32_t* u, int32_t* v) { *u = -j - 1, *v = i; }},
+    {"half turn", 1, 1, 180, [](int32_t i, int32_t j, int32_t* u, int32_t* v) { *u = -i - 1, *v = -j - 1; }},
+};
+
+struct World {
+    const CSprite& sprite;
+    const Pose& pose;
+    int32_t x, y;
+
+    bool Solid(int32_t i, int32_t j) const {
+        int32_t u, v;
+        pose.map(i - x, j - y, &u, &v);
+        u += sprite.xorigin, v += sprite.yorigin;
+        if (u < 0 || v < 0 || u >= sprite.width || v >= sprite.height) return false;
+        return MaskPixel(sprite, 0, u, v);
+    }
+    SpritePlacement Placement() const {
+        SpritePlacement p;
+        p.x = float(x), p.y = float(y);
+        p.xscale = pose.xscale, p.yscale = pose.yscale, p.angle = pose.angle;
+        // The instance's box: every room pixel that falls inside the frame, far edges exclusive.
+        int32_t minI = INT32_MAX, maxI = INT32_MIN, minJ = INT32_MAX, maxJ = INT32_MIN;
+        for (int32_t j = y - 20; j <= y + 20; ++j)
+            for (int32_t i = x - 20; i <= x + 20; ++i) {
+                int32_t u, v;
+                pose.map(i - x, j - y, &u, &v);
+                u += sprite.xorigin, v += sprite.yorigin;
+                if (u < 0 || v < 0 || u >= sprite.width || v >= sprite.height) continue;
+                minI = std::min(minI, i), maxI = std::max(maxI, i);
+                minJ = std::min(minJ, j), maxJ = std::max(maxJ, j);
+            }
+        p.left = float(minI), p.top = float(minJ), p.right = float(maxI + 1), p.bottom = float(maxJ + 1);
+        return p;
+    }
+};
 
 }  // namespace sprite_test

@@ -2,8 +2,9 @@
 //   make_game_data <content folder> <data file>
 // game.json (header), objects.json (object types and the compiled function of each event),
 // rooms.json (rooms 0..3 with their placed instances), sprites.json and sounds.json (placeholders
-// drawn and sounded here: the game's own art and sound are not ours). curves.json, fonts.json and
-// shaders.json are read and checked but not written until the data file has chunks for them.
+// drawn and sounded here: the game's own art and sound are not ours), fonts.json (DejaVu faces
+// rasterised here) and curves.json (animation curves). shaders.json is read and checked but not
+// written until the data file has a chunk for it.
 // The code indices written are rows of this program's compiled-code registry, so it links the
 // same game code as the runner.
 #include <json-c/json.h>
@@ -22,9 +23,11 @@
 #include <vector>
 
 #include "runner/script/game_api/data_file_codes.h"
+#include "tools/content/font_sheets.h"
 #include "tools/content/placeholder_art.h"
 #include "tools/content/script_table.h"
 #include "tools/datafile/audio_chunks.h"
+#include "tools/datafile/curve_chunks.h"
 #include "tools/datafile/datafile_builder.h"
 #include "tools/datafile/object_chunks.h"
 #include "tools/datafile/room_chunks.h"
@@ -194,7 +197,36 @@ struct SpriteSource {
     float speed;
 };
 
-void WriteSpritesAndPages(DataFileBuilder& builder, const std::string& folder) {
+// --- fonts: the DejaVu faces Debian installs, rasterised here onto the sprites' pages ---
+
+constexpr const char* kFontFolder = "/usr/share/fonts/truetype/dejavu/";
+
+// fonts.json: each font's face (a file of kFontFolder) at its size, in its index's slot.
+std::vector<FontSheet> ReadFonts(const std::string& folder) {
+    Json json(folder + "/fonts.json");
+    std::vector<FontSheet> fonts;
+    std::vector<bool> taken;
+    for (json_object* f : Items(json.root, "fonts")) {
+        const int32_t index = int32_t(Int(f, "index", -1));
+        const std::string name = Text(f, "name"), face = Text(f, "face");
+        const double size = Real(f, "size", 0);
+        if (index < 0 || name.empty() || size <= 0) throw Fail(json.file + ": a font needs an index, a name and a size");
+        if (face.empty()) throw Fail(json.file + ": font " + name + " needs a face (a file of " + kFontFolder + ")");
+        if (size_t(index) >= taken.size()) taken.resize(size_t(index) + 1), fonts.resize(size_t(index) + 1, FontSheet{{}, PlaceholderImage(1, 1)});
+        if (taken[size_t(index)]) throw Fail(json.file + ": font index " + std::to_string(index) + " is taken twice");
+        taken[size_t(index)] = true;
+        try {
+            fonts[size_t(index)] = RasteriseFont(kFontFolder + face, name, float(size));
+        } catch (const std::exception& e) {
+            throw Fail(json.file + ": " + e.what());
+        }
+    }
+    for (size_t i = 0; i < fonts.size(); ++i)
+        if (!taken[i]) fonts[i].record.present = false;
+    return fonts;
+}
+
+void WriteSpritesAndPages(DataFileBuilder& builder, const std::string& folder, std::vector<FontSheet>& fonts) {
     Json json(folder + "/sprites.json");
     std::vector<SpriteSource> sources;
     int32_t slots = int32_t(Int(json.root, "slots", 0));
@@ -248,6 +280,8 @@ void WriteSpritesAndPages(DataFileBuilder& builder, const std::string& folder) {
         for (int32_t f = 0; f < sources[s].frames; ++f)
             frameEntries[s].push_back(place(DrawPlaceholderFrame(sources[s].width, sources[s].height, f, sources[s].frames,
                                                                  sources[s].label.empty() ? sources[s].name : sources[s].label)));
+    std::vector<size_t> fontEntries;
+    for (const FontSheet& font : fonts) fontEntries.push_back(font.record.present ? place(font.sheet) : blank);
     const std::vector<DataFileBuilder::Label> labels = builder.Tpag(entries);
 
     std::vector<SpriteRecord> sprites(static_cast<size_t>(count));
@@ -271,6 +305,12 @@ void WriteSpritesAndPages(DataFileBuilder& builder, const std::string& folder) {
         for (size_t entry : frameEntries[s]) record.frames.push_back(labels[entry]);
     }
     WriteSprites(builder, sprites);
+    std::vector<FontRecord> fontRecords;
+    for (size_t f = 0; f < fonts.size(); ++f) {
+        fontRecords.push_back(fonts[f].record);
+        fontRecords.back().page = labels[fontEntries[f]];
+    }
+    WriteFonts(builder, fontRecords);
 
     std::vector<DataFileBuilder::Texture> textures;
     for (const PlaceholderImage& page : pages) {
@@ -329,9 +369,45 @@ void WriteSounds(DataFileBuilder& builder, const std::string& folder) {
     WriteAudo(builder, data);
 }
 
+// --- animation curves: indices 0..n-1 without gaps (the reader lists entry i in slot i) ---
+
+void WriteCurves(DataFileBuilder& builder, const std::string& folder) {
+    Json json(folder + "/curves.json");
+    const std::vector<json_object*> items = Items(json.root, "curves");
+    std::vector<CurveRecord> curves(items.size());
+    std::vector<bool> taken(items.size(), false);
+    for (json_object* c : items) {
+        const int64_t index = Int(c, "index", -1);
+        if (index < 0 || size_t(index) >= items.size() || taken[size_t(index)])
+            throw Fail(json.file + ": curve indices must be 0 to " + std::to_string(items.size() - 1) + ", each once");
+        taken[size_t(index)] = true;
+        CurveRecord& curve = curves[size_t(index)];
+        curve.name = Text(c, "name");
+        for (json_object* ch : Items(c, "channels")) {
+            CurveChannelRecord channel;
+            channel.name = Text(ch, "name");
+            channel.type = int32_t(Int(ch, "type", 0));
+            channel.iterations = int32_t(Int(ch, "iterations", 16));
+            float previous = -1e30f;
+            for (json_object* p : Items(ch, "points")) {
+                // [posx, value] or [posx, value, in dx, in dy, out dx, out dy]
+                const size_t n = json_object_is_type(p, json_type_array) ? json_object_array_length(p) : 0;
+                if (n != 2 && n != 6) throw Fail(json.file + ": " + curve.name + " has a point of " + std::to_string(n) + " numbers");
+                float f[6] = {0, 0, 0, 0, 0, 0};
+                for (size_t k = 0; k < n; ++k) f[k] = float(json_object_get_double(json_object_array_get_idx(p, k)));
+                if (f[0] < previous) throw Fail(json.file + ": " + curve.name + "'s points must go in increasing x");
+                previous = f[0];
+                channel.points.push_back({f[0], f[1], f[2], f[3], f[4], f[5]});
+            }
+            curve.channels.push_back(std::move(channel));
+        }
+    }
+    WriteAcrv(builder, curves);
+}
+
 // The families the data file cannot carry yet: read so that a broken source still fails here.
 void CheckPending(const std::string& folder) {
-    for (const char* family : {"curves", "fonts", "shaders"}) {
+    for (const char* family : {"shaders"}) {
         Json json(folder + "/" + family + ".json");
         std::fprintf(stderr, "make_game_data: %zu %s read; the data file has no chunk for them yet\n",
                      Items(json.root, family).size(), family);
@@ -358,8 +434,10 @@ std::vector<uint8_t> Build(const std::string& folder) {
     std::string twice;
     if (!WriteScriptTable(builder, &twice)) throw Fail("compiled twice: " + twice);
     WriteSounds(builder, folder);
-    WriteSpritesAndPages(builder, folder);
+    std::vector<FontSheet> fonts = ReadFonts(folder);
+    WriteSpritesAndPages(builder, folder, fonts);
     WriteObjt(builder, objects.records);
+    WriteCurves(builder, folder);
     WriteRoom(builder, rooms);
     CheckPending(folder);
     return builder.Build();

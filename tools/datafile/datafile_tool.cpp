@@ -90,8 +90,10 @@ int List(const std::string& path) {
         const std::string kind(tag);
         // Sounds are listed by their file name (the runner reads no other).
         if (kind == "OBJT" || kind == "ROOM" || kind == "SPRT" || kind == "SCPT" || kind == "BGND" || kind == "PATH" ||
-            kind == "FONT" || kind == "SHDR" || kind == "ACRV" || kind == "AGRP")
+            kind == "FONT" || kind == "SHDR" || kind == "AGRP")
             ListEntries(image, offset + 8, length, 0);
+        // Curves: the table follows a version word.
+        if (kind == "ACRV" && length >= 4) ListEntries(image, offset + 12, length - 4, 0);
         if (kind == "SOND") ListEntries(image, offset + 8, length, 12);
         offset += 8 + size_t(length);
     }

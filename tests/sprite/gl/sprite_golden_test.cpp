@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/graphics/draw_primitives.h"
 #include "runner/graphics/gl/egl_context.h"
 #include "runner/graphics/gl/gl_device.h"
 #include "runner/graphics/image_decode.h"
@@ -19,7 +20,9 @@
 #include "runner/graphics/textured_quad.h"
 #include "runner/graphics/vertex_builder.h"
 #include "runner/graphics/view_2d.h"
+#include "runner/graphics/surface.h"
 #include "runner/sprite/sprite.h"
+#include "runner/sprite/sprite_edit.h"
 #include "tests/support/gl_golden.h"
 
 namespace {
@@ -77,6 +80,29 @@ TEST_F(SpriteGoldenTest, ExtSimpleStretchedPartAndGeneral) {
     ExpectGolden("sprite_forms", pixels, 1);
 }
 
+TEST_F(SpriteGoldenTest, PosAndInstanceDraws) {
+    // Frame 1 on a trapezoid narrowing to the right: corners top-left, top-right, bottom-right,
+    // bottom-left; all colour bits set, as the built-in passes them.
+    sprite_.DrawPos(1, 4, 4, 28, 10, 28, 22, 4, 28, 0xFFFFFFFF, 1);
+    // An instance's own values: image index 2.7 wraps to frame 0, scaled on x, a quarter turn
+    // clockwise, blended cyan at three quarters alpha.
+    SpriteDrawInstance instance;
+    instance.x = 46, instance.y = 46, instance.xscale = 2, instance.yscale = 1, instance.angle = -90;
+    instance.blend = 0xFFFF00, instance.alpha = 0.75f, instance.imageIndex = 2.7;
+    sprite_.DrawInstance(instance);
+    const auto pixels = Read();
+    // The blue left column of frame 1 along the trapezoid's left edge, green inside it.
+    EXPECT_EQ(Pixel(pixels, 4, 16)[2], 255);
+    EXPECT_EQ(Pixel(pixels, 16, 16)[1], 255);
+    EXPECT_EQ(Pixel(pixels, 16, 6)[1], 0x20) << "above the slanted top edge: the background";
+    // Turned clockwise, the frame's white top row becomes its right column: at x 46 + 4 - 1, over
+    // 16 rows (the x scale of 2 now runs down the screen).
+    EXPECT_GT(Pixel(pixels, 49, 46)[1], 0x20) << "the white row turns cyan";
+    EXPECT_LT(Pixel(pixels, 47, 46)[1], 0x20);
+    EXPECT_LT(Pixel(pixels, 47, 46)[0], 0x20) << "the red body turns dark";
+    ExpectGolden("sprite_pos_instance", pixels, 1);
+}
+
 TEST_F(SpriteGoldenTest, TiledFillsTheRegion) {
     sprite_.DrawTiled(1, 3, 5, 1, 1, true, true, 0, 0, kSize, kSize, 0xFFFFFF, 1);
     const auto pixels = Read();
@@ -99,6 +125,47 @@ TEST_F(SpriteGoldenTest, NineSliceStretchedAndTiled) {
     EXPECT_EQ(Pixel(pixels, 10, 2)[1], 255);
     EXPECT_EQ(Pixel(pixels, 10, 4)[1], 0);
     ExpectGolden("sprite_nineslice", pixels, 0);
+}
+
+}  // namespace
+
+namespace {
+
+class SpriteDefaultCircleTest : public test_support::GLGolden<64> {
+protected:
+    void TearDown() override {
+        Sprite_DeleteAll();
+        Surface_Reset();
+        GLGolden::TearDown();
+    }
+};
+
+TEST_F(SpriteDefaultCircleTest, OneFrameCircleInTheDrawingColourWithAPreciseMask) {
+    Draw_SetColour(0x00FF00);
+    const int32_t index = Sprite_AddNew();
+    ASSERT_EQ(Sprite_DrawDefaultCircle(index), index);
+    const CSprite* s = Sprite_FromIndex(index);
+    ASSERT_EQ(s->frameCount, 1);
+    EXPECT_EQ(s->width, 64);
+    EXPECT_EQ(s->height, 64);
+    EXPECT_EQ(s->xorigin, 0);
+    EXPECT_EQ(s->collisionKind, 1);
+    ASSERT_EQ(s->frameBitmaps.size(), 1u);
+    uint8_t* pixels = nullptr;
+    s->frameBitmaps[0]->GetBuffer(&pixels);
+    ASSERT_NE(pixels, nullptr);
+    const auto at = [pixels](int x, int y) { return pixels + size_t(y * 64 + x) * 4; };
+    // Inside the circle: green and opaque; the corners outside it: the background, taken away.
+    EXPECT_EQ(at(32, 32)[1], 255);
+    EXPECT_EQ(at(32, 32)[3], 255);
+    EXPECT_EQ(at(4, 32)[3], 255);
+    for (auto [x, y] : {std::pair{0, 0}, {63, 0}, {0, 63}, {63, 63}, {6, 6}}) EXPECT_EQ(at(x, y)[3], 0) << x << "," << y;
+    // The mask follows the circle.
+    EXPECT_TRUE(CSprite::MaskBitSet(32, 32, s->GetMaskData(0), 64));
+    EXPECT_FALSE(CSprite::MaskBitSet(2, 2, s->GetMaskData(0), 64));
+    EXPECT_EQ(Surface_StackDepth(), 0);
+
+    EXPECT_EQ(Sprite_DrawDefaultCircle(index + 1), -1) << "no sprite there";
 }
 
 }  // namespace

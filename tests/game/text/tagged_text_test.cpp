@@ -1,27 +1,15 @@
-// Texts with inline effect tags: the source text without tags, and wrapping measured without
-// them. The measurer is the test's own: 6 pixels a character, the widest line.
-#include <algorithm>
+// Texts with inline effect tags: the source text without tags, its width in the current font, and
+// wrapping measured without them (the test font is 6 pixels a character).
 #include <string>
 
-#include "tests/game/test_world.h"
+#include "tests/game/text/text_world.h"
 
 namespace game_test {
 namespace tagged_text_test {
 
 using namespace zvs;
 
-// The width of the widest line at 6 pixels a character (UTF-8 characters counted once).
-ZVS_SCRIPT(TaggedTextTest_Measure) {
-    const Value shown = Value(Arg(0)).String();
-    int32_t widest = 0, line = 0;
-    for (const char* c = shown.Chars(); *c; ++c) {
-        if (*c == '\n') line = 0;
-        else if ((static_cast<unsigned char>(*c) & 0xC0) != 0x80) widest = std::max(widest, ++line);
-    }
-    return widest * 6;
-}
-
-class TaggedText : public TestWorld {};
+class TaggedText : public TextWorld {};
 
 TEST_F(TaggedText, TheSourceLosesEveryTag) {
     struct Case {
@@ -47,8 +35,24 @@ TEST_F(TaggedText, TheSourceLosesEveryTag) {
     }
 }
 
+TEST_F(TaggedText, TheWidthIsThatOfTheWidestLineWithoutTags) {
+    struct Case {
+        const char* text;
+        double width;
+    };
+    const Case cases[] = {
+        {"deal #r3#12#0# damage", 14 * 6},
+        {"#dR#STOP", 4 * 6},
+        {"#hl#ab\n#0#abcde#1#", 5 * 6},
+        {"#r5#", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Call(script<"string_width_effect">, c.text).AsReal(), c.width);
+    }
+}
+
 TEST_F(TaggedText, WrapsAtSpacesWithoutCountingTags) {
-    const Value measure = top->Method(s::TaggedTextTest_Measure);
     struct Case {
         const char* name;
         const char* text;
@@ -67,10 +71,12 @@ TEST_F(TaggedText, WrapsAtSpacesWithoutCountingTags) {
         {"a word wider than the width stands alone, and so does every later word",
          "a verylongword b c", 1, 30, true, "a \nverylongword \nb \nc"},
         {"without spaces between words any character may end a line", "abcdef", 1, 24, false, "abcd\nef"},
+        {"without spaces, a tag may be split", "ab#r3#cd", 1, 18, false, "ab#r3#c\nd"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(Text(Call(script<"string_wrap_measured">, c.text, c.scale, c.width, measure, c.charSpace)), c.wrapped);
+        SetCharSpace(c.charSpace);
+        EXPECT_EQ(Text(Call(script<"string_set_width">, c.text, c.scale, c.width)), c.wrapped);
     }
 }
 

@@ -1,0 +1,63 @@
+// Scaled text that wraps at a width in screen pixels, also in the languages that write no spaces
+// between words (the runner's own wrapping breaks lines at spaces only).
+#include "game/text/text_objects.h"
+#include "runner/script/game_api/game_api.h"
+
+namespace game_text {
+
+using namespace zvs;
+
+// get_good_string(text, scale, width): the text unchanged where the language writes spaces;
+// elsewhere a line end before each character that would make the widest line, times scale,
+// wider than width. The whole result so far is measured, so once one character alone is too
+// wide every later one starts a line too.
+ZVS_SCRIPT(get_good_string) {
+    const Value input = Arg(0);
+    if (TEXT_INSTANCE_MEMBER(kObjMeta, "CharSpace").AsBool()) return input;
+    const Value scale = Arg(1);
+    const Value width = Arg(2);
+    Value result = text<"">;
+    const int32_t length = Call(fn<"string_length">, input).AsInt32();
+    for (int32_t i = 1; i <= length; ++i) {
+        const Value c = Call(fn<"string_char_at">, input, i);
+        if (Call(fn<"string_width">, result + c) * scale > width) result = result + Value(text<"\n">);
+        result = result + c;
+    }
+    return result;
+}
+
+// draw_text_transex(x, y, text, spacing, width, scale, angle = 0, colour = white, alpha = 1):
+// the runner's wrap width is in unscaled pixels, hence width / scale.
+ZVS_SCRIPT(draw_text_transex) {
+    const Value scale = Arg(5);
+    const Value angle = Arg(6).IsUndefined() ? Value(0) : Value(Arg(6));
+    const Value colour = Arg(7).IsUndefined() ? Value(16777215) : Value(Arg(7));
+    const Value alpha = Arg(8).IsUndefined() ? Value(1) : Value(Arg(8));
+    const Value shown = Call(script<"get_good_string">, Arg(2), scale, Arg(4));
+    Call(fn<"draw_text_ext_transformed_color">, Arg(0), Arg(1), shown, Arg(3), Arg(4) / scale, scale, scale, angle, colour,
+         colour, colour, colour, alpha);
+}
+
+// string_width_sext(text, scale, width = -1): the width draw_text_transex would take, in screen
+// pixels; -1 measures one unwrapped line.
+ZVS_SCRIPT(string_width_sext) {
+    const Value scale = Arg(1);
+    const Value width = Arg(2).IsUndefined() ? Value(-1) : Value(Arg(2));
+    if (width == -1) return Call(fn<"string_width">, Arg(0)) * scale;
+    const Value shown = Call(script<"get_good_string">, Arg(0), scale, width);
+    return Call(fn<"string_width_ext">, shown, -1, width / scale) * scale;
+}
+
+// string_height_sext(text, scale, width = -1): the same for the height.
+ZVS_SCRIPT(string_height_sext) {
+    const Value scale = Arg(1);
+    const Value width = Arg(2).IsUndefined() ? Value(-1) : Value(Arg(2));
+    if (width == -1) return Call(fn<"string_height">, Arg(0)) * scale;
+    const Value shown = Call(script<"get_good_string">, Arg(0), scale, width);
+    return Call(fn<"string_height_ext">, shown, -1, width / scale) * scale;
+}
+
+// font_y_offset(scale): what callers add to a text's y when they draw it scaled, whatever the font.
+ZVS_SCRIPT(font_y_offset) { return Arg(0) * 10; }
+
+}  // namespace game_text

@@ -1,0 +1,57 @@
+#include "runner/datafile/data_file_services.h"
+#include "runner/graphics/matrix.h"
+#include "runner/graphics/matrix_store.h"
+#include "runner/graphics/particle/particle.h"
+#include "runner/graphics/particle/particle_assets.h"
+#include "runner/graphics/particle/particle_builtins.h"
+#include "runner/room/layer.h"
+#include "runner/room/layer_draw.h"
+#include "runner/script/registry/function_registry.h"
+
+namespace particle_install_cpp {
+
+// The step after the last chunk is shared: whatever another module put there runs too.
+void (*g_afterChunksBefore)() = nullptr;
+void AfterChunks() {
+    if (g_afterChunksBefore) g_afterChunksBefore();
+    Particle_FindShapeImages();
+}
+
+void DrawElement(const RoomCullRect&, CLayer*, CLayerElement* element) {
+    Particle_DrawLayerElement(static_cast<CLayerParticleElement*>(element));
+}
+
+}  // namespace particle_install_cpp
+
+void Particle_DrawLayerElement(CLayerParticleElement* e) {
+    const ParticleSystem* s = ParticleSystem_Get(e->systemId);
+    if (!s || !s->autoDraw) return;
+    // Scaled and turned about the system's own position, then moved by the element's; the
+    // layer's offset does not apply.
+    float scale[16] = {e->xscale, 0, 0, 0, 0, e->yscale, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    float turn[16], scaledTurn[16], m[16];
+    Matrix_BuildRotationZ(turn, s->angle + e->angle);
+    Matrix_Multiply(scaledTurn, scale, turn);
+    const float toOrigin[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -s->x, -s->y, 0, 1};
+    Matrix_Multiply(m, toOrigin, scaledTurn);
+    m[12] += e->x + s->x;
+    m[13] += e->y + s->y;
+    float saved[16];
+    Graphics_GetMatrix(kMatrixWorld, saved);
+    Graphics_SetMatrix(kMatrixWorld, m);
+    ParticleSystem_SetMatrix(e->systemId, m);
+    ParticleSystem_Draw(e->systemId, uint32_t(e->blend), e->alpha);
+    Graphics_SetMatrix(kMatrixWorld, saved);
+}
+
+void Particle_Install() {
+    using namespace particle_install_cpp;
+    g_Registrar_Particle = Particle_RegisterFunctions;
+    Particle_RegisterChunkReaders();
+    if (g_DataFileServices.afterChunks != AfterChunks) {
+        g_afterChunksBefore = g_DataFileServices.afterChunks;
+        g_DataFileServices.afterChunks = AfterChunks;
+    }
+    g_LayerElementServices.particleStart = Particle_StartLayerElement;
+    g_LayerDrawHooks.drawParticles = DrawElement;
+}
