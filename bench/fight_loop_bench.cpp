@@ -3,8 +3,9 @@
 // draw pass in draw order), in frames per second. The fighters cannot die, so every frame does
 // the same work. Goal: 12,000 frames a second, 200 times real time at 60 frames a second.
 //
-// It runs in the world the game's tests use, with the same stand-ins for the fight controller,
-// the screen, the sound queue, the time object and the components other areas write.
+// It runs in the world the fighter tests use: the real buffs, spells, attack box, effects and
+// drawing state, the same stand-ins for the fight controller, the screen, the sound queue and the
+// time object, and the drawing built-ins recorded into a text instead of drawn.
 #include <benchmark/benchmark.h>
 
 #include "tests/game/fighter/fight_world.h"
@@ -31,7 +32,7 @@ public:
         RunFrames(1);
         Obj global(GlobalStruct_Get());
         global[v<"test_calls">] = "";
-        global[v<"test_draws">] = "";
+        Drawn();
     }
 };
 

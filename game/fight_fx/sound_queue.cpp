@@ -9,6 +9,8 @@ using namespace zvs;
 namespace sound_queue {
 constexpr int32_t kMetaObject = 32;
 constexpr int32_t kPriority = 5;
+// The boom sound, whose first play unlocks an achievement on the store platform.
+constexpr int32_t kBoomSound = 133;
 }  // namespace sound_queue
 
 ZVS_FUNCTION_OF(oSound, Play) { Value(self[v<"Sounds">]).Call(v<"Add">, Arg(0)); }
@@ -24,7 +26,7 @@ ZVS_EVENT(oSound, Create, 0) {
 }
 
 // End Step: over the live list of requests; every entry, started or not, is marked played so that
-// its later copies are passed over.
+// its later copies are passed over (and the store is asked about the boom sound once a frame).
 ZVS_EVENT(oSound, Step, 2) {
     const Value sounds = self[v<"Sounds">];
     const Value played = self[v<"Played">];
@@ -34,6 +36,8 @@ ZVS_EVENT(oSound, Step, 2) {
             const Value voice = Call(fn<"audio_play_sound">, sound, sound_queue::kPriority, false);
             const Value volume = Call(fn<"variable_instance_get">, Value(sound_queue::kMetaObject)[v<"id">], "SfxValume");
             Call(fn<"audio_sound_gain">, voice, volume, 0);
+            if (sound == sound_queue::kBoomSound && !Call(fn<"steam_get_achievement">, "VINE_BOOM").AsBool())
+                Call(fn<"steam_set_achievement">, "VINE_BOOM");
         }
         played.Call(v<"Add">, sound);
     }

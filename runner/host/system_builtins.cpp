@@ -204,6 +204,10 @@ const Row kZeroStubs[] = {
     {"achievement_get_challenges", F_StubZero, 0},
     {"achievement_show_challenge_notifications", F_StubZero, 3},
     {"achievement_login_status", F_StubZero, 0},
+    // The store platform's achievement calls, which reach a native library elsewhere: with no
+    // store here nothing is ever unlocked.
+    {"steam_get_achievement", F_StubZero, 1},
+    {"steam_set_achievement", F_StubZero, 1},
     {"clickable_add", F_StubZero, 6},
     {"clickable_add_ext", F_StubZero, 8},
     {"clickable_change", F_StubZero, 4},

@@ -34,6 +34,20 @@ void FakePlay(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue
 void FakeGain(RValue&, QZObjectBase*, QZObjectBase*, int32_t, RValue* args) {
     AudioCalls().push_back("gain " + Number(args[0]) + " " + Number(args[1]) + " " + Number(args[2]));
 }
+// The store's achievements: "get VINE_BOOM", "set VINE_BOOM" among the audio calls; the query
+// answers whether the achievement is unlocked.
+bool& BoomUnlocked() {
+    static bool unlocked = false;
+    return unlocked;
+}
+void FakeGetAchievement(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue* args) {
+    AudioCalls().push_back(std::string("get ") + RValue_StringText(args[0]));
+    result.InitBool(BoomUnlocked());
+}
+void FakeSetAchievement(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue* args) {
+    AudioCalls().push_back(std::string("set ") + RValue_StringText(args[0]));
+    result.InitUndefined();
+}
 // Sound 9 plays; nothing else does.
 void FakeIsPlaying(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue* args) { result.InitBool(args[0].AsReal() == 9); }
 
@@ -53,6 +67,9 @@ protected:
         Function_Replace("audio_play_sound", FakePlay);
         Function_Replace("audio_sound_gain", FakeGain);
         Function_Replace("audio_is_playing", FakeIsPlaying);
+        Function_Replace("steam_get_achievement", FakeGetAchievement);
+        Function_Replace("steam_set_achievement", FakeSetAchievement);
+        BoomUnlocked() = false;
         Object(kSoundObject, "oSound",
                {{EVENT_CREATE, 0, "zvs_Object_oSound_Create_0"}, {EVENT_STEP, STEP_END, "zvs_Object_oSound_Step_2"}});
         Object(kMetaObject, "Meta",
@@ -112,6 +129,31 @@ TEST_F(SoundQueueTest, CheckPlayAsksTheMixerNotTheQueue) {
     Play(4);
     EXPECT_FALSE(Value(kSoundObject).Call(v<"CheckPlay">, 4).AsBool()) << "queued is not playing";
     EXPECT_TRUE(Value(kSoundObject).Call(v<"CheckPlay">, 9).AsBool());
+}
+
+// The boom sound (133) unlocks its achievement when the store says it is still locked, asking once
+// however often the frame requests it; other sounds ask nothing.
+TEST_F(SoundQueueTest, TheBoomSoundUnlocksItsAchievementOnceAFrame) {
+    struct Case {
+        const char* name;
+        bool unlocked;
+        std::vector<Value> requests;
+        const char* calls;
+    };
+    const Case cases[] = {
+        {"locked", false, {Value(133)}, "play 133 5 0; gain 1001 0.5 0; get VINE_BOOM; set VINE_BOOM"},
+        {"twice in a frame", false, {Value(133), Value(133)}, "play 133 5 0; gain 1001 0.5 0; get VINE_BOOM; set VINE_BOOM"},
+        {"already unlocked", true, {Value(133)}, "play 133 5 0; gain 1001 0.5 0; get VINE_BOOM"},
+        {"another sound", false, {Value(9)}, "play 9 5 0; gain 1001 0.5 0"},
+        {"no requests", false, {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoomUnlocked() = c.unlocked;
+        for (const Value& sound : c.requests) Play(sound);
+        RunFrames(1);
+        EXPECT_EQ(Calls(), c.calls);
+    }
 }
 
 }  // namespace sound_queue_test

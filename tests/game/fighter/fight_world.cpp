@@ -200,7 +200,13 @@ void FightWorld::SetUp() {
     Object(32, "Meta", {{EVENT_CREATE, 0, "zvs_Object_DoubleMeta_Create_0"}});
     Object(26, "Screen", {{EVENT_CREATE, 0, "zvs_Object_DoubleScreen_Create_0"}});
     Object(44, "oSound", {{EVENT_CREATE, 0, "zvs_Object_DoubleSound_Create_0"}});
-    Object(29, "oTime", {{EVENT_CREATE, 0, "zvs_Object_DoubleTime_Create_0"}});
+    if (RealTime())
+        Object(29, "oTime",
+               {{EVENT_CREATE, 0, "zvs_Object_oTime_Create_0"},
+                {EVENT_STEP, STEP_BEGIN, "zvs_Object_oTime_Step_1"},
+                {EVENT_OTHER, OTHER_ROOM_START, "zvs_Object_oTime_Other_4"}});
+    else
+        Object(29, "oTime", {{EVENT_CREATE, 0, "zvs_Object_DoubleTime_Create_0"}});
     Object(31, "oLightSystem", {{EVENT_CREATE, 0, "zvs_Object_DoubleLight_Create_0"}});
     Object(1, "oGamepad", {{EVENT_CREATE, 0, "zvs_Object_DoubleGamepad_Create_0"}});
     Object(7, "oDrawForeground", {{EVENT_CREATE, 0, "zvs_Object_DoubleForeground_Create_0"}});

@@ -21,6 +21,9 @@ inline constexpr int kSpriteSpeed = 12;
 class FightWorld : public TestWorld {
 protected:
     void SetUp() override;
+    // The game's own time object (its slow-downs and pauses change the fight's timing) instead
+    // of the stand-in that records them.
+    virtual bool RealTime() const { return false; }
 
     // A fighter with hit points, attack and attack time set, on a side ("Good" or "Evil").
     zvs::Value Fighter(const char* name, double hp, double attack, double attackTime, const char* side = "Good");

@@ -15,6 +15,14 @@ using namespace zvs;
 class FighterBody : public FightWorld {
 protected:
     std::vector<size_t> PlayFight(std::string& outcome);
+    // Plays the fight twice from the same start: the same frames and the same outcome; the
+    // first outcome.
+    std::string PlayFightTwice();
+};
+// The same with the game's time object: every strike stops time and every death pauses it.
+class TimedFight : public FighterBody {
+protected:
+    bool RealTime() const override { return true; }
 };
 
 TEST_F(FighterBody, ANewFighterHasEmptySlotsAndNamesItsTypeForEveryChild) {
@@ -96,7 +104,7 @@ std::vector<size_t> FighterBody::PlayFight(std::string& outcome) {
     return hashes;
 }
 
-TEST_F(FighterBody, AShortFightPlaysTheSameFrameByFrameTwice) {
+std::string FighterBody::PlayFightTwice() {
     std::string first;
     const std::vector<size_t> a = PlayFight(first);
     FightObject()[v<"Fighters">].Get().Call(v<"Clear">);
@@ -105,12 +113,30 @@ TEST_F(FighterBody, AShortFightPlaysTheSameFrameByFrameTwice) {
     FightObject()[v<"Deads">].Get().Call(v<"Clear">);
     FightObject()[v<"draw_fighters">] = top->Call(fn<"array_create">, 0);
     Obj{GlobalStruct_Get()}[v<"Gold">] = 0;
+    Obj{GlobalStruct_Get()}[v<"TimeCoefficient">] = 1;
+    if (RealTime()) {
+        Value time = Instance(29);
+        time[v<"State">] = "Idle";
+        time[v<"pause_time">] = 0;
+    }
     std::string second;
     const std::vector<size_t> b = PlayFight(second);
     EXPECT_EQ(first, second);
     EXPECT_EQ(a, b);
+    return first;
+}
+
+TEST_F(FighterBody, AShortFightPlaysTheSameFrameByFrameTwice) {
+    const std::string outcome = PlayFightTwice();
     // The hero wins: both enemies lie dead, both kills counted and both rewards paid.
-    EXPECT_NE(first.find("dead 2, kills 2, gold 5"), std::string::npos) << first;
+    EXPECT_NE(outcome.find("dead 2, kills 2, gold 5"), std::string::npos) << outcome;
+}
+
+// With the game's time object the strikes' hit-stops and the deaths' pauses set the pace (the
+// fight takes about a fifth more frames), the same each time.
+TEST_F(TimedFight, AFightPacedByItsHitStopsPlaysTheSameTwice) {
+    const std::string outcome = PlayFightTwice();
+    EXPECT_NE(outcome.find("dead 2, kills 2, gold 5"), std::string::npos) << outcome;
 }
 
 }  // namespace fighter_body_test
