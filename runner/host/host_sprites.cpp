@@ -33,6 +33,7 @@
 #include "runner/sequence/timeline.h"
 #include "runner/sequence/timeline_builtins.h"
 #include "runner/instance/collision_masks.h"
+#include "runner/instance/collision_tilemaps.h"
 #include "runner/sprite/asset_builtins.h"
 #include "runner/sprite/asset_lookup.h"
 #include "runner/sprite/pending_calls.h"
@@ -97,6 +98,41 @@ bool Masks(const MaskPlacement& a, const MaskPlacement& b, bool legacy) {
                   : sa->PreciseCollision(PlacementOf(a), sb, PlacementOf(b));
 }
 
+SpriteTileQuad QuadOf(const TileQuad& q) {
+    SpriteTileQuad out;
+    for (int32_t i = 0; i < 4; ++i) out.x[i] = q.x[i], out.y[i] = q.y[i];
+    return out;
+}
+SpriteTileMask MaskOf(const TileMaskBits& m) {
+    SpriteTileMask out;
+    out.bits = m.bits, out.width = m.width, out.height = m.height;
+    return out;
+}
+bool TileEllipse(const TileQuad& room, float x1, float y1, float x2, float y2) {
+    return CSprite::TileCollideEllipse(QuadOf(room), x1, y1, x2, y2);
+}
+bool TileLine(const TileQuad& room, float x1, float y1, float x2, float y2) {
+    return CSprite::TileCollideLine(QuadOf(room), x1, y1, x2, y2);
+}
+bool TileMaskEllipse(const TileMaskBits& mask, const TileQuad& room, const TileQuad& q, float x1, float y1, float x2,
+                     float y2) {
+    return CSprite::TileMaskCollideEllipse(MaskOf(mask), QuadOf(room), QuadOf(q), x1, y1, x2, y2);
+}
+bool TileMaskRect(const TileMaskBits& mask, const TileQuad& room, const TileQuad& q, float x1, float y1, float x2,
+                  float y2) {
+    return CSprite::TileMaskCollideRect(MaskOf(mask), QuadOf(room), QuadOf(q), x1, y1, x2, y2);
+}
+bool TileMaskLine(const TileMaskBits& mask, const TileQuad& room, const TileQuad& q, float x1, float y1, float x2,
+                  float y2) {
+    return CSprite::TileMaskCollideLine(MaskOf(mask), QuadOf(room), QuadOf(q), x1, y1, x2, y2);
+}
+// An instance whose sprite is gone has no mask: its box against the tile's mask decides.
+bool TileInstance(const MaskPlacement& m, const TileQuad& room, const TileQuad& q, const TileMaskBits& mask) {
+    const CSprite* s = Sprite_FromIndex(m.sprite);
+    if (!s) return CSprite::TileMaskCollideRect(MaskOf(mask), QuadOf(room), QuadOf(q), m.left, m.top, m.right, m.bottom);
+    return s->TileCollideInstance(PlacementOf(m), QuadOf(room), QuadOf(q), MaskOf(mask));
+}
+
 // Instances showing a changed sprite recompute their boxes, deactivated ones too.
 void MarkInstancesBBoxDirty(int32_t sprite) {
     RoomState* room = RunningRoom();
@@ -151,8 +187,19 @@ bool RunningRoomSize(int32_t* width, int32_t* height) {
 
 }  // namespace host_sprites_cpp
 
+void HostSprites_InstallTileTests() {
+    using namespace host_sprites_cpp;
+    if (!g_CollisionMasks.tileEllipse) g_CollisionMasks.tileEllipse = TileEllipse;
+    if (!g_CollisionMasks.tileLine) g_CollisionMasks.tileLine = TileLine;
+    if (!g_CollisionMasks.tileMaskEllipse) g_CollisionMasks.tileMaskEllipse = TileMaskEllipse;
+    if (!g_CollisionMasks.tileMaskRect) g_CollisionMasks.tileMaskRect = TileMaskRect;
+    if (!g_CollisionMasks.tileMaskLine) g_CollisionMasks.tileMaskLine = TileMaskLine;
+    if (!g_CollisionMasks.tileInstance) g_CollisionMasks.tileInstance = TileInstance;
+}
+
 void HostSprites_Install() {
     using namespace host_sprites_cpp;
+    HostSprites_InstallTileTests();
     if (!g_CollisionMasks.spriteInfo) g_CollisionMasks.spriteInfo = SpriteInfo;
     if (!g_CollisionMasks.scaledBox) g_CollisionMasks.scaledBox = ScaledBox;
     if (!g_CollisionMasks.collidePoint) g_CollisionMasks.collidePoint = Point;

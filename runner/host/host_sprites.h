@@ -3,3 +3,6 @@
 #pragma once
 
 void HostSprites_Install();
+// The tile tests of the tilemap collisions, by the sprite module's per-pixel rules (part of the
+// above; on its own for worlds that fake the other sprite seams).
+void HostSprites_InstallTileTests();

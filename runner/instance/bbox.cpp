@@ -89,6 +89,10 @@ bool HasFrames(const CInstance* instance, CollisionSpriteInfo* info, int32_t* sp
 
 using namespace bbox_cpp;
 
+MaskPlacement Instance_MaskPlacement(const CInstance* instance, int32_t sprite, bool roundPosition) {
+    return MaskPlacementOf(instance, sprite, roundPosition);
+}
+
 bool Instance_CollisionSprite(const CInstance* instance, CollisionSpriteInfo* info, int32_t* sprite) {
     const int32_t s = instance->maskIndex >= 0 ? instance->maskIndex : instance->spriteIndex;
     if (sprite) *sprite = s;

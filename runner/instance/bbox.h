@@ -23,6 +23,8 @@ void Compute_BoundingBox(CInstance* instance, bool updateIndex);
 void Instance_PrepareForCollision(CInstance* instance, bool updateIndex);
 // The collision sprite (mask, else sprite) and its info; false when there is none.
 bool Instance_CollisionSprite(const CInstance* instance, CollisionSpriteInfo* info, int32_t* sprite);
+// The instance's mask as the per-pixel tests take it, the position rounded when asked.
+MaskPlacement Instance_MaskPlacement(const CInstance* instance, int32_t sprite, bool roundPosition);
 
 bool Collision_InstancePoint(CInstance* instance, float px, float py, bool precise);
 bool Collision_InstanceRectangle(CInstance* instance, float x1, float y1, float x2, float y2, bool precise);

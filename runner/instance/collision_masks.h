@@ -1,7 +1,7 @@
 // What the collision geometry asks of sprites (and of the game options) through a seam the sprite
 // module fills: a sprite's collision box, origin, mask kind and frame count, the nine-slice box,
 // and the per-pixel tests. A null entry answers as if the sprite had no mask (no info) or as a
-// plain box (the per-pixel tests say "met").
+// plain box (the per-pixel tests, the tile tests among them, say "met").
 #pragma once
 
 #include <cstdint>
@@ -33,6 +33,14 @@ struct MaskPlacement {
     float xscale = 1, yscale = 1, angle = 0;
 };
 
+struct TileQuad;  // collision_tilemaps.h
+
+// A tile set's first mask as the tile tests take it; null bits make every pixel of a tile solid.
+struct TileMaskBits {
+    const uint8_t* bits = nullptr;
+    int32_t width = 0, height = 0;  // the tile set sprite's size; the width sets the row stride
+};
+
 struct CollisionMaskServices {
     // False when the sprite does not exist.
     bool (*spriteInfo)(int32_t sprite, CollisionSpriteInfo* info) = nullptr;
@@ -46,6 +54,20 @@ struct CollisionMaskServices {
     bool (*collideLine)(const MaskPlacement& mask, float x1, float y1, float x2, float y2) = nullptr;
     // Two masks; legacy selects the older per-pixel rule.
     bool (*collideMasks)(const MaskPlacement& a, const MaskPlacement& b, bool legacy) = nullptr;
+    // One tile against a shape: the tile's room quad (axis-aligned), its corners inside the tile
+    // set's mask and that mask. The ellipse and line forms without a mask test the tile's whole
+    // rectangle; a line comes with x1 <= x2, the others with sorted corners.
+    bool (*tileEllipse)(const TileQuad& room, float x1, float y1, float x2, float y2) = nullptr;
+    bool (*tileLine)(const TileQuad& room, float x1, float y1, float x2, float y2) = nullptr;
+    bool (*tileMaskEllipse)(const TileMaskBits& mask, const TileQuad& room, const TileQuad& maskQuad, float x1,
+                            float y1, float x2, float y2) = nullptr;
+    bool (*tileMaskRect)(const TileMaskBits& mask, const TileQuad& room, const TileQuad& maskQuad, float x1, float y1,
+                         float x2, float y2) = nullptr;
+    bool (*tileMaskLine)(const TileMaskBits& mask, const TileQuad& room, const TileQuad& maskQuad, float x1, float y1,
+                         float x2, float y2) = nullptr;
+    // An instance's mask against one tile's.
+    bool (*tileInstance)(const MaskPlacement& instance, const TileQuad& room, const TileQuad& maskQuad,
+                         const TileMaskBits& mask) = nullptr;
     // The game option that makes boxes integer with inclusive far edges (null: off).
     bool (*legacyBoxes)() = nullptr;
 };

@@ -31,15 +31,25 @@ struct TileMapView {
         const int64_t at = int64_t(index) * v.framesPerTile + int64_t(v.frame);
         return at >= 0 && at < v.frameTableLength ? v.frameTable[at] : 0;
     }
-    // Whether the frame tile's mask pixel under world pixel (wx, wy) of cell (c, r) is set.
-    bool MaskBit(int32_t c, int32_t r, int32_t word, float wx, float wy) const {
-        // A mask narrower than one tile holds no whole tile: no frame tile has a place in it, so
-        // none of its pixels is set (and the column count is never a divisor of 0).
+    // The frame tile's corners inside the mask; false when the mask holds no whole tile: a mask
+    // narrower than one tile gives no frame tile a place in it (and no column count to divide by).
+    bool MaskQuad(int32_t word, TileQuad* q) const {
         const int32_t columns = v.maskWidth / v.tileWidth;
-        if (columns <= 0 || !v.maskBits) return false;
+        if (columns <= 0) return false;
         const int32_t tile = FrameTile(word);
+        Tilemap_GetTileQuad(q, tile / columns, tile % columns, v.tileWidth, v.tileHeight, word);
+        return true;
+    }
+    TileQuad RoomQuad(int32_t c, int32_t r) const {
+        const float left = Left(c), top = Top(r);
+        const float right = left + float(v.tileWidth), bottom = top + float(v.tileHeight);
+        return {{left, right, right, left}, {top, top, bottom, bottom}};
+    }
+    TileMaskBits Mask() const { return {v.maskBits, v.maskWidth, v.maskHeight}; }
+    // Whether the frame tile's mask pixel under world point (wx, wy) of cell (c, r) is set.
+    bool MaskBit(int32_t c, int32_t r, int32_t word, float wx, float wy) const {
         TileQuad q;
-        Tilemap_GetTileQuad(&q, tile / columns, tile % columns, v.tileWidth, v.tileHeight, word);
+        if (!v.maskBits || !MaskQuad(word, &q)) return false;
         const float fx = (wx + 0.5f - Left(c)) / float(v.tileWidth);
         const float fy = (wy + 0.5f - Top(r)) / float(v.tileHeight);
         const float mx = std::trunc(q.x[0] + (q.x[1] - q.x[0]) * fx + (q.x[3] - q.x[0]) * fy);
@@ -98,57 +108,32 @@ bool AnyCell(const TileMapView& m, const CellSpan& range, Fn fn) {
     return false;
 }
 
-// Every whole pixel (its top-left corner) of the cell within [x0, x1] x [y0, y1].
-template <typename Fn>
-bool AnyPixel(const TileMapView& m, int32_t c, int32_t r, float x0, float y0, float x1, float y1, Fn fn) {
-    const float left = m.Left(c), top = m.Top(r);
-    const float px0 = std::floor(std::max(x0, left)), px1 = std::floor(std::min(x1, left + float(m.v.tileWidth) - 1));
-    const float py0 = std::floor(std::max(y0, top)), py1 = std::floor(std::min(y1, top + float(m.v.tileHeight) - 1));
-    for (float py = py0; py <= py1; ++py)
-        for (float px = px0; px <= px1; ++px)
-            if (fn(px, py)) return true;
-    return false;
-}
-
 bool CellOverlaps(const TileMapView& m, int32_t c, int32_t r, float mnx, float mny, float mxx, float mxy) {
     const float left = m.Left(c), top = m.Top(r);
     return left + float(m.v.tileWidth) > mnx && left <= mxx && top + float(m.v.tileHeight) > mny && top <= mxy;
 }
 
-// The segment against the cell [left, right) x [top, bottom) (Liang-Barsky clipping).
-bool SegmentMeetsCell(const TileMapView& m, int32_t c, int32_t r, float x1, float y1, float x2, float y2) {
-    const float left = m.Left(c), top = m.Top(r);
-    const float right = left + float(m.v.tileWidth), bottom = top + float(m.v.tileHeight);
-    float t0 = 0, t1 = 1;
-    const float dx = x2 - x1, dy = y2 - y1;
-    auto clip = [&](float p, float q) {
-        if (p == 0) return q >= 0;
-        const float t = q / p;
-        if (p < 0) t0 = std::max(t0, t);
-        else t1 = std::min(t1, t);
-        return t0 <= t1;
-    };
-    if (!clip(-dx, x1 - left) || !clip(dx, right - x1) || !clip(-dy, y1 - top) || !clip(dy, bottom - y1)) return false;
-    // Touching the far edges only is outside.
-    const float mx = x1 + dx * (t0 + t1) / 2, my = y1 + dy * (t0 + t1) / 2;
-    return mx < right && my < bottom && mx >= left && my >= top;
+// The tile tests of the sprite module; a missing one meets the tile, as a plain box would.
+bool TileEllipse(const TileQuad& room, float x1, float y1, float x2, float y2) {
+    return !g_CollisionMasks.tileEllipse || g_CollisionMasks.tileEllipse(room, x1, y1, x2, y2);
 }
-
-// Pixels along a segment, about one a pixel.
-template <typename Fn>
-bool AlongSegment(float x1, float y1, float x2, float y2, Fn fn) {
-    const float steps = std::min(std::ceil(std::max(std::fabs(x2 - x1), std::fabs(y2 - y1))), 1.0e6f);
-    for (float k = 0; k <= steps; ++k) {
-        const float t = steps > 0 ? k / steps : 0;
-        if (fn(std::floor(x1 + (x2 - x1) * t), std::floor(y1 + (y2 - y1) * t))) return true;
-    }
-    return false;
+bool TileLine(const TileQuad& room, float x1, float y1, float x2, float y2) {
+    return !g_CollisionMasks.tileLine || g_CollisionMasks.tileLine(room, x1, y1, x2, y2);
 }
-
-bool InEllipse(float px, float py, float cx, float cy, float rx, float ry) {
-    if (!(rx > 0 && ry > 0)) return false;  // a flat ellipse holds no pixel centre
-    const float dx = (px - cx) / rx, dy = (py - cy) / ry;
-    return dx * dx + dy * dy <= 1;
+bool TileMaskEllipse(const TileMaskBits& mask, const TileQuad& room, const TileQuad& q, float x1, float y1, float x2,
+                     float y2) {
+    return !g_CollisionMasks.tileMaskEllipse || g_CollisionMasks.tileMaskEllipse(mask, room, q, x1, y1, x2, y2);
+}
+bool TileMaskRect(const TileMaskBits& mask, const TileQuad& room, const TileQuad& q, float x1, float y1, float x2,
+                  float y2) {
+    return !g_CollisionMasks.tileMaskRect || g_CollisionMasks.tileMaskRect(mask, room, q, x1, y1, x2, y2);
+}
+bool TileMaskLine(const TileMaskBits& mask, const TileQuad& room, const TileQuad& q, float x1, float y1, float x2,
+                  float y2) {
+    return !g_CollisionMasks.tileMaskLine || g_CollisionMasks.tileMaskLine(mask, room, q, x1, y1, x2, y2);
+}
+bool TileInstance(const MaskPlacement& instance, const TileQuad& room, const TileQuad& q, const TileMaskBits& mask) {
+    return !g_CollisionMasks.tileInstance || g_CollisionMasks.tileInstance(instance, room, q, mask);
 }
 
 }  // namespace collision_tilemaps_cpp
@@ -192,8 +177,9 @@ bool Tilemap_CollisionRect(float x1, float y1, float x2, float y2, int32_t eleme
     const float mnx = std::min(x1, x2), mxx = std::max(x1, x2), mny = std::min(y1, y2), mxy = std::max(y1, y2);
     return AnyCell(m, CellRange(m, mnx, mxx, mny, mxy), [&](int32_t c, int32_t r, int32_t word) {
         if (!m.v.precise || !precise) return true;
-        if (!CellOverlaps(m, c, r, mnx, mny, mxx, mxy)) return false;
-        return AnyPixel(m, c, r, mnx, mny, mxx, mxy, [&](float px, float py) { return m.MaskBit(c, r, word, px, py); });
+        TileQuad q;
+        if (!CellOverlaps(m, c, r, mnx, mny, mxx, mxy) || !m.MaskQuad(word, &q)) return false;
+        return TileMaskRect(m.Mask(), m.RoomQuad(c, r), q, mnx, mny, mxx, mxy);
     });
 }
 
@@ -201,13 +187,11 @@ bool Tilemap_CollisionEllipse(float x1, float y1, float x2, float y2, int32_t el
     TileMapView m;
     if (!OpenTilemap(element, "Tilemap_CollisionRect()", &m)) return false;
     const float mnx = std::min(x1, x2), mxx = std::max(x1, x2), mny = std::min(y1, y2), mxy = std::max(y1, y2);
-    const float cx = (mnx + mxx) / 2, cy = (mny + mxy) / 2, rx = (mxx - mnx) / 2, ry = (mxy - mny) / 2;
     return AnyCell(m, CellRange(m, mnx, mxx, mny, mxy), [&](int32_t c, int32_t r, int32_t word) {
-        const bool byMask = m.v.precise && precise;
-        if (byMask && !CellOverlaps(m, c, r, mnx, mny, mxx, mxy)) return false;
-        return AnyPixel(m, c, r, mnx, mny, mxx, mxy, [&](float px, float py) {
-            return InEllipse(px + 0.5f, py + 0.5f, cx, cy, rx, ry) && (!byMask || m.MaskBit(c, r, word, px, py));
-        });
+        if (!m.v.precise || !precise) return TileEllipse(m.RoomQuad(c, r), mnx, mny, mxx, mxy);
+        TileQuad q;
+        if (!CellOverlaps(m, c, r, mnx, mny, mxx, mxy) || !m.MaskQuad(word, &q)) return false;
+        return TileMaskEllipse(m.Mask(), m.RoomQuad(c, r), q, mnx, mny, mxx, mxy);
     });
 }
 
@@ -219,10 +203,12 @@ bool Tilemap_CollisionLine(float x1, float y1, float x2, float y2, int32_t eleme
         std::swap(y1, y2);
     }
     return AnyCell(m, CellRange(m, x1, x2, y1, y2), [&](int32_t c, int32_t r, int32_t word) {
-        if (!m.v.precise || !precise) return SegmentMeetsCell(m, c, r, x1, y1, x2, y2);
-        if (!CellOverlaps(m, c, r, x1, std::min(y1, y2), x2, std::max(y1, y2))) return false;
+        if (!m.v.precise || !precise) return TileLine(m.RoomQuad(c, r), x1, y1, x2, y2);
+        TileQuad q;
+        if (!CellOverlaps(m, c, r, x1, std::min(y1, y2), x2, std::max(y1, y2)) || !m.MaskQuad(word, &q)) return false;
         float sx = x1, sy = y1, ex = x2, ey = y2;
         if (x2 != x1) {
+            // Clipped to the cell's columns; a line wholly above or below the cell misses it.
             const float left = m.Left(c), right = left + float(m.v.tileWidth);
             const float slope = (y2 - y1) / (x2 - x1);
             sx = std::max(x1, left);
@@ -232,7 +218,7 @@ bool Tilemap_CollisionLine(float x1, float y1, float x2, float y2, int32_t eleme
             const float top = m.Top(r), bottom = top + float(m.v.tileHeight);
             if ((sy < top && ey < top) || (sy >= bottom && ey >= bottom)) return false;
         }
-        return AlongSegment(sx, sy, ex, ey, [&](float px, float py) { return m.MaskBit(c, r, word, px, py); });
+        return TileMaskLine(m.Mask(), m.RoomQuad(c, r), q, sx, sy, ex, ey);
     });
 }
 
@@ -250,12 +236,17 @@ bool Tilemap_InstancePlace(CInstance* instance, float x, float y, int32_t elemen
     if (Instance_CollisionSprite(instance, &info, &sprite) && OpenTilemap(element, "Tilemap_InstancePlace()", &m)) {
         const float l = instance->bboxLeft, t = instance->bboxTop, rt = instance->bboxRight, b = instance->bboxBottom;
         const bool byPixels = precise && (m.v.precise || info.kind == MASK_KIND_PRECISE);
+        const MaskPlacement placed = Instance_MaskPlacement(instance, sprite, false);
         met = AnyCell(m, CellRange(m, l, rt, t, b), [&](int32_t c, int32_t r, int32_t word) {
             if (byPixels) {
-                return AnyPixel(m, c, r, l, t, rt, b, [&](float px, float py) {
-                    return (!m.v.precise || m.MaskBit(c, r, word, px, py)) &&
-                           Collision_InstancePoint(instance, px + 0.5f, py + 0.5f, true);
-                });
+                // A tile set without a precise mask is solid over each whole tile: its mask is
+                // not read, and any quad over the tile serves.
+                TileQuad q;
+                if (!m.v.precise) {
+                    Tilemap_GetTileQuad(&q, 0, 0, m.v.tileWidth, m.v.tileHeight, 0);
+                    return TileInstance(placed, m.RoomQuad(c, r), q, TileMaskBits{});
+                }
+                return m.MaskQuad(word, &q) && TileInstance(placed, m.RoomQuad(c, r), q, m.Mask());
             }
             const float left = m.Left(c), top = m.Top(r);
             const float ol = std::floor(std::max(l, left) + 0.49999f);

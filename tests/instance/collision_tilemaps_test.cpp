@@ -1,13 +1,17 @@
 // Tile collisions over a small map: empty and animated cells, the map's edges, mirrored tiles
 // tested by their masks, tile masks, a mask narrower than a tile, a missing tile set, and an
-// instance's mask placed on the map.
+// instance's mask placed on the map; the collision built-ins reaching the sprite module's tile
+// tests through the seam.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "runner/host/host_sprites.h"
 #include "runner/instance/collision_tilemaps.h"
+#include "runner/sprite/sprite.h"
 #include "tests/instance/collision_fixture.h"
+#include "tests/sprite/sprite_fixtures.h"
 
 namespace collision_tilemaps_test {
 namespace {
@@ -53,6 +57,7 @@ class TilemapWorld : public CollisionWorld {
 protected:
     void SetUp() override {
         CollisionWorld::SetUp();
+        HostSprites_InstallTileTests();  // the sprite module's tile tests behind the fake masks
         Object(0, "oSelf", {});
         LinkObjects();
         map = FakeMap{};
@@ -144,7 +149,9 @@ TEST_F(TilemapWorld, ShapesAgainstCells) {
     // By the mirrored tile's mask: only its rightmost column is set.
     g_map->view.precise = true;
     EXPECT_FALSE(Tilemap_CollisionRect(48, 0, 62, 15, kElement, true));
-    EXPECT_TRUE(Tilemap_CollisionRect(48, 0, 63, 15, kElement, true));
+    // By pixel centres: the set column's centre (63.5) lies inside [48, 64] but not [48, 63].
+    EXPECT_FALSE(Tilemap_CollisionRect(48, 0, 63, 15, kElement, true));
+    EXPECT_TRUE(Tilemap_CollisionRect(48, 0, 64, 15, kElement, true));
     EXPECT_TRUE(Tilemap_CollisionRect(48, 0, 62, 15, kElement, false));  // not precise: the cell
     EXPECT_FALSE(Tilemap_CollisionLine(50, 5, 62, 5, kElement, true));
     EXPECT_TRUE(Tilemap_CollisionLine(50, 5, 70, 5, kElement, true));
@@ -190,6 +197,74 @@ TEST_F(TilemapWorld, AnInstancesMaskPlacedOnTheMap) {
                                        builtins_test::Ref(kTilemapHandleType, kElement)},
                      self),
               1);
+}
+
+// A precise sprite in the sprite table (whose tile test reads its mask) and the same rows as the
+// fake the collision geometry reads its box from.
+int32_t PreciseSprite(const std::vector<std::string>& rows) {
+    const int32_t index = Sprite_AddNew();
+    CSprite* s = Sprite_FromIndex(index);
+    s->width = int32_t(rows[0].size()), s->height = int32_t(rows.size());
+    s->frameCount = 1;
+    s->frameBitmaps.push_back(sprite_test::FrameFromRows(rows));
+    s->bboxLeft = 0, s->bboxTop = 0, s->bboxRight = float(s->width - 1), s->bboxBottom = float(s->height - 1);
+    s->collisionKind = MASK_KIND_PRECISE;
+    s->BuildMasksFromFrames();
+    collision_test::Sprites()[index] = collision_test::MaskSprite(rows);
+    return index;
+}
+
+TEST_F(TilemapWorld, TheBuiltinsTestPreciseTilesByTheirMasks) {
+    using builtins_test::Num;
+    const RValue tilemap = builtins_test::Ref(kTilemapHandleType, kElement);
+    g_map->view.precise = true;
+    // The mirrored tile (x 48 to 64) is solid in its rightmost column only; each shape reaches
+    // its cell without reaching that column, or reaches it too.
+    struct Case {
+        const char* builtin;
+        float x1, y1, x2, y2;
+        bool meetsCell, meetsMask;
+    };
+    const Case cases[] = {
+        {"collision_rectangle", 48, 0, 62, 15, true, false},
+        {"collision_rectangle", 60, 2, 64, 6, true, true},
+        {"collision_ellipse", 50, 0, 60, 10, true, false},
+        {"collision_ellipse", 58, 0, 68, 10, true, true},
+        {"collision_line", 62, 5, 50, 5, true, false},
+        {"collision_line", 70, 9, 50, 5, true, true},
+    };
+    CInstance* self = Put(0, 0, 200, 200);
+    for (const Case& c : cases) {
+        for (const bool precise : {false, true}) {
+            const RValue hit = Call(c.builtin, {Num(c.x1), Num(c.y1), Num(c.x2), Num(c.y2), tilemap, Num(precise), Num(0)},
+                                    self);
+            EXPECT_EQ(hit.bits == tilemap.bits, precise ? c.meetsMask : c.meetsCell)
+                << c.builtin << " " << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2 << " precise " << precise;
+        }
+    }
+
+    // An instance's own mask, solid in its left column only, against the tiles.
+    Sprite_DeleteAll();
+    const int32_t sprite = PreciseSprite({"#...", "#...", "#...", "#..."});
+    CInstance* edge = Put(0, sprite, 200, 200);
+    struct Place {
+        float x, y;
+        bool tilesPrecise, meets;
+        const char* what;
+    };
+    const Place places[] = {
+        {63, 4, true, true, "its column on the tile's set column"},
+        {60, 4, true, false, "its box over the tile, its column on clear pixels"},
+        {29, 4, false, false, "its box one pixel into a whole tile, its column in an empty cell"},
+        {31, 4, false, false, "still outside"},
+        {32, 4, false, true, "its column on the whole tile"},
+    };
+    for (const Place& p : places) {
+        g_map->view.precise = p.tilesPrecise;
+        EXPECT_EQ(Number("place_meeting", {Num(p.x), Num(p.y), tilemap}, edge), p.meets ? 1 : 0) << p.what;
+    }
+    EXPECT_EQ(edge->x, 200);
+    Sprite_DeleteAll();
 }
 
 }  // namespace
