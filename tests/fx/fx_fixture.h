@@ -30,6 +30,8 @@ protected:
         BuiltinsWorld::SetUp();
         savedFx_ = g_FxServices;
         g_EffectsManager.Reset();
+        // The test's shaders are not in the shader table: they are made current directly.
+        g_FxServices = FxServices{};
         g_FxServices.findShader = [](const char* name) -> const ShaderRecord* {
             return std::string(name) == "blur_shader" ? &BlurShader() : nullptr;
         };
