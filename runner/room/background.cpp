@@ -91,7 +91,7 @@ bool Background_Load(const uint8_t* body, uint32_t length) {
             image.I32(at + 40, &b->tileColumns);
             image.I32(at + 44, &b->frameCount);
             image.I32(at + 48, &b->tileCount);
-            image.I32(at + 52, &b->unread);
+            image.I32(at + 52, &b->collisionSprite);
             uint32_t lo = 0, hi = 0;
             image.U32(at + 56, &lo);
             image.U32(at + 60, &hi);

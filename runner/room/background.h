@@ -17,7 +17,7 @@ struct CBackground {
     int32_t tileColumns = 0;
     int32_t frameCount = 0;  // frames per tile
     int32_t tileCount = 0;
-    int32_t unread = 0;
+    int32_t collisionSprite = -1;  // the sprite whose mask covers the image for tile collisions, -1 none
     uint64_t frameLength = 0;  // microseconds
     std::vector<int32_t> tileFrames;  // tileCount x frameCount tile ids
 

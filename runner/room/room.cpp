@@ -11,6 +11,7 @@
 #include "runner/room/layer_builtins.h"
 #include "runner/script/registry/function_registry.h"
 #include "runner/room/room_layers.h"
+#include "runner/room/tilemap_collision_view.h"
 #include "runner/instance/event_dispatch.h"
 #include "runner/datafile/image_reader.h"
 #include "runner/instance/instance.h"
@@ -655,6 +656,7 @@ void Room_Install() {
     s.layerNamed = LayerNamed;
     s.placeOnLayer = PlaceOnLayer;
     s.takeOffLayer = TakeOffLayer;
+    TilemapCollision_Install();
     g_ErrorHooks.roomName = Room_GetName;
     g_Registrar_Layers = [] {
         Layer_RegisterFunctions();

@@ -355,12 +355,14 @@ TEST_F(TilesetTest, TilesetsGiveTileRectanglesFramesAndAnimation) {
     set.frames = 4;
     set.count = 12;
     set.frameLength = 100000;
+    set.collisionSprite = 3;
     for (int32_t t = 0; t < 12; ++t)
         for (int32_t f = 0; f < 4; ++f) set.tileFrames.push_back(t * 10 + f);
     BackgroundRecord plain;
     plain.name = "bgPlain";
     plain.tilesetFormat = 1;
     plain.tileWidth = 16;
+    plain.collisionSprite = 3;
     WriteBackgrounds(b, {set, BackgroundRecord{false}, plain});
     std::vector<uint8_t> image = b.Build();
     ASSERT_TRUE(ReadChunk(image, "BGND", Background_Load)) << ConsoleText();
@@ -373,6 +375,7 @@ TEST_F(TilesetTest, TilesetsGiveTileRectanglesFramesAndAnimation) {
     EXPECT_EQ(top, 22);
     EXPECT_EQ(tiles->TileAt(3, 6.5), 32);  // frame 6 of 4 is frame 2
     EXPECT_EQ(tiles->TileAt(12, 0), 0);     // beyond the tile count: nothing
+    EXPECT_EQ(tiles->collisionSprite, 3);
     EXPECT_STREQ(Background_GetName(1), "<undefined>");
     EXPECT_STREQ(Background_GetName(-1), "<undefined>");
     EXPECT_EQ(Background_FindByName("bgPlain"), 2);
@@ -381,6 +384,7 @@ TEST_F(TilesetTest, TilesetsGiveTileRectanglesFramesAndAnimation) {
     const CBackground* flat = Background_FromIndex(2);
     EXPECT_FALSE(flat->IsTileset());
     EXPECT_EQ(flat->tileWidth, 0);
+    EXPECT_EQ(flat->collisionSprite, -1);
     EXPECT_EQ(flat->TileAt(1, 3), 0);
     EXPECT_FALSE(flat->TileRect(1, &left, &top));
 

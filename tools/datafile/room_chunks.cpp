@@ -129,7 +129,7 @@ void WriteBackgrounds(DataFileBuilder& b, const std::vector<BackgroundRecord>& b
         if (bg.pageEntry != BackgroundRecord::kNoEntry) b.LabelRef(bg.pageEntry);
         else b.U32(0);  // no image
         b.I32(bg.tilesetFormat);
-        for (int32_t v : {bg.tileWidth, bg.tileHeight, bg.hsep, bg.vsep, bg.columns, bg.frames, bg.count, 0}) b.I32(v);
+        for (int32_t v : {bg.tileWidth, bg.tileHeight, bg.hsep, bg.vsep, bg.columns, bg.frames, bg.count, bg.collisionSprite}) b.I32(v);
         b.U64(bg.frameLength);
         for (int32_t f : bg.tileFrames) b.I32(f);
     }

@@ -91,6 +91,7 @@ struct BackgroundRecord {
     DataFileBuilder::Label pageEntry = kNoEntry;  // the image's texture page entry (a Tpag label)
     int32_t tilesetFormat = 0;  // above 1: the tileset fields follow
     int32_t tileWidth = 0, tileHeight = 0, hsep = 0, vsep = 0, columns = 0, frames = 0, count = 0;
+    int32_t collisionSprite = -1;  // the sprite whose mask covers the image, -1 none
     uint64_t frameLength = 0;
     std::vector<int32_t> tileFrames;  // count x frames
 };
