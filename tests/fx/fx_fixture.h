@@ -35,9 +35,6 @@ protected:
         g_FxServices.findShader = [](const char* name) -> const ShaderRecord* {
             return std::string(name) == "blur_shader" ? &BlurShader() : nullptr;
         };
-        // The tests' shaders are no table assets: the device layer applies them as they are.
-        g_FxServices.applyShader = nullptr;
-        g_FxServices.currentShader = nullptr;
         Effect_RegisterFunctions(true);
         Layer_InitPools();
     }
