@@ -293,6 +293,7 @@ TEST_F(SpriteBuiltinsTest, PrefetchAndFlushMoveTheSpritesOwnPagesOnlyOnAndOffThe
     // Frame 0 on its own page; frame 1 on a page that borrows another page's texture while it loads.
     const int32_t own = ImagePage(), loading = ImagePage(), lender = ImagePage();
     TexturePage* borrower = Texture_Find(loading);
+    DeviceTexture* borrowersOwn = borrower->texture;  // given back before the pages go
     borrower->texture = Texture_Find(lender)->texture;
     borrower->borrowed = true;
     CSprite* s = Sprite_FromIndex(0);
@@ -313,7 +314,7 @@ TEST_F(SpriteBuiltinsTest, PrefetchAndFlushMoveTheSpritesOwnPagesOnlyOnAndOffThe
     EXPECT_EQ(ownTexture->gpu, nullptr);
     EXPECT_NE(lent->gpu, nullptr) << "nor to drop";
 
-    borrower->texture = nullptr;
+    borrower->texture = borrowersOwn;
     borrower->borrowed = false;
     Sprite_DeleteAll();
     Texture_DeleteAll();

@@ -73,11 +73,6 @@ RValue Num(double v) {
     r.InitReal(v);
     return r;
 }
-RValue Text(const char* s) {
-    RValue r;
-    RValue_InitString(&r, s);
-    return r;
-}
 
 class SpriteFontTest : public ::testing::Test {
 protected:
@@ -234,6 +229,13 @@ TEST_F(SpriteFontTest, EachRoutinePutsTheFramesWhereItsOriginRuleSays) {
 
 class SpriteFontBuiltinsTest : public SpriteFontTest {
 protected:
+    // A text argument, let go with the results at the end of the test.
+    RValue Text(const char* s) {
+        RValue r;
+        RValue_InitString(&r, s);
+        owned_.push_back(r);
+        return r;
+    }
     void SetUp() override {
         SpriteFontTest::SetUp();
         runtime.emplace(&clock);

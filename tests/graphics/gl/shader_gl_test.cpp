@@ -97,9 +97,10 @@ protected:
         r.InitReal(v);
         return r;
     }
-    static RValue S(const char* text) {
+    RValue S(const char* text) {
         RValue r;
         RValue_InitString(&r, text);
+        owned_.push_back(r);
         return r;
     }
     RValue Array(std::vector<double> values) {
