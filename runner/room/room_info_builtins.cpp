@@ -8,6 +8,7 @@
 #include "runner/script/code/entry_points.h"
 #include "runner/script/error/error.h"
 #include "runner/script/gc/gc.h"
+#include "runner/script/object/struct_builder.h"
 #include "runner/script/registry/function_registry.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/value/ref_array.h"
@@ -36,47 +37,6 @@ RoomView* RoomViewOf(CRoom* room, int32_t view) {
 
 // --- building the information struct ---
 
-// A plain struct whose members are added in order.
-class Builder {
-public:
-    Builder() {
-        RValue v;
-        v.InitUndefined();
-        Struct_New(&v);
-        object_ = v.obj;
-    }
-    QZObjectBase* Object() const { return object_; }
-    void Number(const char* key, double value) { object_->AddNamedReal(key, value, 0); }
-    void Flag(const char* key, bool value) { object_->AddNamedBool(key, value ? 1 : 0, 0); }
-    void Text(const char* key, const char* text) {
-        RValue v;
-        v.InitUndefined();
-        RValue_SetString(&v, text ? text : "");
-        object_->AddNamedValue(key, v, 0);
-        v.Free();
-    }
-    void Value(const char* key, const RValue& value) { object_->AddNamedValue(key, value, 0); }
-    void Struct(const char* key, QZObjectBase* member) { object_->AddNamedObject(key, member, 0); }
-    // A list key: the number 0 while empty, else an array of the values.
-    void List(const char* key, std::vector<RValue>& values) {
-        if (values.empty()) return Number(key, 0);
-        RefArray* array = RefArray_NewSized(int32_t(values.size()));
-        // Filled from the last element, as the array is sized once.
-        for (size_t i = values.size(); i-- > 0;) {
-            array->elements[i] = values[i];
-            if (QZObjectBase* member = values[i].AsObject()) GC_WriteBarrier(array->holder, member);
-        }
-        values.clear();
-        RValue v;
-        RValue_InitArray(&v, array);
-        Value(key, v);
-        v.Free();
-    }
-
-private:
-    QZObjectBase* object_ = nullptr;
-};
-
 RValue ObjectValue(QZObjectBase* object) {
     RValue v;
     v.InitObject(object);
@@ -92,7 +52,7 @@ double FunctionIndexOf(const RValue& value) {
 double CodeId(int32_t codeIndex) { return codeIndex >= 0 ? double(codeIndex) + 100000.0 : -1.0; }
 
 QZObjectBase* ViewInfo(const RoomView& v) {
-    Builder b;
+    StructBuilder b;
     b.Flag("visible", v.visible);
     b.Number("xview", v.xview), b.Number("yview", v.yview), b.Number("wview", v.wview), b.Number("hview", v.hview);
     b.Number("xport", v.xport), b.Number("yport", v.yport), b.Number("wport", v.wport), b.Number("hport", v.hport);
@@ -104,12 +64,12 @@ QZObjectBase* ViewInfo(const RoomView& v) {
 }
 
 QZObjectBase* EffectInfo(const LayerEffectInfo& info) {
-    Builder b;
+    StructBuilder b;
     b.Text("name", info.effectName.get());
     b.Flag("singleLayerOnly", info.appliesToLayer);
     std::vector<RValue> params;
     for (const LayerEffectParam& p : info.params) {
-        Builder pb;
+        StructBuilder pb;
         pb.Text("name", p.name.get());
         std::vector<RValue> values;
         for (int32_t i = 0; i < p.count; ++i) {
@@ -135,7 +95,7 @@ QZObjectBase* EffectInfo(const LayerEffectInfo& info) {
 }
 
 QZObjectBase* ElementInfo(const CLayerElement& e, bool tilemapData) {
-    Builder b;
+    StructBuilder b;
     if (!e.name.empty()) b.Text("name", e.name.c_str());
     b.Number("id", e.id);
     b.Number("type", e.type);
@@ -219,7 +179,7 @@ QZObjectBase* ElementInfo(const CLayerElement& e, bool tilemapData) {
 }
 
 QZObjectBase* LayerInfo(const CLayer& layer, bool elements, bool tilemapData) {
-    Builder b;
+    StructBuilder b;
     b.Number("id", layer.id);
     b.Text("name", layer.name.c_str());
     b.Number("depth", layer.depth);
@@ -243,7 +203,7 @@ QZObjectBase* LayerInfo(const CLayer& layer, bool elements, bool tilemapData) {
 }
 
 QZObjectBase* InstanceInfo(const RoomInstanceRecord& r) {
-    Builder b;
+    StructBuilder b;
     b.Number("x", r.x), b.Number("y", r.y);
     // A record naming no object type has no name to give: undefined.
     if (const CObjectType* type = Object_Find(r.objectIndex); type && type->hasName) {
@@ -285,7 +245,7 @@ ROOM_ROUTINE(F_RoomGetInfo) {
     const bool views = part[0], instances = part[1], layers = part[2], elements = part[3], tilemapData = part[4];
     if (!room) return;
 
-    Builder b;
+    StructBuilder b;
     b.Number("width", room->width), b.Number("height", room->height);
     b.Flag("persistent", room->persistent);
     b.Number("colour", double(int32_t(room->colour)));

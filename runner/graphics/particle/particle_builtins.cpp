@@ -12,6 +12,7 @@
 #include "runner/script/error/error.h"
 #include "runner/script/gc/gc.h"
 #include "runner/script/object/object_base.h"
+#include "runner/script/object/struct_builder.h"
 #include "runner/script/registry/function_registry.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/value/ref_array.h"
@@ -97,46 +98,10 @@ bool TimeUnit(RValue* args, int32_t n, int32_t* unit) {
     return false;
 }
 
-// --- the information struct ---
-
-class Builder {
-public:
-    Builder() {
-        RValue v;
-        v.InitUndefined();
-        Struct_New(&v);
-        object_ = v.obj;
-    }
-    QZObjectBase* Object() const { return object_; }
-    void Number(const char* key, double value) { object_->AddNamedReal(key, value, 0); }
-    void Flag(const char* key, bool value) { object_->AddNamedBool(key, value ? 1 : 0, 0); }
-    void Text(const char* key, const char* text) {
-        RValue v;
-        v.InitUndefined();
-        RValue_SetString(&v, text ? text : "");
-        object_->AddNamedValue(key, v, 0);
-        v.Free();
-    }
-    void Struct(const char* key, QZObjectBase* member) { object_->AddNamedObject(key, member, 0); }
-    void List(const char* key, std::vector<QZObjectBase*>& members) {
-        if (members.empty()) return Number(key, 0);
-        RefArray* array = RefArray_NewSized(int32_t(members.size()));
-        for (size_t i = 0; i < members.size(); ++i) {
-            array->elements[i].InitObject(members[i]);
-            GC_WriteBarrier(array->holder, members[i]);
-        }
-        RValue v;
-        RValue_InitArray(&v, array);
-        object_->AddNamedValue(key, v, 0);
-        v.Free();
-    }
-
-private:
-    QZObjectBase* object_ = nullptr;
-};
+// --- the information structs ---
 
 QZObjectBase* TypeInfo(int32_t index, const ParticleType& t) {
-    Builder b;
+    StructBuilder b;
     b.Number("ind", index);
     b.Number("sprite", t.sprite), b.Number("frame", t.frame);
     b.Flag("animate", t.animate), b.Flag("stretch", t.stretch), b.Flag("random", t.random);
@@ -164,7 +129,7 @@ QZObjectBase* TypeInfo(int32_t index, const ParticleType& t) {
 }
 
 QZObjectBase* EmitterInfo(const ParticleEmitter& e) {
-    Builder b;
+    StructBuilder b;
     b.Text("name", e.name);
     b.Number("mode", e.mode);
     b.Number("number", e.number);
@@ -189,7 +154,7 @@ void BuildInfo(RValue& result, RValue* args, bool instance) {
     } else {
         if (!AssetArg(args, 0, &index) || !(a = ParticleSystemAsset_Get(index))) return;
     }
-    Builder top;
+    StructBuilder top;
     result.Free();
     result.InitObject(top.Object());
     std::vector<const ParticleEmitter*> emitters;
@@ -207,8 +172,8 @@ void BuildInfo(RValue& result, RValue* args, bool instance) {
         for (int32_t k : a->emitters)
             if (const ParticleEmitterTemplate* t = ParticleEmitterTemplate_Get(k)) emitters.push_back(&t->emitter);
     }
-    std::vector<QZObjectBase*> members;
-    for (const ParticleEmitter* e : emitters) members.push_back(EmitterInfo(*e));
+    std::vector<RValue> members(emitters.size());
+    for (size_t i = 0; i < emitters.size(); ++i) members[i].InitObject(EmitterInfo(*emitters[i]));
     top.List("emitters", members);
 }
 
