@@ -488,7 +488,9 @@ void EffectsManager::SweepTempSurfaces() {
 
 void EffectsManager::Reset() {
     definitions.clear();
-    if (hiddenInstance) ObjectContainer_Remove(hiddenInstance);
+    // Let go through the instances' own release, on this thread, so that the collector freeing it
+    // later on its thread touches none of the runner's lists.
+    if (hiddenInstance) Instance_Free(hiddenInstance);
     hiddenInstance = nullptr;
     pool.clear();
     frame = 0;
@@ -564,7 +566,7 @@ void Effects_ReleaseAllLayerFX() {
     none.InitUndefined();
     ForEachRoom([&](CRoom* room) { ForEachLayer(room, [&](CLayer* layer) { Layer_SetFX(layer, none); }); });
     EffectsManager& m = g_EffectsManager;
-    if (m.hiddenInstance) ObjectContainer_Remove(m.hiddenInstance);
+    if (m.hiddenInstance) Instance_Free(m.hiddenInstance);
     m.hiddenInstance = nullptr;
     for (const TempSurface& t : m.pool)
         if (Surface_Exists(t.surface)) Surface_Free(t.surface, false);

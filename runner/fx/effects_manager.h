@@ -15,6 +15,8 @@
 #include "runner/script/object/object_base.h"
 #include "runner/script/value/rvalue.h"
 
+class CInstance;
+
 class CRoom;
 struct CLayer;
 struct ShaderRecord;
@@ -109,7 +111,7 @@ public:
     void Reset();
 
     std::unordered_map<std::string, std::shared_ptr<EffectDefinition>> definitions;
-    QZObjectBase* hiddenInstance = nullptr;
+    CInstance* hiddenInstance = nullptr;
     std::vector<TempSurface> pool;
     int32_t frame = 0;
     bool initialised = false;
