@@ -15,6 +15,7 @@
 #include "runner/script/code/script_host_services.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/error/error.h"
+#include "runner/script/registry/builtin_kit.h"
 #include "runner/script/registry/function_registry.h"
 #include "runner/script/gc/gc.h"
 #include "runner/script/value/ibuffer.h"
@@ -861,3 +862,47 @@ TEST_F(CodeLink, CountsBelowOneOrAnExistingGlobalObjectKeepTheGlobalCount) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The binding kit: rows registered in order, arguments not passed read as undefined, and the
+// count checks raise their message.
+
+BUILTIN(KitReadsSecond) {
+    ArgView a(argc, args);
+    result.SetReal(a.IsUndefined(1) ? -1.0 : a.Real(1));
+}
+
+TEST_F(FunctionRegistry, TheKitRegistersRowsInOrderAndReadsMissingArgumentsAsUndefined) {
+    constexpr BuiltinFunctionEntry kRows[] = {{"kit_a", RoutineA, 1}, {"kit_second", KitReadsSecond, 2}};
+    Builtins_Register(kRows);
+    int32_t index = -1;
+    ASSERT_TRUE(Function_Find("kit_second", &index));
+    EXPECT_EQ(index, 1);
+
+    RValue given[2];
+    given[0].SetReal(5);
+    given[1].SetReal(7);
+    RValue result;
+    result.InitUndefined();
+    KitReadsSecond(result, nullptr, nullptr, 2, given);
+    EXPECT_EQ(result.real, 7);
+    // One argument passed where two are registered: the second reads as undefined, and a read
+    // of it goes to the runtime's read (its message numbers the argument).
+    KitReadsSecond(result, nullptr, nullptr, 1, given);
+    EXPECT_EQ(result.real, -1);
+    const ArgView one(1, given);
+    EXPECT_FALSE(one.Has(1));
+    EXPECT_EQ(one.Kind(5), uint32_t(VALUE_UNDEFINED));
+    EXPECT_EQ(one.Int32Or(1, 9), 9);
+    EXPECT_EQ(one.Int32(0), 5);
+}
+
+TEST_F(FunctionRegistry, TheKitsCountChecksRaiseTheirMessages) {
+    RValue given[3];
+    for (RValue& v : given) v.SetReal(0);
+    const ArgView three(3, given);
+    EXPECT_TRUE(three.Expect(2, 3, "kit_f"));
+    EXPECT_EQ(ErrorOf([&] { three.Expect(2, "kit_f"); }), "kit_f() - wrong number of arguments");
+    EXPECT_EQ(ErrorOf([&] { three.ExpectText(1, 2, "kit_g: Illegal argument count"); }),
+              "kit_g: Illegal argument count");
+}

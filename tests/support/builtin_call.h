@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "runner/script/code/entry_points.h"
+#include "runner/script/error/error.h"
 #include "runner/script/registry/function_registry.h"
+#include "runner/script/value/ref_string.h"
 
 // Runs the registered built-in on the argument values themselves (a built-in that changes an
 // argument changes it in place). The result is preset to undefined; an unknown name fails the
@@ -34,3 +37,68 @@ inline RValue Builtin_CallKept(const char* name, std::vector<RValue> args, std::
     owned.push_back(result);
     return result;
 }
+
+// The caller every built-in test uses: it makes argument values, calls built-ins by name and
+// owns what it made and what the calls returned until Release (or its end), which must come
+// before the runtime it made them in goes.
+class BuiltinCaller {
+public:
+    BuiltinCaller() = default;
+    BuiltinCaller(const BuiltinCaller&) = delete;
+    BuiltinCaller& operator=(const BuiltinCaller&) = delete;
+    ~BuiltinCaller() { Release(); }
+
+    static RValue Num(double value) {
+        RValue v;
+        v.SetReal(value);
+        return v;
+    }
+    RValue Str(const char* text) {
+        RValue v;
+        RValue_InitString(&v, text);
+        return Keep(v);
+    }
+    // Keeps a value the test made some other way (an array, a struct) until Release.
+    RValue Keep(const RValue& value) {
+        owned_.push_back(value);
+        return value;
+    }
+
+    RValue Call(const char* name, std::vector<RValue> args, QZObjectBase* self = nullptr,
+                QZObjectBase* other = nullptr) {
+        return Builtin_CallKept(name, std::move(args), owned_, self, other);
+    }
+    // The result as a number (a failure when it is none).
+    double Number(const char* name, std::vector<RValue> args, QZObjectBase* self = nullptr,
+                  QZObjectBase* other = nullptr) {
+        const RValue r = Call(name, std::move(args), self, other);
+        EXPECT_EQ(r.Kind(), uint32_t(VALUE_REAL)) << name;
+        return r.Kind() == VALUE_REAL ? r.real : 0.0;
+    }
+    // The result as a text (a failure when it is no string).
+    std::string Text(const char* name, std::vector<RValue> args, QZObjectBase* self = nullptr,
+                     QZObjectBase* other = nullptr) {
+        const RValue r = Call(name, std::move(args), self, other);
+        const char* text = RValue_StringText(r);
+        EXPECT_NE(text, nullptr) << name;
+        return text ? text : "";
+    }
+    // The message of the script error the call raises, or "" when it raises none.
+    std::string Error(const char* name, std::vector<RValue> args, QZObjectBase* self = nullptr,
+                      QZObjectBase* other = nullptr) {
+        try {
+            Call(name, std::move(args), self, other);
+        } catch (const QZZVSException& e) {
+            return e.Message();
+        }
+        return "";
+    }
+
+    void Release() {
+        for (RValue& v : owned_) v.Free();
+        owned_.clear();
+    }
+
+private:
+    std::vector<RValue> owned_;
+};
