@@ -13,7 +13,7 @@
 #include "runner/audio/core/audio_emitter.h"
 #include "runner/audio/core/audio_group.h"
 #include "runner/audio/core/gain_ramp.h"
-#include "runner/audio/fx/audio_fx_builtins.h"
+#include "runner/audio/audio_fx_builtins.h"
 #include "runner/audio/stream/ogg_audio.h"
 #include "runner/script/error/error.h"
 #include "runner/script/object/object_base.h"

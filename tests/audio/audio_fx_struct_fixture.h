@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "runner/audio/core/audio_bus.h"
-#include "runner/audio/fx/audio_bus_struct.h"
-#include "runner/audio/fx/audio_fx_builtins.h"
+#include "runner/audio/audio_bus_struct.h"
+#include "runner/audio/audio_fx_builtins.h"
 #include "runner/platform/runner_options.h"
 #include "runner/script/code/entry_points.h"
 #include "runner/script/error/error.h"

@@ -11,7 +11,7 @@
 
 #include "runner/audio/audio_builtins.h"
 #include "runner/audio/audio_interface.h"
-#include "runner/audio/fx/audio_bus_struct.h"
+#include "runner/audio/audio_bus_struct.h"
 #include "runner/ds/ds_map.h"
 #include "runner/platform/runner_options.h"
 #include "runner/script/memory/memory.h"

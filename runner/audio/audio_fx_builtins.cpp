@@ -1,9 +1,9 @@
-#include "runner/audio/fx/audio_fx_builtins.h"
+#include "runner/audio/audio_fx_builtins.h"
 
 #include <vector>
 
 #include "runner/audio/audio_interface.h"
-#include "runner/audio/fx/audio_bus_struct.h"
+#include "runner/audio/audio_bus_struct.h"
 #include "runner/platform/runner_options.h"
 #include "runner/script/error/error.h"
 #include "runner/script/value/conversions.h"
