@@ -22,8 +22,10 @@ public:
     // and lets go the streams destroyed while they played.
     virtual void Update(std::vector<AudioVoice*>& voices) = 0;
 
-    // The voice at a source slot: -1 when the sound cannot be played.
+    // Starts the sound on the voice's source (group -1) or adds it to the sync group; -1 when
+    // it cannot be played.
     virtual int32_t PlaySound(SoundAsset* sound, AudioVoice* voice, int32_t group) = 0;
+    // The decoder of the voice at a source slot: stopped, paused, resumed, moved, looped.
     virtual void StopVoice(int32_t sourceIndex) = 0;
     virtual void PauseVoice(int32_t sourceIndex) = 0;
     virtual void ResumeVoice(int32_t sourceIndex, AudioVoice* voice) = 0;
