@@ -21,8 +21,8 @@
 #include "runner/audio/al/audio_log.h"
 #include "runner/audio/al/device.h"
 #include "runner/audio/al/ended_queue.h"
-#include "runner/audio/al/spatial.h"
 #include "runner/audio/al/mix_bus_set.h"
+#include "runner/audio/al/spatial.h"
 
 namespace {
 
