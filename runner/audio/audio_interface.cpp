@@ -6,15 +6,15 @@
 #include <memory>
 
 #include "runner/audio/al/audio_log.h"
+#include "runner/audio/audio_bus_struct.h"
 #include "runner/audio/core/audio_core.h"
 #include "runner/audio/core/audio_emitter.h"
 #include "runner/audio/core/audio_group.h"
-#include "runner/audio/fx/audio_bus_struct.h"
+#include "runner/audio/core/decoder_player.h"
 #include "runner/audio/stream/ogg_audio.h"
-#include "runner/audio/stream/ogg_worker.h"
 #include "runner/buffer/buffer_table.h"
-#include "runner/builtin/misc_builtins.h"
 #include "runner/buffer/byte_buffer.h"
+#include "runner/builtin/misc_builtins.h"
 #include "runner/ds/ds_map.h"
 #include "runner/platform/runner_options.h"
 #include "runner/script/error/error.h"
@@ -124,6 +124,7 @@ bool Audio_Disabled() { return g_RunnerOptions.noAudio; }
 
 void Audio_Init() {
     if (Audio_Disabled()) return;
+    Audio_SetDecoderPlayer(&g_OggAudio);
     Audio_InitCore();
     Audio_MakeMainBusStruct();
 }
@@ -168,7 +169,7 @@ void Audio_Update() {
 }
 
 void Audio_PollOggStreams() {
-    if (Audio_Disabled() || !OggStream_MainThreadPolling()) return;
+    if (Audio_Disabled() || !Audio_MainThreadPolling()) return;
     g_OggAudio.Update(Audio_Voices());
 }
 

@@ -4,9 +4,9 @@
 
 #include "runner/audio/al/device.h"
 #include "runner/audio/audio_builtins.h"
+#include "runner/audio/audio_bus_struct.h"
 #include "runner/audio/audio_interface.h"
 #include "runner/audio/core/audio_core.h"
-#include "runner/audio/fx/audio_bus_struct.h"
 #include "runner/audio/null/null_device.h"
 #include "runner/ds/ds_builtin_args.h"
 #include "runner/ds/ds_grid.h"

@@ -3,12 +3,8 @@
 #include <cmath>
 #include <memory>
 
-#include "runner/builtin/builtin_args.h"
 #include "runner/input/input_state.h"
 #include "runner/platform/timing.h"
-#include "runner/script/registry/function_registry.h"
-#include "runner/script/value/conversions.h"
-#include "runner/script/value/rvalue.h"
 
 GestureSettings g_GestureSettings;
 GestureServices g_GestureServices;
@@ -567,82 +563,4 @@ void Gesture_ProcessTouches() {
     }
     CheckPinch(now);
     CheckRotate(now);
-}
-
-namespace gestures_cpp {
-
-using builtin_args::PaddedArgs;
-
-#define ROUTINE(name) void name(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args)
-#define TIME_SETTING(set, get, field)                                                  \
-    ROUTINE(set) {                                                                     \
-        (void)result;                                                                  \
-        PaddedArgs<1> a(argc, args);                                                   \
-        g_GestureSettings.field = int64_t(Arg_GetReal(a.values, 0) * 1000000.0);       \
-    }                                                                                  \
-    ROUTINE(get) {                                                                     \
-        (void)argc, (void)args;                                                        \
-        result.SetReal(double(g_GestureSettings.field) / 1000000.0);                   \
-    }
-#define FLOAT_SETTING(set, get, field)                                                 \
-    ROUTINE(set) {                                                                     \
-        (void)result;                                                                  \
-        PaddedArgs<1> a(argc, args);                                                   \
-        g_GestureSettings.field = Arg_GetFloat(a.values, 0);                           \
-    }                                                                                  \
-    ROUTINE(get) {                                                                     \
-        (void)argc, (void)args;                                                        \
-        result.SetReal(g_GestureSettings.field);                                       \
-    }
-
-TIME_SETTING(F_DragTime, F_GetDragTime, dragTime)
-TIME_SETTING(F_DoubleTapTime, F_GetDoubleTapTime, doubleTapTime)
-TIME_SETTING(F_RotateTime, F_GetRotateTime, rotateTime)
-FLOAT_SETTING(F_DragDistance, F_GetDragDistance, dragDistance)
-FLOAT_SETTING(F_FlickSpeed, F_GetFlickSpeed, flickSpeed)
-FLOAT_SETTING(F_DoubleTapDistance, F_GetDoubleTapDistance, doubleTapDistance)
-FLOAT_SETTING(F_PinchDistance, F_GetPinchDistance, pinchDistance)
-FLOAT_SETTING(F_PinchAngleTowards, F_GetPinchAngleTowards, pinchAngleTowards)
-FLOAT_SETTING(F_PinchAngleAway, F_GetPinchAngleAway, pinchAngleAway)
-FLOAT_SETTING(F_RotateAngle, F_GetRotateAngle, rotateAngle)
-
-ROUTINE(F_TapCount) {
-    (void)result;
-    PaddedArgs<1> a(argc, args);
-    g_GestureSettings.tapCount = Arg_GetBool(a.values, 0);
-}
-ROUTINE(F_GetTapCount) {
-    (void)argc, (void)args;
-    result.SetReal(g_GestureSettings.tapCount ? 1 : 0);
-}
-
-#undef FLOAT_SETTING
-#undef TIME_SETTING
-#undef ROUTINE
-
-}  // namespace gestures_cpp
-
-void Gesture_RegisterBuiltins() {
-    Function_Add("gesture_drag_time", F_DragTime, 1, true);
-    Function_Add("gesture_drag_distance", F_DragDistance, 1, true);
-    Function_Add("gesture_flick_speed", F_FlickSpeed, 1, true);
-    Function_Add("gesture_double_tap_time", F_DoubleTapTime, 1, true);
-    Function_Add("gesture_double_tap_distance", F_DoubleTapDistance, 1, true);
-    Function_Add("gesture_pinch_distance", F_PinchDistance, 1, true);
-    Function_Add("gesture_pinch_angle_towards", F_PinchAngleTowards, 1, true);
-    Function_Add("gesture_pinch_angle_away", F_PinchAngleAway, 1, true);
-    Function_Add("gesture_rotate_time", F_RotateTime, 1, true);
-    Function_Add("gesture_rotate_angle", F_RotateAngle, 1, true);
-    Function_Add("gesture_tap_count", F_TapCount, 1, true);
-    Function_Add("gesture_get_drag_time", F_GetDragTime, 0, true);
-    Function_Add("gesture_get_drag_distance", F_GetDragDistance, 0, true);
-    Function_Add("gesture_get_flick_speed", F_GetFlickSpeed, 0, true);
-    Function_Add("gesture_get_double_tap_time", F_GetDoubleTapTime, 0, true);
-    Function_Add("gesture_get_double_tap_distance", F_GetDoubleTapDistance, 0, true);
-    Function_Add("gesture_get_pinch_distance", F_GetPinchDistance, 0, true);
-    Function_Add("gesture_get_pinch_angle_towards", F_GetPinchAngleTowards, 0, true);
-    Function_Add("gesture_get_pinch_angle_away", F_GetPinchAngleAway, 0, true);
-    Function_Add("gesture_get_rotate_time", F_GetRotateTime, 0, true);
-    Function_Add("gesture_get_rotate_angle", F_GetRotateAngle, 0, true);
-    Function_Add("gesture_get_tap_count", F_GetTapCount, 0, true);
 }

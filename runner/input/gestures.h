@@ -61,4 +61,5 @@ void Gesture_ReleaseAll();
 void Gesture_Reset();
 // The events queued by the last processing, in order.
 const std::vector<QueuedGesture>& Gesture_Queued();
+// The gesture_* built-ins over the settings (gesture_builtins.cpp).
 void Gesture_RegisterBuiltins();

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "runner/audio/audio_bus_struct.h"
+#include "runner/audio/audio_fx_builtins.h"
+#include "runner/audio/core/audio_emitter.h"
+#include "runner/audio/stream/ogg_audio.h"
 #include "runner/buffer/buffer_table.h"
 #include "runner/buffer/byte_buffer.h"
-#include "runner/audio/core/audio_emitter.h"
-#include "runner/audio/fx/audio_bus_struct.h"
-#include "runner/audio/fx/audio_fx_builtins.h"
-#include "runner/audio/stream/ogg_audio.h"
 #include "runner/builtin/misc_builtins.h"
 #include "tests/audio/audio_script_fixture.h"
 
@@ -35,8 +35,7 @@ protected:
     QZObjectBase* NewStruct() {
         RValue v;
         Struct_New(&v);
-        owned_.push_back(v);
-        return v.obj;
+        return Keep(v).obj;
     }
     void Set(QZObjectBase* o, const char* name, const RValue& value) {
         ASSERT_TRUE(Object_SetVariable(o, Variable_GetIdForName(name), int32_t(0x80000000), &value));
@@ -78,7 +77,7 @@ TEST_F(AudioBuiltinsTest, AnEmitterMovesBetweenBusStructs) {
     EXPECT_EQ(Call("audio_emitter_get_bus", {emitter}).obj, bus.obj);
     Call("audio_emitter_bus", {emitter, main});
     EXPECT_EQ(Call("audio_emitter_get_bus", {emitter}).obj, main.obj);
-    EXPECT_EQ(ErrorOf([&] { Call("audio_emitter_get_bus", {Num(999)}); }), "Audio emitter with index 999 does not exist!\n");
+    EXPECT_EQ(Error("audio_emitter_get_bus", {Num(999)}), "Audio emitter with index 999 does not exist!\n");
 }
 
 TEST_F(AudioBuiltinsTest, PlayArgumentsAreReadByTheirExactCount) {

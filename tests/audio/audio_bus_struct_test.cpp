@@ -28,7 +28,7 @@ TEST_F(AudioBusStructs, TheMainBusStartsWithEightEmptySlots) {
 
 TEST_F(AudioBusStructs, EffectsSlotErrors) {
     AudioBusStruct* main = Audio_GetMainBusStruct();
-    RValue number = Number(3);
+    RValue number = Num(3);
     RValue undefined;
     undefined.InitUndefined();
     struct Case {
@@ -51,7 +51,7 @@ TEST_F(AudioBusStructs, EffectsSlotErrors) {
 
 TEST_F(AudioBusStructs, GainAndBypassGoToTheEngineBus) {
     AudioBusStruct* bus = Audio_BusCreate();
-    Keep(bus);
+    Root(bus);
     SetReal(bus, "gain", 2);
     EXPECT_EQ(Real(bus, "gain"), 2.0);
     SetReal(bus, "gain", -1);
@@ -67,7 +67,7 @@ TEST_F(AudioBusStructs, ACollectedBusSendsItsEmittersToTheMainBus) {
     const int32_t a = Audio_EmitterCreateCore(), b = Audio_EmitterCreateCore();
     uint32_t busId = 0;
     {
-        const RValue made = Call(F_AudioBusCreate, {});
+        const RValue made = Call("audio_bus_create", {});
         auto* bus = static_cast<AudioBusStruct*>(made.obj);
         ASSERT_NE(bus, nullptr);
         busId = static_cast<uint32_t>(bus->busId);
@@ -76,14 +76,13 @@ TEST_F(AudioBusStructs, ACollectedBusSendsItsEmittersToTheMainBus) {
         EXPECT_EQ(Audio_FindBusStruct(bus->busId), bus);
         RValue arg;
         arg.InitObject(bus);
-        const RValue listed = Call(F_AudioBusGetEmitters, {arg});
+        const RValue listed = Call("audio_bus_get_emitters", {arg});
         ASSERT_EQ(listed.Kind(), uint32_t(VALUE_ARRAY));
         ASSERT_EQ(listed.arr->length, 2);
         EXPECT_EQ(listed.arr->elements[0].real, a);
         EXPECT_EQ(listed.arr->elements[1].real, b);
     }
-    for (RValue& v : owned_) v.Free();
-    owned_.clear();
+    Release();
     GC_CollectFull();
     EXPECT_EQ(Registry()->FindBus(busId), nullptr);
     EXPECT_EQ(Audio_FindBusStruct(static_cast<int32_t>(busId)), nullptr);
@@ -99,16 +98,16 @@ TEST_F(AudioBusStructs, ACollectedBusSendsItsEmittersToTheMainBus) {
 
 TEST_F(AudioBusStructs, ClearEmittersBuiltinMovesThemToTheMainBus) {
     AudioBusStruct* bus = Audio_BusCreate();
-    Keep(bus);
+    Root(bus);
     const int32_t e = Audio_EmitterCreateCore();
     Audio_EmitterBusCore(e, static_cast<uint32_t>(bus->busId));
     RValue arg;
     arg.InitObject(bus);
-    Call(F_AudioBusClearEmitters, {arg});
+    Call("audio_bus_clear_emitters", {arg});
     EXPECT_EQ(Audio_BusEmitterCountCore(0), 1);
     // Anything other than a bus struct is no bus.
-    Call(F_AudioBusClearEmitters, {Number(0)});
-    const RValue none = Call(F_AudioBusGetEmitters, {Number(0)});
+    Call("audio_bus_clear_emitters", {Num(0)});
+    const RValue none = Call("audio_bus_get_emitters", {Num(0)});
     EXPECT_EQ(none.arr->length, 0);
 }
 

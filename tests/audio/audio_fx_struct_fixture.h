@@ -1,5 +1,6 @@
 // The audio tests' world with the script runtime beside it, for the bus and effect structs and
-// their built-ins: members read and written as compiled code does, errors caught by message.
+// their built-ins: members read and written as compiled code does, the built-ins called by name
+// from a table of the test's own, errors caught by message.
 #pragma once
 
 #include <deque>
@@ -7,29 +8,32 @@
 #include <string>
 #include <vector>
 
+#include "runner/audio/audio_builtins.h"
+#include "runner/audio/audio_bus_struct.h"
 #include "runner/audio/core/audio_bus.h"
-#include "runner/audio/fx/audio_bus_struct.h"
-#include "runner/audio/fx/audio_fx_builtins.h"
 #include "runner/platform/runner_options.h"
 #include "runner/script/code/entry_points.h"
 #include "runner/script/error/error.h"
+#include "runner/script/registry/function_registry.h"
 #include "runner/script/registry/variable_registry.h"
 #include "runner/script/value/ref_array.h"
 #include "tests/audio/audio_test_support.h"
+#include "tests/support/builtin_call.h"
 #include "tests/support/runtime_harness.h"
+#include "tests/support/script_error.h"
 
 namespace audio_fx_test {
 
-class AudioFxStructTest : public audio_test::AudioTest {
+class AudioFxStructTest : public audio_test::AudioTest, protected BuiltinCaller {
 protected:
     void SetUp() override {
         runtime_.emplace(&clock_);
         audio_test::AudioTest::SetUp();
+        Audio_RegisterBuiltins();
         Audio_MakeMainBusStruct();
     }
     void TearDown() override {
-        for (RValue& v : owned_) v.Free();
-        owned_.clear();
+        Release();
         Audio_ReleaseMainBusStruct();
         audio_test::AudioTest::TearDown();
         runtime_.reset();
@@ -40,8 +44,7 @@ protected:
         RValue result;
         result.InitUnset();
         Object_GetVariableValue(object, Variable_GetIdForName(name), index, &result, false, false);
-        owned_.push_back(result);
-        return result;
+        return Keep(result);
     }
     double Real(QZObjectBase* object, const char* name) {
         const RValue v = Get(object, name);
@@ -66,48 +69,25 @@ protected:
         else v.InitUndefined();
         Set(object, name, v, index);
     }
-    // The message of the run-time error the action raises, or "".
-    template <typename Action>
-    std::string ErrorOf(Action action) {
-        try {
-            action();
-        } catch (const QZZVSException& e) {
-            return e.Message();
-        }
-        return "";
-    }
-
-    static RValue Number(double v) {
-        RValue r;
-        r.InitReal(v);
-        return r;
-    }
-    RValue Call(BuiltinRoutine routine, std::vector<RValue> args) {
-        RValue result;
-        result.InitUndefined();
-        routine(result, nullptr, nullptr, static_cast<int32_t>(args.size()), args.data());
-        owned_.push_back(result);
-        return result;
-    }
     AudioEffectStruct* Effect(int32_t kind, QZObjectBase* params = nullptr) {
-        std::vector<RValue> args{Number(kind)};
+        std::vector<RValue> args{Num(kind)};
         if (params) {
             RValue p;
             p.InitObject(params);
             args.push_back(p);
         }
-        const RValue r = Call(F_AudioEffectCreate, std::move(args));
+        const RValue r = Call("audio_effect_create", std::move(args));
         return r.Kind() == VALUE_OBJECT ? static_cast<AudioEffectStruct*>(r.obj) : nullptr;
     }
     // A plain struct holding the named reals, kept alive by the global struct.
     QZObjectBase* Params(std::vector<std::pair<const char*, double>> members) {
         QZObjectBase* s = QZObjectBase::Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
         for (auto& [name, value] : members) s->AddNamedReal(name, value, 0);
-        Keep(s);
+        Root(s);
         return s;
     }
     // Roots an object through the global struct, as a script variable would.
-    void Keep(QZObjectBase* object) {
+    void Root(QZObjectBase* object) {
         static std::deque<std::string> names;  // member names must outlive the test
         names.push_back("@@kept" + std::to_string(kept_++));
         runtime_->global->AddNamedObject(names.back().c_str(), object, 0);
@@ -115,7 +95,7 @@ protected:
     AudioBusRegistry* Registry() { return g_AudioBusRegistry.load(); }
 
     std::optional<test_support::RuntimeHarness> runtime_;
-    std::vector<RValue> owned_;
+    FunctionTableScope table_;
     int32_t kept_ = 0;
 };
 

@@ -44,13 +44,13 @@ TEST_F(AudioFxStruct, EveryKindHasItsClassAndMembers) {
         for (int32_t i = 1; i < table.count; ++i)
             EXPECT_EQ(Real(s, table.params[i].name), s->parameters[i]) << names[kind] << "." << table.params[i].name;
     }
-    const RValue none = Call(F_AudioEffectCreate, {Number(12)});
+    const RValue none = Call("audio_effect_create", {Num(12)});
     EXPECT_EQ(none.Kind(), uint32_t(VALUE_OBJECT));
     EXPECT_EQ(none.obj, nullptr);
 }
 
 TEST_F(AudioFxStruct, CreateNeedsAnArgument) {
-    EXPECT_EQ(ErrorOf([&] { Call(F_AudioEffectCreate, {}); }), "audio_effect_create requires at least 1 argument");
+    EXPECT_EQ(Error("audio_effect_create", {}), "audio_effect_create requires at least 1 argument");
 }
 
 TEST_F(AudioFxStruct, MemberWritesAreClamped) {
@@ -190,7 +190,7 @@ TEST_F(AudioFxStruct, PlacementsFollowTheStructAndLeaveWithTheirSlot) {
 TEST_F(AudioFxStruct, EqualiserPlacementsTakeTheirBandsAlongWhenTheyLeave) {
     AudioBusStruct* main = Audio_GetMainBusStruct();
     auto* eq = static_cast<EQEffectStruct*>(Effect(AUDIO_EFFECT_EQ));
-    Keep(eq);
+    Root(eq);
     const size_t before = Registry()->EffectCount();
     SetObject(main, "effects", eq, 0);
     EXPECT_EQ(Registry()->EffectCount(), before + 9);
@@ -223,21 +223,20 @@ TEST_F(AudioFxStruct, CollectedStructsReleaseTheirEngineEffects) {
         bus->SetEffectSlot(1, Effect(AUDIO_EFFECT_DELAY));
         EXPECT_EQ(Registry()->EffectCount(), before + 10);
     }
-    for (RValue& v : owned_) v.Free();
-    owned_.clear();
+    Release();
     GC_CollectFull();
     EXPECT_EQ(Registry()->EffectCount(), before);
 }
 
 TEST_F(AudioFxStruct, NoAudioGivesNoStructs) {
     g_RunnerOptions.noAudio = true;
-    const RValue effect = Call(F_AudioEffectCreate, {Number(5)});
+    const RValue effect = Call("audio_effect_create", {Num(5)});
     EXPECT_EQ(effect.Kind(), uint32_t(VALUE_OBJECT));
     EXPECT_EQ(effect.obj, nullptr);
-    const RValue bus = Call(F_AudioBusCreate, {});
+    const RValue bus = Call("audio_bus_create", {});
     EXPECT_EQ(bus.Kind(), uint32_t(VALUE_OBJECT));
     EXPECT_EQ(bus.obj, nullptr);
-    const RValue emitters = Call(F_AudioBusGetEmitters, {Number(0)});
+    const RValue emitters = Call("audio_bus_get_emitters", {Num(0)});
     ASSERT_EQ(emitters.Kind(), uint32_t(VALUE_ARRAY));
     EXPECT_EQ(emitters.arr->length, 0);
 }

@@ -348,13 +348,13 @@ namespace audio_groups_test {
 
 TEST_F(AudioGroupsTest, LoadRunsOnItsOwnThreadWhenThreadsAreUsed) {
     MakeMusicGroup();
-    OggStream_SetMainThreadPolling(false);
+    Audio_SetMainThreadPolling(false);
     ASSERT_TRUE(Call("audio_group_load", {Num(1)}).real);
     for (int i = 0; i < 500 && LoadEvents() == 0; ++i) {
         Update();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    OggStream_SetMainThreadPolling(true);
+    Audio_SetMainThreadPolling(true);
     ASSERT_EQ(LoadEvents(), 1);
     EXPECT_EQ(Call("audio_group_load_progress", {Num(1)}).real, 100);
     EXPECT_GE(Call("audio_play_sound", {Num(sounds_[3]), Num(1), Num(0)}).real, double(kAudioVoiceBase));

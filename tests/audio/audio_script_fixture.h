@@ -1,6 +1,6 @@
 // The audio world of audio_test_support.h with the script runtime beside it: the audio built-ins
-// registered in a table of the test's own, the events the interface posts captured with their
-// maps read back, and the bundle files a test hands out.
+// registered in a table of the test's own and called by name, the events the interface posts
+// captured with their maps read back, and the bundle files a test hands out.
 #pragma once
 
 #include <cmath>
@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "runner/audio/audio_builtins.h"
+#include "runner/audio/audio_bus_struct.h"
 #include "runner/audio/audio_interface.h"
-#include "runner/audio/fx/audio_bus_struct.h"
 #include "runner/ds/ds_map.h"
 #include "runner/platform/runner_options.h"
-#include "runner/script/memory/memory.h"
 #include "runner/script/code/entry_points.h"
+#include "runner/script/memory/memory.h"
 #include "runner/script/registry/variable_registry.h"
 #include "runner/script/value/ref_string.h"
 #include "tests/audio/audio_test_support.h"
@@ -60,7 +60,7 @@ inline void Record(int32_t map, int32_t buffer, int32_t subtype) {
     Events().push_back(e);
 }
 
-class AudioScriptTest : public audio_test::AudioTest {
+class AudioScriptTest : public audio_test::AudioTest, protected BuiltinCaller {
 protected:
     void SetUp() override {
         g_RunnerOptions.noAudio = false;
@@ -85,8 +85,7 @@ protected:
         Audio_MakeMainBusStruct();  // as audio start-up does
     }
     void TearDown() override {
-        for (RValue& v : owned_) v.Free();
-        owned_.clear();
+        Release();
         Audio_ReleaseMainBusStruct();
         AudioGroup_DropRequests();
         g_AudioHostServices = saved_;
@@ -95,15 +94,6 @@ protected:
         AudioTest::TearDown();
     }
 
-    RValue Call(const char* name, std::vector<RValue> args) { return Builtin_CallKept(name, std::move(args), owned_); }
-    std::string Error(const char* name, std::vector<RValue> args) {
-        return ErrorOf([&] { Call(name, std::move(args)); });
-    }
-    static RValue Num(double v) {
-        RValue r;
-        r.InitReal(v);
-        return r;
-    }
     static RValue Undef() {
         RValue r;
         r.InitUndefined();
@@ -114,18 +104,11 @@ protected:
         r.InitRef(type, index);
         return r;
     }
-    RValue Str(const char* text) {
-        RValue r;
-        RValue_InitString(&r, text);
-        owned_.push_back(r);
-        return r;
-    }
 
     std::optional<test_support::RuntimeHarness> runtime_;
     VariableTablesScope variables_;
     FunctionTableScope table_;
     AudioHostServices saved_;
-    std::vector<RValue> owned_;
 };
 
 }  // namespace audio_script

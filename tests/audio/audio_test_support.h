@@ -20,8 +20,9 @@
 #include "runner/audio/al/device.h"
 #include "runner/audio/core/audio_core.h"
 #include "runner/audio/core/audio_group.h"
+#include "runner/audio/core/decoder_player.h"
 #include "runner/audio/render/render_device.h"
-#include "runner/audio/stream/ogg_worker.h"
+#include "runner/audio/stream/ogg_audio.h"
 #include "runner/platform/timing.h"
 
 namespace audio_test {
@@ -98,7 +99,8 @@ protected:
         TakeLog();
         Audio_SetLogSink(CaptureLog);
         RenderBackend_Install(DeviceFormat(), 48000);
-        OggStream_SetMainThreadPolling(true);
+        Audio_SetMainThreadPolling(true);
+        Audio_SetDecoderPlayer(&g_OggAudio);
         Audio_InitCore();
         device_ = RenderBackend_Device();
         ASSERT_NE(device_, nullptr);
@@ -108,7 +110,7 @@ protected:
         Audio_QuitCore();
         AL_SetBackend(nullptr);
         Config_SetLayoutForTests("");
-        OggStream_SetMainThreadPolling(false);
+        Audio_SetMainThreadPolling(false);
         Audio_SetLogSink(nullptr);
         Timing_SetClock(nullptr);
     }

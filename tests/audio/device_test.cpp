@@ -27,6 +27,7 @@ protected:
     void SetUp() override {
         TakeLog();
         Audio_SetLogSink(audio_test::CaptureLog);
+        Audio_SetDecoderPlayer(&g_OggAudio);
     }
     void TearDown() override {
         Audio_QuitCore();

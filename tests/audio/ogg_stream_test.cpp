@@ -292,7 +292,7 @@ protected:
     void SetUp() override {
         OggStreamTest::SetUp();
         // Real worker threads, started by the first stream.
-        OggStream_SetMainThreadPolling(false);
+        Audio_SetMainThreadPolling(false);
     }
 };
 

@@ -162,7 +162,7 @@ class ThreadedSyncGroupTest : public SyncGroupTest {
 protected:
     void SetUp() override {
         SyncGroupTest::SetUp();
-        OggStream_SetMainThreadPolling(false);
+        Audio_SetMainThreadPolling(false);
     }
 };
 

@@ -9,11 +9,11 @@
 #include "runner/input/interaction_builtins.h"
 #include "runner/input/platform_stubs.h"
 #include "runner/input/virtual_keys.h"
+#include "runner/script/registry/builtin_kit.h"
 #include "runner/script/registry/function_registry.h"
 #include "runner/script/value/ref_string.h"
 #include "tests/script/script_runtime_fixture.h"
 #include "tests/support/builtin_call.h"
-#include "tests/support/script_error.h"
 
 namespace interaction_builtins_test {
 namespace {
@@ -27,7 +27,7 @@ std::vector<std::string>& Drawn() {
     return drawn;
 }
 
-class InteractionBuiltinsTest : public ScriptRuntimeFixture {
+class InteractionBuiltinsTest : public ScriptRuntimeFixture, protected BuiltinCaller {
 protected:
     void SetUp() override {
         ScriptRuntimeFixture::SetUp();
@@ -45,25 +45,11 @@ protected:
         Interaction_RegisterFunctions();
     }
     void TearDown() override {
-        for (RValue& v : owned_) v.Free();
-        owned_.clear();
+        Release();
         IO_Shutdown();
         g_InteractionServices = InteractionServices{};
         ScriptRuntimeFixture::TearDown();
     }
-    RValue Call(const char* name, std::vector<RValue> args = {}) { return Builtin_CallKept(name, args, owned_); }
-    static RValue Num(double v) {
-        RValue r;
-        r.InitReal(v);
-        return r;
-    }
-    RValue Text(const char* text) {
-        RValue r;
-        RValue_InitString(&r, text);
-        owned_.push_back(r);
-        return r;
-    }
-    std::vector<RValue> owned_;
 };
 
 TEST_F(InteractionBuiltinsTest, RegistersInItsFixedOrderWithTheVirtualKeyboardOnlyAboveVersionOne) {
@@ -92,13 +78,13 @@ TEST_F(InteractionBuiltinsTest, RegistersInItsFixedOrderWithTheVirtualKeyboardOn
 TEST_F(InteractionBuiltinsTest, HighscoreNameOutsideTheTenPlacesIsAnError) {
     EXPECT_EQ(RValue_StringText(Call("highscore_name", {Num(1)})), std::string("Ann"));
     for (double place : {0.0, 11.0, -3.0}) {
-        const std::string message = ErrorOf([&] { Call("highscore_name", {Num(place)}); });
+        const std::string message = Error("highscore_name", {Num(place)});
         EXPECT_NE(message.find("outside 1 to 10"), std::string::npos) << place << ": " << message;
     }
 }
 
 TEST_F(InteractionBuiltinsTest, ShowErrorReportsItsTextUnchanged) {
-    const std::string message = ErrorOf([&] { Call("show_error", {Text("bad %d %s"), Num(1)}); });
+    const std::string message = Error("show_error", {Str("bad %d %s"), Num(1)});
     EXPECT_NE(message.find("bad %d %s"), std::string::npos) << message;
 }
 
@@ -122,9 +108,9 @@ TEST_F(InteractionBuiltinsTest, SyntheticKeysReachOnlyThisRunnersStateAtTheNextP
     EXPECT_EQ(Call("keyboard_check_released", {Num(65)}).AsReal(), 1);
     EXPECT_EQ(Call("keyboard_check", {Num(0)}).AsReal(), 1);
 
-    const double before = Call("keyboard_get_numlock").AsReal();
+    const double before = Call("keyboard_get_numlock", {}).AsReal();
     Call("keyboard_set_numlock", {Num(before == 0 ? 1 : 0)});
-    EXPECT_NE(Call("keyboard_get_numlock").AsReal(), before);
+    EXPECT_NE(Call("keyboard_get_numlock", {}).AsReal(), before);
     IO_Update();
     EXPECT_TRUE(IO_KeyPressed(144));
 }
@@ -135,25 +121,25 @@ TEST_F(InteractionBuiltinsTest, DialogsClearHeldKeysAndCancelledInputGivesTheNeu
     g_InputServices.drainMessages = [] { drained = true; };
     Input_HandleKeyDown('W', false);
     IO_Update();
-    const RValue text = Call("get_string", {Text("Name?"), Text("x")});
+    const RValue text = Call("get_string", {Str("Name?"), Str("x")});
     EXPECT_EQ(RValue_StringText(text), std::string(""));
     EXPECT_FALSE(IO_KeyDown('W'));
-    EXPECT_EQ(Call("get_integer", {Text("N?"), Num(3)}).kind, VALUE_UNDEFINED);
+    EXPECT_EQ(Call("get_integer", {Str("N?"), Num(3)}).kind, VALUE_UNDEFINED);
 
     g_InteractionServices.getString = [](const char* caption, const char*, const char* initial, std::string* out) {
         *out = std::string(caption) + "|" + initial + "|42abc";
         return true;
     };
-    EXPECT_EQ(RValue_StringText(Call("get_string", {Text("?"), Num(7)})), std::string("Made with Zorvane|7|42abc"));
+    EXPECT_EQ(RValue_StringText(Call("get_string", {Str("?"), Num(7)})), std::string("Made with Zorvane|7|42abc"));
     g_InteractionServices.getString = [](const char*, const char*, const char*, std::string* out) {
         *out = "42abc";
         return true;
     };
-    EXPECT_EQ(Call("get_integer", {Text("?"), Num(7)}).AsReal(), 42);
+    EXPECT_EQ(Call("get_integer", {Str("?"), Num(7)}).AsReal(), 42);
 
     Input_HandleKeyDown('W', false);
     IO_Update();
-    Call("io_clear");
+    Call("io_clear", {});
     EXPECT_TRUE(drained);
     EXPECT_FALSE(IO_KeyDown('W'));
 }
@@ -166,17 +152,20 @@ TEST_F(InteractionBuiltinsTest, ChosenFilesAreAllowedToTheirArea) {
         return true;
     };
     g_InteractionServices.allowPath = [](const char* path, bool save) { allowed = std::string(save ? "save " : "read ") + path; };
-    EXPECT_EQ(RValue_StringText(Call("get_open_filename", {Text("*.txt"), Text("")})), std::string("/home/u/level.txt"));
+    EXPECT_EQ(RValue_StringText(Call("get_open_filename", {Str("*.txt"), Str("")})), std::string("/home/u/level.txt"));
     EXPECT_EQ(allowed, "read /home/u/level.txt");
     allowed.clear();
-    EXPECT_EQ(RValue_StringText(Call("get_save_filename", {Text("*.txt"), Text("")})), std::string(""));
+    EXPECT_EQ(RValue_StringText(Call("get_save_filename", {Str("*.txt"), Str("")})), std::string(""));
     EXPECT_EQ(allowed, "");
 }
 
 TEST_F(InteractionBuiltinsTest, MouseAndDeviceQueries) {
     // The system family registers these in its own order.
-    Function_Add("device_mouse_check_button", F_DeviceMouseCheckButton, 2, true);
-    Function_Add("device_mouse_check_button_released", F_DeviceMouseCheckButtonReleased, 2, true);
+    const BuiltinFunctionEntry deviceRows[] = {
+        {"device_mouse_check_button", F_DeviceMouseCheckButton, 2},
+        {"device_mouse_check_button_released", F_DeviceMouseCheckButtonReleased, 2},
+    };
+    Builtins_Register(deviceRows);
     Input_HandleMouseDown(3, 0, 0);
     Input_HandleWheelDown();
     IO_Update();
@@ -198,7 +187,7 @@ TEST_F(InteractionBuiltinsTest, MouseAndDeviceQueries) {
     for (Case& c : cases) EXPECT_EQ(Call(c.name, c.args).AsReal(), c.want) << c.name;
     Call("mouse_clear", {Num(-1)});
     EXPECT_EQ(Call("mouse_check_button", {Num(3)}).AsReal(), 0);
-    Call("show_info");
+    Call("show_info", {});
     EXPECT_NE(ConsoleText().find("show_info(str) not supported\n"), std::string::npos);
 }
 
@@ -208,7 +197,7 @@ TEST_F(InteractionBuiltinsTest, KeyMapBuiltins) {
     Input_HandleKeyDown(65, false);
     IO_Update();
     EXPECT_EQ(Call("keyboard_check", {Num(66)}).AsReal(), 1);
-    Call("keyboard_unset_map");
+    Call("keyboard_unset_map", {});
     EXPECT_EQ(Call("keyboard_get_map", {Num(65)}).AsReal(), 65);
 }
 
@@ -220,7 +209,7 @@ TEST_F(InteractionBuiltinsTest, StoreApplicationBuiltinsAnswerZeroAndSayTheFeatu
         const char* message;
     } cases[] = {
         {"win8_device_touchscreen_available", {}, "Windows8 functionality not supported\n"},
-        {"win8_appbar_add_element", {Num(1), Text("x"), Num(3)}, "Windows8 functionality not supported\n"},
+        {"win8_appbar_add_element", {Num(1), Str("x"), Num(3)}, "Windows8 functionality not supported\n"},
         {"uwp_device_touchscreen_available", {}, "Windows UWP functionality not supported\n"},
         {"uwp_appbar_add_element", {Num(9)}, "Windows UWP functionality not supported\n"},
     };

@@ -11,7 +11,7 @@
 
 struct ALCdevice_struct;
 struct ALCcontext_struct;
-class AudioMixBus;
+class MixBus;
 
 // --- enumeration values ---
 constexpr int32_t AL_NONE = 0;
@@ -127,7 +127,7 @@ void alGetSourcef(uint32_t name, int32_t parameter, float* value);
 void alGetSourcei(uint32_t name, int32_t parameter, int32_t* value);
 void alSourceLoopPointd(uint32_t name, int32_t parameter, double seconds);
 void alSourceSetMask(uint32_t name, uint32_t mask);
-void alSourceSetBus(uint32_t name, AudioMixBus* bus);
+void alSourceSetBus(uint32_t name, MixBus* bus);
 void alDistanceModel(int32_t model);
 
 // --- buffers ---

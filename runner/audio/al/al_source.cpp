@@ -396,7 +396,7 @@ void alSourceSetMask(uint32_t name, uint32_t mask) {
     if (ALsource* s = Context_FindSource(c.get(), name)) s->mask = mask;
 }
 
-void alSourceSetBus(uint32_t name, AudioMixBus* bus) {
+void alSourceSetBus(uint32_t name, MixBus* bus) {
     Locked c;
     if (ALsource* s = Context_FindSource(c.get(), name)) s->bus = bus;
 }

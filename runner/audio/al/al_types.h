@@ -10,7 +10,7 @@
 
 #include "runner/audio/al/al.h"
 
-class AudioMixBus;
+class MixBus;
 
 struct ALbuffer {
     ALbuffer* next = nullptr;  // the context's buffer list
@@ -68,7 +68,7 @@ struct ALsource {
     ALbuffer* currentBuffer = nullptr;
     int32_t sourceType = AL_UNDETERMINED;
     float dopplerRatio = 0.0f;
-    AudioMixBus* bus = nullptr;  // null: the main bus
+    MixBus* bus = nullptr;  // null: the main bus
 };
 
 struct ALCcontext_struct {

@@ -5,7 +5,6 @@
 
 #include "runner/audio/al/al_types.h"
 #include "runner/audio/al/audio_log.h"
-#include "runner/audio/null/null_device.h"
 
 namespace {
 

@@ -53,8 +53,11 @@ struct AudioBackend {
 // The backend the next alcOpenDevice and capture calls use; null puts the default (SDL2) back.
 void AL_SetBackend(const AudioBackend* backend);
 const AudioBackend* AL_GetBackend();
-// SDL2 output and capture (runner/audio/sdl).
+// The back ends this layer names itself: SDL2 output and capture, the default
+// (runner/audio/sdl), and the dummy output device every failed or missing output falls back on
+// (runner/audio/null), which mixes in real time and throws the samples away.
 const AudioBackend* SdlAudio_Backend();
+ALCdevice_struct* NullDevice_Create();
 
 // --- default-device change ---
 // The platform's notice that the default output changed (any thread).

@@ -21,8 +21,8 @@
 #include "runner/audio/al/audio_log.h"
 #include "runner/audio/al/device.h"
 #include "runner/audio/al/ended_queue.h"
+#include "runner/audio/al/mix_bus_set.h"
 #include "runner/audio/al/spatial.h"
-#include "runner/audio/core/audio_bus.h"
 
 namespace {
 
@@ -47,6 +47,8 @@ std::atomic<int32_t> g_mixedBlockCount{0};
 int32_t g_mixedHighWater = 0;
 
 std::vector<uint32_t> g_endedNames;
+
+std::atomic<MixBusSet*> g_buses{nullptr};
 
 template <typename T>
 float ToFloat(T sample);
@@ -288,6 +290,16 @@ void MixClock_Reset() {
 
 int32_t Mixer_MixedBlockCount() { return g_mixedBlockCount.load(std::memory_order_relaxed); }
 
+void Mixer_SetBuses(MixBusSet* buses) {
+    std::lock_guard<std::mutex> hold(AudioBus_Lock());
+    g_buses.store(buses, std::memory_order_release);
+}
+
+std::mutex& AudioBus_Lock() {
+    static std::mutex lock;
+    return lock;
+}
+
 uint32_t Mix_Step(float ratio, float pitch, int32_t bufferFrequency, int32_t deviceFrequency) {
     if (deviceFrequency <= 0) return 0;
     const float step = ratio * pitch * static_cast<float>(bufferFrequency) / static_cast<float>(deviceFrequency) *
@@ -429,8 +441,8 @@ void Mixer_MixBlock(ALCdevice_struct* device, void* output, int32_t frames, bool
     if (!device || !output || frames <= 0) return;
     ALCcontext_struct* context = alcGetCurrentContext();
     std::lock_guard<std::mutex> busHold(AudioBus_Lock());
-    AudioBusRegistry* registry = g_AudioBusRegistry.load(std::memory_order_acquire);
-    if (!context || !registry || !registry->MainBus()) {
+    MixBusSet* buses = g_buses.load(std::memory_order_acquire);
+    if (!context || !buses || !buses->MainBus()) {
         // The device hands over memory it will play: it must never play what was there before.
         WriteSilence(device, output, frames);
         return;
@@ -446,13 +458,13 @@ void Mixer_MixBlock(ALCdevice_struct* device, void* output, int32_t frames, bool
     }
     const int32_t outputChannels = FormatChannels(device->format);
     const int32_t bytes = FormatBytesPerSample(device->format);
-    registry->PrepareBuffers(sourceChannels, outputChannels, frames);
-    float* scratch = registry->Scratch().Data();
+    buses->PrepareBuffers(sourceChannels, outputChannels, frames);
+    float* scratch = buses->Scratch();
     const int64_t lastMix = MixClock_LastMixTime();
 
     for (ALsource* s : g_candidates) {
-        AudioMixBus* bus = s->bus ? s->bus : (s->bus = registry->MainBus());
-        float* destination = bus->buffer.Data();
+        MixBus* bus = s->bus ? s->bus : (s->bus = buses->MainBus());
+        float* destination = bus->Input();
         const ALbuffer* b = s->currentBuffer;
 
         int32_t n = frames;
@@ -496,11 +508,9 @@ void Mixer_MixBlock(ALCdevice_struct* device, void* output, int32_t frames, bool
         s->appliedGain = s->gain;
     }
 
-    AudioBuffer& mixed = registry->Output();
-    mixed.Prepare(outputChannels, frames);
-    registry->MixBuses(mixed.Data(), outputChannels, frames);
+    const float* mixed = buses->MixOutput(outputChannels, frames);
     if (bytes == 1 || bytes == 2 || bytes == 4)
-        Convert(mixed.Data(), output, frames * outputChannels, bytes);
+        Convert(mixed, output, frames * outputChannels, bytes);
     else
         WriteSilence(device, output, frames);
 

@@ -2,43 +2,12 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <cstring>
 
 #include "runner/audio/core/audio_core.h"
 #include "runner/audio/core/audio_emitter.h"
 #include "runner/audio/fx/eq_effect.h"
 
 std::atomic<AudioBusRegistry*> g_AudioBusRegistry{nullptr};
-
-std::mutex& AudioBus_Lock() {
-    static std::mutex lock;
-    return lock;
-}
-
-void AudioBuffer::Prepare(int32_t channels, int32_t frames) {
-    channels = std::max(channels, 1);
-    frames = std::max(frames, 1);
-    if (capacityChannels_ < channels || capacityFrames_ < frames) {
-        const int32_t keepChannels = std::max(capacityChannels_, channels);
-        const int32_t keepFrames = std::max(capacityFrames_, frames);
-        data_.reset(new float[static_cast<size_t>(keepChannels) * keepFrames]());
-        capacityChannels_ = keepChannels;
-        capacityFrames_ = keepFrames;
-    }
-    channels_ = channels;
-    frames_ = frames;
-    std::memset(data_.get(), 0, sizeof(float) * static_cast<size_t>(channels) * frames);
-}
-
-float AudioBuffer::Get(int32_t channel, int32_t frame) const {
-    if (channel < 0 || frame < 0 || channel >= channels_ || frame >= frames_) return 0.0f;
-    return data_[static_cast<size_t>(channel) + static_cast<size_t>(frame) * channels_];
-}
-
-void AudioBuffer::Set(int32_t channel, int32_t frame, float value) {
-    if (channel < 0 || frame < 0 || channel >= channels_ || frame >= frames_) return;
-    data_[static_cast<size_t>(channel) + static_cast<size_t>(frame) * channels_] = value;
-}
 
 std::shared_ptr<AudioEffect> AudioMixBus::GetEffect(int32_t slot) const {
     return slot >= 0 && slot < kEffectSlots ? effects_[slot] : nullptr;
@@ -140,6 +109,12 @@ void AudioBusRegistry::MixBuses(float* output, int32_t channels, int32_t frames)
     }
     if (!main_->Bypass()) main_->ProcessChain(main, channels, frames);
     for (size_t i = 0; i < samples; ++i) output[i] += main[i];
+}
+
+const float* AudioBusRegistry::MixOutput(int32_t outputChannels, int32_t frames) {
+    output_.Prepare(outputChannels, frames);
+    MixBuses(output_.Data(), outputChannels, frames);
+    return output_.Data();
 }
 
 // --- core functions ---

@@ -11,35 +11,16 @@
 #include <mutex>
 #include <vector>
 
+#include "runner/audio/al/mix_bus_set.h"
+#include "runner/audio/fx/audio_buffer.h"
 #include "runner/audio/fx/gain_effect.h"
 
 class AudioEmitter;
 
-// A float sample buffer, interleaved: sample (channel c, frame f) at c + f x channels.
-class AudioBuffer {
-public:
-    virtual ~AudioBuffer() = default;
-    // Each count is raised to at least 1; storage grows when needed; the samples in use are cleared.
-    virtual void Prepare(int32_t channels, int32_t frames);
-    float* Data() { return data_.get(); }
-    // 0 outside the buffer; Set does nothing there.
-    float Get(int32_t channel, int32_t frame) const;
-    void Set(int32_t channel, int32_t frame, float value);
-    int32_t Channels() const { return channels_; }
-    int32_t Frames() const { return frames_; }
-    int32_t CapacityChannels() const { return capacityChannels_; }
-
-private:
-    std::unique_ptr<float[]> data_;
-    int32_t capacityChannels_ = 0;
-    int32_t capacityFrames_ = 0;
-    int32_t channels_ = 0;
-    int32_t frames_ = 0;
-};
-
-class AudioMixBus {
+class AudioMixBus final : public MixBus {
 public:
     explicit AudioMixBus(uint32_t id) : id_(id) {}
+    float* Input() override { return buffer.Data(); }
     uint32_t Id() const { return id_; }
     static constexpr int32_t kEffectSlots = 8;
     bool Bypass() const { return bypass_.load(std::memory_order_relaxed); }
@@ -64,15 +45,15 @@ private:
     std::shared_ptr<AudioEffect> effects_[kEffectSlots];
 };
 
-class AudioBusRegistry {
+class AudioBusRegistry final : public MixBusSet {
 public:
     AudioBusRegistry();
-    ~AudioBusRegistry();
+    ~AudioBusRegistry() override;
 
     // A new bus with the next id (ids are never reused; the main bus is 0).
     uint32_t CreateBus();
     AudioMixBus* FindBus(uint32_t id);
-    AudioMixBus* MainBus() { return main_.get(); }
+    AudioMixBus* MainBus() override { return main_.get(); }
     // A bus of the list (never the main bus): its emitters move to the main bus, then it goes.
     void DestroyBus(AudioMixBus* bus);
     void MoveEmitter(AudioEmitter* emitter, AudioMixBus* bus);
@@ -88,9 +69,9 @@ public:
     size_t EffectCount() const { return effects_.size(); }
 
     // Mixer thread, under the bus lock.
-    void PrepareBuffers(int32_t sourceChannels, int32_t outputChannels, int32_t frames);
-    AudioBuffer& Scratch() { return scratch_; }
-    AudioBuffer& Output() { return output_; }
+    void PrepareBuffers(int32_t sourceChannels, int32_t outputChannels, int32_t frames) override;
+    float* Scratch() override { return scratch_.Data(); }
+    const float* MixOutput(int32_t outputChannels, int32_t frames) override;
     // Sums every bus into the main bus (bypassed buses and buses without emitters unprocessed),
     // the main bus into `output`.
     void MixBuses(float* output, int32_t channels, int32_t frames);
@@ -105,10 +86,9 @@ private:
     std::map<int32_t, std::shared_ptr<AudioEffect>> effects_;
 };
 
-// The registry the mixer uses; made by the audio core's start-up, null before and after.
+// The registry of the audio core, which the mixer mixes into; made by the core's start-up, null
+// before and after.
 extern std::atomic<AudioBusRegistry*> g_AudioBusRegistry;
-// The bus lock: taken before the AL context lock, held by the mixer for a whole block.
-std::mutex& AudioBus_Lock();
 
 // --- the core functions behind the bus and effect entry points (main thread) ---
 uint32_t Audio_BusCreateCore();

@@ -1,6 +1,8 @@
 // The audio core's life cycle: start-up, the frame tick, shutdown, and the source pool.
 #include "runner/audio/core/audio_core.h"
 
+#include <atomic>
+
 #include "runner/audio/al/al_types.h"
 #include "runner/audio/al/audio_clock.h"
 #include "runner/audio/al/audio_log.h"
@@ -11,9 +13,11 @@
 #include "runner/audio/core/audio_core_state.h"
 #include "runner/audio/core/audio_emitter.h"
 #include "runner/audio/core/audio_group.h"
-#include "runner/audio/stream/ogg_audio.h"
+#include "runner/audio/core/decoder_player.h"
 
 namespace {
+
+std::atomic<bool> g_mainThreadPolling{false};
 
 void CheckError(const char* label) {
     if (const uint32_t code = alGetError()) Audio_Print("OpenAL error: %d (%s)\n", static_cast<int>(code), label);
@@ -34,6 +38,9 @@ uint32_t Audio_CheckALError(const char* label) {
 
 bool Audio_CoreRunning() { return g_AudioCore.running; }
 
+bool Audio_MainThreadPolling() { return g_mainThreadPolling.load(); }
+void Audio_SetMainThreadPolling(bool on) { g_mainThreadPolling.store(on); }
+
 uint32_t Audio_SourceName(int32_t slot) {
     if (slot < 0 || static_cast<size_t>(slot) >= g_AudioCore.sources.size()) return 0;
     return g_AudioCore.sources[static_cast<size_t>(slot)];
@@ -44,7 +51,7 @@ void Audio_CreateSources(int32_t count) {
     g_AudioCore.sources.assign(static_cast<size_t>(count), 0);
     alGenSources(count, g_AudioCore.sources.data());
     CheckError("Generating AL sources");
-    g_OggAudio.CreateWorkers(4, count);
+    Audio_DecoderPlayer().CreateWorkers(4, count);
 }
 
 void Audio_InitCore() {
@@ -54,6 +61,7 @@ void Audio_InitCore() {
     AL_Init();
     CheckError("Initialising AL");
     if (!g_AudioBusRegistry.load()) g_AudioBusRegistry.store(new AudioBusRegistry());
+    Mixer_SetBuses(g_AudioBusRegistry.load());
     Audio_Listener();
     Audio_CreateSources(kAudioDefaultSourceCount);
     alDistanceModel(AL_INVERSE_DISTANCE);
@@ -83,7 +91,7 @@ void Audio_Tick() {
     AudioGroupTable_Update();
     Audio_Listener()->Apply();
     CheckError("Audio_Tick Start");
-    g_OggAudio.Update(g_AudioCore.voices);
+    Audio_DecoderPlayer().Update(g_AudioCore.voices);
     for (auto* table : {&g_AudioCore.assets, &g_AudioCore.bufferSounds, &g_AudioCore.queues})
         for (SoundAsset* sound : *table)
             if (sound) sound->gain.Update();
@@ -123,7 +131,7 @@ void Audio_FreeSoundTables() {
 void Audio_QuitCore() {
     if (!g_AudioCore.running) return;
     Audio_StopAllVoices(true);
-    g_OggAudio.Release();
+    Audio_DecoderPlayer().Release();
     ALCcontext_struct* context = AL_GetContext();
     if (ALCdevice_struct* device = Context_GetDevice(context)) {
         alcCloseDevice(device);
@@ -149,6 +157,7 @@ void Audio_QuitCore() {
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(context);
     AL_Shutdown();
+    Mixer_SetBuses(nullptr);
     delete g_AudioBusRegistry.exchange(nullptr);
     g_AudioCore.running = false;
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/audio/al/device_format.h"
 #include "runner/audio/al/ended_queue.h"
 #include "runner/audio/core/gain_ramp.h"
 
@@ -131,12 +132,13 @@ void Audio_CreateSources(int32_t count);
 void Audio_Tick();
 void Audio_QuitCore();
 bool Audio_CoreRunning();
+// Main-thread polling: the audio workers (the stream decoders, the sync groups, the audio-group
+// loads) run their passes from the main thread instead of threads of their own. On when a stream
+// thread could not be made; tests switch it on to drive the workers deterministically.
+bool Audio_MainThreadPolling();
+void Audio_SetMainThreadPolling(bool on);
 // alGetError, printed with the label when non-zero; answers the code.
 uint32_t Audio_CheckALError(const char* label);
-struct AudioDeviceFormat {
-    int32_t sampleRate;
-    int32_t channels;
-};
 // The AL context's output device, or null without a context.
 struct ALCdevice_struct;
 ALCdevice_struct* Audio_GetOutputDevice();

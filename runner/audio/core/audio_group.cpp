@@ -1,20 +1,15 @@
 #include "runner/audio/core/audio_group.h"
 
-#include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <deque>
 #include <memory>
-#include <new>
 #include <thread>
 #include <vector>
 
 #include "runner/audio/al/al.h"
 #include "runner/audio/al/audio_log.h"
 #include "runner/audio/core/audio_core_state.h"
-#include "runner/audio/stream/ogg_audio.h"
-#include "runner/audio/stream/ogg_channel.h"
-#include "runner/audio/stream/ogg_worker.h"
+#include "runner/audio/core/decoder_player.h"
 
 namespace audio_group {
 
@@ -77,7 +72,7 @@ void StartLoadThread(AudioGroup* g) {
         g->loadFinished = true;
     };
     // Under main-thread polling (tests, a machine that cannot start threads) the load runs here.
-    if (!OggStream_MainThreadPolling()) {
+    if (!Audio_MainThreadPolling()) {
         try {
             g->loadThread = std::thread(work);
             g->threadStarted = true;
@@ -202,7 +197,7 @@ bool Audio_GroupIsSilent(int32_t group) {
         const SoundAsset* sound = Audio_LookupSound(static_cast<int32_t>(v->soundId));
         if (sound && sound->group == g) return false;
     }
-    return !g_OggAudio.GroupInUse(g);
+    return !Audio_DecoderPlayer().GroupInUse(g);
 }
 
 bool Audio_GroupCanStartLoad(int32_t group) {
@@ -316,7 +311,7 @@ void SoundAsset_LinkData(SoundAsset* sound, uint32_t group) {
     if (sound->decompressOnLoad) {
         sound->compressedData = bytes;
         sound->compressedLength = length;
-        sound->alBuffer = static_cast<int32_t>(DecompressOgg(sound));
+        sound->alBuffer = static_cast<int32_t>(Audio_DecoderPlayer().DecodeWhole(sound));
         alBufferTakeData(static_cast<uint32_t>(sound->alBuffer));
     } else if (sound->compressed) {
         sound->compressedData = bytes;
@@ -351,67 +346,4 @@ void SoundAsset_ReleaseBuffer(SoundAsset* sound) {
         alDeleteBuffers(1, &buffer);
     }
     sound->alBuffer = -1;
-}
-
-uint32_t DecompressOgg(SoundAsset* sound) {
-    if (!sound->compressedData || sound->compressedLength == 0) return 0;
-    Audio_Print("Decoding ogg %s ...\n", sound->name.c_str());
-    OggMemSource source{sound->compressedData, sound->compressedLength, 0};
-    OggVorbis_File decoder{};
-    const int opened = ov_open_callbacks(&source, &decoder, nullptr, 0, OggMem_Callbacks());
-    if (opened != 0) {
-        Audio_Print("Error %d opening ogg stream for %s\n", opened, sound->name.c_str());
-        return 0;
-    }
-    const vorbis_info* info = ov_info(&decoder, -1);
-    const int64_t frames = ov_pcm_total(&decoder, -1);
-    if (!info || info->channels < 1 || info->channels > 2) {
-        Audio_Print("Error %d opening ogg stream for %s\n", -130, sound->name.c_str());
-        ov_clear(&decoder);
-        return 0;
-    }
-    const int32_t bytesPerFrame = info->channels == 1 ? 2 : 4;
-    const int64_t size = frames > 0 ? frames * bytesPerFrame : 0;
-    // The total comes from the stream's last page, which the file may forge: the samples are
-    // gathered as they decode (at most what a buffer can hold), never allocated up front from it.
-    constexpr int64_t kMaxBytes = INT32_MAX & ~3;
-    std::vector<uint8_t> decoded;
-    decoded.reserve(static_cast<size_t>(std::min<int64_t>(size, 1 << 24)));
-    int64_t n = 0;
-    for (;;) {
-        if (size > 0 && n >= size) break;
-        const int64_t want = std::min<int64_t>(size > n ? size - n : 65536, 65536);
-        if (n + want > kMaxBytes) break;
-        decoded.resize(static_cast<size_t>(n + want));
-        int bitstream = 0;
-        const long c = ov_read(&decoder, reinterpret_cast<char*>(decoded.data() + n), static_cast<int>(want), &bitstream);
-        if (c <= 0) {
-            if (c < 0) Audio_Print("ov_read error: %d\n", static_cast<int>(c));
-            break;
-        }
-        n += c;
-    }
-    if (n != size)
-        Audio_Print("Ogg unexpected decompressed size: %d (expected: %lld)\n", static_cast<int>(n), static_cast<long long>(size));
-    const int32_t usable = static_cast<int32_t>(n - n % bytesPerFrame);
-    uint8_t* block = usable > 0 ? new (std::nothrow) uint8_t[static_cast<size_t>(usable)] : nullptr;
-    if (usable > 0 && !block) {
-        Audio_Print("ERROR: failed to allocate buffer of %lld bytes for sound %s\n", static_cast<long long>(usable),
-                    sound->name.c_str());
-        ov_clear(&decoder);
-        return 0;
-    }
-    if (block) std::memcpy(block, decoded.data(), static_cast<size_t>(usable));
-    uint32_t buffer = 0;
-    alGenBuffers(1, &buffer);
-    const int32_t format = info->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
-    const int32_t rate = static_cast<int32_t>(info->rate);
-    ov_clear(&decoder);
-    alBufferData(buffer, format, block, usable, rate);
-    if (Audio_CheckALError("DecompressOgg: alBufferData") != 0 || usable == 0) {
-        delete[] block;
-        alDeleteBuffers(1, &buffer);
-        return 0;
-    }
-    return buffer;
 }

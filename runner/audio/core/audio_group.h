@@ -71,5 +71,3 @@ void SoundAsset_LinkData(SoundAsset* sound, uint32_t group);
 void Audio_LinkGroupData(int32_t group);
 // Deletes the sound's AL buffer when it names one.
 void SoundAsset_ReleaseBuffer(SoundAsset* sound);
-// Decodes a whole Ogg Vorbis sound into one AL buffer that owns the samples; 0 on failure.
-uint32_t DecompressOgg(SoundAsset* sound);

@@ -10,7 +10,7 @@
 #include "runner/audio/core/audio_core_state.h"
 #include "runner/audio/core/audio_emitter.h"
 #include "runner/audio/core/audio_group.h"
-#include "runner/audio/stream/ogg_audio.h"
+#include "runner/audio/core/decoder_player.h"
 
 AudioCoreState g_AudioCore;
 
@@ -96,6 +96,30 @@ void SoundAsset::Release() {
     queueVoice = nullptr;
 }
 
+int32_t SoundAsset::SampleRate() {
+    if (sampleRate > 0) return sampleRate;
+    if (UsesDecoder()) {
+        Audio_DecoderPlayer().FillSoundInfo(this);
+        return sampleRate;
+    }
+    if (alBuffer > 0) {
+        alGetBufferi(static_cast<uint32_t>(alBuffer), AL_FREQUENCY, &sampleRate);
+        return sampleRate;
+    }
+    return 0;
+}
+
+int32_t SoundAsset::Channels() {
+    // A decoded sound's channel count is known once its stream has been read.
+    if (UsesDecoder() && sampleRate <= 0) Audio_DecoderPlayer().FillSoundInfo(this);
+    if (channels > 0) return channels;
+    if (alBuffer > 0) {
+        alGetBufferi(static_cast<uint32_t>(alBuffer), AL_CHANNELS, &channels);
+        return channels;
+    }
+    return 0;
+}
+
 bool SoundAsset::Play(AudioVoice* voice) {
     const uint32_t source = AudioVoice_Source(voice);
     bool ok = false;
@@ -103,7 +127,7 @@ bool SoundAsset::Play(AudioVoice* voice) {
         alSourcePlayWithMask(source, voice->listenerMask);
         ok = true;
     } else if (UsesDecoder()) {
-        ok = g_OggAudio.PlaySound(this, voice, -1) != -1;
+        ok = Audio_DecoderPlayer().PlaySound(this, voice, -1) != -1;
     } else if (alBuffer > 0) {
         alBufferSetName(static_cast<uint32_t>(alBuffer), name.c_str());
         alSourcePlayWithMask(source, voice->listenerMask);
@@ -362,7 +386,7 @@ void Audio_StopVoice(AudioVoice* voice, bool immediately) {
         voice->stopRequested = true;
         if (SoundAsset* sound = Audio_LookupSound(static_cast<int32_t>(voice->soundId))) {
             if (sound->UsesDecoder()) {
-                g_OggAudio.StopVoice(voice->sourceIndex);
+                Audio_DecoderPlayer().StopVoice(voice->sourceIndex);
             } else {
                 alSourceStop(source);
                 if (const uint32_t code = alGetError())
@@ -399,7 +423,7 @@ void Audio_PauseVoice(AudioVoice* voice) {
     const SoundAsset* sound = Audio_LookupSound(static_cast<int32_t>(voice->soundId));
     if (!sound) return;
     if (sound->UsesDecoder()) {
-        g_OggAudio.PauseVoice(voice->sourceIndex);
+        Audio_DecoderPlayer().PauseVoice(voice->sourceIndex);
     } else if (SourceState(voice) == AL_PLAYING) {
         alSourcePause(AudioVoice_Source(voice));
         if (const uint32_t code = alGetError())
@@ -412,7 +436,7 @@ void Audio_ResumeVoice(AudioVoice* voice) {
     const SoundAsset* sound = Audio_LookupSound(static_cast<int32_t>(voice->soundId));
     if (!sound) return;
     if (sound->UsesDecoder()) {
-        g_OggAudio.ResumeVoice(voice->sourceIndex, voice);
+        Audio_DecoderPlayer().ResumeVoice(voice->sourceIndex, voice);
     } else if (SourceState(voice) == AL_PAUSED) {
         alSourcePlayWithMask(AudioVoice_Source(voice), voice->listenerMask);
         if (const uint32_t code = alGetError())
@@ -449,7 +473,7 @@ void Audio_SetChannelCount(int32_t count) {
     if (c == g_AudioCore.sourceCount) return;
     Audio_Print("Audio setting channel count to %d\n", c);
     Audio_StopAllVoices(true);
-    g_OggAudio.Release();
+    Audio_DecoderPlayer().Release();
     std::vector<uint32_t>& sources = g_AudioCore.sources;
     for (uint32_t s : sources) alSourcei(s, AL_BUFFER, 0);
     if (!sources.empty()) alDeleteSources(static_cast<int32_t>(sources.size()), sources.data());

@@ -6,8 +6,8 @@
 #include "runner/audio/core/audio_core_state.h"
 #include "runner/audio/core/audio_emitter.h"
 #include "runner/audio/core/audio_group.h"
+#include "runner/audio/core/decoder_player.h"
 #include "runner/audio/al/audio_log.h"
-#include "runner/audio/stream/ogg_audio.h"
 
 namespace {
 
@@ -109,7 +109,7 @@ float Audio_SoundLengthCore(int64_t id) {
     if (!sound) return -1.0f;
     if (sound->length > 0.0f) return sound->length;
     if (sound->UsesDecoder()) {
-        g_OggAudio.FillSoundInfo(sound);
+        Audio_DecoderPlayer().FillSoundInfo(sound);
         return sound->length;
     }
     if (sound->alBuffer != 0) {
@@ -149,30 +149,7 @@ float Audio_GetTrackPositionCore(int64_t id) {
         return seconds;
     }
     if (v->stopRequested) return 0.0f;
-    if (sound->sampleRate <= 0) g_OggAudio.FillSoundInfo(sound);
-    SOggChannel* channel = g_OggAudio.FindChannel(v->sourceIndex, -1);
-    int32_t channelIndex = 0;
-    OggStreamWorker* worker = g_OggAudio.WorkerForVoice(v->sourceIndex, &channelIndex);
-    if (!channel || !worker || sound->sampleRate <= 0) return 0.0f;
-    std::deque<std::vector<std::pair<int64_t, int64_t>>> table;
-    int32_t offset = 0, queued = 0, processed = 0;
-    {
-        std::lock_guard<std::recursive_mutex> hold(worker->lock);
-        table = channel->positionTable;
-        alGetSourcei(source, AL_SAMPLE_OFFSET, &offset);
-        alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
-        alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
-    }
-    if (table.empty()) return 0.0f;
-    size_t k = static_cast<size_t>(std::max(processed, 0));
-    if (k >= table.size()) k = table.size() - 1;
-    std::pair<int64_t, int64_t> pair{0, 0};
-    for (const auto& entry : table[k]) {
-        if (entry.first > offset) break;
-        pair = entry;
-    }
-    const int64_t position = pair.second + offset - pair.first;
-    return static_cast<float>(position) / static_cast<float>(sound->sampleRate);
+    return Audio_DecoderPlayer().VoicePosition(v, sound);
 }
 
 void Audio_SetTrackPositionCore(int64_t id, float seconds) {
@@ -191,7 +168,7 @@ void Audio_SetTrackPositionCore(int64_t id, float seconds) {
     const SoundAsset* sound = SoundOf(v);
     if (!sound) return;
     if (sound->UsesDecoder()) {
-        g_OggAudio.SetVoicePosition(v->sourceIndex, seconds);
+        Audio_DecoderPlayer().SetVoicePosition(v->sourceIndex, seconds);
     } else if (Audio_VoiceIsLive(v)) {
         alSourcef(AudioVoice_Source(v), AL_SEC_OFFSET, seconds);
         Audio_CheckALError("Set track position failed");
@@ -210,7 +187,7 @@ void AudioVoice::SetLoopStart(double seconds) {
     const double x = std::min(std::max(seconds, 0.0), LoopEndOrLength());
     loopStart = x;
     if (decoder)
-        g_OggAudio.SetVoiceLoopStart(sourceIndex, x);
+        Audio_DecoderPlayer().SetVoiceLoopStart(sourceIndex, x);
     else
         alSourceLoopPointd(AudioVoice_Source(this), AL_LOOP_START_SECONDS, x);
 }
@@ -221,7 +198,7 @@ void AudioVoice::SetLoopEnd(double seconds) {
     const double x = std::min(static_cast<double>(Audio_SoundLengthCore(soundId)), std::max(seconds, lower));
     loopEnd = x;
     if (decoder)
-        g_OggAudio.SetVoiceLoopEnd(sourceIndex, x);
+        Audio_DecoderPlayer().SetVoiceLoopEnd(sourceIndex, x);
     else
         alSourceLoopPointd(AudioVoice_Source(this), AL_LOOP_END_SECONDS, x);
 }
@@ -230,7 +207,7 @@ void AudioVoice::SetLoop(bool flag) {
     if (!Settable(this)) return;
     loop = flag;
     if (decoder)
-        g_OggAudio.SetVoiceLoop(sourceIndex, flag);
+        Audio_DecoderPlayer().SetVoiceLoop(sourceIndex, flag);
     else
         alSourcei(AudioVoice_Source(this), AL_LOOPING, flag ? 1 : 0);
 }

@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "runner/audio/core/audio_core.h"
+#include "runner/audio/al/device_format.h"
 
 // A 32-bit field shared between the main thread and the mixer, read and written whole.
 template <typename T>

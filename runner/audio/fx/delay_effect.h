@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "runner/audio/core/audio_bus.h"
+#include "runner/audio/fx/audio_buffer.h"
 #include "runner/audio/fx/audio_effect.h"
 
 // A multichannel ring of samples with one write position per channel.

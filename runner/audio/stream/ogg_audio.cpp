@@ -163,7 +163,7 @@ void COggAudio::Update(std::vector<AudioVoice*>& voices) {
         if (AudioSyncGroup_ReportError(group.get())) {
             AudioSyncGroup_Shutdown(group.get());
             group.reset();
-        } else if (OggStream_MainThreadPolling() && !group->threadStarted) {
+        } else if (Audio_MainThreadPolling() && !group->threadStarted) {
             AudioSyncGroup_RunPass(group.get());
         }
     }
@@ -187,6 +187,36 @@ bool COggAudio::GroupInUse(uint32_t group) {
     }
     return false;
 }
+
+float COggAudio::VoicePosition(const AudioVoice* v, SoundAsset* sound) {
+    const uint32_t source = Audio_SourceName(v->sourceIndex);
+    if (sound->sampleRate <= 0) FillSoundInfo(sound);
+    SOggChannel* channel = FindChannel(v->sourceIndex, -1);
+    int32_t channelIndex = 0;
+    OggStreamWorker* worker = WorkerForVoice(v->sourceIndex, &channelIndex);
+    if (!channel || !worker || sound->sampleRate <= 0) return 0.0f;
+    std::deque<std::vector<std::pair<int64_t, int64_t>>> table;
+    int32_t offset = 0, queued = 0, processed = 0;
+    {
+        std::lock_guard<std::recursive_mutex> hold(worker->lock);
+        table = channel->positionTable;
+        alGetSourcei(source, AL_SAMPLE_OFFSET, &offset);
+        alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
+        alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
+    }
+    if (table.empty()) return 0.0f;
+    size_t k = static_cast<size_t>(std::max(processed, 0));
+    if (k >= table.size()) k = table.size() - 1;
+    std::pair<int64_t, int64_t> pair{0, 0};
+    for (const auto& entry : table[k]) {
+        if (entry.first > offset) break;
+        pair = entry;
+    }
+    const int64_t position = pair.second + offset - pair.first;
+    return static_cast<float>(position) / static_cast<float>(sound->sampleRate);
+}
+
+uint32_t COggAudio::DecodeWhole(SoundAsset* sound) { return DecompressOgg(sound); }
 
 AudioSyncGroup* COggAudio::SyncGroup(int32_t index) {
     if (index < 0 || static_cast<size_t>(index) >= syncGroups.size()) return nullptr;
@@ -218,30 +248,6 @@ int32_t COggAudio::SyncGroupChannels(int32_t index) {
     if (!g) return -1;
     std::lock_guard<std::mutex> hold(g->lock);
     return g->format == AL_FORMAT_MONO16 ? 1 : g->format == AL_FORMAT_STEREO16 ? 2 : 0;
-}
-
-int32_t SoundAsset::SampleRate() {
-    if (sampleRate > 0) return sampleRate;
-    if (UsesDecoder()) {
-        g_OggAudio.FillSoundInfo(this);
-        return sampleRate;
-    }
-    if (alBuffer > 0) {
-        alGetBufferi(static_cast<uint32_t>(alBuffer), AL_FREQUENCY, &sampleRate);
-        return sampleRate;
-    }
-    return 0;
-}
-
-int32_t SoundAsset::Channels() {
-    // A decoded sound's channel count is known once its stream has been read.
-    if (UsesDecoder() && sampleRate <= 0) g_OggAudio.FillSoundInfo(this);
-    if (channels > 0) return channels;
-    if (alBuffer > 0) {
-        alGetBufferi(static_cast<uint32_t>(alBuffer), AL_CHANNELS, &channels);
-        return channels;
-    }
-    return 0;
 }
 
 // --- streams ---

@@ -1,5 +1,6 @@
 // The audio player: plays every sound that uses the decoder (streamed from a file, or decoded
-// from compressed data while it plays) through its stream workers, and owns the sync groups.
+// from compressed data while it plays) through its stream workers, and owns the sync groups. The
+// audio core reaches it as its decoder player.
 #pragma once
 
 #include <cstdint>
@@ -7,31 +8,34 @@
 #include <string>
 #include <vector>
 
+#include "runner/audio/core/decoder_player.h"
 #include "runner/audio/stream/ogg_worker.h"
 #include "runner/audio/stream/sync_group.h"
 
 struct AudioVoice;
 struct SoundAsset;
 
-class COggAudio {
+class COggAudio final : public AudioDecoderPlayer {
 public:
-    void CreateWorkers(int32_t count, int32_t sourceCount);
-    void Release();
+    void CreateWorkers(int32_t count, int32_t sourceCount) override;
+    void Release() override;
     // The worker of voice slot i (initialised when needed) and its channel; null when it cannot start.
     OggStreamWorker* WorkerForVoice(int32_t sourceIndex, int32_t* channel);
     SOggChannel* FindChannel(int32_t sourceIndex, int32_t group);
-    int32_t PlaySound(SoundAsset* sound, AudioVoice* voice, int32_t group);
-    void StopVoice(int32_t sourceIndex);
-    void PauseVoice(int32_t sourceIndex);
-    void ResumeVoice(int32_t sourceIndex, AudioVoice* voice);
-    void SetVoicePosition(int32_t sourceIndex, float seconds);
-    void SetVoiceLoopStart(int32_t sourceIndex, double seconds);
-    void SetVoiceLoopEnd(int32_t sourceIndex, double seconds);
-    void SetVoiceLoop(int32_t sourceIndex, bool loop);
-    void Update(std::vector<AudioVoice*>& voices);
-    void FillSoundInfo(SoundAsset* sound);
+    int32_t PlaySound(SoundAsset* sound, AudioVoice* voice, int32_t group) override;
+    void StopVoice(int32_t sourceIndex) override;
+    void PauseVoice(int32_t sourceIndex) override;
+    void ResumeVoice(int32_t sourceIndex, AudioVoice* voice) override;
+    void SetVoicePosition(int32_t sourceIndex, float seconds) override;
+    void SetVoiceLoopStart(int32_t sourceIndex, double seconds) override;
+    void SetVoiceLoopEnd(int32_t sourceIndex, double seconds) override;
+    void SetVoiceLoop(int32_t sourceIndex, bool loop) override;
+    float VoicePosition(const AudioVoice* voice, SoundAsset* sound) override;
+    void Update(std::vector<AudioVoice*>& voices) override;
+    void FillSoundInfo(SoundAsset* sound) override;
     // Whether a stream channel or a sync-group track still plays a sound of the audio group.
-    bool GroupInUse(uint32_t group);
+    bool GroupInUse(uint32_t group) override;
+    uint32_t DecodeWhole(SoundAsset* sound) override;
     int32_t CreateSyncGroup(bool loop);
     AudioSyncGroup* SyncGroup(int32_t index);
     int32_t SyncGroupSampleRate(int32_t index);

@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "runner/audio/al/al.h"
 #include "runner/audio/al/audio_log.h"
@@ -407,4 +408,67 @@ void SOggChannel::ReadInfo(SoundAsset* sound) {
     sound->sampleCount = frames;
     sound->length = frames == -131 || frames < 0 ? 0.0f : static_cast<float>(frames) / static_cast<float>(channel.info->rate);
     channel.Stop(nullptr);
+}
+
+uint32_t DecompressOgg(SoundAsset* sound) {
+    if (!sound->compressedData || sound->compressedLength == 0) return 0;
+    Audio_Print("Decoding ogg %s ...\n", sound->name.c_str());
+    OggMemSource source{sound->compressedData, sound->compressedLength, 0};
+    OggVorbis_File decoder{};
+    const int opened = ov_open_callbacks(&source, &decoder, nullptr, 0, OggMem_Callbacks());
+    if (opened != 0) {
+        Audio_Print("Error %d opening ogg stream for %s\n", opened, sound->name.c_str());
+        return 0;
+    }
+    const vorbis_info* info = ov_info(&decoder, -1);
+    const int64_t frames = ov_pcm_total(&decoder, -1);
+    if (!info || info->channels < 1 || info->channels > 2) {
+        Audio_Print("Error %d opening ogg stream for %s\n", -130, sound->name.c_str());
+        ov_clear(&decoder);
+        return 0;
+    }
+    const int32_t bytesPerFrame = info->channels == 1 ? 2 : 4;
+    const int64_t size = frames > 0 ? frames * bytesPerFrame : 0;
+    // The total comes from the stream's last page, which the file may forge: the samples are
+    // gathered as they decode (at most what a buffer can hold), never allocated up front from it.
+    constexpr int64_t kMaxBytes = INT32_MAX & ~3;
+    std::vector<uint8_t> decoded;
+    decoded.reserve(static_cast<size_t>(std::min<int64_t>(size, 1 << 24)));
+    int64_t n = 0;
+    for (;;) {
+        if (size > 0 && n >= size) break;
+        const int64_t want = std::min<int64_t>(size > n ? size - n : 65536, 65536);
+        if (n + want > kMaxBytes) break;
+        decoded.resize(static_cast<size_t>(n + want));
+        int bitstream = 0;
+        const long c = ov_read(&decoder, reinterpret_cast<char*>(decoded.data() + n), static_cast<int>(want), &bitstream);
+        if (c <= 0) {
+            if (c < 0) Audio_Print("ov_read error: %d\n", static_cast<int>(c));
+            break;
+        }
+        n += c;
+    }
+    if (n != size)
+        Audio_Print("Ogg unexpected decompressed size: %d (expected: %lld)\n", static_cast<int>(n), static_cast<long long>(size));
+    const int32_t usable = static_cast<int32_t>(n - n % bytesPerFrame);
+    uint8_t* block = usable > 0 ? new (std::nothrow) uint8_t[static_cast<size_t>(usable)] : nullptr;
+    if (usable > 0 && !block) {
+        Audio_Print("ERROR: failed to allocate buffer of %lld bytes for sound %s\n", static_cast<long long>(usable),
+                    sound->name.c_str());
+        ov_clear(&decoder);
+        return 0;
+    }
+    if (block) std::memcpy(block, decoded.data(), static_cast<size_t>(usable));
+    uint32_t buffer = 0;
+    alGenBuffers(1, &buffer);
+    const int32_t format = info->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
+    const int32_t rate = static_cast<int32_t>(info->rate);
+    ov_clear(&decoder);
+    alBufferData(buffer, format, block, usable, rate);
+    if (Audio_CheckALError("DecompressOgg: alBufferData") != 0 || usable == 0) {
+        delete[] block;
+        alDeleteBuffers(1, &buffer);
+        return 0;
+    }
+    return buffer;
 }

@@ -35,6 +35,8 @@ struct OggMemSource {
     uint32_t position = 0;
 };
 ov_callbacks OggMem_Callbacks();
+// Decodes a whole Ogg Vorbis sound into one AL buffer that owns the samples; 0 on failure.
+uint32_t DecompressOgg(SoundAsset* sound);
 
 enum OggChannelState : int32_t {
     kOggIdle = 0,

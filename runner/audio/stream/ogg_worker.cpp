@@ -12,7 +12,6 @@
 
 namespace {
 
-std::atomic<bool> g_mainThreadPolling{false};
 constexpr int64_t kPassNanoseconds = 16000000;
 
 int WorkerThread(Thread* thread) {
@@ -73,9 +72,6 @@ void Seek(OggStreamWorker* worker, SOggChannel* c) {
 
 }  // namespace
 
-bool OggStream_MainThreadPolling() { return g_mainThreadPolling.load(); }
-void OggStream_SetMainThreadPolling(bool on) { g_mainThreadPolling.store(on); }
-
 void OggStreamWorker::AppendError(const char* text) {
     std::lock_guard<std::recursive_mutex> hold(lock);
     errorPending = true;
@@ -99,11 +95,11 @@ bool OggStreamWorker_Init(OggStreamWorker* worker, int32_t firstSlot, int32_t st
     worker->firstSlot = firstSlot;
     worker->snapshot.assign(static_cast<size_t>(count), 0);
     worker->initialised = true;
-    if (!OggStream_MainThreadPolling()) {
+    if (!Audio_MainThreadPolling()) {
         worker->threadStarted = Thread_Start(&worker->thread, WorkerThread, worker, "Ogg Stream", kThreadPriorityNormal);
         if (!worker->threadStarted) {
             Audio_Print("Error: Ogg thread was not created, swapping to main thread polling\n");
-            OggStream_SetMainThreadPolling(true);
+            Audio_SetMainThreadPolling(true);
         }
     }
     return true;
@@ -187,7 +183,7 @@ void OggStreamWorker_Poll(OggStreamWorker* worker) {
             worker->errorPending = false;
         }
     }
-    if (!worker->initialised || worker->threadStarted || !OggStream_MainThreadPolling()) return;
+    if (!worker->initialised || worker->threadStarted || !Audio_MainThreadPolling()) return;
     const int64_t now = AudioClock_Now();
     if (now - worker->lastPollTime > kPassNanoseconds - 1) {
         worker->lastPollTime = now;

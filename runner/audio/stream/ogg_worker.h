@@ -53,8 +53,3 @@ void OggStreamWorker_Poll(OggStreamWorker* worker);
 // One pass; true when the thread must end.
 bool OggStreamWorker_Service(OggStreamWorker* worker);
 void OggStreamWorker_Shutdown(OggStreamWorker* worker);
-
-// Main-thread polling: on when a worker thread could not be made. Tests switch it on to drive the
-// workers deterministically; it then also steps the sync groups from the player's update.
-bool OggStream_MainThreadPolling();
-void OggStream_SetMainThreadPolling(bool on);

@@ -172,7 +172,7 @@ bool AudioSyncGroup_Init(AudioSyncGroup* g, int32_t index, int32_t /*stride*/, i
     g->initialised = true;
     // Main-thread polling also steps the groups from the player's update, so tests run them
     // deterministically; otherwise each group has its thread.
-    if (!OggStream_MainThreadPolling())
+    if (!Audio_MainThreadPolling())
         g->threadStarted = Thread_Start(&g->thread, SyncGroupThread, g, "Audio Sync", kThreadPriorityNormal);
     return true;
 }

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "runner/audio/fx/audio_effect_struct.h"
+#include "runner/audio/audio_effect_struct.h"
 #include "runner/script/object/object_base.h"
 
 class AudioBusStruct final : public QZObjectBase {

@@ -1,4 +1,4 @@
-#include "runner/audio/fx/audio_bus_struct.h"
+#include "runner/audio/audio_bus_struct.h"
 
 #include <unordered_map>
 

@@ -1,4 +1,4 @@
-#include "runner/audio/fx/audio_effect_struct.h"
+#include "runner/audio/audio_effect_struct.h"
 
 #include <algorithm>
 #include <cmath>
