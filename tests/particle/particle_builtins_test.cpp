@@ -3,9 +3,9 @@
 // layer moves, room changes) and the information struct.
 #include <gtest/gtest.h>
 
-#include "runner/graphics/particle/particle.h"
-#include "runner/graphics/particle/particle_assets.h"
-#include "runner/graphics/particle/particle_builtins.h"
+#include "runner/particle/particle.h"
+#include "runner/particle/particle_assets.h"
+#include "runner/particle/particle_builtins.h"
 #include "runner/instance/instance.h"
 #include "runner/room/layer.h"
 #include "runner/room/layer_builtins.h"
