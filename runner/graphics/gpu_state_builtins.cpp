@@ -11,6 +11,7 @@
 #include "runner/graphics/graphics_depth.h"
 #include "runner/graphics/matrix_builtins.h"
 #include "runner/graphics/render_state_manager.h"
+#include "runner/graphics/textured_quad.h"
 #include "runner/graphics/texture.h"
 #include "runner/graphics/vertex_builder.h"
 #include "runner/script/error/error.h"
