@@ -221,6 +221,7 @@ PT_FOUR_FLOATS(F_PartTypeSizeX, ParticleType_SetSizeX)
 PT_FOUR_FLOATS(F_PartTypeSizeY, ParticleType_SetSizeY)
 PT_FOUR_FLOATS(F_PartTypeSpeed, ParticleType_SetSpeed)
 PT_FOUR_FLOATS(F_PartTypeDirection, ParticleType_SetDirection)
+#undef PT_FOUR_FLOATS
 
 BUILTIN(F_PartTypeScale) {
     ArgView a(argc, args);
@@ -360,26 +361,27 @@ BUILTIN(F_PartSystemExists) {
     result.SetReal(ParticleSystem_Exists(a.Ref(0, REFTYPE_PARTICLE_SYSTEM_INSTANCE, true)) ? 1 : 0);
 }
 
-#define PS_BUILTIN(name, body)            \
+// A routine whose first argument must name a system (s in the body).
+#define ON_SYSTEM(name, body)             \
     BUILTIN(name) {                       \
         ArgView a(argc, args);            \
         int32_t s;                        \
         if (!SystemArg(a, 0, &s)) return; \
         body;                             \
     }
-PS_BUILTIN(F_PartSystemClear, ParticleSystem_Clear(s, true))
-PS_BUILTIN(F_PartSystemDrawOrder, ParticleSystem_SetDrawOrder(s, a.Bool(1)))
-PS_BUILTIN(F_PartSystemDepth, ParticleSystem_SetDepth(s, a.Float(1)))
-PS_BUILTIN(F_PartSystemColour, ParticleSystem_SetColour(s, a.UInt32(1), a.Float(2)))
-PS_BUILTIN(F_PartSystemPosition, ParticleSystem_SetPosition(s, a.Float(1), a.Float(2)))
-PS_BUILTIN(F_PartSystemAngle, ParticleSystem_SetAngle(s, a.Float(1)))
-PS_BUILTIN(F_PartSystemAutomaticUpdate, ParticleSystem_SetAutoUpdate(s, a.Bool(1)))
-PS_BUILTIN(F_PartSystemAutomaticDraw, ParticleSystem_SetAutoDraw(s, a.Bool(1)))
-PS_BUILTIN(F_PartSystemUpdate, ParticleSystem_Update(s))
-PS_BUILTIN(F_PartSystemDrawit, ParticleSystem_Draw(s, 0xFFFFFF, 1.0f))
-PS_BUILTIN(F_PartSystemGetLayer, result.SetReal(ParticleSystem_GetLayer(s)))
-PS_BUILTIN(F_PartSystemGlobalSpace, ParticleSystem_SetGlobalSpace(s, a.Bool(1)))
-PS_BUILTIN(F_PartSystemLayer, {
+ON_SYSTEM(F_PartSystemClear, ParticleSystem_Clear(s, true))
+ON_SYSTEM(F_PartSystemDrawOrder, ParticleSystem_SetDrawOrder(s, a.Bool(1)))
+ON_SYSTEM(F_PartSystemDepth, ParticleSystem_SetDepth(s, a.Float(1)))
+ON_SYSTEM(F_PartSystemColour, ParticleSystem_SetColour(s, a.UInt32(1), a.Float(2)))
+ON_SYSTEM(F_PartSystemPosition, ParticleSystem_SetPosition(s, a.Float(1), a.Float(2)))
+ON_SYSTEM(F_PartSystemAngle, ParticleSystem_SetAngle(s, a.Float(1)))
+ON_SYSTEM(F_PartSystemAutomaticUpdate, ParticleSystem_SetAutoUpdate(s, a.Bool(1)))
+ON_SYSTEM(F_PartSystemAutomaticDraw, ParticleSystem_SetAutoDraw(s, a.Bool(1)))
+ON_SYSTEM(F_PartSystemUpdate, ParticleSystem_Update(s))
+ON_SYSTEM(F_PartSystemDrawit, ParticleSystem_Draw(s, 0xFFFFFF, 1.0f))
+ON_SYSTEM(F_PartSystemGetLayer, result.SetReal(ParticleSystem_GetLayer(s)))
+ON_SYSTEM(F_PartSystemGlobalSpace, ParticleSystem_SetGlobalSpace(s, a.Bool(1)))
+ON_SYSTEM(F_PartSystemLayer, {
     const int32_t layer = LayerArgument(a, 1);
     if (layer >= 0) ParticleSystem_SetLayer(s, layer);
 })
@@ -405,18 +407,18 @@ BUILTIN(F_PartParticlesBurst) {
     if (SystemArg(a, 0, &s) && AssetArg(a, 3, &asset))
         ParticleSystem_BurstAsset(s, a.Float(1), a.Float(2), asset);
 }
-PS_BUILTIN(F_PartParticlesClear, ParticleSystem_ClearParticles(s))
-PS_BUILTIN(F_PartParticlesCount, result.SetReal(ParticleSystem_CountParticles(s)))
+ON_SYSTEM(F_PartParticlesClear, ParticleSystem_ClearParticles(s))
+ON_SYSTEM(F_PartParticlesCount, result.SetReal(ParticleSystem_CountParticles(s)))
 
 // --- emitters ---
 
-PS_BUILTIN(F_PartEmitterCreate, SetHandle(result, REFTYPE_PARTICLE_EMITTER, ParticleEmitter_Create(s)))
+ON_SYSTEM(F_PartEmitterCreate, SetHandle(result, REFTYPE_PARTICLE_EMITTER, ParticleEmitter_Create(s)))
 BUILTIN(F_PartEmitterDestroy) {
     ArgView a(argc, args);
     const int32_t s = a.Ref(0, REFTYPE_PARTICLE_SYSTEM_INSTANCE, false);
     ParticleEmitter_Destroy(s, a.Ref(1, REFTYPE_PARTICLE_EMITTER, false));
 }
-PS_BUILTIN(F_PartEmitterDestroyAll, ParticleEmitter_DestroyAll(s))
+ON_SYSTEM(F_PartEmitterDestroyAll, ParticleEmitter_DestroyAll(s))
 BUILTIN(F_PartEmitterExists) {
     ArgView a(argc, args);
     const int32_t s = a.Ref(0, REFTYPE_PARTICLE_SYSTEM_INSTANCE, true);
@@ -424,35 +426,38 @@ BUILTIN(F_PartEmitterExists) {
     result.SetReal(ParticleEmitter_Exists(s, e) ? 1 : 0);
 }
 
-#define PE_BUILTIN(name, body)                    \
+// A routine whose first two arguments must name a system and one of its emitters (s and e).
+#define ON_EMITTER(name, body)                    \
     BUILTIN(name) {                               \
         ArgView a(argc, args);                    \
         int32_t s, e;                             \
         if (!SystemAndEmitter(a, &s, &e)) return; \
         body;                                     \
     }
-PE_BUILTIN(F_PartEmitterEnable, ParticleEmitter_Enable(s, e, a.Bool(2)))
-PE_BUILTIN(F_PartEmitterClear, ParticleEmitter_Clear(s, e))
-PE_BUILTIN(F_PartEmitterRegion,
-           ParticleEmitter_SetRegion(s, e, a.Float(2), a.Float(3), a.Float(4), a.Float(5), a.Int32(6), a.Int32(7)))
-PE_BUILTIN(F_PartEmitterBurst, {
+ON_EMITTER(F_PartEmitterEnable, ParticleEmitter_Enable(s, e, a.Bool(2)))
+ON_EMITTER(F_PartEmitterClear, ParticleEmitter_Clear(s, e))
+ON_EMITTER(F_PartEmitterRegion,
+          ParticleEmitter_SetRegion(s, e, a.Float(2), a.Float(3), a.Float(4), a.Float(5), a.Int32(6), a.Int32(7)))
+ON_EMITTER(F_PartEmitterBurst, {
     int32_t t;
     if (TypeArg(a, 2, &t)) ParticleEmitter_Burst(s, e, t, WholeNumber(a, 3));
 })
-PE_BUILTIN(F_PartEmitterStream, {
+ON_EMITTER(F_PartEmitterStream, {
     int32_t t;
     if (TypeArg(a, 2, &t)) ParticleEmitter_SetStream(s, e, t, WholeNumber(a, 3));
 })
-PE_BUILTIN(F_PartEmitterDelay, {
+ON_EMITTER(F_PartEmitterDelay, {
     int32_t unit;
     if (TimeUnit(a, 4, &unit)) ParticleEmitter_SetDelay(s, e, a.Float(2), a.Float(3), unit);
 })
-PE_BUILTIN(F_PartEmitterInterval, {
+ON_EMITTER(F_PartEmitterInterval, {
     int32_t unit;
     if (TimeUnit(a, 4, &unit))
         ParticleEmitter_SetInterval(s, e, a.Float(2), a.Float(3), unit);
 })
-PE_BUILTIN(F_PartEmitterRelative, ParticleEmitter_SetRelative(s, e, a.Bool(2)))
+ON_EMITTER(F_PartEmitterRelative, ParticleEmitter_SetRelative(s, e, a.Bool(2)))
+#undef ON_EMITTER
+#undef ON_SYSTEM
 
 constexpr BuiltinFunctionEntry kRows[] = {
     {"part_type_create", F_PartTypeCreate, 0},
