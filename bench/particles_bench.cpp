@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "bench/gl_bench.h"
-#include "runner/graphics/particle/particle.h"
+#include "runner/particle/particle.h"
 #include "runner/graphics/render_target.h"
 #include "runner/graphics/texture_page.h"
 #include "runner/platform/random.h"

@@ -16,6 +16,7 @@
 #include "runner/script/gc/gc.h"
 #include "runner/script/gc/object_container.h"
 #include "runner/script/object/js_protocol.h"
+#include "runner/script/registry/builtin_kit.h"
 #include "runner/script/registry/variable_registry.h"
 #include "runner/script/value/ref_array.h"
 #include "runner/script/value/ref_string.h"
@@ -79,10 +80,8 @@ const void* RawOf(const EffectValues& values, int32_t kind, std::vector<const ch
 
 void FilterHostRoutine(RValue& result, QZObjectBase* self, const char* which, int32_t argc, RValue* args);
 
-#define FILTER_METHOD(NAME, TEXT)                                                                  \
-    void NAME(RValue& result, QZObjectBase* self, QZObjectBase*, int32_t argc, RValue* args) { \
-        FilterHostRoutine(result, self, TEXT, argc, args);                                         \
-    }
+#define FILTER_METHOD(NAME, TEXT) \
+    BUILTIN(NAME) { FilterHostRoutine(result, self, TEXT, argc, args); }
 FILTER_METHOD(FilterCleanup, "cleanup")
 FILTER_METHOD(FilterStep, "step")
 FILTER_METHOD(FilterLayerBegin, "layer_begin")
@@ -117,7 +116,7 @@ void FilterHostRoutine(RValue&, QZObjectBase* self, const char* which, int32_t a
 }
 
 // "@@Dispose@@" of an effect struct: its "cleanup" method, when it has one.
-void StructDispose(RValue&, QZObjectBase* self, QZObjectBase*, int32_t, RValue*) {
+BUILTIN(StructDispose) {
     bool found = false;
     RValue* cleanup = Struct_GetMemberIfPresent(self, "cleanup", &found);
     if (!found || !cleanup) return;
@@ -127,7 +126,7 @@ void StructDispose(RValue&, QZObjectBase* self, QZObjectBase*, int32_t, RValue*)
     ignored.Free();
 }
 
-void ToStringRoutine(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args) {
+BUILTIN(ToStringRoutine) {
     Struct_DefaultToString(result, self, other, argc, args);
 }
 

@@ -4,25 +4,22 @@
 
 #include <cstdint>
 
-class QZObjectBase;
-struct RValue;
+#include "runner/script/registry/builtin_kit.h"
 
-#define FX_BUILTIN(name) void name(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args)
-FX_BUILTIN(F_FxCreate);
-FX_BUILTIN(F_FxGetName);
-FX_BUILTIN(F_FxGetParameterNames);
-FX_BUILTIN(F_FxGetParameter);
-FX_BUILTIN(F_FxGetParameters);
-FX_BUILTIN(F_FxGetSingleLayer);
-FX_BUILTIN(F_FxSetParameter);
-FX_BUILTIN(F_FxSetParameters);
-FX_BUILTIN(F_FxSetSingleLayer);
-FX_BUILTIN(F_LayerSetFx);
-FX_BUILTIN(F_LayerGetFx);
-FX_BUILTIN(F_LayerClearFx);
-FX_BUILTIN(F_LayerEnableFx);
-FX_BUILTIN(F_LayerFxIsEnabled);
-#undef FX_BUILTIN
+BUILTIN(F_FxCreate);
+BUILTIN(F_FxGetName);
+BUILTIN(F_FxGetParameterNames);
+BUILTIN(F_FxGetParameter);
+BUILTIN(F_FxGetParameters);
+BUILTIN(F_FxGetSingleLayer);
+BUILTIN(F_FxSetParameter);
+BUILTIN(F_FxSetParameters);
+BUILTIN(F_FxSetSingleLayer);
+BUILTIN(F_LayerSetFx);
+BUILTIN(F_LayerGetFx);
+BUILTIN(F_LayerClearFx);
+BUILTIN(F_LayerEnableFx);
+BUILTIN(F_LayerFxIsEnabled);
 
 // The fourteen rows, in their fixed order; version-2 data only.
 void Effect_RegisterFunctions(bool version2);

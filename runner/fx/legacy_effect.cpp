@@ -2,14 +2,12 @@
 
 #include <cmath>
 
-#include "runner/builtin/builtin_args.h"
 #include "runner/instance/host_services.h"
 #include "runner/platform/random.h"
 #include "runner/room/layer.h"
 #include "runner/room/layer_builtins.h"
 #include "runner/room/room.h"
 #include "runner/script/error/error.h"
-#include "runner/script/registry/function_registry.h"
 #include "runner/script/value/conversions.h"
 
 LegacyEffectParticles g_LegacyEffectParticles;
@@ -277,58 +275,57 @@ void LegacyEffect_Reset() { g_LegacyEffects = LegacyEffectState(); }
 
 // --- built-ins ---
 
-void F_EffectCreateBelow(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* given) {
-    builtin_args::PaddedArgs<5> padded(argc, given);
-    RValue* args = padded.values;
+BUILTIN(F_EffectCreateBelow) {
+    ArgView a(argc, args);
     if (g_LegacyEffects.below == -1) LegacyEffect_Init();
-    LegacyEffect_Create(g_LegacyEffects.below, Arg_GetInt32(args, 0), float(Arg_GetReal(args, 1)),
-                        float(Arg_GetReal(args, 2)), Arg_GetInt32(args, 3), uint32_t(Arg_GetInt32(args, 4)));
+    LegacyEffect_Create(g_LegacyEffects.below, a.Int32(0), float(a.Real(1)), float(a.Real(2)), a.Int32(3),
+                        uint32_t(a.Int32(4)));
 }
 
-void F_EffectCreateAbove(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* given) {
-    builtin_args::PaddedArgs<5> padded(argc, given);
-    RValue* args = padded.values;
+BUILTIN(F_EffectCreateAbove) {
+    ArgView a(argc, args);
     if (g_LegacyEffects.above == -1) LegacyEffect_Init();
-    LegacyEffect_Create(g_LegacyEffects.above, Arg_GetInt32(args, 0), float(Arg_GetReal(args, 1)),
-                        float(Arg_GetReal(args, 2)), Arg_GetInt32(args, 3), uint32_t(Arg_GetInt32(args, 4)));
+    LegacyEffect_Create(g_LegacyEffects.above, a.Int32(0), float(a.Real(1)), float(a.Real(2)), a.Int32(3),
+                        uint32_t(a.Int32(4)));
 }
 
-void F_EffectCreateDepth(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* given) {
-    builtin_args::PaddedArgs<6> padded(argc, given);
-    RValue* args = padded.values;
+BUILTIN(F_EffectCreateDepth) {
+    ArgView a(argc, args);
     CRoom* room = Layer_GetTargetRoom();
     if (!room) return;
-    const int32_t depth = Arg_GetInt32(args, 0);
+    const int32_t depth = a.Int32(0);
     CLayer* layer = Layer_FindAtDepth(room, depth, true);
     if (!layer) layer = Layer_CreateAutomatic(room, depth);
     if (!layer) return;
-    LegacyEffect_Create(LayerSystem(layer), Arg_GetInt32(args, 1), float(Arg_GetReal(args, 2)),
-                        float(Arg_GetReal(args, 3)), Arg_GetInt32(args, 4), uint32_t(Arg_GetInt32(args, 5)));
+    LegacyEffect_Create(LayerSystem(layer), a.Int32(1), float(a.Real(2)), float(a.Real(3)), a.Int32(4),
+                        uint32_t(a.Int32(5)));
 }
 
-void F_EffectCreateLayer(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* given) {
-    builtin_args::PaddedArgs<6> padded(argc, given);
-    RValue* args = padded.values;
+BUILTIN(F_EffectCreateLayer) {
+    ArgView a(argc, args);
     CRoom* room = Layer_GetTargetRoom();
     CLayer* layer = nullptr;
     if (room) {
-        if (args[0].Kind() == VALUE_STRING) layer = Layer_FindByName(room, Arg_GetString(args, 0));
-        else layer = Layer_FindById(room, Arg_GetInt32(args, 0));
+        if (a.Kind(0) == VALUE_STRING) layer = Layer_FindByName(room, a.String(0));
+        else layer = Layer_FindById(room, a.Int32(0));
     }
     if (!layer) {
         Script_RuntimeErrorText("Specified layer does not exist");
         return;
     }
-    LegacyEffect_Create(LayerSystem(layer), Arg_GetInt32(args, 1), float(Arg_GetReal(args, 2)),
-                        float(Arg_GetReal(args, 3)), Arg_GetInt32(args, 4), uint32_t(Arg_GetInt32(args, 5)));
+    LegacyEffect_Create(LayerSystem(layer), a.Int32(1), float(a.Real(2)), float(a.Real(3)), a.Int32(4),
+                        uint32_t(a.Int32(5)));
 }
 
-void F_EffectClear(RValue&, QZObjectBase*, QZObjectBase*, int32_t, RValue*) { LegacyEffect_ClearSystems(); }
+BUILTIN(F_EffectClear) { LegacyEffect_ClearSystems(); }
 
 void LegacyEffect_RegisterFunctions() {
-    Function_Add("effect_create_below", F_EffectCreateBelow, 5, false);
-    Function_Add("effect_create_above", F_EffectCreateAbove, 5, false);
-    Function_Add("effect_create_layer", F_EffectCreateLayer, 6, false);
-    Function_Add("effect_create_depth", F_EffectCreateDepth, 6, false);
-    Function_Add("effect_clear", F_EffectClear, 0, false);
+    static constexpr BuiltinFunctionEntry kRows[] = {
+        {"effect_create_below", F_EffectCreateBelow, 5},
+        {"effect_create_above", F_EffectCreateAbove, 5},
+        {"effect_create_layer", F_EffectCreateLayer, 6},
+        {"effect_create_depth", F_EffectCreateDepth, 6},
+        {"effect_clear", F_EffectClear, 0},
+    };
+    Builtins_Register(kRows);
 }

@@ -5,8 +5,7 @@
 
 #include <cstdint>
 
-class QZObjectBase;
-struct RValue;
+#include "runner/script/registry/builtin_kit.h"
 
 // The particle engine as the effects use it; filled by the particle module at start-up. A null
 // routine does nothing (and a null create gives -1).
@@ -50,14 +49,11 @@ void LegacyEffect_ForgetTypes();
 // Back to a fresh process (tests, relaunch).
 void LegacyEffect_Reset();
 
-#define LEGACY_EFFECT_BUILTIN(name) \
-    void name(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args)
-LEGACY_EFFECT_BUILTIN(F_EffectCreateBelow);
-LEGACY_EFFECT_BUILTIN(F_EffectCreateAbove);
-LEGACY_EFFECT_BUILTIN(F_EffectCreateLayer);
-LEGACY_EFFECT_BUILTIN(F_EffectCreateDepth);
-LEGACY_EFFECT_BUILTIN(F_EffectClear);
-#undef LEGACY_EFFECT_BUILTIN
+BUILTIN(F_EffectCreateBelow);
+BUILTIN(F_EffectCreateAbove);
+BUILTIN(F_EffectCreateLayer);
+BUILTIN(F_EffectCreateDepth);
+BUILTIN(F_EffectClear);
 
 // The five rows that close the particle family: effect_create_below, effect_create_above,
 // effect_create_layer, effect_create_depth, effect_clear.

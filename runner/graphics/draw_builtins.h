@@ -1,12 +1,11 @@
 // The shape, primitive, colour and draw-state built-ins: thin readers of their arguments over
-// the primitives of draw_primitives.h and the colour arithmetic of colour.h.
+// the primitives of draw_primitives.h and the colour arithmetic of colour.h. The text state
+// (font and alignment) is the text module's (font/text_builtins.h).
 #pragma once
 
 #include <cstdint>
 
-#include "runner/script/value/rvalue.h"
-
-class QZObjectBase;
+#include "runner/script/registry/builtin_kit.h"
 
 // Filled by the layers above: the pixel of the window under a room point of the view being
 // drawn. Without it the point is only rounded.
@@ -20,71 +19,61 @@ bool Draw_GetSwfAA();
 float Draw_GetSwfAALevel();
 void DrawBuiltins_Reset();
 
-#define GRAPHICS_BUILTIN(name) \
-    void name(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args)
 // Colours and pixels.
-GRAPHICS_BUILTIN(F_DrawGetpixel);
-GRAPHICS_BUILTIN(F_DrawGetpixelExt);
-GRAPHICS_BUILTIN(F_DrawSetColour);
-GRAPHICS_BUILTIN(F_DrawSetAlpha);
-GRAPHICS_BUILTIN(F_DrawGetColour);
-GRAPHICS_BUILTIN(F_DrawGetAlpha);
-GRAPHICS_BUILTIN(F_MakeColourRgb);
-GRAPHICS_BUILTIN(F_MakeColourHsv);
-GRAPHICS_BUILTIN(F_ColourGetRed);
-GRAPHICS_BUILTIN(F_ColourGetGreen);
-GRAPHICS_BUILTIN(F_ColourGetBlue);
-GRAPHICS_BUILTIN(F_ColourGetHue);
-GRAPHICS_BUILTIN(F_ColourGetSaturation);
-GRAPHICS_BUILTIN(F_ColourGetValue);
-GRAPHICS_BUILTIN(F_MergeColour);
-// The text state.
-GRAPHICS_BUILTIN(F_DrawGetFont);
-GRAPHICS_BUILTIN(F_DrawSetFont);
-GRAPHICS_BUILTIN(F_DrawGetHalign);
-GRAPHICS_BUILTIN(F_DrawSetHalign);
-GRAPHICS_BUILTIN(F_DrawGetValign);
-GRAPHICS_BUILTIN(F_DrawSetValign);
+BUILTIN(F_DrawGetpixel);
+BUILTIN(F_DrawGetpixelExt);
+BUILTIN(F_DrawSetColour);
+BUILTIN(F_DrawSetAlpha);
+BUILTIN(F_DrawGetColour);
+BUILTIN(F_DrawGetAlpha);
+BUILTIN(F_MakeColourRgb);
+BUILTIN(F_MakeColourHsv);
+BUILTIN(F_ColourGetRed);
+BUILTIN(F_ColourGetGreen);
+BUILTIN(F_ColourGetBlue);
+BUILTIN(F_ColourGetHue);
+BUILTIN(F_ColourGetSaturation);
+BUILTIN(F_ColourGetValue);
+BUILTIN(F_MergeColour);
 // Shapes.
-GRAPHICS_BUILTIN(F_DrawClear);
-GRAPHICS_BUILTIN(F_DrawClearAlpha);
-GRAPHICS_BUILTIN(F_DrawPoint);
-GRAPHICS_BUILTIN(F_DrawLine);
-GRAPHICS_BUILTIN(F_DrawLineWidth);
-GRAPHICS_BUILTIN(F_DrawRectangle);
-GRAPHICS_BUILTIN(F_DrawRoundrect);
-GRAPHICS_BUILTIN(F_DrawRoundrectExt);
-GRAPHICS_BUILTIN(F_DrawTriangle);
-GRAPHICS_BUILTIN(F_DrawCircle);
-GRAPHICS_BUILTIN(F_DrawEllipse);
-GRAPHICS_BUILTIN(F_DrawArrow);
-GRAPHICS_BUILTIN(F_DrawButton);
-GRAPHICS_BUILTIN(F_DrawHealthbar);
-GRAPHICS_BUILTIN(F_DrawPointColour);
-GRAPHICS_BUILTIN(F_DrawLineColour);
-GRAPHICS_BUILTIN(F_DrawLineWidthColour);
-GRAPHICS_BUILTIN(F_DrawRectangleColour);
-GRAPHICS_BUILTIN(F_DrawRoundrectColour);
-GRAPHICS_BUILTIN(F_DrawRoundrectColourExt);
-GRAPHICS_BUILTIN(F_DrawTriangleColour);
-GRAPHICS_BUILTIN(F_DrawCircleColour);
-GRAPHICS_BUILTIN(F_DrawEllipseColour);
-GRAPHICS_BUILTIN(F_DrawGetCirclePrecision);
-GRAPHICS_BUILTIN(F_DrawSetCirclePrecision);
+BUILTIN(F_DrawClear);
+BUILTIN(F_DrawClearAlpha);
+BUILTIN(F_DrawPoint);
+BUILTIN(F_DrawLine);
+BUILTIN(F_DrawLineWidth);
+BUILTIN(F_DrawRectangle);
+BUILTIN(F_DrawRoundrect);
+BUILTIN(F_DrawRoundrectExt);
+BUILTIN(F_DrawTriangle);
+BUILTIN(F_DrawCircle);
+BUILTIN(F_DrawEllipse);
+BUILTIN(F_DrawArrow);
+BUILTIN(F_DrawButton);
+BUILTIN(F_DrawHealthbar);
+BUILTIN(F_DrawPointColour);
+BUILTIN(F_DrawLineColour);
+BUILTIN(F_DrawLineWidthColour);
+BUILTIN(F_DrawRectangleColour);
+BUILTIN(F_DrawRoundrectColour);
+BUILTIN(F_DrawRoundrectColourExt);
+BUILTIN(F_DrawTriangleColour);
+BUILTIN(F_DrawCircleColour);
+BUILTIN(F_DrawEllipseColour);
+BUILTIN(F_DrawGetCirclePrecision);
+BUILTIN(F_DrawSetCirclePrecision);
 // User primitives.
-GRAPHICS_BUILTIN(F_DrawPrimitiveBegin);
-GRAPHICS_BUILTIN(F_DrawPrimitiveBeginTexture);
-GRAPHICS_BUILTIN(F_DrawPrimitiveEnd);
-GRAPHICS_BUILTIN(F_DrawVertex);
-GRAPHICS_BUILTIN(F_DrawVertexColour);
-GRAPHICS_BUILTIN(F_DrawVertexTexture);
-GRAPHICS_BUILTIN(F_DrawVertexTextureColour);
+BUILTIN(F_DrawPrimitiveBegin);
+BUILTIN(F_DrawPrimitiveBeginTexture);
+BUILTIN(F_DrawPrimitiveEnd);
+BUILTIN(F_DrawVertex);
+BUILTIN(F_DrawVertexColour);
+BUILTIN(F_DrawVertexTexture);
+BUILTIN(F_DrawVertexTextureColour);
 // Drawing state.
-GRAPHICS_BUILTIN(F_ShaderEnableCornerId);
-GRAPHICS_BUILTIN(F_DrawEnableSwfAa);
-GRAPHICS_BUILTIN(F_DrawSetSwfAaLevel);
-GRAPHICS_BUILTIN(F_DrawGetSwfAaLevel);
-#undef GRAPHICS_BUILTIN
+BUILTIN(F_ShaderEnableCornerId);
+BUILTIN(F_DrawEnableSwfAa);
+BUILTIN(F_DrawSetSwfAaLevel);
+BUILTIN(F_DrawGetSwfAaLevel);
 
 // Direct entries compiled scripts call with plain machine values.
 int32_t Colour_GetRed(int32_t colour);

@@ -11,6 +11,7 @@
 #include "runner/graphics/graphics_depth.h"
 #include "runner/graphics/matrix_builtins.h"
 #include "runner/graphics/render_state_manager.h"
+#include "runner/graphics/textured_quad.h"
 #include "runner/graphics/texture.h"
 #include "runner/graphics/vertex_builder.h"
 #include "runner/script/error/error.h"
@@ -66,32 +67,21 @@ void SetAllStages(int32_t state, uint32_t value) {
 }
 bool StageOk(int32_t stage) { return uint32_t(stage) < uint32_t(kStages); }
 
-// Fails with text unless argc is one of the counts.
-bool CountIs(int32_t argc, int32_t count, const char* text) {
-    if (argc == count) return true;
-    Script_RuntimeErrorText(text);
-    return false;
-}
-
 // The values of a setter that takes n values or one array holding them: false after an error.
 // atLeast: the array may hold more than n.
-bool ReadValues(int32_t argc, RValue* args, int32_t n, bool atLeast, const char* countText, const char* arrayText,
-                double* out) {
-    if (argc == n) {
-        for (int32_t i = 0; i < n; ++i) out[i] = Arg_GetReal(args, i);
+bool ReadValues(const ArgView& a, int32_t n, bool atLeast, const char* countText, const char* arrayText, double* out) {
+    if (a.Count() == n) {
+        for (int32_t i = 0; i < n; ++i) out[i] = a.Real(i);
         return true;
     }
-    if (argc != 1) {
-        Script_RuntimeErrorText(countText);
-        return false;
-    }
-    const RValue& a = args[0];
-    const int32_t length = a.Kind() == VALUE_ARRAY && a.arr ? a.arr->length : -1;
+    if (!a.ExpectText(1, countText)) return false;
+    const RValue& array = a[0];
+    const int32_t length = array.Kind() == VALUE_ARRAY && array.arr ? array.arr->length : -1;
     if (length < 0 || (atLeast ? length < n : length != n)) {
         Script_RuntimeErrorText(arrayText);
         return false;
     }
-    for (int32_t i = 0; i < n; ++i) out[i] = RValue_ToReal(a.arr->elements[i]);
+    for (int32_t i = 0; i < n; ++i) out[i] = RValue_ToReal(array.arr->elements[i]);
     return true;
 }
 
@@ -102,9 +92,9 @@ void Answer(RValue& result, double v) { result.SetReal(v); }
 void AnswerUnsigned(RValue& result, uint32_t v) { result.SetReal(double(v)); }
 
 // A getter's preset and its count check; false when the count is wrong (the preset stays).
-bool Getter(RValue& result, double preset, int32_t argc, int32_t count, const char* text) {
+bool Getter(RValue& result, double preset, const ArgView& a, int32_t count, const char* text) {
     result.SetReal(preset);
-    return CountIs(argc, count, text);
+    return a.ExpectText(count, text);
 }
 
 void SetMaxAniso(int32_t stage, int32_t value, bool all) {
@@ -124,48 +114,52 @@ using namespace gpu_state_builtins_cpp;
 
 
 // A setter of one render-state slot from one argument.
-#define GPU_SLOT_SETTER(name, slot, read, text)                 \
-    PADDED_BUILTIN(name, 1) {                                           \
-        result.SetReal(-1);                                     \
-        if (!CountIs(argc, 1, text)) return;                    \
-        RSM::SetRenderState(slot, uint32_t(read(args, 0)));     \
+#define GPU_SLOT_SETTER(name, slot, read, text)            \
+    BUILTIN(name) {                                        \
+        ArgView a(argc, args);                             \
+        result.SetReal(-1);                                \
+        if (!a.ExpectText(1, text)) return;                \
+        RSM::SetRenderState(slot, uint32_t(a.read(0)));    \
     }
 
-GPU_SLOT_SETTER(F_GpuSetBlendenable, 12, Arg_GetInt32,
+GPU_SLOT_SETTER(F_GpuSetBlendenable, 12, Int32,
                 "gpu_set_blendenable() - wrong number of parameters (takes a single true\fal"
                 "se parameter)")
-GPU_SLOT_SETTER(F_GpuSetZtestenable, 1, Arg_GetInt32,
+GPU_SLOT_SETTER(F_GpuSetZtestenable, 1, Int32,
                 "gpu_set_ztestenable() - wrong number of parameters (takes a single true\fal"
                 "se parameter)")
-GPU_SLOT_SETTER(F_GpuSetZwriteenable, 4, Arg_GetBool,
+GPU_SLOT_SETTER(F_GpuSetZwriteenable, 4, Bool,
                 "gpu_set_zwriteenable() - wrong number of parameters (takes a single true\fal"
                 "se parameter)")
-GPU_SLOT_SETTER(F_GpuSetAlphatestenable, 5, Arg_GetBool,
+GPU_SLOT_SETTER(F_GpuSetAlphatestenable, 5, Bool,
                 "gpu_set_alphatestenable() - wrong number of parameters (takes a single true\fal"
                 "se parameter)")
-GPU_SLOT_SETTER(F_GpuSetAlphatestref, 10, Arg_GetInt32,
+GPU_SLOT_SETTER(F_GpuSetAlphatestref, 10, Int32,
                 "gpu_set_alphatestref() - wrong number of parameters (takes a single alpha value (0-255) parameter)")
-GPU_SLOT_SETTER(F_GpuSetZfunc, 9, Arg_GetInt32, "gpu_set_zfunc() - should be passed a single parameter")
-GPU_SLOT_SETTER(F_GpuSetCullmode, 8, Arg_GetInt32, "gpu_set_cullmode() - should be passed a single parameter")
+GPU_SLOT_SETTER(F_GpuSetZfunc, 9, Int32, "gpu_set_zfunc() - should be passed a single parameter")
+GPU_SLOT_SETTER(F_GpuSetCullmode, 8, Int32, "gpu_set_cullmode() - should be passed a single parameter")
 #undef GPU_SLOT_SETTER
 
-PADDED_BUILTIN(F_GpuSetDepth, 1) {
+BUILTIN(F_GpuSetDepth) {
+    ArgView a(argc, args);
     result.SetReal(-1);
-    if (!CountIs(argc, 1, "gpu_set_depth() - wrong number of parameters (takes a single numeric parameter)")) return;
-    GR_SetDepthUnclamped(float(Arg_GetReal(args, 0)));
+    if (!a.ExpectText(1, "gpu_set_depth() - wrong number of parameters (takes a single numeric parameter)")) return;
+    GR_SetDepthUnclamped(float(a.Real(0)));
 }
 
-PADDED_BUILTIN(F_GpuSetBlendmode, 1) {
+BUILTIN(F_GpuSetBlendmode) {
+    ArgView a(argc, args);
     result.SetReal(-1);
-    if (!CountIs(argc, 1, "gpu_set_blendmode() - should be passed a single parameter")) return;
-    RSM::SetBlendMode(Arg_GetInt32(args, 0));
+    if (!a.ExpectText(1, "gpu_set_blendmode() - should be passed a single parameter")) return;
+    RSM::SetBlendMode(a.Int32(0));
     RSM::SetRenderState(33, 0);
 }
 
-PADDED_BUILTIN(F_GpuSetBlendmodeExt, 2) {
+BUILTIN(F_GpuSetBlendmodeExt) {
+    ArgView a(argc, args);
     result.SetReal(-1);
     double v[2];
-    if (!ReadValues(argc, args, 2, true, "gpu_set_blendmode_ext() - should be passed two parameters",
+    if (!ReadValues(a, 2, true, "gpu_set_blendmode_ext() - should be passed two parameters",
                     "gpu_set_blendmode_ext() - invalid array (must be 2 values)", v))
         return;
     RSM::SetRenderState(6, uint32_t(Int(v[0])));
@@ -175,10 +169,11 @@ PADDED_BUILTIN(F_GpuSetBlendmodeExt, 2) {
     RSM::SetRenderState(33, 0);
 }
 
-PADDED_BUILTIN(F_GpuSetBlendmodeExtSepalpha, 4) {
+BUILTIN(F_GpuSetBlendmodeExtSepalpha) {
+    ArgView a(argc, args);
     result.SetReal(-1);
     double v[4];
-    if (!ReadValues(argc, args, 4, false, "gpu_set_blendmode_ext_sepalpha() - should be passed four parameters",
+    if (!ReadValues(a, 4, false, "gpu_set_blendmode_ext_sepalpha() - should be passed four parameters",
                     "gpu_set_blendmode_ext_sepalpha() - invalid array (must be 4 values)", v))
         return;
     const int32_t slots[4] = {6, 7, 34, 35};
@@ -186,10 +181,11 @@ PADDED_BUILTIN(F_GpuSetBlendmodeExtSepalpha, 4) {
     RSM::SetRenderState(33, 1);
 }
 
-PADDED_BUILTIN(F_GpuSetColourwriteenable, 4) {
+BUILTIN(F_GpuSetColourwriteenable) {
+    ArgView a(argc, args);
     result.SetReal(-1);
     double v[4];
-    if (!ReadValues(argc, args, 4, false, "gpu_set_colourwriteenable() - should be passed four parameters",
+    if (!ReadValues(a, 4, false, "gpu_set_colourwriteenable() - should be passed four parameters",
                     "gpu_set_colourwriteenable() - invalid array (must be 4 values)", v))
         return;
     uint32_t mask = 0;
@@ -198,10 +194,11 @@ PADDED_BUILTIN(F_GpuSetColourwriteenable, 4) {
     RSM::SetRenderState(24, mask);
 }
 
-PADDED_BUILTIN(F_GpuSetFog, 4) {
+BUILTIN(F_GpuSetFog) {
+    ArgView a(argc, args);
     result.SetReal(-1);
     double v[4];
-    if (!ReadValues(argc, args, 4, false,
+    if (!ReadValues(a, 4, false,
                     "gpu_set_fog() - wrong number of parameters (parameters are (enable, color, start, end))",
                     "gpu_set_fog() - invalid array (must be 4 values)", v))
         return;
@@ -214,19 +211,21 @@ PADDED_BUILTIN(F_GpuSetFog, 4) {
 }
 
 // Sampler setters: all stages from one argument, or one stage (first argument) and a value.
-#define GPU_SAMPLER_SETTERS(name, ext, read, encode, allText, extText)          \
-    PADDED_BUILTIN(name, 1) {                                                           \
-        result.SetReal(-1);                                                     \
-        if (!CountIs(argc, 1, allText)) return;                                 \
-        const auto value = read(args, 0);                                       \
-        encode(-1, value);                                                      \
-    }                                                                           \
-    PADDED_BUILTIN(ext, 2) {                                                            \
-        result.SetReal(-1);                                                     \
-        if (!CountIs(argc, 2, extText)) return;                                 \
-        const int32_t stage = Arg_GetInt32(args, 0);                            \
-        const auto value = read(args, 1);                                       \
-        if (StageOk(stage)) encode(stage, value);                               \
+#define GPU_SAMPLER_SETTERS(name, ext, read, encode, allText, extText) \
+    BUILTIN(name) {                                                    \
+        ArgView a(argc, args);                                         \
+        result.SetReal(-1);                                            \
+        if (!a.ExpectText(1, allText)) return;                         \
+        const auto value = a.read(0);                                  \
+        encode(-1, value);                                             \
+    }                                                                  \
+    BUILTIN(ext) {                                                     \
+        ArgView a(argc, args);                                         \
+        result.SetReal(-1);                                            \
+        if (!a.ExpectText(2, extText)) return;                         \
+        const int32_t stage = a.Int32(0);                              \
+        const auto value = a.read(1);                                  \
+        if (StageOk(stage)) encode(stage, value);                      \
     }
 
 namespace gpu_state_builtins_cpp {
@@ -251,49 +250,51 @@ void MipBias(int32_t stage, float v) { Each(stage, 7, FloatBits(v)); }
 void MipEnable(int32_t stage, int32_t v) { Each(stage, 9, uint32_t(v)); }
 }  // namespace gpu_state_builtins_cpp
 
-GPU_SAMPLER_SETTERS(F_GpuSetTexfilter, F_GpuSetTexfilterExt, Arg_GetBool, Filter,
+GPU_SAMPLER_SETTERS(F_GpuSetTexfilter, F_GpuSetTexfilterExt, Bool, Filter,
                     "gpu_set_texfilter() - should be passed a single parameter",
                     "gpu_set_texfilter_ext() - incorrect number of parameters, should be (stage,linear)")
-GPU_SAMPLER_SETTERS(F_GpuSetTexrepeat, F_GpuSetTexrepeatExt, Arg_GetBool, Repeat,
+GPU_SAMPLER_SETTERS(F_GpuSetTexrepeat, F_GpuSetTexrepeatExt, Bool, Repeat,
                     "gpu_set_texrepeat() - should be passed a single parameter",
                     "gpu_set_texrepeat_ext() - incorrect number of parameters, should be (stage,repeat)")
-GPU_SAMPLER_SETTERS(F_GpuSetTexMipFilter, F_GpuSetTexMipFilterExt, Arg_GetInt32, MipFilter,
+GPU_SAMPLER_SETTERS(F_GpuSetTexMipFilter, F_GpuSetTexMipFilterExt, Int32, MipFilter,
                     "gpu_set_texmipfilter() - should be passed a single parameter",
                     "gpu_set_texmipfilter_ext() - incorrect number of parameters, should be (stage,filter)")
-GPU_SAMPLER_SETTERS(F_GpuSetTexMinMip, F_GpuSetTexMinMipExt, Arg_GetFloat, MinMip,
+GPU_SAMPLER_SETTERS(F_GpuSetTexMinMip, F_GpuSetTexMinMipExt, Float, MinMip,
                     "gpu_set_texminmip() - should be passed a single parameter",
                     "gpu_set_texminmip_ext() - incorrect number of parameters, should be (stage,minmip)")
-GPU_SAMPLER_SETTERS(F_GpuSetTexMaxMip, F_GpuSetTexMaxMipExt, Arg_GetFloat, MaxMip,
+GPU_SAMPLER_SETTERS(F_GpuSetTexMaxMip, F_GpuSetTexMaxMipExt, Float, MaxMip,
                     "gpu_set_texmaxmip() - should be passed a single parameter",
                     "gpu_set_texmaxmip_ext() - incorrect number of parameters, should be (stage,maxmip)")
-GPU_SAMPLER_SETTERS(F_GpuSetTexMipBias, F_GpuSetTexMipBiasExt, Arg_GetFloat, MipBias,
+GPU_SAMPLER_SETTERS(F_GpuSetTexMipBias, F_GpuSetTexMipBiasExt, Float, MipBias,
                     "gpu_set_texmipbias() - should be passed a single parameter",
                     "gpu_set_texmipbias_ext() - incorrect number of parameters, should be (stage,bias)")
-GPU_SAMPLER_SETTERS(F_GpuSetTexMipEnable, F_GpuSetTexMipEnableExt, Arg_GetInt32, MipEnable,
+GPU_SAMPLER_SETTERS(F_GpuSetTexMipEnable, F_GpuSetTexMipEnableExt, Int32, MipEnable,
                     "gpu_set_texmipenable() - should be passed a single parameter",
                     "gpu_set_texmipenable_ext() - incorrect number of parameters, should be (stage,mipenable)")
 #undef GPU_SAMPLER_SETTERS
 
-PADDED_BUILTIN(F_GpuSetTexMaxAniso, 1) {
+BUILTIN(F_GpuSetTexMaxAniso) {
+    ArgView a(argc, args);
     result.SetReal(-1);
-    if (!CountIs(argc, 1, "gpu_set_texmaxaniso() - should be passed a single parameter")) return;
-    SetMaxAniso(-1, Arg_GetInt32(args, 0), true);
+    if (!a.ExpectText(1, "gpu_set_texmaxaniso() - should be passed a single parameter")) return;
+    SetMaxAniso(-1, a.Int32(0), true);
 }
 
-PADDED_BUILTIN(F_GpuSetTexMaxAnisoExt, 2) {
+BUILTIN(F_GpuSetTexMaxAnisoExt) {
+    ArgView a(argc, args);
     result.SetReal(-1);
-    if (!CountIs(argc, 2, "gpu_set_texmaxaniso_ext() - incorrect number of parameters, should be (stage,maxaniso)"))
+    if (!a.ExpectText(2, "gpu_set_texmaxaniso_ext() - incorrect number of parameters, should be (stage,maxaniso)"))
         return;
     // The value is tested before the stage.
-    SetMaxAniso(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), false);
+    SetMaxAniso(a.Int32(0), a.Int32(1), false);
 }
 
 // --- getters ---
 
-#define GPU_GETTER(name, preset, text, answer)           \
-    PADDED_BUILTIN(name, 0) {                                    \
-        if (!Getter(result, preset, argc, 0, text)) return; \
-        answer;                                          \
+#define GPU_GETTER(name, preset, text, answer)                          \
+    BUILTIN(name) {                                                     \
+        if (!Getter(result, preset, ArgView(argc, args), 0, text)) return; \
+        answer;                                                         \
     }
 
 GPU_GETTER(F_GpuGetBlendenable, 0, "gpu_get_blendenable() - shouldn't take any arguments",
@@ -338,12 +339,13 @@ GPU_GETTER(F_GpuGetTexMipEnable, -1, "gpu_get_texmipenable() - shouldn't take an
 #undef GPU_GETTER
 
 // The _ext getters take a stage; any stage outside 0-7 keeps the preset.
-#define GPU_STAGE_GETTER(name, preset, text, answer)          \
-    PADDED_BUILTIN(name, 1) {                                         \
-        if (!Getter(result, preset, argc, 1, text)) return;   \
-        const int32_t stage = Arg_GetInt32(args, 0);          \
-        if (!StageOk(stage)) return;                          \
-        answer;                                               \
+#define GPU_STAGE_GETTER(name, preset, text, answer)        \
+    BUILTIN(name) {                                         \
+        ArgView a(argc, args);                              \
+        if (!Getter(result, preset, a, 1, text)) return;    \
+        const int32_t stage = a.Int32(0);                   \
+        if (!StageOk(stage)) return;                        \
+        answer;                                             \
     }
 
 GPU_STAGE_GETTER(F_GpuGetTexfilterExt, 0, "gpu_get_texfilter_ext() - wrong number of arguments - should take stage index",
@@ -367,8 +369,9 @@ GPU_STAGE_GETTER(F_GpuGetTexMipEnableExt, -1, "gpu_get_texmipenable_ext() - shou
                  AnswerUnsigned(result, RSM::GetSamplerState(stage, 9)))
 #undef GPU_STAGE_GETTER
 
-PADDED_BUILTIN(F_GpuGetBlendmode, 0) {
-    if (!Getter(result, -1, argc, 0, "gpu_get_blendmode() - shouldn't take any arguments")) return;
+BUILTIN(F_GpuGetBlendmode) {
+    ArgView a(argc, args);
+    if (!Getter(result, -1, a, 0, "gpu_get_blendmode() - shouldn't take any arguments")) return;
     const uint32_t src = RSM::GetRenderState(6), dest = RSM::GetRenderState(7);
     if (RSM::GetRenderState(34) != src || RSM::GetRenderState(35) != dest) return;
     struct Mode {
@@ -380,28 +383,31 @@ PADDED_BUILTIN(F_GpuGetBlendmode, 0) {
         if (m.src == src && m.dest == dest) Answer(result, m.mode);
 }
 
-PADDED_BUILTIN(F_GpuGetBlendmodeExt, 0) {
-    if (!Getter(result, -1, argc, 0, "gpu_get_blendmode_ext() - shouldn't take any arguments")) return;
+BUILTIN(F_GpuGetBlendmodeExt) {
+    ArgView a(argc, args);
+    if (!Getter(result, -1, a, 0, "gpu_get_blendmode_ext() - shouldn't take any arguments")) return;
     result.Free();
     Value_MakeRealArray(&result, {double(RSM::GetRenderState(6)), double(RSM::GetRenderState(7))});
 }
 
-PADDED_BUILTIN(F_GpuGetBlendmodeExtSepalpha, 0) {
-    if (!Getter(result, -1, argc, 0, "gpu_get_blendmode_ext_sepalpha() - shouldn't take any arguments")) return;
+BUILTIN(F_GpuGetBlendmodeExtSepalpha) {
+    ArgView a(argc, args);
+    if (!Getter(result, -1, a, 0, "gpu_get_blendmode_ext_sepalpha() - shouldn't take any arguments")) return;
     result.Free();
     Value_MakeRealArray(&result, {double(RSM::GetRenderState(6)), double(RSM::GetRenderState(7)),
                                   double(RSM::GetRenderState(34)), double(RSM::GetRenderState(35))});
 }
 
-PADDED_BUILTIN(F_GpuGetColourwriteenable, 0) {
-    if (!Getter(result, 0, argc, 0, "gpu_get_colorwriteenable_r() - shouldn't take any arguments")) return;
+BUILTIN(F_GpuGetColourwriteenable) {
+    ArgView a(argc, args);
+    if (!Getter(result, 0, a, 0, "gpu_get_colorwriteenable_r() - shouldn't take any arguments")) return;
     const uint32_t mask = RSM::GetRenderState(24);
     result.Free();
     Value_MakeRealArray(&result, {double(mask & 1), double((mask >> 1) & 1), double((mask >> 2) & 1),
                                   double((mask >> 3) & 1)});
 }
 
-PADDED_BUILTIN(F_GpuGetFog, 0) {
+BUILTIN(F_GpuGetFog) {
     result.Free();
     Value_MakeRealArray(&result, {RSM::GetRenderState(13) != 0 ? 1.0 : 0.0, double(RSM::GetRenderState(15)),
                                   double(BitsFloat(RSM::GetRenderState(17))),
@@ -410,10 +416,10 @@ PADDED_BUILTIN(F_GpuGetFog, 0) {
 
 // --- the whole state ---
 
-PADDED_BUILTIN(F_GpuPushState, 0) { RSM::PushState(); }
-PADDED_BUILTIN(F_GpuPopState, 0) { RSM::PopState(false); }
+BUILTIN(F_GpuPushState) { RSM::PushState(); }
+BUILTIN(F_GpuPopState) { RSM::PopState(false); }
 
-PADDED_BUILTIN(F_GpuGetState, 0) {
+BUILTIN(F_GpuGetState) {
     result.SetReal(-1);
     DsMutexGuard lock;
     const int32_t map = DsMap_CreateFromPairs(0, nullptr, nullptr, nullptr);
@@ -431,11 +437,12 @@ PADDED_BUILTIN(F_GpuGetState, 0) {
     result.SetReal(map);
 }
 
-PADDED_BUILTIN(F_GpuSetState, 1) {
+BUILTIN(F_GpuSetState) {
+    ArgView a(argc, args);
     result.SetReal(-1);
-    if (!CountIs(argc, 1, "gpu_set_state() - wrong number of arguments - should take ds_map")) return;
+    if (!a.ExpectText(1, "gpu_set_state() - wrong number of arguments - should take ds_map")) return;
     DsMutexGuard lock;
-    CDS_Map* map = DsMap_Get(Arg_GetInt32(args, 0));
+    CDS_Map* map = DsMap_Get(a.Int32(0));
     if (!map) {
         Script_RuntimeError("gpu_set_state() - ds_map index is invalid");
         return;
@@ -465,28 +472,21 @@ PADDED_BUILTIN(F_GpuSetState, 1) {
     }
 }
 
-PADDED_BUILTIN(F_DrawFlush, 0) {
+BUILTIN(F_DrawFlush) {
     VertexBuilder_Flush();
     result.SetReal(0);
 }
 
-PADDED_BUILTIN(F_DrawTextureFlush, 0) {
+BUILTIN(F_DrawTextureFlush) {
     VertexBuilder_Flush();
     GR_Texture_FlushAll(false);
     result.SetReal(0);
 }
 
-#undef GPU_FN
-
 // --- registration ---
 
 void Matrix_RegisterFunctionsFor(bool secondFeatureSet) {
-    struct Row {
-        const char* name;
-        BuiltinRoutine routine;
-        int32_t count;
-    };
-    static const Row kAlways[] = {
+    static constexpr BuiltinFunctionEntry kAlways[] = {
         {"matrix_get", F_MatrixGet, 1},
         {"matrix_set", F_MatrixSet, 2},
         {"matrix_build_identity", F_MatrixBuildIdentity, 0},
@@ -500,7 +500,7 @@ void Matrix_RegisterFunctionsFor(bool secondFeatureSet) {
         {"draw_texture_flush", F_DrawTextureFlush, 0},
         {"draw_flush", F_DrawFlush, 0},
     };
-    static const Row kSecondFeatureSet[] = {
+    static constexpr BuiltinFunctionEntry kSecondFeatureSet[] = {
         {"matrix_stack_push", F_MatrixStackPush, 0},
         {"matrix_stack_pop", F_MatrixStackPop, 0},
         {"matrix_stack_set", F_MatrixStackSet, 1},
@@ -592,11 +592,11 @@ void Matrix_RegisterFunctionsFor(bool secondFeatureSet) {
         {"draw_light_get", F_DrawLightGet, 1},
         {"draw_get_lighting", F_DrawGetLighting, 0},
     };
-    for (const Row& r : kAlways) Function_Add(r.name, r.routine, r.count, false);
+    Builtins_Register(kAlways);
     if (!secondFeatureSet) return;
     Draw_SetColour(0xFFFFFF);
     Draw_SetAlpha(1.0f);
-    for (const Row& r : kSecondFeatureSet) Function_Add(r.name, r.routine, r.count, false);
+    Builtins_Register(kSecondFeatureSet);
     MatrixStack_InitBottom();
 }
 

@@ -4,9 +4,7 @@
 
 #include <cstdint>
 
-#include "runner/script/value/rvalue.h"
-
-class QZObjectBase;
+#include "runner/script/registry/builtin_kit.h"
 
 // Registers the family; the stack, GPU state and lighting rows only for data of the second
 // feature set (which also starts the draw colour white).
@@ -14,74 +12,71 @@ void Matrix_RegisterFunctions();
 // The same choice made by the caller (tests).
 void Matrix_RegisterFunctionsFor(bool secondFeatureSet);
 
-#define GPU_BUILTIN(name) \
-    void name(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args)
-GPU_BUILTIN(F_GpuSetBlendenable);
-GPU_BUILTIN(F_GpuSetDepth);
-GPU_BUILTIN(F_GpuSetZtestenable);
-GPU_BUILTIN(F_GpuSetZfunc);
-GPU_BUILTIN(F_GpuSetZwriteenable);
-GPU_BUILTIN(F_GpuSetFog);
-GPU_BUILTIN(F_GpuSetCullmode);
-GPU_BUILTIN(F_GpuSetBlendmode);
-GPU_BUILTIN(F_GpuSetBlendmodeExt);
-GPU_BUILTIN(F_GpuSetBlendmodeExtSepalpha);
-GPU_BUILTIN(F_GpuSetColourwriteenable);
-GPU_BUILTIN(F_GpuSetAlphatestenable);
-GPU_BUILTIN(F_GpuSetAlphatestref);
-GPU_BUILTIN(F_GpuSetTexfilter);
-GPU_BUILTIN(F_GpuSetTexfilterExt);
-GPU_BUILTIN(F_GpuSetTexrepeat);
-GPU_BUILTIN(F_GpuSetTexrepeatExt);
-GPU_BUILTIN(F_GpuSetTexMipFilter);
-GPU_BUILTIN(F_GpuSetTexMipFilterExt);
-GPU_BUILTIN(F_GpuSetTexMipBias);
-GPU_BUILTIN(F_GpuSetTexMipBiasExt);
-GPU_BUILTIN(F_GpuSetTexMinMip);
-GPU_BUILTIN(F_GpuSetTexMinMipExt);
-GPU_BUILTIN(F_GpuSetTexMaxMip);
-GPU_BUILTIN(F_GpuSetTexMaxMipExt);
-GPU_BUILTIN(F_GpuSetTexMaxAniso);
-GPU_BUILTIN(F_GpuSetTexMaxAnisoExt);
-GPU_BUILTIN(F_GpuSetTexMipEnable);
-GPU_BUILTIN(F_GpuSetTexMipEnableExt);
-GPU_BUILTIN(F_GpuGetBlendenable);
-GPU_BUILTIN(F_GpuGetDepth);
-GPU_BUILTIN(F_GpuGetZtestenable);
-GPU_BUILTIN(F_GpuGetZfunc);
-GPU_BUILTIN(F_GpuGetZwriteenable);
-GPU_BUILTIN(F_GpuGetFog);
-GPU_BUILTIN(F_GpuGetCullmode);
-GPU_BUILTIN(F_GpuGetBlendmode);
-GPU_BUILTIN(F_GpuGetBlendmodeExt);
-GPU_BUILTIN(F_GpuGetBlendmodeExtSepalpha);
-GPU_BUILTIN(F_GpuGetBlendmodeSrc);
-GPU_BUILTIN(F_GpuGetBlendmodeDest);
-GPU_BUILTIN(F_GpuGetBlendmodeSrcalpha);
-GPU_BUILTIN(F_GpuGetBlendmodeDestalpha);
-GPU_BUILTIN(F_GpuGetColourwriteenable);
-GPU_BUILTIN(F_GpuGetAlphatestenable);
-GPU_BUILTIN(F_GpuGetAlphatestref);
-GPU_BUILTIN(F_GpuGetTexfilter);
-GPU_BUILTIN(F_GpuGetTexfilterExt);
-GPU_BUILTIN(F_GpuGetTexrepeat);
-GPU_BUILTIN(F_GpuGetTexrepeatExt);
-GPU_BUILTIN(F_GpuGetTexMipFilter);
-GPU_BUILTIN(F_GpuGetTexMipFilterExt);
-GPU_BUILTIN(F_GpuGetTexMipBias);
-GPU_BUILTIN(F_GpuGetTexMipBiasExt);
-GPU_BUILTIN(F_GpuGetTexMinMip);
-GPU_BUILTIN(F_GpuGetTexMinMipExt);
-GPU_BUILTIN(F_GpuGetTexMaxMip);
-GPU_BUILTIN(F_GpuGetTexMaxMipExt);
-GPU_BUILTIN(F_GpuGetTexMaxAniso);
-GPU_BUILTIN(F_GpuGetTexMaxAnisoExt);
-GPU_BUILTIN(F_GpuGetTexMipEnable);
-GPU_BUILTIN(F_GpuGetTexMipEnableExt);
-GPU_BUILTIN(F_GpuPushState);
-GPU_BUILTIN(F_GpuPopState);
-GPU_BUILTIN(F_GpuGetState);
-GPU_BUILTIN(F_GpuSetState);
-GPU_BUILTIN(F_DrawFlush);
-GPU_BUILTIN(F_DrawTextureFlush);
-#undef GPU_BUILTIN
+BUILTIN(F_GpuSetBlendenable);
+BUILTIN(F_GpuSetDepth);
+BUILTIN(F_GpuSetZtestenable);
+BUILTIN(F_GpuSetZfunc);
+BUILTIN(F_GpuSetZwriteenable);
+BUILTIN(F_GpuSetFog);
+BUILTIN(F_GpuSetCullmode);
+BUILTIN(F_GpuSetBlendmode);
+BUILTIN(F_GpuSetBlendmodeExt);
+BUILTIN(F_GpuSetBlendmodeExtSepalpha);
+BUILTIN(F_GpuSetColourwriteenable);
+BUILTIN(F_GpuSetAlphatestenable);
+BUILTIN(F_GpuSetAlphatestref);
+BUILTIN(F_GpuSetTexfilter);
+BUILTIN(F_GpuSetTexfilterExt);
+BUILTIN(F_GpuSetTexrepeat);
+BUILTIN(F_GpuSetTexrepeatExt);
+BUILTIN(F_GpuSetTexMipFilter);
+BUILTIN(F_GpuSetTexMipFilterExt);
+BUILTIN(F_GpuSetTexMipBias);
+BUILTIN(F_GpuSetTexMipBiasExt);
+BUILTIN(F_GpuSetTexMinMip);
+BUILTIN(F_GpuSetTexMinMipExt);
+BUILTIN(F_GpuSetTexMaxMip);
+BUILTIN(F_GpuSetTexMaxMipExt);
+BUILTIN(F_GpuSetTexMaxAniso);
+BUILTIN(F_GpuSetTexMaxAnisoExt);
+BUILTIN(F_GpuSetTexMipEnable);
+BUILTIN(F_GpuSetTexMipEnableExt);
+BUILTIN(F_GpuGetBlendenable);
+BUILTIN(F_GpuGetDepth);
+BUILTIN(F_GpuGetZtestenable);
+BUILTIN(F_GpuGetZfunc);
+BUILTIN(F_GpuGetZwriteenable);
+BUILTIN(F_GpuGetFog);
+BUILTIN(F_GpuGetCullmode);
+BUILTIN(F_GpuGetBlendmode);
+BUILTIN(F_GpuGetBlendmodeExt);
+BUILTIN(F_GpuGetBlendmodeExtSepalpha);
+BUILTIN(F_GpuGetBlendmodeSrc);
+BUILTIN(F_GpuGetBlendmodeDest);
+BUILTIN(F_GpuGetBlendmodeSrcalpha);
+BUILTIN(F_GpuGetBlendmodeDestalpha);
+BUILTIN(F_GpuGetColourwriteenable);
+BUILTIN(F_GpuGetAlphatestenable);
+BUILTIN(F_GpuGetAlphatestref);
+BUILTIN(F_GpuGetTexfilter);
+BUILTIN(F_GpuGetTexfilterExt);
+BUILTIN(F_GpuGetTexrepeat);
+BUILTIN(F_GpuGetTexrepeatExt);
+BUILTIN(F_GpuGetTexMipFilter);
+BUILTIN(F_GpuGetTexMipFilterExt);
+BUILTIN(F_GpuGetTexMipBias);
+BUILTIN(F_GpuGetTexMipBiasExt);
+BUILTIN(F_GpuGetTexMinMip);
+BUILTIN(F_GpuGetTexMinMipExt);
+BUILTIN(F_GpuGetTexMaxMip);
+BUILTIN(F_GpuGetTexMaxMipExt);
+BUILTIN(F_GpuGetTexMaxAniso);
+BUILTIN(F_GpuGetTexMaxAnisoExt);
+BUILTIN(F_GpuGetTexMipEnable);
+BUILTIN(F_GpuGetTexMipEnableExt);
+BUILTIN(F_GpuPushState);
+BUILTIN(F_GpuPopState);
+BUILTIN(F_GpuGetState);
+BUILTIN(F_GpuSetState);
+BUILTIN(F_DrawFlush);
+BUILTIN(F_DrawTextureFlush);

@@ -111,15 +111,3 @@ void Value_MakeMixedArray(RValue* result, std::initializer_list<MixedElement> el
     }
     RValue_InitArray(result, array);
 }
-
-PaddedArgs::PaddedArgs(int32_t argc, RValue* given, int32_t needed) : args(given) {
-    static_assert(sizeof(RValue) == 16);
-    if (argc >= needed) return;
-    auto* values = reinterpret_cast<RValue*>(storage_);
-    for (int32_t i = 0; i < kMax; ++i) values[i].InitUndefined();
-    // A plain copy of the given values: they stay owned by the caller.
-    for (int32_t i = 0; i < argc && i < kMax; ++i) std::memcpy(static_cast<void*>(&values[i]), &given[i], sizeof(RValue));
-    args = values;
-}
-
-PaddedArgs::~PaddedArgs() = default;

@@ -1,6 +1,6 @@
-// What the graphics built-ins share beyond the runtime's argument readers: turning a texel read
-// back into a script value by its surface format, and building and growing the arrays that
-// several of them return.
+// What the graphics built-ins share beyond the binding kit: turning a texel read back into a
+// script value by its surface format, and building and growing the arrays that several of them
+// return.
 #pragma once
 
 #include <cstdint>
@@ -31,29 +31,3 @@ struct MixedElement {
     const char* text;
 };
 void Value_MakeMixedArray(RValue* result, std::initializer_list<MixedElement> elements);
-
-// The arguments of a built-in with undefined values past the count, so that a routine reading a
-// fixed number of arguments never reads outside a shorter array (calls through method_call may
-// pass fewer than the registered count).
-struct PaddedArgs {
-    static constexpr int32_t kMax = 16;
-    RValue* args;
-    PaddedArgs(int32_t argc, RValue* given, int32_t needed);
-    ~PaddedArgs();
-    PaddedArgs(const PaddedArgs&) = delete;
-    PaddedArgs& operator=(const PaddedArgs&) = delete;
-
-private:
-    alignas(16) unsigned char storage_[kMax * 16];
-};
-
-// A built-in whose body reads its arguments through a padded view of at least count values
-// (missing ones read as undefined): name##_Body(result, argc, args).
-#define PADDED_BUILTIN(name, count)                                                                     \
-    static void name##_Body(RValue& result, int32_t argc, RValue* args);                                \
-    void name(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* given) {              \
-        PaddedArgs padded(argc, given, count);                                                         \
-        name##_Body(result, argc, padded.args);                                                         \
-    }                                                                                                   \
-    static void name##_Body([[maybe_unused]] RValue& result, [[maybe_unused]] int32_t argc,             \
-                            [[maybe_unused]] RValue* args)

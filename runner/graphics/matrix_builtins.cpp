@@ -100,18 +100,16 @@ void MatrixBuiltins_Reset() {
 
 // --- building matrices ---
 
-PADDED_BUILTIN(F_MatrixBuildIdentity, 0) { Return(result, Matrix_Identity().data()); }
+BUILTIN(F_MatrixBuildIdentity) { Return(result, Matrix_Identity().data()); }
 
-PADDED_BUILTIN(F_MatrixBuild, 9) {
-    if (argc != 9) {
-        Script_RuntimeError("Illegal argument count or type");
-        return;
-    }
+BUILTIN(F_MatrixBuild) {
+    ArgView a(argc, args);
+    if (!a.ExpectText(9, "Illegal argument count or type")) return;
     float v[9];
-    for (int i = 0; i < 9; ++i) v[i] = Arg_GetFloat(args, i);
-    const float a = -(v[3] * kDegToRad), b = -(v[4] * kDegToRad), c = -(v[5] * kDegToRad);
-    const float sa = std::sin(a), ca = std::cos(a), sb = std::sin(b), cb = std::cos(b), sc = std::sin(c),
-                cc = std::cos(c);
+    for (int i = 0; i < 9; ++i) v[i] = a.Float(i);
+    const float xa = -(v[3] * kDegToRad), ya = -(v[4] * kDegToRad), za = -(v[5] * kDegToRad);
+    const float sa = std::sin(xa), ca = std::cos(xa), sb = std::sin(ya), cb = std::cos(ya), sc = std::sin(za),
+                cc = std::cos(za);
     const float sx = v[6], sy = v[7], sz = v[8];
     const float m[16] = {
         (cc * cb - sa * sc * sb) * sx, (sc * cb + sa * cc * sb) * sy, -sb * ca * sz, 0,
@@ -122,47 +120,51 @@ PADDED_BUILTIN(F_MatrixBuild, 9) {
     Return(result, m);
 }
 
-PADDED_BUILTIN(F_MatrixBuildLookat, 9) {
+BUILTIN(F_MatrixBuildLookat) {
+    ArgView a(argc, args);
     float v[9];
-    for (int i = 0; i < 9; ++i) v[i] = Arg_GetFloat(args, i);
+    for (int i = 0; i < 9; ++i) v[i] = a.Float(i);
     float m[16];
     Matrix_BuildLookAt(m, v, v + 3, v + 6);
     Return(result, m);
 }
 
-PADDED_BUILTIN(F_MatrixBuildProjectionOrtho, 4) {
+BUILTIN(F_MatrixBuildProjectionOrtho) {
+    ArgView a(argc, args);
     float m[16];
-    Matrix_BuildOrthoProjection(m, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2),
-                                Arg_GetFloat(args, 3));
+    Matrix_BuildOrthoProjection(m, a.Float(0), a.Float(1), a.Float(2), a.Float(3));
     Return(result, m);
 }
 
-PADDED_BUILTIN(F_MatrixBuildProjectionPerspective, 4) {
-    const float w = Arg_GetFloat(args, 0), h = Arg_GetFloat(args, 1);
+BUILTIN(F_MatrixBuildProjectionPerspective) {
+    ArgView a(argc, args);
+    const float w = a.Float(0), h = a.Float(1);
     if (w == 0 || h == 0) {
         Script_RuntimeError("matrix_build_projection_perspective() - can't have width or height of zero");
         return;
     }
     float m[16];
-    Matrix_BuildPerspectiveProjection(m, w, h, Arg_GetFloat(args, 2), Arg_GetFloat(args, 3));
+    Matrix_BuildPerspectiveProjection(m, w, h, a.Float(2), a.Float(3));
     Return(result, m);
 }
 
-PADDED_BUILTIN(F_MatrixBuildProjectionPerspectiveFov, 4) {
-    const float fov = Arg_GetFloat(args, 0), aspect = Arg_GetFloat(args, 1);
+BUILTIN(F_MatrixBuildProjectionPerspectiveFov) {
+    ArgView a(argc, args);
+    const float fov = a.Float(0), aspect = a.Float(1);
     if (fov == 0 || aspect == 0) {
         Script_RuntimeError("matrix_build_projection_perspective_fov() - can't have fov or aspect of zero");
         return;
     }
     float m[16];
-    Matrix_BuildPerspectiveFovProjection(m, fov * kDegToRad, aspect, Arg_GetFloat(args, 2), Arg_GetFloat(args, 3));
+    Matrix_BuildPerspectiveFovProjection(m, fov * kDegToRad, aspect, a.Float(2), a.Float(3));
     Return(result, m);
 }
 
 // --- the renderer's matrices ---
 
-PADDED_BUILTIN(F_MatrixGet, 1) {
-    const int32_t type = Arg_GetInt32(args, 0);
+BUILTIN(F_MatrixGet) {
+    ArgView a(argc, args);
+    const int32_t type = a.Int32(0);
     if (uint32_t(type) > 2) {
         Script_RuntimeError("Illegal matrix type");
         return;
@@ -172,22 +174,23 @@ PADDED_BUILTIN(F_MatrixGet, 1) {
     Return(result, m);
 }
 
-PADDED_BUILTIN(F_MatrixSet, 2) {
-    const int32_t type = Arg_GetInt32(args, 0);
+BUILTIN(F_MatrixSet) {
+    ArgView a(argc, args);
+    const int32_t type = a.Int32(0);
     if (uint32_t(type) > 2) {
         Script_RuntimeError("Illegal matrix type");
         return;
     }
-    if (args[1].Kind() != VALUE_ARRAY) {
+    if (a[1].Kind() != VALUE_ARRAY) {
         Script_RuntimeError("Illegal argument type, expecting matrix");
         return;
     }
-    if (!args[1].arr || args[1].arr->length != 16) {
+    if (!a[1].arr || a[1].arr->length != 16) {
         Script_RuntimeError("Illegal matrix");
         return;
     }
     float m[16];
-    ReadMatrix(args[1], m);
+    ReadMatrix(a[1], m);
     float w, h;
     RoomSize(&w, &h);
     if (type == kMatrixWorld) {
@@ -207,35 +210,37 @@ PADDED_BUILTIN(F_MatrixSet, 2) {
     }
 }
 
-PADDED_BUILTIN(F_MatrixMultiply, 2) {
+BUILTIN(F_MatrixMultiply) {
+    ArgView a(argc, args);
     if (argc != 2) {
         Script_RuntimeError("Illegal argument count expected 2 got %d", argc);
         return;
     }
-    if (!IsArray(args[0]) || !IsArray(args[1])) {
+    if (!IsArray(a[0]) || !IsArray(a[1])) {
         Script_RuntimeError("Illegal argument type expected array");
         return;
     }
-    if (!IsMatrixArray(args[0]) || !IsMatrixArray(args[1])) {
+    if (!IsMatrixArray(a[0]) || !IsMatrixArray(a[1])) {
         Script_RuntimeError("Illegal matrix expected array with 16 elements");
         return;
     }
-    float a[16], b[16], m[16];
-    ReadMatrix(args[0], a);
-    ReadMatrix(args[1], b);
-    Matrix_Multiply(m, a, b);
+    float left[16], right[16], m[16];
+    ReadMatrix(a[0], left);
+    ReadMatrix(a[1], right);
+    Matrix_Multiply(m, left, right);
     Return(result, m);
 }
 
-PADDED_BUILTIN(F_MatrixTransformVertex, 5) {
-    if (!IsArray(args[0])) {
+BUILTIN(F_MatrixTransformVertex) {
+    ArgView a(argc, args);
+    if (!IsArray(a[0])) {
         Script_RuntimeError("Illegal argument type");
         return;
     }
     float m[16];
-    ReadMatrix(args[0], m);  // a shorter array reads as zeros past its end
-    const float x = Arg_GetFloat(args, 1), y = Arg_GetFloat(args, 2), z = Arg_GetFloat(args, 3);
-    const float w = argc == 4 ? 1.0f : Arg_GetFloat(args, 4);
+    ReadMatrix(a[0], m);  // a shorter array reads as zeros past its end
+    const float x = a.Float(1), y = a.Float(2), z = a.Float(3);
+    const float w = argc == 4 ? 1.0f : a.Float(4);
     const float out[4] = {
         m[0] * x + m[4] * y + m[8] * z + m[12] * w,
         m[1] * x + m[5] * y + m[9] * z + m[13] * w,
@@ -247,64 +252,67 @@ PADDED_BUILTIN(F_MatrixTransformVertex, 5) {
 
 // --- the matrix stack ---
 
-PADDED_BUILTIN(F_MatrixStackPush, 1) {
+BUILTIN(F_MatrixStackPush) {
+    ArgView a(argc, args);
     if (g_stack.top >= kMatrixStackSlots - 1) {
         Script_RuntimeError("matrix_stack_push() - stack is full");
         return;
     }
     GRMatrix pushed = g_stack.slots[g_stack.top];
     if (argc >= 1) {
-        if (args[0].Kind() != VALUE_ARRAY) {
+        if (a[0].Kind() != VALUE_ARRAY) {
             Script_RuntimeError("matrix_stack_push() - argument must be matrix");
             return;
         }
-        if (!IsMatrixArray(args[0])) {
+        if (!IsMatrixArray(a[0])) {
             Script_RuntimeError("matrix_stack_push() - matrix not valid");
             return;
         }
         float m[16];
-        ReadMatrix(args[0], m);
+        ReadMatrix(a[0], m);
         // The newest matrix applies first.
         Matrix_Multiply(pushed.data(), m, g_stack.slots[g_stack.top].data());
     }
     g_stack.slots[++g_stack.top] = pushed;
 }
 
-PADDED_BUILTIN(F_MatrixStackPop, 0) {
+BUILTIN(F_MatrixStackPop) {
     if (--g_stack.top < 0) {
         g_stack.top = 0;
         MatrixStack_InitBottom();
     }
 }
 
-PADDED_BUILTIN(F_MatrixStackSet, 1) {
-    if (argc != 1 || args[0].Kind() != VALUE_ARRAY) {
+BUILTIN(F_MatrixStackSet) {
+    ArgView a(argc, args);
+    if (argc != 1 || a[0].Kind() != VALUE_ARRAY) {
         Script_RuntimeError("matrix_stack_set() - expects matrix");
         return;
     }
-    if (!IsMatrixArray(args[0])) {
+    if (!IsMatrixArray(a[0])) {
         Script_RuntimeError("matrix_stack_set() - Illegal matrix");
         return;
     }
-    ReadMatrix(args[0], g_stack.slots[g_stack.top].data());
+    ReadMatrix(a[0], g_stack.slots[g_stack.top].data());
 }
 
-PADDED_BUILTIN(F_MatrixStackClear, 0) {
+BUILTIN(F_MatrixStackClear) {
     g_stack.top = 0;
     MatrixStack_InitBottom();
 }
 
-PADDED_BUILTIN(F_MatrixStackTop, 0) { Return(result, g_stack.slots[g_stack.top].data()); }
+BUILTIN(F_MatrixStackTop) { Return(result, g_stack.slots[g_stack.top].data()); }
 
-PADDED_BUILTIN(F_MatrixStackIsEmpty, 0) { result.SetReal(g_stack.top == 0 ? 1 : 0); }
+BUILTIN(F_MatrixStackIsEmpty) { result.SetReal(g_stack.top == 0 ? 1 : 0); }
 
 // --- lights ---
 
-PADDED_BUILTIN(F_DrawLightDefineDirection, 5) {
-    const int32_t i = Arg_GetInt32(args, 0);
+BUILTIN(F_DrawLightDefineDirection) {
+    ArgView a(argc, args);
+    const int32_t i = a.Int32(0);
     if (!LightIndexOk(i)) return;
-    const float dx = Arg_GetFloat(args, 1), dy = Arg_GetFloat(args, 2), dz = Arg_GetFloat(args, 3);
-    const uint32_t colour = uint32_t(Arg_GetInt32(args, 4)) | 0xFF000000u;
+    const float dx = a.Float(1), dy = a.Float(2), dz = a.Float(3);
+    const uint32_t colour = uint32_t(a.Int32(4)) | 0xFF000000u;
     const float length = std::sqrt(dx * dx + dy * dy + dz * dz);
     const float nx = dx / length, ny = dy / length, nz = dz / length;
     g_lightTable.type[i] = 0;
@@ -315,12 +323,12 @@ PADDED_BUILTIN(F_DrawLightDefineDirection, 5) {
     Light_DefineDirection(i, nx, ny, nz, colour);
 }
 
-PADDED_BUILTIN(F_DrawLightDefinePoint, 6) {
-    const int32_t i = Arg_GetInt32(args, 0);
+BUILTIN(F_DrawLightDefinePoint) {
+    ArgView a(argc, args);
+    const int32_t i = a.Int32(0);
     if (!LightIndexOk(i)) return;
-    const float x = Arg_GetFloat(args, 1), y = Arg_GetFloat(args, 2), z = Arg_GetFloat(args, 3),
-                range = Arg_GetFloat(args, 4);
-    const uint32_t colour = uint32_t(Arg_GetInt32(args, 5)) | 0xFF000000u;
+    const float x = a.Float(1), y = a.Float(2), z = a.Float(3), range = a.Float(4);
+    const uint32_t colour = uint32_t(a.Int32(5)) | 0xFF000000u;
     g_lightTable.type[i] = 1;
     std::memset(g_lightTable.direction[i], 0, sizeof g_lightTable.direction[i]);
     const float position[4] = {x, y, z, range};
@@ -329,35 +337,36 @@ PADDED_BUILTIN(F_DrawLightDefinePoint, 6) {
     Light_DefinePoint(i, x, y, z, range, colour);
 }
 
-PADDED_BUILTIN(F_DrawLightEnable, 2) {
-    const int32_t i = Arg_GetInt32(args, 0);
+BUILTIN(F_DrawLightEnable) {
+    ArgView a(argc, args);
+    const int32_t i = a.Int32(0);
     if (!LightIndexOk(i)) return;
-    const bool on = Arg_GetBool(args, 1);
+    const bool on = a.Bool(1);
     g_lightTable.enabled[i] = on ? 1.0f : 0.0f;
     Light_Enable(i, on);
 }
 
-PADDED_BUILTIN(F_DrawLightDefineAmbient, 1) {
-    const auto colour = uint32_t(Arg_GetInt32(args, 0));
+BUILTIN(F_DrawLightDefineAmbient) {
+    ArgView a(argc, args);
+    const auto colour = uint32_t(a.Int32(0));
     g_lightTable.ambient = colour;
     Light_DefineAmbient(colour);
 }
 
-PADDED_BUILTIN(F_DrawSetLighting, 1) {
-    g_lightTable.lighting = Arg_GetBool(args, 0);
+BUILTIN(F_DrawSetLighting) {
+    ArgView a(argc, args);
+    g_lightTable.lighting = a.Bool(0);
     RenderStateManager::SetLighting(g_lightTable.lighting);
 }
 
-PADDED_BUILTIN(F_DrawGetLighting, 0) { result.SetReal(g_lightTable.lighting ? 1 : 0); }
+BUILTIN(F_DrawGetLighting) { result.SetReal(g_lightTable.lighting ? 1 : 0); }
 
-PADDED_BUILTIN(F_DrawLightGetAmbient, 0) { result.SetReal(double(g_lightTable.ambient)); }
+BUILTIN(F_DrawLightGetAmbient) { result.SetReal(double(g_lightTable.ambient)); }
 
-PADDED_BUILTIN(F_DrawLightGet, 1) {
-    if (argc != 1) {
-        Script_RuntimeError("draw_light_get() - wrong number of arguments - should take light index");
-        return;
-    }
-    const int32_t i = Arg_GetInt32(args, 0);
+BUILTIN(F_DrawLightGet) {
+    ArgView a(argc, args);
+    if (!a.ExpectText(1, "draw_light_get() - wrong number of arguments - should take light index")) return;
+    const int32_t i = a.Int32(0);
     if (uint32_t(i) > 7) {
         Script_RuntimeError("draw_light_get() - light index out of range");
         return;
@@ -368,4 +377,3 @@ PADDED_BUILTIN(F_DrawLightGet, 1) {
                                   double(v[1]), double(v[2]), double(v[3]), double(FloatsToColour(g_lightTable.colour[i]))});
 }
 
-#undef MATRIX_FN

@@ -6,9 +6,7 @@
 
 #include <cstdint>
 
-#include "runner/script/value/rvalue.h"
-
-class QZObjectBase;
+#include "runner/script/registry/builtin_kit.h"
 
 // Filled by the room layer: the running room's size, which a perspective projection set by a
 // script culls against (1 x 1 without it).
@@ -23,30 +21,27 @@ void MatrixBuiltins_Reset();
 // The stack's bottom slot becomes the identity.
 void MatrixStack_InitBottom();
 
-#define MATRIX_BUILTIN(name) \
-    void name(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args)
-MATRIX_BUILTIN(F_MatrixGet);
-MATRIX_BUILTIN(F_MatrixSet);
-MATRIX_BUILTIN(F_MatrixBuildIdentity);
-MATRIX_BUILTIN(F_MatrixBuild);
-MATRIX_BUILTIN(F_MatrixBuildLookat);
-MATRIX_BUILTIN(F_MatrixBuildProjectionOrtho);
-MATRIX_BUILTIN(F_MatrixBuildProjectionPerspective);
-MATRIX_BUILTIN(F_MatrixBuildProjectionPerspectiveFov);
-MATRIX_BUILTIN(F_MatrixMultiply);
-MATRIX_BUILTIN(F_MatrixTransformVertex);
-MATRIX_BUILTIN(F_MatrixStackPush);
-MATRIX_BUILTIN(F_MatrixStackPop);
-MATRIX_BUILTIN(F_MatrixStackSet);
-MATRIX_BUILTIN(F_MatrixStackClear);
-MATRIX_BUILTIN(F_MatrixStackTop);
-MATRIX_BUILTIN(F_MatrixStackIsEmpty);
-MATRIX_BUILTIN(F_DrawLightDefineAmbient);
-MATRIX_BUILTIN(F_DrawLightDefineDirection);
-MATRIX_BUILTIN(F_DrawLightDefinePoint);
-MATRIX_BUILTIN(F_DrawLightEnable);
-MATRIX_BUILTIN(F_DrawSetLighting);
-MATRIX_BUILTIN(F_DrawLightGetAmbient);
-MATRIX_BUILTIN(F_DrawLightGet);
-MATRIX_BUILTIN(F_DrawGetLighting);
-#undef MATRIX_BUILTIN
+BUILTIN(F_MatrixGet);
+BUILTIN(F_MatrixSet);
+BUILTIN(F_MatrixBuildIdentity);
+BUILTIN(F_MatrixBuild);
+BUILTIN(F_MatrixBuildLookat);
+BUILTIN(F_MatrixBuildProjectionOrtho);
+BUILTIN(F_MatrixBuildProjectionPerspective);
+BUILTIN(F_MatrixBuildProjectionPerspectiveFov);
+BUILTIN(F_MatrixMultiply);
+BUILTIN(F_MatrixTransformVertex);
+BUILTIN(F_MatrixStackPush);
+BUILTIN(F_MatrixStackPop);
+BUILTIN(F_MatrixStackSet);
+BUILTIN(F_MatrixStackClear);
+BUILTIN(F_MatrixStackTop);
+BUILTIN(F_MatrixStackIsEmpty);
+BUILTIN(F_DrawLightDefineAmbient);
+BUILTIN(F_DrawLightDefineDirection);
+BUILTIN(F_DrawLightDefinePoint);
+BUILTIN(F_DrawLightEnable);
+BUILTIN(F_DrawSetLighting);
+BUILTIN(F_DrawLightGetAmbient);
+BUILTIN(F_DrawLightGet);
+BUILTIN(F_DrawGetLighting);

@@ -6,14 +6,12 @@
 
 #include "runner/buffer/buffer_table.h"
 #include "runner/buffer/byte_buffer.h"
-#include "runner/graphics/graphics_builtin_support.h"
 #include "runner/graphics/matrix_store.h"
 #include "runner/graphics/render_target.h"
 #include "runner/graphics/shader_asset.h"
 #include "runner/graphics/texture_page.h"
 #include "runner/graphics/vertex_builder.h"
 #include "runner/script/error/error.h"
-#include "runner/script/registry/function_registry.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/value/ref_array.h"
 #include "runner/script/value/ref_string.h"
@@ -22,37 +20,39 @@
 namespace shader_builtins_cpp {
 
 // The record a shader argument names; raises "Illegal shader handle" when it names none.
-ShaderRecord* Checked(RValue* args) {
-    ShaderRecord* r = Shader_FromIndex(Arg_GetRef(args, 0, REFTYPE_SHADER, false));
+ShaderRecord* Checked(const ArgView& a) {
+    ShaderRecord* r = Shader_FromIndex(a.Ref(0, REFTYPE_SHADER, false));
     if (!r) Script_RuntimeErrorText("Illegal shader handle");
     return r;
 }
 
 // The array argument of the array setters: "Illegal argument type" when it is none.
-RefArray* ArrayArg(RValue* args) {
-    if (args[1].Kind() != VALUE_ARRAY || !args[1].arr) {
+RefArray* ArrayArg(const ArgView& a) {
+    if (a.Kind(1) != VALUE_ARRAY || !a[1].arr) {
         Script_RuntimeErrorText("Illegal argument type");
         return nullptr;
     }
-    return args[1].arr;
+    return a[1].arr;
 }
 
 // 1 to 4 numbers after the handle.
-int32_t Values(int32_t argc, RValue* args, double out[4]) {
-    const int32_t n = std::clamp(argc - 1, 0, 4);
-    for (int32_t i = 0; i < n; ++i) out[i] = Arg_GetReal(args, i + 1);
+int32_t Values(const ArgView& a, double out[4]) {
+    const int32_t n = std::clamp(a.Count() - 1, 0, 4);
+    for (int32_t i = 0; i < n; ++i) out[i] = a.Real(i + 1);
     return n;
 }
 
 }  // namespace shader_builtins_cpp
 
-PADDED_BUILTIN(F_ShaderSet, 1) {
+BUILTIN(F_ShaderSet) {
+    ArgView a(argc, args);
     result.SetUndefined();
-    Shader_Set(Arg_GetRef(args, 0, REFTYPE_SHADER, false));
+    Shader_Set(a.Ref(0, REFTYPE_SHADER, false));
 }
 
-PADDED_BUILTIN(F_ShaderGetName, 1) {
-    const int32_t index = Arg_GetRef(args, 0, REFTYPE_SHADER, false);
+BUILTIN(F_ShaderGetName) {
+    ArgView a(argc, args);
+    const int32_t index = a.Ref(0, REFTYPE_SHADER, false);
     const ShaderRecord* r = Shader_FromIndex(index);
     if (!r) {
         result.SetUndefined();
@@ -62,74 +62,81 @@ PADDED_BUILTIN(F_ShaderGetName, 1) {
     RValue_SetString(&result, r->name.c_str());
 }
 
-PADDED_BUILTIN(F_ShaderReset, 1) {
+BUILTIN(F_ShaderReset) {
     result.SetUndefined();
     Shader_Reset();
 }
 
-PADDED_BUILTIN(F_ShaderCurrent, 0) { result.SetReal(Shader_CurrentIndex()); }
+BUILTIN(F_ShaderCurrent) { result.SetReal(Shader_CurrentIndex()); }
 
-PADDED_BUILTIN(F_ShaderGetUniform, 2) {
+BUILTIN(F_ShaderGetUniform) {
+    ArgView a(argc, args);
     result.SetReal(-1);
-    if (const ShaderRecord* r = shader_builtins_cpp::Checked(args)) result.SetReal(Shader_GetUniform(r, Arg_GetString(args, 1)));
+    if (const ShaderRecord* r = shader_builtins_cpp::Checked(a)) result.SetReal(Shader_GetUniform(r, a.String(1)));
 }
 
-PADDED_BUILTIN(F_ShaderGetSamplerIndex, 2) {
+BUILTIN(F_ShaderGetSamplerIndex) {
+    ArgView a(argc, args);
     result.SetReal(-1);
-    if (const ShaderRecord* r = shader_builtins_cpp::Checked(args)) result.SetReal(Shader_GetSamplerIndex(r, Arg_GetString(args, 1)));
+    if (const ShaderRecord* r = shader_builtins_cpp::Checked(a)) result.SetReal(Shader_GetSamplerIndex(r, a.String(1)));
 }
 
-void F_ShaderSetUniformI(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+BUILTIN(F_ShaderSetUniformI) {
+    ArgView a(argc, args);
     result.SetUndefined();
-    if (argc < 1) return;
+    if (!a.Has(0)) return;
     double v[4];
-    const int32_t n = shader_builtins_cpp::Values(argc, args, v);
+    const int32_t n = shader_builtins_cpp::Values(a, v);
     Shader_PrepareUniformWrite();
-    Shader_SetUniformInts(Arg_GetInt32(args, 0), n, v);
+    Shader_SetUniformInts(a.Int32(0), n, v);
 }
 
-void F_ShaderSetUniformF(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+BUILTIN(F_ShaderSetUniformF) {
+    ArgView a(argc, args);
     result.SetUndefined();
-    if (argc < 1) return;
+    if (!a.Has(0)) return;
     double v[4];
-    const int32_t n = shader_builtins_cpp::Values(argc, args, v);
-    Shader_SetUniformF(Arg_GetInt32(args, 0), n, v);
+    const int32_t n = shader_builtins_cpp::Values(a, v);
+    Shader_SetUniformF(a.Int32(0), n, v);
 }
 
-PADDED_BUILTIN(F_ShaderSetUniformIArray, 2) {
+BUILTIN(F_ShaderSetUniformIArray) {
+    ArgView a(argc, args);
     result.SetUndefined();
-    const RefArray* a = shader_builtins_cpp::ArrayArg(args);
-    if (!a) return;
+    const RefArray* array = shader_builtins_cpp::ArrayArg(a);
+    if (!array) return;
     Shader_PrepareUniformWrite();
-    if (a->length <= 0) {
+    if (array->length <= 0) {
         Script_RuntimeErrorText("Illegal array count");
         return;
     }
-    std::vector<int32_t> values(size_t(a->length));
-    for (int32_t i = 0; i < a->length; ++i) values[size_t(i)] = RValue_ToInt32(a->elements[i]);
-    Shader_SetUniformIArray(Arg_GetInt32(args, 0), a->length, values.data());
+    std::vector<int32_t> values(size_t(array->length));
+    for (int32_t i = 0; i < array->length; ++i) values[size_t(i)] = RValue_ToInt32(array->elements[i]);
+    Shader_SetUniformIArray(a.Int32(0), array->length, values.data());
 }
 
-PADDED_BUILTIN(F_ShaderSetUniformFArray, 2) {
+BUILTIN(F_ShaderSetUniformFArray) {
+    ArgView a(argc, args);
     result.SetUndefined();
-    const RefArray* a = shader_builtins_cpp::ArrayArg(args);
-    if (!a) return;
+    const RefArray* array = shader_builtins_cpp::ArrayArg(a);
+    if (!array) return;
     Shader_PrepareUniformWrite();
-    if (a->length <= 0) {
+    if (array->length <= 0) {
         Script_RuntimeErrorText("Illegal array count");
         return;
     }
     // Four zero floats past the values: a write rounded up to whole registers reads only zeros.
-    std::vector<float> values(size_t(a->length) + 4, 0.0f);
-    for (int32_t i = 0; i < a->length; ++i) values[size_t(i)] = float(RValue_ToReal(a->elements[i]));
-    Shader_SetUniformFArray(Arg_GetInt32(args, 0), a->length, values.data());
+    std::vector<float> values(size_t(array->length) + 4, 0.0f);
+    for (int32_t i = 0; i < array->length; ++i) values[size_t(i)] = float(RValue_ToReal(array->elements[i]));
+    Shader_SetUniformFArray(a.Int32(0), array->length, values.data());
 }
 
-PADDED_BUILTIN(F_ShaderSetUniformFBuffer, 4) {
+BUILTIN(F_ShaderSetUniformFBuffer) {
+    ArgView a(argc, args);
     result.SetUndefined();
-    const int32_t index = Arg_GetInt32(args, 1);
-    const int32_t offset = Arg_GetInt32(args, 2);
-    const int32_t count = Arg_GetInt32(args, 3);
+    const int32_t index = a.Int32(1);
+    const int32_t offset = a.Int32(2);
+    const int32_t count = a.Int32(3);
     ByteBuffer* buffer = Buffer_Get(index);
     if (!buffer) {
         Script_RuntimeError("Illegal Buffer Index %d", index);
@@ -147,44 +154,48 @@ PADDED_BUILTIN(F_ShaderSetUniformFBuffer, 4) {
     Shader_PrepareUniformWrite();
     std::vector<float> values(static_cast<size_t>(count));
     std::memcpy(values.data(), buffer->data + offset, size_t(count) * 4);
-    Shader_SetUniformFArray(Arg_GetInt32(args, 0), count, values.data());
+    Shader_SetUniformFArray(a.Int32(0), count, values.data());
 }
 
-PADDED_BUILTIN(F_ShaderSetUniformMatrix, 1) {
+BUILTIN(F_ShaderSetUniformMatrix) {
+    ArgView a(argc, args);
     result.SetUndefined();
     Shader_PrepareUniformWrite();
     float world[16];
     Graphics_GetMatrix(kMatrixWorld, world);
-    Shader_SetUniformMatrices(Arg_GetInt32(args, 0), 1, world);
+    Shader_SetUniformMatrices(a.Int32(0), 1, world);
 }
 
-PADDED_BUILTIN(F_ShaderSetUniformMatrixArray, 2) {
+BUILTIN(F_ShaderSetUniformMatrixArray) {
+    ArgView a(argc, args);
     result.SetUndefined();
-    const RefArray* a = shader_builtins_cpp::ArrayArg(args);
-    if (!a) return;
-    if (a->length < 16) {
+    const RefArray* array = shader_builtins_cpp::ArrayArg(a);
+    if (!array) return;
+    if (array->length < 16) {
         Script_RuntimeErrorText("Illegal array count");
         return;
     }
     Shader_PrepareUniformWrite();
-    const int32_t matrices = a->length / 16;
+    const int32_t matrices = array->length / 16;
     std::vector<float> values(size_t(matrices) * 16);
-    for (size_t i = 0; i < values.size(); ++i) values[i] = float(RValue_ToReal(a->elements[i]));
-    Shader_SetUniformMatrices(Arg_GetInt32(args, 0), matrices, values.data());
+    for (size_t i = 0; i < values.size(); ++i) values[i] = float(RValue_ToReal(array->elements[i]));
+    Shader_SetUniformMatrices(a.Int32(0), matrices, values.data());
 }
 
-PADDED_BUILTIN(F_ShaderIsCompiled, 1) {
+BUILTIN(F_ShaderIsCompiled) {
+    ArgView a(argc, args);
     result.SetBool(false);
-    if (const ShaderRecord* r = shader_builtins_cpp::Checked(args)) result.SetBool(!r->hasError);
+    if (const ShaderRecord* r = shader_builtins_cpp::Checked(a)) result.SetBool(!r->hasError);
 }
 
-PADDED_BUILTIN(F_ShadersAreSupported, 0) { result.SetBool(true); }
+BUILTIN(F_ShadersAreSupported) { result.SetBool(true); }
 
-PADDED_BUILTIN(F_TextureSetStage, 2) {
+BUILTIN(F_TextureSetStage) {
+    ArgView a(argc, args);
     result.SetUndefined();
     VertexBuilder_Flush();
-    const int32_t stage = Arg_GetInt32(args, 0);
-    const int32_t handle = Arg_GetInt32(args, 1);
+    const int32_t stage = a.Int32(0);
+    const int32_t handle = a.Int32(1);
     if (handle >= 0 && Texture_RequestLoad(handle, false, false, false, true)) {
         GR_SetTexture(stage, Texture_GetDeviceTexture(handle));
         return;
@@ -216,17 +227,18 @@ double TexelSize(int32_t handle, bool width) {
 
 }  // namespace shader_builtins_cpp
 
-PADDED_BUILTIN(F_TextureGetTexelWidth, 1) { result.SetReal(shader_builtins_cpp::TexelSize(Arg_GetInt32(args, 0), true)); }
-PADDED_BUILTIN(F_TextureGetTexelHeight, 1) { result.SetReal(shader_builtins_cpp::TexelSize(Arg_GetInt32(args, 0), false)); }
+BUILTIN(F_TextureGetTexelWidth) {
+    ArgView a(argc, args);
+    result.SetReal(shader_builtins_cpp::TexelSize(a.Int32(0), true));
+}
+BUILTIN(F_TextureGetTexelHeight) {
+    ArgView a(argc, args);
+    result.SetReal(shader_builtins_cpp::TexelSize(a.Int32(0), false));
+}
 
 namespace shader_builtins_cpp {
 
-struct Row {
-    const char* name;
-    BuiltinRoutine routine;
-    int32_t count;
-};
-const Row kRows[] = {
+constexpr BuiltinFunctionEntry kRows[] = {
     {"shader_set", F_ShaderSet, 1},
     {"shader_get_name", F_ShaderGetName, 1},
     {"shader_reset", F_ShaderReset, 1},
@@ -250,7 +262,7 @@ const Row kRows[] = {
 }  // namespace shader_builtins_cpp
 
 void Shader_RegisterFunctions() {
-    for (const shader_builtins_cpp::Row& row : shader_builtins_cpp::kRows) Function_Add(row.name, row.routine, row.count, false);
+    Builtins_Register(shader_builtins_cpp::kRows);
 }
 
 void Shader_Install() { g_Registrar_Shaders = Shader_RegisterFunctions; }

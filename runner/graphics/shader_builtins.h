@@ -4,11 +4,10 @@
 
 #include <cstdint>
 
-struct RValue;
-class QZObjectBase;
+#include "runner/script/registry/builtin_kit.h"
 
-void F_ShaderSet(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_ShaderReset(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
+BUILTIN(F_ShaderSet);
+BUILTIN(F_ShaderReset);
 
 // Registers the eighteen built-ins, in their fixed order.
 void Shader_RegisterFunctions();

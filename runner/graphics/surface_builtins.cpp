@@ -20,9 +20,6 @@
 #include "runner/script/value/ref_array.h"
 #include "runner/script/value/rvalue.h"
 
-#define SURFACE_FN(name) \
-    void name([[maybe_unused]] RValue& result, QZObjectBase*, QZObjectBase*, [[maybe_unused]] int32_t argc, RValue* args)
-
 namespace surface_builtins_cpp {
 
 constexpr uint32_t kSbWhite = 0xFFFFFF;
@@ -33,15 +30,15 @@ int32_t g_SbappResizeWidth = 0, g_SbappResizeHeight = 0;
 
 // A surface argument: the wrong kind of handle is refused by the read, a number or handle that
 // names no surface (freed or forged) by the existence test.
-int32_t SbExistingSurface(RValue* args, int32_t n) {
-    const int32_t id = Arg_GetRefChecked(args, n, REFTYPE_SURFACE, nullptr, false);
+int32_t SbExistingSurface(const ArgView& a, int32_t n) {
+    const int32_t id = a.RefChecked(n, REFTYPE_SURFACE, nullptr, false);
     if (!Surface_Exists(id)) Script_RuntimeError("Trying to use non-existing surface.");
     return id;
 }
 
-int32_t SbAnySurface(RValue* args, int32_t n) { return Arg_GetRefChecked(args, n, REFTYPE_SURFACE, nullptr, false); }
+int32_t SbAnySurface(const ArgView& a, int32_t n) { return a.RefChecked(n, REFTYPE_SURFACE, nullptr, false); }
 
-uint32_t SbColour(RValue* args, int32_t n) { return uint32_t(Arg_GetInt32(args, n)); }
+uint32_t SbColour(const ArgView& a, int32_t n) { return uint32_t(a.Int32(n)); }
 
 void SbSetSurfaceHandle(RValue& result, int32_t id) {
     result.Free();
@@ -162,17 +159,18 @@ float SbRoomExtent(bool wantWidth) {
 
 using namespace surface_builtins_cpp;
 
-SURFACE_FN(F_SurfaceCreate) {
+BUILTIN(F_SurfaceCreate) {
+    ArgView a(argc, args);
     result.SetReal(0);
-    const int32_t width = Arg_GetInt32(args, 0), height = Arg_GetInt32(args, 1);
+    const int32_t width = a.Int32(0), height = a.Int32(1);
     if (width <= 0 || height <= 0) {
         Script_RuntimeError(
             "Can't create a surface with either a width or height with a value less than or equal to zero");
         return;
     }
     int32_t format = kTexFormatRGBA8;
-    if (argc > 2) {
-        format = Arg_GetInt32(args, 2);
+    if (a.Has(2)) {
+        format = a.Int32(2);
         if (!Surface_IsFormatSupported(format)) {
             Script_RuntimeError("Surface can't be created with format %d\n", format);
             return;
@@ -181,26 +179,25 @@ SURFACE_FN(F_SurfaceCreate) {
     SbSetSurfaceHandle(result, Surface_Create(width, height, -1, format));
 }
 
-SURFACE_FN(F_SurfaceCreateExt) {
-    (void)argc, (void)args;
+BUILTIN(F_SurfaceCreateExt) {
     result.SetReal(-1);
     Script_RuntimeError("surface_create_ext() not supported");
 }
 
-SURFACE_FN(F_SurfaceFormatIsSupported) {
-    (void)argc;
-    result.SetReal(Surface_IsFormatSupported(Arg_GetInt32(args, 0)) ? 1 : 0);
+BUILTIN(F_SurfaceFormatIsSupported) {
+    ArgView a(argc, args);
+    result.SetReal(Surface_IsFormatSupported(a.Int32(0)) ? 1 : 0);
 }
 
-SURFACE_FN(F_SurfaceGetFormat) {
-    (void)argc;
-    result.SetReal(Surface_GetFormat(SbAnySurface(args, 0)));
+BUILTIN(F_SurfaceGetFormat) {
+    ArgView a(argc, args);
+    result.SetReal(Surface_GetFormat(SbAnySurface(a, 0)));
 }
 
-SURFACE_FN(F_SurfaceResize) {
-    (void)argc;
-    const int32_t id = SbAnySurface(args, 0);
-    const int32_t width = Arg_GetInt32(args, 1), height = Arg_GetInt32(args, 2);
+BUILTIN(F_SurfaceResize) {
+    ArgView a(argc, args);
+    const int32_t id = SbAnySurface(a, 0);
+    const int32_t width = a.Int32(1), height = a.Int32(2);
     if (width < 1 || width > kSbMaxSurfaceSide || height < 1 || height > kSbMaxSurfaceSide) {
         Script_RuntimeError("Invalid surface dimensions");
         return;
@@ -219,9 +216,9 @@ SURFACE_FN(F_SurfaceResize) {
     if (Surface_Resize(id, width, height)) result.SetReal(1);
 }
 
-SURFACE_FN(F_SurfaceFree) {
-    (void)argc;
-    const int32_t id = SbAnySurface(args, 0);
+BUILTIN(F_SurfaceFree) {
+    ArgView a(argc, args);
+    const int32_t id = SbAnySurface(a, 0);
     if (id < 0) return;
     if (Surface_IsInUse(id)) {
         Script_RuntimeError(
@@ -232,159 +229,145 @@ SURFACE_FN(F_SurfaceFree) {
     Surface_Free(id, false);
 }
 
-SURFACE_FN(F_SurfaceExists) {
-    (void)argc;
-    const RValue& v = args[0];
+BUILTIN(F_SurfaceExists) {
+    ArgView a(argc, args);
+    const RValue& v = a[0];
     // Quiet: a handle of another kind is simply no surface.
     if (v.Kind() == VALUE_REF && uint32_t(v.bits >> 32) != REFTYPE_SURFACE) {
         result.SetReal(0);
         return;
     }
-    result.SetReal(Surface_Exists(Arg_GetRef(args, 0, REFTYPE_SURFACE, true)) ? 1 : 0);
+    result.SetReal(Surface_Exists(a.Ref(0, REFTYPE_SURFACE, true)) ? 1 : 0);
 }
 
-SURFACE_FN(F_SurfaceGetWidth) {
-    (void)argc;
-    result.SetReal(Surface_GetWidth(SbAnySurface(args, 0)));
+BUILTIN(F_SurfaceGetWidth) {
+    ArgView a(argc, args);
+    result.SetReal(Surface_GetWidth(SbAnySurface(a, 0)));
 }
 
-SURFACE_FN(F_SurfaceGetHeight) {
-    (void)argc;
-    result.SetReal(Surface_GetHeight(SbAnySurface(args, 0)));
+BUILTIN(F_SurfaceGetHeight) {
+    ArgView a(argc, args);
+    result.SetReal(Surface_GetHeight(SbAnySurface(a, 0)));
 }
 
-SURFACE_FN(F_SurfaceGetTexture) {
-    (void)argc;
-    result.SetInt64(Surface_GetTexture(SbExistingSurface(args, 0)));
+BUILTIN(F_SurfaceGetTexture) {
+    ArgView a(argc, args);
+    result.SetInt64(Surface_GetTexture(SbExistingSurface(a, 0)));
 }
 
-SURFACE_FN(F_SurfaceGetTarget) {
-    (void)argc, (void)args;
-    result.SetReal(Surface_GetTarget());
+BUILTIN(F_SurfaceGetTarget) { result.SetReal(Surface_GetTarget()); }
+
+BUILTIN(F_SurfaceGetTargetExt) {
+    ArgView a(argc, args);
+    result.SetReal(Surface_GetTargetExt(a.Int32(0)));
 }
 
-SURFACE_FN(F_SurfaceGetTargetExt) {
-    (void)argc;
-    result.SetReal(Surface_GetTargetExt(Arg_GetInt32(args, 0)));
+BUILTIN(F_SurfaceSetTarget) {
+    ArgView a(argc, args);
+    result.SetReal(Surface_PushTarget(0, SbAnySurface(a, 0)) ? 1 : 0);
 }
 
-SURFACE_FN(F_SurfaceSetTarget) {
-    (void)argc;
-    result.SetReal(Surface_PushTarget(0, SbAnySurface(args, 0)) ? 1 : 0);
+BUILTIN(F_SurfaceSetTargetExt) {
+    ArgView a(argc, args);
+    const int32_t slot = a.Int32(0);
+    result.SetReal(Surface_PushTarget(slot, SbAnySurface(a, 1)) ? 1 : 0);
 }
 
-SURFACE_FN(F_SurfaceSetTargetExt) {
-    (void)argc;
-    const int32_t slot = Arg_GetInt32(args, 0);
-    result.SetReal(Surface_PushTarget(slot, SbAnySurface(args, 1)) ? 1 : 0);
+BUILTIN(F_SurfaceResetTarget) { result.SetReal(Surface_ResetTarget() ? 1 : 0); }
+
+BUILTIN(F_SurfaceDepthDisable) {
+    ArgView a(argc, args);
+    Surface_SetDepthDisabled(a.Bool(0));
 }
 
-SURFACE_FN(F_SurfaceResetTarget) {
-    (void)argc, (void)args;
-    result.SetReal(Surface_ResetTarget() ? 1 : 0);
+BUILTIN(F_SurfaceGetDepthDisable) { result.SetReal(Surface_GetDepthDisabled() ? 1 : 0); }
+
+BUILTIN(F_DrawSurface) {
+    ArgView a(argc, args);
+    const int32_t id = SbExistingSurface(a, 0);
+    Surface_Draw(id, a.Float(1), a.Float(2));
 }
 
-SURFACE_FN(F_SurfaceDepthDisable) {
-    (void)argc;
-    Surface_SetDepthDisabled(Arg_GetBool(args, 0));
+BUILTIN(F_DrawSurfaceExt) {
+    ArgView a(argc, args);
+    const int32_t id = SbExistingSurface(a, 0);
+    Surface_DrawExt(id, a.Float(1), a.Float(2), a.Float(3), a.Float(4), a.Float(5), SbColour(a, 6), a.Float(7));
 }
 
-SURFACE_FN(F_SurfaceGetDepthDisable) {
-    (void)argc, (void)args;
-    result.SetReal(Surface_GetDepthDisabled() ? 1 : 0);
+BUILTIN(F_DrawSurfaceStretched) {
+    ArgView a(argc, args);
+    const int32_t id = SbExistingSurface(a, 0);
+    Surface_DrawStretched(id, a.Float(1), a.Float(2), a.Float(3), a.Float(4), kSbWhite, Draw_GetAlpha());
 }
 
-SURFACE_FN(F_DrawSurface) {
-    (void)argc, (void)result;
-    const int32_t id = SbExistingSurface(args, 0);
-    Surface_Draw(id, Arg_GetFloat(args, 1), Arg_GetFloat(args, 2));
+BUILTIN(F_DrawSurfaceStretchedExt) {
+    ArgView a(argc, args);
+    const int32_t id = SbExistingSurface(a, 0);
+    Surface_DrawStretched(id, a.Float(1), a.Float(2), a.Float(3), a.Float(4), SbColour(a, 5), a.Float(6));
 }
 
-SURFACE_FN(F_DrawSurfaceExt) {
-    (void)argc, (void)result;
-    const int32_t id = SbExistingSurface(args, 0);
-    Surface_DrawExt(id, Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), Arg_GetFloat(args, 3), Arg_GetFloat(args, 4),
-                    Arg_GetFloat(args, 5), SbColour(args, 6), Arg_GetFloat(args, 7));
-}
-
-SURFACE_FN(F_DrawSurfaceStretched) {
-    (void)argc, (void)result;
-    const int32_t id = SbExistingSurface(args, 0);
-    Surface_DrawStretched(id, Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), Arg_GetFloat(args, 3),
-                          Arg_GetFloat(args, 4), kSbWhite, Draw_GetAlpha());
-}
-
-SURFACE_FN(F_DrawSurfaceStretchedExt) {
-    (void)argc, (void)result;
-    const int32_t id = SbExistingSurface(args, 0);
-    Surface_DrawStretched(id, Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), Arg_GetFloat(args, 3),
-                          Arg_GetFloat(args, 4), SbColour(args, 5), Arg_GetFloat(args, 6));
-}
-
-SURFACE_FN(F_DrawSurfacePart) {
-    (void)argc, (void)result;
-    const int32_t id = SbAnySurface(args, 0);
-    if (!Surface_DrawPart(id, Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), Arg_GetFloat(args, 3),
-                          Arg_GetFloat(args, 4), Arg_GetFloat(args, 5), Arg_GetFloat(args, 6), 1, 1, kSbWhite,
+BUILTIN(F_DrawSurfacePart) {
+    ArgView a(argc, args);
+    const int32_t id = SbAnySurface(a, 0);
+    if (!Surface_DrawPart(id, a.Float(1), a.Float(2), a.Float(3), a.Float(4), a.Float(5), a.Float(6), 1, 1, kSbWhite,
                           Draw_GetAlpha()) &&
         !Surface_Exists(id))
         Script_RuntimeError("Trying to use non-existing surface.");
 }
 
-SURFACE_FN(F_DrawSurfacePartExt) {
-    (void)argc, (void)result;
-    const int32_t id = SbAnySurface(args, 0);
-    if (!Surface_DrawPart(id, Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), Arg_GetFloat(args, 3),
-                          Arg_GetFloat(args, 4), Arg_GetFloat(args, 5), Arg_GetFloat(args, 6), Arg_GetFloat(args, 7),
-                          Arg_GetFloat(args, 8), SbColour(args, 9), Arg_GetFloat(args, 10)) &&
+BUILTIN(F_DrawSurfacePartExt) {
+    ArgView a(argc, args);
+    const int32_t id = SbAnySurface(a, 0);
+    if (!Surface_DrawPart(id, a.Float(1), a.Float(2), a.Float(3), a.Float(4), a.Float(5), a.Float(6), a.Float(7),
+                          a.Float(8), SbColour(a, 9), a.Float(10)) &&
         !Surface_Exists(id))
         Script_RuntimeError("Trying to use non-existing surface.");
 }
 
-SURFACE_FN(F_DrawSurfaceGeneral) {
-    (void)argc, (void)result;
-    const int32_t id = SbExistingSurface(args, 0);
+BUILTIN(F_DrawSurfaceGeneral) {
+    ArgView a(argc, args);
+    const int32_t id = SbExistingSurface(a, 0);
     float f[9];
-    for (int32_t i = 0; i < 9; ++i) f[i] = Arg_GetFloat(args, 1 + i);
-    Surface_DrawGeneral(id, f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], SbColour(args, 10), SbColour(args, 11),
-                        SbColour(args, 12), SbColour(args, 13), Arg_GetFloat(args, 14));
+    for (int32_t i = 0; i < 9; ++i) f[i] = a.Float(1 + i);
+    Surface_DrawGeneral(id, f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], SbColour(a, 10), SbColour(a, 11),
+                        SbColour(a, 12), SbColour(a, 13), a.Float(14));
 }
 
-SURFACE_FN(F_DrawSurfaceTiled) {
-    (void)argc, (void)result;
-    const int32_t id = SbExistingSurface(args, 0);
-    Surface_DrawTiled(id, Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), 1, 1, true, true, 0, 0, SbRoomExtent(true),
-                      SbRoomExtent(false), kSbWhite, Draw_GetAlpha());
+BUILTIN(F_DrawSurfaceTiled) {
+    ArgView a(argc, args);
+    const int32_t id = SbExistingSurface(a, 0);
+    Surface_DrawTiled(id, a.Float(1), a.Float(2), 1, 1, true, true, 0, 0, SbRoomExtent(true), SbRoomExtent(false),
+                      kSbWhite, Draw_GetAlpha());
 }
 
-SURFACE_FN(F_DrawSurfaceTiledExt) {
-    (void)argc, (void)result;
-    const int32_t id = SbExistingSurface(args, 0);
-    Surface_DrawTiled(id, Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), Arg_GetFloat(args, 3), Arg_GetFloat(args, 4),
-                      true, true, 0, 0, SbRoomExtent(true), SbRoomExtent(false), SbColour(args, 5), Arg_GetFloat(args, 6));
+BUILTIN(F_DrawSurfaceTiledExt) {
+    ArgView a(argc, args);
+    const int32_t id = SbExistingSurface(a, 0);
+    Surface_DrawTiled(id, a.Float(1), a.Float(2), a.Float(3), a.Float(4), true, true, 0, 0, SbRoomExtent(true),
+                      SbRoomExtent(false), SbColour(a, 5), a.Float(6));
 }
 
-SURFACE_FN(F_SurfaceSave) {
-    (void)argc, (void)result;
-    const int32_t id = SbExistingSurface(args, 0);
-    const char* name = Arg_GetString(args, 1);
+BUILTIN(F_SurfaceSave) {
+    ArgView a(argc, args);
+    const int32_t id = SbExistingSurface(a, 0);
+    const char* name = a.String(1);
     SbSaveSurface(id, name, 0, 0, Surface_GetWidth(id), Surface_GetHeight(id),
                 "F_SurfaceSave: surface format is %s but must be %s");
 }
 
-SURFACE_FN(F_SurfaceSavePart) {
-    (void)argc, (void)result;
-    const int32_t id = SbExistingSurface(args, 0);
-    const char* name = Arg_GetString(args, 1);
-    SbSaveSurface(id, name, Arg_GetInt32(args, 2), Arg_GetInt32(args, 3), Arg_GetInt32(args, 4), Arg_GetInt32(args, 5),
+BUILTIN(F_SurfaceSavePart) {
+    ArgView a(argc, args);
+    const int32_t id = SbExistingSurface(a, 0);
+    const char* name = a.String(1);
+    SbSaveSurface(id, name, a.Int32(2), a.Int32(3), a.Int32(4), a.Int32(5),
                 "F_SurfaceSavePart: surface format is %s but must be %s");
 }
 
-SURFACE_FN(F_SurfaceGetpixelExt) {
-    (void)argc;
+BUILTIN(F_SurfaceGetpixelExt) {
+    ArgView a(argc, args);
     result.SetReal(0);
-    const int32_t id = SbExistingSurface(args, 0);
-    const int32_t x = Arg_GetInt32(args, 1), y = Arg_GetInt32(args, 2);
+    const int32_t id = SbExistingSurface(a, 0);
+    const int32_t x = a.Int32(1), y = a.Int32(2);
     const int32_t format = Surface_GetFormat(id);
     if (!Surface_IsFormatSupported(format)) {
         Script_RuntimeError("F_SurfaceGetPixelExt trying to get pixel from surface with unsupported format %s",
@@ -397,7 +380,7 @@ SURFACE_FN(F_SurfaceGetpixelExt) {
     if (Surface_ReadPixels(id, x, y, 1, 1, pixel)) SbPixelToValue(result, pixel, format);
 }
 
-SURFACE_FN(F_SurfaceGetpixel) {
+BUILTIN(F_SurfaceGetpixel) {
     F_SurfaceGetpixelExt(result, nullptr, nullptr, argc, args);
     if (result.Kind() == VALUE_REAL) {
         result.SetReal(double(uint32_t(result.real) & 0xFFFFFF));
@@ -406,36 +389,35 @@ SURFACE_FN(F_SurfaceGetpixel) {
     }
 }
 
-SURFACE_FN(F_SurfaceCopy) {
-    (void)argc, (void)result;
-    const int32_t destination = SbAnySurface(args, 0);
-    const int32_t x = Arg_GetInt32(args, 1), y = Arg_GetInt32(args, 2);
-    const int32_t source = SbAnySurface(args, 3);
+BUILTIN(F_SurfaceCopy) {
+    ArgView a(argc, args);
+    const int32_t destination = SbAnySurface(a, 0);
+    const int32_t x = a.Int32(1), y = a.Int32(2);
+    const int32_t source = SbAnySurface(a, 3);
     SbCopyRect(destination, x, y, source, 0, 0, Surface_GetWidth(source), Surface_GetHeight(source));
 }
 
-SURFACE_FN(F_SurfaceCopyPart) {
-    (void)argc, (void)result;
-    const int32_t destination = SbAnySurface(args, 0);
-    const int32_t x = Arg_GetInt32(args, 1), y = Arg_GetInt32(args, 2);
-    const int32_t source = SbAnySurface(args, 3);
-    SbCopyRect(destination, x, y, source, Arg_GetInt32(args, 4), Arg_GetInt32(args, 5), Arg_GetInt32(args, 6),
-             Arg_GetInt32(args, 7));
+BUILTIN(F_SurfaceCopyPart) {
+    ArgView a(argc, args);
+    const int32_t destination = SbAnySurface(a, 0);
+    const int32_t x = a.Int32(1), y = a.Int32(2);
+    const int32_t source = SbAnySurface(a, 3);
+    SbCopyRect(destination, x, y, source, a.Int32(4), a.Int32(5), a.Int32(6), a.Int32(7));
 }
 
-SURFACE_FN(F_ScreenSave) {
-    (void)argc, (void)result;
-    const char* name = Arg_GetString(args, 0);
+BUILTIN(F_ScreenSave) {
+    ArgView a(argc, args);
+    const char* name = a.String(0);
     int32_t x1, y1, x2, y2;
     ViewTable_AppSurfaceRect(&x1, &y1, &x2, &y2);
     SbSaveScreen(name, x1, y1, x2 - x1, y2 - y1, "screen_save() trying to save screen from surface with unsupported format %s");
 }
 
-SURFACE_FN(F_ScreenSavePart) {
-    (void)argc, (void)result;
-    const char* name = Arg_GetString(args, 0);
-    int32_t x = Arg_GetInt32(args, 1), y = Arg_GetInt32(args, 2);
-    int32_t width = Arg_GetInt32(args, 3), height = Arg_GetInt32(args, 4);
+BUILTIN(F_ScreenSavePart) {
+    ArgView a(argc, args);
+    const char* name = a.String(0);
+    int32_t x = a.Int32(1), y = a.Int32(2);
+    int32_t width = a.Int32(3), height = a.Int32(4);
     if (x < 0) width += x, x = 0;
     if (y < 0) height += y, y = 0;
     int32_t cw = Graphics_GetBackBufferWidth(), ch = Graphics_GetBackBufferHeight();

@@ -5,46 +5,42 @@
 
 #include <cstdint>
 
-struct RValue;
-class QZObjectBase;
+#include "runner/script/registry/builtin_kit.h"
 
-#define SURFACE_ROUTINE(name) \
-    void name(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args)
-SURFACE_ROUTINE(F_SurfaceCreate);
-SURFACE_ROUTINE(F_SurfaceCreateExt);
-SURFACE_ROUTINE(F_SurfaceFormatIsSupported);
-SURFACE_ROUTINE(F_SurfaceGetFormat);
-SURFACE_ROUTINE(F_SurfaceResize);
-SURFACE_ROUTINE(F_SurfaceFree);
-SURFACE_ROUTINE(F_SurfaceExists);
-SURFACE_ROUTINE(F_SurfaceGetWidth);
-SURFACE_ROUTINE(F_SurfaceGetHeight);
-SURFACE_ROUTINE(F_SurfaceGetTexture);
-SURFACE_ROUTINE(F_SurfaceGetTarget);
-SURFACE_ROUTINE(F_SurfaceSetTarget);
-SURFACE_ROUTINE(F_SurfaceGetTargetExt);
-SURFACE_ROUTINE(F_SurfaceSetTargetExt);
-SURFACE_ROUTINE(F_SurfaceResetTarget);
-SURFACE_ROUTINE(F_SurfaceDepthDisable);
-SURFACE_ROUTINE(F_SurfaceGetDepthDisable);
-SURFACE_ROUTINE(F_DrawSurface);
-SURFACE_ROUTINE(F_DrawSurfaceExt);
-SURFACE_ROUTINE(F_DrawSurfaceStretched);
-SURFACE_ROUTINE(F_DrawSurfaceStretchedExt);
-SURFACE_ROUTINE(F_DrawSurfacePart);
-SURFACE_ROUTINE(F_DrawSurfacePartExt);
-SURFACE_ROUTINE(F_DrawSurfaceGeneral);
-SURFACE_ROUTINE(F_DrawSurfaceTiled);
-SURFACE_ROUTINE(F_DrawSurfaceTiledExt);
-SURFACE_ROUTINE(F_SurfaceSave);
-SURFACE_ROUTINE(F_SurfaceSavePart);
-SURFACE_ROUTINE(F_SurfaceGetpixel);
-SURFACE_ROUTINE(F_SurfaceGetpixelExt);
-SURFACE_ROUTINE(F_SurfaceCopy);
-SURFACE_ROUTINE(F_SurfaceCopyPart);
-SURFACE_ROUTINE(F_ScreenSave);
-SURFACE_ROUTINE(F_ScreenSavePart);
-#undef SURFACE_ROUTINE
+BUILTIN(F_SurfaceCreate);
+BUILTIN(F_SurfaceCreateExt);
+BUILTIN(F_SurfaceFormatIsSupported);
+BUILTIN(F_SurfaceGetFormat);
+BUILTIN(F_SurfaceResize);
+BUILTIN(F_SurfaceFree);
+BUILTIN(F_SurfaceExists);
+BUILTIN(F_SurfaceGetWidth);
+BUILTIN(F_SurfaceGetHeight);
+BUILTIN(F_SurfaceGetTexture);
+BUILTIN(F_SurfaceGetTarget);
+BUILTIN(F_SurfaceSetTarget);
+BUILTIN(F_SurfaceGetTargetExt);
+BUILTIN(F_SurfaceSetTargetExt);
+BUILTIN(F_SurfaceResetTarget);
+BUILTIN(F_SurfaceDepthDisable);
+BUILTIN(F_SurfaceGetDepthDisable);
+BUILTIN(F_DrawSurface);
+BUILTIN(F_DrawSurfaceExt);
+BUILTIN(F_DrawSurfaceStretched);
+BUILTIN(F_DrawSurfaceStretchedExt);
+BUILTIN(F_DrawSurfacePart);
+BUILTIN(F_DrawSurfacePartExt);
+BUILTIN(F_DrawSurfaceGeneral);
+BUILTIN(F_DrawSurfaceTiled);
+BUILTIN(F_DrawSurfaceTiledExt);
+BUILTIN(F_SurfaceSave);
+BUILTIN(F_SurfaceSavePart);
+BUILTIN(F_SurfaceGetpixel);
+BUILTIN(F_SurfaceGetpixelExt);
+BUILTIN(F_SurfaceCopy);
+BUILTIN(F_SurfaceCopyPart);
+BUILTIN(F_ScreenSave);
+BUILTIN(F_ScreenSavePart);
 
 // surface_set_target for compiled scripts: its success.
 bool Surface_SetTarget(int32_t surface);

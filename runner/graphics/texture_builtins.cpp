@@ -8,7 +8,6 @@
 #include "runner/graphics/texture_page.h"
 #include "runner/script/error/console.h"
 #include "runner/script/error/error.h"
-#include "runner/script/registry/function_registry.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/value/ref_array.h"
 #include "runner/script/value/ref_string.h"
@@ -31,12 +30,12 @@ void NumberArray(RValue& result, int32_t count, int32_t (*at)(const void*, int32
 
 // The four list getters: one argument naming the group, else the built-in's error.
 enum class GroupList { kTextures, kSprites, kFonts, kTilesets };
-void ListOf(RValue& result, int32_t argc, RValue* args, GroupList which, const char* name) {
-    if (argc != 1) {
+void ListOf(RValue& result, const ArgView& a, GroupList which, const char* name) {
+    if (a.Count() != 1) {
         Script_RuntimeError("%s() - needs the name of the texture group", name);
         return;
     }
-    const char* text = RValue_StringText(args[0]);
+    const char* text = RValue_StringText(a[0]);
     const TextureGroup* g = text ? TextureGroup_FindByName(text, nullptr) : nullptr;
     if (!g) {
         RValue_InitArray(&result, RefArray_NewSized(0));
@@ -96,82 +95,88 @@ void Texture_UVArray(const TexturePageEntry* entry, double out[8]) {
     out[7] = entry->frameHeight != 0 ? double(entry->targetHeight) / double(entry->frameHeight) : 1.0;
 }
 
-void F_TextureIsReady(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+BUILTIN(F_TextureIsReady) {
+    ArgView a(argc, args);
     result.SetReal(0);
-    if (argc < 1) return;
-    if (const char* name = RValue_StringText(args[0])) {
+    if (!a.Has(0)) return;
+    if (const char* name = RValue_StringText(a[0])) {
         int32_t index = -1;
         if (NamedGroup(name, &index, "texture_is_ready(): Texture group %s not found\n"))
             result.SetReal(TextureGroup_IsReady(index) ? 1 : 0);
         return;
     }
-    result.SetReal(Texture_IsReady(Arg_GetInt32(args, 0)) ? 1 : 0);
+    result.SetReal(Texture_IsReady(a.Int32(0)) ? 1 : 0);
 }
 
-void F_TexturePrefetch(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+BUILTIN(F_TexturePrefetch) {
+    ArgView a(argc, args);
     result.SetReal(-1);
-    if (argc < 1) return;
-    if (const char* name = RValue_StringText(args[0])) {
+    if (!a.Has(0)) return;
+    if (const char* name = RValue_StringText(a[0])) {
         int32_t index = -1;
         if (NamedGroup(name, &index, "texture_prefetch(): Texture group %s not found\n")) TextureGroup_Prefetch(index);
         return;
     }
-    Texture_Prefetch(Arg_GetInt32(args, 0));
+    Texture_Prefetch(a.Int32(0));
 }
 
-void F_TextureFlush(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+BUILTIN(F_TextureFlush) {
+    ArgView a(argc, args);
     result.SetReal(-1);
-    if (argc < 1) return;
-    if (const char* name = RValue_StringText(args[0])) {
+    if (!a.Has(0)) return;
+    if (const char* name = RValue_StringText(a[0])) {
         int32_t index = -1;
         if (NamedGroup(name, &index, "texture_flush(): Texture group %s not found\n")) TextureGroup_Flush(index);
         return;
     }
-    Texture_FlushPage(Arg_GetInt32(args, 0));
+    Texture_FlushPage(a.Int32(0));
 }
 
-void F_TexturegroupGetTextures(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    ListOf(result, argc, args, GroupList::kTextures, "texturegroup_get_textures");
+BUILTIN(F_TexturegroupGetTextures) {
+    ListOf(result, ArgView(argc, args), GroupList::kTextures, "texturegroup_get_textures");
 }
-void F_TexturegroupGetSprites(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    ListOf(result, argc, args, GroupList::kSprites, "texturegroup_get_sprites");
+BUILTIN(F_TexturegroupGetSprites) {
+    ListOf(result, ArgView(argc, args), GroupList::kSprites, "texturegroup_get_sprites");
 }
-void F_TexturegroupGetFonts(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    ListOf(result, argc, args, GroupList::kFonts, "texturegroup_get_fonts");
+BUILTIN(F_TexturegroupGetFonts) {
+    ListOf(result, ArgView(argc, args), GroupList::kFonts, "texturegroup_get_fonts");
 }
-void F_TexturegroupGetTilesets(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    ListOf(result, argc, args, GroupList::kTilesets, "texturegroup_get_tilesets");
+BUILTIN(F_TexturegroupGetTilesets) {
+    ListOf(result, ArgView(argc, args), GroupList::kTilesets, "texturegroup_get_tilesets");
 }
 
-void F_TexturegroupGetNames(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue*) {
+BUILTIN(F_TexturegroupGetNames) {
     const int32_t count = TextureGroup_Count();
     RefArray* array = RefArray_NewSized(count);
     for (int32_t i = 0; i < count; ++i) RValue_SetString(&array->elements[i], TextureGroup_Get(i)->name);
     RValue_InitArray(&result, array);
 }
 
-void F_TexturegroupLoad(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+BUILTIN(F_TexturegroupLoad) {
+    ArgView a(argc, args);
     result.SetReal(-1);
-    const char* name = argc > 0 ? RValue_StringText(args[0]) : nullptr;
+    const char* name = RValue_StringText(a[0]);
     if (!name) return;
     int32_t index = -1;
     if (!NamedGroup(name, &index, "texturegroup_load(): Texture group \"%s\" not found\n")) return;
-    const bool prefetch = argc > 1 ? Arg_GetBool(args, 1) : true;
+    const bool prefetch = a.Has(1) ? a.Bool(1) : true;
     result.SetReal(TextureLoadManager::LoadGroup(index, prefetch, TextureLoadManager::Asynchronous()) ? 0 : -1);
 }
 
-void F_TexturegroupUnload(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+BUILTIN(F_TexturegroupUnload) {
+    ArgView a(argc, args);
     result.SetReal(-1);
-    const char* name = argc > 0 ? RValue_StringText(args[0]) : nullptr;
+    const char* name = RValue_StringText(a[0]);
     if (!name) return;
     int32_t index = -1;
     if (!NamedGroup(name, &index, "texturegroup_unload(): Texture group \"%s\" not found\n")) return;
     result.SetReal(TextureLoadManager::UnloadGroup(index) ? 0 : -1);
 }
 
-void F_TexturegroupGetStatus(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+BUILTIN(F_TexturegroupGetStatus) {
+    ArgView a(argc, args);
     result.SetReal(-1);
-    const char* name = argc > 0 ? RValue_StringText(args[0]) : nullptr;
+    const char* name = RValue_StringText(a[0]);
     if (!name) return;
     int32_t index = -1;
     if (!NamedGroup(name, &index, "texturegroup_get_status(): Texture group \"%s\" not found\n")) return;
@@ -181,17 +186,18 @@ void F_TexturegroupGetStatus(RValue& result, QZObjectBase*, QZObjectBase*, int32
     result.SetReal(status);
 }
 
-void F_TexturegroupSetMode(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+BUILTIN(F_TexturegroupSetMode) {
+    ArgView a(argc, args);
     result.SetReal(-1);
-    if (argc > 0) TextureLoadManager::SetImplicitLoading(!Arg_GetBool(args, 0));
-    if (argc > 1) {
-        const bool debug = Arg_GetBool(args, 1);
+    if (a.Has(0)) TextureLoadManager::SetImplicitLoading(!a.Bool(0));
+    if (a.Has(1)) {
+        const bool debug = a.Bool(1);
         TextureLoadManager::SetDebugView(debug);
         if (debug) g_DebugOverlay.openMask |= kTextureGroupWindow | DebugOverlayState::kShown;
         else g_DebugOverlay.openMask &= ~kTextureGroupWindow;
     }
-    if (argc > 2) {
-        int32_t sprite = Arg_GetInt32(args, 2);
+    if (a.Has(2)) {
+        int32_t sprite = a.Int32(2);
         if (!g_TextureBuiltinServices.spriteExists || !g_TextureBuiltinServices.spriteExists(sprite)) {
             DebugConsole.Output("texturegroup_mode: Specified sprite %d does not exist, switching back to default\n",
                                 sprite);
@@ -201,34 +207,40 @@ void F_TexturegroupSetMode(RValue& result, QZObjectBase*, QZObjectBase*, int32_t
     }
 }
 
-void F_TextureDebugMessages(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+BUILTIN(F_TextureDebugMessages) {
+    ArgView a(argc, args);
     result.SetReal(-1);
-    if (argc > 0) Texture_SetDebugLevel(Arg_GetInt32(args, 0));
+    if (a.Has(0)) Texture_SetDebugLevel(a.Int32(0));
 }
 
-void F_TextureGetWidth(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    result.SetReal(argc > 0 ? Texture_GetUVWidth(Arg_GetInt32(args, 0)) : 1.0);
+BUILTIN(F_TextureGetWidth) {
+    ArgView a(argc, args);
+    result.SetReal(a.Has(0) ? Texture_GetUVWidth(a.Int32(0)) : 1.0);
 }
 
-void F_TextureGetHeight(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    result.SetReal(argc > 0 ? Texture_GetUVHeight(Arg_GetInt32(args, 0)) : 1.0);
+BUILTIN(F_TextureGetHeight) {
+    ArgView a(argc, args);
+    result.SetReal(a.Has(0) ? Texture_GetUVHeight(a.Int32(0)) : 1.0);
 }
 
-void F_TexturePreload(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    if (argc < 1) return;
-    const int32_t page = Texture_PageOfHandle(Arg_GetInt32(args, 0));
+BUILTIN(F_TexturePreload) {
+    ArgView a(argc, args);
+    if (!a.Has(0)) return;
+    const int32_t page = Texture_PageOfHandle(a.Int32(0));
     if (!Texture_RequestLoad(page, false, false, false, true)) return;
     const TexturePage* p = Texture_Resolve(page, false, true, false, true);
     if (p && p->texture && !p->borrowed) GR_Texture_Prepare(p->texture);
 }
 
-void F_TextureSetPriority(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    if (argc < 2) return;
-    Texture_Touch(Texture_PageOfHandle(Arg_GetInt32(args, 0)), Arg_GetInt32(args, 1));
+BUILTIN(F_TextureSetPriority) {
+    ArgView a(argc, args);
+    if (!a.Has(1)) return;
+    Texture_Touch(Texture_PageOfHandle(a.Int32(0)), a.Int32(1));
 }
 
-void F_TextureGlobalScale(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const int32_t scale = argc > 0 ? Arg_GetInt32(args, 0) : 0;
+BUILTIN(F_TextureGlobalScale) {
+    ArgView a(argc, args);
+    const int32_t scale = a.Has(0) ? a.Int32(0) : 0;
     if (scale <= 0 || (scale & (scale - 1)) != 0) {
         Script_RuntimeError("texture global scale needs to be a positive power of 2 integer (i.e. 1, 2, 4, 8....)");
         return;
@@ -236,9 +248,10 @@ void F_TextureGlobalScale(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, R
     Image_SetTextureGlobalScale(scale);
 }
 
-void F_TextureGetUvs(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+BUILTIN(F_TextureGetUvs) {
+    ArgView a(argc, args);
     double uvs[8];
-    Texture_UVArray(argc > 0 ? TPE_FromHandle(Arg_GetInt32(args, 0)) : nullptr, uvs);
+    Texture_UVArray(a.Has(0) ? TPE_FromHandle(a.Int32(0)) : nullptr, uvs);
     RefArray* array = RefArray_NewSized(8);
     for (int32_t i = 0; i < 8; ++i) array->elements[i].SetReal(uvs[i]);
     result.Free();
@@ -247,12 +260,7 @@ void F_TextureGetUvs(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc,
 
 void Texture_RegisterFunctions(bool version2) {
     if (!version2) return;
-    struct Row {
-        const char* name;
-        BuiltinRoutine routine;
-        int32_t count;
-    };
-    static const Row kRows[] = {
+    static constexpr BuiltinFunctionEntry kRows[] = {
         {"texture_is_ready", F_TextureIsReady, 1},
         {"texture_prefetch", F_TexturePrefetch, 1},
         {"texture_flush", F_TextureFlush, 1},
@@ -267,5 +275,5 @@ void Texture_RegisterFunctions(bool version2) {
         {"texturegroup_set_mode", F_TexturegroupSetMode, -1},
         {"texture_debug_messages", F_TextureDebugMessages, 1},
     };
-    for (const Row& row : kRows) Function_Add(row.name, row.routine, row.count, false);
+    Builtins_Register(kRows);
 }

@@ -6,9 +6,8 @@
 
 #include <cstdint>
 
-#include "runner/script/value/rvalue.h"
+#include "runner/script/registry/builtin_kit.h"
 
-class QZObjectBase;
 struct TexturePageEntry;
 
 // Filled by the host: whether a sprite exists (the loading placeholder of texturegroup_set_mode).
@@ -27,30 +26,27 @@ int32_t Texture_PageOfHandle(int32_t handle);
 // Resolves the page and gives the device its priority (the device has no use for it: nothing more).
 void Texture_Touch(int32_t page, int32_t priority);
 
-#define TEXTURE_BUILTIN(name) \
-    void name(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args)
 // The resource family's rows.
-TEXTURE_BUILTIN(F_TextureIsReady);
-TEXTURE_BUILTIN(F_TexturePrefetch);
-TEXTURE_BUILTIN(F_TextureFlush);
-TEXTURE_BUILTIN(F_TexturegroupGetTextures);
-TEXTURE_BUILTIN(F_TexturegroupGetSprites);
-TEXTURE_BUILTIN(F_TexturegroupGetFonts);
-TEXTURE_BUILTIN(F_TexturegroupGetTilesets);
-TEXTURE_BUILTIN(F_TexturegroupGetNames);
-TEXTURE_BUILTIN(F_TexturegroupLoad);
-TEXTURE_BUILTIN(F_TexturegroupUnload);
-TEXTURE_BUILTIN(F_TexturegroupGetStatus);
-TEXTURE_BUILTIN(F_TexturegroupSetMode);
-TEXTURE_BUILTIN(F_TextureDebugMessages);
+BUILTIN(F_TextureIsReady);
+BUILTIN(F_TexturePrefetch);
+BUILTIN(F_TextureFlush);
+BUILTIN(F_TexturegroupGetTextures);
+BUILTIN(F_TexturegroupGetSprites);
+BUILTIN(F_TexturegroupGetFonts);
+BUILTIN(F_TexturegroupGetTilesets);
+BUILTIN(F_TexturegroupGetNames);
+BUILTIN(F_TexturegroupLoad);
+BUILTIN(F_TexturegroupUnload);
+BUILTIN(F_TexturegroupGetStatus);
+BUILTIN(F_TexturegroupSetMode);
+BUILTIN(F_TextureDebugMessages);
 // The graphics family's rows (registered by that family's table, not here).
-TEXTURE_BUILTIN(F_TextureGetWidth);
-TEXTURE_BUILTIN(F_TextureGetHeight);
-TEXTURE_BUILTIN(F_TexturePreload);
-TEXTURE_BUILTIN(F_TextureSetPriority);
-TEXTURE_BUILTIN(F_TextureGlobalScale);
-TEXTURE_BUILTIN(F_TextureGetUvs);
-#undef TEXTURE_BUILTIN
+BUILTIN(F_TextureGetWidth);
+BUILTIN(F_TextureGetHeight);
+BUILTIN(F_TexturePreload);
+BUILTIN(F_TextureSetPriority);
+BUILTIN(F_TextureGlobalScale);
+BUILTIN(F_TextureGetUvs);
 
 // Appends the resource family's texture rows in their order; they exist only for version-2 data.
 void Texture_RegisterFunctions(bool version2);

@@ -3,6 +3,7 @@
 // (type 1) keeps them in files beside the game, loaded through the texture load manager.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

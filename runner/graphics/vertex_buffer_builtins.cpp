@@ -11,20 +11,16 @@
 #include "runner/script/code/entry_points.h"
 #include "runner/script/error/console.h"
 #include "runner/script/error/error.h"
-#include "runner/script/registry/function_registry.h"
+#include "runner/script/registry/builtin_kit.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/value/rvalue.h"
 
 namespace vertex_buffer_builtins_cpp {
 
-#define VERTEX_BUFFER_BUILTIN(fn)                                                                            \
-    void fn([[maybe_unused]] RValue& result, [[maybe_unused]] QZObjectBase* self,                          \
-            [[maybe_unused]] QZObjectBase* other, [[maybe_unused]] int32_t argc, [[maybe_unused]] RValue* args)
-
 // Raises the error (it unwinds unless errors are being suppressed, when the caller returns).
 void Fail(const char* text) { Script_RuntimeError("%s", text); }
 
-int32_t Handle(RValue* args, int32_t n) { return Arg_GetRefChecked(args, n, REFTYPE_VERTEX_BUFFER, nullptr, false); }
+int32_t Handle(const ArgView& a, int32_t n) { return a.RefChecked(n, REFTYPE_VERTEX_BUFFER, nullptr, false); }
 
 void SetHandle(RValue& result, int32_t index) {
     result.Free();
@@ -34,13 +30,10 @@ void SetHandle(RValue& result, int32_t index) {
 // --- checked writers ---
 
 // The buffer a checked writer writes to, with room for one more vertex at a vertex's start.
-VertexBuffer* GetForWrite(RValue& result, int32_t argc, RValue* args, int32_t expected) {
+VertexBuffer* GetForWrite(RValue& result, const ArgView& a, int32_t expected) {
     result.SetReal(0);
-    if (argc != expected) {
-        Fail("VERTEX BUILDER: Illegal argument count");
-        return nullptr;
-    }
-    VertexBuffer* vb = VertexBuffer_FromIndex(Handle(args, 0));
+    if (!a.ExpectText(expected, "VERTEX BUILDER: Illegal argument count")) return nullptr;
+    VertexBuffer* vb = VertexBuffer_FromIndex(Handle(a, 0));
     if (!vb || vb->frozen) {
         Fail("VERTEX BUILDER: Illegal vertex buffer specified.");
         return nullptr;
@@ -107,76 +100,83 @@ uint32_t Colour(uint32_t colour, float alpha) {
 }
 
 template <int N>
-void Floats(RValue* args, float (&out)[N]) {
-    for (int i = 0; i < N; ++i) out[i] = Arg_GetFloat(args, i + 1);
+void Floats(const ArgView& a, float (&out)[N]) {
+    for (int i = 0; i < N; ++i) out[i] = a.Float(i + 1);
 }
 
-VERTEX_BUFFER_BUILTIN(F_VertexPosition) {
-    VertexBuffer* vb = GetForWrite(result, argc, args, 3);
+BUILTIN(F_VertexPosition) {
+    ArgView a(argc, args);
+    VertexBuffer* vb = GetForWrite(result, a, 3);
     if (!vb) return;
     float v[2];
-    Floats(args, v);
+    Floats(a, v);
     Store(WriteElement(vb, 1, 2, "vertex_position", false), v, sizeof v);
 }
-VERTEX_BUFFER_BUILTIN(F_VertexPosition3d) {
-    VertexBuffer* vb = GetForWrite(result, argc, args, 4);
+BUILTIN(F_VertexPosition3d) {
+    ArgView a(argc, args);
+    VertexBuffer* vb = GetForWrite(result, a, 4);
     if (!vb) return;
     float v[3];
-    Floats(args, v);
+    Floats(a, v);
     Store(WriteElement(vb, 1, 3, "vertex_position_3d", false), v, sizeof v);
 }
-VERTEX_BUFFER_BUILTIN(F_VertexColour) {
-    VertexBuffer* vb = GetForWrite(result, argc, args, 3);
+BUILTIN(F_VertexColour) {
+    ArgView a(argc, args);
+    VertexBuffer* vb = GetForWrite(result, a, 3);
     if (!vb) return;
-    const uint32_t c = Colour(Arg_GetUInt32(args, 1), Arg_GetFloat(args, 2));
+    const uint32_t c = Colour(a.UInt32(1), a.Float(2));
     Store(WriteElement(vb, 2, 5, "vertex_colour", false), &c, 4);
 }
-VERTEX_BUFFER_BUILTIN(F_VertexArgb) {
-    VertexBuffer* vb = GetForWrite(result, argc, args, 2);
+BUILTIN(F_VertexArgb) {
+    ArgView a(argc, args);
+    VertexBuffer* vb = GetForWrite(result, a, 2);
     if (!vb) return;
-    const uint32_t c = Arg_GetUInt32(args, 1);
+    const uint32_t c = a.UInt32(1);
     Store(WriteElement(vb, 2, 5, "vertex_argb", false), &c, 4);
 }
-VERTEX_BUFFER_BUILTIN(F_VertexTexcoord) {
-    VertexBuffer* vb = GetForWrite(result, argc, args, 3);
+BUILTIN(F_VertexTexcoord) {
+    ArgView a(argc, args);
+    VertexBuffer* vb = GetForWrite(result, a, 3);
     if (!vb) return;
     float v[2];
-    Floats(args, v);
+    Floats(a, v);
     Store(WriteElement(vb, 4, 2, "vertex_texcoord", false), v, sizeof v);
 }
-VERTEX_BUFFER_BUILTIN(F_VertexNormal) {
-    VertexBuffer* vb = GetForWrite(result, argc, args, 4);
+BUILTIN(F_VertexNormal) {
+    ArgView a(argc, args);
+    VertexBuffer* vb = GetForWrite(result, a, 4);
     if (!vb) return;
     float v[3];
-    Floats(args, v);
+    Floats(a, v);
     Store(WriteElement(vb, 3, 3, "vertex_normal", false), v, sizeof v);
 }
 template <int N>
-void FloatN(RValue& result, int32_t argc, RValue* args) {
-    VertexBuffer* vb = GetForWrite(result, argc, args, N + 1);
+void FloatN(RValue& result, const ArgView& a) {
+    VertexBuffer* vb = GetForWrite(result, a, N + 1);
     if (!vb) return;
     float v[N];
-    Floats(args, v);
+    Floats(a, v);
     Store(WriteElement(vb, 0, uint32_t(N), nullptr, true), v, sizeof v);
 }
-VERTEX_BUFFER_BUILTIN(F_VertexFloat1) { FloatN<1>(result, argc, args); }
-VERTEX_BUFFER_BUILTIN(F_VertexFloat2) { FloatN<2>(result, argc, args); }
-VERTEX_BUFFER_BUILTIN(F_VertexFloat3) { FloatN<3>(result, argc, args); }
-VERTEX_BUFFER_BUILTIN(F_VertexFloat4) { FloatN<4>(result, argc, args); }
-VERTEX_BUFFER_BUILTIN(F_VertexUbyte4) {
-    VertexBuffer* vb = GetForWrite(result, argc, args, 5);
+BUILTIN(F_VertexFloat1) { FloatN<1>(result, ArgView(argc, args)); }
+BUILTIN(F_VertexFloat2) { FloatN<2>(result, ArgView(argc, args)); }
+BUILTIN(F_VertexFloat3) { FloatN<3>(result, ArgView(argc, args)); }
+BUILTIN(F_VertexFloat4) { FloatN<4>(result, ArgView(argc, args)); }
+BUILTIN(F_VertexUbyte4) {
+    ArgView a(argc, args);
+    VertexBuffer* vb = GetForWrite(result, a, 5);
     if (!vb) return;
     uint8_t b[4];
-    for (int i = 0; i < 4; ++i) b[i] = uint8_t(Arg_GetUInt32(args, i + 1));
+    for (int i = 0; i < 4; ++i) b[i] = uint8_t(a.UInt32(i + 1));
     Store(WriteElement(vb, 0, 6, nullptr, true), b, 4);
 }
 
 // --- unchecked writers: values in call order, no element tests; nothing outside the buffer is
 // touched whatever the handle names ---
 
-void Unchecked(RValue& result, RValue* args, const void* values, uint32_t bytes) {
+void Unchecked(RValue& result, const ArgView& a, const void* values, uint32_t bytes) {
     result.SetUndefined();
-    VertexBuffer* vb = VertexBuffer_FromIndex(Arg_GetRefChecked(args, 0, REFTYPE_VERTEX_BUFFER, nullptr, true));
+    VertexBuffer* vb = VertexBuffer_FromIndex(a.RefChecked(0, REFTYPE_VERTEX_BUFFER, nullptr, true));
     if (!vb || vb->frozen || vb->writingFormatId == -1) return;
     const VertexFormat* format = VertexFormat_Find(uint32_t(vb->writingFormatId));
     if (!format) return;
@@ -191,69 +191,78 @@ void Unchecked(RValue& result, RValue* args, const void* values, uint32_t bytes)
 }
 
 template <int N>
-void UncheckedFloats(RValue& result, RValue* args) {
+void UncheckedFloats(RValue& result, const ArgView& a) {
     float v[N];
-    Floats(args, v);
-    Unchecked(result, args, v, sizeof v);
+    Floats(a, v);
+    Unchecked(result, a, v, sizeof v);
 }
-VERTEX_BUFFER_BUILTIN(F_VertexPositionUnchecked) { UncheckedFloats<2>(result, args); }
-VERTEX_BUFFER_BUILTIN(F_VertexPosition3dUnchecked) { UncheckedFloats<3>(result, args); }
-VERTEX_BUFFER_BUILTIN(F_VertexColourUnchecked) {
-    const uint32_t c = Colour(Arg_GetUInt32(args, 1), Arg_GetFloat(args, 2));
-    Unchecked(result, args, &c, 4);
+BUILTIN(F_VertexPositionUnchecked) { UncheckedFloats<2>(result, ArgView(argc, args)); }
+BUILTIN(F_VertexPosition3dUnchecked) { UncheckedFloats<3>(result, ArgView(argc, args)); }
+BUILTIN(F_VertexColourUnchecked) {
+    ArgView a(argc, args);
+    const uint32_t c = Colour(a.UInt32(1), a.Float(2));
+    Unchecked(result, a, &c, 4);
 }
-VERTEX_BUFFER_BUILTIN(F_VertexArgbUnchecked) {
-    const uint32_t c = Arg_GetUInt32(args, 1);
-    Unchecked(result, args, &c, 4);
+BUILTIN(F_VertexArgbUnchecked) {
+    ArgView a(argc, args);
+    const uint32_t c = a.UInt32(1);
+    Unchecked(result, a, &c, 4);
 }
-VERTEX_BUFFER_BUILTIN(F_VertexTexcoordUnchecked) { UncheckedFloats<2>(result, args); }
-VERTEX_BUFFER_BUILTIN(F_VertexNormalUnchecked) { UncheckedFloats<3>(result, args); }
-VERTEX_BUFFER_BUILTIN(F_VertexFloat1Unchecked) { UncheckedFloats<1>(result, args); }
-VERTEX_BUFFER_BUILTIN(F_VertexFloat2Unchecked) { UncheckedFloats<2>(result, args); }
-VERTEX_BUFFER_BUILTIN(F_VertexFloat3Unchecked) { UncheckedFloats<3>(result, args); }
-VERTEX_BUFFER_BUILTIN(F_VertexFloat4Unchecked) { UncheckedFloats<4>(result, args); }
-VERTEX_BUFFER_BUILTIN(F_VertexUbyte4Unchecked) {
+BUILTIN(F_VertexTexcoordUnchecked) { UncheckedFloats<2>(result, ArgView(argc, args)); }
+BUILTIN(F_VertexNormalUnchecked) { UncheckedFloats<3>(result, ArgView(argc, args)); }
+BUILTIN(F_VertexFloat1Unchecked) { UncheckedFloats<1>(result, ArgView(argc, args)); }
+BUILTIN(F_VertexFloat2Unchecked) { UncheckedFloats<2>(result, ArgView(argc, args)); }
+BUILTIN(F_VertexFloat3Unchecked) { UncheckedFloats<3>(result, ArgView(argc, args)); }
+BUILTIN(F_VertexFloat4Unchecked) { UncheckedFloats<4>(result, ArgView(argc, args)); }
+BUILTIN(F_VertexUbyte4Unchecked) {
+    ArgView a(argc, args);
     uint8_t b[4];
-    for (int i = 0; i < 4; ++i) b[i] = uint8_t(Arg_GetUInt32(args, i + 1));
-    Unchecked(result, args, b, 4);
+    for (int i = 0; i < 4; ++i) b[i] = uint8_t(a.UInt32(i + 1));
+    Unchecked(result, a, b, 4);
 }
-VERTEX_BUFFER_BUILTIN(F_VertexSubmitUnchecked) {
+BUILTIN(F_VertexSubmitUnchecked) {
+    ArgView a(argc, args);
     result.SetReal(-1);
-    const int32_t index = Arg_GetRefChecked(args, 0, REFTYPE_VERTEX_BUFFER, nullptr, true);
-    VertexBuffer_Submit(index, Arg_GetInt32(args, 1), args[2].Kind() == VALUE_PTR, Arg_GetNumberOrPointer(args, 2));
+    const int32_t index = a.RefChecked(0, REFTYPE_VERTEX_BUFFER, nullptr, true);
+    VertexBuffer_Submit(index, a.Int32(1), a.Kind(2) == VALUE_PTR, a.NumberOrPointer(2));
 }
-VERTEX_BUFFER_BUILTIN(F_VertexFreezeUnchecked) {
-    const int32_t index = Arg_GetRefChecked(args, 0, REFTYPE_VERTEX_BUFFER, nullptr, true);
+BUILTIN(F_VertexFreezeUnchecked) {
+    ArgView a(argc, args);
+    const int32_t index = a.RefChecked(0, REFTYPE_VERTEX_BUFFER, nullptr, true);
     result.SetReal(double(VertexBuffer_Freeze(VertexBuffer_FromIndex(index))));
 }
 
 // --- buffers ---
 
-VERTEX_BUFFER_BUILTIN(F_VertexCreateBuffer) {
+BUILTIN(F_VertexCreateBuffer) {
+    ArgView a(argc, args);
     result.SetReal(-1);
-    if (argc != 0) return Fail("vertex_create_buffer: Illegal argument count");
+    if (!a.ExpectText(0, "vertex_create_buffer: Illegal argument count")) return;
     const int32_t index = VertexBuffer_Create(32768);
     if (index >= 0) SetHandle(result, index);
 }
 
-VERTEX_BUFFER_BUILTIN(F_VertexCreateBufferExt) {
+BUILTIN(F_VertexCreateBufferExt) {
+    ArgView a(argc, args);
     result.SetReal(-1);
-    const int32_t index = VertexBuffer_Create(std::max<uint32_t>(Arg_GetUInt32(args, 0), 256));
+    const int32_t index = VertexBuffer_Create(std::max<uint32_t>(a.UInt32(0), 256));
     if (index >= 0) SetHandle(result, index);
 }
 
-VERTEX_BUFFER_BUILTIN(F_VertexDeleteBuffer) {
+BUILTIN(F_VertexDeleteBuffer) {
+    ArgView a(argc, args);
     result.SetReal(-1);
-    if (argc != 1) return Fail("vertex_delete_buffer: Illegal argument count");
-    const int32_t index = Handle(args, 0);
+    if (!a.ExpectText(1, "vertex_delete_buffer: Illegal argument count")) return;
+    const int32_t index = Handle(a, 0);
     if (!VertexBuffer_FromIndex(index)) return Fail("vertex_delete_buffer: Invalid vertex buffer specified");
     VertexBuffer_Delete(index);
 }
 
-VERTEX_BUFFER_BUILTIN(F_VertexBegin) {
+BUILTIN(F_VertexBegin) {
+    ArgView a(argc, args);
     result.SetUndefined();
-    const int32_t formatId = Arg_GetRefChecked(args, 1, REFTYPE_VERTEX_FORMAT, nullptr, false);
-    VertexBuffer* vb = VertexBuffer_FromIndex(Handle(args, 0));
+    const int32_t formatId = a.RefChecked(1, REFTYPE_VERTEX_FORMAT, nullptr, false);
+    VertexBuffer* vb = VertexBuffer_FromIndex(Handle(a, 0));
     if (!vb || vb->frozen) return Fail("Illegal vertex buffer specified");
     VertexFormat* format = VertexFormat_Find(uint32_t(formatId));
     // A format without elements has no vertex to write or draw.
@@ -267,9 +276,10 @@ VERTEX_BUFFER_BUILTIN(F_VertexBegin) {
     vb->writingFormat = format;
 }
 
-VERTEX_BUFFER_BUILTIN(F_VertexEnd) {
+BUILTIN(F_VertexEnd) {
+    ArgView a(argc, args);
     result.SetUndefined();
-    VertexBuffer* vb = VertexBuffer_FromIndex(Handle(args, 0));
+    VertexBuffer* vb = VertexBuffer_FromIndex(Handle(a, 0));
     if (!vb || vb->frozen) return Fail("Illegal vertex buffer specified.");
     if (vb->writtenMask != 0) return Fail("Must finish writing vertex before end.");
     vb->writtenMask = 0;
@@ -278,49 +288,53 @@ VERTEX_BUFFER_BUILTIN(F_VertexEnd) {
     vb->writingFormatId = -1;
 }
 
-VERTEX_BUFFER_BUILTIN(F_VertexSubmit) {
+BUILTIN(F_VertexSubmit) {
+    ArgView a(argc, args);
     result.SetReal(-1);
-    if (argc != 3) return Fail("vertex_submit: Illegal argument count");
-    const int32_t index = Handle(args, 0);
+    if (!a.ExpectText(3, "vertex_submit: Illegal argument count")) return;
+    const int32_t index = Handle(a, 0);
     VertexBuffer* vb = VertexBuffer_FromIndex(index);
     if (!vb) return Fail("vertex_submit: Illegal vertex buffer specified.");
     if (vb->formatId == -1) return Fail("vertex_submit: Must finish with vertex_end() before submitting.");
-    const int32_t primitive = Arg_GetInt32(args, 1);
+    const int32_t primitive = a.Int32(1);
     if (primitive < 1 || primitive > (vb->frozen ? 5 : 6)) return Fail("vertex_submit: Primitive type error.");
-    VertexBuffer_Submit(index, primitive, args[2].Kind() == VALUE_PTR, Arg_GetNumberOrPointer(args, 2));
+    VertexBuffer_Submit(index, primitive, a.Kind(2) == VALUE_PTR, a.NumberOrPointer(2));
 }
 
-VERTEX_BUFFER_BUILTIN(F_VertexFreeze) {
+BUILTIN(F_VertexFreeze) {
+    ArgView a(argc, args);
     result.SetReal(-1);
-    if (argc != 1) return Fail("vertex_freeze: Illegal argument count");
-    VertexBuffer* vb = VertexBuffer_FromIndex(Handle(args, 0));
+    if (!a.ExpectText(1, "vertex_freeze: Illegal argument count")) return;
+    VertexBuffer* vb = VertexBuffer_FromIndex(Handle(a, 0));
     if (!vb || vb->frozen) return Fail("vertex_freeze: Illegal vertex buffer specified.");
     if (vb->writingFormatId != -1) return Fail("vertex_freeze: must end the vertex builder first");
     result.SetReal(double(VertexBuffer_Freeze(vb)));
 }
 
-VERTEX_BUFFER_BUILTIN(F_VertexGetNumber) {
+BUILTIN(F_VertexGetNumber) {
+    ArgView a(argc, args);
     result.SetReal(0);
-    if (argc != 1) return Fail("vertex_get_number: Illegal argument count");
-    const VertexBuffer* vb = VertexBuffer_FromIndex(Handle(args, 0));
+    if (!a.ExpectText(1, "vertex_get_number: Illegal argument count")) return;
+    const VertexBuffer* vb = VertexBuffer_FromIndex(Handle(a, 0));
     if (!vb) return Fail("vertex_get_number: specified vertex buffer doesn't exists");
     result.SetReal(vb->vertexCount);
 }
 
-VERTEX_BUFFER_BUILTIN(F_VertexGetBufferSize) {
+BUILTIN(F_VertexGetBufferSize) {
+    ArgView a(argc, args);
     result.SetReal(-1);
-    const VertexBuffer* vb = VertexBuffer_FromIndex(Handle(args, 0));
+    const VertexBuffer* vb = VertexBuffer_FromIndex(Handle(a, 0));
     if (!vb) return Fail("Vertex Buffer index is out of range");
     result.SetReal(vb->capacity);
 }
 
 // --- copies ---
 
-ByteBuffer* SourceBuffer(RValue* args, int32_t n) {
-    return Buffer_Get(Arg_GetRefChecked(args, n, REFTYPE_BUFFER, nullptr, false));
+ByteBuffer* SourceBuffer(const ArgView& a, int32_t n) {
+    return Buffer_Get(a.RefChecked(n, REFTYPE_BUFFER, nullptr, false));
 }
-const VertexFormat* FormatArg(RValue* args, int32_t n) {
-    return VertexFormat_Find(uint32_t(Arg_GetRefChecked(args, n, REFTYPE_VERTEX_FORMAT, nullptr, false)));
+const VertexFormat* FormatArg(const ArgView& a, int32_t n) {
+    return VertexFormat_Find(uint32_t(a.RefChecked(n, REFTYPE_VERTEX_FORMAT, nullptr, false)));
 }
 
 // A new buffer of size bytes filled from the byte buffer; -1 (the buffer deleted) when refused.
@@ -335,27 +349,29 @@ int32_t CreateFilled(uint64_t size, const ByteBuffer& source, const VertexFormat
     return index;
 }
 
-VERTEX_BUFFER_BUILTIN(F_VertexCreateBufferFromBuffer) {
+BUILTIN(F_VertexCreateBufferFromBuffer) {
+    ArgView a(argc, args);
     result.SetReal(-1);
-    if (argc != 2) return Fail("vertex_create_buffer_from_buffer: Illegal argument count");
-    const ByteBuffer* source = SourceBuffer(args, 0);
+    if (!a.ExpectText(2, "vertex_create_buffer_from_buffer: Illegal argument count")) return;
+    const ByteBuffer* source = SourceBuffer(a, 0);
     if (!source) return Fail("vertex_create_buffer_from_buffer: specified buffer doesn't exists");
-    const VertexFormat* format = FormatArg(args, 1);
+    const VertexFormat* format = FormatArg(a, 1);
     if (!format) return Fail("vertex_create_buffer_from_buffer: specified vertex format doesn't exist");
     const int32_t index = CreateFilled(uint64_t(std::max(source->usedSize, 256)), *source, *format, 0, -1);
     if (index < 0) return Fail("vertex_create_buffer_from_buffer: could not create vertex buffer");
     SetHandle(result, index);
 }
 
-VERTEX_BUFFER_BUILTIN(F_VertexCreateBufferFromBufferExt) {
+BUILTIN(F_VertexCreateBufferFromBufferExt) {
+    ArgView a(argc, args);
     result.SetReal(-1);
-    if (argc != 4) return Fail("vertex_create_buffer_from_buffer_ext: Illegal argument count");
-    const ByteBuffer* source = SourceBuffer(args, 0);
+    if (!a.ExpectText(4, "vertex_create_buffer_from_buffer_ext: Illegal argument count")) return;
+    const ByteBuffer* source = SourceBuffer(a, 0);
     if (!source) return Fail("vertex_create_buffer_from_buffer_ext: specified buffer doesn't exists");
-    const VertexFormat* format = FormatArg(args, 1);
+    const VertexFormat* format = FormatArg(a, 1);
     if (!format) return Fail("vertex_create_buffer_from_buffer_ext: specified vertex format doesn't exist");
-    const int32_t offset = Arg_GetInt32(args, 2);
-    const int32_t count = Arg_GetInt32(args, 3);
+    const int32_t offset = a.Int32(2);
+    const int32_t count = a.Int32(3);
     // A negative count names no size: refused rather than read as the whole buffer.
     const int32_t index =
         count < 0 ? -1 : CreateFilled(uint64_t(format->stride) * uint64_t(count), *source, *format, offset, count);
@@ -363,22 +379,23 @@ VERTEX_BUFFER_BUILTIN(F_VertexCreateBufferFromBufferExt) {
     SetHandle(result, index);
 }
 
-VERTEX_BUFFER_BUILTIN(F_VertexUpdateBufferFromBuffer) {
+BUILTIN(F_VertexUpdateBufferFromBuffer) {
+    ArgView a(argc, args);
     result.SetUndefined();
-    if (argc < 3 || argc > 5) return Fail("vertex_update_buffer_from_buffer: Illegal argument count");
-    VertexBuffer* vb = VertexBuffer_FromIndex(Handle(args, 0));
+    if (!a.ExpectText(3, 5, "vertex_update_buffer_from_buffer: Illegal argument count")) return;
+    VertexBuffer* vb = VertexBuffer_FromIndex(Handle(a, 0));
     if (!vb) return Fail("vertex_update_buffer_from_buffer: Vertex Buffer index is out of range");
-    const int32_t offset = Arg_GetInt32(args, 1);
+    const int32_t offset = a.Int32(1);
     if (offset < 0) return Fail("vertex_update_buffer_from_buffer: destination offset must be a positive number");
-    const ByteBuffer* source = SourceBuffer(args, 2);
+    const ByteBuffer* source = SourceBuffer(a, 2);
     if (!source) return Fail("vertex_update_buffer_from_buffer: specified buffer doesn't exists");
-    const int32_t from = argc > 3 ? Arg_GetInt32(args, 3) : 0;
+    const int32_t from = a.Has(3) ? a.Int32(3) : 0;
     if (from < 0) return Fail("vertex_update_buffer_from_buffer: source offset must be a positive number");
     if (vb->frozen) return Fail("vertex_update_buffer_from_buffer: cannot update a frozen vertex buffer");
     const VertexFormat* format = VertexFormat_Find(uint32_t(vb->formatId));
     if (!format || format->stride == 0) return Fail("vertex_update_buffer_from_buffer: unknown vertex buffer format");
     const int64_t used = std::clamp(source->usedSize, 0, std::max(source->size, 0));
-    const int32_t sizeArg = argc > 4 ? Arg_GetInt32(args, 4) : -1;
+    const int32_t sizeArg = a.Has(4) ? a.Int32(4) : -1;
     const int64_t size = sizeArg >= 0 ? sizeArg : used;
     const int64_t bytes = std::min(size, used - from);
     if (bytes <= 0) return;
@@ -395,14 +412,15 @@ VERTEX_BUFFER_BUILTIN(F_VertexUpdateBufferFromBuffer) {
     vb->CloseWriting(*format);
 }
 
-VERTEX_BUFFER_BUILTIN(F_VertexUpdateBufferFromVertex) {
+BUILTIN(F_VertexUpdateBufferFromVertex) {
+    ArgView a(argc, args);
     result.SetUndefined();
-    if (argc < 3 || argc > 5) return Fail("vertex_update_buffer_from_vertex: Illegal argument count");
-    VertexBuffer* to = VertexBuffer_FromIndex(Handle(args, 0));
+    if (!a.ExpectText(3, 5, "vertex_update_buffer_from_vertex: Illegal argument count")) return;
+    VertexBuffer* to = VertexBuffer_FromIndex(Handle(a, 0));
     if (!to) return Fail("vertex_update_buffer_from_vertex: destination vertex buffer index is out of range");
-    const int32_t toVertex = Arg_GetInt32(args, 1);
+    const int32_t toVertex = a.Int32(1);
     if (toVertex < 0) return Fail("vertex_update_buffer_from_vertex: destination vertex must be a positive number");
-    VertexBuffer* from = VertexBuffer_FromIndex(Handle(args, 2));
+    VertexBuffer* from = VertexBuffer_FromIndex(Handle(a, 2));
     if (!from) return Fail("vertex_update_buffer_from_vertex: source vertex buffer index is out of range");
     if (from == to) return Fail("vertex_update_buffer_from_vertex: source and destination cannot be the same vertex buffer");
     if (to->frozen) return Fail("vertex_update_buffer_from_vertex: destination vertex buffer cannot be frozen");
@@ -416,11 +434,11 @@ VERTEX_BUFFER_BUILTIN(F_VertexUpdateBufferFromVertex) {
     } else {
         to->formatId = from->formatId;
     }
-    const int32_t fromVertex = argc > 3 ? Arg_GetInt32(args, 3) : 0;
+    const int32_t fromVertex = a.Has(3) ? a.Int32(3) : 0;
     if (fromVertex < 0) return Fail("vertex_update_buffer_from_vertex: source vertex must be a positive number");
     const int64_t stride = format->stride;
     if (stride == 0) return;
-    const int32_t countArg = argc > 4 ? Arg_GetInt32(args, 4) : -1;
+    const int32_t countArg = a.Has(4) ? a.Int32(4) : -1;
     const int64_t count = countArg >= 0 ? countArg : from->vertexCount;
     const int64_t start = fromVertex * stride;
     // Only what the source has written can be read.
@@ -450,12 +468,7 @@ bool FindForBuffers(int32_t index, BufferVertexData* out) {
     return true;
 }
 
-struct Row {
-    const char* name;
-    BuiltinRoutine routine;
-    int32_t count;
-};
-const Row kRows[] = {
+constexpr BuiltinFunctionEntry kRows[] = {
     {"vertex_create_buffer", F_VertexCreateBuffer, 0},
     {"vertex_create_buffer_ext", F_VertexCreateBufferExt, 1},
     {"vertex_delete_buffer", F_VertexDeleteBuffer, 1},
@@ -509,7 +522,7 @@ const Writer kWriters[] = {
 
 void VertexBuffer_RegisterFunctions() {
     using namespace vertex_buffer_builtins_cpp;
-    for (const Row& row : kRows) Function_Add(row.name, row.routine, row.count, false);
+    Builtins_Register(kRows);
 }
 
 void VertexBuffer_SelectWriters(bool checks) {

@@ -5,17 +5,13 @@
 #include "runner/script/code/entry_points.h"
 #include "runner/script/error/error.h"
 #include "runner/script/object/object_base.h"
-#include "runner/script/registry/function_registry.h"
+#include "runner/script/registry/builtin_kit.h"
 #include "runner/script/registry/variable_registry.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/value/ref_array.h"
 #include "runner/script/value/rvalue.h"
 
 namespace vertex_format_builtins_cpp {
-
-#define VERTEX_FORMAT_BUILTIN(fn)                                                                            \
-    void fn([[maybe_unused]] RValue& result, [[maybe_unused]] QZObjectBase* self,                          \
-            [[maybe_unused]] QZObjectBase* other, [[maybe_unused]] int32_t argc, [[maybe_unused]] RValue* args)
 
 // One standard add under the name the errors carry.
 void Add(RValue& result, const char* name, uint32_t type, uint32_t usage) {
@@ -33,28 +29,26 @@ void SetMember(QZObjectBase* target, const char* name, double value) {
     Object_SetVariable(target, Variable_GetIdForName(name), ARRAY_NO_INDEX, &v);
 }
 
-VERTEX_FORMAT_BUILTIN(F_VertexFormatBegin) {
+BUILTIN(F_VertexFormatBegin) {
     result.SetReal(-1);
-    if (argc > 0) {
-        Script_RuntimeErrorText("vertex_format_begin(): Illegal argument count");
-        return;
-    }
+    if (!ArgView(argc, args).ExpectText(0, "vertex_format_begin(): Illegal argument count")) return;
     if (VertexFormat_Begin() == VertexFormatError::kAlreadyBuilding)
         Script_RuntimeErrorText("vertex_format_begin(): Can't start a new format, still creating another one.");
 }
 
-VERTEX_FORMAT_BUILTIN(F_VertexFormatAddPosition) { Add(result, "vertex_format_add_position", 2, 1); }
-VERTEX_FORMAT_BUILTIN(F_VertexFormatAddPosition3d) { Add(result, "vertex_format_add_position_3d", 3, 1); }
+BUILTIN(F_VertexFormatAddPosition) { Add(result, "vertex_format_add_position", 2, 1); }
+BUILTIN(F_VertexFormatAddPosition3d) { Add(result, "vertex_format_add_position_3d", 3, 1); }
 // Both spellings report under the first.
-VERTEX_FORMAT_BUILTIN(F_VertexFormatAddColour) { Add(result, "vertex_format_add_colour", 5, 2); }
-VERTEX_FORMAT_BUILTIN(F_VertexFormatAddNormal) { Add(result, "vertex_format_add_normal", 3, 3); }
-VERTEX_FORMAT_BUILTIN(F_VertexFormatAddTexcoord) { Add(result, "vertex_format_add_textcoord", 2, 4); }
+BUILTIN(F_VertexFormatAddColour) { Add(result, "vertex_format_add_colour", 5, 2); }
+BUILTIN(F_VertexFormatAddNormal) { Add(result, "vertex_format_add_normal", 3, 3); }
+BUILTIN(F_VertexFormatAddTexcoord) { Add(result, "vertex_format_add_textcoord", 2, 4); }
 
-VERTEX_FORMAT_BUILTIN(F_VertexFormatAddCustom) {
+BUILTIN(F_VertexFormatAddCustom) {
+    ArgView a(argc, args);
     result.SetUndefined();
     // A missing argument reads as 0, which no type or usage is.
-    const int32_t type = argc > 0 ? Arg_GetInt32(args, 0) : 0;
-    const int32_t usage = argc > 1 ? Arg_GetInt32(args, 1) : 0;
+    const int32_t type = a.Has(0) ? a.Int32(0) : 0;
+    const int32_t usage = a.Has(1) ? a.Int32(1) : 0;
     switch (VertexFormat_AddCustom(uint32_t(type), uint32_t(usage))) {
         case VertexFormatError::kIllegalType: Script_RuntimeErrorText("vertex_format_add_custom(): illegal types"); break;
         case VertexFormatError::kIllegalUsage: Script_RuntimeErrorText("vertex_format_add_custom(): illegal usage"); break;
@@ -65,7 +59,7 @@ VERTEX_FORMAT_BUILTIN(F_VertexFormatAddCustom) {
     }
 }
 
-VERTEX_FORMAT_BUILTIN(F_VertexFormatEnd) {
+BUILTIN(F_VertexFormatEnd) {
     result.SetUndefined();
     const uint32_t id = VertexFormat_End();
     if (id == 0) {
@@ -76,17 +70,19 @@ VERTEX_FORMAT_BUILTIN(F_VertexFormatEnd) {
     result.InitRef(REFTYPE_VERTEX_FORMAT, id);
 }
 
-VERTEX_FORMAT_BUILTIN(F_VertexFormatDelete) {
+BUILTIN(F_VertexFormatDelete) {
+    ArgView a(argc, args);
     result.SetUndefined();
-    if (argc < 1) return;
-    const uint32_t id = args[0].Kind() == VALUE_REF ? uint32_t(args[0].bits) : Arg_GetUInt32(args, 0);
+    if (!a.Has(0)) return;
+    const uint32_t id = a.Kind(0) == VALUE_REF ? uint32_t(a[0].bits) : a.UInt32(0);
     VertexFormat_Delete(id);
 }
 
-VERTEX_FORMAT_BUILTIN(F_VertexFormatGetInfo) {
+BUILTIN(F_VertexFormatGetInfo) {
+    ArgView a(argc, args);
     result.SetUndefined();
-    if (argc < 1) return;
-    const int32_t id = Arg_GetRefChecked(args, 0, REFTYPE_VERTEX_FORMAT, nullptr, false);
+    if (!a.Has(0)) return;
+    const int32_t id = a.RefChecked(0, REFTYPE_VERTEX_FORMAT, nullptr, false);
     const VertexFormat* format = VertexFormat_Find(uint32_t(id));
     if (!format) return;
     Struct_New(&result);
@@ -110,12 +106,7 @@ VERTEX_FORMAT_BUILTIN(F_VertexFormatGetInfo) {
     elements.Free();
 }
 
-struct Row {
-    const char* name;
-    BuiltinRoutine routine;
-    int32_t count;
-};
-const Row kRows[] = {
+constexpr BuiltinFunctionEntry kRows[] = {
     {"vertex_format_begin", F_VertexFormatBegin, 0},
     {"vertex_format_add_position", F_VertexFormatAddPosition, 0},
     {"vertex_format_add_position_3d", F_VertexFormatAddPosition3d, 0},
@@ -134,7 +125,7 @@ const Row kRows[] = {
 
 void VertexFormat_RegisterFunctions() {
     using namespace vertex_format_builtins_cpp;
-    for (const Row& row : kRows) Function_Add(row.name, row.routine, row.count, false);
+    Builtins_Register(kRows);
 }
 
 void VertexFormat_Install() { g_Registrar_VertexFormats = VertexFormat_RegisterFunctions; }

@@ -5,7 +5,7 @@
 #include "runner/buffer/buffer_table.h"
 #include "runner/builtin/misc_builtins.h"
 #include "runner/ds/ds_core.h"
-#include "runner/graphics/particle/particle.h"
+#include "runner/particle/particle.h"
 #include "runner/instance/mp_grid.h"
 #include "runner/instance/object_type.h"
 #include "runner/instance/room_state.h"

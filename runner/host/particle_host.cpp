@@ -1,9 +1,9 @@
 #include "runner/host/particle_host.h"
 
 #include "runner/fx/legacy_effect.h"
-#include "runner/graphics/particle/particle.h"
-#include "runner/graphics/particle/particle_assets.h"
-#include "runner/graphics/particle/particle_builtins.h"
+#include "runner/particle/particle.h"
+#include "runner/particle/particle_assets.h"
+#include "runner/particle/particle_builtins.h"
 #include "runner/graphics/texture.h"
 #include "runner/host/embedded_data.h"
 #include "runner/host/frame_services.h"

@@ -3,22 +3,18 @@
 
 #include <cstdint>
 
-#include "runner/script/value/rvalue.h"
+#include "runner/script/registry/builtin_kit.h"
 
-class QZObjectBase;
 
-#define TIMELINE_BUILTIN(name) \
-    void name(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args)
-TIMELINE_BUILTIN(F_TimelineExists);
-TIMELINE_BUILTIN(F_TimelineGetName);
-TIMELINE_BUILTIN(F_TimelineAdd);
-TIMELINE_BUILTIN(F_TimelineDelete);
-TIMELINE_BUILTIN(F_TimelineMomentClear);
-TIMELINE_BUILTIN(F_TimelineClear);
-TIMELINE_BUILTIN(F_TimelineMomentAddScript);
-TIMELINE_BUILTIN(F_TimelineSize);
-TIMELINE_BUILTIN(F_TimelineMaxMoment);
-#undef TIMELINE_BUILTIN
+BUILTIN(F_TimelineExists);
+BUILTIN(F_TimelineGetName);
+BUILTIN(F_TimelineAdd);
+BUILTIN(F_TimelineDelete);
+BUILTIN(F_TimelineMomentClear);
+BUILTIN(F_TimelineClear);
+BUILTIN(F_TimelineMomentAddScript);
+BUILTIN(F_TimelineSize);
+BUILTIN(F_TimelineMaxMoment);
 
 // The rows in their fixed order.
 void TimeLine_RegisterFunctions();

@@ -4,15 +4,12 @@
 
 #include <cstdint>
 
-class QZObjectBase;
-struct RValue;
+#include "runner/script/registry/builtin_kit.h"
 
-#define SCRIPT_ASSET_BUILTIN(name) void name(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args)
-SCRIPT_ASSET_BUILTIN(F_ScriptExists);
-SCRIPT_ASSET_BUILTIN(F_ScriptGetName);
-SCRIPT_ASSET_BUILTIN(F_ScriptExecute);
-SCRIPT_ASSET_BUILTIN(F_ScriptExecuteExt);
-#undef SCRIPT_ASSET_BUILTIN
+BUILTIN(F_ScriptExists);
+BUILTIN(F_ScriptGetName);
+BUILTIN(F_ScriptExecute);
+BUILTIN(F_ScriptExecuteExt);
 
 // Appends the four rows in their fixed order.
 void ScriptAsset_RegisterFunctions();

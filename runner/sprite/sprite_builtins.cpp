@@ -3,7 +3,6 @@
 #include <cstring>
 #include <strings.h>
 
-#include "runner/builtin/builtin_args.h"
 #include "runner/graphics/font/font_builtins.h"
 #include "runner/graphics/texture.h"
 #include "runner/graphics/texture_group.h"
@@ -12,7 +11,6 @@
 #include "runner/script/value/ref_array.h"
 #include "runner/script/error/console.h"
 #include "runner/script/error/error.h"
-#include "runner/script/registry/function_registry.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/value/ref_string.h"
 #include "runner/sprite/sprite.h"
@@ -23,27 +21,14 @@ SpriteBuiltinServices g_SpriteBuiltinServices;
 
 namespace sprite_builtins_cpp {
 
-// An argument past the count reads as undefined, never outside the array.
-RValue* ArgsFor(int32_t argc, RValue* args, int32_t n) {
-    static RValue undefined[16];
-    return n < argc ? args : undefined;
-}
-
 // The sprite argument, checked against the table (an empty slot raises the invalid reference
 // error); the sprite or null.
-CSprite* Bounded(int32_t argc, RValue* args, int32_t n = 0) {
-    const int32_t index =
-        Arg_GetRefBounded(ArgsFor(argc, args, n), n, REFTYPE_SPRITE, Sprite_Count(), Sprite_SlotTable(), false);
-    return Sprite_FromIndex(index);
+CSprite* Bounded(const ArgView& a, int32_t n = 0) {
+    return Sprite_FromIndex(a.RefBounded(n, REFTYPE_SPRITE, Sprite_Count(), Sprite_SlotTable(), false));
 }
 
 // No table check; a reference of another type reads as no sprite.
-CSprite* Lenient(int32_t argc, RValue* args, int32_t n = 0) {
-    return Sprite_FromIndex(Arg_GetRef(ArgsFor(argc, args, n), n, REFTYPE_SPRITE, true));
-}
-
-int32_t Int(int32_t argc, RValue* args, int32_t n) { return builtin_args::Int32(ArgsFor(argc, args, n), n); }
-float Flt(int32_t argc, RValue* args, int32_t n) { return builtin_args::Float(ArgsFor(argc, args, n), n); }
+CSprite* Lenient(const ArgView& a, int32_t n = 0) { return Sprite_FromIndex(a.Ref(n, REFTYPE_SPRITE, true)); }
 
 void MarkDirty(const CSprite* s) {
     if (s && g_SpriteBuiltinServices.markInstancesBBoxDirty) g_SpriteBuiltinServices.markInstancesBBoxDirty(s->spriteIndex);
@@ -53,29 +38,33 @@ void MarkDirty(const CSprite* s) {
 
 using namespace sprite_builtins_cpp;
 
-void F_SpriteExists(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    result.SetReal(Lenient(argc, args) ? 1 : 0);
+BUILTIN(F_SpriteExists) {
+    ArgView a(argc, args);
+    result.SetReal(Lenient(a) ? 1 : 0);
 }
 
-void F_SpriteGetName(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const CSprite* s = Lenient(argc, args);
+BUILTIN(F_SpriteGetName) {
+    ArgView a(argc, args);
+    const CSprite* s = Lenient(a);
     RValue_SetString(&result, s ? Sprite_GetName(s->spriteIndex) : "<undefined>");
 }
 
-void F_SpriteGetNumber(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const CSprite* s = Lenient(argc, args);
+BUILTIN(F_SpriteGetNumber) {
+    ArgView a(argc, args);
+    const CSprite* s = Lenient(a);
     result.SetReal(s ? double(s->frameCount) : -1);
 }
 
-void F_SpriteGetWidth(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const CSprite* s = Lenient(argc, args);
+BUILTIN(F_SpriteGetWidth) {
+    ArgView a(argc, args);
+    const CSprite* s = Lenient(a);
     result.SetReal(s ? double(s->width) : -1);
 }
 
-#define SPRITE_QUERY(routine, expression)                                                       \
-    void routine(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {    \
-        const CSprite* s = Bounded(argc, args);                                                 \
-        result.SetReal(s ? double(expression) : -1);                                            \
+#define SPRITE_QUERY(routine, expression)                     \
+    BUILTIN(routine) {                                        \
+        const CSprite* s = Bounded(ArgView(argc, args));      \
+        result.SetReal(s ? double(expression) : -1);          \
     }
 SPRITE_QUERY(F_SpriteGetHeight, s->height)
 SPRITE_QUERY(F_SpriteGetXOffset, s->xorigin)
@@ -87,81 +76,89 @@ SPRITE_QUERY(F_SpriteGetBBoxTop, s->bboxTop)
 SPRITE_QUERY(F_SpriteGetBBoxBottom, s->bboxBottom)
 #undef SPRITE_QUERY
 
-void F_SpriteGetSpeed(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const CSprite* s = Bounded(argc, args);
-    if (!s) DebugConsole.Output("Sprite id %d not found\n", Int(argc, args, 0));
+BUILTIN(F_SpriteGetSpeed) {
+    ArgView a(argc, args);
+    const CSprite* s = Bounded(a);
+    if (!s) DebugConsole.Output("Sprite id %d not found\n", a.Int32(0));
     result.SetReal(s ? double(s->playbackSpeed) : -1);
 }
 
-void F_SpriteGetSpeedType(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const CSprite* s = Bounded(argc, args);
-    if (!s) DebugConsole.Output("Sprite id %d not found\n", Int(argc, args, 0));
+BUILTIN(F_SpriteGetSpeedType) {
+    ArgView a(argc, args);
+    const CSprite* s = Bounded(a);
+    if (!s) DebugConsole.Output("Sprite id %d not found\n", a.Int32(0));
     result.SetReal(s ? double(s->playbackSpeedType) : -1);
 }
 
-void F_SpriteSetSpeed(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    CSprite* s = Bounded(argc, args);
+BUILTIN(F_SpriteSetSpeed) {
+    ArgView a(argc, args);
+    CSprite* s = Bounded(a);
     if (!s) {
-        DebugConsole.Output("Sprite id %d not found\n", Int(argc, args, 0));
+        DebugConsole.Output("Sprite id %d not found\n", a.Int32(0));
         return;
     }
-    s->playbackSpeed = Flt(argc, args, 1);
-    s->playbackSpeedType = Int(argc, args, 2);
+    s->playbackSpeed = a.Float(1);
+    s->playbackSpeedType = a.Int32(2);
 }
 
-void F_SpriteGetTpe(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue*) { result.SetReal(0); }
-void F_SpriteSetCacheSize(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue*) { result.SetReal(0); }
-void F_SpriteSetCacheSizeExt(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue*) { result.SetReal(0); }
+BUILTIN(F_SpriteGetTpe) { result.SetReal(0); }
+BUILTIN(F_SpriteSetCacheSize) { result.SetReal(0); }
+BUILTIN(F_SpriteSetCacheSizeExt) { result.SetReal(0); }
 
-void F_SpriteSetOffset(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    CSprite* s = Bounded(argc, args);
+BUILTIN(F_SpriteSetOffset) {
+    ArgView a(argc, args);
+    CSprite* s = Bounded(a);
     if (!s) return;
-    s->xorigin = Int(argc, args, 1);
-    s->yorigin = Int(argc, args, 2);
+    s->xorigin = a.Int32(1);
+    s->yorigin = a.Int32(2);
     s->ComputeRadius();
     MarkDirty(s);
 }
 
-void F_SpriteSetBBoxMode(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    CSprite* s = Bounded(argc, args);
+BUILTIN(F_SpriteSetBBoxMode) {
+    ArgView a(argc, args);
+    CSprite* s = Bounded(a);
     if (!s) return;
-    s->SetBBoxMode(Int(argc, args, 1));
+    s->SetBBoxMode(a.Int32(1));
     MarkDirty(s);
 }
 
-void F_SpriteSetBBox(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    CSprite* s = Bounded(argc, args);
+BUILTIN(F_SpriteSetBBox) {
+    ArgView a(argc, args);
+    CSprite* s = Bounded(a);
     if (!s) return;
     // Only a manual box takes values.
     if (s->bboxMode == 2) {
-        s->bboxLeft = Flt(argc, args, 1);
-        s->bboxTop = Flt(argc, args, 2);
-        s->bboxRight = Flt(argc, args, 3);
-        s->bboxBottom = Flt(argc, args, 4);
+        s->bboxLeft = a.Float(1);
+        s->bboxTop = a.Float(2);
+        s->bboxRight = a.Float(3);
+        s->bboxBottom = a.Float(4);
     }
     MarkDirty(s);
 }
 
-void F_SpriteCollisionMask(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    CSprite* s = Bounded(argc, args);
+BUILTIN(F_SpriteCollisionMask) {
+    ArgView a(argc, args);
+    CSprite* s = Bounded(a);
     if (!s || s->frameCount <= 0) return;
     if (s->spriteType != SPRITE_BITMAP) {
         Script_RuntimeError("sprite_collision_mask: not supported for vector sprites");
         return;
     }
-    const bool separate = Int(argc, args, 1) > 0;
-    const int32_t mode = Int(argc, args, 2);
-    const float rect[4] = {Flt(argc, args, 3), Flt(argc, args, 4), Flt(argc, args, 5), Flt(argc, args, 6)};
-    const int32_t kind = Int(argc, args, 7);
-    const uint32_t tolerance = uint32_t(Int(argc, args, 8)) << 24;
+    const bool separate = a.Int32(1) > 0;
+    const int32_t mode = a.Int32(2);
+    const float rect[4] = {a.Float(3), a.Float(4), a.Float(5), a.Float(6)};
+    const int32_t kind = a.Int32(7);
+    const uint32_t tolerance = uint32_t(a.Int32(8)) << 24;
     s->collisionKind = kind == MASKSHAPE_RECTANGLE ? 0 : 1;
     s->SetCollisionMask(separate, mode, rect, kind, tolerance);
     MarkDirty(s);
 }
 
-void F_SpriteSetAlphaFromSprite(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    CSprite* to = Bounded(argc, args, 0);
-    const CSprite* from = Bounded(argc, args, 1);
+BUILTIN(F_SpriteSetAlphaFromSprite) {
+    ArgView a(argc, args);
+    CSprite* to = Bounded(a, 0);
+    const CSprite* from = Bounded(a, 1);
     if (!to || !from) return;
     if (to->spriteType != SPRITE_BITMAP)
         return Script_RuntimeError(
@@ -172,8 +169,9 @@ void F_SpriteSetAlphaFromSprite(RValue&, QZObjectBase*, QZObjectBase*, int32_t a
     to->SetAlphaFromSprite(*from);
 }
 
-void F_SpriteDelete(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const CSprite* s = Bounded(argc, args);
+BUILTIN(F_SpriteDelete) {
+    ArgView a(argc, args);
+    const CSprite* s = Bounded(a);
     if (!s) {
         result.SetReal(-1);
         return;
@@ -192,12 +190,13 @@ bool IsVectorSpriteFile(const char* name) {
 
 }  // namespace sprite_builtins_cpp
 
-void F_SpriteAdd(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+BUILTIN(F_SpriteAdd) {
+    ArgView a(argc, args);
     // Read from the last argument to the first: the file name last.
-    const int32_t yorigin = Int(argc, args, 5), xorigin = Int(argc, args, 4);
-    const bool smooth = Int(argc, args, 3) > 0, removeBack = Int(argc, args, 2) > 0;
-    const int32_t frames = Int(argc, args, 1);
-    const char* name = Arg_GetString(ArgsFor(argc, args, 0), 0);
+    const int32_t yorigin = a.Int32(5), xorigin = a.Int32(4);
+    const bool smooth = a.Int32(3) > 0, removeBack = a.Int32(2) > 0;
+    const int32_t frames = a.Int32(1);
+    const char* name = a.String(0);
     int32_t index = -1;
     if (Sprite_IsUrl(name)) {
         // An empty sprite now; the download fills it.
@@ -218,12 +217,13 @@ void F_SpriteAdd(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RVa
     result.InitRef(REFTYPE_SPRITE, uint32_t(index));
 }
 
-void F_SpriteAddExt(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+BUILTIN(F_SpriteAddExt) {
+    ArgView a(argc, args);
     // Read from the last argument to the first: the file name last.
-    const bool prefetch = argc > 4 && Arg_GetBool(args, 4);
-    const int32_t yorigin = Int(argc, args, 3), xorigin = Int(argc, args, 2);
-    const int32_t frames = Int(argc, args, 1);
-    const char* name = Arg_GetString(ArgsFor(argc, args, 0), 0);
+    const bool prefetch = a.Has(4) && a.Bool(4);
+    const int32_t yorigin = a.Int32(3), xorigin = a.Int32(2);
+    const int32_t frames = a.Int32(1);
+    const char* name = a.String(0);
     int32_t index = -1;
     if (Sprite_IsUrl(name)) {
         index = Sprite_AddNew();
@@ -265,31 +265,33 @@ bool ReadSurface(int32_t surface, int32_t x, int32_t y, int32_t w, int32_t h, TB
     return true;
 }
 
-int32_t SurfaceArgument(int32_t argc, RValue* args, int32_t n) {
-    return Arg_GetRefChecked(ArgsFor(argc, args, n), n, REFTYPE_SURFACE, g_SpriteBuiltinServices.surfaceExists, false);
+int32_t SurfaceArgument(const ArgView& a, int32_t n) {
+    return a.RefChecked(n, REFTYPE_SURFACE, g_SpriteBuiltinServices.surfaceExists, false);
 }
 
 }  // namespace sprite_builtins_cpp
 
-void F_SpriteCreateFromSurface(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+BUILTIN(F_SpriteCreateFromSurface) {
+    ArgView a(argc, args);
     // The slot first: it is the answer whatever the surface gives.
     const int32_t index = Sprite_AddNew();
     result.SetReal(index);
-    const int32_t surface = SurfaceArgument(argc, args, 0);
-    const int32_t x = Int(argc, args, 1), y = Int(argc, args, 2), w = Int(argc, args, 3), h = Int(argc, args, 4);
-    const bool removeBack = Int(argc, args, 5) > 0, smooth = Int(argc, args, 6) > 0;
-    const int32_t xorigin = Int(argc, args, 7), yorigin = Int(argc, args, 8);
+    const int32_t surface = SurfaceArgument(a, 0);
+    const int32_t x = a.Int32(1), y = a.Int32(2), w = a.Int32(3), h = a.Int32(4);
+    const bool removeBack = a.Int32(5) > 0, smooth = a.Int32(6) > 0;
+    const int32_t xorigin = a.Int32(7), yorigin = a.Int32(8);
     TBitmap image;
     if (!ReadSurface(surface, x, y, w, h, &image)) return;
     if (CSprite* s = Sprite_FromIndex(index))
         s->SetFromBitmap(&image, 1, removeBack, smooth, false, xorigin, yorigin, !removeBack);
 }
 
-void F_SpriteAddFromSurface(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    CSprite* s = Bounded(argc, args);
-    const int32_t surface = SurfaceArgument(argc, args, 1);
-    const int32_t x = Int(argc, args, 2), y = Int(argc, args, 3), w = Int(argc, args, 4), h = Int(argc, args, 5);
-    const bool removeBack = Int(argc, args, 6) > 0, smooth = Int(argc, args, 7) > 0;
+BUILTIN(F_SpriteAddFromSurface) {
+    ArgView a(argc, args);
+    CSprite* s = Bounded(a);
+    const int32_t surface = SurfaceArgument(a, 1);
+    const int32_t x = a.Int32(2), y = a.Int32(3), w = a.Int32(4), h = a.Int32(5);
+    const bool removeBack = a.Int32(6) > 0, smooth = a.Int32(7) > 0;
     if (!s) return;
     if (s->spriteType != SPRITE_BITMAP) return Script_RuntimeError("sprite_add_from_surface: not supported with vector sprites");
     if (s->frameBitmaps.empty())
@@ -300,16 +302,17 @@ void F_SpriteAddFromSurface(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc,
     MarkDirty(s);
 }
 
-void F_SpriteReplace(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    CSprite* s = Bounded(argc, args);
+BUILTIN(F_SpriteReplace) {
+    ArgView a(argc, args);
+    CSprite* s = Bounded(a);
     if (!s) {
         result.SetReal(-1);
         return;
     }
-    const char* name = Arg_GetString(ArgsFor(argc, args, 1), 1);
-    const int32_t frames = Int(argc, args, 2);
-    const bool removeBack = Int(argc, args, 3) > 0, smooth = Int(argc, args, 4) > 0;
-    const int32_t xorigin = Int(argc, args, 5), yorigin = Int(argc, args, 6);
+    const char* name = a.String(1);
+    const int32_t frames = a.Int32(2);
+    const bool removeBack = a.Int32(3) > 0, smooth = a.Int32(4) > 0;
+    const int32_t xorigin = a.Int32(5), yorigin = a.Int32(6);
     result.SetReal(0);
     if (Sprite_IsUrl(name)) {
         // Replaced when the download ends; false now.
@@ -327,8 +330,9 @@ void F_SpriteReplace(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc,
     }
 }
 
-void F_SpriteDuplicate(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const CSprite* s = Bounded(argc, args);
+BUILTIN(F_SpriteDuplicate) {
+    ArgView a(argc, args);
+    const CSprite* s = Bounded(a);
     if (!s) {
         result.SetReal(-1);
         return;
@@ -367,48 +371,53 @@ bool PairChecks(const char* what, const char* missing, CSprite* to, CSprite* fro
 
 }  // namespace sprite_builtins_cpp
 
-void F_SpriteAssign(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    CSprite* to = Bounded(argc, args, 0);
-    CSprite* from = Bounded(argc, args, 1);
+BUILTIN(F_SpriteAssign) {
+    ArgView a(argc, args);
+    CSprite* to = Bounded(a, 0);
+    CSprite* from = Bounded(a, 1);
     if (!PairChecks("sprite_assign", "Cannot assign to or from non-existing sprite", to, from)) return;
     if (!Sprite_Assign(to->spriteIndex, from->spriteIndex)) Script_RuntimeError("Error assigning a sprite.");
 }
 
-void F_SpriteMerge(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    CSprite* to = Bounded(argc, args, 0);
-    CSprite* from = Bounded(argc, args, 1);
+BUILTIN(F_SpriteMerge) {
+    ArgView a(argc, args);
+    CSprite* to = Bounded(a, 0);
+    CSprite* from = Bounded(a, 1);
     if (!PairChecks("sprite_merge", "Cannot merge to or from non-existing sprite", to, from)) return;
     to->AddFromSprite(*from);
 }
 
-void F_SpriteSave(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const CSprite* s = Bounded(argc, args);
-    const int32_t frame = Int(argc, args, 1);
-    const char* name = Arg_GetString(ArgsFor(argc, args, 2), 2);
+BUILTIN(F_SpriteSave) {
+    ArgView a(argc, args);
+    const CSprite* s = Bounded(a);
+    const int32_t frame = a.Int32(1);
+    const char* name = a.String(2);
     if (!s) return;
     if (s->spriteType != SPRITE_BITMAP) return Script_RuntimeError("sprite_save: not supported for vector sprites");
     if (!name) return;
     Sprite_SaveFrame(*s, frame, name);
 }
 
-void F_SpriteSaveStrip(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const CSprite* s = Bounded(argc, args);
-    const char* name = Arg_GetString(ArgsFor(argc, args, 1), 1);
+BUILTIN(F_SpriteSaveStrip) {
+    ArgView a(argc, args);
+    const CSprite* s = Bounded(a);
+    const char* name = a.String(1);
     if (!s || s->frameCount <= 0 || !name) return;
     if (s->spriteType != SPRITE_BITMAP) return Script_RuntimeError("sprite_save_strip: not supported for vector sprites");
     Sprite_SaveStrip(*s, name);
 }
 
-void F_SpriteNineSliceCreate(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue*) {
+BUILTIN(F_SpriteNineSliceCreate) {
     result.Free();
     result.InitObject(CNineSliceData::Create());
 }
 
-void F_SpriteGetNineSlice(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    if (argc != 1) return Script_RuntimeError("Invalid number of arguments to sprite_get_nineslice() - should be 1 argument");
-    CSprite* s = Bounded(argc, args);
+BUILTIN(F_SpriteGetNineSlice) {
+    ArgView a(argc, args);
+    if (!a.ExpectText(1, "Invalid number of arguments to sprite_get_nineslice() - should be 1 argument")) return;
+    CSprite* s = Bounded(a);
     if (!s) {
-        DebugConsole.Output("Sprite id %d not found\n", Int(argc, args, 0));
+        DebugConsole.Output("Sprite id %d not found\n", a.Int32(0));
         result.SetReal(-1);
         return;
     }
@@ -420,19 +429,19 @@ void F_SpriteGetNineSlice(RValue& result, QZObjectBase*, QZObjectBase*, int32_t 
     result.InitObject(s->nineSlice);
 }
 
-void F_SpriteSetNineSlice(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    if (argc != 2)
-        return Script_RuntimeError("Invalid number of arguments passed to sprite_set_nineslice() - should be 2 arguments");
+BUILTIN(F_SpriteSetNineSlice) {
+    ArgView a(argc, args);
+    if (!a.ExpectText(2, "Invalid number of arguments passed to sprite_set_nineslice() - should be 2 arguments")) return;
     result.SetReal(-1);
-    CSprite* s = Bounded(argc, args);
+    CSprite* s = Bounded(a);
     if (!s) {
-        DebugConsole.Output("Sprite id %d not found\n", Int(argc, args, 0));
+        DebugConsole.Output("Sprite id %d not found\n", a.Int32(0));
         return;
     }
-    QZObjectBase* object = args[1].AsObject();
+    QZObjectBase* object = a[1].AsObject();
     if (object && object->objectKind == OBJECT_KIND_NINE_SLICE) {
         s->SetNineSlice(static_cast<CNineSliceData*>(object));
-    } else if (!object && Int(argc, args, 1) == -1) {
+    } else if (!object && a.Int32(1) == -1) {
         s->SetNineSlice(nullptr);
     } else {
         DebugConsole.Output("Invalid second argument passed to sprite_set_nineslice() - should be a nineslice object\n");
@@ -481,9 +490,8 @@ int32_t Residency(const CSprite* s, int32_t id, const char* name, bool prefetch)
     return 0;
 }
 
-void ResidencyMulti(RValue& result, int32_t argc, RValue* args, const char* name, bool prefetch) {
-    RValue* a = ArgsFor(argc, args, 0);
-    if (a[0].Kind() != VALUE_ARRAY || !a[0].arr) {
+void ResidencyMulti(RValue& result, const ArgView& a, const char* name, bool prefetch) {
+    if (a.Kind(0) != VALUE_ARRAY || !a[0].arr) {
         DebugConsole.Output("%s: parameter should be array of sprite indices\n", name);
         result.SetReal(-1);
         return;
@@ -507,78 +515,80 @@ void ResidencyMulti(RValue& result, int32_t argc, RValue* args, const char* name
 
 }  // namespace sprite_builtins_cpp
 
-void F_SpritePrefetch(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const int32_t id = Arg_GetRef(ArgsFor(argc, args, 0), 0, REFTYPE_SPRITE, true);
+BUILTIN(F_SpritePrefetch) {
+    ArgView a(argc, args);
+    const int32_t id = a.Ref(0, REFTYPE_SPRITE, true);
     result.SetReal(Residency(Sprite_FromIndex(id), id, "sprite_prefetch", true));
 }
 
-void F_SpriteFlush(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const int32_t id = Arg_GetRef(ArgsFor(argc, args, 0), 0, REFTYPE_SPRITE, true);
+BUILTIN(F_SpriteFlush) {
+    ArgView a(argc, args);
+    const int32_t id = a.Ref(0, REFTYPE_SPRITE, true);
     // What the batch holds is drawn before the pages leave the device.
     VertexBuilder_Flush();
     result.SetReal(Residency(Sprite_FromIndex(id), id, "sprite_flush", false));
 }
 
-void F_SpritePrefetchMulti(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    ResidencyMulti(result, argc, args, "sprite_prefetch_multi", true);
+BUILTIN(F_SpritePrefetchMulti) {
+    ResidencyMulti(result, ArgView(argc, args), "sprite_prefetch_multi", true);
 }
 
-void F_SpriteFlushMulti(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    ResidencyMulti(result, argc, args, "sprite_flush_multi", false);
+BUILTIN(F_SpriteFlushMulti) {
+    ResidencyMulti(result, ArgView(argc, args), "sprite_flush_multi", false);
 }
 
 void Sprite_RegisterFunctions(bool version2) {
-    struct Row {
-        const char* name;
-        BuiltinRoutine routine;
-        int32_t count;
-        bool version2Only;
-    };
     // In the order of the resource table's sprite family; the rows not built yet are left out.
-    static const Row kRows[] = {
-        {"sprite_exists", F_SpriteExists, 1, false},
-        {"sprite_get_name", F_SpriteGetName, 1, false},
-        {"sprite_get_number", F_SpriteGetNumber, 1, false},
-        {"sprite_get_width", F_SpriteGetWidth, 1, false},
-        {"sprite_get_height", F_SpriteGetHeight, 1, false},
-        {"sprite_get_xoffset", F_SpriteGetXOffset, 1, false},
-        {"sprite_get_yoffset", F_SpriteGetYOffset, 1, false},
-        {"sprite_get_bbox_mode", F_SpriteGetBBoxMode, 1, false},
-        {"sprite_get_bbox_left", F_SpriteGetBBoxLeft, 1, false},
-        {"sprite_get_bbox_right", F_SpriteGetBBoxRight, 1, false},
-        {"sprite_get_bbox_top", F_SpriteGetBBoxTop, 1, false},
-        {"sprite_get_bbox_bottom", F_SpriteGetBBoxBottom, 1, false},
-        {"sprite_collision_mask", F_SpriteCollisionMask, 9, false},
-        {"sprite_set_cache_size", F_SpriteSetCacheSize, 2, false},
-        {"sprite_set_cache_size_ext", F_SpriteSetCacheSizeExt, 3, false},
-        {"font_set_cache_size", F_FontSetCacheSize, 2, false},  // the fonts' row sits among the sprites'
-        {"sprite_get_tpe", F_SpriteGetTpe, 2, false},
-        {"sprite_set_offset", F_SpriteSetOffset, 3, false},
-        {"sprite_set_bbox_mode", F_SpriteSetBBoxMode, 2, false},
-        {"sprite_set_bbox", F_SpriteSetBBox, 5, false},
-        {"sprite_set_alpha_from_sprite", F_SpriteSetAlphaFromSprite, 2, false},
-        {"sprite_add", F_SpriteAdd, 6, false},
-        {"sprite_add_ext", F_SpriteAddExt, 5, false},
-        {"sprite_create_from_surface", F_SpriteCreateFromSurface, 9, false},
-        {"sprite_add_from_surface", F_SpriteAddFromSurface, 8, false},
-        {"sprite_replace", F_SpriteReplace, 7, false},
-        {"sprite_save_strip", F_SpriteSaveStrip, 2, false},
-        {"sprite_delete", F_SpriteDelete, 1, false},
-        {"sprite_duplicate", F_SpriteDuplicate, 1, false},
-        {"sprite_assign", F_SpriteAssign, 2, false},
-        {"sprite_merge", F_SpriteMerge, 2, false},
-        {"sprite_save", F_SpriteSave, 3, false},
-        {"sprite_prefetch", F_SpritePrefetch, 1, false},
-        {"sprite_prefetch_multi", F_SpritePrefetchMulti, 1, false},
-        {"sprite_flush", F_SpriteFlush, 1, false},
-        {"sprite_flush_multi", F_SpriteFlushMulti, 1, false},
-        {"sprite_set_speed", F_SpriteSetSpeed, 3, true},
-        {"sprite_get_speed_type", F_SpriteGetSpeedType, 1, true},
-        {"sprite_get_speed", F_SpriteGetSpeed, 1, true},
-        {"sprite_get_nineslice", F_SpriteGetNineSlice, 1, false},
-        {"sprite_set_nineslice", F_SpriteSetNineSlice, 2, false},
-        {"sprite_nineslice_create", F_SpriteNineSliceCreate, 0, false},
+    static constexpr BuiltinFunctionEntry kRows[] = {
+        {"sprite_exists", F_SpriteExists, 1},
+        {"sprite_get_name", F_SpriteGetName, 1},
+        {"sprite_get_number", F_SpriteGetNumber, 1},
+        {"sprite_get_width", F_SpriteGetWidth, 1},
+        {"sprite_get_height", F_SpriteGetHeight, 1},
+        {"sprite_get_xoffset", F_SpriteGetXOffset, 1},
+        {"sprite_get_yoffset", F_SpriteGetYOffset, 1},
+        {"sprite_get_bbox_mode", F_SpriteGetBBoxMode, 1},
+        {"sprite_get_bbox_left", F_SpriteGetBBoxLeft, 1},
+        {"sprite_get_bbox_right", F_SpriteGetBBoxRight, 1},
+        {"sprite_get_bbox_top", F_SpriteGetBBoxTop, 1},
+        {"sprite_get_bbox_bottom", F_SpriteGetBBoxBottom, 1},
+        {"sprite_collision_mask", F_SpriteCollisionMask, 9},
+        {"sprite_set_cache_size", F_SpriteSetCacheSize, 2},
+        {"sprite_set_cache_size_ext", F_SpriteSetCacheSizeExt, 3},
+        {"font_set_cache_size", F_FontSetCacheSize, 2},  // the fonts' row sits among the sprites'
+        {"sprite_get_tpe", F_SpriteGetTpe, 2},
+        {"sprite_set_offset", F_SpriteSetOffset, 3},
+        {"sprite_set_bbox_mode", F_SpriteSetBBoxMode, 2},
+        {"sprite_set_bbox", F_SpriteSetBBox, 5},
+        {"sprite_set_alpha_from_sprite", F_SpriteSetAlphaFromSprite, 2},
+        {"sprite_add", F_SpriteAdd, 6},
+        {"sprite_add_ext", F_SpriteAddExt, 5},
+        {"sprite_create_from_surface", F_SpriteCreateFromSurface, 9},
+        {"sprite_add_from_surface", F_SpriteAddFromSurface, 8},
+        {"sprite_replace", F_SpriteReplace, 7},
+        {"sprite_save_strip", F_SpriteSaveStrip, 2},
+        {"sprite_delete", F_SpriteDelete, 1},
+        {"sprite_duplicate", F_SpriteDuplicate, 1},
+        {"sprite_assign", F_SpriteAssign, 2},
+        {"sprite_merge", F_SpriteMerge, 2},
+        {"sprite_save", F_SpriteSave, 3},
+        {"sprite_prefetch", F_SpritePrefetch, 1},
+        {"sprite_prefetch_multi", F_SpritePrefetchMulti, 1},
+        {"sprite_flush", F_SpriteFlush, 1},
+        {"sprite_flush_multi", F_SpriteFlushMulti, 1},
     };
-    for (const Row& row : kRows)
-        if (version2 || !row.version2Only) Function_Add(row.name, row.routine, row.count, false);
+    // Only for version-2 data, in their place among the others.
+    static constexpr BuiltinFunctionEntry kVersion2Rows[] = {
+        {"sprite_set_speed", F_SpriteSetSpeed, 3},
+        {"sprite_get_speed_type", F_SpriteGetSpeedType, 1},
+        {"sprite_get_speed", F_SpriteGetSpeed, 1},
+    };
+    static constexpr BuiltinFunctionEntry kNineSliceRows[] = {
+        {"sprite_get_nineslice", F_SpriteGetNineSlice, 1},
+        {"sprite_set_nineslice", F_SpriteSetNineSlice, 2},
+        {"sprite_nineslice_create", F_SpriteNineSliceCreate, 0},
+    };
+    Builtins_Register(kRows);
+    if (version2) Builtins_Register(kVersion2Rows);
+    Builtins_Register(kNineSliceRows);
 }

@@ -6,10 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "runner/script/value/rvalue.h"
+#include "runner/script/registry/builtin_kit.h"
 #include "runner/sprite/sprite_download.h"
-
-class QZObjectBase;
 
 // What these built-ins reach above this layer; the host fills it.
 struct SpriteBuiltinServices {
@@ -34,49 +32,47 @@ struct SpriteBuiltinServices {
 };
 extern SpriteBuiltinServices g_SpriteBuiltinServices;
 
-#define SPRITE_BUILTIN(name) void name(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args)
-SPRITE_BUILTIN(F_SpriteExists);
-SPRITE_BUILTIN(F_SpriteGetName);
-SPRITE_BUILTIN(F_SpriteGetNumber);
-SPRITE_BUILTIN(F_SpriteGetWidth);
-SPRITE_BUILTIN(F_SpriteGetHeight);
-SPRITE_BUILTIN(F_SpriteGetXOffset);
-SPRITE_BUILTIN(F_SpriteGetYOffset);
-SPRITE_BUILTIN(F_SpriteGetBBoxMode);
-SPRITE_BUILTIN(F_SpriteGetBBoxLeft);
-SPRITE_BUILTIN(F_SpriteGetBBoxRight);
-SPRITE_BUILTIN(F_SpriteGetBBoxTop);
-SPRITE_BUILTIN(F_SpriteGetBBoxBottom);
-SPRITE_BUILTIN(F_SpriteGetSpeed);
-SPRITE_BUILTIN(F_SpriteGetSpeedType);
-SPRITE_BUILTIN(F_SpriteSetSpeed);
-SPRITE_BUILTIN(F_SpriteGetTpe);
-SPRITE_BUILTIN(F_SpriteSetCacheSize);
-SPRITE_BUILTIN(F_SpriteSetCacheSizeExt);
-SPRITE_BUILTIN(F_SpriteSetOffset);
-SPRITE_BUILTIN(F_SpriteSetBBoxMode);
-SPRITE_BUILTIN(F_SpriteSetBBox);
-SPRITE_BUILTIN(F_SpriteCollisionMask);
-SPRITE_BUILTIN(F_SpriteSetAlphaFromSprite);
-SPRITE_BUILTIN(F_SpriteDelete);
-SPRITE_BUILTIN(F_SpriteAdd);
-SPRITE_BUILTIN(F_SpriteAddExt);
-SPRITE_BUILTIN(F_SpriteCreateFromSurface);
-SPRITE_BUILTIN(F_SpriteAddFromSurface);
-SPRITE_BUILTIN(F_SpriteReplace);
-SPRITE_BUILTIN(F_SpriteSaveStrip);
-SPRITE_BUILTIN(F_SpriteDuplicate);
-SPRITE_BUILTIN(F_SpriteAssign);
-SPRITE_BUILTIN(F_SpriteMerge);
-SPRITE_BUILTIN(F_SpriteSave);
-SPRITE_BUILTIN(F_SpritePrefetch);
-SPRITE_BUILTIN(F_SpritePrefetchMulti);
-SPRITE_BUILTIN(F_SpriteFlush);
-SPRITE_BUILTIN(F_SpriteFlushMulti);
-SPRITE_BUILTIN(F_SpriteNineSliceCreate);
-SPRITE_BUILTIN(F_SpriteGetNineSlice);
-SPRITE_BUILTIN(F_SpriteSetNineSlice);
-#undef SPRITE_BUILTIN
+BUILTIN(F_SpriteExists);
+BUILTIN(F_SpriteGetName);
+BUILTIN(F_SpriteGetNumber);
+BUILTIN(F_SpriteGetWidth);
+BUILTIN(F_SpriteGetHeight);
+BUILTIN(F_SpriteGetXOffset);
+BUILTIN(F_SpriteGetYOffset);
+BUILTIN(F_SpriteGetBBoxMode);
+BUILTIN(F_SpriteGetBBoxLeft);
+BUILTIN(F_SpriteGetBBoxRight);
+BUILTIN(F_SpriteGetBBoxTop);
+BUILTIN(F_SpriteGetBBoxBottom);
+BUILTIN(F_SpriteGetSpeed);
+BUILTIN(F_SpriteGetSpeedType);
+BUILTIN(F_SpriteSetSpeed);
+BUILTIN(F_SpriteGetTpe);
+BUILTIN(F_SpriteSetCacheSize);
+BUILTIN(F_SpriteSetCacheSizeExt);
+BUILTIN(F_SpriteSetOffset);
+BUILTIN(F_SpriteSetBBoxMode);
+BUILTIN(F_SpriteSetBBox);
+BUILTIN(F_SpriteCollisionMask);
+BUILTIN(F_SpriteSetAlphaFromSprite);
+BUILTIN(F_SpriteDelete);
+BUILTIN(F_SpriteAdd);
+BUILTIN(F_SpriteAddExt);
+BUILTIN(F_SpriteCreateFromSurface);
+BUILTIN(F_SpriteAddFromSurface);
+BUILTIN(F_SpriteReplace);
+BUILTIN(F_SpriteSaveStrip);
+BUILTIN(F_SpriteDuplicate);
+BUILTIN(F_SpriteAssign);
+BUILTIN(F_SpriteMerge);
+BUILTIN(F_SpriteSave);
+BUILTIN(F_SpritePrefetch);
+BUILTIN(F_SpritePrefetchMulti);
+BUILTIN(F_SpriteFlush);
+BUILTIN(F_SpriteFlushMulti);
+BUILTIN(F_SpriteNineSliceCreate);
+BUILTIN(F_SpriteGetNineSlice);
+BUILTIN(F_SpriteSetNineSlice);
 
 // Registers the family; three rows only for version-2 data.
 void Sprite_RegisterFunctions(bool version2);

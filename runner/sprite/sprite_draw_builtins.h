@@ -4,10 +4,8 @@
 
 #include <cstdint>
 
-#include "runner/script/value/rvalue.h"
+#include "runner/script/registry/builtin_kit.h"
 #include "runner/sprite/sprite.h"
-
-class QZObjectBase;
 
 struct SpriteDrawServices {
     // The calling instance's sprite and drawing fields; false when self is no instance.
@@ -20,20 +18,17 @@ extern SpriteDrawServices g_SpriteDrawServices;
 // The instance whose sprite is being drawn (null when none): set around the extended draws.
 extern QZObjectBase* g_DrawingInstance;
 
-#define SPRITE_DRAW_BUILTIN(name) \
-    void name(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args)
-SPRITE_DRAW_BUILTIN(F_DrawSprite);
-SPRITE_DRAW_BUILTIN(F_DrawSpriteExt);
-SPRITE_DRAW_BUILTIN(F_DrawSpriteGeneral);
-SPRITE_DRAW_BUILTIN(F_DrawSpritePart);
-SPRITE_DRAW_BUILTIN(F_DrawSpritePartExt);
-SPRITE_DRAW_BUILTIN(F_DrawSpritePos);
-SPRITE_DRAW_BUILTIN(F_DrawSpriteStretched);
-SPRITE_DRAW_BUILTIN(F_DrawSpriteStretchedExt);
-SPRITE_DRAW_BUILTIN(F_DrawSpriteTiled);
-SPRITE_DRAW_BUILTIN(F_DrawSpriteTiledExt);
-SPRITE_DRAW_BUILTIN(F_DrawSelf);
-#undef SPRITE_DRAW_BUILTIN
+BUILTIN(F_DrawSprite);
+BUILTIN(F_DrawSpriteExt);
+BUILTIN(F_DrawSpriteGeneral);
+BUILTIN(F_DrawSpritePart);
+BUILTIN(F_DrawSpritePartExt);
+BUILTIN(F_DrawSpritePos);
+BUILTIN(F_DrawSpriteStretched);
+BUILTIN(F_DrawSpriteStretchedExt);
+BUILTIN(F_DrawSpriteTiled);
+BUILTIN(F_DrawSpriteTiledExt);
+BUILTIN(F_DrawSelf);
 
 // Registers the family in its order; the graphics family's registration calls it at its place.
 void SpriteDraw_RegisterFunctions();

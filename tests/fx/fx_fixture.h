@@ -13,6 +13,7 @@
 #include "runner/room/room.h"
 #include "runner/script/value/ref_string.h"
 #include "tests/instance/builtins_fixture.h"
+#include "tests/support/builtin_call.h"
 
 namespace fx_test {
 
@@ -39,17 +40,14 @@ protected:
         Layer_InitPools();
     }
     void TearDown() override {
+        texts_.Release();
         g_EffectsManager.Reset();
         g_FxServices = savedFx_;
         BuiltinsWorld::TearDown();
     }
 
-    RValue Str(const char* text) {
-        RValue v;
-        RValue_InitString(&v, text);
-        owned_.push_back(v);
-        return v;
-    }
+    // A text argument, kept by the test caller until the world goes.
+    RValue Str(const char* text) { return texts_.Str(text); }
     static std::string Text(const RValue& v) {
         const char* t = v.Kind() == VALUE_STRING ? RValue_StringText(v) : nullptr;
         return t ? t : "<not a string>";
@@ -74,6 +72,7 @@ protected:
     }
 
     FxServices savedFx_;
+    BuiltinCaller texts_;
 };
 
 }  // namespace fx_test

@@ -6,8 +6,8 @@
 #include <cstdio>
 
 #include "runner/fx/legacy_effect.h"
-#include "runner/graphics/particle/particle.h"
-#include "runner/graphics/particle/particle_builtins.h"
+#include "runner/particle/particle.h"
+#include "runner/particle/particle_builtins.h"
 #include "runner/host/main_loop.h"
 #include "runner/instance/host_services.h"
 #include "runner/platform/random.h"

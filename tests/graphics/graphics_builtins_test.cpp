@@ -25,13 +25,7 @@
 
 namespace graphics_builtins_test {
 
-RValue N(double v) {
-    RValue r;
-    r.InitReal(v);
-    return r;
-}
-
-class GraphicsBuiltinsTest : public GraphicsTest {
+class GraphicsBuiltinsTest : public GraphicsTest, public BuiltinCaller {
 protected:
     void SetUp() override {
         GraphicsTest::SetUp();
@@ -42,8 +36,7 @@ protected:
         Matrix_RegisterFunctionsFor(true);
     }
     void TearDown() override {
-        for (RValue& v : owned_) v.Free();
-        owned_.clear();
+        Release();
         Draw_ResetColour();
         DrawBuiltins_Reset();
         MatrixBuiltins_Reset();
@@ -51,31 +44,17 @@ protected:
         runtime.reset();
         GraphicsTest::TearDown();
     }
-    RValue Call(const char* name, std::vector<RValue> args = {}) {
-        return Builtin_CallKept(name, std::move(args), owned_);
-    }
     // A routine that is not in this family's table, called directly.
     RValue Run(BuiltinRoutine routine, std::vector<RValue> args = {}) {
         RValue result;
         result.InitUndefined();
         routine(result, nullptr, nullptr, int32_t(args.size()), args.data());
-        owned_.push_back(result);
-        return result;
-    }
-    std::string Error(const char* name, std::vector<RValue> args = {}) {
-        try {
-            Call(name, std::move(args));
-        } catch (const QZZVSException& e) {
-            return e.Message();
-        }
-        return "";
+        return Keep(result);
     }
     RValue Array(std::vector<double> values) {
         RValue r;
         Value_MakeRealArray(&r, int32_t(values.size()), values.data());
-        owned_.push_back(r);
-        RValue copy = r;
-        return copy;
+        return Keep(r);
     }
     static std::vector<double> Numbers(const RValue& v) {
         std::vector<double> out;
@@ -87,7 +66,6 @@ protected:
     FakeClock clock;
     std::optional<test_support::RuntimeHarness> runtime;
     FunctionTableScope table_;
-    std::vector<RValue> owned_;
 };
 
 // --- colours ---
@@ -98,10 +76,10 @@ TEST_F(GraphicsBuiltinsTest, ColoursPackAndUnpackWithoutMaskingOrClamping) {
     };
     const Case cases[] = {{255, 0, 0, 255}, {0, 0, 255, 16711680}, {256, 0, 0, 256}, {-1, 0, 0, -1}};
     for (const Case& c : cases)
-        EXPECT_EQ(Run(F_MakeColourRgb, {N(c.r), N(c.g), N(c.b)}).real, c.expected) << c.r << " " << c.b;
-    EXPECT_EQ(Run(F_ColourGetRed, {N(0x0000ff)}).real, 255);
-    EXPECT_EQ(Run(F_ColourGetGreen, {N(0x00ff00)}).real, 255);
-    EXPECT_EQ(Run(F_ColourGetBlue, {N(0xff0000)}).real, 255);
+        EXPECT_EQ(Run(F_MakeColourRgb, {Num(c.r), Num(c.g), Num(c.b)}).real, c.expected) << c.r << " " << c.b;
+    EXPECT_EQ(Run(F_ColourGetRed, {Num(0x0000ff)}).real, 255);
+    EXPECT_EQ(Run(F_ColourGetGreen, {Num(0x00ff00)}).real, 255);
+    EXPECT_EQ(Run(F_ColourGetBlue, {Num(0xff0000)}).real, 255);
     EXPECT_EQ(Make_ColourRGB(1, 2, 3), 0x030201);
 }
 
@@ -113,9 +91,9 @@ TEST_F(GraphicsBuiltinsTest, HueSaturationAndValueOnTheirByteScales) {
     const Case cases[] = {{0x0000FF, 0, 255, 255}, {0x00FF00, 85, 255, 255}, {0xFF0000, 170, 255, 255},
                           {0x808080, 0, 0, 128}, {0, 0, 0, 0}};
     for (const Case& c : cases) {
-        EXPECT_NEAR(Run(F_ColourGetHue, {N(c.colour)}).real, c.hue, 1e-4) << std::hex << c.colour;
-        EXPECT_NEAR(Run(F_ColourGetSaturation, {N(c.colour)}).real, c.saturation, 1e-4) << std::hex << c.colour;
-        EXPECT_NEAR(Run(F_ColourGetValue, {N(c.colour)}).real, c.value, 1e-4) << std::hex << c.colour;
+        EXPECT_NEAR(Run(F_ColourGetHue, {Num(c.colour)}).real, c.hue, 1e-4) << std::hex << c.colour;
+        EXPECT_NEAR(Run(F_ColourGetSaturation, {Num(c.colour)}).real, c.saturation, 1e-4) << std::hex << c.colour;
+        EXPECT_NEAR(Run(F_ColourGetValue, {Num(c.colour)}).real, c.value, 1e-4) << std::hex << c.colour;
     }
 }
 
@@ -127,7 +105,7 @@ TEST_F(GraphicsBuiltinsTest, HsvColoursClampTheirInputsAndWrapAFullTurnOfHue) {
                           {17, 0, 128, 8421504}, {99, 0, 128, 8421504}, {0, 0, 255, 0xFFFFFF},
                           {85, 255, 255, 0x00FF00}};
     for (const Case& c : cases)
-        EXPECT_EQ(Run(F_MakeColourHsv, {N(c.h), N(c.s), N(c.v)}).real, c.expected) << c.h << " " << c.s << " " << c.v;
+        EXPECT_EQ(Run(F_MakeColourHsv, {Num(c.h), Num(c.s), Num(c.v)}).real, c.expected) << c.h << " " << c.s << " " << c.v;
 }
 
 TEST_F(GraphicsBuiltinsTest, MergingRoundsHalvesToEvenAndWrapsOutsideTheRange) {
@@ -138,7 +116,7 @@ TEST_F(GraphicsBuiltinsTest, MergingRoundsHalvesToEvenAndWrapsOutsideTheRange) {
     const Case cases[] = {{0, 0xff, 0.5, 128}, {0, 0xff, 2, 254}, {0, 0xFFFFFF, 0.5, 0x808080},
                           {0xFF00FF00, 0x0000FF, 1, 0xFF}};
     for (const Case& c : cases)
-        EXPECT_EQ(Run(F_MergeColour, {N(c.a), N(c.b), N(c.amount)}).real, c.expected) << c.amount;
+        EXPECT_EQ(Run(F_MergeColour, {Num(c.a), Num(c.b), Num(c.amount)}).real, c.expected) << c.amount;
 }
 
 TEST_F(GraphicsBuiltinsTest, MultiplyingAndColourBytes) {
@@ -152,21 +130,21 @@ TEST_F(GraphicsBuiltinsTest, MultiplyingAndColourBytes) {
 // --- drawing state ---
 
 TEST_F(GraphicsBuiltinsTest, TheDrawColourAnswersWithoutItsAlpha) {
-    Run(F_DrawSetAlpha, {N(0.5)});
-    Run(F_DrawSetColour, {N(0xFF123456)});
+    Run(F_DrawSetAlpha, {Num(0.5)});
+    Run(F_DrawSetColour, {Num(0xFF123456)});
     EXPECT_EQ(Run(F_DrawGetColour).real, 0x123456);
     EXPECT_NEAR(Run(F_DrawGetAlpha).real, 127.0 / 255, 1e-6);
-    Run(F_DrawSetCirclePrecision, {N(30)});
+    Run(F_DrawSetCirclePrecision, {Num(30)});
     EXPECT_EQ(Run(F_DrawGetCirclePrecision).real, 28);
-    Run(F_DrawSetSwfAaLevel, {N(3)});
+    Run(F_DrawSetSwfAaLevel, {Num(3)});
     EXPECT_EQ(Run(F_DrawGetSwfAaLevel).real, 1);
 }
 
 TEST_F(GraphicsBuiltinsTest, OutlineFlagsOfTheFloatReadingShapesCountOnlyAboveZero) {
     // 0.3 is false to the bool reader but above 0 to the float one.
-    Run(F_DrawRoundrect, {N(0), N(0), N(20), N(20), N(0.3)});
-    Run(F_DrawRoundrectExt, {N(0), N(0), N(20), N(20), N(4), N(4), N(0.3)});
-    Run(F_DrawTriangle, {N(0), N(0), N(20), N(0), N(0), N(20), N(0.3)});
+    Run(F_DrawRoundrect, {Num(0), Num(0), Num(20), Num(20), Num(0.3)});
+    Run(F_DrawRoundrectExt, {Num(0), Num(0), Num(20), Num(20), Num(4), Num(4), Num(0.3)});
+    Run(F_DrawTriangle, {Num(0), Num(0), Num(20), Num(0), Num(0), Num(20), Num(0.3)});
     VertexBuilder_Flush();
     ASSERT_EQ(device.draws.size(), 3u);
     EXPECT_EQ(device.draws[0].type, kPrimTriangleList);
@@ -175,7 +153,7 @@ TEST_F(GraphicsBuiltinsTest, OutlineFlagsOfTheFloatReadingShapesCountOnlyAboveZe
 }
 
 TEST_F(GraphicsBuiltinsTest, AHealthBarBuiltInBlendsItsMiddleColourHalfway) {
-    Run(F_DrawHealthbar, {N(0), N(0), N(100), N(10), N(50), N(0), N(0x0000FF), N(0x00FF00), N(0), N(false), N(false)});
+    Run(F_DrawHealthbar, {Num(0), Num(0), Num(100), Num(10), Num(50), Num(0), Num(0x0000FF), Num(0x00FF00), Num(0), Num(false), Num(false)});
     VertexBuilder_Flush();
     ASSERT_EQ(device.draws.size(), 1u);
     // 50: exactly the middle, the merge of min and max at one half.
@@ -185,7 +163,7 @@ TEST_F(GraphicsBuiltinsTest, AHealthBarBuiltInBlendsItsMiddleColourHalfway) {
 TEST_F(GraphicsBuiltinsTest, ATexturedPrimitiveWithAValueNamingNoPageIsRefused) {
     // 100 is no page; 100000 is no page either, and a plain number is never taken as an address.
     for (double value : {100.0, 100000.0, 1e12}) {
-        RValue args[2] = {N(4), N(value)};
+        RValue args[2] = {Num(4), Num(value)};
         RValue result;
         std::string message;
         try {
@@ -226,7 +204,7 @@ TEST_F(GraphicsBuiltinsTest, ArrayUtilitiesBuildAndGrowArrays) {
     RValue empty;
     Value_MakeRealArray(&empty, 0, nullptr);
     EXPECT_EQ(Value_GetArrayLength(empty), 0);
-    Array_PushValue(&empty, N(7));
+    Array_PushValue(&empty, Num(7));
     RValue text;
     RValue_InitString(&text, "seven");
     Array_PushValue(&empty, text);
@@ -234,8 +212,8 @@ TEST_F(GraphicsBuiltinsTest, ArrayUtilitiesBuildAndGrowArrays) {
     ASSERT_EQ(Value_GetArrayLength(empty), 2);
     EXPECT_STREQ(RValue_StringText(empty.arr->elements[1]), "seven");
     empty.Free();
-    RValue number = N(3);
-    Array_PushValue(&number, N(1));  // not an array: nothing changes
+    RValue number = Num(3);
+    Array_PushValue(&number, Num(1));  // not an array: nothing changes
     EXPECT_EQ(number.real, 3);
     EXPECT_EQ(Value_GetArrayLength(number), -1);
     RValue mixed;
@@ -249,17 +227,17 @@ TEST_F(GraphicsBuiltinsTest, ArrayUtilitiesBuildAndGrowArrays) {
 // --- matrices ---
 
 TEST_F(GraphicsBuiltinsTest, BuiltMatricesRotateFirstThenScaleAlongTheAxes) {
-    const auto turned = Numbers(Call("matrix_build", {N(0), N(0), N(0), N(0), N(0), N(90), N(1), N(1), N(1)}));
+    const auto turned = Numbers(Call("matrix_build", {Num(0), Num(0), Num(0), Num(0), Num(0), Num(90), Num(1), Num(1), Num(1)}));
     ASSERT_EQ(turned.size(), 16u);
     const double row01[8] = {0, -1, 0, 0, 1, 0, 0, 0};
     for (int i = 0; i < 8; ++i) EXPECT_NEAR(turned[size_t(i)], row01[i], 1e-6) << i;
-    const auto scaled = Numbers(Call("matrix_build", {N(5), N(6), N(7), N(0), N(0), N(90), N(2), N(3), N(4)}));
+    const auto scaled = Numbers(Call("matrix_build", {Num(5), Num(6), Num(7), Num(0), Num(0), Num(90), Num(2), Num(3), Num(4)}));
     const double scaledRows[8] = {0, -3, 0, 0, 2, 0, 0, 0};
     for (int i = 0; i < 8; ++i) EXPECT_NEAR(scaled[size_t(i)], scaledRows[i], 1e-6) << i;
     EXPECT_EQ(scaled[10], 4);
     EXPECT_EQ(scaled[12], 5);
     EXPECT_EQ(scaled[14], 7);
-    EXPECT_EQ(Error("matrix_build", {N(0)}), "Illegal argument count or type");
+    EXPECT_EQ(Error("matrix_build", {Num(0)}), "Illegal argument count or type");
 }
 
 TEST_F(GraphicsBuiltinsTest, MatrixErrorsNameWhatIsWrong) {
@@ -271,79 +249,79 @@ TEST_F(GraphicsBuiltinsTest, MatrixErrorsNameWhatIsWrong) {
         const char* message;
     };
     const Case cases[] = {
-        {"matrix_build_projection_perspective", {N(0), N(480), N(1), N(100)},
+        {"matrix_build_projection_perspective", {Num(0), Num(480), Num(1), Num(100)},
          "matrix_build_projection_perspective() - can't have width or height of zero"},
-        {"matrix_build_projection_perspective_fov", {N(60), N(0), N(1), N(100)},
+        {"matrix_build_projection_perspective_fov", {Num(60), Num(0), Num(1), Num(100)},
          "matrix_build_projection_perspective_fov() - can't have fov or aspect of zero"},
-        {"matrix_get", {N(3)}, "Illegal matrix type"},
-        {"matrix_get", {N(-1)}, "Illegal matrix type"},
-        {"matrix_set", {N(0), N(1)}, "Illegal argument type, expecting matrix"},
-        {"matrix_set", {N(0), short3}, "Illegal matrix"},
+        {"matrix_get", {Num(3)}, "Illegal matrix type"},
+        {"matrix_get", {Num(-1)}, "Illegal matrix type"},
+        {"matrix_set", {Num(0), Num(1)}, "Illegal argument type, expecting matrix"},
+        {"matrix_set", {Num(0), short3}, "Illegal matrix"},
         {"matrix_multiply", {m}, "Illegal argument count expected 2 got 1"},
-        {"matrix_multiply", {m, N(1)}, "Illegal argument type expected array"},
+        {"matrix_multiply", {m, Num(1)}, "Illegal argument type expected array"},
         {"matrix_multiply", {m, short3}, "Illegal matrix expected array with 16 elements"},
-        {"matrix_transform_vertex", {N(1), N(1), N(2), N(3)}, "Illegal argument type"},
-        {"matrix_stack_push", {N(1)}, "matrix_stack_push() - argument must be matrix"},
+        {"matrix_transform_vertex", {Num(1), Num(1), Num(2), Num(3)}, "Illegal argument type"},
+        {"matrix_stack_push", {Num(1)}, "matrix_stack_push() - argument must be matrix"},
         {"matrix_stack_push", {short3}, "matrix_stack_push() - matrix not valid"},
         {"matrix_stack_set", {}, "matrix_stack_set() - expects matrix"},
         {"matrix_stack_set", {short3}, "matrix_stack_set() - Illegal matrix"},
-        {"draw_light_enable", {N(8), N(1)}, "Light index out of range - must be between 0 and 7 (inclusive)"},
-        {"draw_light_enable", {N(-1), N(1)}, "Light index out of range - must be between 0 and 7 (inclusive)"},
+        {"draw_light_enable", {Num(8), Num(1)}, "Light index out of range - must be between 0 and 7 (inclusive)"},
+        {"draw_light_enable", {Num(-1), Num(1)}, "Light index out of range - must be between 0 and 7 (inclusive)"},
         {"draw_light_get", {}, "draw_light_get() - wrong number of arguments - should take light index"},
-        {"draw_light_get", {N(8)}, "draw_light_get() - light index out of range"},
+        {"draw_light_get", {Num(8)}, "draw_light_get() - light index out of range"},
     };
     for (const Case& c : cases) EXPECT_EQ(Error(c.name, c.args), c.message) << c.name;
-    EXPECT_EQ(Error("matrix_build_projection_perspective", {N(std::nan("")), N(480), N(1), N(100)}), "");
+    EXPECT_EQ(Error("matrix_build_projection_perspective", {Num(std::nan("")), Num(480), Num(1), Num(100)}), "");
 }
 
 TEST_F(GraphicsBuiltinsTest, MatricesMultiplyAndTransformAsRowVectors) {
-    const RValue t = Call("matrix_build", {N(10), N(20), N(30), N(0), N(0), N(0), N(2), N(2), N(2)});
-    const auto three = Numbers(Call("matrix_transform_vertex", {t, N(1), N(2), N(3)}));
+    const RValue t = Call("matrix_build", {Num(10), Num(20), Num(30), Num(0), Num(0), Num(0), Num(2), Num(2), Num(2)});
+    const auto three = Numbers(Call("matrix_transform_vertex", {t, Num(1), Num(2), Num(3)}));
     EXPECT_EQ(three, (std::vector<double>{12, 24, 36}));
-    const auto four = Numbers(Call("matrix_transform_vertex", {t, N(1), N(2), N(3), N(0)}));
+    const auto four = Numbers(Call("matrix_transform_vertex", {t, Num(1), Num(2), Num(3), Num(0)}));
     EXPECT_EQ(four, (std::vector<double>{2, 4, 6, 0}));
-    const RValue id = Call("matrix_build_identity");
+    const RValue id = Call("matrix_build_identity", {});
     EXPECT_EQ(Numbers(Call("matrix_multiply", {t, id})), Numbers(t));
     // A short array reads as zeros past its end.
-    EXPECT_EQ(Numbers(Call("matrix_transform_vertex", {Array({1}), N(5), N(6), N(7)})), (std::vector<double>{5, 0, 0}));
+    EXPECT_EQ(Numbers(Call("matrix_transform_vertex", {Array({1}), Num(5), Num(6), Num(7)})), (std::vector<double>{5, 0, 0}));
 }
 
 TEST_F(GraphicsBuiltinsTest, SetMatricesReadBack) {
-    const RValue world = Call("matrix_build", {N(3), N(4), N(0), N(0), N(0), N(0), N(1), N(1), N(1)});
-    Call("matrix_set", {N(2), world});
-    EXPECT_EQ(Numbers(Call("matrix_get", {N(2)})), Numbers(world));
+    const RValue world = Call("matrix_build", {Num(3), Num(4), Num(0), Num(0), Num(0), Num(0), Num(1), Num(1), Num(1)});
+    Call("matrix_set", {Num(2), world});
+    EXPECT_EQ(Numbers(Call("matrix_get", {Num(2)})), Numbers(world));
 }
 
 TEST_F(GraphicsBuiltinsTest, TheMatrixStackHoldsFiftyAndComposesNewestFirst) {
-    EXPECT_EQ(Call("matrix_stack_is_empty").real, 1);
-    const RValue move = Call("matrix_build", {N(1), N(0), N(0), N(0), N(0), N(0), N(1), N(1), N(1)});
-    const RValue scale = Call("matrix_build", {N(0), N(0), N(0), N(0), N(0), N(0), N(2), N(2), N(2)});
+    EXPECT_EQ(Call("matrix_stack_is_empty", {}).real, 1);
+    const RValue move = Call("matrix_build", {Num(1), Num(0), Num(0), Num(0), Num(0), Num(0), Num(1), Num(1), Num(1)});
+    const RValue scale = Call("matrix_build", {Num(0), Num(0), Num(0), Num(0), Num(0), Num(0), Num(2), Num(2), Num(2)});
     Call("matrix_stack_push", {move});
     Call("matrix_stack_push", {scale});
     // scale x (move): the scale first, then the move.
-    const auto top = Numbers(Call("matrix_stack_top"));
+    const auto top = Numbers(Call("matrix_stack_top", {}));
     EXPECT_EQ(top[0], 2);
     EXPECT_EQ(top[12], 1);
-    for (int i = 2; i < 50; ++i) EXPECT_EQ(Error("matrix_stack_push"), "") << i;
-    EXPECT_EQ(Error("matrix_stack_push"), "matrix_stack_push() - stack is full");
-    EXPECT_EQ(Call("matrix_stack_is_empty").real, 0);
-    Call("matrix_stack_clear");
+    for (int i = 2; i < 50; ++i) EXPECT_EQ(Error("matrix_stack_push", {}), "") << i;
+    EXPECT_EQ(Error("matrix_stack_push", {}), "matrix_stack_push() - stack is full");
+    EXPECT_EQ(Call("matrix_stack_is_empty", {}).real, 0);
+    Call("matrix_stack_clear", {});
     Call("matrix_stack_set", {scale});
-    Call("matrix_stack_pop");  // below the bottom: back to the identity
-    EXPECT_EQ(Call("matrix_stack_is_empty").real, 1);
-    EXPECT_EQ(Numbers(Call("matrix_stack_top")), Numbers(Call("matrix_build_identity")));
+    Call("matrix_stack_pop", {});  // below the bottom: back to the identity
+    EXPECT_EQ(Call("matrix_stack_is_empty", {}).real, 1);
+    EXPECT_EQ(Numbers(Call("matrix_stack_top", {})), Numbers(Call("matrix_build_identity", {})));
 }
 
 // --- lights ---
 
 TEST_F(GraphicsBuiltinsTest, LightsReadBackFromTheScriptTable) {
-    EXPECT_EQ(Call("draw_light_get_ambient").real, 4294967295.0);
-    Call("draw_light_define_direction", {N(0), N(0), N(0), N(2), N(255)});
-    const auto light = Numbers(Call("draw_light_get", {N(0)}));
+    EXPECT_EQ(Call("draw_light_get_ambient", {}).real, 4294967295.0);
+    Call("draw_light_define_direction", {Num(0), Num(0), Num(0), Num(2), Num(255)});
+    const auto light = Numbers(Call("draw_light_get", {Num(0)}));
     EXPECT_EQ(light, (std::vector<double>{0, 0, 0, 0, -1, 1, 4278190335.0}));
-    Call("draw_light_define_point", {N(3), N(10), N(20), N(30), N(40), N(0x00FF00)});
-    Call("draw_light_enable", {N(3), N(true)});
-    EXPECT_EQ(Numbers(Call("draw_light_get", {N(3)})), (std::vector<double>{1, 1, 10, 20, 30, 40, 0xFF00FF00u}));
+    Call("draw_light_define_point", {Num(3), Num(10), Num(20), Num(30), Num(40), Num(0x00FF00)});
+    Call("draw_light_enable", {Num(3), Num(true)});
+    EXPECT_EQ(Numbers(Call("draw_light_get", {Num(3)})), (std::vector<double>{1, 1, 10, 20, 30, 40, 0xFF00FF00u}));
     // The lit shaders' copy: the enabled point light in its own array, its other entry empty.
     const GRLightingConstants c = Light_Constants();
     EXPECT_EQ(c.pointLights[3][0], 10);
@@ -352,46 +330,46 @@ TEST_F(GraphicsBuiltinsTest, LightsReadBackFromTheScriptTable) {
     const float empty[8] = {0, 1, 0, 1, 0, 0, 0, 0};
     for (int i = 0; i < 8; ++i) EXPECT_EQ(c.dirLights[3][i], empty[i]) << i;
     for (int i = 0; i < 8; ++i) EXPECT_EQ(c.dirLights[0][i], empty[i]) << i;  // defined but not enabled
-    Call("draw_set_lighting", {N(true)});
-    EXPECT_EQ(Call("draw_get_lighting").real, 1);
+    Call("draw_set_lighting", {Num(true)});
+    EXPECT_EQ(Call("draw_get_lighting", {}).real, 1);
     EXPECT_EQ(RenderStateManager::GetRenderState(21), 1u);
 }
 
 // --- GPU state ---
 
 TEST_F(GraphicsBuiltinsTest, BlendModesReadBackByNumberOrAsFactors) {
-    Call("gpu_set_blendmode", {N(1)});
-    EXPECT_EQ(Call("gpu_get_blendmode").real, 1);
-    Call("gpu_set_blendmode", {N(7)});
-    EXPECT_EQ(Call("gpu_get_blendmode").real, 0);
-    Call("gpu_set_blendmode_ext_sepalpha", {N(5), N(6), N(2), N(2)});
-    EXPECT_EQ(Call("gpu_get_blendmode").real, -1);
-    EXPECT_EQ(Numbers(Call("gpu_get_blendmode_ext")), (std::vector<double>{5, 6}));
+    Call("gpu_set_blendmode", {Num(1)});
+    EXPECT_EQ(Call("gpu_get_blendmode", {}).real, 1);
+    Call("gpu_set_blendmode", {Num(7)});
+    EXPECT_EQ(Call("gpu_get_blendmode", {}).real, 0);
+    Call("gpu_set_blendmode_ext_sepalpha", {Num(5), Num(6), Num(2), Num(2)});
+    EXPECT_EQ(Call("gpu_get_blendmode", {}).real, -1);
+    EXPECT_EQ(Numbers(Call("gpu_get_blendmode_ext", {})), (std::vector<double>{5, 6}));
     EXPECT_EQ(RenderStateManager::GetRenderState(33), 1u);
     Call("gpu_set_blendmode_ext", {Array({5, 2, 9})});  // at least two values
-    EXPECT_EQ(Call("gpu_get_blendmode").real, 1);
+    EXPECT_EQ(Call("gpu_get_blendmode", {}).real, 1);
     EXPECT_EQ(RenderStateManager::GetRenderState(33), 0u);
 }
 
 TEST_F(GraphicsBuiltinsTest, ColourWriteFogAndSamplerSettersStoreTheirSlots) {
-    Call("gpu_set_colourwriteenable", {N(1), N(0), N(1), N(0)});
+    Call("gpu_set_colourwriteenable", {Num(1), Num(0), Num(1), Num(0)});
     EXPECT_EQ(RenderStateManager::GetRenderState(24), 5u);
-    EXPECT_EQ(Numbers(Call("gpu_get_colorwriteenable")), (std::vector<double>{1, 0, 1, 0}));
-    Call("gpu_set_fog", {N(true), N(0x123456), N(10), N(20)});
-    Call("gpu_set_fog", {N(false), N(255), N(1), N(2)});  // off: only the switch changes
-    EXPECT_EQ(Numbers(Call("gpu_get_fog")), (std::vector<double>{0, 0xFF123456u, 10, 20}));
-    Call("gpu_set_tex_max_aniso", {N(4)});
-    Call("gpu_set_tex_max_aniso", {N(0)});
-    Call("gpu_set_tex_max_aniso", {N(17)});
-    EXPECT_EQ(Call("gpu_get_tex_max_aniso").real, 4);
-    EXPECT_EQ(Call("gpu_get_tex_max_mip_ext", {N(8)}).real, -1);
-    EXPECT_EQ(Call("gpu_get_texfilter_ext", {N(8)}).real, 0);
-    Call("gpu_set_texrepeat_ext", {N(2), N(true)});
-    EXPECT_EQ(Call("gpu_get_texrepeat_ext", {N(2)}).real, 1);
-    Call("gpu_set_tex_min_mip_ext", {N(3), N(2.5)});
-    EXPECT_EQ(Call("gpu_get_tex_min_mip_ext", {N(3)}).real, 2.5);
-    Call("gpu_set_depth", {N(20000)});  // not clamped
-    EXPECT_EQ(Call("gpu_get_depth").real, 20000);
+    EXPECT_EQ(Numbers(Call("gpu_get_colorwriteenable", {})), (std::vector<double>{1, 0, 1, 0}));
+    Call("gpu_set_fog", {Num(true), Num(0x123456), Num(10), Num(20)});
+    Call("gpu_set_fog", {Num(false), Num(255), Num(1), Num(2)});  // off: only the switch changes
+    EXPECT_EQ(Numbers(Call("gpu_get_fog", {})), (std::vector<double>{0, 0xFF123456u, 10, 20}));
+    Call("gpu_set_tex_max_aniso", {Num(4)});
+    Call("gpu_set_tex_max_aniso", {Num(0)});
+    Call("gpu_set_tex_max_aniso", {Num(17)});
+    EXPECT_EQ(Call("gpu_get_tex_max_aniso", {}).real, 4);
+    EXPECT_EQ(Call("gpu_get_tex_max_mip_ext", {Num(8)}).real, -1);
+    EXPECT_EQ(Call("gpu_get_texfilter_ext", {Num(8)}).real, 0);
+    Call("gpu_set_texrepeat_ext", {Num(2), Num(true)});
+    EXPECT_EQ(Call("gpu_get_texrepeat_ext", {Num(2)}).real, 1);
+    Call("gpu_set_tex_min_mip_ext", {Num(3), Num(2.5)});
+    EXPECT_EQ(Call("gpu_get_tex_min_mip_ext", {Num(3)}).real, 2.5);
+    Call("gpu_set_depth", {Num(20000)});  // not clamped
+    EXPECT_EQ(Call("gpu_get_depth", {}).real, 20000);
 }
 
 TEST_F(GraphicsBuiltinsTest, GpuStateArgumentErrors) {
@@ -402,35 +380,35 @@ TEST_F(GraphicsBuiltinsTest, GpuStateArgumentErrors) {
     };
     const Case cases[] = {
         {"gpu_set_blendenable", {}, "gpu_set_blendenable() - wrong number of parameters (takes a single true\false parameter)"},
-        {"gpu_set_blendmode_ext", {N(1), N(2), N(3)}, "gpu_set_blendmode_ext() - should be passed two parameters"},
+        {"gpu_set_blendmode_ext", {Num(1), Num(2), Num(3)}, "gpu_set_blendmode_ext() - should be passed two parameters"},
         {"gpu_set_blendmode_ext", {Array({1})}, "gpu_set_blendmode_ext() - invalid array (must be 2 values)"},
         {"gpu_set_blendmode_ext_sepalpha", {Array({1, 2, 3, 4, 5})},
          "gpu_set_blendmode_ext_sepalpha() - invalid array (must be 4 values)"},
         {"gpu_set_fog", {Array({1, 0, 10})}, "gpu_set_fog() - invalid array (must be 4 values)"},
-        {"gpu_set_fog", {N(1), N(2)}, "gpu_set_fog() - wrong number of parameters (parameters are (enable, color, start, end))"},
-        {"gpu_set_colorwriteenable", {N(1)}, "gpu_set_colourwriteenable() - invalid array (must be 4 values)"},
-        {"gpu_set_texfilter_ext", {N(1)}, "gpu_set_texfilter_ext() - incorrect number of parameters, should be (stage,linear)"},
-        {"gpu_get_blendmode", {N(1)}, "gpu_get_blendmode() - shouldn't take any arguments"},
-        {"gpu_get_colourwriteenable", {N(1)}, "gpu_get_colorwriteenable_r() - shouldn't take any arguments"},
+        {"gpu_set_fog", {Num(1), Num(2)}, "gpu_set_fog() - wrong number of parameters (parameters are (enable, color, start, end))"},
+        {"gpu_set_colorwriteenable", {Num(1)}, "gpu_set_colourwriteenable() - invalid array (must be 4 values)"},
+        {"gpu_set_texfilter_ext", {Num(1)}, "gpu_set_texfilter_ext() - incorrect number of parameters, should be (stage,linear)"},
+        {"gpu_get_blendmode", {Num(1)}, "gpu_get_blendmode() - shouldn't take any arguments"},
+        {"gpu_get_colourwriteenable", {Num(1)}, "gpu_get_colorwriteenable_r() - shouldn't take any arguments"},
         {"gpu_get_tex_max_mip_ext", {}, "gpu_get_texmaxmip_ext() - should take stage index"},
         {"gpu_set_state", {}, "gpu_set_state() - wrong number of arguments - should take ds_map"},
-        {"gpu_set_state", {N(12345)}, "gpu_set_state() - ds_map index is invalid"},
+        {"gpu_set_state", {Num(12345)}, "gpu_set_state() - ds_map index is invalid"},
     };
     for (const Case& c : cases) EXPECT_EQ(Error(c.name, c.args), c.message) << c.name;
 }
 
 TEST_F(GraphicsBuiltinsTest, TheStateMapRestoresEveryEntry) {
-    Call("gpu_set_tex_min_mip_ext", {N(3), N(1.5)});
-    Call("gpu_set_cullmode", {N(2)});
-    const RValue map = Call("gpu_get_state");
+    Call("gpu_set_tex_min_mip_ext", {Num(3), Num(1.5)});
+    Call("gpu_set_cullmode", {Num(2)});
+    const RValue map = Call("gpu_get_state", {});
     CDS_Map* m = DsMap_Get(int32_t(map.real));
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->GetCount(), 98);
-    Call("gpu_set_tex_min_mip_ext", {N(3), N(0)});
-    Call("gpu_set_cullmode", {N(0)});
+    Call("gpu_set_tex_min_mip_ext", {Num(3), Num(0)});
+    Call("gpu_set_cullmode", {Num(0)});
     Call("gpu_set_state", {map});
-    EXPECT_EQ(Call("gpu_get_tex_min_mip_ext", {N(3)}).real, 1.5);
-    EXPECT_EQ(Call("gpu_get_cullmode").real, 2);
+    EXPECT_EQ(Call("gpu_get_tex_min_mip_ext", {Num(3)}).real, 1.5);
+    EXPECT_EQ(Call("gpu_get_cullmode", {}).real, 2);
     // A stage past the last and a key that names nothing change nothing.
     DsMap_Clear(int32_t(map.real));
     DsMap_AddReal(int32_t(map.real), "maxaniso12", 9);
@@ -442,7 +420,7 @@ TEST_F(GraphicsBuiltinsTest, TheStateMapRestoresEveryEntry) {
 }
 
 TEST_F(GraphicsBuiltinsTest, SetterResultsAndTheFirstFeatureSetRows) {
-    EXPECT_EQ(Call("gpu_set_cullmode", {N(1)}).real, -1);
+    EXPECT_EQ(Call("gpu_set_cullmode", {Num(1)}).real, -1);
     FunctionTableScope older;
     Matrix_RegisterFunctionsFor(false);
     int32_t index = -1;

@@ -22,7 +22,6 @@
 #include "tests/instance/chunk_image.h"
 #include "tests/support/builtin_call.h"
 #include "tests/support/runtime_harness.h"
-#include "tests/support/script_error.h"
 #include "tools/datafile/shader_chunks.h"
 
 namespace shader_asset_test {
@@ -59,7 +58,7 @@ std::vector<uint8_t> Image(const std::vector<ShaderChunkRecord>& shaders) {
 
 std::string g_log;
 
-class ShaderAssetTest : public GraphicsTest {
+class ShaderAssetTest : public GraphicsTest, public BuiltinCaller {
 protected:
     void SetUp() override {
         GraphicsTest::SetUp();
@@ -71,8 +70,7 @@ protected:
     }
     void TearDown() override {
         Console_SetLogHook(nullptr);
-        for (RValue& v : owned_) v.Free();
-        owned_.clear();
+        Release();
         Shader_ClearTable();
         DataFile_Release();
         Light_Reset();
@@ -84,27 +82,11 @@ protected:
         image_ = Image(shaders);
         ASSERT_TRUE(Load(image_)) << g_log;
     }
-    RValue Call(const char* name, std::vector<RValue> args = {}) { return Builtin_CallKept(name, std::move(args), owned_); }
-    std::string Error(const char* name, std::vector<RValue> args = {}) {
-        return ErrorOf([&] { Call(name, std::move(args)); });
-    }
-    static RValue N(double v) {
-        RValue r;
-        r.InitReal(v);
-        return r;
-    }
-    RValue S(const char* text) {
-        RValue r;
-        RValue_InitString(&r, text);
-        owned_.push_back(r);
-        return r;
-    }
     RValue Array(std::vector<double> values) {
         RValue r;
         r.InitUndefined();
         Value_MakeRealArray(&r, int32_t(values.size()), values.data());
-        owned_.push_back(r);
-        return r;
+        return Keep(r);
     }
     // The shadow bytes of a uniform of the applied shader, as floats.
     std::vector<float> Floats(const char* uniform, size_t count) {
@@ -118,7 +100,6 @@ protected:
 
     FakeClock clock;
     std::optional<test_support::RuntimeHarness> runtime;
-    std::vector<RValue> owned_;
     std::vector<uint8_t> image_;
 };
 
@@ -189,13 +170,13 @@ TEST_F(ShaderAssetTest, TheChunkReadsBackWhatTheBuilderWrote) {
     EXPECT_EQ(first->blobSizes[1], 2);
     EXPECT_EQ(first->blobs[5], nullptr);  // version 1 has no blobs 5 and 6
 
-    EXPECT_TRUE(Call("shader_is_compiled", {N(0)}).real);
-    EXPECT_FALSE(Call("shader_is_compiled", {N(1)}).real);
-    EXPECT_FALSE(Call("shader_is_compiled", {N(2)}).real);
-    EXPECT_EQ(Error("shader_is_compiled", {N(5)}), "Illegal shader handle");
-    const RValue name = Call("shader_get_name", {N(3)});
+    EXPECT_TRUE(Call("shader_is_compiled", {Num(0)}).real);
+    EXPECT_FALSE(Call("shader_is_compiled", {Num(1)}).real);
+    EXPECT_FALSE(Call("shader_is_compiled", {Num(2)}).real);
+    EXPECT_EQ(Error("shader_is_compiled", {Num(5)}), "Illegal shader handle");
+    const RValue name = Call("shader_get_name", {Num(3)});
     EXPECT_STREQ(RValue_StringText(name), "shd_extended");
-    EXPECT_EQ(Error("shader_get_name", {N(-1)}), "Illegal shader index -1");
+    EXPECT_EQ(Error("shader_get_name", {Num(-1)}), "Illegal shader index -1");
 
     // A second chunk replaces the table and the device shaders the first one made.
     std::vector<uint8_t> again = Image({Usable("shd_only")});
@@ -298,9 +279,9 @@ TEST_F(ShaderAssetTest, AShaderThatFailedToCompileRaisesItsErrorAndDrawingGoesOn
         device.refuseStage = c.refuseStage;  // the device refuses every program while set
         LoadOrFail({c.broken, Usable("shd_good")});
         device.refuseStage = -1;
-        EXPECT_FALSE(Call("shader_is_compiled", {N(0)}).real);
+        EXPECT_FALSE(Call("shader_is_compiled", {Num(0)}).real);
         g_ErrorContext.eventType = 8;  // a draw event runs
-        const std::string error = Error("shader_set", {N(0)});
+        const std::string error = Error("shader_set", {Num(0)});
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
         // Later errors of the event are the event's again.
         EXPECT_EQ(g_ErrorContext.eventType, 8);
@@ -308,18 +289,18 @@ TEST_F(ShaderAssetTest, AShaderThatFailedToCompileRaisesItsErrorAndDrawingGoesOn
         g_ErrorContext.eventType = 0;
         // The broken shader is the current one and has no program: the batch draws with the
         // built-in pair, and the other calls go on working.
-        EXPECT_EQ(Call("shader_current").real, 0);
+        EXPECT_EQ(Call("shader_current", {}).real, 0);
         EXPECT_EQ(Shader_CurrentDevice(), nullptr);
         device.ClearLog();
         Quad(nullptr, 0, 0);
         VertexBuilder_Flush();
         ASSERT_EQ(device.draws.size(), 1u);
         EXPECT_EQ(device.draws[0].program, 0u);
-        EXPECT_EQ(Error("shader_set_uniform_f", {N(0), N(1)}), "");
+        EXPECT_EQ(Error("shader_set_uniform_f", {Num(0), Num(1)}), "");
         EXPECT_EQ(Error("shader_reset", {}), "");
-        EXPECT_EQ(Call("shader_current").real, -1);
+        EXPECT_EQ(Call("shader_current", {}).real, -1);
         if (c.refuseStage < 0) {  // the other shader of the file is unharmed
-            EXPECT_EQ(Error("shader_set", {N(1)}), "");
+            EXPECT_EQ(Error("shader_set", {Num(1)}), "");
             EXPECT_NE(Shader_CurrentDevice(), nullptr);
         }
         Shader_ClearTable();
@@ -329,34 +310,34 @@ TEST_F(ShaderAssetTest, AShaderThatFailedToCompileRaisesItsErrorAndDrawingGoesOn
 
 TEST_F(ShaderAssetTest, SetAndResetApplyOnlyAChange) {
     LoadOrFail({Usable("shd_a"), Usable("shd_b")});
-    EXPECT_EQ(Call("shader_current").real, -1);
-    EXPECT_EQ(Error("shader_set", {N(2)}), "Illegal shader handle");
-    EXPECT_EQ(Error("shader_set", {N(-2)}), "Illegal shader handle");
+    EXPECT_EQ(Call("shader_current", {}).real, -1);
+    EXPECT_EQ(Error("shader_set", {Num(2)}), "Illegal shader handle");
+    EXPECT_EQ(Error("shader_set", {Num(-2)}), "Illegal shader handle");
     EXPECT_EQ(Shader_Applied(), nullptr);
 
-    Call("shader_set", {N(1)});
+    Call("shader_set", {Num(1)});
     EXPECT_EQ(Shader_Applied(), Shader_FromIndex(1));
-    EXPECT_EQ(Call("shader_current").real, 1);
+    EXPECT_EQ(Call("shader_current", {}).real, 1);
     // The same shader again: nothing flushed, the open batch goes on filling.
     Quad(nullptr, 0, 0);
-    Call("shader_set", {N(1)});
+    Call("shader_set", {Num(1)});
     EXPECT_TRUE(device.draws.empty());
     // Reset flushes (with the shader the batch was filled under), then applies none.
-    Call("shader_reset");
+    Call("shader_reset", {});
     ASSERT_EQ(device.draws.size(), 1u);
     EXPECT_NE(device.draws[0].program, 0u);
     EXPECT_EQ(Shader_Applied(), nullptr);
-    EXPECT_EQ(Call("shader_current").real, -1);
+    EXPECT_EQ(Call("shader_current", {}).real, -1);
     // With nothing pending it only flushes.
     Quad(nullptr, 0, 0);
-    Call("shader_reset");
+    Call("shader_reset", {});
     EXPECT_EQ(device.draws.size(), 2u);
     EXPECT_EQ(device.draws[1].program, 0u);
     EXPECT_FALSE(Shader_Changed());
 
     // shader_set -1 is none, and a pending change waits for the next apply.
-    Call("shader_set", {N(0)});
-    Call("shader_set", {N(-1)});
+    Call("shader_set", {Num(0)});
+    Call("shader_set", {Num(-1)});
     EXPECT_EQ(Shader_Applied(), nullptr);
     Shader_SetPending(Shader_FromIndex(1));
     EXPECT_TRUE(Shader_Changed());
@@ -370,7 +351,7 @@ TEST_F(ShaderAssetTest, ApplyingWritesTheBuiltinUniforms) {
     Light_DefineAmbient(0x80FF4000u);
     float world[16] = {2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 1, 0, 5, 6, 0, 1};
     Graphics_SetMatrix(kMatrixWorld, world);
-    Call("shader_set", {N(0)});
+    Call("shader_set", {Num(0)});
     const std::vector<float> ambient = Floats("zv_AmbientColour", 4);
     EXPECT_EQ(ambient, (std::vector<float>{0, 64 / 255.0f, 1, 128 / 255.0f}));
     std::vector<float> matrices = Floats("zv_Matrices", 80);
@@ -390,37 +371,37 @@ TEST_F(ShaderAssetTest, UniformSettersWriteTheAppliedShaderAndCheckTheirArgument
     LoadOrFail({Usable("shd_a"), Usable("shd_b")});
     // A change made pending elsewhere is applied before the write.
     Shader_SetPending(Shader_FromIndex(1));
-    const double tint = Call("shader_get_uniform", {N(1), S("tint")}).real;
+    const double tint = Call("shader_get_uniform", {Num(1), Str("tint")}).real;
     EXPECT_EQ(tint, 1);
-    EXPECT_EQ(Call("shader_get_uniform", {N(1), S("nothing")}).real, -1);
-    EXPECT_EQ(Call("shader_get_sampler_index", {N(1), S("mask")}).real, 3);
-    EXPECT_EQ(Call("shader_get_sampler_index", {N(1), S("other")}).real, -1);
-    EXPECT_EQ(Error("shader_get_uniform", {N(7), S("tint")}), "Illegal shader handle");
-    EXPECT_EQ(Error("shader_get_sampler_index", {N(-1), S("mask")}), "Illegal shader handle");
+    EXPECT_EQ(Call("shader_get_uniform", {Num(1), Str("nothing")}).real, -1);
+    EXPECT_EQ(Call("shader_get_sampler_index", {Num(1), Str("mask")}).real, 3);
+    EXPECT_EQ(Call("shader_get_sampler_index", {Num(1), Str("other")}).real, -1);
+    EXPECT_EQ(Error("shader_get_uniform", {Num(7), Str("tint")}), "Illegal shader handle");
+    EXPECT_EQ(Error("shader_get_sampler_index", {Num(-1), Str("mask")}), "Illegal shader handle");
 
-    Call("shader_set_uniform_f", {N(tint), N(0.5), N(0.25)});
+    Call("shader_set_uniform_f", {Num(tint), Num(0.5), Num(0.25)});
     EXPECT_EQ(Shader_Applied(), Shader_FromIndex(1));
     EXPECT_EQ(Floats("tint", 2), (std::vector<float>{0.5f, 0.25f}));
     const int32_t colours = Shader_GetUniform(Shader_Applied(), "colours");
     const int32_t count = Shader_GetUniform(Shader_Applied(), "count");
     const int32_t mat = Shader_GetUniform(Shader_Applied(), "mat");
-    Call("shader_set_uniform_i", {N(count), N(7.9)});
+    Call("shader_set_uniform_i", {Num(count), Num(7.9)});
     int32_t stored = 0;
     std::memcpy(&stored, Shader_Device(Shader_Applied()->deviceIndex)->UniformData(count), 4);
     EXPECT_EQ(stored, 7);
-    Call("shader_set_uniform_f_array", {N(colours), Array({1, 2, 3, 4, 5, 6, 7, 8})});
+    Call("shader_set_uniform_f_array", {Num(colours), Array({1, 2, 3, 4, 5, 6, 7, 8})});
     EXPECT_EQ(Floats("colours", 8), (std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8}));
 
     // Matrix arrays: whole matrices only; 20 elements write one.
     std::vector<double> twenty(20);
     for (size_t i = 0; i < 20; ++i) twenty[i] = double(i + 1);
-    Call("shader_set_uniform_matrix_array", {N(mat), Array(twenty)});
+    Call("shader_set_uniform_matrix_array", {Num(mat), Array(twenty)});
     std::vector<float> m = Floats("mat", 32);
     EXPECT_EQ(m[15], 16);
     EXPECT_EQ(m[16], 0);
-    EXPECT_EQ(Error("shader_set_uniform_matrix_array", {N(mat), Array(std::vector<double>(15, 1.0))}),
+    EXPECT_EQ(Error("shader_set_uniform_matrix_array", {Num(mat), Array(std::vector<double>(15, 1.0))}),
               "Illegal array count");
-    Call("shader_set_uniform_matrix", {N(mat)});  // the world matrix: identity here
+    Call("shader_set_uniform_matrix", {Num(mat)});  // the world matrix: identity here
     m = Floats("mat", 16);
     EXPECT_EQ(m[0], 1);
     EXPECT_EQ(m[1], 0);
@@ -431,12 +412,12 @@ TEST_F(ShaderAssetTest, UniformSettersWriteTheAppliedShaderAndCheckTheirArgument
         const char* message;
     };
     const ErrorCase errors[] = {
-        {"shader_set_uniform_f_array", {N(colours), N(3)}, "Illegal argument type"},
-        {"shader_set_uniform_i_array", {N(count), S("1")}, "Illegal argument type"},
-        {"shader_set_uniform_matrix_array", {N(mat), N(1)}, "Illegal argument type"},
-        {"shader_set_uniform_f_array", {N(colours), Array({})}, "Illegal array count"},
-        {"shader_set_uniform_i_array", {N(count), Array({})}, "Illegal array count"},
-        {"shader_set_uniform_f_array", {N(colours), Array(std::vector<double>(9, 1.0))},
+        {"shader_set_uniform_f_array", {Num(colours), Num(3)}, "Illegal argument type"},
+        {"shader_set_uniform_i_array", {Num(count), Str("1")}, "Illegal argument type"},
+        {"shader_set_uniform_matrix_array", {Num(mat), Num(1)}, "Illegal argument type"},
+        {"shader_set_uniform_f_array", {Num(colours), Array({})}, "Illegal array count"},
+        {"shader_set_uniform_i_array", {Num(count), Array({})}, "Illegal array count"},
+        {"shader_set_uniform_f_array", {Num(colours), Array(std::vector<double>(9, 1.0))},
          "shader_set_uniform_f_array: Array too large for shader"},
     };
     for (const ErrorCase& e : errors) {
@@ -447,7 +428,7 @@ TEST_F(ShaderAssetTest, UniformSettersWriteTheAppliedShaderAndCheckTheirArgument
 
 TEST_F(ShaderAssetTest, BufferUniformsReadOnlyInsideTheBuffer) {
     LoadOrFail({Usable("shd_a")});
-    Call("shader_set", {N(0)});
+    Call("shader_set", {Num(0)});
     const int32_t colours = Shader_GetUniform(Shader_Applied(), "colours");
     const int32_t buffer = Buffer_Create(16, 0, 1);
     const float values[4] = {1.5f, 2.5f, 3.5f, 4.5f};
@@ -466,27 +447,27 @@ TEST_F(ShaderAssetTest, BufferUniformsReadOnlyInsideTheBuffer) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
-        EXPECT_EQ(Error("shader_set_uniform_f_buffer", {N(colours), N(c.index), N(c.offset), N(c.count)}), c.error);
+        EXPECT_EQ(Error("shader_set_uniform_f_buffer", {Num(colours), Num(c.index), Num(c.offset), Num(c.count)}), c.error);
     }
     EXPECT_EQ(Floats("colours", 3), (std::vector<float>{3.5f, 4.5f, 0}));
     Buffer_Free(buffer);
 }
 
 TEST_F(ShaderAssetTest, TextureStagesAndTexelSizes) {
-    EXPECT_TRUE(Call("shaders_are_supported").real);
+    EXPECT_TRUE(Call("shaders_are_supported", {}).real);
     const int32_t page = TexturePage_AddDeviceTexture(GR_Texture_Create(8, 4, 0, 0, kTexFormatRGBA8), 8, 4);
     ASSERT_GE(page, 0);
-    EXPECT_EQ(Call("texture_get_texel_width", {N(page)}).real, 1.0 / 8);
-    EXPECT_EQ(Call("texture_get_texel_height", {N(page)}).real, 1.0 / 4);
-    EXPECT_EQ(Call("texture_get_texel_width", {N(-1)}).real, 1.0);
-    EXPECT_EQ(Call("texture_get_texel_height", {N(page + 1000)}).real, 1.0);
+    EXPECT_EQ(Call("texture_get_texel_width", {Num(page)}).real, 1.0 / 8);
+    EXPECT_EQ(Call("texture_get_texel_height", {Num(page)}).real, 1.0 / 4);
+    EXPECT_EQ(Call("texture_get_texel_width", {Num(-1)}).real, 1.0);
+    EXPECT_EQ(Call("texture_get_texel_height", {Num(page + 1000)}).real, 1.0);
 
-    Call("texture_set_stage", {N(3), N(page)});
+    Call("texture_set_stage", {Num(3), Num(page)});
     EXPECT_EQ(StateManager::BoundTexture(3), Texture_GetDeviceTexture(page));
-    Call("texture_set_stage", {N(3), N(-1)});
+    Call("texture_set_stage", {Num(3), Num(-1)});
     EXPECT_EQ(StateManager::BoundTexture(3), nullptr);
-    Call("texture_set_stage", {N(3), N(page)});
-    Call("texture_set_stage", {N(3), N(123456)});  // names nothing: the stage keeps its texture
+    Call("texture_set_stage", {Num(3), Num(page)});
+    Call("texture_set_stage", {Num(3), Num(123456)});  // names nothing: the stage keeps its texture
     EXPECT_EQ(StateManager::BoundTexture(3), Texture_GetDeviceTexture(page));
     Texture_DeleteAll();
 }

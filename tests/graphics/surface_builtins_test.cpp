@@ -13,18 +13,13 @@
 #include "runner/script/value/ref_array.h"
 #include "runner/script/value/rvalue.h"
 #include "tests/graphics/graphics_fixture.h"
+#include "tests/support/builtin_call.h"
 #include "tests/support/runtime_harness.h"
 #include "tests/support/script_error.h"
 
 namespace surface_builtins_test {
 
 using Routine = void (*)(RValue&, QZObjectBase*, QZObjectBase*, int32_t, RValue*);
-
-RValue Num(double n) {
-    RValue v;
-    v.InitReal(n);
-    return v;
-}
 
 RValue Ref(uint32_t type, int32_t index) {
     RValue v;
@@ -34,7 +29,9 @@ RValue Ref(uint32_t type, int32_t index) {
 
 RValue Surf(int32_t id) { return Ref(REFTYPE_SURFACE, id); }
 
-class SurfaceBuiltinsTest : public GraphicsTest {
+// The routines are the graphics table's, which this program does not register: they are called
+// directly, with the caller's values.
+class SurfaceBuiltinsTest : public GraphicsTest, public BuiltinCaller {
 protected:
     void SetUp() override {
         GraphicsTest::SetUp();

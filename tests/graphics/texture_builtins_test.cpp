@@ -48,7 +48,7 @@ std::vector<TextureGroupRecord> Groups() {
     };
 }
 
-class TextureBuiltinsTest : public GraphicsTest {
+class TextureBuiltinsTest : public GraphicsTest, public BuiltinCaller {
 protected:
     void SetUp() override {
         GraphicsTest::SetUp();
@@ -86,8 +86,7 @@ protected:
         g_files["tex/ui_0.png"] = g_files["tex/ui_1.png"] = PagePng();
     }
     void TearDown() override {
-        for (RValue& v : owned) v.Free();
-        owned.clear();
+        Release();
         runtime.reset();
         g_DebugOverlay = savedOverlay;
         g_TextureBuiltinServices = {};
@@ -103,28 +102,6 @@ protected:
         using namespace image_fixtures;
         return image_fixtures::Png(2, 2, PNG_COLOR_TYPE_RGBA, 8, {Bytes(8, 0x40), Bytes(8, 0x40)});
     }
-    RValue Call(const char* name, std::vector<RValue> args = {}) { return Builtin_CallKept(name, std::move(args), owned); }
-    double Number(const char* name, std::vector<RValue> args = {}) { return Call(name, std::move(args)).real; }
-    std::string Error(const char* name, std::vector<RValue> args = {}) {
-        try {
-            Call(name, std::move(args));
-        } catch (const QZZVSException& e) {
-            return e.Message();
-        }
-        return "";
-    }
-    static RValue Num(double v) {
-        RValue r;
-        r.InitReal(v);
-        return r;
-    }
-    RValue Str(const char* text) {
-        RValue r;
-        RValue_InitString(&r, text);
-        owned.push_back(r);
-        RValue copy = r;
-        return copy;
-    }
     static std::vector<double> Numbers(const RValue& v) {
         std::vector<double> out;
         if (v.Kind() != VALUE_ARRAY) return {-999};
@@ -137,7 +114,6 @@ protected:
 
     FakeClock clock;
     std::optional<test_support::RuntimeHarness> runtime;
-    std::vector<RValue> owned;
     std::vector<uint8_t> image;
     int32_t pages[3] = {-1, -1, -1};
     DebugOverlayState savedOverlay;
@@ -190,10 +166,10 @@ TEST_F(TextureBuiltinsTest, ListGettersGiveTheGroupsNumbersAndNeedExactlyOneArgu
         EXPECT_EQ(Numbers(Call(c.builtin, {Str("empty")})), std::vector<double>{}) << c.builtin;
         EXPECT_EQ(Numbers(Call(c.builtin, {Str("missing")})), std::vector<double>{}) << c.builtin;
         EXPECT_EQ(Numbers(Call(c.builtin, {Num(1)})), std::vector<double>{}) << c.builtin;
-        EXPECT_EQ(Error(c.builtin), std::string(c.builtin) + "() - needs the name of the texture group");
+        EXPECT_EQ(Error(c.builtin, {}), std::string(c.builtin) + "() - needs the name of the texture group");
         EXPECT_EQ(Error(c.builtin, {Str("ui"), Str("ui")}), std::string(c.builtin) + "() - needs the name of the texture group");
     }
-    const RValue names = Call("texturegroup_get_names");
+    const RValue names = Call("texturegroup_get_names", {});
     ASSERT_EQ(names.Kind(), VALUE_ARRAY);
     std::vector<std::string> texts;
     for (int32_t i = 0; i < names.arr->length; ++i) texts.push_back(RValue_StringText(names.arr->elements[i]));
@@ -266,7 +242,7 @@ TEST_F(TextureBuiltinsTest, PrefetchAndFlushTouchExactlyTheNamedPages) {
 TEST_F(TextureBuiltinsTest, SetModeAppliesOnlyTheArgumentsGiven) {
     g_TextureBuiltinServices.spriteExists = [](int32_t sprite) { return sprite == 3; };
     g_DebugOverlay.openMask = 0x2;
-    Call("texturegroup_set_mode");
+    Call("texturegroup_set_mode", {});
     EXPECT_TRUE(TextureLoadManager::ImplicitLoading());
     EXPECT_FALSE(TextureLoadManager::DebugView());
     EXPECT_EQ(g_DebugOverlay.openMask, 0x2u);
@@ -330,8 +306,7 @@ TEST_F(TextureBuiltinsTest, GraphicsFamilyQueriesMeasureEntriesAndCheckTheScale)
         RValue result;
         result.InitReal(-1);
         routine(result, nullptr, nullptr, int32_t(args.size()), args.data());
-        owned.push_back(result);
-        return result;
+        return Keep(result);
     };
     EXPECT_EQ(Numbers(call(F_TextureGetUvs, {Num(handle)})),
               (std::vector<double>{4.0 / 32, 2.0 / 16, 12.0 / 32, 6.0 / 16, 1, 3, 0.8, 0.5}));

@@ -21,13 +21,7 @@
 
 namespace vertex_buffer_test {
 
-RValue N(double v) {
-    RValue r;
-    r.InitReal(v);
-    return r;
-}
-
-class VertexBufferTest : public GraphicsTest {
+class VertexBufferTest : public GraphicsTest, public BuiltinCaller {
 protected:
     void SetUp() override {
         GraphicsTest::SetUp();
@@ -39,28 +33,18 @@ protected:
         VertexBuffer_Install();
     }
     void TearDown() override {
-        for (RValue& v : owned_) v.Free();
-        owned_.clear();
+        Release();
         VertexBuffer_DeleteAll();
         VertexFormat_DeleteAll();
         Buffer_DestroyAll();
         runtime.reset();
         GraphicsTest::TearDown();
     }
-    RValue Call(const char* name, std::vector<RValue> args = {}) { return Builtin_CallKept(name, std::move(args), owned_); }
-    std::string Error(const char* name, std::vector<RValue> args = {}) {
-        try {
-            Call(name, std::move(args));
-        } catch (const QZZVSException& e) {
-            return e.Message();
-        }
-        return "";
-    }
     // A format from the add built-ins, in order.
     RValue Format(const std::vector<const char*>& adds) {
-        Call("vertex_format_begin");
-        for (const char* add : adds) Call(add);
-        return Call("vertex_format_end");
+        Call("vertex_format_begin", {});
+        for (const char* add : adds) Call(add, {});
+        return Call("vertex_format_end", {});
     }
     // 2D position and colour: 12 bytes.
     RValue PositionColour() { return Format({"vertex_format_add_position", "vertex_format_add_colour"}); }
@@ -70,11 +54,11 @@ protected:
     }
     // A buffer written with n position-colour vertices (x = i, y = 2i, opaque white).
     RValue Filled(const RValue& format, int n) {
-        RValue vb = Call("vertex_create_buffer");
+        RValue vb = Call("vertex_create_buffer", {});
         Call("vertex_begin", {vb, format});
         for (int i = 0; i < n; ++i) {
-            Call("vertex_position", {vb, N(i), N(2 * i)});
-            Call("vertex_colour", {vb, N(0xFFFFFF), N(1)});
+            Call("vertex_position", {vb, Num(i), Num(2 * i)});
+            Call("vertex_colour", {vb, Num(0xFFFFFF), Num(1)});
         }
         Call("vertex_end", {vb});
         return vb;
@@ -95,7 +79,6 @@ protected:
     FakeClock clock;
     std::optional<test_support::RuntimeHarness> runtime;
     FunctionTableScope table_;
-    std::vector<RValue> owned_;
 };
 
 TEST_F(VertexBufferTest, RegisteredInTheirOrderWithTheirArgumentCounts) {
@@ -121,13 +104,13 @@ TEST_F(VertexBufferTest, RegisteredInTheirOrderWithTheirArgumentCounts) {
 
 TEST_F(VertexBufferTest, WritersFillTheFormatsLayoutAndMemoryGrowsByHalfPlusAVertex) {
     RValue format = Textured();
-    RValue vb = Call("vertex_create_buffer_ext", {N(0)});
+    RValue vb = Call("vertex_create_buffer_ext", {Num(0)});
     EXPECT_EQ(Call("vertex_get_buffer_size", {vb}).real, 256);
     Call("vertex_begin", {vb, format});
     for (int i = 0; i < 13; ++i) {
-        Call("vertex_position", {vb, N(i), N(-i)});
-        Call("vertex_colour", {vb, N(0x123456), N(0.5)});
-        Call("vertex_texcoord", {vb, N(0.25), N(1)});
+        Call("vertex_position", {vb, Num(i), Num(-i)});
+        Call("vertex_colour", {vb, Num(0x123456), Num(0.5)});
+        Call("vertex_texcoord", {vb, Num(0.25), Num(1)});
         EXPECT_EQ(Call("vertex_get_buffer_size", {vb}).real, i < 12 ? 256 : 256 + 128 + 20) << i;
     }
     Call("vertex_end", {vb});
@@ -152,10 +135,10 @@ TEST_F(VertexBufferTest, ColourAlphaIsScaledAndLimitedToAByte) {
     } cases[] = {{1.0, 0xFF}, {2.0, 0xFF}, {-1.0, 0x00}, {0.5, 0x7F}, {0.0, 0x00}};
     RValue format = PositionColour();
     for (const auto& c : cases) {
-        RValue vb = Call("vertex_create_buffer");
+        RValue vb = Call("vertex_create_buffer", {});
         Call("vertex_begin", {vb, format});
-        Call("vertex_position", {vb, N(0), N(0)});
-        Call("vertex_colour", {vb, N(double(0xFF00AABBu)), N(c.alpha)});
+        Call("vertex_position", {vb, Num(0), Num(0)});
+        Call("vertex_colour", {vb, Num(double(0xFF00AABBu)), Num(c.alpha)});
         uint32_t colour;
         std::memcpy(&colour, Vb(vb)->memory + 8, 4);
         EXPECT_EQ(colour, (c.top << 24) | 0xAABBu) << c.alpha;
@@ -164,19 +147,19 @@ TEST_F(VertexBufferTest, ColourAlphaIsScaledAndLimitedToAByte) {
 
 TEST_F(VertexBufferTest, OutOfOrderWritesWarnOnceAndARepeatedElementIsRefused) {
     RValue format = PositionColour();
-    RValue vb = Call("vertex_create_buffer");
+    RValue vb = Call("vertex_create_buffer", {});
     Call("vertex_begin", {vb, format});
     {
         platform_test::ConsoleCapture console;
-        Call("vertex_colour", {vb, N(0), N(1)});
-        Call("vertex_position", {vb, N(1), N(2)});
+        Call("vertex_colour", {vb, Num(0), Num(1)});
+        Call("vertex_position", {vb, Num(1), Num(2)});
         EXPECT_EQ(console.Text(),
                   "warning - vertex_colour - vertex buffer is being filled out of order, should be filled in same order "
                   "as format declaration\n");
     }
     EXPECT_EQ(Call("vertex_get_number", {vb}).real, 1);
-    Call("vertex_position", {vb, N(1), N(2)});
-    EXPECT_NE(Error("vertex_position", {vb, N(1), N(2)})
+    Call("vertex_position", {vb, Num(1), Num(2)});
+    EXPECT_NE(Error("vertex_position", {vb, Num(1), Num(2)})
                   .find("VERTEX BUILDER: element already written, must write the whole vertex first"),
               std::string::npos);
     EXPECT_NE(Error("vertex_end", {vb}).find("Must finish writing vertex before end."), std::string::npos);
@@ -185,37 +168,37 @@ TEST_F(VertexBufferTest, OutOfOrderWritesWarnOnceAndARepeatedElementIsRefused) {
 TEST_F(VertexBufferTest, ErrorsOfTheBuiltInsNameTheirFault) {
     RValue format = PositionColour();
     RValue empty = Format({});
-    RValue open = Call("vertex_create_buffer");
+    RValue open = Call("vertex_create_buffer", {});
     Call("vertex_begin", {open, format});
-    RValue fresh = Call("vertex_create_buffer");
+    RValue fresh = Call("vertex_create_buffer", {});
     RValue frozen = Filled(format, 3);
     ASSERT_EQ(Call("vertex_freeze", {frozen}).real, 0);
-    RValue unbegun = Call("vertex_create_buffer");
+    RValue unbegun = Call("vertex_create_buffer", {});
     Call("vertex_end", {unbegun});
-    RValue nothing = N(40);
+    RValue nothing = Num(40);
     const struct {
         const char* name;
         std::vector<RValue> args;
         const char* error;
     } cases[] = {
-        {"vertex_create_buffer", {N(1)}, "vertex_create_buffer: Illegal argument count"},
+        {"vertex_create_buffer", {Num(1)}, "vertex_create_buffer: Illegal argument count"},
         {"vertex_delete_buffer", {nothing}, "vertex_delete_buffer: Invalid vertex buffer specified"},
         {"vertex_begin", {nothing, format}, "Illegal vertex buffer specified"},
         {"vertex_begin", {frozen, format}, "Illegal vertex buffer specified"},
-        {"vertex_begin", {fresh, N(0x1000040)}, "Illegal vertex format specified"},
+        {"vertex_begin", {fresh, Num(0x1000040)}, "Illegal vertex format specified"},
         {"vertex_begin", {fresh, empty}, "Illegal vertex format specified"},
         {"vertex_end", {frozen}, "Illegal vertex buffer specified."},
-        {"vertex_position", {nothing, N(0), N(0)}, "VERTEX BUILDER: Illegal vertex buffer specified."},
-        {"vertex_position", {frozen, N(0), N(0)}, "VERTEX BUILDER: Illegal vertex buffer specified."},
-        {"vertex_position", {fresh, N(0), N(0)}, "VERTEX BUILDER: Must use vertex_begin() before writing to buffer"},
-        {"vertex_normal", {open, N(0), N(0), N(1)}, "VERTEX BUILDER: Vertex format does not contain selected type."},
-        {"vertex_float3", {open, N(0), N(0), N(1)}, "VERTEX BUILDER: Vertex format does not contain selected type."},
-        {"vertex_submit", {nothing, N(4), N(-1)}, "vertex_submit: Illegal vertex buffer specified."},
-        {"vertex_submit", {open, N(4), N(-1)}, "vertex_submit: Must finish with vertex_end() before submitting."},
-        {"vertex_submit", {unbegun, N(4), N(-1)}, "vertex_submit: Must finish with vertex_end() before submitting."},
-        {"vertex_submit", {frozen, N(6), N(-1)}, "vertex_submit: Primitive type error."},
-        {"vertex_submit", {frozen, N(0), N(-1)}, "vertex_submit: Primitive type error."},
-        {"vertex_submit", {frozen, N(4), N(7777)}, "vertex_submit: trying to use a texture that does not exist"},
+        {"vertex_position", {nothing, Num(0), Num(0)}, "VERTEX BUILDER: Illegal vertex buffer specified."},
+        {"vertex_position", {frozen, Num(0), Num(0)}, "VERTEX BUILDER: Illegal vertex buffer specified."},
+        {"vertex_position", {fresh, Num(0), Num(0)}, "VERTEX BUILDER: Must use vertex_begin() before writing to buffer"},
+        {"vertex_normal", {open, Num(0), Num(0), Num(1)}, "VERTEX BUILDER: Vertex format does not contain selected type."},
+        {"vertex_float3", {open, Num(0), Num(0), Num(1)}, "VERTEX BUILDER: Vertex format does not contain selected type."},
+        {"vertex_submit", {nothing, Num(4), Num(-1)}, "vertex_submit: Illegal vertex buffer specified."},
+        {"vertex_submit", {open, Num(4), Num(-1)}, "vertex_submit: Must finish with vertex_end() before submitting."},
+        {"vertex_submit", {unbegun, Num(4), Num(-1)}, "vertex_submit: Must finish with vertex_end() before submitting."},
+        {"vertex_submit", {frozen, Num(6), Num(-1)}, "vertex_submit: Primitive type error."},
+        {"vertex_submit", {frozen, Num(0), Num(-1)}, "vertex_submit: Primitive type error."},
+        {"vertex_submit", {frozen, Num(4), Num(7777)}, "vertex_submit: trying to use a texture that does not exist"},
         {"vertex_freeze", {nothing}, "vertex_freeze: Illegal vertex buffer specified."},
         {"vertex_freeze", {frozen}, "vertex_freeze: Illegal vertex buffer specified."},
         {"vertex_freeze", {open}, "vertex_freeze: must end the vertex builder first"},
@@ -234,8 +217,8 @@ TEST_F(VertexBufferTest, SubmitCopiesTheVerticesIntoTheBatchAndAFrozenBufferDraw
     RValue format = PositionColour();
     RValue vb = Filled(format, 3);
     const std::vector<uint8_t> written(Vb(vb)->memory, Vb(vb)->memory + 36);
-    Call("vertex_submit", {vb, N(4), N(-1)});
-    Call("vertex_submit", {vb, N(4), N(-1)});
+    Call("vertex_submit", {vb, Num(4), Num(-1)});
+    Call("vertex_submit", {vb, Num(4), Num(-1)});
     VertexBuilder_Flush();
     ASSERT_EQ(device.draws.size(), 1u) << "two submits of one key merge";
     EXPECT_EQ(device.draws[0].count, 6);
@@ -244,8 +227,8 @@ TEST_F(VertexBufferTest, SubmitCopiesTheVerticesIntoTheBatchAndAFrozenBufferDraw
     device.ClearLog();
     ASSERT_EQ(Call("vertex_freeze", {vb}).real, 0);
     EXPECT_EQ(Vb(vb)->memory, nullptr);
-    Call("vertex_submit", {vb, N(4), N(-1)});
-    Call("vertex_submit", {vb, N(4), N(-1)});
+    Call("vertex_submit", {vb, Num(4), Num(-1)});
+    Call("vertex_submit", {vb, Num(4), Num(-1)});
     ASSERT_EQ(device.draws.size(), 2u) << "a frozen buffer is always its own draw";
     EXPECT_EQ(device.draws[1].vertices, written);
     EXPECT_EQ(device.draws[1].type, kPrimTriangleList);
@@ -253,7 +236,7 @@ TEST_F(VertexBufferTest, SubmitCopiesTheVerticesIntoTheBatchAndAFrozenBufferDraw
     // An unfrozen fan is accepted (the batch draws it as a list).
     device.ClearLog();
     RValue fan = Filled(format, 4);
-    Call("vertex_submit", {fan, N(6), N(-1)});
+    Call("vertex_submit", {fan, Num(6), Num(-1)});
     VertexBuilder_Flush();
     ASSERT_EQ(device.draws.size(), 1u);
     EXPECT_EQ(device.draws[0].count, 6);
@@ -261,25 +244,25 @@ TEST_F(VertexBufferTest, SubmitCopiesTheVerticesIntoTheBatchAndAFrozenBufferDraw
 
 TEST_F(VertexBufferTest, LargeListsGoInPiecesAndOtherKindsAreRefused) {
     RValue format = Textured();
-    RValue vb = Call("vertex_create_buffer");
+    RValue vb = Call("vertex_create_buffer", {});
     Call("vertex_begin", {vb, format});
     for (int i = 0; i < 20000; ++i) {
-        Call("vertex_position", {vb, N(i % 640), N(1)});
-        Call("vertex_colour", {vb, N(0xFFFFFF), N(1)});
-        Call("vertex_texcoord", {vb, N(0), N(0)});
+        Call("vertex_position", {vb, Num(i % 640), Num(1)});
+        Call("vertex_colour", {vb, Num(0xFFFFFF), Num(1)});
+        Call("vertex_texcoord", {vb, Num(0), Num(0)});
     }
     Call("vertex_end", {vb});
     {
         platform_test::ConsoleCapture console;
         const int64_t before = VertexBuilder_Stats().allocCalls;
-        Call("vertex_submit", {vb, N(5), N(-1)});
+        Call("vertex_submit", {vb, Num(5), Num(-1)});
         VertexBuilder_Flush();
         EXPECT_EQ(console.Text(), "vertex_submit()::size exceeds maximum allowable size\n");
         EXPECT_EQ(VertexBuilder_Stats().allocCalls, before);
         EXPECT_TRUE(device.draws.empty());
     }
     const int64_t before = VertexBuilder_Stats().allocCalls;
-    Call("vertex_submit", {vb, N(4), N(-1)});
+    Call("vertex_submit", {vb, Num(4), Num(-1)});
     VertexBuilder_Flush();
     EXPECT_EQ(VertexBuilder_Stats().allocCalls - before, 2) << "16383 vertices, then the other 3617";
     int32_t drawn = 0;
@@ -292,14 +275,14 @@ TEST_F(VertexBufferTest, NothingPastTheWrittenBytesIsReadAndFreedMemoryIsNeverUp
     // Unchecked writers count a vertex per element: two single floats make a "vertex" of 8 of
     // its 12 bytes, which the submit must not read on past.
     VertexBuffer_SelectWriters(false);
-    RValue vb = Call("vertex_create_buffer");
+    RValue vb = Call("vertex_create_buffer", {});
     Call("vertex_begin", {vb, format});
-    Call("vertex_float1", {vb, N(1)});
-    Call("vertex_float1", {vb, N(2)});
+    Call("vertex_float1", {vb, Num(1)});
+    Call("vertex_float1", {vb, Num(2)});
     Call("vertex_end", {vb});
     VertexBuffer_SelectWriters(true);
     EXPECT_EQ(Call("vertex_get_number", {vb}).real, 1);
-    Call("vertex_submit", {vb, N(1), N(-1)});
+    Call("vertex_submit", {vb, Num(1), Num(-1)});
     VertexBuilder_Flush();
     EXPECT_TRUE(device.draws.empty());
     BufferVertexData seen;
@@ -311,7 +294,7 @@ TEST_F(VertexBufferTest, NothingPastTheWrittenBytesIsReadAndFreedMemoryIsNeverUp
     RValue frozen = Filled(format, 3);
     ASSERT_EQ(Call("vertex_freeze", {frozen}).real, 0);
     VertexBuffer_ReleaseDeviceBuffers();
-    Call("vertex_submit", {frozen, N(4), N(-1)});
+    Call("vertex_submit", {frozen, Num(4), Num(-1)});
     VertexBuilder_Flush();
     EXPECT_TRUE(device.draws.empty());
     EXPECT_EQ(Call("vertex_get_number", {frozen}).real, 3);
@@ -324,7 +307,7 @@ TEST_F(VertexBufferTest, AFreezeWithoutADeviceFailsAndKeepsTheVertices) {
     Graphics_SetDevice(&device);
     EXPECT_FALSE(Vb(vb)->frozen);
     ASSERT_NE(Vb(vb)->memory, nullptr);
-    Call("vertex_submit", {vb, N(4), N(-1)});
+    Call("vertex_submit", {vb, Num(4), Num(-1)});
     VertexBuilder_Flush();
     EXPECT_EQ(device.draws.size(), 1u);
 }
@@ -335,13 +318,13 @@ TEST_F(VertexBufferTest, UncheckedWritersStoreTheSameVerticesAsCheckedOnes) {
     std::vector<uint8_t> bytes[2];
     for (int checks = 0; checks < 2; ++checks) {
         VertexBuffer_SelectWriters(checks == 1);
-        RValue vb = Call("vertex_create_buffer_ext", {N(16)});
+        RValue vb = Call("vertex_create_buffer_ext", {Num(16)});
         Call("vertex_begin", {vb, fmt});
         for (int i = 0; i < 20; ++i) {
-            Call("vertex_position_3d", {vb, N(i), N(2), N(3)});
-            Call("vertex_argb", {vb, N(double(0x80112233u))});
-            Call("vertex_normal", {vb, N(0), N(0), N(1)});
-            Call("vertex_texcoord", {vb, N(0.5), N(i)});
+            Call("vertex_position_3d", {vb, Num(i), Num(2), Num(3)});
+            Call("vertex_argb", {vb, Num(double(0x80112233u))});
+            Call("vertex_normal", {vb, Num(0), Num(0), Num(1)});
+            Call("vertex_texcoord", {vb, Num(0.5), Num(i)});
         }
         Call("vertex_end", {vb});
         EXPECT_EQ(Call("vertex_get_number", {vb}).real, 20);
@@ -356,17 +339,17 @@ TEST_F(VertexBufferTest, UncheckedWritersLeaveBuffersTheyCannotWriteAlone) {
     RValue format = PositionColour();
     RValue frozen = Filled(format, 2);
     ASSERT_EQ(Call("vertex_freeze", {frozen}).real, 0);
-    RValue unbegun = Call("vertex_create_buffer_ext", {N(0)});
+    RValue unbegun = Call("vertex_create_buffer_ext", {Num(0)});
     VertexBuffer_SelectWriters(false);
-    for (const RValue& vb : {frozen, unbegun, N(70), N(-3)}) {
-        EXPECT_EQ(Error("vertex_position", {vb, N(1), N(2)}), "");
-        EXPECT_EQ(Error("vertex_float4", {vb, N(1), N(2), N(3), N(4)}), "");
+    for (const RValue& vb : {frozen, unbegun, Num(70), Num(-3)}) {
+        EXPECT_EQ(Error("vertex_position", {vb, Num(1), Num(2)}), "");
+        EXPECT_EQ(Error("vertex_float4", {vb, Num(1), Num(2), Num(3), Num(4)}), "");
         EXPECT_EQ(Error("vertex_freeze", {vb}), "");
     }
     // A value larger than the format's vertex still fits: the memory grows for it.
-    RValue small = Call("vertex_create_buffer_ext", {N(0)});
+    RValue small = Call("vertex_create_buffer_ext", {Num(0)});
     Call("vertex_begin", {small, format});
-    for (int i = 0; i < 40; ++i) Call("vertex_float4", {small, N(i), N(i), N(i), N(i)});
+    for (int i = 0; i < 40; ++i) Call("vertex_float4", {small, Num(i), Num(i), Num(i), Num(i)});
     VertexBuffer_SelectWriters(true);
     EXPECT_EQ(Vb(frozen)->vertexCount, 2);
     EXPECT_EQ(Vb(unbegun)->length, 0u);
@@ -394,7 +377,7 @@ TEST_F(VertexBufferTest, CreatingFromAByteBufferTakesItsUsedPart) {
         uint8_t at20, at39;
     } ext[] = {{BUFFER_WRAP, 0, 19}, {BUFFER_GROW, 0, 0}};
     for (const auto& c : ext) {
-        RValue vb = Call("vertex_create_buffer_from_buffer_ext", {Bytes(50, 50, c.kind), format, N(30), N(2)});
+        RValue vb = Call("vertex_create_buffer_from_buffer_ext", {Bytes(50, 50, c.kind), format, Num(30), Num(2)});
         ASSERT_EQ(vb.Kind(), VALUE_REF);
         const uint8_t* m = Vb(vb)->memory;
         EXPECT_EQ(Vb(vb)->capacity, 40u);
@@ -408,14 +391,14 @@ TEST_F(VertexBufferTest, CreatingFromAByteBufferTakesItsUsedPart) {
         std::vector<RValue> args;
         const char* error;
     } errors[] = {
-        {"vertex_create_buffer_from_buffer", {N(60), format}, "vertex_create_buffer_from_buffer: specified buffer doesn't exists"},
-        {"vertex_create_buffer_from_buffer", {Bytes(8), N(0x1000040)},
+        {"vertex_create_buffer_from_buffer", {Num(60), format}, "vertex_create_buffer_from_buffer: specified buffer doesn't exists"},
+        {"vertex_create_buffer_from_buffer", {Bytes(8), Num(0x1000040)},
          "vertex_create_buffer_from_buffer: specified vertex format doesn't exist"},
         {"vertex_create_buffer_from_buffer", {Bytes(8), Format({})},
          "vertex_create_buffer_from_buffer: could not create vertex buffer"},
-        {"vertex_create_buffer_from_buffer_ext", {Bytes(8), format, N(0), N(-2)},
+        {"vertex_create_buffer_from_buffer_ext", {Bytes(8), format, Num(0), Num(-2)},
          "vertex_create_buffer_from_buffer_ext: could not create vertex buffer"},
-        {"vertex_create_buffer_from_buffer_ext", {N(60), format, N(0), N(1)},
+        {"vertex_create_buffer_from_buffer_ext", {Num(60), format, Num(0), Num(1)},
          "vertex_create_buffer_from_buffer_ext: specified buffer doesn't exists"},
     };
     for (const auto& c : errors) {
@@ -430,14 +413,14 @@ TEST_F(VertexBufferTest, UpdatingFromAByteBufferChecksAlignmentAndGrows) {
     RValue bytes = Bytes(24);
     // Offset past the end: the memory grows to the end exactly and the count follows.
     RValue small = Call("vertex_create_buffer_from_buffer", {Bytes(24), format});
-    Call("vertex_update_buffer_from_buffer", {small, N(36), bytes});
+    Call("vertex_update_buffer_from_buffer", {small, Num(36), bytes});
     EXPECT_EQ(Vb(small)->capacity, 60u);
     EXPECT_EQ(Call("vertex_get_number", {small}).real, 5);
     EXPECT_EQ(Vb(small)->memory[36], 0);
     EXPECT_EQ(Vb(small)->memory[59], 23);
 
     // Source offset and size: 4 bytes from byte 8 land on the first vertex's colour.
-    Call("vertex_update_buffer_from_buffer", {vb, N(8), bytes, N(8), N(4)});
+    Call("vertex_update_buffer_from_buffer", {vb, Num(8), bytes, Num(8), Num(4)});
     EXPECT_EQ(Vb(vb)->memory[8], 8);
     EXPECT_EQ(Vb(vb)->memory[11], 11);
     EXPECT_EQ(Call("vertex_get_number", {vb}).real, 2);
@@ -448,22 +431,22 @@ TEST_F(VertexBufferTest, UpdatingFromAByteBufferChecksAlignmentAndGrows) {
         std::vector<RValue> args;
         const char* error;
     } cases[] = {
-        {{vb, N(0)}, "vertex_update_buffer_from_buffer: Illegal argument count"},
-        {{N(50), N(0), bytes}, "vertex_update_buffer_from_buffer: Vertex Buffer index is out of range"},
-        {{vb, N(-4), bytes}, "vertex_update_buffer_from_buffer: destination offset must be a positive number"},
-        {{vb, N(0), N(70)}, "vertex_update_buffer_from_buffer: specified buffer doesn't exists"},
-        {{vb, N(0), bytes, N(-1)}, "vertex_update_buffer_from_buffer: source offset must be a positive number"},
-        {{frozen, N(0), bytes}, "vertex_update_buffer_from_buffer: cannot update a frozen vertex buffer"},
-        {{Call("vertex_create_buffer"), N(0), bytes}, "vertex_update_buffer_from_buffer: unknown vertex buffer format"},
-        {{vb, N(2), bytes}, "vertex_update_buffer_from_buffer: destination offset must be aligned to a vertex element"},
-        {{vb, N(0), bytes, N(0), N(6)}, "vertex_update_buffer_from_buffer: destination size must be aligned to a vertex element"},
+        {{vb, Num(0)}, "vertex_update_buffer_from_buffer: Illegal argument count"},
+        {{Num(50), Num(0), bytes}, "vertex_update_buffer_from_buffer: Vertex Buffer index is out of range"},
+        {{vb, Num(-4), bytes}, "vertex_update_buffer_from_buffer: destination offset must be a positive number"},
+        {{vb, Num(0), Num(70)}, "vertex_update_buffer_from_buffer: specified buffer doesn't exists"},
+        {{vb, Num(0), bytes, Num(-1)}, "vertex_update_buffer_from_buffer: source offset must be a positive number"},
+        {{frozen, Num(0), bytes}, "vertex_update_buffer_from_buffer: cannot update a frozen vertex buffer"},
+        {{Call("vertex_create_buffer", {}), Num(0), bytes}, "vertex_update_buffer_from_buffer: unknown vertex buffer format"},
+        {{vb, Num(2), bytes}, "vertex_update_buffer_from_buffer: destination offset must be aligned to a vertex element"},
+        {{vb, Num(0), bytes, Num(0), Num(6)}, "vertex_update_buffer_from_buffer: destination size must be aligned to a vertex element"},
     };
     for (const auto& c : cases) {
         std::vector<RValue> args = c.args;
         EXPECT_NE(Error("vertex_update_buffer_from_buffer", args).find(c.error), std::string::npos) << c.error;
     }
     // A source offset at or past the used part copies nothing and raises nothing.
-    EXPECT_EQ(Error("vertex_update_buffer_from_buffer", {vb, N(2), bytes, N(24)}), "");
+    EXPECT_EQ(Error("vertex_update_buffer_from_buffer", {vb, Num(2), bytes, Num(24)}), "");
 }
 
 TEST_F(VertexBufferTest, CopyingBetweenVertexBuffersNeedsTheSameFormat) {
@@ -473,14 +456,14 @@ TEST_F(VertexBufferTest, CopyingBetweenVertexBuffersNeedsTheSameFormat) {
     RValue source = Filled(format, 10);
 
     // Into a buffer without a format: it takes the source's.
-    RValue empty = Call("vertex_create_buffer");
-    Call("vertex_update_buffer_from_vertex", {empty, N(0), source});
+    RValue empty = Call("vertex_create_buffer", {});
+    Call("vertex_update_buffer_from_vertex", {empty, Num(0), source});
     EXPECT_EQ(Vb(empty)->formatId, int32_t(format.bits));
     EXPECT_EQ(Call("vertex_get_number", {empty}).real, 10);
 
     // 3 vertices from vertex 8 of 10: only 2 exist.
     RValue same = Filled(twin, 1);
-    Call("vertex_update_buffer_from_vertex", {same, N(1), source, N(8), N(3)});
+    Call("vertex_update_buffer_from_vertex", {same, Num(1), source, Num(8), Num(3)});
     EXPECT_EQ(Call("vertex_get_number", {same}).real, 3);
     float x;
     std::memcpy(&x, Vb(same)->memory + 12, 4);
@@ -494,30 +477,30 @@ TEST_F(VertexBufferTest, CopyingBetweenVertexBuffersNeedsTheSameFormat) {
         std::vector<RValue> args;
         const char* error;
     } cases[] = {
-        {{same, N(0)}, "vertex_update_buffer_from_vertex: Illegal argument count"},
-        {{N(60), N(0), source}, "vertex_update_buffer_from_vertex: destination vertex buffer index is out of range"},
-        {{same, N(0), N(60)}, "vertex_update_buffer_from_vertex: source vertex buffer index is out of range"},
-        {{same, N(0), same}, "vertex_update_buffer_from_vertex: source and destination cannot be the same vertex buffer"},
-        {{frozen, N(0), source}, "vertex_update_buffer_from_vertex: destination vertex buffer cannot be frozen"},
-        {{same, N(0), frozen}, "vertex_update_buffer_from_vertex: source vertex buffer cannot be frozen"},
-        {{same, N(0), Call("vertex_create_buffer")}, "vertex_update_buffer_from_vertex: unknown source vertex buffer format"},
-        {{Call("vertex_create_buffer_from_buffer", {Bytes(20), other}), N(0), source},
+        {{same, Num(0)}, "vertex_update_buffer_from_vertex: Illegal argument count"},
+        {{Num(60), Num(0), source}, "vertex_update_buffer_from_vertex: destination vertex buffer index is out of range"},
+        {{same, Num(0), Num(60)}, "vertex_update_buffer_from_vertex: source vertex buffer index is out of range"},
+        {{same, Num(0), same}, "vertex_update_buffer_from_vertex: source and destination cannot be the same vertex buffer"},
+        {{frozen, Num(0), source}, "vertex_update_buffer_from_vertex: destination vertex buffer cannot be frozen"},
+        {{same, Num(0), frozen}, "vertex_update_buffer_from_vertex: source vertex buffer cannot be frozen"},
+        {{same, Num(0), Call("vertex_create_buffer", {})}, "vertex_update_buffer_from_vertex: unknown source vertex buffer format"},
+        {{Call("vertex_create_buffer_from_buffer", {Bytes(20), other}), Num(0), source},
          "vertex_update_buffer_from_vertex: source and destination vertex buffers must use the same vertex format"},
     };
     for (const auto& c : cases) {
         std::vector<RValue> args = c.args;
         EXPECT_NE(Error("vertex_update_buffer_from_vertex", args).find(c.error), std::string::npos) << c.error;
     }
-    EXPECT_FALSE(Error("vertex_update_buffer_from_vertex", {same, N(-1), source}).empty());
-    EXPECT_FALSE(Error("vertex_update_buffer_from_vertex", {same, N(0), source, N(-1)}).empty());
+    EXPECT_FALSE(Error("vertex_update_buffer_from_vertex", {same, Num(-1), source}).empty());
+    EXPECT_FALSE(Error("vertex_update_buffer_from_vertex", {same, Num(0), source, Num(-1)}).empty());
 }
 
 TEST_F(VertexBufferTest, HandlesAreReusedLowestFirst) {
-    RValue a = Call("vertex_create_buffer");
-    RValue b = Call("vertex_create_buffer");
+    RValue a = Call("vertex_create_buffer", {});
+    RValue b = Call("vertex_create_buffer", {});
     EXPECT_EQ(Number(b), Number(a) + 1);
     Call("vertex_delete_buffer", {a});
-    EXPECT_EQ(Number(Call("vertex_create_buffer")), Number(a));
+    EXPECT_EQ(Number(Call("vertex_create_buffer", {})), Number(a));
     EXPECT_EQ(VertexBuffer_TableSize(), 32);
 }
 

@@ -18,7 +18,7 @@
 
 namespace {
 
-class VertexFormatBuiltinsTest : public ::testing::Test {
+class VertexFormatBuiltinsTest : public ::testing::Test, public BuiltinCaller {
 protected:
     void SetUp() override {
         runtime.emplace(&clock);
@@ -26,25 +26,9 @@ protected:
         VertexFormat_RegisterFunctions();
     }
     void TearDown() override {
-        for (RValue& v : owned_) v.Free();
-        owned_.clear();
+        Release();
         VertexFormat_DeleteAll();
         runtime.reset();
-    }
-    RValue Call(const char* name, std::vector<RValue> args = {}) { return Builtin_CallKept(name, std::move(args), owned_); }
-    // The message of the error the call raises, or "" when it raises none.
-    std::string Error(const char* name, std::vector<RValue> args = {}) {
-        try {
-            Call(name, std::move(args));
-        } catch (const QZZVSException& e) {
-            return e.Message();
-        }
-        return "";
-    }
-    static RValue Number(double v) {
-        RValue r;
-        r.InitReal(v);
-        return r;
     }
     static double Member(const RValue& s, const char* name) {
         RValue out;
@@ -57,15 +41,14 @@ protected:
     }
     // Begins, runs the adds and ends; the result of vertex_format_end.
     RValue Build(const std::vector<const char*>& adds) {
-        Call("vertex_format_begin");
-        for (const char* add : adds) Call(add);
-        return Call("vertex_format_end");
+        Call("vertex_format_begin", {});
+        for (const char* add : adds) Call(add, {});
+        return Call("vertex_format_end", {});
     }
 
     FakeClock clock;
     std::optional<test_support::RuntimeHarness> runtime;
     FunctionTableScope table_;
-    std::vector<RValue> owned_;
 };
 
 TEST_F(VertexFormatBuiltinsTest, RegisteredInTheirOrderWithTheirArgumentCounts) {
@@ -89,10 +72,10 @@ TEST_F(VertexFormatBuiltinsTest, EndGivesAReferenceAndGetInfoDescribesTheFormat)
     EXPECT_EQ(uint32_t(ref.bits >> 32), uint32_t(REFTYPE_VERTEX_FORMAT));
     EXPECT_EQ(uint32_t(ref.bits) & 0xFF000000u, 0x1000000u);
     // A custom element of usage 5 is stored as a texture coordinate.
-    Call("vertex_format_begin");
-    Call("vertex_format_add_position_3d");
-    Call("vertex_format_add_custom", {Number(1), Number(5)});
-    const RValue second = Call("vertex_format_end");
+    Call("vertex_format_begin", {});
+    Call("vertex_format_add_position_3d", {});
+    Call("vertex_format_add_custom", {Num(1), Num(5)});
+    const RValue second = Call("vertex_format_end", {});
     const uint32_t secondId = uint32_t(second.bits);
     EXPECT_EQ(secondId, uint32_t(ref.bits) + 1);  // ids count on, never reused
 
@@ -100,7 +83,7 @@ TEST_F(VertexFormatBuiltinsTest, EndGivesAReferenceAndGetInfoDescribesTheFormat)
     ASSERT_EQ(info.Kind(), uint32_t(VALUE_OBJECT));
     EXPECT_EQ(Member(info, "stride"), 20);
     EXPECT_EQ(Member(info, "num_elements"), 3);
-    const RValue custom = Call("vertex_format_get_info", {Number(secondId)});  // a plain number reads too
+    const RValue custom = Call("vertex_format_get_info", {Num(secondId)});  // a plain number reads too
     RValue elements;
     elements.InitUndefined();
     ASSERT_TRUE(Object_GetVariableValue(custom.obj, Variable_GetIdForName("elements"), ARRAY_NO_INDEX, &elements,
@@ -119,7 +102,7 @@ TEST_F(VertexFormatBuiltinsTest, EndGivesAReferenceAndGetInfoDescribesTheFormat)
 
     Call("vertex_format_delete", {ref});
     EXPECT_EQ(Call("vertex_format_get_info", {ref}).Kind(), uint32_t(VALUE_UNDEFINED));
-    Call("vertex_format_delete", {Number(12345)});  // unknown: nothing happens
+    Call("vertex_format_delete", {Num(12345)});  // unknown: nothing happens
     EXPECT_NE(VertexFormat_Find(secondId), nullptr);
 }
 
@@ -134,22 +117,22 @@ TEST_F(VertexFormatBuiltinsTest, MisplacedCallsRaiseTheirErrorsAndLeaveTheBuilde
         {"vertex_format_add_color", {}, "vertex_format_add_colour(): haven't started a new format."},
         {"vertex_format_add_normal", {}, "vertex_format_add_normal(): haven't started a new format."},
         {"vertex_format_add_texcoord", {}, "vertex_format_add_textcoord(): haven't started a new format."},
-        {"vertex_format_add_custom", {Number(7), Number(1)}, "vertex_format_add_custom(): illegal types"},
-        {"vertex_format_add_custom", {Number(1), Number(15)}, "vertex_format_add_custom(): illegal usage"},
+        {"vertex_format_add_custom", {Num(7), Num(1)}, "vertex_format_add_custom(): illegal types"},
+        {"vertex_format_add_custom", {Num(1), Num(15)}, "vertex_format_add_custom(): illegal usage"},
         {"vertex_format_end", {}, "vertex_format_end(): Can't end format, you haven't started one yet."},
-        {"vertex_format_begin", {Number(1)}, "vertex_format_begin(): Illegal argument count"},
+        {"vertex_format_begin", {Num(1)}, "vertex_format_begin(): Illegal argument count"},
     };
     for (Case& c : outside) EXPECT_NE(Error(c.name, c.args).find(c.error), std::string::npos) << c.name;
 
-    Call("vertex_format_begin");
-    Call("vertex_format_add_position");
-    EXPECT_NE(Error("vertex_format_begin").find("vertex_format_begin(): Can't start a new format, still creating another one."),
+    Call("vertex_format_begin", {});
+    Call("vertex_format_add_position", {});
+    EXPECT_NE(Error("vertex_format_begin", {}).find("vertex_format_begin(): Can't start a new format, still creating another one."),
               std::string::npos);
-    for (int i = 1; i < 32; ++i) Call("vertex_format_add_normal");
-    EXPECT_NE(Error("vertex_format_add_colour").find("vertex_format_add_colour(): Too many elements"), std::string::npos);
+    for (int i = 1; i < 32; ++i) Call("vertex_format_add_normal", {});
+    EXPECT_NE(Error("vertex_format_add_colour", {}).find("vertex_format_add_colour(): Too many elements"), std::string::npos);
     // A custom element past the 32nd is still added, with no bit of its own.
-    EXPECT_EQ(Error("vertex_format_add_custom", {Number(5), Number(2)}), "");
-    const RValue ref = Call("vertex_format_end");  // the first format, still open, ends whole
+    EXPECT_EQ(Error("vertex_format_add_custom", {Num(5), Num(2)}), "");
+    const RValue ref = Call("vertex_format_end", {});  // the first format, still open, ends whole
     const VertexFormat* format = VertexFormat_Find(uint32_t(ref.bits));
     ASSERT_NE(format, nullptr);
     EXPECT_EQ(format->elements.size(), 33u);

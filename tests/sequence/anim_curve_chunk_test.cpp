@@ -54,7 +54,7 @@ TEST_F(AnimCurveChunkTest, EveryFieldReadsBack) {
     EXPECT_TRUE(AnimCurve_FromIndex(1)->channels.empty());
     EXPECT_EQ(AnimCurve_FindByName("acThird"), 2);
     EXPECT_FLOAT_EQ(AnimCurveChannel_Evaluate(AnimCurve_FromIndex(2)->channels[0], 0.5f), 1.5f);
-    EXPECT_EQ(ErrorOf([&] { Call("animcurve_destroy", {Num(2)}); }),
+    EXPECT_EQ(Error("animcurve_destroy", {Num(2)}),
               "animcurve_destroy() - can't delete a curve created in the IDE");
 }
 

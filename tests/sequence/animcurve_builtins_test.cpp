@@ -70,7 +70,7 @@ TEST_F(AnimcurveBuiltinsTest, ExistsAnswersWithoutErrors) {
 }
 
 TEST_F(AnimcurveBuiltinsTest, DestroyUnlistsScriptCurvesOnly) {
-    EXPECT_EQ(ErrorOf([&] { Call("animcurve_destroy", {Num(0)}); }),
+    EXPECT_EQ(Error("animcurve_destroy", {Num(0)}),
               "animcurve_destroy() - can't delete a curve created in the IDE");
     EXPECT_EQ(Call("animcurve_destroy", {made}).real, -1);
     EXPECT_EQ(Call("animcurve_exists", {made}).real, 0);
@@ -109,7 +109,7 @@ TEST_F(AnimcurveBuiltinsTest, RefusalsRaiseTheirMessages) {
          {Obj(fromData), Num(0.5)},
          "animcurvechannel_evaluate() - first parameter is not valid animation curve channel"},
     };
-    for (const auto& c : cases) EXPECT_EQ(ErrorOf([&] { Call(c.name, c.args); }), c.error) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(Error(c.name, c.args), c.error) << c.name;
 }
 
 TEST_F(AnimcurveBuiltinsTest, OnlyVersionTwoDataRegistersThem) {

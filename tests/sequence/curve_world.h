@@ -1,6 +1,7 @@
 // The world of the curve tests: the frame world's clean runtime and collector, the animcurve
 // built-ins registered, and helpers that make channels and points and read and write their script
-// properties. The curve array is emptied before the runtime goes.
+// properties, with the test caller for the built-ins. The curve array is emptied before the
+// runtime goes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,10 +20,11 @@
 #include "runner/sequence/animcurve_builtins.h"
 #include "tests/instance/frame_fixture.h"
 #include "tests/support/builtin_call.h"
+#include "tests/support/script_error.h"
 
 namespace frame_test {
 
-class CurveWorld : public FrameWorld {
+class CurveWorld : public FrameWorld, public BuiltinCaller {
 protected:
     void SetUp() override {
         FrameWorld::SetUp();
@@ -32,35 +34,22 @@ protected:
         Root("plain", plain);
     }
     void TearDown() override {
-        for (RValue& v : owned_) v.Free();
-        owned_.clear();
+        Release();
         Sequence_ReleaseAll();
         FrameWorld::TearDown();
     }
 
-    static RValue Num(double v) {
-        RValue r;
-        r.InitReal(v);
-        return r;
-    }
     static RValue Obj(QZObjectBase* o) {
         RValue r;
         r.InitObject(o);
         return r;
-    }
-    RValue Str(const char* text) {
-        RValue v;
-        RValue_InitString(&v, text);
-        owned_.push_back(v);
-        return v;
     }
     RValue Objects(std::vector<QZObjectBase*> objects) {
         RefArray* array = RefArray_NewSized(int32_t(objects.size()));
         for (size_t i = 0; i < objects.size(); ++i) array->elements[i].InitObject(objects[i]);
         RValue v;
         RValue_InitArray(&v, array);
-        owned_.push_back(v);
-        return v;
+        return Keep(v);
     }
 
     // A channel of the type with points (posx, value), unlisted and unrooted.
@@ -81,22 +70,10 @@ protected:
         RValue result;
         result.InitUnset();
         Object_GetVariableValue(object, Variable_GetIdForName(name), index, &result, false, false);
-        owned_.push_back(result);
-        return result;
+        return Keep(result);
     }
     void Set(QZObjectBase* object, const char* name, const RValue& value, int32_t index = ARRAY_NO_INDEX) {
         Object_SetVariable(object, Variable_GetIdForName(name), index, &value);
-    }
-    RValue Call(const char* name, std::vector<RValue> args) { return Builtin_CallKept(name, std::move(args), owned_); }
-
-    template <typename Action>
-    static std::string ErrorOf(Action action) {
-        try {
-            action();
-        } catch (const QZZVSException& e) {
-            return e.Message();
-        }
-        return "";
     }
     // Collections of every generation, until what nothing reaches is gone.
     static void CollectAll() {
@@ -104,7 +81,6 @@ protected:
     }
 
     QZObjectBase* plain = nullptr;  // a rooted plain struct
-    std::vector<RValue> owned_;
 };
 
 }  // namespace frame_test

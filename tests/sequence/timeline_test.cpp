@@ -100,7 +100,7 @@ TEST_F(TimelineTest, IndicesOutsideTheTableRaise) {
         {"timeline_size", {Num(-1)}, "timeline_size argument 1 invalid reference to (timeline) - requested -1 max is 1"},
         {"timeline_clear", {sprite}, "timeline_clear argument 1 incorrect type (sprite) expecting a timeline"},
     };
-    for (const auto& c : cases) EXPECT_EQ(ErrorOf([&] { Call(c.name, c.args); }), c.error) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(Error(c.name, c.args), c.error) << c.name;
     EXPECT_EQ(Call("timeline_exists", {sprite}).real, 0) << "lenient: another kind of reference reads as none";
 }
 

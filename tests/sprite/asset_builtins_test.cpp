@@ -14,13 +14,7 @@
 namespace frame_test {
 namespace asset_builtins_test {
 
-RValue Num(double v) {
-    RValue r;
-    r.InitReal(v);
-    return r;
-}
-
-class AssetBuiltinsTest : public FrameWorld {
+class AssetBuiltinsTest : public FrameWorld, public BuiltinCaller {
 protected:
     void SetUp() override {
         FrameWorld::SetUp();
@@ -35,28 +29,18 @@ protected:
         for (int i = 0; i < 3; ++i) Sprite_AddNew();
     }
     void TearDown() override {
-        for (RValue& v : owned_) v.Free();
-        owned_.clear();
+        Release();
         g_AssetTables[ASSET_OBJECT] = saved_;
         TagManager::Reset();
         Sprite_DeleteAll();
         FrameWorld::TearDown();
     }
-    RValue Str(const char* text) {
-        RValue v;
-        RValue_InitString(&v, text);
-        owned_.push_back(v);
-        return v;
-    }
     RValue Strings(std::vector<const char*> texts) {
         RValue v;
         RValue_InitArray(&v, RefArray_NewSized(int32_t(texts.size())));
         for (size_t i = 0; i < texts.size(); ++i) RValue_SetString(&v.arr->elements[i], texts[i]);
-        owned_.push_back(v);
-        return v;
+        return Keep(v);
     }
-    RValue Call(const char* name, std::vector<RValue> args) { return Builtin_CallKept(name, std::move(args), owned_); }
-    double Number(const char* name, std::vector<RValue> args) { return Call(name, std::move(args)).real; }
     std::vector<std::string> Texts(const RValue& array) {
         std::vector<std::string> out;
         for (int32_t i = 0; array.Kind() == VALUE_ARRAY && i < array.arr->length; ++i) {
@@ -65,16 +49,7 @@ protected:
         }
         return out;
     }
-    std::string Error(const char* name, std::vector<RValue> args) {
-        try {
-            Call(name, std::move(args));
-        } catch (const QZZVSException& e) {
-            return e.Message();
-        }
-        return "";
-    }
     AssetTable saved_;
-    std::vector<RValue> owned_;
 };
 
 TEST_F(AssetBuiltinsTest, NamesResolveByKindOrderComparingTheTextsThemselves) {

@@ -14,17 +14,12 @@
 #include "runner/sprite/sprite_builtins.h"
 #include "tests/instance/frame_fixture.h"
 #include "tests/support/builtin_call.h"
+#include "tests/support/script_error.h"
 
 namespace frame_test {
 namespace nine_slice_struct_test {
 
-RValue Num(double v) {
-    RValue r;
-    r.InitReal(v);
-    return r;
-}
-
-class NineSliceStructTest : public FrameWorld {
+class NineSliceStructTest : public FrameWorld, public BuiltinCaller {
 protected:
     void SetUp() override {
         FrameWorld::SetUp();
@@ -34,13 +29,12 @@ protected:
         Sprite_AddNew();
     }
     void TearDown() override {
-        for (RValue& v : owned_) v.Free();
-        owned_.clear();
+        Release();
         Sprite_DeleteAll();
         FrameWorld::TearDown();
     }
     CNineSliceData* NewStruct() {
-        const RValue r = Builtin_CallKept("sprite_nineslice_create", {}, owned_);
+        const RValue r = Call("sprite_nineslice_create", {});
         EXPECT_EQ(r.Kind(), uint32_t(VALUE_OBJECT));
         return static_cast<CNineSliceData*>(r.obj);
     }
@@ -48,30 +42,20 @@ protected:
         RValue result;
         result.InitUnset();
         Object_GetVariableValue(object, Variable_GetIdForName(name), index, &result, false, false);
-        owned_.push_back(result);
+        Keep(result);
         return result;
     }
     void Set(QZObjectBase* object, const char* name, const RValue& value, int32_t index = ARRAY_NO_INDEX) {
         Object_SetVariable(object, Variable_GetIdForName(name), index, &value);
-    }
-    template <typename Action>
-    static std::string ErrorOf(Action action) {
-        try {
-            action();
-        } catch (const QZZVSException& e) {
-            return e.Message();
-        }
-        return "";
     }
     RValue Array(std::vector<double> values) {
         RefArray* array = RefArray_NewSized(int32_t(values.size()));
         for (size_t i = 0; i < values.size(); ++i) array->elements[i].InitReal(values[i]);
         RValue v;
         RValue_InitArray(&v, array);
-        owned_.push_back(v);
+        Keep(v);
         return v;
     }
-    std::vector<RValue> owned_;
 };
 
 TEST_F(NineSliceStructTest, ANewStructHasZeroBordersAndStretchModes) {
@@ -138,7 +122,7 @@ TEST_F(NineSliceStructTest, IndexedAccessesAndWrongArraysRaiseAndChangeNothing) 
     };
     for (const auto& c : cases) EXPECT_EQ(ErrorOf(c.action), c.message) << c.message;
     hollow.arr->length = 0;  // freed as the empty array it is
-    owned_.push_back(hollow);
+    Keep(hollow);
     EXPECT_EQ(s->left, 3);
     for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(s->tileModes[i], 0) << i;
 }
@@ -159,32 +143,32 @@ TEST_F(NineSliceStructTest, BuiltinsAttachShareAndDetachTheStruct) {
     CSprite* a = Sprite_FromIndex(0);
     CSprite* b = Sprite_FromIndex(1);
     // A sprite without settings gets a new struct, the same one on every later call.
-    const RValue got = Builtin_CallKept("sprite_get_nineslice", {Num(0)}, owned_);
+    const RValue got = Call("sprite_get_nineslice", {Num(0)});
     ASSERT_EQ(got.Kind(), uint32_t(VALUE_OBJECT));
     EXPECT_EQ(got.obj, a->nineSlice);
-    EXPECT_EQ(Builtin_CallKept("sprite_get_nineslice", {Num(0)}, owned_).obj, got.obj);
+    EXPECT_EQ(Call("sprite_get_nineslice", {Num(0)}).obj, got.obj);
 
     // Attached to a second sprite it is shared, not copied.
     RValue same;
     same.InitObject(got.obj);
-    EXPECT_EQ(Builtin_CallKept("sprite_set_nineslice", {Num(1), same}, owned_).real, -1);
+    EXPECT_EQ(Call("sprite_set_nineslice", {Num(1), same}).real, -1);
     EXPECT_EQ(b->nineSlice, a->nineSlice);
     Set(got.obj, "left", Num(6));
     EXPECT_EQ(b->nineSlice->left, 6);
 
     ConsoleText().clear();
-    EXPECT_EQ(Builtin_CallKept("sprite_set_nineslice", {Num(1), Num(5)}, owned_).real, -1);
+    EXPECT_EQ(Call("sprite_set_nineslice", {Num(1), Num(5)}).real, -1);
     EXPECT_EQ(ConsoleText(), "Invalid second argument passed to sprite_set_nineslice() - should be a nineslice object\n");
     EXPECT_EQ(b->nineSlice, a->nineSlice);
-    EXPECT_EQ(Builtin_CallKept("sprite_set_nineslice", {Num(1), Num(-1)}, owned_).real, -1);
+    EXPECT_EQ(Call("sprite_set_nineslice", {Num(1), Num(-1)}).real, -1);
     EXPECT_EQ(b->nineSlice, nullptr);
     EXPECT_NE(a->nineSlice, nullptr);
 }
 
 TEST_F(NineSliceStructTest, ArgumentCountsAreChecked) {
-    EXPECT_EQ(ErrorOf([&] { Builtin_CallKept("sprite_get_nineslice", {Num(0), Num(1)}, owned_); }),
+    EXPECT_EQ(Error("sprite_get_nineslice", {Num(0), Num(1)}),
               "Invalid number of arguments to sprite_get_nineslice() - should be 1 argument");
-    EXPECT_EQ(ErrorOf([&] { Builtin_CallKept("sprite_set_nineslice", {Num(0)}, owned_); }),
+    EXPECT_EQ(Error("sprite_set_nineslice", {Num(0)}),
               "Invalid number of arguments passed to sprite_set_nineslice() - should be 2 arguments");
 }
 
@@ -192,13 +176,12 @@ TEST_F(NineSliceStructTest, TheSpriteKeepsItsStructAliveUntilItLetsGo) {
     CNineSliceData* fresh = NewStruct();
     RValue value;
     value.InitObject(fresh);
-    Builtin_CallKept("sprite_set_nineslice", {Num(0), value}, owned_);
+    Call("sprite_set_nineslice", {Num(0), value});
     CWeakRef* probe = WeakRef_Create(fresh);
     RValue probeValue;
     probeValue.InitObject(probe);
     GC_GlobalStruct()->AddNamedValue("@nine_slice_probe", probeValue, 0);
-    for (RValue& v : owned_) v.Free();
-    owned_.clear();
+    Release();
 
     GC_CollectFull();
     ASSERT_NE(probe->target, nullptr) << "held by the sprite, dropped by the script";
@@ -206,7 +189,7 @@ TEST_F(NineSliceStructTest, TheSpriteKeepsItsStructAliveUntilItLetsGo) {
     EXPECT_EQ(Sprite_FromIndex(0)->nineSlice->top, 2);
 
     // Detached, the struct lives only as long as the script refers to it.
-    Builtin_CallKept("sprite_set_nineslice", {Num(0), Num(-1)}, owned_);
+    Call("sprite_set_nineslice", {Num(0), Num(-1)});
     GC_CollectFull();
     EXPECT_EQ(probe->target, nullptr);
 }

@@ -20,12 +20,6 @@
 namespace frame_test {
 namespace script_asset_builtins_test {
 
-RValue Num(double v) {
-    RValue r;
-    r.InitReal(v);
-    return r;
-}
-
 // What the probe callee (built-in or script) last received.
 std::vector<double>& Seen() {
     static std::vector<double> seen;
@@ -44,7 +38,7 @@ RValue& ProbeScript(QZObjectBase*, QZObjectBase*, RValue& result, int32_t argc, 
     return result;
 }
 
-class ScriptAssetBuiltinsTest : public FrameWorld {
+class ScriptAssetBuiltinsTest : public FrameWorld, public BuiltinCaller {
 protected:
     void SetUp() override {
         FrameWorld::SetUp();
@@ -63,31 +57,19 @@ protected:
         Seen().clear();
     }
     void TearDown() override {
-        for (RValue& v : owned_) v.Free();
-        owned_.clear();
+        Release();
         Script_Init();
         Sprite_DeleteAll();
         FrameWorld::TearDown();
-    }
-    RValue Call(const char* name, std::vector<RValue> args) { return Builtin_CallKept(name, std::move(args), owned_); }
-    std::string Error(const char* name, std::vector<RValue> args) {
-        try {
-            Call(name, std::move(args));
-        } catch (const QZZVSException& e) {
-            return e.Message();
-        }
-        return "";
     }
     RValue Array(std::vector<double> values) {
         RefArray* array = RefArray_NewSized(int32_t(values.size()));
         for (size_t i = 0; i < values.size(); ++i) array->elements[i].InitReal(values[i]);
         RValue v;
         RValue_InitArray(&v, array);
-        owned_.push_back(v);
-        return v;
+        return Keep(v);
     }
     int32_t probe_ = -1, scriptId_ = -1;
-    std::vector<RValue> owned_;
 };
 
 TEST_F(ScriptAssetBuiltinsTest, ScriptExecutePassesTheRestToABuiltinOrAScript) {

@@ -27,12 +27,6 @@
 namespace frame_test {
 namespace sprite_add_ext_test {
 
-RValue Num(double v) {
-    RValue r;
-    r.InitReal(v);
-    return r;
-}
-
 std::map<std::string, std::vector<uint8_t>>& Files() {
     static std::map<std::string, std::vector<uint8_t>> files;
     return files;
@@ -43,7 +37,7 @@ std::vector<std::map<std::string, std::string>>& Posted() {
     return events;
 }
 
-class SpriteAddExtTest : public FrameWorld {
+class SpriteAddExtTest : public FrameWorld, public BuiltinCaller {
 protected:
     void SetUp() override {
         FrameWorld::SetUp();
@@ -78,18 +72,14 @@ protected:
         Image_SetJobManager(nullptr);
         jobs_.Shutdown();
         TextureLoadManager::Reset();
-        for (RValue& v : owned_) v.Free();
-        owned_.clear();
+        Release();
         g_SpriteBuiltinServices = SpriteBuiltinServices{};
         Sprite_DeleteAll();
         FrameWorld::TearDown();
     }
     int32_t AddExt(const char* name, int32_t frames, bool prefetch = false) {
-        RValue n;
-        RValue_InitString(&n, name);
-        owned_.push_back(n);
-        const RValue r =
-            Builtin_CallKept("sprite_add_ext", {n, Num(frames), Num(0), Num(0), Num(prefetch ? 1 : 0)}, owned_);
+        const RValue n = Str(name);
+        const RValue r = Call("sprite_add_ext", {n, Num(frames), Num(0), Num(0), Num(prefetch ? 1 : 0)});
         EXPECT_EQ(r.Kind(), uint32_t(VALUE_REF));
         return int32_t(uint32_t(r.bits));
     }
@@ -113,7 +103,6 @@ protected:
         return out;
     }
     JobManager jobs_;
-    std::vector<RValue> owned_;
 };
 
 TEST_F(SpriteAddExtTest, FramesAreTrimmedToTheirOpaquePixels) {
@@ -241,10 +230,8 @@ TEST_F(SpriteAddExtTest, VectorSpriteFilesAreRefusedAsUnloadable) {
                                    {"filename", c.name}, {"id", "-1"}, {"http_status", "0"}, {"status", c.status}}));
     }
     EXPECT_EQ(Sprite_Count(), before) << "no slot is taken";
-    RValue n;
-    RValue_InitString(&n, "shape.qzs");
-    owned_.push_back(n);
-    const RValue added = Builtin_CallKept("sprite_add", {n, Num(1), Num(0), Num(0), Num(0), Num(0)}, owned_);
+    const RValue n = Str("shape.qzs");
+    const RValue added = Call("sprite_add", {n, Num(1), Num(0), Num(0), Num(0), Num(0)});
     EXPECT_EQ(int32_t(uint32_t(added.bits)), -1);
     EXPECT_EQ(Sprite_Count(), before);
 }

@@ -17,18 +17,13 @@
 namespace frame_test {
 namespace sprite_builtins_test {
 
-RValue Num(double v) {
-    RValue r;
-    r.InitReal(v);
-    return r;
-}
 RValue Ref(uint32_t type, int32_t index) {
     RValue r;
     r.InitRef(type, uint32_t(index));
     return r;
 }
 
-class SpriteBuiltinsTest : public FrameWorld {
+class SpriteBuiltinsTest : public FrameWorld, public BuiltinCaller {
 protected:
     void SetUp() override {
         FrameWorld::SetUp();
@@ -47,8 +42,7 @@ protected:
         Sprite_FromIndex(2)->frameCount = 4;
     }
     void TearDown() override {
-        for (RValue& v : owned_) v.Free();
-        owned_.clear();
+        Release();
         g_SpriteBuiltinServices = SpriteBuiltinServices{};
         Sprite_DeleteAll();
         FrameWorld::TearDown();
@@ -57,20 +51,6 @@ protected:
         static std::vector<int32_t> list;
         return list;
     }
-    double Number(const char* name, std::vector<RValue> args) {
-        const RValue r = Builtin_CallKept(name, std::move(args), owned_);
-        EXPECT_EQ(r.Kind(), uint32_t(VALUE_REAL)) << name;
-        return r.real;
-    }
-    std::string Error(const char* name, std::vector<RValue> args) {
-        try {
-            Builtin_CallKept(name, std::move(args), owned_);
-        } catch (const QZZVSException& e) {
-            return e.Message();
-        }
-        return "";
-    }
-    std::vector<RValue> owned_;
 };
 
 TEST_F(SpriteBuiltinsTest, QueriesAnswerTheSpriteOrTheirNeutralValue) {
@@ -100,9 +80,9 @@ TEST_F(SpriteBuiltinsTest, QueriesAnswerTheSpriteOrTheirNeutralValue) {
         {"sprite_set_cache_size", Num(9), 0},
     };
     for (const Case& c : cases) EXPECT_EQ(Number(c.name, {c.arg}), c.expected) << c.name;
-    const RValue name = Builtin_CallKept("sprite_get_name", {Num(1)}, owned_);
+    const RValue name = Call("sprite_get_name", {Num(1)});
     EXPECT_STREQ(RValue_StringText(name), "<undefined>");
-    const RValue named = Builtin_CallKept("sprite_get_name", {Num(2)}, owned_);
+    const RValue named = Call("sprite_get_name", {Num(2)});
     EXPECT_STREQ(RValue_StringText(named), "__newsprite2");
 }
 
@@ -115,21 +95,21 @@ TEST_F(SpriteBuiltinsTest, CheckedArgumentsRaiseTheReferenceErrors) {
 }
 
 TEST_F(SpriteBuiltinsTest, ChangesReachTheSpriteAndItsInstances) {
-    Builtin_CallKept("sprite_set_offset", {Num(0), Num(16), Num(8)}, owned_);
+    Call("sprite_set_offset", {Num(0), Num(16), Num(8)});
     const CSprite* s = Sprite_FromIndex(0);
     EXPECT_EQ(s->xorigin, 16);
     EXPECT_EQ(s->yorigin, 8);
     EXPECT_EQ(s->radius, 18) << "ceil of the distance to the farthest corner, sqrt(16^2 + 8^2)";
     EXPECT_EQ(Dirtied(), std::vector<int32_t>{0});
 
-    Builtin_CallKept("sprite_set_bbox", {Num(0), Num(5), Num(5), Num(9), Num(9)}, owned_);
+    Call("sprite_set_bbox", {Num(0), Num(5), Num(5), Num(9), Num(9)});
     EXPECT_EQ(s->bboxLeft, 1) << "only a manual box takes values";
     Sprite_FromIndex(0)->bboxMode = 2;
-    Builtin_CallKept("sprite_set_bbox", {Num(0), Num(5), Num(6), Num(9), Num(10)}, owned_);
+    Call("sprite_set_bbox", {Num(0), Num(5), Num(6), Num(9), Num(10)});
     EXPECT_EQ(s->bboxLeft, 5);
     EXPECT_EQ(s->bboxBottom, 10);
 
-    Builtin_CallKept("sprite_set_speed", {Num(2), Num(12), Num(1)}, owned_);
+    Call("sprite_set_speed", {Num(2), Num(12), Num(1)});
     EXPECT_EQ(Number("sprite_get_speed", {Num(2)}), 12);
     EXPECT_EQ(Number("sprite_get_speed_type", {Num(2)}), 1);
 
@@ -140,12 +120,10 @@ TEST_F(SpriteBuiltinsTest, ChangesReachTheSpriteAndItsInstances) {
 
 TEST_F(SpriteBuiltinsTest, CollisionMaskSetsTheKindAndRefusesOtherSpriteTypes) {
     CSprite* s = Sprite_FromIndex(0);
-    Builtin_CallKept("sprite_collision_mask", {Num(0), Num(1), Num(1), Num(0), Num(0), Num(0), Num(0), Num(1), Num(0)},
-                     owned_);
+    Call("sprite_collision_mask", {Num(0), Num(1), Num(1), Num(0), Num(0), Num(0), Num(0), Num(1), Num(0)});
     EXPECT_EQ(s->collisionKind, 0) << "a rectangle mask";
     EXPECT_EQ(s->bboxRight, 31);
-    Builtin_CallKept("sprite_collision_mask", {Num(0), Num(1), Num(1), Num(0), Num(0), Num(0), Num(0), Num(2), Num(0)},
-                     owned_);
+    Call("sprite_collision_mask", {Num(0), Num(1), Num(1), Num(0), Num(0), Num(0), Num(0), Num(2), Num(0)});
     EXPECT_EQ(s->collisionKind, 1);
     s->spriteType = SPRITE_VECTOR;
     EXPECT_EQ(Error("sprite_collision_mask", {Num(0), Num(1), Num(1), Num(0), Num(0), Num(0), Num(0), Num(1), Num(0)}),
@@ -194,11 +172,9 @@ TEST_F(SpriteBuiltinsTest, AddSaveAndReadBackThroughTheFileRules) {
     CSprite* s = Sprite_FromIndex(2);
     s->width = 2, s->height = 1, s->frameCount = 2;
     for (int i = 0; i < 2; ++i) s->frameBitmaps.push_back(std::make_unique<CBitmap32>(2, 1, 0x0000FF * uint32_t(i + 1)));
-    RValue name;
-    RValue_InitString(&name, "strip.png");
-    owned_.push_back(name);
-    Builtin_CallKept("sprite_save_strip", {Num(2), name}, owned_);
-    const RValue added = Builtin_CallKept("sprite_add", {name, Num(2), Num(0), Num(0), Num(1), Num(0)}, owned_);
+    const RValue name = Str("strip.png");
+    Call("sprite_save_strip", {Num(2), name});
+    const RValue added = Call("sprite_add", {name, Num(2), Num(0), Num(0), Num(1), Num(0)});
     ASSERT_EQ(added.Kind(), uint32_t(VALUE_REF));
     const int32_t index = int32_t(uint32_t(added.bits));
     ASSERT_TRUE(Sprite_Exists(index));
@@ -216,18 +192,14 @@ TEST_F(SpriteBuiltinsTest, AddSaveAndReadBackThroughTheFileRules) {
     EXPECT_STREQ(Sprite_FromIndex(0)->name, "__newsprite0");
     EXPECT_EQ(Dirtied().back(), 0);
 
-    RValue missing;
-    RValue_InitString(&missing, "nowhere.png");
-    owned_.push_back(missing);
-    const RValue none = Builtin_CallKept("sprite_add", {missing, Num(1), Num(0), Num(0), Num(0), Num(0)}, owned_);
+    const RValue missing = Str("nowhere.png");
+    const RValue none = Call("sprite_add", {missing, Num(1), Num(0), Num(0), Num(0), Num(0)});
     EXPECT_EQ(int32_t(uint32_t(none.bits)), -1);
     EXPECT_EQ(Number("sprite_replace", {Num(0), missing, Num(1), Num(0), Num(0), Num(0), Num(0)}), 0);
     EXPECT_EQ(Error("sprite_replace", {Num(1), missing, Num(1), Num(0), Num(0), Num(0), Num(0)}),
               "sprite_replace argument 1 invalid reference to (sprite) - requested 1 max is 4");
-    RValue escape;
-    RValue_InitString(&escape, "../escape.png");
-    owned_.push_back(escape);
-    Builtin_CallKept("sprite_save", {Num(2), Num(0), escape}, owned_);
+    const RValue escape = Str("../escape.png");
+    Call("sprite_save", {Num(2), Num(0), escape});
     EXPECT_FALSE(std::filesystem::exists(testing::TempDir() + "escape.png"));
     std::filesystem::remove_all(dir);
 }
@@ -254,7 +226,7 @@ TEST_F(SpriteBuiltinsTest, PrefetchAndFlushAnswerPerKindAndWalkArraysUntilAnUnsu
     list.arr->elements[0].SetReal(0);
     list.arr->elements[1].SetReal(1);  // missing: skipped
     list.arr->elements[2].SetReal(2);  // vector: ends the walk
-    owned_.push_back(list);
+    Keep(list);
     EXPECT_EQ(Number("sprite_prefetch_multi", {list}), -1);
     Sprite_FromIndex(2)->spriteType = SPRITE_BITMAP;
     EXPECT_EQ(Number("sprite_flush_multi", {list}), 0);

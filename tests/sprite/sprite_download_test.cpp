@@ -18,12 +18,6 @@
 namespace frame_test {
 namespace sprite_download_test {
 
-RValue Num(double v) {
-    RValue r;
-    r.InitReal(v);
-    return r;
-}
-
 // The requests the fake transport was given, and whether it accepts new ones.
 struct Started {
     std::string url;
@@ -35,7 +29,7 @@ std::vector<Started>& Requests() {
 }
 bool g_accept = true;
 
-class SpriteDownloadTest : public FrameWorld {
+class SpriteDownloadTest : public FrameWorld, public BuiltinCaller {
 protected:
     void SetUp() override {
         FrameWorld::SetUp();
@@ -59,18 +53,10 @@ protected:
         std::free(png);
     }
     void TearDown() override {
-        for (RValue& v : owned_) v.Free();
-        owned_.clear();
+        Release();
         g_SpriteBuiltinServices = SpriteBuiltinServices{};
         Sprite_DeleteAll();
         FrameWorld::TearDown();
-    }
-    RValue Call(const char* name, std::vector<RValue> args) { return Builtin_CallKept(name, std::move(args), owned_); }
-    RValue Str(const char* text) {
-        RValue v;
-        RValue_InitString(&v, text);
-        owned_.push_back(v);
-        return v;
     }
     // The event map's entries as text, and the map freed.
     static std::map<std::string, std::string> TakeMap(int32_t index) {
@@ -86,7 +72,6 @@ protected:
         return out;
     }
     std::vector<uint8_t> png_;
-    std::vector<RValue> owned_;
 };
 
 TEST_F(SpriteDownloadTest, AddAnswersAnEmptySpriteThatTheDownloadFills) {

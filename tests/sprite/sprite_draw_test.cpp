@@ -272,14 +272,8 @@ TEST_F(NineSliceDrawTest, HugeTilingTargetsAreBounded) {
 namespace sprite_draw_test {
 namespace {
 
-RValue Num(double v) {
-    RValue r;
-    r.InitReal(v);
-    return r;
-}
-
 // The built-ins on a sprite in the table, with a fake calling instance whose frame is 2.5.
-class SpriteDrawBuiltinsTest : public SpriteDrawTest {
+class SpriteDrawBuiltinsTest : public SpriteDrawTest, public BuiltinCaller {
 protected:
     void SetUp() override {
         SpriteDrawTest::SetUp();
@@ -300,24 +294,13 @@ protected:
     void TearDown() override {
         g_SpriteDrawServices = SpriteDrawServices{};
         Sprite_DeleteAll();
-        for (RValue& v : owned_) v.Free();
-        owned_.clear();
+        Release();
         runtime_.reset();
         SpriteDrawTest::TearDown();
-    }
-    void Call(const char* name, std::vector<RValue> args) { Builtin_CallKept(name, std::move(args), owned_); }
-    std::string Error(const char* name, std::vector<RValue> args) {
-        try {
-            Call(name, std::move(args));
-        } catch (const QZZVSException& e) {
-            return e.Message();
-        }
-        return "";
     }
     FakeClock clock_;
     std::optional<test_support::RuntimeHarness> runtime_;
     FunctionTableScope table_;
-    std::vector<RValue> owned_;
     int32_t index_ = -1;
 };
 

@@ -13,11 +13,6 @@
 namespace frame_test {
 namespace sprite_surface_test {
 
-RValue Num(double v) {
-    RValue r;
-    r.InitReal(v);
-    return r;
-}
 RValue Surface(int32_t id) {
     RValue r;
     r.InitRef(REFTYPE_SURFACE, uint32_t(id));
@@ -30,7 +25,7 @@ std::vector<std::vector<int32_t>>& Reads() {
     return reads;
 }
 
-class SpriteSurfaceTest : public FrameWorld {
+class SpriteSurfaceTest : public FrameWorld, public BuiltinCaller {
 protected:
     void SetUp() override {
         FrameWorld::SetUp();
@@ -49,22 +44,11 @@ protected:
         };
     }
     void TearDown() override {
-        for (RValue& v : owned_) v.Free();
-        owned_.clear();
+        Release();
         g_SpriteBuiltinServices = SpriteBuiltinServices{};
         Sprite_DeleteAll();
         FrameWorld::TearDown();
     }
-    RValue Call(const char* name, std::vector<RValue> args) { return Builtin_CallKept(name, std::move(args), owned_); }
-    std::string Error(const char* name, std::vector<RValue> args) {
-        try {
-            Call(name, std::move(args));
-        } catch (const QZZVSException& e) {
-            return e.Message();
-        }
-        return "";
-    }
-    std::vector<RValue> owned_;
 };
 
 TEST_F(SpriteSurfaceTest, CreateFromSurfaceMakesAPreciseSpriteOfTheRectangle) {

@@ -4,29 +4,25 @@
 
 #include <cstdint>
 
-#include "runner/script/value/rvalue.h"
+#include "runner/script/registry/builtin_kit.h"
 
-class QZObjectBase;
-
-#define FONT_BUILTIN(name) void name(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args)
-FONT_BUILTIN(F_FontExists);
-FONT_BUILTIN(F_FontGetName);
-FONT_BUILTIN(F_FontGetFontname);
-FONT_BUILTIN(F_FontGetSize);
-FONT_BUILTIN(F_FontGetBold);
-FONT_BUILTIN(F_FontGetItalic);
-FONT_BUILTIN(F_FontGetFirst);
-FONT_BUILTIN(F_FontGetLast);
-FONT_BUILTIN(F_FontAddEnableAa);
-FONT_BUILTIN(F_FontAddGetEnableAa);
-FONT_BUILTIN(F_FontAdd);
-FONT_BUILTIN(F_FontAddSprite);
-FONT_BUILTIN(F_FontAddSpriteExt);
-FONT_BUILTIN(F_FontReplaceSprite);
-FONT_BUILTIN(F_FontReplaceSpriteExt);
-FONT_BUILTIN(F_FontDelete);
-FONT_BUILTIN(F_FontSetCacheSize);
-#undef FONT_BUILTIN
+BUILTIN(F_FontExists);
+BUILTIN(F_FontGetName);
+BUILTIN(F_FontGetFontname);
+BUILTIN(F_FontGetSize);
+BUILTIN(F_FontGetBold);
+BUILTIN(F_FontGetItalic);
+BUILTIN(F_FontGetFirst);
+BUILTIN(F_FontGetLast);
+BUILTIN(F_FontAddEnableAa);
+BUILTIN(F_FontAddGetEnableAa);
+BUILTIN(F_FontAdd);
+BUILTIN(F_FontAddSprite);
+BUILTIN(F_FontAddSpriteExt);
+BUILTIN(F_FontReplaceSprite);
+BUILTIN(F_FontReplaceSpriteExt);
+BUILTIN(F_FontDelete);
+BUILTIN(F_FontSetCacheSize);
 
 // Registers the rows above in their order (the resource family's registrar calls it).
 void Font_RegisterFunctions();

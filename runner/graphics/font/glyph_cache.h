@@ -3,6 +3,7 @@
 // reused least recently used first; the cell size grows to the largest glyph met so far.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

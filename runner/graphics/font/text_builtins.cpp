@@ -20,33 +20,26 @@ namespace text_builtins_cpp {
 
 constexpr int32_t kSpreadMin = 2, kSpreadMax = 32;
 
-// An argument past the count reads as undefined, never outside the array.
-RValue* ArgsFor(int32_t argc, RValue* args, int32_t n) {
-    static RValue undefined[16];
-    return n < argc ? args : undefined;
-}
-float F(int32_t argc, RValue* args, int32_t n) { return Arg_GetFloat(ArgsFor(argc, args, n), n); }
-int32_t I(int32_t argc, RValue* args, int32_t n) { return Arg_GetInt32(ArgsFor(argc, args, n), n); }
-uint32_t C(int32_t argc, RValue* args, int32_t n) { return uint32_t(Arg_GetInt32(ArgsFor(argc, args, n), n)); }
-const char* S(int32_t argc, RValue* args, int32_t n) { return Arg_GetString(ArgsFor(argc, args, n), n); }
+// A colour argument: the number as 32 bits.
+uint32_t TextColour(const ArgView& a, int32_t n) { return uint32_t(a.Int32(n)); }
 
 // string_width_ext's and string_height_ext's numbers: clamped to 32 bits, rounded half away.
-int32_t Rounded(int32_t argc, RValue* args, int32_t n) {
-    const double v = Arg_GetReal(ArgsFor(argc, args, n), n);
+int32_t Rounded(const ArgView& a, int32_t n) {
+    const double v = a.Real(n);
     if (std::isnan(v)) return 0;
     return int32_t(std::round(std::clamp(v, double(INT32_MIN), double(INT32_MAX))));
 }
 
 // The font argument: an index outside the table is the reader's error; null for an empty slot
 // (each row says so in its own words).
-CFontZV* FontArg(int32_t argc, RValue* args, int32_t n = 0) {
-    const int32_t index = Arg_GetRefBounded(ArgsFor(argc, args, n), n, REFTYPE_FONT, Font_Count(), nullptr, false);
+CFontZV* FontArg(const ArgView& a, int32_t n = 0) {
+    const int32_t index = a.RefBounded(n, REFTYPE_FONT, Font_Count(), nullptr, false);
     return Font_FromIndex(index);
 }
 
 // The font of the texture and glyph rows; the missing-font error otherwise.
-CFontZV* TextureFont(int32_t argc, RValue* args) {
-    CFontZV* font = FontArg(argc, args);
+CFontZV* TextureFont(const ArgView& a) {
+    CFontZV* font = FontArg(a);
     if (!font) Script_RuntimeError("trying to get texture from non-existing font");
     return font;
 }
@@ -163,57 +156,83 @@ void EntryCorner(const CFontZV& font, float* x, float* y) {
 
 using namespace text_builtins_cpp;
 
-#define TEXT_BUILTIN(name) \
-    void name([[maybe_unused]] RValue& result, [[maybe_unused]] QZObjectBase* self, [[maybe_unused]] QZObjectBase* other, int32_t argc, RValue* args)
+// --- the text state (its cores are the text module's) ---
+// A font handle that names no font is read quietly: the default font is then used.
+BUILTIN(F_DrawSetFont) {
+    Text_SetFont(ArgView(argc, args).RefBounded(0, REFTYPE_FONT, Font_Count(), nullptr, true));
+}
+BUILTIN(F_DrawGetFont) {
+    result.Free();
+    result.InitRef(REFTYPE_FONT, uint32_t(Text_GetFont()));
+}
+BUILTIN(F_DrawSetHalign) { Text_SetHAlign(ArgView(argc, args).Int32(0)); }
+BUILTIN(F_DrawGetHalign) { result.SetReal(Text_GetHAlign()); }
+BUILTIN(F_DrawSetValign) { Text_SetVAlign(ArgView(argc, args).Int32(0)); }
+BUILTIN(F_DrawGetValign) { result.SetReal(Text_GetVAlign()); }
 
-TEXT_BUILTIN(F_DrawText) {
-    Text_Draw(F(argc, args, 0), F(argc, args, 1), S(argc, args, 2), -1, -1);
+// --- text ---
+BUILTIN(F_DrawText) {
+    ArgView a(argc, args);
+    Text_Draw(a.Float(0), a.Float(1), a.String(2), -1, -1);
 }
-TEXT_BUILTIN(F_DrawTextExt) {
-    Text_Draw(F(argc, args, 0), F(argc, args, 1), S(argc, args, 2), I(argc, args, 3), int32_t(F(argc, args, 4)));
+BUILTIN(F_DrawTextExt) {
+    ArgView a(argc, args);
+    Text_Draw(a.Float(0), a.Float(1), a.String(2), a.Int32(3), int32_t(a.Float(4)));
 }
-TEXT_BUILTIN(F_DrawTextColour) {
-    Text_DrawColour(F(argc, args, 0), F(argc, args, 1), S(argc, args, 2), -1, -1, C(argc, args, 3), C(argc, args, 4),
-                    C(argc, args, 5), C(argc, args, 6), F(argc, args, 7));
+BUILTIN(F_DrawTextColour) {
+    ArgView a(argc, args);
+    Text_DrawColour(a.Float(0), a.Float(1), a.String(2), -1, -1, TextColour(a, 3), TextColour(a, 4), TextColour(a, 5),
+                    TextColour(a, 6), a.Float(7));
 }
-TEXT_BUILTIN(F_DrawTextExtColour) {
-    Text_DrawColour(F(argc, args, 0), F(argc, args, 1), S(argc, args, 2), I(argc, args, 3), int32_t(F(argc, args, 4)),
-                    C(argc, args, 5), C(argc, args, 6), C(argc, args, 7), C(argc, args, 8), F(argc, args, 9));
+BUILTIN(F_DrawTextExtColour) {
+    ArgView a(argc, args);
+    Text_DrawColour(a.Float(0), a.Float(1), a.String(2), a.Int32(3), int32_t(a.Float(4)), TextColour(a, 5),
+                    TextColour(a, 6), TextColour(a, 7), TextColour(a, 8), a.Float(9));
 }
-TEXT_BUILTIN(F_DrawTextTransformed) {
-    Text_DrawTransformed(F(argc, args, 0), F(argc, args, 1), S(argc, args, 2), -1, -1, F(argc, args, 3),
-                         F(argc, args, 4), F(argc, args, 5));
+BUILTIN(F_DrawTextTransformed) {
+    ArgView a(argc, args);
+    Text_DrawTransformed(a.Float(0), a.Float(1), a.String(2), -1, -1, a.Float(3), a.Float(4), a.Float(5));
 }
-TEXT_BUILTIN(F_DrawTextExtTransformed) {
-    Text_DrawTransformed(F(argc, args, 0), F(argc, args, 1), S(argc, args, 2), I(argc, args, 3),
-                         int32_t(F(argc, args, 4)), F(argc, args, 5), F(argc, args, 6), F(argc, args, 7));
+BUILTIN(F_DrawTextExtTransformed) {
+    ArgView a(argc, args);
+    Text_DrawTransformed(a.Float(0), a.Float(1), a.String(2), a.Int32(3), int32_t(a.Float(4)), a.Float(5), a.Float(6),
+                         a.Float(7));
 }
-TEXT_BUILTIN(F_DrawTextTransformedColour) {
-    Text_DrawTransformedColour(F(argc, args, 0), F(argc, args, 1), S(argc, args, 2), -1, -1, F(argc, args, 3),
-                               F(argc, args, 4), F(argc, args, 5), C(argc, args, 6), C(argc, args, 7),
-                               C(argc, args, 8), C(argc, args, 9), F(argc, args, 10));
+BUILTIN(F_DrawTextTransformedColour) {
+    ArgView a(argc, args);
+    Text_DrawTransformedColour(a.Float(0), a.Float(1), a.String(2), -1, -1, a.Float(3), a.Float(4), a.Float(5),
+                               TextColour(a, 6), TextColour(a, 7), TextColour(a, 8), TextColour(a, 9), a.Float(10));
 }
-TEXT_BUILTIN(F_DrawTextExtTransformedColour) {
-    Text_DrawTransformedColour(F(argc, args, 0), F(argc, args, 1), S(argc, args, 2), I(argc, args, 3),
-                               int32_t(F(argc, args, 4)), F(argc, args, 5), F(argc, args, 6), F(argc, args, 7),
-                               C(argc, args, 8), C(argc, args, 9), C(argc, args, 10), C(argc, args, 11),
-                               F(argc, args, 12));
+BUILTIN(F_DrawTextExtTransformedColour) {
+    ArgView a(argc, args);
+    Text_DrawTransformedColour(a.Float(0), a.Float(1), a.String(2), a.Int32(3), int32_t(a.Float(4)), a.Float(5),
+                               a.Float(6), a.Float(7), TextColour(a, 8), TextColour(a, 9), TextColour(a, 10),
+                               TextColour(a, 11), a.Float(12));
 }
-TEXT_BUILTIN(F_StringWidth) { result.SetReal(Text_GetWidth(S(argc, args, 0), -1)); }
-TEXT_BUILTIN(F_StringWidthExt) {
-    const char* text = S(argc, args, 0);
-    Rounded(argc, args, 1);
-    result.SetReal(Text_GetWidth(text, Rounded(argc, args, 2)));
+BUILTIN(F_StringWidth) {
+    ArgView a(argc, args);
+    result.SetReal(Text_GetWidth(a.String(0), -1));
 }
-TEXT_BUILTIN(F_StringHeight) { result.SetReal(Text_GetHeight(S(argc, args, 0), -1, -1)); }
-TEXT_BUILTIN(F_StringHeightExt) {
-    const char* text = S(argc, args, 0);
-    const int32_t sep = Rounded(argc, args, 1);
-    result.SetReal(Text_GetHeight(text, sep, Rounded(argc, args, 2)));
+BUILTIN(F_StringWidthExt) {
+    ArgView a(argc, args);
+    const char* text = a.String(0);
+    Rounded(a, 1);
+    result.SetReal(Text_GetWidth(text, Rounded(a, 2)));
+}
+BUILTIN(F_StringHeight) {
+    ArgView a(argc, args);
+    result.SetReal(Text_GetHeight(a.String(0), -1, -1));
+}
+BUILTIN(F_StringHeightExt) {
+    ArgView a(argc, args);
+    const char* text = a.String(0);
+    const int32_t sep = Rounded(a, 1);
+    result.SetReal(Text_GetHeight(text, sep, Rounded(a, 2)));
 }
 
-TEXT_BUILTIN(F_FontGetInfo) {
-    CFontZV* font = FontArg(argc, args);
+BUILTIN(F_FontGetInfo) {
+    ArgView a(argc, args);
+    CFontZV* font = FontArg(a);
     if (!font) return;
     Struct_New(&result);
     QZObjectBase* info = result.obj;
@@ -267,8 +286,9 @@ TEXT_BUILTIN(F_FontGetInfo) {
     SetObject(info, "glyphs", glyphs);
 }
 
-TEXT_BUILTIN(F_FontGetUvs) {
-    CFontZV* font = TextureFont(argc, args);
+BUILTIN(F_FontGetUvs) {
+    ArgView a(argc, args);
+    CFontZV* font = TextureFont(a);
     if (!font) return;
     double uvs[4] = {0, 0, 1, 1};
     if (const TexturePageEntry* e = font->pageEntry)
@@ -276,23 +296,25 @@ TEXT_BUILTIN(F_FontGetUvs) {
             const double w = p->deviceWidth, h = p->deviceHeight;
             uvs[0] = e->x / w, uvs[1] = e->y / h, uvs[2] = (e->x + e->width) / w, uvs[3] = (e->y + e->height) / h;
         }
-    RefArray* a = RefArray_NewSized(4);
-    for (int i = 0; i < 4; ++i) a->elements[i].SetReal(uvs[i]);
+    RefArray* array = RefArray_NewSized(4);
+    for (int i = 0; i < 4; ++i) array->elements[i].SetReal(uvs[i]);
     result.Free();
-    RValue_InitArray(&result, a);
+    RValue_InitArray(&result, array);
 }
 
-TEXT_BUILTIN(F_FontGetTexture) {
-    CFontZV* font = TextureFont(argc, args);
+BUILTIN(F_FontGetTexture) {
+    ArgView a(argc, args);
+    CFontZV* font = TextureFont(a);
     if (!font) return;
     result.Free();
     result.InitPointer(reinterpret_cast<void*>(intptr_t(font->GetTexture())));
 }
 
-TEXT_BUILTIN(F_FontCacheGlyph) {
-    CFontZV* font = TextureFont(argc, args);
+BUILTIN(F_FontCacheGlyph) {
+    ArgView a(argc, args);
+    CFontZV* font = TextureFont(a);
     if (!font) return;
-    const FontGlyph* g = font->GetGlyph(uint32_t(I(argc, args, 1)));
+    const FontGlyph* g = font->GetGlyph(uint32_t(a.Int32(1)));
     if (!g) return;
     float ex, ey;
     EntryCorner(*font, &ex, &ey);
@@ -301,29 +323,32 @@ TEXT_BUILTIN(F_FontCacheGlyph) {
     SetReal(result.obj, "y", g->y + ey);
 }
 
-TEXT_BUILTIN(F_FontEnableSdf) {
-    CFontZV* font = FontArg(argc, args);
+BUILTIN(F_FontEnableSdf) {
+    ArgView a(argc, args);
+    CFontZV* font = FontArg(a);
     if (!font) return Script_RuntimeError("font_enable_sdf() - font not found");
     if (!font->HasGlyphCache())
         return Script_RuntimeError(
             "font_enable_sdf() - SDF rendering mode can only be dynamically enabled\\disabled for freetype fonts added "
             "using font_add()");
-    font->SetSDFEnabled(Arg_GetBool(ArgsFor(argc, args, 1), 1));
+    font->SetSDFEnabled(a.Bool(1));
 }
 
-TEXT_BUILTIN(F_FontGetSdfEnabled) {
-    CFontZV* font = FontArg(argc, args);
+BUILTIN(F_FontGetSdfEnabled) {
+    ArgView a(argc, args);
+    CFontZV* font = FontArg(a);
     if (!font) return Script_RuntimeError("font_get_sdf_enabled() - font not found");
     result.SetReal(font->sdfEnabled ? 1 : 0);
 }
 
-TEXT_BUILTIN(F_FontSdfSpread) {
-    CFontZV* font = FontArg(argc, args);
+BUILTIN(F_FontSdfSpread) {
+    ArgView a(argc, args);
+    CFontZV* font = FontArg(a);
     if (!font) return Script_RuntimeError("font_sdf_spread() - font not found");
     if (!font->HasGlyphCache())
         return Script_RuntimeError(
             "font_sdf_spread() - SDF spread value can only be changed for freetype fonts added using font_add()");
-    const int32_t spread = I(argc, args, 1);
+    const int32_t spread = a.Int32(1);
     if (spread < kSpreadMin || spread > kSpreadMax) {
         DebugConsole.Output("font_sdf_spread() - specified spread value %d out of range (must be between %d and %d)\n",
                             spread, kSpreadMin, kSpreadMax);
@@ -332,15 +357,17 @@ TEXT_BUILTIN(F_FontSdfSpread) {
     font->SetSDFSpread(spread);
 }
 
-TEXT_BUILTIN(F_FontGetSdfSpread) {
-    CFontZV* font = FontArg(argc, args);
+BUILTIN(F_FontGetSdfSpread) {
+    ArgView a(argc, args);
+    CFontZV* font = FontArg(a);
     if (!font) return Script_RuntimeError("font_get_sdf_spread() - font not found");
     result.SetReal(font->sdfSpread);
 }
 
-TEXT_BUILTIN(F_FontEnableEffects) {
-    CFontZV* font = Font_FromIndex(I(argc, args, 0));
+BUILTIN(F_FontEnableEffects) {
+    ArgView a(argc, args);
+    CFontZV* font = Font_FromIndex(a.Int32(0));
     if (!font) return Script_RuntimeError("font_enable_effects() - font not found");
-    font->effects.enabled = Arg_GetBool(ArgsFor(argc, args, 1), 1);
-    if (argc > 2 && args[2].Kind() == VALUE_OBJECT && args[2].obj) EffectsFromStruct(font->effects, args[2].obj);
+    font->effects.enabled = a.Bool(1);
+    if (a.Kind(2) == VALUE_OBJECT && a[2].obj) EffectsFromStruct(font->effects, a[2].obj);
 }

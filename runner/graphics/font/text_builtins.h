@@ -1,36 +1,40 @@
-// The text built-ins (draw_text and its extended, coloured and transformed forms, string_width
-// and string_height) and the font built-ins for glyphs, textures, distance fields and effects.
-// These rows belong to the graphics family's table, which names each routine; the "color"
-// spellings share the "colour" routine. The font asset rows of the resource family are
-// font_builtins.h.
+// The text built-ins (the text state of draw_set_font and the alignments, draw_text and its
+// extended, coloured and transformed forms, string_width and string_height) and the font
+// built-ins for glyphs, textures, distance fields and effects. These rows belong to the graphics
+// family's table, which names each routine; the "color" spellings share the "colour" routine.
+// The font asset rows of the resource family are font_builtins.h.
 #pragma once
 
 #include <cstdint>
 
-#include "runner/script/value/rvalue.h"
+#include "runner/script/registry/builtin_kit.h"
 
-class QZObjectBase;
-
-#define TEXT_BUILTIN(name) void name(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args)
-TEXT_BUILTIN(F_DrawText);
-TEXT_BUILTIN(F_DrawTextExt);
-TEXT_BUILTIN(F_DrawTextColour);
-TEXT_BUILTIN(F_DrawTextExtColour);
-TEXT_BUILTIN(F_DrawTextTransformed);
-TEXT_BUILTIN(F_DrawTextExtTransformed);
-TEXT_BUILTIN(F_DrawTextTransformedColour);
-TEXT_BUILTIN(F_DrawTextExtTransformedColour);
-TEXT_BUILTIN(F_StringWidth);
-TEXT_BUILTIN(F_StringWidthExt);
-TEXT_BUILTIN(F_StringHeight);
-TEXT_BUILTIN(F_StringHeightExt);
-TEXT_BUILTIN(F_FontGetInfo);
-TEXT_BUILTIN(F_FontGetUvs);
-TEXT_BUILTIN(F_FontGetTexture);
-TEXT_BUILTIN(F_FontCacheGlyph);
-TEXT_BUILTIN(F_FontEnableSdf);
-TEXT_BUILTIN(F_FontGetSdfEnabled);
-TEXT_BUILTIN(F_FontSdfSpread);
-TEXT_BUILTIN(F_FontGetSdfSpread);
-TEXT_BUILTIN(F_FontEnableEffects);
-#undef TEXT_BUILTIN
+// The text state: the font and the alignments text is drawn with.
+BUILTIN(F_DrawGetFont);
+BUILTIN(F_DrawSetFont);
+BUILTIN(F_DrawGetHalign);
+BUILTIN(F_DrawSetHalign);
+BUILTIN(F_DrawGetValign);
+BUILTIN(F_DrawSetValign);
+// Text.
+BUILTIN(F_DrawText);
+BUILTIN(F_DrawTextExt);
+BUILTIN(F_DrawTextColour);
+BUILTIN(F_DrawTextExtColour);
+BUILTIN(F_DrawTextTransformed);
+BUILTIN(F_DrawTextExtTransformed);
+BUILTIN(F_DrawTextTransformedColour);
+BUILTIN(F_DrawTextExtTransformedColour);
+BUILTIN(F_StringWidth);
+BUILTIN(F_StringWidthExt);
+BUILTIN(F_StringHeight);
+BUILTIN(F_StringHeightExt);
+BUILTIN(F_FontGetInfo);
+BUILTIN(F_FontGetUvs);
+BUILTIN(F_FontGetTexture);
+BUILTIN(F_FontCacheGlyph);
+BUILTIN(F_FontEnableSdf);
+BUILTIN(F_FontGetSdfEnabled);
+BUILTIN(F_FontSdfSpread);
+BUILTIN(F_FontGetSdfSpread);
+BUILTIN(F_FontEnableEffects);

@@ -68,12 +68,6 @@ std::u32string Glyphs(const CFontZV& font) {
     return out;
 }
 
-RValue Num(double v) {
-    RValue r;
-    r.InitReal(v);
-    return r;
-}
-
 class SpriteFontTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -227,39 +221,21 @@ TEST_F(SpriteFontTest, EachRoutinePutsTheFramesWhereItsOriginRuleSays) {
     EXPECT_TRUE(g_draws.empty());
 }
 
-class SpriteFontBuiltinsTest : public SpriteFontTest {
+class SpriteFontBuiltinsTest : public SpriteFontTest, public BuiltinCaller {
 protected:
-    // A text argument, let go with the results at the end of the test.
-    RValue Text(const char* s) {
-        RValue r;
-        RValue_InitString(&r, s);
-        owned_.push_back(r);
-        return r;
-    }
     void SetUp() override {
         SpriteFontTest::SetUp();
         runtime.emplace(&clock);
         Font_RegisterFunctions();
     }
     void TearDown() override {
-        for (RValue& v : owned_) v.Free();
-        owned_.clear();
+        Release();
         runtime.reset();
         SpriteFontTest::TearDown();
-    }
-    RValue Call(const char* name, std::vector<RValue> args) { return Builtin_CallKept(name, std::move(args), owned_); }
-    std::string Error(const char* name, std::vector<RValue> args) {
-        try {
-            Call(name, std::move(args));
-        } catch (const QZZVSException& e) {
-            return e.Message();
-        }
-        return "";
     }
     FakeClock clock;
     std::optional<test_support::RuntimeHarness> runtime;
     FunctionTableScope table_;
-    std::vector<RValue> owned_;
 };
 
 TEST_F(SpriteFontBuiltinsTest, AddAndReplaceFromSprites) {
@@ -268,14 +244,14 @@ TEST_F(SpriteFontBuiltinsTest, AddAndReplaceFromSprites) {
     RValue font = Call("font_add_sprite", {Num(1), Num(97), Num(1), Num(0)});
     ASSERT_EQ(font.Kind(), VALUE_REF);
     EXPECT_EQ(uint32_t(font.bits >> 32), uint32_t(REFTYPE_FONT));
-    RValue ext = Call("font_add_sprite_ext", {Num(2), Text("yz"), Num(0), Num(0)});
+    RValue ext = Call("font_add_sprite_ext", {Num(2), Str("yz"), Num(0), Num(0)});
     EXPECT_EQ(Call("font_get_first", {font}).real, 32);
     EXPECT_EQ(Call("font_get_last", {ext}).real, 35);
     EXPECT_STREQ(RValue_StringText(Call("font_get_fontname", {ext})), "spr_two");
 
     EXPECT_EQ(Call("font_replace_sprite", {font, Num(2), Num(65), Num(0), Num(0)}).real, 1);
     EXPECT_STREQ(RValue_StringText(Call("font_get_fontname", {font})), "spr_two");
-    EXPECT_EQ(Call("font_replace_sprite_ext", {ext, Num(1), Text("pqr"), Num(0), Num(0)}).real, 1);
+    EXPECT_EQ(Call("font_replace_sprite_ext", {ext, Num(1), Str("pqr"), Num(0), Num(0)}).real, 1);
     EXPECT_EQ(Glyphs(*Font_FromIndex(int32_t(ext.bits & 0xFFFFFFFF))), U" pqr");
 
     const struct {
@@ -284,9 +260,9 @@ TEST_F(SpriteFontBuiltinsTest, AddAndReplaceFromSprites) {
         const char* error;
     } errors[] = {
         {"font_add_sprite", {Num(7), Num(65), Num(0), Num(0)}, "Trying to create font from non-existing sprite."},
-        {"font_add_sprite_ext", {Num(7), Text("ab"), Num(0), Num(0)}, "Trying to create font from non-existing sprite."},
+        {"font_add_sprite_ext", {Num(7), Str("ab"), Num(0), Num(0)}, "Trying to create font from non-existing sprite."},
         {"font_replace_sprite", {font, Num(7), Num(65), Num(0), Num(0)}, "Trying to replace font from non-existing sprite."},
-        {"font_replace_sprite_ext", {font, Num(7), Text("a"), Num(0), Num(0)},
+        {"font_replace_sprite_ext", {font, Num(7), Str("a"), Num(0), Num(0)},
          "Trying to replace font from non-existing sprite."},
     };
     for (const auto& c : errors) {

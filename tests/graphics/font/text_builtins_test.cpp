@@ -26,23 +26,13 @@ namespace text_builtins_test {
 
 using Routine = void (*)(RValue&, QZObjectBase*, QZObjectBase*, int32_t, RValue*);
 
-RValue Num(double v) {
-    RValue r;
-    r.InitReal(v);
-    return r;
-}
-RValue Text(const char* s) {
-    RValue r;
-    RValue_InitString(&r, s);
-    return r;
-}
 RValue FontRef(int32_t index) {
     RValue r;
     r.InitRef(REFTYPE_FONT, uint32_t(index));
     return r;
 }
 
-class TextBuiltinsTest : public GraphicsTest {
+class TextBuiltinsTest : public GraphicsTest, public BuiltinCaller {
 protected:
     void SetUp() override {
         GraphicsTest::SetUp();
@@ -66,8 +56,7 @@ protected:
         Text_SetFont(0);
     }
     void TearDown() override {
-        for (RValue& v : owned_) v.Free();
-        owned_.clear();
+        Release();
         Console_SetLogHook(nullptr);
         Text_ResetState();
         Font_DeleteAll();
@@ -80,26 +69,18 @@ protected:
         static std::string log;
         return log;
     }
+    // A routine of the graphics family's rows, which this program does not register, called with
+    // the caller's values; the result is kept with the others.
     RValue Direct(Routine routine, std::vector<RValue> args) {
         RValue result;
         result.InitUndefined();
         routine(result, nullptr, nullptr, int32_t(args.size()), args.data());
-        for (RValue& a : args) a.Free();
-        owned_.push_back(result);
-        return result;
+        return Keep(result);
     }
     // The message a call raises, "" when it raises none.
     std::string DirectError(Routine routine, std::vector<RValue> args) {
         try {
             Direct(routine, std::move(args));
-        } catch (const QZZVSException& e) {
-            return e.Message();
-        }
-        return "";
-    }
-    std::string NamedError(const char* name, std::vector<RValue> args) {
-        try {
-            Builtin_CallKept(name, std::move(args), owned_);
         } catch (const QZZVSException& e) {
             return e.Message();
         }
@@ -121,25 +102,24 @@ protected:
 
     FakeClock clock;
     std::optional<test_support::RuntimeHarness> runtime;
-    std::vector<RValue> owned_;
     std::vector<uint8_t> image_;
 };
 
 TEST_F(TextBuiltinsTest, MeasuringRowsRoundTheirNumbers) {
-    EXPECT_EQ(Direct(F_StringWidth, {Text("ABC")}).real, 30);
-    EXPECT_EQ(Direct(F_StringWidth, {Text("")}).real, 0);
-    EXPECT_EQ(Direct(F_StringHeight, {Text("")}).real, 0);
-    EXPECT_EQ(Direct(F_StringHeight, {Text("A\nB")}).real, 24);
+    EXPECT_EQ(Direct(F_StringWidth, {Str("ABC")}).real, 30);
+    EXPECT_EQ(Direct(F_StringWidth, {Str("")}).real, 0);
+    EXPECT_EQ(Direct(F_StringHeight, {Str("")}).real, 0);
+    EXPECT_EQ(Direct(F_StringHeight, {Str("A\nB")}).real, 24);
     // Separation 20.5 rounds to 21; the width 25.4 to 25 wraps "AB CD" after the space.
-    EXPECT_EQ(Direct(F_StringHeightExt, {Text("A\nB"), Num(20.5), Num(-1)}).real, 12 + 21);
-    EXPECT_EQ(Direct(F_StringWidthExt, {Text("AB CD"), Num(0), Num(25.4)}).real, 20);
-    EXPECT_EQ(Direct(F_StringHeightExt, {Text("AB CD"), Num(-1), Num(25.4)}).real, 24);
-    EXPECT_EQ(Direct(F_StringWidthExt, {Text("AB CD"), Num(0), Num(1e300)}).real, 50);
+    EXPECT_EQ(Direct(F_StringHeightExt, {Str("A\nB"), Num(20.5), Num(-1)}).real, 12 + 21);
+    EXPECT_EQ(Direct(F_StringWidthExt, {Str("AB CD"), Num(0), Num(25.4)}).real, 20);
+    EXPECT_EQ(Direct(F_StringHeightExt, {Str("AB CD"), Num(-1), Num(25.4)}).real, 24);
+    EXPECT_EQ(Direct(F_StringWidthExt, {Str("AB CD"), Num(0), Num(1e300)}).real, 50);
 }
 
 TEST_F(TextBuiltinsTest, DrawRowsReadSeparationAsAnInteger) {
     // draw_text_ext steps lines by the separation truncated: 20.5 draws them 20 apart.
-    Direct(F_DrawTextExt, {Num(0), Num(0), Text("A\nB"), Num(20.5), Num(-1)});
+    Direct(F_DrawTextExt, {Num(0), Num(0), Str("A\nB"), Num(20.5), Num(-1)});
     VertexBuilder_Flush();
     ASSERT_EQ(device.draws.size(), 1u);
     const auto* v = reinterpret_cast<const VertexTextured*>(device.draws[0].vertices.data());
@@ -187,7 +167,7 @@ TEST_F(TextBuiltinsTest, EffectsReadFromAStructClampedAndInNameOrder) {
     set("outlineAlpha", -3);
     set("dropShadowOffsetX", -250);
     set("dropShadowEnable", 1);
-    Direct(F_FontEnableEffects, {Num(0), Num(1), params});
+    Direct(F_FontEnableEffects, {Num(0), Num(1), Keep(params)});
     const FontEffects& e = Font_FromIndex(0)->effects;
     EXPECT_TRUE(e.enabled);
     EXPECT_EQ(e.coreColour, 0x112233u);
@@ -263,7 +243,7 @@ TEST_F(TextBuiltinsTest, GlyphsAndTexturesOfAChunkFont) {
 
 TEST_F(TextBuiltinsTest, ResourceRowsAnswerForEmptySlotsAndRaiseTheirErrors) {
     auto number = [&](const char* name, std::vector<RValue> args) {
-        return Builtin_CallKept(name, std::move(args), owned_).real;
+        return Call(name, std::move(args)).real;
     };
     EXPECT_EQ(number("font_exists", {FontRef(0)}), 1);
     EXPECT_EQ(number("font_exists", {FontRef(1)}), 0);
@@ -272,20 +252,18 @@ TEST_F(TextBuiltinsTest, ResourceRowsAnswerForEmptySlotsAndRaiseTheirErrors) {
     EXPECT_EQ(number("font_get_last", {FontRef(1)}), -1);
     EXPECT_EQ(number("font_get_bold", {FontRef(1)}), 0);
     EXPECT_EQ(number("font_get_size", {FontRef(0)}), 12);
-    const RValue empty = Builtin_CallKept("font_get_fontname", {FontRef(1)}, owned_);
+    const RValue empty = Call("font_get_fontname", {FontRef(1)});
     EXPECT_STREQ(RValue_StringText(empty), "");
-    const RValue name = Builtin_CallKept("font_get_name", {FontRef(1)}, owned_);
+    const RValue name = Call("font_get_name", {FontRef(1)});
     EXPECT_STREQ(RValue_StringText(name), "<undefined>");
     EXPECT_EQ(number("font_set_cache_size", {FontRef(0), Num(4)}), 0);
-    EXPECT_EQ(NamedError("font_delete", {FontRef(1)}), "Trying to delete non-existing font.");
-    EXPECT_NE(NamedError("font_get_bold", {FontRef(5)}).find("invalid reference to (font) - requested 5 max is 2"),
+    EXPECT_EQ(Error("font_delete", {FontRef(1)}), "Trying to delete non-existing font.");
+    EXPECT_NE(Error("font_get_bold", {FontRef(5)}).find("invalid reference to (font) - requested 5 max is 2"),
               std::string::npos);
 
     number("font_add_enable_aa", {Num(0)});
     EXPECT_EQ(number("font_add_get_enable_aa", {}), 0);
-    owned_.push_back(Text(kMono));  // the argument, released with the results
-    const RValue added =
-        Builtin_CallKept("font_add", {owned_.back(), Num(10), Num(0), Num(1), Num(32), Num(400)}, owned_);
+    const RValue added = Call("font_add", {Str(kMono), Num(10), Num(0), Num(1), Num(32), Num(400)});
     number("font_add_enable_aa", {Num(1)});
     ASSERT_EQ(added.Kind(), VALUE_REF);
     EXPECT_EQ(uint32_t(added.bits >> 32), 0x1000007u);

@@ -73,7 +73,7 @@ ShaderChunkRecord TintShader() {
     return r;
 }
 
-class ShaderGLTest : public test_support::GLGolden<64> {
+class ShaderGLTest : public test_support::GLGolden<64>, public BuiltinCaller {
 protected:
     void SetUp() override {
         GLGolden::SetUp();
@@ -83,32 +83,18 @@ protected:
     }
     void TearDown() override {
         if (device_) {
-            for (RValue& v : owned_) v.Free();
-            owned_.clear();
+            Release();
             Shader_ClearTable();
             DataFile_Release();
         }
         GLGolden::TearDown();
         runtime.reset();
     }
-    RValue Call(const char* name, std::vector<RValue> args = {}) { return Builtin_CallKept(name, std::move(args), owned_); }
-    static RValue N(double v) {
-        RValue r;
-        r.InitReal(v);
-        return r;
-    }
-    RValue S(const char* text) {
-        RValue r;
-        RValue_InitString(&r, text);
-        owned_.push_back(r);
-        return r;
-    }
     RValue Array(std::vector<double> values) {
         RValue r;
         r.InitUndefined();
         Value_MakeRealArray(&r, int32_t(values.size()), values.data());
-        owned_.push_back(r);
-        return r;
+        return Keep(r);
     }
     // A 16 x 16 page in opaque quadrants: red, green, blue and white.
     int32_t MakePage() {
@@ -124,7 +110,6 @@ protected:
 
     FakeClock clock;
     std::optional<test_support::RuntimeHarness> runtime;
-    std::vector<RValue> owned_;
     std::vector<uint8_t> image_;
 };
 
@@ -134,29 +119,29 @@ TEST_F(ShaderGLTest, AShaderAssetDrawsWithTheUniformsTheBuiltinsSet) {
     WriteShaders(b, {TintShader()});
     image_ = b.Build();
     ASSERT_TRUE(frame_test::ReadChunk(image_, "SHDR", Shader_LoadChunk));
-    ASSERT_TRUE(Call("shader_is_compiled", {N(0)}).real) << Shader_FromIndex(0)->error;
+    ASSERT_TRUE(Call("shader_is_compiled", {Num(0)}).real) << Shader_FromIndex(0)->error;
     const int32_t page = MakePage();
     RenderStateManager::SetRenderState(12, 0);
 
     // Left: the page as it is (tint white, weight 1); right: shifted down 8 pixels, green
     // channel dropped, at half weight.
-    Call("shader_set", {N(0)});
-    const double tint = Call("shader_get_uniform", {N(0), S("u_tint")}).real;
-    const double weights = Call("shader_get_uniform", {N(0), S("u_weights")}).real;
-    const double offset = Call("shader_get_uniform", {N(0), S("u_offset")}).real;
+    Call("shader_set", {Num(0)});
+    const double tint = Call("shader_get_uniform", {Num(0), Str("u_tint")}).real;
+    const double weights = Call("shader_get_uniform", {Num(0), Str("u_weights")}).real;
+    const double offset = Call("shader_get_uniform", {Num(0), Str("u_offset")}).real;
     ASSERT_GE(tint, 0);
     ASSERT_GE(weights, 0);
     ASSERT_GE(offset, 0);
-    Call("shader_set_uniform_f", {N(tint), N(1), N(1), N(1), N(1)});
-    Call("shader_set_uniform_f_array", {N(weights), Array({0, 1})});
-    Call("shader_set_uniform_f", {N(offset), N(0), N(0)});
+    Call("shader_set_uniform_f", {Num(tint), Num(1), Num(1), Num(1), Num(1)});
+    Call("shader_set_uniform_f_array", {Num(weights), Array({0, 1})});
+    Call("shader_set_uniform_f", {Num(offset), Num(0), Num(0)});
     ASSERT_TRUE(Texture_DrawExt(page, 0, 0, 4, 4, 1, 1, 0, 0xFFFFFF, 1));
-    Call("shader_set_uniform_f", {N(tint), N(1), N(0), N(1), N(1)});
-    Call("shader_set_uniform_f_array", {N(weights), Array({0, 0.5})});
-    Call("shader_set_uniform_f", {N(offset), N(0), N(8)});
+    Call("shader_set_uniform_f", {Num(tint), Num(1), Num(0), Num(1), Num(1)});
+    Call("shader_set_uniform_f_array", {Num(weights), Array({0, 0.5})});
+    Call("shader_set_uniform_f", {Num(offset), Num(0), Num(8)});
     ASSERT_TRUE(Texture_DrawExt(page, 0, 0, 36, 4, 1, 1, 0, 0xFFFFFF, 1));
     // Then the built-in pair again: a plain blue rectangle.
-    Call("shader_reset");
+    Call("shader_reset", {});
     Draw_RectangleColour(4, 44, 59, 59, 0xFF0000, 0xFF0000, 0xFF0000, 0xFF0000, false);
     const auto pixels = Read();
 

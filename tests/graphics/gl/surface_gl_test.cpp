@@ -29,6 +29,7 @@
 #include "runner/graphics/view_2d.h"
 #include "runner/script/value/ref_string.h"
 #include "runner/script/value/rvalue.h"
+#include "tests/support/builtin_call.h"
 #include "tests/support/gl_golden.h"
 #include "tests/support/script_error.h"
 
@@ -36,7 +37,7 @@ namespace {
 
 std::string g_saveDir;
 
-class SurfaceGLTest : public test_support::GLGolden<64> {
+class SurfaceGLTest : public test_support::GLGolden<64>, public BuiltinCaller {
 protected:
     void SetUp() override {
         GLGolden::SetUp();
@@ -56,6 +57,7 @@ protected:
         };
     }
     void TearDown() override {
+        Release();
         if (device_) {
             g_PngWriteServices = PngWriteServices{};
             std::filesystem::remove_all(g_saveDir);
@@ -73,33 +75,16 @@ protected:
         return std::vector<uint8_t>(pixels.get(), pixels.get() + size_t(*w) * size_t(*h) * 4);
     }
 
-    // Calls a surface built-in directly with a surface handle and further arguments.
+    // Calls a surface built-in directly (the graphics table, which names them, is not registered
+    // here) with a surface handle and further arguments; the texts among them are the caller's.
     static void Call(void (*routine)(RValue&, QZObjectBase*, QZObjectBase*, int32_t, RValue*), RValue& result,
                      std::vector<RValue> args) {
-        // The arguments are let go also when the routine raises.
-        struct FreeArgs {
-            std::vector<RValue>& args;
-            ~FreeArgs() {
-                for (RValue& a : args) a.Free();
-            }
-        } freeArgs{args};
         result.InitUndefined();
         routine(result, nullptr, nullptr, int32_t(args.size()), args.data());
     }
     static RValue Handle(int32_t id) {
         RValue v;
         v.InitRef(REFTYPE_SURFACE, uint32_t(id));
-        return v;
-    }
-    static RValue Number(double n) {
-        RValue v;
-        v.InitReal(n);
-        return v;
-    }
-    static RValue Text(const char* text) {
-        RValue v;
-        v.InitUndefined();
-        RValue_SetString(&v, text);
         return v;
     }
 
@@ -159,11 +144,11 @@ TEST_F(SurfaceGLTest, ReadBackClipsAndPixelsAnswerWithAlpha) {
     EXPECT_EQ(shot->GetWidth(), 12);
     // surface_getpixel_ext answers alpha * 16777216 + colour; surface_getpixel the colour alone.
     RValue result;
-    Call(F_SurfaceGetpixelExt, result, {Handle(s), Number(5), Number(5)});
+    Call(F_SurfaceGetpixelExt, result, {Handle(s), Num(5), Num(5)});
     EXPECT_EQ(result.real, 128.0 * 16777216 + 0xFFFFFF);
-    Call(F_SurfaceGetpixel, result, {Handle(s), Number(5), Number(5)});
+    Call(F_SurfaceGetpixel, result, {Handle(s), Num(5), Num(5)});
     EXPECT_EQ(result.real, double(0xFFFFFF));
-    Call(F_SurfaceGetpixel, result, {Handle(s), Number(8), Number(0)});
+    Call(F_SurfaceGetpixel, result, {Handle(s), Num(8), Num(0)});
     EXPECT_EQ(result.real, 0);  // outside: nothing read
 }
 
@@ -176,13 +161,13 @@ TEST_F(SurfaceGLTest, SurfaceSaveWritesTheSamePixels) {
     std::vector<uint8_t> expected(size_t(8) * 6 * 4);
     ASSERT_TRUE(Surface_ReadPixels(s, 0, 0, 8, 6, expected.data()));
     RValue result;
-    Call(F_SurfaceSave, result, {Handle(s), Text("whole.png")});
+    Call(F_SurfaceSave, result, {Handle(s), Str("whole.png")});
     int32_t w = 0, h = 0;
     EXPECT_EQ(ReadPng("whole.png", &w, &h), expected);
     EXPECT_EQ(w, 8);
     EXPECT_EQ(h, 6);
     // A part reaching beyond the surface is saved at its clipped size.
-    Call(F_SurfaceSavePart, result, {Handle(s), Text("part.png"), Number(4), Number(2), Number(10), Number(10)});
+    Call(F_SurfaceSavePart, result, {Handle(s), Str("part.png"), Num(4), Num(2), Num(10), Num(10)});
     const auto part = ReadPng("part.png", &w, &h);
     ASSERT_EQ(w, 4);
     ASSERT_EQ(h, 4);
@@ -190,7 +175,7 @@ TEST_F(SurfaceGLTest, SurfaceSaveWritesTheSamePixels) {
     EXPECT_EQ(At(part, 4, 0, 2)[3], 128);  // the half-transparent one keeps its alpha
     // A surface that is not RGBA8 is refused.
     const int32_t r = Surface_Create(4, 4, -1, 10);
-    EXPECT_EQ(ErrorOf([&] { Call(F_SurfaceSave, result, {Handle(r), Text("r.png")}); }),
+    EXPECT_EQ(ErrorOf([&] { Call(F_SurfaceSave, result, {Handle(r), Str("r.png")}); }),
               "F_SurfaceSave: surface format is surface_r32float but must be surface_rgba8unorm");
 }
 
@@ -201,7 +186,7 @@ TEST_F(SurfaceGLTest, ScreenSavePartClipsToTheWindowAndMakesItOpaque) {
     ASSERT_TRUE(Surface_ResetTarget());
     Surface_Draw(s, 0, 0);
     RValue result;
-    Call(F_ScreenSavePart, result, {Text("screen.png"), Number(-10), Number(0), Number(40), Number(20)});
+    Call(F_ScreenSavePart, result, {Str("screen.png"), Num(-10), Num(0), Num(40), Num(20)});
     int32_t w = 0, h = 0;
     const auto pixels = ReadPng("screen.png", &w, &h);
     ASSERT_EQ(w, 30);
@@ -221,7 +206,7 @@ TEST_F(SurfaceGLTest, CopyPutsOneSurfaceIntoAnother) {
     ASSERT_TRUE(Surface_ResetTarget());
     RValue result;
     Call(F_SurfaceCopyPart, result,
-         {Handle(destination), Number(4), Number(4), Handle(source), Number(0), Number(0), Number(4), Number(4)});
+         {Handle(destination), Num(4), Num(4), Handle(source), Num(0), Num(0), Num(4), Num(4)});
     std::vector<uint8_t> block(size_t(16) * 16 * 4);
     ASSERT_TRUE(Surface_ReadPixels(destination, 0, 0, 16, 16, block.data()));
     EXPECT_EQ(At(block, 16, 4, 4)[0], 255);

@@ -25,18 +25,13 @@
 #include "runner/graphics/vertex_builder.h"
 #include "runner/graphics/view_2d.h"
 #include "runner/script/memory/memory.h"
+#include "tests/support/builtin_call.h"
 #include "tests/support/gl_golden.h"
 #include "tests/support/runtime_harness.h"
 
 namespace {
 
-RValue N(double v) {
-    RValue r;
-    r.InitReal(v);
-    return r;
-}
-
-class DrawGoldenTest : public test_support::GLGolden<64> {
+class DrawGoldenTest : public test_support::GLGolden<64>, public BuiltinCaller {
 protected:
     void SetUp() override {
         GLGolden::SetUp();
@@ -47,6 +42,7 @@ protected:
         MatrixBuiltins_Reset();
     }
     void TearDown() override {
+        Release();
         if (device_) Draw_ResetColour();
         GLGolden::TearDown();
         runtime_.reset();
@@ -55,7 +51,8 @@ protected:
         const uint8_t* p = Pixel(pixels, x, y);
         return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
     }
-    // A built-in routine called with numbers.
+    // A built-in routine called with numbers, directly: the graphics table that names it is not
+    // registered here.
     RValue Run(BuiltinRoutine routine, std::vector<RValue> args = {}) {
         RValue result;
         result.InitUndefined();
@@ -156,15 +153,15 @@ TEST_F(DrawGoldenTest, UserPrimitiveListsStripsAndFans) {
 
 TEST_F(DrawGoldenTest, DrawAlphaBlendsAndClearAlphaWritesAlpha) {
     Draw_Clear(0x0000FF);  // red
-    Run(F_DrawSetColour, {N(0x00FF00)});
-    Run(F_DrawSetAlpha, {N(0.5)});
-    Run(F_DrawRectangle, {N(0), N(0), N(31), N(63), N(false)});
+    Run(F_DrawSetColour, {Num(0x00FF00)});
+    Run(F_DrawSetAlpha, {Num(0.5)});
+    Run(F_DrawRectangle, {Num(0), Num(0), Num(31), Num(63), Num(false)});
     const auto blended = Read();
     EXPECT_NEAR(Pixel(blended, 10, 10)[0], 128, 1);
     EXPECT_NEAR(Pixel(blended, 10, 10)[1], 127, 1);
     EXPECT_EQ(Pixel(blended, 40, 10)[0], 255);
     ExpectGolden("draw_alpha", blended, 1);
-    Run(F_DrawClearAlpha, {N(0xFF0000), N(0.25)});
+    Run(F_DrawClearAlpha, {Num(0xFF0000), Num(0.25)});
     const auto cleared = Read();
     EXPECT_EQ(Pixel(cleared, 5, 5)[2], 255);
     EXPECT_EQ(Pixel(cleared, 5, 5)[3], 63);
@@ -172,25 +169,25 @@ TEST_F(DrawGoldenTest, DrawAlphaBlendsAndClearAlphaWritesAlpha) {
 
 TEST_F(DrawGoldenTest, BlendModesColourWriteAndAlphaTest) {
     Draw_Clear(0x000080);
-    Run(F_GpuSetBlendmode, {N(1)});  // add
+    Run(F_GpuSetBlendmode, {Num(1)});  // add
     Draw_SetColour(0x008000);
     Draw_Rectangle(0, 0, 20, 20, false);
-    Run(F_GpuSetBlendmode, {N(3)});  // subtract: the target times one minus the source
+    Run(F_GpuSetBlendmode, {Num(3)});  // subtract: the target times one minus the source
     Draw_SetColour(0x000040);
     Draw_Rectangle(22, 0, 42, 20, false);
-    Run(F_GpuSetBlendmode, {N(0)});
-    Run(F_GpuSetColourwriteenable, {N(0), N(1), N(0), N(1)});  // green only
+    Run(F_GpuSetBlendmode, {Num(0)});
+    Run(F_GpuSetColourwriteenable, {Num(0), Num(1), Num(0), Num(1)});  // green only
     Draw_SetColour(0xFFFFFF);
     Draw_Rectangle(44, 0, 63, 20, false);
-    Run(F_GpuSetColourwriteenable, {N(1), N(1), N(1), N(1)});
+    Run(F_GpuSetColourwriteenable, {Num(1), Num(1), Num(1), Num(1)});
     // Alpha test: a half-transparent shape under a reference of 200 leaves nothing.
-    Run(F_GpuSetAlphatestenable, {N(true)});
-    Run(F_GpuSetAlphatestref, {N(200)});
+    Run(F_GpuSetAlphatestenable, {Num(true)});
+    Run(F_GpuSetAlphatestref, {Num(200)});
     Draw_SetAlpha(0.5f);
     Draw_Rectangle(0, 30, 30, 60, false);
     Draw_SetAlpha(1);
     Draw_Rectangle(34, 30, 63, 60, false);
-    Run(F_GpuSetAlphatestenable, {N(false)});
+    Run(F_GpuSetAlphatestenable, {Num(false)});
     const auto pixels = Read();
     EXPECT_EQ(Word(pixels, 10, 10), 0x008080u);
     EXPECT_EQ(Word(pixels, 30, 10), 0x000060u);
@@ -201,12 +198,12 @@ TEST_F(DrawGoldenTest, BlendModesColourWriteAndAlphaTest) {
 }
 
 TEST_F(DrawGoldenTest, AWorldMatrixSetByScriptMovesAndTurnsShapes) {
-    RValue m = Run(F_MatrixBuild, {N(32), N(32), N(0), N(0), N(0), N(45), N(1), N(1), N(1)});
-    Run(F_MatrixSet, {N(2), m});
+    RValue m = Run(F_MatrixBuild, {Num(32), Num(32), Num(0), Num(0), Num(0), Num(45), Num(1), Num(1), Num(1)});
+    Run(F_MatrixSet, {Num(2), m});
     Draw_SetColour(0xFFFFFF);
     Draw_Rectangle(-11, -11, 9, 9, false);
     RValue id = Run(F_MatrixBuildIdentity);
-    Run(F_MatrixSet, {N(2), id});
+    Run(F_MatrixSet, {Num(2), id});
     Draw_SetColour(0x0000FF);
     Draw_Rectangle(0, 0, 3, 3, false);
     const auto pixels = Read();
@@ -221,11 +218,11 @@ TEST_F(DrawGoldenTest, AWorldMatrixSetByScriptMovesAndTurnsShapes) {
 
 TEST_F(DrawGoldenTest, PixelsReadBackFromTheTargetAndFromSurfaceTextures) {
     Draw_Clear(0x00FF00);
-    RValue a = Run(F_DrawGetpixel, {N(5), N(5)});
+    RValue a = Run(F_DrawGetpixel, {Num(5), Num(5)});
     EXPECT_EQ(a.real, double(0x00FF00));
-    RValue b = Run(F_DrawGetpixelExt, {N(5), N(5)});
+    RValue b = Run(F_DrawGetpixelExt, {Num(5), Num(5)});
     EXPECT_EQ(b.real, double(0xFF00FF00u));
-    RValue outside = Run(F_DrawGetpixel, {N(500), N(5)});
+    RValue outside = Run(F_DrawGetpixel, {Num(500), Num(5)});
     EXPECT_EQ(outside.real, 0);
 
     DeviceTexture* surface = GR_Texture_Create(8, 8, 0, kCreateRenderTarget, kTexFormatRGBA8);

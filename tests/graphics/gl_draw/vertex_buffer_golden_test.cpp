@@ -17,13 +17,7 @@
 
 namespace vertex_buffer_golden_test {
 
-RValue N(double v) {
-    RValue r;
-    r.InitReal(v);
-    return r;
-}
-
-class VertexBufferGoldenTest : public test_support::GLGolden<64> {
+class VertexBufferGoldenTest : public test_support::GLGolden<64>, public BuiltinCaller {
 protected:
     void SetUp() override {
         GLGolden::SetUp();
@@ -37,8 +31,7 @@ protected:
     }
     void TearDown() override {
         if (device_) {
-            for (RValue& v : owned_) v.Free();
-            owned_.clear();
+            Release();
             VertexBuffer_DeleteAll();
             VertexFormat_DeleteAll();
         }
@@ -46,11 +39,10 @@ protected:
         table_.reset();
         runtime_.reset();
     }
-    RValue Call(const char* name, std::vector<RValue> args = {}) { return Builtin_CallKept(name, std::move(args), owned_); }
     RValue Format(const std::vector<const char*>& adds) {
-        Call("vertex_format_begin");
-        for (const char* add : adds) Call(add);
-        return Call("vertex_format_end");
+        Call("vertex_format_begin", {});
+        for (const char* add : adds) Call(add, {});
+        return Call("vertex_format_end", {});
     }
     struct Vertex {
         float x, y;
@@ -58,12 +50,12 @@ protected:
         float u = 0, v = 0;
     };
     RValue Buffer(const RValue& format, const std::vector<Vertex>& vertices, bool textured) {
-        RValue vb = Call("vertex_create_buffer");
+        RValue vb = Call("vertex_create_buffer", {});
         Call("vertex_begin", {vb, format});
         for (const Vertex& v : vertices) {
-            Call("vertex_position", {vb, N(v.x), N(v.y)});
-            Call("vertex_colour", {vb, N(v.colour), N(1)});
-            if (textured) Call("vertex_texcoord", {vb, N(v.u), N(v.v)});
+            Call("vertex_position", {vb, Num(v.x), Num(v.y)});
+            Call("vertex_colour", {vb, Num(v.colour), Num(1)});
+            if (textured) Call("vertex_texcoord", {vb, Num(v.u), Num(v.v)});
         }
         Call("vertex_end", {vb});
         return vb;
@@ -72,7 +64,6 @@ protected:
     FakeClock clock_;
     std::optional<test_support::RuntimeHarness> runtime_;
     std::optional<FunctionTableScope> table_;
-    std::vector<RValue> owned_;
 };
 
 TEST_F(VertexBufferGoldenTest, BatchedFrozenAndTexturedBuffers) {
@@ -83,11 +74,11 @@ TEST_F(VertexBufferGoldenTest, BatchedFrozenAndTexturedBuffers) {
     const uint32_t red = 0x0000FF, green = 0x00FF00, blue = 0xFF0000, white = 0xFFFFFF;
     RValue quad = Buffer(plain, {{4, 4, red}, {28, 4, green}, {28, 28, blue}, {28, 28, blue}, {4, 28, white}, {4, 4, red}},
                          false);
-    Call("vertex_submit", {quad, N(kPrimTriangleList), N(-1)});
+    Call("vertex_submit", {quad, Num(kPrimTriangleList), Num(-1)});
     // Top right: a yellow strip, frozen.
     RValue strip = Buffer(plain, {{36, 4, 0x00FFFF}, {60, 4, 0x00FFFF}, {36, 28, 0x00FFFF}, {60, 28, 0x00FFFF}}, false);
     ASSERT_EQ(Call("vertex_freeze", {strip}).real, 0);
-    Call("vertex_submit", {strip, N(kPrimTriangleStrip), N(-1)});
+    Call("vertex_submit", {strip, Num(kPrimTriangleStrip), Num(-1)});
     // Bottom left: the quadrant page on a frozen list.
     const int32_t page = MakeQuadrantPage();
     RValue image = Buffer(textured,
@@ -95,12 +86,12 @@ TEST_F(VertexBufferGoldenTest, BatchedFrozenAndTexturedBuffers) {
                            {4, 60, white, 0, 1}, {4, 36, white, 0, 0}},
                           true);
     ASSERT_EQ(Call("vertex_freeze", {image}).real, 0);
-    Call("vertex_submit", {image, N(kPrimTriangleList), N(page)});
+    Call("vertex_submit", {image, Num(kPrimTriangleList), Num(page)});
     // Bottom right: a cyan fan through the batch.
     RValue fan = Buffer(plain, {{48, 48, 0xFFFF00}, {36, 36, 0xFFFF00}, {60, 36, 0xFFFF00}, {60, 60, 0xFFFF00},
                                 {36, 60, 0xFFFF00}, {36, 36, 0xFFFF00}},
                         false);
-    Call("vertex_submit", {fan, N(kPrimTriangleFan), N(-1)});
+    Call("vertex_submit", {fan, Num(kPrimTriangleFan), Num(-1)});
 
     const auto pixels = Read();
     const auto rgb = [&](int x, int y) {

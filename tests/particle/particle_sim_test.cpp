@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "runner/graphics/particle/particle.h"
+#include "runner/particle/particle.h"
 #include "runner/platform/random.h"
 #include "tests/support/script_error.h"
 

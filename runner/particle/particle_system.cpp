@@ -2,8 +2,8 @@
 #include <cstring>
 
 #include "runner/datafile/data_file_header.h"
-#include "runner/graphics/particle/particle.h"
-#include "runner/graphics/particle/particle_assets.h"
+#include "runner/particle/particle.h"
+#include "runner/particle/particle_assets.h"
 #include "runner/instance/instance.h"
 #include "runner/platform/random.h"
 #include "runner/room/layer.h"

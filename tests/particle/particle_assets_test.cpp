@@ -5,8 +5,8 @@
 #include <cstring>
 #include <functional>
 
-#include "runner/graphics/particle/particle.h"
-#include "runner/graphics/particle/particle_assets.h"
+#include "runner/particle/particle.h"
+#include "runner/particle/particle_assets.h"
 #include "runner/platform/random.h"
 #include "tests/instance/chunk_image.h"
 #include "tools/datafile/particle_chunks.h"

@@ -3,9 +3,9 @@
 // layer moves, room changes) and the information struct.
 #include <gtest/gtest.h>
 
-#include "runner/graphics/particle/particle.h"
-#include "runner/graphics/particle/particle_assets.h"
-#include "runner/graphics/particle/particle_builtins.h"
+#include "runner/particle/particle.h"
+#include "runner/particle/particle_assets.h"
+#include "runner/particle/particle_builtins.h"
 #include "runner/instance/instance.h"
 #include "runner/room/layer.h"
 #include "runner/room/layer_builtins.h"
@@ -13,6 +13,7 @@
 #include "runner/script/value/ref_string.h"
 #include "tests/instance/builtins_fixture.h"
 #include "tests/instance/chunk_image.h"
+#include "tests/support/builtin_call.h"
 #include "tools/datafile/particle_chunks.h"
 
 namespace builtins_test {
@@ -37,20 +38,16 @@ protected:
         ParticleSystem_DeleteAll();
         ParticleType_DeleteAll();
         ParticleAssets_Forget();
+        values_.Release();
         BuiltinsWorld::TearDown();
     }
-    RValue Str(const char* text) {
-        RValue v;
-        RValue_InitString(&v, text);
-        owned_.push_back(v);
-        return v;
-    }
+    // A text argument, kept by the test caller until the world goes.
+    RValue Str(const char* text) { return values_.Str(text); }
     RValue Member(QZObjectBase* object, const char* key) {
         RValue result;
         result.InitUnset();
         Object_GetVariableValue(object, Variable_GetIdForName(key), ARRAY_NO_INDEX, &result, false, false);
-        owned_.push_back(result);
-        return result;
+        return values_.Keep(result);
     }
     // A handle result's index; -999999 for another type.
     static int32_t Index(const RValue& r, uint32_t type) {
@@ -67,6 +64,7 @@ protected:
     }
 
     double deep = -1;
+    BuiltinCaller values_;
 };
 
 TEST_F(ParticleBuiltins, HandleChecks) {

@@ -3,7 +3,7 @@
 
 #include "runner/graphics/graphics_depth.h"
 #include "runner/graphics/matrix_store.h"
-#include "runner/graphics/particle/particle.h"
+#include "runner/particle/particle.h"
 #include "runner/graphics/render_state_manager.h"
 #include "runner/graphics/texture.h"
 #include "runner/graphics/texture_page.h"

@@ -1,11 +1,10 @@
-#include "runner/graphics/particle/particle_builtins.h"
+#include "runner/particle/particle_builtins.h"
 
 #include <cmath>
 #include <vector>
 
-#include "runner/graphics/graphics_builtin_support.h"
-#include "runner/graphics/particle/particle.h"
-#include "runner/graphics/particle/particle_assets.h"
+#include "runner/particle/particle.h"
+#include "runner/particle/particle_assets.h"
 #include "runner/room/layer.h"
 #include "runner/room/layer_builtins.h"
 #include "runner/script/code/entry_points.h"
@@ -13,7 +12,7 @@
 #include "runner/script/gc/gc.h"
 #include "runner/script/object/object_base.h"
 #include "runner/script/object/struct_builder.h"
-#include "runner/script/registry/function_registry.h"
+#include "runner/script/registry/builtin_kit.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/value/ref_array.h"
 #include "runner/script/value/ref_string.h"
@@ -24,60 +23,60 @@ namespace particle_builtins_cpp {
 const char* Name() { return BuiltinEntry_GetName(g_CurrentBuiltin); }
 
 // A handle of the wanted type inside the bound and naming a filled slot; false after the error.
-bool Strict(RValue* args, int32_t n, uint32_t refType, int32_t bound, bool (*filled)(int32_t), int32_t* out) {
-    *out = Arg_GetRef(args, n, refType, false);
+bool Strict(const ArgView& a, int32_t n, uint32_t refType, int32_t bound, bool (*filled)(int32_t), int32_t* out) {
+    *out = a.Ref(n, refType, false);
     if (*out >= 0 && *out < bound && filled(*out)) return true;
     Script_RuntimeError("%s argument %d invalid reference to (%s) - requested %d max is %d", Name(), n + 1,
                         RefType_Name(refType), *out, bound);
     return false;
 }
 
-bool TypeArg(RValue* args, int32_t n, int32_t* out) {
-    return Strict(args, n, REFTYPE_PARTICLE_TYPE, ParticleType_TableSize(), ParticleType_Exists, out);
+bool TypeArg(const ArgView& a, int32_t n, int32_t* out) {
+    return Strict(a, n, REFTYPE_PARTICLE_TYPE, ParticleType_TableSize(), ParticleType_Exists, out);
 }
-bool SystemArg(RValue* args, int32_t n, int32_t* out) {
-    return Strict(args, n, REFTYPE_PARTICLE_SYSTEM_INSTANCE, ParticleSystem_TableSize(), ParticleSystem_Exists, out);
+bool SystemArg(const ArgView& a, int32_t n, int32_t* out) {
+    return Strict(a, n, REFTYPE_PARTICLE_SYSTEM_INSTANCE, ParticleSystem_TableSize(), ParticleSystem_Exists, out);
 }
-bool SpriteArg(RValue* args, int32_t n, int32_t* out) {
-    return Strict(args, n, REFTYPE_SPRITE, Sprite_Count(), Sprite_Exists, out);
+bool SpriteArg(const ArgView& a, int32_t n, int32_t* out) {
+    return Strict(a, n, REFTYPE_SPRITE, Sprite_Count(), Sprite_Exists, out);
 }
-bool EmitterArg(RValue* args, int32_t n, int32_t system, int32_t* out) {
+bool EmitterArg(const ArgView& a, int32_t n, int32_t system, int32_t* out) {
     ParticleSystem* s = ParticleSystem_Get(system);
-    *out = Arg_GetRef(args, n, REFTYPE_PARTICLE_EMITTER, false);
+    *out = a.Ref(n, REFTYPE_PARTICLE_EMITTER, false);
     const int32_t bound = s ? int32_t(s->emitters.size()) : 0;
     if (ParticleEmitter_Get(s, *out)) return true;
     Script_RuntimeError("%s argument %d invalid reference to (%s) - requested %d max is %d", Name(), n + 1,
                         RefType_Name(REFTYPE_PARTICLE_EMITTER), *out, bound);
     return false;
 }
-bool AssetArg(RValue* args, int32_t n, int32_t* out) {
-    *out = Arg_GetRef(args, n, REFTYPE_PARTICLE_SYSTEM_RESOURCE, false);
+bool AssetArg(const ArgView& a, int32_t n, int32_t* out) {
+    *out = a.Ref(n, REFTYPE_PARTICLE_SYSTEM_RESOURCE, false);
     if (ParticleSystemAsset_Exists(*out)) return true;
     Script_RuntimeError("%s argument %d invalid reference to (%s) - requested %d", Name(), n + 1,
                         RefType_Name(REFTYPE_PARTICLE_SYSTEM_RESOURCE), *out);
     return false;
 }
 // The system-creating built-ins' own words for a missing asset.
-bool CreateAssetArg(RValue* args, int32_t n, int32_t* out) {
-    *out = Arg_GetRef(args, n, REFTYPE_PARTICLE_SYSTEM_RESOURCE, false);
+bool CreateAssetArg(const ArgView& a, int32_t n, int32_t* out) {
+    *out = a.Ref(n, REFTYPE_PARTICLE_SYSTEM_RESOURCE, false);
     if (ParticleSystemAsset_Exists(*out)) return true;
     Script_RuntimeError("%s particle system resource %d does not exist", Name(), *out);
     return false;
 }
-bool SystemAndEmitter(RValue* args, int32_t* system, int32_t* emitter) {
-    return SystemArg(args, 0, system) && EmitterArg(args, 1, *system, emitter);
+bool SystemAndEmitter(const ArgView& a, int32_t* system, int32_t* emitter) {
+    return SystemArg(a, 0, system) && EmitterArg(a, 1, *system, emitter);
 }
 
 // A layer named by a string (in the target room) or by id; -1 after the error.
-int32_t LayerArgument(RValue* args, int32_t n) {
+int32_t LayerArgument(const ArgView& a, int32_t n) {
     CRoom* room = Layer_GetTargetRoom();
-    if (args[n].Kind() == VALUE_STRING) {
-        const char* name = Arg_GetString(args, n);
+    if (a.Kind(n) == VALUE_STRING) {
+        const char* name = a.String(n);
         if (CLayer* layer = room && name ? Layer_FindByName(room, name) : nullptr) return layer->id;
         Script_RuntimeError("%s invalid argument %d layer name (%s) does not exist", Name(), n + 1, name ? name : "");
         return -1;
     }
-    const int32_t id = Arg_GetInt32(args, n);
+    const int32_t id = a.Int32(n);
     if (CLayer* layer = room ? Layer_FindById(room, id) : nullptr) return layer->id;
     Script_RuntimeError("%s invalid argument %d layer ID (%d) does not exist", Name(), n + 1, id);
     return -1;
@@ -89,10 +88,10 @@ void SetHandle(RValue& result, uint32_t refType, int32_t index) {
 }
 
 // A count argument of the emitters: truncated toward zero, passed on as a float.
-float WholeNumber(RValue* args, int32_t n) { return std::trunc(Arg_GetFloat(args, n)); }
+float WholeNumber(const ArgView& a, int32_t n) { return std::trunc(a.Float(n)); }
 
-bool TimeUnit(RValue* args, int32_t n, int32_t* unit) {
-    *unit = Arg_GetInt32(args, n);
+bool TimeUnit(const ArgView& a, int32_t n, int32_t* unit) {
+    *unit = a.Int32(n);
     if (uint32_t(*unit) <= 1) return true;
     Script_RuntimeError("%s invalid argument %d expecting a time source unit", Name(), n + 1);
     return false;
@@ -145,14 +144,14 @@ QZObjectBase* EmitterInfo(const ParticleEmitter& e) {
     return b.Object();
 }
 
-void BuildInfo(RValue& result, RValue* args, bool instance) {
+void BuildInfo(RValue& result, const ArgView& a, bool instance) {
     int32_t index = -1;
     const ParticleSystem* s = nullptr;
-    const ParticleSystemAsset* a = nullptr;
+    const ParticleSystemAsset* asset = nullptr;
     if (instance) {
-        if (!SystemArg(args, 0, &index) || !(s = ParticleSystem_Get(index))) return;
+        if (!SystemArg(a, 0, &index) || !(s = ParticleSystem_Get(index))) return;
     } else {
-        if (!AssetArg(args, 0, &index) || !(a = ParticleSystemAsset_Get(index))) return;
+        if (!AssetArg(a, 0, &index) || !(asset = ParticleSystemAsset_Get(index))) return;
     }
     StructBuilder top;
     result.Free();
@@ -166,10 +165,10 @@ void BuildInfo(RValue& result, RValue* args, bool instance) {
         for (const auto& e : s->emitters)
             if (e && e->exists) emitters.push_back(e.get());
     } else {
-        top.Text("name", a->name.c_str());
-        top.Number("xorigin", a->xorigin), top.Number("yorigin", a->yorigin);
-        top.Flag("oldtonew", a->drawOrder == 0), top.Flag("global_space", a->globalSpace);
-        for (int32_t k : a->emitters)
+        top.Text("name", asset->name.c_str());
+        top.Number("xorigin", asset->xorigin), top.Number("yorigin", asset->yorigin);
+        top.Flag("oldtonew", asset->drawOrder == 0), top.Flag("global_space", asset->globalSpace);
+        for (int32_t k : asset->emitters)
             if (const ParticleEmitterTemplate* t = ParticleEmitterTemplate_Get(k)) emitters.push_back(&t->emitter);
     }
     std::vector<RValue> members(emitters.size());
@@ -177,266 +176,290 @@ void BuildInfo(RValue& result, RValue* args, bool instance) {
     top.List("emitters", members);
 }
 
-#define PT_BUILTIN(name, count) PADDED_BUILTIN(name, count)
-
 // --- types ---
 
-PT_BUILTIN(F_PartTypeCreate, 1) { SetHandle(result, REFTYPE_PARTICLE_TYPE, ParticleType_Create()); }
-PT_BUILTIN(F_PartTypeDestroy, 1) {
+BUILTIN(F_PartTypeCreate) { SetHandle(result, REFTYPE_PARTICLE_TYPE, ParticleType_Create()); }
+BUILTIN(F_PartTypeDestroy) {
+    ArgView a(argc, args);
     int32_t t;
-    if (TypeArg(args, 0, &t)) ParticleType_Destroy(t);
+    if (TypeArg(a, 0, &t)) ParticleType_Destroy(t);
 }
-PT_BUILTIN(F_PartTypeExists, 1) {
-    result.SetReal(ParticleType_Exists(Arg_GetRef(args, 0, REFTYPE_PARTICLE_TYPE, true)) ? 1 : 0);
+BUILTIN(F_PartTypeExists) {
+    ArgView a(argc, args);
+    result.SetReal(ParticleType_Exists(a.Ref(0, REFTYPE_PARTICLE_TYPE, true)) ? 1 : 0);
 }
-PT_BUILTIN(F_PartTypeClear, 1) {
+BUILTIN(F_PartTypeClear) {
+    ArgView a(argc, args);
     int32_t t;
-    if (TypeArg(args, 0, &t)) ParticleType_Clear(t);
+    if (TypeArg(a, 0, &t)) ParticleType_Clear(t);
 }
-PT_BUILTIN(F_PartTypeShape, 2) {
+BUILTIN(F_PartTypeShape) {
+    ArgView a(argc, args);
     int32_t t;
-    if (TypeArg(args, 0, &t)) ParticleType_SetShape(t, Arg_GetInt32(args, 1));
+    if (TypeArg(a, 0, &t)) ParticleType_SetShape(t, a.Int32(1));
 }
-PT_BUILTIN(F_PartTypeSprite, 5) {
+BUILTIN(F_PartTypeSprite) {
+    ArgView a(argc, args);
     int32_t t, sprite;
-    if (TypeArg(args, 0, &t) && SpriteArg(args, 1, &sprite))
-        ParticleType_SetSprite(t, sprite, Arg_GetBool(args, 2), Arg_GetBool(args, 3), Arg_GetBool(args, 4));
+    if (TypeArg(a, 0, &t) && SpriteArg(a, 1, &sprite))
+        ParticleType_SetSprite(t, sprite, a.Bool(2), a.Bool(3), a.Bool(4));
 }
-PT_BUILTIN(F_PartTypeSubimage, 2) {
+BUILTIN(F_PartTypeSubimage) {
+    ArgView a(argc, args);
     int32_t t;
-    if (TypeArg(args, 0, &t)) ParticleType_SetSubimage(t, Arg_GetInt32(args, 1));
+    if (TypeArg(a, 0, &t)) ParticleType_SetSubimage(t, a.Int32(1));
 }
 
-#define PT_FOUR_FLOATS(name, core)                                                                     \
-    PT_BUILTIN(name, 5) {                                                                              \
-        int32_t t;                                                                                     \
-        if (TypeArg(args, 0, &t))                                                                      \
-            core(t, Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), Arg_GetFloat(args, 3), Arg_GetFloat(args, 4)); \
+#define PT_FOUR_FLOATS(name, core)                                                    \
+    BUILTIN(name) {                                                                   \
+        ArgView a(argc, args);                                                        \
+        int32_t t;                                                                    \
+        if (TypeArg(a, 0, &t)) core(t, a.Float(1), a.Float(2), a.Float(3), a.Float(4)); \
     }
 PT_FOUR_FLOATS(F_PartTypeSize, ParticleType_SetSize)
 PT_FOUR_FLOATS(F_PartTypeSizeX, ParticleType_SetSizeX)
 PT_FOUR_FLOATS(F_PartTypeSizeY, ParticleType_SetSizeY)
 PT_FOUR_FLOATS(F_PartTypeSpeed, ParticleType_SetSpeed)
 PT_FOUR_FLOATS(F_PartTypeDirection, ParticleType_SetDirection)
+#undef PT_FOUR_FLOATS
 
-PT_BUILTIN(F_PartTypeScale, 3) {
+BUILTIN(F_PartTypeScale) {
+    ArgView a(argc, args);
     int32_t t;
-    if (TypeArg(args, 0, &t)) ParticleType_SetScale(t, Arg_GetFloat(args, 1), Arg_GetFloat(args, 2));
+    if (TypeArg(a, 0, &t)) ParticleType_SetScale(t, a.Float(1), a.Float(2));
 }
-PT_BUILTIN(F_PartTypeLife, 3) {
+BUILTIN(F_PartTypeLife) {
+    ArgView a(argc, args);
     int32_t t;
-    if (TypeArg(args, 0, &t)) ParticleType_SetLife(t, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2));
+    if (TypeArg(a, 0, &t)) ParticleType_SetLife(t, a.Int32(1), a.Int32(2));
 }
-PT_BUILTIN(F_PartTypeStep, 3) {
+BUILTIN(F_PartTypeStep) {
+    ArgView a(argc, args);
     int32_t t;
-    if (!TypeArg(args, 0, &t)) return;
-    const int32_t number = Arg_GetInt32(args, 1);
-    ParticleType_SetStep(t, number, Arg_GetRef(args, 2, REFTYPE_PARTICLE_TYPE, false));
+    if (!TypeArg(a, 0, &t)) return;
+    const int32_t number = a.Int32(1);
+    ParticleType_SetStep(t, number, a.Ref(2, REFTYPE_PARTICLE_TYPE, false));
 }
-PT_BUILTIN(F_PartTypeDeath, 3) {
+BUILTIN(F_PartTypeDeath) {
+    ArgView a(argc, args);
     int32_t t;
-    if (!TypeArg(args, 0, &t)) return;
-    const int32_t number = Arg_GetInt32(args, 1);
-    ParticleType_SetDeath(t, number, Arg_GetRef(args, 2, REFTYPE_PARTICLE_TYPE, false));
+    if (!TypeArg(a, 0, &t)) return;
+    const int32_t number = a.Int32(1);
+    ParticleType_SetDeath(t, number, a.Ref(2, REFTYPE_PARTICLE_TYPE, false));
 }
-PT_BUILTIN(F_PartTypeOrientation, 6) {
+BUILTIN(F_PartTypeOrientation) {
+    ArgView a(argc, args);
     int32_t t;
-    if (TypeArg(args, 0, &t))
-        ParticleType_SetOrientation(t, Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), Arg_GetFloat(args, 3),
-                                    Arg_GetFloat(args, 4), Arg_GetBool(args, 5));
+    if (TypeArg(a, 0, &t))
+        ParticleType_SetOrientation(t, a.Float(1), a.Float(2), a.Float(3), a.Float(4), a.Bool(5));
 }
-PT_BUILTIN(F_PartTypeGravity, 3) {
+BUILTIN(F_PartTypeGravity) {
+    ArgView a(argc, args);
     int32_t t;
-    if (TypeArg(args, 0, &t)) ParticleType_SetGravity(t, Arg_GetFloat(args, 1), Arg_GetFloat(args, 2));
+    if (TypeArg(a, 0, &t)) ParticleType_SetGravity(t, a.Float(1), a.Float(2));
 }
-PT_BUILTIN(F_PartTypeColourMix, 3) {
+BUILTIN(F_PartTypeColourMix) {
+    ArgView a(argc, args);
     int32_t t;
-    if (TypeArg(args, 0, &t)) ParticleType_SetColourMix(t, Arg_GetUInt32(args, 1), Arg_GetUInt32(args, 2));
+    if (TypeArg(a, 0, &t)) ParticleType_SetColourMix(t, a.UInt32(1), a.UInt32(2));
 }
-PT_BUILTIN(F_PartTypeColourRGB, 7) {
+BUILTIN(F_PartTypeColourRGB) {
+    ArgView a(argc, args);
     int32_t t;
-    if (TypeArg(args, 0, &t))
-        ParticleType_SetColourRGB(t, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3),
-                                  Arg_GetInt32(args, 4), Arg_GetInt32(args, 5), Arg_GetInt32(args, 6));
+    if (TypeArg(a, 0, &t))
+        ParticleType_SetColourRGB(t, a.Int32(1), a.Int32(2), a.Int32(3), a.Int32(4), a.Int32(5), a.Int32(6));
 }
-PT_BUILTIN(F_PartTypeColourHSV, 7) {
+BUILTIN(F_PartTypeColourHSV) {
+    ArgView a(argc, args);
     int32_t t;
-    if (TypeArg(args, 0, &t))
-        ParticleType_SetColourHSV(t, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3),
-                                  Arg_GetInt32(args, 4), Arg_GetInt32(args, 5), Arg_GetInt32(args, 6));
+    if (TypeArg(a, 0, &t))
+        ParticleType_SetColourHSV(t, a.Int32(1), a.Int32(2), a.Int32(3), a.Int32(4), a.Int32(5), a.Int32(6));
 }
-PT_BUILTIN(F_PartTypeColour1, 2) {
+BUILTIN(F_PartTypeColour1) {
+    ArgView a(argc, args);
     int32_t t;
-    if (TypeArg(args, 0, &t)) ParticleType_SetColour1(t, Arg_GetUInt32(args, 1));
+    if (TypeArg(a, 0, &t)) ParticleType_SetColour1(t, a.UInt32(1));
 }
-PT_BUILTIN(F_PartTypeColour2, 3) {
+BUILTIN(F_PartTypeColour2) {
+    ArgView a(argc, args);
     int32_t t;
-    if (TypeArg(args, 0, &t)) ParticleType_SetColour2(t, Arg_GetUInt32(args, 1), Arg_GetUInt32(args, 2));
+    if (TypeArg(a, 0, &t)) ParticleType_SetColour2(t, a.UInt32(1), a.UInt32(2));
 }
-PT_BUILTIN(F_PartTypeColour3, 4) {
+BUILTIN(F_PartTypeColour3) {
+    ArgView a(argc, args);
     int32_t t;
-    if (TypeArg(args, 0, &t))
-        ParticleType_SetColour3(t, Arg_GetUInt32(args, 1), Arg_GetUInt32(args, 2), Arg_GetUInt32(args, 3));
+    if (TypeArg(a, 0, &t)) ParticleType_SetColour3(t, a.UInt32(1), a.UInt32(2), a.UInt32(3));
 }
-PT_BUILTIN(F_PartTypeAlpha1, 2) {
+BUILTIN(F_PartTypeAlpha1) {
+    ArgView a(argc, args);
     int32_t t;
-    if (TypeArg(args, 0, &t)) ParticleType_SetAlpha1(t, Arg_GetFloat(args, 1));
+    if (TypeArg(a, 0, &t)) ParticleType_SetAlpha1(t, a.Float(1));
 }
-PT_BUILTIN(F_PartTypeAlpha2, 3) {
+BUILTIN(F_PartTypeAlpha2) {
+    ArgView a(argc, args);
     int32_t t;
-    if (TypeArg(args, 0, &t)) ParticleType_SetAlpha2(t, Arg_GetFloat(args, 1), Arg_GetFloat(args, 2));
+    if (TypeArg(a, 0, &t)) ParticleType_SetAlpha2(t, a.Float(1), a.Float(2));
 }
-PT_BUILTIN(F_PartTypeAlpha3, 4) {
+BUILTIN(F_PartTypeAlpha3) {
+    ArgView a(argc, args);
     int32_t t;
-    if (TypeArg(args, 0, &t))
-        ParticleType_SetAlpha3(t, Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), Arg_GetFloat(args, 3));
+    if (TypeArg(a, 0, &t)) ParticleType_SetAlpha3(t, a.Float(1), a.Float(2), a.Float(3));
 }
-PT_BUILTIN(F_PartTypeBlend, 2) {
+BUILTIN(F_PartTypeBlend) {
+    ArgView a(argc, args);
     int32_t t;
-    if (TypeArg(args, 0, &t)) ParticleType_SetBlend(t, Arg_GetBool(args, 1));
+    if (TypeArg(a, 0, &t)) ParticleType_SetBlend(t, a.Bool(1));
 }
 
 // --- assets ---
 
-PT_BUILTIN(F_ParticleGetInfo, 1) {
-    const bool instance = args[0].Kind() == VALUE_REF &&
-                          uint32_t(args[0].bits >> 32) == REFTYPE_PARTICLE_SYSTEM_INSTANCE;
-    BuildInfo(result, args, instance);
+BUILTIN(F_ParticleGetInfo) {
+    ArgView a(argc, args);
+    const bool instance = a.Kind(0) == VALUE_REF && uint32_t(a[0].bits >> 32) == REFTYPE_PARTICLE_SYSTEM_INSTANCE;
+    BuildInfo(result, a, instance);
 }
-PT_BUILTIN(F_ParticleExists, 1) {
-    result.SetBool(ParticleSystemAsset_Exists(Arg_GetRef(args, 0, REFTYPE_PARTICLE_SYSTEM_RESOURCE, true)));
+BUILTIN(F_ParticleExists) {
+    ArgView a(argc, args);
+    result.SetBool(ParticleSystemAsset_Exists(a.Ref(0, REFTYPE_PARTICLE_SYSTEM_RESOURCE, true)));
 }
 
 // --- systems ---
 
-PT_BUILTIN(F_PartSystemCreate, 1) {
+BUILTIN(F_PartSystemCreate) {
+    ArgView a(argc, args);
     int32_t made;
-    if (argc < 1) {
+    if (!a.Has(0)) {
         made = ParticleSystem_Create(-1, true);
     } else {
         int32_t asset;
-        if (!CreateAssetArg(args, 0, &asset)) return;
+        if (!CreateAssetArg(a, 0, &asset)) return;
         made = ParticleSystem_CreateFromAsset(asset, -1, true, nullptr);
     }
     SetHandle(result, REFTYPE_PARTICLE_SYSTEM_INSTANCE, made);
 }
-PT_BUILTIN(F_PartSystemCreateLayer, 3) {
-    const int32_t layer = LayerArgument(args, 0);
+BUILTIN(F_PartSystemCreateLayer) {
+    ArgView a(argc, args);
+    const int32_t layer = LayerArgument(a, 0);
     if (layer < 0) return;
-    const bool persistent = argc >= 2 && Arg_GetBool(args, 1);
+    const bool persistent = a.Has(1) && a.Bool(1);
     int32_t made;
-    if (argc >= 3) {
+    if (a.Has(2)) {
         int32_t asset;
-        if (!CreateAssetArg(args, 2, &asset)) return;
+        if (!CreateAssetArg(a, 2, &asset)) return;
         made = ParticleSystem_CreateFromAsset(asset, layer, persistent, nullptr);
     } else {
         made = ParticleSystem_Create(layer, persistent);
     }
     SetHandle(result, REFTYPE_PARTICLE_SYSTEM_INSTANCE, made);
 }
-PT_BUILTIN(F_PartSystemDestroy, 1) {
-    ParticleSystem_Destroy(Arg_GetRef(args, 0, REFTYPE_PARTICLE_SYSTEM_INSTANCE, false));
+BUILTIN(F_PartSystemDestroy) {
+    ArgView a(argc, args);
+    ParticleSystem_Destroy(a.Ref(0, REFTYPE_PARTICLE_SYSTEM_INSTANCE, false));
 }
-PT_BUILTIN(F_PartSystemExists, 1) {
-    result.SetReal(ParticleSystem_Exists(Arg_GetRef(args, 0, REFTYPE_PARTICLE_SYSTEM_INSTANCE, true)) ? 1 : 0);
+BUILTIN(F_PartSystemExists) {
+    ArgView a(argc, args);
+    result.SetReal(ParticleSystem_Exists(a.Ref(0, REFTYPE_PARTICLE_SYSTEM_INSTANCE, true)) ? 1 : 0);
 }
 
-#define PS_BUILTIN(name, count, body) \
-    PT_BUILTIN(name, count) {         \
-        int32_t s;                    \
-        if (!SystemArg(args, 0, &s)) return; \
-        body;                         \
+// A routine whose first argument must name a system (s in the body).
+#define ON_SYSTEM(name, body)             \
+    BUILTIN(name) {                       \
+        ArgView a(argc, args);            \
+        int32_t s;                        \
+        if (!SystemArg(a, 0, &s)) return; \
+        body;                             \
     }
-PS_BUILTIN(F_PartSystemClear, 1, ParticleSystem_Clear(s, true))
-PS_BUILTIN(F_PartSystemDrawOrder, 2, ParticleSystem_SetDrawOrder(s, Arg_GetBool(args, 1)))
-PS_BUILTIN(F_PartSystemDepth, 2, ParticleSystem_SetDepth(s, Arg_GetFloat(args, 1)))
-PS_BUILTIN(F_PartSystemColour, 3, ParticleSystem_SetColour(s, Arg_GetUInt32(args, 1), Arg_GetFloat(args, 2)))
-PS_BUILTIN(F_PartSystemPosition, 3, ParticleSystem_SetPosition(s, Arg_GetFloat(args, 1), Arg_GetFloat(args, 2)))
-PS_BUILTIN(F_PartSystemAngle, 2, ParticleSystem_SetAngle(s, Arg_GetFloat(args, 1)))
-PS_BUILTIN(F_PartSystemAutomaticUpdate, 2, ParticleSystem_SetAutoUpdate(s, Arg_GetBool(args, 1)))
-PS_BUILTIN(F_PartSystemAutomaticDraw, 2, ParticleSystem_SetAutoDraw(s, Arg_GetBool(args, 1)))
-PS_BUILTIN(F_PartSystemUpdate, 1, ParticleSystem_Update(s))
-PS_BUILTIN(F_PartSystemDrawit, 1, ParticleSystem_Draw(s, 0xFFFFFF, 1.0f))
-PS_BUILTIN(F_PartSystemGetLayer, 1, result.SetReal(ParticleSystem_GetLayer(s)))
-PS_BUILTIN(F_PartSystemGlobalSpace, 2, ParticleSystem_SetGlobalSpace(s, Arg_GetBool(args, 1)))
-PS_BUILTIN(F_PartSystemLayer, 2, {
-    const int32_t layer = LayerArgument(args, 1);
+ON_SYSTEM(F_PartSystemClear, ParticleSystem_Clear(s, true))
+ON_SYSTEM(F_PartSystemDrawOrder, ParticleSystem_SetDrawOrder(s, a.Bool(1)))
+ON_SYSTEM(F_PartSystemDepth, ParticleSystem_SetDepth(s, a.Float(1)))
+ON_SYSTEM(F_PartSystemColour, ParticleSystem_SetColour(s, a.UInt32(1), a.Float(2)))
+ON_SYSTEM(F_PartSystemPosition, ParticleSystem_SetPosition(s, a.Float(1), a.Float(2)))
+ON_SYSTEM(F_PartSystemAngle, ParticleSystem_SetAngle(s, a.Float(1)))
+ON_SYSTEM(F_PartSystemAutomaticUpdate, ParticleSystem_SetAutoUpdate(s, a.Bool(1)))
+ON_SYSTEM(F_PartSystemAutomaticDraw, ParticleSystem_SetAutoDraw(s, a.Bool(1)))
+ON_SYSTEM(F_PartSystemUpdate, ParticleSystem_Update(s))
+ON_SYSTEM(F_PartSystemDrawit, ParticleSystem_Draw(s, 0xFFFFFF, 1.0f))
+ON_SYSTEM(F_PartSystemGetLayer, result.SetReal(ParticleSystem_GetLayer(s)))
+ON_SYSTEM(F_PartSystemGlobalSpace, ParticleSystem_SetGlobalSpace(s, a.Bool(1)))
+ON_SYSTEM(F_PartSystemLayer, {
+    const int32_t layer = LayerArgument(a, 1);
     if (layer >= 0) ParticleSystem_SetLayer(s, layer);
 })
-PT_BUILTIN(F_PartSystemGetInfo, 1) { BuildInfo(result, args, true); }
+BUILTIN(F_PartSystemGetInfo) { BuildInfo(result, ArgView(argc, args), true); }
 
 // --- particles ---
 
-PT_BUILTIN(F_PartParticlesCreate, 5) {
+BUILTIN(F_PartParticlesCreate) {
+    ArgView a(argc, args);
     int32_t s, t;
-    if (SystemArg(args, 0, &s) && TypeArg(args, 3, &t))
-        ParticleSystem_CreateTypeParticles(s, Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), t, Arg_GetInt32(args, 4));
+    if (SystemArg(a, 0, &s) && TypeArg(a, 3, &t))
+        ParticleSystem_CreateTypeParticles(s, a.Float(1), a.Float(2), t, a.Int32(4));
 }
-PT_BUILTIN(F_PartParticlesCreateColour, 6) {
+BUILTIN(F_PartParticlesCreateColour) {
+    ArgView a(argc, args);
     int32_t s, t;
-    if (SystemArg(args, 0, &s) && TypeArg(args, 3, &t))
-        ParticleSystem_CreateParticles(s, Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), t, Arg_GetUInt32(args, 4),
-                                       Arg_GetInt32(args, 5));
+    if (SystemArg(a, 0, &s) && TypeArg(a, 3, &t))
+        ParticleSystem_CreateParticles(s, a.Float(1), a.Float(2), t, a.UInt32(4), a.Int32(5));
 }
-PT_BUILTIN(F_PartParticlesBurst, 4) {
+BUILTIN(F_PartParticlesBurst) {
+    ArgView a(argc, args);
     int32_t s, asset;
-    if (SystemArg(args, 0, &s) && AssetArg(args, 3, &asset))
-        ParticleSystem_BurstAsset(s, Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), asset);
+    if (SystemArg(a, 0, &s) && AssetArg(a, 3, &asset))
+        ParticleSystem_BurstAsset(s, a.Float(1), a.Float(2), asset);
 }
-PS_BUILTIN(F_PartParticlesClear, 1, ParticleSystem_ClearParticles(s))
-PS_BUILTIN(F_PartParticlesCount, 1, result.SetReal(ParticleSystem_CountParticles(s)))
+ON_SYSTEM(F_PartParticlesClear, ParticleSystem_ClearParticles(s))
+ON_SYSTEM(F_PartParticlesCount, result.SetReal(ParticleSystem_CountParticles(s)))
 
 // --- emitters ---
 
-PS_BUILTIN(F_PartEmitterCreate, 1, SetHandle(result, REFTYPE_PARTICLE_EMITTER, ParticleEmitter_Create(s)))
-PT_BUILTIN(F_PartEmitterDestroy, 2) {
-    const int32_t s = Arg_GetRef(args, 0, REFTYPE_PARTICLE_SYSTEM_INSTANCE, false);
-    ParticleEmitter_Destroy(s, Arg_GetRef(args, 1, REFTYPE_PARTICLE_EMITTER, false));
+ON_SYSTEM(F_PartEmitterCreate, SetHandle(result, REFTYPE_PARTICLE_EMITTER, ParticleEmitter_Create(s)))
+BUILTIN(F_PartEmitterDestroy) {
+    ArgView a(argc, args);
+    const int32_t s = a.Ref(0, REFTYPE_PARTICLE_SYSTEM_INSTANCE, false);
+    ParticleEmitter_Destroy(s, a.Ref(1, REFTYPE_PARTICLE_EMITTER, false));
 }
-PS_BUILTIN(F_PartEmitterDestroyAll, 1, ParticleEmitter_DestroyAll(s))
-PT_BUILTIN(F_PartEmitterExists, 2) {
-    const int32_t s = Arg_GetRef(args, 0, REFTYPE_PARTICLE_SYSTEM_INSTANCE, true);
-    const int32_t e = Arg_GetRef(args, 1, REFTYPE_PARTICLE_EMITTER, true);
+ON_SYSTEM(F_PartEmitterDestroyAll, ParticleEmitter_DestroyAll(s))
+BUILTIN(F_PartEmitterExists) {
+    ArgView a(argc, args);
+    const int32_t s = a.Ref(0, REFTYPE_PARTICLE_SYSTEM_INSTANCE, true);
+    const int32_t e = a.Ref(1, REFTYPE_PARTICLE_EMITTER, true);
     result.SetReal(ParticleEmitter_Exists(s, e) ? 1 : 0);
 }
 
-#define PE_BUILTIN(name, count, body)                    \
-    PT_BUILTIN(name, count) {                            \
-        int32_t s, e;                                    \
-        if (!SystemAndEmitter(args, &s, &e)) return;     \
-        body;                                            \
+// A routine whose first two arguments must name a system and one of its emitters (s and e).
+#define ON_EMITTER(name, body)                    \
+    BUILTIN(name) {                               \
+        ArgView a(argc, args);                    \
+        int32_t s, e;                             \
+        if (!SystemAndEmitter(a, &s, &e)) return; \
+        body;                                     \
     }
-PE_BUILTIN(F_PartEmitterEnable, 3, ParticleEmitter_Enable(s, e, Arg_GetBool(args, 2)))
-PE_BUILTIN(F_PartEmitterClear, 2, ParticleEmitter_Clear(s, e))
-PE_BUILTIN(F_PartEmitterRegion, 8,
-           ParticleEmitter_SetRegion(s, e, Arg_GetFloat(args, 2), Arg_GetFloat(args, 3), Arg_GetFloat(args, 4),
-                                     Arg_GetFloat(args, 5), Arg_GetInt32(args, 6), Arg_GetInt32(args, 7)))
-PE_BUILTIN(F_PartEmitterBurst, 4, {
+ON_EMITTER(F_PartEmitterEnable, ParticleEmitter_Enable(s, e, a.Bool(2)))
+ON_EMITTER(F_PartEmitterClear, ParticleEmitter_Clear(s, e))
+ON_EMITTER(F_PartEmitterRegion,
+          ParticleEmitter_SetRegion(s, e, a.Float(2), a.Float(3), a.Float(4), a.Float(5), a.Int32(6), a.Int32(7)))
+ON_EMITTER(F_PartEmitterBurst, {
     int32_t t;
-    if (TypeArg(args, 2, &t)) ParticleEmitter_Burst(s, e, t, WholeNumber(args, 3));
+    if (TypeArg(a, 2, &t)) ParticleEmitter_Burst(s, e, t, WholeNumber(a, 3));
 })
-PE_BUILTIN(F_PartEmitterStream, 4, {
+ON_EMITTER(F_PartEmitterStream, {
     int32_t t;
-    if (TypeArg(args, 2, &t)) ParticleEmitter_SetStream(s, e, t, WholeNumber(args, 3));
+    if (TypeArg(a, 2, &t)) ParticleEmitter_SetStream(s, e, t, WholeNumber(a, 3));
 })
-PE_BUILTIN(F_PartEmitterDelay, 5, {
+ON_EMITTER(F_PartEmitterDelay, {
     int32_t unit;
-    if (TimeUnit(args, 4, &unit)) ParticleEmitter_SetDelay(s, e, Arg_GetFloat(args, 2), Arg_GetFloat(args, 3), unit);
+    if (TimeUnit(a, 4, &unit)) ParticleEmitter_SetDelay(s, e, a.Float(2), a.Float(3), unit);
 })
-PE_BUILTIN(F_PartEmitterInterval, 5, {
+ON_EMITTER(F_PartEmitterInterval, {
     int32_t unit;
-    if (TimeUnit(args, 4, &unit))
-        ParticleEmitter_SetInterval(s, e, Arg_GetFloat(args, 2), Arg_GetFloat(args, 3), unit);
+    if (TimeUnit(a, 4, &unit))
+        ParticleEmitter_SetInterval(s, e, a.Float(2), a.Float(3), unit);
 })
-PE_BUILTIN(F_PartEmitterRelative, 3, ParticleEmitter_SetRelative(s, e, Arg_GetBool(args, 2)))
+ON_EMITTER(F_PartEmitterRelative, ParticleEmitter_SetRelative(s, e, a.Bool(2)))
+#undef ON_EMITTER
+#undef ON_SYSTEM
 
-struct Row {
-    const char* name;
-    BuiltinRoutine routine;
-    int32_t count;
-};
-
-const Row kRows[] = {
+constexpr BuiltinFunctionEntry kRows[] = {
     {"part_type_create", F_PartTypeCreate, 0},
     {"part_type_destroy", F_PartTypeDestroy, 1},
     {"part_type_exists", F_PartTypeExists, 1},
@@ -518,6 +541,6 @@ void (*g_ParticleLegacyEffectRegistrar)() = nullptr;
 
 void Particle_RegisterFunctions() {
     using namespace particle_builtins_cpp;
-    for (const Row& row : kRows) Function_Add(row.name, row.routine, row.count, false);
+    Builtins_Register(kRows);
     if (g_ParticleLegacyEffectRegistrar) g_ParticleLegacyEffectRegistrar();
 }

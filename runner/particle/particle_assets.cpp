@@ -1,4 +1,4 @@
-#include "runner/graphics/particle/particle_assets.h"
+#include "runner/particle/particle_assets.h"
 
 #include <cstring>
 

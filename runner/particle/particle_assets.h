@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/graphics/particle/particle.h"
+#include "runner/particle/particle.h"
 
 // An emitter record filled from a "PSEM" entry; its exists flag stays off.
 struct ParticleEmitterTemplate {

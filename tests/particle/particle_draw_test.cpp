@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "runner/graphics/matrix.h"
-#include "runner/graphics/particle/particle.h"
-#include "runner/graphics/particle/particle_builtins.h"
+#include "runner/particle/particle.h"
+#include "runner/particle/particle_builtins.h"
 #include "runner/room/layer.h"
 #include "runner/sprite/sprite.h"
 #include "runner/graphics/textured_quad.h"

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "runner/graphics/particle/particle.h"
-#include "runner/graphics/particle/particle_assets.h"
+#include "runner/particle/particle.h"
+#include "runner/particle/particle_assets.h"
 #include "runner/platform/random.h"
 #include "runner/script/error/error.h"
 

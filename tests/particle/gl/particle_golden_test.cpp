@@ -1,9 +1,9 @@
 // Particles on OpenGL through EGL with no display (Mesa's llvmpipe), drawn with the runner's
-// built-in shape images and compared with small golden PNGs in tests/graphics/particle/golden.
+// built-in shape images and compared with small golden PNGs in tests/particle/golden.
 // RUNNER_UPDATE_GOLDEN=1 writes them instead of comparing.
 #include <gtest/gtest.h>
 
-#include "runner/graphics/particle/particle.h"
+#include "runner/particle/particle.h"
 #include "runner/host/embedded_data.h"
 #include "runner/host/particle_host.h"
 #include "runner/platform/random.h"
