@@ -13,7 +13,7 @@
 #include "runner/file/file_builtins.h"
 #include "runner/host/http_builtins.h"
 #include "runner/host/http_client.h"
-#include "runner/host/os_queries.h"
+#include "runner/window/os_queries.h"
 #include "runner/instance/frame_passes.h"
 #include "runner/script/error/console.h"
 #include "runner/script/memory/memory.h"

@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "runner/host/input_host.h"
-#include "runner/host/sdl/sdl_window.h"
-#include "runner/host/window.h"
+#include "runner/window/sdl/sdl_window.h"
+#include "runner/window/window.h"
 #include "runner/input/input_state.h"
 
 namespace sdl_window_input_test {

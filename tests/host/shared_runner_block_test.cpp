@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "runner/host/shared_runner_block.h"
+#include "runner/window/shared_runner_block.h"
 #include "runner/script/error/console.h"
 
 namespace shared_runner_block_test {

@@ -6,7 +6,7 @@
 
 #include "runner/host/host_state.h"
 #include "runner/host/main_loop.h"
-#include "runner/host/null/null_window.h"
+#include "runner/window/null/null_window.h"
 #include "tests/support/platform_test_support.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "runner/graphics/view_2d.h"
 #include "runner/graphics/view_table.h"
 #include "runner/graphics/surface.h"
-#include "runner/host/display_builtins.h"
+#include "runner/window/display_builtins.h"
 #include "runner/host/display_host.h"
 #include "runner/host/startup_services.h"
 #include "runner/host/window_host.h"

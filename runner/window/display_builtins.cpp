@@ -1,8 +1,8 @@
-#include "runner/host/display_builtins.h"
+#include "runner/window/display_builtins.h"
 
 #include <cmath>
 
-#include "runner/host/os_queries.h"
+#include "runner/window/os_queries.h"
 #include "runner/script/error/error.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/value/ref_array.h"
