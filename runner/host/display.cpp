@@ -1,11 +1,12 @@
 #include "runner/host/display.h"
 
 #include "runner/datafile/data_file_services.h"
+#include "runner/graphics/render_state_manager.h"
 #include "runner/graphics/texture.h"
 #include "runner/graphics/texture_group.h"
+#include "runner/graphics/texture_load_manager.h"
 #include "runner/graphics/textured_quad.h"
 #include "runner/graphics/vertex_builder.h"
-#include "runner/graphics/render_state_manager.h"
 #include "runner/host/frame_services.h"
 #include "runner/host/main_loop.h"
 #include "runner/host/save_location.h"

@@ -16,6 +16,7 @@
 #include "runner/window/os_queries.h"
 #include "runner/instance/frame_passes.h"
 #include "runner/script/error/console.h"
+#include "runner/script/error/error.h"
 #include "runner/script/memory/memory.h"
 #include "runner/script/memory/mutex.h"
 #include "runner/script/value/conversions.h"

@@ -27,7 +27,7 @@ const DisplayWindowBackend* g_drawing = nullptr;
 const WindowBackend* g_inMemory = nullptr;
 // The drawing back end's window is open.
 bool g_windowed = false;
-const char* g_kind = "";
+const char* g_windowKind = "";
 std::unique_ptr<EGLHeadlessContext> g_egl;
 std::unique_ptr<GLDevice> g_device;
 
@@ -78,10 +78,10 @@ bool Display_CreateWindow(int32_t width, int32_t height, uint32_t displayFlags) 
         g_windowed = g_drawing->open(width, height, (displayFlags & 1) != 0, true, "Made with Zorvane");
     Window_ResetCursor();
     if (g_windowed) {
-        g_kind = Window_Backend() ? Window_Backend()->name : "";
+        g_windowKind = Window_Backend() ? Window_Backend()->name : "";
         Window_State().fullscreenRequested = Window_State().fullscreenActive = (displayFlags & 1) != 0;
     } else {
-        g_kind = g_inMemory ? g_inMemory->name : "";
+        g_windowKind = g_inMemory ? g_inMemory->name : "";
         Window_SetBackend(g_inMemory);
     }
     Window_SetCursor((displayFlags & 0x20) ? 0 : -1);
@@ -184,5 +184,5 @@ void Display_DestroyWindow() {
     Window_SetBackend(nullptr);
 }
 
-const char* Display_WindowKind() { return g_kind; }
+const char* Display_WindowKind() { return g_windowKind; }
 bool Display_HasDevice() { return g_device != nullptr; }
