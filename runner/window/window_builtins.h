@@ -3,78 +3,72 @@
 // WindowBuiltins_Provide).
 #pragma once
 
-#include <cstdint>
+#include "runner/script/registry/builtin_kit.h"
 
-struct RValue;
-class QZObjectBase;
-
-#define WINDOW_ROUTINE(name) \
-    void name(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args)
-WINDOW_ROUTINE(F_DisplayGetWidth);
-WINDOW_ROUTINE(F_DisplayGetHeight);
-WINDOW_ROUTINE(F_DisplayGetFrequency);
-WINDOW_ROUTINE(F_DisplayGetOrientation);
-WINDOW_ROUTINE(F_DisplayReset);
-WINDOW_ROUTINE(F_DisplayMouseGetX);
-WINDOW_ROUTINE(F_DisplayMouseGetY);
-WINDOW_ROUTINE(F_DisplayMouseSet);
-WINDOW_ROUTINE(F_DisplaySetTimingMethod);
-WINDOW_ROUTINE(F_DisplayGetTimingMethod);
-WINDOW_ROUTINE(F_DisplaySetSleepMargin);
-WINDOW_ROUTINE(F_DisplayGetSleepMargin);
-WINDOW_ROUTINE(F_DisplaySetWindowsAlternateSync);
-WINDOW_ROUTINE(F_DisplaySetUiVisibility);
-WINDOW_ROUTINE(F_WindowSetFullscreen);
-WINDOW_ROUTINE(F_WindowGetFullscreen);
-WINDOW_ROUTINE(F_WindowSetShowborder);
-WINDOW_ROUTINE(F_WindowGetShowborder);
-WINDOW_ROUTINE(F_WindowGetVisible);
-WINDOW_ROUTINE(F_WindowSetVisible);
-WINDOW_ROUTINE(F_WindowSetShowicons);
-WINDOW_ROUTINE(F_WindowSetSizeable);
-WINDOW_ROUTINE(F_WindowSetStayontop);
-WINDOW_ROUTINE(F_WindowGetShowicons);
-WINDOW_ROUTINE(F_WindowGetSizeable);
-WINDOW_ROUTINE(F_WindowGetStayontop);
-WINDOW_ROUTINE(F_WindowDefault);
-WINDOW_ROUTINE(F_WindowSetCaption);
-WINDOW_ROUTINE(F_WindowGetCaption);
-WINDOW_ROUTINE(F_WindowSetCursor);
-WINDOW_ROUTINE(F_WindowGetCursor);
-WINDOW_ROUTINE(F_WindowSetColour);
-WINDOW_ROUTINE(F_WindowGetColour);
-WINDOW_ROUTINE(F_WindowSetMinWidth);
-WINDOW_ROUTINE(F_WindowSetMaxWidth);
-WINDOW_ROUTINE(F_WindowSetMinHeight);
-WINDOW_ROUTINE(F_WindowSetMaxHeight);
-WINDOW_ROUTINE(F_WindowSetPosition);
-WINDOW_ROUTINE(F_WindowSetSize);
-WINDOW_ROUTINE(F_WindowSetRectangle);
-WINDOW_ROUTINE(F_WindowCenter);
-WINDOW_ROUTINE(F_WindowGetX);
-WINDOW_ROUTINE(F_WindowGetY);
-WINDOW_ROUTINE(F_WindowGetWidth);
-WINDOW_ROUTINE(F_WindowGetHeight);
-WINDOW_ROUTINE(F_WindowGetVisibleRects);
-WINDOW_ROUTINE(F_WindowMouseGetX);
-WINDOW_ROUTINE(F_WindowMouseGetY);
-WINDOW_ROUTINE(F_WindowMouseSet);
-WINDOW_ROUTINE(F_WindowMouseSetLocked);
-WINDOW_ROUTINE(F_WindowMouseGetLocked);
-WINDOW_ROUTINE(F_WindowMouseGetDeltaX);
-WINDOW_ROUTINE(F_WindowMouseGetDeltaY);
-WINDOW_ROUTINE(F_WindowViewMouseGetX);
-WINDOW_ROUTINE(F_WindowViewMouseGetY);
-WINDOW_ROUTINE(F_WindowViewsMouseGetX);
-WINDOW_ROUTINE(F_WindowViewsMouseGetY);
-WINDOW_ROUTINE(F_WindowViewMouseSet);
-WINDOW_ROUTINE(F_WindowViewsMouseSet);
-WINDOW_ROUTINE(F_ClipboardHasText);
-WINDOW_ROUTINE(F_ClipboardSetText);
-WINDOW_ROUTINE(F_ClipboardGetText);
-WINDOW_ROUTINE(F_WindowHandle);
-WINDOW_ROUTINE(F_WindowDevice);
-#undef WINDOW_ROUTINE
+BUILTIN(F_DisplayGetWidth);
+BUILTIN(F_DisplayGetHeight);
+BUILTIN(F_DisplayGetFrequency);
+BUILTIN(F_DisplayGetOrientation);
+BUILTIN(F_DisplayReset);
+BUILTIN(F_DisplayMouseGetX);
+BUILTIN(F_DisplayMouseGetY);
+BUILTIN(F_DisplayMouseSet);
+BUILTIN(F_DisplaySetTimingMethod);
+BUILTIN(F_DisplayGetTimingMethod);
+BUILTIN(F_DisplaySetSleepMargin);
+BUILTIN(F_DisplayGetSleepMargin);
+BUILTIN(F_DisplaySetWindowsAlternateSync);
+BUILTIN(F_DisplaySetUiVisibility);
+BUILTIN(F_WindowSetFullscreen);
+BUILTIN(F_WindowGetFullscreen);
+BUILTIN(F_WindowSetShowborder);
+BUILTIN(F_WindowGetShowborder);
+BUILTIN(F_WindowGetVisible);
+BUILTIN(F_WindowSetVisible);
+BUILTIN(F_WindowSetShowicons);
+BUILTIN(F_WindowSetSizeable);
+BUILTIN(F_WindowSetStayontop);
+BUILTIN(F_WindowGetShowicons);
+BUILTIN(F_WindowGetSizeable);
+BUILTIN(F_WindowGetStayontop);
+BUILTIN(F_WindowDefault);
+BUILTIN(F_WindowSetCaption);
+BUILTIN(F_WindowGetCaption);
+BUILTIN(F_WindowSetCursor);
+BUILTIN(F_WindowGetCursor);
+BUILTIN(F_WindowSetColour);
+BUILTIN(F_WindowGetColour);
+BUILTIN(F_WindowSetMinWidth);
+BUILTIN(F_WindowSetMaxWidth);
+BUILTIN(F_WindowSetMinHeight);
+BUILTIN(F_WindowSetMaxHeight);
+BUILTIN(F_WindowSetPosition);
+BUILTIN(F_WindowSetSize);
+BUILTIN(F_WindowSetRectangle);
+BUILTIN(F_WindowCenter);
+BUILTIN(F_WindowGetX);
+BUILTIN(F_WindowGetY);
+BUILTIN(F_WindowGetWidth);
+BUILTIN(F_WindowGetHeight);
+BUILTIN(F_WindowGetVisibleRects);
+BUILTIN(F_WindowMouseGetX);
+BUILTIN(F_WindowMouseGetY);
+BUILTIN(F_WindowMouseSet);
+BUILTIN(F_WindowMouseSetLocked);
+BUILTIN(F_WindowMouseGetLocked);
+BUILTIN(F_WindowMouseGetDeltaX);
+BUILTIN(F_WindowMouseGetDeltaY);
+BUILTIN(F_WindowViewMouseGetX);
+BUILTIN(F_WindowViewMouseGetY);
+BUILTIN(F_WindowViewsMouseGetX);
+BUILTIN(F_WindowViewsMouseGetY);
+BUILTIN(F_WindowViewMouseSet);
+BUILTIN(F_WindowViewsMouseSet);
+BUILTIN(F_ClipboardHasText);
+BUILTIN(F_ClipboardSetText);
+BUILTIN(F_ClipboardGetText);
+BUILTIN(F_WindowHandle);
+BUILTIN(F_WindowDevice);
 
 // Hands the misc family's clipboard, window_handle and window_device routines in by name (before
 // that family registers).
