@@ -29,6 +29,7 @@ void Run_TimelineEvents();
 // The passes read the input module's frame state: keys 0..255 and buttons 1..5 of mouse device
 // 0, held, pressed and released this frame, and the wheel; the mouse's room position is device
 // 0's, through the view table. An instance is under the mouse when its shape holds that point.
+
 // What the mouse pass asks of the window above it (null: the window is visible).
 struct PassWindow {
     bool (*visible)() = nullptr;
