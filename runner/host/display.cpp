@@ -5,6 +5,7 @@
 #include "runner/graphics/texture.h"
 #include "runner/graphics/texture_group.h"
 #include "runner/graphics/texture_load_manager.h"
+#include "runner/graphics/texture_page.h"
 #include "runner/graphics/textured_quad.h"
 #include "runner/graphics/vertex_builder.h"
 #include "runner/host/frame_services.h"

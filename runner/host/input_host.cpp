@@ -28,6 +28,7 @@
 #include "runner/input/platform_stubs.h"
 #include "runner/input/sdl/sdl_gamepads.h"
 #include "runner/input/virtual_keys.h"
+#include "runner/instance/event_dispatch.h"
 #include "runner/instance/event_lists.h"
 #include "runner/instance/frame_passes.h"
 #include "runner/instance/gesture_events.h"
