@@ -2,7 +2,7 @@
 
 #include "runner/graphics/device.h"
 #include "runner/graphics/view_table.h"
-#include "runner/host/display_builtins.h"
+#include "runner/window/display_builtins.h"
 #include "runner/room/room_draw.h"
 
 namespace display_host {

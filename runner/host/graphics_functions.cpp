@@ -16,7 +16,7 @@
 #include "runner/graphics/texture_builtins.h"
 #include "runner/graphics/surface_builtins.h"
 #include "runner/host/asset_texture_builtins.h"
-#include "runner/host/window_builtins.h"
+#include "runner/window/window_builtins.h"
 #include "runner/graphics/font/text_builtins.h"
 
 namespace graphics_functions_cpp {

@@ -12,7 +12,7 @@
 #include "runner/ds/ds_grid.h"
 #include "runner/graphics/font/text.h"
 #include "runner/host/async_requests.h"
-#include "runner/host/display_builtins.h"
+#include "runner/window/display_builtins.h"
 #include "runner/host/file_system.h"
 #include "runner/host/frame_services.h"
 #include "runner/host/game_options.h"

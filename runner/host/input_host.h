@@ -1,6 +1,7 @@
-// Connects the input layer to the host: window events go to its message side, the frame loop
-// publishes it once a frame, the event passes and the file family read its frame state, and
-// the interaction family, the recorder and the virtual keys get their services.
+// Connects the input layer to the host: the frame loop publishes it once a frame, it asks the
+// window for the keys held, the client size and the pointer, the gestures and pad events reach
+// the instances and the async events, and the interaction family, the recorder and the virtual
+// keys get their services. Window events reach it without the host (runner/window/window.cpp).
 #pragma once
 
 void InputHost_Install();

@@ -18,6 +18,7 @@
 #include "runner/script/gc/gc.h"
 #include "runner/script/memory/job_manager.h"
 #include "runner/script/object/object_base.h"
+#include "runner/window/window.h"
 
 GameClock g_GameClock;
 FramePacing g_FramePacing;
@@ -197,12 +198,12 @@ int32_t Runner_Tick() {
         frameLock.lock();
         Frame_Run("AudioUpdate", s.audioUpdate);
         if (!(s.debuggerPaused && s.debuggerPaused())) {
-            if (t.resizeCountdown > 1) {
+            if (g_WindowResizeCountdown > 1) {
                 Frame_Run("ResizeStep", s.resizeStep);
-                --t.resizeCountdown;
-            } else if (t.resizeCountdown == 1) {
+                --g_WindowResizeCountdown;
+            } else if (g_WindowResizeCountdown == 1) {
                 Frame_Run("ResizeFinal", s.resizeFinal);
-                t.resizeCountdown = 0;
+                g_WindowResizeCountdown = 0;
             }
             Frame_Run("BeginScene", s.beginScene);
             Run_Frame();

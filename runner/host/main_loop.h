@@ -62,7 +62,6 @@ struct FrameTiming {
     int64_t lastFrameStart = 0;
     int32_t targetRate = 60;         // of this tick, for the present step
     int32_t vsyncInterval = 0;       // 0 to 4
-    int32_t resizeCountdown = 0;
     int64_t drawnFrames = 0;
 };
 extern FrameTiming g_FrameTiming;

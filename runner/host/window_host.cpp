@@ -14,16 +14,18 @@
 #include "runner/graphics/view_2d.h"
 #include "runner/graphics/view_table.h"
 #include "runner/host/frame_services.h"
-#include "runner/host/shared_runner_block.h"
+#include "runner/host/host_state.h"
+#include "runner/host/main_loop.h"
 #include "runner/host/startup_services.h"
-#include "runner/host/window.h"
-#include "runner/host/window_builtins.h"
 #include "runner/instance/room_state.h"
 #include "runner/instance/variables/builtin_variables_init.h"
 #include "runner/room/camera.h"
 #include "runner/room/room.h"
-#include "runner/sprite/sprite_draw.h"
 #include "runner/room/room_draw.h"
+#include "runner/sprite/sprite_draw.h"
+#include "runner/window/shared_runner_block.h"
+#include "runner/window/window.h"
+#include "runner/window/window_builtins.h"
 
 namespace window_host_cpp {
 
@@ -131,6 +133,12 @@ bool WhViewSurface(int32_t id, DeviceTexture** texture, int32_t* width, int32_t*
 
 void WindowHost_Install() {
     using namespace window_host_cpp;
+    // Closing the window ends the game; vsync sets the frame loop's presentation interval.
+    g_WindowServices.closed = [] {
+        g_Running = false;
+        g_QuitReceived = 1;
+    };
+    g_WindowServices.vsyncChanged = [](bool on) { g_FrameTiming.vsyncInterval = on ? 1 : 0; };
     g_PngWriteServices.savePath = [](const char* name) { return FileArea_SavePath(name); };
     g_PngWriteServices.writeAtomic = File_WriteAtomic;
     ViewTableServices& v = g_ViewTableServices;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "runner/builtin/utf8_text.h"
+#include "runner/input/gamepad_backend.h"
 #include "runner/input/input_recorder.h"
 #include "runner/input/state_file.h"
 #include "runner/input/virtual_keys.h"
@@ -117,7 +118,7 @@ void IO_Update() {
     }
     Input_UpdateKeyboardMouse();
     UpdateMouseLock();
-    if (g_InputServices.updatePads) g_InputServices.updatePads();
+    Gamepads_Update();
     if (g_InputServices.updateTouches) g_InputServices.updateTouches();
     VirtualKeys_Update();
     if (InputRecorder_Recording()) InputRecord_RecordFrame();

@@ -1,13 +1,15 @@
 #include "runner/instance/frame_passes.h"
 
-#include "runner/ds/ds_core.h"
-
 #include <cmath>
 #include <vector>
 
 #include "runner/ds/ds_core.h"
+#include "runner/graphics/view_table.h"
+#include "runner/input/input_state.h"
+#include "runner/instance/bbox.h"
 #include "runner/instance/event_dispatch.h"
 #include "runner/instance/event_lists.h"
+#include "runner/instance/gesture_events.h"
 #include "runner/instance/host_services.h"
 #include "runner/instance/instance.h"
 #include "runner/instance/instance_services.h"
@@ -16,7 +18,7 @@
 #include "runner/instance/room_state.h"
 #include "runner/script/memory/mutex.h"
 
-PassInput g_PassInput;
+PassWindow g_PassWindow;
 PassViews g_PassViews;
 AsyncPassHooks g_AsyncPassHooks;
 
@@ -262,13 +264,11 @@ void Run_KeyPressEventForKey(int32_t code) { DispatchListed(EVENT_KEYPRESS, code
 void Run_KeyReleaseEventForKey(int32_t code) { DispatchListed(EVENT_KEYRELEASE, code); }
 
 void Run_KeyboardEvents() {
-    const PassInput& in = g_PassInput;
-    bool anyPressed = false, anyReleased = false, anyHeld = false;
-    if (in.anyKeyFlags) in.anyKeyFlags(&anyPressed, &anyReleased, &anyHeld);
-    anyHeld = anyHeld || anyPressed;
+    bool anyPressed = g_IOState.anyPressed != 0, anyReleased = g_IOState.anyReleased != 0;
+    bool anyHeld = g_IOState.anyHeld != 0 || anyPressed;
     for (int32_t code = 8; code <= 255; ++code) {
-        const bool pressed = in.keyPressed && in.keyPressed(code);
-        if (pressed || (in.keyHeld && in.keyHeld(code))) {
+        const bool pressed = IO_KeyPressed(code);
+        if (pressed || IO_KeyDown(code)) {
             Run_KeyEventForKey(code);
             anyHeld = true;
         }
@@ -276,7 +276,7 @@ void Run_KeyboardEvents() {
             Run_KeyPressEventForKey(code);
             anyPressed = true;
         }
-        if (in.keyReleased && in.keyReleased(code)) {
+        if (IO_KeyReleased(code)) {
             Run_KeyReleaseEventForKey(code);
             anyReleased = true;
         }
@@ -288,30 +288,36 @@ void Run_KeyboardEvents() {
 
 void Run_MouseEventAll(int32_t subtype) { DispatchListed(EVENT_MOUSE, subtype); }
 
+namespace {
+
+// The room position of mouse device 0.
+void MousePoint(float* x, float* y) {
+    *x = float(Graphics_DeviceMouseX(0));
+    *y = float(Graphics_DeviceMouseY(0));
+}
+
+bool UnderMouse(CInstance* instance, float x, float y) { return Collision_InstancePoint(instance, x, y, true); }
+
+}  // namespace
+
 void Run_MouseEventForButton(int32_t subtype) {
     const int64_t limit = EventPass_Begin();
-    const PassInput& in = g_PassInput;
-    if (!in.instanceHoldsPoint) return;
-    int32_t mx = 0, my = 0;
-    if (in.mousePosition) in.mousePosition(&mx, &my);
-    const float x = float(mx), y = float(my);
-    WalkListed(EVENT_MOUSE, subtype, limit, [&in, subtype, x, y](CInstance* instance) {
-        if (in.instanceHoldsPoint(instance, x, y)) PerformEventGuarded(instance, instance, EVENT_MOUSE, subtype);
+    float x, y;
+    MousePoint(&x, &y);
+    WalkListed(EVENT_MOUSE, subtype, limit, [subtype, x, y](CInstance* instance) {
+        if (UnderMouse(instance, x, y)) PerformEventGuarded(instance, instance, EVENT_MOUSE, subtype);
     });
 }
 
 void Run_MouseEnterLeaveEvents() {
-    const PassInput& in = g_PassInput;
-    if (!in.instanceHoldsPoint) return;
-    int32_t mx = 0, my = 0;
-    if (in.mousePosition) in.mousePosition(&mx, &my);
-    const float x = float(mx), y = float(my);
+    float x, y;
+    MousePoint(&x, &y);
     // The stamp doubles as the visited mark, so an instance of an object with both events is
     // updated once.
     const int64_t a = EventPass_Begin();
-    auto update = [&in, a, x, y](CInstance* instance) {
+    auto update = [a, x, y](CInstance* instance) {
         instance->creationStamp = a;
-        const int16_t now = in.instanceHoldsPoint(instance, x, y) ? 1 : 2;
+        const int16_t now = UnderMouse(instance, x, y) ? 1 : 2;
         instance->mouseOverState = int16_t((((instance->mouseOverState & 3) ^ now) << 2) | now);
     };
     WalkListed(EVENT_MOUSE, 10, a - 1, update);
@@ -327,12 +333,11 @@ void Run_MouseEnterLeaveEvents() {
 }
 
 void Run_MouseEvents() {
-    const PassInput& in = g_PassInput;
-    if (in.windowVisible && !in.windowVisible()) return;
-    if (in.processTouches) in.processTouches();
-    auto held = [&in](int32_t b) { return in.buttonHeld && in.buttonHeld(b); };
-    auto pressed = [&in](int32_t b) { return in.buttonPressed && in.buttonPressed(b); };
-    auto released = [&in](int32_t b) { return in.buttonReleased && in.buttonReleased(b); };
+    if (g_PassWindow.visible && !g_PassWindow.visible()) return;
+    GestureEvents_ProcessTouches();
+    auto held = [](int32_t b) { return IO_ButtonDown(b, 0); };
+    auto pressed = [](int32_t b) { return IO_ButtonPressed(b, 0); };
+    auto released = [](int32_t b) { return IO_ButtonReleased(b, 0); };
     auto heldEvents = [&] {
         bool none = true;
         for (int32_t b = 1; b <= 3; ++b) {
@@ -358,9 +363,9 @@ void Run_MouseEvents() {
         Run_MouseEventAll(13);
         Run_MouseEventAll(55 + b);
     }
-    if (in.enterLeaveEvents) in.enterLeaveEvents();
-    if (in.wheelUp && in.wheelUp()) Run_MouseEventAll(60);
-    if (in.wheelDown && in.wheelDown()) Run_MouseEventAll(61);
+    Run_MouseEnterLeaveEvents();
+    if (IO_WheelUp(0)) Run_MouseEventAll(60);
+    if (IO_WheelDown(0)) Run_MouseEventAll(61);
 }
 
 // --- motion ---

@@ -26,33 +26,15 @@ void HandleAlarm();
 void Run_TimelineEvents();
 
 // --- keyboard and mouse passes ---
-// The frame input state, as the input layer publishes it (not built yet). A null keyboard or mouse
-// hook means no key or button is down.
-struct PassInput {
-    // Keys 0..255 held, pressed and released this frame.
-    bool (*keyHeld)(int32_t code) = nullptr;
-    bool (*keyPressed)(int32_t code) = nullptr;
-    bool (*keyReleased)(int32_t code) = nullptr;
-    // The any-key flags that input playback sets: pressed, released, held.
-    void (*anyKeyFlags)(bool* pressed, bool* released, bool* held) = nullptr;
+// The passes read the input module's frame state: keys 0..255 and buttons 1..5 of mouse device
+// 0, held, pressed and released this frame, and the wheel; the mouse's room position is device
+// 0's, through the view table. An instance is under the mouse when its shape holds that point.
 
-    // Buttons 1..5 of mouse device 0.
-    bool (*buttonHeld)(int32_t button) = nullptr;
-    bool (*buttonPressed)(int32_t button) = nullptr;
-    bool (*buttonReleased)(int32_t button) = nullptr;
-    bool (*wheelUp)() = nullptr;
-    bool (*wheelDown)() = nullptr;
-    // The room position of mouse device 0.
-    void (*mousePosition)(int32_t* x, int32_t* y) = nullptr;
-    // Whether the instance's shape holds the point (null: no instance does).
-    bool (*instanceHoldsPoint)(CInstance* instance, float x, float y) = nullptr;
-    // The window-visible flag (null: visible).
-    bool (*windowVisible)() = nullptr;
-    // Gesture processing and the enter/leave tracking that run inside the mouse pass.
-    void (*processTouches)() = nullptr;
-    void (*enterLeaveEvents)() = nullptr;
+// What the mouse pass asks of the window above it (null: the window is visible).
+struct PassWindow {
+    bool (*visible)() = nullptr;
 };
-extern PassInput g_PassInput;
+extern PassWindow g_PassWindow;
 
 void Run_KeyEventForKey(int32_t code);
 void Run_KeyPressEventForKey(int32_t code);

@@ -1,20 +1,22 @@
-// Scripted window events through the null window reach the input state, and the frame's event
-// passes read it: what a player does arrives as the frame's keys, buttons and wheel.
+// Scripted window events through the null window reach the input state, and what the host connects
+// to it reads the frame's keys, buttons, wheel and mouse: the file family's key checks, the view
+// table's mouse, the window's own key state for the shift keys' sides. The interaction built-ins'
+// dialogs go through the host's dialog provider.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "runner/file/file_builtins.h"
+#include "runner/graphics/view_table.h"
 #include "runner/host/dialogs.h"
 #include "runner/host/frame_services.h"
 #include "runner/host/input_host.h"
-#include "runner/host/main_loop.h"
-#include "runner/host/null/null_window.h"
-#include "runner/host/window.h"
 #include "runner/input/input_state.h"
 #include "runner/input/interaction_builtins.h"
 #include "runner/instance/frame_passes.h"
+#include "runner/window/null/null_window.h"
+#include "runner/window/window.h"
 
 namespace input_host_test {
 namespace {
@@ -30,9 +32,8 @@ protected:
     }
     void TearDown() override {
         IO_Shutdown();
-        g_WindowInputHooks = {};
         g_InputServices = InputServices{};
-        g_PassInput = PassInput{};
+        g_PassWindow = PassWindow{};
         Window_SetBackend(nullptr);
     }
     // One frame: the queued events are pumped, then the input is published.
@@ -46,22 +47,21 @@ protected:
 TEST_F(InputHostTest, WindowEventsBecomeTheFramesInput) {
     Frame({{WindowEventKind::kKeyDown, 'A'}, {WindowEventKind::kMouseMove, 30, 40},
            {WindowEventKind::kMouseDown, 1, 30, 40}, {WindowEventKind::kWheel, -120}, {WindowEventKind::kChar, 'a'}});
-    EXPECT_TRUE(g_PassInput.keyPressed('A'));
-    EXPECT_TRUE(g_PassInput.keyHeld('A'));
-    EXPECT_TRUE(g_PassInput.buttonPressed(1));
-    EXPECT_TRUE(g_PassInput.wheelDown());
+    EXPECT_TRUE(IO_KeyPressed('A'));
+    EXPECT_TRUE(IO_KeyDown('A'));
+    EXPECT_TRUE(IO_ButtonPressed(1, 0));
+    EXPECT_TRUE(IO_WheelDown(0));
     EXPECT_TRUE(Input_KeyboardCheck('A'));
-    int32_t x = 0, y = 0;
-    g_PassInput.mousePosition(&x, &y);
-    EXPECT_EQ(x, 30);
-    EXPECT_EQ(y, 40);
+    // The room position the mouse pass reads: device 0 through the view table.
+    EXPECT_EQ(Graphics_DeviceMouseX(0), 30);
+    EXPECT_EQ(Graphics_DeviceMouseY(0), 40);
     EXPECT_EQ(IO_KeyboardString(), "a");
 
     Frame({{WindowEventKind::kKeyUp, 'A'}, {WindowEventKind::kMouseUp, 1, 30, 40}});
-    EXPECT_TRUE(g_PassInput.keyReleased('A'));
-    EXPECT_FALSE(g_PassInput.keyHeld('A'));
-    EXPECT_TRUE(g_PassInput.buttonReleased(1));
-    EXPECT_FALSE(g_PassInput.wheelDown());
+    EXPECT_TRUE(IO_KeyReleased('A'));
+    EXPECT_FALSE(IO_KeyDown('A'));
+    EXPECT_TRUE(IO_ButtonReleased(1, 0));
+    EXPECT_FALSE(IO_WheelDown(0));
 }
 
 TEST_F(InputHostTest, ShiftSidesAndFocusLoss) {
@@ -82,17 +82,6 @@ TEST_F(InputHostTest, ShiftSidesAndFocusLoss) {
     EXPECT_FALSE(IO_KeyDown('Q'));
     EXPECT_FALSE(IO_KeyDown(16));
 }
-
-TEST_F(InputHostTest, FingersFromTheWindowDriveDevices) {
-    Frame({{WindowEventKind::kTouchDown, 3, 40, 50}, {WindowEventKind::kTouchDown, 4, 60, 70}});
-    EXPECT_TRUE(IO_ButtonPressed(1, 0));
-    EXPECT_TRUE(IO_ButtonPressed(1, 1));
-    EXPECT_EQ(g_IOState.deviceX[1], 60);
-    Frame({{WindowEventKind::kTouchMove, 4, 65, 75}, {WindowEventKind::kTouchUp, 3, 40, 50}});
-    EXPECT_EQ(g_IOState.deviceY[1], 75);
-    EXPECT_TRUE(IO_ButtonReleased(1, 0));
-}
-
 
 // The interaction built-ins' dialogs reach the host's dialog provider with their captions.
 TEST(InputHostDialogs, InteractionDialogsGoThroughTheDialogProvider) {

@@ -12,11 +12,11 @@
 
 #include "runner/buffer/buffer_table.h"
 #include "runner/ds/ds_map.h"
-#include "runner/host/display_builtins.h"
+#include "runner/window/display_builtins.h"
 #include "runner/host/display_host.h"
 #include "runner/host/host_state.h"
 #include "runner/host/input_host.h"
-#include "runner/host/os_queries.h"
+#include "runner/window/os_queries.h"
 #include "runner/host/platform_paths.h"
 #include "runner/host/save_location.h"
 #include "runner/host/system_builtins.h"

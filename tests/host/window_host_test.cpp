@@ -1,5 +1,6 @@
-// PNG files through the host's save area: a write killed at any moment leaves the old file or the
-// new one under the name, never a torn one.
+// What the host connects the window and the graphics to: a closed window ends the game, surfaces
+// go with the device's objects, and PNG files go through the save area, where a write killed at
+// any moment leaves the old file or the new one under the name, never a torn one.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -23,9 +24,13 @@
 #include "runner/graphics/texture.h"
 #include "runner/graphics/view_table.h"
 #include "runner/host/frame_services.h"
+#include "runner/host/host_state.h"
 #include "runner/host/startup_services.h"
 #include "runner/host/window_host.h"
 #include "runner/room/camera.h"
+#include "runner/window/null/null_window.h"
+#include "runner/window/window.h"
+#include "tests/support/platform_test_support.h"
 
 namespace window_host_test {
 
@@ -74,6 +79,7 @@ protected:
         g_PngWriteServices = PngWriteServices{};
         g_SurfaceServices = SurfaceServices{};
         g_ViewTableServices = ViewTableServices{};
+        g_WindowServices = WindowServices{};
         std::filesystem::remove_all(g_area);
     }
     FileAreaServices saved_;
@@ -100,6 +106,22 @@ TEST_F(WindowHostTest, SurfacesGoWithAResizeAndANewDevice) {
     EXPECT_FALSE(Surface_Exists(s + 1));
     EXPECT_EQ(Surface_ApplicationSurface(), kNoApplicationSurface);
     g_DeviceRebuildHooks = DeviceRebuildHooks{};
+}
+
+TEST_F(WindowHostTest, ClosingTheWindowEndsTheGame) {
+    platform_test::ConsoleCapture console;
+    Window_ResetState(640, 480);
+    Window_SetBackend(NullWindow_Backend());
+    NullWindow_Clear();
+    g_Running = true;
+    g_QuitReceived = 0;
+    NullWindow_Post({WindowEventKind::kClose});
+    Window_ProcessMessages();
+    EXPECT_FALSE(g_Running);
+    EXPECT_NE(g_QuitReceived, 0);
+    EXPECT_NE(console.Text().find("###game_end###254\n"), std::string::npos);
+    g_QuitReceived = 0;
+    Window_SetBackend(nullptr);
 }
 
 TEST_F(WindowHostTest, PngGoesIntoTheSaveAreaAndItsFolders) {

@@ -18,6 +18,7 @@
 #include "runner/host/main_loop.h"
 #include "runner/host/room_change.h"
 #include "runner/host/startup_services.h"
+#include "runner/input/input_state.h"
 #include "runner/instance/event_dispatch.h"
 #include "runner/instance/event_lists.h"
 #include "runner/instance/frame_passes.h"
@@ -185,7 +186,8 @@ protected:
         g_DebuggerRestartInProgress = false;
         g_DestroyedCount = 0;
         g_PendingInstances = PendingInstanceLists{};
-        g_PassInput = PassInput{};
+        g_PassWindow = PassWindow{};
+        g_IOState = InputFrameState{};
         g_PassViews = PassViews{};
         g_AsyncPassHooks = AsyncPassHooks{};
         g_TimelineServices = TimelineServices{};

@@ -4,7 +4,10 @@
 
 #include <chrono>
 #include <future>
+#include <optional>
 
+#include "runner/input/input_state.h"
+#include "runner/instance/collision_masks.h"
 #include "runner/instance/instance_services.h"
 #include "runner/script/memory/mutex.h"
 #include "tests/instance/frame_fixture.h"
@@ -38,6 +41,7 @@ protected:
     }
     void TearDown() override {
         g_InstanceServices = InstanceServices{};
+        if (savedMasks) g_CollisionMasks = *savedMasks;
         FrameWorld::TearDown();
     }
     // An instance placed before the frame (no creation events).
@@ -48,6 +52,33 @@ protected:
         return instance;
     }
     static std::string Tag(const CInstance* instance) { return std::to_string(instance->id); }
+    // The frame's key state as the input publishes it: nothing held but the key given.
+    static void KeyState(int32_t code, bool held, bool pressed, bool released) {
+        g_IOState = InputFrameState{};
+        g_IOState.keyDown[code] = held;
+        g_IOState.keyPressed[code] = pressed;
+        g_IOState.keyReleased[code] = released;
+    }
+    // Mouse device 0 at a window point; with no running room in the view table, the room point.
+    static void MouseAt(int32_t x, int32_t y) {
+        g_IOState.deviceX[0] = x;
+        g_IOState.deviceY[0] = y;
+    }
+    // Sprite 0: a 20 x 20 box around the origin, the shape an instance holds the mouse with.
+    void BoxSprites() {
+        savedMasks = g_CollisionMasks;
+        g_CollisionMasks.spriteInfo = [](int32_t sprite, CollisionSpriteInfo* info) {
+            if (sprite != 0) return false;
+            *info = CollisionSpriteInfo{1, 0, 0, 19, 19, 10, 10, MASK_KIND_BOX, false};
+            return true;
+        };
+    }
+    CInstance* MakeBox(int32_t object, float x, float y) {
+        CInstance* instance = Make(object, x, y);
+        instance->SetSpriteIndex(0);
+        return instance;
+    }
+    std::optional<CollisionMaskServices> savedMasks;
     // The update pass followed by the end-of-step removal, as a frame runs them; then the audit.
     void Frame() {
         Run_Update();
@@ -102,9 +133,8 @@ TEST_F(PassTest, AFrameSendsItsEventsPassByPass) {
     CInstance* b = Make(1, 20, 10);
     a->alarm[0] = 1;
     a->hspeed = 2;
-    g_PassInput.keyHeld = [](int32_t code) { return code == 65; };
-    g_PassInput.keyPressed = [](int32_t code) { return code == 65; };
-    g_PassInput.buttonPressed = [](int32_t button) { return button == 1; };
+    KeyState(65, true, true, false);
+    g_IOState.buttonPressed[0][0] = 1;
     g_AsyncPassHooks.deliverRequests = [] { Run_AsyncEventOfType(62); };
 
     Frame();
@@ -227,10 +257,6 @@ TEST_F(PassTest, KeyboardEventsFollowTheFrameKeyState) {
                         {EVENT_KEYRELEASE, 1}, {EVENT_KEYRELEASE, 65}});
     LinkObjects();
     CInstance* keys = Make(0);
-    static bool held, pressed, released;
-    g_PassInput.keyHeld = [](int32_t code) { return code == 65 && held; };
-    g_PassInput.keyPressed = [](int32_t code) { return code == 65 && pressed; };
-    g_PassInput.keyReleased = [](int32_t code) { return code == 65 && released; };
 
     struct Case {
         const char* what;
@@ -246,7 +272,7 @@ TEST_F(PassTest, KeyboardEventsFollowTheFrameKeyState) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        held = c.held, pressed = c.pressed, released = c.released;
+        KeyState(65, c.held, c.pressed, c.released);
         Log().clear();
         Run_KeyboardEvents();
         std::vector<std::string> expected;
@@ -255,17 +281,13 @@ TEST_F(PassTest, KeyboardEventsFollowTheFrameKeyState) {
     }
 
     // Codes above 128 have events of their own.
-    g_PassInput.keyHeld = [](int32_t code) { return code == 200; };
-    g_PassInput.keyPressed = nullptr;
-    g_PassInput.keyReleased = nullptr;
+    KeyState(200, true, false, false);
     Log().clear();
     Run_KeyboardEvents();
     EXPECT_TRUE(Logged("key200 oKeys " + Tag(keys)));
 
     // An instance made by (5, A) misses that event but gets the key press that follows it.
-    held = pressed = true, released = false;
-    g_PassInput.keyHeld = [](int32_t code) { return code == 65 && held; };
-    g_PassInput.keyPressed = [](int32_t code) { return code == 65 && pressed; };
+    KeyState(65, true, true, false);
     CInstance* made = nullptr;
     EventActions()[{0, EVENT_KEYBOARD, 65}] = [&](CInstance* self) {
         if (self == keys) made = Command_InstanceCreateDepth(0, 0, 0, 0, nullptr, nullptr);
@@ -281,15 +303,17 @@ TEST_F(PassTest, MouseEventsGoToInstancesUnderThePointAndGlobalOnesToAll) {
     Object(0, "oButton", {{EVENT_MOUSE, 0}, {EVENT_MOUSE, 3}, {EVENT_MOUSE, 4}, {EVENT_MOUSE, 5}, {EVENT_MOUSE, 12},
                           {EVENT_MOUSE, 50}, {EVENT_MOUSE, 60}});
     LinkObjects();
-    CInstance* under = Make(0, 100, 100);
-    CInstance* away = Make(0, 400, 100);
-    g_PassInput.mousePosition = [](int32_t* x, int32_t* y) { *x = 102, *y = 98; };
-    g_PassInput.instanceHoldsPoint = [](CInstance* instance, float x, float y) {
-        return std::fabs(instance->x - x) < 10 && std::fabs(instance->y - y) < 10;
+    BoxSprites();
+    CInstance* under = MakeBox(0, 100, 100);
+    CInstance* away = MakeBox(0, 400, 100);
+    MouseAt(102, 98);
+    // Buttons 1..5 of mouse device 0, bit b for button b.
+    auto buttons = [](uint32_t heldMask, uint32_t pressedMask) {
+        for (int32_t b = 1; b <= kInputButtons; ++b) {
+            g_IOState.buttonDown[0][b - 1] = (heldMask >> b & 1) != 0;
+            g_IOState.buttonPressed[0][b - 1] = (pressedMask >> b & 1) != 0;
+        }
     };
-    static uint32_t heldMask, pressedMask;
-    g_PassInput.buttonHeld = [](int32_t b) { return (heldMask >> b & 1) != 0; };
-    g_PassInput.buttonPressed = [](int32_t b) { return (pressedMask >> b & 1) != 0; };
 
     auto expect = [&](std::vector<std::string> events) {
         std::vector<std::string> lines;
@@ -302,14 +326,14 @@ TEST_F(PassTest, MouseEventsGoToInstancesUnderThePointAndGlobalOnesToAll) {
     };
 
     // Left held: the button event under the point, the global one everywhere, no "no button".
-    heldMask = 1 << 1, pressedMask = 0;
+    buttons(1 << 1, 0);
     Log().clear();
     Run_MouseEvents();
     expect({"mouse0", "mouse50", "mouse50*"});
 
     // Left and right pressed: "any pressed" once per button; the held events follow the pressed
     // ones with the second feature set, and come first without it.
-    heldMask = pressedMask = (1 << 1) | (1 << 2);
+    buttons((1 << 1) | (1 << 2), (1 << 1) | (1 << 2));
     g_FramePacing.version2Override = 1;
     Log().clear();
     Run_MouseEvents();
@@ -320,14 +344,14 @@ TEST_F(PassTest, MouseEventsGoToInstancesUnderThePointAndGlobalOnesToAll) {
     expect({"mouse0", "mouse50", "mouse50*", "mouse4", "mouse12", "mouse12*", "mouse5", "mouse12", "mouse12*"});
 
     // Nothing held: "no button" under the point; the wheel once for everyone.
-    heldMask = pressedMask = 0;
-    g_PassInput.wheelUp = [] { return true; };
+    buttons(0, 0);
+    g_IOState.wheelUp[0] = 1;
     Log().clear();
     Run_MouseEvents();
     expect({"mouse3", "mouse60", "mouse60*"});
 
     // A hidden window gets no mouse events.
-    g_PassInput.windowVisible = [] { return false; };
+    g_PassWindow.visible = [] { return false; };
     Log().clear();
     Run_MouseEvents();
     EXPECT_TRUE(Events().empty());
@@ -337,14 +361,10 @@ TEST_F(PassTest, EnterAndLeaveFireOnceWhenTheMouseCrossesAnInstanceBox) {
     Object(0, "oHover", {{EVENT_MOUSE, 10}, {EVENT_MOUSE, 11}});
     Object(1, "oLeaveOnly", {{EVENT_MOUSE, 11}});
     LinkObjects();
-    CInstance* hover = Make(0, 100, 100);
-    CInstance* leaveOnly = Make(1, 100, 100);
-    static int32_t mouseX;
-    g_PassInput.mousePosition = [](int32_t* x, int32_t* y) { *x = mouseX, *y = 100; };
     // Boxes 20 wide around each instance's position.
-    g_PassInput.instanceHoldsPoint = [](CInstance* instance, float x, float y) {
-        return std::fabs(instance->x - x) < 10 && std::fabs(instance->y - y) < 10;
-    };
+    BoxSprites();
+    CInstance* hover = MakeBox(0, 100, 100);
+    CInstance* leaveOnly = MakeBox(1, 100, 100);
     struct Step {
         int32_t x;
         std::vector<std::string> events;
@@ -356,7 +376,7 @@ TEST_F(PassTest, EnterAndLeaveFireOnceWhenTheMouseCrossesAnInstanceBox) {
         {300, {}},
     };
     for (const Step& step : steps) {
-        mouseX = step.x;
+        MouseAt(step.x, 100);
         Log().clear();
         Run_MouseEnterLeaveEvents();
         EXPECT_EQ(Events(), step.events) << "mouse at " << step.x;

@@ -18,7 +18,7 @@
 #include "runner/graphics/view_2d.h"
 #include "runner/graphics/view_table.h"
 #include "runner/graphics/surface.h"
-#include "runner/host/display_builtins.h"
+#include "runner/window/display_builtins.h"
 #include "runner/host/display_host.h"
 #include "runner/host/startup_services.h"
 #include "runner/host/window_host.h"
@@ -289,8 +289,8 @@ TEST_F(LayerDrawWorld, TheMouseReachesTheRoomThroughTheViewUnderIt) {
     };
     for (const Case& c : cases) {
         g_IOState.deviceX[0] = c.wx, g_IOState.deviceY[0] = c.wy;
-        EXPECT_EQ(g_VariableServices.mouseX(), c.mouseX) << c.wx << "," << c.wy;
-        EXPECT_EQ(g_VariableServices.mouseY(), c.mouseY) << c.wx << "," << c.wy;
+        EXPECT_EQ(Graphics_DeviceMouseX(0), c.mouseX) << c.wx << "," << c.wy;
+        EXPECT_EQ(Graphics_DeviceMouseY(0), c.mouseY) << c.wx << "," << c.wy;
         EXPECT_EQ(Graphics_ViewMouseX(0), c.view0X) << c.wx << "," << c.wy;
         EXPECT_EQ(Graphics_ViewMouseX(1), c.view1X) << c.wx << "," << c.wy;
     }
@@ -306,7 +306,7 @@ TEST_F(LayerDrawWorld, TheMouseReachesTheRoomThroughTheViewUnderIt) {
     DrawRoom();
     EXPECT_EQ(ViewTable_Count(), 0);
     g_IOState.deviceX[0] = 400;
-    EXPECT_EQ(g_VariableServices.mouseX(), 400);
+    EXPECT_EQ(Graphics_DeviceMouseX(0), 400);
     g_IOState.deviceX[0] = g_IOState.deviceY[0] = 0;
 }
 

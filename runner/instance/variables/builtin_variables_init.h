@@ -68,9 +68,6 @@ void Reset();
 // What the variables read of subsystems not built yet. Each null hook gives the neutral answer
 // noted beside it.
 struct VariableServices {
-    // The mouse in room coordinates (null: 0).
-    int32_t (*mouseX)() = nullptr;
-    int32_t (*mouseY)() = nullptr;
     // The calendar clock broken down (null: the system's local time).
     bool (*calendar)(std::tm* out) = nullptr;
     // Graphics: the application surface id (null: -1), the multisample capability bits (null: 0).

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "runner/graphics/view_table.h"
 #include "runner/input/input_state.h"
 #include "runner/instance/event_dispatch.h"
 #include "runner/instance/variables/builtin_variables_init.h"
@@ -198,8 +199,8 @@ const VariableRow kGameStateRows[] = {
          g_GameVariables.cursorSprite = NearestOf(v);
          return true;
      }},
-    {"mouse_x", READ_REAL(g_VariableServices.mouseX ? g_VariableServices.mouseX() : 0)},
-    {"mouse_y", READ_REAL(g_VariableServices.mouseY ? g_VariableServices.mouseY() : 0)},
+    {"mouse_x", READ_REAL(Graphics_DeviceMouseX(0))},
+    {"mouse_y", READ_REAL(Graphics_DeviceMouseY(0))},
     {"mouse_button", INPUT_INT(MouseButton, SetMouseButton)},
     {"mouse_lastbutton", INPUT_INT(MouseLastButton, SetMouseLastButton)},
     {"keyboard_key", INPUT_INT(CurrentKey, SetCurrentKey)},

@@ -1,4 +1,4 @@
-#include "runner/host/sdl/sdl_window.h"
+#include "runner/window/sdl/sdl_window.h"
 
 #include <SDL.h>
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "runner/host/shared_runner_block.h"
+#include "runner/window/shared_runner_block.h"
 #include "runner/script/error/console.h"
 
 namespace shared_runner_block_test {
@@ -58,7 +58,7 @@ TEST_F(SharedRunnerBlockTest, AChildSeesAndChangesTheParentsBlock) {
     const pid_t child = fork();
     if (child == 0) {
         setenv("RUNNER_BLOCK_CHILD", "1", 1);
-        execl("/proc/self/exe", "host_tests", "--gtest_filter=SharedRunnerBlockChild.*", static_cast<char*>(nullptr));
+        execl("/proc/self/exe", "window_tests", "--gtest_filter=SharedRunnerBlockChild.*", static_cast<char*>(nullptr));
         _exit(2);
     }
     SharedRunnerBlock_ClearHandle();

@@ -1,6 +1,6 @@
-#include "runner/host/window_cursor.h"
+#include "runner/window/window_cursor.h"
 
-#include "runner/host/window.h"
+#include "runner/window/window.h"
 
 namespace window_cursor_cpp {
 

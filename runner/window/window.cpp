@@ -1,10 +1,10 @@
-#include "runner/host/window.h"
+#include "runner/window/window.h"
 
-#include "runner/host/host_state.h"
-#include "runner/host/main_loop.h"
+#include "runner/input/input_state.h"
 #include "runner/script/error/console.h"
 
-WindowInputHooks g_WindowInputHooks;
+WindowServices g_WindowServices;
+int32_t g_WindowResizeCountdown = 0;
 
 namespace window_cpp {
 
@@ -45,24 +45,23 @@ void Window_HandleEvent(const WindowEvent& e) {
     switch (e.kind) {
         case WindowEventKind::kClose:
             StatusConsole.Output("###game_end###254\n");
-            g_Running = false;
-            g_QuitReceived = 1;
+            if (g_WindowServices.closed) g_WindowServices.closed();
             break;
         case WindowEventKind::kResized:
             // A resize while another runs, or in fullscreen, waits for that to settle.
             w.clientWidth = e.a;
             w.clientHeight = e.b;
-            if (w.fullscreenActive || g_FrameTiming.resizeCountdown != 0) break;
+            if (w.fullscreenActive || g_WindowResizeCountdown != 0) break;
             w.pendingWidth = e.a > 0 && e.b > 0 ? e.a : -1;
             w.pendingHeight = e.a > 0 && e.b > 0 ? e.b : -1;
-            g_FrameTiming.resizeCountdown = 10;
+            g_WindowResizeCountdown = 10;
             break;
         case WindowEventKind::kResizeDragEnded:
             w.clientWidth = e.a;
             w.clientHeight = e.b;
             w.pendingWidth = e.a > 1 ? e.a : 1;
             w.pendingHeight = e.b > 1 ? e.b : 1;
-            g_FrameTiming.resizeCountdown = 10;
+            g_WindowResizeCountdown = 10;
             break;
         case WindowEventKind::kFocusGained:
             w.focus = true;
@@ -71,7 +70,9 @@ void Window_HandleEvent(const WindowEvent& e) {
             w.focus = false;
             for (bool& held : g_held) held = false;
             w.captureCount = 0;
-            if (g_WindowInputHooks.clearInput) g_WindowInputHooks.clearInput();
+            // No key or button of the input stays stuck down.
+            IO_ClearKeyboard();
+            IO_ClearDevice(0);
             break;
         case WindowEventKind::kMinimised:
             w.minimised = true;
@@ -84,7 +85,7 @@ void Window_HandleEvent(const WindowEvent& e) {
             const int32_t key = e.a;
             auto deliver = [&](int32_t k) {
                 Key(k, true);
-                if (g_WindowInputHooks.keyDown) g_WindowInputHooks.keyDown(k, Window_Modifiers(), e.b != 0);
+                Input_HandleKeyDown(k, e.b != 0);
             };
             deliver(key);
             if (key == 18) deliver(e.c ? 0xA5 : 0xA4);
@@ -96,7 +97,7 @@ void Window_HandleEvent(const WindowEvent& e) {
             const int32_t key = e.a;
             auto deliver = [&](int32_t k) {
                 Key(k, false);
-                if (g_WindowInputHooks.keyUp) g_WindowInputHooks.keyUp(k, Window_Modifiers());
+                Input_HandleKeyUp(k);
             };
             if (key == 16) {
                 // The generic shift code stays down while the other side still is.
@@ -111,28 +112,28 @@ void Window_HandleEvent(const WindowEvent& e) {
         case WindowEventKind::kMouseMove:
             w.mouseX = e.a;
             w.mouseY = e.b;
-            if (g_WindowInputHooks.mouseMove) g_WindowInputHooks.mouseMove(e.a, e.b);
+            Input_HandleMouseMove(e.a, e.b);
             break;
         case WindowEventKind::kMouseDown:
             ++w.captureCount;
-            if (g_WindowInputHooks.mouseButton) g_WindowInputHooks.mouseButton(e.a, true, e.b, e.c);
+            Input_HandleMouseDown(e.a, e.b, e.c);
             break;
         case WindowEventKind::kMouseUp:
             if (--w.captureCount < 0) w.captureCount = 0;
-            if (g_WindowInputHooks.mouseButton) g_WindowInputHooks.mouseButton(e.a, false, e.b, e.c);
+            Input_HandleMouseUp(e.a, e.b, e.c);
             break;
         case WindowEventKind::kWheel:
-            if (e.a != 0 && g_WindowInputHooks.wheel) g_WindowInputHooks.wheel(e.a > 0 ? 1 : -1);
+            if (e.a > 0) Input_HandleWheelUp();
+            if (e.a < 0) Input_HandleWheelDown();
             break;
         case WindowEventKind::kChar:
-            if (g_WindowInputHooks.character) g_WindowInputHooks.character(e.a);
+            Input_HandleChar(e.a);
             break;
         case WindowEventKind::kTouchDown:
         case WindowEventKind::kTouchMove:
         case WindowEventKind::kTouchUp:
-            if (g_WindowInputHooks.touch)
-                g_WindowInputHooks.touch(e.a, e.kind == WindowEventKind::kTouchDown ? 0 : e.kind == WindowEventKind::kTouchMove ? 1 : 2,
-                                         e.b, e.c);
+            Input_HandleTouch(e.a, e.kind == WindowEventKind::kTouchDown ? 0 : e.kind == WindowEventKind::kTouchMove ? 1 : 2,
+                              e.b, e.c);
             break;
         case WindowEventKind::kToggleFullscreen:
             if (w.allowFullscreenSwitch) Window_SetFullscreen(!w.fullscreenRequested);

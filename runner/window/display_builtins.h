@@ -9,9 +9,7 @@
 #include <string>
 
 #include "runner/room/room_draw.h"
-
-struct RValue;
-class QZObjectBase;
+#include "runner/script/registry/builtin_kit.h"
 
 struct DisplayServices {
     int32_t (*windowWidth)() = nullptr;
@@ -97,25 +95,22 @@ void Display_ResetState();
 // The adapter as the services describe it (empty when unknown).
 DisplayAdapterInfo Display_AdapterInfo();
 
-#define DISPLAY_ROUTINE(name) \
-    void name(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args)
-DISPLAY_ROUTINE(F_ApplicationSurfaceEnable);
-DISPLAY_ROUTINE(F_ApplicationSurfaceIsEnabled);
-DISPLAY_ROUTINE(F_ApplicationSurfaceDrawEnable);
-DISPLAY_ROUTINE(F_ApplicationGetPosition);
-DISPLAY_ROUTINE(F_DisplayGetDpiX);
-DISPLAY_ROUTINE(F_DisplayGetDpiY);
-DISPLAY_ROUTINE(F_DisplayGetGuiWidth);
-DISPLAY_ROUTINE(F_DisplayGetGuiHeight);
-DISPLAY_ROUTINE(F_DisplaySetGuiSize);
-DISPLAY_ROUTINE(F_DisplaySetGuiMaximise);
-DISPLAY_ROUTINE(F_DeviceMouseXToGui);
-DISPLAY_ROUTINE(F_DeviceMouseYToGui);
-DISPLAY_ROUTINE(F_DeviceMouseRawX);
-DISPLAY_ROUTINE(F_DeviceMouseRawY);
-DISPLAY_ROUTINE(F_WindowHasFocus);
-DISPLAY_ROUTINE(F_VirtualKeyAdd);
-DISPLAY_ROUTINE(F_VirtualKeyDelete);
-DISPLAY_ROUTINE(F_VirtualKeyShow);
-DISPLAY_ROUTINE(F_VirtualKeyHide);
-#undef DISPLAY_ROUTINE
+BUILTIN(F_ApplicationSurfaceEnable);
+BUILTIN(F_ApplicationSurfaceIsEnabled);
+BUILTIN(F_ApplicationSurfaceDrawEnable);
+BUILTIN(F_ApplicationGetPosition);
+BUILTIN(F_DisplayGetDpiX);
+BUILTIN(F_DisplayGetDpiY);
+BUILTIN(F_DisplayGetGuiWidth);
+BUILTIN(F_DisplayGetGuiHeight);
+BUILTIN(F_DisplaySetGuiSize);
+BUILTIN(F_DisplaySetGuiMaximise);
+BUILTIN(F_DeviceMouseXToGui);
+BUILTIN(F_DeviceMouseYToGui);
+BUILTIN(F_DeviceMouseRawX);
+BUILTIN(F_DeviceMouseRawY);
+BUILTIN(F_WindowHasFocus);
+BUILTIN(F_VirtualKeyAdd);
+BUILTIN(F_VirtualKeyDelete);
+BUILTIN(F_VirtualKeyShow);
+BUILTIN(F_VirtualKeyHide);

@@ -1,12 +1,11 @@
-#include "runner/host/display_builtins.h"
+#include "runner/window/display_builtins.h"
 
 #include <cmath>
 
-#include "runner/host/os_queries.h"
 #include "runner/script/error/error.h"
-#include "runner/script/value/conversions.h"
 #include "runner/script/value/ref_array.h"
 #include "runner/script/value/rvalue.h"
+#include "runner/window/os_queries.h"
 
 DisplayServices g_DisplayServices;
 VirtualKeyBuiltinServices g_VirtualKeyBuiltins;
@@ -41,8 +40,8 @@ int32_t GuiExtent(bool horizontal) {
     return int32_t(float(w) / s);
 }
 
-bool GuiPoint(int32_t argc, RValue* args, float* x, float* y) {
-    const int32_t device = argc >= 1 ? Arg_GetInt32(args, 0) : 0;
+bool GuiPoint(const ArgView& a, float* x, float* y) {
+    const int32_t device = a.Has(0) ? a.Int32(0) : 0;
     if (device < 0 || device > 9) return false;
     const float rx = float(g_DisplayServices.rawMouseX ? g_DisplayServices.rawMouseX(device) : 0);
     const float ry = float(g_DisplayServices.rawMouseY ? g_DisplayServices.rawMouseY(device) : 0);
@@ -52,15 +51,15 @@ bool GuiPoint(int32_t argc, RValue* args, float* x, float* y) {
     return true;
 }
 
-int32_t RawMouse(int32_t argc, RValue* args, int32_t (*read)(int32_t)) {
-    const int32_t device = argc >= 1 ? Arg_GetInt32(args, 0) : 0;
+int32_t RawMouse(const ArgView& a, int32_t (*read)(int32_t)) {
+    const int32_t device = a.Has(0) ? a.Int32(0) : 0;
     if (device < 0 || device > 10 || !read) return 0;
     return read(device);
 }
 
 // The entry index of a script handle; raises for one outside the table.
-bool KeyIndex(int32_t argc, RValue* args, int32_t* index) {
-    *index = (argc >= 1 ? Arg_GetInt32(args, 0) : 0) - 1;
+bool KeyIndex(const ArgView& a, int32_t* index) {
+    *index = (a.Has(0) ? a.Int32(0) : 0) - 1;
     if (*index < 0 || *index >= kVirtualKeyTableSize) {
         Script_RuntimeError("Illegal virtual key handle");
         return false;
@@ -125,9 +124,7 @@ DisplayAdapterInfo Display_AdapterInfo() {
     return info;
 }
 
-#define DISPLAY_FN(name) void name(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args)
-
-DISPLAY_FN(F_ApplicationSurfaceEnable) {
+BUILTIN(F_ApplicationSurfaceEnable) {
     result.SetUndefined();
     if (g_AppSurface.enabled && g_DisplayServices.surfaceSize) {
         int32_t w = 0, h = 0;
@@ -136,25 +133,23 @@ DISPLAY_FN(F_ApplicationSurfaceEnable) {
             g_AppSurface.rememberedHeight = h;
         }
     }
-    g_AppSurface.enabled = argc >= 1 && Arg_GetReal(args, 0) > 0.5;
+    ArgView a(argc, args);
+    g_AppSurface.enabled = a.Has(0) && a.Real(0) > 0.5;
     display_builtins::SurfaceChanged();
 }
 
-DISPLAY_FN(F_ApplicationSurfaceIsEnabled) {
-    (void)argc;
-    (void)args;
+BUILTIN(F_ApplicationSurfaceIsEnabled) {
     result.SetBool(g_AppSurface.enabled);
 }
 
-DISPLAY_FN(F_ApplicationSurfaceDrawEnable) {
+BUILTIN(F_ApplicationSurfaceDrawEnable) {
     result.SetUndefined();
-    g_AppSurface.drawEnabled = argc >= 1 && Arg_GetReal(args, 0) > 0.5;
+    ArgView a(argc, args);
+    g_AppSurface.drawEnabled = a.Has(0) && a.Real(0) > 0.5;
     display_builtins::SurfaceChanged();
 }
 
-DISPLAY_FN(F_ApplicationGetPosition) {
-    (void)argc;
-    (void)args;
+BUILTIN(F_ApplicationGetPosition) {
     float rect[4] = {0, 0, 0, 0};
     if (g_DisplayServices.surfaceRect) g_DisplayServices.surfaceRect(rect);
     result.Free();
@@ -166,33 +161,26 @@ DISPLAY_FN(F_ApplicationGetPosition) {
     }
 }
 
-DISPLAY_FN(F_DisplayGetDpiX) {
-    (void)argc;
-    (void)args;
+BUILTIN(F_DisplayGetDpiX) {
     result.SetReal(Display_GetDpiX());
 }
 
-DISPLAY_FN(F_DisplayGetDpiY) {
-    (void)argc;
-    (void)args;
+BUILTIN(F_DisplayGetDpiY) {
     result.SetReal(Display_GetDpiY());
 }
 
-DISPLAY_FN(F_DisplayGetGuiWidth) {
-    (void)argc;
-    (void)args;
+BUILTIN(F_DisplayGetGuiWidth) {
     result.SetReal(display_builtins::GuiExtent(true));
 }
 
-DISPLAY_FN(F_DisplayGetGuiHeight) {
-    (void)argc;
-    (void)args;
+BUILTIN(F_DisplayGetGuiHeight) {
     result.SetReal(display_builtins::GuiExtent(false));
 }
 
-DISPLAY_FN(F_DisplaySetGuiSize) {
-    g_GuiSettings.width = argc >= 1 ? Arg_GetInt32(args, 0) : 0;
-    g_GuiSettings.height = argc >= 2 ? Arg_GetInt32(args, 1) : 0;
+BUILTIN(F_DisplaySetGuiSize) {
+    ArgView a(argc, args);
+    g_GuiSettings.width = a.Has(0) ? a.Int32(0) : 0;
+    g_GuiSettings.height = a.Has(1) ? a.Int32(1) : 0;
     g_GuiSettings.maximise = false;
     g_GuiSettings.xOffset = g_GuiSettings.yOffset = kGuiOffsetUnset;
     g_GuiSettings.xScale = g_GuiSettings.yScale = 1.0f;
@@ -200,73 +188,72 @@ DISPLAY_FN(F_DisplaySetGuiSize) {
     result.SetReal(0.0);
 }
 
-DISPLAY_FN(F_DisplaySetGuiMaximise) {
+BUILTIN(F_DisplaySetGuiMaximise) {
     result.SetUndefined();
     g_GuiSettings.maximise = true;
     g_GuiSettings.xOffset = g_GuiSettings.yOffset = kGuiOffsetUnset;
     g_GuiSettings.xScale = g_GuiSettings.yScale = 1.0f;
     g_GuiSettings.width = g_GuiSettings.height = -1;
-    const bool bothMinusOne = argc == 2 && Arg_GetReal(args, 0) == -1.0 && Arg_GetReal(args, 1) == -1.0;
+    ArgView a(argc, args);
+    const bool bothMinusOne = a.Count() == 2 && a.Real(0) == -1.0 && a.Real(1) == -1.0;
     if (!bothMinusOne) {
         float* fields[4] = {&g_GuiSettings.xScale, &g_GuiSettings.yScale, &g_GuiSettings.xOffset, &g_GuiSettings.yOffset};
-        for (int32_t i = 0; i < argc && i < 4; ++i) *fields[i] = Arg_GetFloat(args, i);
+        for (int32_t i = 0; i < 4 && a.Has(i); ++i) *fields[i] = a.Float(i);
     }
     display_builtins::UpdateBounds();
 }
 
-DISPLAY_FN(F_DeviceMouseXToGui) {
+BUILTIN(F_DeviceMouseXToGui) {
     float x, y;
-    if (!display_builtins::GuiPoint(argc, args, &x, &y)) {
+    if (!display_builtins::GuiPoint(ArgView(argc, args), &x, &y)) {
         result.SetUndefined();
         return;
     }
     result.SetReal(std::floor(x));
 }
 
-DISPLAY_FN(F_DeviceMouseYToGui) {
+BUILTIN(F_DeviceMouseYToGui) {
     float x, y;
-    if (!display_builtins::GuiPoint(argc, args, &x, &y)) {
+    if (!display_builtins::GuiPoint(ArgView(argc, args), &x, &y)) {
         result.SetUndefined();
         return;
     }
     result.SetReal(std::floor(y));
 }
 
-DISPLAY_FN(F_DeviceMouseRawX) { result.SetReal(display_builtins::RawMouse(argc, args, g_DisplayServices.rawMouseX)); }
+BUILTIN(F_DeviceMouseRawX) { result.SetReal(display_builtins::RawMouse(ArgView(argc, args), g_DisplayServices.rawMouseX)); }
 
-DISPLAY_FN(F_DeviceMouseRawY) { result.SetReal(display_builtins::RawMouse(argc, args, g_DisplayServices.rawMouseY)); }
+BUILTIN(F_DeviceMouseRawY) { result.SetReal(display_builtins::RawMouse(ArgView(argc, args), g_DisplayServices.rawMouseY)); }
 
-DISPLAY_FN(F_WindowHasFocus) {
-    (void)argc;
-    (void)args;
+BUILTIN(F_WindowHasFocus) {
     result.SetReal(g_DisplayServices.hasFocus && g_DisplayServices.hasFocus() ? 1.0 : 0.0);
 }
 
-DISPLAY_FN(F_VirtualKeyAdd) {
-    auto at = [&](int32_t n) { return n < argc ? Arg_GetFloat(args, n) : 0.0f; };
-    const int32_t key = argc >= 5 ? Arg_GetInt32(args, 4) : 0;
+BUILTIN(F_VirtualKeyAdd) {
+    ArgView a(argc, args);
+    auto at = [&a](int32_t n) { return a.Has(n) ? a.Float(n) : 0.0f; };
+    const int32_t key = a.Has(4) ? a.Int32(4) : 0;
     const int32_t index = g_VirtualKeyBuiltins.add ? g_VirtualKeyBuiltins.add(at(0), at(1), at(2), at(3), key) : -1;
     result.SetReal(index < 0 ? -1.0 : index + 1.0);
 }
 
-DISPLAY_FN(F_VirtualKeyDelete) {
+BUILTIN(F_VirtualKeyDelete) {
     result.SetUndefined();
     int32_t index;
-    if (display_builtins::KeyIndex(argc, args, &index) && g_VirtualKeyBuiltins.remove) g_VirtualKeyBuiltins.remove(index);
+    if (display_builtins::KeyIndex(ArgView(argc, args), &index) && g_VirtualKeyBuiltins.remove) g_VirtualKeyBuiltins.remove(index);
 }
 
-DISPLAY_FN(F_VirtualKeyShow) {
+BUILTIN(F_VirtualKeyShow) {
     result.SetUndefined();
     int32_t index;
-    if (display_builtins::KeyIndex(argc, args, &index) && g_VirtualKeyBuiltins.setShown)
+    if (display_builtins::KeyIndex(ArgView(argc, args), &index) && g_VirtualKeyBuiltins.setShown)
         g_VirtualKeyBuiltins.setShown(index, true);
 }
 
-DISPLAY_FN(F_VirtualKeyHide) {
+BUILTIN(F_VirtualKeyHide) {
     result.SetUndefined();
     int32_t index;
-    if (display_builtins::KeyIndex(argc, args, &index) && g_VirtualKeyBuiltins.setShown)
+    if (display_builtins::KeyIndex(ArgView(argc, args), &index) && g_VirtualKeyBuiltins.setShown)
         g_VirtualKeyBuiltins.setShown(index, false);
 }
 
-#undef DISPLAY_FN

@@ -1,5 +1,6 @@
 // Gesture events reach the instances under the gesture through their boxes, and the global
-// variant every instance of the objects that have it.
+// variant every instance of the objects that have it (the frame world fills the gestures'
+// services with the gesture events as the host does).
 #include <gtest/gtest.h>
 
 #include "runner/input/gestures.h"
@@ -8,14 +9,14 @@
 #include "runner/instance/variables/builtin_variables_init.h"
 #include "tests/instance/frame_fixture.h"
 
-namespace gesture_host_test {
+namespace gesture_events_test {
 namespace {
 
 using namespace frame_test;
 
 int64_t g_now = 0;
 
-class GestureHostTest : public FrameWorld {
+class GestureEventsTest : public FrameWorld {
 protected:
     void SetUp() override {
         FrameWorld::SetUp();
@@ -60,7 +61,7 @@ protected:
     CollisionMaskServices savedMasks;
 };
 
-TEST_F(GestureHostTest, ATapGoesToTheInstanceUnderItAndItsGlobalVariantToAll) {
+TEST_F(GestureEventsTest, ATapGoesToTheInstanceUnderItAndItsGlobalVariantToAll) {
     Object(0, "oButton", {{13, 0}});
     Object(1, "oWatcher", {{13, 64}});
     LinkObjects();
@@ -78,4 +79,4 @@ TEST_F(GestureHostTest, ATapGoesToTheInstanceUnderItAndItsGlobalVariantToAll) {
 }
 
 }  // namespace
-}  // namespace gesture_host_test
+}  // namespace gesture_events_test

@@ -1,4 +1,4 @@
-#include "runner/host/null/null_window.h"
+#include "runner/window/null/null_window.h"
 
 #include <deque>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "runner/host/os_queries.h"
+#include "runner/window/os_queries.h"
 
 #include <ifaddrs.h>
 #include <net/if.h>

@@ -1,4 +1,4 @@
-#include "runner/host/sdl/sdl_dialogs.h"
+#include "runner/host/sdl_dialogs.h"
 
 #include <memory>
 #include <string>

@@ -7,10 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "runner/host/input_host.h"
-#include "runner/host/sdl/sdl_window.h"
-#include "runner/host/window.h"
 #include "runner/input/input_state.h"
+#include "runner/window/sdl/sdl_window.h"
+#include "runner/window/window.h"
 
 namespace sdl_window_input_test {
 namespace {
@@ -21,13 +20,10 @@ protected:
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
         Window_ResetState(640, 480);
-        InputHost_Install();
         IO_Init();
     }
     void TearDown() override {
         IO_Shutdown();
-        g_WindowInputHooks = {};
-        g_InputServices = InputServices{};
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
     static void Key(Uint32 type, SDL_Scancode scancode) {

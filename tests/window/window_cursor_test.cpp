@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "runner/host/window.h"
-#include "runner/host/window_cursor.h"
+#include "runner/window/window.h"
+#include "runner/window/window_cursor.h"
 
 namespace window_cursor_test {
 

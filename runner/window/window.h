@@ -1,6 +1,7 @@
 // The game window's state and what its messages do: size, focus, minimise, close, fullscreen,
 // keys and the mouse. The back ends (sdl/ with a real window, null/ an in-memory one with a
-// queue of scripted events) turn their events into WindowEvents and hand them here.
+// queue of scripted events) turn their events into WindowEvents and hand them here; keys,
+// buttons, the wheel, touches and typed characters go on to the input module's message side.
 #pragma once
 
 #include <cstdint>
@@ -59,19 +60,19 @@ struct WindowState {
 };
 WindowState& Window_State();
 
-// Where the input goes (the input module fills it; null: dropped).
-struct WindowInputHooks {
-    void (*keyDown)(int32_t key, int32_t modifiers, bool repeat) = nullptr;
-    void (*keyUp)(int32_t key, int32_t modifiers) = nullptr;
-    void (*mouseButton)(int32_t button, bool down, int32_t x, int32_t y) = nullptr;
-    void (*mouseMove)(int32_t x, int32_t y) = nullptr;
-    // A finger: phase 0 down, 1 move, 2 up.
-    void (*touch)(int32_t finger, int32_t phase, int32_t x, int32_t y) = nullptr;
-    void (*wheel)(int32_t direction) = nullptr;  // 1 up, -1 down
-    void (*character)(int32_t character) = nullptr;
-    void (*clearInput)() = nullptr;              // focus lost: keys and buttons released
+// What the window needs of the host above it (null: nothing happens).
+struct WindowServices {
+    // The user closed the window: the game ends.
+    void (*closed)() = nullptr;
+    // The game switched vsync (display_reset): the frame loop's presentation interval follows.
+    void (*vsyncChanged)(bool on) = nullptr;
 };
-extern WindowInputHooks g_WindowInputHooks;
+extern WindowServices g_WindowServices;
+
+// The display-change countdown, in frames: a resize, a full-screen switch or a border change
+// starts it at 10 and display_reset at 1; the frame loop counts it down and applies the pending
+// size (the back buffer's resize) when it reaches 1. 0: no change pending.
+extern int32_t g_WindowResizeCountdown;
 
 // The back end a window runs on.
 struct WindowBackend {

@@ -1,4 +1,4 @@
-#include "runner/host/shared_runner_block.h"
+#include "runner/window/shared_runner_block.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>

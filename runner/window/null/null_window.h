@@ -2,7 +2,7 @@
 // from a queue that a test (or nothing) fills.
 #pragma once
 
-#include "runner/host/window.h"
+#include "runner/window/window.h"
 
 const WindowBackend* NullWindow_Backend();
 // Queues an event for the next pump.

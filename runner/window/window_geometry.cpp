@@ -1,14 +1,13 @@
-#include "runner/host/window_geometry.h"
+#include "runner/window/window_geometry.h"
 
 #include <algorithm>
 
 #include "runner/graphics/view_table.h"
-#include "runner/host/display_builtins.h"
-#include "runner/host/main_loop.h"
-#include "runner/host/shared_runner_block.h"
-#include "runner/host/window.h"
-#include "runner/host/window_cursor.h"
 #include "runner/input/input_state.h"
+#include "runner/window/display_builtins.h"
+#include "runner/window/shared_runner_block.h"
+#include "runner/window/window.h"
+#include "runner/window/window_cursor.h"
 
 namespace window_geometry_cpp {
 
@@ -59,7 +58,7 @@ void Window_RequestFullscreen(bool on) {
     if (on == w.fullscreenRequested) return;
     if (on) w.windowedWidth = w.clientWidth, w.windowedHeight = w.clientHeight;
     Window_SetFullscreen(on);
-    g_FrameTiming.resizeCountdown = 10;
+    g_WindowResizeCountdown = 10;
     w.rectangleSetByGame = true;
 }
 
@@ -68,7 +67,7 @@ void Window_SetShowBorder(bool show) {
     if (show == w.bordered) return;
     w.bordered = show;
     if (w.fullscreenRequested) return;
-    g_FrameTiming.resizeCountdown = 10;
+    g_WindowResizeCountdown = 10;
     if (WgBackend() && WgBackend()->setBordered) WgBackend()->setBordered(show);
 }
 
@@ -90,7 +89,7 @@ void Window_SetSize(int32_t width, int32_t height) {
     w.requestedWidth = width, w.requestedHeight = height;
     if (w.clientWidth == width && w.clientHeight == height) return;
     if (w.fullscreenRequested) return;
-    if (g_FrameTiming.resizeCountdown <= 10 && g_FrameTiming.resizeCountdown != 1) g_FrameTiming.resizeCountdown = 10;
+    if (g_WindowResizeCountdown <= 10 && g_WindowResizeCountdown != 1) g_WindowResizeCountdown = 10;
     WgRequestDisplayChange(width, height);
     if (WgBackend() && WgBackend()->setSize) WgBackend()->setSize(width, height);
 }
@@ -256,13 +255,13 @@ void Graphics_SetAALevel(int32_t level) {
 
 void Graphics_SetVsync(bool on) {
     g_displaySettings.vsync = on;
-    g_FrameTiming.vsyncInterval = on ? 1 : 0;
+    if (g_WindowServices.vsyncChanged) g_WindowServices.vsyncChanged(on);
 }
 
 void Display_Reset(int32_t aaLevel, bool vsync) {
     Graphics_SetAALevel(aaLevel & 0xFF);
     Graphics_SetVsync(vsync);
-    g_FrameTiming.resizeCountdown = 1;
+    g_WindowResizeCountdown = 1;
 }
 
 bool Clipboard_HasText() {

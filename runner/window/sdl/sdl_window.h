@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "runner/host/window.h"
+#include "runner/window/window.h"
 
 // Opens the window (hidden until the first present); false when there is no display (SDL's
 // dummy or offscreen drivers count as none) or it cannot be made.

@@ -1,0 +1,188 @@
+#include "runner/window/display.h"
+
+#include <memory>
+
+#include "runner/graphics/device_frame.h"
+#include "runner/graphics/gl/egl_context.h"
+#include "runner/graphics/gl/gl_device.h"
+#include "runner/graphics/image_decode_async.h"
+#include "runner/graphics/matrix_store.h"
+#include "runner/graphics/render_state_manager.h"
+#include "runner/graphics/render_target.h"
+#include "runner/graphics/state_manager.h"
+#include "runner/graphics/texture.h"
+#include "runner/graphics/texture_load_manager.h"
+#include "runner/graphics/texture_page.h"
+#include "runner/graphics/vertex_buffer.h"
+#include "runner/graphics/vertex_builder.h"
+#include "runner/graphics/vertex_format.h"
+#include "runner/graphics/view_2d.h"
+#include "runner/platform/runner_options.h"
+#include "runner/script/error/console.h"
+#include "runner/window/window_cursor.h"
+
+namespace display_cpp {
+
+const DisplayWindowBackend* g_drawing = nullptr;
+const WindowBackend* g_inMemory = nullptr;
+// The drawing back end's window is open.
+bool g_windowed = false;
+const char* g_windowKind = "";
+std::unique_ptr<EGLHeadlessContext> g_egl;
+std::unique_ptr<GLDevice> g_device;
+
+// The device presents into the window at its drawable size.
+void PresentIntoWindow(int32_t width, int32_t height) {
+    int32_t w = width, h = height;
+    if (g_drawing->drawableSize) g_drawing->drawableSize(&w, &h);
+    g_device->SetWindowPresent(g_drawing->present, nullptr, w, h);
+}
+
+// A new OpenGL context in place of one that was lost: the window's, or the one without a display.
+bool RemakeContext() {
+    if (g_windowed) return g_drawing->remakeContext && g_drawing->remakeContext();
+    if (!g_egl) return false;
+    g_egl->Destroy();
+    return g_egl->Create();
+}
+
+// A device that was lost is replaced by a new one of the same frame size on the same window; when
+// its context went with it (a reset, a driver restart), on a new context.
+GraphicsDevice* RemakeDevice(void*) {
+    const int32_t width = g_device ? g_device->FrameWidth() : Graphics_GetBackBufferWidth();
+    const int32_t height = g_device ? g_device->FrameHeight() : Graphics_GetBackBufferHeight();
+    const bool contextLost = g_device && g_device->Lost();
+    g_device.reset();
+    if (contextLost && !RemakeContext()) {
+        DebugConsole.Output("No new OpenGL context could be made\n");
+        return nullptr;
+    }
+    g_device = GLDevice::Create(width, height);
+    if (g_device && g_windowed) PresentIntoWindow(width, height);
+    return g_device.get();
+}
+
+}  // namespace display_cpp
+
+using namespace display_cpp;
+
+void Display_SetBackends(const DisplayWindowBackend* drawing, const WindowBackend* inMemory) {
+    g_drawing = drawing;
+    g_inMemory = inMemory;
+}
+
+bool Display_CreateWindow(int32_t width, int32_t height, uint32_t displayFlags) {
+    Window_ResetState(width, height);
+    g_windowed = false;
+    if (!g_RunnerOptions.headless && g_drawing && g_drawing->open)
+        g_windowed = g_drawing->open(width, height, (displayFlags & 1) != 0, true, "Made with Zorvane");
+    Window_ResetCursor();
+    if (g_windowed) {
+        g_windowKind = Window_Backend() ? Window_Backend()->name : "";
+        Window_State().fullscreenRequested = Window_State().fullscreenActive = (displayFlags & 1) != 0;
+    } else {
+        g_windowKind = g_inMemory ? g_inMemory->name : "";
+        Window_SetBackend(g_inMemory);
+    }
+    Window_SetCursor((displayFlags & 0x20) ? 0 : -1);
+    return true;
+}
+
+bool Display_InitGraphics(int32_t width, int32_t height, uint32_t displayFlags, JobManager* jobs) {
+    if (g_RunnerOptions.headless) return true;  // no frame is drawn
+    Image_SetJobManager(jobs);
+    if (width <= 0 || height <= 0) {
+        width = 1024;
+        height = 768;
+    }
+    if (!g_windowed) {
+        g_egl = std::make_unique<EGLHeadlessContext>();
+        if (!g_egl->Create()) {
+            DebugConsole.Output("No display and no OpenGL without one: frames run undrawn\n");
+            g_egl.reset();
+            return true;
+        }
+    }
+    g_device = GLDevice::Create(width, height);
+    if (!g_device) {
+        DebugConsole.Output("The OpenGL device could not be made: frames run undrawn\n");
+        return true;
+    }
+    if (g_windowed) PresentIntoWindow(width, height);
+    Graphics_SetDevice(g_device.get());
+    GR_NewDeviceGeneration();
+    MatrixStore_Reset();
+    StateManager::Reset();
+    GR_D3D_SetVersion2Features(false);
+    RenderStateManager::Init();
+    RenderStateManager::SetDefaults((displayFlags & 8) != 0);
+    Graphics_SetBackBufferSize(width, height);
+    Graphics_SetScreenSize(width, height);
+    GR_CreateWhiteTexture();
+    GR_SetRenderTarget(0, nullptr);
+    GR_D3D_Clear(0xFF000000u, 1.0f, 0, 3);
+    return true;
+}
+
+void Display_BeginScene() {
+    if (!g_device) return;
+    TextureLoadManager::Update();
+    GR_UnbindAllTextures();
+    GR_RenderTargets_Reset();
+    GR_ApplyRenderTargets();
+}
+
+void Display_EndScene(bool present) {
+    if (!g_device) return;
+    VertexBuilder_Flush();
+    VertexBuilder_EndFrame();
+    if (present) {
+        GR_D3D_CompositeFrame();
+        g_device->Present();
+    }
+    if (g_device->Lost()) {
+        DebugConsole.Output("The OpenGL device was lost: making it again\n");
+        if (!GR_D3D_RecreateDeviceObjects(RemakeDevice, nullptr))
+            DebugConsole.Output("The OpenGL device could not be made again: frames run undrawn\n");
+    }
+}
+
+void Display_ResizeFinal() {
+    const WindowState& w = Window_State();
+    if (!g_device || w.pendingWidth <= 0 || w.pendingHeight <= 0) return;
+    g_device->ResizeFrame(w.pendingWidth, w.pendingHeight);
+    if (g_windowed) PresentIntoWindow(w.pendingWidth, w.pendingHeight);
+    Graphics_SetBackBufferSize(w.pendingWidth, w.pendingHeight);
+    Graphics_SetScreenSize(w.pendingWidth, w.pendingHeight);
+    GR_D3D_Clear(0xFF000000u, 1.0f, 0, 3);
+    RenderStateManager::ApplyAll();
+}
+
+void Display_ClearScreen(uint32_t argb) {
+    // ARGB to the device's red-first order.
+    const uint32_t abgr = (argb & 0xFF00FF00u) | ((argb >> 16) & 0xFF) | ((argb & 0xFF) << 16);
+    if (g_device) GR_D3D_Clear(abgr, 1.0f, 0, 3);
+}
+
+void Display_ReleaseGraphics() {
+    TextureLoadManager::Reset();
+    Image_SetJobManager(nullptr);
+    VertexBuilder_Reset();
+    VertexBuffer_ReleaseDeviceBuffers();
+    VertexFormat_DeleteAll();
+    Texture_DeleteAll();
+    GR_Texture_DeleteAllRecords();
+    GR_RenderTargets_Reset();
+    Graphics_SetDevice(nullptr);
+    g_device.reset();
+    g_egl.reset();
+}
+
+void Display_DestroyWindow() {
+    if (g_windowed && g_drawing->close) g_drawing->close();
+    g_windowed = false;
+    Window_SetBackend(nullptr);
+}
+
+const char* Display_WindowKind() { return g_windowKind; }
+bool Display_HasDevice() { return g_device != nullptr; }

@@ -1,0 +1,156 @@
+// The window's messages through the in-memory window: keys with their sides, the mouse capture,
+// the wheel, resizes and the display-change countdown, focus and minimising, fingers. What the
+// player does reaches the input module's message side, where these tests read it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "runner/input/input_state.h"
+#include "runner/window/null/null_window.h"
+#include "runner/window/window.h"
+
+namespace window_test {
+namespace {
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Window_ResetState(640, 480);
+        Window_SetBackend(NullWindow_Backend());
+        NullWindow_Clear();
+        g_WindowResizeCountdown = 0;
+        IO_Init();
+    }
+    void TearDown() override {
+        IO_Shutdown();
+        Window_SetBackend(nullptr);
+        g_WindowResizeCountdown = 0;
+    }
+    static void Pump(std::vector<WindowEvent> events) {
+        for (const WindowEvent& e : events) NullWindow_Post(e);
+        Window_ProcessMessages();
+    }
+    // The keys the input's message side holds down, and those it saw pressed or released.
+    static std::vector<int32_t> Keys(const uint8_t* flags) {
+        std::vector<int32_t> keys;
+        for (int32_t k = 0; k < kInputKeys; ++k)
+            if (flags[k]) keys.push_back(k);
+        return keys;
+    }
+};
+
+TEST_F(WindowTest, AltAndControlComeAsTheGenericKeyThenTheirSide) {
+    struct Case {
+        int32_t key;
+        bool right;
+        std::vector<int32_t> delivered;  // in the order they come
+    };
+    const Case cases[] = {{18, true, {18, 0xA5}},
+                          {18, false, {18, 0xA4}},
+                          {17, false, {17, 0xA2}},
+                          {17, true, {17, 0xA3}},
+                          {'A', false, {'A'}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        IO_Clear();
+        Pump({{WindowEventKind::kKeyDown, c.key, 0, c.right}});
+        std::vector<int32_t> sorted = c.delivered;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(Keys(g_PendingInput.keyDown), sorted);
+        EXPECT_EQ(Keys(g_PendingInput.keyPressed), sorted);
+        // The side's key comes last: it is the current key, the generic one the key before it.
+        EXPECT_EQ(g_PendingInput.currentKey, c.delivered.back());
+        if (c.delivered.size() == 2) {
+            EXPECT_EQ(g_PendingInput.previousKey, c.delivered.front());
+        }
+        Pump({{WindowEventKind::kKeyUp, c.key, 0, c.right}});
+        EXPECT_EQ(Keys(g_PendingInput.keyDown), std::vector<int32_t>{});
+        EXPECT_EQ(Keys(g_PendingInput.keyReleased), sorted);
+    }
+    Pump({{WindowEventKind::kKeyDown, 16}, {WindowEventKind::kKeyDown, 17}});
+    EXPECT_EQ(Window_Modifiers(), 1 | 4);
+}
+
+TEST_F(WindowTest, TheCaptureLastsWhileAnyButtonIsHeld) {
+    struct Step {
+        WindowEvent event;
+        int32_t button;
+        bool down;
+        int32_t capture;
+    };
+    const Step steps[] = {{{WindowEventKind::kMouseDown, 1}, 1, true, 1},
+                          {{WindowEventKind::kMouseDown, 2}, 2, true, 2},
+                          {{WindowEventKind::kMouseUp, 1}, 1, false, 1},
+                          {{WindowEventKind::kMouseUp, 2}, 2, false, 0},
+                          {{WindowEventKind::kMouseUp, 2}, 2, false, 0}};
+    for (const Step& s : steps) {
+        Pump({s.event});
+        EXPECT_EQ(Window_State().captureCount, s.capture);
+        // Each button reaches the input as it comes.
+        const int32_t b = s.button - 1;
+        EXPECT_EQ(g_PendingInput.buttonDown[b], s.down ? 1 : 0) << s.button;
+        EXPECT_EQ(s.down ? g_PendingInput.buttonPressed[b] : g_PendingInput.buttonReleased[b], 1) << s.button;
+    }
+    // A wheel event without a turn is no wheel; a turn down is the wheel down.
+    Pump({{WindowEventKind::kWheel, 0}});
+    EXPECT_FALSE(g_PendingInput.wheelUp || g_PendingInput.wheelDown);
+    Pump({{WindowEventKind::kWheel, -120}});
+    EXPECT_FALSE(g_PendingInput.wheelUp);
+    EXPECT_TRUE(g_PendingInput.wheelDown);
+}
+
+TEST_F(WindowTest, AResizeStartsTheCountdownOnceAndNotInFullscreen) {
+    Pump({{WindowEventKind::kResized, 800, 600}, {WindowEventKind::kResized, 1024, 768}});
+    EXPECT_EQ(g_WindowResizeCountdown, 10);
+    EXPECT_EQ(Window_State().pendingWidth, 800);
+    EXPECT_EQ(Window_State().clientWidth, 1024);
+    g_WindowResizeCountdown = 0;
+    Pump({{WindowEventKind::kResized, 0, 600}});
+    EXPECT_EQ(Window_State().pendingWidth, -1);
+    g_WindowResizeCountdown = 0;
+    Pump({{WindowEventKind::kToggleFullscreen}});
+    EXPECT_TRUE(Window_State().fullscreenActive);
+    Pump({{WindowEventKind::kResized, 1920, 1080}});
+    EXPECT_EQ(g_WindowResizeCountdown, 0);
+    Pump({{WindowEventKind::kToggleFullscreen}});
+    EXPECT_FALSE(Window_State().fullscreenRequested);
+    Pump({{WindowEventKind::kResizeDragEnded, 0, 0}});
+    EXPECT_EQ(Window_State().pendingWidth, 1);
+    EXPECT_EQ(g_WindowResizeCountdown, 10);
+}
+
+TEST_F(WindowTest, LosingFocusReleasesEverythingHeld) {
+    Pump({{WindowEventKind::kKeyDown, 16}, {WindowEventKind::kMouseDown, 1}});
+    ASSERT_EQ(g_PendingInput.keyDown[16], 1);
+    ASSERT_EQ(g_PendingInput.buttonDown[0], 1);
+    Pump({{WindowEventKind::kFocusLost}, {WindowEventKind::kMinimised}});
+    EXPECT_FALSE(Window_State().focus);
+    EXPECT_TRUE(Window_State().minimised);
+    EXPECT_EQ(Window_Modifiers(), 0);
+    EXPECT_EQ(Window_State().captureCount, 0);
+    // The input lets go of the keys and the buttons too.
+    EXPECT_EQ(g_PendingInput.keyDown[16], 0);
+    EXPECT_EQ(g_PendingInput.buttonDown[0], 0);
+    Pump({{WindowEventKind::kFocusGained}, {WindowEventKind::kRestored}});
+    EXPECT_TRUE(Window_State().focus);
+    EXPECT_FALSE(Window_State().minimised);
+}
+
+TEST_F(WindowTest, FingersFromTheWindowDriveDevices) {
+    auto frame = [](std::vector<WindowEvent> events) {
+        Pump(std::move(events));
+        IO_Update();
+    };
+    frame({{WindowEventKind::kTouchDown, 3, 40, 50}, {WindowEventKind::kTouchDown, 4, 60, 70}});
+    EXPECT_TRUE(IO_ButtonPressed(1, 0));
+    EXPECT_TRUE(IO_ButtonPressed(1, 1));
+    EXPECT_EQ(g_IOState.deviceX[1], 60);
+    frame({{WindowEventKind::kTouchMove, 4, 65, 75}, {WindowEventKind::kTouchUp, 3, 40, 50}});
+    EXPECT_EQ(g_IOState.deviceY[1], 75);
+    EXPECT_TRUE(IO_ButtonReleased(1, 0));
+}
+
+}  // namespace
+}  // namespace window_test
