@@ -236,14 +236,16 @@ int32_t Zip_UnzipAsync(const char* zipName, const char* directory) {
     return id;
 }
 
-void F_ZipUnzip(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue* args) {
-    const char* zip = Arg_GetString(args, 0);
-    const char* dir = Arg_GetString(args, 1);
+BUILTIN(F_ZipUnzip) {
+    ArgView a(argc, args);
+    const char* zip = a.String(0);
+    const char* dir = a.String(1);
     result.SetReal(Zip_Unzip(zip, dir));
 }
 
-void F_ZipUnzipAsync(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue* args) {
-    const char* zip = Arg_GetString(args, 0);
-    const char* dir = Arg_GetString(args, 1);
+BUILTIN(F_ZipUnzipAsync) {
+    ArgView a(argc, args);
+    const char* zip = a.String(0);
+    const char* dir = a.String(1);
     result.SetReal(Zip_UnzipAsync(zip, dir));
 }
