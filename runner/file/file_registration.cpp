@@ -7,7 +7,7 @@
 #include "runner/file/file_builtins.h"
 #include "runner/file/file_builtins_internal.h"
 #include "runner/file/json_convert.h"
-#include "runner/file/zip/zip_builtins.h"
+#include "runner/file/zip_builtins.h"
 #include "runner/script/error/error.h"
 #include "runner/script/registry/builtin_kit.h"
 #include "runner/script/value/conversions.h"
