@@ -171,7 +171,8 @@ void DataStructures_ProvideRoutine(const char* name, BuiltinRoutine routine) {
 // A routine handed in under a row's name takes that row's place.
 void DataStructures_RegisterFunctions() {
     Ds_Mutex();
-    std::vector<BuiltinFunctionEntry> rows(std::begin(ds_registration::kDsEntries), std::end(ds_registration::kDsEntries));
+    using ds_registration::kDsEntries;
+    std::vector<BuiltinFunctionEntry> rows(std::begin(kDsEntries), std::end(kDsEntries));
     for (BuiltinFunctionEntry& row : rows) {
         const auto found = ds_registration::Provided().find(row.name);
         if (found != ds_registration::Provided().end() && found->second) row.routine = found->second;
