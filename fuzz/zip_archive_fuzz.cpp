@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fuzz/quiet_streams.h"
-#include "runner/file/zip/zip_archive.h"
+#include "runner/file/zip_archive.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 1u << 20) return 0;

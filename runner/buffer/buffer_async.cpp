@@ -247,26 +247,29 @@ void BufferAsync_Reset() {
     g_localIds = 0;
 }
 
-void F_BufferSaveAsync(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue* args) {
+BUILTIN(F_BufferSaveAsync) {
+    ArgView a(argc, args);
     result.SetReal(-1);
-    const int32_t index = Arg_GetRefBounded(args, 0, REFTYPE_BUFFER, Buffer_TableLength(), nullptr, false);
-    const char* name = Arg_GetString(args, 1);
-    const int32_t offset = Arg_GetInt32(args, 2);
-    const int32_t size = Arg_GetInt32(args, 3);
+    const int32_t index = a.RefBounded(0, REFTYPE_BUFFER, Buffer_TableLength(), nullptr, false);
+    const char* name = a.String(1);
+    const int32_t offset = a.Int32(2);
+    const int32_t size = a.Int32(3);
     result.SetReal(BufferAsync_QueueSave(index, name, offset, size, nullptr, nullptr, true, nullptr));
 }
 
-void F_BufferLoadAsync(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue* args) {
+BUILTIN(F_BufferLoadAsync) {
+    ArgView a(argc, args);
     result.SetReal(-1);
-    const int32_t index = Arg_GetRefBounded(args, 0, REFTYPE_BUFFER, Buffer_TableLength(), nullptr, false);
-    const char* name = Arg_GetString(args, 1);
-    const int32_t offset = Arg_GetInt32(args, 2);
-    const int32_t size = Arg_GetInt32(args, 3);
+    const int32_t index = a.RefBounded(0, REFTYPE_BUFFER, Buffer_TableLength(), nullptr, false);
+    const char* name = a.String(1);
+    const int32_t offset = a.Int32(2);
+    const int32_t size = a.Int32(3);
     result.SetReal(BufferAsync_QueueLoad(index, name, offset, size, nullptr, nullptr, true, nullptr));
 }
 
-void F_BufferAsyncGroupBegin(RValue&, QZObjectBase*, QZObjectBase*, int32_t, RValue* args) {
-    const char* name = Arg_GetString(args, 0);
+BUILTIN(F_BufferAsyncGroupBegin) {
+    ArgView a(argc, args);
+    const char* name = a.String(0);
     if (g_group.open) {
         Script_RuntimeError("only one buffer group at a time");
         return;
@@ -279,7 +282,7 @@ void F_BufferAsyncGroupBegin(RValue&, QZObjectBase*, QZObjectBase*, int32_t, RVa
     g_group.name = name;
 }
 
-void F_BufferAsyncGroupEnd(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue*) {
+BUILTIN(F_BufferAsyncGroupEnd) {
     result.SetReal(-1);
     if (!g_group.open) {
         Script_RuntimeError("no matching buffer_group_begin");
@@ -302,12 +305,13 @@ void F_BufferAsyncGroupEnd(RValue& result, QZObjectBase*, QZObjectBase*, int32_t
     result.SetReal(id);
 }
 
-void F_BUFFER_Async_Group_Option(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue* args) {
+BUILTIN(F_BUFFER_Async_Group_Option) {
+    ArgView a(argc, args);
     result.SetReal(0);
-    const std::string key = Arg_GetString(args, 0);
+    const std::string key = a.String(0);
     Options& o = g_options;
     auto text = [&](std::string& field, bool keepEmpty) {
-        const char* v = Arg_GetString(args, 1);
+        const char* v = a.String(1);
         field = (keepEmpty || *v) ? v : "";
         result.SetReal(1);
     };
@@ -318,16 +322,16 @@ void F_BUFFER_Async_Group_Option(RValue& result, QZObjectBase*, QZObjectBase*, i
     else if (key == "ps5_titleid") text(o.ps5TitleId, false);
     else if (key == "ps5_fingerprint") text(o.ps5Fingerprint, false);
     else if (key == "showdialog") {
-        o.showDialog = Arg_GetBool(args, 1);
+        o.showDialog = a.Bool(1);
         result.SetReal(1);
     } else if (key == "temprloc") {
-        if (g_BufferFiles.allowPrefix) g_BufferFiles.allowPrefix(Arg_GetString(args, 1));
-    } else if (key == "savepadindex") o.savePadIndex = Arg_GetInt32(args, 1);
-    else if (key == "saveslotsize") o.saveSlotSize = Arg_GetInt32(args, 1);
-    else if (key == "vita_outofspace_msg") o.vitaOutOfSpace = Arg_GetInt32(args, 1);
-    else if (key == "accountindex") o.accountIndex = Arg_GetInt32(args, 1);
-    else if (key == "ps_create_backup") o.psCreateBackup = Arg_GetInt32(args, 1);
-    else if (key == "ps5_nospace_dialog") o.ps5NoSpaceDialog = Arg_GetInt32(args, 1) != 0;
-    else if (key == "ps5_retrysavewhennospace") o.ps5RetryWhenNoSpace = Arg_GetInt32(args, 1) != 0;
+        if (g_BufferFiles.allowPrefix) g_BufferFiles.allowPrefix(a.String(1));
+    } else if (key == "savepadindex") o.savePadIndex = a.Int32(1);
+    else if (key == "saveslotsize") o.saveSlotSize = a.Int32(1);
+    else if (key == "vita_outofspace_msg") o.vitaOutOfSpace = a.Int32(1);
+    else if (key == "accountindex") o.accountIndex = a.Int32(1);
+    else if (key == "ps_create_backup") o.psCreateBackup = a.Int32(1);
+    else if (key == "ps5_nospace_dialog") o.ps5NoSpaceDialog = a.Int32(1) != 0;
+    else if (key == "ps5_retrysavewhennospace") o.ps5RetryWhenNoSpace = a.Int32(1) != 0;
     else DebugConsole.Output("unknown option %s passed to F_BUFFER_Async_Group_Option\n", key.c_str());
 }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "runner/script/registry/builtin_kit.h"
+
 struct BufferAsyncEntry {
     BufferAsyncEntry* next = nullptr;
     int32_t bufferIndex = -1;
@@ -64,11 +66,8 @@ void BufferAsync_ProcessRequests();
 void BufferAsync_Reset();
 
 // The built-in routines.
-struct RValue;
-class QZObjectBase;
-void F_BufferSaveAsync(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_BufferLoadAsync(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_BufferAsyncGroupBegin(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_BufferAsyncGroupEnd(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_BUFFER_Async_Group_Option(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc,
-                                 RValue* args);
+BUILTIN(F_BufferSaveAsync);
+BUILTIN(F_BufferLoadAsync);
+BUILTIN(F_BufferAsyncGroupBegin);
+BUILTIN(F_BufferAsyncGroupEnd);
+BUILTIN(F_BUFFER_Async_Group_Option);

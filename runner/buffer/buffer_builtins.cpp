@@ -8,21 +8,19 @@
 #include "runner/script/error/console.h"
 #include "runner/script/error/error.h"
 #include "runner/script/memory/mutex.h"
-#include "runner/script/registry/function_registry.h"
+#include "runner/script/registry/builtin_kit.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/value/ref_string.h"
 
 namespace buffer_builtins {
 
-using Args = RValue*;
-
-int32_t BufferIndex(Args args, int32_t n) {
-    return Arg_GetRefBounded(args, n, REFTYPE_BUFFER, Buffer_TableLength(), nullptr, false);
+int32_t BufferIndex(const ArgView& a, int32_t n) {
+    return a.RefBounded(n, REFTYPE_BUFFER, Buffer_TableLength(), nullptr, false);
 }
 
 // The buffer of argument n; an empty slot raises the built-in's text (null afterwards).
-ByteBuffer* BufferArg(Args args, int32_t n, const char* missing = "Illegal Buffer Index %d") {
-    const int32_t index = BufferIndex(args, n);
+ByteBuffer* BufferArg(const ArgView& a, int32_t n, const char* missing = "Illegal Buffer Index %d") {
+    const int32_t index = BufferIndex(a, n);
     ByteBuffer* b = Buffer_Get(index);
     if (!b) Script_RuntimeError(missing, index);
     return b;
@@ -45,23 +43,20 @@ int32_t QuietIndex(const RValue& v) {
     return RValue_ToInt32(v);
 }
 
-#define BUILTIN(name) void name(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args)
-
 BUILTIN(F_BufferCreate) {
-    (void)argc;
+    ArgView a(argc, args);
     result.SetReal(-1);
-    const int32_t size = Arg_GetInt32(args, 0);
-    const int32_t kind = Arg_GetInt32(args, 1);
-    const int32_t alignment = Arg_GetInt32(args, 2);
+    const int32_t size = a.Int32(0);
+    const int32_t kind = a.Int32(1);
+    const int32_t alignment = a.Int32(2);
     if (size < 0) return Script_RuntimeError("buffer_create: Illegal size %d", size);
     if (alignment < 1 || alignment > 1024) return Script_RuntimeError("buffer_create: Illegal alignment size %d", alignment);
     MakeHandle(result, Buffer_Create(size, kind, alignment));
 }
 
 BUILTIN(F_BufferDelete) {
-    (void)argc;
-    (void)result;
-    const int32_t index = BufferIndex(args, 0);
+    ArgView a(argc, args);
+    const int32_t index = BufferIndex(a, 0);
     MutexLock lock(Buffer_DeleteMutex());
     ByteBuffer* b = Buffer_Get(index);
     if (!b) return;
@@ -70,20 +65,20 @@ BUILTIN(F_BufferDelete) {
 }
 
 BUILTIN(F_BufferWrite) {
-    (void)argc;
+    ArgView a(argc, args);
     result.SetReal(-1);
-    ByteBuffer* b = BufferArg(args, 0);
+    ByteBuffer* b = BufferArg(a, 0);
     if (!b) return;
-    const int32_t type = Arg_GetInt32(args, 1);
-    result.SetReal(b->Write(type, &args[2]));
+    const int32_t type = a.Int32(1);
+    result.SetReal(b->Write(type, &a[2]));
 }
 
 BUILTIN(F_BufferRead) {
-    (void)argc;
+    ArgView a(argc, args);
     result.SetReal(0);
-    ByteBuffer* b = BufferArg(args, 0);
+    ByteBuffer* b = BufferArg(a, 0);
     if (!b) return;
-    const int32_t type = Arg_GetInt32(args, 1);
+    const int32_t type = a.Int32(1);
     b->Read(type, &result);
     if (result.Kind() == VALUE_REAL && result.real == BUFFER_READ_PAST_END && b->kind != BUFFER_FAST) {
         result.SetReal(0);
@@ -92,52 +87,50 @@ BUILTIN(F_BufferRead) {
 }
 
 BUILTIN(F_BufferPoke) {
-    (void)argc;
-    (void)result;
-    ByteBuffer* b = BufferArg(args, 0);
+    ArgView a(argc, args);
+    ByteBuffer* b = BufferArg(a, 0);
     if (!b) return;
-    b->Poke(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), &args[3]);
+    b->Poke(a.Int32(1), a.Int32(2), &a[3]);
 }
 
 BUILTIN(F_BufferPeek) {
-    (void)argc;
-    ByteBuffer* b = BufferArg(args, 0);
+    ArgView a(argc, args);
+    ByteBuffer* b = BufferArg(a, 0);
     if (!b) return;
     result.SetUndefined();
-    b->Peek(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), &result);
+    b->Peek(a.Int32(1), a.Int32(2), &result);
 }
 
 BUILTIN(F_BufferSeek) {
-    (void)argc;
+    ArgView a(argc, args);
     result.SetReal(-1);
-    ByteBuffer* b = BufferArg(args, 0);
+    ByteBuffer* b = BufferArg(a, 0);
     if (!b) return;
-    const int32_t base = Arg_GetInt32(args, 1);
-    result.SetReal(b->Seek(base, Arg_GetInt32(args, 2)));
+    const int32_t base = a.Int32(1);
+    result.SetReal(b->Seek(base, a.Int32(2)));
 }
 
 BUILTIN(F_BufferSave) {
-    (void)argc;
+    ArgView a(argc, args);
     result.SetReal(0);
-    ByteBuffer* b = BufferArg(args, 0);
+    ByteBuffer* b = BufferArg(a, 0);
     if (!b) return;
-    b->Save(Arg_GetString(args, 1), 0, -1);
+    b->Save(a.String(1), 0, -1);
 }
 
 BUILTIN(F_BufferSaveExt) {
-    (void)argc;
-    (void)result;
-    ByteBuffer* b = BufferArg(args, 0);
+    ArgView a(argc, args);
+    ByteBuffer* b = BufferArg(a, 0);
     if (!b) return;
-    const char* name = Arg_GetString(args, 1);
-    const int32_t offset = Arg_GetInt32(args, 2);
-    b->Save(name, offset, Arg_GetInt32(args, 3));
+    const char* name = a.String(1);
+    const int32_t offset = a.Int32(2);
+    b->Save(name, offset, a.Int32(3));
 }
 
 BUILTIN(F_BufferLoad) {
-    (void)argc;
+    ArgView a(argc, args);
     result.SetReal(-1);
-    const char* name = Arg_GetString(args, 0);
+    const char* name = a.String(0);
     auto* b = new Buffer_Standard();
     if (!b->Load(name, 0, -1, 0)) {
         delete b;
@@ -148,61 +141,59 @@ BUILTIN(F_BufferLoad) {
 }
 
 BUILTIN(F_BufferLoadExt) {
-    (void)argc;
-    (void)result;
-    ByteBuffer* b = BufferArg(args, 0);
+    ArgView a(argc, args);
+    ByteBuffer* b = BufferArg(a, 0);
     if (!b) return;
-    const char* name = Arg_GetString(args, 1);
-    b->Load(name, 0, -1, Arg_GetInt32(args, 2));
+    const char* name = a.String(1);
+    b->Load(name, 0, -1, a.Int32(2));
 }
 
 BUILTIN(F_BufferLoadPartial) {
-    (void)argc;
-    (void)result;
-    ByteBuffer* b = BufferArg(args, 0);
+    ArgView a(argc, args);
+    ByteBuffer* b = BufferArg(a, 0);
     if (!b) return;
-    const char* name = Arg_GetString(args, 1);
-    const int32_t srcOffset = Arg_GetInt32(args, 2);
-    const int32_t srcSize = Arg_GetInt32(args, 3);
-    b->Load(name, srcOffset, srcSize, Arg_GetInt32(args, 4));
+    const char* name = a.String(1);
+    const int32_t srcOffset = a.Int32(2);
+    const int32_t srcSize = a.Int32(3);
+    b->Load(name, srcOffset, srcSize, a.Int32(4));
 }
 
 BUILTIN(F_BufferCopy) {
-    (void)argc;
+    ArgView a(argc, args);
     result.SetReal(0);
-    ByteBuffer* src = BufferArg(args, 0, "Illegal Source Buffer Index %d");
+    ByteBuffer* src = BufferArg(a, 0, "Illegal Source Buffer Index %d");
     if (!src) return;
-    const int32_t srcOffset = Arg_GetInt32(args, 1);
-    const int32_t size = Arg_GetInt32(args, 2);
-    ByteBuffer* dest = BufferArg(args, 3, "Illegal Destination Buffer Index %d");
+    const int32_t srcOffset = a.Int32(1);
+    const int32_t size = a.Int32(2);
+    ByteBuffer* dest = BufferArg(a, 3, "Illegal Destination Buffer Index %d");
     if (!dest) return;
     if (src == dest) return Script_RuntimeError("Source and Destination buffers can't be the same");
-    src->CopyTo(srcOffset, size, dest, Arg_GetInt32(args, 4));
+    src->CopyTo(srcOffset, size, dest, a.Int32(4));
 }
 
 int64_t WrapOffset(int64_t p, int64_t size) { return size > 0 ? ((p % size) + size) % size : p; }
 
 BUILTIN(F_BufferCopyStride) {
-    (void)argc;
+    ArgView a(argc, args);
     result.SetReal(0);
-    const int32_t srcIndex = Arg_GetInt32(args, 0);
+    const int32_t srcIndex = a.Int32(0);
     ByteBuffer* src = Buffer_Get(srcIndex);
     if (!src) return Script_RuntimeError("Illegal Source Buffer Index %d", srcIndex);
-    int64_t srcOffset = Arg_GetInt32(args, 1);
+    int64_t srcOffset = a.Int32(1);
     if (srcOffset < 0) srcOffset = WrapOffset(srcOffset, src->size);
-    const int64_t size = Arg_GetInt32(args, 2);
+    const int64_t size = a.Int32(2);
     if (size < 0) return Script_RuntimeError("Size cannot be a negative number");
-    const int64_t srcStride = Arg_GetInt32(args, 3);
-    const int64_t count = Arg_GetInt32(args, 4);
+    const int64_t srcStride = a.Int32(3);
+    const int64_t count = a.Int32(4);
     if (count < 0) return Script_RuntimeError("Count cannot be a negative number");
-    const int32_t destIndex = Arg_GetInt32(args, 5);
+    const int32_t destIndex = a.Int32(5);
     ByteBuffer* dest = Buffer_Get(destIndex);
     if (!dest) return Script_RuntimeError("Illegal Destination Buffer Index %d", destIndex);
     if (srcIndex == destIndex) return Script_RuntimeError("Source and Destination buffers can't be the same");
     if (size == 0 || count == 0) return;
-    int64_t destOffset = Arg_GetInt32(args, 6);
+    int64_t destOffset = a.Int32(6);
     if (destOffset < 0) destOffset = WrapOffset(destOffset, dest->size);
-    const int64_t destStride = Arg_GetInt32(args, 7);
+    const int64_t destStride = a.Int32(7);
     if (dest->kind == BUFFER_GROW) {
         const int64_t last = destOffset + (count - 1) * destStride;
         const int64_t need = (last > destOffset ? last : destOffset) + size;
@@ -230,91 +221,89 @@ BUILTIN(F_BufferCopyStride) {
 }
 
 BUILTIN(F_BufferExists) {
-    (void)argc;
-    const int32_t index = QuietIndex(args[0]);
+    ArgView a(argc, args);
+    const int32_t index = QuietIndex(a[0]);
     result.SetBool(index >= 0 && Buffer_Get(index) != nullptr);
 }
 
 BUILTIN(F_BufferGetType) {
-    (void)argc;
-    ByteBuffer* b = Buffer_Get(QuietIndex(args[0]));
+    ArgView a(argc, args);
+    ByteBuffer* b = Buffer_Get(QuietIndex(a[0]));
     result.SetReal(b ? b->kind : -1);
 }
 
 BUILTIN(F_BufferGetAlignment) {
-    (void)argc;
-    ByteBuffer* b = Buffer_Get(QuietIndex(args[0]));
+    ArgView a(argc, args);
+    ByteBuffer* b = Buffer_Get(QuietIndex(a[0]));
     result.SetReal(b ? b->alignment : -1);
 }
 
 BUILTIN(F_BufferFill) {
-    (void)argc;
-    (void)result;
-    ByteBuffer* b = BufferArg(args, 0);
+    ArgView a(argc, args);
+    ByteBuffer* b = BufferArg(a, 0);
     if (!b) return;
-    const int32_t offset = Arg_GetInt32(args, 1);
-    const int32_t type = Arg_GetInt32(args, 2);
-    b->Fill(offset, Arg_GetInt32(args, 4), type, &args[3], -1, true);
+    const int32_t offset = a.Int32(1);
+    const int32_t type = a.Int32(2);
+    b->Fill(offset, a.Int32(4), type, &a[3], -1, true);
 }
 
 BUILTIN(F_BufferGetSize) {
-    (void)argc;
+    ArgView a(argc, args);
     result.SetReal(-1);
-    if (ByteBuffer* b = BufferArg(args, 0)) result.SetReal(b->size);
+    if (ByteBuffer* b = BufferArg(a, 0)) result.SetReal(b->size);
 }
 
 BUILTIN(F_BufferTell) {
-    (void)argc;
+    ArgView a(argc, args);
     result.SetReal(-1);
-    if (ByteBuffer* b = BufferArg(args, 0)) result.SetReal(b->position);
+    if (ByteBuffer* b = BufferArg(a, 0)) result.SetReal(b->position);
 }
 
 BUILTIN(F_BufferResize) {
-    (void)argc;
-    (void)result;
-    ByteBuffer* b = BufferArg(args, 0);
+    ArgView a(argc, args);
+    ByteBuffer* b = BufferArg(a, 0);
     if (!b) return;
-    const int32_t size = Arg_GetInt32(args, 1);
+    const int32_t size = a.Int32(1);
     if (size < 0) return Script_RuntimeError("Illegal size passed to buffer_resize %d", size);
     b->Resize(size);
 }
 
 BUILTIN(F_BufferMd5) {
-    (void)argc;
-    if (ByteBuffer* b = BufferArg(args, 0)) {
-        const int32_t offset = Arg_GetInt32(args, 1);
-        b->Md5(&result, offset, Arg_GetInt32(args, 2));
+    ArgView a(argc, args);
+    if (ByteBuffer* b = BufferArg(a, 0)) {
+        const int32_t offset = a.Int32(1);
+        b->Md5(&result, offset, a.Int32(2));
     }
 }
 
 BUILTIN(F_BufferSha1) {
-    (void)argc;
-    if (ByteBuffer* b = BufferArg(args, 0)) {
-        const int32_t offset = Arg_GetInt32(args, 1);
-        b->Sha1(&result, offset, Arg_GetInt32(args, 2));
+    ArgView a(argc, args);
+    if (ByteBuffer* b = BufferArg(a, 0)) {
+        const int32_t offset = a.Int32(1);
+        b->Sha1(&result, offset, a.Int32(2));
     }
 }
 
 BUILTIN(F_BufferCrc32) {
-    (void)argc;
-    if (ByteBuffer* b = BufferArg(args, 0)) {
-        const int32_t offset = Arg_GetInt32(args, 1);
-        b->Crc32(&result, offset, Arg_GetInt32(args, 2));
+    ArgView a(argc, args);
+    if (ByteBuffer* b = BufferArg(a, 0)) {
+        const int32_t offset = a.Int32(1);
+        b->Crc32(&result, offset, a.Int32(2));
     }
 }
 
 BUILTIN(F_BufferBase64Encode) {
-    (void)argc;
-    if (ByteBuffer* b = BufferArg(args, 0)) {
-        const int32_t offset = Arg_GetInt32(args, 1);
-        b->Base64Encode(&result, offset, Arg_GetInt32(args, 2));
+    ArgView a(argc, args);
+    if (ByteBuffer* b = BufferArg(a, 0)) {
+        const int32_t offset = a.Int32(1);
+        b->Base64Encode(&result, offset, a.Int32(2));
     }
 }
 
 BUILTIN(F_BufferBase64Decode) {
-    (void)argc;
+    ArgView a(argc, args);
     result.SetReal(-1);
-    const char* text = Arg_GetString(args, 0);
+    const char* text = a.String(0);
     auto* b = new Buffer_Standard();
     if (!b->Base64Decode(text, 0, -1)) {
         delete b;
@@ -324,31 +313,30 @@ BUILTIN(F_BufferBase64Decode) {
 }
 
 BUILTIN(F_BufferBase64DecodeExt) {
-    (void)argc;
-    (void)result;
-    ByteBuffer* b = BufferArg(args, 0);
+    ArgView a(argc, args);
+    ByteBuffer* b = BufferArg(a, 0);
     if (!b) return;
-    const char* text = Arg_GetString(args, 1);
-    b->Base64Decode(text, Arg_GetInt32(args, 2), -1);
+    const char* text = a.String(1);
+    b->Base64Decode(text, a.Int32(2), -1);
 }
 
 BUILTIN(F_BufferSizeof) {
-    (void)argc;
-    result.SetReal(Buffer_TypeSize(Arg_GetInt32(args, 0)));
+    ArgView a(argc, args);
+    result.SetReal(Buffer_TypeSize(a.Int32(0)));
 }
 
 BUILTIN(F_BufferGetAddress) {
-    (void)argc;
-    if (ByteBuffer* b = BufferArg(args, 0)) {
+    ArgView a(argc, args);
+    if (ByteBuffer* b = BufferArg(a, 0)) {
         result.Free();
         result.InitPointer(b->data);
     }
 }
 
-ByteBuffer* SurfaceCall(Args args, int32_t* surface) {
-    ByteBuffer* b = BufferArg(args, 0);
+ByteBuffer* SurfaceCall(const ArgView& a, int32_t* surface) {
+    ByteBuffer* b = BufferArg(a, 0);
     if (!b) return nullptr;
-    *surface = Arg_GetRef(args, 1, REFTYPE_SURFACE, false);
+    *surface = a.Ref(1, REFTYPE_SURFACE, false);
     if (!g_BufferSurfaces.exists || !g_BufferSurfaces.exists(*surface)) {
         Script_RuntimeError("surface does not exist %d", *surface);
         return nullptr;
@@ -357,36 +345,33 @@ ByteBuffer* SurfaceCall(Args args, int32_t* surface) {
 }
 
 BUILTIN(F_BufferGetSurface) {
-    (void)argc;
-    (void)result;
+    ArgView a(argc, args);
     int32_t surface = -1;
-    if (ByteBuffer* b = SurfaceCall(args, &surface)) {
-        b->Seek(0, Arg_GetInt32(args, 2));
+    if (ByteBuffer* b = SurfaceCall(a, &surface)) {
+        b->Seek(0, a.Int32(2));
         b->GetSurface(surface);
     }
 }
 
 BUILTIN(F_BufferSetSurface) {
-    (void)argc;
-    (void)result;
+    ArgView a(argc, args);
     int32_t surface = -1;
-    if (ByteBuffer* b = SurfaceCall(args, &surface)) b->SetSurface(surface, Arg_GetInt32(args, 2));
+    if (ByteBuffer* b = SurfaceCall(a, &surface)) b->SetSurface(surface, a.Int32(2));
 }
 
 BUILTIN(F_BufferSetUsedSize) {
-    (void)argc;
-    (void)result;
-    ByteBuffer* b = BufferArg(args, 0);
+    ArgView a(argc, args);
+    ByteBuffer* b = BufferArg(a, 0);
     if (!b) return;
-    const int32_t size = Arg_GetInt32(args, 1);
+    const int32_t size = a.Int32(1);
     if (size < 0) return Script_RuntimeError("Illegal size passed to buffer_set_used_size %d", size);
     if (size > b->usedSize) b->usedSize = size < b->size ? size : b->size;
 }
 
 // The vertex-buffer checks shared by the three built-ins; false after an error.
-bool VertexChecks(Args args, const char* name, bool ext, bool copy, BufferVertexData* vb, int32_t* first,
+bool VertexChecks(const ArgView& a, const char* name, bool ext, bool copy, BufferVertexData* vb, int32_t* first,
                   int32_t* count, int32_t alignmentArg) {
-    const int32_t index = Arg_GetRef(args, 0, REFTYPE_VERTEX_BUFFER, false);
+    const int32_t index = a.Ref(0, REFTYPE_VERTEX_BUFFER, false);
     std::string prefix = name;
     if (!g_BufferVertexBuffers.find || !g_BufferVertexBuffers.find(index, vb)) {
         Script_RuntimeError("%s", copy ? "buffer_copy_from_vertex_buffer: Illegal Vertex Buffer Index"
@@ -406,7 +391,7 @@ bool VertexChecks(Args args, const char* name, bool ext, bool copy, BufferVertex
         return false;
     }
     if (alignmentArg >= 0) {
-        const int32_t alignment = Arg_GetInt32(args, alignmentArg);
+        const int32_t alignment = a.Int32(alignmentArg);
         if (alignment < 1 || alignment > 1024) {
             Script_RuntimeError("%s", (prefix + ": Illegal alignment size").c_str());
             return false;
@@ -415,8 +400,8 @@ bool VertexChecks(Args args, const char* name, bool ext, bool copy, BufferVertex
     *first = 0;
     *count = vb->vertexCount;
     if (ext || copy) {
-        *first = Arg_GetInt32(args, copy ? 1 : 3);
-        *count = Arg_GetInt32(args, copy ? 2 : 4);
+        *first = a.Int32(copy ? 1 : 3);
+        *count = a.Int32(copy ? 2 : 4);
         if (*count <= 0) {
             Script_RuntimeError("%s", (prefix + ": Specified number of verts invalid.").c_str());
             return false;
@@ -434,15 +419,15 @@ bool VertexChecks(Args args, const char* name, bool ext, bool copy, BufferVertex
     return true;
 }
 
-void CreateFromVertexBuffer(RValue& result, Args args, bool ext) {
+void CreateFromVertexBuffer(RValue& result, const ArgView& a, bool ext) {
     result.SetReal(-1);
     const char* name = ext ? "buffer_create_from_vertex_buffer_ext" : "buffer_create_from_vertex_buffer";
     BufferVertexData vb;
     int32_t first = 0, count = 0;
-    if (!VertexChecks(args, name, ext, false, &vb, &first, &count, 2)) return;
+    if (!VertexChecks(a, name, ext, false, &vb, &first, &count, 2)) return;
     const int64_t bytes = int64_t(count) * vb.vertexSize;
     if (bytes > INT32_MAX) return Script_RuntimeError("buffer_create_from_vertex_buffer: Error occurred created buffer");
-    const int32_t index = Buffer_Create(int32_t(bytes), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2));
+    const int32_t index = Buffer_Create(int32_t(bytes), a.Int32(1), a.Int32(2));
     ByteBuffer* b = Buffer_Get(index);
     if (!b) return Script_RuntimeError("buffer_create_from_vertex_buffer: Error occurred created buffer");
     MakeHandle(result, index);
@@ -451,39 +436,38 @@ void CreateFromVertexBuffer(RValue& result, Args args, bool ext) {
 }
 
 BUILTIN(F_BufferCreateFromVertexBuffer) {
-    (void)argc;
-    CreateFromVertexBuffer(result, args, false);
+    ArgView a(argc, args);
+    CreateFromVertexBuffer(result, a, false);
 }
 
 BUILTIN(F_BufferCreateFromVertexBufferExt) {
-    (void)argc;
-    CreateFromVertexBuffer(result, args, true);
+    ArgView a(argc, args);
+    CreateFromVertexBuffer(result, a, true);
 }
 
 BUILTIN(F_BufferCopyFromVertexBuffer) {
-    (void)argc;
-    (void)result;
+    ArgView a(argc, args);
     BufferVertexData vb;
     int32_t first = 0, count = 0;
-    if (!VertexChecks(args, "buffer_copy_from_vertex_buffer", false, true, &vb, &first, &count, -1)) return;
-    const int32_t index = Arg_GetRefBounded(args, 3, REFTYPE_BUFFER, Buffer_TableLength(), nullptr, false);
+    if (!VertexChecks(a, "buffer_copy_from_vertex_buffer", false, true, &vb, &first, &count, -1)) return;
+    const int32_t index = a.RefBounded(3, REFTYPE_BUFFER, Buffer_TableLength(), nullptr, false);
     ByteBuffer* b = Buffer_Get(index);
     if (!b) return Script_RuntimeError("buffer_copy_from_vertex_buffer: Illegal Destination Buffer Index");
     const int64_t total = int64_t(vb.vertexCount) * vb.vertexSize;
     const int64_t bytes = int64_t(count) * vb.vertexSize;
     if (total > INT32_MAX) return;
     Buffer_CopyMemory(b, vb.data, int32_t(total), int32_t(int64_t(first) * vb.vertexSize), int32_t(bytes),
-                      Arg_GetInt32(args, 4), b->kind == BUFFER_GROW || b->size == 0, b->kind == BUFFER_WRAP, false);
+                      a.Int32(4), b->kind == BUFFER_GROW || b->size == 0, b->kind == BUFFER_WRAP, false);
 }
 
 BUILTIN(F_BufferCompress) {
-    (void)argc;
+    ArgView a(argc, args);
     result.SetReal(-1);
-    const int32_t index = BufferIndex(args, 0);
+    const int32_t index = BufferIndex(a, 0);
     ByteBuffer* b = Buffer_Get(index);
     if (!b) return Script_RuntimeError("Error in buffer_compress(): Illegal Buffer Index");
-    const int32_t offset = Arg_GetInt32(args, 1);
-    const int32_t size = Arg_GetInt32(args, 2);
+    const int32_t offset = a.Int32(1);
+    const int32_t size = a.Int32(2);
     int32_t length = 0;
     uint8_t* block = b->Compress(offset, size, &length);
     if (!block || length <= 0) {
@@ -494,9 +478,9 @@ BUILTIN(F_BufferCompress) {
 }
 
 BUILTIN(F_BufferDecompress) {
-    (void)argc;
+    ArgView a(argc, args);
     result.SetReal(-1);
-    const int32_t index = BufferIndex(args, 0);
+    const int32_t index = BufferIndex(a, 0);
     ByteBuffer* b = Buffer_Get(index);
     if (!b) return Script_RuntimeError("Error in buffer_decompress(): Illegal Buffer Index");
     int32_t length = 0;
@@ -508,16 +492,8 @@ BUILTIN(F_BufferDecompress) {
     MakeHandle(result, Buffer_CreateFromData(block, length, true, b->kind, b->alignment));
 }
 
-#undef BUILTIN
-
-struct Entry {
-    const char* name;
-    BuiltinRoutine routine;
-    int32_t argumentCount;
-};
-
 // Compiled code resolves names to table positions, so this order is part of the interface.
-const Entry kBufferEntries[] = {
+constexpr BuiltinFunctionEntry kBufferEntries[] = {
     {"buffer_create", F_BufferCreate, 3},
     {"buffer_delete", F_BufferDelete, 1},
     {"buffer_write", F_BufferWrite, 3},
@@ -567,7 +543,7 @@ const Entry kBufferEntries[] = {
 void Buffer_RegisterFunctions() {
     Buffer_AllocMutex();
     Buffer_DeleteMutex();
-    for (const auto& e : buffer_builtins::kBufferEntries) Function_Add(e.name, e.routine, e.argumentCount, false);
+    Builtins_Register(buffer_builtins::kBufferEntries);
 }
 
 void Buffer_Install() { g_Registrar_Buffers = Buffer_RegisterFunctions; }

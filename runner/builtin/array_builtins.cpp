@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "runner/builtin/builtin_args.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/error/error.h"
 #include "runner/script/gc/gc.h"
@@ -15,8 +14,6 @@
 #include "runner/script/value/ref_array.h"
 
 namespace {
-
-using builtin_args::PaddedArgs;
 
 // Compiled code passes the address of a variable for the forms that write in place.
 RValue* FollowPointer(RValue* value) {
@@ -196,24 +193,23 @@ int32_t RefArray_Compare(RefArray* a, RefArray* b) {
 
 // --- shape ---
 
-void F_ArrayLength(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+BUILTIN(F_ArrayLength) {
     int32_t n = 0;
     if (argc > 0 && IsArrayValue(&args[0]) && args[0].arr) n = args[0].arr->length;
     result.SetRealFromInt(n);
 }
 
-void F_ArrayLength2d(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+BUILTIN(F_ArrayLength2d) {
     result.SetReal(0);
     if (argc < 1 || !IsArrayValue(&args[0]) || !args[0].arr) return;
-    PaddedArgs<2> p(argc, args);
-    const int32_t index = Arg_GetInt32(p.values, 1);
+    const int32_t index = ArgView(argc, args).Int32(1);
     RefArray* a = args[0].arr;
     if (index < 0 || index >= a->length) return;
     const RValue& element = a->elements[index];
     if (IsArrayValue(&element) && element.arr) result.SetRealFromInt(element.arr->length);
 }
 
-void F_ArrayHeight2d(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+BUILTIN(F_ArrayHeight2d) {
     int32_t n = 0;
     if (argc == 1 && IsArrayValue(&args[0]) && args[0].arr) n = args[0].arr->length;
     result.SetRealFromInt(n);
@@ -225,13 +221,13 @@ namespace {
 void ArrayGetGeneral(RValue& result, QZObjectBase* self, int32_t argc, RValue* args);
 }
 
-void F_ArrayGet(RValue& result, QZObjectBase* self, QZObjectBase*, int32_t argc, RValue* args) {
+BUILTIN(F_ArrayGet) {
     // The usual read: an array value, a real index in range, an element that is no accessor.
     // It does what the general read below does for it: the pending error is cleared, an array
     // without an owner takes the current one, and the element is copied.
     if (argc == 2 && args[0].kind == VALUE_ARRAY && args[0].arr && args[1].kind == VALUE_REAL) {
         RefArray* a = args[0].arr;
-        const int32_t index = builtin_args::Int32(args, 1);
+        const int32_t index = ArgView(argc, args).Int32(1);
         if (uint32_t(index) < uint32_t(a->length)) {
             const RValue& element = a->elements[index];
             const uint32_t kind = element.Kind();
@@ -249,8 +245,8 @@ void F_ArrayGet(RValue& result, QZObjectBase* self, QZObjectBase*, int32_t argc,
 namespace {
 // Every other read, out of line so that the usual one above stays a leaf.
 [[gnu::noinline]] void ArrayGetGeneral(RValue& result, QZObjectBase* self, int32_t argc, RValue* args) {
-    PaddedArgs<3> p(argc, args);
-    RValue* value = FollowPointer(&p.values[0]);
+    ArgView arg(argc, args);
+    RValue* value = FollowPointer(&arg[0]);
     if (!IsArrayValue(value)) {
         Script_RuntimeError("array_get :: argument 0 is not an array %d(%08x)", int32_t(value->kind), value->kind);
         return;
@@ -259,14 +255,14 @@ namespace {
         Script_RuntimeError("array_get :: takes 2 arguments");
         return;
     }
-    const int32_t index = Arg_GetInt32(p.values, 1);
-    const bool raw = argc > 2 ? Arg_GetBool(p.values, 2) : false;
+    const int32_t index = arg.Int32(1);
+    const bool raw = argc > 2 ? arg.Bool(2) : false;
     ReadElement(&result, value, self, index, raw);
     RaiseIndexError("array_get :: Index [%d] out of range [%d]");
 }
 }  // namespace
 
-void F_ArraySet(RValue&, QZObjectBase* self, QZObjectBase*, int32_t argc, RValue* args) {
+BUILTIN(F_ArraySet) {
     RValue* target = SetTarget("array_set", argc, args);
     if (!target) return;
     const int32_t index = Arg_GetInt32(args, 1);
@@ -274,7 +270,7 @@ void F_ArraySet(RValue&, QZObjectBase* self, QZObjectBase*, int32_t argc, RValue
     RaiseIndexError("array_set :: variable Index [%d] out of range [%d]");
 }
 
-void F_ArraySetPre(RValue& result, QZObjectBase* self, QZObjectBase*, int32_t argc, RValue* args) {
+BUILTIN(F_ArraySetPre) {
     RValue* target = SetTarget("array_set_pre", argc, args);
     if (!target) return;
     const int32_t index = Arg_GetInt32(args, 1);
@@ -283,7 +279,7 @@ void F_ArraySetPre(RValue& result, QZObjectBase* self, QZObjectBase*, int32_t ar
     result.Assign(args[2]);
 }
 
-void F_ArraySetPost(RValue& result, QZObjectBase* self, QZObjectBase*, int32_t argc, RValue* args) {
+BUILTIN(F_ArraySetPost) {
     RValue* target = SetTarget("array_set_post", argc, args);
     if (!target) return;
     const int32_t index = Arg_GetInt32(args, 1);
@@ -293,7 +289,7 @@ void F_ArraySetPost(RValue& result, QZObjectBase* self, QZObjectBase*, int32_t a
     RaiseIndexError("array_set_post :: variable Index [%d] out of range [%d]");
 }
 
-void F_ArrayGet2D(RValue& result, QZObjectBase* self, QZObjectBase*, int32_t argc, RValue* args) {
+BUILTIN(F_ArrayGet2D) {
     static const TwoDNames names = {"array_get_2D :: takes 3 arguments", "array_get_2D :: argument 0 is not an array",
                                     "array_get_2D :: first referenced entry is not an array",
                                     "array_get_2d :: variable Index [%d] out of range [%d]", 3};
@@ -320,14 +316,14 @@ void F_ArrayGet2D(RValue& result, QZObjectBase* self, QZObjectBase*, int32_t arg
     RaiseIndexError(names.outOfRange);
 }
 
-void F_ArraySet2D(RValue& result, QZObjectBase* self, QZObjectBase*, int32_t argc, RValue* args) {
+BUILTIN(F_ArraySet2D) {
     static const TwoDNames names = {"array_set_2d :: takes 4 arguments", "array_set_2d :: argument 0 is not an array",
                                     "array_set_2D :: first referenced entry is not an array",
                                     "array_set_2d :: variable Index [%d] out of range [%d]", 4};
     TwoDSet(names, result, self, argc, args, 0);
 }
 
-void F_ArraySet2DPre(RValue& result, QZObjectBase* self, QZObjectBase*, int32_t argc, RValue* args) {
+BUILTIN(F_ArraySet2DPre) {
     static const TwoDNames names = {"array_set_2d_pre :: takes 4 arguments",
                                     "array_set_2d_pre :: argument 0 is not an array",
                                     "array_set_2D_pre :: first referenced entry is not an array",
@@ -335,7 +331,7 @@ void F_ArraySet2DPre(RValue& result, QZObjectBase* self, QZObjectBase*, int32_t 
     TwoDSet(names, result, self, argc, args, 1);
 }
 
-void F_ArraySet2DPost(RValue& result, QZObjectBase* self, QZObjectBase*, int32_t argc, RValue* args) {
+BUILTIN(F_ArraySet2DPost) {
     static const TwoDNames names = {"array_set_2d_post :: takes 4 arguments",
                                     "array_set_2d_post :: argument 0 is not an array",
                                     "array_set_2D_post :: first referenced entry is not an array",
@@ -345,7 +341,7 @@ void F_ArraySet2DPost(RValue& result, QZObjectBase* self, QZObjectBase*, int32_t
 
 // --- making and changing ---
 
-void F_ArrayCreate(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+BUILTIN(F_ArrayCreate) {
     const int32_t size = argc > 0 ? Arg_GetInt32(args, 0) : 0;
     RefArray* a = NewOwnedArray(size);
     if (argc > 1 && a->length > 0) {
@@ -357,18 +353,17 @@ void F_ArrayCreate(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, R
     RValue_InitArray(&result, a);
 }
 
-void F_ArrayResize(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    PaddedArgs<2> p(argc, args);
-    RefArray* a = Arg_GetArray(p.values, 0, true);
+BUILTIN(F_ArrayResize) {
+    ArgView arg(argc, args);
+    RefArray* a = arg.Array(0, true);
     if (!a) return;
-    Array_SetLength(a, Arg_GetInt32(p.values, 1));
+    Array_SetLength(a, arg.Int32(1));
 }
 
 namespace {
 // The general push and pop: out of line, so that the usual cases below stay leaves.
 [[gnu::noinline]] void PushGeneral(int32_t argc, RValue* args) {
-    PaddedArgs<1> p(argc, args);
-    RefArray* a = Arg_GetArray(p.values, 0, true);
+    RefArray* a = ArgView(argc, args).Array(0, true);
     if (!a || argc < 2) return;
     const int32_t k = argc - 1;
     const int32_t old = a->length;
@@ -380,8 +375,7 @@ namespace {
 }
 
 [[gnu::noinline]] void PopGeneral(RValue& result, int32_t argc, RValue* args) {
-    PaddedArgs<1> p(argc, args);
-    RefArray* a = Arg_GetArray(p.values, 0, true);
+    RefArray* a = ArgView(argc, args).Array(0, true);
     if (!a || a->length == 0) return;
     RValue& last = a->elements[a->length - 1];
     result.Free();
@@ -391,7 +385,7 @@ namespace {
 }
 }  // namespace
 
-void F_ArrayPush(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+BUILTIN(F_ArrayPush) {
     // One value that holds no reference, onto a plain array whose storage has room: stored
     // without the resize, and without the owner scope, which only matters to the collector's
     // report of a reference taken.
@@ -411,7 +405,7 @@ void F_ArrayPush(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* ar
     PushGeneral(argc, args);
 }
 
-void F_ArrayPop(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+BUILTIN(F_ArrayPop) {
     // A plain array keeping its storage (at most twice what is left, as the resize would judge
     // it), and a result holding nothing to release (the usual preset): the last value moves to
     // the result and only the length changes.
@@ -431,9 +425,8 @@ void F_ArrayPop(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RVal
     PopGeneral(result, argc, args);
 }
 
-void F_ArrayShift(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    PaddedArgs<1> p(argc, args);
-    RefArray* a = Arg_GetArray(p.values, 0, true);
+BUILTIN(F_ArrayShift) {
+    RefArray* a = ArgView(argc, args).Array(0, true);
     if (!a || a->length == 0) return;
     result.Free();
     result = a->elements[0];
@@ -443,7 +436,7 @@ void F_ArrayShift(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RV
     RefArray_Resize(a, a->length - 1);
 }
 
-void F_ArrayInsert(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+BUILTIN(F_ArrayInsert) {
     if (argc < 3) {
         Script_RuntimeError("array_insert :: takes at least 3 arguments.");
         return;
@@ -468,9 +461,8 @@ void F_ArrayInsert(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* 
     for (int32_t i = k - 1; i >= 0; --i) a->elements[index + i].Assign(args[2 + i]);
 }
 
-void F_ArrayDelete(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    PaddedArgs<1> p(argc, args);
-    RefArray* a = Arg_GetArray(p.values, 0, true);
+BUILTIN(F_ArrayDelete) {
+    RefArray* a = ArgView(argc, args).Array(0, true);
     if (!a) return;
     if (argc < 3) {
         Script_RuntimeError("array_delete :: takes 3 arguments.");
@@ -493,7 +485,7 @@ void F_ArrayDelete(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* 
     RefArray_Resize(a, newLength);
 }
 
-void F_ArrayCopy(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+BUILTIN(F_ArrayCopy) {
     if (argc != 5) {
         Script_RuntimeError("array_copy :: takes 5 arguments");
         return;
@@ -523,19 +515,17 @@ void F_ArrayCopy(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* ar
 
 // --- ends and joins ---
 
-void F_ArrayFirst(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    PaddedArgs<1> p(argc, args);
-    RefArray* a = Arg_GetArray(p.values, 0, false);
+BUILTIN(F_ArrayFirst) {
+    RefArray* a = ArgView(argc, args).Array(0);
     if (a && a->length > 0) result.Assign(a->elements[0]);
 }
 
-void F_ArrayLast(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    PaddedArgs<1> p(argc, args);
-    RefArray* a = Arg_GetArray(p.values, 0, false);
+BUILTIN(F_ArrayLast) {
+    RefArray* a = ArgView(argc, args).Array(0);
     if (a && a->length > 0) result.Assign(a->elements[a->length - 1]);
 }
 
-void F_ArrayConcat(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+BUILTIN(F_ArrayConcat) {
     if (argc < 2) {
         Script_RuntimeError("array_concat :: needs at least 2 arguments to operate on");
         return;
@@ -560,7 +550,7 @@ void F_ArrayConcat(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, R
     }
 }
 
-void F_ArrayEquals(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+BUILTIN(F_ArrayEquals) {
     if (argc != 2) {
         Script_RuntimeError("array_equals :: takes 2 arguments");
         return;
@@ -572,9 +562,8 @@ void F_ArrayEquals(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, R
     result.SetBool(RefArray_Compare(a, b) == 0);
 }
 
-void F_ArraySetOwner(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    PaddedArgs<1> p(argc, args);
-    g_CurrentArrayOwner = reinterpret_cast<const void*>(intptr_t(Arg_GetInt64(p.values, 0)));
+BUILTIN(F_ArraySetOwner) {
+    g_CurrentArrayOwner = reinterpret_cast<const void*>(intptr_t(ArgView(argc, args).Int64(0)));
 }
 
 // --- the range rule ---

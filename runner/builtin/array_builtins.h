@@ -5,61 +5,61 @@
 
 #include <cstdint>
 
-#include "runner/script/registry/function_registry.h"
+#include "runner/script/registry/builtin_kit.h"
 #include "runner/script/value/rvalue.h"
 
 // --- element access, shape, copying and comparison ---
 // array_length and array_length_1d share this routine.
-void F_ArrayLength(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_ArrayLength2d(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_ArrayHeight2d(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_ArrayGet(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_ArraySet(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_ArraySetPre(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_ArraySetPost(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_ArrayGet2D(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_ArraySet2D(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_ArraySet2DPre(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_ArraySet2DPost(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_ArrayEquals(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_ArrayCreate(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_ArrayCopy(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_ArrayResize(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_ArrayPush(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_ArrayPop(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_ArrayShift(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_ArrayInsert(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_ArrayDelete(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_ArrayFirst(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_ArrayLast(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_ArrayConcat(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
+BUILTIN(F_ArrayLength);
+BUILTIN(F_ArrayLength2d);
+BUILTIN(F_ArrayHeight2d);
+BUILTIN(F_ArrayGet);
+BUILTIN(F_ArraySet);
+BUILTIN(F_ArraySetPre);
+BUILTIN(F_ArraySetPost);
+BUILTIN(F_ArrayGet2D);
+BUILTIN(F_ArraySet2D);
+BUILTIN(F_ArraySet2DPre);
+BUILTIN(F_ArraySet2DPost);
+BUILTIN(F_ArrayEquals);
+BUILTIN(F_ArrayCreate);
+BUILTIN(F_ArrayCopy);
+BUILTIN(F_ArrayResize);
+BUILTIN(F_ArrayPush);
+BUILTIN(F_ArrayPop);
+BUILTIN(F_ArrayShift);
+BUILTIN(F_ArrayInsert);
+BUILTIN(F_ArrayDelete);
+BUILTIN(F_ArrayFirst);
+BUILTIN(F_ArrayLast);
+BUILTIN(F_ArrayConcat);
 // @@array_set_owner@@
-void F_ArraySetOwner(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
+BUILTIN(F_ArraySetOwner);
 
 // --- ranges, callbacks, search, reordering, sorting and set operations ---
-void F_ArraySort(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_ArrayShuffle(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_ArrayShuffleExt(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_ArrayCreateExt(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_ArrayFindIndex(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_ArrayGetIndex(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_ArrayContains(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_ArrayContainsExt(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_ArrayAny(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_ArrayAll(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_ArrayForeach(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_ArrayReduce(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_ArrayFilter(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_ArrayFilterExt(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_ArrayMap(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_ArrayMapExt(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_ArrayCopyWhile(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_ArrayUnique(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_ArrayUniqueExt(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_ArrayReverse(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_ArrayReverseExt(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_ArrayUnion(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_ArrayIntersection(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
+BUILTIN(F_ArraySort);
+BUILTIN(F_ArrayShuffle);
+BUILTIN(F_ArrayShuffleExt);
+BUILTIN(F_ArrayCreateExt);
+BUILTIN(F_ArrayFindIndex);
+BUILTIN(F_ArrayGetIndex);
+BUILTIN(F_ArrayContains);
+BUILTIN(F_ArrayContainsExt);
+BUILTIN(F_ArrayAny);
+BUILTIN(F_ArrayAll);
+BUILTIN(F_ArrayForeach);
+BUILTIN(F_ArrayReduce);
+BUILTIN(F_ArrayFilter);
+BUILTIN(F_ArrayFilterExt);
+BUILTIN(F_ArrayMap);
+BUILTIN(F_ArrayMapExt);
+BUILTIN(F_ArrayCopyWhile);
+BUILTIN(F_ArrayUnique);
+BUILTIN(F_ArrayUniqueExt);
+BUILTIN(F_ArrayReverse);
+BUILTIN(F_ArrayReverseExt);
+BUILTIN(F_ArrayUnion);
+BUILTIN(F_ArrayIntersection);
 
 // --- direct entries of compiled code and other runner code ---
 // What array_get does for an array value (a pointer value is followed first), raising the same

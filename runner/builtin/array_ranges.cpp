@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "runner/builtin/array_builtins.h"
-#include "runner/builtin/builtin_args.h"
 #include "runner/platform/random.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/code/entry_points.h"
@@ -20,8 +19,6 @@
 
 namespace {
 
-using builtin_args::PaddedArgs;
-
 RefArray* NewResultArray(RValue& result, int32_t length) {
     RefArray* a = RefArray_New();
     a->owner = g_CurrentArrayOwner;
@@ -32,9 +29,9 @@ RefArray* NewResultArray(RValue& result, int32_t length) {
 }
 
 // The range given by the optional offset and length at argument first and first + 1.
-ArrayRange ReadRange(int32_t argc, RValue* args, int32_t first, const RefArray* a) {
-    const double offset = argc > first ? Arg_GetReal(args, first) : 0.0;
-    const double length = argc > first + 1 ? Arg_GetReal(args, first + 1) : double(a->length);
+ArrayRange ReadRange(const ArgView& arg, int32_t first, const RefArray* a) {
+    const double offset = arg.Has(first) ? arg.Real(first) : 0.0;
+    const double length = arg.Has(first + 1) ? arg.Real(first + 1) : double(a->length);
     return ArrayRange_Compute(a->length, offset, length);
 }
 
@@ -81,13 +78,12 @@ struct CallbackWalk {
     ArrayRange range{0, 0, 1};
 };
 
-bool ReadCallbackWalk(CallbackWalk& w, int32_t argc, RValue* args, bool mutableArray) {
-    PaddedArgs<2> p(argc, args);
-    w.array = Arg_GetArray(p.values, 0, mutableArray);
+bool ReadCallbackWalk(CallbackWalk& w, const ArgView& arg, bool mutableArray) {
+    w.array = arg.Array(0, mutableArray);
     if (!w.array) return false;
-    w.function = Arg_GetCallable(argc > 1 ? args : p.values, 1);
+    w.function = arg.Callable(1);
     if (!w.function) return false;
-    w.range = ReadRange(argc, args, 2, w.array);
+    w.range = ReadRange(arg, 2, w.array);
     return true;
 }
 
@@ -197,9 +193,9 @@ int ArraySort_CallComparator(const void* a, const void* b) {
 
 // --- the callback family ---
 
-void F_ArrayForeach(RValue&, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args) {
+BUILTIN(F_ArrayForeach) {
     CallbackWalk w;
-    if (!ReadCallbackWalk(w, argc, args, false)) return;
+    if (!ReadCallbackWalk(w, ArgView(argc, args), false)) return;
     ScopedValue answer;
     Walk(w.array, w.range, [&](int64_t index, const RValue& element) {
         RValue argv[2];
@@ -210,10 +206,10 @@ void F_ArrayForeach(RValue&, QZObjectBase* self, QZObjectBase* other, int32_t ar
     });
 }
 
-void F_ArrayAll(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args) {
+BUILTIN(F_ArrayAll) {
     result.SetBool(true);
     CallbackWalk w;
-    if (!ReadCallbackWalk(w, argc, args, false)) return;
+    if (!ReadCallbackWalk(w, ArgView(argc, args), false)) return;
     ScopedValue answer;
     bool all = true;
     Walk(w.array, w.range, [&](int64_t index, const RValue& element) {
@@ -223,10 +219,10 @@ void F_ArrayAll(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t
     result.SetBool(all);
 }
 
-void F_ArrayAny(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args) {
+BUILTIN(F_ArrayAny) {
     result.SetBool(false);
     CallbackWalk w;
-    if (!ReadCallbackWalk(w, argc, args, false)) return;
+    if (!ReadCallbackWalk(w, ArgView(argc, args), false)) return;
     ScopedValue answer;
     bool any = false;
     Walk(w.array, w.range, [&](int64_t index, const RValue& element) {
@@ -236,10 +232,10 @@ void F_ArrayAny(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t
     result.SetBool(any);
 }
 
-void F_ArrayFindIndex(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args) {
+BUILTIN(F_ArrayFindIndex) {
     result.SetReal(-1);
     CallbackWalk w;
-    if (!ReadCallbackWalk(w, argc, args, false)) return;
+    if (!ReadCallbackWalk(w, ArgView(argc, args), false)) return;
     ScopedValue answer;
     int64_t found = -1;
     Walk(w.array, w.range, [&](int64_t index, const RValue& element) {
@@ -249,10 +245,10 @@ void F_ArrayFindIndex(RValue& result, QZObjectBase* self, QZObjectBase* other, i
     result.SetReal(double(found));
 }
 
-void F_ArrayFilter(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args) {
+BUILTIN(F_ArrayFilter) {
     RefArray* out = NewResultArray(result, 0);
     CallbackWalk w;
-    if (!ReadCallbackWalk(w, argc, args, false)) return;
+    if (!ReadCallbackWalk(w, ArgView(argc, args), false)) return;
     Array_SetLength(out, int32_t(w.range.count));
     ScopedValue answer;
     int32_t kept = 0;
@@ -263,10 +259,10 @@ void F_ArrayFilter(RValue& result, QZObjectBase* self, QZObjectBase* other, int3
     Array_SetLength(out, kept);
 }
 
-void F_ArrayFilterExt(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args) {
+BUILTIN(F_ArrayFilterExt) {
     result.SetReal(0);
     CallbackWalk w;
-    if (!ReadCallbackWalk(w, argc, args, true)) return;
+    if (!ReadCallbackWalk(w, ArgView(argc, args), true)) return;
     ScopedValue answer;
     int64_t kept = 0;
     Walk(w.array, w.range, [&](int64_t index, const RValue& element) {
@@ -276,10 +272,10 @@ void F_ArrayFilterExt(RValue& result, QZObjectBase* self, QZObjectBase* other, i
     result.SetReal(double(kept));
 }
 
-void F_ArrayMap(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args) {
+BUILTIN(F_ArrayMap) {
     RefArray* out = NewResultArray(result, 0);
     CallbackWalk w;
-    if (!ReadCallbackWalk(w, argc, args, false)) return;
+    if (!ReadCallbackWalk(w, ArgView(argc, args), false)) return;
     Array_SetLength(out, int32_t(w.range.count));
     ScopedValue answer;
     int64_t i = 0;
@@ -293,10 +289,10 @@ void F_ArrayMap(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t
     });
 }
 
-void F_ArrayMapExt(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args) {
+BUILTIN(F_ArrayMapExt) {
     result.SetReal(0);
     CallbackWalk w;
-    if (!ReadCallbackWalk(w, argc, args, true)) return;
+    if (!ReadCallbackWalk(w, ArgView(argc, args), true)) return;
     ScopedValue answer;
     Walk(w.array, w.range, [&](int64_t index, const RValue& element) {
         RValue argv[2];
@@ -309,10 +305,10 @@ void F_ArrayMapExt(RValue& result, QZObjectBase* self, QZObjectBase* other, int3
     result.SetReal(double(w.range.count));
 }
 
-void F_ArrayCopyWhile(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args) {
+BUILTIN(F_ArrayCopyWhile) {
     RefArray* out = NewResultArray(result, 0);
     CallbackWalk w;
-    if (!ReadCallbackWalk(w, argc, args, false)) return;
+    if (!ReadCallbackWalk(w, ArgView(argc, args), false)) return;
     Array_SetLength(out, int32_t(w.range.count));
     ScopedValue answer;
     int32_t kept = 0;
@@ -324,14 +320,14 @@ void F_ArrayCopyWhile(RValue& result, QZObjectBase* self, QZObjectBase* other, i
     Array_SetLength(out, kept);
 }
 
-void F_ArrayReduce(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args) {
-    PaddedArgs<2> p(argc, args);
-    RefArray* a = Arg_GetArray(p.values, 0, false);
+BUILTIN(F_ArrayReduce) {
+    ArgView arg(argc, args);
+    RefArray* a = arg.Array(0);
     if (!a) return;
-    RValue* function = Arg_GetCallable(p.values, 1);
+    RValue* function = arg.Callable(1);
     if (!function) return;
     const bool hasInitial = argc >= 3;
-    const ArrayRange range = ReadRange(argc, args, hasInitial ? 3 : 2, a);
+    const ArrayRange range = ReadRange(arg, hasInitial ? 3 : 2, a);
     ScopedValue accumulator;
     int64_t first = 0;
     if (hasInitial) {
@@ -360,11 +356,11 @@ void F_ArrayReduce(RValue& result, QZObjectBase* self, QZObjectBase* other, int3
     accumulator.v.InitUndefined();
 }
 
-void F_ArrayCreateExt(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args) {
-    PaddedArgs<2> p(argc, args);
-    RValue* function = Arg_GetCallable(argc > 1 ? args : p.values, 1);
+BUILTIN(F_ArrayCreateExt) {
+    ArgView arg(argc, args);
+    RValue* function = arg.Callable(1);
     if (!function) return;
-    const int32_t size = Arg_GetInt32(p.values, 0);
+    const int32_t size = arg.Int32(0);
     RefArray* out = NewResultArray(result, size);
     ScopedValue answer;
     for (int32_t i = 0; i < out->length; ++i) {
@@ -382,39 +378,38 @@ namespace {
 bool Equal(const RValue& a, const RValue& b) { return RValue_Compare(a, b, g_CompareEpsilon, false) == 0; }
 
 // The index of the first element of the range equal to value, or -1.
-int64_t FindValue(int32_t argc, RValue* args) {
-    PaddedArgs<2> p(argc, args);
-    RefArray* a = Arg_GetArray(p.values, 0, false);
+int64_t FindValue(const ArgView& arg) {
+    RefArray* a = arg.Array(0);
     if (!a) return -1;
-    const ArrayRange range = ReadRange(argc, args, 2, a);
+    const ArrayRange range = ReadRange(arg, 2, a);
     for (int64_t i = 0; i < range.count; ++i) {
         const int64_t index = IndexAt(range, i);
-        if (Equal(a->elements[index], p.values[1])) return index;
+        if (Equal(a->elements[index], arg[1])) return index;
     }
     return -1;
 }
 
 }  // namespace
 
-void F_ArrayGetIndex(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+BUILTIN(F_ArrayGetIndex) {
     result.SetReal(-1);
-    result.SetReal(double(FindValue(argc, args)));
+    result.SetReal(double(FindValue(ArgView(argc, args))));
 }
 
-void F_ArrayContains(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+BUILTIN(F_ArrayContains) {
     result.SetBool(false);
-    result.SetBool(FindValue(argc, args) >= 0);
+    result.SetBool(FindValue(ArgView(argc, args)) >= 0);
 }
 
-void F_ArrayContainsExt(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+BUILTIN(F_ArrayContainsExt) {
     result.SetBool(false);
-    PaddedArgs<2> p(argc, args);
-    RefArray* a = Arg_GetArray(p.values, 0, false);
+    ArgView arg(argc, args);
+    RefArray* a = arg.Array(0);
     if (!a) return;
-    RefArray* values = Arg_GetArray(p.values, 1, false);
+    RefArray* values = arg.Array(1);
     if (!values) return;
-    const bool all = argc > 2 ? Arg_GetBool(args, 2) : false;
-    const ArrayRange range = ReadRange(argc, args, 3, a);
+    const bool all = argc > 2 ? arg.Bool(2) : false;
+    const ArrayRange range = ReadRange(arg, 3, a);
     auto inRange = [&](const RValue& v) {
         for (int64_t i = 0; i < range.count; ++i)
             if (Equal(a->elements[IndexAt(range, i)], v)) return true;
@@ -443,36 +438,36 @@ void F_ArrayContainsExt(RValue& result, QZObjectBase*, QZObjectBase*, int32_t ar
 
 // --- reordering ---
 
-void F_ArrayReverse(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+BUILTIN(F_ArrayReverse) {
     RefArray* out = NewResultArray(result, 0);
-    PaddedArgs<1> p(argc, args);
-    RefArray* a = Arg_GetArray(p.values, 0, false);
+    ArgView arg(argc, args);
+    RefArray* a = arg.Array(0);
     if (!a) return;
-    const ArrayRange range = ReadRange(argc, args, 1, a);
+    const ArrayRange range = ReadRange(arg, 1, a);
     Array_SetLength(out, int32_t(range.count));
     GCOwnerScope scope(out->holder);
     for (int64_t i = 0; i < range.count; ++i)
         out->elements[range.count - 1 - i].Assign(a->elements[IndexAt(range, i)]);
 }
 
-void F_ArrayReverseExt(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+BUILTIN(F_ArrayReverseExt) {
     result.SetReal(0);
-    PaddedArgs<1> p(argc, args);
-    RefArray* a = Arg_GetArray(p.values, 0, true);
+    ArgView arg(argc, args);
+    RefArray* a = arg.Array(0, true);
     if (!a) return;
-    const ArrayRange range = ReadRange(argc, args, 1, a);
+    const ArrayRange range = ReadRange(arg, 1, a);
     RValue* block = a->elements + range.Low();
     for (int64_t i = 0, j = range.count - 1; i < j; ++i, --j) SwapValues(block, uint32_t(i), uint32_t(j));
     if (range.count > 1) RefArray_ElementsMoved(a);
     result.SetReal(double(range.count));
 }
 
-void F_ArrayShuffle(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+BUILTIN(F_ArrayShuffle) {
     RefArray* out = NewResultArray(result, 0);
-    PaddedArgs<1> p(argc, args);
-    RefArray* a = Arg_GetArray(p.values, 0, false);
+    ArgView arg(argc, args);
+    RefArray* a = arg.Array(0);
     if (!a) return;
-    const ArrayRange range = ReadRange(argc, args, 1, a);
+    const ArrayRange range = ReadRange(arg, 1, a);
     Array_SetLength(out, int32_t(range.count));
     {
         GCOwnerScope scope(out->holder);
@@ -481,24 +476,24 @@ void F_ArrayShuffle(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, 
     ShuffleBlock(out->elements, range.count);
 }
 
-void F_ArrayShuffleExt(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    PaddedArgs<1> p(argc, args);
-    RefArray* a = Arg_GetArray(p.values, 0, true);
+BUILTIN(F_ArrayShuffleExt) {
+    ArgView arg(argc, args);
+    RefArray* a = arg.Array(0, true);
     if (!a) return;
-    const ArrayRange range = ReadRange(argc, args, 1, a);
+    const ArrayRange range = ReadRange(arg, 1, a);
     ShuffleBlock(a->elements + range.Low(), range.count);
     if (range.count > 1) RefArray_ElementsMoved(a);
 }
 
-void F_ArraySort(RValue&, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args) {
-    PaddedArgs<2> p(argc, args);
-    RefArray* a = Arg_GetArray(p.values, 0, true);
+BUILTIN(F_ArraySort) {
+    ArgView arg(argc, args);
+    RefArray* a = arg.Array(0, true);
     if (!a) return;
-    if (p.values[1].Kind() == VALUE_BOOL) {
-        SortElements(a, p.values[1].real > 0.5 ? ArraySort_Ascending : ArraySort_Descending);
+    if (arg.Kind(1) == VALUE_BOOL) {
+        SortElements(a, arg[1].real > 0.5 ? ArraySort_Ascending : ArraySort_Descending);
         return;
     }
-    RValue* function = Arg_GetCallable(argc > 1 ? args : p.values, 1);
+    RValue* function = arg.Callable(1);
     if (!function) return;
     SortContextScope context(*function, self, other);
     SortElements(a, ArraySort_CallComparator);
@@ -506,12 +501,12 @@ void F_ArraySort(RValue&, QZObjectBase* self, QZObjectBase* other, int32_t argc,
 
 // --- set operations ---
 
-void F_ArrayUnique(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+BUILTIN(F_ArrayUnique) {
     RefArray* out = NewResultArray(result, 0);
-    PaddedArgs<1> p(argc, args);
-    RefArray* a = Arg_GetArray(p.values, 0, false);
+    ArgView arg(argc, args);
+    RefArray* a = arg.Array(0);
     if (!a) return;
-    const ArrayRange range = ReadRange(argc, args, 1, a);
+    const ArrayRange range = ReadRange(arg, 1, a);
     Array_SetLength(out, int32_t(range.count));
     std::unordered_set<uint32_t> seen;
     int32_t kept = 0;
@@ -525,12 +520,12 @@ void F_ArrayUnique(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, R
     Array_SetLength(out, kept);
 }
 
-void F_ArrayUniqueExt(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+BUILTIN(F_ArrayUniqueExt) {
     result.SetReal(0);
-    PaddedArgs<1> p(argc, args);
-    RefArray* a = Arg_GetArray(p.values, 0, true);
+    ArgView arg(argc, args);
+    RefArray* a = arg.Array(0, true);
     if (!a) return;
-    const ArrayRange range = ReadRange(argc, args, 1, a);
+    const ArrayRange range = ReadRange(arg, 1, a);
     std::unordered_set<uint32_t> seen;
     int64_t kept = 0;
     ScopedValue element;
@@ -556,7 +551,7 @@ bool AllArrays(const char* name, int32_t argc, RValue* args) {
 
 }  // namespace
 
-void F_ArrayUnion(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+BUILTIN(F_ArrayUnion) {
     if (argc < 2) {
         AllArrays("array_union", argc, args);
         return;
@@ -575,7 +570,7 @@ void F_ArrayUnion(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RV
     for (size_t i = picked.size(); i-- > 0;) out->elements[i].Assign(*picked[i]);
 }
 
-void F_ArrayIntersection(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+BUILTIN(F_ArrayIntersection) {
     if (argc < 2) {
         AllArrays("array_intersection", argc, args);
         return;

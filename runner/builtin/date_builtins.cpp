@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "runner/builtin/builtin_args.h"
 #include "runner/script/error/error.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/value/ref_string.h"
@@ -17,25 +16,6 @@ constexpr double kUnixEpochDay = 25569.0;
 constexpr int32_t kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
 std::atomic<bool> g_utc{false};
-
-// Missing arguments read as undefined, so the read raises the usual argument error.
-RValue* Missing() {
-    static RValue values[8];
-    static const bool init = [] {
-        for (RValue& v : values) v.InitUndefined();
-        return true;
-    }();
-    (void)init;
-    return values;
-}
-
-double RealArg(int32_t argc, RValue* args, int32_t n) {
-    return n < argc ? builtin_args::Real(args, n) : Arg_GetReal(Missing(), n);
-}
-
-int32_t IntArg(int32_t argc, RValue* args, int32_t n) {
-    return n < argc ? builtin_args::Int32(args, n) : Arg_GetInt32(Missing(), n);
-}
 
 bool IsLeap(int64_t year) { return year % 4 == 0 && (year % 400 == 0 || year % 100 != 0); }
 
@@ -63,10 +43,10 @@ bool Calendar(double date, std::tm* out) { return Date_ToCalendar(date, out); }
 // Components of the date, or the neutral answer in result when it has none.
 using ComponentRead = double (*)(const std::tm& tm);
 
-void ReadComponent(RValue& result, int32_t argc, RValue* args, double none, ComponentRead read) {
+void ReadComponent(RValue& result, const ArgView& a, double none, ComponentRead read) {
     result.SetReal(none);
     std::tm tm;
-    if (Calendar(RealArg(argc, args, 0), &tm)) result.SetReal(read(tm));
+    if (Calendar(a.Real(0), &tm)) result.SetReal(read(tm));
 }
 
 int64_t Year(const std::tm& tm) { return int64_t(tm.tm_year) + 1900; }
@@ -81,11 +61,11 @@ int64_t SecondOfYear(const std::tm& tm) {
 
 enum class Unit { Year, Month, Week, Day, Hour, Minute, Second };
 
-void Increment(RValue& result, int32_t argc, RValue* args, Unit unit) {
+void Increment(RValue& result, const ArgView& a, Unit unit) {
     result.SetReal(-1.0);
     std::tm tm;
-    if (!Calendar(RealArg(argc, args, 0), &tm)) return;
-    const int32_t n = IntArg(argc, args, 1);
+    if (!Calendar(a.Real(0), &tm)) return;
+    const int32_t n = a.Int32(1);
     switch (unit) {
         case Unit::Year: tm.tm_year += n; break;
         case Unit::Month: tm.tm_mon += n; break;
@@ -98,26 +78,26 @@ void Increment(RValue& result, int32_t argc, RValue* args, Unit unit) {
     result.SetReal(Date_FromSeconds(MakeTime(tm)));
 }
 
-void Span(RValue& result, int32_t argc, RValue* args, double factor) {
-    result.SetReal(std::fabs(RealArg(argc, args, 0) - RealArg(argc, args, 1)) * factor);
+void Span(RValue& result, const ArgView& a, double factor) {
+    result.SetReal(std::fabs(a.Real(0) - a.Real(1)) * factor);
 }
 
 int32_t Order(int64_t a, int64_t b) { return a > b ? 1 : (a < b ? -1 : 0); }
 
 // A date without components keys as -1: before every date that has them.
-void CompareKeys(RValue& result, int32_t argc, RValue* args, int64_t (*key)(const std::tm&)) {
+void CompareKeys(RValue& result, const ArgView& a, int64_t (*key)(const std::tm&)) {
     int64_t keys[2];
     for (int32_t i = 0; i < 2; ++i) {
         std::tm tm;
-        keys[i] = Calendar(RealArg(argc, args, i), &tm) ? key(tm) : -1;
+        keys[i] = Calendar(a.Real(i), &tm) ? key(tm) : -1;
     }
     result.SetReal(Order(keys[0], keys[1]));
 }
 
-void Format(RValue& result, int32_t argc, RValue* args, const char* format) {
+void Format(RValue& result, const ArgView& a, const char* format) {
     std::tm tm;
     char text[1024] = "invalid time";
-    if (Calendar(RealArg(argc, args, 0), &tm)) {
+    if (Calendar(a.Real(0), &tm)) {
         // The user's own notation; every other text of the runner keeps the "C" forms.
         std::setlocale(LC_ALL, "");
         if (std::strftime(text, sizeof text, format, &tm) == 0) text[0] = '\0';
@@ -154,24 +134,20 @@ bool Date_NowCalendar(std::tm* out) {
     return (Date_IsUtc() ? gmtime_r(&now, out) : localtime_r(&now, out)) != nullptr;
 }
 
-#define DATE_FN(name) \
-    void name(RValue& result, QZObjectBase* /*self*/, QZObjectBase* /*other*/, int32_t argc, RValue* args)
-
-DATE_FN(F_DateCurrentDatetime) {
-    (void)argc;
-    (void)args;
+BUILTIN(F_DateCurrentDatetime) {
     result.SetReal(Date_FromSeconds(int64_t(std::time(nullptr))));
 }
 
-DATE_FN(F_DateCreateDatetime) {
+BUILTIN(F_DateCreateDatetime) {
+    ArgView a(argc, args);
     std::tm tm{};
-    const int32_t year = date_builtins::IntArg(argc, args, 0);
+    const int32_t year = a.Int32(0);
     tm.tm_year = year - 1900 < 0 ? 0 : year - 1900;
-    tm.tm_mon = date_builtins::IntArg(argc, args, 1) - 1;
-    tm.tm_mday = date_builtins::IntArg(argc, args, 2);
-    tm.tm_hour = date_builtins::IntArg(argc, args, 3);
-    tm.tm_min = date_builtins::IntArg(argc, args, 4);
-    tm.tm_sec = date_builtins::IntArg(argc, args, 5);
+    tm.tm_mon = a.Int32(1) - 1;
+    tm.tm_mday = a.Int32(2);
+    tm.tm_hour = a.Int32(3);
+    tm.tm_min = a.Int32(4);
+    tm.tm_sec = a.Int32(5);
     result.SetReal(0.0);
     const int64_t seconds = date_builtins::MakeTime(tm);
     if (seconds == -1) {
@@ -181,96 +157,100 @@ DATE_FN(F_DateCreateDatetime) {
     result.SetReal(Date_FromSeconds(seconds));
 }
 
-DATE_FN(F_DateValidDatetime) {
-    const int32_t year = date_builtins::IntArg(argc, args, 0), month = date_builtins::IntArg(argc, args, 1), day = date_builtins::IntArg(argc, args, 2);
-    const int32_t hour = date_builtins::IntArg(argc, args, 3), minute = date_builtins::IntArg(argc, args, 4), second = date_builtins::IntArg(argc, args, 5);
+BUILTIN(F_DateValidDatetime) {
+    ArgView a(argc, args);
+    const int32_t year = a.Int32(0), month = a.Int32(1), day = a.Int32(2);
+    const int32_t hour = a.Int32(3), minute = a.Int32(4), second = a.Int32(5);
     const bool valid = year >= 1970 && month >= 1 && month <= 12 && day >= 1 && day <= date_builtins::MonthLength(year, month - 1) &&
                        hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59 && second >= 0 && second <= 59;
     result.SetReal(valid ? 1.0 : 0.0);
 }
 
-DATE_FN(F_DateIncYear) { date_builtins::Increment(result, argc, args, date_builtins::Unit::Year); }
-DATE_FN(F_DateIncMonth) { date_builtins::Increment(result, argc, args, date_builtins::Unit::Month); }
-DATE_FN(F_DateIncWeek) { date_builtins::Increment(result, argc, args, date_builtins::Unit::Week); }
-DATE_FN(F_DateIncDay) { date_builtins::Increment(result, argc, args, date_builtins::Unit::Day); }
-DATE_FN(F_DateIncHour) { date_builtins::Increment(result, argc, args, date_builtins::Unit::Hour); }
-DATE_FN(F_DateIncMinute) { date_builtins::Increment(result, argc, args, date_builtins::Unit::Minute); }
-DATE_FN(F_DateIncSecond) { date_builtins::Increment(result, argc, args, date_builtins::Unit::Second); }
+BUILTIN(F_DateIncYear) { date_builtins::Increment(result, ArgView(argc, args), date_builtins::Unit::Year); }
+BUILTIN(F_DateIncMonth) { date_builtins::Increment(result, ArgView(argc, args), date_builtins::Unit::Month); }
+BUILTIN(F_DateIncWeek) { date_builtins::Increment(result, ArgView(argc, args), date_builtins::Unit::Week); }
+BUILTIN(F_DateIncDay) { date_builtins::Increment(result, ArgView(argc, args), date_builtins::Unit::Day); }
+BUILTIN(F_DateIncHour) { date_builtins::Increment(result, ArgView(argc, args), date_builtins::Unit::Hour); }
+BUILTIN(F_DateIncMinute) { date_builtins::Increment(result, ArgView(argc, args), date_builtins::Unit::Minute); }
+BUILTIN(F_DateIncSecond) { date_builtins::Increment(result, ArgView(argc, args), date_builtins::Unit::Second); }
 
-DATE_FN(F_DateGetYear) {
-    date_builtins::ReadComponent(result, argc, args, -1, [](const std::tm& tm) { return double(date_builtins::Year(tm)); });
+BUILTIN(F_DateGetYear) {
+    date_builtins::ReadComponent(result, ArgView(argc, args), -1, [](const std::tm& tm) { return double(date_builtins::Year(tm)); });
 }
-DATE_FN(F_DateGetMonth) {
-    date_builtins::ReadComponent(result, argc, args, -1, [](const std::tm& tm) { return double(tm.tm_mon + 1); });
+BUILTIN(F_DateGetMonth) {
+    date_builtins::ReadComponent(result, ArgView(argc, args), -1, [](const std::tm& tm) { return double(tm.tm_mon + 1); });
 }
-DATE_FN(F_DateGetWeek) {
-    date_builtins::ReadComponent(result, argc, args, -1, [](const std::tm& tm) { return std::floor(double(date_builtins::DayOfYear(tm)) / 7.0); });
+BUILTIN(F_DateGetWeek) {
+    date_builtins::ReadComponent(result, ArgView(argc, args), -1, [](const std::tm& tm) { return std::floor(double(date_builtins::DayOfYear(tm)) / 7.0); });
 }
-DATE_FN(F_DateGetDay) {
-    date_builtins::ReadComponent(result, argc, args, -1, [](const std::tm& tm) { return double(tm.tm_mday); });
+BUILTIN(F_DateGetDay) {
+    date_builtins::ReadComponent(result, ArgView(argc, args), -1, [](const std::tm& tm) { return double(tm.tm_mday); });
 }
-DATE_FN(F_DateGetHour) {
-    date_builtins::ReadComponent(result, argc, args, -1, [](const std::tm& tm) { return double(tm.tm_hour); });
+BUILTIN(F_DateGetHour) {
+    date_builtins::ReadComponent(result, ArgView(argc, args), -1, [](const std::tm& tm) { return double(tm.tm_hour); });
 }
-DATE_FN(F_DateGetMinute) {
-    date_builtins::ReadComponent(result, argc, args, -1, [](const std::tm& tm) { return double(tm.tm_min); });
+BUILTIN(F_DateGetMinute) {
+    date_builtins::ReadComponent(result, ArgView(argc, args), -1, [](const std::tm& tm) { return double(tm.tm_min); });
 }
-DATE_FN(F_DateGetSecond) {
-    date_builtins::ReadComponent(result, argc, args, -1, [](const std::tm& tm) { return double(tm.tm_sec); });
+BUILTIN(F_DateGetSecond) {
+    date_builtins::ReadComponent(result, ArgView(argc, args), -1, [](const std::tm& tm) { return double(tm.tm_sec); });
 }
-DATE_FN(F_DateGetWeekday) {
-    date_builtins::ReadComponent(result, argc, args, -1, [](const std::tm& tm) { return double(tm.tm_wday); });
+BUILTIN(F_DateGetWeekday) {
+    date_builtins::ReadComponent(result, ArgView(argc, args), -1, [](const std::tm& tm) { return double(tm.tm_wday); });
 }
-DATE_FN(F_DateGetDayOfYear) {
-    date_builtins::ReadComponent(result, argc, args, 0, [](const std::tm& tm) { return double(date_builtins::DayOfYear(tm)); });
+BUILTIN(F_DateGetDayOfYear) {
+    date_builtins::ReadComponent(result, ArgView(argc, args), 0, [](const std::tm& tm) { return double(date_builtins::DayOfYear(tm)); });
 }
-DATE_FN(F_DateGetHourOfYear) {
-    date_builtins::ReadComponent(result, argc, args, 0, [](const std::tm& tm) { return double(date_builtins::SecondOfYear(tm) / 3600); });
+BUILTIN(F_DateGetHourOfYear) {
+    date_builtins::ReadComponent(result, ArgView(argc, args), 0, [](const std::tm& tm) { return double(date_builtins::SecondOfYear(tm) / 3600); });
 }
-DATE_FN(F_DateGetMinuteOfYear) {
-    date_builtins::ReadComponent(result, argc, args, 0, [](const std::tm& tm) { return double(date_builtins::SecondOfYear(tm) / 60); });
+BUILTIN(F_DateGetMinuteOfYear) {
+    date_builtins::ReadComponent(result, ArgView(argc, args), 0, [](const std::tm& tm) { return double(date_builtins::SecondOfYear(tm) / 60); });
 }
-DATE_FN(F_DateGetSecondOfYear) {
-    date_builtins::ReadComponent(result, argc, args, 0, [](const std::tm& tm) { return double(date_builtins::SecondOfYear(tm)); });
-}
-
-DATE_FN(F_DateYearSpan) { date_builtins::Span(result, argc, args, 1.0 / 365.25); }
-DATE_FN(F_DateMonthSpan) { date_builtins::Span(result, argc, args, 12.0 / 365.25); }
-DATE_FN(F_DateWeekSpan) { date_builtins::Span(result, argc, args, 1.0 / 7.0); }
-DATE_FN(F_DateDaySpan) { date_builtins::Span(result, argc, args, 1.0); }
-DATE_FN(F_DateHourSpan) { date_builtins::Span(result, argc, args, 24.0); }
-DATE_FN(F_DateMinuteSpan) { date_builtins::Span(result, argc, args, 1440.0); }
-DATE_FN(F_DateSecondSpan) { date_builtins::Span(result, argc, args, 86400.0); }
-
-DATE_FN(F_DateCompareDatetime) {
-    const double a = date_builtins::RealArg(argc, args, 0), b = date_builtins::RealArg(argc, args, 1);
-    result.SetReal(a > b ? 1.0 : (a == b ? 0.0 : -1.0));
+BUILTIN(F_DateGetSecondOfYear) {
+    date_builtins::ReadComponent(result, ArgView(argc, args), 0, [](const std::tm& tm) { return double(date_builtins::SecondOfYear(tm)); });
 }
 
-DATE_FN(F_DateCompareDate) {
+BUILTIN(F_DateYearSpan) { date_builtins::Span(result, ArgView(argc, args), 1.0 / 365.25); }
+BUILTIN(F_DateMonthSpan) { date_builtins::Span(result, ArgView(argc, args), 12.0 / 365.25); }
+BUILTIN(F_DateWeekSpan) { date_builtins::Span(result, ArgView(argc, args), 1.0 / 7.0); }
+BUILTIN(F_DateDaySpan) { date_builtins::Span(result, ArgView(argc, args), 1.0); }
+BUILTIN(F_DateHourSpan) { date_builtins::Span(result, ArgView(argc, args), 24.0); }
+BUILTIN(F_DateMinuteSpan) { date_builtins::Span(result, ArgView(argc, args), 1440.0); }
+BUILTIN(F_DateSecondSpan) { date_builtins::Span(result, ArgView(argc, args), 86400.0); }
+
+BUILTIN(F_DateCompareDatetime) {
+    ArgView a(argc, args);
+    const double first = a.Real(0), second = a.Real(1);
+    result.SetReal(first > second ? 1.0 : (first == second ? 0.0 : -1.0));
+}
+
+BUILTIN(F_DateCompareDate) {
     // A year weighs 12 x 31: with 366 the last days of December would outrank 1 January.
-    date_builtins::CompareKeys(result, argc, args, [](const std::tm& tm) {
+    date_builtins::CompareKeys(result, ArgView(argc, args), [](const std::tm& tm) {
         return int64_t(tm.tm_mday) + int64_t(tm.tm_mon) * 31 + int64_t(tm.tm_year) * 372;
     });
 }
 
-DATE_FN(F_DateCompareTime) {
-    date_builtins::CompareKeys(result, argc, args,
-                [](const std::tm& tm) { return (int64_t(tm.tm_hour) * 60 + tm.tm_min) * 60 + tm.tm_sec; });
+BUILTIN(F_DateCompareTime) {
+    date_builtins::CompareKeys(result, ArgView(argc, args),
+                               [](const std::tm& tm) { return (int64_t(tm.tm_hour) * 60 + tm.tm_min) * 60 + tm.tm_sec; });
 }
 
-DATE_FN(F_DateDateOf) {
+BUILTIN(F_DateDateOf) {
+    ArgView a(argc, args);
     result.SetReal(-1.0);
     std::tm tm;
-    if (!date_builtins::Calendar(date_builtins::RealArg(argc, args, 0), &tm)) return;
+    if (!date_builtins::Calendar(a.Real(0), &tm)) return;
     tm.tm_hour = tm.tm_min = tm.tm_sec = 0;
     result.SetReal(Date_FromSeconds(date_builtins::MakeTime(tm)));
 }
 
-DATE_FN(F_DateTimeOf) {
+BUILTIN(F_DateTimeOf) {
+    ArgView a(argc, args);
     result.SetReal(-1.0);
     std::tm tm;
-    if (!date_builtins::Calendar(date_builtins::RealArg(argc, args, 0), &tm)) return;
+    if (!date_builtins::Calendar(a.Real(0), &tm)) return;
     tm.tm_year = 70;
     tm.tm_mon = 0;
     tm.tm_mday = 1;
@@ -279,37 +259,35 @@ DATE_FN(F_DateTimeOf) {
     result.SetReal(Date_FromSeconds(date_builtins::MakeTime(tm)));
 }
 
-DATE_FN(F_DateDatetimeString) { date_builtins::Format(result, argc, args, "%c"); }
-DATE_FN(F_DateDateString) { date_builtins::Format(result, argc, args, "%x"); }
-DATE_FN(F_DateTimeString) { date_builtins::Format(result, argc, args, "%X"); }
+BUILTIN(F_DateDatetimeString) { date_builtins::Format(result, ArgView(argc, args), "%c"); }
+BUILTIN(F_DateDateString) { date_builtins::Format(result, ArgView(argc, args), "%x"); }
+BUILTIN(F_DateTimeString) { date_builtins::Format(result, ArgView(argc, args), "%X"); }
 
-DATE_FN(F_DateDaysInMonth) {
-    date_builtins::ReadComponent(result, argc, args, 0, [](const std::tm& tm) { return double(date_builtins::MonthLength(date_builtins::Year(tm), tm.tm_mon)); });
+BUILTIN(F_DateDaysInMonth) {
+    date_builtins::ReadComponent(result, ArgView(argc, args), 0, [](const std::tm& tm) { return double(date_builtins::MonthLength(date_builtins::Year(tm), tm.tm_mon)); });
 }
-DATE_FN(F_DateDaysInYear) {
-    date_builtins::ReadComponent(result, argc, args, 365, [](const std::tm& tm) { return date_builtins::IsLeap(date_builtins::Year(tm)) ? 366.0 : 365.0; });
+BUILTIN(F_DateDaysInYear) {
+    date_builtins::ReadComponent(result, ArgView(argc, args), 365, [](const std::tm& tm) { return date_builtins::IsLeap(date_builtins::Year(tm)) ? 366.0 : 365.0; });
 }
-DATE_FN(F_DateLeapYear) {
-    date_builtins::ReadComponent(result, argc, args, 0, [](const std::tm& tm) { return date_builtins::IsLeap(date_builtins::Year(tm)) ? 1.0 : 0.0; });
+BUILTIN(F_DateLeapYear) {
+    date_builtins::ReadComponent(result, ArgView(argc, args), 0, [](const std::tm& tm) { return date_builtins::IsLeap(date_builtins::Year(tm)) ? 1.0 : 0.0; });
 }
 
-DATE_FN(F_DateIsToday) {
+BUILTIN(F_DateIsToday) {
+    ArgView a(argc, args);
     result.SetReal(0.0);
     std::tm tm, now;
-    if (!date_builtins::Calendar(date_builtins::RealArg(argc, args, 0), &tm) || !Date_NowCalendar(&now)) return;
+    if (!date_builtins::Calendar(a.Real(0), &tm) || !Date_NowCalendar(&now)) return;
     const bool today = tm.tm_year == now.tm_year && tm.tm_mon == now.tm_mon && date_builtins::DayOfYear(tm) == date_builtins::DayOfYear(now);
     result.SetReal(today ? 1.0 : 0.0);
 }
 
-DATE_FN(F_DateSetTimezone) {
-    Date_SetUtc(date_builtins::IntArg(argc, args, 0) != 0);
+BUILTIN(F_DateSetTimezone) {
+    ArgView a(argc, args);
+    Date_SetUtc(a.Int32(0) != 0);
     result.SetUndefined();
 }
 
-DATE_FN(F_DateGetTimezone) {
-    (void)argc;
-    (void)args;
+BUILTIN(F_DateGetTimezone) {
     result.SetReal(Date_IsUtc() ? 1.0 : 0.0);
 }
-
-#undef DATE_FN

@@ -6,8 +6,7 @@
 #include <cstdint>
 #include <ctime>
 
-struct RValue;
-class QZObjectBase;
+#include "runner/script/registry/builtin_kit.h"
 
 // The calendar components of the present moment in the current mode; false when the clock's
 // seconds do not convert. Serves the current_year ... current_second variables as well.
@@ -22,51 +21,46 @@ bool Date_ToCalendar(double date, std::tm* out);
 bool Date_IsUtc();
 void Date_SetUtc(bool utc);
 
-#define DATE_ROUTINE(name) \
-    void name(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args)
-
-DATE_ROUTINE(F_DateCurrentDatetime);
-DATE_ROUTINE(F_DateCreateDatetime);
-DATE_ROUTINE(F_DateValidDatetime);
-DATE_ROUTINE(F_DateIncYear);
-DATE_ROUTINE(F_DateIncMonth);
-DATE_ROUTINE(F_DateIncWeek);
-DATE_ROUTINE(F_DateIncDay);
-DATE_ROUTINE(F_DateIncHour);
-DATE_ROUTINE(F_DateIncMinute);
-DATE_ROUTINE(F_DateIncSecond);
-DATE_ROUTINE(F_DateGetYear);
-DATE_ROUTINE(F_DateGetMonth);
-DATE_ROUTINE(F_DateGetWeek);
-DATE_ROUTINE(F_DateGetDay);
-DATE_ROUTINE(F_DateGetHour);
-DATE_ROUTINE(F_DateGetMinute);
-DATE_ROUTINE(F_DateGetSecond);
-DATE_ROUTINE(F_DateGetWeekday);
-DATE_ROUTINE(F_DateGetDayOfYear);
-DATE_ROUTINE(F_DateGetHourOfYear);
-DATE_ROUTINE(F_DateGetMinuteOfYear);
-DATE_ROUTINE(F_DateGetSecondOfYear);
-DATE_ROUTINE(F_DateYearSpan);
-DATE_ROUTINE(F_DateMonthSpan);
-DATE_ROUTINE(F_DateWeekSpan);
-DATE_ROUTINE(F_DateDaySpan);
-DATE_ROUTINE(F_DateHourSpan);
-DATE_ROUTINE(F_DateMinuteSpan);
-DATE_ROUTINE(F_DateSecondSpan);
-DATE_ROUTINE(F_DateCompareDatetime);
-DATE_ROUTINE(F_DateCompareDate);
-DATE_ROUTINE(F_DateCompareTime);
-DATE_ROUTINE(F_DateDateOf);
-DATE_ROUTINE(F_DateTimeOf);
-DATE_ROUTINE(F_DateDatetimeString);
-DATE_ROUTINE(F_DateDateString);
-DATE_ROUTINE(F_DateTimeString);
-DATE_ROUTINE(F_DateDaysInMonth);
-DATE_ROUTINE(F_DateDaysInYear);
-DATE_ROUTINE(F_DateLeapYear);
-DATE_ROUTINE(F_DateIsToday);
-DATE_ROUTINE(F_DateSetTimezone);
-DATE_ROUTINE(F_DateGetTimezone);
-
-#undef DATE_ROUTINE
+BUILTIN(F_DateCurrentDatetime);
+BUILTIN(F_DateCreateDatetime);
+BUILTIN(F_DateValidDatetime);
+BUILTIN(F_DateIncYear);
+BUILTIN(F_DateIncMonth);
+BUILTIN(F_DateIncWeek);
+BUILTIN(F_DateIncDay);
+BUILTIN(F_DateIncHour);
+BUILTIN(F_DateIncMinute);
+BUILTIN(F_DateIncSecond);
+BUILTIN(F_DateGetYear);
+BUILTIN(F_DateGetMonth);
+BUILTIN(F_DateGetWeek);
+BUILTIN(F_DateGetDay);
+BUILTIN(F_DateGetHour);
+BUILTIN(F_DateGetMinute);
+BUILTIN(F_DateGetSecond);
+BUILTIN(F_DateGetWeekday);
+BUILTIN(F_DateGetDayOfYear);
+BUILTIN(F_DateGetHourOfYear);
+BUILTIN(F_DateGetMinuteOfYear);
+BUILTIN(F_DateGetSecondOfYear);
+BUILTIN(F_DateYearSpan);
+BUILTIN(F_DateMonthSpan);
+BUILTIN(F_DateWeekSpan);
+BUILTIN(F_DateDaySpan);
+BUILTIN(F_DateHourSpan);
+BUILTIN(F_DateMinuteSpan);
+BUILTIN(F_DateSecondSpan);
+BUILTIN(F_DateCompareDatetime);
+BUILTIN(F_DateCompareDate);
+BUILTIN(F_DateCompareTime);
+BUILTIN(F_DateDateOf);
+BUILTIN(F_DateTimeOf);
+BUILTIN(F_DateDatetimeString);
+BUILTIN(F_DateDateString);
+BUILTIN(F_DateTimeString);
+BUILTIN(F_DateDaysInMonth);
+BUILTIN(F_DateDaysInYear);
+BUILTIN(F_DateLeapYear);
+BUILTIN(F_DateIsToday);
+BUILTIN(F_DateSetTimezone);
+BUILTIN(F_DateGetTimezone);

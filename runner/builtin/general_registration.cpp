@@ -1,6 +1,6 @@
 #include "runner/builtin/general_registration.h"
 
-#include <cstdint>
+#include <iterator>
 
 #include "runner/builtin/array_builtins.h"
 #include "runner/builtin/math_builtins.h"
@@ -8,18 +8,12 @@
 #include "runner/builtin/random_builtins.h"
 #include "runner/builtin/string_builtins.h"
 #include "runner/builtin/type_builtins.h"
-#include "runner/script/registry/function_registry.h"
+#include "runner/script/registry/builtin_kit.h"
 
 namespace {
 
-struct GeneralEntry {
-    const char* name;
-    BuiltinRoutine routine;
-    int32_t argumentCount;  // -1: any number
-};
-
 // Compiled code resolves names to table positions, so this order is part of the interface.
-const GeneralEntry kGeneralEntries[] = {
+constexpr BuiltinFunctionEntry kGeneralEntries[] = {
     {"is_bool", F_IsBool, 1},
     {"is_real", F_IsReal, 1},
     {"is_numeric", F_IsNumeric, 1},
@@ -200,10 +194,8 @@ const GeneralEntry kGeneralEntries[] = {
     {"weak_ref_any_alive", F_WeakRefAnyAlive, -1},
 };
 
-static_assert(sizeof(kGeneralEntries) / sizeof(kGeneralEntries[0]) == 178);
+static_assert(std::size(kGeneralEntries) == 178);
 
 }  // namespace
 
-void General_RegisterFunctions() {
-    for (const GeneralEntry& e : kGeneralEntries) Function_Add(e.name, e.routine, e.argumentCount, false);
-}
+void General_RegisterFunctions() { Builtins_Register(kGeneralEntries); }

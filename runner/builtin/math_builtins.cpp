@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "runner/builtin/builtin_args.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/error/error.h"
 #include "runner/script/value/rvalue.h"
@@ -13,26 +12,6 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 constexpr float kPiF = 3.1415927f;
-
-// What a routine reads for an argument that was not passed: undefined, so the read raises the
-// usual argument error instead of touching memory past the arguments.
-RValue* UndefinedArgs() {
-    static RValue values[8];
-    static const bool init = [] {
-        for (RValue& v : values) v.InitUndefined();
-        return true;
-    }();
-    (void)init;
-    return values;
-}
-
-double Real(int32_t argc, RValue* args, int32_t n) {
-    return n < argc ? builtin_args::Real(args, n) : Arg_GetReal(UndefinedArgs(), n);
-}
-
-float Float(int32_t argc, RValue* args, int32_t n) {
-    return n < argc ? builtin_args::Float(args, n) : Arg_GetFloat(UndefinedArgs(), n);
-}
 
 // Reads argument i of a list of value addresses, numbering it i + 1 in an error.
 double RealAt(RValue** args, int32_t i) {
@@ -95,9 +74,6 @@ int CompareDoubles(const void* a, const void* b) {
 
 }  // namespace
 
-#define ROUTINE(name) \
-    void name(RValue& result, QZObjectBase* /*self*/, QZObjectBase* /*other*/, int32_t argc, RValue* args)
-
 // --- direct entries ---
 double Math_Abs(double x) { return std::fabs(x); }
 double Math_Cos(double x) { return std::cos(x); }
@@ -129,8 +105,8 @@ void Math_Max(RValue& result, int32_t argc, RValue** args) {
 
 // --- one argument, double precision ---
 #define UNARY(name, expr)                               \
-    ROUTINE(name) {                                     \
-        const double x = Real(argc, args, 0);           \
+    BUILTIN(name) {                                     \
+        const double x = ArgView(argc, args).Real(0);   \
         SetResult(result, (expr));                      \
     }
 
@@ -156,8 +132,9 @@ UNARY(F_Radtodeg, x * 180.0 / kPi)
 
 #undef UNARY
 
-ROUTINE(F_Round) {
-    const double x = Real(argc, args, 0);
+BUILTIN(F_Round) {
+    ArgView a(argc, args);
+    const double x = a.Real(0);
     // Ties to even through a 64-bit integer; values beyond its range are whole already.
     if (!std::isfinite(x) || std::fabs(x) >= 9223372036854775808.0) {
         SetResult(result, x);
@@ -166,13 +143,15 @@ ROUTINE(F_Round) {
     SetResult(result, double(int64_t(std::nearbyint(x))));
 }
 
-ROUTINE(F_Frac) {
+BUILTIN(F_Frac) {
+    ArgView a(argc, args);
     double whole = 0.0;
-    SetResult(result, std::modf(Real(argc, args, 0), &whole));
+    SetResult(result, std::modf(a.Real(0), &whole));
 }
 
-ROUTINE(F_Sqrt) {
-    const double x = Real(argc, args, 0);
+BUILTIN(F_Sqrt) {
+    ArgView a(argc, args);
+    const double x = a.Real(0);
     if (x < 0.0) {
         result.SetReal(0.0);
         Script_RuntimeError("Cannot apply sqrt to negative number.");
@@ -186,33 +165,38 @@ ROUTINE(F_Sqrt) {
     SetResult(result, std::sqrt(x));
 }
 
-ROUTINE(F_Logn) {
-    const double n = Real(argc, args, 0);
-    const double x = Real(argc, args, 1);
+BUILTIN(F_Logn) {
+    ArgView a(argc, args);
+    const double n = a.Real(0);
+    const double x = a.Real(1);
     SetResult(result, std::log(x) / std::log(n));
 }
 
-ROUTINE(F_Power) {
-    const double x = Real(argc, args, 0);
-    const double n = Real(argc, args, 1);
+BUILTIN(F_Power) {
+    ArgView a(argc, args);
+    const double x = a.Real(0);
+    const double n = a.Real(1);
     SetResult(result, std::pow(x, n));
 }
 
-ROUTINE(F_Arctan2) {
-    const double y = Real(argc, args, 0);
-    const double x = Real(argc, args, 1);
+BUILTIN(F_Arctan2) {
+    ArgView a(argc, args);
+    const double y = a.Real(0);
+    const double x = a.Real(1);
     SetResult(result, std::atan2(y, x));
 }
 
-ROUTINE(F_Darctan2) {
-    const double y = Real(argc, args, 0);
-    const double x = Real(argc, args, 1);
+BUILTIN(F_Darctan2) {
+    ArgView a(argc, args);
+    const double y = a.Real(0);
+    const double x = a.Real(1);
     SetResult(result, std::atan2(y, x) * 180.0 / kPi);
 }
 
 // --- inverse sine and cosine with the epsilon as input tolerance ---
-ROUTINE(F_Arcsin) {
-    const float f = Float(argc, args, 0);
+BUILTIN(F_Arcsin) {
+    ArgView a(argc, args);
+    const float f = a.Float(0);
     double x = f;
     result.SetReal(0.0);
     if (!InTolerance(x)) {
@@ -222,8 +206,9 @@ ROUTINE(F_Arcsin) {
     SetResult(result, double(std::asin(float(x))));
 }
 
-ROUTINE(F_Arccos) {
-    double x = Real(argc, args, 0);
+BUILTIN(F_Arccos) {
+    ArgView a(argc, args);
+    double x = a.Real(0);
     result.SetReal(0.0);
     if (!InTolerance(x)) {
         Script_RuntimeError("Error in function arccos().");
@@ -232,8 +217,9 @@ ROUTINE(F_Arccos) {
     SetResult(result, std::acos(x));
 }
 
-ROUTINE(F_Darcsin) {
-    double x = Real(argc, args, 0);
+BUILTIN(F_Darcsin) {
+    ArgView a(argc, args);
+    double x = a.Real(0);
     result.SetReal(0.0);
     if (!InTolerance(x)) {
         Script_RuntimeError("Error in function arcsin().");
@@ -242,8 +228,9 @@ ROUTINE(F_Darcsin) {
     SetResult(result, std::asin(x) * 180.0 / kPi);
 }
 
-ROUTINE(F_Darccos) {
-    double x = Real(argc, args, 0);
+BUILTIN(F_Darccos) {
+    ArgView a(argc, args);
+    double x = a.Real(0);
     result.SetReal(0.0);
     if (!InTolerance(x)) {
         Script_RuntimeError("Error in function arccos().");
@@ -253,69 +240,78 @@ ROUTINE(F_Darccos) {
 }
 
 // --- any number of arguments ---
-ROUTINE(F_Min) {
-    PickExtreme(result, argc, true, [args](int32_t i) { return builtin_args::Real(args, i); },
+BUILTIN(F_Min) {
+    ArgView a(argc, args);
+    PickExtreme(result, argc, true, [a](int32_t i) { return a.Real(i); },
                 [](void* list, int32_t i) { return static_cast<RValue*>(list) + i; }, args);
 }
 
-ROUTINE(F_Max) {
-    PickExtreme(result, argc, false, [args](int32_t i) { return builtin_args::Real(args, i); },
+BUILTIN(F_Max) {
+    ArgView a(argc, args);
+    PickExtreme(result, argc, false, [a](int32_t i) { return a.Real(i); },
                 [](void* list, int32_t i) { return static_cast<RValue*>(list) + i; }, args);
 }
 
-ROUTINE(F_Mean) {
+BUILTIN(F_Mean) {
+    ArgView a(argc, args);
     if (argc <= 0) {
         SetResult(result, 0.0);
         return;
     }
     double sum = 0.0;
-    for (int32_t i = 0; i < argc; ++i) sum += Arg_GetReal(args, i);
+    for (int32_t i = 0; i < argc; ++i) sum += a.Real(i);
     SetResult(result, sum / argc);
 }
 
-ROUTINE(F_Median) {
+BUILTIN(F_Median) {
+    ArgView a(argc, args);
     if (argc <= 0) {
         SetResult(result, 0.0);
         return;
     }
     std::vector<double> values(size_t(argc), 0.0);
-    for (int32_t i = 0; i < argc; ++i) values[size_t(i)] = Arg_GetReal(args, i);
+    for (int32_t i = 0; i < argc; ++i) values[size_t(i)] = a.Real(i);
     std::qsort(values.data(), values.size(), sizeof(double), CompareDoubles);
     SetResult(result, values[size_t(argc / 2)]);
 }
 
-ROUTINE(F_Clamp) {
-    const double x = Real(argc, args, 0);
-    const double lo = Real(argc, args, 1);
-    const double hi = Real(argc, args, 2);
+BUILTIN(F_Clamp) {
+    ArgView a(argc, args);
+    const double x = a.Real(0);
+    const double lo = a.Real(1);
+    const double hi = a.Real(2);
     SetResult(result, Math_Clamp(x, lo, hi));
 }
 
-ROUTINE(F_Lerp) {
-    const double a = Real(argc, args, 0);
-    const double b = Real(argc, args, 1);
-    const double t = Real(argc, args, 2);
-    SetResult(result, t * (b - a) + a);
+BUILTIN(F_Lerp) {
+    ArgView a(argc, args);
+    const double from = a.Real(0);
+    const double to = a.Real(1);
+    const double t = a.Real(2);
+    SetResult(result, t * (to - from) + from);
 }
 
 // --- vectors and angles, single precision ---
-ROUTINE(F_PointDistance) {
-    const float x1 = Float(argc, args, 0), y1 = Float(argc, args, 1);
-    const float x2 = Float(argc, args, 2), y2 = Float(argc, args, 3);
+BUILTIN(F_PointDistance) {
+    ArgView a(argc, args);
+    const float x1 = a.Float(0), y1 = a.Float(1);
+    const float x2 = a.Float(2), y2 = a.Float(3);
     const float dx = x2 - x1, dy = y2 - y1;
     SetResult(result, double(std::sqrt(dx * dx + dy * dy)));
 }
 
-ROUTINE(F_PointDistance3d) {
-    const float x1 = Float(argc, args, 0), y1 = Float(argc, args, 1), z1 = Float(argc, args, 2);
-    const float x2 = Float(argc, args, 3), y2 = Float(argc, args, 4), z2 = Float(argc, args, 5);
+BUILTIN(F_PointDistance3d) {
+    ArgView a(argc, args);
+    const float x1 = a.Float(0), y1 = a.Float(1), z1 = a.Float(2);
+    const float x2 = a.Float(3), y2 = a.Float(4), z2 = a.Float(5);
     const float dx = x2 - x1, dy = y2 - y1, dz = z2 - z1;
     SetResult(result, double(std::sqrt(dx * dx + dy * dy + dz * dz)));
 }
 
-ROUTINE(F_PointDirection) {
-    const float x1 = Float(argc, args, 0), y1 = Float(argc, args, 1);
-    const float x2 = Float(argc, args, 2), y2 = Float(argc, args, 3);
+BUILTIN(F_PointDirection) {
+    ArgView a(argc, args);
+    const float x1 = a.Float(0), y1 = a.Float(1);
+    const float x2 = a.Float(2), y2 = a.Float(3);
     const float dx = x2 - x1, dy = y2 - y1;
     float direction = 0.0f;
     if (dx != 0.0f || std::isnan(dx)) {
@@ -329,62 +325,67 @@ ROUTINE(F_PointDirection) {
     SetResult(result, double(direction));
 }
 
-ROUTINE(F_LengthdirX) {
-    const float length = Float(argc, args, 0);
-    const float direction = Float(argc, args, 1);
+BUILTIN(F_LengthdirX) {
+    ArgView a(argc, args);
+    const float length = a.Float(0);
+    const float direction = a.Float(1);
     SetResult(result, double(Math_LengthdirX(length, direction)));
 }
 
-ROUTINE(F_LengthdirY) {
-    const float length = Float(argc, args, 0);
-    const float direction = Float(argc, args, 1);
+BUILTIN(F_LengthdirY) {
+    ArgView a(argc, args);
+    const float length = a.Float(0);
+    const float direction = a.Float(1);
     SetResult(result, double(Math_LengthdirY(length, direction)));
 }
 
-ROUTINE(F_AngleDifference) {
-    const float a = Float(argc, args, 0);
-    const float b = Float(argc, args, 1);
-    SetResult(result, double(std::fmod(std::fmod(a - b, 360.0f) + 540.0f, 360.0f) - 180.0f));
+BUILTIN(F_AngleDifference) {
+    ArgView a(argc, args);
+    const float from = a.Float(0);
+    const float to = a.Float(1);
+    SetResult(result, double(std::fmod(std::fmod(from - to, 360.0f) + 540.0f, 360.0f) - 180.0f));
 }
 
-ROUTINE(F_DotProduct) {
-    const double x1 = Real(argc, args, 0), y1 = Real(argc, args, 1);
-    const double x2 = Real(argc, args, 2), y2 = Real(argc, args, 3);
+BUILTIN(F_DotProduct) {
+    ArgView a(argc, args);
+    const double x1 = a.Real(0), y1 = a.Real(1);
+    const double x2 = a.Real(2), y2 = a.Real(3);
     SetResult(result, x1 * x2 + y1 * y2);
 }
 
-ROUTINE(F_DotProduct3d) {
-    const double x1 = Real(argc, args, 0), y1 = Real(argc, args, 1), z1 = Real(argc, args, 2);
-    const double x2 = Real(argc, args, 3), y2 = Real(argc, args, 4), z2 = Real(argc, args, 5);
+BUILTIN(F_DotProduct3d) {
+    ArgView a(argc, args);
+    const double x1 = a.Real(0), y1 = a.Real(1), z1 = a.Real(2);
+    const double x2 = a.Real(3), y2 = a.Real(4), z2 = a.Real(5);
     SetResult(result, x1 * x2 + y1 * y2 + z1 * z2);
 }
 
-ROUTINE(F_DotProductNormalised) {
-    const float x1 = Float(argc, args, 0), y1 = Float(argc, args, 1);
-    const float x2 = Float(argc, args, 2), y2 = Float(argc, args, 3);
+BUILTIN(F_DotProductNormalised) {
+    ArgView a(argc, args);
+    const float x1 = a.Float(0), y1 = a.Float(1);
+    const float x2 = a.Float(2), y2 = a.Float(3);
     const float length1 = std::sqrt(x1 * x1 + y1 * y1);
     const float length2 = std::sqrt(x2 * x2 + y2 * y2);
     SetResult(result, double((x1 * x2 + y1 * y2) / (length2 * length1)));
 }
 
-ROUTINE(F_DotProduct3dNormalised) {
-    const float x1 = Float(argc, args, 0), y1 = Float(argc, args, 1), z1 = Float(argc, args, 2);
-    const float x2 = Float(argc, args, 3), y2 = Float(argc, args, 4), z2 = Float(argc, args, 5);
+BUILTIN(F_DotProduct3dNormalised) {
+    ArgView a(argc, args);
+    const float x1 = a.Float(0), y1 = a.Float(1), z1 = a.Float(2);
+    const float x2 = a.Float(3), y2 = a.Float(4), z2 = a.Float(5);
     const float length1 = std::sqrt(x1 * x1 + y1 * y1 + z1 * z1);
     const float length2 = std::sqrt(x2 * x2 + y2 * y2 + z2 * z2);
     SetResult(result, double((x1 * x2 + y1 * y2 + z1 * z2) / (length2 * length1)));
 }
 
 // --- the comparison epsilon ---
-ROUTINE(F_MathSetEpsilon) {
-    (void)result;
-    const double e = Real(argc, args, 0);
+BUILTIN(F_MathSetEpsilon) {
+    ArgView a(argc, args);
+    const double e = a.Real(0);
     if (!(e >= 0.0 && e < 1.0)) return;
     g_CompareEpsilon = e == 0.0 ? 1e-11 : e;
 }
 
-ROUTINE(F_MathGetEpsilon) {
-    (void)argc;
-    (void)args;
+BUILTIN(F_MathGetEpsilon) {
     SetResult(result, g_CompareEpsilon);
 }

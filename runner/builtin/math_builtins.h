@@ -5,62 +5,56 @@
 
 #include <cstdint>
 
-struct RValue;
-class QZObjectBase;
+#include "runner/script/registry/builtin_kit.h"
 
-#define MATH_BUILTIN(name) \
-    void name(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args)
-
-MATH_BUILTIN(F_Abs);
-MATH_BUILTIN(F_Round);
-MATH_BUILTIN(F_Floor);
-MATH_BUILTIN(F_Ceil);
-MATH_BUILTIN(F_Frac);
-MATH_BUILTIN(F_Sign);
-MATH_BUILTIN(F_Sqrt);
-MATH_BUILTIN(F_Sqr);
-MATH_BUILTIN(F_Exp);
-MATH_BUILTIN(F_Ln);
-MATH_BUILTIN(F_Log2);
-MATH_BUILTIN(F_Log10);
-MATH_BUILTIN(F_Logn);
-MATH_BUILTIN(F_Power);
-MATH_BUILTIN(F_Sin);
-MATH_BUILTIN(F_Cos);
-MATH_BUILTIN(F_Tan);
-MATH_BUILTIN(F_Arcsin);
-MATH_BUILTIN(F_Arccos);
-MATH_BUILTIN(F_Arctan);
-MATH_BUILTIN(F_Arctan2);
-MATH_BUILTIN(F_Dsin);
-MATH_BUILTIN(F_Dcos);
-MATH_BUILTIN(F_Dtan);
-MATH_BUILTIN(F_Darcsin);
-MATH_BUILTIN(F_Darccos);
-MATH_BUILTIN(F_Darctan);
-MATH_BUILTIN(F_Darctan2);
-MATH_BUILTIN(F_Degtorad);
-MATH_BUILTIN(F_Radtodeg);
-MATH_BUILTIN(F_Min);
-MATH_BUILTIN(F_Max);
-MATH_BUILTIN(F_Mean);
-MATH_BUILTIN(F_Median);
-MATH_BUILTIN(F_Clamp);
-MATH_BUILTIN(F_Lerp);
-MATH_BUILTIN(F_PointDistance);
-MATH_BUILTIN(F_PointDistance3d);
-MATH_BUILTIN(F_PointDirection);
-MATH_BUILTIN(F_LengthdirX);
-MATH_BUILTIN(F_LengthdirY);
-MATH_BUILTIN(F_AngleDifference);
-MATH_BUILTIN(F_DotProduct);
-MATH_BUILTIN(F_DotProduct3d);
-MATH_BUILTIN(F_DotProductNormalised);    // also dot_product_normalized
-MATH_BUILTIN(F_DotProduct3dNormalised);  // also dot_product_3d_normalized
-MATH_BUILTIN(F_MathSetEpsilon);
-MATH_BUILTIN(F_MathGetEpsilon);
-
-#undef MATH_BUILTIN
+BUILTIN(F_Abs);
+BUILTIN(F_Round);
+BUILTIN(F_Floor);
+BUILTIN(F_Ceil);
+BUILTIN(F_Frac);
+BUILTIN(F_Sign);
+BUILTIN(F_Sqrt);
+BUILTIN(F_Sqr);
+BUILTIN(F_Exp);
+BUILTIN(F_Ln);
+BUILTIN(F_Log2);
+BUILTIN(F_Log10);
+BUILTIN(F_Logn);
+BUILTIN(F_Power);
+BUILTIN(F_Sin);
+BUILTIN(F_Cos);
+BUILTIN(F_Tan);
+BUILTIN(F_Arcsin);
+BUILTIN(F_Arccos);
+BUILTIN(F_Arctan);
+BUILTIN(F_Arctan2);
+BUILTIN(F_Dsin);
+BUILTIN(F_Dcos);
+BUILTIN(F_Dtan);
+BUILTIN(F_Darcsin);
+BUILTIN(F_Darccos);
+BUILTIN(F_Darctan);
+BUILTIN(F_Darctan2);
+BUILTIN(F_Degtorad);
+BUILTIN(F_Radtodeg);
+BUILTIN(F_Min);
+BUILTIN(F_Max);
+BUILTIN(F_Mean);
+BUILTIN(F_Median);
+BUILTIN(F_Clamp);
+BUILTIN(F_Lerp);
+BUILTIN(F_PointDistance);
+BUILTIN(F_PointDistance3d);
+BUILTIN(F_PointDirection);
+BUILTIN(F_LengthdirX);
+BUILTIN(F_LengthdirY);
+BUILTIN(F_AngleDifference);
+BUILTIN(F_DotProduct);
+BUILTIN(F_DotProduct3d);
+BUILTIN(F_DotProductNormalised);    // also dot_product_normalized
+BUILTIN(F_DotProduct3dNormalised);  // also dot_product_3d_normalized
+BUILTIN(F_MathSetEpsilon);
+BUILTIN(F_MathGetEpsilon);
 
 // Direct entries of compiled code, with the built-ins' formulas.
 double Math_Abs(double x);

@@ -21,8 +21,6 @@ namespace {
 constexpr int32_t kNoInstanceId = -16;     // method(noone-like id, f) stays unbound
 constexpr int32_t kIndexIsCodeFlag = 0x1000000;
 
-const RValue& ArgOrUndefined(int32_t argc, RValue* args, int32_t n) { return n < argc ? args[n] : g_UndefinedArgument; }
-
 // Function index -> the unbound method or function object made for it. The global container
 // keeps the objects alive for the rest of the run; the cache holds no reference of its own, so an
 // entry counts only while that container still lists its object (a relaunch frees every object
@@ -173,9 +171,10 @@ int32_t Method_GetFunctionIndex(QZObjectBase* object) {
     return -1;
 }
 
-void F_Method(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args) {
-    const RValue& selfArg = ArgOrUndefined(argc, args, 0);
-    const RValue& function = ArgOrUndefined(argc, args, 1);
+BUILTIN(F_Method) {
+    ArgView a(argc, args);
+    const RValue& selfArg = a[0];
+    const RValue& function = a[1];
 
     QZObjectBase* boundSelf = nullptr;
     if (selfArg.Kind() == VALUE_OBJECT) {
@@ -222,7 +221,8 @@ void F_Method(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t a
     SetObjectResult(result, made);
 }
 
-void F_MethodCall(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args) {
+BUILTIN(F_MethodCall) {
+    ArgView a(argc, args);
     if (argc < 2) return;
     if (args[1].Kind() != VALUE_ARRAY || !args[1].arr) {
         Script_RuntimeError("method_call : argument 1 must be an array");
@@ -230,10 +230,10 @@ void F_MethodCall(RValue& result, QZObjectBase* self, QZObjectBase* other, int32
     }
     const RefArray* array = args[1].arr;
     const int32_t length = array->length;
-    int32_t offset = argc > 2 ? Arg_GetInt32(args, 2) : 0;
+    int32_t offset = argc > 2 ? a.Int32(2) : 0;
     if (offset < 0) offset = std::max(offset + length, 0);
     offset = std::min(offset, length);
-    const int32_t count = argc > 3 ? Arg_GetInt32(args, 3) : length;
+    const int32_t count = argc > 3 ? a.Int32(3) : length;
 
     // Copies keep the elements alive whatever the callee does to the array. A short list (the
     // usual case) lives on the stack.
@@ -274,14 +274,16 @@ void F_MethodCall(RValue& result, QZObjectBase* self, QZObjectBase* other, int32
     Method_Call(self, other, result, n, callee, pointers);
 }
 
-void F_MethodGetIndex(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const RValue& v = ArgOrUndefined(argc, args, 0);
+BUILTIN(F_MethodGetIndex) {
+    ArgView a(argc, args);
+    const RValue& v = a[0];
     if (!MethodObject(v)) return;
     result.InitReal(Method_GetFunctionIndex(v.obj));
 }
 
-void F_MethodGetSelf(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    CScriptRef* method = MethodObject(ArgOrUndefined(argc, args, 0));
+BUILTIN(F_MethodGetSelf) {
+    ArgView a(argc, args);
+    CScriptRef* method = MethodObject(a[0]);
     if (!method || method->boundSelf.Kind() != VALUE_OBJECT || !method->boundSelf.obj) return;
     QZObjectBase* bound = method->boundSelf.obj;
     if (bound->IsInstance() && g_InstanceSeam) {
@@ -291,11 +293,9 @@ void F_MethodGetSelf(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc,
     SetObjectResult(result, bound);
 }
 
-void F_WeakRefCreate(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    if (argc != 1) {
-        Script_RuntimeError("incorrect number of arguments to weak_ref_create");
-        return;
-    }
+BUILTIN(F_WeakRefCreate) {
+    ArgView a(argc, args);
+    if (!a.ExpectText(1, "incorrect number of arguments to weak_ref_create")) return;
     if (args[0].Kind() != VALUE_OBJECT || !args[0].obj) {
         Script_RuntimeError("invalid argument passed to weak_ref_create");
         return;
@@ -311,19 +311,15 @@ CWeakRef* WeakRefOf(const RValue& value) {
 }
 }  // namespace
 
-void F_WeakRefAlive(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    if (argc != 1) {
-        Script_RuntimeError("incorrect number of arguments to weak_ref_alive");
-        return;
-    }
+BUILTIN(F_WeakRefAlive) {
+    ArgView a(argc, args);
+    if (!a.ExpectText(1, "incorrect number of arguments to weak_ref_alive")) return;
     if (CWeakRef* reference = WeakRefOf(args[0])) result.InitBool(reference->target != nullptr);
 }
 
-void F_WeakRefAnyAlive(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    if (argc < 1 || argc > 3) {
-        Script_RuntimeError("incorrect number of arguments to weak_ref_any_alive");
-        return;
-    }
+BUILTIN(F_WeakRefAnyAlive) {
+    ArgView a(argc, args);
+    if (!a.ExpectText(1, 3, "incorrect number of arguments to weak_ref_any_alive")) return;
     if (args[0].Kind() != VALUE_ARRAY || !args[0].arr) {
         Script_RuntimeError("first argument to weak_ref_any_alive is not an array");
         return;
@@ -334,8 +330,8 @@ void F_WeakRefAnyAlive(RValue& result, QZObjectBase*, QZObjectBase*, int32_t arg
         return;
     }
     const int32_t length = array->length;
-    const int32_t offset = argc > 1 ? Arg_GetInt32(args, 1) : 0;
-    const int32_t wanted = argc > 2 ? Arg_GetInt32(args, 2) : length;
+    const int32_t offset = argc > 1 ? a.Int32(1) : 0;
+    const int32_t wanted = argc > 2 ? a.Int32(2) : length;
     const int32_t first = std::max(offset, 0);
     if (first >= length) return;
     const int64_t count = int64_t(offset) + wanted < length ? int64_t(wanted) + std::min(offset, 0)

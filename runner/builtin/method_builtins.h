@@ -5,18 +5,15 @@
 
 #include <cstdint>
 
-#include "runner/script/registry/function_registry.h"
+#include "runner/script/registry/builtin_kit.h"
 
-struct RValue;
-class QZObjectBase;
-
-void F_Method(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_MethodCall(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_MethodGetIndex(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_MethodGetSelf(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_WeakRefCreate(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_WeakRefAlive(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_WeakRefAnyAlive(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
+BUILTIN(F_Method);
+BUILTIN(F_MethodCall);
+BUILTIN(F_MethodGetIndex);
+BUILTIN(F_MethodGetSelf);
+BUILTIN(F_WeakRefCreate);
+BUILTIN(F_WeakRefAlive);
+BUILTIN(F_WeakRefAnyAlive);
 
 // The function index a method object runs: 100000 + script index for a script, the table index
 // for a built-in; -1 when none matches (or the object is no method).

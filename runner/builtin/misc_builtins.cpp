@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "runner/builtin/builtin_args.h"
 #include "runner/builtin/string_builtins.h"
 #include "runner/datafile/data_file_header.h"
 #include "runner/script/code/entry_points.h"
@@ -29,22 +28,6 @@ namespace misc_builtins {
 
 constexpr int32_t kAlarmCount = 12;
 constexpr int32_t kDebuggerMessageMax = 511;
-
-RValue* Missing() {
-    static RValue values[8];
-    static const bool init = [] {
-        for (RValue& v : values) v.InitUndefined();
-        return true;
-    }();
-    (void)init;
-    return values;
-}
-
-RValue* ArgsFor(RValue* args, int32_t argc, int32_t n) { return n < argc ? args : Missing(); }
-double RealArg(RValue* args, int32_t argc, int32_t n) { return builtin_args::Real(ArgsFor(args, argc, n), n); }
-int32_t IntArg(RValue* args, int32_t argc, int32_t n) { return builtin_args::Int32(ArgsFor(args, argc, n), n); }
-bool BoolArg(RValue* args, int32_t argc, int32_t n) { return Arg_GetBool(ArgsFor(args, argc, n), n); }
-bool Given(RValue* args, int32_t argc, int32_t n) { return n < argc && args[n].Kind() != VALUE_UNDEFINED; }
 
 bool DebuggerForwarding() {
     const GameHeader& header = DataFile_Header();
@@ -220,12 +203,7 @@ void Debug_PrintText(const char* text, int32_t length) {
     misc_builtins::ForwardToDebugger(text);
 }
 
-#define MISC_FN(name) \
-    void name(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args)
-
-MISC_FN(F_ShowDebugMessage) {
-    (void)self;
-    (void)other;
+BUILTIN(F_ShowDebugMessage) {
     result.SetUndefined();
     if (argc < 1) return;
     std::string text;
@@ -239,9 +217,7 @@ MISC_FN(F_ShowDebugMessage) {
     Debug_PrintText(text.c_str(), int32_t(text.size()));
 }
 
-MISC_FN(F_ShowDebugMessageExt) {
-    (void)self;
-    (void)other;
+BUILTIN(F_ShowDebugMessageExt) {
     result.SetUndefined();
     if (argc < 1 || args[0].Kind() != VALUE_STRING) {
         Script_RuntimeError("string_build_ext :: argument 0 is not a string");
@@ -258,47 +234,40 @@ MISC_FN(F_ShowDebugMessageExt) {
     Debug_PrintText(text.c_str(), int32_t(text.size()));
 }
 
-MISC_FN(F_ShowDebugOverlay) {
-    (void)self;
-    (void)other;
+BUILTIN(F_ShowDebugOverlay) {
+    ArgView a(argc, args);
     result.SetUndefined();
     constexpr uint32_t kOpen = DebugOverlayState::kShown | DebugOverlayState::kFpsWindow;
-    if (misc_builtins::BoolArg(args, argc, 0)) {
+    if (a.Bool(0)) {
         g_DebugOverlay.openMask |= kOpen;
         g_DebugOverlay.minimisedMask |= kOpen;
     } else {
         g_DebugOverlay.openMask &= ~DebugOverlayState::kShown;
     }
-    if (misc_builtins::Given(args, argc, 1)) {
-        if (misc_builtins::BoolArg(args, argc, 1)) g_DebugOverlay.minimisedMask |= DebugOverlayState::kFpsWindow;
+    if (!a.IsUndefined(1)) {
+        if (a.Bool(1)) g_DebugOverlay.minimisedMask |= DebugOverlayState::kFpsWindow;
         else g_DebugOverlay.minimisedMask &= ~DebugOverlayState::kFpsWindow;
     }
-    if (misc_builtins::Given(args, argc, 2)) g_DebugOverlay.scale = std::clamp(float(misc_builtins::RealArg(args, argc, 2)), 0.5f, 4.0f);
-    if (misc_builtins::Given(args, argc, 3)) g_DebugOverlay.alpha = std::clamp(float(misc_builtins::RealArg(args, argc, 3)), 0.0f, 1.0f);
+    if (!a.IsUndefined(2)) g_DebugOverlay.scale = std::clamp(float(a.Real(2)), 0.5f, 4.0f);
+    if (!a.IsUndefined(3)) g_DebugOverlay.alpha = std::clamp(float(a.Real(3)), 0.0f, 1.0f);
 }
 
-MISC_FN(F_IsDebugOverlayOpen) {
-    (void)self;
-    (void)other;
-    (void)argc;
-    (void)args;
+BUILTIN(F_IsDebugOverlayOpen) {
     result.SetBool((g_DebugOverlay.openMask & DebugOverlayState::kShown) != 0);
 }
 
-MISC_FN(F_ShowDebugLog) {
-    (void)self;
-    (void)other;
+BUILTIN(F_ShowDebugLog) {
+    ArgView a(argc, args);
     result.SetUndefined();
     constexpr uint32_t kBits = DebugOverlayState::kShown | DebugOverlayState::kLogWindow;
-    if (misc_builtins::BoolArg(args, argc, 0)) g_DebugOverlay.openMask |= kBits;
+    if (a.Bool(0)) g_DebugOverlay.openMask |= kBits;
     else g_DebugOverlay.openMask &= ~kBits;
 }
 
-MISC_FN(F_DebugEvent) {
-    (void)self;
-    (void)other;
-    const bool silent = argc == 2 && misc_builtins::BoolArg(args, argc, 1);
-    const std::string text = misc_builtins::ValueText(*misc_builtins::ArgsFor(args, argc, 0));
+BUILTIN(F_DebugEvent) {
+    ArgView a(argc, args);
+    const bool silent = argc == 2 && a.Bool(1);
+    const std::string text = misc_builtins::ValueText(a[0]);
     if (g_MiscServices.eventLog) g_MiscServices.eventLog("EVNT", text.c_str());
     Struct_New(&result);
     QZObjectBase* made = result.obj;
@@ -330,35 +299,21 @@ MISC_FN(F_DebugEvent) {
     misc_builtins::ForwardToDebugger(text.c_str());
 }
 
-MISC_FN(F_GcCollect) {
-    (void)self;
-    (void)other;
-    (void)argc;
-    (void)args;
+BUILTIN(F_GcCollect) {
     result.SetUndefined();
     GC_RequestCollect();
 }
 
-MISC_FN(F_GcEnable) {
-    (void)self;
-    (void)other;
+BUILTIN(F_GcEnable) {
     result.SetUndefined();
-    GC_Enable(misc_builtins::BoolArg(args, argc, 0));
+    GC_Enable(ArgView(argc, args).Bool(0));
 }
 
-MISC_FN(F_GcIsEnabled) {
-    (void)self;
-    (void)other;
-    (void)argc;
-    (void)args;
+BUILTIN(F_GcIsEnabled) {
     result.SetReal(GC_IsEnabled() ? 1.0 : 0.0);
 }
 
-MISC_FN(F_GcGetStats) {
-    (void)self;
-    (void)other;
-    (void)argc;
-    (void)args;
+BUILTIN(F_GcGetStats) {
     const GCStats stats = GC_GetStats();
     Struct_New(&result);
     QZObjectBase* made = result.obj;
@@ -380,27 +335,20 @@ MISC_FN(F_GcGetStats) {
     counts.Free();
 }
 
-MISC_FN(F_GcTargetFrameTime) {
-    (void)self;
-    (void)other;
+BUILTIN(F_GcTargetFrameTime) {
     result.SetUndefined();
-    GC_SetTargetFrameTime(std::max<int64_t>(0, builtin_args::Int64(misc_builtins::ArgsFor(args, argc, 0), 0)));
+    GC_SetTargetFrameTime(std::max<int64_t>(0, ArgView(argc, args).Int64(0)));
 }
 
-MISC_FN(F_GcGetTargetFrameTime) {
-    (void)self;
-    (void)other;
-    (void)argc;
-    (void)args;
+BUILTIN(F_GcGetTargetFrameTime) {
     result.SetInt64(GC_GetTargetFrameTime());
 }
 
-MISC_FN(F_GameSetSpeed) {
-    (void)self;
-    (void)other;
+BUILTIN(F_GameSetSpeed) {
+    ArgView a(argc, args);
     result.SetUndefined();
-    const double value = misc_builtins::RealArg(args, argc, 0);
-    const int32_t type = misc_builtins::IntArg(args, argc, 1);
+    const double value = a.Real(0);
+    const int32_t type = a.Int32(1);
     if (value < 0.0) {
         Script_RuntimeError("game_set_speed() - game time can't run backwards");
         return;
@@ -411,30 +359,27 @@ MISC_FN(F_GameSetSpeed) {
     else if (type == 1) g_MiscServices.setGameSpeed(1000000.0 / value);
 }
 
-MISC_FN(F_GameGetSpeed) {
-    (void)self;
-    (void)other;
-    const int32_t type = misc_builtins::IntArg(args, argc, 0);
+BUILTIN(F_GameGetSpeed) {
+    ArgView a(argc, args);
+    const int32_t type = a.Int32(0);
     result.SetReal(0.0);
     if (!g_MiscServices.fixedGameSpeed || g_MiscServices.fixedGameSpeed() <= 0.0) return;
     const double fps = g_MiscServices.gameSpeed ? g_MiscServices.gameSpeed() : g_MiscServices.fixedGameSpeed();
     result.SetReal(type == 0 ? fps : 1000000.0 / fps);
 }
 
-MISC_FN(F_AlarmGet) {
-    (void)other;
-    const int32_t index = misc_builtins::IntArg(args, argc, 0);
+BUILTIN(F_AlarmGet) {
+    ArgView a(argc, args);
+    const int32_t index = a.Int32(0);
     int32_t* alarms = g_MiscServices.alarms ? g_MiscServices.alarms(self) : nullptr;
     result.SetReal(alarms && index >= 0 && index < misc_builtins::kAlarmCount ? alarms[index] : -1.0);
 }
 
-MISC_FN(F_AlarmSet) {
-    (void)other;
+BUILTIN(F_AlarmSet) {
+    ArgView a(argc, args);
     result.SetUndefined();
-    const int32_t index = misc_builtins::IntArg(args, argc, 0);
-    const int32_t value = misc_builtins::IntArg(args, argc, 1);
+    const int32_t index = a.Int32(0);
+    const int32_t value = a.Int32(1);
     int32_t* alarms = g_MiscServices.alarms ? g_MiscServices.alarms(self) : nullptr;
     if (alarms && index >= 0 && index < misc_builtins::kAlarmCount) alarms[index] = value;
 }
-
-#undef MISC_FN

@@ -4,8 +4,7 @@
 
 #include <cstdint>
 
-struct RValue;
-class QZObjectBase;
+#include "runner/script/registry/builtin_kit.h"
 
 // The debug overlay's switches; the overlay reads them when it draws.
 struct DebugOverlayState {
@@ -78,24 +77,19 @@ extern MiscServices g_MiscServices;
 // attached debugger when the game's header allows it.
 void Debug_PrintText(const char* text, int32_t length);
 
-#define MISC_ROUTINE(name) \
-    void name(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args)
-
-MISC_ROUTINE(F_ShowDebugMessage);
-MISC_ROUTINE(F_ShowDebugMessageExt);
-MISC_ROUTINE(F_ShowDebugOverlay);
-MISC_ROUTINE(F_IsDebugOverlayOpen);
-MISC_ROUTINE(F_ShowDebugLog);
-MISC_ROUTINE(F_DebugEvent);
-MISC_ROUTINE(F_GcCollect);
-MISC_ROUTINE(F_GcEnable);
-MISC_ROUTINE(F_GcIsEnabled);
-MISC_ROUTINE(F_GcGetStats);
-MISC_ROUTINE(F_GcTargetFrameTime);
-MISC_ROUTINE(F_GcGetTargetFrameTime);
-MISC_ROUTINE(F_GameSetSpeed);
-MISC_ROUTINE(F_GameGetSpeed);
-MISC_ROUTINE(F_AlarmGet);
-MISC_ROUTINE(F_AlarmSet);
-
-#undef MISC_ROUTINE
+BUILTIN(F_ShowDebugMessage);
+BUILTIN(F_ShowDebugMessageExt);
+BUILTIN(F_ShowDebugOverlay);
+BUILTIN(F_IsDebugOverlayOpen);
+BUILTIN(F_ShowDebugLog);
+BUILTIN(F_DebugEvent);
+BUILTIN(F_GcCollect);
+BUILTIN(F_GcEnable);
+BUILTIN(F_GcIsEnabled);
+BUILTIN(F_GcGetStats);
+BUILTIN(F_GcTargetFrameTime);
+BUILTIN(F_GcGetTargetFrameTime);
+BUILTIN(F_GameSetSpeed);
+BUILTIN(F_GameGetSpeed);
+BUILTIN(F_AlarmGet);
+BUILTIN(F_AlarmSet);

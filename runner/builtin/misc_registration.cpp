@@ -1,43 +1,39 @@
 #include "runner/builtin/misc_registration.h"
 
 #include <cstdint>
-#include <cstring>
+#include <span>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "runner/builtin/date_builtins.h"
 #include "runner/builtin/misc_builtins.h"
 #include "runner/builtin/variable_builtins.h"
 #include "runner/datafile/data_file_header.h"
+#include "runner/script/registry/builtin_kit.h"
 #include "runner/script/value/rvalue.h"
 
 namespace misc_registration {
-
-struct MiscEntry {
-    const char* name;
-    BuiltinRoutine routine;  // null: handed in by a higher layer
-    int32_t argumentCount;   // -1: any number
-};
 
 std::unordered_map<std::string, BuiltinRoutine>& Provided() {
     static std::unordered_map<std::string, BuiltinRoutine> routines;
     return routines;
 }
 
-void F_MiscNotProvided(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue*) { result.SetUndefined(); }
+BUILTIN(F_MiscNotProvided) { result.SetUndefined(); }
 
 constexpr uint64_t kStorePlatformOption = 0x1000;
 
-const MiscEntry kEvents[] = {
+constexpr BuiltinFunctionEntry kEvents[] = {
     {"event_inherited", nullptr, 0}, {"event_perform", nullptr, 2}, {"event_perform_async", nullptr, 2},
     {"event_user", nullptr, 1},      {"event_perform_object", nullptr, 3},
 };
 
-const MiscEntry kNativeLibraries[] = {
+constexpr BuiltinFunctionEntry kNativeLibraries[] = {
     {"external_define", nullptr, -1}, {"external_call", nullptr, -1}, {"external_free", nullptr, 1},
 };
 
-const MiscEntry kDebug[] = {
+constexpr BuiltinFunctionEntry kDebug[] = {
     {"window_handle", nullptr, 0},
     {"window_device", nullptr, 0},
     {"show_debug_message", F_ShowDebugMessage, -1},
@@ -49,11 +45,11 @@ const MiscEntry kDebug[] = {
     {"debug_get_callstack", nullptr, 0},
 };
 
-const MiscEntry kGif[] = {
+constexpr BuiltinFunctionEntry kGif[] = {
     {"gif_add_surface", nullptr, 3}, {"gif_save", nullptr, 2}, {"gif_save_buffer", nullptr, 1}, {"gif_open", nullptr, -1},
 };
 
-const MiscEntry kAlarmsAndVariables[] = {
+constexpr BuiltinFunctionEntry kAlarmsAndVariables[] = {
     {"alarm_set", F_AlarmSet, 2},
     {"alarm_get", F_AlarmGet, 1},
     {"variable_global_exists", F_VariableGlobalExists, 1},
@@ -87,7 +83,7 @@ const MiscEntry kAlarmsAndVariables[] = {
     {"static_set", F_StaticSet, 2},
 };
 
-const MiscEntry kCollector[] = {
+constexpr BuiltinFunctionEntry kCollector[] = {
     {"gc_collect", F_GcCollect, 0},
     {"gc_enable", F_GcEnable, 1},
     {"gc_is_enabled", F_GcIsEnabled, 0},
@@ -96,7 +92,7 @@ const MiscEntry kCollector[] = {
     {"gc_get_target_frame_time", F_GcGetTargetFrameTime, 1},
 };
 
-const MiscEntry kClipboardDatesSpeedExtensions[] = {
+constexpr BuiltinFunctionEntry kClipboardDatesSpeedExtensions[] = {
     {"clipboard_has_text", nullptr, 0},
     {"clipboard_set_text", nullptr, 1},
     {"clipboard_get_text", nullptr, 0},
@@ -153,16 +149,15 @@ const MiscEntry kClipboardDatesSpeedExtensions[] = {
     {"extension_get_option_value", nullptr, 2},
 };
 
-template <size_t N>
-void AddAll(const MiscEntry (&entries)[N]) {
-    for (const MiscEntry& e : entries) {
-        BuiltinRoutine routine = e.routine;
-        if (!routine) {
-            const auto found = Provided().find(e.name);
-            routine = found != Provided().end() && found->second ? found->second : F_MiscNotProvided;
-        }
-        Function_Add(e.name, routine, e.argumentCount, true);
+// A row without a routine (one a higher layer hands in) takes the one handed in under its name.
+void AddAll(std::span<const BuiltinFunctionEntry> rows) {
+    std::vector<BuiltinFunctionEntry> resolved(rows.begin(), rows.end());
+    for (BuiltinFunctionEntry& row : resolved) {
+        if (row.routine) continue;
+        const auto found = Provided().find(row.name);
+        row.routine = found != Provided().end() && found->second ? found->second : F_MiscNotProvided;
     }
+    Builtins_Register(resolved);
 }
 
 }  // namespace misc_registration

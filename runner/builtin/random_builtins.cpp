@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "runner/builtin/builtin_args.h"
 #include "runner/platform/random.h"
 #include "runner/platform/timing.h"
 #include "runner/script/value/conversions.h"
@@ -13,22 +12,6 @@ bool g_Rollback_SeedReadOnly = false;
 int64_t g_Timing_StartValue = MonotonicClock::ReadMicroseconds();
 
 namespace {
-
-RValue* MissingArgValues() {
-    static RValue values[4];
-    static const bool init = [] {
-        for (RValue& v : values) v.InitUndefined();
-        return true;
-    }();
-    (void)init;
-    return values;
-}
-
-// A routine never reads past the arguments passed: a missing one reads as undefined.
-RValue* ArgsOrMissing(int32_t argc, RValue* args, int32_t n) { return n < argc ? args : MissingArgValues(); }
-
-double ReadReal(int32_t argc, RValue* args, int32_t n) { return builtin_args::Real(ArgsOrMissing(argc, args, n), n); }
-int64_t ReadInt64(int32_t argc, RValue* args, int32_t n) { return builtin_args::Int64(ArgsOrMissing(argc, args, n), n); }
 
 // Two draws make a 63-bit value: the first gives bits 0-31, the second bits 32-62.
 uint64_t Draw63() {
@@ -98,26 +81,25 @@ void Math_Choose(RValue& result, int32_t argc, RValue** args) {
     result.Assign(*args[ChooseIndex(argc)]);
 }
 
-#define ROUTINE(name) \
-    void name(RValue& result, QZObjectBase* /*self*/, QZObjectBase* /*other*/, int32_t argc, RValue* args)
+BUILTIN(F_Random) { result.SetReal(Math_Random(ArgView(argc, args).Real(0))); }
 
-ROUTINE(F_Random) { result.SetReal(Math_Random(ReadReal(argc, args, 0))); }
-
-ROUTINE(F_RandomRange) {
-    const double a = ReadReal(argc, args, 0);
-    const double b = ReadReal(argc, args, 1);
-    result.SetReal(Math_RandomRange(a, b));
+BUILTIN(F_RandomRange) {
+    ArgView a(argc, args);
+    const double low = a.Real(0);
+    const double high = a.Real(1);
+    result.SetReal(Math_RandomRange(low, high));
 }
 
-ROUTINE(F_IRandom) { result.SetReal(double(IRandom(ReadInt64(argc, args, 0)))); }
+BUILTIN(F_IRandom) { result.SetReal(double(IRandom(ArgView(argc, args).Int64(0)))); }
 
-ROUTINE(F_IRandomRange) {
-    const int64_t a = ReadInt64(argc, args, 0);
-    const int64_t b = ReadInt64(argc, args, 1);
-    result.SetReal(double(IRandomRange(a, b)));
+BUILTIN(F_IRandomRange) {
+    ArgView a(argc, args);
+    const int64_t low = a.Int64(0);
+    const int64_t high = a.Int64(1);
+    result.SetReal(double(IRandomRange(low, high)));
 }
 
-ROUTINE(F_Choose) {
+BUILTIN(F_Choose) {
     if (argc <= 0) {
         result.SetReal(0.0);
         return;
@@ -125,21 +107,15 @@ ROUTINE(F_Choose) {
     result.Assign(args[ChooseIndex(argc)]);
 }
 
-ROUTINE(F_RandomSetSeed) {
+BUILTIN(F_RandomSetSeed) {
     if (SeedIsReadOnly()) return;
-    Random_SetSeed(Arg_GetUInt32(ArgsOrMissing(argc, args, 0), 0));
+    Random_SetSeed(ArgView(argc, args).UInt32(0));
     result.SetReal(0.0);
 }
 
-ROUTINE(F_RandomGetSeed) {
-    (void)argc;
-    (void)args;
-    result.SetReal(double(Random_CurrentSeed()));
-}
+BUILTIN(F_RandomGetSeed) { result.SetReal(double(Random_CurrentSeed())); }
 
-ROUTINE(F_Randomize) {
-    (void)argc;
-    (void)args;
+BUILTIN(F_Randomize) {
     if (SeedIsReadOnly()) return;
     const int64_t v = Timing_Time() + g_Timing_StartValue;
     const uint32_t seed = (uint32_t(v >> 32) + uint32_t(v)) ^ uint32_t((v >> 16) & 0xFFFF) ^ uint32_t(uint64_t(v) << 16);

@@ -5,22 +5,16 @@
 
 #include <cstdint>
 
-struct RValue;
-class QZObjectBase;
+#include "runner/script/registry/builtin_kit.h"
 
-#define RANDOM_BUILTIN(name) \
-    void name(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args)
-
-RANDOM_BUILTIN(F_Random);
-RANDOM_BUILTIN(F_RandomRange);
-RANDOM_BUILTIN(F_IRandom);
-RANDOM_BUILTIN(F_IRandomRange);
-RANDOM_BUILTIN(F_Choose);
-RANDOM_BUILTIN(F_RandomSetSeed);
-RANDOM_BUILTIN(F_RandomGetSeed);
-RANDOM_BUILTIN(F_Randomize);  // also randomise
-
-#undef RANDOM_BUILTIN
+BUILTIN(F_Random);
+BUILTIN(F_RandomRange);
+BUILTIN(F_IRandom);
+BUILTIN(F_IRandomRange);
+BUILTIN(F_Choose);
+BUILTIN(F_RandomSetSeed);
+BUILTIN(F_RandomGetSeed);
+BUILTIN(F_Randomize);  // also randomise
 
 // While a multiplayer rollback session holds it, scripts may not change the seed.
 extern bool g_Rollback_SeedReadOnly;

@@ -57,7 +57,7 @@ const char* FindBytes(const char* hay, size_t hayLength, const char* needle, siz
     return nullptr;
 }
 
-int32_t ForwardSearch(builtin_args::Text sub, builtin_args::Text str, int32_t startPos) {
+int32_t ForwardSearch(ArgText sub, ArgText str, int32_t startPos) {
     if (str.size < sub.size) return 0;
     int32_t pos;
     const char* p = Reach(str.data, startPos, &pos);
@@ -109,7 +109,7 @@ const char* TrailingSpaceStart(const char* p) {
 
 enum class TrimSide { Both, Start, End };
 
-void Trim(RValue& result, int32_t argc, RValue* args, TrimSide side) {
+void Trim(RValue& result, const ArgView& a, TrimSide side) {
     static constexpr const char* kCountErrors[] = {
         "string_trim :: function expects either 1 or 2 arguments",
         "string_trim_start:: function expects either 1 or 2 arguments",
@@ -121,20 +121,17 @@ void Trim(RValue& result, int32_t argc, RValue* args, TrimSide side) {
         "string_trim_end :: argument1 should be an array of strings",
     };
     const int which = int(side);
-    if (argc != 1 && argc != 2) {
-        Script_RuntimeErrorText(kCountErrors[which]);
-        return;
-    }
-    const char* text = Arg_GetString(args, 0);
+    if (!a.ExpectText(1, 2, kCountErrors[which])) return;
+    const char* text = a.String(0);
     const char* begin = text;
     const char* end = text + std::strlen(text);
-    if (argc == 1) {
+    if (a.Count() == 1) {
         if (side != TrimSide::End) begin = SkipLeadingSpace(begin);
         if (side != TrimSide::Start) end = TrailingSpaceStart(begin);
         SetText(result, std::string_view(begin, size_t(end - begin)));
         return;
     }
-    RefArray* list = Arg_GetArray(args, 1, false);
+    RefArray* list = a.Array(1);
     if (!list) return;
     // Copied first: the text of each element is needed again on every round.
     std::vector<std::string> pieces;
@@ -178,8 +175,8 @@ void Trim(RValue& result, int32_t argc, RValue* args, TrimSide side) {
 
 enum class CharClass { Letters, Digits, LettersDigits };
 
-void KeepClass(RValue& result, int32_t argc, RValue* args, CharClass cls) {
-    const char* text = StringArg(args, argc, 0);
+void KeepClass(RValue& result, const ArgView& a, CharClass cls) {
+    const char* text = a.String(0);
     std::string out;
     out.reserve(std::strlen(text));
     for (const char* p = text; *p;) {
@@ -195,8 +192,8 @@ void KeepClass(RValue& result, int32_t argc, RValue* args, CharClass cls) {
     SetText(result, out);
 }
 
-void MapCase(RValue& result, int32_t argc, RValue* args, bool upper) {
-    const builtin_args::Text argument = TextArg(args, argc, 0);
+void MapCase(RValue& result, const ArgView& a, bool upper) {
+    const ArgText argument = a.Text(0);
     const char* text = argument.data;
     const size_t length = argument.size;
     const char* p = text;
@@ -232,7 +229,7 @@ void MapCase(RValue& result, int32_t argc, RValue* args, bool upper) {
             word = map(word);
             std::memcpy(record->text, &word, length);
         }
-        builtin_args::SetString(result, record);
+        Result_SetStringRecord(result, record);
         return;
     }
     std::string out(length, '\0');
@@ -254,43 +251,49 @@ void MapCase(RValue& result, int32_t argc, RValue* args, bool upper) {
 
 // --- measuring and indexing ---
 
-void F_StringLength(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    result.SetReal(Utf8_Length(StringArg(args, argc, 0)));
+BUILTIN(F_StringLength) {
+    ArgView a(argc, args);
+    result.SetReal(Utf8_Length(a.String(0)));
 }
 
-void F_StringByteLength(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    result.SetReal(double(std::strlen(StringArg(args, argc, 0))));
+BUILTIN(F_StringByteLength) {
+    ArgView a(argc, args);
+    result.SetReal(double(std::strlen(a.String(0))));
 }
 
-void F_StringCharAt(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const char* text = StringArg(args, argc, 0);
-    const char* p = Reach(text, IntArg(args, argc, 1));
+BUILTIN(F_StringCharAt) {
+    ArgView a(argc, args);
+    const char* text = a.String(0);
+    const char* p = Reach(text, a.Int32(1));
     SetText(result, *p ? std::string_view(p, size_t(Utf8_Next(p) - p)) : std::string_view());
 }
 
-void F_StringOrdAt(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const char* text = StringArg(args, argc, 0);
-    const int32_t index = IntArg(args, argc, 1);
+BUILTIN(F_StringOrdAt) {
+    ArgView a(argc, args);
+    const char* text = a.String(0);
+    const int32_t index = a.Int32(1);
     int32_t reached;
     const char* p = Reach(text, index, &reached);
     // The terminator itself is position length + 1 and reads as 0; anything beyond is -1.
     result.SetReal(reached < index ? -1.0 : double(Utf8_PeekChar(p)));
 }
 
-void F_StringByteAt(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const char* text = StringArg(args, argc, 0);
+BUILTIN(F_StringByteAt) {
+    ArgView a(argc, args);
+    const char* text = a.String(0);
     const int64_t length = int64_t(std::strlen(text));
-    int64_t index = IntArg(args, argc, 1);
+    int64_t index = a.Int32(1);
     if (index > length) index = length;
     if (index < 1) index = 1;
     // The empty text has no byte to clamp to: its terminator, 0, answers.
     result.SetReal(length == 0 ? 0.0 : double(uint8_t(text[index - 1])));
 }
 
-void F_StringSetByteAt(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const char* text = StringArg(args, argc, 0);
-    const int32_t index = IntArg(args, argc, 1);
-    const int32_t byte = IntArg(args, argc, 2);
+BUILTIN(F_StringSetByteAt) {
+    ArgView a(argc, args);
+    const char* text = a.String(0);
+    const int32_t index = a.Int32(1);
+    const int32_t byte = a.Int32(2);
     std::string copy(text);
     if (index < 1 || size_t(index) > copy.size()) {
         Script_RuntimeError("string_set_byte_at : index beyond end of string");
@@ -301,39 +304,45 @@ void F_StringSetByteAt(RValue& result, QZObjectBase*, QZObjectBase*, int32_t arg
     RValue_SetString(&result, copy.c_str());
 }
 
-void F_Ord(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    result.SetReal(Utf8_PeekChar(StringArg(args, argc, 0)));
+BUILTIN(F_Ord) {
+    ArgView a(argc, args);
+    result.SetReal(Utf8_PeekChar(a.String(0)));
 }
 
-void F_Chr(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const uint32_t code = uint32_t(IntArg(args, argc, 0));
+BUILTIN(F_Chr) {
+    ArgView a(argc, args);
+    const uint32_t code = uint32_t(a.Int32(0));
     char encoded[4];
     SetText(result, code == 0 ? std::string_view() : std::string_view(encoded, size_t(Utf8_Encode(code, encoded))));
 }
 
-void F_AnsiChar(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const char c = char(IntArg(args, argc, 0) & 0xFF);
+BUILTIN(F_AnsiChar) {
+    ArgView a(argc, args);
+    const char c = char(a.Int32(0) & 0xFF);
     SetText(result, c == 0 ? std::string_view() : std::string_view(&c, 1));
 }
 
 // --- searching ---
 
-void F_StringPos(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const builtin_args::Text sub = TextArg(args, argc, 0);
-    const builtin_args::Text str = TextArg(args, argc, 1);
+BUILTIN(F_StringPos) {
+    ArgView a(argc, args);
+    const ArgText sub = a.Text(0);
+    const ArgText str = a.Text(1);
     result.SetReal(ForwardSearch(sub, str, 1));
 }
 
-void F_StringPosExt(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const builtin_args::Text sub = TextArg(args, argc, 0);
-    const builtin_args::Text str = TextArg(args, argc, 1);
-    const int32_t start = IntArg(args, argc, 2);
+BUILTIN(F_StringPosExt) {
+    ArgView a(argc, args);
+    const ArgText sub = a.Text(0);
+    const ArgText str = a.Text(1);
+    const int32_t start = a.Int32(2);
     result.SetReal(start < 0 ? 0 : ForwardSearch(sub, str, start == 0 ? 1 : start));
 }
 
-void F_StringLastPos(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const char* sub = StringArg(args, argc, 0);
-    const char* str = StringArg(args, argc, 1);
+BUILTIN(F_StringLastPos) {
+    ArgView a(argc, args);
+    const char* sub = a.String(0);
+    const char* str = a.String(1);
     const size_t length = std::strlen(str);
     if (length == 0 || length < std::strlen(sub)) {
         result.SetReal(0);
@@ -342,10 +351,11 @@ void F_StringLastPos(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc,
     result.SetReal(BackwardSearch(sub, str, Previous(str, str + length), Utf8_Length(str)));
 }
 
-void F_StringLastPosExt(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const char* sub = StringArg(args, argc, 0);
-    const char* str = StringArg(args, argc, 1);
-    const int32_t start = IntArg(args, argc, 2);
+BUILTIN(F_StringLastPosExt) {
+    ArgView a(argc, args);
+    const char* sub = a.String(0);
+    const char* str = a.String(1);
+    const int32_t start = a.Int32(2);
     if (start < 0 || std::strlen(str) < std::strlen(sub)) {
         result.SetReal(0);
         return;
@@ -355,9 +365,10 @@ void F_StringLastPosExt(RValue& result, QZObjectBase*, QZObjectBase*, int32_t ar
     result.SetReal(BackwardSearch(sub, str, p, pos));
 }
 
-void F_StringCount(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const char* sub = StringArg(args, argc, 0);
-    const char* str = StringArg(args, argc, 1);
+BUILTIN(F_StringCount) {
+    ArgView a(argc, args);
+    const char* sub = a.String(0);
+    const char* str = a.String(1);
     const size_t subLength = std::strlen(sub);
     int32_t count = 0;
     if (std::strlen(str) >= subLength)
@@ -365,35 +376,39 @@ void F_StringCount(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, R
     result.SetReal(count);
 }
 
-void F_StringStartsWith(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const char* str = StringArg(args, argc, 0);
-    const char* sub = StringArg(args, argc, 1);
+BUILTIN(F_StringStartsWith) {
+    ArgView a(argc, args);
+    const char* str = a.String(0);
+    const char* sub = a.String(1);
     result.SetBool(ContinuesWith(str, sub, std::strlen(sub)));
 }
 
-void F_StringEndsWith(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const char* str = StringArg(args, argc, 0);
-    const char* sub = StringArg(args, argc, 1);
+BUILTIN(F_StringEndsWith) {
+    ArgView a(argc, args);
+    const char* str = a.String(0);
+    const char* sub = a.String(1);
     const size_t length = std::strlen(str), subLength = std::strlen(sub);
     result.SetBool(length >= subLength && std::memcmp(str + length - subLength, sub, subLength) == 0);
 }
 
 // --- cutting and rebuilding ---
 
-void F_StringCopy(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const char* text = StringArg(args, argc, 0);
-    const int32_t index = IntArg(args, argc, 1);
-    const int32_t count = IntArg(args, argc, 2);
+BUILTIN(F_StringCopy) {
+    ArgView a(argc, args);
+    const char* text = a.String(0);
+    const int32_t index = a.Int32(1);
+    const int32_t count = a.Int32(2);
     const char* from = Reach(text, index);
     const char* to = from;
     for (int32_t i = 0; i < count && *to; ++i) to = Utf8_Next(to);
     SetText(result, std::string_view(from, size_t(to - from)));
 }
 
-void F_StringDelete(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const char* text = StringArg(args, argc, 0);
-    const int32_t index = IntArg(args, argc, 1);
-    const int32_t count = IntArg(args, argc, 2);
+BUILTIN(F_StringDelete) {
+    ArgView a(argc, args);
+    const char* text = a.String(0);
+    const int32_t index = a.Int32(1);
+    const int32_t count = a.Int32(2);
     int32_t reached;
     const char* from = Reach(text, index, &reached);
     if (index < 1 || count <= 0 || !*from) {
@@ -407,10 +422,11 @@ void F_StringDelete(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, 
     SetText(result, out);
 }
 
-void F_StringInsert(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const char* sub = StringArg(args, argc, 0);
-    const char* text = StringArg(args, argc, 1);
-    const char* at = Reach(text, IntArg(args, argc, 2));
+BUILTIN(F_StringInsert) {
+    ArgView a(argc, args);
+    const char* sub = a.String(0);
+    const char* text = a.String(1);
+    const char* at = Reach(text, a.Int32(2));
     std::string out(text, size_t(at - text));
     out.append(sub);
     out.append(at);
@@ -423,7 +439,7 @@ namespace {
 // taken at character starts only; after a miss the walk moves on to the next character that
 // begins with sub's first byte.
 template <typename Out>
-void ReplaceInto(Out& out, builtin_args::Text str, builtin_args::Text sub, builtin_args::Text with, bool all) {
+void ReplaceInto(Out& out, ArgText str, ArgText sub, ArgText with, bool all) {
     const char* end = str.data + str.size;
     if (sub.size == 0) {
         out.append(str.data, str.size);
@@ -453,10 +469,10 @@ struct TextOutAppender {
     void append(const char* p, size_t n) { text.Append(p, n); }
 };
 
-void Replace(RValue& result, int32_t argc, RValue* args, bool all) {
-    const builtin_args::Text str = TextArg(args, argc, 0);
-    const builtin_args::Text sub = TextArg(args, argc, 1);
-    const builtin_args::Text with = TextArg(args, argc, 2);
+void Replace(RValue& result, const ArgView& a, bool all) {
+    const ArgText str = a.Text(0);
+    const ArgText sub = a.Text(1);
+    const ArgText with = a.Text(2);
     TextOutAppender out;
     ReplaceInto(out, str, sub, with, all);
     RValue_SetString(&result, out.text.Data(), out.text.Size());
@@ -471,26 +487,28 @@ std::string String_Replace(const char* str, const char* substr, const char* news
     return out;
 }
 
-void F_StringReplace(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    Replace(result, argc, args, false);
+BUILTIN(F_StringReplace) {
+    Replace(result, ArgView(argc, args), false);
 }
 
-void F_StringReplaceAll(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    Replace(result, argc, args, true);
+BUILTIN(F_StringReplaceAll) {
+    Replace(result, ArgView(argc, args), true);
 }
 
-void F_StringRepeat(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+BUILTIN(F_StringRepeat) {
+    ArgView a(argc, args);
     RValue text;
-    RValue_InitString(&text, StringArg(args, argc, 0));
-    const int32_t count = IntArg(args, argc, 1);
+    RValue_InitString(&text, a.String(0));
+    const int32_t count = a.Int32(1);
     // The runtime's repeat: one buffer, and a text too long for a counted string is refused.
     result.SetReal(count);
     String_Repeat(&result, &text);
     text.Free();
 }
 
-void F_StringHashToNewline(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const char* text = StringArg(args, argc, 0);
+BUILTIN(F_StringHashToNewline) {
+    ArgView a(argc, args);
+    const char* text = a.String(0);
     std::string out;
     out.reserve(std::strlen(text));
     bool afterBackslash = false;
@@ -514,36 +532,36 @@ void F_StringHashToNewline(RValue& result, QZObjectBase*, QZObjectBase*, int32_t
 
 // --- case and character classes ---
 
-void F_StringLower(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    MapCase(result, argc, args, false);
+BUILTIN(F_StringLower) {
+    MapCase(result, ArgView(argc, args), false);
 }
 
-void F_StringUpper(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    MapCase(result, argc, args, true);
+BUILTIN(F_StringUpper) {
+    MapCase(result, ArgView(argc, args), true);
 }
 
-void F_StringLetters(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    KeepClass(result, argc, args, CharClass::Letters);
+BUILTIN(F_StringLetters) {
+    KeepClass(result, ArgView(argc, args), CharClass::Letters);
 }
 
-void F_StringDigits(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    KeepClass(result, argc, args, CharClass::Digits);
+BUILTIN(F_StringDigits) {
+    KeepClass(result, ArgView(argc, args), CharClass::Digits);
 }
 
-void F_StringLettersdigits(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    KeepClass(result, argc, args, CharClass::LettersDigits);
+BUILTIN(F_StringLettersdigits) {
+    KeepClass(result, ArgView(argc, args), CharClass::LettersDigits);
 }
 
 // --- trimming ---
 
-void F_StringTrim(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    Trim(result, argc, args, TrimSide::Both);
+BUILTIN(F_StringTrim) {
+    Trim(result, ArgView(argc, args), TrimSide::Both);
 }
 
-void F_StringTrimStart(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    Trim(result, argc, args, TrimSide::Start);
+BUILTIN(F_StringTrimStart) {
+    Trim(result, ArgView(argc, args), TrimSide::Start);
 }
 
-void F_StringTrimEnd(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    Trim(result, argc, args, TrimSide::End);
+BUILTIN(F_StringTrimEnd) {
+    Trim(result, ArgView(argc, args), TrimSide::End);
 }

@@ -7,68 +7,62 @@
 #include <cstdint>
 #include <string>
 
-struct RValue;
-class QZObjectBase;
-
-#define STRING_BUILTIN(name) \
-    void name(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args)
+#include "runner/script/registry/builtin_kit.h"
 
 // --- measuring and indexing ---
-STRING_BUILTIN(F_StringLength);
-STRING_BUILTIN(F_StringByteLength);
-STRING_BUILTIN(F_StringCharAt);
-STRING_BUILTIN(F_StringOrdAt);
-STRING_BUILTIN(F_StringByteAt);
-STRING_BUILTIN(F_StringSetByteAt);
-STRING_BUILTIN(F_Ord);
-STRING_BUILTIN(F_Chr);
-STRING_BUILTIN(F_AnsiChar);
+BUILTIN(F_StringLength);
+BUILTIN(F_StringByteLength);
+BUILTIN(F_StringCharAt);
+BUILTIN(F_StringOrdAt);
+BUILTIN(F_StringByteAt);
+BUILTIN(F_StringSetByteAt);
+BUILTIN(F_Ord);
+BUILTIN(F_Chr);
+BUILTIN(F_AnsiChar);
 
 // --- searching ---
-STRING_BUILTIN(F_StringPos);
-STRING_BUILTIN(F_StringPosExt);
-STRING_BUILTIN(F_StringLastPos);
-STRING_BUILTIN(F_StringLastPosExt);
-STRING_BUILTIN(F_StringCount);
-STRING_BUILTIN(F_StringStartsWith);
-STRING_BUILTIN(F_StringEndsWith);
+BUILTIN(F_StringPos);
+BUILTIN(F_StringPosExt);
+BUILTIN(F_StringLastPos);
+BUILTIN(F_StringLastPosExt);
+BUILTIN(F_StringCount);
+BUILTIN(F_StringStartsWith);
+BUILTIN(F_StringEndsWith);
 
 // --- cutting and rebuilding ---
-STRING_BUILTIN(F_StringCopy);
-STRING_BUILTIN(F_StringDelete);
-STRING_BUILTIN(F_StringInsert);
-STRING_BUILTIN(F_StringReplace);
-STRING_BUILTIN(F_StringReplaceAll);
-STRING_BUILTIN(F_StringRepeat);
-STRING_BUILTIN(F_StringHashToNewline);
+BUILTIN(F_StringCopy);
+BUILTIN(F_StringDelete);
+BUILTIN(F_StringInsert);
+BUILTIN(F_StringReplace);
+BUILTIN(F_StringReplaceAll);
+BUILTIN(F_StringRepeat);
+BUILTIN(F_StringHashToNewline);
 
 // --- case and character classes ---
-STRING_BUILTIN(F_StringLower);
-STRING_BUILTIN(F_StringUpper);
-STRING_BUILTIN(F_StringLetters);
-STRING_BUILTIN(F_StringDigits);
-STRING_BUILTIN(F_StringLettersdigits);
+BUILTIN(F_StringLower);
+BUILTIN(F_StringUpper);
+BUILTIN(F_StringLetters);
+BUILTIN(F_StringDigits);
+BUILTIN(F_StringLettersdigits);
 
 // --- trimming (one or two arguments: the text, and an optional array of strings) ---
-STRING_BUILTIN(F_StringTrim);
-STRING_BUILTIN(F_StringTrimStart);
-STRING_BUILTIN(F_StringTrimEnd);
+BUILTIN(F_StringTrim);
+BUILTIN(F_StringTrimStart);
+BUILTIN(F_StringTrimEnd);
 
 // --- conversion, placeholders and formatting (string_format.cpp) ---
-STRING_BUILTIN(F_String);
-STRING_BUILTIN(F_StringExt);
-STRING_BUILTIN(F_StringFormat);
+BUILTIN(F_String);
+BUILTIN(F_StringExt);
+BUILTIN(F_StringFormat);
 
 // --- joining, concatenation, splitting and the character walk (string_format.cpp) ---
-STRING_BUILTIN(F_StringConcat);
-STRING_BUILTIN(F_StringConcatExt);
-STRING_BUILTIN(F_StringJoin);
-STRING_BUILTIN(F_StringJoinExt);
-STRING_BUILTIN(F_StringSplit);
-STRING_BUILTIN(F_StringSplitExt);
-STRING_BUILTIN(F_StringForeach);
-
-#undef STRING_BUILTIN
+BUILTIN(F_StringConcat);
+BUILTIN(F_StringConcatExt);
+BUILTIN(F_StringJoin);
+BUILTIN(F_StringJoinExt);
+BUILTIN(F_StringSplit);
+BUILTIN(F_StringSplitExt);
+BUILTIN(F_StringForeach);
 
 // The format with "{0}" .. "{count-1}" replaced by the argument texts (the debug-output
 // built-ins use it too). No argument texts: the format unchanged.

@@ -12,7 +12,6 @@
 #include <string_view>
 #include <vector>
 
-#include "runner/builtin/builtin_args.h"
 #include "runner/builtin/string_builtins.h"
 #include "runner/builtin/string_internal.h"
 #include "runner/builtin/utf8_text.h"
@@ -55,10 +54,10 @@ Range RangeRule(int32_t length, double offset, double count) {
 // Calls visit(index) for each element index the range visits that lies inside the array (a
 // downward walk from one past the end starts outside it).
 template <typename Visit>
-void ForEachInRange(RValue* args, int32_t argc, int32_t offsetArg, RefArray* array, Visit visit) {
+void ForEachInRange(const ArgView& a, int32_t offsetArg, RefArray* array, Visit visit) {
     const int32_t length = array->length;
-    const double offset = argc > offsetArg ? RealArg(args, argc, offsetArg) : 0.0;
-    const double count = argc > offsetArg + 1 ? RealArg(args, argc, offsetArg + 1) : double(length);
+    const double offset = a.Has(offsetArg) ? a.Real(offsetArg) : 0.0;
+    const double count = a.Has(offsetArg + 1) ? a.Real(offsetArg + 1) : double(length);
     const Range range = RangeRule(length, offset, count);
     for (int64_t i = 0, index = range.start; i < range.count; ++i, index += range.step)
         if (index >= 0 && index < array->length) visit(int32_t(index));
@@ -223,47 +222,47 @@ std::string FormatWithTexts(const char* format, const std::vector<std::string>& 
 
 }  // namespace
 
-void F_String(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    RValue* first = ArgsFor(args, argc, 0);
-    if (first[0].Kind() != VALUE_STRING || argc < 2) {
-        SetText(result, ValueText(first[0]));
+BUILTIN(F_String) {
+    ArgView a(argc, args);
+    if (a.Kind(0) != VALUE_STRING || argc < 2) {
+        SetText(result, ValueText(a[0]));
         return;
     }
-    const std::string format = Arg_GetString(args, 0);
+    const std::string format = a.String(0);
     std::vector<std::string> texts;
     texts.reserve(size_t(argc - 1));
-    for (int32_t i = 1; i < argc; ++i) texts.emplace_back(Arg_GetString(args, i));
+    for (int32_t i = 1; i < argc; ++i) texts.emplace_back(a.String(i));
     SetText(result, FormatWithTexts(format.c_str(), texts));
 }
 
-void F_StringExt(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    RValue* values = ArgsFor(args, argc, 0);
-    if (values[0].Kind() != VALUE_STRING) {
+BUILTIN(F_StringExt) {
+    ArgView a(argc, args);
+    if (a.Kind(0) != VALUE_STRING) {
         Script_RuntimeError("string_ext :: argument 0 is not a string");
         return;
     }
-    values = ArgsFor(args, argc, 1);
-    if (values[1].Kind() != VALUE_ARRAY || !values[1].arr) {
+    if (a.Kind(1) != VALUE_ARRAY || !a[1].arr) {
         Script_RuntimeError("string_ext :: argument 1 is not an array");
         return;
     }
-    const std::string format = Arg_GetString(args, 0);
-    RefArray* array = args[1].arr;
+    const std::string format = a.String(0);
+    RefArray* array = a[1].arr;
     std::vector<std::string> texts;
     texts.reserve(size_t(array->length));
     for (int32_t i = 0; i < array->length; ++i) texts.emplace_back(Arg_GetString(array->elements, i));
     SetText(result, FormatWithTexts(format.c_str(), texts));
 }
 
-void F_StringFormat(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    RValue* value = ArgsFor(args, argc, 0);
-    if (value[0].Kind() == VALUE_STRING) {
-        RValue_SetString(&result, RValue_StringText(value[0]) ? RValue_StringText(value[0]) : "");
+BUILTIN(F_StringFormat) {
+    ArgView a(argc, args);
+    const RValue& value = a[0];
+    if (value.Kind() == VALUE_STRING) {
+        RValue_SetString(&result, RValue_StringText(value) ? RValue_StringText(value) : "");
         return;
     }
-    const double number = RealArg(args, argc, 0);
-    const int64_t total = std::max(IntArg(args, argc, 1), 0);
-    const int64_t decimals = std::max(IntArg(args, argc, 2), 0);
+    const double number = a.Real(0);
+    const int64_t total = std::max(a.Int32(1), 0);
+    const int64_t decimals = std::max(a.Int32(2), 0);
     const int64_t width = total + decimals + (decimals > 0 ? 1 : 0);
     // printf takes int width and precision; a text of 2 GB cannot be a counted string anyway.
     if (width > INT32_MAX - 1) {
@@ -287,7 +286,7 @@ void F_StringFormat(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, 
             RefString* record = RefString::NewWithLength(int32_t(size + pad));
             std::memset(record->text, ' ', pad);
             std::memcpy(record->text + pad, digits, size);
-            builtin_args::SetString(result, record);
+            Result_SetStringRecord(result, record);
             return;
         }
     }
@@ -308,7 +307,8 @@ void F_StringFormat(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, 
     SetText(result, out);
 }
 
-void F_StringConcat(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+BUILTIN(F_StringConcat) {
+    ArgView a(argc, args);
     if (argc < 1) {
         Script_RuntimeError("string_concat :: needs at least 1 argument to operate on");
         return;
@@ -316,9 +316,9 @@ void F_StringConcat(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, 
     // The pieces are read first (texts bring their lengths, other values are rendered once), so
     // the result is one block written in place.
     constexpr int32_t kInline = 16;
-    builtin_args::Text inlinePieces[kInline];
-    std::vector<builtin_args::Text> manyPieces;
-    builtin_args::Text* pieces = inlinePieces;
+    ArgText inlinePieces[kInline];
+    std::vector<ArgText> manyPieces;
+    ArgText* pieces = inlinePieces;
     if (argc > kInline) {
         manyPieces.resize(size_t(argc));
         pieces = manyPieces.data();
@@ -336,7 +336,7 @@ void F_StringConcat(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, 
             pieces[i] = {text, size_t(length > 0 ? length : 0)};
             scratchUsed += pieces[i].size;
         } else {
-            pieces[i] = builtin_args::TextOf(args, i);
+            pieces[i] = a.Text(i);
         }
         total += pieces[i].size;
     }
@@ -350,28 +350,29 @@ void F_StringConcat(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, 
         std::memcpy(at, pieces[i].data, pieces[i].size);
         at += pieces[i].size;
     }
-    builtin_args::SetString(result, record);
+    Result_SetStringRecord(result, record);
 }
 
-void F_StringConcatExt(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    RValue* values = ArgsFor(args, argc, 0);
-    if (values[0].Kind() != VALUE_ARRAY || !values[0].arr) {
+BUILTIN(F_StringConcatExt) {
+    ArgView a(argc, args);
+    if (a.Kind(0) != VALUE_ARRAY || !a[0].arr) {
         Script_RuntimeError("string_build_ext :: argument 0 is not an array");
         return;
     }
-    RefArray* array = args[0].arr;
+    RefArray* array = a[0].arr;
     std::string out;
-    ForEachInRange(args, argc, 1, array,
+    ForEachInRange(a, 1, array,
                    [&](int32_t index) { out.append(Arg_GetString(array->elements, index)); });
     SetText(result, out);
 }
 
-void F_StringJoin(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+BUILTIN(F_StringJoin) {
+    ArgView a(argc, args);
     std::string out;
     if (argc >= 2) {
-        const std::string delimiter = Arg_GetString(args, 0);
+        const std::string delimiter = a.String(0);
         for (int32_t i = 1; i < argc; ++i) {
-            out.append(Arg_GetString(args, i));
+            out.append(a.String(i));
             out.append(delimiter);
         }
         out.resize(out.size() - delimiter.size());
@@ -379,7 +380,8 @@ void F_StringJoin(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RV
     SetText(result, out);
 }
 
-void F_StringJoinExt(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+BUILTIN(F_StringJoinExt) {
+    ArgView a(argc, args);
     if (argc < 2) {
         RValue_SetString(&result, "");
         return;
@@ -388,11 +390,11 @@ void F_StringJoinExt(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc,
         Script_RuntimeError("string_build_ext :: argument 1 is not an array");
         return;
     }
-    const std::string delimiter = Arg_GetString(args, 0);
+    const std::string delimiter = a.String(0);
     RefArray* array = args[1].arr;
     std::string out;
     bool any = false;
-    ForEachInRange(args, argc, 2, array, [&](int32_t index) {
+    ForEachInRange(a, 2, array, [&](int32_t index) {
         out.append(Arg_GetString(array->elements, index));
         out.append(delimiter);
         any = true;
@@ -401,14 +403,14 @@ void F_StringJoinExt(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc,
     SetText(result, out);
 }
 
-void F_StringSplit(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    RValue* first = ArgsFor(args, argc, 0);
-    const builtin_args::Text text = TextArg(args, argc, 0);
-    const builtin_args::Text delimiter = TextArg(args, argc, 1);
-    const bool removeEmpty = argc > 2 && Arg_GetBool(args, 2);
-    const int32_t maxSplits = argc > 3 ? Arg_GetInt32(args, 3) : INT32_MAX;
+BUILTIN(F_StringSplit) {
+    ArgView a(argc, args);
+    const ArgText text = a.Text(0);
+    const ArgText delimiter = a.Text(1);
+    const bool removeEmpty = argc > 2 && a.Bool(2);
+    const int32_t maxSplits = argc > 3 ? a.Int32(3) : INT32_MAX;
     if (maxSplits <= 0 || delimiter.size == 0) {
-        SetSingleValueArray(result, first[0]);
+        SetSingleValueArray(result, a[0]);
         return;
     }
     // The pieces as places in the text, which no script code can change during the walk; a
@@ -459,21 +461,20 @@ void F_StringSplit(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, R
     RValue_InitArray(&result, array);
 }
 
-void F_StringSplitExt(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    RValue* first = ArgsFor(args, argc, 0);
-    RValue* second = ArgsFor(args, argc, 1);
-    if (second[1].Kind() != VALUE_ARRAY || !second[1].arr) {
+BUILTIN(F_StringSplitExt) {
+    ArgView a(argc, args);
+    if (a.Kind(1) != VALUE_ARRAY || !a[1].arr) {
         Script_RuntimeError("string_split_ext :: argument 1 is not an array");
         SetEmptyArray(result);
         return;
     }
-    const bool removeEmpty = argc > 2 && Arg_GetBool(args, 2);
-    const int32_t maxSplits = argc > 3 ? Arg_GetInt32(args, 3) : INT32_MAX;
+    const bool removeEmpty = argc > 2 && a.Bool(2);
+    const int32_t maxSplits = argc > 3 ? a.Int32(3) : INT32_MAX;
     if (maxSplits <= 0) {
-        SetSingleValueArray(result, first[0]);
+        SetSingleValueArray(result, a[0]);
         return;
     }
-    const std::string text = StringArg(args, argc, 0);
+    const std::string text = a.String(0);
     RefArray* array = args[1].arr;
     std::vector<std::string> delimiters;
     delimiters.reserve(size_t(array->length));
@@ -507,17 +508,18 @@ void F_StringSplitExt(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc
     SetStringArray(result, pieces);
 }
 
-void F_StringForeach(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args) {
-    const std::string text = StringArg(args, argc, 0);
-    RValue* callable = Arg_GetCallable(ArgsFor(args, argc, 1), 1);
+BUILTIN(F_StringForeach) {
+    ArgView a(argc, args);
+    const std::string text = a.String(0);
+    RValue* callable = a.Callable(1);
     if (!callable) return;
     // Kept: the nursery copy may be reused by the calls.
     RValue callee;
     callee.CopyInto(*callable);
     const int32_t length = Utf8_Length(text.c_str());
-    double position = argc > 2 ? RealArg(args, argc, 2) : 1.0;
+    double position = argc > 2 ? a.Real(2) : 1.0;
     if (position > 0) position -= 1;
-    const double count = argc > 3 ? RealArg(args, argc, 3) : double(length);
+    const double count = argc > 3 ? a.Real(3) : double(length);
     const Range range = RangeRule(length, position, count);
 
     // Byte offsets of the characters visited, in visiting order. A downward walk from one past

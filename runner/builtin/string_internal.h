@@ -1,5 +1,4 @@
-// Argument reads shared by the string built-ins. An argument past the count passed reads as
-// undefined (the registered count is only the usual number).
+// What the string built-ins share: the text result and the builder of long texts.
 #pragma once
 
 #include <cstdint>
@@ -8,36 +7,12 @@
 #include <new>
 #include <string_view>
 
-#include "runner/builtin/builtin_args.h"
+#include "runner/script/registry/builtin_kit.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/value/ref_string.h"
 #include "runner/script/value/rvalue.h"
 
 namespace string_builtin {
-
-// Undefined values standing in for arguments not passed; indexed like the real arguments so
-// that messages number them the same way.
-inline RValue* MissingArgs() {
-    static RValue missing[8] = {};
-    static const bool ready = [] {
-        for (RValue& v : missing) v.InitUndefined();
-        return true;
-    }();
-    (void)ready;
-    return missing;
-}
-inline RValue* ArgsFor(RValue* args, int32_t argc, int32_t n) { return n < argc ? args : MissingArgs(); }
-
-inline const char* StringArg(RValue* args, int32_t argc, int32_t n) {
-    return Arg_GetString(ArgsFor(args, argc, n), n);
-}
-inline int32_t IntArg(RValue* args, int32_t argc, int32_t n) { return builtin_args::Int32(ArgsFor(args, argc, n), n); }
-inline double RealArg(RValue* args, int32_t argc, int32_t n) { return builtin_args::Real(ArgsFor(args, argc, n), n); }
-
-// A text argument with its byte length (string values bring theirs; nothing is measured).
-inline builtin_args::Text TextArg(RValue* args, int32_t argc, int32_t n) {
-    return builtin_args::TextOf(ArgsFor(args, argc, n), n);
-}
 
 inline void SetText(RValue& result, std::string_view text) { RValue_SetString(&result, text.data(), text.size()); }
 

@@ -22,12 +22,9 @@ constexpr const char kScriptPrefix[] = "zvs_Script_";
 constexpr size_t kScriptPrefixLength = sizeof(kScriptPrefix) - 1;
 constexpr const char kAnonymousStructPrefix[] = "___struct___";
 
-// A missing argument reads as undefined: the registered count is only the usual one.
-const RValue& Arg(int32_t argc, RValue* args, int32_t n) { return n < argc ? args[n] : g_UndefinedArgument; }
-
 // The whole kind word, flag bits included: a marked value is not of the plain kind.
-void KindWordIs(RValue& result, int32_t argc, RValue* args, uint32_t kind) {
-    result.InitBool(Arg(argc, args, 0).kind == kind);
+void KindWordIs(RValue& result, const ArgView& a, uint32_t kind) {
+    result.InitBool(a[0].kind == kind);
 }
 
 const char* WithoutScriptPrefix(const char* name) {
@@ -94,33 +91,34 @@ const char* ConstructorName(const RValue& constructor) {
 
 }  // namespace
 
-void F_IsReal(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    KindWordIs(result, argc, args, VALUE_REAL);
+BUILTIN(F_IsReal) {
+    KindWordIs(result, ArgView(argc, args), VALUE_REAL);
 }
-void F_IsString(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    KindWordIs(result, argc, args, VALUE_STRING);
+BUILTIN(F_IsString) {
+    KindWordIs(result, ArgView(argc, args), VALUE_STRING);
 }
-void F_IsArray(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    KindWordIs(result, argc, args, VALUE_ARRAY);
+BUILTIN(F_IsArray) {
+    KindWordIs(result, ArgView(argc, args), VALUE_ARRAY);
 }
-void F_IsUndefined(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    KindWordIs(result, argc, args, VALUE_UNDEFINED);
+BUILTIN(F_IsUndefined) {
+    KindWordIs(result, ArgView(argc, args), VALUE_UNDEFINED);
 }
-void F_IsInt32(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    KindWordIs(result, argc, args, VALUE_INT32);
+BUILTIN(F_IsInt32) {
+    KindWordIs(result, ArgView(argc, args), VALUE_INT32);
 }
-void F_IsInt64(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    KindWordIs(result, argc, args, VALUE_INT64);
+BUILTIN(F_IsInt64) {
+    KindWordIs(result, ArgView(argc, args), VALUE_INT64);
 }
-void F_IsBool(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    KindWordIs(result, argc, args, VALUE_BOOL);
+BUILTIN(F_IsBool) {
+    KindWordIs(result, ArgView(argc, args), VALUE_BOOL);
 }
-void F_IsPtr(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    KindWordIs(result, argc, args, VALUE_PTR);
+BUILTIN(F_IsPtr) {
+    KindWordIs(result, ArgView(argc, args), VALUE_PTR);
 }
 
-void F_IsNumeric(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    switch (Arg(argc, args, 0).Kind()) {
+BUILTIN(F_IsNumeric) {
+    ArgView a(argc, args);
+    switch (a[0].Kind()) {
     case VALUE_REAL:
     case VALUE_INT32:
     case VALUE_INT64:
@@ -134,26 +132,31 @@ void F_IsNumeric(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RVa
     }
 }
 
-void F_IsHandle(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    result.InitBool(Arg(argc, args, 0).Kind() == VALUE_REF);
+BUILTIN(F_IsHandle) {
+    ArgView a(argc, args);
+    result.InitBool(a[0].Kind() == VALUE_REF);
 }
 
-void F_IsStruct(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const RValue& v = Arg(argc, args, 0);
+BUILTIN(F_IsStruct) {
+    ArgView a(argc, args);
+    const RValue& v = a[0];
     result.InitBool(v.kind == VALUE_OBJECT && v.obj && !v.obj->IsInstance());
 }
 
-void F_IsMethod(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const RValue& v = Arg(argc, args, 0);
+BUILTIN(F_IsMethod) {
+    ArgView a(argc, args);
+    const RValue& v = a[0];
     result.InitBool(v.kind == VALUE_OBJECT && JS_IsCallable(v));
 }
 
-void F_IsCallable(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    result.InitBool(Method_IsCallableValue(Arg(argc, args, 0)));
+BUILTIN(F_IsCallable) {
+    ArgView a(argc, args);
+    result.InitBool(Method_IsCallableValue(a[0]));
 }
 
-void F_IsNan(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const RValue& v = Arg(argc, args, 0);
+BUILTIN(F_IsNan) {
+    ArgView a(argc, args);
+    const RValue& v = a[0];
     switch (v.Kind()) {
     case VALUE_STRING: {
         const char* text = RValue_StringText(v);
@@ -180,15 +183,17 @@ void F_IsNan(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue*
     }
 }
 
-void F_IsInfinity(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+BUILTIN(F_IsInfinity) {
+    ArgView a(argc, args);
     double number = 0;
-    result.InitBool(ReadNumberQuietly(Arg(argc, args, 0), &number) && std::isinf(number));
+    result.InitBool(ReadNumberQuietly(a[0], &number) && std::isinf(number));
 }
 
-void F_IsInstanceof(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+BUILTIN(F_IsInstanceof) {
+    ArgView a(argc, args);
     result.InitBool(false);
-    const char* name = ConstructorName(Arg(argc, args, 1));
-    const RValue& v = Arg(argc, args, 0);
+    const char* name = ConstructorName(a[1]);
+    const RValue& v = a[0];
     if (!name || v.Kind() != VALUE_OBJECT || !v.obj) return;
     QZObjectBase* object = v.obj;
     switch (object->objectKind) {
@@ -251,8 +256,9 @@ void SetKindName(RValue& result, const char* name) {
 
 }  // namespace
 
-void F_Typeof(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const RValue& v = Arg(argc, args, 0);
+BUILTIN(F_Typeof) {
+    ArgView a(argc, args);
+    const RValue& v = a[0];
     if (v.Kind() == VALUE_UNSET) {
         Script_RuntimeError("typeof : argument is unset");
         return;
@@ -260,7 +266,7 @@ void F_Typeof(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue
     SetKindName(result, RValue_KindName(v));
 }
 
-void F_Instanceof(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+BUILTIN(F_Instanceof) {
     if (argc != 1) {
         Script_RuntimeError("too many arguments to instanceof");
         return;
@@ -290,31 +296,35 @@ void F_Instanceof(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RV
     RValue_SetString(&result, name);
 }
 
-void F_Bool(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const bool b = RValue_ToBool(Arg(argc, args, 0));
+BUILTIN(F_Bool) {
+    ArgView a(argc, args);
+    const bool b = RValue_ToBool(a[0]);
     result.Free();
     result.InitBool(b);
 }
 
-void F_Real(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const RValue& v = Arg(argc, args, 0);
+BUILTIN(F_Real) {
+    ArgView a(argc, args);
+    const RValue& v = a[0];
     const double d = v.Kind() == VALUE_REAL ? v.real : RValue_ToReal(v);
     result.Free();
     result.InitReal(d);
 }
 
-void F_Int64(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const int64_t i = RValue_ToInt64(Arg(argc, args, 0));
+BUILTIN(F_Int64) {
+    ArgView a(argc, args);
+    const int64_t i = RValue_ToInt64(a[0]);
     result.Free();
     result.InitInt64(i);
 }
 
-void F_Ptr(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const intptr_t p = RValue_ToPointer(Arg(argc, args, 0));
+BUILTIN(F_Ptr) {
+    ArgView a(argc, args);
+    const intptr_t p = RValue_ToPointer(a[0]);
     result.Free();
     result.InitPointer(reinterpret_cast<void*>(p));
 }
 
-void F_QzAsm(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+BUILTIN(F_QzAsm) {
     if (argc > 0) (void)Arg_GetString(args, 0);
 }

@@ -4,38 +4,35 @@
 
 #include <cstdint>
 
-#include "runner/script/registry/function_registry.h"
-
-struct RValue;
-class QZObjectBase;
+#include "runner/script/registry/builtin_kit.h"
 
 // --- kind tests (bool results) ---
-void F_IsReal(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_IsNumeric(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_IsString(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_IsArray(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_IsUndefined(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_IsInt32(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_IsInt64(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_IsBool(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_IsPtr(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_IsHandle(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_IsStruct(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_IsMethod(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_IsCallable(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_IsNan(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_IsInfinity(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_IsInstanceof(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
+BUILTIN(F_IsReal);
+BUILTIN(F_IsNumeric);
+BUILTIN(F_IsString);
+BUILTIN(F_IsArray);
+BUILTIN(F_IsUndefined);
+BUILTIN(F_IsInt32);
+BUILTIN(F_IsInt64);
+BUILTIN(F_IsBool);
+BUILTIN(F_IsPtr);
+BUILTIN(F_IsHandle);
+BUILTIN(F_IsStruct);
+BUILTIN(F_IsMethod);
+BUILTIN(F_IsCallable);
+BUILTIN(F_IsNan);
+BUILTIN(F_IsInfinity);
+BUILTIN(F_IsInstanceof);
 
 // --- names ---
-void F_Typeof(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_Instanceof(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
+BUILTIN(F_Typeof);
+BUILTIN(F_Instanceof);
 
 // --- conversions ---
-void F_Bool(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_Real(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_Int64(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_Ptr(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
+BUILTIN(F_Bool);
+BUILTIN(F_Real);
+BUILTIN(F_Int64);
+BUILTIN(F_Ptr);
 
 // qzAsm(text): reads its text and drops it.
-void F_QzAsm(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
+BUILTIN(F_QzAsm);

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "runner/builtin/builtin_args.h"
 #include "runner/script/registry/builtin_variables.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/code/entry_points.h"
@@ -19,8 +18,6 @@
 #include "runner/script/registry/variable_registry.h"
 
 namespace {
-
-using builtin_args::PaddedArgs;
 
 constexpr int32_t kDefaultCloneDepth = 128;
 constexpr uint32_t kInactiveInstance =
@@ -185,9 +182,9 @@ RValue NameValue(const char* name) {
 // ---------------------------------------------------------------------------------------------
 // Globals
 
-void F_VariableGlobalExists(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    PaddedArgs<1> a(argc, args);
-    const char* name = Arg_GetString(a.values, 0);
+BUILTIN(F_VariableGlobalExists) {
+    ArgView a(argc, args);
+    const char* name = a.String(0);
     result.InitBool(false);
     if (BuiltinVar_Find(name) >= 0) return;
     const int32_t id = Variable_FindId(name);
@@ -199,17 +196,17 @@ void F_VariableGlobalExists(RValue& result, QZObjectBase*, QZObjectBase*, int32_
     value.Free();
 }
 
-void F_VariableGlobalGet(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    PaddedArgs<1> a(argc, args);
-    const char* name = Arg_GetString(a.values, 0);
+BUILTIN(F_VariableGlobalGet) {
+    ArgView a(argc, args);
+    const char* name = a.String(0);
     if (BuiltinVar_Find(name) >= 0) return;
     ReadVariable(GlobalStruct_Get(), Variable_FindId(name), result);
     UnsetToUndefined(result);
 }
 
-void F_VariableGlobalSet(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    PaddedArgs<2> a(argc, args);
-    const char* name = Arg_GetString(a.values, 0);
+BUILTIN(F_VariableGlobalSet) {
+    ArgView a(argc, args);
+    const char* name = a.String(0);
     if (BuiltinVar_Find(name) >= 0) return;
     const int32_t id = Variable_GetIdForName(name);
     QZObjectBase* global = GlobalStruct_Get();
@@ -217,22 +214,22 @@ void F_VariableGlobalSet(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RV
     RValue* cell = global->GetVariableForWrite(id);
     const bool wasUnset = cell->Kind() == VALUE_UNSET;
     const uint32_t flags = cell->flags;
-    RValue_Assign(cell, &a.values[1]);
+    RValue_Assign(cell, &a[1]);
     cell->flags = wasUnset ? PROPERTY_SCRIPT_MEMBER : flags;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Members of a target
 
-void F_VariableStructExists(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args) {
-    PaddedArgs<2> a(argc, args);
+BUILTIN(F_VariableStructExists) {
+    ArgView a(argc, args);
     result.InitBool(false);
-    const int32_t id = ReadId(Arg_GetString(a.values, 1));
+    const int32_t id = ReadId(a.String(1));
     if (id < 0) return;
-    result.InitBool(AnySelected(a.values, 0, self, other, [id](QZObjectBase* o) { return HasVariable(o, id); }));
+    result.InitBool(AnySelected(a.Base(0), 0, self, other, [id](QZObjectBase* o) { return HasVariable(o, id); }));
 }
 
-void F_VariableStructGet(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args) {
+BUILTIN(F_VariableStructGet) {
     // The common call, a struct and a name seen before naming a plain member of the struct's
     // own, copies the member straight out: no accessor to run, no array to hand an owner, so the
     // general read below would do no more.
@@ -248,14 +245,14 @@ void F_VariableStructGet(RValue& result, QZObjectBase* self, QZObjectBase* other
             }
         }
     }
-    PaddedArgs<2> a(argc, args);
-    QZObjectBase* target = ResolveTarget(a.values, 0, self, other);
-    const int32_t id = CachedReadId(a.values, 1);
+    ArgView a(argc, args);
+    QZObjectBase* target = ResolveTarget(a.Base(0), 0, self, other);
+    const int32_t id = CachedReadId(a.Base(1), 1);
     if (target) ReadVariable(target, id, result);
     UnsetToUndefined(result);
 }
 
-void F_VariableStructSet(RValue&, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args) {
+BUILTIN(F_VariableStructSet) {
     // A struct and a name seen before that the name checks pass: written without reading the
     // name's text again.
     if (argc >= 3 && args[0].Kind() == VALUE_OBJECT && args[0].obj) {
@@ -268,23 +265,22 @@ void F_VariableStructSet(RValue&, QZObjectBase* self, QZObjectBase* other, int32
             }
         }
     }
-    PaddedArgs<3> a(argc, args);
-    const char* name = Arg_GetString(a.values, 1);
+    ArgView a(argc, args);
+    const char* name = a.String(1);
     CheckSetName(name, "variable_struct_set: illegal to use empty names");
-    QZObjectBase* target = ResolveTarget(a.values, 0, self, other);
+    QZObjectBase* target = ResolveTarget(a.Base(0), 0, self, other);
     if (!target) return;
-    Object_SetVariable(target, CachedWriteId(a.values, 1, name), ARRAY_NO_INDEX, &a.values[2]);
+    Object_SetVariable(target, CachedWriteId(a.Base(1), 1, name), ARRAY_NO_INDEX, &a[2]);
 }
 
 namespace {
 
 // The body of set_pre and set_post; with previous, the value held before the write goes there.
-void SetWithResult(QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args, const char* emptyMessage,
+void SetWithResult(QZObjectBase* self, QZObjectBase* other, const ArgView& a, const char* emptyMessage,
                    RValue* previous) {
-    PaddedArgs<3> a(argc, args);
-    const char* name = Arg_GetString(a.values, 1);
+    const char* name = a.String(1);
     CheckSetName(name, emptyMessage);
-    QZObjectBase* target = ResolveTarget(a.values, 0, self, other);
+    QZObjectBase* target = ResolveTarget(a.Base(0), 0, self, other);
     if (!target) return;
     const bool builtin = BuiltinVar_Find(name) >= 0;
     const int32_t id = WriteId(name);
@@ -295,29 +291,29 @@ void SetWithResult(QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue
             previous->Free();
             previous->CopyInto(*cell);
         }
-        RValue_SetElementOrProperty(cell, &a.values[2], target, ARRAY_NO_INDEX);
+        RValue_SetElementOrProperty(cell, &a[2], target, ARRAY_NO_INDEX);
         return;
     }
     if (previous) ReadVariable(target, id, *previous);
-    Object_SetVariable(target, id, ARRAY_NO_INDEX, &a.values[2]);
+    Object_SetVariable(target, id, ARRAY_NO_INDEX, &a[2]);
 }
 
 }  // namespace
 
-void F_VariableStructSetPre(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args) {
-    SetWithResult(self, other, argc, args, "illegal to use empty names", nullptr);
-    PaddedArgs<3> a(argc, args);
+BUILTIN(F_VariableStructSetPre) {
+    ArgView a(argc, args);
+    SetWithResult(self, other, a, "illegal to use empty names", nullptr);
     result.Free();
-    result.CopyInto(a.values[2]);
+    result.CopyInto(a[2]);
 }
 
-void F_VariableStructSetPost(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args) {
-    SetWithResult(self, other, argc, args, "variable_struct_set: illegal to use empty names", &result);
+BUILTIN(F_VariableStructSetPost) {
+    SetWithResult(self, other, ArgView(argc, args), "variable_struct_set: illegal to use empty names", &result);
 }
 
-void F_VariableStructGetNames(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args) {
-    PaddedArgs<1> a(argc, args);
-    QZObjectBase* target = ResolveTarget(a.values, 0, self, other);
+BUILTIN(F_VariableStructGetNames) {
+    ArgView a(argc, args);
+    QZObjectBase* target = ResolveTarget(a.Base(0), 0, self, other);
     RValue names;
     RValue_InitArray(&names, RefArray_New());
     int32_t count = 0;
@@ -337,17 +333,16 @@ void F_VariableStructGetNames(RValue& result, QZObjectBase* self, QZObjectBase* 
     std::memcpy(static_cast<void*>(&result), &names, sizeof(RValue));
 }
 
-void F_VariableStructNamesCount(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc,
-                                RValue* args) {
-    PaddedArgs<1> a(argc, args);
-    QZObjectBase* target = ResolveTarget(a.values, 0, self, other);
+BUILTIN(F_VariableStructNamesCount) {
+    ArgView a(argc, args);
+    QZObjectBase* target = ResolveTarget(a.Base(0), 0, self, other);
     result.InitReal(!target ? -1 : target->variables ? target->variables->Count() : 0);
 }
 
-void F_VariableStructRemove(RValue&, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args) {
-    PaddedArgs<2> a(argc, args);
-    QZObjectBase* target = ResolveTarget(a.values, 0, self, other);
-    const char* name = Arg_GetString(a.values, 1);
+BUILTIN(F_VariableStructRemove) {
+    ArgView a(argc, args);
+    QZObjectBase* target = ResolveTarget(a.Base(0), 0, self, other);
+    const char* name = a.String(1);
     if (!target || !target->variables) return;
     const int32_t builtin = BuiltinVar_Find(name);
     RValue* cell = builtin >= 0 ? target->variables->Remove(builtin) : nullptr;
@@ -364,39 +359,39 @@ void F_VariableStructRemove(RValue&, QZObjectBase* self, QZObjectBase* other, in
 // ---------------------------------------------------------------------------------------------
 // Hashes
 
-void F_VariableGetHash(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    PaddedArgs<1> a(argc, args);
-    const char* name = Arg_GetString(a.values, 0);
+BUILTIN(F_VariableGetHash) {
+    ArgView a(argc, args);
+    const char* name = a.String(0);
     result.InitReal(std::strcmp(name, "@@Dispose@@") == 0 ? -1 : WriteId(name));
 }
 
-void F_StructGetFromHash(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args) {
-    PaddedArgs<2> a(argc, args);
-    QZObjectBase* target = ResolveTarget(a.values, 0, self, other);
-    const int32_t id = Arg_GetInt32(a.values, 1);
+BUILTIN(F_StructGetFromHash) {
+    ArgView a(argc, args);
+    QZObjectBase* target = ResolveTarget(a.Base(0), 0, self, other);
+    const int32_t id = a.Int32(1);
     if (target) ReadVariable(target, id, result);
     UnsetToUndefined(result);
 }
 
-void F_StructSetFromHash(RValue&, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args) {
-    PaddedArgs<3> a(argc, args);
-    QZObjectBase* target = ResolveTarget(a.values, 0, self, other);
-    const int32_t id = Arg_GetInt32(a.values, 1);
-    if (target) Object_SetVariable(target, id, ARRAY_NO_INDEX, &a.values[2]);
+BUILTIN(F_StructSetFromHash) {
+    ArgView a(argc, args);
+    QZObjectBase* target = ResolveTarget(a.Base(0), 0, self, other);
+    const int32_t id = a.Int32(1);
+    if (target) Object_SetVariable(target, id, ARRAY_NO_INDEX, &a[2]);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Iteration and statics
 
-void F_StructForeach(RValue&, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args) {
-    PaddedArgs<2> a(argc, args);
-    if (a.values[0].kind != VALUE_OBJECT) {
+BUILTIN(F_StructForeach) {
+    ArgView a(argc, args);
+    if (a[0].kind != VALUE_OBJECT) {
         Script_RuntimeError("struct_foreach :: argument 0 should be of type struct");
         return;
     }
-    const RValue* callable = Arg_GetCallable(a.values, 1);
+    const RValue* callable = a.Callable(1);
     if (!callable) return;
-    QZObjectBase* object = a.values[0].obj;
+    QZObjectBase* object = a[0].obj;
     if (!object) return;
     // The map is fetched again at every step: the callback may add members (and grow it).
     for (int32_t i = 0; object->variables && i < object->variables->Capacity(); ++i) {
@@ -418,13 +413,13 @@ void F_StructForeach(RValue&, QZObjectBase* self, QZObjectBase* other, int32_t a
     }
 }
 
-void F_StaticGet(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    PaddedArgs<1> a(argc, args);
+BUILTIN(F_StaticGet) {
+    ArgView a(argc, args);
     QZObjectBase* answer = nullptr;
-    if (a.values[0].kind == VALUE_OBJECT && a.values[0].obj && !a.values[0].obj->IsInstance())
-        answer = a.values[0].obj->prototype;
+    if (a[0].kind == VALUE_OBJECT && a[0].obj && !a[0].obj->IsInstance())
+        answer = a[0].obj->prototype;
     else
-        answer = Script_GetStaticStruct(Arg_GetInt32(a.values, 0));
+        answer = Script_GetStaticStruct(a.Int32(0));
     result.Free();
     if (!answer) {
         result.InitUndefined();
@@ -434,11 +429,11 @@ void F_StaticGet(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RVa
     GC_WriteBarrier(GCOwnerStack_Top(), answer);
 }
 
-void F_StaticSet(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    PaddedArgs<2> a(argc, args);
-    QZObjectBase* target = Arg_GetStruct(a.values, 0);
+BUILTIN(F_StaticSet) {
+    ArgView a(argc, args);
+    QZObjectBase* target = a.Struct(0);
     if (!target) return;
-    QZObjectBase* statics = Arg_GetStruct(a.values, 1);
+    QZObjectBase* statics = a.Struct(1);
     if (!statics) return;
     for (QZObjectBase* o = statics; o; o = o->prototype) {
         if (o == target) {
@@ -606,10 +601,11 @@ private:
 
 }  // namespace
 
-void F_VariableClone(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+BUILTIN(F_VariableClone) {
+    ArgView a(argc, args);
     double depth = kDefaultCloneDepth;
-    if (argc >= 2) depth = std::max(Arg_GetReal(args, 1), 0.0);
-    const RValue& source = argc >= 1 ? args[0] : g_UndefinedArgument;
+    if (argc >= 2) depth = std::max(a.Real(1), 0.0);
+    const RValue& source = a[0];
     CloneContext context;
     RValue copy;
     context.Clone(source, depth, &copy);

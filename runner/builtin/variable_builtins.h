@@ -5,38 +5,34 @@
 
 #include <cstdint>
 
-#include "runner/script/registry/function_registry.h"
+#include "runner/script/registry/builtin_kit.h"
 
-struct RValue;
-class QZObjectBase;
-
-void F_VariableGlobalExists(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_VariableGlobalGet(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_VariableGlobalSet(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
+BUILTIN(F_VariableGlobalExists);
+BUILTIN(F_VariableGlobalGet);
+BUILTIN(F_VariableGlobalSet);
 
 // variable_instance_exists, variable_struct_exists, struct_exists
-void F_VariableStructExists(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
+BUILTIN(F_VariableStructExists);
 // variable_instance_get, variable_struct_get, struct_get
-void F_VariableStructGet(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
+BUILTIN(F_VariableStructGet);
 // variable_instance_set, variable_struct_set, struct_set
-void F_VariableStructSet(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_VariableStructSetPre(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_VariableStructSetPost(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
+BUILTIN(F_VariableStructSet);
+BUILTIN(F_VariableStructSetPre);
+BUILTIN(F_VariableStructSetPost);
 // variable_instance_get_names, variable_struct_get_names, struct_get_names
-void F_VariableStructGetNames(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
+BUILTIN(F_VariableStructGetNames);
 // variable_instance_names_count, variable_struct_names_count, struct_names_count
-void F_VariableStructNamesCount(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc,
-                                RValue* args);
+BUILTIN(F_VariableStructNamesCount);
 // variable_struct_remove, struct_remove
-void F_VariableStructRemove(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
+BUILTIN(F_VariableStructRemove);
 
-void F_VariableGetHash(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_StructGetFromHash(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_StructSetFromHash(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_StructForeach(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_VariableClone(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_StaticGet(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_StaticSet(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
+BUILTIN(F_VariableGetHash);
+BUILTIN(F_StructGetFromHash);
+BUILTIN(F_StructSetFromHash);
+BUILTIN(F_StructForeach);
+BUILTIN(F_VariableClone);
+BUILTIN(F_StaticGet);
+BUILTIN(F_StaticSet);
 
 // The names that share a routine.
 inline constexpr BuiltinRoutine F_VariableInstanceExists = F_VariableStructExists;

@@ -5,16 +5,15 @@
 #include <cstdint>
 
 #include "runner/ds/ds_core.h"
-#include "runner/script/registry/function_registry.h"
-#include "runner/script/value/conversions.h"
+#include "runner/script/registry/builtin_kit.h"
 
 namespace ds_args {
 
 // The index of argument n; a wrong type, an index out of range or a free slot raises the
 // reference reader's error (null container afterwards, when errors are suppressed).
 template <typename T>
-T* Container(RValue* args, int32_t n, DsTable<T>& table, uint32_t code, int32_t* index = nullptr) {
-    const int32_t i = Arg_GetRefBounded(args, n, code, table.used, reinterpret_cast<void* const*>(table.slots), false);
+T* Container(const ArgView& a, int32_t n, DsTable<T>& table, uint32_t code, int32_t* index = nullptr) {
+    const int32_t i = a.RefBounded(n, code, table.used, reinterpret_cast<void* const*>(table.slots));
     if (index) *index = i;
     return table.Get(i);
 }
@@ -36,21 +35,7 @@ inline void CopyOut(RValue& result, const RValue* stored) {
     result.CopyInto(plain);
 }
 
-// The arguments with missing ones read as undefined.
-struct Padded {
-    RValue values[8];
-    Padded(int32_t argc, RValue* args, int32_t n) {
-        for (int32_t i = 0; i < 8; ++i) {
-            if (i < argc && i < n) values[i] = args[i];
-            else values[i].InitUndefined();
-        }
-    }
-};
-
 }  // namespace ds_args
-
-#define DS_BUILTIN(name) \
-    void name(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args)
 
 // What the data-structure built-ins reach in the layers above them, filled at start-up.
 struct DsHostServices {

@@ -10,92 +10,89 @@ using ds_args::Container;
 using ds_args::CopyOut;
 
 namespace ds_list_builtins {
-CDS_List* List(RValue* args, int32_t n = 0, int32_t* index = nullptr) {
-    return Container(args, n, g_DsLists, REFTYPE_DS_LIST, index);
+CDS_List* List(const ArgView& a, int32_t n = 0, int32_t* index = nullptr) {
+    return Container(a, n, g_DsLists, REFTYPE_DS_LIST, index);
 }
 }  // namespace ds_list_builtins
 
 using ds_list_builtins::List;
 
-DS_BUILTIN(F_DsListCreate) {
-    (void)self, (void)other, (void)argc, (void)args;
-    ds_args::Handle(result, REFTYPE_DS_LIST, DsList_Create());
-}
+BUILTIN(F_DsListCreate) { ds_args::Handle(result, REFTYPE_DS_LIST, DsList_Create()); }
 
-DS_BUILTIN(F_DsListDestroy) {
-    (void)self, (void)other, (void)argc, (void)result;
-    const int32_t index = Arg_GetRef(args, 0, REFTYPE_DS_LIST, false);
+BUILTIN(F_DsListDestroy) {
+    ArgView a(argc, args);
+    const int32_t index = a.Ref(0, REFTYPE_DS_LIST, false);
     if (index < 0 || index >= g_DsLists.used) {
-        Arg_GetRefBounded(args, 0, REFTYPE_DS_LIST, g_DsLists.used, nullptr, false);
+        a.RefBounded(0, REFTYPE_DS_LIST, g_DsLists.used, nullptr, false);
         return;
     }
     DsList_DestroyIndex(index);
 }
 
-DS_BUILTIN(F_DsListClear) {
-    (void)self, (void)other, (void)argc, (void)result;
-    if (CDS_List* l = List(args)) l->Clear();
+BUILTIN(F_DsListClear) {
+    ArgView a(argc, args);
+    if (CDS_List* l = List(a)) l->Clear();
 }
 
-DS_BUILTIN(F_DsListCopy) {
-    (void)self, (void)other, (void)argc, (void)result;
-    CDS_List* dest = List(args, 0);
-    CDS_List* src = List(args, 1);
+BUILTIN(F_DsListCopy) {
+    ArgView a(argc, args);
+    CDS_List* dest = List(a, 0);
+    CDS_List* src = List(a, 1);
     if (dest && src) dest->Assign(src);
 }
 
-DS_BUILTIN(F_DsListSize) {
-    (void)self, (void)other, (void)argc;
-    if (CDS_List* l = List(args)) result.SetReal(l->size);
+BUILTIN(F_DsListSize) {
+    ArgView a(argc, args);
+    if (CDS_List* l = List(a)) result.SetReal(l->size);
 }
 
-DS_BUILTIN(F_DsListEmpty) {
-    (void)self, (void)other, (void)argc;
-    if (CDS_List* l = List(args)) result.SetReal(l->size == 0 ? 1 : 0);
+BUILTIN(F_DsListEmpty) {
+    ArgView a(argc, args);
+    if (CDS_List* l = List(a)) result.SetReal(l->size == 0 ? 1 : 0);
 }
 
-DS_BUILTIN(F_DsListAdd) {
-    (void)self, (void)other, (void)result;
-    if (CDS_List* l = List(args))
-        for (int32_t i = 1; i < argc; ++i) l->Add(args[i]);
+BUILTIN(F_DsListAdd) {
+    ArgView a(argc, args);
+    if (CDS_List* l = List(a))
+        for (int32_t i = 1; i < argc; ++i) l->Add(a[i]);
 }
 
-DS_BUILTIN(F_DsListInsert) {
-    (void)self, (void)other, (void)argc, (void)result;
-    if (CDS_List* l = List(args)) l->Insert(Arg_GetInt32(args, 1), args[2]);
+BUILTIN(F_DsListInsert) {
+    ArgView a(argc, args);
+    if (CDS_List* l = List(a)) l->Insert(a.Int32(1), a[2]);
 }
 
-DS_BUILTIN(F_DsListReplace) {
-    (void)self, (void)other, (void)argc, (void)result;
-    if (CDS_List* l = List(args)) l->Replace(Arg_GetInt32(args, 1), args[2]);
+BUILTIN(F_DsListReplace) {
+    ArgView a(argc, args);
+    if (CDS_List* l = List(a)) l->Replace(a.Int32(1), a[2]);
 }
 
-DS_BUILTIN(F_DsListDelete) {
-    (void)self, (void)other, (void)argc, (void)result;
-    if (CDS_List* l = List(args)) l->Delete(Arg_GetInt32(args, 1));
+BUILTIN(F_DsListDelete) {
+    ArgView a(argc, args);
+    if (CDS_List* l = List(a)) l->Delete(a.Int32(1));
 }
 
-DS_BUILTIN(F_DsListFindIndex) {
-    (void)self, (void)other, (void)argc;
-    if (CDS_List* l = List(args)) result.SetReal(l->FindIndex(args[1]));
+BUILTIN(F_DsListFindIndex) {
+    ArgView a(argc, args);
+    if (CDS_List* l = List(a)) result.SetReal(l->FindIndex(a[1]));
 }
 
-DS_BUILTIN(F_DsListFindValue) {
-    (void)self, (void)other, (void)argc;
-    if (CDS_List* l = List(args)) CopyOut(result, l->GetItem(Arg_GetInt32(args, 1)));
+BUILTIN(F_DsListFindValue) {
+    ArgView a(argc, args);
+    if (CDS_List* l = List(a)) CopyOut(result, l->GetItem(a.Int32(1)));
 }
 
 namespace ds_list_builtins {
-void MarkQuery(RValue& result, RValue* args, uint32_t mark) {
-    if (CDS_List* l = List(args)) {
-        const RValue* item = l->GetItem(Arg_GetInt32(args, 1));
+void MarkQuery(RValue& result, const ArgView& a, uint32_t mark) {
+    if (CDS_List* l = List(a)) {
+        const RValue* item = l->GetItem(a.Int32(1));
         if (item) result.SetBool((item->kind & mark) != 0);
     }
 }
 
-void MarkAs(RValue& result, RValue* args, uint32_t mark) {
-    if (CDS_List* l = List(args)) {
-        RValue* item = l->GetItem(Arg_GetInt32(args, 1));
+void MarkAs(RValue& result, const ArgView& a, uint32_t mark) {
+    if (CDS_List* l = List(a)) {
+        RValue* item = l->GetItem(a.Int32(1));
         if (!item) {
             result.SetReal(-1);
             return;
@@ -106,76 +103,64 @@ void MarkAs(RValue& result, RValue* args, uint32_t mark) {
 }
 }  // namespace ds_list_builtins
 
-DS_BUILTIN(F_DsListIsMap) {
-    (void)self, (void)other, (void)argc;
-    ds_list_builtins::MarkQuery(result, args, DS_MARK_MAP);
+BUILTIN(F_DsListIsMap) { ds_list_builtins::MarkQuery(result, ArgView(argc, args), DS_MARK_MAP); }
+
+BUILTIN(F_DsListIsList) { ds_list_builtins::MarkQuery(result, ArgView(argc, args), DS_MARK_LIST); }
+
+BUILTIN(F_DsListMarkAsList) { ds_list_builtins::MarkAs(result, ArgView(argc, args), DS_MARK_LIST); }
+
+BUILTIN(F_DsListMarkAsMap) { ds_list_builtins::MarkAs(result, ArgView(argc, args), DS_MARK_MAP); }
+
+BUILTIN(F_DsListSort) {
+    ArgView a(argc, args);
+    if (CDS_List* l = List(a)) l->Sort(a.Bool(1));
 }
 
-DS_BUILTIN(F_DsListIsList) {
-    (void)self, (void)other, (void)argc;
-    ds_list_builtins::MarkQuery(result, args, DS_MARK_LIST);
+BUILTIN(F_DsListShuffle) {
+    ArgView a(argc, args);
+    if (CDS_List* l = List(a)) l->Shuffle();
 }
 
-DS_BUILTIN(F_DsListMarkAsList) {
-    (void)self, (void)other, (void)argc;
-    ds_list_builtins::MarkAs(result, args, DS_MARK_LIST);
-}
-
-DS_BUILTIN(F_DsListMarkAsMap) {
-    (void)self, (void)other, (void)argc;
-    ds_list_builtins::MarkAs(result, args, DS_MARK_MAP);
-}
-
-DS_BUILTIN(F_DsListSort) {
-    (void)self, (void)other, (void)argc, (void)result;
-    if (CDS_List* l = List(args)) l->Sort(Arg_GetBool(args, 1));
-}
-
-DS_BUILTIN(F_DsListShuffle) {
-    (void)self, (void)other, (void)argc, (void)result;
-    if (CDS_List* l = List(args)) l->Shuffle();
-}
-
-DS_BUILTIN(F_DsListWrite) {
-    (void)self, (void)other, (void)argc;
-    if (CDS_List* l = List(args)) {
+BUILTIN(F_DsListWrite) {
+    ArgView a(argc, args);
+    if (CDS_List* l = List(a)) {
         char* text = l->WriteToString();
         RValue_SetString(&result, text);
         delete[] text;
     }
 }
 
-DS_BUILTIN(F_DsListRead) {
-    (void)self, (void)other, (void)result;
-    if (CDS_List* l = List(args)) {
-        const char* text = Arg_GetString(args, 1);
-        const bool legacy = argc > 2 && Arg_GetReal(args, 2) > 0;
+BUILTIN(F_DsListRead) {
+    ArgView a(argc, args);
+    if (CDS_List* l = List(a)) {
+        const char* text = a.String(1);
+        const bool legacy = argc > 2 && a.Real(2) > 0;
         l->ReadFromString(text, legacy);
     }
 }
 
-DS_BUILTIN(F_DsListSet) {
-    (void)self, (void)other, (void)argc, (void)result;
+BUILTIN(F_DsListSet) {
+    ArgView a(argc, args);
     int32_t index = -1;
-    if (CDS_List* l = List(args, 0, &index)) {
-        const int32_t position = Arg_GetInt32(args, 1);
+    if (CDS_List* l = List(a, 0, &index)) {
+        const int32_t position = a.Int32(1);
         if (position < 0) {
             DebugConsole.Output("LIST %d index is negative (%d)\n", index, position);
             return;
         }
-        l->Set(position, args[2], nullptr);
+        l->Set(position, a[2], nullptr);
     }
 }
 
-DS_BUILTIN(F_DsListSetPost) {
-    (void)self, (void)other, (void)argc;
-    if (CDS_List* l = List(args)) l->Set(Arg_GetInt32(args, 1), args[2], &result);
+BUILTIN(F_DsListSetPost) {
+    ArgView a(argc, args);
+    if (CDS_List* l = List(a)) l->Set(a.Int32(1), a[2], &result);
 }
 
-DS_BUILTIN(F_DsListSetPre) {
-    (void)self, (void)other, (void)argc;
-    if (CDS_List* l = List(args)) {
-        l->Set(Arg_GetInt32(args, 1), args[2], nullptr);
-        CopyOut(result, &args[2]);
+BUILTIN(F_DsListSetPre) {
+    ArgView a(argc, args);
+    if (CDS_List* l = List(a)) {
+        l->Set(a.Int32(1), a[2], nullptr);
+        CopyOut(result, &a[2]);
     }
 }

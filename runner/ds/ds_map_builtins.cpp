@@ -12,24 +12,24 @@ using ds_args::CopyOut;
 
 namespace ds_map_builtins {
 
-CDS_Map* Map(RValue* args, int32_t n = 0, int32_t* index = nullptr) {
-    return Container(args, n, g_DsMaps, REFTYPE_DS_MAP, index);
+CDS_Map* Map(const ArgView& a, int32_t n = 0, int32_t* index = nullptr) {
+    return Container(a, n, g_DsMaps, REFTYPE_DS_MAP, index);
 }
 
 // Keys or values of every entry, appended to the array argument when one is given.
-void ToArray(RValue& result, int32_t argc, RValue* args, bool keys) {
-    CDS_Map* m = Map(args);
+void ToArray(RValue& result, const ArgView& a, bool keys) {
+    CDS_Map* m = Map(a);
     if (!m) return;
     int32_t next = 0;
     result.Free();
     result.InitUndefined();
-    if (argc > 1) {
-        if (args[1].Kind() != VALUE_ARRAY) {
-            Script_RuntimeError("expected array got %s\n", RValue_KindName(args[1]));
+    if (a.Count() > 1) {
+        if (a[1].Kind() != VALUE_ARRAY) {
+            Script_RuntimeError("expected array got %s\n", RValue_KindName(a[1]));
             return;
         }
-        result.CopyInto(args[1]);
-        next = args[1].arr ? args[1].arr->length : 0;
+        result.CopyInto(a[1]);
+        next = a[1].arr ? a[1].arr->length : 0;
     }
     for (DsMapNode* n = m->FindFirst(); n; n = m->Next(n))
         RValue_SetElementOrProperty(&result, keys ? &n->key : &n->value, nullptr, next++);
@@ -41,8 +41,8 @@ void KeyOut(RValue& result, const DsMapNode* n) {
 }
 
 // The third argument as a marked handle of a nested container.
-RValue Marked(RValue* args, uint32_t mark) {
-    RValue v = args[2];
+RValue Marked(const ArgView& a, uint32_t mark) {
+    RValue v = a[2];
     v.kind = (v.kind & 0x0fffffffu) | mark;
     return v;
 }
@@ -53,12 +53,12 @@ using namespace ds_map_builtins;
 
 #define LOCKED MutexLock dsLock(Ds_Mutex())
 
-DS_BUILTIN(F_DsMapCreate) {
-    (void)self, (void)other;
+BUILTIN(F_DsMapCreate) {
+    ArgView a(argc, args);
     LOCKED;
     int32_t buckets = 256;
     if (argc > 0) {
-        buckets = Arg_GetInt32(args, 0);
+        buckets = a.Int32(0);
         // The bucket array is made at once: a count outside 1..2^24 is refused rather than
         // allocated.
         if (buckets < 1 || buckets > (1 << 24)) {
@@ -71,208 +71,207 @@ DS_BUILTIN(F_DsMapCreate) {
     ds_args::Handle(result, REFTYPE_DS_MAP, index);
 }
 
-DS_BUILTIN(F_DsMapDestroy) {
-    (void)self, (void)other, (void)argc, (void)result;
+BUILTIN(F_DsMapDestroy) {
+    ArgView a(argc, args);
     LOCKED;
-    const int32_t index = Arg_GetRef(args, 0, REFTYPE_DS_MAP, false);
+    const int32_t index = a.Ref(0, REFTYPE_DS_MAP, false);
     if (index < 0 || index >= g_DsMaps.used) {
-        Arg_GetRefBounded(args, 0, REFTYPE_DS_MAP, g_DsMaps.used, nullptr, false);
+        a.RefBounded(0, REFTYPE_DS_MAP, g_DsMaps.used, nullptr, false);
         return;
     }
     DsMap_DestroyIndex(index);
 }
 
-DS_BUILTIN(F_DsMapClear) {
-    (void)self, (void)other, (void)argc, (void)result;
+BUILTIN(F_DsMapClear) {
+    ArgView a(argc, args);
     LOCKED;
-    if (CDS_Map* m = Map(args)) m->Clear();
+    if (CDS_Map* m = Map(a)) m->Clear();
 }
 
-DS_BUILTIN(F_DsMapCopy) {
-    (void)self, (void)other, (void)argc, (void)result;
+BUILTIN(F_DsMapCopy) {
+    ArgView a(argc, args);
     LOCKED;
-    CDS_Map* dest = Map(args, 0);
-    CDS_Map* src = Map(args, 1);
+    CDS_Map* dest = Map(a, 0);
+    CDS_Map* src = Map(a, 1);
     if (dest && src) dest->Assign(src);
 }
 
-DS_BUILTIN(F_DsMapSize) {
-    (void)self, (void)other, (void)argc;
+BUILTIN(F_DsMapSize) {
+    ArgView a(argc, args);
     LOCKED;
-    if (CDS_Map* m = Map(args)) result.SetReal(m->count);
+    if (CDS_Map* m = Map(a)) result.SetReal(m->count);
 }
 
-DS_BUILTIN(F_DsMapEmpty) {
-    (void)self, (void)other, (void)argc;
+BUILTIN(F_DsMapEmpty) {
+    ArgView a(argc, args);
     LOCKED;
-    if (CDS_Map* m = Map(args)) result.SetReal(m->count == 0 ? 1 : 0);
+    if (CDS_Map* m = Map(a)) result.SetReal(m->count == 0 ? 1 : 0);
 }
 
-DS_BUILTIN(F_DsMapAdd) {
-    (void)self, (void)other, (void)argc;
+BUILTIN(F_DsMapAdd) {
+    ArgView a(argc, args);
     LOCKED;
-    if (CDS_Map* m = Map(args)) result.SetReal(m->Add(args[1], args[2]) ? 1 : 0);
+    if (CDS_Map* m = Map(a)) result.SetReal(m->Add(a[1], a[2]) ? 1 : 0);
 }
 
-DS_BUILTIN(F_DsMapSet) {
-    (void)self, (void)other, (void)argc, (void)result;
+BUILTIN(F_DsMapSet) {
+    ArgView a(argc, args);
     LOCKED;
-    if (CDS_Map* m = Map(args)) m->Set(args[1], args[2], nullptr);
+    if (CDS_Map* m = Map(a)) m->Set(a[1], a[2], nullptr);
 }
 
-DS_BUILTIN(F_DsMapSetPre) {
-    (void)self, (void)other, (void)argc;
+BUILTIN(F_DsMapSetPre) {
+    ArgView a(argc, args);
     LOCKED;
-    if (CDS_Map* m = Map(args)) {
-        CopyOut(result, &args[2]);
-        m->Set(args[1], args[2], nullptr);
+    if (CDS_Map* m = Map(a)) {
+        CopyOut(result, &a[2]);
+        m->Set(a[1], a[2], nullptr);
     }
 }
 
-DS_BUILTIN(F_DsMapSetPost) {
-    (void)self, (void)other, (void)argc;
+BUILTIN(F_DsMapSetPost) {
+    ArgView a(argc, args);
     LOCKED;
-    if (CDS_Map* m = Map(args)) m->Set(args[1], args[2], &result);
+    if (CDS_Map* m = Map(a)) m->Set(a[1], a[2], &result);
 }
 
-DS_BUILTIN(F_DsMapAddList) {
-    (void)self, (void)other, (void)argc;
+BUILTIN(F_DsMapAddList) {
+    ArgView a(argc, args);
     LOCKED;
-    CDS_Map* m = Map(args);
-    if (!m || !Container(args, 2, g_DsLists, REFTYPE_DS_LIST)) return;
-    result.SetReal(m->Add(args[1], Marked(args, DS_MARK_LIST)) ? 1 : 0);
+    CDS_Map* m = Map(a);
+    if (!m || !Container(a, 2, g_DsLists, REFTYPE_DS_LIST)) return;
+    result.SetReal(m->Add(a[1], Marked(a, DS_MARK_LIST)) ? 1 : 0);
 }
 
-DS_BUILTIN(F_DsMapAddMap) {
-    (void)self, (void)other, (void)argc;
+BUILTIN(F_DsMapAddMap) {
+    ArgView a(argc, args);
     LOCKED;
-    CDS_Map* m = Map(args);
-    if (!m || !Container(args, 2, g_DsMaps, REFTYPE_DS_MAP)) return;
-    result.SetReal(m->Add(args[1], Marked(args, DS_MARK_MAP)) ? 1 : 0);
+    CDS_Map* m = Map(a);
+    if (!m || !Container(a, 2, g_DsMaps, REFTYPE_DS_MAP)) return;
+    result.SetReal(m->Add(a[1], Marked(a, DS_MARK_MAP)) ? 1 : 0);
 }
 
-DS_BUILTIN(F_DsMapReplace) {
-    (void)self, (void)other, (void)argc;
+BUILTIN(F_DsMapReplace) {
+    ArgView a(argc, args);
     LOCKED;
-    if (CDS_Map* m = Map(args)) result.SetReal(m->Replace(args[1], args[2]) ? 1 : 0);
+    if (CDS_Map* m = Map(a)) result.SetReal(m->Replace(a[1], a[2]) ? 1 : 0);
 }
 
-DS_BUILTIN(F_DsMapReplaceList) {
-    (void)self, (void)other, (void)argc;
+BUILTIN(F_DsMapReplaceList) {
+    ArgView a(argc, args);
     LOCKED;
-    CDS_Map* m = Map(args);
+    CDS_Map* m = Map(a);
     if (!m) return;
-    if (!g_DsLists.Get(Arg_GetInt32(args, 2))) return Script_RuntimeError("Invalid list index for value");
-    result.SetReal(m->Replace(args[1], Marked(args, DS_MARK_LIST)) ? 1 : 0);
+    if (!g_DsLists.Get(a.Int32(2))) return Script_RuntimeError("Invalid list index for value");
+    result.SetReal(m->Replace(a[1], Marked(a, DS_MARK_LIST)) ? 1 : 0);
 }
 
-DS_BUILTIN(F_DsMapReplaceMap) {
-    (void)self, (void)other, (void)argc;
+BUILTIN(F_DsMapReplaceMap) {
+    ArgView a(argc, args);
     LOCKED;
     int32_t index = -1;
-    CDS_Map* m = Map(args, 0, &index);
+    CDS_Map* m = Map(a, 0, &index);
     if (!m) return;
-    const int32_t value = Arg_GetInt32(args, 2);
+    const int32_t value = a.Int32(2);
     if (value == index) return Script_RuntimeError("Unable to use same map for replace");
     if (!g_DsMaps.Get(value)) return Script_RuntimeError("Invalid map index for value");
-    result.SetReal(m->Replace(args[1], Marked(args, DS_MARK_MAP)) ? 1 : 0);
+    result.SetReal(m->Replace(a[1], Marked(a, DS_MARK_MAP)) ? 1 : 0);
 }
 
-DS_BUILTIN(F_DsMapDelete) {
-    (void)self, (void)other, (void)argc, (void)result;
+BUILTIN(F_DsMapDelete) {
+    ArgView a(argc, args);
     LOCKED;
-    if (CDS_Map* m = Map(args)) m->Delete(args[1]);
+    if (CDS_Map* m = Map(a)) m->Delete(a[1]);
 }
 
-DS_BUILTIN(F_DsMapExists) {
-    (void)self, (void)other, (void)argc;
+BUILTIN(F_DsMapExists) {
+    ArgView a(argc, args);
     LOCKED;
-    if (CDS_Map* m = Map(args)) result.SetReal(m->Find(args[1]) ? 1 : 0);
+    if (CDS_Map* m = Map(a)) result.SetReal(m->Find(a[1]) ? 1 : 0);
 }
 
-DS_BUILTIN(F_DsMapKeysToArray) {
-    (void)self, (void)other;
+BUILTIN(F_DsMapKeysToArray) {
+    ArgView a(argc, args);
     LOCKED;
-    ToArray(result, argc, args, true);
+    ToArray(result, a, true);
 }
 
-DS_BUILTIN(F_DsMapValuesToArray) {
-    (void)self, (void)other;
+BUILTIN(F_DsMapValuesToArray) {
+    ArgView a(argc, args);
     LOCKED;
-    ToArray(result, argc, args, false);
+    ToArray(result, a, false);
 }
 
-DS_BUILTIN(F_DsMapFindValue) {
-    (void)self, (void)other, (void)argc;
+BUILTIN(F_DsMapFindValue) {
+    ArgView a(argc, args);
     LOCKED;
-    if (CDS_Map* m = Map(args)) {
-        DsMapNode* n = m->Find(args[1]);
+    if (CDS_Map* m = Map(a)) {
+        DsMapNode* n = m->Find(a[1]);
         CopyOut(result, n ? &n->value : nullptr);
     }
 }
 
-DS_BUILTIN(F_DsMapIsMap) {
-    (void)self, (void)other, (void)argc;
+BUILTIN(F_DsMapIsMap) {
+    ArgView a(argc, args);
     LOCKED;
-    if (CDS_Map* m = Map(args))
-        if (DsMapNode* n = m->Find(args[1])) result.SetBool((n->value.kind & DS_MARK_MAP) != 0);
+    if (CDS_Map* m = Map(a))
+        if (DsMapNode* n = m->Find(a[1])) result.SetBool((n->value.kind & DS_MARK_MAP) != 0);
 }
 
-DS_BUILTIN(F_DsMapIsList) {
-    (void)self, (void)other, (void)argc;
+BUILTIN(F_DsMapIsList) {
+    ArgView a(argc, args);
     LOCKED;
-    if (CDS_Map* m = Map(args))
-        if (DsMapNode* n = m->Find(args[1])) result.SetBool((n->value.kind & DS_MARK_LIST) != 0);
+    if (CDS_Map* m = Map(a))
+        if (DsMapNode* n = m->Find(a[1])) result.SetBool((n->value.kind & DS_MARK_LIST) != 0);
 }
 
-DS_BUILTIN(F_DsMapFindPrevious) {
-    (void)self, (void)other, (void)argc;
+BUILTIN(F_DsMapFindPrevious) {
+    ArgView a(argc, args);
     LOCKED;
-    if (CDS_Map* m = Map(args)) KeyOut(result, m->FindPrevious(args[1]));
+    if (CDS_Map* m = Map(a)) KeyOut(result, m->FindPrevious(a[1]));
 }
 
-DS_BUILTIN(F_DsMapFindNext) {
-    (void)self, (void)other, (void)argc;
+BUILTIN(F_DsMapFindNext) {
+    ArgView a(argc, args);
     LOCKED;
-    if (CDS_Map* m = Map(args)) KeyOut(result, m->FindNext(args[1]));
+    if (CDS_Map* m = Map(a)) KeyOut(result, m->FindNext(a[1]));
 }
 
-DS_BUILTIN(F_DsMapFindFirst) {
-    (void)self, (void)other, (void)argc;
+BUILTIN(F_DsMapFindFirst) {
+    ArgView a(argc, args);
     LOCKED;
-    if (CDS_Map* m = Map(args)) KeyOut(result, m->FindFirst());
+    if (CDS_Map* m = Map(a)) KeyOut(result, m->FindFirst());
 }
 
-DS_BUILTIN(F_DsMapFindLast) {
-    (void)self, (void)other, (void)argc;
+BUILTIN(F_DsMapFindLast) {
+    ArgView a(argc, args);
     LOCKED;
-    if (CDS_Map* m = Map(args)) KeyOut(result, m->FindLast());
+    if (CDS_Map* m = Map(a)) KeyOut(result, m->FindLast());
 }
 
-DS_BUILTIN(F_DsMapWrite) {
-    (void)self, (void)other, (void)argc;
+BUILTIN(F_DsMapWrite) {
+    ArgView a(argc, args);
     LOCKED;
-    if (CDS_Map* m = Map(args)) {
+    if (CDS_Map* m = Map(a)) {
         char* text = m->WriteToString();
         RValue_SetString(&result, text);
         delete[] text;
     }
 }
 
-DS_BUILTIN(F_DsMapRead) {
-    (void)self, (void)other, (void)result;
+BUILTIN(F_DsMapRead) {
+    ArgView a(argc, args);
     LOCKED;
-    if (CDS_Map* m = Map(args)) {
-        const char* text = Arg_GetString(args, 1);
-        if (argc > 2) Arg_GetInt32(args, 2);
+    if (CDS_Map* m = Map(a)) {
+        const char* text = a.String(1);
+        if (argc > 2) a.Int32(2);
         m->ReadFromString(text);
     }
 }
 
 // Device-bound map files need files and JSON, which sit above; until that layer provides them,
 // the names keep their places in the table and say so when called.
-DS_BUILTIN(F_DsMapSecureUnavailable) {
-    (void)self, (void)other, (void)argc, (void)args;
+BUILTIN(F_DsMapSecureUnavailable) {
     result.SetReal(-1);
     Script_RuntimeError("%s :: not available", BuiltinEntry_GetName(g_CurrentBuiltin));
 }

@@ -1,31 +1,23 @@
+#include <iterator>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "runner/ds/ds_builtin_args.h"
 #include "runner/ds/ds_builtins.h"
 #include "runner/script/memory/mutex.h"
-#include "runner/script/registry/function_registry.h"
 
-DS_BUILTIN(F_DsSetPrecision) {
-    (void)self, (void)other, (void)argc, (void)result;
-    Ds_SetPrecision(Arg_GetReal(args, 0));
-}
+BUILTIN(F_DsSetPrecision) { Ds_SetPrecision(ArgView(argc, args).Real(0)); }
 
-DS_BUILTIN(F_DsExists) {
-    (void)self, (void)other, (void)argc;
-    result.SetBool(Ds_Exists(args[0], Arg_GetInt32(args, 1)));
+BUILTIN(F_DsExists) {
+    ArgView a(argc, args);
+    result.SetBool(Ds_Exists(a[0], a.Int32(1)));
 }
 
 namespace ds_registration {
 
-struct Entry {
-    const char* name;
-    BuiltinRoutine routine;
-    int32_t argumentCount;  // -1: any number
-};
-
 // Compiled code resolves names to table positions, so this order is part of the interface.
-const Entry kDsEntries[] = {
+constexpr BuiltinFunctionEntry kDsEntries[] = {
     {"ds_set_precision", F_DsSetPrecision, 1},
     {"ds_exists", F_DsExists, 2},
     {"ds_list_create", F_DsListCreate, 0},
@@ -176,14 +168,16 @@ void DataStructures_ProvideRoutine(const char* name, BuiltinRoutine routine) {
     if (name) ds_registration::Provided()[name] = routine;
 }
 
+// A routine handed in under a row's name takes that row's place.
 void DataStructures_RegisterFunctions() {
     Ds_Mutex();
-    for (const auto& e : ds_registration::kDsEntries) {
-        const auto found = ds_registration::Provided().find(e.name);
-        const BuiltinRoutine routine =
-            found != ds_registration::Provided().end() && found->second ? found->second : e.routine;
-        Function_Add(e.name, routine, e.argumentCount, false);
+    using ds_registration::kDsEntries;
+    std::vector<BuiltinFunctionEntry> rows(std::begin(kDsEntries), std::end(kDsEntries));
+    for (BuiltinFunctionEntry& row : rows) {
+        const auto found = ds_registration::Provided().find(row.name);
+        if (found != ds_registration::Provided().end() && found->second) row.routine = found->second;
     }
+    Builtins_Register(rows);
 }
 
 void DataStructures_Install() { g_Registrar_DS = DataStructures_RegisterFunctions; }

@@ -8,14 +8,14 @@ using ds_args::CopyOut;
 
 namespace ds_sequence_builtins {
 
-CDS_Queue* Queue(RValue* args, int32_t n = 0, int32_t* index = nullptr) {
-    return Container(args, n, g_DsQueues, REFTYPE_DS_QUEUE, index);
+CDS_Queue* Queue(const ArgView& a, int32_t n = 0, int32_t* index = nullptr) {
+    return Container(a, n, g_DsQueues, REFTYPE_DS_QUEUE, index);
 }
-CDS_Stack* Stack(RValue* args, int32_t n = 0, int32_t* index = nullptr) {
-    return Container(args, n, g_DsStacks, REFTYPE_DS_STACK, index);
+CDS_Stack* Stack(const ArgView& a, int32_t n = 0, int32_t* index = nullptr) {
+    return Container(a, n, g_DsStacks, REFTYPE_DS_STACK, index);
 }
-CDS_Priority* Priority(RValue* args, int32_t n = 0, int32_t* index = nullptr) {
-    return Container(args, n, g_DsPriorities, REFTYPE_DS_PRIORITY, index);
+CDS_Priority* Priority(const ArgView& a, int32_t n = 0, int32_t* index = nullptr) {
+    return Container(a, n, g_DsPriorities, REFTYPE_DS_PRIORITY, index);
 }
 
 template <typename T>
@@ -26,9 +26,9 @@ void Create(RValue& result, DsTable<T>& table, uint32_t code) {
 }
 
 template <typename T>
-void Destroy(RValue* args, DsTable<T>& table, uint32_t code) {
+void Destroy(const ArgView& a, DsTable<T>& table, uint32_t code) {
     int32_t index = -1;
-    if (T* c = Container(args, 0, table, code, &index)) {
+    if (T* c = Container(a, 0, table, code, &index)) {
         table.slots[index] = nullptr;
         delete c;
     }
@@ -46,153 +46,151 @@ void Write(RValue& result, T* c) {
 
 using namespace ds_sequence_builtins;
 
-#define UNUSED_ARGS (void)self, (void)other, (void)argc
-
-DS_BUILTIN(F_DsQueueCreate) { UNUSED_ARGS, (void)args; Create(result, g_DsQueues, REFTYPE_DS_QUEUE); }
-DS_BUILTIN(F_DsQueueDestroy) { UNUSED_ARGS, (void)result; Destroy(args, g_DsQueues, REFTYPE_DS_QUEUE); }
-DS_BUILTIN(F_DsQueueClear) {
-    UNUSED_ARGS, (void)result;
-    if (CDS_Queue* q = Queue(args)) q->Clear();
+BUILTIN(F_DsQueueCreate) { Create(result, g_DsQueues, REFTYPE_DS_QUEUE); }
+BUILTIN(F_DsQueueDestroy) { Destroy(ArgView(argc, args), g_DsQueues, REFTYPE_DS_QUEUE); }
+BUILTIN(F_DsQueueClear) {
+    ArgView a(argc, args);
+    if (CDS_Queue* q = Queue(a)) q->Clear();
 }
-DS_BUILTIN(F_DsQueueCopy) {
-    UNUSED_ARGS, (void)result;
-    CDS_Queue* dest = Queue(args, 0);
-    CDS_Queue* src = Queue(args, 1);
+BUILTIN(F_DsQueueCopy) {
+    ArgView a(argc, args);
+    CDS_Queue* dest = Queue(a, 0);
+    CDS_Queue* src = Queue(a, 1);
     if (dest && src) dest->Assign(src);
 }
-DS_BUILTIN(F_DsQueueSize) {
-    UNUSED_ARGS;
-    if (CDS_Queue* q = Queue(args)) result.SetReal(q->Size());
+BUILTIN(F_DsQueueSize) {
+    ArgView a(argc, args);
+    if (CDS_Queue* q = Queue(a)) result.SetReal(q->Size());
 }
-DS_BUILTIN(F_DsQueueEmpty) {
-    UNUSED_ARGS;
-    if (CDS_Queue* q = Queue(args)) result.SetReal(q->Empty() ? 1 : 0);
+BUILTIN(F_DsQueueEmpty) {
+    ArgView a(argc, args);
+    if (CDS_Queue* q = Queue(a)) result.SetReal(q->Empty() ? 1 : 0);
 }
-DS_BUILTIN(F_DsQueueEnqueue) {
-    (void)self, (void)other, (void)result;
-    if (CDS_Queue* q = Queue(args))
-        for (int32_t i = 1; i < argc; ++i) q->Enqueue(args[i]);
+BUILTIN(F_DsQueueEnqueue) {
+    ArgView a(argc, args);
+    if (CDS_Queue* q = Queue(a))
+        for (int32_t i = 1; i < argc; ++i) q->Enqueue(a[i]);
 }
-DS_BUILTIN(F_DsQueueDequeue) {
-    UNUSED_ARGS;
-    if (CDS_Queue* q = Queue(args)) q->Dequeue(&result);
+BUILTIN(F_DsQueueDequeue) {
+    ArgView a(argc, args);
+    if (CDS_Queue* q = Queue(a)) q->Dequeue(&result);
 }
-DS_BUILTIN(F_DsQueueHead) {
-    UNUSED_ARGS;
-    if (CDS_Queue* q = Queue(args)) CopyOut(result, q->Head());
+BUILTIN(F_DsQueueHead) {
+    ArgView a(argc, args);
+    if (CDS_Queue* q = Queue(a)) CopyOut(result, q->Head());
 }
-DS_BUILTIN(F_DsQueueTail) {
-    UNUSED_ARGS;
-    if (CDS_Queue* q = Queue(args)) CopyOut(result, q->Tail());
+BUILTIN(F_DsQueueTail) {
+    ArgView a(argc, args);
+    if (CDS_Queue* q = Queue(a)) CopyOut(result, q->Tail());
 }
-DS_BUILTIN(F_DsQueueWrite) { UNUSED_ARGS; Write(result, Queue(args)); }
-DS_BUILTIN(F_DsQueueRead) {
-    (void)self, (void)other, (void)result;
-    if (CDS_Queue* q = Queue(args)) {
-        const char* text = Arg_GetString(args, 1);
-        q->ReadFromString(text, argc > 2 && Arg_GetInt32(args, 2) > 0);
+BUILTIN(F_DsQueueWrite) { Write(result, Queue(ArgView(argc, args))); }
+BUILTIN(F_DsQueueRead) {
+    ArgView a(argc, args);
+    if (CDS_Queue* q = Queue(a)) {
+        const char* text = a.String(1);
+        q->ReadFromString(text, argc > 2 && a.Int32(2) > 0);
     }
 }
 
-DS_BUILTIN(F_DsStackCreate) { UNUSED_ARGS, (void)args; Create(result, g_DsStacks, REFTYPE_DS_STACK); }
-DS_BUILTIN(F_DsStackDestroy) { UNUSED_ARGS, (void)result; Destroy(args, g_DsStacks, REFTYPE_DS_STACK); }
-DS_BUILTIN(F_DsStackClear) {
-    UNUSED_ARGS, (void)result;
-    if (CDS_Stack* s = Stack(args)) s->Clear();
+BUILTIN(F_DsStackCreate) { Create(result, g_DsStacks, REFTYPE_DS_STACK); }
+BUILTIN(F_DsStackDestroy) { Destroy(ArgView(argc, args), g_DsStacks, REFTYPE_DS_STACK); }
+BUILTIN(F_DsStackClear) {
+    ArgView a(argc, args);
+    if (CDS_Stack* s = Stack(a)) s->Clear();
 }
-DS_BUILTIN(F_DsStackCopy) {
-    UNUSED_ARGS, (void)result;
-    CDS_Stack* dest = Stack(args, 0);
-    CDS_Stack* src = Stack(args, 1);
+BUILTIN(F_DsStackCopy) {
+    ArgView a(argc, args);
+    CDS_Stack* dest = Stack(a, 0);
+    CDS_Stack* src = Stack(a, 1);
     if (dest && src) dest->Assign(src);
 }
-DS_BUILTIN(F_DsStackSize) {
-    UNUSED_ARGS;
-    if (CDS_Stack* s = Stack(args)) result.SetReal(s->size);
+BUILTIN(F_DsStackSize) {
+    ArgView a(argc, args);
+    if (CDS_Stack* s = Stack(a)) result.SetReal(s->size);
 }
-DS_BUILTIN(F_DsStackEmpty) {
-    UNUSED_ARGS;
-    if (CDS_Stack* s = Stack(args)) result.SetReal(s->size == 0 ? 1 : 0);
+BUILTIN(F_DsStackEmpty) {
+    ArgView a(argc, args);
+    if (CDS_Stack* s = Stack(a)) result.SetReal(s->size == 0 ? 1 : 0);
 }
-DS_BUILTIN(F_DsStackPush) {
-    (void)self, (void)other, (void)result;
-    if (CDS_Stack* s = Stack(args))
-        for (int32_t i = 1; i < argc; ++i) s->Push(args[i]);
+BUILTIN(F_DsStackPush) {
+    ArgView a(argc, args);
+    if (CDS_Stack* s = Stack(a))
+        for (int32_t i = 1; i < argc; ++i) s->Push(a[i]);
 }
-DS_BUILTIN(F_DsStackPop) {
-    UNUSED_ARGS;
-    if (CDS_Stack* s = Stack(args)) s->Pop(&result);
+BUILTIN(F_DsStackPop) {
+    ArgView a(argc, args);
+    if (CDS_Stack* s = Stack(a)) s->Pop(&result);
 }
-DS_BUILTIN(F_DsStackTop) {
-    UNUSED_ARGS;
-    if (CDS_Stack* s = Stack(args)) CopyOut(result, s->Top());
+BUILTIN(F_DsStackTop) {
+    ArgView a(argc, args);
+    if (CDS_Stack* s = Stack(a)) CopyOut(result, s->Top());
 }
-DS_BUILTIN(F_DsStackWrite) { UNUSED_ARGS; Write(result, Stack(args)); }
-DS_BUILTIN(F_DsStackRead) {
-    (void)self, (void)other, (void)result;
-    if (CDS_Stack* s = Stack(args)) {
-        const char* text = Arg_GetString(args, 1);
-        s->ReadFromString(text, argc > 2 && Arg_GetInt32(args, 2) > 0);
+BUILTIN(F_DsStackWrite) { Write(result, Stack(ArgView(argc, args))); }
+BUILTIN(F_DsStackRead) {
+    ArgView a(argc, args);
+    if (CDS_Stack* s = Stack(a)) {
+        const char* text = a.String(1);
+        s->ReadFromString(text, argc > 2 && a.Int32(2) > 0);
     }
 }
 
-DS_BUILTIN(F_DsPriorityCreate) { UNUSED_ARGS, (void)args; Create(result, g_DsPriorities, REFTYPE_DS_PRIORITY); }
-DS_BUILTIN(F_DsPriorityDestroy) { UNUSED_ARGS, (void)result; Destroy(args, g_DsPriorities, REFTYPE_DS_PRIORITY); }
-DS_BUILTIN(F_DsPriorityClear) {
-    UNUSED_ARGS, (void)result;
-    if (CDS_Priority* p = Priority(args)) p->Clear();
+BUILTIN(F_DsPriorityCreate) { Create(result, g_DsPriorities, REFTYPE_DS_PRIORITY); }
+BUILTIN(F_DsPriorityDestroy) { Destroy(ArgView(argc, args), g_DsPriorities, REFTYPE_DS_PRIORITY); }
+BUILTIN(F_DsPriorityClear) {
+    ArgView a(argc, args);
+    if (CDS_Priority* p = Priority(a)) p->Clear();
 }
-DS_BUILTIN(F_DsPriorityCopy) {
-    UNUSED_ARGS, (void)result;
-    CDS_Priority* dest = Priority(args, 0);
-    CDS_Priority* src = Priority(args, 1);
+BUILTIN(F_DsPriorityCopy) {
+    ArgView a(argc, args);
+    CDS_Priority* dest = Priority(a, 0);
+    CDS_Priority* src = Priority(a, 1);
     if (dest && src) dest->Assign(src);
 }
-DS_BUILTIN(F_DsPrioritySize) {
-    UNUSED_ARGS;
-    if (CDS_Priority* p = Priority(args)) result.SetReal(p->size);
+BUILTIN(F_DsPrioritySize) {
+    ArgView a(argc, args);
+    if (CDS_Priority* p = Priority(a)) result.SetReal(p->size);
 }
-DS_BUILTIN(F_DsPriorityEmpty) {
-    UNUSED_ARGS;
-    if (CDS_Priority* p = Priority(args)) result.SetReal(p->size == 0 ? 1 : 0);
+BUILTIN(F_DsPriorityEmpty) {
+    ArgView a(argc, args);
+    if (CDS_Priority* p = Priority(a)) result.SetReal(p->size == 0 ? 1 : 0);
 }
-DS_BUILTIN(F_DsPriorityAdd) {
-    UNUSED_ARGS, (void)result;
-    if (CDS_Priority* p = Priority(args)) p->Add(args[1], args[2]);
+BUILTIN(F_DsPriorityAdd) {
+    ArgView a(argc, args);
+    if (CDS_Priority* p = Priority(a)) p->Add(a[1], a[2]);
 }
-DS_BUILTIN(F_DsPriorityChangePriority) {
-    UNUSED_ARGS, (void)result;
-    if (CDS_Priority* p = Priority(args)) p->ChangePriority(args[1], args[2]);
+BUILTIN(F_DsPriorityChangePriority) {
+    ArgView a(argc, args);
+    if (CDS_Priority* p = Priority(a)) p->ChangePriority(a[1], a[2]);
 }
-DS_BUILTIN(F_DsPriorityFindPriority) {
-    UNUSED_ARGS;
-    if (CDS_Priority* p = Priority(args)) CopyOut(result, p->FindPriority(args[1]));
+BUILTIN(F_DsPriorityFindPriority) {
+    ArgView a(argc, args);
+    if (CDS_Priority* p = Priority(a)) CopyOut(result, p->FindPriority(a[1]));
 }
-DS_BUILTIN(F_DsPriorityDeleteValue) {
-    UNUSED_ARGS, (void)result;
-    if (CDS_Priority* p = Priority(args)) p->DeleteValue(args[1]);
+BUILTIN(F_DsPriorityDeleteValue) {
+    ArgView a(argc, args);
+    if (CDS_Priority* p = Priority(a)) p->DeleteValue(a[1]);
 }
-DS_BUILTIN(F_DsPriorityDeleteMin) {
-    UNUSED_ARGS;
-    if (CDS_Priority* p = Priority(args)) p->DeleteMin(&result);
+BUILTIN(F_DsPriorityDeleteMin) {
+    ArgView a(argc, args);
+    if (CDS_Priority* p = Priority(a)) p->DeleteMin(&result);
 }
-DS_BUILTIN(F_DsPriorityFindMin) {
-    UNUSED_ARGS;
-    if (CDS_Priority* p = Priority(args)) CopyOut(result, p->FindMin());
+BUILTIN(F_DsPriorityFindMin) {
+    ArgView a(argc, args);
+    if (CDS_Priority* p = Priority(a)) CopyOut(result, p->FindMin());
 }
-DS_BUILTIN(F_DsPriorityDeleteMax) {
-    UNUSED_ARGS;
-    if (CDS_Priority* p = Priority(args)) p->DeleteMax(&result);
+BUILTIN(F_DsPriorityDeleteMax) {
+    ArgView a(argc, args);
+    if (CDS_Priority* p = Priority(a)) p->DeleteMax(&result);
 }
-DS_BUILTIN(F_DsPriorityFindMax) {
-    UNUSED_ARGS;
-    if (CDS_Priority* p = Priority(args)) CopyOut(result, p->FindMax());
+BUILTIN(F_DsPriorityFindMax) {
+    ArgView a(argc, args);
+    if (CDS_Priority* p = Priority(a)) CopyOut(result, p->FindMax());
 }
-DS_BUILTIN(F_DsPriorityWrite) { UNUSED_ARGS; Write(result, Priority(args)); }
-DS_BUILTIN(F_DsPriorityRead) {
-    (void)self, (void)other, (void)result;
-    if (CDS_Priority* p = Priority(args)) {
-        const char* text = Arg_GetString(args, 1);
-        p->ReadFromString(text, argc > 2 && Arg_GetBool(args, 2));
+BUILTIN(F_DsPriorityWrite) { Write(result, Priority(ArgView(argc, args))); }
+BUILTIN(F_DsPriorityRead) {
+    ArgView a(argc, args);
+    if (CDS_Priority* p = Priority(a)) {
+        const char* text = a.String(1);
+        p->ReadFromString(text, argc > 2 && a.Bool(2));
     }
 }

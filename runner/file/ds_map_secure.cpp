@@ -127,22 +127,20 @@ int32_t DsMapSecure_Decode(const uint8_t* bytes, size_t length, bool* headerMatc
     return Json_TextToMap(reinterpret_cast<const char*>(decoded.data()), -1);
 }
 
-#define SECURE_BUILTIN(name) void name(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args)
-
-SECURE_BUILTIN(F_DsMapSecureSave) {
-    (void)self, (void)other, (void)argc;
-    const int32_t map = Arg_GetRef(args, 0, REFTYPE_DS_MAP, false);
-    const char* name = Arg_GetString(args, 1);
+BUILTIN(F_DsMapSecureSave) {
+    ArgView a(argc, args);
+    const int32_t map = a.Ref(0, REFTYPE_DS_MAP, false);
+    const char* name = a.String(1);
     const std::string stored = DsMapSecure_Encode(map);
     const std::string path = FileArea_SavePath(name);
     if (!path.empty()) File_WriteAtomic(path, stored.data(), stored.size());
     result.SetReal(0);
 }
 
-SECURE_BUILTIN(F_DsMapSecureSaveBuffer) {
-    (void)self, (void)other, (void)argc;
-    const int32_t map = Arg_GetRef(args, 0, REFTYPE_DS_MAP, false);
-    const int32_t buffer = Arg_GetRefChecked(args, 1, REFTYPE_BUFFER, nullptr, false);
+BUILTIN(F_DsMapSecureSaveBuffer) {
+    ArgView a(argc, args);
+    const int32_t map = a.Ref(0, REFTYPE_DS_MAP, false);
+    const int32_t buffer = a.RefChecked(1, REFTYPE_BUFFER, nullptr, false);
     const std::string stored = DsMapSecure_Encode(map);
     RValue text;
     text.InitUndefined();
@@ -151,10 +149,10 @@ SECURE_BUILTIN(F_DsMapSecureSaveBuffer) {
     text.Free();
 }
 
-SECURE_BUILTIN(F_DsMapSecureLoad) {
-    (void)self, (void)other, (void)argc;
+BUILTIN(F_DsMapSecureLoad) {
+    ArgView a(argc, args);
     result.SetReal(-1);
-    const std::string path = FileArea_SavePath(Arg_GetString(args, 0));
+    const std::string path = FileArea_SavePath(a.String(0));
     std::vector<uint8_t> bytes;
     if (path.empty() || !File_ReadWhole(path, bytes)) return;
     bool matched = false;
@@ -162,10 +160,10 @@ SECURE_BUILTIN(F_DsMapSecureLoad) {
     if (matched) ds_map_secure::MapResult(result, index);
 }
 
-SECURE_BUILTIN(F_DsMapSecureLoadBuffer) {
-    (void)self, (void)other, (void)argc;
+BUILTIN(F_DsMapSecureLoadBuffer) {
+    ArgView a(argc, args);
     result.SetReal(-1);
-    ByteBuffer* b = Buffer_Get(Arg_GetRefChecked(args, 0, REFTYPE_BUFFER, nullptr, false));
+    ByteBuffer* b = Buffer_Get(a.RefChecked(0, REFTYPE_BUFFER, nullptr, false));
     if (!b) return;
     std::vector<uint8_t> bytes(ds_map_secure::kHeaderLength);
     if (b->ReadData(bytes.data(), 1, int32_t(bytes.size())) != int32_t(bytes.size())) return;
@@ -183,7 +181,6 @@ SECURE_BUILTIN(F_DsMapSecureLoadBuffer) {
     if (matched) ds_map_secure::MapResult(result, index);
 }
 
-#undef SECURE_BUILTIN
 
 void DsMapSecure_Install() {
     DataStructures_ProvideRoutine("ds_map_secure_save", F_DsMapSecureSave);

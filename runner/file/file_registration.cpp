@@ -1,13 +1,15 @@
+#include <iterator>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "runner/file/ds_map_secure.h"
 #include "runner/file/file_builtins.h"
 #include "runner/file/file_builtins_internal.h"
 #include "runner/file/json_convert.h"
-#include "runner/file/zip/zip_builtins.h"
+#include "runner/file/zip_builtins.h"
 #include "runner/script/error/error.h"
-#include "runner/script/registry/function_registry.h"
+#include "runner/script/registry/builtin_kit.h"
 #include "runner/script/value/conversions.h"
 
 namespace file_registration {
@@ -18,7 +20,7 @@ std::map<std::string, BuiltinRoutine>& Provided() {
 }
 
 // A name whose routine a higher layer has not provided keeps its place and says so when called.
-void NotProvided(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue*) {
+BUILTIN(NotProvided) {
     result.SetReal(-1);
     Script_RuntimeError("%s :: not available", BuiltinEntry_GetName(g_CurrentBuiltin));
 }
@@ -32,14 +34,9 @@ void File_ProvideRoutine(const char* name, BuiltinRoutine routine) {
 void File_RegisterFunctions() {
     FileTables_Reset();
     FileFind_Reset();
-    struct Entry {
-        const char* name;
-        BuiltinRoutine routine;
-        int32_t argumentCount;
-    };
     // The order fixes each built-in's function index. The HTTP client is the host's: it provides
     // those routines (a null routine here).
-    static const Entry kEntries[] = {
+    static constexpr BuiltinFunctionEntry kEntries[] = {
         {"file_text_open_read", F_FileTextOpenRead, 1},
         {"file_text_open_write", F_FileTextOpenWrite, 1},
         {"file_text_open_append", F_FileTextOpenAppend, 1},
@@ -109,15 +106,14 @@ void File_RegisterFunctions() {
         {"zip_unzip_async", F_ZipUnzipAsync, 2},
         {"load_csv", F_LoadCsv, 1},
     };
-    for (const Entry& e : kEntries) {
-        BuiltinRoutine routine = e.routine;
-        if (!routine) {
-            const auto found = file_registration::Provided().find(e.name);
-            routine = found != file_registration::Provided().end() && found->second ? found->second
-                                                                                    : file_registration::NotProvided;
-        }
-        Function_Add(e.name, routine, e.argumentCount, false);
+    std::vector<BuiltinFunctionEntry> rows(std::begin(kEntries), std::end(kEntries));
+    for (BuiltinFunctionEntry& row : rows) {
+        if (row.routine) continue;
+        const auto found = file_registration::Provided().find(row.name);
+        row.routine = found != file_registration::Provided().end() && found->second ? found->second
+                                                                                   : file_registration::NotProvided;
     }
+    Builtins_Register(rows);
 }
 
 void File_Install() {

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "runner/builtin/builtin_args.h"
 #include "runner/file/file_areas.h"
 #include "runner/file/file_builtins.h"
 #include "runner/file/file_builtins_internal.h"
@@ -33,9 +32,8 @@ struct FindState {
 
 void SetNameResult(RValue& result, const std::string& text) { RValue_SetString(&result, text.c_str(), text.size()); }
 
-std::string NameArg(int32_t argc, RValue* args, int32_t n) {
-    builtin_args::PaddedArgs<2> a(argc, args);
-    return Arg_GetString(a.values, n);
+std::string NameArg(const ArgView& a, int32_t n) {
+    return a.String(n);
 }
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
@@ -99,29 +97,33 @@ using namespace file_system_builtins;
 
 void FileFind_Reset() { g_find = FindState{}; }
 
-void F_FileExists(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const std::string name = NameArg(argc, args, 0);
+BUILTIN(F_FileExists) {
+    ArgView a(argc, args);
+    const std::string name = NameArg(a, 0);
     const bool found = FileArea_IsReadable(FileArea_BundlePath(name.c_str())) ||
                        FileArea_IsReadable(FileArea_SavePath(name.c_str()));
     result.SetReal(found ? 1 : 0);
 }
 
-void F_FileDelete(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const std::string path = FileArea_SavePath(NameArg(argc, args, 0).c_str());
+BUILTIN(F_FileDelete) {
+    ArgView a(argc, args);
+    const std::string path = FileArea_SavePath(NameArg(a, 0).c_str());
     result.SetReal(FileArea_IsReadable(path) && ::unlink(path.c_str()) == 0 ? 1 : 0);
 }
 
-void F_FileRename(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const std::string from = FileArea_SavePath(NameArg(argc, args, 0).c_str());
+BUILTIN(F_FileRename) {
+    ArgView a(argc, args);
+    const std::string from = FileArea_SavePath(NameArg(a, 0).c_str());
     if (!FileArea_IsReadable(from)) return;
-    const std::string to = FileArea_SavePath(NameArg(argc, args, 1).c_str());
+    const std::string to = FileArea_SavePath(NameArg(a, 1).c_str());
     if (!to.empty()) File_CreatePathDirectories(to);
     result.SetReal(!to.empty() && std::rename(from.c_str(), to.c_str()) == 0 ? 1 : 0);
 }
 
-void F_FileCopy(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const std::string source = NameArg(argc, args, 0);
-    const std::string destination = NameArg(argc, args, 1);
+BUILTIN(F_FileCopy) {
+    ArgView a(argc, args);
+    const std::string source = NameArg(a, 0);
+    const std::string destination = NameArg(a, 1);
     result.SetReal(-1);
     std::vector<uint8_t> bytes;
     if (!File_ReadWhole(FileArea_FindForRead(source.c_str()), bytes)) {
@@ -135,8 +137,9 @@ void F_FileCopy(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RVal
     result.SetReal(0);
 }
 
-void F_DirectoryExists(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const std::string name = NameArg(argc, args, 0);
+BUILTIN(F_DirectoryExists) {
+    ArgView a(argc, args);
+    const std::string name = NameArg(a, 0);
     bool found = false;
     if (g_FileAreas.directoryExists) {
         const std::string save = FileArea_SavePath(name.c_str());
@@ -149,21 +152,23 @@ void F_DirectoryExists(RValue& result, QZObjectBase*, QZObjectBase*, int32_t arg
     result.SetReal(found ? 1 : 0);
 }
 
-void F_DirectoryCreate(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const std::string path = FileArea_SavePath(NameArg(argc, args, 0).c_str());
+BUILTIN(F_DirectoryCreate) {
+    ArgView a(argc, args);
+    const std::string path = FileArea_SavePath(NameArg(a, 0).c_str());
     const bool made = !path.empty() && g_FileAreas.directoryCreate && g_FileAreas.directoryCreate(path);
     result.SetReal(made ? 1 : 0);
 }
 
-void F_DirectoryDestroy(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const std::string path = FileArea_SavePath(NameArg(argc, args, 0).c_str());
+BUILTIN(F_DirectoryDestroy) {
+    ArgView a(argc, args);
+    const std::string path = FileArea_SavePath(NameArg(a, 0).c_str());
     if (!path.empty() && g_FileAreas.directoryDestroy) g_FileAreas.directoryDestroy(path);
 }
 
-void F_FileFindFirst(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    builtin_args::PaddedArgs<2> a(argc, args);
-    const std::string mask = Arg_GetString(a.values, 0);
-    const int32_t wanted = builtin_args::Int32(a.values, 1);
+BUILTIN(F_FileFindFirst) {
+    ArgView a(argc, args);
+    const std::string mask = a.String(0);
+    const int32_t wanted = a.Int32(1);
     FileFind_Reset();
     SetNameResult(result, "");
     FindIn(FileArea_SavePath(mask.c_str()), wanted);
@@ -173,39 +178,40 @@ void F_FileFindFirst(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc,
     SetNameResult(result, g_find.names.front());
 }
 
-void F_FileFindNext(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue*) {
+BUILTIN(F_FileFindNext) {
     SetNameResult(result, "");
     if (!g_find.active) return;
     ++g_find.index;
     if (g_find.index < g_find.names.size()) SetNameResult(result, g_find.names[g_find.index]);
 }
 
-void F_FileFindClose(RValue&, QZObjectBase*, QZObjectBase*, int32_t, RValue*) {
+BUILTIN(F_FileFindClose) {
     if (g_find.active) FileFind_Reset();
 }
 
-void F_FileAttributes(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    builtin_args::PaddedArgs<2> a(argc, args);
-    const std::string name = Arg_GetString(a.values, 0);
+BUILTIN(F_FileAttributes) {
+    ArgView a(argc, args);
+    const std::string name = a.String(0);
     std::string path = FileArea_SavePath(name.c_str());
     struct stat info;
     if (path.empty() || ::stat(path.c_str(), &info) != 0) path = FileArea_BundlePath(name.c_str());
-    result.SetReal(AttributesOf(path) & builtin_args::Int32(a.values, 1));
+    result.SetReal(AttributesOf(path) & a.Int32(1));
 }
 
-void F_FilenameName(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const std::string name = NameArg(argc, args, 0);
+BUILTIN(F_FilenameName) {
+    ArgView a(argc, args);
+    const std::string name = NameArg(a, 0);
     const size_t slash = LastSeparator(name);
     SetNameResult(result, slash == std::string::npos ? name : name.substr(slash + 1));
 }
 
-void F_FilenamePath(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    builtin_args::PaddedArgs<1> a(argc, args);
-    if (a.values[0].Kind() == VALUE_UNDEFINED) {
+BUILTIN(F_FilenamePath) {
+    ArgView a(argc, args);
+    if (a[0].Kind() == VALUE_UNDEFINED) {
         Script_RuntimeError("null string passed to filename_path");
         return;
     }
-    const std::string name = Arg_GetString(a.values, 0);
+    const std::string name = a.String(0);
     if (name.empty()) {
         SetNameResult(result, "");
         return;
@@ -217,13 +223,13 @@ void F_FilenamePath(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, 
     SetNameResult(result, path);
 }
 
-void F_FilenameDir(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    builtin_args::PaddedArgs<1> a(argc, args);
-    if (a.values[0].Kind() == VALUE_UNDEFINED) {
+BUILTIN(F_FilenameDir) {
+    ArgView a(argc, args);
+    if (a[0].Kind() == VALUE_UNDEFINED) {
         Script_RuntimeError("null string passed to filename_dir");
         return;
     }
-    const std::string name = Arg_GetString(a.values, 0);
+    const std::string name = a.String(0);
     const size_t slash = LastSeparator(name);
     std::string dir = slash == std::string::npos ? std::string() : name.substr(0, slash);
     if (dir.empty()) dir = ResolvedDirectory(name);
@@ -231,20 +237,22 @@ void F_FilenameDir(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, R
     SetNameResult(result, dir);
 }
 
-void F_FilenameDrive(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue*) {
+BUILTIN(F_FilenameDrive) {
     // Paths here have no drive part.
     SetNameResult(result, "");
 }
 
-void F_FilenameExt(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const std::string name = NameArg(argc, args, 0);
+BUILTIN(F_FilenameExt) {
+    ArgView a(argc, args);
+    const std::string name = NameArg(a, 0);
     const size_t dot = name.find_last_of('.');
     SetNameResult(result, dot == std::string::npos ? std::string() : name.substr(dot));
 }
 
-void F_FilenameChangeExt(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const std::string name = NameArg(argc, args, 0);
-    const std::string ext = NameArg(argc, args, 1);
+BUILTIN(F_FilenameChangeExt) {
+    ArgView a(argc, args);
+    const std::string name = NameArg(a, 0);
+    const std::string ext = NameArg(a, 1);
     const size_t dot = name.find_last_of('.');
     if (dot != std::string::npos) {
         SetNameResult(result, name.substr(0, dot) + ext);
@@ -255,8 +263,9 @@ void F_FilenameChangeExt(RValue& result, QZObjectBase*, QZObjectBase*, int32_t a
     SetNameResult(result, changed + ext);
 }
 
-void F_EnvironmentGetVariable(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const char* value = std::getenv(NameArg(argc, args, 0).c_str());
+BUILTIN(F_EnvironmentGetVariable) {
+    ArgView a(argc, args);
+    const char* value = std::getenv(NameArg(a, 0).c_str());
     SetNameResult(result, value ? value : "");
 }
 
@@ -278,24 +287,22 @@ char* Parameter_GetString(int32_t index) {
     return text ? ::strdup(text) : nullptr;
 }
 
-void F_ParameterCount(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue*) {
-    result.SetReal(Parameter_GetCount());
-}
+BUILTIN(F_ParameterCount) { result.SetReal(Parameter_GetCount()); }
 
-void F_ParameterString(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    builtin_args::PaddedArgs<1> a(argc, args);
-    char* text = Parameter_GetString(builtin_args::Int32(a.values, 0));
+BUILTIN(F_ParameterString) {
+    ArgView a(argc, args);
+    char* text = Parameter_GetString(a.Int32(0));
     SetNameResult(result, text ? text : "");
     std::free(text);
 }
 
-void F_LoadCsv(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    builtin_args::PaddedArgs<1> a(argc, args);
+BUILTIN(F_LoadCsv) {
+    ArgView a(argc, args);
     result.SetReal(-1);
-    if (a.values[0].Kind() != VALUE_STRING) {
+    if (a[0].Kind() != VALUE_STRING) {
         Script_RuntimeError("load_csv - parameter should be a filename");
         return;
     }
-    const char* name = RValue_StringText(a.values[0]);
+    const char* name = RValue_StringText(a[0]);
     if (name && g_FileAreas.csvLoad) result.SetReal(g_FileAreas.csvLoad(name));
 }

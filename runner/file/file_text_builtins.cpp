@@ -2,7 +2,6 @@
 #include <cstdio>
 #include <string>
 
-#include "runner/builtin/builtin_args.h"
 #include "runner/file/file_areas.h"
 #include "runner/file/file_builtins.h"
 #include "runner/file/file_builtins_internal.h"
@@ -85,8 +84,6 @@ int32_t OpenForWriting(const std::string& name, const std::string& path, const c
 }  // namespace file_text_builtins
 
 using namespace file_text_builtins;
-using builtin_args::PaddedArgs;
-
 void FileTables_Reset() {
     for (TextSlot& slot : g_text) slot = TextSlot{};
     for (BinarySlot& slot : g_binary) slot = BinarySlot{};
@@ -109,12 +106,12 @@ void File_Shutdown() {
 // ---------------------------------------------------------------------------------------------
 // Text files
 
-void F_FileTextOpenRead(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    PaddedArgs<1> a(argc, args);
+BUILTIN(F_FileTextOpenRead) {
+    ArgView a(argc, args);
     result.SetReal(-1);
     const int32_t slot = TakeFreeTextSlot();
     if (slot < 0) return;
-    const std::string name = Arg_GetString(a.values, 0);
+    const std::string name = a.String(0);
     const std::string path = FileArea_FindForRead(name.c_str());
     FileHandle* handle = path.empty() ? nullptr : FileHandle::Open(path, "rt");
     if (!handle) {
@@ -127,21 +124,21 @@ void F_FileTextOpenRead(RValue& result, QZObjectBase*, QZObjectBase*, int32_t ar
     result.SetReal(slot);
 }
 
-void F_FileTextOpenWrite(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    PaddedArgs<1> a(argc, args);
+BUILTIN(F_FileTextOpenWrite) {
+    ArgView a(argc, args);
     result.SetReal(-1);
     const int32_t slot = TakeFreeTextSlot();
     if (slot < 0) return;
-    const std::string name = Arg_GetString(a.values, 0);
+    const std::string name = a.String(0);
     result.SetReal(OpenForWriting(name, FileArea_SavePath(name.c_str()), "w", slot));
 }
 
-void F_FileTextOpenAppend(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    PaddedArgs<1> a(argc, args);
+BUILTIN(F_FileTextOpenAppend) {
+    ArgView a(argc, args);
     result.SetReal(-1);
     const int32_t slot = TakeFreeTextSlot();
     if (slot < 0) return;
-    const std::string name = Arg_GetString(a.values, 0);
+    const std::string name = a.String(0);
     const std::string path = FileArea_SavePath(name.c_str());
     // A file only the bundle has is copied into the save area first; the bundle never changes.
     if (!path.empty() && !FileArea_IsReadable(path)) {
@@ -153,16 +150,16 @@ void F_FileTextOpenAppend(RValue& result, QZObjectBase*, QZObjectBase*, int32_t 
     result.SetReal(OpenForWriting(name, path, "a+", slot));
 }
 
-void F_FileTextOpenFromString(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    PaddedArgs<1> a(argc, args);
+BUILTIN(F_FileTextOpenFromString) {
+    ArgView a(argc, args);
     result.SetReal(-1);
     const int32_t slot = TakeFreeTextSlot();
     if (slot < 0) return;
-    if (a.values[0].Kind() != VALUE_STRING) {
+    if (a[0].Kind() != VALUE_STRING) {
         DebugConsole.Output("ERROR!!! :: wrong type for filename\n");
         return;
     }
-    const char* text = RValue_StringText(a.values[0]);
+    const char* text = RValue_StringText(a[0]);
     const size_t length = text ? std::char_traits<char>::length(text) : 0;  // up to the first NUL
     g_text[slot].name = "FileFromString";
     g_text[slot].handle = FileHandle::FromBytes(text, length);
@@ -170,9 +167,9 @@ void F_FileTextOpenFromString(RValue& result, QZObjectBase*, QZObjectBase*, int3
     result.SetReal(slot);
 }
 
-void F_FileTextClose(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    PaddedArgs<1> a(argc, args);
-    const int32_t file = builtin_args::Int32(a.values, 0);
+BUILTIN(F_FileTextClose) {
+    ArgView a(argc, args);
+    const int32_t file = a.Int32(0);
     if (file < 1 || file >= kSlots) {
         Script_RuntimeError("Trying to close text file that has not been opened.");
         return;
@@ -186,24 +183,23 @@ void F_FileTextClose(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue
 namespace file_text_builtins {
 
 // The slot open for reading, or null after reporting.
-TextSlot* Reading(int32_t argc, RValue* args) {
-    PaddedArgs<1> a(argc, args);
-    TextSlot* slot = TextIn(builtin_args::Int32(a.values, 0), kReading);
+TextSlot* Reading(const ArgView& a) {
+    TextSlot* slot = TextIn(a.Int32(0), kReading);
     if (!slot) Script_RuntimeError("File is not opened for reading.");
     return slot;
 }
 
-TextSlot* Writing(int32_t argc, RValue* args) {
-    PaddedArgs<1> a(argc, args);
-    TextSlot* slot = TextIn(builtin_args::Int32(a.values, 0), kWriting);
+TextSlot* Writing(const ArgView& a) {
+    TextSlot* slot = TextIn(a.Int32(0), kWriting);
     if (!slot) Script_RuntimeError("File not opened for writing.");
     return slot;
 }
 
 }  // namespace file_text_builtins
 
-void F_FileTextReadString(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    TextSlot* slot = Reading(argc, args);
+BUILTIN(F_FileTextReadString) {
+    ArgView a(argc, args);
+    TextSlot* slot = Reading(a);
     if (!slot) return;
     FileHandle* h = slot->handle;
     std::string text;
@@ -215,14 +211,16 @@ void F_FileTextReadString(RValue& result, QZObjectBase*, QZObjectBase*, int32_t 
     SetTextResult(result, text);
 }
 
-void F_FileTextReadReal(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    TextSlot* slot = Reading(argc, args);
+BUILTIN(F_FileTextReadReal) {
+    ArgView a(argc, args);
+    TextSlot* slot = Reading(a);
     if (!slot) return;
     slot->handle->ReadReal(&result);
 }
 
-void F_FileTextReadln(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    TextSlot* slot = Reading(argc, args);
+BUILTIN(F_FileTextReadln) {
+    ArgView a(argc, args);
+    TextSlot* slot = Reading(a);
     if (!slot) return;
     FileHandle* h = slot->handle;
     std::string text;
@@ -234,36 +232,39 @@ void F_FileTextReadln(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc
     SetTextResult(result, text);
 }
 
-void F_FileTextEof(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    TextSlot* slot = Reading(argc, args);
+BUILTIN(F_FileTextEof) {
+    ArgView a(argc, args);
+    TextSlot* slot = Reading(a);
     if (!slot) return;
     result.SetReal(slot->handle->Eof() ? 1 : 0);
 }
 
-void F_FileTextEoln(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    TextSlot* slot = Reading(argc, args);
+BUILTIN(F_FileTextEoln) {
+    ArgView a(argc, args);
+    TextSlot* slot = Reading(a);
     if (!slot) return;
     result.SetReal(slot->handle->Eoln() ? 1 : 0);
 }
 
-void F_FileTextWriteString(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    TextSlot* slot = Writing(argc, args);
+BUILTIN(F_FileTextWriteString) {
+    ArgView a(argc, args);
+    TextSlot* slot = Writing(a);
     if (!slot) return;
-    PaddedArgs<2> a(argc, args);
-    slot->handle->WriteString(Arg_GetString(a.values, 1));
+    slot->handle->WriteString(a.String(1));
 }
 
-void F_FileTextWriteReal(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    TextSlot* slot = Writing(argc, args);
+BUILTIN(F_FileTextWriteReal) {
+    ArgView a(argc, args);
+    TextSlot* slot = Writing(a);
     if (!slot) return;
-    PaddedArgs<2> a(argc, args);
     char text[64];
-    std::snprintf(text, sizeof text, "%g ", Arg_GetReal(a.values, 1));
+    std::snprintf(text, sizeof text, "%g ", a.Real(1));
     slot->handle->WriteString(text);
 }
 
-void F_FileTextWriteln(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    TextSlot* slot = Writing(argc, args);
+BUILTIN(F_FileTextWriteln) {
+    ArgView a(argc, args);
+    TextSlot* slot = Writing(a);
     if (!slot) return;
     slot->handle->Write("\r\n", 1, 2);
 }
@@ -271,16 +272,16 @@ void F_FileTextWriteln(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RVal
 // ---------------------------------------------------------------------------------------------
 // Binary files
 
-void F_FileBinOpen(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    PaddedArgs<2> a(argc, args);
+BUILTIN(F_FileBinOpen) {
+    ArgView a(argc, args);
     result.SetReal(-1);
     const int32_t slot = FreeBinarySlot();
     if (slot < 0) {
         Script_RuntimeError("%s", kTableFull);
         return;
     }
-    const std::string name = Arg_GetString(a.values, 0);
-    const int32_t mode = builtin_args::Int32(a.values, 1);
+    const std::string name = a.String(0);
+    const int32_t mode = a.Int32(1);
     const std::string path = FileArea_FindOrSavePath(name.c_str());
     if (mode != 0) File_CreatePathDirectories(path);
     FileHandle* handle = FileHandle::Open(path, mode == 0 ? "rb" : (mode == 1 ? "wb" : "rw"));
@@ -295,9 +296,9 @@ void F_FileBinOpen(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, R
     result.SetReal(slot);
 }
 
-void F_FileBinRewrite(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    PaddedArgs<1> a(argc, args);
-    BinarySlot* slot = OpenBinary(builtin_args::Int32(a.values, 0));
+BUILTIN(F_FileBinRewrite) {
+    ArgView a(argc, args);
+    BinarySlot* slot = OpenBinary(a.Int32(0));
     if (!slot) {
         Script_RuntimeError("Trying to rewrite unopened file.");
         return;
@@ -307,9 +308,9 @@ void F_FileBinRewrite(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValu
     slot->mode = 1;
 }
 
-void F_FileBinClose(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    PaddedArgs<1> a(argc, args);
-    BinarySlot* slot = OpenBinary(builtin_args::Int32(a.values, 0));
+BUILTIN(F_FileBinClose) {
+    ArgView a(argc, args);
+    BinarySlot* slot = OpenBinary(a.Int32(0));
     if (!slot) {
         Script_RuntimeError("Trying to close unopened file.");
         return;
@@ -320,32 +321,34 @@ void F_FileBinClose(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue*
 
 namespace file_text_builtins {
 
-BinarySlot* Opened(int32_t argc, RValue* args) {
-    PaddedArgs<1> a(argc, args);
-    BinarySlot* slot = OpenBinary(builtin_args::Int32(a.values, 0));
+BinarySlot* Opened(const ArgView& a) {
+    BinarySlot* slot = OpenBinary(a.Int32(0));
     if (!slot) Script_RuntimeError("File is not opened.");
     return slot;
 }
 
 }  // namespace file_text_builtins
 
-void F_FileBinPosition(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    if (BinarySlot* slot = Opened(argc, args)) result.SetReal(double(slot->handle->Tell()));
+BUILTIN(F_FileBinPosition) {
+    ArgView a(argc, args);
+    if (BinarySlot* slot = Opened(a)) result.SetReal(double(slot->handle->Tell()));
 }
 
-void F_FileBinSize(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    if (BinarySlot* slot = Opened(argc, args)) result.SetReal(double(slot->handle->Size()));
+BUILTIN(F_FileBinSize) {
+    ArgView a(argc, args);
+    if (BinarySlot* slot = Opened(a)) result.SetReal(double(slot->handle->Size()));
 }
 
-void F_FileBinSeek(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    BinarySlot* slot = Opened(argc, args);
+BUILTIN(F_FileBinSeek) {
+    ArgView a(argc, args);
+    BinarySlot* slot = Opened(a);
     if (!slot) return;
-    PaddedArgs<2> a(argc, args);
-    slot->handle->Seek(builtin_args::Int64(a.values, 1), 0);
+    slot->handle->Seek(a.Int64(1), 0);
 }
 
-void F_FileBinReadByte(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    BinarySlot* slot = Opened(argc, args);
+BUILTIN(F_FileBinReadByte) {
+    ArgView a(argc, args);
+    BinarySlot* slot = Opened(a);
     if (!slot) return;
     uint8_t byte = 0;
     if ((slot->mode != 0 && slot->mode != 2) || slot->handle->Read(&byte, 1, 1) != 1) {
@@ -356,10 +359,10 @@ void F_FileBinReadByte(RValue& result, QZObjectBase*, QZObjectBase*, int32_t arg
     result.SetReal(byte);
 }
 
-void F_FileBinWriteByte(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    BinarySlot* slot = Opened(argc, args);
+BUILTIN(F_FileBinWriteByte) {
+    ArgView a(argc, args);
+    BinarySlot* slot = Opened(a);
     if (!slot || (slot->mode != 1 && slot->mode != 2)) return;
-    PaddedArgs<2> a(argc, args);
-    const uint8_t byte = uint8_t(builtin_args::Int64(a.values, 1));
+    const uint8_t byte = uint8_t(a.Int64(1));
     slot->handle->Write(&byte, 1, 1);
 }

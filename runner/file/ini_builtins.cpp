@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "runner/builtin/builtin_args.h"
 #include "runner/builtin/ini_file.h"
 #include "runner/file/file_builtins.h"
 #include "runner/file/file_builtins_internal.h"
@@ -40,8 +39,6 @@ std::string RealText(double value) {
 }  // namespace ini_builtins
 
 using namespace ini_builtins;
-using builtin_args::PaddedArgs;
-
 void Ini_Reset() {
     delete g_open;
     g_open = nullptr;
@@ -64,89 +61,86 @@ void Ini_WriteReal(const char* section, const char* key, double value) {
     g_open->WriteKey(section, key, RealText(value).c_str());
 }
 
-void F_IniOpen(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    PaddedArgs<1> a(argc, args);
-    Ini_Open(Arg_GetString(a.values, 0));
-}
+BUILTIN(F_IniOpen) { Ini_Open(ArgView(argc, args).String(0)); }
 
-void F_IniOpenFromString(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    PaddedArgs<1> a(argc, args);
-    const std::string text = Arg_GetString(a.values, 0);
+BUILTIN(F_IniOpenFromString) {
+    ArgView a(argc, args);
+    const std::string text = a.String(0);
     CloseOpen();
     g_open = new IniFile();
     g_open->OpenFromString(text.c_str());
 }
 
-void F_IniClose(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue*) {
+BUILTIN(F_IniClose) {
     const std::string text = CloseOpen();
     RValue_SetString(&result, text.c_str(), text.size());
 }
 
-void F_IniReadString(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    PaddedArgs<3> a(argc, args);
+BUILTIN(F_IniReadString) {
+    ArgView a(argc, args);
     if (!RequireOpen("read from")) return;
-    const std::string section = Arg_GetString(a.values, 0);
-    const std::string key = Arg_GetString(a.values, 1);
+    const std::string section = a.String(0);
+    const std::string key = a.String(1);
     if (const IniKey* k = g_open->GetKey(section.c_str(), key.c_str())) {
         RValue_SetString(&result, k->value.c_str(), k->value.size());
         return;
     }
-    RValue_SetString(&result, Arg_GetString(a.values, 2));
+    RValue_SetString(&result, a.String(2));
 }
 
-void F_IniReadReal(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    PaddedArgs<3> a(argc, args);
-    const double defaultValue = Arg_GetReal(a.values, 2);
+BUILTIN(F_IniReadReal) {
+    ArgView a(argc, args);
+    const double defaultValue = a.Real(2);
     if (!RequireOpen("read from")) {
         result.SetReal(defaultValue);
         return;
     }
-    const std::string section = Arg_GetString(a.values, 0);
-    const std::string key = Arg_GetString(a.values, 1);
+    const std::string section = a.String(0);
+    const std::string key = a.String(1);
     result.SetReal(Ini_ReadReal(section.c_str(), key.c_str(), defaultValue));
 }
 
-void F_IniWriteString(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    PaddedArgs<3> a(argc, args);
+BUILTIN(F_IniWriteString) {
+    ArgView a(argc, args);
     if (!RequireOpen("write to")) return;
-    const std::string section = Arg_GetString(a.values, 0);
-    const std::string key = Arg_GetString(a.values, 1);
-    const std::string text = Arg_GetString(a.values, 2);
+    const std::string section = a.String(0);
+    const std::string key = a.String(1);
+    const std::string text = a.String(2);
     g_open->WriteKey(section.c_str(), key.c_str(), text.c_str());
 }
 
-void F_IniWriteReal(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    PaddedArgs<3> a(argc, args);
+BUILTIN(F_IniWriteReal) {
+    ArgView a(argc, args);
     if (!RequireOpen("write to")) return;
-    const std::string section = Arg_GetString(a.values, 0);
-    const std::string key = Arg_GetString(a.values, 1);
-    Ini_WriteReal(section.c_str(), key.c_str(), Arg_GetReal(a.values, 2));
+    const std::string section = a.String(0);
+    const std::string key = a.String(1);
+    Ini_WriteReal(section.c_str(), key.c_str(), a.Real(2));
 }
 
-void F_IniKeyExists(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    PaddedArgs<2> a(argc, args);
+BUILTIN(F_IniKeyExists) {
+    ArgView a(argc, args);
     if (!RequireOpen("read from")) return;
-    const std::string section = Arg_GetString(a.values, 0);
-    const std::string key = Arg_GetString(a.values, 1);
+    const std::string section = a.String(0);
+    const std::string key = a.String(1);
     result.SetReal(g_open->GetKey(section.c_str(), key.c_str()) ? 1 : 0);
 }
 
-void F_IniSectionExists(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    PaddedArgs<1> a(argc, args);
+BUILTIN(F_IniSectionExists) {
+    ArgView a(argc, args);
     if (!RequireOpen("read from")) return;
-    result.SetReal(g_open->FindSection(Arg_GetString(a.values, 0)) ? 1 : 0);
+    result.SetReal(g_open->FindSection(a.String(0)) ? 1 : 0);
 }
 
-void F_IniKeyDelete(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    PaddedArgs<2> a(argc, args);
+BUILTIN(F_IniKeyDelete) {
+    ArgView a(argc, args);
     if (!RequireOpen("change")) return;
-    const std::string section = Arg_GetString(a.values, 0);
-    const std::string key = Arg_GetString(a.values, 1);
+    const std::string section = a.String(0);
+    const std::string key = a.String(1);
     g_open->DeleteKey(section.c_str(), key.c_str());
 }
 
-void F_IniSectionDelete(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    PaddedArgs<1> a(argc, args);
+BUILTIN(F_IniSectionDelete) {
+    ArgView a(argc, args);
     if (!RequireOpen("change")) return;
-    g_open->DeleteSection(Arg_GetString(a.values, 0));
+    g_open->DeleteSection(a.String(0));
 }

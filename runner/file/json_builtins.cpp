@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-#include "runner/builtin/builtin_args.h"
 #include "runner/file/file_builtins_internal.h"
 #include "runner/file/json_convert.h"
 #include "runner/script/error/error.h"
@@ -18,28 +17,29 @@ void Print(RValue& result, json_object* tree, bool pretty) {
     json_object_put(tree);
 }
 
-bool PrettyFlag(int32_t argc, RValue* args) { return argc > 1 && args[1].AsBool(); }
+bool PrettyFlag(const ArgView& a) { return a.Count() > 1 && a[1].AsBool(); }
 
 }  // namespace json_builtins
 
-void F_JsonStringify(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+BUILTIN(F_JsonStringify) {
+    ArgView a(argc, args);
     if (argc < 1) {
         Script_RuntimeError("json_stringify expects a parameter");
         return;
     }
-    json_builtins::Print(result, Json_ValueToObjectDs(args[0]), json_builtins::PrettyFlag(argc, args));
+    json_builtins::Print(result, Json_ValueToObjectDs(a[0]), json_builtins::PrettyFlag(a));
 }
 
-void F_JsonParse(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    builtin_args::PaddedArgs<1> a(argc, args);
-    if (a.values[0].Kind() != VALUE_STRING) {
+BUILTIN(F_JsonParse) {
+    ArgView a(argc, args);
+    if (a[0].Kind() != VALUE_STRING) {
         Script_RuntimeError("json_parse : expects a string argument");
         return;
     }
-    const char* text = RValue_StringText(a.values[0]);
+    const char* text = RValue_StringText(a[0]);
     if (!text) return;
     bool ok = false;
-    json_object* tree = Json_Parse(text, a.values[0].str->Length(), &ok);
+    json_object* tree = Json_Parse(text, a[0].str->Length(), &ok);
     // JSON null gives no tree: it has no value to return either.
     if (!ok || !tree) {
         Script_RuntimeError("JSON parse error");
@@ -49,23 +49,23 @@ void F_JsonParse(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RVa
     json_object_put(tree);
 }
 
-void F_JsonEncode(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    builtin_args::PaddedArgs<1> a(argc, args);
-    const int32_t map = builtin_args::Int32(a.values, 0);
+BUILTIN(F_JsonEncode) {
+    ArgView a(argc, args);
+    const int32_t map = a.Int32(0);
     RValue_SetString(&result, "");
     if (map < 0) return;
     json_object* tree = Json_MapToObject(map);
-    if (tree) json_builtins::Print(result, tree, json_builtins::PrettyFlag(argc, args));
+    if (tree) json_builtins::Print(result, tree, json_builtins::PrettyFlag(a));
 }
 
-void F_JsonDecode(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    builtin_args::PaddedArgs<1> a(argc, args);
-    const char* text = a.values[0].Kind() == VALUE_STRING ? RValue_StringText(a.values[0]) : nullptr;
+BUILTIN(F_JsonDecode) {
+    ArgView a(argc, args);
+    const char* text = a[0].Kind() == VALUE_STRING ? RValue_StringText(a[0]) : nullptr;
     result.Free();
     result.InitRef(REFTYPE_DS_MAP, uint32_t(-1));
     if (!text) return;
     bool ok = false;
-    json_object* tree = Json_Parse(text, a.values[0].str->Length(), &ok);
+    json_object* tree = Json_Parse(text, a[0].str->Length(), &ok);
     // What is not an object (text that does not parse included) is kept under "default".
     if (!ok || json_object_get_type(tree) != json_type_object) {
         json_object* wrapped = json_object_new_object();

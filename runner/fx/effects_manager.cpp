@@ -17,6 +17,7 @@
 #include "runner/script/gc/object_container.h"
 #include "runner/script/object/js_protocol.h"
 #include "runner/script/registry/builtin_kit.h"
+#include "runner/script/registry/internal_builtins.h"
 #include "runner/script/registry/variable_registry.h"
 #include "runner/script/value/ref_array.h"
 #include "runner/script/value/ref_string.h"

@@ -9,7 +9,7 @@
 #include "runner/ds/ds_grid.h"
 #include "runner/file/file_areas.h"
 #include "runner/file/file_builtins.h"
-#include "runner/file/zip/zip_builtins.h"
+#include "runner/file/zip_builtins.h"
 #include "runner/host/async_requests.h"
 #include "runner/host/command_line.h"
 #include "runner/host/csv.h"

@@ -60,7 +60,7 @@ inline std::vector<Event>& Events() {
 
 }  // namespace buffer_fixture
 
-class BufferTest : public ::testing::Test {
+class BufferTest : public ::testing::Test, public BuiltinCaller {
 protected:
     void SetUp() override {
         using namespace buffer_fixture;
@@ -106,8 +106,7 @@ protected:
     }
     void TearDown() override {
         Console_SetLogHook(nullptr);
-        for (RValue& v : owned_) v.Free();
-        owned_.clear();
+        Release();
         BufferAsync_Reset();
         Buffer_DestroyAll();
         Ds_DestroyAll();
@@ -130,37 +129,6 @@ protected:
         return false;
     }
 
-    RValue Str(const char* text) {
-        RValue v;
-        RValue_InitString(&v, text);
-        owned_.push_back(v);
-        return v;
-    }
-    static RValue Num(double d) {
-        RValue v;
-        v.InitReal(d);
-        return v;
-    }
-    RValue Call(const char* name, std::vector<RValue> args) {
-        return Builtin_CallKept(name, std::move(args), owned_);
-    }
-    double Number(const char* name, std::vector<RValue> args) {
-        const RValue r = Call(name, std::move(args));
-        return r.Kind() == VALUE_REAL ? r.real : -999;
-    }
-    std::string Text(const char* name, std::vector<RValue> args) {
-        const RValue r = Call(name, std::move(args));
-        const char* t = RValue_StringText(r);
-        return t ? t : "";
-    }
-    std::string Error(const char* name, std::vector<RValue> args) {
-        try {
-            Call(name, std::move(args));
-        } catch (const QZZVSException& e) {
-            return e.Message();
-        }
-        return "";
-    }
     static ByteBuffer* Of(const RValue& handle) { return Buffer_Get(int32_t(uint32_t(handle.bits))); }
     static std::string Bytes(const ByteBuffer* b, int32_t from, int32_t n) {
         std::string hex;
@@ -179,5 +147,4 @@ protected:
     FakeClock clock;
     std::optional<test_support::RuntimeHarness> runtime;
     FunctionTableScope table_;
-    std::vector<RValue> owned_;
 };

@@ -164,7 +164,7 @@ TEST_F(MiscBuiltins, RoutinesOfHigherLayersAreHandedInByName) {
 TEST_F(MiscBuiltins, VariableBuiltinsAreCallableByName) {
     RValue s;
     Struct_New(&s);
-    owned_.push_back(s);
+    Keep(s);
     Call("variable_struct_set", {s, Str("hp"), Real(7)});
     EXPECT_EQ(Number("struct_get", {s, Str("hp")}), 7);
     EXPECT_EQ(Number("variable_struct_names_count", {s}), 1);
@@ -352,13 +352,7 @@ TEST_F(MiscBuiltins, GameSpeedInFramesOrMicroseconds) {
 }
 
 TEST_F(MiscBuiltins, AlarmsOfTheCallingInstance) {
-    auto call = [&](const char* name, std::vector<RValue> args) {
-        std::vector<RValue*> pointers;
-        for (RValue& a : args) pointers.push_back(&a);
-        RValue result;
-        Builtin_CallByName(name, result, int32_t(args.size()), pointers.data(), instance_);
-        return result.real;
-    };
+    auto call = [&](const char* name, std::vector<RValue> args) { return Call(name, std::move(args), instance_).real; };
     call("alarm_set", {Real(3), Real(10)});
     call("alarm_set", {Real(12), Real(99)});
     call("alarm_set", {Real(-1), Real(99)});

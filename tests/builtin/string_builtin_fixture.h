@@ -46,7 +46,7 @@ struct A {
 
 // The general family registered in a table of the test's own; values a test keeps are freed at
 // its end.
-class StringBuiltinsTest : public ::testing::Test {
+class StringBuiltinsTest : public ::testing::Test, public BuiltinCaller {
 protected:
     void SetUp() override {
         runtime.emplace(&clock);
@@ -54,16 +54,10 @@ protected:
     }
 
     void TearDown() override {
-        for (RValue& v : owned_) v.Free();
-        owned_.clear();
+        Release();
         runtime.reset();
     }
 
-    // A value kept until the end of the test.
-    RValue Keep(RValue v) {
-        owned_.push_back(v);
-        return v;
-    }
     RValue Arr(std::initializer_list<RValue> elements) {
         RefArray* array = RefArray_NewSized(int32_t(elements.size()));
         int32_t i = 0;
@@ -72,7 +66,6 @@ protected:
         RValue_InitArray(&v, array);
         return Keep(v);
     }
-    RValue S(const char* text) { return Keep(A(text).Make()); }
 
     // Calls the registered built-in; the result belongs to the caller.
     RValue CallValues(const char* name, std::vector<RValue> args) {
@@ -82,11 +75,14 @@ protected:
         Builtin_CallByName(name, result, int32_t(args.size()), pointers.data());
         return result;
     }
-    RValue Call(const char* name, const std::vector<A>& args) {
+    // The case's arguments as values kept until the end of the test.
+    std::vector<RValue> Values(const std::vector<A>& args) {
         std::vector<RValue> values;
         for (const A& a : args) values.push_back(Keep(a.Make()));
-        return CallValues(name, values);
+        return values;
     }
+    // A call of a case: the result belongs to the caller, as with CallValues.
+    RValue Call(const char* name, const std::vector<A>& args) { return CallValues(name, Values(args)); }
 
     static std::string TextOf(RValue v) {
         EXPECT_EQ(v.Kind(), VALUE_STRING);
@@ -113,25 +109,11 @@ protected:
     }
 
     // The message of the error the call raises ("" when none).
-    std::string ErrorOfValues(const char* name, std::vector<RValue> args) {
-        try {
-            RValue r = CallValues(name, std::move(args));
-            r.Free();
-        } catch (const QZZVSException& e) {
-            return e.Message();
-        }
-        return "";
-    }
-    std::string ErrorOf(const char* name, const std::vector<A>& args) {
-        std::vector<RValue> values;
-        for (const A& a : args) values.push_back(Keep(a.Make()));
-        return ErrorOfValues(name, values);
-    }
+    std::string ErrorOf(const char* name, const std::vector<A>& args) { return Error(name, Values(args)); }
 
     FakeClock clock;
     std::optional<test_support::RuntimeHarness> runtime;
     FunctionTableScope table_;
-    std::vector<RValue> owned_;
 };
 
 // One call with its expected text or number.

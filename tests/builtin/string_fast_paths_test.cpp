@@ -69,13 +69,13 @@ TEST_F(StringFastPathsTest, SearchCountsCharactersAndSkipsBytesInsideThem) {
 
 TEST_F(StringFastPathsTest, StringWithoutTextReadsAsEmpty) {
     RValue none = NoText();
-    EXPECT_EQ(NumberOf(CallValues("string_pos", {S(""), none})), 1);
-    EXPECT_EQ(NumberOf(CallValues("string_pos", {none, S("abc")})), 1);
+    EXPECT_EQ(NumberOf(CallValues("string_pos", {Str(""), none})), 1);
+    EXPECT_EQ(NumberOf(CallValues("string_pos", {none, Str("abc")})), 1);
     EXPECT_EQ(NumberOf(CallValues("string_length", {none})), 0);
     EXPECT_EQ(TextOf(CallValues("string_upper", {none})), "");
-    EXPECT_EQ(TextOf(CallValues("string_replace_all", {none, S("a"), S("b")})), "");
-    EXPECT_EQ(TextOf(CallValues("string_replace_all", {S("abc"), S("b"), none})), "ac");
-    EXPECT_EQ(TextsOf(CallValues("string_split", {none, S(",")})), std::vector<std::string>{""});
+    EXPECT_EQ(TextOf(CallValues("string_replace_all", {none, Str("a"), Str("b")})), "");
+    EXPECT_EQ(TextOf(CallValues("string_replace_all", {Str("abc"), Str("b"), none})), "ac");
+    EXPECT_EQ(TextsOf(CallValues("string_split", {none, Str(",")})), std::vector<std::string>{""});
 }
 
 TEST_F(StringFastPathsTest, AsciiCaseAtEveryByteAndAlignment) {
@@ -174,7 +174,7 @@ TEST_F(StringFastPathsTest, KindNamesAreSharedButEachAnswerIsHeld) {
     // Answers outlive each other in any order, and a name stays right after all are released.
     std::vector<RValue> answers;
     for (int i = 0; i < 3; ++i) answers.push_back(CallValues("typeof", {A(1.5).Make()}));
-    answers.push_back(CallValues("typeof", {S("x")}));
+    answers.push_back(CallValues("typeof", {Str("x")}));
     answers[1].Free();
     EXPECT_STREQ(RValue_StringText(answers[0]), "number");
     answers[0].Free();

@@ -79,7 +79,7 @@ TEST_F(StringFormatTest, FormatKeepsThePointOfTheCLocale) {
 
 TEST_F(StringFormatTest, ExtAndRanges) {
     RValue ab = Arr({A("a").Make(), A("b").Make()});
-    EXPECT_EQ(TextOf(CallValues("string_ext", {S("{1}-{0}"), ab})), "b-a");
+    EXPECT_EQ(TextOf(CallValues("string_ext", {Str("{1}-{0}"), ab})), "b-a");
 
     // More than a thousand placeholders: "{1000}" is the element with index 1000.
     RefArray* array = RefArray_NewSized(1001);
@@ -87,7 +87,7 @@ TEST_F(StringFormatTest, ExtAndRanges) {
     RValue big;
     RValue_InitArray(&big, array);
     Keep(big);
-    EXPECT_EQ(TextOf(CallValues("string_ext", {S("{1000}/{999}/{0}"), big})), "2000/1998/0");
+    EXPECT_EQ(TextOf(CallValues("string_ext", {Str("{1000}/{999}/{0}"), big})), "2000/1998/0");
 
     RValue abc = Arr({A("a").Make(), A("b").Make(), A("c").Make()});
     RValue nums = Arr({A(1).Make(), A(2).Make(), A(3).Make()});
@@ -107,12 +107,12 @@ TEST_F(StringFormatTest, ExtAndRanges) {
         // A downward walk from past the end starts outside the array and skips that index.
         {"string_concat_ext", {abc, A(5).Make(), A(-2).Make()}, "c"},
         {"string_concat_ext", {abc, A(1.9).Make(), A(1.9).Make()}, "b"},
-        {"string_join_ext", {S("-"), nums, A(1).Make()}, "2-3"},
-        {"string_join_ext", {S("-"), nums}, "1-2-3"},
-        {"string_join_ext", {S("-"), nums, A(0).Make(), A(-1).Make()}, "1"},
-        {"string_join_ext", {S("-"), nums, A(-1).Make(), A(-3).Make()}, "3-2-1"},
-        {"string_join_ext", {S("-"), nums, A(3).Make()}, ""},
-        {"string_join_ext", {S("-")}, ""},
+        {"string_join_ext", {Str("-"), nums, A(1).Make()}, "2-3"},
+        {"string_join_ext", {Str("-"), nums}, "1-2-3"},
+        {"string_join_ext", {Str("-"), nums, A(0).Make(), A(-1).Make()}, "1"},
+        {"string_join_ext", {Str("-"), nums, A(-1).Make(), A(-3).Make()}, "3-2-1"},
+        {"string_join_ext", {Str("-"), nums, A(3).Make()}, ""},
+        {"string_join_ext", {Str("-")}, ""},
     };
     for (const Case& c : cases) EXPECT_EQ(TextOf(CallValues(c.name, c.args)), c.expected) << c.name;
 }
@@ -161,13 +161,13 @@ TEST_F(StringFormatTest, SplitExt) {
         std::vector<std::string> expected;
     };
     const std::vector<Case> cases = {
-        {{S("a-b+c"), signs}, {"a", "b", "c"}},
-        {{S("abc"), empty}, {"abc"}},
-        {{S("-a+-b"), signs, A::B(true).Make()}, {"a", "b"}},
-        {{S("a-b+c"), signs, A::B(false).Make(), A(1).Make()}, {"a", "b+c"}},
+        {{Str("a-b+c"), signs}, {"a", "b", "c"}},
+        {{Str("abc"), empty}, {"abc"}},
+        {{Str("-a+-b"), signs, A::B(true).Make()}, {"a", "b"}},
+        {{Str("a-b+c"), signs, A::B(false).Make(), A(1).Make()}, {"a", "b+c"}},
         // Tried in array order: "a" wins over "ab".
-        {{S("xabx"), overlap}, {"x", "bx"}},
-        {{S("a,b"), withEmpty}, {"a", "b"}},
+        {{Str("xabx"), overlap}, {"x", "bx"}},
+        {{Str("a,b"), withEmpty}, {"a", "b"}},
     };
     for (const Case& c : cases) EXPECT_EQ(TextsOf(CallValues("string_split_ext", c.args)), c.expected);
 
@@ -180,7 +180,7 @@ TEST_F(StringFormatTest, SplitExt) {
 
 TEST_F(StringFormatTest, Errors) {
     RValue ab = Arr({A("a").Make()});
-    EXPECT_EQ(ErrorOfValues("string_ext", {A(1).Make(), ab}), "string_ext :: argument 0 is not a string");
+    EXPECT_EQ(Error("string_ext", {A(1).Make(), ab}), "string_ext :: argument 0 is not a string");
     EXPECT_EQ(ErrorOf("string_ext", {"{0}", "a"}), "string_ext :: argument 1 is not an array");
     EXPECT_EQ(ErrorOf("string_ext", {"{0}"}), "string_ext :: argument 1 is not an array");
     EXPECT_EQ(ErrorOf("string_concat", {}), "string_concat :: needs at least 1 argument to operate on");
@@ -193,7 +193,7 @@ TEST_F(StringFormatTest, Errors) {
     RValue unset;
     unset.InitUnset();
     RValue bad = Arr({A("a").Make(), unset});
-    EXPECT_EQ(ErrorOfValues("string_concat_ext", {bad}),
+    EXPECT_EQ(Error("string_concat_ext", {bad}),
               "string_concat_ext argument 2 incorrect type (unknown) expecting a String (QZGS)");
 
     // While errors are suppressed, string_split_ext still answers an empty array.
@@ -242,7 +242,7 @@ TEST_F(StringFormatTest, Foreach) {
     };
     for (const Case& c : cases) {
         g_calls.clear();
-        std::vector<RValue> args = {S(c.text), method};
+        std::vector<RValue> args = {Str(c.text), method};
         for (const A& a : c.extra) args.push_back(a.Make());
         RValue answer = CallValues("string_foreach", args);
         EXPECT_EQ(answer.Kind(), VALUE_UNDEFINED);
@@ -255,7 +255,7 @@ TEST_F(StringFormatTest, Foreach) {
         return Method_NewFromIndex(made, int32_t(argument.real));
     };
     g_calls.clear();
-    RValue answer = CallValues("string_foreach", {S("xy"), A(index).Make()});
+    RValue answer = CallValues("string_foreach", {Str("xy"), A(index).Make()});
     answer.Free();
     g_ProtocolServices.callableFromIndex = saved;
     EXPECT_EQ(g_calls, (Calls{{"x", 1}, {"y", 2}}));

@@ -179,7 +179,7 @@ TEST_F(StringTextTest, TrimWithStrings) {
         RValue list;
         RValue_InitArray(&list, array);
         Keep(list);
-        EXPECT_EQ(TextOf(CallValues(c.name, {S(c.text), list})), c.expected) << c.name << " " << c.text;
+        EXPECT_EQ(TextOf(CallValues(c.name, {Str(c.text), list})), c.expected) << c.name << " " << c.text;
     }
 }
 
@@ -195,21 +195,21 @@ TEST_F(StringTextTest, Errors) {
 
     EXPECT_EQ(ErrorOf("string_trim", {"a", "b"}), "string_trim :: argument 1 is not an array");
     RValue mixed = Arr({A("x").Make(), A(3).Make()});
-    EXPECT_EQ(ErrorOfValues("string_trim", {S("a"), mixed}), "string_trim :: argument1 should be an array of strings");
-    EXPECT_EQ(ErrorOfValues("string_trim_start", {S("a"), mixed}),
+    EXPECT_EQ(Error("string_trim", {Str("a"), mixed}), "string_trim :: argument1 should be an array of strings");
+    EXPECT_EQ(Error("string_trim_start", {Str("a"), mixed}),
               "string_trim_start :: argument1 should be an array of strings");
-    EXPECT_EQ(ErrorOfValues("string_trim_end", {S("a"), mixed}),
+    EXPECT_EQ(Error("string_trim_end", {Str("a"), mixed}),
               "string_trim_end :: argument1 should be an array of strings");
 
     // An unset value has no text form: the string read refuses it.
     RValue unset;
     unset.InitUnset();
-    EXPECT_EQ(ErrorOfValues("string_length", {unset}),
+    EXPECT_EQ(Error("string_length", {unset}),
               "string_length argument 1 incorrect type (unknown) expecting a String (QZGS)");
 }
 
 TEST_F(StringTextTest, ArgumentsAreNotChanged) {
-    RValue text = S("hello");
+    RValue text = Str("hello");
     RValue copy = CallValues("string_set_byte_at", {text, A(1).Make(), A(72).Make()});
     EXPECT_EQ(TextOf(copy), "Hello");
     EXPECT_STREQ(RValue_StringText(text), "hello");

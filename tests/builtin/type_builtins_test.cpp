@@ -38,7 +38,7 @@ protected:
         marked.kind |= 0x40000000;  // a data structure's mark in the top byte
         QZObjectBase* s = NewStruct();
         return {
-            {"real", Real(1.5)},        {"string", S("12")},     {"array", Array({Real(1)})},
+            {"real", Real(1.5)},        {"string", Str("12")},     {"array", Array({Real(1)})},
             {"ptr", pointer},           {"undefined", Undef()},  {"struct", Obj(s)},
             {"method", Keep(method)},   {"instance", Obj(world.Add(100001, 0))},
             {"int32", I32(4)},          {"int64", int64},        {"bool", boolean},
@@ -78,7 +78,7 @@ TEST_F(TypeBuiltins, IsCallableNamesExistingFunctionsOnly) {
     } cases[] = {
         {Real(IndexOf("typeof")), true}, {I32(IndexOf("real")), true},     {Real(100000), true},
         {Real(100001), true},            {Real(100002), false},            {Real(999999), false},
-        {Real(-1), false},               {S("typeof"), false},             {Undef(), false},
+        {Real(-1), false},               {Str("typeof"), false},             {Undef(), false},
     };
     for (const auto& c : cases)
         EXPECT_TRUE(IsBool(Call("is_callable", {c.value}), c.callable)) << RValue_KindName(c.value);
@@ -95,10 +95,10 @@ TEST_F(TypeBuiltins, IsNanReadsTextsAndNumbersWithoutRaising) {
         {"undefined", Undef(), true},
         {"array", Array({}), true},
         {"struct", Obj(NewStruct()), true},
-        {"text abc", S("abc"), true},
-        {"empty text", S(""), true},
-        {"text 12", S("12"), false},
-        {"text 12abc", S("12abc"), false},
+        {"text abc", Str("abc"), true},
+        {"empty text", Str(""), true},
+        {"text 12", Str("12"), false},
+        {"text 12abc", Str("12abc"), false},
         {"5", Real(5), false},
         {"NaN", Real(std::nan("")), true},
         {"int32", I32(3), false},
@@ -117,7 +117,7 @@ TEST_F(TypeBuiltins, IsInfinityIsQuietForTexts) {
         bool infinite;
     } cases[] = {
         {Real(INFINITY), true}, {Real(-INFINITY), true}, {Real(1e308), false},
-        {S("abc"), false},      {S("inf"), true},        {Undef(), false},
+        {Str("abc"), false},      {Str("inf"), true},        {Undef(), false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Error("is_infinity", {c.value}), "");
@@ -231,15 +231,15 @@ TEST_F(TypeBuiltins, ConversionsConvertOrRaise) {
     const RValue r = Call("real", {Real(2.5)});
     EXPECT_EQ(r.kind, VALUE_REAL);
     EXPECT_EQ(r.real, 2.5);
-    EXPECT_EQ(Call("real", {S("2.5")}).real, 2.5);
+    EXPECT_EQ(Call("real", {Str("2.5")}).real, 2.5);
     EXPECT_EQ(Call("real", {I32(-4)}).real, -4.0);
-    EXPECT_EQ(Error("real", {S("abc")}), "unable to convert string \"abc\" to number");
+    EXPECT_EQ(Error("real", {Str("abc")}), "unable to convert string \"abc\" to number");
     EXPECT_EQ(Error("real", {Unset()}), "REAL argument is unset");
 
     EXPECT_TRUE(IsBool(Call("bool", {Real(0.6)}), true));
     EXPECT_TRUE(IsBool(Call("bool", {Real(0.5)}), false));
-    EXPECT_TRUE(IsBool(Call("bool", {S("true")}), true));
-    EXPECT_EQ(Error("bool", {S("maybe")}), "unable to convert string \"maybe\" to bool");
+    EXPECT_TRUE(IsBool(Call("bool", {Str("true")}), true));
+    EXPECT_EQ(Error("bool", {Str("maybe")}), "unable to convert string \"maybe\" to bool");
 
     const RValue i = Call("int64", {Real(-2.9)});
     EXPECT_EQ(i.kind, VALUE_INT64);
@@ -254,7 +254,7 @@ TEST_F(TypeBuiltins, ConversionsConvertOrRaise) {
 }
 
 TEST_F(TypeBuiltins, QzAsmReadsItsTextAndAnswersUndefined) {
-    EXPECT_EQ(Call("qzAsm", {S("mov a, b")}).Kind(), VALUE_UNDEFINED);
+    EXPECT_EQ(Call("qzAsm", {Str("mov a, b")}).Kind(), VALUE_UNDEFINED);
     EXPECT_EQ(Call("qzAsm", {}).Kind(), VALUE_UNDEFINED);
     EXPECT_EQ(Error("qzAsm", {Unset()}), "qzAsm argument 1 incorrect type (unknown) expecting a String (QZGS)");
 }

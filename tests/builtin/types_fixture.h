@@ -16,6 +16,7 @@
 #include "runner/script/code/code_services.h"
 #include "runner/script/gc/object_container.h"
 #include "tests/script/entry_fixture.h"
+#include "tests/support/builtin_call.h"
 
 namespace types_test {
 
@@ -26,15 +27,9 @@ using entry_test::Real;
 using entry_test::Undef;
 using entry_test::Unset;
 
-struct Registration {
-    const char* name;
-    BuiltinRoutine routine;
-    int32_t argumentCount;
-};
-
 // The names and counts the registrars give these routines.
-inline const std::vector<Registration>& Registrations() {
-    static const std::vector<Registration> table = {
+inline const std::vector<BuiltinFunctionEntry>& Registrations() {
+    static const std::vector<BuiltinFunctionEntry> table = {
         {"is_bool", F_IsBool, 1}, {"is_real", F_IsReal, 1}, {"is_numeric", F_IsNumeric, 1},
         {"is_string", F_IsString, 1}, {"is_array", F_IsArray, 1}, {"is_undefined", F_IsUndefined, 1},
         {"is_int32", F_IsInt32, 1}, {"is_int64", F_IsInt64, 1}, {"is_ptr", F_IsPtr, 1},
@@ -67,7 +62,7 @@ inline const std::vector<Registration>& Registrations() {
     return table;
 }
 
-class TypesFixture : public entry_test::EntryFixture {
+class TypesFixture : public entry_test::EntryFixture, public BuiltinCaller {
 protected:
     void SetUp() override {
         EntryFixture::SetUp();
@@ -77,22 +72,15 @@ protected:
         g_CodeServices.scriptExists = [](int32_t index) {
             return entry_test::ScriptView(index, &scratchView_);
         };
-        for (const Registration& r : Registrations()) Function_Add(r.name, r.routine, r.argumentCount, false);
+        Builtins_Register(Registrations());
     }
     void TearDown() override {
-        for (RValue& v : owned_) v.Free();
-        owned_.clear();
+        Release();
         MethodCache_Reset();
         Script_ClearErrorRaised();
         EntryFixture::TearDown();
     }
 
-    // Values that live until the test ends.
-    RValue Keep(const RValue& v) {
-        owned_.push_back(v);
-        return v;
-    }
-    RValue S(const char* text) { return Keep(entry_test::Str(text)); }
     RValue Array(std::initializer_list<RValue> elements) {
         RValue a;
         RValue_InitArray(&a, RefArray_New());
@@ -112,26 +100,6 @@ protected:
         return index;
     }
 
-    // Calls the registered built-in; the result lives until the test ends.
-    RValue Call(const char* name, std::vector<RValue> args, QZObjectBase* self = nullptr,
-                QZObjectBase* other = nullptr) {
-        std::vector<RValue*> pointers;
-        for (RValue& a : args) pointers.push_back(&a);
-        RValue result;
-        result.InitUndefined();
-        try {
-            Function_CallBuiltin(self, other, result, int32_t(args.size()), IndexOf(name), pointers.data());
-        } catch (...) {
-            result.Free();
-            throw;
-        }
-        return Keep(result);
-    }
-    // The message a call raises, or "" when it raises none.
-    std::string Error(const char* name, std::vector<RValue> args, QZObjectBase* self = nullptr) {
-        return ErrorOf([&] { Call(name, args, self); });
-    }
-
     static bool IsBool(const RValue& v, bool b) { return v.kind == VALUE_BOOL && v.real == (b ? 1.0 : 0.0); }
     static std::string Text(const RValue& v) {
         return v.Kind() == VALUE_STRING ? RValue_StringText(v) : "<not a string: " + std::to_string(v.Kind()) + ">";
@@ -143,7 +111,6 @@ protected:
     }
 
     static inline ScriptEntryView scratchView_;
-    std::vector<RValue> owned_;
 };
 
 }  // namespace types_test

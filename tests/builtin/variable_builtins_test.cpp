@@ -56,20 +56,20 @@ protected:
         for (int32_t i = 0; i < names.arr->length; ++i) out.insert(Text(names.arr->elements[i]));
         return out;
     }
-    double Member(QZObjectBase* o, const char* name) { return Call("variable_struct_get", {Obj(o), S(name)}).real; }
+    double Member(QZObjectBase* o, const char* name) { return Call("variable_struct_get", {Obj(o), Str(name)}).real; }
 };
 
 TEST_F(VariableBuiltins, GetDoesNotRegisterSetDoes) {
     QZObjectBase* o = NewStruct();
-    EXPECT_EQ(Call("variable_struct_get", {Obj(o), S("never_seen_name")}).Kind(), VALUE_UNDEFINED);
+    EXPECT_EQ(Call("variable_struct_get", {Obj(o), Str("never_seen_name")}).Kind(), VALUE_UNDEFINED);
     EXPECT_EQ(Variable_FindId("never_seen_name"), -1);
-    EXPECT_TRUE(IsBool(Call("struct_exists", {Obj(o), S("never_seen_name")}), false));
+    EXPECT_TRUE(IsBool(Call("struct_exists", {Obj(o), Str("never_seen_name")}), false));
     EXPECT_EQ(Variable_FindId("never_seen_name"), -1);
 
-    Call("variable_struct_set", {Obj(o), S("never_seen_name"), Real(3)});
+    Call("variable_struct_set", {Obj(o), Str("never_seen_name"), Real(3)});
     EXPECT_GE(Variable_FindId("never_seen_name"), kNamedVariableBase);
     EXPECT_EQ(Member(o, "never_seen_name"), 3);
-    EXPECT_TRUE(IsBool(Call("variable_struct_exists", {Obj(o), S("never_seen_name")}), true));
+    EXPECT_TRUE(IsBool(Call("variable_struct_exists", {Obj(o), Str("never_seen_name")}), true));
 }
 
 TEST_F(VariableBuiltins, NamesResolvedOnceStillFollowTheirText) {
@@ -127,7 +127,7 @@ TEST_F(VariableBuiltins, ANameReadAgainFindsInheritedArrayAndRemovedMembers) {
         EXPECT_EQ(list.arr->elements[1].real, 5) << pass;
     }
     EXPECT_EQ(Call("variable_struct_get", {Obj(o), names[3]}).real, 2);
-    Call("variable_struct_remove", {Obj(o), S("gone_member")});
+    Call("variable_struct_remove", {Obj(o), Str("gone_member")});
     EXPECT_EQ(Call("variable_struct_get", {Obj(o), names[3]}).Kind(), VALUE_UNDEFINED);
     // A write through a remembered name lands on the struct's own member, shadowing the
     // inherited one.
@@ -142,8 +142,8 @@ TEST_F(VariableBuiltins, TheThreeSpellingsShareOneAction) {
     const char* setters[] = {"variable_instance_set", "variable_struct_set", "struct_set"};
     const char* getters[] = {"variable_instance_get", "variable_struct_get", "struct_get"};
     for (int i = 0; i < 3; ++i) {
-        Call(setters[i], {Obj(o), S("hp"), Real(i + 10)});
-        for (const char* getter : getters) EXPECT_EQ(Call(getter, {Obj(o), S("hp")}).real, i + 10) << getter;
+        Call(setters[i], {Obj(o), Str("hp"), Real(i + 10)});
+        for (const char* getter : getters) EXPECT_EQ(Call(getter, {Obj(o), Str("hp")}).real, i + 10) << getter;
     }
 }
 
@@ -151,19 +151,19 @@ TEST_F(VariableBuiltins, PrototypeMembersExistButAreNotListed) {
     QZObjectBase* statics = StructWith({{"shared_method", 1}});
     QZObjectBase* card = StructWith({{"suit", 2}, {"rank", 3}});
     Struct_SetPrototype(card, statics);
-    EXPECT_TRUE(IsBool(Call("variable_struct_exists", {Obj(card), S("shared_method")}), true));
+    EXPECT_TRUE(IsBool(Call("variable_struct_exists", {Obj(card), Str("shared_method")}), true));
     EXPECT_EQ(Member(card, "shared_method"), 1);
     EXPECT_EQ(Names(Obj(card)), (std::set<std::string>{"suit", "rank"}));
     EXPECT_EQ(Call("struct_names_count", {Obj(card)}).real, 2);
 
     // Removing reaches only own members.
-    Call("struct_remove", {Obj(card), S("shared_method")});
+    Call("struct_remove", {Obj(card), Str("shared_method")});
     EXPECT_EQ(Member(card, "shared_method"), 1);
-    Call("variable_struct_remove", {Obj(card), S("suit")});
+    Call("variable_struct_remove", {Obj(card), Str("suit")});
     EXPECT_EQ(Names(Obj(card)), std::set<std::string>{"rank"});
     EXPECT_EQ(Call("struct_names_count", {Obj(card)}).real, 1);
-    EXPECT_TRUE(IsBool(Call("struct_exists", {Obj(card), S("suit")}), false));
-    Call("struct_remove", {Obj(card), S("no_such_member_anywhere")});
+    EXPECT_TRUE(IsBool(Call("struct_exists", {Obj(card), Str("suit")}), false));
+    Call("struct_remove", {Obj(card), Str("no_such_member_anywhere")});
     EXPECT_EQ(Call("struct_names_count", {Obj(card)}).real, 1);
 }
 
@@ -175,9 +175,9 @@ TEST_F(VariableBuiltins, RemovingKeepsTheOtherMembersReachable) {
         names.push_back("m" + std::to_string(i));
         Set(o, names.back().c_str(), Real(i));
     }
-    for (int i = 0; i < 40; i += 3) Call("struct_remove", {Obj(o), S(names[size_t(i)].c_str())});
+    for (int i = 0; i < 40; i += 3) Call("struct_remove", {Obj(o), Str(names[size_t(i)].c_str())});
     for (int i = 0; i < 40; ++i) {
-        const RValue v = Call("struct_get", {Obj(o), S(names[size_t(i)].c_str())});
+        const RValue v = Call("struct_get", {Obj(o), Str(names[size_t(i)].c_str())});
         if (i % 3 == 0) EXPECT_EQ(v.Kind(), VALUE_UNDEFINED) << i;
         else EXPECT_EQ(v.real, i) << i;
     }
@@ -199,24 +199,24 @@ TEST_F(VariableBuiltins, SetterNameRules) {
         {"variable_struct_set", "@single", ""},
         {"variable_struct_set_pre", "@pre", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(Error(c.builtin, {Obj(o), S(c.name), Real(1)}), c.error) << c.builtin << " " << c.name;
+    for (const auto& c : cases) EXPECT_EQ(Error(c.builtin, {Obj(o), Str(c.name), Real(1)}), c.error) << c.builtin << " " << c.name;
     EXPECT_EQ(Member(o, "@single"), 1);
 }
 
 TEST_F(VariableBuiltins, SetPreAndPostAnswerTheNewAndTheOldValue) {
     QZObjectBase* o = NewStruct();
-    const RValue post = Call("variable_struct_set_post", {Obj(o), S("count"), Real(5)});
+    const RValue post = Call("variable_struct_set_post", {Obj(o), Str("count"), Real(5)});
     EXPECT_EQ(post.Kind(), VALUE_UNSET);
     EXPECT_EQ(Member(o, "count"), 5);
-    EXPECT_EQ(Call("variable_struct_set_post", {Obj(o), S("count"), Real(6)}).real, 5);
-    EXPECT_EQ(Call("variable_struct_set_pre", {Obj(o), S("count"), Real(7)}).real, 7);
+    EXPECT_EQ(Call("variable_struct_set_post", {Obj(o), Str("count"), Real(6)}).real, 5);
+    EXPECT_EQ(Call("variable_struct_set_pre", {Obj(o), Str("count"), Real(7)}).real, 7);
     EXPECT_EQ(Member(o, "count"), 7);
 
     // The global object takes the other path, with the same answers.
     QZObjectBase* global = GlobalStruct_Get();
-    EXPECT_EQ(Call("variable_struct_set_post", {Obj(global), S("score"), Real(1)}).Kind(), VALUE_UNSET);
-    EXPECT_EQ(Call("variable_struct_set_post", {Obj(global), S("score"), Real(2)}).real, 1);
-    EXPECT_EQ(Call("variable_global_get", {S("score")}).real, 2);
+    EXPECT_EQ(Call("variable_struct_set_post", {Obj(global), Str("score"), Real(1)}).Kind(), VALUE_UNSET);
+    EXPECT_EQ(Call("variable_struct_set_post", {Obj(global), Str("score"), Real(2)}).real, 1);
+    EXPECT_EQ(Call("variable_global_get", {Str("score")}).real, 2);
 }
 
 TEST_F(VariableBuiltins, InstancesSelectedByNumber) {
@@ -225,56 +225,56 @@ TEST_F(VariableBuiltins, InstancesSelectedByNumber) {
     QZObjectBase* a = world.Add(100001, 0);
     QZObjectBase* b = world.Add(100002, 1);
     Set(b, "armour", Real(4));
-    EXPECT_TRUE(IsBool(Call("variable_instance_exists", {Real(TARGET_ALL), S("armour")}), true));
-    EXPECT_TRUE(IsBool(Call("variable_instance_exists", {Real(0), S("armour")}), false));
-    EXPECT_TRUE(IsBool(Call("variable_instance_exists", {Real(1), S("armour")}), true));
-    EXPECT_TRUE(IsBool(Call("variable_instance_exists", {Real(100002), S("armour")}), true));
-    EXPECT_TRUE(IsBool(Call("variable_instance_exists", {Real(TARGET_SELF), S("armour")}, a), false));
-    EXPECT_EQ(Call("variable_instance_get", {Real(100002), S("armour")}).real, 4);
+    EXPECT_TRUE(IsBool(Call("variable_instance_exists", {Real(TARGET_ALL), Str("armour")}), true));
+    EXPECT_TRUE(IsBool(Call("variable_instance_exists", {Real(0), Str("armour")}), false));
+    EXPECT_TRUE(IsBool(Call("variable_instance_exists", {Real(1), Str("armour")}), true));
+    EXPECT_TRUE(IsBool(Call("variable_instance_exists", {Real(100002), Str("armour")}), true));
+    EXPECT_TRUE(IsBool(Call("variable_instance_exists", {Real(TARGET_SELF), Str("armour")}, a), false));
+    EXPECT_EQ(Call("variable_instance_get", {Real(100002), Str("armour")}).real, 4);
 
     // Built-in variables of instances go through their getter and setter.
-    EXPECT_TRUE(IsBool(Call("variable_instance_exists", {Real(100001), S("x")}), true));
-    Call("variable_instance_set", {Real(100001), S("x"), Real(12)});
+    EXPECT_TRUE(IsBool(Call("variable_instance_exists", {Real(100001), Str("x")}), true));
+    Call("variable_instance_set", {Real(100001), Str("x"), Real(12)});
     EXPECT_EQ(g_builtinX, 12);
-    EXPECT_EQ(Call("variable_instance_get", {Real(100001), S("x")}).real, 12);
+    EXPECT_EQ(Call("variable_instance_get", {Real(100001), Str("x")}).real, 12);
 
     for (uint32_t state : {uint32_t(InstanceSeam::DESTROYED), uint32_t(InstanceSeam::DEACTIVATED)}) {
         world.room[1].state = state;
-        EXPECT_TRUE(IsBool(Call("variable_instance_exists", {Real(TARGET_ALL), S("armour")}), false)) << state;
-        EXPECT_TRUE(IsBool(Call("variable_instance_exists", {Real(100002), S("armour")}), false)) << state;
+        EXPECT_TRUE(IsBool(Call("variable_instance_exists", {Real(TARGET_ALL), Str("armour")}), false)) << state;
+        EXPECT_TRUE(IsBool(Call("variable_instance_exists", {Real(100002), Str("armour")}), false)) << state;
     }
 
     // No target: each action's neutral answer.
-    EXPECT_EQ(Call("variable_instance_get", {Real(100099), S("armour")}).Kind(), VALUE_UNDEFINED);
+    EXPECT_EQ(Call("variable_instance_get", {Real(100099), Str("armour")}).Kind(), VALUE_UNDEFINED);
     EXPECT_EQ(Call("variable_instance_names_count", {Real(100099)}).real, -1);
     EXPECT_EQ(Call("variable_instance_get_names", {Real(100099)}).arr->length, 0);
-    Call("variable_instance_set", {Real(100099), S("armour"), Real(1)});
-    Call("variable_struct_remove", {Real(100099), S("armour")});
+    Call("variable_instance_set", {Real(100099), Str("armour"), Real(1)});
+    Call("variable_struct_remove", {Real(100099), Str("armour")});
 }
 
 TEST_F(VariableBuiltins, GlobalsIgnoreBuiltinNames) {
-    EXPECT_TRUE(IsBool(Call("variable_global_exists", {S("lives")}), false));
-    EXPECT_EQ(Call("variable_global_get", {S("lives")}).Kind(), VALUE_UNDEFINED);
-    Call("variable_global_set", {S("lives"), Real(3)});
-    EXPECT_TRUE(IsBool(Call("variable_global_exists", {S("lives")}), true));
-    EXPECT_EQ(Call("variable_global_get", {S("lives")}).real, 3);
+    EXPECT_TRUE(IsBool(Call("variable_global_exists", {Str("lives")}), false));
+    EXPECT_EQ(Call("variable_global_get", {Str("lives")}).Kind(), VALUE_UNDEFINED);
+    Call("variable_global_set", {Str("lives"), Real(3)});
+    EXPECT_TRUE(IsBool(Call("variable_global_exists", {Str("lives")}), true));
+    EXPECT_EQ(Call("variable_global_get", {Str("lives")}).real, 3);
     EXPECT_EQ(GlobalStruct_Get()->FindVariable(Variable_FindId("lives"))->flags, PROPERTY_SCRIPT_MEMBER);
 
-    Call("variable_global_set", {S("x"), Real(9)});
+    Call("variable_global_set", {Str("x"), Real(9)});
     EXPECT_EQ(g_builtinX, 0);
-    EXPECT_EQ(Call("variable_global_get", {S("x")}).Kind(), VALUE_UNDEFINED);
-    EXPECT_TRUE(IsBool(Call("variable_global_exists", {S("x")}), false));
+    EXPECT_EQ(Call("variable_global_get", {Str("x")}).Kind(), VALUE_UNDEFINED);
+    EXPECT_TRUE(IsBool(Call("variable_global_exists", {Str("x")}), false));
 }
 
 TEST_F(VariableBuiltins, HashesAreSlotIds) {
-    EXPECT_EQ(Call("variable_get_hash", {S("@@Dispose@@")}).real, -1);
-    const RValue hash = Call("variable_get_hash", {S("brand_new_member")});
+    EXPECT_EQ(Call("variable_get_hash", {Str("@@Dispose@@")}).real, -1);
+    const RValue hash = Call("variable_get_hash", {Str("brand_new_member")});
     EXPECT_EQ(hash.real, Variable_FindId("brand_new_member"));
     QZObjectBase* o = NewStruct();
     EXPECT_EQ(Call("struct_set_from_hash", {Obj(o), hash, Real(8)}).Kind(), VALUE_UNDEFINED);
     EXPECT_EQ(Member(o, "brand_new_member"), 8);
     EXPECT_EQ(Call("struct_get_from_hash", {Obj(o), hash}).real, 8);
-    EXPECT_EQ(Call("struct_get_from_hash", {Obj(o), Call("variable_get_hash", {S("other")})}).Kind(), VALUE_UNDEFINED);
+    EXPECT_EQ(Call("struct_get_from_hash", {Obj(o), Call("variable_get_hash", {Str("other")})}).Kind(), VALUE_UNDEFINED);
 }
 
 TEST_F(VariableBuiltins, ForeachVisitsEveryMember) {
@@ -289,7 +289,7 @@ TEST_F(VariableBuiltins, ForeachVisitsEveryMember) {
     EXPECT_TRUE(g_visited.empty());
     EXPECT_EQ(Error("struct_foreach", {Real(1), visit}),
               "struct_foreach :: argument 0 should be of type struct");
-    EXPECT_EQ(Error("struct_foreach", {Obj(o), S("nothing")}),
+    EXPECT_EQ(Error("struct_foreach", {Obj(o), Str("nothing")}),
               "struct_foreach :: argument 1 is neither a method or a function");
 }
 
@@ -323,11 +323,11 @@ TEST_F(VariableBuiltins, CloneDepthDecidesWhatIsShared) {
 
     const RValue shallow = Call("variable_clone", {Obj(o), Real(1)});
     ASSERT_NE(shallow.obj, o);
-    EXPECT_EQ(Call("struct_get", {shallow, S("list")}).arr, inner.arr);
+    EXPECT_EQ(Call("struct_get", {shallow, Str("list")}).arr, inner.arr);
     EXPECT_EQ(Member(shallow.obj, "n"), 2);
 
     const RValue deep = Call("variable_clone", {Obj(o)});
-    const RValue deepList = Call("struct_get", {deep, S("list")});
+    const RValue deepList = Call("struct_get", {deep, Str("list")});
     EXPECT_NE(deepList.arr, inner.arr);
     ASSERT_EQ(deepList.arr->length, 1);
     EXPECT_EQ(deepList.arr->elements[0].real, 1);
@@ -343,10 +343,10 @@ TEST_F(VariableBuiltins, CloneKeepsSharingAndEndsCycles) {
 
     const RValue copy = Call("variable_clone", {Obj(o)});
     ASSERT_NE(copy.obj, o);
-    EXPECT_EQ(Call("struct_get", {copy, S("self_ref")}).obj, copy.obj);
-    const RValue first = Call("struct_get", {copy, S("first")});
+    EXPECT_EQ(Call("struct_get", {copy, Str("self_ref")}).obj, copy.obj);
+    const RValue first = Call("struct_get", {copy, Str("first")});
     EXPECT_NE(first.arr, shared.arr);
-    EXPECT_EQ(first.arr, Call("struct_get", {copy, S("second")}).arr);
+    EXPECT_EQ(first.arr, Call("struct_get", {copy, Str("second")}).arr);
     EXPECT_STREQ(copy.obj->className, "Holder");
 
     // An array that holds itself.
@@ -367,19 +367,19 @@ TEST_F(VariableBuiltins, CloneRebindsMethodsBoundToTheSource) {
     Set(o, "in_array", Array({own}));
 
     const RValue copy = Call("variable_clone", {Obj(o)});
-    const RValue copiedOwn = Call("struct_get", {copy, S("own")});
+    const RValue copiedOwn = Call("struct_get", {copy, Str("own")});
     EXPECT_NE(copiedOwn.obj, own.obj);
     EXPECT_EQ(Call("method_get_self", {copiedOwn}).obj, copy.obj);
     EXPECT_EQ(Call("method_get_index", {copiedOwn}).real, 100000);
-    EXPECT_EQ(Call("struct_get", {copy, S("foreign")}).obj, foreign.obj);
-    const RValue array = Call("struct_get", {copy, S("in_array")});
+    EXPECT_EQ(Call("struct_get", {copy, Str("foreign")}).obj, foreign.obj);
+    const RValue array = Call("struct_get", {copy, Str("in_array")});
     EXPECT_EQ(array.arr->elements[0].obj, own.obj);
 }
 
 TEST_F(VariableBuiltins, CloneOfPlainAndUnclonableValues) {
     EXPECT_EQ(Call("variable_clone", {Undef()}).Kind(), VALUE_UNDEFINED);
     EXPECT_EQ(Call("variable_clone", {Real(4)}).real, 4);
-    EXPECT_EQ(Text(Call("variable_clone", {S("text")})), "text");
+    EXPECT_EQ(Text(Call("variable_clone", {Str("text")})), "text");
     EXPECT_EQ(Error("variable_clone", {Obj(Script_GetStaticStruct(100000))}), "Unable to clone a static structure");
     EXPECT_EQ(Error("variable_clone", {Unset()}), "STRING argument is unset");
     RValue null;

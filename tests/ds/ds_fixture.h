@@ -17,7 +17,7 @@
 #include "tests/script/gc_fixture.h"
 #include "tests/support/builtin_call.h"
 
-class DsTest : public GCFixture {
+class DsTest : public GCFixture, public BuiltinCaller {
 protected:
     void SetUp() override {
         GCFixture::SetUp();
@@ -29,8 +29,7 @@ protected:
     }
     void TearDown() override {
         Console_SetLogHook(nullptr);
-        for (RValue& v : owned_) v.Free();
-        owned_.clear();
+        Release();
         Ds_DestroyAll();
         GCFixture::TearDown();
     }
@@ -46,49 +45,16 @@ protected:
         return false;
     }
 
-    RValue Str(const char* text) {
-        RValue v;
-        RValue_InitString(&v, text);
-        owned_.push_back(v);
-        return v;
-    }
-    static RValue Num(double d) {
-        RValue v;
-        v.InitReal(d);
-        return v;
-    }
     static RValue Undef() {
         RValue v;
         v.InitUndefined();
         return v;
     }
 
-    RValue Call(const char* name, std::vector<RValue> args) {
-        return Builtin_CallKept(name, std::move(args), owned_);
-    }
-    double Number(const char* name, std::vector<RValue> args) {
-        const RValue r = Call(name, std::move(args));
-        EXPECT_EQ(r.Kind(), uint32_t(VALUE_REAL)) << name;
-        return r.real;
-    }
-    std::string Text(const char* name, std::vector<RValue> args) {
-        const RValue r = Call(name, std::move(args));
-        const char* t = RValue_StringText(r);
-        return t ? t : "";
-    }
-    std::string Error(const char* name, std::vector<RValue> args) {
-        try {
-            Call(name, std::move(args));
-        } catch (const QZZVSException& e) {
-            return e.Message();
-        }
-        return "";
-    }
     static std::string TextOf(const RValue& v) {
         const char* t = RValue_StringText(v);
         return t ? t : "";
     }
 
     FunctionTableScope table_;
-    std::vector<RValue> owned_;
 };

@@ -194,7 +194,7 @@ TEST_F(DsMaps, ArraysOfKeysAndValues) {
     RValue_InitArray(&start, RefArray_New());
     RefArray_Resize(start.arr, 1);
     start.arr->elements[0].InitReal(9);
-    owned_.push_back(start);
+    Keep(start);
     const RValue array = Call("ds_map_values_to_array", {m, start});
     ASSERT_EQ(array.arr->length, 3);
     EXPECT_EQ(array.arr->elements[0].real, 9);
@@ -213,7 +213,7 @@ TEST_F(DsMaps, IllegalKeysAndReplaceErrors) {
     EXPECT_EQ(Error("ds_map_create", {Num(0)}), "ds_map_create :: invalid bucket count 0");
     RValue array;
     RValue_InitArray(&array, RefArray_New());
-    owned_.push_back(array);
+    Keep(array);
     EXPECT_EQ(Error("ds_map_set", {m, array, Num(0)}), "");
     EXPECT_EQ(Number("ds_map_exists", {m, array}), 1);
 }

@@ -56,7 +56,7 @@ TEST_F(DsText, EveryKindReadsBackWhatItWrote) {
     RefArray_Resize(array.arr, 2);
     array.arr->elements[0].InitReal(1.5);
     RValue_InitString(&array.arr->elements[1], "in");
-    owned_.push_back(array);
+    Keep(array);
     const std::vector<RValue> values = {Num(2.5), Str("text"), Str(""), yes, i32, i64, ref, Undef(), array};
     const char* kinds[][3] = {{"ds_list_create", "ds_list_add", "ds_list"}, {"ds_stack_create", "ds_stack_push", "ds_stack"},
                               {"ds_queue_create", "ds_queue_enqueue", "ds_queue"}};

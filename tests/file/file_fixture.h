@@ -27,7 +27,7 @@
 #include "tests/support/runtime_harness.h"
 #include "tests/support/platform_test_support.h"
 
-class FileAreaTest : public testing::Test {
+class FileAreaTest : public testing::Test, public BuiltinCaller {
 protected:
     void SetUp() override {
         runtime.emplace(&clock);
@@ -45,8 +45,7 @@ protected:
     }
     void TearDown() override {
         File_Shutdown();
-        for (RValue& v : owned_) v.Free();
-        owned_.clear();
+        Release();
         runtime.reset();
         LoadSave_Reset();
         g_GameFilePath.clear();
@@ -55,42 +54,23 @@ protected:
         g_FileAreas = FileAreaServices{};
     }
 
+    // Texts are made with their length: the tests build names from std::strings and put zero
+    // bytes inside some.
     RValue Str(const std::string& text) {
         RValue v;
         v.InitUndefined();
         RValue_SetString(&v, text.c_str(), text.size());
-        owned_.push_back(v);
-        return v;
+        return Keep(v);
     }
-    static RValue Num(double d) {
-        RValue v;
-        v.InitReal(d);
-        return v;
-    }
-
-    RValue Call(const char* name, std::vector<RValue> args = {}) {
-        return Builtin_CallKept(name, std::move(args), owned_);
-    }
-    double Number(const char* name, std::vector<RValue> args = {}) {
-        const RValue r = Call(name, std::move(args));
-        EXPECT_EQ(r.Kind(), uint32_t(VALUE_REAL)) << name;
-        return r.real;
-    }
-    std::string Text(const char* name, std::vector<RValue> args = {}) {
-        const RValue r = Call(name, std::move(args));
-        EXPECT_EQ(r.Kind(), uint32_t(VALUE_STRING)) << name;
-        const char* text = RValue_StringText(r);
-        return text ? std::string(text, r.str->Length()) : std::string();
-    }
-    // The message of the script error the call raises, or "".
-    std::string Error(const char* name, std::vector<RValue> args = {}) {
-        try {
-            Call(name, std::move(args));
-        } catch (const QZZVSException& e) {
-            return e.Message();
-        }
-        return "";
-    }
+    // The built-ins that take no argument are called with none.
+    using BuiltinCaller::Call;
+    using BuiltinCaller::Error;
+    using BuiltinCaller::Number;
+    using BuiltinCaller::Text;
+    RValue Call(const char* name) { return Call(name, {}); }
+    double Number(const char* name) { return Number(name, {}); }
+    std::string Text(const char* name) { return Text(name, {}); }
+    std::string Error(const char* name) { return Error(name, {}); }
 
     static std::string Read(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
@@ -104,5 +84,4 @@ protected:
     FakeClock clock;
     std::optional<test_support::RuntimeHarness> runtime;
     FunctionTableScope table_;
-    std::vector<RValue> owned_;
 };

@@ -50,6 +50,7 @@
 #include "runner/script/error/error.h"
 #include "runner/script/game_api/game_api.h"
 #include "runner/script/object/js_protocol.h"
+#include "runner/script/registry/internal_builtins.h"
 #include "runner/script/object/static_structs.h"
 #include "runner/script/registry/function_registry.h"
 #include "runner/sequence/anim_curve.h"

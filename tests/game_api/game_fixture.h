@@ -16,6 +16,7 @@
 #include "runner/script/registry/function_registry.h"
 #include "runner/script/game_api/game_api.h"
 #include "runner/script/object/js_protocol.h"
+#include "runner/script/registry/internal_builtins.h"
 #include "runner/script/code/runtime_init.h"
 #include "runner/script/code/script.h"
 #include "runner/script/registry/variable_registry.h"

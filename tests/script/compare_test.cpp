@@ -14,6 +14,7 @@
 #include "runner/script/value/ref_array.h"
 #include "runner/script/value/ref_string.h"
 #include "runner/script/value/rvalue.h"
+#include "tests/support/builtin_call.h"
 
 namespace compare_test {
 
@@ -35,7 +36,7 @@ RValue Obj(QZObjectBase* o) { RValue r; r.InitObject(o); return r; }
 // A bool whose number was changed by arithmetic (bool += 1 keeps the kind).
 RValue BoolHolding(double v) { RValue r; r.InitBool(true); r.real = v; return r; }
 
-class Compare : public ::testing::Test {
+class Compare : public ::testing::Test, public BuiltinCaller {
 protected:
     void SetUp() override {
         RValue_InitArray(&arr1_, RefArray_New());
@@ -46,16 +47,10 @@ protected:
         if (objA_ > objB_) std::swap(objA_, objB_);  // objA_ has the lower address
     }
     void TearDown() override {
-        for (RValue& v : owned_) v.Free();
+        Release();
         arr1_.Free();
         arr2_.Free();
         GC_FreeAllObjects();
-    }
-    RValue Str(const char* text) {
-        RValue r;
-        RValue_InitString(&r, text);
-        owned_.push_back(r);
-        return r;
     }
     // A string value with no text at all.
     static RValue NoText() { return OfKind(VALUE_STRING); }
@@ -63,7 +58,6 @@ protected:
     RValue arr1_, arr2_, arrNone_;
     QZObjectBase* objA_ = nullptr;
     QZObjectBase* objB_ = nullptr;
-    std::vector<RValue> owned_;
 };
 
 struct Case {

@@ -18,6 +18,7 @@
 #include "runner/script/value/ref_array.h"
 #include "runner/script/value/ref_string.h"
 #include "runner/script/object/script_ref.h"
+#include "tests/support/builtin_call.h"
 #include "tests/support/runtime_harness.h"
 #include "tests/support/script_error.h"
 
@@ -40,12 +41,11 @@ inline bool SameReal(double a, double b) {
     return (std::isnan(a) && std::isnan(b)) || std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
 }
 
-class ConversionFixture : public ::testing::Test {
+class ConversionFixture : public ::testing::Test, public BuiltinCaller {
 protected:
     void SetUp() override { runtime.emplace(&clock); }
     void TearDown() override {
-        for (RValue& v : kept_) v.Free();
-        kept_.clear();
+        Release();
         g_CurrentBuiltin = nullptr;
         g_CurrentArrayOwner = nullptr;
         Nursery_Reset();
@@ -56,9 +56,6 @@ protected:
         runtime.reset();
     }
 
-    // Values whose references the fixture releases at the end.
-    RValue Keep(RValue v) { kept_.push_back(v); return v; }
-    RValue Str(const char* text) { RValue v; RValue_InitString(&v, text); return Keep(v); }
     RValue StrNoRecord() { RValue v; v.bits = 0; v.flags = 0; v.kind = VALUE_STRING; return v; }
     RValue StrNoText() {
         RValue v;
@@ -116,7 +113,6 @@ protected:
 private:
     FakeClock clock;
     std::optional<test_support::RuntimeHarness> runtime;
-    std::vector<RValue> kept_;
 };
 
 }  // namespace conv_test

@@ -13,6 +13,7 @@
 #include "runner/script/error/error.h"
 #include "runner/script/value/ref_string.h"
 #include "runner/script/object/script_ref.h"
+#include "runner/script/registry/internal_builtins.h"
 
 namespace {
 

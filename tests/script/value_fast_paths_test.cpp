@@ -17,6 +17,7 @@
 #include "runner/script/value/ref_array.h"
 #include "runner/script/value/ref_string.h"
 #include "runner/script/value/rvalue.h"
+#include "tests/support/builtin_call.h"
 
 namespace value_fast_paths_test {
 
@@ -73,22 +74,13 @@ TEST(ValueFastPaths, ComparisonHelpersAnswerAsTheMatrix) {
     }
 }
 
-class StringFastPaths : public ::testing::Test {
+class StringFastPaths : public ::testing::Test, public BuiltinCaller {
 protected:
-    void TearDown() override {
-        for (RValue& v : owned_) v.Free();
-    }
-    RValue Str(const std::string& text) {
-        RValue r;
-        RValue_InitString(&r, text.c_str());
-        owned_.push_back(r);
-        return r;
-    }
+    void TearDown() override { Release(); }
     RValue Literal(const char* text) {
         RValue r;
         RValue_InitLiteralString(&r, text);
-        owned_.push_back(r);
-        return r;
+        return Keep(r);
     }
     static RValue NoText() {
         RValue r;
@@ -97,9 +89,6 @@ protected:
         r.kind = VALUE_STRING;
         return r;
     }
-
-private:
-    std::vector<RValue> owned_;
 };
 
 // Equality decides by length and bytes, in word-sized pieces for short texts: every length up to
@@ -118,10 +107,10 @@ TEST_F(StringFastPaths, EqualityAndOrderAgreeWithByteOrder) {
             changed[at] = '\xe9';  // a byte above 0x7f orders after ASCII
             others.push_back(changed);
         }
-        const RValue a = Str(base);
+        const RValue a = Str(base.c_str());
         for (const std::string& text : others) {
             SCOPED_TRACE("\"" + base + "\" against \"" + text + "\"");
-            const RValue b = Str(text);
+            const RValue b = Str(text.c_str());
             const int order = Sign(std::strcmp(base.c_str(), text.c_str()));
             EXPECT_EQ(a.Equals(b), order == 0);
             EXPECT_EQ(RValue_Compare(a, b, g_CompareEpsilon, false), order);

@@ -33,7 +33,12 @@ inline RValue Builtin_CallKept(const char* name, std::vector<RValue> args, std::
     std::vector<RValue*> pointers;
     for (RValue& a : args) pointers.push_back(&a);
     RValue result;
-    Builtin_CallByName(name, result, int32_t(args.size()), pointers.data(), self, other);
+    try {
+        Builtin_CallByName(name, result, int32_t(args.size()), pointers.data(), self, other);
+    } catch (...) {
+        result.Free();  // what the routine set before it raised
+        throw;
+    }
     owned.push_back(result);
     return result;
 }

@@ -22,12 +22,12 @@ using script_test::ConsoleText;
 using script_test::ScriptRuntimeFixture;
 
 // What the callbacks saw: one entry per call, with the first argument (or -1).
-struct Call {
+struct CallbackRun {
     int tag;
     double firstArgument;
 };
-std::vector<Call>& Calls() {
-    static std::vector<Call> calls;
+std::vector<CallbackRun>& Calls() {
+    static std::vector<CallbackRun> calls;
     return calls;
 }
 // Run inside a callback (by tag), after the call is logged.
@@ -43,7 +43,7 @@ RValue& Callback(QZObjectBase*, QZObjectBase*, RValue& result, int32_t argc, RVa
     return result;
 }
 
-class TimeSourceTest : public ScriptRuntimeFixture {
+class TimeSourceTest : public ScriptRuntimeFixture, public BuiltinCaller {
 protected:
     void SetUp() override {
         ScriptRuntimeFixture::SetUp();
@@ -57,8 +57,7 @@ protected:
     void TearDown() override {
         During() = nullptr;
         TimeSource_Shutdown();
-        for (RValue& v : owned_) v.Free();
-        owned_.clear();
+        Release();
         ScriptRuntimeFixture::TearDown();
     }
 
@@ -89,25 +88,15 @@ protected:
     }
     size_t Fired(int tag = 1) const {
         size_t n = 0;
-        for (const Call& c : Calls()) n += c.tag == tag;
+        for (const CallbackRun& c : Calls()) n += c.tag == tag;
         return n;
     }
 
-    // A built-in call by name, as compiled code makes it.
-    RValue CallBuiltin(const char* name, std::vector<RValue> args) {
-        return Builtin_CallKept(name, std::move(args), owned_);
-    }
-    static RValue Num(double v) {
-        RValue r;
-        r.InitReal(v);
-        return r;
-    }
     static RValue Handle(int32_t index) {
         RValue r;
         r.InitRef(REFTYPE_TIME_SOURCE, uint32_t(index));
         return r;
     }
-    std::vector<RValue> owned_;
 };
 
 // --- counting and firing ---
@@ -440,38 +429,38 @@ TEST_F(TimeSourceTest, ConfigurationErrorsLeaveNothingBehind) {
 
 TEST_F(TimeSourceTest, BuiltinsAnswerWithHandlesAndNeutralValues) {
     const RValue callback = Method<1>();
-    const RValue made = CallBuiltin("time_source_create", {Num(1), Num(0.5), Num(0), callback});
+    const RValue made = Call("time_source_create", {Num(1), Num(0.5), Num(0), callback});
     ASSERT_EQ(made.Kind(), uint32_t(VALUE_REF));
     const int32_t index = int32_t(uint32_t(made.bits));
-    EXPECT_EQ(CallBuiltin("time_source_get_period", {Handle(index)}).real, 0.5);
-    EXPECT_EQ(CallBuiltin("time_source_get_state", {Num(0)}).Kind(), uint32_t(VALUE_UNDEFINED));
-    EXPECT_EQ(CallBuiltin("time_source_get_state", {Num(1)}).real, 1);
-    EXPECT_EQ(CallBuiltin("time_source_exists", {Handle(index)}).real, 1);
+    EXPECT_EQ(Call("time_source_get_period", {Handle(index)}).real, 0.5);
+    EXPECT_EQ(Call("time_source_get_state", {Num(0)}).Kind(), uint32_t(VALUE_UNDEFINED));
+    EXPECT_EQ(Call("time_source_get_state", {Num(1)}).real, 1);
+    EXPECT_EQ(Call("time_source_exists", {Handle(index)}).real, 1);
     RValue wrongType;
     wrongType.InitRef(REFTYPE_PATH, uint32_t(index));
-    EXPECT_EQ(CallBuiltin("time_source_exists", {wrongType}).real, 0);
-    EXPECT_NE(ErrorOf([&] { CallBuiltin("time_source_start", {wrongType}); }).find("incorrect type"), std::string::npos);
+    EXPECT_EQ(Call("time_source_exists", {wrongType}).real, 0);
+    EXPECT_NE(ErrorOf([&] { Call("time_source_start", {wrongType}); }).find("incorrect type"), std::string::npos);
 
-    const RValue failed = CallBuiltin("time_source_create", {Num(2), Num(1), Num(0), callback});
+    const RValue failed = Call("time_source_create", {Num(2), Num(1), Num(0), callback});
     EXPECT_EQ(failed.Kind(), uint32_t(VALUE_REF));
     EXPECT_EQ(int32_t(uint32_t(failed.bits)), -1);
-    EXPECT_EQ(ErrorOf([&] { CallBuiltin("time_source_create", {Num(1), Num(1), Num(0)}); }),
+    EXPECT_EQ(ErrorOf([&] { Call("time_source_create", {Num(1), Num(1), Num(0)}); }),
               "time_source_create: 4-7 arguments are required");
-    EXPECT_EQ(ErrorOf([&] { CallBuiltin("time_source_reconfigure", {Num(1)}); }),
+    EXPECT_EQ(ErrorOf([&] { Call("time_source_reconfigure", {Num(1)}); }),
               "time_source_reconfigure: 4-7 arguments are required");
 
-    const RValue children = CallBuiltin("time_source_get_children", {Num(1)});
+    const RValue children = Call("time_source_get_children", {Num(1)});
     ASSERT_EQ(children.Kind(), uint32_t(VALUE_ARRAY));
     ASSERT_EQ(children.arr->length, 1);
     EXPECT_EQ(children.arr->elements[0].real, index);
 
-    const RValue later = CallBuiltin("call_later", {Num(1), Num(1), callback});
+    const RValue later = Call("call_later", {Num(1), Num(1), callback});
     EXPECT_EQ(later.Kind(), uint32_t(VALUE_REF));
-    EXPECT_EQ(CallBuiltin("time_source_exists", {later}).real, 0);
+    EXPECT_EQ(Call("time_source_exists", {later}).real, 0);
 
-    EXPECT_EQ(CallBuiltin("time_bpm_to_seconds", {Num(120)}).real, 0.5);
-    EXPECT_EQ(CallBuiltin("time_seconds_to_bpm", {Num(0)}).real, std::numeric_limits<double>::infinity());
-    EXPECT_EQ(CallBuiltin("time_bpm_to_seconds", {Num(-5)}).real, std::numeric_limits<double>::infinity());
+    EXPECT_EQ(Call("time_bpm_to_seconds", {Num(120)}).real, 0.5);
+    EXPECT_EQ(Call("time_seconds_to_bpm", {Num(0)}).real, std::numeric_limits<double>::infinity());
+    EXPECT_EQ(Call("time_bpm_to_seconds", {Num(-5)}).real, std::numeric_limits<double>::infinity());
 }
 
 }  // namespace

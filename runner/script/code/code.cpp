@@ -190,7 +190,7 @@ void Code_SetPendingErrorText(const char* text) { PendingErrorText() = text ? te
 
 // --- method values ---
 
-void F_MethodToString(RValue& result, QZObjectBase* self, QZObjectBase*, int32_t, RValue*) {
+BUILTIN(F_MethodToString) {
     const char* name = nullptr;
     if (self && self->IsMethod()) {
         auto* method = static_cast<CScriptRef*>(self);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "runner/script/code/code_link.h"
+#include "runner/script/registry/builtin_kit.h"
 #include "runner/script/value/rvalue.h"
 
 class QZObjectBase;
@@ -117,4 +118,4 @@ CodeLinkRecord* Code_LinkRecord();
 
 // The "toString" routine of method values: "function", then a blank and the function's name
 // when self is a method with a name.
-void F_MethodToString(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
+BUILTIN(F_MethodToString);

@@ -163,9 +163,6 @@ void Exception_MakeStruct(RValue* result, const char* message, const char* longM
 // the report is shown and the code is 1. The game-end path runs before the process ends.
 [[noreturn]] void Exception_Unhandled(const RValue& exception);
 
-// exception_unhandled_handler(handler): installs the handler; result: the previous one.
-void F_ExceptionUnhandledHandler(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc,
-                                 RValue* args);
 // The installed handler (undefined when none).
 const RValue& Exception_UnhandledHandler();
 

@@ -16,6 +16,7 @@
 #include "runner/script/value/ref_string.h"
 #include "runner/script/value/rvalue.h"
 #include "runner/script/object/script_ref.h"
+#include "runner/script/registry/internal_builtins.h"
 #include "runner/script/registry/variable_registry.h"
 
 
@@ -266,7 +267,7 @@ void Exception_Unhandled(const RValue& exception) {
 
 const RValue& Exception_UnhandledHandler() { return g_unhandledHandler; }
 
-void F_ExceptionUnhandledHandler(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+BUILTIN(F_ExceptionUnhandledHandler) {
     RValue handler;
     handler.InitUndefined();
     if (argc > 0) {

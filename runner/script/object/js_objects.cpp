@@ -6,6 +6,7 @@
 #include "runner/script/error/error.h"
 #include "runner/script/gc/gc.h"
 #include "runner/script/object/js_protocol.h"
+#include "runner/script/registry/internal_builtins.h"
 #include "runner/script/value/protocol_services.h"
 #include "runner/script/value/ref_string.h"
 #include "runner/script/object/script_ref.h"

@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "runner/script/registry/function_registry.h"
+#include "runner/script/registry/builtin_kit.h"
 #include "runner/script/object/object_base.h"
 #include "runner/script/value/rvalue.h"
 
@@ -109,7 +109,7 @@ int32_t JS_HasInstance(QZObjectBase* function, const RValue& value);
 bool JS_IsCallable(const RValue& value);
 
 // The "toString" routine of the runner prototypes: "{ name : value, ... }".
-void Struct_DefaultToString(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
+BUILTIN(Struct_DefaultToString);
 
 // JSON trees for the JSON writer; the caller releases them with json_object_put.
 json_object* Json_StructToObject(QZObjectBase* object);
@@ -141,40 +141,6 @@ bool JS_SameValue(const RValue& a, const RValue& b);
 // Decodes one bytecode operand of the type into result (uninitialised storage) and returns the
 // position after it; an unknown type leaves result and position unchanged.
 const uint8_t* VM_ReadOperand(RValue* result, int32_t operandType, const uint8_t* bytes);
-
-// ---------------------------------------------------------------------------------------------
-// Internal built-ins (registered by InitInternalFunctions in the table's order)
-
-void F_NewZVSObject(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_NewZVSArray(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_This(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_Global(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-// Bytecode try support. Compiled code uses C++ try/catch: F_Throw throws its value as a script
-// exception, and the other four have nothing to do for it.
-void F_TryHook(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_TryUnhook(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_Throw(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_EndCatch(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_EndFinally(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_TestPrint(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_TestFail(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_TypeOf(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_New(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-// Releases its argument in place (left undefined): the interpreter's stack slot, which the
-// interpreter then has nothing left to release. Not for bitwise argument copies.
-void F_Delete(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_InstanceOf(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_Null(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_NullObject(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_Other(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_GetInstance(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_GlobalScope(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_NewObject(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_NewProperty(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_CopyStatic(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-
-// Registers the internal built-ins through Function_Add, in the table's order.
-void InitInternalFunctions();
 
 // Installs the protocol's seams: the default property hooks, the struct-to-number and
 // struct-to-text conversions, callables from function indices, the exception prototype's

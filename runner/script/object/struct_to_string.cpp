@@ -87,7 +87,7 @@ void ForEachMember(QZObjectBase* object, Visit visit) {
 
 }  // namespace
 
-void Struct_DefaultToString(RValue& result, QZObjectBase* self, QZObjectBase*, int32_t, RValue*) {
+BUILTIN(Struct_DefaultToString) {
     if (!self) {
         RValue_SetString(&result, "null");
         return;

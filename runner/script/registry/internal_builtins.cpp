@@ -1,6 +1,5 @@
-// The internal built-ins that compiled code and bytecode call by function index: construction
-// ("@@NewZVSObject@@", "@@new@@"), literals, the scope objects, typeof and instanceof, the test
-// hooks and the try support of bytecode.
+#include "runner/script/registry/internal_builtins.h"
+
 #include <cstring>
 
 #include "runner/script/error/console.h"
@@ -20,10 +19,6 @@
 namespace {
 
 constexpr size_t kScriptNamePrefixLength = 11;  // "zvs_Script_"
-
-const RValue& Argument(int32_t argc, RValue* args, int32_t n) {
-    return n < argc ? args[n] : g_UndefinedArgument;
-}
 
 void SetObject(RValue& result, QZObjectBase* object) {
     result.Free();
@@ -60,10 +55,11 @@ bool ConstructorFromScriptIndex(const RValue& argument, RValue* constructor) {
 
 // --- construction ---
 
-void F_NewZVSObject(RValue& result, QZObjectBase* self, QZObjectBase*, int32_t argc, RValue* args) {
+BUILTIN(F_NewZVSObject) {
+    ArgView a(argc, args);
     JS_NewObject(&result);
     QZObjectBase* created = result.obj;
-    const RValue& first = Argument(argc, args, 0);
+    const RValue& first = a[0];
     if (first.Kind() == VALUE_UNSET) JS_ThrowReferenceError("Trying to find a constructor which does not exist");
 
     RValue constructor;
@@ -119,8 +115,9 @@ void F_NewZVSObject(RValue& result, QZObjectBase* self, QZObjectBase*, int32_t a
     Method_Call(created, self, scratch, count, constructor, pointers);
 }
 
-void F_New(RValue& result, QZObjectBase*, QZObjectBase* other, int32_t argc, RValue* args) {
-    const RValue& first = Argument(argc, args, 0);
+BUILTIN(F_New) {
+    ArgView a(argc, args);
+    const RValue& first = a[0];
     switch (first.Kind()) {
     case VALUE_UNSET:
         JS_ThrowReferenceError("Trying to find a constructor which does not exist");
@@ -143,7 +140,7 @@ void F_New(RValue& result, QZObjectBase*, QZObjectBase* other, int32_t argc, RVa
     function->constructHook(&result, function, other, argc > 1 ? argc - 1 : 0, argc > 1 ? args + 1 : nullptr);
 }
 
-void F_NewZVSArray(RValue& result, QZObjectBase* self, QZObjectBase*, int32_t argc, RValue* args) {
+BUILTIN(F_NewZVSArray) {
     result.Free();
     RValue_InitArray(&result, RefArray_New());
     ArrayOwnerScope token(nullptr);
@@ -152,7 +149,7 @@ void F_NewZVSArray(RValue& result, QZObjectBase* self, QZObjectBase*, int32_t ar
     for (int32_t i = argc - 1; i >= 0; --i) RefArray_SetElement(&result, &args[i], self, i);
 }
 
-void F_NewObject(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+BUILTIN(F_NewObject) {
     JS_NewObject(&result);
     QZObjectBase* object = result.obj;
     for (int32_t i = 0; i + 1 < argc; i += 2) {
@@ -162,10 +159,11 @@ void F_NewObject(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RVa
     }
 }
 
-void F_NewProperty(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+BUILTIN(F_NewProperty) {
+    ArgView a(argc, args);
     QZObjectBase* pair = QZObjectBase::Alloc(2, VALUE_UNSET, OBJECT_KIND_PROPERTY_PAIR);
-    const RValue& setter = Argument(argc, args, 0);
-    const RValue& getter = Argument(argc, args, 1);
+    const RValue& setter = a[0];
+    const RValue& getter = a[1];
     const RValue* slots[2] = {&getter, &setter};
     for (int32_t id = 0; id < 2; ++id) {
         RValue* cell = pair->GetOrCreateVariable(id);
@@ -181,8 +179,9 @@ void F_NewProperty(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, R
     GC_WriteBarrier(GCOwnerStack_Top(), pair);
 }
 
-void F_CopyStatic(RValue&, QZObjectBase* self, QZObjectBase*, int32_t argc, RValue* args) {
-    int32_t index = RValue_ToInt32(Argument(argc, args, 0));
+BUILTIN(F_CopyStatic) {
+    ArgView a(argc, args);
+    int32_t index = RValue_ToInt32(a[0]);
     if (index >= kFirstScriptFunction) index -= kFirstScriptFunction;
     ScriptEntryView view;
     if (!self || !self->prototype || !g_CodeServices.scriptView || !g_CodeServices.scriptView(index, &view) || !view.staticStruct ||
@@ -194,34 +193,36 @@ void F_CopyStatic(RValue&, QZObjectBase* self, QZObjectBase*, int32_t argc, RVal
 
 // --- scope objects and constants ---
 
-void F_This(RValue& result, QZObjectBase* self, QZObjectBase*, int32_t, RValue*) { SetObject(result, self); }
-void F_Other(RValue& result, QZObjectBase*, QZObjectBase* other, int32_t, RValue*) { SetObject(result, other); }
-void F_Global(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue*) {
+BUILTIN(F_This) { SetObject(result, self); }
+BUILTIN(F_Other) { SetObject(result, other); }
+BUILTIN(F_Global) {
     SetObject(result, GlobalStruct_Get());
 }
-void F_GlobalScope(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue*) {
+BUILTIN(F_GlobalScope) {
     SetObject(result, GlobalStruct_Get());
 }
-void F_Null(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue*) {
+BUILTIN(F_Null) {
     result.Free();
     result.InitNull();
 }
-void F_NullObject(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue*) { SetObject(result, nullptr); }
+BUILTIN(F_NullObject) { SetObject(result, nullptr); }
 
-void F_GetInstance(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args) {
-    const int32_t target = RValue_ToInt32(Argument(argc, args, 0));
+BUILTIN(F_GetInstance) {
+    ArgView a(argc, args);
+    const int32_t target = RValue_ToInt32(a[0]);
     SetObject(result, Instance_FindByTarget(self, other, target));
 }
 
-void F_Delete(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+BUILTIN(F_Delete) {
     if (argc > 0) args[0].SetUndefined();
     result.SetUndefined();
 }
 
 // --- type tests ---
 
-void F_TypeOf(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const RValue& value = Argument(argc, args, 0);
+BUILTIN(F_TypeOf) {
+    ArgView a(argc, args);
+    const RValue& value = a[0];
     const char* name = "[[unknown]]";
     switch (value.Kind()) {
     case VALUE_REAL:
@@ -252,9 +253,10 @@ void F_TypeOf(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue
     RValue_SetString(&result, name);
 }
 
-void F_InstanceOf(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const RValue& constructor = Argument(argc, args, 0);
-    const RValue& value = Argument(argc, args, 1);
+BUILTIN(F_InstanceOf) {
+    ArgView a(argc, args);
+    const RValue& constructor = a[0];
+    const RValue& value = a[1];
     if (value.Kind() == VALUE_UNSET) JS_ThrowReferenceError("lhs of instanceof does not exist");
     if (constructor.Kind() == VALUE_UNSET) JS_ThrowReferenceError("rhs of instanceof does not exist");
     result.SetBool(false);
@@ -286,16 +288,18 @@ void F_InstanceOf(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RV
 
 // --- test hooks ---
 
-void F_TestPrint(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    char* text = RValue_ToNewString(Argument(argc, args, 0));
+BUILTIN(F_TestPrint) {
+    ArgView a(argc, args);
+    char* text = RValue_ToNewString(a[0]);
     DebugConsole.Output("%s", text ? text : "");
     Mem_Free(text);
     result.SetUndefined();
 }
 
-void F_TestFail(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+BUILTIN(F_TestFail) {
+    ArgView a(argc, args);
     result.SetUndefined();
-    char* text = RValue_ToNewString(Argument(argc, args, 0));
+    char* text = RValue_ToNewString(a[0]);
     struct FreeText {
         char* text;
         ~FreeText() { Mem_Free(text); }
@@ -305,22 +309,19 @@ void F_TestFail(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RVal
 
 // --- try support of bytecode ---
 
-void F_TryHook(RValue&, QZObjectBase*, QZObjectBase*, int32_t, RValue*) {}
-void F_TryUnhook(RValue&, QZObjectBase*, QZObjectBase*, int32_t, RValue*) {}
-void F_Throw(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    Script_Throw(Argument(argc, args, 0));
+BUILTIN(F_TryHook) {}
+BUILTIN(F_TryUnhook) {}
+BUILTIN(F_Throw) {
+    ArgView a(argc, args);
+    Script_Throw(a[0]);
 }
-void F_EndCatch(RValue&, QZObjectBase*, QZObjectBase*, int32_t, RValue*) {}
-void F_EndFinally(RValue&, QZObjectBase*, QZObjectBase*, int32_t, RValue*) {}
+BUILTIN(F_EndCatch) {}
+BUILTIN(F_EndFinally) {}
 
 // --- registration ---
 
 void InitInternalFunctions() {
-    static const struct {
-        const char* name;
-        BuiltinRoutine routine;
-        int32_t argumentCount;
-    } kTable[] = {
+    static constexpr BuiltinFunctionEntry kTable[] = {
         {"@@NewZVSObject@@", F_NewZVSObject, 0},
         {"@@NewZVSArray@@", F_NewZVSArray, 0},
         {"@@This@@", F_This, 0},
@@ -349,5 +350,5 @@ void InitInternalFunctions() {
         {"@@NewProperty@@", F_NewProperty, 0},
         {"@@CopyStatic@@", F_CopyStatic, 1},
     };
-    for (const auto& entry : kTable) Function_Add(entry.name, entry.routine, entry.argumentCount, false);
+    Builtins_Register(kTable);
 }

@@ -1,4 +1,4 @@
-#include "runner/file/zip/zip_archive.h"
+#include "runner/file/zip_archive.h"
 
 #include <zip.h>
 

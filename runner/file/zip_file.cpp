@@ -8,8 +8,8 @@
 #include "runner/buffer/buffer_async.h"
 #include "runner/buffer/buffer_table.h"
 #include "runner/ds/ds_map.h"
-#include "runner/file/zip/zip_archive.h"
-#include "runner/file/zip/zip_builtins.h"
+#include "runner/file/zip_archive.h"
+#include "runner/file/zip_builtins.h"
 #include "runner/script/error/console.h"
 #include "runner/script/error/error.h"
 #include "runner/script/gc/gc.h"
@@ -85,10 +85,10 @@ public:
 
 namespace zip_file_object {
 
-QZZipFile* ArchiveArg(RValue* args, int32_t n) {
-    if (args[n].Kind() != VALUE_OBJECT || !args[n].obj || args[n].obj->objectKind != OBJECT_KIND_ZIP_FILE)
+QZZipFile* ArchiveArg(const RValue& value) {
+    if (value.Kind() != VALUE_OBJECT || !value.obj || value.obj->objectKind != OBJECT_KIND_ZIP_FILE)
         return nullptr;
-    return static_cast<QZZipFile*>(args[n].obj);
+    return static_cast<QZZipFile*>(value.obj);
 }
 
 void PostResult(QZZipFile* zip) {
@@ -210,13 +210,11 @@ int32_t SaveLoadDone(BufferAsyncRequest* request, int32_t* map) {
 
 }  // namespace zip_file_object
 
-#define ZIP_BUILTIN(name) void name(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args)
-
-ZIP_BUILTIN(F_ZipCreate) {
-    (void)self, (void)other;
+BUILTIN(F_ZipCreate) {
+    ArgView a(argc, args);
     int32_t level = 0;
     if (argc > 0) {
-        level = Arg_GetInt32(args, 0);
+        level = a.Int32(0);
         if (level < 0 || level > 9) {
             DebugConsole.Output(
                 "zip_create() - compression level must be between 0 and 9 but specified value was %d - reverting to "
@@ -228,23 +226,23 @@ ZIP_BUILTIN(F_ZipCreate) {
     result.InitObject(new QZZipFile(level));
 }
 
-ZIP_BUILTIN(F_ZipAddFile) {
-    (void)self, (void)other;
+BUILTIN(F_ZipAddFile) {
+    ArgView a(argc, args);
     result.SetReal(-1);
     if (argc < 3) {
         Script_RuntimeError("zip_add_file() - wrong number of arguments passed to function");
         return;
     }
-    QZZipFile* zip = zip_file_object::ArchiveArg(args, 0);
+    QZZipFile* zip = zip_file_object::ArchiveArg(a[0]);
     if (!zip) {
         Script_RuntimeError("zip_add_file() - first argument should be zip file object");
         return;
     }
-    if (args[1].Kind() != VALUE_STRING) {
+    if (a[1].Kind() != VALUE_STRING) {
         Script_RuntimeError("zip_add_file() - second argument should be path to destination location in zip file");
         return;
     }
-    if (args[2].Kind() != VALUE_STRING) {
+    if (a[2].Kind() != VALUE_STRING) {
         Script_RuntimeError("zip_add_file() - third argument should be path to source file");
         return;
     }
@@ -253,15 +251,15 @@ ZIP_BUILTIN(F_ZipAddFile) {
         return;
     }
     zip_file_object::ZipEntry entry;
-    entry.name = RValue_StringText(args[1]) ? RValue_StringText(args[1]) : "";
-    entry.source = RValue_StringText(args[2]) ? RValue_StringText(args[2]) : "";
-    entry.extra = argc > 3 ? Arg_GetInt32(args, 3) : 0;
+    entry.name = RValue_StringText(a[1]) ? RValue_StringText(a[1]) : "";
+    entry.source = RValue_StringText(a[2]) ? RValue_StringText(a[2]) : "";
+    entry.extra = argc > 3 ? a.Int32(3) : 0;
     zip->entries.push_back(std::move(entry));
     result.SetReal(0);
 }
 
-ZIP_BUILTIN(F_ZipSave) {
-    (void)self, (void)other;
+BUILTIN(F_ZipSave) {
+    ArgView a(argc, args);
     using namespace zip_file_object;
     result.SetReal(-1);
     if (BufferAsync_GroupIsOpen()) {
@@ -273,12 +271,12 @@ ZIP_BUILTIN(F_ZipSave) {
         Script_RuntimeError("zip_save() - wrong number of arguments passed to function");
         return;
     }
-    QZZipFile* zip = ArchiveArg(args, 0);
+    QZZipFile* zip = ArchiveArg(a[0]);
     if (!zip) {
         Script_RuntimeError("zip_save() - first argument should be zip file object");
         return;
     }
-    if (args[1].Kind() != VALUE_STRING) {
+    if (a[1].Kind() != VALUE_STRING) {
         Script_RuntimeError("zip_save() - second argument should be output path");
         return;
     }
@@ -288,7 +286,7 @@ ZIP_BUILTIN(F_ZipSave) {
     }
     zip->asyncGroup = 0;
     ObjectContainer_Add(zip);
-    zip->outputPath = RValue_StringText(args[1]) ? RValue_StringText(args[1]) : "";
+    zip->outputPath = RValue_StringText(a[1]) ? RValue_StringText(a[1]) : "";
     zip->saving.store(true);
     zip->status = 0;
     DeleteBuffer(zip->archiveBuffer);
@@ -328,4 +326,3 @@ ZIP_BUILTIN(F_ZipSave) {
     result.SetReal(zip->saveId);
 }
 
-#undef ZIP_BUILTIN

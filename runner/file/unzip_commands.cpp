@@ -11,8 +11,8 @@
 #include "runner/buffer/buffer_table.h"
 #include "runner/ds/ds_map.h"
 #include "runner/file/file_areas.h"
-#include "runner/file/zip/zip_archive.h"
-#include "runner/file/zip/zip_builtins.h"
+#include "runner/file/zip_archive.h"
+#include "runner/file/zip_builtins.h"
 #include "runner/script/error/console.h"
 #include "runner/script/error/error.h"
 #include "runner/script/value/conversions.h"
@@ -236,14 +236,16 @@ int32_t Zip_UnzipAsync(const char* zipName, const char* directory) {
     return id;
 }
 
-void F_ZipUnzip(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue* args) {
-    const char* zip = Arg_GetString(args, 0);
-    const char* dir = Arg_GetString(args, 1);
+BUILTIN(F_ZipUnzip) {
+    ArgView a(argc, args);
+    const char* zip = a.String(0);
+    const char* dir = a.String(1);
     result.SetReal(Zip_Unzip(zip, dir));
 }
 
-void F_ZipUnzipAsync(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue* args) {
-    const char* zip = Arg_GetString(args, 0);
-    const char* dir = Arg_GetString(args, 1);
+BUILTIN(F_ZipUnzipAsync) {
+    ArgView a(argc, args);
+    const char* zip = a.String(0);
+    const char* dir = a.String(1);
     result.SetReal(Zip_UnzipAsync(zip, dir));
 }

@@ -5,8 +5,7 @@
 
 #include <cstdint>
 
-struct RValue;
-class QZObjectBase;
+#include "runner/script/registry/builtin_kit.h"
 
 // What zip needs from the host: posting a map as an async event's async_load, and the job
 // manager that deflates and inflates off the main thread.
@@ -31,10 +30,8 @@ int32_t Zip_Unzip(const char* zipName, const char* directory, int32_t capacity =
 // The id of the archive's load, or -1; the outcome arrives as event 72.
 int32_t Zip_UnzipAsync(const char* zipName, const char* directory);
 
-#define ZIP_BUILTIN(name) void name(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args)
-ZIP_BUILTIN(F_ZipCreate);
-ZIP_BUILTIN(F_ZipAddFile);
-ZIP_BUILTIN(F_ZipSave);
-ZIP_BUILTIN(F_ZipUnzip);
-ZIP_BUILTIN(F_ZipUnzipAsync);
-#undef ZIP_BUILTIN
+BUILTIN(F_ZipCreate);
+BUILTIN(F_ZipAddFile);
+BUILTIN(F_ZipSave);
+BUILTIN(F_ZipUnzip);
+BUILTIN(F_ZipUnzipAsync);
