@@ -23,7 +23,7 @@
 #include "runner/host/frame_services.h"
 #include "runner/host/main_loop.h"
 #include "runner/host/null/null_window.h"
-#include "runner/host/save_location.h"
+#include "runner/file/save_location.h"
 #include "runner/host/sdl/sdl_window.h"
 #include "runner/host/startup.h"
 #include "runner/host/startup_services.h"

@@ -7,7 +7,7 @@
 #include "runner/host/main_loop.h"
 #include "runner/instance/path.h"
 #include "runner/instance/path_table.h"
-#include "runner/host/save_game.h"
+#include "runner/room/save_game.h"
 #include "runner/host/startup_services.h"
 #include "runner/script/error/error.h"
 #include "runner/script/registry/function_registry.h"
@@ -15,7 +15,7 @@
 #include "runner/sprite/sprite_draw_builtins.h"
 #include "runner/graphics/texture_builtins.h"
 #include "runner/graphics/surface_builtins.h"
-#include "runner/host/asset_texture_builtins.h"
+#include "runner/room/asset_texture_builtins.h"
 #include "runner/host/window_builtins.h"
 #include "runner/graphics/font/text_builtins.h"
 

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "runner/host/async_requests.h"
-#include "runner/host/event_builtins.h"
+#include "runner/net/async_requests.h"
+#include "runner/instance/event_builtins.h"
+#include "runner/net/async_builtins.h"
 #include "tests/instance/frame_fixture.h"
 #include "tests/support/script_error.h"
 

@@ -1,0 +1,9 @@
+// external_define, external_call and external_free: binding and calling native library functions
+// from scripts (native_library.h). The misc family takes them by name.
+#pragma once
+
+#include "runner/script/registry/builtin_kit.h"
+
+BUILTIN(F_ExternalDefine);
+BUILTIN(F_ExternalCall);
+BUILTIN(F_ExternalFree);
