@@ -13,7 +13,6 @@
 #include "runner/buffer/byte_buffer.h"
 #include "runner/script/error/console.h"
 #include "runner/script/error/error.h"
-#include "runner/script/value/conversions.h"
 #include "runner/script/value/rvalue.h"
 
 GifSurfaceServices g_GifSurfaceServices;
@@ -248,9 +247,9 @@ struct Quantiser {
     }
 };
 
-int32_t SampleFactor(int32_t argc, RValue* args) {
-    if (argc < 6) return 10;
-    const double q = Arg_GetReal(args, 5);
+int32_t SampleFactor(const ArgView& a) {
+    if (a.Count() < 6) return 10;
+    const double q = a.Real(5);
     if (q == 0) return 0;
     if (q == 1) return 30;
     if (q == 2) return 10;
@@ -301,8 +300,9 @@ void Gif_Reset() {
     gif_capture::g_slots.clear();
 }
 
-void F_GifOpen(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+BUILTIN(F_GifOpen) {
     using namespace gif_capture;
+    const ArgView a(argc, args);
     result.SetReal(-1.0);
     if (argc < 2) {
         Script_RuntimeError("gif_open: must specify dimensions for gif");
@@ -319,10 +319,10 @@ void F_GifOpen(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValu
         Buffer_Free(slot.buffer);
         return;
     }
-    slot.width = Arg_GetInt32(args, 0);
-    slot.height = Arg_GetInt32(args, 1);
+    slot.width = a.Int32(0);
+    slot.height = a.Int32(1);
     if (argc >= 3) {
-        const uint32_t colour = uint32_t(Arg_GetInt64(args, 2));
+        const uint32_t colour = uint32_t(a.Int64(2));
         slot.background = Gif_FixedPaletteIndex(colour & 0xff, (colour >> 8) & 0xff, (colour >> 16) & 0xff);
     }
     slot.gif->SWidth = slot.width;
@@ -334,22 +334,23 @@ void F_GifOpen(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValu
     result.SetReal(double(index));
 }
 
-void F_GifAddSurface(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+BUILTIN(F_GifAddSurface) {
     using namespace gif_capture;
+    const ArgView a(argc, args);
     result.SetReal(-1.0);
     if (argc < 3) return;
-    Slot* slot = Used(Arg_GetInt32(args, 0));
-    const int32_t surface = Arg_GetInt32(args, 1);
+    Slot* slot = Used(a.Int32(0));
+    const int32_t surface = a.Int32(1);
     if (!slot || !g_GifSurfaceServices.exists || !g_GifSurfaceServices.exists(surface)) return;
     const char* format = g_GifSurfaceServices.formatName ? g_GifSurfaceServices.formatName(surface) : "";
     if (std::strcmp(format, "surface_rgba8unorm") != 0) {
         DebugConsole.Output("gif_add_surface - can't add surface with format %s, must be %s\n", format, "surface_rgba8unorm");
         return;
     }
-    const int32_t delay = Arg_GetInt32(args, 2);
-    const int32_t ox = argc >= 5 ? Arg_GetInt32(args, 3) : 0;
-    const int32_t oy = argc >= 5 ? Arg_GetInt32(args, 4) : 0;
-    const int32_t factor = SampleFactor(argc, args);
+    const int32_t delay = a.Int32(2);
+    const int32_t ox = argc >= 5 ? a.Int32(3) : 0;
+    const int32_t oy = argc >= 5 ? a.Int32(4) : 0;
+    const int32_t factor = SampleFactor(a);
     const int32_t w = slot->width, h = slot->height;
     const size_t count = size_t(std::max(0, w)) * size_t(std::max(0, h));
     result.SetReal(0.0);
@@ -423,22 +424,24 @@ void F_GifAddSurface(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc,
     GifFreeMapObject(map);
 }
 
-void F_GifSave(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+BUILTIN(F_GifSave) {
     using namespace gif_capture;
+    const ArgView a(argc, args);
     result.SetReal(-1.0);
-    Slot* slot = argc >= 2 ? Used(Arg_GetInt32(args, 0)) : nullptr;
+    Slot* slot = argc >= 2 ? Used(a.Int32(0)) : nullptr;
     if (!slot) return;
-    const std::string name = Arg_GetString(args, 1);
+    const std::string name = a.String(1);
     const int32_t buffer = Finish(*slot);
     if (ByteBuffer* b = Buffer_Get(buffer)) b->Save(name.c_str(), 0, -1);
     Buffer_Free(buffer);
     result.SetReal(0.0);
 }
 
-void F_GifSaveBuffer(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+BUILTIN(F_GifSaveBuffer) {
     using namespace gif_capture;
+    const ArgView a(argc, args);
     result.SetReal(-1.0);
-    Slot* slot = argc >= 1 ? Used(Arg_GetInt32(args, 0)) : nullptr;
+    Slot* slot = argc >= 1 ? Used(a.Int32(0)) : nullptr;
     if (!slot) return;
     result.SetReal(Finish(*slot));
 }

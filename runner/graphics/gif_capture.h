@@ -6,8 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-struct RValue;
-class QZObjectBase;
+#include "runner/script/registry/builtin_kit.h"
 
 // The surfaces frames are read from (the graphics module's surface table).
 struct GifSurfaceServices {
@@ -36,7 +35,8 @@ void Gif_Quantise(const std::vector<uint32_t>& pixels, int32_t sampleFactor, Gif
 // Frees every GIF still open (relaunch, tests).
 void Gif_Reset();
 
-void F_GifOpen(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_GifAddSurface(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_GifSave(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_GifSaveBuffer(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
+// gif_open, gif_add_surface, gif_save and gif_save_buffer; the misc family takes them by name.
+BUILTIN(F_GifOpen);
+BUILTIN(F_GifAddSurface);
+BUILTIN(F_GifSave);
+BUILTIN(F_GifSaveBuffer);

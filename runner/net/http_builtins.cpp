@@ -1,5 +1,7 @@
 // The HTTP built-ins: what they hand the client, and the result routines that turn a finished
 // request into the HTTP async event's map (subtype 62).
+#include "runner/net/http_builtins.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -11,13 +13,13 @@
 #include "runner/ds/ds_map.h"
 #include "runner/file/file_areas.h"
 #include "runner/file/file_builtins.h"
-#include "runner/net/http_builtins.h"
-#include "runner/net/http_client.h"
 #include "runner/instance/frame_passes.h"
+#include "runner/net/http_client.h"
 #include "runner/platform/runner_options.h"
 #include "runner/script/error/console.h"
 #include "runner/script/memory/memory.h"
 #include "runner/script/memory/mutex.h"
+#include "runner/script/registry/builtin_kit.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/value/ref_string.h"
 
@@ -163,24 +165,22 @@ bool Http_BuildRequestHeaders(int32_t mapIndex, int32_t* contentLength, bool* co
     return true;
 }
 
-#define HTTP_BUILTIN(name) void name(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args)
-
-HTTP_BUILTIN(F_HttpGet) {
-    (void)self, (void)other, (void)argc;
+BUILTIN(F_HttpGet) {
+    const ArgView a(argc, args);
     result.SetReal(-1);
     if (http_builtins::RefusedInWallpaper("http_get")) return;
-    const char* url = Arg_GetString(args, 0);
+    const char* url = a.String(0);
     http_builtins::StartUsing();
     if (!http_builtins::HasHttpPrefix(url)) return;
     result.SetReal(LoadSave_HttpGet(url, -1, Http_TextResult, nullptr, nullptr));
 }
 
-HTTP_BUILTIN(F_HttpGetFile) {
-    (void)self, (void)other, (void)argc;
+BUILTIN(F_HttpGetFile) {
+    const ArgView a(argc, args);
     result.SetReal(-1);
     if (http_builtins::RefusedInWallpaper("http_get_file")) return;
-    const char* url = Arg_GetString(args, 0);
-    const char* name = Arg_GetString(args, 1);
+    const char* url = a.String(0);
+    const char* name = a.String(1);
     http_builtins::StartUsing();
     if (!http_builtins::HasHttpPrefix(url)) return;
     const std::string path = FileArea_SavePath(name);
@@ -189,33 +189,33 @@ HTTP_BUILTIN(F_HttpGetFile) {
     result.SetReal(LoadSave_HttpGet(url, -1, Http_FileResult, http_builtins::FreePath, new std::string(path)));
 }
 
-HTTP_BUILTIN(F_HttpPostString) {
-    (void)self, (void)other, (void)argc;
+BUILTIN(F_HttpPostString) {
+    const ArgView a(argc, args);
     result.SetReal(-1);
     if (http_builtins::RefusedInWallpaper("http_post_string")) return;
-    const char* url = Arg_GetString(args, 0);
-    const char* body = Arg_GetString(args, 1);
+    const char* url = a.String(0);
+    const char* body = a.String(1);
     http_builtins::StartUsing();
     if (!http_builtins::HasHttpPrefix(url)) return;
     result.SetReal(LoadSave_HttpPost(url, body, Http_TextResult, nullptr, nullptr));
 }
 
-HTTP_BUILTIN(F_HttpRequest) {
-    (void)self, (void)other, (void)argc;
+BUILTIN(F_HttpRequest) {
+    const ArgView a(argc, args);
     using namespace http_builtins;
     result.SetReal(-1);
     if (http_builtins::RefusedInWallpaper("http_request")) return;
-    const char* url = Arg_GetString(args, 0);
-    const char* method = Arg_GetString(args, 1);
-    const int32_t headerMap = Arg_GetInt32(args, 2);
+    const char* url = a.String(0);
+    const char* method = a.String(1);
+    const int32_t headerMap = a.Int32(2);
     StartUsing();
     const char* textBody = nullptr;
     int32_t buffer = -1;
     int32_t contentLength = -1;
-    if (args[3].Kind() == VALUE_STRING && RValue_StringText(args[3]) && *RValue_StringText(args[3])) {
-        textBody = RValue_StringText(args[3]);
+    if (a.Kind(3) == VALUE_STRING && RValue_StringText(a[3]) && *RValue_StringText(a[3])) {
+        textBody = RValue_StringText(a[3]);
     } else {
-        buffer = Arg_GetRefChecked(args, 3, REFTYPE_BUFFER, nullptr, false);
+        buffer = a.RefChecked(3, REFTYPE_BUFFER, nullptr, false);
         if (ByteBuffer* b = Buffer_Get(buffer); b && b->usedSize != 0) contentLength = b->usedSize;
     }
     std::string headers;
@@ -249,19 +249,15 @@ HTTP_BUILTIN(F_HttpRequest) {
                                         target, contentLength, cookie));
 }
 
-HTTP_BUILTIN(F_HttpGetRequestCrossorigin) {
-    (void)self, (void)other, (void)argc, (void)args;
+BUILTIN(F_HttpGetRequestCrossorigin) {
     // Refused before the result holds a string: a raised error leaves nothing behind.
     http_builtins::RefusedInWallpaper("http_get_request_crossorigin");
     RValue_SetString(&result, "");
 }
 
-HTTP_BUILTIN(F_HttpSetRequestCrossorigin) {
-    (void)self, (void)other, (void)argc, (void)args, (void)result;
+BUILTIN(F_HttpSetRequestCrossorigin) {
     http_builtins::RefusedInWallpaper("http_set_request_crossorigin");
 }
-
-#undef HTTP_BUILTIN
 
 void Http_Install() {
     g_AsyncPassHooks.reapThreads = HttpRequest_ReapThreads;

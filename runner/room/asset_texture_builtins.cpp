@@ -35,8 +35,8 @@ void AtTextureHandle(RValue& result, const SpriteFrameRef& ref) {
     result.InitPointer(reinterpret_cast<void*>(intptr_t(handle)));
 }
 
-CSprite* AtSprite(RValue* args) {
-    const int32_t index = Arg_GetRef(args, 0, REFTYPE_SPRITE, false);
+CSprite* AtSprite(const ArgView& a) {
+    const int32_t index = a.Ref(0, REFTYPE_SPRITE, false);
     CSprite* sprite = Sprite_Exists(index) ? Sprite_FromIndex(index) : nullptr;
     if (!sprite) Script_RuntimeError("Trying to get texture from non-existing sprite.");
     return sprite;
@@ -46,9 +46,10 @@ CSprite* AtSprite(RValue* args) {
 
 using namespace asset_texture_builtins_cpp;
 
-void F_SpriteGetUvs(RValue& result, QZObjectBase* self, QZObjectBase*, int32_t, RValue* args) {
-    CSprite* sprite = AtSprite(args);
-    int32_t frame = Arg_GetInt32(args, 1);
+BUILTIN(F_SpriteGetUvs) {
+    const ArgView a(argc, args);
+    CSprite* sprite = AtSprite(a);
+    int32_t frame = a.Int32(1);
     if (!sprite) return;
     if (sprite->spriteType != SPRITE_BITMAP) {
         Script_RuntimeError("sprite_get_uvs: not supported for vector sprites");
@@ -66,9 +67,10 @@ void F_SpriteGetUvs(RValue& result, QZObjectBase* self, QZObjectBase*, int32_t, 
     AtUVArray(result, sprite->GetFrameTPE(frame).entry);
 }
 
-void F_SpriteGetTexture(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue* args) {
-    CSprite* sprite = AtSprite(args);
-    const int32_t frame = Arg_GetInt32(args, 1);
+BUILTIN(F_SpriteGetTexture) {
+    const ArgView a(argc, args);
+    CSprite* sprite = AtSprite(a);
+    const int32_t frame = a.Int32(1);
     if (!sprite) return;
     if (sprite->spriteType == SPRITE_VECTOR || sprite->spriteType == SPRITE_SKELETON) {
         result.SetReal(-1);
@@ -82,8 +84,8 @@ void F_SpriteGetTexture(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, R
 
 namespace asset_texture_builtins_cpp {
 
-const CBackground* AtTileset(RValue* args) {
-    const int32_t index = Arg_GetInt32(args, 0);
+const CBackground* AtTileset(const ArgView& a) {
+    const int32_t index = a.Int32(0);
     if (!Background_IsDefined(index)) {
         Script_RuntimeError("Trying to get texture from non-existing background.");
         return nullptr;
@@ -93,14 +95,16 @@ const CBackground* AtTileset(RValue* args) {
 
 }  // namespace asset_texture_builtins_cpp
 
-void F_TilesetGetUvs(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue* args) {
-    const CBackground* background = AtTileset(args);
+BUILTIN(F_TilesetGetUvs) {
+    const ArgView a(argc, args);
+    const CBackground* background = AtTileset(a);
     if (!background) return;
     AtUVArray(result, background->pageEntry ? TPE_FromFileOffset(background->pageEntry) : nullptr);
 }
 
-void F_TilesetGetTexture(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue* args) {
-    const CBackground* background = AtTileset(args);
+BUILTIN(F_TilesetGetTexture) {
+    const ArgView a(argc, args);
+    const CBackground* background = AtTileset(a);
     if (!background) return;
     SpriteFrameRef ref;
     ref.entry = background->pageEntry ? TPE_FromFileOffset(background->pageEntry) : nullptr;
@@ -160,9 +164,10 @@ void AtSetFrames(QZObjectBase* info, const CSprite& sprite) {
 
 }  // namespace asset_texture_builtins_cpp
 
-void F_SpriteGetInfo(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue* args) {
+BUILTIN(F_SpriteGetInfo) {
+    const ArgView a(argc, args);
     result.SetUndefined();
-    const int32_t index = Arg_GetRefBounded(args, 0, REFTYPE_SPRITE, Sprite_Count(), Sprite_SlotTable(), false);
+    const int32_t index = a.RefBounded(0, REFTYPE_SPRITE, Sprite_Count(), Sprite_SlotTable(), false);
     const CSprite* sprite = Sprite_Exists(index) ? Sprite_FromIndex(index) : nullptr;
     if (!sprite) return;
     Struct_New(&result);

@@ -1,17 +1,12 @@
 // What scripts learn of sprites and tile sets (listed in the graphics family's registration
-// table): a sprite's description, UV arrays and texture handles.
+// table): a sprite's description, UV arrays and texture handles. They sit with the rooms: a
+// sprite's own frame comes from the calling instance, and tile sets are the rooms' backgrounds.
 #pragma once
 
-#include <cstdint>
+#include "runner/script/registry/builtin_kit.h"
 
-struct RValue;
-class QZObjectBase;
-
-#define ASSET_TEXTURE_ROUTINE(name) \
-    void name(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args)
-ASSET_TEXTURE_ROUTINE(F_SpriteGetInfo);
-ASSET_TEXTURE_ROUTINE(F_SpriteGetUvs);
-ASSET_TEXTURE_ROUTINE(F_SpriteGetTexture);
-ASSET_TEXTURE_ROUTINE(F_TilesetGetUvs);
-ASSET_TEXTURE_ROUTINE(F_TilesetGetTexture);
-#undef ASSET_TEXTURE_ROUTINE
+BUILTIN(F_SpriteGetInfo);
+BUILTIN(F_SpriteGetUvs);
+BUILTIN(F_SpriteGetTexture);
+BUILTIN(F_TilesetGetUvs);
+BUILTIN(F_TilesetGetTexture);
