@@ -94,3 +94,12 @@ BUILTIN(F_ExtensionGetOptionValue) {
     const int32_t p = Extension_FindByName(a.String(0));
     Extension_GetOptionValue(p, a.String(1), result);
 }
+
+const BuiltinFunctionEntry kExtensionBuiltins[6] = {
+    {"extension_exists", F_ExtensionExists, 1},
+    {"extension_get_version", F_ExtensionGetVersion, 1},
+    {"extension_get_options", F_ExtensionGetOptions, 1},
+    {"extension_get_option_count", F_ExtensionGetOptionCount, 1},
+    {"extension_get_option_names", F_ExtensionGetOptionNames, 1},
+    {"extension_get_option_value", F_ExtensionGetOptionValue, 2},
+};

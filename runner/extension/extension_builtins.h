@@ -10,3 +10,6 @@ BUILTIN(F_ExtensionGetOptions);
 BUILTIN(F_ExtensionGetOptionCount);
 BUILTIN(F_ExtensionGetOptionNames);
 BUILTIN(F_ExtensionGetOptionValue);
+
+// The rows, with the counts the misc family registers them with.
+extern const BuiltinFunctionEntry kExtensionBuiltins[6];

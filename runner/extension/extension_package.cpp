@@ -66,7 +66,7 @@ bool ReadList(const ImageReader& image, uint32_t offset, Read read) {
     uint32_t count;
     if (!image.U32(offset, &count) || !image.Has(uint64_t(offset) + 4, 4ull * count)) return false;
     for (uint32_t i = 0; i < count; ++i) {
-        uint32_t at;
+        uint32_t at = 0;  // read below: the count check above keeps it inside the image
         image.U32(uint64_t(offset) + 4 + 4ull * i, &at);
         if (!read(i, count, at)) return false;
     }

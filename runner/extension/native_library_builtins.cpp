@@ -62,3 +62,9 @@ BUILTIN(F_ExternalFree) {
     if (!a.Has(0) || a.Kind(0) != VALUE_STRING) return;
     DLL_FreeByName(DLL_ResolveName(a.String(0)).c_str());
 }
+
+const BuiltinFunctionEntry kNativeLibraryBuiltins[3] = {
+    {"external_define", F_ExternalDefine, -1},
+    {"external_call", F_ExternalCall, -1},
+    {"external_free", F_ExternalFree, 1},
+};

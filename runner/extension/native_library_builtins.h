@@ -7,3 +7,6 @@
 BUILTIN(F_ExternalDefine);
 BUILTIN(F_ExternalCall);
 BUILTIN(F_ExternalFree);
+
+// The rows, with the counts the misc family registers them with (-1: any number).
+extern const BuiltinFunctionEntry kNativeLibraryBuiltins[3];

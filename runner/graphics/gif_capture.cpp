@@ -445,3 +445,10 @@ BUILTIN(F_GifSaveBuffer) {
     if (!slot) return;
     result.SetReal(Finish(*slot));
 }
+
+const BuiltinFunctionEntry kGifBuiltins[4] = {
+    {"gif_add_surface", F_GifAddSurface, 3},
+    {"gif_save", F_GifSave, 2},
+    {"gif_save_buffer", F_GifSaveBuffer, 1},
+    {"gif_open", F_GifOpen, -1},
+};

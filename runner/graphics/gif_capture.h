@@ -40,3 +40,6 @@ BUILTIN(F_GifOpen);
 BUILTIN(F_GifAddSurface);
 BUILTIN(F_GifSave);
 BUILTIN(F_GifSaveBuffer);
+
+// The rows, with the counts the misc family registers them with (-1: any number).
+extern const BuiltinFunctionEntry kGifBuiltins[4];

@@ -44,3 +44,10 @@ BUILTIN(F_EventInherited) {
     if (current->parentIndex < 0) return;
     PerformEvent(self, other, current->parentIndex, g_CurrentEvent.type, g_CurrentEvent.subtype);
 }
+
+const BuiltinFunctionEntry kEventBuiltins[4] = {
+    {"event_inherited", F_EventInherited, 0},
+    {"event_perform", F_EventPerform, 2},
+    {"event_user", F_EventUser, 1},
+    {"event_perform_object", F_EventPerformObject, 3},
+};

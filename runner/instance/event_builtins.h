@@ -10,3 +10,6 @@ BUILTIN(F_EventPerform);
 BUILTIN(F_EventPerformObject);
 BUILTIN(F_EventUser);
 BUILTIN(F_EventInherited);
+
+// The rows, with the counts the misc family registers them with.
+extern const BuiltinFunctionEntry kEventBuiltins[4];

@@ -87,3 +87,5 @@ const BuiltinFunctionEntry kCloudBuiltins[3] = {
     {"cloud_string_save", F_CloudStringSave, 2},
     {"cloud_synchronise", F_CloudSynchronise, 0},
 };
+
+const BuiltinFunctionEntry kAsyncEventBuiltins[1] = {{"event_perform_async", F_EventPerformAsync, 2}};

@@ -25,5 +25,7 @@ BUILTIN(F_CloudFileSave);
 BUILTIN(F_CloudStringSave);
 BUILTIN(F_CloudSynchronise);
 
+// event_perform_async's row, with the count the misc family registers it with.
+extern const BuiltinFunctionEntry kAsyncEventBuiltins[1];
 // The cloud rows, in registration order.
 extern const BuiltinFunctionEntry kCloudBuiltins[3];

@@ -17,6 +17,7 @@
 #include "runner/script/registry/variable_registry.h"
 #include "runner/script/value/ref_array.h"
 #include "runner/script/value/ref_string.h"
+#include "tests/support/builtin_call.h"
 #include "tests/support/runtime_harness.h"
 #include "tests/support/script_error.h"
 
@@ -74,15 +75,16 @@ uint32_t Package(Image& image, const char* folder, const char* name, const char*
     return image.Words({image.Text(folder), image.Text(name), image.Text(version), image.Text(""), files, optionsAt});
 }
 
-class Extensions : public ::testing::Test {
+class Extensions : public ::testing::Test, protected BuiltinCaller {
 protected:
     void SetUp() override {
         runtime.emplace(&clock);
         DLL_Reset();
         Extension_Clear();
+        Builtins_Register(kExtensionBuiltins);
     }
     void TearDown() override {
-        for (RValue& v : owned_) v.Free();
+        Release();
         Extension_Clear();
         DLL_Reset();
         runtime.reset();
@@ -95,35 +97,16 @@ protected:
         const uint32_t length = uint32_t(image.bytes.size()) - at;
         return EXTN_Load(image.bytes.data(), uint32_t(image.bytes.size()), image.bytes.data() + at, length);
     }
-    RValue Str(const char* text) {
-        RValue v;
-        RValue_InitString(&v, text);
-        owned_.push_back(v);
-        return v;
-    }
-    RValue Run(void (*fn)(RValue&, QZObjectBase*, QZObjectBase*, int32_t, RValue*), std::vector<RValue> args) {
-        RValue result;
-        result.InitUndefined();
-        fn(result, nullptr, nullptr, int32_t(args.size()), args.data());
-        owned_.push_back(result);
-        return result;
-    }
     RValue CallId(int32_t id, std::vector<RValue> args, bool* called) {
         RValue result;
         result.InitUndefined();
         *called = Extension_CallByIndex(nullptr, nullptr, id, int32_t(args.size()), args.data(), &result);
-        owned_.push_back(result);
-        return result;
-    }
-    RValue Num(double d) {
-        RValue v;
-        v.InitReal(d);
-        return v;
+        return Keep(result);
     }
 
     FakeClock clock;
     std::optional<test_support::RuntimeHarness> runtime;
-    std::vector<RValue> owned_;
+    FunctionTableScope table_;
 };
 
 TEST_F(Extensions, ReadsPackagesAndBindsTheirNativeFunctionsById) {
@@ -185,7 +168,7 @@ TEST_F(Extensions, OptionValuesFollowTheirType) {
         {"greet", VALUE_STRING, 0, "hello"}, {"odd", VALUE_UNDEFINED, 0, nullptr}, {"nope", VALUE_UNDEFINED, 0, nullptr},
     };
     for (const Case& c : cases) {
-        const RValue v = Run(F_ExtensionGetOptionValue, {Str("Opts"), Str(c.option)});
+        const RValue v = Call("extension_get_option_value", {Str("Opts"), Str(c.option)});
         ASSERT_EQ(v.Kind(), c.kind) << c.option;
         if (c.text) {
             EXPECT_STREQ(v.str->text, c.text);
@@ -193,19 +176,19 @@ TEST_F(Extensions, OptionValuesFollowTheirType) {
             EXPECT_EQ(v.real, c.number) << c.option;
         }
     }
-    EXPECT_EQ(Run(F_ExtensionGetOptionValue, {Str("Nobody"), Str("on")}).Kind(), uint32_t(VALUE_UNDEFINED));
+    EXPECT_EQ(Call("extension_get_option_value", {Str("Nobody"), Str("on")}).Kind(), uint32_t(VALUE_UNDEFINED));
     EXPECT_EQ(Extension_GetOptionReal("Opts", "rate"), 2.5);
     EXPECT_STREQ(Extension_GetOptionString("Opts", "greet"), "hello");
     EXPECT_STREQ(Extension_GetOptionString("Opts", "rate"), "");
     EXPECT_STREQ(Extension_GetVersionText("Opts"), "1");
 
-    const RValue count = Run(F_ExtensionGetOptionCount, {Str("Opts")});
+    const RValue count = Call("extension_get_option_count", {Str("Opts")});
     EXPECT_EQ(count.real, 5.0);
-    const RValue names = Run(F_ExtensionGetOptionNames, {Str("Opts")});
+    const RValue names = Call("extension_get_option_names", {Str("Opts")});
     ASSERT_EQ(names.Kind(), uint32_t(VALUE_ARRAY));
     ASSERT_EQ(names.arr->length, 5);
     EXPECT_STREQ(names.arr->elements[3].str->text, "greet");
-    const RValue all = Run(F_ExtensionGetOptions, {Str("Opts")});
+    const RValue all = Call("extension_get_options", {Str("Opts")});
     ASSERT_EQ(all.Kind(), uint32_t(VALUE_OBJECT));
     RValue rate;
     rate.InitUndefined();
@@ -216,24 +199,25 @@ TEST_F(Extensions, OptionValuesFollowTheirType) {
 TEST_F(Extensions, BuiltinsAnswerMissingPackagesAndCheckTheirCounts) {
     Image image;
     ASSERT_TRUE(Load(image, {Package(image, "F", "Here", "3.0", "x.zvs", {}, {})}));
-    EXPECT_EQ(Run(F_ExtensionExists, {Str("Here")}).real, 1.0);
-    EXPECT_EQ(Run(F_ExtensionExists, {Str("Gone")}).real, 0.0);
-    EXPECT_STREQ(Run(F_ExtensionGetVersion, {Str("Here")}).str->text, "3.0");
-    for (auto fn : {F_ExtensionGetVersion, F_ExtensionGetOptionCount, F_ExtensionGetOptionNames, F_ExtensionGetOptions})
-        EXPECT_EQ(Run(fn, {Str("Gone")}).Kind(), uint32_t(VALUE_UNDEFINED));
+    EXPECT_EQ(Call("extension_exists", {Str("Here")}).real, 1.0);
+    EXPECT_EQ(Call("extension_exists", {Str("Gone")}).real, 0.0);
+    EXPECT_STREQ(Call("extension_get_version", {Str("Here")}).str->text, "3.0");
+    for (const char* name : {"extension_get_version", "extension_get_option_count", "extension_get_option_names",
+                             "extension_get_options"})
+        EXPECT_EQ(Call(name, {Str("Gone")}).Kind(), uint32_t(VALUE_UNDEFINED));
     struct Case {
-        void (*fn)(RValue&, QZObjectBase*, QZObjectBase*, int32_t, RValue*);
+        const char* name;
         const char* message;
     };
     const Case cases[] = {
-        {F_ExtensionExists, "extension_exists() - requires one argument to be passed in"},
-        {F_ExtensionGetVersion, "extension_get_version() - requires one argument to be passed in"},
-        {F_ExtensionGetOptions, "extension_get_options() - requires one argument to be passed in"},
-        {F_ExtensionGetOptionCount, "extension_get_option_count() - requires one argument to be passed in"},
-        {F_ExtensionGetOptionNames, "extension_get_option_names() - requires one argument to be passed in"},
-        {F_ExtensionGetOptionValue, "extension_get_option_value() - requires two arguments to be passed in"},
+        {"extension_exists", "extension_exists() - requires one argument to be passed in"},
+        {"extension_get_version", "extension_get_version() - requires one argument to be passed in"},
+        {"extension_get_options", "extension_get_options() - requires one argument to be passed in"},
+        {"extension_get_option_count", "extension_get_option_count() - requires one argument to be passed in"},
+        {"extension_get_option_names", "extension_get_option_names() - requires one argument to be passed in"},
+        {"extension_get_option_value", "extension_get_option_value() - requires two arguments to be passed in"},
     };
-    for (const Case& c : cases) EXPECT_EQ(ErrorOf([&] { Run(c.fn, {}); }), c.message);
+    for (const Case& c : cases) EXPECT_EQ(Error(c.name, {}), c.message);
 }
 
 TEST_F(Extensions, InitialisationNamesThatNothingDefinesRaise) {

@@ -14,6 +14,7 @@
 #include "runner/extension/native_library_builtins.h"
 #include "runner/platform/timing.h"
 #include "runner/script/value/ref_string.h"
+#include "tests/support/builtin_call.h"
 #include "tests/support/runtime_harness.h"
 #include "tests/support/script_error.h"
 
@@ -21,52 +22,36 @@ namespace native_library_test {
 
 namespace fs = std::filesystem;
 
-class NativeLibrary : public ::testing::Test {
+class NativeLibrary : public ::testing::Test, protected BuiltinCaller {
 protected:
     void SetUp() override {
         runtime.emplace(&clock);
         saved_ = g_NativeLibraryServices;
         DLL_Reset();
+        Builtins_Register(kNativeLibraryBuiltins);
     }
     void TearDown() override {
-        for (RValue& v : owned_) v.Free();
+        Release();
         DLL_Reset();
         g_NativeLibraryServices = saved_;
         runtime.reset();
-    }
-    RValue Num(double d) {
-        RValue v;
-        v.InitReal(d);
-        return v;
-    }
-    RValue Str(const char* text) {
-        RValue v;
-        RValue_InitString(&v, text);
-        owned_.push_back(v);
-        return v;
-    }
-    RValue Run(void (*fn)(RValue&, QZObjectBase*, QZObjectBase*, int32_t, RValue*), std::vector<RValue> args) {
-        RValue result;
-        result.InitUndefined();
-        fn(result, nullptr, nullptr, int32_t(args.size()), args.data());
-        owned_.push_back(result);
-        return result;
     }
     // external_define(lib, symbol, 0, resultType, types.size(), types...)
     double Define(const char* symbol, int32_t resultType, std::vector<int32_t> types, const char* lib = NATIVE_TEST_LIB) {
         std::vector<RValue> args{Str(lib), Str(symbol), Num(0), Num(resultType), Num(double(types.size()))};
         for (int32_t t : types) args.push_back(Num(t));
-        return Run(F_ExternalDefine, args).real;
+        return Call("external_define", args).real;
     }
-    RValue Call(double index, std::vector<RValue> rest) {
+    // external_call(index, rest...)
+    RValue CallAt(double index, std::vector<RValue> rest) {
         rest.insert(rest.begin(), Num(index));
-        return Run(F_ExternalCall, rest);
+        return Call("external_call", rest);
     }
 
     FakeClock clock;
     std::optional<test_support::RuntimeHarness> runtime;
+    FunctionTableScope table_;
     NativeLibraryServices saved_;
-    std::vector<RValue> owned_;
 };
 
 TEST_F(NativeLibrary, CallsEachArgumentFormWithNumbersAndTextsInTheirPositions) {
@@ -93,7 +78,7 @@ TEST_F(NativeLibrary, CallsEachArgumentFormWithNumbersAndTextsInTheirPositions) 
         ASSERT_GE(index, 0) << c.symbol;
         std::vector<RValue> args;
         for (size_t i = 0; i < c.types.size(); ++i) args.push_back(c.texts[i] ? Str(c.texts[i]) : Num(c.numbers[i]));
-        const RValue r = Call(index, args);
+        const RValue r = CallAt(index, args);
         if (c.text) {
             ASSERT_EQ(r.Kind(), uint32_t(VALUE_STRING)) << c.symbol;
             EXPECT_STREQ(r.str->text, c.text);
@@ -107,19 +92,19 @@ TEST_F(NativeLibrary, CallsEachArgumentFormWithNumbersAndTextsInTheirPositions) 
 TEST_F(NativeLibrary, WrongKindsPassZeroOrNullAndWrongCountsCallNothing) {
     const double numStr = Define("nt_num_str", 0, {0, 1});
     // A number where a text is expected arrives as a null pointer (the function answers -1).
-    EXPECT_EQ(Call(numStr, {Num(5), Num(6)}).real, -1.0);
+    EXPECT_EQ(CallAt(numStr, {Num(5), Num(6)}).real, -1.0);
     // A text where a number is expected arrives as 0.
-    EXPECT_EQ(Call(numStr, {Str("q"), Str("abcd")}).real, 4000.0);
+    EXPECT_EQ(CallAt(numStr, {Str("q"), Str("abcd")}).real, 4000.0);
     // One argument short or over: not called, the real 0.
-    EXPECT_EQ(Call(numStr, {Num(5)}).real, 0.0);
-    EXPECT_EQ(Call(numStr, {Num(5), Str("a"), Num(1)}).real, 0.0);
+    EXPECT_EQ(CallAt(numStr, {Num(5)}).real, 0.0);
+    EXPECT_EQ(CallAt(numStr, {Num(5), Str("a"), Num(1)}).real, 0.0);
     // No binding at that index, and a negative index.
-    EXPECT_EQ(Call(99, {}).real, 0.0);
-    EXPECT_EQ(Call(-1, {}).real, -1.0);
+    EXPECT_EQ(CallAt(99, {}).real, 0.0);
+    EXPECT_EQ(CallAt(-1, {}).real, -1.0);
 }
 
 TEST_F(NativeLibrary, NullTextResultGivesEmptyString) {
-    const RValue r = Call(Define("nt_null_text", 1, {}), {});
+    const RValue r = CallAt(Define("nt_null_text", 1, {}), {});
     ASSERT_EQ(r.Kind(), uint32_t(VALUE_STRING));
     EXPECT_STREQ(r.str->text, "");
 }
@@ -129,7 +114,7 @@ TEST_F(NativeLibrary, RoutineSignatureIsCalledWithTheBuiltinArguments) {
     ASSERT_GE(index, 0);
     EXPECT_EQ(DLL_GetFunction(int32_t(index))->callType, NATIVE_ROUTINE);
     // Any argument count reaches it: it answers count * 100 + the first.
-    EXPECT_EQ(Call(index, {Num(7), Num(1)}).real, 207.0);
+    EXPECT_EQ(CallAt(index, {Num(7), Num(1)}).real, 207.0);
 }
 
 TEST_F(NativeLibrary, DefiningAgainReusesTheIndexAndTakesTheNewDescription) {
@@ -143,11 +128,11 @@ TEST_F(NativeLibrary, DefiningAgainReusesTheIndexAndTakesTheNewDescription) {
 TEST_F(NativeLibrary, FreedLibraryAnswersZeroUntilDefinedAgain) {
     const double add = Define("nt_add2", 0, {0, 0});
     const double zero = Define("nt_zero", 0, {});
-    Run(F_ExternalFree, {Str(NATIVE_TEST_LIB)});
-    EXPECT_EQ(Call(add, {Num(1), Num(2)}).real, 0.0);
-    EXPECT_EQ(Call(zero, {}).real, 0.0);
+    Call("external_free", {Str(NATIVE_TEST_LIB)});
+    EXPECT_EQ(CallAt(add, {Num(1), Num(2)}).real, 0.0);
+    EXPECT_EQ(CallAt(zero, {}).real, 0.0);
     EXPECT_EQ(Define("nt_add2", 0, {0, 0}), add);
-    EXPECT_EQ(Call(add, {Num(1), Num(2)}).real, 3.0);
+    EXPECT_EQ(CallAt(add, {Num(1), Num(2)}).real, 3.0);
 }
 
 TEST_F(NativeLibrary, DefinitionErrors) {
@@ -164,9 +149,9 @@ TEST_F(NativeLibrary, DefinitionErrors) {
     for (const Case& c : cases) {
         std::vector<RValue> args{Str(NATIVE_TEST_LIB), Str("nt_add2"), Num(0), Num(0), Num(c.declared)};
         for (int32_t t : c.types) args.push_back(Num(t));
-        EXPECT_EQ(ErrorOf([&] { Run(F_ExternalDefine, args); }), c.error);
+        EXPECT_EQ(Error("external_define", args), c.error);
     }
-    EXPECT_EQ(ErrorOf([&] { Run(F_ExternalDefine, {Str(NATIVE_TEST_LIB), Str("nt_add2")}); }),
+    EXPECT_EQ(Error("external_define", {Str(NATIVE_TEST_LIB), Str("nt_add2")}),
               "Wrong number of arguments to external_define()");
     EXPECT_EQ(ErrorOf([&] { Define("nt_missing", 0, {}); }), "Error defining an external function.");
     EXPECT_EQ(ErrorOf([&] { Define("nt_zero", 0, {}, "/nonexistent/lib.so"); }), "Error defining an external function.");
@@ -175,26 +160,26 @@ TEST_F(NativeLibrary, DefinitionErrors) {
 
 TEST_F(NativeLibrary, WallpaperModeRefusesEachBuiltin) {
     g_NativeLibraryServices.wallpaper = [] { return true; };
-    EXPECT_EQ(ErrorOf([&] { Run(F_ExternalCall, {Num(0)}); }), "Error :: external_call invalid in a Live Wallpaper\n");
-    EXPECT_EQ(ErrorOf([&] { Run(F_ExternalFree, {Str("x")}); }), "Error :: external_free invalid in a Live Wallpaper\n");
+    EXPECT_EQ(Error("external_call", {Num(0)}), "Error :: external_call invalid in a Live Wallpaper\n");
+    EXPECT_EQ(Error("external_free", {Str("x")}), "Error :: external_free invalid in a Live Wallpaper\n");
     EXPECT_EQ(ErrorOf([&] { Define("nt_zero", 0, {}); }), "Error :: external_define invalid in a Live Wallpaper\n");
 }
 
 TEST_F(NativeLibrary, CallsOffSkipsNamedCalls) {
     const double index = Define("nt_zero", 0, {});
     g_NativeLibraryServices.callsOff = [] { return true; };
-    EXPECT_EQ(Call(index, {}).real, 0.0);
+    EXPECT_EQ(CallAt(index, {}).real, 0.0);
 }
 
 TEST_F(NativeLibrary, RegisterCallbacksRunsOnceAtDefinitionWithTheRunnerEntries) {
     static int marker;
     g_NativeLibraryServices.callbacks[2] = &marker;
     const double registered = Define("nt_registered", 0, {});
-    EXPECT_EQ(Call(registered, {}).real, 0.0);
+    EXPECT_EQ(CallAt(registered, {}).real, 0.0);
     Define("nt_RegisterCallbacks", 0, {0, 0, 0, 0});
-    EXPECT_EQ(Call(registered, {}).real, 1.0);
+    EXPECT_EQ(CallAt(registered, {}).real, 1.0);
     const double slot = Define("nt_callback_slot", 0, {0});
-    EXPECT_EQ(Call(slot, {Num(2)}).real, double(reinterpret_cast<unsigned long>(&marker) & 0xffff));
+    EXPECT_EQ(CallAt(slot, {Num(2)}).real, double(reinterpret_cast<unsigned long>(&marker) & 0xffff));
 }
 
 TEST_F(NativeLibrary, NameResolvesThroughSaveAreaThenBundle) {
@@ -229,7 +214,7 @@ TEST_F(NativeLibrary, VariantNamesAreTriedBesideTheFile) {
 
 TEST_F(NativeLibrary, StartUpLibrariesAreCalledWithTheirArgument) {
     EXPECT_EQ(DLL_LoadAndCall(NATIVE_TEST_LIB, "PreGraphicsInitialisation", "fast=1"), 0);
-    const RValue seen = Call(Define("nt_pregraphics_argument", 1, {}), {});
+    const RValue seen = CallAt(Define("nt_pregraphics_argument", 1, {}), {});
     EXPECT_STREQ(seen.str->text, "fast=1");
     EXPECT_EQ(DLL_LoadAndCall(NATIVE_TEST_LIB, "NoSuchEntry", "x"), -1);
     EXPECT_EQ(DLL_LoadAndCall("/nonexistent/start.so", "PreGraphicsInitialisation", "x"), -1);

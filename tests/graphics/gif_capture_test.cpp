@@ -16,8 +16,8 @@
 #include "runner/graphics/gif_capture.h"
 #include "runner/platform/timing.h"
 #include "runner/script/error/console.h"
+#include "tests/support/builtin_call.h"
 #include "tests/support/runtime_harness.h"
-#include "tests/support/script_error.h"
 
 namespace gif_capture_test {
 
@@ -52,10 +52,11 @@ int ReadMemory(GifFileType* gif, GifByteType* out, int n) {
     return int(take);
 }
 
-class GifCapture : public ::testing::Test {
+class GifCapture : public ::testing::Test, protected BuiltinCaller {
 protected:
     void SetUp() override {
         runtime.emplace(&clock);
+        Builtins_Register(kGifBuiltins);
         saved_ = g_GifSurfaceServices;
         Surfaces().clear();
         g_GifSurfaceServices.exists = [](int32_t s) { return Surfaces().count(s) != 0; };
@@ -71,6 +72,7 @@ protected:
         Log().clear();
     }
     void TearDown() override {
+        Release();
         Console_SetLogHook(nullptr);
         Gif_Reset();
         Buffer_DestroyAll();
@@ -81,19 +83,6 @@ protected:
         static std::string log;
         return log;
     }
-    static RValue Num(double d) {
-        RValue v;
-        v.InitReal(d);
-        return v;
-    }
-    double Run(void (*fn)(RValue&, QZObjectBase*, QZObjectBase*, int32_t, RValue*), std::vector<RValue> args) {
-        RValue result;
-        result.InitUndefined();
-        fn(result, nullptr, nullptr, int32_t(args.size()), args.data());
-        const double d = result.real;
-        result.Free();
-        return d;
-    }
     static void Surface(int32_t id, int32_t w, int32_t h, uint32_t colour) {
         FakeSurface& f = Surfaces()[id];
         f.width = w;
@@ -102,7 +91,7 @@ protected:
     }
     // Saves the GIF into a buffer and decodes it.
     void Decode(double gif, Decoded& out, std::vector<uint8_t>* bytes = nullptr) {
-        const int32_t buffer = int32_t(Run(F_GifSaveBuffer, {Num(gif)}));
+        const int32_t buffer = int32_t(Call("gif_save_buffer", {Num(gif)}).real);
         ByteBuffer* b = Buffer_Get(buffer);
         ASSERT_NE(b, nullptr);
         data_.assign(b->data, b->data + b->usedSize);
@@ -118,6 +107,7 @@ protected:
 
     FakeClock clock;
     std::optional<test_support::RuntimeHarness> runtime;
+    FunctionTableScope table_;
     GifSurfaceServices saved_;
     std::vector<uint8_t> data_;
     Reader reader_{};
@@ -141,21 +131,19 @@ TEST_F(GifCapture, FixedPaletteLevels) {
 }
 
 TEST_F(GifCapture, SlotsAreReusedAfterSaving) {
-    EXPECT_EQ(Run(F_GifOpen, {Num(320), Num(240)}), 0.0);
-    EXPECT_EQ(Run(F_GifOpen, {Num(320), Num(240)}), 1.0);
-    RValue name;
-    RValue_InitString(&name, "");  // refused by the save rule: nothing is written
-    EXPECT_EQ(Run(F_GifSave, {Num(0), name}), 0.0);
-    name.Free();
-    EXPECT_EQ(Run(F_GifOpen, {Num(16), Num(16)}), 0.0);
-    EXPECT_EQ(Run(F_GifSaveBuffer, {Num(7)}), -1.0);
-    EXPECT_EQ(ErrorOf([&] { Run(F_GifOpen, {Num(10)}); }), "gif_open: must specify dimensions for gif");
+    EXPECT_EQ(Call("gif_open", {Num(320), Num(240)}).real, 0.0);
+    EXPECT_EQ(Call("gif_open", {Num(320), Num(240)}).real, 1.0);
+    // An empty name is refused by the save rule: nothing is written.
+    EXPECT_EQ(Call("gif_save", {Num(0), Str("")}).real, 0.0);
+    EXPECT_EQ(Call("gif_open", {Num(16), Num(16)}).real, 0.0);
+    EXPECT_EQ(Call("gif_save_buffer", {Num(7)}).real, -1.0);
+    EXPECT_EQ(Error("gif_open", {Num(10)}), "gif_open: must specify dimensions for gif");
 }
 
 TEST_F(GifCapture, FixedPaletteFrameKeepsTheBackgroundOutsideTheSurface) {
     Surface(1, 4, 3, Rgb(255, 255, 255));
-    const double gif = Run(F_GifOpen, {Num(6), Num(4), Num(0x0000FF)});  // red background
-    EXPECT_EQ(Run(F_GifAddSurface, {Num(gif), Num(1), Num(5), Num(0), Num(0), Num(0)}), 0.0);
+    const double gif = Call("gif_open", {Num(6), Num(4), Num(0x0000FF)}).real;  // red background
+    EXPECT_EQ(Call("gif_add_surface", {Num(gif), Num(1), Num(5), Num(0), Num(0), Num(0)}).real, 0.0);
     Decoded d;
     ASSERT_NO_FATAL_FAILURE(Decode(gif, d));
     ASSERT_TRUE(slurped_);
@@ -176,8 +164,8 @@ TEST_F(GifCapture, FixedPaletteFrameKeepsTheBackgroundOutsideTheSurface) {
 TEST_F(GifCapture, OffsetsShiftTheCanvasInsideTheSurface) {
     Surface(1, 4, 1, 0);
     Surfaces()[1].pixels = {Rgb(0, 0, 0), Rgb(255, 0, 0), Rgb(0, 255, 0), Rgb(0, 0, 255)};
-    const double gif = Run(F_GifOpen, {Num(3), Num(1)});
-    Run(F_GifAddSurface, {Num(gif), Num(1), Num(1), Num(1), Num(0), Num(0)});
+    const double gif = Call("gif_open", {Num(3), Num(1)}).real;
+    Call("gif_add_surface", {Num(gif), Num(1), Num(1), Num(1), Num(0), Num(0)}).real;
     Decoded d;
     ASSERT_NO_FATAL_FAILURE(Decode(gif, d));
     const GifByteType* raster = d.gif->SavedImages[0].RasterBits;
@@ -189,12 +177,12 @@ TEST_F(GifCapture, OffsetsShiftTheCanvasInsideTheSurface) {
 TEST_F(GifCapture, RefusedFramesAddNothing) {
     Surface(1, 8, 8, Rgb(1, 2, 3));
     Surfaces()[1].format = "surface_rgba16float";
-    const double gif = Run(F_GifOpen, {Num(8), Num(8)});
-    EXPECT_EQ(Run(F_GifAddSurface, {Num(gif), Num(1), Num(1)}), -1.0);
+    const double gif = Call("gif_open", {Num(8), Num(8)}).real;
+    EXPECT_EQ(Call("gif_add_surface", {Num(gif), Num(1), Num(1)}).real, -1.0);
     EXPECT_NE(Log().find("gif_add_surface - can't add surface with format surface_rgba16float, must be surface_rgba8unorm\n"),
               std::string::npos);
-    EXPECT_EQ(Run(F_GifAddSurface, {Num(gif), Num(99), Num(1)}), -1.0);  // no such surface
-    EXPECT_EQ(Run(F_GifAddSurface, {Num(gif + 1), Num(1), Num(1)}), -1.0);
+    EXPECT_EQ(Call("gif_add_surface", {Num(gif), Num(99), Num(1)}).real, -1.0);  // no such surface
+    EXPECT_EQ(Call("gif_add_surface", {Num(gif + 1), Num(1), Num(1)}).real, -1.0);
     Decoded d;
     ASSERT_NO_FATAL_FAILURE(Decode(gif, d));
     EXPECT_EQ(d.gif->ImageCount, 0);
@@ -202,14 +190,13 @@ TEST_F(GifCapture, RefusedFramesAddNothing) {
 
 TEST_F(GifCapture, LearntPaletteNeedsEnoughPixelsAndCopesWithFewSamples) {
     Surface(1, 20, 20, Rgb(9, 9, 9));
-    const double small = Run(F_GifOpen, {Num(20), Num(20)});
-    EXPECT_EQ(ErrorOf([&] { Run(F_GifAddSurface, {Num(small), Num(1), Num(1), Num(0), Num(0), Num(3)}); }),
-              "Gif too small");
+    const double small = Call("gif_open", {Num(20), Num(20)}).real;
+    EXPECT_EQ(Error("gif_add_surface", {Num(small), Num(1), Num(1), Num(0), Num(0), Num(3)}), "Gif too small");
     // 600 pixels at a sample factor of 30: 20 samples, fewer than a hundred per schedule step.
     Surface(2, 30, 20, Rgb(200, 10, 10));
     for (int32_t i = 0; i < 300; ++i) Surfaces()[2].pixels[size_t(i)] = Rgb(10, 10, 200);
-    const double gif = Run(F_GifOpen, {Num(30), Num(20)});
-    EXPECT_EQ(Run(F_GifAddSurface, {Num(gif), Num(2), Num(4), Num(0), Num(0), Num(1)}), 0.0);
+    const double gif = Call("gif_open", {Num(30), Num(20)}).real;
+    EXPECT_EQ(Call("gif_add_surface", {Num(gif), Num(2), Num(4), Num(0), Num(0), Num(1)}).real, 0.0);
     Decoded d;
     ASSERT_NO_FATAL_FAILURE(Decode(gif, d));
     ASSERT_EQ(d.gif->ImageCount, 1);
@@ -248,16 +235,13 @@ TEST_F(GifCapture, QuantiserMapsEveryPixelToAColourNearIt) {
 }
 
 TEST_F(GifCapture, SavedBufferStartsWithTheSignatureAndTheSlotCloses) {
-    const double gif = Run(F_GifOpen, {Num(2), Num(2)});
+    const double gif = Call("gif_open", {Num(2), Num(2)}).real;
     std::vector<uint8_t> bytes;
     Decoded d;
     ASSERT_NO_FATAL_FAILURE(Decode(gif, d, &bytes));
     ASSERT_GE(bytes.size(), 6u);
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 3), "GIF");
-    RValue name;
-    RValue_InitString(&name, "again.gif");
-    EXPECT_EQ(Run(F_GifSave, {Num(gif), name}), -1.0);
-    name.Free();
+    EXPECT_EQ(Call("gif_save", {Num(gif), Str("again.gif")}).real, -1.0);
 }
 
 }  // namespace gif_capture_test

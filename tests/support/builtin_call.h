@@ -50,7 +50,7 @@ public:
 
     static RValue Num(double value) {
         RValue v;
-        v.SetReal(value);
+        v.InitReal(value);  // a fresh value holds nothing to let go
         return v;
     }
     RValue Str(const char* text) {
