@@ -8,6 +8,7 @@
 #include "runner/buffer/base64_codec.h"
 #include "runner/datafile/image_reader.h"
 #include "runner/script/error/console.h"
+#include "runner/script/value/conversions.h"
 #include "runner/script/value/ref_string.h"
 #include "runner/script/value/rvalue.h"
 

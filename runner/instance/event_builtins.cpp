@@ -17,7 +17,7 @@ BUILTIN(F_EventPerform) {
     using namespace event_builtins_cpp;
     const ArgView a(argc, args);
     result.SetUndefined();
-    PerformEventGuarded(AsInstance(self), AsInstance(other), IntAt(a, 0), IntAt(a, 1));
+    PerformEventGuarded(instance_args::AsInstance(self), instance_args::AsInstance(other), IntAt(a, 0), IntAt(a, 1));
 }
 
 BUILTIN(F_EventPerformObject) {
@@ -31,7 +31,8 @@ BUILTIN(F_EventUser) {
     using namespace event_builtins_cpp;
     const ArgView a(argc, args);
     result.SetUndefined();
-    PerformEventGuarded(AsInstance(self), AsInstance(other), EVENT_OTHER, OTHER_USER0 + IntAt(a, 0));
+    PerformEventGuarded(instance_args::AsInstance(self), instance_args::AsInstance(other), EVENT_OTHER,
+                        OTHER_USER0 + IntAt(a, 0));
 }
 
 BUILTIN(F_EventInherited) {

@@ -17,6 +17,7 @@
 #include "runner/net/http_client.h"
 #include "runner/platform/runner_options.h"
 #include "runner/script/error/console.h"
+#include "runner/script/error/error.h"
 #include "runner/script/memory/memory.h"
 #include "runner/script/memory/mutex.h"
 #include "runner/script/registry/builtin_kit.h"
