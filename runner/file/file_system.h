@@ -1,4 +1,4 @@
-// The host's directory and path services: the runner's temporary and cache directories, directory
+// Directory and path services: the runner's temporary and cache directories, directory
 // creation and removal, renames and the path-splitting helpers behind the file built-ins.
 // Paths are UTF-8 and use "/"; the splitters also accept "\" from game scripts.
 #pragma once
