@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "runner/buffer/base64_codec.h"
-#include "runner/host/csv.h"
+#include "runner/file/csv.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 1u << 20) return 0;

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "fuzz/quiet_streams.h"
-#include "runner/host/extensions.h"
+#include "runner/extension/extension_package.h"
 #include "runner/script/value/rvalue.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

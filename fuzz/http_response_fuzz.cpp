@@ -12,9 +12,9 @@
 #include "fuzz/quiet_streams.h"
 #include "runner/buffer/buffer_table.h"
 #include "runner/ds/ds_map.h"
-#include "runner/host/async_requests.h"
-#include "runner/host/http_builtins.h"
-#include "runner/host/http_client.h"
+#include "runner/net/async_requests.h"
+#include "runner/net/http_builtins.h"
+#include "runner/net/http_client.h"
 #include "runner/script/value/ref_string.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "fuzz/quiet_streams.h"
 #include "fuzz/save_game_world.h"
-#include "runner/host/save_game.h"
+#include "runner/room/save_game.h"
 #include "runner/script/error/console.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

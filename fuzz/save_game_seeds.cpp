@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "fuzz/save_game_world.h"
-#include "runner/host/save_game.h"
+#include "runner/room/save_game.h"
 #include "runner/script/value/ibuffer.h"
 
 int main(int argc, char** argv) {

@@ -1,22 +1,14 @@
 #include "runner/host/buffer_host.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <filesystem>
-#include <string>
-
 #include "runner/buffer/buffer_async.h"
-#include "runner/host/async_requests.h"
-#include "runner/script/memory/mutex.h"
 #include "runner/buffer/buffer_services.h"
 #include "runner/buffer/buffer_table.h"
 #include "runner/ds/ds_builtin_args.h"
 #include "runner/ds/ds_map.h"
-#include "runner/host/save_location.h"
+#include "runner/file/save_location.h"
+#include "runner/net/async_requests.h"
 #include "runner/instance/frame_passes.h"
+#include "runner/script/memory/mutex.h"
 
 namespace buffer_host {
 
@@ -61,15 +53,12 @@ void AllowPrefix(const char* path) {
 
 }  // namespace buffer_host
 
-bool BufferHost_WriteSaveFile(const char* name, const void* bytes, size_t length) {
-    return LoadSave_WriteFile(name, bytes, length);
-}
-
 void BufferHost_Install() {
     DataStructures_Install();
     Buffer_Install();
     BufferFileServices& f = g_BufferFiles;
-    f.writeSaveFile = BufferHost_WriteSaveFile;
+    // Saves replace the old file whole (LoadSave_WriteFile writes beside it and renames).
+    f.writeSaveFile = LoadSave_WriteFile;
     f.saveFileExists = LoadSave_SaveFileExists;
     f.bundleFileExists = LoadSave_BundleFileExists;
     f.readSaveFile = LoadSave_ReadSaveFile;

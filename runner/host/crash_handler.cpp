@@ -11,7 +11,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "runner/host/platform_paths.h"
+#include "runner/file/platform_paths.h"
 #include "runner/platform/runner_options.h"
 #include "runner/script/value/rvalue.h"
 

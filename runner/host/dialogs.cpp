@@ -10,7 +10,7 @@
 
 #include "runner/builtin/misc_builtins.h"
 #include "runner/ds/ds_map.h"
-#include "runner/host/async_requests.h"
+#include "runner/net/async_requests.h"
 #include "runner/script/memory/memory.h"
 
 DialogProvider g_DialogProvider;

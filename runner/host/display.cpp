@@ -10,14 +10,14 @@
 #include "runner/graphics/vertex_builder.h"
 #include "runner/host/frame_services.h"
 #include "runner/host/main_loop.h"
-#include "runner/host/save_location.h"
+#include "runner/file/save_location.h"
+#include "runner/window/null/null_window.h"
+#include "runner/window/sdl/sdl_window.h"
 #include "runner/host/startup.h"
 #include "runner/host/startup_services.h"
 #include "runner/room/camera.h"
 #include "runner/script/memory/memory.h"
 #include "runner/window/display.h"
-#include "runner/window/null/null_window.h"
-#include "runner/window/sdl/sdl_window.h"
 #include "runner/window/window_cursor.h"
 
 namespace display_cpp {

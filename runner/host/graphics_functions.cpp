@@ -7,15 +7,15 @@
 #include "runner/host/main_loop.h"
 #include "runner/instance/path.h"
 #include "runner/instance/path_table.h"
-#include "runner/host/save_game.h"
+#include "runner/room/save_game.h"
 #include "runner/host/startup_services.h"
 #include "runner/script/error/error.h"
-#include "runner/script/registry/function_registry.h"
+#include "runner/script/registry/builtin_kit.h"
 #include "runner/script/value/conversions.h"
 #include "runner/sprite/sprite_draw_builtins.h"
 #include "runner/graphics/texture_builtins.h"
 #include "runner/graphics/surface_builtins.h"
-#include "runner/host/asset_texture_builtins.h"
+#include "runner/room/asset_texture_builtins.h"
 #include "runner/window/window_builtins.h"
 #include "runner/graphics/font/text_builtins.h"
 
@@ -23,19 +23,14 @@ namespace graphics_functions_cpp {
 
 // The rows of families still to come: a clear error naming the built-in, so that the indices of
 // every row stay where they are when a family's routines replace these.
-void Missing(RValue&, QZObjectBase*, QZObjectBase*, int32_t, RValue*) {
+BUILTIN(NotAvailable) {
     const char* name = g_CurrentBuiltin ? BuiltinEntry_GetName(g_CurrentBuiltin) : "Unknown Function";
     Script_RuntimeError("%s() is not available in this runner", name);
 }
 
-struct Row {
-    const char* name;
-    BuiltinRoutine routine;
-    int32_t count;  // -1: any number
-};
-
-// Every name with "colour" is followed by its "color" form (same routine and count).
-const Row kRows[] = {
+// Every name with "colour" is followed by its "color" form (same routine and count); -1: any
+// number of arguments.
+const BuiltinFunctionEntry kRows[] = {
         {"display_get_width", F_DisplayGetWidth, 0},
         {"display_get_height", F_DisplayGetHeight, 0},
         {"display_get_frequency", F_DisplayGetFrequency, 0},
@@ -254,109 +249,107 @@ const Row kRows[] = {
         {"surface_getpixel_ext", F_SurfaceGetpixelExt, 3},
         {"surface_copy", F_SurfaceCopy, 4},
         {"surface_copy_part", F_SurfaceCopyPart, 8},
-        {"skeleton_animation_set", Missing, 1},  // F_SkeletonAnimationSet
-        {"skeleton_animation_get", Missing, 0},  // F_SkeletonAnimationGet
-        {"skeleton_animation_mix", Missing, 3},  // F_SkeletonAnimationMix
-        {"skeleton_animation_set_ext", Missing, 2},  // F_SkeletonAnimationSetExt
-        {"skeleton_animation_get_ext", Missing, 1},  // F_SkeletonAnimationGetExt
-        {"skeleton_animation_get_duration", Missing, 1},  // F_SkeletonAnimationGetDuration
-        {"skeleton_animation_get_frames", Missing, 1},  // F_SkeletonAnimationGetFrames
-        {"skeleton_animation_clear", Missing, 1},  // F_SkeletonAnimationClear
-        {"skeleton_skin_set", Missing, 2},  // F_SkeletonSkinSet
-        {"skeleton_skin_get", Missing, 2},  // F_SkeletonSkinGet
-        {"skeleton_skin_create", Missing, 2},  // F_SkeletonSkinCreate
-        {"skeleton_attachment_set", Missing, 2},  // F_SkeletonAttachmentSet
-        {"skeleton_attachment_get", Missing, 2},  // F_SkeletonAttachmentGet
-        {"skeleton_attachment_create", Missing, 8},  // F_SkeletonAttachmentCreate
-        {"skeleton_attachment_create_colour", Missing, 10},  // F_SkeletonAttachmentCreateColour
-        {"skeleton_attachment_create_color", Missing, 10},  // F_SkeletonAttachmentCreateColour
-        {"skeleton_attachment_replace", Missing, 8},  // F_SkeletonAttachmentReplace
-        {"skeleton_attachment_replace_colour", Missing, 10},  // F_SkeletonAttachmentReplaceColour
-        {"skeleton_attachment_replace_color", Missing, 10},  // F_SkeletonAttachmentReplaceColour
-        {"skeleton_attachment_destroy", Missing, 1},  // F_SkeletonAttachmentDestroy
-        {"skeleton_attachment_exists", Missing, 1},  // F_SkeletonAttachmentExists
-        {"skeleton_collision_draw_set", Missing, 1},  // F_SkeletonCollisionDrawSet
-        {"skeleton_bone_data_get", Missing, 2},  // F_SkeletonBoneDataGet
-        {"skeleton_bone_data_set", Missing, 2},  // F_SkeletonBoneDataSet
-        {"skeleton_bone_state_get", Missing, 2},  // F_SkeletonBoneStateGet
-        {"skeleton_bone_state_set", Missing, 2},  // F_SkeletonBoneStateSet
-        {"draw_skeleton", Missing, 11},  // F_DrawSkeleton
-        {"draw_skeleton_time", Missing, 11},  // F_DrawSkeletonTime
-        {"draw_skeleton_instance", Missing, 11},  // F_DrawSkeletonInstance
-        {"draw_skeleton_collision", Missing, 9},  // F_DrawSkeletonCollision
-        {"draw_enable_skeleton_blendmodes", Missing, 1},  // F_DrawEnableSkeletonBlendmodes
-        {"draw_get_enable_skeleton_blendmodes", Missing, 0},  // F_DrawGetEnableSkeletonBlendmodes
-        {"skeleton_animation_list", Missing, 2},  // F_SkeletonAnimationList
-        {"skeleton_skin_list", Missing, 2},  // F_SkeletonSkinList
-        {"skeleton_bone_list", Missing, 2},  // F_SkeletonBoneList
-        {"skeleton_slot_list", Missing, 2},  // F_SkeletonSlotList
-        {"skeleton_slot_data", Missing, 2},  // F_SkeletonSlotData
-        {"skeleton_slot_data_instance", Missing, 1},  // F_SkeletonSlotDataInstance
-        {"skeleton_slot_colour_set", Missing, 3},  // F_SkeletonSlotColourSet
-        {"skeleton_slot_color_set", Missing, 3},  // F_SkeletonSlotColourSet
-        {"skeleton_slot_colour_get", Missing, 1},  // F_SkeletonSlotColourGet
-        {"skeleton_slot_color_get", Missing, 1},  // F_SkeletonSlotColourGet
-        {"skeleton_slot_alpha_get", Missing, 1},  // F_SkeletonSlotAlphaGet
-        {"skeleton_animation_get_frame", Missing, 1},  // F_SkeletonAnimationGetFrame
-        {"skeleton_animation_set_frame", Missing, 2},  // F_SkeletonAnimationSetFrame
-        {"skeleton_animation_is_looping", Missing, 1},  // F_SkeletonAnimationIsLooping
-        {"skeleton_animation_is_finished", Missing, 1},  // F_SkeletonAnimationIsFinished
-        {"skeleton_animation_get_position", Missing, 1},  // F_SkeletonAnimationGetPosition
-        {"skeleton_animation_set_position", Missing, 2},  // F_SkeletonAnimationSetPosition
-        {"skeleton_animation_get_event_frames", Missing, 2},  // F_SkeletonAnimationGetEventFrames
-        {"skeleton_get_minmax", Missing, 0},  // F_SkeletonGetMinmax
-        {"skeleton_get_num_bounds", Missing, 0},  // F_SkeletonGetNumBounds
-        {"skeleton_get_bounds", Missing, 1},  // F_SkeletonGetBounds
-        {"skeleton_find_slot", Missing, 3},  // F_SkeletonFindSlot
+        {"skeleton_animation_set", NotAvailable, 1},  // F_SkeletonAnimationSet
+        {"skeleton_animation_get", NotAvailable, 0},  // F_SkeletonAnimationGet
+        {"skeleton_animation_mix", NotAvailable, 3},  // F_SkeletonAnimationMix
+        {"skeleton_animation_set_ext", NotAvailable, 2},  // F_SkeletonAnimationSetExt
+        {"skeleton_animation_get_ext", NotAvailable, 1},  // F_SkeletonAnimationGetExt
+        {"skeleton_animation_get_duration", NotAvailable, 1},  // F_SkeletonAnimationGetDuration
+        {"skeleton_animation_get_frames", NotAvailable, 1},  // F_SkeletonAnimationGetFrames
+        {"skeleton_animation_clear", NotAvailable, 1},  // F_SkeletonAnimationClear
+        {"skeleton_skin_set", NotAvailable, 2},  // F_SkeletonSkinSet
+        {"skeleton_skin_get", NotAvailable, 2},  // F_SkeletonSkinGet
+        {"skeleton_skin_create", NotAvailable, 2},  // F_SkeletonSkinCreate
+        {"skeleton_attachment_set", NotAvailable, 2},  // F_SkeletonAttachmentSet
+        {"skeleton_attachment_get", NotAvailable, 2},  // F_SkeletonAttachmentGet
+        {"skeleton_attachment_create", NotAvailable, 8},  // F_SkeletonAttachmentCreate
+        {"skeleton_attachment_create_colour", NotAvailable, 10},  // F_SkeletonAttachmentCreateColour
+        {"skeleton_attachment_create_color", NotAvailable, 10},  // F_SkeletonAttachmentCreateColour
+        {"skeleton_attachment_replace", NotAvailable, 8},  // F_SkeletonAttachmentReplace
+        {"skeleton_attachment_replace_colour", NotAvailable, 10},  // F_SkeletonAttachmentReplaceColour
+        {"skeleton_attachment_replace_color", NotAvailable, 10},  // F_SkeletonAttachmentReplaceColour
+        {"skeleton_attachment_destroy", NotAvailable, 1},  // F_SkeletonAttachmentDestroy
+        {"skeleton_attachment_exists", NotAvailable, 1},  // F_SkeletonAttachmentExists
+        {"skeleton_collision_draw_set", NotAvailable, 1},  // F_SkeletonCollisionDrawSet
+        {"skeleton_bone_data_get", NotAvailable, 2},  // F_SkeletonBoneDataGet
+        {"skeleton_bone_data_set", NotAvailable, 2},  // F_SkeletonBoneDataSet
+        {"skeleton_bone_state_get", NotAvailable, 2},  // F_SkeletonBoneStateGet
+        {"skeleton_bone_state_set", NotAvailable, 2},  // F_SkeletonBoneStateSet
+        {"draw_skeleton", NotAvailable, 11},  // F_DrawSkeleton
+        {"draw_skeleton_time", NotAvailable, 11},  // F_DrawSkeletonTime
+        {"draw_skeleton_instance", NotAvailable, 11},  // F_DrawSkeletonInstance
+        {"draw_skeleton_collision", NotAvailable, 9},  // F_DrawSkeletonCollision
+        {"draw_enable_skeleton_blendmodes", NotAvailable, 1},  // F_DrawEnableSkeletonBlendmodes
+        {"draw_get_enable_skeleton_blendmodes", NotAvailable, 0},  // F_DrawGetEnableSkeletonBlendmodes
+        {"skeleton_animation_list", NotAvailable, 2},  // F_SkeletonAnimationList
+        {"skeleton_skin_list", NotAvailable, 2},  // F_SkeletonSkinList
+        {"skeleton_bone_list", NotAvailable, 2},  // F_SkeletonBoneList
+        {"skeleton_slot_list", NotAvailable, 2},  // F_SkeletonSlotList
+        {"skeleton_slot_data", NotAvailable, 2},  // F_SkeletonSlotData
+        {"skeleton_slot_data_instance", NotAvailable, 1},  // F_SkeletonSlotDataInstance
+        {"skeleton_slot_colour_set", NotAvailable, 3},  // F_SkeletonSlotColourSet
+        {"skeleton_slot_color_set", NotAvailable, 3},  // F_SkeletonSlotColourSet
+        {"skeleton_slot_colour_get", NotAvailable, 1},  // F_SkeletonSlotColourGet
+        {"skeleton_slot_color_get", NotAvailable, 1},  // F_SkeletonSlotColourGet
+        {"skeleton_slot_alpha_get", NotAvailable, 1},  // F_SkeletonSlotAlphaGet
+        {"skeleton_animation_get_frame", NotAvailable, 1},  // F_SkeletonAnimationGetFrame
+        {"skeleton_animation_set_frame", NotAvailable, 2},  // F_SkeletonAnimationSetFrame
+        {"skeleton_animation_is_looping", NotAvailable, 1},  // F_SkeletonAnimationIsLooping
+        {"skeleton_animation_is_finished", NotAvailable, 1},  // F_SkeletonAnimationIsFinished
+        {"skeleton_animation_get_position", NotAvailable, 1},  // F_SkeletonAnimationGetPosition
+        {"skeleton_animation_set_position", NotAvailable, 2},  // F_SkeletonAnimationSetPosition
+        {"skeleton_animation_get_event_frames", NotAvailable, 2},  // F_SkeletonAnimationGetEventFrames
+        {"skeleton_get_minmax", NotAvailable, 0},  // F_SkeletonGetMinmax
+        {"skeleton_get_num_bounds", NotAvailable, 0},  // F_SkeletonGetNumBounds
+        {"skeleton_get_bounds", NotAvailable, 1},  // F_SkeletonGetBounds
+        {"skeleton_find_slot", NotAvailable, 3},  // F_SkeletonFindSlot
         {"draw_enable_swf_aa", F_DrawEnableSwfAa, 1},
         {"draw_set_swf_aa_level", F_DrawSetSwfAaLevel, 1},
         {"draw_get_swf_aa_level", F_DrawGetSwfAaLevel, 0},
-        {"ref_create", Missing, -1},  // F_RefCreate
-        {"dbg_view", Missing, -1},  // F_DbgView
-        {"dbg_section", Missing, 1},  // F_DbgSection
-        {"dbg_slider", Missing, -1},  // F_DbgSlider
-        {"dbg_drop_down", Missing, -1},  // F_DbgDropDown
-        {"dbg_watch", Missing, -1},  // F_DbgWatch
-        {"dbg_same_line", Missing, 0},  // F_DbgSameLine
-        {"dbg_button", Missing, -1},  // F_DbgButton
-        {"dbg_text_input", Missing, -1},  // F_DbgTextInput
-        {"dbg_checkbox", Missing, -1},  // F_DbgCheckbox
-        {"dbg_colour", Missing, -1},  // F_DbgColour
-        {"dbg_color", Missing, -1},  // F_DbgColour
-        {"dbg_text", Missing, 1},  // F_DbgText
-        {"dbg_sprite", Missing, -1},  // F_DbgSprite
-        {"dbg_view_delete", Missing, 1},  // F_DbgViewDelete
-        {"dbg_section_delete", Missing, 1},  // F_DbgSectionDelete
-        {"dbg_slider_int", Missing, -1},  // F_DbgSliderInt
-        {"dbg_add_font_glyphs", Missing, -1},  // F_DbgAddFontGlyphs
+        {"ref_create", NotAvailable, -1},  // F_RefCreate
+        {"dbg_view", NotAvailable, -1},  // F_DbgView
+        {"dbg_section", NotAvailable, 1},  // F_DbgSection
+        {"dbg_slider", NotAvailable, -1},  // F_DbgSlider
+        {"dbg_drop_down", NotAvailable, -1},  // F_DbgDropDown
+        {"dbg_watch", NotAvailable, -1},  // F_DbgWatch
+        {"dbg_same_line", NotAvailable, 0},  // F_DbgSameLine
+        {"dbg_button", NotAvailable, -1},  // F_DbgButton
+        {"dbg_text_input", NotAvailable, -1},  // F_DbgTextInput
+        {"dbg_checkbox", NotAvailable, -1},  // F_DbgCheckbox
+        {"dbg_colour", NotAvailable, -1},  // F_DbgColour
+        {"dbg_color", NotAvailable, -1},  // F_DbgColour
+        {"dbg_text", NotAvailable, 1},  // F_DbgText
+        {"dbg_sprite", NotAvailable, -1},  // F_DbgSprite
+        {"dbg_view_delete", NotAvailable, 1},  // F_DbgViewDelete
+        {"dbg_section_delete", NotAvailable, 1},  // F_DbgSectionDelete
+        {"dbg_slider_int", NotAvailable, -1},  // F_DbgSliderInt
+        {"dbg_add_font_glyphs", NotAvailable, -1},  // F_DbgAddFontGlyphs
 };
 
 }  // namespace graphics_functions_cpp
 
-void F_DrawEnableDrawevent(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    g_FramePacing.drawingOn = argc >= 1 && Arg_GetBool(args, 0);
+BUILTIN(F_DrawEnableDrawevent) {
+    const ArgView a(argc, args);
+    g_FramePacing.drawingOn = a.Has(0) && a.Bool(0);
 }
 
-void F_DrawPath(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const int32_t index = argc >= 1 ? Arg_GetInt32(args, 0) : -1;
+BUILTIN(F_DrawPath) {
+    const ArgView a(argc, args);
+    const int32_t index = a.Has(0) ? a.Int32(0) : -1;
     const CPath* path = Path_FromIndex(index);
     if (!path) {
         Script_RuntimeError("Trying to drawn non-existing path.");
         return;
     }
-    const bool absolute = argc >= 4 && Arg_GetBool(args, 3);
+    const bool absolute = a.Has(3) && a.Bool(3);
     // Where it lies, or shifted so that its first point is at (x, y).
     const auto samples = absolute ? path->DrawSamples(0, 0, true)
-                                  : path->DrawSamples(argc >= 2 ? Arg_GetFloat(args, 1) : 0,
-                                                      argc >= 3 ? Arg_GetFloat(args, 2) : 0, false);
+                                  : path->DrawSamples(a.Has(1) ? a.Float(1) : 0, a.Has(2) ? a.Float(2) : 0, false);
     for (size_t i = 1; i < samples.size(); ++i)
         Draw_Line(samples[i - 1].x, samples[i - 1].y, samples[i].x, samples[i].y);
 }
 
-void Graphics_RegisterFunctions() {
-    for (const graphics_functions_cpp::Row& row : graphics_functions_cpp::kRows)
-        Function_Add(row.name, row.routine, row.count, false);
-}
+void Graphics_RegisterFunctions() { Builtins_Register(graphics_functions_cpp::kRows); }
 
 void GraphicsFunctions_Install() {
     if (!g_Registrar_Graphic) g_Registrar_Graphic = Graphics_RegisterFunctions;

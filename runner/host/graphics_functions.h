@@ -2,11 +2,7 @@
 // indices compiled code calls by), registered by Graphics_RegisterFunctions.
 #pragma once
 
-#include <cstdint>
-
-#include "runner/script/value/rvalue.h"
-
-class QZObjectBase;
+#include "runner/script/registry/builtin_kit.h"
 
 void Graphics_RegisterFunctions();
 // Puts the graphics and the matrix/GPU-state registrars in their slots and fills the seams the
@@ -14,6 +10,6 @@ void Graphics_RegisterFunctions();
 void GraphicsFunctions_Install();
 
 // draw_enable_drawevent: while off, frames skip drawing the room.
-void F_DrawEnableDrawevent(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
+BUILTIN(F_DrawEnableDrawevent);
 // draw_path: the path as joined samples in the draw colour.
-void F_DrawPath(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
+BUILTIN(F_DrawPath);

@@ -1,6 +1,5 @@
 #include "runner/host/host_state.h"
 
-std::string g_GameFilePath;
 std::string g_CommandLine;
 bool g_Running = false;
 volatile sig_atomic_t g_QuitReceived = 0;

@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <string>
 
+#include "runner/file/platform_paths.h"
 #include "runner/instance/room_state.h"
 
-// Absolute path of the game data file; empty when none is known yet.
-extern std::string g_GameFilePath;
+// g_GameFilePath, the game data file's path, is declared with the paths derived from it
+// (runner/file/platform_paths.h).
+
 // The whole command line as one UTF-8 text (replaced by a relaunch).
 extern std::string g_CommandLine;
 // True while the main loop should keep running.

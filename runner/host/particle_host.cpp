@@ -5,7 +5,7 @@
 #include "runner/particle/particle_assets.h"
 #include "runner/particle/particle_builtins.h"
 #include "runner/graphics/texture.h"
-#include "runner/host/embedded_data.h"
+#include "runner/graphics/embedded_data.h"
 #include "runner/host/frame_services.h"
 #include "runner/host/main_loop.h"
 #include "runner/host/startup_services.h"

@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "runner/host/file_system.h"
-#include "runner/host/platform_paths.h"
+#include "runner/file/file_system.h"
+#include "runner/file/platform_paths.h"
 #include "runner/script/error/console.h"
 
 namespace {

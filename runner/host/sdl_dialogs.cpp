@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "runner/host/async_requests.h"
+#include "runner/net/async_requests.h"
 #include "runner/host/dialogs.h"
 
 namespace sdl_dialogs {

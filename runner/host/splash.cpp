@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "runner/host/save_location.h"
+#include "runner/file/save_location.h"
 #include "runner/host/scheduler.h"
 #include "runner/script/memory/memory.h"
 

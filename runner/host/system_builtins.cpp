@@ -4,16 +4,17 @@
 #include <cstring>
 #include <string>
 
+#include "runner/buffer/digest_builtins.h"
 #include "runner/datafile/data_file_header.h"
 #include "runner/ds/ds_map.h"
-#include "runner/host/digest_cloud_builtins.h"
 #include "runner/window/display_builtins.h"
 #include "runner/window/os_queries.h"
 #include "runner/host/platform_services.h"
-#include "runner/host/save_location.h"
-#include "runner/host/video_builtins.h"
+#include "runner/file/save_location.h"
+#include "runner/graphics/video_builtins.h"
 #include "runner/input/interaction_builtins.h"
 #include "runner/instance/variables/builtin_variables_init.h"
+#include "runner/net/async_builtins.h"
 #include "runner/platform/timing.h"
 #include "runner/script/error/console.h"
 #include "runner/script/error/error.h"
@@ -31,34 +32,20 @@ struct PauseState {
 };
 PauseState g_pause;
 
-struct Row {
-    const char* name;
-    BuiltinRoutine routine;
-    int32_t argumentCount;
-};
-
-template <size_t N>
-void AddAll(const Row (&rows)[N]) {
-    for (const Row& r : rows) Function_Add(r.name, r.routine, r.argumentCount, true);
-}
-
 void SetText(RValue& result, const char* text) {
     result.Free();
     RValue_InitString(&result, text ? text : "");
 }
 
 // url_open's whole check: count, kind, then the text's protocol.
-void OpenUrlArgument(RValue& result, int32_t argc, RValue* args) {
+void OpenUrlArgument(RValue& result, const ArgView& a) {
     result.SetReal(0.0);
-    if (argc != 1) {
-        Script_RuntimeError("Illegal argument count");
-        return;
-    }
-    if (args[0].Kind() != VALUE_STRING) {
+    if (!a.ExpectText(1, "Illegal argument count")) return;
+    if (a.Kind(0) != VALUE_STRING) {
         Script_RuntimeError("Illegal argument type");
         return;
     }
-    const std::string text = Arg_GetString(args, 0);
+    const std::string text = a.String(0);
     const size_t colon = text.find(':');
     std::string target;
     if (colon == std::string::npos || colon == 1) {
@@ -91,15 +78,13 @@ void OpenUrlArgument(RValue& result, int32_t argc, RValue* args) {
 }
 
 // The rows in registration order.
-const Row kVirtualKeys[] = {
+const BuiltinFunctionEntry kVirtualKeys[] = {
     {"virtual_key_add", F_VirtualKeyAdd, 5},
     {"virtual_key_delete", F_VirtualKeyDelete, 1},
     {"virtual_key_show", F_VirtualKeyShow, 1},
     {"virtual_key_hide", F_VirtualKeyHide, 1},
 };
-const Row kCloud[] = {
-    {"cloud_file_save", F_CloudFileSave, 2}, {"cloud_string_save", F_CloudStringSave, 2}, {"cloud_synchronise", F_CloudSynchronise, 0}};
-const Row kUrlsToOs[] = {
+const BuiltinFunctionEntry kUrlsToOs[] = {
     {"url_open", F_UrlOpen, 1},
     {"url_open_ext", F_UrlOpen, 2},
     {"url_open_full", F_UrlOpen, 3},
@@ -114,7 +99,7 @@ const Row kUrlsToOs[] = {
     {"os_check_permission", F_OsPermission, 1},
     {"code_is_compiled", F_CodeIsCompiled, 0},
 };
-const Row kDisplayAndDevice[] = {
+const BuiltinFunctionEntry kDisplayAndDevice[] = {
     {"display_get_dpi_x", F_DisplayGetDpiX, 0},
     {"display_get_dpi_y", F_DisplayGetDpiY, 0},
     {"display_get_gui_width", F_DisplayGetGuiWidth, 0},
@@ -139,13 +124,7 @@ const Row kDisplayAndDevice[] = {
     {"os_is_paused", F_OsIsPaused, 0},
     {"window_has_focus", F_WindowHasFocus, 0},
 };
-const Row kDigests[] = {
-    {"md5_string_utf8", F_Md5StringUtf8, 1},   {"md5_string_unicode", F_Md5StringUnicode, 1},
-    {"md5_file", F_Md5File, 1},                {"sha1_string_utf8", F_Sha1StringUtf8, 1},
-    {"sha1_string_unicode", F_Sha1StringUnicode, 1}, {"sha1_file", F_Sha1File, 1},
-    {"base64_encode", F_Base64Encode, 1},      {"base64_decode", F_Base64Decode, 1},
-};
-const Row kRest[] = {
+const BuiltinFunctionEntry kRest[] = {
     {"os_is_network_connected", F_OsIsNetworkConnected, 0},
     {"os_powersave_enable", F_OsPowersaveEnable, 1},
     {"os_lock_orientation", F_OsLockOrientation, 1},
@@ -161,23 +140,9 @@ const Row kRest[] = {
     {"vrq_record_input_playback", F_RecordInputPlayback, 1},
     {"vrq_save_input_playback", F_SaveInputPlayback, 1},
     {"vrq_input_playback", F_InputPlayback, 1},
-    {"video_open", F_VideoOpen, 1},
-    {"video_close", F_VideoClose, 0},
-    {"video_draw", F_VideoDraw, 0},
-    {"video_set_volume", F_VideoSetVolume, 1},
-    {"video_pause", F_VideoPause, 0},
-    {"video_resume", F_VideoResume, 0},
-    {"video_enable_loop", F_VideoEnableLoop, 1},
-    {"video_seek_to", F_VideoSeekTo, 1},
-    {"video_get_duration", F_VideoGetDuration, 0},
-    {"video_get_position", F_VideoGetPosition, 0},
-    {"video_get_status", F_VideoGetStatus, 0},
-    {"video_get_format", F_VideoGetFormat, 0},
-    {"video_is_looping", F_VideoIsLooping, 0},
-    {"video_get_volume", F_VideoGetVolume, 0},
 };
 // One routine answering 0 serves these.
-const Row kZeroStubs[] = {
+const BuiltinFunctionEntry kZeroStubs[] = {
     {"push_local_notification", F_StubZero, 4},
     {"push_get_first_local_notification", F_StubZero, 1},
     {"push_get_next_local_notification", F_StubZero, 1},
@@ -238,7 +203,7 @@ const Row kZeroStubs[] = {
 };
 // The console-platform names answer -1. Only the names this runner knows are listed; a game
 // that calls another one fails to link its name, which says what is missing.
-const Row kConsoleStubs[] = {
+const BuiltinFunctionEntry kConsoleStubs[] = {
     {"xboxone_get_user_count", F_StubMinusOne, 0},
 };
 
@@ -266,14 +231,15 @@ void PauseEvent_Reset() { system_builtins::g_pause = {}; }
 void SystemFunctions_Register() {
     using namespace system_builtins;
     OS_PlatformStubs();
-    AddAll(kVirtualKeys);
-    AddAll(kCloud);
-    AddAll(kUrlsToOs);
-    AddAll(kDisplayAndDevice);
-    AddAll(kDigests);
-    AddAll(kRest);
-    AddAll(kZeroStubs);
-    AddAll(kConsoleStubs);
+    Builtins_Register(kVirtualKeys);
+    Builtins_Register(kCloudBuiltins);
+    Builtins_Register(kUrlsToOs);
+    Builtins_Register(kDisplayAndDevice);
+    Builtins_Register(kDigestBuiltins);
+    Builtins_Register(kRest);
+    Builtins_Register(kVideoBuiltins);
+    Builtins_Register(kZeroStubs);
+    Builtins_Register(kConsoleStubs);
 }
 
 void SystemFunctions_Install() {
@@ -282,35 +248,26 @@ void SystemFunctions_Install() {
     g_SystemServices.setReleaseMode = Runner_SetReleaseMode;
 }
 
-#define SYSTEM_FN(name) void name(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args)
-
-SYSTEM_FN(F_CodeIsCompiled) {
-    (void)argc;
-    (void)args;
+BUILTIN(F_CodeIsCompiled) {
     result.SetReal(1.0);
 }
 
-SYSTEM_FN(F_ReleaseMode) {
+BUILTIN(F_ReleaseMode) {
     result.SetUndefined();
     // The checks stay on exactly when the argument is below 0.5: release mode is the opposite.
-    if (argc >= 1 && g_SystemServices.setReleaseMode) g_SystemServices.setReleaseMode(!(Arg_GetReal(args, 0) < 0.5));
+    const ArgView a(argc, args);
+    if (a.Has(0) && g_SystemServices.setReleaseMode) g_SystemServices.setReleaseMode(!(a.Real(0) < 0.5));
 }
 
-SYSTEM_FN(F_GetTimer) {
-    (void)argc;
-    (void)args;
+BUILTIN(F_GetTimer) {
     result.SetReal(double(Timing_Time()));
 }
 
-SYSTEM_FN(F_OsGetConfig) {
-    (void)argc;
-    (void)args;
+BUILTIN(F_OsGetConfig) {
     system_builtins::SetText(result, DataFile_Header().configName.c_str());
 }
 
-SYSTEM_FN(F_OsGetInfo) {
-    (void)argc;
-    (void)args;
+BUILTIN(F_OsGetInfo) {
     const char* keys[] = {"video_adapter_description",          "video_adapter_vendorid",
                           "video_adapter_deviceid",             "video_adapter_subsysid",
                           "video_adapter_revision",             "video_adapter_dedicatedvideomemory",
@@ -348,26 +305,21 @@ SYSTEM_FN(F_OsGetInfo) {
     result.SetReal(map);
 }
 
-SYSTEM_FN(F_OsGetLanguage) {
-    (void)argc;
-    (void)args;
+BUILTIN(F_OsGetLanguage) {
     system_builtins::SetText(result, OS_GetLanguage());
 }
 
-SYSTEM_FN(F_OsGetRegion) {
-    (void)argc;
-    (void)args;
+BUILTIN(F_OsGetRegion) {
     system_builtins::SetText(result, OS_GetRegion());
 }
 
-SYSTEM_FN(F_OsPermission) {
-    (void)argc;
-    (void)args;
+BUILTIN(F_OsPermission) {
     result.SetReal(0.0);
 }
 
-SYSTEM_FN(F_OsIsNetworkConnected) {
-    const int32_t mode = argc >= 1 ? Arg_GetInt32(args, 0) : 1;
+BUILTIN(F_OsIsNetworkConnected) {
+    const ArgView a(argc, args);
+    const int32_t mode = a.Has(0) ? a.Int32(0) : 1;
     result.SetBool(false);
     if (mode < 0 || mode > 3) {
         Script_RuntimeError("os_is_network_connected called with unsupported attempt_connection parameter (%d)\n", mode);
@@ -376,102 +328,90 @@ SYSTEM_FN(F_OsIsNetworkConnected) {
     result.SetBool(OS_IsNetworkConnected());
 }
 
-SYSTEM_FN(F_OsPowersaveEnable) {
+BUILTIN(F_OsPowersaveEnable) {
     result.SetUndefined();
-    OS_SetPowerSaveHook(argc >= 1 && Arg_GetBool(args, 0));
+    const ArgView a(argc, args);
+    OS_SetPowerSaveHook(a.Has(0) && a.Bool(0));
 }
 
-SYSTEM_FN(F_OsLockOrientation) {
-    (void)argc;
-    (void)args;
+BUILTIN(F_OsLockOrientation) {
     result.SetReal(0.0);
 }
 
-SYSTEM_FN(F_OsSetOrientationLock) {
-    (void)argc;
-    (void)args;
+BUILTIN(F_OsSetOrientationLock) {
     result.SetReal(0.0);
 }
 
-SYSTEM_FN(F_OsIsPaused) {
-    (void)argc;
-    (void)args;
+BUILTIN(F_OsIsPaused) {
     result.SetReal(PauseEvent_IsPaused() ? 1.0 : 0.0);
 }
 
-SYSTEM_FN(F_UrlOpen) {
+BUILTIN(F_UrlOpen) {
     // url_open_ext and url_open_full open their first argument alone.
-    system_builtins::OpenUrlArgument(result, argc == 0 ? 0 : 1, args);
+    system_builtins::OpenUrlArgument(result, ArgView(argc == 0 ? 0 : 1, args));
 }
 
-SYSTEM_FN(F_UrlGetDomain) {
-    (void)argc;
-    (void)args;
+BUILTIN(F_UrlGetDomain) {
     system_builtins::SetText(result, "localhost");
 }
 
-SYSTEM_FN(F_ShopLeaveRating) {
-    (void)argc;
-    (void)args;
+BUILTIN(F_ShopLeaveRating) {
     result.SetUndefined();
     Shop_LeaveRating();
 }
 
-SYSTEM_FN(F_AnalyticsEvent) {
+BUILTIN(F_AnalyticsEvent) {
     result.SetUndefined();
-    Analytics_Event(argc >= 1 ? Arg_GetString(args, 0) : "");
+    const ArgView a(argc, args);
+    Analytics_Event(a.Has(0) ? a.String(0) : "");
 }
 
-SYSTEM_FN(F_AnalyticsEventExt) {
+BUILTIN(F_AnalyticsEventExt) {
     result.SetUndefined();
-    const char* name = argc >= 1 ? Arg_GetString(args, 0) : "";
+    const ArgView a(argc, args);
+    const char* name = a.Has(0) ? a.String(0) : "";
     std::vector<const char*> keys;
     std::vector<double> values;
     for (int32_t i = 1; i + 1 < argc; i += 2) {
-        if (args[i].Kind() != VALUE_STRING || args[i + 1].Kind() != VALUE_REAL) {
+        if (a.Kind(i) != VALUE_STRING || a.Kind(i + 1) != VALUE_REAL) {
             Script_RuntimeError("malformed analytics parameter must be string, number pair");
             return;
         }
-        keys.push_back(Arg_GetString(args, i));
-        values.push_back(args[i + 1].real);
+        keys.push_back(a.String(i));
+        values.push_back(a[i + 1].real);
     }
     if (keys.empty()) Analytics_Event(name);
     else Analytics_EventExt(name, keys.data(), values.data(), int32_t(keys.size()));
 }
 
-SYSTEM_FN(F_ExtensionStubString) {
-    (void)argc;
-    (void)args;
+BUILTIN(F_ExtensionStubString) {
     system_builtins::SetText(result, "");
 }
 
-SYSTEM_FN(F_RecordInputPlayback) {
+BUILTIN(F_RecordInputPlayback) {
     result.SetUndefined();
-    if (g_SystemServices.recordStart) g_SystemServices.recordStart(argc >= 1 ? Arg_GetInt32(args, 0) : 0);
+    const ArgView a(argc, args);
+    if (g_SystemServices.recordStart) g_SystemServices.recordStart(a.Has(0) ? a.Int32(0) : 0);
 }
 
-SYSTEM_FN(F_SaveInputPlayback) {
+BUILTIN(F_SaveInputPlayback) {
     result.SetUndefined();
-    if (g_SystemServices.recordSave && argc >= 1) g_SystemServices.recordSave(Arg_GetString(args, 0));
+    const ArgView a(argc, args);
+    if (g_SystemServices.recordSave && a.Has(0)) g_SystemServices.recordSave(a.String(0));
 }
 
-SYSTEM_FN(F_InputPlayback) {
+BUILTIN(F_InputPlayback) {
     result.SetUndefined();
-    if (argc < 1 || !g_SystemServices.playbackLoad) return;
-    if (g_SystemServices.playbackLoad(Arg_GetString(args, 0)) && g_SystemServices.playbackStart)
+    const ArgView a(argc, args);
+    if (!a.Has(0) || !g_SystemServices.playbackLoad) return;
+    if (g_SystemServices.playbackLoad(a.String(0)) && g_SystemServices.playbackStart)
         g_SystemServices.playbackStart();
 }
 
-SYSTEM_FN(F_StubZero) {
-    (void)argc;
-    (void)args;
+BUILTIN(F_StubZero) {
     result.SetReal(0.0);
 }
 
-SYSTEM_FN(F_StubMinusOne) {
-    (void)argc;
-    (void)args;
+BUILTIN(F_StubMinusOne) {
     result.SetReal(-1.0);
 }
-
-#undef SYSTEM_FN

@@ -1,11 +1,13 @@
 // The system family: system queries, URLs, the pause state, input-recording switches, the
-// display, device, application-surface and virtual-key rows, the video rows and the platform
-// stubs, registered in their fixed order by SystemFunctions_Register.
+// display, device, application-surface and virtual-key rows and the platform stubs, with the
+// rows other modules keep (cloud saves: runner/net/async_builtins.h; digests and base64:
+// runner/buffer/digest_builtins.h; video: runner/graphics/video_builtins.h), registered in their
+// fixed order by SystemFunctions_Register.
 #pragma once
 
 #include <cstdint>
 
-#include "runner/script/registry/function_registry.h"
+#include "runner/script/registry/builtin_kit.h"
 
 // What the system rows reach elsewhere; null entries answer as on a machine without it.
 struct SystemServices {
@@ -31,30 +33,27 @@ void SystemFunctions_Register();
 // Fills the registration slot.
 void SystemFunctions_Install();
 
-#define SYSTEM_ROUTINE(name) \
-    void name(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args)
-SYSTEM_ROUTINE(F_CodeIsCompiled);
-SYSTEM_ROUTINE(F_ReleaseMode);
-SYSTEM_ROUTINE(F_GetTimer);
-SYSTEM_ROUTINE(F_OsGetConfig);
-SYSTEM_ROUTINE(F_OsGetInfo);
-SYSTEM_ROUTINE(F_OsGetLanguage);
-SYSTEM_ROUTINE(F_OsGetRegion);
-SYSTEM_ROUTINE(F_OsPermission);
-SYSTEM_ROUTINE(F_OsIsNetworkConnected);
-SYSTEM_ROUTINE(F_OsPowersaveEnable);
-SYSTEM_ROUTINE(F_OsLockOrientation);
-SYSTEM_ROUTINE(F_OsSetOrientationLock);
-SYSTEM_ROUTINE(F_OsIsPaused);
-SYSTEM_ROUTINE(F_UrlOpen);
-SYSTEM_ROUTINE(F_UrlGetDomain);
-SYSTEM_ROUTINE(F_ShopLeaveRating);
-SYSTEM_ROUTINE(F_AnalyticsEvent);
-SYSTEM_ROUTINE(F_AnalyticsEventExt);
-SYSTEM_ROUTINE(F_ExtensionStubString);
-SYSTEM_ROUTINE(F_RecordInputPlayback);
-SYSTEM_ROUTINE(F_SaveInputPlayback);
-SYSTEM_ROUTINE(F_InputPlayback);
-SYSTEM_ROUTINE(F_StubZero);
-SYSTEM_ROUTINE(F_StubMinusOne);
-#undef SYSTEM_ROUTINE
+BUILTIN(F_CodeIsCompiled);
+BUILTIN(F_ReleaseMode);
+BUILTIN(F_GetTimer);
+BUILTIN(F_OsGetConfig);
+BUILTIN(F_OsGetInfo);
+BUILTIN(F_OsGetLanguage);
+BUILTIN(F_OsGetRegion);
+BUILTIN(F_OsPermission);
+BUILTIN(F_OsIsNetworkConnected);
+BUILTIN(F_OsPowersaveEnable);
+BUILTIN(F_OsLockOrientation);
+BUILTIN(F_OsSetOrientationLock);
+BUILTIN(F_OsIsPaused);
+BUILTIN(F_UrlOpen);
+BUILTIN(F_UrlGetDomain);
+BUILTIN(F_ShopLeaveRating);
+BUILTIN(F_AnalyticsEvent);
+BUILTIN(F_AnalyticsEventExt);
+BUILTIN(F_ExtensionStubString);
+BUILTIN(F_RecordInputPlayback);
+BUILTIN(F_SaveInputPlayback);
+BUILTIN(F_InputPlayback);
+BUILTIN(F_StubZero);
+BUILTIN(F_StubMinusOne);

@@ -1,24 +1,30 @@
 #include "runner/host/system_host.h"
 
+#include <span>
+#include <string>
+
 #include "runner/audio/audio_interface.h"
 #include "runner/builtin/misc_registration.h"
 #include "runner/datafile/data_file_services.h"
+#include "runner/extension/extension_binding.h"
+#include "runner/extension/extension_builtins.h"
+#include "runner/extension/native_library.h"
+#include "runner/extension/native_library_builtins.h"
+#include "runner/file/save_location.h"
+#include "runner/graphics/gif_capture.h"
+#include "runner/graphics/video_builtins.h"
 #include "runner/host/dialogs.h"
 #include "runner/window/display_builtins.h"
 #include "runner/host/display_host.h"
 #include "runner/window/os_queries.h"
-#include "runner/host/event_builtins.h"
-#include "runner/host/extensions.h"
-#include "runner/host/gif_capture.h"
+#include "runner/instance/event_builtins.h"
 #include "runner/host/frame_services.h"
 #include "runner/host/game_options.h"
-#include "runner/host/native_library.h"
 #include "runner/host/profiler.h"
-#include "runner/host/save_location.h"
 #include "runner/host/sdl_dialogs.h"
 #include "runner/host/system_builtins.h"
-#include "runner/host/video_builtins.h"
 #include "runner/window/window.h"
+#include "runner/net/async_builtins.h"
 #include "runner/platform/runner_options.h"
 #include "runner/script/error/error.h"
 
@@ -31,27 +37,19 @@ std::string ExistingPath(int32_t (*rule)(std::string&, const char*), bool (*exis
     return path;
 }
 
+// The misc family takes these routines by name; its own table places them.
+void ProvideToMisc(std::span<const BuiltinFunctionEntry> rows) {
+    for (const BuiltinFunctionEntry& row : rows) Misc_ProvideRoutine(row.name, row.routine);
+}
+
 }  // namespace system_host
 
 void SystemHost_Install() {
-    Misc_ProvideRoutine("event_inherited", F_EventInherited);
-    Misc_ProvideRoutine("event_perform", F_EventPerform);
-    Misc_ProvideRoutine("event_perform_async", F_EventPerformAsync);
-    Misc_ProvideRoutine("event_user", F_EventUser);
-    Misc_ProvideRoutine("event_perform_object", F_EventPerformObject);
-    Misc_ProvideRoutine("external_define", F_ExternalDefine);
-    Misc_ProvideRoutine("external_call", F_ExternalCall);
-    Misc_ProvideRoutine("external_free", F_ExternalFree);
-    Misc_ProvideRoutine("gif_add_surface", F_GifAddSurface);
-    Misc_ProvideRoutine("gif_save", F_GifSave);
-    Misc_ProvideRoutine("gif_save_buffer", F_GifSaveBuffer);
-    Misc_ProvideRoutine("gif_open", F_GifOpen);
-    Misc_ProvideRoutine("extension_exists", F_ExtensionExists);
-    Misc_ProvideRoutine("extension_get_version", F_ExtensionGetVersion);
-    Misc_ProvideRoutine("extension_get_options", F_ExtensionGetOptions);
-    Misc_ProvideRoutine("extension_get_option_count", F_ExtensionGetOptionCount);
-    Misc_ProvideRoutine("extension_get_option_names", F_ExtensionGetOptionNames);
-    Misc_ProvideRoutine("extension_get_option_value", F_ExtensionGetOptionValue);
+    system_host::ProvideToMisc(kEventBuiltins);
+    system_host::ProvideToMisc(kAsyncEventBuiltins);
+    system_host::ProvideToMisc(kNativeLibraryBuiltins);
+    system_host::ProvideToMisc(kGifBuiltins);
+    system_host::ProvideToMisc(kExtensionBuiltins);
 
     g_NativeLibraryServices.savePath = [](const char* name) {
         return system_host::ExistingPath(LoadSave_SavePath, LoadSave_SaveFileExists, name);

@@ -12,7 +12,7 @@
 #include "runner/file/file_areas.h"
 #include "runner/file/file_builtins.h"
 #include "runner/host/command_line.h"
-#include "runner/host/csv.h"
+#include "runner/file/csv.h"
 #include "tests/file/file_fixture.h"
 
 namespace file_system_builtins_test {

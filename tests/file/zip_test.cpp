@@ -12,7 +12,7 @@
 #include "runner/ds/ds_map.h"
 #include "runner/file/zip_archive.h"
 #include "runner/file/zip_builtins.h"
-#include "runner/host/async_requests.h"
+#include "runner/net/async_requests.h"
 #include "runner/host/buffer_host.h"
 #include "runner/instance/frame_passes.h"
 #include "runner/script/memory/job_manager.h"

@@ -12,8 +12,9 @@
 #include "runner/file/file_areas.h"
 #include "runner/host/buffer_host.h"
 #include "runner/host/host_state.h"
-#include "runner/host/platform_paths.h"
-#include "runner/host/save_location.h"
+#include "runner/file/platform_paths.h"
+#include "runner/file/save_location.h"
+#include "runner/host/file_host.h"
 #include "tests/game/test_world.h"
 #include "tests/support/platform_test_support.h"
 

@@ -17,8 +17,8 @@
 #include "runner/buffer/buffer_services.h"
 #include "runner/buffer/buffer_table.h"
 #include "runner/host/host_state.h"
-#include "runner/host/platform_paths.h"
-#include "runner/host/save_location.h"
+#include "runner/file/platform_paths.h"
+#include "runner/file/save_location.h"
 #include "tests/support/platform_test_support.h"
 
 namespace buffer_host_test {
@@ -81,7 +81,7 @@ TEST_F(BufferHostTest, AKilledSaveLoopAlwaysLeavesAWholeFile) {
         if (child == 0) {
             for (int i = 0;; ++i) {
                 const std::string& bytes = i % 2 ? large : small;
-                if (!BufferHost_WriteSaveFile("loop.sav", bytes.data(), bytes.size())) _exit(3);
+                if (!g_BufferFiles.writeSaveFile("loop.sav", bytes.data(), bytes.size())) _exit(3);
             }
         }
         std::this_thread::sleep_for(std::chrono::microseconds(200 + random() % 20000));

@@ -9,7 +9,7 @@
 #include "runner/builtin/misc_builtins.h"
 #include "runner/ds/ds_core.h"
 #include "runner/ds/ds_map.h"
-#include "runner/host/async_requests.h"
+#include "runner/net/async_requests.h"
 #include "runner/host/dialogs.h"
 #include "runner/instance/frame_passes.h"
 #include "runner/script/error/console.h"

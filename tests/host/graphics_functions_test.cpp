@@ -16,15 +16,14 @@
 
 namespace graphics_functions_test {
 
-class GraphicsFunctionsTest : public ::testing::Test {
+class GraphicsFunctionsTest : public ::testing::Test, protected BuiltinCaller {
 protected:
     void SetUp() override {
         runtime.emplace(&clock);
         Graphics_RegisterFunctions();
     }
     void TearDown() override {
-        for (RValue& v : owned_) v.Free();
-        owned_.clear();
+        Release();
         runtime.reset();
     }
     static const BuiltinFunctionEntry* Entry(const char* name) {
@@ -36,19 +35,10 @@ protected:
         Function_Find(name, &index);
         return index;
     }
-    std::string Error(const char* name, std::vector<RValue> args = {}) {
-        try {
-            Builtin_CallKept(name, std::move(args), owned_);
-        } catch (const QZZVSException& e) {
-            return e.Message();
-        }
-        return "";
-    }
 
     FakeClock clock;
     std::optional<test_support::RuntimeHarness> runtime;
     FunctionTableScope table_;
-    std::vector<RValue> owned_;
 };
 
 TEST_F(GraphicsFunctionsTest, EveryNameInItsPlaceWithItsCount) {
@@ -108,18 +98,14 @@ TEST_F(GraphicsFunctionsTest, RowsPointAtTheirFamiliesRoutines) {
     EXPECT_EQ(Entry("merge_color")->routine, &F_MergeColour);
     // colour_get_red and color_get_red answer alike.
     for (const char* name : {"colour_get_red", "color_get_red"}) {
-        RValue colour;
-        colour.InitReal(0x0000ff);
-        EXPECT_EQ(Builtin_CallKept(name, {colour}, owned_).real, 255) << name;
+        EXPECT_EQ(Call(name, {Num(0x0000ff)}).real, 255) << name;
     }
 }
 
 TEST_F(GraphicsFunctionsTest, ARowStillToComeRaisesAnErrorNamingItsBuiltIn) {
-    EXPECT_EQ(Error("skeleton_animation_set"), "skeleton_animation_set() is not available in this runner");
-    EXPECT_EQ(Error("dbg_color"), "dbg_color() is not available in this runner");
-    RValue missingPath;
-    missingPath.InitReal(999);
-    EXPECT_EQ(Error("draw_path", {missingPath}), "Trying to drawn non-existing path.");
+    EXPECT_EQ(Error("skeleton_animation_set", {}), "skeleton_animation_set() is not available in this runner");
+    EXPECT_EQ(Error("dbg_color", {}), "dbg_color() is not available in this runner");
+    EXPECT_EQ(Error("draw_path", {Num(999)}), "Trying to drawn non-existing path.");
     // The rows stay put: the family's routine replaces the placeholder in its own place.
     EXPECT_EQ(IndexOf("skeleton_animation_set") + 1, IndexOf("skeleton_animation_get"));
 }
@@ -127,11 +113,11 @@ TEST_F(GraphicsFunctionsTest, ARowStillToComeRaisesAnErrorNamingItsBuiltIn) {
 TEST_F(GraphicsFunctionsTest, TheDrawEventSwitchTurnsFrameDrawingOffAndOn) {
     RValue off;
     off.InitBool(false);
-    Builtin_CallKept("draw_enable_drawevent", {off}, owned_);
+    Call("draw_enable_drawevent", {off});
     EXPECT_FALSE(g_FramePacing.drawingOn);
     RValue on;
     on.InitBool(true);
-    Builtin_CallKept("draw_enable_drawevent", {on}, owned_);
+    Call("draw_enable_drawevent", {on});
     EXPECT_TRUE(g_FramePacing.drawingOn);
 }
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/platform_test_support.h"
-#include "runner/host/file_system.h"
+#include "runner/file/file_system.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "runner/ds/ds_core.h"
 #include "runner/ds/ds_map.h"
-#include "runner/host/async_requests.h"
+#include "runner/net/async_requests.h"
 #include "runner/host/dialogs.h"
 #include "runner/host/sdl_dialogs.h"
 #include "runner/instance/frame_passes.h"

@@ -6,8 +6,8 @@
 
 #include "tests/support/platform_test_support.h"
 #include "runner/host/host_state.h"
-#include "runner/host/platform_paths.h"
-#include "runner/host/save_location.h"
+#include "runner/file/platform_paths.h"
+#include "runner/file/save_location.h"
 #include "runner/platform/timing.h"
 
 namespace {

@@ -1,7 +1,6 @@
 // The system family through its registration: url_open with a recording opener (no system
 // opener is ever reached here), the OS queries, the pause frame, the analytics checks, the
-// display and GUI sizing over a fake window, the virtual-key handles, video_draw over a fake
-// player, and the stub table.
+// display and GUI sizing over a fake window, the virtual-key handles, and the stub table.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -17,10 +16,9 @@
 #include "runner/host/host_state.h"
 #include "runner/host/input_host.h"
 #include "runner/window/os_queries.h"
-#include "runner/host/platform_paths.h"
-#include "runner/host/save_location.h"
+#include "runner/file/platform_paths.h"
+#include "runner/file/save_location.h"
 #include "runner/host/system_builtins.h"
-#include "runner/host/video_builtins.h"
 #include "runner/input/input_state.h"
 #include "runner/input/virtual_keys.h"
 #include "runner/platform/timing.h"
@@ -31,14 +29,13 @@
 #include "tests/support/builtin_call.h"
 #include "tests/support/platform_test_support.h"
 #include "tests/support/runtime_harness.h"
-#include "tests/support/script_error.h"
 
 namespace system_builtins_test {
 
 std::vector<std::string> g_opened;
 bool g_openerAnswer = true;
 
-class SystemBuiltins : public ::testing::Test {
+class SystemBuiltins : public ::testing::Test, protected BuiltinCaller {
 protected:
     void SetUp() override {
         runtime.emplace(&clock);
@@ -47,8 +44,6 @@ protected:
         g_DisplayServices = DisplayServices{};  // what another test installed does not leak in
         savedKeys_ = g_VirtualKeyBuiltins;
         savedSystem_ = g_SystemServices;
-        savedVideo_ = g_VideoPlayerServices;
-        savedSurfaces_ = g_VideoSurfaceServices;
         g_opened.clear();
         g_openerAnswer = true;
         g_OsQueryServices.openUrl = [](const char* url) {
@@ -57,37 +52,18 @@ protected:
         };
         Display_ResetState();
         PauseEvent_Reset();
-        Video_ResetDrawState();
         SystemFunctions_Register();
     }
     void TearDown() override {
-        for (RValue& v : owned_) v.Free();
+        Release();
         g_OsQueryServices = savedOs_;
         g_DisplayServices = savedDisplay_;
         g_VirtualKeyBuiltins = savedKeys_;
         g_SystemServices = savedSystem_;
-        g_VideoPlayerServices = savedVideo_;
-        g_VideoSurfaceServices = savedSurfaces_;
         Display_ResetState();
         PauseEvent_Reset();
-        Video_ResetDrawState();
         Buffer_DestroyAll();
         runtime.reset();
-    }
-    RValue Str(const char* text) {
-        RValue v;
-        RValue_InitString(&v, text);
-        owned_.push_back(v);
-        return v;
-    }
-    static RValue Num(double d) {
-        RValue v;
-        v.InitReal(d);
-        return v;
-    }
-    RValue Call(const char* name, std::vector<RValue> args = {}) { return Builtin_CallKept(name, std::move(args), owned_); }
-    std::string Error(const char* name, std::vector<RValue> args = {}) {
-        return ErrorOf([&] { Call(name, std::move(args)); });
     }
     // The array's numbers.
     static std::vector<double> Numbers(const RValue& array) {
@@ -99,13 +75,10 @@ protected:
     FakeClock clock;
     std::optional<test_support::RuntimeHarness> runtime;
     FunctionTableScope table_;
-    std::vector<RValue> owned_;
     OsQueryServices savedOs_;
     DisplayServices savedDisplay_;
     VirtualKeyBuiltinServices savedKeys_;
     SystemServices savedSystem_;
-    VideoPlayerServices savedVideo_;
-    VideoSurfaceServices savedSurfaces_;
 };
 
 TEST_F(SystemBuiltins, UrlOpenChecksTheProtocolBeforeReachingTheOpener) {
@@ -186,23 +159,23 @@ TEST_F(SystemBuiltins, OsQueries) {
     g_OsQueryServices.environment = [](const char* name) -> const char* {
         return std::string(name) == "LANG" ? "pt_BR.UTF-8" : nullptr;
     };
-    EXPECT_STREQ(Call("os_get_language").str->text, "pt");
-    EXPECT_STREQ(Call("os_get_region").str->text, "BR");
+    EXPECT_STREQ(Call("os_get_language", {}).str->text, "pt");
+    EXPECT_STREQ(Call("os_get_region", {}).str->text, "BR");
     g_OsQueryServices.environment = [](const char*) -> const char* { return "C"; };
-    EXPECT_STREQ(Call("os_get_language").str->text, "");
-    EXPECT_STREQ(Call("os_get_region").str->text, "");
+    EXPECT_STREQ(Call("os_get_language", {}).str->text, "");
+    EXPECT_STREQ(Call("os_get_region", {}).str->text, "");
 
-    EXPECT_EQ(Call("code_is_compiled").real, 1.0);
+    EXPECT_EQ(Call("code_is_compiled", {}).real, 1.0);
     EXPECT_EQ(Call("os_request_permission", {Str("camera")}).real, 0.0);
     clock.Set(1234567);
-    EXPECT_EQ(Call("get_timer").real, double(Timing_Time()));
-    EXPECT_EQ(Call("display_get_dpi_x").real, 96.0);
+    EXPECT_EQ(Call("get_timer", {}).real, double(Timing_Time()));
+    EXPECT_EQ(Call("display_get_dpi_x", {}).real, 96.0);
     g_OsQueryServices.dpiY = [] { return 144.0; };
-    EXPECT_EQ(Call("display_get_dpi_y").real, 144.0);
+    EXPECT_EQ(Call("display_get_dpi_y", {}).real, 144.0);
 
     g_OsQueryServices.networkConnected = [] { return true; };
     for (double mode : {0.0, 1.0, 2.0, 3.0}) EXPECT_EQ(Call("os_is_network_connected", {Num(mode)}).real, 1.0);
-    EXPECT_EQ(Call("os_is_network_connected").real, 1.0);
+    EXPECT_EQ(Call("os_is_network_connected", {}).real, 1.0);
     EXPECT_EQ(Error("os_is_network_connected", {Num(7)}),
               "os_is_network_connected called with unsupported attempt_connection parameter (7)\n");
 }
@@ -221,7 +194,7 @@ TEST_F(SystemBuiltins, MachineIdentifierIsADigestNeverTheIdItself) {
     EXPECT_EQ(OS_GetMachineGuid(), "NOT SUPPORTED");
 
     g_OsQueryServices.machineIdFile = file.c_str();
-    const int32_t map = int32_t(Call("os_get_info").real);
+    const int32_t map = int32_t(Call("os_get_info", {}).real);
     CDS_Map* info = DsMap_Get(map);
     ASSERT_NE(info, nullptr);
     for (const char* key : {"video_adapter_description", "video_adapter_vendorid", "video_adapter_deviceid",
@@ -250,13 +223,13 @@ TEST_F(SystemBuiltins, ReleaseModeTurnsTheChecksOffAboveOneHalf) {
 }
 
 TEST_F(SystemBuiltins, PauseNoticeMakesExactlyOnePausedFrame) {
-    EXPECT_EQ(Call("os_is_paused").real, 0.0);
+    EXPECT_EQ(Call("os_is_paused", {}).real, 0.0);
     PauseEvent_Request();
-    EXPECT_EQ(Call("os_is_paused").real, 0.0);  // until the frame's input phase
+    EXPECT_EQ(Call("os_is_paused", {}).real, 0.0);  // until the frame's input phase
     PauseEvent_Update();
-    EXPECT_EQ(Call("os_is_paused").real, 1.0);
+    EXPECT_EQ(Call("os_is_paused", {}).real, 1.0);
     PauseEvent_Update();
-    EXPECT_EQ(Call("os_is_paused").real, 0.0);
+    EXPECT_EQ(Call("os_is_paused", {}).real, 0.0);
 }
 
 TEST_F(SystemBuiltins, AnalyticsPairsMustBeTextAndNumber) {
@@ -275,8 +248,8 @@ TEST_F(SystemBuiltins, StubTableAnswers) {
         {"os_set_orientation_lock", 0}, {"device_get_tilt_x", 0},       {"device_get_tilt_z", 0},
         {"device_is_keypad_open", 0},   {"Qazo_IsKeypadOpen", 0},       {"video_get_format", 0},
     };
-    for (const auto& [name, answer] : cases) EXPECT_EQ(Call(name).real, answer) << name;
-    EXPECT_STREQ(Call("extension_stubfunc_string").str->text, "");
+    for (const auto& [name, answer] : cases) EXPECT_EQ(Call(name, {}).real, answer) << name;
+    EXPECT_STREQ(Call("extension_stubfunc_string", {}).str->text, "");
 }
 
 TEST_F(SystemBuiltins, RowsKeepTheirOrder) {
@@ -303,25 +276,25 @@ TEST_F(SystemBuiltins, GuiSizeFollowsSurfaceWindowAndScale) {
     static int* counter;
     counter = &updates;
     g_DisplayServices.updateGuiBounds = [] { ++*counter; };
-    EXPECT_EQ(Call("display_get_gui_width").real, 1280.0);
+    EXPECT_EQ(Call("display_get_gui_width", {}).real, 1280.0);
     EXPECT_EQ(Call("display_set_gui_size", {Num(640), Num(360)}).real, 0.0);
-    EXPECT_EQ(Call("display_get_gui_width").real, 640.0);
-    EXPECT_EQ(Call("display_get_gui_height").real, 360.0);
+    EXPECT_EQ(Call("display_get_gui_width", {}).real, 640.0);
+    EXPECT_EQ(Call("display_get_gui_height", {}).real, 360.0);
     Call("display_set_gui_maximise", {Num(2), Num(2)});
-    EXPECT_EQ(Call("display_get_gui_width").real, 960.0);  // half the window
-    EXPECT_EQ(Call("display_get_gui_height").real, 540.0);
+    EXPECT_EQ(Call("display_get_gui_width", {}).real, 960.0);  // half the window
+    EXPECT_EQ(Call("display_get_gui_height", {}).real, 540.0);
     Call("display_set_gui_maximize", {Num(-1), Num(-1)});
     EXPECT_EQ(g_GuiSettings.xScale, 1.0f);
-    EXPECT_EQ(Call("display_get_gui_width").real, 1920.0);
+    EXPECT_EQ(Call("display_get_gui_width", {}).real, 1920.0);
     Call("display_set_gui_maximise", {Num(0), Num(4), Num(10), Num(20)});
-    EXPECT_EQ(Call("display_get_gui_width").real, 1920.0);  // a scale of 0 counts as 1
-    EXPECT_EQ(Call("display_get_gui_height").real, 270.0);
+    EXPECT_EQ(Call("display_get_gui_width", {}).real, 1920.0);  // a scale of 0 counts as 1
+    EXPECT_EQ(Call("display_get_gui_height", {}).real, 270.0);
     EXPECT_EQ(g_GuiSettings.xOffset, 10.0f);
     EXPECT_EQ(updates, 4);
     // No surface and no maximise: the window.
     g_DisplayServices.surfaceSize = nullptr;
     Call("display_set_gui_size", {Num(-1), Num(-1)});
-    EXPECT_EQ(Call("display_get_gui_width").real, 1920.0);
+    EXPECT_EQ(Call("display_get_gui_width", {}).real, 1920.0);
 }
 
 TEST_F(SystemBuiltins, MousePositionsInGuiSpace) {
@@ -349,16 +322,16 @@ TEST_F(SystemBuiltins, ApplicationSurfaceSwitches) {
         out[2] = 810;
         out[3] = 620;
     };
-    EXPECT_EQ(Call("application_surface_is_enabled").real, 1.0);
+    EXPECT_EQ(Call("application_surface_is_enabled", {}).real, 1.0);
     Call("application_surface_enable", {Num(0)});
-    EXPECT_EQ(Call("application_surface_is_enabled").real, 0.0);
+    EXPECT_EQ(Call("application_surface_is_enabled", {}).real, 0.0);
     EXPECT_EQ(g_AppSurface.rememberedWidth, 800);
     Call("application_surface_draw_enable", {Num(0.4)});
     EXPECT_FALSE(g_AppSurface.drawEnabled);
-    EXPECT_EQ(Numbers(Call("application_get_position")), (std::vector<double>{10, 20, 810, 620}));
-    EXPECT_EQ(Call("window_has_focus").real, 0.0);
+    EXPECT_EQ(Numbers(Call("application_get_position", {})), (std::vector<double>{10, 20, 810, 620}));
+    EXPECT_EQ(Call("window_has_focus", {}).real, 0.0);
     g_DisplayServices.hasFocus = [] { return true; };
-    EXPECT_EQ(Call("window_has_focus").real, 1.0);
+    EXPECT_EQ(Call("window_has_focus", {}).real, 1.0);
 }
 
 TEST_F(SystemBuiltins, WindowPixelsMapToTheGuiDrawnOverTheSurface) {
@@ -429,7 +402,7 @@ TEST_F(SystemBuiltins, DisplayRowsReadTheRoomDrawing) {
     g_DisplayServices.rawMouseY = [](int32_t) { return 600; };
     g_RoomDraw.appSurfaceInUse = true;
     g_RoomDraw.appSurfaceWidth = 400, g_RoomDraw.appSurfaceHeight = 300;
-    EXPECT_EQ(Call("display_get_gui_width").real, 400.0);
+    EXPECT_EQ(Call("display_get_gui_width", {}).real, 400.0);
     // The mouse at the window's bottom centre is the GUI's bottom centre.
     EXPECT_EQ(Call("device_mouse_x_to_gui", {Num(0)}).real, 200.0);
     EXPECT_EQ(Call("device_mouse_y_to_gui", {Num(0)}).real, 300.0);
@@ -444,7 +417,7 @@ TEST_F(SystemBuiltins, DisplayRowsReadTheRoomDrawing) {
     // Without a surface in use, the GUI follows the window.
     g_RoomDraw.appSurfaceInUse = false;
     Call("display_set_gui_size", {Num(-1), Num(-1)});
-    EXPECT_EQ(Call("display_get_gui_width").real, 1000.0);
+    EXPECT_EQ(Call("display_get_gui_width", {}).real, 1000.0);
     g_RoomDraw = savedRoom;
 }
 
@@ -455,7 +428,7 @@ TEST_F(SystemBuiltins, OsInfoCarriesTheAdapterTheGraphicsDescribe) {
         out->sharedSystemMemory = 512;
         return true;
     };
-    const int32_t map = int32_t(Call("os_get_info").real);
+    const int32_t map = int32_t(Call("os_get_info", {}).real);
     CDS_Map* info = DsMap_Get(map);
     ASSERT_NE(info, nullptr);
     auto value = [&](const char* key) {
@@ -522,78 +495,6 @@ TEST_F(SystemBuiltins, VirtualKeysAndRawMouseReachTheInputState) {
     EXPECT_EQ(Call("device_mouse_raw_y", {Num(2)}).real, 23.0);
     EXPECT_EQ(Call("device_mouse_raw_x", {Num(10)}).real, 0.0);
     g_IOState.deviceX[2] = g_IOState.deviceY[2] = 0;
-}
-
-// A fake player: its state, frame size and whether a frame is ready are the test's.
-int32_t g_state = 0, g_frameW = 0, g_frameH = 0, g_nextSurface = 10;
-bool g_frameReady = false, g_closeAsked = false;
-std::vector<std::string> g_surfaceCalls;
-
-TEST_F(SystemBuiltins, VideoDrawKeepsASurfaceTheVideosSize) {
-    g_state = 0;
-    g_frameW = g_frameH = 0;
-    g_frameReady = g_closeAsked = false;
-    g_nextSurface = 10;
-    g_surfaceCalls.clear();
-    g_VideoPlayerServices.state = [] { return g_state; };
-    g_VideoPlayerServices.open = [](const char*) {
-        g_state = VIDEO_PREPARING;
-        return true;
-    };
-    g_VideoPlayerServices.requestClose = [] { g_closeAsked = true; };
-    g_VideoPlayerServices.frameSize = [](int32_t* w, int32_t* h) {
-        *w = g_frameW;
-        *h = g_frameH;
-    };
-    g_VideoPlayerServices.copyFrame = [](uint8_t* dest, int32_t bytes) {
-        if (!g_frameReady) return false;
-        std::memset(dest, 0xAB, size_t(bytes));
-        return true;
-    };
-    g_VideoSurfaceServices.create = [](int32_t w, int32_t h) {
-        g_surfaceCalls.push_back("create " + std::to_string(w) + "x" + std::to_string(h));
-        return g_nextSurface++;
-    };
-    g_VideoSurfaceServices.free = [](int32_t s) { g_surfaceCalls.push_back("free " + std::to_string(s)); };
-    g_VideoSurfaceServices.setFromBuffer = [](int32_t s, int32_t) { g_surfaceCalls.push_back("set " + std::to_string(s)); };
-
-    // Never opened: nothing made.
-    EXPECT_EQ(Numbers(Call("video_draw")), (std::vector<double>{-1, -1, -1}));
-    EXPECT_TRUE(g_surfaceCalls.empty());
-    EXPECT_EQ(Call("video_get_status").real, 0.0);
-
-    Call("video_open", {Str("intro.mp4")});
-    // Closing while preparing does nothing.
-    Call("video_close");
-    EXPECT_FALSE(g_closeAsked);
-    // Open, no frame yet: a 1 by 1 surface, no frame.
-    EXPECT_EQ(Numbers(Call("video_draw")), (std::vector<double>{-1, -1, -1}));
-    EXPECT_EQ(g_surfaceCalls, std::vector<std::string>{"create 1x1"});
-    // The size becomes known: surface and buffer follow it.
-    g_state = VIDEO_PLAYING;
-    g_frameW = 1280;
-    g_frameH = 720;
-    g_frameReady = true;
-    EXPECT_EQ(Numbers(Call("video_draw")), (std::vector<double>{0, 11, -1}));
-    EXPECT_EQ(g_surfaceCalls, (std::vector<std::string>{"create 1x1", "free 10", "create 1280x720", "set 11"}));
-    ASSERT_NE(Buffer_Get(Video_Buffer()), nullptr);
-    EXPECT_EQ(Buffer_Get(Video_Buffer())->size, 3686400);
-    // Paused: the same surface, no copy.
-    g_state = VIDEO_PAUSED;
-    g_surfaceCalls.clear();
-    EXPECT_EQ(Numbers(Call("video_draw")), (std::vector<double>{0, 11, -1}));
-    EXPECT_TRUE(g_surfaceCalls.empty());
-    EXPECT_EQ(Call("video_get_status").real, 3.0);
-    Call("video_close");
-    EXPECT_TRUE(g_closeAsked);
-    // Closed: one draw frees everything.
-    g_state = VIDEO_CLOSED;
-    const int32_t buffer = Video_Buffer();
-    EXPECT_EQ(Numbers(Call("video_draw")), (std::vector<double>{-1, -1, -1}));
-    EXPECT_EQ(g_surfaceCalls, std::vector<std::string>{"free 11"});
-    EXPECT_EQ(Buffer_Get(buffer), nullptr);
-    EXPECT_EQ(Video_Surface(), -1);
-    EXPECT_EQ(Call("video_get_status").real, 0.0);
 }
 
 }  // namespace system_builtins_test

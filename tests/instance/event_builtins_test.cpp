@@ -6,24 +6,28 @@
 #include <string>
 #include <vector>
 
-#include "runner/host/async_requests.h"
-#include "runner/host/event_builtins.h"
+#include "runner/instance/event_builtins.h"
+#include "runner/net/async_builtins.h"
+#include "runner/net/async_requests.h"
 #include "tests/instance/frame_fixture.h"
-#include "tests/support/script_error.h"
+#include "tests/support/builtin_call.h"
 
 namespace event_builtins_test {
 
 using frame_test::EventActions;
 
-class EventBuiltins : public frame_test::FrameWorld {
+class EventBuiltins : public frame_test::FrameWorld, protected BuiltinCaller {
 protected:
     void SetUp() override {
         FrameWorld::SetUp();
+        Builtins_Register(kEventBuiltins);
+        Builtins_Register(kAsyncEventBuiltins);
         room = new CRoom();
         RoomArray_Set(0, room);
         Room_SetCurrent(0, room);
     }
     void TearDown() override {
+        Release();
         AsyncRequests_Reset();
         FrameWorld::TearDown();
     }
@@ -32,18 +36,8 @@ protected:
         room->AddInstance(instance);
         return instance;
     }
-    static RValue Num(double d) {
-        RValue v;
-        v.InitReal(d);
-        return v;
-    }
-    static void Run(void (*fn)(RValue&, QZObjectBase*, QZObjectBase*, int32_t, RValue*), QZObjectBase* self,
-                    std::vector<RValue> args) {
-        RValue result;
-        result.InitUndefined();
-        fn(result, self, self, int32_t(args.size()), args.data());
-        result.Free();
-    }
+    // Calls the built-in with the instance as self and other.
+    void Run(const char* name, QZObjectBase* self, std::vector<RValue> args) { Call(name, std::move(args), self, self); }
     // Each run of (object, type, subtype) on an instance of `on` records the handler's owner.
     void Record(int32_t on, int32_t type, int32_t subtype) {
         EventActions()[{on, type, subtype}] = [this, type, subtype](CInstance*) {
@@ -62,12 +56,12 @@ TEST_F(EventBuiltins, UserAndPerformedEventsRunThroughTheParentChain) {
     CInstance* child = Make(1);
     Record(1, EVENT_OTHER, 13);
     Record(1, EVENT_STEP, 0);
-    Run(F_EventUser, child, {Num(3)});
-    Run(F_EventPerform, child, {Num(EVENT_STEP), Num(0)});
+    Run("event_user", child, {Num(3)});
+    Run("event_perform", child, {Num(EVENT_STEP), Num(0)});
     // Another object's handler on self: the base's step, not the child's own.
-    Run(F_EventPerformObject, child, {Num(0), Num(EVENT_STEP), Num(0)});
+    Run("event_perform_object", child, {Num(0), Num(EVENT_STEP), Num(0)});
     // A user event nobody has runs nothing.
-    Run(F_EventUser, child, {Num(4)});
+    Run("event_user", child, {Num(4)});
     EXPECT_EQ(seen, (std::vector<std::string>{"7.13 owner 0", "3.0 owner 1", "3.0 owner 0"}));
 }
 
@@ -81,13 +75,13 @@ TEST_F(EventBuiltins, InheritedRunsTheParentsHandlerOfTheCurrentEvent) {
         seen.push_back("step owner " + std::to_string(g_CurrentEvent.object));
         if (g_CurrentEvent.object == 1) {
             ++inheritedCalls;
-            Run(F_EventInherited, self, {});
+            Run("event_inherited", self, {});
         }
     };
     // The child's user event 0: the base has none, so event_inherited does nothing there.
     EventActions()[{1, EVENT_OTHER, 10}] = [&](CInstance* self) {
         seen.push_back("user0");
-        Run(F_EventInherited, self, {});
+        Run("event_inherited", self, {});
     };
     PerformEvent(child, child, 1, EVENT_STEP, 0);
     PerformEvent(child, child, 1, EVENT_OTHER, 10);
@@ -98,12 +92,12 @@ TEST_F(EventBuiltins, InheritedRunsTheParentsHandlerOfTheCurrentEvent) {
 TEST_F(EventBuiltins, InheritedOutsideADefinedObjectRaises) {
     CInstance* self = Make(0);
     g_CurrentEvent.object = 77;
-    EXPECT_EQ(ErrorOf([&] { Run(F_EventInherited, self, {}); }), "Attempt to dispatch event on non-instance object");
+    EXPECT_EQ(Error("event_inherited", {}, self, self), "Attempt to dispatch event on non-instance object");
 }
 
 TEST_F(EventBuiltins, PerformAsyncQueuesTheMapUnderTheSubtype) {
     CInstance* self = Make(0);
-    Run(F_EventPerformAsync, self, {Num(70), Num(5)});
+    Run("event_perform_async", self, {Num(70), Num(5)});
     HTTP_REQ_CONTEXT* head = AsyncRequests_Head();
     ASSERT_NE(head, nullptr);
     const auto* posted = static_cast<const AsyncMapEvent*>(head->userData);

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "runner/particle/particle.h"
-#include "runner/host/embedded_data.h"
+#include "runner/graphics/embedded_data.h"
 #include "runner/host/particle_host.h"
 #include "runner/platform/random.h"
 #include "tests/support/gl_golden.h"

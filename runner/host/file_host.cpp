@@ -1,0 +1,73 @@
+#include "runner/host/file_host.h"
+
+#include "runner/ds/ds_grid.h"
+#include "runner/file/csv.h"
+#include "runner/file/file_areas.h"
+#include "runner/file/file_builtins.h"
+#include "runner/file/file_system.h"
+#include "runner/file/high_score.h"
+#include "runner/file/save_location.h"
+#include "runner/file/zip/zip_builtins.h"
+#include "runner/net/async_requests.h"
+#include "runner/host/command_line.h"
+#include "runner/host/startup_services.h"
+#include "runner/script/memory/job_manager.h"
+#include "runner/script/registry/function_registry.h"
+#include "runner/script/value/ref_string.h"
+
+namespace file_host {
+
+bool DirectoryExistsService(const std::string& path) { return Directory_Exists(path); }
+bool DirectoryCreateService(const std::string& path) { return Directory_Create(path); }
+void DirectoryDestroyService(const std::string& path) { Directory_Destroy(path); }
+
+// A sheet into a new grid, every field a string; fields past the first row's width are dropped.
+int32_t StoreCsvGrid(const CsvTable& table) {
+    const int32_t index = DsGrid_Create(table.columns, int32_t(table.rows.size()));
+    CDS_Grid* grid = g_DsGrids.Get(index);
+    if (!grid) return -1;
+    for (size_t y = 0; y < table.rows.size(); ++y) {
+        const auto& row = table.rows[y];
+        for (size_t x = 0; x < row.size() && x < size_t(table.columns); ++x) {
+            RValue text;
+            text.InitUndefined();
+            RValue_SetString(&text, row[x].c_str(), row[x].size());
+            grid->StoreCell(grid->Cell(int32_t(x), int32_t(y)), text);
+            text.Free();
+        }
+    }
+    return index;
+}
+
+// Zip work goes to the job manager when there is one; without one it runs at once.
+bool QueueZipTask(ZipTaskRoutine routine, void* argument, bool onMainWorker) {
+    JobManager* jobs = LoadSave_JobManager();
+    if (!jobs) {
+        routine(argument);
+        return true;
+    }
+    return jobs->QueueTask(routine, 0, argument, -1, nullptr, 0, onMainWorker) >= 0;
+}
+
+}  // namespace file_host
+
+void LoadSave_InstallFileAreas() {
+    g_FileAreas.savePath = LoadSave_SavePath;
+    g_FileAreas.bundlePath = LoadSave_BundlePath;
+    g_FileAreas.directoryExists = file_host::DirectoryExistsService;
+    g_FileAreas.directoryCreate = file_host::DirectoryCreateService;
+    g_FileAreas.directoryDestroy = file_host::DirectoryDestroyService;
+    g_FileAreas.csvLoad = CSV_Load;
+    CSV_SetGridStore(file_host::StoreCsvGrid);
+    g_FileAreas.parameterCount = CommandLine_ParameterCount;
+    g_FileAreas.parameter = CommandLine_Parameter;
+    g_ZipServices.postMapEvent = Async_PostMapEvent;
+    g_ZipServices.queueTask = file_host::QueueZipTask;
+    File_Install();
+}
+
+void Score_Install() {
+    g_Registrar_HighScore = Score_LoadHighscores;
+    if (!g_StartupServices.scoreInit) g_StartupServices.scoreInit = Score_Init;
+    if (!g_StartupServices.saveHighScores) g_StartupServices.saveHighScores = Score_SaveHighscores;
+}

@@ -1,0 +1,10 @@
+// Connects the file layer to the host: the file built-ins get the save-area and bundle rules, the
+// directory services, the CSV reader and the command line; zip archives get the async events and
+// the job manager; the high-score table is read when the families register and saved at shutdown.
+#pragma once
+
+// Gives the file built-ins the resolvers, the directory services, the CSV reader and the
+// command line, and fills the file family's registration slot.
+void LoadSave_InstallFileAreas();
+// Fills the high-score registrar slot and the shutdown save (start-up).
+void Score_Install();

@@ -1,0 +1,206 @@
+#include "runner/room/asset_texture_builtins.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "runner/graphics/surface_builtins.h"
+#include "runner/graphics/texture_builtins.h"
+#include "runner/graphics/texture_page.h"
+#include "runner/instance/instance.h"
+#include "runner/script/code/entry_points.h"
+#include "runner/script/registry/variable_registry.h"
+#include "runner/script/value/ref_string.h"
+#include "runner/room/background.h"
+#include "runner/script/error/error.h"
+#include "runner/script/value/conversions.h"
+#include "runner/script/value/ref_array.h"
+#include "runner/script/value/rvalue.h"
+#include "runner/sprite/sprite.h"
+
+namespace asset_texture_builtins_cpp {
+
+void AtUVArray(RValue& result, const TexturePageEntry* entry) {
+    double uvs[8];
+    Texture_UVArray(entry, uvs);
+    RefArray* array = RefArray_NewSized(8);
+    for (int32_t i = 0; i < 8; ++i) array->elements[i].InitReal(uvs[i]);
+    result.Free();
+    RValue_InitArray(&result, array);
+}
+
+// A texture handle as scripts hold it: a pointer value naming the page entry (or the bare page).
+void AtTextureHandle(RValue& result, const SpriteFrameRef& ref) {
+    const int64_t handle = ref.entry ? TPE_Handle(ref.entry) : ref.page;
+    result.Free();
+    result.InitPointer(reinterpret_cast<void*>(intptr_t(handle)));
+}
+
+CSprite* AtSprite(const ArgView& a) {
+    const int32_t index = a.Ref(0, REFTYPE_SPRITE, false);
+    CSprite* sprite = Sprite_Exists(index) ? Sprite_FromIndex(index) : nullptr;
+    if (!sprite) Script_RuntimeError("Trying to get texture from non-existing sprite.");
+    return sprite;
+}
+
+}  // namespace asset_texture_builtins_cpp
+
+using namespace asset_texture_builtins_cpp;
+
+BUILTIN(F_SpriteGetUvs) {
+    const ArgView a(argc, args);
+    CSprite* sprite = AtSprite(a);
+    int32_t frame = a.Int32(1);
+    if (!sprite) return;
+    if (sprite->spriteType != SPRITE_BITMAP) {
+        Script_RuntimeError("sprite_get_uvs: not supported for vector sprites");
+        return;
+    }
+    // A negative frame asks for the calling instance's own, rounded down.
+    if (frame < 0) {
+        auto* instance = self && self->IsInstance() ? static_cast<CInstance*>(self) : nullptr;
+        frame = instance ? int32_t(std::floor(instance->GetImageIndex())) : 0;
+    }
+    if (sprite->frameCount <= 0) {
+        AtUVArray(result, nullptr);
+        return;
+    }
+    AtUVArray(result, sprite->GetFrameTPE(frame).entry);
+}
+
+BUILTIN(F_SpriteGetTexture) {
+    const ArgView a(argc, args);
+    CSprite* sprite = AtSprite(a);
+    const int32_t frame = a.Int32(1);
+    if (!sprite) return;
+    if (sprite->spriteType == SPRITE_VECTOR || sprite->spriteType == SPRITE_SKELETON) {
+        result.SetReal(-1);
+        Script_RuntimeError(sprite->spriteType == SPRITE_VECTOR
+                                ? "sprite_get_texture: not supported for vector sprites"
+                                : "sprite_get_texture: not supported for skeleton based sprites");
+        return;
+    }
+    AtTextureHandle(result, sprite->GetFrameTPE(frame));
+}
+
+namespace asset_texture_builtins_cpp {
+
+const CBackground* AtTileset(const ArgView& a) {
+    const int32_t index = a.Int32(0);
+    if (!Background_IsDefined(index)) {
+        Script_RuntimeError("Trying to get texture from non-existing background.");
+        return nullptr;
+    }
+    return Background_FromIndex(index);
+}
+
+}  // namespace asset_texture_builtins_cpp
+
+BUILTIN(F_TilesetGetUvs) {
+    const ArgView a(argc, args);
+    const CBackground* background = AtTileset(a);
+    if (!background) return;
+    AtUVArray(result, background->pageEntry ? TPE_FromFileOffset(background->pageEntry) : nullptr);
+}
+
+BUILTIN(F_TilesetGetTexture) {
+    const ArgView a(argc, args);
+    const CBackground* background = AtTileset(a);
+    if (!background) return;
+    SpriteFrameRef ref;
+    ref.entry = background->pageEntry ? TPE_FromFileOffset(background->pageEntry) : nullptr;
+    ref.page = background->texture;
+    AtTextureHandle(result, ref);
+}
+
+namespace asset_texture_builtins_cpp {
+
+void AtSet(QZObjectBase* target, const char* name, const RValue& value) {
+    Object_SetVariable(target, Variable_GetIdForName(name), ARRAY_NO_INDEX, &value);
+}
+
+void AtSetNumber(QZObjectBase* target, const char* name, double value) {
+    RValue v;
+    v.InitReal(value);
+    AtSet(target, name, v);
+}
+
+void AtSetBool(QZObjectBase* target, const char* name, bool value) {
+    RValue v;
+    v.InitBool(value);
+    AtSet(target, name, v);
+}
+
+// One struct per frame, from the frame's page entry (a bare page gives its index alone).
+void AtSetFrames(QZObjectBase* info, const CSprite& sprite) {
+    RValue frames;
+    RValue_InitArray(&frames, RefArray_New());
+    for (int32_t i = 0; i < sprite.frameCount; ++i) {
+        const SpriteFrameRef ref = sprite.GetFrameTPE(i);
+        const TexturePageEntry* e = ref.entry;
+        RValue frame;
+        Struct_New(&frame);
+        AtSetNumber(frame.obj, "x", e ? e->x : 0);
+        AtSetNumber(frame.obj, "y", e ? e->y : 0);
+        AtSetNumber(frame.obj, "w", e ? e->width : 0);
+        AtSetNumber(frame.obj, "h", e ? e->height : 0);
+        AtSetNumber(frame.obj, "x_offset", e ? e->xOffset : 0);
+        AtSetNumber(frame.obj, "y_offset", e ? e->yOffset : 0);
+        AtSetNumber(frame.obj, "crop_width", e ? e->targetWidth : 0);
+        AtSetNumber(frame.obj, "crop_height", e ? e->targetHeight : 0);
+        AtSetNumber(frame.obj, "original_width", e ? e->frameWidth : 0);
+        AtSetNumber(frame.obj, "original_height", e ? e->frameHeight : 0);
+        AtSetNumber(frame.obj, "texture", ref.page);
+        RefArray_SetElement(&frames, &frame, nullptr, i);
+        frame.Free();
+    }
+    // An array that would be empty is the number 0.
+    if (frames.arr->length == 0) {
+        frames.Free();
+        frames.InitReal(0);
+    }
+    AtSet(info, "frames", frames);
+    frames.Free();
+}
+
+}  // namespace asset_texture_builtins_cpp
+
+BUILTIN(F_SpriteGetInfo) {
+    const ArgView a(argc, args);
+    result.SetUndefined();
+    const int32_t index = a.RefBounded(0, REFTYPE_SPRITE, Sprite_Count(), Sprite_SlotTable(), false);
+    const CSprite* sprite = Sprite_Exists(index) ? Sprite_FromIndex(index) : nullptr;
+    if (!sprite) return;
+    Struct_New(&result);
+    QZObjectBase* info = result.obj;
+    AtSetNumber(info, "width", sprite->width);
+    AtSetNumber(info, "height", sprite->height);
+    AtSetNumber(info, "xoffset", sprite->xorigin);
+    AtSetNumber(info, "yoffset", sprite->yorigin);
+    AtSetBool(info, "transparent", sprite->transparent);
+    AtSetBool(info, "smooth", sprite->smooth);
+    AtSetBool(info, "preload", sprite->preload);
+    AtSetNumber(info, "type", sprite->spriteType);
+    AtSetNumber(info, "bbox_left", sprite->bboxLeft);
+    AtSetNumber(info, "bbox_top", sprite->bboxTop);
+    AtSetNumber(info, "bbox_right", sprite->bboxRight);
+    AtSetNumber(info, "bbox_bottom", sprite->bboxBottom);
+    RValue name;
+    name.InitUndefined();
+    RValue_SetString(&name, sprite->name ? sprite->name : "");
+    AtSet(info, "name", name);
+    name.Free();
+    const bool bitmap = sprite->spriteType == SPRITE_BITMAP;
+    AtSetNumber(info, "num_subimages", bitmap && !sprite->GetFrameTPE(0).Valid() ? 0 : sprite->frameCount);
+    // Sprites carry no frame sequence here: the plain speed and no type.
+    AtSetNumber(info, "frame_speed", 1);
+    AtSetNumber(info, "frame_type", -1);
+    AtSetBool(info, "use_mask", sprite->collisionKind == 1);
+    AtSetBool(info, "rotated_bounds", sprite->collisionKind == 2);
+    AtSetNumber(info, "num_masks", sprite->masksBuilt ? double(sprite->builtMasks.size()) : sprite->chunkMaskCount);
+    if (bitmap) AtSetFrames(info, *sprite);
+    RValue undefined;
+    undefined.InitUndefined();
+    AtSet(info, "nineslice", undefined);
+    AtSet(info, "frame_info", undefined);
+    AtSet(info, "messages", undefined);
+}

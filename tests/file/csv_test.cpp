@@ -1,0 +1,100 @@
+#include "runner/file/csv.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/platform_test_support.h"
+#include "runner/host/host_state.h"
+#include "runner/file/platform_paths.h"
+#include "runner/file/save_location.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Rows = std::vector<std::vector<std::string>>;
+using platform_test::ScopedEnv;
+using platform_test::TempFolder;
+
+TEST(CsvParseTest, RowsAndFields) {
+    struct Case {
+        const char* name;
+        std::string text;
+        int32_t columns;
+        Rows rows;
+    } cases[] = {
+        {"empty", "", 0, {}},
+        {"one field", "a", 1, {{"a"}}},
+        {"no final break", "a,b\nc,d", 2, {{"a", "b"}, {"c", "d"}}},
+        {"crlf once, lone cr", "a\r\nb\rc\n", 1, {{"a"}, {"b"}, {"c"}}},
+        {"empty lines skipped", "\n\na\n\r\n\nb\n\n", 1, {{"a"}, {"b"}}},
+        {"empty fields", ",,\n,", 3, {{"", "", ""}, {"", ""}}},
+        {"quoted comma", "\"a,b\",c", 2, {{"a,b", "c"}}},
+        {"quoted line break", "\"line1\nline2\",x\ny", 2, {{"line1\nline2", "x"}, {"y"}}},
+        {"doubled quote", "\"say \"\"hi\"\"\",\"\"", 2, {{"say \"hi\"", ""}}},
+        {"quotes mid-field", "ab\"c,d\"e", 1, {{"abc,de"}}},
+        {"columns from first row", "a,b,c\n1,2,3,4,5", 3, {{"a", "b", "c"}, {"1", "2", "3", "4", "5"}}},
+        {"unclosed quote runs to the end", "\"a\nb", 1, {{"a\nb"}}},
+        {"nul kept", std::string("a\0b,c", 5), 2, {{std::string("a\0b", 3), "c"}}},
+    };
+    for (const Case& c : cases) {
+        const CsvTable table = CSV_Parse(c.text);
+        EXPECT_EQ(table.columns, c.columns) << c.name;
+        EXPECT_EQ(table.rows, c.rows) << c.name;
+    }
+}
+
+class CsvLoadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedGameFile = g_GameFilePath;
+        g_GameFilePath = bundle.Dir() + "data.win";
+        PlatformPaths_Reset();
+        PlatformPaths_SetGameName("CsvGame");
+        LoadSave_Reset();
+        LoadSave_SetCurrentDirectory(bundle.Dir());
+        Stored() = {};
+        CSV_SetGridStore([](const CsvTable& table) {
+            Stored() = table;
+            return int32_t{7};
+        });
+    }
+    void TearDown() override {
+        CSV_SetGridStore(nullptr);
+        LoadSave_Reset();
+        g_GameFilePath = savedGameFile;
+        PlatformPaths_Reset();
+    }
+    static CsvTable& Stored() {
+        static CsvTable table;
+        return table;
+    }
+
+    TempFolder bundle, data, elsewhere;
+    ScopedEnv xdg{"XDG_DATA_HOME", data.Path()};
+    std::string savedGameFile;
+};
+
+TEST_F(CsvLoadTest, SaveAreaComesBeforeTheBundle) {
+    bundle.Write("sheet.csv", "bundle,row\n");
+    EXPECT_EQ(CSV_Load("sheet.csv"), 7);
+    EXPECT_EQ(Stored().rows, (Rows{{"bundle", "row"}}));
+
+    data.Write("CsvGame/sheet.csv", "saved\n");
+    EXPECT_EQ(CSV_Load("sheet.csv"), 7);
+    EXPECT_EQ(Stored().rows, (Rows{{"saved"}}));
+}
+
+TEST_F(CsvLoadTest, MissingEscapingOrUnstorableFilesGiveMinusOne) {
+    bundle.Write("sheet.csv", "a\n");
+    bundle.Write("folder.csv/inner", "");
+    EXPECT_EQ(CSV_Load("absent.csv"), -1);
+    EXPECT_EQ(CSV_Load("folder.csv"), -1);  // a directory is no file
+    EXPECT_EQ(CSV_Load(nullptr), -1);
+    elsewhere.Write("x.csv", "outside\n");
+    const std::string up = "../" + fs::path(elsewhere.Path()).filename().string() + "/x.csv";
+    for (const std::string& name : {up, elsewhere.Dir() + "x.csv", std::string("")})
+        EXPECT_EQ(CSV_Load(name.c_str()), -1) << name;  // refused: outside both areas
+    CSV_SetGridStore(nullptr);
+    EXPECT_EQ(CSV_Load("sheet.csv"), -1);
+}
+
+}  // namespace

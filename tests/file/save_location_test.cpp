@@ -1,0 +1,319 @@
+#include "runner/file/save_location.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <string>
+
+#include "tests/support/platform_test_support.h"
+#include "runner/builtin/ini_file.h"
+#include "runner/host/host_state.h"
+#include "runner/file/platform_paths.h"
+#include "runner/script/memory/job_manager.h"
+#include "runner/script/memory/memory.h"
+
+namespace {
+
+using platform_test::ConsoleCapture;
+using platform_test::ScopedEnv;
+using platform_test::TempFolder;
+
+constexpr const char* kRefused = "Error! not allowing file operation with filename";
+constexpr const char* kRedirected = "Warning! Save location - redirected to:";
+
+// A game in <temp>/bundle/ with its save area at <temp>/xdg/demo/; the current directory is the
+// game's folder unless a test moves it.
+class SaveLocationTest : public testing::Test {
+protected:
+    void SetUp() override {
+        bundle = temp.Dir() + "bundle/";
+        save = temp.Dir() + "xdg/demo/";
+        std::filesystem::create_directories(bundle);
+        g_GameFilePath = bundle + "data.win";
+        PlatformPaths_Reset();
+        PlatformPaths_SetGameName("demo");
+        LoadSave_Reset();
+        LoadSave_SetCurrentDirectory(bundle);
+        ASSERT_EQ(File_GetSavePrePend(), save);
+    }
+    void TearDown() override {
+        LoadSave_Reset();
+        g_GameFilePath.clear();
+        PlatformPaths_Reset();
+        g_IniFileAccess = IniFileAccess{};
+    }
+    static std::string SavePath(const char* name) {
+        std::string out = "stale";
+        EXPECT_EQ(LoadSave_SavePath(out, name), 0) << name;
+        return out;
+    }
+    static std::string BundlePath(const char* name) {
+        std::string out = "stale";
+        EXPECT_EQ(LoadSave_BundlePath(out, name), 0) << name;
+        return out;
+    }
+
+    TempFolder temp;
+    ScopedEnv xdg{"XDG_DATA_HOME", temp.Dir() + "xdg"};
+    std::string bundle, save;
+};
+
+TEST_F(SaveLocationTest, SaveRuleKeepsNamesInTheSaveArea) {
+    const std::string outside = temp.Dir() + "elsewhere/file.txt";
+    struct Case {
+        std::string name;
+        std::string path;
+        bool refused;
+    } cases[] = {
+        {"slot1.sav", save + "slot1.sav", false},
+        {"sub/slot1.sav", save + "sub/slot1.sav", false},
+        {"sub\\slot1.sav", save + "sub/slot1.sav", false},
+        {"sub/../slot1.sav", save + "slot1.sav", false},
+        {bundle + "slot1.sav", save + "slot1.sav", false},   // the current directory is redirected
+        {bundle + "a/./b.sav", save + "a/b.sav", false},
+        {save + "slot1.sav", save + "slot1.sav", false},     // already in the save area
+        {outside, "", true},
+        {"/etc/passwd", "", true},
+        {"../../x", "", true},                              // climbs out of every area
+    };
+    for (const Case& c : cases) {
+        ConsoleCapture console;
+        EXPECT_EQ(SavePath(c.name.c_str()), c.path) << c.name;
+        EXPECT_EQ(console.Text().find(kRefused) != std::string::npos, c.refused) << c.name;
+    }
+    std::string out = "stale";
+    EXPECT_EQ(LoadSave_SavePath(out, ""), -1);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(LoadSave_SavePath(out, nullptr), -1);
+}
+
+TEST_F(SaveLocationTest, UnrestrictedAndListedPathsAreUsedAsTheyAre) {
+    const std::string outside = temp.Dir() + "elsewhere/";
+    {
+        ConsoleCapture console;
+        LoadSave_SetUnrestricted(true);
+        EXPECT_EQ(SavePath("/etc/passwd"), "/etc/passwd");
+        EXPECT_EQ(BundlePath("/etc/hosts"), "/etc/hosts");
+        // Unrestricted: even the current directory is no longer redirected.
+        EXPECT_EQ(SavePath((bundle + "x").c_str()), bundle + "x");
+        EXPECT_EQ(console.Text(), "");
+        LoadSave_SetUnrestricted(false);
+    }
+    FileAccessList_Add(g_FileAccessWriteList, (outside + "whole.txt").c_str(), false);
+    FileAccessList_Add(g_FileAccessWriteList, (outside + "dir/").c_str(), true);
+    FileAccessList_Add(g_FileAccessReadList, (outside + "read/").c_str(), true);
+    ConsoleCapture console;
+    EXPECT_EQ(SavePath((outside + "whole.txt").c_str()), outside + "whole.txt");
+    EXPECT_EQ(SavePath((outside + "whole.txt2").c_str()), "");
+    EXPECT_EQ(SavePath((outside + "dir/deep/f").c_str()), outside + "dir/deep/f");
+    EXPECT_EQ(SavePath((outside + "dir/../escape").c_str()), "");
+    EXPECT_EQ(BundlePath((outside + "read/f").c_str()), outside + "read/f");
+    EXPECT_EQ(BundlePath((outside + "dir/f").c_str()), "");  // the write list does not open reads
+    EXPECT_EQ(console.Text().find(kRedirected), std::string::npos);
+
+    // A listed path in the current directory is still redirected, with a warning.
+    FileAccessList_Add(g_FileAccessWriteList, bundle.c_str(), true);
+    EXPECT_EQ(SavePath((bundle + "x").c_str()), save + "x");
+    EXPECT_NE(console.Text().find(std::string(kRedirected) + " '" + save + "x'"), std::string::npos);
+}
+
+TEST_F(SaveLocationTest, AllowListsMatchPrefixesAndWholePaths) {
+    FileAccessList list;
+    const std::string& stored = FileAccessList_Add(list, "/a/b", true);
+    FileAccessList_Add(list, "/c/d.txt", false);
+    EXPECT_EQ(stored, "/a/b");
+    EXPECT_EQ(list.entries.front().path, "/c/d.txt");  // newest first
+    struct Case {
+        const char* path;
+        bool allows, hasPrefix;
+    } cases[] = {
+        {"/a/b", true, true},         {"/a/bc", false, false}, {"/a/b/x", true, true}, {"/A/b", false, false},
+        {"/c/d.txt", true, false},    {"/c/d.txt2", false, false}, {"/c", false, false},
+        // Compared in canonical form: dots folded, "\\" as "/", so a spelling cannot step past.
+        {"/a/b/../bc", false, false}, {"/a/./b/x", true, true}, {"\\a\\b\\x", true, true},
+        {"/a/b/x/../../b2", false, false}, {"/c/./d.txt", true, false}, {"/C/d.txt", false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FileAccessList_Allows(list, c.path), c.allows) << c.path;
+        EXPECT_EQ(FileAccessList_HasPrefix(list, c.path), c.hasPrefix) << c.path;
+    }
+}
+
+TEST_F(SaveLocationTest, AllowListsFollowSymbolicLinksBeforeComparing) {
+    const std::string allowed = temp.Dir() + "allowed";
+    const std::string secret = temp.Dir() + "secret";
+    std::filesystem::create_directories(allowed);
+    std::filesystem::create_directories(secret);
+    std::filesystem::create_directory_symlink(secret, allowed + "/door");
+    std::filesystem::create_directory_symlink(allowed, temp.Dir() + "alias");
+    FileAccessList list;
+    FileAccessList_Add(list, allowed.c_str(), true);
+    // A link inside the allowed folder that leads out of it does not open what it leads to.
+    EXPECT_FALSE(FileAccessList_Allows(list, allowed + "/door/key.txt"));
+    EXPECT_TRUE(FileAccessList_Allows(list, allowed + "/plain.txt"));
+    // A link that leads into the allowed folder reaches what is in it.
+    EXPECT_TRUE(FileAccessList_Allows(list, temp.Dir() + "alias/plain.txt"));
+}
+
+TEST_F(SaveLocationTest, BundleRuleReadsFromTheGamesFolder) {
+    struct Case {
+        std::string current;
+        std::string name;
+        std::string path;
+    } cases[] = {
+        {bundle, "sprites/a.png", bundle + "sprites/a.png"},
+        {bundle, bundle + "a.png", bundle + "a.png"},
+        {bundle, "sub\\a.png", bundle + "sub/a.png"},
+        {bundle, "../secret", ""},
+        {bundle, "/etc/hosts", ""},
+        {bundle, save + "x", ""},
+        // Elsewhere, names in the current directory are looked up in the game's folder.
+        {temp.Dir() + "run/", "a.png", bundle + "a.png"},
+        {temp.Dir() + "run/", temp.Dir() + "run/sub/a.png", bundle + "sub/a.png"},
+        // A current directory above the game's folder: paths already in it stay.
+        {temp.Dir(), "bundle/a.png", bundle + "a.png"},
+        {temp.Dir(), "other/a.png", bundle + "other/a.png"},
+    };
+    for (const Case& c : cases) {
+        LoadSave_SetCurrentDirectory(c.current);
+        EXPECT_EQ(BundlePath(c.name.c_str()), c.path) << c.current << " " << c.name;
+    }
+    std::string out = "stale";
+    EXPECT_EQ(LoadSave_BundlePath(out, nullptr), -1);
+    EXPECT_EQ(out, "");
+}
+
+TEST_F(SaveLocationTest, WorkingDirectoryTextAndNestedAreas) {
+    const std::string text = temp.Dir() + "wd/";
+    Runner_SetWorkingDirectoryText(text);
+    LoadSave_SetCurrentDirectory(temp.Dir() + "run/");
+    EXPECT_EQ(SavePath((text + "f.sav").c_str()), save + "f.sav");
+    EXPECT_EQ(BundlePath((text + "f.png").c_str()), bundle + "f.png");
+    // A current directory that holds the save area does not nest the save area in itself.
+    LoadSave_SetCurrentDirectory(temp.Dir());
+    EXPECT_EQ(SavePath("slot.sav"), save + "slot.sav");
+    EXPECT_EQ(SavePath((temp.Dir() + "top.sav").c_str()), save + "top.sav");
+}
+
+TEST_F(SaveLocationTest, WholeFileOperations) {
+    const char bytes[] = {'a', 0, 'b'};
+    ASSERT_TRUE(LoadSave_WriteFile("dir/sub/file.bin", bytes, sizeof bytes));
+    EXPECT_TRUE(std::filesystem::is_regular_file(save + "dir/sub/file.bin"));
+    EXPECT_TRUE(LoadSave_SaveFileExists("dir/sub/file.bin"));
+    EXPECT_FALSE(LoadSave_BundleFileExists("dir/sub/file.bin"));
+
+    size_t size = 99;
+    uint8_t* block = LoadSave_ReadSaveFile("dir/sub/file.bin", &size);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(size, 3u);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(block), 3), std::string(bytes, 3));
+    EXPECT_EQ(block[3], 0);
+    MemoryManager::Free(block);
+
+    // Empty files, missing files, directories, refused names.
+    ASSERT_TRUE(LoadSave_WriteFile("empty", nullptr, 0));
+    block = LoadSave_ReadSaveFile("empty", &size);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(size, 0u);
+    EXPECT_EQ(block[0], 0);
+    MemoryManager::Free(block);
+    size = 99;
+    EXPECT_EQ(LoadSave_ReadSaveFile("missing", &size), nullptr);
+    EXPECT_EQ(LoadSave_ReadWholeFile(save.c_str(), &size), nullptr);
+    EXPECT_EQ(LoadSave_ReadWholeFile(nullptr, &size), nullptr);
+    EXPECT_EQ(size, 99u);
+    EXPECT_FALSE(File_CanOpenForRead((save + "dir").c_str()));
+    EXPECT_FALSE(LoadSave_SaveFileExists("dir"));
+    {
+        ConsoleCapture console;
+        EXPECT_FALSE(LoadSave_WriteFile("/etc/refused", bytes, 1));
+        EXPECT_FALSE(LoadSave_WriteFile("", bytes, 1));
+    }
+
+    temp.Write("bundle/level.txt", "level");
+    EXPECT_TRUE(LoadSave_BundleFileExists("level.txt"));
+    block = LoadSave_ReadBundleFile("level.txt", &size);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(block)), "level");
+    MemoryManager::Free(block);
+
+    FILE* file = LoadSave_OpenFile((bundle + "level.txt").c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    EXPECT_EQ(LoadSave_OpenFile(bundle.c_str(), "rb"), nullptr);
+
+    EXPECT_FALSE(File_Delete("dir"));  // a folder is not a file
+    EXPECT_TRUE(File_Delete("dir/sub/file.bin"));
+    EXPECT_FALSE(File_Delete("dir/sub/file.bin"));
+    EXPECT_FALSE(std::filesystem::exists(save + "dir/sub/file.bin"));
+    ConsoleCapture console;
+    EXPECT_FALSE(File_Delete((bundle + "../outside").c_str()));
+}
+
+struct AsyncResult {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    std::string text;
+    bool gotBlock = false;
+};
+
+void OnRead(uint8_t* block, size_t size, void* user) {
+    auto* result = static_cast<AsyncResult*>(user);
+    std::lock_guard<std::mutex> lock(result->mutex);
+    result->gotBlock = block != nullptr;
+    if (block) result->text.assign(reinterpret_cast<char*>(block), size);
+    MemoryManager::Free(block);
+    result->finished = true;
+    result->done.notify_all();
+}
+
+TEST_F(SaveLocationTest, BundleFilesAreReadOnAWorker) {
+    temp.Write("bundle/tex.bin", "pixels");
+    AsyncResult unused;
+    EXPECT_FALSE(LoadSave_ReadBundleFileAsync("tex.bin", OnRead, &unused));  // no job manager yet
+    JobManager jobs;
+    jobs.Init(3);
+    jobs.StartWorkers();
+    LoadSave_SetJobManager(&jobs);
+    EXPECT_FALSE(LoadSave_ReadBundleFileAsync(nullptr, OnRead, &unused));
+    EXPECT_FALSE(LoadSave_ReadBundleFileAsync("tex.bin", nullptr, &unused));
+
+    for (const char* name : {"tex.bin", "missing.bin"}) {
+        AsyncResult result;
+        ASSERT_TRUE(LoadSave_ReadBundleFileAsync(name, OnRead, &result));
+        std::unique_lock<std::mutex> lock(result.mutex);
+        ASSERT_TRUE(result.done.wait_for(lock, std::chrono::seconds(10), [&] { return result.finished; })) << name;
+        EXPECT_EQ(result.gotBlock, std::string(name) == "tex.bin") << name;
+        EXPECT_EQ(result.text, result.gotBlock ? "pixels" : "");
+    }
+    LoadSave_SetJobManager(nullptr);
+    jobs.Shutdown();
+}
+
+TEST_F(SaveLocationTest, IniFilesReadTheSaveAreaFirstAndWriteIntoIt) {
+    LoadSave_InstallIniFileAccess();
+    temp.Write("bundle/settings.ini", "[audio]\nvolume=1\n");
+    {
+        IniFile ini("settings.ini");
+        ASSERT_NE(ini.GetKey("audio", "volume"), nullptr);
+        EXPECT_EQ(ini.GetKey("audio", "volume")->value, "1");
+        ini.WriteKey("audio", "volume", "0.5");
+        ini.Flush();
+    }
+    EXPECT_TRUE(std::filesystem::is_regular_file(save + "settings.ini"));
+    IniFile again("settings.ini");
+    ASSERT_NE(again.GetKey("audio", "volume"), nullptr);
+    EXPECT_EQ(again.GetKey("audio", "volume")->value, "0.5");
+
+    // Read as the very path it is, the game's own copy is untouched.
+    IniFile bundleCopy;
+    EXPECT_TRUE(bundleCopy.OpenFromFile((bundle + "settings.ini").c_str()));
+    EXPECT_EQ(bundleCopy.GetKey("audio", "volume")->value, "1");
+    EXPECT_FALSE(bundleCopy.OpenFromFile((bundle + "missing.ini").c_str()));
+    EXPECT_FALSE(bundleCopy.OpenFromFile(bundle.c_str()));
+}
+
+}  // namespace
