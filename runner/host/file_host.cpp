@@ -7,7 +7,7 @@
 #include "runner/file/file_system.h"
 #include "runner/file/high_score.h"
 #include "runner/file/save_location.h"
-#include "runner/file/zip/zip_builtins.h"
+#include "runner/file/zip_builtins.h"
 #include "runner/net/async_requests.h"
 #include "runner/host/command_line.h"
 #include "runner/host/startup_services.h"
