@@ -8,7 +8,7 @@
 #include "runner/file/file_areas.h"
 #include "runner/graphics/view_table.h"
 #include "runner/net/async_requests.h"
-#include "runner/host/dialogs.h"
+#include "runner/window/dialogs.h"
 #include "runner/graphics/embedded_data.h"
 #include "runner/host/frame_services.h"
 #include "runner/file/high_score.h"

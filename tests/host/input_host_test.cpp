@@ -9,7 +9,7 @@
 
 #include "runner/file/file_builtins.h"
 #include "runner/graphics/view_table.h"
-#include "runner/host/dialogs.h"
+#include "runner/window/dialogs.h"
 #include "runner/host/frame_services.h"
 #include "runner/host/input_host.h"
 #include "runner/input/input_state.h"

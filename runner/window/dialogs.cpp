@@ -1,4 +1,4 @@
-#include "runner/host/dialogs.h"
+#include "runner/window/dialogs.h"
 
 #include <csignal>
 #include <cstdio>

@@ -1,10 +1,10 @@
-#include "runner/host/sdl_dialogs.h"
+#include "runner/window/sdl/sdl_dialogs.h"
 
 #include <memory>
 #include <string>
 
 #include "runner/net/async_requests.h"
-#include "runner/host/dialogs.h"
+#include "runner/window/dialogs.h"
 
 namespace sdl_dialogs {
 

@@ -10,7 +10,7 @@
 #include "runner/ds/ds_core.h"
 #include "runner/ds/ds_map.h"
 #include "runner/net/async_requests.h"
-#include "runner/host/dialogs.h"
+#include "runner/window/dialogs.h"
 #include "runner/instance/frame_passes.h"
 #include "runner/script/error/console.h"
 #include "runner/script/value/ref_string.h"

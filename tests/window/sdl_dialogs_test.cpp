@@ -12,8 +12,8 @@
 #include "runner/ds/ds_core.h"
 #include "runner/ds/ds_map.h"
 #include "runner/net/async_requests.h"
-#include "runner/host/dialogs.h"
-#include "runner/host/sdl_dialogs.h"
+#include "runner/window/dialogs.h"
+#include "runner/window/sdl/sdl_dialogs.h"
 #include "runner/instance/frame_passes.h"
 #include "runner/script/value/ref_string.h"
 
