@@ -2,6 +2,7 @@
 
 #include "runner/instance/instance.h"
 #include "runner/instance/instance_services.h"
+#include "runner/instance/instance_sprites.h"
 #include "runner/script/error/error.h"
 
 namespace instance_builtin {
@@ -21,9 +22,7 @@ void RefreshBox(CInstance* instance) {
         g_InstanceServices.computeBoundingBox(instance);
 }
 
-bool SpriteExists(int32_t sprite) {
-    return sprite >= 0 && g_InstanceServices.spriteExists && g_InstanceServices.spriteExists(sprite);
-}
+bool SpriteExists(int32_t sprite) { return InstanceSprite_Exists(sprite); }
 
 void SetInstanceHandle(RValue& result, int32_t id) {
     result.Free();

@@ -11,6 +11,7 @@
 #include "runner/instance/host_services.h"
 #include "runner/instance/instance.h"
 #include "runner/instance/instance_services.h"
+#include "runner/instance/instance_sprites.h"
 #include "runner/instance/listed_walk.h"
 #include "runner/instance/object_type.h"
 #include "runner/instance/room_state.h"
@@ -57,10 +58,7 @@ void WalkActive(RoomState* room, int64_t limit, Body&& body) {
 // --- other events ---
 
 bool HasShape(const CInstance* instance) {
-    const auto exists = g_InstanceServices.spriteExists;
-    if (!exists) return false;
-    return (instance->spriteIndex >= 0 && exists(instance->spriteIndex)) ||
-           (instance->maskIndex >= 0 && exists(instance->maskIndex));
+    return InstanceSprite_Exists(instance->spriteIndex) || InstanceSprite_Exists(instance->maskIndex);
 }
 
 void RefreshDirtyBox(CInstance* instance) {

@@ -7,6 +7,7 @@
 
 #include "runner/instance/instance.h"
 #include "runner/instance/instance_services.h"
+#include "runner/instance/instance_sprites.h"
 
 namespace {
 
@@ -118,8 +119,8 @@ void CInstance::SetSpriteIndex(int32_t sprite) {
         skeletonInstance = nullptr;
     }
     int32_t frames = 0;
-    if (services.spriteExists && services.spriteExists(sprite)) {
-        frames = services.spriteFrameCount ? services.spriteFrameCount(sprite) : 0;
+    if (InstanceSprite_Exists(sprite)) {
+        frames = InstanceSprite_FrameCount(sprite);
         GetSkeletonInstance();
     }
     if (std::trunc(imageIndex) >= float(frames)) {

@@ -7,6 +7,7 @@
 #include "runner/instance/bbox.h"
 #include "runner/instance/instance.h"
 #include "runner/instance/instance_services.h"
+#include "runner/instance/instance_sprites.h"
 #include "runner/instance/path.h"
 #include "runner/script/code/entry_points.h"
 #include "runner/script/error/error.h"
@@ -114,8 +115,8 @@ void CGrid::AddInstances(CInstance* instance, bool precise) {
     const int32_t firstV = std::max(0, TruncBound((double(instance->bboxTop) + m - top) / cellHeight));
     const int32_t lastV = std::min(vertical - 1, TruncBound((double(instance->bboxBottom) - m - top) / cellHeight));
     bool tested = precise;
-    if (!tested && instance->maskIndex < 0 && g_InstanceServices.spriteExists &&
-        g_InstanceServices.spriteExists(instance->spriteIndex) && g_MotionGridHooks.spriteCollisionKind)
+    if (!tested && instance->maskIndex < 0 && InstanceSprite_Exists(instance->spriteIndex) &&
+        g_MotionGridHooks.spriteCollisionKind)
         tested = g_MotionGridHooks.spriteCollisionKind(instance->spriteIndex) == 2;
     for (int32_t h = firstH; h <= lastH; ++h) {
         for (int32_t v = firstV; v <= lastV; ++v) {

@@ -8,6 +8,7 @@
 #include "runner/instance/instance_services.h"
 #include "runner/script/memory/mutex.h"
 #include "tests/instance/frame_fixture.h"
+#include "tests/instance/test_sprites.h"
 #include "tests/support/script_error.h"
 
 namespace frame_test {
@@ -28,6 +29,7 @@ class PassTest : public FrameWorld {
 protected:
     void SetUp() override {
         FrameWorld::SetUp();
+        Sprite_DeleteAll();
         Room_AddAsset(0, "rPlay");
         Room_AddAsset(1, "rNext");
         room = new CRoom();
@@ -38,6 +40,7 @@ protected:
     }
     void TearDown() override {
         g_InstanceServices = InstanceServices{};
+        Sprite_DeleteAll();
         FrameWorld::TearDown();
     }
     // An instance placed before the frame (no creation events).
@@ -60,8 +63,8 @@ protected:
         Object(0, "oSpawner", {{EVENT_OTHER, OTHER_ANIMATION_END}, {EVENT_OTHER, OTHER_END_OF_PATH}});
         LinkObjects();
         InstallLinePath();
-        g_InstanceServices.spriteExists = [](int32_t sprite) { return sprite == 2; };
-        g_InstanceServices.spriteFrameCount = [](int32_t) { return 2; };
+        instance_test::TestSprite_GapsUpTo(2);
+        instance_test::TestSprite_Add({.frames = 2});
     }
     // Sets up spawner so that the coming update start (animation end) or motion phase (end of
     // path) runs event on it, which then makes count instances at (100 + i, 50) moving by hspeed,
@@ -475,7 +478,8 @@ TEST_F(PassTest, OutsideRoomFiresOnLeavingAndBoundaryWhileCrossing) {
     LinkObjects();
     CInstance* point = Make(0, -10, 10);  // no sprite and no mask: its position is tested
     // Sprite 4 exists: this one is tested by its box, which crosses the left edge.
-    g_InstanceServices.spriteExists = [](int32_t sprite) { return sprite == 4; };
+    instance_test::TestSprite_GapsUpTo(4);
+    instance_test::TestSprite_Add({});
     static int32_t refreshed;
     refreshed = 0;
     g_InstanceServices.computeBoundingBox = [](CInstance* instance) {
@@ -512,7 +516,8 @@ TEST_F(PassTest, ViewEventsTestTheViewsArea) {
     Object(0, "oSeen", {{EVENT_OTHER, OTHER_OUTSIDE_VIEW0}, {EVENT_OTHER, OTHER_BOUNDARY_VIEW0},
                         {EVENT_OTHER, OTHER_OUTSIDE_VIEW0 + 1}});
     LinkObjects();
-    g_InstanceServices.spriteExists = [](int32_t sprite) { return sprite == 4; };
+    instance_test::TestSprite_GapsUpTo(4);
+    instance_test::TestSprite_Add({});
     auto boxed = [&](float left, float top, float size) {
         CInstance* instance = Make(0, left, top);
         instance->spriteIndex = 4;

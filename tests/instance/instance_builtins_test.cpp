@@ -9,6 +9,7 @@
 #include "runner/script/value/ref_array.h"
 #include "runner/script/registry/variable_registry.h"
 #include "tests/instance/builtins_fixture.h"
+#include "tests/instance/test_sprites.h"
 
 namespace builtins_test {
 namespace {
@@ -361,11 +362,11 @@ TEST_F(InstanceBuiltinsTest, RegionsCountTouchingBoxesAsInside) {
     // With a sprite its box decides: the box 10..20 reaches into the region 0..15 while the
     // position (50, 0) lies outside it.
     inside->x = 50;
-    const InstanceServices saved = g_InstanceServices;
-    g_InstanceServices.spriteExists = [](int32_t sprite) { return sprite == 3; };
+    instance_test::SpriteTableScope sprites;
+    instance_test::TestSprite_GapsUpTo(3);
+    instance_test::TestSprite_Add({});
     inside->spriteIndex = 3;
     Call("instance_activate_region", {Num(0), Num(0), Num(15), Num(100), Num(1)});
-    g_InstanceServices = saved;
     EXPECT_FALSE(Deactivated(inside));
 }
 

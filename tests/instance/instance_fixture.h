@@ -1,6 +1,6 @@
-// A small world for the instance state tests: a clean collector, object types made in code, and
-// fake sprite and path services (sprites 0-2 with 10, 5 and 8 frames, sprite 3 a skeleton
-// sprite; path 0 a straight line from (0, 0) to (100, 0)).
+// A small world for the instance state tests: a clean collector, object types made in code,
+// sprites in the sprite table (sprites 0-2 with 10, 5 and 8 frames, sprite 3 a skeleton sprite)
+// and fake skeleton, box and path services (path 0 a straight line from (0, 0) to (100, 0)).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,6 +18,7 @@
 #include "runner/room/room.h"
 #include "runner/script/code/entry_points.h"
 #include "runner/script/error/error.h"
+#include "tests/instance/test_sprites.h"
 #include "tests/script/gc_fixture.h"
 
 namespace instance_test {
@@ -40,14 +41,16 @@ inline CSkeletonInstance* FakeSkeleton() {
     return reinterpret_cast<CSkeletonInstance*>(&storage[Assets().skeletonsMade++ % 64]);
 }
 
+// The sprite table of the world, made anew.
+inline void MakeSprites() {
+    Sprite_DeleteAll();
+    for (int32_t frames : {10, 5, 8}) TestSprite_Add({.frames = frames});
+    TestSprite_Add({.frames = 1, .type = SPRITE_SKELETON});
+}
+
 inline void InstallFakeServices() {
+    MakeSprites();
     InstanceServices s;
-    s.spriteExists = [](int32_t sprite) { return sprite >= 0 && sprite <= 3; };
-    s.spriteFrameCount = [](int32_t sprite) {
-        static const int32_t frames[] = {10, 5, 8, 1};
-        return sprite >= 0 && sprite <= 3 ? frames[sprite] : 0;
-    };
-    s.spriteType = [](int32_t sprite) { return sprite == 3 ? 2 : 0; };
     s.spriteFirstFrameKeyTime = [](int32_t sprite, float* time) {
         if (sprite != 2 || Assets().firstKeyTime < 0) return false;
         *time = Assets().firstKeyTime;
@@ -96,6 +99,7 @@ protected:
         Object_FreeAll();
         ResetState();
         g_InstanceServices = InstanceServices{};
+        Sprite_DeleteAll();
         g_HostServices = savedHostServices;
         g_RoomServices = savedRoomServices;
         g_GlobalObject = nullptr;

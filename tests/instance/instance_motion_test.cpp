@@ -220,7 +220,7 @@ TEST_F(InstanceMotionTest, TheAnimationStepWrapsOnlyOverFrames) {
     // Sprite 0 has 10 frames; sprite 9 does not exist.
     const struct {
         const char* what;
-        bool spriteCode;
+        bool spritesLoaded;
         int32_t sprite;
         float index, speed, want;
     } cases[] = {
@@ -228,14 +228,14 @@ TEST_F(InstanceMotionTest, TheAnimationStepWrapsOnlyOverFrames) {
         {"past the last frame", true, 0, 9.5f, 1, 0.5f},
         {"back before the first", true, 0, 0.5f, -1, 9.5f},
         {"no such sprite", true, 9, 9.5f, 1, 10.5f},
-        {"without the sprite code", false, 0, 9.5f, 1, 10.5f},
+        {"with no sprites loaded", false, 0, 9.5f, 1, 10.5f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         InstallFakeServices();
         CInstance* instance = CInstance::Create(-1, 0, 0);
         instance->spriteIndex = c.sprite;
-        if (!c.spriteCode) g_InstanceServices.spriteExists = nullptr;
+        if (!c.spritesLoaded) Sprite_DeleteAll();
         instance->imageIndex = c.index;
         instance->imageSpeed = c.speed;
         instance->AdvanceAnimation();

@@ -10,6 +10,7 @@
 #include "runner/instance/motion_builtins.h"
 #include "runner/script/value/ref_array.h"
 #include "tests/instance/builtins_fixture.h"
+#include "tests/instance/test_sprites.h"
 
 namespace builtins_test {
 namespace {
@@ -113,13 +114,14 @@ TEST_F(MotionBuiltinsTest, MoveRandomLandsOnTheSnapGridInsideTheRoom) {
         EXPECT_LT(self->y, 480);
     }
     // A box as wide and as high as the room leaves one place: the range is empty, not a fault.
-    const InstanceServices saved = g_InstanceServices;
-    g_InstanceServices.spriteExists = [](int32_t sprite) { return sprite == 0; };
-    self->spriteIndex = 0;
-    self->SetPosition(100, 50);
-    SetBox(self, 100, 50, 740, 530);
-    Call("move_random", {Num(0), Num(0)}, self);
-    g_InstanceServices = saved;
+    {
+        instance_test::SpriteTableScope sprites;
+        instance_test::TestSprite_Add({});
+        self->spriteIndex = 0;
+        self->SetPosition(100, 50);
+        SetBox(self, 100, 50, 740, 530);
+        Call("move_random", {Num(0), Num(0)}, self);
+    }
     EXPECT_EQ(self->x, 0);
     EXPECT_EQ(self->y, 0);
     self->spriteIndex = -1;
