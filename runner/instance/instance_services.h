@@ -27,13 +27,6 @@ struct InstanceServices {
     // Recomputes the instance's box (and the collision index entry); null: the box is left.
     void (*computeBoundingBox)(CInstance* instance) = nullptr;
 
-    // --- paths ---
-    int32_t (*pathCount)() = nullptr;  // the number of path slots
-    bool (*pathExists)(int32_t path) = nullptr;
-    float (*pathLength)(int32_t path) = nullptr;
-    // The point at t in [0, 1] and its speed factor (percent, 100 normal).
-    void (*pathPosition)(int32_t path, float t, float* x, float* y, float* speedFactor) = nullptr;
-
     // --- physics (absent) ---
     void (*physicsRemoveBody)(CInstance* instance) = nullptr;
     void (*physicsCreateBody)(CInstance* instance) = nullptr;

@@ -2,7 +2,6 @@
 
 #include "runner/instance/builtin_support.h"
 #include "runner/instance/instance.h"
-#include "runner/instance/instance_services.h"
 #include "runner/instance/mp_grid.h"
 #include "runner/instance/object_type.h"
 #include "runner/instance/path.h"
@@ -20,7 +19,7 @@ BUILTIN(F_PathStart) {
         Script_RuntimeError("path_start :: function cannot be called from outside the scope of an instance");
         return;
     }
-    const int32_t count = g_InstanceServices.pathCount ? g_InstanceServices.pathCount() : 0;
+    const int32_t count = Path_Count();
     const int32_t path = a.RefBounded(0, REFTYPE_PATH, count, nullptr);
     const float speed = a.Float(1);
     const int32_t endAction = a.Int32(2);

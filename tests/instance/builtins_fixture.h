@@ -13,6 +13,7 @@
 #include "runner/instance/instance_builtins.h"
 #include "runner/instance/movement_commands.h"
 #include "runner/instance/path_builtins.h"
+#include "runner/instance/path_table.h"
 #include "runner/script/code/entry_points.h"
 #include "runner/script/registry/function_registry.h"
 #include "runner/script/value/ref_array.h"
@@ -70,7 +71,7 @@ protected:
         g_Instance_DeferredDestroyCount = 0;
         g_CollisionCommands = CollisionCommandHooks{};
         g_GameSaveHooks = GameSaveHooks{};
-        g_InstanceServices.pathCount = nullptr;
+        Path_Free();
         g_ManagedObjectLock = ManagedObjectLock{};
         g_ExitCode = 0;
         Run_SetRollbackStarted(false);

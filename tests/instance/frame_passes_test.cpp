@@ -6,6 +6,8 @@
 #include <future>
 
 #include "runner/instance/instance_services.h"
+#include "runner/instance/path.h"
+#include "runner/instance/path_table.h"
 #include "runner/script/memory/mutex.h"
 #include "tests/instance/frame_fixture.h"
 #include "tests/instance/test_sprites.h"
@@ -14,13 +16,13 @@
 namespace frame_test {
 namespace {
 
-// Path 0: a straight line 100 pixels long to the right of its start.
+// Path 0 of the path table: a straight line 100 pixels long to the right of its start.
 void InstallLinePath() {
-    g_InstanceServices.pathExists = [](int32_t path) { return path == 0; };
-    g_InstanceServices.pathLength = [](int32_t) { return 100.0f; };
-    g_InstanceServices.pathPosition = [](int32_t, float t, float* x, float* y, float* factor) {
-        *x = t * 100, *y = 0, *factor = 100;
-    };
+    Path_Init();
+    CPath* path = Path_FromIndex(Path_Add());
+    path->SetClosed(false);
+    path->AddPoint(0, 0, 100);
+    path->AddPoint(100, 0, 100);
 }
 
 // A running room of its own (index 0, 640 x 480) holding the instances a test makes; room 1
@@ -41,6 +43,7 @@ protected:
     void TearDown() override {
         g_InstanceServices = InstanceServices{};
         Sprite_DeleteAll();
+        Path_Free();
         FrameWorld::TearDown();
     }
     // An instance placed before the frame (no creation events).

@@ -55,10 +55,10 @@ TEST_F(InstanceMotionTest, APathStepMovesAlongThePathAndZeroesTheSpeeds) {
 
     // A slower stretch of the path (speed factor 50) covers half the distance; a larger scale
     // covers the same pixels in a smaller share of the path.
-    Assets().pathFactor = 50;
+    SetPathFactor(50);
     instance->AdvancePath();
     EXPECT_FLOAT_EQ(instance->pathRecord->pathPosition, 0.06f);
-    Assets().pathFactor = 100;
+    SetPathFactor(100);
     instance->SetPathScale(2);
     instance->AdvancePath();
     EXPECT_FLOAT_EQ(instance->pathRecord->pathPosition, 0.08f);

@@ -271,7 +271,8 @@ TEST_F(MotionBuiltinsTest, PathStartNeedsAnInstanceAndAPathOfTheTable) {
     EXPECT_EQ(Error("path_end", {}), "path_end :: function cannot be called from outside the scope of an instance");
     EXPECT_EQ(Error("path_start", {Num(0), Num(1), Num(0), Num(0)}, self),
               "path_start argument 1 invalid reference to (path) - requested 0 max is 0");
-    g_InstanceServices.pathCount = [] { return 2; };
+    Path_Add();
+    Path_Add();
     EXPECT_EQ(Error("path_start", {Ref(REFTYPE_PATH, 2), Num(1), Num(0), Num(0)}, self),
               "path_start argument 1 invalid reference to (path) - requested 2 max is 2");
     Call("path_end", {}, self);

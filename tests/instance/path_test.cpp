@@ -229,13 +229,9 @@ protected:
     void SetUp() override {
         BuiltinsWorld::SetUp();
         Path_Init();
-        Path_InstallServices();
     }
     void TearDown() override {
         Path_Free();
-        g_InstanceServices.pathExists = nullptr;
-        g_InstanceServices.pathLength = nullptr;
-        g_InstanceServices.pathPosition = nullptr;
         DataFile_Release();
         BuiltinsWorld::TearDown();
     }
