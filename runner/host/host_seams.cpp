@@ -43,7 +43,6 @@
 #include "runner/instance/variables/builtin_variables_init.h"
 #include "runner/room/room.h"
 #include "runner/room/room_draw.h"
-#include "runner/room/tilemap_draw.h"
 #include "runner/platform/runner_options.h"
 #include "runner/script/code/script_host_services.h"
 #include "runner/script/value/rvalue.h"
@@ -172,7 +171,6 @@ void HostSeams_Install() {
     if (!g_FrameServices.collisionIndexReset) g_FrameServices.collisionIndexReset = CollisionIndex_Reset;
     g_CollisionMasks.legacyBoxes = [] { return GameOptions_Settings().collisionFarEdges; };
     HostSprites_Install();
-    TilemapDraw_Install();
     ParticleHost_Install();
     HostEffects_Install();
     // Drawing: the room frame at the frame loop's draw step, and view_current from it.

@@ -11,8 +11,6 @@
 #include "runner/room/layer_builtin_support.h"
 #include "runner/room/room.h"
 
-LayerDrawServices g_LayerDrawServices;
-
 CRoom* Layer_GetTargetRoom() {
     const int32_t target = g_LayerTargetRoom;
     if (target == -1) return Room_Current();

@@ -6,6 +6,7 @@
 #include "runner/instance/instance.h"
 #include "runner/room/background.h"
 #include "runner/room/layer_builtin_support.h"
+#include "runner/room/tilemap_draw.h"
 #include "runner/room/tileset_builtins.h"
 
 namespace layer_builtins {
@@ -302,7 +303,7 @@ BUILTIN(F_DrawTilemap) {
         return;
     }
     const float x = a.Float(1), y = a.Float(2);
-    if (g_LayerDrawServices.drawTilemap) g_LayerDrawServices.drawTilemap(map, x, y, DrawDepth(self));
+    Tilemap_DrawAt(*map, x, y, DrawDepth(self));
 }
 
 BUILTIN(F_DrawTile) {
@@ -321,7 +322,7 @@ BUILTIN(F_DrawTile) {
     }
     const int32_t frame = a.Int32(2);
     const float x = a.Float(3), y = a.Float(4);
-    if (g_LayerDrawServices.drawTile) g_LayerDrawServices.drawTile(tileset, word, frame, x, y, DrawDepth(self));
+    Tile_DrawAt(tileset, word, frame, x, y, DrawDepth(self));
 }
 
 constexpr BuiltinFunctionEntry kTilemapRows[] = {
