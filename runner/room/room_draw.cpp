@@ -24,7 +24,7 @@
 #include "runner/room/layer_draw.h"
 #include "runner/room/room.h"
 #include "runner/datafile/data_file.h"
-#include "runner/instance/variables/builtin_variables_init.h"
+#include "runner/instance/game_state.h"
 #include "runner/platform/timing.h"
 #include "runner/script/error/error.h"
 #include "runner/sprite/sprite.h"

@@ -1,13 +1,15 @@
 // The built-in variables of instances and of the runner: filling the table in its fixed order
-// (a variable's id is its row), the runner-wide state the game-state variables own, and the hooks
-// through which the variables read subsystems that are not built yet (null: a neutral answer).
+// (a variable's id is its row), the runner-wide state the game-state variables read and write
+// (game_state.h), and the hooks through which the variables read subsystems above them (null: a
+// neutral answer).
 #pragma once
 
 #include <cstdint>
 #include <ctime>
 
+#include "runner/instance/game_state.h"
+
 struct RValue;
-struct RefString;
 
 // Fills the built-in variable table: every instance variable, then the global ones and the rows
 // of the system, rollback and wallpaper families. Start-up calls it once, before the game file.
@@ -19,31 +21,6 @@ void Variable_BuiltIn_RegisterGlobals();
 void OS_RegisterVariables();
 void Rollback_RegisterVariables();
 void Wallpaper_RegisterVariables();
-
-// The runner-wide state of the game-state variables.
-struct GameVariablesState {
-    int32_t score = 0;
-    int32_t lives = -1;
-    double health = 100;
-    bool showScore = true, showLives = false, showHealth = false;
-    bool showScoreSet = false;
-    // Counted texts held by reference; null: none.
-    RefString* captionScore = nullptr;
-    RefString* captionLives = nullptr;
-    RefString* captionHealth = nullptr;
-    int32_t cursorSprite = -1;
-    int32_t transitionKind = 0;
-    // Maps handed to the events that run (-1: none).
-    int32_t asyncLoadMap = -1, eventDataMap = -1, iapDataMap = -1;
-    bool errorOccurred = false;
-    RefString* errorLast = nullptr;
-    int32_t fontTexturePageSize = 1024;
-};
-extern GameVariablesState g_GameVariables;
-// Runner start: every value above back to its start value ("Health: " as the health caption).
-void GameVariables_ResetRunState();
-// Game preparation: score 0, lives -1, transition kind 0.
-void GameVariables_ResetForGame();
 
 // The input state the input variables read and write until the input layer lands, with its
 // rules: buttons 1 to 5 only, keys below 256, the last character sign-extended from a byte, at
