@@ -47,7 +47,7 @@ protected:
     RValue Str(const char* text) {
         RValue v;
         RValue_InitString(&v, text);
-        owned_.push_back(v);
+        Keep(v);
         return v;
     }
     static std::string Text(const RValue& v) {

@@ -249,9 +249,7 @@ TEST_F(MotionBuiltinsTest, ShapeTests) {
 }
 
 TEST_F(MotionBuiltinsTest, ArgumentErrorsNameTheBuiltInAndTheArgument) {
-    RValue text;
-    RValue_InitString(&text, "left");
-    owned_.push_back(text);
+    const RValue text = Str("left");
     EXPECT_EQ(Error("point_in_circle", {text, Num(0), Num(0), Num(0), Num(1)}),
               "point_in_circle argument 1 incorrect type (string) expecting a Number (QZGF)");
     // Fewer arguments than the routine reads: the missing ones read as undefined.

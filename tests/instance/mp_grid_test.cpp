@@ -19,7 +19,6 @@
 namespace mp_grid_test {
 namespace {
 
-using builtins_test::Num;
 using Points = std::vector<std::pair<float, float>>;
 
 Points PointsOf(const CPath* path) {

@@ -17,7 +17,6 @@
 namespace path_test {
 namespace {
 
-using builtins_test::Num;
 using builtins_test::Ref;
 
 CPath Square(int32_t kind, bool closed) {

@@ -31,12 +31,6 @@ protected:
         Camera_ClearAll();
         BuiltinsWorld::TearDown();
     }
-    RValue Str(const char* text) {
-        RValue v;
-        RValue_InitString(&v, text);
-        owned_.push_back(v);
-        return v;
-    }
     std::vector<double> Array(const RValue& r) {
         std::vector<double> out;
         if (r.Kind() != VALUE_ARRAY || !r.arr) return {-999999};

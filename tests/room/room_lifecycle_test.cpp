@@ -7,6 +7,7 @@
 #include "runner/room/layer_builtins.h"
 #include "runner/room/room.h"
 #include "tests/instance/frame_fixture.h"
+#include "tests/support/builtin_call.h"
 
 namespace frame_test {
 namespace room_lifecycle_test {
@@ -166,14 +167,8 @@ TEST_F(RoomLifecycleTest, LayerCreateWithoutARoomKeepsThePoolWhole) {
     FunctionTableScope functions;
     Layer_RegisterFunctions();
     const int32_t before = LayerPool_FreeCount();
-    int32_t index = -1;
-    ASSERT_TRUE(Function_Find("layer_create", &index));
-    RValue result, depth;
-    result.InitUndefined();
-    depth.InitReal(5);
-    RValue* args[] = {&depth};
-    Function_CallBuiltin(nullptr, nullptr, result, 1, index, args);
-    EXPECT_EQ(result.AsReal(), -1);
+    BuiltinCaller caller;
+    EXPECT_EQ(caller.Call("layer_create", {BuiltinCaller::Num(5)}).AsReal(), -1);
     EXPECT_EQ(LayerPool_FreeCount(), before);
 }
 

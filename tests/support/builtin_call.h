@@ -50,7 +50,7 @@ public:
 
     static RValue Num(double value) {
         RValue v;
-        v.SetReal(value);
+        v.InitReal(value);
         return v;
     }
     RValue Str(const char* text) {

@@ -42,14 +42,14 @@ protected:
     RValue Str(const char* text) {
         RValue v;
         RValue_InitString(&v, text);
-        owned_.push_back(v);
+        Keep(v);
         return v;
     }
     RValue Member(QZObjectBase* object, const char* key) {
         RValue result;
         result.InitUnset();
         Object_GetVariableValue(object, Variable_GetIdForName(key), ARRAY_NO_INDEX, &result, false, false);
-        owned_.push_back(result);
+        Keep(result);
         return result;
     }
     // A handle result's index; -999999 for another type.
