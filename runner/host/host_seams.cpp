@@ -9,7 +9,6 @@
 #include "runner/audio/fx/audio_bus_struct.h"
 #include "runner/audio/null/null_device.h"
 #include "runner/ds/ds_builtin_args.h"
-#include "runner/ds/ds_grid.h"
 #include "runner/graphics/font/text.h"
 #include "runner/host/async_requests.h"
 #include "runner/host/display_builtins.h"
@@ -201,24 +200,6 @@ void HostSeams_Install() {
         g_DsHostServices.gridToMpGrid = [](int32_t dsGrid, int32_t mpGrid, RValue* function) {
             MotionGrid_FromDsGrid(mpGrid, dsGrid, function);
         };
-    g_MotionGridHooks.dsGridSize = [](int32_t dsGrid, int32_t* width, int32_t* height) {
-        const CDS_Grid* grid = g_DsGrids.Get(dsGrid);
-        if (!grid) return false;
-        *width = grid->width;
-        *height = grid->height;
-        return true;
-    };
-    g_MotionGridHooks.dsGridCell = [](int32_t dsGrid, int32_t x, int32_t y) -> RValue* {
-        CDS_Grid* grid = g_DsGrids.Get(dsGrid);
-        return grid && grid->Inside(x, y) ? grid->Cell(x, y) : nullptr;
-    };
-    g_MotionGridHooks.dsGridSetNumber = [](int32_t dsGrid, int32_t x, int32_t y, double value) {
-        CDS_Grid* grid = g_DsGrids.Get(dsGrid);
-        if (!grid || !grid->Inside(x, y)) return;
-        RValue number;
-        number.InitReal(value);
-        grid->StoreCell(grid->Cell(x, y), number);
-    };
     // Paths and planning grids: the path table empties before a game's chunks are read, and the
     // grids go with the game.
     if (!g_StartupServices.clearPaths) g_StartupServices.clearPaths = Path_Init;
