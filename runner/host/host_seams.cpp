@@ -29,7 +29,6 @@
 #include "runner/host/save_location.h"
 #include "runner/host/scheduler.h"
 #include "runner/host/startup_services.h"
-#include "runner/input/input_state.h"
 #include "runner/instance/collision_index.h"
 #include "runner/instance/collision_masks.h"
 #include "runner/instance/collision_pass.h"
@@ -176,15 +175,14 @@ void HostSeams_Install() {
     if (!g_FrameServices.drawRoom) g_FrameServices.drawRoom = DrawRoom;
     if (!g_FrameServices.fitWindowToViews) g_FrameServices.fitWindowToViews = Room_FitWindowToViews;
     g_RoomSlotServices.currentView = [] { return g_RoomDraw.viewCurrent; };
-    // The room frame reads the GUI settings of the display built-ins, hands back the
-    // window-to-GUI transform and draws the cursor at the mouse.
+    // The room frame reads the GUI settings of the display built-ins and hands back the
+    // window-to-GUI transform.
     g_RoomDrawHooks.readGuiSettings = [](RoomDrawState* d) {
         const GuiSettings& g = g_GuiSettings;
         d->guiWidth = g.width, d->guiHeight = g.height, d->guiMaximise = g.maximise;
         d->guiScaleX = g.xScale, d->guiScaleY = g.yScale, d->guiOffsetX = g.xOffset, d->guiOffsetY = g.yOffset;
     };
     g_RoomDrawHooks.setWindowToGui = Display_SetWindowToGui;
-    g_RoomDrawHooks.mousePosition = [](int32_t* x, int32_t* y) { *x = g_IOState.deviceX[0], *y = g_IOState.deviceY[0]; };
     if (!g_DisplayServices.updateGuiBounds) g_DisplayServices.updateGuiBounds = Gui_UpdateBounds;
     Score_Install();
     InputHost_Install();

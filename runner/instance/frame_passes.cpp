@@ -15,6 +15,7 @@
 #include "runner/instance/listed_walk.h"
 #include "runner/instance/object_type.h"
 #include "runner/instance/room_state.h"
+#include "runner/sprite/pending_calls.h"
 #include "runner/script/memory/mutex.h"
 
 PassInput g_PassInput;
@@ -520,7 +521,7 @@ void Run_AsyncEvents() {
     // thread waiting on either lock would otherwise wait for ever.
     MutexLock http(Async_HttpMutex());
     MutexLock ds(Async_DsMutex());
-    if (hooks.drainMainThreadCalls) hooks.drainMainThreadCalls();
+    PendingCall_Drain();
     if (hooks.deliverRequests) hooks.deliverRequests();
 }
 

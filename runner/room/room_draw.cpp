@@ -15,6 +15,7 @@
 #include "runner/graphics/vertex_builder.h"
 #include "runner/graphics/view_2d.h"
 #include "runner/graphics/view_table.h"
+#include "runner/input/input_state.h"
 #include "runner/instance/event_dispatch.h"
 #include "runner/instance/event_lists.h"
 #include "runner/instance/instance.h"
@@ -424,8 +425,8 @@ void ApplyGui() {
 void DrawCursor() {
     CSprite* sprite = Sprite_FromIndex(g_GameVariables.cursorSprite);
     if (!sprite) return;
-    int32_t x = 0, y = 0;
-    if (g_RoomDrawHooks.mousePosition) g_RoomDrawHooks.mousePosition(&x, &y);
+    // The mouse of device 0 in window pixels.
+    const int32_t x = g_IOState.deviceX[0], y = g_IOState.deviceY[0];
     Graphics_SetView2D(0, 0, float(WindowWidth()), float(WindowHeight()), 0);
     const bool culling = g_CullingOff;
     g_CullingOff = true;

@@ -48,8 +48,6 @@ struct RoomDrawHooks {
     void (*readGuiSettings)(RoomDrawState* state) = nullptr;
     // The new window-to-GUI transform (row-major 4x4), for mapping the mouse into GUI space.
     void (*setWindowToGui)(const float matrix[16]) = nullptr;
-    // The mouse of device 0 in window pixels, where the cursor sprite is drawn.
-    void (*mousePosition)(int32_t* x, int32_t* y) = nullptr;
 };
 extern RoomDrawHooks g_RoomDrawHooks;
 

@@ -692,7 +692,8 @@ TEST_F(LayerDrawWorld, TheCursorSpriteDrawsLastAtTheMouseInWindowPixels) {
     sprite->frameCount = 1, sprite->width = 16, sprite->height = 16;
     sprite->ownsFrameEntries = true;
     sprite->ownedEntries.push_back(TexturePageEntry{0, 0, 16, 16, 0, 0, 16, 16, 16, 16, int16_t(Background_FromIndex(0)->texture)});
-    g_RoomDrawHooks.mousePosition = [](int32_t* x, int32_t* y) { *x = 600, *y = 470; };
+    const int32_t savedX = g_IOState.deviceX[0], savedY = g_IOState.deviceY[0];
+    g_IOState.deviceX[0] = 600, g_IOState.deviceY[0] = 470;
     g_RoomDraw.appSurfaceRequested = false;
     // Far outside the room's view: culling is off for the cursor.
     room->width = 100, room->height = 100;
@@ -705,6 +706,7 @@ TEST_F(LayerDrawWorld, TheCursorSpriteDrawsLastAtTheMouseInWindowPixels) {
     for (const auto& p : v) left = std::min(left, p.x), top = std::min(top, p.y);
     EXPECT_FLOAT_EQ(left, 600);
     EXPECT_FLOAT_EQ(top, 470);
+    g_IOState.deviceX[0] = savedX, g_IOState.deviceY[0] = savedY;
     g_GameVariables.cursorSprite = -1;
     g_RoomDrawHooks = RoomDrawHooks{};
     Sprite_DeleteAll();
