@@ -6,7 +6,6 @@
 #include "runner/audio/audio_builtins.h"
 #include "runner/audio/audio_interface.h"
 #include "runner/audio/core/audio_core.h"
-#include "runner/audio/fx/audio_bus_struct.h"
 #include "runner/audio/null/null_device.h"
 #include "runner/ds/ds_builtin_args.h"
 #include "runner/graphics/font/text.h"
@@ -136,12 +135,6 @@ void HostSeams_Install() {
     if (!g_StartupServices.postAudioSystemStatus) g_StartupServices.postAudioSystemStatus = Audio_PostSystemStatus;
     Audio_RegisterChunkReaders();
     Audio_InstallBuiltins();
-    // audio_bus_main: the main bus's struct once audio has started.
-    g_VariableServices.audioBusMain = [](RValue* result) {
-        if (AudioBusStruct* bus = Audio_GetMainBusStruct()) result->InitObject(bus);
-        else result->SetUndefined();
-        return true;
-    };
     g_AudioHostServices.postMapEvent = Async_PostMapEvent;
     g_AudioHostServices.postMapEventWithBuffer = Async_PostMapEventWithBuffer;
     g_AudioHostServices.readBundleFile = LoadSave_ReadBundleFile;

@@ -173,7 +173,6 @@ void WindowHost_Install() {
     // The room drawing's views: into their own surfaces, and into the view table that maps the
     // mouse; draw_getpixel reads a room point where the current view put it.
     g_RoomDrawHooks.viewSurface = WhViewSurface;
-    g_VariableServices.applicationSurface = Surface_ApplicationSurface;
     ViewTable_Init();
     g_DrawBuiltinServices.roomToWindow = [](float x, float y, int32_t* px, int32_t* py) {
         View_RoomToWindow(g_RoomDraw.viewCurrent, x, y, px, py);

@@ -91,7 +91,6 @@ protected:
         g_SurfaceServices = SurfaceServices{};
         g_DrawBuiltinServices = DrawBuiltinServices{};
         g_RoomDrawHooks = RoomDrawHooks{};
-        g_VariableServices.applicationSurface = nullptr;
         g_StartupServices = startup_;
         g_RoomDraw = RoomDrawState{};
         VertexBuilder_Reset();
@@ -317,7 +316,7 @@ TEST_F(LayerDrawWorld, DrawEventsSeeTheApplicationSurfaceAsTargetAndMustResetWha
     EventActions()[{0, EVENT_DRAW, 0}] = [](CInstance*) {
         seenTarget = Surface_GetTarget();
         // application_surface names the surface the room draws into.
-        EXPECT_EQ(g_VariableServices.applicationSurface(), seenTarget);
+        EXPECT_EQ(Surface_ApplicationSurface(), seenTarget);
         Surface_PushTarget(0, surface);
         if (reset) Surface_ResetTarget();
     };

@@ -42,23 +42,20 @@ const char* KeyboardString();
 void Reset();
 }  // namespace input_state
 
-// What the variables read of subsystems not built yet. Each null hook gives the neutral answer
-// noted beside it.
+// What the variables read of the host, and of what is not built yet. Each null hook gives the
+// neutral answer noted beside it.
 struct VariableServices {
-    // The mouse in room coordinates (null: 0).
+    // The host: the mouse in room coordinates (null: 0) and the operating system's version
+    // number (null: 0).
     int32_t (*mouseX)() = nullptr;
     int32_t (*mouseY)() = nullptr;
-    // The calendar clock broken down (null: the system's local time).
-    bool (*calendar)(std::tm* out) = nullptr;
-    // Graphics: the application surface id (null: -1), the multisample capability bits (null: 0).
-    int32_t (*applicationSurface)() = nullptr;
-    int32_t (*displayAA)() = nullptr;
-    // A view write marks the render state dirty (null: nothing).
-    void (*markRenderStateDirty)() = nullptr;
-    // The main audio bus as a struct value (null: undefined).
-    bool (*audioBusMain)(RValue* result) = nullptr;
-    // The operating system's version number and the drawing surface size (null: 0).
     int32_t (*osVersion)() = nullptr;
+    // The calendar clock broken down; a test's fixed clock (null: the system's local time).
+    bool (*calendar)(std::tm* out) = nullptr;
+    // Absent: the multisample capability bits, the marking of the render state after a view
+    // write, and the drawing surface size of a browser (null: 0, nothing, 0).
+    int32_t (*displayAA)() = nullptr;
+    void (*markRenderStateDirty)() = nullptr;
     int32_t (*browserWidth)() = nullptr;
     int32_t (*browserHeight)() = nullptr;
 };
