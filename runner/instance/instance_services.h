@@ -1,7 +1,8 @@
 // What instances use of features not built yet: sprites whose frames come from a sequence,
 // skeleton animation and physics bodies. Each hook is null until its owner lands; a null hook
 // answers as if there were none (no sequence frames, no skeleton, no body). Sprites themselves
-// are read straight from the sprite table (instance_sprites.h).
+// are read straight from the sprite table (instance_sprites.h) and paths from the path table.
+// The box refresh is the one hook of instance code itself: tests put their own boxes in.
 #pragma once
 
 #include <cstdint>
@@ -23,8 +24,9 @@ struct InstanceServices {
     float (*skeletonTrackFrames)(CSkeletonInstance* skeleton) = nullptr;
     void (*skeletonScaleFrame)(CSkeletonInstance* skeleton, float factor) = nullptr;
 
-    // --- bounding boxes (collision geometry comes later) ---
-    // Recomputes the instance's box (and the collision index entry); null: the box is left.
+    // --- bounding boxes ---
+    // Recomputes the instance's box (and the collision index entry): the collision geometry's
+    // Compute_BoundingBox, put in by Instance_Install. Null: the box is left.
     void (*computeBoundingBox)(CInstance* instance) = nullptr;
 
     // --- physics (absent) ---
