@@ -99,6 +99,17 @@ void UpkeepAppSurface() {
     d.appSurfaceInUse = id >= 0 && AppTexture() != nullptr;
 }
 
+// A view's own surface: its device texture and size; false when the id names none with a page.
+bool ViewSurface(int32_t id, DeviceTexture** texture, int32_t* width, int32_t* height) {
+    const SurfaceRecord* r = Surface_Find(id);
+    DeviceTexture* t = r && r->page >= 0 ? Texture_GetDeviceTexture(r->page) : nullptr;
+    if (!t) return false;
+    *texture = t;
+    *width = r->width;
+    *height = r->height;
+    return true;
+}
+
 void PushTarget(DeviceTexture* texture) {
     VertexBuilder_Flush();
     GR_PushRenderTargetSet();
@@ -482,8 +493,7 @@ void DrawRoom() {
             // A view with a surface of its own draws into it, whole; else through its port.
             DeviceTexture* target = nullptr;
             int32_t tw = 0, th = 0;
-            if (v.surfaceId != -1 && g_RoomDrawHooks.viewSurface &&
-                g_RoomDrawHooks.viewSurface(v.surfaceId, &target, &tw, &th) && target) {
+            if (v.surfaceId != -1 && ViewSurface(v.surfaceId, &target, &tw, &th)) {
                 PushTarget(target);
                 Graphics_SetViewport(0, 0, tw, th);
             } else {

@@ -658,13 +658,7 @@ TEST_F(LayerDrawWorld, TheGuiMapsOntoTheCopiedPictureOrByItsMaximiseSettings) {
 }
 
 TEST_F(LayerDrawWorld, AViewWithItsOwnSurfaceDrawsIntoItWhole) {
-    static int32_t page = -1;
-    page = Texture_CreateTarget(128, 64, true, false, kTexFormatRGBA8);
-    g_RoomDrawHooks.viewSurface = [](int32_t id, DeviceTexture** texture, int32_t* w, int32_t* h) {
-        if (id != 5) return false;
-        *texture = Texture_GetDeviceTexture(page), *w = 128, *h = 64;
-        return true;
-    };
+    const int32_t surface = Surface_Create(128, 64, -1, 6);
     CLayer* layer = room->CreateLayer(0, "Things", false);
     Instance(layer, 0);
     EventActions()[{0, EVENT_DRAW, 0}] = [](CInstance*) {
@@ -676,9 +670,9 @@ TEST_F(LayerDrawWorld, AViewWithItsOwnSurfaceDrawsIntoItWhole) {
     room->enableViews = true;
     RoomView& v = room->views[0];
     v = RoomView{};
-    v.visible = true, v.wview = 320, v.hview = 240, v.wport = 320, v.hport = 240, v.surfaceId = 5;
+    v.visible = true, v.wview = 320, v.hview = 240, v.wport = 320, v.hport = 240, v.surfaceId = surface;
     DrawRoom();
-    v.surfaceId = 6;  // names no surface: drawn through its port
+    v.surfaceId = surface + 1;  // names no surface: drawn through its port
     DrawRoom();
     EXPECT_EQ(Actions(), (std::vector<std::string>{"viewport 128x64 level 1", "viewport 640x480 level 0"}));
     EXPECT_EQ(GR_RenderTargetLevel(), 0);
