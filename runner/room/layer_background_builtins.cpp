@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include "runner/room/layer_builtin_support.h"
+#include "runner/sprite/sprite.h"
 
 namespace layer_builtins {
 
@@ -21,8 +22,10 @@ float WrapFloat(float a, float b) {
     return std::fmod(std::fmod(a, b) + b, b);
 }
 
+// 0 for no sprite.
 int32_t SpriteFrames(int32_t sprite) {
-    return g_LayerElementServices.spriteFrameCount ? g_LayerElementServices.spriteFrameCount(sprite) : 0;
+    const CSprite* s = Sprite_FromIndex(sprite);
+    return s ? s->frameCount : 0;
 }
 
 BUILTIN(F_LayerBackgroundGetId) {

@@ -7,6 +7,7 @@
 #include "runner/room/layer_builtins.h"
 #include "runner/room/room.h"
 #include "tests/instance/frame_fixture.h"
+#include "tests/instance/test_sprites.h"
 #include "tests/support/builtin_call.h"
 
 namespace frame_test {
@@ -111,10 +112,12 @@ TEST_F(RoomLifecycleTest, LayersMoveAndElementsAnimateEachStep) {
     bg->data->imageSpeed = 1;
     bg->data->speedType = 1;
     Layer_AddElement(&room, layer, bg, true);
-    const LayerElementServices saved = g_LayerElementServices;
-    g_LayerElementServices.spriteFrameCount = [](int32_t) { return 4; };
-    room.StepLayers(60);
-    g_LayerElementServices = saved;
+    {
+        instance_test::SpriteTableScope sprites;
+        instance_test::TestSprite_GapsUpTo(1);
+        instance_test::TestSprite_Add({.frames = 4});
+        room.StepLayers(60);
+    }
     EXPECT_FLOAT_EQ(bg->data->imageIndex, 2.5f);
     EXPECT_EQ(layer->x, 2.0f);
 }
