@@ -14,7 +14,7 @@ struct RValue;
 // Registers the family's 99 built-ins, in order, after what the table holds.
 void Game_RegisterFunctions();
 
-// Saved games are not built yet; these answer for them (null: the request is dropped).
+// Saved games are the host's (save_game fills these at start-up; null: the request is dropped).
 struct GameSaveHooks {
     void (*saveFile)(const char* fileName) = nullptr;
     void (*queueLoadFile)(const char* fileName) = nullptr;
