@@ -9,7 +9,6 @@
 #include "runner/audio/core/audio_core.h"
 #include "runner/audio/null/null_device.h"
 #include "runner/ds/ds_builtin_args.h"
-#include "runner/ds/ds_grid.h"
 #include "runner/graphics/font/text.h"
 #include "runner/net/async_requests.h"
 #include "runner/window/display_builtins.h"
@@ -30,7 +29,6 @@
 #include "runner/file/save_location.h"
 #include "runner/host/scheduler.h"
 #include "runner/host/startup_services.h"
-#include "runner/input/input_state.h"
 #include "runner/instance/collision_index.h"
 #include "runner/instance/collision_masks.h"
 #include "runner/instance/collision_pass.h"
@@ -43,7 +41,6 @@
 #include "runner/instance/variables/builtin_variables_init.h"
 #include "runner/room/room.h"
 #include "runner/room/room_draw.h"
-#include "runner/room/tilemap_draw.h"
 #include "runner/platform/runner_options.h"
 #include "runner/script/code/script_host_services.h"
 #include "runner/script/value/rvalue.h"
@@ -139,12 +136,6 @@ void HostSeams_Install() {
     if (!g_StartupServices.postAudioSystemStatus) g_StartupServices.postAudioSystemStatus = Audio_PostSystemStatus;
     Audio_RegisterChunkReaders();
     Audio_InstallBuiltins();
-    // audio_bus_main: the main bus's struct once audio has started.
-    g_VariableServices.audioBusMain = [](RValue* result) {
-        if (AudioBusStruct* bus = Audio_GetMainBusStruct()) result->InitObject(bus);
-        else result->SetUndefined();
-        return true;
-    };
     g_AudioHostServices.postMapEvent = Async_PostMapEvent;
     g_AudioHostServices.postMapEventWithBuffer = Async_PostMapEventWithBuffer;
     g_AudioHostServices.readBundleFile = LoadSave_ReadBundleFile;
@@ -172,22 +163,20 @@ void HostSeams_Install() {
     if (!g_FrameServices.collisionIndexReset) g_FrameServices.collisionIndexReset = CollisionIndex_Reset;
     g_CollisionMasks.legacyBoxes = [] { return GameOptions_Settings().collisionFarEdges; };
     HostSprites_Install();
-    TilemapDraw_Install();
     ParticleHost_Install();
     HostEffects_Install();
     // Drawing: the room frame at the frame loop's draw step, and view_current from it.
     if (!g_FrameServices.drawRoom) g_FrameServices.drawRoom = DrawRoom;
     if (!g_FrameServices.fitWindowToViews) g_FrameServices.fitWindowToViews = Room_FitWindowToViews;
     g_RoomSlotServices.currentView = [] { return g_RoomDraw.viewCurrent; };
-    // The room frame reads the GUI settings of the display built-ins, hands back the
-    // window-to-GUI transform and draws the cursor at the mouse.
+    // The room frame reads the GUI settings of the display built-ins and hands back the
+    // window-to-GUI transform.
     g_RoomDrawHooks.readGuiSettings = [](RoomDrawState* d) {
         const GuiSettings& g = g_GuiSettings;
         d->guiWidth = g.width, d->guiHeight = g.height, d->guiMaximise = g.maximise;
         d->guiScaleX = g.xScale, d->guiScaleY = g.yScale, d->guiOffsetX = g.xOffset, d->guiOffsetY = g.yOffset;
     };
     g_RoomDrawHooks.setWindowToGui = Display_SetWindowToGui;
-    g_RoomDrawHooks.mousePosition = [](int32_t* x, int32_t* y) { *x = g_IOState.deviceX[0], *y = g_IOState.deviceY[0]; };
     if (!g_DisplayServices.updateGuiBounds) g_DisplayServices.updateGuiBounds = Gui_UpdateBounds;
     Score_Install();
     InputHost_Install();
@@ -203,24 +192,6 @@ void HostSeams_Install() {
         g_DsHostServices.gridToMpGrid = [](int32_t dsGrid, int32_t mpGrid, RValue* function) {
             MotionGrid_FromDsGrid(mpGrid, dsGrid, function);
         };
-    g_MotionGridHooks.dsGridSize = [](int32_t dsGrid, int32_t* width, int32_t* height) {
-        const CDS_Grid* grid = g_DsGrids.Get(dsGrid);
-        if (!grid) return false;
-        *width = grid->width;
-        *height = grid->height;
-        return true;
-    };
-    g_MotionGridHooks.dsGridCell = [](int32_t dsGrid, int32_t x, int32_t y) -> RValue* {
-        CDS_Grid* grid = g_DsGrids.Get(dsGrid);
-        return grid && grid->Inside(x, y) ? grid->Cell(x, y) : nullptr;
-    };
-    g_MotionGridHooks.dsGridSetNumber = [](int32_t dsGrid, int32_t x, int32_t y, double value) {
-        CDS_Grid* grid = g_DsGrids.Get(dsGrid);
-        if (!grid || !grid->Inside(x, y)) return;
-        RValue number;
-        number.InitReal(value);
-        grid->StoreCell(grid->Cell(x, y), number);
-    };
     // Paths and planning grids: the path table empties before a game's chunks are read, and the
     // grids go with the game.
     if (!g_StartupServices.clearPaths) g_StartupServices.clearPaths = Path_Init;

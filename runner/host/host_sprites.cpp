@@ -17,7 +17,6 @@
 #include "runner/net/http_client.h"
 #include "runner/host/startup_services.h"
 #include "runner/instance/event_dispatch.h"
-#include "runner/instance/frame_passes.h"
 #include "runner/instance/instance.h"
 #include "runner/instance/object_builtins.h"
 #include "runner/instance/object_type.h"
@@ -217,7 +216,6 @@ void HostSprites_Install() {
     if (!g_SpriteBuiltinServices.httpGetForRequest) g_SpriteBuiltinServices.httpGetForRequest = SpriteRequestStart;
     // Calls queued by the debug overlay run in the async pass, their JSON argument parsed first.
     if (!g_PendingCallParseJson) g_PendingCallParseJson = Json_ParseToValue;
-    if (!g_AsyncPassHooks.drainMainThreadCalls) g_AsyncPassHooks.drainMainThreadCalls = PendingCall_Drain;
     if (!g_SpriteBuiltinServices.postMapEvent) g_SpriteBuiltinServices.postMapEvent = Async_PostMapEvent;
     // Sprites made from surfaces read them back through the surface module.
     if (!g_SpriteBuiltinServices.surfaceExists) g_SpriteBuiltinServices.surfaceExists = Surface_Exists;

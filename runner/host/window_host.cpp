@@ -9,7 +9,6 @@
 #include "runner/graphics/matrix_store.h"
 #include "runner/graphics/png_write.h"
 #include "runner/graphics/surface.h"
-#include "runner/graphics/texture.h"
 #include "runner/graphics/texture_page.h"
 #include "runner/graphics/view_2d.h"
 #include "runner/graphics/view_table.h"
@@ -119,16 +118,6 @@ void ReleaseGraphicsWithSurfaces() {
 }
 
 // A view's own surface, for the room drawing to draw the view into.
-bool WhViewSurface(int32_t id, DeviceTexture** texture, int32_t* width, int32_t* height) {
-    const SurfaceRecord* r = Surface_Find(id);
-    DeviceTexture* t = r && r->page >= 0 ? Texture_GetDeviceTexture(r->page) : nullptr;
-    if (!t) return false;
-    *texture = t;
-    *width = r->width;
-    *height = r->height;
-    return true;
-}
-
 }  // namespace window_host_cpp
 
 void WindowHost_Install() {
@@ -180,8 +169,6 @@ void WindowHost_Install() {
     surfaces.restoreGuiDrawState = Gui_RestoreDrawState;
     // The room drawing's views: into their own surfaces, and into the view table that maps the
     // mouse; draw_getpixel reads a room point where the current view put it.
-    g_RoomDrawHooks.viewSurface = WhViewSurface;
-    g_VariableServices.applicationSurface = Surface_ApplicationSurface;
     ViewTable_Init();
     g_DrawBuiltinServices.roomToWindow = [](float x, float y, int32_t* px, int32_t* py) {
         View_RoomToWindow(g_RoomDraw.viewCurrent, x, y, px, py);

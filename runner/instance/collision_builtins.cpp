@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "runner/ds/ds_list.h"
-#include "runner/instance/builtin_reads.h"
+#include "runner/instance/builtin_support.h"
 #include "runner/instance/collision_queries.h"
 #include "runner/instance/instance.h"
 #include "runner/instance/instance_commands.h"
@@ -22,7 +22,7 @@ void CollisionResults_Append(int32_t list, const RValue& value) {
     if (CDS_List* target = g_DsLists.Get(list)) target->Add(value);
 }
 
-using namespace instance_args;
+using namespace instance_builtin;
 
 namespace collision_builtins_cpp {
 
@@ -35,7 +35,7 @@ bool IsTilemapHandle(const RValue& value) {
 int32_t ElementOf(const RValue& value) { return int32_t(uint32_t(value.bits)); }
 
 // A target read as a number, as an argument would be (a reference gives its index).
-int32_t NumberOf(const RValue& value) { return builtin_args::Int32(const_cast<RValue*>(&value), 0); }
+int32_t NumberOf(const RValue& value) { return ArgView(1, const_cast<RValue*>(&value)).Int32(0); }
 
 // A single reference whose type is none of object, instance and tilemap is refused; while errors
 // are suppressed the call goes on with the reference read as a number.
@@ -178,14 +178,13 @@ struct ShapeArgs {
     bool precise, notme;
 };
 
-ShapeArgs ReadRectangle(int32_t argc, RValue* args) {
-    return {Float(argc, args, 0), Float(argc, args, 1), Float(argc, args, 2), Float(argc, args, 3),
-            Bool(argc, args, 5), Bool(argc, args, 6)};
+ShapeArgs ReadRectangle(const ArgView& a) {
+    return {a.Float(0), a.Float(1), a.Float(2), a.Float(3), a.Bool(5), a.Bool(6)};
 }
 
-ShapeArgs ReadCircle(int32_t argc, RValue* args) {
-    const float x = Float(argc, args, 0), y = Float(argc, args, 1), r = Float(argc, args, 2);
-    return {x - r, y - r, x + r, y + r, Bool(argc, args, 4), Bool(argc, args, 5)};
+ShapeArgs ReadCircle(const ArgView& a) {
+    const float x = a.Float(0), y = a.Float(1), r = a.Float(2);
+    return {x - r, y - r, x + r, y + r, a.Bool(4), a.Bool(5)};
 }
 
 }  // namespace collision_builtins_cpp
@@ -218,33 +217,36 @@ int64_t Instance_PlaceMeetingTarget(CInstance* self, float x, float y, const RVa
 
 // --- shape and point queries ---
 
-void F_CollisionPoint(RValue& result, QZObjectBase* self, QZObjectBase*, int32_t argc, RValue* args) {
-    const float x = Float(argc, args, 0), y = Float(argc, args, 1);
-    const bool precise = Bool(argc, args, 3), notme = Bool(argc, args, 4);
+BUILTIN(F_CollisionPoint) {
+    ArgView a(argc, args);
+    const float x = a.Float(0), y = a.Float(1);
+    const bool precise = a.Bool(3), notme = a.Bool(4);
     CInstance* caller = AsInstance(self);
     SingleResult(
-        result, At(argc, args, 2), "collision_point",
+        result, a[2], "collision_point",
         [&](int32_t t, CollisionHitList* l) { return Command_CollisionPoint(caller, x, y, t, precise, notme, l); },
         [&](int32_t e) { return TilemapPoint(x, y, e); });
 }
 
-void F_CollisionPointList(RValue& result, QZObjectBase* self, QZObjectBase*, int32_t argc, RValue* args) {
-    const float x = Float(argc, args, 0), y = Float(argc, args, 1);
-    const bool precise = Bool(argc, args, 3), notme = Bool(argc, args, 4);
-    const int32_t list = Int32(argc, args, 5);
-    const bool ordered = Bool(argc, args, 6);
+BUILTIN(F_CollisionPointList) {
+    ArgView a(argc, args);
+    const float x = a.Float(0), y = a.Float(1);
+    const bool precise = a.Bool(3), notme = a.Bool(4);
+    const int32_t list = a.Int32(5);
+    const bool ordered = a.Bool(6);
     CInstance* caller = AsInstance(self);
     ListResult(
-        result, At(argc, args, 2), list, ordered, x, y, "collision_point_list",
+        result, a[2], list, ordered, x, y, "collision_point_list",
         [&](int32_t t, CollisionHitList* l) { return Command_CollisionPoint(caller, x, y, t, precise, notme, l); },
         [&](int32_t e) { return TilemapPoint(x, y, e); });
 }
 
-void F_CollisionRectangle(RValue& result, QZObjectBase* self, QZObjectBase*, int32_t argc, RValue* args) {
-    const ShapeArgs s = ReadRectangle(argc, args);
+BUILTIN(F_CollisionRectangle) {
+    ArgView a(argc, args);
+    const ShapeArgs s = ReadRectangle(a);
     CInstance* caller = AsInstance(self);
     SingleResult(
-        result, At(argc, args, 4), "collision_rectangle",
+        result, a[4], "collision_rectangle",
         [&](int32_t t, CollisionHitList* l) {
             return Command_CollisionRectangle(caller, s.x1, s.y1, s.x2, s.y2, t, s.precise, s.notme, l);
         },
@@ -254,13 +256,14 @@ void F_CollisionRectangle(RValue& result, QZObjectBase* self, QZObjectBase*, int
         });
 }
 
-void F_CollisionRectangleList(RValue& result, QZObjectBase* self, QZObjectBase*, int32_t argc, RValue* args) {
-    const ShapeArgs s = ReadRectangle(argc, args);
-    const int32_t list = Int32(argc, args, 7);
-    const bool ordered = Bool(argc, args, 8);
+BUILTIN(F_CollisionRectangleList) {
+    ArgView a(argc, args);
+    const ShapeArgs s = ReadRectangle(a);
+    const int32_t list = a.Int32(7);
+    const bool ordered = a.Bool(8);
     CInstance* caller = AsInstance(self);
     ListResult(
-        result, At(argc, args, 4), list, ordered, (s.x1 + s.x2) / 2, (s.y1 + s.y2) / 2, "collision_rectangle_list",
+        result, a[4], list, ordered, (s.x1 + s.x2) / 2, (s.y1 + s.y2) / 2, "collision_rectangle_list",
         [&](int32_t t, CollisionHitList* l) {
             return Command_CollisionRectangle(caller, s.x1, s.y1, s.x2, s.y2, t, s.precise, s.notme, l);
         },
@@ -301,29 +304,34 @@ void EllipseList(RValue& result, QZObjectBase* self, const ShapeArgs& s, const R
 
 }  // namespace collision_builtins_cpp
 
-void F_CollisionCircle(RValue& result, QZObjectBase* self, QZObjectBase*, int32_t argc, RValue* args) {
-    EllipseSingle(result, self, ReadCircle(argc, args), At(argc, args, 3));
+BUILTIN(F_CollisionCircle) {
+    ArgView a(argc, args);
+    EllipseSingle(result, self, ReadCircle(a), a[3]);
 }
 
-void F_CollisionCircleList(RValue& result, QZObjectBase* self, QZObjectBase*, int32_t argc, RValue* args) {
-    const ShapeArgs s = ReadCircle(argc, args);
-    EllipseList(result, self, s, At(argc, args, 3), Int32(argc, args, 6), Bool(argc, args, 7));
+BUILTIN(F_CollisionCircleList) {
+    ArgView a(argc, args);
+    const ShapeArgs s = ReadCircle(a);
+    EllipseList(result, self, s, a[3], a.Int32(6), a.Bool(7));
 }
 
-void F_CollisionEllipse(RValue& result, QZObjectBase* self, QZObjectBase*, int32_t argc, RValue* args) {
-    EllipseSingle(result, self, ReadRectangle(argc, args), At(argc, args, 4));
+BUILTIN(F_CollisionEllipse) {
+    ArgView a(argc, args);
+    EllipseSingle(result, self, ReadRectangle(a), a[4]);
 }
 
-void F_CollisionEllipseList(RValue& result, QZObjectBase* self, QZObjectBase*, int32_t argc, RValue* args) {
-    const ShapeArgs s = ReadRectangle(argc, args);
-    EllipseList(result, self, s, At(argc, args, 4), Int32(argc, args, 7), Bool(argc, args, 8));
+BUILTIN(F_CollisionEllipseList) {
+    ArgView a(argc, args);
+    const ShapeArgs s = ReadRectangle(a);
+    EllipseList(result, self, s, a[4], a.Int32(7), a.Bool(8));
 }
 
-void F_CollisionLine(RValue& result, QZObjectBase* self, QZObjectBase*, int32_t argc, RValue* args) {
-    const ShapeArgs s = ReadRectangle(argc, args);
+BUILTIN(F_CollisionLine) {
+    ArgView a(argc, args);
+    const ShapeArgs s = ReadRectangle(a);
     CInstance* caller = AsInstance(self);
     SingleResult(
-        result, At(argc, args, 4), "collision_line",
+        result, a[4], "collision_line",
         [&](int32_t t, CollisionHitList* l) {
             return Command_CollisionLine(caller, s.x1, s.y1, s.x2, s.y2, t, s.precise, s.notme, l);
         },
@@ -333,13 +341,14 @@ void F_CollisionLine(RValue& result, QZObjectBase* self, QZObjectBase*, int32_t 
         });
 }
 
-void F_CollisionLineList(RValue& result, QZObjectBase* self, QZObjectBase*, int32_t argc, RValue* args) {
-    const ShapeArgs s = ReadRectangle(argc, args);
-    const int32_t list = Int32(argc, args, 7);
-    const bool ordered = Bool(argc, args, 8);
+BUILTIN(F_CollisionLineList) {
+    ArgView a(argc, args);
+    const ShapeArgs s = ReadRectangle(a);
+    const int32_t list = a.Int32(7);
+    const bool ordered = a.Bool(8);
     CInstance* caller = AsInstance(self);
     ListResult(
-        result, At(argc, args, 4), list, ordered, s.x1, s.y1, "collision_line_list",
+        result, a[4], list, ordered, s.x1, s.y1, "collision_line_list",
         [&](int32_t t, CollisionHitList* l) {
             return Command_CollisionLine(caller, s.x1, s.y1, s.x2, s.y2, t, s.precise, s.notme, l);
         },
@@ -349,32 +358,36 @@ void F_CollisionLineList(RValue& result, QZObjectBase* self, QZObjectBase*, int3
         });
 }
 
-void F_InstancePosition(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const float x = Float(argc, args, 0), y = Float(argc, args, 1);
+BUILTIN(F_InstancePosition) {
+    ArgView a(argc, args);
+    const float x = a.Float(0), y = a.Float(1);
     SingleResult(
-        result, At(argc, args, 2), "instance_position",
+        result, a[2], "instance_position",
         [&](int32_t t, CollisionHitList* l) { return Command_InstancePosition(x, y, t, l); },
         [&](int32_t e) { return TilemapPoint(x, y, e); });
 }
 
 // Registered with four arguments; its fifth (ordered) is read only when it was passed.
-void F_InstancePositionList(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const float x = Float(argc, args, 0), y = Float(argc, args, 1);
-    const int32_t list = Int32(argc, args, 3);
-    const bool ordered = argc > 4 && Bool(argc, args, 4);
+BUILTIN(F_InstancePositionList) {
+    ArgView a(argc, args);
+    const float x = a.Float(0), y = a.Float(1);
+    const int32_t list = a.Int32(3);
+    const bool ordered = argc > 4 && a.Bool(4);
     ListResult(
-        result, At(argc, args, 2), list, ordered, x, y, "instance_position_list",
+        result, a[2], list, ordered, x, y, "instance_position_list",
         [&](int32_t t, CollisionHitList* l) { return Command_InstancePosition(x, y, t, l); },
         [&](int32_t e) { return TilemapPoint(x, y, e); });
 }
 
-void F_PositionEmpty(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const float x = Float(argc, args, 0), y = Float(argc, args, 1);
+BUILTIN(F_PositionEmpty) {
+    ArgView a(argc, args);
+    const float x = a.Float(0), y = a.Float(1);
     result.SetReal(Command_PositionOccupied(x, y, -3) ? 0 : 1);
 }
 
-void F_PositionMeeting(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args) {
-    const float x = Float(argc, args, 0), y = Float(argc, args, 1);
+BUILTIN(F_PositionMeeting) {
+    ArgView a(argc, args);
+    const float x = a.Float(0), y = a.Float(1);
     CInstance* caller = AsInstance(self);
     auto meets = [&](const RValue& value) {
         if (IsTilemapHandle(value)) return TilemapPoint(x, y, ElementOf(value));
@@ -382,7 +395,7 @@ void F_PositionMeeting(RValue& result, QZObjectBase* self, QZObjectBase* other, 
         TranslateSelfAndOther(number, self, other);
         return Command_CollisionPoint(caller, x, y, NumberOf(number), true, false, nullptr) != nullptr;
     };
-    const RValue& target = At(argc, args, 2);
+    const RValue& target = a[2];
     bool met = false;
     if (target.Kind() == VALUE_ARRAY) {
         const RefArray* array = target.arr;
@@ -394,79 +407,87 @@ void F_PositionMeeting(RValue& result, QZObjectBase* self, QZObjectBase* other, 
     result.SetReal(met ? 1 : 0);
 }
 
-void F_PositionDestroy(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const float x = Float(argc, args, 0);
-    const float y = Float(argc, args, 1);
+BUILTIN(F_PositionDestroy) {
+    ArgView a(argc, args);
+    const float x = a.Float(0);
+    const float y = a.Float(1);
     Command_PositionDestroy(x, y);
 }
 
-void F_PositionChange(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const float x = Float(argc, args, 0);
-    const float y = Float(argc, args, 1);
-    const int32_t object = Int32(argc, args, 2);
-    const bool perform = Bool(argc, args, 3);
+BUILTIN(F_PositionChange) {
+    ArgView a(argc, args);
+    const float x = a.Float(0);
+    const float y = a.Float(1);
+    const int32_t object = a.Int32(2);
+    const bool perform = a.Bool(3);
     Command_PositionChange(x, y, object, perform);
 }
 
 // --- placing self ---
 
-void F_InstancePlace(RValue& result, QZObjectBase* self, QZObjectBase*, int32_t argc, RValue* args) {
-    const float x = Float(argc, args, 0);
-    const float y = Float(argc, args, 1);
+BUILTIN(F_InstancePlace) {
+    ArgView a(argc, args);
+    const float x = a.Float(0);
+    const float y = a.Float(1);
     SetNoone(result);
     CInstance* instance = RequireSelf(self);
     if (!instance) return;
-    SetPayload(result, Command_PlaceMeetingTarget(instance, x, y, At(argc, args, 2)));
+    SetPayload(result, Command_PlaceMeetingTarget(instance, x, y, a[2]));
 }
 
-void F_InstancePlaceList(RValue& result, QZObjectBase* self, QZObjectBase*, int32_t argc, RValue* args) {
-    const float x = Float(argc, args, 0), y = Float(argc, args, 1);
-    const int32_t list = Int32(argc, args, 3);
-    const bool ordered = Bool(argc, args, 4);
+BUILTIN(F_InstancePlaceList) {
+    ArgView a(argc, args);
+    const float x = a.Float(0), y = a.Float(1);
+    const int32_t list = a.Int32(3);
+    const bool ordered = a.Bool(4);
     result.SetReal(0);
     CInstance* instance = RequireSelf(self);
     if (!instance) return;
     ListResult(
-        result, At(argc, args, 2), list, ordered, x, y, "instance_place_list",
+        result, a[2], list, ordered, x, y, "instance_place_list",
         [&](int32_t t, CollisionHitList* l) { return Command_InstancePlace(instance, x, y, t, l); },
         [&](int32_t e) {
             return g_CollisionTilemaps.instancePlace && g_CollisionTilemaps.instancePlace(instance, x, y, e, true);
         });
 }
 
-void F_PlaceFree(RValue& result, QZObjectBase* self, QZObjectBase*, int32_t argc, RValue* args) {
-    const float x = Float(argc, args, 0);
-    const float y = Float(argc, args, 1);
+BUILTIN(F_PlaceFree) {
+    ArgView a(argc, args);
+    const float x = a.Float(0);
+    const float y = a.Float(1);
     CInstance* instance = RequireSelf(self);
     result.SetReal(!instance || Command_PlaceFree(instance, x, y) ? 1 : 0);
 }
 
-void F_PlaceEmpty(RValue& result, QZObjectBase* self, QZObjectBase*, int32_t argc, RValue* args) {
-    const float x = Float(argc, args, 0);
-    const float y = Float(argc, args, 1);
+BUILTIN(F_PlaceEmpty) {
+    ArgView a(argc, args);
+    const float x = a.Float(0);
+    const float y = a.Float(1);
     CInstance* instance = RequireSelf(self);
     bool empty = true;
     if (instance) {
-        empty = argc >= 3 ? Command_PlaceMeetingTarget(instance, x, y, args[2]) == -1
+        empty = argc >= 3 ? Command_PlaceMeetingTarget(instance, x, y, a[2]) == -1
                           : Command_PlaceEmpty(instance, x, y, -3);
     }
     result.SetReal(empty ? 1 : 0);
 }
 
-void F_PlaceMeeting(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args) {
-    const float x = Float(argc, args, 0);
-    const float y = Float(argc, args, 1);
+BUILTIN(F_PlaceMeeting) {
+    ArgView a(argc, args);
+    const float x = a.Float(0);
+    const float y = a.Float(1);
     result.SetReal(0);
     CInstance* instance = RequireSelf(self);
     if (!instance) return;
-    RValue target = At(argc, args, 2);  // a bitwise view; the translation makes a number
+    RValue target = a[2];  // a bitwise view; the translation makes a number
     TranslateSelfAndOther(target, self, other);
     result.SetReal(Command_PlaceMeetingTarget(instance, x, y, target) != -1 ? 1 : 0);
 }
 
-void F_PlaceSnapped(RValue& result, QZObjectBase* self, QZObjectBase*, int32_t argc, RValue* args) {
-    const double hsnap = Real(argc, args, 0);
-    const double vsnap = Real(argc, args, 1);
+BUILTIN(F_PlaceSnapped) {
+    ArgView a(argc, args);
+    const double hsnap = a.Real(0);
+    const double vsnap = a.Real(1);
     result.SetReal(0);
     CInstance* instance = RequireSelf(self);
     if (!instance) return;

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "runner/instance/collision_tilemaps.h"
+#include "runner/script/registry/builtin_kit.h"
 
 class CInstance;
 class QZObjectBase;
@@ -43,28 +44,25 @@ extern CollisionListServices g_CollisionResultLists;
 // The reference type code of a tilemap element handle.
 constexpr uint32_t kTilemapHandleType = 0x01000004;
 
-#define COLLISION_BUILTIN(name) \
-    void name(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args)
-COLLISION_BUILTIN(F_CollisionPoint);
-COLLISION_BUILTIN(F_CollisionPointList);
-COLLISION_BUILTIN(F_CollisionRectangle);
-COLLISION_BUILTIN(F_CollisionRectangleList);
-COLLISION_BUILTIN(F_CollisionCircle);
-COLLISION_BUILTIN(F_CollisionCircleList);
-COLLISION_BUILTIN(F_CollisionEllipse);
-COLLISION_BUILTIN(F_CollisionEllipseList);
-COLLISION_BUILTIN(F_CollisionLine);
-COLLISION_BUILTIN(F_CollisionLineList);
-COLLISION_BUILTIN(F_InstancePosition);
-COLLISION_BUILTIN(F_InstancePositionList);
-COLLISION_BUILTIN(F_InstancePlace);
-COLLISION_BUILTIN(F_InstancePlaceList);
-COLLISION_BUILTIN(F_PlaceFree);
-COLLISION_BUILTIN(F_PlaceEmpty);
-COLLISION_BUILTIN(F_PlaceMeeting);
-COLLISION_BUILTIN(F_PlaceSnapped);
-COLLISION_BUILTIN(F_PositionEmpty);
-COLLISION_BUILTIN(F_PositionMeeting);
-COLLISION_BUILTIN(F_PositionDestroy);
-COLLISION_BUILTIN(F_PositionChange);
-#undef COLLISION_BUILTIN
+BUILTIN(F_CollisionPoint);
+BUILTIN(F_CollisionPointList);
+BUILTIN(F_CollisionRectangle);
+BUILTIN(F_CollisionRectangleList);
+BUILTIN(F_CollisionCircle);
+BUILTIN(F_CollisionCircleList);
+BUILTIN(F_CollisionEllipse);
+BUILTIN(F_CollisionEllipseList);
+BUILTIN(F_CollisionLine);
+BUILTIN(F_CollisionLineList);
+BUILTIN(F_InstancePosition);
+BUILTIN(F_InstancePositionList);
+BUILTIN(F_InstancePlace);
+BUILTIN(F_InstancePlaceList);
+BUILTIN(F_PlaceFree);
+BUILTIN(F_PlaceEmpty);
+BUILTIN(F_PlaceMeeting);
+BUILTIN(F_PlaceSnapped);
+BUILTIN(F_PositionEmpty);
+BUILTIN(F_PositionMeeting);
+BUILTIN(F_PositionDestroy);
+BUILTIN(F_PositionChange);

@@ -13,9 +13,11 @@
 #include "runner/instance/host_services.h"
 #include "runner/instance/instance.h"
 #include "runner/instance/instance_services.h"
+#include "runner/instance/instance_sprites.h"
 #include "runner/instance/listed_walk.h"
 #include "runner/instance/object_type.h"
 #include "runner/instance/room_state.h"
+#include "runner/sprite/pending_calls.h"
 #include "runner/script/memory/mutex.h"
 
 PassWindow g_PassWindow;
@@ -59,10 +61,7 @@ void WalkActive(RoomState* room, int64_t limit, Body&& body) {
 // --- other events ---
 
 bool HasShape(const CInstance* instance) {
-    const auto exists = g_InstanceServices.spriteExists;
-    if (!exists) return false;
-    return (instance->spriteIndex >= 0 && exists(instance->spriteIndex)) ||
-           (instance->maskIndex >= 0 && exists(instance->maskIndex));
+    return InstanceSprite_Exists(instance->spriteIndex) || InstanceSprite_Exists(instance->maskIndex);
 }
 
 void RefreshDirtyBox(CInstance* instance) {
@@ -527,7 +526,7 @@ void Run_AsyncEvents() {
     // thread waiting on either lock would otherwise wait for ever.
     MutexLock http(Async_HttpMutex());
     MutexLock ds(Async_DsMutex());
-    if (hooks.drainMainThreadCalls) hooks.drainMainThreadCalls();
+    PendingCall_Drain();
     if (hooks.deliverRequests) hooks.deliverRequests();
 }
 

@@ -79,11 +79,11 @@ extern PassViews g_PassViews;
 void HandleOther();
 
 // --- async ---
-// The asynchronous request machinery (not built yet); null hooks do nothing.
+// What the async pass reaches above it: the host's request machinery (its threads and the request
+// list) and the running room's sequences; null hooks do nothing. Calls queued for the main thread
+// are run from the sprite module's queue.
 struct AsyncPassHooks {
     void (*reapThreads)() = nullptr;
-    // Runs and empties the main-thread call queue.
-    void (*drainMainThreadCalls)() = nullptr;
     // Walks the request list, delivering ready records through Run_AsyncEventOfType.
     void (*deliverRequests)() = nullptr;
     // The running room's sequences get each async event first.

@@ -1,6 +1,6 @@
 #include "runner/instance/game_builtins.h"
 
-#include "runner/instance/builtin_reads.h"
+#include "runner/instance/builtin_support.h"
 #include "runner/instance/collision_builtins.h"
 #include "runner/instance/host_services.h"
 #include "runner/instance/instance_builtins.h"
@@ -14,17 +14,16 @@
 #include "runner/script/error/error.h"
 #include "runner/script/registry/function_registry.h"
 
-using namespace instance_args;
+using namespace instance_builtin;
 
 GameSaveHooks g_GameSaveHooks;
 
 namespace {
 
 // A room argument: a room reference or index inside the room table that names a room.
-int32_t RoomArg(int32_t argc, RValue* args, int32_t n) {
-    RValue* values = For(argc, args, n);
+int32_t RoomArg(const ArgView& a, int32_t n) {
     const int32_t count = rooms::Count();
-    const int32_t room = Arg_GetRefBounded(values, n, REFTYPE_ROOM, count, nullptr, false);
+    const int32_t room = a.RefBounded(n, REFTYPE_ROOM, count, nullptr);
     // Inside the table but an empty slot: the same refusal as outside it.
     if (room >= 0 && room < count && !rooms::IsDefined(room))
         Script_RuntimeError("%s argument %d invalid reference to (%s) - requested %d max is %d",
@@ -43,9 +42,10 @@ void GameEnd(bool hasCode, int32_t code) {
 
 // --- game ----------------------------------------------------------------------------------------
 
-void F_GameEnd(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+BUILTIN(F_GameEnd) {
+    ArgView a(argc, args);
     const bool hasCode = argc > 0;
-    GameEnd(hasCode, hasCode ? Int32(argc, args, 0) : 0);
+    GameEnd(hasCode, hasCode ? a.Int32(0) : 0);
 }
 
 void game_end_direct(int32_t argc, RValue* args) {
@@ -53,86 +53,88 @@ void game_end_direct(int32_t argc, RValue* args) {
     GameEnd(hasCode, hasCode ? RValue_ToInt32(args[0]) : 0);
 }
 
-void F_GameRestart(RValue&, QZObjectBase*, QZObjectBase*, int32_t, RValue*) { Command_GameRestart(); }
+BUILTIN(F_GameRestart) { Command_GameRestart(); }
 
 void game_restart_direct() { Command_GameRestart(); }
 
-void F_GameSave(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const char* name = String(argc, args, 0);
+BUILTIN(F_GameSave) {
+    ArgView a(argc, args);
+    const char* name = a.String(0);
     if (g_GameSaveHooks.saveFile) g_GameSaveHooks.saveFile(name);
 }
 
-void F_GameLoad(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const char* name = String(argc, args, 0);
+BUILTIN(F_GameLoad) {
+    ArgView a(argc, args);
+    const char* name = a.String(0);
     if (g_GameSaveHooks.queueLoadFile) g_GameSaveHooks.queueLoadFile(name);
 }
 
-void F_GameSaveBuffer(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const int32_t buffer = Int32(argc, args, 0);
+BUILTIN(F_GameSaveBuffer) {
+    ArgView a(argc, args);
+    const int32_t buffer = a.Int32(0);
     if (g_GameSaveHooks.saveBuffer) g_GameSaveHooks.saveBuffer(buffer);
 }
 
-void F_GameLoadBuffer(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const int32_t buffer = Int32(argc, args, 0);
+BUILTIN(F_GameLoadBuffer) {
+    ArgView a(argc, args);
+    const int32_t buffer = a.Int32(0);
     if (g_GameSaveHooks.queueLoadBuffer) g_GameSaveHooks.queueLoadBuffer(buffer);
 }
 
 // The launch parameters go to the new process as its arguments, never through a shell.
-void F_GameChange(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const char* directory = String(argc, args, 0);
-    const char* parameters = String(argc, args, 1);
+BUILTIN(F_GameChange) {
+    ArgView a(argc, args);
+    const char* directory = a.String(0);
+    const char* parameters = a.String(1);
     host::GameChange(parameters, directory);
 }
 
 // --- rooms ---------------------------------------------------------------------------------------
 
-void F_RoomGoto(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    Command_RoomGoto(RoomArg(argc, args, 0));
+BUILTIN(F_RoomGoto) {
+    Command_RoomGoto(RoomArg(ArgView(argc, args), 0));
 }
 
-void F_RoomGotoNext(RValue&, QZObjectBase*, QZObjectBase*, int32_t, RValue*) { Command_RoomGotoNext(); }
+BUILTIN(F_RoomGotoNext) { Command_RoomGotoNext(); }
 
 void room_goto_next_direct() { Command_RoomGotoNext(); }
 
-void F_RoomGotoPrevious(RValue&, QZObjectBase*, QZObjectBase*, int32_t, RValue*) { Command_RoomGotoPrevious(); }
+BUILTIN(F_RoomGotoPrevious) { Command_RoomGotoPrevious(); }
 
-void F_RoomRestart(RValue&, QZObjectBase*, QZObjectBase*, int32_t, RValue*) { Command_RoomGoto(RunningRoomIndex()); }
+BUILTIN(F_RoomRestart) { Command_RoomGoto(RunningRoomIndex()); }
 
-void F_RoomNext(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const int32_t room = RoomArg(argc, args, 0);
+BUILTIN(F_RoomNext) {
+    const int32_t room = RoomArg(ArgView(argc, args), 0);
     result.SetReal(rooms::IsDefined(room) && room != rooms::LastInOrder() ? rooms::NextInOrder(room) : -1);
 }
 
-void F_RoomPrevious(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const int32_t room = RoomArg(argc, args, 0);
+BUILTIN(F_RoomPrevious) {
+    const int32_t room = RoomArg(ArgView(argc, args), 0);
     result.SetReal(rooms::IsDefined(room) && room != rooms::FirstInOrder() ? rooms::PreviousInOrder(room) : -1);
 }
 
 // --- timing --------------------------------------------------------------------------------------
 
-void F_Sleep(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const int32_t milliseconds = Int32(argc, args, 0);
+BUILTIN(F_Sleep) {
+    ArgView a(argc, args);
+    const int32_t milliseconds = a.Int32(0);
     host::Sleep(int64_t(milliseconds) * 1000);
 }
 
-void F_SchedulerResolutionSet(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    host::SetSchedulerResolution(Int32(argc, args, 0));
+BUILTIN(F_SchedulerResolutionSet) {
+    ArgView a(argc, args);
+    host::SetSchedulerResolution(a.Int32(0));
 }
 
-void F_SchedulerResolutionGet(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue*) {
+BUILTIN(F_SchedulerResolutionGet) {
     result.SetReal(host::SchedulerResolution());
 }
 
 // --- registration --------------------------------------------------------------------------------
 
 void Game_RegisterFunctions() {
-    struct Row {
-        const char* name;
-        BuiltinRoutine routine;
-        int32_t count;
-    };
     // Compiled code refers to these by position: append only at the end of a family, never between.
-    static const Row kRows[] = {
+    static constexpr BuiltinFunctionEntry kRows[] = {
         {"move_random", F_MoveRandom, 2},
         {"place_free", F_PlaceFree, 2},
         {"place_empty", F_PlaceEmpty, 2},
@@ -234,5 +236,5 @@ void Game_RegisterFunctions() {
         {"rectangle_in_circle", F_RectangleInCircle, 7},
     };
     static_assert(sizeof(kRows) / sizeof(kRows[0]) == 99, "the game family has 99 built-ins");
-    for (const Row& row : kRows) Function_Add(row.name, row.routine, row.count, false);
+    Builtins_Register(kRows);
 }

@@ -6,13 +6,15 @@
 
 #include <cstdint>
 
+#include "runner/script/registry/builtin_kit.h"
+
 class QZObjectBase;
 struct RValue;
 
 // Registers the family's 99 built-ins, in order, after what the table holds.
 void Game_RegisterFunctions();
 
-// Saved games are not built yet; these answer for them (null: the request is dropped).
+// Saved games are the host's (save_game fills these at start-up; null: the request is dropped).
 struct GameSaveHooks {
     void (*saveFile)(const char* fileName) = nullptr;
     void (*queueLoadFile)(const char* fileName) = nullptr;
@@ -26,22 +28,19 @@ void game_end_direct(int32_t argc, RValue* args);
 void game_restart_direct();
 void room_goto_next_direct();
 
-#define GAME_BUILTIN(name) \
-    void name(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args)
-GAME_BUILTIN(F_GameEnd);
-GAME_BUILTIN(F_GameRestart);
-GAME_BUILTIN(F_GameSave);
-GAME_BUILTIN(F_GameLoad);
-GAME_BUILTIN(F_GameSaveBuffer);
-GAME_BUILTIN(F_GameLoadBuffer);
-GAME_BUILTIN(F_GameChange);
-GAME_BUILTIN(F_RoomGoto);
-GAME_BUILTIN(F_RoomGotoNext);
-GAME_BUILTIN(F_RoomGotoPrevious);
-GAME_BUILTIN(F_RoomNext);
-GAME_BUILTIN(F_RoomPrevious);
-GAME_BUILTIN(F_RoomRestart);
-GAME_BUILTIN(F_Sleep);
-GAME_BUILTIN(F_SchedulerResolutionSet);
-GAME_BUILTIN(F_SchedulerResolutionGet);
-#undef GAME_BUILTIN
+BUILTIN(F_GameEnd);
+BUILTIN(F_GameRestart);
+BUILTIN(F_GameSave);
+BUILTIN(F_GameLoad);
+BUILTIN(F_GameSaveBuffer);
+BUILTIN(F_GameLoadBuffer);
+BUILTIN(F_GameChange);
+BUILTIN(F_RoomGoto);
+BUILTIN(F_RoomGotoNext);
+BUILTIN(F_RoomGotoPrevious);
+BUILTIN(F_RoomNext);
+BUILTIN(F_RoomPrevious);
+BUILTIN(F_RoomRestart);
+BUILTIN(F_Sleep);
+BUILTIN(F_SchedulerResolutionSet);
+BUILTIN(F_SchedulerResolutionGet);

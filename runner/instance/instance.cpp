@@ -9,6 +9,7 @@
 #include "runner/instance/event_dispatch.h"
 #include "runner/instance/host_services.h"
 #include "runner/instance/instance_services.h"
+#include "runner/instance/instance_sprites.h"
 #include "runner/instance/object_type.h"
 #include "runner/script/code/entry_points.h"
 #include "runner/script/gc/gc.h"
@@ -292,9 +293,7 @@ void CInstance::SetAlarm(int32_t index, int32_t value) {
 bool CInstance::ValidateSkeletonInstance() {
     if (!skeletonInstance) return false;
     const InstanceServices& services = g_InstanceServices;
-    if (services.spriteExists && services.spriteExists(spriteIndex) && services.spriteType &&
-        services.spriteType(spriteIndex) == 2)
-        return true;
+    if (InstanceSprite_IsSkeleton(spriteIndex)) return true;
     if (services.skeletonDelete) services.skeletonDelete(skeletonInstance);
     skeletonInstance = nullptr;
     return false;
@@ -305,8 +304,7 @@ CSkeletonInstance* CInstance::GetSkeletonInstance() {
     // Without the skeleton code there are no skeleton instances to find or make.
     if (!skeletonInstance && !services.skeletonCreate) return nullptr;
     ValidateSkeletonInstance();
-    if (!services.spriteExists || !services.spriteExists(spriteIndex)) return skeletonInstance;
-    if (!skeletonInstance && services.spriteType && services.spriteType(spriteIndex) == 2 && services.skeletonCreate)
+    if (!skeletonInstance && InstanceSprite_IsSkeleton(spriteIndex) && services.skeletonCreate)
         skeletonInstance = services.skeletonCreate(spriteIndex);
     return skeletonInstance;
 }
@@ -328,18 +326,16 @@ float CInstance::GetDepth(QZObjectBase* self) {
 
 int32_t CInstance::GetImageNumber() {
     const InstanceServices& services = g_InstanceServices;
-    if (!services.spriteExists || !services.spriteExists(spriteIndex)) return 0;
-    if (services.spriteType && services.spriteType(spriteIndex) == 2) {
+    if (InstanceSprite_IsSkeleton(spriteIndex)) {
         CSkeletonInstance* skeleton = GetSkeletonInstance();
         return skeleton && services.skeletonTrackFrames ? int32_t(services.skeletonTrackFrames(skeleton)) : 0;
     }
-    return services.spriteFrameCount ? services.spriteFrameCount(spriteIndex) : 0;
+    return InstanceSprite_FrameCount(spriteIndex);
 }
 
 float CInstance::GetImageIndex() {
     const InstanceServices& services = g_InstanceServices;
-    if (ValidateSkeletonInstance() && services.spriteExists && services.spriteExists(spriteIndex) &&
-        services.skeletonTrackFrames) {
+    if (ValidateSkeletonInstance() && InstanceSprite_Exists(spriteIndex) && services.skeletonTrackFrames) {
         const float frames = services.skeletonTrackFrames(skeletonInstance);
         if (frames > 0 && lastFrameCount > 0 && frames != lastFrameCount) {
             // The animation changed length: keep the same place in it.
@@ -352,17 +348,18 @@ float CInstance::GetImageIndex() {
     return imageIndex;
 }
 
-void CInstance::WrapAnimation() {
+bool CInstance::WrapAnimation() {
     const int32_t frames = GetImageNumber();
-    if (frames <= 0) return;  // no sprite: nothing to wrap over
+    if (frames <= 0) return false;  // no sprite: nothing to wrap over
     if (imageIndex >= float(frames)) {
         imageIndex -= float(frames);
     } else if (imageIndex < 0) {
         imageIndex += float(frames);
     } else {
-        return;
+        return false;
     }
     PerformEvent(this, this, objectIndex, EVENT_OTHER, OTHER_ANIMATION_END);
+    return true;
 }
 
 void CInstance::SetDepth(float newDepth) {

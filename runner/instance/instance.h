@@ -184,13 +184,11 @@ public:
     // True when the path reached an end this step with a non-zero path speed.
     bool AdvancePath();
     // The image step of one frame: index += speed, then a wrap over the frame count (when there
-    // are frames) fires the animation-end event. Without the sprite code there are no frames.
-    // False when it ran no code (nothing else can have changed).
+    // are frames) fires the animation-end event. False when it ran no code (nothing else can have
+    // changed).
     bool AdvanceAnimation() {
         imageIndex += imageSpeed;
-        if (!g_InstanceServices.spriteExists) return false;
-        WrapAnimation();
-        return true;
+        return WrapAnimation();
     }
 
     // --- collision index (the index itself comes later; these keep its lists) ---
@@ -285,8 +283,8 @@ private:
     CInstance();
     bool leftRunner_ = false;
     void TakeTypeSettings(const CObjectType* type);
-    // The wrap of AdvanceAnimation over the frame count.
-    void WrapAnimation();
+    // The wrap of AdvanceAnimation over the frame count; true when it ran the animation-end event.
+    bool WrapAnimation();
 };
 
 // Set once a collision command has targeted every instance (collision_lists.h).

@@ -1,6 +1,6 @@
 #include "runner/instance/instance_builtins.h"
 
-#include "runner/instance/builtin_reads.h"
+#include "runner/instance/builtin_support.h"
 #include "runner/instance/event_dispatch.h"
 #include "runner/instance/host_services.h"
 #include "runner/instance/instance.h"
@@ -13,7 +13,7 @@
 #include "runner/script/error/error.h"
 #include "runner/script/object/object_base.h"
 
-using namespace instance_args;
+using namespace instance_builtin;
 
 int32_t g_Instance_DeferredDestroyCount = 0;
 
@@ -68,9 +68,9 @@ bool ExactlyDeactivated(const CInstance* instance) {
 
 // The optional struct of the create built-ins: a fifth argument that is not a struct is an error
 // and the creation goes on without one (when the error returns).
-QZObjectBase* CreateStruct(int32_t argc, RValue* args) {
-    if (argc < 5) return nullptr;
-    const RValue& v = args[4];
+QZObjectBase* CreateStruct(const ArgView& a) {
+    if (a.Count() < 5) return nullptr;
+    const RValue& v = a[4];
     if (v.Kind() == VALUE_OBJECT && v.obj && !v.obj->IsInstance()) return v.obj;
     Script_RuntimeError("argument 5 needs to be a struct");
     return nullptr;
@@ -89,12 +89,12 @@ struct Region {
 };
 Region g_region;
 
-void SetRegion(int32_t argc, RValue* args) {
-    const float x = Float(argc, args, 0);
-    const float y = Float(argc, args, 1);
-    const float width = Float(argc, args, 2);
-    const float height = Float(argc, args, 3);
-    g_region.inside = Bool(argc, args, 4);
+void SetRegion(const ArgView& a) {
+    const float x = a.Float(0);
+    const float y = a.Float(1);
+    const float width = a.Float(2);
+    const float height = a.Float(3);
+    g_region.inside = a.Bool(4);
     g_region.x1 = x;
     g_region.y1 = y;
     g_region.x2 = x + width;
@@ -211,32 +211,35 @@ int32_t instance_exists_direct(QZObjectBase* self, QZObjectBase* other, int32_t 
 
 // --- creating, copying, changing ------------------------------------------------------------------
 
-void F_InstanceCreateDepth(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const float x = Float(argc, args, 0);
-    const float y = Float(argc, args, 1);
-    const float depth = Float(argc, args, 2);
-    const int32_t object = Int32(argc, args, 3);
-    QZObjectBase* vars = CreateStruct(argc, args);
+BUILTIN(F_InstanceCreateDepth) {
+    ArgView a(argc, args);
+    const float x = a.Float(0);
+    const float y = a.Float(1);
+    const float depth = a.Float(2);
+    const int32_t object = a.Int32(3);
+    QZObjectBase* vars = CreateStruct(a);
     CInstance* made = Command_InstanceCreateDepth(object, x, y, depth, nullptr, vars);
     SetInstanceHandle(result, made ? made->id : kFailedDepthCreate);
 }
 
-void F_InstanceCreateLayer(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const float x = Float(argc, args, 0);
-    const float y = Float(argc, args, 1);
-    const RValue& layer = At(argc, args, 2);
-    const int32_t object = Int32(argc, args, 3);
-    QZObjectBase* vars = CreateStruct(argc, args);
+BUILTIN(F_InstanceCreateLayer) {
+    ArgView a(argc, args);
+    const float x = a.Float(0);
+    const float y = a.Float(1);
+    const RValue& layer = a[2];
+    const int32_t object = a.Int32(3);
+    QZObjectBase* vars = CreateStruct(a);
     CInstance* made = nullptr;
     if (layer.Kind() == VALUE_STRING)
-        made = Command_InstanceCreateLayerNamed(object, x, y, String(argc, args, 2), nullptr, vars);
+        made = Command_InstanceCreateLayerNamed(object, x, y, a.String(2), nullptr, vars);
     else
-        made = Command_InstanceCreateLayer(object, x, y, Int32(argc, args, 2), nullptr, vars);
+        made = Command_InstanceCreateLayer(object, x, y, a.Int32(2), nullptr, vars);
     SetInstanceHandle(result, made ? made->id : kFailedLayerCreate);
 }
 
-void F_InstanceCopy(RValue& result, QZObjectBase* self, QZObjectBase*, int32_t argc, RValue* args) {
-    const bool perform = Bool(argc, args, 0);
+BUILTIN(F_InstanceCopy) {
+    ArgView a(argc, args);
+    const bool perform = a.Bool(0);
     RoomState* room = RunningRoom();
     if (!room) {
         result.SetReal(-1);
@@ -266,9 +269,10 @@ void F_InstanceCopy(RValue& result, QZObjectBase* self, QZObjectBase*, int32_t a
     SetInstanceHandle(result, copy->id);
 }
 
-void F_InstanceChange(RValue&, QZObjectBase* self, QZObjectBase*, int32_t argc, RValue* args) {
-    const int32_t object = Int32(argc, args, 0);
-    const bool perform = Bool(argc, args, 1);
+BUILTIN(F_InstanceChange) {
+    ArgView a(argc, args);
+    const int32_t object = a.Int32(0);
+    const bool perform = a.Bool(1);
     CInstance* instance = AsInstance(self);
     if (instance && IsManaged(instance) && ManagedReadOnly()) {
         Script_RuntimeError("Unable to change managed object: %s", g_ManagedObjectLock.reason);
@@ -277,16 +281,18 @@ void F_InstanceChange(RValue&, QZObjectBase* self, QZObjectBase*, int32_t argc, 
     Command_InstanceChange(self, object, perform);
 }
 
-void F_InstanceDestroy(RValue&, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args) {
-    const int32_t target = argc > 0 ? Int32(argc, args, 0) : -1;
-    const bool runEvents = argc > 1 ? Bool(argc, args, 1) : true;
+BUILTIN(F_InstanceDestroy) {
+    ArgView a(argc, args);
+    const int32_t target = argc > 0 ? a.Int32(0) : -1;
+    const bool runEvents = argc > 1 ? a.Bool(1) : true;
     Instance_DestroySelection(self, other, target, runEvents, false);
 }
 
 // --- finding and counting -------------------------------------------------------------------------
 
-void F_InstanceExists(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args) {
-    const RValue& obj = At(argc, args, 0);
+BUILTIN(F_InstanceExists) {
+    ArgView a(argc, args);
+    const RValue& obj = a[0];
     const uint32_t kind = obj.Kind();
     result.SetReal(0);
     if (kind == VALUE_UNDEFINED || kind == VALUE_ARRAY) return;
@@ -294,7 +300,7 @@ void F_InstanceExists(RValue& result, QZObjectBase* self, QZObjectBase* other, i
         const uint32_t type = uint32_t(obj.bits >> 32);
         if (type != REFTYPE_INSTANCE && type != REFTYPE_OBJECT) return;
     }
-    const int32_t target = Int32(argc, args, 0);
+    const int32_t target = a.Int32(0);
     ForEachSelected(self, other, target, [&](QZObjectBase* object) {
         if (!IsLive(AsInstance(object))) return true;
         result.SetReal(1);
@@ -302,9 +308,10 @@ void F_InstanceExists(RValue& result, QZObjectBase* self, QZObjectBase* other, i
     });
 }
 
-void F_InstanceFind(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args) {
-    const int32_t target = Int32(argc, args, 0);
-    const int32_t n = Int32(argc, args, 1);
+BUILTIN(F_InstanceFind) {
+    ArgView a(argc, args);
+    const int32_t target = a.Int32(0);
+    const int32_t n = a.Int32(1);
     SetNoone(result);
     int32_t count = -1;
     ForEachSelected(self, other, target, [&](QZObjectBase* object) {
@@ -317,8 +324,9 @@ void F_InstanceFind(RValue& result, QZObjectBase* self, QZObjectBase* other, int
     });
 }
 
-void F_InstanceNumber(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args) {
-    const int32_t target = Int32(argc, args, 0);
+BUILTIN(F_InstanceNumber) {
+    ArgView a(argc, args);
+    const int32_t target = a.Int32(0);
     int32_t count = 0;
     if (target == -2) count = IsLive(AsInstance(other)) ? 1 : 0;
     else if (target == -1) count = IsLive(AsInstance(self)) ? 1 : 0;
@@ -327,26 +335,27 @@ void F_InstanceNumber(RValue& result, QZObjectBase* self, QZObjectBase* other, i
 }
 
 namespace {
-void NearestOrFurthest(RValue& result, int32_t argc, RValue* args, bool nearest) {
-    const float x = Float(argc, args, 0);
-    const float y = Float(argc, args, 1);
-    const int32_t target = Int32(argc, args, 2);
+void NearestOrFurthest(RValue& result, const ArgView& a, bool nearest) {
+    const float x = a.Float(0);
+    const float y = a.Float(1);
+    const int32_t target = a.Int32(2);
     CInstance* found = nearest ? Command_InstanceNearest(x, y, target) : Command_InstanceFurthest(x, y, target);
     if (found) SetInstanceHandle(result, found->id);
     else SetNoone(result);
 }
 }  // namespace
 
-void F_InstanceNearest(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    NearestOrFurthest(result, argc, args, true);
+BUILTIN(F_InstanceNearest) {
+    NearestOrFurthest(result, ArgView(argc, args), true);
 }
 
-void F_InstanceFurthest(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    NearestOrFurthest(result, argc, args, false);
+BUILTIN(F_InstanceFurthest) {
+    NearestOrFurthest(result, ArgView(argc, args), false);
 }
 
-void F_InstanceIdGet(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const int32_t index = Int32(argc, args, 0);
+BUILTIN(F_InstanceIdGet) {
+    ArgView a(argc, args);
+    const int32_t index = a.Int32(0);
     RoomState* room = RunningRoom();
     if (!room || index < 0 || size_t(index) >= room->active.size()) {
         result.SetReal(-4);
@@ -393,7 +402,7 @@ void Instance_ActivateIfInRegion(CInstance* instance) {
         instance->Activate();
 }
 
-void F_InstanceActivateAll(RValue&, QZObjectBase*, QZObjectBase*, int32_t, RValue*) {
+BUILTIN(F_InstanceActivateAll) {
     const std::vector<CInstance*>& list = Instance_GetDeactivatedList();
     for (size_t i = 0; i < list.size(); ++i) {
         CInstance* instance = list[i];
@@ -402,17 +411,16 @@ void F_InstanceActivateAll(RValue&, QZObjectBase*, QZObjectBase*, int32_t, RValu
     }
 }
 
-void F_InstanceActivateObject(RValue&, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args) {
-    Instance_ActivateObject(self, other, Int32(argc, args, 0));
-}
+BUILTIN(F_InstanceActivateObject) { Instance_ActivateObject(self, other, ArgView(argc, args).Int32(0)); }
 
-void F_InstanceActivateRegion(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    SetRegion(argc, args);
+BUILTIN(F_InstanceActivateRegion) {
+    SetRegion(ArgView(argc, args));
     Instance_GetDeactivatedList(Instance_ActivateIfInRegion);
 }
 
-void F_InstanceDeactivateAll(RValue&, QZObjectBase* self, QZObjectBase*, int32_t argc, RValue* args) {
-    const bool notMe = Bool(argc, args, 0);
+BUILTIN(F_InstanceDeactivateAll) {
+    ArgView a(argc, args);
+    const bool notMe = a.Bool(0);
     const std::vector<CInstance*>& list = Instance_GetActiveList();
     for (size_t i = 0; i < list.size(); ++i)
         if (IsLive(list[i])) list[i]->Deactivate();
@@ -420,8 +428,9 @@ void F_InstanceDeactivateAll(RValue&, QZObjectBase* self, QZObjectBase*, int32_t
     if (notMe && instance && !(instance->instanceFlags & kDestroyedMask)) instance->Activate();
 }
 
-void F_InstanceDeactivateObject(RValue&, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args) {
-    const int32_t target = Int32(argc, args, 0);
+BUILTIN(F_InstanceDeactivateObject) {
+    ArgView a(argc, args);
+    const int32_t target = a.Int32(0);
     ForEachSelected(self, other, target, [](QZObjectBase* object) {
         CInstance* instance = AsInstance(object);
         if (IsLive(instance)) instance->Deactivate();
@@ -429,9 +438,10 @@ void F_InstanceDeactivateObject(RValue&, QZObjectBase* self, QZObjectBase* other
     });
 }
 
-void F_InstanceDeactivateRegion(RValue&, QZObjectBase* self, QZObjectBase*, int32_t argc, RValue* args) {
-    SetRegion(argc, args);
-    const bool notMe = Bool(argc, args, 5);
+BUILTIN(F_InstanceDeactivateRegion) {
+    ArgView a(argc, args);
+    SetRegion(a);
+    const bool notMe = a.Bool(5);
     Instance_GetActiveList(DeactivateIfInRegion);
     CInstance* instance = AsInstance(self);
     if (notMe && instance && !(instance->instanceFlags & kDestroyedMask) &&

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "runner/script/registry/builtin_kit.h"
+
 class CInstance;
 class QZObjectBase;
 struct RValue;
@@ -37,23 +39,20 @@ using InstanceListAction = void (*)(CInstance* instance);
 const std::vector<CInstance*>& Instance_GetActiveList(InstanceListAction action = nullptr);
 const std::vector<CInstance*>& Instance_GetDeactivatedList(InstanceListAction action = nullptr);
 
-#define INSTANCE_BUILTIN(name) \
-    void name(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args)
-INSTANCE_BUILTIN(F_InstanceCreateDepth);
-INSTANCE_BUILTIN(F_InstanceCreateLayer);
-INSTANCE_BUILTIN(F_InstanceCopy);
-INSTANCE_BUILTIN(F_InstanceChange);
-INSTANCE_BUILTIN(F_InstanceDestroy);
-INSTANCE_BUILTIN(F_InstanceExists);
-INSTANCE_BUILTIN(F_InstanceFind);
-INSTANCE_BUILTIN(F_InstanceNumber);
-INSTANCE_BUILTIN(F_InstanceNearest);
-INSTANCE_BUILTIN(F_InstanceFurthest);
-INSTANCE_BUILTIN(F_InstanceIdGet);
-INSTANCE_BUILTIN(F_InstanceActivateAll);
-INSTANCE_BUILTIN(F_InstanceActivateObject);
-INSTANCE_BUILTIN(F_InstanceActivateRegion);
-INSTANCE_BUILTIN(F_InstanceDeactivateAll);
-INSTANCE_BUILTIN(F_InstanceDeactivateObject);
-INSTANCE_BUILTIN(F_InstanceDeactivateRegion);
-#undef INSTANCE_BUILTIN
+BUILTIN(F_InstanceCreateDepth);
+BUILTIN(F_InstanceCreateLayer);
+BUILTIN(F_InstanceCopy);
+BUILTIN(F_InstanceChange);
+BUILTIN(F_InstanceDestroy);
+BUILTIN(F_InstanceExists);
+BUILTIN(F_InstanceFind);
+BUILTIN(F_InstanceNumber);
+BUILTIN(F_InstanceNearest);
+BUILTIN(F_InstanceFurthest);
+BUILTIN(F_InstanceIdGet);
+BUILTIN(F_InstanceActivateAll);
+BUILTIN(F_InstanceActivateObject);
+BUILTIN(F_InstanceActivateRegion);
+BUILTIN(F_InstanceDeactivateAll);
+BUILTIN(F_InstanceDeactivateObject);
+BUILTIN(F_InstanceDeactivateRegion);

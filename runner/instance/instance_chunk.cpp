@@ -8,5 +8,4 @@
 void Instance_RegisterChunkReaders() {
     LoadGame_SetChunkReader(ChunkTag("OBJT"), Object_Load);
     LoadGame_SetChunkReader(ChunkTag("PATH"), Path_Load);
-    Path_InstallServices();
 }

@@ -13,7 +13,7 @@
 #include "runner/instance/object_type.h"
 #include "runner/instance/room_services.h"
 #include "runner/instance/room_state.h"
-#include "runner/instance/variables/builtin_variables_init.h"
+#include "runner/instance/game_state.h"
 #include "runner/script/code/code.h"
 #include "runner/script/code/entry_points.h"
 #include "runner/script/error/error.h"

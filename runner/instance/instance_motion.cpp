@@ -3,19 +3,21 @@
 #include <numbers>
 
 #include "runner/instance/instance.h"
-#include "runner/instance/instance_services.h"
+#include "runner/instance/path.h"
+#include "runner/instance/path_table.h"
 
 namespace {
-
 
 struct PathPoint {
     float x = 0, y = 0, factor = 100;
 };
 
+// Looked up at each call: an event run between two calls may have deleted the path.
 PathPoint PointAt(int32_t path, float t) {
-    PathPoint p;
-    if (g_InstanceServices.pathPosition) g_InstanceServices.pathPosition(path, t, &p.x, &p.y, &p.factor);
-    return p;
+    const CPath* p = Path_FromIndex(path);
+    if (!p) return PathPoint{};
+    const CPath::ComputedPoint at = p->GetPosition(t);
+    return PathPoint{at.x, at.y, at.speed};
 }
 
 }  // namespace
@@ -43,10 +45,10 @@ void CInstance::ApplyFrictionAndGravity() {
 
 bool CInstance::AdvancePath() {
     if (!pathRecord) return false;
-    const InstanceServices& services = g_InstanceServices;
     const int32_t path = pathRecord->pathIndex;
-    if (path < 0 || !services.pathExists || !services.pathExists(path) || !services.pathLength) return false;
-    const float length = services.pathLength(path);
+    const CPath* followed = Path_FromIndex(path);
+    if (!followed) return false;
+    const float length = followed->GetLength();
     InstancePathRecord& record = *pathRecord;
     // A scale of 0 (the record's default when a script set path fields without starting a
     // path) shrinks the path to a point: like a path without length, it is not followed.

@@ -1,6 +1,8 @@
-// What instances use of the neighbours that are not built yet (sprites, skeletons, paths,
-// physics, layers). Each hook is null until its owner lands; a null hook answers as if the asset
-// did not exist (no sprite, no path, no body), so instances work without them.
+// What instances use of features not built yet: sprites whose frames come from a sequence,
+// skeleton animation and physics bodies. Each hook is null until its owner lands; a null hook
+// answers as if there were none (no sequence frames, no skeleton, no body). Sprites themselves
+// are read straight from the sprite table (instance_sprites.h) and paths from the path table.
+// The box refresh is the one hook of instance code itself: tests put their own boxes in.
 #pragma once
 
 #include <cstdint>
@@ -9,18 +11,12 @@ class CInstance;
 class CSkeletonInstance;
 
 struct InstanceServices {
-    // --- sprites ---
-    bool (*spriteExists)(int32_t sprite) = nullptr;
-    int32_t (*spriteFrameCount)(int32_t sprite) = nullptr;
-    // 2 = skeleton sprite.
-    int32_t (*spriteType)(int32_t sprite) = nullptr;
+    // --- sprites whose frames come from a sequence (absent) ---
     // The start time of the first key of the frames track of a sequence-driven sprite; false
     // when the sprite's frames do not come from a sequence with keys.
     bool (*spriteFirstFrameKeyTime)(int32_t sprite, float* time) = nullptr;
-    // Width, height and origin (for the sprite variables).
-    bool (*spriteSize)(int32_t sprite, int32_t* width, int32_t* height, int32_t* xorigin, int32_t* yorigin) = nullptr;
 
-    // --- skeleton instances ---
+    // --- skeleton instances (absent) ---
     CSkeletonInstance* (*skeletonCreate)(int32_t sprite) = nullptr;
     void (*skeletonDelete)(CSkeletonInstance* skeleton) = nullptr;
     CSkeletonInstance* (*skeletonCopy)(const CSkeletonInstance* source) = nullptr;
@@ -28,18 +24,12 @@ struct InstanceServices {
     float (*skeletonTrackFrames)(CSkeletonInstance* skeleton) = nullptr;
     void (*skeletonScaleFrame)(CSkeletonInstance* skeleton, float factor) = nullptr;
 
-    // --- bounding boxes (collision geometry comes later) ---
-    // Recomputes the instance's box (and the collision index entry); null: the box is left.
+    // --- bounding boxes ---
+    // Recomputes the instance's box (and the collision index entry): the collision geometry's
+    // Compute_BoundingBox, put in by Instance_Install. Null: the box is left.
     void (*computeBoundingBox)(CInstance* instance) = nullptr;
 
-    // --- paths ---
-    int32_t (*pathCount)() = nullptr;  // the number of path slots
-    bool (*pathExists)(int32_t path) = nullptr;
-    float (*pathLength)(int32_t path) = nullptr;
-    // The point at t in [0, 1] and its speed factor (percent, 100 normal).
-    void (*pathPosition)(int32_t path, float t, float* x, float* y, float* speedFactor) = nullptr;
-
-    // --- physics ---
+    // --- physics (absent) ---
     void (*physicsRemoveBody)(CInstance* instance) = nullptr;
     void (*physicsCreateBody)(CInstance* instance) = nullptr;
 };

@@ -7,6 +7,9 @@
 
 #include "runner/instance/instance.h"
 #include "runner/instance/instance_services.h"
+#include "runner/instance/instance_sprites.h"
+#include "runner/instance/path.h"
+#include "runner/instance/path_table.h"
 
 namespace {
 
@@ -118,8 +121,8 @@ void CInstance::SetSpriteIndex(int32_t sprite) {
         skeletonInstance = nullptr;
     }
     int32_t frames = 0;
-    if (services.spriteExists && services.spriteExists(sprite)) {
-        frames = services.spriteFrameCount ? services.spriteFrameCount(sprite) : 0;
+    if (InstanceSprite_Exists(sprite)) {
+        frames = InstanceSprite_FrameCount(sprite);
         GetSkeletonInstance();
     }
     if (std::trunc(imageIndex) >= float(frames)) {
@@ -157,8 +160,8 @@ void CInstance::StartPath(int32_t path, float newSpeed, float scale, float orien
                           int32_t endAction) {
     SetPathIndex(path);
     if (path < 0) return;
-    const InstanceServices& services = g_InstanceServices;
-    if (!services.pathExists || !services.pathExists(path) || !services.pathLength || !(services.pathLength(path) > 0)) {
+    const CPath* followed = Path_FromIndex(path);
+    if (!followed || !(followed->GetLength() > 0)) {
         SetPathIndex(-1);
         return;
     }
@@ -177,11 +180,9 @@ void CInstance::StartPath(int32_t path, float newSpeed, float scale, float orien
         SetPathYOffset(y);
         return;
     }
-    float px = 0, py = 0, factor = 100;
-    if (services.pathPosition) services.pathPosition(path, pathRecord->pathSpeed < 0 ? 1.0f : 0.0f, &px, &py, &factor);
-    SetPosition(px, py);
-    float startX = 0, startY = 0;
-    if (services.pathPosition) services.pathPosition(path, 0.0f, &startX, &startY, &factor);
-    SetPathXOffset(startX);
-    SetPathYOffset(startY);
+    const CPath::ComputedPoint end = followed->GetPosition(pathRecord->pathSpeed < 0 ? 1.0f : 0.0f);
+    SetPosition(end.x, end.y);
+    const CPath::ComputedPoint start = followed->GetPosition(0.0f);
+    SetPathXOffset(start.x);
+    SetPathYOffset(start.y);
 }

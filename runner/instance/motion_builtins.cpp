@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "runner/platform/random.h"
-#include "runner/instance/builtin_reads.h"
+#include "runner/instance/builtin_support.h"
 #include "runner/instance/instance.h"
 #include "runner/instance/instance_services.h"
 #include "runner/instance/movement_commands.h"
@@ -15,7 +15,7 @@
 #include "runner/script/error/error.h"
 #include "runner/script/value/ref_array.h"
 
-using namespace instance_args;
+using namespace instance_builtin;
 
 namespace {
 
@@ -69,20 +69,22 @@ void Geometry_ProjectPolygon(const float* points, int32_t count, float axisX, fl
 
 // --- motion -----------------------------------------------------------------------------------
 
-void F_MotionAdd(RValue&, QZObjectBase* self, QZObjectBase*, int32_t argc, RValue* args) {
-    const float direction = Float(argc, args, 0);
-    const float speed = Float(argc, args, 1);
+BUILTIN(F_MotionAdd) {
+    ArgView a(argc, args);
+    const float direction = a.Float(0);
+    const float speed = a.Float(1);
     CInstance* instance = RequireSelf(self);
     if (!instance) return;
-    const float a = direction * std::numbers::pi_v<float> / 180.0f;
-    instance->hspeed += std::cos(a) * speed;
-    instance->vspeed -= std::sin(a) * speed;
+    const float radians = direction * std::numbers::pi_v<float> / 180.0f;
+    instance->hspeed += std::cos(radians) * speed;
+    instance->vspeed -= std::sin(radians) * speed;
     instance->ComputeSpeedAndDirection();
 }
 
-void F_MotionSet(RValue&, QZObjectBase* self, QZObjectBase*, int32_t argc, RValue* args) {
-    const float direction = Float(argc, args, 0);
-    const float speed = Float(argc, args, 1);
+BUILTIN(F_MotionSet) {
+    ArgView a(argc, args);
+    const float direction = a.Float(0);
+    const float speed = a.Float(1);
     CInstance* instance = RequireSelf(self);
     if (!instance) return;
     instance->SetDirection(direction);
@@ -130,7 +132,8 @@ void SetHandleArray(RValue& result, const std::vector<uint64_t>& handles) {
 
 }  // namespace
 
-void F_MoveAndCollide(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args) {
+BUILTIN(F_MoveAndCollide) {
+    ArgView a(argc, args);
     CInstance* instance = AsInstance(self);
     if (!instance) {
         Script_RuntimeError("Error:: move_and_collide::current self is not an instance");
@@ -143,26 +146,26 @@ void F_MoveAndCollide(RValue& result, QZObjectBase* self, QZObjectBase* other, i
         ~Finish() { SetHandleArray(result, move.met); }
     } finish{result, move};
 
-    const float dx = Float(argc, args, 0);
-    const float dy = Float(argc, args, 1);
-    auto given = [&](int32_t n) { return n < argc && args[n].Kind() != VALUE_UNDEFINED; };
-    const int32_t iterations = given(3) ? Int32(argc, args, 3) : 4;
+    const float dx = a.Float(0);
+    const float dy = a.Float(1);
+    auto given = [&](int32_t n) { return !a.IsUndefined(n); };
+    const int32_t iterations = given(3) ? a.Int32(3) : 4;
     float xoff = 0, yoff = 0;
     if (argc >= 6) {
-        if (given(4)) xoff = Float(argc, args, 4);
-        if (given(5)) yoff = Float(argc, args, 5);
+        if (given(4)) xoff = a.Float(4);
+        if (given(5)) yoff = a.Float(5);
     }
     float maxXMove = -1, maxYMove = -1;
     if (argc >= 8) {
-        if (given(6)) maxXMove = Float(argc, args, 6);
-        if (given(7)) maxYMove = Float(argc, args, 7);
+        if (given(6)) maxXMove = a.Float(6);
+        if (given(7)) maxYMove = a.Float(7);
     }
 
     // The target: -1 and -2 name self and other, written back into the argument.
     RValue target;
     target.InitUndefined();
     if (argc > 2) {
-        RValue& obj = args[2];
+        RValue& obj = a[2];
         if (IsPlainNumber(obj)) {
             const double value = obj.AsReal();
             if (value == -1) {
@@ -228,43 +231,50 @@ void F_MoveAndCollide(RValue& result, QZObjectBase* self, QZObjectBase* other, i
     }
 }
 
-void F_MoveBounceAll(RValue&, QZObjectBase* self, QZObjectBase*, int32_t argc, RValue* args) {
-    const bool advanced = Bool(argc, args, 0);
+BUILTIN(F_MoveBounceAll) {
+    ArgView a(argc, args);
+    const bool advanced = a.Bool(0);
     if (CInstance* instance = RequireSelf(self)) Command_MoveBounce(instance, advanced, true);
 }
 
-void F_MoveBounceSolid(RValue&, QZObjectBase* self, QZObjectBase*, int32_t argc, RValue* args) {
-    const bool advanced = Bool(argc, args, 0);
+BUILTIN(F_MoveBounceSolid) {
+    ArgView a(argc, args);
+    const bool advanced = a.Bool(0);
     if (CInstance* instance = RequireSelf(self)) Command_MoveBounce(instance, advanced, false);
 }
 
-void F_MoveContactAll(RValue&, QZObjectBase* self, QZObjectBase*, int32_t argc, RValue* args) {
-    const float direction = Float(argc, args, 0);
-    const float maxDistance = Float(argc, args, 1);
+BUILTIN(F_MoveContactAll) {
+    ArgView a(argc, args);
+    const float direction = a.Float(0);
+    const float maxDistance = a.Float(1);
     if (CInstance* instance = RequireSelf(self)) Command_MoveContact(instance, direction, maxDistance, true);
 }
 
-void F_MoveContactSolid(RValue&, QZObjectBase* self, QZObjectBase*, int32_t argc, RValue* args) {
-    const float direction = Float(argc, args, 0);
-    const float maxDistance = Float(argc, args, 1);
+BUILTIN(F_MoveContactSolid) {
+    ArgView a(argc, args);
+    const float direction = a.Float(0);
+    const float maxDistance = a.Float(1);
     if (CInstance* instance = RequireSelf(self)) Command_MoveContact(instance, direction, maxDistance, false);
 }
 
-void F_MoveOutsideAll(RValue&, QZObjectBase* self, QZObjectBase*, int32_t argc, RValue* args) {
-    const float direction = Float(argc, args, 0);
-    const float maxDistance = Float(argc, args, 1);
+BUILTIN(F_MoveOutsideAll) {
+    ArgView a(argc, args);
+    const float direction = a.Float(0);
+    const float maxDistance = a.Float(1);
     if (CInstance* instance = RequireSelf(self)) Command_MoveOutside(instance, direction, maxDistance, true);
 }
 
-void F_MoveOutsideSolid(RValue&, QZObjectBase* self, QZObjectBase*, int32_t argc, RValue* args) {
-    const float direction = Float(argc, args, 0);
-    const float maxDistance = Float(argc, args, 1);
+BUILTIN(F_MoveOutsideSolid) {
+    ArgView a(argc, args);
+    const float direction = a.Float(0);
+    const float maxDistance = a.Float(1);
     if (CInstance* instance = RequireSelf(self)) Command_MoveOutside(instance, direction, maxDistance, false);
 }
 
-void F_MoveRandom(RValue&, QZObjectBase* self, QZObjectBase*, int32_t argc, RValue* args) {
-    const int32_t hsnap = Int32(argc, args, 0);
-    const int32_t vsnap = Int32(argc, args, 1);
+BUILTIN(F_MoveRandom) {
+    ArgView a(argc, args);
+    const int32_t hsnap = a.Int32(0);
+    const int32_t vsnap = a.Int32(1);
     RoomState* room = RunningRoom();
     if (!room) return;
     CInstance* instance = RequireSelf(self);
@@ -293,23 +303,26 @@ void F_MoveRandom(RValue&, QZObjectBase* self, QZObjectBase*, int32_t argc, RVal
     }
 }
 
-void F_MoveSnap(RValue&, QZObjectBase* self, QZObjectBase*, int32_t argc, RValue* args) {
-    const float hsnap = Float(argc, args, 0);
-    const float vsnap = Float(argc, args, 1);
+BUILTIN(F_MoveSnap) {
+    ArgView a(argc, args);
+    const float hsnap = a.Float(0);
+    const float vsnap = a.Float(1);
     if (CInstance* instance = RequireSelf(self)) Command_MoveSnap(instance, hsnap, vsnap);
 }
 
-void F_MoveTowardsPoint(RValue&, QZObjectBase* self, QZObjectBase*, int32_t argc, RValue* args) {
-    const float x = Float(argc, args, 0);
-    const float y = Float(argc, args, 1);
-    const float speed = Float(argc, args, 2);
+BUILTIN(F_MoveTowardsPoint) {
+    ArgView a(argc, args);
+    const float x = a.Float(0);
+    const float y = a.Float(1);
+    const float speed = a.Float(2);
     if (CInstance* instance = RequireSelf(self)) Command_MoveTowardsPoint(instance, x, y, speed);
 }
 
-void F_MoveWrap(RValue&, QZObjectBase* self, QZObjectBase*, int32_t argc, RValue* args) {
-    const bool horizontal = Bool(argc, args, 0);
-    const bool vertical = Bool(argc, args, 1);
-    const float margin = Float(argc, args, 2);
+BUILTIN(F_MoveWrap) {
+    ArgView a(argc, args);
+    const bool horizontal = a.Bool(0);
+    const bool vertical = a.Bool(1);
+    const float margin = a.Float(2);
     RoomState* room = RunningRoom();
     if (!room) return;
     CInstance* instance = RequireSelf(self);
@@ -332,9 +345,10 @@ void F_MoveWrap(RValue&, QZObjectBase* self, QZObjectBase*, int32_t argc, RValue
 
 // --- distances --------------------------------------------------------------------------------
 
-void F_DistanceToPoint(RValue& result, QZObjectBase* self, QZObjectBase*, int32_t argc, RValue* args) {
-    const double x = Real(argc, args, 0);
-    const double y = Real(argc, args, 1);
+BUILTIN(F_DistanceToPoint) {
+    ArgView a(argc, args);
+    const double x = a.Real(0);
+    const double y = a.Real(1);
     CInstance* instance = RequireSelf(self);
     if (!instance) return;
     RefreshBox(instance);
@@ -346,8 +360,9 @@ void F_DistanceToPoint(RValue& result, QZObjectBase* self, QZObjectBase*, int32_
     result.SetReal(std::sqrt(dx * dx + dy * dy));
 }
 
-void F_DistanceToObject(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args) {
-    const int32_t target = Int32(argc, args, 0);
+BUILTIN(F_DistanceToObject) {
+    ArgView a(argc, args);
+    const int32_t target = a.Int32(0);
     CInstance* instance = RequireSelf(self);
     if (!instance) return;
     float best = kFarAway;
@@ -364,29 +379,33 @@ void F_DistanceToObject(RValue& result, QZObjectBase* self, QZObjectBase* other,
 
 // --- shape tests ------------------------------------------------------------------------------
 
-void F_PointInCircle(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const float px = Float(argc, args, 0), py = Float(argc, args, 1);
-    const float cx = Float(argc, args, 2), cy = Float(argc, args, 3), r = Float(argc, args, 4);
+BUILTIN(F_PointInCircle) {
+    ArgView a(argc, args);
+    const float px = a.Float(0), py = a.Float(1);
+    const float cx = a.Float(2), cy = a.Float(3), r = a.Float(4);
     const float dx = px - cx, dy = py - cy;
     result.SetReal(std::sqrt(dx * dx + dy * dy) <= r ? 1 : 0);
 }
 
-void F_PointInRectangle(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const float px = Float(argc, args, 0), py = Float(argc, args, 1);
-    const float x1 = Float(argc, args, 2), y1 = Float(argc, args, 3);
-    const float x2 = Float(argc, args, 4), y2 = Float(argc, args, 5);
+BUILTIN(F_PointInRectangle) {
+    ArgView a(argc, args);
+    const float px = a.Float(0), py = a.Float(1);
+    const float x1 = a.Float(2), y1 = a.Float(3);
+    const float x2 = a.Float(4), y2 = a.Float(5);
     result.SetReal(x1 <= px && px <= x2 && y1 <= py && py <= y2 ? 1 : 0);
 }
 
-void F_PointInTriangle(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+BUILTIN(F_PointInTriangle) {
+    ArgView a(argc, args);
     float v[8];
-    for (int32_t i = 0; i < 8; ++i) v[i] = Float(argc, args, i);
+    for (int32_t i = 0; i < 8; ++i) v[i] = a.Float(i);
     result.SetReal(Geometry_PointInTriangle(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]) ? 1 : 0);
 }
 
-void F_RectangleInRectangle(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+BUILTIN(F_RectangleInRectangle) {
+    ArgView a(argc, args);
     float v[8];
-    for (int32_t i = 0; i < 8; ++i) v[i] = Float(argc, args, i);
+    for (int32_t i = 0; i < 8; ++i) v[i] = a.Float(i);
     const float sl = std::min(v[0], v[2]), sr = std::max(v[0], v[2]);
     const float st = std::min(v[1], v[3]), sb = std::max(v[1], v[3]);
     const float dl = std::min(v[4], v[6]), dr = std::max(v[4], v[6]);
@@ -397,10 +416,11 @@ void F_RectangleInRectangle(RValue& result, QZObjectBase*, QZObjectBase*, int32_
     result.SetReal(answer);
 }
 
-void F_RectangleInCircle(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const float sx1 = Float(argc, args, 0), sy1 = Float(argc, args, 1);
-    const float sx2 = Float(argc, args, 2), sy2 = Float(argc, args, 3);
-    const float cx = Float(argc, args, 4), cy = Float(argc, args, 5), r = Float(argc, args, 6);
+BUILTIN(F_RectangleInCircle) {
+    ArgView a(argc, args);
+    const float sx1 = a.Float(0), sy1 = a.Float(1);
+    const float sx2 = a.Float(2), sy2 = a.Float(3);
+    const float cx = a.Float(4), cy = a.Float(5), r = a.Float(6);
     const float r2 = r * r;
     auto within = [&](float x, float y) {
         const float dx = x - cx, dy = y - cy;
@@ -414,9 +434,10 @@ void F_RectangleInCircle(RValue& result, QZObjectBase*, QZObjectBase*, int32_t a
     result.SetReal(answer);
 }
 
-void F_RectangleInTriangle(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+BUILTIN(F_RectangleInTriangle) {
+    ArgView a(argc, args);
     float v[10];
-    for (int32_t i = 0; i < 10; ++i) v[i] = Float(argc, args, i);
+    for (int32_t i = 0; i < 10; ++i) v[i] = a.Float(i);
     const float rect[8] = {v[0], v[1], v[2], v[1], v[2], v[3], v[0], v[3]};
     const float tri[6] = {v[4], v[5], v[6], v[7], v[8], v[9]};
     int32_t inside = 0;

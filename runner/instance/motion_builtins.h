@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "runner/script/registry/builtin_kit.h"
+
 class CInstance;
 class QZObjectBase;
 struct RValue;
@@ -19,27 +21,24 @@ bool Geometry_PointInTriangle(float px, float py, float x1, float y1, float x2, 
 // The least and greatest dot product of count points (x, y pairs) with the axis.
 void Geometry_ProjectPolygon(const float* points, int32_t count, float axisX, float axisY, float* min, float* max);
 
-#define MOTION_BUILTIN(name) \
-    void name(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args)
-MOTION_BUILTIN(F_MotionAdd);
-MOTION_BUILTIN(F_MotionSet);
-MOTION_BUILTIN(F_MoveAndCollide);
-MOTION_BUILTIN(F_MoveBounceAll);
-MOTION_BUILTIN(F_MoveBounceSolid);
-MOTION_BUILTIN(F_MoveContactAll);
-MOTION_BUILTIN(F_MoveContactSolid);
-MOTION_BUILTIN(F_MoveOutsideAll);
-MOTION_BUILTIN(F_MoveOutsideSolid);
-MOTION_BUILTIN(F_MoveRandom);
-MOTION_BUILTIN(F_MoveSnap);
-MOTION_BUILTIN(F_MoveTowardsPoint);
-MOTION_BUILTIN(F_MoveWrap);
-MOTION_BUILTIN(F_DistanceToPoint);
-MOTION_BUILTIN(F_DistanceToObject);
-MOTION_BUILTIN(F_PointInCircle);
-MOTION_BUILTIN(F_PointInRectangle);
-MOTION_BUILTIN(F_PointInTriangle);
-MOTION_BUILTIN(F_RectangleInRectangle);
-MOTION_BUILTIN(F_RectangleInCircle);
-MOTION_BUILTIN(F_RectangleInTriangle);
-#undef MOTION_BUILTIN
+BUILTIN(F_MotionAdd);
+BUILTIN(F_MotionSet);
+BUILTIN(F_MoveAndCollide);
+BUILTIN(F_MoveBounceAll);
+BUILTIN(F_MoveBounceSolid);
+BUILTIN(F_MoveContactAll);
+BUILTIN(F_MoveContactSolid);
+BUILTIN(F_MoveOutsideAll);
+BUILTIN(F_MoveOutsideSolid);
+BUILTIN(F_MoveRandom);
+BUILTIN(F_MoveSnap);
+BUILTIN(F_MoveTowardsPoint);
+BUILTIN(F_MoveWrap);
+BUILTIN(F_DistanceToPoint);
+BUILTIN(F_DistanceToObject);
+BUILTIN(F_PointInCircle);
+BUILTIN(F_PointInRectangle);
+BUILTIN(F_PointInTriangle);
+BUILTIN(F_RectangleInRectangle);
+BUILTIN(F_RectangleInCircle);
+BUILTIN(F_RectangleInTriangle);

@@ -4,9 +4,12 @@
 #include <cmath>
 #include <memory>
 
+#include "runner/ds/ds_core.h"
+#include "runner/ds/ds_grid.h"
 #include "runner/instance/bbox.h"
 #include "runner/instance/instance.h"
 #include "runner/instance/instance_services.h"
+#include "runner/instance/instance_sprites.h"
 #include "runner/instance/path.h"
 #include "runner/script/code/entry_points.h"
 #include "runner/script/error/error.h"
@@ -114,8 +117,8 @@ void CGrid::AddInstances(CInstance* instance, bool precise) {
     const int32_t firstV = std::max(0, TruncBound((double(instance->bboxTop) + m - top) / cellHeight));
     const int32_t lastV = std::min(vertical - 1, TruncBound((double(instance->bboxBottom) - m - top) / cellHeight));
     bool tested = precise;
-    if (!tested && instance->maskIndex < 0 && g_InstanceServices.spriteExists &&
-        g_InstanceServices.spriteExists(instance->spriteIndex) && g_MotionGridHooks.spriteCollisionKind)
+    if (!tested && instance->maskIndex < 0 && InstanceSprite_Exists(instance->spriteIndex) &&
+        g_MotionGridHooks.spriteCollisionKind)
         tested = g_MotionGridHooks.spriteCollisionKind(instance->spriteIndex) == 2;
     for (int32_t h = firstH; h <= lastH; ++h) {
         for (int32_t v = firstV; v <= lastV; ++v) {
@@ -324,11 +327,38 @@ void MotionGrid_Stats(int32_t* count, int32_t* maxIndex, int32_t* tableLength) {
 
 // --- data-structure grids ---
 
+namespace mp_grid_cpp {
+
+bool DsGridSize(int32_t dsGrid, int32_t* width, int32_t* height) {
+    const CDS_Grid* grid = g_DsGrids.Get(dsGrid);
+    if (!grid) return false;
+    *width = grid->width;
+    *height = grid->height;
+    return true;
+}
+
+// The cell's value (a borrowed pointer), or null.
+RValue* DsGridCell(int32_t dsGrid, int32_t x, int32_t y) {
+    CDS_Grid* grid = g_DsGrids.Get(dsGrid);
+    return grid && grid->Inside(x, y) ? grid->Cell(x, y) : nullptr;
+}
+
+// Stores a number, releasing the old value (through the collector's write barrier).
+void DsGridSetNumber(int32_t dsGrid, int32_t x, int32_t y, double value) {
+    CDS_Grid* grid = g_DsGrids.Get(dsGrid);
+    if (!grid || !grid->Inside(x, y)) return;
+    RValue number;
+    number.InitReal(value);
+    grid->StoreCell(grid->Cell(x, y), number);
+}
+
+}  // namespace mp_grid_cpp
+using namespace mp_grid_cpp;
+
 void MotionGrid_FromDsGrid(int32_t index, int32_t dsGrid, const RValue* function) {
-    const MotionGridHooks& hooks = g_MotionGridHooks;
     CGrid* g = MotionGrid_Find(index);
     int32_t width = 0, height = 0;
-    if (!g || !hooks.dsGridSize || !hooks.dsGridCell || !hooks.dsGridSize(dsGrid, &width, &height)) {
+    if (!g || !DsGridSize(dsGrid, &width, &height)) {
         Script_RuntimeError("ds_grid_to_mp_grid :: Invalid source or destination grid");
         return;
     }
@@ -340,7 +370,7 @@ void MotionGrid_FromDsGrid(int32_t index, int32_t dsGrid, const RValue* function
     const bool withFunction = function && function->Kind() == VALUE_OBJECT && function->obj && function->obj->IsMethod();
     for (int32_t y = 0; y < height; ++y) {
         for (int32_t x = 0; x < width; ++x) {
-            const RValue* cell = hooks.dsGridCell(dsGrid, x, y);
+            const RValue* cell = DsGridCell(dsGrid, x, y);
             if (!cell) return;
             bool blocked;
             if (withFunction) {
@@ -358,7 +388,7 @@ void MotionGrid_FromDsGrid(int32_t index, int32_t dsGrid, const RValue* function
                 // grid this conversion began with, at its size.
                 int32_t w = 0, h = 0;
                 if (MotionGrid_Find(index) != g || GridTable()[size_t(index)].serial != serial ||
-                    !hooks.dsGridSize(dsGrid, &w, &h) || w != width || h != height)
+                    !DsGridSize(dsGrid, &w, &h) || w != width || h != height)
                     return;
             } else {
                 const double value = RValue_ToReal(*cell);
@@ -370,10 +400,9 @@ void MotionGrid_FromDsGrid(int32_t index, int32_t dsGrid, const RValue* function
 }
 
 void MotionGrid_ToDsGrid(int32_t index, int32_t dsGrid) {
-    const MotionGridHooks& hooks = g_MotionGridHooks;
     CGrid* g = MotionGrid_Find(index);
     int32_t width = 0, height = 0;
-    if (!g || !hooks.dsGridSize || !hooks.dsGridSetNumber || !hooks.dsGridSize(dsGrid, &width, &height)) {
+    if (!g || !DsGridSize(dsGrid, &width, &height)) {
         Script_RuntimeError("Invalid source or destination grid");
         return;
     }
@@ -382,5 +411,5 @@ void MotionGrid_ToDsGrid(int32_t index, int32_t dsGrid) {
         return;
     }
     for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x) hooks.dsGridSetNumber(dsGrid, x, y, double(g->Cell(x, y)));
+        for (int32_t x = 0; x < width; ++x) DsGridSetNumber(dsGrid, x, y, double(g->Cell(x, y)));
 }

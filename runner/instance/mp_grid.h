@@ -58,19 +58,15 @@ void MotionGrid_Stats(int32_t* count, int32_t* maxIndex, int32_t* tableLength);
 void MotionGrid_FromDsGrid(int32_t grid, int32_t dsGrid, const RValue* function);
 void MotionGrid_ToDsGrid(int32_t grid, int32_t dsGrid);
 
-// What grids use of their neighbours that are not built here: a sprite's collision kind, drawing,
-// data-structure grids and the legacy collision option. A null hook answers as if the neighbour
-// did not exist (no sprite; nothing drawn; no data grid; float boxes). The precise test of an
-// instance against a cell is the collision module's, unless a test puts its own in its place.
+// What grids use of others: a sprite's collision kind and the drawing of mp_grid_draw (neither
+// filled yet: no sprite counts as a rotated rectangle, nothing is drawn) and the legacy collision
+// option (null: float boxes). A null hook answers as if the neighbour did not exist. The precise
+// test of an instance against a cell is the collision module's, unless a test puts its own in
+// its place. Data-structure grids are read straight from the ds module.
 struct MotionGridHooks {
     bool (*instanceRectangle)(CInstance* instance, float x1, float y1, float x2, float y2) = nullptr;
     int32_t (*spriteCollisionKind)(int32_t sprite) = nullptr;  // 2: rotated rectangle
     void (*drawRectangle)(float x1, float y1, float x2, float y2, uint32_t colour) = nullptr;
-    bool (*dsGridSize)(int32_t dsGrid, int32_t* width, int32_t* height) = nullptr;
-    // The cell's value (a borrowed pointer), or null.
-    RValue* (*dsGridCell)(int32_t dsGrid, int32_t x, int32_t y) = nullptr;
-    // Stores a number, releasing the old value (through the collector's write barrier).
-    void (*dsGridSetNumber)(int32_t dsGrid, int32_t x, int32_t y, double value) = nullptr;
     // Whether the legacy collision option is on (integer boxes, no margin).
     bool (*legacyCollision)() = nullptr;
 };

@@ -3,28 +3,23 @@
 // copies of what these change.
 #pragma once
 
-#include <cstdint>
+#include "runner/script/registry/builtin_kit.h"
 
-class QZObjectBase;
-struct RValue;
-
-#define OBJECT_BUILTIN(name) void name(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args)
-OBJECT_BUILTIN(F_ObjectExists);
-OBJECT_BUILTIN(F_ObjectGetName);
-OBJECT_BUILTIN(F_ObjectGetSprite);
-OBJECT_BUILTIN(F_ObjectGetSolid);
-OBJECT_BUILTIN(F_ObjectGetVisible);
-OBJECT_BUILTIN(F_ObjectGetPersistent);
-OBJECT_BUILTIN(F_ObjectGetMask);
-OBJECT_BUILTIN(F_ObjectGetParent);
-OBJECT_BUILTIN(F_ObjectGetPhysics);
-OBJECT_BUILTIN(F_ObjectIsAncestor);
-OBJECT_BUILTIN(F_ObjectSetSprite);
-OBJECT_BUILTIN(F_ObjectSetSolid);
-OBJECT_BUILTIN(F_ObjectSetVisible);
-OBJECT_BUILTIN(F_ObjectSetPersistent);
-OBJECT_BUILTIN(F_ObjectSetMask);
-#undef OBJECT_BUILTIN
+BUILTIN(F_ObjectExists);
+BUILTIN(F_ObjectGetName);
+BUILTIN(F_ObjectGetSprite);
+BUILTIN(F_ObjectGetSolid);
+BUILTIN(F_ObjectGetVisible);
+BUILTIN(F_ObjectGetPersistent);
+BUILTIN(F_ObjectGetMask);
+BUILTIN(F_ObjectGetParent);
+BUILTIN(F_ObjectGetPhysics);
+BUILTIN(F_ObjectIsAncestor);
+BUILTIN(F_ObjectSetSprite);
+BUILTIN(F_ObjectSetSolid);
+BUILTIN(F_ObjectSetVisible);
+BUILTIN(F_ObjectSetPersistent);
+BUILTIN(F_ObjectSetMask);
 
 // Appends the fifteen rows in their fixed order.
 void Object_RegisterFunctions();

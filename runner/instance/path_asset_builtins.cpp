@@ -1,95 +1,107 @@
 #include "runner/instance/path_asset_builtins.h"
 
-#include "runner/builtin/builtin_args.h"
 #include "runner/instance/path.h"
 #include "runner/instance/path_table.h"
 #include "runner/script/error/error.h"
-#include "runner/script/registry/function_registry.h"
-#include "runner/script/value/conversions.h"
 #include "runner/script/value/ref_string.h"
-#include "runner/script/value/rvalue.h"
 
 namespace path_asset_builtins_cpp {
 
-RValue* PathPadded(int32_t argc, RValue* args, int32_t n) {
-    static RValue undefined[5];
-    return n < argc ? args : undefined;
-}
-
 // The path argument inside the array's range; its index (an empty slot passes).
-int32_t PathBoundedIndex(int32_t argc, RValue* args, int32_t n = 0) {
-    return Arg_GetRefBounded(PathPadded(argc, args, n), n, REFTYPE_PATH, Path_Count(), nullptr, false);
+int32_t PathIndexArg(const ArgView& a, int32_t n = 0) {
+    return a.RefBounded(n, REFTYPE_PATH, Path_Count(), nullptr);
 }
-CPath* PathBounded(int32_t argc, RValue* args, int32_t n = 0) { return Path_FromIndex(PathBoundedIndex(argc, args, n)); }
+CPath* PathArg(const ArgView& a, int32_t n = 0) { return Path_FromIndex(PathIndexArg(a, n)); }
 
-int32_t PathInt(int32_t argc, RValue* args, int32_t n) { return builtin_args::Int32(PathPadded(argc, args, n), n); }
-float PathFlt(int32_t argc, RValue* args, int32_t n) { return builtin_args::Float(PathPadded(argc, args, n), n); }
-bool PathBool(int32_t argc, RValue* args, int32_t n) { return Arg_GetBool(PathPadded(argc, args, n), n); }
+// A query of a filled slot: what it reads, or the neutral value for an empty one.
+void Query(RValue& result, const ArgView& a, double missing, double (*read)(const CPath& path, const ArgView& a)) {
+    const CPath* path = PathArg(a);
+    result.SetReal(path ? read(*path, a) : missing);
+}
+
+// An edit of a filled slot; an emptied one is passed over without a word.
+void Edit(const ArgView& a, void (*edit)(CPath& path, const ArgView& a)) {
+    if (CPath* path = PathArg(a)) edit(*path, a);
+}
 
 }  // namespace path_asset_builtins_cpp
 using namespace path_asset_builtins_cpp;
 
-#define PATH_ROUTINE(name) void name(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args)
+BUILTIN(F_PathExists) { result.SetReal(Path_IsDefined(ArgView(argc, args).Ref(0, REFTYPE_PATH, true)) ? 1 : 0); }
 
-PATH_ROUTINE(F_PathExists) {
-    result.SetReal(Path_IsDefined(Arg_GetRef(PathPadded(argc, args, 0), 0, REFTYPE_PATH, true)) ? 1 : 0);
+BUILTIN(F_PathGetName) { RValue_SetString(&result, Path_GetName(ArgView(argc, args).Ref(0, REFTYPE_PATH))); }
+
+BUILTIN(F_PathGetLength) {
+    Query(result, ArgView(argc, args), -1, [](const CPath& p, const ArgView&) { return double(p.GetLength()); });
+}
+BUILTIN(F_PathGetKind) {
+    Query(result, ArgView(argc, args), -1, [](const CPath& p, const ArgView&) { return double(p.GetKind()); });
+}
+BUILTIN(F_PathGetClosed) {
+    Query(result, ArgView(argc, args), 0, [](const CPath& p, const ArgView&) { return p.IsClosed() ? 1.0 : 0.0; });
+}
+BUILTIN(F_PathGetPrecision) {
+    Query(result, ArgView(argc, args), -1, [](const CPath& p, const ArgView&) { return double(p.GetPrecision()); });
+}
+BUILTIN(F_PathGetNumber) {
+    Query(result, ArgView(argc, args), -1, [](const CPath& p, const ArgView&) { return double(p.GetPointCount()); });
+}
+BUILTIN(F_PathGetPointX) {
+    Query(result, ArgView(argc, args), -1,
+          [](const CPath& p, const ArgView& a) { return double(p.GetPoint(a.Int32(1)).x); });
+}
+BUILTIN(F_PathGetPointY) {
+    Query(result, ArgView(argc, args), -1,
+          [](const CPath& p, const ArgView& a) { return double(p.GetPoint(a.Int32(1)).y); });
+}
+BUILTIN(F_PathGetPointSpeed) {
+    Query(result, ArgView(argc, args), -1,
+          [](const CPath& p, const ArgView& a) { return double(p.GetPoint(a.Int32(1)).speed); });
+}
+BUILTIN(F_PathGetX) {
+    Query(result, ArgView(argc, args), -1, [](const CPath& p, const ArgView& a) { return double(p.GetX(a.Float(1))); });
+}
+BUILTIN(F_PathGetY) {
+    Query(result, ArgView(argc, args), -1, [](const CPath& p, const ArgView& a) { return double(p.GetY(a.Float(1))); });
+}
+BUILTIN(F_PathGetSpeed) {
+    Query(result, ArgView(argc, args), -1,
+          [](const CPath& p, const ArgView& a) { return double(p.GetSpeed(a.Float(1))); });
 }
 
-PATH_ROUTINE(F_PathGetName) {
-    RValue_SetString(&result, Path_GetName(Arg_GetRef(PathPadded(argc, args, 0), 0, REFTYPE_PATH, false)));
+BUILTIN(F_PathSetKind) {
+    Edit(ArgView(argc, args), [](CPath& p, const ArgView& a) { p.SetKind(a.Int32(1) == 1 ? 1 : 0); });
 }
-
-#define PATH_QUERY(routine, expression, missing)   \
-    PATH_ROUTINE(routine) {                         \
-        const CPath* path = PathBounded(argc, args);    \
-        result.SetReal(path ? double(expression) : (missing)); \
-    }
-PATH_QUERY(F_PathGetLength, path->GetLength(), -1)
-PATH_QUERY(F_PathGetKind, path->GetKind(), -1)
-PATH_QUERY(F_PathGetClosed, path->IsClosed() ? 1 : 0, 0)
-PATH_QUERY(F_PathGetPrecision, path->GetPrecision(), -1)
-PATH_QUERY(F_PathGetNumber, path->GetPointCount(), -1)
-PATH_QUERY(F_PathGetPointX, path->GetPoint(PathInt(argc, args, 1)).x, -1)
-PATH_QUERY(F_PathGetPointY, path->GetPoint(PathInt(argc, args, 1)).y, -1)
-PATH_QUERY(F_PathGetPointSpeed, path->GetPoint(PathInt(argc, args, 1)).speed, -1)
-PATH_QUERY(F_PathGetX, path->GetX(PathFlt(argc, args, 1)), -1)
-PATH_QUERY(F_PathGetY, path->GetY(PathFlt(argc, args, 1)), -1)
-PATH_QUERY(F_PathGetSpeed, path->GetSpeed(PathFlt(argc, args, 1)), -1)
-#undef PATH_QUERY
-
-// Edits of a filled slot; an emptied one is passed over without a word.
-#define PATH_EDIT(routine, statement)          \
-    PATH_ROUTINE(routine) {                     \
-        (void)result;                           \
-        if (CPath* path = PathBounded(argc, args)) { \
-            statement;                          \
-        }                                       \
-    }
-PATH_EDIT(F_PathSetKind, path->SetKind(PathInt(argc, args, 1) == 1 ? 1 : 0))
-PATH_EDIT(F_PathSetClosed, path->SetClosed(PathBool(argc, args, 1)))
-PATH_EDIT(F_PathSetPrecision, path->SetPrecision(PathInt(argc, args, 1)))
-PATH_EDIT(F_PathAddPoint, path->AddPoint(PathFlt(argc, args, 1), PathFlt(argc, args, 2), PathFlt(argc, args, 3)))
-PATH_EDIT(F_PathInsertPoint,
-          path->InsertPoint(PathInt(argc, args, 1), PathFlt(argc, args, 2), PathFlt(argc, args, 3), PathFlt(argc, args, 4)))
-PATH_EDIT(F_PathChangePoint,
-          path->ChangePoint(PathInt(argc, args, 1), PathFlt(argc, args, 2), PathFlt(argc, args, 3), PathFlt(argc, args, 4)))
-PATH_EDIT(F_PathDeletePoint, path->DeletePoint(PathInt(argc, args, 1)))
-PATH_EDIT(F_PathClearPoints, path->Clear())
-PATH_EDIT(F_PathReverse, path->Reverse())
-PATH_EDIT(F_PathMirror, path->Mirror())
-PATH_EDIT(F_PathFlip, path->Flip())
-PATH_EDIT(F_PathRotate, path->Rotate(PathFlt(argc, args, 1)))
-PATH_EDIT(F_PathRescale, path->Rescale(PathFlt(argc, args, 1), PathFlt(argc, args, 2)))
-PATH_EDIT(F_PathShift, path->Shift(PathFlt(argc, args, 1), PathFlt(argc, args, 2)))
-#undef PATH_EDIT
-
-PATH_ROUTINE(F_PathAdd) {
-    (void)argc, (void)args;
-    result.SetReal(Path_Add());
+BUILTIN(F_PathSetClosed) { Edit(ArgView(argc, args), [](CPath& p, const ArgView& a) { p.SetClosed(a.Bool(1)); }); }
+BUILTIN(F_PathSetPrecision) {
+    Edit(ArgView(argc, args), [](CPath& p, const ArgView& a) { p.SetPrecision(a.Int32(1)); });
 }
+BUILTIN(F_PathAddPoint) {
+    Edit(ArgView(argc, args), [](CPath& p, const ArgView& a) { p.AddPoint(a.Float(1), a.Float(2), a.Float(3)); });
+}
+BUILTIN(F_PathInsertPoint) {
+    Edit(ArgView(argc, args),
+         [](CPath& p, const ArgView& a) { p.InsertPoint(a.Int32(1), a.Float(2), a.Float(3), a.Float(4)); });
+}
+BUILTIN(F_PathChangePoint) {
+    Edit(ArgView(argc, args),
+         [](CPath& p, const ArgView& a) { p.ChangePoint(a.Int32(1), a.Float(2), a.Float(3), a.Float(4)); });
+}
+BUILTIN(F_PathDeletePoint) { Edit(ArgView(argc, args), [](CPath& p, const ArgView& a) { p.DeletePoint(a.Int32(1)); }); }
+BUILTIN(F_PathClearPoints) { Edit(ArgView(argc, args), [](CPath& p, const ArgView&) { p.Clear(); }); }
+BUILTIN(F_PathReverse) { Edit(ArgView(argc, args), [](CPath& p, const ArgView&) { p.Reverse(); }); }
+BUILTIN(F_PathMirror) { Edit(ArgView(argc, args), [](CPath& p, const ArgView&) { p.Mirror(); }); }
+BUILTIN(F_PathFlip) { Edit(ArgView(argc, args), [](CPath& p, const ArgView&) { p.Flip(); }); }
+BUILTIN(F_PathRotate) { Edit(ArgView(argc, args), [](CPath& p, const ArgView& a) { p.Rotate(a.Float(1)); }); }
+BUILTIN(F_PathRescale) {
+    Edit(ArgView(argc, args), [](CPath& p, const ArgView& a) { p.Rescale(a.Float(1), a.Float(2)); });
+}
+BUILTIN(F_PathShift) { Edit(ArgView(argc, args), [](CPath& p, const ArgView& a) { p.Shift(a.Float(1), a.Float(2)); }); }
 
-PATH_ROUTINE(F_PathDuplicate) {
-    const int32_t index = PathBoundedIndex(argc, args);
+BUILTIN(F_PathAdd) { result.SetReal(Path_Add()); }
+
+BUILTIN(F_PathDuplicate) {
+    const int32_t index = PathIndexArg(ArgView(argc, args));
     if (!Path_IsDefined(index)) {
         result.SetReal(0);
         return Script_RuntimeError("Trying to duplicate non-existing path.");
@@ -97,38 +109,33 @@ PATH_ROUTINE(F_PathDuplicate) {
     result.SetReal(Path_Duplicate(index));
 }
 
-PATH_ROUTINE(F_PathAssign) {
-    (void)result;
-    const int32_t target = PathBoundedIndex(argc, args, 0);
-    const int32_t source = PathBoundedIndex(argc, args, 1);
+BUILTIN(F_PathAssign) {
+    ArgView a(argc, args);
+    const int32_t target = PathIndexArg(a, 0);
+    const int32_t source = PathIndexArg(a, 1);
     if (!Path_Assign(target, source)) Script_RuntimeError("Error assigning a path.");
 }
 
-PATH_ROUTINE(F_PathAppend) {
-    (void)result;
-    CPath* target = PathBounded(argc, args, 0);
-    const CPath* source = PathBounded(argc, args, 1);
+BUILTIN(F_PathAppend) {
+    ArgView a(argc, args);
+    CPath* target = PathArg(a, 0);
+    const CPath* source = PathArg(a, 1);
     if (!target) return Script_RuntimeError("Appending to non-existing path.");
     if (!source) return Script_RuntimeError("Appending a non-existing path.");
     target->Append(source);
 }
 
-PATH_ROUTINE(F_PathDelete) {
-    const int32_t index = PathBoundedIndex(argc, args);
+BUILTIN(F_PathDelete) {
+    const int32_t index = PathIndexArg(ArgView(argc, args));
     if (!Path_IsDefined(index)) {
         result.SetReal(0);
         return Script_RuntimeError("Trying to delete non-existing path.");
     }
     result.SetReal(Path_Delete(index) ? 1 : 0);
 }
-#undef PATH_ROUTINE
 
 void PathAsset_RegisterFunctions() {
-    static const struct {
-        const char* name;
-        BuiltinRoutine routine;
-        int32_t count;
-    } kRows[] = {
+    static constexpr BuiltinFunctionEntry kRows[] = {
         {"path_exists", F_PathExists, 1},
         {"path_get_name", F_PathGetName, 1},
         {"path_get_length", F_PathGetLength, 1},
@@ -162,5 +169,5 @@ void PathAsset_RegisterFunctions() {
         {"path_rescale", F_PathRescale, 3},
         {"path_shift", F_PathShift, 3},
     };
-    for (const auto& row : kRows) Function_Add(row.name, row.routine, row.count, false);
+    Builtins_Register(kRows);
 }

@@ -2,45 +2,40 @@
 // geometry (recomputation, centre, rotation) is the path's own.
 #pragma once
 
-#include <cstdint>
+#include "runner/script/registry/builtin_kit.h"
 
-class QZObjectBase;
-struct RValue;
-
-#define PATH_ASSET_BUILTIN(name) void name(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args)
-PATH_ASSET_BUILTIN(F_PathExists);
-PATH_ASSET_BUILTIN(F_PathGetName);
-PATH_ASSET_BUILTIN(F_PathGetLength);
-PATH_ASSET_BUILTIN(F_PathGetKind);
-PATH_ASSET_BUILTIN(F_PathGetClosed);
-PATH_ASSET_BUILTIN(F_PathGetPrecision);
-PATH_ASSET_BUILTIN(F_PathGetNumber);
-PATH_ASSET_BUILTIN(F_PathGetPointX);
-PATH_ASSET_BUILTIN(F_PathGetPointY);
-PATH_ASSET_BUILTIN(F_PathGetPointSpeed);
-PATH_ASSET_BUILTIN(F_PathGetX);
-PATH_ASSET_BUILTIN(F_PathGetY);
-PATH_ASSET_BUILTIN(F_PathGetSpeed);
-PATH_ASSET_BUILTIN(F_PathSetKind);
-PATH_ASSET_BUILTIN(F_PathSetClosed);
-PATH_ASSET_BUILTIN(F_PathSetPrecision);
-PATH_ASSET_BUILTIN(F_PathAdd);
-PATH_ASSET_BUILTIN(F_PathDuplicate);
-PATH_ASSET_BUILTIN(F_PathAssign);
-PATH_ASSET_BUILTIN(F_PathAppend);
-PATH_ASSET_BUILTIN(F_PathDelete);
-PATH_ASSET_BUILTIN(F_PathAddPoint);
-PATH_ASSET_BUILTIN(F_PathInsertPoint);
-PATH_ASSET_BUILTIN(F_PathChangePoint);
-PATH_ASSET_BUILTIN(F_PathDeletePoint);
-PATH_ASSET_BUILTIN(F_PathClearPoints);
-PATH_ASSET_BUILTIN(F_PathReverse);
-PATH_ASSET_BUILTIN(F_PathMirror);
-PATH_ASSET_BUILTIN(F_PathFlip);
-PATH_ASSET_BUILTIN(F_PathRotate);
-PATH_ASSET_BUILTIN(F_PathRescale);
-PATH_ASSET_BUILTIN(F_PathShift);
-#undef PATH_ASSET_BUILTIN
+BUILTIN(F_PathExists);
+BUILTIN(F_PathGetName);
+BUILTIN(F_PathGetLength);
+BUILTIN(F_PathGetKind);
+BUILTIN(F_PathGetClosed);
+BUILTIN(F_PathGetPrecision);
+BUILTIN(F_PathGetNumber);
+BUILTIN(F_PathGetPointX);
+BUILTIN(F_PathGetPointY);
+BUILTIN(F_PathGetPointSpeed);
+BUILTIN(F_PathGetX);
+BUILTIN(F_PathGetY);
+BUILTIN(F_PathGetSpeed);
+BUILTIN(F_PathSetKind);
+BUILTIN(F_PathSetClosed);
+BUILTIN(F_PathSetPrecision);
+BUILTIN(F_PathAdd);
+BUILTIN(F_PathDuplicate);
+BUILTIN(F_PathAssign);
+BUILTIN(F_PathAppend);
+BUILTIN(F_PathDelete);
+BUILTIN(F_PathAddPoint);
+BUILTIN(F_PathInsertPoint);
+BUILTIN(F_PathChangePoint);
+BUILTIN(F_PathDeletePoint);
+BUILTIN(F_PathClearPoints);
+BUILTIN(F_PathReverse);
+BUILTIN(F_PathMirror);
+BUILTIN(F_PathFlip);
+BUILTIN(F_PathRotate);
+BUILTIN(F_PathRescale);
+BUILTIN(F_PathShift);
 
 // Appends the thirty-two rows in their fixed order.
 void PathAsset_RegisterFunctions();

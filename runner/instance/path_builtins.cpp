@@ -1,8 +1,7 @@
 #include "runner/instance/path_builtins.h"
 
-#include "runner/instance/builtin_reads.h"
+#include "runner/instance/builtin_support.h"
 #include "runner/instance/instance.h"
-#include "runner/instance/instance_services.h"
 #include "runner/instance/mp_grid.h"
 #include "runner/instance/object_type.h"
 #include "runner/instance/path.h"
@@ -11,25 +10,26 @@
 #include "runner/script/value/conversions.h"
 #include "runner/script/error/error.h"
 
-using namespace instance_args;
+using namespace instance_builtin;
 
-void F_PathStart(RValue&, QZObjectBase* self, QZObjectBase*, int32_t argc, RValue* args) {
+BUILTIN(F_PathStart) {
+    ArgView a(argc, args);
     CInstance* instance = AsInstance(self);
     if (!instance) {
         Script_RuntimeError("path_start :: function cannot be called from outside the scope of an instance");
         return;
     }
-    const int32_t count = g_InstanceServices.pathCount ? g_InstanceServices.pathCount() : 0;
-    const int32_t path = Arg_GetRefBounded(For(argc, args, 0), 0, REFTYPE_PATH, count, nullptr, false);
-    const float speed = Float(argc, args, 1);
-    const int32_t endAction = Int32(argc, args, 2);
-    const bool absolute = Bool(argc, args, 3);
+    const int32_t count = Path_Count();
+    const int32_t path = a.RefBounded(0, REFTYPE_PATH, count, nullptr);
+    const float speed = a.Float(1);
+    const int32_t endAction = a.Int32(2);
+    const bool absolute = a.Bool(3);
     // Only a path the table holds is followed, even when the range error was caught.
     if (path < 0 || path >= count) return;
     instance->StartPath(path, speed, 1.0f, 0.0f, !absolute, endAction);
 }
 
-void F_PathEnd(RValue&, QZObjectBase* self, QZObjectBase*, int32_t, RValue*) {
+BUILTIN(F_PathEnd) {
     CInstance* instance = AsInstance(self);
     if (!instance) {
         Script_RuntimeError("path_end :: function cannot be called from outside the scope of an instance");
@@ -43,8 +43,8 @@ void F_PathEnd(RValue&, QZObjectBase* self, QZObjectBase*, int32_t, RValue*) {
 namespace path_builtins_cpp {
 
 // The path of a planning built-in, or null after "Trying to assign to a non-existing path.".
-CPath* PlanPath(int32_t argc, RValue* args, int32_t n) {
-    const int32_t index = Int32(argc, args, n);
+CPath* PlanPath(const ArgView& a, int32_t n) {
+    const int32_t index = a.Int32(n);
     if (!Path_IsDefined(index)) {
         Script_RuntimeError("Trying to assign to a non-existing path.");
         return nullptr;
@@ -59,119 +59,137 @@ CInstance* Walker(QZObjectBase* self) { return AsInstance(self); }
 
 using namespace path_builtins_cpp;
 
-void F_MpLinearStep(RValue& result, QZObjectBase* self, QZObjectBase*, int32_t argc, RValue* args) {
-    const float x = Float(argc, args, 0), y = Float(argc, args, 1), step = Float(argc, args, 2);
-    const bool all = Bool(argc, args, 3);
+BUILTIN(F_MpLinearStep) {
+    ArgView a(argc, args);
+    const float x = a.Float(0), y = a.Float(1), step = a.Float(2);
+    const bool all = a.Bool(3);
     CInstance* walker = Walker(self);
     result.SetReal(walker && Motion_LinearStep(walker, x, y, step, -3, all) ? 1 : 0);
 }
 
-void F_MpLinearStepObject(RValue& result, QZObjectBase* self, QZObjectBase*, int32_t argc, RValue* args) {
-    const float x = Float(argc, args, 0), y = Float(argc, args, 1), step = Float(argc, args, 2);
-    const int32_t object = Int32(argc, args, 3);
+BUILTIN(F_MpLinearStepObject) {
+    ArgView a(argc, args);
+    const float x = a.Float(0), y = a.Float(1), step = a.Float(2);
+    const int32_t object = a.Int32(3);
     CInstance* walker = Walker(self);
     result.SetReal(walker && Motion_LinearStep(walker, x, y, step, object, false) ? 1 : 0);
 }
 
-void F_MpPotentialStep(RValue& result, QZObjectBase* self, QZObjectBase*, int32_t argc, RValue* args) {
-    const float x = Float(argc, args, 0), y = Float(argc, args, 1), step = Float(argc, args, 2);
-    const bool all = Bool(argc, args, 3);
+BUILTIN(F_MpPotentialStep) {
+    ArgView a(argc, args);
+    const float x = a.Float(0), y = a.Float(1), step = a.Float(2);
+    const bool all = a.Bool(3);
     CInstance* walker = Walker(self);
     result.SetReal(walker && Motion_PotentialStep(walker, x, y, step, -3, all) ? 1 : 0);
 }
 
-void F_MpPotentialStepObject(RValue& result, QZObjectBase* self, QZObjectBase*, int32_t argc, RValue* args) {
-    const float x = Float(argc, args, 0), y = Float(argc, args, 1), step = Float(argc, args, 2);
-    const int32_t object = Int32(argc, args, 3);
+BUILTIN(F_MpPotentialStepObject) {
+    ArgView a(argc, args);
+    const float x = a.Float(0), y = a.Float(1), step = a.Float(2);
+    const int32_t object = a.Int32(3);
     CInstance* walker = Walker(self);
     result.SetReal(walker && Motion_PotentialStep(walker, x, y, step, object, false) ? 1 : 0);
 }
 
-void F_MpLinearPath(RValue& result, QZObjectBase* self, QZObjectBase*, int32_t argc, RValue* args) {
-    CPath* path = PlanPath(argc, args, 0);
+BUILTIN(F_MpLinearPath) {
+    ArgView a(argc, args);
+    CPath* path = PlanPath(a, 0);
     if (!path) return result.SetUndefined();
-    const float x = Float(argc, args, 1), y = Float(argc, args, 2), step = Float(argc, args, 3);
-    const bool all = Bool(argc, args, 4);
+    const float x = a.Float(1), y = a.Float(2), step = a.Float(3);
+    const bool all = a.Bool(4);
     CInstance* walker = Walker(self);
     result.SetReal(walker && Motion_LinearPath(walker, path, x, y, step, -3, all) ? 1 : 0);
 }
 
-void F_MpLinearPathObject(RValue& result, QZObjectBase* self, QZObjectBase*, int32_t argc, RValue* args) {
-    CPath* path = PlanPath(argc, args, 0);
+BUILTIN(F_MpLinearPathObject) {
+    ArgView a(argc, args);
+    CPath* path = PlanPath(a, 0);
     if (!path) return result.SetUndefined();
-    const float x = Float(argc, args, 1), y = Float(argc, args, 2), step = Float(argc, args, 3);
-    const int32_t object = Int32(argc, args, 4);
+    const float x = a.Float(1), y = a.Float(2), step = a.Float(3);
+    const int32_t object = a.Int32(4);
     CInstance* walker = Walker(self);
     result.SetReal(walker && Motion_LinearPath(walker, path, x, y, step, object, false) ? 1 : 0);
 }
 
-void F_MpPotentialPath(RValue& result, QZObjectBase* self, QZObjectBase*, int32_t argc, RValue* args) {
-    CPath* path = PlanPath(argc, args, 0);
+BUILTIN(F_MpPotentialPath) {
+    ArgView a(argc, args);
+    CPath* path = PlanPath(a, 0);
     if (!path) return result.SetUndefined();
-    const float x = Float(argc, args, 1), y = Float(argc, args, 2), step = Float(argc, args, 3);
-    const float factor = Float(argc, args, 4);
-    const bool all = Bool(argc, args, 5);
+    const float x = a.Float(1), y = a.Float(2), step = a.Float(3);
+    const float factor = a.Float(4);
+    const bool all = a.Bool(5);
     CInstance* walker = Walker(self);
     result.SetReal(walker && Motion_PotentialPath(walker, path, x, y, step, factor, -3, all) ? 1 : 0);
 }
 
-void F_MpPotentialPathObject(RValue& result, QZObjectBase* self, QZObjectBase*, int32_t argc, RValue* args) {
-    CPath* path = PlanPath(argc, args, 0);
+BUILTIN(F_MpPotentialPathObject) {
+    ArgView a(argc, args);
+    CPath* path = PlanPath(a, 0);
     if (!path) return result.SetUndefined();
-    const float x = Float(argc, args, 1), y = Float(argc, args, 2), step = Float(argc, args, 3);
-    const float factor = Float(argc, args, 4);
-    const int32_t object = Int32(argc, args, 5);
+    const float x = a.Float(1), y = a.Float(2), step = a.Float(3);
+    const float factor = a.Float(4);
+    const int32_t object = a.Int32(5);
     CInstance* walker = Walker(self);
     result.SetReal(walker && Motion_PotentialPath(walker, path, x, y, step, factor, object, false) ? 1 : 0);
 }
 
-void F_MpPotentialSettings(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    Motion_PotentialSettings(Float(argc, args, 0), Float(argc, args, 1), Float(argc, args, 2), Bool(argc, args, 3));
+BUILTIN(F_MpPotentialSettings) {
+    ArgView a(argc, args);
+    Motion_PotentialSettings(a.Float(0), a.Float(1), a.Float(2), a.Bool(3));
     result.SetUndefined();
 }
 
 // --- planning grids ---
 
-void F_MpGridCreate(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+BUILTIN(F_MpGridCreate) {
+    ArgView a(argc, args);
     int32_t v[6];
-    for (int32_t i = 0; i < 6; ++i) v[i] = Int32(argc, args, i);
+    for (int32_t i = 0; i < 6; ++i) v[i] = a.Int32(i);
     result.SetReal(MotionGrid_Create(v[0], v[1], v[2], v[3], v[4], v[5]));
 }
 
-void F_MpGridDestroy(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    MotionGrid_Destroy(Int32(argc, args, 0));
+BUILTIN(F_MpGridDestroy) {
+    ArgView a(argc, args);
+    MotionGrid_Destroy(a.Int32(0));
 }
 
-void F_MpGridClearAll(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    MotionGrid_ClearAll(Int32(argc, args, 0));
+BUILTIN(F_MpGridClearAll) {
+    ArgView a(argc, args);
+    MotionGrid_ClearAll(a.Int32(0));
 }
 
-void F_MpGridClearCell(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    MotionGrid_ClearCell(Int32(argc, args, 0), Int32(argc, args, 1), Int32(argc, args, 2));
+BUILTIN(F_MpGridClearCell) {
+    ArgView a(argc, args);
+    MotionGrid_ClearCell(a.Int32(0), a.Int32(1), a.Int32(2));
 }
 
-void F_MpGridAddCell(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    MotionGrid_AddCell(Int32(argc, args, 0), Int32(argc, args, 1), Int32(argc, args, 2));
+BUILTIN(F_MpGridAddCell) {
+    ArgView a(argc, args);
+    MotionGrid_AddCell(a.Int32(0), a.Int32(1), a.Int32(2));
 }
 
-void F_MpGridGetCell(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    result.SetReal(MotionGrid_GetCell(Int32(argc, args, 0), Int32(argc, args, 1), Int32(argc, args, 2)));
+BUILTIN(F_MpGridGetCell) {
+    ArgView a(argc, args);
+    result.SetReal(MotionGrid_GetCell(a.Int32(0), a.Int32(1), a.Int32(2)));
 }
 
-void F_MpGridClearRectangle(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    MotionGrid_ClearRectangle(Int32(argc, args, 0), Int32(argc, args, 1), Int32(argc, args, 2), Int32(argc, args, 3),
-                              Int32(argc, args, 4));
+BUILTIN(F_MpGridClearRectangle) {
+    ArgView a(argc, args);
+    MotionGrid_ClearRectangle(a.Int32(0), a.Int32(1), a.Int32(2), a.Int32(3),
+                              a.Int32(4));
 }
 
-void F_MpGridAddRectangle(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    MotionGrid_AddRectangle(Int32(argc, args, 0), Int32(argc, args, 1), Int32(argc, args, 2), Int32(argc, args, 3),
-                            Int32(argc, args, 4));
+BUILTIN(F_MpGridAddRectangle) {
+    ArgView a(argc, args);
+    MotionGrid_AddRectangle(a.Int32(0), a.Int32(1), a.Int32(2), a.Int32(3),
+                            a.Int32(4));
 }
 
-void F_MpGridAddInstances(RValue&, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args) {
-    const int32_t grid = Int32(argc, args, 0);
-    const int32_t target = Int32(argc, args, 1);
-    const bool precise = Bool(argc, args, 2);
+BUILTIN(F_MpGridAddInstances) {
+    ArgView a(argc, args);
+    const int32_t grid = a.Int32(0);
+    const int32_t target = a.Int32(1);
+    const bool precise = a.Bool(2);
     if (!MotionGrid_Find(grid)) return;
     InstanceIterator it;
     it.Init(target, self, other, false);
@@ -183,26 +201,29 @@ void F_MpGridAddInstances(RValue&, QZObjectBase* self, QZObjectBase* other, int3
     }
 }
 
-void F_MpGridPath(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const int32_t grid = Int32(argc, args, 0);
-    CPath* path = PlanPath(argc, args, 1);
+BUILTIN(F_MpGridPath) {
+    ArgView a(argc, args);
+    const int32_t grid = a.Int32(0);
+    CPath* path = PlanPath(a, 1);
     if (!path) return result.SetUndefined();
-    const float xs = float(Int32(argc, args, 2)), ys = float(Int32(argc, args, 3));
-    const float xg = float(Int32(argc, args, 4)), yg = float(Int32(argc, args, 5));
-    const bool diagonal = Bool(argc, args, 6);
+    const float xs = float(a.Int32(2)), ys = float(a.Int32(3));
+    const float xg = float(a.Int32(4)), yg = float(a.Int32(5));
+    const bool diagonal = a.Bool(6);
     result.SetReal(MotionGrid_FindPath(grid, path, xs, ys, xg, yg, diagonal) ? 1 : 0);
 }
 
-void F_MpGridDraw(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    MotionGrid_Draw(Int32(argc, args, 0));
+BUILTIN(F_MpGridDraw) {
+    ArgView a(argc, args);
+    MotionGrid_Draw(a.Int32(0));
 }
 
 // Registered for one argument but reads two: with fewer given, no destination is named.
-void F_MpGridToDsGrid(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const int32_t grid = Int32(argc, args, 0);
+BUILTIN(F_MpGridToDsGrid) {
+    ArgView a(argc, args);
+    const int32_t grid = a.Int32(0);
     if (argc < 2) {
         Script_RuntimeError("Invalid source or destination grid");
         return;
     }
-    MotionGrid_ToDsGrid(grid, Int32(argc, args, 1));
+    MotionGrid_ToDsGrid(grid, a.Int32(1));
 }

@@ -4,32 +4,31 @@
 
 #include <cstdint>
 
+#include "runner/script/registry/builtin_kit.h"
+
 class QZObjectBase;
 struct RValue;
 
-#define PATH_BUILTIN(name) \
-    void name(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args)
-PATH_BUILTIN(F_PathStart);
-PATH_BUILTIN(F_PathEnd);
-PATH_BUILTIN(F_MpLinearStep);
-PATH_BUILTIN(F_MpLinearPath);
-PATH_BUILTIN(F_MpLinearStepObject);
-PATH_BUILTIN(F_MpLinearPathObject);
-PATH_BUILTIN(F_MpPotentialSettings);
-PATH_BUILTIN(F_MpPotentialStep);
-PATH_BUILTIN(F_MpPotentialPath);
-PATH_BUILTIN(F_MpPotentialStepObject);
-PATH_BUILTIN(F_MpPotentialPathObject);
-PATH_BUILTIN(F_MpGridCreate);
-PATH_BUILTIN(F_MpGridDestroy);
-PATH_BUILTIN(F_MpGridClearAll);
-PATH_BUILTIN(F_MpGridClearCell);
-PATH_BUILTIN(F_MpGridClearRectangle);
-PATH_BUILTIN(F_MpGridAddCell);
-PATH_BUILTIN(F_MpGridGetCell);
-PATH_BUILTIN(F_MpGridAddRectangle);
-PATH_BUILTIN(F_MpGridAddInstances);
-PATH_BUILTIN(F_MpGridPath);
-PATH_BUILTIN(F_MpGridDraw);
-PATH_BUILTIN(F_MpGridToDsGrid);
-#undef PATH_BUILTIN
+BUILTIN(F_PathStart);
+BUILTIN(F_PathEnd);
+BUILTIN(F_MpLinearStep);
+BUILTIN(F_MpLinearPath);
+BUILTIN(F_MpLinearStepObject);
+BUILTIN(F_MpLinearPathObject);
+BUILTIN(F_MpPotentialSettings);
+BUILTIN(F_MpPotentialStep);
+BUILTIN(F_MpPotentialPath);
+BUILTIN(F_MpPotentialStepObject);
+BUILTIN(F_MpPotentialPathObject);
+BUILTIN(F_MpGridCreate);
+BUILTIN(F_MpGridDestroy);
+BUILTIN(F_MpGridClearAll);
+BUILTIN(F_MpGridClearCell);
+BUILTIN(F_MpGridClearRectangle);
+BUILTIN(F_MpGridAddCell);
+BUILTIN(F_MpGridGetCell);
+BUILTIN(F_MpGridAddRectangle);
+BUILTIN(F_MpGridAddInstances);
+BUILTIN(F_MpGridPath);
+BUILTIN(F_MpGridDraw);
+BUILTIN(F_MpGridToDsGrid);

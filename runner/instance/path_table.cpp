@@ -6,7 +6,6 @@
 
 #include "runner/datafile/data_file.h"
 #include "runner/datafile/image_reader.h"
-#include "runner/instance/instance_services.h"
 #include "runner/instance/path.h"
 #include "runner/script/error/error.h"
 
@@ -155,21 +154,4 @@ void Path_CollectIds(std::vector<int32_t>& list) {
     auto& table = PathSlots();
     for (size_t i = 0; i < table.size(); ++i)
         if (table[i].path) list.push_back(int32_t(i));
-}
-
-void Path_InstallServices() {
-    InstanceServices& s = g_InstanceServices;
-    s.pathCount = [] { return Path_Count(); };
-    s.pathExists = [](int32_t path) { return Path_IsDefined(path); };
-    s.pathLength = [](int32_t path) {
-        const CPath* p = Path_FromIndex(path);
-        return p ? p->GetLength() : 0.0f;
-    };
-    s.pathPosition = [](int32_t path, float t, float* x, float* y, float* factor) {
-        const CPath* p = Path_FromIndex(path);
-        const CPath::ComputedPoint at = p ? p->GetPosition(t) : CPath::ComputedPoint{0, 0, 100, 0};
-        *x = at.x;
-        *y = at.y;
-        *factor = at.speed;
-    };
 }

@@ -31,5 +31,3 @@ const char* Path_GetName(int32_t index);
 int32_t Path_FindByName(const char* name);
 void Path_CollectIds(std::vector<int32_t>& list);
 
-// Fills the path hooks of InstanceServices from this table (start-up).
-void Path_InstallServices();

@@ -6,27 +6,16 @@
 #include "runner/room/camera.h"
 #include "runner/room/room.h"
 #include "runner/script/error/error.h"
-#include "runner/script/registry/function_registry.h"
-#include "runner/script/value/conversions.h"
+#include "runner/script/registry/builtin_kit.h"
 #include "runner/script/value/ref_array.h"
 
 namespace camera_builtins_cpp {
 
-#define CAMERA_BUILTIN(fn)                                                                                   \
-    void fn([[maybe_unused]] RValue& result, [[maybe_unused]] QZObjectBase* self,                          \
-            [[maybe_unused]] QZObjectBase* other, [[maybe_unused]] int32_t argc, [[maybe_unused]] RValue* args)
-
-bool Count(int32_t argc, int32_t want, const char* name) {
-    if (argc == want) return true;
-    Script_RuntimeError("%s() - wrong number of arguments", name);
-    return false;
-}
-
 // The common steps: result -1, the count, then the camera of argument 0 (null: nothing more).
-CCamera* Camera(RValue& result, int32_t argc, RValue* args, int32_t want, const char* name) {
+CCamera* Camera(RValue& result, const ArgView& a, int32_t want, const char* name) {
     result.SetReal(-1);
-    if (!Count(argc, want, name)) return nullptr;
-    return Camera_FindById(Arg_GetInt32(args, 0));
+    if (!a.Expect(want, name)) return nullptr;
+    return Camera_FindById(a.Int32(0));
 }
 
 void SetMatrixResult(RValue& result, const float* m) {
@@ -37,12 +26,12 @@ void SetMatrixResult(RValue& result, const float* m) {
 }
 
 // 16 numbers of an array argument; false (after the error) when it is no array of 16.
-bool MatrixArg(RValue* args, int32_t n, const char* name, float* out) {
-    if (args[n].Kind() != VALUE_ARRAY || !args[n].arr) {
+bool MatrixArg(const ArgView& a, int32_t n, const char* name, float* out) {
+    if (a.Kind(n) != VALUE_ARRAY || !a[n].arr) {
         Script_RuntimeError("%s() - array invalid (has it been created properly?)", name);
         return false;
     }
-    const RefArray* array = args[n].arr;
+    const RefArray* array = a[n].arr;
     if (array->length != 16) {
         Script_RuntimeError("%s() - must be 16 entries in array", name);
         return false;
@@ -51,7 +40,7 @@ bool MatrixArg(RValue* args, int32_t n, const char* name, float* out) {
     return true;
 }
 
-CAMERA_BUILTIN(F_CameraCreate) {
+BUILTIN(F_CameraCreate) {
     result.SetReal(-1);
     if (argc != 0) {
         Script_RuntimeErrorText("camera_create() - doesn't take any arguments");
@@ -60,7 +49,8 @@ CAMERA_BUILTIN(F_CameraCreate) {
     result.SetReal(Camera_New()->id);
 }
 
-CAMERA_BUILTIN(F_CameraCreateView) {
+BUILTIN(F_CameraCreateView) {
+    ArgView a(argc, args);
     result.SetReal(-1);
     if (argc < 4) {
         Script_RuntimeErrorText("camera_create_view() - must have at least 4 arguments");
@@ -68,23 +58,24 @@ CAMERA_BUILTIN(F_CameraCreateView) {
     }
     CCamera* c = Camera_New();
     result.SetReal(c->id);
-    c->viewX = Arg_GetFloat(args, 0);
-    c->viewY = Arg_GetFloat(args, 1);
-    c->viewWidth = Arg_GetFloat(args, 2);
-    c->viewHeight = Arg_GetFloat(args, 3);
-    c->target = argc > 5 ? Arg_GetInt32(args, 5) : -1;
-    c->angle = argc > 4 ? Arg_GetFloat(args, 4) : 0.0f;
-    c->hspeed = argc > 6 ? Arg_GetFloat(args, 6) : -1.0f;
-    c->vspeed = argc > 7 ? Arg_GetFloat(args, 7) : -1.0f;
-    c->hborder = argc > 8 ? Arg_GetFloat(args, 8) : 0.0f;
-    c->vborder = argc > 9 ? Arg_GetFloat(args, 9) : 0.0f;
+    c->viewX = a.Float(0);
+    c->viewY = a.Float(1);
+    c->viewWidth = a.Float(2);
+    c->viewHeight = a.Float(3);
+    c->target = argc > 5 ? a.Int32(5) : -1;
+    c->angle = argc > 4 ? a.Float(4) : 0.0f;
+    c->hspeed = argc > 6 ? a.Float(6) : -1.0f;
+    c->vspeed = argc > 7 ? a.Float(7) : -1.0f;
+    c->hborder = argc > 8 ? a.Float(8) : 0.0f;
+    c->vborder = argc > 9 ? a.Float(9) : 0.0f;
     const float cx = c->viewX + c->viewWidth * 0.5f, cy = c->viewY + c->viewHeight * 0.5f;
     if (c->IsPerspective()) c->BuildPerspectiveView(cx, cy);
     else c->BuildOrthographicView(cx, cy);
 }
 
-CAMERA_BUILTIN(F_CameraDestroy) {
-    if (CCamera* c = Camera(result, argc, args, 1, "camera_destroy")) {
+BUILTIN(F_CameraDestroy) {
+    ArgView a(argc, args);
+    if (CCamera* c = Camera(result, a, 1, "camera_destroy")) {
         if (Camera_GetActive() == c) Camera_SetActive(nullptr);
         Camera_Destroy(c->id);
     }
@@ -92,16 +83,18 @@ CAMERA_BUILTIN(F_CameraDestroy) {
 
 // The drawing side of applying a camera is the graphics module's (the active camera is not
 // changed); here the camera is brought up to date.
-CAMERA_BUILTIN(F_CameraApply) {
-    if (CCamera* c = Camera(result, argc, args, 1, "camera_apply"))
+BUILTIN(F_CameraApply) {
+    ArgView a(argc, args);
+    if (CCamera* c = Camera(result, a, 1, "camera_apply"))
         if (c->dirty) c->RebuildView();
 }
 
-CAMERA_BUILTIN(F_CameraCopyTransforms) {
+BUILTIN(F_CameraCopyTransforms) {
+    ArgView a(argc, args);
     result.SetReal(-1);
-    if (!Count(argc, 2, "camera_copy_transforms")) return;
-    CCamera* to = Camera_FindById(Arg_GetInt32(args, 0));
-    CCamera* from = Camera_FindById(Arg_GetInt32(args, 1));
+    if (!a.Expect(2, "camera_copy_transforms")) return;
+    CCamera* to = Camera_FindById(a.Int32(0));
+    CCamera* from = Camera_FindById(a.Int32(1));
     if (!to) {
         Script_RuntimeErrorText("camera_copy_transforms() - camera to copy to doesn't exist");
         return;
@@ -123,99 +116,115 @@ CAMERA_BUILTIN(F_CameraCopyTransforms) {
     to->SetProjMatrix(from->projection);
 }
 
-CAMERA_BUILTIN(F_CameraGetActive) {
+BUILTIN(F_CameraGetActive) {
+    ArgView a(argc, args);
     result.SetReal(-1);
-    if (!Count(argc, 0, "camera_get_active")) return;
+    if (!a.Expect(0, "camera_get_active")) return;
     if (CCamera* c = Camera_GetActive()) result.SetReal(c->id);
 }
 
-CAMERA_BUILTIN(F_CameraGetDefault) {
+BUILTIN(F_CameraGetDefault) {
+    ArgView a(argc, args);
     result.SetReal(-1);
-    if (!Count(argc, 0, "camera_get_default")) return;
+    if (!a.Expect(0, "camera_get_default")) return;
     if (Camera_FindById(g_DefaultCameraId)) result.SetReal(g_DefaultCameraId);
 }
 
-CAMERA_BUILTIN(F_CameraSetDefault) {
-    if (!Count(argc, 1, "camera_set_default")) return;
-    const int32_t id = Arg_GetInt32(args, 0);
+BUILTIN(F_CameraSetDefault) {
+    ArgView a(argc, args);
+    if (!a.Expect(1, "camera_set_default")) return;
+    const int32_t id = a.Int32(0);
     if (Camera_FindById(id)) {
         g_DefaultCameraId = id;
         Camera_RefreshViewCameras();
     }
 }
 
-CAMERA_BUILTIN(F_CameraSetViewMat) {
-    if (CCamera* c = Camera(result, argc, args, 2, "camera_set_view_mat")) {
+BUILTIN(F_CameraSetViewMat) {
+    ArgView a(argc, args);
+    if (CCamera* c = Camera(result, a, 2, "camera_set_view_mat")) {
         float m[16];
-        if (!MatrixArg(args, 1, "camera_set_view_mat", m)) return;
+        if (!MatrixArg(a, 1, "camera_set_view_mat", m)) return;
         if (c->dirty) c->RebuildView();
         c->SetViewMatrix(m);
     }
 }
 
-CAMERA_BUILTIN(F_CameraSetProjMat) {
-    if (CCamera* c = Camera(result, argc, args, 2, "camera_set_proj_mat")) {
+BUILTIN(F_CameraSetProjMat) {
+    ArgView a(argc, args);
+    if (CCamera* c = Camera(result, a, 2, "camera_set_proj_mat")) {
         float m[16];
-        if (!MatrixArg(args, 1, "camera_set_proj_mat", m)) return;
+        if (!MatrixArg(a, 1, "camera_set_proj_mat", m)) return;
         if (c->dirty) c->RebuildView();
         c->SetProjMatrix(m);
     }
 }
 
-CAMERA_BUILTIN(F_CameraSetUpdateScript) {
-    if (CCamera* c = Camera(result, argc, args, 2, "camera_set_update_script")) c->SetUpdateScript(args[1]);
+BUILTIN(F_CameraSetUpdateScript) {
+    ArgView a(argc, args);
+    if (CCamera* c = Camera(result, a, 2, "camera_set_update_script")) c->SetUpdateScript(a[1]);
 }
-CAMERA_BUILTIN(F_CameraSetBeginScript) {
-    if (CCamera* c = Camera(result, argc, args, 2, "camera_set_begin_script")) c->SetBeginScript(args[1]);
+BUILTIN(F_CameraSetBeginScript) {
+    ArgView a(argc, args);
+    if (CCamera* c = Camera(result, a, 2, "camera_set_begin_script")) c->SetBeginScript(a[1]);
 }
-CAMERA_BUILTIN(F_CameraSetEndScript) {
-    if (CCamera* c = Camera(result, argc, args, 2, "camera_set_end_script")) c->SetEndScript(args[1]);
-}
-
-CAMERA_BUILTIN(F_CameraSetViewPos) {
-    if (CCamera* c = Camera(result, argc, args, 3, "camera_set_view_pos")) {
-        c->viewX = Arg_GetFloat(args, 1);
-        c->viewY = Arg_GetFloat(args, 2);
-        c->dirty = true;
-    }
-}
-CAMERA_BUILTIN(F_CameraSetViewSize) {
-    if (CCamera* c = Camera(result, argc, args, 3, "camera_set_view_size")) {
-        c->viewWidth = Arg_GetFloat(args, 1);
-        c->viewHeight = Arg_GetFloat(args, 2);
-        c->dirty = true;
-    }
-}
-CAMERA_BUILTIN(F_CameraSetViewSpeed) {
-    if (CCamera* c = Camera(result, argc, args, 3, "camera_set_view_speed")) {
-        c->hspeed = Arg_GetFloat(args, 1);
-        c->vspeed = Arg_GetFloat(args, 2);
-    }
-}
-CAMERA_BUILTIN(F_CameraSetViewBorder) {
-    if (CCamera* c = Camera(result, argc, args, 3, "camera_set_view_border")) {
-        c->hborder = Arg_GetFloat(args, 1);
-        c->vborder = Arg_GetFloat(args, 2);
-    }
-}
-CAMERA_BUILTIN(F_CameraSetViewAngle) {
-    if (CCamera* c = Camera(result, argc, args, 2, "camera_set_view_angle")) {
-        c->angle = Arg_GetFloat(args, 1);
-        c->dirty = true;
-    }
-}
-CAMERA_BUILTIN(F_CameraSetViewTarget) {
-    if (CCamera* c = Camera(result, argc, args, 2, "camera_set_view_target")) c->target = Arg_GetInt32(args, 1);
+BUILTIN(F_CameraSetEndScript) {
+    ArgView a(argc, args);
+    if (CCamera* c = Camera(result, a, 2, "camera_set_end_script")) c->SetEndScript(a[1]);
 }
 
-CAMERA_BUILTIN(F_CameraGetViewMat) {
-    if (CCamera* c = Camera(result, argc, args, 1, "camera_get_view_mat")) {
+BUILTIN(F_CameraSetViewPos) {
+    ArgView a(argc, args);
+    if (CCamera* c = Camera(result, a, 3, "camera_set_view_pos")) {
+        c->viewX = a.Float(1);
+        c->viewY = a.Float(2);
+        c->dirty = true;
+    }
+}
+BUILTIN(F_CameraSetViewSize) {
+    ArgView a(argc, args);
+    if (CCamera* c = Camera(result, a, 3, "camera_set_view_size")) {
+        c->viewWidth = a.Float(1);
+        c->viewHeight = a.Float(2);
+        c->dirty = true;
+    }
+}
+BUILTIN(F_CameraSetViewSpeed) {
+    ArgView a(argc, args);
+    if (CCamera* c = Camera(result, a, 3, "camera_set_view_speed")) {
+        c->hspeed = a.Float(1);
+        c->vspeed = a.Float(2);
+    }
+}
+BUILTIN(F_CameraSetViewBorder) {
+    ArgView a(argc, args);
+    if (CCamera* c = Camera(result, a, 3, "camera_set_view_border")) {
+        c->hborder = a.Float(1);
+        c->vborder = a.Float(2);
+    }
+}
+BUILTIN(F_CameraSetViewAngle) {
+    ArgView a(argc, args);
+    if (CCamera* c = Camera(result, a, 2, "camera_set_view_angle")) {
+        c->angle = a.Float(1);
+        c->dirty = true;
+    }
+}
+BUILTIN(F_CameraSetViewTarget) {
+    ArgView a(argc, args);
+    if (CCamera* c = Camera(result, a, 2, "camera_set_view_target")) c->target = a.Int32(1);
+}
+
+BUILTIN(F_CameraGetViewMat) {
+    ArgView a(argc, args);
+    if (CCamera* c = Camera(result, a, 1, "camera_get_view_mat")) {
         if (c->dirty) c->RebuildView();
         SetMatrixResult(result, c->view);
     }
 }
-CAMERA_BUILTIN(F_CameraGetProjMat) {
-    if (CCamera* c = Camera(result, argc, args, 1, "camera_get_proj_mat")) {
+BUILTIN(F_CameraGetProjMat) {
+    ArgView a(argc, args);
+    if (CCamera* c = Camera(result, a, 1, "camera_get_proj_mat")) {
         if (c->dirty) c->RebuildView();
         float m[16];
         c->DrawProjection(m);
@@ -223,28 +232,33 @@ CAMERA_BUILTIN(F_CameraGetProjMat) {
     }
 }
 
-void Script(RValue& result, int32_t argc, RValue* args, const char* name, RValue CCamera::*slot) {
-    if (CCamera* c = Camera(result, argc, args, 1, name)) result.Assign(c->*slot);
+void Script(RValue& result, const ArgView& a, const char* name, RValue CCamera::*slot) {
+    if (CCamera* c = Camera(result, a, 1, name)) result.Assign(c->*slot);
 }
-CAMERA_BUILTIN(F_CameraGetUpdateScript) { Script(result, argc, args, "camera_get_update_script", &CCamera::updateScript); }
-CAMERA_BUILTIN(F_CameraGetBeginScript) { Script(result, argc, args, "camera_get_begin_script", &CCamera::beginScript); }
-CAMERA_BUILTIN(F_CameraGetEndScript) { Script(result, argc, args, "camera_get_end_script", &CCamera::endScript); }
-
-void Number(RValue& result, int32_t argc, RValue* args, const char* name, float CCamera::*field) {
-    if (CCamera* c = Camera(result, argc, args, 1, name)) result.SetReal(c->*field);
+BUILTIN(F_CameraGetUpdateScript) {
+    Script(result, ArgView(argc, args), "camera_get_update_script", &CCamera::updateScript);
 }
-CAMERA_BUILTIN(F_CameraGetViewX) { Number(result, argc, args, "camera_get_view_x", &CCamera::viewX); }
-CAMERA_BUILTIN(F_CameraGetViewY) { Number(result, argc, args, "camera_get_view_y", &CCamera::viewY); }
-CAMERA_BUILTIN(F_CameraGetViewWidth) { Number(result, argc, args, "camera_get_view_width", &CCamera::viewWidth); }
-CAMERA_BUILTIN(F_CameraGetViewHeight) { Number(result, argc, args, "camera_get_view_height", &CCamera::viewHeight); }
-CAMERA_BUILTIN(F_CameraGetViewSpeedX) { Number(result, argc, args, "camera_get_view_speed_x", &CCamera::hspeed); }
-CAMERA_BUILTIN(F_CameraGetViewSpeedY) { Number(result, argc, args, "camera_get_view_speed_y", &CCamera::vspeed); }
-CAMERA_BUILTIN(F_CameraGetViewBorderX) { Number(result, argc, args, "camera_get_view_border_x", &CCamera::hborder); }
-CAMERA_BUILTIN(F_CameraGetViewBorderY) { Number(result, argc, args, "camera_get_view_border_y", &CCamera::vborder); }
-CAMERA_BUILTIN(F_CameraGetViewAngle) { Number(result, argc, args, "camera_get_view_angle", &CCamera::angle); }
+BUILTIN(F_CameraGetBeginScript) {
+    Script(result, ArgView(argc, args), "camera_get_begin_script", &CCamera::beginScript);
+}
+BUILTIN(F_CameraGetEndScript) { Script(result, ArgView(argc, args), "camera_get_end_script", &CCamera::endScript); }
 
-CAMERA_BUILTIN(F_CameraGetViewTarget) {
-    if (CCamera* c = Camera(result, argc, args, 1, "camera_get_view_target")) {
+void Number(RValue& result, const ArgView& a, const char* name, float CCamera::*field) {
+    if (CCamera* c = Camera(result, a, 1, name)) result.SetReal(c->*field);
+}
+BUILTIN(F_CameraGetViewX) { Number(result, ArgView(argc, args), "camera_get_view_x", &CCamera::viewX); }
+BUILTIN(F_CameraGetViewY) { Number(result, ArgView(argc, args), "camera_get_view_y", &CCamera::viewY); }
+BUILTIN(F_CameraGetViewWidth) { Number(result, ArgView(argc, args), "camera_get_view_width", &CCamera::viewWidth); }
+BUILTIN(F_CameraGetViewHeight) { Number(result, ArgView(argc, args), "camera_get_view_height", &CCamera::viewHeight); }
+BUILTIN(F_CameraGetViewSpeedX) { Number(result, ArgView(argc, args), "camera_get_view_speed_x", &CCamera::hspeed); }
+BUILTIN(F_CameraGetViewSpeedY) { Number(result, ArgView(argc, args), "camera_get_view_speed_y", &CCamera::vspeed); }
+BUILTIN(F_CameraGetViewBorderX) { Number(result, ArgView(argc, args), "camera_get_view_border_x", &CCamera::hborder); }
+BUILTIN(F_CameraGetViewBorderY) { Number(result, ArgView(argc, args), "camera_get_view_border_y", &CCamera::vborder); }
+BUILTIN(F_CameraGetViewAngle) { Number(result, ArgView(argc, args), "camera_get_view_angle", &CCamera::angle); }
+
+BUILTIN(F_CameraGetViewTarget) {
+    ArgView a(argc, args);
+    if (CCamera* c = Camera(result, a, 1, "camera_get_view_target")) {
         if (c->target < 0) {
             result.SetReal(c->target);
         } else {
@@ -256,79 +270,83 @@ CAMERA_BUILTIN(F_CameraGetViewTarget) {
 
 // --- views of the running room: indices 8 and above (and negative ones) address view 0 ---
 
-RoomView* ViewArg(RValue* args) {
+RoomView* ViewArg(const ArgView& a) {
     CRoom* room = Room_Current();
     if (!room) return nullptr;
-    const uint32_t index = uint32_t(Arg_GetInt32(args, 0));
+    const uint32_t index = uint32_t(a.Int32(0));
     return &room->views[index < 8 ? index : 0];
 }
 
-int32_t Nearest(RValue* args, int32_t n) { return int32_t(std::lround(Arg_GetReal(args, n))); }
+int32_t Nearest(const ArgView& a, int32_t n) { return int32_t(std::lround(a.Real(n))); }
 
 template <typename Read>
-void ViewGet(RValue& result, int32_t argc, RValue* args, const char* name, double fallback, Read read) {
+void ViewGet(RValue& result, const ArgView& a, const char* name, double fallback, Read read) {
     result.SetReal(-1);
-    if (!Count(argc, 1, name)) return;
+    if (!a.Expect(1, name)) return;
     result.SetReal(fallback);
-    if (RoomView* v = ViewArg(args)) read(*v, result);
+    if (RoomView* v = ViewArg(a)) read(*v, result);
 }
 template <typename Apply>
-void ViewSet(int32_t argc, RValue* args, const char* name, Apply apply) {
-    if (!Count(argc, 2, name)) return;
-    if (RoomView* v = ViewArg(args)) apply(*v, args);
+void ViewSet(const ArgView& a, const char* name, Apply apply) {
+    if (!a.Expect(2, name)) return;
+    if (RoomView* v = ViewArg(a)) apply(*v, a);
 }
 
-CAMERA_BUILTIN(F_ViewGetCamera) {
-    ViewGet(result, argc, args, "view_get_camera", 0, [](RoomView& v, RValue& r) { r.SetReal(v.cameraID); });
+BUILTIN(F_ViewGetCamera) {
+    ViewGet(result, ArgView(argc, args), "view_get_camera", 0, [](RoomView& v, RValue& r) { r.SetReal(v.cameraID); });
 }
-CAMERA_BUILTIN(F_ViewGetVisible) {
-    ViewGet(result, argc, args, "view_get_visible", -1, [](RoomView& v, RValue& r) { r.SetReal(v.visible ? 1 : 0); });
+BUILTIN(F_ViewGetVisible) {
+    ViewGet(result, ArgView(argc, args), "view_get_visible", -1,
+            [](RoomView& v, RValue& r) { r.SetReal(v.visible ? 1 : 0); });
 }
-CAMERA_BUILTIN(F_ViewGetXport) {
-    ViewGet(result, argc, args, "view_get_xport", -1, [](RoomView& v, RValue& r) { r.SetReal(v.xport); });
+BUILTIN(F_ViewGetXport) {
+    ViewGet(result, ArgView(argc, args), "view_get_xport", -1, [](RoomView& v, RValue& r) { r.SetReal(v.xport); });
 }
-CAMERA_BUILTIN(F_ViewGetYport) {
-    ViewGet(result, argc, args, "view_get_yport", -1, [](RoomView& v, RValue& r) { r.SetReal(v.yport); });
+BUILTIN(F_ViewGetYport) {
+    ViewGet(result, ArgView(argc, args), "view_get_yport", -1, [](RoomView& v, RValue& r) { r.SetReal(v.yport); });
 }
-CAMERA_BUILTIN(F_ViewGetWport) {
-    ViewGet(result, argc, args, "view_get_wport", -1, [](RoomView& v, RValue& r) { r.SetReal(v.wport); });
+BUILTIN(F_ViewGetWport) {
+    ViewGet(result, ArgView(argc, args), "view_get_wport", -1, [](RoomView& v, RValue& r) { r.SetReal(v.wport); });
 }
-CAMERA_BUILTIN(F_ViewGetHport) {
-    ViewGet(result, argc, args, "view_get_hport", -1, [](RoomView& v, RValue& r) { r.SetReal(v.hport); });
+BUILTIN(F_ViewGetHport) {
+    ViewGet(result, ArgView(argc, args), "view_get_hport", -1, [](RoomView& v, RValue& r) { r.SetReal(v.hport); });
 }
-CAMERA_BUILTIN(F_ViewGetSurfaceId) {
-    ViewGet(result, argc, args, "view_get_surface_id", -1, [](RoomView& v, RValue& r) {
+BUILTIN(F_ViewGetSurfaceId) {
+    ViewGet(result, ArgView(argc, args), "view_get_surface_id", -1, [](RoomView& v, RValue& r) {
         r.Free();
         r.InitRef(REFTYPE_SURFACE, uint32_t(v.surfaceId));
     });
 }
-CAMERA_BUILTIN(F_ViewSetCamera) {
-    ViewSet(argc, args, "view_set_camera", [](RoomView& v, RValue* a) {
+BUILTIN(F_ViewSetCamera) {
+    ViewSet(ArgView(argc, args), "view_set_camera", [](RoomView& v, const ArgView& a) {
         v.cameraID = Nearest(a, 1);
         Camera_RefreshViewCameras();
     });
 }
-CAMERA_BUILTIN(F_ViewSetVisible) {
-    ViewSet(argc, args, "view_set_visible", [](RoomView& v, RValue* a) { v.visible = Nearest(a, 1) > 0.5; });
+BUILTIN(F_ViewSetVisible) {
+    ViewSet(ArgView(argc, args), "view_set_visible",
+            [](RoomView& v, const ArgView& a) { v.visible = Nearest(a, 1) > 0.5; });
 }
-CAMERA_BUILTIN(F_ViewSetXport) { ViewSet(argc, args, "view_set_xport", [](RoomView& v, RValue* a) { v.xport = Nearest(a, 1); }); }
-CAMERA_BUILTIN(F_ViewSetYport) { ViewSet(argc, args, "view_set_yport", [](RoomView& v, RValue* a) { v.yport = Nearest(a, 1); }); }
-CAMERA_BUILTIN(F_ViewSetWport) { ViewSet(argc, args, "view_set_wport", [](RoomView& v, RValue* a) { v.wport = Nearest(a, 1); }); }
-CAMERA_BUILTIN(F_ViewSetHport) { ViewSet(argc, args, "view_set_hport", [](RoomView& v, RValue* a) { v.hport = Nearest(a, 1); }); }
-CAMERA_BUILTIN(F_ViewSetSurfaceId) {
-    ViewSet(argc, args, "view_set_surface_id", [](RoomView& v, RValue* a) {
+BUILTIN(F_ViewSetXport) {
+    ViewSet(ArgView(argc, args), "view_set_xport", [](RoomView& v, const ArgView& a) { v.xport = Nearest(a, 1); });
+}
+BUILTIN(F_ViewSetYport) {
+    ViewSet(ArgView(argc, args), "view_set_yport", [](RoomView& v, const ArgView& a) { v.yport = Nearest(a, 1); });
+}
+BUILTIN(F_ViewSetWport) {
+    ViewSet(ArgView(argc, args), "view_set_wport", [](RoomView& v, const ArgView& a) { v.wport = Nearest(a, 1); });
+}
+BUILTIN(F_ViewSetHport) {
+    ViewSet(ArgView(argc, args), "view_set_hport", [](RoomView& v, const ArgView& a) { v.hport = Nearest(a, 1); });
+}
+BUILTIN(F_ViewSetSurfaceId) {
+    ViewSet(ArgView(argc, args), "view_set_surface_id", [](RoomView& v, const ArgView& a) {
         // A surface reference or a plain number; which surfaces exist is the graphics module's.
-        v.surfaceId = a[1].Kind() == VALUE_REF ? int32_t(a[1].bits & 0xFFFFFFFFu) : Arg_GetInt32(a, 1);
+        v.surfaceId = a.Kind(1) == VALUE_REF ? int32_t(a[1].bits & 0xFFFFFFFFu) : a.Int32(1);
     });
 }
 
-struct Row {
-    const char* name;
-    BuiltinRoutine routine;
-    int32_t count;
-};
-
-const Row kRows[] = {
+constexpr BuiltinFunctionEntry kCameraRows[] = {
     {"camera_create", F_CameraCreate, 0},
     {"camera_create_view", F_CameraCreateView, -1},
     {"camera_destroy", F_CameraDestroy, 1},
@@ -383,5 +401,5 @@ const Row kRows[] = {
 
 void Camera_RegisterFunctions() {
     using namespace camera_builtins_cpp;
-    for (const Row& row : kRows) Function_Add(row.name, row.routine, row.count, false);
+    Builtins_Register(kCameraRows);
 }

@@ -339,9 +339,10 @@ void Layer_Delete(CRoom* room, int32_t layerId);
 void LayerList_FreeAll(CRoom* room);
 void Room_StartLayers(CRoom* room);
 
-// The seam of elements whose run-time part belongs to modules still to come (sequences,
-// particle systems): each is called when an element of theirs starts or stops. Null: nothing
-// is made and the element starts all the same (a sequence element then has no instance).
+// The seam of elements whose run-time part lives elsewhere: sequences (absent, not built yet) and
+// particle systems (the particle module above fills particleStart); each is called when an element
+// of theirs starts or stops. Null: nothing is made and the element starts all the same (a
+// sequence element then has no instance). Sprites are read from the sprite table directly.
 struct LayerElementServices {
     // Makes the sequence instance of a starting element; its id, or -1 when none could be made.
     int32_t (*sequenceStart)(CLayerSequenceElement* element) = nullptr;
@@ -350,9 +351,5 @@ struct LayerElementServices {
     void (*sequenceStop)(CLayerSequenceElement* element) = nullptr;
     // Makes the particle system of a starting element on its layer; stores its id in systemId.
     void (*particleStart)(CLayer* layer, CLayerParticleElement* element) = nullptr;
-    // A sprite's frame count (0 for no sprite) and its playback speed and speed type (1: frames
-    // per game frame); the sprite module fills them. Null: no sprite animates.
-    int32_t (*spriteFrameCount)(int32_t sprite) = nullptr;
-    bool (*spriteSpeed)(int32_t sprite, float* speed, int32_t* speedType) = nullptr;
 };
 extern LayerElementServices g_LayerElementServices;

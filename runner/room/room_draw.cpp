@@ -15,6 +15,7 @@
 #include "runner/graphics/vertex_builder.h"
 #include "runner/graphics/view_2d.h"
 #include "runner/graphics/view_table.h"
+#include "runner/input/input_state.h"
 #include "runner/instance/event_dispatch.h"
 #include "runner/instance/event_lists.h"
 #include "runner/instance/instance.h"
@@ -24,7 +25,7 @@
 #include "runner/room/layer_draw.h"
 #include "runner/room/room.h"
 #include "runner/datafile/data_file.h"
-#include "runner/instance/variables/builtin_variables_init.h"
+#include "runner/instance/game_state.h"
 #include "runner/platform/timing.h"
 #include "runner/script/error/error.h"
 #include "runner/sprite/sprite.h"
@@ -96,6 +97,17 @@ void UpkeepAppSurface() {
         d.appSurfaceWidth = WindowWidth(), d.appSurfaceHeight = WindowHeight();
     const int32_t id = Surface_EnsureApplicationSurface(d.appSurfaceWidth, d.appSurfaceHeight);
     d.appSurfaceInUse = id >= 0 && AppTexture() != nullptr;
+}
+
+// A view's own surface: its device texture and size; false when the id names none with a page.
+bool ViewSurface(int32_t id, DeviceTexture** texture, int32_t* width, int32_t* height) {
+    const SurfaceRecord* r = Surface_Find(id);
+    DeviceTexture* t = r && r->page >= 0 ? Texture_GetDeviceTexture(r->page) : nullptr;
+    if (!t) return false;
+    *texture = t;
+    *width = r->width;
+    *height = r->height;
+    return true;
 }
 
 void PushTarget(DeviceTexture* texture) {
@@ -424,8 +436,8 @@ void ApplyGui() {
 void DrawCursor() {
     CSprite* sprite = Sprite_FromIndex(g_GameVariables.cursorSprite);
     if (!sprite) return;
-    int32_t x = 0, y = 0;
-    if (g_RoomDrawHooks.mousePosition) g_RoomDrawHooks.mousePosition(&x, &y);
+    // The mouse of device 0 in window pixels.
+    const int32_t x = g_IOState.deviceX[0], y = g_IOState.deviceY[0];
     Graphics_SetView2D(0, 0, float(WindowWidth()), float(WindowHeight()), 0);
     const bool culling = g_CullingOff;
     g_CullingOff = true;
@@ -481,8 +493,7 @@ void DrawRoom() {
             // A view with a surface of its own draws into it, whole; else through its port.
             DeviceTexture* target = nullptr;
             int32_t tw = 0, th = 0;
-            if (v.surfaceId != -1 && g_RoomDrawHooks.viewSurface &&
-                g_RoomDrawHooks.viewSurface(v.surfaceId, &target, &tw, &th) && target) {
+            if (v.surfaceId != -1 && ViewSurface(v.surfaceId, &target, &tw, &th)) {
                 PushTarget(target);
                 Graphics_SetViewport(0, 0, tw, th);
             } else {

@@ -42,14 +42,10 @@ struct RoomDrawHooks {
     // Profile marks around the frame's parts ("DrawRoom", "DrawTheRoom").
     void (*profileBegin)(const char* mark) = nullptr;
     void (*profileEnd)() = nullptr;
-    // A view's own surface: its device texture and size; false when the id names none.
-    bool (*viewSurface)(int32_t surfaceId, DeviceTexture** texture, int32_t* width, int32_t* height) = nullptr;
     // The GUI settings of the display built-ins, read before the GUI is set up.
     void (*readGuiSettings)(RoomDrawState* state) = nullptr;
     // The new window-to-GUI transform (row-major 4x4), for mapping the mouse into GUI space.
     void (*setWindowToGui)(const float matrix[16]) = nullptr;
-    // The mouse of device 0 in window pixels, where the cursor sprite is drawn.
-    void (*mousePosition)(int32_t* x, int32_t* y) = nullptr;
 };
 extern RoomDrawHooks g_RoomDrawHooks;
 

@@ -1,6 +1,5 @@
 #include "runner/room/room_info_builtins.h"
 
-#include "runner/builtin/builtin_args.h"
 #include "runner/builtin/method_builtins.h"
 #include "runner/instance/object_type.h"
 #include "runner/room/layer.h"
@@ -9,26 +8,16 @@
 #include "runner/script/error/error.h"
 #include "runner/script/gc/gc.h"
 #include "runner/script/object/struct_builder.h"
-#include "runner/script/registry/function_registry.h"
-#include "runner/script/value/conversions.h"
+#include "runner/script/registry/builtin_kit.h"
 #include "runner/script/value/ref_array.h"
 #include "runner/script/value/ref_string.h"
 
 namespace room_info_builtins_cpp {
 
-RValue* RoomPadded(int32_t argc, RValue* args, int32_t n) {
-    static RValue undefined[8];
-    return n < argc ? args : undefined;
-}
-
-// The room argument inside the asset table's range (an empty slot passes); its asset or null.
-CRoom* RoomBounded(int32_t argc, RValue* args, int32_t n = 0) {
-    return Room_FromIndex(Arg_GetRefBounded(RoomPadded(argc, args, n), n, REFTYPE_ROOM, Room_Count(), nullptr, false));
-}
-
-int32_t RoomInt(int32_t argc, RValue* args, int32_t n) { return builtin_args::Int32(RoomPadded(argc, args, n), n); }
-float RoomFlt(int32_t argc, RValue* args, int32_t n) { return builtin_args::Float(RoomPadded(argc, args, n), n); }
-bool RoomBool(int32_t argc, RValue* args, int32_t n) { return Arg_GetBool(RoomPadded(argc, args, n), n); }
+// The room argument inside the asset table's range (an empty slot passes): its index.
+int32_t RoomIndexArg(const ArgView& a, int32_t n) { return a.RefBounded(n, REFTYPE_ROOM, Room_Count(), nullptr); }
+// Its asset or null.
+CRoom* RoomArg(const ArgView& a, int32_t n = 0) { return Room_FromIndex(RoomIndexArg(a, n)); }
 
 // A view number addresses a view only from 0 to 7 (negatives compare as large).
 RoomView* RoomViewOf(CRoom* room, int32_t view) {
@@ -227,21 +216,20 @@ QZObjectBase* InstanceInfo(const RoomInstanceRecord& r) {
 }  // namespace room_info_builtins_cpp
 using namespace room_info_builtins_cpp;
 
-#define ROOM_ROUTINE(name) void name(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args)
-
-ROOM_ROUTINE(F_RoomExists) {
-    result.SetReal(Room_IsDefined(Arg_GetRef(RoomPadded(argc, args, 0), 0, REFTYPE_ROOM, true)) ? 1 : 0);
+BUILTIN(F_RoomExists) {
+    result.SetReal(Room_IsDefined(ArgView(argc, args).Ref(0, REFTYPE_ROOM, true)) ? 1 : 0);
 }
 
-ROOM_ROUTINE(F_RoomGetName) {
-    RValue_SetString(&result, Room_GetName(Arg_GetRef(RoomPadded(argc, args, 0), 0, REFTYPE_ROOM, false)));
+BUILTIN(F_RoomGetName) {
+    RValue_SetString(&result, Room_GetName(ArgView(argc, args).Ref(0, REFTYPE_ROOM)));
 }
 
-ROOM_ROUTINE(F_RoomGetInfo) {
-    const CRoom* room = RoomBounded(argc, args);
+BUILTIN(F_RoomGetInfo) {
+    ArgView a(argc, args);
+    const CRoom* room = RoomArg(a);
     // The optional parts, each on unless given as false.
     bool part[5] = {true, true, true, true, true};
-    for (int32_t i = 0; i < 5 && i + 1 < argc; ++i) part[i] = RoomBool(argc, args, i + 1);
+    for (int32_t i = 0; i < 5 && i + 1 < argc; ++i) part[i] = a.Bool(i + 1);
     const bool views = part[0], instances = part[1], layers = part[2], elements = part[3], tilemapData = part[4];
     if (!room) return;
 
@@ -276,47 +264,48 @@ ROOM_ROUTINE(F_RoomGetInfo) {
     result.InitObject(b.Object());
 }
 
-ROOM_ROUTINE(F_RoomSetWidth) {
-    (void)result;
-    if (CRoom* room = RoomBounded(argc, args)) room->width = RoomInt(argc, args, 1);
+BUILTIN(F_RoomSetWidth) {
+    ArgView a(argc, args);
+    if (CRoom* room = RoomArg(a)) room->width = a.Int32(1);
 }
 
-ROOM_ROUTINE(F_RoomSetHeight) {
-    (void)result;
-    if (CRoom* room = RoomBounded(argc, args)) room->height = RoomInt(argc, args, 1);
+BUILTIN(F_RoomSetHeight) {
+    ArgView a(argc, args);
+    if (CRoom* room = RoomArg(a)) room->height = a.Int32(1);
 }
 
-ROOM_ROUTINE(F_RoomSetPersistent) {
-    (void)result;
-    if (CRoom* room = RoomBounded(argc, args)) room->persistent = RoomBool(argc, args, 1);
+BUILTIN(F_RoomSetPersistent) {
+    ArgView a(argc, args);
+    if (CRoom* room = RoomArg(a)) room->persistent = a.Bool(1);
 }
 
-ROOM_ROUTINE(F_RoomSetBackgroundColour) {
-    (void)result;
-    CRoom* room = RoomBounded(argc, args);
+BUILTIN(F_RoomSetBackgroundColour) {
+    ArgView a(argc, args);
+    CRoom* room = RoomArg(a);
     if (!room) return;
-    room->colour = uint32_t(RoomInt(argc, args, 1));
-    room->showColour = RoomBool(argc, args, 2);
+    room->colour = uint32_t(a.Int32(1));
+    room->showColour = a.Bool(2);
 }
 
-ROOM_ROUTINE(F_RoomSetViewEnabled) {
-    (void)result;
-    if (CRoom* room = RoomBounded(argc, args)) room->enableViews = RoomBool(argc, args, 1);
+BUILTIN(F_RoomSetViewEnabled) {
+    ArgView a(argc, args);
+    if (CRoom* room = RoomArg(a)) room->enableViews = a.Bool(1);
 }
 
-ROOM_ROUTINE(F_RoomSetViewport) {
-    (void)result;
-    CRoom* room = RoomBounded(argc, args);
-    RoomView* v = RoomViewOf(room, RoomInt(argc, args, 1));
+BUILTIN(F_RoomSetViewport) {
+    ArgView a(argc, args);
+    CRoom* room = RoomArg(a);
+    RoomView* v = RoomViewOf(room, a.Int32(1));
     if (!v) return;
-    v->visible = RoomBool(argc, args, 2);
-    v->xport = RoomInt(argc, args, 3), v->yport = RoomInt(argc, args, 4);
-    v->wport = RoomInt(argc, args, 5), v->hport = RoomInt(argc, args, 6);
+    v->visible = a.Bool(2);
+    v->xport = a.Int32(3), v->yport = a.Int32(4);
+    v->wport = a.Int32(5), v->hport = a.Int32(6);
 }
 
-ROOM_ROUTINE(F_RoomGetViewport) {
-    CRoom* room = RoomBounded(argc, args);
-    const RoomView* v = RoomViewOf(room, RoomInt(argc, args, 1));
+BUILTIN(F_RoomGetViewport) {
+    ArgView a(argc, args);
+    CRoom* room = RoomArg(a);
+    const RoomView* v = RoomViewOf(room, a.Int32(1));
     RefArray* array = RefArray_NewSized(5);
     if (v) {
         const double values[5] = {v->visible ? 1.0 : 0.0, double(v->xport), double(v->yport), double(v->wport),
@@ -327,76 +316,85 @@ ROOM_ROUTINE(F_RoomGetViewport) {
     RValue_InitArray(&result, array);
 }
 
-ROOM_ROUTINE(F_RoomSetCamera) {
-    (void)result;
-    CRoom* room = RoomBounded(argc, args);
-    if (RoomView* v = RoomViewOf(room, RoomInt(argc, args, 1))) v->cameraID = RoomInt(argc, args, 2);
+BUILTIN(F_RoomSetCamera) {
+    ArgView a(argc, args);
+    CRoom* room = RoomArg(a);
+    if (RoomView* v = RoomViewOf(room, a.Int32(1))) v->cameraID = a.Int32(2);
 }
 
-ROOM_ROUTINE(F_RoomGetCamera) {
-    CRoom* room = RoomBounded(argc, args);
-    const RoomView* v = RoomViewOf(room, RoomInt(argc, args, 1));
+BUILTIN(F_RoomGetCamera) {
+    ArgView a(argc, args);
+    CRoom* room = RoomArg(a);
+    const RoomView* v = RoomViewOf(room, a.Int32(1));
     result.SetReal(v ? double(v->cameraID) : -1);
 }
 
-ROOM_ROUTINE(F_RoomAdd) {
-    (void)argc, (void)args;
-    result.SetReal(Room_CreateNew());
-}
+BUILTIN(F_RoomAdd) { result.SetReal(Room_CreateNew()); }
 
-ROOM_ROUTINE(F_RoomDuplicate) {
-    const int32_t index = Arg_GetRefBounded(RoomPadded(argc, args, 0), 0, REFTYPE_ROOM, Room_Count(), nullptr, false);
+BUILTIN(F_RoomDuplicate) {
+    ArgView a(argc, args);
+    const int32_t index = RoomIndexArg(a, 0);
     result.SetReal(Room_IsDefined(index) ? Room_DuplicateNew(index) : -1);
 }
 
-ROOM_ROUTINE(F_RoomAssign) {
-    (void)result;
-    const int32_t target = Arg_GetRefBounded(RoomPadded(argc, args, 0), 0, REFTYPE_ROOM, Room_Count(), nullptr, false);
-    const int32_t source = Arg_GetRefBounded(RoomPadded(argc, args, 1), 1, REFTYPE_ROOM, Room_Count(), nullptr, false);
+BUILTIN(F_RoomAssign) {
+    ArgView a(argc, args);
+    const int32_t target = RoomIndexArg(a, 0);
+    const int32_t source = RoomIndexArg(a, 1);
     if (!Room_AssignCopy(target, source)) Script_RuntimeError("Error assigning a room.");
 }
 
-ROOM_ROUTINE(F_RoomInstanceAdd) {
-    CRoom* room = RoomBounded(argc, args);
-    const float x = RoomFlt(argc, args, 1), y = RoomFlt(argc, args, 2);
-    const int32_t object = RoomInt(argc, args, 3);
+BUILTIN(F_RoomInstanceAdd) {
+    ArgView a(argc, args);
+    CRoom* room = RoomArg(a);
+    const float x = a.Float(1), y = a.Float(2);
+    const int32_t object = a.Int32(3);
     const int32_t id = room ? Room_AddInstanceRecord(room, x, y, object) : -1;
     result.Free();
     result.InitRef(0x4000001u, uint32_t(id));
 }
 
-ROOM_ROUTINE(F_RoomInstanceClear) {
-    (void)result;
-    if (CRoom* room = RoomBounded(argc, args)) Room_ClearInstanceRecords(room);
+BUILTIN(F_RoomInstanceClear) {
+    ArgView a(argc, args);
+    if (CRoom* room = RoomArg(a)) Room_ClearInstanceRecords(room);
 }
-#undef ROOM_ROUTINE
+
+namespace room_info_builtins_cpp {
+
+constexpr BuiltinFunctionEntry kRoomRows[] = {
+    {"room_exists", F_RoomExists, 1},
+    {"room_get_name", F_RoomGetName, 1},
+    {"room_get_info", F_RoomGetInfo, 1},
+    {"room_set_width", F_RoomSetWidth, 2},
+    {"room_set_height", F_RoomSetHeight, 2},
+    {"room_set_persistent", F_RoomSetPersistent, 2},
+    {"room_set_background_color", F_RoomSetBackgroundColour, 3},
+    {"room_set_background_colour", F_RoomSetBackgroundColour, 3},
+};
+// Version-2 data only.
+constexpr BuiltinFunctionEntry kRoomViewportRows[] = {
+    {"room_set_viewport", F_RoomSetViewport, 7},
+    {"room_get_viewport", F_RoomGetViewport, 2},
+};
+constexpr BuiltinFunctionEntry kRoomEditRows[] = {
+    {"room_set_view_enabled", F_RoomSetViewEnabled, 2},
+    {"room_add", F_RoomAdd, 0},
+    {"room_duplicate", F_RoomDuplicate, 1},
+    {"room_assign", F_RoomAssign, 2},
+    {"room_instance_add", F_RoomInstanceAdd, 4},
+    {"room_instance_clear", F_RoomInstanceClear, 1},
+};
+// Version-2 data only.
+constexpr BuiltinFunctionEntry kRoomCameraRows[] = {
+    {"room_get_camera", F_RoomGetCamera, 2},
+    {"room_set_camera", F_RoomSetCamera, 3},
+};
+
+}  // namespace room_info_builtins_cpp
 
 void RoomInfo_RegisterFunctions(bool version2) {
-    static const struct {
-        const char* name;
-        BuiltinRoutine routine;
-        int32_t count;
-        bool version2Only;
-    } kRows[] = {
-        {"room_exists", F_RoomExists, 1, false},
-        {"room_get_name", F_RoomGetName, 1, false},
-        {"room_get_info", F_RoomGetInfo, 1, false},
-        {"room_set_width", F_RoomSetWidth, 2, false},
-        {"room_set_height", F_RoomSetHeight, 2, false},
-        {"room_set_persistent", F_RoomSetPersistent, 2, false},
-        {"room_set_background_color", F_RoomSetBackgroundColour, 3, false},
-        {"room_set_background_colour", F_RoomSetBackgroundColour, 3, false},
-        {"room_set_viewport", F_RoomSetViewport, 7, true},
-        {"room_get_viewport", F_RoomGetViewport, 2, true},
-        {"room_set_view_enabled", F_RoomSetViewEnabled, 2, false},
-        {"room_add", F_RoomAdd, 0, false},
-        {"room_duplicate", F_RoomDuplicate, 1, false},
-        {"room_assign", F_RoomAssign, 2, false},
-        {"room_instance_add", F_RoomInstanceAdd, 4, false},
-        {"room_instance_clear", F_RoomInstanceClear, 1, false},
-        {"room_get_camera", F_RoomGetCamera, 2, true},
-        {"room_set_camera", F_RoomSetCamera, 3, true},
-    };
-    for (const auto& row : kRows)
-        if (version2 || !row.version2Only) Function_Add(row.name, row.routine, row.count, false);
+    Builtins_Register(kRoomRows);
+    if (version2) Builtins_Register(kRoomViewportRows);
+    Builtins_Register(kRoomEditRows);
+    if (version2) Builtins_Register(kRoomCameraRows);
 }

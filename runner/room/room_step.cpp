@@ -5,11 +5,14 @@
 #include "runner/room/background.h"
 #include "runner/room/layer.h"
 #include "runner/room/room.h"
+#include "runner/sprite/sprite.h"
 
 namespace room_step_cpp {
 
+// 0 for no sprite.
 int32_t FrameCount(int32_t sprite) {
-    return g_LayerElementServices.spriteFrameCount ? g_LayerElementServices.spriteFrameCount(sprite) : 0;
+    const CSprite* s = Sprite_FromIndex(sprite);
+    return s ? s->frameCount : 0;
 }
 
 // Into 0 .. n with one step either way, as the animation moves at most a frame count per step.
@@ -37,10 +40,11 @@ void CRoom::StepLayers(double fps) {
                 d->imageIndex = WrapOnce(d->imageIndex, FrameCount(d->sprite));
             } else if (e->type == kElementSprite) {
                 auto* s = static_cast<CLayerSpriteElement*>(e);
-                float speed = 0;
-                int32_t type = 0;
-                if (!g_LayerElementServices.spriteSpeed || !g_LayerElementServices.spriteSpeed(s->sprite, &speed, &type))
-                    continue;
+                const CSprite* sprite = Sprite_FromIndex(s->sprite);
+                if (!sprite) continue;
+                // Its playback speed, in frames per game frame (type 1) or per second.
+                const float speed = sprite->playbackSpeed;
+                const int32_t type = sprite->playbackSpeedType;
                 if (type == 1) s->imageIndex += speed * s->imageSpeed;
                 else if (fps != 0) s->imageIndex += float(speed / fps) * s->imageSpeed;
                 s->imageIndex = WrapOnce(s->imageIndex, FrameCount(s->sprite));

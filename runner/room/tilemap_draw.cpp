@@ -136,17 +136,6 @@ uint32_t CellWord(const CLayerTilemapElement& map, int32_t column, int32_t row) 
     return at < map.cells.size() ? map.cells[at] : 0;
 }
 
-void SeamTilemap(const CLayerTilemapElement* map, float x, float y, float depth) {
-    if (!map) return;
-    const auto c = Graphics_GetCullRect();
-    Tilemap_Draw(RoomCullRect{c[0], c[1], c[2], c[3]}, nullptr, *map, x, y, depth);
-}
-
-void SeamTile(const CBackground* tileset, uint32_t word, int32_t frame, float x, float y, float depth) {
-    const auto c = Graphics_GetCullRect();
-    Tile_DrawOne(RoomCullRect{c[0], c[1], c[2], c[3]}, tileset, word, frame, x, y, depth);
-}
-
 }  // namespace
 }  // namespace tilemap_draw
 
@@ -236,7 +225,12 @@ void Tile_DrawOne(const RoomCullRect&, const CBackground* tileset, uint32_t word
     WriteTile(v, s, *tileset, id, word, x, y, float(tileset->tileWidth), float(tileset->tileHeight), colour, depth);
 }
 
-void TilemapDraw_Install() {
-    g_LayerDrawServices.drawTilemap = SeamTilemap;
-    g_LayerDrawServices.drawTile = SeamTile;
+void Tilemap_DrawAt(const CLayerTilemapElement& map, float x, float y, float depth) {
+    const auto c = Graphics_GetCullRect();
+    Tilemap_Draw(RoomCullRect{c[0], c[1], c[2], c[3]}, nullptr, map, x, y, depth);
+}
+
+void Tile_DrawAt(const CBackground* tileset, uint32_t word, int32_t frame, float x, float y, float depth) {
+    const auto c = Graphics_GetCullRect();
+    Tile_DrawOne(RoomCullRect{c[0], c[1], c[2], c[3]}, tileset, word, frame, x, y, depth);
 }

@@ -29,5 +29,6 @@ int32_t Background_GetTextureHandle(const CBackground& background);
 // The current draw colour (0xBBGGRR) for single tiles; the host fills it, null: white.
 extern uint32_t (*g_TileDrawColour)();
 
-// Fills the draw_tilemap/draw_tile seam with these routines, culled by the graphics cull rectangle.
-void TilemapDraw_Install();
+// draw_tilemap and draw_tile: the same, culled by the graphics cull rectangle.
+void Tilemap_DrawAt(const CLayerTilemapElement& map, float x, float y, float depth);
+void Tile_DrawAt(const CBackground* tileset, uint32_t word, int32_t frame, float x, float y, float depth);

@@ -43,13 +43,14 @@ QZObjectBase* Frames(const CBackground& set) {
 }  // namespace tileset_builtins_cpp
 using namespace tileset_builtins_cpp;
 
-void F_TilesetGetName(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue* args) {
+BUILTIN(F_TilesetGetName) {
+    const char* name = Background_GetName(ArgView(argc, args).Int32(0));
     result.Free();
-    RValue_InitString(&result, Background_GetName(Arg_GetInt32(args, 0)));
+    RValue_InitString(&result, name);
 }
 
-void F_TilesetGetInfo(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue* args) {
-    const CBackground* set = Background_FromIndex(Arg_GetInt32(args, 0));
+BUILTIN(F_TilesetGetInfo) {
+    const CBackground* set = Background_FromIndex(ArgView(argc, args).Int32(0));
     if (!set) return;
     QZObjectBase* info = NewStruct();
     int32_t texture = set->texture;

@@ -2,11 +2,7 @@
 // tiles as a new struct. Registered among the tilemap rows of the layer family.
 #pragma once
 
-#include <cstdint>
+#include "runner/script/registry/builtin_kit.h"
 
-#include "runner/script/value/rvalue.h"
-
-class QZObjectBase;
-
-void F_TilesetGetName(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_TilesetGetInfo(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
+BUILTIN(F_TilesetGetName);
+BUILTIN(F_TilesetGetInfo);

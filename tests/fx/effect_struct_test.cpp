@@ -44,8 +44,7 @@ protected:
         Cleanups() = 0;
     }
     void TearDown() override {
-        for (RValue& v : owned_) v.Free();
-        owned_.clear();
+        Release();
         g_EffectsManager.Reset();
         Script_Init();
         FxWorld::TearDown();

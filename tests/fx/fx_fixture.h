@@ -40,14 +40,11 @@ protected:
         Layer_InitPools();
     }
     void TearDown() override {
-        texts_.Release();
         g_EffectsManager.Reset();
         g_FxServices = savedFx_;
         BuiltinsWorld::TearDown();
     }
 
-    // A text argument, kept by the test caller until the world goes.
-    RValue Str(const char* text) { return texts_.Str(text); }
     static std::string Text(const RValue& v) {
         const char* t = v.Kind() == VALUE_STRING ? RValue_StringText(v) : nullptr;
         return t ? t : "<not a string>";
@@ -72,7 +69,6 @@ protected:
     }
 
     FxServices savedFx_;
-    BuiltinCaller texts_;
 };
 
 }  // namespace fx_test

@@ -1,6 +1,6 @@
 // The world of the game family's built-in tests: the frame world with the family registered, a
 // running room (index 0 of three room assets in order 0, 1, 2) and calls by registered name, as
-// compiled code makes them.
+// compiled code makes them (the test caller, BuiltinCaller).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include "runner/instance/instance_builtins.h"
 #include "runner/instance/movement_commands.h"
 #include "runner/instance/path_builtins.h"
+#include "runner/instance/path_table.h"
 #include "runner/script/code/entry_points.h"
 #include "runner/script/registry/function_registry.h"
 #include "runner/script/value/ref_array.h"
@@ -24,11 +25,6 @@ namespace builtins_test {
 
 using frame_test::FrameWorld;
 
-inline RValue Num(double v) {
-    RValue r;
-    r.InitReal(v);
-    return r;
-}
 inline RValue Undefined() {
     RValue r;
     r.InitUndefined();
@@ -41,7 +37,7 @@ inline RValue Ref(uint32_t type, int32_t index) {
 }
 inline RValue Handle(const CInstance* instance) { return Ref(REFTYPE_INSTANCE, instance->id); }
 
-class BuiltinsWorld : public FrameWorld {
+class BuiltinsWorld : public FrameWorld, public BuiltinCaller {
 protected:
     void SetUp() override {
         FrameWorld::SetUp();
@@ -52,8 +48,7 @@ protected:
         Enter(0);
     }
     void TearDown() override {
-        for (RValue& v : owned_) v.Free();
-        owned_.clear();
+        Release();
         ResetFamilyState();
         FrameWorld::TearDown();
     }
@@ -70,7 +65,7 @@ protected:
         g_Instance_DeferredDestroyCount = 0;
         g_CollisionCommands = CollisionCommandHooks{};
         g_GameSaveHooks = GameSaveHooks{};
-        g_InstanceServices.pathCount = nullptr;
+        Path_Free();
         g_ManagedObjectLock = ManagedObjectLock{};
         g_ExitCode = 0;
         Run_SetRollbackStarted(false);
@@ -96,21 +91,6 @@ protected:
         g_PendingInstances.activated.clear();
     }
 
-    // Calls the built-in by its registered name; the result is released by the fixture.
-    RValue Call(const char* name, std::vector<RValue> args, QZObjectBase* self = nullptr,
-                QZObjectBase* other = nullptr) {
-        return Builtin_CallKept(name, std::move(args), owned_, self, other);
-    }
-    double Number(const char* name, std::vector<RValue> args, QZObjectBase* self = nullptr,
-                  QZObjectBase* other = nullptr) {
-        const RValue r = Call(name, std::move(args), self, other);
-        EXPECT_EQ(r.Kind(), uint32_t(VALUE_REAL)) << name;
-        return r.Kind() == VALUE_REAL ? r.real : -999999;
-    }
-    std::string Error(const char* name, std::vector<RValue> args, QZObjectBase* self = nullptr,
-                      QZObjectBase* other = nullptr) {
-        return ErrorOf([&] { Call(name, std::move(args), self, other); });
-    }
     // The id an instance-handle result names; -999999 for any other value.
     static int32_t HandleId(const RValue& r) {
         if (r.Kind() != VALUE_REF || uint32_t(r.bits >> 32) != REFTYPE_INSTANCE) return -999999;
@@ -123,7 +103,6 @@ protected:
     }
 
     CRoom* room = nullptr;
-    std::vector<RValue> owned_;
 };
 
 }  // namespace builtins_test

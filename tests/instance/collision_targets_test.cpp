@@ -13,7 +13,6 @@ namespace collision_targets_test {
 namespace {
 
 using builtins_test::Handle;
-using builtins_test::Num;
 using builtins_test::Ref;
 using collision_test::CollisionWorld;
 using collision_test::Lists;
@@ -47,7 +46,7 @@ protected:
         array.InitUndefined();
         RValue_InitArray(&array, RefArray_NewSized(int32_t(values.size())));
         for (size_t i = 0; i < values.size(); ++i) array.arr->elements[i] = values[i];
-        owned_.push_back(array);
+        Keep(array);
         return array;
     }
     CInstance* self = nullptr;

@@ -193,7 +193,7 @@ TEST_F(TilemapWorld, AnInstancesMaskPlacedOnTheMap) {
     EXPECT_FALSE(Tilemap_InstancePlace(bare, 5, 5, kElement, true));
     EXPECT_EQ(bare->x, 3);
     // Through place_meeting, with the handle as the target.
-    EXPECT_EQ(Number("place_meeting", {builtins_test::Num(17), builtins_test::Num(-15),
+    EXPECT_EQ(Number("place_meeting", {Num(17), Num(-15),
                                        builtins_test::Ref(kTilemapHandleType, kElement)},
                      self),
               1);
@@ -215,7 +215,6 @@ int32_t PreciseSprite(const std::vector<std::string>& rows) {
 }
 
 TEST_F(TilemapWorld, TheBuiltinsTestPreciseTilesByTheirMasks) {
-    using builtins_test::Num;
     const RValue tilemap = builtins_test::Ref(kTilemapHandleType, kElement);
     g_map->view.precise = true;
     // The mirrored tile (x 48 to 64) is solid in its rightmost column only; each shape reaches

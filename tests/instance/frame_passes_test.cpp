@@ -9,20 +9,23 @@
 #include "runner/input/input_state.h"
 #include "runner/instance/collision_masks.h"
 #include "runner/instance/instance_services.h"
+#include "runner/instance/path.h"
+#include "runner/instance/path_table.h"
 #include "runner/script/memory/mutex.h"
 #include "tests/instance/frame_fixture.h"
+#include "tests/instance/test_sprites.h"
 #include "tests/support/script_error.h"
 
 namespace frame_test {
 namespace {
 
-// Path 0: a straight line 100 pixels long to the right of its start.
+// Path 0 of the path table: a straight line 100 pixels long to the right of its start.
 void InstallLinePath() {
-    g_InstanceServices.pathExists = [](int32_t path) { return path == 0; };
-    g_InstanceServices.pathLength = [](int32_t) { return 100.0f; };
-    g_InstanceServices.pathPosition = [](int32_t, float t, float* x, float* y, float* factor) {
-        *x = t * 100, *y = 0, *factor = 100;
-    };
+    Path_Init();
+    CPath* path = Path_FromIndex(Path_Add());
+    path->SetClosed(false);
+    path->AddPoint(0, 0, 100);
+    path->AddPoint(100, 0, 100);
 }
 
 // A running room of its own (index 0, 640 x 480) holding the instances a test makes; room 1
@@ -31,6 +34,7 @@ class PassTest : public FrameWorld {
 protected:
     void SetUp() override {
         FrameWorld::SetUp();
+        Sprite_DeleteAll();
         Room_AddAsset(0, "rPlay");
         Room_AddAsset(1, "rNext");
         room = new CRoom();
@@ -42,6 +46,8 @@ protected:
     void TearDown() override {
         g_InstanceServices = InstanceServices{};
         if (savedMasks) g_CollisionMasks = *savedMasks;
+        Sprite_DeleteAll();
+        Path_Free();
         FrameWorld::TearDown();
     }
     // An instance placed before the frame (no creation events).
@@ -91,8 +97,8 @@ protected:
         Object(0, "oSpawner", {{EVENT_OTHER, OTHER_ANIMATION_END}, {EVENT_OTHER, OTHER_END_OF_PATH}});
         LinkObjects();
         InstallLinePath();
-        g_InstanceServices.spriteExists = [](int32_t sprite) { return sprite == 2; };
-        g_InstanceServices.spriteFrameCount = [](int32_t) { return 2; };
+        instance_test::TestSprite_GapsUpTo(2);
+        instance_test::TestSprite_Add({.frames = 2});
     }
     // Sets up spawner so that the coming update start (animation end) or motion phase (end of
     // path) runs event on it, which then makes count instances at (100 + i, 50) moving by hspeed,
@@ -495,7 +501,8 @@ TEST_F(PassTest, OutsideRoomFiresOnLeavingAndBoundaryWhileCrossing) {
     LinkObjects();
     CInstance* point = Make(0, -10, 10);  // no sprite and no mask: its position is tested
     // Sprite 4 exists: this one is tested by its box, which crosses the left edge.
-    g_InstanceServices.spriteExists = [](int32_t sprite) { return sprite == 4; };
+    instance_test::TestSprite_GapsUpTo(4);
+    instance_test::TestSprite_Add({});
     static int32_t refreshed;
     refreshed = 0;
     g_InstanceServices.computeBoundingBox = [](CInstance* instance) {
@@ -532,7 +539,8 @@ TEST_F(PassTest, ViewEventsTestTheViewsArea) {
     Object(0, "oSeen", {{EVENT_OTHER, OTHER_OUTSIDE_VIEW0}, {EVENT_OTHER, OTHER_BOUNDARY_VIEW0},
                         {EVENT_OTHER, OTHER_OUTSIDE_VIEW0 + 1}});
     LinkObjects();
-    g_InstanceServices.spriteExists = [](int32_t sprite) { return sprite == 4; };
+    instance_test::TestSprite_GapsUpTo(4);
+    instance_test::TestSprite_Add({});
     auto boxed = [&](float left, float top, float size) {
         CInstance* instance = Make(0, left, top);
         instance->spriteIndex = 4;

@@ -219,9 +219,7 @@ TEST_F(GameBuiltinsTest, SavesAndLoadsGoToTheSavedGameService) {
     g_GameSaveHooks.queueLoadFile = [](const char* name) { SaveCalls().push_back(std::string("load ") + name); };
     g_GameSaveHooks.saveBuffer = [](int32_t b) { SaveCalls().push_back("save buffer " + std::to_string(b)); };
     g_GameSaveHooks.queueLoadBuffer = [](int32_t b) { SaveCalls().push_back("load buffer " + std::to_string(b)); };
-    RValue name;
-    RValue_InitString(&name, "slot1.sav");
-    owned_.push_back(name);
+    const RValue name = Str("slot1.sav");
     Call("game_save", {name});
     Call("game_load", {name});
     Call("game_save_buffer", {Num(3)});

@@ -9,6 +9,7 @@
 #include "runner/script/value/ref_array.h"
 #include "runner/script/registry/variable_registry.h"
 #include "tests/instance/builtins_fixture.h"
+#include "tests/instance/test_sprites.h"
 
 namespace builtins_test {
 namespace {
@@ -56,7 +57,7 @@ TEST_F(InstanceBuiltinsTest, ACreatedInstanceTakesTheStructsVariables) {
     MakeObjects();
     RValue vars;
     Struct_New(&vars);
-    owned_.push_back(vars);
+    Keep(vars);
     const int32_t hp = Variable_GetIdForName("hp");
     RValue seven = Num(7);
     Object_SetVariable(vars.obj, hp, ARRAY_NO_INDEX, &seven);
@@ -76,9 +77,7 @@ TEST_F(InstanceBuiltinsTest, AFailedCreateReturnsTheHandleOfItsFailureId) {
     // No layer 42: a console line, no error, the handle of id -4.
     EXPECT_EQ(HandleId(Call("instance_create_layer", {Num(0), Num(0), Num(42), Num(0)})), -4);
     room->CreateLayer(100, "Instances", false);
-    RValue layerName;
-    RValue_InitString(&layerName, "instances");
-    owned_.push_back(layerName);
+    const RValue layerName = Str("instances");
     const RValue onLayer = Call("instance_create_layer", {Num(1), Num(2), layerName, Num(2)});
     CInstance* instance = CInstance::FindById(HandleId(onLayer));
     ASSERT_NE(instance, nullptr);
@@ -126,7 +125,7 @@ TEST_F(InstanceBuiltinsTest, ACopyTakesTheStateAndANewIdAndRunsEventsOnlyWhenAsk
 
     RValue structSelf;
     Struct_New(&structSelf);
-    owned_.push_back(structSelf);
+    Keep(structSelf);
     EXPECT_EQ(Error("instance_copy", {Num(0)}, structSelf.obj), "instance_copy : source is not an instance");
     Room_SetCurrent(-1, nullptr);
     EXPECT_EQ(Number("instance_copy", {Num(0)}, source), -1);
@@ -202,7 +201,7 @@ TEST_F(InstanceBuiltinsTest, ExistsAcceptsObjectsAndInstancesOnly) {
     gone->instanceFlags |= INSTANCE_DESTROYED;
     RValue array;
     RValue_InitArray(&array, RefArray_New());
-    owned_.push_back(array);
+    Keep(array);
     struct Case {
         RValue obj;
         double expected;
@@ -361,11 +360,11 @@ TEST_F(InstanceBuiltinsTest, RegionsCountTouchingBoxesAsInside) {
     // With a sprite its box decides: the box 10..20 reaches into the region 0..15 while the
     // position (50, 0) lies outside it.
     inside->x = 50;
-    const InstanceServices saved = g_InstanceServices;
-    g_InstanceServices.spriteExists = [](int32_t sprite) { return sprite == 3; };
+    instance_test::SpriteTableScope sprites;
+    instance_test::TestSprite_GapsUpTo(3);
+    instance_test::TestSprite_Add({});
     inside->spriteIndex = 3;
     Call("instance_activate_region", {Num(0), Num(0), Num(15), Num(100), Num(1)});
-    g_InstanceServices = saved;
     EXPECT_FALSE(Deactivated(inside));
 }
 

@@ -1,6 +1,7 @@
-// A small world for the instance state tests: a clean collector, object types made in code, and
-// fake sprite and path services (sprites 0-2 with 10, 5 and 8 frames, sprite 3 a skeleton
-// sprite; path 0 a straight line from (0, 0) to (100, 0)).
+// A small world for the instance state tests: a clean collector, object types made in code,
+// sprites in the sprite table (sprites 0-2 with 10, 5 and 8 frames, sprite 3 a skeleton sprite),
+// path 0 of the path table a straight line from (0, 0) to (100, 0), and fake skeleton and box
+// services.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,10 +15,13 @@
 #include "runner/instance/instance_audit.h"
 #include "runner/instance/instance_services.h"
 #include "runner/instance/object_type.h"
+#include "runner/instance/path.h"
+#include "runner/instance/path_table.h"
 #include "runner/instance/room_services.h"
 #include "runner/room/room.h"
 #include "runner/script/code/entry_points.h"
 #include "runner/script/error/error.h"
+#include "tests/instance/test_sprites.h"
 #include "tests/script/gc_fixture.h"
 
 namespace instance_test {
@@ -27,7 +31,6 @@ struct FakeAssets {
     int32_t skeletonsDeleted = 0;
     int32_t boxesComputed = 0;
     float firstKeyTime = -1;  // >= 0: sprite 2's frames come from a sequence with this first key
-    float pathFactor = 100;
 };
 inline FakeAssets& Assets() {
     static FakeAssets assets;
@@ -40,14 +43,35 @@ inline CSkeletonInstance* FakeSkeleton() {
     return reinterpret_cast<CSkeletonInstance*>(&storage[Assets().skeletonsMade++ % 64]);
 }
 
+// The sprite table of the world, made anew.
+inline void MakeSprites() {
+    Sprite_DeleteAll();
+    for (int32_t frames : {10, 5, 8}) TestSprite_Add({.frames = frames});
+    TestSprite_Add({.frames = 1, .type = SPRITE_SKELETON});
+}
+
+// Path 0 along its whole length at the speed factor (percent, 100 normal).
+inline void SetPathFactor(float factor) {
+    CPath* path = Path_FromIndex(0);
+    for (int32_t i = 0; i < path->GetPointCount(); ++i) {
+        const CPath::Point p = path->GetPoint(i);
+        path->ChangePoint(i, p.x, p.y, factor);
+    }
+}
+
+// The path table of the world, made anew: path 0 only.
+inline void MakeLinePath() {
+    Path_Init();
+    CPath* path = Path_FromIndex(Path_Add());
+    path->SetClosed(false);
+    path->AddPoint(0, 0, 100);
+    path->AddPoint(100, 0, 100);
+}
+
 inline void InstallFakeServices() {
+    MakeSprites();
+    MakeLinePath();
     InstanceServices s;
-    s.spriteExists = [](int32_t sprite) { return sprite >= 0 && sprite <= 3; };
-    s.spriteFrameCount = [](int32_t sprite) {
-        static const int32_t frames[] = {10, 5, 8, 1};
-        return sprite >= 0 && sprite <= 3 ? frames[sprite] : 0;
-    };
-    s.spriteType = [](int32_t sprite) { return sprite == 3 ? 2 : 0; };
     s.spriteFirstFrameKeyTime = [](int32_t sprite, float* time) {
         if (sprite != 2 || Assets().firstKeyTime < 0) return false;
         *time = Assets().firstKeyTime;
@@ -62,13 +86,6 @@ inline void InstallFakeServices() {
         instance->bboxLeft = instance->x - 1, instance->bboxRight = instance->x + 1;
         instance->bboxTop = instance->y - 2, instance->bboxBottom = instance->y + 2;
         instance->instanceFlags &= ~INSTANCE_BBOX_DIRTY;
-    };
-    s.pathExists = [](int32_t path) { return path == 0; };
-    s.pathLength = [](int32_t path) { return path == 0 ? 100.0f : 0.0f; };
-    s.pathPosition = [](int32_t, float t, float* x, float* y, float* factor) {
-        *x = 100.0f * t;
-        *y = 0;
-        *factor = Assets().pathFactor;
     };
     g_InstanceServices = s;
 }
@@ -96,6 +113,8 @@ protected:
         Object_FreeAll();
         ResetState();
         g_InstanceServices = InstanceServices{};
+        Sprite_DeleteAll();
+        Path_Free();
         g_HostServices = savedHostServices;
         g_RoomServices = savedRoomServices;
         g_GlobalObject = nullptr;

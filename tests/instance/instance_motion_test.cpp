@@ -55,10 +55,10 @@ TEST_F(InstanceMotionTest, APathStepMovesAlongThePathAndZeroesTheSpeeds) {
 
     // A slower stretch of the path (speed factor 50) covers half the distance; a larger scale
     // covers the same pixels in a smaller share of the path.
-    Assets().pathFactor = 50;
+    SetPathFactor(50);
     instance->AdvancePath();
     EXPECT_FLOAT_EQ(instance->pathRecord->pathPosition, 0.06f);
-    Assets().pathFactor = 100;
+    SetPathFactor(100);
     instance->SetPathScale(2);
     instance->AdvancePath();
     EXPECT_FLOAT_EQ(instance->pathRecord->pathPosition, 0.08f);
@@ -220,7 +220,7 @@ TEST_F(InstanceMotionTest, TheAnimationStepWrapsOnlyOverFrames) {
     // Sprite 0 has 10 frames; sprite 9 does not exist.
     const struct {
         const char* what;
-        bool spriteCode;
+        bool spritesLoaded;
         int32_t sprite;
         float index, speed, want;
     } cases[] = {
@@ -228,14 +228,14 @@ TEST_F(InstanceMotionTest, TheAnimationStepWrapsOnlyOverFrames) {
         {"past the last frame", true, 0, 9.5f, 1, 0.5f},
         {"back before the first", true, 0, 0.5f, -1, 9.5f},
         {"no such sprite", true, 9, 9.5f, 1, 10.5f},
-        {"without the sprite code", false, 0, 9.5f, 1, 10.5f},
+        {"with no sprites loaded", false, 0, 9.5f, 1, 10.5f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         InstallFakeServices();
         CInstance* instance = CInstance::Create(-1, 0, 0);
         instance->spriteIndex = c.sprite;
-        if (!c.spriteCode) g_InstanceServices.spriteExists = nullptr;
+        if (!c.spritesLoaded) Sprite_DeleteAll();
         instance->imageIndex = c.index;
         instance->imageSpeed = c.speed;
         instance->AdvanceAnimation();

@@ -10,6 +10,7 @@
 #include "runner/instance/motion_builtins.h"
 #include "runner/script/value/ref_array.h"
 #include "tests/instance/builtins_fixture.h"
+#include "tests/instance/test_sprites.h"
 
 namespace builtins_test {
 namespace {
@@ -113,13 +114,14 @@ TEST_F(MotionBuiltinsTest, MoveRandomLandsOnTheSnapGridInsideTheRoom) {
         EXPECT_LT(self->y, 480);
     }
     // A box as wide and as high as the room leaves one place: the range is empty, not a fault.
-    const InstanceServices saved = g_InstanceServices;
-    g_InstanceServices.spriteExists = [](int32_t sprite) { return sprite == 0; };
-    self->spriteIndex = 0;
-    self->SetPosition(100, 50);
-    SetBox(self, 100, 50, 740, 530);
-    Call("move_random", {Num(0), Num(0)}, self);
-    g_InstanceServices = saved;
+    {
+        instance_test::SpriteTableScope sprites;
+        instance_test::TestSprite_Add({});
+        self->spriteIndex = 0;
+        self->SetPosition(100, 50);
+        SetBox(self, 100, 50, 740, 530);
+        Call("move_random", {Num(0), Num(0)}, self);
+    }
     EXPECT_EQ(self->x, 0);
     EXPECT_EQ(self->y, 0);
     self->spriteIndex = -1;
@@ -247,9 +249,7 @@ TEST_F(MotionBuiltinsTest, ShapeTests) {
 }
 
 TEST_F(MotionBuiltinsTest, ArgumentErrorsNameTheBuiltInAndTheArgument) {
-    RValue text;
-    RValue_InitString(&text, "left");
-    owned_.push_back(text);
+    const RValue text = Str("left");
     EXPECT_EQ(Error("point_in_circle", {text, Num(0), Num(0), Num(0), Num(1)}),
               "point_in_circle argument 1 incorrect type (string) expecting a Number (QZGF)");
     // Fewer arguments than the routine reads: the missing ones read as undefined.
@@ -269,7 +269,8 @@ TEST_F(MotionBuiltinsTest, PathStartNeedsAnInstanceAndAPathOfTheTable) {
     EXPECT_EQ(Error("path_end", {}), "path_end :: function cannot be called from outside the scope of an instance");
     EXPECT_EQ(Error("path_start", {Num(0), Num(1), Num(0), Num(0)}, self),
               "path_start argument 1 invalid reference to (path) - requested 0 max is 0");
-    g_InstanceServices.pathCount = [] { return 2; };
+    Path_Add();
+    Path_Add();
     EXPECT_EQ(Error("path_start", {Ref(REFTYPE_PATH, 2), Num(1), Num(0), Num(0)}, self),
               "path_start argument 1 invalid reference to (path) - requested 2 max is 2");
     Call("path_end", {}, self);

@@ -4,11 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "runner/ds/ds_core.h"
+#include "runner/ds/ds_grid.h"
 #include "runner/instance/instance_services.h"
 #include "runner/instance/mp_grid.h"
 #include "runner/instance/path.h"
@@ -19,23 +20,12 @@
 namespace mp_grid_test {
 namespace {
 
-using builtins_test::Num;
 using Points = std::vector<std::pair<float, float>>;
 
 Points PointsOf(const CPath* path) {
     Points points;
     for (int32_t i = 0; i < path->GetPointCount(); ++i) points.emplace_back(path->GetPoint(i).x, path->GetPoint(i).y);
     return points;
-}
-
-// A data grid for the conversions: cells row by row.
-struct FakeDsGrid {
-    int32_t width = 0, height = 0;
-    std::vector<RValue> cells;
-};
-std::map<int32_t, FakeDsGrid>& DsGrids() {
-    static std::map<int32_t, FakeDsGrid> grids;
-    return grids;
 }
 
 class PlanningTest : public builtins_test::BuiltinsWorld {
@@ -50,37 +40,24 @@ protected:
         MotionGrid_DestroyAll();
         g_PotentialSettings = PotentialSettings{};
         g_MotionGridHooks = MotionGridHooks{};
-        g_MotionGridHooks.dsGridSize = [](int32_t index, int32_t* w, int32_t* h) {
-            auto it = DsGrids().find(index);
-            if (it == DsGrids().end()) return false;
-            *w = it->second.width;
-            *h = it->second.height;
-            return true;
-        };
-        g_MotionGridHooks.dsGridCell = [](int32_t index, int32_t x, int32_t y) -> RValue* {
-            auto it = DsGrids().find(index);
-            if (it == DsGrids().end()) return nullptr;
-            return &it->second.cells[size_t(x + y * it->second.width)];
-        };
-        g_MotionGridHooks.dsGridSetNumber = [](int32_t index, int32_t x, int32_t y, double value) {
-            FakeDsGrid& g = DsGrids().at(index);
-            g.cells[size_t(x + y * g.width)].InitReal(value);
-        };
-        DsGrids().clear();
+        Ds_DestroyAll();
     }
     void TearDown() override {
         MotionGrid_DestroyAll();
         g_MotionGridHooks = MotionGridHooks{};
         g_PotentialSettings = PotentialSettings{};
-        DsGrids().clear();
+        Ds_DestroyAll();
         Path_Free();
         BuiltinsWorld::TearDown();
     }
-    void MakeDsGrid(int32_t index, int32_t width, int32_t height, double fill) {
-        FakeDsGrid g{width, height, std::vector<RValue>(size_t(width * height))};
-        for (RValue& v : g.cells) v.InitReal(fill);
-        DsGrids()[index] = g;
+    // A data grid of the ds module with every cell the number; its index.
+    static int32_t MakeDsGrid(int32_t width, int32_t height, double fill) {
+        const int32_t index = DsGrid_Create(width, height);
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x) Cell(index, x, y)->SetReal(fill);
+        return index;
     }
+    static RValue* Cell(int32_t dsGrid, int32_t x, int32_t y) { return g_DsGrids.Get(dsGrid)->Cell(x, y); }
     CPath* Path() { return Path_FromIndex(path); }
     int32_t path = -1;
 };
@@ -200,35 +177,36 @@ TEST_F(PlanningTest, RectanglesAndInstancesBlockTheirCells) {
 
 TEST_F(PlanningTest, ConversionsWithDataGrids) {
     const int32_t grid = MotionGrid_Create(0, 0, 3, 2, 8, 8);
-    MakeDsGrid(5, 3, 2, 0);
-    DsGrids()[5].cells[1 + 1 * 3].InitReal(0.5);
-    DsGrids()[5].cells[2].InitReal(std::nan(""));
-    MotionGrid_FromDsGrid(grid, 5, nullptr);
+    const int32_t source = MakeDsGrid(3, 2, 0);
+    Cell(source, 1, 1)->SetReal(0.5);
+    Cell(source, 2, 0)->SetReal(std::nan(""));
+    MotionGrid_FromDsGrid(grid, source, nullptr);
     EXPECT_EQ(MotionGrid_GetCell(grid, 1, 1), -1);
     EXPECT_EQ(MotionGrid_GetCell(grid, 2, 0), -1);
     EXPECT_EQ(MotionGrid_GetCell(grid, 0, 0), 0);
 
-    MakeDsGrid(6, 3, 2, 7);
-    Call("mp_grid_to_ds_grid", {Num(grid), Num(6)});
-    EXPECT_EQ(DsGrids()[6].cells[1 + 1 * 3].real, -1);
-    EXPECT_EQ(DsGrids()[6].cells[0].real, 0);
+    const int32_t target = MakeDsGrid(3, 2, 7);
+    Call("mp_grid_to_ds_grid", {Num(grid), Num(target)});
+    EXPECT_EQ(Cell(target, 1, 1)->real, -1);
+    EXPECT_EQ(Cell(target, 0, 0)->real, 0);
 
-    MakeDsGrid(7, 4, 2, 0);
+    const int32_t wider = MakeDsGrid(4, 2, 0);
+    const int32_t none = wider + 1;
     struct Case {
         const char* what;
         std::vector<RValue> args;
         std::string error;
     };
     const Case cases[] = {
-        {"other size", {Num(grid), Num(7)}, "Error, grid sizes do not match (mp_grid_to_ds_grid) "},
-        {"no data grid", {Num(grid), Num(9)}, "Invalid source or destination grid"},
-        {"no planning grid", {Num(4), Num(6)}, "Invalid source or destination grid"},
+        {"other size", {Num(grid), Num(wider)}, "Error, grid sizes do not match (mp_grid_to_ds_grid) "},
+        {"no data grid", {Num(grid), Num(none)}, "Invalid source or destination grid"},
+        {"no planning grid", {Num(4), Num(target)}, "Invalid source or destination grid"},
         {"one argument only", {Num(grid)}, "Invalid source or destination grid"},
     };
     for (const Case& c : cases) EXPECT_EQ(Error("mp_grid_to_ds_grid", c.args), c.error) << c.what;
-    EXPECT_EQ(ErrorOf([&] { MotionGrid_FromDsGrid(grid, 7, nullptr); }),
+    EXPECT_EQ(ErrorOf([&] { MotionGrid_FromDsGrid(grid, wider, nullptr); }),
               "ds_grid_to_mp_grid :: Error, grid sizes do not match");
-    EXPECT_EQ(ErrorOf([&] { MotionGrid_FromDsGrid(grid, 9, nullptr); }),
+    EXPECT_EQ(ErrorOf([&] { MotionGrid_FromDsGrid(grid, none, nullptr); }),
               "ds_grid_to_mp_grid :: Invalid source or destination grid");
 }
 
@@ -247,11 +225,11 @@ RValue& OddColumns(QZObjectBase*, QZObjectBase*, RValue& result, int32_t, RValue
 
 TEST_F(PlanningTest, AFunctionDecidesEachCellAndMayDestroyTheGrid) {
     const int32_t grid = MotionGrid_Create(0, 0, 3, 2, 8, 8);
-    MakeDsGrid(5, 3, 2, 1);
+    const int32_t source = MakeDsGrid(3, 2, 1);
     RValue odd;
     odd.InitUnset();
     Method_Make(&odd, &OddColumns, nullptr);
-    MotionGrid_FromDsGrid(grid, 5, &odd);
+    MotionGrid_FromDsGrid(grid, source, &odd);
     for (int32_t v = 0; v < 2; ++v)
         for (int32_t h = 0; h < 3; ++h) EXPECT_EQ(MotionGrid_GetCell(grid, h, v), h == 1 ? -1 : 0);
 
@@ -260,7 +238,7 @@ TEST_F(PlanningTest, AFunctionDecidesEachCellAndMayDestroyTheGrid) {
     Method_Make(&destroying, &DestroyingFunction, nullptr);
     g_gridToDestroy = grid;
     g_calls = 0;
-    MotionGrid_FromDsGrid(grid, 5, &destroying);  // nothing is written after the grid goes
+    MotionGrid_FromDsGrid(grid, source, &destroying);  // nothing is written after the grid goes
     EXPECT_EQ(g_calls, 1);
     EXPECT_EQ(MotionGrid_Find(grid), nullptr);
 }

@@ -15,18 +15,13 @@
 namespace frame_test {
 namespace object_path_builtins_test {
 
-RValue Num(double v) {
-    RValue r;
-    r.InitReal(v);
-    return r;
-}
 RValue Ref(uint32_t type, int32_t index) {
     RValue r;
     r.InitRef(type, uint32_t(index));
     return r;
 }
 
-class ObjectPathBuiltinsTest : public FrameWorld {
+class ObjectPathBuiltinsTest : public FrameWorld, public BuiltinCaller {
 protected:
     void SetUp() override {
         FrameWorld::SetUp();
@@ -49,30 +44,16 @@ protected:
         Path_Add();
     }
     void TearDown() override {
-        for (RValue& v : owned_) v.Free();
-        owned_.clear();
+        Release();
         Path_Free();
         FrameWorld::TearDown();
     }
+    // The result as a number; the flags of object_exists and the like read as numbers too.
     double Number(const char* name, std::vector<RValue> args) {
-        const RValue r = Builtin_CallKept(name, std::move(args), owned_);
+        const RValue r = Call(name, std::move(args));
         EXPECT_TRUE(r.Kind() == VALUE_REAL || r.Kind() == VALUE_BOOL) << name;
         return r.real;
     }
-    std::string Text(const char* name, std::vector<RValue> args) {
-        const RValue r = Builtin_CallKept(name, std::move(args), owned_);
-        const char* text = RValue_StringText(r);
-        return text ? text : "(null)";
-    }
-    std::string Error(const char* name, std::vector<RValue> args) {
-        try {
-            Builtin_CallKept(name, std::move(args), owned_);
-        } catch (const QZZVSException& e) {
-            return e.Message();
-        }
-        return "";
-    }
-    std::vector<RValue> owned_;
 };
 
 TEST_F(ObjectPathBuiltinsTest, ObjectQueriesAnswerTheDefinitionOrTheirNeutralValue) {
@@ -109,11 +90,11 @@ TEST_F(ObjectPathBuiltinsTest, ObjectQueriesAnswerTheDefinitionOrTheirNeutralVal
 }
 
 TEST_F(ObjectPathBuiltinsTest, ObjectSettersChangeTheDefinitionOnly) {
-    Builtin_CallKept("object_set_sprite", {Num(0), Num(-5)}, owned_);  // stored unvalidated
-    Builtin_CallKept("object_set_mask", {Num(0), Num(4)}, owned_);
-    Builtin_CallKept("object_set_solid", {Num(0), Num(1)}, owned_);
-    Builtin_CallKept("object_set_visible", {Num(0), Num(0)}, owned_);
-    Builtin_CallKept("object_set_persistent", {Num(0), Num(1)}, owned_);
+    Call("object_set_sprite", {Num(0), Num(-5)});  // stored unvalidated
+    Call("object_set_mask", {Num(0), Num(4)});
+    Call("object_set_solid", {Num(0), Num(1)});
+    Call("object_set_visible", {Num(0), Num(0)});
+    Call("object_set_persistent", {Num(0), Num(1)});
     const CObjectType* type = Object_Find(0);
     EXPECT_EQ(type->spriteIndex, -5);
     EXPECT_EQ(type->maskIndex, 4);
@@ -153,24 +134,24 @@ TEST_F(ObjectPathBuiltinsTest, PathQueriesReadThePointsAndTheComputedPath) {
 }
 
 TEST_F(ObjectPathBuiltinsTest, PathEditsOnlyTakeIndicesInsideThePoints) {
-    Builtin_CallKept("path_insert_point", {Num(2), Num(0), Num(1), Num(2), Num(3)}, owned_);
-    Builtin_CallKept("path_insert_point", {Num(2), Num(1), Num(4), Num(5), Num(6)}, owned_);  // count: appends
-    Builtin_CallKept("path_insert_point", {Num(2), Num(3), Num(7), Num(8), Num(9)}, owned_);  // past it: nothing
+    Call("path_insert_point", {Num(2), Num(0), Num(1), Num(2), Num(3)});
+    Call("path_insert_point", {Num(2), Num(1), Num(4), Num(5), Num(6)});  // count: appends
+    Call("path_insert_point", {Num(2), Num(3), Num(7), Num(8), Num(9)});  // past it: nothing
     const CPath* p = Path_FromIndex(2);
     ASSERT_EQ(p->GetPointCount(), 2);
     EXPECT_EQ(p->GetPoint(1).x, 4);
-    Builtin_CallKept("path_change_point", {Num(2), Num(2), Num(0), Num(0), Num(0)}, owned_);
-    Builtin_CallKept("path_delete_point", {Num(2), Num(-1)}, owned_);
+    Call("path_change_point", {Num(2), Num(2), Num(0), Num(0), Num(0)});
+    Call("path_delete_point", {Num(2), Num(-1)});
     EXPECT_EQ(p->GetPointCount(), 2);
-    Builtin_CallKept("path_set_precision", {Num(2), Num(12)}, owned_);
+    Call("path_set_precision", {Num(2), Num(12)});
     EXPECT_EQ(p->GetPrecision(), 8);
-    Builtin_CallKept("path_set_precision", {Num(2), Num(-3)}, owned_);
+    Call("path_set_precision", {Num(2), Num(-3)});
     EXPECT_EQ(p->GetPrecision(), 0);
-    Builtin_CallKept("path_set_kind", {Num(2), Num(5)}, owned_);
+    Call("path_set_kind", {Num(2), Num(5)});
     EXPECT_EQ(p->GetKind(), 0);
-    Builtin_CallKept("path_set_kind", {Num(2), Num(1)}, owned_);
+    Call("path_set_kind", {Num(2), Num(1)});
     EXPECT_EQ(p->GetKind(), 1);
-    Builtin_CallKept("path_shift", {Num(0), Num(5), Num(-5)}, owned_);
+    Call("path_shift", {Num(0), Num(5), Num(-5)});
     EXPECT_EQ(Path_FromIndex(0)->GetPoint(0).x, 15);
     EXPECT_EQ(Path_FromIndex(0)->GetPoint(0).y, 15);
     // An emptied slot is passed over silently by the edits.
@@ -198,9 +179,9 @@ TEST_F(ObjectPathBuiltinsTest, PathCopiesAndDeletionsRaiseForMissingPaths) {
     EXPECT_EQ(copy, 3);
     EXPECT_EQ(Text("path_get_name", {Num(copy)}), "__newpath3");
     EXPECT_EQ(Number("path_get_number", {Num(copy)}), 3);
-    Builtin_CallKept("path_assign", {Num(1), Num(0)}, owned_);  // an emptied target gets a new path
+    Call("path_assign", {Num(1), Num(0)});  // an emptied target gets a new path
     EXPECT_EQ(Number("path_get_number", {Num(1)}), 3);
-    Builtin_CallKept("path_append", {Num(0), Num(1)}, owned_);
+    Call("path_append", {Num(0), Num(1)});
     EXPECT_EQ(Number("path_get_number", {Num(0)}), 6);
     EXPECT_EQ(Number("path_delete", {Num(0)}), 1);
     EXPECT_EQ(Number("path_exists", {Num(0)}), 0);

@@ -17,7 +17,6 @@
 namespace path_test {
 namespace {
 
-using builtins_test::Num;
 using builtins_test::Ref;
 
 CPath Square(int32_t kind, bool closed) {
@@ -229,13 +228,9 @@ protected:
     void SetUp() override {
         BuiltinsWorld::SetUp();
         Path_Init();
-        Path_InstallServices();
     }
     void TearDown() override {
         Path_Free();
-        g_InstanceServices.pathExists = nullptr;
-        g_InstanceServices.pathLength = nullptr;
-        g_InstanceServices.pathPosition = nullptr;
         DataFile_Release();
         BuiltinsWorld::TearDown();
     }

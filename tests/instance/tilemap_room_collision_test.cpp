@@ -17,7 +17,6 @@
 namespace tilemap_room_collision_test {
 namespace {
 
-using builtins_test::Num;
 using collision_test::CollisionWorld;
 
 // 4 x 4 tiles; the mask image holds tile 1 solid and tile 2 with only its top-left pixel set.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "tests/instance/test_sprites.h"
 #include "tests/instance/variables_fixture.h"
 
 namespace variables_test {
@@ -18,13 +19,6 @@ protected:
     CInstance* self = nullptr;
 };
 
-// A sprite 32 x 16 with its origin at (4, 2) exists at index 3; no other sprite does.
-bool FakeSpriteExists(int32_t sprite) { return sprite == 3; }
-bool FakeSpriteSize(int32_t sprite, int32_t* w, int32_t* h, int32_t* xo, int32_t* yo) {
-    if (sprite != 3) return false;
-    *w = 32, *h = 16, *xo = 4, *yo = 2;
-    return true;
-}
 // The box is the position plus the sprite size (scaled), and the refresh clears the dirty flag.
 void FakeComputeBox(CInstance* instance) {
     instance->bboxLeft = instance->x;
@@ -167,8 +161,10 @@ TEST_F(InstanceVariables, PathAndTimelineReadDefaultsUntilTheRecordExists) {
 }
 
 TEST_F(InstanceVariables, SpriteSizesComeFromTheSpriteAndTheScale) {
-    g_InstanceServices.spriteExists = FakeSpriteExists;
-    g_InstanceServices.spriteSize = FakeSpriteSize;
+    // A sprite 32 x 16 with its origin at (4, 2) exists at index 3; no other sprite does.
+    instance_test::SpriteTableScope sprites;
+    instance_test::TestSprite_GapsUpTo(3);
+    instance_test::TestSprite_Add({.width = 32, .height = 16, .xorigin = 4, .yorigin = 2});
     // No sprite: every size reads 0.
     for (const char* name : {"sprite_width", "sprite_height", "sprite_xoffset", "sprite_yoffset"})
         EXPECT_EQ(ReadReal(self, name), 0) << name;
@@ -179,6 +175,22 @@ TEST_F(InstanceVariables, SpriteSizesComeFromTheSpriteAndTheScale) {
     EXPECT_EQ(ReadReal(self, "sprite_height"), 8);
     EXPECT_EQ(ReadReal(self, "sprite_xoffset"), -4);
     EXPECT_EQ(ReadReal(self, "sprite_yoffset"), 1);
+}
+
+// Nothing is installed for sprites: an instance reads the sprite table itself, so its frame
+// count and sizes answer and its image index wraps over the frames.
+TEST_F(InstanceVariables, AnInstanceSeesItsSpriteWithNothingInstalled) {
+    g_InstanceServices = InstanceServices{};
+    instance_test::SpriteTableScope sprites;
+    instance_test::TestSprite_Add({.frames = 4, .width = 24, .height = 12});
+    Write(self, "sprite_index", 0);
+    EXPECT_EQ(ReadReal(self, "image_number"), 4);
+    EXPECT_EQ(ReadReal(self, "sprite_width"), 24);
+    EXPECT_EQ(ReadReal(self, "sprite_height"), 12);
+    Write(self, "image_index", 3.5);
+    Write(self, "image_speed", 1);
+    self->AdvanceAnimation();
+    EXPECT_EQ(ReadReal(self, "image_index"), 0.5);
 }
 
 TEST_F(InstanceVariables, SpriteHandlesAreReferencesOrNumbers) {

@@ -38,16 +38,14 @@ protected:
         ParticleSystem_DeleteAll();
         ParticleType_DeleteAll();
         ParticleAssets_Forget();
-        values_.Release();
         BuiltinsWorld::TearDown();
     }
-    // A text argument, kept by the test caller until the world goes.
-    RValue Str(const char* text) { return values_.Str(text); }
     RValue Member(QZObjectBase* object, const char* key) {
         RValue result;
         result.InitUnset();
         Object_GetVariableValue(object, Variable_GetIdForName(key), ARRAY_NO_INDEX, &result, false, false);
-        return values_.Keep(result);
+        Keep(result);
+        return result;
     }
     // A handle result's index; -999999 for another type.
     static int32_t Index(const RValue& r, uint32_t type) {
@@ -64,7 +62,6 @@ protected:
     }
 
     double deep = -1;
-    BuiltinCaller values_;
 };
 
 TEST_F(ParticleBuiltins, HandleChecks) {

@@ -6,6 +6,7 @@
 #include "runner/room/layer.h"
 #include "runner/room/layer_builtins.h"
 #include "tests/instance/builtins_fixture.h"
+#include "tests/instance/test_sprites.h"
 
 namespace builtins_test {
 namespace layer_builtins_test {
@@ -20,22 +21,17 @@ protected:
         Layer_RegisterFunctions();
         Camera_RegisterFunctions();
         Object(0, "oThing", {{EVENT_DESTROY, 0}});
-        savedElementServices = g_LayerElementServices;
         // Sprite 1 has 4 frames; every other index names no sprite.
-        g_LayerElementServices.spriteFrameCount = [](int32_t sprite) { return sprite == 1 ? 4 : 0; };
+        Sprite_DeleteAll();
+        instance_test::TestSprite_GapsUpTo(1);
+        instance_test::TestSprite_Add({.frames = 4});
         layer = Number("layer_create", {Num(0), Str("Stuff")});
     }
     void TearDown() override {
-        g_LayerElementServices = savedElementServices;
+        Sprite_DeleteAll();
         Background_FreeAll();
         Camera_ClearAll();
         BuiltinsWorld::TearDown();
-    }
-    RValue Str(const char* text) {
-        RValue v;
-        RValue_InitString(&v, text);
-        owned_.push_back(v);
-        return v;
     }
     std::vector<double> Array(const RValue& r) {
         std::vector<double> out;
@@ -45,7 +41,6 @@ protected:
     }
     static int32_t RefIndex(const RValue& r) { return r.Kind() == VALUE_REF ? int32_t(uint32_t(r.bits)) : -999999; }
 
-    LayerElementServices savedElementServices;
     double layer = -1;
 };
 

@@ -91,7 +91,6 @@ protected:
         g_SurfaceServices = SurfaceServices{};
         g_DrawBuiltinServices = DrawBuiltinServices{};
         g_RoomDrawHooks = RoomDrawHooks{};
-        g_VariableServices.applicationSurface = nullptr;
         g_StartupServices = startup_;
         g_RoomDraw = RoomDrawState{};
         VertexBuilder_Reset();
@@ -317,7 +316,7 @@ TEST_F(LayerDrawWorld, DrawEventsSeeTheApplicationSurfaceAsTargetAndMustResetWha
     EventActions()[{0, EVENT_DRAW, 0}] = [](CInstance*) {
         seenTarget = Surface_GetTarget();
         // application_surface names the surface the room draws into.
-        EXPECT_EQ(g_VariableServices.applicationSurface(), seenTarget);
+        EXPECT_EQ(Surface_ApplicationSurface(), seenTarget);
         Surface_PushTarget(0, surface);
         if (reset) Surface_ResetTarget();
     };
@@ -659,13 +658,7 @@ TEST_F(LayerDrawWorld, TheGuiMapsOntoTheCopiedPictureOrByItsMaximiseSettings) {
 }
 
 TEST_F(LayerDrawWorld, AViewWithItsOwnSurfaceDrawsIntoItWhole) {
-    static int32_t page = -1;
-    page = Texture_CreateTarget(128, 64, true, false, kTexFormatRGBA8);
-    g_RoomDrawHooks.viewSurface = [](int32_t id, DeviceTexture** texture, int32_t* w, int32_t* h) {
-        if (id != 5) return false;
-        *texture = Texture_GetDeviceTexture(page), *w = 128, *h = 64;
-        return true;
-    };
+    const int32_t surface = Surface_Create(128, 64, -1, 6);
     CLayer* layer = room->CreateLayer(0, "Things", false);
     Instance(layer, 0);
     EventActions()[{0, EVENT_DRAW, 0}] = [](CInstance*) {
@@ -677,9 +670,9 @@ TEST_F(LayerDrawWorld, AViewWithItsOwnSurfaceDrawsIntoItWhole) {
     room->enableViews = true;
     RoomView& v = room->views[0];
     v = RoomView{};
-    v.visible = true, v.wview = 320, v.hview = 240, v.wport = 320, v.hport = 240, v.surfaceId = 5;
+    v.visible = true, v.wview = 320, v.hview = 240, v.wport = 320, v.hport = 240, v.surfaceId = surface;
     DrawRoom();
-    v.surfaceId = 6;  // names no surface: drawn through its port
+    v.surfaceId = surface + 1;  // names no surface: drawn through its port
     DrawRoom();
     EXPECT_EQ(Actions(), (std::vector<std::string>{"viewport 128x64 level 1", "viewport 640x480 level 0"}));
     EXPECT_EQ(GR_RenderTargetLevel(), 0);
@@ -692,7 +685,8 @@ TEST_F(LayerDrawWorld, TheCursorSpriteDrawsLastAtTheMouseInWindowPixels) {
     sprite->frameCount = 1, sprite->width = 16, sprite->height = 16;
     sprite->ownsFrameEntries = true;
     sprite->ownedEntries.push_back(TexturePageEntry{0, 0, 16, 16, 0, 0, 16, 16, 16, 16, int16_t(Background_FromIndex(0)->texture)});
-    g_RoomDrawHooks.mousePosition = [](int32_t* x, int32_t* y) { *x = 600, *y = 470; };
+    const int32_t savedX = g_IOState.deviceX[0], savedY = g_IOState.deviceY[0];
+    g_IOState.deviceX[0] = 600, g_IOState.deviceY[0] = 470;
     g_RoomDraw.appSurfaceRequested = false;
     // Far outside the room's view: culling is off for the cursor.
     room->width = 100, room->height = 100;
@@ -705,6 +699,7 @@ TEST_F(LayerDrawWorld, TheCursorSpriteDrawsLastAtTheMouseInWindowPixels) {
     for (const auto& p : v) left = std::min(left, p.x), top = std::min(top, p.y);
     EXPECT_FLOAT_EQ(left, 600);
     EXPECT_FLOAT_EQ(top, 470);
+    g_IOState.deviceX[0] = savedX, g_IOState.deviceY[0] = savedY;
     g_GameVariables.cursorSprite = -1;
     g_RoomDrawHooks = RoomDrawHooks{};
     Sprite_DeleteAll();

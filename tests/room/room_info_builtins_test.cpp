@@ -20,18 +20,13 @@
 namespace frame_test {
 namespace room_info_builtins_test {
 
-RValue Num(double v) {
-    RValue r;
-    r.InitReal(v);
-    return r;
-}
 RValue Flag(bool v) {
     RValue r;
     r.InitBool(v);
     return r;
 }
 
-class RoomInfoBuiltinsTest : public FrameWorld {
+class RoomInfoBuiltinsTest : public FrameWorld, public BuiltinCaller {
 protected:
     void SetUp() override {
         FrameWorld::SetUp();
@@ -56,11 +51,9 @@ protected:
         Room(1, "rEmpty", {});
     }
     void TearDown() override {
-        for (RValue& v : owned_) v.Free();
-        owned_.clear();
+        Release();
         FrameWorld::TearDown();
     }
-    RValue Call(const char* name, std::vector<RValue> args) { return Builtin_CallKept(name, std::move(args), owned_); }
     // The struct's keys, sorted.
     static std::vector<std::string> Keys(QZObjectBase* object) {
         std::vector<std::string> keys;
@@ -81,10 +74,8 @@ protected:
         RValue result;
         result.InitUnset();
         Object_GetVariableValue(object, Variable_GetIdForName(key), ARRAY_NO_INDEX, &result, false, false);
-        owned_.push_back(result);
-        return result;
+        return Keep(result);
     }
-    std::vector<RValue> owned_;
 };
 
 const std::vector<std::string> kSettingKeys = {

@@ -7,6 +7,8 @@
 #include "runner/room/layer_builtins.h"
 #include "runner/room/room.h"
 #include "tests/instance/frame_fixture.h"
+#include "tests/instance/test_sprites.h"
+#include "tests/support/builtin_call.h"
 
 namespace frame_test {
 namespace room_lifecycle_test {
@@ -110,10 +112,12 @@ TEST_F(RoomLifecycleTest, LayersMoveAndElementsAnimateEachStep) {
     bg->data->imageSpeed = 1;
     bg->data->speedType = 1;
     Layer_AddElement(&room, layer, bg, true);
-    const LayerElementServices saved = g_LayerElementServices;
-    g_LayerElementServices.spriteFrameCount = [](int32_t) { return 4; };
-    room.StepLayers(60);
-    g_LayerElementServices = saved;
+    {
+        instance_test::SpriteTableScope sprites;
+        instance_test::TestSprite_GapsUpTo(1);
+        instance_test::TestSprite_Add({.frames = 4});
+        room.StepLayers(60);
+    }
     EXPECT_FLOAT_EQ(bg->data->imageIndex, 2.5f);
     EXPECT_EQ(layer->x, 2.0f);
 }
@@ -166,14 +170,8 @@ TEST_F(RoomLifecycleTest, LayerCreateWithoutARoomKeepsThePoolWhole) {
     FunctionTableScope functions;
     Layer_RegisterFunctions();
     const int32_t before = LayerPool_FreeCount();
-    int32_t index = -1;
-    ASSERT_TRUE(Function_Find("layer_create", &index));
-    RValue result, depth;
-    result.InitUndefined();
-    depth.InitReal(5);
-    RValue* args[] = {&depth};
-    Function_CallBuiltin(nullptr, nullptr, result, 1, index, args);
-    EXPECT_EQ(result.AsReal(), -1);
+    BuiltinCaller caller;
+    EXPECT_EQ(caller.Call("layer_create", {BuiltinCaller::Num(5)}).AsReal(), -1);
     EXPECT_EQ(LayerPool_FreeCount(), before);
 }
 

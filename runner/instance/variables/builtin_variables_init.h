@@ -1,13 +1,15 @@
 // The built-in variables of instances and of the runner: filling the table in its fixed order
-// (a variable's id is its row), the runner-wide state the game-state variables own, and the hooks
-// through which the variables read subsystems that are not built yet (null: a neutral answer).
+// (a variable's id is its row), the runner-wide state the game-state variables read and write
+// (game_state.h), and the hooks through which the variables read subsystems above them (null: a
+// neutral answer).
 #pragma once
 
 #include <cstdint>
 #include <ctime>
 
+#include "runner/instance/game_state.h"
+
 struct RValue;
-struct RefString;
 
 // Fills the built-in variable table: every instance variable, then the global ones and the rows
 // of the system, rollback and wallpaper families. Start-up calls it once, before the game file.
@@ -19,31 +21,6 @@ void Variable_BuiltIn_RegisterGlobals();
 void OS_RegisterVariables();
 void Rollback_RegisterVariables();
 void Wallpaper_RegisterVariables();
-
-// The runner-wide state of the game-state variables.
-struct GameVariablesState {
-    int32_t score = 0;
-    int32_t lives = -1;
-    double health = 100;
-    bool showScore = true, showLives = false, showHealth = false;
-    bool showScoreSet = false;
-    // Counted texts held by reference; null: none.
-    RefString* captionScore = nullptr;
-    RefString* captionLives = nullptr;
-    RefString* captionHealth = nullptr;
-    int32_t cursorSprite = -1;
-    int32_t transitionKind = 0;
-    // Maps handed to the events that run (-1: none).
-    int32_t asyncLoadMap = -1, eventDataMap = -1, iapDataMap = -1;
-    bool errorOccurred = false;
-    RefString* errorLast = nullptr;
-    int32_t fontTexturePageSize = 1024;
-};
-extern GameVariablesState g_GameVariables;
-// Runner start: every value above back to its start value ("Health: " as the health caption).
-void GameVariables_ResetRunState();
-// Game preparation: score 0, lives -1, transition kind 0.
-void GameVariables_ResetForGame();
 
 // The input state the input variables read and write until the input layer lands, with its
 // rules: buttons 1 to 5 only, keys below 256, the last character sign-extended from a byte, at
@@ -65,20 +42,17 @@ const char* KeyboardString();
 void Reset();
 }  // namespace input_state
 
-// What the variables read of subsystems not built yet. Each null hook gives the neutral answer
-// noted beside it.
+// What the variables read of the host, and of what is not built yet. Each null hook gives the
+// neutral answer noted beside it.
 struct VariableServices {
-    // The calendar clock broken down (null: the system's local time).
-    bool (*calendar)(std::tm* out) = nullptr;
-    // Graphics: the application surface id (null: -1), the multisample capability bits (null: 0).
-    int32_t (*applicationSurface)() = nullptr;
-    int32_t (*displayAA)() = nullptr;
-    // A view write marks the render state dirty (null: nothing).
-    void (*markRenderStateDirty)() = nullptr;
-    // The main audio bus as a struct value (null: undefined).
-    bool (*audioBusMain)(RValue* result) = nullptr;
-    // The operating system's version number and the drawing surface size (null: 0).
+    // The host: the operating system's version number (null: 0).
     int32_t (*osVersion)() = nullptr;
+    // The calendar clock broken down; a test's fixed clock (null: the system's local time).
+    bool (*calendar)(std::tm* out) = nullptr;
+    // Absent: the multisample capability bits, the marking of the render state after a view
+    // write, and the drawing surface size of a browser (null: 0, nothing, 0).
+    int32_t (*displayAA)() = nullptr;
+    void (*markRenderStateDirty)() = nullptr;
     int32_t (*browserWidth)() = nullptr;
     int32_t (*browserHeight)() = nullptr;
 };

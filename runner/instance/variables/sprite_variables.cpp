@@ -2,7 +2,7 @@
 // whose mask it collides with. Writes that change the drawn shape go through the instance's own
 // setters (plain-draw flag, bounding box, collision index).
 #include "runner/instance/instance.h"
-#include "runner/instance/instance_services.h"
+#include "runner/instance/instance_sprites.h"
 #include "runner/instance/variables/variable_values.h"
 
 namespace variables {
@@ -24,11 +24,8 @@ bool SpriteHandle(const RValue* value, int32_t* index) {
 enum class SpriteMeasure { Width, Height, XOrigin, YOrigin };
 bool SpriteMeasureOf(QZObjectBase* self, RValue* result, SpriteMeasure measure) {
     INSTANCE_OR_FAIL(instance);
-    const InstanceServices& s = g_InstanceServices;
     int32_t width = 0, height = 0, xorigin = 0, yorigin = 0;
-    if (!s.spriteExists || !s.spriteExists(instance->spriteIndex) || !s.spriteSize ||
-        !s.spriteSize(instance->spriteIndex, &width, &height, &xorigin, &yorigin))
-        return Real(result, 0);
+    if (!InstanceSprite_Size(instance->spriteIndex, &width, &height, &xorigin, &yorigin)) return Real(result, 0);
     float product = 0;
     switch (measure) {
         case SpriteMeasure::Width: product = float(width) * instance->imageXScale; break;

@@ -4,7 +4,9 @@
 #include <ctime>
 #include <string>
 
+#include "runner/audio/fx/audio_bus_struct.h"
 #include "runner/datafile/data_file.h"
+#include "runner/graphics/surface.h"
 #include "runner/instance/host_services.h"
 #include "runner/instance/variables/builtin_variables_init.h"
 #include "runner/instance/variables/variable_values.h"
@@ -48,8 +50,12 @@ bool SetFontPageSize(QZObjectBase*, int32_t, const RValue* value) {
     return true;
 }
 
+// The main bus's struct once audio has started.
 bool GetAudioBus(QZObjectBase*, int32_t, RValue* result) {
-    if (g_VariableServices.audioBusMain) return g_VariableServices.audioBusMain(result);
+    if (AudioBusStruct* bus = Audio_GetMainBusStruct()) {
+        result->InitObject(bus);
+        return true;
+    }
     return Undefined(result);
 }
 
@@ -92,8 +98,7 @@ const VariableRow kTimeRows[] = {
      [](QZObjectBase*, int32_t, RValue* r) { return host::Directory(HostDirectory::Program, r); }, nullptr},
     {"application_surface",
      [](QZObjectBase*, int32_t, RValue* r) {
-         return Ref(r, REFTYPE_SURFACE,
-                    g_VariableServices.applicationSurface ? g_VariableServices.applicationSurface() : -1);
+         return Ref(r, REFTYPE_SURFACE, Surface_ApplicationSurface());
      },
      nullptr},
     {"font_texture_page_size", GetFontPageSize, SetFontPageSize},

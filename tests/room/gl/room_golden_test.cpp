@@ -106,7 +106,6 @@ protected:
             Surface_Reset();
             g_ViewTableServices = ViewTableServices{};
             g_SurfaceServices = SurfaceServices{};
-            g_RoomDrawHooks.viewSurface = nullptr;
             g_StartupServices = startup_;
             g_RoomDraw = RoomDrawState{};
             Background_FreeAll();

@@ -1,27 +1,11 @@
-#include "runner/instance/builtin_reads.h"
+#include "runner/instance/builtin_support.h"
 
 #include "runner/instance/instance.h"
 #include "runner/instance/instance_services.h"
+#include "runner/instance/instance_sprites.h"
 #include "runner/script/error/error.h"
 
-namespace instance_args {
-
-namespace {
-// More than the most arguments any routine of these families reads.
-constexpr int32_t kUndefinedCount = 16;
-}
-
-RValue* For(int32_t argc, RValue* args, int32_t n) {
-    if (n < argc && args) return args;
-    static RValue undefined[kUndefinedCount];
-    static const bool ready = [] {
-        for (RValue& v : undefined) v.InitUndefined();
-        return true;
-    }();
-    (void)ready;
-    // Routines read fixed positions well below the block's size.
-    return undefined;
-}
+namespace instance_builtin {
 
 CInstance* AsInstance(QZObjectBase* object) {
     return object && object->IsInstance() ? static_cast<CInstance*>(object) : nullptr;
@@ -38,9 +22,7 @@ void RefreshBox(CInstance* instance) {
         g_InstanceServices.computeBoundingBox(instance);
 }
 
-bool SpriteExists(int32_t sprite) {
-    return sprite >= 0 && g_InstanceServices.spriteExists && g_InstanceServices.spriteExists(sprite);
-}
+bool SpriteExists(int32_t sprite) { return InstanceSprite_Exists(sprite); }
 
 void SetInstanceHandle(RValue& result, int32_t id) {
     result.Free();
@@ -49,4 +31,4 @@ void SetInstanceHandle(RValue& result, int32_t id) {
 
 void SetNoone(RValue& result) { result.SetReal(-4.0); }
 
-}  // namespace instance_args
+}  // namespace instance_builtin

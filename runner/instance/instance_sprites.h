@@ -1,0 +1,13 @@
+// What instances read of their sprites, straight from the sprite table (the sprite module sits
+// below them): whether a sprite exists, its frame count, whether it is a skeleton sprite, its
+// size and origin. An index that names no sprite reads as none.
+#pragma once
+
+#include <cstdint>
+
+bool InstanceSprite_Exists(int32_t sprite);
+// 0 for no sprite.
+int32_t InstanceSprite_FrameCount(int32_t sprite);
+bool InstanceSprite_IsSkeleton(int32_t sprite);
+// False (the outputs left) for no sprite.
+bool InstanceSprite_Size(int32_t sprite, int32_t* width, int32_t* height, int32_t* xorigin, int32_t* yorigin);
