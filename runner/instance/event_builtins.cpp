@@ -1,6 +1,6 @@
 #include "runner/instance/event_builtins.h"
 
-#include "runner/instance/builtin_reads.h"
+#include "runner/instance/builtin_support.h"
 #include "runner/instance/event_dispatch.h"
 #include "runner/instance/instance.h"
 #include "runner/instance/object_type.h"
@@ -17,7 +17,7 @@ BUILTIN(F_EventPerform) {
     using namespace event_builtins_cpp;
     const ArgView a(argc, args);
     result.SetUndefined();
-    PerformEventGuarded(instance_args::AsInstance(self), instance_args::AsInstance(other), IntAt(a, 0), IntAt(a, 1));
+    PerformEventGuarded(instance_builtin::AsInstance(self), instance_builtin::AsInstance(other), IntAt(a, 0), IntAt(a, 1));
 }
 
 BUILTIN(F_EventPerformObject) {
@@ -31,7 +31,7 @@ BUILTIN(F_EventUser) {
     using namespace event_builtins_cpp;
     const ArgView a(argc, args);
     result.SetUndefined();
-    PerformEventGuarded(instance_args::AsInstance(self), instance_args::AsInstance(other), EVENT_OTHER,
+    PerformEventGuarded(instance_builtin::AsInstance(self), instance_builtin::AsInstance(other), EVENT_OTHER,
                         OTHER_USER0 + IntAt(a, 0));
 }
 

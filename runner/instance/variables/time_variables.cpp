@@ -4,7 +4,7 @@
 #include <ctime>
 #include <string>
 
-#include "runner/audio/fx/audio_bus_struct.h"
+#include "runner/audio/audio_bus_struct.h"
 #include "runner/datafile/data_file.h"
 #include "runner/graphics/surface.h"
 #include "runner/instance/host_services.h"
