@@ -9,10 +9,10 @@
 #include "runner/instance/event_dispatch.h"
 #include "runner/instance/event_lists.h"
 #include "runner/instance/frame_passes.h"
+#include "runner/instance/game_state.h"
 #include "runner/instance/instance.h"
 #include "runner/instance/listed_walk.h"
 #include "runner/instance/object_type.h"
-#include "runner/instance/variables/builtin_variables_init.h"
 
 namespace gesture_events_cpp {
 
