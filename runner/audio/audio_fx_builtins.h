@@ -5,11 +5,11 @@
 
 #include <cstdint>
 
-#include "runner/script/registry/function_registry.h"
+#include "runner/script/registry/builtin_kit.h"
 
-void F_AudioEmitterGetBus(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_AudioEmitterBus(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_AudioBusCreate(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_AudioBusGetEmitters(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_AudioBusClearEmitters(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
-void F_AudioEffectCreate(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
+BUILTIN(F_AudioEmitterGetBus);
+BUILTIN(F_AudioEmitterBus);
+BUILTIN(F_AudioBusCreate);
+BUILTIN(F_AudioBusGetEmitters);
+BUILTIN(F_AudioBusClearEmitters);
+BUILTIN(F_AudioEffectCreate);

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-struct RValue;
-class QZObjectBase;
+#include "runner/script/registry/builtin_kit.h"
+
 
 // What the family needs of the host; a null hook reads as cancelled, none or 0.
 struct InteractionServices {
@@ -50,8 +50,8 @@ bool Interaction_DoubleClickEnabled();
 // Registers the family in its fixed order (the registrar of the "Interaction.." step).
 void Interaction_RegisterFunctions();
 // The device-mouse queries, registered by the device family.
-void F_DeviceMouseCheckButton(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args);
-void F_DeviceMouseCheckButtonPressed(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args);
-void F_DeviceMouseCheckButtonReleased(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args);
-void F_DeviceMouseX(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args);
-void F_DeviceMouseY(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args);
+BUILTIN(F_DeviceMouseCheckButton);
+BUILTIN(F_DeviceMouseCheckButtonPressed);
+BUILTIN(F_DeviceMouseCheckButtonReleased);
+BUILTIN(F_DeviceMouseX);
+BUILTIN(F_DeviceMouseY);

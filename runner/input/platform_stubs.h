@@ -5,12 +5,12 @@
 
 #include <cstdint>
 
-struct RValue;
-class QZObjectBase;
+#include "runner/script/registry/builtin_kit.h"
+
 
 void Win8_RegisterBuiltins();
-void F_Win8NotSupported(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args);
-void F_UwpNotSupported(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args);
+BUILTIN(F_Win8NotSupported);
+BUILTIN(F_UwpNotSupported);
 
 void Platform_StartGameHook();
 void Platform_InitHook();
