@@ -8,7 +8,6 @@
 
 #include "runner/script/registry/builtin_kit.h"
 
-
 // What the family needs of the host; a null hook reads as cancelled, none or 0.
 struct InteractionServices {
     void (*messageBox)(const char* caption, const char* text) = nullptr;

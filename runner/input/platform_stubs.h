@@ -7,7 +7,6 @@
 
 #include "runner/script/registry/builtin_kit.h"
 
-
 void Win8_RegisterBuiltins();
 BUILTIN(F_Win8NotSupported);
 BUILTIN(F_UwpNotSupported);
