@@ -20,13 +20,11 @@
 #include "runner/graphics/vertex_builder.h"
 #include "runner/graphics/vertex_format.h"
 #include "runner/graphics/view_2d.h"
-#include "runner/host/frame_services.h"
 #include "runner/host/main_loop.h"
 #include "runner/host/null/null_window.h"
 #include "runner/host/save_location.h"
 #include "runner/host/sdl/sdl_window.h"
 #include "runner/host/startup.h"
-#include "runner/host/startup_services.h"
 #include "runner/host/window_cursor.h"
 #include "runner/platform/runner_options.h"
 #include "runner/room/camera.h"
@@ -190,26 +188,6 @@ void DestroyWindow() {
 using namespace display_cpp;
 
 void Display_Install() {
-    StartupServices& s = g_StartupServices;
-    s.windowCreate = WindowCreate;
-    s.graphicsInit = GraphicsInit;
-    s.processMessages = Window_ProcessMessages;
-    s.beginScene = BeginScene;
-    s.endSceneAndPresent = [] { EndScene(true); };
-    s.flushVertexBatch = VertexBuilder_Flush;
-    s.clearScreen = [](uint32_t argb) {
-        // ARGB to the device's red-first order.
-        const uint32_t abgr = (argb & 0xFF00FF00u) | ((argb >> 16) & 0xFF) | ((argb & 0xFF) << 16);
-        if (g_device) GR_D3D_Clear(abgr, 1.0f, 0, 3);
-    };
-    s.releaseGraphics = ReleaseGraphics;
-    s.destroyWindow = DestroyWindow;
-    s.setTextureFiltering = [](bool interpolate) { RenderStateManager::SetAllTexFilter(interpolate); };
-    s.showCursor = Window_ShowCursor;
-    g_FrameServices.beginScene = BeginScene;
-    g_FrameServices.endScene = EndScene;
-    g_FrameServices.processMessages = Window_ProcessMessages;
-    g_FrameServices.resizeFinal = ResizeFinal;
     g_TexturedQuadServices.drawingThroughCamera3D = [] {
         const CCamera* camera = Frame_Version2() ? Camera_GetActive() : nullptr;
         return camera && !camera->is2D;
@@ -223,6 +201,23 @@ void Display_Install() {
     files.readBundleFileAsync = LoadSave_ReadBundleFileAsync;
     files.freeFile = [](uint8_t* block) { MemoryManager::Free(block); };
 }
+
+bool Display_CreateWindow(int32_t width, int32_t height, uint32_t displayFlags) {
+    return WindowCreate(width, height, displayFlags);
+}
+bool Display_StartGraphics(int32_t width, int32_t height, uint32_t displayFlags) {
+    return GraphicsInit(width, height, displayFlags);
+}
+void Display_BeginScene() { BeginScene(); }
+void Display_EndScene(bool present) { EndScene(present); }
+void Display_Clear(uint32_t argb) {
+    // ARGB to the device's red-first order.
+    const uint32_t abgr = (argb & 0xFF00FF00u) | ((argb >> 16) & 0xFF) | ((argb & 0xFF) << 16);
+    if (g_device) GR_D3D_Clear(abgr, 1.0f, 0, 3);
+}
+void Display_ApplyResize() { ResizeFinal(); }
+void Display_ReleaseGraphics() { ReleaseGraphics(); }
+void Display_DestroyWindow() { DestroyWindow(); }
 
 const char* Display_WindowKind() { return g_kind; }
 bool Display_HasDevice() { return g_device != nullptr; }

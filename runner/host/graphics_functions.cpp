@@ -8,7 +8,6 @@
 #include "runner/instance/path.h"
 #include "runner/instance/path_table.h"
 #include "runner/host/save_game.h"
-#include "runner/host/startup_services.h"
 #include "runner/script/error/error.h"
 #include "runner/script/registry/function_registry.h"
 #include "runner/script/value/conversions.h"
@@ -369,7 +368,6 @@ void GraphicsFunctions_Install() {
             *width = float(w), *height = float(h);
             return true;
         };
-    if (!g_StartupServices.setDrawColour) g_StartupServices.setDrawColour = Draw_SetColour;
     // The draw pass switch travels with game saves.
     if (!g_SaveGameHooks.drawEventsEnabled) g_SaveGameHooks.drawEventsEnabled = [] { return g_FramePacing.drawingOn; };
     if (!g_SaveGameHooks.setDrawEventsEnabled)

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "runner/host/save_location.h"
-#include "runner/host/startup_services.h"
 #include "runner/script/memory/memory.h"
 #include "runner/script/registry/function_registry.h"
 
@@ -135,6 +134,4 @@ void Score_SaveHighscores() {
 
 void Score_Install() {
     g_Registrar_HighScore = Score_LoadHighscores;
-    if (!g_StartupServices.scoreInit) g_StartupServices.scoreInit = Score_Init;
-    if (!g_StartupServices.saveHighScores) g_StartupServices.saveHighScores = Score_SaveHighscores;
 }

@@ -14,7 +14,7 @@
 #include "runner/host/async_requests.h"
 #include "runner/host/display_builtins.h"
 #include "runner/host/file_system.h"
-#include "runner/host/frame_services.h"
+#include "runner/host/host_probe.h"
 #include "runner/host/game_options.h"
 #include "runner/host/graphics_view.h"
 #include "runner/host/high_score.h"
@@ -29,7 +29,6 @@
 #include "runner/host/platform_services.h"
 #include "runner/host/save_location.h"
 #include "runner/host/scheduler.h"
-#include "runner/host/startup_services.h"
 #include "runner/input/input_state.h"
 #include "runner/instance/collision_index.h"
 #include "runner/instance/collision_masks.h"
@@ -90,11 +89,13 @@ const HostServices kHostServices = {
     .setClockFPS = [](double rate) { g_GameClock.SetFPS(rate); },
     .frameDelta = [] { return g_FrameTiming.deltaTime; },
     .framesPerSecond = [] { return g_FrameTiming.fps; },
-    .collisionIndexRebuild = [] { Frame_Run("CollisionIndexRebuild", g_FrameServices.collisionIndexRebuild); },
-    .debuggerMessage =
-        [](const char* text) {
-            if (g_FrameServices.debuggerMessage) g_FrameServices.debuggerMessage(text);
+    .collisionIndexRebuild =
+        [] {
+            Frame_Step("CollisionIndexRebuild");
+            CollisionIndex_Rebuild(true);
         },
+    // No debugger listens (AbsentFeature::kDebugger).
+    .debuggerMessage = [](const char*) {},
     .exitCode = [] { return g_ExitCode; },
     .setExitCode = [](int32_t code) { g_ExitCode = code; },
     .gameChange = [](const char* parameters, const char* workingDirectory) {
@@ -115,28 +116,7 @@ void HostSeams_Install() {
     g_HostServices = kHostServices;
     // A game end asked for by a global script stops the global scripts after it.
     g_ScriptHostServices.gameEndRequested = [] { return PendingRoom == kPendingGameEnd; };
-    if (!g_StartupServices.resetGameVariables) g_StartupServices.resetGameVariables = GameVariables_ResetForGame;
-    // Audio: the core starts with the game (silently mixing on the dummy device when headless),
-    // updates once a frame, reads its chunks and group files and lets its device go when the
-    // game ends.
-    if (!g_StartupServices.audioInit)
-        g_StartupServices.audioInit = [] {
-            if (g_RunnerOptions.noAudio) return;
-            AL_SetBackend(g_RunnerOptions.headless ? NullAudio_Backend() : nullptr);
-            Audio_Init();
-        };
-    if (!g_FrameServices.audioUpdate) g_FrameServices.audioUpdate = Audio_Update;
-    // Game end silences every voice at once and puts the text and draw-colour state back (the
-    // other game-end clean-ups join as their modules do).
-    if (!g_FrameServices.gameEndCleanup)
-        g_FrameServices.gameEndCleanup = [] {
-            Audio_StopAll(true);
-            Text_ResetState();
-            Effects_ReleaseAllLayerFX();
-        };
-    if (!g_FrameServices.audioQueuedCommands) g_FrameServices.audioQueuedCommands = Audio_PollOggStreams;
-    if (!g_StartupServices.audioPrepareAssets) g_StartupServices.audioPrepareAssets = Audio_PrepareAssets;
-    if (!g_StartupServices.postAudioSystemStatus) g_StartupServices.postAudioSystemStatus = Audio_PostSystemStatus;
+    // Audio: its chunks and group files, its built-ins, and the events and files it asks for.
     Audio_RegisterChunkReaders();
     Audio_InstallBuiltins();
     // audio_bus_main: the main bus's struct once audio has started.
@@ -154,30 +134,13 @@ void HostSeams_Install() {
     g_AudioHostServices.bundlePath = [](const char* name, std::string* path) {
         return LoadSave_BundleFileExists(name) && LoadSave_BundlePath(*path, name) == 0 && !path->empty();
     };
-    // Rooms: the layers move and their elements animate each step; legacy backgrounds scroll
-    // once a drawn frame.
-    if (!g_FrameServices.layerAnimation)
-        g_FrameServices.layerAnimation = [] {
-            if (CRoom* room = Room_Current(); room && Frame_Version2()) room->StepLayers(g_GameClock.GetFPS());
-        };
-    if (!g_FrameServices.scrollBackgrounds)
-        g_FrameServices.scrollBackgrounds = [] {
-            if (CRoom* room = Room_Current()) room->ScrollBackgrounds();
-        };
-    if (!g_StartupServices.releaseAudioDevice) g_StartupServices.releaseAudioDevice = Audio_Quit;
-    // Collisions: the event pass, the index's rebuild and reset, and the box rule of the options.
-    if (!g_FrameServices.collisions) g_FrameServices.collisions = HandleCollision;
-    if (!g_FrameServices.collisionIndexRebuild)
-        g_FrameServices.collisionIndexRebuild = [] { CollisionIndex_Rebuild(true); };
-    if (!g_FrameServices.collisionIndexReset) g_FrameServices.collisionIndexReset = CollisionIndex_Reset;
+    // Collisions: the box rule of the game options.
     g_CollisionMasks.legacyBoxes = [] { return GameOptions_Settings().collisionFarEdges; };
     HostSprites_Install();
     TilemapDraw_Install();
     ParticleHost_Install();
     HostEffects_Install();
-    // Drawing: the room frame at the frame loop's draw step, and view_current from it.
-    if (!g_FrameServices.drawRoom) g_FrameServices.drawRoom = DrawRoom;
-    if (!g_FrameServices.fitWindowToViews) g_FrameServices.fitWindowToViews = Room_FitWindowToViews;
+    // Drawing: view_current from the room frame.
     g_RoomSlotServices.currentView = [] { return g_RoomDraw.viewCurrent; };
     // The room frame reads the GUI settings of the display built-ins, hands back the
     // window-to-GUI transform and draws the cursor at the mouse.
@@ -192,12 +155,7 @@ void HostSeams_Install() {
     Score_Install();
     InputHost_Install();
     SaveGame_Install();
-    // Time sources: real time at every runner tick, and their pass once a frame.
     TimeSource_Install();
-    if (!g_FrameServices.tickRootTimeSources) g_FrameServices.tickRootTimeSources = TimeSource_TickRoots;
-    if (!g_FrameServices.timeSources)
-        g_FrameServices.timeSources = [] { TimeSource_RunPass(g_FrameTiming.deltaTime); };
-    if (!g_StartupServices.releaseTimeSources) g_StartupServices.releaseTimeSources = TimeSource_Shutdown;
     // Planning grids and data-structure grids copy into each other.
     if (!g_DsHostServices.gridToMpGrid)
         g_DsHostServices.gridToMpGrid = [](int32_t dsGrid, int32_t mpGrid, RValue* function) {
@@ -221,8 +179,4 @@ void HostSeams_Install() {
         number.InitReal(value);
         grid->StoreCell(grid->Cell(x, y), number);
     };
-    // Paths and planning grids: the path table empties before a game's chunks are read, and the
-    // grids go with the game.
-    if (!g_StartupServices.clearPaths) g_StartupServices.clearPaths = Path_Init;
-    if (!g_StartupServices.releaseMotionGrids) g_StartupServices.releaseMotionGrids = MotionGrid_DestroyAll;
 }

@@ -12,12 +12,10 @@
 #include "runner/host/dialogs.h"
 #include "runner/host/display_builtins.h"
 #include "runner/host/embedded_data.h"
-#include "runner/host/frame_services.h"
 #include "runner/host/high_score.h"
 #include "runner/host/save_location.h"
 #include "runner/host/shared_runner_block.h"
 #include "runner/host/startup.h"
-#include "runner/host/startup_services.h"
 #include "runner/host/system_builtins.h"
 #include "runner/host/window.h"
 #include "runner/datafile/data_file_header.h"
@@ -246,19 +244,6 @@ void InputHost_Install() {
     };
     g_InputServices.drainMessages = Window_ProcessMessages;
 
-    g_FrameServices.ioUpdate = IO_Update;
-    g_FrameServices.clearInput = IO_Clear;
-    g_FrameServices.virtualKeysClear = VirtualKeys_ClearAll;
-    if (!g_FrameServices.virtualKeysDraw) g_FrameServices.virtualKeysDraw = VirtualKeys_Draw;
-    g_StartupServices.ioInit = [] {
-        IO_Init(g_RunnerOptions.recordFile, g_RunnerOptions.playbackFile);
-        if (!Gamepads_Backend()) Gamepads_SetBackend(g_RunnerOptions.headless ? NullGamepads_Backend() : SDLGamepads_Backend());
-        Gamepads_Start(!g_RunnerOptions.directInputOff);
-    };
-    g_StartupServices.ioShutdown = [] {
-        Gamepads_Stop();
-        IO_Shutdown();
-    };
     g_InputServices.updatePads = Gamepads_Update;
     g_SDLGamepadsWindowActive = [] { return Window_State().focus; };
     g_GamepadServices.connectionEvent = PostPadEvent;
@@ -267,7 +252,6 @@ void InputHost_Install() {
         return backend && backend->standardLoaded && backend->standardLoaded();
     };
     g_GamepadBuiltinServices.readFile = ReadText;
-    g_FrameServices.gamepadsPostConnected = Gamepad_PostConnectedEvents;
     g_Registrar_Gamepad = Gamepad_RegisterBuiltins;
     g_FileAreas.keyDown = IO_KeyDown;
 
@@ -303,7 +287,6 @@ void InputHost_Install() {
         return total > 0;
     };
     g_JoystickEventServices.event = Run_MouseEventAll;
-    g_FrameServices.joystickEvents = [] { Run_JoystickEvents(g_RunnerOptions.directInputOff); };
     g_GestureServices.interested = GesturesWanted;
     g_GestureServices.collectTargets = CollectGestureTargets;
     g_GestureServices.dispatch = DispatchGesture;
@@ -331,12 +314,5 @@ void InputHost_Install() {
     s.highscoreValue = Score_GetHighscoreValue;
     s.highscoreName = Score_GetHighscoreName;
     g_Registrar_Interaction = Interaction_RegisterFunctions;
-    if (!g_StartupServices.attachSharedBlock) g_StartupServices.attachSharedBlock = SharedRunnerBlock_Init;
-    if (!g_StartupServices.registerResources)
-        g_StartupServices.registerResources = [] {
-            size_t size = 0;
-            const uint8_t* table = EmbeddedData_BuiltinTable(&size);
-            EmbeddedData_SetTable(table, size);
-        };
     if (!g_Registrar_PlatformStubs) g_Registrar_PlatformStubs = Win8_RegisterBuiltins;
 }

@@ -3,21 +3,38 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runner/audio/audio_interface.h"
 #include "runner/datafile/data_file.h"
+#include "runner/fx/effects_manager.h"
+#include "runner/graphics/particle/particle.h"
+#include "runner/graphics/surface.h"
+#include "runner/host/absent_features.h"
+#include "runner/host/display.h"
+#include "runner/host/host_probe.h"
 #include "runner/host/host_seams.h"
 #include "runner/host/host_state.h"
+#include "runner/host/profiler.h"
 #include "runner/host/room_change.h"
-#include "runner/platform/runner_options.h"
-#include "runner/platform/timing.h"
+#include "runner/host/save_game.h"
+#include "runner/host/startup.h"
+#include "runner/host/window.h"
+#include "runner/input/input_state.h"
+#include "runner/input/joystick_events.h"
+#include "runner/input/virtual_keys.h"
+#include "runner/instance/collision_pass.h"
 #include "runner/instance/event_dispatch.h"
 #include "runner/instance/frame_passes.h"
 #include "runner/instance/instance.h"
 #include "runner/instance/instance_commands.h"
-#include "runner/script/value/conversions.h"
+#include "runner/platform/runner_options.h"
+#include "runner/platform/timing.h"
+#include "runner/room/room_draw.h"
 #include "runner/script/error/error.h"
 #include "runner/script/gc/gc.h"
 #include "runner/script/memory/job_manager.h"
 #include "runner/script/object/object_base.h"
+#include "runner/script/value/conversions.h"
+#include "runner/timesource/time_source_manager.h"
 
 GameClock g_GameClock;
 FramePacing g_FramePacing;
@@ -44,14 +61,6 @@ int32_t NextRate() {
     return RoomRate();
 }
 
-void Wait(int64_t microseconds) {
-    if (g_FrameServices.wait) {
-        g_FrameServices.wait(microseconds);
-        return;
-    }
-    Timing_WaitFrame(microseconds, g_RunnerOptions.sleepMargin);
-}
-
 // Passes after which deferred changes are applied; true when a room change is now pending and
 // the rest of the update must be skipped.
 bool FlushAndCheck() {
@@ -60,6 +69,21 @@ bool FlushAndCheck() {
 }
 
 void RemoveDestroyed() { Run_RemoveDestroyedInstances(false); }
+
+// A step of a feature this runner leaves out: it keeps its place in the order, nothing runs.
+void Absent(const char* step, AbsentFeature) { Frame_Step(step); }
+
+// --- the steps the frame hands to other modules ---
+
+// The room's layers move and their elements animate (second feature set only).
+void AnimateLayers() {
+    if (CRoom* room = Room_Current(); room && Frame_Version2()) room->StepLayers(g_GameClock.GetFPS());
+}
+
+// Legacy backgrounds scroll once a drawn frame.
+void ScrollBackgrounds() {
+    if (CRoom* room = Room_Current()) room->ScrollBackgrounds();
+}
 
 }  // namespace
 
@@ -115,24 +139,25 @@ std::recursive_mutex& Frame_Lock() {
 void Run_MainLoop() {
     while (g_Running) {
         Runner_Tick();
-        if (g_FrameServices.processMessages) g_FrameServices.processMessages();
+        Frame_Step("ProcessMessages");
+        Window_ProcessMessages();
         if (g_QuitReceived) g_Running = false;
     }
 }
 
 int32_t Runner_Tick() {
-    const FrameServices& s = g_FrameServices;
     FrameTiming& t = g_FrameTiming;
     std::unique_lock<std::recursive_mutex> frameLock(Frame_Lock(), std::defer_lock);
     try {
         Nursery_Reset();
-        Frame_Run("ProfilerFrameBegin", s.profilerFrameBegin);
+        Frame_Step("ProfilerFrameBegin");
+        g_Profiler.FrameStart();
 
         const int64_t now = Timing_Time();
         const int64_t delta = now - t.previousTick;
         t.previousTick = now;
         t.frameStart = std::min(t.frameStart, now);
-        if (s.tickRootTimeSources) s.tickRootTimeSources(delta);
+        TimeSource_TickRoots(delta);
 
         int32_t target = 60;
         bool fixed = true;
@@ -171,14 +196,16 @@ int32_t Runner_Tick() {
                     }
                 }
             }
+            // The wait goes first to the main thread's jobs, then to releasing pooled records;
+            // what is left is slept.
             Frame_Step("TimingWait");
-            if (s.jobManager) wait = s.jobManager->RunMainWorkerFor(wait);
+            if (JobManager* jobs = Runner_JobManager()) wait = jobs->RunMainWorkerFor(wait);
             if (wait > 0) wait = Run_ReleasePooledObjects(wait);
-            if (wait > 0) Wait(wait);
+            if (wait > 0) Timing_WaitFrame(wait, g_RunnerOptions.sleepMargin);
         }
 
         if (!g_Running) {
-            Frame_Run("ProfilerFrameEnd", s.profilerFrameEnd);
+            Absent("ProfilerFrameEnd", AbsentFeature::kDebugger);
             return 60;
         }
 
@@ -195,25 +222,31 @@ int32_t Runner_Tick() {
         ++t.framesThisSecond;
 
         frameLock.lock();
-        Frame_Run("AudioUpdate", s.audioUpdate);
-        if (!(s.debuggerPaused && s.debuggerPaused())) {
-            if (t.resizeCountdown > 1) {
-                Frame_Run("ResizeStep", s.resizeStep);
-                --t.resizeCountdown;
-            } else if (t.resizeCountdown == 1) {
-                Frame_Run("ResizeFinal", s.resizeFinal);
-                t.resizeCountdown = 0;
-            }
-            Frame_Run("BeginScene", s.beginScene);
-            Run_Frame();
-            Frame_Run("VirtualKeysDraw", s.virtualKeysDraw);
-            Frame_Step("EndScene");
-            if (s.endScene) s.endScene(PendingRoom < 0 && g_FramePacing.drawingOn);
-            Frame_Step("HandleRoomChange");
-            if (Run_HandleRoomChange()) return 60;
+        Frame_Step("AudioUpdate");
+        Audio_Update();
+        // (A debugger that paused the game would skip the frame here: AbsentFeature::kDebugger.)
+        if (t.resizeCountdown > 1) {
+            // The frames of the resize countdown: the new size is applied once, when it ends.
+            Frame_Step("ResizeStep");
+            --t.resizeCountdown;
+        } else if (t.resizeCountdown == 1) {
+            Run_ApplyResize();
+            t.resizeCountdown = 0;
         }
-        Frame_Run("ProfilerFrameEnd", s.profilerFrameEnd);
-        Frame_Run("DebuggerFrame", s.debuggerFrame);
+        Frame_Step("BeginScene");
+        Display_BeginScene();
+        Run_Frame();
+        Frame_Step("VirtualKeysDraw");
+        VirtualKeys_Draw();
+        // A frame that asked for a room change or turned drawing off is not shown.
+        const bool present = PendingRoom < 0 && g_FramePacing.drawingOn;
+        Frame_Step("EndScene");
+        Frame_Step(present ? "present" : "no-present");
+        Display_EndScene(present);
+        Frame_Step("HandleRoomChange");
+        if (Run_HandleRoomChange()) return 60;
+        Absent("ProfilerFrameEnd", AbsentFeature::kDebugger);
+        Absent("DebuggerFrame", AbsentFeature::kDebugger);
         return NextRate();
     } catch (const QZZVSException& e) {
         if (frameLock.owns_lock()) frameLock.unlock();
@@ -222,14 +255,17 @@ int32_t Runner_Tick() {
 }
 
 void Run_Frame() {
+    // A rollback session would run its own frame body (AbsentFeature::kRollback).
     if (g_frameCallback) {
         g_frameCallback(&g_frameContext);
         return;
     }
     Run_FrameBegin(nullptr);
-    Frame_Run("ProcessPendingLoad", g_FrameServices.processPendingLoad);
+    Frame_Step("ProcessPendingLoad");
+    SaveGame_ProcessPending();
     Run_FrameInput(nullptr);
-    if (g_FrameServices.frozenWhileInactive && g_FrameServices.frozenWhileInactive()) return;
+    // (A game that freezes while its window is inactive would stop here:
+    // AbsentFeature::kFreezeWhenInactive.)
     Run_Update();
     Run_FrameDraw(nullptr);
     Run_FrameGC(nullptr);
@@ -239,27 +275,33 @@ void Run_FrameBegin(void*) {
     const int64_t now = Timing_Time();
     g_FrameTiming.deltaTime = now - g_FrameTiming.lastFrameStart;
     g_FrameTiming.lastFrameStart = now;
-    Frame_Run("ReapplyRenderStates", g_FrameServices.reapplyRenderStates);
+    // Nothing to reapply: the render states stay set between frames, and a device made again
+    // after a loss gets them back as it is made (Display_EndScene).
+    Frame_Step("ReapplyRenderStates");
 }
 
 void Run_FrameInput(void*) {
-    Frame_Run("IOUpdate", g_FrameServices.ioUpdate);
-    Frame_Run("PauseEventStep", g_FrameServices.pauseEventStep);
+    Frame_Step("IOUpdate");
+    IO_Update();
+    // Nothing to do: the system never suspends a desktop game, so no pause event comes.
+    Frame_Step("PauseEventStep");
 }
 
 void Run_UpdateStep(void*) { Run_Update(); }
 
 void Run_FrameDraw(void*) {
-    const FrameServices& s = g_FrameServices;
     if (PendingRoom != kPendingNone) return;
-    Frame_Run("TextureLoaderStep", s.textureLoaderStep);
+    // Nothing to do here: texture loads advance as the scene begins (Display_BeginScene).
+    Frame_Step("TextureLoaderStep");
     RemoveDestroyed();
     if (g_FramePacing.drawingOn) {
-        Frame_Run("DrawRoom", s.drawRoom);
+        Frame_Step("DrawRoom");
+        DrawRoom();
         Run_FlushPending();
     }
-    Frame_Run("ScrollBackgrounds", s.scrollBackgrounds);
-    Frame_Run("VideoStep", s.videoStep);
+    Frame_Step("ScrollBackgrounds");
+    ScrollBackgrounds();
+    Absent("VideoStep", AbsentFeature::kVideo);
     Run_FlushPending();
     ++g_FrameTiming.drawnFrames;
 }
@@ -272,19 +314,24 @@ void Run_FrameGC(void*) {
 
 bool Run_HandleRoomChangeHook(void*) { return Run_HandleRoomChange(); }
 
-void Run_Update() {
-    const FrameServices& s = g_FrameServices;
+void Run_ApplyResize() {
+    Frame_Step("ResizeFinal");
+    Surface_FreeAll();
+    Display_ApplyResize();
+}
 
+void Run_Update() {
     Frame_Step("Animation");
     const UpdateStartNotes notes = Run_UpdateStart();
-    Frame_Run("LayerAnimation", s.layerAnimation);
+    Frame_Step("LayerAnimation");
+    AnimateLayers();
 
-    Frame_Run("SequencesBeginStep", s.sequencesBeginStep);
+    Absent("SequencesBeginStep", AbsentFeature::kSequences);
     Frame_Step("BeginStep");
     HandleStep(STEP_BEGIN);
     if (FlushAndCheck()) return;
 
-    Frame_Run("Network", s.networkEvents);
+    Absent("Network", AbsentFeature::kNetworking);
     if (FlushAndCheck()) return;
 
     if (notes.anyTimeline) {
@@ -293,7 +340,8 @@ void Run_Update() {
         if (FlushAndCheck()) return;
     }
 
-    Frame_Run("TimeSources", s.timeSources);
+    Frame_Step("TimeSources");
+    TimeSource_RunPass(g_FrameTiming.deltaTime);
     if (FlushAndCheck()) return;
 
     Frame_Step("Alarms");
@@ -304,27 +352,30 @@ void Run_Update() {
     Run_KeyboardEvents();
     if (FlushAndCheck()) return;
 
-    Frame_Run("Joystick", s.joystickEvents);
+    Frame_Step("Joystick");
+    Run_JoystickEvents(g_RunnerOptions.directInputOff);
     if (FlushAndCheck()) return;
 
     Frame_Step("Mouse");
     Run_MouseEvents();
     if (FlushAndCheck()) return;
 
-    Frame_Run("LayerEffectsStep", s.layerEffectsStep);
-    Frame_Run("SequencesUpdate", s.sequencesUpdate);
-    Frame_Run("SequencesStep", s.sequencesStep);
+    Frame_Step("LayerEffectsStep");
+    Effects_StepAll(nullptr);
+    Absent("SequencesUpdate", AbsentFeature::kSequences);
+    Absent("SequencesStep", AbsentFeature::kSequences);
     Frame_Step("Step");
     HandleStep(STEP_NORMAL);
     if (FlushAndCheck()) return;
 
-    Frame_Run("BroadcastMessages", s.broadcastMessages);
+    Absent("BroadcastMessages", AbsentFeature::kSequences);
 
+    // A room with a physics world moves its instances by the world's step, which does the
+    // collisions too.
     const CRoom* room = Room_Current();
     const bool physics = room && room->physicsWorld;
     if (physics) {
-        Frame_Step("Physics");
-        if (s.physicsStep) s.physicsStep(Frame_Version2() ? int32_t(g_GameClock.GetFPS()) : RoomRate(), notes.anyPath);
+        Absent("Physics", AbsentFeature::kPhysics);
     } else {
         Frame_Step("Motion");
         Run_Motion();
@@ -339,15 +390,19 @@ void Run_Update() {
     Run_AsyncEvents();
     if (FlushAndCheck()) return;
 
-    if (!physics) Frame_Run("Collisions", s.collisions);
+    if (!physics) {
+        Frame_Step("Collisions");
+        HandleCollision();
+    }
     if (FlushAndCheck()) return;
 
-    Frame_Run("SequencesEndStep", s.sequencesEndStep);
+    Absent("SequencesEndStep", AbsentFeature::kSequences);
     Frame_Step("EndStep");
     HandleStep(STEP_END);
     if (FlushAndCheck()) return;
 
-    Frame_Run("Particles", s.particles);
+    Frame_Step("Particles");
+    ParticleSystem_UpdateAll();
 }
 
 void Run_FlushPending() {
@@ -374,10 +429,9 @@ void Run_FlushPending() {
     if (!p.particleDepthChanged.empty()) {
         const std::vector<int32_t> systems = std::move(p.particleDepthChanged);
         p.particleDepthChanged.clear();
-        if (g_FrameServices.particleDepthChanged)
-            for (int32_t system : systems) g_FrameServices.particleDepthChanged(system);
+        for (int32_t system : systems) ParticleSystem_RelayerAtDepth(system);
     }
-    if (g_FrameServices.audioQueuedCommands) g_FrameServices.audioQueuedCommands();
+    Audio_PollOggStreams();
 }
 
 int64_t Run_ReleasePooledObjects(int64_t budget) {

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <mutex>
 
-#include "runner/host/frame_services.h"
 #include "runner/instance/object_type.h"
 #include "runner/room/room.h"
 
@@ -80,6 +79,9 @@ void Run_MainLoop();
 int32_t Runner_Tick();
 void Run_Frame();
 void Run_Update();
+// The last frame of a window resize: the new size reaches the device, and the surfaces go with
+// the old back buffer (scripts see surface_exists false and make them again).
+void Run_ApplyResize();
 // Applies what a pass deferred: activations, object changes, depth changes, particle depths,
 // queued audio commands.
 void Run_FlushPending();

@@ -6,7 +6,6 @@
 #include <unordered_set>
 
 #include "runner/datafile/data_file.h"
-#include "runner/host/frame_services.h"
 #include "runner/host/save_location.h"
 #include "runner/input/virtual_keys.h"
 #include "runner/instance/collision_index.h"
@@ -359,10 +358,8 @@ bool AnyRoomUsesPhysics() {
     return false;
 }
 
-void PostToDebugger(const char* message) {
-    const GameHeader& header = DataFile_Header();
-    if (header.version2 && !header.quiet && g_FrameServices.debuggerMessage) g_FrameServices.debuggerMessage(message);
-}
+// A line for the debugger, which this runner does not have: nothing to post to.
+void PostToDebugger(const char*) {}
 
 }  // namespace save_game_cpp
 
@@ -540,5 +537,4 @@ void SaveGame_Install() {
     g_GameSaveHooks.queueLoadFile = SaveGame_QueueLoadFile;
     g_GameSaveHooks.saveBuffer = [](int32_t index) { SaveGame_SaveBuffer(index); };
     g_GameSaveHooks.queueLoadBuffer = [](int32_t index) { SaveGame_QueueLoadBuffer(index); };
-    if (!g_FrameServices.processPendingLoad) g_FrameServices.processPendingLoad = [] { SaveGame_ProcessPending(); };
 }

@@ -13,9 +13,7 @@
 #include "runner/graphics/texture_page.h"
 #include "runner/graphics/view_2d.h"
 #include "runner/graphics/view_table.h"
-#include "runner/host/frame_services.h"
 #include "runner/host/shared_runner_block.h"
-#include "runner/host/startup_services.h"
 #include "runner/host/window.h"
 #include "runner/host/window_builtins.h"
 #include "runner/instance/room_state.h"
@@ -100,22 +98,6 @@ void WhRestoreCamera(int32_t id, const float rect[5], const float* view, const f
     }
 }
 
-// Surfaces do not outlive their device's objects: a resized back buffer, the device's objects
-// released before it is made again, and the graphics' release each free them all, and scripts
-// see surface_exists false and make them again.
-void (*g_previousResizeFinal)() = nullptr;
-void (*g_previousReleaseGraphics)() = nullptr;
-
-void ResizeFinalFreeingSurfaces() {
-    Surface_FreeAll();
-    if (g_previousResizeFinal) g_previousResizeFinal();
-}
-
-void ReleaseGraphicsWithSurfaces() {
-    Surface_FreeAll();
-    if (g_previousReleaseGraphics) g_previousReleaseGraphics();
-}
-
 // A view's own surface, for the room drawing to draw the view into.
 bool WhViewSurface(int32_t id, DeviceTexture** texture, int32_t* width, int32_t* height) {
     const SurfaceRecord* r = Surface_Find(id);
@@ -179,14 +161,8 @@ void WindowHost_Install() {
         View_RoomToWindow(g_RoomDraw.viewCurrent, x, y, px, py);
     };
     WindowBuiltins_Provide();
-    // Installed once however often start-up runs.
-    if (g_FrameServices.resizeFinal != ResizeFinalFreeingSurfaces) {
-        g_previousResizeFinal = g_FrameServices.resizeFinal;
-        g_FrameServices.resizeFinal = ResizeFinalFreeingSurfaces;
-    }
+    // Surfaces do not outlive their device's objects (nor a resized back buffer, nor the graphics'
+    // release: the frame and start-up free them there): scripts see surface_exists false and make
+    // them again.
     g_DeviceRebuildHooks.surfacesReleased = Surface_FreeAll;
-    if (g_StartupServices.releaseGraphics != ReleaseGraphicsWithSurfaces) {
-        g_previousReleaseGraphics = g_StartupServices.releaseGraphics;
-        g_StartupServices.releaseGraphics = ReleaseGraphicsWithSurfaces;
-    }
 }

@@ -11,7 +11,6 @@
 #include "runner/ds/ds_builtin_args.h"
 #include "runner/ds/ds_grid.h"
 #include "runner/host/main_loop.h"
-#include "runner/host/startup_services.h"
 #include "runner/instance/host_services.h"
 #include "runner/instance/mp_grid.h"
 #include "runner/instance/room_services.h"
@@ -40,7 +39,6 @@ std::vector<size_t> NullSlots(const Services& services) {
 TEST(HostSeams, StartUpFillsEverySeamOfInstancesAndRooms) {
     const HostServices savedHost = g_HostServices;
     const RoomServices savedRooms = g_RoomServices;
-    const StartupServices savedStartup = g_StartupServices;
     const InstanceSeam* savedSeam = g_InstanceSeam;
     const ErrorHooks savedHooks = g_ErrorHooks;
     const FunctionRegistrar savedRegistrar = g_Registrar_Game;
@@ -48,18 +46,15 @@ TEST(HostSeams, StartUpFillsEverySeamOfInstancesAndRooms) {
     const ScriptHostServices savedScriptHost = g_ScriptHostServices;
     g_HostServices = HostServices{};
     g_RoomServices = RoomServices{};
-    g_StartupServices = StartupServices{};
 
     MainLoop_Install();
 
     EXPECT_EQ(NullSlots(g_HostServices), std::vector<size_t>{});
     EXPECT_EQ(NullSlots(g_RoomServices), std::vector<size_t>{});
-    EXPECT_NE(g_StartupServices.resetGameVariables, nullptr);
     EXPECT_NE(g_ErrorHooks.roomName, nullptr);
 
     g_HostServices = savedHost;
     g_RoomServices = savedRooms;
-    g_StartupServices = savedStartup;
     g_InstanceSeam = savedSeam;
     g_ErrorHooks = savedHooks;
     g_Registrar_Game = savedRegistrar;

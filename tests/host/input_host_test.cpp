@@ -7,7 +7,6 @@
 
 #include "runner/file/file_builtins.h"
 #include "runner/host/dialogs.h"
-#include "runner/host/frame_services.h"
 #include "runner/host/input_host.h"
 #include "runner/host/main_loop.h"
 #include "runner/host/null/null_window.h"
@@ -39,7 +38,7 @@ protected:
     static void Frame(std::vector<WindowEvent> events) {
         for (const WindowEvent& e : events) NullWindow_Post(e);
         Window_ProcessMessages();
-        g_FrameServices.ioUpdate();
+        IO_Update();
     }
 };
 

@@ -12,12 +12,11 @@
 #include <tuple>
 #include <vector>
 
-#include "runner/host/frame_services.h"
+#include "runner/host/host_probe.h"
 #include "runner/host/host_seams.h"
 #include "runner/host/host_state.h"
 #include "runner/host/main_loop.h"
 #include "runner/host/room_change.h"
-#include "runner/host/startup_services.h"
 #include "runner/instance/event_dispatch.h"
 #include "runner/instance/event_lists.h"
 #include "runner/instance/frame_passes.h"
@@ -140,11 +139,10 @@ protected:
 
         savedHostServices = g_HostServices;
         savedRoomServices = g_RoomServices;
-        savedResetGameVariables = g_StartupServices.resetGameVariables;
         HostSeams_Install();
-        g_FrameServices = FrameServices{};
-        g_FrameServices.trace = [](const char* step) { Log().push_back(step); };
-        g_FrameServices.wait = [](int64_t microseconds) { Waits().push_back(microseconds); };
+        g_HostProbe.frameStep = [](const char* step) { Log().push_back(step); };
+        // The frame's pacing wait is recorded, not slept.
+        Timing_SetSleepFunction([](int64_t microseconds) { Waits().push_back(microseconds); });
         Waits().clear();
         g_FramePacing = FramePacing{};
         g_FramePacing.version2Override = 0;
@@ -166,11 +164,11 @@ protected:
         Object_FreeEventLists();
         Object_FreeAll();
         ResetPassState();
-        g_FrameServices = FrameServices{};
+        g_HostProbe = HostProbe{};
+        Timing_SetSleepFunction(nullptr);
         g_FramePacing = FramePacing{};
         g_HostServices = savedHostServices;
         g_RoomServices = savedRoomServices;
-        g_StartupServices.resetGameVariables = savedResetGameVariables;
         g_Running = false;
         g_CompiledCodePresent = false;
         Console_SetLogHook(nullptr);
@@ -278,7 +276,6 @@ protected:
     int32_t eventCode = -1, roomCode = -1, instanceCode = -1, preCode = -1;
     HostServices savedHostServices;
     RoomServices savedRoomServices;
-    void (*savedResetGameVariables)() = nullptr;
 };
 
 }  // namespace frame_test
