@@ -2,52 +2,53 @@
 
 #include <string>
 
-#include "runner/audio/al/device.h"
 #include "runner/audio/audio_builtins.h"
 #include "runner/audio/audio_interface.h"
 #include "runner/audio/core/audio_core.h"
 #include "runner/audio/fx/audio_bus_struct.h"
-#include "runner/audio/null/null_device.h"
+#include "runner/datafile/data_file.h"
 #include "runner/ds/ds_builtin_args.h"
 #include "runner/ds/ds_grid.h"
-#include "runner/graphics/font/text.h"
+#include "runner/graphics/vertex_buffer_builtins.h"
+#include "runner/graphics/vertex_format_builtins.h"
 #include "runner/host/async_requests.h"
+#include "runner/host/buffer_host.h"
 #include "runner/host/display_builtins.h"
 #include "runner/host/file_system.h"
-#include "runner/host/host_probe.h"
 #include "runner/host/game_options.h"
 #include "runner/host/graphics_view.h"
 #include "runner/host/high_score.h"
-#include "runner/fx/effects_manager.h"
 #include "runner/host/host_effects.h"
+#include "runner/host/host_probe.h"
 #include "runner/host/host_sprites.h"
-#include "runner/host/input_host.h"
-#include "runner/host/save_game.h"
 #include "runner/host/host_state.h"
+#include "runner/host/http_client.h"
+#include "runner/host/input_host.h"
 #include "runner/host/main_loop.h"
+#include "runner/host/misc_host.h"
+#include "runner/host/particle_host.h"
 #include "runner/host/platform_paths.h"
 #include "runner/host/platform_services.h"
+#include "runner/host/save_game.h"
 #include "runner/host/save_location.h"
 #include "runner/host/scheduler.h"
+#include "runner/host/startup.h"
+#include "runner/host/system_host.h"
+#include "runner/host/window_host.h"
 #include "runner/input/input_state.h"
 #include "runner/instance/collision_index.h"
 #include "runner/instance/collision_masks.h"
-#include "runner/instance/collision_pass.h"
 #include "runner/instance/host_services.h"
 #include "runner/instance/instance_commands.h"
 #include "runner/instance/mp_grid.h"
-#include "runner/instance/path_table.h"
-#include "runner/host/particle_host.h"
 #include "runner/instance/room_slots.h"
 #include "runner/instance/variables/builtin_variables_init.h"
 #include "runner/room/room.h"
 #include "runner/room/room_draw.h"
 #include "runner/room/tilemap_draw.h"
-#include "runner/platform/runner_options.h"
 #include "runner/script/code/script_host_services.h"
 #include "runner/script/value/rvalue.h"
 #include "runner/timesource/time_source_builtins.h"
-#include "runner/timesource/time_source_manager.h"
 
 namespace {
 
@@ -110,7 +111,7 @@ const HostServices kHostServices = {
 
 }  // namespace
 
-void HostSeams_Install() {
+void HostSeams_InstallGameWorld() {
     Instance_Install();
     Room_Install();
     g_HostServices = kHostServices;
@@ -179,4 +180,21 @@ void HostSeams_Install() {
         number.InitReal(value);
         grid->StoreCell(grid->Cell(x, y), number);
     };
+}
+
+void HostSeams_Install() {
+    MiscHost_Install();
+    SystemHost_Install();
+    WindowHost_Install();
+    BufferHost_Install();
+    VertexFormat_Install();
+    VertexBuffer_Install();
+    // Release mode trades the vertex writers' checks for speed.
+    Runner_SetReleaseModeHook([](bool release) { VertexBuffer_SelectWriters(!release); });
+    HostSeams_InstallGameWorld();
+    g_DataFileServices.setGameSpeed = GameClock_SetRate;
+    LoadSave_InstallIniFileAccess();
+    Http_Install();
+    LoadSave_InstallFileAreas();
+    g_ScriptHostServices.messageBox = OS_MessageBox;
 }

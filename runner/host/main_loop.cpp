@@ -11,7 +11,6 @@
 #include "runner/host/absent_features.h"
 #include "runner/host/display.h"
 #include "runner/host/host_probe.h"
-#include "runner/host/host_seams.h"
 #include "runner/host/host_state.h"
 #include "runner/host/profiler.h"
 #include "runner/host/room_change.h"
@@ -459,8 +458,3 @@ void Run_SetRollbackFrame(int64_t frame) { g_frameContext.rollbackFrame = frame;
 int64_t Run_GetRollbackFrame() { return g_frameContext.rollbackFrame; }
 void Run_SetRollbackStarted(bool started) { g_frameContext.rollbackStarted = started; }
 bool Run_IsRollbackStarted() { return g_frameContext.rollbackStarted; }
-
-void MainLoop_Install() {
-    HostSeams_Install();
-    g_DataFileServices.setGameSpeed = GameClock_SetRate;
-}

@@ -107,7 +107,3 @@ void Run_SetRollbackFrame(int64_t frame);
 int64_t Run_GetRollbackFrame();
 void Run_SetRollbackStarted(bool started);
 bool Run_IsRollbackStarted();
-
-// Connects the frame loop's modules at start-up: instances and rooms to the script runtime and to
-// the host (HostSeams_Install), and the header's game speed to the game clock.
-void MainLoop_Install();

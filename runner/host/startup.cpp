@@ -42,6 +42,7 @@
 #include "runner/host/high_score.h"
 #include "runner/host/host_chunk.h"
 #include "runner/host/host_probe.h"
+#include "runner/host/host_seams.h"
 #include "runner/host/host_state.h"
 #include "runner/host/http_client.h"
 #include "runner/host/main_loop.h"
@@ -363,21 +364,10 @@ bool Runner_InitSubsystems() {
         Startup_Step("ScriptRuntime_Init");
         ScriptRuntime_Init();
         Builtin_Install();
-        MiscHost_Install();
-        SystemHost_Install();
-        WindowHost_Install();
-        BufferHost_Install();
-        VertexFormat_Install();
-        VertexBuffer_Install();
-        // Release mode trades the vertex writers' checks for speed.
-        Runner_SetReleaseModeHook([](bool release) { VertexBuffer_SelectWriters(!release); });
-        // Instances, rooms and the game clock join the runtime before the built-in families are
-        // registered by the data file's first walk.
-        MainLoop_Install();
-        LoadSave_InstallIniFileAccess();
-        Http_Install();
-        LoadSave_InstallFileAreas();
-        g_ScriptHostServices.messageBox = OS_MessageBox;
+        // Every seam through which a layer below reaches up, in one list; the instances, rooms
+        // and game clock join the runtime before the data file's first walk registers the
+        // built-in families.
+        HostSeams_Install();
         Startup_Step("Variable_BuiltIn_Init");
         Variable_BuiltIn_Init();
         // The path table empties before a game's chunks are read.

@@ -1,7 +1,7 @@
 // What instance code asks of the host above it: the frame loop's feature set, rollback frame,
 // game clock and frame timing, two of its steps, the process's exit code, game changes, sleeps
 // and the scheduler period, the game's directories and the drawing depth. The host fills it at
-// start-up (MainLoop_Install); a null entry gives the neutral answer noted beside it, as a host
+// start-up (HostSeams_Install); a null entry gives the neutral answer noted beside it, as a host
 // that has not run a frame would.
 #pragma once
 

@@ -111,7 +111,7 @@ protected:
         // No window, no graphics device, no audio device: the frame's subsystems have nothing to
         // show or play, and the room drawing runs the draw events, which game code uses to update
         // what it shows.
-        HostSeams_Install();
+        HostSeams_InstallGameWorld();
         g_FramePacing = FramePacing{};
         g_FramePacing.drawingOn = true;
         g_FrameTiming = FrameTiming{};

@@ -47,7 +47,7 @@ TEST(HostSeams, StartUpFillsEverySeamOfInstancesAndRooms) {
     g_HostServices = HostServices{};
     g_RoomServices = RoomServices{};
 
-    MainLoop_Install();
+    HostSeams_InstallGameWorld();
 
     EXPECT_EQ(NullSlots(g_HostServices), std::vector<size_t>{});
     EXPECT_EQ(NullSlots(g_RoomServices), std::vector<size_t>{});
@@ -72,7 +72,7 @@ TEST(HostSeams, PlanningGridsAndDataStructureGridsCopyIntoEachOther) {
     test_support::RuntimeHarness runtime(&clock);
     const MotionGridHooks savedGridHooks = g_MotionGridHooks;
     const DsHostServices savedDsHost = g_DsHostServices;
-    MainLoop_Install();
+    HostSeams_InstallGameWorld();
 
     const int32_t ds = DsGrid_Create(3, 2);
     const int32_t mp = MotionGrid_Create(0, 0, 3, 2, 16, 16);

@@ -139,7 +139,7 @@ protected:
 
         savedHostServices = g_HostServices;
         savedRoomServices = g_RoomServices;
-        HostSeams_Install();
+        HostSeams_InstallGameWorld();
         g_HostProbe.frameStep = [](const char* step) { Log().push_back(step); };
         // The frame's pacing wait is recorded, not slept.
         Timing_SetSleepFunction([](int64_t microseconds) { Waits().push_back(microseconds); });
