@@ -72,6 +72,69 @@ void RemoveDestroyed() { Run_RemoveDestroyedInstances(false); }
 // A step of a feature this runner leaves out: it keeps its place in the order, nothing runs.
 void Absent(const char* step, AbsentFeature) { Frame_Step(step); }
 
+// The pacing of a tick: its target rate (the game clock's, or the room speed), then a wait for
+// what is left of the frame unless the display's presentation interval paces it. The wait goes
+// first to the main thread's jobs, then to releasing pooled records; what is left is slept.
+void PaceTheTick(int64_t now) {
+    FrameTiming& t = g_FrameTiming;
+    int32_t target = 60;
+    bool fixed = true;
+    if (Frame_Version2()) {
+        g_GameClock.Tick();
+        fixed = g_GameClock.FixedRate() > 0;
+        target = fixed ? int32_t(g_GameClock.GetFPS()) : 60;
+    } else {
+        target = RoomRate();
+    }
+    if (target < 1) target = 1;
+    t.targetRate = target;
+
+    const int64_t spent = now - t.frameStart;
+    int64_t wait = 0;
+    if (fixed) {
+        float w = 1000000.0f / float(target) - float(spent);
+        if (w < 0) w = 0;
+        wait = std::min<int64_t>(int64_t(w), 1000000);
+    }
+
+    if (!g_FramePacing.pacingOn || g_FramePacing.syncMode == 2) return;
+    if (g_FramePacing.syncMode == 1 && !g_FramePacing.noIntervalOverride) {
+        t.vsyncInterval = g_FramePacing.vsync ? 1 : 0;
+        if (fixed) {
+            // When the display's rate is close to a whole multiple of the game's, the
+            // presentation interval paces the frame and nothing sleeps.
+            const float q = float(g_FramePacing.refreshRate) / float(target);
+            const float floor = std::floor(q);
+            const float fraction = q - floor;
+            const float nearest = fraction > 1.0f - fraction ? floor + 1.0f : floor;
+            const float distance = std::fabs(q - nearest);
+            if (distance < 0.1f && nearest < 5.0f) {
+                t.vsyncInterval = std::max(t.vsyncInterval, int32_t(nearest));
+                wait = 0;
+            }
+        }
+    }
+    Frame_Step("TimingWait");
+    if (JobManager* jobs = Runner_JobManager()) wait = jobs->RunMainWorkerFor(wait);
+    if (wait > 0) wait = Run_ReleasePooledObjects(wait);
+    if (wait > 0) Timing_WaitFrame(wait, g_RunnerOptions.sleepMargin);
+}
+
+// The frame starts when the wait is over: measured from before the wait, the next tick would
+// count this tick's sleep as its own frame time and skip its wait, running every other frame
+// unpaced. The frames of each whole second are counted.
+void StartTheFrame() {
+    FrameTiming& t = g_FrameTiming;
+    const int64_t started = Timing_Time();
+    t.frameStart = started;
+    if (started / 1000000 > t.secondStart / 1000000) {
+        t.fps = t.framesThisSecond;
+        t.secondStart = started;
+        t.framesThisSecond = 0;
+    }
+    ++t.framesThisSecond;
+}
+
 // --- the steps the frame hands to other modules ---
 
 // The room's layers move and their elements animate (second feature set only).
@@ -156,69 +219,14 @@ int32_t Runner_Tick() {
         const int64_t delta = now - t.previousTick;
         t.previousTick = now;
         t.frameStart = std::min(t.frameStart, now);
+        // Real time, for the time sources that follow it.
         TimeSource_TickRoots(delta);
-
-        int32_t target = 60;
-        bool fixed = true;
-        if (Frame_Version2()) {
-            g_GameClock.Tick();
-            fixed = g_GameClock.FixedRate() > 0;
-            target = fixed ? int32_t(g_GameClock.GetFPS()) : 60;
-        } else {
-            target = RoomRate();
-        }
-        if (target < 1) target = 1;
-        t.targetRate = target;
-
-        const int64_t spent = now - t.frameStart;
-        int64_t wait = 0;
-        if (fixed) {
-            float w = 1000000.0f / float(target) - float(spent);
-            if (w < 0) w = 0;
-            wait = std::min<int64_t>(int64_t(w), 1000000);
-        }
-
-        if (g_FramePacing.pacingOn && g_FramePacing.syncMode != 2) {
-            if (g_FramePacing.syncMode == 1 && !g_FramePacing.noIntervalOverride) {
-                t.vsyncInterval = g_FramePacing.vsync ? 1 : 0;
-                if (fixed) {
-                    // When the display's rate is close to a whole multiple of the game's, the
-                    // presentation interval paces the frame and nothing sleeps.
-                    const float q = float(g_FramePacing.refreshRate) / float(target);
-                    const float floor = std::floor(q);
-                    const float fraction = q - floor;
-                    const float nearest = fraction > 1.0f - fraction ? floor + 1.0f : floor;
-                    const float distance = std::fabs(q - nearest);
-                    if (distance < 0.1f && nearest < 5.0f) {
-                        t.vsyncInterval = std::max(t.vsyncInterval, int32_t(nearest));
-                        wait = 0;
-                    }
-                }
-            }
-            // The wait goes first to the main thread's jobs, then to releasing pooled records;
-            // what is left is slept.
-            Frame_Step("TimingWait");
-            if (JobManager* jobs = Runner_JobManager()) wait = jobs->RunMainWorkerFor(wait);
-            if (wait > 0) wait = Run_ReleasePooledObjects(wait);
-            if (wait > 0) Timing_WaitFrame(wait, g_RunnerOptions.sleepMargin);
-        }
-
+        PaceTheTick(now);
         if (!g_Running) {
             Absent("ProfilerFrameEnd", AbsentFeature::kDebugger);
             return 60;
         }
-
-        // The frame starts when the wait is over: measured from before the wait, the next tick
-        // would count this tick's sleep as its own frame time and skip its wait, running every
-        // other frame unpaced.
-        const int64_t started = Timing_Time();
-        t.frameStart = started;
-        if (started / 1000000 > t.secondStart / 1000000) {
-            t.fps = t.framesThisSecond;
-            t.secondStart = started;
-            t.framesThisSecond = 0;
-        }
-        ++t.framesThisSecond;
+        StartTheFrame();
 
         frameLock.lock();
         Frame_Step("AudioUpdate");

@@ -59,6 +59,7 @@
 #include "runner/sprite/sprite_draw_builtins.h"
 #include "tests/script/gc_fixture.h"
 #include "tests/script/script_runtime_fixture.h"
+#include "tests/support/host_seams_scope.h"
 
 namespace game_test {
 
@@ -74,12 +75,8 @@ protected:
         Random_SetSeed(kSeed);
         g_GlobalObject = global;
         g_StructSlotCount = 16;
-        savedHostServices = g_HostServices;
-        savedRoomServices = g_RoomServices;
         savedPacing = g_FramePacing;
         savedTiming = g_FrameTiming;
-        savedInstanceServices = g_InstanceServices;
-        savedVariableServices = g_VariableServices;
         ResetTables();
         ScriptRuntime_Init();
         InitInternalFunctions();
@@ -162,10 +159,6 @@ protected:
         ResetTables();
         g_FramePacing = savedPacing;
         g_FrameTiming = savedTiming;
-        g_HostServices = savedHostServices;
-        g_RoomServices = savedRoomServices;
-        g_InstanceServices = savedInstanceServices;
-        g_VariableServices = savedVariableServices;
         g_Running = false;
         g_GlobalObject = nullptr;
         Random_SetState(savedRandom);
@@ -292,12 +285,10 @@ private:
     FunctionTableScope functions;
     BuiltinVariablesScope builtins;
     RandomState savedRandom{};
-    HostServices savedHostServices;
-    RoomServices savedRoomServices;
     FramePacing savedPacing;
     FrameTiming savedTiming;
-    InstanceServices savedInstanceServices;
-    VariableServices savedVariableServices;
+    // The seams the game world fills, restored once the runtime's objects are gone.
+    test_support::HostSeamsScope seams;
     std::vector<int32_t> order;
     int32_t lastRecordId = kFirstInstanceId;
 };

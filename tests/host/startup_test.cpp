@@ -31,6 +31,7 @@
 #include "runner/script/object/object_base.h"
 #include "tools/datafile/datafile_builder.h"
 #include "tools/datafile/object_chunks.h"
+#include "tests/support/host_seams_scope.h"
 #include "tools/datafile/room_chunks.h"
 
 namespace fs = std::filesystem;
@@ -271,6 +272,8 @@ protected:
         return next == expected.size();
     }
 
+    // Every pass fills the host's seams.
+    test_support::HostSeamsScope seams_;
     ScratchFolder folder_;
     tagIConsole* savedVerbose_ = nullptr;
     std::string savedXdg_;

@@ -33,6 +33,7 @@
 #include "runner/script/registry/builtin_variables.h"
 #include "runner/script/error/console.h"
 #include "tests/script/script_runtime_fixture.h"
+#include "tests/support/host_seams_scope.h"
 
 namespace frame_test {
 
@@ -137,8 +138,6 @@ protected:
         instanceCode = CompiledCode_FindFunction("zvs_Object_Inst_Code_0");
         preCode = CompiledCode_FindFunction("zvs_Object_Pre_Code_0");
 
-        savedHostServices = g_HostServices;
-        savedRoomServices = g_RoomServices;
         HostSeams_InstallGameWorld();
         g_HostProbe.frameStep = [](const char* step) { Log().push_back(step); };
         // The frame's pacing wait is recorded, not slept.
@@ -164,11 +163,8 @@ protected:
         Object_FreeEventLists();
         Object_FreeAll();
         ResetPassState();
-        g_HostProbe = HostProbe{};
         Timing_SetSleepFunction(nullptr);
         g_FramePacing = FramePacing{};
-        g_HostServices = savedHostServices;
-        g_RoomServices = savedRoomServices;
         g_Running = false;
         g_CompiledCodePresent = false;
         Console_SetLogHook(nullptr);
@@ -274,8 +270,8 @@ protected:
     CompiledCodeScope compiled;
     CodeLinkRecord record{};
     int32_t eventCode = -1, roomCode = -1, instanceCode = -1, preCode = -1;
-    HostServices savedHostServices;
-    RoomServices savedRoomServices;
+    // Restored once the runtime's objects are gone.
+    test_support::HostSeamsScope seams;
 };
 
 }  // namespace frame_test
