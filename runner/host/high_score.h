@@ -24,5 +24,5 @@ bool Score_Changed();
 std::string Score_Encode();
 void Score_Decode(const uint8_t* bytes, size_t size);
 
-// Fills the high-score registrar slot and the shutdown save (start-up).
+// Fills the high-score registrar slot.
 void Score_Install();

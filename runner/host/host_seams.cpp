@@ -5,7 +5,6 @@
 #include "runner/audio/audio_builtins.h"
 #include "runner/audio/audio_interface.h"
 #include "runner/audio/core/audio_core.h"
-#include "runner/audio/fx/audio_bus_struct.h"
 #include "runner/datafile/data_file.h"
 #include "runner/ds/ds_builtin_args.h"
 #include "runner/ds/ds_grid.h"
@@ -90,13 +89,6 @@ const HostServices kHostServices = {
     .setClockFPS = [](double rate) { g_GameClock.SetFPS(rate); },
     .frameDelta = [] { return g_FrameTiming.deltaTime; },
     .framesPerSecond = [] { return g_FrameTiming.fps; },
-    .collisionIndexRebuild =
-        [] {
-            Frame_Step("CollisionIndexRebuild");
-            CollisionIndex_Rebuild(true);
-        },
-    // No debugger listens (AbsentFeature::kDebugger).
-    .debuggerMessage = [](const char*) {},
     .exitCode = [] { return g_ExitCode; },
     .setExitCode = [](int32_t code) { g_ExitCode = code; },
     .gameChange = [](const char* parameters, const char* workingDirectory) {
@@ -106,7 +98,6 @@ const HostServices kHostServices = {
     .setSchedulerResolution = Timing_SetSchedulerResolution,
     .schedulerResolution = Timing_GetSchedulerResolution,
     .directory = Directory,
-    .drawingDepth = GR_GetDepth,
 };
 
 }  // namespace
@@ -120,12 +111,6 @@ void HostSeams_InstallGameWorld() {
     // Audio: its chunks and group files, its built-ins, and the events and files it asks for.
     Audio_RegisterChunkReaders();
     Audio_InstallBuiltins();
-    // audio_bus_main: the main bus's struct once audio has started.
-    g_VariableServices.audioBusMain = [](RValue* result) {
-        if (AudioBusStruct* bus = Audio_GetMainBusStruct()) result->InitObject(bus);
-        else result->SetUndefined();
-        return true;
-    };
     g_AudioHostServices.postMapEvent = Async_PostMapEvent;
     g_AudioHostServices.postMapEventWithBuffer = Async_PostMapEventWithBuffer;
     g_AudioHostServices.readBundleFile = LoadSave_ReadBundleFile;

@@ -9,14 +9,15 @@
 //   buffers             buffers -> files and surfaces
 //   vertex formats and buffers -> their registration slots; release mode -> the vertex writers
 //   the game world      (HostSeams_InstallGameWorld)
-//     script runtime -> instances (Instance_Install); instances -> rooms (Room_Install) and the
-//     host (the frame loop, the process, the game's directories); scripts -> a pending game end;
-//     audio -> async events and files; instance variables -> the main audio bus; collisions ->
-//     the game options; instances -> sprite masks, timelines and asset tables
-//     (HostSprites_Install); rooms -> tilemap drawing; particles -> the frame clock and the
-//     shapes; rooms -> layer effects; the room frame -> the GUI settings, the window transform
-//     and the mouse; high scores; input -> the window and files (InputHost_Install); game saves;
-//     time sources; data grids <-> planning grids
+//     script runtime -> instances (Instance_Install)
+//     instances -> rooms (Room_Install); -> the host: the frame loop, the process, directories
+//     scripts -> a pending game end
+//     audio -> async events and files
+//     collisions -> the game options; instances -> sprite masks, timelines, asset tables
+//     rooms -> tilemap drawing; particles -> the frame clock and their shapes; rooms -> layer
+//     effects; the room frame -> the GUI settings, the window transform and the mouse
+//     high scores; input -> the window and files (InputHost_Install); game saves; time sources
+//     data grids <-> planning grids
 //   the data file's header -> the game clock's speed
 //   INI files and file built-ins -> the save area and the bundle; HTTP -> the async pass
 //   scripts -> the message box

@@ -48,5 +48,5 @@ bool SaveGame_Load(const uint8_t* bytes, size_t size, std::string* why);
 // Forgets a queued load (game end, tests).
 void SaveGame_ClearQueue();
 
-// Fills the save and load hooks of the game built-ins and the frame's pending-load step.
+// Fills the save and load hooks of the game built-ins.
 void SaveGame_Install();

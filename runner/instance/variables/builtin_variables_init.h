@@ -78,8 +78,6 @@ struct VariableServices {
     int32_t (*displayAA)() = nullptr;
     // A view write marks the render state dirty (null: nothing).
     void (*markRenderStateDirty)() = nullptr;
-    // The main audio bus as a struct value (null: undefined).
-    bool (*audioBusMain)(RValue* result) = nullptr;
     // The operating system's version number and the drawing surface size (null: 0).
     int32_t (*osVersion)() = nullptr;
     int32_t (*browserWidth)() = nullptr;

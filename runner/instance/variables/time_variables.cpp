@@ -4,6 +4,7 @@
 #include <ctime>
 #include <string>
 
+#include "runner/audio/fx/audio_bus_struct.h"
 #include "runner/datafile/data_file.h"
 #include "runner/instance/host_services.h"
 #include "runner/instance/variables/builtin_variables_init.h"
@@ -48,9 +49,12 @@ bool SetFontPageSize(QZObjectBase*, int32_t, const RValue* value) {
     return true;
 }
 
+// The main bus's struct once audio has started.
 bool GetAudioBus(QZObjectBase*, int32_t, RValue* result) {
-    if (g_VariableServices.audioBusMain) return g_VariableServices.audioBusMain(result);
-    return Undefined(result);
+    AudioBusStruct* bus = Audio_GetMainBusStruct();
+    if (!bus) return Undefined(result);
+    result->InitObject(bus);
+    return true;
 }
 
 #define READ_REAL(expression) [](QZObjectBase*, int32_t, RValue* result) { return Real(result, (expression)); }, nullptr
