@@ -4,6 +4,8 @@
 // other code calls into them.
 #pragma once
 
+#include "runner/host/host_probe.h"
+
 enum class AbsentFeature {
     // Physics worlds: the game has none. A room that has one runs the physics step in place of
     // motion and collisions, and that step does nothing.
@@ -31,3 +33,7 @@ enum class AbsentFeature {
     // not stop.
     kFreezeWhenInactive,
 };
+
+// The step of an absent feature: announced in its place, nothing runs.
+inline void Frame_AbsentStep(const char* step, AbsentFeature) { Frame_Step(step); }
+inline void Startup_AbsentStep(const char* step, AbsentFeature) { Startup_Step(step); }

@@ -69,9 +69,6 @@ bool FlushAndCheck() {
 
 void RemoveDestroyed() { Run_RemoveDestroyedInstances(false); }
 
-// A step of a feature this runner leaves out: it keeps its place in the order, nothing runs.
-void Absent(const char* step, AbsentFeature) { Frame_Step(step); }
-
 // The pacing of a tick: its target rate (the game clock's, or the room speed), then a wait for
 // what is left of the frame unless the display's presentation interval paces it. The wait goes
 // first to the main thread's jobs, then to releasing pooled records; what is left is slept.
@@ -223,7 +220,7 @@ int32_t Runner_Tick() {
         TimeSource_TickRoots(delta);
         PaceTheTick(now);
         if (!g_Running) {
-            Absent("ProfilerFrameEnd", AbsentFeature::kDebugger);
+            Frame_AbsentStep("ProfilerFrameEnd", AbsentFeature::kDebugger);
             return 60;
         }
         StartTheFrame();
@@ -252,8 +249,8 @@ int32_t Runner_Tick() {
         Display_EndScene(present);
         Frame_Step("HandleRoomChange");
         if (Run_HandleRoomChange()) return 60;
-        Absent("ProfilerFrameEnd", AbsentFeature::kDebugger);
-        Absent("DebuggerFrame", AbsentFeature::kDebugger);
+        Frame_AbsentStep("ProfilerFrameEnd", AbsentFeature::kDebugger);
+        Frame_AbsentStep("DebuggerFrame", AbsentFeature::kDebugger);
         return NextRate();
     } catch (const QZZVSException& e) {
         if (frameLock.owns_lock()) frameLock.unlock();
@@ -308,7 +305,7 @@ void Run_FrameDraw(void*) {
     }
     Frame_Step("ScrollBackgrounds");
     ScrollBackgrounds();
-    Absent("VideoStep", AbsentFeature::kVideo);
+    Frame_AbsentStep("VideoStep", AbsentFeature::kVideo);
     Run_FlushPending();
     ++g_FrameTiming.drawnFrames;
 }
@@ -333,12 +330,12 @@ void Run_Update() {
     Frame_Step("LayerAnimation");
     AnimateLayers();
 
-    Absent("SequencesBeginStep", AbsentFeature::kSequences);
+    Frame_AbsentStep("SequencesBeginStep", AbsentFeature::kSequences);
     Frame_Step("BeginStep");
     HandleStep(STEP_BEGIN);
     if (FlushAndCheck()) return;
 
-    Absent("Network", AbsentFeature::kNetworking);
+    Frame_AbsentStep("Network", AbsentFeature::kNetworking);
     if (FlushAndCheck()) return;
 
     if (notes.anyTimeline) {
@@ -369,20 +366,20 @@ void Run_Update() {
 
     Frame_Step("LayerEffectsStep");
     Effects_StepAll(nullptr);
-    Absent("SequencesUpdate", AbsentFeature::kSequences);
-    Absent("SequencesStep", AbsentFeature::kSequences);
+    Frame_AbsentStep("SequencesUpdate", AbsentFeature::kSequences);
+    Frame_AbsentStep("SequencesStep", AbsentFeature::kSequences);
     Frame_Step("Step");
     HandleStep(STEP_NORMAL);
     if (FlushAndCheck()) return;
 
-    Absent("BroadcastMessages", AbsentFeature::kSequences);
+    Frame_AbsentStep("BroadcastMessages", AbsentFeature::kSequences);
 
     // A room with a physics world moves its instances by the world's step, which does the
     // collisions too.
     const CRoom* room = Room_Current();
     const bool physics = room && room->physicsWorld;
     if (physics) {
-        Absent("Physics", AbsentFeature::kPhysics);
+        Frame_AbsentStep("Physics", AbsentFeature::kPhysics);
     } else {
         Frame_Step("Motion");
         Run_Motion();
@@ -403,7 +400,7 @@ void Run_Update() {
     }
     if (FlushAndCheck()) return;
 
-    Absent("SequencesEndStep", AbsentFeature::kSequences);
+    Frame_AbsentStep("SequencesEndStep", AbsentFeature::kSequences);
     Frame_Step("EndStep");
     HandleStep(STEP_END);
     if (FlushAndCheck()) return;

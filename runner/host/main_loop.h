@@ -1,6 +1,7 @@
 // The main loop: one tick paces itself to the game speed, updates audio, runs one frame (input,
 // the ordered update passes, drawing, collection), presents it and then acts on a pending room
-// change or game end.
+// change or game end. Each step calls the module that does it and is announced by name to the
+// host's probe (host_probe.h); the steps of features left out keep their place (absent_features.h).
 #pragma once
 
 #include <atomic>

@@ -49,9 +49,6 @@ std::vector<Carried>& CarryList() {
     return *list;
 }
 
-// A step of a feature this runner leaves out: it keeps its place in the order, nothing runs.
-void AbsentStep(const char* step, AbsentFeature) { Frame_Step(step); }
-
 void FlushAndRemoveDestroyed(bool roomEnding) {
     Run_FlushPending();
     Run_RemoveDestroyedInstances(roomEnding);
@@ -100,7 +97,7 @@ bool Run_HandleRoomChange() {
         // The restarted game hears of the gamepads already connected.
         Frame_Step("GamepadsPostConnected");
         Gamepad_PostConnectedEvents();
-        AbsentStep("DebuggerReapply", AbsentFeature::kDebugger);
+        Frame_AbsentStep("DebuggerReapply", AbsentFeature::kDebugger);
         Run_GameStart();
         return false;
     }
@@ -126,7 +123,7 @@ void Run_Start() {
     StatusConsole.Output("Entering main loop.\n");
     StatusConsole.Output("**********************************.\n");
     t.lastFrameStart = now;
-    if (!DataFile_Header().quiet) AbsentStep("ProfilerStart", AbsentFeature::kDebugger);
+    if (!DataFile_Header().quiet) Frame_AbsentStep("ProfilerStart", AbsentFeature::kDebugger);
     // (With a debugger to wait for, the start would say so here: AbsentFeature::kDebugger.)
 }
 

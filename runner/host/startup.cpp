@@ -140,11 +140,10 @@ void StartStep(const char* name) {
     Startup_Step(name);
 }
 
-// The step of a feature this runner leaves out: it keeps its place in the order, nothing runs.
+// A step of the start of the game that belongs to a feature this runner leaves out.
 void AbsentStartStep(const char* name, AbsentFeature) { StartStep(name); }
-void AbsentStep(const char* name, AbsentFeature) { Startup_Step(name); }
 
-// --- the work start-up hands to other modules ---
+// --- steps of more than one call ---
 
 // The runner's own images: the particle shapes and the debug overlay's.
 void RegisterResources() {
@@ -182,7 +181,7 @@ void StartAudio() {
 }
 
 // The graphics device goes; the surfaces on it go first.
-void ReleaseGraphics() {
+void ReleaseDeviceAndSurfaces() {
     Surface_FreeAll();
     Display_ReleaseGraphics();
 }
@@ -690,7 +689,7 @@ void Runner_Shutdown() {
     try {
         Startup_Step("IO_Shutdown");
         StopInput();
-        AbsentStep("Profiler_Shutdown", AbsentFeature::kDebugger);
+        Startup_AbsentStep("Profiler_Shutdown", AbsentFeature::kDebugger);
     } catch (const QZZVSException& exception) {
         Exception_Unhandled(exception.Value());
     }
@@ -699,7 +698,7 @@ void Runner_Shutdown() {
 void Runner_ReleaseForRelaunch() {
     PassState& pass = Pass();
     try {
-        AbsentStep("ReleaseSockets", AbsentFeature::kNetworking);
+        Startup_AbsentStep("ReleaseSockets", AbsentFeature::kNetworking);
         Startup_Step("ReleaseAnimationCurves");
         Sequence_ReleaseAll();
         Startup_Step("SaveHighScores");
@@ -743,7 +742,7 @@ void Runner_ReleaseForRelaunch() {
         Font_ResetAll();
         Startup_Step("ReleaseFileSlots");
         File_Shutdown();
-        AbsentStep("ReleaseSequences", AbsentFeature::kSequences);
+        Startup_AbsentStep("ReleaseSequences", AbsentFeature::kSequences);
         Startup_Step("ReleaseTimelines");
         TimeLine_ReleaseAll();
         Startup_Step("DataFile_Release");
@@ -752,11 +751,11 @@ void Runner_ReleaseForRelaunch() {
         pass.imageLoaded = false;
         DebugInfo_Release();
         pass.linkRecord = CodeLinkRecord{};
-        AbsentStep("ReleaseProfiler", AbsentFeature::kDebugger);
+        Startup_AbsentStep("ReleaseProfiler", AbsentFeature::kDebugger);
         Startup_Step("ReleaseAudioDevice");
         Audio_Quit();
         Startup_Step("ReleaseGraphics");
-        ReleaseGraphics();
+        ReleaseDeviceAndSurfaces();
         Startup_Step("DestroyWindow");
         Display_DestroyWindow();
         // The job manager is made anew by every pass: stop this one's workers.
