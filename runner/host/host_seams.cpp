@@ -168,16 +168,22 @@ void HostSeams_InstallGameWorld() {
 }
 
 void HostSeams_Install() {
+    // The misc, event, native-library, extension and system built-ins.
     MiscHost_Install();
     SystemHost_Install();
+    // The window built-ins; the surfaces, PNG writes and view table of graphics.
     WindowHost_Install();
     BufferHost_Install();
     VertexFormat_Install();
     VertexBuffer_Install();
     // Release mode trades the vertex writers' checks for speed.
     Runner_SetReleaseModeHook([](bool release) { VertexBuffer_SelectWriters(!release); });
+    // Instances, rooms and the modules of a frame, before the data file's first walk registers
+    // the built-in families.
     HostSeams_InstallGameWorld();
+    // The header's game speed sets the game clock.
     g_DataFileServices.setGameSpeed = GameClock_SetRate;
+    // INI files and the file built-ins read the save area and the bundle; HTTP joins the async pass.
     LoadSave_InstallIniFileAccess();
     Http_Install();
     LoadSave_InstallFileAreas();

@@ -354,9 +354,7 @@ bool Runner_InitSubsystems() {
         Startup_Step("ScriptRuntime_Init");
         ScriptRuntime_Init();
         Builtin_Install();
-        // Every seam through which a layer below reaches up, in one list; the instances, rooms
-        // and game clock join the runtime before the data file's first walk registers the
-        // built-in families.
+        // Every seam through which a layer below reaches up, in one list (host_seams.h).
         HostSeams_Install();
         Startup_Step("Variable_BuiltIn_Init");
         Variable_BuiltIn_Init();
