@@ -17,6 +17,7 @@
 #include <initializer_list>
 
 #include "bench/loaded_heap.h"
+#include "runner/host/host_seams.h"
 #include "runner/host/host_state.h"
 #include "runner/host/main_loop.h"
 #include "runner/host/room_change.h"
@@ -96,7 +97,7 @@ public:
         global_ = LoadedHeap_Make();
         g_GlobalObject = global_;
         ScriptRuntime_Init();
-        MainLoop_Install();
+        HostSeams_InstallGameWorld();
         // Built-in names first: linking gives x, y, hspeed and vspeed their built-in ids.
         Variable_BuiltIn_Init();
         if (!CompiledCode_LinkForTests().ok) Fail("linking the compiled code");

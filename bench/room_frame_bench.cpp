@@ -20,6 +20,7 @@
 #include "runner/graphics/texture_page.h"
 #include "runner/graphics/vertex_builder.h"
 #include "runner/graphics/view_2d.h"
+#include "runner/host/host_seams.h"
 #include "runner/host/main_loop.h"
 #include "runner/instance/event_lists.h"
 #include "runner/instance/instance.h"
@@ -48,7 +49,7 @@ void BM_RoomFrame(benchmark::State& state) {
     if (!device) return;
     g_GlobalObject = LoadedHeap_Make();
     ScriptRuntime_Init();
-    MainLoop_Install();
+    HostSeams_InstallGameWorld();
     Variable_BuiltIn_Init();
     Object_Add(0, "oMover", -1);
     if (!Object_Link()) Fail("linking the object types");

@@ -1,4 +1,4 @@
-// The runner's process entry.
+// The runner's process entry: the display's seams once, then start-up (runner/host/startup.h).
 #include "runner/host/display.h"
 #include "runner/host/startup.h"
 
@@ -15,6 +15,9 @@ extern "C" const char* __tsan_default_suppressions() {
 }
 
 int main(int argc, char** argv) {
+    // Once per process, before the first pass: the display chains its step into the data file's
+    // after-chunks step, which the particle module chains into again in every pass
+    // (host_seams.h). Tests run without the display's seams.
     Display_Install();
     return Runner_Main(argc, argv);
 }

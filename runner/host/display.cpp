@@ -8,17 +8,18 @@
 #include "runner/graphics/texture_page.h"
 #include "runner/graphics/textured_quad.h"
 #include "runner/graphics/vertex_builder.h"
-#include "runner/host/frame_services.h"
+#include "runner/graphics/vertex_format.h"
+#include "runner/graphics/view_2d.h"
 #include "runner/host/main_loop.h"
 #include "runner/file/save_location.h"
 #include "runner/window/null/null_window.h"
 #include "runner/window/sdl/sdl_window.h"
 #include "runner/host/startup.h"
-#include "runner/host/startup_services.h"
+#include "runner/window/window_cursor.h"
+#include "runner/platform/runner_options.h"
 #include "runner/room/camera.h"
 #include "runner/script/memory/memory.h"
 #include "runner/window/display.h"
-#include "runner/window/window_cursor.h"
 
 namespace display_cpp {
 
@@ -39,22 +40,6 @@ using namespace display_cpp;
 
 void Display_Install() {
     Display_SetBackends(&kSdlDrawing, NullWindow_Backend());
-    StartupServices& s = g_StartupServices;
-    s.windowCreate = Display_CreateWindow;
-    s.graphicsInit = GraphicsInit;
-    s.processMessages = Window_ProcessMessages;
-    s.beginScene = Display_BeginScene;
-    s.endSceneAndPresent = [] { Display_EndScene(true); };
-    s.flushVertexBatch = VertexBuilder_Flush;
-    s.clearScreen = Display_ClearScreen;
-    s.releaseGraphics = Display_ReleaseGraphics;
-    s.destroyWindow = Display_DestroyWindow;
-    s.setTextureFiltering = [](bool interpolate) { RenderStateManager::SetAllTexFilter(interpolate); };
-    s.showCursor = Window_ShowCursor;
-    g_FrameServices.beginScene = Display_BeginScene;
-    g_FrameServices.endScene = Display_EndScene;
-    g_FrameServices.processMessages = Window_ProcessMessages;
-    g_FrameServices.resizeFinal = Display_ResizeFinal;
     g_TexturedQuadServices.drawingThroughCamera3D = [] {
         const CCamera* camera = Frame_Version2() ? Camera_GetActive() : nullptr;
         return camera && !camera->is2D;
@@ -67,4 +52,8 @@ void Display_Install() {
     files.readBundleFile = LoadSave_ReadBundleFile;
     files.readBundleFileAsync = LoadSave_ReadBundleFileAsync;
     files.freeFile = [](uint8_t* block) { MemoryManager::Free(block); };
+}
+
+bool Display_StartGraphics(int32_t width, int32_t height, uint32_t displayFlags) {
+    return GraphicsInit(width, height, displayFlags);
 }

@@ -10,7 +10,6 @@
 #include "runner/file/zip_builtins.h"
 #include "runner/net/async_requests.h"
 #include "runner/host/command_line.h"
-#include "runner/host/startup_services.h"
 #include "runner/script/memory/job_manager.h"
 #include "runner/script/registry/function_registry.h"
 #include "runner/script/value/ref_string.h"
@@ -68,6 +67,4 @@ void LoadSave_InstallFileAreas() {
 
 void Score_Install() {
     g_Registrar_HighScore = Score_LoadHighscores;
-    if (!g_StartupServices.scoreInit) g_StartupServices.scoreInit = Score_Init;
-    if (!g_StartupServices.saveHighScores) g_StartupServices.saveHighScores = Score_SaveHighscores;
 }

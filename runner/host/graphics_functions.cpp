@@ -8,7 +8,6 @@
 #include "runner/instance/path.h"
 #include "runner/instance/path_table.h"
 #include "runner/room/save_game.h"
-#include "runner/host/startup_services.h"
 #include "runner/script/error/error.h"
 #include "runner/script/registry/builtin_kit.h"
 #include "runner/script/value/conversions.h"
@@ -362,7 +361,6 @@ void GraphicsFunctions_Install() {
             *width = float(w), *height = float(h);
             return true;
         };
-    if (!g_StartupServices.setDrawColour) g_StartupServices.setDrawColour = Draw_SetColour;
     // The draw pass switch travels with game saves.
     if (!g_SaveGameHooks.drawEventsEnabled) g_SaveGameHooks.drawEventsEnabled = [] { return g_FramePacing.drawingOn; };
     if (!g_SaveGameHooks.setDrawEventsEnabled)

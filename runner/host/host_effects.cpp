@@ -5,33 +5,11 @@
 #include "runner/fx/legacy_effect.h"
 #include "runner/particle/particle.h"
 #include "runner/particle/particle_builtins.h"
-#include "runner/host/frame_services.h"
-#include "runner/host/startup_services.h"
 #include "runner/room/layer_draw.h"
 
-namespace host_effects_cpp {
-
-// The particle release the start-up ran before: the one-call effects' systems and types go with
-// the particles.
-void (*g_releaseParticles)() = nullptr;
-
-void ReleaseParticles() {
-    if (g_releaseParticles) g_releaseParticles();
-    LegacyEffect_Reset();
-}
-
-}  // namespace host_effects_cpp
-
 void HostEffects_Install() {
-    using namespace host_effects_cpp;
     Effect_RegisterChunkReaders();
     if (!g_LayerDrawHooks.effectHook) g_LayerDrawHooks.effectHook = Effects_LayerDrawHook;
-    FrameServices& s = g_FrameServices;
-    if (!s.effectsInit) s.effectsInit = [] { g_EffectsManager.Init(); };
-    if (!s.layerEffectsStep) s.layerEffectsStep = [] { Effects_StepAll(nullptr); };
-    if (!s.layerEffectsRoomStart) s.layerEffectsRoomStart = [] { Effects_CallRoomHook("room_start", nullptr, false); };
-    if (!s.layerEffectsRoomEnd) s.layerEffectsRoomEnd = [] { Effects_CallRoomHook("room_end", nullptr, false); };
-    if (!s.clearLegacyEffects) s.clearLegacyEffects = LegacyEffect_ClearSystems;
 
     // The one-call effects over the particle engine, registered at the end of its family.
     LegacyEffectParticles& p = g_LegacyEffectParticles;
@@ -57,9 +35,4 @@ void HostEffects_Install() {
         };
     }
     if (!g_ParticleLegacyEffectRegistrar) g_ParticleLegacyEffectRegistrar = LegacyEffect_RegisterFunctions;
-    StartupServices& start = g_StartupServices;
-    if (start.clearParticles != ReleaseParticles) {
-        g_releaseParticles = start.clearParticles;
-        start.clearParticles = ReleaseParticles;
-    }
 }

@@ -4,7 +4,6 @@
 #include "runner/graphics/font/font.h"
 #include "runner/host/host_shaders.h"
 #include "runner/host/main_loop.h"
-#include "runner/host/startup_services.h"
 #include "runner/instance/variables/builtin_variables_init.h"
 #include "runner/sprite/asset_lookup.h"
 #include "runner/sprite/sprite_font_services.h"
@@ -26,5 +25,4 @@ void HostFonts_Install() {
     Font_RegisterChunkReader();
     AssetTable& fonts = g_AssetTables[ASSET_FONT];
     if (!fonts.name) fonts = {Font_Count, [](int32_t i) { return Font_Exists(i) ? Font_GetName(i) : nullptr; }};
-    if (!g_StartupServices.releaseFonts) g_StartupServices.releaseFonts = Font_ResetAll;
 }

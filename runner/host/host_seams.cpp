@@ -2,50 +2,59 @@
 
 #include <string>
 
-#include "runner/audio/al/device.h"
 #include "runner/audio/audio_builtins.h"
 #include "runner/audio/audio_bus_struct.h"
 #include "runner/audio/audio_interface.h"
 #include "runner/audio/core/audio_core.h"
 #include "runner/audio/null/null_device.h"
+#include "runner/datafile/data_file.h"
 #include "runner/ds/ds_builtin_args.h"
-#include "runner/graphics/font/text.h"
-#include "runner/net/async_requests.h"
-#include "runner/window/display_builtins.h"
+#include "runner/ds/ds_grid.h"
 #include "runner/file/file_system.h"
-#include "runner/host/frame_services.h"
+#include "runner/file/high_score.h"
+#include "runner/file/platform_paths.h"
+#include "runner/file/save_location.h"
+#include "runner/fx/effects_manager.h"
+#include "runner/graphics/font/text.h"
+#include "runner/graphics/vertex_buffer_builtins.h"
+#include "runner/graphics/vertex_format_builtins.h"
+#include "runner/host/buffer_host.h"
+#include "runner/host/file_host.h"
 #include "runner/host/game_options.h"
 #include "runner/host/graphics_view.h"
-#include "runner/host/file_host.h"
-#include "runner/fx/effects_manager.h"
 #include "runner/host/host_effects.h"
+#include "runner/host/host_probe.h"
 #include "runner/host/host_sprites.h"
-#include "runner/host/input_host.h"
-#include "runner/host/save_game_host.h"
 #include "runner/host/host_state.h"
+#include "runner/host/input_host.h"
 #include "runner/host/main_loop.h"
-#include "runner/file/platform_paths.h"
+#include "runner/host/misc_host.h"
+#include "runner/host/particle_host.h"
 #include "runner/host/platform_services.h"
-#include "runner/file/save_location.h"
+#include "runner/host/save_game_host.h"
 #include "runner/host/scheduler.h"
-#include "runner/host/startup_services.h"
+#include "runner/host/startup.h"
+#include "runner/host/system_host.h"
+#include "runner/host/window_host.h"
+#include "runner/input/input_state.h"
 #include "runner/instance/collision_index.h"
 #include "runner/instance/collision_masks.h"
-#include "runner/instance/collision_pass.h"
 #include "runner/instance/host_services.h"
 #include "runner/instance/instance_commands.h"
 #include "runner/instance/mp_grid.h"
-#include "runner/instance/path_table.h"
-#include "runner/host/particle_host.h"
 #include "runner/instance/room_slots.h"
 #include "runner/instance/variables/builtin_variables_init.h"
+#include "runner/net/async_requests.h"
+#include "runner/net/http_client.h"
+#include "runner/platform/runner_options.h"
 #include "runner/room/room.h"
 #include "runner/room/room_draw.h"
-#include "runner/platform/runner_options.h"
+#include "runner/room/save_game.h"
+#include "runner/room/tilemap_draw.h"
 #include "runner/script/code/script_host_services.h"
 #include "runner/script/value/rvalue.h"
 #include "runner/timesource/time_source_builtins.h"
-#include "runner/timesource/time_source_manager.h"
+#include "runner/window/display_builtins.h"
 
 namespace {
 
@@ -87,11 +96,6 @@ const HostServices kHostServices = {
     .setClockFPS = [](double rate) { g_GameClock.SetFPS(rate); },
     .frameDelta = [] { return g_FrameTiming.deltaTime; },
     .framesPerSecond = [] { return g_FrameTiming.fps; },
-    .collisionIndexRebuild = [] { Frame_Run("CollisionIndexRebuild", g_FrameServices.collisionIndexRebuild); },
-    .debuggerMessage =
-        [](const char* text) {
-            if (g_FrameServices.debuggerMessage) g_FrameServices.debuggerMessage(text);
-        },
     .exitCode = [] { return g_ExitCode; },
     .setExitCode = [](int32_t code) { g_ExitCode = code; },
     .gameChange = [](const char* parameters, const char* workingDirectory) {
@@ -101,39 +105,17 @@ const HostServices kHostServices = {
     .setSchedulerResolution = Timing_SetSchedulerResolution,
     .schedulerResolution = Timing_GetSchedulerResolution,
     .directory = Directory,
-    .drawingDepth = GR_GetDepth,
 };
 
 }  // namespace
 
-void HostSeams_Install() {
+void HostSeams_InstallGameWorld() {
     Instance_Install();
     Room_Install();
     g_HostServices = kHostServices;
     // A game end asked for by a global script stops the global scripts after it.
     g_ScriptHostServices.gameEndRequested = [] { return PendingRoom == kPendingGameEnd; };
-    if (!g_StartupServices.resetGameVariables) g_StartupServices.resetGameVariables = GameVariables_ResetForGame;
-    // Audio: the core starts with the game (silently mixing on the dummy device when headless),
-    // updates once a frame, reads its chunks and group files and lets its device go when the
-    // game ends.
-    if (!g_StartupServices.audioInit)
-        g_StartupServices.audioInit = [] {
-            if (g_RunnerOptions.noAudio) return;
-            AL_SetBackend(g_RunnerOptions.headless ? NullAudio_Backend() : nullptr);
-            Audio_Init();
-        };
-    if (!g_FrameServices.audioUpdate) g_FrameServices.audioUpdate = Audio_Update;
-    // Game end silences every voice at once and puts the text and draw-colour state back (the
-    // other game-end clean-ups join as their modules do).
-    if (!g_FrameServices.gameEndCleanup)
-        g_FrameServices.gameEndCleanup = [] {
-            Audio_StopAll(true);
-            Text_ResetState();
-            Effects_ReleaseAllLayerFX();
-        };
-    if (!g_FrameServices.audioQueuedCommands) g_FrameServices.audioQueuedCommands = Audio_PollOggStreams;
-    if (!g_StartupServices.audioPrepareAssets) g_StartupServices.audioPrepareAssets = Audio_PrepareAssets;
-    if (!g_StartupServices.postAudioSystemStatus) g_StartupServices.postAudioSystemStatus = Audio_PostSystemStatus;
+    // Audio: its chunks and group files, its built-ins, and the events and files it asks for.
     Audio_RegisterChunkReaders();
     Audio_InstallBuiltins();
     g_AudioHostServices.postMapEvent = Async_PostMapEvent;
@@ -145,29 +127,12 @@ void HostSeams_Install() {
     g_AudioHostServices.bundlePath = [](const char* name, std::string* path) {
         return LoadSave_BundleFileExists(name) && LoadSave_BundlePath(*path, name) == 0 && !path->empty();
     };
-    // Rooms: the layers move and their elements animate each step; legacy backgrounds scroll
-    // once a drawn frame.
-    if (!g_FrameServices.layerAnimation)
-        g_FrameServices.layerAnimation = [] {
-            if (CRoom* room = Room_Current(); room && Frame_Version2()) room->StepLayers(g_GameClock.GetFPS());
-        };
-    if (!g_FrameServices.scrollBackgrounds)
-        g_FrameServices.scrollBackgrounds = [] {
-            if (CRoom* room = Room_Current()) room->ScrollBackgrounds();
-        };
-    if (!g_StartupServices.releaseAudioDevice) g_StartupServices.releaseAudioDevice = Audio_Quit;
-    // Collisions: the event pass, the index's rebuild and reset, and the box rule of the options.
-    if (!g_FrameServices.collisions) g_FrameServices.collisions = HandleCollision;
-    if (!g_FrameServices.collisionIndexRebuild)
-        g_FrameServices.collisionIndexRebuild = [] { CollisionIndex_Rebuild(true); };
-    if (!g_FrameServices.collisionIndexReset) g_FrameServices.collisionIndexReset = CollisionIndex_Reset;
+    // Collisions: the box rule of the game options.
     g_CollisionMasks.legacyBoxes = [] { return GameOptions_Settings().collisionFarEdges; };
     HostSprites_Install();
     ParticleHost_Install();
     HostEffects_Install();
-    // Drawing: the room frame at the frame loop's draw step, and view_current from it.
-    if (!g_FrameServices.drawRoom) g_FrameServices.drawRoom = DrawRoom;
-    if (!g_FrameServices.fitWindowToViews) g_FrameServices.fitWindowToViews = Room_FitWindowToViews;
+    // Drawing: view_current from the room frame.
     g_RoomSlotServices.currentView = [] { return g_RoomDraw.viewCurrent; };
     // The room frame reads the GUI settings of the display built-ins and hands back the
     // window-to-GUI transform.
@@ -181,19 +146,33 @@ void HostSeams_Install() {
     Score_Install();
     InputHost_Install();
     SaveGame_Install();
-    // Time sources: real time at every runner tick, and their pass once a frame.
     TimeSource_Install();
-    if (!g_FrameServices.tickRootTimeSources) g_FrameServices.tickRootTimeSources = TimeSource_TickRoots;
-    if (!g_FrameServices.timeSources)
-        g_FrameServices.timeSources = [] { TimeSource_RunPass(g_FrameTiming.deltaTime); };
-    if (!g_StartupServices.releaseTimeSources) g_StartupServices.releaseTimeSources = TimeSource_Shutdown;
     // Planning grids and data-structure grids copy into each other.
     if (!g_DsHostServices.gridToMpGrid)
         g_DsHostServices.gridToMpGrid = [](int32_t dsGrid, int32_t mpGrid, RValue* function) {
             MotionGrid_FromDsGrid(mpGrid, dsGrid, function);
         };
-    // Paths and planning grids: the path table empties before a game's chunks are read, and the
-    // grids go with the game.
-    if (!g_StartupServices.clearPaths) g_StartupServices.clearPaths = Path_Init;
-    if (!g_StartupServices.releaseMotionGrids) g_StartupServices.releaseMotionGrids = MotionGrid_DestroyAll;
+}
+
+void HostSeams_Install() {
+    // The misc, event, native-library, extension and system built-ins.
+    MiscHost_Install();
+    SystemHost_Install();
+    // The window built-ins; the surfaces, PNG writes and view table of graphics.
+    WindowHost_Install();
+    BufferHost_Install();
+    VertexFormat_Install();
+    VertexBuffer_Install();
+    // Release mode trades the vertex writers' checks for speed.
+    Runner_SetReleaseModeHook([](bool release) { VertexBuffer_SelectWriters(!release); });
+    // Instances, rooms and the modules of a frame, before the data file's first walk registers
+    // the built-in families.
+    HostSeams_InstallGameWorld();
+    // The header's game speed sets the game clock.
+    g_DataFileServices.setGameSpeed = GameClock_SetRate;
+    // INI files and the file built-ins read the save area and the bundle; HTTP joins the async pass.
+    LoadSave_InstallIniFileAccess();
+    Http_Install();
+    LoadSave_InstallFileAreas();
+    g_ScriptHostServices.messageBox = OS_MessageBox;
 }

@@ -1,9 +1,31 @@
-// The seams through which the layers below the host reach up, filled once at start-up: instances
-// join the script runtime (Instance_Install), rooms answer instance code (Room_Install), and the
-// host answers instance code itself (g_HostServices: the frame loop, the process, the game's
-// directories and the drawing depth; g_ScriptHostServices: whether a game end is pending).
-// Start-up's game-variable reset is filled here too, and so are audio's start-up, frame tick and
-// release.
+// The seams the host fills: the structs through which a layer below reaches a higher one.
+// Once per process, before the first pass, the program's entry fills the display's (main.cpp):
+//   the display         graphics -> the camera and the texture files; the data file -> textures
+// The rest are filled once per pass of start-up, in this order (HostSeams_Install):
+//   misc, system        the misc, event, native-library, extension and system built-ins -> the
+//                       game clock, the alarms, the crash handler, extensions and dialogs
+//   window              the window built-ins; surfaces, PNG writes, the view table -> the save
+//                       area, the running room, its cameras and the mouse
+//   buffers             buffers -> files and surfaces
+//   vertex formats and buffers -> their registration slots; release mode -> the vertex writers
+//   the game world      (HostSeams_InstallGameWorld)
+//     script runtime -> instances (Instance_Install)
+//     instances -> rooms (Room_Install); -> the host: the frame loop, the process, directories
+//     scripts -> a pending game end
+//     audio -> async events and files
+//     collisions -> the game options; instances -> sprite masks, timelines, asset tables
+//     rooms -> tilemap drawing; particles -> the frame clock and their shapes; rooms -> layer
+//     effects; the room frame -> the GUI settings, the window transform and the mouse
+//     high scores; input -> the window and files (InputHost_Install); game saves; time sources
+//     data grids <-> planning grids
+//   the data file's header -> the game clock's speed
+//   INI files and file built-ins -> the save area and the bundle; HTTP -> the async pass
+//   scripts -> the message box
+// Start-up registers the chunk readers of each module as it loads a game (RegisterChunkReaders).
 #pragma once
 
+// Fills every seam above but the display's, in order.
 void HostSeams_Install();
+// The game world's part: what instances, rooms and the modules of a frame need of the layers
+// above them. Test worlds that drive frames without the rest of the runner fill only this.
+void HostSeams_InstallGameWorld();

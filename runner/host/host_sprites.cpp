@@ -15,7 +15,6 @@
 #include "runner/host/graphics_functions.h"
 #include "runner/host/host_fonts.h"
 #include "runner/net/http_client.h"
-#include "runner/host/startup_services.h"
 #include "runner/instance/event_dispatch.h"
 #include "runner/instance/instance.h"
 #include "runner/instance/object_builtins.h"
@@ -274,12 +273,10 @@ void HostSprites_Install() {
     AssetTable& curves = g_AssetTables[ASSET_ANIMCURVE];
     if (!curves.name)
         curves = {AnimCurve_SlotCount, AnimCurve_GetName, [](std::vector<int32_t>* out) { AnimCurve_ListIds(out); }};
-    if (!g_StartupServices.releaseAnimationCurves) g_StartupServices.releaseAnimationCurves = Sequence_ReleaseAll;
     // Timelines: the store the instances' timeline pass and the timeline built-ins share.
     AssetTable& timelines = g_AssetTables[ASSET_TIMELINE];
     if (!timelines.name)
         timelines = {TimeLine_Count, [](int32_t i) { return TimeLine_IsDefined(i) ? TimeLine_GetName(i) : nullptr; }};
-    if (!g_StartupServices.releaseTimelines) g_StartupServices.releaseTimelines = TimeLine_ReleaseAll;
     TimelineServices& t = g_TimelineServices;
     if (!t.exists) {
         t.exists = TimeLine_IsDefined;
@@ -306,7 +303,5 @@ void HostSprites_Install() {
         };
     // Image loads of run-time sprites end with the "Image Loaded" event (other event 60).
     SpriteLoad_InstallServices();
-    if (!g_StartupServices.spriteInitTextures) g_StartupServices.spriteInitTextures = Sprite_InitTextures;
-    if (!g_StartupServices.releaseSprites) g_StartupServices.releaseSprites = Sprite_ReleaseAll;
     HostFonts_Install();
 }

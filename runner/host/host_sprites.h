@@ -1,5 +1,5 @@
 // Fills the seams through which lower layers reach sprites: the collision geometry's mask
-// tests and the start-up and release steps.
+// tests, the asset tables, timelines and the texture built-ins' placeholder sprite.
 #pragma once
 
 void HostSprites_Install();

@@ -10,13 +10,11 @@
 #include "runner/net/async_requests.h"
 #include "runner/window/dialogs.h"
 #include "runner/graphics/embedded_data.h"
-#include "runner/host/frame_services.h"
 #include "runner/file/high_score.h"
 #include "runner/file/save_location.h"
 #include "runner/window/display_builtins.h"
 #include "runner/window/shared_runner_block.h"
 #include "runner/host/startup.h"
-#include "runner/host/startup_services.h"
 #include "runner/host/system_builtins.h"
 #include "runner/input/gamepad_backend.h"
 #include "runner/input/gamepad_builtins.h"
@@ -148,19 +146,6 @@ void InputHost_Install() {
     };
     g_InputServices.drainMessages = Window_ProcessMessages;
 
-    g_FrameServices.ioUpdate = IO_Update;
-    g_FrameServices.clearInput = IO_Clear;
-    g_FrameServices.virtualKeysClear = VirtualKeys_ClearAll;
-    if (!g_FrameServices.virtualKeysDraw) g_FrameServices.virtualKeysDraw = VirtualKeys_Draw;
-    g_StartupServices.ioInit = [] {
-        IO_Init(g_RunnerOptions.recordFile, g_RunnerOptions.playbackFile);
-        if (!Gamepads_Backend()) Gamepads_SetBackend(g_RunnerOptions.headless ? NullGamepads_Backend() : SDLGamepads_Backend());
-        Gamepads_Start(!g_RunnerOptions.directInputOff);
-    };
-    g_StartupServices.ioShutdown = [] {
-        Gamepads_Stop();
-        IO_Shutdown();
-    };
     g_SDLGamepadsWindowActive = [] { return Window_State().focus; };
     g_GamepadServices.connectionEvent = PostPadEvent;
     g_GamepadBuiltinServices.standardLoaded = [] {
@@ -168,7 +153,6 @@ void InputHost_Install() {
         return backend && backend->standardLoaded && backend->standardLoaded();
     };
     g_GamepadBuiltinServices.readFile = ReadText;
-    g_FrameServices.gamepadsPostConnected = Gamepad_PostConnectedEvents;
     g_Registrar_Gamepad = Gamepad_RegisterBuiltins;
     g_FileAreas.keyDown = IO_KeyDown;
 
@@ -183,7 +167,6 @@ void InputHost_Install() {
         return total > 0;
     };
     g_JoystickEventServices.event = Run_MouseEventAll;
-    g_FrameServices.joystickEvents = [] { Run_JoystickEvents(g_RunnerOptions.directInputOff); };
     g_GestureServices.interested = GestureEvents_Wanted;
     g_GestureServices.collectTargets = GestureEvents_CollectTargets;
     g_GestureServices.dispatch = GestureEvents_Dispatch;
@@ -209,12 +192,5 @@ void InputHost_Install() {
     s.highscoreValue = Score_GetHighscoreValue;
     s.highscoreName = Score_GetHighscoreName;
     g_Registrar_Interaction = Interaction_RegisterFunctions;
-    if (!g_StartupServices.attachSharedBlock) g_StartupServices.attachSharedBlock = SharedRunnerBlock_Init;
-    if (!g_StartupServices.registerResources)
-        g_StartupServices.registerResources = [] {
-            size_t size = 0;
-            const uint8_t* table = EmbeddedData_BuiltinTable(&size);
-            EmbeddedData_SetTable(table, size);
-        };
     if (!g_Registrar_PlatformStubs) g_Registrar_PlatformStubs = Win8_RegisterBuiltins;
 }

@@ -3,22 +3,38 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runner/audio/audio_interface.h"
 #include "runner/datafile/data_file.h"
-#include "runner/host/host_seams.h"
+#include "runner/fx/effects_manager.h"
+#include "runner/particle/particle.h"
+#include "runner/graphics/surface.h"
+#include "runner/host/absent_features.h"
+#include "runner/host/display.h"
+#include "runner/window/display.h"
+#include "runner/host/host_probe.h"
 #include "runner/host/host_state.h"
+#include "runner/host/profiler.h"
 #include "runner/host/room_change.h"
-#include "runner/platform/runner_options.h"
-#include "runner/platform/timing.h"
+#include "runner/room/save_game.h"
+#include "runner/host/startup.h"
+#include "runner/window/window.h"
+#include "runner/input/input_state.h"
+#include "runner/input/joystick_events.h"
+#include "runner/input/virtual_keys.h"
+#include "runner/instance/collision_pass.h"
 #include "runner/instance/event_dispatch.h"
 #include "runner/instance/frame_passes.h"
 #include "runner/instance/instance.h"
 #include "runner/instance/instance_commands.h"
-#include "runner/script/value/conversions.h"
+#include "runner/platform/runner_options.h"
+#include "runner/platform/timing.h"
+#include "runner/room/room_draw.h"
 #include "runner/script/error/error.h"
 #include "runner/script/gc/gc.h"
 #include "runner/script/memory/job_manager.h"
 #include "runner/script/object/object_base.h"
-#include "runner/window/window.h"
+#include "runner/script/value/conversions.h"
+#include "runner/timesource/time_source_manager.h"
 
 GameClock g_GameClock;
 FramePacing g_FramePacing;
@@ -45,14 +61,6 @@ int32_t NextRate() {
     return RoomRate();
 }
 
-void Wait(int64_t microseconds) {
-    if (g_FrameServices.wait) {
-        g_FrameServices.wait(microseconds);
-        return;
-    }
-    Timing_WaitFrame(microseconds, g_RunnerOptions.sleepMargin);
-}
-
 // Passes after which deferred changes are applied; true when a room change is now pending and
 // the rest of the update must be skipped.
 bool FlushAndCheck() {
@@ -61,6 +69,81 @@ bool FlushAndCheck() {
 }
 
 void RemoveDestroyed() { Run_RemoveDestroyedInstances(false); }
+
+// The pacing of a tick: its target rate (the game clock's, or the room speed), then a wait for
+// what is left of the frame unless the display's presentation interval paces it. The wait goes
+// first to the main thread's jobs, then to releasing pooled records; what is left is slept.
+void PaceTheTick(int64_t now) {
+    FrameTiming& t = g_FrameTiming;
+    int32_t target = 60;
+    bool fixed = true;
+    if (Frame_Version2()) {
+        g_GameClock.Tick();
+        fixed = g_GameClock.FixedRate() > 0;
+        target = fixed ? int32_t(g_GameClock.GetFPS()) : 60;
+    } else {
+        target = RoomRate();
+    }
+    if (target < 1) target = 1;
+    t.targetRate = target;
+
+    const int64_t spent = now - t.frameStart;
+    int64_t wait = 0;
+    if (fixed) {
+        float w = 1000000.0f / float(target) - float(spent);
+        if (w < 0) w = 0;
+        wait = std::min<int64_t>(int64_t(w), 1000000);
+    }
+
+    if (!g_FramePacing.pacingOn || g_FramePacing.syncMode == 2) return;
+    if (g_FramePacing.syncMode == 1 && !g_FramePacing.noIntervalOverride) {
+        t.vsyncInterval = g_FramePacing.vsync ? 1 : 0;
+        if (fixed) {
+            // When the display's rate is close to a whole multiple of the game's, the
+            // presentation interval paces the frame and nothing sleeps.
+            const float q = float(g_FramePacing.refreshRate) / float(target);
+            const float floor = std::floor(q);
+            const float fraction = q - floor;
+            const float nearest = fraction > 1.0f - fraction ? floor + 1.0f : floor;
+            const float distance = std::fabs(q - nearest);
+            if (distance < 0.1f && nearest < 5.0f) {
+                t.vsyncInterval = std::max(t.vsyncInterval, int32_t(nearest));
+                wait = 0;
+            }
+        }
+    }
+    Frame_Step("TimingWait");
+    if (JobManager* jobs = Runner_JobManager()) wait = jobs->RunMainWorkerFor(wait);
+    if (wait > 0) wait = Run_ReleasePooledObjects(wait);
+    if (wait > 0) Timing_WaitFrame(wait, g_RunnerOptions.sleepMargin);
+}
+
+// The frame starts when the wait is over: measured from before the wait, the next tick would
+// count this tick's sleep as its own frame time and skip its wait, running every other frame
+// unpaced. The frames of each whole second are counted.
+void StartTheFrame() {
+    FrameTiming& t = g_FrameTiming;
+    const int64_t started = Timing_Time();
+    t.frameStart = started;
+    if (started / 1000000 > t.secondStart / 1000000) {
+        t.fps = t.framesThisSecond;
+        t.secondStart = started;
+        t.framesThisSecond = 0;
+    }
+    ++t.framesThisSecond;
+}
+
+// --- the steps the frame hands to other modules ---
+
+// The room's layers move and their elements animate (second feature set only).
+void AnimateLayers() {
+    if (CRoom* room = Room_Current(); room && Frame_Version2()) room->StepLayers(g_GameClock.GetFPS());
+}
+
+// Legacy backgrounds scroll once a drawn frame.
+void ScrollBackgrounds() {
+    if (CRoom* room = Room_Current()) room->ScrollBackgrounds();
+}
 
 }  // namespace
 
@@ -116,105 +199,59 @@ std::recursive_mutex& Frame_Lock() {
 void Run_MainLoop() {
     while (g_Running) {
         Runner_Tick();
-        if (g_FrameServices.processMessages) g_FrameServices.processMessages();
+        Frame_Step("ProcessMessages");
+        Window_ProcessMessages();
         if (g_QuitReceived) g_Running = false;
     }
 }
 
 int32_t Runner_Tick() {
-    const FrameServices& s = g_FrameServices;
     FrameTiming& t = g_FrameTiming;
     std::unique_lock<std::recursive_mutex> frameLock(Frame_Lock(), std::defer_lock);
     try {
         Nursery_Reset();
-        Frame_Run("ProfilerFrameBegin", s.profilerFrameBegin);
+        Frame_Step("ProfilerFrameBegin");
+        g_Profiler.FrameStart();
 
         const int64_t now = Timing_Time();
         const int64_t delta = now - t.previousTick;
         t.previousTick = now;
         t.frameStart = std::min(t.frameStart, now);
-        if (s.tickRootTimeSources) s.tickRootTimeSources(delta);
-
-        int32_t target = 60;
-        bool fixed = true;
-        if (Frame_Version2()) {
-            g_GameClock.Tick();
-            fixed = g_GameClock.FixedRate() > 0;
-            target = fixed ? int32_t(g_GameClock.GetFPS()) : 60;
-        } else {
-            target = RoomRate();
-        }
-        if (target < 1) target = 1;
-        t.targetRate = target;
-
-        const int64_t spent = now - t.frameStart;
-        int64_t wait = 0;
-        if (fixed) {
-            float w = 1000000.0f / float(target) - float(spent);
-            if (w < 0) w = 0;
-            wait = std::min<int64_t>(int64_t(w), 1000000);
-        }
-
-        if (g_FramePacing.pacingOn && g_FramePacing.syncMode != 2) {
-            if (g_FramePacing.syncMode == 1 && !g_FramePacing.noIntervalOverride) {
-                t.vsyncInterval = g_FramePacing.vsync ? 1 : 0;
-                if (fixed) {
-                    // When the display's rate is close to a whole multiple of the game's, the
-                    // presentation interval paces the frame and nothing sleeps.
-                    const float q = float(g_FramePacing.refreshRate) / float(target);
-                    const float floor = std::floor(q);
-                    const float fraction = q - floor;
-                    const float nearest = fraction > 1.0f - fraction ? floor + 1.0f : floor;
-                    const float distance = std::fabs(q - nearest);
-                    if (distance < 0.1f && nearest < 5.0f) {
-                        t.vsyncInterval = std::max(t.vsyncInterval, int32_t(nearest));
-                        wait = 0;
-                    }
-                }
-            }
-            Frame_Step("TimingWait");
-            if (s.jobManager) wait = s.jobManager->RunMainWorkerFor(wait);
-            if (wait > 0) wait = Run_ReleasePooledObjects(wait);
-            if (wait > 0) Wait(wait);
-        }
-
+        // Real time, for the time sources that follow it.
+        TimeSource_TickRoots(delta);
+        PaceTheTick(now);
         if (!g_Running) {
-            Frame_Run("ProfilerFrameEnd", s.profilerFrameEnd);
+            Frame_AbsentStep("ProfilerFrameEnd", AbsentFeature::kDebugger);
             return 60;
         }
-
-        // The frame starts when the wait is over: measured from before the wait, the next tick
-        // would count this tick's sleep as its own frame time and skip its wait, running every
-        // other frame unpaced.
-        const int64_t started = Timing_Time();
-        t.frameStart = started;
-        if (started / 1000000 > t.secondStart / 1000000) {
-            t.fps = t.framesThisSecond;
-            t.secondStart = started;
-            t.framesThisSecond = 0;
-        }
-        ++t.framesThisSecond;
+        StartTheFrame();
 
         frameLock.lock();
-        Frame_Run("AudioUpdate", s.audioUpdate);
-        if (!(s.debuggerPaused && s.debuggerPaused())) {
-            if (g_WindowResizeCountdown > 1) {
-                Frame_Run("ResizeStep", s.resizeStep);
-                --g_WindowResizeCountdown;
-            } else if (g_WindowResizeCountdown == 1) {
-                Frame_Run("ResizeFinal", s.resizeFinal);
-                g_WindowResizeCountdown = 0;
-            }
-            Frame_Run("BeginScene", s.beginScene);
-            Run_Frame();
-            Frame_Run("VirtualKeysDraw", s.virtualKeysDraw);
-            Frame_Step("EndScene");
-            if (s.endScene) s.endScene(PendingRoom < 0 && g_FramePacing.drawingOn);
-            Frame_Step("HandleRoomChange");
-            if (Run_HandleRoomChange()) return 60;
+        Frame_Step("AudioUpdate");
+        Audio_Update();
+        // (A debugger that paused the game would skip the frame here: AbsentFeature::kDebugger.)
+        if (g_WindowResizeCountdown > 1) {
+            // The frames of the resize countdown: the new size is applied once, when it ends.
+            Frame_Step("ResizeStep");
+            --g_WindowResizeCountdown;
+        } else if (g_WindowResizeCountdown == 1) {
+            Run_ApplyResize();
+            g_WindowResizeCountdown = 0;
         }
-        Frame_Run("ProfilerFrameEnd", s.profilerFrameEnd);
-        Frame_Run("DebuggerFrame", s.debuggerFrame);
+        Frame_Step("BeginScene");
+        Display_BeginScene();
+        Run_Frame();
+        Frame_Step("VirtualKeysDraw");
+        VirtualKeys_Draw();
+        // A frame that asked for a room change or turned drawing off is not shown.
+        const bool present = PendingRoom < 0 && g_FramePacing.drawingOn;
+        Frame_Step("EndScene");
+        Frame_Step(present ? "present" : "no-present");
+        Display_EndScene(present);
+        Frame_Step("HandleRoomChange");
+        if (Run_HandleRoomChange()) return 60;
+        Frame_AbsentStep("ProfilerFrameEnd", AbsentFeature::kDebugger);
+        Frame_AbsentStep("DebuggerFrame", AbsentFeature::kDebugger);
         return NextRate();
     } catch (const QZZVSException& e) {
         if (frameLock.owns_lock()) frameLock.unlock();
@@ -223,14 +260,17 @@ int32_t Runner_Tick() {
 }
 
 void Run_Frame() {
+    // A rollback session would run its own frame body (AbsentFeature::kRollback).
     if (g_frameCallback) {
         g_frameCallback(&g_frameContext);
         return;
     }
     Run_FrameBegin(nullptr);
-    Frame_Run("ProcessPendingLoad", g_FrameServices.processPendingLoad);
+    Frame_Step("ProcessPendingLoad");
+    SaveGame_ProcessPending();
     Run_FrameInput(nullptr);
-    if (g_FrameServices.frozenWhileInactive && g_FrameServices.frozenWhileInactive()) return;
+    // (A game that freezes while its window is inactive would stop here:
+    // AbsentFeature::kFreezeWhenInactive.)
     Run_Update();
     Run_FrameDraw(nullptr);
     Run_FrameGC(nullptr);
@@ -240,27 +280,33 @@ void Run_FrameBegin(void*) {
     const int64_t now = Timing_Time();
     g_FrameTiming.deltaTime = now - g_FrameTiming.lastFrameStart;
     g_FrameTiming.lastFrameStart = now;
-    Frame_Run("ReapplyRenderStates", g_FrameServices.reapplyRenderStates);
+    // Nothing to reapply: the render states stay set between frames, and a device made again
+    // after a loss gets them back as it is made (Display_EndScene).
+    Frame_Step("ReapplyRenderStates");
 }
 
 void Run_FrameInput(void*) {
-    Frame_Run("IOUpdate", g_FrameServices.ioUpdate);
-    Frame_Run("PauseEventStep", g_FrameServices.pauseEventStep);
+    Frame_Step("IOUpdate");
+    IO_Update();
+    // Nothing to do: the system never suspends a desktop game, so no pause event comes.
+    Frame_Step("PauseEventStep");
 }
 
 void Run_UpdateStep(void*) { Run_Update(); }
 
 void Run_FrameDraw(void*) {
-    const FrameServices& s = g_FrameServices;
     if (PendingRoom != kPendingNone) return;
-    Frame_Run("TextureLoaderStep", s.textureLoaderStep);
+    // Nothing to do here: texture loads advance as the scene begins (Display_BeginScene).
+    Frame_Step("TextureLoaderStep");
     RemoveDestroyed();
     if (g_FramePacing.drawingOn) {
-        Frame_Run("DrawRoom", s.drawRoom);
+        Frame_Step("DrawRoom");
+        DrawRoom();
         Run_FlushPending();
     }
-    Frame_Run("ScrollBackgrounds", s.scrollBackgrounds);
-    Frame_Run("VideoStep", s.videoStep);
+    Frame_Step("ScrollBackgrounds");
+    ScrollBackgrounds();
+    Frame_AbsentStep("VideoStep", AbsentFeature::kVideo);
     Run_FlushPending();
     ++g_FrameTiming.drawnFrames;
 }
@@ -273,19 +319,24 @@ void Run_FrameGC(void*) {
 
 bool Run_HandleRoomChangeHook(void*) { return Run_HandleRoomChange(); }
 
-void Run_Update() {
-    const FrameServices& s = g_FrameServices;
+void Run_ApplyResize() {
+    Frame_Step("ResizeFinal");
+    Surface_FreeAll();
+    Display_ResizeFinal();
+}
 
+void Run_Update() {
     Frame_Step("Animation");
     const UpdateStartNotes notes = Run_UpdateStart();
-    Frame_Run("LayerAnimation", s.layerAnimation);
+    Frame_Step("LayerAnimation");
+    AnimateLayers();
 
-    Frame_Run("SequencesBeginStep", s.sequencesBeginStep);
+    Frame_AbsentStep("SequencesBeginStep", AbsentFeature::kSequences);
     Frame_Step("BeginStep");
     HandleStep(STEP_BEGIN);
     if (FlushAndCheck()) return;
 
-    Frame_Run("Network", s.networkEvents);
+    Frame_AbsentStep("Network", AbsentFeature::kNetworking);
     if (FlushAndCheck()) return;
 
     if (notes.anyTimeline) {
@@ -294,7 +345,8 @@ void Run_Update() {
         if (FlushAndCheck()) return;
     }
 
-    Frame_Run("TimeSources", s.timeSources);
+    Frame_Step("TimeSources");
+    TimeSource_RunPass(g_FrameTiming.deltaTime);
     if (FlushAndCheck()) return;
 
     Frame_Step("Alarms");
@@ -305,27 +357,30 @@ void Run_Update() {
     Run_KeyboardEvents();
     if (FlushAndCheck()) return;
 
-    Frame_Run("Joystick", s.joystickEvents);
+    Frame_Step("Joystick");
+    Run_JoystickEvents(g_RunnerOptions.directInputOff);
     if (FlushAndCheck()) return;
 
     Frame_Step("Mouse");
     Run_MouseEvents();
     if (FlushAndCheck()) return;
 
-    Frame_Run("LayerEffectsStep", s.layerEffectsStep);
-    Frame_Run("SequencesUpdate", s.sequencesUpdate);
-    Frame_Run("SequencesStep", s.sequencesStep);
+    Frame_Step("LayerEffectsStep");
+    Effects_StepAll(nullptr);
+    Frame_AbsentStep("SequencesUpdate", AbsentFeature::kSequences);
+    Frame_AbsentStep("SequencesStep", AbsentFeature::kSequences);
     Frame_Step("Step");
     HandleStep(STEP_NORMAL);
     if (FlushAndCheck()) return;
 
-    Frame_Run("BroadcastMessages", s.broadcastMessages);
+    Frame_AbsentStep("BroadcastMessages", AbsentFeature::kSequences);
 
+    // A room with a physics world moves its instances by the world's step, which does the
+    // collisions too.
     const CRoom* room = Room_Current();
     const bool physics = room && room->physicsWorld;
     if (physics) {
-        Frame_Step("Physics");
-        if (s.physicsStep) s.physicsStep(Frame_Version2() ? int32_t(g_GameClock.GetFPS()) : RoomRate(), notes.anyPath);
+        Frame_AbsentStep("Physics", AbsentFeature::kPhysics);
     } else {
         Frame_Step("Motion");
         Run_Motion();
@@ -340,15 +395,19 @@ void Run_Update() {
     Run_AsyncEvents();
     if (FlushAndCheck()) return;
 
-    if (!physics) Frame_Run("Collisions", s.collisions);
+    if (!physics) {
+        Frame_Step("Collisions");
+        HandleCollision();
+    }
     if (FlushAndCheck()) return;
 
-    Frame_Run("SequencesEndStep", s.sequencesEndStep);
+    Frame_AbsentStep("SequencesEndStep", AbsentFeature::kSequences);
     Frame_Step("EndStep");
     HandleStep(STEP_END);
     if (FlushAndCheck()) return;
 
-    Frame_Run("Particles", s.particles);
+    Frame_Step("Particles");
+    ParticleSystem_UpdateAll();
 }
 
 void Run_FlushPending() {
@@ -375,10 +434,9 @@ void Run_FlushPending() {
     if (!p.particleDepthChanged.empty()) {
         const std::vector<int32_t> systems = std::move(p.particleDepthChanged);
         p.particleDepthChanged.clear();
-        if (g_FrameServices.particleDepthChanged)
-            for (int32_t system : systems) g_FrameServices.particleDepthChanged(system);
+        for (int32_t system : systems) ParticleSystem_RelayerAtDepth(system);
     }
-    if (g_FrameServices.audioQueuedCommands) g_FrameServices.audioQueuedCommands();
+    Audio_PollOggStreams();
 }
 
 int64_t Run_ReleasePooledObjects(int64_t budget) {
@@ -406,8 +464,3 @@ void Run_SetRollbackFrame(int64_t frame) { g_frameContext.rollbackFrame = frame;
 int64_t Run_GetRollbackFrame() { return g_frameContext.rollbackFrame; }
 void Run_SetRollbackStarted(bool started) { g_frameContext.rollbackStarted = started; }
 bool Run_IsRollbackStarted() { return g_frameContext.rollbackStarted; }
-
-void MainLoop_Install() {
-    HostSeams_Install();
-    g_DataFileServices.setGameSpeed = GameClock_SetRate;
-}

@@ -1,13 +1,13 @@
 // The main loop: one tick paces itself to the game speed, updates audio, runs one frame (input,
 // the ordered update passes, drawing, collection), presents it and then acts on a pending room
-// change or game end.
+// change or game end. Each step calls the module that does it and is announced by name to the
+// host's probe (host_probe.h); the steps of features left out keep their place (absent_features.h).
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <mutex>
 
-#include "runner/host/frame_services.h"
 #include "runner/instance/object_type.h"
 #include "runner/room/room.h"
 
@@ -79,6 +79,9 @@ void Run_MainLoop();
 int32_t Runner_Tick();
 void Run_Frame();
 void Run_Update();
+// The last frame of a window resize: the new size reaches the device, and the surfaces go with
+// the old back buffer (scripts see surface_exists false and make them again).
+void Run_ApplyResize();
 // Applies what a pass deferred: activations, object changes, depth changes, particle depths,
 // queued audio commands.
 void Run_FlushPending();
@@ -104,7 +107,3 @@ void Run_SetRollbackFrame(int64_t frame);
 int64_t Run_GetRollbackFrame();
 void Run_SetRollbackStarted(bool started);
 bool Run_IsRollbackStarted();
-
-// Connects the frame loop's modules at start-up: instances and rooms to the script runtime and to
-// the host (HostSeams_Install), and the header's game speed to the game clock.
-void MainLoop_Install();

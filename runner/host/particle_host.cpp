@@ -6,9 +6,7 @@
 #include "runner/particle/particle_builtins.h"
 #include "runner/graphics/texture.h"
 #include "runner/graphics/embedded_data.h"
-#include "runner/host/frame_services.h"
 #include "runner/host/main_loop.h"
-#include "runner/host/startup_services.h"
 
 void ParticleHost_Install() {
     Particle_Install();
@@ -47,16 +45,4 @@ void ParticleHost_Install() {
             ParticleSystem_CreateParticles(system, x, y, type, colour, count);
         };
     }
-    FrameServices& f = g_FrameServices;
-    if (!f.particles) f.particles = ParticleSystem_UpdateAll;
-    if (!f.particleDepthChanged) f.particleDepthChanged = ParticleSystem_RelayerAtDepth;
-    if (!f.particlesRoomStart) f.particlesRoomStart = Particle_RoomStart;
-    if (!f.particlesRoomEnd) f.particlesRoomEnd = Particle_RoomEnd;
-    StartupServices& s = g_StartupServices;
-    if (!s.clearParticles)
-        s.clearParticles = [] {
-            Particle_ReleaseAll();
-            ParticleAssets_Forget();
-        };
-    if (!s.particleCreateTextures) s.particleCreateTextures = Particle_CreateShapeTextures;
 }

@@ -1,5 +1,5 @@
-// The particle module's place in the run: its seams, its update as the frame's last update phase,
-// the relayering after each pass, room changes, the built-in shape images and its release.
+// The particle module's seams: the frame clock it steps by, the built-in shape images, and the
+// one-call effects it registers. (The frame, room changes and release call it directly.)
 #pragma once
 
 void ParticleHost_Install();

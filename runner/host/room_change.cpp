@@ -1,17 +1,28 @@
 #include "runner/host/room_change.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <optional>
 #include <vector>
 
+#include "runner/audio/audio_interface.h"
 #include "runner/datafile/data_file.h"
-#include "runner/host/frame_services.h"
+#include "runner/fx/effects_manager.h"
+#include "runner/fx/legacy_effect.h"
+#include "runner/graphics/font/text.h"
+#include "runner/graphics/particle/particle.h"
+#include "runner/host/absent_features.h"
+#include "runner/host/host_probe.h"
 #include "runner/host/host_state.h"
 #include "runner/host/main_loop.h"
+#include "runner/host/window.h"
+#include "runner/input/gamepad_device.h"
+#include "runner/input/input_state.h"
+#include "runner/input/virtual_keys.h"
+#include "runner/instance/collision_index.h"
 #include "runner/platform/runner_options.h"
-#include "runner/room/camera.h"
 #include "runner/platform/timing.h"
+#include "runner/room/camera.h"
+#include "runner/room/room_draw.h"
 #include "runner/instance/event_dispatch.h"
 #include "runner/instance/event_lists.h"
 #include "runner/instance/instance.h"
@@ -82,8 +93,10 @@ bool Run_HandleRoomChange() {
     }
     if (pending == kPendingRestart) {
         Run_GameEnd();
-        Frame_Run("GamepadsPostConnected", g_FrameServices.gamepadsPostConnected);
-        Frame_Run("DebuggerReapply", g_FrameServices.debuggerReapply);
+        // The restarted game hears of the gamepads already connected.
+        Frame_Step("GamepadsPostConnected");
+        Gamepad_PostConnectedEvents();
+        Frame_AbsentStep("DebuggerReapply", AbsentFeature::kDebugger);
         Run_GameStart();
         return false;
     }
@@ -103,27 +116,28 @@ void Run_Start() {
     t.previousTick = now;
     t.fps = 0;
     t.framesThisSecond = 0;
-    Frame_Run("ProcessMessages", g_FrameServices.processMessages);
+    Frame_Step("ProcessMessages");
+    Window_ProcessMessages();
     StatusConsole.Output("**********************************.\n");
     StatusConsole.Output("Entering main loop.\n");
     StatusConsole.Output("**********************************.\n");
     t.lastFrameStart = now;
-    if (!DataFile_Header().quiet) Frame_Run("ProfilerStart", g_FrameServices.profilerStart);
-    if (g_FrameServices.waitForDebugger && g_FrameServices.waitForDebugger())
-        StatusConsole.Output("...Waiting for debugger to connect...\n");
+    if (!DataFile_Header().quiet) Frame_AbsentStep("ProfilerStart", AbsentFeature::kDebugger);
+    // (With a debugger to wait for, the start would say so here: AbsentFeature::kDebugger.)
 }
 
 void Run_GameStart() {
-    const FrameServices& s = g_FrameServices;
-    Frame_Run("EffectsInit", s.effectsInit);
+    Frame_Step("EffectsInit");
+    g_EffectsManager.Init();
     StatusConsole.Output("Done g_EffectsManager.Init()\n");
-    Frame_Run("RenderStateRestore", s.renderStateRestore);
+    // Nothing to restore: the render states are set as the device starts.
+    Frame_Step("RenderStateRestore");
     StatusConsole.Output("Done RenderStateManager\n");
     Frame_Step("BuildEventLists");
     Object_BuildEventLists();
     StatusConsole.Output("Done ObjectLists\n");
     Frame_Step("ExtensionsInit");
-    if (s.extensionsInit && !s.extensionsInit()) return;
+    if (!Extension_Initialize()) return;
     StatusConsole.Output("Done Extension_Initialize\n");
     RoomArray_SetLength(std::max(RoomArray_Length(), Room_Count()));
 
@@ -135,19 +149,16 @@ void Run_GameStart() {
         StatusConsole.Output("Done Persistent Instances\n");
     }
 
-    const bool waiting = s.waitForDebugger && s.waitForDebugger();
-    if (!waiting) {
-        if (PendingRoom == kPendingGameEnd || PendingRoom == kPendingFailureEnd) {
-            DebugConsole.Output("Game ended before loading first room\n");
-            g_Running = false;
-            return;
-        }
-        if (PendingRoom == kPendingRestart || PendingRoom == kPendingNone) PendingRoom = Room_FirstInOrder();
-        StatusConsole.Output("About to startroom\n");
-        Room_Start(PendingRoom, true);
-        if (PendingRoom >= 0) Room_Switch(PendingRoom);
+    // (A debugger being waited for would hold the first room back: AbsentFeature::kDebugger.)
+    if (PendingRoom == kPendingGameEnd || PendingRoom == kPendingFailureEnd) {
+        DebugConsole.Output("Game ended before loading first room\n");
+        g_Running = false;
+        return;
     }
-    Frame_Run("MemoryReport", s.memoryReport);
+    if (PendingRoom == kPendingRestart || PendingRoom == kPendingNone) PendingRoom = Room_FirstInOrder();
+    StatusConsole.Output("About to startroom\n");
+    Room_Start(PendingRoom, true);
+    if (PendingRoom >= 0) Room_Switch(PendingRoom);
 }
 
 void Run_GameEnd() {
@@ -156,8 +167,12 @@ void Run_GameEnd() {
         RoomArray_FreeAll();
         Room_SetCurrent(-1, nullptr);
         Frame_Step("ExtensionsFinalise");
-        if (!g_FrameServices.extensionsFinalise || g_FrameServices.extensionsFinalise()) {
-            Frame_Run("GameEndCleanup", g_FrameServices.gameEndCleanup);
+        if (Extension_Finalize()) {
+            // Every voice stops at once, and the text and layer-effect state goes.
+            Frame_Step("GameEndCleanup");
+            Audio_StopAll(true);
+            Text_ResetState();
+            Effects_ReleaseAllLayerFX();
             GC_Collect(4);
         }
     } catch (const QZZVSException& e) {
@@ -166,16 +181,7 @@ void Run_GameEnd() {
 }
 
 void Room_Switch(int32_t index) {
-    char text[512];
-    if (Frame_Version2() && !DataFile_Header().quiet && g_FrameServices.debuggerMessage) {
-        std::snprintf(text, sizeof text, "Room switch from %s to %s", Room_GetName(Room_CurrentIndex()),
-                      Room_GetName(index));
-        g_FrameServices.debuggerMessage(text);
-    }
-    if (g_FrameServices.eventLog) {
-        std::snprintf(text, sizeof text, "SwitchRoom to %s", Room_GetName(index));
-        g_FrameServices.eventLog(text);
-    }
+    // (The debugger would hear of the switch and log it here: AbsentFeature::kDebugger.)
     Room_End(false);
     Room_Start(index, false);
 }
@@ -183,11 +189,9 @@ void Room_Switch(int32_t index) {
 void Room_End(bool gameEnding) {
     CRoom* room = Room_Current();
     if (!room) return;
-    const FrameServices& s = g_FrameServices;
     const int32_t index = Room_CurrentIndex();
 
     Frame_Step("CameraRoomEnd");
-    if (s.cameraRoomEnd) s.cameraRoomEnd(room->persistent);
     for (int32_t v = 0; v < 8; ++v)
         if (CCamera* camera = Camera_FindById(room->views[v].cameraID)) camera->persistentRoom = room->persistent;
     Camera_RoomEnd();
@@ -196,7 +200,8 @@ void Room_End(bool gameEnding) {
     // Events run only while nothing is pending.
     const int32_t saved = PendingRoom;
     PendingRoom = kPendingNone;
-    Frame_Run("LayerEffectsRoomEnd", s.layerEffectsRoomEnd);
+    Frame_Step("LayerEffectsRoomEnd");
+    Effects_CallRoomHook("room_end", nullptr, false);
     PerformEventAll(EVENT_OTHER, OTHER_ROOM_END);
     FlushAndRemoveDestroyed(true);
     if (gameEnding) {
@@ -209,8 +214,10 @@ void Room_End(bool gameEnding) {
     }
     PendingRoom = saved;
 
-    Frame_Run("ParticlesRoomEnd", s.particlesRoomEnd);
-    Frame_Run("VirtualKeysClear", s.virtualKeysClear);
+    Frame_Step("ParticlesRoomEnd");
+    Particle_RoomEnd();
+    Frame_Step("VirtualKeysClear");
+    VirtualKeys_ClearAll();
     room->ApplyActivationChanges();
     g_PendingInstances.activated.clear();
 
@@ -237,7 +244,8 @@ void Room_End(bool gameEnding) {
             instance->LeaveObjectLists();
             Instance_Unregister(instance);
         }
-        Frame_Run("CollisionIndexReset", s.collisionIndexReset);
+        Frame_Step("CollisionIndexReset");
+        CollisionIndex_Reset();
     } else {
         room->FreeInstances();
         RoomArray_Set(index, nullptr);
@@ -248,10 +256,13 @@ void Room_End(bool gameEnding) {
 }
 
 void Room_Start(int32_t index, bool firstRoom) {
-    const FrameServices& s = g_FrameServices;
     PendingRoom = kPendingNone;
-    if (firstRoom) Frame_Run("ClearInput", s.clearInput);
-    Frame_Run("ClearLegacyEffects", s.clearLegacyEffects);
+    if (firstRoom) {
+        Frame_Step("ClearInput");
+        IO_Clear();
+    }
+    Frame_Step("ClearLegacyEffects");
+    LegacyEffect_ClearSystems();
 
     CRoom* room = RoomArray_Get(index);
     const CRoom* asset = Room_FromIndex(index);
@@ -271,7 +282,8 @@ void Room_Start(int32_t index, bool firstRoom) {
             instance->instanceFlags &= ~INSTANCE_OUT_OF_ROOM;
         }
         for (CInstance* instance : room->deactivated) instance->instanceFlags &= ~INSTANCE_OUT_OF_ROOM;
-        Frame_Run("CollisionIndexRebuild", s.collisionIndexRebuild);
+        Frame_Step("CollisionIndexRebuild");
+        CollisionIndex_Rebuild(true);
     } else {
         room = new CRoom();
         RoomArray_Set(index, room);
@@ -279,10 +291,12 @@ void Room_Start(int32_t index, bool firstRoom) {
         room->CopyFrom(*asset);
     }
 
-    Frame_Run("CameraRoomStart", s.cameraRoomStart);
+    Frame_Step("CameraRoomStart");
     Camera_RoomStart();
-    Frame_Run("ParticlesRoomStart", s.particlesRoomStart);
-    Frame_Run("FitWindowToViews", s.fitWindowToViews);
+    Frame_Step("ParticlesRoomStart");
+    Particle_RoomStart();
+    Frame_Step("FitWindowToViews");
+    Room_FitWindowToViews();
 
     auto& carried = CarryList();
     for (Carried& entry : carried) {
@@ -319,7 +333,7 @@ void Room_Start(int32_t index, bool firstRoom) {
     }
     carried.clear();
 
-    Frame_Run("BuildLayers", s.buildLayers);
+    Frame_Step("BuildLayers");
     Room_StartLayers(room);
 
     if (newRoom) {
@@ -351,7 +365,8 @@ void Room_Start(int32_t index, bool firstRoom) {
     if (newRoom && room->creationCode) RunRoomCreationCode(room, index);
 
     PerformEventAll(EVENT_OTHER, OTHER_ROOM_START);
-    Frame_Run("LayerEffectsRoomStart", s.layerEffectsRoomStart);
+    Frame_Step("LayerEffectsRoomStart");
+    Effects_CallRoomHook("room_start", nullptr, false);
     FlushAndRemoveDestroyed(false);
     g_RoomStarted = true;
 }

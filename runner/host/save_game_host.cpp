@@ -1,6 +1,5 @@
 #include "runner/host/save_game_host.h"
 
-#include "runner/host/frame_services.h"
 #include "runner/instance/game_builtins.h"
 #include "runner/room/room_draw.h"
 #include "runner/room/save_game.h"
@@ -13,5 +12,4 @@ void SaveGame_Install() {
     g_GameSaveHooks.queueLoadFile = SaveGame_QueueLoadFile;
     g_GameSaveHooks.saveBuffer = [](int32_t index) { SaveGame_SaveBuffer(index); };
     g_GameSaveHooks.queueLoadBuffer = [](int32_t index) { SaveGame_QueueLoadBuffer(index); };
-    if (!g_FrameServices.processPendingLoad) g_FrameServices.processPendingLoad = [] { SaveGame_ProcessPending(); };
 }

@@ -10,6 +10,9 @@
 #include <memory>
 #include <vector>
 
+#include "runner/audio/al/device.h"
+#include "runner/audio/audio_interface.h"
+#include "runner/audio/null/null_device.h"
 #include "runner/buffer/buffer_table.h"
 #include "runner/builtin/builtin_install.h"
 #include "runner/ds/ds_core.h"
@@ -19,13 +22,28 @@
 #include "runner/net/async_requests.h"
 #include "runner/host/buffer_host.h"
 #include "runner/builtin/ini_file.h"
+#include "runner/datafile/data_file.h"
 #include "runner/file/file_builtins.h"
+#include "runner/fx/legacy_effect.h"
+#include "runner/graphics/draw_primitives.h"
+#include "runner/graphics/font/font.h"
+#include "runner/particle/particle.h"
+#include "runner/particle/particle_assets.h"
+#include "runner/graphics/render_state_manager.h"
+#include "runner/graphics/surface.h"
+#include "runner/graphics/vertex_builder.h"
+#include "runner/host/absent_features.h"
 #include "runner/host/command_line.h"
 #include "runner/host/crash_handler.h"
-#include "runner/datafile/data_file.h"
 #include "runner/file/file_system.h"
 #include "runner/host/host_chunk.h"
+#include "runner/host/display.h"
+#include "runner/window/display.h"
+#include "runner/graphics/embedded_data.h"
 #include "runner/host/game_options.h"
+#include "runner/file/high_score.h"
+#include "runner/host/host_probe.h"
+#include "runner/host/host_seams.h"
 #include "runner/host/host_state.h"
 #include "runner/net/http_client.h"
 #include "runner/host/main_loop.h"
@@ -37,37 +55,45 @@
 #include "runner/file/save_location.h"
 #include "runner/host/file_host.h"
 #include "runner/host/scheduler.h"
+#include "runner/window/shared_runner_block.h"
 #include "runner/host/splash.h"
-#include "runner/host/startup_services.h"
-#include "runner/host/system_host.h"
-#include "runner/host/window_host.h"
-#include "runner/platform/thread.h"
-#include "runner/platform/timing.h"
+#include "runner/window/window.h"
+#include "runner/window/window_cursor.h"
+#include "runner/input/gamepad_backend.h"
+#include "runner/input/input_state.h"
+#include "runner/input/null/null_gamepads.h"
+#include "runner/input/sdl/sdl_gamepads.h"
 #include "runner/instance/event_lists.h"
 #include "runner/instance/instance.h"
 #include "runner/instance/instance_chunk.h"
+#include "runner/instance/mp_grid.h"
 #include "runner/instance/object_type.h"
+#include "runner/instance/path_table.h"
 #include "runner/instance/variables/builtin_variables_init.h"
+#include "runner/platform/thread.h"
+#include "runner/platform/timing.h"
 #include "runner/room/room.h"
 #include "runner/room/room_chunk.h"
-#include "runner/sequence/anim_curve.h"
-#include "runner/sprite/sprite_chunk.h"
-#include "runner/script/code/script_host_services.h"
-#include "runner/script/registry/builtin_variables.h"
 #include "runner/script/code/code.h"
-#include "runner/script/game_api/name_check.h"
-#include "runner/script/error/console.h"
-#include "runner/script/value/conversions.h"
 #include "runner/script/code/entry_points.h"
+#include "runner/script/code/runtime_init.h"
+#include "runner/script/code/script.h"
+#include "runner/script/error/console.h"
 #include "runner/script/error/error.h"
-#include "runner/script/registry/function_registry.h"
+#include "runner/script/game_api/name_check.h"
 #include "runner/script/gc/gc.h"
 #include "runner/script/memory/job_manager.h"
 #include "runner/script/memory/memory.h"
 #include "runner/script/object/object_base.h"
-#include "runner/script/code/runtime_init.h"
-#include "runner/script/code/script.h"
+#include "runner/script/registry/builtin_variables.h"
+#include "runner/script/registry/function_registry.h"
 #include "runner/script/registry/variable_registry.h"
+#include "runner/script/value/conversions.h"
+#include "runner/sequence/anim_curve.h"
+#include "runner/sequence/timeline.h"
+#include "runner/sprite/sprite.h"
+#include "runner/sprite/sprite_chunk.h"
+#include "runner/timesource/time_source_manager.h"
 
 namespace {
 
@@ -122,9 +148,50 @@ void StartStep(const char* name) {
     Startup_Step(name);
 }
 
-void StartRun(const char* name, void (*hook)()) {
-    StartStep(name);
-    if (hook) hook();
+// A step of the start of the game that belongs to a feature this runner leaves out.
+void AbsentStartStep(const char* name, AbsentFeature) { StartStep(name); }
+
+// --- steps of more than one call ---
+
+// The runner's own images: the particle shapes and the debug overlay's.
+void RegisterResources() {
+    size_t size = 0;
+    const uint8_t* table = EmbeddedData_BuiltinTable(&size);
+    EmbeddedData_SetTable(table, size);
+}
+
+// The particle systems and types with their assets, and the one-call effects' systems made of them.
+void ReleaseParticles() {
+    Particle_ReleaseAll();
+    ParticleAssets_Forget();
+    LegacyEffect_Reset();
+}
+
+// Keys, mouse and gamepads: the input recording or playback the command line names, and the
+// gamepads through SDL2 (none when headless).
+void StartInput() {
+    IO_Init(g_RunnerOptions.recordFile, g_RunnerOptions.playbackFile);
+    if (!Gamepads_Backend()) Gamepads_SetBackend(g_RunnerOptions.headless ? NullGamepads_Backend() : SDLGamepads_Backend());
+    Gamepads_Start(!g_RunnerOptions.directInputOff);
+}
+
+void StopInput() {
+    Gamepads_Stop();
+    IO_Shutdown();
+}
+
+// The audio core starts with the game ("-noaudio": never), mixing silently on the dummy device
+// when headless.
+void StartAudio() {
+    if (g_RunnerOptions.noAudio) return;
+    AL_SetBackend(g_RunnerOptions.headless ? NullAudio_Backend() : nullptr);
+    Audio_Init();
+}
+
+// The graphics device goes; the surfaces on it go first.
+void ReleaseDeviceAndSurfaces() {
+    Surface_FreeAll();
+    Display_ReleaseGraphics();
 }
 
 // The most the debug-information file may hold; a larger one is ignored as a malformed one is.
@@ -222,15 +289,16 @@ bool RunPass() {
     }
 
     if (!stop) {
-        Startup_Run("FocusWindow", g_StartupServices.focusWindow);
-        Startup_Run("SetupFrameTimer", g_StartupServices.setupFrameTimer);
-        // "-headless": the game and its first room start, then the game ends; no frame of the
-        // runner's loop runs (an installed loop of a test still does).
-        if (g_Running && g_RunnerOptions.headless && !g_StartupServices.mainLoop) g_Running = false;
+        // Nothing to do: the window has the focus as it opens.
+        Startup_Step("FocusWindow");
+        // Nothing to do: the loop paces itself (Runner_Tick); no timer drives it.
+        Startup_Step("SetupFrameTimer");
         if (g_Running) {
+            // The game runs; a test's probe may look at it here, before any frame.
             Startup_Step("MainLoop");
-            if (g_StartupServices.mainLoop)
-                g_StartupServices.mainLoop();
+            // "-headless": the game and its first room start, then the game ends; no frame runs.
+            if (g_RunnerOptions.headless)
+                g_Running = false;
             else
                 Run_MainLoop();
         }
@@ -245,7 +313,8 @@ bool RunPass() {
     Runner_ReleaseForRelaunch();
     if (!stop) Runner_Relaunch();
     PlatformPaths_Reset();
-    Startup_Run("ResetRoomBookkeeping", g_StartupServices.resetRoomBookkeeping);
+    // Nothing left to reset: the rooms, their order and the cameras went with Room_FreeAll.
+    Startup_Step("ResetRoomBookkeeping");
     return !stop;
 }
 
@@ -275,46 +344,35 @@ bool Runner_InitSubsystems() {
     try {
         Startup_Step("SetOutOfMemoryHandler");
         MemoryManager::SetOutOfMemoryHandler(MemoryManager::DefaultOutOfMemory);
-        Startup_Run("RegisterResources", g_StartupServices.registerResources);
+        Startup_Step("RegisterResources");
+        RegisterResources();
         Startup_Step("Timing_Init");
         Timing_Init();
         Startup_Step("Crc32Table");
         Crc32("", 0);
-        Startup_Run("PlatformStart", g_StartupServices.platformStart);
-        Startup_Run("AttachSharedBlock", g_StartupServices.attachSharedBlock);
+        // The block runner processes share (a game started by game_change maps its parent's).
+        Startup_Step("AttachSharedBlock");
+        SharedRunnerBlock_Init();
         Startup_Step("Directory_CreateTemp");
         Directory_CreateTemp();
-        Startup_Run("FillCircleTable", g_StartupServices.fillCircleTable);
-        Startup_Run("FreeViews", g_StartupServices.freeViews);
-        Startup_Run("ClearParticles", g_StartupServices.clearParticles);
-        Startup_Run("ResetRunState", g_StartupServices.resetRunState);
+        Startup_Step("ClearParticles");
+        ReleaseParticles();
         // The runtime connects its own seams and the built-in families take their slots before
         // the built-in variables are registered.
         Startup_Step("ScriptRuntime_Init");
         ScriptRuntime_Init();
         Builtin_Install();
-        MiscHost_Install();
-        SystemHost_Install();
-        WindowHost_Install();
-        BufferHost_Install();
-        VertexFormat_Install();
-        VertexBuffer_Install();
-        // Release mode trades the vertex writers' checks for speed.
-        Runner_SetReleaseModeHook([](bool release) { VertexBuffer_SelectWriters(!release); });
-        // Instances, rooms and the game clock join the runtime before the built-in families are
-        // registered by the data file's first walk.
-        MainLoop_Install();
-        LoadSave_InstallIniFileAccess();
-        Http_Install();
-        LoadSave_InstallFileAreas();
-        g_ScriptHostServices.messageBox = OS_MessageBox;
-        Startup_Run("Variable_BuiltIn_Init", g_StartupServices.builtinVariablesInit ? g_StartupServices.builtinVariablesInit
-                                                                                    : Variable_BuiltIn_Init);
-        Startup_Run("ClearPaths", g_StartupServices.clearPaths);
-        Startup_Run("Score_Init", g_StartupServices.scoreInit);
-        Startup_Run("ClearActivationLists", g_StartupServices.clearActivationLists);
-        Startup_Run("RegisterCameraBuiltins", g_StartupServices.registerCameraBuiltins);
-        Startup_Run("ProcessMessages", g_StartupServices.processMessages);
+        // Every seam through which a layer below reaches up, in one list (host_seams.h).
+        HostSeams_Install();
+        Startup_Step("Variable_BuiltIn_Init");
+        Variable_BuiltIn_Init();
+        // The path table empties before a game's chunks are read.
+        Startup_Step("ClearPaths");
+        Path_Init();
+        Startup_Step("Score_Init");
+        Score_Init();
+        Startup_Step("ProcessMessages");
+        Window_ProcessMessages();
     } catch (const QZZVSException& exception) {
         Exception_Unhandled(exception.Value());
     }
@@ -326,14 +384,12 @@ void Runner_StartGame() {
     StartStep("MarkMainThread");
     Thread_MarkMainThread();
     VerboseLog->Output("Create Error Form\n");
-    StartRun("CreateErrorForm", g_StartupServices.createErrorForm);
 
     StartStep("JobManager");
     pass.jobManager = std::make_unique<JobManager>();
     pass.jobManager->Init();
     pass.jobManager->StartWorkers();
     LoadSave_SetJobManager(pass.jobManager.get());
-    g_FrameServices.jobManager = pass.jobManager.get();
 
     StartStep("MemoryManager_Init");
     MemoryManager::Init();
@@ -362,8 +418,7 @@ void Runner_StartGame() {
 
     VerboseLog->Output("Create Window\n");
     StartStep("Window_Create");
-    if (g_StartupServices.windowCreate &&
-        !g_StartupServices.windowCreate(header.windowWidth, header.windowHeight, header.displayFlags)) {
+    if (!Display_CreateWindow(header.windowWidth, header.windowHeight, header.displayFlags)) {
         DebugConsole.Output("Failed to create the window\n");
         g_ExitCode = 1;
         return;
@@ -372,53 +427,56 @@ void Runner_StartGame() {
     VerboseLog->Output("Init Graphics\n");
     VerboseLog->Output("GR_D3D_Init()\n");
     StartStep("GraphicsInit");
-    if (g_StartupServices.graphicsInit &&
-        !g_StartupServices.graphicsInit(header.windowWidth, header.windowHeight, header.displayFlags)) {
+    if (!Display_StartGraphics(header.windowWidth, header.windowHeight, header.displayFlags) ||
+        Startup_ProbeFails("GraphicsInit")) {
         DebugConsole.Output("Failed to start the graphics device\n");
         g_ExitCode = 1;
         return;
     }
-    // Without a device that presents frames (headless, or no graphics back end yet) the display's
-    // interval cannot pace the loop: it sleeps to the game speed instead.
-    if (g_RunnerOptions.headless || !g_StartupServices.graphicsInit) g_FramePacing.noIntervalOverride = true;
+    // Without a device that presents frames the display's interval cannot pace the loop: it
+    // sleeps to the game speed instead.
+    if (g_RunnerOptions.headless) g_FramePacing.noIntervalOverride = true;
     VerboseLog->Output("Background_InitTextures()\n");
-    StartRun("Background_InitTextures", g_StartupServices.backgroundInitTextures);
     VerboseLog->Output("Sprite_InitTextures()\n");
-    StartRun("Sprite_InitTextures", g_StartupServices.spriteInitTextures);
+    StartStep("Sprite_InitTextures");
+    Sprite_InitTextures();
 
     VerboseLog->Output("IO Init\n");
-    StartRun("IO_Init", g_StartupServices.ioInit);
+    StartStep("IO_Init");
+    StartInput();
     VerboseLog->Output("Process Messages\n");
-    StartRun("ProcessMessages", g_StartupServices.processMessages);
+    StartStep("ProcessMessages");
+    Window_ProcessMessages();
 
     VerboseLog->Output("Splash!\n");
     if (!g_RunnerOptions.headless && Splash_IsAvailable()) {
         StartStep("Splash");
-        const StartupServices& s = g_StartupServices;
         const bool interpolation = GameOptions_Settings().interpolate;
-        if (s.setTextureFiltering) s.setTextureFiltering(true);
+        RenderStateManager::SetAllTexFilter(true);
         for (int32_t frame = 0; frame < 5; ++frame) {
-            if (s.beginScene) s.beginScene();
-            if (s.clearScreen) s.clearScreen(0xff000000u);
+            Display_BeginScene();
+            Display_ClearScreen(0xff000000u);
             Splash_Draw(frame);
-            if (s.endSceneAndPresent) s.endSceneAndPresent();
-            if (s.processMessages) s.processMessages();
-            if (s.flushVertexBatch) s.flushVertexBatch();
+            Display_EndScene(true);
+            Window_ProcessMessages();
+            VertexBuilder_Flush();
         }
-        if (s.setTextureFiltering) s.setTextureFiltering(interpolation);
+        RenderStateManager::SetAllTexFilter(interpolation);
         Splash_Draw(-1);
     }
 
     VerboseLog->Output("Start Frame\n");
-    StartRun("BeginScene", g_StartupServices.beginScene);
+    StartStep("BeginScene");
+    Display_BeginScene();
     VerboseLog->Output("Part Create Textures\n");
-    StartRun("Particle_CreateTextures", g_StartupServices.particleCreateTextures);
+    StartStep("Particle_CreateTextures");
+    Particle_CreateShapeTextures();
     VerboseLog->Output("Debug Init Remote Interface\n");
     VerboseLog->Output("VM Init\n");
-    StartRun("ResetCallStack", g_StartupServices.resetCallStack);
+    AbsentStartStep("ResetCallStack", AbsentFeature::kInterpreter);
     if (g_RunnerOptions.wallpaper) {
         VerboseLog->Output("Wallpaper Network\n");
-        StartRun("WallpaperConnect", g_StartupServices.wallpaperConnect);
+        AbsentStartStep("WallpaperConnect", AbsentFeature::kNetworking);
     }
     VerboseLog->Output("Create Load Form\n");
     VerboseLog->Output("Do The Work\n");
@@ -449,16 +507,9 @@ void Runner_StartGame() {
         StartStep("Run_Start");
         Run_Start();
         // The game has started: from here a quit request is the main loop's to see.
-        Startup_Run("PostAudioSystemStatus", g_StartupServices.postAudioSystemStatus);
-
-        const int32_t skeletonErrors =
-            g_StartupServices.skeletonErrorCount ? g_StartupServices.skeletonErrorCount() : 0;
-        if (skeletonErrors > 0) {
-            const char* last = g_StartupServices.skeletonLastError ? g_StartupServices.skeletonLastError() : "";
-            Script_RuntimeError(
-                "Spine Errors Detected: %d errors found - last error:\n%s\n see console output for further errors",
-                skeletonErrors, last ? last : "");
-        }
+        Startup_Step("PostAudioSystemStatus");
+        Audio_PostSystemStatus();
+        // (The skeleton loader's errors would be reported here: AbsentFeature::kSkeletons.)
     } catch (const QZZVSException& exception) {
         Exception_Unhandled(exception.Value());
     }
@@ -573,9 +624,9 @@ bool LoadGameData() {
 }
 
 bool PrepareGame() {
-    const StartupServices& s = g_StartupServices;
     StatusConsole.Output("Audio_Init()\n");
-    StartRun("Audio_Init", s.audioInit);
+    StartStep("Audio_Init");
+    StartAudio();
     StatusConsole.Output("Game_Prepare()\n");
     StartStep("Game_Prepare");
     Game_Prepare();
@@ -598,61 +649,66 @@ bool PrepareGame() {
         return false;
     }
     StatusConsole.Output("TimeLine_Prepare() \n");
+    // Nothing to compile: timeline moments are compiled code.
     StartStep("TimeLine_Prepare");
-    if (s.timelinePrepare && !s.timelinePrepare()) {
+    if (Startup_ProbeFails("TimeLine_Prepare")) {
         OS_MessageBox("Failed to compile the actions in the time lines.");
         return false;
     }
     StatusConsole.Output("Object_Prepare() \n");
     StartStep("Object_Prepare");
-    if (!(s.objectPrepare ? s.objectPrepare() : Object_Prepare())) {
+    if (!Object_Prepare() || Startup_ProbeFails("Object_Prepare")) {
         OS_MessageBox("Failed to compile the actions in the objects.");
         return false;
     }
     StatusConsole.Output("Room_Prepare() \n");
-    StartRun("Room_Prepare", s.roomPrepare);
-    StartStep("Sequence_Prepare");
-    if (s.sequencePrepare && !s.sequencePrepare()) {
+    // Nothing to prepare: a room is ready as its chunk is read.
+    StartStep("Room_Prepare");
+    AbsentStartStep("Sequence_Prepare", AbsentFeature::kSequences);
+    if (Startup_ProbeFails("Sequence_Prepare")) {
         OS_MessageBox("Failed to prepare Sequences");
         return false;
     }
-    StartRun("Audio_PrepareAssets", s.audioPrepareAssets);
-    StartRun("PushRenderState", s.pushRenderState);
+    StartStep("Audio_PrepareAssets");
+    Audio_PrepareAssets();
+    // Nothing to push: the render states are set as the device starts.
+    StartStep("PushRenderState");
     StatusConsole.Output("Finished PrepareGame() \n");
     return true;
 }
 
 void Game_Prepare() {
-    const StartupServices& s = g_StartupServices;
     const GameHeader& header = DataFile_Header();
     const GameOptionsSettings& options = GameOptions_Settings();
     if (header.majorVersion > 1) {
-        if (s.setDrawColour) s.setDrawColour(options.drawColour);
+        Draw_SetColour(options.drawColour);
         GameClock_SetRate(header.gameSpeed);
     }
-    if (s.resetGameVariables) s.resetGameVariables();
+    // Lives, score, the transition kind and the cursor sprite.
+    GameVariables_ResetForGame();
     g_FrameTiming.drawnFrames = 0;
-    if (s.showCursor) s.showCursor(options.showCursor);
-    if (s.setTextureFiltering) s.setTextureFiltering(options.interpolate);
+    Window_ShowCursor(options.showCursor);
+    RenderStateManager::SetAllTexFilter(options.interpolate);
 }
 
 void Runner_Shutdown() {
     try {
-        Startup_Run("IO_Shutdown", g_StartupServices.ioShutdown);
-        Startup_Run("Profiler_Shutdown", g_StartupServices.profilerShutdown);
+        Startup_Step("IO_Shutdown");
+        StopInput();
+        Startup_AbsentStep("Profiler_Shutdown", AbsentFeature::kDebugger);
     } catch (const QZZVSException& exception) {
         Exception_Unhandled(exception.Value());
     }
 }
 
 void Runner_ReleaseForRelaunch() {
-    const StartupServices& s = g_StartupServices;
     PassState& pass = Pass();
     try {
-        Startup_Run("ReleaseGestures", s.releaseGestures);
-        Startup_Run("ReleaseSockets", s.releaseSockets);
-        Startup_Run("ReleaseAnimationCurves", s.releaseAnimationCurves);
-        Startup_Run("SaveHighScores", s.saveHighScores);
+        Startup_AbsentStep("ReleaseSockets", AbsentFeature::kNetworking);
+        Startup_Step("ReleaseAnimationCurves");
+        Sequence_ReleaseAll();
+        Startup_Step("SaveHighScores");
+        Score_SaveHighscores();
         // Requests still queued hold maps and buffers that go next; none is delivered to the next game.
         Startup_Step("AsyncRequests_Reset");
         AsyncRequests_Reset();
@@ -662,8 +718,11 @@ void Runner_ReleaseForRelaunch() {
         Buffer_DestroyAll();
         Startup_Step("Function_Clear");
         Function_Clear();
-        Startup_Run("ReleaseMotionGrids", s.releaseMotionGrids);
-        Startup_Run("ReleaseTimeSources", s.releaseTimeSources);
+        Startup_Step("ReleaseMotionGrids");
+        MotionGrid_DestroyAll();
+        // Script-made time sources hold collected objects: they go before the collector frees them.
+        Startup_Step("ReleaseTimeSources");
+        TimeSource_Shutdown();
         Startup_Step("Room_FreeAll");
         Room_FreeAll();
         Startup_Step("Instance_DeleteAll");
@@ -673,38 +732,41 @@ void Runner_ReleaseForRelaunch() {
         Startup_Step("Object_FreeAll");
         Object_FreeAll();
         Object_FreeEventLists();
-        Startup_Run("ClearParticles", s.clearParticles);
-        Startup_Run("ReleaseSprites", s.releaseSprites);
+        Startup_Step("ClearParticles");
+        ReleaseParticles();
+        Startup_Step("ReleaseSprites");
+        Sprite_ReleaseAll();
         Startup_Step("Directory_DeleteTemp");
         Directory_DeleteTemp();
-        Startup_Run("ReleaseVertexFormats", s.releaseVertexFormats);
-        Startup_Run("ReleaseBackgrounds", s.releaseBackgrounds);
-        Startup_Run("ReleaseTexturePages", s.releaseTexturePages);
         Startup_Step("Script_Free");
         Script_Free();
         Script_ResetStaticStructMap();
         Code_FreeTable();
         Startup_Step("BuiltinVar_Clear");
         BuiltinVar_Clear();
-        Startup_Run("ReleaseFonts", s.releaseFonts);
-        Startup_Run("ReleaseFileSlots", s.releaseFileSlots ? s.releaseFileSlots : File_Shutdown);
-        Startup_Run("ReleaseSequences", s.releaseSequences);
-        Startup_Run("ReleaseTimelines", s.releaseTimelines);
+        Startup_Step("ReleaseFonts");
+        Font_ResetAll();
+        Startup_Step("ReleaseFileSlots");
+        File_Shutdown();
+        Startup_AbsentStep("ReleaseSequences", AbsentFeature::kSequences);
+        Startup_Step("ReleaseTimelines");
+        TimeLine_ReleaseAll();
         Startup_Step("DataFile_Release");
         DataFile_Release();
         pass.image.Release();
         pass.imageLoaded = false;
         DebugInfo_Release();
         pass.linkRecord = CodeLinkRecord{};
-        Startup_Run("ReleaseProfiler", s.releaseProfiler);
-        Startup_Run("ReleaseAudioDevice", s.releaseAudioDevice);
-        Startup_Run("ReleaseGraphics", s.releaseGraphics);
-        Startup_Run("DestroyWindow", s.destroyWindow);
-        Startup_Run("ReleaseBuffers", s.releaseBuffers);
+        Startup_AbsentStep("ReleaseProfiler", AbsentFeature::kDebugger);
+        Startup_Step("ReleaseAudioDevice");
+        Audio_Quit();
+        Startup_Step("ReleaseGraphics");
+        ReleaseDeviceAndSurfaces();
+        Startup_Step("DestroyWindow");
+        Display_DestroyWindow();
         // The job manager is made anew by every pass: stop this one's workers.
         Startup_Step("JobManager_Shutdown");
         LoadSave_Reset();
-        g_FrameServices.jobManager = nullptr;
         pass.jobManager.reset();
         Startup_Step("GC_Shutdown");
         GC_StopThread();
@@ -737,10 +799,5 @@ void Runner_Relaunch() {
 
 void OS_MessageBox(const char* text) {
     if (text == nullptr) text = "";
-    if (!g_RunnerOptions.headless && g_StartupServices.messageBox) {
-        const GameHeader& header = DataFile_Header();
-        g_StartupServices.messageBox(header.displayName.c_str(), text);
-        return;
-    }
     DebugConsole.Output("%s\n", text);
 }

@@ -47,8 +47,8 @@ void Runner_ReleaseForRelaunch();
 // When "-exit" named a game: the next pass runs it with a command line of only "-game".
 void Runner_Relaunch();
 
-// A message for the user, captioned with the game's display name. Headless, or without a
-// windowed back end: the text goes to DebugConsole.
+// A message for the user. The runner shows no message box of its own: the text goes to
+// DebugConsole.
 void OS_MessageBox(const char* text);
 
 // The job manager of this pass (null outside a pass).

@@ -18,7 +18,6 @@
 #include "runner/host/display_host.h"
 #include "runner/window/os_queries.h"
 #include "runner/instance/event_builtins.h"
-#include "runner/host/frame_services.h"
 #include "runner/host/game_options.h"
 #include "runner/host/profiler.h"
 #include "runner/window/sdl/sdl_dialogs.h"
@@ -67,14 +66,11 @@ void SystemHost_Install() {
     };
     g_DataFileServices.readExtensions = Extension_ReadChunk;
     SystemFunctions_Install();
-    g_FrameServices.profilerFrameBegin = [] { g_Profiler.FrameStart(); };
     g_VideoPlayerServices.bundlePath = [](const char* name) -> const char* {
         static std::string path;
         path = system_host::ExistingPath(LoadSave_BundlePath, LoadSave_BundleFileExists, name);
         return path.c_str();
     };
-    if (!g_FrameServices.extensionsInit) g_FrameServices.extensionsInit = Extension_Initialize;
-    if (!g_FrameServices.extensionsFinalise) g_FrameServices.extensionsFinalise = Extension_Finalize;
     SdlDialogs_Install(g_DialogProvider);
     // The window's own answers; the graphics and input modules fill the rest of the display
     // services (surface size and placement, the GUI transform, the raw mouse of each device).

@@ -12,19 +12,17 @@
 #include "runner/graphics/texture_page.h"
 #include "runner/graphics/view_2d.h"
 #include "runner/graphics/view_table.h"
-#include "runner/host/frame_services.h"
 #include "runner/host/host_state.h"
 #include "runner/host/main_loop.h"
-#include "runner/host/startup_services.h"
+#include "runner/window/shared_runner_block.h"
+#include "runner/window/window.h"
+#include "runner/window/window_builtins.h"
 #include "runner/instance/room_state.h"
 #include "runner/instance/variables/builtin_variables_init.h"
 #include "runner/room/camera.h"
 #include "runner/room/room.h"
 #include "runner/room/room_draw.h"
 #include "runner/sprite/sprite_draw.h"
-#include "runner/window/shared_runner_block.h"
-#include "runner/window/window.h"
-#include "runner/window/window_builtins.h"
 
 namespace window_host_cpp {
 
@@ -101,22 +99,6 @@ void WhRestoreCamera(int32_t id, const float rect[5], const float* view, const f
     }
 }
 
-// Surfaces do not outlive their device's objects: a resized back buffer, the device's objects
-// released before it is made again, and the graphics' release each free them all, and scripts
-// see surface_exists false and make them again.
-void (*g_previousResizeFinal)() = nullptr;
-void (*g_previousReleaseGraphics)() = nullptr;
-
-void ResizeFinalFreeingSurfaces() {
-    Surface_FreeAll();
-    if (g_previousResizeFinal) g_previousResizeFinal();
-}
-
-void ReleaseGraphicsWithSurfaces() {
-    Surface_FreeAll();
-    if (g_previousReleaseGraphics) g_previousReleaseGraphics();
-}
-
 // A view's own surface, for the room drawing to draw the view into.
 }  // namespace window_host_cpp
 
@@ -174,14 +156,8 @@ void WindowHost_Install() {
         View_RoomToWindow(g_RoomDraw.viewCurrent, x, y, px, py);
     };
     WindowBuiltins_Provide();
-    // Installed once however often start-up runs.
-    if (g_FrameServices.resizeFinal != ResizeFinalFreeingSurfaces) {
-        g_previousResizeFinal = g_FrameServices.resizeFinal;
-        g_FrameServices.resizeFinal = ResizeFinalFreeingSurfaces;
-    }
+    // Surfaces do not outlive their device's objects (nor a resized back buffer, nor the graphics'
+    // release: the frame and start-up free them there): scripts see surface_exists false and make
+    // them again.
     g_DeviceRebuildHooks.surfacesReleased = Surface_FreeAll;
-    if (g_StartupServices.releaseGraphics != ReleaseGraphicsWithSurfaces) {
-        g_previousReleaseGraphics = g_StartupServices.releaseGraphics;
-        g_StartupServices.releaseGraphics = ReleaseGraphicsWithSurfaces;
-    }
 }

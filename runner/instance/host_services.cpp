@@ -26,14 +26,6 @@ int64_t FrameDelta() { return g_HostServices.frameDelta ? g_HostServices.frameDe
 
 int32_t FramesPerSecond() { return g_HostServices.framesPerSecond ? g_HostServices.framesPerSecond() : 0; }
 
-void CollisionIndexRebuild() {
-    if (g_HostServices.collisionIndexRebuild) g_HostServices.collisionIndexRebuild();
-}
-
-void DebuggerMessage(const char* text) {
-    if (g_HostServices.debuggerMessage) g_HostServices.debuggerMessage(text);
-}
-
 int32_t ExitCode() { return g_HostServices.exitCode ? g_HostServices.exitCode() : 0; }
 
 void SetExitCode(int32_t code) {
@@ -61,7 +53,5 @@ bool Directory(HostDirectory which, RValue* result) {
     result->SetUndefined();
     return true;
 }
-
-float DrawingDepth() { return g_HostServices.drawingDepth ? g_HostServices.drawingDepth() : 0.0f; }
 
 }  // namespace host

@@ -1,7 +1,7 @@
 // What instance code asks of the host above it: the frame loop's feature set, rollback frame,
-// game clock and frame timing, two of its steps, the process's exit code, game changes, sleeps
-// and the scheduler period, the game's directories and the drawing depth. The host fills it at
-// start-up (MainLoop_Install); a null entry gives the neutral answer noted beside it, as a host
+// game clock and frame timing, the process's exit code, game changes, sleeps and the scheduler
+// period, and the game's directories. The host fills it at
+// start-up (HostSeams_Install); a null entry gives the neutral answer noted beside it, as a host
 // that has not run a frame would.
 #pragma once
 
@@ -26,10 +26,6 @@ struct HostServices {
     // second (null: 0).
     int64_t (*frameDelta)() = nullptr;
     int32_t (*framesPerSecond)() = nullptr;
-    // The collision index rebuilt as the frame's step of that name (null: nothing).
-    void (*collisionIndexRebuild)() = nullptr;
-    // A line for an attached debugger (null: dropped).
-    void (*debuggerMessage)(const char* text) = nullptr;
 
     // --- the process ---
     int32_t (*exitCode)() = nullptr;  // null: 0
@@ -43,9 +39,6 @@ struct HostServices {
     int32_t (*schedulerResolution)() = nullptr;
     // The directory as a variable's value, with the getter's answer (null: undefined).
     bool (*directory)(HostDirectory which, RValue* result) = nullptr;
-
-    // --- drawing ---
-    float (*drawingDepth)() = nullptr;  // null: 0
 };
 extern HostServices g_HostServices;
 
@@ -58,8 +51,6 @@ double ClockFPS();
 void SetClockFPS(double rate);
 int64_t FrameDelta();
 int32_t FramesPerSecond();
-void CollisionIndexRebuild();
-void DebuggerMessage(const char* text);
 int32_t ExitCode();
 void SetExitCode(int32_t code);
 void GameChange(const char* parameters, const char* workingDirectory);
@@ -67,5 +58,4 @@ void Sleep(int64_t microseconds);
 void SetSchedulerResolution(int32_t milliseconds);
 int32_t SchedulerResolution();
 bool Directory(HostDirectory which, RValue* result);
-float DrawingDepth();
 }  // namespace host

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "runner/datafile/data_file.h"
+#include "runner/graphics/graphics_depth.h"
 #include "runner/instance/collision_lists.h"
 #include "runner/instance/event_dispatch.h"
 #include "runner/instance/host_services.h"
@@ -321,7 +322,7 @@ void CInstance::SetPositionAskingSkeleton(float newX, float newY) {
 
 float CInstance::GetDepth(QZObjectBase* self) {
     if (self && self->IsInstance()) return static_cast<CInstance*>(self)->depth;
-    return host::DrawingDepth();
+    return GR_GetDepth();
 }
 
 int32_t CInstance::GetImageNumber() {

@@ -4,6 +4,7 @@
 
 #include "runner/datafile/data_file.h"
 #include "runner/instance/bbox.h"
+#include "runner/instance/collision_index.h"
 #include "runner/instance/event_dispatch.h"
 #include "runner/instance/game_builtins.h"
 #include "runner/instance/host_services.h"
@@ -335,7 +336,7 @@ void Command_GameEnd() {
 
 void Command_GameRestart() {
     PendingRoom = kPendingRestart;
-    if (DataFile_Header().majorVersion >= 2 && !DataFile_Header().quiet) host::DebuggerMessage("Game restarted");
+    // (A debugger would hear "Game restarted" here; the runner has none.)
 }
 
 bool Command_GameEndCodeRunning() { return g_gameEndCodeRunning; }
@@ -349,12 +350,12 @@ void Command_ResetGameEnd() {
 
 void Collision_SetExcludeMask() {
     g_CollisionExcludeMask |= INSTANCE_MANAGED;
-    host::CollisionIndexRebuild();
+    CollisionIndex_Rebuild(true);
 }
 
 void Collision_ClearExcludeMask() {
     g_CollisionExcludeMask &= ~uint32_t(INSTANCE_MANAGED);
-    host::CollisionIndexRebuild();
+    CollisionIndex_Rebuild(true);
 }
 
 // --- the seam to the script runtime ---

@@ -357,10 +357,8 @@ bool AnyRoomUsesPhysics() {
     return false;
 }
 
-void PostToDebugger(const char* message) {
-    const GameHeader& header = DataFile_Header();
-    if (header.version2 && !header.quiet) host::DebuggerMessage(message);
-}
+// A line for the debugger, which this runner does not have: nothing to post to.
+void PostToDebugger(const char*) {}
 
 }  // namespace save_game_cpp
 

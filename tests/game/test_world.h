@@ -1,7 +1,7 @@
 // The headless world every game test runs in: the script runtime with the whole program's game
-// code linked as start-up links it, instances and rooms made in code, no window (the host's
-// services are left empty), a fake clock, a seeded random generator, and frames driven one at a
-// time by the test, draw events included (they change game state). Every global it touches is
+// code linked as start-up links it, instances and rooms made in code, no window and no graphics
+// device, a fake clock, a seeded random generator, and frames driven one at a time by the test,
+// the room drawing's draw events included (they change game state). Every global it touches is
 // put back when the test ends.
 #pragma once
 
@@ -23,7 +23,6 @@
 #include "runner/ds/ds_builtin_args.h"
 #include "runner/ds/ds_core.h"
 #include "runner/file/file_builtins.h"
-#include "runner/host/frame_services.h"
 #include "runner/host/graphics_functions.h"
 #include "runner/host/host_seams.h"
 #include "runner/host/host_state.h"
@@ -61,6 +60,7 @@
 #include "runner/sprite/sprite_draw_builtins.h"
 #include "tests/script/gc_fixture.h"
 #include "tests/script/script_runtime_fixture.h"
+#include "tests/support/host_seams_scope.h"
 
 namespace game_test {
 
@@ -69,9 +69,6 @@ using namespace zvs;
 class TestWorld : public GCFixture {
 protected:
     static constexpr uint32_t kSeed = 12345;
-    // The draw events of a frame, in the order they run: pre-draw, draw begin, draw, draw end,
-    // post-draw, GUI begin, GUI, GUI end.
-    static constexpr int32_t kDrawOrder[] = {76, 72, 0, 73, 77, 74, 64, 75};
 
     void SetUp() override {
         GCFixture::SetUp();
@@ -79,13 +76,8 @@ protected:
         Random_SetSeed(kSeed);
         g_GlobalObject = global;
         g_StructSlotCount = 16;
-        savedHostServices = g_HostServices;
-        savedRoomServices = g_RoomServices;
-        savedFrameServices = g_FrameServices;
         savedPacing = g_FramePacing;
         savedTiming = g_FrameTiming;
-        savedInstanceServices = g_InstanceServices;
-        savedVariableServices = g_VariableServices;
         ResetTables();
         ScriptRuntime_Init();
         InitInternalFunctions();
@@ -114,14 +106,10 @@ protected:
         TimeLine_RegisterFunctions();
         // The built-in variables (x, hspeed ..., room, fps ...) as start-up registers them.
         Variable_BuiltIn_Init();
-        HostSeams_Install();
-        // No window, no graphics, no audio: the frame's services do nothing but run the draw
-        // events, which game code uses to update what it shows.
-        g_FrameServices = FrameServices{};
-        g_FrameServices.wait = [](int64_t) {};
-        g_FrameServices.drawRoom = [] {
-            for (int32_t subtype : kDrawOrder) PerformEventAll(EVENT_DRAW, subtype);
-        };
+        // No window, no graphics device, no audio device: the frame's subsystems have nothing to
+        // show or play, and the room drawing runs the draw events, which game code uses to update
+        // what it shows.
+        HostSeams_InstallGameWorld();
         g_FramePacing = FramePacing{};
         g_FramePacing.drawingOn = true;
         g_FrameTiming = FrameTiming{};
@@ -170,13 +158,8 @@ protected:
         Object_FreeAll();
         Event_ResetState();
         ResetTables();
-        g_FrameServices = savedFrameServices;
         g_FramePacing = savedPacing;
         g_FrameTiming = savedTiming;
-        g_HostServices = savedHostServices;
-        g_RoomServices = savedRoomServices;
-        g_InstanceServices = savedInstanceServices;
-        g_VariableServices = savedVariableServices;
         g_Running = false;
         g_GlobalObject = nullptr;
         Random_SetState(savedRandom);
@@ -303,13 +286,10 @@ private:
     FunctionTableScope functions;
     BuiltinVariablesScope builtins;
     RandomState savedRandom{};
-    HostServices savedHostServices;
-    RoomServices savedRoomServices;
-    FrameServices savedFrameServices;
     FramePacing savedPacing;
     FrameTiming savedTiming;
-    InstanceServices savedInstanceServices;
-    VariableServices savedVariableServices;
+    // The seams the game world fills, restored once the runtime's objects are gone.
+    test_support::HostSeamsScope seams;
     std::vector<int32_t> order;
     int32_t lastRecordId = kFirstInstanceId;
 };

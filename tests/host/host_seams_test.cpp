@@ -11,7 +11,6 @@
 #include "runner/ds/ds_builtin_args.h"
 #include "runner/ds/ds_grid.h"
 #include "runner/host/main_loop.h"
-#include "runner/host/startup_services.h"
 #include "runner/instance/host_services.h"
 #include "runner/instance/mp_grid.h"
 #include "runner/instance/room_services.h"
@@ -20,6 +19,7 @@
 #include "runner/script/code/entry_points.h"
 #include "runner/script/registry/function_registry.h"
 #include "runner/script/value/conversions.h"
+#include "tests/support/host_seams_scope.h"
 #include "tests/support/runtime_harness.h"
 
 namespace {
@@ -38,33 +38,15 @@ std::vector<size_t> NullSlots(const Services& services) {
 }
 
 TEST(HostSeams, StartUpFillsEverySeamOfInstancesAndRooms) {
-    const HostServices savedHost = g_HostServices;
-    const RoomServices savedRooms = g_RoomServices;
-    const StartupServices savedStartup = g_StartupServices;
-    const InstanceSeam* savedSeam = g_InstanceSeam;
-    const ErrorHooks savedHooks = g_ErrorHooks;
-    const FunctionRegistrar savedRegistrar = g_Registrar_Game;
-    const DataFileServices savedDataFileServices = g_DataFileServices;
-    const ScriptHostServices savedScriptHost = g_ScriptHostServices;
+    test_support::HostSeamsScope seams;
     g_HostServices = HostServices{};
     g_RoomServices = RoomServices{};
-    g_StartupServices = StartupServices{};
 
-    MainLoop_Install();
+    HostSeams_InstallGameWorld();
 
     EXPECT_EQ(NullSlots(g_HostServices), std::vector<size_t>{});
     EXPECT_EQ(NullSlots(g_RoomServices), std::vector<size_t>{});
-    EXPECT_NE(g_StartupServices.resetGameVariables, nullptr);
     EXPECT_NE(g_ErrorHooks.roomName, nullptr);
-
-    g_HostServices = savedHost;
-    g_RoomServices = savedRooms;
-    g_StartupServices = savedStartup;
-    g_InstanceSeam = savedSeam;
-    g_ErrorHooks = savedHooks;
-    g_Registrar_Game = savedRegistrar;
-    g_DataFileServices = savedDataFileServices;
-    g_ScriptHostServices = savedScriptHost;
 }
 
 }  // namespace
@@ -73,11 +55,10 @@ namespace host_seams_grids {
 
 // ds_grid_to_mp_grid and mp_grid_to_ds_grid reach each other only through what the host fills.
 TEST(HostSeams, PlanningGridsAndDataStructureGridsCopyIntoEachOther) {
+    test_support::HostSeamsScope seams;
     FakeClock clock;
     test_support::RuntimeHarness runtime(&clock);
-    const MotionGridHooks savedGridHooks = g_MotionGridHooks;
-    const DsHostServices savedDsHost = g_DsHostServices;
-    MainLoop_Install();
+    HostSeams_InstallGameWorld();
 
     const int32_t ds = DsGrid_Create(3, 2);
     const int32_t mp = MotionGrid_Create(0, 0, 3, 2, 16, 16);
@@ -100,8 +81,6 @@ TEST(HostSeams, PlanningGridsAndDataStructureGridsCopyIntoEachOther) {
 
     MotionGrid_DestroyAll();
     Ds_DestroyAll();
-    g_MotionGridHooks = savedGridHooks;
-    g_DsHostServices = savedDsHost;
 }
 
 }  // namespace host_seams_grids

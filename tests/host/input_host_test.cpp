@@ -10,7 +10,6 @@
 #include "runner/file/file_builtins.h"
 #include "runner/graphics/view_table.h"
 #include "runner/window/dialogs.h"
-#include "runner/host/frame_services.h"
 #include "runner/host/input_host.h"
 #include "runner/input/input_state.h"
 #include "runner/input/interaction_builtins.h"
@@ -40,7 +39,7 @@ protected:
     static void Frame(std::vector<WindowEvent> events) {
         for (const WindowEvent& e : events) NullWindow_Post(e);
         Window_ProcessMessages();
-        g_FrameServices.ioUpdate();
+        IO_Update();
     }
 };
 

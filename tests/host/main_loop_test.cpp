@@ -113,10 +113,10 @@ TEST_F(MainLoopTest, PacingWaitsForTheRestOfTheFrameUnlessThePresentationPacesIt
 TEST_F(MainLoopTest, EachFrameWaitsOutOnlyWhatItsOwnWorkLeft) {
     static FakeClock* time;
     time = &clock;
-    g_FrameServices.wait = [](int64_t microseconds) {
+    Timing_SetSleepFunction([](int64_t microseconds) {
         Waits().push_back(microseconds);
         time->Advance(microseconds);
-    };
+    });
     // Every frame's step takes 3 ms of a 20 ms frame.
     EventActions()[{0, EVENT_STEP, STEP_NORMAL}] = [this](CInstance*) { clock.Advance(3000); };
     Room_Current()->speed = 50;
@@ -126,7 +126,6 @@ TEST_F(MainLoopTest, EachFrameWaitsOutOnlyWhatItsOwnWorkLeft) {
 }
 
 TEST_F(MainLoopTest, AFrameRunsItsPassesInOrder) {
-    g_FrameServices.endScene = [](bool present) { Log().push_back(present ? "present" : "no-present"); };
     Spent(40000);
     Runner_Tick();
     const std::vector<std::string> expected = {
@@ -143,7 +142,6 @@ TEST_F(MainLoopTest, AFrameRunsItsPassesInOrder) {
 
 TEST_F(MainLoopTest, ARoomChangeInAStepSkipsTheRestOfTheFrame) {
     EventActions()[{0, EVENT_STEP, STEP_NORMAL}] = [](CInstance*) { Command_RoomGoto(1); };
-    g_FrameServices.endScene = [](bool present) { Log().push_back(present ? "present" : "no-present"); };
     Runner_Tick();
     for (const char* skipped : {"Motion", "Collisions", "EndStep", "DrawRoom", "GarbageCollector", "present"})
         EXPECT_FALSE(Logged(skipped)) << skipped;
@@ -173,8 +171,9 @@ TEST_F(MainLoopTest, EndingTheGameStopsTheLoopWithoutTheFrameEnd) {
 TEST_F(MainLoopTest, TheLoopRunsUntilAQuitRequest) {
     static int32_t ticks;
     ticks = 0;
-    g_FrameServices.processMessages = [] {
-        if (++ticks == 3) g_QuitReceived = true;
+    g_HostProbe.frameStep = [](const char* step) {
+        Log().push_back(step);
+        if (std::string(step) == "ProcessMessages" && ++ticks == 3) g_QuitReceived = true;
     };
     Run_MainLoop();
     EXPECT_EQ(ticks, 3);
@@ -183,7 +182,7 @@ TEST_F(MainLoopTest, TheLoopRunsUntilAQuitRequest) {
 }
 
 TEST_F(MainLoopTest, FrameStatisticsCountWholeSeconds) {
-    g_FrameServices.wait = [](int64_t) {};
+    Timing_SetSleepFunction([](int64_t) {});
     clock.Set(0);
     g_FrameTiming = FrameTiming{};
     for (int64_t t : {100000, 400000, 700000, 1100000, 1500000}) {

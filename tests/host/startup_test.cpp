@@ -15,11 +15,13 @@
 
 #include "runner/host/command_line.h"
 #include "runner/host/game_options.h"
+#include "runner/host/host_probe.h"
 #include "runner/host/host_state.h"
-#include "runner/platform/runner_options.h"
 #include "runner/host/startup.h"
-#include "runner/host/startup_services.h"
+#include "runner/host/window.h"
+#include "runner/platform/runner_options.h"
 #include "runner/instance/game_builtins.h"
+#include "runner/instance/variables/builtin_variables_init.h"
 #include "runner/instance/object_type.h"
 #include "runner/room/room.h"
 #include "runner/script/code/compiled_code.h"
@@ -29,6 +31,7 @@
 #include "runner/script/object/object_base.h"
 #include "tools/datafile/datafile_builder.h"
 #include "tools/datafile/object_chunks.h"
+#include "tests/support/host_seams_scope.h"
 #include "tools/datafile/room_chunks.h"
 
 namespace fs = std::filesystem;
@@ -39,10 +42,20 @@ std::vector<std::string> g_steps;
 std::vector<std::string> g_lines;
 std::vector<std::string> g_commandLines;  // the command line each pass parsed
 
+// What a test does once the game runs, at the main loop's step, in place of any frame (the passes
+// run headless, where no frame runs).
+void (*g_whileRunning)() = nullptr;
+
 void RecordStep(const char* step) {
     g_steps.push_back(step);
     if (std::string(step) == "Runner_ParseCommandLine") g_commandLines.push_back(g_CommandLine);
+    if (std::string(step) == "MainLoop" && g_whileRunning) g_whileRunning();
 }
+
+// The start-up steps a test makes fail, as a subsystem that refuses would.
+std::vector<std::string> g_failing;
+
+bool Fails(const char* step) { return std::find(g_failing.begin(), g_failing.end(), step) != g_failing.end(); }
 void RecordLine(const char* text) { g_lines.push_back(text); }
 
 class ScratchFolder {
@@ -157,6 +170,23 @@ TEST(StartupMoveAtFiles, MissingFolderMovesNothing) {
     EXPECT_EQ(Runner_MoveAtFiles("/nonexistent/folder/of/runner/tests"), 0);
 }
 
+// --- the game's preparation ---
+
+// A new game starts with its score, lives and transition as the runner first has them.
+TEST(StartupGamePrepare, ResetsTheGameVariables) {
+    const GameVariablesState saved = g_GameVariables;
+    g_GameVariables.score = 5;
+    g_GameVariables.lives = 3;
+    g_GameVariables.transitionKind = 2;
+
+    Game_Prepare();
+
+    EXPECT_EQ(g_GameVariables.score, 0);
+    EXPECT_EQ(g_GameVariables.lives, -1);
+    EXPECT_EQ(g_GameVariables.transitionKind, 0);
+    g_GameVariables = saved;
+}
+
 // --- the sequence ---
 
 namespace {
@@ -187,10 +217,12 @@ protected:
         savedVerbose_ = VerboseLog;
         VerboseLog = &DebugConsole;
         Console_SetLogHook(RecordLine);
-        g_StartupServices = StartupServices{};
-        g_StartupServices.trace = RecordStep;
-        // The loop's stand-in: one look at the state, then the game ends as a window close would.
-        g_StartupServices.mainLoop = [] {
+        g_HostProbe = HostProbe{};
+        g_HostProbe.startupStep = RecordStep;
+        g_HostProbe.failStep = Fails;
+        g_failing.clear();
+        // One look at the state, then the game ends as a window close would.
+        g_whileRunning = [] {
             g_Running = false;
             g_QuitReceived = true;
         };
@@ -199,7 +231,9 @@ protected:
         g_commandLines.clear();
     }
     void TearDown() override {
-        g_StartupServices = StartupServices{};
+        g_HostProbe = HostProbe{};
+        g_whileRunning = nullptr;
+        g_failing.clear();
         g_GameRunning = true;
         Console_SetLogHook(nullptr);
         VerboseLog = savedVerbose_;
@@ -238,6 +272,8 @@ protected:
         return next == expected.size();
     }
 
+    // Every pass fills the host's seams.
+    test_support::HostSeamsScope seams_;
     ScratchFolder folder_;
     tagIConsole* savedVerbose_ = nullptr;
     std::string savedXdg_;
@@ -247,10 +283,11 @@ protected:
 
 TEST_F(StartupSequenceTest, APassRunsEveryStepInItsOrder) {
     const std::string game = WriteGame(folder_ / "bundle/data.win");
+    // The window's size as the graphics start on it.
     static std::pair<int32_t, int32_t> windowSize;
-    g_StartupServices.windowCreate = [](int32_t width, int32_t height, uint32_t) {
-        windowSize = {width, height};
-        return true;
+    g_HostProbe.startupStep = [](const char* step) {
+        if (std::string(step) == "GraphicsInit") windowSize = {Window_State().clientWidth, Window_State().clientHeight};
+        RecordStep(step);
     };
 
     EXPECT_EQ(Run({"-game", game, "-headless"}), 0);
@@ -290,7 +327,7 @@ TEST_F(StartupSequenceTest, FilesBesideTheGameAreReadFromTheBundle) {
     WriteFile(folder_ / "bundle/options.ini", "[Windows]\nSleepMargin=4\n");
     WriteFile(folder_ / "bundle/data.qzdebug", "FORM but not the size it says");
     static int32_t marginWhileRunning;
-    g_StartupServices.mainLoop = [] {
+    g_whileRunning = [] {
         marginWhileRunning = g_RunnerOptions.sleepMargin;
         g_Running = false;
     };
@@ -307,7 +344,7 @@ TEST_F(StartupSequenceTest, FilesBesideTheGameAreReadFromTheBundle) {
 TEST_F(StartupSequenceTest, TheGameOptionsTurnErrorDialogsBackOn) {
     const std::string game = WriteGame(folder_ / "bundle/data.win");
     static bool dialogsOffWhileRunning;
-    g_StartupServices.mainLoop = [] {
+    g_whileRunning = [] {
         dialogsOffWhileRunning = g_ErrorSettings.noErrorDialogs;
         g_Running = false;
     };
@@ -332,7 +369,7 @@ TEST_F(StartupSequenceTest, EachModulesChunksReachTheirReaders) {
     static int32_t object, room;
     optionBits = 0;
     object = room = -1;
-    g_StartupServices.mainLoop = [] {
+    g_whileRunning = [] {
         optionBits = GameOptions_Settings().optionBits;
         object = Object_FindByName("oProbe");
         room = Room_FindByName("rProbe");
@@ -395,7 +432,7 @@ TEST_F(StartupSequenceTest, NoDisposeHandlerRunsOnceTheGameHasStopped) {
     const std::string game = WriteGame(folder_ / "bundle/data.win");
     g_disposals = 0;
     static bool runningInLoop;
-    g_StartupServices.mainLoop = [] {
+    g_whileRunning = [] {
         runningInLoop = g_GameRunning;
         QZObjectBase* left = QZObjectBase::Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
         left->AddNamedObject("@@Dispose@@", JS_NewFunctionObject(CountDisposal, 0, false), 0);
@@ -421,14 +458,13 @@ TEST_F(StartupSequenceTest, AFailedStepNeverEntersTheFirstRoom) {
          "Failed to load the game\n"},
         {"a script without code", nullptr, [](DataFileBuilder& b) { b.Scpt({{"zvs_Script_Missing", 99999}}); },
          "Failed to compile the scripts.\n"},
-        {"time lines", [] { g_StartupServices.timelinePrepare = [] { return false; }; }, nullptr,
+        {"time lines", [] { g_failing = {"TimeLine_Prepare"}; }, nullptr,
          "Failed to compile the actions in the time lines.\n"},
-        {"objects", [] { g_StartupServices.objectPrepare = [] { return false; }; }, nullptr,
+        {"objects", [] { g_failing = {"Object_Prepare"}; }, nullptr,
          "Failed to compile the actions in the objects.\n"},
-        {"sequences", [] { g_StartupServices.sequencePrepare = [] { return false; }; }, nullptr,
-         "Failed to prepare Sequences\n"},
-        {"the graphics device", [] { g_StartupServices.graphicsInit = [](int32_t, int32_t, uint32_t) { return false; }; },
-         nullptr, "Failed to start the graphics device\n"},
+        {"sequences", [] { g_failing = {"Sequence_Prepare"}; }, nullptr, "Failed to prepare Sequences\n"},
+        {"the graphics device", [] { g_failing = {"GraphicsInit"}; }, nullptr,
+         "Failed to start the graphics device\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -480,8 +516,9 @@ TEST_F(StartupSequenceTest, DefaultGameIsDataWinBesideTheProgramUnlessTheCommand
     const std::string beside = WriteGame(folder_ / "program/data.win");
     const std::string other = WriteGame(folder_ / "other/game.win");
     static std::string loaded;
-    g_StartupServices.trace = [](const char* step) {
+    g_HostProbe.startupStep = [](const char* step) {
         if (std::string(step) == "LoadGame_PrePass") loaded = g_GameFilePath;
+        if (std::string(step) == "MainLoop") g_whileRunning();
     };
 
     EXPECT_EQ(Run({"-headless"}), 0);
@@ -611,7 +648,7 @@ TEST_F(StartupSequenceTest, FilesBesideTheGameThatCannotBeReadAreIgnoredWithTheR
         c.make(bundle + "/options.ini");
         c.make(bundle + "/data.qzdebug");
         static int32_t marginWhileRunning;
-        g_StartupServices.mainLoop = [] {
+        g_whileRunning = [] {
             marginWhileRunning = g_RunnerOptions.sleepMargin;
             g_Running = false;
         };
@@ -681,7 +718,7 @@ TEST_F(StartupSequenceTest, AQuitSignalAtAnyStepEndsThePassAndTheProcess) {
         g_steps.clear();
         g_lines.clear();
         g_quitAt = c.quitAt;
-        g_StartupServices.trace = [](const char* step) {
+        g_HostProbe.startupStep = [](const char* step) {
             RecordStep(step);
             if (g_quitAt && std::string(step) == g_quitAt) {
                 g_quitAt = nullptr;

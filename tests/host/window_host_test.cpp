@@ -23,9 +23,9 @@
 #include "runner/graphics/surface.h"
 #include "runner/graphics/texture.h"
 #include "runner/graphics/view_table.h"
-#include "runner/host/frame_services.h"
 #include "runner/host/host_state.h"
-#include "runner/host/startup_services.h"
+#include "runner/host/host_probe.h"
+#include "runner/host/main_loop.h"
 #include "runner/host/window_host.h"
 #include "runner/room/camera.h"
 #include "runner/window/null/null_window.h"
@@ -63,8 +63,6 @@ protected:
         g_area = (std::filesystem::temp_directory_path() / ("window_host_" + std::to_string(::getpid()))).string();
         std::filesystem::create_directories(g_area);
         saved_ = g_FileAreas;
-        savedFrame_ = g_FrameServices;
-        savedStartup_ = g_StartupServices;
         g_FileAreas.savePath = [](std::string& out, const char* name) {
             out = std::string(name).find("..") == std::string::npos ? g_area + "/" + name : "";
             return 0;
@@ -73,8 +71,7 @@ protected:
     }
     void TearDown() override {
         g_FileAreas = saved_;
-        g_FrameServices = savedFrame_;
-        g_StartupServices = savedStartup_;
+        g_HostProbe = HostProbe{};
         Surface_Reset();
         g_PngWriteServices = PngWriteServices{};
         g_SurfaceServices = SurfaceServices{};
@@ -83,18 +80,16 @@ protected:
         std::filesystem::remove_all(g_area);
     }
     FileAreaServices saved_;
-    FrameServices savedFrame_;
-    StartupServices savedStartup_;
 };
 
 TEST_F(WindowHostTest, SurfacesGoWithAResizeAndANewDevice) {
-    // What ran before keeps running, once, however often start-up installs.
+    // The frame's resize step runs once, however often start-up installs.
     static int32_t resizes = 0;
-    g_FrameServices.resizeFinal = [] { ++resizes; };
+    g_HostProbe.frameStep = [](const char* step) { resizes += std::string(step) == "ResizeFinal"; };
     WindowHost_Install();
     WindowHost_Install();
     Surface_Create(4, 4, -1, 6);
-    g_FrameServices.resizeFinal();
+    Run_ApplyResize();
     EXPECT_EQ(resizes, 1);
     EXPECT_FALSE(Surface_Exists(0));
     // The device's objects released before it is made again take the surfaces with them, the

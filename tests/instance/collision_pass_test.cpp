@@ -132,11 +132,10 @@ TEST_F(PassWorld, OnlyAnimatedPreciseInstancesAreExaminedAgainUnasked) {
 
 // The frame loop runs the pass in its place among the update passes.
 TEST_F(PassWorld, TheFrameRunsThePass) {
-    g_FrameServices.collisions = HandleCollision;
     Put(0, 0, 0, 0);
     Put(1, 0, 8, 8);
     Log().clear();
-    g_FrameServices.collisions();
+    Run_Update();
     EXPECT_EQ(Hits().size(), 2u);
 }
 

@@ -45,8 +45,6 @@ TEST_F(EmptySeamsTest, TheHostAnswersAsOneThatHasNotRunAFrame) {
     host::SetClockFPS(90);
     host::SetSchedulerResolution(5);
     host::Sleep(1000000);  // nothing sleeps
-    host::CollisionIndexRebuild();
-    host::DebuggerMessage("dropped");
     RValue directory;
     directory.InitReal(1);
     EXPECT_TRUE(host::Directory(HostDirectory::Temp, &directory));

@@ -12,12 +12,11 @@
 #include <tuple>
 #include <vector>
 
-#include "runner/host/frame_services.h"
+#include "runner/host/host_probe.h"
 #include "runner/host/host_seams.h"
 #include "runner/host/host_state.h"
 #include "runner/host/main_loop.h"
 #include "runner/host/room_change.h"
-#include "runner/host/startup_services.h"
 #include "runner/input/input_state.h"
 #include "runner/instance/event_dispatch.h"
 #include "runner/instance/event_lists.h"
@@ -35,6 +34,7 @@
 #include "runner/script/registry/builtin_variables.h"
 #include "runner/script/error/console.h"
 #include "tests/script/script_runtime_fixture.h"
+#include "tests/support/host_seams_scope.h"
 
 namespace frame_test {
 
@@ -139,13 +139,10 @@ protected:
         instanceCode = CompiledCode_FindFunction("zvs_Object_Inst_Code_0");
         preCode = CompiledCode_FindFunction("zvs_Object_Pre_Code_0");
 
-        savedHostServices = g_HostServices;
-        savedRoomServices = g_RoomServices;
-        savedResetGameVariables = g_StartupServices.resetGameVariables;
-        HostSeams_Install();
-        g_FrameServices = FrameServices{};
-        g_FrameServices.trace = [](const char* step) { Log().push_back(step); };
-        g_FrameServices.wait = [](int64_t microseconds) { Waits().push_back(microseconds); };
+        HostSeams_InstallGameWorld();
+        g_HostProbe.frameStep = [](const char* step) { Log().push_back(step); };
+        // The frame's pacing wait is recorded, not slept.
+        Timing_SetSleepFunction([](int64_t microseconds) { Waits().push_back(microseconds); });
         Waits().clear();
         g_FramePacing = FramePacing{};
         g_FramePacing.version2Override = 0;
@@ -167,11 +164,8 @@ protected:
         Object_FreeEventLists();
         Object_FreeAll();
         ResetPassState();
-        g_FrameServices = FrameServices{};
+        Timing_SetSleepFunction(nullptr);
         g_FramePacing = FramePacing{};
-        g_HostServices = savedHostServices;
-        g_RoomServices = savedRoomServices;
-        g_StartupServices.resetGameVariables = savedResetGameVariables;
         g_Running = false;
         g_CompiledCodePresent = false;
         Console_SetLogHook(nullptr);
@@ -278,9 +272,8 @@ protected:
     CompiledCodeScope compiled;
     CodeLinkRecord record{};
     int32_t eventCode = -1, roomCode = -1, instanceCode = -1, preCode = -1;
-    HostServices savedHostServices;
-    RoomServices savedRoomServices;
-    void (*savedResetGameVariables)() = nullptr;
+    // Restored once the runtime's objects are gone.
+    test_support::HostSeamsScope seams;
 };
 
 }  // namespace frame_test

@@ -101,7 +101,6 @@ protected:
         savedHostServices = g_HostServices;
         savedRoomServices = g_RoomServices;
         Room_Install();
-        g_HostServices.drawingDepth = GR_GetDepth;
         ResetState();
     }
 

@@ -20,7 +20,6 @@
 #include "runner/graphics/surface.h"
 #include "runner/window/display_builtins.h"
 #include "runner/host/display_host.h"
-#include "runner/host/startup_services.h"
 #include "runner/host/window_host.h"
 #include "runner/input/input_state.h"
 #include "runner/instance/variables/builtin_variables_init.h"
@@ -54,7 +53,6 @@ protected:
         RenderStateManager::SetDefaults(true);
         g_RoomDrawHooks = RoomDrawHooks{};  // the frame's settings are set here, not read from the host
         // The host's seams between the room drawing, the surfaces and the view table.
-        startup_ = g_StartupServices;
         WindowHost_Install();
         Graphics_SetBackBufferSize(640, 480);
         Graphics_SetScreenSize(640, 480);
@@ -91,7 +89,6 @@ protected:
         g_SurfaceServices = SurfaceServices{};
         g_DrawBuiltinServices = DrawBuiltinServices{};
         g_RoomDrawHooks = RoomDrawHooks{};
-        g_StartupServices = startup_;
         g_RoomDraw = RoomDrawState{};
         VertexBuilder_Reset();
         Background_FreeAll();
@@ -103,7 +100,6 @@ protected:
         Graphics_SetDevice(nullptr);
         FrameWorld::TearDown();
     }
-    StartupServices startup_;
     CLayerTilemapElement* Tilemap(CLayer* layer, float x = 0) {
         auto* map = ElementPool_TakeAs<CLayerTilemapElement>(kElementTilemap);
         map->tileset = 0, map->x = x, map->width = 1, map->height = 1, map->cells = {1};

@@ -23,7 +23,6 @@
 #include "runner/graphics/vertex_builder.h"
 #include "runner/graphics/view_2d.h"
 #include "runner/graphics/view_table.h"
-#include "runner/host/startup_services.h"
 #include "runner/host/window_host.h"
 #include "runner/room/background.h"
 #include "runner/room/layer.h"
@@ -106,7 +105,6 @@ protected:
             Surface_Reset();
             g_ViewTableServices = ViewTableServices{};
             g_SurfaceServices = SurfaceServices{};
-            g_StartupServices = startup_;
             g_RoomDraw = RoomDrawState{};
             Background_FreeAll();
         }
@@ -118,12 +116,8 @@ protected:
     }
 
     // The host's seams between the room drawing and the surfaces.
-    void InstallHost() {
-        startup_ = g_StartupServices;
-        WindowHost_Install();
-    }
+    void InstallHost() { WindowHost_Install(); }
 
-    StartupServices startup_ = g_StartupServices;
     CRoom* room = nullptr;
 };
 
