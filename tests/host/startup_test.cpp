@@ -18,7 +18,7 @@
 #include "runner/host/host_probe.h"
 #include "runner/host/host_state.h"
 #include "runner/host/startup.h"
-#include "runner/host/window.h"
+#include "runner/window/window.h"
 #include "runner/platform/runner_options.h"
 #include "runner/instance/game_builtins.h"
 #include "runner/instance/variables/builtin_variables_init.h"

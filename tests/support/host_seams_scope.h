@@ -8,7 +8,7 @@
 #include "runner/audio/audio_interface.h"
 #include "runner/datafile/data_file_services.h"
 #include "runner/ds/ds_builtin_args.h"
-#include "runner/graphics/particle/particle.h"
+#include "runner/particle/particle.h"
 #include "runner/host/host_probe.h"
 #include "runner/instance/collision_masks.h"
 #include "runner/instance/event_dispatch.h"
