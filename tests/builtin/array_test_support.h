@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "runner/builtin/array_builtins.h"
-#include "tests/builtin/builtin_call.h"
+#include "tests/builtin/general_fixture.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/code/entry_points.h"
 #include "runner/script/error/error.h"

@@ -10,7 +10,7 @@
 
 #include "runner/builtin/date_builtins.h"
 #include "runner/builtin/misc_registration.h"
-#include "tests/builtin/builtin_call.h"
+#include "tests/builtin/general_fixture.h"
 
 namespace date_builtins_test {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/builtin/builtin_call.h"
+#include "tests/builtin/general_fixture.h"
 #include "runner/builtin/math_builtins.h"
 #include "runner/script/value/compare.h"
 #include "runner/script/code/entry_points.h"

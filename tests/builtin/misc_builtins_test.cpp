@@ -14,7 +14,7 @@
 #include "runner/script/error/console.h"
 #include "runner/script/gc/gc.h"
 #include "runner/script/registry/variable_registry.h"
-#include "tests/builtin/builtin_call.h"
+#include "tests/builtin/general_fixture.h"
 
 namespace misc_builtins_test {
 

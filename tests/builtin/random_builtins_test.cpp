@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/builtin/builtin_call.h"
+#include "tests/builtin/general_fixture.h"
 #include "runner/builtin/random_builtins.h"
 #include "runner/platform/random.h"
 #include "runner/platform/timing.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "runner/builtin/general_registration.h"
-#include "tests/builtin/builtin_call.h"
+#include "tests/builtin/general_fixture.h"
 #include "runner/builtin/string_builtins.h"
 #include "runner/script/code/entry_points.h"
 #include "runner/script/error/error.h"

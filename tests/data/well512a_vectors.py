@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Independent WELL512a reference used to derive the expected values in
-tests/host/random_test.cpp and tests/builtin/random_builtins_test.cpp. Run it to print, per
+tests/platform/random_test.cpp and tests/builtin/random_builtins_test.cpp. Run it to print, per
 seed, the first draws of the generator and the results of a few derived draws."""
 
 M32 = 0xFFFFFFFF
