@@ -10,7 +10,7 @@
 #include "runner/room/save_game.h"
 #include "runner/host/startup_services.h"
 #include "runner/script/error/error.h"
-#include "runner/script/registry/builtin_kit.h"
+#include "runner/script/code/builtin_kit.h"
 #include "runner/script/value/conversions.h"
 #include "runner/sprite/sprite_draw_builtins.h"
 #include "runner/graphics/texture_builtins.h"

@@ -15,9 +15,9 @@
 #include "runner/instance/instance_commands.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/error/error.h"
-#include "runner/script/gc/gc.h"
-#include "runner/script/memory/job_manager.h"
-#include "runner/script/object/object_base.h"
+#include "runner/script/value/gc.h"
+#include "runner/script/jobs/job_manager.h"
+#include "runner/script/value/object_base.h"
 #include "runner/window/window.h"
 
 GameClock g_GameClock;
