@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/script/code/entry_points.h"
 #include "runner/script/registry/builtin_variables.h"
 #include "runner/script/code/code_link.h"
 #include "runner/script/registry/code_services.h"
