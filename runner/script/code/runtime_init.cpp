@@ -7,6 +7,7 @@
 #include "runner/script/error/console.h"
 #include "runner/script/code/entry_points.h"
 #include "runner/script/registry/function_registry.h"
+#include "runner/script/registry/variable_registry.h"
 #include "runner/script/value/js_protocol.h"
 #include "runner/script/value/object_base.h"
 #include "runner/script/value/protocol_services.h"

@@ -7,6 +7,7 @@
 
 #include "runner/script/error/console.h"
 #include "runner/script/value/conversions.h"
+#include "runner/script/value/err_stream_console.h"
 #include "runner/script/error/error.h"
 #include "runner/script/value/gc.h"
 #include "runner/script/value/object_base.h"
