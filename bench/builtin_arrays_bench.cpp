@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "runner/builtin/array_builtins.h"
-#include "runner/script/gc/gc.h"
-#include "runner/script/object/js_protocol.h"
+#include "runner/script/value/gc.h"
+#include "runner/script/value/js_protocol.h"
 #include "runner/script/memory/memory.h"
 #include "runner/script/value/ref_array.h"
 #include "runner/script/value/rvalue.h"

@@ -10,7 +10,7 @@
 #include "runner/builtin/string_builtins.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/registry/function_registry.h"
-#include "runner/script/gc/gc.h"
+#include "runner/script/value/gc.h"
 #include "runner/script/memory/memory.h"
 #include "runner/script/value/ref_array.h"
 #include "runner/script/value/ref_string.h"

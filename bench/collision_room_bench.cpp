@@ -33,7 +33,7 @@
 #include "runner/script/code/compiled_code.h"
 #include "runner/script/code/runtime_init.h"
 #include "runner/script/game_api/game_api.h"
-#include "runner/script/gc/gc.h"
+#include "runner/script/value/gc.h"
 #include "runner/script/registry/variable_registry.h"
 
 #ifdef RUNNER_BENCH_BOX2D

@@ -12,7 +12,7 @@
 
 #include "runner/file/file_builtins.h"
 #include "runner/file/file_builtins_internal.h"
-#include "runner/script/gc/gc.h"
+#include "runner/script/value/gc.h"
 #include "runner/script/memory/memory.h"
 #include "runner/script/value/ref_string.h"
 #include "runner/script/value/rvalue.h"

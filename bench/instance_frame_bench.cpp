@@ -29,9 +29,9 @@
 #include "runner/room/room.h"
 #include "runner/script/code/compiled_code.h"
 #include "runner/script/game_api/game_api.h"
-#include "runner/script/gc/gc.h"
+#include "runner/script/value/gc.h"
 #include "runner/script/memory/memory.h"
-#include "runner/script/gc/object_container.h"
+#include "runner/script/value/object_container.h"
 #include "runner/script/code/runtime_init.h"
 #include "runner/script/registry/variable_registry.h"
 

@@ -3,10 +3,10 @@
 // in the oldest generation, as loading makes them; new objects are young again afterwards.
 #pragma once
 
-#include "runner/script/gc/gc.h"
+#include "runner/script/value/gc.h"
 #include "runner/script/memory/memory.h"
-#include "runner/script/object/object_base.h"
-#include "runner/script/gc/object_container.h"
+#include "runner/script/value/object_base.h"
+#include "runner/script/value/object_container.h"
 
 // Returns the global struct (the collector's root).
 inline QZObjectBase* LoadedHeap_Make() {

@@ -22,11 +22,11 @@
 #include <sys/resource.h>
 
 #include "bench/loaded_heap.h"
-#include "runner/script/gc/gc.h"
-#include "runner/script/gc/gc_internal.h"
+#include "runner/script/value/gc.h"
+#include "runner/script/value/gc_internal.h"
 #include "runner/script/memory/memory.h"
-#include "runner/script/object/object_base.h"
-#include "runner/script/gc/object_container.h"
+#include "runner/script/value/object_base.h"
+#include "runner/script/value/object_container.h"
 #include "runner/script/value/ref_array.h"
 #include "runner/script/value/rvalue.h"
 #include "runner/script/registry/variable_names.h"

@@ -19,7 +19,7 @@
 #include "runner/graphics/texture_group.h"
 #include "runner/graphics/texture_load_manager.h"
 #include "runner/graphics/texture_page.h"
-#include "runner/script/memory/job_manager.h"
+#include "runner/script/jobs/job_manager.h"
 #include "tests/graphics/image_fixtures.h"
 #include "tools/datafile/texture_group_chunks.h"
 

@@ -11,7 +11,7 @@
 #include "runner/ds/ds_map.h"
 #include "runner/ds/ds_sequences.h"
 #include "runner/script/error/error.h"
-#include "runner/script/gc/gc.h"
+#include "runner/script/value/gc.h"
 #include "fuzz/quiet_streams.h"
 
 namespace {

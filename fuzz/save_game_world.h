@@ -7,8 +7,8 @@
 #include "runner/instance/object_type.h"
 #include "runner/room/room.h"
 #include "runner/script/code/entry_points.h"
-#include "runner/script/gc/gc.h"
-#include "runner/script/gc/object_container.h"
+#include "runner/script/value/gc.h"
+#include "runner/script/value/object_container.h"
 #include "runner/script/registry/variable_registry.h"
 
 inline void SaveGameWorld_Make() {

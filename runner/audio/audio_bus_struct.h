@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "runner/audio/audio_effect_struct.h"
-#include "runner/script/object/object_base.h"
+#include "runner/script/value/object_base.h"
 
 class AudioBusStruct final : public QZObjectBase {
 public:

@@ -6,7 +6,7 @@
 #include "runner/audio/core/audio_bus.h"
 #include "runner/audio/core/audio_core.h"
 #include "runner/audio/fx/biquad_effect.h"
-#include "runner/script/gc/gc.h"
+#include "runner/script/value/gc.h"
 #include "runner/script/registry/variable_registry.h"
 #include "runner/script/value/conversions.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "runner/audio/fx/audio_effect.h"
-#include "runner/script/object/object_base.h"
+#include "runner/script/value/object_base.h"
 
 class AudioEffectStruct : public QZObjectBase {
 public:

@@ -6,7 +6,7 @@
 #include "runner/audio/audio_interface.h"
 #include "runner/platform/runner_options.h"
 #include "runner/script/error/error.h"
-#include "runner/script/registry/builtin_kit.h"
+#include "runner/script/code/builtin_kit.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/value/ref_array.h"
 

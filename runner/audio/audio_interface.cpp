@@ -19,7 +19,7 @@
 #include "runner/platform/runner_options.h"
 #include "runner/script/error/error.h"
 #include "runner/script/memory/memory.h"
-#include "runner/script/object/object_base.h"
+#include "runner/script/value/object_base.h"
 #include "runner/script/registry/variable_registry.h"
 #include "runner/script/value/conversions.h"
 

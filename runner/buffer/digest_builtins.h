@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "runner/script/registry/builtin_kit.h"
+#include "runner/script/code/builtin_kit.h"
 
 // The wide form of UTF-8 text: 16-bit units, little-endian (code points from 0x10000 take two
 // units, the low 16 bits and then the bits above).

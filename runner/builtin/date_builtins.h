@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <ctime>
 
-#include "runner/script/registry/builtin_kit.h"
+#include "runner/script/code/builtin_kit.h"
 
 // The calendar components of the present moment in the current mode; false when the clock's
 // seconds do not convert. Serves the current_year ... current_second variables as well.

@@ -8,7 +8,7 @@
 #include "runner/builtin/random_builtins.h"
 #include "runner/builtin/string_builtins.h"
 #include "runner/builtin/type_builtins.h"
-#include "runner/script/registry/builtin_kit.h"
+#include "runner/script/code/builtin_kit.h"
 
 namespace {
 

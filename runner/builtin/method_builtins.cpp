@@ -4,17 +4,17 @@
 #include <unordered_map>
 #include <vector>
 
-#include "runner/script/code/code_services.h"
+#include "runner/script/registry/code_services.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/code/entry_points.h"
 #include "runner/script/error/error.h"
-#include "runner/script/gc/gc.h"
-#include "runner/script/object/js_protocol.h"
-#include "runner/script/gc/object_container.h"
+#include "runner/script/value/gc.h"
+#include "runner/script/value/js_protocol.h"
+#include "runner/script/value/object_container.h"
 #include "runner/script/value/ref_array.h"
 #include "runner/script/code/script.h"
-#include "runner/script/object/script_ref.h"
-#include "runner/script/gc/weak_ref.h"
+#include "runner/script/value/script_ref.h"
+#include "runner/script/value/weak_ref.h"
 
 namespace {
 

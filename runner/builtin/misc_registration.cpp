@@ -10,7 +10,7 @@
 #include "runner/builtin/misc_builtins.h"
 #include "runner/builtin/variable_builtins.h"
 #include "runner/datafile/data_file_header.h"
-#include "runner/script/registry/builtin_kit.h"
+#include "runner/script/code/builtin_kit.h"
 #include "runner/script/value/rvalue.h"
 
 namespace misc_registration {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "runner/script/registry/builtin_kit.h"
+#include "runner/script/code/builtin_kit.h"
 
 // --- measuring and indexing ---
 BUILTIN(F_StringLength);

@@ -7,7 +7,7 @@
 #include <new>
 #include <string_view>
 
-#include "runner/script/registry/builtin_kit.h"
+#include "runner/script/code/builtin_kit.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/value/ref_string.h"
 #include "runner/script/value/rvalue.h"

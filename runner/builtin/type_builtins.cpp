@@ -5,16 +5,16 @@
 #include <iterator>
 #include <string>
 
-#include "runner/script/code/code_services.h"
+#include "runner/script/registry/code_services.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/code/entry_points.h"
 #include "runner/script/error/error.h"
-#include "runner/script/object/js_protocol.h"
+#include "runner/script/value/js_protocol.h"
 #include "runner/script/value/ref_string.h"
-#include "runner/script/object/script_ref.h"
+#include "runner/script/value/script_ref.h"
 #include "runner/script/value/text_parse.h"
 #include "runner/script/registry/variable_registry.h"
-#include "runner/script/gc/weak_ref.h"
+#include "runner/script/value/weak_ref.h"
 
 namespace {
 

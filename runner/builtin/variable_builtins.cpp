@@ -8,13 +8,13 @@
 #include "runner/script/value/conversions.h"
 #include "runner/script/code/entry_points.h"
 #include "runner/script/error/error.h"
-#include "runner/script/gc/gc.h"
-#include "runner/script/object/js_protocol.h"
+#include "runner/script/value/gc.h"
+#include "runner/script/value/js_protocol.h"
 #include "runner/script/value/ref_array.h"
 #include "runner/script/value/ref_string.h"
 #include "runner/script/value/rvalue_pool.h"
-#include "runner/script/object/script_ref.h"
-#include "runner/script/object/variable_map.h"
+#include "runner/script/value/script_ref.h"
+#include "runner/script/value/variable_map.h"
 #include "runner/script/registry/variable_registry.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include "runner/script/code/compiled_code.h"
 #include "runner/script/code/script.h"
 #include "runner/script/error/console.h"
-#include "runner/script/gc/gc.h"
-#include "runner/script/gc/object_container.h"
-#include "runner/script/object/object_base.h"
+#include "runner/script/value/gc.h"
+#include "runner/script/value/object_container.h"
+#include "runner/script/value/object_base.h"
 #include "runner/script/registry/function_registry.h"
 #include "runner/script/registry/variable_registry.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "runner/ds/ds_core.h"
-#include "runner/script/registry/builtin_kit.h"
+#include "runner/script/code/builtin_kit.h"
 
 namespace ds_args {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "runner/script/object/object_base.h"
+#include "runner/script/value/object_base.h"
 #include "runner/script/value/rvalue.h"
 
 class Mutex;

@@ -9,7 +9,7 @@
 
 #include "runner/platform/random.h"
 #include "runner/script/error/console.h"
-#include "runner/script/gc/gc.h"
+#include "runner/script/value/gc.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/value/ref_string.h"
 

@@ -5,7 +5,7 @@
 
 #include "runner/platform/random.h"
 #include "runner/script/error/error.h"
-#include "runner/script/gc/gc.h"
+#include "runner/script/value/gc.h"
 #include "runner/script/memory/mutex.h"
 #include "runner/script/value/compare.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "runner/script/error/error.h"
-#include "runner/script/gc/gc.h"
+#include "runner/script/value/gc.h"
 #include "runner/script/memory/mutex.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/value/ref_string.h"

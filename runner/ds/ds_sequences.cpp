@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "runner/script/gc/gc.h"
+#include "runner/script/value/gc.h"
 
 namespace ds_sequences {
 

@@ -12,7 +12,7 @@
 #include "runner/ds/ds_map.h"
 #include "runner/ds/ds_sequences.h"
 #include "runner/script/error/console.h"
-#include "runner/script/gc/gc.h"
+#include "runner/script/value/gc.h"
 #include "runner/script/value/ref_array.h"
 #include "runner/script/value/ref_string.h"
 

@@ -11,7 +11,7 @@
 #include "runner/instance/instance.h"
 #include "runner/net/async_requests.h"
 #include "runner/script/code/code.h"
-#include "runner/script/code/interpreter_services.h"
+#include "runner/script/registry/interpreter_services.h"
 #include "runner/script/code/script.h"
 #include "runner/script/error/error.h"
 #include "runner/script/value/rvalue.h"

@@ -2,7 +2,7 @@
 // family takes them by name.
 #pragma once
 
-#include "runner/script/registry/builtin_kit.h"
+#include "runner/script/code/builtin_kit.h"
 
 BUILTIN(F_ExtensionExists);
 BUILTIN(F_ExtensionGetVersion);

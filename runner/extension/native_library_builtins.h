@@ -2,7 +2,7 @@
 // from scripts (native_library.h). The misc family takes them by name.
 #pragma once
 
-#include "runner/script/registry/builtin_kit.h"
+#include "runner/script/code/builtin_kit.h"
 
 BUILTIN(F_ExternalDefine);
 BUILTIN(F_ExternalCall);

@@ -23,7 +23,7 @@
 #include "runner/platform/timing.h"
 #include "runner/script/code/entry_points.h"
 #include "runner/script/code/script.h"
-#include "runner/script/code/script_host_services.h"
+#include "runner/script/registry/script_host_services.h"
 #include "runner/script/error/console.h"
 #include "runner/script/error/error.h"
 #include "runner/script/memory/memory.h"

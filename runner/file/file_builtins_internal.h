@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "runner/script/registry/builtin_kit.h"
+#include "runner/script/code/builtin_kit.h"
 
 // Text files
 BUILTIN(F_FileTextOpenRead);

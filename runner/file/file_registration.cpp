@@ -9,7 +9,7 @@
 #include "runner/file/json_convert.h"
 #include "runner/file/zip_builtins.h"
 #include "runner/script/error/error.h"
-#include "runner/script/registry/builtin_kit.h"
+#include "runner/script/code/builtin_kit.h"
 #include "runner/script/value/conversions.h"
 
 namespace file_registration {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "runner/script/code/entry_points.h"
-#include "runner/script/object/js_protocol.h"
+#include "runner/script/value/js_protocol.h"
 #include "runner/script/registry/variable_registry.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/value/ref_array.h"

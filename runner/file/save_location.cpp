@@ -9,7 +9,7 @@
 #include "runner/file/file_areas.h"
 #include "runner/file/platform_paths.h"
 #include "runner/script/error/console.h"
-#include "runner/script/memory/job_manager.h"
+#include "runner/script/jobs/job_manager.h"
 #include "runner/script/memory/memory.h"
 
 FileAccessList g_FileAccessReadList;

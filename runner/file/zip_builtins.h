@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "runner/script/registry/builtin_kit.h"
+#include "runner/script/code/builtin_kit.h"
 
 // What zip needs from the host: posting a map as an async event's async_load, and the job
 // manager that deflates and inflates off the main thread.

@@ -12,9 +12,9 @@
 #include "runner/file/zip_builtins.h"
 #include "runner/script/error/console.h"
 #include "runner/script/error/error.h"
-#include "runner/script/gc/gc.h"
-#include "runner/script/gc/object_container.h"
-#include "runner/script/object/object_base.h"
+#include "runner/script/value/gc.h"
+#include "runner/script/value/object_container.h"
+#include "runner/script/value/object_base.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/value/ref_string.h"
 

@@ -12,7 +12,7 @@
 
 #include "runner/fx/effect_definition.h"
 #include "runner/graphics/matrix.h"
-#include "runner/script/object/object_base.h"
+#include "runner/script/value/object_base.h"
 #include "runner/script/value/rvalue.h"
 
 class CInstance;

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "runner/script/registry/builtin_kit.h"
+#include "runner/script/code/builtin_kit.h"
 
 // The particle engine as the effects use it; filled by the particle module at start-up. A null
 // routine does nothing (and a null create gives -1).

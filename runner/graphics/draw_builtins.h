@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "runner/script/registry/builtin_kit.h"
+#include "runner/script/code/builtin_kit.h"
 
 // Filled by the layers above: the pixel of the window under a room point of the view being
 // drawn. Without it the point is only rounded.

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "runner/script/registry/builtin_kit.h"
+#include "runner/script/code/builtin_kit.h"
 
 // The surfaces frames are read from (the graphics module's surface table).
 struct GifSurfaceServices {

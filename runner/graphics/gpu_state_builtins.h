@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "runner/script/registry/builtin_kit.h"
+#include "runner/script/code/builtin_kit.h"
 
 // Registers the family; the stack, GPU state and lighting rows only for data of the second
 // feature set (which also starts the draw colour white).

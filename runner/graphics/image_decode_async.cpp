@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "runner/graphics/image_decode.h"
-#include "runner/script/memory/job_manager.h"
+#include "runner/script/jobs/job_manager.h"
 
 namespace image_decode_async_cpp {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "runner/script/registry/builtin_kit.h"
+#include "runner/script/code/builtin_kit.h"
 
 // Filled by the room layer: the running room's size, which a perspective projection set by a
 // script culls against (1 x 1 without it).

@@ -11,6 +11,8 @@
 #include "runner/net/async_requests.h"
 #include "runner/host/command_line.h"
 #include "runner/script/memory/job_manager.h"
+#include "runner/host/startup_services.h"
+#include "runner/script/jobs/job_manager.h"
 #include "runner/script/registry/function_registry.h"
 #include "runner/script/value/ref_string.h"
 

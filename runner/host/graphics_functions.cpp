@@ -9,7 +9,7 @@
 #include "runner/instance/path_table.h"
 #include "runner/room/save_game.h"
 #include "runner/script/error/error.h"
-#include "runner/script/registry/builtin_kit.h"
+#include "runner/script/code/builtin_kit.h"
 #include "runner/script/value/conversions.h"
 #include "runner/sprite/sprite_draw_builtins.h"
 #include "runner/graphics/texture_builtins.h"

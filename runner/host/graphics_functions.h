@@ -2,7 +2,7 @@
 // indices compiled code calls by), registered by Graphics_RegisterFunctions.
 #pragma once
 
-#include "runner/script/registry/builtin_kit.h"
+#include "runner/script/code/builtin_kit.h"
 
 void Graphics_RegisterFunctions();
 // Puts the graphics and the matrix/GPU-state registrars in their slots and fills the seams the

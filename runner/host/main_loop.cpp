@@ -35,6 +35,10 @@
 #include "runner/script/object/object_base.h"
 #include "runner/script/value/conversions.h"
 #include "runner/timesource/time_source_manager.h"
+#include "runner/script/value/gc.h"
+#include "runner/script/jobs/job_manager.h"
+#include "runner/script/value/object_base.h"
+#include "runner/window/window.h"
 
 GameClock g_GameClock;
 FramePacing g_FramePacing;

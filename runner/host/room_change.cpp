@@ -34,6 +34,8 @@
 #include "runner/script/gc/gc.h"
 #include "runner/script/object/object_base.h"
 #include "runner/window/window.h"
+#include "runner/script/value/gc.h"
+#include "runner/script/value/object_base.h"
 
 bool g_RoomStarted = false;
 bool g_InstanceListsChanged = false;

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "runner/script/registry/builtin_kit.h"
+#include "runner/script/code/builtin_kit.h"
 
 // What the system rows reach elsewhere; null entries answer as on a machine without it.
 struct SystemServices {

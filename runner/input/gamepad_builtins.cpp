@@ -8,7 +8,7 @@
 #include "runner/input/gamepad_mapping.h"
 #include "runner/script/error/console.h"
 #include "runner/script/error/error.h"
-#include "runner/script/registry/builtin_kit.h"
+#include "runner/script/code/builtin_kit.h"
 #include "runner/script/value/ref_string.h"
 #include "runner/script/value/rvalue.h"
 

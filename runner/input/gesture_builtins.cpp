@@ -1,7 +1,7 @@
 // The gesture_* built-ins: each recogniser setting read and written by scripts. Times are given
 // in seconds and kept in microseconds.
 #include "runner/input/gestures.h"
-#include "runner/script/registry/builtin_kit.h"
+#include "runner/script/code/builtin_kit.h"
 
 namespace gesture_builtins_cpp {
 

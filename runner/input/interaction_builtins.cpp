@@ -7,7 +7,7 @@
 #include "runner/script/error/console.h"
 #include "runner/script/error/error.h"
 #include "runner/script/memory/memory.h"
-#include "runner/script/registry/builtin_kit.h"
+#include "runner/script/code/builtin_kit.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/value/ref_string.h"
 #include "runner/script/value/rvalue.h"

@@ -1,7 +1,7 @@
 #include "runner/input/platform_stubs.h"
 
 #include "runner/script/error/console.h"
-#include "runner/script/registry/builtin_kit.h"
+#include "runner/script/code/builtin_kit.h"
 
 BUILTIN(F_Win8NotSupported) {
     result.SetReal(0);

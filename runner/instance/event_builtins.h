@@ -4,7 +4,7 @@
 // (runner/net/async_builtins.h).
 #pragma once
 
-#include "runner/script/registry/builtin_kit.h"
+#include "runner/script/code/builtin_kit.h"
 
 BUILTIN(F_EventPerform);
 BUILTIN(F_EventPerformObject);

@@ -13,10 +13,10 @@
 #include "runner/instance/instance_sprites.h"
 #include "runner/instance/object_type.h"
 #include "runner/script/code/entry_points.h"
-#include "runner/script/gc/gc.h"
-#include "runner/script/gc/gc_internal.h"
+#include "runner/script/value/gc.h"
+#include "runner/script/value/gc_internal.h"
 #include "runner/script/table/int_hash_map.h"
-#include "runner/script/gc/object_container.h"
+#include "runner/script/value/object_container.h"
 
 // The fields the event walks and the motion phase read fit in one line's length (instance.h).
 #pragma GCC diagnostic push

@@ -12,7 +12,7 @@
 
 #include "runner/instance/instance_services.h"
 #include "runner/instance/object_type.h"
-#include "runner/script/object/object_base.h"
+#include "runner/script/value/object_base.h"
 
 class CObjectType;
 class CCode;

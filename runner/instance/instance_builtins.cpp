@@ -11,7 +11,7 @@
 #include "runner/instance/room_state.h"
 #include "runner/script/code/entry_points.h"
 #include "runner/script/error/error.h"
-#include "runner/script/object/object_base.h"
+#include "runner/script/value/object_base.h"
 
 using namespace instance_builtin;
 

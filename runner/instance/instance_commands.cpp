@@ -19,11 +19,11 @@
 #include "runner/script/code/entry_points.h"
 #include "runner/script/error/error.h"
 #include "runner/script/registry/function_registry.h"
-#include "runner/script/gc/gc.h"
+#include "runner/script/value/gc.h"
 #include "runner/script/value/ref_array.h"
 #include "runner/script/value/rvalue.h"
-#include "runner/script/object/script_ref.h"
-#include "runner/script/object/variable_map.h"
+#include "runner/script/value/script_ref.h"
+#include "runner/script/value/variable_map.h"
 #include "runner/script/registry/variable_registry.h"
 
 bool g_DebuggerRestartInProgress = false;

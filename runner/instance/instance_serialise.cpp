@@ -5,11 +5,11 @@
 #include "runner/instance/instance.h"
 #include "runner/instance/instance_services.h"
 #include "runner/instance/object_type.h"
-#include "runner/script/gc/gc.h"
+#include "runner/script/value/gc.h"
 #include "runner/script/value/ibuffer.h"
 #include "runner/script/value/rvalue.h"
 #include "runner/script/value/rvalue_pool.h"
-#include "runner/script/object/variable_map.h"
+#include "runner/script/value/variable_map.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "runner/instance/instance.h"
 #include "runner/instance/object_type.h"
-#include "runner/script/object/variable_map.h"
+#include "runner/script/value/variable_map.h"
 
 // A pass over a large room finds every instance cold: its list node, the first lines of its
 // record and its variable map's entries each cost a trip to memory, and each address is read

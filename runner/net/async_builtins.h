@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "runner/script/registry/builtin_kit.h"
+#include "runner/script/code/builtin_kit.h"
 
 // What a cloud service reports when a request completes.
 struct CloudCompletion {

@@ -3,7 +3,7 @@
 // sprite's own frame comes from the calling instance, and tile sets are the rooms' backgrounds.
 #pragma once
 
-#include "runner/script/registry/builtin_kit.h"
+#include "runner/script/code/builtin_kit.h"
 
 BUILTIN(F_SpriteGetInfo);
 BUILTIN(F_SpriteGetUvs);

@@ -20,10 +20,10 @@
 #include "runner/script/code/entry_points.h"
 #include "runner/script/code/script.h"
 #include "runner/script/error/error.h"
-#include "runner/script/gc/gc.h"
-#include "runner/script/gc/gc_internal.h"
-#include "runner/script/gc/object_container.h"
-#include "runner/script/object/object_base.h"
+#include "runner/script/value/gc.h"
+#include "runner/script/value/gc_internal.h"
+#include "runner/script/value/object_container.h"
+#include "runner/script/value/object_base.h"
 #include "runner/script/value/ibuffer.h"
 
 int32_t g_DefaultCameraId = -1;

@@ -3,10 +3,10 @@
 // when it goes; the collector frees it after that.
 #pragma once
 
-#include "runner/script/gc/gc.h"
-#include "runner/script/gc/gc_internal.h"
-#include "runner/script/gc/object_container.h"
-#include "runner/script/object/object_base.h"
+#include "runner/script/value/gc.h"
+#include "runner/script/value/gc_internal.h"
+#include "runner/script/value/object_container.h"
+#include "runner/script/value/object_base.h"
 #include "runner/script/value/rvalue.h"
 
 // Owner has `void* proxy`; HeldValues(const Owner*) (found by argument lookup) lists the values

@@ -10,10 +10,10 @@
 #include "runner/room/held_values_proxy.h"
 #include "runner/room/room.h"
 #include "runner/script/error/error.h"
-#include "runner/script/gc/gc.h"
-#include "runner/script/gc/gc_internal.h"
-#include "runner/script/gc/object_container.h"
-#include "runner/script/object/object_base.h"
+#include "runner/script/value/gc.h"
+#include "runner/script/value/gc_internal.h"
+#include "runner/script/value/object_container.h"
+#include "runner/script/value/object_base.h"
 
 uint32_t g_TileGlobalMask = 0x7FFFFFFF;
 int32_t g_LayerTargetRoom = -1;

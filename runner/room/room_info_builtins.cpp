@@ -9,6 +9,10 @@
 #include "runner/script/gc/gc.h"
 #include "runner/script/object/struct_builder.h"
 #include "runner/script/registry/builtin_kit.h"
+#include "runner/script/value/gc.h"
+#include "runner/script/value/struct_builder.h"
+#include "runner/script/registry/function_registry.h"
+#include "runner/script/value/conversions.h"
 #include "runner/script/value/ref_array.h"
 #include "runner/script/value/ref_string.h"
 

@@ -20,6 +20,7 @@
 #include "runner/script/error/error.h"
 #include "runner/script/memory/memory.h"
 #include "runner/script/registry/variable_registry.h"
+#include "runner/script/value/global_vars.h"
 #include "runner/script/value/ibuffer.h"
 #include "runner/script/value/ref_string.h"
 #include "runner/script/value/rvalue.h"

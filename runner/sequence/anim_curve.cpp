@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "runner/script/error/console.h"
-#include "runner/script/gc/gc.h"
-#include "runner/script/gc/object_container.h"
+#include "runner/script/value/gc.h"
+#include "runner/script/value/object_container.h"
 #include "runner/sequence/anim_curve_properties.h"
 
 namespace anim_curve_cpp {

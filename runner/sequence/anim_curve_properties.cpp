@@ -3,7 +3,7 @@
 #include "runner/sequence/anim_curve_properties.h"
 
 #include "runner/script/error/error.h"
-#include "runner/script/gc/gc.h"
+#include "runner/script/value/gc.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/value/ref_array.h"
 #include "runner/script/value/ref_string.h"

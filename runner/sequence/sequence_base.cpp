@@ -1,6 +1,6 @@
 #include "runner/sequence/sequence_base.h"
 
-#include "runner/script/gc/gc.h"
+#include "runner/script/value/gc.h"
 
 int32_t g_SequenceChangeCounter = 1;
 

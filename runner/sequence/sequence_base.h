@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "runner/script/object/object_base.h"
+#include "runner/script/value/object_base.h"
 
 // The object kinds of the family (the kind field every collected object carries).
 enum SequenceObjectKind : int32_t {

@@ -2,7 +2,7 @@
 
 #include "runner/builtin/method_builtins.h"
 #include "runner/script/error/console.h"
-#include "runner/script/object/object_base.h"
+#include "runner/script/value/object_base.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/value/ref_string.h"
 #include "runner/sequence/timeline.h"

@@ -5,8 +5,8 @@
 
 #include "runner/script/error/console.h"
 #include "runner/script/error/error.h"
-#include "runner/script/gc/gc.h"
-#include "runner/script/gc/object_container.h"
+#include "runner/script/value/gc.h"
+#include "runner/script/value/object_container.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/value/ref_array.h"
 #include "runner/sprite/sprite.h"

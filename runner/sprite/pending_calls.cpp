@@ -3,7 +3,7 @@
 #include <list>
 
 #include "runner/script/code/entry_points.h"
-#include "runner/script/gc/gc.h"
+#include "runner/script/value/gc.h"
 #include "runner/script/value/rvalue.h"
 
 bool (*g_PendingCallParseJson)(RValue* result, const char* text) = nullptr;

@@ -10,7 +10,7 @@
 
 #include "runner/graphics/bitmap.h"
 #include "runner/graphics/texture_page.h"
-#include "runner/script/object/object_base.h"
+#include "runner/script/value/object_base.h"
 
 // The nine-slice settings of a sprite: the four borders in frame pixels, the switch, and how each
 // of the five stretchable parts (left, top, right, bottom, centre) fills its area. Scripts see it

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/script/registry/builtin_kit.h"
+#include "runner/script/code/builtin_kit.h"
 #include "runner/sprite/sprite_download.h"
 
 // What these built-ins reach above this layer; the host fills it.

@@ -5,10 +5,10 @@
 
 #include "runner/script/code/entry_points.h"
 #include "runner/script/error/error.h"
-#include "runner/script/gc/gc.h"
-#include "runner/script/gc/object_container.h"
-#include "runner/script/object/object_base.h"
-#include "runner/script/object/script_ref.h"
+#include "runner/script/value/gc.h"
+#include "runner/script/value/object_container.h"
+#include "runner/script/value/object_base.h"
+#include "runner/script/value/script_ref.h"
 #include "runner/script/value/ref_array.h"
 
 namespace time_source_cpp {

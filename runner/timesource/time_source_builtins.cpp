@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "runner/script/error/error.h"
-#include "runner/script/registry/builtin_kit.h"
+#include "runner/script/code/builtin_kit.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/value/ref_array.h"
 #include "runner/timesource/time_source_manager.h"

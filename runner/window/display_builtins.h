@@ -9,7 +9,7 @@
 #include <string>
 
 #include "runner/room/room_draw.h"
-#include "runner/script/registry/builtin_kit.h"
+#include "runner/script/code/builtin_kit.h"
 
 struct DisplayServices {
     int32_t (*windowWidth)() = nullptr;

@@ -4,7 +4,7 @@
 #include "runner/graphics/device.h"
 #include "runner/graphics/view_table.h"
 #include "runner/platform/runner_options.h"
-#include "runner/script/registry/builtin_kit.h"
+#include "runner/script/code/builtin_kit.h"
 #include "runner/script/value/ref_array.h"
 #include "runner/script/value/ref_string.h"
 #include "runner/script/value/rvalue.h"

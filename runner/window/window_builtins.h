@@ -3,7 +3,7 @@
 // WindowBuiltins_Provide).
 #pragma once
 
-#include "runner/script/registry/builtin_kit.h"
+#include "runner/script/code/builtin_kit.h"
 
 BUILTIN(F_DisplayGetWidth);
 BUILTIN(F_DisplayGetHeight);

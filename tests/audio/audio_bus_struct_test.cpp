@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "runner/audio/core/audio_emitter.h"
-#include "runner/script/gc/gc.h"
+#include "runner/script/value/gc.h"
 #include "tests/audio/audio_fx_struct_fixture.h"
 
 namespace audio_fx_test {

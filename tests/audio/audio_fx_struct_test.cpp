@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "runner/audio/fx/eq_effect.h"
-#include "runner/script/gc/gc.h"
+#include "runner/script/value/gc.h"
 #include "runner/script/value/ref_string.h"
 #include "tests/audio/audio_fx_struct_fixture.h"
 

@@ -19,7 +19,7 @@
 #include "runner/script/code/entry_points.h"
 #include "runner/script/error/console.h"
 #include "runner/script/error/error.h"
-#include "runner/script/gc/gc.h"
+#include "runner/script/value/gc.h"
 #include "runner/script/memory/memory.h"
 #include "runner/script/registry/function_registry.h"
 #include "runner/script/value/ref_string.h"

@@ -12,7 +12,7 @@
 #include "runner/script/code/entry_points.h"
 #include "runner/script/error/error.h"
 #include "runner/script/registry/function_registry.h"
-#include "runner/script/gc/gc.h"
+#include "runner/script/value/gc.h"
 #include "runner/script/value/ref_string.h"
 #include "runner/script/value/rvalue.h"
 

@@ -12,7 +12,7 @@
 #include "runner/builtin/misc_registration.h"
 #include "runner/datafile/data_file_header.h"
 #include "runner/script/error/console.h"
-#include "runner/script/gc/gc.h"
+#include "runner/script/value/gc.h"
 #include "runner/script/registry/variable_registry.h"
 #include "tests/builtin/general_fixture.h"
 

@@ -15,7 +15,7 @@
 #include "runner/script/code/entry_points.h"
 #include "runner/script/error/error.h"
 #include "runner/script/registry/function_registry.h"
-#include "runner/script/gc/gc.h"
+#include "runner/script/value/gc.h"
 #include "runner/script/value/ref_array.h"
 #include "runner/script/value/ref_string.h"
 #include "tests/support/runtime_harness.h"

@@ -4,7 +4,7 @@
 #include <set>
 
 #include "tests/builtin/types_fixture.h"
-#include "runner/script/gc/weak_ref.h"
+#include "runner/script/value/weak_ref.h"
 
 namespace types_test {
 namespace {

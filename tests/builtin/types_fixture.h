@@ -13,8 +13,8 @@
 #include "runner/builtin/method_builtins.h"
 #include "runner/builtin/type_builtins.h"
 #include "runner/builtin/variable_builtins.h"
-#include "runner/script/code/code_services.h"
-#include "runner/script/gc/object_container.h"
+#include "runner/script/registry/code_services.h"
+#include "runner/script/value/object_container.h"
 #include "tests/script/entry_fixture.h"
 #include "tests/support/builtin_call.h"
 

@@ -5,8 +5,8 @@
 
 #include "tests/builtin/types_fixture.h"
 #include "runner/script/registry/builtin_variables.h"
-#include "runner/script/object/js_protocol.h"
-#include "runner/script/object/variable_map.h"
+#include "runner/script/value/js_protocol.h"
+#include "runner/script/value/variable_map.h"
 #include "runner/script/registry/variable_registry.h"
 
 namespace types_test {

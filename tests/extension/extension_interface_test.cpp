@@ -33,7 +33,7 @@
 #include "runner/instance/frame_passes.h"
 #include "runner/platform/timing.h"
 #include "runner/script/code/entry_points.h"
-#include "runner/script/object/object_base.h"
+#include "runner/script/value/object_base.h"
 #include "runner/script/value/ref_string.h"
 #include "runner/sprite/sprite.h"
 #include "runner/sprite/sprite_builtins.h"

@@ -13,7 +13,7 @@
 #include "runner/extension/runner_interface.h"
 #include "runner/extension/native_library.h"
 #include "runner/platform/timing.h"
-#include "runner/script/object/object_base.h"
+#include "runner/script/value/object_base.h"
 #include "runner/script/registry/variable_registry.h"
 #include "runner/script/value/ref_array.h"
 #include "runner/script/value/ref_string.h"

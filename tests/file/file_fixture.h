@@ -21,7 +21,7 @@
 #include "runner/host/file_host.h"
 #include "runner/script/code/entry_points.h"
 #include "runner/script/error/error.h"
-#include "runner/script/gc/gc.h"
+#include "runner/script/value/gc.h"
 #include "runner/script/registry/function_registry.h"
 #include "runner/script/value/ref_string.h"
 #include "tests/support/builtin_call.h"

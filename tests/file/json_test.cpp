@@ -10,8 +10,8 @@
 #include "runner/ds/ds_core.h"
 #include "runner/ds/ds_map.h"
 #include "runner/file/json_convert.h"
-#include "runner/script/object/js_protocol.h"
-#include "runner/script/object/object_base.h"
+#include "runner/script/value/js_protocol.h"
+#include "runner/script/value/object_base.h"
 #include "runner/script/value/ref_array.h"
 #include "tests/file/file_fixture.h"
 

@@ -11,7 +11,7 @@
 #include "runner/builtin/ini_file.h"
 #include "runner/host/host_state.h"
 #include "runner/file/platform_paths.h"
-#include "runner/script/memory/job_manager.h"
+#include "runner/script/jobs/job_manager.h"
 #include "runner/script/memory/memory.h"
 
 namespace {

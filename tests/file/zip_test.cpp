@@ -15,7 +15,7 @@
 #include "runner/net/async_requests.h"
 #include "runner/host/buffer_host.h"
 #include "runner/instance/frame_passes.h"
-#include "runner/script/memory/job_manager.h"
+#include "runner/script/jobs/job_manager.h"
 #include "tests/file/file_fixture.h"
 
 namespace zip_test {

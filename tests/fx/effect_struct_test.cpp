@@ -4,7 +4,7 @@
 
 #include "runner/script/code/compiled_code.h"
 #include "runner/script/code/script.h"
-#include "runner/script/object/js_protocol.h"
+#include "runner/script/value/js_protocol.h"
 #include "tests/fx/fx_fixture.h"
 
 namespace fx_test {

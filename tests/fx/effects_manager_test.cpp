@@ -16,7 +16,7 @@
 #include "runner/graphics/vertex_builder.h"
 #include "runner/graphics/view_2d.h"
 #include "runner/instance/event_dispatch.h"
-#include "runner/script/object/js_protocol.h"
+#include "runner/script/value/js_protocol.h"
 #include "tests/fx/fx_fixture.h"
 #include "tests/graphics/shader_blob.h"
 

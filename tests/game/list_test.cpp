@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/script/gc/gc.h"
+#include "runner/script/value/gc.h"
 #include "tests/game/test_world.h"
 
 namespace game_test {

@@ -5,7 +5,7 @@
 // called as the general call calls it, on an instance while managed objects exist too.
 #include <string>
 
-#include "runner/script/object/script_ref.h"
+#include "runner/script/value/script_ref.h"
 #include "tests/game_api/game_fixture.h"
 
 namespace call_game {

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "runner/script/value/rvalue_pool.h"
-#include "runner/script/object/variable_map.h"
+#include "runner/script/value/variable_map.h"
 #include "tests/game_api/game_fixture.h"
 
 namespace game_test {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "runner/script/value/rvalue_pool.h"
-#include "runner/script/gc/weak_ref.h"
+#include "runner/script/value/weak_ref.h"
 #include "tests/game_api/game_fixture.h"
 
 namespace new_member_game {

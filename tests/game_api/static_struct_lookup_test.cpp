@@ -1,6 +1,6 @@
 // The inline lookup of a script's static struct that constructions use must answer as
 // Script_GetStaticStruct does, whether the table knows the index yet or not.
-#include "runner/script/object/static_structs.h"
+#include "runner/script/value/static_structs.h"
 #include "tests/game_api/game_fixture.h"
 
 namespace game_test {

@@ -10,7 +10,7 @@
 
 #include "runner/graphics/image_decode.h"
 #include "runner/graphics/image_decode_async.h"
-#include "runner/script/memory/job_manager.h"
+#include "runner/script/jobs/job_manager.h"
 #include "tests/graphics/image_fixtures.h"
 
 namespace image_decode_async_test {

@@ -15,7 +15,7 @@
 #include "runner/graphics/texture_page.h"
 #include "tests/graphics/graphics_fixture.h"
 #include "tests/graphics/image_fixtures.h"
-#include "runner/script/memory/job_manager.h"
+#include "runner/script/jobs/job_manager.h"
 #include "tests/support/platform_test_support.h"
 
 namespace texture_load_manager_test {

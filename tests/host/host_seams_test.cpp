@@ -14,7 +14,7 @@
 #include "runner/instance/host_services.h"
 #include "runner/instance/mp_grid.h"
 #include "runner/instance/room_services.h"
-#include "runner/script/code/script_host_services.h"
+#include "runner/script/registry/script_host_services.h"
 #include "runner/script/error/error.h"
 #include "runner/script/code/entry_points.h"
 #include "runner/script/registry/function_registry.h"

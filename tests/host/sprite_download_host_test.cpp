@@ -14,7 +14,7 @@
 #include "runner/host/host_sprites.h"
 #include "runner/net/http_client.h"
 #include "runner/instance/frame_passes.h"
-#include "runner/script/memory/job_manager.h"
+#include "runner/script/jobs/job_manager.h"
 #include "runner/sprite/sprite.h"
 #include "runner/sprite/sprite_add_ext.h"
 #include "runner/sprite/sprite_builtins.h"

@@ -9,7 +9,7 @@
 #include "runner/input/interaction_builtins.h"
 #include "runner/input/platform_stubs.h"
 #include "runner/input/virtual_keys.h"
-#include "runner/script/registry/builtin_kit.h"
+#include "runner/script/code/builtin_kit.h"
 #include "runner/script/registry/function_registry.h"
 #include "runner/script/value/ref_string.h"
 #include "tests/script/script_runtime_fixture.h"

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "runner/script/gc/gc.h"
+#include "runner/script/value/gc.h"
 #include "runner/script/value/rvalue.h"
-#include "runner/script/object/script_ref.h"
+#include "runner/script/value/script_ref.h"
 #include "tests/instance/frame_fixture.h"
 #include "tests/support/script_error.h"
 

@@ -8,7 +8,7 @@
 #include "runner/room/layer.h"
 #include "runner/room/room.h"
 #include "runner/script/code/entry_points.h"
-#include "runner/script/gc/weak_ref.h"
+#include "runner/script/value/weak_ref.h"
 #include "tests/instance/frame_fixture.h"
 
 namespace frame_test {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "runner/script/table/hash_key.h"
-#include "runner/script/code/interpreter_services.h"
+#include "runner/script/registry/interpreter_services.h"
 #include "runner/script/table/int_int_map.h"
 #include "runner/script/memory/memory.h"
 #include "runner/script/value/ref_string.h"

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "runner/script/error/console.h"
+#include "runner/script/value/err_stream_console.h"
 #include "runner/script/error/error.h"
 
 namespace {

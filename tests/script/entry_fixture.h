@@ -9,17 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "runner/script/code/code_services.h"
+#include "runner/script/registry/code_services.h"
 #include "runner/script/registry/builtin_variables.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/value/scoped_value.h"
 #include "runner/script/code/entry_points.h"
 #include "runner/script/error/error.h"
 #include "runner/script/registry/function_registry.h"
-#include "runner/script/gc/gc.h"
+#include "runner/script/value/gc.h"
 #include "runner/script/value/ref_array.h"
 #include "runner/script/value/ref_string.h"
-#include "runner/script/object/script_ref.h"
+#include "runner/script/value/script_ref.h"
 #include "runner/script/registry/variable_registry.h"
 #include "tests/support/runtime_harness.h"
 #include "tests/support/script_error.h"

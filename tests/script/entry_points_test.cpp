@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "runner/script/memory/memory.h"
-#include "runner/script/code/code_services.h"
-#include "runner/script/code/interpreter_services.h"
+#include "runner/script/registry/code_services.h"
+#include "runner/script/registry/interpreter_services.h"
 #include "tests/script/entry_fixture.h"
 
 namespace entry_test {

@@ -12,8 +12,8 @@
 #include "tests/script/gc_fixture.h"
 #include "runner/script/error/error.h"
 #include "runner/script/value/ref_string.h"
-#include "runner/script/object/script_ref.h"
-#include "runner/script/registry/internal_builtins.h"
+#include "runner/script/value/script_ref.h"
+#include "runner/script/code/internal_builtins.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "tests/script/gc_fixture.h"
 #include "runner/script/value/ref_string.h"
-#include "runner/script/code/code_services.h"
+#include "runner/script/registry/code_services.h"
 
 namespace {
 

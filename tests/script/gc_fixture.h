@@ -9,15 +9,15 @@
 #include <string>
 
 #include "runner/platform/timing.h"
-#include "runner/script/code/code_services.h"
-#include "runner/script/gc/gc.h"
-#include "runner/script/gc/gc_internal.h"
+#include "runner/script/registry/code_services.h"
+#include "runner/script/value/gc.h"
+#include "runner/script/value/gc_internal.h"
 #include "runner/script/memory/memory.h"
-#include "runner/script/object/object_base.h"
-#include "runner/script/gc/object_container.h"
+#include "runner/script/value/object_base.h"
+#include "runner/script/value/object_container.h"
 #include "runner/script/value/ref_array.h"
 #include "runner/script/registry/variable_names.h"
-#include "runner/script/gc/weak_ref.h"
+#include "runner/script/value/weak_ref.h"
 #include "tests/support/runtime_harness.h"
 
 class GCFixture : public ::testing::Test {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tests/script/gc_fixture.h"
-#include "runner/script/object/script_ref.h"
+#include "runner/script/value/script_ref.h"
 
 namespace {
 

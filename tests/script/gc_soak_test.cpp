@@ -15,7 +15,7 @@
 #include "runner/script/memory/memory.h"
 #include "runner/script/value/ref_string.h"
 #include "runner/script/value/rvalue_pool.h"
-#include "runner/script/object/script_ref.h"
+#include "runner/script/value/script_ref.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "tests/script/gc_fixture.h"
 #include "runner/script/value/rvalue_pool.h"
-#include "runner/script/object/variable_map.h"
+#include "runner/script/value/variable_map.h"
 
 namespace {
 

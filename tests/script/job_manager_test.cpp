@@ -1,4 +1,4 @@
-#include "runner/script/memory/job_manager.h"
+#include "runner/script/jobs/job_manager.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>

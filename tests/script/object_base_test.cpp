@@ -9,16 +9,17 @@
 #include <vector>
 
 #include "runner/script/error/error.h"
-#include "runner/script/code/code_services.h"
-#include "runner/script/gc/gc.h"
-#include "runner/script/gc/gc_internal.h"
-#include "runner/script/object/object_base.h"
-#include "runner/script/gc/object_container.h"
+#include "runner/script/registry/code_services.h"
+#include "runner/script/registry/function_registry.h"
+#include "runner/script/value/gc.h"
+#include "runner/script/value/gc_internal.h"
+#include "runner/script/value/object_base.h"
+#include "runner/script/value/object_container.h"
 #include "runner/script/value/ref_array.h"
 #include "runner/script/value/ref_string.h"
 #include "runner/script/value/rvalue_pool.h"
-#include "runner/script/object/script_ref.h"
-#include "runner/script/object/variable_map.h"
+#include "runner/script/value/script_ref.h"
+#include "runner/script/value/variable_map.h"
 #include "runner/script/registry/variable_names.h"
 
 namespace object_base_test {

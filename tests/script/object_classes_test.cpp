@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "runner/script/error/error.h"
-#include "runner/script/gc/gc.h"
-#include "runner/script/object/object_base.h"
-#include "runner/script/gc/object_container.h"
+#include "runner/script/value/gc.h"
+#include "runner/script/value/object_base.h"
+#include "runner/script/value/object_container.h"
 #include "runner/script/value/ref_array.h"
-#include "runner/script/object/script_ref.h"
+#include "runner/script/value/script_ref.h"
 #include "runner/script/registry/variable_names.h"
-#include "runner/script/gc/weak_ref.h"
+#include "runner/script/value/weak_ref.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <random>
 #include <vector>
 
-#include "runner/script/gc/pointer_set.h"
+#include "runner/script/value/pointer_set.h"
 #include "runner/script/value/rvalue.h"
-#include "runner/script/object/variable_map.h"
+#include "runner/script/value/variable_map.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "runner/script/gc/pointer_set.h"
+#include "runner/script/value/pointer_set.h"
 
 namespace {
 

@@ -9,9 +9,10 @@
 #include <string>
 
 #include "tests/script/entry_fixture.h"
-#include "runner/script/object/js_protocol.h"
-#include "runner/script/registry/internal_builtins.h"
-#include "runner/script/gc/object_container.h"
+#include "runner/script/code/runtime_init.h"
+#include "runner/script/value/js_protocol.h"
+#include "runner/script/code/internal_builtins.h"
+#include "runner/script/value/object_container.h"
 #include "runner/script/value/protocol_services.h"
 #include "tests/support/runtime_harness.h"
 

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "runner/script/gc/gc.h"
-#include "runner/script/gc/gc_internal.h"
+#include "runner/script/value/gc.h"
+#include "runner/script/value/gc_internal.h"
 #include "runner/script/memory/memory.h"
-#include "runner/script/object/object_base.h"
-#include "runner/script/gc/object_container.h"
+#include "runner/script/value/object_base.h"
+#include "runner/script/value/object_container.h"
 #include "runner/script/value/ref_array.h"
 #include "runner/script/value/rvalue_pool.h"
-#include "runner/script/object/variable_map.h"
+#include "runner/script/value/variable_map.h"
 
 namespace {
 

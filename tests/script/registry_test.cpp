@@ -8,23 +8,25 @@
 #include <string>
 #include <vector>
 
+#include "runner/script/code/entry_points.h"
 #include "runner/script/registry/builtin_variables.h"
 #include "runner/script/code/code_link.h"
-#include "runner/script/code/code_services.h"
-#include "runner/script/code/interpreter_services.h"
-#include "runner/script/code/script_host_services.h"
+#include "runner/script/registry/code_services.h"
+#include "runner/script/registry/interpreter_services.h"
+#include "runner/script/registry/script_host_services.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/error/error.h"
-#include "runner/script/registry/builtin_kit.h"
+#include "runner/script/code/builtin_kit.h"
 #include "runner/script/registry/function_registry.h"
-#include "runner/script/gc/gc.h"
+#include "runner/script/value/gc.h"
 #include "runner/script/value/ibuffer.h"
-#include "runner/script/object/object_base.h"
+#include "runner/script/value/object_base.h"
 #include "runner/script/value/ref_array.h"
 #include "runner/script/value/ref_string.h"
 #include "runner/script/value/rvalue.h"
 #include "runner/script/table/string_int_map.h"
 #include "runner/script/registry/variable_registry.h"
+#include "runner/script/value/global_vars.h"
 #include "tests/support/script_error.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "runner/script/gc/remembered_table.h"
+#include "runner/script/value/remembered_table.h"
 
 namespace {
 

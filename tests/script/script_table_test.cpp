@@ -5,9 +5,9 @@
 #include <optional>
 
 #include "runner/script/memory/memory.h"
-#include "runner/script/code/code_services.h"
-#include "runner/script/code/interpreter_services.h"
-#include "runner/script/code/script_host_services.h"
+#include "runner/script/registry/code_services.h"
+#include "runner/script/registry/interpreter_services.h"
+#include "runner/script/registry/script_host_services.h"
 #include "runner/script/value/ref_string.h"
 #include "tests/script/script_runtime_fixture.h"
 

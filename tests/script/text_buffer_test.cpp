@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "runner/script/gc/gc.h"
+#include "runner/script/value/gc.h"
 #include "runner/script/value/ref_string.h"
 #include "runner/script/value/rvalue.h"
 

@@ -1,8 +1,8 @@
 // The reference rule of values: copies, assignment and release per kind.
 #include <gtest/gtest.h>
 
-#include "runner/script/gc/gc.h"
-#include "runner/script/object/object_base.h"
+#include "runner/script/value/gc.h"
+#include "runner/script/value/object_base.h"
 #include "runner/script/value/ref_array.h"
 #include "runner/script/value/ref_string.h"
 #include "runner/script/value/rvalue.h"

@@ -12,7 +12,7 @@
 
 #include "runner/script/memory/bucket.h"
 #include "runner/script/value/compare.h"
-#include "runner/script/gc/gc.h"
+#include "runner/script/value/gc.h"
 #include "runner/script/memory/memory.h"
 #include "runner/script/value/ref_array.h"
 #include "runner/script/value/ref_string.h"

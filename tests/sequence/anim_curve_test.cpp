@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "runner/script/gc/weak_ref.h"
-#include "runner/script/gc/object_container.h"
+#include "runner/script/value/weak_ref.h"
+#include "runner/script/value/object_container.h"
 #include "tests/sequence/curve_world.h"
 
 namespace frame_test {

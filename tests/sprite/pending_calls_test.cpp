@@ -6,7 +6,7 @@
 
 #include "runner/script/code/entry_points.h"
 #include "runner/script/error/error.h"
-#include "runner/script/gc/gc.h"
+#include "runner/script/value/gc.h"
 #include "runner/script/registry/function_registry.h"
 #include "runner/sprite/pending_calls.h"
 #include "tests/instance/frame_fixture.h"

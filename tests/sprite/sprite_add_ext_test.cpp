@@ -16,7 +16,7 @@
 #include "runner/graphics/texture_page.h"
 #include "runner/graphics/image_decode_async.h"
 #include "runner/graphics/texture_load_manager.h"
-#include "runner/script/memory/job_manager.h"
+#include "runner/script/jobs/job_manager.h"
 #include "runner/script/value/ref_string.h"
 #include "runner/sprite/sprite.h"
 #include "runner/sprite/sprite_add_ext.h"

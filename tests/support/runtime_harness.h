@@ -7,15 +7,15 @@
 #include <optional>
 
 #include "runner/platform/timing.h"
-#include "runner/script/code/code_services.h"
+#include "runner/script/registry/code_services.h"
 #include "runner/script/code/entry_points.h"
-#include "runner/script/code/interpreter_services.h"
-#include "runner/script/code/script_host_services.h"
+#include "runner/script/registry/interpreter_services.h"
+#include "runner/script/registry/script_host_services.h"
 #include "runner/script/error/error.h"
-#include "runner/script/gc/gc.h"
-#include "runner/script/gc/gc_internal.h"
-#include "runner/script/gc/object_container.h"
-#include "runner/script/object/object_base.h"
+#include "runner/script/value/gc.h"
+#include "runner/script/value/gc_internal.h"
+#include "runner/script/value/object_container.h"
+#include "runner/script/value/object_base.h"
 #include "runner/script/registry/function_registry.h"
 #include "runner/script/value/protocol_services.h"
 

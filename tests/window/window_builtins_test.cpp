@@ -11,7 +11,7 @@
 
 #include "runner/builtin/misc_registration.h"
 #include "runner/input/input_state.h"
-#include "runner/script/registry/builtin_kit.h"
+#include "runner/script/code/builtin_kit.h"
 #include "runner/script/value/ref_array.h"
 #include "runner/window/null/null_window.h"
 #include "runner/window/sdl/sdl_window.h"

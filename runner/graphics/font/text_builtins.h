@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "runner/script/registry/builtin_kit.h"
+#include "runner/script/code/builtin_kit.h"
 
 // The text state: the font and the alignments text is drawn with.
 BUILTIN(F_DrawGetFont);

@@ -4,12 +4,12 @@
 #include <string>
 
 #include "runner/script/code/entry_points.h"
-#include "runner/script/code/interpreter_services.h"
+#include "runner/script/registry/interpreter_services.h"
 #include "runner/script/error/error.h"
 #include "runner/script/memory/memory.h"
 #include "runner/script/value/ref_string.h"
 #include "runner/script/code/script.h"
-#include "runner/script/object/script_ref.h"
+#include "runner/script/value/script_ref.h"
 
 
 bool g_CompiledCodePresent = false;

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "runner/script/code/code_link.h"
-#include "runner/script/registry/builtin_kit.h"
+#include "runner/script/code/builtin_kit.h"
 #include "runner/script/value/rvalue.h"
 
 class QZObjectBase;

@@ -1,6 +1,6 @@
 #include "runner/script/code/code_link.h"
 
-#include "runner/script/code/code_services.h"
+#include "runner/script/registry/code_services.h"
 #include "runner/script/registry/function_registry.h"
 #include "runner/script/registry/variable_registry.h"
 

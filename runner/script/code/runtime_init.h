@@ -5,3 +5,10 @@
 #pragma once
 
 void ScriptRuntime_Init();
+
+// Installs the protocol's seams: the default property hooks, the struct-to-number and
+// struct-to-text conversions, callables from function indices, the exception prototype's
+// "toString" and the internal built-ins' registrar. Idempotent; part of ScriptRuntime_Init.
+// It sits here because the seams call up into code: methods, variable reads and the
+// internal built-ins.
+void Protocol_Install();

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "runner/script/code/code.h"
-#include "runner/script/code/script_host_services.h"
+#include "runner/script/registry/script_host_services.h"
 #include "runner/script/error/console.h"
 #include "runner/script/code/entry_points.h"
 #include "runner/script/error/error.h"
@@ -16,7 +16,7 @@
 #include "runner/script/memory/memory.h"
 #include "runner/script/table/robin_hood_table.h"
 #include "runner/script/value/rvalue.h"
-#include "runner/script/object/script_ref.h"
+#include "runner/script/value/script_ref.h"
 
 RValue* g_ScriptArguments = nullptr;
 int32_t g_ScriptArgumentCount = 0;

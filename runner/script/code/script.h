@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "runner/script/code/code_link.h"
-#include "runner/script/object/object_base.h"
+#include "runner/script/value/object_base.h"
 
 class CCode;
 struct RValue;

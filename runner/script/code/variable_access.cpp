@@ -3,25 +3,22 @@
 #include <cstring>
 
 #include "runner/script/registry/builtin_variables.h"
-#include "runner/script/code/interpreter_services.h"
+#include "runner/script/registry/interpreter_services.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/code/entry_points.h"
 #include "runner/script/error/error.h"
 #include "runner/script/registry/function_registry.h"
-#include "runner/script/gc/gc.h"
+#include "runner/script/value/gc.h"
 #include "runner/script/value/ref_array.h"
-#include "runner/script/object/script_ref.h"
+#include "runner/script/value/script_ref.h"
 #include "runner/script/registry/variable_registry.h"
 
-int32_t g_StructSlotCount = 0;
 const RValue g_UndefinedArgument = [] {
     RValue value;
     value.InitUndefined();
     return value;
 }();
 
-const InstanceSeam* g_InstanceSeam = nullptr;
-ManagedObjectLock g_ManagedObjectLock;
 bool g_VariableNoInstance = false;
 QZObjectBase* g_ObjectBeingRead = nullptr;
 
@@ -215,6 +212,25 @@ bool VisitVariableWrite(QZObjectBase* instance, void* context) {
 
 // ---------------------------------------------------------------------------------------------
 // Objects
+
+bool BuiltinVar_Get(QZObjectBase* self, int32_t id, int32_t arrayIndex, RValue* result) {
+    result->Free();
+    result->InitUnset();
+    const BuiltinVariableEntry* entry = BuiltinVar_Entry(id);
+    if (!entry || !entry->getter) return false;
+    return entry->getter(self, arrayIndex, result);
+}
+
+bool BuiltinVar_Set(QZObjectBase* self, int32_t id, int32_t arrayIndex, const RValue* value) {
+    const BuiltinVariableEntry* entry = BuiltinVar_Entry(id);
+    if (!entry) return false;
+    if (!entry->setter) {
+        // A read-only variable is refused the same way on both write paths.
+        Script_RuntimeError("unable to set built in variable %s\n", entry->name);
+        return false;
+    }
+    return entry->setter(self, arrayIndex, value);
+}
 
 bool Object_GetVariableValue(QZObjectBase* object, int32_t id, int32_t arrayIndex, RValue* result, bool createArray,
                              bool grow) {

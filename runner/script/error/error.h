@@ -6,6 +6,10 @@
 // While errors are suppressed the raise only sets a flag and returns, so every caller must cope
 // with a return and produce its partial result. Off the main thread nobody could catch the
 // exception: there the raise writes the message on the debug console and returns.
+//
+// This header sits at the bottom of the script runtime, since every part of it raises errors.
+// What needs values and objects (the exception, the report's struct and the unhandled path) is
+// declared here and defined with them: value/exception.cpp and value/error_report.cpp.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +25,7 @@ class QZObjectBase;
 //
 // An object or array the value refers to is kept in the global object container while any copy
 // of the exception exists: no stack is scanned, and a collection may run before the catch is done
-// with the value.
+// with the value. Defined in value/exception.cpp, as is Script_Throw.
 class QZZVSException : public std::exception {
 public:
     // Holds a copy of the value (a reference taken).
@@ -50,6 +54,8 @@ void Script_RuntimeErrorText(const char* text);
 // doNotThrow (or before the runtime is up), throws it as the exception struct; otherwise shows it
 // through Error_Show.
 void Error_Report(const char* message, bool abort, bool doNotThrow);
+// Error_Report's work once it knows it runs on the main thread (value/error_report.cpp).
+void Error_ReportOnMainThread(const char* message, bool abort, bool doNotThrow);
 // Shows a complete text: the "Code Error" dialog (unless headless or "-noerrors"), the last error
 // text, "ERROR!!! :: %s\n" on the status console, and with abort the end of the game.
 void Error_Show(const char* text, bool abort);
@@ -151,7 +157,7 @@ struct ErrorHooks {
 };
 extern ErrorHooks g_ErrorHooks;
 
-// --- the exception struct and the unhandled path ---
+// --- the exception struct and the unhandled path (value/exception.cpp) ---
 
 // Builds the exception struct into result (uninitialised storage): class "QZZVSException", a new
 // prototype of class "[[QZZVSException]]", members message, longMessage, script, line and

@@ -10,18 +10,18 @@
 #include <string>
 #include <vector>
 
-#include "runner/script/code/code_services.h"
+#include "runner/script/registry/code_services.h"
 #include "runner/platform/timing.h"
 #include "runner/script/error/console.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/error/error.h"
 #include "runner/script/registry/function_registry.h"
-#include "runner/script/object/js_protocol.h"
+#include "runner/script/value/js_protocol.h"
 #include "runner/script/memory/memory.h"
-#include "runner/script/object/object_cells.h"
+#include "runner/script/value/object_cells.h"
 #include "runner/script/value/ref_string.h"
-#include "runner/script/object/script_ref.h"
-#include "runner/script/object/static_structs.h"
+#include "runner/script/value/script_ref.h"
+#include "runner/script/value/static_structs.h"
 
 namespace zvs {
 

@@ -51,9 +51,9 @@
 #include "runner/script/code/compiled_code.h"
 #include "runner/script/code/entry_points.h"
 #include "runner/script/game_api/name_check.h"
-#include "runner/script/gc/gc.h"
-#include "runner/script/object/script_ref.h"
-#include "runner/script/object/variable_map.h"
+#include "runner/script/value/gc.h"
+#include "runner/script/value/script_ref.h"
+#include "runner/script/value/variable_map.h"
 #include "runner/script/registry/builtin_variables.h"
 #include "runner/script/value/rvalue.h"
 

@@ -1,7 +1,8 @@
 // The nursery: a bump allocator for argument text and temporary values, freed as a whole once
 // per frame. During a frame it grows by overflow blocks, so earlier allocations stay where they
 // are; at the frame tick it collapses to one main block sized for the largest demand seen.
-#include "runner/script/value/conversions.h"
+#include "runner/script/memory/nursery.h"
+
 #include "runner/script/memory/memory.h"
 #include "runner/script/memory/mutex.h"
 
@@ -12,7 +13,7 @@ struct OverflowBlock {
 };
 
 // Allocations stay aligned for values placed in the nursery.
-constexpr size_t ALIGNMENT = alignof(RValue);
+constexpr size_t ALIGNMENT = kNurseryAlignment;
 constexpr size_t LINK_SIZE = (sizeof(OverflowBlock) + ALIGNMENT - 1) & ~(ALIGNMENT - 1);
 
 struct Nursery {

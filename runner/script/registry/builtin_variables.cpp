@@ -2,10 +2,9 @@
 
 #include <cstring>
 
-#include "runner/script/code/script_host_services.h"
+#include "runner/script/registry/script_host_services.h"
 #include "runner/script/error/error.h"
 #include "runner/script/memory/memory.h"
-#include "runner/script/value/rvalue.h"
 #include "runner/script/table/string_int_map.h"
 #include "runner/script/registry/variable_registry.h"
 
@@ -102,23 +101,6 @@ void BuiltinVar_Clear() {
 void BuiltinVar_MarkInstanceVariables() {
     V().instanceMark = V().count;
     RefreshInstanceView();
-}
-
-bool BuiltinVar_Get(QZObjectBase* self, int32_t id, int32_t arrayIndex, RValue* result) {
-    result->Free();
-    result->InitUnset();
-    if (!IsRegistered(id) || !V().entries[id].getter) return false;
-    return V().entries[id].getter(self, arrayIndex, result);
-}
-
-bool BuiltinVar_Set(QZObjectBase* self, int32_t id, int32_t arrayIndex, const RValue* value) {
-    if (!IsRegistered(id)) return false;
-    if (!V().entries[id].setter) {
-        // A read-only variable is refused the same way on both write paths.
-        Script_RuntimeError("unable to set built in variable %s\n", V().entries[id].name);
-        return false;
-    }
-    return V().entries[id].setter(self, arrayIndex, value);
 }
 
 BuiltinVariablesScope::BuiltinVariablesScope() : saved_(g_variables) {

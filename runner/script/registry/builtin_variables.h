@@ -70,12 +70,8 @@ inline int32_t BuiltinVar_InstanceMark() { return g_BuiltinInstanceView.instance
 // The row of a built-in instance variable: id must lie below the instance mark.
 inline const BuiltinVariableEntry& BuiltinVar_InstanceEntry(int32_t id) { return g_BuiltinInstanceView.entries[id]; }
 
-// Sets result to unset, then asks the getter of built-in id. False for an id that names no
-// built-in variable.
-bool BuiltinVar_Get(QZObjectBase* self, int32_t id, int32_t arrayIndex, RValue* result);
-// Hands the value to the setter of built-in id. False for an id that names no built-in
-// variable, and for a read-only one after the script error "unable to set built in variable %s".
-bool BuiltinVar_Set(QZObjectBase* self, int32_t id, int32_t arrayIndex, const RValue* value);
+// Reading and writing a built-in variable through its row: BuiltinVar_Get and BuiltinVar_Set
+// (entry_points.h).
 
 // Gives a scope its own empty built-in variable table and puts the previous one back when it
 // ends (tests).

@@ -2,10 +2,9 @@
 
 #include <cstring>
 
-#include "runner/script/code/code_services.h"
-#include "runner/script/code/interpreter_services.h"
+#include "runner/script/registry/code_services.h"
+#include "runner/script/registry/interpreter_services.h"
 #include "runner/script/memory/memory.h"
-#include "runner/script/object/object_base.h"
 
 
 FunctionRegistrar g_Registrar_HighScore = nullptr;
@@ -34,6 +33,8 @@ FunctionRegistrar g_Registrar_PlatformStubs = nullptr;
 FunctionRegistrar g_Registrar_Layers = nullptr;
 FunctionRegistrar g_Registrar_Rollback = nullptr;
 FunctionRegistrar g_Registrar_LiveWallpaper = nullptr;
+
+int32_t g_BuiltinFunctionCount = 0;
 
 namespace {
 

@@ -14,6 +14,12 @@ class QZObjectBase;
 using BuiltinRoutine = void (*)(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc,
                                 RValue* args);
 
+// The signature of a built-in routine with every parameter allowed to go unused.
+#define BUILTIN(name)                                                                              \
+    void name([[maybe_unused]] RValue& result, [[maybe_unused]] QZObjectBase* self,                \
+              [[maybe_unused]] QZObjectBase* other, [[maybe_unused]] int32_t argc,                 \
+              [[maybe_unused]] RValue* args)
+
 struct BuiltinFunctionEntry {
     const char* name;  // not owned: registrars pass literals
     BuiltinRoutine routine;
@@ -22,6 +28,9 @@ struct BuiltinFunctionEntry {
 
 constexpr int32_t kScriptFunctionBase = 100000;
 constexpr int32_t kExtensionFunctionBase = 500000;
+
+// The table's entry count (Method_IsCallableValue reads it without a call).
+extern int32_t g_BuiltinFunctionCount;
 
 // Appends an entry (the flag is ignored; duplicates are allowed and the first one wins lookups).
 void Function_Add(const char* name, BuiltinRoutine routine, int32_t argumentCount, bool flag);

@@ -10,7 +10,6 @@
 #include "runner/script/table/string_int_map.h"
 
 class QZObjectBase;
-class IBuffer;
 
 constexpr int32_t kNamedVariableBase = 100000;
 // The flag table's size after Variable_Global_Init.
@@ -66,13 +65,11 @@ void Variable_Global_Free();
 uint8_t Variable_IsGlobalDeclared(int32_t id);
 int32_t Variable_GlobalFlagCount();
 
-// --- the globals of a saved game ---
-// The global count, every global value and the flags, as signed 32-bit buffer values.
-void GlobalVars_WriteToBuffer(IBuffer* buffer);
-// Reads them back. Another global count reports "Save game format has changed"; a short or
-// malformed buffer, or a flag count beyond every known id, gives false. Nothing is changed
-// unless the whole record reads.
-bool GlobalVars_ReadFromBuffer(IBuffer* buffer);
+// The saved-globals record (value/global_vars.h) reads the limit of a flag count from a file: no
+// more than there are flags or named ids to have them. Replacing the flags takes the block (made
+// by the memory manager) and frees the old one.
+int32_t Variable_GlobalFlagLimit();
+void Variable_ReplaceGlobalFlags(uint8_t* flags, int32_t count);
 
 // Gives a scope its own empty name tables, global count and flags, and puts the previous ones
 // back when it ends: tests run the loader's steps beside code that keeps the ids it looked up.

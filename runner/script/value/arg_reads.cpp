@@ -6,7 +6,7 @@
 #include "runner/script/error/error.h"
 #include "runner/script/registry/function_registry.h"
 #include "runner/script/memory/memory.h"
-#include "runner/script/object/object_base.h"
+#include "runner/script/value/object_base.h"
 #include "runner/script/value/protocol_services.h"
 #include "runner/script/value/ref_array.h"
 #include "runner/script/value/ref_string.h"

@@ -10,7 +10,7 @@
 #include "runner/script/value/conversions_internal.h"
 #include "runner/script/error/error.h"
 #include "runner/script/memory/memory.h"
-#include "runner/script/object/object_base.h"
+#include "runner/script/value/object_base.h"
 #include "runner/script/value/protocol_services.h"
 #include "runner/script/value/ref_array.h"
 #include "runner/script/value/ref_string.h"

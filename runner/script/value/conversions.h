@@ -3,6 +3,8 @@
 
 #include <cstddef>
 #include <cstdint>
+
+#include "runner/script/memory/nursery.h"
 #include "runner/script/value/rvalue.h"
 
 // --- general conversions: a fault raises a script error; when that returns, the partial result ---
@@ -64,10 +66,6 @@ private:
     bool added_ = false;
 };
 
-// --- nursery: temporary memory freed as a whole once per frame ---
-void* Nursery_Alloc(size_t n);
-void Nursery_FreeLast(void* p);
-void Nursery_Reset();
 
 // --- object-protocol text helpers ---
 bool Char_IsDigitInRadix(uint32_t c, int32_t radix);

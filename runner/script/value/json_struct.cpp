@@ -8,11 +8,11 @@
 #include <cstdio>
 #include <vector>
 
-#include "runner/script/code/entry_points.h"
-#include "runner/script/object/js_protocol.h"
+#include "runner/script/registry/id_spaces.h"
+#include "runner/script/value/js_protocol.h"
 #include "runner/script/value/ref_array.h"
 #include "runner/script/value/ref_string.h"
-#include "runner/script/object/variable_map.h"
+#include "runner/script/value/variable_map.h"
 #include "runner/script/registry/variable_registry.h"
 
 namespace {

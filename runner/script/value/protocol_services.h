@@ -1,6 +1,6 @@
 // What values and errors ask of the object protocol above them: a struct's number and text, a
 // callable made from a function index, and the "toString" of a new exception prototype. The
-// object protocol fills it (Protocol_Install); each member is null until then and the caller
+// object protocol fills it (Protocol_Install, runtime_init.h); each member is null until then and the caller
 // gives the answer noted beside it.
 #pragma once
 

@@ -8,9 +8,9 @@
 #include <cstring>
 #include "runner/script/value/conversions.h"
 #include "runner/script/error/error.h"
-#include "runner/script/gc/gc.h"
+#include "runner/script/value/gc.h"
 #include "runner/script/memory/memory.h"
-#include "runner/script/object/object_base.h"
+#include "runner/script/value/object_base.h"
 #include "runner/script/value/ref_string.h"
 
 ArrayIndexError g_ArrayIndexError = {false, 0, 0, 0, -1};

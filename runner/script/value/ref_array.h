@@ -26,7 +26,7 @@ struct RefArray {
     bool IsImmutable() const { return flags & FLAG_IMMUTABLE; }
 };
 
-#include "runner/script/gc/gc.h"
+#include "runner/script/value/gc.h"
 #include "runner/script/memory/memory.h"
 #include "runner/script/value/rvalue.h"
 

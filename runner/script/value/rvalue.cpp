@@ -2,10 +2,13 @@
 // objects are the collector's.
 #include "runner/script/value/rvalue.h"
 
-#include "runner/script/gc/gc.h"
-#include "runner/script/object/object_base.h"
+#include "runner/script/memory/nursery.h"
+#include "runner/script/value/gc.h"
+#include "runner/script/value/object_base.h"
 #include "runner/script/value/ref_array.h"
 #include "runner/script/value/ref_string.h"
+
+static_assert(alignof(RValue) == kNurseryAlignment, "the nursery aligns its blocks for values");
 
 const void* g_CurrentArrayOwner = nullptr;
 bool g_CopyOnWriteEnabled = true;

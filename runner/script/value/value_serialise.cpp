@@ -9,10 +9,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include "runner/script/gc/gc.h"
+#include "runner/script/value/gc.h"
 #include "runner/script/value/ibuffer.h"
 #include "runner/script/memory/memory.h"
-#include "runner/script/object/object_base.h"
+#include "runner/script/value/object_base.h"
 #include "runner/script/value/ref_array.h"
 #include "runner/script/value/ref_string.h"
 

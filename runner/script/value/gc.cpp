@@ -1,0 +1,356 @@
+// The collector's state, the write barrier and owner stack, and the choice of each collection's
+// target generation.
+#include "runner/script/value/gc.h"
+
+#include <algorithm>
+
+#include "runner/script/value/gc_internal.h"
+#include "runner/script/memory/memory.h"
+#include "runner/script/value/object_container.h"
+
+GCState g_GC;
+int32_t g_GCDisposeVariableId = -1;
+QZObjectBase* g_GCScratchInstances[3] = {nullptr, nullptr, nullptr};
+
+namespace {
+
+// Survivor growth, small collection, freed ratio and time ratio limits of the target choice.
+constexpr double kSurvivorGrowth = 2.0;
+constexpr int32_t kSmallMarked = 200;
+constexpr int64_t kSmallTraversal = 500;
+constexpr double kFreedRatioLimit = 4.0;
+constexpr double kRatioQuotient = 0.5;
+constexpr float kRatioStep = 1.1f;
+constexpr double kTimeRatio = 2.0;
+
+bool InRange(const QZObjectBase* o) {
+    return o->tableIndex >= g_GC.rangeStart && o->tableIndex < g_GC.rangeEnd;
+}
+
+// Whether the barrier must queue the target for the collection that is marking.
+bool NeedsQueueing(const QZObjectBase* target) {
+    return InRange(target) && target->markStamp < g_GC.stamp && target->generation <= g_GC.generationCollected;
+}
+
+// The generational part of the barrier: steps 2, 3 and 5, with the generations the objects count
+// as. The target goes into the set of the generation it counts as, which is its own set.
+[[gnu::noinline]] void RememberStore(QZObjectBase* container, int32_t containerGeneration, QZObjectBase* target,
+                                     int32_t targetGeneration) {
+    GCGeneration* generations = &GC_Generation(0);
+    generations[targetGeneration].RememberOwn(target);
+    for (int32_t i = targetGeneration + 1; i < containerGeneration; ++i) generations[i].RememberContainer(container);
+}
+
+// The barrier while a collection is marking. Kept out of GC_WriteBarrier, so that a store that
+// remembers nothing saves no registers.
+[[gnu::noinline]] void WriteBarrierDuringMarking(QZObjectBase* container, QZObjectBase* target) {
+    GCState& s = g_GC;
+    // A target stored into something already marked, or into something the collection does not
+    // cover, would otherwise never be reached.
+    const bool targetPending = NeedsQueueing(target);
+    bool queued = false;
+    if (targetPending && (container->markStamp == s.stamp || !InRange(container))) {
+        GC_QueueForMarking(target, false);
+        queued = true;
+    }
+    if (container->generation <= target->generation) return;
+    GCGeneration* generations = &GC_Generation(0);
+    generations[target->generation].RememberOwn(target);
+    if (!queued && targetPending) GC_QueueForMarking(target, false);
+    for (int32_t i = target->generation + 1; i < container->generation; ++i)
+        generations[i].RememberContainer(container);
+}
+
+// Step 5 and 6 of GC_Collect: the target of the next collection, once one has completed.
+void ChooseNextTarget(int32_t target) {
+    GCState& s = g_GC;
+    s.lastCollected = target;
+    GCGeneration& r = GC_Generation(target);
+    int32_t marked = r.markedCount;
+    int32_t freed = r.freedCount;
+    bool promote = false;
+    if (r.referenceMarked == 0 || (r.markedCount <= kSmallMarked && r.traversalTime <= kSmallTraversal)) {
+        s.nextTarget = 0;
+    } else {
+        int32_t divisor = r.referenceMarked - r.referenceFreed;
+        double growth = divisor > 0 ? double(marked - freed) / double(divisor) : 0.0;
+        if (growth > kSurvivorGrowth) promote = true;
+        if (!promote && target < 3 && marked > 0) {
+            float ratio = r.referenceRatio;
+            if (ratio == 0.0f) {
+                promote = true;
+            } else if (ratio > 0.0f) {
+                double f = double(freed) / double(marked);
+                r.referenceRatio = ratio * kRatioStep;
+                if (f < kFreedRatioLimit && f / double(ratio) < kRatioQuotient) promote = true;
+            }
+        }
+        if (!promote && (target == 1 || target == 2)) {
+            int64_t previous = GC_Generation(target - 1).traversalTime;
+            if (previous >= 1 && double(r.traversalTime) / double(previous) > kTimeRatio) promote = true;
+        }
+        if (promote) {
+            s.nextTarget = target + 1;
+            if (s.nextTarget > 3) {
+                s.nextTarget = 3;
+                GCGeneration& g3 = GC_Generation(3);
+                g3.referenceMarked = g3.markedCount;
+            }
+        } else {
+            s.nextTarget = 0;
+        }
+    }
+    ++s.gcFrame;
+}
+
+// A collection whose marking is over ends in this call, as though its last phases had not been
+// spread: its counters, the next target and the GC frame move on as they would have. A target
+// that gc_collect asked for after it stays asked for.
+void FinishPendingCollection() {
+    GCState& s = g_GC;
+    if (!s.inProgress || s.phase == GC_PHASE_MARK) return;
+    const int32_t requested = s.nextTarget;
+    const bool keepRequest = s.forceRequested;
+    const int32_t target = s.generationCollected;
+    GC_FinishCollection();
+    if (s.inProgress) return;
+    ChooseNextTarget(target);
+    if (keepRequest) s.nextTarget = requested;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Owner stack and write barrier
+
+QZObjectBase* g_GCOwnerStackTop = nullptr;
+GCOwnerStackState g_GCOwnerStack = {nullptr, 0, 0};
+
+void GCOwnerStack_Grow() {
+    GCOwnerStackState& s = g_GCOwnerStack;
+    s.capacity = s.capacity ? s.capacity * 2 : 1;
+    s.items = static_cast<QZObjectBase**>(CodeMain_Realloc(s.items, sizeof(QZObjectBase*) * size_t(s.capacity)));
+}
+
+int32_t GCOwnerStack_Depth() { return g_GCOwnerStack.count; }
+
+void GC_WriteBarrier(QZObjectBase* container, QZObjectBase* target) {
+    if (!target) return;
+    ++g_GC.barrierCount;
+    if (!container) return;
+    if (g_GC.inProgress) [[unlikely]] {
+        // A store that needs nothing (a young object's prototype, a value into something younger
+        // than it) is told before the out-of-line barrier is entered.
+        if (g_GC.phase == GC_PHASE_MARK) {
+            if (container->generation > target->generation || NeedsQueueing(target))
+                WriteBarrierDuringMarking(container, target);
+            return;
+        }
+        // Sweeping or promoting: nothing the game can reach is left unmarked, so only the
+        // remembered sets change, by the generations the promotion will leave.
+        const int32_t containerGeneration = GC_EffectiveGeneration(container);
+        const int32_t targetGeneration = GC_EffectiveGeneration(target);
+        if (containerGeneration > targetGeneration) RememberStore(container, containerGeneration, target, targetGeneration);
+        return;
+    }
+    if (container->generation > target->generation)
+        RememberStore(container, container->generation, target, target->generation);
+}
+
+uint64_t GC_WriteBarrierCount() { return g_GC.barrierCount; }
+
+// ---------------------------------------------------------------------------------------------
+// Registration
+
+void GC_RegisterObject(QZObjectBase* object) {
+    GC_RegisterQuietObject(object);
+    GC_MarkSpecial(object);
+}
+
+int32_t GC_GetAllocGeneration() { return g_GC.allocGeneration; }
+
+void GC_SetAllocGeneration(int32_t generation) {
+    g_GC.allocGeneration = std::clamp(generation, 0, GC_GENERATION_COUNT - 1);
+}
+
+uint32_t GC_CurrentStamp() { return g_GC.stamp; }
+
+void GC_ForgetObject(QZObjectBase* object) {
+    if (!object) return;
+    int32_t top = std::min(GC_EffectiveGeneration(object), GC_GENERATION_COUNT - 1);
+    // Remembered only in its own generation's set (which a promotion in progress has moved up
+    // already when the object counts as promoted).
+    if (!(object->flags & GC_OBJECT_REMEMBERED_ELSEWHERE)) {
+        GC_Generation(top).Forget(object);
+        return;
+    }
+    for (int32_t i = 0; i <= top; ++i) GC_Generation(i).Forget(object);
+}
+
+void GC_SetGlobalStruct(QZObjectBase* globalStruct) {
+    if (g_GC.globalStruct) GC_Generation(GC_GENERATION_COUNT - 1).Forget(g_GC.globalStruct);
+    g_GC.globalStruct = globalStruct;
+    if (globalStruct) GC_Generation(GC_GENERATION_COUNT - 1).Remember(globalStruct);
+}
+
+QZObjectBase* GC_GlobalStruct() { return g_GC.globalStruct; }
+
+// ---------------------------------------------------------------------------------------------
+// Choosing and running collections
+
+void GC_Collect(int32_t forcedGeneration) {
+    GCState& s = g_GC;
+    s.completedThisFrame = false;
+    if (!s.automatic && !s.forceRequested) return;
+
+    bool complete = s.forceRequested || forcedGeneration >= 0;
+    if (complete && s.inProgress) {
+        // Marking is abandoned; a collection past its marking has freed objects already and is
+        // finished instead.
+        if (s.phase == GC_PHASE_MARK) GC_AbandonCollection();
+        else FinishPendingCollection();
+    }
+    s.forceRequested = false;
+
+    int32_t target = s.nextTarget;
+    if (!s.inProgress) {
+        if (forcedGeneration >= 0) target = forcedGeneration;
+        // A target above 4 collects nothing; it is not kept, or no later frame would collect.
+        if (target >= GC_GENERATION_COUNT) return;
+        s.nextTarget = target;
+        // Remembered sets of the generations below the target that have emptied out.
+        for (int32_t i = 0; i < target; ++i) GC_Generation(i).ShrinkRememberedSet();
+    } else {
+        target = s.generationCollected;
+    }
+
+    GC_MarkAndSweep(target, s.gcFrame, complete);
+    if (s.inProgress) return;  // the next frame resumes it
+    ChooseNextTarget(target);
+}
+
+void GC_CollectFull() {
+    GCState& s = g_GC;
+    if (s.headless) return;
+    bool saved = s.automatic;
+    s.automatic = true;
+    GC_Collect(GC_GENERATION_COUNT - 1);
+    if (s.threadedLatched) {
+        GC_WaitForThread();
+        GC_FinishSweep();
+    }
+    s.automatic = saved;
+}
+
+void GC_ResetGenerations() {
+    FinishPendingCollection();
+    GC_WaitForThread();
+    GC_FinishSweep();
+    g_GC.nextTarget = 0;
+    g_GC.gcFrame = 0;
+    for (int32_t i = 0; i < GC_GENERATION_COUNT; ++i) {
+        GCGeneration& g = GC_Generation(i);
+        g.ClearRemembered();
+        // The GC frame starts again at 0: a frame of a last collection kept from before would lie
+        // ahead of it, so that no collection would ever again set the reference counts the
+        // target choice needs, and no generation would be promoted again.
+        g.lastCollectionFrame = -1;
+    }
+}
+
+void GC_Shutdown() {
+    FinishPendingCollection();
+    GC_WaitForThread();
+    GC_FinishSweep();
+    if (g_GC.globalStruct) GC_ForgetObject(g_GC.globalStruct);
+    g_GC.globalStruct = nullptr;
+    GC_SetGlobalContainer(nullptr);
+}
+
+void GC_FreeAllObjects() {
+    GCState& s = g_GC;
+    // Objects a sweep in progress has taken out of the table are freed with its batch.
+    if (s.inProgress && s.phase != GC_PHASE_MARK) GC_FinishCollection();
+    GC_WaitForThread();
+    GC_FinishSweep();
+    for (GCBatch& batch : s.batches) {
+        GC_DeleteArrayHolders(&batch.releaseList);
+        GC_SpliceRecycledLists(&batch.releaseList);
+    }
+    if (s.inProgress) GC_AbandonCollection();
+    GC_ClearMarkQueue();
+    g_GCOwnerStack.count = 0;  // containers on it are about to go
+    g_GCOwnerStackTop = nullptr;
+
+    GCObjectTable& t = g_GCTable;
+    int32_t count = 0;
+    auto** objects = static_cast<QZObjectBase**>(CodeMain_Alloc(sizeof(QZObjectBase*) * size_t(t.liveCount + 1)));
+    for (int32_t i = 0; i < t.capacity; ++i)
+        if (QZObjectBase* o = t.entries[i]) objects[count++] = o;
+    // Out of the table and the remembered sets first: nothing below may find them there.
+    for (int32_t i = 0; i < GC_GENERATION_COUNT; ++i) {
+        GCGeneration& g = GC_Generation(i);
+        g.ResetRememberedSet(GC_REMEMBERED_SET_CAPACITY);
+        g.rootCount = 0;
+        g.ResetRange();
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        objects[i]->flags &= ~uint32_t(OBJECT_REMEMBERED | OBJECT_QUEUED);
+        objects[i]->DetachWeakRefs();
+        GCObjectTable_Remove(objects[i]);
+    }
+    // A list of its own, freed after: every object at once would leave large arrays behind.
+    GCReleaseList list;
+    GC_FreeObjectsNow(objects, count, &list);
+    list.FreeStorage();
+    Mem_Free(objects);
+
+    s.globalStruct = nullptr;
+    GC_SetGlobalContainer(nullptr);
+    QZObjectBase::PurgeFreeLists();
+    // An empty table starts over at its first size, so every run (and test) sees the same indexes.
+    if (g_GCTable.liveCount == 0) GCObjectTable_Reset();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Engine side of the gc_* built-ins
+
+void GC_RequestCollect() {
+    g_GC.forceRequested = true;
+    g_GC.nextTarget = 3;
+}
+
+void GC_Enable(bool enabled) { g_GC.automatic = enabled; }
+bool GC_IsEnabled() { return g_GC.automatic; }
+
+void GC_SetTargetFrameTime(int64_t microseconds) { g_GC.budget = std::max<int64_t>(0, microseconds); }
+int64_t GC_GetTargetFrameTime() { return g_GC.budget; }
+
+void GC_SetThreadedSweep(bool threaded) { g_GC.threadedOption = threaded; }
+bool GC_ThreadedSweep() { return g_GC.threadedOption; }
+
+void GC_SetHeadless(bool headless) {
+    g_GC.headless = headless;
+    if (headless) g_GC.automatic = false;
+}
+
+GCStats GC_GetStats() {
+    GCState& s = g_GC;
+    GCStats stats{};
+    if (s.completedThisFrame) {
+        const GCGeneration& g = GC_Generation(s.lastCollected);
+        stats.objectsTouched = g.markedCount;
+        stats.objectsCollected = g.freedCount;
+        stats.traversalTime = g.traversalTime;
+    }
+    stats.collectionTime = s.collectionTime.load(std::memory_order_relaxed);
+    stats.gcFrame = s.gcFrame;
+    stats.generationCollected = s.lastCollected;
+    stats.numGenerations = GC_GENERATION_COUNT;
+    for (int32_t i = 0; i < g_GCTable.capacity; ++i)
+        if (QZObjectBase* o = g_GCTable.entries[i]) {
+            const int32_t generation = GC_EffectiveGeneration(o);
+            if (generation >= 0 && generation < GC_GENERATION_COUNT) ++stats.numObjectsInGeneration[generation];
+        }
+    return stats;
+}

@@ -1,0 +1,346 @@
+// The object table: one entry per collected object. New objects never take an entry that the
+// collection in progress still has to visit (its index range while it marks and sweeps, the part
+// not yet compacted while it promotes), so that phase cannot meet them.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include "runner/script/error/error.h"
+#include "runner/script/value/gc_internal.h"
+#include "runner/script/memory/memory.h"
+
+GCObjectTable g_GCTable;
+
+namespace {
+
+int32_t BitmapWords(int32_t capacity) { return (capacity + 31) / 32; }
+
+size_t PageRounded(size_t bytes) {
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    return (bytes + page - 1) / page * page;
+}
+
+// The entry array and the generations per entry are mapped from the system: their new room after
+// a growth is zero pages that each come in when first used, where clearing it at once made the
+// one allocation that grows a table of millions of entries fault in megabytes.
+void* MapZeroed(void* block, size_t oldBytes, size_t newBytes) {
+    void* mapped = block ? mremap(block, PageRounded(oldBytes), PageRounded(newBytes), MREMAP_MAYMOVE)
+                         : mmap(nullptr, PageRounded(newBytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) {
+        DebugConsole_Output("Out of memory growing the object table to %zu bytes\n", newBytes);
+        std::abort();
+    }
+    return mapped;
+}
+
+void Unmap(void* block, size_t bytes) {
+    if (block) munmap(block, PageRounded(bytes));
+}
+
+void Grow(int32_t newCapacity) {
+    GCObjectTable& t = g_GCTable;
+    // The new entries come empty; the free stack's new room is written only as indexes are pushed
+    // on it.
+    auto* entries = static_cast<QZObjectBase**>(MapZeroed(t.entries, sizeof(QZObjectBase*) * size_t(t.capacity),
+                                                          sizeof(QZObjectBase*) * size_t(newCapacity)));
+    auto* free = static_cast<int32_t*>(MemoryManager::ReallocUncleared(
+        t.freeIndexes, sizeof(int32_t) * size_t(newCapacity), __FILE__, __LINE__));
+    const int32_t oldWords = BitmapWords(t.capacity), newWords = BitmapWords(newCapacity);
+    auto* special = static_cast<uint32_t*>(CodeMain_Realloc(t.special, sizeof(uint32_t) * size_t(newWords)));
+    auto* occupied = static_cast<uint32_t*>(CodeMain_Realloc(t.occupied, sizeof(uint32_t) * size_t(newWords)));
+    auto* generations = static_cast<uint8_t*>(MapZeroed(t.generations, size_t(t.capacity), size_t(newCapacity)));
+    if (newWords > oldWords) {
+        std::memset(special + oldWords, 0, sizeof(uint32_t) * size_t(newWords - oldWords));
+        std::memset(occupied + oldWords, 0, sizeof(uint32_t) * size_t(newWords - oldWords));
+    }
+    // The run of a growth before is written out in its place first: the new run goes on top.
+    const int32_t left = t.freshEnd - t.freshNext;
+    if (left > 0) {
+        std::memmove(free + t.freshAt + left, free + t.freshAt, sizeof(int32_t) * size_t(t.freeCount - t.freshAt));
+        for (int32_t k = 0; k < left; ++k) free[t.freshAt + k] = t.freshEnd - 1 - k;
+        t.freeCount += left;
+    }
+    // The lowest new index ends on top.
+    t.freshAt = t.freeCount;
+    t.freshNext = t.capacity;
+    t.freshEnd = newCapacity;
+    t.entries = entries;
+    t.freeIndexes = free;
+    t.special = special;
+    t.occupied = occupied;
+    t.generations = generations;
+    t.capacity = newCapacity;
+}
+
+bool HasFreeIndex() {
+    const GCObjectTable& t = g_GCTable;
+    return t.freeCount > 0 || t.freshNext < t.freshEnd;
+}
+
+// Pops the free stack: the growth's run when it is on top.
+int32_t PopFreeIndex() {
+    GCObjectTable& t = g_GCTable;
+    if (t.freshNext < t.freshEnd && t.freeCount == t.freshAt) return t.freshNext++;
+    return t.freeIndexes[--t.freeCount];
+}
+
+// The first empty entry in [from, to), or -1. Told by the occupied bits a word at a time: a bit
+// is set exactly while its entry holds an object (Occupy keeps them together), and the bits past
+// the capacity in the last word are clear but lie past `to`.
+int32_t ScanEmpty(int32_t from, int32_t to) {
+    if (from >= to) return -1;
+    const uint32_t* occupied = g_GCTable.occupied;
+    int32_t word = from >> 5;
+    const int32_t last = (to - 1) >> 5;
+    uint32_t empty = ~occupied[word] & (0xffffffffu << (from & 31));
+    while (!empty) {
+        if (++word > last) return -1;
+        empty = ~occupied[word];
+    }
+    const int32_t index = word * 32 + __builtin_ctz(empty);
+    return index < to ? index : -1;
+}
+
+void SetSpecial(int32_t index, bool on) {
+    uint32_t bit = 1u << (index & 31);
+    if (on) g_GCTable.special[index >> 5] |= bit;
+    else g_GCTable.special[index >> 5] &= ~bit;
+}
+
+// An entry takes an object (special or not) or is emptied.
+void Occupy(int32_t index, QZObjectBase* object, bool special) {
+    GCObjectTable& t = g_GCTable;
+    const uint32_t bit = 1u << (index & 31);
+    t.entries[index] = object;
+    if (object) {
+        t.occupied[index >> 5] |= bit;
+        t.generations[index] = uint8_t(object->generation);
+    } else {
+        t.occupied[index >> 5] &= ~bit;
+    }
+    SetSpecial(index, special);
+}
+
+// The entries new objects must stay out of: [start, end), empty when nothing is in progress.
+void ExcludedRange(int32_t* start, int32_t* end) {
+    const GCState& s = g_GC;
+    *start = *end = 0;
+    if (!s.inProgress) return;
+    if (s.phase == GC_PHASE_PROMOTE) {
+        if (s.promoteLast >= s.promoteNext) {
+            *start = s.promoteNext;
+            *end = s.promoteLast + 1;
+        }
+    } else if (s.phase == GC_PHASE_SWEEP) {
+        // The entries the sweep has passed are done with.
+        if (s.rangeEnd > s.sweepIndex) {
+            *start = s.sweepIndex;
+            *end = s.rangeEnd;
+        }
+    } else if (s.rangeEnd > s.rangeStart) {
+        *start = s.rangeStart;
+        *end = s.rangeEnd;
+    }
+}
+
+// The free entries outside the excluded range bound how many objects can still be added without
+// growing. A young collection's range spans most of the table but holds few objects, so it is
+// counted (a popcount of its occupied bits) rather than taken as full: counting it as full grew
+// the table many times over its live count. The count is taken again only once as many objects
+// have been added as it found room for, or when a new phase or collection begins: within a phase
+// the range only shrinks and removals only make room, so the figure can only err low.
+struct OutsideRoom {
+    uint32_t stamp = 0;
+    uint8_t phase = GC_PHASE_IDLE;
+    int32_t adds = -1;  // objects that may still be added before the next count
+};
+OutsideRoom g_outsideRoom;
+
+int32_t LiveInRange(int32_t start, int32_t end) {
+    int32_t live = 0;
+    for (int32_t word = start >> 5, last = (end - 1) >> 5; word <= last; ++word)
+        live += __builtin_popcount(g_GCTable.occupied[word] & GC_WordBitsInRange(word, start, end));
+    return live;
+}
+
+void MeasureOutsideRoom(int32_t start, int32_t end) {
+    GCObjectTable& t = g_GCTable;
+    const int32_t outside = t.capacity - (end - start);
+    int32_t room = outside - (t.liveCount - LiveInRange(start, end));
+    // Nearly full: grown now rather than counted again every few objects (the scans for a free
+    // entry would also get long).
+    if (room <= outside / 16) {
+        Grow(t.capacity * 3 / 2);
+        room += t.capacity - (outside + (end - start));
+    }
+    g_outsideRoom = OutsideRoom{g_GC.stamp, g_GC.phase, room - 1};
+}
+
+// Drops the queue entries of an object about to leave the table, among entries [from, to).
+void DropQueueEntries(QZObjectBase* object, int32_t from, int32_t to) {
+    for (int32_t i = from; i < to; ++i)
+        if (g_GC.queue[i].object == object) g_GC.queue[i].object = nullptr;
+}
+
+}  // namespace
+
+void GCObjectTable_Init() {
+    if (g_GCTable.capacity == 0) Grow(GC_INITIAL_TABLE_CAPACITY);
+}
+
+namespace {
+
+// The entry for a new object while a collection is in progress: outside the range the phase has
+// still to visit.
+[[gnu::noinline]] int32_t TakeIndexDuringCollection() {
+    GCObjectTable_Init();
+    GCObjectTable& t = g_GCTable;
+    int32_t start, end;
+    ExcludedRange(&start, &end);
+    const int32_t width = end - start;
+
+    if (width == 0) {
+        if (t.liveCount >= t.capacity) Grow(t.capacity * 3 / 2);
+    } else if (--g_outsideRoom.adds < 0 || g_outsideRoom.stamp != g_GC.stamp || g_outsideRoom.phase != g_GC.phase) {
+        MeasureOutsideRoom(start, end);
+    }
+
+    GCState& s = g_GC;
+    if (s.phase == GC_PHASE_PROMOTE) {
+        // The compaction leaves every entry between its cursor and the next entry to visit empty:
+        // new objects go there, below the part still to be compacted, so that they do not land
+        // past it and stretch the young range the compaction is shortening.
+        const int32_t index =
+            ScanEmpty(std::max(s.promoteFill, s.promoteCursor + 1), std::min(s.promoteNext, t.capacity));
+        if (index >= 0) {
+            s.promoteFill = index + 1;
+            return index;
+        }
+    }
+    while (HasFreeIndex()) {
+        const int32_t candidate = PopFreeIndex();
+        if ((candidate < start || candidate >= end) && candidate < t.capacity && !t.entries[candidate])
+            return candidate;
+    }
+    int32_t index = ScanEmpty(t.searchHint, std::min(t.capacity, start));
+    // From the hint (or the range's end) to the last entry, then on from entry 0 up to the
+    // range's start.
+    if (index < 0) index = ScanEmpty(std::max(t.searchHint, end), t.capacity);
+    if (index < 0) index = ScanEmpty(0, std::min(t.capacity, start));
+    if (index < 0) index = ScanEmpty(end, std::min(t.capacity, t.searchHint));
+    if (index < 0) {
+        // Unreachable while the live count is below the capacity outside the range; kept as a
+        // last resort rather than an overwrite.
+        Grow(t.capacity * 3 / 2);
+        index = ScanEmpty(std::max(end, 0), t.capacity);
+    }
+    return index;
+}
+
+// The entry for a new object: with no collection in progress, the first free index on the stack
+// whose entry is still empty (one a scan took meanwhile is dropped), else the first empty entry
+// from the search hint on, wrapping to entry 0.
+inline int32_t TakeIndex() {
+    GCObjectTable& t = g_GCTable;
+    if (g_GC.inProgress) [[unlikely]] return TakeIndexDuringCollection();
+    if (t.liveCount >= t.capacity) [[unlikely]] Grow(t.capacity == 0 ? GC_INITIAL_TABLE_CAPACITY : t.capacity * 3 / 2);
+    while (HasFreeIndex()) {
+        const int32_t candidate = PopFreeIndex();
+        if (candidate < t.capacity && !t.entries[candidate]) return candidate;
+    }
+    int32_t index = ScanEmpty(t.searchHint, t.capacity);
+    if (index < 0) index = ScanEmpty(0, std::min(t.capacity, t.searchHint));
+    if (index < 0) [[unlikely]] {
+        Grow(t.capacity * 3 / 2);
+        index = ScanEmpty(0, t.capacity);
+    }
+    return index;
+}
+
+inline int32_t AddEntry(QZObjectBase* object) {
+    const int32_t index = TakeIndex();
+    GCObjectTable& t = g_GCTable;
+    // An empty entry's special bit is clear already: every emptying clears it, and only an
+    // occupied entry has it set.
+    t.entries[index] = object;
+    t.occupied[index >> 5] |= 1u << (index & 31);
+    t.generations[index] = uint8_t(object->generation);
+    ++t.liveCount;
+    t.searchHint = index;
+    object->tableIndex = index;
+    return index;
+}
+
+}  // namespace
+
+int32_t GCObjectTable_Add(QZObjectBase* object) { return AddEntry(object); }
+
+void GC_RegisterQuietObject(QZObjectBase* object) {
+    ++g_GC.registered;
+    // The generation first, so that the new entry records it at once.
+    object->generation = g_GC.allocGeneration;
+    const int32_t index = AddEntry(object);
+    object->creationStamp = g_GC.stamp;
+    GC_Generation(object->generation).IncludeIndex(index);
+}
+
+void GCObjectTable_Remove(QZObjectBase* object) {
+    int32_t index = object->tableIndex;
+    if (index < 0 || index >= g_GCTable.capacity || g_GCTable.entries[index] != object) return;
+    GCObjectTable_RemoveAt(index);
+}
+
+void GCObjectTable_RemoveAt(int32_t index) {
+    GCObjectTable& t = g_GCTable;
+    QZObjectBase* object = t.entries[index];
+    if (!object) return;
+    Occupy(index, nullptr, false);
+    // An index freed while it is still on the stack (it was taken by a scan) must not be pushed
+    // a second time past the stack's capacity; the scans find it anyway.
+    if (t.freeCount + (t.freshEnd - t.freshNext) < t.capacity) t.freeIndexes[t.freeCount++] = index;
+    if (index < t.searchHint) t.searchHint = index;
+    --t.liveCount;
+    object->tableIndex = -1;
+    // An object freed at once while it waits in the mark queue must not be marked later.
+    GCState& s = g_GC;
+    if (object->flags & OBJECT_QUEUED) {
+        DropQueueEntries(object, s.queuePosition, s.queueCount);
+        object->flags &= ~uint32_t(OBJECT_QUEUED);
+    }
+}
+
+int64_t GC_LiveObjectCount() { return g_GCTable.liveCount; }
+
+void GCObjectTable_ClearFreeStack() {
+    GCObjectTable& t = g_GCTable;
+    t.freeCount = 0;
+    t.freshNext = t.freshEnd = t.freshAt = 0;
+}
+
+void GCObjectTable_Move(QZObjectBase* object, int32_t toIndex) {
+    const int32_t from = object->tableIndex;
+    const bool special = GCObjectTable_IsSpecial(from);
+    Occupy(from, nullptr, false);
+    Occupy(toIndex, object, special);
+    object->tableIndex = toIndex;
+}
+
+void GCObjectTable_Reset() {
+    GCObjectTable& t = g_GCTable;
+    Unmap(t.entries, sizeof(QZObjectBase*) * size_t(t.capacity));
+    Mem_Free(t.freeIndexes);
+    Mem_Free(t.special);
+    Mem_Free(t.occupied);
+    Unmap(t.generations, size_t(t.capacity));
+    t = GCObjectTable{};
+    g_outsideRoom = OutsideRoom{};
+    GCObjectTable_Init();
+}
+
+void GC_MarkSpecial(QZObjectBase* object) {
+    const int32_t index = object ? object->tableIndex : -1;
+    if (index >= 0 && index < g_GCTable.capacity && g_GCTable.entries[index] == object) SetSpecial(index, true);
+}
