@@ -51,8 +51,6 @@
 #include "runner/room/room_draw.h"
 #include "runner/room/save_game.h"
 #include "runner/room/tilemap_draw.h"
-#include "runner/script/code/script_host_services.h"
-#include "runner/platform/runner_options.h"
 #include "runner/script/registry/script_host_services.h"
 #include "runner/script/value/rvalue.h"
 #include "runner/timesource/time_source_builtins.h"

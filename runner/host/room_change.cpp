@@ -31,11 +31,9 @@
 #include "runner/script/code/entry_points.h"
 #include "runner/script/error/console.h"
 #include "runner/script/error/error.h"
-#include "runner/script/gc/gc.h"
-#include "runner/script/object/object_base.h"
-#include "runner/window/window.h"
 #include "runner/script/value/gc.h"
 #include "runner/script/value/object_base.h"
+#include "runner/window/window.h"
 
 bool g_RoomStarted = false;
 bool g_InstanceListsChanged = false;

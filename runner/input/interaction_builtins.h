@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "runner/script/registry/builtin_kit.h"
+#include "runner/script/code/builtin_kit.h"
 
 // What the family needs of the host; a null hook reads as cancelled, none or 0.
 struct InteractionServices {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "runner/script/registry/builtin_kit.h"
+#include "runner/script/code/builtin_kit.h"
 
 void Win8_RegisterBuiltins();
 BUILTIN(F_Win8NotSupported);

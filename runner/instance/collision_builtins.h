@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "runner/instance/collision_tilemaps.h"
-#include "runner/script/registry/builtin_kit.h"
+#include "runner/script/code/builtin_kit.h"
 
 class CInstance;
 class QZObjectBase;

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "runner/script/registry/builtin_kit.h"
+#include "runner/script/code/builtin_kit.h"
 
 class QZObjectBase;
 struct RValue;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "runner/script/registry/builtin_kit.h"
+#include "runner/script/code/builtin_kit.h"
 
 class CInstance;
 class QZObjectBase;

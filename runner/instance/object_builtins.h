@@ -3,7 +3,7 @@
 // copies of what these change.
 #pragma once
 
-#include "runner/script/registry/builtin_kit.h"
+#include "runner/script/code/builtin_kit.h"
 
 BUILTIN(F_ObjectExists);
 BUILTIN(F_ObjectGetName);

@@ -2,7 +2,7 @@
 // geometry (recomputation, centre, rotation) is the path's own.
 #pragma once
 
-#include "runner/script/registry/builtin_kit.h"
+#include "runner/script/code/builtin_kit.h"
 
 BUILTIN(F_PathExists);
 BUILTIN(F_PathGetName);

@@ -6,7 +6,7 @@
 #include "runner/room/camera.h"
 #include "runner/room/room.h"
 #include "runner/script/error/error.h"
-#include "runner/script/registry/builtin_kit.h"
+#include "runner/script/code/builtin_kit.h"
 #include "runner/script/value/ref_array.h"
 
 namespace camera_builtins_cpp {

@@ -11,7 +11,7 @@
 #include "runner/room/layer.h"
 #include "runner/room/layer_builtins.h"
 #include "runner/script/error/error.h"
-#include "runner/script/registry/builtin_kit.h"
+#include "runner/script/code/builtin_kit.h"
 
 namespace layer_builtins {
 

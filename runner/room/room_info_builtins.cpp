@@ -4,17 +4,15 @@
 #include "runner/instance/object_type.h"
 #include "runner/room/layer.h"
 #include "runner/room/room.h"
+#include "runner/script/code/builtin_kit.h"
 #include "runner/script/code/entry_points.h"
 #include "runner/script/error/error.h"
-#include "runner/script/gc/gc.h"
-#include "runner/script/object/struct_builder.h"
-#include "runner/script/registry/builtin_kit.h"
-#include "runner/script/value/gc.h"
-#include "runner/script/value/struct_builder.h"
 #include "runner/script/registry/function_registry.h"
 #include "runner/script/value/conversions.h"
+#include "runner/script/value/gc.h"
 #include "runner/script/value/ref_array.h"
 #include "runner/script/value/ref_string.h"
+#include "runner/script/value/struct_builder.h"
 
 namespace room_info_builtins_cpp {
 

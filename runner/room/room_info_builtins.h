@@ -3,7 +3,7 @@
 // centre is room_get_info, one nested struct describing a room down to its tile data.
 #pragma once
 
-#include "runner/script/registry/builtin_kit.h"
+#include "runner/script/code/builtin_kit.h"
 
 BUILTIN(F_RoomExists);
 BUILTIN(F_RoomGetName);

@@ -2,7 +2,7 @@
 // tiles as a new struct. Registered among the tilemap rows of the layer family.
 #pragma once
 
-#include "runner/script/registry/builtin_kit.h"
+#include "runner/script/code/builtin_kit.h"
 
 BUILTIN(F_TilesetGetName);
 BUILTIN(F_TilesetGetInfo);

@@ -21,7 +21,7 @@
 #include "runner/room/layer_draw.h"
 #include "runner/room/room_draw.h"
 #include "runner/script/code/entry_points.h"
-#include "runner/script/code/script_host_services.h"
+#include "runner/script/registry/script_host_services.h"
 #include "runner/script/error/error.h"
 #include "runner/script/registry/function_registry.h"
 

@@ -46,8 +46,6 @@ void ShowMessage(const char* text) {
         DebugConsole_Output("%s\n", text);
 }
 
-bool IsRegistered(int32_t id) { return id >= 0 && id <= kLastBuiltinVariableId && id < V().count; }
-
 }  // namespace
 
 void BuiltinVar_Add(const char* name, BuiltinVarGetter getter, BuiltinVarSetter setter, bool, int32_t floatField,
