@@ -1,4 +1,4 @@
-// The features this runner deliberately does not have, each with the reason. Where start-up or the
+// The features this runner does not have yet, each with the reason. Where start-up or the
 // frame has a step for one, the step keeps its place in the order (announced to the probe, doing
 // nothing) and names its feature here, so the order stays whole for when the feature comes. No
 // other code calls into them.
@@ -7,30 +7,29 @@
 #include "runner/host/host_probe.h"
 
 enum class AbsentFeature {
-    // Physics worlds: the game has none. A room that has one runs the physics step in place of
-    // motion and collisions, and that step does nothing.
+    // Physics worlds: not built yet. A room that has one runs the physics step in place of motion
+    // and collisions, and that step does nothing.
     kPhysics,
-    // The debugger link with its overlay, event log and profiler reports: they need the editor
-    // at the other end of the link, which this platform does not have.
+    // The debugger link with its overlay, event log and profiler reports: not built yet.
     kDebugger,
-    // The bytecode interpreter and its call stack: game code is compiled C++ linked into the
-    // runner, so there is no bytecode to run.
+    // The bytecode interpreter and its call stack: not built yet; game code is compiled C++ linked
+    // into the runner, so a game of compiled code needs none.
     kInterpreter,
-    // Skeleton animations: the game uses none.
+    // Skeleton animations: not built yet.
     kSkeletons,
-    // Video playback: no decoder is bound; the video built-ins answer as with no video open.
+    // Video playback: not built yet; the video built-ins answer as with no video open.
     kVideo,
     // Sequences beyond animation curves and timelines (their passes, broadcast messages and
-    // preparation): the game uses none.
+    // preparation): not built yet.
     kSequences,
-    // Networking (sockets and their async events) and the live-wallpaper host's link: the game
-    // uses neither; HTTP requests are built and are not part of this.
+    // Networking (sockets and their async events) and the live-wallpaper host's link: not built
+    // yet; HTTP requests are built and are not part of this.
     kNetworking,
-    // Rollback sessions: a frame body can be put in place of the frame (Run_SetFrameCallback),
-    // but no session drives one.
+    // Rollback sessions: not built yet. A frame body can be put in place of the frame
+    // (Run_SetFrameCallback), but no session drives one.
     kRollback,
     // Freezing the game while its window is inactive: the game option is read, the frame does
-    // not stop.
+    // not stop yet.
     kFreezeWhenInactive,
 };
 
