@@ -9,20 +9,20 @@
 
 namespace instance_test {
 
-struct SpriteSpec {
+struct TestSpriteShape {
     int32_t frames = 1;
     int32_t type = SPRITE_BITMAP;
     int32_t width = 1, height = 1;
     int32_t xorigin = 0, yorigin = 0;
 };
 
-inline int32_t TestSprite_Add(const SpriteSpec& spec) {
+inline int32_t TestSprite_Add(const TestSpriteShape& shape) {
     const int32_t index = Sprite_AddNew();
     CSprite* s = Sprite_FromIndex(index);
-    s->frameCount = spec.frames;
-    s->spriteType = spec.type;
-    s->width = spec.width, s->height = spec.height;
-    s->xorigin = spec.xorigin, s->yorigin = spec.yorigin;
+    s->frameCount = shape.frames;
+    s->spriteType = shape.type;
+    s->width = shape.width, s->height = shape.height;
+    s->xorigin = shape.xorigin, s->yorigin = shape.yorigin;
     return index;
 }
 
