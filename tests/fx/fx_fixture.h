@@ -61,13 +61,6 @@ protected:
             {"name":"g_Tint","type":"float","elements":4,"default":[1,0.5]},
             {"name":"g_Radius","type":"int","elements":1,"default":3}]})");
     }
-    static std::vector<double> Numbers(const RValue& v) {
-        std::vector<double> out;
-        if (v.Kind() != VALUE_ARRAY || !v.arr) return {-999999};
-        for (int32_t i = 0; i < v.arr->length; ++i) out.push_back(v.arr->elements[i].AsReal());
-        return out;
-    }
-
     FxServices savedFx_;
 };
 

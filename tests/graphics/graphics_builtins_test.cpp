@@ -56,13 +56,6 @@ protected:
         Value_MakeRealArray(&r, int32_t(values.size()), values.data());
         return Keep(r);
     }
-    static std::vector<double> Numbers(const RValue& v) {
-        std::vector<double> out;
-        if (v.Kind() != VALUE_ARRAY || !v.arr) return out;
-        for (int32_t i = 0; i < v.arr->length; ++i) out.push_back(v.arr->elements[i].real);
-        return out;
-    }
-
     FakeClock clock;
     std::optional<test_support::RuntimeHarness> runtime;
     FunctionTableScope table_;

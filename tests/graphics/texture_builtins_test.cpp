@@ -102,12 +102,6 @@ protected:
         using namespace image_fixtures;
         return image_fixtures::Png(2, 2, PNG_COLOR_TYPE_RGBA, 8, {Bytes(8, 0x40), Bytes(8, 0x40)});
     }
-    static std::vector<double> Numbers(const RValue& v) {
-        std::vector<double> out;
-        if (v.Kind() != VALUE_ARRAY) return {-999};
-        for (int32_t i = 0; i < v.arr->length; ++i) out.push_back(v.arr->elements[i].real);
-        return out;
-    }
     void RunFrames() {
         for (int frame = 0; frame < 20; ++frame) TextureLoadManager::Update();
     }

@@ -35,13 +35,6 @@ protected:
         Buffer_DestroyAll();
         runtime.reset();
     }
-    // The array's numbers.
-    static std::vector<double> Numbers(const RValue& array) {
-        std::vector<double> out;
-        for (int32_t i = 0; array.Kind() == VALUE_ARRAY && i < array.arr->length; ++i) out.push_back(array.arr->elements[i].real);
-        return out;
-    }
-
     FakeClock clock;
     std::optional<test_support::RuntimeHarness> runtime;
     FunctionTableScope table_;

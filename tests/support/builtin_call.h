@@ -99,6 +99,17 @@ public:
         return "";
     }
 
+    // The numbers of an array result (a failure when it is no array).
+    static std::vector<double> Numbers(const RValue& array) {
+        std::vector<double> out;
+        if (array.Kind() != VALUE_ARRAY || !array.arr) {
+            ADD_FAILURE() << "not an array";
+            return out;
+        }
+        for (int32_t i = 0; i < array.arr->length; ++i) out.push_back(array.arr->elements[i].AsReal());
+        return out;
+    }
+
     void Release() {
         for (RValue& v : owned_) v.Free();
         owned_.clear();
