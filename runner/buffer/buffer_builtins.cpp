@@ -115,7 +115,8 @@ BUILTIN(F_BufferSave) {
     result.SetReal(0);
     ByteBuffer* b = BufferArg(a, 0);
     if (!b) return;
-    b->Save(a.String(1), 0, -1);
+    // A file that could not be written answers -1 (the reason is on the debug console).
+    if (!b->Save(a.String(1), 0, -1)) result.SetReal(-1);
 }
 
 BUILTIN(F_BufferSaveExt) {

@@ -14,20 +14,6 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool IsComment(char c) { return c == '#' || c == ';'; }
 bool IsBlankOrComment(char c) { return IsBlank(c) || IsComment(c); }
 
-// A value between double quotes: its own quotes, backslashes and line ends escaped, so a value
-// taken from outside cannot end early or start a key or a section of its own.
-void AppendEscaped(std::string& text, const std::string& value) {
-    for (char c : value) {
-        switch (c) {
-        case '"': text += "\\\""; break;
-        case '\\': text += "\\\\"; break;
-        case '\r': text += "\\r"; break;
-        case '\n': text += "\\n"; break;
-        default: text += c;
-        }
-    }
-}
-
 void FreeKeys(IniKey* key) {
     while (key) {
         IniKey* next = key->next;
@@ -157,27 +143,9 @@ IniFile::KeyRead IniFile::ReadKey(std::string* name, std::string* value) {
     if (crossedLineEnd || position_ >= length) return KeyRead::kDropped;
 
     char first = text_[position_];
-    if (first == '"') {
-        // Written values are escaped (see Flush): a quote, a backslash or a line end inside
-        // comes back as it was. Other backslashes are kept as they are.
-        size_t end = position_ + 1;
-        value->clear();
-        while (end < length && text_[end] != '"' && text_[end] != '\r' && text_[end] != '\n') {
-            char c = text_[end];
-            if (c == '\\' && end + 1 < length) {
-                const char next = text_[end + 1];
-                const char decoded = next == 'n' ? '\n' : next == 'r' ? '\r' : (next == '"' || next == '\\') ? next : '\0';
-                if (decoded != '\0') {
-                    c = decoded;
-                    ++end;
-                }
-            }
-            *value += c;
-            ++end;
-        }
-        size_t lineEnd = text_.find('\n', end);
-        position_ = lineEnd == std::string::npos ? length : lineEnd;
-    } else if (first == '\'') {
+    if (first == '"' || first == '\'') {
+        // Quoted: up to the same quote or the line's end, nothing trimmed or unescaped (values
+        // are written between quotes as they are, so one holding a quote reads back cut there).
         size_t start = position_ + 1;
         size_t end = start;
         while (end < length && text_[end] != first && text_[end] != '\r' && text_[end] != '\n') ++end;
@@ -312,7 +280,7 @@ std::string IniFile::Flush() {
         for (const IniKey* k = s->keys; k; k = k->next) {
             text += k->name;
             text += "=\"";
-            AppendEscaped(text, k->value);
+            text += k->value;
             text += "\"\r\n";
         }
     }

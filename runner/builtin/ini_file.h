@@ -72,9 +72,9 @@ public:
     // True when one was removed.
     bool DeleteKey(const char* section, const char* key);
     bool DeleteSection(const char* section);
-    // The whole record as text (CR LF line ends; values always between double quotes, with their
-    // quotes, backslashes and line ends escaped as \" \\ \r \n, which reading undoes); when it
-    // changed since the last flush and it has a name, the text is also written out.
+    // The whole record as text (CR LF line ends; values always between double quotes, as they
+    // are: nothing is escaped); when it changed since the last flush and it has a name, the text
+    // is also written out.
     std::string Flush();
 
     // Most recently added first.

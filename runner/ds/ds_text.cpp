@@ -168,12 +168,19 @@ int32_t ModeOf(int32_t version, int32_t base, bool legacy) {
     return version - base;
 }
 
-// Elements read from outside text: a count larger than the bytes left could hold is cut, so a
-// hostile count allocates nothing it cannot fill (every value takes at least 4 bytes).
-int32_t BoundCount(const CStream& s, int32_t count) {
+// A record's count of values, each taking at least `unit` bytes of the text. A text cut short
+// reads as zeros from where it ends, so values past its end are real 0s up to the count; a count
+// claiming more than kMaxZeroFill values beyond the bytes present is cut there, and the debug
+// console says so (a hostile count allocates nothing large).
+constexpr int64_t kMaxZeroFill = 65536;
+
+int32_t RecordCount(const CStream& s, int32_t count, int64_t unit = 4) {
     if (count <= 0) return 0;
-    const int64_t left = (s.GetSize() - s.Position()) / 4;
-    return int32_t(count < left ? count : left);
+    const int64_t present = (s.GetSize() - s.Position()) / unit;
+    if (count <= present + kMaxZeroFill) return count;
+    DebugConsole.Output("Data structure text claims %d values and holds at most %lld: read as %lld\n", count,
+                        (long long)present, (long long)(present + kMaxZeroFill));
+    return int32_t(present + kMaxZeroFill);
 }
 
 // Lists and stacks: the version, the count, then each value.
@@ -194,7 +201,7 @@ bool ReadCounted(const char* text, int32_t base, bool legacy, ClearFn clear, Add
     const int32_t mode = ModeOf(s.ReadInteger(), base, legacy);
     if (!mode) return false;
     clear();
-    const int32_t n = BoundCount(s, s.ReadInteger());
+    const int32_t n = RecordCount(s, s.ReadInteger());
     for (int32_t i = 0; i < n; ++i) {
         RValue v;
         v.InitUndefined();
@@ -237,7 +244,7 @@ bool CDS_Queue::ReadFromString(const char* text, bool legacy) {
     Clear();
     int32_t t = s.ReadInteger();
     int32_t h = s.ReadInteger();
-    const int32_t cap = BoundCount(s, s.ReadInteger());
+    const int32_t cap = RecordCount(s, s.ReadInteger());
     // Head and tail must lie inside what was read: outside text never indexes past the slots.
     if (t < 0 || t > cap) t = cap;
     if (h < 0 || h > t) h = t;
@@ -269,10 +276,7 @@ bool CDS_Priority::ReadFromString(const char* text, bool legacy) {
     const int32_t mode = ModeOf(s.ReadInteger(), 500, legacy);
     if (!mode) return false;
     Clear();
-    const int32_t count = s.ReadInteger();
-    // Each pair takes at least 8 bytes of the text.
-    const int64_t pairsLeft = (s.GetSize() - s.Position()) / 8;
-    const int32_t n = count <= 0 ? 0 : int32_t(count < pairsLeft ? count : pairsLeft);
+    const int32_t n = RecordCount(s, s.ReadInteger(), 8);
     std::unique_ptr<RValue[]> read(new RValue[size_t(n) * 2]);
     for (int32_t i = 0; i < 2 * n; ++i) {
         read[size_t(i)].InitUndefined();
@@ -394,7 +398,7 @@ bool CDS_Map::ReadFromString(const char* text) {
     const int32_t version = s.ReadInteger();
     if (version < 401 || version > 403) return false;
     const int32_t mode = version - 400;
-    const int32_t n = BoundCount(s, s.ReadInteger());
+    const int32_t n = RecordCount(s, s.ReadInteger(), 8);
     for (int32_t i = 0; i < n; ++i) {
         RValue k, v;
         k.InitUndefined();

@@ -7,8 +7,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <set>
 #include <system_error>
+
+#include "runner/script/error/console.h"
 
 FileAreaServices g_FileAreas;
 
@@ -32,6 +37,29 @@ bool WriteAll(int fd, const uint8_t* bytes, size_t length) {
         length -= size_t(n);
     }
     return true;
+}
+
+// The temporaries this process is writing now: a sweep for stale ones leaves them alone.
+std::mutex g_liveLock;
+std::set<std::string> g_live;
+
+constexpr const char kTemporarySuffix[] = ".tmp-";
+constexpr size_t kTemporaryMarks = 6;  // mkstemp's XXXXXX
+
+// Removes what a write of path killed midway left behind: files named path + ".tmp-" and six
+// characters that no write of this process holds open.
+void RemoveStaleTemporaries(const std::string& path) {
+    const std::filesystem::path target(path);
+    const std::string prefix = target.filename().string() + kTemporarySuffix;
+    std::error_code error;
+    std::filesystem::directory_iterator it(target.has_parent_path() ? target.parent_path() : ".", error);
+    for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() != prefix.size() + kTemporaryMarks || name.compare(0, prefix.size(), prefix) != 0) continue;
+        if (!it->is_regular_file(error)) continue;
+        std::lock_guard lock(g_liveLock);
+        if (!g_live.count(it->path().string())) ::unlink(it->path().c_str());
+    }
 }
 
 // Makes the rename itself durable: the directory entry reaches the disk too.
@@ -109,23 +137,41 @@ void File_CreatePathDirectories(const std::string& path) {
 }
 
 bool File_WriteAtomic(const std::string& path, const void* bytes, size_t length) {
+    using namespace file_areas;
     if (path.empty() || path.back() == '/') return false;
     File_CreatePathDirectories(path);
-    std::string temporary = path + ".tmp-XXXXXX";
+    RemoveStaleTemporaries(path);
+    std::string temporary = path + kTemporarySuffix + std::string(kTemporaryMarks, 'X');
     const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) return false;
+    // Nobody else reads these files' results: the failure is said here, with its reason.
+    auto fail = [&path](int error) {
+        DebugConsole.Output("Could not save \"%s\": %s\n", path.c_str(), std::strerror(error));
+        return false;
+    };
+    if (fd < 0) return fail(errno);
+    {
+        std::lock_guard lock(g_liveLock);
+        g_live.insert(temporary);
+    }
     // mkstemp makes the file private; a saved file gets the usual permissions.
     const mode_t mask = ::umask(0);
     ::umask(mask);
     ::fchmod(fd, 0666 & ~mask);
-    bool ok = file_areas::WriteAll(fd, static_cast<const uint8_t*>(bytes), length);
-    ok = ::fsync(fd) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    if (ok) ok = ::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temporary.c_str());
-        return false;
+    int error = 0;
+    auto step = [&error](bool done) {
+        if (!done && error == 0) error = errno ? errno : EIO;
+        return done;
+    };
+    step(WriteAll(fd, static_cast<const uint8_t*>(bytes), length));
+    step(::fsync(fd) == 0);
+    step(::close(fd) == 0);
+    if (error == 0) step(::rename(temporary.c_str(), path.c_str()) == 0);
+    if (error != 0) ::unlink(temporary.c_str());
+    {
+        std::lock_guard lock(g_liveLock);
+        g_live.erase(temporary);
     }
-    file_areas::SyncDirectory(path);
+    if (error != 0) return fail(error);
+    SyncDirectory(path);
     return true;
 }

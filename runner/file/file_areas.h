@@ -44,7 +44,8 @@ bool File_ReadWhole(const std::string& path, std::vector<uint8_t>& bytes);
 // Replaces the file at a resolved path in one step: the bytes go to a temporary file beside it,
 // reach the disk, and are renamed over the old file, so a crash at any moment leaves the old
 // file or the new one, never a torn one. Missing directories are made first. False (and the old
-// file untouched) when any step fails or the path is empty.
+// file untouched, the failure and its reason written to the debug console) when any step fails
+// or the path is empty. Temporaries a killed write of the same file left behind are removed first.
 bool File_WriteAtomic(const std::string& path, const void* bytes, size_t length);
 // Makes the directory part of a path (before its last "/" or "\") with its missing parents; a
 // path without a separator does nothing.

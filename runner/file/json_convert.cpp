@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runner/script/code/entry_points.h"
+#include "runner/script/memory/memory.h"
 #include "runner/script/value/js_protocol.h"
 #include "runner/script/registry/variable_registry.h"
 #include "runner/script/value/conversions.h"
@@ -74,9 +75,10 @@ void AddEntry(const RValue& key, const RValue& value, void* context) {
         const char* text = RValue_StringText(key);
         name = text ? text : "";
     } else {
+        // A real or integer key's text: a memory-manager block, freed there.
         char* text = RValue_ToNewString(key);
         name = text ? text : "";
-        std::free(text);
+        Mem_Free(text);
     }
     json_object_object_add(tree, name.c_str(), Json_ValueToObjectDs(value));
 }
@@ -204,9 +206,13 @@ void ToDsValue(RValue* out, json_object* tree, bool inObject) {
 
 using namespace json_convert;
 
-json_object* Json_ValueToObjectDs(const RValue& value) {
+json_object* Json_MarkedToObject(const RValue& value) {
     if (value.kind & kDsNestedMapMark) return Json_MapToObject(HeldIndex(value));
-    if (value.kind & kDsNestedListMark) return ListToObject(HeldIndex(value));
+    return ListToObject(HeldIndex(value));
+}
+
+json_object* Json_ValueToObjectDs(const RValue& value) {
+    if (value.kind & kJsonNestedMarks) return Json_MarkedToObject(value);
     return Json_ValueToObject(value);
 }
 

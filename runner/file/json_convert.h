@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "runner/script/value/js_protocol.h"
+
 struct RValue;
 struct json_object;
 
@@ -13,6 +15,7 @@ struct json_object;
 // or list, which its holder owns.
 constexpr uint32_t kDsNestedMapMark = 0x80000000u;
 constexpr uint32_t kDsNestedListMark = 0x40000000u;
+static_assert((kDsNestedMapMark | kDsNestedListMark) == kJsonNestedMarks);
 
 // The data-structure tables, reached through the module that owns them (which fills this at
 // start-up). Any member may be null: maps and lists then convert to null and none are built.
@@ -45,6 +48,8 @@ extern JsonDsServices g_JsonDs;
 // A value as a json-c tree (null for JSON null): the script runtime's conversion, with values
 // marked as nested maps and lists taken from their tables. The caller releases the tree.
 json_object* Json_ValueToObjectDs(const RValue& value);
+// The nested map or list a marked value names, as a tree (null when there is none).
+json_object* Json_MarkedToObject(const RValue& value);
 // The tree as a value: objects become structs of class "___struct___", arrays arrays, true and
 // false the reals 1 and 0, null a null pointer. The caller keeps the tree.
 void Json_ObjectToValue(RValue* result, json_object* tree);

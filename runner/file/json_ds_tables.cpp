@@ -72,4 +72,5 @@ void JsonDs_InstallTables() {
     using namespace json_ds_tables;
     g_JsonDs = JsonDsServices{ForEachMapEntry, ForEachListValue, MapNew, MapAddTo, MapRegister, ListCreate,
                               MapAdd, ListAdd, Ds_DestroyMarked, Lock, Unlock};
+    g_JsonMarkedToObject = Json_MarkedToObject;
 }

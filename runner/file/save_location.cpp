@@ -316,7 +316,7 @@ void LoadSave_SetJobManager(JobManager* jobs) { g_Jobs = jobs; }
 bool LoadSave_WriteFile(const char* name, const void* bytes, size_t length) {
     std::string path;
     LoadSave_SavePath(path, name);
-    if (path.empty() || IsDirectory(path.c_str())) return false;
+    if (path.empty()) return false;
     std::error_code error;
     fs::path parent = fs::path(path).parent_path();
     if (!parent.empty()) fs::create_directories(parent, error);

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "runner/platform/saturate.h"
+
 struct DeviceTexture;
 struct CLayer;
 struct CLayerParticleElement;
@@ -109,12 +111,7 @@ constexpr int32_t kParticleShapes = 14;
 
 // A number truncated toward zero into an int32, saturating, NaN as 0: scripts and data files may
 // hand over any float.
-inline int32_t Particle_ToInt(double v) {
-    if (!(v == v)) return 0;
-    if (v >= 2147483647.0) return 2147483647;
-    if (v <= -2147483648.0) return -2147483647 - 1;
-    return int32_t(v);
-}
+inline int32_t Particle_ToInt(double v) { return Saturate_Int32(v); }
 
 // --- tables ---
 void Particle_Init();

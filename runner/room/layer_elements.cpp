@@ -4,6 +4,7 @@
 
 #include "runner/instance/instance.h"
 #include "runner/instance/instance_commands.h"
+#include "runner/platform/saturate.h"
 #include "runner/room/layer.h"
 #include "runner/room/room.h"
 #include "runner/script/error/error.h"
@@ -326,7 +327,7 @@ void Layer_AddInstanceAtDepth(CRoom* room, CInstance* instance) {
     if (!room || !instance || (instance->instanceFlags & INSTANCE_ON_LAYER)) return;
     CLayer* layer = instance->layerId != -1 ? Layer_FindById(room, instance->layerId) : nullptr;
     if (!layer) {
-        const int32_t depth = int32_t(instance->depth);
+        const int32_t depth = Saturate_Int32(instance->depth);
         layer = Layer_FindAtDepth(room, depth, true);
         if (!layer) layer = Layer_CreateAutomatic(room, depth);
     }
@@ -365,7 +366,7 @@ void Layer_UpdateInstanceDepth(CRoom* room, CInstance* instance) {
     if (!room || !instance || !(instance->instanceFlags & INSTANCE_ON_LAYER)) return;
     CLayer* layer = Layer_FindById(room, instance->layerId);
     if (!layer) return;
-    const int32_t d = int32_t(instance->depth);
+    const int32_t d = Saturate_Int32(instance->depth);
     if (d == layer->depth) return;
     if (std::abs(double(instance->depth) - double(layer->depth)) < 20.0 && layer->automatic &&
         layer->elementCount == 1) {

@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include "runner/datafile/data_file.h"
+#include "runner/platform/saturate.h"
 #include "runner/room/background.h"
 #include "runner/room/camera.h"
 #include "runner/room/camera_builtins.h"
@@ -102,8 +103,8 @@ bool LoadRecord(const ImageReader& image, uint32_t at, CRoom* room, int32_t inde
         image.F32(at + 80, &gy);
         image.F32(at + 84, &room->physicsPixToMeters);
         room->physicsWorld = physics != 0;
-        room->physicsGravityX = int32_t(gx);
-        room->physicsGravityY = int32_t(gy);
+        room->physicsGravityX = Saturate_Int32(gx);
+        room->physicsGravityY = Saturate_Int32(gy);
     }
     uint32_t backgroundsAt = 0, viewsAt = 0, tilesAt = 0;
     image.U32(at + 40, &backgroundsAt);
@@ -419,8 +420,8 @@ CLayer* CRoom::FindLayerByName(const std::string& layerName) { return Layer_Find
 
 CLayer* CRoom::CreateLayer(double depth, const std::string& layerName, bool automatic) {
     Layer_InitPools();
-    if (automatic) return Layer_CreateAutomatic(this, int32_t(depth));
-    return Layer_CreateNamed(this, int32_t(depth), layerName.c_str());
+    if (automatic) return Layer_CreateAutomatic(this, Saturate_Int32(depth));
+    return Layer_CreateNamed(this, Saturate_Int32(depth), layerName.c_str());
 }
 
 void CRoom::AddInstanceToLayer(CInstance* instance) {

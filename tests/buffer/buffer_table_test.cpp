@@ -62,6 +62,10 @@ TEST_F(BufferTable, FilesSaveTheUsedPartAndLoadWhereAsked) {
     for (int i = 0; i < 10; ++i) Call("buffer_write", {b, Num(1), Num(i)});
     EXPECT_EQ(Number("buffer_save", {b, Str("out.bin")}), 0);
     EXPECT_EQ(fs::file_size(buffer_fixture::SaveArea() / "out.bin"), 10u);
+    // A name a folder holds cannot be saved over: the old folder stays and the call says so.
+    fs::create_directories(buffer_fixture::SaveArea() / "taken.bin");
+    EXPECT_EQ(Number("buffer_save", {b, Str("taken.bin")}), -1);
+    EXPECT_TRUE(fs::is_directory(buffer_fixture::SaveArea() / "taken.bin"));
 
     const RValue loaded = Call("buffer_load", {Str("out.bin")});
     ASSERT_EQ(loaded.Kind(), uint32_t(VALUE_REF));

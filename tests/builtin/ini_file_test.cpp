@@ -38,9 +38,9 @@ TEST(IniFileTest, ReadsKeysTheWayTheyAreWritten) {
         {"[s]\nk=' quoted ; kept '  rest ignored\nj=2\n", "s", "j", "2"},
         {"[s]\nk=\"unclosed\nj=2\n", "s", "k", "unclosed"},
         {"[s]\nk=\"a\"b\"\n", "s", "k", "a"},
-        {"[s]\nk=\"a\\\"b\"\n", "s", "k", "a\"b"},
+        {"[s]\nk=\"a\\\"b\"\n", "s", "k", "a\\"},
         {"[s]\nk=\"C:\\dir\\x\"\n", "s", "k", "C:\\dir\\x"},
-        {"[s]\nk=\"two\\nlines\\\\\"\n", "s", "k", "two\nlines\\"},
+        {"[s]\nk=\"two\\nlines\\\\\"\n", "s", "k", "two\\nlines\\\\"},
         {"[s]\nk='a\\nb'\n", "s", "k", "a\\nb"},
         {"[s]\nk=a=b\n", "s", "k", "a=b"},
         {"[s]\n=empty name\n", "s", "", "empty name"},
@@ -74,6 +74,20 @@ TEST(IniFileTest, FlushRendersListOrderQuoted) {
     IniFile again;
     again.OpenFromString(ini.Flush().c_str());
     EXPECT_EQ(again.Flush(), "[a]\r\nx=\"1\"\r\ny=\"two words\"\r\n[b]\r\nz=\"3\"\r\n");
+}
+
+TEST(IniFileTest, ValuesAreWrittenBetweenQuotesAsTheyAre) {
+    IniFile ini;
+    ini.WriteKey("s", "quote", "say \"hi\" now");
+    ini.WriteKey("s", "path", "C:\\dir\\x");
+    const std::string text = ini.Flush();
+    EXPECT_EQ(text, "[s]\r\npath=\"C:\\dir\\x\"\r\nquote=\"say \"hi\" now\"\r\n");
+    // The file's own length rule: four bytes a section and five a key beside their texts.
+    EXPECT_EQ(text.size(), (1 + 4) + (4 + 8 + 5) + (5 + 12 + 5));
+    IniFile again;
+    again.OpenFromString(text.c_str());
+    EXPECT_EQ(again.GetKey("s", "path")->value, "C:\\dir\\x");
+    EXPECT_EQ(again.GetKey("s", "quote")->value, "say ");
 }
 
 TEST(IniFileTest, WritesAndDeletesChangeTheRecord) {

@@ -6,6 +6,13 @@
 
 namespace ds_text_test {
 
+// The values at 0 .. count - 1, read through a find built-in.
+std::vector<double> ValuesAt(BuiltinCaller& caller, const char* find, const RValue& container, int count) {
+    std::vector<double> out;
+    for (int i = 0; i < count; ++i) out.push_back(caller.Number(find, {container, caller.Num(i)}));
+    return out;
+}
+
 constexpr const char* kReal1 = "00000000000000000000F03F";  // kind 0, then 1.0
 constexpr const char* kReal2 = "000000000000000000000040";  // kind 0, then 2.0
 constexpr const char* kReal0 = "000000000000000000000000";
@@ -139,6 +146,26 @@ TEST_F(DsText, QueuesKeepHeadTailAndDeadSlots) {
     EXPECT_EQ(Number("ds_queue_head", {back}), 2);
 }
 
+// A text cut short reads as zeros from where it ends: the record's count stands, and each value
+// past the end is a real 0 (one cut inside a value keeps the bytes present).
+TEST_F(DsText, TextsShorterThanTheirRecordReadZerosToTheCount) {
+    const std::string list = std::string("2F010000") + "04000000" + kReal1 + kReal2;
+    const RValue l = Call("ds_list_create", {});
+    Call("ds_list_read", {l, Str(list.c_str())});
+    EXPECT_EQ(ValuesAt(*this, "ds_list_find_value", l, 4), (std::vector<double>{1, 2, 0, 0}));
+    const RValue cut = Call("ds_list_create", {});
+    Call("ds_list_read", {cut, Str((std::string("2F010000") + "02000000" + kReal1 + "0000000000").c_str())});
+    EXPECT_EQ(ValuesAt(*this, "ds_list_find_value", cut, 2), (std::vector<double>{1, 0}));
+    // A queue of 3 slots, head 0 and tail 3, whose text holds one value.
+    const std::string queue = std::string("CB000000") + "03000000" + "00000000" + "03000000" + kReal2;
+    const RValue q = Call("ds_queue_create", {});
+    Call("ds_queue_read", {q, Str(queue.c_str())});
+    EXPECT_EQ(Number("ds_queue_size", {q}), 3);
+    EXPECT_EQ(Number("ds_queue_dequeue", {q}), 2);
+    EXPECT_EQ(Number("ds_queue_dequeue", {q}), 0);
+    EXPECT_EQ(Number("ds_queue_tail", {q}), 0);
+}
+
 TEST_F(DsText, HostileTextsAreBoundedByTheirOwnLength) {
     // Counts and sizes far beyond the bytes present allocate nothing they cannot fill.
     const std::string texts[] = {"2F010000FFFFFF7F", "67000000FFFFFF7F", "CB000000FFFFFF7F00000000FFFFFF7F",
@@ -149,6 +176,9 @@ TEST_F(DsText, HostileTextsAreBoundedByTheirOwnLength) {
                               {"ds_map_create", "ds_map_read"}};
     for (const std::string& t : texts)
         for (const auto& k : kinds) Call(k[1], {Call(k[0], {}), Str(t.c_str())});
+    const RValue claimed = Call("ds_list_create", {});
+    Call("ds_list_read", {claimed, Str(texts[0].c_str())});
+    EXPECT_EQ(Number("ds_list_size", {claimed}), 65536);
     const RValue g = Call("ds_grid_create", {Num(1), Num(1)});
     Call("ds_grid_read", {g, Str(texts[4].c_str())});
     EXPECT_EQ(Number("ds_grid_width", {g}) * Number("ds_grid_height", {g}), 0);

@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 
@@ -73,6 +75,39 @@ TEST_F(CrashSafeSaveTest, FailedWriteKeepsTheOldFile) {
     ASSERT_TRUE(File_WriteAtomic(path, nullptr, 0));
     EXPECT_TRUE(Exists(path));
     EXPECT_EQ(Read(path), "");
+}
+
+// A save that cannot be written says so, names the file and keeps what was there: here the name
+// is taken by a folder, which no rename can replace.
+TEST_F(CrashSafeSaveTest, FailedSavesAreReportedWithTheFileAndTheReason) {
+    std::filesystem::create_directories(save + "slot.sav");
+    std::filesystem::create_directories(save + "settings.ini/kept");
+    platform_test::ConsoleCapture console;
+    const double file = Number("file_text_open_write", {Str("slot.sav")});
+    ASSERT_GE(file, 1);
+    Call("file_text_write_string", {Num(file), Str("progress")});
+    Call("file_text_close", {Num(file)});
+    EXPECT_NE(console.Text().find("Could not save \"" + save + "slot.sav\": Is a directory"), std::string::npos)
+        << console.Text();
+    EXPECT_TRUE(std::filesystem::is_directory(save + "slot.sav"));
+    EXPECT_FALSE(File_WriteAtomic(save + "settings.ini", "x", 1));
+    EXPECT_NE(console.Text().find("settings.ini\": "), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_directory(save + "settings.ini/kept"));
+}
+
+// Temporaries a killed write left behind go with the next write of the same file; those of other
+// files, and files that only look alike, stay.
+TEST_F(CrashSafeSaveTest, NextWriteRemovesStaleTemporariesOfItsFile) {
+    const std::string path = save + "game.sav";
+    ASSERT_TRUE(File_WriteAtomic(path, "old", 3));
+    const char* const stale[] = {"game.sav.tmp-a1B2c3", "game.sav.tmp-XXXXXX"};
+    const char* const kept[] = {"other.sav.tmp-a1B2c3", "game.sav.tmp-short", "game.sav.tmp-toolong1", "game.sav.bak"};
+    for (const char* name : stale) std::ofstream(save + name) << "partial";
+    for (const char* name : kept) std::ofstream(save + name) << "mine";
+    ASSERT_TRUE(File_WriteAtomic(path, "new", 3));
+    EXPECT_EQ(Read(path), "new");
+    for (const char* name : stale) EXPECT_FALSE(Exists(save + name)) << name;
+    for (const char* name : kept) EXPECT_TRUE(Exists(save + name)) << name;
 }
 
 }  // namespace crash_safe_save_test

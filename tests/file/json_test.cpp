@@ -12,6 +12,7 @@
 #include "runner/file/json_convert.h"
 #include "runner/script/value/js_protocol.h"
 #include "runner/script/value/object_base.h"
+#include "runner/script/registry/variable_registry.h"
 #include "runner/script/value/ref_array.h"
 #include "tests/file/file_fixture.h"
 
@@ -289,6 +290,41 @@ TEST_F(JsonDsTablesTest, NestedMapsTakeTheirIndicesBeforeTheirHolder) {
     CDS_Map* outer = g_DsMaps.Get(2);
     ASSERT_NE(outer, nullptr);
     EXPECT_EQ(Text("json_encode", {Num(1)}), "{\"b\":{}}");
+}
+
+TEST_F(JsonDsTablesTest, KeysThatAreNotStringsAreWrittenAsTheirText) {
+    const RValue map = Call("json_decode", {Str("{}")});
+    CDS_Map* table = g_DsMaps.Get(int32_t(uint32_t(map.bits)));
+    ASSERT_NE(table, nullptr);
+    RValue real;
+    real.InitReal(1.5);
+    RValue whole;
+    whole.InitInt32(7);
+    ASSERT_TRUE(table->Add(real, Num(2)));
+    ASSERT_TRUE(table->Add(whole, Str("seven")));
+    const std::string text = Text("json_encode", {Num(double(uint32_t(map.bits)))});
+    EXPECT_NE(text.find("\"1.5\":2.0"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"7\":\"seven\""), std::string::npos) << text;
+}
+
+TEST_F(JsonDsTablesTest, MarkedValuesConvertAsTheirMapOrListWhereverTheyAre) {
+    const RValue map = Call("json_decode", {Str("{\"m\":{\"x\":1},\"l\":[2,3]}")});
+    CDS_Map* table = g_DsMaps.Get(int32_t(uint32_t(map.bits)));
+    ASSERT_NE(table, nullptr);
+    const DsMapNode* nestedMap = table->Find(Str("m"));
+    const DsMapNode* nestedList = table->Find(Str("l"));
+    ASSERT_TRUE(nestedMap && nestedList);
+    // The marked values, copied out of the map into an array and a struct's member.
+    RefArray* array = RefArray_NewSized(2);
+    array->elements[0].CopyInto(nestedMap->value);
+    array->elements[1].CopyInto(nestedList->value);
+    RValue holder;
+    RValue_InitArray(&holder, array);
+    Keep(holder);
+    EXPECT_EQ(Text("json_stringify", {holder}), "[{\"x\":1.0},[2.0,3.0]]");
+    const RValue parsed = Call("json_parse", {Str("{\"a\":0}")});
+    Object_SetVariable(parsed.obj, Variable_GetIdForName("a"), ARRAY_NO_INDEX, &nestedList->value);
+    EXPECT_EQ(Text("json_stringify", {parsed}), "{\"a\":[2.0,3.0]}");
 }
 
 }  // namespace json_test

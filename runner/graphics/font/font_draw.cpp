@@ -8,6 +8,7 @@
 #include "runner/graphics/texture_page.h"
 #include "runner/graphics/textured_quad.h"
 #include "runner/graphics/vertex_builder.h"
+#include "runner/platform/saturate.h"
 
 namespace font_draw_cpp {
 
@@ -38,7 +39,7 @@ uint32_t Mix(uint32_t a, uint32_t b, float f) {
 // The line's width for the colour fractions: truncated after every glyph.
 int32_t ColourWidth(CFontZV& font, const uint32_t* line) {
     int32_t w = 0;
-    for (const uint32_t* p = line; *p; ++p) w = int32_t(float(w) + float(font.GetGlyphShift(*p)) * font.xScale);
+    for (const uint32_t* p = line; *p; ++p) w = Saturate_Int32(float(w) + float(font.GetGlyphShift(*p)) * font.xScale);
     return w;
 }
 

@@ -116,6 +116,12 @@ json_object* Json_StructToObject(QZObjectBase* object);
 // The value writer as far as structs need it: numbers, strings, bools, pointers, undefined and
 // null, arrays and structs (recursively; a container met again inside itself writes null).
 json_object* Json_ValueToObject(const RValue& value);
+// A value whose kind word carries a data-structure mark (bits 31 and 30: it holds the index of a
+// nested map or list) converts as that map or list wherever it is met, before its kind is looked
+// at. The data-structure side fills the converter; while it is empty such values convert by kind.
+constexpr uint32_t kJsonNestedMarks = 0xC0000000u;
+using JsonMarkedConverter = json_object* (*)(const RValue& value);
+extern JsonMarkedConverter g_JsonMarkedToObject;
 
 // Copies a reference-kind payload into destination and takes its reference: a string's count, an
 // array's count and holder, an object, reported to the write barrier against the owner-stack top.

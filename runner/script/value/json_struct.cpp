@@ -111,7 +111,11 @@ json_object* ArrayToJson(RefArray* array) {
 
 }  // namespace
 
+JsonMarkedConverter g_JsonMarkedToObject = nullptr;
+
 json_object* Json_ValueToObject(const RValue& value) {
+    if ((value.kind & kJsonNestedMarks) && g_JsonMarkedToObject) [[unlikely]]
+        return g_JsonMarkedToObject(value);
     switch (value.Kind()) {
     case VALUE_REAL:
         return MarkerOrDouble(value.real);
