@@ -249,6 +249,11 @@ bool InputPlayback_LoadBytes(const uint8_t* bytes, size_t size) {
     r.play.assign(bytes, bytes + size);
     r.playPosition = nameEnd + 1;
     r.hasPlayBuffer = true;
+    // The header's count is only a claim: no more frames than the bytes after the name hold.
+    const size_t frameBytes = FrameBytes(flags);
+    if (frames < 0) frames = 0;
+    if (frameBytes > 0 && size_t(frames) > (size - r.playPosition) / frameBytes)
+        frames = int32_t((size - r.playPosition) / frameBytes);
     r.frameCount = frames;
     r.flags = flags;
     r.framesDone = 0;
@@ -295,8 +300,9 @@ void InputPlayback_PlayFrame() {
         return;
     }
     const size_t left = r.play.size() - r.playPosition;
-    // A last frame cut short ends playback too rather than being read past the buffer.
-    if (left <= kPlaybackTail || left < FrameBytes(r.flags)) {
+    // A last frame cut short ends playback too rather than being read past the buffer, and so does
+    // the frame count (frames that record no device take no bytes).
+    if (left <= kPlaybackTail || left < FrameBytes(r.flags) || r.framesDone >= r.frameCount) {
         DebugConsole.Output("Ending playback as we have reached the end of the buffer %d\n", int32_t(r.play.size()));
         r.playing = false;
         if (g_InputRecorderServices.playbackStopped) g_InputRecorderServices.playbackStopped();

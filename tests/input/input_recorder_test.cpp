@@ -212,9 +212,24 @@ TEST_F(InputRecorderTest, HostileRecordingsAreRefusedOrEndPlayback) {
     Files()["cut"] = Packed(cut);
     g_stoppedEvents = 0;
     InputPlayback_Load("cut");
+    EXPECT_EQ(InputRecorder_FrameCount(), 1);
+    EXPECT_NE(Log().find("Found input playback of 1 frames"), std::string::npos) << Log();
     InputPlayback_Start();
     for (int32_t i = 0; i < 4; ++i) IO_Update();
     EXPECT_EQ(InputRecorder_FramesDone(), 1);
+    EXPECT_EQ(g_stoppedEvents, 1);
+    InputRecorder_Reset();
+
+    // Frames that record no device take no bytes: the count alone ends them, whatever follows.
+    std::vector<uint8_t> empty = with(4 * 20, 3);
+    for (int32_t i = 0; i < 4; ++i) empty[4 * 21 + size_t(i)] = 0;  // the flags: nothing recorded
+    empty.resize(good.size() - 2 * 4 * size_t(kInputDevices * 21 + 773) + 64);  // 64 bytes of junk
+    Files()["empty frames"] = Packed(empty);
+    g_stoppedEvents = 0;
+    InputPlayback_Load("empty frames");
+    InputPlayback_Start();
+    for (int32_t i = 0; i < 6; ++i) IO_Update();
+    EXPECT_EQ(InputRecorder_FramesDone(), 3);
     EXPECT_EQ(g_stoppedEvents, 1);
 }
 
