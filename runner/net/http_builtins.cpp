@@ -78,6 +78,18 @@ bool HasLineBreak(const std::string& text) { return text.find_first_of("\r\n") !
 
 void StartUsing() { Http_SetScriptsUseHttp(true); }
 
+bool Failed(HTTP_REQ_CONTEXT* record) { return !Http(record).errorText.empty(); }
+
+// The body's storage goes as soon as the result is made: a capped body can be large.
+void ReleaseBody(HTTP_REQ_CONTEXT* record) { std::vector<uint8_t>().swap(static_cast<HTTP_REQ_CONTEXT_WIN32*>(record)->response); }
+
+// A failed transfer says why beside its status: "error" holds the client's text (a timeout, a
+// body over the cap, a refused certificate).
+void AddError(int32_t map, HTTP_REQ_CONTEXT* record) {
+    if (!Failed(record)) return;
+    if (CDS_Map* m = DsMap_Get(map)) m->AddEntry("error", 0, Http(record).errorText.c_str());
+}
+
 // In a live wallpaper (the "-wallpaper" switch) none of the HTTP built-ins runs: each raises and
 // leaves its result as set.
 bool RefusedInWallpaper(const char* name) {
@@ -90,13 +102,20 @@ bool RefusedInWallpaper(const char* name) {
 
 int32_t Http_TextResult(HTTP_REQ_CONTEXT* record, void*, int32_t* asyncLoad) {
     using namespace http_builtins;
-    const auto& body = Http(record).response;
-    const std::string text(body.begin(), body.end());
+    // A transfer that failed part way (the body over its cap, a timeout) delivers no body: what
+    // came is not the answer. The body is made a text in place, so the map's copy is the only other.
+    const bool failed = Failed(record);
+    if (failed) ReleaseBody(record);
+    auto& body = static_cast<HTTP_REQ_CONTEXT_WIN32*>(record)->response;
+    body.push_back(0);
     const char* keys[6] = {"id", "url", "result", "http_status", "response_headers", "status"};
     const double reals[6] = {double(record->id), 0, 0, double(record->httpStatus), double(TakeHeaders(record)),
-                             body.empty() ? -1.0 : 0.0};
-    const char* texts[6] = {nullptr, record->url ? record->url : "", text.c_str(), nullptr, nullptr, nullptr};
+                             failed || body.size() == 1 ? -1.0 : 0.0};
+    const char* texts[6] = {nullptr, record->url ? record->url : "", reinterpret_cast<const char*>(body.data()),
+                            nullptr, nullptr, nullptr};
     *asyncLoad = DsMap_CreateFromPairs(6, keys, reals, texts);
+    ReleaseBody(record);
+    AddError(*asyncLoad, record);
     return kHttpEvent;
 }
 
@@ -111,12 +130,16 @@ int32_t Http_FileResult(HTTP_REQ_CONTEXT* record, void* userData, int32_t* async
                              written ? 0.0 : -1.0};
     const char* texts[6] = {nullptr, record->url ? record->url : "", path.c_str(), nullptr, nullptr, nullptr};
     *asyncLoad = DsMap_CreateFromPairs(6, keys, reals, texts);
+    ReleaseBody(record);
+    AddError(*asyncLoad, record);
     return kHttpEvent;
 }
 
 int32_t Http_BufferResult(HTTP_REQ_CONTEXT* record, void* userData, int32_t* asyncLoad) {
     using namespace http_builtins;
     auto* target = static_cast<HttpBufferTarget*>(userData);
+    const bool failed = Failed(record);
+    if (failed) ReleaseBody(record);
     const auto& body = Http(record).response;
     int32_t copied = 0;
     if (ByteBuffer* b = target ? Buffer_Get(target->buffer) : nullptr) {
@@ -132,9 +155,11 @@ int32_t Http_BufferResult(HTTP_REQ_CONTEXT* record, void* userData, int32_t* asy
                            "status"};
     const double reals[8] = {double(record->id), 0, double(copied), double(record->httpStatus),
                              double(TakeHeaders(record)), double(body.size()), double(body.size()),
-                             body.empty() ? -1.0 : 0.0};
+                             failed || body.empty() ? -1.0 : 0.0};
     const char* texts[8] = {nullptr, record->url ? record->url : "", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
     *asyncLoad = DsMap_CreateFromPairs(8, keys, reals, texts);
+    ReleaseBody(record);
+    AddError(*asyncLoad, record);
     return kHttpEvent;
 }
 

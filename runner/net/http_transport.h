@@ -40,6 +40,10 @@ struct HttpTransportLimits {
     int32_t maxRedirects = 8;
     int64_t maxBodyBytes = int64_t(256) << 20;
     int32_t connectTimeoutSeconds = 30;
+    // A server that sends less than this many bytes a second for this long (one that never
+    // answers, or trickles) fails the request instead of holding its thread for ever.
+    int32_t lowSpeedBytesPerSecond = 16;
+    int32_t lowSpeedSeconds = 60;
     // Certificates are always verified; a test points this at its own authority's file.
     std::string caFile;
 };

@@ -73,6 +73,8 @@ public:
         curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
         if (!limits.caFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, limits.caFile.c_str());
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long(limits.connectTimeoutSeconds));
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, long(limits.lowSpeedBytesPerSecond));
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(limits.lowSpeedSeconds));
         curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limits.maxBodyBytes));
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(curl, CURLOPT_USERAGENT, "Zorvane HTTP");
@@ -113,7 +115,9 @@ public:
         if (x.capped || code == CURLE_FILESIZE_EXCEEDED)
             error = "InternetReadFile: response body over the limit";
         else
-            error = std::string(code == CURLE_WRITE_ERROR || code == CURLE_RECV_ERROR ? "InternetReadFile: "
+            error = std::string(code == CURLE_WRITE_ERROR || code == CURLE_RECV_ERROR ||
+                                        (code == CURLE_OPERATION_TIMEDOUT && x.reported)
+                                    ? "InternetReadFile: "
                                 : code == CURLE_SEND_ERROR                             ? "HttpSendRequest: "
                                                                                        : "InternetConnect: ") +
                     (message[0] ? message : curl_easy_strerror(code));

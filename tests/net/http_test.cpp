@@ -70,6 +70,12 @@ private:
         if (r.path == "/missing") return Response(404, "", "nope");
         if (r.path == "/echo") return Response(200, "", r.method + "\n" + r.headers + "\n" + r.body);
         if (r.path == "/big") return Response(200, "", std::string(5000, 'b'));
+        // No length announced: the cap is only met while the body arrives.
+        if (r.path == "/unsized") return "HTTP/1.1 200 X\r\nConnection: close\r\n\r\n" + std::string(5000, 'u');
+        if (r.path == "/silent") {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+            return Response(200, "", "late");
+        }
         if (r.path.rfind("/hop/", 0) == 0) {
             const int left = std::stoi(r.path.substr(5));
             if (left == 0) return Response(200, "", "arrived");
@@ -361,10 +367,31 @@ TEST_F(HttpTest, RedirectsAreFollowedUpToTheLimit) {
     EXPECT_EQ(far.values.at("status"), "-1");
 }
 
-TEST_F(HttpTest, BodiesPastTheCapFail) {
+TEST_F(HttpTest, BodiesPastTheCapFailWithNothingDelivered) {
     HttpTransport_Limits().maxBodyBytes = 1000;
-    const Event e = WaitFor(Number("http_get", {Str(server.Url("/big"))}));
+    for (const char* path : {"/big", "/unsized"}) {
+        const Event e = WaitFor(Number("http_get", {Str(server.Url(path))}));
+        EXPECT_EQ(e.values.at("status"), "-1") << path;
+        EXPECT_EQ(e.values.at("result"), "") << path;
+        EXPECT_NE(e.values.at("error").find("InternetReadFile"), std::string::npos) << path;
+    }
+    const int32_t buffer = Buffer_Create(0, BUFFER_GROW, 1);
+    const Event e = WaitFor(Number("http_request", {Str(server.Url("/unsized")), Str("GET"), Num(-1), Num(buffer)}));
     EXPECT_EQ(e.values.at("status"), "-1");
+    EXPECT_EQ(e.values.at("sizeDownloaded"), "0");
+    EXPECT_EQ(Buffer_Get(buffer)->usedSize, 0);
+}
+
+// A server that takes the connection and says nothing frees the request once the low-speed
+// limit runs out, and the event says it timed out.
+TEST_F(HttpTest, SilentServersTimeOut) {
+    HttpTransport_Limits().lowSpeedSeconds = 1;
+    const Event e = WaitFor(Number("http_get", {Str(server.Url("/silent"))}));
+    EXPECT_EQ(e.values.at("status"), "-1");
+    EXPECT_NE(e.values.at("error").find("InternetConnect: Operation too slow"), std::string::npos) << e.values.at("error");
+    HttpTransport_Limits().lowSpeedSeconds = 60;
+    const Event good = WaitFor(Number("http_get", {Str(server.Url("/text"))}));
+    EXPECT_EQ(good.values.count("error"), 0u);
 }
 
 TEST_F(HttpTest, TheNinthRequestWaitsForAFreeThread) {
