@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -159,10 +160,39 @@ BUILTIN(F_DirectoryCreate) {
     result.SetReal(made ? 1 : 0);
 }
 
+namespace file_system_builtins {
+
+// The path without "." and ".." parts and without a closing "/".
+std::string Normal(const std::string& path) {
+    std::string normal = std::filesystem::path(path).lexically_normal().string();
+    while (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+    return normal;
+}
+
+// Whether destroying the directory at path would take the save area or the game's own folder
+// with it: the area itself, or a directory holding it (which unrestricted access can name).
+bool HoldsAnArea(const std::string& path) {
+    const std::string target = Normal(path) + "/";
+    for (const std::string& area : {FileArea_SavePath("."), FileArea_BundlePath(".")}) {
+        if (area.empty()) continue;
+        if ((Normal(area) + "/").compare(0, target.size(), target) == 0) return true;
+    }
+    return false;
+}
+
+}  // namespace file_system_builtins
+
 BUILTIN(F_DirectoryDestroy) {
     ArgView a(argc, args);
-    const std::string path = FileArea_SavePath(NameArg(a, 0).c_str());
-    if (!path.empty() && g_FileAreas.directoryDestroy) g_FileAreas.directoryDestroy(path);
+    const std::string name = NameArg(a, 0);
+    const std::string path = FileArea_SavePath(name.c_str());
+    if (path.empty() || !g_FileAreas.directoryDestroy) return;
+    if (HoldsAnArea(path)) {
+        DebugConsole.Output("directory_destroy: \"%s\" holds the game's save area or its own folder: not destroyed\n",
+                            name.c_str());
+        return;
+    }
+    g_FileAreas.directoryDestroy(path);
 }
 
 BUILTIN(F_FileFindFirst) {

@@ -105,6 +105,30 @@ TEST_F(FileSystemTest, DirectoriesAreMadeAndDestroyedInTheSaveArea) {
     EXPECT_TRUE(Exists(bundle + "levels"));
 }
 
+// Names that lead to the save area itself, or (with unrestricted access) to a folder holding it
+// or the game's own folder, destroy nothing and say so.
+TEST_F(FileSystemTest, DirectoryDestroyNeverTakesAWholeArea) {
+    temp.Write("xdg/demo/progress.sav", "keep");
+    temp.Write("bundle/data.txt", "keep");
+    for (const char* name : {".", "./", "worlds/..", "", "/"}) {
+        platform_test::ConsoleCapture console;
+        Call("directory_destroy", {Str(name)});
+        EXPECT_TRUE(Exists(save + "progress.sav")) << name;
+    }
+    LoadSave_SetUnrestricted(true);
+    for (const std::string& path : {save, temp.Dir() + "xdg", bundle, temp.Dir()}) {
+        platform_test::ConsoleCapture console;
+        Call("directory_destroy", {Str(path)});
+        EXPECT_NE(console.Text().find("not destroyed"), std::string::npos) << path;
+        EXPECT_TRUE(Exists(save + "progress.sav")) << path;
+        EXPECT_TRUE(Exists(bundle + "data.txt")) << path;
+    }
+    temp.Write("elsewhere/x.txt", "x");
+    Call("directory_destroy", {Str(temp.Dir() + "elsewhere")});
+    EXPECT_FALSE(Exists(temp.Dir() + "elsewhere"));
+    LoadSave_SetUnrestricted(false);
+}
+
 TEST_F(FileSystemTest, SearchesListBothAreasOnceByAttribute) {
     temp.Write("xdg/demo/a.sav", "");
     temp.Write("xdg/demo/b.sav", "");
