@@ -1,9 +1,9 @@
 // Feeds one input to the INI writer as values taken from outside: the bytes are cut into
 // (section, key, value) triples at NUL bytes, written into a record, flushed and read back.
-// Values are written between double quotes as they are, so the file holds one key a line: line
-// ends are taken out of the values first (the caller's part), and a value holding a double quote
-// reads back cut at it. What must hold: every value reads back as that, and no section or key
-// appears that was not written, whatever brackets, backslashes or quotes a value holds.
+// Values are written between double quotes as they are, except that a line end is written as a
+// space, so a value holding a double quote reads back cut at it. What must hold: every value
+// reads back as that, and no section or key appears that was not written, whatever line ends,
+// brackets, backslashes or quotes a value holds.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -37,11 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 0; i + 2 < parts.size(); i += 3) {
         const std::string section = PlainName(parts[i]);
         const std::string key = PlainName(parts[i + 1]);
-        std::string value;
-        for (char c : parts[i + 2])
-            if (c != '\r' && c != '\n') value += c;
-        record.WriteKey(section.c_str(), key.c_str(), value.c_str());
-        written[{section, key}] = value.substr(0, value.find('"'));
+        record.WriteKey(section.c_str(), key.c_str(), parts[i + 2].c_str());
+        std::string read = parts[i + 2].substr(0, parts[i + 2].find('"'));
+        for (char& c : read)
+            if (c == '\r' || c == '\n') c = ' ';
+        written[{section, key}] = read;
     }
     const std::string text = record.Flush();
     IniFile back;

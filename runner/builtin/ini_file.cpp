@@ -280,7 +280,9 @@ std::string IniFile::Flush() {
         for (const IniKey* k = s->keys; k; k = k->next) {
             text += k->name;
             text += "=\"";
-            text += k->value;
+            // As it is, between quotes; a line end inside would start a key or section of its own,
+            // so it is written as a space (same length).
+            for (char c : k->value) text += (c == '\r' || c == '\n') ? ' ' : c;
             text += "\"\r\n";
         }
     }

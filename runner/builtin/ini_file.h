@@ -73,8 +73,8 @@ public:
     bool DeleteKey(const char* section, const char* key);
     bool DeleteSection(const char* section);
     // The whole record as text (CR LF line ends; values always between double quotes, as they
-    // are: nothing is escaped); when it changed since the last flush and it has a name, the text
-    // is also written out.
+    // are: nothing is escaped, a line end inside a value is written as a space); when it changed
+    // since the last flush and it has a name, the text is also written out.
     std::string Flush();
 
     // Most recently added first.
