@@ -29,6 +29,9 @@ for f in json.load(open(content + "/fonts.json"))["fonts"]:
 if missing: print("missing:", " ".join(missing)); sys.exit(1)
 PY
 
+# The particle chunks are there (empty: the game names no emitters or systems).
+for tag in PSEM PSYS; do grep -q "^$tag " <<<"$listing" || fail "no $tag chunk"; done
+
 # The runner loads it, starts the first room and ends (no frame runs headless).
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT

@@ -31,6 +31,7 @@
 #include "tools/datafile/datafile_builder.h"
 #include "tools/datafile/font_shaders.h"
 #include "tools/datafile/object_chunks.h"
+#include "tools/datafile/particle_chunks.h"
 #include "tools/datafile/room_chunks.h"
 #include "tools/datafile/shader_chunks.h"
 #include "tools/datafile/sprite_chunks.h"
@@ -498,6 +499,10 @@ std::vector<uint8_t> Build(const std::string& folder) {
     WriteSpritesAndPages(builder, folder, fonts, header.version);
     WriteObjt(builder, objects.records);
     WriteCurves(builder, folder);
+    // The game names no particle emitters or systems; the chunks are there, empty, as the runner
+    // reads them.
+    WriteParticleEmitters(builder, {});
+    WriteParticleSystems(builder, {});
     WriteRoom(builder, rooms);
     WriteGameShaders(builder, folder);
     return builder.Build();
