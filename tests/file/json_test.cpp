@@ -160,6 +160,11 @@ TEST_F(JsonTest, ParseGivesScriptValues) {
     const RValue marker = Call("json_parse", {Str("\"@i64@4000000000000001$i64$\"")});
     EXPECT_EQ(marker.Kind(), uint32_t(VALUE_INT64));
     EXPECT_EQ(marker.i64, (int64_t(1) << 62) + 1);
+    // A negative zero written by the runner keeps its sign; "-0" is a JSON integer, whose real
+    // is a plain 0.
+    EXPECT_EQ(Stringify(Num(-0.0)), "-0.0");
+    EXPECT_TRUE(std::signbit(Call("json_parse", {Str("-0.0")}).real));
+    EXPECT_FALSE(std::signbit(Call("json_parse", {Str("-0")}).real));
     const RValue plain = Call("json_parse", {Str("\"@other\"")});
     EXPECT_EQ(plain.Kind(), uint32_t(VALUE_STRING));
     const RValue object = Call("json_parse", {Str("{\"a\":[1,null,\"x\"]}")});
