@@ -124,16 +124,21 @@ TEST_F(MixerTest, BufferWithoutAMixFunctionIsSilentButMovesOn) {
     EXPECT_EQ(Record(s)->offset, 32u);
 }
 
+// The point is in output time: a sound at half the device's rate starts as many output frames in
+// (5 ms of 48 kHz), then moves through its own frames at half the speed.
 TEST_F(MixerTest, SourcePlayedBetweenBlocksStartsWhereItsTickFalls) {
-    Render(64);  // the last mix is now
-    const uint32_t s = FlatSource(std::vector<int16_t>(2000, 8192), AL_FORMAT_MONO16, 48000);
-    AdvanceMs(5);
-    Tick();  // stamps the play 5 ms after the last mix
-    alSourcePlay(s);
-    const std::vector<float> out = Render(512);
-    for (int i = 0; i < 240; ++i) ASSERT_EQ(out[2 * i], 0.0f) << i;
-    for (int i = 240; i < 512; ++i) ASSERT_NEAR(out[2 * i], 0.25f, 1e-6f) << i;
-    EXPECT_EQ(Record(s)->offset, 272u);  // only the frames it played
+    for (const int32_t rate : {48000, 24000}) {
+        Render(64);  // the last mix is now
+        const uint32_t s = FlatSource(std::vector<int16_t>(2000, 8192), AL_FORMAT_MONO16, rate);
+        AdvanceMs(5);
+        Tick();  // stamps the play 5 ms after the last mix
+        alSourcePlay(s);
+        const std::vector<float> out = Render(512);
+        for (int i = 0; i < 240; ++i) ASSERT_EQ(out[2 * i], 0.0f) << rate << " " << i;
+        for (int i = 240; i < 512; ++i) ASSERT_NEAR(out[2 * i], 0.25f, 1e-6f) << rate << " " << i;
+        EXPECT_EQ(Record(s)->offset, 272u * uint32_t(rate) / 48000u) << rate;  // only the frames it played
+        alSourceStop(s);
+    }
 }
 
 TEST_F(MixerTest, GainChangeRampsAcrossOneBlockButNotTheFirst) {
