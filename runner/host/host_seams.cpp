@@ -46,6 +46,7 @@
 #include "runner/instance/variables/builtin_variables_init.h"
 #include "runner/net/async_requests.h"
 #include "runner/net/http_client.h"
+#include "runner/network/network_builtins.h"
 #include "runner/platform/runner_options.h"
 #include "runner/room/room.h"
 #include "runner/room/room_draw.h"
@@ -118,6 +119,7 @@ void HostSeams_InstallGameWorld() {
     // Audio: its chunks and group files, its built-ins, and the events and files it asks for.
     Audio_RegisterChunkReaders();
     Audio_InstallBuiltins();
+    Network_InstallBuiltins();
     g_AudioHostServices.postMapEvent = Async_PostMapEvent;
     g_AudioHostServices.postMapEventWithBuffer = Async_PostMapEventWithBuffer;
     g_AudioHostServices.readBundleFile = LoadSave_ReadBundleFile;

@@ -22,6 +22,7 @@
 #include "runner/instance/frame_passes.h"
 #include "runner/instance/instance.h"
 #include "runner/instance/instance_commands.h"
+#include "runner/network/network_pass.h"
 #include "runner/particle/particle.h"
 #include "runner/platform/runner_options.h"
 #include "runner/platform/timing.h"
@@ -336,7 +337,8 @@ void Run_Update() {
     HandleStep(STEP_BEGIN);
     if (FlushAndCheck()) return;
 
-    Frame_AbsentStep("Network", AbsentFeature::kNetworking);
+    Frame_Step("Network");
+    Network_Process();
     if (FlushAndCheck()) return;
 
     if (notes.anyTimeline) {

@@ -63,6 +63,7 @@
 #include "runner/instance/variables/builtin_variables_init.h"
 #include "runner/net/async_requests.h"
 #include "runner/net/http_client.h"
+#include "runner/network/socket_table.h"
 #include "runner/particle/particle.h"
 #include "runner/particle/particle_assets.h"
 #include "runner/platform/runner_options.h"
@@ -705,7 +706,8 @@ void Runner_Shutdown() {
 void Runner_ReleaseForRelaunch() {
     PassState& pass = Pass();
     try {
-        Startup_AbsentStep("ReleaseSockets", AbsentFeature::kNetworking);
+        Startup_Step("ReleaseSockets");
+        Network_FreeAllSockets();
         Startup_Step("ReleaseAnimationCurves");
         Sequence_ReleaseAll();
         Startup_Step("SaveHighScores");
