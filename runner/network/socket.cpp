@@ -223,7 +223,8 @@ int qzSocket::AcceptHandle() {
     socklen_t length = sizeof from;
     const int h = ::accept4(handle, reinterpret_cast<sockaddr*>(&from), &length, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (h < 0) {
-        ErrorText();
+        // Nothing (more) waiting is no failure.
+        if (errno != EAGAIN && errno != EWOULDBLOCK) ErrorText();
         return kInvalidSocket;
     }
     socket_cpp::SetFlag(h, IPPROTO_TCP, TCP_NODELAY, 1);
