@@ -147,20 +147,12 @@ int32_t ReliableUDP_ProcessIncoming(int32_t socketId, const uint8_t* bytes, size
             DebugConsole.Output("RELY: malformed packet from %s:%d (unknown type).  discarding!\n", address, port);
             return -1;
         case ReliableKind::kUnsequenced: return int32_t(h.payload);
-        case ReliableKind::kData: {
-            if (ReliableUDP_CheckDuplicate(socketId, address, port, h.id)) return int32_t(h.payload);
-            // A repeat means our acknowledgement was lost: acknowledge it again, or the sender
-            // resends it until it leaves the ring and it is delivered a second time.
-            bool made = false;
-            Record(FindPeer(socketId, address, port, &made), h.id);
-            return -1;
-        }
+        case ReliableKind::kData:
+            // A repeat is not acknowledged again: the acknowledgement that was lost is itself
+            // resent until it arrives.
+            return ReliableUDP_CheckDuplicate(socketId, address, port, h.id) ? int32_t(h.payload) : -1;
         case ReliableKind::kAck: {
-            if (!ReliableUDP_CheckDuplicate(socketId, address, port, h.id)) {
-                bool made = false;
-                Record(FindPeer(socketId, address, port, &made), h.id);
-                return -1;
-            }
+            if (!ReliableUDP_CheckDuplicate(socketId, address, port, h.id)) return -1;
             const size_t count = (length - kReliableHeaderSize) / 4;
             for (size_t i = 0; i < count; ++i) {
                 const uint32_t acked = ReadLE32(bytes + kReliableHeaderSize + 4 * i);
