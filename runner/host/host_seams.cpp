@@ -29,6 +29,7 @@
 #include "runner/host/input_host.h"
 #include "runner/host/main_loop.h"
 #include "runner/host/misc_host.h"
+#include "runner/host/network_host.h"
 #include "runner/host/particle_host.h"
 #include "runner/host/platform_services.h"
 #include "runner/host/save_game_host.h"
@@ -46,7 +47,6 @@
 #include "runner/instance/variables/builtin_variables_init.h"
 #include "runner/net/async_requests.h"
 #include "runner/net/http_client.h"
-#include "runner/network/network_builtins.h"
 #include "runner/platform/runner_options.h"
 #include "runner/room/room.h"
 #include "runner/room/room_draw.h"
@@ -119,7 +119,7 @@ void HostSeams_InstallGameWorld() {
     // Audio: its chunks and group files, its built-ins, and the events and files it asks for.
     Audio_RegisterChunkReaders();
     Audio_InstallBuiltins();
-    Network_InstallBuiltins();
+    NetworkHost_Install();
     g_AudioHostServices.postMapEvent = Async_PostMapEvent;
     g_AudioHostServices.postMapEventWithBuffer = Async_PostMapEventWithBuffer;
     g_AudioHostServices.readBundleFile = LoadSave_ReadBundleFile;

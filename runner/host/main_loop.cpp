@@ -1,4 +1,5 @@
 #include "runner/host/main_loop.h"
+#include "runner/host/network_host.h"
 
 #include <algorithm>
 #include <cmath>
@@ -410,6 +411,10 @@ void Run_Update() {
 
     Frame_Step("Particles");
     ParticleSystem_UpdateAll();
+    if (g_RunnerOptions.wallpaper) {
+        Frame_Step("WallpaperNetwork");
+        NetworkHost_WallpaperPass();
+    }
 }
 
 void Run_FlushPending() {

@@ -45,6 +45,7 @@
 #include "runner/host/host_seams.h"
 #include "runner/host/host_state.h"
 #include "runner/host/main_loop.h"
+#include "runner/host/network_host.h"
 #include "runner/host/misc_host.h"
 #include "runner/host/platform_services.h"
 #include "runner/host/room_change.h"
@@ -63,7 +64,6 @@
 #include "runner/instance/variables/builtin_variables_init.h"
 #include "runner/net/async_requests.h"
 #include "runner/net/http_client.h"
-#include "runner/network/socket_table.h"
 #include "runner/particle/particle.h"
 #include "runner/particle/particle_assets.h"
 #include "runner/platform/runner_options.h"
@@ -478,7 +478,8 @@ void Runner_StartGame() {
     AbsentStartStep("ResetCallStack", AbsentFeature::kInterpreter);
     if (g_RunnerOptions.wallpaper) {
         VerboseLog->Output("Wallpaper Network\n");
-        AbsentStartStep("WallpaperConnect", AbsentFeature::kNetworking);
+        StartStep("WallpaperConnect");
+        NetworkHost_StartWallpaper();
     }
     VerboseLog->Output("Create Load Form\n");
     VerboseLog->Output("Do The Work\n");
@@ -707,7 +708,7 @@ void Runner_ReleaseForRelaunch() {
     PassState& pass = Pass();
     try {
         Startup_Step("ReleaseSockets");
-        Network_FreeAllSockets();
+        NetworkHost_Release();
         Startup_Step("ReleaseAnimationCurves");
         Sequence_ReleaseAll();
         Startup_Step("SaveHighScores");

@@ -110,14 +110,17 @@ public:
         char line[16] = {};
         pollfd p{out[0], POLLIN, 0};
         if (::poll(&p, 1, 10000) > 0 && ::read(out[0], line, sizeof line - 1) > 0) ready = std::string(line).rfind("ready", 0) == 0;
-        ::close(out[0]);
+        // Kept open: the line may come in more than one write, and a closed pipe would end the server.
+        output = out[0];
     }
     ~EchoServer() {
+        if (output >= 0) ::close(output);
         if (pid <= 0) return;
         ::kill(pid, SIGTERM);
         ::waitpid(pid, nullptr, 0);
     }
     pid_t pid = -1;
+    int output = -1;
     bool ready = false;
 };
 
