@@ -472,6 +472,19 @@ std::optional<sockaddr_in6> Network_Resolve(const char* host) {
     using namespace socket_cpp;
     if (!host) return std::nullopt;
     const char* name = std::strcmp(host, "localhost") == 0 ? "127.0.0.1" : host;
+    // A numeric address is its own answer: the resolver would give the same, after asking the
+    // system which address families are configured (a netlink round trip on every send).
+    in_addr v4{};
+    if (inet_pton(AF_INET, name, &v4) == 1) {
+        g_lastStatus = 0;
+        return Mapped(v4, 0);
+    }
+    sockaddr_in6 literal{};
+    if (std::strchr(name, '%') == nullptr && inet_pton(AF_INET6, name, &literal.sin6_addr) == 1) {
+        g_lastStatus = 0;
+        literal.sin6_family = AF_INET6;
+        return literal;
+    }
     addrinfo hints{};
     hints.ai_flags = AI_ALL | AI_ADDRCONFIG;
     hints.ai_family = AF_UNSPEC;
