@@ -14,8 +14,6 @@
 #include "runner/platform/timing.h"
 #include "runner/script/error/console.h"
 
-DebuggerServerHooks g_DebuggerServerHooks;
-
 void ClientSet::Add(qzSocket* socket) {
     for (qzSocket*& slot : sockets)
         if (!slot) {
@@ -128,7 +126,6 @@ void qzServer::Disconnected(qzSocket* client) {
     char address[64];
     std::memcpy(address, client->address, sizeof address);
     DebugConsole.Output("Client(%d) Disconnected: %s\n", client->id, address);
-    if (client->debugger && g_DebuggerServerHooks.connected) g_DebuggerServerHooks.connected(false);
     if (clients && clients->Remove(client)) --clientCount;
     client->CloseHandle();
     client->connectionState = kConnClosed;
@@ -235,11 +232,10 @@ void qzServer::ProcessData(qzSocket* client, const uint8_t* bytes, size_t size, 
             Handshake_WriteConfirmation(confirmation);
             if (type == 6) client->SendWebSocket(confirmation, sizeof confirmation, false, false);
             else client->Write(confirmation, sizeof confirmation);
-            if (client->debugger) {
-                if (g_DebuggerServerHooks.connected) g_DebuggerServerHooks.connected(true);
-            } else {
+            // A debugger client's connecting is the debugger's business; the remote debugger is
+            // not built yet, so nothing hears of it.
+            if (!client->debugger)
                 Network_PostConnectEvent(id, client->id, client->port, client->otherPort, client->address, true);
-            }
             client->connectionState = kConnConnected;
         } else {
             DebugConsole.Output("ERROR: login failed\n");
@@ -251,12 +247,9 @@ void qzServer::ProcessData(qzSocket* client, const uint8_t* bytes, size_t size, 
     }
     const bool datagram = SocketType_IsDatagram(type);
     if (client->connectionState != kConnConnected && !datagram) return;
-    if (size >= kEngineHeaderSize && ReadLE32(bytes) == kDebuggerPacketMarker && ReadLE32(bytes + 4) == kDebuggerHeaderWord &&
-        client->debugger) {
-        if (g_DebuggerServerHooks.packet) g_DebuggerServerHooks.packet(client, bytes, size);
-        return;
-    }
-    if (client->debugger) return;  // a debugger client has no entry to name in an event
+    // A debugger client's packets are for the remote debugger (not built yet); it has no table
+    // entry either, so nothing of it can become an event.
+    if (client->debugger) return;
     if (SocketType_IsDatagram(client->type)) {
         const PacketView view = EnginePacket_Scan(bytes, size);
         if (view.kind == PacketScan::kPacket) {

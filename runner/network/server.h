@@ -18,13 +18,6 @@ struct ClientSet {
     bool Contains(const qzSocket* socket) const;
 };
 
-// What a debugger server does with its clients; filled by the debugger when it serves one.
-struct DebuggerServerHooks {
-    void (*packet)(qzSocket* client, const uint8_t* bytes, size_t size) = nullptr;
-    void (*connected)(bool connected) = nullptr;
-};
-extern DebuggerServerHooks g_DebuggerServerHooks;
-
 class qzServer {
 public:
     explicit qzServer(bool raw);

@@ -319,4 +319,35 @@ TEST_F(NetworkTest, BuiltInsRefuseWhatTheyMust) {
     EXPECT_EQ(Text("network_resolve", {Str("no.such.host.invalid")}), "");
 }
 
+TEST_F(NetworkTest, SocketLayerTextsDumpsAndAddresses) {
+    std::string bytes = "ABCDEFGHIJKLMNOP";
+    bytes += '\x01';
+    Network_DumpBytes(reinterpret_cast<const uint8_t*>(bytes.data()), 0);
+    EXPECT_TRUE(network_fixture::Lines().empty());
+    Network_DumpBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    ASSERT_EQ(network_fixture::Lines().size(), 2u);
+    EXPECT_EQ(network_fixture::Lines()[0],
+              "00000000 ::  41 42 43 44 45 46 47 48 49 4a 4b 4c 4d 4e 4f 50\t A B C D E F G H I J K L M N O P\n");
+    EXPECT_EQ(network_fixture::Lines()[1], "00000010 ::  01\t .\n");
+
+    struct Case {
+        const char* text;
+        uint32_t scope;
+        const char* shown;
+    } cases[] = {{"::ffff:10.1.2.3", 0, "10.1.2.3"}, {"fe80::1", 3, "fe80::1%3"}, {"2001:db8::5", 0, "2001:db8::5"}};
+    for (const Case& c : cases) {
+        sockaddr_in6 a{};
+        a.sin6_family = AF_INET6;
+        inet_pton(AF_INET6, c.text, &a.sin6_addr);
+        a.sin6_scope_id = c.scope;
+        char out[64];
+        ASSERT_TRUE(Network_AddressToString(reinterpret_cast<const sockaddr*>(&a), out, sizeof out));
+        EXPECT_STREQ(out, c.shown);
+    }
+    // Numeric texts are their own address; "localhost" is 127.0.0.1, other names are resolved.
+    EXPECT_EQ(Network_ResolveToString("::1"), "::1");
+    EXPECT_EQ(Network_ResolveToString("localhost"), "127.0.0.1");
+    EXPECT_EQ(Network_ResolveToString(""), "");
+}
+
 }  // namespace loopback_test
