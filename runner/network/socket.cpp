@@ -3,6 +3,8 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <ifaddrs.h>
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
 #include <net/if.h>
 #include <netdb.h>
 #include <netinet/tcp.h>
@@ -25,6 +27,7 @@
 namespace socket_cpp {
 
 std::atomic<bool> g_interfacesChanged{true};
+int g_interfaceNotices = -1;  // the kernel's notices of changed IPv6 addresses and links
 std::set<uint32_t> g_interfaces;
 int32_t g_lastStatus = 0;
 char g_senderText[256];
@@ -444,12 +447,30 @@ void qzSocket::ErrorText() {
 
 // --- process-wide ---
 
-int32_t Network_Init() { return 0; }
+int32_t Network_Init() {
+    using namespace socket_cpp;
+    if (g_interfaceNotices >= 0) return 0;
+    g_interfaceNotices = ::socket(AF_NETLINK, SOCK_RAW | SOCK_NONBLOCK | SOCK_CLOEXEC, NETLINK_ROUTE);
+    sockaddr_nl a{};
+    a.nl_family = AF_NETLINK;
+    a.nl_groups = RTMGRP_IPV6_IFADDR | RTMGRP_LINK;
+    if (g_interfaceNotices < 0 || ::bind(g_interfaceNotices, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        DebugConsole.Output("Unable to register for network interface change events (%u)\n", unsigned(errno));
+        if (g_interfaceNotices >= 0) ::close(g_interfaceNotices);
+        g_interfaceNotices = -1;
+    }
+    return 0;
+}
 
 void Network_OnInterfaceChange() { socket_cpp::g_interfacesChanged.store(true); }
 
 bool Network_RefreshInterfaces() {
     using namespace socket_cpp;
+    // The notices that arrived since the last pass: any of them means the set is rebuilt.
+    if (g_interfaceNotices >= 0) {
+        char notice[4096];
+        while (::recv(g_interfaceNotices, notice, sizeof notice, MSG_DONTWAIT) > 0) Network_OnInterfaceChange();
+    }
     if (!g_interfacesChanged.exchange(false)) return false;
     g_interfaces.clear();
     ifaddrs* list = nullptr;

@@ -77,6 +77,7 @@ TEST_F(NetworkTest, AsyncEngineConnectHandshakesThenPacketsGoBothWaysAndDestroyD
     const int accepted = joined.socket;
     EXPECT_NE(accepted, int(client));
 
+    g_RunnerOptions.networkDebug = true;  // "-networkdebug": framed sends and deliveries dumped
     EXPECT_EQ(SendPacket(client, "hello"), 17);
     EXPECT_EQ(SendPacket(accepted, ""), 12);
     ASSERT_TRUE(Pump([&] { return Count(3) == 2; }));
@@ -88,6 +89,10 @@ TEST_F(NetworkTest, AsyncEngineConnectHandshakesThenPacketsGoBothWaysAndDestroyD
     }
     EXPECT_EQ(Of(3, accepted).size(), 1u);
     EXPECT_EQ(Of(3, int(client)).size(), 1u);
+    g_RunnerOptions.networkDebug = false;
+    EXPECT_TRUE(Logged("WRI : "));
+    EXPECT_TRUE(Logged("RCV : "));
+    EXPECT_TRUE(Logged("00000000 ::  68 65 6c 6c 6f\t h e l l o"));
 
     Call("network_destroy", {Num(client)});
     ASSERT_TRUE(Pump([&] { return Count(2) == 1; }));

@@ -92,6 +92,7 @@ protected:
         Buffer_DestroyAll();
         Ds_DestroyAll();
         g_RunnerOptions.wallpaper = false;
+        g_RunnerOptions.networkDebug = false;
         runtime.reset();
     }
 

@@ -42,6 +42,21 @@ TEST_F(NetworkTest, EngineWebSocketServerAndClientHandshakeInsideMessages) {
     EXPECT_EQ(Of(2)[0].socket, accepted);
 }
 
+TEST_F(NetworkTest, SynchronousWebSocketConnectReachesAServerInTheSameProcess) {
+    const int port = FreePort();
+    const double server = Number("network_create_server", {Num(6), Num(port), Num(4)});
+    const double client = Number("network_create_socket", {Num(6)});
+    const std::string url = "ws://localhost:" + std::to_string(port);
+    EXPECT_EQ(Number("network_connect", {Num(client), Str(url.c_str()), Num(0)}), 0);
+    EXPECT_TRUE(Logged("Synchronous connection completed"));
+    Collect();
+    EXPECT_EQ(Count(1, int(server)), 1);
+    // Nobody listens here: the wait runs out.
+    Call("network_set_config", {Num(0), Num(200)});
+    const double lost = Number("network_create_socket", {Num(6)});
+    EXPECT_EQ(Number("network_connect", {Num(lost), Str("ws://127.0.0.1"), Num(FreePort())}), -1);
+}
+
 TEST_F(NetworkTest, RawWebSocketServerHearsOfItsClientAfterTheUpgradeAndKeepsTextApart) {
     const int port = FreePort();
     const double server = Number("network_create_server_raw", {Num(6), Num(port), Num(4)});
