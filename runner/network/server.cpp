@@ -266,11 +266,11 @@ void qzServer::HandleWebSocketUpgrade(qzSocket* client, const uint8_t* bytes, si
         DebugConsole.Output("Socket(%d): WS handshake failed (%s).\n", client->id, reason.c_str());
         if (reason == "first packet isn't a HTTP request") {
             std::string dump = "Request data:";
-            char piece[8];
+            char cell[8];
             for (size_t i = 0; i < size && i < 4096; ++i) {
                 const auto c = static_cast<signed char>(bytes[i]);
-                std::snprintf(piece, sizeof piece, c > 31 ? " %c" : " %02x", c > 31 ? int(c) : int(bytes[i]));
-                dump += piece;
+                std::snprintf(cell, sizeof cell, c > 31 ? " %c" : " %02x", c > 31 ? int(c) : int(bytes[i]));
+                dump += cell;
             }
             DebugConsole.Output("%s\n", dump.c_str());
         }

@@ -560,13 +560,13 @@ bool Network_AddressToString(const sockaddr* address, char* out, size_t size) {
 void Network_DumpBytes(const uint8_t* bytes, size_t count) {
     for (size_t row = 0; row < count; row += 16) {
         std::string line;
-        char piece[16];
-        std::snprintf(piece, sizeof piece, "%08x :: ", unsigned(row));
-        line += piece;
+        char cell[16];
+        std::snprintf(cell, sizeof cell, "%08x :: ", unsigned(row));
+        line += cell;
         const size_t end = std::min(count, row + 16);
         for (size_t i = row; i < end; ++i) {
-            std::snprintf(piece, sizeof piece, " %02x", bytes[i]);
-            line += piece;
+            std::snprintf(cell, sizeof cell, " %02x", bytes[i]);
+            line += cell;
         }
         line += '\t';
         for (size_t i = row; i < end; ++i) {

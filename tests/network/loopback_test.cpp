@@ -131,7 +131,7 @@ TEST_F(NetworkTest, ServerUnframesWhatAHandWrittenPeerSends) {
     RawPeer peer(port);
     ASSERT_TRUE(peer.connected);
     EXPECT_EQ(peer.Take(kHelloSize, 2000, this), std::string(kHandshakeHello, kHelloSize));
-    // The answer in two pieces still counts once whole.
+    // The answer in two writes still counts once, whole.
     const std::string answer = AnswerBytes();
     peer.Send(answer.substr(0, 5));
     Pump([] { return false; }, 30);
