@@ -22,9 +22,6 @@ enum class AbsentFeature {
     // Sequences beyond animation curves and timelines (their passes, broadcast messages and
     // preparation): not built yet.
     kSequences,
-    // Networking (sockets and their async events) and the live-wallpaper host's link: not built
-    // yet; HTTP requests are built and are not part of this.
-    kNetworking,
     // Rollback sessions: not built yet. A frame body can be put in place of the frame
     // (Run_SetFrameCallback), but no session drives one.
     kRollback,

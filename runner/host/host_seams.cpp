@@ -29,6 +29,7 @@
 #include "runner/host/input_host.h"
 #include "runner/host/main_loop.h"
 #include "runner/host/misc_host.h"
+#include "runner/host/network_host.h"
 #include "runner/host/particle_host.h"
 #include "runner/host/platform_services.h"
 #include "runner/host/save_game_host.h"
@@ -118,6 +119,7 @@ void HostSeams_InstallGameWorld() {
     // Audio: its chunks and group files, its built-ins, and the events and files it asks for.
     Audio_RegisterChunkReaders();
     Audio_InstallBuiltins();
+    NetworkHost_Install();
     g_AudioHostServices.postMapEvent = Async_PostMapEvent;
     g_AudioHostServices.postMapEventWithBuffer = Async_PostMapEventWithBuffer;
     g_AudioHostServices.readBundleFile = LoadSave_ReadBundleFile;

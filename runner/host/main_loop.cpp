@@ -1,4 +1,5 @@
 #include "runner/host/main_loop.h"
+#include "runner/host/network_host.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +23,7 @@
 #include "runner/instance/frame_passes.h"
 #include "runner/instance/instance.h"
 #include "runner/instance/instance_commands.h"
+#include "runner/network/network_pass.h"
 #include "runner/particle/particle.h"
 #include "runner/platform/runner_options.h"
 #include "runner/platform/timing.h"
@@ -336,7 +338,8 @@ void Run_Update() {
     HandleStep(STEP_BEGIN);
     if (FlushAndCheck()) return;
 
-    Frame_AbsentStep("Network", AbsentFeature::kNetworking);
+    Frame_Step("Network");
+    Network_Process();
     if (FlushAndCheck()) return;
 
     if (notes.anyTimeline) {
@@ -408,6 +411,10 @@ void Run_Update() {
 
     Frame_Step("Particles");
     ParticleSystem_UpdateAll();
+    if (g_RunnerOptions.wallpaper) {
+        Frame_Step("WallpaperNetwork");
+        NetworkHost_WallpaperPass();
+    }
 }
 
 void Run_FlushPending() {

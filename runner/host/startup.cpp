@@ -45,6 +45,7 @@
 #include "runner/host/host_seams.h"
 #include "runner/host/host_state.h"
 #include "runner/host/main_loop.h"
+#include "runner/host/network_host.h"
 #include "runner/host/misc_host.h"
 #include "runner/host/platform_services.h"
 #include "runner/host/room_change.h"
@@ -477,7 +478,8 @@ void Runner_StartGame() {
     AbsentStartStep("ResetCallStack", AbsentFeature::kInterpreter);
     if (g_RunnerOptions.wallpaper) {
         VerboseLog->Output("Wallpaper Network\n");
-        AbsentStartStep("WallpaperConnect", AbsentFeature::kNetworking);
+        StartStep("WallpaperConnect");
+        NetworkHost_StartWallpaper();
     }
     VerboseLog->Output("Create Load Form\n");
     VerboseLog->Output("Do The Work\n");
@@ -705,7 +707,8 @@ void Runner_Shutdown() {
 void Runner_ReleaseForRelaunch() {
     PassState& pass = Pass();
     try {
-        Startup_AbsentStep("ReleaseSockets", AbsentFeature::kNetworking);
+        Startup_Step("ReleaseSockets");
+        NetworkHost_Release();
         Startup_Step("ReleaseAnimationCurves");
         Sequence_ReleaseAll();
         Startup_Step("SaveHighScores");

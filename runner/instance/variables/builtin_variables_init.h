@@ -55,5 +55,9 @@ struct VariableServices {
     void (*markRenderStateDirty)() = nullptr;
     int32_t (*browserWidth)() = nullptr;
     int32_t (*browserHeight)() = nullptr;
+    // The live-wallpaper module: the configuration and the subscription data as structs; false
+    // (result unset) while there is none (null: always none).
+    bool (*wallpaperConfig)(RValue* result) = nullptr;
+    bool (*wallpaperSubscriptionData)(RValue* result) = nullptr;
 };
 extern VariableServices g_VariableServices;

@@ -54,8 +54,18 @@ const VariableRow kSystemRows[] = {
      },
      nullptr},
     // No configuration exists before one is set: the reads stay unset.
-    {"wallpaper_config", [](QZObjectBase*, int32_t, RValue*) { return true; }, nullptr},
-    {"wallpaper_subscription_data", [](QZObjectBase*, int32_t, RValue*) { return true; }, nullptr},
+    {"wallpaper_config",
+     [](QZObjectBase*, int32_t, RValue* r) {
+         if (g_VariableServices.wallpaperConfig) g_VariableServices.wallpaperConfig(r);
+         return true;
+     },
+     nullptr},
+    {"wallpaper_subscription_data",
+     [](QZObjectBase*, int32_t, RValue* r) {
+         if (g_VariableServices.wallpaperSubscriptionData) g_VariableServices.wallpaperSubscriptionData(r);
+         return true;
+     },
+     nullptr},
 };
 
 void RegisterRange(int32_t first, int32_t count) {

@@ -1,0 +1,98 @@
+// The WebSocket client of a socket of the ws or wss type: our own RFC 6455 client over a
+// non-blocking TCP socket, with TLS through OpenSSL for wss. It is driven from the main thread
+// only (the socket layer polls it once a pass), so it needs no lock: every call does the I/O that
+// is ready and returns at once, except Wait, which polls until the client opens, fails or the
+// time runs out. The client moves opaque messages marked text or binary; the engine framing
+// travels inside them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+struct WebSocketURL {
+    int32_t secure = 0;  // 0 ws, 1 wss
+    std::string host;
+    uint16_t port = 80;
+    std::string path = "/";
+};
+
+// Parses a ws or wss URL; throws std::runtime_error("Invalid WebSocket URL '<url>'") when it is
+// malformed. Without a scheme the default secure flag decides.
+WebSocketURL WebSocketURL_Parse(const char* url, int32_t defaultSecure);
+
+// How wss connections check the server. Both checks are on unless a test turns them off for a
+// local server; a CA file, when given, is trusted in place of the system's certificate store.
+struct WebSocketTlsSettings {
+    bool verifyPeer = true;
+    std::string caFile;
+};
+extern WebSocketTlsSettings g_WebSocketTls;
+
+class WebSocketClient {
+public:
+    virtual ~WebSocketClient() = default;
+    // 0 opening, 1 open, 2 failed; never blocks.
+    virtual int32_t PollState() = 0;
+    // The same, waiting at most timeout milliseconds (negative: no limit, 0: check once).
+    virtual int32_t Wait(int32_t timeoutMs) = 0;
+    // Queues one message; false when not open, closed or refused.
+    virtual bool Send(const uint8_t* bytes, size_t size, bool isText) = 0;
+    // The next complete message: its bytes stay valid until the next Receive.
+    virtual bool Receive(const uint8_t** bytes, size_t* size, bool* isText) = 0;
+    // The server's close frame has arrived, or the connection ended.
+    virtual bool IsClosed() = 0;
+    // The connection was dropped for a fault of the peer (garbage, a flood, a reset): the socket
+    // layer reports it to the game.
+    virtual bool IsDropped() = 0;
+};
+
+class StreamWebSocketClient final : public WebSocketClient {
+public:
+    StreamWebSocketClient(int32_t socketId, const WebSocketURL& url, const char* subProtocol);
+    ~StreamWebSocketClient() override;
+    StreamWebSocketClient(const StreamWebSocketClient&) = delete;
+    StreamWebSocketClient& operator=(const StreamWebSocketClient&) = delete;
+
+    int32_t PollState() override;
+    int32_t Wait(int32_t timeoutMs) override;
+    bool Send(const uint8_t* bytes, size_t size, bool isText) override;
+    bool Receive(const uint8_t** bytes, size_t* size, bool* isText) override;
+    bool IsClosed() override { return closed_; }
+    bool IsDropped() override { return dropped_; }
+
+private:
+    enum class Stage { kConnecting, kTls, kRequest, kAnswer, kOpen, kFailed };
+    void Advance();
+    void Fail();
+    void Drop(const char* why);
+    void CloseHandles();
+    // Reads what has arrived into incoming_; false when the peer closed or failed.
+    bool Pull();
+    // Writes what it can of outgoing_.
+    void Push();
+    long RawRead(uint8_t* into, size_t n, bool* wouldBlock);
+    long RawWrite(const uint8_t* from, size_t n, bool* wouldBlock);
+    void QueueFrame(int opcode, const uint8_t* payload, size_t length);
+    bool TakeMessage(const uint8_t** bytes, size_t* size, bool* isText);
+
+    int32_t socketId_;
+    WebSocketURL url_;
+    std::string subProtocol_;
+    std::string key_;
+    Stage stage_ = Stage::kConnecting;
+    int fd_ = -1;
+    void* sslContext_ = nullptr;  // SSL_CTX
+    void* ssl_ = nullptr;         // SSL
+    std::vector<uint8_t> incoming_;
+    std::vector<uint8_t> outgoing_;
+    size_t outgoingSent_ = 0;
+    std::vector<uint8_t> message_;    // the message being assembled from fragments
+    std::vector<uint8_t> delivered_;  // the last message handed out
+    bool messageText_ = false;
+    bool assembling_ = false;
+    bool closed_ = false;
+    bool dropped_ = false;
+};
