@@ -10,7 +10,5 @@ namespace buff::written_elsewhere {
 #define RUN_EVENT_LIST(Handler, Sub, List, Kind) #List,
 const zvs::WrittenElsewhere kByFight{RUN_EVENTS(RUN_EVENT_LIST) "ListBuffClear", "ListActiveEvent"};
 #undef RUN_EVENT_LIST
-// The fighter area, while it is kept out of the runner.
-const zvs::WrittenElsewhere kByFighter{"Buffs"};
 
 }  // namespace buff::written_elsewhere

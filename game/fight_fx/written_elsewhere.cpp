@@ -14,7 +14,5 @@ const zvs::WrittenElsewhere kByScreen{"Width", "ScreenShake", "ListDrawGui"};
 const zvs::WrittenElsewhere kByStartUp{"GameState", "Gamepad", "FontDigital"};
 // The gamepad layer (oGamepad): its buttons and their checks.
 const zvs::WrittenElsewhere kByGamepad{"Triangle", "Pressed", "R1", "L1", "CheckPressed"};
-// The fighter area, while it is kept out of the runner.
-const zvs::WrittenElsewhere kByFighter{"FighterX", "ListEffects", "subimg_effected_set", "xscale"};
 
 }  // namespace fight_fx::written_elsewhere

@@ -93,6 +93,7 @@ struct Objects {
 Objects ReadObjects(const std::string& folder) {
     Json json(folder + "/objects.json");
     Objects out;
+    std::vector<std::string> listed;  // the compiled functions the events name
     for (json_object* o : Items(json.root, "objects")) {
         const int32_t index = int32_t(Int(o, "index", -1));
         const std::string name = Text(o, "name");
@@ -114,9 +115,21 @@ Objects ReadObjects(const std::string& folder) {
             const std::string code = Text(e, "code");
             const int32_t codeIndex = zvs::CodeIndexOf(code.c_str());
             if (codeIndex < 0) throw Fail(json.file + ": " + name + "'s event names " + code + ", which is not compiled in");
+            listed.push_back(code);
             record.events.push_back({int32_t(Int(e, "type", 0)), int32_t(Int(e, "subtype", 0)), codeIndex});
         }
         out.index[name] = index;
+    }
+    // Every event of an object of this file that the game's code builds must be dispatched: an
+    // event compiled in but left out of the object's list would never run for the player.
+    const std::string prefix = "zvs_Object_";
+    for (int32_t k = 0; k < CompiledCode_FunctionCount(); ++k) {
+        const std::string code = CompiledCode_Functions()[k].name;
+        if (code.rfind(prefix, 0) != 0) continue;
+        const size_t end = code.find('_', prefix.size());
+        if (end == std::string::npos || !out.index.count(code.substr(prefix.size(), end - prefix.size()))) continue;
+        if (std::find(listed.begin(), listed.end(), code) == listed.end())
+            throw Fail(json.file + ": " + code + " is compiled in but no event of its object names it");
     }
     // Parents, by name, once every index is known.
     for (json_object* o : Items(json.root, "objects")) {
