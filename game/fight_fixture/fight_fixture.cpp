@@ -20,6 +20,8 @@ namespace fixture {
 constexpr int32_t kFontMain = 0;
 constexpr int32_t kFontDigital = 2;
 constexpr int32_t kWhite = 16777215;
+// Where the fighters stand: their feet, in room pixels.
+constexpr int32_t kGround = 200;
 // Frames the result stays on screen before the game ends.
 constexpr int32_t kShowResult = 120;
 }  // namespace fixture
@@ -43,6 +45,7 @@ ZVS_SCRIPT(FixtureFighter) {
     stat[v<"Hp">].Call(v<"Init">, Arg(2));
     stat[v<"Attack">].Call(v<"Set">, Arg(3));
     stat[v<"AttackTime">].Call(v<"Set">, Arg(4));
+    fighter.Call(v<"SetY">, fixture::kGround);
     if (Global()[v<"FixtureSpells">].AsBool()) {
         fighter[v<"Spell">][v<"Heal">] = New(script<"FixtureSpellHeal">, fighter);
         fighter[v<"Spell">][v<"Earn">] = New(script<"FixtureSpellEarn">, fighter);
@@ -110,6 +113,7 @@ ZVS_EVENT(oFightFixture, Create, 0) {
     Call(script<"AddFighter">, Call(script<"FixtureFighter">, "Bat", "Evil", 12, 2, 1.6));
     Call(script<"AddFighter">, Call(script<"FixtureFighter">, "Slime", "Evil", 12, 3, 1.9));
     self[v<"Frame">] = 0;
+    self[v<"Aim">] = hero[v<"Target">];
     self[v<"Winner">] = "";
     self[v<"Shown">] = 0;
 }
@@ -124,6 +128,12 @@ ZVS_EVENT(oFightFixture, Step, 0) {
         Call(script<"UpdateBattle">);
     }
     Fight[v<"TargetSelector">].Call(v<"Update">);
+    // The player's choice of target, said when it changes (the harness checks a click's effect).
+    const Value aim = Fight[v<"Hero">][v<"Target">];
+    if (aim != self[v<"Aim">]) {
+        self[v<"Aim">] = aim;
+        ShowDebugMessage(Format("frame %d: the hero aims at %s", self[v<"Frame">].AsInt32(), aim[v<"Name">].Read().Chars()));
+    }
     const Value updating = oDrawForeground[v<"ListUpdate">].Call(v<"GetArray">);
     for (int32_t i = 0; i < updating.Length(); ++i) updating[i].Call(v<"Update">);
     if (self[v<"Winner">] == text<"">) {
