@@ -4,6 +4,7 @@
 
 #include "runner/instance/event_lists.h"
 #include "runner/script/registry/function_registry.h"
+#include "game/objects.h"
 #include "tests/game/test_world.h"
 
 namespace game_test {
@@ -11,9 +12,9 @@ namespace time_scaling_test {
 
 using namespace zvs;
 
-constexpr int32_t kTimeObject = 29;
-constexpr int32_t kFightObject = 2;
-constexpr int32_t kMetaObject = 32;
+constexpr int32_t kTimeObject = objects::oTime.Index();
+constexpr int32_t kFightObject = objects::Fight.Index();
+constexpr int32_t kMetaObject = objects::Meta.Index();
 
 // Whether the right mouse button counts as pressed in the coming frames.
 bool& RightPressed() {
