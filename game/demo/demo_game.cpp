@@ -11,7 +11,7 @@ using namespace zvs;
 //     if (is_undefined(global.frames)) { global.frames = 0; global.startTime = get_timer(); }
 //     show_debug_message("demo object created at frame " + string(global.frames));
 ZVS_EVENT(oDemo, Create, 0) {
-    if (Value(Global()[v<"frames">]).IsUndefined()) {
+    if (Global()[v<"frames">].IsUndefined()) {
         Global()[v<"frames">] = 0;
         Global()[v<"startTime">] = Timer();
     }
@@ -58,7 +58,7 @@ ZVS_EVENT(oDemoFail, Step, 0) { Invoke(Value()); }
 // oMover, Create event:
 //     hspeed = 1 + id mod 3; vspeed = (id mod 2 == 1) ? 1.5 : -1.5;
 ZVS_EVENT(oMover, Create, 0) {
-    const int32_t n = Value(self[v<"id">]).AsInt32();
+    const int32_t n = self[v<"id">].AsInt32();
     self[v<"hspeed">] = 1.0 + n % 3;
     self[v<"vspeed">] = n % 2 == 1 ? 1.5 : -1.5;
 }
@@ -70,10 +70,10 @@ ZVS_EVENT(oMover, Create, 0) {
 //     if (global.moverFrames % 30 == 0) show_debug_message("mover at " + string(x) + "," + string(y));
 //     if (global.moverFrames == 300) game_end();
 ZVS_EVENT(oMover, Step, 0) {
-    const double x = Value(self[v<"x">]).AsReal(), y = Value(self[v<"y">]).AsReal();
-    if (x < 0 || x > kRoomWidth - kCell) self[v<"hspeed">] = -Value(self[v<"hspeed">]).AsReal();
-    if (y < 0 || y > kRoomHeight - kCell) self[v<"vspeed">] = -Value(self[v<"vspeed">]).AsReal();
-    if (Value(self[v<"id">]).AsInt32() != kFirstMover) return;
+    const double x = self[v<"x">].AsReal(), y = self[v<"y">].AsReal();
+    if (x < 0 || x > kRoomWidth - kCell) self[v<"hspeed">] = -self[v<"hspeed">].AsReal();
+    if (y < 0 || y > kRoomHeight - kCell) self[v<"vspeed">] = -self[v<"vspeed">].AsReal();
+    if (self[v<"id">].AsInt32() != kFirstMover) return;
     const Value frames = Global()[v<"moverFrames">];
     Global()[v<"moverFrames">] = frames.IsUndefined() ? 1.0 : frames.AsReal() + 1;
     const int32_t count = Global()[v<"moverFrames">].AsInt32();
@@ -86,8 +86,8 @@ ZVS_EVENT(oMover, Step, 0) {
 //     draw_text(x, y - 12, string(id mod 10));
 ZVS_EVENT(oMover, Draw, 0) {
     Call(fn<"draw_self">);
-    const double x = Value(self[v<"x">]).AsReal(), y = Value(self[v<"y">]).AsReal();
-    Call(fn<"draw_text">, x, y - 12, Format("%d", Value(self[v<"id">]).AsInt32() % 10));
+    const double x = self[v<"x">].AsReal(), y = self[v<"y">].AsReal();
+    Call(fn<"draw_text">, x, y - 12, Format("%d", self[v<"id">].AsInt32() % 10));
 }
 
 }  // namespace demo

@@ -1,32 +1,28 @@
 // StructEffect: one sprite animation played on a fighter. It joins its target's effect list when
 // made and leaves it when its animation is over; the fighter's drawing updates and draws it.
 // One-shot by default; SetLoopEffect turns it into start, loop and end sprites.
+#include "game/objects.h"
 #include "runner/script/game_api/game_api.h"
 
 namespace fight_fx {
 
 using namespace zvs;
+using namespace objects;
 
 namespace effect {
-constexpr int32_t kSoundObject = 44;
 constexpr int32_t kWhite = 16777215;
 }  // namespace effect
 
-// The fighter's drawing state belongs to another area: its members are read by name at run time,
-// so that the effect links (and passes the start-up name check) without it.
-#define EFFECT_MEMBER(target, name) Value(Call(fn<"variable_struct_get">, target, name))
-#define EFFECT_TARGET_DRAW() Value(Value(self[v<"Target">])[v<"Draw">])
-
 // StructEffect(target, sprite, sound = none).
 ZVS_CONSTRUCTOR(StructEffect) {
-    const Value sound = Arg(2).IsUndefined() ? Value(noone) : Value(Arg(2));
+    const Value sound = Arg(2).IsUndefined() ? Value(noone) : Arg(2);
     const Value target = Arg(0);
     self[v<"Target">] = target;
     self[v<"targetType">] = target.String();
     // A fighter given an effect starts its short shake.
-    if (Value(self[v<"targetType">]) == text<"StructFighter">) {
-        Value draw = target[v<"Draw">];
-        draw[v<"subimg_effected">] = EFFECT_MEMBER(draw, "subimg_effected_set");
+    if (self[v<"targetType">] == text<"StructFighter">) {
+        const Value draw = target[v<"Draw">];
+        draw[v<"subimg_effected">] = draw[v<"subimg_effected_set">];
     }
     self[v<"Sprite">] = Arg(1);
     self[v<"Height">] = Call(fn<"sprite_get_height">, Arg(1));
@@ -38,8 +34,8 @@ ZVS_CONSTRUCTOR(StructEffect) {
     self[v<"following">] = true;
     self[v<"x">] = 0;
     self[v<"y">] = 0;
-    EFFECT_MEMBER(target[v<"Draw">], "ListEffects").Call(v<"Add">, Obj(self));
-    if (sound != noone) Value(effect::kSoundObject).Call(v<"Play">, sound);
+    target[v<"Draw">][v<"ListEffects">].Call(v<"Add">, self);
+    if (sound != noone) oSound.Call(v<"Play">, sound);
     BindMethods();
     self[v<"loop">] = false;
     self[v<"loop_state">] = text<"noone">;
@@ -62,9 +58,9 @@ ZVS_METHOD(StructEffect, SetLoopEffect) {
     const Value current = self[v<"Sprite">];
     self[v<"loop">] = true;
     self[v<"loop_state">] = text<"start">;
-    self[v<"sprite_start">] = Arg(0).IsUndefined() ? current : Value(Arg(0));
-    self[v<"sprite_loop">] = Arg(1).IsUndefined() ? current : Value(Arg(1));
-    self[v<"sprite_end">] = Arg(2).IsUndefined() ? current : Value(Arg(2));
+    self[v<"sprite_start">] = Arg(0).IsUndefined() ? current : Arg(0);
+    self[v<"sprite_loop">] = Arg(1).IsUndefined() ? current : Arg(1);
+    self[v<"sprite_end">] = Arg(2).IsUndefined() ? current : Arg(2);
     self[v<"Sprite">] = self[v<"sprite_start">];
 }
 
@@ -78,26 +74,26 @@ ZVS_METHOD(StructEffect, LoopEnd) {
 // SpeedCoef when one-shot), and move on (or end) when the frames run out.
 ZVS_METHOD(StructEffect, Update) {
     const Value t = Global()[v<"TimeCoefficient">];
-    if (Value(self[v<"following">]).AsBool()) {
-        const Value draw = EFFECT_TARGET_DRAW();
-        self[v<"x">] = EFFECT_MEMBER(draw, "FighterX");
-        self[v<"y">] = EFFECT_MEMBER(draw, "Y");
+    if (self[v<"following">].AsBool()) {
+        const Value draw = self[v<"Target">][v<"Draw">];
+        self[v<"x">] = draw[v<"FighterX">];
+        self[v<"y">] = draw[v<"Y">];
     }
-    Value step = Value(Call(fn<"sprite_get_speed">, self[v<"Sprite">])) * t / 60;
-    const bool looped = Value(self[v<"loop">]).AsBool();
-    if (!looped) step = step * Value(self[v<"SpeedCoef">]);
+    Value step = Call(fn<"sprite_get_speed">, self[v<"Sprite">]) * t / 60;
+    const bool looped = self[v<"loop">].AsBool();
+    if (!looped) step = step * self[v<"SpeedCoef">];
     self[v<"ImageIndex">] += step;
-    if (Value(self[v<"set_target_xscale">]).AsBool()) self[v<"xScale">] = EFFECT_MEMBER(EFFECT_TARGET_DRAW(), "xscale");
-    if (Value(self[v<"ImageIndex">]) >= Call(fn<"sprite_get_number">, self[v<"Sprite">])) {
+    if (self[v<"set_target_xscale">].AsBool()) self[v<"xScale">] = self[v<"Target">][v<"Draw">][v<"xscale">];
+    if (self[v<"ImageIndex">] >= Call(fn<"sprite_get_number">, self[v<"Sprite">])) {
         if (!looped) {
-            Obj(self).Call(v<"End">);
+            self.Call(v<"End">);
             return;
         }
-        if (Value(self[v<"loop_state">]) == text<"start">) {
+        if (self[v<"loop_state">] == text<"start">) {
             self[v<"Sprite">] = self[v<"sprite_loop">];
             self[v<"loop_state">] = text<"loop">;
-        } else if (Value(self[v<"loop_state">]) == text<"end">) {
-            Obj(self).Call(v<"End">);
+        } else if (self[v<"loop_state">] == text<"end">) {
+            self.Call(v<"End">);
         }
         self[v<"ImageIndex">] = 0;
     }
@@ -108,9 +104,6 @@ ZVS_METHOD(StructEffect, Draw) {
          self[v<"yScale">], 0, effect::kWhite, 1);
 }
 
-ZVS_METHOD(StructEffect, End) { EFFECT_MEMBER(EFFECT_TARGET_DRAW(), "ListEffects").Call(v<"Remove">, Obj(self)); }
-
-#undef EFFECT_MEMBER
-#undef EFFECT_TARGET_DRAW
+ZVS_METHOD(StructEffect, End) { self[v<"Target">][v<"Draw">][v<"ListEffects">].Call(v<"Remove">, self); }
 
 }  // namespace fight_fx

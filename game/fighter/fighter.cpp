@@ -5,12 +5,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/fighter/fight_objects.h"
+#include "game/objects.h"
 #include "runner/script/game_api/game_api.h"
 
 namespace fighter {
 
 using namespace zvs;
+using namespace objects;
 
 namespace fighter_cpp {
 constexpr int kSoundHurt = 9;
@@ -20,7 +21,7 @@ constexpr int kSpriteHitArmour = 572;
 constexpr int kSpriteHitCritical = 694;
 constexpr int kBlowsPerFrame = 60;
 
-bool IsGood(const Value& fighter) { return Value(fighter[v<"Side">]) == Value("Good"); }
+bool IsGood(const Value& fighter) { return fighter[v<"Side">] == text<"Good">; }
 }  // namespace fighter_cpp
 
 ZVS_CONSTRUCTOR(StructFighter) {
@@ -55,7 +56,7 @@ ZVS_CONSTRUCTOR(StructFighter) {
     self[v<"critted">] = 0;
     self[v<"killedBy">] = noone;
     self[v<"reward">] = 0;
-    Value(self[v<"Stat">])[v<"Attack">].Get().Call(v<"SetRandomDamage">);
+    self[v<"Stat">][v<"Attack">].Call(v<"SetRandomDamage">);
     self[v<"x">] = 0;
     self[v<"y">] = 0;
     self[v<"anti_lock">] = 0;
@@ -88,7 +89,7 @@ ZVS_METHOD(StructFighter, ChooseTarget) {
         return;
     }
     const Value target = self[v<"Target">];
-    if (target.IsUndefined() || target == Value(noone)) self[v<"Target">] = Value(kObjFight)[v<"dead_dummy">];
+    if (target.IsUndefined() || target == noone) self[v<"Target">] = Fight[v<"dead_dummy">];
 }
 ZVS_METHOD(StructFighter, GetDrawSpells) { return Call(fn<"array_create">, 0); }
 ZVS_METHOD(StructFighter, TextStats) { return Value(""); }
@@ -96,55 +97,52 @@ ZVS_METHOD(StructFighter, TextStats) { return Value(""); }
 // The damage road of every hit, whatever deals it.
 ZVS_METHOD(StructFighter, GetDamage) {
     Value attacker = Arg(1);
-    if (attacker.IsUndefined()) attacker = Value(noone);
+    if (attacker.IsUndefined()) attacker = noone;
     if (self[v<"IsDead">].AsBool()) return;
     self[v<"attacker">] = attacker;
     self[v<"getDamage">] = Arg(0);
     const Value stat = self[v<"Stat">];
     const Value buffs = self[v<"Buffs">];
-    self[v<"getDamage">] = Value(self[v<"getDamage">]) * stat[v<"Vulnerability">].Get().Call(v<"Get">);
+    self[v<"getDamage">] = self[v<"getDamage">] * stat[v<"Vulnerability">].Call(v<"Get">);
     self[v<"getDamage">] = Call(fn<"round">, self[v<"getDamage">]);
     self[v<"sourceGetDamage">] = self[v<"getDamage">];
     buffs.Call(v<"TriggerPreGetDamage">);
-    Value(self[v<"Draw">]).Call(v<"GetDamage">);
-    const Value screen(kObjScreen);
-    const Value sound(kObjSound);
-    if (stat[v<"Dodge">].Get().Call(v<"Get">) > 0) {
+    self[v<"Draw">].Call(v<"GetDamage">);
+    if (stat[v<"Dodge">].Call(v<"Get">) > 0) {
         // A dodge spends nothing: it lasts as long as what raises the stat.
         buffs.Call(v<"TriggerDodgeProc">);
-    } else if (stat[v<"Block">].Get().Call(v<"Get">) > 0) {
-        stat[v<"Block">].Get().Call(v<"Reduce">, 1);
-        screen.Call(v<"ScreenShake">, 10);
-        screen.Call(v<"Zoom">, 0.98);
-        sound.Call(v<"Play">, fighter_cpp::kSoundGuard);
+    } else if (stat[v<"Block">].Call(v<"Get">) > 0) {
+        stat[v<"Block">].Call(v<"Reduce">, 1);
+        Screen.Call(v<"ScreenShake">, 10);
+        Screen.Call(v<"Zoom">, 0.98);
+        oSound.Call(v<"Play">, fighter_cpp::kSoundGuard);
         buffs.Call(v<"TriggerBlockDamage">);
     } else {
-        const bool armoured = stat[v<"Armor">].Get().Call(v<"Get">) > 0;
+        const bool armoured = stat[v<"Armor">].Call(v<"Get">) > 0;
         if (armoured) {
-            sound.Call(v<"Play">, fighter_cpp::kSoundGuard);
+            oSound.Call(v<"Play">, fighter_cpp::kSoundGuard);
         } else {
-            sound.Call(v<"Play">, self[v<"SoundGetDamage">]);
-            if (!(Value(self[v<"SoundVoice">]) == Value(noone))) sound.Call(v<"Play">, self[v<"SoundVoice">]);
+            oSound.Call(v<"Play">, self[v<"SoundGetDamage">]);
+            if (self[v<"SoundVoice">] != noone) oSound.Call(v<"Play">, self[v<"SoundVoice">]);
         }
-        stat[v<"Armor">].Get().Call(v<"ArmorDamaged">);
-        if (armoured && Value(self[v<"sourceGetDamage">]) > 0) buffs.Call(v<"TriggerBlockDamage">);
+        stat[v<"Armor">].Call(v<"ArmorDamaged">);
+        if (armoured && self[v<"sourceGetDamage">] > 0) buffs.Call(v<"TriggerBlockDamage">);
         buffs.Call(v<"TriggerGetDamage">);
-        stat[v<"Hp">].Get().Call(v<"Reduce">, self[v<"getDamage">]);
-        screen.Call(v<"ScreenShake">, Value(5) + Value(self[v<"critted">]) * 10);
-        screen.Call(v<"Zoom">, 0.99);
-        if (Value(kObjMeta)[v<"PlusMode">].AsBool()) {
-            const Value light(kObjLightSystem);
-            light[v<"glitch">] = std::min(light[v<"glitch">].AsReal() + 0.02, 0.1);
+        stat[v<"Hp">].Call(v<"Reduce">, self[v<"getDamage">]);
+        Screen.Call(v<"ScreenShake">, 5 + self[v<"critted">] * 10);
+        Screen.Call(v<"Zoom">, 0.99);
+        if (Meta[v<"PlusMode">].AsBool()) {
+            oLightSystem[v<"glitch">] = std::min(oLightSystem[v<"glitch">].AsReal() + 0.02, 0.1);
         }
     }
     self[v<"critted">] = 0;
     buffs.Call(v<"TriggerPostGetDamage">);
     // Every listener hears of the hit, dodged and blocked ones too, with the amount before
     // handlers and armour; the attacker is read again for each (a listener may deal a hit).
-    const Value listeners = Value(kObjFight)[v<"ListBuffTakeDamage">].Get().Call(v<"GetArray">);
+    const Value listeners = Fight[v<"ListBuffTakeDamage">].Call(v<"GetArray">);
     for (int32_t i = 0; i < listeners.Length(); ++i)
-        listeners[i].Call(v<"TakeDamage">, self[v<"sourceGetDamage">], Value(self), self[v<"attacker">]);
-    if (stat[v<"Hp">].Get().Call(v<"Get">) <= 0) {
+        listeners[i].Call(v<"TakeDamage">, self[v<"sourceGetDamage">], self, self[v<"attacker">]);
+    if (stat[v<"Hp">].Call(v<"Get">) <= 0) {
         self[v<"killedBy">] = self[v<"attacker">];
         self.Call(v<"Died">);
     }
@@ -156,16 +154,16 @@ ZVS_METHOD(StructFighter, Attack) {
     if (target.IsUndefined()) target = self[v<"Target">];
     const bool useRange = !Arg(1).IsUndefined() && Arg(1).AsBool();
     // Ends chains of blows that set off further blows.
-    if (Value(self[v<"anti_lock">]) >= fighter_cpp::kBlowsPerFrame) return;
-    self[v<"anti_lock">] = Value(self[v<"anti_lock">]) + 1;
+    if (self[v<"anti_lock">] >= fighter_cpp::kBlowsPerFrame) return;
+    self[v<"anti_lock">] = self[v<"anti_lock">] + 1;
     const Value stat = self[v<"Stat">];
     const Value buffs = self[v<"Buffs">];
     buffs.Call(v<"TriggerPreAttack">, target);
-    if (stat[v<"Bullet">].Get().Call(v<"Get">) > 0) stat[v<"Bullet">].Get().Call(v<"Shot">);
-    self[v<"damageDeal">] = stat[v<"Attack">].Get().Call(v<"Get">, useRange);
+    if (stat[v<"Bullet">].Call(v<"Get">) > 0) stat[v<"Bullet">].Call(v<"Shot">);
+    self[v<"damageDeal">] = stat[v<"Attack">].Call(v<"Get">, useRange);
     int sprite = fighter_cpp::kSpriteHitPlain;
     self[v<"attack_crit">] = false;
-    if (target[v<"Stat">].Get()[v<"Armor">].Get().Call(v<"Get">) > 0) sprite = fighter_cpp::kSpriteHitArmour;
+    if (target[v<"Stat">][v<"Armor">].Call(v<"Get">) > 0) sprite = fighter_cpp::kSpriteHitArmour;
     const Value crit = stat[v<"Crit">];
     if (crit.Call(v<"Get">) > 0) {
         target[v<"critted">] = crit.Call(v<"Get">);
@@ -176,29 +174,29 @@ ZVS_METHOD(StructFighter, Attack) {
     // Lifesteal heals by the blow before the target's defences act.
     const Value lifesteal = stat[v<"Lifesteal">];
     if (lifesteal.Call(v<"Get">) > 0) {
-        Value(self[v<"Spell">])[v<"Heal">].Get().Call(v<"Play">, Value(self[v<"damageDeal">]) * lifesteal.Call(v<"Get">));
+        self[v<"Spell">][v<"Heal">].Call(v<"Play">, self[v<"damageDeal">] * lifesteal.Call(v<"Get">));
         lifesteal.Call(v<"Set">, 0);
     }
-    target.Call(v<"GetDamage">, self[v<"damageDeal">], Value(self));
+    target.Call(v<"GetDamage">, self[v<"damageDeal">], self);
     New(script<"StructEffect">, target, sprite);
     buffs.Call(v<"TriggerPostAttack">, target);
-    Value(self[v<"Draw">]).Call(v<"Attacked">);
-    if (useRange) stat[v<"Attack">].Get().Call(v<"SetRandomDamage">);
+    self[v<"Draw">].Call(v<"Attacked">);
+    if (useRange) stat[v<"Attack">].Call(v<"SetRandomDamage">);
     const Value attack = stat[v<"Attack">];
-    attack[v<"damageDealt">] = Value(attack[v<"damageDealt">]) + self[v<"damageDeal">];
+    attack[v<"damageDealt">] = attack[v<"damageDealt">] + self[v<"damageDeal">];
 }
 
 // The attack timer. It does not look at the fighter's own death: one killed earlier in the
 // attack pass still strikes in that pass.
 ZVS_METHOD(StructFighter, AttackUpdate) {
-    if (Value(self[v<"Target">])[v<"IsDead">].AsBool()) self.Call(v<"ChooseTarget">);
-    const double period = Value(self[v<"Stat">])[v<"AttackTime">].Get().Call(v<"Get">).AsReal();
+    if (self[v<"Target">][v<"IsDead">].AsBool()) self.Call(v<"ChooseTarget">);
+    const double period = self[v<"Stat">][v<"AttackTime">].Call(v<"Get">).AsReal();
     const double speed = Global()[v<"TimeCoefficient">].AsReal();
     self[v<"attackTime">] = self[v<"attackTime">].AsReal() + (1.0 / period) * speed / 60.0;
     const Value buffs = self[v<"Buffs">];
-    if (Value(self[v<"attackTime">]) >= 1) {
+    if (self[v<"attackTime">] >= 1) {
         buffs.Call(v<"TriggerAutoAttack">);
-        Value(self[v<"AttackBox">]).Call(v<"Attack">);
+        self[v<"AttackBox">].Call(v<"Attack">);
         self[v<"attackTime">] = 0;
     }
     buffs.Call(v<"TriggerTime">);
@@ -207,58 +205,55 @@ ZVS_METHOD(StructFighter, AttackUpdate) {
 ZVS_METHOD(StructFighter, PreUpdate) {
     // Every stat of every fighter each frame: the runner list under the List is read directly
     // (its length again before every step), not through two List methods per stat.
-    const Value stats = Value(self[v<"ListUpdateStat">])[v<"list">];
+    const Value stats = self[v<"ListUpdateStat">][v<"list">];
     for (int32_t i = 0; i < Call(fn<"ds_list_size">, stats).AsInt32(); ++i)
         Call(fn<"ds_list_find_value">, stats, i).Call(v<"Update">);
-    Value(self[v<"Buffs">]).Call(v<"TriggerPreUpdate">);
+    self[v<"Buffs">].Call(v<"TriggerPreUpdate">);
 }
 ZVS_METHOD(StructFighter, Update) {
     const Value buffs = self[v<"Buffs">];
     buffs.Call(v<"TriggerUpdate">);
     buffs.Call(v<"TriggerPostUpdate">);
-    const Value hp = Value(self[v<"Stat">])[v<"Hp">];
+    const Value hp = self[v<"Stat">][v<"Hp">];
     hp.Call(v<"SetToMaxHp">);
     if (hp.Call(v<"Get">) <= 0) self.Call(v<"Died">);
     self[v<"anti_lock">] = 0;
 }
-ZVS_METHOD(StructFighter, PostUpdate) { Value(self[v<"AttackBox">]).Call(v<"Update">); }
+ZVS_METHOD(StructFighter, PostUpdate) { self[v<"AttackBox">].Call(v<"Update">); }
 
 // Declares the death once; the fight update takes the body out of the fight later.
 ZVS_METHOD(StructFighter, Died) {
     if (self[v<"IsDead">].AsBool()) return;
     self[v<"IsDead">] = true;
     const Value buffs = self[v<"Buffs">];
-    if (buffs[v<"ListDeathrattle">].Get().Call(v<"Length">) > 0)
-        Value(kObjFight)[v<"ListProcDeathrattle">].Get().Call(v<"Add">, Value(self));
+    if (buffs[v<"ListDeathrattle">].Call(v<"Length">) > 0)
+        Fight[v<"ListProcDeathrattle">].Call(v<"Add">, self);
     buffs.Call(v<"TriggerDie">);
 }
 
 // Taunting fighters first; the list itself, not a copy.
 ZVS_METHOD(StructFighter, GetAvailableEnemies) {
-    const Value fight(kObjFight);
-    if (fighter_cpp::IsGood(Value(self))) {
-        const Value taunt = fight[v<"EnemiesTaunt">];
-        return taunt.Call(v<"Length">) > 0 ? taunt : Value(fight[v<"Enemies">]);
-    }
-    const Value taunt = fight[v<"BuddiesTaunt">];
-    return taunt.Call(v<"Length">) > 0 ? taunt : Value(fight[v<"Buddies">]);
+    const bool good = fighter_cpp::IsGood(self);
+    const Value taunt = good ? Value(Fight[v<"EnemiesTaunt">]) : Fight[v<"BuddiesTaunt">];
+    if (taunt.Call(v<"Length">) > 0) return taunt;
+    return good ? Value(Fight[v<"Enemies">]) : Fight[v<"Buddies">];
 }
 ZVS_METHOD(StructFighter, GetBuddies) {
-    return fighter_cpp::IsGood(Value(self)) ? Value(Value(kObjFight)[v<"Buddies">]) : Value(Value(kObjFight)[v<"Enemies">]);
+    return fighter_cpp::IsGood(self) ? Value(Fight[v<"Buddies">]) : Fight[v<"Enemies">];
 }
 ZVS_METHOD(StructFighter, GetBuddiesWithoutMe) {
     const Value buddies = self.Call(v<"GetBuddies">);
     const Value result = New(script<"List">);
-    for (int32_t i = 0; Value(i) < buddies.Call(v<"Length">); ++i) {
+    for (int32_t i = 0; i < buddies.Call(v<"Length">); ++i) {
         const Value buddy = buddies.Call(v<"Find">, i);
-        if (!(buddy == Value(self))) result.Call(v<"Add">, buddy);
+        if (buddy != self) result.Call(v<"Add">, buddy);
     }
     return result;
 }
 ZVS_METHOD(StructFighter, GetEnemies) {
-    return fighter_cpp::IsGood(Value(self)) ? Value(Value(kObjFight)[v<"Enemies">]) : Value(Value(kObjFight)[v<"Buddies">]);
+    return fighter_cpp::IsGood(self) ? Value(Fight[v<"Enemies">]) : Fight[v<"Buddies">];
 }
-ZVS_METHOD(StructFighter, GetPet) { return Value(kObjFight)[v<"Pets">].Get().Call(v<"FindRandom">); }
+ZVS_METHOD(StructFighter, GetPet) { return Fight[v<"Pets">].Call(v<"FindRandom">); }
 ZVS_METHOD(StructFighter, toString) { return Value("StructFighter"); }
 
 }  // namespace fighter

@@ -4,12 +4,13 @@
 // trail the real ones, and the fighter's visual effects are updated and drawn here.
 #include <cmath>
 
-#include "game/fighter/fight_objects.h"
+#include "game/objects.h"
 #include "runner/script/game_api/game_api.h"
 
 namespace fighter {
 
 using namespace zvs;
+using namespace objects;
 
 namespace fighter_draw {
 constexpr int32_t kSpriteBody = 813;
@@ -21,23 +22,19 @@ constexpr int32_t kCurveRunHop = 4;
 constexpr int32_t kWhite = 16777215;
 constexpr int32_t kRed = 255;
 
-bool StateIs(Obj draw, const char* state) { return Value(draw[v<"State">]) == Value(state); }
+bool StateIs(Obj draw, const char* state) { return draw[v<"State">] == state; }
 double StatOf(const Value& fighter, const VarName& name) {
-    return Value(fighter[v<"Stat">])[name].Get().Call(v<"Get">).AsReal();
+    return fighter[v<"Stat">][name].Call(v<"Get">).AsReal();
 }
 }  // namespace fighter_draw
 
-#define DRAW_TIME_COEFFICIENT() Value(Global()[v<"TimeCoefficient">]).AsReal()
-#define DRAW_EVALUATE(channel, position) Value(Call(fn<"animcurve_channel_evaluate">, channel, position))
-// A field holds a sprite when it is a handle (the game data's sprites are).
-#define DRAW_HOLDS_SPRITE(field) Call(fn<"is_handle">, field).AsBool()
 // draw_sprite_ext in the white blend colour every body is drawn in.
 #define DRAW_SPRITE(sprite, frame, x, y, xscale, yscale, angle, alpha) \
     Call(fn<"draw_sprite_ext">, sprite, frame, x, y, xscale, yscale, angle, fighter_draw::kWhite, alpha)
 
 // Made by the fighter's constructor, whose fighter is the caller.
 ZVS_CONSTRUCTOR(FighterDraw) {
-    const Value fighter = Value(other);
+    const Value fighter = other;
     self[v<"Fighter">] = fighter;
     self[v<"Sprite">] = fighter_draw::kSpriteBody;
     self[v<"SpriteIdle">] = noone;
@@ -57,7 +54,7 @@ ZVS_CONSTRUCTOR(FighterDraw) {
     self[v<"FighterX">] = 0;
     self[v<"Scale">] = 1;
     self[v<"AttackDirection">] = 1;
-    self[v<"white_hp">] = Value(fighter[v<"Stat">])[v<"Hp">].Get().Call(v<"Get">);
+    self[v<"white_hp">] = fighter[v<"Stat">][v<"Hp">].Call(v<"Get">);
     self[v<"subimg">] = 0;
     self[v<"subimg_attacked">] = 0;
     self[v<"subimg_attacked_set">] = 30;
@@ -86,10 +83,10 @@ ZVS_CONSTRUCTOR(FighterDraw) {
 
 // The fighter has just struck: the lunge, the bigger attack number, and a hit-stop at normal speed.
 ZVS_METHOD(FighterDraw, Attacked) {
-    Value(kObjSound).Call(v<"Play">, Value(self[v<"Fighter">])[v<"SoundAttack">]);
+    oSound.Call(v<"Play">, self[v<"Fighter">][v<"SoundAttack">]);
     self[v<"subimg_attacked">] = self[v<"subimg_attacked_set">];
     self[v<"attack_text_scale">] = 1.5;
-    if (DRAW_TIME_COEFFICIENT() >= 1) Value(kObjTime).Call(v<"Slow">, 0);
+    if (Global()[v<"TimeCoefficient">].AsReal() >= 1) oTime.Call(v<"Slow">, 0);
 }
 
 // The fighter is being hit (before dodge, block and armour act): the hurt shake and flash, and the
@@ -102,10 +99,10 @@ ZVS_METHOD(FighterDraw, GetDamage) {
     Value shown = fighter[v<"getDamage">];
     if (block) shown = Call(script<"GetTextGame">, "Block");
     if (dodge) shown = Call(script<"GetTextGame">, "Miss");
-    const int32_t colour = Value(fighter[v<"critted">]).AsBool() ? fighter_draw::kRed : fighter_draw::kWhite;
-    Value number = New(script<"StructDrawDamage">, self[v<"FighterX">], Value(self[v<"Y">]) - 32, shown, colour, 0);
-    if (dodge) number[v<"Font">] = Call(fn<"variable_global_get">, "FontGeneral");
-    if (fighter == Value(Value(kObjFight)[v<"Hero">])) Value(kObjGamepad).Call(v<"SetVibration">, 0.4);
+    const int32_t colour = fighter[v<"critted">].AsBool() ? fighter_draw::kRed : fighter_draw::kWhite;
+    Value number = New(script<"StructDrawDamage">, self[v<"FighterX">], self[v<"Y">] - 32, shown, colour, 0);
+    if (dodge) number[v<"Font">] = Global()[v<"FontGeneral">];
+    if (fighter == Fight[v<"Hero">]) oGamepad.Call(v<"SetVibration">, 0.4);
 }
 
 // Called once by the fight update, after the fighter left the fight's lists.
@@ -114,18 +111,16 @@ ZVS_METHOD(FighterDraw, Died) {
     self[v<"State">] = "PreDied";
     self[v<"subimg_attacked">] = 0;
     self[v<"subimg_damaged">] = self[v<"subimg_damaged_set">];
-    const Value screen(kObjScreen);
-    screen.Call(v<"ScreenShake">, 10);
-    Value(kObjGamepad).Call(v<"SetVibration">, 0.5);
-    Value(kObjTime).Call(v<"Pause">, 5);
+    Screen.Call(v<"ScreenShake">, 10);
+    oGamepad.Call(v<"SetVibration">, 0.5);
+    oTime.Call(v<"Pause">, 5);
     // The last of its side.
-    if (fighter.Call(v<"GetBuddies">).Call(v<"Length">) == 0) screen.Call(v<"Zoom">, 0.95, self[v<"X">], screen[v<"CenterY">]);
-    const bool hero = fighter == Value(Value(kObjFight)[v<"Hero">]);
-    if (hero) Value(kObjGamepad).Call(v<"SetVibration">, 1);
-    if (Value(kObjMeta)[v<"PlusMode">].AsBool()) {
-        Value light(kObjLightSystem);
-        light[v<"glitch">] = Value(light[v<"glitch">]) + 0.4;
-        if (hero) light.Call(v<"SetGlitch">, 1);
+    if (fighter.Call(v<"GetBuddies">).Call(v<"Length">) == 0) Screen.Call(v<"Zoom">, 0.95, self[v<"X">], Screen[v<"CenterY">]);
+    const bool hero = fighter == Fight[v<"Hero">];
+    if (hero) oGamepad.Call(v<"SetVibration">, 1);
+    if (Meta[v<"PlusMode">].AsBool()) {
+        oLightSystem[v<"glitch">] += 0.4;
+        if (hero) oLightSystem.Call(v<"SetGlitch">, 1);
     }
 }
 
@@ -150,59 +145,59 @@ ZVS_METHOD(FighterDraw, AddEffect) {
 // indices follow game time; the drawn position and the attack number's scale do not.
 ZVS_METHOD(FighterDraw, Update) {
     const Value fighter = self[v<"Fighter">];
-    const double tc = DRAW_TIME_COEFFICIENT();
+    const double tc = Global()[v<"TimeCoefficient">].AsReal();
     const double hp = fighter_draw::StatOf(fighter, v<"Hp">);
     self[v<"white_hp">] = Call(script<"approach">, self[v<"white_hp">],
-                               std::abs(hp - Value(self[v<"white_hp">]).AsReal()) / 10 * tc, hp);
+                               std::abs(hp - self[v<"white_hp">].AsReal()) / 10 * tc, hp);
     self[v<"x_damaged_offset">] = 0;
     self[v<"x_attacked_offset">] = 0;
     self[v<"x_damaged_bar_offset">] = 0;
-    self[v<"xscale">] = Value(fighter[v<"Side">]) == Value("Good") ? 1 : -1;
+    self[v<"xscale">] = fighter[v<"Side">] == text<"Good"> ? 1 : -1;
     self[v<"subimg">] = 0;
     // Each countdown runs its curve from the middle back to the start.
-    if (Value(self[v<"subimg_effected">]).AsBool()) {
-        const double p = Value(self[v<"subimg_effected">]).AsReal() / Value(self[v<"subimg_effected_set">]).AsReal() / 2;
-        const Value shake = DRAW_EVALUATE(self[v<"submig_damaged_channel">], p);
+    if (self[v<"subimg_effected">].AsBool()) {
+        const double p = self[v<"subimg_effected">].AsReal() / self[v<"subimg_effected_set">].AsReal() / 2;
+        const Value shake = Call(fn<"animcurve_channel_evaluate">, self[v<"submig_damaged_channel">], p);
         self[v<"x_damaged_offset">] = shake * 6;
         self[v<"x_damaged_bar_offset">] = shake * 3;
     }
-    if (Value(fighter[v<"attackTime">]) >= Value(fighter[v<"attackPrepare">])) self[v<"subimg">] = 1;
-    if (Value(self[v<"subimg_damaged">]).AsBool()) {
-        const double p = Value(self[v<"subimg_damaged">]).AsReal() / Value(self[v<"subimg_damaged_set">]).AsReal() / 2;
-        const Value shake = DRAW_EVALUATE(self[v<"submig_damaged_channel">], p);
+    if (fighter[v<"attackTime">] >= fighter[v<"attackPrepare">]) self[v<"subimg">] = 1;
+    if (self[v<"subimg_damaged">].AsBool()) {
+        const double p = self[v<"subimg_damaged">].AsReal() / self[v<"subimg_damaged_set">].AsReal() / 2;
+        const Value shake = Call(fn<"animcurve_channel_evaluate">, self[v<"submig_damaged_channel">], p);
         self[v<"x_damaged_offset">] = shake * 6;
         self[v<"x_damaged_bar_offset">] = shake * 3;
         self[v<"subimg">] = 3;
     }
-    if (Value(self[v<"subimg_attacked">]).AsBool()) {
-        const double p = Value(self[v<"subimg_attacked">]).AsReal() / Value(self[v<"subimg_attacked_set">]).AsReal() / 2;
-        self[v<"x_damaged_offset">] = DRAW_EVALUATE(self[v<"submig_damaged_channel">], p) * 6;
+    if (self[v<"subimg_attacked">].AsBool()) {
+        const double p = self[v<"subimg_attacked">].AsReal() / self[v<"subimg_attacked_set">].AsReal() / 2;
+        self[v<"x_damaged_offset">] = Call(fn<"animcurve_channel_evaluate">, self[v<"submig_damaged_channel">], p) * 6;
         self[v<"x_attacked_offset">] =
-            DRAW_EVALUATE(self[v<"submig_attacked_channel">], p) * 40 * Value(self[v<"xscale">]) * Value(self[v<"AttackDirection">]);
+            Call(fn<"animcurve_channel_evaluate">, self[v<"submig_attacked_channel">], p) * 40 * self[v<"xscale">] * self[v<"AttackDirection">];
         self[v<"subimg">] = 2;
     }
     // A pose keeps the frame set it started in.
-    if (Value(self[v<"subimg">]) == 0) self[v<"extra_index">] = Call(fn<"choose">, 0, 5);
+    if (self[v<"subimg">] == 0) self[v<"extra_index">] = Call(fn<"choose">, 0, 5);
     self[v<"alpha">] = fighter_draw::StatOf(fighter, v<"Dodge">) > 0 ? 0.5 : 1;
-    self[v<"XDraw">] = Value(self[v<"XDraw">]) + (Value(fighter[v<"x">]) - Value(self[v<"XDraw">])) / 10;
-    self[v<"YDraw">] = Value(self[v<"YDraw">]) + (Value(fighter[v<"y">]) - Value(self[v<"YDraw">])) / 10;
-    self[v<"X">] = Value(self[v<"XDraw">]) + Value(self[v<"XOffset">]);
-    self[v<"Y">] = Value(self[v<"YDraw">]) + Value(self[v<"YOffset">]);
-    self[v<"FighterX">] = Value(self[v<"X">]) + Value(self[v<"x_damaged_offset">]) + Value(self[v<"x_attacked_offset">]);
+    self[v<"XDraw">] = self[v<"XDraw">] + (fighter[v<"x">] - self[v<"XDraw">]) / 10;
+    self[v<"YDraw">] = self[v<"YDraw">] + (fighter[v<"y">] - self[v<"YDraw">]) / 10;
+    self[v<"X">] = self[v<"XDraw">] + self[v<"XOffset">];
+    self[v<"Y">] = self[v<"YDraw">] + self[v<"YOffset">];
+    self[v<"FighterX">] = self[v<"X">] + self[v<"x_damaged_offset">] + self[v<"x_attacked_offset">];
     self[v<"attack_text_scale">] = Call(script<"approach">, self[v<"attack_text_scale">], 0.1, 1);
     self[v<"subimg_damaged">] = Call(script<"approach">, self[v<"subimg_damaged">], tc, 0);
     self[v<"subimg_attacked">] = Call(script<"approach">, self[v<"subimg_attacked">], tc, 0);
     self[v<"subimg_effected">] = Call(script<"approach">, self[v<"subimg_effected">], tc, 0);
     self[v<"time">] += tc;
     // Sprite speeds are frames per second.
-    if (!(Value(self[v<"SpriteRun">]) == Value(noone)))
+    if (self[v<"SpriteRun">] != noone)
         self[v<"run_index">] += Call(fn<"sprite_get_speed">, self[v<"SpriteRun">]) * tc / 60;
-    if (!(Value(self[v<"SpriteIdle">]) == Value(noone)))
+    if (self[v<"SpriteIdle">] != noone)
         self[v<"idle_index">] += Call(fn<"sprite_get_speed">, self[v<"SpriteIdle">]) * tc / 60;
     if (fighter_draw::StateIs(self, "RunStart")) {
         const Value start = self[v<"SpriteRunStart">];
-        const Value frames = DRAW_HOLDS_SPRITE(start) ? Call(fn<"sprite_get_number">, start) : Value(0);
-        if (Value(self[v<"run_index">]) >= frames || Value(fighter[v<"Spd">]) == 3) {
+        const Value frames = Call(fn<"is_handle">, start).AsBool() ? Call(fn<"sprite_get_number">, start) : Value(0);
+        if (self[v<"run_index">] >= frames || fighter[v<"Spd">] == 3) {
             self[v<"run_index">] = 0;
             self[v<"State">] = "Run";
         }
@@ -211,70 +206,70 @@ ZVS_METHOD(FighterDraw, Update) {
 
 // The hit flash: the first 5 time units of the hurt animation.
 ZVS_METHOD(FighterDraw, check_white_shader) {
-    return Value(self[v<"subimg_damaged">]) > Value(self[v<"subimg_damaged_set">]) - 5;
+    return self[v<"subimg_damaged">] > self[v<"subimg_damaged_set">] - 5;
 }
 
 // The shadow, then the body in the pose of the state. Only a fighting body lunges; every body
 // shakes.
 ZVS_METHOD(FighterDraw, DrawFighter) {
-    const double x0 = Value(self[v<"X">]).AsReal() + Value(self[v<"x_damaged_offset">]).AsReal();
-    const double y0 = Value(self[v<"Y">]).AsReal();
-    const double scale = Value(self[v<"Scale">]).AsReal();
-    const double xscale = scale * Value(self[v<"xscale">]).AsReal();
+    const double x0 = self[v<"X">].AsReal() + self[v<"x_damaged_offset">].AsReal();
+    const double y0 = self[v<"Y">].AsReal();
+    const double scale = self[v<"Scale">].AsReal();
+    const double xscale = scale * self[v<"xscale">].AsReal();
     const Value state = self[v<"State">];
-    if (!(state == Value("Died")))
+    if (state != text<"Died">)
         Call(fn<"draw_sprite">, fighter_draw::kSpriteShadow, 0, self[v<"FighterX">], y0 - 2);
-    const Value pose = Value(self[v<"subimg">]) + Value(self[v<"extra_index">]);
+    const Value pose = self[v<"subimg">] + self[v<"extra_index">];
     bool flash = false;
     // Set before the body, reset after it.
     auto flashOn = [&] {
         flash = true;
-        if (Obj(self).Call(v<"check_white_shader">).AsBool()) Call(fn<"shader_set">, fighter_draw::kShaderWhite);
+        if (self.Call(v<"check_white_shader">).AsBool()) Call(fn<"shader_set">, fighter_draw::kShaderWhite);
     };
     // The procedural hop of a run without its sprite: scale and lift every 40 time units, tilt
     // every 80.
     auto hop = [&] {
-        const double time = Value(self[v<"time">]).AsReal();
+        const double time = self[v<"time">].AsReal();
         const double p = std::fmod(time / 4, 10) / 10;
         const double q = std::fmod(time / 8, 10) / 10;
-        const double sx = DRAW_EVALUATE(self[v<"move_xscale">], p).AsReal();
-        const double sy = DRAW_EVALUATE(self[v<"move_yscale">], p).AsReal();
-        const double lift = DRAW_EVALUATE(self[v<"move_y">], p).AsReal() * 8;
-        const double angle = DRAW_EVALUATE(self[v<"move_degree">], q).AsReal() * 10;
+        const double sx = Call(fn<"animcurve_channel_evaluate">, self[v<"move_xscale">], p).AsReal();
+        const double sy = Call(fn<"animcurve_channel_evaluate">, self[v<"move_yscale">], p).AsReal();
+        const double lift = Call(fn<"animcurve_channel_evaluate">, self[v<"move_y">], p).AsReal() * 8;
+        const double angle = Call(fn<"animcurve_channel_evaluate">, self[v<"move_degree">], q).AsReal() * 10;
         DRAW_SPRITE(self[v<"Sprite">], 0, x0, y0 - lift, xscale * sx, scale * sy, angle, 1);
     };
-    if (state == Value("Idle")) {
+    if (state == text<"Idle">) {
         DRAW_SPRITE(self[v<"Sprite">], pose, x0, y0, xscale, scale, 0, self[v<"alpha">]);
-    } else if (state == Value("PreDied")) {
+    } else if (state == text<"PreDied">) {
         flashOn();
         DRAW_SPRITE(self[v<"Sprite">], pose, x0, y0, xscale, scale, 0, 1);
-        if (!(Value(self[v<"subimg_damaged">]).AsBool() || Value(self[v<"subimg_attacked">]).AsBool())) self[v<"State">] = "Died";
-    } else if (state == Value("Died")) {
+        if (!(self[v<"subimg_damaged">].AsBool() || self[v<"subimg_attacked">].AsBool())) self[v<"State">] = "Died";
+    } else if (state == text<"Died">) {
         DRAW_SPRITE(self[v<"Sprite">], 4, x0, y0, xscale, scale, 0, 1);
-    } else if (state == Value("RunStart")) {
-        if (DRAW_HOLDS_SPRITE(self[v<"SpriteRunStart">]))
+    } else if (state == text<"RunStart">) {
+        if (Call(fn<"is_handle">, self[v<"SpriteRunStart">]).AsBool())
             DRAW_SPRITE(self[v<"SpriteRunStart">], self[v<"run_index">], x0, y0, xscale, scale, 0, 1);
         else
             self[v<"State">] = "Run";
-    } else if (state == Value("Run")) {
+    } else if (state == text<"Run">) {
         flashOn();
-        if (DRAW_HOLDS_SPRITE(self[v<"SpriteRun">]))
+        if (Call(fn<"is_handle">, self[v<"SpriteRun">]).AsBool())
             DRAW_SPRITE(self[v<"SpriteRun">], self[v<"run_index">], x0, y0, xscale, scale, 0, 1);
         else
             hop();
-    } else if (state == Value("RunStop")) {
+    } else if (state == text<"RunStop">) {
         flashOn();
         const Value stop = self[v<"SpriteRunStop">];
-        if (DRAW_HOLDS_SPRITE(stop))
+        if (Call(fn<"is_handle">, stop).AsBool())
             DRAW_SPRITE(stop, Call(fn<"min">, self[v<"run_index">], Call(fn<"sprite_get_number">, stop)), x0, y0, xscale, scale, 0, 1);
         else
             hop();
-    } else if (state == Value("Fight")) {
+    } else if (state == text<"Fight">) {
         flashOn();
-        if (Value(self[v<"subimg">]) == 0 && !(Value(self[v<"SpriteIdle">]) == Value(noone)))
+        if (self[v<"subimg">] == 0 && self[v<"SpriteIdle">] != noone)
             DRAW_SPRITE(self[v<"SpriteIdle">], self[v<"idle_index">], x0, y0, xscale, scale, 0, self[v<"alpha">]);
         else
-            DRAW_SPRITE(self[v<"Sprite">], pose, Value(self[v<"FighterX">]).AsReal(), y0, xscale, scale, 0, self[v<"alpha">]);
+            DRAW_SPRITE(self[v<"Sprite">], pose, self[v<"FighterX">].AsReal(), y0, xscale, scale, 0, self[v<"alpha">]);
     }
     if (flash) Call(fn<"shader_reset">);
 }
@@ -298,12 +293,9 @@ ZVS_METHOD(FighterDraw, UpdateEffects) {
 // Over the live list: one that shrinks meanwhile is drawn up to its new length.
 ZVS_METHOD(FighterDraw, DrawEffects) {
     const Value effects = self[v<"ListEffects">];
-    for (int32_t i = 0; Value(i) < effects.Call(v<"Length">); ++i) effects.Call(v<"Find">, i).Call(v<"Draw">);
+    for (int32_t i = 0; i < effects.Call(v<"Length">); ++i) effects.Call(v<"Find">, i).Call(v<"Draw">);
 }
 
-#undef DRAW_TIME_COEFFICIENT
-#undef DRAW_EVALUATE
-#undef DRAW_HOLDS_SPRITE
 #undef DRAW_SPRITE
 
 }  // namespace fighter

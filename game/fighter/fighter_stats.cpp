@@ -7,7 +7,7 @@ namespace fighter {
 using namespace zvs;
 
 ZVS_CONSTRUCTOR(FighterStats) {
-    self[v<"Fighter">] = Value(other);
+    self[v<"Fighter">] = other;
     self[v<"Hp">] = New(script<"StatLives">);
     self[v<"MaxHp">] = New(script<"StatLivesMax">);
     self[v<"Attack">] = New(script<"StatAttack">);

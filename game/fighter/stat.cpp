@@ -5,12 +5,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/fighter/fight_objects.h"
+#include "game/objects.h"
 #include "runner/script/game_api/game_api.h"
 
 namespace fighter {
 
 using namespace zvs;
+using namespace objects;
 
 namespace stat_cpp {
 double Real(const Value& value) { return value.AsReal(); }
@@ -21,7 +22,7 @@ Value RoundEven(double x) { return Value(std::nearbyint(x)); }
 // Made by a stat block (other): the stat takes its fighter and joins the fighter's per-frame reset.
 ZVS_CONSTRUCTOR(StructStat) {
     self[v<"Fighter">] = other[v<"Fighter">];
-    Value(self[v<"Fighter">])[v<"ListUpdateStat">].Get().Call(v<"Add">, Value(self));
+    self[v<"Fighter">][v<"ListUpdateStat">].Call(v<"Add">, self);
     self[v<"Value">] = 0;
     self[v<"Extra">] = 0;
     self[v<"Percent">] = 1;
@@ -33,7 +34,7 @@ ZVS_CONSTRUCTOR(StructStat) {
 ZVS_METHOD(StructStat, Set) { self[v<"Value">] = Arg(0); }
 ZVS_METHOD(StructStat, Change) { self[v<"Value">] = std::max(0.0, self[v<"Value">].AsReal() + Arg(0).AsReal()); }
 ZVS_METHOD(StructStat, Add) { self.Call(v<"Change">, Arg(0)); }
-ZVS_METHOD(StructStat, Reduce) { self.Call(v<"Change">, -Value(Arg(0))); }
+ZVS_METHOD(StructStat, Reduce) { self.Call(v<"Change">, -Arg(0).AsReal()); }
 ZVS_METHOD(StructStat, Update) {
     self[v<"Extra">] = 0;
     self[v<"ExtraAdd">] = 0;
@@ -48,10 +49,10 @@ ZVS_METHOD(StructStat, Get) {
     return self.Call(v<"GetSource">) * percent;
 }
 ZVS_METHOD(StructStat, CalculatedPercent) {
-    const Value ratio = Value(self[v<"PercentUp">]) / Value(self[v<"PercentDown">]);
-    return Value(self[v<"Percent">]) * ratio;
+    const Value ratio = self[v<"PercentUp">] / self[v<"PercentDown">];
+    return self[v<"Percent">] * ratio;
 }
-ZVS_METHOD(StructStat, ColculateAdd) { return (Value(Arg(0)) + self[v<"ExtraAdd">]) * Value(self[v<"PercentAdd">]); }
+ZVS_METHOD(StructStat, ColculateAdd) { return (Value(Arg(0)) + self[v<"ExtraAdd">]) * self[v<"PercentAdd">]; }
 ZVS_METHOD(StructStat, GetDrawParameter) { return Value(""); }
 
 // --- plain kinds: the base under their own name ---
@@ -87,7 +88,7 @@ FIGHTER_STARTING_STAT(StatGoldEarn, 1)
 // The cards a fighter picks from, as the meta state allows when the fighter is made.
 ZVS_CONSTRUCTOR(StatCardNumber) {
     Inherit(script<"StructStat">);
-    self[v<"Value">] = Value(kObjMeta)[v<"CardsPick">];
+    self[v<"Value">] = Meta[v<"CardsPick">];
 }
 
 // --- StatPoisonous ---
@@ -100,7 +101,7 @@ ZVS_METHOD(StatPoisonous, Update) {
     Call(m::StructStat::Update);
     self[v<"TimePercent">] = 1;
 }
-ZVS_METHOD(StatPoisonous, GetTime) { return Value(self[v<"Time">]) * Value(self[v<"TimePercent">]); }
+ZVS_METHOD(StatPoisonous, GetTime) { return self[v<"Time">] * self[v<"TimePercent">]; }
 
 // --- StatMeteorBoy ---
 ZVS_CONSTRUCTOR(StatMeteorBoy) {
@@ -126,10 +127,10 @@ ZVS_METHOD(StatMeteorBoy, Update) {
     self[v<"TargetPercent">] = 1;
 }
 ZVS_METHOD(StatMeteorBoy, GetCrit) {
-    return (Value(self[v<"CritDamage">]) + self[v<"CritDamageExtra">]) * Value(self[v<"CritDamagePercent">]);
+    return (self[v<"CritDamage">] + self[v<"CritDamageExtra">]) * self[v<"CritDamagePercent">];
 }
 ZVS_METHOD(StatMeteorBoy, GetTargetCast) {
-    return (Value(self[v<"TargetValue">]) + self[v<"TargetExtra">]) * Value(self[v<"TargetPercent">]);
+    return (self[v<"TargetValue">] + self[v<"TargetExtra">]) * self[v<"TargetPercent">];
 }
 
 // --- StatSummonBoy ---
@@ -151,11 +152,11 @@ ZVS_METHOD(StatSummonBoy, Update) {
     self[v<"PercentAttack">] = 1;
     self[v<"PercentSpd">] = 1;
 }
-ZVS_METHOD(StatSummonBoy, CalculateHp) { return (Value(Arg(0)) + self[v<"ExtraHp">]) * Value(self[v<"PercentHp">]); }
+ZVS_METHOD(StatSummonBoy, CalculateHp) { return (Value(Arg(0)) + self[v<"ExtraHp">]) * self[v<"PercentHp">]; }
 ZVS_METHOD(StatSummonBoy, CalculateAttack) {
-    return (Value(Arg(0)) + self[v<"ExtraAttack">]) * Value(self[v<"PercentAttack">]);
+    return (Value(Arg(0)) + self[v<"ExtraAttack">]) * self[v<"PercentAttack">];
 }
-ZVS_METHOD(StatSummonBoy, CalculateSpd) { return (Value(Arg(0)) + self[v<"ExtraSpd">]) * Value(self[v<"PercentSpd">]); }
+ZVS_METHOD(StatSummonBoy, CalculateSpd) { return (Value(Arg(0)) + self[v<"ExtraSpd">]) * self[v<"PercentSpd">]; }
 
 // --- StatPetBoy ---
 ZVS_CONSTRUCTOR(StatPetBoy) {
@@ -176,8 +177,8 @@ ZVS_CONSTRUCTOR(StatBullet) {
     Inherit(script<"StructStat">);
     self[v<"ListBullet">] = New(script<"List">);
 }
-ZVS_METHOD(StatBullet, Add) { Value(self[v<"ListBullet">]).Call(v<"Insert">, 0, Arg(0)); }
-ZVS_METHOD(StatBullet, Get) { return Value(self[v<"ListBullet">]).Call(v<"Length">); }
+ZVS_METHOD(StatBullet, Add) { self[v<"ListBullet">].Call(v<"Insert">, 0, Arg(0)); }
+ZVS_METHOD(StatBullet, Get) { return self[v<"ListBullet">].Call(v<"Length">); }
 ZVS_METHOD(StatBullet, GetFirst) {
     const Value list = self[v<"ListBullet">];
     if (list.Call(v<"Length">) > 0) return list.Call(v<"Find">, 0);
@@ -193,7 +194,7 @@ ZVS_METHOD(StatBullet, Shot) {
 ZVS_METHOD(StatBullet, Unload) {
     const Value bullet = Arg(0);
     const Value list = self[v<"ListBullet">];
-    if (!bullet.IsUndefined() && !(bullet == Value(noone))) {
+    if (!bullet.IsUndefined() && bullet != noone) {
         bullet.Call(v<"End">);
         list.Call(v<"Remove">, bullet);
         return;
@@ -211,7 +212,7 @@ ZVS_CONSTRUCTOR(StatLives) {
 }
 ZVS_METHOD(StatLives, Init) {
     self.Call(v<"Set">, Arg(0));
-    Value(self[v<"Fighter">])[v<"Stat">].Get()[v<"MaxHp">].Get().Call(v<"Set">, Arg(0));
+    self[v<"Fighter">][v<"Stat">][v<"MaxHp">].Call(v<"Set">, Arg(0));
 }
 ZVS_METHOD(StatLives, Add) {
     const double before = self[v<"Value">].AsReal();
@@ -219,7 +220,7 @@ ZVS_METHOD(StatLives, Add) {
     return self[v<"Value">].AsReal() - before;
 }
 ZVS_METHOD(StatLives, Change) {
-    const double max = Value(self[v<"Fighter">])[v<"Stat">].Get()[v<"MaxHp">].Get().Call(v<"Get">).AsReal();
+    const double max = self[v<"Fighter">][v<"Stat">][v<"MaxHp">].Call(v<"Get">).AsReal();
     self[v<"Value">] = std::clamp(self[v<"Value">].AsReal() + Arg(0).AsReal(), 0.0, std::max(0.0, max));
 }
 // Floors at 0 but counts the whole amount as lost.
@@ -229,11 +230,11 @@ ZVS_METHOD(StatLives, Reduce) {
     self[v<"lost">] = self[v<"lost">].AsReal() + amount;
 }
 ZVS_METHOD(StatLives, SetToMaxHp) {
-    const double max = Value(self[v<"Fighter">])[v<"Stat">].Get()[v<"MaxHp">].Get().Call(v<"Get">).AsReal();
+    const double max = self[v<"Fighter">][v<"Stat">][v<"MaxHp">].Call(v<"Get">).AsReal();
     self[v<"Value">] = std::clamp(self[v<"Value">].AsReal(), 0.0, std::max(0.0, max));
 }
 ZVS_METHOD(StatLives, GetDrawParameter) {
-    const Value max = Value(self[v<"Fighter">])[v<"Stat">].Get()[v<"MaxHp">].Get().Call(v<"Get">);
+    const Value max = self[v<"Fighter">][v<"Stat">][v<"MaxHp">].Call(v<"Get">);
     const Value hp = self.Call(v<"Get">);
     return Value(std::floor(hp.AsReal())).String() + Value("/") + Value(std::floor(max.AsReal())).String();
 }
@@ -243,7 +244,7 @@ ZVS_CONSTRUCTOR(StatLivesMax) { Inherit(script<"StructStat">); }
 // A lower maximum takes the hit points down with it; a higher one leaves them.
 ZVS_METHOD(StatLivesMax, Set) {
     self[v<"Value">] = Arg(0);
-    const Value hp = Value(self[v<"Fighter">])[v<"Stat">].Get()[v<"Hp">];
+    const Value hp = self[v<"Fighter">][v<"Stat">][v<"Hp">];
     const double current = hp.Call(v<"Get">).AsReal();
     const double max = self.Call(v<"Get">).AsReal();
     hp.Call(v<"Set">, std::min(current, max));
@@ -268,7 +269,7 @@ ZVS_METHOD(StatArmor, Change) {
     self[v<"Value">] = std::max(0.0, self[v<"Value">].AsReal() + Arg(0).AsReal());
     self[v<"MaxArmor">] = self[v<"Value">];
 }
-ZVS_METHOD(StatArmor, GetDrawParameter) { return Value(self[v<"Value">]).String(); }
+ZVS_METHOD(StatArmor, GetDrawParameter) { return self[v<"Value">].String(); }
 
 // --- StatAttack: a whole-number blow with a random spread and the critical bonus ---
 ZVS_CONSTRUCTOR(StatAttack) {
@@ -282,13 +283,13 @@ ZVS_CONSTRUCTOR(StatAttack) {
 }
 ZVS_METHOD(StatAttack, Get) {
     const double range = Arg(0).IsUndefined() || !Arg(0).AsBool() ? 0.0 : self[v<"NextRange">].AsReal();
-    const double crit = Value(self[v<"Fighter">])[v<"Stat">].Get()[v<"Crit">].Get().Call(v<"Get">).AsReal() + 1;
+    const double crit = self[v<"Fighter">][v<"Stat">][v<"Crit">].Call(v<"Get">).AsReal() + 1;
     const double base = self[v<"Value">].AsReal() + self[v<"Extra">].AsReal();
     return stat_cpp::RoundEven((base * self.Call(v<"CalculatedPercent">).AsReal() + range) * crit);
 }
 ZVS_METHOD(StatAttack, GetCalculated) {
-    const Value target = Value(self[v<"Fighter">])[v<"Target">];
-    const double vulnerability = target[v<"Stat">].Get()[v<"Vulnerability">].Get().Call(v<"Get">).AsReal();
+    const Value target = self[v<"Fighter">][v<"Target">];
+    const double vulnerability = target[v<"Stat">][v<"Vulnerability">].Call(v<"Get">).AsReal();
     return stat_cpp::RoundEven(self.Call(v<"Get">, Arg(0)).AsReal() * vulnerability);
 }
 ZVS_METHOD(StatAttack, Update) {
@@ -300,7 +301,7 @@ ZVS_METHOD(StatAttack, SetRange) {
     const Value min = Arg(0);
     const Value max = ArgCount() > 1 ? Value(Arg(1)) : Value(noone);
     self[v<"RangeMin">] = min;
-    self[v<"RangeMax">] = max == Value(noone) ? min : max;
+    self[v<"RangeMax">] = max == noone ? min : max;
 }
 ZVS_METHOD(StatAttack, SetRandomDamage) {
     const double low = std::trunc(-self.Call(v<"GetRangeMin">).AsReal());

@@ -12,8 +12,6 @@ namespace attack_box {
 constexpr int32_t kIconSprite = 539;
 }  // namespace attack_box
 
-#define BOX_MEMBER(target, name) Value(Call(fn<"variable_struct_get">, target, name))
-
 // Made inside the fighter's constructor, the caller (other) here.
 ZVS_CONSTRUCTOR(StructAttackBox) {
     self[v<"Fighter">] = other;
@@ -25,16 +23,13 @@ ZVS_CONSTRUCTOR(StructAttackBox) {
 // Attack(): one ordinary blow at the fighter's target of this moment.
 ZVS_METHOD(StructAttackBox, Attack) {
     const Value fighter = self[v<"Fighter">];
-    Value(BOX_MEMBER(fighter, "Spell")[v<"Attack">]).Call(v<"Play">, fighter[v<"Target">]);
+    fighter[v<"Spell">][v<"Attack">].Call(v<"Play">, fighter[v<"Target">]);
 }
 
 ZVS_METHOD(StructAttackBox, Update) {
     const Value fighter = self[v<"Fighter">];
-    self[v<"Index">] = BOX_MEMBER(fighter, "Side") == text<"Good"> ? 0 : 1;
-    const Value attack = BOX_MEMBER(BOX_MEMBER(fighter, "Stat"), "Attack");
-    self[v<"Number">] = Invoke(BOX_MEMBER(attack, "GetCalculated"), true);
+    self[v<"Index">] = fighter[v<"Side">] == text<"Good"> ? 0 : 1;
+    self[v<"Number">] = fighter[v<"Stat">][v<"Attack">].Call(v<"GetCalculated">, true);
 }
-
-#undef BOX_MEMBER
 
 }  // namespace spell

@@ -12,10 +12,6 @@ namespace fighter_spells {
 constexpr int32_t kAttackIcon = 2;
 }  // namespace fighter_spells
 
-// The fighter body belongs to another area: its members are read by name at run time, so that
-// the spells link (and pass the start-up name check) without it.
-#define SPELL_MEMBER(target, name) Value(Call(fn<"variable_struct_get">, target, name))
-
 // Made inside the fighter's constructor, the caller (other) here.
 ZVS_CONSTRUCTOR(FighterSpells) {
     self[v<"Fighter">] = other;
@@ -29,9 +25,9 @@ ZVS_CONSTRUCTOR(SpellAttack) { self[v<"Fighter">] = Arg(0); }
 // caster's Attack, each seeing what the earlier ones changed.
 ZVS_METHOD(SpellAttack, Play) {
     const Value fighter = self[v<"Fighter">];
-    const Value target = Arg(0).IsUndefined() ? Value(fighter[v<"Target">]) : Value(Arg(0));
-    const Value count = Arg(1).IsUndefined() ? Value(1) : Value(Arg(1));
-    const Value random = Arg(2).IsUndefined() ? Value(true) : Value(Arg(2));
+    const Value target = Arg(0).IsUndefined() ? fighter[v<"Target">] : Value(Arg(0));
+    const Value count = Arg(1).IsUndefined() ? Value(1) : Arg(1);
+    const Value random = Arg(2).IsUndefined() ? Value(true) : Arg(2);
     const int64_t blows = static_cast<int64_t>(count.AsReal());
     for (int64_t i = 0; i < blows; ++i) fighter.Call(v<"Attack">, target, random);
 }
@@ -39,15 +35,11 @@ ZVS_METHOD(SpellAttack, Play) {
 // GetDrawVar(target, count = 1): [the attack icon, one blow's figure × count]; the target is not
 // used (the figure is against the caster's current target).
 ZVS_METHOD(SpellAttack, GetDrawVar) {
-    const Value count = Arg(1).IsUndefined() ? Value(1) : Value(Arg(1));
-    const Value attack = SPELL_MEMBER(SPELL_MEMBER(self[v<"Fighter">], "Stat"), "Attack");
-    const Value figure = Invoke(SPELL_MEMBER(attack, "GetCalculated"));
+    const Value count = Arg(1).IsUndefined() ? Value(1) : Arg(1);
     Value pair = Call(fn<"array_create">, 0);
     pair.Push(fighter_spells::kAttackIcon);
-    pair.Push(figure * count);
+    pair.Push(self[v<"Fighter">][v<"Stat">][v<"Attack">].Call(v<"GetCalculated">) * count);
     return pair;
 }
-
-#undef SPELL_MEMBER
 
 }  // namespace spell

@@ -49,14 +49,14 @@ bool BeginsJoined(const char* text) {
 // add_space_end(text): a space appended unless the text ends in " ", ",", ".", "X" or "+" (an
 // empty text stays empty).
 ZVS_SCRIPT(add_space_end) {
-    const Value found = Value(Arg(0)).String();
+    const Value found = Arg(0).String();
     return get_text::EndsJoined(found.Chars()) ? found : found + Value(text<" ">);
 }
 
 // add_space_begin(text): a space put in front unless the text begins with " ", ",", "." or "%"
 // (an empty text becomes one space).
 ZVS_SCRIPT(add_space_begin) {
-    const Value found = Value(Arg(0)).String();
+    const Value found = Arg(0).String();
     return get_text::BeginsJoined(found.Chars()) ? found : Value(text<" ">) + found;
 }
 
@@ -68,7 +68,7 @@ ZVS_SCRIPT(text_with_values) {
     const Value sheet = Arg(0);
     const Value key = Arg(1);
     const Value values = Arg(2);
-    const bool heading = Value(Arg(4)).AsBool();
+    const bool heading = Arg(4).AsBool();
     const Value first = Call(script<"GetText">, sheet, key + Value(text<"1">));
     Value built = first.String();
     if (heading) built = Call(script<"GetText">, sheet, text<"Artifact">).String() + Value(text<"\n">) + built;
@@ -80,7 +80,7 @@ ZVS_SCRIPT(text_with_values) {
         check = check + piece.String();
         built = built + Call(script<"add_space_begin">, piece);
     }
-    if (Value(Arg(3)).AsBool() && check == text<""> && Global()[v<"TargetLanguage">] != text<"EN">) {
+    if (Arg(3).AsBool() && check == text<""> && Global()[v<"TargetLanguage">] != text<"EN">) {
         const Value saved = Global()[v<"TargetLanguage">];
         Global()[v<"TargetLanguage">] = text<"EN">;
         built = Call(script<"text_with_values">, sheet, key, values, true, heading);
@@ -158,7 +158,7 @@ ZVS_SCRIPT(GetTextArtifact) {
 
 // GetTextGear(name, kind, values...): the key name + kind; no English fallback.
 ZVS_SCRIPT(GetTextGear) {
-    const Value base = Value(Arg(0)).String() + Value(Arg(1)).String();
+    const Value base = Arg(0).String() + Arg(1).String();
     if (ArgCount() <= 2) return Call(script<"GetText">, text<"Gear">, base);
     return Call(script<"text_with_values">, text<"Gear">, base, get_text::ValuesFrom(*this, 2), false, false);
 }

@@ -25,7 +25,7 @@ ZVS_CONSTRUCTOR(StructLanguage) {
     for (const char* file : kFiles) tables.Push(Call(fn<"load_csv">, file));
     const Value made = Global()[v<"GameText">];
     if (!Call(fn<"is_numeric">, made).AsBool() || !Call(fn<"ds_exists">, made, 1).AsBool()) Global()[v<"GameText">] = Call(fn<"ds_map_create">);
-    if (!Value(Global()[v<"TargetLanguage">]).IsString()) Global()[v<"TargetLanguage">] = text<"EN">;
+    if (!Global()[v<"TargetLanguage">].IsString()) Global()[v<"TargetLanguage">] = text<"EN">;
     const Value gameText = Global()[v<"GameText">];
     for (int32_t t = 0; t < tables.Length(); ++t) {
         const Value grid = tables[t];

@@ -17,7 +17,7 @@ using namespace zvs;
 ZVS_SCRIPT(draw_text_bold) {
     const Value x = Arg(0), y = Arg(1), shown = Arg(2), scale = Arg(3), angle = Arg(4);
     const Value colour = Arg(5), outline = Arg(6), o = Arg(7);
-    const Value alpha = Arg(8).IsUndefined() ? Value(1) : Value(Arg(8));
+    const Value alpha = Arg(8).IsUndefined() ? Value(1) : Arg(8);
     const bool diagonals = !Arg(9).IsUndefined() && Arg(9).AsBool();
     OUTLINED_COPY(x - o, y, shown, scale, angle, outline, alpha);
     OUTLINED_COPY(x + o, y, shown, scale, angle, outline, alpha);
@@ -35,14 +35,14 @@ ZVS_SCRIPT(draw_text_bold) {
 // draw_text_bold_top(...): a copy twice the offset above, then the outline with its diagonals
 // whatever the caller asked.
 ZVS_SCRIPT(draw_text_bold_top) {
-    const Value alpha = Arg(8).IsUndefined() ? Value(1) : Value(Arg(8));
+    const Value alpha = Arg(8).IsUndefined() ? Value(1) : Arg(8);
     OUTLINED_COPY(Arg(0), Arg(1) - Arg(7) * 2, Arg(2), Arg(3), Arg(4), Arg(6), alpha);
     Call(script<"draw_text_bold">, Arg(0), Arg(1), Arg(2), Arg(3), Arg(4), Arg(5), Arg(6), Arg(7), alpha, true);
 }
 
 // draw_text_bold_bottom(...): a copy twice the offset below, then the outline as the caller asked.
 ZVS_SCRIPT(draw_text_bold_bottom) {
-    const Value alpha = Arg(8).IsUndefined() ? Value(1) : Value(Arg(8));
+    const Value alpha = Arg(8).IsUndefined() ? Value(1) : Arg(8);
     const bool diagonals = !Arg(9).IsUndefined() && Arg(9).AsBool();
     OUTLINED_COPY(Arg(0), Arg(1) + Arg(7) * 2, Arg(2), Arg(3), Arg(4), Arg(6), alpha);
     Call(script<"draw_text_bold">, Arg(0), Arg(1), Arg(2), Arg(3), Arg(4), Arg(5), Arg(6), Arg(7), alpha, diagonals);

@@ -1,11 +1,12 @@
 // Scaled text that wraps at a width in screen pixels, also in the languages that write no spaces
 // between words (the runner's own wrapping breaks lines at spaces only).
-#include "game/text/text_objects.h"
+#include "game/objects.h"
 #include "runner/script/game_api/game_api.h"
 
 namespace game_text {
 
 using namespace zvs;
+using namespace objects;
 
 // get_good_string(text, scale, width): the text unchanged where the language writes spaces;
 // elsewhere a line end before each character that would make the widest line, times scale,
@@ -13,7 +14,7 @@ using namespace zvs;
 // wide every later one starts a line too.
 ZVS_SCRIPT(get_good_string) {
     const Value input = Arg(0);
-    if (TEXT_INSTANCE_MEMBER(kObjMeta, "CharSpace").AsBool()) return input;
+    if (Meta[v<"CharSpace">].AsBool()) return input;
     const Value scale = Arg(1);
     const Value width = Arg(2);
     Value result = text<"">;
@@ -30,9 +31,9 @@ ZVS_SCRIPT(get_good_string) {
 // the runner's wrap width is in unscaled pixels, hence width / scale.
 ZVS_SCRIPT(draw_text_transex) {
     const Value scale = Arg(5);
-    const Value angle = Arg(6).IsUndefined() ? Value(0) : Value(Arg(6));
-    const Value colour = Arg(7).IsUndefined() ? Value(16777215) : Value(Arg(7));
-    const Value alpha = Arg(8).IsUndefined() ? Value(1) : Value(Arg(8));
+    const Value angle = Arg(6).IsUndefined() ? Value(0) : Arg(6);
+    const Value colour = Arg(7).IsUndefined() ? Value(16777215) : Arg(7);
+    const Value alpha = Arg(8).IsUndefined() ? Value(1) : Arg(8);
     const Value shown = Call(script<"get_good_string">, Arg(2), scale, Arg(4));
     Call(fn<"draw_text_ext_transformed_color">, Arg(0), Arg(1), shown, Arg(3), Arg(4) / scale, scale, scale, angle, colour,
          colour, colour, colour, alpha);
@@ -42,7 +43,7 @@ ZVS_SCRIPT(draw_text_transex) {
 // pixels; -1 measures one unwrapped line.
 ZVS_SCRIPT(string_width_sext) {
     const Value scale = Arg(1);
-    const Value width = Arg(2).IsUndefined() ? Value(-1) : Value(Arg(2));
+    const Value width = Arg(2).IsUndefined() ? Value(-1) : Arg(2);
     if (width == -1) return Call(fn<"string_width">, Arg(0)) * scale;
     const Value shown = Call(script<"get_good_string">, Arg(0), scale, width);
     return Call(fn<"string_width_ext">, shown, -1, width / scale) * scale;
@@ -51,7 +52,7 @@ ZVS_SCRIPT(string_width_sext) {
 // string_height_sext(text, scale, width = -1): the same for the height.
 ZVS_SCRIPT(string_height_sext) {
     const Value scale = Arg(1);
-    const Value width = Arg(2).IsUndefined() ? Value(-1) : Value(Arg(2));
+    const Value width = Arg(2).IsUndefined() ? Value(-1) : Arg(2);
     if (width == -1) return Call(fn<"string_height">, Arg(0)) * scale;
     const Value shown = Call(script<"get_good_string">, Arg(0), scale, width);
     return Call(fn<"string_height_ext">, shown, -1, width / scale) * scale;

@@ -4,12 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "game/text/text_objects.h"
+#include "game/objects.h"
 #include "runner/script/game_api/game_api.h"
 
 namespace game_text {
 
 using namespace zvs;
+using namespace objects;
 
 namespace tagged_text {
 // Bytes of the UTF-8 character that starts with `lead`.
@@ -39,7 +40,7 @@ std::string Source(const char* text, size_t length) {
 
 // string_get_source(text): the text with every tag removed.
 ZVS_SCRIPT(string_get_source) {
-    const Value input = Value(Arg(0)).String();
+    const Value input = Arg(0).String();
     const std::string source = tagged_text::Source(input.Chars(), std::char_traits<char>::length(input.Chars()));
     return Value(source.c_str());
 }
@@ -54,10 +55,10 @@ ZVS_SCRIPT(string_width_effect) { return Call(fn<"string_width">, Call(script<"s
 // The test measures the whole result so far plus the word, so it looks at the widest line: once
 // one line is too wide, every later break point starts a new line.
 ZVS_SCRIPT(string_set_width) {
-    const Value input = Value(Arg(0)).String();
+    const Value input = Arg(0).String();
     const Value scale = Arg(1);
     const Value width = Arg(2);
-    const bool charSpace = TEXT_INSTANCE_MEMBER(kObjMeta, "CharSpace").AsBool();
+    const bool charSpace = Meta[v<"CharSpace">].AsBool();
     Value result = text<"">;
     Value word = text<"">;
     auto breakPoint = [&] {

@@ -6,12 +6,13 @@
 #include <string_view>
 #include <vector>
 
-#include "game/text/text_objects.h"
+#include "game/objects.h"
 #include "runner/script/game_api/game_api.h"
 
 namespace game_text {
 
 using namespace zvs;
+using namespace objects;
 
 namespace text_effect {
 
@@ -118,17 +119,17 @@ constexpr double kPi = 3.14159265358979323846;
 // were. Typewriter codes read self's charNumber, shake and randomCharCoef.
 ZVS_SCRIPT(draw_text_effect) {
     using namespace text_effect;
-    const double x = Value(Arg(0)).AsReal();
-    const double y = Value(Arg(1)).AsReal();
-    const Value source = Value(Arg(2)).String();
-    const double s = Value(Arg(3)).AsReal();
+    const double x = Arg(0).AsReal();
+    const double y = Arg(1).AsReal();
+    const Value source = Arg(2).String();
+    const double s = Arg(3).AsReal();
 
     const Value halign = Call(fn<"draw_get_halign">);
     const Value valign = Call(fn<"draw_get_valign">);
     Call(fn<"draw_set_halign">, 0);
     Call(fn<"draw_set_valign">, 0);
 
-    const double time = Value(Value(kObjTime)[v<"Time">]).AsReal();
+    const double time = oTime[v<"Time">].AsReal();
     const double roomSpeed = Call(fn<"game_get_speed">, 0).AsReal();
     const Value baseColour = Call(fn<"draw_get_colour">);
     const double baseAlpha = Call(fn<"draw_get_alpha">).AsReal();
@@ -180,16 +181,16 @@ ZVS_SCRIPT(draw_text_effect) {
             const Value shown = line[at].c_str();
             const int32_t i = index;
             Value colour = effect->colour == kBase ? baseColour
-                         : effect->colour == kRed  ? TEXT_INSTANCE_MEMBER(kObjMeta, "Red")
+                         : effect->colour == kRed  ? Meta[v<"Red">]
                                                    : Value(effect->colour);
             int32_t charNumber = 0;
             if (effect->typewriter || effect->special == Special::kGlitch) {
-                charNumber = Call(fn<"variable_instance_get">, Value(self), text<"charNumber">).AsInt32();
+                charNumber = self[v<"charNumber">].AsInt32();
                 runningAlpha = std::clamp((charNumber - i) / 4.0, 0.0, 1.0);
             }
-            if (effect->shout && Value(self[v<"shake">]).AsBool()) {
-                Invoke(TEXT_INSTANCE_MEMBER(kObjScreen, "ScreenShake"), effect->shout);
-                Value(kObjSound).Call(v<"Play">, kSoundShout);
+            if (effect->shout && self[v<"shake">].AsBool()) {
+                Screen.Call(v<"ScreenShake">, effect->shout);
+                oSound.Call(v<"Play">, kSoundShout);
                 self[v<"shake">] = false;
             }
             double dx = 0, dy = 0;
@@ -237,7 +238,7 @@ ZVS_SCRIPT(draw_text_effect) {
                 default: draw(penX + dx, penY + dy, shown, s, s, 0, colour, colour, runningAlpha); break;
             }
             if (effect->special == Special::kGlitch) {
-                const int32_t c = Value(self[v<"randomCharCoef">]).AsInt32();
+                const int32_t c = self[v<"randomCharCoef">].AsInt32();
                 const int32_t marks = (i + c) % 4;
                 for (int32_t t = 0; t < marks; ++t)
                     draw(penX, penY - t * 8 * s, kMarksAbove[(t * c + i) % 5], s, s, 0, baseColour, baseColour, runningAlpha);
@@ -245,7 +246,7 @@ ZVS_SCRIPT(draw_text_effect) {
                     draw(penX, penY + t * 8 * s, kMarksBelow[(t * c + i) % 5], s, s, 0, baseColour, baseColour, runningAlpha);
                 if (charNumber % 15 == 0) self[v<"randomCharCoef">] = Call(fn<"irandom_range">, 1, 15);
             }
-            if (effect->typewriter && charNumber == drawn) Value(kObjSound).Call(v<"Play">, kSoundTick);
+            if (effect->typewriter && charNumber == drawn) oSound.Call(v<"Play">, kSoundTick);
             penX += Call(fn<"string_width">, shown).AsReal() * s;
             ++drawn;
             ++index;

@@ -46,7 +46,7 @@ ZVS_SCRIPT(foreach) {
     const Value collection = Arg(0);
     const Value callback = Arg(1);
     if (collection.IsStruct()) {
-        for (int32_t i = 0; Value(i) < collection.Call(v<"Length">); ++i) Invoke(callback, collection.Call(v<"Find">, i));
+        for (int32_t i = 0; i < collection.Call(v<"Length">); ++i) Invoke(callback, collection.Call(v<"Find">, i));
     } else if (helpers::IsArray(collection)) {
         for (int32_t i = 0; i < collection.Length(); ++i) Invoke(callback, collection[i]);
     }
@@ -63,7 +63,7 @@ ZVS_SCRIPT(array_to_list) {
 ZVS_SCRIPT(list_to_array) {
     const Value list = Arg(0);
     Value array = Call(fn<"array_create">, 0);
-    for (int32_t i = 0; Value(i) < Call(fn<"ds_list_size">, list); ++i) array.Push(Call(fn<"ds_list_find_value">, list, i));
+    for (int32_t i = 0; i < Call(fn<"ds_list_size">, list); ++i) array.Push(Call(fn<"ds_list_find_value">, list, i));
     return array;
 }
 
@@ -93,7 +93,7 @@ ZVS_SCRIPT(get_time_string) { return Call(script<"get_time">, Arg(0)) + Value(te
 
 // get_attack_goal(count, goal): "2/5".
 ZVS_SCRIPT(get_attack_goal) {
-    return Value(Arg(0)).String() + Value(text<"/">) + Value(Arg(1)).String();
+    return Arg(0).String() + Value(text<"/">) + Arg(1).String();
 }
 
 }  // namespace util

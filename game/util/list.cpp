@@ -30,7 +30,7 @@ ZVS_METHOD(List, Add) {
 ZVS_METHOD(List, AddArray) {
     const Value array = Arg(0);
     if (array.Kind() != VALUE_ARRAY) return;
-    for (int32_t i = 0; i < array.Length(); ++i) Obj(self).Call(v<"Add">, array[i]);
+    for (int32_t i = 0; i < array.Length(); ++i) self.Call(v<"Add">, array[i]);
 }
 
 ZVS_METHOD(List, Length) { return Call(fn<"ds_list_size">, self[v<"list">]); }
@@ -40,7 +40,7 @@ ZVS_METHOD(List, Length) { return Call(fn<"ds_list_size">, self[v<"list">]); }
 ZVS_METHOD(List, Find) {
     const Value x = Arg(0);
     if (Call(fn<"is_numeric">, x).AsBool()) return Call(fn<"ds_list_find_value">, self[v<"list">], x);
-    return Obj(self).Call(v<"FindIndex">, x);
+    return self.Call(v<"FindIndex">, x);
 }
 
 ZVS_METHOD(List, FindIndex) { return Call(fn<"ds_list_find_index">, self[v<"list">], Arg(0)); }
@@ -48,8 +48,8 @@ ZVS_METHOD(List, FindIndex) { return Call(fn<"ds_list_find_index">, self[v<"list
 // FindByFunc(predicate): the first element the predicate accepts, -1 when none does.
 ZVS_METHOD(List, FindByFunc) {
     const Value predicate = Arg(0);
-    for (int32_t i = 0; Value(i) < Obj(self).Call(v<"Length">); ++i) {
-        const Value element = Obj(self).Call(v<"Find">, i);
+    for (int32_t i = 0; i < self.Call(v<"Length">); ++i) {
+        const Value element = self.Call(v<"Find">, i);
         if (Invoke(predicate, element).AsBool()) return element;
     }
     return Value(-1);
@@ -75,52 +75,52 @@ ZVS_METHOD(List, Remove) {
 // present at the start is visited once, elements added meanwhile are not.
 ZVS_METHOD(List, Foreach) {
     const Value method = Arg(0);
-    const Value snapshot = Obj(self).Call(v<"GetArray">);
+    const Value snapshot = self.Call(v<"GetArray">);
     for (int32_t i = 0; i < snapshot.Length(); ++i) Invoke(method, snapshot[i]);
 }
 
 // FindRandom(): a uniformly chosen element, noone when empty.
 ZVS_METHOD(List, FindRandom) {
-    const Value length = Obj(self).Call(v<"Length">);
+    const Value length = self.Call(v<"Length">);
     if (length <= 0) return Value(noone);
-    return Obj(self).Call(v<"Find">, Call(fn<"irandom">, length - 1));
+    return self.Call(v<"Find">, Call(fn<"irandom">, length - 1));
 }
 
 // MoveTo(value, position): the value taken out (if present) and put back at the position,
 // clamped to 0..Length; a value that was absent is inserted all the same.
 ZVS_METHOD(List, MoveTo) {
     const Value value = Arg(0);
-    Obj(self).Call(v<"Remove">, value);
-    const int32_t length = Obj(self).Call(v<"Length">).AsInt32();
+    self.Call(v<"Remove">, value);
+    const int32_t length = self.Call(v<"Length">).AsInt32();
     const Value position = Call(fn<"clamp">, Arg(1), 0, length);
     Value before = Call(fn<"array_create">, 0);
     Value after = Call(fn<"array_create">, 0);
     for (int32_t i = 0; i < length; ++i) {
-        const Value element = Obj(self).Call(v<"Find">, i);
-        if (Value(i) < position)
+        const Value element = self.Call(v<"Find">, i);
+        if (i < position)
             before.Push(element);
         else
             after.Push(element);
     }
-    Obj(self).Call(v<"Clear">);
-    for (Value element : before.Elements()) Obj(self).Call(v<"Add">, element);
-    Obj(self).Call(v<"Add">, value);
-    for (Value element : after.Elements()) Obj(self).Call(v<"Add">, element);
+    self.Call(v<"Clear">);
+    for (Value element : before.Elements()) self.Call(v<"Add">, element);
+    self.Call(v<"Add">, value);
+    for (Value element : after.Elements()) self.Call(v<"Add">, element);
 }
 
 ZVS_METHOD(List, Shuffle) { Call(fn<"ds_list_shuffle">, self[v<"list">]); }
 
 // Sort(ordering): true ascending, false descending, or a comparison method, by array_sort.
 ZVS_METHOD(List, Sort) {
-    const Value array = Obj(self).Call(v<"GetArray">);
+    const Value array = self.Call(v<"GetArray">);
     Call(fn<"array_sort">, array, Arg(0));
-    Obj(self).Call(v<"Clear">);
-    Obj(self).Call(v<"AddArray">, array);
+    self.Call(v<"Clear">);
+    self.Call(v<"AddArray">, array);
 }
 
 ZVS_METHOD(List, GetArray) {
     Value array = Call(fn<"array_create">, 0);
-    for (int32_t i = 0; Value(i) < Obj(self).Call(v<"Length">); ++i) array.Push(Obj(self).Call(v<"Find">, i));
+    for (int32_t i = 0; i < self.Call(v<"Length">); ++i) array.Push(self.Call(v<"Find">, i));
     return array;
 }
 

@@ -37,12 +37,12 @@ ZVS_METHOD(StructStateMachine, Is) {
 ZVS_METHOD(StructStateMachine, Change) {
     const Value state = Arg(0);
     if (self[v<"Current">] != noone) {
-        Obj(self).Call(v<"StateEnd">);
-        Value(self[v<"Current">]).Call(v<"Stop">);
+        self.Call(v<"StateEnd">);
+        self[v<"Current">].Call(v<"Stop">);
     }
     self[v<"Previous">] = self[v<"Current">];
     self[v<"Current">] = state;
-    Value(self[v<"Current">]).Call(v<"Start">);
+    self[v<"Current">].Call(v<"Start">);
 }
 
 // Update(), Draw(), Event(): the current state's callback of the same name, if there is a state.

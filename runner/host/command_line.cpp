@@ -25,7 +25,7 @@ bool IsSeparator(unsigned char c) { return c >= 1 && c <= 32; }
 enum class Option {
     kDebug, kTrace, kVmTrace, kExt, kNoErrors, kOldExec, kNoAudio, kInAWindow, kMinidump, kFullMinidump,
     kOutputDebugString, kMinidumpDir, kGame, kExit, kDir, kQzDebugPath, kRecord, kSteam, kNoEffect,
-    kAudioDebug, kNetworkDebug, kPlayback, kOutput, kDebugOutput, kHeadless, kProfileDump, kSleepMargin,
+    kAudioDebug, kNetworkDebug, kPlayback, kOutput, kDebugOutput, kHeadless, kFrameHashes, kProfileDump, kSleepMargin,
     kMultiVb, kNoVb, kManualVsync, kNoDirectInput, kWallpaper, kMonitor,
 };
 
@@ -63,6 +63,7 @@ constexpr OptionName kOptions[] = {
     {"-output", Option::kOutput, 1},
     {"-debugoutput", Option::kDebugOutput, 1},
     {"-headless", Option::kHeadless, 0},
+    {"-framehashes", Option::kFrameHashes, 0},
     {"-profiledump", Option::kProfileDump, 2},
     {"-sleepmargin", Option::kSleepMargin, 1},
     {"-multivb", Option::kMultiVb, 0},
@@ -129,6 +130,7 @@ void Act(Option option, const std::string* args) {
         o.debugOutputFile = args[0];
         Console_SetDebugOutputFile(o.debugOutputFile.c_str());
         break;
+    case Option::kFrameHashes: o.frameHashes = true; break;
     case Option::kHeadless:
         o.headless = true;
         o.crashHandling = true;

@@ -93,6 +93,9 @@ bool StateFile_Decode(const uint8_t* bytes, size_t size) {
     s.screenY = r.Int();
     s.mouseX = r.Int();
     s.mouseY = r.Int();
+    // The file holds the mouse alone; device 0 is the mouse, as live input makes it.
+    s.deviceX[0] = s.mouseX;
+    s.deviceY[0] = s.mouseY;
     return true;
 }
 

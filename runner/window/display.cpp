@@ -1,5 +1,6 @@
 #include "runner/window/display.h"
 
+#include <cstdio>
 #include <memory>
 
 #include "runner/graphics/device_frame.h"
@@ -7,6 +8,7 @@
 #include "runner/graphics/gl/gl_device.h"
 #include "runner/graphics/image_decode_async.h"
 #include "runner/graphics/matrix_store.h"
+#include "runner/graphics/recording/recording_device.h"
 #include "runner/graphics/render_state_manager.h"
 #include "runner/graphics/render_target.h"
 #include "runner/graphics/state_manager.h"
@@ -30,6 +32,29 @@ bool g_windowed = false;
 const char* g_windowKind = "";
 std::unique_ptr<EGLHeadlessContext> g_egl;
 std::unique_ptr<GLDevice> g_device;
+// "-framehashes": the recording device in place of OpenGL, and the frames it was given so far.
+std::unique_ptr<RecordingDevice> g_recording;
+int32_t g_hashedFrames = 0;
+
+// FNV-1a over what decides a frame's picture: each clear's colour and each draw's primitive,
+// vertices and state, in order (texture and target addresses left out: they change between runs).
+uint64_t FrameHash(const RecordingDevice& device) {
+    uint64_t hash = 1469598103934665603ull;
+    auto add = [&hash](const void* bytes, size_t size) {
+        for (size_t i = 0; i < size; ++i) hash = (hash ^ static_cast<const uint8_t*>(bytes)[i]) * 1099511628211ull;
+    };
+    for (const RecordingDevice::ClearRecord& c : device.clears) add(&c.colour, sizeof c.colour);
+    for (const RecordingDevice::DrawRecord& d : device.draws) {
+        add(&d.type, sizeof d.type);
+        add(&d.count, sizeof d.count);
+        add(d.vertices.data(), d.vertices.size());
+        add(&d.blend, sizeof d.blend);
+        add(&d.transforms, sizeof d.transforms);
+        add(&d.pixelMaterial, sizeof d.pixelMaterial);
+        add(d.viewport, sizeof d.viewport);
+    }
+    return hash;
+}
 
 // The device presents into the window at its drawable size.
 void PresentIntoWindow(int32_t width, int32_t height) {
@@ -95,7 +120,12 @@ bool Display_InitGraphics(int32_t width, int32_t height, uint32_t displayFlags, 
         width = 1024;
         height = 768;
     }
-    if (!g_windowed) {
+    if (g_RunnerOptions.frameHashes) {
+        g_recording = std::make_unique<RecordingDevice>();
+        g_recording->windowWidth = width;
+        g_recording->windowHeight = height;
+        Graphics_SetDevice(g_recording.get());
+    } else if (!g_windowed) {
         g_egl = std::make_unique<EGLHeadlessContext>();
         if (!g_egl->Create()) {
             DebugConsole.Output("No display and no OpenGL without one: frames run undrawn\n");
@@ -103,13 +133,15 @@ bool Display_InitGraphics(int32_t width, int32_t height, uint32_t displayFlags, 
             return true;
         }
     }
-    g_device = GLDevice::Create(width, height);
-    if (!g_device) {
-        DebugConsole.Output("The OpenGL device could not be made: frames run undrawn\n");
-        return true;
+    if (!g_recording) {
+        g_device = GLDevice::Create(width, height);
+        if (!g_device) {
+            DebugConsole.Output("The OpenGL device could not be made: frames run undrawn\n");
+            return true;
+        }
+        if (g_windowed) PresentIntoWindow(width, height);
+        Graphics_SetDevice(g_device.get());
     }
-    if (g_windowed) PresentIntoWindow(width, height);
-    Graphics_SetDevice(g_device.get());
     GR_NewDeviceGeneration();
     MatrixStore_Reset();
     StateManager::Reset();
@@ -125,7 +157,7 @@ bool Display_InitGraphics(int32_t width, int32_t height, uint32_t displayFlags, 
 }
 
 void Display_BeginScene() {
-    if (!g_device) return;
+    if (!g_device && !g_recording) return;
     TextureLoadManager::Update();
     GR_UnbindAllTextures();
     GR_RenderTargets_Reset();
@@ -133,6 +165,18 @@ void Display_BeginScene() {
 }
 
 void Display_EndScene(bool present) {
+    if (g_recording) {
+        VertexBuilder_Flush();
+        VertexBuilder_EndFrame();
+        if (!present) return;
+        GR_D3D_CompositeFrame();
+        g_recording->Present();
+        std::printf("frame %d hash %016llx draws %zu\n", g_hashedFrames++, static_cast<unsigned long long>(FrameHash(*g_recording)),
+                    g_recording->draws.size());
+        std::fflush(stdout);
+        g_recording->ClearLog();
+        return;
+    }
     if (!g_device) return;
     VertexBuilder_Flush();
     VertexBuilder_EndFrame();
@@ -175,6 +219,7 @@ void Display_ReleaseGraphics() {
     GR_RenderTargets_Reset();
     Graphics_SetDevice(nullptr);
     g_device.reset();
+    g_recording.reset();
     g_egl.reset();
 }
 

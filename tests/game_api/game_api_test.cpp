@@ -61,7 +61,7 @@ TEST_F(GameDungeon, ConstructorWithAParentLinksTheStaticChain) {
     EXPECT_EQ(goblin[v<"maxHp">].AsReal(), 10);
     EXPECT_EQ(goblin[v<"loot">].AsReal(), 3);
     // new passes the caller's self as other.
-    EXPECT_EQ(goblin[v<"spawner">].Get().Object(), Obj(caller));
+    EXPECT_EQ(goblin[v<"spawner">].Read().Object(), Obj(caller));
 
     // The parent's static counts every construction, through every child; initialised once.
     EXPECT_EQ(goblin[v<"count">].AsReal(), 1);
@@ -93,7 +93,7 @@ TEST_F(GameDungeon, ItemReplacesAMemberOnOneStruct) {
     EXPECT_EQ(spared.Call(v<"TakeHit">, 2).AsReal(), 8);
     // The rest of the struct and the other goblin's members are untouched.
     EXPECT_EQ(Text(cursed.Call(v<"Describe">)), "goblin");
-    EXPECT_EQ(spared[v<"TakeHit">].Get().Object().ptr->prototype, MethodPrototype_Get());
+    EXPECT_EQ(spared[v<"TakeHit">].Read().Object().ptr->prototype, MethodPrototype_Get());
     // The base item's method does nothing.
     Value plain = top->New(script<"Item">, "stick");
     plain.Call(v<"Equip">, spared);
@@ -114,7 +114,7 @@ TEST_F(GameDungeon, WithOverAStructRunsOnItAndRestoresSelf) {
     EXPECT_EQ(top->Call(script<"Heal">, goblin, 3).AsReal(), 7);
     EXPECT_EQ(top->Call(script<"Heal">, goblin, 10).AsReal(), 10);
     // Inside the block other was the caller's self; after it, self is the caller again.
-    EXPECT_EQ(goblin[v<"healer">].Get().Object(), Obj(caller));
+    EXPECT_EQ(goblin[v<"healer">].Read().Object(), Obj(caller));
     EXPECT_EQ(top->self[v<"visits">].AsReal(), 2);
     EXPECT_EQ(goblin.Object().ptr->FindVariable(v<"visits">.Id()), nullptr);
     EXPECT_EQ(top->self, Obj(caller));
@@ -147,7 +147,7 @@ TEST_F(GameDungeon, WithOverAnObjectVisitsItsInstances) {
         SCOPED_TRACE(i);
         Obj goblin(goblins[i]);
         EXPECT_EQ(goblin[v<"hp">].AsReal(), 4);
-        EXPECT_EQ(goblin[v<"hitBy">].Get().Object(), Obj(arena));
+        EXPECT_EQ(goblin[v<"hitBy">].Read().Object(), Obj(arena));
         EXPECT_EQ(goblin[v<"order">].AsReal(), expectedOrder[i]);
     }
     EXPECT_EQ(arenaObject[v<"visits">].AsReal(), 3);
@@ -180,7 +180,7 @@ TEST_F(GameDungeon, CatchReceivesTheVeryValueThrown) {
         Value caught = top->Call(script<"TryRisky">, row.kind);
         switch (row.kind) {
         case 0:
-            EXPECT_EQ(caught.Object(), top->Global()[v<"lastThrown">].Get().Object());
+            EXPECT_EQ(caught.Object(), top->Global()[v<"lastThrown">].Read().Object());
             EXPECT_EQ(caught[v<"code">].AsReal(), 7);
             break;
         case 1:
@@ -284,7 +284,7 @@ TEST_F(GameValue, MissingMembers) {
     // Read from another struct, it is an error.
     char expected[128];
     std::snprintf(expected, sizeof expected, "Unable to get variable healer from object %p\n", static_cast<void*>(g));
-    EXPECT_EQ(ErrorOf([&] { goblin[v<"healer">].Get(); }), expected);
+    EXPECT_EQ(ErrorOf([&] { goblin[v<"healer">].Read(); }), expected);
     // A compound assignment creates the member from what the chain holds.
     Obj own(g);
     own[v<"count">] += 10;

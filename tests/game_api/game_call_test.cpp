@@ -166,8 +166,8 @@ TEST_F(GameCall, AKeptMethodOnAnInstanceIsCalledAsTheGeneralCallCallsIt) {
         EXPECT_EQ(target.Call(v<"Probe">).AsReal(), before + 1);
         EXPECT_EQ(target.Call(v<"Probe">).AsReal(), before + 2);
         EXPECT_EQ(target.Call(v<"Probe">).AsReal(), before + 3);
-        EXPECT_EQ(Obj{goblin}[v<"callSelf">].Get().Object(), Obj(goblin));
-        EXPECT_EQ(Obj{goblin}[v<"callOther">].Get().Object(), Obj(caller));
+        EXPECT_EQ(Obj{goblin}[v<"callSelf">].Read().Object(), Obj(goblin));
+        EXPECT_EQ(Obj{goblin}[v<"callOther">].Read().Object(), Obj(caller));
     }
     // A method bound to another object runs on that object, the kept way too.
     QZObjectBase* bound = NewStruct();
@@ -180,7 +180,7 @@ TEST_F(GameCall, AKeptMethodOnAnInstanceIsCalledAsTheGeneralCallCallsIt) {
         v<"Probe">.cache = detail::MemberCache{};
         EXPECT_EQ(target.Call(v<"Probe">).AsReal(), before + 1);
         EXPECT_EQ(target.Call(v<"Probe">).AsReal(), before + 2);
-        EXPECT_EQ(Obj{bound}[v<"callSelf">].Get().Object(), Obj(bound));
+        EXPECT_EQ(Obj{bound}[v<"callSelf">].Read().Object(), Obj(bound));
     }
 }
 
@@ -221,8 +221,8 @@ TEST_F(GameCall, AKeptMethodTakesTheKindsOfItsCellAsTheGeneralCallDoes) {
         v<"Probe">.cache = detail::MemberCache{};
         EXPECT_EQ(target.Call(v<"Probe">).AsReal(), 1);
         EXPECT_EQ(target.Call(v<"Probe">).AsReal(), 2);
-        EXPECT_EQ(Obj{runsOn}[v<"callSelf">].Get().Object(), Obj(runsOn));
-        EXPECT_EQ(Obj{runsOn}[v<"callOther">].Get().Object(), Obj(caller));
+        EXPECT_EQ(Obj{runsOn}[v<"callSelf">].Read().Object(), Obj(runsOn));
+        EXPECT_EQ(Obj{runsOn}[v<"callOther">].Read().Object(), Obj(caller));
         cell->kind &= KIND_MASK;
     }
 }

@@ -100,7 +100,7 @@ TEST_F(GameMemberCache, RemovedMemberIsMissingAndItsFreedCellIsNotWritten) {
     EXPECT_TRUE(Obj{a}[v<"hp">].IsUndefined());
     char expected[128];
     std::snprintf(expected, sizeof expected, "Unable to get variable hp from object %p\n", static_cast<void*>(a));
-    EXPECT_EQ(ErrorOf([&] { Value(Obj(a))[v<"hp">].Get(); }), expected);
+    EXPECT_EQ(ErrorOf([&] { Value(Obj(a))[v<"hp">].Read(); }), expected);
     Obj{a}[v<"hp">] = 7;
     Obj{a}[v<"hp">] += 1;
     EXPECT_EQ(Obj{a}[v<"hp">].AsReal(), 8);
@@ -400,7 +400,7 @@ TEST_F(GameMemberCache, AFailedAccessRaisesItsOwnErrorAndLeavesNothingBehind) {
         std::function<void(Value&)> access;
     } cases[] = {
         {"a number read", [](Value& s) { (void)s[v<"healer">].AsReal(); }},
-        {"a value read", [](Value& s) { (void)s[v<"healer">].Get(); }},
+        {"a value read", [](Value& s) { (void)s[v<"healer">].Read(); }},
         {"a read into an argument", [&](Value& s) { top->Call(fn<"min">, s[v<"healer">], 1); }},
         {"an addition", [](Value& s) { s[v<"healer">] += 1; }},
         {"an addition of a value", [](Value& s) { s[v<"healer">] += Value("x"); }},

@@ -72,9 +72,9 @@ TEST_F(GameTextLiteral, ConstructionGivesWhatCopiedTextGives) {
         EXPECT_EQ(Value(byLiteral[*name]).Kind(), Value(byText[*name]).Kind());
     }
     // The members hold records of literals, made once; copied text makes a record per use.
-    EXPECT_TRUE(byLiteral[v<"litName">].Get().Raw().str->IsLiteral());
-    EXPECT_TRUE(byLiteral[v<"litCopy">].Get().Raw().str->IsLiteral());
-    EXPECT_FALSE(byText[v<"litName">].Get().Raw().str->IsLiteral());
+    EXPECT_TRUE(byLiteral[v<"litName">].Read().Raw().str->IsLiteral());
+    EXPECT_TRUE(byLiteral[v<"litCopy">].Read().Raw().str->IsLiteral());
+    EXPECT_FALSE(byText[v<"litName">].Read().Raw().str->IsLiteral());
 }
 
 TEST_F(GameTextLiteral, EachUseTakesAndGivesBackItsReferences) {
@@ -95,11 +95,11 @@ TEST_F(GameTextLiteral, EachUseTakesAndGivesBackItsReferences) {
     const RefString* passed = nullptr;
     {
         Value a = top->New(s::LitGoblin, 1);
-        passed = a[v<"litName">].Get().Raw().str;
-        EXPECT_EQ(a[v<"litCopy">].Get().Raw().str, passed);
+        passed = a[v<"litName">].Read().Raw().str;
+        EXPECT_EQ(a[v<"litCopy">].Read().Raw().str, passed);
         EXPECT_EQ(passed->count.load(), 3);
         Value b = top->New(s::LitGoblin, 2);
-        EXPECT_EQ(b[v<"litName">].Get().Raw().str, passed);
+        EXPECT_EQ(b[v<"litName">].Read().Raw().str, passed);
         EXPECT_EQ(passed->count.load(), 5);
     }
     CollectUntil([&] {
@@ -110,7 +110,7 @@ TEST_F(GameTextLiteral, EachUseTakesAndGivesBackItsReferences) {
 
     // Built again after every holder is gone: the record was not freed and serves again.
     Value again = top->New(s::LitGoblin, 3);
-    EXPECT_EQ(again[v<"litName">].Get().Raw().str, passed);
+    EXPECT_EQ(again[v<"litName">].Read().Raw().str, passed);
     EXPECT_EQ(Text(again[v<"litName">]), "goblin");
     EXPECT_EQ(echoed->count.load(), 2);
 }

@@ -139,10 +139,10 @@ TEST_F(GameCodeInstanceVariables, EveryRowReadsAsTheGeneralReadReadsIt) {
     // A sample of what those were: numbers, references, undefined, a getter's own error.
     EXPECT_EQ(Obj(self)[NameOf("hspeed")].AsReal(), 2.5);
     EXPECT_EQ(Obj(self)[NameOf("bbox_left")].AsReal(), 7);
-    EXPECT_EQ(Obj(self)[NameOf("sprite_index")].Get().Kind(), VALUE_REF);
+    EXPECT_EQ(Obj(self)[NameOf("sprite_index")].Read().Kind(), VALUE_REF);
     EXPECT_EQ(Obj(self)[NameOf("id")].AsReal(), self->id);
     EXPECT_TRUE(Obj(self)[NameOf("sequence_instance")].IsUndefined());
-    EXPECT_EQ(ErrorOf([&] { Obj(self)[NameOf("phy_collision_x")].Get(); }),
+    EXPECT_EQ(ErrorOf([&] { Obj(self)[NameOf("phy_collision_x")].Read(); }),
               "Invalid index passed to phy_collision_x -2147483648");
 }
 
@@ -367,10 +367,10 @@ TEST_F(GameCodeInstanceVariables, GameCodeFollowsTheRunningTable) {
         EXPECT_EQ(g_written, 8);
         // A getter that fails reads as undefined (never unset), and through a value as the general
         // read reports it.
-        EXPECT_EQ(own[second].Get().Kind(), VALUE_UNDEFINED);
-        EXPECT_EQ(ErrorOf([&] { Value(own)[second].Get(); }),
+        EXPECT_EQ(own[second].Read().Kind(), VALUE_UNDEFINED);
+        EXPECT_EQ(ErrorOf([&] { Value(own)[second].Read(); }),
                   OutcomeOf([&](RValue* out) { GeneralRead(self, 1, true, out); }).error);
-        EXPECT_NE(ErrorOf([&] { Value(own)[second].Get(); }).find("Unable to get variable fails"), std::string::npos);
+        EXPECT_NE(ErrorOf([&] { Value(own)[second].Read(); }).find("Unable to get variable fails"), std::string::npos);
         EXPECT_EQ(ErrorOf([&] { own[second] = 1.0; }), "unable to set built in variable fails\n");
 
         // Cleared, the table has no instance variables left.

@@ -91,9 +91,12 @@ struct Objects {
     std::map<std::string, int32_t> index;
 };
 
-Objects ReadObjects(const std::string& folder) {
-    Json json(folder + "/objects.json");
+// The objects of each file in turn (a fixture's after the game's, at indices of their own).
+Objects ReadObjects(const std::vector<std::string>& files) {
     Objects out;
+    std::vector<std::string> listed;  // the compiled functions the events name
+    for (const std::string& file : files) {
+    Json json(file);
     for (json_object* o : Items(json.root, "objects")) {
         const int32_t index = int32_t(Int(o, "index", -1));
         const std::string name = Text(o, "name");
@@ -115,9 +118,21 @@ Objects ReadObjects(const std::string& folder) {
             const std::string code = Text(e, "code");
             const int32_t codeIndex = zvs::CodeIndexOf(code.c_str());
             if (codeIndex < 0) throw Fail(json.file + ": " + name + "'s event names " + code + ", which is not compiled in");
+            listed.push_back(code);
             record.events.push_back({int32_t(Int(e, "type", 0)), int32_t(Int(e, "subtype", 0)), codeIndex});
         }
         out.index[name] = index;
+    }
+    // Every event of an object of this file that the game's code builds must be dispatched: an
+    // event compiled in but left out of the object's list would never run for the player.
+    const std::string prefix = "zvs_Object_";
+    for (int32_t k = 0; k < CompiledCode_FunctionCount(); ++k) {
+        const std::string code = CompiledCode_Functions()[k].name;
+        if (code.rfind(prefix, 0) != 0) continue;
+        const size_t end = code.find('_', prefix.size());
+        if (end == std::string::npos || !out.index.count(code.substr(prefix.size(), end - prefix.size()))) continue;
+        if (std::find(listed.begin(), listed.end(), code) == listed.end())
+            throw Fail(file + ": " + code + " is compiled in but no event of its object names it");
     }
     // Parents, by name, once every index is known.
     for (json_object* o : Items(json.root, "objects")) {
@@ -127,13 +142,14 @@ Objects ReadObjects(const std::string& folder) {
         if (found == out.index.end()) throw Fail(json.file + ": unknown parent " + parent);
         out.records[size_t(Int(o, "index", 0))].parent = found->second;
     }
+    }
     return out;
 }
 
 // --- rooms ---
 
-std::vector<RoomRecord> ReadRooms(const std::string& folder, const Objects& objects, int32_t& lastInstanceId) {
-    Json json(folder + "/rooms.json");
+std::vector<RoomRecord> ReadRooms(const std::string& file, const Objects& objects, int32_t& lastInstanceId) {
+    Json json(file);
     std::vector<RoomRecord> rooms;
     int32_t nextId = 100001;
     for (json_object* r : Items(json.root, "rooms")) {
@@ -475,11 +491,16 @@ void WriteCurves(DataFileBuilder& builder, const std::string& folder) {
     WriteAcrv(builder, curves);
 }
 
-std::vector<uint8_t> Build(const std::string& folder) {
+// The game's data file from the content folder; with a fixture folder, its objects join the
+// game's and its rooms (rooms.json, with their own "roomOrder") stand in place of the game's.
+std::vector<uint8_t> Build(const std::string& folder, const std::string& fixture) {
     Json game(folder + "/game.json");
-    const Objects objects = ReadObjects(folder);
+    std::vector<std::string> objectFiles{folder + "/objects.json"};
+    if (!fixture.empty()) objectFiles.push_back(fixture + "/objects.json");
+    const Objects objects = ReadObjects(objectFiles);
     int32_t lastInstanceId = 100000;
-    const std::vector<RoomRecord> rooms = ReadRooms(folder, objects, lastInstanceId);
+    const std::string roomsFile = (fixture.empty() ? folder : fixture) + "/rooms.json";
+    const std::vector<RoomRecord> rooms = ReadRooms(roomsFile, objects, lastInstanceId);
 
     DataFileBuilder builder;
     DataFileBuilder::Header header;
@@ -488,7 +509,9 @@ std::vector<uint8_t> Build(const std::string& folder) {
     header.windowWidth = int32_t(Int(game.root, "windowWidth", 910));
     header.windowHeight = int32_t(Int(game.root, "windowHeight", 512));
     header.gameSpeed = float(Real(game.root, "gameSpeed", 60));
-    for (json_object* r : Items(game.root, "roomOrder")) header.roomOrder.push_back(json_object_get_int(r));
+    Json roomList(roomsFile);
+    for (json_object* r : Items(Member(roomList.root, "roomOrder") ? roomList.root : game.root, "roomOrder"))
+        header.roomOrder.push_back(json_object_get_int(r));
     header.lastInstanceId = lastInstanceId;
     builder.Gen8(header);
     builder.Optn({});
@@ -511,12 +534,12 @@ std::vector<uint8_t> Build(const std::string& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: make_game_data <content folder> <data file>\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: make_game_data <content folder> <data file> [<fixture folder>]\n");
         return 2;
     }
     try {
-        std::vector<uint8_t> image = Build(argv[1]);
+        std::vector<uint8_t> image = Build(argv[1], argc == 4 ? argv[3] : "");
         FILE* out = std::fopen(argv[2], "wb");
         if (!out || std::fwrite(image.data(), 1, image.size(), out) != image.size() || std::fclose(out) != 0)
             throw Fail(std::string("cannot write ") + argv[2]);

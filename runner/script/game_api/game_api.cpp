@@ -1052,6 +1052,8 @@ Value detail::BuiltinGlobal::Get() const {
     return out;
 }
 
+double detail::BuiltinGlobal::AsReal() const { return Get().AsReal(); }
+
 const detail::BuiltinGlobal& detail::BuiltinGlobal::operator=(const Value& value) const {
     BuiltinVar_Set(CallerSelf(), GlobalBuiltinId(*this), ARRAY_NO_INDEX, &value.Raw());
     return *this;

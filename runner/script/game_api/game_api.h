@@ -29,6 +29,11 @@
 // struct: an object without a value around it) and Rooted (a value kept outside a function).
 // obj[v<"hp">], a[i] and Arg(n) name a member, an element and an argument in place: use them
 // within the expression (`Value hp = c[v<"hp">];`, `c[v<"hp">] += 1;`); `auto` cannot hold one.
+// A member chain reads as the script does: Fighter.Stat.Crit.Get() > 0 is
+// `self[v<"Fighter">][v<"Stat">][v<"Crit">].Call(v<"Get">) > 0`, and hp != noone, hp * 2 ...
+// work on a member as on a value. The game's object types are ObjectType constants of
+// game/objects.h (made from content/objects.json): `Fight[v<"Enemies">]` reads the member of
+// the object's first instance, `oSound.Call(v<"Play">, 9)` calls its method.
 //
 // Names are written where they are used: v<"hp"> (a variable), fn<"min"> (a function called by
 // name), script<"Goblin"> (a script or constructor), text<"goblin"> (a literal). Each is one
@@ -195,6 +200,7 @@ private:
 #include "runner/script/game_api/internal/elements.h"
 #include "runner/script/game_api/internal/arg_value.h"
 #include "runner/script/game_api/internal/member_access.h"
+#include "runner/script/game_api/internal/object_type.h"
 #include "runner/script/game_api/internal/rooted.h"
 #include "runner/script/game_api/internal/calls.h"
 #include "runner/script/game_api/internal/builtin_globals.h"
@@ -231,6 +237,16 @@ inline bool operator<(const Value& a, double b) { return a < Value(b); }
 inline bool operator<=(const Value& a, double b) { return a <= Value(b); }
 inline bool operator>(const Value& a, double b) { return a > Value(b); }
 inline bool operator>=(const Value& a, double b) { return a >= Value(b); }
+
+// Names that another area of the game writes and this one reads, declared by the reading area
+// while the writer is not built into the program, so that the start-up name check (NameFaults)
+// takes them as written; the declaration goes when the writer lands. At namespace scope:
+//   const zvs::WrittenElsewhere kWrittenByFight{"Enemies", "Buddies"};
+struct WrittenElsewhere {
+    WrittenElsewhere(std::initializer_list<const char*> names) {
+        for (const char* name : names) detail::MarkWritten(name);
+    }
+};
 
 // The runtime's three-way comparison, as the ordering operators use it but without raising:
 // 0 equal (numbers within the epsilon), -1 a before b, 1 a after b (or merely different), and

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runner/instance/event_lists.h"
+#include "game/objects.h"
 #include "tests/game/test_world.h"
 
 namespace game_test {
@@ -16,7 +17,7 @@ std::vector<std::string>& BuffHeard();
 
 class BuffWorld : public TestWorld {
 protected:
-    static constexpr int32_t kFightObject = 2;
+    static constexpr int32_t kFightObject = objects::Fight.Index();
 
     void SetUp() override {
         TestWorld::SetUp();

@@ -8,6 +8,7 @@
 #include "runner/instance/event_lists.h"
 #include "runner/platform/random.h"
 #include "runner/script/registry/function_registry.h"
+#include "game/objects.h"
 #include "tests/game/test_world.h"
 
 namespace game_test {
@@ -15,7 +16,7 @@ namespace damage_number_test {
 
 using namespace zvs;
 
-constexpr int32_t kForegroundObject = 7;
+constexpr int32_t kForegroundObject = objects::oDrawForeground.Index();
 
 ZVS_EVENT(DamageTestForeground, Create, 0) {
     self[v<"ListDrawGui">] = New(script<"List">);

@@ -6,6 +6,7 @@
 
 #include "runner/instance/event_lists.h"
 #include "runner/script/registry/function_registry.h"
+#include "game/objects.h"
 #include "tests/game/test_world.h"
 
 namespace game_test {
@@ -13,7 +14,7 @@ namespace effect_test {
 
 using namespace zvs;
 
-constexpr int32_t kSoundObject = 44;
+constexpr int32_t kSoundObject = objects::oSound.Index();
 
 // Sprites: number -> frames at a speed (frames per second).
 struct FakeSprite {

@@ -6,6 +6,7 @@
 
 #include "runner/instance/event_lists.h"
 #include "runner/script/registry/function_registry.h"
+#include "game/objects.h"
 #include "tests/game/test_world.h"
 
 namespace game_test {
@@ -13,8 +14,8 @@ namespace sound_queue_test {
 
 using namespace zvs;
 
-constexpr int32_t kSoundObject = 44;
-constexpr int32_t kMetaObject = 32;
+constexpr int32_t kSoundObject = objects::oSound.Index();
+constexpr int32_t kMetaObject = objects::Meta.Index();
 constexpr int32_t kFirstVoice = 1000;
 
 // The audio calls the queue made: "play 9 5 0", "gain 1000 0.5 0".

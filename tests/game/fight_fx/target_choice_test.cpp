@@ -7,6 +7,7 @@
 
 #include "runner/instance/event_lists.h"
 #include "runner/script/registry/function_registry.h"
+#include "game/objects.h"
 #include "tests/game/test_world.h"
 
 namespace game_test {
@@ -14,10 +15,10 @@ namespace target_choice_test {
 
 using namespace zvs;
 
-constexpr int32_t kGamepadObject = 1;
-constexpr int32_t kFightObject = 2;
-constexpr int32_t kControlObject = 6;
-constexpr int32_t kScreenObject = 26;
+constexpr int32_t kGamepadObject = objects::oGamepad.Index();
+constexpr int32_t kFightObject = objects::Fight.Index();
+constexpr int32_t kControlObject = objects::oControl.Index();
+constexpr int32_t kScreenObject = objects::Screen.Index();
 
 // The mouse of device 0 as the fakes report it.
 struct Mouse {

@@ -4,6 +4,7 @@
 
 #include "runner/instance/event_lists.h"
 #include "runner/script/registry/function_registry.h"
+#include "game/objects.h"
 #include "tests/game/test_world.h"
 
 namespace game_test {
@@ -11,9 +12,9 @@ namespace time_scaling_test {
 
 using namespace zvs;
 
-constexpr int32_t kTimeObject = 29;
-constexpr int32_t kFightObject = 2;
-constexpr int32_t kMetaObject = 32;
+constexpr int32_t kTimeObject = objects::oTime.Index();
+constexpr int32_t kFightObject = objects::Fight.Index();
+constexpr int32_t kMetaObject = objects::Meta.Index();
 
 // Whether the right mouse button counts as pressed in the coming frames.
 bool& RightPressed() {
@@ -24,12 +25,13 @@ void FakeMousePressed(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc
     result.SetReal(argc > 0 && args[0].AsInt32() == 2 && RightPressed() ? 1 : 0);
 }
 
-// The fight controller's state machine in its fighting state, and the unlocked bullet time.
+// The fight controller's state machine in its fighting state (the states are members of the
+// machine, beside Current), and the unlocked bullet time.
 ZVS_EVENT(TimeTestFight, Create, 0) {
-    self[v<"Fighting">] = Struct({{v<"Name">, "Fighting"}});
-    self[v<"PreFight">] = Struct({{v<"Name">, "PreFight"}});
-    self[v<"Run">] = Struct({{v<"Name">, "Run"}});
-    self[v<"State">] = Struct({{v<"Current">, self[v<"Fighting">]}});
+    self[v<"State">] = Struct({{v<"Fighting">, Struct({{v<"Name">, "Fighting"}})},
+                               {v<"PreFight">, Struct({{v<"Name">, "PreFight"}})},
+                               {v<"Run">, Struct({{v<"Name">, "Run"}})}});
+    self[v<"State">][v<"Current">] = self[v<"State">][v<"Fighting">];
 }
 ZVS_EVENT(TimeTestMeta, Create, 0) {
     self[v<"BulletTime">] = true;
@@ -67,9 +69,8 @@ protected:
         for (size_t i = 0; i < seen.size(); ++i) EXPECT_NEAR(seen[i], expected[i], 1e-9) << "frame " << i + 1;
     }
     void SetFightState(const VarName& state) {
-        Value fight = Value(kFightObject);
-        Value machine = fight[v<"State">];
-        machine[v<"Current">] = Value(fight[state]);
+        Value machine = Value(kFightObject)[v<"State">];
+        machine[v<"Current">] = Value(machine[state]);
     }
 };
 

@@ -108,7 +108,7 @@ TEST_F(Roads, ListenersHearTheSourceAmountOfEveryHit) {
     Value target = Fighter("target", 30, 0, 1, "Evil");
     Value attacker = Fighter("attacker", 30, 5, 1);
     Value listener = New(script<"DoubleRecorder">);
-    FightObject()[v<"ListBuffTakeDamage">].Get().Call(v<"Add">, listener);
+    FightObject()[v<"ListBuffTakeDamage">].Call(v<"Add">, listener);
     Value{target[v<"Buffs">]}[v<"TriggerPreGetDamage">] = top->Method(t::m::DamageTest::Cancel, Value(target[v<"Buffs">]).Object());
     target.Call(v<"GetDamage">, 5, attacker);
     // Cancelled: no health lost, yet the hit sounds, shakes and is heard at its full amount.
@@ -157,7 +157,7 @@ TEST_F(Roads, ANestedHitOnTheSameFighterOverwritesTheOuterHit) {
     Value second = Fighter("second", 30, 5, 1);
     Obj{GlobalStruct_Get()}[v<"test_second">] = second;
     Value listener = New(script<"DoubleRecorder">);
-    FightObject()[v<"ListBuffTakeDamage">].Get().Call(v<"Add">, listener);
+    FightObject()[v<"ListBuffTakeDamage">].Call(v<"Add">, listener);
     Value{target[v<"Buffs">]}[v<"TriggerPreGetDamage">] = top->Method(t::m::DamageTest::Nested, target.Object());
     target.Call(v<"GetDamage">, 10, first);
     // The outer hit goes on with the nested hit's amount and attacker: 3 taken twice, not 10 + 3.
@@ -185,7 +185,7 @@ std::string BlowFrames(const Value& attacker, int frames) {
     for (int frame = 1; frame <= frames; ++frame) {
         attacker.Call(v<"Update">);
         attacker.Call(v<"AttackUpdate">);
-        const double now = Value(attacker[v<"Stat">])[v<"Attack">].Get()[v<"damageDealt">].AsReal();
+        const double now = Value(attacker[v<"Stat">])[v<"Attack">][v<"damageDealt">].AsReal();
         if (now != dealt) at += std::to_string(frame) + " ";
         dealt = now;
     }
@@ -221,7 +221,7 @@ TEST_F(Roads, ADeadTargetIsReplacedBeforeTheTimerMoves) {
     Value attacker = Fighter("attacker", 30, 1, 1);
     Value dead = Fighter("dead", 10, 0, 1, "Evil");
     Value next = Fighter("next", 10, 0, 1, "Evil");
-    FightObject()[v<"Enemies">].Get().Call(v<"Add">, next);
+    FightObject()[v<"Enemies">].Call(v<"Add">, next);
     dead.Call(v<"Died">);
     attacker[v<"Target">] = dead;
     attacker[v<"attackTime">] = 0.999;

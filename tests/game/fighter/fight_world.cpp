@@ -105,10 +105,10 @@ ZVS_EVENT(DoubleMeta, Create, 0) {
 // The heal and earn spells of the spell book's later parts: the heal spell heals through the hit
 // points' own clamp; the earn spell pays gold scaled by the hero's gold-earning stat.
 ZVS_CONSTRUCTOR(DoubleSpellHeal) { self[v<"Fighter">] = Arg(0); }
-ZVS_METHOD(DoubleSpellHeal, Play) { Value(self[v<"Fighter">])[v<"Stat">].Get()[v<"Hp">].Get().Call(v<"Add">, Arg(0)); }
+ZVS_METHOD(DoubleSpellHeal, Play) { self[v<"Fighter">][v<"Stat">][v<"Hp">].Call(v<"Add">, Arg(0)); }
 ZVS_CONSTRUCTOR(DoubleSpellEarn) { self[v<"Fighter">] = Arg(0); }
 ZVS_METHOD(DoubleSpellEarn, Play) {
-    const Value earn = Value(self[v<"Fighter">])[v<"Stat">].Get()[v<"GoldEarn">].Get().Call(v<"Get">);
+    const Value earn = self[v<"Fighter">][v<"Stat">][v<"GoldEarn">].Call(v<"Get">);
     Global()[v<"Gold">] = Value(Global()[v<"Gold">]) + Value(Arg(0)) * earn;
 }
 
@@ -227,9 +227,9 @@ Value FightWorld::Fighter(const char* name, double hp, double attack, double att
     fighter[v<"Name">] = name;
     fighter[v<"Side">] = side;
     Value stat = fighter[v<"Stat">];
-    stat[v<"Hp">].Get().Call(v<"Init">, hp);
-    stat[v<"Attack">].Get().Call(v<"Set">, attack);
-    stat[v<"AttackTime">].Get().Call(v<"Set">, attackTime);
+    stat[v<"Hp">].Call(v<"Init">, hp);
+    stat[v<"Attack">].Call(v<"Set">, attack);
+    stat[v<"AttackTime">].Call(v<"Set">, attackTime);
     return fighter;
 }
 

@@ -43,8 +43,8 @@ TEST_F(FighterBody, SidesPickTheirListsAndAnyOtherSideCountsAsEvil) {
     Value good = Fighter("good", 10, 1, 1, "Good");
     Value evil = Fighter("evil", 10, 1, 1, "Evil");
     Value odd = Fighter("odd", 10, 1, 1, "Neutral");
-    FightObject()[v<"Buddies">].Get().Call(v<"Add">, good);
-    FightObject()[v<"Enemies">].Get().Call(v<"Add">, evil);
+    FightObject()[v<"Buddies">].Call(v<"Add">, good);
+    FightObject()[v<"Enemies">].Call(v<"Add">, evil);
     struct Case {
         const char* what;
         Value fighter;
@@ -66,7 +66,7 @@ TEST_F(FighterBody, SidesPickTheirListsAndAnyOtherSideCountsAsEvil) {
     good.Call(v<"ChooseTarget">, good);
     EXPECT_TRUE(Value(good[v<"Target">]) == good);
     // With nobody to choose, a fighter that has a target keeps it.
-    FightObject()[v<"Enemies">].Get().Call(v<"Clear">);
+    FightObject()[v<"Enemies">].Call(v<"Clear">);
     good.Call(v<"ChooseTarget">);
     EXPECT_TRUE(Value(good[v<"Target">]) == good);
 }
@@ -88,7 +88,7 @@ std::vector<size_t> FighterBody::PlayFight(std::string& outcome) {
     Call(script<"AddFighter">, rat);
     std::vector<size_t> hashes;
     int frame = 0;
-    for (; frame < 900 && fight[v<"Enemies">].Get().Call(v<"Length">) > 0 && !Value(hero[v<"IsDead">]).AsBool(); ++frame) {
+    for (; frame < 900 && fight[v<"Enemies">].Call(v<"Length">) > 0 && !Value(hero[v<"IsDead">]).AsBool(); ++frame) {
         RunFrames(1);
         std::string state;
         for (const Value& f : {hero, goblin, rat})
@@ -98,7 +98,7 @@ std::vector<size_t> FighterBody::PlayFight(std::string& outcome) {
         hashes.push_back(std::hash<std::string>{}(state));
     }
     outcome = "frames " + std::to_string(frame) + ", hero " + Text(StatOf(hero, v<"Hp">).Call(v<"Get">)) +
-              ", dead " + Text(fight[v<"Deads">].Get().Call(v<"Length">)) + ", kills " +
+              ", dead " + Text(fight[v<"Deads">].Call(v<"Length">)) + ", kills " +
               Text(StatOf(hero, v<"KillStreak">).Call(v<"Get">)) + ", gold " +
               Text(Obj{GlobalStruct_Get()}[v<"Gold">]);
     return hashes;
@@ -107,10 +107,10 @@ std::vector<size_t> FighterBody::PlayFight(std::string& outcome) {
 std::string FighterBody::PlayFightTwice() {
     std::string first;
     const std::vector<size_t> a = PlayFight(first);
-    FightObject()[v<"Fighters">].Get().Call(v<"Clear">);
-    FightObject()[v<"Buddies">].Get().Call(v<"Clear">);
-    FightObject()[v<"Enemies">].Get().Call(v<"Clear">);
-    FightObject()[v<"Deads">].Get().Call(v<"Clear">);
+    FightObject()[v<"Fighters">].Call(v<"Clear">);
+    FightObject()[v<"Buddies">].Call(v<"Clear">);
+    FightObject()[v<"Enemies">].Call(v<"Clear">);
+    FightObject()[v<"Deads">].Call(v<"Clear">);
     FightObject()[v<"draw_fighters">] = top->Call(fn<"array_create">, 0);
     Obj{GlobalStruct_Get()}[v<"Gold">] = 0;
     Obj{GlobalStruct_Get()}[v<"TimeCoefficient">] = 1;

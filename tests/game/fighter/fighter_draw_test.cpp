@@ -372,7 +372,7 @@ TEST_F(DrawState, EffectsPlayFasterInACrowdAndAreDrawnUpToTheListsLength) {
     for (int count : {2, 3}) {
         SCOPED_TRACE(count);
         Value d = Draw();
-        d[v<"ListEffects">].Get().Call(v<"Clear">);
+        d[v<"ListEffects">].Call(v<"Clear">);
         for (int i = 0; i < count; ++i) d.Call(v<"AddEffect">, 800 + i);
         EXPECT_EQ(Field(v<"subimg_effected">), 15);
         d.Call(v<"UpdateEffects">);

@@ -21,7 +21,7 @@ ZVS_FUNCTION_OF(FightTest, Deathrattle) {
 ZVS_FUNCTION_OF(FightTest, NoteAndDrop) {
     Obj global(GlobalStruct_Get());
     global[v<"test_calls">] = Value(global[v<"test_calls">]) + Value(Value(Arg(0))[v<"Name">]) + Value(";");
-    if (Value(Arg(0))[v<"Name">].Get() == Value("first")) Value(2)[v<"Buddies">].Get().Call(v<"Remove">, Arg(0));
+    if (Value(Arg(0))[v<"Name">].Read() == Value("first")) Value(2)[v<"Buddies">].Call(v<"Remove">, Arg(0));
 }
 ZVS_FUNCTION_OF(FightTest, Started) {
     Obj global(GlobalStruct_Get());
@@ -111,7 +111,7 @@ TEST_F(FightFunctions, JoiningSortsBySideTargetsAndStartsLateJoiners) {
     // Joined while fighting: an ally takes the hero's draw state, and every joiner starts at once.
     Value ally = Fighter("ally", 10, 1, 1);
     ally[v<"FightStart">] = top->Method(::function_fight_test::m::FightTest::Started, ally.Object());
-    hero.Get()[v<"Draw">].Get()[v<"State">] = "Run";
+    hero.Get()[v<"Draw">][v<"State">] = "Run";
     Call(script<"AddFighter">, ally);
     EXPECT_EQ(Text(Value(ally[v<"Draw">])[v<"State">]), "Run");
     EXPECT_EQ(Calls(), "start ally;");
@@ -282,8 +282,8 @@ TEST_F(FightFunctions, TheDeadBecomeBodiesThatEarnAndCountKills) {
     b[v<"reward">] = 7;
     StatOf(hero.Get(), v<"GoldEarn">).Call(v<"Set">, 2);
     Value listener = New(script<"DoubleRecorder">);
-    FightObject()[v<"ListBuffDeadInBattle">].Get().Call(v<"Add">, listener);
-    FightObject()[v<"ListBuffUpdate">].Get().Call(v<"Add">, listener);
+    FightObject()[v<"ListBuffDeadInBattle">].Call(v<"Add">, listener);
+    FightObject()[v<"ListBuffUpdate">].Call(v<"Add">, listener);
     a.Call(v<"GetDamage">, 100, hero.Get());
     b.Call(v<"GetDamage">, 100);
     Call(script<"UpdateFighters">);
@@ -312,7 +312,7 @@ TEST_F(FightFunctions, QueuedDeathrattlesFireOneAFrameFirstQueuedFirst) {
     for (Value& e : enemies) {
         Call(script<"AddFighter">, e);
         Value buffs = e[v<"Buffs">];
-        buffs[v<"ListDeathrattle">].Get().Call(v<"Add">, 1);
+        buffs[v<"ListDeathrattle">].Call(v<"Add">, 1);
         buffs[v<"TriggerDeathrattle">] = top->Method(::function_fight_test::m::FightTest::Deathrattle, buffs.Object());
     }
     for (Value& e : enemies) e.Call(v<"GetDamage">, 100, hero.Get());

@@ -33,7 +33,7 @@ TEST_F(Stats, ANewFighterHoldsEveryKindAtItsStartingValueInResetOrder) {
         SCOPED_TRACE(c.kind);
         const Value stat = stats.Call(v<"Find">, c.index);
         EXPECT_STREQ(stat.ClassName(), c.kind);
-        EXPECT_TRUE(stat == Value(fighter[v<"Stat">])[*c.member].Get());
+        EXPECT_TRUE(stat == Value(fighter[v<"Stat">])[*c.member].Read());
         EXPECT_DOUBLE_EQ(Get(stat), c.get);
     }
     EXPECT_EQ(StatOf(fighter, v<"Armor">)[v<"MaxArmor">].AsReal(), 1);

@@ -12,6 +12,7 @@
 #include "runner/graphics/texture.h"
 #include "runner/graphics/textured_quad.h"
 #include "runner/script/registry/function_registry.h"
+#include "game/objects.h"
 #include "tests/game/test_world.h"
 #include "tests/graphics/font/font_fixture.h"
 
@@ -35,10 +36,10 @@ inline std::vector<TextDraw>& TextWorldDraws() {
 
 class TextWorld : public TestWorld {
 protected:
-    static constexpr int32_t kScreenObject = 26;
-    static constexpr int32_t kTimeObject = 29;
-    static constexpr int32_t kMetaObject = 32;
-    static constexpr int32_t kSoundObject = 44;
+    static constexpr int32_t kScreenObject = objects::Screen.Index();
+    static constexpr int32_t kTimeObject = objects::oTime.Index();
+    static constexpr int32_t kMetaObject = objects::Meta.Index();
+    static constexpr int32_t kSoundObject = objects::oSound.Index();
     static constexpr double kRed = 255;
 
     void SetUp() override;

@@ -17,6 +17,7 @@ struct BuiltinGlobal : RegisteredVarName {
     // The variable's value now, asked of the runner each time.
     Value Get() const;
     operator Value() const { return Get(); }
+    double AsReal() const;
     // Hands the value to the runner's setter; a read-only variable raises the runtime's error.
     const BuiltinGlobal& operator=(const Value& value) const;
 };

@@ -21,6 +21,7 @@ inline void MakeArg(RValue& t, I i) {
 }
 void MakeArg(RValue& t, const char* text);
 inline void MakeArg(RValue& t, Obj object) { object.ptr ? t.InitObject(object.ptr) : t.InitUndefined(); }
+inline void MakeArg(RValue& t, const ObjectType& type);
 inline void MakeArg(RValue& t, const Member& member);
 inline void MakeArg(RValue& t, const Rooted& kept);
 // A copy, as the callee's arguments hold one.

@@ -174,8 +174,11 @@ public:
 
     // Reads and writes take the member as a temporary (&&): a member named in a variable
     // (`auto hp = creature[v::hp];`) would go on writing the creature, so it can do nothing;
-    // `Value hp = creature[v::hp];` is the copy.
-    Value Get() && { return GetValue(); }
+    // `Value hp = creature[v::hp];` is the copy. Read() is that copy where a Value's own
+    // operations follow (`creature[v<"hp">].Read().Kind()`); member chains, calls, arithmetic and
+    // comparisons need none (`creature[v<"Stat">][v<"Hp">].Call(v<"Get">) > 0`), and the name
+    // leaves Get to the game's own methods.
+    Value Read() && { return GetValue(); }
     // out: uninitialised storage, or a value that holds nothing to release (undefined).
     void ReadInto(RValue* out) && { Read(out); }
     double AsReal() && { return Real(); }
@@ -184,6 +187,12 @@ public:
     bool AsBool() && { return GetValue().AsBool(); }
     explicit operator bool() && { return GetValue().AsBool(); }
     bool IsUndefined() && { return GetValue().IsUndefined(); }
+    bool IsString() && { return GetValue().IsString(); }
+    bool IsStruct() && { return GetValue().IsStruct(); }
+    // The number of elements of the array the member holds (0 for anything else).
+    int32_t Length() && { return GetValue().Length(); }
+    // string(member): the text form as a string value.
+    Value String() && { return GetValue().String(); }
 
     Member&& operator=(const RValue& value) && { return Assign(value), std::move(*this); }
     Member&& operator=(const Value& value) && { return Assign(value.Raw()), std::move(*this); }
@@ -248,6 +257,9 @@ public:
     MemberOf<N> operator[](const detail::VarNameOf<N>& name) && {
         return GetValue()[name];
     }
+    // Element index of the array this member holds, read (a write goes through a Value holding
+    // the array, whose copy-on-write owner it names).
+    Value operator[](int32_t index) &&;
     // member.method(args...) on the value this member holds.
     template <class... A>
     Value Call(At<VarName> method, const A&... args) && {
@@ -444,6 +456,7 @@ inline Member Value::operator[](const VarName& name) const {
     return Member(v_, name.Id());
 }
 inline void detail::MakeArg(RValue& t, const Member& member) { member.Read(&t); }
+inline Value Member::operator[](int32_t index) && { return static_cast<const Value&>(GetValue())[index]; }
 inline void detail::MakeArg(RValue& t, const ArgValue& argument) { detail::Copy(&t, *argument.p_); }
 inline Member ArgValue::operator[](const VarName& name) && { return Copy()[name]; }
 

@@ -96,5 +96,6 @@ class MemberOf;
 class Rooted;
 class Frame;
 class Obj;
+class ObjectType;
 
 }  // namespace zvs

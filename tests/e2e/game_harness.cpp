@@ -1,0 +1,131 @@
+#include "tests/e2e/game_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "runner/input/input_state.h"
+#include "runner/input/state_file.h"
+
+extern char** environ;
+
+namespace game_harness {
+
+std::vector<InputFrame> Idle(int32_t frames, int32_t x, int32_t y) {
+    InputFrame frame;
+    frame.mouseX = x;
+    frame.mouseY = y;
+    return std::vector<InputFrame>(size_t(frames), frame);
+}
+
+std::vector<InputFrame> Click(int32_t x, int32_t y) {
+    InputFrame press{x, y, true, true, false};
+    InputFrame release{x, y, false, false, true};
+    return {press, release};
+}
+
+GameHarness::GameHarness() {
+    char pattern[] = "/tmp/game_harness_XXXXXX";
+    folder_ = mkdtemp(pattern);
+}
+
+GameHarness::~GameHarness() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+}
+
+std::string GameHarness::Record(const std::string& name, const std::vector<InputFrame>& frames) {
+    const std::string path = folder_ + "/" + name;
+    std::ofstream out(path, std::ios::binary);
+    std::vector<uint8_t> record(kStateFileRecordSize);
+    for (const InputFrame& f : frames) {
+        std::memset(&g_IOState, 0, sizeof g_IOState);
+        g_IOState.mouseX = f.mouseX;
+        g_IOState.mouseY = f.mouseY;
+        g_IOState.buttonDown[0][0] = f.leftDown;
+        g_IOState.buttonPressed[0][0] = f.leftPressed;
+        g_IOState.buttonReleased[0][0] = f.leftReleased;
+        StateFile_Encode(record.data());
+        out.write(reinterpret_cast<const char*>(record.data()), std::streamsize(record.size()));
+    }
+    std::memset(&g_IOState, 0, sizeof g_IOState);
+    return path;
+}
+
+GameRun GameHarness::Run(const std::string& dataFile, const std::string& recording, const std::vector<std::string>& extra,
+                         double limitSeconds) {
+    std::vector<std::string> all{RUNNER_EXECUTABLE, "-game", dataFile, "-framehashes", "-playback", recording};
+    all.insert(all.end(), extra.begin(), extra.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    // The save area inside the harness's folder; no display, no sound device needed.
+    std::vector<std::string> env{"XDG_DATA_HOME=" + folder_, "SDL_AUDIODRIVER=dummy"};
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "XDG_DATA_HOME=", 14) != 0 && std::strncmp(*e, "DISPLAY=", 8) != 0 &&
+            std::strncmp(*e, "WAYLAND_DISPLAY=", 16) != 0 && std::strncmp(*e, "SDL_AUDIODRIVER=", 16) != 0)
+            env.emplace_back(*e);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    GameRun run;
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC) != 0) return run;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
+    posix_spawn_file_actions_addchdir_np(&actions, folder_.c_str());
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    if (spawned != 0) {
+        close(pipeFds[0]);
+        return run;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    char buffer[4096];
+    for (;;) {
+        pollfd p{pipeFds[0], POLLIN, 0};
+        const int ready = poll(&p, 1, 200);
+        if (ready > 0) {
+            const ssize_t got = read(pipeFds[0], buffer, sizeof buffer);
+            if (got <= 0) break;
+            run.output.append(buffer, size_t(got));
+        }
+        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > limitSeconds) {
+            kill(pid, SIGKILL);
+            break;
+        }
+    }
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+    run.signalled = WIFSIGNALED(status);
+    std::istringstream lines(run.output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        int frame = 0;
+        unsigned long long hash = 0;
+        if (std::sscanf(line.c_str(), "frame %d hash %llx", &frame, &hash) == 2) run.frameHashes.push_back(hash);
+    }
+    return run;
+}
+
+}  // namespace game_harness

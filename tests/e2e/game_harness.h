@@ -1,0 +1,46 @@
+// The game end to end: the real runner executable on a data file of the game, with no display,
+// its frames drawn on the recording device ("-framehashes": one hash a frame on its output) and
+// its input played back from a recording in the runner's own format ("-playback"). The random
+// generator starts from the runner's fixed seed, so a run is the same every time: what a game
+// issue's "done when" checks. Unit tests of one area use TestWorld instead.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace game_harness {
+
+// One frame of the player's input: the mouse in window pixels and the left button.
+struct InputFrame {
+    int32_t mouseX = 0, mouseY = 0;
+    bool leftDown = false, leftPressed = false, leftReleased = false;
+};
+// frames of nothing but the mouse resting at (x, y).
+std::vector<InputFrame> Idle(int32_t frames, int32_t x = 0, int32_t y = 0);
+// A left click at (x, y): pressed on one frame, released on the next.
+std::vector<InputFrame> Click(int32_t x, int32_t y);
+
+struct GameRun {
+    int exitCode = -1;      // -1: killed at the time limit, or ended by a signal
+    bool signalled = false;  // ended by a signal (a crash)
+    std::string output;      // standard output and standard error together
+    std::vector<uint64_t> frameHashes;
+    bool Says(const std::string& text) const { return output.find(text) != std::string::npos; }
+};
+
+class GameHarness {
+public:
+    GameHarness();
+    ~GameHarness();
+    // Writes the frames as a recording in the runner's own format; its path.
+    std::string Record(const std::string& name, const std::vector<InputFrame>& frames);
+    // Runs the runner on the data file, playing the recording back, with extra arguments after.
+    GameRun Run(const std::string& dataFile, const std::string& recording, const std::vector<std::string>& extra = {},
+                double limitSeconds = 120);
+
+private:
+    std::string folder_;  // the recordings and the save area
+};
+
+}  // namespace game_harness
