@@ -18,9 +18,11 @@ using namespace zvs;
 
 // oAnim, Create event:
 //     image_speed = 1; image_xscale = 2;
+//     show_debug_message("caption " + window_get_caption());
 ZVS_EVENT(oAnim, Create, 0) {
     self[v<"image_speed">] = 1;
     self[v<"image_xscale">] = 2;
+    ShowDebugMessage(Call(fn<"string_concat">, text<"caption ">, Call(fn<"window_get_caption">)));
 }
 
 // oAnim, Step event: reports its frame and its sprite's size for five frames, then ends.

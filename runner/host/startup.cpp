@@ -419,7 +419,7 @@ void Runner_StartGame() {
 
     VerboseLog->Output("Create Window\n");
     StartStep("Window_Create");
-    if (!Display_CreateWindow(header.windowWidth, header.windowHeight, header.displayFlags)) {
+    if (!Display_CreateWindow(header.windowWidth, header.windowHeight, header.displayFlags, header.displayName.c_str())) {
         DebugConsole.Output("Failed to create the window\n");
         g_ExitCode = 1;
         return;

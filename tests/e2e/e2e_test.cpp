@@ -308,6 +308,8 @@ TEST_F(RunnerEndToEnd, AnAnimatedInstanceWrapsItsFrameAndReadsItsSprite) {
     EXPECT_NE(run.output.find("anim 1 of 3, 16x8\nanim 2 of 3, 16x8\nanim 0 of 3, 16x8\nanim 1 of 3, 16x8\n"),
               std::string::npos)
         << run.output;
+    // The window carries the game's display name.
+    EXPECT_NE(run.output.find("caption Qazo Seam Scene\n"), std::string::npos) << run.output;
 }
 
 TEST_F(RunnerEndToEnd, PlaceFreeAndMoveContactSolidMeetASolidWall) {
