@@ -280,11 +280,11 @@ TEST_F(RunnerEndToEnd, MalformedDataFilesEndWithExitCodeOneAndAMessage) {
     longer.resize(good.size() + 100, 0);
     const Case cases[] = {
         {"empty", {}, "Unable to find game!!: "},
-        {"truncated", std::vector<uint8_t>(good.begin(), good.begin() + good.size() / 2), "Failed to load the game"},
+        {"truncated", std::vector<uint8_t>(good.begin(), good.begin() + good.size() / 2), "is not a game data file"},
         {"longer than its container", longer, "Failed to load the game"},
         {"a container length beyond the file", withU32(4, 0x7FFFFFF0u), "Failed to load the game"},
         {"a header chunk longer than the file", withU32(12, 0xFFFFFF00u), "GEN8"},
-        {"not a data file", std::vector<uint8_t>(256, 'x'), "Failed to load the game"},
+        {"not a data file", std::vector<uint8_t>(256, 'x'), "is not a game data file"},
         {"an object count beyond its chunk", withU32(chunkAt("OBJT") + 8, 0x10000000u), "OBJT"},
         {"a room count beyond its chunk", withU32(chunkAt("ROOM") + 8, 0x10000000u), "ROOM"},
     };
