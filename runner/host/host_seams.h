@@ -20,7 +20,8 @@
 //     data grids <-> planning grids
 //   the data file's header -> the game clock's speed
 //   INI files and file built-ins -> the save area and the bundle; HTTP -> the async pass
-//   scripts -> the message box
+//   scripts -> the message box; error reports -> object, event and timeline names, the input to
+//   clear, the script's handler of uncaught exceptions
 // Start-up registers the chunk readers of each module as it loads a game (RegisterChunkReaders).
 #pragma once
 

@@ -49,6 +49,7 @@
 #include "runner/host/platform_services.h"
 #include "runner/host/room_change.h"
 #include "runner/host/scheduler.h"
+#include "runner/host/seam_report.h"
 #include "runner/host/splash.h"
 #include "runner/input/gamepad_backend.h"
 #include "runner/input/input_state.h"
@@ -297,6 +298,12 @@ bool RunPass() {
         if (g_Running) {
             // The game runs; a test's probe may look at it here, before any frame.
             Startup_Step("MainLoop");
+            // Everything is wired by now: the seams still empty are reported.
+#ifdef NDEBUG
+            if (g_RunnerOptions.seamReport) SeamReport_Print();
+#else
+            SeamReport_Print();
+#endif
             // "-headless": the game and its first room start, then the game ends; no frame runs.
             if (g_RunnerOptions.headless)
                 g_Running = false;

@@ -20,6 +20,7 @@ struct RunnerOptions {
     bool steam = false;            // "-steam" or header display flag 0x1000
     bool networkDebug = false;     // "-networkdebug"
     bool headless = false;         // "-headless"
+    bool seamReport = false;       // "-seamreport": the seams still empty after start-up are listed
     bool wallpaper = false;        // "-wallpaper"
     int32_t monitorMode = 0;       // "-monitor": 0 main, 1 an index, 2 span
     int32_t monitorIndex = 0;

@@ -358,3 +358,27 @@ TEST_F(RunnerEndToEnd, ASpriteFontDrawsItsGlyphs) {
     const std::vector<uint8_t> picture(pixels.get(), pixels.get() + size_t(width) * size_t(height) * 4);
     test_support::ExpectGoldenImage(RUNNER_E2E_GOLDEN, "sprite_font", picture, width, 0);
 }
+
+// --- the seam report ---
+
+TEST_F(RunnerEndToEnd, EverySeamIsFilledOrWaitsForAnAbsentFeature) {
+    std::vector<std::string> files = {RUNNER_DEMO_DATA, RUNNER_DEMO_ROOM_DATA,
+                                      WriteDemo("seams/font.win", DemoScene::SpriteFont, 200)};
+#ifdef RUNNER_GAME_DATA
+    files.insert(files.begin(), RUNNER_GAME_DATA);
+#endif
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        const RunResult run = RunRunner({"-game", file, "-headless", "-seamreport"});
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        ASSERT_NE(run.output.find("Seam report: "), std::string::npos) << run.output;
+        // Each line of a seam filled by nothing, or of a list entry that is out of date.
+        for (size_t at = run.output.find("Seam "); at != std::string::npos; at = run.output.find("Seam ", at + 1)) {
+            const std::string line = run.output.substr(at, run.output.find('\n', at) - at);
+            EXPECT_EQ(line.find("EMPTY"), std::string::npos) << line;
+            EXPECT_EQ(line.find("LISTED"), std::string::npos) << line;
+        }
+        EXPECT_NE(run.output.find(" 0 empty seams filled by nothing, 0 listed seams out of date"), std::string::npos)
+            << run.output;
+    }
+}
