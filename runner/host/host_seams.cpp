@@ -134,6 +134,7 @@ void HostSeams_InstallGameWorld() {
     };
     // Collisions: the box rule of the game options.
     g_CollisionMasks.legacyBoxes = [] { return GameOptions_Settings().collisionFarEdges; };
+    g_MotionGridHooks.legacyCollision = [] { return GameOptions_Settings().collisionFarEdges; };
     HostSprites_Install();
     ParticleHost_Install();
     HostEffects_Install();
