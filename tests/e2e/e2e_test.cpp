@@ -147,6 +147,9 @@ TEST_F(RunnerEndToEnd, TheDemoRunsFramesAtTheGameSpeedChangesRoomAndEnds) {
     EXPECT_NE(run.output.find("demo object created at frame 60\n"), std::string::npos) << run.output;
     // 120 frames at 100 per second.
     EXPECT_GT(run.seconds, 1.0);
+    // The high scores and the gamepad mappings are looked for in the game's save area, which is
+    // known once the header is read: nothing is refused as lying outside it.
+    EXPECT_EQ(run.output.find("not allowing file operation"), std::string::npos) << run.output;
     // Every chunk was walked.
     std::ifstream in(log);
     const std::string debug((std::istreambuf_iterator<char>(in)), {});
