@@ -13,7 +13,8 @@
 //     instances -> rooms (Room_Install); -> the host: the frame loop, the process, directories
 //     scripts -> a pending game end
 //     audio -> async events and files
-//     collisions -> the game options; instances -> sprite masks, timelines, asset tables
+//     collisions and planning grids -> the game options; instances -> sprite masks, timelines,
+//     asset tables
 //     rooms -> tilemap drawing; particles -> the frame clock and their shapes; rooms -> layer
 //     effects; the room frame -> the GUI settings, the window transform and the mouse
 //     high scores; input -> the window and files (InputHost_Install); game saves; time sources
