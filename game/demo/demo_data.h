@@ -17,6 +17,7 @@ enum class DemoScene {
     Collision,     // a probe asks for free places and moves to contact with a solid wall
     LayerScripts,  // a layer's begin and end scripts bracket its instance's draw
     SpriteFont,    // text drawn with a sprite font, saved as "glyphs.png" in the save area
+    Handled,       // an uncaught error goes to the script's handler, which ends with exit code 3
 };
 
 struct DemoDataSettings {

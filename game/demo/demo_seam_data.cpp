@@ -130,6 +130,11 @@ bool Describe(DemoScene which, Scene& scene) {
                              {{kEventCreate, glyphsCreate.c_str()},
                               {kEventStep, glyphsStep.c_str()},
                               {kEventDraw, glyphsDraw.c_str()}});
+        case DemoScene::Handled: {
+            const std::string create = EventName("oHandled", "Create"), step = EventName("oHandled", "Step");
+            scene.instances.push_back({.x = 0, .y = 0, .object = 0});
+            return AddObject(scene, "oHandled", -1, false, {{kEventCreate, create.c_str()}, {kEventStep, step.c_str()}});
+        }
         default:
             return false;
     }

@@ -113,4 +113,16 @@ ZVS_EVENT(oGlyphs, Step, 0) {
     Call(fn<"game_end">);
 }
 
+// The handler of uncaught exceptions: reports the message and ends the game with exit code 3.
+//     function DemoUnhandled(_e) { show_debug_message("handled: " + _e.message); return 3; }
+ZVS_SCRIPT(DemoUnhandled) {
+    ShowDebugMessage(Call(fn<"string_concat">, text<"handled: ">, Value(Arg(0)[v<"message">])));
+    return Value(3);
+}
+// oHandled, Create event: installs the handler.
+//     exception_unhandled_handler(DemoUnhandled);
+ZVS_EVENT(oHandled, Create, 0) { Call(fn<"exception_unhandled_handler">, Method(script<"DemoUnhandled">)); }
+// oHandled, Step event: calls what is no method; nobody catches the error.
+ZVS_EVENT(oHandled, Step, 0) { Invoke(Value()); }
+
 }  // namespace demo

@@ -362,6 +362,13 @@ TEST_F(RunnerEndToEnd, ASpriteFontDrawsItsGlyphs) {
     test_support::ExpectGoldenImage(RUNNER_E2E_GOLDEN, "sprite_font", picture, width, 0);
 }
 
+TEST_F(RunnerEndToEnd, AnUncaughtErrorGoesToTheScriptsHandlerWhichGivesTheExitCode) {
+    const std::string game = WriteDemo("handled/data.win", DemoScene::Handled, 200);
+    const RunResult run = RunRunner({"-game", game});
+    EXPECT_EQ(run.exitCode, 3) << run.output;
+    EXPECT_NE(run.output.find("handled: argument is not a method, unable to call"), std::string::npos) << run.output;
+}
+
 // --- the seam report ---
 
 TEST_F(RunnerEndToEnd, EverySeamIsFilledOrWaitsForAnAbsentFeature) {
