@@ -120,6 +120,8 @@ std::vector<uint8_t> BuildRoomScene(const DemoDataSettings& settings) {
 
 std::vector<uint8_t> DemoData_Build(const DemoDataSettings& settings) {
     if (settings.scene == DemoScene::Room) return demo_data_cpp::BuildRoomScene(settings);
+    if (settings.scene != DemoScene::Demo && settings.scene != DemoScene::Restart && settings.scene != DemoScene::Fail)
+        return DemoData_BuildSeamScene(settings);
     const char* create = nullptr;
     const char* step = nullptr;
     const char* object = nullptr;
@@ -133,7 +135,7 @@ std::vector<uint8_t> DemoData_Build(const DemoDataSettings& settings) {
         case DemoScene::Fail:
             object = "oDemoFail", step = demo::kFailStep;
             break;
-        case DemoScene::Room:
+        default:
             break;
     }
     ObjtObject type;

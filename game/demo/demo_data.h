@@ -12,6 +12,12 @@ enum class DemoScene {
     Restart,  // an object that restarts the game once and then ends it
     Fail,     // an object whose step raises a script error nobody catches
     Room,     // a drawn room: a sky background, a tilemap and bouncing instances
+    // The seam scenes, one connection each (demo_seam_data.cpp):
+    Animation,     // an animated instance reports its frame, frame count and sprite size
+    Collision,     // a probe asks for free places and moves to contact with a solid wall
+    LayerScripts,  // a layer's begin and end scripts bracket its instance's draw
+    SpriteFont,    // text drawn with a sprite font, saved as "glyphs.png" in the save area
+    Handled,       // an uncaught error goes to the script's handler, which ends with exit code 3
 };
 
 struct DemoDataSettings {
@@ -19,6 +25,9 @@ struct DemoDataSettings {
     float gameSpeed = 30.0f;
     std::string gameName = "qazo_demo";
 };
+
+// The seam scenes' files (DemoData_Build calls it for them).
+std::vector<uint8_t> DemoData_BuildSeamScene(const DemoDataSettings& settings);
 
 // The whole file; empty when a compiled event the scene needs is missing from the registry.
 std::vector<uint8_t> DemoData_Build(const DemoDataSettings& settings);

@@ -29,4 +29,11 @@ constexpr int32_t kRoomWidth = 320, kRoomHeight = 240, kCell = 16;
 constexpr int32_t kMoverReportFrames = 30, kRoomSceneFrames = 300;
 constexpr int32_t kFirstMover = 100001, kMoverCount = 6;
 
+// The seam scenes (demo_seams.cpp): the frames the animation scene reports, the sprites of their
+// data files in order (a three-frame animation, a solid block, the glyphs of a sprite font) and
+// their square room.
+constexpr int32_t kSeamSceneFrames = 5;
+constexpr int32_t kAnimSprite = 0, kBlockSprite = 1, kGlyphSprite = 2;
+constexpr int32_t kSeamRoomSize = 32;
+
 }  // namespace demo

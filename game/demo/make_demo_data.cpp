@@ -1,17 +1,30 @@
-// Writes the demo's data file: make_demo_data <path> [room] (room: the drawn room scene).
+// Writes the demo's data file: make_demo_data <path> [scene], the scene one of room (the drawn room
+// scene), animation, collision, layerscripts, spritefont (the seam scenes).
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 
 #include "game/demo/demo_data.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2 && !(argc == 3 && std::string(argv[2]) == "room")) {
-        std::fprintf(stderr, "usage: make_demo_data <data file> [room]\n");
+    struct Named {
+        const char* name;
+        DemoScene scene;
+    };
+    const Named scenes[] = {{"room", DemoScene::Room},
+                            {"animation", DemoScene::Animation},
+                            {"collision", DemoScene::Collision},
+                            {"layerscripts", DemoScene::LayerScripts},
+                            {"spritefont", DemoScene::SpriteFont}};
+    DemoDataSettings settings;
+    bool known = argc == 2;
+    for (const Named& n : scenes)
+        if (argc == 3 && std::strcmp(argv[2], n.name) == 0) settings.scene = n.scene, known = true;
+    if (!known) {
+        std::fprintf(stderr, "usage: make_demo_data <data file> [room|animation|collision|layerscripts|spritefont]\n");
         return 2;
     }
-    DemoDataSettings settings;
-    if (argc == 3) settings.scene = DemoScene::Room;
     const std::vector<uint8_t> image = DemoData_Build(settings);
     if (image.empty()) {
         std::fprintf(stderr, "make_demo_data: the demo's compiled code is not linked in\n");

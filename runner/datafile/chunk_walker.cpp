@@ -93,6 +93,9 @@ bool LoadGame_PrePass(const uint8_t* image, uint32_t size) {
     const uint32_t formLength = Rd32(image + 4);
     if (uint64_t(formLength) + 8 != size) {
         DebugConsole.Output("Error attempting to load wad file with unexpected size %u szFORM %u\n", size, formLength);
+        // The line above is for the engine's developers; this one is for whoever chose the file.
+        DebugConsole.Output("The file is not a game data file (or it was cut short): its size does not match "
+                            "the size its header gives.\n");
         return false;
     }
     Code_LocateBody();

@@ -143,7 +143,7 @@ void FilterHost::BeginLayer(int32_t eventType, int32_t eventSubtype) {
     Graphics_SetMatrix(kMatrixWorld, savedWorld.data());
     if (CCamera* camera = Camera_GetInternal()) {
         camera->SetViewMatrix(savedView.data());
-        camera->SetProjMatrix(savedProjection.data());
+        camera->SetDrawnProjection(savedProjection.data());
         camera->Apply();
     } else {
         Graphics_SetMatrices(savedWorld.data(), savedView.data(), savedProjection.data());
@@ -169,7 +169,7 @@ void FilterHost::ApplyFilter(int32_t eventType, int32_t eventSubtype) {
         Graphics_SetMatrix(kMatrixWorld, savedWorld.data());
         if (CCamera* camera = Camera_GetInternal()) {
             camera->SetViewMatrix(savedView.data());
-            camera->SetProjMatrix(savedProjection.data());
+            camera->SetDrawnProjection(savedProjection.data());
             camera->Apply();
         } else {
             Graphics_SetMatrices(savedWorld.data(), savedView.data(), savedProjection.data());

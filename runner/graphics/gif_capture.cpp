@@ -11,9 +11,24 @@
 
 #include "runner/buffer/buffer_table.h"
 #include "runner/buffer/byte_buffer.h"
+#include "runner/graphics/surface.h"
 #include "runner/script/error/console.h"
 #include "runner/script/error/error.h"
 #include "runner/script/value/rvalue.h"
+
+bool GifSurface_Exists(int32_t surface) { return Surface_Exists(surface); }
+
+const char* GifSurface_FormatName(int32_t surface) { return Surface_FormatName(Surface_GetFormat(surface)); }
+
+bool GifSurface_ReadPixels(int32_t surface, int32_t* width, int32_t* height, std::vector<uint32_t>& pixels) {
+    const int32_t w = Surface_GetWidth(surface), h = Surface_GetHeight(surface);
+    if (w <= 0 || h <= 0) return false;
+    pixels.assign(size_t(w) * size_t(h), 0);
+    // RGBA8 bytes in memory order read as little-endian words put red in the lowest byte.
+    if (!Surface_ReadPixels(surface, 0, 0, w, h, reinterpret_cast<uint8_t*>(pixels.data()))) return false;
+    *width = w, *height = h;
+    return true;
+}
 
 GifSurfaceServices g_GifSurfaceServices;
 

@@ -8,13 +8,18 @@
 
 #include "runner/script/code/builtin_kit.h"
 
-// The surfaces frames are read from (the graphics module's surface table).
+// The surfaces frames are read from: the graphics module's surface table, which a test may
+// replace with surfaces of its own.
+bool GifSurface_Exists(int32_t surface);
+const char* GifSurface_FormatName(int32_t surface);
+bool GifSurface_ReadPixels(int32_t surface, int32_t* width, int32_t* height, std::vector<uint32_t>& pixels);
 struct GifSurfaceServices {
-    bool (*exists)(int32_t surface) = nullptr;
+    bool (*exists)(int32_t surface) = GifSurface_Exists;
     // The format's script name ("surface_rgba8unorm" is the one that can be captured).
-    const char* (*formatName)(int32_t surface) = nullptr;
+    const char* (*formatName)(int32_t surface) = GifSurface_FormatName;
     // The whole surface, 4 bytes a pixel with red in the lowest byte; false when the read fails.
-    bool (*readPixels)(int32_t surface, int32_t* width, int32_t* height, std::vector<uint32_t>& pixels) = nullptr;
+    bool (*readPixels)(int32_t surface, int32_t* width, int32_t* height,
+                       std::vector<uint32_t>& pixels) = GifSurface_ReadPixels;
 };
 extern GifSurfaceServices g_GifSurfaceServices;
 

@@ -418,6 +418,22 @@ bool Surface_ReadPixels(int32_t id, int32_t x, int32_t y, int32_t width, int32_t
     return true;
 }
 
+bool Surface_WritePixels(int32_t id, const uint8_t* rgba) {
+    GraphicsDevice* device = Graphics_Device();
+    const SurfaceRecord* r = Surface_Find(id);
+    if (!device || !r || !rgba) return false;
+    VertexBuilder_Flush();
+    DeviceTexture* t = ResidentTexture(*r);
+    if (!t || !t->gpu || t->format != kTexFormatRGBA8 || t->width <= 0 || t->height <= 0) return false;
+    device->UpdateTexture(t->gpu, 0, 0, 0, t->width, t->height, rgba);
+    return true;
+}
+
+bool Surface_IsResident(int32_t id) {
+    const SurfaceRecord* r = Surface_Find(id);
+    return Graphics_Device() && r && ResidentTexture(*r);
+}
+
 TBitmap* GR_Surface_Screenshot_Part(int32_t id, int32_t x, int32_t y, int32_t width, int32_t height) {
     if (!Graphics_Device() || width <= 0 || height <= 0) return nullptr;
     VertexBuilder_Flush();

@@ -99,6 +99,11 @@ TBitmap* GR_Surface_Screenshot_Part(int32_t id, int32_t x, int32_t y, int32_t wi
 // part outside the texture stays zero. False when the surface has no texture on a device or
 // nothing of the rectangle lies inside it.
 bool Surface_ReadPixels(int32_t id, int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* out);
+// Replaces the whole texture of an RGBA8 surface with RGBA8 rows (top first); false when the
+// surface has no texture on a device or another format.
+bool Surface_WritePixels(int32_t id, const uint8_t* rgba);
+// Whether the surface's texture is on the device.
+bool Surface_IsResident(int32_t id);
 
 // Forgets every surface and the stack without touching a device (tests, relaunch).
 void Surface_Reset();

@@ -4,6 +4,8 @@
 // other code calls into them.
 #pragma once
 
+#include <cstddef>
+
 #include "runner/host/host_probe.h"
 
 enum class AbsentFeature {
@@ -29,6 +31,16 @@ enum class AbsentFeature {
     // not stop yet.
     kFreezeWhenInactive,
 };
+
+// A seam (a member of a service or hook struct, "g_Name.member") that stays empty because its
+// feature is absent; the seam report names the feature beside it (absent_seams.cpp lists them).
+struct AbsentSeam {
+    const char* seam;
+    AbsentFeature feature;
+};
+const AbsentSeam* AbsentFeature_OfSeam(const char* seam);
+const AbsentSeam* AbsentFeature_Seams(size_t* count);
+const char* AbsentFeature_Name(AbsentFeature feature);
 
 // The step of an absent feature: announced in its place, nothing runs.
 inline void Frame_AbsentStep(const char* step, AbsentFeature) { Frame_Step(step); }

@@ -1,11 +1,15 @@
 #include "runner/host/buffer_host.h"
 
+#include <cstdlib>
+
 #include "runner/buffer/buffer_async.h"
 #include "runner/buffer/buffer_services.h"
 #include "runner/buffer/buffer_table.h"
 #include "runner/ds/ds_builtin_args.h"
 #include "runner/ds/ds_map.h"
 #include "runner/file/save_location.h"
+#include "runner/graphics/surface.h"
+#include "runner/graphics/texture.h"
 #include "runner/net/async_requests.h"
 #include "runner/instance/frame_passes.h"
 #include "runner/script/memory/mutex.h"
@@ -64,6 +68,22 @@ void BufferHost_Install() {
     f.readSaveFile = LoadSave_ReadSaveFile;
     f.readBundleFile = LoadSave_ReadBundleFile;
     f.allowPrefix = buffer_host::AllowPrefix;
+    // buffer_get_surface and buffer_set_surface: the graphics module's surfaces (RGBA8 rows).
+    BufferSurfaceServices& s = g_BufferSurfaces;
+    s.exists = Surface_Exists;
+    s.resident = Surface_IsResident;
+    s.width = Surface_GetWidth;
+    s.height = Surface_GetHeight;
+    s.bytesPerPixel = [](int32_t surface) { return Surface_FormatPixelSize(Surface_GetFormat(surface)); };
+    s.readPixels = [](int32_t surface) -> uint8_t* {
+        const int32_t w = Surface_GetWidth(surface), h = Surface_GetHeight(surface);
+        if (w <= 0 || h <= 0 || Surface_FormatPixelSize(Surface_GetFormat(surface)) != 4) return nullptr;
+        auto* pixels = static_cast<uint8_t*>(std::malloc(size_t(w) * size_t(h) * 4));
+        if (pixels && Surface_ReadPixels(surface, 0, 0, w, h, pixels)) return pixels;
+        std::free(pixels);
+        return nullptr;
+    };
+    s.writePixels = [](int32_t surface, const uint8_t* pixels) { Surface_WritePixels(surface, pixels); };
     BufferAsyncServices& a = g_BufferAsyncServices;
     a.submit = buffer_host::SubmitRequest;
     a.makeEventMap = buffer_host::MakeEventMap;

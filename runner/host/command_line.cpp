@@ -26,7 +26,7 @@ enum class Option {
     kDebug, kTrace, kVmTrace, kExt, kNoErrors, kOldExec, kNoAudio, kInAWindow, kMinidump, kFullMinidump,
     kOutputDebugString, kMinidumpDir, kGame, kExit, kDir, kQzDebugPath, kRecord, kSteam, kNoEffect,
     kAudioDebug, kNetworkDebug, kPlayback, kOutput, kDebugOutput, kHeadless, kFrameHashes, kProfileDump, kSleepMargin,
-    kMultiVb, kNoVb, kManualVsync, kNoDirectInput, kWallpaper, kMonitor,
+    kMultiVb, kNoVb, kManualVsync, kNoDirectInput, kWallpaper, kMonitor, kSeamReport,
 };
 
 struct OptionName {
@@ -64,6 +64,7 @@ constexpr OptionName kOptions[] = {
     {"-debugoutput", Option::kDebugOutput, 1},
     {"-headless", Option::kHeadless, 0},
     {"-framehashes", Option::kFrameHashes, 0},
+    {"-seamreport", Option::kSeamReport, 0},
     {"-profiledump", Option::kProfileDump, 2},
     {"-sleepmargin", Option::kSleepMargin, 1},
     {"-multivb", Option::kMultiVb, 0},
@@ -131,6 +132,7 @@ void Act(Option option, const std::string* args) {
         Console_SetDebugOutputFile(o.debugOutputFile.c_str());
         break;
     case Option::kFrameHashes: o.frameHashes = true; break;
+    case Option::kSeamReport: o.seamReport = true; break;
     case Option::kHeadless:
         o.headless = true;
         o.crashHandling = true;

@@ -1,11 +1,13 @@
 #include "runner/host/file_host.h"
 
+#include "runner/datafile/data_file.h"
 #include "runner/ds/ds_grid.h"
 #include "runner/file/csv.h"
 #include "runner/file/file_areas.h"
 #include "runner/file/file_builtins.h"
 #include "runner/file/file_system.h"
 #include "runner/file/high_score.h"
+#include "runner/file/platform_paths.h"
 #include "runner/file/save_location.h"
 #include "runner/file/zip_builtins.h"
 #include "runner/host/command_line.h"
@@ -66,5 +68,11 @@ void LoadSave_InstallFileAreas() {
 }
 
 void Score_Install() {
-    g_Registrar_HighScore = Score_LoadHighscores;
+    // The first step of the built-in registration, right after the header is read: the save area
+    // is the game's from here on, so the high scores (and the gamepad mappings after them) are
+    // read from it rather than refused as outside it.
+    g_Registrar_HighScore = [] {
+        PlatformPaths_SetGameName(DataFile_Header().gameName);
+        Score_LoadHighscores();
+    };
 }

@@ -39,6 +39,7 @@
 #include "runner/host/window_host.h"
 #include "runner/input/input_state.h"
 #include "runner/instance/collision_index.h"
+#include "runner/instance/object_type.h"
 #include "runner/instance/collision_masks.h"
 #include "runner/instance/host_services.h"
 #include "runner/instance/instance_commands.h"
@@ -52,7 +53,11 @@
 #include "runner/room/room_draw.h"
 #include "runner/room/save_game.h"
 #include "runner/room/tilemap_draw.h"
+#include "runner/script/code/entry_points.h"
+#include "runner/script/error/error.h"
 #include "runner/script/registry/script_host_services.h"
+#include "runner/script/value/calls.h"
+#include "runner/sequence/timeline.h"
 #include "runner/script/value/rvalue.h"
 #include "runner/timesource/time_source_builtins.h"
 #include "runner/window/display_builtins.h"
@@ -131,6 +136,7 @@ void HostSeams_InstallGameWorld() {
     };
     // Collisions: the box rule of the game options.
     g_CollisionMasks.legacyBoxes = [] { return GameOptions_Settings().collisionFarEdges; };
+    g_MotionGridHooks.legacyCollision = [] { return GameOptions_Settings().collisionFarEdges; };
     HostSprites_Install();
     ParticleHost_Install();
     HostEffects_Install();
@@ -177,4 +183,16 @@ void HostSeams_Install() {
     Http_Install();
     LoadSave_InstallFileAreas();
     g_ScriptHostServices.messageBox = OS_MessageBox;
+    // Error reports: the names in their headers, the input cleared after one is shown, and the
+    // script's handler for an exception nobody caught (the global struct as self and other).
+    Object_InstallHooks();
+    g_ErrorHooks.timelineName = TimeLine_GetName;
+    g_ErrorHooks.clearInput = IO_Clear;
+    g_ErrorHooks.callHandler = [](const RValue& handler, const RValue& exception, RValue* result) {
+        RValue argument = exception;
+        RValue* arguments[1] = {&argument};
+        QZObjectBase* global = GlobalStruct_Get();
+        Method_Call(global, global, *result, 1, handler, arguments);
+        return true;
+    };
 }

@@ -15,14 +15,16 @@
 //     audio -> async events and files
 //     network and wallpaper built-ins -> their registration slots; the wallpaper variables ->
 //     the wallpaper configuration (NetworkHost_Install)
-//     collisions -> the game options; instances -> sprite masks, timelines, asset tables
+//     collisions and planning grids -> the game options; instances -> sprite masks, timelines,
+//     asset tables
 //     rooms -> tilemap drawing; particles -> the frame clock and their shapes; rooms -> layer
 //     effects; the room frame -> the GUI settings, the window transform and the mouse
 //     high scores; input -> the window and files (InputHost_Install); game saves; time sources
 //     data grids <-> planning grids
 //   the data file's header -> the game clock's speed
 //   INI files and file built-ins -> the save area and the bundle; HTTP -> the async pass
-//   scripts -> the message box
+//   scripts -> the message box; error reports -> object, event and timeline names, the input to
+//   clear, the script's handler of uncaught exceptions
 // Start-up registers the chunk readers of each module as it loads a game (RegisterChunkReaders).
 #pragma once
 

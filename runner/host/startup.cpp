@@ -50,6 +50,7 @@
 #include "runner/host/platform_services.h"
 #include "runner/host/room_change.h"
 #include "runner/host/scheduler.h"
+#include "runner/host/seam_report.h"
 #include "runner/host/splash.h"
 #include "runner/input/gamepad_backend.h"
 #include "runner/input/input_state.h"
@@ -298,6 +299,12 @@ bool RunPass() {
         if (g_Running) {
             // The game runs; a test's probe may look at it here, before any frame.
             Startup_Step("MainLoop");
+            // Everything is wired by now: the seams still empty are reported.
+#ifdef NDEBUG
+            if (g_RunnerOptions.seamReport) SeamReport_Print();
+#else
+            SeamReport_Print();
+#endif
             // "-headless": the game and its first room start, then the game ends; no frame runs.
             if (g_RunnerOptions.headless)
                 g_Running = false;
@@ -420,7 +427,7 @@ void Runner_StartGame() {
 
     VerboseLog->Output("Create Window\n");
     StartStep("Window_Create");
-    if (!Display_CreateWindow(header.windowWidth, header.windowHeight, header.displayFlags)) {
+    if (!Display_CreateWindow(header.windowWidth, header.windowHeight, header.displayFlags, header.displayName.c_str())) {
         DebugConsole.Output("Failed to create the window\n");
         g_ExitCode = 1;
         return;

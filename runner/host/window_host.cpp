@@ -52,12 +52,7 @@ bool WhCameraMatrices(int32_t id, float viewProjection[16], float inverse[16]) {
 // Draws through the camera from now on, as the room's views do.
 void WhApplyCamera(CCamera* camera) {
     Camera_SetActive(camera);
-    Graphics_SetMatrix(kMatrixView, camera->view);
-    Graphics_SetMatrix(kMatrixProjection, camera->projection);
-    const CRoom* room = Room_Current();
-    Graphics_UpdateViewFromMatrices(camera->view, camera->projection, camera->inverseView,
-                                    camera->inverseViewProjection, room ? float(room->width) : 1.0f,
-                                    room ? float(room->height) : 1.0f);
+    camera->Apply();
 }
 
 int32_t WhActiveCamera(float rect[5], float view[16], float projection[16]) {

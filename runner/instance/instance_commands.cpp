@@ -16,6 +16,7 @@
 #include "runner/instance/room_state.h"
 #include "runner/instance/game_state.h"
 #include "runner/script/code/code.h"
+#include "runner/script/value/instance_seam.h"
 #include "runner/script/code/entry_points.h"
 #include "runner/script/error/error.h"
 #include "runner/script/registry/function_registry.h"
@@ -44,6 +45,11 @@ CInstance* BuildInstance(RoomState* room, int32_t object, float x, float y, floa
     instance->layerId = layerId;
     room->PlaceOnLayer(instance);
     if (g_InstanceServices.physicsCreateBody) g_InstanceServices.physicsCreateBody(instance);
+    // Refused once it is whole and in the room: a raised error leaves no half-made instance.
+    if ((instance->instanceFlags & INSTANCE_MANAGED) && g_ManagedObjectLock.writeLockCount > 0)
+        Script_RuntimeError("Unable to create managed object during draw or destroy event and before the rollback "
+                            "start event. %s",
+                            g_ManagedObjectLock.reason ? g_ManagedObjectLock.reason : "No error");
     return instance;
 }
 

@@ -6,6 +6,7 @@
 
 #include "runner/ds/ds_core.h"
 #include "runner/ds/ds_grid.h"
+#include "runner/graphics/draw_primitives.h"
 #include "runner/instance/bbox.h"
 #include "runner/instance/instance.h"
 #include "runner/instance/instance_services.h"
@@ -14,6 +15,20 @@
 #include "runner/script/code/entry_points.h"
 #include "runner/script/error/error.h"
 #include "runner/script/value/conversions.h"
+#include "runner/sprite/sprite.h"
+
+bool MotionGrid_InstanceRectangle(CInstance* instance, float x1, float y1, float x2, float y2) {
+    return Collision_InstanceRectangle(instance, x1, y1, x2, y2, true);
+}
+
+int32_t MotionGrid_SpriteCollisionKind(int32_t sprite) {
+    const CSprite* s = Sprite_FromIndex(sprite);
+    return s ? s->collisionKind : -1;
+}
+
+void MotionGrid_DrawRectangle(float x1, float y1, float x2, float y2, uint32_t colour) {
+    Draw_RectangleColour(x1, y1, x2, y2, colour, colour, colour, colour, false);
+}
 
 MotionGridHooks g_MotionGridHooks;
 
@@ -133,7 +148,7 @@ void CGrid::AddInstances(CInstance* instance, bool precise) {
             const float y2 = float(int64_t(top) + int64_t(v + 1) * cellHeight - 1);
             const bool hit = g_MotionGridHooks.instanceRectangle
                                  ? g_MotionGridHooks.instanceRectangle(instance, x1, y1, x2, y2)
-                                 : Collision_InstanceRectangle(instance, x1, y1, x2, y2, true);
+                                 : MotionGrid_InstanceRectangle(instance, x1, y1, x2, y2);
             if (hit) cell = -1;
         }
     }

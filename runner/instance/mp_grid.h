@@ -63,10 +63,14 @@ void MotionGrid_ToDsGrid(int32_t grid, int32_t dsGrid);
 // option (null: float boxes). A null hook answers as if the neighbour did not exist. The precise
 // test of an instance against a cell is the collision module's, unless a test puts its own in
 // its place. Data-structure grids are read straight from the ds module.
+// The real routines behind the hooks below (a test may replace a hook with its own).
+bool MotionGrid_InstanceRectangle(CInstance* instance, float x1, float y1, float x2, float y2);
+int32_t MotionGrid_SpriteCollisionKind(int32_t sprite);
+void MotionGrid_DrawRectangle(float x1, float y1, float x2, float y2, uint32_t colour);
 struct MotionGridHooks {
-    bool (*instanceRectangle)(CInstance* instance, float x1, float y1, float x2, float y2) = nullptr;
-    int32_t (*spriteCollisionKind)(int32_t sprite) = nullptr;  // 2: rotated rectangle
-    void (*drawRectangle)(float x1, float y1, float x2, float y2, uint32_t colour) = nullptr;
+    bool (*instanceRectangle)(CInstance* instance, float x1, float y1, float x2, float y2) = MotionGrid_InstanceRectangle;
+    int32_t (*spriteCollisionKind)(int32_t sprite) = MotionGrid_SpriteCollisionKind;  // 2: rotated rectangle
+    void (*drawRectangle)(float x1, float y1, float x2, float y2, uint32_t colour) = MotionGrid_DrawRectangle;
     // Whether the legacy collision option is on (integer boxes, no margin).
     bool (*legacyCollision)() = nullptr;
 };

@@ -162,6 +162,13 @@ void CCamera::DrawProjection(float* out) const {
     for (int r = 0; r < 4; ++r) out[r * 4 + 1] = -out[r * 4 + 1];
 }
 
+bool CCamera::SetDrawnProjection(const float* drawn) {
+    float m[16];
+    std::memcpy(m, drawn, sizeof m);
+    for (int r = 0; r < 4; ++r) m[r * 4 + 1] = -m[r * 4 + 1];
+    return SetProjMatrix(m);
+}
+
 void CCamera::UpdateFollow() {
     if (RunScript(updateScript)) {
         if (dirty) RebuildView();
@@ -561,12 +568,17 @@ bool Camera_DeserialiseAll(IBuffer* b) {
 
 // --- drawing with a camera ---
 
-void CCamera::Apply() const {
-    Graphics_SetMatrix(kMatrixView, view);
-    Graphics_SetMatrix(kMatrixProjection, projection);
+void CCamera::Apply() {
+    if (dirty) RebuildView();
     const CRoom* room = Room_Current();
     Graphics_UpdateViewFromMatrices(view, projection, inverseView, inverseViewProjection,
                                     room ? float(room->width) : 1.0f, room ? float(room->height) : 1.0f);
+    // The camera's projection has y growing upward; drawing wants it growing down the screen, as
+    // a plain 2D view has it (without the flip every camera drew its room upside down).
+    float drawn[16];
+    DrawProjection(drawn);
+    Graphics_SetMatrix(kMatrixView, view);
+    Graphics_SetMatrix(kMatrixProjection, drawn);
 }
 
 int32_t Camera_CreateDefault() {

@@ -50,11 +50,13 @@ public:
     void SetUpdateScript(const RValue& value);
     // The matrices, the view rectangle and the angle.
     void CopyViewFrom(const CCamera& other);
-    // Makes the camera's matrices the current drawing transform (and the 2D view and cull
-    // rectangle follow them).
-    void Apply() const;
+    // Makes the camera's matrices the current drawing transform, rebuilt first when dirty, with
+    // the projection y-flipped for drawing (and the 2D view and cull rectangle follow them).
+    void Apply();
     // The projection used for drawing: y flipped.
     void DrawProjection(float* out) const;
+    // Stores a projection given as drawing uses it (a matrix read back from the drawing state).
+    bool SetDrawnProjection(const float* drawn);
 
     // Serialised record (game save): kCameraRecordBytes. Deserialise is false on a short read.
     void Serialise(IBuffer* buffer) const;

@@ -11,9 +11,12 @@
 #include "runner/instance/event_dispatch.h"
 #include "runner/instance/instance.h"
 #include "runner/instance/object_type.h"
+#include "runner/room/camera.h"
 #include "runner/room/layer.h"
 #include "runner/room/room.h"
+#include "runner/script/code/script.h"
 #include "runner/script/error/error.h"
+#include "runner/script/value/calls.h"
 #include "runner/sprite/sprite.h"
 
 LayerDrawHooks g_LayerDrawHooks;
@@ -142,6 +145,24 @@ void Layer_DrawBackground(const RoomCullRect& cull, const CRoom* room, const CLa
     FillTarget(alpha << 24 | (uint32_t(data->blend) & 0xFFFFFF));
 }
 
+void Layer_RunScript(int32_t layerId, const RValue& script, int32_t type, int32_t subtype) {
+    const CurrentEvent saved = g_CurrentEvent;
+    g_CurrentEvent = {type, subtype, layerId};
+    RValue result;
+    result.InitUndefined();
+    if (script.Kind() == VALUE_OBJECT && script.obj && script.obj->objectKind == OBJECT_KIND_METHOD) {
+        if (CInstance* self = Camera_ScriptSelf()) Method_CallIfMethodOnSelf(self, &result, script, 0, nullptr);
+    } else if (CInstance* self = Layer_ScriptSelf(); self && script.AsInt32() != -1) {
+        self->instanceFlags |= INSTANCE_ON_LAYER;
+        self->layerId = layerId;
+        Script_CallByIndex(script.AsInt32(), self, self, 0, &result, nullptr);
+        self->instanceFlags &= ~uint32_t(INSTANCE_ON_LAYER);
+        self->layerId = -1;
+    }
+    result.Free();
+    g_CurrentEvent = saved;
+}
+
 void Layer_Draw(const RoomCullRect& cull, CRoom* room) {
     if (!room) room = Room_Current();
     if (!room) return;
@@ -152,7 +173,7 @@ void Layer_Draw(const RoomCullRect& cull, CRoom* room) {
         const bool effect = HasEffect(*layer) && h.effectHook;
         if (effect) h.effectHook(layer, "layer_begin", kLayerEventDraw, 0);
         if (layer->shader != -1 && h.setShader) h.setShader(layer->shader);
-        if (h.runScript && CLayer_HasBeginScript(layer)) h.runScript(layer->id, layer->beginScript, kLayerEventDraw, 0);
+        if (CLayer_HasBeginScript(layer)) Layer_RunScript(layer->id, layer->beginScript, kLayerEventDraw, 0);
         for (CLayerElement *e = layer->firstElement, *next = nullptr; e; e = next) {
             next = e->next;
             switch (e->type) {
@@ -193,7 +214,7 @@ void Layer_Draw(const RoomCullRect& cull, CRoom* room) {
                     break;
             }
         }
-        if (h.runScript && CLayer_HasEndScript(layer)) h.runScript(layer->id, layer->endScript, kLayerEventDraw, 0);
+        if (CLayer_HasEndScript(layer)) Layer_RunScript(layer->id, layer->endScript, kLayerEventDraw, 0);
         if (layer->shader != -1 && h.resetShader) h.resetShader();
         if (effect) h.effectHook(layer, "layer_end", kLayerEventDraw, 0);
     }

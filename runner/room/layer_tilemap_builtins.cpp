@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "runner/instance/instance.h"
+#include "runner/room/asset_texture_builtins.h"
 #include "runner/room/background.h"
 #include "runner/room/layer_builtin_support.h"
 #include "runner/room/tilemap_draw.h"
@@ -335,6 +336,8 @@ constexpr BuiltinFunctionEntry kTilemapRows[] = {
     SetterRow<kTilemapY>(),
     {"tilemap_set", F_TilemapSet, 4},
     {"tilemap_set_at_pixel", F_TilemapSetAtPixel, 4},
+    {"tileset_get_texture", F_TilesetGetTexture, 1},
+    {"tileset_get_uvs", F_TilesetGetUvs, 1},
     {"tileset_get_name", F_TilesetGetName, 1},
     {"tileset_get_info", F_TilesetGetInfo, 1},
     GetterRow<kTilemapTileset>(),

@@ -14,6 +14,8 @@
 #include "runner/room/room_layers.h"
 #include "runner/room/tilemap_collision_view.h"
 #include "runner/instance/event_dispatch.h"
+#include "runner/instance/frame_passes.h"
+#include "runner/instance/room_slots.h"
 #include "runner/datafile/image_reader.h"
 #include "runner/instance/instance.h"
 #include "runner/instance/room_services.h"
@@ -641,6 +643,34 @@ void TakeOffLayer(RoomState* room, CInstance* instance) { Of(room)->RemoveInstan
 
 RoomState* LiveRoom(int32_t index) { return RoomArray_Get(index); }
 
+// The outside-view and boundary-view events' view k: the room's view, or with the camera system
+// its camera (brought up to date first).
+bool PassView(int32_t k, PassViewState* state) {
+    const CRoom* room = Room_Current();
+    if (!room || !room->enableViews || k < 0 || k >= kRoomSlotCount || !room->views[k].visible) return false;
+    const RoomView& view = room->views[k];
+    state->usesCamera = DataFile_Header().version2;
+    if (state->usesCamera) {
+        CCamera* camera = Camera_FindById(view.cameraID);
+        state->cameraExists = camera != nullptr;
+        if (camera) {
+            if (camera->dirty) camera->RebuildView();
+            std::memcpy(state->inverseViewProjection, camera->inverseViewProjection, sizeof camera->inverseViewProjection);
+        }
+        return true;
+    }
+    state->x = view.xview, state->y = view.yview, state->width = view.wview, state->height = view.hview;
+    state->angle = view.angle;
+    return true;
+}
+
+bool BackgroundSize(int32_t index, int32_t* width, int32_t* height) {
+    const CBackground* background = Background_FromIndex(index);
+    if (!background) return false;
+    *width = background->width, *height = background->height;
+    return true;
+}
+
 }  // namespace
 
 void Room_Install() {
@@ -657,6 +687,8 @@ void Room_Install() {
     s.layerNamed = LayerNamed;
     s.placeOnLayer = PlaceOnLayer;
     s.takeOffLayer = TakeOffLayer;
+    g_PassViews.view = PassView;
+    g_RoomSlotServices.backgroundSize = BackgroundSize;
     TilemapCollision_Install();
     g_ErrorHooks.roomName = Room_GetName;
     g_Registrar_Layers = [] {

@@ -180,7 +180,7 @@ bool SendToLayers(CRoom* room, const RoomCullRect& cull, int32_t type, int32_t s
     // No object handles the event and no layer script waits for it: the layers need no walk.
     int32_t handlers = 0;
     const int32_t* objects = Object_EventList(type, subtype, &handlers);
-    if (handlers == 0 && !(h.runScript && AnyLayerScript(room))) return false;
+    if (handlers == 0 && !(Layer_ScriptSelf() && AnyLayerScript(room))) return false;
     // While no layer script was ever set, one object with one live instance needs only its layer.
     if (!Layer_ScriptSelf()) {
         CInstance* single = nullptr;
@@ -201,7 +201,7 @@ bool SendToLayers(CRoom* room, const RoomCullRect& cull, int32_t type, int32_t s
         const bool effect = h.effectHook && layer->effectActive && layer->effect.Kind() != VALUE_UNDEFINED;
         if (effect) h.effectHook(layer, "layer_begin", type, subtype);
         if (layer->shader != -1 && h.setShader) h.setShader(layer->shader);
-        if (h.runScript && CLayer_HasBeginScript(layer)) h.runScript(layer->id, layer->beginScript, type, subtype);
+        if (CLayer_HasBeginScript(layer)) Layer_RunScript(layer->id, layer->beginScript, type, subtype);
         if (setDepth) Layer_SetDrawDepth(*layer);
         for (CLayerElement* e = layer->firstElement; e && e->type == kElementInstance; e = e->next) {
             CInstance* instance = static_cast<CLayerInstanceElement*>(e)->instance;
@@ -216,7 +216,7 @@ bool SendToLayers(CRoom* room, const RoomCullRect& cull, int32_t type, int32_t s
             }
             PerformEventGuarded(instance, instance, type, subtype);
         }
-        if (h.runScript && CLayer_HasEndScript(layer)) h.runScript(layer->id, layer->endScript, type, subtype);
+        if (CLayer_HasEndScript(layer)) Layer_RunScript(layer->id, layer->endScript, type, subtype);
         if (layer->shader != -1 && h.resetShader) h.resetShader();
         if (effect) h.effectHook(layer, "layer_end", type, subtype);
     }

@@ -5,6 +5,8 @@
 #include <memory>
 #include <unordered_set>
 
+#include "runner/buffer/buffer_table.h"
+#include "runner/buffer/byte_buffer.h"
 #include "runner/datafile/data_file.h"
 #include "runner/file/save_location.h"
 #include "runner/input/virtual_keys.h"
@@ -16,6 +18,7 @@
 #include "runner/room/camera.h"
 #include "runner/room/layer.h"
 #include "runner/room/room.h"
+#include "runner/room/room_draw.h"
 #include "runner/script/code/entry_points.h"
 #include "runner/script/error/error.h"
 #include "runner/script/memory/memory.h"
@@ -322,20 +325,18 @@ void ApplyRooms(Staged& s) {
     Instance_SetLastId(s.nextInstanceId - 1);
     CRoom* running = RoomArray_Get(s.header.room);
     Room_SetCurrent(running ? s.header.room : -1, running);
-    if (g_SaveGameHooks.fitWindowToViews) g_SaveGameHooks.fitWindowToViews();
+    Room_FitWindowToViews();
     if (running) {
         for (CInstance* instance : running->active) {
             instance->JoinObjectLists();
             Instance_Register(instance);
-            if (g_SaveGameHooks.addToCollisionIndex) g_SaveGameHooks.addToCollisionIndex(instance);
-            else CollisionIndex_AddInstance(instance);
+            CollisionIndex_AddInstance(instance);
         }
         for (CInstance* instance : running->deactivated) Instance_Register(instance);
         // Its elements start and its instances go on their layers, as at a room start.
         Room_StartLayers(running);
     }
-    if (g_SaveGameHooks.rebuildCollisionIndex) g_SaveGameHooks.rebuildCollisionIndex();
-    else CollisionIndex_Rebuild(true);
+    CollisionIndex_Rebuild(true);
 }
 
 // --- the queue ---
@@ -423,7 +424,7 @@ bool SaveGame_SaveFile(const char* name) {
 }
 
 bool SaveGame_SaveBuffer(int32_t index) {
-    IBuffer* buffer = g_SaveGameHooks.bufferFromIndex ? g_SaveGameHooks.bufferFromIndex(index) : nullptr;
+    IBuffer* buffer = Buffer_Get(index);
     if (!buffer) return false;
     if (AnyRoomUsesPhysics()) {
         DebugConsole_Output("ERROR: game_save unavailable for rooms using physics\n");
@@ -473,7 +474,10 @@ bool SaveGame_QueueLoadBuffer(int32_t index) {
         return false;
     }
     std::vector<uint8_t> bytes;
-    if (!g_SaveGameHooks.bufferContents || !g_SaveGameHooks.bufferContents(index, &bytes)) {
+    const ByteBuffer* buffer = Buffer_Get(index);
+    // The bytes written to it (a grown buffer's spare room is no part of the saved game).
+    if (buffer && buffer->data && buffer->usedSize > 0) bytes.assign(buffer->data, buffer->data + buffer->usedSize);
+    if (!buffer) {
         DebugConsole_Output("WARNING: No buffer available for %d\n", index);
         return false;
     }

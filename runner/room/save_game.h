@@ -17,17 +17,13 @@ constexpr int32_t kSaveGameVersion = 852;
 // counter and whether draw events run, and the window fitted to the views. A null hook: no such
 // buffer; 0 and true; nothing. The collision hooks replace the collision index's own calls
 // (tests).
+// Game buffers, the collision index and the window's fit to the views are called directly (the
+// buffer and instance modules sit below rooms).
 struct SaveGameHooks {
-    IBuffer* (*bufferFromIndex)(int32_t index) = nullptr;
-    // The bytes of a game buffer (all of them), for a queued load.
-    bool (*bufferContents)(int32_t index, std::vector<uint8_t>* bytes) = nullptr;
     int32_t (*cursorFrame)() = nullptr;
     void (*setCursorFrame)(int32_t frame) = nullptr;
     bool (*drawEventsEnabled)() = nullptr;
     void (*setDrawEventsEnabled)(bool enabled) = nullptr;
-    void (*addToCollisionIndex)(class CInstance* instance) = nullptr;
-    void (*rebuildCollisionIndex)() = nullptr;
-    void (*fitWindowToViews)() = nullptr;
 };
 extern SaveGameHooks g_SaveGameHooks;
 

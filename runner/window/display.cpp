@@ -22,6 +22,7 @@
 #include "runner/platform/runner_options.h"
 #include "runner/script/error/console.h"
 #include "runner/window/window_cursor.h"
+#include "runner/window/window_geometry.h"
 
 namespace display_cpp {
 
@@ -96,11 +97,12 @@ void Display_SetBackends(const DisplayWindowBackend* drawing, const WindowBacken
     g_inMemory = inMemory;
 }
 
-bool Display_CreateWindow(int32_t width, int32_t height, uint32_t displayFlags) {
+bool Display_CreateWindow(int32_t width, int32_t height, uint32_t displayFlags, const char* caption) {
     Window_ResetState(width, height);
     g_windowed = false;
+    if (!caption || !*caption) caption = "Made with Zorvane";
     if (!g_RunnerOptions.headless && g_drawing && g_drawing->open)
-        g_windowed = g_drawing->open(width, height, (displayFlags & 1) != 0, true, "Made with Zorvane");
+        g_windowed = g_drawing->open(width, height, (displayFlags & 1) != 0, true, caption);
     Window_ResetCursor();
     if (g_windowed) {
         g_windowKind = Window_Backend() ? Window_Backend()->name : "";
@@ -110,6 +112,8 @@ bool Display_CreateWindow(int32_t width, int32_t height, uint32_t displayFlags) 
         Window_SetBackend(g_inMemory);
     }
     Window_SetCursor((displayFlags & 0x20) ? 0 : -1);
+    // window_get_caption reads the caption the window opened with.
+    Window_SetCaption(caption);
     return true;
 }
 

@@ -30,9 +30,10 @@ struct DisplayWindowBackend {
 void Display_SetBackends(const DisplayWindowBackend* drawing, const WindowBackend* inMemory);
 
 // Start-up: the window of the header's size and display flags (bit 0 full screen, bit 5 the
-// cursor shown), then the device of the first back buffer with its render state (bit 3: the
+// cursor shown) under the game's display name, then the device of the first back buffer with its render state (bit 3: the
 // texture filter), its images decoded on the job manager's workers.
-bool Display_CreateWindow(int32_t width, int32_t height, uint32_t displayFlags);
+// The caption is the game's display name ("Made with Zorvane" when it has none).
+bool Display_CreateWindow(int32_t width, int32_t height, uint32_t displayFlags, const char* caption = nullptr);
 bool Display_InitGraphics(int32_t width, int32_t height, uint32_t displayFlags, JobManager* jobs);
 // The frame: texture loads and render targets before the room draws; the batch flushed, the
 // frame composited and presented after (a lost device made again); the back buffer resized to

@@ -16,10 +16,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "game/demo/demo_data.h"
+#include "game/demo/demo_game.h"
+#include "runner/graphics/image_decode.h"
+#include "tests/support/golden_image.h"
 
 extern char** environ;
 
@@ -143,6 +147,9 @@ TEST_F(RunnerEndToEnd, TheDemoRunsFramesAtTheGameSpeedChangesRoomAndEnds) {
     EXPECT_NE(run.output.find("demo object created at frame 60\n"), std::string::npos) << run.output;
     // 120 frames at 100 per second.
     EXPECT_GT(run.seconds, 1.0);
+    // The high scores and the gamepad mappings are looked for in the game's save area, which is
+    // known once the header is read: nothing is refused as lying outside it.
+    EXPECT_EQ(run.output.find("not allowing file operation"), std::string::npos) << run.output;
     // Every chunk was walked.
     std::ifstream in(log);
     const std::string debug((std::istreambuf_iterator<char>(in)), {});
@@ -276,11 +283,11 @@ TEST_F(RunnerEndToEnd, MalformedDataFilesEndWithExitCodeOneAndAMessage) {
     longer.resize(good.size() + 100, 0);
     const Case cases[] = {
         {"empty", {}, "Unable to find game!!: "},
-        {"truncated", std::vector<uint8_t>(good.begin(), good.begin() + good.size() / 2), "Failed to load the game"},
+        {"truncated", std::vector<uint8_t>(good.begin(), good.begin() + good.size() / 2), "is not a game data file"},
         {"longer than its container", longer, "Failed to load the game"},
         {"a container length beyond the file", withU32(4, 0x7FFFFFF0u), "Failed to load the game"},
         {"a header chunk longer than the file", withU32(12, 0xFFFFFF00u), "GEN8"},
-        {"not a data file", std::vector<uint8_t>(256, 'x'), "Failed to load the game"},
+        {"not a data file", std::vector<uint8_t>(256, 'x'), "is not a game data file"},
         {"an object count beyond its chunk", withU32(chunkAt("OBJT") + 8, 0x10000000u), "OBJT"},
         {"a room count beyond its chunk", withU32(chunkAt("ROOM") + 8, 0x10000000u), "ROOM"},
     };
@@ -291,5 +298,97 @@ TEST_F(RunnerEndToEnd, MalformedDataFilesEndWithExitCodeOneAndAMessage) {
         EXPECT_EQ(run.exitCode, 1) << run.output;
         EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
         EXPECT_EQ(run.output.find("Entering main loop"), std::string::npos) << run.output;
+    }
+}
+
+// --- the seams between the runner's parts, each through the real executable ---
+
+TEST_F(RunnerEndToEnd, AnAnimatedInstanceWrapsItsFrameAndReadsItsSprite) {
+    const std::string game = WriteDemo("anim/data.win", DemoScene::Animation, 200);
+    const RunResult run = RunRunner({"-game", game});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    // Three frames of 8 x 8 drawn twice as wide: one frame a step, back to 0 after the last.
+    EXPECT_NE(run.output.find("anim 1 of 3, 16x8\nanim 2 of 3, 16x8\nanim 0 of 3, 16x8\nanim 1 of 3, 16x8\n"),
+              std::string::npos)
+        << run.output;
+    // The window carries the game's display name.
+    EXPECT_NE(run.output.find("caption Qazo Seam Scene\n"), std::string::npos) << run.output;
+}
+
+TEST_F(RunnerEndToEnd, PlaceFreeAndMoveContactSolidMeetASolidWall) {
+    const std::string game = WriteDemo("collision/data.win", DemoScene::Collision, 200);
+    const RunResult run = RunRunner({"-game", game});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("free 0 1\n"), std::string::npos) << run.output;
+    // The probe's right edge (x + 15) stops one pixel before the wall at 64.
+    EXPECT_NE(run.output.find("contact at 48,8\n"), std::string::npos) << run.output;
+}
+
+TEST_F(RunnerEndToEnd, ALayersBeginAndEndScriptsRunAroundItsLayer) {
+    const std::string game = WriteDemo("layers/data.win", DemoScene::LayerScripts, 200);
+    const RunResult run = RunRunner({"-game", game});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    // The begin script is a method, the end script a script index run on the layer-script
+    // instance, whose layer is the layer's id (2) meanwhile.
+    const size_t begin = run.output.find("layer begin 8/0 on 2\n");
+    const size_t draw = run.output.find("layered draw\n");
+    const size_t end = run.output.find("layer end 8/0 on 2, layer 2\n");
+    ASSERT_NE(begin, std::string::npos) << run.output;
+    ASSERT_NE(draw, std::string::npos) << run.output;
+    ASSERT_NE(end, std::string::npos) << run.output;
+    EXPECT_LT(begin, draw);
+    EXPECT_LT(draw, end);
+    // The other draw events of the frame walk the layers with their scripts too.
+    EXPECT_NE(run.output.find("layer begin 8/72 on 2\n"), std::string::npos) << run.output;
+    // The layer without scripts runs none.
+    EXPECT_EQ(run.output.find(" on 1"), std::string::npos) << run.output;
+}
+
+TEST_F(RunnerEndToEnd, ASpriteFontDrawsItsGlyphs) {
+    const std::string game = WriteDemo("font/data.win", DemoScene::SpriteFont, 200);
+    const RunResult run = RunRunner({"-game", game});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    const std::string saved = folder_ + "/save/qazo_demo/glyphs.png";
+    std::ifstream in(saved, std::ios::binary);
+    ASSERT_TRUE(in) << saved << "\n" << run.output;
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    int32_t width = 0, height = 0;
+    std::unique_ptr<uint8_t, void (*)(uint8_t*)> pixels(PNG_Decode(bytes.data(), uint32_t(bytes.size()), &width, &height),
+                                                        Image_FreePixels);
+    ASSERT_NE(pixels, nullptr);
+    ASSERT_EQ(width, demo::kSeamRoomSize);
+    ASSERT_EQ(height, demo::kSeamRoomSize);
+    const std::vector<uint8_t> picture(pixels.get(), pixels.get() + size_t(width) * size_t(height) * 4);
+    test_support::ExpectGoldenImage(RUNNER_E2E_GOLDEN, "sprite_font", picture, width, 0);
+}
+
+TEST_F(RunnerEndToEnd, AnUncaughtErrorGoesToTheScriptsHandlerWhichGivesTheExitCode) {
+    const std::string game = WriteDemo("handled/data.win", DemoScene::Handled, 200);
+    const RunResult run = RunRunner({"-game", game});
+    EXPECT_EQ(run.exitCode, 3) << run.output;
+    EXPECT_NE(run.output.find("handled: argument is not a method, unable to call"), std::string::npos) << run.output;
+}
+
+// --- the seam report ---
+
+TEST_F(RunnerEndToEnd, EverySeamIsFilledOrWaitsForAnAbsentFeature) {
+    std::vector<std::string> files = {RUNNER_DEMO_DATA, RUNNER_DEMO_ROOM_DATA,
+                                      WriteDemo("seams/font.win", DemoScene::SpriteFont, 200)};
+#ifdef RUNNER_GAME_DATA
+    files.insert(files.begin(), RUNNER_GAME_DATA);
+#endif
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        const RunResult run = RunRunner({"-game", file, "-headless", "-seamreport"});
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        ASSERT_NE(run.output.find("Seam report: "), std::string::npos) << run.output;
+        // Each line of a seam filled by nothing, or of a list entry that is out of date.
+        for (size_t at = run.output.find("Seam "); at != std::string::npos; at = run.output.find("Seam ", at + 1)) {
+            const std::string line = run.output.substr(at, run.output.find('\n', at) - at);
+            EXPECT_EQ(line.find("EMPTY"), std::string::npos) << line;
+            EXPECT_EQ(line.find("LISTED"), std::string::npos) << line;
+        }
+        EXPECT_NE(run.output.find(" 0 empty seams filled by nothing, 0 listed seams out of date"), std::string::npos)
+            << run.output;
     }
 }

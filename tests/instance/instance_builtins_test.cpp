@@ -184,6 +184,11 @@ TEST_F(InstanceBuiltinsTest, AManagedInstanceAfterTheRollbackStartIsOnlyMarked) 
               "Unable to destroy managed object during draw or destroy event and before the rollback start event.");
     EXPECT_EQ(Error("instance_change", {Num(0), Num(0)}, managed), "Unable to change managed object: Draw event");
     EXPECT_EQ(managed->objectIndex, 2);
+    // Nor creating one; an unmanaged object is made all the same.
+    EXPECT_EQ(Error("instance_create_depth", {Num(0), Num(0), Num(0), Num(2)}),
+              "Unable to create managed object during draw or destroy event and before the rollback start event. "
+              "Draw event");
+    EXPECT_EQ(Error("instance_create_depth", {Num(0), Num(0), Num(0), Num(0)}), "");
 }
 
 TEST_F(InstanceBuiltinsTest, ChangeGoesThroughTheChangeCommand) {

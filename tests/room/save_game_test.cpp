@@ -1,6 +1,8 @@
 // Saved games through the save area: round trips that bring back the running room, its
 // instances with their ids and the game's state; the load queue; and hostile files, which change
 // nothing and say why.
+#include "runner/buffer/buffer_table.h"
+#include "runner/buffer/byte_buffer.h"
 #include "runner/room/save_game.h"
 
 #include <gtest/gtest.h>
@@ -449,27 +451,24 @@ TEST_F(SaveGameTest, TheQueueTakesOneFileLoadAndTheLatestBuffer) {
     SaveGame_QueueLoadFile(nullptr);
     EXPECT_NE(ConsoleText().find("WARNING: Game load failed, null filename passed\n"), std::string::npos);
 
-    // Buffers: the later one replaces the earlier without a word.
-    static std::vector<std::vector<uint8_t>> buffers;
-    buffers.clear();
+    // Buffers, the game's own (game_save_buffer into them): the later load replaces the earlier
+    // without a word.
+    Buffer_DestroyAll();
+    const int32_t first = Buffer_Create(16, BUFFER_GROW, 1), second = Buffer_Create(16, BUFFER_GROW, 1);
     g_GameVariables.score = 11;
-    buffers.push_back(Saved());
+    EXPECT_TRUE(SaveGame_SaveBuffer(first));
     g_GameVariables.score = 12;
-    buffers.push_back(Saved());
-    g_SaveGameHooks.bufferContents = [](int32_t index, std::vector<uint8_t>* bytes) {
-        if (index < 0 || size_t(index) >= buffers.size()) return false;
-        *bytes = buffers[size_t(index)];
-        return true;
-    };
+    EXPECT_TRUE(SaveGame_SaveBuffer(second));
     g_GameVariables.score = 0;
     ConsoleText().clear();
-    EXPECT_TRUE(SaveGame_QueueLoadBuffer(0));
-    EXPECT_TRUE(SaveGame_QueueLoadBuffer(1));
+    EXPECT_TRUE(SaveGame_QueueLoadBuffer(first));
+    EXPECT_TRUE(SaveGame_QueueLoadBuffer(second));
     EXPECT_FALSE(SaveGame_QueueLoadBuffer(7));
     EXPECT_EQ(ConsoleText(), "WARNING: No buffer available for 7\n");
     ASSERT_TRUE(SaveGame_ProcessPending());
     EXPECT_EQ(g_GameVariables.score, 12);
-    EXPECT_FALSE(SaveGame_SaveBuffer(3)) << "no buffer module: no buffer";
+    EXPECT_FALSE(SaveGame_SaveBuffer(7)) << "no buffer there";
+    Buffer_DestroyAll();
 }
 
 }  // namespace

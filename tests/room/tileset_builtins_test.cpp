@@ -1,4 +1,5 @@
-// tileset_get_name and tileset_get_info on tile sets made in code.
+// tileset_get_name, tileset_get_info, tileset_get_texture and tileset_get_uvs on tile sets made in
+// code, called by name as scripts call them.
 #include <gtest/gtest.h>
 
 #include "runner/room/background.h"
@@ -64,6 +65,16 @@ TEST_F(TilesetBuiltinsTest, NamesAndTheUndefinedName) {
     EXPECT_STREQ(RValue_StringText(Call("tileset_get_name", {Num(1)})), "tsWater");
     for (double missing : {0.0, 7.0, -1.0})
         EXPECT_STREQ(RValue_StringText(Call("tileset_get_name", {Num(missing)})), "<undefined>") << missing;
+}
+
+TEST_F(TilesetBuiltinsTest, TextureAndUVsAnswerByNameAndRefuseAMissingTileset) {
+    // No page entry: the tile set's own texture as the handle, and the default UV array.
+    const RValue texture = Call("tileset_get_texture", {Num(1)});
+    ASSERT_EQ(texture.Kind(), uint32_t(VALUE_PTR));
+    EXPECT_EQ(intptr_t(texture.ptr), 5);
+    EXPECT_EQ(Numbers(Call("tileset_get_uvs", {Num(1)})), (std::vector<double>{0, 0, 1, 1, 0, 0, 1, 1}));
+    for (const char* name : {"tileset_get_texture", "tileset_get_uvs"})
+        EXPECT_EQ(Error(name, {Num(2)}), "Trying to get texture from non-existing background.") << name;
 }
 
 }  // namespace tileset_builtins_test

@@ -204,7 +204,9 @@ using namespace sdl_window_cpp;
 bool SDLWindow_Open(int32_t width, int32_t height, bool fullscreen, bool resizable, const char* caption) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (!driver || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0) {
+    // The offscreen driver is only ever chosen by name, and draws into an off-screen window with
+    // an OpenGL context of its own: the window path without a display (tests read it back).
+    if (!driver || std::strcmp(driver, "dummy") == 0) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }

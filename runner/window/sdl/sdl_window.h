@@ -6,7 +6,8 @@
 #include "runner/window/window.h"
 
 // Opens the window (hidden until the first present); false when there is no display (SDL's
-// dummy or offscreen drivers count as none) or it cannot be made.
+// dummy driver counts as none; its offscreen driver, chosen by name only, draws off screen) or
+// it cannot be made.
 bool SDLWindow_Open(int32_t width, int32_t height, bool fullscreen, bool resizable, const char* caption);
 // A window with no drawing context, which any video driver can make (SDL's dummy driver
 // included): the window built-ins act on it without a display.

@@ -126,6 +126,20 @@ TEST_F(SurfaceGLTest, SurfacesDrawnIntoSurfacesAndOntoTheFrame) {
     ExpectGolden("surfaces_on_surfaces", pixels, 0);
 }
 
+TEST_F(SurfaceGLTest, WrittenPixelsReadBackRowForRow) {
+    // What buffer_set_surface hands over and buffer_get_surface takes back: RGBA8 rows, top first.
+    const int32_t s = Surface_Create(4, 3, -1, 6);
+    EXPECT_TRUE(Surface_IsResident(s));
+    std::vector<uint8_t> rows(size_t(4) * 3 * 4);
+    for (size_t i = 0; i < rows.size(); ++i) rows[i] = uint8_t(i * 7);
+    ASSERT_TRUE(Surface_WritePixels(s, rows.data()));
+    std::vector<uint8_t> back(rows.size());
+    ASSERT_TRUE(Surface_ReadPixels(s, 0, 0, 4, 3, back.data()));
+    EXPECT_EQ(back, rows);
+    EXPECT_FALSE(Surface_WritePixels(s + 40, rows.data())) << "no such surface";
+    Surface_Free(s, true);
+}
+
 TEST_F(SurfaceGLTest, ReadBackClipsAndPixelsAnswerWithAlpha) {
     const int32_t s = Surface_Create(8, 8, -1, 6);
     ASSERT_TRUE(Surface_PushTarget(0, s));

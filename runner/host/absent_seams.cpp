@@ -1,0 +1,91 @@
+// The seams of the absent features (absent_features.h): empty in the runner until their feature
+// is built, which fills them and takes them off this list.
+#include <cstring>
+#include <iterator>
+
+#include "runner/host/absent_features.h"
+
+namespace absent_seams_cpp {
+
+const AbsentSeam kAbsentSeams[] = {
+    {"g_InstanceServices.physicsRemoveBody", AbsentFeature::kPhysics},
+    {"g_InstanceServices.physicsCreateBody", AbsentFeature::kPhysics},
+    {"g_MiscServices.debuggerMessage", AbsentFeature::kDebugger},
+    {"g_MiscServices.eventLog", AbsentFeature::kDebugger},
+    {"g_ErrorHooks.debuggerShowError", AbsentFeature::kDebugger},
+    {"g_RoomDrawHooks.profileBegin", AbsentFeature::kDebugger},
+    {"g_RoomDrawHooks.profileEnd", AbsentFeature::kDebugger},
+    {"g_AudioHostServices.debugText", AbsentFeature::kDebugger},
+    {"g_AudioHostServices.debugRect", AbsentFeature::kDebugger},
+    {"g_AudioHostServices.debugLineHeight", AbsentFeature::kDebugger},
+    {"g_TextureGroupDebugServices.text", AbsentFeature::kDebugger},
+    {"g_TextureGroupDebugServices.textWidth", AbsentFeature::kDebugger},
+    {"g_TextureGroupDebugServices.lineHeight", AbsentFeature::kDebugger},
+    {"g_InputServices.overlayCharacter", AbsentFeature::kDebugger},
+    {"g_InterpreterServices.runningStaticStruct", AbsentFeature::kInterpreter},
+    {"g_InterpreterServices.runningSelfInstanceId", AbsentFeature::kInterpreter},
+    {"g_InterpreterServices.exceptionUnwinding", AbsentFeature::kInterpreter},
+    {"g_InterpreterServices.invokeBytecode", AbsentFeature::kInterpreter},
+    {"g_InterpreterServices.executeCode", AbsentFeature::kInterpreter},
+    {"g_InterpreterServices.codeLoadBytecode", AbsentFeature::kInterpreter},
+    {"g_InterpreterServices.vmBufferRelease", AbsentFeature::kInterpreter},
+    {"g_InterpreterServices.wadContainsPointer", AbsentFeature::kInterpreter},
+    {"g_ErrorHooks.bytecodePosition", AbsentFeature::kInterpreter},
+    {"g_InstanceServices.skeletonCreate", AbsentFeature::kSkeletons},
+    {"g_InstanceServices.skeletonDelete", AbsentFeature::kSkeletons},
+    {"g_InstanceServices.skeletonCopy", AbsentFeature::kSkeletons},
+    {"g_InstanceServices.skeletonTrackFrames", AbsentFeature::kSkeletons},
+    {"g_InstanceServices.skeletonScaleFrame", AbsentFeature::kSkeletons},
+    {"g_VideoPlayerServices.open", AbsentFeature::kVideo},
+    {"g_VideoPlayerServices.state", AbsentFeature::kVideo},
+    {"g_VideoPlayerServices.requestClose", AbsentFeature::kVideo},
+    {"g_VideoPlayerServices.pause", AbsentFeature::kVideo},
+    {"g_VideoPlayerServices.resume", AbsentFeature::kVideo},
+    {"g_VideoPlayerServices.seekTo", AbsentFeature::kVideo},
+    {"g_VideoPlayerServices.setVolume", AbsentFeature::kVideo},
+    {"g_VideoPlayerServices.setLoop", AbsentFeature::kVideo},
+    {"g_VideoPlayerServices.duration", AbsentFeature::kVideo},
+    {"g_VideoPlayerServices.position", AbsentFeature::kVideo},
+    {"g_VideoPlayerServices.looping", AbsentFeature::kVideo},
+    {"g_VideoPlayerServices.volume", AbsentFeature::kVideo},
+    {"g_VideoPlayerServices.frameSize", AbsentFeature::kVideo},
+    {"g_VideoPlayerServices.copyFrame", AbsentFeature::kVideo},
+    {"g_VideoSurfaceServices.create", AbsentFeature::kVideo},
+    {"g_VideoSurfaceServices.free", AbsentFeature::kVideo},
+    {"g_VideoSurfaceServices.exists", AbsentFeature::kVideo},
+    {"g_VideoSurfaceServices.setFromBuffer", AbsentFeature::kVideo},
+    {"g_LayerElementServices.sequenceStart", AbsentFeature::kSequences},
+    {"g_LayerElementServices.sequenceExists", AbsentFeature::kSequences},
+    {"g_LayerElementServices.sequenceStop", AbsentFeature::kSequences},
+    {"g_LayerDrawHooks.drawSequence", AbsentFeature::kSequences},
+    {"g_AsyncPassHooks.sequenceRoomEvent", AbsentFeature::kSequences},
+    {"g_InstanceServices.spriteFirstFrameKeyTime", AbsentFeature::kSequences},
+};
+
+}  // namespace absent_seams_cpp
+
+const AbsentSeam* AbsentFeature_Seams(size_t* count) {
+    *count = std::size(absent_seams_cpp::kAbsentSeams);
+    return absent_seams_cpp::kAbsentSeams;
+}
+
+const AbsentSeam* AbsentFeature_OfSeam(const char* seam) {
+    for (const AbsentSeam& s : absent_seams_cpp::kAbsentSeams)
+        if (*s.seam && std::strcmp(s.seam, seam) == 0) return &s;
+    return nullptr;
+}
+
+const char* AbsentFeature_Name(AbsentFeature feature) {
+    switch (feature) {
+        case AbsentFeature::kPhysics: return "physics (not built yet)";
+        case AbsentFeature::kDebugger: return "the debugger link, overlay and profiler (not built yet)";
+        case AbsentFeature::kInterpreter: return "the bytecode interpreter (not built yet)";
+        case AbsentFeature::kSkeletons: return "skeleton animations (not built yet)";
+        case AbsentFeature::kVideo: return "video playback (not built yet)";
+        case AbsentFeature::kSequences: return "sequences (not built yet)";
+        case AbsentFeature::kNetworking: return "networking (not built yet)";
+        case AbsentFeature::kRollback: return "rollback sessions (not built yet)";
+        case AbsentFeature::kFreezeWhenInactive: return "freezing while inactive (not built yet)";
+    }
+    return "an absent feature";
+}
