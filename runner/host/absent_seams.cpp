@@ -83,7 +83,6 @@ const char* AbsentFeature_Name(AbsentFeature feature) {
         case AbsentFeature::kSkeletons: return "skeleton animations (not built yet)";
         case AbsentFeature::kVideo: return "video playback (not built yet)";
         case AbsentFeature::kSequences: return "sequences (not built yet)";
-        case AbsentFeature::kNetworking: return "networking (not built yet)";
         case AbsentFeature::kRollback: return "rollback sessions (not built yet)";
         case AbsentFeature::kFreezeWhenInactive: return "freezing while inactive (not built yet)";
     }
