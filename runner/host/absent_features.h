@@ -10,7 +10,8 @@ enum class AbsentFeature {
     // Physics worlds: not built yet. A room that has one runs the physics step in place of motion
     // and collisions, and that step does nothing.
     kPhysics,
-    // The debugger link with its overlay, event log and profiler reports: not built yet.
+    // The debugger link with its overlay and event log: not built yet (the profiler is built; its
+    // report waits for the link).
     kDebugger,
     // The bytecode interpreter and its call stack: not built yet; game code is compiled C++ linked
     // into the runner, so a game of compiled code needs none.

@@ -31,6 +31,7 @@
 #include "runner/host/misc_host.h"
 #include "runner/host/particle_host.h"
 #include "runner/host/platform_services.h"
+#include "runner/host/profiler_host.h"
 #include "runner/host/save_game_host.h"
 #include "runner/host/scheduler.h"
 #include "runner/host/startup.h"
@@ -142,6 +143,8 @@ void HostSeams_InstallGameWorld() {
         d->guiScaleX = g.xScale, d->guiScaleY = g.yScale, d->guiOffsetX = g.xOffset, d->guiOffsetY = g.yOffset;
     };
     g_RoomDrawHooks.setWindowToGui = Display_SetWindowToGui;
+    // The profiler's names and console, and the room drawing's marks.
+    ProfilerHost_Install();
     if (!g_DisplayServices.updateGuiBounds) g_DisplayServices.updateGuiBounds = Gui_UpdateBounds;
     Score_Install();
     InputHost_Install();

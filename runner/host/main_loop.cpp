@@ -11,7 +11,6 @@
 #include "runner/host/display.h"
 #include "runner/host/host_probe.h"
 #include "runner/host/host_state.h"
-#include "runner/host/profiler.h"
 #include "runner/host/room_change.h"
 #include "runner/host/startup.h"
 #include "runner/input/input_state.h"
@@ -24,6 +23,7 @@
 #include "runner/instance/instance_commands.h"
 #include "runner/particle/particle.h"
 #include "runner/platform/runner_options.h"
+#include "runner/profiler/profiler.h"
 #include "runner/platform/timing.h"
 #include "runner/room/room_draw.h"
 #include "runner/room/save_game.h"
@@ -200,7 +200,10 @@ void Run_MainLoop() {
     while (g_Running) {
         Runner_Tick();
         Frame_Step("ProcessMessages");
-        Window_ProcessMessages();
+        {
+            ProfileScope mark(kProfProcessMessages);
+            Window_ProcessMessages();
+        }
         if (g_QuitReceived) g_Running = false;
     }
 }
@@ -211,7 +214,7 @@ int32_t Runner_Tick() {
     try {
         Nursery_Reset();
         Frame_Step("ProfilerFrameBegin");
-        g_Profiler.FrameStart();
+        g_Profiler.BeginFrame();
 
         const int64_t now = Timing_Time();
         const int64_t delta = now - t.previousTick;
@@ -221,14 +224,18 @@ int32_t Runner_Tick() {
         TimeSource_TickRoots(delta);
         PaceTheTick(now);
         if (!g_Running) {
-            Frame_AbsentStep("ProfilerFrameEnd", AbsentFeature::kDebugger);
+            Frame_Step("ProfilerFrameEnd");
+            g_Profiler.EndFrame();
             return 60;
         }
         StartTheFrame();
 
         frameLock.lock();
         Frame_Step("AudioUpdate");
-        Audio_Update();
+        {
+            ProfileScope sound(kProfSoundTick);
+            Audio_Update();
+        }
         // (A debugger that paused the game would skip the frame here: AbsentFeature::kDebugger.)
         if (g_WindowResizeCountdown > 1) {
             // The frames of the resize countdown: the new size is applied once, when it ends.
@@ -240,7 +247,13 @@ int32_t Runner_Tick() {
         }
         Frame_Step("BeginScene");
         Display_BeginScene();
-        Run_Frame();
+        if (Profiler_IsActive) {
+            g_Profiler.BeginStep();
+            Run_Frame();
+            if (Profiler_IsActive) g_Profiler.EndStep();
+        } else {
+            Run_Frame();
+        }
         Frame_Step("VirtualKeysDraw");
         VirtualKeys_Draw();
         // A frame that asked for a room change or turned drawing off is not shown.
@@ -249,8 +262,10 @@ int32_t Runner_Tick() {
         Frame_Step(present ? "present" : "no-present");
         Display_EndScene(present);
         Frame_Step("HandleRoomChange");
+        // A game that ends here returns without the profiler's frame end.
         if (Run_HandleRoomChange()) return 60;
-        Frame_AbsentStep("ProfilerFrameEnd", AbsentFeature::kDebugger);
+        Frame_Step("ProfilerFrameEnd");
+        g_Profiler.EndFrame();
         Frame_AbsentStep("DebuggerFrame", AbsentFeature::kDebugger);
         return NextRate();
     } catch (const QZZVSException& e) {
@@ -333,7 +348,10 @@ void Run_Update() {
 
     Frame_AbsentStep("SequencesBeginStep", AbsentFeature::kSequences);
     Frame_Step("BeginStep");
-    HandleStep(STEP_BEGIN);
+    {
+        ProfileScope mark(kProfHandleStep);
+        HandleStep(STEP_BEGIN);
+    }
     if (FlushAndCheck()) return;
 
     Frame_AbsentStep("Network", AbsentFeature::kNetworking);
@@ -350,7 +368,10 @@ void Run_Update() {
     if (FlushAndCheck()) return;
 
     Frame_Step("Alarms");
-    HandleAlarm();
+    {
+        ProfileScope mark(kProfHandleAlarm);
+        HandleAlarm();
+    }
     if (FlushAndCheck()) return;
 
     Frame_Step("Keyboard");
@@ -362,7 +383,10 @@ void Run_Update() {
     if (FlushAndCheck()) return;
 
     Frame_Step("Mouse");
-    Run_MouseEvents();
+    {
+        ProfileScope mark(kProfHandleMouse);
+        Run_MouseEvents();
+    }
     if (FlushAndCheck()) return;
 
     Frame_Step("LayerEffectsStep");
@@ -370,7 +394,10 @@ void Run_Update() {
     Frame_AbsentStep("SequencesUpdate", AbsentFeature::kSequences);
     Frame_AbsentStep("SequencesStep", AbsentFeature::kSequences);
     Frame_Step("Step");
-    HandleStep(STEP_NORMAL);
+    {
+        ProfileScope mark(kProfHandleStep);
+        HandleStep(STEP_NORMAL);
+    }
     if (FlushAndCheck()) return;
 
     Frame_AbsentStep("BroadcastMessages", AbsentFeature::kSequences);
@@ -383,12 +410,16 @@ void Run_Update() {
         Frame_AbsentStep("Physics", AbsentFeature::kPhysics);
     } else {
         Frame_Step("Motion");
+        ProfileScope mark(kProfHandleInstanceMovement);
         Run_Motion();
     }
     if (FlushAndCheck()) return;
 
     Frame_Step("OtherEvents");
-    HandleOther();
+    {
+        ProfileScope mark(kProfHandleOther);
+        HandleOther();
+    }
     if (FlushAndCheck()) return;
 
     Frame_Step("AsyncEvents");
@@ -397,16 +428,21 @@ void Run_Update() {
 
     if (!physics) {
         Frame_Step("Collisions");
+        ProfileScope mark(kProfHandleCollision);
         HandleCollision();
     }
     if (FlushAndCheck()) return;
 
     Frame_AbsentStep("SequencesEndStep", AbsentFeature::kSequences);
     Frame_Step("EndStep");
-    HandleStep(STEP_END);
+    {
+        ProfileScope mark(kProfHandleStep);
+        HandleStep(STEP_END);
+    }
     if (FlushAndCheck()) return;
 
     Frame_Step("Particles");
+    ProfileScope mark(kProfParticleSystemUpdateAll);
     ParticleSystem_UpdateAll();
 }
 

@@ -14,6 +14,7 @@
 #include "runner/host/host_probe.h"
 #include "runner/host/host_state.h"
 #include "runner/host/main_loop.h"
+#include "runner/host/profiler_host.h"
 #include "runner/input/gamepad_device.h"
 #include "runner/input/input_state.h"
 #include "runner/input/virtual_keys.h"
@@ -123,7 +124,10 @@ void Run_Start() {
     StatusConsole.Output("Entering main loop.\n");
     StatusConsole.Output("**********************************.\n");
     t.lastFrameStart = now;
-    if (!DataFile_Header().quiet) Frame_AbsentStep("ProfilerStart", AbsentFeature::kDebugger);
+    if (!DataFile_Header().quiet) {
+        Frame_Step("ProfilerStart");
+        ProfilerHost_Start();
+    }
     // (With a debugger to wait for, the start would say so here: AbsentFeature::kDebugger.)
 }
 

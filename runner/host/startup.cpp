@@ -68,6 +68,7 @@
 #include "runner/platform/runner_options.h"
 #include "runner/platform/thread.h"
 #include "runner/platform/timing.h"
+#include "runner/profiler/profiler.h"
 #include "runner/room/room.h"
 #include "runner/room/room_chunk.h"
 #include "runner/script/code/code.h"
@@ -696,7 +697,8 @@ void Runner_Shutdown() {
     try {
         Startup_Step("IO_Shutdown");
         StopInput();
-        Startup_AbsentStep("Profiler_Shutdown", AbsentFeature::kDebugger);
+        Startup_Step("Profiler_Shutdown");
+        g_Profiler.DumpAtExit();
     } catch (const QZZVSException& exception) {
         Exception_Unhandled(exception.Value());
     }
@@ -758,7 +760,8 @@ void Runner_ReleaseForRelaunch() {
         pass.imageLoaded = false;
         DebugInfo_Release();
         pass.linkRecord = CodeLinkRecord{};
-        Startup_AbsentStep("ReleaseProfiler", AbsentFeature::kDebugger);
+        Startup_Step("ReleaseProfiler");
+        g_Profiler.Shutdown();
         Startup_Step("ReleaseAudioDevice");
         Audio_Quit();
         Startup_Step("ReleaseGraphics");

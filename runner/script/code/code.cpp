@@ -10,6 +10,7 @@
 #include "runner/script/value/ref_string.h"
 #include "runner/script/code/script.h"
 #include "runner/script/value/script_ref.h"
+#include "runner/profiler/profiler.h"
 
 
 bool g_CompiledCodePresent = false;
@@ -144,6 +145,7 @@ bool Code_Execute(QZObjectBase* self, QZObjectBase* other, CCode* entry, RValue*
     if (g_OldExec) return true;
     Script_ClearErrorRaised();
     if (!entry) return true;
+    ProfileScope mark(kProfileCode, entry->index);
     if (entry->kind == 1 || entry->kind == 2) {
         if (entry->compiled) {
             if (!entry->compiled->function) return true;
