@@ -5,10 +5,12 @@
 
 #include "runner/audio/audio_interface.h"
 #include "runner/datafile/data_file.h"
+#include "runner/debugger/debug_link.h"
 #include "runner/fx/effects_manager.h"
 #include "runner/graphics/surface.h"
 #include "runner/host/absent_features.h"
 #include "runner/host/display.h"
+#include "runner/host/overlay_host.h"
 #include "runner/host/host_probe.h"
 #include "runner/host/host_state.h"
 #include "runner/host/room_change.h"
@@ -21,6 +23,7 @@
 #include "runner/instance/frame_passes.h"
 #include "runner/instance/instance.h"
 #include "runner/instance/instance_commands.h"
+#include "runner/overlay/debug_overlay.h"
 #include "runner/particle/particle.h"
 #include "runner/platform/runner_options.h"
 #include "runner/profiler/profiler.h"
@@ -236,37 +239,43 @@ int32_t Runner_Tick() {
             ProfileScope sound(kProfSoundTick);
             Audio_Update();
         }
-        // (A debugger that paused the game would skip the frame here: AbsentFeature::kDebugger.)
-        if (g_WindowResizeCountdown > 1) {
-            // The frames of the resize countdown: the new size is applied once, when it ends.
-            Frame_Step("ResizeStep");
-            --g_WindowResizeCountdown;
-        } else if (g_WindowResizeCountdown == 1) {
-            Run_ApplyResize();
-            g_WindowResizeCountdown = 0;
+        // A debugger that paused the game keeps the frame from running; the link is still served.
+        if (!Debug_IsPaused()) {
+            if (g_WindowResizeCountdown > 1) {
+                // The frames of the resize countdown: the new size is applied once, when it ends.
+                Frame_Step("ResizeStep");
+                --g_WindowResizeCountdown;
+            } else if (g_WindowResizeCountdown == 1) {
+                Run_ApplyResize();
+                g_WindowResizeCountdown = 0;
+            }
+            Frame_Step("BeginScene");
+            Display_BeginScene();
+            DebugOverlay_NewFrame();
+            if (Profiler_IsActive) {
+                g_Profiler.BeginStep();
+                Run_Frame();
+                if (Profiler_IsActive) g_Profiler.EndStep();
+            } else {
+                Run_Frame();
+            }
+            Frame_Step("VirtualKeysDraw");
+            VirtualKeys_Draw();
+            // A frame that asked for a room change or turned drawing off is not shown.
+            const bool present = PendingRoom < 0 && g_FramePacing.drawingOn;
+            Frame_Step("EndScene");
+            OverlayHost_CheckKey();
+            DebugOverlay_EndFrame();
+            Frame_Step(present ? "present" : "no-present");
+            Display_EndScene(present);
+            Frame_Step("HandleRoomChange");
+            // A game that ends here returns without the profiler's frame end.
+            if (Run_HandleRoomChange()) return 60;
         }
-        Frame_Step("BeginScene");
-        Display_BeginScene();
-        if (Profiler_IsActive) {
-            g_Profiler.BeginStep();
-            Run_Frame();
-            if (Profiler_IsActive) g_Profiler.EndStep();
-        } else {
-            Run_Frame();
-        }
-        Frame_Step("VirtualKeysDraw");
-        VirtualKeys_Draw();
-        // A frame that asked for a room change or turned drawing off is not shown.
-        const bool present = PendingRoom < 0 && g_FramePacing.drawingOn;
-        Frame_Step("EndScene");
-        Frame_Step(present ? "present" : "no-present");
-        Display_EndScene(present);
-        Frame_Step("HandleRoomChange");
-        // A game that ends here returns without the profiler's frame end.
-        if (Run_HandleRoomChange()) return 60;
         Frame_Step("ProfilerFrameEnd");
         g_Profiler.EndFrame();
-        Frame_AbsentStep("DebuggerFrame", AbsentFeature::kDebugger);
+        Frame_Step("DebuggerFrame");
+        Debug_Process();
         return NextRate();
     } catch (const QZZVSException& e) {
         if (frameLock.owns_lock()) frameLock.unlock();

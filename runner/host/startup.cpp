@@ -50,6 +50,7 @@
 #include "runner/host/room_change.h"
 #include "runner/host/scheduler.h"
 #include "runner/host/splash.h"
+#include "runner/host/debug_host.h"
 #include "runner/input/gamepad_backend.h"
 #include "runner/input/input_state.h"
 #include "runner/input/null/null_gamepads.h"
@@ -699,6 +700,8 @@ void Runner_Shutdown() {
         StopInput();
         Startup_Step("Profiler_Shutdown");
         g_Profiler.DumpAtExit();
+        Startup_Step("Debugger_Shutdown");
+        DebugHost_Stop();
     } catch (const QZZVSException& exception) {
         Exception_Unhandled(exception.Value());
     }

@@ -249,8 +249,9 @@ private:
 
 void PerformEventGuardedFound(CInstance* self, const FoundEvent& found, int32_t type, int32_t subtype) {
     if (!self) return;
-    // A profiled frame takes the general path, whose code entry run is marked.
-    if (found.direct && type != EVENT_CLEANUP && !Profiler_IsActive && DirectCallAllowed()) {
+    // A profiled frame, or one a debugger watches, takes the general path, whose code entry
+    // run is marked.
+    if (found.direct && type != EVENT_CLEANUP && !Profiler_IsActive && !g_CodeEntryWatch && DirectCallAllowed()) {
         const OuterEvent outer = OuterEvent::Capture();
         CallDirect(self, found.direct, outer, type, subtype, found.event->ownerIndex);
         return;
@@ -272,7 +273,7 @@ void PerformEventGuardedFound(CInstance* self, const FoundEvent& found, int32_t 
 
 void PerformEventOnList(const InstanceList& list, int32_t objectIndex, const FoundEvent& found, int32_t type,
                         int32_t subtype, int64_t limit) {
-    if (!found.direct || type == EVENT_CLEANUP || Profiler_IsActive) {
+    if (!found.direct || type == EVENT_CLEANUP || Profiler_IsActive || g_CodeEntryWatch) {
         ForEachListed(list, limit, [&](CInstance* instance) {
             if (instance->objectIndex != objectIndex)
                 PerformEventGuarded(instance, instance, type, subtype);

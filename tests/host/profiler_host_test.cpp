@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "runner/debugger/debug_link.h"
 #include "runner/file/platform_paths.h"
 #include "runner/host/host_seams.h"
 #include "runner/host/main_loop.h"
@@ -99,12 +100,15 @@ TEST_F(ProfilerHostTest, ABareDumpNameGoesIntoTheSaveAreaAndAGameWithoutOneIsNot
     EXPECT_FALSE(Profiler_IsActive);
 }
 
-TEST_F(ProfilerHostTest, StartUpFillsTheProfilersServices) {
+TEST_F(ProfilerHostTest, StartUpFillsTheProfilersAndTheDebuggerLinksServices) {
     g_ProfilerServices = ProfilerServices{};
+    g_DebugLinkServices = DebugLinkServices{};
     HostSeams_InstallGameWorld();
     const ProfilerServices& s = g_ProfilerServices;
     EXPECT_TRUE(s.builtinName && s.builtinCount && s.codeNames && s.codeCount && s.gameFilePath && s.osType &&
                 s.print);
+    const DebugLinkServices& d = g_DebugLinkServices;
+    EXPECT_TRUE(d.pumpMessages && d.quitting && d.fpsReal && d.setPacing && d.print);
 }
 
 }  // namespace
