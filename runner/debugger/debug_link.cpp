@@ -12,6 +12,10 @@
 #include "runner/debugger/debug_records.h"
 #include "runner/debugger/debug_server.h"
 #include "runner/ds/ds_core.h"
+#include "runner/ds/ds_grid.h"
+#include "runner/ds/ds_list.h"
+#include "runner/ds/ds_map.h"
+#include "runner/ds/ds_sequences.h"
 #include "runner/instance/instance.h"
 #include "runner/instance/object_type.h"
 #include "runner/instance/room_state.h"
@@ -234,6 +238,89 @@ bool ReadExpression(PacketReader& r) {
     return !r.Failed();
 }
 
+// A window of at most 50 items of a data structure; an index or start that names nothing
+// writes the absence mark or no items.
+void DataStructureWindow(PacketWriter& w, uint32_t kind, int32_t index, int32_t start) {
+    constexpr int32_t kWindow = 50;
+    auto count = [&](int32_t size) {
+        if (start < 0) {
+            start = 0;
+            return size <= kWindow ? size : 0;
+        }
+        return start < size ? std::min(size - start, kWindow) : 0;
+    };
+    switch (kind) {
+        case 0:
+            if (const CDS_List* list = g_DsLists.Get(index)) {
+                const int32_t n = count(list->size);
+                w.U32(uint32_t(list->size)), w.U32(uint32_t(n));
+                for (int32_t i = 0; i < n; ++i) DebugRecord_Value(w, list->elements[start + i]);
+                return;
+            }
+            break;
+        case 1:
+            if (const CDS_Map* map = g_DsMaps.Get(index)) {
+                DsMutexGuard guard;
+                const int32_t n = count(map->GetCount());
+                w.U32(uint32_t(map->GetCount())), w.U32(uint32_t(n));
+                const DsMapNode* node = map->FindFirst();
+                for (int32_t i = 0; i < start && node; ++i) node = map->Next(node);
+                for (int32_t i = 0; i < n; ++i) {
+                    RValue none;
+                    none.InitUndefined();
+                    if (!node) Print("GetDSMap ERROR: mapSize=%d startIndex=%d count=%d\n", map->GetCount(), start, n);
+                    DebugRecord_Value(w, node ? node->key : none);
+                    DebugRecord_Value(w, node ? node->value : none);
+                    if (node) node = map->Next(node);
+                }
+                return;
+            }
+            break;
+        case 2:
+            if (const CDS_Stack* stack = g_DsStacks.Get(index)) {
+                const int32_t n = count(stack->size);
+                w.U32(uint32_t(stack->size)), w.U32(uint32_t(n));
+                for (int32_t i = 0; i < n; ++i) DebugRecord_Value(w, stack->elements[stack->size - 1 - start - i]);
+                return;
+            }
+            break;
+        case 3:
+            if (const CDS_Queue* queue = g_DsQueues.Get(index)) {
+                const int32_t n = count(queue->Size());
+                w.U32(uint32_t(queue->Size())), w.U32(uint32_t(n));
+                for (int32_t i = 0; i < n; ++i) DebugRecord_Value(w, queue->elements[queue->head + start + i]);
+                return;
+            }
+            break;
+        case 4:
+            if (const CDS_Priority* priority = g_DsPriorities.Get(index)) {
+                const int32_t n = count(priority->size);
+                w.U32(uint32_t(priority->size)), w.U32(uint32_t(n));
+                for (int32_t i = 0; i < n; ++i) {
+                    DebugRecord_Value(w, priority->values[start + i]);
+                    const RValue& p = priority->priorities[start + i];
+                    w.F64(p.Kind() == VALUE_REAL || p.Kind() == VALUE_BOOL ? p.real : 0.0);
+                }
+                return;
+            }
+            break;
+        case 5:
+            if (CDS_Grid* grid = g_DsGrids.Get(index)) {
+                const int64_t cells = grid->CellCount();
+                int32_t first = 0, columns = 0;
+                if (start < 0) columns = cells <= 400 ? grid->width : 0;
+                else if (start < grid->width) first = start, columns = 1;
+                w.U32(uint32_t(grid->width)), w.U32(uint32_t(grid->height)), w.U32(uint32_t(columns));
+                for (int32_t x = first; x < first + columns; ++x)
+                    for (int32_t y = 0; y < grid->height; ++y) DebugRecord_Value(w, *grid->Cell(x, y));
+                return;
+            }
+            break;
+        default: break;
+    }
+    w.U32(0xFFFFFFFFu);
+}
+
 void GameState(PacketWriter& w, int32_t flags) {
     LinkState& l = Link();
     w.U32(l.paused ? 1u : 0u);
@@ -393,6 +480,18 @@ bool ReadCommand(uint32_t command, PacketReader& r, PacketWriter& w) {
                 w.U32(0);
                 w.U32(length);
                 for (uint32_t k = 0; k < length; ++k) DebugRecord_Value(w, array->elements[k]);
+            }
+            break;
+        }
+        case 13: {
+            const uint32_t n = r.Count(12);
+            w.U32(n);
+            for (uint32_t i = 0; i < n && !r.Failed(); ++i) {
+                const uint32_t kind = r.U32();
+                const int32_t index = r.S32();
+                const int32_t start = r.S32();
+                w.U32(kind), w.U32(uint32_t(index)), w.U32(uint32_t(std::max(start, 0)));
+                DataStructureWindow(w, kind, index, start);
             }
             break;
         }

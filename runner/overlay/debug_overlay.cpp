@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "runner/graphics/device.h"
 #include "runner/overlay/debug_windows.h"
 #include "runner/overlay/imgui/imgui_backends.h"
 #include "runner/builtin/misc_builtins.h"
@@ -101,7 +102,7 @@ void DebugOverlay_NewFrame() {
     s.markers.clear();
     s.open.clear();
     s.frameStart = Timing_Time();
-    if (s.initialised && s.imguiFramesBegun == 0 && (OpenMask() & kOverlayShown)) {
+    if (s.initialised && s.imguiFramesBegun == 0 && (OpenMask() & kOverlayShown) && Graphics_Device()) {
         BeginImGuiFrame(g_DebugOverlay.scale);
         ImGuiRenderer_NewFrame();
         ImGui::NewFrame();
@@ -135,7 +136,9 @@ void DebugOverlay_EndFrame() {
     const TimingMarker& total = s.markers.front();
     const int64_t length = total.end - total.start;
     s.fpsReal = length > 0 ? float(1000000.0 / double(length)) : 0.0f;
-    if (OpenMask() & kOverlayShown) {
+    // The overlay lives on the graphics device: without one (headless, before the device
+    // starts) nothing is drawn.
+    if ((OpenMask() & kOverlayShown) && Graphics_Device()) {
         // The first frame shown makes ImGui and begins its frame here.
         if (!s.initialised) Init();
         if (s.imguiFramesBegun == 0) {

@@ -21,6 +21,9 @@
 #include "runner/buffer/buffer_table.h"
 #include "runner/buffer/byte_buffer.h"
 #include "runner/debugger/debug_packet.h"
+#include "runner/ds/ds_core.h"
+#include "runner/ds/ds_grid.h"
+#include "runner/ds/ds_list.h"
 #include "runner/debugger/debug_server.h"
 #include "runner/host/main_loop.h"
 #include "runner/script/value/object_base.h"
@@ -364,6 +367,50 @@ TEST_F(DebuggerLinkTest, PauseHoldsTheFramesAndDisconnectingResumesThem) {
     const int32_t before = steps;
     for (int i = 0; i < 5; ++i) Runner_Tick();
     EXPECT_EQ(steps, before + 10);
+}
+
+TEST_F(DebuggerLinkTest, DataStructuresAreReadInWindowsOfFifty) {
+    const int32_t list = DsList_Create();
+    for (int i = 0; i < 60; ++i) {
+        RValue v;
+        v.InitReal(i);
+        g_DsLists.Get(list)->Add(v);
+    }
+    const int32_t small = DsGrid_Create(20, 20), large = DsGrid_Create(21, 20);
+    Drive([&](TestDebugger& d) {
+        struct Case {
+            const char* what;
+            uint32_t kind;
+            int32_t index, start;
+            std::vector<uint32_t> head;  // the words after kind, index and start
+        };
+        const Case cases[] = {
+            {"a list of 60 from -1: no items", 0, list, -1, {60, 0}},
+            {"a list from 5", 0, list, 5, {60, 50}},
+            {"a list from 58", 0, list, 58, {60, 2}},
+            {"a list from beyond its end", 0, list, 600, {60, 0}},
+            {"a grid of 20 x 20 from -1: every column", 5, small, -1, {20, 20, 20}},
+            {"a grid of 21 x 20 from -1: none", 5, large, -1, {21, 20, 0}},
+            {"a grid column beyond its width", 5, small, 25, {20, 20, 0}},
+            {"no such list", 0, 999, 0, {0xFFFFFFFFu}},
+            {"no such kind", 9, 0, 0, {0xFFFFFFFFu}},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            TestDebugger::Reply reply = d.Ask(13, Payload({1, c.kind, uint32_t(c.index), uint32_t(c.start)}));
+            PacketReader r = reply.Reader();
+            ASSERT_EQ(r.U32(), 1u);
+            EXPECT_EQ(r.U32(), c.kind);
+            EXPECT_EQ(r.U32(), uint32_t(c.index));
+            EXPECT_EQ(r.U32(), uint32_t(std::max(c.start, 0)));
+            for (uint32_t word : c.head) EXPECT_EQ(r.U32(), word);
+            if (c.kind == 0 && c.head.size() == 2 && c.head[1] > 0) {
+                EXPECT_EQ(r.U32(), uint32_t(VALUE_REAL));
+                EXPECT_EQ(r.F64(), double(c.start));
+            }
+        }
+    });
+    Ds_DestroyAll();
 }
 
 TEST_F(DebuggerLinkTest, BuffersAreReadAKilobyteBlockAtATime) {

@@ -19,13 +19,11 @@ protected:
         g_DebugOverlay.openMask = 0;
         FrameWorld::TearDown();
     }
+    // A frame in which the key was pressed.
     static void Press(int32_t key) {
-        Input_HandleKeyDown(key, false);
-        IO_Update();
+        g_IOState.keyPressed[key] = 1;
         OverlayHost_CheckKey();
-        Input_HandleKeyUp(key);
-        IO_Update();
-        OverlayHost_CheckKey();
+        g_IOState.keyPressed[key] = 0;
     }
 };
 

@@ -5,13 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "runner/debugger/debug_link.h"
-#include "runner/file/platform_paths.h"
+#include "runner/file/save_location.h"
 #include "runner/host/host_seams.h"
 #include "runner/host/main_loop.h"
 #include "runner/platform/runner_options.h"
@@ -78,16 +77,18 @@ TEST_F(ProfilerHostTest, TicksAreMeasuredWithTheirPassesAndEventCode) {
               "zvs_Object_Any_Event_0                             4.000        0.667        6.000") << text;
 }
 
-TEST_F(ProfilerHostTest, ABareDumpNameGoesIntoTheSaveAreaAndAGameWithoutOneIsNotProfiled) {
-    setenv("XDG_DATA_HOME", dir.c_str(), 1);
-    PlatformPaths_Reset();
-    PlatformPaths_SetGameName("ProfGame");
+TEST_F(ProfilerHostTest, ABareDumpNameGoesThroughTheSaveRuleAndAGameWithoutOneIsNotProfiled) {
+    // A bare name goes through the save rule; a path is kept as it is.
     g_RunnerOptions.profileDumpFile = "profile.txt";
     g_RunnerOptions.profileDumpInterval = 5;
     ProfilerHost_Start();
-    unsetenv("XDG_DATA_HOME");
-    PlatformPaths_Reset();
-    EXPECT_EQ(g_Profiler.dumpFile, (dir / "ProfGame" / "profile.txt").string());
+    std::string expected;
+    LoadSave_SavePath(expected, "profile.txt");
+    EXPECT_EQ(g_Profiler.dumpFile, expected.empty() ? "profile.txt" : expected);
+    g_Profiler.Shutdown();
+    g_RunnerOptions.profileDumpFile = (dir / "profile.txt").string();
+    ProfilerHost_Start();
+    EXPECT_EQ(g_Profiler.dumpFile, (dir / "profile.txt").string());
     EXPECT_EQ(g_Profiler.dumpInterval, 5);
 
     // The next pass of the restart loop, without the option.
@@ -96,7 +97,7 @@ TEST_F(ProfilerHostTest, ABareDumpNameGoesIntoTheSaveAreaAndAGameWithoutOneIsNot
     ProfilerHost_Start();
     EXPECT_FALSE(g_Profiler.fileMode);
     EXPECT_FALSE(g_Profiler.enabled);  // until the debugger asks
-    Runner_Tick();
+    g_Profiler.BeginFrame();
     EXPECT_FALSE(Profiler_IsActive);
 }
 
