@@ -1,5 +1,6 @@
 // The runner's process entry: the display's seams once, then start-up (runner/host/startup.h).
 #include "runner/host/display.h"
+#include "runner/host/overlay_host.h"
 #include "runner/host/startup.h"
 
 // Under the leak checker: the Mesa driver keeps small blocks of its own to the end of the process.
@@ -19,5 +20,8 @@ int main(int argc, char** argv) {
     // after-chunks step, which the particle module chains into again in every pass
     // (host_seams.h). Tests run without the display's seams.
     Display_Install();
+    // Console lines go to the debug overlay's log and a connected debugger (tests keep hooks of
+    // their own).
+    OverlayHost_InstallLogHook();
     return Runner_Main(argc, argv);
 }

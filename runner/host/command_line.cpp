@@ -25,8 +25,8 @@ bool IsSeparator(unsigned char c) { return c >= 1 && c <= 32; }
 enum class Option {
     kDebug, kTrace, kVmTrace, kExt, kNoErrors, kOldExec, kNoAudio, kInAWindow, kMinidump, kFullMinidump,
     kOutputDebugString, kMinidumpDir, kGame, kExit, kDir, kQzDebugPath, kRecord, kSteam, kNoEffect,
-    kAudioDebug, kNetworkDebug, kPlayback, kOutput, kDebugOutput, kHeadless, kFrameHashes, kProfileDump, kSleepMargin,
-    kMultiVb, kNoVb, kManualVsync, kNoDirectInput, kWallpaper, kMonitor, kSeamReport,
+    kAudioDebug, kNetworkDebug, kPlayback, kOutput, kDebugOutput, kHeadless, kFrameHashes, kProfileDump, kDebuggerPort,
+    kSleepMargin, kMultiVb, kNoVb, kManualVsync, kNoDirectInput, kWallpaper, kMonitor, kSeamReport,
 };
 
 struct OptionName {
@@ -66,6 +66,7 @@ constexpr OptionName kOptions[] = {
     {"-framehashes", Option::kFrameHashes, 0},
     {"-seamreport", Option::kSeamReport, 0},
     {"-profiledump", Option::kProfileDump, 2},
+    {"-debuggerport", Option::kDebuggerPort, 1},
     {"-sleepmargin", Option::kSleepMargin, 1},
     {"-multivb", Option::kMultiVb, 0},
     {"-novb", Option::kNoVb, 0},
@@ -138,6 +139,11 @@ void Act(Option option, const std::string* args) {
         o.crashHandling = true;
         g_ErrorSettings.headless = true;
         break;
+    case Option::kDebuggerPort: {
+        const int32_t port = Text_ReadDecimal(args[0].c_str());
+        o.debuggerPort = port > 0 && port < 65536 ? port : 0;
+        break;
+    }
     case Option::kProfileDump:
         o.profileDumpFile = args[0];
         o.profileDumpInterval = Text_ReadDecimal(args[1].c_str());

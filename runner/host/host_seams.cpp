@@ -19,6 +19,8 @@
 #include "runner/graphics/vertex_buffer_builtins.h"
 #include "runner/graphics/vertex_format_builtins.h"
 #include "runner/host/buffer_host.h"
+#include "runner/host/debug_host.h"
+#include "runner/host/overlay_host.h"
 #include "runner/host/file_host.h"
 #include "runner/host/game_options.h"
 #include "runner/host/graphics_view.h"
@@ -32,6 +34,7 @@
 #include "runner/host/network_host.h"
 #include "runner/host/particle_host.h"
 #include "runner/host/platform_services.h"
+#include "runner/host/profiler_host.h"
 #include "runner/host/save_game_host.h"
 #include "runner/host/scheduler.h"
 #include "runner/host/startup.h"
@@ -150,6 +153,12 @@ void HostSeams_InstallGameWorld() {
         d->guiScaleX = g.xScale, d->guiScaleY = g.yScale, d->guiOffsetX = g.xOffset, d->guiOffsetY = g.yOffset;
     };
     g_RoomDrawHooks.setWindowToGui = Display_SetWindowToGui;
+    // The profiler's names and console, and the room drawing's marks; the debugger link's window,
+    // frame and console.
+    ProfilerHost_Install();
+    DebugHost_Install();
+    // The debug overlay's window size, frame time, version text and typed characters.
+    OverlayHost_Install();
     if (!g_DisplayServices.updateGuiBounds) g_DisplayServices.updateGuiBounds = Gui_UpdateBounds;
     Score_Install();
     InputHost_Install();

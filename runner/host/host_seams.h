@@ -1,6 +1,7 @@
 // The seams the host fills: the structs through which a layer below reaches a higher one.
 // Once per process, before the first pass, the program's entry fills the display's (main.cpp):
 //   the display         graphics -> the camera and the texture files; the data file -> textures
+//   the console's log   the debug overlay's log and the debugger link (OverlayHost_InstallLogHook)
 // The rest are filled once per pass of start-up, in this order (HostSeams_Install):
 //   misc, system        the misc, event, native-library, extension and system built-ins -> the
 //                       game clock, the alarms, the crash handler, extensions and dialogs
@@ -19,6 +20,10 @@
 //     asset tables
 //     rooms -> tilemap drawing; particles -> the frame clock and their shapes; rooms -> layer
 //     effects; the room frame -> the GUI settings, the window transform and the mouse
+//     the profiler -> names, the console, the save area; room drawing -> profile marks; the
+//     debugger link -> the window, the frame, the console; show_debug_message -> the debugger;
+//     the overlay -> the window size, the frame time, the game's version; input -> typed
+//     characters for the overlay
 //     high scores; input -> the window and files (InputHost_Install); game saves; time sources
 //     data grids <-> planning grids
 //   the data file's header -> the game clock's speed

@@ -14,6 +14,7 @@
 #include "runner/net/http_sprites.h"
 #include "runner/host/graphics_functions.h"
 #include "runner/host/host_fonts.h"
+#include "runner/profiler/profiler.h"
 #include "runner/net/http_client.h"
 #include "runner/instance/event_dispatch.h"
 #include "runner/instance/instance.h"
@@ -92,6 +93,7 @@ bool Masks(const MaskPlacement& a, const MaskPlacement& b, bool legacy) {
     const CSprite* sa = Sprite_FromIndex(a.sprite);
     const CSprite* sb = Sprite_FromIndex(b.sprite);
     if (!sa) return false;
+    ProfileScope mark(kProfPreciseCollision);
     return legacy ? sa->PreciseCollisionLegacy(PlacementOf(a), sb, PlacementOf(b))
                   : sa->PreciseCollision(PlacementOf(a), sb, PlacementOf(b));
 }

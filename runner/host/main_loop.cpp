@@ -6,13 +6,14 @@
 
 #include "runner/audio/audio_interface.h"
 #include "runner/datafile/data_file.h"
+#include "runner/debugger/debug_link.h"
 #include "runner/fx/effects_manager.h"
 #include "runner/graphics/surface.h"
 #include "runner/host/absent_features.h"
 #include "runner/host/display.h"
+#include "runner/host/overlay_host.h"
 #include "runner/host/host_probe.h"
 #include "runner/host/host_state.h"
-#include "runner/host/profiler.h"
 #include "runner/host/room_change.h"
 #include "runner/host/startup.h"
 #include "runner/input/input_state.h"
@@ -24,8 +25,10 @@
 #include "runner/instance/instance.h"
 #include "runner/instance/instance_commands.h"
 #include "runner/network/network_pass.h"
+#include "runner/overlay/debug_overlay.h"
 #include "runner/particle/particle.h"
 #include "runner/platform/runner_options.h"
+#include "runner/profiler/profiler.h"
 #include "runner/platform/timing.h"
 #include "runner/room/room_draw.h"
 #include "runner/room/save_game.h"
@@ -202,7 +205,10 @@ void Run_MainLoop() {
     while (g_Running) {
         Runner_Tick();
         Frame_Step("ProcessMessages");
-        Window_ProcessMessages();
+        {
+            ProfileScope mark(kProfProcessMessages);
+            Window_ProcessMessages();
+        }
         if (g_QuitReceived) g_Running = false;
     }
 }
@@ -213,7 +219,7 @@ int32_t Runner_Tick() {
     try {
         Nursery_Reset();
         Frame_Step("ProfilerFrameBegin");
-        g_Profiler.FrameStart();
+        g_Profiler.BeginFrame();
 
         const int64_t now = Timing_Time();
         const int64_t delta = now - t.previousTick;
@@ -223,37 +229,55 @@ int32_t Runner_Tick() {
         TimeSource_TickRoots(delta);
         PaceTheTick(now);
         if (!g_Running) {
-            Frame_AbsentStep("ProfilerFrameEnd", AbsentFeature::kDebugger);
+            Frame_Step("ProfilerFrameEnd");
+            g_Profiler.EndFrame();
             return 60;
         }
         StartTheFrame();
 
         frameLock.lock();
         Frame_Step("AudioUpdate");
-        Audio_Update();
-        // (A debugger that paused the game would skip the frame here: AbsentFeature::kDebugger.)
-        if (g_WindowResizeCountdown > 1) {
-            // The frames of the resize countdown: the new size is applied once, when it ends.
-            Frame_Step("ResizeStep");
-            --g_WindowResizeCountdown;
-        } else if (g_WindowResizeCountdown == 1) {
-            Run_ApplyResize();
-            g_WindowResizeCountdown = 0;
+        {
+            ProfileScope sound(kProfSoundTick);
+            Audio_Update();
         }
-        Frame_Step("BeginScene");
-        Display_BeginScene();
-        Run_Frame();
-        Frame_Step("VirtualKeysDraw");
-        VirtualKeys_Draw();
-        // A frame that asked for a room change or turned drawing off is not shown.
-        const bool present = PendingRoom < 0 && g_FramePacing.drawingOn;
-        Frame_Step("EndScene");
-        Frame_Step(present ? "present" : "no-present");
-        Display_EndScene(present);
-        Frame_Step("HandleRoomChange");
-        if (Run_HandleRoomChange()) return 60;
-        Frame_AbsentStep("ProfilerFrameEnd", AbsentFeature::kDebugger);
-        Frame_AbsentStep("DebuggerFrame", AbsentFeature::kDebugger);
+        // A debugger that paused the game keeps the frame from running; the link is still served.
+        if (!Debug_IsPaused()) {
+            if (g_WindowResizeCountdown > 1) {
+                // The frames of the resize countdown: the new size is applied once, when it ends.
+                Frame_Step("ResizeStep");
+                --g_WindowResizeCountdown;
+            } else if (g_WindowResizeCountdown == 1) {
+                Run_ApplyResize();
+                g_WindowResizeCountdown = 0;
+            }
+            Frame_Step("BeginScene");
+            Display_BeginScene();
+            DebugOverlay_NewFrame();
+            if (Profiler_IsActive) {
+                g_Profiler.BeginStep();
+                Run_Frame();
+                if (Profiler_IsActive) g_Profiler.EndStep();
+            } else {
+                Run_Frame();
+            }
+            Frame_Step("VirtualKeysDraw");
+            VirtualKeys_Draw();
+            // A frame that asked for a room change or turned drawing off is not shown.
+            const bool present = PendingRoom < 0 && g_FramePacing.drawingOn;
+            Frame_Step("EndScene");
+            OverlayHost_CheckKey();
+            DebugOverlay_EndFrame();
+            Frame_Step(present ? "present" : "no-present");
+            Display_EndScene(present);
+            Frame_Step("HandleRoomChange");
+            // A game that ends here returns without the profiler's frame end.
+            if (Run_HandleRoomChange()) return 60;
+        }
+        Frame_Step("ProfilerFrameEnd");
+        g_Profiler.EndFrame();
+        Frame_Step("DebuggerFrame");
+        Debug_Process();
         return NextRate();
     } catch (const QZZVSException& e) {
         if (frameLock.owns_lock()) frameLock.unlock();
@@ -335,7 +359,10 @@ void Run_Update() {
 
     Frame_AbsentStep("SequencesBeginStep", AbsentFeature::kSequences);
     Frame_Step("BeginStep");
-    HandleStep(STEP_BEGIN);
+    {
+        ProfileScope mark(kProfHandleStep);
+        HandleStep(STEP_BEGIN);
+    }
     if (FlushAndCheck()) return;
 
     Frame_Step("Network");
@@ -353,7 +380,10 @@ void Run_Update() {
     if (FlushAndCheck()) return;
 
     Frame_Step("Alarms");
-    HandleAlarm();
+    {
+        ProfileScope mark(kProfHandleAlarm);
+        HandleAlarm();
+    }
     if (FlushAndCheck()) return;
 
     Frame_Step("Keyboard");
@@ -365,7 +395,10 @@ void Run_Update() {
     if (FlushAndCheck()) return;
 
     Frame_Step("Mouse");
-    Run_MouseEvents();
+    {
+        ProfileScope mark(kProfHandleMouse);
+        Run_MouseEvents();
+    }
     if (FlushAndCheck()) return;
 
     Frame_Step("LayerEffectsStep");
@@ -373,7 +406,10 @@ void Run_Update() {
     Frame_AbsentStep("SequencesUpdate", AbsentFeature::kSequences);
     Frame_AbsentStep("SequencesStep", AbsentFeature::kSequences);
     Frame_Step("Step");
-    HandleStep(STEP_NORMAL);
+    {
+        ProfileScope mark(kProfHandleStep);
+        HandleStep(STEP_NORMAL);
+    }
     if (FlushAndCheck()) return;
 
     Frame_AbsentStep("BroadcastMessages", AbsentFeature::kSequences);
@@ -386,12 +422,16 @@ void Run_Update() {
         Frame_AbsentStep("Physics", AbsentFeature::kPhysics);
     } else {
         Frame_Step("Motion");
+        ProfileScope mark(kProfHandleInstanceMovement);
         Run_Motion();
     }
     if (FlushAndCheck()) return;
 
     Frame_Step("OtherEvents");
-    HandleOther();
+    {
+        ProfileScope mark(kProfHandleOther);
+        HandleOther();
+    }
     if (FlushAndCheck()) return;
 
     Frame_Step("AsyncEvents");
@@ -400,16 +440,21 @@ void Run_Update() {
 
     if (!physics) {
         Frame_Step("Collisions");
+        ProfileScope mark(kProfHandleCollision);
         HandleCollision();
     }
     if (FlushAndCheck()) return;
 
     Frame_AbsentStep("SequencesEndStep", AbsentFeature::kSequences);
     Frame_Step("EndStep");
-    HandleStep(STEP_END);
+    {
+        ProfileScope mark(kProfHandleStep);
+        HandleStep(STEP_END);
+    }
     if (FlushAndCheck()) return;
 
     Frame_Step("Particles");
+    ProfileScope mark(kProfParticleSystemUpdateAll);
     ParticleSystem_UpdateAll();
     if (g_RunnerOptions.wallpaper) {
         Frame_Step("WallpaperNetwork");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "runner/audio/audio_interface.h"
@@ -14,6 +15,10 @@
 #include "runner/host/host_probe.h"
 #include "runner/host/host_state.h"
 #include "runner/host/main_loop.h"
+#include "runner/host/profiler_host.h"
+#include "runner/host/debug_host.h"
+#include "runner/host/overlay_host.h"
+#include "runner/debugger/debug_link.h"
 #include "runner/input/gamepad_device.h"
 #include "runner/input/input_state.h"
 #include "runner/input/virtual_keys.h"
@@ -26,6 +31,7 @@
 #include "runner/platform/runner_options.h"
 #include "runner/platform/timing.h"
 #include "runner/room/camera.h"
+#include "runner/room/room.h"
 #include "runner/room/room_draw.h"
 #include "runner/script/code/code.h"
 #include "runner/script/code/entry_points.h"
@@ -97,7 +103,8 @@ bool Run_HandleRoomChange() {
         // The restarted game hears of the gamepads already connected.
         Frame_Step("GamepadsPostConnected");
         Gamepad_PostConnectedEvents();
-        Frame_AbsentStep("DebuggerReapply", AbsentFeature::kDebugger);
+        Frame_Step("DebuggerReapply");
+        Debug_ReapplyBreakpoints();
         Run_GameStart();
         return false;
     }
@@ -123,8 +130,16 @@ void Run_Start() {
     StatusConsole.Output("Entering main loop.\n");
     StatusConsole.Output("**********************************.\n");
     t.lastFrameStart = now;
-    if (!DataFile_Header().quiet) Frame_AbsentStep("ProfilerStart", AbsentFeature::kDebugger);
-    // (With a debugger to wait for, the start would say so here: AbsentFeature::kDebugger.)
+    Frame_Step("OverlayStart");
+    OverlayHost_Start();
+    if (!DataFile_Header().quiet) {
+        Frame_Step("ProfilerStart");
+        ProfilerHost_Start();
+        // The debugger link, when "-debuggerport" asks for it. Nothing makes the game wait for a
+        // debugger before it starts.
+        Frame_Step("DebuggerStart");
+        DebugHost_Start();
+    }
 }
 
 void Run_GameStart() {
@@ -182,7 +197,13 @@ void Run_GameEnd() {
 }
 
 void Room_Switch(int32_t index) {
-    // (The debugger would hear of the switch and log it here: AbsentFeature::kDebugger.)
+    if (Debug_IsConnected()) {
+        const char* from = Room_GetName(Room_CurrentIndex());
+        const char* to = Room_GetName(index);
+        const std::string text = std::string("Room switch from ") + (from ? from : "<undefined>") + " to " +
+                                 (to ? to : "<undefined>");
+        Debug_AddMessage(2, text.c_str());
+    }
     Room_End(false);
     Room_Start(index, false);
 }

@@ -52,6 +52,7 @@
 #include "runner/host/scheduler.h"
 #include "runner/host/seam_report.h"
 #include "runner/host/splash.h"
+#include "runner/host/debug_host.h"
 #include "runner/input/gamepad_backend.h"
 #include "runner/input/input_state.h"
 #include "runner/input/null/null_gamepads.h"
@@ -70,6 +71,7 @@
 #include "runner/platform/runner_options.h"
 #include "runner/platform/thread.h"
 #include "runner/platform/timing.h"
+#include "runner/profiler/profiler.h"
 #include "runner/room/room.h"
 #include "runner/room/room_chunk.h"
 #include "runner/script/code/code.h"
@@ -705,7 +707,10 @@ void Runner_Shutdown() {
     try {
         Startup_Step("IO_Shutdown");
         StopInput();
-        Startup_AbsentStep("Profiler_Shutdown", AbsentFeature::kDebugger);
+        Startup_Step("Profiler_Shutdown");
+        g_Profiler.DumpAtExit();
+        Startup_Step("Debugger_Shutdown");
+        DebugHost_Stop();
     } catch (const QZZVSException& exception) {
         Exception_Unhandled(exception.Value());
     }
@@ -768,7 +773,8 @@ void Runner_ReleaseForRelaunch() {
         pass.imageLoaded = false;
         DebugInfo_Release();
         pass.linkRecord = CodeLinkRecord{};
-        Startup_AbsentStep("ReleaseProfiler", AbsentFeature::kDebugger);
+        Startup_Step("ReleaseProfiler");
+        g_Profiler.Shutdown();
         Startup_Step("ReleaseAudioDevice");
         Audio_Quit();
         Startup_Step("ReleaseGraphics");

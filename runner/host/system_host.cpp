@@ -19,7 +19,7 @@
 #include "runner/window/os_queries.h"
 #include "runner/instance/event_builtins.h"
 #include "runner/host/game_options.h"
-#include "runner/host/profiler.h"
+#include "runner/profiler/profiler.h"
 #include "runner/window/sdl/sdl_dialogs.h"
 #include "runner/host/system_builtins.h"
 #include "runner/window/window.h"

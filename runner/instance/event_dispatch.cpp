@@ -6,6 +6,7 @@
 #include "runner/instance/listed_walk.h"
 #include "runner/instance/object_type.h"
 #include "runner/instance/room_state.h"
+#include "runner/profiler/profiler.h"
 #include "runner/script/code/code.h"
 #include "runner/script/error/error.h"
 #include "runner/script/value/rvalue.h"
@@ -248,7 +249,9 @@ private:
 
 void PerformEventGuardedFound(CInstance* self, const FoundEvent& found, int32_t type, int32_t subtype) {
     if (!self) return;
-    if (found.direct && type != EVENT_CLEANUP && DirectCallAllowed()) {
+    // A profiled frame, or one a debugger watches, takes the general path, whose code entry
+    // run is marked.
+    if (found.direct && type != EVENT_CLEANUP && !Profiler_IsActive && !g_CodeEntryWatch && DirectCallAllowed()) {
         const OuterEvent outer = OuterEvent::Capture();
         CallDirect(self, found.direct, outer, type, subtype, found.event->ownerIndex);
         return;
@@ -270,7 +273,7 @@ void PerformEventGuardedFound(CInstance* self, const FoundEvent& found, int32_t 
 
 void PerformEventOnList(const InstanceList& list, int32_t objectIndex, const FoundEvent& found, int32_t type,
                         int32_t subtype, int64_t limit) {
-    if (!found.direct || type == EVENT_CLEANUP) {
+    if (!found.direct || type == EVENT_CLEANUP || Profiler_IsActive || g_CodeEntryWatch) {
         ForEachListed(list, limit, [&](CInstance* instance) {
             if (instance->objectIndex != objectIndex)
                 PerformEventGuarded(instance, instance, type, subtype);

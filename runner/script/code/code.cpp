@@ -10,6 +10,7 @@
 #include "runner/script/value/ref_string.h"
 #include "runner/script/code/script.h"
 #include "runner/script/value/script_ref.h"
+#include "runner/profiler/profiler.h"
 
 
 bool g_CompiledCodePresent = false;
@@ -140,10 +141,21 @@ void Code_FreeTable() {
 
 // --- running ---
 
+const CodeEntryWatch* g_CodeEntryWatch = nullptr;
+
 bool Code_Execute(QZObjectBase* self, QZObjectBase* other, CCode* entry, RValue* result, int32_t argc) {
     if (g_OldExec) return true;
     Script_ClearErrorRaised();
     if (!entry) return true;
+    ProfileScope mark(kProfileCode, entry->index);
+    struct Watched {
+        CCode* entry;
+        const CodeEntryWatch* watch;
+        ~Watched() {
+            if (watch) watch->leave(entry);
+        }
+    } watched{entry, g_CodeEntryWatch};
+    if (watched.watch) watched.watch->enter(entry, self, other);
     if (entry->kind == 1 || entry->kind == 2) {
         if (entry->compiled) {
             if (!entry->compiled->function) return true;

@@ -62,6 +62,15 @@ public:
     QZObjectBase* staticStruct = nullptr;
 };
 
+// What watches every code entry run (the debugger link while a debugger is connected): told as
+// each entry starts and ends. Null when nothing watches; events then run their functions
+// directly.
+struct CodeEntryWatch {
+    void (*enter)(CCode* entry, QZObjectBase* self, QZObjectBase* other);
+    void (*leave)(CCode* entry);
+};
+extern const CodeEntryWatch* g_CodeEntryWatch;
+
 // The list of all entries (newest first).
 CCode* Code_ListHead();
 int32_t Code_ListCount();

@@ -13,6 +13,7 @@
 #include "runner/script/value/gc.h"
 #include "runner/script/memory/memory.h"
 #include "runner/script/value/script_ref.h"
+#include "runner/profiler/profiler.h"
 
 InterpreterServices g_InterpreterServices;
 ExtensionServices g_ExtensionServices;
@@ -108,6 +109,7 @@ RValue& Function_CallBuiltin(QZObjectBase* self, QZObjectBase* other, RValue& re
     const BuiltinFunctionEntry* entry = Function_Entry(functionIndex);
     if (!entry || !entry->routine) return result;
     CurrentBuiltinScope current(entry);
+    ProfileScope mark(kProfileBuiltin, functionIndex);
     entry->routine(result, self, other, argc, values);
     return result;
 }

@@ -1,0 +1,897 @@
+#include "runner/debugger/debug_link.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <thread>
+
+#include "runner/datafile/data_file_header.h"
+#include "runner/buffer/buffer_table.h"
+#include "runner/buffer/byte_buffer.h"
+#include "runner/debugger/debug_packet.h"
+#include "runner/debugger/debug_records.h"
+#include "runner/debugger/debug_server.h"
+#include "runner/ds/ds_core.h"
+#include "runner/ds/ds_grid.h"
+#include "runner/ds/ds_list.h"
+#include "runner/ds/ds_map.h"
+#include "runner/ds/ds_sequences.h"
+#include "runner/instance/instance.h"
+#include "runner/instance/object_type.h"
+#include "runner/instance/room_state.h"
+#include "runner/profiler/profiler.h"
+#include "runner/script/code/code.h"
+#include "runner/script/code/script.h"
+#include "runner/script/memory/memory.h"
+#include "runner/script/registry/function_registry.h"
+#include "runner/script/value/object_base.h"
+#include "runner/script/value/ref_array.h"
+#include "runner/script/value/rvalue.h"
+
+DebugLinkServices g_DebugLinkServices;
+
+namespace debug_link_cpp {
+
+constexpr int32_t kBreakpointSlots = 256;
+constexpr size_t kMessageLimit = 4096;
+constexpr size_t kConsoleLimit = 32766;
+constexpr size_t kFrameSamples = 128;
+constexpr uint32_t kCommandError = 0;
+
+struct Breakpoint {
+    uint64_t address = 0;
+    std::vector<uint8_t> condition;
+};
+
+// A code entry running while the debugger watches: the current one is the last.
+struct Context {
+    CCode* entry;
+    QZObjectBase* self;
+    QZObjectBase* other;
+};
+
+struct LinkState {
+    DebugServer server;
+    bool connected = false;
+    bool paused = false;
+    bool quitRequested = false;
+    bool breakpointsSuspended = false;
+    bool breakpointsReceived = false;
+    bool handlingPacket = false;
+    int32_t stepMode = -1;  // 0 into, 1 over, 2 out
+    size_t stepDepth = 0;
+    int32_t pickedId = -1;
+    std::vector<float> fpsSamples;
+    double fpsTotal = 0;
+    int32_t fpsCount = 0;
+    std::vector<std::pair<uint16_t, std::string>> messages;
+    bool messagesOverflowed = false;
+    std::string console;
+    std::vector<Breakpoint> breakpoints;
+    std::vector<Context> contexts;
+};
+
+LinkState& Link() {
+    static auto* state = new LinkState();
+    return *state;
+}
+
+void Print(const char* format, ...) {
+    if (!g_DebugLinkServices.print) return;
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    g_DebugLinkServices.print(text);
+}
+
+bool Version2() { return DataFile_Header().majorVersion > 1; }
+
+uint64_t AddressOf(const void* p) { return uint64_t(reinterpret_cast<uintptr_t>(p)); }
+
+// The code entry a breakpoint address names: the address the game-data reply gave for it.
+CCode* CodeAt(uint64_t address) {
+    if (address == 0) return nullptr;
+    for (CCode* entry = Code_ListHead(); entry; entry = entry->next)
+        if (AddressOf(entry) == address) return entry;
+    return nullptr;
+}
+
+bool HasBreakpoint(uint64_t address) {
+    for (const Breakpoint& b : Link().breakpoints)
+        if (b.address == address) return true;
+    return false;
+}
+
+void ResetBreakpoints() {
+    Link().breakpoints.clear();
+    Link().breakpointsSuspended = false;
+}
+
+// --- the code-entry watch ---
+
+void Hold();
+
+void EntryStarts(CCode* entry, QZObjectBase* self, QZObjectBase* other) {
+    LinkState& l = Link();
+    l.contexts.push_back({entry, self, other});
+    // Code a packet runs (an accessor read) never stops: the packet is still being answered.
+    if (l.handlingPacket || !l.connected) return;
+    bool stop = false;
+    const size_t depth = l.contexts.size();
+    switch (l.stepMode) {
+        case 0: stop = true; break;
+        case 1: stop = depth <= l.stepDepth + 1; break;
+        case 2: stop = depth <= l.stepDepth; break;
+        default: break;
+    }
+    if (!stop && !l.breakpointsSuspended) {
+        const uint64_t address = AddressOf(entry);
+        for (const Breakpoint& b : l.breakpoints) {
+            if (b.address != address) continue;
+            // A condition is compiled bytecode, which this runner cannot evaluate: a condition
+            // that fails to evaluate stops, as for any failed evaluation.
+            stop = true;
+            break;
+        }
+    }
+    if (stop) Hold();
+}
+
+void EntryEnds(CCode*) {
+    LinkState& l = Link();
+    if (!l.contexts.empty()) l.contexts.pop_back();
+}
+
+constexpr CodeEntryWatch kWatch = {EntryStarts, EntryEnds};
+
+void Hold() {
+    LinkState& l = Link();
+    l.stepMode = -1;
+    g_Profiler.SetDebugFlag(true);
+    l.paused = true;
+    Debug_WaitWhilePaused();
+}
+
+// --- replies ---
+
+void Header(PacketWriter& w, uint32_t command) {
+    w.U32(kDebugMagic);
+    w.U32(0);  // the length, patched at the end
+    w.U32(command);
+}
+
+std::vector<uint8_t> Finish(PacketWriter& w) {
+    w.Patch(4, uint32_t(w.Size()));
+    return std::move(w.bytes);
+}
+
+void ConsoleText(PacketWriter& w) {
+    LinkState& l = Link();
+    w.String(l.console);
+    l.console.clear();
+}
+
+void DsCounts(PacketWriter& w) {
+    w.U32(uint32_t(g_DsLists.CountLive(nullptr, nullptr)));
+    w.U32(uint32_t(g_DsStacks.CountLive(nullptr, nullptr)));
+    w.U32(uint32_t(g_DsMaps.CountLive(nullptr, nullptr)));
+    w.U32(uint32_t(g_DsQueues.CountLive(nullptr, nullptr)));
+    w.U32(uint32_t(g_DsPriorities.CountLive(nullptr, nullptr)));
+    w.U32(uint32_t(g_DsGrids.CountLive(nullptr, nullptr)));
+}
+
+void RoomInstances(PacketWriter& w, bool entries) {
+    const size_t count = w.Placeholder();
+    uint32_t n = 0;
+    if (entries) {
+        if (const RoomState* room = RunningRoom()) {
+            for (const CInstance* instance : room->active) {
+                w.U32(uint32_t(instance->id));
+                w.U32(uint32_t(instance->objectIndex));
+                ++n;
+            }
+        }
+    }
+    w.Patch(count, n);
+}
+
+void MemoryFigures(PacketWriter& w) {
+    int64_t total = 0, free = 0, peak = 0;
+    MemoryManager::GetStats(&total, &free, &peak);
+    w.U32(uint32_t(std::max<int64_t>(0, total - free)));
+    w.U64(uint64_t(std::max<int64_t>(0, free)));
+}
+
+// Reads a compiled expression, checking every offset it patches against its own code, and
+// answers whether it is well formed.
+bool ReadExpression(PacketReader& r) {
+    r.String();
+    const uint32_t length = r.U32();
+    if (r.Failed() || length > r.Left()) return false;
+    r.Skip(length);
+    const uint32_t variables = r.Count(8);
+    for (uint32_t i = 0; i < variables && !r.Failed(); ++i) {
+        r.String();
+        const uint32_t refs = r.Count(8);
+        for (uint32_t k = 0; k < refs && !r.Failed(); ++k) {
+            r.U32();
+            const uint32_t offset = r.U32();
+            if (uint64_t(offset) + 8 > length) return false;
+        }
+    }
+    const uint32_t functions = r.Count(8);
+    for (uint32_t i = 0; i < functions && !r.Failed(); ++i) {
+        r.String();
+        const uint32_t refs = r.Count(4);
+        for (uint32_t k = 0; k < refs && !r.Failed(); ++k)
+            if (uint64_t(r.U32()) + 8 > length) return false;
+    }
+    const uint32_t strings = r.Count(4);
+    for (uint32_t i = 0; i < strings && !r.Failed(); ++i) r.String();
+    const uint32_t pushes = r.Count(4);
+    for (uint32_t i = 0; i < pushes && !r.Failed(); ++i) {
+        const uint32_t offset = r.U32();
+        if (offset < 4 || offset > length) return false;
+    }
+    return !r.Failed();
+}
+
+// A window of at most 50 items of a data structure; an index or start that names nothing
+// writes the absence mark or no items.
+void DataStructureWindow(PacketWriter& w, uint32_t kind, int32_t index, int32_t start) {
+    constexpr int32_t kWindow = 50;
+    auto count = [&](int32_t size) {
+        if (start < 0) {
+            start = 0;
+            return size <= kWindow ? size : 0;
+        }
+        return start < size ? std::min(size - start, kWindow) : 0;
+    };
+    switch (kind) {
+        case 0:
+            if (const CDS_List* list = g_DsLists.Get(index)) {
+                const int32_t n = count(list->size);
+                w.U32(uint32_t(list->size)), w.U32(uint32_t(n));
+                for (int32_t i = 0; i < n; ++i) DebugRecord_Value(w, list->elements[start + i]);
+                return;
+            }
+            break;
+        case 1:
+            if (const CDS_Map* map = g_DsMaps.Get(index)) {
+                DsMutexGuard guard;
+                const int32_t n = count(map->GetCount());
+                w.U32(uint32_t(map->GetCount())), w.U32(uint32_t(n));
+                const DsMapNode* node = map->FindFirst();
+                for (int32_t i = 0; i < start && node; ++i) node = map->Next(node);
+                for (int32_t i = 0; i < n; ++i) {
+                    RValue none;
+                    none.InitUndefined();
+                    if (!node) Print("GetDSMap ERROR: mapSize=%d startIndex=%d count=%d\n", map->GetCount(), start, n);
+                    DebugRecord_Value(w, node ? node->key : none);
+                    DebugRecord_Value(w, node ? node->value : none);
+                    if (node) node = map->Next(node);
+                }
+                return;
+            }
+            break;
+        case 2:
+            if (const CDS_Stack* stack = g_DsStacks.Get(index)) {
+                const int32_t n = count(stack->size);
+                w.U32(uint32_t(stack->size)), w.U32(uint32_t(n));
+                for (int32_t i = 0; i < n; ++i) DebugRecord_Value(w, stack->elements[stack->size - 1 - start - i]);
+                return;
+            }
+            break;
+        case 3:
+            if (const CDS_Queue* queue = g_DsQueues.Get(index)) {
+                const int32_t n = count(queue->Size());
+                w.U32(uint32_t(queue->Size())), w.U32(uint32_t(n));
+                for (int32_t i = 0; i < n; ++i) DebugRecord_Value(w, queue->elements[queue->head + start + i]);
+                return;
+            }
+            break;
+        case 4:
+            if (const CDS_Priority* priority = g_DsPriorities.Get(index)) {
+                const int32_t n = count(priority->size);
+                w.U32(uint32_t(priority->size)), w.U32(uint32_t(n));
+                for (int32_t i = 0; i < n; ++i) {
+                    DebugRecord_Value(w, priority->values[start + i]);
+                    const RValue& p = priority->priorities[start + i];
+                    w.F64(p.Kind() == VALUE_REAL || p.Kind() == VALUE_BOOL ? p.real : 0.0);
+                }
+                return;
+            }
+            break;
+        case 5:
+            if (CDS_Grid* grid = g_DsGrids.Get(index)) {
+                const int64_t cells = grid->CellCount();
+                int32_t first = 0, columns = 0;
+                if (start < 0) columns = cells <= 400 ? grid->width : 0;
+                else if (start < grid->width) first = start, columns = 1;
+                w.U32(uint32_t(grid->width)), w.U32(uint32_t(grid->height)), w.U32(uint32_t(columns));
+                for (int32_t x = first; x < first + columns; ++x)
+                    for (int32_t y = 0; y < grid->height; ++y) DebugRecord_Value(w, *grid->Cell(x, y));
+                return;
+            }
+            break;
+        default: break;
+    }
+    w.U32(0xFFFFFFFFu);
+}
+
+void GameState(PacketWriter& w, int32_t flags) {
+    LinkState& l = Link();
+    w.U32(l.paused ? 1u : 0u);
+    if (l.paused) {
+        MemoryFigures(w);
+        if (!l.contexts.empty()) {
+            const Context& c = l.contexts.back();
+            w.U64(AddressOf(c.entry));
+            w.U32(0);  // compiled code has no pc
+            DebugRecord_SelfOrOther(w, c.self);
+            DebugRecord_SelfOrOther(w, c.other);
+            w.U32(0);  // locals: compiled code keeps them to itself
+            if ((flags & 0x20) && c.self && c.self->IsInstance()) {
+                w.U32(1);
+                DebugRecord_Instance(w, static_cast<CInstance*>(c.self));
+            } else {
+                w.U32(0);
+            }
+            if (flags & 0x40) {
+                // The code entries the current one was called from, innermost first.
+                w.U32(0);  // current arguments
+                w.U32(uint32_t(l.contexts.size() - 1));
+                for (size_t i = l.contexts.size() - 1; i-- > 0;) {
+                    const Context& outer = l.contexts[i];
+                    w.U64(AddressOf(outer.entry));
+                    w.U32(0);
+                    DebugRecord_SelfOrOther(w, outer.self);
+                    DebugRecord_SelfOrOther(w, outer.other);
+                    w.U32(0);  // arguments
+                    w.U32(0);  // locals
+                }
+            } else {
+                w.U32(0xFFFFFFFFu);
+            }
+        } else {
+            w.U64(~uint64_t(0));
+        }
+        DebugRecord_Globals(w, flags & 0x8);
+        ConsoleText(w);
+        DsCounts(w);
+        RoomInstances(w, flags & 0x1);
+        // The graphics state block and the texture and surface lists are not offered yet.
+        w.U32(0);
+        w.U32(0);
+        w.U32(0);
+        w.String("");
+    } else {
+        DebugRecord_Globals(w, flags & 0x8);
+        DsCounts(w);
+        RoomInstances(w, flags & 0x1);
+    }
+}
+
+void Statistics(PacketReader& r, PacketWriter& w) {
+    LinkState& l = Link();
+    const uint32_t tag = r.U32();
+    const int32_t flags = r.S32();
+    if (r.Failed()) return;
+    w.U32(l.paused ? 1u : 0u);
+    w.U32(tag);
+    const bool v2 = Version2();
+    if (v2) {
+        w.U32(uint32_t(l.fpsSamples.size()));
+        for (float f : l.fpsSamples) w.F32(f);
+        l.fpsSamples.clear();
+        const float fps = g_DebugLinkServices.fpsReal ? g_DebugLinkServices.fpsReal() : 0.0f;
+        w.S32(int32_t(fps));
+    } else {
+        w.S32(l.fpsCount > 0 ? int32_t(l.fpsTotal / l.fpsCount) : 0);
+        l.fpsTotal = 0;
+        l.fpsCount = 0;
+    }
+    MemoryFigures(w);
+    if (v2) {
+        w.U16(uint16_t(l.messages.size()));
+        for (const auto& [type, text] : l.messages) {
+            w.U16(type);
+            w.U32(uint32_t(text.size() + 1));
+            w.Bytes(text.c_str(), text.size() + 1);
+        }
+        l.messages.clear();
+        l.messagesOverflowed = false;
+    }
+    ConsoleText(w);
+    std::vector<uint8_t> report;
+    g_Profiler.WriteReport(&report);
+    w.Bytes(report.data(), report.size());
+    g_Profiler.SetEnabled(flags & 1);
+    if (g_DebugLinkServices.setPacing) g_DebugLinkServices.setPacing(!(flags & 2));
+}
+
+// The generic commands; false when the request is malformed.
+bool ReadCommand(uint32_t command, PacketReader& r, PacketWriter& w) {
+    switch (command) {
+        case 1: Statistics(r, w); break;
+        case 7: {
+            const uint32_t n = r.Count(4);
+            w.U32(n);
+            for (uint32_t i = 0; i < n && !r.Failed(); ++i) {
+                const uint32_t id = r.U32();
+                w.U32(id);
+                CInstance* instance = int32_t(id) < 0 ? nullptr : CInstance::FindById(int32_t(id));
+                if (instance) {
+                    w.U32(1);
+                    DebugRecord_Instance(w, instance);
+                } else {
+                    w.U32(0);
+                }
+            }
+            break;
+        }
+        case 8: {
+            const uint32_t n = r.Count(8);
+            w.U32(n);
+            for (uint32_t i = 0; i < n && !r.Failed(); ++i) {
+                const uint64_t address = r.U64();
+                w.U64(address);
+                // Only a live object is read; any other address is answered as absent.
+                QZObjectBase* object = Debug_FindObject(address);
+                if (object) {
+                    w.U32(1);
+                    DebugRecord_Struct(w, object);
+                } else {
+                    w.U32(0);
+                }
+            }
+            break;
+        }
+        case 10: {
+            const uint32_t n = r.Count(8);
+            w.U32(n);
+            for (uint32_t i = 0; i < n && !r.Failed(); ++i) {
+                w.U32(r.U32());
+                if (!ReadExpression(r)) return false;
+                // Watches are compiled bytecode; without the interpreter none evaluates.
+                w.U32(VALUE_STRING);
+                w.String("Unable to evaluate");
+            }
+            break;
+        }
+        case 11: {
+            const int32_t flags = r.S32();
+            if (r.Failed()) return false;
+            GameState(w, flags);
+            break;
+        }
+        case 12: {
+            const uint32_t n = r.Count(12);
+            w.U32(n);
+            for (uint32_t i = 0; i < n && !r.Failed(); ++i) {
+                const uint64_t address = r.U64();
+                r.S32();
+                w.U64(address);
+                RefArray* array = Debug_FindArray(address);
+                const uint32_t length = array && array->elements ? uint32_t(array->length) : 0u;
+                w.U32(length);
+                w.U32(0);
+                w.U32(length);
+                for (uint32_t k = 0; k < length; ++k) DebugRecord_Value(w, array->elements[k]);
+            }
+            break;
+        }
+        case 13: {
+            const uint32_t n = r.Count(12);
+            w.U32(n);
+            for (uint32_t i = 0; i < n && !r.Failed(); ++i) {
+                const uint32_t kind = r.U32();
+                const int32_t index = r.S32();
+                const int32_t start = r.S32();
+                w.U32(kind), w.U32(uint32_t(index)), w.U32(uint32_t(std::max(start, 0)));
+                DataStructureWindow(w, kind, index, start);
+            }
+            break;
+        }
+        case 16: {
+            const uint32_t n = r.Count(8);
+            w.U32(n);
+            for (uint32_t i = 0; i < n && !r.Failed(); ++i) {
+                const int32_t index = r.S32();
+                const uint32_t block = r.U32();
+                w.U32(uint32_t(index));
+                const ByteBuffer* buffer = Buffer_Get(index);
+                if (!buffer || buffer->size < 0 || (buffer->size > 0 && !buffer->data)) {
+                    w.U32(0xFFFFFFFFu);
+                    continue;
+                }
+                // A block beyond the end reads the last block.
+                const uint64_t size = uint64_t(buffer->size);
+                uint64_t offset = uint64_t(block) * 1024;
+                if (offset >= size) offset = size > 0 ? (size - 1) / 1024 * 1024 : 0;
+                const uint64_t count = std::min<uint64_t>(1024, size - offset);
+                w.U32(uint32_t(size));
+                w.U32(uint32_t(buffer->kind));
+                w.U32(uint32_t(buffer->alignment));
+                w.U32(uint32_t(buffer->position));
+                w.U32(uint32_t(offset));
+                w.U32(uint32_t(count));
+                if (count > 0) w.Bytes(buffer->data + offset, size_t(count));
+            }
+            break;
+        }
+        default: Print("Debug_ReadCommand: unknown command %d\n", int32_t(command)); break;
+    }
+    return !r.Failed();
+}
+
+void GameData(PacketWriter& w) {
+    w.U32(0x5645525Fu);
+    w.U32(17);
+    w.U32(0);
+    // CODE
+    w.U32(0x434F4445u);
+    const size_t codeCount = w.Placeholder();
+    uint32_t codes = 0;
+    for (CCode* entry = Code_ListHead(); entry; entry = entry->next, ++codes) {
+        w.U32(uint32_t(entry->index));
+        w.String(entry->name);
+    }
+    w.Patch(codeCount, codes);
+    Print("%d code buffers added (%d)\n", int32_t(codes), Code_ListCount());
+    // OBJ_: every object with its own events; an event's address is its code entry's, the
+    // address a breakpoint names.
+    w.U32(0x4F424A5Fu);
+    const size_t objectCount = w.Placeholder();
+    uint32_t objects = 0;
+    for (int32_t index = 0; index < Object_Count(); ++index) {
+        const CObjectType* type = Object_Find(index);
+        if (!type) continue;
+        ++objects;
+        w.U32(uint32_t(index));
+        uint32_t flags = 0;
+        if (type->flags & OBJECT_SOLID) flags |= 1;
+        if (type->flags & OBJECT_VISIBLE) flags |= 2;
+        if (type->flags & OBJECT_PERSISTENT) flags |= 4;
+        w.U32(flags);
+        w.U32(uint32_t(type->spriteIndex));
+        w.U32(uint32_t(type->maskIndex));
+        w.U32(uint32_t(type->depth));
+        w.U32(uint32_t(type->parentIndex));
+        w.String(type->name.c_str());
+        for (int32_t eventType = 0; eventType < 15; ++eventType) {
+            const size_t eventCount = w.Placeholder();
+            uint32_t events = 0;
+            if (const EventMap* map = type->events) {
+                const EventMap::Slot* slots = map->Slots();
+                for (int32_t s = 0; s < map->Capacity(); ++s) {
+                    const EventMap::Slot& slot = slots[s];
+                    if (slot.hash == 0 || !slot.event || int32_t(slot.key >> 32) != eventType) continue;
+                    if (slot.event->ownerIndex != index) continue;  // inherited
+                    CCode* code = slot.event->code;
+                    w.U32(uint32_t(slot.key & 0xFFFFFFFFu));
+                    w.U32(code ? uint32_t(code->index) : 0xFFFFFFFFu);
+                    w.U64(AddressOf(code));
+                    w.String(code ? code->name : nullptr);
+                    ++events;
+                }
+            }
+            w.Patch(eventCount, events);
+        }
+    }
+    w.Patch(objectCount, objects);
+    // SCRT
+    w.U32(0x53435254u);
+    w.U32(uint32_t(Script_GetCount()));
+    for (int32_t i = 0; i < Script_GetCount(); ++i) {
+        const CScript* script = Script_Get(i);
+        CCode* code = script ? script->GetCode() : nullptr;
+        if (!code) {
+            w.U32(0xFFFFFFFFu);
+        } else {
+            w.U32(uint32_t(code->index) & 0x7FFFFFFFu);
+            w.U64(AddressOf(code));
+            w.U64(AddressOf(code));
+        }
+        w.String(script ? script->name : nullptr);
+    }
+    // FUNC: the built-ins; no script-variable names are sent, so variables go by name.
+    w.U32(0x46554E43u);
+    w.U32(uint32_t(Function_Count()));
+    for (int32_t i = 0; i < Function_Count(); ++i) {
+        const BuiltinFunctionEntry* entry = Function_Entry(i);
+        w.String(entry ? entry->name : nullptr);
+    }
+    w.S32(0);
+    // CCOD and TMLN: room creation code and timelines are not offered yet.
+    w.U32(0x43434F44u);
+    w.U32(0);
+    w.U32(0x544D4C4Eu);
+    w.U32(0);
+}
+
+// Command 9: the whole list is read and checked before any breakpoint changes.
+bool Breakpoints(PacketReader& r, const char** why) {
+    LinkState& l = Link();
+    const bool v2 = Version2();
+    const uint32_t n = r.Count(v2 ? 16 : 12);
+    struct Change {
+        uint64_t address;
+        bool set;
+        std::vector<uint8_t> condition;
+    };
+    std::vector<Change> changes;
+    for (uint32_t i = 0; i < n && !r.Failed(); ++i) {
+        Change c;
+        c.address = r.U64();
+        c.set = r.U32() != 0;
+        if (v2) {
+            const uint32_t size = r.U32();
+            const uint8_t* condition = r.Take(size);
+            if (r.Failed()) {
+                *why = "condition size beyond the packet";
+                return false;
+            }
+            if (size > 0) {
+                PacketReader check(condition, size);
+                if (!ReadExpression(check)) {
+                    *why = "malformed breakpoint condition";
+                    return false;
+                }
+                c.condition.assign(condition, condition + size);
+            }
+        }
+        if (r.Failed()) break;
+        if (c.set && !CodeAt(c.address)) {
+            *why = "no code entry at breakpoint address";
+            return false;
+        }
+        changes.push_back(std::move(c));
+    }
+    if (r.Failed()) {
+        *why = "short breakpoint list";
+        return false;
+    }
+    for (Change& c : changes) {
+        auto it = std::find_if(l.breakpoints.begin(), l.breakpoints.end(),
+                               [&](const Breakpoint& b) { return b.address == c.address; });
+        if (!c.set) {
+            if (it != l.breakpoints.end()) l.breakpoints.erase(it);
+        } else if (it == l.breakpoints.end() && l.breakpoints.size() < size_t(kBreakpointSlots)) {
+            l.breakpoints.push_back({c.address, std::move(c.condition)});
+        }
+    }
+    l.breakpointsReceived = true;
+    return true;
+}
+
+void Resume() {
+    LinkState& l = Link();
+    g_Profiler.SetDebugFlag(false);
+    l.paused = false;
+}
+
+void Connected() {
+    LinkState& l = Link();
+    l.connected = true;
+    g_CodeEntryWatch = &kWatch;
+    Print("Debugger connected\n");
+}
+
+void Disconnected() {
+    LinkState& l = Link();
+    ResetBreakpoints();
+    l.stepMode = -1;
+    Resume();
+    l.connected = false;
+    g_CodeEntryWatch = nullptr;
+    g_Profiler.SetEnabled(false);
+    Print("Debugger disconnected\n");
+}
+
+std::vector<uint8_t> BadStream(const char* why) { return Debug_ErrorReply(0, why); }
+
+const DebugServer::Callbacks& ServerCallbacks() {
+    static const DebugServer::Callbacks callbacks{Connected, Disconnected, ProcessDebugPacket, BadStream};
+    return callbacks;
+}
+
+}  // namespace debug_link_cpp
+
+using namespace debug_link_cpp;
+
+std::vector<uint8_t> Debug_ErrorReply(uint32_t command, const char* why) {
+    PacketWriter w;
+    Header(w, kCommandError);
+    w.U32(command);
+    w.String(why);
+    return Finish(w);
+}
+
+std::vector<uint8_t> ProcessDebugPacket(const uint8_t* bytes, size_t size) {
+    LinkState& l = Link();
+    PacketReader r(bytes, size);
+    const uint32_t magic = r.U32();
+    const uint32_t word = r.U32();
+    r.U32();
+    const uint32_t command = r.U32();
+    if (r.Failed() || magic != kDebugMagic || word != kDebugRequestWord)
+        return Debug_ErrorReply(command, "not a debugger packet");
+    struct Handling {
+        bool& flag;
+        explicit Handling(bool& f) : flag(f) { flag = true; }
+        ~Handling() { flag = false; }
+    } handling(l.handlingPacket);
+
+    PacketWriter w;
+    switch (command) {
+        case 1: case 7: case 8: case 10: case 11: case 12: case 13: case 16: case 17: case 18: {
+            Header(w, command);
+            if (!ReadCommand(command, r, w)) return Debug_ErrorReply(command, "malformed request");
+            return Finish(w);
+        }
+        case 19: {
+            Header(w, command);
+            const int32_t n = r.S32();
+            if (r.Failed() || n < 0 || uint64_t(n) * 4 > r.Left()) return Debug_ErrorReply(command, "bad batch count");
+            w.U32(uint32_t(n));
+            for (int32_t i = 0; i < n; ++i) {
+                const uint32_t sub = r.U32();
+                w.U32(sub);
+                if (r.Failed() || !ReadCommand(sub, r, w)) return Debug_ErrorReply(command, "malformed batch");
+            }
+            return Finish(w);
+        }
+        case 2:
+            Header(w, 2);
+            GameData(w);
+            return Finish(w);
+        case 3:
+            g_Profiler.SetDebugFlag(true);
+            l.paused = true;
+            l.stepMode = -1;
+            return {};
+        case 4:
+            l.stepMode = -1;
+            Resume();
+            return {};
+        case 6: {
+            const uint32_t mode = r.U32();
+            if (r.Failed() || mode > 2) return Debug_ErrorReply(command, "bad step mode");
+            l.stepDepth = l.contexts.size();
+            Resume();
+            l.stepMode = int32_t(mode);
+            return {};
+        }
+        case 9: {
+            const char* why = "malformed request";
+            if (!Breakpoints(r, &why)) return Debug_ErrorReply(command, why);
+            return {};
+        }
+        case 14:
+            l.breakpointsSuspended = true;
+            if (l.paused) {
+                l.stepMode = -1;
+                Resume();
+            }
+            return {};
+        case 15:
+            Header(w, 15);
+            w.U32(uint32_t(l.pickedId));
+            return Finish(w);
+        case 20:
+            Print("Got Debugger quit command\n");
+            l.quitRequested = true;
+            return {};
+        case 21:
+            // No debug-information file is read by this runner: an empty image.
+            w.U32(kDebugMagic);
+            w.U32(0);
+            w.U32(0);
+            w.Patch(4, uint32_t(w.Size()));
+            Print("Debug_SendQZDebug: packet size %d\n", int32_t(w.Size()));
+            return std::move(w.bytes);
+        default:
+            Print("ProcessDebugPacket called with unknown command %d\n", int32_t(command));
+            return {};
+    }
+}
+
+bool Debug_Start(uint16_t port) {
+    std::string error;
+    if (!Link().server.Listen(port, &error)) {
+        Print("Debugger: cannot listen on 127.0.0.1:%d (%s)\n", int32_t(port), error.c_str());
+        return false;
+    }
+    Print("Debugger listening on 127.0.0.1:%d\n", int32_t(Link().server.Port()));
+    return true;
+}
+
+uint16_t Debug_Port() { return Link().server.Port(); }
+
+void Debug_Stop() {
+    LinkState& l = Link();
+    if (l.connected) Disconnected();
+    l.server.Close();
+    ResetBreakpoints();
+    l.paused = false;
+    l.quitRequested = false;
+    l.stepMode = -1;
+    l.contexts.clear();
+    l.console.clear();
+    l.messages.clear();
+    l.fpsSamples.clear();
+}
+
+bool Debug_IsRunning() { return Link().server.Listening(); }
+
+void Debug_Process() {
+    LinkState& l = Link();
+    if (!l.server.Listening()) return;
+    l.server.Poll(ServerCallbacks());
+    if (!l.paused) {
+        const float fps = g_DebugLinkServices.fpsReal ? g_DebugLinkServices.fpsReal() : 0.0f;
+        if (Version2()) {
+            if (l.fpsSamples.size() < kFrameSamples) l.fpsSamples.push_back(fps);
+        } else {
+            l.fpsTotal += fps;
+            ++l.fpsCount;
+        }
+    }
+    if (!l.connected && l.quitRequested) {
+        Print("Killing debug server\n");
+        l.quitRequested = false;
+        l.server.Close();
+    }
+}
+
+bool Debug_IsConnected() { return Link().connected; }
+bool Debug_IsPaused() { return Link().paused; }
+
+void Debug_SetPaused(bool paused) {
+    if (paused) {
+        g_Profiler.SetDebugFlag(true);
+        Link().paused = true;
+    } else {
+        Resume();
+    }
+}
+
+int32_t Debug_WaitWhilePaused() {
+    LinkState& l = Link();
+    l.paused = true;
+    for (;;) {
+        if (g_DebugLinkServices.pumpMessages) g_DebugLinkServices.pumpMessages();
+        l.server.Poll(ServerCallbacks());
+        if (l.stepMode >= 0) return 1;
+        if (!l.paused || !l.server.Listening()) return 0;
+        if (g_DebugLinkServices.quitting && g_DebugLinkServices.quitting()) return 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+void Debug_AddMessage(uint16_t type, const char* text) {
+    LinkState& l = Link();
+    if (!l.connected) return;
+    if (l.messages.size() >= kMessageLimit) {
+        l.messagesOverflowed = true;
+        return;
+    }
+    std::string line(text ? text : "");
+    if (line.size() > 511) line.resize(511);
+    l.messages.emplace_back(type, std::move(line));
+}
+
+void Debug_CaptureConsoleOutput(const char* text) {
+    LinkState& l = Link();
+    if (!text) return;
+    const size_t n = std::strlen(text);
+    if (l.console.size() + n > kConsoleLimit) return;
+    l.console.append(text, n);
+}
+
+int32_t Debug_BreakpointCount() { return int32_t(Link().breakpoints.size()); }
+
+void Debug_ReapplyBreakpoints() { Link().breakpointsSuspended = false; }

@@ -1,0 +1,62 @@
+// The remote debugger link: a debugger on this machine connects to the running game, pauses,
+// resumes and steps it, sets breakpoints on code entries, and reads its code, objects,
+// instances, structs, arrays and statistics, with the profiler's report. It is off unless the
+// host starts it ("-debuggerport"); it then listens on the loopback address only. Every packet is
+// read through a checking reader: an address, offset, index or count that does not name
+// something that exists is answered with an error reply and changes nothing. Packets are
+// handled on the main thread, in the frame's debugger step or while a breakpoint holds the game.
+//
+// Compiled code has no instructions to patch: a breakpoint's address names a code entry (the
+// address the game-data reply gives for it), and the game stops as that entry starts. Stepping
+// stops at the next entry to start (into), the next at the same depth or outside (over), or the
+// next outside the current one (out).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CCode;
+class QZObjectBase;
+
+// What the link needs of the host.
+struct DebugLinkServices {
+    void (*pumpMessages)() = nullptr;   // the window's messages, while a breakpoint holds the game
+    bool (*quitting)() = nullptr;       // the application is closing
+    float (*fpsReal)() = nullptr;       // the measured frame rate
+    void (*setPacing)(bool on) = nullptr;  // frame pacing, which statistics requests may turn off
+    void (*print)(const char* text) = nullptr;  // the debug console
+};
+extern DebugLinkServices g_DebugLinkServices;
+
+// Starts listening on 127.0.0.1:port (0: any free port). False, said on the console, when the
+// port cannot be had.
+bool Debug_Start(uint16_t port);
+uint16_t Debug_Port();
+// Closes the server and forgets every breakpoint.
+void Debug_Stop();
+bool Debug_IsRunning();
+
+// The per-frame work: handles every pending packet; false when nothing listens.
+void Debug_Process();
+bool Debug_IsConnected();
+bool Debug_IsPaused();
+void Debug_SetPaused(bool paused);
+// Waits, handling packets, until the debugger resumes or steps the game: 1 for a step, 0 when
+// resumed or quitting.
+int32_t Debug_WaitWhilePaused();
+
+// Queues a message for the debugger's next statistics (types: 1 modal dialog, 2 room switch, ...).
+void Debug_AddMessage(uint16_t type, const char* text);
+// Console output kept for the debugger.
+void Debug_CaptureConsoleOutput(const char* text);
+
+// One request packet (header included) and its reply; empty when the command has none.
+std::vector<uint8_t> ProcessDebugPacket(const uint8_t* bytes, size_t size);
+// The error reply: header (marker, length, command 0), the request's command and the reason.
+std::vector<uint8_t> Debug_ErrorReply(uint32_t command, const char* why);
+
+// Breakpoints on code entries (also used by the tests).
+int32_t Debug_BreakpointCount();
+// A restart puts suspended breakpoints back in force.
+void Debug_ReapplyBreakpoints();

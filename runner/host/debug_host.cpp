@@ -1,0 +1,31 @@
+#include "runner/host/debug_host.h"
+
+#include "runner/builtin/misc_builtins.h"
+#include "runner/datafile/data_file_header.h"
+#include "runner/debugger/debug_link.h"
+#include "runner/host/host_state.h"
+#include "runner/host/main_loop.h"
+#include "runner/platform/runner_options.h"
+#include "runner/script/error/console.h"
+#include "runner/window/window.h"
+
+void DebugHost_Install() {
+    DebugLinkServices& s = g_DebugLinkServices;
+    s.pumpMessages = Window_ProcessMessages;
+    s.quitting = [] { return g_QuitReceived != 0 || !g_Running; };
+    s.fpsReal = [] {
+        const int64_t micros = g_FrameTiming.deltaTime;
+        return micros > 0 ? float(1000000.0 / double(micros)) : 0.0f;
+    };
+    s.setPacing = [](bool on) { g_FramePacing.pacingOn = on; };
+    s.print = [](const char* text) { DebugConsole.Output("%s", text); };
+    // show_debug_message's lines go to a connected debugger.
+    g_MiscServices.debuggerMessage = [](int32_t type, const char* text) { Debug_AddMessage(uint16_t(type), text); };
+}
+
+void DebugHost_Start() {
+    if (g_RunnerOptions.debuggerPort <= 0 || DataFile_Header().quiet || Debug_IsRunning()) return;
+    Debug_Start(uint16_t(g_RunnerOptions.debuggerPort));
+}
+
+void DebugHost_Stop() { Debug_Stop(); }

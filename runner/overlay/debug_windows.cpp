@@ -1,0 +1,303 @@
+#include "runner/overlay/debug_windows.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "runner/overlay/debug_overlay.h"
+#include "runner/builtin/misc_builtins.h"
+
+namespace debug_windows_cpp {
+
+constexpr float kBarFullScale = 66666.664f;  // µs across the FPS bar: four 16.7 ms steps
+
+
+// A ring of the last points of one series.
+struct History {
+    static constexpr int kCapacity = 2000;
+    std::vector<float> x, y;
+    int offset = 0;
+    void Add(float px, float py) {
+        if (int(x.size()) < kCapacity) {
+            x.push_back(px);
+            y.push_back(py);
+        } else {
+            x[size_t(offset)] = px;
+            y[size_t(offset)] = py;
+            offset = (offset + 1) % kCapacity;
+        }
+    }
+};
+
+class ZVFPSWindow final : public ZVDebugWindowBase {
+public:
+    ZVFPSWindow() : ZVDebugWindowBase("FPS", kOverlayFps) {}
+
+    void DrawContents() override {
+        if (settle_ > 0) {
+            --settle_;
+            return;
+        }
+        const std::vector<TimingMarker>& markers = DebugOverlay_Markers();
+        if (markers.empty()) return;
+        if (series_.size() != markers.size()) series_.assign(markers.size(), History{});
+        elapsed_ += ImGui::GetIO().DeltaTime;
+        series_[0].Add(elapsed_, float(double(markers[0].end - markers[0].start) / 1e6));
+        double sum = 0;
+        for (size_t i = 1; i < markers.size(); ++i) {
+            sum += double(markers[i].end - markers[i].start) / 1e6;
+            series_[i].Add(elapsed_, float(sum));
+        }
+        if (sum < 1.0 / 30.0 && sum > 0) yLimit_ = std::max(yLimit_, std::pow(10.0, std::ceil(std::log10(sum))));
+
+        int32_t width = 0, height = 0;
+        if (g_OverlayServices.windowSize) g_OverlayServices.windowSize(&width, &height);
+        // First use: under the menu bar, 80% of the window wide.
+        ImGui::SetNextWindowPos(ImVec2(10, 30), ImGuiCond_FirstUseEver);
+        ImGui::SetNextWindowSize(ImVec2(float(width) * 0.8f / DebugOverlay_Scale(), 0), ImGuiCond_FirstUseEver);
+        char title[160];
+        std::snprintf(title, sizeof title, "FPS - tswaps=%d, vbatches=%d, %dfps###%s", 0, 0,
+                      int32_t(DebugOverlay_FpsReal()), name);
+        if (!ImGui::Begin(title, &open)) {
+            EndWindow();
+            ImGui::End();
+            return;
+        }
+        TitleBar(title, markers);
+        ImGui::Checkbox("Stacked", &stacked_);
+        ImGui::SameLine();
+        ImGui::TextUnformatted("       ");
+        ImGui::SameLine();
+        ImGui::SliderFloat("History", &historySeconds_, 1, 30, "%.1f s");
+        // The frame time over the history, in milliseconds, oldest first.
+        const History& total = series_[0];
+        std::vector<float> values;
+        const int n = int(total.x.size());
+        for (int k = 0; k < n; ++k) {
+            const int i = (total.offset + k) % n;
+            if (total.x[size_t(i)] >= elapsed_ - historySeconds_) values.push_back(total.y[size_t(i)] * 1000.0f);
+        }
+        // The axis limit of the markers' sums, raised to the frame time when that is above it.
+        float top = float(yLimit_ > 0 ? yLimit_ * 1000.0 : 33.3);
+        for (float v : values) top = std::max(top, v * 1.25f);
+        ImGui::PlotLines("##Scrolling", values.data(), int(values.size()), 0, "FrameTime (ms)", 0.0f, top,
+                         ImVec2(ImGui::GetContentRegionAvail().x, 200));
+        if (stacked_) {
+            for (size_t m = 1; m < markers.size(); ++m) {
+                const History& h = series_[m];
+                std::vector<float> part;
+                const int count = int(h.x.size());
+                for (int k = 0; k < count; ++k) part.push_back(h.y[size_t((h.offset + k) % count)] * 1000.0f);
+                ImGui::PlotLines(markers[m].name, part.data(), int(part.size()), 0, nullptr, 0.0f, top, ImVec2(ImGui::GetContentRegionAvail().x, 40));
+            }
+        }
+        EndWindow();
+        ImGui::End();
+    }
+
+private:
+    // The frame's markers as coloured spans on a bar in the title bar, 16.7 ms to a step.
+    void TitleBar(const char* title, const std::vector<TimingMarker>& markers) {
+        ImDrawList* draw = ImGui::GetWindowDrawList();
+        const ImVec2 pos = ImGui::GetWindowPos();
+        const float right = pos.x + ImGui::GetWindowWidth() - 50.0f;
+        const char* shown = std::strstr(title, "###");
+        const float textWidth = ImGui::CalcTextSize(title, shown).x;
+        const float x0 = pos.x + float((int(textWidth) + 50) / 50 * 50);
+        const float barWidth = right - x0;
+        if (barWidth <= 0) return;
+        const float top = pos.y + ImGui::GetStyle().FramePadding.y;
+        const float bottom = top + ImGui::GetTextLineHeight();
+        draw->PushClipRect(pos, ImVec2(pos.x + ImGui::GetWindowWidth(), pos.y + ImGui::GetFrameHeight()), true);
+        const int64_t start = DebugOverlay_FrameStart();
+        for (size_t i = 1; i < markers.size(); ++i) {
+            const float a = x0 + float(markers[i].start - start) / kBarFullScale * barWidth;
+            const float b = x0 + float(markers[i].end - start) / kBarFullScale * barWidth;
+            draw->AddRectFilled(ImVec2(a, top), ImVec2(std::max(b, a + 1), bottom), markers[i].colour);
+        }
+        const int step = int(barWidth) / 4;
+        for (int k = 0; k <= 4; ++k)
+            draw->AddLine(ImVec2(x0 + float(k * step), top), ImVec2(x0 + float(k * step), bottom), 0xffffffffu);
+        draw->PopClipRect();
+    }
+
+    std::vector<History> series_;
+    double yLimit_ = 0;
+    float elapsed_ = 0;
+    float historySeconds_ = 10;
+    bool stacked_ = false;
+    int settle_ = 5;
+};
+
+class ZVLogWindow final : public ZVDebugWindowBase {
+public:
+    ZVLogWindow() : ZVDebugWindowBase("Log", kOverlayLog) { input_[0] = 0; }
+
+    void DrawContents() override {
+        // First use: below the FPS window.
+        ImGui::SetNextWindowPos(ImVec2(10, ImGui::GetIO().DisplaySize.y * 0.6f), ImGuiCond_FirstUseEver);
+        ImGui::SetNextWindowSize(ImVec2(500, 400), ImGuiCond_FirstUseEver);
+        if (!ImGui::Begin("console###Log", &open)) {
+            EndWindow();
+            ImGui::End();
+            return;
+        }
+        const float footer = ImGui::GetStyle().ItemSpacing.y + ImGui::GetFrameHeightWithSpacing();
+        ImGui::BeginChild("ScrollingRegion", ImVec2(0, -footer), false, ImGuiWindowFlags_HorizontalScrollbar);
+        ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4, 1));
+        const std::string& log = DebugLog_Text();
+        ImGui::TextUnformatted(log.data(), log.data() + log.size());
+        ImGui::PopStyleVar();
+        if (scrollToEnd_) ImGui::SetScrollHereY(1.0f);
+        ImGui::EndChild();
+        ImGui::Separator();
+        if (ImGui::IsWindowAppearing() || focus_) {
+            ImGui::SetKeyboardFocusHere();
+            focus_ = false;
+        }
+        ImGui::PushItemWidth(-130);
+        const ImGuiInputTextFlags flags = ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_CallbackCompletion |
+                                          ImGuiInputTextFlags_CallbackHistory;
+        if (ImGui::InputText("##Console", input_, sizeof input_, flags, &ZVLogWindow::Callback, this)) Enter();
+        ImGui::PopItemWidth();
+        ImGui::SameLine();
+        if (ImGui::Button("Clear")) DebugLog_Clear();
+        ImGui::SameLine();
+        if (ImGui::Button("Copy")) ImGui::LogToClipboard();
+        if (!candidates_.empty()) {
+            ImGui::BeginChild("input_popup", ImVec2(0, ImGui::GetTextLineHeightWithSpacing() * 4), true,
+                              ImGuiWindowFlags_HorizontalScrollbar);
+            for (size_t i = 0; i < candidates_.size(); ++i)
+                if (ImGui::Selectable(candidates_[i].c_str(), int(i) == highlighted_)) chosen_ = int(i);
+            ImGui::EndChild();
+        }
+        EndWindow();
+        ImGui::End();
+    }
+
+    // A command line as Enter runs it (also the tests' way in).
+    void Run(const std::string& line) {
+        scrollToEnd_ = true;
+        const std::vector<std::string> args = DebugConsole_SplitArgs(line);
+        if (!args.empty()) {
+            history_.push_back(line);
+            DebugLog_Append((">" + line + "\n").c_str());
+            DebugConsole_RunCommand(args, false);
+        }
+        historyCursor_ = -1;
+        focus_ = true;
+        candidates_.clear();
+    }
+
+private:
+    void Enter() {
+        if (!candidates_.empty() && highlighted_ >= 0) {
+            chosen_ = highlighted_;
+            focus_ = true;
+            return;
+        }
+        Run(input_);
+        input_[0] = 0;
+    }
+
+    static int Callback(ImGuiInputTextCallbackData* data) {
+        auto* self = static_cast<ZVLogWindow*>(data->UserData);
+        if (data->EventFlag == ImGuiInputTextFlags_CallbackCompletion) {
+            // The word before the cursor: after the last white space.
+            int start = data->CursorPos;
+            while (start > 0 && data->Buf[start - 1] != ' ' && data->Buf[start - 1] != '\t') --start;
+            const std::string word(data->Buf + start, size_t(data->CursorPos - start));
+            if (word.size() < (start == 0 ? 2u : 1u)) return 0;
+            self->candidates_ = DebugConsole_Candidates(word);
+            self->highlighted_ = self->candidates_.empty() ? -1 : 0;
+            if (self->candidates_.size() == 1) {
+                data->DeleteChars(start, data->CursorPos - start);
+                data->InsertChars(data->CursorPos, self->candidates_[0].c_str());
+                self->candidates_.clear();
+            }
+        } else if (data->EventFlag == ImGuiInputTextFlags_CallbackHistory) {
+            if (!self->candidates_.empty()) {
+                const int n = int(self->candidates_.size());
+                self->highlighted_ = (self->highlighted_ + (data->EventKey == ImGuiKey_UpArrow ? n - 1 : 1)) % n;
+                return 0;
+            }
+            const int n = int(self->history_.size());
+            if (n == 0) return 0;
+            int& cursor = self->historyCursor_;
+            if (cursor < 0) cursor = n - 1;
+            else if (data->EventKey == ImGuiKey_UpArrow) cursor = cursor == 0 ? n - 1 : cursor - 1;
+            else cursor = cursor == n - 1 ? 0 : cursor + 1;
+            data->DeleteChars(0, data->BufTextLen);
+            data->InsertChars(0, self->history_[size_t(cursor)].c_str());
+        }
+        return 0;
+    }
+
+    char input_[1024];
+    bool scrollToEnd_ = true;
+    bool focus_ = true;
+    std::vector<std::string> history_;
+    int historyCursor_ = -1;
+    std::vector<std::string> candidates_;
+    int highlighted_ = -1;
+    int chosen_ = -1;
+};
+
+// The audio and debug-view windows have their places and bits; their contents come later.
+class ZVPlaceholderWindow final : public ZVDebugWindowBase {
+public:
+    ZVPlaceholderWindow(const char* windowName, uint32_t bit) : ZVDebugWindowBase(windowName, bit) {}
+    void DrawContents() override {
+        if (ImGui::Begin(name, &open)) ImGui::TextUnformatted("Not built yet.");
+        EndWindow();
+        ImGui::End();
+    }
+};
+
+}  // namespace debug_windows_cpp
+
+using namespace debug_windows_cpp;
+
+bool ZVDebugWindowBase::IsOpen() {
+    open = (g_DebugOverlay.openMask & maskBit) != 0;
+    return open;
+}
+
+void ZVDebugWindowBase::BeginWindow() {
+    ImGui::SetNextWindowCollapsed((g_DebugOverlay.minimisedMask & maskBit) != 0, ImGuiCond_Always);
+    ImGui::SetNextWindowBgAlpha(DebugOverlay_Alpha());
+}
+
+void ZVDebugWindowBase::EndWindow() {
+    if (ImGui::IsWindowCollapsed())
+        g_DebugOverlay.minimisedMask |= maskBit;
+    else
+        g_DebugOverlay.minimisedMask &= ~maskBit;
+}
+
+void ZVDebugWindowBase::SyncOpenState() {
+    if (open)
+        g_DebugOverlay.openMask |= maskBit;
+    else
+        g_DebugOverlay.openMask &= ~maskBit;
+}
+
+ZVLogWindow* g_LogWindow = nullptr;
+
+std::vector<ZVDebugWindowBase*> DebugWindows_Create() {
+    static auto* fps = new ZVFPSWindow();
+    static auto* log = new ZVLogWindow();
+    static auto* audio = new ZVPlaceholderWindow("Audio", kOverlayAudio);
+    static auto* views = new ZVPlaceholderWindow("DebugView", kOverlayViews);
+    g_LogWindow = log;
+    return {fps, log, audio, views};
+}
+
+void DebugWindows_RunConsoleLine(const std::string& line) {
+    if (!g_LogWindow) DebugWindows_Create();
+    g_LogWindow->Run(line);
+}

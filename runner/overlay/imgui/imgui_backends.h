@@ -1,0 +1,21 @@
+// The overlay's Dear ImGui back ends, our own: the platform side feeds ImGui the runner's input
+// state (mouse, buttons, virtual keys) and window size; the renderer draws ImGui's draw data
+// through the runner's vertex batcher on whatever graphics device is running.
+#pragma once
+
+struct ImDrawData;
+struct DeviceTexture;
+
+// Once per ImGui context: names, flags and the key map.
+void ImGuiPlatform_Init();
+// Before each ImGui frame: display size (window size / scale), frame time, mouse and keys.
+void ImGuiPlatform_NewFrame(float scale, int width, int height, long long frameMicros);
+
+void ImGuiRenderer_Init();
+// Before each ImGui frame: the font atlas built and its texture made on the current device.
+void ImGuiRenderer_NewFrame();
+// Draws the frame's data with the framebuffer scale it carries; the game's view and scissor are
+// put back afterwards.
+void ImGuiRenderer_Draw(ImDrawData* data);
+// Drops the font texture (a new device, a rebuilt atlas): made again at the next draw.
+void ImGuiRenderer_ForgetFontTexture();

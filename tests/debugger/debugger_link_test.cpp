@@ -1,0 +1,503 @@
+// The debugger link end to end: a client of our own on another thread logs in over loopback and
+// drives a frame world that the real tick runs on this thread.
+#include "runner/debugger/debug_link.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "runner/buffer/buffer_table.h"
+#include "runner/buffer/byte_buffer.h"
+#include "runner/debugger/debug_packet.h"
+#include "runner/ds/ds_core.h"
+#include "runner/ds/ds_grid.h"
+#include "runner/ds/ds_list.h"
+#include "runner/debugger/debug_server.h"
+#include "runner/host/main_loop.h"
+#include "runner/script/value/object_base.h"
+#include "tests/instance/frame_fixture.h"
+
+namespace frame_test {
+namespace {
+
+// The debugger's side of the socket, with blocking reads that give up after two seconds.
+class TestDebugger {
+public:
+    explicit TestDebugger(uint16_t port) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        timeval limit{2, 0};
+        ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~TestDebugger() { Close(); }
+    void Close() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+    bool Login() {
+        std::vector<uint8_t> hello = Read(sizeof kHandshakeHello);
+        if (hello.size() != sizeof kHandshakeHello || std::memcmp(hello.data(), kHandshakeHello, hello.size()) != 0)
+            return false;
+        const uint32_t answer[4] = {kHandshakeAnswer1, kHandshakeAnswer2, 16, 0};
+        Write(answer, sizeof answer);
+        std::vector<uint8_t> confirm = Read(12);
+        uint32_t words[3] = {};
+        if (confirm.size() == 12) std::memcpy(words, confirm.data(), 12);
+        return connected_ && words[0] == kHandshakeConfirm1 && words[1] == kHandshakeConfirm2 && words[2] == 12;
+    }
+    void Write(const void* bytes, size_t n) { ::send(fd_, bytes, n, MSG_NOSIGNAL); }
+    void Send(uint32_t command, const PacketWriter& payload) {
+        PacketWriter w;
+        w.U32(kDebugMagic);
+        w.U32(kDebugRequestWord);
+        w.U32(uint32_t(16 + payload.Size()));
+        w.U32(command);
+        w.Bytes(payload.bytes.data(), payload.Size());
+        Write(w.bytes.data(), w.Size());
+    }
+    std::vector<uint8_t> Read(size_t n) {
+        std::vector<uint8_t> out(n);
+        size_t got = 0;
+        while (got < n) {
+            const ssize_t k = ::recv(fd_, out.data() + got, n - got, 0);
+            if (k <= 0) break;
+            got += size_t(k);
+        }
+        out.resize(got);
+        return out;
+    }
+    // One reply: its command word and payload (command 0 is an error reply).
+    struct Reply {
+        uint32_t command = 0xFFFFFFFFu;
+        std::vector<uint8_t> payload;
+        PacketReader Reader() const { return PacketReader(payload.data(), payload.size()); }
+    };
+    Reply Receive() {
+        Reply reply;
+        std::vector<uint8_t> head = Read(12);
+        if (head.size() != 12) return reply;
+        uint32_t words[3];
+        std::memcpy(words, head.data(), 12);
+        if (words[0] != kDebugMagic || words[1] < 12) return reply;
+        reply.command = words[2];
+        reply.payload = Read(words[1] - 12);
+        return reply;
+    }
+    Reply Ask(uint32_t command, const PacketWriter& payload) {
+        Send(command, payload);
+        return Receive();
+    }
+    // True when the server closed the connection.
+    bool ClosedByServer() {
+        uint8_t byte;
+        return ::recv(fd_, &byte, 1, 0) == 0;
+    }
+
+private:
+    int fd_ = -1;
+    bool connected_ = false;
+};
+
+PacketWriter Payload(std::initializer_list<uint32_t> words) {
+    PacketWriter w;
+    for (uint32_t v : words) w.U32(v);
+    return w;
+}
+
+// The game state's first fields: paused, and when paused the current code entry with self.
+struct GameState {
+    bool paused = false;
+    uint64_t code = 0;
+    uint32_t self = 0;
+};
+GameState ReadState(TestDebugger& d, int32_t flags) {
+    GameState s;
+    TestDebugger::Reply reply = d.Ask(11, Payload({uint32_t(flags)}));
+    PacketReader r = reply.Reader();
+    s.paused = r.U32() != 0;
+    if (s.paused) {
+        r.U32();  // memory
+        r.U64();  // pools
+        s.code = r.U64();
+        if (s.code != ~uint64_t(0)) {
+            r.U32();  // pc
+            s.self = r.U32();
+        }
+    }
+    return s;
+}
+
+class DebuggerLinkTest : public FrameWorld {
+protected:
+    void SetUp() override {
+        FrameWorld::SetUp();
+        Object(0, "oWalker", {{EVENT_STEP, STEP_BEGIN}, {EVENT_STEP, STEP_NORMAL}});
+        Room(0, "rWalk", {{0, 100001}, {0, 100002}})->speed = 60;
+        Room_SetOrder({0});
+        Object_BuildEventLists();
+        g_Running = true;
+        Room_Start(0, true);
+        EventActions()[{0, EVENT_STEP, STEP_NORMAL}] = [this](CInstance*) { ++steps; };
+        // The first walker carries a number and a struct.
+        CInstance* walker = CInstance::FindById(100001);
+        walker->x = 12.5f;
+        walker->GetOrCreateNamedVariable("hp")->SetReal(42);
+        stats = QZObjectBase::Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
+        stats->GetOrCreateNamedVariable("level")->SetReal(7);
+        RValue* holder = walker->GetOrCreateNamedVariable("stats");
+        holder->Free();
+        holder->InitObject(stats);
+        ASSERT_TRUE(Debug_Start(0));
+    }
+    void TearDown() override {
+        Debug_Stop();
+        FrameWorld::TearDown();
+    }
+    // Runs ticks on this thread while the client's script runs on another, until it ends.
+    void Drive(const std::function<void(TestDebugger&)>& script) {
+        std::atomic<bool> done{false};
+        std::thread client([&] {
+            TestDebugger d(Debug_Port());
+            if (!d.Login()) ADD_FAILURE() << "login failed";
+            else script(d);
+            d.Close();
+            done = true;
+        });
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done && std::chrono::steady_clock::now() < limit) {
+            Runner_Tick();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        client.join();
+        // The disconnection reaches the link at its next service.
+        for (int i = 0; i < 50 && Debug_IsConnected(); ++i) {
+            Debug_Process();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    // Polls the game state until it is paused (or two seconds pass).
+    static GameState WaitPaused(TestDebugger& d, int32_t flags = 0) {
+        GameState s;
+        for (int i = 0; i < 400 && !s.paused; ++i) {
+            s = ReadState(d, flags);
+            if (!s.paused) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return s;
+    }
+    // The address the game-data reply gives for oWalker's event of this type and subtype.
+    static uint64_t EventAddress(TestDebugger& d, uint32_t type, uint32_t subtype) {
+        TestDebugger::Reply reply = d.Ask(2, PacketWriter{});
+        PacketReader r = reply.Reader();
+        EXPECT_EQ(r.U32(), 0x5645525Fu);
+        r.U32(), r.U32();
+        EXPECT_EQ(r.U32(), 0x434F4445u);
+        const uint32_t codes = r.U32();
+        for (uint32_t i = 0; i < codes; ++i) r.U32(), r.String();
+        EXPECT_EQ(r.U32(), 0x4F424A5Fu);
+        const uint32_t objects = r.U32();
+        uint64_t found = 0;
+        for (uint32_t o = 0; o < objects && !r.Failed(); ++o) {
+            r.U32(), r.U32(), r.U32(), r.U32(), r.U32(), r.U32();
+            const std::string name = r.String();
+            for (uint32_t t = 0; t < 15; ++t) {
+                const uint32_t events = r.U32();
+                for (uint32_t e = 0; e < events; ++e) {
+                    const uint32_t sub = r.U32();
+                    r.U32();
+                    const uint64_t address = r.U64();
+                    r.String();
+                    if (name == "oWalker" && t == type && sub == subtype) found = address;
+                }
+            }
+        }
+        EXPECT_FALSE(r.Failed());
+        return found;
+    }
+    static PacketWriter BreakpointList(std::initializer_list<std::pair<uint64_t, bool>> items) {
+        PacketWriter w;
+        w.U32(uint32_t(items.size()));
+        for (auto [address, set] : items) {
+            w.U64(address);
+            w.U32(set ? 1 : 0);
+        }
+        return w;
+    }
+
+    std::atomic<int32_t> steps{0};
+    QZObjectBase* stats = nullptr;
+};
+
+TEST_F(DebuggerLinkTest, ABreakpointInCompiledCodeHoldsTheGameForInspectionStepAndResume) {
+    std::atomic<int32_t> stepsWhilePaused{-1};
+    Drive([&](TestDebugger& d) {
+        const uint64_t step = EventAddress(d, EVENT_STEP, STEP_NORMAL);
+        ASSERT_NE(step, 0u);
+        d.Send(9, BreakpointList({{step, true}}));
+        // The first walker's step stops; self is that walker, with its instance record.
+        GameState s = WaitPaused(d);
+        ASSERT_TRUE(s.paused);
+        EXPECT_EQ(s.code, step);
+        EXPECT_EQ(s.self, 100001u);
+        const int32_t heldAt = steps;
+
+        // Instances: the walker's record ends with its variables; an unknown id is absent.
+        TestDebugger::Reply reply = d.Ask(7, Payload({2, 100001, 999}));
+        EXPECT_EQ(reply.command, 7u);
+        PacketReader r = reply.Reader();
+        ASSERT_EQ(r.U32(), 2u);
+        EXPECT_EQ(r.U32(), 100001u);
+        ASSERT_EQ(r.U32(), 1u);
+        EXPECT_EQ(r.U32(), 100001u);  // the record's id
+        EXPECT_EQ(r.U32(), 0u);       // object_index
+        EXPECT_EQ(r.Get<float>(), 12.5f);
+        // Skip to the variables: fields 4 to 81 are fixed widths but for the sequence value.
+        r.Skip(4 * 77);
+        EXPECT_EQ(r.U32(), 0x00ffffffu);  // sequence_instance: unset
+        std::map<std::string, uint64_t> variables;
+        const uint32_t count = r.U32();
+        for (uint32_t i = 0; i < count && !r.Failed(); ++i) {
+            EXPECT_EQ(r.S32(), -1);
+            const std::string name = r.String();
+            const uint32_t kind = r.U32();
+            if (kind == VALUE_REAL) variables[name] = uint64_t(r.F64());
+            else if (kind == VALUE_OBJECT) variables[name] = r.U64(), r.S32();
+        }
+        EXPECT_EQ(variables["hp"], 42u);
+        EXPECT_EQ(variables["stats"], uint64_t(reinterpret_cast<uintptr_t>(stats)));
+        EXPECT_EQ(r.U32(), 999u);
+        EXPECT_EQ(r.U32(), 0u);
+        EXPECT_FALSE(r.Failed());
+
+        // Structs: the struct found through the instance; a made-up address is absent.
+        PacketWriter structs;
+        structs.U32(2);
+        structs.U64(variables["stats"]);
+        structs.U64(0x1000);
+        reply = d.Ask(8, structs);
+        r = reply.Reader();
+        ASSERT_EQ(r.U32(), 2u);
+        r.U64();
+        ASSERT_EQ(r.U32(), 1u);
+        ASSERT_EQ(r.U32(), 1u);
+        EXPECT_EQ(r.String(), "level");
+        EXPECT_EQ(r.U32(), uint32_t(VALUE_REAL));
+        EXPECT_EQ(r.F64(), 7.0);
+        EXPECT_EQ(r.U64(), 0x1000u);
+        EXPECT_EQ(r.U32(), 0u);
+
+        // A watch: well formed, but bytecode this runner cannot run.
+        PacketWriter watch;
+        watch.S32(1);
+        watch.U32(5);
+        watch.U32(5), watch.Bytes("hp+1", 5);  // name
+        watch.U32(8), watch.U64(0);            // code
+        watch.U32(1), watch.U32(3), watch.Bytes("hp", 3), watch.U32(1), watch.U32(0), watch.U32(0);
+        watch.U32(0), watch.U32(0), watch.U32(0);
+        reply = d.Ask(10, watch);
+        r = reply.Reader();
+        EXPECT_EQ(reply.command, 10u);
+        EXPECT_EQ(r.U32(), 1u);
+        EXPECT_EQ(r.U32(), 5u);
+        EXPECT_EQ(r.U32(), uint32_t(VALUE_STRING));
+        EXPECT_EQ(r.String(), "Unable to evaluate");
+
+        // Step into: the next code entry to start is the second walker's step.
+        d.Send(6, Payload({0}));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        s = WaitPaused(d);
+        ASSERT_TRUE(s.paused);
+        EXPECT_EQ(s.self, 100002u);
+        EXPECT_EQ(steps, heldAt + 1);
+
+        // Clear the breakpoint and resume: the game runs on.
+        d.Send(9, BreakpointList({{step, false}}));
+        d.Send(4, PacketWriter{});
+        for (int i = 0; i < 400 && ReadState(d, 0).paused; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const int32_t before = steps;
+        for (int i = 0; i < 400 && steps < before + 4; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_GE(steps, before + 4);
+        stepsWhilePaused = heldAt;
+    });
+    EXPECT_GE(stepsWhilePaused, 0);
+    EXPECT_FALSE(Debug_IsConnected());
+    EXPECT_FALSE(Debug_IsPaused());
+    EXPECT_EQ(Debug_BreakpointCount(), 0);
+}
+
+TEST_F(DebuggerLinkTest, PauseHoldsTheFramesAndDisconnectingResumesThem) {
+    Drive([&](TestDebugger& d) {
+        d.Send(3, PacketWriter{});
+        GameState s = WaitPaused(d);
+        ASSERT_TRUE(s.paused);
+        EXPECT_EQ(s.code, ~uint64_t(0));  // held between frames, no code running
+        const int32_t held = steps;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(steps, held);
+        // A batch of two: the count, then each sub-command before its data.
+        PacketWriter batch;
+        batch.S32(2);
+        batch.S32(15);  // not a generic command: its reply is just its number
+        batch.S32(11), batch.S32(0);
+        TestDebugger::Reply reply = d.Ask(19, batch);
+        EXPECT_EQ(reply.command, 19u);
+        PacketReader r = reply.Reader();
+        EXPECT_EQ(r.U32(), 2u);
+        EXPECT_EQ(r.U32(), 15u);
+        EXPECT_EQ(r.U32(), 11u);
+        EXPECT_EQ(r.U32(), 1u);  // paused
+    });
+    const int32_t before = steps;
+    for (int i = 0; i < 5; ++i) Runner_Tick();
+    EXPECT_EQ(steps, before + 10);
+}
+
+TEST_F(DebuggerLinkTest, DataStructuresAreReadInWindowsOfFifty) {
+    const int32_t list = DsList_Create();
+    for (int i = 0; i < 60; ++i) {
+        RValue v;
+        v.InitReal(i);
+        g_DsLists.Get(list)->Add(v);
+    }
+    const int32_t small = DsGrid_Create(20, 20), large = DsGrid_Create(21, 20);
+    Drive([&](TestDebugger& d) {
+        struct Case {
+            const char* what;
+            uint32_t kind;
+            int32_t index, start;
+            std::vector<uint32_t> head;  // the words after kind, index and start
+        };
+        const Case cases[] = {
+            {"a list of 60 from -1: no items", 0, list, -1, {60, 0}},
+            {"a list from 5", 0, list, 5, {60, 50}},
+            {"a list from 58", 0, list, 58, {60, 2}},
+            {"a list from beyond its end", 0, list, 600, {60, 0}},
+            {"a grid of 20 x 20 from -1: every column", 5, small, -1, {20, 20, 20}},
+            {"a grid of 21 x 20 from -1: none", 5, large, -1, {21, 20, 0}},
+            {"a grid column beyond its width", 5, small, 25, {20, 20, 0}},
+            {"no such list", 0, 999, 0, {0xFFFFFFFFu}},
+            {"no such kind", 9, 0, 0, {0xFFFFFFFFu}},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            TestDebugger::Reply reply = d.Ask(13, Payload({1, c.kind, uint32_t(c.index), uint32_t(c.start)}));
+            PacketReader r = reply.Reader();
+            ASSERT_EQ(r.U32(), 1u);
+            EXPECT_EQ(r.U32(), c.kind);
+            EXPECT_EQ(r.U32(), uint32_t(c.index));
+            EXPECT_EQ(r.U32(), uint32_t(std::max(c.start, 0)));
+            for (uint32_t word : c.head) EXPECT_EQ(r.U32(), word);
+            if (c.kind == 0 && c.head.size() == 2 && c.head[1] > 0) {
+                EXPECT_EQ(r.U32(), uint32_t(VALUE_REAL));
+                EXPECT_EQ(r.F64(), double(c.start));
+            }
+        }
+    });
+    Ds_DestroyAll();
+}
+
+TEST_F(DebuggerLinkTest, BuffersAreReadAKilobyteBlockAtATime) {
+    const int32_t index = Buffer_Create(5000, BUFFER_FIXED, 1);
+    ByteBuffer* buffer = Buffer_Get(index);
+    ASSERT_NE(buffer, nullptr);
+    for (int32_t i = 0; i < 5000; ++i) buffer->data[i] = uint8_t(i / 1024 + 1);
+    Drive([&](TestDebugger& d) {
+        struct Case {
+            uint32_t block, offset, count;
+        };
+        const Case cases[] = {{0, 0, 1024}, {4, 4096, 904}, {9, 4096, 904}, {0xFFFFFFFFu, 4096, 904}};
+        for (const Case& c : cases) {
+            TestDebugger::Reply reply = d.Ask(16, Payload({2, uint32_t(index), c.block, 77, 0}));
+            PacketReader r = reply.Reader();
+            ASSERT_EQ(r.U32(), 2u);
+            EXPECT_EQ(r.U32(), uint32_t(index));
+            EXPECT_EQ(r.U32(), 5000u);
+            r.U32(), r.U32(), r.U32();  // type, alignment, position
+            EXPECT_EQ(r.U32(), c.offset) << c.block;
+            ASSERT_EQ(r.U32(), c.count) << c.block;
+            const uint8_t* bytes = r.Take(c.count);
+            ASSERT_NE(bytes, nullptr);
+            EXPECT_EQ(bytes[0], uint8_t(c.offset / 1024 + 1));
+            EXPECT_EQ(r.U32(), 77u);
+            EXPECT_EQ(r.U32(), 0xFFFFFFFFu);  // no such buffer
+            EXPECT_EQ(r.Left(), 0u);
+        }
+    });
+    Buffer_Free(index);
+}
+
+TEST_F(DebuggerLinkTest, HostilePacketsAreAnsweredWithAnErrorAndTheGameRunsOn) {
+    Drive([&](TestDebugger& d) {
+        struct Case {
+            const char* what;
+            uint32_t command;
+            PacketWriter payload;
+        };
+        std::vector<Case> cases;
+        cases.push_back({"instances, no payload", 7, PacketWriter{}});
+        cases.push_back({"instances, a huge count", 7, Payload({0x7FFFFFFF, 100001})});
+        cases.push_back({"structs, a count beyond the packet", 8, Payload({3, 0, 0})});
+        cases.push_back({"a breakpoint on no code", 9, BreakpointList({{0x12345678, true}})});
+        cases.push_back({"a short breakpoint list", 9, Payload({2, 0, 0, 1})});
+        cases.push_back({"a step mode out of range", 6, Payload({7})});
+        cases.push_back({"a batch with a negative count", 19, Payload({0x80000000u})});
+        cases.push_back({"statistics cut short", 1, Payload({5})});
+        PacketWriter badWatch;
+        badWatch.S32(1), badWatch.U32(1), badWatch.U32(1), badWatch.Bytes("", 1), badWatch.U32(4), badWatch.U32(0);
+        badWatch.U32(1), badWatch.U32(1), badWatch.Bytes("", 1), badWatch.U32(1), badWatch.U32(0), badWatch.U32(400);
+        cases.push_back({"a watch patching beyond its code", 10, badWatch});
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            TestDebugger::Reply reply = d.Ask(c.command, c.payload);
+            EXPECT_EQ(reply.command, 0u);
+            PacketReader r = reply.Reader();
+            EXPECT_EQ(r.U32(), c.command);
+            EXPECT_FALSE(r.String().empty());
+        }
+        EXPECT_EQ(Debug_BreakpointCount(), 0);
+        // Still served, still running.
+        const int32_t before = steps;
+        for (int i = 0; i < 400 && steps < before + 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_GE(steps, before + 2);
+        EXPECT_FALSE(ReadState(d, 0).paused);
+        // A stream that cannot be framed: one error reply, then the link drops it.
+        const uint32_t garbage[4] = {0xDEADBEEF, 0x2C, 16, 1};
+        d.Write(garbage, sizeof garbage);
+        TestDebugger::Reply reply = d.Receive();
+        EXPECT_EQ(reply.command, 0u);
+        EXPECT_TRUE(d.ClosedByServer());
+    });
+    EXPECT_FALSE(Debug_IsConnected());
+    // A new debugger may log in afterwards.
+    Drive([&](TestDebugger& d) { EXPECT_FALSE(ReadState(d, 0).paused); });
+}
+
+TEST_F(DebuggerLinkTest, ASecondDebuggerIsRefused) {
+    Drive([&](TestDebugger& d) {
+        TestDebugger second(Debug_Port());
+        std::vector<uint8_t> bye = second.Read(6);
+        EXPECT_EQ(std::string(bye.begin(), bye.end()), "ZV:BYE");
+        EXPECT_FALSE(ReadState(d, 0).paused);
+    });
+    EXPECT_TRUE(Debug_IsRunning());
+}
+
+}  // namespace
+}  // namespace frame_test
