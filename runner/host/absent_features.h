@@ -7,9 +7,6 @@
 #include "runner/host/host_probe.h"
 
 enum class AbsentFeature {
-    // Physics worlds: not built yet. A room that has one runs the physics step in place of motion
-    // and collisions, and that step does nothing.
-    kPhysics,
     // The debugger link with its overlay, event log and profiler reports: not built yet.
     kDebugger,
     // The bytecode interpreter and its call stack: not built yet; game code is compiled C++ linked

@@ -43,7 +43,7 @@ CInstance* BuildInstance(RoomState* room, int32_t object, float x, float y, floa
     room->AddInstance(instance);
     instance->layerId = layerId;
     room->PlaceOnLayer(instance);
-    if (g_InstanceServices.physicsCreateBody) g_InstanceServices.physicsCreateBody(instance);
+    if (g_InstanceServices.physicsCreateBody) g_InstanceServices.physicsCreateBody(instance, room);
     return instance;
 }
 
