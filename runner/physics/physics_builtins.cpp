@@ -165,21 +165,21 @@ BUILTIN(F_PhysicsFixtureSetDensity) {
     ArgView a(argc, args);
     WithFixture(a, [&](CPhysicsFixture* f) {
         const float v = a.Float(1);
-        if (Physics_Check(std::isfinite(v) && v >= 0, "b2IsValid(density) && density >= 0.0f", "")) f->def.density = v;
+        if (Physics_Check(Physics_IsSane(v) && v >= 0, "b2IsValid(density) && density >= 0.0f", "")) f->def.density = v;
     });
 }
 BUILTIN(F_PhysicsFixtureSetRestitution) {
     ArgView a(argc, args);
     WithFixture(a, [&](CPhysicsFixture* f) {
         const float v = a.Float(1);
-        if (Physics_Check(std::isfinite(v), "b2IsValid(restitution)", "")) f->def.restitution = v;
+        if (Physics_Check(Physics_IsSane(v), "b2IsValid(restitution)", "")) f->def.restitution = v;
     });
 }
 BUILTIN(F_PhysicsFixtureSetFriction) {
     ArgView a(argc, args);
     WithFixture(a, [&](CPhysicsFixture* f) {
         const float v = a.Float(1);
-        if (Physics_Check(std::isfinite(v), "b2IsValid(friction)", "")) f->def.friction = v < 0 ? 0 : v;
+        if (Physics_Check(Physics_IsSane(v), "b2IsValid(friction)", "")) f->def.friction = v < 0 ? 0 : v;
     });
 }
 BUILTIN(F_PhysicsFixtureSetCollisionGroup) {

@@ -164,7 +164,7 @@ bool CPhysicsFixture::FinaliseShape(CInstance* instance) {
                              "b2DistanceSquared(v1, v2) > b2_linearSlop * b2_linearSlop", "the edge has no length");
     if (!hasPoints) {
         // A box: refused when SetBoxShape found it empty.
-        return Physics_Check(static_cast<b2PolygonShape*>(shape_.get())->m_count >= 3, "3 <= count && count <= b2_maxPolygonVertices",
+        return Physics_Check(static_cast<b2PolygonShape*>(shape_.get())->m_count >= 3, "3 <= count && count <= 8",
                              "the box has no area");
     }
     if (def.shape->GetType() == b2Shape::e_polygon) {

@@ -101,7 +101,8 @@ void CPhysicsObject::SetRotation(float degrees) {
 }
 
 void CPhysicsObject::SetMassProperties(float mass, float cx, float cy, float inertia) {
-    if (!Physics_Check(std::isfinite(mass) && std::isfinite(cx) && std::isfinite(cy) && std::isfinite(inertia),
+    if (!Physics_Check(Physics_IsSane(mass) && Physics_IsSane(cx) && Physics_IsSane(cy) && Physics_IsSane(inertia) &&
+                           mass >= 0 && inertia >= 0,
                        "b2IsValid(massData)", "the mass data is not finite"))
         return;
     b2MassData data;
@@ -127,16 +128,16 @@ float CPhysicsObject::GetRestitution(int32_t fixture) const {
 
 void CPhysicsObject::SetDensity(int32_t fixture, float value) {
     b2Fixture* f = Find(fixture);
-    if (!f || !Physics_Check(std::isfinite(value) && value >= 0, "b2IsValid(density) && density >= 0.0f", "")) return;
+    if (!f || !Physics_Check(Physics_IsSane(value) && value >= 0, "b2IsValid(density) && density >= 0.0f", "")) return;
     f->SetDensity(value);
     body->ResetMassData();
 }
 void CPhysicsObject::SetFriction(int32_t fixture, float value) {
-    if (b2Fixture* f = Find(fixture); f && Physics_Check(std::isfinite(value), "b2IsValid(friction)", ""))
+    if (b2Fixture* f = Find(fixture); f && Physics_Check(Physics_IsSane(value), "b2IsValid(friction)", ""))
         f->SetFriction(value < 0 ? 0 : value);
 }
 void CPhysicsObject::SetRestitution(int32_t fixture, float value) {
-    if (b2Fixture* f = Find(fixture); f && Physics_Check(std::isfinite(value), "b2IsValid(restitution)", ""))
+    if (b2Fixture* f = Find(fixture); f && Physics_Check(Physics_IsSane(value), "b2IsValid(restitution)", ""))
         f->SetRestitution(value);
 }
 

@@ -160,9 +160,11 @@ int32_t CPhysicsParticles::EndGroup(const PhysicsParticleGroupDef& def) {
     group.angle = def.angle;
     const int32_t handle = TakeSlot(group);
     const b2Rot q(def.angle);
-    for (float y = std::floor(minY / stride) * stride; y <= maxY; y += stride)
-        for (float x = std::floor(minX / stride) * stride; x <= maxX; x += stride) {
-            const b2Vec2 local(x, y);
+    // Whole grid steps from the first line at or below the bounds, so no sum of steps drifts.
+    const int64_t i0 = int64_t(std::floor(minX / stride)), j0 = int64_t(std::floor(minY / stride));
+    for (int64_t j = j0; float(j) * stride <= maxY; ++j)
+        for (int64_t i = i0; float(i) * stride <= maxX; ++i) {
+            const b2Vec2 local(float(i) * stride, float(j) * stride);
             const bool inside = def.shape == Shape::Circle ? local.LengthSquared() <= def.radius * def.radius
                                                            : InsidePolygon(outline, local);
             if (!inside) continue;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 
 #include "runner/instance/event_dispatch.h"
 #include "runner/instance/event_lists.h"
@@ -23,20 +24,28 @@ CInstance* InstanceOfBody(const b2Body* body) {
     return body ? reinterpret_cast<CInstance*>(const_cast<b2Body*>(body)->GetUserData().pointer) : nullptr;
 }
 
-// The partners of an object in the room's collision pairs (the other member of each pair that
-// holds it; pairs with -1 do not count).
-std::vector<int32_t> PartnersOf(int32_t object) {
-    std::vector<int32_t> out;
-    for (uint64_t key : Object_CollisionPairs()) {
-        const int32_t high = int32_t(uint32_t(key >> 32)), low = int32_t(uint32_t(key));
-        int32_t partner;
-        if (high == object) partner = low;
-        else if (low == object) partner = high;
-        else continue;
-        if (partner == -1) continue;
-        out.push_back(partner);
+// The collision pairs: an object with a collision event against another (events as flattened at
+// load, so descendants of the target are listed too). Read from the event maps themselves: the
+// runner builds its own pair set only when it needs one, and a game may bind fixtures to objects
+// that are not marked as physics objects.
+void CollisionPartners(std::unordered_map<int32_t, std::vector<int32_t>>* out) {
+    auto add = [out](int32_t a, int32_t b) {
+        std::vector<int32_t>& list = (*out)[a];
+        if (std::find(list.begin(), list.end(), b) == list.end()) list.push_back(b);
+    };
+    const int32_t objects = Object_Count();
+    for (int32_t index = 0; index < objects; ++index) {
+        const CObjectType* type = Object_Find(index);
+        if (!type || !type->events) continue;
+        const EventMap::Slot* slots = type->events->Slots();
+        for (int32_t i = 0; i < type->events->Capacity(); ++i) {
+            if (slots[i].hash == 0 || (slots[i].key >> 32) != uint64_t(EVENT_COLLISION)) continue;
+            const int32_t target = int32_t(uint32_t(slots[i].key));
+            if (target < 0 || !Object_Find(target)) continue;
+            add(index, target);
+            add(target, index);
+        }
     }
-    return out;
 }
 
 }  // namespace physics_world_cpp
@@ -151,8 +160,17 @@ bool CPhysicsWorld::CategoryOf(const b2Body* body, uint32_t* category, uint32_t*
     return true;
 }
 
+const std::vector<int32_t>& CPhysicsWorld::PartnersOf(int32_t object) {
+    if (!partnersRead_) {
+        physics_world_cpp::CollisionPartners(&partners_);
+        partnersRead_ = true;
+    }
+    static const std::vector<int32_t> none;
+    auto it = partners_.find(object);
+    return it == partners_.end() ? none : it->second;
+}
+
 int32_t CPhysicsWorld::AssignCollisionCategory(int32_t object) {
-    using physics_world_cpp::PartnersOf;
     const std::vector<int32_t> partners = PartnersOf(object);
     const size_t n = partners.size();
     if (n == 0) return -1;
@@ -217,9 +235,9 @@ int32_t CPhysicsWorld::CreateObject(CPhysicsFixture* fixture, CInstance* instanc
                             instance->objectType ? instance->objectType->name.c_str() : "<undefined>");
         return -1;
     }
-    if (!Physics_Check(std::isfinite(fixture->def.density) && fixture->def.density >= 0,
+    if (!Physics_Check(Physics_IsSane(fixture->def.density) && fixture->def.density >= 0,
                        "b2IsValid(density) && density >= 0.0f", "the fixture's density is not a finite size") ||
-        !Physics_Check(std::isfinite(fixture->def.friction) && std::isfinite(fixture->def.restitution),
+        !Physics_Check(Physics_IsSane(fixture->def.friction) && Physics_IsSane(fixture->def.restitution),
                        "b2IsValid(friction) && b2IsValid(restitution)", "the fixture's material is not finite") ||
         !Physics_Check(Physics_IsSane(instance->x * scale) && Physics_IsSane(instance->y * scale) && Physics_IsSane(ox) &&
                            Physics_IsSane(oy) && std::isfinite(instance->imageAngle),

@@ -208,6 +208,10 @@ public:
 
 private:
     void InitCallbacks();
+    // The other objects of the collision pairs that hold the object (read once per world).
+    const std::vector<int32_t>& PartnersOf(int32_t object);
+    std::unordered_map<int32_t, std::vector<int32_t>> partners_;
+    bool partnersRead_ = false;
     // Gives every bound body's fixtures their slot's bits again (after a mask grew).
     void RefreshFilters();
 
