@@ -29,4 +29,11 @@ constexpr int32_t kRoomWidth = 320, kRoomHeight = 240, kCell = 16;
 constexpr int32_t kMoverReportFrames = 30, kRoomSceneFrames = 300;
 constexpr int32_t kFirstMover = 100001, kMoverCount = 6;
 
+// The physics room that follows the movers: crates fall onto a floor and a ledge.
+constexpr const char* kCrateStep = "zvs_Object_oCrate_Step_0";
+constexpr const char* kCrateCollision = "zvs_Object_oCrate_Collision_0";
+// The first crate reports this often; the physics room ends the game after this many frames.
+constexpr int32_t kCrateReportFrames = 30, kPhysicsRoomFrames = 180;
+constexpr int32_t kFirstCrate = 100101, kCrateCount = 12, kFirstGround = 100201;
+
 }  // namespace demo

@@ -116,15 +116,17 @@ CPhysicsWorld::~CPhysicsWorld() {
     particles_.reset();
     world->SetContactListener(nullptr);
     listener_.reset();
-    // The room's instances lose their bodies (each deletes its joints), whatever room runs: a
-    // body left behind would point into a freed world.
-    if (room) {
-        for (auto* list : {&room->active, &room->deactivated})
-            for (CInstance* instance : *list)
-                if (instance->physicsObject && instance->physicsObject->world == this) {
-                    delete instance->physicsObject;
-                    instance->physicsObject = nullptr;
-                }
+    // Every instance with a body here loses it (each deletes its joints), whatever room runs and
+    // wherever the instance is now (a persistent one carried out of the room keeps its body in
+    // this world): a physics object left behind would point into a freed world.
+    for (b2Body* b = world->GetBodyList(); b;) {
+        b2Body* next = b->GetNext();
+        CInstance* instance = InstanceOfBody(b);
+        if (instance && instance->physicsObject && instance->physicsObject->body == b) {
+            delete instance->physicsObject;
+            instance->physicsObject = nullptr;
+        }
+        b = next;
     }
     for (b2Joint* j = world->GetJointList(); j;) {
         b2Joint* next = j->GetNext();

@@ -105,6 +105,20 @@ TEST_F(WorldStep, ADestroyedInstanceLosesItsBodyBeforeTheNextStep) {
     box->instanceFlags &= ~uint32_t(INSTANCE_DESTROYED);
 }
 
+// A persistent instance carried out of its room keeps its body in that room's world; when the
+// world goes with its room, the instance loses the body instead of keeping a dangling one.
+TEST_F(WorldStep, AWorldThatGoesTakesTheBodiesOfInstancesCarriedOutOfItsRoom) {
+    MakeWorld();
+    PhysicsObject(0, "oBox", 8, 1);
+    Object_Link();
+    CInstance* box = Body(0, 50, 50);
+    room->TakeOutInstance(box);
+    delete room->physics;
+    room->physics = nullptr;
+    EXPECT_EQ(box->physicsObject, nullptr);
+    room->AddInstance(box);
+}
+
 // The category slots: partners from the collision pairs, parents sharing a slot when they have
 // as many partners, and the table's end.
 TEST_F(WorldStep, CategorySlotsFollowTheCollisionPairs) {
