@@ -12,6 +12,7 @@
 #include "bench/loaded_heap.h"
 #include "runner/host/host_seams.h"
 #include "runner/host/host_state.h"
+#include "runner/instance/event_dispatch.h"
 #include "runner/instance/event_lists.h"
 #include "runner/instance/instance.h"
 #include "runner/instance/object_type.h"
@@ -22,6 +23,7 @@
 #include "runner/script/code/compiled_code.h"
 #include "runner/script/code/runtime_init.h"
 #include "runner/script/value/gc.h"
+#include "runner/script/registry/variable_registry.h"
 
 namespace bench_physics {
 

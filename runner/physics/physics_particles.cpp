@@ -24,7 +24,11 @@ bool InsidePolygon(const std::vector<b2Vec2>& pts, b2Vec2 p) {
     return inside;
 }
 
-uint64_t CellKey(int32_t ix, int32_t iy) { return (uint64_t(uint32_t(ix)) << 32) | uint32_t(iy); }
+// Cells sort by column, then row; the bias keeps negative rows and columns in order, so the three
+// cells of a column around a row are one run of the sorted keys.
+uint64_t CellKey(int32_t ix, int32_t iy) {
+    return (uint64_t(uint32_t(ix) ^ 0x80000000u) << 32) | (uint32_t(iy) ^ 0x80000000u);
+}
 
 }  // namespace physics_particles_cpp
 
@@ -299,32 +303,29 @@ void CPhysicsParticles::Solve(float dt) {
     using namespace physics_particles_cpp;
     const float diameter = 2 * radius, inv = 1.0f / diameter;
     const size_t n = pos_.size();
-    std::vector<uint64_t> keys(n);
+    keys_.resize(n);
+    std::vector<uint64_t>& keys = keys_;
     order_.resize(n);
     for (size_t i = 0; i < n; ++i) {
         keys[i] = CellKey(int32_t(std::floor(pos_[i].x * inv)), int32_t(std::floor(pos_[i].y * inv)));
         order_[i] = int32_t(i);
     }
     std::sort(order_.begin(), order_.end(), [&keys](int32_t a, int32_t b) { return keys[size_t(a)] < keys[size_t(b)] || (keys[size_t(a)] == keys[size_t(b)] && a < b); });
-    std::vector<uint64_t> sorted(n);
+    sorted_.resize(n);
+    std::vector<uint64_t>& sorted = sorted_;
     for (size_t i = 0; i < n; ++i) sorted[i] = keys[size_t(order_[i])];
 
-    struct Pair {
-        int32_t a, b;
-        float w;
-        b2Vec2 n;
-    };
-    std::vector<Pair> pairs;
-    pairs.reserve(n * 6);
+    std::vector<Pair>& pairs = pairs_;
+    pairs.clear();
     weight_.assign(n, 0.0f);
     for (size_t i = 0; i < n; ++i) {
         const int32_t a = int32_t(i);
         const int32_t cx = int32_t(std::floor(pos_[i].x * inv)), cy = int32_t(std::floor(pos_[i].y * inv));
-        for (int32_t dy = -1; dy <= 1; ++dy)
-            for (int32_t dx = -1; dx <= 1; ++dx) {
-                const uint64_t key = CellKey(cx + dx, cy + dy);
-                auto range = std::equal_range(sorted.begin(), sorted.end(), key);
-                for (auto it = range.first; it != range.second; ++it) {
+        // Each neighbouring column's three cells are one run: two searches a column.
+        for (int32_t dx = -1; dx <= 1; ++dx) {
+                const auto first = std::lower_bound(sorted.begin(), sorted.end(), CellKey(cx + dx, cy - 1));
+                const auto last = std::upper_bound(first, sorted.end(), CellKey(cx + dx, cy + 1));
+                for (auto it = first; it != last; ++it) {
                     const int32_t b = order_[size_t(it - sorted.begin())];
                     if (b <= a) continue;
                     const b2Vec2 d = pos_[size_t(b)] - pos_[i];

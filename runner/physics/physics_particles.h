@@ -106,6 +106,13 @@ private:
     std::vector<PhysicsParticleGroup> groups_;
     std::vector<bool> groupLive_;
     // Scratch of the neighbour search, kept from step to step.
-    std::vector<int32_t> order_, cellStart_;
+    struct Pair {
+        int32_t a, b;
+        float w;
+        b2Vec2 n;
+    };
+    std::vector<int32_t> order_;
+    std::vector<uint64_t> keys_, sorted_;
+    std::vector<Pair> pairs_;
     std::vector<float> weight_;
 };

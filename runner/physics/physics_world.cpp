@@ -392,18 +392,18 @@ void PhysicsContactStack::Push(b2Contact* contact) {
         e.manifolds[i] = *contact->GetManifold();
         e.world[i] = {wm.normal.x, wm.normal.y, wm.points[0].x, wm.points[0].y, wm.points[1].x, wm.points[1].y};
     };
-    for (int32_t i = 0; i < count_; ++i) {
-        PhysicsContactEntry& e = entries_[size_t(i)];
-        if ((e.fixtureA == fa && e.fixtureB == fb) || (e.fixtureA == fb && e.fixtureB == fa)) {
-            if (e.manifoldCount >= 8) {
-                DebugConsole_Output("WARNING: Too many manifolds in collision\n");
-                return;
-            }
-            fill(e, e.manifoldCount++);
+    if (count_ == 0) index_.clear();
+    if (auto it = index_.find(Key(fa, fb)); it != index_.end()) {
+        PhysicsContactEntry& e = entries_[size_t(it->second)];
+        if (e.manifoldCount >= 8) {
+            DebugConsole_Output("WARNING: Too many manifolds in collision\n");
             return;
         }
+        fill(e, e.manifoldCount++);
+        return;
     }
     if (count_ == int32_t(entries_.size())) entries_.resize(entries_.size() + 10);
+    index_[Key(fa, fb)] = count_;
     PhysicsContactEntry& e = entries_[size_t(count_++)];
     e.manifoldCount = 1;
     e.fixtureA = const_cast<b2Fixture*>(fa);
@@ -419,6 +419,8 @@ PhysicsContactEntry* PhysicsContactStack::Pop() {
 void PhysicsContactStack::ClearFixture(const b2Fixture* fixture) {
     for (int32_t i = 0; i < count_; ++i) {
         PhysicsContactEntry& e = entries_[size_t(i)];
+        // A cleared entry matches no later contact (its fixture's memory may be reused).
+        if (e.fixtureA == fixture || e.fixtureB == fixture) index_.erase(Key(e.fixtureA, e.fixtureB));
         if (e.fixtureA == fixture) e.fixtureA = nullptr;
         if (e.fixtureB == fixture) e.fixtureB = nullptr;
     }

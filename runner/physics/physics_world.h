@@ -154,8 +154,20 @@ public:
     void ClearFixture(const b2Fixture* fixture);
 
 private:
+    // The pair's key either way round.
+    static std::pair<const b2Fixture*, const b2Fixture*> Key(const b2Fixture* a, const b2Fixture* b) {
+        return a < b ? std::pair{a, b} : std::pair{b, a};
+    }
+    struct KeyHash {
+        size_t operator()(const std::pair<const b2Fixture*, const b2Fixture*>& k) const {
+            return std::hash<const void*>()(k.first) * 31 + std::hash<const void*>()(k.second);
+        }
+    };
     std::vector<PhysicsContactEntry> entries_ = std::vector<PhysicsContactEntry>(10);
     int32_t count_ = 0;
+    // Where each recorded pair's entry is: the search of all entries per contact, in one look-up
+    // (a step with thousands of contacts would otherwise cost their square).
+    std::unordered_map<std::pair<const b2Fixture*, const b2Fixture*>, int32_t, KeyHash> index_;
 };
 
 // --- the world ---
