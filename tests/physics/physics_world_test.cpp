@@ -182,6 +182,29 @@ TEST_F(WorldStep, RestingContactsSendCollisionEventsBothWays) {
     EXPECT_EQ(ReadReal(crate, "phy_collision_points"), 0);
 }
 
+// One record stands for one fixture pair: a body with two fixtures on the floor sends two pairs
+// of events a frame.
+TEST_F(WorldStep, EachTouchingFixturePairSendsItsOwnEvents) {
+    MakeWorld(0.1f, 0, 10);
+    PhysicsObject(0, "oFloor", 64, 0, false, {{EVENT_COLLISION, 1}});
+    Object(1, "oSled", {{EVENT_COLLISION, 0}});
+    LinkObjects();
+    Body(0, 100, 100);
+    CInstance* sled = Make(1, 100, 27);
+    const double f = Number("physics_fixture_create", {});
+    Call("physics_fixture_set_box_shape", {Num(f), Num(8), Num(8)});
+    Call("physics_fixture_set_density", {Num(f), Num(1)});
+    EXPECT_EQ(Number("physics_fixture_bind_ext", {Num(f), Num(-1), Num(-20), Num(0)}, sled), 0);
+    EXPECT_EQ(Number("physics_fixture_bind_ext", {Num(f), Num(-1), Num(20), Num(0)}, sled), 1);
+    Step(15);
+    int32_t floorEvents = 0, sledEvents = 0;
+    EventActions()[{0, EVENT_COLLISION, 1}] = [&](CInstance*) { ++floorEvents; };
+    EventActions()[{1, EVENT_COLLISION, 0}] = [&](CInstance*) { ++sledEvents; };
+    Step();
+    EXPECT_EQ(floorEvents, 2);
+    EXPECT_EQ(sledEvents, 2);
+}
+
 // A sensor records its contact when the overlap begins and not while it lasts.
 TEST_F(WorldStep, ASensorRecordsOnlyTheBeginningOfAnOverlap) {
     MakeWorld(0.1f, 0, 0);

@@ -49,4 +49,19 @@ TEST_F(PhysicsGolden, ShapesJointsAndCentresOfMass) {
     ExpectGolden("physics_debug", Read(), 2);
 }
 
+// Script flag 0x20 has no library flag: nothing is drawn.
+TEST_F(PhysicsGolden, AFlagOfNoPictureDrawsNothing) {
+    CPhysicsWorld world(0.1f, 60);
+    b2BodyDef def;
+    def.position.Set(4.8f, 4.8f);
+    b2PolygonShape shape;
+    shape.SetAsBox(2, 2);
+    world.world->CreateBody(&def)->CreateFixture(&shape, 0);
+    const std::vector<uint8_t> before = Read();
+    world.DrawDebug(0x20);
+    EXPECT_EQ(Read(), before);
+    world.DrawDebug(1);
+    EXPECT_NE(Read(), before);
+}
+
 }  // namespace
