@@ -1,8 +1,10 @@
 -- The physics benchmark's peer: LÖVE's love.physics (its own Box2D) on the same scene as
 -- bench/physics_bench.cpp, in metres (setMeter(1)): an open container 100 wide with its floor at
 -- y 60, 2,000 boxes of 0.5 in a grid of 50 x 40 one metre apart from (25.5, 10.5), gravity 10.
--- With PHYSICS_PARTICLES=1, 10,000 circles of radius 0.1 stand in for the particles (love.physics
--- has none): 100 x 100, 0.15 apart, from (4.575, 37.575). 300 steps of 1/60 s with 10 velocity
+-- With PHYSICS_PARTICLES=1, 10,000 circles stand in for the particles (love.physics has none):
+-- 100 x 100, 0.15 apart, from (4.575, 37.575), of radius 0.07 so that they start apart (circles
+-- of the particles' 0.1 would start overlapping their neighbours, which Box2D resolves at a cost
+-- no particle system pays). 300 steps of 1/60 s with 10 velocity
 -- and 10 position iterations, from the same start each round, for PHYSICS_SECONDS; prints steps
 -- per second.
 local SECONDS = tonumber(os.getenv("PHYSICS_SECONDS") or "5")
@@ -24,7 +26,7 @@ local function scene()
     for c = 0, 49 do box("dynamic", 25.5 + c, 10.5 + r, 0.25, 0.25, 1) end
   end
   if PARTICLES then
-    local circle = love.physics.newCircleShape(0.1)
+    local circle = love.physics.newCircleShape(0.07)
     for r = 0, 99 do
       for c = 0, 99 do
         local body = love.physics.newBody(world, 4.575 + 0.15 * c, 37.575 + 0.15 * r, "dynamic")
