@@ -13,7 +13,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DRUNNER_BENCH=ON >/d
 cmake --build "$build" --target bench_physics >/dev/null
 ours() {
   "$build/bench/bench_physics" --benchmark_filter="BM_PhysicsFrames/particles:$1" --benchmark_min_time=3 \
-      --benchmark_format=csv 2>/dev/null | awk -F, '/BM_PhysicsFrames/ {print 1000 / $9}'
+      --benchmark_format=csv 2>/dev/null | awk -F, '/BM_PhysicsFrames/ {print 1000 / $7}'
 }
 theirs() {
   SDL_VIDEODRIVER=offscreen PHYSICS_PARTICLES=$1 love bench/love/physics 2>/dev/null |
