@@ -47,8 +47,9 @@ DataFileBuilder::PageEntry Entry(uint16_t x, uint16_t width) {
 // The room scene: movers on an instance layer over a tilemap of ground and stones, over the sky.
 std::vector<uint8_t> BuildRoomScene(const DemoDataSettings& settings) {
     const int32_t create = zvs::CodeIndexOf(demo::kMoverCreate), step = zvs::CodeIndexOf(demo::kMoverStep),
-                  draw = zvs::CodeIndexOf(demo::kMoverDraw);
-    if (create < 0 || step < 0 || draw < 0) return {};
+                  draw = zvs::CodeIndexOf(demo::kMoverDraw), crateStep = zvs::CodeIndexOf(demo::kCrateStep),
+                  crateCollision = zvs::CodeIndexOf(demo::kCrateCollision);
+    if (create < 0 || step < 0 || draw < 0 || crateStep < 0 || crateCollision < 0) return {};
     const std::vector<uint8_t> png = PagePng();
     if (png.empty()) return {};
     DataFileBuilder builder;
@@ -58,21 +59,22 @@ std::vector<uint8_t> BuildRoomScene(const DemoDataSettings& settings) {
     header.windowWidth = demo::kRoomWidth;
     header.windowHeight = demo::kRoomHeight;
     header.gameSpeed = settings.gameSpeed;
-    header.roomOrder = {0};
-    header.lastInstanceId = demo::kFirstMover + demo::kMoverCount - 1;
+    header.roomOrder = {0, 1};
+    header.lastInstanceId = demo::kFirstGround + demo::kRoomWidth / demo::kCell + 4;
     builder.Gen8(header);
     builder.Optn({});
     if (!WriteScriptTable(builder)) return {};
-    const auto entries = builder.Tpag({Entry(0, 48), Entry(48, 16), Entry(64, 16)});
-    SpriteRecord mover, sky;
-    mover.name = "sMover", sky.name = "sSky";
-    for (SpriteRecord* sprite : {&mover, &sky}) {
+    const auto entries = builder.Tpag({Entry(0, 48), Entry(48, 16), Entry(64, 16), Entry(32, 16)});
+    SpriteRecord mover, sky, stone;
+    mover.name = "sMover", sky.name = "sSky", stone.name = "sStone";
+    for (SpriteRecord* sprite : {&mover, &sky, &stone}) {
         sprite->width = sprite->height = demo::kCell;
         sprite->bboxRight = sprite->bboxBottom = demo::kCell - 1;
     }
     mover.frames = {entries[1]};
     sky.frames = {entries[2]};
-    WriteSprites(builder, {mover, sky});
+    stone.frames = {entries[3]};
+    WriteSprites(builder, {mover, sky, stone});
     BackgroundRecord tiles;
     tiles.name = "tGround";
     tiles.pageEntry = entries[0];
@@ -85,7 +87,17 @@ std::vector<uint8_t> BuildRoomScene(const DemoDataSettings& settings) {
     type.name = "oMover";
     type.sprite = 0;
     type.events = {{zvs::kEventCreate, 0, create}, {zvs::kEventStep, 0, step}, {zvs::kEventDraw, 0, draw}};
-    WriteObjt(builder, {type});
+    // The physics room's objects: ground blocks (static: no density) and crates, both a 16 x 16
+    // box in sprite pixels; the crates' collision events pair them with the ground and each other.
+    constexpr int32_t kEventCollision = 4;
+    const std::vector<std::pair<float, float>> square = {{0, 0}, {16, 0}, {16, 16}, {0, 16}};
+    ObjtObject groundType, crate;
+    groundType.name = "oGround", groundType.sprite = 2;
+    groundType.usesPhysics = true, groundType.density = 0, groundType.friction = 0.6f, groundType.points = square;
+    crate.name = "oCrate", crate.sprite = 0;
+    crate.usesPhysics = true, crate.density = 1, crate.restitution = 0.2f, crate.friction = 0.5f, crate.points = square;
+    crate.events = {{zvs::kEventStep, 0, crateStep}, {kEventCollision, 1, crateCollision}, {kEventCollision, 2, crateCollision}};
+    WriteObjt(builder, {type, groundType, crate});
 
     RoomRecord room;
     room.name = "rDemoRoom";
@@ -111,7 +123,36 @@ std::vector<uint8_t> BuildRoomScene(const DemoDataSettings& settings) {
     backdrop.name = "Sky", backdrop.id = 3, backdrop.type = 1, backdrop.depth = 200;
     backdrop.bgSprite = 1, backdrop.bgStretch = true;
     room.layers = {movers, ground, backdrop};
-    WriteRoom(builder, {room});
+
+    // The physics room: a floor of ground blocks and a ledge, and crates dropped over them.
+    RoomRecord physics;
+    physics.name = "rDemoPhysics";
+    physics.width = demo::kRoomWidth, physics.height = demo::kRoomHeight;
+    physics.speed = int32_t(settings.gameSpeed);
+    physics.formatLevel = 2;
+    physics.physics = true;
+    physics.physicsGravityY = 10, physics.physicsPixToMeters = 0.1f;
+    physics.colour = 0xEBCE87;
+    LayerRecord bodies, sky2;
+    bodies.name = "Instances", bodies.id = 1, bodies.type = 2, bodies.depth = 0;
+    int32_t groundId = demo::kFirstGround;
+    auto block = [&](int32_t x, int32_t y) {
+        physics.instances.push_back({.x = x, .y = y, .object = 1, .id = groundId});
+        bodies.instances.push_back(groundId++);
+    };
+    for (int32_t c = 0; c < demo::kRoomWidth / demo::kCell; ++c) block(c * demo::kCell, demo::kRoomHeight - demo::kCell);
+    for (int32_t c = 0; c < 5; ++c) block(176 + c * demo::kCell, 150);
+    for (int32_t i = 0; i < demo::kCrateCount; ++i) {
+        const int32_t id = demo::kFirstCrate + i;
+        RoomInstance r{.x = 150 + (i % 4) * 24 + (i / 4) * 6, .y = 20 + (i / 4) * 30, .object = 2, .id = id};
+        r.angle = float(i * 17 % 45);
+        physics.instances.push_back(r);
+        bodies.instances.push_back(id);
+    }
+    sky2.name = "Sky", sky2.id = 2, sky2.type = 1, sky2.depth = 200;
+    sky2.bgSprite = 1, sky2.bgStretch = true;
+    physics.layers = {bodies, sky2};
+    WriteRoom(builder, {room, physics});
     builder.Txtr({{.width = kPageWidth, .height = kPageHeight, .data = png}});
     return builder.Build();
 }

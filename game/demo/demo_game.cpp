@@ -68,7 +68,7 @@ ZVS_EVENT(oMover, Create, 0) {
 //     if (y < 0 || y > 240 - 16) vspeed = -vspeed;
 //     global.moverFrames = (global.moverFrames ?? 0) + 1;   // by the first mover alone
 //     if (global.moverFrames % 30 == 0) show_debug_message("mover at " + string(x) + "," + string(y));
-//     if (global.moverFrames == 300) game_end();
+//     if (global.moverFrames == 300) room_goto_next();   // the physics room
 ZVS_EVENT(oMover, Step, 0) {
     const double x = self[v<"x">].AsReal(), y = self[v<"y">].AsReal();
     if (x < 0 || x > kRoomWidth - kCell) self[v<"hspeed">] = -self[v<"hspeed">].AsReal();
@@ -78,7 +78,7 @@ ZVS_EVENT(oMover, Step, 0) {
     Global()[v<"moverFrames">] = frames.IsUndefined() ? 1.0 : frames.AsReal() + 1;
     const int32_t count = Global()[v<"moverFrames">].AsInt32();
     if (count % kMoverReportFrames == 0) ShowDebugMessage(Format("mover at %d,%d", int32_t(x), int32_t(y)));
-    if (count == kRoomSceneFrames) Call(fn<"game_end">);
+    if (count == kRoomSceneFrames) Call(fn<"room_goto_next">);
 }
 
 // oMover, Draw event: the mover and its number above it.
@@ -89,5 +89,25 @@ ZVS_EVENT(oMover, Draw, 0) {
     const double x = self[v<"x">].AsReal(), y = self[v<"y">].AsReal();
     Call(fn<"draw_text">, x, y - 12, Format("%d", self[v<"id">].AsInt32() % 10));
 }
+
+// oCrate, Step event: the first crate reports where its body has carried it.
+//     global.crateFrames = (global.crateFrames ?? 0) + 1;   // by the first crate alone
+//     if (global.crateFrames % 30 == 0)
+//         show_debug_message("crate at " + string(x) + "," + string(y) + " turned " + string(phy_rotation));
+//     if (global.crateFrames == 180) game_end();
+ZVS_EVENT(oCrate, Step, 0) {
+    if (Value(self[v<"id">]).AsInt32() != kFirstCrate) return;
+    const Value frames = Global()[v<"crateFrames">];
+    Global()[v<"crateFrames">] = frames.IsUndefined() ? 1.0 : frames.AsReal() + 1;
+    const int32_t count = Global()[v<"crateFrames">].AsInt32();
+    if (count % kCrateReportFrames == 0)
+        ShowDebugMessage(Format("crate at %d,%d turned %d", int32_t(Value(self[v<"x">]).AsReal()),
+                                int32_t(Value(self[v<"y">]).AsReal()), int32_t(Value(self[v<"phy_rotation">]).AsReal())));
+    if (count == kPhysicsRoomFrames) Call(fn<"game_end">);
+}
+
+// oCrate, Collision events with the ground and with other crates: nothing of their own; the pairs
+// are what make crates and ground collide in the physics world.
+ZVS_EVENT(oCrate, Collision, 0) {}
 
 }  // namespace demo

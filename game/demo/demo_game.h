@@ -35,5 +35,11 @@ constexpr int32_t kFirstMover = 100001, kMoverCount = 6;
 constexpr int32_t kSeamSceneFrames = 5;
 constexpr int32_t kAnimSprite = 0, kBlockSprite = 1, kGlyphSprite = 2;
 constexpr int32_t kSeamRoomSize = 32;
+// The physics room that follows the movers: crates fall onto a floor and a ledge.
+constexpr const char* kCrateStep = "zvs_Object_oCrate_Step_0";
+constexpr const char* kCrateCollision = "zvs_Object_oCrate_Collision_0";
+// The first crate reports this often; the physics room ends the game after this many frames.
+constexpr int32_t kCrateReportFrames = 30, kPhysicsRoomFrames = 180;
+constexpr int32_t kFirstCrate = 100101, kCrateCount = 12, kFirstGround = 100201;
 
 }  // namespace demo

@@ -9,9 +9,6 @@
 #include "runner/host/host_probe.h"
 
 enum class AbsentFeature {
-    // Physics worlds: not built yet. A room that has one runs the physics step in place of motion
-    // and collisions, and that step does nothing.
-    kPhysics,
     // The debug overlay's audio window and the script-made debug views (the dbg_ built-ins), and
     // holding the game at start until a debugger connects: not built yet. The profiler, the
     // debugger link ("-debuggerport") and the overlay with its FPS and log windows (F12) are built.

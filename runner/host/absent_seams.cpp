@@ -8,8 +8,6 @@
 namespace absent_seams_cpp {
 
 const AbsentSeam kAbsentSeams[] = {
-    {"g_InstanceServices.physicsRemoveBody", AbsentFeature::kPhysics},
-    {"g_InstanceServices.physicsCreateBody", AbsentFeature::kPhysics},
     {"g_MiscServices.debuggerMessage", AbsentFeature::kDebugger},
     {"g_MiscServices.eventLog", AbsentFeature::kDebugger},
     {"g_ErrorHooks.debuggerShowError", AbsentFeature::kDebugger},
@@ -77,7 +75,6 @@ const AbsentSeam* AbsentFeature_OfSeam(const char* seam) {
 
 const char* AbsentFeature_Name(AbsentFeature feature) {
     switch (feature) {
-        case AbsentFeature::kPhysics: return "physics (not built yet)";
         case AbsentFeature::kDebugger: return "the debugger link, overlay and profiler (not built yet)";
         case AbsentFeature::kInterpreter: return "the bytecode interpreter (not built yet)";
         case AbsentFeature::kSkeletons: return "skeleton animations (not built yet)";

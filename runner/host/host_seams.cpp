@@ -33,6 +33,7 @@
 #include "runner/host/misc_host.h"
 #include "runner/host/network_host.h"
 #include "runner/host/particle_host.h"
+#include "runner/physics/physics_world.h"
 #include "runner/host/platform_services.h"
 #include "runner/host/profiler_host.h"
 #include "runner/host/save_game_host.h"
@@ -142,6 +143,8 @@ void HostSeams_InstallGameWorld() {
     g_MotionGridHooks.legacyCollision = [] { return GameOptions_Settings().collisionFarEdges; };
     HostSprites_Install();
     ParticleHost_Install();
+    // Physics: instances' bodies and rooms' worlds, the phy_* variables, the built-ins.
+    Physics_Install();
     HostEffects_Install();
     // Drawing: view_current from the room frame.
     g_RoomSlotServices.currentView = [] { return g_RoomDraw.viewCurrent; };

@@ -27,6 +27,7 @@
 #include "runner/network/network_pass.h"
 #include "runner/overlay/debug_overlay.h"
 #include "runner/particle/particle.h"
+#include "runner/physics/physics_world.h"
 #include "runner/platform/runner_options.h"
 #include "runner/profiler/profiler.h"
 #include "runner/platform/timing.h"
@@ -417,9 +418,10 @@ void Run_Update() {
     // A room with a physics world moves its instances by the world's step, which does the
     // collisions too.
     const CRoom* room = Room_Current();
-    const bool physics = room && room->physicsWorld;
+    const bool physics = room && room->physics;
     if (physics) {
-        Frame_AbsentStep("Physics", AbsentFeature::kPhysics);
+        Frame_Step("Physics");
+        Physics_StepRunningRoom();
     } else {
         Frame_Step("Motion");
         ProfileScope mark(kProfHandleInstanceMovement);

@@ -68,6 +68,7 @@
 #include "runner/net/http_client.h"
 #include "runner/particle/particle.h"
 #include "runner/particle/particle_assets.h"
+#include "runner/physics/physics_world.h"
 #include "runner/platform/runner_options.h"
 #include "runner/platform/thread.h"
 #include "runner/platform/timing.h"
@@ -750,6 +751,8 @@ void Runner_ReleaseForRelaunch() {
         Object_FreeEventLists();
         Startup_Step("ClearParticles");
         ReleaseParticles();
+        // The fixture and joint records last until the program ends.
+        Physics_ReleaseAll();
         Startup_Step("ReleaseSprites");
         Sprite_ReleaseAll();
         Startup_Step("Directory_DeleteTemp");

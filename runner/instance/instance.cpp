@@ -12,6 +12,7 @@
 #include "runner/instance/instance_services.h"
 #include "runner/instance/instance_sprites.h"
 #include "runner/instance/object_type.h"
+#include "runner/instance/room_state.h"
 #include "runner/script/code/entry_points.h"
 #include "runner/script/value/gc.h"
 #include "runner/script/value/gc_internal.h"
@@ -235,7 +236,7 @@ void CInstance::ChangeObject(int32_t newObjectIndex) {
         if (services.physicsRemoveBody) services.physicsRemoveBody(this);
         physicsObject = nullptr;
     }
-    if (type->usesPhysics && services.physicsCreateBody) services.physicsCreateBody(this);
+    if (type->usesPhysics && services.physicsCreateBody) services.physicsCreateBody(this, RunningRoom());
     instanceFlags |= INSTANCE_BBOX_DIRTY;
     QueueCollisionUpdate();
 }

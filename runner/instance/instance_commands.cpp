@@ -44,7 +44,7 @@ CInstance* BuildInstance(RoomState* room, int32_t object, float x, float y, floa
     room->AddInstance(instance);
     instance->layerId = layerId;
     room->PlaceOnLayer(instance);
-    if (g_InstanceServices.physicsCreateBody) g_InstanceServices.physicsCreateBody(instance);
+    if (g_InstanceServices.physicsCreateBody) g_InstanceServices.physicsCreateBody(instance, room);
     // Refused once it is whole and in the room: a raised error leaves no half-made instance.
     if ((instance->instanceFlags & INSTANCE_MANAGED) && g_ManagedObjectLock.writeLockCount > 0)
         Script_RuntimeError("Unable to create managed object during draw or destroy event and before the rollback "

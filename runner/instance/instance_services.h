@@ -1,5 +1,5 @@
-// What instances use of features not built yet: sprites whose frames come from a sequence,
-// skeleton animation and physics bodies. Each hook is null until its owner lands; a null hook
+// What instances use of features above them: sprites whose frames come from a sequence,
+// skeleton animation (not built yet) and physics bodies and worlds. Each hook is null until its owner lands; a null hook
 // answers as if there were none (no sequence frames, no skeleton, no body). Sprites themselves
 // are read straight from the sprite table (instance_sprites.h) and paths from the path table.
 // The box refresh is the one hook of instance code itself: tests put their own boxes in.
@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class CInstance;
+class RoomState;
 class CSkeletonInstance;
 
 struct InstanceServices {
@@ -29,8 +30,14 @@ struct InstanceServices {
     // Compute_BoundingBox, put in by Instance_Install. Null: the box is left.
     void (*computeBoundingBox)(CInstance* instance) = nullptr;
 
-    // --- physics (absent) ---
+    // --- physics (runner/physics fills these) ---
+    // The instance's body leaves its world; the body from its object's settings in the room's
+    // world (nothing without one).
     void (*physicsRemoveBody)(CInstance* instance) = nullptr;
-    void (*physicsCreateBody)(CInstance* instance) = nullptr;
+    void (*physicsCreateBody)(CInstance* instance, RoomState* room) = nullptr;
+    // The room's world: a fresh copy of the source room's world, else one made from the room's
+    // own physics settings when it asks for one; and its end, with the room.
+    void (*physicsWorldStart)(RoomState* room, const RoomState* source) = nullptr;
+    void (*physicsWorldDelete)(RoomState* room) = nullptr;
 };
 extern InstanceServices g_InstanceServices;

@@ -15,6 +15,7 @@
 #include "runner/instance/room_slots.h"
 
 class CInstance;
+class CPhysicsWorld;
 struct LayerRef;
 
 class RoomState {
@@ -49,6 +50,9 @@ public:
     uint32_t colour = 0;
     bool showColour = false;
     bool physicsWorld = false;
+    // The room's physics world (runner/physics owns it through the instance services), null
+    // when it has none.
+    CPhysicsWorld* physics = nullptr;
     // The legacy background slots and the views.
     RoomSlots slots;
 

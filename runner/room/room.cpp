@@ -18,6 +18,8 @@
 #include "runner/instance/room_slots.h"
 #include "runner/datafile/image_reader.h"
 #include "runner/instance/instance.h"
+#include "runner/instance/instance_services.h"
+#include "runner/instance/object_type.h"
 #include "runner/instance/room_services.h"
 #include "runner/script/code/code.h"
 #include "runner/script/error/error.h"
@@ -247,6 +249,7 @@ CRoom::CRoom() {
 }
 
 CRoom::~CRoom() {
+    if (physics && g_InstanceServices.physicsWorldDelete) g_InstanceServices.physicsWorldDelete(this);
     LayerList_FreeAll(this);
     if (ownsCode) delete creationCode;
     if (!sharesCode)
@@ -273,6 +276,7 @@ void CRoom::ResetToDefaults() {
     }
     enableViews = clearViewportBackground = clearDisplayBuffer = false;
     FreeInstances();
+    if (physics && g_InstanceServices.physicsWorldDelete) g_InstanceServices.physicsWorldDelete(this);
     creationOrder.clear();
     tiles.clear();
     LayerList_FreeAll(this);
@@ -296,6 +300,9 @@ void CRoom::CopyFrom(const CRoom* source, bool reset, bool createInstances) {
     physicsGravityX = source->physicsGravityX;
     physicsGravityY = source->physicsGravityY;
     physicsPixToMeters = source->physicsPixToMeters;
+    // The world comes before the instances, which take their bodies in it.
+    if (physics && g_InstanceServices.physicsWorldDelete) g_InstanceServices.physicsWorldDelete(this);
+    if (g_InstanceServices.physicsWorldStart) g_InstanceServices.physicsWorldStart(this, source);
     for (int i = 0; i < 8; ++i) backgrounds[i] = source->backgrounds[i];
     enableViews = source->enableViews;
     clearViewportBackground = source->clearViewportBackground;
@@ -340,6 +347,8 @@ void CRoom::CopyFrom(const CRoom* source, bool reset, bool createInstances) {
             instance->layerId = Layer_GetInstanceLayerId(this, instance->id);
             if (CLayer* layer = Layer_FindById(this, instance->layerId)) Layer_AddInstance(this, layer, instance);
             else instance->layerId = -1;
+            if (instance->objectType && instance->objectType->usesPhysics && g_InstanceServices.physicsCreateBody)
+                g_InstanceServices.physicsCreateBody(instance, this);
             creationOrder.push_back({instance->id, &r});
         }
         tiles.clear();

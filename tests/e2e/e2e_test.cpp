@@ -181,6 +181,17 @@ TEST_F(RunnerEndToEnd, TheRoomSceneDrawsItsLayersAndItsMoversBounceUntilTheEnd) 
         EXPECT_LE(y, 240);
     }
     EXPECT_NE(places[0], places[1]);
+    // Then the physics room: the first crate, dropped at (150, 20), falls; six reports. At this
+    // game speed a frame is 1/400 s of physics, so it is still falling when the game ends.
+    std::vector<std::pair<int, int>> crate;
+    for (size_t at = run.output.find("crate at "); at != std::string::npos; at = run.output.find("crate at ", at + 1)) {
+        int x = 0, y = 0, turned = 0;
+        ASSERT_EQ(std::sscanf(run.output.c_str() + at, "crate at %d,%d turned %d", &x, &y, &turned), 3) << run.output;
+        crate.emplace_back(x, y);
+    }
+    ASSERT_EQ(crate.size(), 6u) << run.output;
+    for (size_t i = 1; i < crate.size(); ++i) EXPECT_GT(crate[i].second, crate[i - 1].second) << i;
+    EXPECT_GT(crate.back().second, 25);  // about 0.5 x 10 x 0.45^2 m = 10 pixels
     // The chunks of a drawn room were all read.
     std::ifstream in(log);
     const std::string debug((std::istreambuf_iterator<char>(in)), {});

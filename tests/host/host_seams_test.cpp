@@ -19,6 +19,8 @@
 #include "runner/script/code/entry_points.h"
 #include "runner/script/registry/function_registry.h"
 #include "runner/script/value/conversions.h"
+#include "runner/instance/instance_services.h"
+#include "runner/instance/variables/physics_variable_services.h"
 #include "tests/support/host_seams_scope.h"
 #include "tests/support/runtime_harness.h"
 
@@ -46,6 +48,10 @@ TEST(HostSeams, StartUpFillsEverySeamOfInstancesAndRooms) {
 
     EXPECT_EQ(NullSlots(g_HostServices), std::vector<size_t>{});
     EXPECT_EQ(NullSlots(g_RoomServices), std::vector<size_t>{});
+    EXPECT_EQ(NullSlots(g_PhysicsVariableServices), std::vector<size_t>{});
+    // Physics fills its slots of the instance services (the skeleton and sequence ones are absent).
+    const InstanceServices& s = g_InstanceServices;
+    EXPECT_TRUE(s.physicsCreateBody && s.physicsRemoveBody && s.physicsWorldStart && s.physicsWorldDelete);
     EXPECT_NE(g_ErrorHooks.roomName, nullptr);
 }
 

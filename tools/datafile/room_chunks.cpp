@@ -172,9 +172,9 @@ void WriteRoom(DataFileBuilder& b, const std::vector<RoomRecord>& rooms) {
         if (r.tiles.empty()) b.U32(0); else b.LabelRef(tiles);
         b.I32(r.physics);
         b.Zeros(16);
-        b.F32(0);  // gravity x
-        b.F32(0);  // gravity y
-        b.F32(0.1f);  // pixels to metres
+        b.F32(r.physicsGravityX);
+        b.F32(r.physicsGravityY);
+        b.F32(r.physicsPixToMeters);
         const Label sequences = b.NewLabel();
         if (r.layers.empty()) b.U32(0); else b.LabelRef(layers);
         if (r.sequences.empty()) b.U32(0); else b.LabelRef(sequences);

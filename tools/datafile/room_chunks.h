@@ -109,6 +109,8 @@ struct RoomRecord {
     bool showColour = true;
     int32_t creationCode = -1;
     bool physics = false;
+    // The world of a physics room: gravity (metres per second squared) and metres per pixel.
+    float physicsGravityX = 0, physicsGravityY = 10, physicsPixToMeters = 0.1f;
     bool enableViews = false, clearViewport = false, clearDisplay = true;
     int32_t formatLevel = 0;  // 2: layers, 3: sequences too
     std::vector<RoomBackgroundRecord> backgrounds;
