@@ -8,18 +8,14 @@
 namespace absent_seams_cpp {
 
 const AbsentSeam kAbsentSeams[] = {
-    {"g_MiscServices.debuggerMessage", AbsentFeature::kDebugger},
     {"g_MiscServices.eventLog", AbsentFeature::kDebugger},
     {"g_ErrorHooks.debuggerShowError", AbsentFeature::kDebugger},
-    {"g_RoomDrawHooks.profileBegin", AbsentFeature::kDebugger},
-    {"g_RoomDrawHooks.profileEnd", AbsentFeature::kDebugger},
     {"g_AudioHostServices.debugText", AbsentFeature::kDebugger},
     {"g_AudioHostServices.debugRect", AbsentFeature::kDebugger},
     {"g_AudioHostServices.debugLineHeight", AbsentFeature::kDebugger},
     {"g_TextureGroupDebugServices.text", AbsentFeature::kDebugger},
     {"g_TextureGroupDebugServices.textWidth", AbsentFeature::kDebugger},
     {"g_TextureGroupDebugServices.lineHeight", AbsentFeature::kDebugger},
-    {"g_InputServices.overlayCharacter", AbsentFeature::kDebugger},
     {"g_InterpreterServices.runningStaticStruct", AbsentFeature::kInterpreter},
     {"g_InterpreterServices.runningSelfInstanceId", AbsentFeature::kInterpreter},
     {"g_InterpreterServices.exceptionUnwinding", AbsentFeature::kInterpreter},
@@ -75,7 +71,7 @@ const AbsentSeam* AbsentFeature_OfSeam(const char* seam) {
 
 const char* AbsentFeature_Name(AbsentFeature feature) {
     switch (feature) {
-        case AbsentFeature::kDebugger: return "the debugger link, overlay and profiler (not built yet)";
+        case AbsentFeature::kDebugger: return "the overlay's audio window, debug views and event log (not built yet)";
         case AbsentFeature::kInterpreter: return "the bytecode interpreter (not built yet)";
         case AbsentFeature::kSkeletons: return "skeleton animations (not built yet)";
         case AbsentFeature::kVideo: return "video playback (not built yet)";
