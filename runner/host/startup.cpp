@@ -232,6 +232,7 @@ void RegisterChunkReaders() {
         Sprite_ResetForLoad();
         // Shader records point into the file being replaced: a game without "SHDR" has none.
         Shader_ClearTable();
+        TimeLine_Init();
     };
 }
 
@@ -650,9 +651,8 @@ bool PrepareGame() {
         return false;
     }
     StatusConsole.Output("TimeLine_Prepare() \n");
-    // Nothing to compile: timeline moments are compiled code.
     StartStep("TimeLine_Prepare");
-    if (Startup_ProbeFails("TimeLine_Prepare")) {
+    if (!TimeLine_Prepare() || Startup_ProbeFails("TimeLine_Prepare")) {
         OS_MessageBox("Failed to compile the actions in the time lines.");
         return false;
     }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "runner/instance/event_dispatch.h"
 #include "runner/instance/object_type.h"
 
 namespace timeline_cpp {
@@ -124,3 +125,31 @@ bool TimeLine_Delete(int32_t index) {
 }
 
 void TimeLine_ReleaseAll() { g_store = Store{}; }
+
+void TimeLine_Init() { g_store = Store{}; }
+
+void TimeLine_SetLoaded(std::vector<std::unique_ptr<CTimeLine>> timelines, const std::vector<const char*>& names) {
+    g_store.timelines = std::move(timelines);
+    g_store.names.assign(g_store.timelines.size(), std::string());
+    for (size_t i = 0; i < g_store.timelines.size() && i < names.size(); ++i)
+        if (names[i]) g_store.names[i] = names[i];
+}
+
+bool CTimeLine::Prepare(int32_t index) {
+    g_CurrentEvent.type = kTimelineEventType;
+    g_CurrentEvent.object = index;
+    for (size_t m = 0; m < steps.size(); ++m) {
+        g_CurrentEvent.subtype = steps[m];
+        if (!(actions[m] & 1) && actions[m] && !reinterpret_cast<CEvent*>(actions[m])->Prepare()) return false;
+    }
+    return true;
+}
+
+bool TimeLine_Prepare() {
+    const CurrentEvent saved = g_CurrentEvent;
+    bool ok = true;
+    for (size_t i = 0; ok && i < g_store.timelines.size(); ++i)
+        if (g_store.timelines[i]) ok = g_store.timelines[i]->Prepare(int32_t(i));
+    g_CurrentEvent = saved;
+    return ok;
+}

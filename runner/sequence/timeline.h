@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class CTimeLine {
@@ -28,6 +29,8 @@ public:
     // Drops the action of the moment at step (nothing when there is none): the later moments move
     // down one place and the count stays, the last moment keeping its step with no action.
     void ClearMoment(int32_t step);
+    // Every moment's event readied, the current event naming the moment; false stops the game.
+    bool Prepare(int32_t index);
     // The first moment at or after t (the count past the last); the last at or before t (-1).
     int32_t FirstMomentAtOrAfter(double t) const;
     int32_t LastMomentAtOrBefore(double t) const;
@@ -53,3 +56,14 @@ int32_t TimeLine_CreateNew();
 bool TimeLine_Delete(int32_t index);
 // The end of a run: every timeline and name freed.
 void TimeLine_ReleaseAll();
+// The start of a game data load: an empty store (what an earlier game left goes).
+void TimeLine_Init();
+// The "TMLN" reader: the timelines of the game data, in their slots (empty slots stay empty).
+// False, with the store unchanged and a message on the debug console, for a record that does not
+// fit the game data.
+bool TimeLine_Load(const uint8_t* body, uint32_t length);
+// Puts the loaded timelines and their names (texts inside the game data) in the store.
+void TimeLine_SetLoaded(std::vector<std::unique_ptr<CTimeLine>> timelines, const std::vector<const char*>& names);
+// Prepares every timeline in slot order (the current event names each moment while it is
+// prepared); false at the first that fails.
+bool TimeLine_Prepare();
