@@ -10,6 +10,7 @@
 #include "runner/datafile/image_reader.h"
 #include "runner/script/error/console.h"
 #include "runner/sequence/anim_curve.h"
+#include "runner/sequence/sequence.h"
 #include "runner/sequence/timeline.h"
 
 namespace anim_curve_chunk_cpp {
@@ -126,4 +127,5 @@ bool AnimCurve_Load(const uint8_t* body, uint32_t length) {
 void Sequence_RegisterChunkReaders() {
     LoadGame_SetChunkReader(ChunkTag("ACRV"), AnimCurve_Load);
     LoadGame_SetChunkReader(ChunkTag("TMLN"), TimeLine_Load);
+    LoadGame_SetChunkReader(ChunkTag("SEQN"), Sequence_Load);
 }
