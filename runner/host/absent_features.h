@@ -19,9 +19,9 @@ enum class AbsentFeature {
     kSkeletons,
     // Video playback: not built yet; the video built-ins answer as with no video open.
     kVideo,
-    // Sequences beyond animation curves and timelines (their passes, broadcast messages and
-    // preparation): not built yet.
-    kSequences,
+    // Sprites whose animation is a sequence, with the broadcast messages their frames send: not
+    // built yet (the sequences of layers are).
+    kSpriteSequences,
     // Networking (sockets and their async events) and the live-wallpaper host's link: not built
     // yet; HTTP requests are built and are not part of this.
     kNetworking,

@@ -49,6 +49,7 @@
 #include "runner/platform/runner_options.h"
 #include "runner/room/room.h"
 #include "runner/room/room_draw.h"
+#include "runner/room/room_sequences.h"
 #include "runner/room/save_game.h"
 #include "runner/room/tilemap_draw.h"
 #include "runner/script/registry/script_host_services.h"
@@ -131,6 +132,7 @@ void HostSeams_InstallGameWorld() {
     g_CollisionMasks.legacyBoxes = [] { return GameOptions_Settings().collisionFarEdges; };
     HostSprites_Install();
     ParticleHost_Install();
+    RoomSequences_Install();
     HostEffects_Install();
     // Drawing: view_current from the room frame.
     g_RoomSlotServices.currentView = [] { return g_RoomDraw.viewCurrent; };

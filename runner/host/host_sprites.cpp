@@ -29,6 +29,7 @@
 #include "runner/sequence/anim_curve.h"
 #include "runner/sequence/animcurve_builtins.h"
 #include "runner/sequence/timeline.h"
+#include "runner/sequence/sequence_builtins.h"
 #include "runner/sequence/timeline_builtins.h"
 #include "runner/instance/collision_masks.h"
 #include "runner/instance/collision_tilemaps.h"
@@ -240,6 +241,7 @@ void HostSprites_Install() {
             ScriptAsset_RegisterFunctions();
             PathAsset_RegisterFunctions();
             TimeLine_RegisterFunctions();
+            Sequence_RegisterFunctions();
             Object_RegisterFunctions();
             RoomInfo_RegisterFunctions(DataFile_Header().version2);
             Asset_RegisterFunctions();

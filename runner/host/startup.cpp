@@ -87,6 +87,7 @@
 #include "runner/script/value/gc.h"
 #include "runner/script/value/object_base.h"
 #include "runner/sequence/anim_curve.h"
+#include "runner/sequence/sequence.h"
 #include "runner/sequence/timeline.h"
 #include "runner/sprite/sprite.h"
 #include "runner/sprite/sprite_chunk.h"
@@ -665,8 +666,8 @@ bool PrepareGame() {
     StatusConsole.Output("Room_Prepare() \n");
     // Nothing to prepare: a room is ready as its chunk is read.
     StartStep("Room_Prepare");
-    AbsentStartStep("Sequence_Prepare", AbsentFeature::kSequences);
-    if (Startup_ProbeFails("Sequence_Prepare")) {
+    StartStep("Sequence_Prepare");
+    if (!Sequence_Prepare() || Startup_ProbeFails("Sequence_Prepare")) {
         OS_MessageBox("Failed to prepare Sequences");
         return false;
     }
@@ -749,7 +750,9 @@ void Runner_ReleaseForRelaunch() {
         Font_ResetAll();
         Startup_Step("ReleaseFileSlots");
         File_Shutdown();
-        Startup_AbsentStep("ReleaseSequences", AbsentFeature::kSequences);
+        // The sequences went with the curves; what the release's own steps made since goes here.
+        Startup_Step("ReleaseSequences");
+        SequenceManager_ReleaseAll();
         Startup_Step("ReleaseTimelines");
         TimeLine_ReleaseAll();
         Startup_Step("DataFile_Release");
