@@ -1,4 +1,4 @@
-// Feeds one game data image to the readers of the sequence family's chunks ("TMLN"), after the
+// Feeds one game data image to the readers of the sequence family's chunks ("SEQN", "TMLN"), after the
 // loader's first walk has taken the image in: a hostile record is refused with a message and
 // leaves the stores as they were.
 #include <cstddef>
@@ -9,6 +9,9 @@
 #include "fuzz/quiet_streams.h"
 #include "runner/datafile/data_file.h"
 #include "runner/script/error/console.h"
+#include "runner/sequence/anim_curve.h"
+#include "runner/sequence/sequence.h"
+#include "runner/sequence/sequence_playback.h"
 #include "runner/sequence/timeline.h"
 
 namespace {
@@ -41,6 +44,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> image(data, data + size);
     if (LoadGame_PrePass(image.data(), uint32_t(image.size()))) {
         uint32_t length = 0;
+        if (const uint8_t* body = FindChunk(image, "SEQN", &length)) {
+            if (Sequence_Load(body, length)) {
+                Sequence_Prepare();
+                // Every sequence loaded plays a few steps forward and back.
+                for (int32_t i = 0; i < Sequence_SlotCount(); ++i) {
+                    if (!Sequence_Exists(i)) continue;
+                    CSequenceInstance* instance = SequenceInstance_New();
+                    instance->sequence = i;
+                    SequenceElementView view;
+                    view.instanceIndex = instance->index;
+                    for (int step = 0; step < 8; ++step) {
+                        if (step == 4) instance->headDirection = -1;
+                        Sequence_BeginPass();
+                        SequenceInstance_Update(&view, false, 60);
+                    }
+                    SequenceInstance_Free(instance);
+                }
+            }
+        }
         if (const uint8_t* body = FindChunk(image, "TMLN", &length)) {
             TimeLine_Init();
             if (TimeLine_Load(body, length)) {
@@ -53,6 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     TimeLine_ReleaseAll();
+    Sequence_ReleaseAll();
     DataFile_Release();
     return 0;
 }
