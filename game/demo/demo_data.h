@@ -12,6 +12,7 @@ enum class DemoScene {
     Restart,  // an object that restarts the game once and then ends it
     Fail,     // an object whose step raises a script error nobody catches
     Room,     // a drawn room: a sky background, a tilemap and bouncing instances
+    Sequence, // a sequence on a layer moving and colouring an instance, with messages and a moment
 };
 
 struct DemoDataSettings {
