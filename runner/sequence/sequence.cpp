@@ -4,6 +4,7 @@
 
 #include "runner/script/value/gc.h"
 #include "runner/script/value/object_container.h"
+#include "runner/sequence/sequence_properties.h"
 
 namespace sequence_cpp {
 
@@ -54,6 +55,7 @@ using namespace sequence_cpp;
 
 CSequence::CSequence() {
     objectKind = OBJECT_KIND_SEQUENCE;
+    SequenceProperties_Install(this);
     messageEvents = new CKeyFrameStore(KEY_MESSAGE);
     momentEvents = new CKeyFrameStore(KEY_MOMENT);
     GC_WriteBarrier(this, messageEvents);
@@ -126,7 +128,10 @@ void CSequence::WrapHeadPosition(float* head, float* direction, bool* finished, 
     }
 }
 
-CSequenceInstance::CSequenceInstance() { objectKind = OBJECT_KIND_SEQUENCE_INSTANCE; }
+CSequenceInstance::CSequenceInstance() {
+    objectKind = OBJECT_KIND_SEQUENCE_INSTANCE;
+    SequenceProperties_Install(this);
+}
 
 bool CSequenceInstance::Mark(uint32_t* bitmap, int32_t bitCount) {
     if (!QZObjectBase::Mark(bitmap, bitCount)) return false;

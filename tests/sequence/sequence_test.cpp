@@ -284,5 +284,34 @@ TEST_F(SequenceTest, PlaybackMovesTheHeadEvaluatesNodesAndQueuesEventsOnce) {
     EXPECT_EQ(messages.size(), 3u);
 }
 
+// What a listed sequence or instance reaches lives through collections; once released, the
+// collector frees it and its tracks leave the track map.
+TEST_F(SequenceTest, TheCollectorKeepsWhatIsReachedAndFreesWhatWasReleased) {
+    std::vector<uint8_t> image = Image({Demo()});
+    ASSERT_TRUE(ReadChunk(image, "SEQN", Sequence_Load));
+    Sequence_Prepare();
+    CSequenceInstance* inst = SequenceInstance_New();
+    inst->sequence = 0;
+    SequenceElementView element;
+    element.instanceIndex = inst->index;
+    SequenceInstance_Update(&element, false, 60);
+    const CSequence* s = Sequence_FromIndex(0);
+    const int32_t spriteId = s->lastTrack->id, colourId = s->lastTrack->firstChild->id;
+    CollectAll();
+    ASSERT_EQ(TrackMap_Find(spriteId), s->lastTrack);
+    EXPECT_EQ(TrackMap_Find(colourId)->store->GetKeyCount(), 2);
+    EXPECT_EQ(s->messageEvents->keys[0]->FirstKey()->messages[1].second, "world");
+    ASSERT_NE(inst->nodes, nullptr);
+    EXPECT_EQ(inst->nodes->track, s->lastTrack);
+    for (int step = 0; step < 20; ++step) SequenceInstance_Update(&element, false, 60);
+    CollectAll();
+    EXPECT_FLOAT_EQ(inst->nodes->values.x, 42) << "the nodes go on evaluating after collections";
+    SequenceInstance_Free(inst);
+    Sequence_ReleaseAll();
+    CollectAll();
+    EXPECT_EQ(TrackMap_Find(spriteId), nullptr);
+    EXPECT_EQ(TrackMap_Find(colourId), nullptr);
+}
+
 }  // namespace sequence_test
 }  // namespace frame_test

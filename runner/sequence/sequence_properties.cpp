@@ -1,0 +1,323 @@
+#include "runner/sequence/sequence_properties.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "runner/script/error/console.h"
+#include "runner/script/error/error.h"
+#include "runner/script/value/conversions.h"
+#include "runner/script/value/gc.h"
+#include "runner/script/value/ref_array.h"
+#include "runner/script/value/ref_string.h"
+#include "runner/sequence/sequence.h"
+
+namespace sequence_properties_cpp {
+
+QZObjectBase* g_sequencePrototype = nullptr;
+QZObjectBase* g_instancePrototype = nullptr;
+
+constexpr const char* kNotAnArray = "trying to index a property which is not an array";
+constexpr const char* kIndexRange = "trying to access index %d from an array with %d elements";
+
+int32_t IndexAt(int32_t argc, RValue** args, int32_t at) {
+    if (argc <= at || !args[at]) return ARRAY_NO_INDEX;
+    const RValue& v = *args[at];
+    return v.Kind() == VALUE_INT64 ? static_cast<int32_t>(v.i64) : RValue_ToInt32(v);
+}
+
+bool NotIndexed(int32_t argc, RValue** args, int32_t at) {
+    if (IndexAt(argc, args, at) == ARRAY_NO_INDEX) return true;
+    Script_RuntimeError(kNotAnArray);
+    return false;
+}
+
+double NumberOf(const RValue& v) { return v.Kind() == VALUE_REAL ? v.real : RValue_ToReal(v); }
+
+void SetStruct(RValue& result, QZObjectBase* object) {
+    result.Free();
+    result.InitObject(object);
+}
+
+// A list read whole (a new array) or by index.
+template <typename T>
+RValue& ReadList(const std::vector<T*>& list, RValue& result, int32_t argc, RValue** args) {
+    const int32_t index = IndexAt(argc, args, 0);
+    const int32_t count = int32_t(list.size());
+    if (index == ARRAY_NO_INDEX) {
+        RefArray* array = RefArray_NewSized(count);
+        for (int32_t i = 0; i < count; ++i) array->elements[i].InitObject(list[size_t(i)]);
+        result.Free();
+        RValue_InitArray(&result, array);
+    } else if (index < 0 || index >= count) {
+        Script_RuntimeError(kIndexRange, index, count);
+    } else {
+        SetStruct(result, list[size_t(index)]);
+    }
+    return result;
+}
+
+CSequence* Seq(QZObjectBase* self) { return static_cast<CSequence*>(self); }
+CSequenceInstance* Inst(QZObjectBase* self) { return static_cast<CSequenceInstance*>(self); }
+
+// --- sequence ---
+
+RValue& GetName(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t argc, RValue** args) {
+    if (!NotIndexed(argc, args, 0)) return result;
+    result.Free();
+    RValue_InitString(&result, Seq(self)->hasName ? Seq(self)->name.c_str() : "");
+    return result;
+}
+RValue& SetName(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t argc, RValue** args) {
+    if (argc < 1 || !NotIndexed(argc, args, 1)) return result;
+    const char* text = Arg_GetString(args[0], 0);
+    Seq(self)->name = text ? text : "";
+    Seq(self)->hasName = true;
+    return result;
+}
+
+// An enumeration: out of range is said on the console and the old value stays.
+template <int32_t CSequence::*Field, int32_t High>
+RValue& SetMode(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t argc, RValue** args) {
+    if (argc < 1 || !NotIndexed(argc, args, 1)) return result;
+    const int32_t v = RValue_ToInt32(*args[0]);
+    if (v < 0 || v > High) {
+        DebugConsole.Output(Field == &CSequence::loopmode
+                                ? "Trying to set loopmode property of sequence to out-of-bounds value %f\n"
+                                : "Trying to set playbackSpeedType property of sequence to out-of-bounds value %f\n",
+                            NumberOf(*args[0]));
+        return result;
+    }
+    Seq(self)->*Field = v;
+    return result;
+}
+template <int32_t CSequence::*Field>
+RValue& GetInt(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t argc, RValue** args) {
+    if (NotIndexed(argc, args, 0)) result.SetReal(Seq(self)->*Field);
+    return result;
+}
+template <float CSequence::*Field>
+RValue& GetFloat(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t argc, RValue** args) {
+    if (NotIndexed(argc, args, 0)) result.SetReal(Seq(self)->*Field);
+    return result;
+}
+// Plain (0), at least 0 (1), or stored as 0 unless positive (2).
+template <float CSequence::*Field, int Floor>
+RValue& SetFloat(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t argc, RValue** args) {
+    if (argc < 1 || !NotIndexed(argc, args, 1)) return result;
+    float v = float(NumberOf(*args[0]));
+    if (Floor == 1 && v < 0) v = 0;
+    if (Floor == 2 && !(v > 0)) v = 0;
+    Seq(self)->*Field = v;
+    return result;
+}
+
+template <CKeyFrameStore* CSequence::*Store>
+RValue& GetKeyframes(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t argc, RValue** args) {
+    const CKeyFrameStore* store = Seq(self)->*Store;
+    if (!store) {
+        result.SetReal(-1);
+        return result;
+    }
+    if (!NotIndexed(argc, args, 0)) return result;
+    return ReadList(store->keys, result, argc, args);
+}
+template <CKeyFrameStore* CSequence::*Store>
+RValue& SetKeyframes(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t argc, RValue** args) {
+    if (IndexAt(argc, args, 1) != ARRAY_NO_INDEX) {
+        Script_RuntimeError("Can't currently set an individual element of the keyframes property");
+        return result;
+    }
+    CKeyFrameStore* store = Seq(self)->*Store;
+    if (!store) {
+        Script_RuntimeError("Sequence data is corrupted");
+        return result;
+    }
+    if (argc < 1 || args[0]->Kind() != VALUE_ARRAY || !args[0]->arr) return result;
+    const RefArray* array = args[0]->arr;
+    for (int32_t i = 0; i < array->length; ++i) {
+        const RValue& e = array->elements[i];
+        if (e.Kind() != VALUE_OBJECT || !e.obj || e.obj->objectKind != OBJECT_KIND_KEYFRAME) {
+            Script_RuntimeError("Invalid value found in keyframe array passed to keyframes property");
+            return result;
+        }
+    }
+    store->keys.clear();
+    for (int32_t i = 0; i < array->length; ++i) {
+        store->keys.push_back(static_cast<CKeyframe*>(array->elements[i].obj));
+        GC_WriteBarrier(store, array->elements[i].obj);
+    }
+    store->MarkModified();
+    return result;
+}
+
+RValue& GetTracks(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t argc, RValue** args) {
+    std::vector<CSequenceBaseTrack*> tracks;
+    for (CSequenceBaseTrack* t = Seq(self)->firstTrack; t; t = t->next) tracks.push_back(t);
+    return ReadList(tracks, result, argc, args);
+}
+RValue& SetTracks(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t argc, RValue** args) {
+    if (IndexAt(argc, args, 1) != ARRAY_NO_INDEX) {
+        Script_RuntimeError("Can't currently set an individual element of the tracks property");
+        return result;
+    }
+    if (argc < 1 || args[0]->Kind() != VALUE_ARRAY || !args[0]->arr) return result;
+    const RefArray* array = args[0]->arr;
+    if (array->length > 0 && !array->elements) {
+        Script_RuntimeError("Invalid array passed to tracks property");
+        return result;
+    }
+    std::vector<CSequenceBaseTrack*> tracks;
+    for (int32_t i = 0; i < array->length; ++i) {
+        const RValue& e = array->elements[i];
+        if (e.Kind() != VALUE_OBJECT || !e.obj || e.obj->objectKind != OBJECT_KIND_SEQUENCE_TRACK) {
+            Script_RuntimeError("Entry %d in array passed to tracks property is not a track", i);
+            return result;
+        }
+        auto* track = static_cast<CSequenceBaseTrack*>(e.obj);
+        // A track named twice would make the list run in a circle.
+        if (std::find(tracks.begin(), tracks.end(), track) != tracks.end()) {
+            Script_RuntimeError("Entry %d in array passed to tracks property is not a track", i);
+            return result;
+        }
+        tracks.push_back(track);
+    }
+    CSequence* s = Seq(self);
+    s->firstTrack = s->lastTrack = nullptr;
+    for (size_t i = 0; i < tracks.size(); ++i) {
+        tracks[i]->previous = i > 0 ? tracks[i - 1] : nullptr;
+        tracks[i]->next = i + 1 < tracks.size() ? tracks[i + 1] : nullptr;
+        GC_WriteBarrier(s, tracks[i]);
+    }
+    if (!tracks.empty()) {
+        s->firstTrack = tracks.front();
+        s->lastTrack = tracks.back();
+    }
+    return result;
+}
+
+const NativeClassProperty kSequenceProperties[] = {
+    {"name", GetName, SetName},
+    {"loopmode", GetInt<&CSequence::loopmode>, SetMode<&CSequence::loopmode, 2>},
+    {"playbackSpeed", GetFloat<&CSequence::playbackSpeed>, SetFloat<&CSequence::playbackSpeed, 0>},
+    {"playbackSpeedType", GetInt<&CSequence::playbackSpeedType>, SetMode<&CSequence::playbackSpeedType, 1>},
+    {"length", GetFloat<&CSequence::length>, SetFloat<&CSequence::length, 1>},
+    {"xorigin", GetFloat<&CSequence::xorigin>, SetFloat<&CSequence::xorigin, 0>},
+    {"yorigin", GetFloat<&CSequence::yorigin>, SetFloat<&CSequence::yorigin, 0>},
+    {"volume", GetFloat<&CSequence::volume>, SetFloat<&CSequence::volume, 2>},
+    {"messageEventKeyframes", GetKeyframes<&CSequence::messageEvents>, SetKeyframes<&CSequence::messageEvents>},
+    {"momentKeyframes", GetKeyframes<&CSequence::momentEvents>, SetKeyframes<&CSequence::momentEvents>},
+    {"tracks", GetTracks, SetTracks},
+};
+
+// --- instance ---
+
+RValue& GetSequence(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t argc, RValue** args) {
+    if (!NotIndexed(argc, args, 0)) return result;
+    if (CSequence* s = Sequence_FromIndex(Inst(self)->sequence))
+        SetStruct(result, s);
+    else
+        result.SetReal(Inst(self)->sequence);
+    return result;
+}
+RValue& SetSequence(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t argc, RValue** args) {
+    if (argc < 1 || !NotIndexed(argc, args, 1)) return result;
+    const RValue& v = *args[0];
+    CSequence* chosen = nullptr;
+    if (v.Kind() == VALUE_OBJECT) {
+        if (!v.obj) {
+            DebugConsole.Output("sequence property - invalid sequence specified\n");
+            return result;
+        }
+        if (v.obj->objectKind != OBJECT_KIND_SEQUENCE) {
+            DebugConsole.Output("sequence property - specified object is not a sequence\n");
+            return result;
+        }
+        chosen = static_cast<CSequence*>(v.obj);
+    } else {
+        chosen = Sequence_FromIndex(RValue_ToInt32(v));
+        if (!chosen) {
+            DebugConsole.Output("sequence property - specified sequence does not exist\n");
+            return result;
+        }
+    }
+    Inst(self)->sequence = chosen->index;
+    GC_WriteBarrier(self, chosen);
+    DebugConsole.Output("setting sequence ID %d!!!\n", chosen->index);
+    return result;
+}
+
+template <float CSequenceInstance::*Field>
+RValue& GetInstFloat(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t argc, RValue** args) {
+    if (NotIndexed(argc, args, 0)) result.SetReal(Inst(self)->*Field);
+    return result;
+}
+template <bool CSequenceInstance::*Field>
+RValue& GetInstFlag(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t argc, RValue** args) {
+    if (NotIndexed(argc, args, 0)) result.SetReal(Inst(self)->*Field ? 1 : 0);
+    return result;
+}
+
+RValue& SetHead(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t argc, RValue** args) {
+    if (argc < 1 || !NotIndexed(argc, args, 1)) return result;
+    float v = float(NumberOf(*args[0]));
+    if (!(v > 0)) v = 0;
+    if (const CSequence* s = Sequence_FromIndex(Inst(self)->sequence); s && !(v < s->length)) v = s->length;
+    Inst(self)->headPosition = Inst(self)->lastHeadPosition = v;
+    return result;
+}
+RValue& SetDirection(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t argc, RValue** args) {
+    if (argc < 1 || !NotIndexed(argc, args, 1)) return result;
+    const double v = NumberOf(*args[0]);
+    if (v > 0) Inst(self)->headDirection = 1;
+    if (v < 0) Inst(self)->headDirection = -1;
+    return result;
+}
+RValue& SetSpeedScale(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t argc, RValue** args) {
+    if (argc >= 1 && NotIndexed(argc, args, 1)) Inst(self)->speedScale = float(NumberOf(*args[0]));
+    return result;
+}
+RValue& SetInstVolume(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t argc, RValue** args) {
+    if (argc < 1 || !NotIndexed(argc, args, 1)) return result;
+    const float v = float(NumberOf(*args[0]));
+    Inst(self)->volume = v > 0 ? v : 0;
+    return result;
+}
+RValue& GetActiveTracks(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t argc, RValue** args) {
+    std::vector<TrackEvalNode*> nodes;
+    for (TrackEvalNode* n = Inst(self)->nodes; n; n = n->next) nodes.push_back(n);
+    return ReadList(nodes, result, argc, args);
+}
+RValue& GetElementId(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t argc, RValue** args) {
+    if (NotIndexed(argc, args, 0)) result.SetReal(Inst(self)->elementId);
+    return result;
+}
+
+const NativeClassProperty kInstanceProperties[] = {
+    {"sequence", GetSequence, SetSequence},
+    {"headPosition", GetInstFloat<&CSequenceInstance::headPosition>, SetHead},
+    {"headDirection", GetInstFloat<&CSequenceInstance::headDirection>, SetDirection},
+    {"speedScale", GetInstFloat<&CSequenceInstance::speedScale>, SetSpeedScale},
+    {"volume", GetInstFloat<&CSequenceInstance::volume>, SetInstVolume},
+    {"paused", GetInstFlag<&CSequenceInstance::paused>, nullptr},
+    {"finished", GetInstFlag<&CSequenceInstance::finished>, nullptr},
+    {"activeTracks", GetActiveTracks, nullptr},
+    {"elementID", GetElementId, nullptr},
+};
+
+template <size_t N>
+constexpr int32_t Count(const NativeClassProperty (&)[N]) {
+    return int32_t(N);
+}
+
+}  // namespace sequence_properties_cpp
+using namespace sequence_properties_cpp;
+
+void SequenceProperties_Install(CSequence* sequence) {
+    sequence->InitNativeClass(&g_sequencePrototype, "Sequence", "SequencePrototype", kSequenceProperties,
+                              Count(kSequenceProperties));
+}
+
+void SequenceProperties_Install(CSequenceInstance* instance) {
+    instance->InitNativeClass(&g_instancePrototype, "SequenceInstance", "SequenceInstancePrototype",
+                              kInstanceProperties, Count(kInstanceProperties));
+}
