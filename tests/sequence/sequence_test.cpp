@@ -13,6 +13,7 @@
 #include "runner/script/registry/function_registry.h"
 #include "runner/sequence/sequence.h"
 #include "runner/sequence/sequence_playback.h"
+#include "runner/sprite/asset_lookup.h"
 #include "tests/instance/chunk_image.h"
 #include "tests/sequence/curve_world.h"
 #include "tools/datafile/sequence_chunks.h"
@@ -142,6 +143,14 @@ TEST_F(SequenceTest, FreedSlotsAreTakenAgainLowestFirst) {
     a->hasName = true;
     EXPECT_EQ(Sequence_FindByName("Walk"), a);
     EXPECT_EQ(Sequence_FindByName("walk"), nullptr) << "names compare with letter case";
+    // The asset lookups of the runner find sequences by name and list their filled slots.
+    int32_t kind = -1;
+    EXPECT_EQ(Asset_FindByName("Walk", &kind, true), 0);
+    EXPECT_EQ(kind, ASSET_SEQUENCE);
+    EXPECT_STREQ(Asset_GetName(0, ASSET_SEQUENCE), "Walk");
+    std::vector<int32_t> ids;
+    Asset_ListIds(ASSET_SEQUENCE, &ids);
+    EXPECT_EQ(ids, (std::vector<int32_t>{0, 1, 2}));
 }
 
 TEST_F(SequenceTest, TheChunkLoadsSettingsTracksKeyframesAndEvents) {
