@@ -425,11 +425,16 @@ void Sequence_RunMember(CSequenceInstance* instance, const char* member) {
 void SequenceInstance_Pause(CSequenceInstance* instance) {
     if (!instance || instance->paused) return;
     instance->paused = true;
+    for (const auto& [path, voice] : instance->audioVoices)
+        if (voice >= 0 && !Audio_IsPausedCore(voice)) Audio_PauseSoundCore(voice);
     AttachTrackInstances(instance, false);
 }
 
 void SequenceInstance_Resume(CSequenceInstance* instance) {
-    if (instance) instance->paused = false;
+    if (!instance || !instance->paused) return;
+    instance->paused = false;
+    for (const auto& [path, voice] : instance->audioVoices)
+        if (voice >= 0 && Audio_IsPausedCore(voice)) Audio_ResumeSoundCore(voice);
 }
 
 void CSequenceInstance::DetachWeakRefs() {
