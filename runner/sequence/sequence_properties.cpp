@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runner/graphics/matrix.h"
 #include "runner/script/error/console.h"
 #include "runner/script/error/error.h"
 #include "runner/script/value/conversions.h"
@@ -15,6 +16,7 @@ namespace sequence_properties_cpp {
 
 QZObjectBase* g_sequencePrototype = nullptr;
 QZObjectBase* g_instancePrototype = nullptr;
+QZObjectBase* g_nodePrototype = nullptr;
 
 constexpr const char* kNotAnArray = "trying to index a property which is not an array";
 constexpr const char* kIndexRange = "trying to access index %d from an array with %d elements";
@@ -304,6 +306,189 @@ const NativeClassProperty kInstanceProperties[] = {
     {"elementID", GetElementId, nullptr},
 };
 
+
+// --- evaluation node ---
+
+TrackEvalNode* Node(QZObjectBase* self) { return static_cast<TrackEvalNode*>(self); }
+
+void Compose(TrackEvalValues& v) {
+    GRMatrix t = Matrix_Identity(), sc = Matrix_Identity(), r{}, p = Matrix_Identity(), a{}, b{};
+    t[12] = -v.originX;
+    t[13] = -v.originY;
+    sc[0] = v.scaleX;
+    sc[5] = v.scaleY;
+    Matrix_BuildRotationZ(r.data(), v.rotation);
+    p[12] = v.x;
+    p[13] = v.y;
+    Matrix_Multiply(a.data(), t.data(), sc.data());
+    Matrix_Multiply(b.data(), a.data(), r.data());
+    Matrix_Multiply(v.matrix, b.data(), p.data());
+}
+
+template <float TrackEvalValues::*Field>
+RValue& NodeGet(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t argc, RValue** args) {
+    if (NotIndexed(argc, args, 0)) result.SetReal(Node(self)->values.*Field);
+    return result;
+}
+// A transform field (Compose after it) or another scalar; its parameter bit, and explicit bits.
+template <float TrackEvalValues::*Field, int Bit, bool Transform, uint8_t Explicit>
+RValue& NodeSet(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t argc, RValue** args) {
+    if (argc < 1 || !NotIndexed(argc, args, 1)) return result;
+    TrackEvalValues& v = Node(self)->values;
+    v.*Field = float(NumberOf(*args[0]));
+    v.flags |= Explicit;
+    if (Transform) Compose(v);
+    v.setMask |= uint64_t(1) << Bit;
+    return result;
+}
+
+// Track-type values: the node's when its track is of the type, else the default.
+template <int32_t TrackEvalValues::*Field, int32_t Type, int32_t Fallback>
+RValue& NodeGetTyped(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t argc, RValue** args) {
+    if (!NotIndexed(argc, args, 0)) return result;
+    const TrackEvalNode* n = Node(self);
+    result.SetReal(n->track && n->track->type == Type ? n->values.*Field : Fallback);
+    return result;
+}
+
+// Colours: scripts see alpha, red, green, blue; the values keep red, green, blue, alpha.
+constexpr int kChannelOf[4] = {3, 0, 1, 2};
+
+template <float (TrackEvalValues::*Field)[4]>
+RValue& NodeGetColour(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t argc, RValue** args) {
+    const float* c = Node(self)->values.*Field;
+    const int32_t index = IndexAt(argc, args, 0);
+    if (index == ARRAY_NO_INDEX) {
+        RefArray* array = RefArray_NewSized(4);
+        for (int i = 0; i < 4; ++i) array->elements[i].SetReal(c[kChannelOf[i]]);
+        result.Free();
+        RValue_InitArray(&result, array);
+    } else if (uint32_t(index) > 3) {
+        Script_RuntimeError("trying to access index %d from an array with 4 elements", index);
+    } else {
+        result.SetReal(c[kChannelOf[index]]);
+    }
+    return result;
+}
+template <float (TrackEvalValues::*Field)[4], int Bit>
+RValue& NodeSetColour(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t argc, RValue** args) {
+    if (argc < 1) return result;
+    TrackEvalValues& v = Node(self)->values;
+    float* c = v.*Field;
+    const RValue& value = *args[0];
+    const int32_t index = IndexAt(argc, args, 1);
+    if (index != ARRAY_NO_INDEX) {
+        if (uint32_t(index) > 3) {
+            Script_RuntimeError("Trying to access index %d from an array with 4 elements", index);
+            return result;
+        }
+        c[kChannelOf[index]] = float(NumberOf(value));
+    } else if (value.Kind() == VALUE_ARRAY) {
+        if (!value.arr || !value.arr->elements || value.arr->length != 4) {
+            Script_RuntimeError(Bit == PARAM_COLOUR_MULTIPLY ? "Invalid array passed to colorMultiply property"
+                                                             : "Invalid array passed to colorAdd property");
+            return result;
+        }
+        for (int i = 0; i < 4; ++i) c[kChannelOf[i]] = float(NumberOf(value.arr->elements[i]));
+    } else {
+        // A number reads as 0xAARRGGBB (the low 32 bits: an opaque colour is above INT32_MAX).
+        const uint32_t word = uint32_t(int64_t(NumberOf(value)));
+        c[3] = float(word >> 24) / 255.0f;
+        c[0] = float((word >> 16) & 0xFF) / 255.0f;
+        c[1] = float((word >> 8) & 0xFF) / 255.0f;
+        c[2] = float(word & 0xFF) / 255.0f;
+    }
+    v.setMask |= uint64_t(1) << Bit;
+    return result;
+}
+
+RValue& NodeGetMatrix(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t argc, RValue** args) {
+    const float* m = Node(self)->values.matrix;
+    const int32_t index = IndexAt(argc, args, 0);
+    if (index == ARRAY_NO_INDEX) {
+        RefArray* array = RefArray_NewSized(16);
+        for (int i = 0; i < 16; ++i) array->elements[i].SetReal(m[i]);
+        result.Free();
+        RValue_InitArray(&result, array);
+    } else if (uint32_t(index) > 15) {
+        Script_RuntimeError("trying to access index %d from an array with 16 elements", index);
+    } else {
+        result.SetReal(m[index]);
+    }
+    return result;
+}
+RValue& NodeSetMatrix(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t argc, RValue** args) {
+    if (argc < 1) return result;
+    TrackEvalValues& v = Node(self)->values;
+    const RValue& value = *args[0];
+    const int32_t index = IndexAt(argc, args, 1);
+    if (index != ARRAY_NO_INDEX) {
+        if (uint32_t(index) > 15) {
+            Script_RuntimeError("Trying to access index %d from an array with 16 elements", index);
+            return result;
+        }
+        v.matrix[index] = float(NumberOf(value));
+    } else {
+        if (value.Kind() != VALUE_ARRAY || !value.arr || !value.arr->elements || value.arr->length != 16) {
+            Script_RuntimeError("Invalid array passed to matrix property");
+            return result;
+        }
+        for (int i = 0; i < 16; ++i) v.matrix[i] = float(NumberOf(value.arr->elements[i]));
+    }
+    v.setMask |= (uint64_t(1) << PARAM_ROTATION) | (uint64_t(1) << PARAM_POSITION) | (uint64_t(1) << PARAM_SCALE);
+    return result;
+}
+
+RValue& NodeGetTrack(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t argc, RValue** args) {
+    if (!NotIndexed(argc, args, 0)) return result;
+    if (Node(self)->track)
+        SetStruct(result, Node(self)->track);
+    else
+        result.SetReal(-1);
+    return result;
+}
+RValue& NodeGetParent(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t argc, RValue** args) {
+    if (!NotIndexed(argc, args, 0)) return result;
+    if (Node(self)->parent)
+        SetStruct(result, Node(self)->parent);
+    else
+        result.SetReal(-1);
+    return result;
+}
+RValue& NodeGetChildren(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t argc, RValue** args) {
+    std::vector<TrackEvalNode*> nodes;
+    for (TrackEvalNode* n = Node(self)->firstChild; n; n = n->next) nodes.push_back(n);
+    return ReadList(nodes, result, argc, args);
+}
+
+using V = TrackEvalValues;
+const NativeClassProperty kNodeProperties[] = {
+    {"posx", NodeGet<&V::x>, NodeSet<&V::x, PARAM_POSITION, true, 0>},
+    {"posy", NodeGet<&V::y>, NodeSet<&V::y, PARAM_POSITION, true, 0>},
+    {"rotation", NodeGet<&V::rotation>, NodeSet<&V::rotation, PARAM_ROTATION, true, 0>},
+    {"scalex", NodeGet<&V::scaleX>, NodeSet<&V::scaleX, PARAM_SCALE, true, 0>},
+    {"scaley", NodeGet<&V::scaleY>, NodeSet<&V::scaleY, PARAM_SCALE, true, 0>},
+    {"xorigin", NodeGet<&V::originX>, NodeSet<&V::originX, PARAM_ORIGIN, true, 1>},
+    {"yorigin", NodeGet<&V::originY>, NodeSet<&V::originY, PARAM_ORIGIN, true, 2>},
+    {"gain", NodeGet<&V::gain>, NodeSet<&V::gain, PARAM_GAIN, false, 0>},
+    {"pitch", NodeGet<&V::pitch>, NodeSet<&V::pitch, PARAM_PITCH, false, 0>},
+    {"falloff", NodeGet<&V::falloff>, NodeSet<&V::falloff, PARAM_FALLOFF, false, 0>},
+    {"imageindex", NodeGet<&V::imageIndex>, NodeSet<&V::imageIndex, PARAM_IMAGE_INDEX, false, 8>},
+    {"imagespeed", NodeGet<&V::imageSpeed>, NodeSet<&V::imageSpeed, PARAM_IMAGE_SPEED, false, 4>},
+    {"matrix", NodeGetMatrix, NodeSetMatrix},
+    {"colormultiply", NodeGetColour<&V::colourMultiply>, NodeSetColour<&V::colourMultiply, PARAM_COLOUR_MULTIPLY>},
+    {"colourmultiply", NodeGetColour<&V::colourMultiply>, NodeSetColour<&V::colourMultiply, PARAM_COLOUR_MULTIPLY>},
+    {"coloradd", NodeGetColour<&V::colourAdd>, NodeSetColour<&V::colourAdd, PARAM_COLOUR_ADD>},
+    {"colouradd", NodeGetColour<&V::colourAdd>, NodeSetColour<&V::colourAdd, PARAM_COLOUR_ADD>},
+    {"spriteIndex", NodeGetTyped<&V::spriteIndex, TRACK_GRAPHIC, -1>, nullptr},
+    {"emitterIndex", NodeGetTyped<&V::emitterIndex, TRACK_AUDIO, -1>, nullptr},
+    {"soundIndex", NodeGetTyped<&V::voice, TRACK_AUDIO, -1>, nullptr},
+    {"instanceID", NodeGetTyped<&V::instanceId, TRACK_INSTANCE, -4>, nullptr},
+    {"track", NodeGetTrack, nullptr},
+    {"parent", NodeGetParent, nullptr},
+    {"activeTracks", NodeGetChildren, nullptr},
+};
+
 template <size_t N>
 constexpr int32_t Count(const NativeClassProperty (&)[N]) {
     return int32_t(N);
@@ -315,6 +500,11 @@ using namespace sequence_properties_cpp;
 void SequenceProperties_Install(CSequence* sequence) {
     sequence->InitNativeClass(&g_sequencePrototype, "Sequence", "SequencePrototype", kSequenceProperties,
                               Count(kSequenceProperties));
+}
+
+void SequenceProperties_Install(TrackEvalNode* node) {
+    node->InitNativeClass(&g_nodePrototype, "SequenceEvalNode", "SequenceEvalNodePrototype", kNodeProperties,
+                          Count(kNodeProperties));
 }
 
 void SequenceProperties_Install(CSequenceInstance* instance) {

@@ -8,6 +8,7 @@
 #include "runner/script/error/console.h"
 #include "runner/script/value/gc.h"
 #include "runner/script/value/object_container.h"
+#include "runner/sequence/sequence_properties.h"
 
 namespace sequence_track_cpp {
 
@@ -206,7 +207,10 @@ bool CSequenceBaseTrack::IntegrateChannel(int32_t row, float from, float to, flo
 
 // --- node evaluation ---
 
-TrackEvalNode::TrackEvalNode() { objectKind = OBJECT_KIND_TRACK_EVAL_NODE; }
+TrackEvalNode::TrackEvalNode() {
+    objectKind = OBJECT_KIND_TRACK_EVAL_NODE;
+    SequenceProperties_Install(this);
+}
 
 bool TrackEvalNode::Mark(uint32_t* bitmap, int32_t bitCount) {
     if (!QZObjectBase::Mark(bitmap, bitCount)) return false;

@@ -2,6 +2,8 @@
 // out-of-range values said on the console, list properties written whole and their refusals.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "runner/sequence/sequence.h"
 #include "tests/sequence/curve_world.h"
 
@@ -116,6 +118,51 @@ TEST_F(SequencePropertiesTest, AnInstanceClampsItsHeadAndSaysWhichSequenceItPlay
     EXPECT_EQ(Number(i, "headDirection"), -1);
     EXPECT_EQ(Number(i, "paused"), 0);
     EXPECT_EQ(Get(i, "activeTracks").arr->length, 0);
+}
+
+TEST_F(SequencePropertiesTest, NodesShowTheirValuesAndTakeWrites) {
+    auto* track = new CSequenceBaseTrack(TRACK_GRAPHIC);
+    auto* child = new CSequenceBaseTrack(TRACK_GROUP);
+    auto* node = new TrackEvalNode();
+    auto* under = new TrackEvalNode();
+    node->track = track;
+    under->track = child;
+    under->parent = node;
+    node->firstChild = under;
+    Root("node", node);
+    Root("track", track);
+    Root("child", child);
+    node->values.spriteIndex = 4;
+    node->values.colourMultiply[0] = 0.5f;  // red
+    EXPECT_EQ(Numbers(Get(node, "colourmultiply")), (std::vector<double>{1, 0.5, 1, 1})) << "alpha, red, green, blue";
+    EXPECT_EQ(Get(node, "spriteIndex").real, 4);
+    EXPECT_EQ(Get(node, "instanceID").real, -4) << "a value of another track type reads its default";
+    EXPECT_EQ(Get(node, "track").obj, track);
+    EXPECT_EQ(Get(node, "parent").real, -1);
+    EXPECT_EQ(Get(node, "activeTracks", 0).obj, under);
+    EXPECT_EQ(Get(under, "parent").obj, node);
+
+    Set(node, "posx", Num(10));
+    Set(node, "scalex", Num(2));
+    EXPECT_EQ(Get(node, "matrix", 0).real, 2);
+    EXPECT_EQ(Get(node, "matrix", 12).real, 10) << "a transform write rebuilds the matrix";
+    EXPECT_TRUE(node->values.setMask & (1ull << PARAM_POSITION));
+    Set(node, "coloradd", Num(double(0x80FF0000u)));
+    EXPECT_EQ(Numbers(Get(node, "coloradd")), (std::vector<double>{128.0f / 255.0f, 1, 0, 0})) << "read as 0xAARRGGBB";
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        const char* error;
+    } cases[] = {
+        {"an indexed scalar", [&] { Get(node, "posx", 1); }, "trying to index a property which is not an array"},
+        {"a colour index", [&] { Get(node, "colormultiply", 4); }, "trying to access index 4 from an array with 4 elements"},
+        {"a colour write index", [&] { Set(node, "colormultiply", Num(1), -1); },
+         "Trying to access index -1 from an array with 4 elements"},
+        {"a short colour array", [&] { Set(node, "coloradd", Objects({node})); }, "Invalid array passed to colorAdd property"},
+        {"a matrix index", [&] { Get(node, "matrix", 16); }, "trying to access index 16 from an array with 16 elements"},
+        {"a short matrix", [&] { Set(node, "matrix", Objects({node})); }, "Invalid array passed to matrix property"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ScriptErrorOf(c.act), c.error) << c.what;
 }
 
 }  // namespace sequence_properties_test
