@@ -17,6 +17,9 @@ namespace sequence_properties_cpp {
 QZObjectBase* g_sequencePrototype = nullptr;
 QZObjectBase* g_instancePrototype = nullptr;
 QZObjectBase* g_nodePrototype = nullptr;
+QZObjectBase* g_trackPrototype = nullptr;
+QZObjectBase* g_realTrackPrototype = nullptr;
+QZObjectBase* g_colourTrackPrototype = nullptr;
 
 constexpr const char* kNotAnArray = "trying to index a property which is not an array";
 constexpr const char* kIndexRange = "trying to access index %d from an array with %d elements";
@@ -489,6 +492,163 @@ const NativeClassProperty kNodeProperties[] = {
     {"activeTracks", NodeGetChildren, nullptr},
 };
 
+// --- tracks ---
+
+CSequenceBaseTrack* Trk(QZObjectBase* self) { return static_cast<CSequenceBaseTrack*>(self); }
+
+RValue& TrackGetType(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t argc, RValue** args) {
+    if (NotIndexed(argc, args, 0)) result.SetReal(Trk(self)->type);
+    return result;
+}
+RValue& TrackGetName(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t argc, RValue** args) {
+    if (!NotIndexed(argc, args, 0)) return result;
+    result.Free();
+    RValue_InitString(&result, Trk(self)->hasName ? Trk(self)->name.c_str() : "");
+    return result;
+}
+RValue& TrackSetName(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t argc, RValue** args) {
+    if (argc < 1 || !NotIndexed(argc, args, 1)) return result;
+    const char* text = Arg_GetString(args[0], 0);
+    CSequenceBaseTrack* t = Trk(self);
+    t->name = text ? text : "";
+    t->hasName = true;
+    t->subType = ParameterTrack_KindFromName(t->name.c_str());
+    return result;
+}
+RValue& TrackGetSubType(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t argc, RValue** args) {
+    if (NotIndexed(argc, args, 0)) result.SetReal(Trk(self)->subType);
+    return result;
+}
+RValue& TrackGetTraits(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t argc, RValue** args) {
+    if (!NotIndexed(argc, args, 0)) return result;
+    result.Free();
+    result.InitInt32(Trk(self)->traits);
+    return result;
+}
+RValue& TrackSetTraits(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t argc, RValue** args) {
+    if (argc >= 1 && NotIndexed(argc, args, 1)) Trk(self)->traits = RValue_ToInt32(*args[0]);
+    return result;
+}
+RValue& TrackGetTracks(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t argc, RValue** args) {
+    std::vector<CSequenceBaseTrack*> tracks;
+    for (CSequenceBaseTrack* t = Trk(self)->firstChild; t; t = t->next) tracks.push_back(t);
+    return ReadList(tracks, result, argc, args);
+}
+RValue& TrackSetTracks(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t argc, RValue** args) {
+    if (IndexAt(argc, args, 1) != ARRAY_NO_INDEX) {
+        Script_RuntimeError("Can't currently set an individual element of the tracks property");
+        return result;
+    }
+    if (argc < 1 || args[0]->Kind() != VALUE_ARRAY || !args[0]->arr) return result;
+    const RefArray* array = args[0]->arr;
+    if (array->length > 0 && !array->elements) {
+        Script_RuntimeError("Invalid array passed to tracks property");
+        return result;
+    }
+    std::vector<CSequenceBaseTrack*> tracks;
+    for (int32_t i = 0; i < array->length; ++i) {
+        const RValue& e = array->elements[i];
+        auto* sub = e.Kind() == VALUE_OBJECT && e.obj && e.obj->objectKind == OBJECT_KIND_SEQUENCE_TRACK
+                        ? static_cast<CSequenceBaseTrack*>(e.obj)
+                        : nullptr;
+        // A track named twice, or the track itself, would make the tree loop.
+        if (!sub || sub == self || std::find(tracks.begin(), tracks.end(), sub) != tracks.end()) {
+            Script_RuntimeError("Entry %d in array passed to tracks property is not a track", i);
+            return result;
+        }
+        tracks.push_back(sub);
+    }
+    CSequenceBaseTrack* t = Trk(self);
+    t->firstChild = t->lastChild = nullptr;
+    for (size_t i = tracks.size(); i-- > 0;) t->PushSubTrack(tracks[i]);
+    return result;
+}
+template <bool CSequenceBaseTrack::*Tag>
+RValue& TrackGetNotTagged(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t argc, RValue** args) {
+    if (NotIndexed(argc, args, 0)) result.SetReal(Trk(self)->*Tag ? 0 : 1);
+    return result;
+}
+template <bool CSequenceBaseTrack::*Tag>
+RValue& TrackSetNotTagged(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t argc, RValue** args) {
+    if (argc >= 1 && NotIndexed(argc, args, 1)) Trk(self)->*Tag = !RValue_ToBool(*args[0]);
+    return result;
+}
+RValue& TrackGetLinked(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t argc, RValue** args) {
+    if (NotIndexed(argc, args, 0)) result.SetReal(Trk(self)->GetLinkedTrack() ? 1 : 0);
+    return result;
+}
+RValue& TrackGetLinkedTrack(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t argc, RValue** args) {
+    if (!NotIndexed(argc, args, 0)) return result;
+    if (CSequenceBaseTrack* linked = Trk(self)->GetLinkedTrack())
+        SetStruct(result, linked);
+    else
+        result.SetReal(-1);
+    return result;
+}
+RValue& TrackGetKeyframes(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t argc, RValue** args) {
+    const CKeyFrameStore* store = Trk(self)->GetSourceKeyframeStore();
+    if (!store) {
+        result.SetReal(-1);
+        return result;
+    }
+    return ReadList(store->keys, result, argc, args);
+}
+RValue& TrackSetKeyframes(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t argc, RValue** args) {
+    if (IndexAt(argc, args, 1) != ARRAY_NO_INDEX) {
+        Script_RuntimeError("Can't currently set an individual element of the keyframes property");
+        return result;
+    }
+    CKeyFrameStore* store = Trk(self)->GetSourceKeyframeStore();
+    if (!store) {
+        Script_RuntimeError("Track data is corrupted");
+        return result;
+    }
+    if (argc < 1 || args[0]->Kind() != VALUE_ARRAY || !args[0]->arr) return result;
+    const RefArray* array = args[0]->arr;
+    for (int32_t i = 0; i < array->length; ++i) {
+        const RValue& e = array->elements[i];
+        if (e.Kind() != VALUE_OBJECT || !e.obj || e.obj->objectKind != OBJECT_KIND_KEYFRAME) {
+            Script_RuntimeError("Invalid value found in keyframe array passed to keyframes property");
+            return result;
+        }
+    }
+    store->keys.clear();
+    for (int32_t i = 0; i < array->length; ++i) {
+        store->keys.push_back(static_cast<CKeyframe*>(array->elements[i].obj));
+        GC_WriteBarrier(store, array->elements[i].obj);
+    }
+    store->MarkModified();
+    return result;
+}
+RValue& TrackGetInterpolation(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t argc, RValue** args) {
+    if (NotIndexed(argc, args, 0)) result.SetReal(Trk(self)->interpolation);
+    return result;
+}
+RValue& TrackSetInterpolation(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t argc, RValue** args) {
+    if (argc < 1 || !NotIndexed(argc, args, 1)) return result;
+    const int32_t v = RValue_ToInt32(*args[0]);
+    if (v != 0 && v != 1) {
+        DebugConsole.Output("Trying to set interpolation property of track to out-of-bounds value %f\n", NumberOf(*args[0]));
+        return result;
+    }
+    Trk(self)->interpolation = v;
+    return result;
+}
+
+#define TRACK_ROWS                                                                                           \
+    {"type", TrackGetType, nullptr}, {"name", TrackGetName, TrackSetName}, {"subType", TrackGetSubType, nullptr}, \
+        {"traits", TrackGetTraits, TrackSetTraits}, {"tracks", TrackGetTracks, TrackSetTracks},                \
+        {"visible", TrackGetNotTagged<&CSequenceBaseTrack::tagInvisible>,                                     \
+         TrackSetNotTagged<&CSequenceBaseTrack::tagInvisible>},                                               \
+        {"enabled", TrackGetNotTagged<&CSequenceBaseTrack::tagDisable>,                                       \
+         TrackSetNotTagged<&CSequenceBaseTrack::tagDisable>},                                                 \
+        {"linked", TrackGetLinked, nullptr}, {"linkedTrack", TrackGetLinkedTrack, nullptr},                    \
+        {"keyframes", TrackGetKeyframes, TrackSetKeyframes}
+const NativeClassProperty kTrackProperties[] = {TRACK_ROWS};
+const NativeClassProperty kParameterTrackProperties[] = {TRACK_ROWS,
+                                                         {"interpolation", TrackGetInterpolation, TrackSetInterpolation}};
+#undef TRACK_ROWS
+
 template <size_t N>
 constexpr int32_t Count(const NativeClassProperty (&)[N]) {
     return int32_t(N);
@@ -500,6 +660,18 @@ using namespace sequence_properties_cpp;
 void SequenceProperties_Install(CSequence* sequence) {
     sequence->InitNativeClass(&g_sequencePrototype, "Sequence", "SequencePrototype", kSequenceProperties,
                               Count(kSequenceProperties));
+}
+
+void SequenceProperties_Install(CSequenceBaseTrack* track) {
+    if (track->type == TRACK_REAL)
+        track->InitNativeClass(&g_realTrackPrototype, "SequenceRealTrack", "SequenceRealTrackPrototype",
+                               kParameterTrackProperties, Count(kParameterTrackProperties));
+    else if (track->type == TRACK_COLOUR)
+        track->InitNativeClass(&g_colourTrackPrototype, "SequenceColourTrack", "SequenceColourPrototype",
+                               kParameterTrackProperties, Count(kParameterTrackProperties));
+    else
+        track->InitNativeClass(&g_trackPrototype, "SequenceTrack", "SequenceTrackPrototype", kTrackProperties,
+                               Count(kTrackProperties));
 }
 
 void SequenceProperties_Install(TrackEvalNode* node) {

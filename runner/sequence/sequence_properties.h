@@ -7,10 +7,14 @@
 
 class CSequence;
 class CSequenceInstance;
+class CSequenceBaseTrack;
 class TrackEvalNode;
 
 void SequenceProperties_Install(CSequence* sequence);
 // Evaluation nodes: their values ("posx" ... "imagespeed", "matrix", the colours, read as alpha,
 // red, green, blue), the values of their track's type, "track", "parent" and "activeTracks".
 void SequenceProperties_Install(TrackEvalNode* node);
+// Tracks: "type", "name", "subType", "traits", "tracks", "visible", "enabled", "linked",
+// "linkedTrack", "keyframes", and "interpolation" on real and colour tracks.
+void SequenceProperties_Install(CSequenceBaseTrack* track);
 void SequenceProperties_Install(CSequenceInstance* instance);

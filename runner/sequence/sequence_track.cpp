@@ -20,6 +20,7 @@ using namespace sequence_track_cpp;
 
 CSequenceBaseTrack::CSequenceBaseTrack(int32_t type_) : id(g_nextTrackId++), type(type_) {
     objectKind = OBJECT_KIND_SEQUENCE_TRACK;
+    SequenceProperties_Install(this);
     g_trackMap[id] = this;
     if (const int32_t kind = Track_KeyKind(type)) {
         store = new CKeyFrameStore(kind);

@@ -120,6 +120,49 @@ TEST_F(SequencePropertiesTest, AnInstanceClampsItsHeadAndSaysWhichSequenceItPlay
     EXPECT_EQ(Get(i, "activeTracks").arr->length, 0);
 }
 
+TEST_F(SequencePropertiesTest, TracksReadAndWriteTheirNamesTagsListsAndInterpolation) {
+    auto* real = new CSequenceBaseTrack(TRACK_REAL);
+    auto* source = new CSequenceBaseTrack(TRACK_REAL);
+    auto* a = new CSequenceBaseTrack(TRACK_GROUP);
+    auto* b = new CSequenceBaseTrack(TRACK_GROUP);
+    Root("real", real);
+    Root("source", source);
+    auto* k = new CKeyframe();
+    source->store->keys.push_back(k);
+    EXPECT_EQ(Get(real, "type").real, TRACK_REAL);
+    EXPECT_STREQ(RValue_StringText(Get(real, "name")), "");
+    Set(real, "name", Str("image_blend"));
+    EXPECT_EQ(Get(real, "subType").real, PARAM_COLOUR_MULTIPLY) << "the name gives the parameter";
+    EXPECT_EQ(Get(real, "traits").Kind(), uint32_t(VALUE_INT32));
+    Set(real, "enabled", Num(0));
+    Set(real, "visible", Num(0));
+    EXPECT_EQ(std::make_pair(Get(real, "enabled").real, Get(real, "visible").real), std::make_pair(0.0, 0.0));
+    EXPECT_FALSE(real->Enabled());
+    Set(real, "enabled", Num(1));
+    EXPECT_TRUE(real->Enabled());
+    EXPECT_EQ(Get(real, "linked").real, 0);
+    real->tagLink = true;
+    real->linkedTrackId = source->id;
+    EXPECT_EQ(Get(real, "linkedTrack").obj, source);
+    EXPECT_EQ(Get(real, "keyframes", 0).obj, k) << "a linked track shows its source's keys";
+    Set(real, "tracks", Objects({a, b}));
+    EXPECT_EQ(Get(real, "tracks", 1).obj, b);
+    EXPECT_EQ(a->parent, real);
+    ConsoleText().clear();
+    Set(real, "interpolation", Num(2));
+    EXPECT_EQ(ConsoleText(), "Trying to set interpolation property of track to out-of-bounds value 2.000000\n");
+    Set(real, "interpolation", Num(1));
+    EXPECT_EQ(Get(real, "interpolation").real, 1);
+    auto* group = new CSequenceBaseTrack(TRACK_GROUP);
+    Root("group", group);
+    EXPECT_EQ(Get(group, "keyframes").real, -1);
+    EXPECT_EQ(RaisedBySet(group, "keyframes", Objects({k})), "Track data is corrupted");
+    EXPECT_EQ(RaisedBySet(real, "tracks", Objects({a, a})), "Entry 1 in array passed to tracks property is not a track");
+    EXPECT_EQ(RaisedBySet(real, "keyframes", Objects({a})),
+              "Invalid value found in keyframe array passed to keyframes property");
+    EXPECT_EQ(RaisedBySet(real, "name", Str("x"), 2), "trying to index a property which is not an array");
+}
+
 TEST_F(SequencePropertiesTest, NodesShowTheirValuesAndTakeWrites) {
     auto* track = new CSequenceBaseTrack(TRACK_GRAPHIC);
     auto* child = new CSequenceBaseTrack(TRACK_GROUP);
