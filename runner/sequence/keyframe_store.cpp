@@ -5,9 +5,11 @@
 
 #include "runner/script/value/gc.h"
 #include "runner/sequence/anim_curve.h"
+#include "runner/sequence/keyframe_properties.h"
 
 CTrackKey::CTrackKey(int32_t kind_) : kind(kind_) {
     objectKind = OBJECT_KIND_TRACK_KEY;
+    KeyframeProperties_Install(this);
     // A moment key's "event" member holds the bound method, -1 until one is bound.
     if (kind == KEY_MOMENT) AddNamedReal("event", -1, 0);
 }
@@ -20,7 +22,10 @@ bool CTrackKey::Mark(uint32_t* bitmap, int32_t bitCount) {
     return true;
 }
 
-CKeyframe::CKeyframe() { objectKind = OBJECT_KIND_KEYFRAME; }
+CKeyframe::CKeyframe() {
+    objectKind = OBJECT_KIND_KEYFRAME;
+    KeyframeProperties_Install(this);
+}
 
 bool CKeyframe::Mark(uint32_t* bitmap, int32_t bitCount) {
     if (!QZObjectBase::Mark(bitmap, bitCount)) return false;

@@ -5,6 +5,7 @@
 #include "runner/ds/ds_map.h"
 #include "runner/sequence/sequence.h"
 #include "runner/sequence/sequence_builtins.h"
+#include "runner/sequence/sequence_playback.h"
 #include "tests/sequence/curve_world.h"
 
 namespace frame_test {
@@ -12,6 +13,15 @@ namespace sequence_builtins_test {
 
 class SequenceBuiltinsTest : public CurveWorld {
 protected:
+    template <typename F>
+    static std::string ScriptErrorOf(F f) {
+        try {
+            f();
+        } catch (const QZZVSException& e) {
+            return e.Message();
+        }
+        return "";
+    }
     void SetUp() override {
         CurveWorld::SetUp();
         Sequence_RegisterFunctions();
@@ -110,6 +120,56 @@ TEST_F(SequenceBuiltinsTest, TracksKeyframesAndObjects) {
     EXPECT_NE(static_cast<CSequenceBaseTrack*>(track.obj)->store, nullptr);
     EXPECT_EQ(Call("sequence_keyframe_new", {Num(16)}).obj->objectKind, OBJECT_KIND_KEYFRAME);
     EXPECT_EQ(Call("sequence_keyframedata_new", {Num(15)}).obj->objectKind, OBJECT_KIND_TRACK_KEY);
+}
+
+// A sequence made at run time from the built-ins and the objects' properties plays.
+TEST_F(SequenceBuiltinsTest, ASequenceMadeAtRunTimePlays) {
+    const RValue s = Call("sequence_create", {});
+    const RValue track = Call("sequence_track_new", {Num(TRACK_GRAPHIC)});
+    const RValue keyframe = Call("sequence_keyframe_new", {Num(TRACK_GRAPHIC)});
+    const RValue data = Call("sequence_keyframedata_new", {Num(TRACK_GRAPHIC)});
+    const RValue position = Call("sequence_track_new", {Num(TRACK_REAL)});
+    const RValue positionKey = Call("sequence_keyframe_new", {Num(TRACK_REAL)});
+    const RValue x = Call("sequence_keyframedata_new", {Num(TRACK_REAL)});
+    const RValue y = Call("sequence_keyframedata_new", {Num(TRACK_REAL)});
+    Set(data.obj, "spriteIndex", Num(7));
+    Set(keyframe.obj, "length", Num(30));
+    Set(keyframe.obj, "channels", Objects({data.obj}));
+    Set(track.obj, "keyframes", Objects({keyframe.obj}));
+    Set(x.obj, "channel", Num(0));  // new keyframe data starts on channel -1
+    Set(x.obj, "value", Num(12));
+    Set(y.obj, "channel", Num(1));
+    Set(y.obj, "value", Num(34));
+    Set(positionKey.obj, "channels", Objects({y.obj, x.obj}));
+    EXPECT_EQ(Get(positionKey.obj, "channels", 0).obj, y.obj) << "an indexed read follows the map";
+    EXPECT_EQ(Get(positionKey.obj, "channels").arr->elements[0].obj, x.obj) << "the whole list is in channel order";
+    Set(position.obj, "name", Str("position"));
+    Set(position.obj, "keyframes", Objects({positionKey.obj}));
+    Set(track.obj, "tracks", Objects({position.obj}));
+    Set(s.obj, "length", Num(30));
+    Set(s.obj, "tracks", Objects({track.obj}));
+
+    CSequenceInstance* instance = SequenceInstance_New();
+    instance->sequence = static_cast<CSequence*>(s.obj)->index;
+    SequenceElementView element;
+    element.instanceIndex = instance->index;
+    SequenceInstance_Update(&element, false, 60);
+    const RValue nodes = Get(instance, "activeTracks");
+    ASSERT_EQ(nodes.arr->length, 1);
+    QZObjectBase* node = nodes.arr->elements[0].obj;
+    EXPECT_EQ(Get(node, "spriteIndex").real, 7);
+    EXPECT_EQ(Get(node, "posx").real, 12);
+    EXPECT_EQ(Get(node, "posy").real, 34);
+    EXPECT_EQ(Get(node, "track").obj, track.obj);
+
+    const RValue text = Call("sequence_keyframedata_new", {Num(TRACK_TEXT)});
+    Set(text.obj, "alignmentV", Num(1));
+    Set(text.obj, "alignmentH", Num(2));
+    EXPECT_EQ(static_cast<CTrackKey*>(text.obj)->alignment, 0x0102);
+    const RValue colour = Call("sequence_keyframedata_new", {Num(TRACK_COLOUR)});
+    EXPECT_EQ(ScriptErrorOf([&] { Set(colour.obj, "colour", Objects({colour.obj})); }), "Invalid array passed to color property");
+    EXPECT_EQ(ScriptErrorOf([&] { Set(colour.obj, "curve", Num(99)); }),
+              "Invalid curve passed to curve property of keyframe channel");
 }
 
 }  // namespace sequence_builtins_test
