@@ -1,5 +1,6 @@
 #include "runner/room/room_sequences.h"
 
+#include "runner/instance/frame_passes.h"
 #include "runner/room/layer.h"
 #include "runner/room/layer_draw.h"
 #include "runner/room/room.h"
@@ -89,7 +90,16 @@ void Sequence_DrawElement(const RoomCullRect&, CLayer* layer, CLayerElement* ele
     SequenceInstance_Draw(instance);
 }
 
+namespace room_sequences_cpp {
+// The async pass hands the running room's sequences each async event first; only the system
+// event (7, 75) names a member of theirs.
+void AsyncEventToSequences(int32_t type, int32_t subtype) {
+    if (type == 7 && subtype == 75) Sequence_DispatchRoomEvent(Room_Current(), "event_async_system");
+}
+}  // namespace room_sequences_cpp
+
 void RoomSequences_Install() {
+    g_AsyncPassHooks.sequenceRoomEvent = AsyncEventToSequences;
     g_LayerElementServices.sequenceStart = Sequence_StartElement;
     g_LayerElementServices.sequenceStop = Sequence_StopElement;
     g_LayerElementServices.sequenceExists = Sequence_Exists;

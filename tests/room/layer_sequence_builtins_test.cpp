@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/instance/frame_passes.h"
 #include "runner/room/layer.h"
 #include "runner/room/layer_builtins.h"
 #include "runner/room/room_sequences.h"
@@ -27,7 +28,7 @@ template <const char* Name>
 void Record(RValue&, QZObjectBase* self, QZObjectBase*, int32_t, RValue*) {
     Scripts().push_back(std::string(Name) + " " + std::to_string(static_cast<CSequenceInstance*>(self)->index));
 }
-constexpr char kCreate[] = "create", kDestroy[] = "destroy", kCleanUp[] = "clean_up";
+constexpr char kCreate[] = "create", kDestroy[] = "destroy", kCleanUp[] = "clean_up", kAsync[] = "async";
 
 class LayerSequenceBuiltinsTest : public BuiltinsWorld {
 protected:
@@ -52,7 +53,8 @@ protected:
             BuiltinRoutine routine;
         } members[] = {{"event_create", "seq_test_create", Record<kCreate>},
                        {"event_destroy", "seq_test_destroy", Record<kDestroy>},
-                       {"event_clean_up", "seq_test_clean_up", Record<kCleanUp>}};
+                       {"event_clean_up", "seq_test_clean_up", Record<kCleanUp>},
+                       {"event_async_system", "seq_test_async", Record<kAsync>}};
         for (const auto& m : members) {
             Function_Add(m.function, m.routine, 0, false);
             int32_t index = -1;
@@ -93,8 +95,11 @@ TEST_F(LayerSequenceBuiltinsTest, AnElementStartsItsInstanceAndEndsIt) {
     EXPECT_EQ(got.Kind(), uint32_t(VALUE_OBJECT));
     EXPECT_EQ(got.obj, instance);
 
+    // The async pass gives the room's sequences the system event first; other events name no member.
+    Run_AsyncEventOfType(75);
+    Run_AsyncEventOfType(62);
     Call("layer_sequence_destroy", {Num(id)});
-    EXPECT_EQ(Scripts(), (std::vector<std::string>{"create 0", "destroy 0", "clean_up 0"}));
+    EXPECT_EQ(Scripts(), (std::vector<std::string>{"create 0", "async 0", "destroy 0", "clean_up 0"}));
     EXPECT_EQ(SequenceInstance_FromIndex(0), nullptr) << "the instance left the manager";
     EXPECT_EQ(Number("sequence_instance_exists", {Num(sequence->index)}), 0);
 }
