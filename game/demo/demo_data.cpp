@@ -6,6 +6,7 @@
 #include "tools/datafile/datafile_builder.h"
 #include "tools/datafile/object_chunks.h"
 #include "tools/datafile/room_chunks.h"
+#include "tools/datafile/sequence_chunks.h"
 #include "tools/datafile/png_image.h"
 #include "tools/datafile/sprite_chunks.h"
 
@@ -157,10 +158,79 @@ std::vector<uint8_t> BuildRoomScene(const DemoDataSettings& settings) {
     return builder.Build();
 }
 
+// The sequence scene: the room's sequence layer plays "seqDemo" (60 frames at 60 frames per
+// second, played once). Its instance track makes oSeqWatch and moves it from (0, 10) to (60, 40)
+// over frames 0 to 30 while its colour goes from opaque red to opaque blue over the 60 frames;
+// broadcast messages at frames 5 ("hello", "world") and 10 ("later"), a moment at 7.
+std::vector<uint8_t> BuildSequenceScene(const DemoDataSettings& settings) {
+    const int32_t step = zvs::CodeIndexOf(demo::kSeqWatchStep), message = zvs::CodeIndexOf(demo::kSeqWatchMessage);
+    if (step < 0 || message < 0) return {};
+    DataFileBuilder builder;
+    DataFileBuilder::Header header;
+    header.gameName = settings.gameName;
+    header.displayName = "Qazo Demo Sequence";
+    header.windowWidth = demo::kRoomWidth;
+    header.windowHeight = demo::kRoomHeight;
+    header.gameSpeed = settings.gameSpeed;
+    header.roomOrder = {0};
+    builder.Gen8(header);
+    builder.Optn({});
+    if (!WriteScriptTable(builder)) return {};
+    ObjtObject watch;
+    watch.name = "oSeqWatch";
+    watch.events = {{zvs::kEventStep, 0, step}, {7, 76, message}};
+    WriteObjt(builder, {watch});
+
+    auto real = [](float time, std::vector<float> values) {
+        SeqnKeyframe k{time, 1, false, false, {}};
+        for (size_t c = 0; c < values.size(); ++c) {
+            SeqnKey key;
+            key.channel = int32_t(c);
+            key.value = values[c];
+            k.channels.push_back(key);
+        }
+        return k;
+    };
+    auto colour = [](float time, uint32_t word) {
+        SeqnKey key;
+        key.colour = word;
+        return SeqnKeyframe{time, 1, false, false, {key}};
+    };
+    SeqnTrack position{"GMRealTrack", "position", 14};
+    position.keyframes = {real(0, {0, 10}), real(30, {60, 40})};
+    SeqnTrack blend{"GMColourTrack", "blend_multiply", 10};
+    blend.keyframes = {colour(0, 0xFF0000FFu), colour(60, 0xFFFF0000u)};
+    SeqnKey watcher;
+    watcher.asset = 0;
+    SeqnTrack instance{"GMInstanceTrack", "watcher"};
+    instance.subTracks = {position, blend};
+    instance.keyframes = {SeqnKeyframe{0, 60, false, false, {watcher}}};
+    SeqnSequence sequence;
+    sequence.name = "seqDemo";
+    sequence.length = 60;
+    sequence.playbackSpeed = 60;
+    sequence.tracks = {instance};
+    sequence.messages = {{5, 0, {{0, {"hello", "world"}}}}, {10, 0, {{0, {"later"}}}}};
+    // Scripts go by their stored names in this game's script table.
+    sequence.moments = {{7, 0, {{0, {"zvs_Script_demo_seq_moment"}}}}};
+    // The rooms name sequences: the sequences come first.
+    WriteSeqn(builder, {sequence});
+
+    RoomRecord room;
+    room.name = "rDemoSequence";
+    room.width = demo::kRoomWidth, room.height = demo::kRoomHeight;
+    room.speed = int32_t(settings.gameSpeed);
+    room.formatLevel = 3;
+    room.sequences = {0};
+    WriteRoom(builder, {room});
+    return builder.Build();
+}
+
 }  // namespace demo_data_cpp
 
 std::vector<uint8_t> DemoData_Build(const DemoDataSettings& settings) {
     if (settings.scene == DemoScene::Room) return demo_data_cpp::BuildRoomScene(settings);
+    if (settings.scene == DemoScene::Sequence) return demo_data_cpp::BuildSequenceScene(settings);
     if (settings.scene != DemoScene::Demo && settings.scene != DemoScene::Restart && settings.scene != DemoScene::Fail)
         return DemoData_BuildSeamScene(settings);
     const char* create = nullptr;

@@ -18,6 +18,7 @@ enum class DemoScene {
     LayerScripts,  // a layer's begin and end scripts bracket its instance's draw
     SpriteFont,    // text drawn with a sprite font, saved as "glyphs.png" in the save area
     Handled,       // an uncaught error goes to the script's handler, which ends with exit code 3
+    Sequence, // a sequence on a layer moving and colouring an instance, with messages and a moment
 };
 
 struct DemoDataSettings {

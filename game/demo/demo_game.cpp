@@ -111,3 +111,41 @@ ZVS_EVENT(oCrate, Step, 0) {
 ZVS_EVENT(oCrate, Collision, 0) {}
 
 }  // namespace demo
+
+namespace demo {
+
+// oSeqWatch, made by the sequence scene's instance track, Step event: reports where the track
+// placed it and in which colour, then ends the game.
+//     global.frames = (global.frames ?? 0) + 1;
+//     if (global.frames == 1 || global.frames == 15 || global.frames == 30 || global.frames == 45)
+//         show_debug_message("watch at frame " + ... + ": " + string(x) + "," + string(y) + " blend "
+//                            + string(image_blend) + " alpha " + string(image_alpha));
+//     if (global.frames == 70) game_end();
+ZVS_EVENT(oSeqWatch, Step, 0) {
+    const Value frames = Global()[v<"frames">];
+    Global()[v<"frames">] = frames.IsUndefined() ? 1.0 : frames.AsReal() + 1;
+    const int32_t count = Global()[v<"frames">].AsInt32();
+    if (count == 1 || count == 15 || count == 30 || count == 45)
+        ShowDebugMessage(Format("watch at frame %d: %g,%g blend %d alpha %.3f", count, Value(self[v<"x">]).AsReal(),
+                                Value(self[v<"y">]).AsReal(), Value(self[v<"image_blend">]).AsInt32(),
+                                Value(self[v<"image_alpha">]).AsReal()));
+    if (count == kSequenceSceneFrames) Call(fn<"game_end">);
+}
+
+// oSeqWatch, Other event 76 (broadcast message):
+//     show_debug_message("message " + event_data[? "message"] + " at frame " + string(global.frames));
+ZVS_EVENT(oSeqWatch, Other, 76) {
+    const Value message = Call(fn<"ds_map_find_value">, Value(self[v<"event_data">]), text<"message">);
+    const Value frames = Global()[v<"frames">];
+    ShowDebugMessage(Value(text<"message ">) + message + Format(" at frame %d", frames.IsUndefined() ? 0 : frames.AsInt32()));
+}
+
+// The sequence scene's moment:
+//     function demo_seq_moment() { show_debug_message("moment at frame " + string(global.frames)); }
+ZVS_SCRIPT(demo_seq_moment) {
+    const Value frames = Global()[v<"frames">];
+    ShowDebugMessage(Format("moment at frame %d", frames.IsUndefined() ? 0 : frames.AsInt32()));
+    return Value();
+}
+
+}  // namespace demo

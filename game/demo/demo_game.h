@@ -1,7 +1,8 @@
 // The demo game: two rooms and an object that counts frames, reports once per second of frames,
 // moves to the next room and then ends the game. Two more objects show a restart and a script
 // failure; data files for tests place them. A room scene shows a drawn room: a sky background, a
-// tilemap and instances that move and bounce off its edges.
+// tilemap and instances that move and bounce off its edges. A sequence scene plays a sequence of
+// tracks, messages and a moment on a layer.
 #pragma once
 
 #include <cstdint>
@@ -41,5 +42,11 @@ constexpr const char* kCrateCollision = "zvs_Object_oCrate_Collision_0";
 // The first crate reports this often; the physics room ends the game after this many frames.
 constexpr int32_t kCrateReportFrames = 30, kPhysicsRoomFrames = 180;
 constexpr int32_t kFirstCrate = 100101, kCrateCount = 12, kFirstGround = 100201;
+// The sequence scene: a sequence on the room's sequence layer drives oSeqWatch through an
+// instance track (position and colour parameter tracks), sends broadcast messages and runs a
+// moment; the scene ends after this many frames.
+constexpr const char* kSeqWatchStep = "zvs_Object_oSeqWatch_Step_0";
+constexpr const char* kSeqWatchMessage = "zvs_Object_oSeqWatch_Other_76";
+constexpr int32_t kSequenceSceneFrames = 70;
 
 }  // namespace demo

@@ -20,9 +20,9 @@ enum class AbsentFeature {
     kSkeletons,
     // Video playback: not built yet; the video built-ins answer as with no video open.
     kVideo,
-    // Sequences beyond animation curves and timelines (their passes, broadcast messages and
-    // preparation): not built yet.
-    kSequences,
+    // Sprites whose animation is a sequence, with the broadcast messages their frames send: not
+    // built yet (the sequences of layers are).
+    kSpriteSequences,
     // Rollback sessions: not built yet. A frame body can be put in place of the frame
     // (Run_SetFrameCallback), but no session drives one.
     kRollback,

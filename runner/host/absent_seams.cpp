@@ -48,12 +48,6 @@ const AbsentSeam kAbsentSeams[] = {
     {"g_VideoSurfaceServices.free", AbsentFeature::kVideo},
     {"g_VideoSurfaceServices.exists", AbsentFeature::kVideo},
     {"g_VideoSurfaceServices.setFromBuffer", AbsentFeature::kVideo},
-    {"g_LayerElementServices.sequenceStart", AbsentFeature::kSequences},
-    {"g_LayerElementServices.sequenceExists", AbsentFeature::kSequences},
-    {"g_LayerElementServices.sequenceStop", AbsentFeature::kSequences},
-    {"g_LayerDrawHooks.drawSequence", AbsentFeature::kSequences},
-    {"g_AsyncPassHooks.sequenceRoomEvent", AbsentFeature::kSequences},
-    {"g_InstanceServices.spriteFirstFrameKeyTime", AbsentFeature::kSequences},
 };
 
 }  // namespace absent_seams_cpp
@@ -75,7 +69,7 @@ const char* AbsentFeature_Name(AbsentFeature feature) {
         case AbsentFeature::kInterpreter: return "the bytecode interpreter (not built yet)";
         case AbsentFeature::kSkeletons: return "skeleton animations (not built yet)";
         case AbsentFeature::kVideo: return "video playback (not built yet)";
-        case AbsentFeature::kSequences: return "sequences (not built yet)";
+        case AbsentFeature::kSpriteSequences: return "sprites animated by sequences (not built yet)";
         case AbsentFeature::kRollback: return "rollback sessions (not built yet)";
         case AbsentFeature::kFreezeWhenInactive: return "freezing while inactive (not built yet)";
     }

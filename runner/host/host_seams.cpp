@@ -55,6 +55,7 @@
 #include "runner/platform/runner_options.h"
 #include "runner/room/room.h"
 #include "runner/room/room_draw.h"
+#include "runner/room/room_sequences.h"
 #include "runner/room/save_game.h"
 #include "runner/room/tilemap_draw.h"
 #include "runner/script/code/entry_points.h"
@@ -145,6 +146,7 @@ void HostSeams_InstallGameWorld() {
     ParticleHost_Install();
     // Physics: instances' bodies and rooms' worlds, the phy_* variables, the built-ins.
     Physics_Install();
+    RoomSequences_Install();
     HostEffects_Install();
     // Drawing: view_current from the room frame.
     g_RoomSlotServices.currentView = [] { return g_RoomDraw.viewCurrent; };

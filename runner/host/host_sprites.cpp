@@ -30,6 +30,8 @@
 #include "runner/sequence/anim_curve.h"
 #include "runner/sequence/animcurve_builtins.h"
 #include "runner/sequence/timeline.h"
+#include "runner/sequence/sequence.h"
+#include "runner/sequence/sequence_builtins.h"
 #include "runner/sequence/timeline_builtins.h"
 #include "runner/instance/collision_masks.h"
 #include "runner/instance/collision_tilemaps.h"
@@ -242,6 +244,7 @@ void HostSprites_Install() {
             ScriptAsset_RegisterFunctions();
             PathAsset_RegisterFunctions();
             TimeLine_RegisterFunctions();
+            Sequence_RegisterFunctions();
             Object_RegisterFunctions();
             RoomInfo_RegisterFunctions(DataFile_Header().version2);
             Asset_RegisterFunctions();
@@ -275,6 +278,13 @@ void HostSprites_Install() {
     AssetTable& curves = g_AssetTables[ASSET_ANIMCURVE];
     if (!curves.name)
         curves = {AnimCurve_SlotCount, AnimCurve_GetName, [](std::vector<int32_t>* out) { AnimCurve_ListIds(out); }};
+    // Sequences: every filled slot is listed, also one past the count of those held.
+    AssetTable& sequences = g_AssetTables[ASSET_SEQUENCE];
+    if (!sequences.name)
+        sequences = {Sequence_SlotCount, Sequence_GetName, [](std::vector<int32_t>* out) {
+                         for (int32_t i = 0; i < Sequence_SlotCount(); ++i)
+                             if (Sequence_Exists(i)) out->push_back(i);
+                     }};
     // Timelines: the store the instances' timeline pass and the timeline built-ins share.
     AssetTable& timelines = g_AssetTables[ASSET_TIMELINE];
     if (!timelines.name)

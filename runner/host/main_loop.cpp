@@ -32,6 +32,7 @@
 #include "runner/profiler/profiler.h"
 #include "runner/platform/timing.h"
 #include "runner/room/room_draw.h"
+#include "runner/room/room_sequences.h"
 #include "runner/room/save_game.h"
 #include "runner/script/error/error.h"
 #include "runner/script/jobs/job_manager.h"
@@ -358,7 +359,8 @@ void Run_Update() {
     Frame_Step("LayerAnimation");
     AnimateLayers();
 
-    Frame_AbsentStep("SequencesBeginStep", AbsentFeature::kSequences);
+    Frame_Step("SequencesBeginStep");
+    Sequence_DispatchRoomEvent(Room_Current(), "event_step_begin");
     Frame_Step("BeginStep");
     {
         ProfileScope mark(kProfHandleStep);
@@ -404,8 +406,11 @@ void Run_Update() {
 
     Frame_Step("LayerEffectsStep");
     Effects_StepAll(nullptr);
-    Frame_AbsentStep("SequencesUpdate", AbsentFeature::kSequences);
-    Frame_AbsentStep("SequencesStep", AbsentFeature::kSequences);
+    Frame_Step("SequencesUpdate");
+    Sequence_UpdateAll(Room_Current(), g_GameClock.GetFPS());
+    if (FlushAndCheck()) return;
+    Frame_Step("SequencesStep");
+    Sequence_DispatchRoomEvent(Room_Current(), "event_step");
     Frame_Step("Step");
     {
         ProfileScope mark(kProfHandleStep);
@@ -413,7 +418,7 @@ void Run_Update() {
     }
     if (FlushAndCheck()) return;
 
-    Frame_AbsentStep("BroadcastMessages", AbsentFeature::kSequences);
+    Frame_AbsentStep("BroadcastMessages", AbsentFeature::kSpriteSequences);
 
     // A room with a physics world moves its instances by the world's step, which does the
     // collisions too.
@@ -447,7 +452,8 @@ void Run_Update() {
     }
     if (FlushAndCheck()) return;
 
-    Frame_AbsentStep("SequencesEndStep", AbsentFeature::kSequences);
+    Frame_Step("SequencesEndStep");
+    Sequence_DispatchRoomEvent(Room_Current(), "event_step_end");
     Frame_Step("EndStep");
     {
         ProfileScope mark(kProfHandleStep);

@@ -92,6 +92,7 @@
 #include "runner/script/value/gc.h"
 #include "runner/script/value/object_base.h"
 #include "runner/sequence/anim_curve.h"
+#include "runner/sequence/sequence.h"
 #include "runner/sequence/timeline.h"
 #include "runner/sprite/sprite.h"
 #include "runner/sprite/sprite_chunk.h"
@@ -237,6 +238,7 @@ void RegisterChunkReaders() {
         Sprite_ResetForLoad();
         // Shader records point into the file being replaced: a game without "SHDR" has none.
         Shader_ClearTable();
+        TimeLine_Init();
     };
 }
 
@@ -662,9 +664,8 @@ bool PrepareGame() {
         return false;
     }
     StatusConsole.Output("TimeLine_Prepare() \n");
-    // Nothing to compile: timeline moments are compiled code.
     StartStep("TimeLine_Prepare");
-    if (Startup_ProbeFails("TimeLine_Prepare")) {
+    if (!TimeLine_Prepare() || Startup_ProbeFails("TimeLine_Prepare")) {
         OS_MessageBox("Failed to compile the actions in the time lines.");
         return false;
     }
@@ -677,8 +678,8 @@ bool PrepareGame() {
     StatusConsole.Output("Room_Prepare() \n");
     // Nothing to prepare: a room is ready as its chunk is read.
     StartStep("Room_Prepare");
-    AbsentStartStep("Sequence_Prepare", AbsentFeature::kSequences);
-    if (Startup_ProbeFails("Sequence_Prepare")) {
+    StartStep("Sequence_Prepare");
+    if (!Sequence_Prepare() || Startup_ProbeFails("Sequence_Prepare")) {
         OS_MessageBox("Failed to prepare Sequences");
         return false;
     }
@@ -767,7 +768,9 @@ void Runner_ReleaseForRelaunch() {
         Font_ResetAll();
         Startup_Step("ReleaseFileSlots");
         File_Shutdown();
-        Startup_AbsentStep("ReleaseSequences", AbsentFeature::kSequences);
+        // The sequences went with the curves; what the release's own steps made since goes here.
+        Startup_Step("ReleaseSequences");
+        SequenceManager_ReleaseAll();
         Startup_Step("ReleaseTimelines");
         TimeLine_ReleaseAll();
         Startup_Step("DataFile_Release");

@@ -116,5 +116,6 @@ std::span<const BuiltinFunctionEntry> LayerRows_Sprites();
 std::span<const BuiltinFunctionEntry> LayerRows_Tilemaps();
 std::span<const BuiltinFunctionEntry> LayerRows_Tiles();
 std::span<const BuiltinFunctionEntry> LayerRows_Activation();
+std::span<const BuiltinFunctionEntry> LayerRows_Sequences();
 
 }  // namespace layer_builtins

@@ -316,6 +316,6 @@ void Layer_RegisterFunctions() {
     // Compiled code calls built-ins by position: the runs go in this order, never another.
     for (std::span<const BuiltinFunctionEntry> rows :
          {LayerRows_Making(), LayerRows_Instances(), LayerRows_Fields(), LayerRows_Backgrounds(), LayerRows_Sprites(),
-          LayerRows_Tilemaps(), LayerRows_Tiles(), LayerRows_Activation()})
+          LayerRows_Tilemaps(), LayerRows_Tiles(), LayerRows_Activation(), LayerRows_Sequences()})
         Builtins_Register(rows);
 }

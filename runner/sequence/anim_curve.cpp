@@ -8,6 +8,7 @@
 #include "runner/script/value/gc.h"
 #include "runner/script/value/object_container.h"
 #include "runner/sequence/anim_curve_properties.h"
+#include "runner/sequence/sequence.h"
 
 namespace anim_curve_cpp {
 
@@ -182,6 +183,7 @@ int32_t AnimCurve_SlotCount() { return int32_t(g_curves.slots.size()); }
 int32_t AnimCurve_LiveCount() { return g_curves.count; }
 
 void Sequence_ReleaseAll() {
+    SequenceManager_ReleaseAll();
     for (CAnimCurve* curve : g_curves.slots)
         if (curve) {
             curve->index = -1;

@@ -10,6 +10,8 @@
 #include "runner/datafile/image_reader.h"
 #include "runner/script/error/console.h"
 #include "runner/sequence/anim_curve.h"
+#include "runner/sequence/sequence.h"
+#include "runner/sequence/timeline.h"
 
 namespace anim_curve_chunk_cpp {
 
@@ -122,4 +124,8 @@ bool AnimCurve_Load(const uint8_t* body, uint32_t length) {
     return AnimCurve_LoadFrom(DataFile_Image(), DataFile_Size(), body, length);
 }
 
-void Sequence_RegisterChunkReaders() { LoadGame_SetChunkReader(ChunkTag("ACRV"), AnimCurve_Load); }
+void Sequence_RegisterChunkReaders() {
+    LoadGame_SetChunkReader(ChunkTag("ACRV"), AnimCurve_Load);
+    LoadGame_SetChunkReader(ChunkTag("TMLN"), TimeLine_Load);
+    LoadGame_SetChunkReader(ChunkTag("SEQN"), Sequence_Load);
+}

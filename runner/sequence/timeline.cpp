@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "runner/instance/event_dispatch.h"
 #include "runner/instance/object_type.h"
 
 namespace timeline_cpp {
@@ -36,29 +37,37 @@ uintptr_t CTimeLine::MomentEntry(int32_t moment) const {
 }
 
 int32_t CTimeLine::FindMoment(int32_t step) const {
-    const auto at = std::lower_bound(steps.begin(), steps.end(), step);
-    return at != steps.end() && *at == step ? int32_t(at - steps.begin()) : -1;
+    for (size_t i = 0; i < steps.size(); ++i)
+        if (steps[i] == step) return int32_t(i);
+    return -1;
 }
 
 void CTimeLine::SetScriptMoment(int32_t step, int32_t script) {
-    const auto at = std::lower_bound(steps.begin(), steps.end(), step);
-    const size_t i = size_t(at - steps.begin());
-    if (at != steps.end() && *at == step) {
+    // The last moment at or before the step: a cleared moment leaves its old last step twice, and
+    // the later of the two is the one a script takes.
+    const int32_t k = LastMomentAtOrBefore(double(step));
+    if (k >= 0 && steps[size_t(k)] == step) {
         // The new script takes the place of whatever ran there.
-        if (!(actions[i] & 1)) delete reinterpret_cast<CEvent*>(actions[i]);
-        actions[i] = TimeLine_ScriptEntry(script);
+        if (!(actions[size_t(k)] & 1)) delete reinterpret_cast<CEvent*>(actions[size_t(k)]);
+        actions[size_t(k)] = TimeLine_ScriptEntry(script);
         return;
     }
-    steps.insert(at, step);
-    actions.insert(actions.begin() + std::ptrdiff_t(i), TimeLine_ScriptEntry(script));
+    steps.insert(steps.begin() + (k + 1), step);
+    actions.insert(actions.begin() + (k + 1), TimeLine_ScriptEntry(script));
 }
 
 void CTimeLine::ClearMoment(int32_t step) {
-    const int32_t m = FindMoment(step);
-    if (m < 0) return;
-    if (!(actions[size_t(m)] & 1)) delete reinterpret_cast<CEvent*>(actions[size_t(m)]);
-    actions.erase(actions.begin() + m);
-    steps.erase(steps.begin() + m);
+    if (steps.empty()) return;
+    int32_t k = FirstMomentAtOrAfter(double(step));
+    if (k == GetMomentCount()) k = GetMomentCount() - 1;
+    if (steps[size_t(k)] != step) return;
+    const size_t m = size_t(k);
+    if (!(actions[m] & 1)) delete reinterpret_cast<CEvent*>(actions[m]);
+    // The count stays: later moments move down one place, and the last keeps its step with no
+    // action.
+    std::move(actions.begin() + k + 1, actions.end(), actions.begin() + k);
+    actions.back() = 0;
+    std::move(steps.begin() + k + 1, steps.end(), steps.begin() + k);
 }
 
 int32_t CTimeLine::FirstMomentAtOrAfter(double t) const {
@@ -104,9 +113,43 @@ int32_t TimeLine_CreateNew() {
 
 bool TimeLine_Delete(int32_t index) {
     if (!TimeLine_IsDefined(index)) return false;
-    g_store.timelines[size_t(index)].reset();
-    g_store.names[size_t(index)].clear();
+    // Later timelines move down one place with their names; the last slot is left empty and the
+    // table keeps its length.
+    auto& timelines = g_store.timelines;
+    auto& names = g_store.names;
+    timelines[size_t(index)].reset();
+    std::move(timelines.begin() + index + 1, timelines.end(), timelines.begin() + index);
+    std::move(names.begin() + index + 1, names.end(), names.begin() + index);
+    names.back().clear();
     return true;
 }
 
 void TimeLine_ReleaseAll() { g_store = Store{}; }
+
+void TimeLine_Init() { g_store = Store{}; }
+
+void TimeLine_SetLoaded(std::vector<std::unique_ptr<CTimeLine>> timelines, const std::vector<const char*>& names) {
+    g_store.timelines = std::move(timelines);
+    g_store.names.assign(g_store.timelines.size(), std::string());
+    for (size_t i = 0; i < g_store.timelines.size() && i < names.size(); ++i)
+        if (names[i]) g_store.names[i] = names[i];
+}
+
+bool CTimeLine::Prepare(int32_t index) {
+    g_CurrentEvent.type = kTimelineEventType;
+    g_CurrentEvent.object = index;
+    for (size_t m = 0; m < steps.size(); ++m) {
+        g_CurrentEvent.subtype = steps[m];
+        if (!(actions[m] & 1) && actions[m] && !reinterpret_cast<CEvent*>(actions[m])->Prepare()) return false;
+    }
+    return true;
+}
+
+bool TimeLine_Prepare() {
+    const CurrentEvent saved = g_CurrentEvent;
+    bool ok = true;
+    for (size_t i = 0; ok && i < g_store.timelines.size(); ++i)
+        if (g_store.timelines[i]) ok = g_store.timelines[i]->Prepare(int32_t(i));
+    g_CurrentEvent = saved;
+    return ok;
+}

@@ -1,10 +1,12 @@
 // Timelines: assets listing moments, each a step and an action that an instance running the
 // timeline performs when its position passes the step. An action is an owned event (even entry),
 // a script (its index doubled plus 1) or nothing (0). The store keeps timelines by index with
-// their names; a deleted timeline leaves its slot empty so later indices stay.
+// their names; deleting a timeline moves the later ones down one index and leaves the last slot
+// empty.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class CTimeLine {
@@ -20,12 +22,15 @@ public:
     // 0 out of range.
     int32_t GetMomentTime(int32_t moment) const;
     uintptr_t MomentEntry(int32_t moment) const;
-    // The moment with exactly that step, or -1.
+    // The first moment with exactly that step, or -1.
     int32_t FindMoment(int32_t step) const;
-    // Inserts a script moment in step order, or replaces the action of the moment at that step.
+    // Inserts a script moment in step order, or replaces the action of the last moment at that step.
     void SetScriptMoment(int32_t step, int32_t script);
-    // Removes the moment whose step equals step (nothing when there is none).
+    // Drops the action of the moment at step (nothing when there is none): the later moments move
+    // down one place and the count stays, the last moment keeping its step with no action.
     void ClearMoment(int32_t step);
+    // Every moment's event readied, the current event naming the moment; false stops the game.
+    bool Prepare(int32_t index);
     // The first moment at or after t (the count past the last); the last at or before t (-1).
     int32_t FirstMomentAtOrAfter(double t) const;
     int32_t LastMomentAtOrBefore(double t) const;
@@ -46,7 +51,19 @@ const char* TimeLine_GetName(int32_t index);
 int32_t TimeLine_FindByName(const char* name);
 // Appends an empty timeline named "__newtimeline<index>"; its index.
 int32_t TimeLine_CreateNew();
-// Deletes the timeline; its slot stays, empty. False for no timeline there.
+// Deletes the timeline; later timelines move down one index, the last slot is left empty. False
+// for no timeline there.
 bool TimeLine_Delete(int32_t index);
 // The end of a run: every timeline and name freed.
 void TimeLine_ReleaseAll();
+// The start of a game data load: an empty store (what an earlier game left goes).
+void TimeLine_Init();
+// The "TMLN" reader: the timelines of the game data, in their slots (empty slots stay empty).
+// False, with the store unchanged and a message on the debug console, for a record that does not
+// fit the game data.
+bool TimeLine_Load(const uint8_t* body, uint32_t length);
+// Puts the loaded timelines and their names (texts inside the game data) in the store.
+void TimeLine_SetLoaded(std::vector<std::unique_ptr<CTimeLine>> timelines, const std::vector<const char*>& names);
+// Prepares every timeline in slot order (the current event names each moment while it is
+// prepared); false at the first that fails.
+bool TimeLine_Prepare();

@@ -402,4 +402,31 @@ TEST_F(RunnerEndToEnd, EverySeamIsFilledOrWaitsForAnAbsentFeature) {
         EXPECT_NE(run.output.find(" 0 empty seams filled by nothing, 0 listed seams out of date"), std::string::npos)
             << run.output;
     }
+// A sequence of our own plays on the room's sequence layer: its instance track places the watcher
+// where the position track says, coloured as the colour track says; the messages and the moment
+// arrive once each, in the order the head passes them.
+TEST_F(RunnerEndToEnd, ASequencePlaysOnALayer) {
+    const std::string game = WriteDemo("sequence/data.win", DemoScene::Sequence, 60);
+    const RunResult run = RunRunner({"-game", game});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    // Head h (one frame a step): x = 2h and y = 10 + h up to frame 30; red falls from 255 and blue
+    // rises to it over the 60 frames, each byte truncated (blue << 16 | red).
+    const char* expected[] = {
+        "watch at frame 1: 2,11 blend 262394 alpha 1.000",
+        "message hello at frame 5",
+        "message world at frame 5",
+        "moment at frame 7",
+        "message later at frame 10",
+        "watch at frame 15: 30,25 blend 4128959 alpha 1.000",
+        "watch at frame 30: 60,40 blend 8323199 alpha 1.000",
+        "watch at frame 45: 60,40 blend 12517439 alpha 1.000",
+    };
+    size_t at = 0;
+    for (const char* line : expected) {
+        const size_t found = run.output.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << run.output;
+        at = found;
+    }
+    EXPECT_EQ(Count(run.output, "message hello"), 1u) << run.output;
+    EXPECT_EQ(Count(run.output, "moment at"), 1u) << run.output;
 }

@@ -1,0 +1,140 @@
+// Drawing a playing sequence on the recording device: a graphic track's sprite at the evaluated
+// place, in the evaluated colour, showing the frame the head reached within its key.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "runner/graphics/matrix_store.h"
+#include "runner/graphics/recording/recording_device.h"
+#include "runner/graphics/render_state_manager.h"
+#include "runner/graphics/render_target.h"
+#include "runner/graphics/state_manager.h"
+#include "runner/graphics/texture.h"
+#include "runner/graphics/texture_page.h"
+#include "runner/graphics/vertex_builder.h"
+#include "runner/graphics/view_2d.h"
+#include "runner/sequence/sequence.h"
+#include "runner/sequence/sequence_playback.h"
+#include "runner/sprite/sprite.h"
+#include "tests/sequence/curve_world.h"
+
+namespace frame_test {
+namespace sequence_draw_test {
+
+class SequenceDrawTest : public CurveWorld {
+protected:
+    void SetUp() override {
+        CurveWorld::SetUp();
+        Graphics_SetDevice(&device);
+        GR_Texture_DeleteAllRecords();
+        GR_RenderTargets_Reset();
+        StateManager::Reset();
+        MatrixStore_Reset();
+        View2D_Reset();
+        VertexBuilder_Reset();
+        RenderStateManager::Reset();
+        RenderStateManager::SetDefaults(true);
+        Graphics_SetBackBufferSize(640, 480);
+        Graphics_SetScreenSize(640, 480);
+        Texture_DeleteAll();
+        Sprite_DeleteAll();
+        // Sprite 0: four 32 x 32 frames side by side, origin (16, 16).
+        std::vector<uint8_t> pixels(128 * 32 * 4, 0xff);
+        const int32_t page = Texture_CreateFromPixels(128, 32, pixels.data(), uint32_t(pixels.size()), kTexFormatRGBA8);
+        CSprite* s = Sprite_FromIndex(Sprite_AddNew());
+        s->width = s->height = 32;
+        s->xorigin = s->yorigin = 16;
+        s->frameCount = 4;
+        s->ownsFrameEntries = true;
+        for (int16_t i = 0; i < 4; ++i)
+            s->ownedEntries.push_back(TexturePageEntry{int16_t(32 * i), 0, 32, 32, 0, 0, 32, 32, 32, 32, int16_t(page)});
+        s->ComputeRadius();
+        VertexBuilder_Flush();
+        device.ClearLog();
+    }
+    void TearDown() override {
+        VertexBuilder_Reset();
+        Sprite_DeleteAll();
+        Texture_DeleteAll();
+        GR_Texture_DeleteAllRecords();
+        Graphics_SetDevice(nullptr);
+        CurveWorld::TearDown();
+    }
+    std::vector<VertexTextured> Vertices() {
+        VertexBuilder_Flush();
+        std::vector<VertexTextured> out;
+        for (const auto& draw : device.draws) {
+            const auto* v = reinterpret_cast<const VertexTextured*>(draw.vertices.data());
+            out.insert(out.end(), v, v + draw.count);
+        }
+        device.ClearLog();
+        return out;
+    }
+    // A real track of the kind with keys (time, channel values), interpolated.
+    static CSequenceBaseTrack* Real(int32_t kind, std::vector<std::pair<float, std::vector<float>>> keys) {
+        auto* t = new CSequenceBaseTrack(TRACK_REAL);
+        t->subType = kind;
+        t->interpolation = 1;
+        for (const auto& [time, values] : keys) {
+            std::vector<std::pair<int32_t, CTrackKey*>> channels;
+            for (size_t c = 0; c < values.size(); ++c) {
+                auto* key = new CTrackKey(KEY_REAL);
+                key->channel = int32_t(c);
+                key->value = values[c];
+                channels.emplace_back(int32_t(c), key);
+            }
+            t->store->AddKeyframe(time, 1, false, false, std::move(channels));
+        }
+        return t;
+    }
+
+    RecordingDevice device;
+};
+
+TEST_F(SequenceDrawTest, AGraphicTrackDrawsItsSpriteWhereAndAsTheTracksSay) {
+    CSequence* s = Sequence_New();
+    s->length = 40;
+    s->playbackSpeed = 1;
+    s->playbackSpeedType = 1;  // one frame a step
+    auto* graphic = new CSequenceBaseTrack(TRACK_GRAPHIC);
+    auto* key = new CTrackKey(KEY_GRAPHIC);
+    key->asset = 0;
+    graphic->store->AddKeyframe(10, 30, false, false, {{0, key}});
+    // Position (0, 0) to (100, 50) over frames 0 to 20; rotation held at 0; x scale 2 from frame 0.
+    graphic->PushSubTrack(Real(PARAM_POSITION, {{0, {0, 0}}, {20, {100, 50}}}));
+    graphic->PushSubTrack(Real(PARAM_SCALE, {{0, {2, 1}}}));
+    s->PushTrack(graphic);
+    CSequenceInstance* instance = SequenceInstance_New();
+    instance->sequence = s->index;
+    SequenceElementView element;
+    element.instanceIndex = instance->index;
+    element.x = 200;
+    element.y = 100;
+
+    SequenceInstance_Update(&element, false, 60);  // head 1: the sprite's key starts at 10
+    SequenceInstance_Draw(instance);
+    EXPECT_TRUE(Vertices().empty()) << "before its key the track shows nothing";
+
+    for (int step = 1; step < 12; ++step) SequenceInstance_Update(&element, false, 60);
+    ASSERT_FLOAT_EQ(instance->headPosition, 12);
+    SequenceInstance_Draw(instance);
+    const std::vector<VertexTextured> v = Vertices();
+    ASSERT_EQ(v.size(), 6u);
+    float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f, minU = 1e9f;
+    for (const auto& p : v) {
+        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+        minU = std::min(minU, p.u);
+        EXPECT_EQ(p.colour, 0xFFFFFFFFu);
+    }
+    // Head 12: position (60, 30) on the element at (200, 100); 64 wide by the scale, origin 16.
+    EXPECT_FLOAT_EQ(minX, 260 - 32);
+    EXPECT_FLOAT_EQ(maxX, 260 + 32);
+    EXPECT_FLOAT_EQ(minY, 130 - 16);
+    EXPECT_FLOAT_EQ(maxY, 130 + 16);
+    // Two frames into its key: the third frame of the sprite.
+    EXPECT_EQ(int(std::lround(minU * 4)), 2);
+}
+
+}  // namespace sequence_draw_test
+}  // namespace frame_test
