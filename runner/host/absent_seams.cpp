@@ -48,6 +48,7 @@ const AbsentSeam kAbsentSeams[] = {
     {"g_VideoSurfaceServices.free", AbsentFeature::kVideo},
     {"g_VideoSurfaceServices.exists", AbsentFeature::kVideo},
     {"g_VideoSurfaceServices.setFromBuffer", AbsentFeature::kVideo},
+    {"g_InstanceServices.spriteFirstFrameKeyTime", AbsentFeature::kSpriteSequences},
 };
 
 }  // namespace absent_seams_cpp

@@ -402,6 +402,8 @@ TEST_F(RunnerEndToEnd, EverySeamIsFilledOrWaitsForAnAbsentFeature) {
         EXPECT_NE(run.output.find(" 0 empty seams filled by nothing, 0 listed seams out of date"), std::string::npos)
             << run.output;
     }
+}
+
 // A sequence of our own plays on the room's sequence layer: its instance track places the watcher
 // where the position track says, coloured as the colour track says; the messages and the moment
 // arrive once each, in the order the head passes them.
