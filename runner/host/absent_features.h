@@ -12,9 +12,6 @@ enum class AbsentFeature {
     kPhysics,
     // The debugger link with its overlay, event log and profiler reports: not built yet.
     kDebugger,
-    // The bytecode interpreter and its call stack: not built yet; game code is compiled C++ linked
-    // into the runner, so a game of compiled code needs none.
-    kInterpreter,
     // Skeleton animations: not built yet.
     kSkeletons,
     // Video playback: not built yet; the video built-ins answer as with no video open.

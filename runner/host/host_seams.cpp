@@ -40,6 +40,7 @@
 #include "runner/instance/collision_index.h"
 #include "runner/instance/collision_masks.h"
 #include "runner/instance/host_services.h"
+#include "runner/host/interpreter_host.h"
 #include "runner/instance/instance_commands.h"
 #include "runner/instance/mp_grid.h"
 #include "runner/instance/room_slots.h"
@@ -175,4 +176,6 @@ void HostSeams_Install() {
     Http_Install();
     LoadSave_InstallFileAreas();
     g_ScriptHostServices.messageBox = OS_MessageBox;
+    // Code entries that carry bytecode run through the interpreter.
+    InterpreterHost_Install();
 }
