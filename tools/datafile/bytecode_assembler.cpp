@@ -392,7 +392,7 @@ private:
             words->push_back(Word(m == "ret" ? 0x9C : 0x9D, t, 0, 0));
             return true;
         }
-        if (m == ".word") {
+        if (head == ".word") {
             int64_t v;
             if (!ParseInt(arg(1), &v)) return Fail(line.number, ".word needs a number");
             words->push_back(uint32_t(v));

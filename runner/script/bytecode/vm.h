@@ -257,4 +257,4 @@ extern bool g_VMBadRefsIgnore;
 void Interpreter_Install();
 // The depth guard: runs nested through native calls, and the value stack of one run.
 constexpr int32_t kVMMaxNesting = 200;
-constexpr int32_t kVMMaxStackBytes = 64 << 20;
+constexpr int32_t kVMMaxStackBytes = 8 << 20;

@@ -28,8 +28,8 @@ std::unordered_map<const uint8_t*, Prepared>& Cache() {
 const VMHandler kTable[32] = {
     DoUnknown, DoUnknown, DoUnknown, DoUnknown, DoUnknown, DoPop, DoUnknown, DoConv,
     DoMul, DoDiv, DoRem, DoMod, DoAdd, DoSub, DoAnd, DoOr,
-    DoXor, DoNeg, DoNot, DoShl, DoShr, DoSet, DoUnknown, DoBranch,
-    DoBranchTrue, DoBranchFalse, DoPushEnv, DoPopEnv, DoRet, DoExit, DoPopNull, DoUnknown,
+    DoXor, DoNeg, DoNot, DoShl, DoShr, DoSet, DoBranch, DoBranchTrue,
+    DoBranchFalse, DoCall, DoPushEnv, DoPopEnv, DoRet, DoExit, DoPopNull, DoPopNull,
 };
 
 }  // namespace vm_buffer_cpp

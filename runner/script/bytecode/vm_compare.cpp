@@ -8,6 +8,8 @@
 #include "runner/script/bytecode/vm.h"
 #include "runner/script/bytecode/vm_operands.h"
 #include "runner/script/error/error.h"
+#include "runner/script/code/entry_points.h"
+#include "runner/script/registry/variable_registry.h"
 #include "runner/script/value/js_protocol.h"
 
 namespace vm_compare_cpp {
@@ -122,12 +124,13 @@ uint8_t* ScriptObject(uint32_t word, uint8_t* sp, VMExec* ctx, int32_t code) {
             name.Free();
             return VM_Fail(ctx, sp, "could not convert left-hand side of in operator to a string");
         }
+        const int32_t id = Variable_FindId(RValue_StringText(name) ? RValue_StringText(name) : "");
+        name.Free();
         RValue found;
         found.InitUnset();
-        JS_GetProperty(right.obj, &found, RValue_StringText(name) ? RValue_StringText(name) : "");
-        answer = found.Kind() != VALUE_UNSET;
+        answer = id >= 0 && Object_GetVariableValue(right.obj, id, ARRAY_NO_INDEX, &found, false, false) &&
+                 found.Kind() != VALUE_UNSET;
         found.Free();
-        name.Free();
     } else if (code <= 13) {
         if (left.Kind() == VALUE_UNSET) JS_ThrowReferenceError("could not find variable before comparison");
         if (right.Kind() == VALUE_UNSET) JS_ThrowReferenceError("could not find variable after comparison");
@@ -207,6 +210,10 @@ uint8_t* DoSet(uint32_t word, uint8_t* sp, const uint8_t*, VMExec* ctx) {
         const int c = std::strcmp(Text(L), Text(R));
         diff.how = Difference::kOrder;
         diff.d = c < 0 ? -1 : c > 0 ? 1 : 0;
+    } else if (L.type == C_ARRAY && R.type == C_ARRAY && ordering && L.l != R.l) {
+        // Two arrays have no order: only the same record compares (as equal).
+        diff.how = Difference::kFixed;
+        diff.answer = false;
     } else if ((L.type == C_PTR || L.type == C_ARRAY) && (R.type == C_PTR || R.type == C_ARRAY)) {
         diff.how = Difference::kOrder;
         const int64_t d = int64_t(uint64_t(L.l) - uint64_t(R.l));

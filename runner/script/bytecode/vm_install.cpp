@@ -54,6 +54,24 @@ bool BytecodePosition(ErrorBytecodePosition* position) {
     return true;
 }
 
+// The bytecode sides of the built-ins the interpreter serves (the function table may be rebuilt
+// after the seam is filled: they join every rebuild through the internal registrar).
+void InstallBuiltins() {
+    VM_InstallTryBuiltins();
+    int32_t index;
+    if (Function_Find("debug_get_callstack", &index))
+        Function_Replace("debug_get_callstack", F_DebugGetCallstack);
+    else
+        Function_Add("debug_get_callstack", F_DebugGetCallstack, -1, false);
+}
+
+FunctionRegistrar g_previousInternal = nullptr;
+
+void RegisterInternal() {
+    if (g_previousInternal) g_previousInternal();
+    InstallBuiltins();
+}
+
 }  // namespace vm_install_cpp
 
 using namespace vm_install_cpp;
@@ -65,10 +83,9 @@ void Interpreter_Install() {
     g_InterpreterServices.executeCode = ExecuteCode;
     g_InterpreterServices.vmBufferRelease = VMBuffer_Release;
     g_ErrorHooks.bytecodePosition = BytecodePosition;
-    VM_InstallTryBuiltins();
-    int32_t index;
-    if (Function_Find("debug_get_callstack", &index))
-        Function_Replace("debug_get_callstack", F_DebugGetCallstack);
-    else
-        Function_Add("debug_get_callstack", F_DebugGetCallstack, -1, false);
+    if (g_Registrar_Internal != RegisterInternal) {
+        g_previousInternal = g_Registrar_Internal;
+        g_Registrar_Internal = RegisterInternal;
+    }
+    InstallBuiltins();
 }

@@ -193,9 +193,12 @@ bool ReadScope(VMExec* ctx, const Reference& r, const RValue* target, const RVal
                     name.Free();
                     return false;
                 }
-                JS_GetProperty(object, out, RValue_StringText(name) ? RValue_StringText(name) : "");
+                // A member by name: its id when the name has one (prototypes included).
+                const int32_t id = Variable_FindId(RValue_StringText(name) ? RValue_StringText(name) : "");
                 name.Free();
-                if (out->Kind() == VALUE_UNSET) out->InitUndefined();
+                if (id < 0 || !Object_GetVariableValue(object, id, ARRAY_NO_INDEX, out, false, false) ||
+                    out->Kind() == VALUE_UNSET)
+                    out->InitUndefined();
                 return true;
             }
             if (kind == VALUE_UNDEFINED || kind == VALUE_UNSET) {
@@ -203,7 +206,7 @@ bool ReadScope(VMExec* ctx, const Reference& r, const RValue* target, const RVal
                     out->InitUndefined();
                     return true;
                 }
-                Script_RuntimeError("Variable %s.%s(%d, %d) cannot be resolved.", "keyed", Variable_GetName(0, r.id),
+                Script_RuntimeError("Variable %s.%s(%d, %d) cannot be resolved.", "-10", Variable_GetName(0, r.id),
                                     r.id, r.index);
                 out->InitUndefined();
                 return true;
@@ -298,11 +301,16 @@ uint8_t* DoPush(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* ctx)
     out.InitUnset();
     g_VariableNoInstance = false;
     g_ArrayIndexError.pending = false;
-    const bool ok = ReadScope(ctx, r, target, key, &out);
+    bool ok = ReadScope(ctx, r, target, key, &out);
     if (target) target->Free();
     if (key) key->Free();
     char buffer[32];
     const char* name = Variable_GetName(0, r.id);
+    const bool objectScope = r.scope == TARGET_SELF || r.scope == TARGET_OTHER || r.scope == TARGET_GLOBAL ||
+                             r.scope == TARGET_LOCAL || r.scope == -8 || r.scope == -16;
+    if (!ok && objectScope && !g_ArrayIndexError.pending && out.Kind() == VALUE_UNSET &&
+        (r.scope != TARGET_SELF || ctx->self) && (r.scope != TARGET_OTHER || ctx->other))
+        ok = true;  // reported below as not set
     if (!ok) {
         std::memcpy(slot, static_cast<const void*>(&out), 16);
         reinterpret_cast<RValue*>(slot)->InitUndefined();
@@ -423,7 +431,7 @@ bool WriteScope(VMExec* ctx, const Reference& r, const RValue* target, const RVa
                 kind == VALUE_REF || kind == VALUE_STRING)
                 return Variable_SetOnInstanceId(TargetCode(*target), r.id, r.index, value);
             if (!g_VMBadRefsIgnore)
-                Script_RuntimeError("Variable %s.%s(%d, %d) cannot be resolved.", "target", Variable_GetName(0, r.id),
+                Script_RuntimeError("Variable %s.%s(%d, %d) cannot be resolved.", "-9", Variable_GetName(0, r.id),
                                     r.id, r.index);
             return true;
         }
@@ -450,7 +458,7 @@ bool WriteScope(VMExec* ctx, const Reference& r, const RValue* target, const RVa
                     JS_DeletePropertyDefault(object, &ignored, text, false);
                     ignored.Free();
                 } else {
-                    JS_PutValue(object, *value, text, false);
+                    Object_SetVariable(object, Variable_GetIdForName(text), ARRAY_NO_INDEX, value);
                 }
                 name.Free();
                 return true;
@@ -459,7 +467,7 @@ bool WriteScope(VMExec* ctx, const Reference& r, const RValue* target, const RVa
                 char keyText[64] = "?";
                 if (key->Kind() == VALUE_STRING && RValue_StringText(*key))
                     std::snprintf(keyText, sizeof keyText, "%s", RValue_StringText(*key));
-                Script_RuntimeError("Variable %s[%s](%d, %d) cannot be resolved.", "target", keyText, r.id, r.index);
+                Script_RuntimeError("Variable %s[%s](%d, %d) cannot be resolved.", "-10", keyText, r.id, r.index);
             }
             return true;
         }

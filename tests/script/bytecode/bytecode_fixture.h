@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "runner/script/bytecode/vm.h"
+#include "runner/script/code/internal_builtins.h"
 #include "runner/script/memory/memory.h"
 #include "runner/script/value/js_protocol.h"
 #include "runner/script/value/ref_array.h"
@@ -46,6 +47,7 @@ inline std::string Describe(const RValue& v) {
 inline AssemblerNames Names() {
     AssemblerNames names;
     names.function = [](const std::string& name) {
+        if (const int32_t script = Script_FindByName(name.c_str()); script >= 0) return script;
         int32_t index = -1;
         return Function_Find(name.c_str(), &index) ? index : -1;
     };
@@ -63,7 +65,7 @@ std::string MessageOf(Fn fn) {
         if (v.Kind() == VALUE_OBJECT && v.obj) {
             RValue message;
             message.InitUnset();
-            JS_GetProperty(v.obj, &message, "message");
+            JS_GetPropertyValue(v.obj, &message, "message");
             std::string text = RValue_StringText(message) ? RValue_StringText(message) : e.Message();
             message.Free();
             return text;
@@ -82,6 +84,7 @@ class BytecodeFixture : public script_test::ScriptRuntimeFixture {
 protected:
     void SetUp() override {
         ScriptRuntimeFixture::SetUp();
+        InitInternalFunctions();
         Interpreter_Install();
         Strings().clear();
         g_VMStringTable = [](int32_t index) {
