@@ -152,6 +152,8 @@ bool VMBuffer_Prepare(VMBuffer* buffer);
 void VMBuffer_Release(VMBuffer* buffer);
 // The listing of one instruction at offset; returns the next offset.
 int32_t Debug_FormatInstruction(const uint8_t* code, int32_t size, int32_t offset, char* line, size_t capacity);
+// Lists every instruction of the buffer on the console, after the code's name.
+void Debug_ListCode(const CCode* code, const VMBuffer* buffer, class tagIConsole* console);
 // The handler of the 32-entry table for a word.
 VMHandler VM_TableHandler(uint32_t word);
 

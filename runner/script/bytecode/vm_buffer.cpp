@@ -8,6 +8,7 @@
 
 #include "runner/script/bytecode/vm.h"
 #include "runner/script/bytecode/vm_verify.h"
+#include "runner/script/error/console.h"
 #include "runner/script/memory/memory.h"
 #include "runner/script/registry/function_registry.h"
 #include "runner/script/registry/variable_registry.h"
@@ -283,4 +284,14 @@ int32_t Debug_FormatInstruction(const uint8_t* code, int32_t size, int32_t offse
     text += "\n";
     std::snprintf(line, capacity, "%s", text.c_str());
     return offset + length;
+}
+
+void Debug_ListCode(const CCode* code, const VMBuffer* buffer, tagIConsole* console) {
+    if (!buffer || !buffer->code || !console) return;
+    console->Output("%s\n", code && code->name ? code->name : "");
+    char line[8192];
+    for (int32_t at = 0; at + 4 <= buffer->size;) {
+        at = Debug_FormatInstruction(buffer->code, buffer->size, at, line, sizeof line);
+        console->Output("%s", line);
+    }
 }

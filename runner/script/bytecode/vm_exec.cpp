@@ -492,8 +492,8 @@ void VM_ExecuteCode(CCode* code, QZObjectBase* self, QZObjectBase* other, RValue
         ctx.localsBorrowed = 1;
     }
     Interpret(&ctx);
-    // The code's writes to its arguments become the caller's.
-    if (argc && args) std::memcpy(static_cast<void*>(args), argArray, size_t(16 * argc));
+    // The code's writes to its arguments become the caller's (the array moves when the stack grows).
+    if (argc && args && ctx.depth == 0) std::memcpy(static_cast<void*>(args), ctx.args, size_t(16 * argc));
 }
 
 bool g_RunnerTrace = false;
