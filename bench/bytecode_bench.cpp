@@ -145,7 +145,7 @@ void BM_bytecode_member(benchmark::State& state) {
     static const bool ready = Setup();
     (void)ready;
     // self.x = self.x + 1
-    static CCode* code = Assemble(("    push.d 0\n    conv.d.v\n    pop.v.v self.$x\n" + Loop(R"(
+    static CCode* code = Assemble(("    push.d 0\n    conv.d.v\n    pop.v.v self.$x\n    push.d 0\n    conv.d.v\n    pop.v.v local.$s\n" + Loop(R"(
     push.v self.$x
     pushi 1
     add.i.v

@@ -24,7 +24,8 @@ int64_t VM_Trunc64(double v) {
     return int64_t(v);
 }
 
-bool VM_Fetch(VMExec* ctx, const uint8_t* p, int32_t nibble, const char* prefix, bool bare, Operand* out) {
+bool VM_Fetch(VMExec* ctx, const uint8_t* p, int32_t nibble, const char* handler, const char* position, bool bare,
+              Operand* out) {
     out->variable = false;
     switch (nibble) {
         case VT_D: std::memcpy(&out->d, p, 8); out->type = W_REAL; return true;
@@ -49,10 +50,12 @@ bool VM_Fetch(VMExec* ctx, const uint8_t* p, int32_t nibble, const char* prefix,
         case VALUE_UNDEFINED: problem = "undefined value"; break;
         default: problem = bare ? "Variable is malformed" : "Malformed variable"; break;
     }
+    // The text is made only here: formatting it for every instruction would cost more than the
+    // instruction.
     if (bare)
         VM_Error(ctx, "%s", problem);
     else
-        VM_Error(ctx, "%s%s", prefix, problem);
+        VM_Error(ctx, "%s %s %s", handler, position, problem);
     return false;
 }
 
@@ -298,12 +301,9 @@ uint8_t* Arith(uint32_t word, uint8_t* sp, VMExec* ctx, Op op) {
     }
     const int32_t t1 = VM_Type1(word), t2 = VM_Type2(word);
     const bool asVariable = t1 == VT_V || t2 == VT_V;
-    char prefix1[32], prefix2[32];
-    std::snprintf(prefix1, sizeof prefix1, "%s :1: ", HandlerName(op));
-    std::snprintf(prefix2, sizeof prefix2, "%s :2: ", HandlerName(op));
     Operand R, L;
-    if (!VM_Fetch(ctx, sp, t1, prefix1, op == Op::Mul, &R)) return sp;
-    if (!VM_Fetch(ctx, sp + VM_OpSize(t1), t2, prefix2, op == Op::Mul, &L)) return sp;
+    if (!VM_Fetch(ctx, sp, t1, HandlerName(op), ":1:", op == Op::Mul, &R)) return sp;
+    if (!VM_Fetch(ctx, sp + VM_OpSize(t1), t2, HandlerName(op), ":2:", op == Op::Mul, &L)) return sp;
     uint8_t* end = sp + VM_OpSize(t1) + VM_OpSize(t2);
     if (op != Op::Add && op != Op::Mul) {
         if (!StringToReal(ctx, R, HandlerName(op), t1 == VT_V)) { Release(L); return sp; }
@@ -484,12 +484,9 @@ uint8_t* Bitwise(uint32_t word, uint8_t* sp, VMExec* ctx, Bit op) {
     if (VM_Variant(word)) return ScriptObjectBitwise(word, sp, ctx, op);
     const int32_t t1 = VM_Type1(word), t2 = VM_Type2(word);
     const bool asVariable = t1 == VT_V || t2 == VT_V;
-    char prefix1[32], prefix2[32];
-    std::snprintf(prefix1, sizeof prefix1, op == Bit::Shl ? "%s :: " : "%s :1: ", BitName(op));
-    std::snprintf(prefix2, sizeof prefix2, "%s :2: ", BitName(op));
     Operand R, L;
-    if (!VM_Fetch(ctx, sp, t1, prefix1, false, &R)) return sp;
-    if (!VM_Fetch(ctx, sp + VM_OpSize(t1), t2, prefix2, false, &L)) return sp;
+    if (!VM_Fetch(ctx, sp, t1, BitName(op), op == Bit::Shl ? "::" : ":1:", false, &R)) return sp;
+    if (!VM_Fetch(ctx, sp + VM_OpSize(t1), t2, BitName(op), ":2:", false, &L)) return sp;
     uint8_t* end = sp + VM_OpSize(t1) + VM_OpSize(t2);
     if (!StringToReal(ctx, R, BitName(op), false)) { Release(L); return sp; }
     if (!StringToReal(ctx, L, BitName(op), false)) return sp;
