@@ -66,14 +66,17 @@ bool VM_CheckPop(VMExec* ctx, const uint8_t* sp, int32_t n) {
 
 uint8_t* VM_Reserve(uint8_t* sp, VMExec* ctx, int32_t n) {
     if (sp - ctx->stack >= n + kStackSlack) return sp;
-    const int64_t want = int64_t(ctx->stackSize) + std::max<int64_t>(kStackGrowth, n + kStackSlack);
-    if (want > kVMMaxStackBytes) {
+    // Half as large again (16 KB at least): fixed steps would copy a deep stack over and over.
+    const int64_t want =
+        int64_t(ctx->stackSize) + std::max<int64_t>({kStackGrowth, n + kStackSlack, int64_t(ctx->stackSize) / 2});
+    if (int64_t(ctx->stackSize) + n + kStackSlack > kVMMaxStackBytes) {
         Script_RuntimeError("Stack overflow detected - %s", ctx->name);
         ctx->stopped = true;
         ctx->pc = ctx->size;
         return sp;
     }
-    const int32_t newSize = int32_t((want + kStackGrowth - 1) / kStackGrowth * kStackGrowth);
+    const int32_t newSize =
+        int32_t(std::min<int64_t>((want + kStackGrowth - 1) / kStackGrowth * kStackGrowth, kVMMaxStackBytes));
     auto* block = static_cast<uint8_t*>(CodeMain_Alloc(size_t(newSize)));
     const int32_t grown = newSize - ctx->stackSize;
     std::memcpy(block + grown, ctx->stack, size_t(ctx->stackSize));
