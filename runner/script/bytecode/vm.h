@@ -154,6 +154,8 @@ void VMBuffer_Release(VMBuffer* buffer);
 int32_t Debug_FormatInstruction(const uint8_t* code, int32_t size, int32_t offset, char* line, size_t capacity);
 // Lists every instruction of the buffer on the console, after the code's name.
 void Debug_ListCode(const CCode* code, const VMBuffer* buffer, class tagIConsole* console);
+// Whether the byte is an opcode of the table (every other byte stops the run).
+bool VM_IsKnownOpcode(uint32_t opcode);
 // The handler of the 32-entry table for a word.
 VMHandler VM_TableHandler(uint32_t word);
 

@@ -118,11 +118,17 @@ const char* VM_BreakName(int32_t sub) {
     }
 }
 
-VMHandler VM_TableHandler(uint32_t word) { return kTable[VM_Opcode(word) & 0x1F]; }
+VMHandler VM_TableHandler(uint32_t word) {
+    return VM_IsKnownOpcode(VM_Opcode(word)) ? kTable[VM_Opcode(word) & 0x1F] : DoUnknown;
+}
+
+bool VM_IsKnownOpcode(uint32_t op) { return op == OP_BREAK || std::strcmp(VM_OpcodeName(op << 24), "unknown") != 0; }
 
 namespace vm_buffer_cpp {
 
 VMHandler ChooseHandler(uint32_t word, const uint8_t* operand) {
+    // A byte outside the opcode table stops the run, whatever handler its low bits would reach.
+    if (!VM_IsKnownOpcode(VM_Opcode(word))) return DoUnknown;
     const uint32_t low = VM_Opcode(word) & 0x1F;
     if (VM_Opcode(word) == OP_PUSHI) return DoPushImmediate;
     if (VM_Opcode(word) == OP_PUSHLOC) return DoPushLocal;

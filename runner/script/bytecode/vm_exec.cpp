@@ -333,6 +333,10 @@ uint8_t* DoRet(uint32_t word, uint8_t* sp, const uint8_t*, VMExec* ctx) {
     const int32_t type = VM_Type1(word);
     int32_t size = VM_ItemSize(type);
     // Integers keep their kind; a string takes over the stack's reference.
+    if (type > VT_S && type != VT_E) {
+        VM_Error(ctx, "Cannot return an item of type %d", type);
+        return sp;
+    }
     switch (type) {
         case VT_I: { int32_t i; std::memcpy(&i, sp, 4); value.InitInt32(i); break; }
         case VT_L: { int64_t l; std::memcpy(&l, sp, 8); value.InitInt64(l); break; }

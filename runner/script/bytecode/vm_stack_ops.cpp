@@ -558,7 +558,7 @@ uint8_t* DoPop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* ctx) 
         case VT_F: { float f; std::memcpy(&f, valueAt, 4); value.InitReal(double(f)); break; }
         case VT_B: { int32_t b; std::memcpy(&b, valueAt, 4); value.InitBool(b != 0); break; }
         case VT_V: std::memcpy(static_cast<void*>(&value), valueAt, 16); break;
-        case VT_S: case VT_DS: VM_ReadValue(&value, valueAt, source); break;
+        case VT_S: VM_ReadValue(&value, valueAt, source); break;
         case VT_DEL: value.InitUnset(); value.flags = 0xDE1E; owned = false; break;
         case VT_U: value.InitUnset(); owned = false; break;
         default:

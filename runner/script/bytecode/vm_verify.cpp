@@ -129,6 +129,7 @@ private:
         const int32_t operandBytes = VM_HasOperand(word) ? int32_t(VM_OperandSize(t1)) : 0;
         const int32_t next = at + 4 + operandBytes;
         const int64_t target = int64_t(at) + 4 * int64_t(VM_BranchWords(word));
+        if (!VM_IsKnownOpcode(op)) return true;  // stops the run
         if (op == OP_BREAK) return Extended(at, word, s, next);
         switch (op & 0x1F) {
             case 0x07: {  // conv
