@@ -110,7 +110,6 @@ protected:
         }
     }
 
-    // The "message" member of an exception struct, or the text of any other thrown value.
     std::vector<uint8_t> image_;
 };
 
@@ -194,7 +193,8 @@ TEST_F(Calls, TheRunsArgumentsComeBackWritten) {
 
 TEST_F(Calls, CompiledCodeAndBuiltinsBothWays) {
     Load({{"Sub2", "push.v outer.0\npush.v outer.1\nsub.v.v\nret.v", 2},
-          {"Loop", "push.v outer.0\npush.v outer.0\ncall.i $CallBack 2\nret.v", 1}});
+          {"Loop", "push.v outer.0\npush.v outer.0\ncall.i $CallBack 2\nret.v", 1},
+          {"Negate", "push.v outer.0\nneg.v\nret.v", 1}});
     const std::string sub2 = std::to_string(ScriptId("Sub2"));
     const std::string loop = std::to_string(ScriptId("Loop"));
     auto method = [&](const char* name) {
@@ -210,9 +210,8 @@ TEST_F(Calls, CompiledCodeAndBuiltinsBothWays) {
     // Compiled CallBack runs bytecode Sub2 (10 - 4).
     cases.push_back({"push.d 4\nconv.d.v\npush.d 10\nconv.d.v\npush.d " + sub2 + "\nconv.d.v\ncall.i $CallBack 3\nret.v", {},
                      "real 6"});
-    // A built-in calls back into bytecode through a method value: Sub2(5, undefined) fails on
-    // undefined, so Twice's method stands in: the built-in runs compiled code from bytecode.
-    cases.push_back({"push.d 5\nconv.d.v\npush.v outer.0\ncall.i $test_apply 2\nret.v", {method("Third")}, "undefined"});
+    // A built-in calls back into bytecode through a method value: a run nested in the built-in.
+    cases.push_back({"push.d 5\nconv.d.v\npush.v outer.0\ncall.i $test_apply 2\nret.v", {method("Negate")}, "real -5"});
     // callv on a bytecode method: 7 - 2, self from the pushed value.
     cases.push_back({"push.d 2\nconv.d.v\npush.d 7\nconv.d.v\npush.v outer.1\npush.v outer.0\ncall.v 2\nret.v",
                      {method("Sub2"), Undefined()}, "real 5"});
