@@ -164,8 +164,10 @@ VMHandler VM_TableHandler(uint32_t word);
 // when nothing was returned). locals: a borrowed locals object, or null for one of its own.
 void VM_ExecuteCode(CCode* code, QZObjectBase* self, QZObjectBase* other, RValue* result,
                     QZObjectBase* locals, int32_t argc, RValue* args);
-// A new locals object of slotCount slots.
+// A new locals object of slotCount slots, kept in the global container until released.
 QZObjectBase* VM_NewLocals(int32_t slotCount);
+// Takes the locals out of the global container, and frees them when free is set.
+void VM_ReleaseLocals(QZObjectBase* locals, bool free);
 // The interpreter's error: formats, stops the run while errors are suppressed, else raises it.
 [[gnu::format(printf, 2, 3)]] void VM_Error(VMExec* ctx, const char* fmt, ...);
 // Raises a script error and stops the run (for a handler that then leaves the stack as it was:

@@ -13,6 +13,7 @@
 #include "runner/script/error/error.h"
 #include "runner/script/memory/memory.h"
 #include "runner/script/value/gc.h"
+#include "runner/script/value/object_container.h"
 #include "runner/script/value/ref_string.h"
 
 VMExec* g_VMCurrent = nullptr;
@@ -127,15 +128,21 @@ QZObjectBase* VM_NewLocals(int32_t slotCount) {
     QZObjectBase* locals = QZObjectBase::Alloc(slotCount, VALUE_UNSET, OBJECT_KIND_STRUCT);
     locals->className = "Locals";
     locals->prototype = nullptr;
+    // Nothing the collector walks refers to a running call's locals: the global container keeps
+    // them while the call runs (a built-in may collect in the middle of it).
+    ObjectContainer_Add(locals);
     return locals;
+}
+
+void VM_ReleaseLocals(QZObjectBase* locals, bool free) {
+    if (!locals) return;
+    ObjectContainer_Remove(locals);
+    if (free) QZObjectBase::FreeNow(locals, false);
 }
 
 namespace vm_exec_cpp {
 
-void FreeLocals(QZObjectBase* locals) {
-    if (!locals) return;
-    QZObjectBase::FreeNow(locals, false);
-}
+void FreeLocals(QZObjectBase* locals) { VM_ReleaseLocals(locals, true); }
 
 // The code of the context becomes buffer's; false when the buffer is refused.
 bool TakeBuffer(VMExec* ctx, VMBuffer* buffer) {
@@ -274,7 +281,9 @@ uint8_t* VM_ReturnFromCall(VMExec* ctx, uint8_t* sp, bool unwinding) {
     ctx->savedInt = frame->savedInt;
     ctx->frame = frame->savedFramePos < 0 ? nullptr : reinterpret_cast<VMCallFrame*>(VM_AtPos(ctx, frame->savedFramePos));
     ctx->floor = ctx->frame ? reinterpret_cast<uint8_t*>(ctx->frame) : ctx->stack + ctx->stackSize;
-    if (calleeLocals && calleeOwned) FreeLocals(calleeLocals);
+    // Locals the call does not own were kept by a closure (or belong to its caller): they only
+    // leave the container.
+    VM_ReleaseLocals(calleeLocals, calleeOwned);
     ctx->locals = frame->savedLocals;
     ctx->localsBorrowed = frame->savedLocalsBorrowed;
     TakeBuffer(ctx, frame->savedBuffer);

@@ -32,9 +32,7 @@ void InvokeBytecode(CScriptRef* method, QZObjectBase* self, QZObjectBase* other,
     struct Owned {
         QZObjectBase* locals;
         bool keep;
-        ~Owned() {
-            if (locals && !keep) QZObjectBase::FreeNow(locals, false);
-        }
+        ~Owned() { VM_ReleaseLocals(locals, !keep); }
     } owned{locals, (code->codeFlags & 2) != 0};
     VM_ExecuteCode(code, self, other, result, locals, argc, args);
 }

@@ -298,3 +298,26 @@ TEST_F(Calls, DebugGetCallstack) {
 }
 
 }  // namespace bytecode_test
+
+namespace bytecode_test {
+
+BUILTIN(TestCollect) {
+    GC_CollectFull();
+    result.SetUndefined();
+}
+
+// A collection inside a built-in leaves the running calls' locals alone.
+TEST_F(Calls, ACollectionInsideABuiltinKeepsTheLocals) {
+    Function_Add("test_collect", TestCollect, 0, false);
+    Load({{"Inner", "push.s \"kept\"\nconv.s.v\npop.v.v local.$t\ncall.i $test_collect 0\npopz.v\npushloc local.$t\nret.v", 0}});
+    const int64_t before = GC_LiveObjectCount();
+    EXPECT_EQ(Answer("push.d 7\nconv.d.v\npop.v.v local.$a\ncall.i $Inner 0\npopz.v\n"
+                     "call.i $test_collect 0\npopz.v\npushloc local.$a\nret.v"),
+              "real 7");
+    EXPECT_EQ(Answer("call.i $Inner 0\nret.v"), "string kept");
+    // The locals left with their calls.
+    GC_CollectFull();
+    EXPECT_LE(GC_LiveObjectCount(), before);
+}
+
+}  // namespace bytecode_test
