@@ -2,6 +2,8 @@
 
 #include "runner/datafile/chunk_reading.h"
 #include "runner/datafile/data_file.h"
+#include "runner/datafile/data_file_header.h"
+#include "runner/script/code/code.h"
 #include "runner/script/code/script.h"
 #include "runner/script/error/console.h"
 #include "runner/script/registry/function_registry.h"
@@ -88,6 +90,8 @@ bool CODE_PrePass(const uint8_t* body, uint32_t length) {
     if (!CountedList(ChunkTag("CODE"), body, length, 4, &count)) return false;
     g_hasCode = true;
     g_codeCount = count;
+    // Code entries made from here on may take their bytecode from the chunk.
+    g_DataFileCodeCount = int32_t(count);
     return true;
 }
 
@@ -267,9 +271,38 @@ bool SCPT_Read(const uint8_t* body, uint32_t length) {
     return SCPT_Load(body, length, image.bytes, image.size);
 }
 
+bool CODE_EntryBytecode(int32_t index, CodeEntryBytecode* out) {
+    const LoadedImage& image = g_loaded;
+    if (index < 0 || uint32_t(index) >= g_codeCount || image.codeEnd <= image.codeStart) return false;
+    const uint64_t start = image.codeStart, end = image.codeEnd;
+    if (start + 4 + 4ull * uint32_t(index) + 4 > end) return false;
+    const uint32_t record = Rd32(image.bytes + start + 4 + 4 * uint32_t(index));
+    const bool newLayout = DataFile_Header().version >= 15;
+    if (record < start || uint64_t(record) + (newLayout ? 20 : 8) > end) return false;
+    const uint8_t* r = image.bytes + record;
+    out->name = DataFile_String(Rd32(r));
+    out->size = Rd32(r + 4);
+    uint64_t code = uint64_t(record) + 8;
+    if (newLayout) {
+        out->locals = Rd16(r + 8);
+        out->arguments = Rd16(r + 10) & 0x1FFF;
+        code = uint64_t(record) + 12 + int64_t(int32_t(Rd32(r + 12)));
+        out->flags = Rd32(r + 16);
+    }
+    if (code < start || code + out->size > end) return false;
+    out->code = image.bytes + code;
+    return true;
+}
+
+bool DataFile_ImageContains(const void* pointer) {
+    const auto* p = static_cast<const uint8_t*>(pointer);
+    return g_loaded.bytes && p >= g_loaded.bytes && p < g_loaded.bytes + g_loaded.size;
+}
+
 void CodeChunks_Forget() {
     g_hasCode = false;
     g_codeCount = 0;
+    if (g_loaded.bytes) g_DataFileCodeCount = 0;
     g_codeLocals.clear();
 }
 

@@ -27,6 +27,19 @@ struct CodeLocals {
     std::vector<std::string> locals;
 };
 const std::vector<CodeLocals>& DataFile_CodeLocals();
+// The bytecode of "CODE" entry index as it lies in the loaded image: false for an index outside
+// the chunk or an entry that does not fit in it.
+struct CodeEntryBytecode {
+    const char* name = nullptr;
+    uint8_t* code = nullptr;
+    uint32_t size = 0;
+    int32_t locals = 0;
+    int32_t arguments = 0;  // the low 13 bits of the record's field
+    uint32_t flags = 0;
+};
+bool CODE_EntryBytecode(int32_t index, CodeEntryBytecode* out);
+// Whether the pointer lies inside the loaded image.
+bool DataFile_ImageContains(const void* pointer);
 // "CODE": whether the file has one, and its entry count.
 bool DataFile_HasCode();
 uint32_t DataFile_CodeCount();

@@ -13,9 +13,6 @@ enum class AbsentFeature {
     // holding the game at start until a debugger connects: not built yet. The profiler, the
     // debugger link ("-debuggerport") and the overlay with its FPS and log windows (F12) are built.
     kDebugger,
-    // The bytecode interpreter and its call stack: not built yet; game code is compiled C++ linked
-    // into the runner, so a game of compiled code needs none.
-    kInterpreter,
     // Skeleton animations: not built yet.
     kSkeletons,
     // Video playback: not built yet; the video built-ins answer as with no video open.

@@ -16,15 +16,6 @@ const AbsentSeam kAbsentSeams[] = {
     {"g_TextureGroupDebugServices.text", AbsentFeature::kDebugger},
     {"g_TextureGroupDebugServices.textWidth", AbsentFeature::kDebugger},
     {"g_TextureGroupDebugServices.lineHeight", AbsentFeature::kDebugger},
-    {"g_InterpreterServices.runningStaticStruct", AbsentFeature::kInterpreter},
-    {"g_InterpreterServices.runningSelfInstanceId", AbsentFeature::kInterpreter},
-    {"g_InterpreterServices.exceptionUnwinding", AbsentFeature::kInterpreter},
-    {"g_InterpreterServices.invokeBytecode", AbsentFeature::kInterpreter},
-    {"g_InterpreterServices.executeCode", AbsentFeature::kInterpreter},
-    {"g_InterpreterServices.codeLoadBytecode", AbsentFeature::kInterpreter},
-    {"g_InterpreterServices.vmBufferRelease", AbsentFeature::kInterpreter},
-    {"g_InterpreterServices.wadContainsPointer", AbsentFeature::kInterpreter},
-    {"g_ErrorHooks.bytecodePosition", AbsentFeature::kInterpreter},
     {"g_InstanceServices.skeletonCreate", AbsentFeature::kSkeletons},
     {"g_InstanceServices.skeletonDelete", AbsentFeature::kSkeletons},
     {"g_InstanceServices.skeletonCopy", AbsentFeature::kSkeletons},
@@ -67,7 +58,6 @@ const AbsentSeam* AbsentFeature_OfSeam(const char* seam) {
 const char* AbsentFeature_Name(AbsentFeature feature) {
     switch (feature) {
         case AbsentFeature::kDebugger: return "the overlay's audio window, debug views and event log (not built yet)";
-        case AbsentFeature::kInterpreter: return "the bytecode interpreter (not built yet)";
         case AbsentFeature::kSkeletons: return "skeleton animations (not built yet)";
         case AbsentFeature::kVideo: return "video playback (not built yet)";
         case AbsentFeature::kSpriteSequences: return "sprites animated by sequences (not built yet)";

@@ -46,6 +46,7 @@
 #include "runner/instance/object_type.h"
 #include "runner/instance/collision_masks.h"
 #include "runner/instance/host_services.h"
+#include "runner/host/interpreter_host.h"
 #include "runner/instance/instance_commands.h"
 #include "runner/instance/mp_grid.h"
 #include "runner/instance/room_slots.h"
@@ -209,4 +210,6 @@ void HostSeams_Install() {
         Method_Call(global, global, *result, 1, handler, arguments);
         return true;
     };
+    // Code entries that carry bytecode run through the interpreter.
+    InterpreterHost_Install();
 }

@@ -43,6 +43,7 @@
 #include "runner/host/host_chunk.h"
 #include "runner/host/host_probe.h"
 #include "runner/host/host_seams.h"
+#include "runner/host/interpreter_host.h"
 #include "runner/host/host_state.h"
 #include "runner/host/main_loop.h"
 #include "runner/host/network_host.h"
@@ -487,7 +488,8 @@ void Runner_StartGame() {
     Particle_CreateShapeTextures();
     VerboseLog->Output("Debug Init Remote Interface\n");
     VerboseLog->Output("VM Init\n");
-    AbsentStartStep("ResetCallStack", AbsentFeature::kInterpreter);
+    StartStep("ResetCallStack");
+    InterpreterHost_Install();
     if (g_RunnerOptions.wallpaper) {
         VerboseLog->Output("Wallpaper Network\n");
         StartStep("WallpaperConnect");

@@ -8,7 +8,8 @@
 //                  "majorVersion", "windowWidth", "windowHeight", "displayFlags", "optionFlags", "featureMask",
 //                  "roomOrder": [..], "gameSpeed", "lastInstanceId", "lastTileId", "tag"}
 //   "options":    {"bits", "windowColour", "constants": [["name", "value"], ..]}
-//   "code":       [{"name", "words": [..], "flags"}]        (in the header's layout)
+//   "code":       [{"name", "words": [..] | "asm": "text", "flags"}]   (in the header's layout; "asm"
+//                  is the bytecode assembler's text with numeric variable and function ids)
 //   "variables":  {"globals", "instances", "locals", "entries": [{"name", "kind", "id"}]}
 //   "functions":  ["name", ..]    "codeLocals": [{"name", "locals": ["name", ..]}]
 //   "scripts":    [{"name", "codeIndex"}]
@@ -19,6 +20,8 @@
 //   "chunks":     [{"tag", "hex" | "file"}]   any other chunk, raw, written last in this order
 // Files are read relative to the description's folder.
 #include <json-c/json.h>
+
+#include "tools/datafile/bytecode_assembler.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -238,7 +241,15 @@ int Build(const std::string& descriptionPath, const std::string& outPath) {
         for (json_object* item : Items(code, "code")) {
             DataFileBuilder::CodeEntry entry;
             entry.name = Text(item, "name", "");
-            for (json_object* w : Items(Member(item, "words"), "words")) entry.words.push_back(uint32_t(json_object_get_uint64(w)));
+            if (json_object* text = Member(item, "asm")) {
+                AssembledCode assembled;
+                std::string error;
+                if (!Bytecode_Assemble(json_object_get_string(text), AssemblerNames{}, &assembled, &error))
+                    throw Fail("code \"" + entry.name + "\": " + error);
+                entry.words = assembled.words;
+            } else {
+                for (json_object* w : Items(Member(item, "words"), "words")) entry.words.push_back(uint32_t(json_object_get_uint64(w)));
+            }
             entry.flags = uint32_t(Unsigned(item, "flags", 0));
             entries.push_back(std::move(entry));
         }

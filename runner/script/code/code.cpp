@@ -56,15 +56,24 @@ CCode::CCode(int32_t codeIndex, int32_t entryKind) {
     index = codeIndex & 0x7fffffff;
     codeFlags = codeIndex & int32_t(0x80000000u);
     const CodeLinkRecord* record = Code_LinkRecord();
-    if (g_CompiledCodePresent && record) {
+    // An entry the data file gives bytecode runs it, compiled code present or not: one game may
+    // mix the two.
+    if (index < g_DataFileCodeCount && g_InterpreterServices.codeLoadBytecode) {
+        g_InterpreterServices.codeLoadBytecode(this);
+        if (codeBuffer && codeBuffer->size <= 0) {
+            delete codeBuffer;
+            codeBuffer = nullptr;
+        }
+    }
+    if (codeBuffer) {
+        // Bytecode: nothing to bind.
+    } else if (g_CompiledCodePresent && record) {
         // An index past the table names no function: the entry keeps no name and runs nothing.
         if (index < record->scriptFunctionCount) {
             compiled = &record->scriptFunctions[index];
             name = compiled->name;
             scriptSignature = (HasPrefix(name, "zvs_Script") || HasPrefix(name, "zvs_GlobalScript")) ? 1 : 0;
         }
-    } else if (index < g_DataFileCodeCount && g_InterpreterServices.codeLoadBytecode) {
-        g_InterpreterServices.codeLoadBytecode(this);
     }
     kind = entryKind + 1;
     next = g_listHead;

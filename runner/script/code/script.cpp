@@ -7,6 +7,7 @@
 #include <string>
 
 #include "runner/script/code/code.h"
+#include "runner/script/registry/interpreter_services.h"
 #include "runner/script/registry/script_host_services.h"
 #include "runner/script/error/console.h"
 #include "runner/script/code/entry_points.h"
@@ -221,6 +222,17 @@ CScript::~CScript() {
 
 bool CScript::Prepare() {
     const int32_t row = codeIndex & 0x7fffffff;
+    // A script whose code entry carries bytecode runs it, compiled code present or not.
+    if (g_DataFileCodeCount > row && g_InterpreterServices.codeLoadBytecode) {
+        delete code;
+        code = new CCode(codeIndex, 0);
+        if (code->codeBuffer) {
+            compiled = nullptr;
+            return true;
+        }
+        delete code;
+        code = nullptr;
+    }
     if (g_CompiledCodePresent) {
         const CodeLinkRecord* record = Code_LinkRecord();
         // A record naming a function the executable lacks: the data file belongs to another build.

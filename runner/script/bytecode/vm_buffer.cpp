@@ -1,0 +1,303 @@
+// The instruction set's tables (mnemonics, suffixes, operand sizes), the prepared dispatch of a
+// code buffer (handler table and word-to-ordinal map, shared by every buffer over one code
+// address) and the text listing of an instruction.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+
+#include "runner/script/bytecode/vm.h"
+#include "runner/script/bytecode/vm_verify.h"
+#include "runner/script/error/console.h"
+#include "runner/script/memory/memory.h"
+#include "runner/script/registry/function_registry.h"
+#include "runner/script/registry/variable_registry.h"
+
+namespace vm_buffer_cpp {
+
+struct Prepared {
+    VMBuffer* owner;
+    VMHandler* handlers;
+    int32_t* map;
+};
+
+std::unordered_map<const uint8_t*, Prepared>& Cache() {
+    static auto* cache = new std::unordered_map<const uint8_t*, Prepared>;
+    return *cache;
+}
+
+const VMHandler kTable[32] = {
+    DoUnknown, DoUnknown, DoUnknown, DoUnknown, DoUnknown, DoPop, DoUnknown, DoConv,
+    DoMul, DoDiv, DoRem, DoMod, DoAdd, DoSub, DoAnd, DoOr,
+    DoXor, DoNeg, DoNot, DoShl, DoShr, DoSet, DoBranch, DoBranchTrue,
+    DoBranchFalse, DoCall, DoPushEnv, DoPopEnv, DoRet, DoExit, DoPopNull, DoPopNull,
+};
+
+}  // namespace vm_buffer_cpp
+
+using namespace vm_buffer_cpp;
+
+uint32_t VM_OperandSize(int32_t nibble) {
+    switch (nibble) {
+        case VT_D: case VT_L: return 8;
+        case VT_F: case VT_I: case VT_B: case VT_V: case VT_S: case VT_DS: return 4;
+        default: return 0;
+    }
+}
+
+int32_t VM_ItemSize(int32_t nibble) {
+    switch (nibble) {
+        case VT_D: case VT_L: case VT_S: case VT_DS: return 8;
+        case VT_F: case VT_I: case VT_B: case VT_E: return 4;
+        case VT_V: return 16;
+        default: return 0;
+    }
+}
+
+const char* VM_TypeSuffix(int32_t nibble) {
+    static const char* const kSuffix[16] = {".d", ".f", ".i", ".l", ".b", ".v", ".s", ".ds",
+                                            ".~", ".u", "", "", "", "", "", ".e"};
+    return kSuffix[nibble & 15];
+}
+
+const char* VM_OpcodeName(uint32_t word) {
+    switch (VM_Opcode(word)) {
+        case OP_POPV: return "popv";
+        case OP_CONV: return "conv";
+        case OP_MUL: return "mul";
+        case OP_DIV: return "div";
+        case OP_REM: return "rem";
+        case OP_MOD: return "mod";
+        case OP_ADD: return "add";
+        case OP_SUB: return "sub";
+        case OP_AND: return "and";
+        case OP_OR: return "or";
+        case OP_XOR: return "xor";
+        case OP_NEG: return "neg";
+        case OP_NOT: return "not";
+        case OP_SHL: return "shl";
+        case OP_SHR: return "shr";
+        case OP_SET: return "set";
+        case OP_POP: return "pop";
+        case OP_PUSHV: return "pushv";
+        case OP_PUSHI: return "push.i";
+        case OP_DUP: return "dup";
+        case OP_CALLV: return "call";
+        case OP_RET: return "ret";
+        case OP_EXIT: return "exit";
+        case OP_POPZ: return "popz";
+        case OP_B: return "b";
+        case OP_BT: return "bt";
+        case OP_BF: return "bf";
+        case OP_PUSHENV: return "pushenv";
+        case OP_POPENV: return "popenv";
+        case OP_PUSH: return "push";
+        case OP_PUSHLOC: return "push.l";
+        case OP_PUSHGLB: return "push.g";
+        case OP_PUSHBLTN: return "push.b";
+        case OP_CALL: return "call";
+        case OP_BREAK: return VM_BreakName(VM_Immediate(word));
+        default: return "unknown";
+    }
+}
+
+const char* VM_BreakName(int32_t sub) {
+    switch (sub) {
+        case BRK_CHKINDEX: return "chkindex";
+        case BRK_PUSHAF: return "pushaf";
+        case BRK_POPAF: return "popaf";
+        case BRK_PUSHAC: return "pushac";
+        case BRK_SETOWNER: return "setowner";
+        case BRK_ISSTATICOK: return "isstaticok";
+        case BRK_SETSTATIC: return "setstatic";
+        case BRK_SAVEAREF: return "savearef";
+        case BRK_RESTOREAREF: return "restorearef";
+        case BRK_ISNULLISH: return "isnullish";
+        case BRK_PUSHREF: return "pushref";
+        default: return "break";
+    }
+}
+
+VMHandler VM_TableHandler(uint32_t word) {
+    return VM_IsKnownOpcode(VM_Opcode(word)) ? kTable[VM_Opcode(word) & 0x1F] : DoUnknown;
+}
+
+bool VM_IsKnownOpcode(uint32_t op) { return op == OP_BREAK || std::strcmp(VM_OpcodeName(op << 24), "unknown") != 0; }
+
+namespace vm_buffer_cpp {
+
+VMHandler ChooseHandler(uint32_t word, const uint8_t* operand) {
+    // A byte outside the opcode table stops the run, whatever handler its low bits would reach.
+    if (!VM_IsKnownOpcode(VM_Opcode(word))) return DoUnknown;
+    const uint32_t low = VM_Opcode(word) & 0x1F;
+    if (VM_Opcode(word) == OP_PUSHI) return DoPushImmediate;
+    if (VM_Opcode(word) == OP_PUSHLOC) return DoPushLocal;
+    if (VM_Opcode(word) == OP_PUSHGLB) return DoPushGlobal;
+    if (VM_Opcode(word) == OP_PUSHBLTN) return DoPushBuiltin;
+    if (VM_Opcode(word) == OP_PUSH || VM_Opcode(word) == OP_PUSHV) return DoPush;
+    if (VM_Opcode(word) == OP_DUP) return DoDup;
+    if (low == 5 && VM_Type1(word) == VT_V && VM_Type2(word) == VT_V && VM_HasOperand(word) &&
+        VM_Immediate(word) == -7)
+        return DoPopLocal;
+    if (low == 7 && ((word >> 16) & 0xFF) == 0x52 && VM_Variant(word) == 0) return DoConvIntToVar;
+    if (low == 0x19) {
+        if (VM_Type1(word) == VT_I && VM_HasOperand(word)) {
+            int32_t index;
+            std::memcpy(&index, operand, 4);
+            if (index >= 0 && index < kScriptFunctionBase) return DoCallBuiltin;
+            if (index >= kScriptFunctionBase && index <= kExtensionFunctionBase && index != 499999) return DoCallScript;
+        }
+        return DoCall;
+    }
+    return kTable[low];
+}
+
+}  // namespace vm_buffer_cpp
+
+bool VMBuffer_Prepare(VMBuffer* buffer) {
+    if (buffer->handlerTable) return true;
+    if (!buffer->code || buffer->size <= 0 || (buffer->size & 3)) return false;
+    auto& cache = Cache();
+    if (auto it = cache.find(buffer->code); it != cache.end()) {
+        buffer->handlerTable = it->second.handlers;
+        buffer->wordToOrdinal = it->second.map;
+        return true;
+    }
+    // A stream whose last operand runs past its end, or that no stack discipline fits, is refused
+    // before anything of it runs.
+    int32_t count = 0;
+    for (int64_t at = 0; at < buffer->size; ++count) {
+        uint32_t word;
+        std::memcpy(&word, buffer->code + at, 4);
+        at += VM_InstructionSize(word);
+        if (at > buffer->size) return false;
+    }
+    if (!VM_Verify(buffer->code, buffer->size)) return false;
+    auto* handlers = static_cast<VMHandler*>(CodeMain_Alloc(sizeof(VMHandler) * size_t(count + 1)));
+    auto* map = static_cast<int32_t*>(CodeMain_Alloc(sizeof(int32_t) * size_t(buffer->size / 4 + 1)));
+    for (int32_t i = 0; i <= buffer->size / 4; ++i) map[i] = -1;
+    int32_t ordinal = 0;
+    for (int32_t at = 0; at < buffer->size; ++ordinal) {
+        uint32_t word;
+        std::memcpy(&word, buffer->code + at, 4);
+        map[at / 4] = ordinal;
+        handlers[ordinal] = ChooseHandler(word, buffer->code + at + 4);
+        at += int32_t(VM_InstructionSize(word));
+    }
+    map[buffer->size / 4] = ordinal;  // the end of the code
+    handlers[ordinal] = nullptr;
+    buffer->handlerTable = handlers;
+    buffer->wordToOrdinal = map;
+    cache[buffer->code] = Prepared{buffer, handlers, map};
+    return true;
+}
+
+void VMBuffer_Release(VMBuffer* buffer) {
+    auto& cache = Cache();
+    if (auto it = cache.find(buffer->code); it != cache.end() && it->second.owner == buffer) {
+        Mem_Free(it->second.handlers);
+        Mem_Free(it->second.map);
+        cache.erase(it);
+    }
+    buffer->handlerTable = nullptr;
+    buffer->wordToOrdinal = nullptr;
+}
+
+int32_t Debug_FormatInstruction(const uint8_t* code, int32_t size, int32_t offset, char* line, size_t capacity) {
+    std::string text;
+    char scratch[4096];
+    uint32_t word;
+    std::memcpy(&word, code + offset, 4);
+    const int32_t length = int32_t(VM_InstructionSize(word));
+    const int32_t available = std::min(length, size - offset);
+    std::snprintf(scratch, sizeof scratch, "[%08x] %08x : ", unsigned(uintptr_t(code + offset)), unsigned(offset));
+    text += scratch;
+    for (int32_t i = 0; i < available; ++i) {
+        std::snprintf(scratch, sizeof scratch, "%02x", code[offset + i]);
+        text += scratch;
+    }
+    text.append(size_t(std::max(0, 25 - 2 * available)), ' ');
+    const uint32_t op = VM_Opcode(word);
+    const std::string mnemonic = VM_OpcodeName(word);
+    text += mnemonic;
+    int32_t used = int32_t(mnemonic.size());
+    if ((op & 0xA0) == 0x80) {
+        text += VM_TypeSuffix(VM_Type1(word));
+        used += 2;
+    } else if ((op & 0xA0) == 0) {
+        text += VM_TypeSuffix(VM_Type1(word));
+        text += VM_TypeSuffix(VM_Type2(word));
+        used += 4;
+    }
+    text.append(size_t(std::max(0, 10 - used)), ' ');
+    const uint8_t* operand = code + offset + 4;
+    const bool hasOperand = VM_HasOperand(word) && available == length;
+    if (op == OP_PUSHI) {
+        std::snprintf(scratch, sizeof scratch, "%d", VM_Immediate(word));
+        text += scratch;
+    } else if (VM_IsBranch(word)) {
+        std::snprintf(scratch, sizeof scratch, "0x%08x", unsigned(offset + 4 * VM_BranchWords(word)));
+        text += scratch;
+    } else if (hasOperand) {
+        int32_t i32;
+        std::memcpy(&i32, operand, 4);
+        switch (VM_Type1(word)) {
+            case VT_D: {
+                double d;
+                std::memcpy(&d, operand, 8);
+                std::snprintf(scratch, sizeof scratch, "%f", d);
+                break;
+            }
+            case VT_F: {
+                float f;
+                std::memcpy(&f, operand, 4);
+                std::snprintf(scratch, sizeof scratch, "%f", double(f));
+                break;
+            }
+            case VT_I: {
+                const char* name = nullptr;
+                if ((op & 0x1F) == 0x19 && i32 >= 0 && i32 < kScriptFunctionBase) {
+                    if (const BuiltinFunctionEntry* e = Function_Entry(i32)) name = e->name;
+                }
+                if (name)
+                    std::snprintf(scratch, sizeof scratch, "%s", name);
+                else
+                    std::snprintf(scratch, sizeof scratch, "%d", i32);
+                break;
+            }
+            case VT_L: {
+                long long l;
+                std::memcpy(&l, operand, 8);
+                std::snprintf(scratch, sizeof scratch, "%lld", l);
+                break;
+            }
+            case VT_B: std::snprintf(scratch, sizeof scratch, "%s", i32 ? "true" : "false"); break;
+            case VT_V:
+                if (uint32_t(i32) & VREF_SCOPE_IMMEDIATE)
+                    std::snprintf(scratch, sizeof scratch, "$%s$",
+                                  Variable_GetName(0, int32_t(uint32_t(i32) & VREF_ID_MASK)));
+                else
+                    std::snprintf(scratch, sizeof scratch, "$unknown$");
+                break;
+            case VT_S: case VT_DS: std::snprintf(scratch, sizeof scratch, "\"%d\"", i32); break;
+            default: scratch[0] = 0; break;
+        }
+        text += scratch;
+    } else if (VM_Type1(word) == VT_E) {
+        std::snprintf(scratch, sizeof scratch, "%d", VM_Immediate(word));
+        text += scratch;
+    }
+    text += "\n";
+    std::snprintf(line, capacity, "%s", text.c_str());
+    return offset + length;
+}
+
+void Debug_ListCode(const CCode* code, const VMBuffer* buffer, tagIConsole* console) {
+    if (!buffer || !buffer->code || !console) return;
+    console->Output("%s\n", code && code->name ? code->name : "");
+    char line[8192];
+    for (int32_t at = 0; at + 4 <= buffer->size;) {
+        at = Debug_FormatInstruction(buffer->code, buffer->size, at, line, sizeof line);
+        console->Output("%s", line);
+    }
+}

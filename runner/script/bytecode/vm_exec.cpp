@@ -1,0 +1,529 @@
+// The interpreter loop: one run of a code entry's bytecode (VM_ExecuteCode) with its execution
+// context and value stack, calls between bytecode scripts inside one run (call frames on the value
+// stack), branches, returns and exits, the interpreter's error routine and the depth guard that
+// refuses runaway recursion with a script error instead of overflowing the native stack.
+#include <cstdarg>
+#include <cstdio>
+#include <algorithm>
+#include <cstring>
+
+#include "runner/script/bytecode/vm.h"
+#include "runner/script/code/entry_points.h"
+#include "runner/script/code/script.h"
+#include "runner/script/error/error.h"
+#include "runner/script/memory/memory.h"
+#include "runner/script/value/gc.h"
+#include "runner/script/value/object_container.h"
+#include "runner/script/value/ref_string.h"
+
+VMExec* g_VMCurrent = nullptr;
+
+namespace vm_exec_cpp {
+
+int32_t g_nesting = 0;
+uint32_t g_branchCount = 0;
+
+// The first stack block of a run.
+constexpr int32_t kStackBlock = 32768;
+// Growth happens when fewer than this many bytes remain below the stack pointer.
+constexpr int32_t kStackSlack = 1024;
+constexpr int32_t kStackGrowth = 16384;
+
+}  // namespace vm_exec_cpp
+
+using namespace vm_exec_cpp;
+
+// --- errors ---
+
+void VM_Error(VMExec* ctx, const char* fmt, ...) {
+    char text[1024];
+    va_list list;
+    va_start(list, fmt);
+    std::vsnprintf(text, sizeof text, fmt, list);
+    va_end(list);
+    if (Script_ErrorsSuppressed()) {
+        Script_RuntimeErrorText(text);  // remembered as the last error text
+        if (ctx) {
+            ctx->stopped = true;
+            ctx->pc = ctx->size;
+        }
+        return;
+    }
+    Script_RuntimeErrorText(text);
+    // Before the runtime is up the report only shows the text: the run cannot go on either way.
+    if (ctx) {
+        ctx->stopped = true;
+        ctx->pc = ctx->size;
+    }
+}
+
+bool VM_CheckPop(VMExec* ctx, const uint8_t* sp, int32_t n) {
+    if (sp + n <= ctx->floor) return true;
+    VM_Error(ctx, "Stack underflow in %s", ctx->name);
+    return false;
+}
+
+// --- the value stack ---
+
+uint8_t* VM_Reserve(uint8_t* sp, VMExec* ctx, int32_t n) {
+    if (sp - ctx->stack >= n + kStackSlack) return sp;
+    // Half as large again (16 KB at least): fixed steps would copy a deep stack over and over.
+    const int64_t want =
+        int64_t(ctx->stackSize) + std::max<int64_t>({kStackGrowth, n + kStackSlack, int64_t(ctx->stackSize) / 2});
+    if (int64_t(ctx->stackSize) + n + kStackSlack > kVMMaxStackBytes) {
+        Script_RuntimeError("Stack overflow detected - %s", ctx->name);
+        ctx->stopped = true;
+        ctx->pc = ctx->size;
+        return sp;
+    }
+    const int32_t newSize =
+        int32_t(std::min<int64_t>((want + kStackGrowth - 1) / kStackGrowth * kStackGrowth, kVMMaxStackBytes));
+    auto* block = static_cast<uint8_t*>(CodeMain_Alloc(size_t(newSize)));
+    const int32_t grown = newSize - ctx->stackSize;
+    std::memcpy(block + grown, ctx->stack, size_t(ctx->stackSize));
+    const ptrdiff_t delta = (block + grown) - ctx->stack;
+    auto move = [delta](auto* p) { return p ? reinterpret_cast<decltype(p)>(reinterpret_cast<uint8_t*>(p) + delta) : p; };
+    if (g_ScriptArguments == ctx->args) g_ScriptArguments = move(ctx->args);
+    ctx->args = move(ctx->args);
+    ctx->frame = move(ctx->frame);
+    ctx->floor = move(ctx->floor);
+    Mem_Free(ctx->stack);
+    ctx->stack = block;
+    ctx->stackSize = newSize;
+    return sp + delta;
+}
+
+void VM_ReadValue(RValue* out, const uint8_t* sp, int32_t nibble) {
+    switch (nibble) {
+        case VT_D: { double d; std::memcpy(&d, sp, 8); out->InitReal(d); break; }
+        case VT_F: { float f; std::memcpy(&f, sp, 4); out->InitReal(double(f)); break; }
+        case VT_I: { int32_t i; std::memcpy(&i, sp, 4); out->InitReal(double(i)); break; }
+        case VT_L: { int64_t l; std::memcpy(&l, sp, 8); out->InitReal(double(l)); break; }
+        case VT_B: { int32_t b; std::memcpy(&b, sp, 4); out->InitBool(b != 0); break; }
+        case VT_V: std::memcpy(static_cast<void*>(out), sp, 16); break;
+        case VT_S: case VT_DS: {
+            RefString* s;
+            std::memcpy(&s, sp, 8);
+            out->str = s;
+            out->flags = 0;
+            out->kind = VALUE_STRING;
+            break;
+        }
+        case VT_U: out->InitUndefined(); break;
+        default: out->InitUnset(); break;
+    }
+}
+
+void VM_ReleaseSlot(uint8_t* slot, int32_t nibble) {
+    if (nibble == VT_V) {
+        reinterpret_cast<RValue*>(slot)->Free();
+    } else if (nibble == VT_S || nibble == VT_DS) {
+        RefString* s;
+        std::memcpy(&s, slot, 8);
+        if (s) RefString::Release(s);
+    }
+}
+
+QZObjectBase* VM_NewLocals(int32_t slotCount) {
+    QZObjectBase* locals = QZObjectBase::Alloc(slotCount, VALUE_UNSET, OBJECT_KIND_STRUCT);
+    locals->className = "Locals";
+    locals->prototype = nullptr;
+    // Nothing the collector walks refers to a running call's locals: the global container keeps
+    // them while the call runs (a built-in may collect in the middle of it).
+    ObjectContainer_Add(locals);
+    return locals;
+}
+
+void VM_ReleaseLocals(QZObjectBase* locals, bool free) {
+    if (!locals) return;
+    ObjectContainer_Remove(locals);
+    if (free) QZObjectBase::FreeNow(locals, false);
+}
+
+namespace vm_exec_cpp {
+
+void FreeLocals(QZObjectBase* locals) { VM_ReleaseLocals(locals, true); }
+
+// The code of the context becomes buffer's; false when the buffer is refused.
+bool TakeBuffer(VMExec* ctx, VMBuffer* buffer) {
+    ctx->buffer = buffer;
+    if (!buffer || !VMBuffer_Prepare(buffer)) return false;
+    ctx->bytes = buffer->code;
+    ctx->size = buffer->size;
+    ctx->handlers = static_cast<VMHandler*>(buffer->handlerTable);
+    ctx->wordToOrdinal = buffer->wordToOrdinal;
+    return true;
+}
+
+}  // namespace vm_exec_cpp
+
+void VM_Jump(VMExec* ctx, int64_t target) {
+    if (target < 0 || target > ctx->size || (target & 3) || ctx->wordToOrdinal[target / 4] < 0) {
+        VM_Error(ctx, "Branch target %lld outside the code of %s", static_cast<long long>(target), ctx->name);
+        return;
+    }
+    ctx->pc = int32_t(target);
+    ctx->ordinal = ctx->wordToOrdinal[target / 4];
+}
+
+// --- calls between bytecode scripts ---
+
+uint8_t* VM_PushScriptFrame(CScript* script, int32_t argc, uint8_t* args, VMExec* ctx, QZObjectBase* locals,
+                            bool localsOwned) {
+    // The caller's stack after the call: the result takes the place of the last argument.
+    const int32_t resultPos = VM_PosOf(ctx, args + 16 * argc) + 16;
+    CCode* code = script ? script->code : nullptr;
+    if (!script) {
+        VM_Error(ctx, "call to non-existent script\n");
+        return args + 16 * argc;
+    }
+    if (!code || !code->codeBuffer || code->codeBuffer->size <= 0) {
+        if (locals && localsOwned) FreeLocals(locals);
+        uint8_t* slot = VM_AtPos(ctx, resultPos);
+        for (int32_t i = 0; i < argc; ++i) reinterpret_cast<RValue*>(args + 16 * i)->Free();
+        reinterpret_cast<RValue*>(slot)->InitUndefined();
+        return slot;
+    }
+    if (g_RunnerTrace) std::printf("script call = %s\n", code->name ? code->name : "");
+    const int32_t declared = code->arguments;
+    const int32_t extra = declared > argc ? declared - argc : 0;
+    const int32_t argsPos = VM_PosOf(ctx, args);
+    uint8_t* sp = VM_Reserve(args, ctx, 16 * extra + int32_t(sizeof(VMCallFrame)) + 64);
+    if (ctx->stopped) return sp;
+    args = VM_AtPos(ctx, argsPos);
+    if (extra) {
+        std::memmove(args - 16 * extra, args, size_t(16 * argc));
+        args -= 16 * extra;
+        for (int32_t i = argc; i < declared; ++i) reinterpret_cast<RValue*>(args + 16 * i)->InitUndefined();
+        argc = declared;
+    }
+    auto* frame = reinterpret_cast<VMCallFrame*>(args - sizeof(VMCallFrame));
+    std::memset(static_cast<void*>(frame), 0, sizeof(VMCallFrame));
+    frame->marker = kFrameMarker;
+    frame->savedPc = ctx->pc;
+    frame->savedInt = ctx->savedInt;
+    ctx->savedInt = 0;
+    frame->savedArgCount = ctx->argCount;
+    frame->savedFramePos = ctx->frame ? VM_PosOf(ctx, ctx->frame) : -1;
+    frame->savedLocalsBorrowed = ctx->localsBorrowed;
+    frame->savedArgsPos = VM_PosOf(ctx, ctx->args);
+    frame->reserved = resultPos;
+    frame->savedSelf = ctx->self;
+    frame->savedOther = ctx->other;
+    frame->savedCode = ctx->code;
+    frame->savedBuffer = ctx->buffer;
+    frame->savedLineTable = ctx->lineTable;
+    frame->savedSource = ctx->source;
+    frame->savedName = ctx->name;
+    frame->savedLocals = ctx->locals;
+    frame->savedPrototype = ctx->self ? ctx->self->prototype : nullptr;
+    frame->argsOwned = 1;
+
+    ctx->code = code;
+    ctx->lineTable = code->debugBuffer;
+    ctx->source = code->source;
+    ctx->name = code->name ? code->name : "";
+    ctx->frame = frame;
+    ctx->floor = reinterpret_cast<uint8_t*>(frame);
+    ctx->args = reinterpret_cast<RValue*>(args);
+    ctx->argCount = argc;
+    g_ScriptArguments = ctx->args;
+    g_ScriptArgumentCount = argc;
+    g_CurrentArrayOwner = ctx->self;
+    if (code->codeFlags & int32_t(0x80000000u) && ctx->self) {
+        QZObjectBase* statics = CCode::GetStaticStruct(code);
+        statics->className = code->name;
+        ctx->self->prototype = statics;
+    }
+    ++ctx->depth;
+    if (!TakeBuffer(ctx, code->codeBuffer)) {
+        VM_Error(ctx, "Bytecode of %s is malformed", ctx->name);
+        return reinterpret_cast<uint8_t*>(frame);
+    }
+    ctx->pc = 0;
+    ctx->ordinal = 0;
+    if (code->codeFlags & 4) {
+        ctx->locals = nullptr;
+        ctx->localsBorrowed = 1;
+        if (locals && localsOwned) FreeLocals(locals);
+    } else if (locals) {
+        ctx->locals = locals;
+        ctx->localsBorrowed = localsOwned ? 0 : 1;
+    } else {
+        ctx->locals = VM_NewLocals(code->scriptSignature);
+        ctx->localsBorrowed = 0;
+    }
+    return reinterpret_cast<uint8_t*>(frame);
+}
+
+uint8_t* VM_ReturnFromCall(VMExec* ctx, uint8_t* sp, bool unwinding) {
+    VMCallFrame* frame = ctx->frame;
+    if (!frame || frame->marker != kFrameMarker) {
+        VM_Error(ctx, "Corrupt call frame in %s", ctx->name);
+        return sp;
+    }
+    RValue returned;
+    returned.InitUndefined();
+    if (!unwinding && sp) std::memcpy(static_cast<void*>(&returned), sp, 16);
+    --ctx->depth;
+    if ((ctx->code->codeFlags & int32_t(0x80000000u)) && ctx->self) ctx->self->prototype = frame->savedPrototype;
+    QZObjectBase* calleeLocals = ctx->locals;
+    const bool calleeOwned = !ctx->localsBorrowed;
+    RValue* calleeArgs = ctx->args;
+    const int32_t calleeArgc = ctx->argCount;
+    ctx->self = frame->savedSelf;
+    ctx->other = frame->savedOther;
+    ctx->code = frame->savedCode;
+    ctx->pc = frame->savedPc;
+    ctx->lineTable = frame->savedLineTable;
+    ctx->source = frame->savedSource;
+    ctx->name = frame->savedName;
+    ctx->savedInt = frame->savedInt;
+    ctx->frame = frame->savedFramePos < 0 ? nullptr : reinterpret_cast<VMCallFrame*>(VM_AtPos(ctx, frame->savedFramePos));
+    ctx->floor = ctx->frame ? reinterpret_cast<uint8_t*>(ctx->frame) : ctx->stack + ctx->stackSize;
+    // Locals the call does not own were kept by a closure (or belong to its caller): they only
+    // leave the container.
+    VM_ReleaseLocals(calleeLocals, calleeOwned);
+    ctx->locals = frame->savedLocals;
+    ctx->localsBorrowed = frame->savedLocalsBorrowed;
+    TakeBuffer(ctx, frame->savedBuffer);
+    ctx->ordinal = ctx->wordToOrdinal[ctx->pc / 4];
+    VM_FreeTryRecords(frame);
+    if (frame->argsOwned)
+        for (int32_t i = 0; i < calleeArgc; ++i) calleeArgs[i].SetUndefined();
+    ctx->args = reinterpret_cast<RValue*>(VM_AtPos(ctx, frame->savedArgsPos));
+    ctx->argCount = frame->savedArgCount;
+    g_ScriptArguments = ctx->args;
+    g_ScriptArgumentCount = ctx->argCount;
+    g_CurrentArrayOwner = ctx->self;
+    uint8_t* slot = VM_AtPos(ctx, frame->reserved);
+    std::memcpy(slot, static_cast<const void*>(&returned), 16);
+    return slot;
+}
+
+// --- branches, returns, exit ---
+
+namespace vm_exec_cpp {
+
+inline void CountBranch() {
+    // The window stays responsive through long loops: the host's pump runs every 4096 branches.
+    if ((g_branchCount++ & 0xFFF) == 0xFFF && g_VMPumpMessages) g_VMPumpMessages();
+}
+
+}  // namespace vm_exec_cpp
+
+void (*g_VMPumpMessages)() = nullptr;
+
+uint8_t* DoBranch(uint32_t word, uint8_t* sp, const uint8_t*, VMExec* ctx) {
+    CountBranch();
+    VM_Jump(ctx, int64_t(ctx->instrStart) + 4 * int64_t(VM_BranchWords(word)));
+    return sp;
+}
+
+uint8_t* DoBranchTrue(uint32_t word, uint8_t* sp, const uint8_t*, VMExec* ctx) {
+    CountBranch();
+    int32_t flag;
+    std::memcpy(&flag, sp, 4);
+    if (flag) VM_Jump(ctx, int64_t(ctx->instrStart) + 4 * int64_t(VM_BranchWords(word)));
+    return sp + 4;
+}
+
+uint8_t* DoBranchFalse(uint32_t word, uint8_t* sp, const uint8_t*, VMExec* ctx) {
+    CountBranch();
+    int32_t flag;
+    std::memcpy(&flag, sp, 4);
+    if (!flag) VM_Jump(ctx, int64_t(ctx->instrStart) + 4 * int64_t(VM_BranchWords(word)));
+    return sp + 4;
+}
+
+uint8_t* DoRet(uint32_t word, uint8_t* sp, const uint8_t*, VMExec* ctx) {
+    // The returned item becomes a value whatever its type: the caller reads 16 bytes.
+    RValue value;
+    const int32_t type = VM_Type1(word);
+    int32_t size = VM_ItemSize(type);
+    // Integers keep their kind; a string takes over the stack's reference.
+    if (type > VT_S && type != VT_E) {
+        VM_Error(ctx, "Cannot return an item of type %d", type);
+        return sp;
+    }
+    switch (type) {
+        case VT_I: { int32_t i; std::memcpy(&i, sp, 4); value.InitInt32(i); break; }
+        case VT_L: { int64_t l; std::memcpy(&l, sp, 8); value.InitInt64(l); break; }
+        case VT_E: value.InitUndefined(); size = 0; break;
+        default: VM_ReadValue(&value, sp, type); break;
+    }
+    sp += size;
+    if (ctx->depth == 0) {
+        if (ctx->result) {
+            ctx->result->Free();
+            std::memcpy(static_cast<void*>(ctx->result), &value, 16);
+            ctx->resultSet = true;
+        } else {
+            value.Free();
+        }
+        ctx->pc = ctx->size;
+        return sp;
+    }
+    sp -= 16;
+    std::memcpy(sp, static_cast<const void*>(&value), 16);
+    return VM_ReturnFromCall(ctx, sp, false);
+}
+
+uint8_t* DoExit(uint32_t, uint8_t* sp, const uint8_t*, VMExec* ctx) {
+    if (ctx->depth == 0) {
+        ctx->pc = ctx->size;
+        return sp;
+    }
+    sp -= 16;
+    reinterpret_cast<RValue*>(sp)->InitUndefined();
+    return VM_ReturnFromCall(ctx, sp, false);
+}
+
+uint8_t* DoUnknown(uint32_t word, uint8_t* sp, const uint8_t*, VMExec* ctx) {
+    VM_Error(ctx, "Unknown instruction %08x", word);
+    return sp;
+}
+
+// --- the run ---
+
+namespace vm_exec_cpp {
+
+// Undoes a run's links and frees what it owns, however the run is left.
+struct RunScope {
+    VMExec* ctx;
+    RValue* savedArgs;
+    int32_t savedArgc;
+    const void* savedOwner;
+    bool active = true;
+    ~RunScope() {
+        // Frames of nested calls still on the stack (an exception left through them).
+        while (ctx->depth > 0) VM_ReturnFromCall(ctx, nullptr, true);
+        if (ctx->frame) VM_FreeTryRecords(ctx->frame);
+        g_VMCurrent = ctx->outer;
+        if (ctx->outer) ctx->outer->inner = nullptr;
+        --g_nesting;
+        g_ScriptArguments = savedArgs;
+        g_ScriptArgumentCount = savedArgc;
+        g_CurrentArrayOwner = savedOwner;
+        if (ctx->locals && !ctx->localsBorrowed) FreeLocals(ctx->locals);
+        ctx->locals = nullptr;
+        Mem_Free(ctx->stack);
+        ctx->stack = nullptr;
+    }
+};
+
+void Interpret(VMExec* ctx) {
+    uint8_t* sp = reinterpret_cast<uint8_t*>(ctx->frame);
+    for (;;) {
+        try {
+            while (!ctx->stopped) {
+                if (ctx->pc >= ctx->size) {
+                    if (ctx->depth == 0) return;
+                    // Running off the end of a called script returns the number 0.
+                    sp -= 16;
+                    reinterpret_cast<RValue*>(sp)->InitReal(0);
+                    sp = VM_ReturnFromCall(ctx, sp, false);
+                    continue;
+                }
+                if (sp - ctx->stack < kStackSlack) sp = VM_Reserve(sp, ctx, 0);
+                ctx->instrStart = ctx->pc;
+                uint32_t word;
+                std::memcpy(&word, ctx->bytes + ctx->pc, 4);
+                const uint8_t* operand = ctx->bytes + ctx->pc + 4;
+                ctx->pc += int32_t(VM_InstructionSize(word));
+                const VMHandler handler = ctx->handlers[ctx->ordinal++];
+                sp = handler(word, sp, operand, ctx);
+            }
+            return;
+        } catch (const QZZVSException& exception) {
+            if (!VM_FindActiveTry() || !VM_UnwindTo(ctx, exception.Value(), &sp)) throw;
+        }
+    }
+}
+
+}  // namespace vm_exec_cpp
+
+void VM_ExecuteCode(CCode* code, QZObjectBase* self, QZObjectBase* other, RValue* result, QZObjectBase* locals,
+                    int32_t argc, RValue* args) {
+    const char* name = code && code->name ? code->name : "";
+    if (!code || !code->codeBuffer) return;
+    // Our own guard against runaway recursion through native calls: a clear script error long
+    // before the native stack could overflow.
+    if (g_nesting >= kVMMaxNesting) {
+        Script_RuntimeError("Stack overflow detected - %s", name);
+        return;
+    }
+    if (g_RunnerTrace) std::printf("script = %s\n", name);
+    VMExec ctx;
+    ctx.stack = static_cast<uint8_t*>(CodeMain_Alloc(kStackBlock));
+    ctx.stackSize = kStackBlock;
+    if (argc < 0) argc = 0;
+    const int32_t n = std::max(argc, code->arguments);
+    uint8_t* end = ctx.stack + ctx.stackSize;
+    auto* argArray = reinterpret_cast<RValue*>(end - 16 - 16 * n);
+    if (reinterpret_cast<uint8_t*>(argArray) - ctx.stack < int32_t(sizeof(VMCallFrame)) + kStackSlack) {
+        Mem_Free(ctx.stack);
+        Script_RuntimeError("Stack overflow detected - %s", name);
+        return;
+    }
+    if (argc && args) std::memcpy(static_cast<void*>(argArray), args, size_t(16 * argc));
+    for (int32_t i = argc; i < n; ++i) argArray[i].InitUndefined();
+    ++g_nesting;
+    RunScope scope{&ctx, g_ScriptArguments, g_ScriptArgumentCount, g_CurrentArrayOwner};
+    g_ScriptArguments = argArray;
+    g_ScriptArgumentCount = n;
+    g_CurrentArrayOwner = self;
+    auto* frame = reinterpret_cast<VMCallFrame*>(reinterpret_cast<uint8_t*>(argArray) - sizeof(VMCallFrame));
+    std::memset(static_cast<void*>(frame), 0, sizeof(VMCallFrame));
+    frame->marker = kFrameMarker;
+    frame->savedFramePos = -1;
+    frame->savedArgCount = n;
+    ctx.frame = frame;
+    ctx.floor = reinterpret_cast<uint8_t*>(frame);
+    ctx.self = self;
+    ctx.other = other;
+    ctx.code = code;
+    ctx.args = argArray;
+    ctx.argCount = n;
+    ctx.name = name;
+    ctx.source = code->source;
+    ctx.lineTable = code->debugBuffer;
+    ctx.result = result;
+    ctx.outer = g_VMCurrent;
+    if (g_VMCurrent) g_VMCurrent->inner = &ctx;
+    g_VMCurrent = &ctx;
+    if (!TakeBuffer(&ctx, code->codeBuffer)) {
+        VM_Error(&ctx, "Bytecode of %s is malformed", name);
+        return;
+    }
+    ctx.pc = 0;
+    ctx.ordinal = 0;
+    if (locals) {
+        ctx.locals = locals;
+        ctx.localsBorrowed = 1;
+    } else if (!(code->codeFlags & 4)) {
+        ctx.locals = VM_NewLocals(std::max(code->scriptSignature, 0));
+        ctx.localsBorrowed = 0;
+    } else {
+        ctx.localsBorrowed = 1;
+    }
+    Interpret(&ctx);
+    // The code's writes to its arguments become the caller's (the array moves when the stack grows).
+    if (argc && args && ctx.depth == 0) std::memcpy(static_cast<void*>(args), ctx.args, size_t(16 * argc));
+}
+
+bool g_RunnerTrace = false;
+
+uint8_t* VM_Fail(VMExec* ctx, uint8_t* sp, const char* fmt, ...) {
+    char text[1024];
+    va_list list;
+    va_start(list, fmt);
+    std::vsnprintf(text, sizeof text, fmt, list);
+    va_end(list);
+    Script_RuntimeErrorText(text);
+    if (ctx) {
+        ctx->stopped = true;
+        ctx->pc = ctx->size;
+    }
+    return sp;
+}

@@ -1,0 +1,152 @@
+// Bytecode try/catch: try records in the call frames, the pending exception, and the unwinder
+// that hands a script exception caught inside an instruction to the innermost try record of the
+// running context. Exceptions leave a context that has no handler as the native exception they
+// are, so compiled code's own catch blocks and outer runs see them unchanged.
+#include <cstring>
+
+#include "runner/script/bytecode/vm.h"
+#include "runner/script/code/builtin_kit.h"
+#include "runner/script/code/script.h"
+#include "runner/script/error/error.h"
+#include "runner/script/memory/memory.h"
+#include "runner/script/registry/function_registry.h"
+#include "runner/script/value/gc.h"
+
+namespace vm_try_cpp {
+
+RValue g_pending = {{0}, 0, VALUE_UNSET};
+bool g_pendingFlag = false;
+
+void SetPending(const RValue& value) {
+    RValue copy;
+    copy.CopyInto(value);
+    g_pending.Free();
+    g_pending = copy;
+    g_pendingFlag = true;
+}
+
+void PopRecord(VMCallFrame* frame) {
+    VMTryRecord* record = frame->tryRecord;
+    if (!record) return;
+    frame->tryRecord = record->previous;
+    Mem_Free(record);
+}
+
+}  // namespace vm_try_cpp
+
+using namespace vm_try_cpp;
+
+void VM_FreeTryRecords(VMCallFrame* frame) {
+    while (frame->tryRecord) PopRecord(frame);
+}
+
+bool VM_FindActiveTry() {
+    for (VMExec* ctx = g_VMCurrent; ctx; ctx = ctx->outer) {
+        for (VMCallFrame* frame = ctx->frame; frame;
+             frame = frame->savedFramePos < 0 ? nullptr : reinterpret_cast<VMCallFrame*>(VM_AtPos(ctx, frame->savedFramePos)))
+            for (VMTryRecord* r = frame->tryRecord; r; r = r->previous)
+                if (r->catchOffset >= 0 || r->finallyOffset >= 0) return true;
+    }
+    return false;
+}
+
+bool VM_UnwindTo(VMExec* ctx, const RValue& exception, uint8_t** sp) {
+    SetPending(exception);
+    for (;;) {
+        VMCallFrame* frame = ctx->frame;
+        while (frame && frame->tryRecord && frame->tryRecord->catchOffset < 0 && frame->tryRecord->finallyOffset < 0)
+            PopRecord(frame);
+        if (frame && frame->tryRecord) {
+            VMTryRecord* r = frame->tryRecord;
+            int32_t target = r->catchOffset;
+            ctx->self = r->self;
+            ctx->other = r->other;
+            ctx->args = reinterpret_cast<RValue*>(VM_AtPos(ctx, r->argsPos));
+            ctx->argCount = r->argCount;
+            g_ScriptArguments = ctx->args;
+            g_ScriptArgumentCount = ctx->argCount;
+            const int32_t depth = GCOwnerStack_Depth();
+            if (depth > r->ownerDepth && r->ownerDepth >= 0) GCOwnerStack_Pop(depth - r->ownerDepth);
+            uint8_t* resume = VM_AtPos(ctx, r->stackPos) - 16;
+            if (target >= 0) {
+                // The catch runs once: a throw inside it goes to the finally block, or outwards.
+                r->catchOffset = -1;
+            } else {
+                target = r->finallyOffset;
+                PopRecord(frame);
+            }
+            ctx->stopped = false;
+            reinterpret_cast<RValue*>(resume)->CopyInto(exception);
+            *sp = resume;
+            VM_Jump(ctx, target);
+            return true;
+        }
+        if (ctx->depth == 0) return false;
+        VM_ReturnFromCall(ctx, nullptr, true);
+    }
+}
+
+namespace vm_try_cpp {
+
+BUILTIN(VM_TryHook) {
+    result.SetUndefined();
+    VMExec* ctx = g_VMCurrent;
+    if (!ctx || !ctx->frame || ctx->frame->marker != kFrameMarker) return;
+    ArgView a(argc, args);
+    auto* record = static_cast<VMTryRecord*>(CodeMain_Alloc(sizeof(VMTryRecord)));
+    record->previous = ctx->frame->tryRecord;
+    record->self = ctx->self;
+    record->other = ctx->other;
+    // The catch resumes with the stack as it was before the hook's arguments were pushed.
+    record->stackPos = VM_PosOf(ctx, args + argc);
+    record->catchOffset = a.Int32(0);
+    record->finallyOffset = a.Int32(1);
+    record->argCount = ctx->argCount;
+    record->argsPos = VM_PosOf(ctx, ctx->args);
+    record->ownerDepth = GCOwnerStack_Depth() - 1;
+    ctx->frame->tryRecord = record;
+}
+
+BUILTIN(VM_TryUnhook) {
+    result.SetUndefined();
+    VMExec* ctx = g_VMCurrent;
+    if (!ctx || !ctx->frame || !ctx->frame->tryRecord) return;
+    ctx->self = ctx->frame->tryRecord->self;
+    ctx->other = ctx->frame->tryRecord->other;
+    PopRecord(ctx->frame);
+}
+
+BUILTIN(VM_Throw) {
+    ArgView a(argc, args);
+    SetPending(a[0]);
+    Script_Throw(a[0]);
+}
+
+BUILTIN(VM_EndCatch) {
+    result.SetUndefined();
+    g_pendingFlag = false;
+}
+
+BUILTIN(VM_EndFinally) {
+    if (g_pendingFlag) {
+        g_pendingFlag = false;
+        RValue value = g_pending;
+        g_pending.InitUnset();
+        struct Drop {
+            RValue* v;
+            ~Drop() { v->Free(); }
+        } drop{&value};
+        Script_Throw(value);
+    }
+    result.SetUndefined();
+}
+
+}  // namespace vm_try_cpp
+
+void VM_InstallTryBuiltins() {
+    Function_Replace("@@try_hook@@", reinterpret_cast<BuiltinRoutine>(VM_TryHook));
+    Function_Replace("@@try_unhook@@", reinterpret_cast<BuiltinRoutine>(VM_TryUnhook));
+    Function_Replace("@@throw@@", reinterpret_cast<BuiltinRoutine>(VM_Throw));
+    Function_Replace("@@finish_catch@@", reinterpret_cast<BuiltinRoutine>(VM_EndCatch));
+    Function_Replace("@@finish_finally@@", reinterpret_cast<BuiltinRoutine>(VM_EndFinally));
+}

@@ -1,0 +1,323 @@
+// Calls: bytecode scripts calling each other inside one run (frames, missing arguments, running
+// off the end, exit), compiled scripts and built-ins called from bytecode and calling back into
+// it, callee values, the depth guard, and try blocks across all of them.
+#include "tests/script/bytecode/bytecode_fixture.h"
+
+#include "runner/script/code/compiled_code.h"
+#include "runner/script/value/calls.h"
+#include "runner/script/value/script_ref.h"
+
+namespace bytecode_test {
+
+struct ScriptSource {
+    const char* name;
+    const char* program;
+    int32_t arguments;
+};
+
+std::vector<ScriptSource>& Sources() {
+    static std::vector<ScriptSource> sources;
+    return sources;
+}
+
+constexpr int32_t kFirstBytecodeIndex = 10;
+
+int32_t ScriptId(const char* name) { return Script_FindByName(name); }
+
+// Compiled scripts of the test: Twice(x) = 2x; CallBack(id, ...) calls script id with the rest;
+// Fail(v) throws v.
+RValue& Twice(QZObjectBase*, QZObjectBase*, RValue& result, int32_t argc, RValue** args) {
+    result.SetReal(argc > 0 ? 2 * args[0]->AsReal() : 0);
+    return result;
+}
+RValue& CallBack(QZObjectBase* self, QZObjectBase* other, RValue& result, int32_t argc, RValue** args) {
+    std::vector<RValue> rest;
+    for (int32_t i = 1; i < argc; ++i) rest.push_back(Copy(*args[i]));
+    result.SetUndefined();
+    Script_CallByIndex(args[0]->AsInt32(), self, other, int32_t(rest.size()), &result, rest.data());
+    for (RValue& v : rest) v.Free();
+    return result;
+}
+RValue& Fail(QZObjectBase*, QZObjectBase*, RValue&, int32_t argc, RValue** args) {
+    Script_Throw(argc > 0 ? *args[0] : RValue{});
+}
+
+// A built-in that calls its first argument (a method) with the second.
+BUILTIN(TestApply) {
+    result.SetUndefined();
+    if (argc < 2) return;
+    RValue arg = Copy(args[1]);
+    Method_CallIfMethod(self, other, &result, args[0], 1, &arg);
+    arg.Free();
+}
+
+class Calls : public BytecodeFixture {
+protected:
+    void SetUp() override {
+        BytecodeFixture::SetUp();
+        Function_Add("test_apply", TestApply, 2, false);
+    }
+
+    // The script table: the compiled scripts above, then the bytecode scripts of sources.
+    void Load(std::vector<ScriptSource> sources) {
+        Sources() = std::move(sources);
+        CompiledCode_AddFunction("zvs_Script_Twice", script_test::AsCompiled(Twice), nullptr);
+        CompiledCode_AddFunction("zvs_Script_CallBack", script_test::AsCompiled(CallBack), nullptr);
+        CompiledCode_AddFunction("zvs_Script_Fail", script_test::AsCompiled(Fail), nullptr);
+        CompiledCode_Sort();
+        g_DataFileCodeCount = kFirstBytecodeIndex + int32_t(Sources().size());
+        // Names of scripts resolve once the table is linked: each entry gets a stand-in first.
+        g_InterpreterServices.codeLoadBytecode = [](CCode* entry) {
+            const int32_t k = entry->index - kFirstBytecodeIndex;
+            if (k < 0 || size_t(k) >= Sources().size()) return;
+            entry->codeBuffer = Buffer("exit.i");
+            entry->name = Sources()[size_t(k)].name;
+            entry->arguments = Sources()[size_t(k)].arguments;
+        };
+        std::vector<std::pair<std::string, int32_t>> slots = {
+            {"zvs_Script_Twice", CompiledCode_FindFunction("zvs_Script_Twice")},
+            {"zvs_Script_CallBack", CompiledCode_FindFunction("zvs_Script_CallBack")},
+            {"zvs_Script_Fail", CompiledCode_FindFunction("zvs_Script_Fail")},
+        };
+        for (size_t k = 0; k < Sources().size(); ++k)
+            slots.emplace_back(std::string("zvs_Script_") + Sources()[k].name, kFirstBytecodeIndex + int32_t(k));
+        BuildScpt(slots);
+        ASSERT_TRUE(SCPT_Load(image_.data() + 8, image_.size() - 8, image_.data(), image_.size()));
+        ASSERT_TRUE(CompiledCode_LinkForTests().ok);
+        for (size_t k = 0; k < Sources().size(); ++k) {
+            CScript* script = Script_Get(3 + int32_t(k));
+            ASSERT_TRUE(script && script->code);
+            delete script->code->codeBuffer;
+            script->code->codeBuffer = Buffer(Sources()[k].program);
+        }
+    }
+
+    void BuildScpt(const std::vector<std::pair<std::string, int32_t>>& slots) {
+        image_.assign(8, 0);
+        std::memcpy(image_.data(), "FORM", 4);
+        auto put = [&](size_t at, uint32_t v) { std::memcpy(image_.data() + at, &v, 4); };
+        const size_t body = 8;
+        image_.resize(body + 4 + 4 * slots.size());
+        put(body, uint32_t(slots.size()));
+        for (size_t i = 0; i < slots.size(); ++i) {
+            const size_t record = image_.size();
+            put(body + 4 + 4 * i, uint32_t(record));
+            image_.resize(record + 8);
+            put(record + 4, uint32_t(slots[i].second));
+            put(record, uint32_t(image_.size()));
+            image_.insert(image_.end(), slots[i].first.begin(), slots[i].first.end());
+            image_.push_back(0);
+        }
+    }
+
+    std::vector<uint8_t> image_;
+};
+
+const char* kTry = R"(
+    push.i -1
+    conv.i.v
+    push.i catch
+    conv.i.v
+    call.i $@@try_hook@@ 2
+    popz.v
+)";
+
+std::string Tried(const std::string& body) {
+    return std::string(kTry) + body + R"(
+    call.i $@@try_unhook@@ 0
+    popz.v
+    push.s "no exception"
+    conv.s.v
+    ret.v
+catch:
+    call.i $@@finish_catch@@ 0
+    popz.v
+    call.i $@@try_unhook@@ 0
+    popz.v
+    ret.v
+)";
+}
+
+TEST_F(Calls, BetweenBytecodeScripts) {
+    Load({{"Sub2", "push.v outer.0\npush.v outer.1\nsub.v.v\nret.v", 2},
+          {"Third", "push.v outer.2\nret.v", 3},
+          {"Nothing", "pushi 1\npopz.i", 0},
+          {"Leave", "exit.i", 0},
+          {"Fact", R"(
+    push.v outer.0
+    push.d 1
+    conv.d.v
+    set.v.v v=2
+    bf recurse
+    push.d 1
+    conv.d.v
+    ret.v
+recurse:
+    push.v outer.0
+    push.d 1
+    conv.d.v
+    sub.v.v
+    call.i $Fact 1
+    push.v outer.0
+    mul.v.v
+    ret.v
+)", 1},
+          {"Forever", "call.i $Forever 0\nret.v", 0}});
+    struct Case { std::string program; std::string expected; };
+    const Case cases[] = {
+        // Argument 0 is nearest the top: 3 - 2.
+        {"push.d 2\nconv.d.v\npush.d 3\nconv.d.v\ncall.i $Sub2 2\nret.v", "real 1"},
+        {"push.d 2\nconv.d.v\ncall.i $Third 1\nret.v", "undefined"},
+        {"call.i $Nothing 0\nret.v", "real 0"},
+        {"call.i $Leave 0\nret.v", "undefined"},
+        {"push.d 10\nconv.d.v\ncall.i $Fact 1\nret.v", "real 3628800"},
+        // Deep recursion inside one run grows the value stack.
+        {"push.d 3000\nconv.d.v\ncall.i $Fact 1\npushi 0\nconv.i.v\nset.v.v v=6\nret.b", "bool 1"},
+        {"call.i $Forever 0\nret.v", "error: Stack overflow detected - Forever"},
+        {"push.d " + std::to_string(ScriptId("Nothing")) + "\nconv.d.v\ncall.i 499999 1\nret.v", "real 0"},
+        {"push.d 2\nconv.d.v\npush.d 3\nconv.d.v\npush.d " + std::to_string(ScriptId("Sub2")) +
+             "\nconv.d.v\ncall.i 499999 3\nret.v", "real 1"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Answer(c.program), c.expected) << c.program;
+}
+
+TEST_F(Calls, TheRunsArgumentsComeBackWritten) {
+    CCode* code = Code("push.d 9\nconv.d.v\npop.v.v outer.0\npush.v outer.1\nret.v", "writer", 3);
+    RValue args[2] = {Real(1), Real(2)};
+    RValue result;
+    result.InitUndefined();
+    VM_ExecuteCode(code, nullptr, nullptr, &result, nullptr, 2, args);
+    EXPECT_EQ(Describe(args[0]), "real 9");
+    EXPECT_EQ(Describe(result), "real 2");
+}
+
+TEST_F(Calls, CompiledCodeAndBuiltinsBothWays) {
+    Load({{"Sub2", "push.v outer.0\npush.v outer.1\nsub.v.v\nret.v", 2},
+          {"Loop", "push.v outer.0\npush.v outer.0\ncall.i $CallBack 2\nret.v", 1},
+          {"Negate", "push.v outer.0\nneg.v\nret.v", 1}});
+    const std::string sub2 = std::to_string(ScriptId("Sub2"));
+    const std::string loop = std::to_string(ScriptId("Loop"));
+    auto method = [&](const char* name) {
+        auto* m = new CScriptRef();
+        m->script = Script_Get(ScriptId(name) - 100000);
+        RValue v;
+        v.InitObject(m);
+        return v;
+    };
+    struct Case { std::string program; std::vector<RValue> args; std::string expected; };
+    std::vector<Case> cases;
+    cases.push_back({"push.d 4\nconv.d.v\ncall.i $Twice 1\nret.v", {}, "real 8"});
+    // Compiled CallBack runs bytecode Sub2 (10 - 4).
+    cases.push_back({"push.d 4\nconv.d.v\npush.d 10\nconv.d.v\npush.d " + sub2 + "\nconv.d.v\ncall.i $CallBack 3\nret.v", {},
+                     "real 6"});
+    // A built-in calls back into bytecode through a method value: a run nested in the built-in.
+    cases.push_back({"push.d 5\nconv.d.v\npush.v outer.0\ncall.i $test_apply 2\nret.v", {method("Negate")}, "real -5"});
+    // callv on a bytecode method: 7 - 2, self from the pushed value.
+    cases.push_back({"push.d 2\nconv.d.v\npush.d 7\nconv.d.v\npush.v outer.1\npush.v outer.0\ncall.v 2\nret.v",
+                     {method("Sub2"), Undefined()}, "real 5"});
+    // callv on a function index.
+    cases.push_back({"push.d 3\nconv.d.v\npush.v outer.1\npush.v outer.0\ncall.v 1\nret.v",
+                     {Real(ScriptId("Twice")), Undefined()}, "real 6"});
+    cases.push_back({"push.v outer.1\npush.v outer.0\ncall.v 0\nret.v", {Undefined(), Undefined()},
+                     "error: Invalid callv target #2"});
+    // Bytecode -> compiled -> bytecode -> ... is refused before the native stack runs out.
+    cases.push_back({"push.d " + loop + "\nconv.d.v\ncall.i $Loop 1\nret.v", {}, "error: Stack overflow detected - Loop"});
+    for (Case& c : cases) {
+        Outcome o = Run(c.program, std::move(c.args));
+        EXPECT_EQ(o.error.empty() ? o.result : "error: " + o.error, c.expected) << c.program;
+    }
+    // Compiled code calls bytecode directly.
+    RValue args[2] = {Real(9), Real(4)};
+    RValue result;
+    result.InitUndefined();
+    ASSERT_TRUE(Script_CallByIndex(ScriptId("Sub2"), nullptr, nullptr, 2, &result, args));
+    EXPECT_EQ(Describe(result), "real 5");
+}
+
+TEST_F(Calls, ExceptionsAcrossBytecodeAndCompiledCode) {
+    Load({{"Thrower", "push.s \"inner\"\nconv.s.v\ncall.i $@@throw@@ 1\nret.v", 0},
+          {"Unguarded", "push.s \"boom\"\nconv.s.v\ncall.i $@@throw@@ 1\nret.v", 0}});
+    struct Case { std::string program; std::string expected; };
+    const Case cases[] = {
+        {Tried("push.s \"boom\"\nconv.s.v\ncall.i $@@throw@@ 1\npopz.v"), "string boom"},
+        {Tried("call.i $Thrower 0\npopz.v"), "string inner"},
+        {Tried("push.s \"from compiled\"\nconv.s.v\ncall.i $Fail 1\npopz.v"), "string from compiled"},
+        {Tried("push.d 1\nconv.d.v\npopz.v"), "string no exception"},
+        {Tried("push.i 1\npush.i 0\ndiv.i.i\npopz.i"), "struct"},
+        // No try block: the exception leaves the run for the compiled caller.
+        {"call.i $Unguarded 0\nret.v", "error: boom"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Answer(c.program), c.expected) << c.program;
+
+    // The error's own text reaches the catch.
+    CCode* code = Code(Tried("push.i 1\npush.i 0\ndiv.i.i\npopz.i"));
+    RValue result;
+    result.InitUndefined();
+    VM_ExecuteCode(code, nullptr, nullptr, &result, nullptr, 0, nullptr);
+    ASSERT_EQ(result.Kind(), uint32_t(VALUE_OBJECT));
+    RValue message;
+    message.InitUnset();
+    JS_GetPropertyValue(result.obj, &message, "message");
+    EXPECT_EQ(Describe(message), "string DoDiv :: Divide by zero");
+    message.Free();
+    result.Free();
+
+    // A finally block without a catch runs, then the exception goes on.
+    const std::string finallyOnly = R"(
+    push.i finally
+    conv.i.v
+    push.i -1
+    conv.i.v
+    call.i $@@try_hook@@ 2
+    popz.v
+    call.i $Thrower 0
+    popz.v
+    call.i $@@try_unhook@@ 0
+    popz.v
+    pushi 0
+    conv.i.v
+finally:
+    push.s "ran"
+    conv.s.v
+    pop.v.v global.$finally
+    popz.v
+    call.i $@@finish_finally@@ 0
+    ret.v
+)";
+    EXPECT_EQ(Answer(finallyOnly), "error: inner");
+    RValue ran;
+    ran.InitUnset();
+    Object_GetVariableValue(GlobalStruct_Get(), Variable_GetIdForName("finally"), ARRAY_NO_INDEX, &ran, false, false);
+    EXPECT_EQ(Describe(ran), "string ran");
+    ran.Free();
+}
+
+TEST_F(Calls, DebugGetCallstack) {
+    EXPECT_EQ(Answer("push.d 0\nconv.d.v\ncall.i $debug_get_callstack 1\nret.v"), "array 1");
+    EXPECT_EQ(Answer("call.i $debug_get_callstack 0\nret.v"), "array 2");
+}
+
+}  // namespace bytecode_test
+
+namespace bytecode_test {
+
+BUILTIN(TestCollect) {
+    GC_CollectFull();
+    result.SetUndefined();
+}
+
+// A collection inside a built-in leaves the running calls' locals alone.
+TEST_F(Calls, ACollectionInsideABuiltinKeepsTheLocals) {
+    Function_Add("test_collect", TestCollect, 0, false);
+    Load({{"Inner", "push.s \"kept\"\nconv.s.v\npop.v.v local.$t\ncall.i $test_collect 0\npopz.v\npushloc local.$t\nret.v", 0}});
+    const int64_t before = GC_LiveObjectCount();
+    EXPECT_EQ(Answer("push.d 7\nconv.d.v\npop.v.v local.$a\ncall.i $Inner 0\npopz.v\n"
+                     "call.i $test_collect 0\npopz.v\npushloc local.$a\nret.v"),
+              "real 7");
+    EXPECT_EQ(Answer("call.i $Inner 0\nret.v"), "string kept");
+    // The locals left with their calls.
+    GC_CollectFull();
+    EXPECT_LE(GC_LiveObjectCount(), before);
+}
+
+}  // namespace bytecode_test

@@ -1,0 +1,68 @@
+// Push, pop and duplicate: variables by the scope of the reference (locals, globals, self, a
+// target value, keyed access), the fast forms, the duplicate and swap forms, and the errors.
+#include "tests/script/bytecode/bytecode_fixture.h"
+
+namespace bytecode_test {
+
+class StackOps : public BytecodeFixture {
+protected:
+    static std::string Id(const char* name) { return std::to_string(Variable_GetIdForName(name)); }
+};
+
+TEST_F(StackOps, VariablesByScope) {
+    QZObjectBase* self = NewStruct();
+    RValue target;
+    target.InitObject(NewStruct());
+    RValue seven = Real(7);
+    Object_SetVariable(target.obj, Variable_GetIdForName("x"), ARRAY_NO_INDEX, &seven);
+    struct Case { const char* program; std::vector<RValue> args; std::string expected; };
+    std::vector<Case> cases = {
+        {"push.d 2.5\nconv.d.v\npop.v.v local.$a\npush.v local.$a\nret.v", {}, "real 2.5"},
+        {"push.d 2.5\nconv.d.v\npop.v.v local.$a\npushloc local.$a\nret.v", {}, "real 2.5"},
+        {"pushloc local.$never\nret.v", {}, "error: local variable never(" + Id("never") + ") not set before reading it."},
+        {"pushi 5\nconv.i.v\npop.v.v global.$g\npushglb global.$g\nret.v", {}, "real 5"},
+        {"pushglb global.$nothing\nret.v", {},
+         "error: global variable name 'nothing' index (" + Id("nothing") + ") not set before reading it."},
+        {"push.d 1\nconv.d.v\npop.v.v self.$hp\npush.v self.$hp\nret.v", {}, "real 1"},
+        {"push.l 5\npop.i.l self.$n\npush.v self.$n\nret.v", {}, "real 5"},
+        {"push.l 5\npop.v.l self.$n\npush.v self.$n\nret.v", {}, "int64 5"},
+        {"push.s \"hi\"\npop.v.s self.$t\npush.v self.$t\nret.v", {}, "string hi"},
+        {"push.v unset.$q\nret.v", {}, "error: Variable -14.q(" + Id("q") + ", -2147483648) not set before reading it."},
+        {"push.v self.$missing\nret.v", {},
+         "error: Variable self.missing(" + Id("missing") + ", -2147483648) not set before reading it."},
+        {"push.v outer.0\npush.v stack.$x\nret.v", {Copy(target)}, "real 7"},
+        {"push.d 3\nconv.d.v\npush.v outer.0\npop.v.v stack.$y\npush.v outer.0\npush.v stack.$y\nret.v", {Copy(target)}, "real 3"},
+        {"push.v outer.1\npush.v outer.0\npush.v keyed.0\nret.v", {Copy(target), Str("x")}, "real 7"},
+        {"push.v outer.1\npush.v outer.0\npush.v keyed.0\nret.v", {Copy(target), Str("nope")}, "undefined"},
+        {"push.v outer.0\npush.v stack.$x\nret.v", {Undefined()},
+         "error: Variable -9.x(" + Id("x") + ", -2147483648) cannot be resolved."},
+        {"push.d 4\nconv.d.v\npushi 2\npop.v.v local.$arr[]\npushi 2\npush.v local.$arr[]\nret.v", {}, "real 4"},
+        {"push.d 4\nconv.d.v\npop.v.v all.$x\nexit.i", {}, "error: Pop :: Execution Error - Variable references invalid object (-3).x"},
+        {"push.v 5.$x\nret.v", {}, "error: Unable to find any instance for object index '5' name '5'"},
+    };
+    for (Case& c : cases) {
+        Outcome o = Run(c.program, std::move(c.args), self);
+        EXPECT_EQ(o.error.empty() ? o.result : "error: " + o.error, c.expected) << c.program;
+    }
+    target.Free();
+}
+
+TEST_F(StackOps, DuplicateSwapAndDiscard) {
+    struct Case { const char* program; const char* expected; };
+    const Case cases[] = {
+        // dup.v 1 copies the top two values: 1 + 2 + 1 + 2.
+        {"push.d 1\nconv.d.v\npush.d 2\nconv.d.v\ndup.v 1\nadd.v.v\nadd.v.v\nadd.v.v\nret.v", "real 6"},
+        {"push.s \"ab\"\ndup.s 0\nadd.s.s\nret.s", "string abab"},
+        // The top item and the two below change places: 3, 1, 2 from the bottom; 3 - (1 - 2).
+        {"push.i 1\npush.i 2\npush.i 3\ndup.i swap 1 2\nsub.i.i\nsub.i.i\nret.i", "int32 4"},
+        // The swap form of pop: the double moves below the int32.
+        {"push.i 1\npush.d 2.5\npop.e.d imm=1\nret.i", "int32 1"},
+        {"push.i 1\npush.d 2.5\npop.e.d imm=0x101\nret.d", "real 2.5"},
+        {"push.d 1\npush.d 2\ndup.d swap 1 1\nret.d", "error: Argument type 0 currently unhandled by DoDup swap mode"},
+        {"push.i 1\npush.d 2\npopz.d\nret.i", "int32 1"},
+        {"push.s \"x\"\nconv.s.v\npopz.v\npushi 3\nret.i", "int32 3"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Answer(c.program), c.expected) << c.program;
+}
+
+}  // namespace bytecode_test
