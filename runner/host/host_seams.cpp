@@ -40,6 +40,7 @@
 #include "runner/instance/collision_index.h"
 #include "runner/instance/collision_masks.h"
 #include "runner/instance/host_services.h"
+#include "runner/skeleton/skeleton_install.h"
 #include "runner/instance/instance_commands.h"
 #include "runner/instance/mp_grid.h"
 #include "runner/instance/room_slots.h"
@@ -130,6 +131,7 @@ void HostSeams_InstallGameWorld() {
     // Collisions: the box rule of the game options.
     g_CollisionMasks.legacyBoxes = [] { return GameOptions_Settings().collisionFarEdges; };
     HostSprites_Install();
+    Skeleton_Install();
     ParticleHost_Install();
     HostEffects_Install();
     // Drawing: view_current from the room frame.

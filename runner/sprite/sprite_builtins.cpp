@@ -209,6 +209,19 @@ BUILTIN(F_SpriteAdd) {
         }
     } else {
         std::vector<uint8_t> bytes;
+        const size_t n = name ? std::strlen(name) : 0;
+        // A skeleton file pair; a ".json" that is no skeleton goes on as an image file.
+        if (n > 4 && strcasecmp(name + n - 5, ".json") == 0) {
+            index = Sprite_AddNew();
+            CSprite* s = Sprite_FromIndex(index);
+            if (s && Sprite_LoadSkeletonFile(*s, name)) {
+                s->xorigin = xorigin, s->yorigin = yorigin;
+                result.InitRef(REFTYPE_SPRITE, uint32_t(index));
+                return;
+            }
+            Sprite_Delete(index);
+            index = -1;
+        }
         if (name && !IsVectorSpriteFile(name) && g_SpriteBuiltinServices.readFile &&
             g_SpriteBuiltinServices.readFile(name, &bytes))
             index = Sprite_AddFromImage(bytes.data(), uint32_t(bytes.size()), frames, removeBack, smooth, xorigin, yorigin,
