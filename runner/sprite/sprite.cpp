@@ -54,7 +54,7 @@ bool ReadOffsetList(const ImageReader& image, uint64_t at, uint32_t count, std::
 // owner: version, unread word, JSON length, atlas length, then by version the page records).
 // False only when the block runs past the image; skeleton data that does not build keeps the
 // sprite with an invalid record and the banner.
-bool ReadSkeletonBlock(CSprite& sprite, const ImageReader& image, uint64_t at) {
+bool ReadSkeletonBlock(CSprite& sprite, const char* name, const ImageReader& image, uint64_t at) {
     uint32_t version = 0, jsonLength = 0, atlasLength = 0;
     if (!image.U32(at, &version) || !image.U32(at + 8, &jsonLength) || !image.U32(at + 12, &atlasLength))
         return EntryMalformed("skeleton block runs past the end of the file");
@@ -93,7 +93,7 @@ bool ReadSkeletonBlock(CSprite& sprite, const ImageReader& image, uint64_t at) {
     }
     if (!sprite.skeleton->IsValid()) {
         char message[1024];
-        std::snprintf(message, sizeof message, "Spine Error Detected: %s - %s\n", sprite.name ? sprite.name : "",
+        std::snprintf(message, sizeof message, "Spine Error Detected: %s - %s\n", name ? name : "",
                       skel::LastError().c_str());
         skel::ReplaceLastError(message);
         const std::string bang(77, '!');
@@ -150,7 +150,8 @@ void CSprite::Free() {
     spriteType = SPRITE_BITMAP;
 }
 
-bool CSprite::LoadFromChunk(uint32_t at) {
+bool CSprite::LoadFromChunk(uint32_t entryAt) {
+    const uint32_t at = entryAt;
     Free();
     const ImageReader image(DataFile_Image(), DataFile_Size());
     if (!image.Has(at, 60)) return EntryMalformed("header runs past the end of the file");
@@ -237,7 +238,9 @@ bool CSprite::LoadFromChunk(uint32_t at) {
             return EntryMalformed("page list runs past the end of the file");
         payload += uint64_t(count) * 4;
         frameCount = 2147483647;
-        if (!ReadSkeletonBlock(*this, image, payload)) return false;
+        uint32_t nameAt = 0;
+        image.U32(entryAt, &nameAt);
+        if (!ReadSkeletonBlock(*this, image.Text(nameAt), image, payload)) return false;
     } else if (spriteType == SPRITE_VECTOR) {
         // The shapes are drawn elsewhere; only the page entries are kept here.
         uint32_t first = 0;

@@ -2,7 +2,8 @@
 // tail turned back), five slots (a clipping slot that ends after the tail, a mesh tail, a region
 // body, an additive arm, a bounding box), the default skin and two arm skins ("red" a region,
 // "blue" a mesh), and two animations ("wave" turns the arm and keys an event, "walk" moves the
-// body and fades its colour). One 64 x 64 atlas page holds the images.
+// body and fades its colour). One 64 x 64 atlas page holds the images. The tail's triangles wind
+// clockwise in the data's y-up space, the winding the slot search takes as inside.
 #pragma once
 
 #include <cstdint>
@@ -57,7 +58,7 @@ inline const char* kJson = R"({
   {"name": "default", "attachments": {
    "clip": {"clip": {"type": "clipping", "end": "tail", "vertices": [-20, -20, 0, -20, 0, 60, -20, 60]}},
    "tail": {"tail": {"type": "mesh", "vertices": [0, -8, 16, -8, 16, 8, 0, 8], "uvs": [0, 1, 1, 1, 1, 0, 0, 0],
-                     "triangles": [0, 1, 2, 2, 3, 0]}},
+                     "triangles": [0, 3, 2, 2, 1, 0]}},
    "body": {"body": {"y": 16, "width": 16, "height": 32}},
    "hitbox": {"hitbox": {"type": "boundingbox", "vertices": [-8, -20, 8, -20, 8, 32, -8, 32]}}
   }},
