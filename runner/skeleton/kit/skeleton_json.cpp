@@ -2,6 +2,7 @@
 #include <json-c/json.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -20,6 +21,15 @@ float Num(json_object* o, const char* key, float fallback) {
     json_object* v = Get(o, key);
     if (!v || !(json_object_is_type(v, json_type_double) || json_object_is_type(v, json_type_int))) return fallback;
     return float(json_object_get_double(v));
+}
+
+// A number as an int32, clamped (outside text may hold any number).
+int32_t Int(json_object* o, const char* key, int32_t fallback) {
+    const float v = Num(o, key, float(fallback));
+    if (!(v == v)) return fallback;
+    if (v >= 2147483520.0f) return 2147483647;
+    if (v <= -2147483648.0f) return int32_t(-2147483647 - 1);
+    return int32_t(v);
 }
 
 std::string Str(json_object* o, const char* key, const char* fallback = "") {
@@ -135,7 +145,10 @@ struct Reader {
             m->vertices = Floats(Get(a, "vertices"));
             for (float& v : m->vertices) v *= scale;
             m->regionUVs = Floats(Get(a, "uvs"));
-            for (float t : Floats(Get(a, "triangles"))) m->triangles.push_back(uint16_t(t));
+            for (float t : Floats(Get(a, "triangles"))) {
+                if (!(t >= 0 && t < 65536)) return Fail("Mesh " + attachmentName + " names a missing vertex"), nullptr;
+                m->triangles.push_back(uint16_t(t));
+            }
             if (m->vertices.size() % 2 != 0 || m->regionUVs.size() != m->vertices.size())
                 return Fail("Mesh " + attachmentName + " has as many uvs as vertex coordinates"), nullptr;
             for (uint16_t t : m->triangles)
@@ -208,7 +221,7 @@ struct Reader {
         json_object_object_foreach(events, name, body) {
             auto e = std::make_unique<EventData>();
             e->name = name;
-            e->intValue = int32_t(Num(body, "int", 0));
+            e->intValue = Int(body, "int", 0);
             e->floatValue = Num(body, "float", 0);
             e->stringValue = Str(body, "string");
             data.events.push_back(std::move(e));
@@ -224,6 +237,7 @@ struct Reader {
         for (size_t i = 0, n = json_object_array_length(keys); i < n; ++i) {
             json_object* k = json_object_array_get_idx(keys, i);
             const float time = Num(k, "time", 0);
+            if (!std::isfinite(time)) return Fail("Timeline key time is not a number");
             if (time < last) return Fail("Timeline keys out of time order");
             last = time;
             t.times.push_back(time);
@@ -311,7 +325,7 @@ struct Reader {
                 Event e;
                 e.data = ed;
                 e.time = Num(key, "time", 0);
-                e.intValue = int32_t(Num(key, "int", float(ed->intValue)));
+                e.intValue = Int(key, "int", ed->intValue);
                 e.floatValue = Num(key, "float", ed->floatValue);
                 e.hasString = Get(key, "string") != nullptr;
                 e.stringValue = e.hasString ? Str(key, "string") : ed->stringValue;
