@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "runner/room/asset_texture_builtins.h"
+#include "runner/script/code/entry_points.h"
+#include "runner/script/registry/variable_registry.h"
 #include "runner/script/value/ref_array.h"
 #include "tests/skeleton/skeleton_world.h"
 #include "tests/support/builtin_call.h"
@@ -39,6 +42,7 @@ protected:
             {"draw_skeleton_instance", F_DrawSkeletonInstance, 11},
             {"draw_enable_skeleton_blendmodes", F_DrawEnableSkeletonBlendmodes, 1},
             {"draw_get_enable_skeleton_blendmodes", F_DrawGetEnableSkeletonBlendmodes, 0},
+            {"sprite_get_info", F_SpriteGetInfo, 1},
         };
         Builtins_Register(rows);
         self = Make();
@@ -161,6 +165,38 @@ TEST_F(SkeletonBuiltinsTest, ContextsPresetsAndMessages) {
     EXPECT_EQ(Number("draw_get_enable_skeleton_blendmodes", {}), 1);
     Call("draw_enable_skeleton_blendmodes", {Num(0)});
     EXPECT_EQ(Number("draw_get_enable_skeleton_blendmodes", {}), 0);
+}
+
+TEST_F(SkeletonBuiltinsTest, SpriteInfoDescribesTheSkeleton) {
+    const RValue info = Call("sprite_get_info", {SpriteRef(sprite)});
+    ASSERT_EQ(info.Kind(), uint32_t(VALUE_OBJECT));
+    auto member = [](const RValue& owner, const char* name) {
+        RValue v;
+        v.InitUndefined();
+        Object_GetVariableValue(owner.obj, Variable_GetIdForName(name), ARRAY_NO_INDEX, &v, false, false);
+        return v;
+    };
+    EXPECT_EQ(member(info, "type").real, 2);
+    EXPECT_EQ(member(info, "num_atlas").real, 1);
+    EXPECT_EQ(member(info, "premultiplied").Kind(), uint32_t(VALUE_BOOL));
+    RValue textures = member(info, "atlas_textures");
+    ASSERT_EQ(textures.Kind(), uint32_t(VALUE_ARRAY));
+    EXPECT_EQ(textures.arr->elements[0].AsReal(), -1) << "the fixture's page has no texture";
+    RValue animations = member(info, "animation_names");
+    ASSERT_EQ(animations.Kind(), uint32_t(VALUE_ARRAY));
+    EXPECT_STREQ(RValue_StringText(animations.arr->elements[1]), "walk");
+    RValue bones = member(info, "bones");
+    ASSERT_EQ(bones.arr->length, 4);
+    EXPECT_EQ(member(bones.arr->elements[0], "parent").Kind(), uint32_t(VALUE_UNDEFINED)) << "the root";
+    EXPECT_EQ(member(bones.arr->elements[2], "x").real, 10);
+    RValue slots = member(info, "slots");
+    ASSERT_EQ(slots.arr->length, 5);
+    const RValue& arm = slots.arr->elements[3];
+    EXPECT_EQ(member(arm, "blend_mode").real, 1) << "additive";
+    RValue attachments = member(arm, "attachments");
+    ASSERT_EQ(attachments.Kind(), uint32_t(VALUE_ARRAY));
+    EXPECT_EQ(attachments.arr->length, 1);
+    for (RValue* v : {&textures, &animations, &bones, &slots, &attachments}) v->Free();
 }
 
 }  // namespace skeleton_builtins_test
