@@ -15,8 +15,6 @@ enum class AbsentFeature {
     // The bytecode interpreter and its call stack: not built yet; game code is compiled C++ linked
     // into the runner, so a game of compiled code needs none.
     kInterpreter,
-    // Video playback: not built yet; the video built-ins answer as with no video open.
-    kVideo,
     // Sequences beyond animation curves and timelines (their passes, broadcast messages and
     // preparation): not built yet.
     kSequences,

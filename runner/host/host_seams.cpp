@@ -35,6 +35,7 @@
 #include "runner/host/scheduler.h"
 #include "runner/host/startup.h"
 #include "runner/host/system_host.h"
+#include "runner/host/video_host.h"
 #include "runner/host/window_host.h"
 #include "runner/input/input_state.h"
 #include "runner/instance/collision_index.h"
@@ -160,6 +161,7 @@ void HostSeams_Install() {
     // The misc, event, native-library, extension and system built-ins.
     MiscHost_Install();
     SystemHost_Install();
+    VideoHost_Install();
     // The window built-ins; the surfaces, PNG writes and view table of graphics.
     WindowHost_Install();
     BufferHost_Install();

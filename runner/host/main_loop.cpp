@@ -1,4 +1,5 @@
 #include "runner/host/main_loop.h"
+#include "runner/video/video_player.h"
 
 #include <algorithm>
 #include <cmath>
@@ -306,7 +307,8 @@ void Run_FrameDraw(void*) {
     }
     Frame_Step("ScrollBackgrounds");
     ScrollBackgrounds();
-    Frame_AbsentStep("VideoStep", AbsentFeature::kVideo);
+    Frame_Step("VideoStep");
+    Video_Update();
     Run_FlushPending();
     ++g_FrameTiming.drawnFrames;
 }
