@@ -145,6 +145,7 @@ void CSprite::Free() {
     fileEntries.clear();
     FreeBuiltMasks();
     skeleton.reset();
+    vector.reset();
     name = nullptr;
     spriteIndex = 0;
     spriteType = SPRITE_BITMAP;
@@ -242,19 +243,22 @@ bool CSprite::LoadFromChunk(uint32_t entryAt) {
         image.U32(entryAt, &nameAt);
         if (!ReadSkeletonBlock(*this, image.Text(nameAt), image, payload)) return false;
     } else if (spriteType == SPRITE_VECTOR) {
-        // The shapes are drawn elsewhere; only the page entries are kept here.
+        // W, then (W >= 8) the entries holding the bitmap items' images, then the vector data.
         uint32_t first = 0;
         if (!image.U32(payload, &first)) return EntryMalformed("payload runs past the end of the file");
         payload += 4;
         if (first >= 8) {
-            uint32_t count = first;
+            uint32_t count = 0;
             if (!image.U32(payload, &count)) return EntryMalformed("payload runs past the end of the file");
             payload += 4;
-            std::vector<uint32_t> entries;
-            if (!ReadOffsetList(image, payload, count, &entries))
+            if (!ReadOffsetList(image, payload, count, &fileEntries))
                 return EntryMalformed("page list runs past the end of the file");
+            payload += uint64_t(count) * 4;
         }
         frameCount = 0;
+        if (payload > DataFile_Size() ||
+            !Sprite_LoadVectorData(*this, DataFile_Image() + payload, size_t(DataFile_Size() - payload), xorigin, yorigin))
+            return EntryMalformed("vector data runs past the end of the file");
     } else {
         return EntryMalformed("has an unknown sprite type");
     }

@@ -181,11 +181,23 @@ BUILTIN(F_SpriteDelete) {
 
 namespace sprite_builtins_cpp {
 
-// A vector sprite file (".qzs" in any case): this runner draws no vector sprites, so such a file
-// loads as one that cannot be read.
+// A vector sprite file (".qzs" in any case).
 bool IsVectorSpriteFile(const char* name) {
     const char* dot = name ? std::strrchr(name, '.') : nullptr;
     return dot && strcasecmp(dot, ".qzs") == 0;
+}
+
+// A new vector sprite from a file's bytes; -1 (and no slot taken) when they do not read.
+int32_t Sprite_AddVectorFile(const std::vector<uint8_t>& bytes, int32_t xorigin, int32_t yorigin) {
+    {
+        CSprite trial;
+        if (!Sprite_LoadVectorData(trial, bytes.data(), bytes.size(), xorigin, yorigin)) return -1;
+    }
+    const int32_t index = Sprite_AddNew();
+    CSprite* s = Sprite_FromIndex(index);
+    if (!s || !Sprite_LoadVectorData(*s, bytes.data(), bytes.size(), xorigin, yorigin)) return index;
+    s->spriteType = SPRITE_VECTOR;
+    return index;
 }
 
 }  // namespace sprite_builtins_cpp
@@ -222,6 +234,13 @@ BUILTIN(F_SpriteAdd) {
             Sprite_Delete(index);
             index = -1;
         }
+        // A vector sprite file: its data from the head word on.
+        if (name && IsVectorSpriteFile(name) && g_SpriteBuiltinServices.readFile &&
+            g_SpriteBuiltinServices.readFile(name, &bytes)) {
+            index = Sprite_AddVectorFile(bytes, xorigin, yorigin);
+            result.InitRef(REFTYPE_SPRITE, uint32_t(index));
+            return;
+        }
         if (name && !IsVectorSpriteFile(name) && g_SpriteBuiltinServices.readFile &&
             g_SpriteBuiltinServices.readFile(name, &bytes))
             index = Sprite_AddFromImage(bytes.data(), uint32_t(bytes.size()), frames, removeBack, smooth, xorigin, yorigin,
@@ -249,7 +268,9 @@ BUILTIN(F_SpriteAddExt) {
         if (!g_SpriteBuiltinServices.readFile || !g_SpriteBuiltinServices.readFile(name, &bytes)) {
             SpriteLoad_PostEvent(name, -1, 0, -3);
         } else if (IsVectorSpriteFile(name)) {
-            SpriteLoad_PostEvent(name, -1, 0, -4);
+            // Read at once; only a failure is reported.
+            index = Sprite_AddVectorFile(bytes, xorigin, yorigin);
+            if (index < 0) SpriteLoad_PostEvent(name, -1, 0, -4);
         } else {
             index = Sprite_AddNew();
             SpriteLoad_OnFileRead(std::move(bytes), SpriteLoad_Queue(name, index, frames, xorigin, yorigin, prefetch));

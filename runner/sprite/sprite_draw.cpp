@@ -80,7 +80,10 @@ void CSprite::DrawExt(float subimage, float x, float y, float xscale, float ysca
             g_SpriteSkeletonServices.drawFrame(*this, subimage, x, y, xscale, yscale, angle, colour, alpha);
         return;
     }
-    if (spriteType != SPRITE_BITMAP) return;  // vector frames are not drawn by this module
+    if (spriteType == SPRITE_VECTOR) {
+        Sprite_DrawVector(*this, subimage, float(xorigin), float(yorigin), x, y, xscale, yscale, angle, colour, alpha);
+        return;
+    }
     if (NineSliceOn(*this)) {
         NineSlice_Draw(*this, x, y, float(width) * xscale, float(height) * yscale, angle, colour, alpha, frame, true);
         return;
@@ -100,6 +103,11 @@ void CSprite::DrawInstance(const SpriteDrawInstance& in) const {
         if (g_SpriteSkeletonServices.drawFrame)
             g_SpriteSkeletonServices.drawFrame(*this, float(in.imageIndex), in.x, in.y, in.xscale, in.yscale, in.angle,
                                                in.blend, in.alpha);
+        return;
+    }
+    if (spriteType == SPRITE_VECTOR) {
+        Sprite_DrawVector(*this, float(in.imageIndex), float(xorigin), float(yorigin), in.x, in.y, in.xscale, in.yscale,
+                          in.angle, in.blend, in.alpha);
         return;
     }
     if (spriteType != SPRITE_BITMAP) return;
@@ -123,6 +131,10 @@ void CSprite::DrawSimple(float subimage, float x, float y) const {
             g_SpriteSkeletonServices.drawFrame(*this, subimage, x, y, 1, 1, 0, 0xFFFFFF, 1);
         return;
     }
+    if (spriteType == SPRITE_VECTOR) {
+        Sprite_DrawVector(*this, subimage, float(xorigin), float(yorigin), x, y, 1, 1, 0, 0xFFFFFF, 1);
+        return;
+    }
     if (spriteType != SPRITE_BITMAP) return;
     if (NineSliceOn(*this)) {
         NineSlice_Draw(*this, x, y, float(width), float(height), 0, 0xFFFFFFFF, 1, frame, true);
@@ -142,6 +154,10 @@ void CSprite::DrawInstanceSimple(const SpriteDrawInstance& in) const {
     if (frameCount > 0 && spriteType == SPRITE_SKELETON) {
         if (g_SpriteSkeletonServices.drawFrame)
             g_SpriteSkeletonServices.drawFrame(*this, float(in.imageIndex), in.x, in.y, 1, 1, 0, 0xFFFFFF, 1);
+        return;
+    }
+    if (frameCount > 0 && spriteType == SPRITE_VECTOR) {
+        Sprite_DrawVector(*this, float(in.imageIndex), float(xorigin), float(yorigin), in.x, in.y, 1, 1, 0, 0xFFFFFF, 1);
         return;
     }
     if (frameCount <= 0 || spriteType != SPRITE_BITMAP) return;

@@ -97,7 +97,16 @@ void WriteSprites(DataFileBuilder& b, const std::vector<SpriteRecord>& sprites, 
             }
         }
         // Without a version-2 header the extended layout carries no frame list.
-        if (!s.legacyLayout && s.spriteType == 2) {
+        if (!s.legacyLayout && s.spriteType == 1) {
+            // In place of the frame count: W, 8 with an entry list, 0 without.
+            if (version2) b.PatchU32(b.Position() - 4, s.frames.empty() ? 0u : 8u);
+            else b.U32(s.frames.empty() ? 0u : 8u);
+            if (!s.frames.empty()) {
+                b.U32(uint32_t(s.frames.size()));
+                frameList();
+            }
+            b.Bytes(s.vectorPayload);
+        } else if (!s.legacyLayout && s.spriteType == 2) {
             // The page entries (counted here without a version-2 header), then the block.
             if (!version2) b.U32(uint32_t(s.frames.size()));
             frameList();

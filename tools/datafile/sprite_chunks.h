@@ -46,6 +46,9 @@ struct SpriteRecord {
     std::string skeletonJson, skeletonAtlas;
     std::vector<SkeletonPage> skeletonPages;  // versions 2 and 3: one record each
     int32_t skeletonPageWidth = 0, skeletonPageHeight = 0;  // versions 0 and 1
+    // Vector sprites (spriteType 1): the frames are the entries of the payload's bitmaps and
+    // ramps (none: a first word below 8 and no list), then the payload (VectorPayload::Bytes).
+    std::vector<uint8_t> vectorPayload;
 };
 
 // The byte scrambling of the skeleton block's texts (the runner's seed).
