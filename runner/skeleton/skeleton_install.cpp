@@ -141,6 +141,7 @@ CSkeletonInstance* Skeleton_CollisionSkeleton(CInstance* instance) {
 
 void Skeleton_Install() {
     Skeleton_InstallPageHooks();
+    skel::SetYDown(true);
     g_InstanceServices.skeletonCreate = Create;
     g_InstanceServices.skeletonDelete = Delete;
     g_InstanceServices.skeletonCopy = Copy;

@@ -60,6 +60,8 @@ double Skeleton_GameFPS() {
 }
 
 CSkeletonInstance::CSkeletonInstance(SkeletonSpriteData* d) : spriteData(d) {
+    // The runner poses every skeleton in screen space (y down).
+    skel::SetYDown(true);
     if (d && d->data) Build(d->data.get());
 }
 

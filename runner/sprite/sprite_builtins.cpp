@@ -224,15 +224,19 @@ BUILTIN(F_SpriteAdd) {
         const size_t n = name ? std::strlen(name) : 0;
         // A skeleton file pair; a ".json" that is no skeleton goes on as an image file.
         if (n > 4 && strcasecmp(name + n - 5, ".json") == 0) {
-            index = Sprite_AddNew();
-            CSprite* s = Sprite_FromIndex(index);
-            if (s && Sprite_LoadSkeletonFile(*s, name)) {
-                s->xorigin = xorigin, s->yorigin = yorigin;
+            // Tried first outside the table, so that a failure takes no slot.
+            bool skeleton = false;
+            {
+                CSprite trial;
+                skeleton = Sprite_LoadSkeletonFile(trial, name);
+            }
+            if (skeleton) {
+                index = Sprite_AddNew();
+                if (CSprite* s = Sprite_FromIndex(index); s && Sprite_LoadSkeletonFile(*s, name))
+                    s->xorigin = xorigin, s->yorigin = yorigin;
                 result.InitRef(REFTYPE_SPRITE, uint32_t(index));
                 return;
             }
-            Sprite_Delete(index);
-            index = -1;
         }
         // A vector sprite file: its data from the head word on.
         if (name && IsVectorSpriteFile(name) && g_SpriteBuiltinServices.readFile &&
@@ -355,6 +359,26 @@ BUILTIN(F_SpriteReplace) {
                                    (smooth ? SPRITE_ADD_SMOOTH : 0)};
         if (g_SpriteBuiltinServices.httpGet) g_SpriteBuiltinServices.httpGet(name, record);
         return;
+    }
+    const size_t n = name ? std::strlen(name) : 0;
+    if (n > 4 && strcasecmp(name + n - 5, ".json") == 0) {
+        // A skeleton file pair replaces the sprite's contents; its name and index stay.
+        bool skeleton = false;
+        {
+            CSprite trial;
+            skeleton = Sprite_LoadSkeletonFile(trial, name);
+        }
+        if (skeleton) {
+            const char* keptName = s->name;
+            const int32_t keptIndex = s->spriteIndex;
+            s->Free();
+            Sprite_LoadSkeletonFile(*s, name);
+            s->name = keptName, s->spriteIndex = keptIndex;
+            s->xorigin = xorigin, s->yorigin = yorigin;
+            result.SetReal(1);
+            MarkDirty(s);
+            return;
+        }
     }
     std::vector<uint8_t> bytes;
     if (!name || !g_SpriteBuiltinServices.readFile || !g_SpriteBuiltinServices.readFile(name, &bytes)) return;

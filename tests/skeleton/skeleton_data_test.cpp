@@ -8,6 +8,7 @@
 #include "runner/datafile/texture_page_chunks.h"
 #include "runner/sprite/sprite_builtins.h"
 #include "runner/sprite/sprite_chunk.h"
+#include "tests/support/builtin_call.h"
 #include "tests/instance/chunk_image.h"
 #include "tests/skeleton/skeleton_world.h"
 #include "tools/datafile/sprite_chunks.h"
@@ -179,6 +180,42 @@ TEST_F(SkeletonDataTest, FilePairsLoadWithTheirPageImages) {
     EXPECT_FALSE(Sprite_LoadSkeletonFile(broken, "art/broken.json"));
     EXPECT_NE(frame_test::ConsoleText().find("Error: Skeleton has no bones"), std::string::npos);
     EXPECT_EQ(broken.spriteType, SPRITE_BITMAP) << "the sprite is left as it was";
+}
+
+TEST_F(SkeletonDataTest, SpriteAddAndReplaceTakeFilePairs) {
+    FunctionTableScope table;
+    static const BuiltinFunctionEntry rows[] = {{"sprite_add", F_SpriteAdd, 6}, {"sprite_replace", F_SpriteReplace, 7}};
+    Builtins_Register(rows);
+    BuiltinCaller call;
+    File("hero.atlas", skeleton_fixture::kAtlas);
+    File("hero.json", skeleton_fixture::kJson);
+    const int32_t before = Sprite_Count();
+    const RValue added = call.Call("sprite_add", {call.Str("hero.json"), BuiltinCaller::Num(0), BuiltinCaller::Num(0),
+                                                  BuiltinCaller::Num(0), BuiltinCaller::Num(5), BuiltinCaller::Num(6)});
+    const int32_t index = int32_t(uint32_t(added.bits));
+    ASSERT_GE(index, 0);
+    const CSprite* s = Sprite_FromIndex(index);
+    EXPECT_EQ(s->spriteType, SPRITE_SKELETON);
+    EXPECT_EQ(s->xorigin, 5);
+    EXPECT_TRUE(s->skeleton->IsValid());
+    // A ".json" that is no skeleton goes on as an image, fails, and takes no slot.
+    File("plain.json", "{}");
+    const int32_t count = Sprite_Count();
+    const RValue none = call.Call("sprite_add", {call.Str("plain.json"), BuiltinCaller::Num(0), BuiltinCaller::Num(0),
+                                                 BuiltinCaller::Num(0), BuiltinCaller::Num(0), BuiltinCaller::Num(0)});
+    EXPECT_EQ(int32_t(uint32_t(none.bits)), -1);
+    EXPECT_EQ(Sprite_Count(), count);
+    EXPECT_GT(count, before);
+    // The fixture's sprite 0 becomes the file pair's skeleton, keeping its name.
+    const char* name = Sprite_FromIndex(sprite)->name;
+    RValue ref;
+    ref.InitRef(REFTYPE_SPRITE, uint32_t(sprite));
+    EXPECT_EQ(call.Number("sprite_replace", {ref, call.Str("hero.json"), BuiltinCaller::Num(0), BuiltinCaller::Num(0),
+                                             BuiltinCaller::Num(0), BuiltinCaller::Num(1), BuiltinCaller::Num(2)}),
+              1);
+    EXPECT_EQ(Sprite_FromIndex(sprite)->name, name);
+    EXPECT_EQ(Sprite_FromIndex(sprite)->yorigin, 2);
+    EXPECT_TRUE(Sprite_FromIndex(sprite)->skeleton->IsValid());
 }
 
 TEST_F(SkeletonDataTest, NameListsAndSlotAttachmentNames) {
