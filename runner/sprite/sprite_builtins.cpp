@@ -187,6 +187,17 @@ bool IsVectorSpriteFile(const char* name) {
     return dot && strcasecmp(dot, ".qzs") == 0;
 }
 
+bool Sprite_IsSkeletonFile(const char* name) {
+    const size_t n = name ? std::strlen(name) : 0;
+    return n > 4 && strcasecmp(name + n - 5, ".json") == 0;
+}
+
+// Whether the file pair builds a valid skeleton (tried outside the table).
+bool SkeletonFileLoads(const char* name) {
+    CSprite trial;
+    return Sprite_LoadSkeletonFile(trial, name);
+}
+
 // A new vector sprite from a file's bytes; -1 (and no slot taken) when they do not read.
 int32_t Sprite_AddVectorFile(const std::vector<uint8_t>& bytes, int32_t xorigin, int32_t yorigin) {
     {
@@ -221,16 +232,10 @@ BUILTIN(F_SpriteAdd) {
         }
     } else {
         std::vector<uint8_t> bytes;
-        const size_t n = name ? std::strlen(name) : 0;
-        // A skeleton file pair; a ".json" that is no skeleton goes on as an image file.
-        if (n > 4 && strcasecmp(name + n - 5, ".json") == 0) {
-            // Tried first outside the table, so that a failure takes no slot.
-            bool skeleton = false;
-            {
-                CSprite trial;
-                skeleton = Sprite_LoadSkeletonFile(trial, name);
-            }
-            if (skeleton) {
+        // A skeleton file pair (tried first outside the table, so that a failure takes no slot);
+        // a ".json" that is no skeleton goes on as an image file.
+        if (Sprite_IsSkeletonFile(name)) {
+            if (SkeletonFileLoads(name)) {
                 index = Sprite_AddNew();
                 if (CSprite* s = Sprite_FromIndex(index); s && Sprite_LoadSkeletonFile(*s, name))
                     s->xorigin = xorigin, s->yorigin = yorigin;
@@ -266,6 +271,12 @@ BUILTIN(F_SpriteAddExt) {
         const int32_t id = SpriteLoad_Queue(name, index, frames, xorigin, yorigin, prefetch);
         if (!g_SpriteBuiltinServices.httpGetForRequest || !g_SpriteBuiltinServices.httpGetForRequest(name, id))
             SpriteLoad_OnDataLoaded(id, 0, nullptr, 0);  // ends through the event, as a failed download
+    } else if (name && Sprite_IsSkeletonFile(name) && SkeletonFileLoads(name)) {
+        // A skeleton file pair is read in the call; its event reports the sprite at once.
+        index = Sprite_AddNew();
+        if (CSprite* s = Sprite_FromIndex(index); s && Sprite_LoadSkeletonFile(*s, name))
+            s->xorigin = xorigin, s->yorigin = yorigin;
+        SpriteLoad_PostEvent(name, index, 0, 0);
     } else if (name) {
         // Read before a slot is made, so that a missing file leaves the next index free.
         std::vector<uint8_t> bytes;
@@ -360,15 +371,9 @@ BUILTIN(F_SpriteReplace) {
         if (g_SpriteBuiltinServices.httpGet) g_SpriteBuiltinServices.httpGet(name, record);
         return;
     }
-    const size_t n = name ? std::strlen(name) : 0;
-    if (n > 4 && strcasecmp(name + n - 5, ".json") == 0) {
+    if (Sprite_IsSkeletonFile(name)) {
         // A skeleton file pair replaces the sprite's contents; its name and index stay.
-        bool skeleton = false;
-        {
-            CSprite trial;
-            skeleton = Sprite_LoadSkeletonFile(trial, name);
-        }
-        if (skeleton) {
+        if (SkeletonFileLoads(name)) {
             const char* keptName = s->name;
             const int32_t keptIndex = s->spriteIndex;
             s->Free();

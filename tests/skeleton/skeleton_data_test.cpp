@@ -184,7 +184,8 @@ TEST_F(SkeletonDataTest, FilePairsLoadWithTheirPageImages) {
 
 TEST_F(SkeletonDataTest, SpriteAddAndReplaceTakeFilePairs) {
     FunctionTableScope table;
-    static const BuiltinFunctionEntry rows[] = {{"sprite_add", F_SpriteAdd, 6}, {"sprite_replace", F_SpriteReplace, 7}};
+    static const BuiltinFunctionEntry rows[] = {
+        {"sprite_add", F_SpriteAdd, 6}, {"sprite_replace", F_SpriteReplace, 7}, {"sprite_add_ext", F_SpriteAddExt, 5}};
     Builtins_Register(rows);
     BuiltinCaller call;
     File("hero.atlas", skeleton_fixture::kAtlas);
@@ -216,6 +217,24 @@ TEST_F(SkeletonDataTest, SpriteAddAndReplaceTakeFilePairs) {
     EXPECT_EQ(Sprite_FromIndex(sprite)->name, name);
     EXPECT_EQ(Sprite_FromIndex(sprite)->yorigin, 2);
     EXPECT_TRUE(Sprite_FromIndex(sprite)->skeleton->IsValid());
+
+    // sprite_add_ext reads the pair in the call and reports it through the image-loaded event.
+    static std::vector<int32_t> posted;
+    posted.clear();
+    auto savedPost = g_SpriteBuiltinServices.postMapEvent;
+    g_SpriteBuiltinServices.postMapEvent = [](int32_t map, int32_t subtype) {
+        posted.push_back(subtype);
+        posted.push_back(int32_t(Real(map, "id")));
+        posted.push_back(int32_t(Real(map, "status")));
+        DsMap_Destroy(map);
+    };
+    const RValue ext = call.Call("sprite_add_ext", {call.Str("hero.json"), BuiltinCaller::Num(0), BuiltinCaller::Num(0),
+                                                    BuiltinCaller::Num(0), BuiltinCaller::Num(0)});
+    g_SpriteBuiltinServices.postMapEvent = savedPost;
+    const int32_t extIndex = int32_t(uint32_t(ext.bits));
+    ASSERT_GE(extIndex, 0);
+    EXPECT_EQ(Sprite_FromIndex(extIndex)->spriteType, SPRITE_SKELETON);
+    EXPECT_EQ(posted, (std::vector<int32_t>{60, extIndex, 0}));
 }
 
 TEST_F(SkeletonDataTest, NameListsAndSlotAttachmentNames) {
