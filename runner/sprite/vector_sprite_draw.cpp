@@ -125,6 +125,7 @@ struct Part {
 
 void Emit(const Part& p, DeviceTexture* tex, const VectorMatrix* G, bool constant, float cu, float cv, uint32_t inner,
           uint32_t edge, bool antiAliased, float k) {
+    if (p.count == 0) return;  // triangles without vertices draw nothing
     const float z = GR_GetDepth();
     const int32_t maxVerts = VertexBuilder_GetMaxVerts();
     auto uvOf = [&](size_t i, bool outer, float* u, float* v) {
