@@ -62,7 +62,7 @@ public:
     }
     void Pad() { at_ = std::min(n_, (at_ + 3) & ~size_t(3)); }
     void Floats(std::vector<float>* out, size_t count) {
-        if (!Has(count * 4)) return;
+        if (count == 0 || !Has(count * 4)) return;
         out->resize(count);
         std::memcpy(out->data(), p_ + at_, count * 4);
         at_ += count * 4;
@@ -214,6 +214,14 @@ void DecodeBitmap(VectorItem& item, int32_t kind, int32_t width, int32_t height,
     if (pixels) Image_FreePixels(pixels);
 }
 
+// A float of the payload as an int (truncated), clamped: the file may hold any number.
+int32_t ToInt(float v) {
+    if (!(v == v)) return 0;
+    if (v >= 2147483520.0f) return 2147483647;
+    if (v <= -2147483648.0f) return int32_t(-2147483647 - 1);
+    return int32_t(v);
+}
+
 }  // namespace vector_sprite_data_cpp
 
 using namespace vector_sprite_data_cpp;
@@ -360,8 +368,8 @@ bool Sprite_LoadVectorData(CSprite& sprite, const uint8_t* payload, size_t lengt
             sprite.masksBuilt = true;
         }
     } else {
-        sprite.width = int32_t(t.bounds[1]);
-        sprite.height = int32_t(t.bounds[3]);
+        sprite.width = ToInt(t.bounds[1]);
+        sprite.height = ToInt(t.bounds[3]);
         if (!sprite.fromDataFile) sprite.collisionKind = 0;
     }
     if (!sprite.fromDataFile || sprite.collisionKind == 1) {
@@ -378,7 +386,7 @@ bool Sprite_LoadVectorData(CSprite& sprite, const uint8_t* payload, size_t lengt
                                  {sprite.bboxRight, sprite.bboxBottom},
                                  {sprite.bboxLeft, sprite.bboxBottom}};
     for (const auto& k : corners) r = std::max(r, std::hypot(k[0] - float(sprite.xorigin), k[1] - float(sprite.yorigin)));
-    sprite.radius = int32_t(r);
+    sprite.radius = ToInt(r);
     sprite.vector = std::move(data);
     return true;
 }

@@ -78,13 +78,11 @@ void FillColours(const DrawContext& d, const VectorObject& o, const uint32_t* so
     for (int k = 0; k < 4; ++k) {
         const int32_t f = solid ? int32_t((*solid >> (8 * k)) & 0xFF) : -1;
         const int32_t s = d.colours.sprite[k], sn = d.colours.spriteNoAlpha[k];
-        if (f >= 0) {
-            in[k] = std::clamp((((f * s) >> 8) * o.multiplier[k] >> 8) + o.add[k], 0, 255);
-            ed[k] = std::clamp((((f * sn) >> 8) * o.multiplier[k] >> 8) + o.edgeAdd[k], 0, 255);
-        } else {
-            in[k] = std::clamp(((s * o.multiplier[k]) >> 8) + o.add[k], 0, 255);
-            ed[k] = std::clamp(((sn * o.multiplier[k]) >> 8) + o.edgeAdd[k], 0, 255);
-        }
+        // In 64 bits: the multipliers and terms come from the file and may be any number.
+        const int64_t m = o.multiplier[k], add = o.add[k], edgeAdd = o.edgeAdd[k];
+        const int64_t base = f >= 0 ? (int64_t(f) * s) >> 8 : s, baseNoAlpha = f >= 0 ? (int64_t(f) * sn) >> 8 : sn;
+        in[k] = int32_t(std::clamp(((base * m) >> 8) + add, int64_t(0), int64_t(255)));
+        ed[k] = int32_t(std::clamp(((baseNoAlpha * m) >> 8) + edgeAdd, int64_t(0), int64_t(255)));
     }
     *inner = Word(in);
     *edge = Word(ed);
@@ -362,7 +360,9 @@ void Sprite_DrawVector(const CSprite& sprite, float frame, float xorigin, float 
         }
     }
     const int32_t frames = int32_t(data->timeline.frames.size());
-    int32_t index = int32_t(std::floor(frame)) % frames;
+    double wrapped = std::fmod(std::floor(double(frame)), double(frames));
+    if (!(wrapped == wrapped)) wrapped = 0;  // a frame that is no number shows the first
+    int32_t index = int32_t(wrapped);
     if (index < 0) index += frames;
     const VectorFrame& f = data->timeline.frames[size_t(index)];
     std::vector<const VectorObject*> clips;
