@@ -266,11 +266,11 @@ void Skeleton_DrawInstance(const CSprite& sprite, const CSkeletonInstance& sourc
     copy.SetAnimation(animation, true, nullptr);
     copy.SetSkinByName(skin);  // releases a held skin object too
     copy.Update(frame, x, y, xscale, yscale, angle, nullptr, nullptr);
+    // The slots show the source's custom attachments, and nothing where the source shows nothing.
     if (source.skeleton)
-        for (auto& slot : source.skeleton->slots) {
-            if (!slot->attachment) continue;
-            copy.SetAttachment(slot->data->name.c_str(), slot->attachment->name.c_str(), true);
-        }
+        for (auto& slot : source.skeleton->slots)
+            copy.SetAttachment(slot->data->name.c_str(), slot->attachment ? slot->attachment->name.c_str() : nullptr,
+                               true);
     Skeleton_DrawSkeleton(sprite, *copy.skeleton, colour, alpha, angle, copy.skeleton->x, copy.skeleton->y);
 }
 
