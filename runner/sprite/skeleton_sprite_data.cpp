@@ -40,7 +40,8 @@ uint8_t* DecodePage(const std::vector<uint8_t>& bytes, int32_t* w, int32_t* h, b
         case kImageGIF: return ReadGIF(bytes.data(), n, w, h, false);
         case kImageQOI:
         case kImageQOIBzip2: return QOI_Decode(bytes.data(), n, w, h);
-        default: return nullptr;  // other kinds (JPEG pages included) leave the page without texture
+        case kImageJPEG: return JPEG_Decode(bytes.data(), n, w, h);
+        default: return nullptr;  // other kinds leave the page without texture
     }
 }
 
