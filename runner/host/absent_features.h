@@ -13,10 +13,6 @@ enum class AbsentFeature {
     // holding the game at start until a debugger connects: not built yet. The profiler, the
     // debugger link ("-debuggerport") and the overlay with its FPS and log windows (F12) are built.
     kDebugger,
-    // Skeleton animations: not built yet.
-    kSkeletons,
-    // Video playback: not built yet; the video built-ins answer as with no video open.
-    kVideo,
     // Sprites whose animation is a sequence, with the broadcast messages their frames send: not
     // built yet (the sequences of layers are).
     kSpriteSequences,

@@ -16,29 +16,6 @@ const AbsentSeam kAbsentSeams[] = {
     {"g_TextureGroupDebugServices.text", AbsentFeature::kDebugger},
     {"g_TextureGroupDebugServices.textWidth", AbsentFeature::kDebugger},
     {"g_TextureGroupDebugServices.lineHeight", AbsentFeature::kDebugger},
-    {"g_InstanceServices.skeletonCreate", AbsentFeature::kSkeletons},
-    {"g_InstanceServices.skeletonDelete", AbsentFeature::kSkeletons},
-    {"g_InstanceServices.skeletonCopy", AbsentFeature::kSkeletons},
-    {"g_InstanceServices.skeletonTrackFrames", AbsentFeature::kSkeletons},
-    {"g_InstanceServices.skeletonScaleFrame", AbsentFeature::kSkeletons},
-    {"g_VideoPlayerServices.open", AbsentFeature::kVideo},
-    {"g_VideoPlayerServices.state", AbsentFeature::kVideo},
-    {"g_VideoPlayerServices.requestClose", AbsentFeature::kVideo},
-    {"g_VideoPlayerServices.pause", AbsentFeature::kVideo},
-    {"g_VideoPlayerServices.resume", AbsentFeature::kVideo},
-    {"g_VideoPlayerServices.seekTo", AbsentFeature::kVideo},
-    {"g_VideoPlayerServices.setVolume", AbsentFeature::kVideo},
-    {"g_VideoPlayerServices.setLoop", AbsentFeature::kVideo},
-    {"g_VideoPlayerServices.duration", AbsentFeature::kVideo},
-    {"g_VideoPlayerServices.position", AbsentFeature::kVideo},
-    {"g_VideoPlayerServices.looping", AbsentFeature::kVideo},
-    {"g_VideoPlayerServices.volume", AbsentFeature::kVideo},
-    {"g_VideoPlayerServices.frameSize", AbsentFeature::kVideo},
-    {"g_VideoPlayerServices.copyFrame", AbsentFeature::kVideo},
-    {"g_VideoSurfaceServices.create", AbsentFeature::kVideo},
-    {"g_VideoSurfaceServices.free", AbsentFeature::kVideo},
-    {"g_VideoSurfaceServices.exists", AbsentFeature::kVideo},
-    {"g_VideoSurfaceServices.setFromBuffer", AbsentFeature::kVideo},
     {"g_InstanceServices.spriteFirstFrameKeyTime", AbsentFeature::kSpriteSequences},
 };
 
@@ -58,8 +35,6 @@ const AbsentSeam* AbsentFeature_OfSeam(const char* seam) {
 const char* AbsentFeature_Name(AbsentFeature feature) {
     switch (feature) {
         case AbsentFeature::kDebugger: return "the overlay's audio window, debug views and event log (not built yet)";
-        case AbsentFeature::kSkeletons: return "skeleton animations (not built yet)";
-        case AbsentFeature::kVideo: return "video playback (not built yet)";
         case AbsentFeature::kSpriteSequences: return "sprites animated by sequences (not built yet)";
         case AbsentFeature::kRollback: return "rollback sessions (not built yet)";
         case AbsentFeature::kFreezeWhenInactive: return "freezing while inactive (not built yet)";

@@ -11,6 +11,7 @@
 #include "runner/script/error/error.h"
 #include "runner/script/code/builtin_kit.h"
 #include "runner/script/value/conversions.h"
+#include "runner/skeleton/skeleton_builtins.h"
 #include "runner/sprite/sprite_draw_builtins.h"
 #include "runner/graphics/texture_builtins.h"
 #include "runner/graphics/surface_builtins.h"
@@ -248,60 +249,60 @@ const BuiltinFunctionEntry kRows[] = {
         {"surface_getpixel_ext", F_SurfaceGetpixelExt, 3},
         {"surface_copy", F_SurfaceCopy, 4},
         {"surface_copy_part", F_SurfaceCopyPart, 8},
-        {"skeleton_animation_set", NotAvailable, 1},  // F_SkeletonAnimationSet
-        {"skeleton_animation_get", NotAvailable, 0},  // F_SkeletonAnimationGet
-        {"skeleton_animation_mix", NotAvailable, 3},  // F_SkeletonAnimationMix
-        {"skeleton_animation_set_ext", NotAvailable, 2},  // F_SkeletonAnimationSetExt
-        {"skeleton_animation_get_ext", NotAvailable, 1},  // F_SkeletonAnimationGetExt
-        {"skeleton_animation_get_duration", NotAvailable, 1},  // F_SkeletonAnimationGetDuration
-        {"skeleton_animation_get_frames", NotAvailable, 1},  // F_SkeletonAnimationGetFrames
-        {"skeleton_animation_clear", NotAvailable, 1},  // F_SkeletonAnimationClear
-        {"skeleton_skin_set", NotAvailable, 2},  // F_SkeletonSkinSet
-        {"skeleton_skin_get", NotAvailable, 2},  // F_SkeletonSkinGet
-        {"skeleton_skin_create", NotAvailable, 2},  // F_SkeletonSkinCreate
-        {"skeleton_attachment_set", NotAvailable, 2},  // F_SkeletonAttachmentSet
-        {"skeleton_attachment_get", NotAvailable, 2},  // F_SkeletonAttachmentGet
-        {"skeleton_attachment_create", NotAvailable, 8},  // F_SkeletonAttachmentCreate
-        {"skeleton_attachment_create_colour", NotAvailable, 10},  // F_SkeletonAttachmentCreateColour
-        {"skeleton_attachment_create_color", NotAvailable, 10},  // F_SkeletonAttachmentCreateColour
-        {"skeleton_attachment_replace", NotAvailable, 8},  // F_SkeletonAttachmentReplace
-        {"skeleton_attachment_replace_colour", NotAvailable, 10},  // F_SkeletonAttachmentReplaceColour
-        {"skeleton_attachment_replace_color", NotAvailable, 10},  // F_SkeletonAttachmentReplaceColour
-        {"skeleton_attachment_destroy", NotAvailable, 1},  // F_SkeletonAttachmentDestroy
-        {"skeleton_attachment_exists", NotAvailable, 1},  // F_SkeletonAttachmentExists
-        {"skeleton_collision_draw_set", NotAvailable, 1},  // F_SkeletonCollisionDrawSet
-        {"skeleton_bone_data_get", NotAvailable, 2},  // F_SkeletonBoneDataGet
-        {"skeleton_bone_data_set", NotAvailable, 2},  // F_SkeletonBoneDataSet
-        {"skeleton_bone_state_get", NotAvailable, 2},  // F_SkeletonBoneStateGet
-        {"skeleton_bone_state_set", NotAvailable, 2},  // F_SkeletonBoneStateSet
-        {"draw_skeleton", NotAvailable, 11},  // F_DrawSkeleton
-        {"draw_skeleton_time", NotAvailable, 11},  // F_DrawSkeletonTime
-        {"draw_skeleton_instance", NotAvailable, 11},  // F_DrawSkeletonInstance
-        {"draw_skeleton_collision", NotAvailable, 9},  // F_DrawSkeletonCollision
-        {"draw_enable_skeleton_blendmodes", NotAvailable, 1},  // F_DrawEnableSkeletonBlendmodes
-        {"draw_get_enable_skeleton_blendmodes", NotAvailable, 0},  // F_DrawGetEnableSkeletonBlendmodes
-        {"skeleton_animation_list", NotAvailable, 2},  // F_SkeletonAnimationList
-        {"skeleton_skin_list", NotAvailable, 2},  // F_SkeletonSkinList
-        {"skeleton_bone_list", NotAvailable, 2},  // F_SkeletonBoneList
-        {"skeleton_slot_list", NotAvailable, 2},  // F_SkeletonSlotList
-        {"skeleton_slot_data", NotAvailable, 2},  // F_SkeletonSlotData
-        {"skeleton_slot_data_instance", NotAvailable, 1},  // F_SkeletonSlotDataInstance
-        {"skeleton_slot_colour_set", NotAvailable, 3},  // F_SkeletonSlotColourSet
-        {"skeleton_slot_color_set", NotAvailable, 3},  // F_SkeletonSlotColourSet
-        {"skeleton_slot_colour_get", NotAvailable, 1},  // F_SkeletonSlotColourGet
-        {"skeleton_slot_color_get", NotAvailable, 1},  // F_SkeletonSlotColourGet
-        {"skeleton_slot_alpha_get", NotAvailable, 1},  // F_SkeletonSlotAlphaGet
-        {"skeleton_animation_get_frame", NotAvailable, 1},  // F_SkeletonAnimationGetFrame
-        {"skeleton_animation_set_frame", NotAvailable, 2},  // F_SkeletonAnimationSetFrame
-        {"skeleton_animation_is_looping", NotAvailable, 1},  // F_SkeletonAnimationIsLooping
-        {"skeleton_animation_is_finished", NotAvailable, 1},  // F_SkeletonAnimationIsFinished
-        {"skeleton_animation_get_position", NotAvailable, 1},  // F_SkeletonAnimationGetPosition
-        {"skeleton_animation_set_position", NotAvailable, 2},  // F_SkeletonAnimationSetPosition
-        {"skeleton_animation_get_event_frames", NotAvailable, 2},  // F_SkeletonAnimationGetEventFrames
-        {"skeleton_get_minmax", NotAvailable, 0},  // F_SkeletonGetMinmax
-        {"skeleton_get_num_bounds", NotAvailable, 0},  // F_SkeletonGetNumBounds
-        {"skeleton_get_bounds", NotAvailable, 1},  // F_SkeletonGetBounds
-        {"skeleton_find_slot", NotAvailable, 3},  // F_SkeletonFindSlot
+        {"skeleton_animation_set", F_SkeletonAnimationSet, 1},
+        {"skeleton_animation_get", F_SkeletonAnimationGet, 0},
+        {"skeleton_animation_mix", F_SkeletonAnimationMix, 3},
+        {"skeleton_animation_set_ext", F_SkeletonAnimationSetExt, 2},
+        {"skeleton_animation_get_ext", F_SkeletonAnimationGetExt, 1},
+        {"skeleton_animation_get_duration", F_SkeletonAnimationGetDuration, 1},
+        {"skeleton_animation_get_frames", F_SkeletonAnimationGetFrames, 1},
+        {"skeleton_animation_clear", F_SkeletonAnimationClear, 1},
+        {"skeleton_skin_set", F_SkeletonSkinSet, 2},
+        {"skeleton_skin_get", F_SkeletonSkinGet, 2},
+        {"skeleton_skin_create", F_SkeletonSkinCreate, 2},
+        {"skeleton_attachment_set", F_SkeletonAttachmentSet, 2},
+        {"skeleton_attachment_get", F_SkeletonAttachmentGet, 2},
+        {"skeleton_attachment_create", F_SkeletonAttachmentCreate, 8},
+        {"skeleton_attachment_create_colour", F_SkeletonAttachmentCreateColour, 10},
+        {"skeleton_attachment_create_color", F_SkeletonAttachmentCreateColour, 10},
+        {"skeleton_attachment_replace", F_SkeletonAttachmentReplace, 8},
+        {"skeleton_attachment_replace_colour", F_SkeletonAttachmentReplaceColour, 10},
+        {"skeleton_attachment_replace_color", F_SkeletonAttachmentReplaceColour, 10},
+        {"skeleton_attachment_destroy", F_SkeletonAttachmentDestroy, 1},
+        {"skeleton_attachment_exists", F_SkeletonAttachmentExists, 1},
+        {"skeleton_collision_draw_set", F_SkeletonCollisionDrawSet, 1},
+        {"skeleton_bone_data_get", F_SkeletonBoneDataGet, 2},
+        {"skeleton_bone_data_set", F_SkeletonBoneDataSet, 2},
+        {"skeleton_bone_state_get", F_SkeletonBoneStateGet, 2},
+        {"skeleton_bone_state_set", F_SkeletonBoneStateSet, 2},
+        {"draw_skeleton", F_DrawSkeleton, 11},
+        {"draw_skeleton_time", F_DrawSkeletonTime, 11},
+        {"draw_skeleton_instance", F_DrawSkeletonInstance, 11},
+        {"draw_skeleton_collision", F_DrawSkeletonCollision, 9},
+        {"draw_enable_skeleton_blendmodes", F_DrawEnableSkeletonBlendmodes, 1},
+        {"draw_get_enable_skeleton_blendmodes", F_DrawGetEnableSkeletonBlendmodes, 0},
+        {"skeleton_animation_list", F_SkeletonAnimationList, 2},
+        {"skeleton_skin_list", F_SkeletonSkinList, 2},
+        {"skeleton_bone_list", F_SkeletonBoneList, 2},
+        {"skeleton_slot_list", F_SkeletonSlotList, 2},
+        {"skeleton_slot_data", F_SkeletonSlotData, 2},
+        {"skeleton_slot_data_instance", F_SkeletonSlotDataInstance, 1},
+        {"skeleton_slot_colour_set", F_SkeletonSlotColourSet, 3},
+        {"skeleton_slot_color_set", F_SkeletonSlotColourSet, 3},
+        {"skeleton_slot_colour_get", F_SkeletonSlotColourGet, 1},
+        {"skeleton_slot_color_get", F_SkeletonSlotColourGet, 1},
+        {"skeleton_slot_alpha_get", F_SkeletonSlotAlphaGet, 1},
+        {"skeleton_animation_get_frame", F_SkeletonAnimationGetFrame, 1},
+        {"skeleton_animation_set_frame", F_SkeletonAnimationSetFrame, 2},
+        {"skeleton_animation_is_looping", F_SkeletonAnimationIsLooping, 1},
+        {"skeleton_animation_is_finished", F_SkeletonAnimationIsFinished, 1},
+        {"skeleton_animation_get_position", F_SkeletonAnimationGetPosition, 1},
+        {"skeleton_animation_set_position", F_SkeletonAnimationSetPosition, 2},
+        {"skeleton_animation_get_event_frames", F_SkeletonAnimationGetEventFrames, 2},
+        {"skeleton_get_minmax", F_SkeletonGetMinmax, 0},
+        {"skeleton_get_num_bounds", F_SkeletonGetNumBounds, 0},
+        {"skeleton_get_bounds", F_SkeletonGetBounds, 1},
+        {"skeleton_find_slot", F_SkeletonFindSlot, 3},
         {"draw_enable_swf_aa", F_DrawEnableSwfAa, 1},
         {"draw_set_swf_aa_level", F_DrawSetSwfAaLevel, 1},
         {"draw_get_swf_aa_level", F_DrawGetSwfAaLevel, 0},

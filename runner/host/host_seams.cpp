@@ -40,6 +40,7 @@
 #include "runner/host/scheduler.h"
 #include "runner/host/startup.h"
 #include "runner/host/system_host.h"
+#include "runner/host/video_host.h"
 #include "runner/host/window_host.h"
 #include "runner/input/input_state.h"
 #include "runner/instance/collision_index.h"
@@ -47,6 +48,7 @@
 #include "runner/instance/collision_masks.h"
 #include "runner/instance/host_services.h"
 #include "runner/host/interpreter_host.h"
+#include "runner/skeleton/skeleton_install.h"
 #include "runner/instance/instance_commands.h"
 #include "runner/instance/mp_grid.h"
 #include "runner/instance/room_slots.h"
@@ -144,6 +146,7 @@ void HostSeams_InstallGameWorld() {
     g_CollisionMasks.legacyBoxes = [] { return GameOptions_Settings().collisionFarEdges; };
     g_MotionGridHooks.legacyCollision = [] { return GameOptions_Settings().collisionFarEdges; };
     HostSprites_Install();
+    Skeleton_Install();
     ParticleHost_Install();
     // Physics: instances' bodies and rooms' worlds, the phy_* variables, the built-ins.
     Physics_Install();
@@ -181,6 +184,7 @@ void HostSeams_Install() {
     // The misc, event, native-library, extension and system built-ins.
     MiscHost_Install();
     SystemHost_Install();
+    VideoHost_Install();
     // The window built-ins; the surfaces, PNG writes and view table of graphics.
     WindowHost_Install();
     BufferHost_Install();

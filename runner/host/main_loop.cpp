@@ -1,5 +1,4 @@
 #include "runner/host/main_loop.h"
-#include "runner/host/network_host.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +13,7 @@
 #include "runner/host/overlay_host.h"
 #include "runner/host/host_probe.h"
 #include "runner/host/host_state.h"
+#include "runner/host/network_host.h"
 #include "runner/host/room_change.h"
 #include "runner/host/startup.h"
 #include "runner/input/input_state.h"
@@ -40,6 +40,7 @@
 #include "runner/script/value/gc.h"
 #include "runner/script/value/object_base.h"
 #include "runner/timesource/time_source_manager.h"
+#include "runner/video/video_player.h"
 #include "runner/window/display.h"
 #include "runner/window/window.h"
 
@@ -334,7 +335,8 @@ void Run_FrameDraw(void*) {
     }
     Frame_Step("ScrollBackgrounds");
     ScrollBackgrounds();
-    Frame_AbsentStep("VideoStep", AbsentFeature::kVideo);
+    Frame_Step("VideoStep");
+    Video_Update();
     Run_FlushPending();
     ++g_FrameTiming.drawnFrames;
 }

@@ -82,6 +82,7 @@
 #include "runner/script/code/script.h"
 #include "runner/script/error/console.h"
 #include "runner/script/error/error.h"
+#include "runner/skeleton/kit/skeleton_kit.h"
 #include "runner/script/game_api/name_check.h"
 #include "runner/script/jobs/job_manager.h"
 #include "runner/script/memory/memory.h"
@@ -526,7 +527,9 @@ void Runner_StartGame() {
         // The game has started: from here a quit request is the main loop's to see.
         Startup_Step("PostAudioSystemStatus");
         Audio_PostSystemStatus();
-        // (The skeleton loader's errors would be reported here: AbsentFeature::kSkeletons.)
+        if (skel::ErrorCount() > 0)
+            Script_RuntimeError("Spine Errors Detected: %d errors found - last error:\n%s\n see console output for further errors",
+                                skel::ErrorCount(), skel::LastError().c_str());
     } catch (const QZZVSException& exception) {
         Exception_Unhandled(exception.Value());
     }

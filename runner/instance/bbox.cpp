@@ -8,6 +8,7 @@
 #include "runner/instance/instance.h"
 
 CollisionMaskServices g_CollisionMasks;
+CollisionSkeletonServices g_CollisionSkeleton;
 
 namespace bbox_cpp {
 
@@ -81,6 +82,8 @@ void ProjectBox(const OrientedBox& box, float ax, float ay, float* lo, float* hi
     }
 }
 
+bool CollidesBySkeleton(const CInstance* instance);
+
 bool HasFrames(const CInstance* instance, CollisionSpriteInfo* info, int32_t* sprite) {
     return Instance_CollisionSprite(instance, info, sprite) && info->frameCount > 0;
 }
@@ -107,6 +110,20 @@ void Compute_BoundingBox(CInstance* instance, bool updateIndex) {
     if (!Instance_CollisionSprite(instance, &info, &sprite)) {
         SetPointBox(instance);
         instance->instanceFlags &= ~uint32_t(INSTANCE_PRECISE_BOX | INSTANCE_BBOX_DIRTY);
+        return;
+    }
+    if (info.kind == MASK_KIND_SKELETON && g_CollisionSkeleton.box) {
+        float box[4];
+        instance->instanceFlags &= ~uint32_t(INSTANCE_BBOX_DIRTY);
+        if (!g_CollisionSkeleton.box(instance, box)) {
+            // No polygon: a point, and the index keeps the old entry.
+            SetPointBox(instance);
+            instance->instanceFlags &= ~uint32_t(INSTANCE_PRECISE_BOX);
+            return;
+        }
+        instance->bboxLeft = box[0], instance->bboxTop = box[1], instance->bboxRight = box[2], instance->bboxBottom = box[3];
+        instance->instanceFlags |= INSTANCE_PRECISE_BOX;
+        if (updateIndex) Instance_UpdateCollisionIndex(instance, old);
         return;
     }
     const bool legacy = CollisionMasks_Legacy();
@@ -156,8 +173,17 @@ void Compute_BoundingBox(CInstance* instance, bool updateIndex) {
     if (updateIndex) Instance_UpdateCollisionIndex(instance, old);
 }
 
+bool bbox_cpp::CollidesBySkeleton(const CInstance* instance) {
+    CollisionSpriteInfo info;
+    return g_CollisionSkeleton.pose && Instance_CollisionSprite(instance, &info, nullptr) && info.kind == MASK_KIND_SKELETON;
+}
+
 void Instance_PrepareForCollision(CInstance* instance, bool updateIndex) {
-    if (instance->instanceFlags & INSTANCE_BBOX_DIRTY) Compute_BoundingBox(instance, updateIndex);
+    // A skeleton's box follows its animation: a changed pose makes it dirty.
+    if (!(instance->instanceFlags & INSTANCE_BBOX_DIRTY) &&
+        !(CollidesBySkeleton(instance) && g_CollisionSkeleton.pose(instance)))
+        return;
+    Compute_BoundingBox(instance, updateIndex);
 }
 
 // --- single-instance tests ---
@@ -179,6 +205,9 @@ bool Collision_InstancePoint(CInstance* instance, float px, float py, bool preci
         Instance_GetRotatedBox(instance, &box);
         if (!OrientedBox_ContainsPoint(box, px, py)) return false;
     }
+    if (precise && info.kind == MASK_KIND_SKELETON && (instance->instanceFlags & INSTANCE_PRECISE_BOX) &&
+        g_CollisionSkeleton.point)
+        return g_CollisionSkeleton.point(instance, px, py);
     if (!precise || info.kind != MASK_KIND_PRECISE || !g_CollisionMasks.collidePoint) return true;
     return g_CollisionMasks.collidePoint(MaskPlacementOf(instance, sprite, true), NearestInt(px), NearestInt(py));
 }
@@ -200,6 +229,9 @@ bool Collision_InstanceRectangle(CInstance* instance, float x1, float y1, float 
         query = {{x1, x2, x2, x1}, {y1, y1, y2, y2}};
         if (!OrientedBox_Overlap(box, query)) return false;
     }
+    if (precise && info.kind == MASK_KIND_SKELETON && (instance->instanceFlags & INSTANCE_PRECISE_BOX) &&
+        g_CollisionSkeleton.rectangle)
+        return g_CollisionSkeleton.rectangle(instance, x1, y1, x2, y2);
     if (precise && (instance->instanceFlags & INSTANCE_PRECISE_BOX) && g_CollisionMasks.collideRectangle) {
         auto maybeRound = [legacy](float v) { return legacy ? NearestInt(v) : v; };
         return g_CollisionMasks.collideRectangle(MaskPlacementOf(instance, sprite, true), maybeRound(mnx), maybeRound(mny),
@@ -237,6 +269,9 @@ bool Collision_InstanceEllipse(CInstance* instance, float x1, float y1, float x2
         Instance_GetRotatedBox(instance, &box);
         if (!OrientedBox_OverlapsEllipse(box, cx, cy, std::fabs(x1 - x2) / 2, std::fabs(y2 - y1) / 2)) return false;
     }
+    if (precise && info.kind == MASK_KIND_SKELETON && (instance->instanceFlags & INSTANCE_PRECISE_BOX) &&
+        g_CollisionSkeleton.ellipse)
+        return g_CollisionSkeleton.ellipse(instance, rx0, ry0, rx1, ry1);
     if (!precise || !(instance->instanceFlags & INSTANCE_PRECISE_BOX) || !g_CollisionMasks.collideEllipse) return true;
     return g_CollisionMasks.collideEllipse(MaskPlacementOf(instance, sprite, true), rx0, ry0, rx1, ry1);
 }
@@ -271,6 +306,9 @@ bool Collision_InstanceLine(CInstance* instance, float x1, float y1, float x2, f
         Instance_GetRotatedBox(instance, &box);
         if (!OrientedBox_IntersectsLine(box, a, b, cEnd, m)) return false;
     }
+    if (precise && info.kind == MASK_KIND_SKELETON && (instance->instanceFlags & INSTANCE_PRECISE_BOX) &&
+        g_CollisionSkeleton.line)
+        return g_CollisionSkeleton.line(instance, a, b, cEnd, m);
     if (!precise || !(instance->instanceFlags & INSTANCE_PRECISE_BOX) || !g_CollisionMasks.collideLine) return true;
     return g_CollisionMasks.collideLine(MaskPlacementOf(instance, sprite, true), NearestInt(a), NearestInt(b), NearestInt(cEnd),
                                         NearestInt(m));
@@ -290,6 +328,18 @@ bool Collision_Instance(CInstance* a, CInstance* b, bool refreshBoxes) {
     CollisionSpriteInfo ia, ib;
     int32_t sa, sb;
     if (!HasFrames(a, &ia, &sa) || !HasFrames(b, &ib, &sb)) return false;
+    // A skeleton collides by its polygons (the first of the two that has one leads).
+    if (g_CollisionSkeleton.instance && (ia.kind == MASK_KIND_SKELETON || ib.kind == MASK_KIND_SKELETON)) {
+        CInstance* s = ia.kind == MASK_KIND_SKELETON ? a : b;
+        CInstance* o = s == a ? b : a;
+        Instance_PrepareForCollision(s, true);
+        Instance_PrepareForCollision(o, true);
+        const float t = legacy ? 1.0f : 0.0f;
+        if (o->bboxLeft >= s->bboxRight + t || s->bboxLeft >= o->bboxRight + 1 || o->bboxTop >= s->bboxBottom + t ||
+            s->bboxTop >= o->bboxBottom + 1)
+            return false;
+        return g_CollisionSkeleton.instance(s, o);
+    }
     const bool precise = ia.kind == MASK_KIND_PRECISE || ib.kind == MASK_KIND_PRECISE;
     const bool turned = a->imageAngle != 0 || b->imageAngle != 0;
     if (ia.kind == MASK_KIND_ROTATED_BOX || ib.kind == MASK_KIND_ROTATED_BOX || (precise && turned)) {

@@ -74,3 +74,23 @@ struct CollisionMaskServices {
 extern CollisionMaskServices g_CollisionMasks;
 
 inline bool CollisionMasks_Legacy() { return g_CollisionMasks.legacyBoxes && g_CollisionMasks.legacyBoxes(); }
+
+class CInstance;
+
+// Collisions of instances whose collision sprite collides by skeleton (kind 3); the skeleton
+// module fills it. Null: such masks collide as their boxes.
+struct CollisionSkeletonServices {
+    // The box of the instance's collision skeleton (its mask sprite's, or its own) posed at its
+    // frame and transform; false when there is none or it has no bounding polygon.
+    bool (*box)(CInstance* instance, float box[4]) = nullptr;
+    // Poses the collision skeleton; true when its pose changed.
+    bool (*pose)(CInstance* instance) = nullptr;
+    // The shapes against the posed polygons.
+    bool (*point)(CInstance* instance, float px, float py) = nullptr;
+    bool (*rectangle)(CInstance* instance, float x1, float y1, float x2, float y2) = nullptr;
+    bool (*ellipse)(CInstance* instance, float x1, float y1, float x2, float y2) = nullptr;
+    bool (*line)(CInstance* instance, float x1, float y1, float x2, float y2) = nullptr;
+    // The precise test of a skeleton instance against another instance (boxes already met).
+    bool (*instance)(CInstance* skeleton, CInstance* other) = nullptr;
+};
+extern CollisionSkeletonServices g_CollisionSkeleton;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "runner/graphics/surface_builtins.h"
 #include "runner/graphics/texture_builtins.h"
@@ -162,6 +164,105 @@ void AtSetFrames(QZObjectBase* info, const CSprite& sprite) {
     frames.Free();
 }
 
+// An array of texts, or the number 0 when it would be empty.
+void AtSetTexts(QZObjectBase* info, const char* name, const std::vector<std::string>& texts, bool zeroWhenEmpty) {
+    RValue array;
+    if (texts.empty() && zeroWhenEmpty) {
+        array.InitReal(0);
+    } else {
+        RValue_InitArray(&array, RefArray_NewSized(int32_t(texts.size())));
+        for (size_t i = 0; i < texts.size(); ++i) RValue_SetString(&array.arr->elements[i], texts[i].c_str());
+    }
+    AtSet(info, name, array);
+    array.Free();
+}
+
+// The members of a skeleton sprite with skeleton data: pages, names, bones and slots.
+void AtSetSkeleton(QZObjectBase* info, const CSprite& sprite) {
+    const SkeletonSpriteData& d = *sprite.skeleton;
+    const int32_t pages = d.GetPageCount();
+    AtSetNumber(info, "num_atlas", pages);
+    RValue textures;
+    if (pages == 0) {
+        textures.InitReal(0);
+    } else {
+        RValue_InitArray(&textures, RefArray_NewSized(pages));
+        for (int32_t i = 0; i < pages; ++i)
+            textures.arr->elements[i].SetReal(d.atlas->pages[size_t(i)]->rendererObject
+                                                  ? SkeletonPage_Texture(d.atlas->pages[size_t(i)].get())
+                                                  : -1);
+    }
+    AtSet(info, "atlas_textures", textures);
+    textures.Free();
+    AtSetBool(info, "premultiplied", d.IsPremultiplied());
+    if (!d.data) return;
+    AtSetTexts(info, "animation_names", d.AnimationNames(), true);
+    AtSetTexts(info, "skin_names", d.SkinNames(), true);
+    RValue bones;
+    RValue_InitArray(&bones, RefArray_New());
+    for (size_t i = 0; i < d.data->bones.size(); ++i) {
+        const skel::BoneData& b = *d.data->bones[i];
+        RValue bone;
+        Struct_New(&bone);
+        RValue text;
+        text.InitUndefined();
+        if (b.parent) RValue_SetString(&text, b.parent->name.c_str());
+        AtSet(bone.obj, "parent", text);
+        RValue_SetString(&text, b.name.c_str());
+        AtSet(bone.obj, "name", text);
+        text.Free();
+        AtSetNumber(bone.obj, "index", double(i));
+        AtSetNumber(bone.obj, "length", b.length);
+        AtSetNumber(bone.obj, "x", b.x);
+        AtSetNumber(bone.obj, "y", b.y);
+        AtSetNumber(bone.obj, "rotation", b.rotation);
+        AtSetNumber(bone.obj, "scale_x", b.scaleX);
+        AtSetNumber(bone.obj, "scale_y", b.scaleY);
+        // This kit has no shear and one transform mode (inherit all, 0).
+        AtSetNumber(bone.obj, "shear_x", 0);
+        AtSetNumber(bone.obj, "shear_y", 0);
+        AtSetNumber(bone.obj, "transform_mode", 0);
+        RefArray_SetElement(&bones, &bone, nullptr, int32_t(i));
+        bone.Free();
+    }
+    if (bones.arr->length == 0) bones.Free(), bones.InitReal(0);
+    AtSet(info, "bones", bones);
+    bones.Free();
+    RValue slots;
+    RValue_InitArray(&slots, RefArray_New());
+    for (size_t i = 0; i < d.data->slots.size(); ++i) {
+        const skel::SlotData& sd = *d.data->slots[i];
+        RValue slot;
+        Struct_New(&slot);
+        RValue text;
+        RValue_InitString(&text, sd.name.c_str());
+        AtSet(slot.obj, "name", text);
+        AtSetNumber(slot.obj, "index", double(i));
+        RValue_SetString(&text, sd.bone ? sd.bone->name.c_str() : "(none)");
+        AtSet(slot.obj, "bone", text);
+        RValue_SetString(&text, sd.attachmentName.c_str());
+        AtSet(slot.obj, "attachment", text);
+        text.Free();
+        AtSetNumber(slot.obj, "red", sd.colour.r);
+        AtSetNumber(slot.obj, "green", sd.colour.g);
+        AtSetNumber(slot.obj, "blue", sd.colour.b);
+        AtSetNumber(slot.obj, "alpha", sd.colour.a);
+        AtSetNumber(slot.obj, "blend_mode", double(int(sd.blend)));
+        if (sd.hasDark) {
+            AtSetNumber(slot.obj, "dark_red", sd.dark.r);
+            AtSetNumber(slot.obj, "dark_green", sd.dark.g);
+            AtSetNumber(slot.obj, "dark_blue", sd.dark.b);
+            AtSetNumber(slot.obj, "dark_alpha", sd.dark.a);
+        }
+        AtSetTexts(slot.obj, "attachments", d.GetSlotAttachmentNames(sd.name), false);
+        RefArray_SetElement(&slots, &slot, nullptr, int32_t(i));
+        slot.Free();
+    }
+    if (slots.arr->length == 0) slots.Free(), slots.InitReal(0);
+    AtSet(info, "slots", slots);
+    slots.Free();
+}
+
 }  // namespace asset_texture_builtins_cpp
 
 BUILTIN(F_SpriteGetInfo) {
@@ -198,6 +299,7 @@ BUILTIN(F_SpriteGetInfo) {
     AtSetBool(info, "rotated_bounds", sprite->collisionKind == 2);
     AtSetNumber(info, "num_masks", sprite->masksBuilt ? double(sprite->builtMasks.size()) : sprite->chunkMaskCount);
     if (bitmap) AtSetFrames(info, *sprite);
+    if (sprite->spriteType == SPRITE_SKELETON && sprite->skeleton && sprite->skeleton->atlas) AtSetSkeleton(info, *sprite);
     RValue undefined;
     undefined.InitUndefined();
     AtSet(info, "nineslice", undefined);

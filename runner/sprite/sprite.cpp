@@ -2,6 +2,7 @@
 #include "runner/sprite/sprite_add_ext.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <unordered_map>
 
@@ -49,6 +50,58 @@ bool ReadOffsetList(const ImageReader& image, uint64_t at, uint32_t count, std::
     return true;
 }
 
+// The skeleton block after a skeleton sprite's entry list (layout in skeleton_sprite_data.h's
+// owner: version, unread word, JSON length, atlas length, then by version the page records).
+// False only when the block runs past the image; skeleton data that does not build keeps the
+// sprite with an invalid record and the banner.
+bool ReadSkeletonBlock(CSprite& sprite, const char* name, const ImageReader& image, uint64_t at) {
+    uint32_t version = 0, jsonLength = 0, atlasLength = 0;
+    if (!image.U32(at, &version) || !image.U32(at + 8, &jsonLength) || !image.U32(at + 12, &atlasLength))
+        return EntryMalformed("skeleton block runs past the end of the file");
+    sprite.skeleton = std::make_unique<SkeletonSpriteData>();
+    std::vector<SkeletonSpriteData::ChunkPage> pages;
+    uint64_t text = 0;
+    if (version <= 1) {
+        int32_t third = 0, pw = 0, ph = 0;
+        if (!image.I32(at + 16, &third) || !image.I32(at + 20, &pw) || !image.I32(at + 24, &ph))
+            return EntryMalformed("skeleton block runs past the end of the file");
+        // The one page draws with the sprite's first entry when it has one.
+        TexturePageEntry* entry = sprite.fileEntries.empty() ? nullptr : TPE_FromFileOffset(sprite.fileEntries[0]);
+        pages.push_back({entry, pw, ph, third});
+        text = at + 28;
+    } else if (version <= 3) {
+        uint32_t count = 0;
+        if (!image.U32(at + 16, &count)) return EntryMalformed("skeleton block runs past the end of the file");
+        text = at + 20;
+        const uint64_t records = text + uint64_t(jsonLength) + uint64_t(atlasLength);
+        if (count > kMaxListWords || !image.Has(records, uint64_t(count) * 12))
+            return EntryMalformed("skeleton pages run past the end of the file");
+        for (uint32_t i = 0; i < count; ++i) {
+            SkeletonSpriteData::ChunkPage page;
+            image.I32(records + 12ull * i, &page.width);
+            image.I32(records + 12ull * i + 4, &page.height);
+            image.I32(records + 12ull * i + 8, &page.third);
+            if (i < sprite.fileEntries.size()) page.entry = TPE_FromFileOffset(sprite.fileEntries[i]);
+            pages.push_back(page);
+        }
+    }
+    if (text != 0) {
+        if (!image.Has(text, uint64_t(jsonLength) + uint64_t(atlasLength)))
+            return EntryMalformed("skeleton texts run past the end of the file");
+        const uint8_t* base = DataFile_Image();
+        sprite.skeleton->CreateFromChunk(base + text, jsonLength, base + text + jsonLength, atlasLength, pages);
+    }
+    if (!sprite.skeleton->IsValid()) {
+        char message[1024];
+        std::snprintf(message, sizeof message, "Spine Error Detected: %s - %s\n", name ? name : "",
+                      skel::LastError().c_str());
+        skel::ReplaceLastError(message);
+        const std::string bang(77, '!');
+        DebugConsole.Output("%s\n%s\n%s%s\n%s\n", bang.c_str(), bang.c_str(), message, bang.c_str(), bang.c_str());
+    }
+    return true;
+}
+
 }  // namespace sprite_cpp
 
 using namespace sprite_cpp;
@@ -91,12 +144,15 @@ void CSprite::Free() {
     collisionKind = 1;
     fileEntries.clear();
     FreeBuiltMasks();
+    skeleton.reset();
+    vector.reset();
     name = nullptr;
     spriteIndex = 0;
     spriteType = SPRITE_BITMAP;
 }
 
-bool CSprite::LoadFromChunk(uint32_t at) {
+bool CSprite::LoadFromChunk(uint32_t entryAt) {
+    const uint32_t at = entryAt;
     Free();
     const ImageReader image(DataFile_Image(), DataFile_Size());
     if (!image.Has(at, 60)) return EntryMalformed("header runs past the end of the file");
@@ -175,22 +231,34 @@ bool CSprite::LoadFromChunk(uint32_t at) {
             chunkMaskCount = 0;
         }
         ComputeRadius();
-    } else if (spriteType == SPRITE_VECTOR || spriteType == SPRITE_SKELETON) {
-        // Their shapes and skeletons are drawn elsewhere; only the page entries are kept here.
+    } else if (spriteType == SPRITE_SKELETON) {
+        uint32_t count = 0;
+        if (!image.U32(payload, &count)) return EntryMalformed("payload runs past the end of the file");
+        payload += 4;
+        if (!ReadOffsetList(image, payload, count, &fileEntries))
+            return EntryMalformed("page list runs past the end of the file");
+        payload += uint64_t(count) * 4;
+        frameCount = 2147483647;
+        uint32_t nameAt = 0;
+        image.U32(entryAt, &nameAt);
+        if (!ReadSkeletonBlock(*this, image.Text(nameAt), image, payload)) return false;
+    } else if (spriteType == SPRITE_VECTOR) {
+        // W, then (W >= 8) the entries holding the bitmap items' images, then the vector data.
         uint32_t first = 0;
         if (!image.U32(payload, &first)) return EntryMalformed("payload runs past the end of the file");
         payload += 4;
-        if (spriteType == SPRITE_SKELETON || first >= 8) {
-            uint32_t count = first;
-            if (spriteType == SPRITE_VECTOR) {
-                if (!image.U32(payload, &count)) return EntryMalformed("payload runs past the end of the file");
-                payload += 4;
-            }
-            std::vector<uint32_t> entries;
-            if (!ReadOffsetList(image, payload, count, &entries))
+        if (first >= 8) {
+            uint32_t count = 0;
+            if (!image.U32(payload, &count)) return EntryMalformed("payload runs past the end of the file");
+            payload += 4;
+            if (!ReadOffsetList(image, payload, count, &fileEntries))
                 return EntryMalformed("page list runs past the end of the file");
+            payload += uint64_t(count) * 4;
         }
-        frameCount = spriteType == SPRITE_SKELETON ? 2147483647 : 0;
+        frameCount = 0;
+        if (payload > DataFile_Size() ||
+            !Sprite_LoadVectorData(*this, DataFile_Image() + payload, size_t(DataFile_Size() - payload), xorigin, yorigin))
+            return EntryMalformed("vector data runs past the end of the file");
     } else {
         return EntryMalformed("has an unknown sprite type");
     }

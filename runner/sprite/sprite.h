@@ -11,6 +11,8 @@
 #include "runner/graphics/bitmap.h"
 #include "runner/graphics/texture_page.h"
 #include "runner/script/value/object_base.h"
+#include "runner/sprite/skeleton_sprite_data.h"
+#include "runner/sprite/vector_sprite_data.h"
 
 // The nine-slice settings of a sprite: the four borders in frame pixels, the switch, and how each
 // of the five stretchable parts (left, top, right, bottom, centre) fills its area. Scripts see it
@@ -193,6 +195,10 @@ public:
     // Attaches the settings (null detaches); the one way they change.
     void SetNineSlice(CNineSliceData* slice);
     const char* name = nullptr;
+    // The skeleton of a skeleton sprite (type 2); it may be invalid when its data did not read.
+    std::unique_ptr<SkeletonSpriteData> skeleton;
+    // The items and timeline of a vector sprite (type 1).
+    std::unique_ptr<VectorSpriteData> vector;
 
     int32_t bboxMode = 0;
     float bboxLeft = 0, bboxTop = 0, bboxRight = 0, bboxBottom = 0;

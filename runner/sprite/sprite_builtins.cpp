@@ -181,11 +181,34 @@ BUILTIN(F_SpriteDelete) {
 
 namespace sprite_builtins_cpp {
 
-// A vector sprite file (".qzs" in any case): this runner draws no vector sprites, so such a file
-// loads as one that cannot be read.
+// A vector sprite file (".qzs" in any case).
 bool IsVectorSpriteFile(const char* name) {
     const char* dot = name ? std::strrchr(name, '.') : nullptr;
     return dot && strcasecmp(dot, ".qzs") == 0;
+}
+
+bool Sprite_IsSkeletonFile(const char* name) {
+    const size_t n = name ? std::strlen(name) : 0;
+    return n > 4 && strcasecmp(name + n - 5, ".json") == 0;
+}
+
+// Whether the file pair builds a valid skeleton (tried outside the table).
+bool SkeletonFileLoads(const char* name) {
+    CSprite trial;
+    return Sprite_LoadSkeletonFile(trial, name);
+}
+
+// A new vector sprite from a file's bytes; -1 (and no slot taken) when they do not read.
+int32_t Sprite_AddVectorFile(const std::vector<uint8_t>& bytes, int32_t xorigin, int32_t yorigin) {
+    {
+        CSprite trial;
+        if (!Sprite_LoadVectorData(trial, bytes.data(), bytes.size(), xorigin, yorigin)) return -1;
+    }
+    const int32_t index = Sprite_AddNew();
+    CSprite* s = Sprite_FromIndex(index);
+    if (!s || !Sprite_LoadVectorData(*s, bytes.data(), bytes.size(), xorigin, yorigin)) return index;
+    s->spriteType = SPRITE_VECTOR;
+    return index;
 }
 
 }  // namespace sprite_builtins_cpp
@@ -209,6 +232,24 @@ BUILTIN(F_SpriteAdd) {
         }
     } else {
         std::vector<uint8_t> bytes;
+        // A skeleton file pair (tried first outside the table, so that a failure takes no slot);
+        // a ".json" that is no skeleton goes on as an image file.
+        if (Sprite_IsSkeletonFile(name)) {
+            if (SkeletonFileLoads(name)) {
+                index = Sprite_AddNew();
+                if (CSprite* s = Sprite_FromIndex(index); s && Sprite_LoadSkeletonFile(*s, name))
+                    s->xorigin = xorigin, s->yorigin = yorigin;
+                result.InitRef(REFTYPE_SPRITE, uint32_t(index));
+                return;
+            }
+        }
+        // A vector sprite file: its data from the head word on.
+        if (name && IsVectorSpriteFile(name) && g_SpriteBuiltinServices.readFile &&
+            g_SpriteBuiltinServices.readFile(name, &bytes)) {
+            index = Sprite_AddVectorFile(bytes, xorigin, yorigin);
+            result.InitRef(REFTYPE_SPRITE, uint32_t(index));
+            return;
+        }
         if (name && !IsVectorSpriteFile(name) && g_SpriteBuiltinServices.readFile &&
             g_SpriteBuiltinServices.readFile(name, &bytes))
             index = Sprite_AddFromImage(bytes.data(), uint32_t(bytes.size()), frames, removeBack, smooth, xorigin, yorigin,
@@ -230,13 +271,21 @@ BUILTIN(F_SpriteAddExt) {
         const int32_t id = SpriteLoad_Queue(name, index, frames, xorigin, yorigin, prefetch);
         if (!g_SpriteBuiltinServices.httpGetForRequest || !g_SpriteBuiltinServices.httpGetForRequest(name, id))
             SpriteLoad_OnDataLoaded(id, 0, nullptr, 0);  // ends through the event, as a failed download
+    } else if (name && Sprite_IsSkeletonFile(name) && SkeletonFileLoads(name)) {
+        // A skeleton file pair is read in the call; its event reports the sprite at once.
+        index = Sprite_AddNew();
+        if (CSprite* s = Sprite_FromIndex(index); s && Sprite_LoadSkeletonFile(*s, name))
+            s->xorigin = xorigin, s->yorigin = yorigin;
+        SpriteLoad_PostEvent(name, index, 0, 0);
     } else if (name) {
         // Read before a slot is made, so that a missing file leaves the next index free.
         std::vector<uint8_t> bytes;
         if (!g_SpriteBuiltinServices.readFile || !g_SpriteBuiltinServices.readFile(name, &bytes)) {
             SpriteLoad_PostEvent(name, -1, 0, -3);
         } else if (IsVectorSpriteFile(name)) {
-            SpriteLoad_PostEvent(name, -1, 0, -4);
+            // Read at once; only a failure is reported.
+            index = Sprite_AddVectorFile(bytes, xorigin, yorigin);
+            if (index < 0) SpriteLoad_PostEvent(name, -1, 0, -4);
         } else {
             index = Sprite_AddNew();
             SpriteLoad_OnFileRead(std::move(bytes), SpriteLoad_Queue(name, index, frames, xorigin, yorigin, prefetch));
@@ -321,6 +370,20 @@ BUILTIN(F_SpriteReplace) {
                                    (smooth ? SPRITE_ADD_SMOOTH : 0)};
         if (g_SpriteBuiltinServices.httpGet) g_SpriteBuiltinServices.httpGet(name, record);
         return;
+    }
+    if (Sprite_IsSkeletonFile(name)) {
+        // A skeleton file pair replaces the sprite's contents; its name and index stay.
+        if (SkeletonFileLoads(name)) {
+            const char* keptName = s->name;
+            const int32_t keptIndex = s->spriteIndex;
+            s->Free();
+            Sprite_LoadSkeletonFile(*s, name);
+            s->name = keptName, s->spriteIndex = keptIndex;
+            s->xorigin = xorigin, s->yorigin = yorigin;
+            result.SetReal(1);
+            MarkDirty(s);
+            return;
+        }
     }
     std::vector<uint8_t> bytes;
     if (!name || !g_SpriteBuiltinServices.readFile || !g_SpriteBuiltinServices.readFile(name, &bytes)) return;

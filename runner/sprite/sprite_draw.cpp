@@ -14,6 +14,8 @@
 
 bool g_CullingOff = false;
 
+SpriteSkeletonServices g_SpriteSkeletonServices;
+
 namespace sprite_draw_cpp {
 
 constexpr float kPi = 3.14159265358979f;
@@ -73,7 +75,15 @@ void CSprite::DrawExt(float subimage, float x, float y, float xscale, float ysca
     if (frameCount <= 0) return;
     const int32_t frame = Wrap(int32_t(std::floor(subimage)), frameCount);
     if (Culled(*this, x, y, std::max(std::fabs(float(radius) * xscale), std::fabs(float(radius) * yscale)))) return;
-    if (spriteType != SPRITE_BITMAP) return;  // vector and skeleton frames are not drawn by this module
+    if (spriteType == SPRITE_SKELETON) {
+        if (g_SpriteSkeletonServices.drawFrame)
+            g_SpriteSkeletonServices.drawFrame(*this, subimage, x, y, xscale, yscale, angle, colour, alpha);
+        return;
+    }
+    if (spriteType == SPRITE_VECTOR) {
+        Sprite_DrawVector(*this, subimage, float(xorigin), float(yorigin), x, y, xscale, yscale, angle, colour, alpha);
+        return;
+    }
     if (NineSliceOn(*this)) {
         NineSlice_Draw(*this, x, y, float(width) * xscale, float(height) * yscale, angle, colour, alpha, frame, true);
         return;
@@ -89,6 +99,17 @@ void CSprite::DrawInstance(const SpriteDrawInstance& in) const {
     if (Culled(*this, in.x, in.y, std::max(std::fabs(float(radius) * in.xscale), std::fabs(float(radius) * in.yscale))))
         return;
     const int32_t frame = Wrap(int32_t(in.imageIndex), frameCount);
+    if (spriteType == SPRITE_SKELETON) {
+        if (g_SpriteSkeletonServices.drawFrame)
+            g_SpriteSkeletonServices.drawFrame(*this, float(in.imageIndex), in.x, in.y, in.xscale, in.yscale, in.angle,
+                                               in.blend, in.alpha);
+        return;
+    }
+    if (spriteType == SPRITE_VECTOR) {
+        Sprite_DrawVector(*this, float(in.imageIndex), float(xorigin), float(yorigin), in.x, in.y, in.xscale, in.yscale,
+                          in.angle, in.blend, in.alpha);
+        return;
+    }
     if (spriteType != SPRITE_BITMAP) return;
     if (NineSliceOn(*this)) {
         NineSlice_Draw(*this, in.x, in.y, float(width) * in.xscale, float(height) * in.yscale, in.angle, in.blend,
@@ -105,6 +126,15 @@ void CSprite::DrawSimple(float subimage, float x, float y) const {
     if (frameCount <= 0) return;
     const int32_t frame = Wrap(int32_t(subimage), frameCount);
     if (Culled(*this, x, y, float(radius))) return;
+    if (spriteType == SPRITE_SKELETON) {
+        if (g_SpriteSkeletonServices.drawFrame)
+            g_SpriteSkeletonServices.drawFrame(*this, subimage, x, y, 1, 1, 0, 0xFFFFFF, 1);
+        return;
+    }
+    if (spriteType == SPRITE_VECTOR) {
+        Sprite_DrawVector(*this, subimage, float(xorigin), float(yorigin), x, y, 1, 1, 0, 0xFFFFFF, 1);
+        return;
+    }
     if (spriteType != SPRITE_BITMAP) return;
     if (NineSliceOn(*this)) {
         NineSlice_Draw(*this, x, y, float(width), float(height), 0, 0xFFFFFFFF, 1, frame, true);
@@ -121,6 +151,15 @@ void CSprite::DrawSimple(float subimage, float x, float y) const {
 
 void CSprite::DrawInstanceSimple(const SpriteDrawInstance& in) const {
     if (Culled(*this, in.x, in.y, float(radius))) return;
+    if (frameCount > 0 && spriteType == SPRITE_SKELETON) {
+        if (g_SpriteSkeletonServices.drawFrame)
+            g_SpriteSkeletonServices.drawFrame(*this, float(in.imageIndex), in.x, in.y, 1, 1, 0, 0xFFFFFF, 1);
+        return;
+    }
+    if (frameCount > 0 && spriteType == SPRITE_VECTOR) {
+        Sprite_DrawVector(*this, float(in.imageIndex), float(xorigin), float(yorigin), in.x, in.y, 1, 1, 0, 0xFFFFFF, 1);
+        return;
+    }
     if (frameCount <= 0 || spriteType != SPRITE_BITMAP) return;
     const int32_t frame = Wrap(int32_t(in.imageIndex), frameCount);
     if (NineSliceOn(*this)) {

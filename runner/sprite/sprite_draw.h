@@ -8,6 +8,14 @@ class CSprite;
 // When set no sprite draw culls (full-target drawing such as the GUI).
 extern bool g_CullingOff;
 
+// The skeleton module above draws skeleton sprites for the sprite draws (frame unwrapped, angle
+// in degrees); null: they draw nothing.
+struct SpriteSkeletonServices {
+    void (*drawFrame)(const CSprite& sprite, float frame, float x, float y, float xscale, float yscale, float angle,
+                      uint32_t colour, float alpha) = nullptr;
+};
+extern SpriteSkeletonServices g_SpriteSkeletonServices;
+
 // False when the sphere lies wholly outside one plane of the view frustum (the centre goes
 // through the world matrix first).
 bool Graphics_IsSphereVisible(float x, float y, float z, float radius);

@@ -103,8 +103,9 @@ TEST_F(GraphicsFunctionsTest, RowsPointAtTheirFamiliesRoutines) {
 }
 
 TEST_F(GraphicsFunctionsTest, ARowStillToComeRaisesAnErrorNamingItsBuiltIn) {
-    EXPECT_EQ(Error("skeleton_animation_set", {}), "skeleton_animation_set() is not available in this runner");
     EXPECT_EQ(Error("dbg_color", {}), "dbg_color() is not available in this runner");
+    // A family that has come runs in its row's place.
+    EXPECT_EQ(Error("skeleton_animation_set", {}), "skeleton_animation_set() must be called in an instance context");
     EXPECT_EQ(Error("draw_path", {Num(999)}), "Trying to drawn non-existing path.");
     // The rows stay put: the family's routine replaces the placeholder in its own place.
     EXPECT_EQ(IndexOf("skeleton_animation_set") + 1, IndexOf("skeleton_animation_get"));

@@ -23,6 +23,7 @@
 #include "runner/sprite/sprite_builtins.h"
 #include "tests/instance/frame_fixture.h"
 #include "tests/support/builtin_call.h"
+#include "tests/sprite/vector_fixtures.h"
 
 namespace frame_test {
 namespace sprite_add_ext_test {
@@ -213,8 +214,9 @@ TEST_F(SpriteAddExtTest, PrefetchUploadsTheDecodedPixelsWhenTheFramesAreMade) {
     Graphics_SetDevice(nullptr);
 }
 
-TEST_F(SpriteAddExtTest, VectorSpriteFilesAreRefusedAsUnloadable) {
-    // A vector sprite file fails in the call whatever it holds (a PNG here); a missing one is missing.
+TEST_F(SpriteAddExtTest, VectorSpriteFilesLoadInTheCall) {
+    // A vector sprite file that does not read fails in the call (a PNG here); a missing one is
+    // missing; one that reads is a vector sprite at once, with no event.
     Files()["shape.qzs"] = Png(4, 4, {{1, 1}});
     Files()["SHAPE.QZS"] = Files()["shape.qzs"];
     struct Case {
@@ -234,6 +236,17 @@ TEST_F(SpriteAddExtTest, VectorSpriteFilesAreRefusedAsUnloadable) {
     const RValue added = Call("sprite_add", {n, Num(1), Num(0), Num(0), Num(0), Num(0)});
     EXPECT_EQ(int32_t(uint32_t(added.bits)), -1);
     EXPECT_EQ(Sprite_Count(), before);
+    Files()["good.qzs"] = vector_fixtures::Scene().Bytes();
+    Posted().clear();
+    const int32_t good = AddExt("good.qzs", 1);
+    ASSERT_GE(good, 0);
+    EXPECT_TRUE(Posted().empty());
+    EXPECT_EQ(Sprite_FromIndex(good)->spriteType, SPRITE_VECTOR);
+    EXPECT_EQ(Sprite_FromIndex(good)->frameCount, 2);
+    const RValue g = Str("good.qzs");
+    const RValue again = Call("sprite_add", {g, Num(1), Num(0), Num(0), Num(3), Num(4)});
+    ASSERT_GE(int32_t(uint32_t(again.bits)), 0);
+    EXPECT_EQ(Sprite_FromIndex(int32_t(uint32_t(again.bits)))->xorigin, 3);
 }
 
 }  // namespace sprite_add_ext_test

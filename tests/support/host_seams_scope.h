@@ -43,6 +43,7 @@ public:
         g_VariableServices = variables_;
         g_TimelineServices = timelines_;
         g_CollisionMasks = collisionMasks_;
+        g_CollisionSkeleton = collisionSkeleton_;
         g_RoomSlotServices = roomSlots_;
         g_MotionGridHooks = motionGrids_;
         g_DsHostServices = dsHost_;
@@ -69,6 +70,7 @@ private:
     VariableServices variables_ = g_VariableServices;
     TimelineServices timelines_ = g_TimelineServices;
     CollisionMaskServices collisionMasks_ = g_CollisionMasks;
+    CollisionSkeletonServices collisionSkeleton_ = g_CollisionSkeleton;
     RoomSlotServices roomSlots_ = g_RoomSlotServices;
     MotionGridHooks motionGrids_ = g_MotionGridHooks;
     DsHostServices dsHost_ = g_DsHostServices;

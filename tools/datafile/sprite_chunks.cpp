@@ -1,5 +1,44 @@
 #include "tools/datafile/sprite_chunks.h"
 
+std::vector<uint8_t> ScrambleSkeletonText(const std::string& text, bool withZero) {
+    std::vector<uint8_t> out(text.begin(), text.end());
+    if (withZero) out.push_back(0);
+    uint8_t key = kSkeletonTextSeed;
+    for (uint8_t& c : out) {
+        c = uint8_t(c + key);
+        key = uint8_t(key * (key + 1));
+    }
+    return out;
+}
+
+namespace sprite_chunks_cpp {
+
+void SkeletonBlock(DataFileBuilder& b, const SpriteRecord& s) {
+    const std::vector<uint8_t> json = ScrambleSkeletonText(s.skeletonJson, true);
+    const std::vector<uint8_t> atlas = ScrambleSkeletonText(s.skeletonAtlas, false);
+    b.I32(s.skeletonVersion);
+    b.U32(0);
+    b.U32(uint32_t(json.size()));
+    b.U32(uint32_t(atlas.size()));
+    if (s.skeletonVersion <= 1) {
+        b.I32(0);
+        b.I32(s.skeletonPageWidth);
+        b.I32(s.skeletonPageHeight);
+    } else {
+        b.U32(uint32_t(s.skeletonPages.size()));
+    }
+    b.Bytes(json);
+    b.Bytes(atlas);
+    if (s.skeletonVersion >= 2)
+        for (const SpriteRecord::SkeletonPage& p : s.skeletonPages) {
+            b.I32(p.width);
+            b.I32(p.height);
+            b.I32(0);
+        }
+}
+
+}  // namespace sprite_chunks_cpp
+
 void WriteSprites(DataFileBuilder& b, const std::vector<SpriteRecord>& sprites, bool version2) {
     using Label = DataFileBuilder::Label;
     b.BeginChunk("SPRT");
@@ -58,9 +97,25 @@ void WriteSprites(DataFileBuilder& b, const std::vector<SpriteRecord>& sprites, 
             }
         }
         // Without a version-2 header the extended layout carries no frame list.
-        if (s.legacyLayout || version2) frameList();
-        b.I32(s.maskCount);
-        b.Bytes(s.masks);
+        if (!s.legacyLayout && s.spriteType == 1) {
+            // In place of the frame count: W, 8 with an entry list, 0 without.
+            if (version2) b.PatchU32(b.Position() - 4, s.frames.empty() ? 0u : 8u);
+            else b.U32(s.frames.empty() ? 0u : 8u);
+            if (!s.frames.empty()) {
+                b.U32(uint32_t(s.frames.size()));
+                frameList();
+            }
+            b.Bytes(s.vectorPayload);
+        } else if (!s.legacyLayout && s.spriteType == 2) {
+            // The page entries (counted here without a version-2 header), then the block.
+            if (!version2) b.U32(uint32_t(s.frames.size()));
+            frameList();
+            sprite_chunks_cpp::SkeletonBlock(b, s);
+        } else {
+            if (s.legacyLayout || version2) frameList();
+            b.I32(s.maskCount);
+            b.Bytes(s.masks);
+        }
         if (hasSlice[i]) {
             b.Place(slices[i]);
             const NineSliceRecord& n = s.nineSlice;

@@ -37,7 +37,23 @@ struct SpriteRecord {
     std::vector<uint8_t> masks;
     bool hasNineSlice = false;
     NineSliceRecord nineSlice;
+    // Skeleton sprites (spriteType 2): the frames are the atlas pages' entries, and the block
+    // follows them (in place of the masks) with both texts scrambled as the runner expects.
+    struct SkeletonPage {
+        int32_t width = 0, height = 0;
+    };
+    int32_t skeletonVersion = 3;
+    std::string skeletonJson, skeletonAtlas;
+    std::vector<SkeletonPage> skeletonPages;  // versions 2 and 3: one record each
+    int32_t skeletonPageWidth = 0, skeletonPageHeight = 0;  // versions 0 and 1
+    // Vector sprites (spriteType 1): the frames are the entries of the payload's bitmaps and
+    // ramps (none: a first word below 8 and no list), then the payload (VectorPayload::Bytes).
+    std::vector<uint8_t> vectorPayload;
 };
+
+// The byte scrambling of the skeleton block's texts (the runner's seed).
+constexpr uint8_t kSkeletonTextSeed = 0x5B;
+std::vector<uint8_t> ScrambleSkeletonText(const std::string& text, bool withZero);
 
 // version2: whether the file's header is of major version 2 or more (it decides which words the
 // entries carry).

@@ -1,0 +1,5 @@
+// Video playback in the runner: the video built-ins' player and surfaces, the player's events
+// posted as async events (type 7, subtype 70) and its sound played through a play queue.
+#pragma once
+
+void VideoHost_Install();

@@ -1,0 +1,379 @@
+// The skeleton-animation kit: atlas text, skeleton JSON, bones, slots, skins, region, mesh,
+// bounding-box and clipping attachments, animation state with mixing, bounds and a clipper. It
+// is the small set of operations the skeleton sprites use, written for this runner; it knows
+// nothing of the runner and reports failures through its own error text.
+//
+// Conventions: bone data keep the authoring convention (y up, rotations in degrees anticlockwise);
+// a skeleton in y-down mode maps its world into screen space by flipping y at the root, so world
+// vertices come out in screen coordinates. Keys are interpolated linearly.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace skel {
+
+struct Colour {
+    float r = 1, g = 1, b = 1, a = 1;
+};
+
+// --- atlas ---
+
+struct AtlasPage {
+    std::string name;
+    int32_t width = 0, height = 0;
+    void* rendererObject = nullptr;  // what the page draws with (the runner's page record)
+};
+
+struct AtlasRegion {
+    std::string name;
+    AtlasPage* page = nullptr;
+    int32_t x = 0, y = 0, width = 0, height = 0;
+    float u = 0, v = 0, u2 = 0, v2 = 0;
+    int32_t offsetX = 0, offsetY = 0, originalWidth = 0, originalHeight = 0;
+    bool rotate = false;
+    int32_t index = -1;
+};
+
+class Atlas;
+// Called per page while an atlas is read (path = directory + page name), and per page when the
+// atlas is disposed.
+struct AtlasHooks {
+    void (*createPage)(AtlasPage* page, const char* path, Atlas* atlas) = nullptr;
+    void (*disposePage)(AtlasPage* page) = nullptr;
+};
+extern AtlasHooks g_AtlasHooks;
+
+class Atlas {
+public:
+    Atlas() = default;
+    ~Atlas();
+    Atlas(const Atlas&) = delete;
+    Atlas& operator=(const Atlas&) = delete;
+    // Reads atlas text; null (with the error text set) when it does not read.
+    static std::unique_ptr<Atlas> Read(const char* text, size_t length, const char* directory, void* rendererObject);
+    AtlasRegion* FindRegion(const std::string& name);
+    std::vector<std::unique_ptr<AtlasPage>> pages;
+    std::vector<std::unique_ptr<AtlasRegion>> regions;
+    void* rendererObject = nullptr;
+};
+
+// --- attachments ---
+
+enum class AttachmentType { kRegion, kBoundingBox, kMesh, kClipping };
+
+struct Attachment {
+    explicit Attachment(AttachmentType t, std::string n) : type(t), name(std::move(n)) {}
+    virtual ~Attachment() = default;
+    AttachmentType type;
+    std::string name;
+};
+
+struct Bone;
+struct Slot;
+
+struct RegionAttachment : Attachment {
+    explicit RegionAttachment(std::string n) : Attachment(AttachmentType::kRegion, std::move(n)) {}
+    std::string path;
+    float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1, width = 0, height = 0;
+    Colour colour;
+    AtlasRegion* region = nullptr;
+    float offset[8] = {};  // bone-space corners: bottom-left, top-left, top-right, bottom-right
+    float uvs[8] = {};
+    // Places the corners from the size, scale, rotation and the region's packing offsets.
+    void UpdateOffset();
+    void SetRegion(AtlasRegion* r);
+    // Four corners, x, y pairs at the given stride, in the bone's world space.
+    void ComputeWorldVertices(const Bone& bone, float* out, int32_t offset, int32_t stride) const;
+};
+
+// Bounding boxes, meshes and clipping polygons: unweighted vertices in bone space.
+struct VertexAttachment : Attachment {
+    using Attachment::Attachment;
+    std::vector<float> vertices;  // x, y pairs
+    int32_t WorldVerticesLength() const { return int32_t(vertices.size()); }
+    void ComputeWorldVertices(const Slot& slot, float* out) const;
+};
+
+struct BoundingBoxAttachment : VertexAttachment {
+    explicit BoundingBoxAttachment(std::string n) : VertexAttachment(AttachmentType::kBoundingBox, std::move(n)) {}
+};
+
+struct MeshAttachment : VertexAttachment {
+    explicit MeshAttachment(std::string n) : VertexAttachment(AttachmentType::kMesh, std::move(n)) {}
+    std::string path;
+    std::vector<float> regionUVs;  // 0..1 within the region
+    std::vector<float> uvs;        // on the page
+    std::vector<uint16_t> triangles;
+    Colour colour;
+    AtlasRegion* region = nullptr;
+    void UpdateUVs();
+};
+
+struct SlotData;
+struct ClippingAttachment : VertexAttachment {
+    explicit ClippingAttachment(std::string n) : VertexAttachment(AttachmentType::kClipping, std::move(n)) {}
+    SlotData* endSlot = nullptr;  // clipping stops after this slot (null: at the end)
+};
+
+// Makes the attachments of skins from an atlas (the region by the path or name).
+class AtlasAttachmentLoader {
+public:
+    explicit AtlasAttachmentLoader(Atlas* a) : atlas(a) {}
+    // Null (with the error set) when the atlas lacks the region.
+    std::unique_ptr<RegionAttachment> NewRegion(const std::string& name, const std::string& path);
+    std::unique_ptr<MeshAttachment> NewMesh(const std::string& name, const std::string& path);
+    Atlas* atlas;
+    std::string error;
+};
+
+// --- setup data ---
+
+enum class BlendMode { kNormal = 0, kAdditive = 1, kMultiply = 2, kScreen = 3 };
+
+struct BoneData {
+    int32_t index = 0;
+    std::string name;
+    BoneData* parent = nullptr;
+    float length = 0, x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1;
+};
+
+struct SlotData {
+    int32_t index = 0;
+    std::string name;
+    BoneData* bone = nullptr;
+    Colour colour;
+    bool hasDark = false;
+    Colour dark{0, 0, 0, 0};
+    std::string attachmentName;  // setup attachment; empty for none
+    BlendMode blend = BlendMode::kNormal;
+};
+
+class Skin {
+public:
+    explicit Skin(std::string n) : name(std::move(n)) {}
+    std::string name;
+    // Takes ownership; replaces an attachment of the same slot and name.
+    void SetAttachment(int32_t slot, const std::string& name, std::shared_ptr<Attachment> attachment);
+    Attachment* GetAttachment(int32_t slot, const std::string& name) const;
+    // Every attachment, bone and constraint of another skin (this kit has no skin bones or
+    // constraints, so the attachments).
+    void AddSkin(const Skin& other);
+    // (slot, name) -> attachment, ordered.
+    std::map<std::pair<int32_t, std::string>, std::shared_ptr<Attachment>> entries;
+};
+
+struct EventData {
+    std::string name;
+    int32_t intValue = 0;
+    float floatValue = 0;
+    std::string stringValue;
+};
+
+struct Event {
+    const EventData* data = nullptr;
+    float time = 0;
+    int32_t intValue = 0;
+    float floatValue = 0;
+    std::string stringValue;
+    bool hasString = false;
+};
+
+enum class TimelineType { kRotate, kTranslate, kScale, kAttachment, kColour, kEvent };
+
+struct Timeline {
+    TimelineType type = TimelineType::kRotate;
+    int32_t target = 0;                  // bone or slot index
+    std::vector<float> times;
+    std::vector<float> values;           // per key: 1 (rotate), 2 (translate, scale), 4 (colour)
+    std::vector<std::string> names;      // attachment keys ("" clears)
+    std::vector<Event> events;           // event keys
+};
+
+struct Animation {
+    std::string name;
+    float duration = 0;
+    std::vector<Timeline> timelines;
+};
+
+class SkeletonData {
+public:
+    std::vector<std::unique_ptr<BoneData>> bones;
+    std::vector<std::unique_ptr<SlotData>> slots;
+    std::vector<std::unique_ptr<Skin>> skins;
+    Skin* defaultSkin = nullptr;
+    std::vector<std::unique_ptr<EventData>> events;
+    std::vector<std::unique_ptr<Animation>> animations;
+    BoneData* FindBone(const std::string& name) const;
+    int32_t FindSlotIndex(const std::string& name) const;
+    Skin* FindSkin(const std::string& name) const;
+    Animation* FindAnimation(const std::string& name) const;
+    EventData* FindEvent(const std::string& name) const;
+};
+
+// Reads skeleton JSON over an atlas; the error text says why a read gave null.
+class SkeletonJson {
+public:
+    explicit SkeletonJson(Atlas* a) : loader(a) {}
+    std::unique_ptr<SkeletonData> Read(const char* text);
+    std::string error;
+    float scale = 1;
+
+private:
+    AtlasAttachmentLoader loader;
+};
+
+// --- pose ---
+
+struct Bone {
+    const BoneData* data = nullptr;
+    Bone* parent = nullptr;
+    float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1;
+    float appliedRotation = 0;
+    float a = 1, b = 0, c = 0, d = 1, worldX = 0, worldY = 0;
+    void SetToSetupPose();
+    float WorldRotationX() const;
+    float WorldRotationY() const;
+    float WorldScaleX() const;
+    float WorldScaleY() const;
+    void WorldToLocal(float wx, float wy, float* lx, float* ly) const;
+    void LocalToWorld(float lx, float ly, float* wx, float* wy) const;
+};
+
+struct Slot {
+    const SlotData* data = nullptr;
+    Bone* bone = nullptr;
+    Colour colour;
+    bool hasDark = false;
+    Colour dark{0, 0, 0, 0};
+    Attachment* attachment = nullptr;
+    void SetToSetupPose();
+};
+
+class Skeleton {
+public:
+    explicit Skeleton(SkeletonData* data);
+    SkeletonData* data;
+    std::vector<std::unique_ptr<Bone>> bones;
+    std::vector<std::unique_ptr<Slot>> slots;
+    std::vector<Slot*> drawOrder;
+    Skin* skin = nullptr;
+    Colour colour;
+    float x = 0, y = 0, scaleX = 1, scaleY = 1;
+
+    void UpdateWorldTransform();
+    void SetToSetupPose();
+    void SetBonesToSetupPose();
+    void SetSlotsToSetupPose();
+    // A new skin: with no skin before, each slot's setup attachment from the new skin; otherwise
+    // each slot showing an attachment of the old skin shows the new skin's of that name.
+    void SetSkin(Skin* newSkin);
+    // False (skin kept) when no skin has that name.
+    bool SetSkinByName(const std::string& name);
+    Attachment* GetAttachment(int32_t slot, const std::string& name) const;
+    Bone* FindBone(const std::string& name) const;
+    Slot* FindSlot(const std::string& name) const;
+    int32_t FindSlotIndex(const std::string& name) const;
+};
+
+// Y-down mode for every skeleton (screen coordinates).
+void SetYDown(bool down);
+bool YDown();
+
+// --- animation state ---
+
+class AnimationStateData {
+public:
+    explicit AnimationStateData(SkeletonData* d) : data(d) {}
+    SkeletonData* data;
+    float defaultMix = 0;
+    // Names the data lacks are ignored.
+    void SetMix(const std::string& from, const std::string& to, float duration);
+    void SetMix(const Animation* from, const Animation* to, float duration);
+    float GetMix(const Animation* from, const Animation* to) const;
+    std::map<std::pair<const Animation*, const Animation*>, float> mixes;
+};
+
+struct TrackEntry {
+    Animation* animation = nullptr;
+    int32_t trackIndex = 0;
+    bool loop = false;
+    float trackTime = 0, trackLast = -1, timeScale = 1;
+    float mixTime = 0, mixDuration = 0;
+    std::unique_ptr<TrackEntry> mixingFrom;
+    // Animation time of the entry (wrapped when looping, held at the end otherwise).
+    float AnimationTime() const;
+};
+
+enum class EventType { kStart = 0, kInterrupt = 1, kEnd = 2, kComplete = 3, kDispose = 4, kEvent = 5 };
+
+class AnimationState;
+using AnimationStateListener = void (*)(AnimationState* state, EventType type, TrackEntry* entry, const Event* event);
+
+class AnimationState {
+public:
+    explicit AnimationState(AnimationStateData* d) : data(d) {}
+    AnimationStateData* data;
+    std::vector<std::unique_ptr<TrackEntry>> tracks;
+    void* rendererObject = nullptr;
+    AnimationStateListener listener = nullptr;
+    float timeScale = 1;
+
+    TrackEntry* SetAnimation(int32_t track, Animation* animation, bool loop);
+    TrackEntry* SetEmptyAnimation(int32_t track, float mixDuration);
+    TrackEntry* GetCurrent(int32_t track) const;
+    void ClearTrack(int32_t track);
+    void ClearTracks();
+    void Update(float delta);
+    // Poses the skeleton from every track and fires the events keyed since the last apply.
+    void Apply(Skeleton& skeleton);
+    static Animation* EmptyAnimation();
+};
+
+// --- bounds and clipping ---
+
+class SkeletonBounds {
+public:
+    struct Polygon {
+        std::vector<float> vertices;  // x, y pairs
+        bool Contains(float x, float y) const;
+        bool IntersectsSegment(float x1, float y1, float x2, float y2) const;
+    };
+    std::vector<Polygon> polygons;
+    std::vector<BoundingBoxAttachment*> boxes;
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    void Update(const Skeleton& skeleton, bool updateAabb);
+    void ComputeAabb();
+    // The first polygon holding the point, or null.
+    const Polygon* ContainsPoint(float x, float y) const;
+    const Polygon* IntersectsSegment(float x1, float y1, float x2, float y2) const;
+};
+
+// Clips triangles against the polygon of a clipping attachment (taken as convex, in world space).
+class SkeletonClipping {
+public:
+    void ClipStart(const Slot& slot, const ClippingAttachment& clip);
+    void ClipEnd(const Slot& slot);
+    void ClipEnd();
+    bool IsClipping() const { return clipAttachment != nullptr; }
+    void ClipTriangles(const float* vertices, const uint16_t* triangles, int32_t triangleCount, const float* uvs);
+    std::vector<float> clippedVertices, clippedUVs;
+    std::vector<uint16_t> clippedTriangles;
+
+private:
+    const ClippingAttachment* clipAttachment = nullptr;
+    std::vector<float> polygon;  // anticlockwise in screen terms after normalising
+};
+
+// The text of the last kit failure (atlas or JSON), and how many failures there were.
+const std::string& LastError();
+int32_t ErrorCount();
+void SetError(const std::string& text);
+// Replaces the last error text without counting another failure.
+void ReplaceLastError(const std::string& text);
+
+}  // namespace skel

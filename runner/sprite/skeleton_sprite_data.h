@@ -1,0 +1,84 @@
+// The skeleton of a skeleton sprite: the kit's skeleton data, atlas and JSON reader, read from a
+// "SPRT" skeleton block or from a ".json"/".atlas" file pair, with each atlas page tied to a
+// texture page. Posing and drawing belong to the skeleton module above the instances.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runner/skeleton/kit/skeleton_kit.h"
+
+struct TexturePageEntry;
+class CSprite;
+
+// The seed of the byte scrambling of the block's two texts; the data-file builder uses the same.
+constexpr uint8_t kSkeletonScrambleSeed = 0x5B;
+// Unscrambles (or, with scramble set, scrambles) text in place.
+void Skeleton_Unscramble(uint8_t* text, size_t length);
+void Skeleton_Scramble(uint8_t* text, size_t length);
+
+// What an atlas page draws with: a sprite frame's page entry, or a texture page index.
+struct SkeletonPageTexture {
+    TexturePageEntry* entry = nullptr;
+    int32_t page = -1;
+    bool notOwned = false;
+};
+
+class SkeletonSpriteData {
+public:
+    SkeletonSpriteData() = default;
+    ~SkeletonSpriteData() { Free(); }
+    SkeletonSpriteData(const SkeletonSpriteData&) = delete;
+    SkeletonSpriteData& operator=(const SkeletonSpriteData&) = delete;
+
+    struct ChunkPage {
+        TexturePageEntry* entry = nullptr;
+        int32_t width = 0, height = 0, third = 0;
+    };
+    // From a block of version 2 or 3: texts (scrambled, copied here) and the page records.
+    bool CreateFromChunk(const uint8_t* json, uint32_t jsonLength, const uint8_t* atlas, uint32_t atlasLength,
+                         const std::vector<ChunkPage>& pages);
+    // From a path: "dir/name.json" reads "dir/name.atlas" and "dir/name.json" (save area first).
+    bool CreateFromPath(const char* path);
+    bool Load(const std::string& baseName, const std::string& directory);
+    void Free();
+    bool IsValid() const { return json && data && atlas; }
+
+    int32_t GetPageCount() const;
+    // The texture page of page n (an index out of range gives the first page); -1 for none.
+    int32_t GetPageTexture(int32_t n) const;
+    bool IsPremultiplied() const { return premultiplied; }
+    std::vector<std::string> AnimationNames() const;
+    std::vector<std::string> SkinNames() const;
+    std::vector<std::string> SlotNames() const;
+    std::vector<std::string> BoneNames() const;
+    // Appends to a ds_list; false without the list or without skeleton data.
+    bool ListNames(int32_t list, const std::vector<std::string>& names) const;
+    bool ListSlotData(int32_t list) const;
+    // The size of the setup pose (or, when it shows nothing, of the first skin that does).
+    bool ComputeSize(int32_t* width, int32_t* height) const;
+    // Every attachment name any skin holds for the slot, once each, byte-wise ascending.
+    std::vector<std::string> GetSlotAttachmentNames(const std::string& slot) const;
+
+    std::unique_ptr<skel::SkeletonJson> json;
+    std::unique_ptr<skel::SkeletonData> data;
+    std::unique_ptr<skel::Atlas> atlas;
+    std::unique_ptr<skel::SkeletonClipping> clipper;
+    bool premultiplied = false;
+
+private:
+    bool ReadTexts(const char* jsonText, const char* atlasText, size_t atlasLength, const std::string& directory);
+    std::vector<ChunkPage> chunkPages;
+};
+
+// The page texture of a page record (the entry's page when an entry is set).
+int32_t SkeletonPage_Texture(const skel::AtlasPage* page);
+// Splits a path into directory (separator kept) and base name (extension dropped).
+void Skeleton_SplitPath(const char* path, std::string* directory, std::string* baseName);
+// Installs the page hooks into the kit (once, at start-up or first use).
+void Skeleton_InstallPageHooks();
+// Makes the sprite a skeleton sprite from a ".json" file pair; false (sprite unchanged) when the
+// pair does not build a valid skeleton.
+bool Sprite_LoadSkeletonFile(CSprite& sprite, const char* path);

@@ -1,0 +1,208 @@
+// The video decoder on FFmpeg's libraries: libavformat demuxes, libavcodec decodes, libswscale
+// turns video frames into YUY2 and libswresample audio into 16-bit stereo.
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+#include <cstring>
+#include <deque>
+
+#include "runner/video/video_decoder.h"
+
+namespace ffmpeg_decoder_cpp {
+
+class FFmpegDecoder final : public VideoDecoder {
+public:
+    ~FFmpegDecoder() override { Close(); }
+
+    bool Open(const char* path) override {
+        Close();
+        if (avformat_open_input(&format_, path, nullptr, nullptr) < 0) return false;
+        if (avformat_find_stream_info(format_, nullptr) < 0) return false;
+        videoIndex_ = av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        audioIndex_ = av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, videoIndex_, nullptr, 0);
+        if (videoIndex_ < 0 && audioIndex_ < 0) return false;
+        if (videoIndex_ >= 0 && !OpenCodec(videoIndex_, &video_)) return false;
+        if (audioIndex_ >= 0 && !OpenCodec(audioIndex_, &audio_)) audioIndex_ = -1;
+        frame_ = av_frame_alloc();
+        packet_ = av_packet_alloc();
+        if (!frame_ || !packet_) return false;
+        if (video_) {
+            info_.hasVideo = true;
+            info_.width = video_->width;
+            info_.height = video_->height;
+            if (info_.width <= 0 || info_.height <= 0 || info_.width > 16384 || info_.height > 16384) return false;
+            // H.264 rows are padded to a multiple of 16 pixels.
+            int32_t pitchWidth = info_.width;
+            if (video_->codec_id == AV_CODEC_ID_H264) pitchWidth = (pitchWidth + 15) & ~15;
+            info_.rowPitch = pitchWidth * 2;
+        }
+        if (audio_) {
+            AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+            if (swr_alloc_set_opts2(&resampler_, &stereo, AV_SAMPLE_FMT_S16, info_.audioRate, &audio_->ch_layout,
+                                    audio_->sample_fmt, audio_->sample_rate, 0, nullptr) < 0 ||
+                swr_init(resampler_) < 0) {
+                swr_free(&resampler_);
+                avcodec_free_context(&audio_);
+                audioIndex_ = -1;
+            } else {
+                info_.hasAudio = true;
+            }
+        }
+        if (format_->duration > 0) info_.duration = format_->duration * 10;  // microseconds to 100 ns
+        info_.canSeek = format_->pb && (format_->pb->seekable & AVIO_SEEKABLE_NORMAL);
+        return info_.hasVideo || info_.hasAudio;
+    }
+
+    const VideoStreamInfo& Info() const override { return info_; }
+
+    bool NextFrame(std::vector<uint8_t>* yuy2, int64_t* time) override {
+        if (!video_) return DrainAudioOnly();
+        for (;;) {
+            const int got = avcodec_receive_frame(video_, frame_);
+            if (got == 0) {
+                Convert(yuy2);
+                const AVRational base = format_->streams[videoIndex_]->time_base;
+                const int64_t pts = frame_->best_effort_timestamp == AV_NOPTS_VALUE ? 0 : frame_->best_effort_timestamp;
+                *time = av_rescale_q(pts - StartTime(videoIndex_), base, AVRational{1, 10000000});
+                av_frame_unref(frame_);
+                return true;
+            }
+            if (got == AVERROR_EOF || ended_) return false;
+            if (!ReadPacket()) {
+                avcodec_send_packet(video_, nullptr);  // drain what the decoder holds
+                ended_ = true;
+                const int last = avcodec_receive_frame(video_, frame_);
+                if (last != 0) return false;
+                Convert(yuy2);
+                *time = av_rescale_q(frame_->best_effort_timestamp - StartTime(videoIndex_),
+                                     format_->streams[videoIndex_]->time_base, AVRational{1, 10000000});
+                av_frame_unref(frame_);
+                return true;
+            }
+        }
+    }
+
+    void TakeAudio(std::vector<int16_t>* samples) override {
+        samples->insert(samples->end(), audioOut_.begin(), audioOut_.end());
+        audioOut_.clear();
+    }
+
+    bool Seek(int64_t time) override {
+        if (!format_ || !info_.canSeek) return false;
+        const int64_t target = time / 10 + (format_->start_time == AV_NOPTS_VALUE ? 0 : format_->start_time);
+        if (avformat_seek_file(format_, -1, INT64_MIN, target, target, 0) < 0) return false;
+        if (video_) avcodec_flush_buffers(video_);
+        if (audio_) avcodec_flush_buffers(audio_);
+        ended_ = false;
+        audioOut_.clear();
+        return true;
+    }
+
+private:
+    bool OpenCodec(int index, AVCodecContext** context) {
+        const AVCodecParameters* parameters = format_->streams[index]->codecpar;
+        const AVCodec* codec = avcodec_find_decoder(parameters->codec_id);
+        if (!codec) return false;
+        *context = avcodec_alloc_context3(codec);
+        if (!*context || avcodec_parameters_to_context(*context, parameters) < 0 || avcodec_open2(*context, codec, nullptr) < 0) {
+            avcodec_free_context(context);
+            return false;
+        }
+        return true;
+    }
+
+    int64_t StartTime(int index) const {
+        const int64_t s = format_->streams[index]->start_time;
+        return s == AV_NOPTS_VALUE ? 0 : s;
+    }
+
+    // One packet read and handed to its decoder (audio decoded at once); false at the end.
+    bool ReadPacket() {
+        for (;;) {
+            if (av_read_frame(format_, packet_) < 0) return false;
+            const int stream = packet_->stream_index;
+            if (stream == videoIndex_) {
+                avcodec_send_packet(video_, packet_);
+                av_packet_unref(packet_);
+                return true;
+            }
+            if (stream == audioIndex_) DecodeAudio();
+            av_packet_unref(packet_);
+        }
+    }
+
+    void DecodeAudio() {
+        if (avcodec_send_packet(audio_, packet_) < 0) return;
+        while (avcodec_receive_frame(audio_, frame_) == 0) {
+            const int out = swr_get_out_samples(resampler_, frame_->nb_samples);
+            if (out > 0) {
+                const size_t at = audioOut_.size();
+                audioOut_.resize(at + size_t(out) * 2);
+                uint8_t* dst = reinterpret_cast<uint8_t*>(audioOut_.data() + at);
+                const int made = swr_convert(resampler_, &dst, out, const_cast<const uint8_t**>(frame_->extended_data),
+                                             frame_->nb_samples);
+                audioOut_.resize(at + size_t(made > 0 ? made : 0) * 2);
+            }
+            av_frame_unref(frame_);
+        }
+    }
+
+    // A file with sound alone: its audio is read to the end and there are no frames.
+    bool DrainAudioOnly() {
+        while (ReadPacket()) {
+        }
+        return false;
+    }
+
+    void Convert(std::vector<uint8_t>* yuy2) {
+        scaler_ = sws_getCachedContext(scaler_, frame_->width, frame_->height, AVPixelFormat(frame_->format), info_.width,
+                                       info_.height, AV_PIX_FMT_YUYV422, SWS_POINT, nullptr, nullptr, nullptr);
+        yuy2->assign(size_t(info_.rowPitch) * size_t(info_.height), 0);
+        if (!scaler_) return;
+        uint8_t* planes[4] = {yuy2->data(), nullptr, nullptr, nullptr};
+        int strides[4] = {info_.rowPitch, 0, 0, 0};
+        sws_scale(scaler_, frame_->data, frame_->linesize, 0, frame_->height, planes, strides);
+    }
+
+    void Close() {
+        sws_freeContext(scaler_);
+        scaler_ = nullptr;
+        swr_free(&resampler_);
+        avcodec_free_context(&video_);
+        avcodec_free_context(&audio_);
+        av_frame_free(&frame_);
+        av_packet_free(&packet_);
+        if (format_) avformat_close_input(&format_);
+        info_ = VideoStreamInfo{};
+        videoIndex_ = audioIndex_ = -1;
+        ended_ = false;
+        audioOut_.clear();
+    }
+
+    AVFormatContext* format_ = nullptr;
+    AVCodecContext* video_ = nullptr;
+    AVCodecContext* audio_ = nullptr;
+    AVFrame* frame_ = nullptr;
+    AVPacket* packet_ = nullptr;
+    SwsContext* scaler_ = nullptr;
+    SwrContext* resampler_ = nullptr;
+    int videoIndex_ = -1, audioIndex_ = -1;
+    bool ended_ = false;
+    VideoStreamInfo info_;
+    std::vector<int16_t> audioOut_;
+};
+
+}  // namespace ffmpeg_decoder_cpp
+
+std::unique_ptr<VideoDecoder> VideoDecoder_CreateFFmpeg() {
+    // The library's own warnings (a guessed format, say) stay off the console; errors remain.
+    av_log_set_level(AV_LOG_ERROR);
+    return std::make_unique<ffmpeg_decoder_cpp::FFmpegDecoder>();
+}

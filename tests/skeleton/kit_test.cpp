@@ -1,0 +1,258 @@
+// The skeleton kit on its own: atlas text, skeleton JSON and its errors, world transforms,
+// animation with mixing and events, skin changes, bounds and clipping.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "runner/skeleton/kit/skeleton_kit.h"
+#include "tests/skeleton/skeleton_fixture.h"
+
+namespace kit_test {
+
+using namespace skel;
+
+struct Kit {
+    std::unique_ptr<Atlas> atlas;
+    std::unique_ptr<SkeletonData> data;
+    std::string error;
+};
+
+Kit Read(const char* json = skeleton_fixture::kJson) {
+    Kit k;
+    AtlasHooks saved = g_AtlasHooks;
+    g_AtlasHooks = {};
+    k.atlas = Atlas::Read(skeleton_fixture::kAtlas, std::strlen(skeleton_fixture::kAtlas), "dir/", nullptr);
+    g_AtlasHooks = saved;
+    SkeletonJson reader(k.atlas.get());
+    k.data = reader.Read(json);
+    k.error = reader.error;
+    return k;
+}
+
+class KitTest : public ::testing::Test {
+protected:
+    void SetUp() override { SetYDown(true); }
+    void TearDown() override { SetYDown(false); }
+};
+
+TEST_F(KitTest, AtlasPagesRegionsAndTheirTextureCoordinates) {
+    struct Seen {
+        std::vector<std::string> paths;
+    };
+    static Seen seen;
+    seen.paths.clear();
+    AtlasHooks saved = g_AtlasHooks;
+    g_AtlasHooks.createPage = [](AtlasPage*, const char* path, Atlas*) { seen.paths.push_back(path); };
+    g_AtlasHooks.disposePage = nullptr;
+    auto atlas = Atlas::Read(skeleton_fixture::kAtlas, std::strlen(skeleton_fixture::kAtlas), "art/", nullptr);
+    g_AtlasHooks = saved;
+    ASSERT_TRUE(atlas);
+    EXPECT_EQ(seen.paths, (std::vector<std::string>{"art/skel.png"}));
+    ASSERT_EQ(atlas->pages.size(), 1u);
+    EXPECT_EQ(atlas->pages[0]->width, 64);
+    ASSERT_EQ(atlas->regions.size(), 4u);
+    const AtlasRegion* arm = atlas->FindRegion("arm_red");
+    ASSERT_TRUE(arm);
+    EXPECT_EQ(arm->x, 16);
+    EXPECT_EQ(arm->height, 16);
+    EXPECT_EQ(arm->originalWidth, 8) << "no orig line: the size";
+    EXPECT_FLOAT_EQ(arm->u, 0.25f);
+    EXPECT_FLOAT_EQ(arm->u2, 0.375f);
+    EXPECT_FLOAT_EQ(arm->v2, 0.25f);
+    EXPECT_FALSE(Atlas::Read("size: 4, 4\n", 11, "", nullptr)) << "a value before any page";
+}
+
+TEST_F(KitTest, JsonErrorsNameWhatIsWrong) {
+    const struct {
+        const char* json;
+        const char* error;
+    } cases[] = {
+        {"{", "Invalid skeleton JSON"},
+        {"[1, 2]", "Invalid skeleton JSON: not an object"},
+        {R"({"bones": []})", "Skeleton has no bones"},
+        {R"({"bones": [{"name": "a"}, {"name": "b", "parent": "x"}]})", "Parent bone not found: x"},
+        {R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "q"}]})", "Slot bone not found: q"},
+        {R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "a"}],
+             "skins": [{"name": "default", "attachments": {"s": {"x": {"path": "missing"}}}}]})",
+         "Region not found in atlas: missing"},
+        {R"({"bones": [{"name": "a"}], "animations": {"w": {"bones": {"zz": {"rotate": []}}}}})",
+         "Animation bone not found: zz"},
+        {R"({"bones": [{"name": "a"}], "animations": {"w": {"events": [{"name": "nope"}]}}})", "Event not found: nope"},
+        {R"({"bones": [{"name": "a"}], "animations": {"w": {"bones": {"a": {"rotate": [{"time": 1}, {"time": 0}]}}}}})",
+         "Timeline keys out of time order"},
+    };
+    for (const auto& c : cases) {
+        const Kit k = Read(c.json);
+        EXPECT_FALSE(k.data) << c.json;
+        EXPECT_NE(k.error.find(c.error), std::string::npos) << c.json << " gave " << k.error;
+    }
+}
+
+TEST_F(KitTest, SetupPoseWorldTransformsInScreenSpace) {
+    Kit k = Read();
+    ASSERT_TRUE(k.data) << k.error;
+    EXPECT_EQ(k.data->animations[0]->name, "wave");
+    EXPECT_FLOAT_EQ(k.data->animations[1]->duration, 0.5f);
+    Skeleton s(k.data.get());
+    s.x = 100, s.y = 100;
+    s.UpdateWorldTransform();
+    const Bone& body = *s.FindBone("body");
+    const Bone& arm = *s.FindBone("arm");
+    // y up in the data, y down on screen: the body sits 20 above the root.
+    EXPECT_FLOAT_EQ(body.worldX, 100);
+    EXPECT_FLOAT_EQ(body.worldY, 80);
+    EXPECT_FLOAT_EQ(arm.worldX, 110);
+    EXPECT_FLOAT_EQ(arm.worldY, 50);
+    // Turned a quarter anticlockwise: its length points up the screen.
+    float tipX, tipY;
+    arm.LocalToWorld(20, 0, &tipX, &tipY);
+    EXPECT_NEAR(tipX, 110, 1e-4);
+    EXPECT_NEAR(tipY, 30, 1e-4);
+    EXPECT_NEAR(arm.WorldRotationX(), -90, 1e-4);
+    float lx, ly;
+    body.WorldToLocal(110, 50, &lx, &ly);
+    EXPECT_NEAR(lx, 10, 1e-4);
+    EXPECT_NEAR(ly, 30, 1e-4);
+}
+
+struct Fired {
+    std::vector<std::string> names;
+    std::vector<int32_t> ints;
+    std::vector<std::string> strings;
+};
+Fired g_fired;
+
+void Listener(AnimationState*, EventType type, TrackEntry*, const Event* e) {
+    if (type != EventType::kEvent) return;
+    g_fired.names.push_back(e->data->name);
+    g_fired.ints.push_back(e->intValue);
+    g_fired.strings.push_back(e->stringValue);
+}
+
+TEST_F(KitTest, AnimationPosesAfterTimeAndFiresEachEventOnce) {
+    Kit k = Read();
+    ASSERT_TRUE(k.data);
+    Skeleton s(k.data.get());
+    AnimationStateData d(k.data.get());
+    AnimationState state(&d);
+    state.listener = Listener;
+    g_fired = {};
+    state.SetAnimation(0, k.data->FindAnimation("wave"), true);
+    const struct {
+        float step;
+        float armRotation;
+        size_t events;
+    } steps[] = {{0, 90, 0}, {0.25f, 112.5f, 0}, {0.25f, 135, 1}, {0.1f, 144, 1}, {0.9f, 135, 2}, {0.1f, 144, 2}};
+    for (const auto& st : steps) {
+        state.Update(st.step);
+        state.Apply(s);
+        EXPECT_NEAR(s.FindBone("arm")->rotation, st.armRotation, 1e-3) << "after " << st.step;
+        EXPECT_EQ(g_fired.names.size(), st.events) << "after " << st.step;
+    }
+    EXPECT_EQ(g_fired.ints[0], 7) << "the key's own values";
+    EXPECT_EQ(g_fired.strings[0], "left");
+}
+
+TEST_F(KitTest, MixingMovesFromTheOldPoseToTheNewOverTheMix) {
+    Kit k = Read();
+    ASSERT_TRUE(k.data);
+    Skeleton s(k.data.get());
+    AnimationStateData d(k.data.get());
+    d.SetMix("wave", "walk", 0.5f);
+    d.SetMix("nope", "walk", 1.0f);  // ignored
+    EXPECT_EQ(d.mixes.size(), 1u);
+    AnimationState state(&d);
+    state.SetAnimation(0, k.data->FindAnimation("wave"), true);
+    state.Update(0.5f);
+    state.Apply(s);
+    TrackEntry* walk = state.SetAnimation(0, k.data->FindAnimation("walk"), true);
+    ASSERT_TRUE(walk->mixingFrom);
+    state.Update(0.1f);
+    state.Apply(s);
+    // A fifth of the mix: walk keys x = 4 (over setup 0), wave's arm (144) goes a fifth back to
+    // its setup 90.
+    EXPECT_NEAR(s.FindBone("body")->x, 0.8f, 1e-4);
+    EXPECT_NEAR(s.FindBone("arm")->rotation, 133.2f, 1e-3);
+    state.Update(0.4f);
+    state.Apply(s);
+    EXPECT_FALSE(walk->mixingFrom) << "the mix is over";
+    EXPECT_NEAR(s.FindBone("body")->x, 0, 1e-4) << "walk wrapped to its start";
+    EXPECT_NEAR(s.FindBone("arm")->rotation, 90, 1e-3);
+    // The walk's colour key halfway down.
+    state.Update(0.25f);
+    state.Apply(s);
+    EXPECT_NEAR(s.FindSlot("body")->colour.a, 1 - 0.5f * (1 - 128.0f / 255), 1e-3);
+}
+
+TEST_F(KitTest, SkinChangesKeepWhatTheSlotsShow) {
+    Kit k = Read();
+    ASSERT_TRUE(k.data);
+    Skeleton s(k.data.get());
+    s.SetSkin(k.data->defaultSkin);
+    s.SetSlotsToSetupPose();
+    EXPECT_FALSE(s.FindSlot("arm")->attachment) << "the default skin has no arm";
+    EXPECT_EQ(s.FindSlot("body")->attachment->type, AttachmentType::kRegion);
+    ASSERT_TRUE(s.SetSkinByName("red"));
+    s.SetSlotsToSetupPose();
+    ASSERT_TRUE(s.FindSlot("arm")->attachment);
+    EXPECT_EQ(s.FindSlot("arm")->attachment->type, AttachmentType::kRegion);
+    EXPECT_TRUE(s.FindSlot("body")->attachment) << "the default skin still answers";
+    ASSERT_TRUE(s.SetSkinByName("blue"));
+    EXPECT_EQ(s.FindSlot("arm")->attachment->type, AttachmentType::kMesh) << "an attachment of the old skin swaps";
+    EXPECT_FALSE(s.SetSkinByName("green"));
+    EXPECT_EQ(s.skin->name, "blue");
+}
+
+TEST_F(KitTest, BoundsHoldThePolygonsAndTheirBox) {
+    Kit k = Read();
+    ASSERT_TRUE(k.data);
+    Skeleton s(k.data.get());
+    s.x = 100, s.y = 100;
+    s.UpdateWorldTransform();
+    SkeletonBounds b;
+    b.Update(s, true);
+    ASSERT_EQ(b.polygons.size(), 1u);
+    // The body's box: x -8 .. 8, y -20 .. 32 over the body at (100, 80).
+    EXPECT_FLOAT_EQ(b.minX, 92);
+    EXPECT_FLOAT_EQ(b.maxX, 108);
+    EXPECT_FLOAT_EQ(b.minY, 48);
+    EXPECT_FLOAT_EQ(b.maxY, 100);
+    EXPECT_TRUE(b.ContainsPoint(100, 60));
+    EXPECT_FALSE(b.ContainsPoint(120, 60));
+    EXPECT_TRUE(b.IntersectsSegment(80, 60, 120, 60));
+    EXPECT_FALSE(b.IntersectsSegment(95, 60, 105, 60)) << "wholly inside crosses no edge";
+}
+
+TEST_F(KitTest, ClippingCutsTrianglesToThePolygon) {
+    Kit k = Read();
+    ASSERT_TRUE(k.data);
+    Skeleton s(k.data.get());
+    s.UpdateWorldTransform();
+    Slot& clipSlot = *s.FindSlot("clip");
+    ASSERT_TRUE(clipSlot.attachment);
+    SkeletonClipping c;
+    c.ClipStart(clipSlot, *static_cast<ClippingAttachment*>(clipSlot.attachment));
+    ASSERT_TRUE(c.IsClipping());
+    // A square from x -30 to -10 (screen), y -5 to 5: the clip keeps x -20 .. -10.
+    const float v[8] = {-30, -5, -10, -5, -10, 5, -30, 5};
+    const float uv[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+    const uint16_t tri[6] = {0, 1, 2, 2, 3, 0};
+    c.ClipTriangles(v, tri, 2, uv);
+    ASSERT_FALSE(c.clippedTriangles.empty());
+    float minX = 1e9f, minU = 1e9f;
+    for (size_t i = 0; i < c.clippedVertices.size(); i += 2) {
+        minX = std::min(minX, c.clippedVertices[i]);
+        minU = std::min(minU, c.clippedUVs[i]);
+    }
+    EXPECT_NEAR(minX, -20, 1e-4);
+    EXPECT_NEAR(minU, 0.5f, 1e-4) << "texture coordinates follow the cut";
+    // The clip ends after its end slot.
+    c.ClipEnd(*s.FindSlot("body"));
+    EXPECT_TRUE(c.IsClipping());
+    c.ClipEnd(*s.FindSlot("tail"));
+    EXPECT_FALSE(c.IsClipping());
+}
+
+}  // namespace kit_test

@@ -1,0 +1,238 @@
+// The video player over a video written at test time: its session pumped by hand against a fake
+// clock (one test lets it run on its own thread), frame colours against the known frames, the
+// states and events of open, play, pause, seek, loop and end, volume and sound, and files that
+// are missing or corrupt.
+#include "runner/video/video_player.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "runner/script/error/console.h"
+#include "tests/support/platform_test_support.h"
+#include "tests/video/test_video.h"
+
+namespace video_player_test {
+
+int64_t g_now = 0;
+std::vector<std::string> g_events;
+std::string g_console;
+std::vector<int16_t> g_sound;
+double g_soundVolume = -1;
+
+class VideoPlayerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        path_ = new std::string(::testing::TempDir() + "video_player_test.mkv");
+        written_ = test_video::Write(*path_);
+    }
+    static void TearDownTestSuite() {
+        std::remove(path_->c_str());
+        delete path_;
+    }
+    void SetUp() override {
+        if (!written_) GTEST_SKIP() << "FFmpeg's FFV1 or PCM encoder is missing";
+        g_now = 0;
+        g_events.clear();
+        g_console.clear();
+        g_sound.clear();
+        g_soundVolume = -1;
+        Console_SetLogHook([](const char* text) { g_console += text; });
+        VideoPlayerHooks hooks;
+        hooks.threaded = false;
+        hooks.now = [] { return g_now; };
+        hooks.postEvent = [](const char* type) { g_events.push_back(type); };
+        hooks.audio = [](const int16_t* s, size_t n, int32_t rate, double volume) {
+            EXPECT_EQ(rate, 44100);
+            g_sound.insert(g_sound.end(), s, s + n);
+            g_soundVolume = volume;
+        };
+        Video_SetHooks(hooks);
+    }
+    void TearDown() override {
+        Video_Release();
+        Video_SetHooks(VideoPlayerHooks{});
+        Console_SetLogHook(nullptr);
+    }
+    // The session's turn at a clock time (milliseconds), then the main thread's step.
+    static void At(int64_t ms) {
+        g_now = ms * 1000;
+        Video_Player()->Pump();
+        Video_Update();
+    }
+    // The colour of the latest frame's first pixel.
+    static std::vector<int> Pixel() {
+        std::vector<uint8_t> rgba(size_t(test_video::kWidth) * test_video::kHeight * 4);
+        if (!Video_Player()->CopyFrame(rgba.data(), int32_t(rgba.size()))) return {};
+        return {rgba[0], rgba[1], rgba[2], rgba[3]};
+    }
+    static inline std::string* path_ = nullptr;
+    static inline bool written_ = false;
+};
+
+const std::vector<int> kWhite{255, 255, 255, 255}, kBlack{0, 0, 0, 255}, kRed{255, 0, 0, 255};
+
+TEST_F(VideoPlayerTest, PlaysItsFramesInTimeWithStartAndEndEvents) {
+    ASSERT_TRUE(Video_Open(path_->c_str()));
+    VideoPlayer& p = *Video_Player();
+    EXPECT_EQ(p.State(), kVideoStarting);
+    EXPECT_EQ(p.Width(), 64);
+    EXPECT_EQ(p.RowPitch(), 128);
+    EXPECT_NEAR(p.DurationMs(), 1000, 1);
+    EXPECT_TRUE(Pixel().empty()) << "no frame yet";
+    At(0);
+    EXPECT_EQ(p.State(), kVideoPlaying);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"video_start"}));
+    EXPECT_EQ(Pixel(), kWhite);
+    At(100);
+    EXPECT_EQ(Pixel(), kBlack);
+    At(250);
+    EXPECT_EQ(Pixel(), kRed);
+    EXPECT_NEAR(p.PositionMs(), 250, 1e-6);
+    At(1100);
+    EXPECT_EQ(Pixel().size(), 0u) << "closed and shut down at the end";
+    EXPECT_EQ(p.State(), kVideoShutDown);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"video_start", "video_end"}));
+    // Shut down, it opens again.
+    EXPECT_TRUE(Video_Open(path_->c_str()));
+}
+
+TEST_F(VideoPlayerTest, PauseHoldsThePositionAndResumeGoesOn) {
+    ASSERT_TRUE(Video_Open(path_->c_str()));
+    VideoPlayer& p = *Video_Player();
+    At(0);
+    At(150);
+    p.Pause();
+    At(160);
+    EXPECT_EQ(p.State(), kVideoPaused);
+    EXPECT_NEAR(p.PositionMs(), 160, 1e-6);
+    const int64_t shown = p.FramesShown();
+    At(900);
+    EXPECT_EQ(p.FramesShown(), shown) << "no frames while paused";
+    EXPECT_NEAR(p.PositionMs(), 160, 1e-6);
+    p.Resume();
+    At(1000);
+    EXPECT_EQ(p.State(), kVideoPlaying);
+    EXPECT_NEAR(p.PositionMs(), 160, 1e-6);
+    At(1045);
+    EXPECT_EQ(Pixel(), kRed) << "frame 2 at 205 ms of the video";
+    EXPECT_EQ(g_events, (std::vector<std::string>{"video_start", "video_start"}));
+}
+
+TEST_F(VideoPlayerTest, SeekAndLoop) {
+    ASSERT_TRUE(Video_Open(path_->c_str()));
+    VideoPlayer& p = *Video_Player();
+    At(0);
+    p.SeekTo(500);
+    At(10);
+    EXPECT_EQ(Pixel(), kRed) << "frame 5";
+    EXPECT_NEAR(p.PositionMs(), 500, 1e-6);
+    At(110);
+    EXPECT_EQ(Pixel(), kWhite) << "frame 6";
+    p.SetLoop(true);
+    EXPECT_TRUE(p.Looping());
+    At(700);
+    EXPECT_EQ(p.State(), kVideoPlaying) << "the end restarts at 0";
+    At(710);
+    EXPECT_EQ(Pixel(), kWhite) << "frame 0 again";
+    At(815);
+    EXPECT_EQ(Pixel(), kBlack);
+    EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "video_end"), 0);
+}
+
+TEST_F(VideoPlayerTest, VolumeAndSound) {
+    ASSERT_TRUE(Video_Open(path_->c_str()));
+    VideoPlayer& p = *Video_Player();
+    EXPECT_EQ(p.Volume(), 1.0);
+    At(0);
+    At(300);
+    ASSERT_FALSE(g_sound.empty());
+    EXPECT_EQ(g_sound[0], 1000);
+    EXPECT_EQ(g_soundVolume, 1.0);
+    p.SetVolume(0.25);
+    EXPECT_EQ(p.Volume(), 0.25);
+    At(600);
+    EXPECT_EQ(g_soundVolume, 0.25);
+}
+
+TEST_F(VideoPlayerTest, ClosingWhilePlayingAndOpeningTwice) {
+    ASSERT_TRUE(Video_Open(path_->c_str()));
+    VideoPlayer& p = *Video_Player();
+    At(0);
+    EXPECT_FALSE(Video_Open(path_->c_str()));
+    EXPECT_EQ(g_console, "Please close video player before attempting to play a new one\n");
+    EXPECT_EQ(p.State(), kVideoPlaying) << "the playing video goes on";
+    p.RequestClose();
+    EXPECT_EQ(p.State(), kVideoFinished);
+    Video_Update();
+    EXPECT_EQ(p.State(), kVideoShutDown);
+    EXPECT_EQ(g_events.back(), "video_end");
+}
+
+TEST_F(VideoPlayerTest, MissingAndCorruptFilesFailClearly) {
+    EXPECT_FALSE(Video_Open((::testing::TempDir() + "no_such_video.mkv").c_str()));
+    EXPECT_EQ(g_console, "Video player being freed\n");
+    EXPECT_EQ(Video_Player(), nullptr);
+    const std::string corrupt = ::testing::TempDir() + "corrupt_video.mkv";
+    {
+        std::ofstream out(corrupt, std::ios::binary);
+        std::string junk(4096, '\0');
+        for (size_t i = 0; i < junk.size(); ++i) junk[i] = char((i * 7919) & 0xFF);
+        out << junk;
+    }
+    g_console.clear();
+    EXPECT_FALSE(Video_Open(corrupt.c_str()));
+    EXPECT_EQ(g_console, "Video player being freed\n");
+    // A good file cut short plays what it holds.
+    std::ifstream in(*path_, std::ios::binary);
+    std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    {
+        std::ofstream out(corrupt, std::ios::binary);
+        out << whole.substr(0, whole.size() / 2);
+    }
+    if (Video_Open(corrupt.c_str())) {
+        At(0);
+        At(2000);
+        EXPECT_EQ(Video_Player()->State(), kVideoShutDown);
+    }
+    EXPECT_TRUE(g_events.empty() || g_events.back() == "video_end");
+    std::remove(corrupt.c_str());
+    EXPECT_TRUE(g_events.size() % 2 == 0) << "no start without its end";
+}
+
+TEST_F(VideoPlayerTest, PixelPairsConvertByTheStudioRangeRule) {
+    const uint8_t yuy2[8] = {235, 128, 16, 128, 81, 90, 81, 240};
+    uint8_t rgba[16];
+    VideoPlayer::ConvertYUY2(yuy2, sizeof yuy2, 8, 4, 1, rgba);
+    EXPECT_EQ(std::vector<int>(rgba, rgba + 8), (std::vector<int>{255, 255, 255, 255, 0, 0, 0, 255}));
+    EXPECT_EQ(std::vector<int>(rgba + 8, rgba + 12), kRed);
+    // A short sample stops at the last whole pair.
+    uint8_t partial[16] = {};
+    VideoPlayer::ConvertYUY2(yuy2, 6, 8, 4, 1, partial);
+    EXPECT_EQ(partial[8], 0);
+}
+
+TEST_F(VideoPlayerTest, OnItsOwnThreadItPlaysToTheEnd) {
+    VideoPlayerHooks hooks;
+    hooks.postEvent = [](const char* type) { g_events.push_back(type); };
+    Video_SetHooks(hooks);
+    ASSERT_TRUE(Video_Open(path_->c_str()));
+    // Bounded waits for what the session thread does; no timing is asserted.
+    for (int i = 0; i < 500 && Video_Player()->FramesShown() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_GT(Video_Player()->FramesShown(), 0);
+    Video_Player()->RequestClose();
+    for (int i = 0; i < 500 && Video_Player()->State() != kVideoShutDown; ++i) {
+        Video_Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(Video_Player()->State(), kVideoShutDown);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"video_start", "video_end"}));
+}
+
+}  // namespace video_player_test
