@@ -3,6 +3,7 @@
 #include "runner/host/video_host.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -27,7 +28,7 @@ protected:
         // No bundle here: names are paths.
         g_VideoPlayerServices.bundlePath = nullptr;
         Builtins_Register(kVideoBuiltins);
-        path_ = ::testing::TempDir() + "video_host_test.mkv";
+        path_ = ::testing::TempDir() + "video_host_test_" + std::to_string(::getpid()) + ".mkv";
         written_ = test_video::Write(path_);
     }
     void TearDown() override {

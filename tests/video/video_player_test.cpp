@@ -5,6 +5,7 @@
 #include "runner/video/video_player.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -28,7 +29,7 @@ double g_soundVolume = -1;
 class VideoPlayerTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        path_ = new std::string(::testing::TempDir() + "video_player_test.mkv");
+        path_ = new std::string(::testing::TempDir() + "video_player_test_" + std::to_string(::getpid()) + ".mkv");
         written_ = test_video::Write(*path_);
     }
     static void TearDownTestSuite() {
@@ -178,7 +179,7 @@ TEST_F(VideoPlayerTest, MissingAndCorruptFilesFailClearly) {
     EXPECT_FALSE(Video_Open((::testing::TempDir() + "no_such_video.mkv").c_str()));
     EXPECT_EQ(g_console, "Video player being freed\n");
     EXPECT_EQ(Video_Player(), nullptr);
-    const std::string corrupt = ::testing::TempDir() + "corrupt_video.mkv";
+    const std::string corrupt = ::testing::TempDir() + "corrupt_video_" + std::to_string(::getpid()) + ".mkv";
     {
         std::ofstream out(corrupt, std::ios::binary);
         std::string junk(4096, '\0');
