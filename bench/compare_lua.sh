@@ -56,6 +56,8 @@
 #   alloc_*               per allocation loop: process CPU ns per allocation (the collector
 #                         thread's freeing included) and its worst GC_Collect call
 # Both sides report their best run: the runner its best of 3 repetitions, Lua its best of 5 timings.
+# LuaJIT runs the same Lua scripts twice more, its compiler off (`luajit -joff`) and on; its
+# columns are shown beside Lua's and count toward no target.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build-bench}"
@@ -63,14 +65,27 @@ filter="${1:-.}"
 
 "$root/scripts/setup" bench
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DRUNNER_BENCH=ON >/dev/null
-cmake --build "$build" --target bench_script >/dev/null
+cmake --build "$build" -j3 --target bench_script >/dev/null
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
+# Runs one operation in every peer script that times through the harness (the others, such as
+# the JSON peer, take arguments of their own): peers <operation> <interpreter and options...>
+peers() {
+    local name="$1" f
+    shift
+    for f in "$root"/bench/lua/*.lua; do
+        [ "$(basename "$f")" != harness.lua ] && grep -q "harness.lua" "$f" || continue
+        "$@" "$f" "$name"
+    done
+}
+
 # One operation at a time, the runner then Lua, so that both sides of a pair meet the same load.
-echo "runner: $build/bench/bench_script; lua: $(lua5.4 -v 2>&1 | head -n1)" >&2
+echo "runner: $build/bench/bench_script; lua: $(lua5.4 -v 2>&1 | head -n1); luajit: $(luajit -v 2>&1 | head -n1)" >&2
 : >"$work/lua.txt"
+: >"$work/luajit-joff.txt"
+: >"$work/luajit.txt"
 "$build/bench/bench_script" --benchmark_list_tests --benchmark_filter="$filter" >"$work/names.txt"
 while read -r name; do
     base="${name%%/*}"  # without suffixes such as /real_time
@@ -78,9 +93,11 @@ while read -r name; do
     "$build/bench/bench_script" --benchmark_filter="^$name\$" --benchmark_repetitions=3 \
         --benchmark_out="$work/runner-$base.json" --benchmark_out_format=json >/dev/null 2>"$work/stderr.txt" ||
         { cat "$work/stderr.txt" >&2; rm -f "$work/runner-$base.json"; }
-    for f in "$root"/bench/lua/*.lua; do
-        [ "$(basename "$f")" = harness.lua ] || lua5.4 "$f" "$base"
-    done >>"$work/lua.txt"
+    peers "$base" lua5.4 >>"$work/lua.txt"
+    # LuaJIT with its compiler off (its interpreter) and on, over the same scripts; a script
+    # LuaJIT cannot read leaves its row without these peers.
+    peers "$base" luajit -joff 2>/dev/null >>"$work/luajit-joff.txt" || true
+    peers "$base" luajit 2>/dev/null >>"$work/luajit.txt" || true
 done <"$work/names.txt"
 
 python3 - "$work" <<'EOF'
@@ -104,10 +121,20 @@ for path in glob.glob(os.path.join(work, "runner-*.json")):
         if "items_per_second" in b:
             ns = 1e9 / b["items_per_second"]
             runner[name] = min(ns, runner.get(name, ns))
-lua = {}
-for line in open(os.path.join(work, "lua.txt")):
-    name, ns = line.split()
-    lua[name] = float(ns)
+def peer(file):
+    times = {}
+    for line in open(os.path.join(work, file)):
+        parts = line.split()
+        if len(parts) == 2:
+            times[parts[0]] = float(parts[1])
+    return times
+lua = peer("lua.txt")
+jit_off = peer("luajit-joff.txt")
+jit_on = peer("luajit.txt")
+
+def beside(times, name, r):
+    t = times.get(name)
+    return (f"{t:.2f}", f"{t / r:.2f}x") if t is not None and r else ("-", "-")
 
 def show_table(head, rows):
     widths = [max(len(str(row[i])) for row in rows + [head]) for i in range(len(head))]
@@ -131,10 +158,11 @@ for name in names:
     target_text = "-" if shown_only else f">= {target:g}x"
     r, l = runner.get(name), lua.get(name)
     if r is None:
-        rows.append((name, "-", "-", "-", target_text, "runner failed"))
+        rows.append((name, "-", "-", "-", target_text, "runner failed", "-", "-", "-", "-"))
         continue
+    jits = beside(jit_off, name, r) + beside(jit_on, name, r)
     if l is None:
-        rows.append((name, f"{r:.2f}", "-", "-", target_text, "no Lua peer"))
+        rows.append((name, f"{r:.2f}", "-", "-", target_text, "no Lua peer") + jits)
         continue
     ratio = l / r
     ok = ratio >= target
@@ -142,9 +170,10 @@ for name in names:
         paired[group] += 1
         met[group] += ok
     rows.append((name, f"{r:.2f}", f"{l:.2f}", f"{ratio:.2f}x", target_text,
-                 "-" if shown_only else ("yes" if ok else "NO")))
+                 "-" if shown_only else ("yes" if ok else "NO")) + jits)
 if rows:
-    show_table(("operation", "runner ns/op", "lua ns/op", "lua/runner", "target", "met"), rows)
+    show_table(("operation", "runner ns/op", "lua ns/op", "lua/runner", "target", "met",
+                "luajit -joff ns/op", "joff/runner", "luajit ns/op", "jit/runner"), rows)
     print()
 if paired["value"]:
     print(f"{met['value']} of {paired['value']} value operations meet the target "

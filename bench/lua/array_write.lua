@@ -8,7 +8,7 @@ for i = 1, h.ARRAY_LENGTH do shared[i] = 0 end
 h.run("array_write_inplace", function()
   local t = shared
   local len = h.ARRAY_LENGTH
-  for _ = 1, h.N // len do
+  for _ = 1, math.floor(h.N / len) do  -- LuaJIT reads no //
     for i = 1, len do
       t[i] = i
     end
@@ -18,7 +18,7 @@ end)
 -- t = {}; t[i] = i, each write one past the end; the table is then dropped (and collected).
 h.run("array_append", function()
   local len = h.ARRAY_LENGTH
-  for _ = 1, h.N // len do
+  for _ = 1, math.floor(h.N / len) do  -- LuaJIT reads no //
     local t = {}
     for i = 1, len do
       t[i] = i

@@ -6,7 +6,7 @@ local h = dofile(dir .. "/harness.lua")
 h.run("concat_build", function()
   local piece = "ab"
   local pieces = h.PIECES_PER_BUILD
-  for _ = 1, h.N // pieces do
+  for _ = 1, math.floor(h.N / pieces) do  -- LuaJIT reads no //
     local s = ""
     for _ = 1, pieces do
       s = s .. piece

@@ -60,6 +60,46 @@ TEST_F(GCIncremental, ArrayMarkedInStretchesKeepsWhatTheGameMovesOrStoresMeanwhi
     EXPECT_TRUE(Alive(looseProbe));
 }
 
+// Stretches of plain numbers are passed over without a walk of their elements: the one element
+// that names something, wherever it lies, is still marked, in a whole collection and in one
+// spread over many calls.
+TEST_F(GCIncremental, LoneObjectAmongNumbersIsKeptWhicheverStretchItLiesIn) {
+    constexpr int32_t n = 1000;
+    const int32_t positions[] = {0, GC_ARRAY_MARK_STRETCH - 1, GC_ARRAY_MARK_STRETCH, 700, n - 1};
+    for (const bool spread : {false, true}) {
+        for (const bool nested : {false, true}) {
+            for (const int32_t at : positions) {
+                SCOPED_TRACE(testing::Message() << "at " << at << (nested ? ", in an array" : "")
+                                                << (spread ? ", spread over calls" : ""));
+                RValue numbers = NewArray(n);
+                for (int32_t i = 0; i < n; ++i) numbers.arr->elements[i].InitReal(i);
+                QZObjectBase* lone = NewStruct();
+                CWeakRef* probe = Probe(lone);
+                if (nested) {
+                    RValue inner = NewArray(1);
+                    StoreElement(inner, 0, lone);
+                    StoreElement(numbers, at, inner);
+                    inner.Free();
+                } else {
+                    StoreElement(numbers, at, lone);
+                }
+                Store(global, "numbers", numbers);
+                numbers.Free();
+                if (spread) {
+                    SlowCalls();
+                    GC_Collect(-1);
+                    FinishCollection();
+                }
+                GC_CollectFull();
+                EXPECT_TRUE(Alive(probe));
+                Drop(global, "numbers");
+                GC_CollectFull();
+                EXPECT_FALSE(Alive(probe));
+            }
+        }
+    }
+}
+
 TEST_F(GCIncremental, SweepSpreadOverCallsClosesTheSideRoadsFirstAndSparesNewObjects) {
     // Made and kept through one collection, so that the next one owes nothing to their making.
     constexpr int32_t kDead = 3000;

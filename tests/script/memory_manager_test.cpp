@@ -23,7 +23,7 @@
 namespace memory_manager_test {
 
 // The whole test binary runs with the manager set up as start-up leaves it, so every suite
-// exercises the pools (in sanitizer builds Init leaves them off; the pool tests turn them on).
+// exercises the pools (sanitizer builds included).
 class MemoryManagerEnvironment : public ::testing::Environment {
 public:
     void SetUp() override { MemoryManager::Init(); }
@@ -115,6 +115,30 @@ TEST_F(MemoryManagerTest, FreedElementGoesBackToItsPoolAndIsReusedNext) {
     pool->Validate();
     MemoryManager::Free(again);
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// A pool element read after it went back is reported, wherever the free put it: the stash of the
+// thread that turned the pools on, or the free list (a free from another thread).
+TEST_F(MemoryManagerTest, ReadOfAFreedPoolElementIsReported) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char* name;
+        size_t size;
+        bool freeOnAnotherThread;
+    };
+    const Case cases[] = {{"stashed", 24, false}, {"free list", 48, true}, {"large pool", 16384, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* block = static_cast<char*>(Alloc(c.size));
+        ASSERT_NE(MemoryManager::FindPool(block), nullptr);
+        block[0] = 1;
+        if (c.freeOnAnotherThread) std::thread([block] { MemoryManager::Free(block); }).join();
+        else MemoryManager::Free(block);
+        const volatile char* stale = block;
+        EXPECT_DEATH((void)stale[c.size - 1], "use-after-poison");
+    }
+}
+#endif
 
 TEST_F(MemoryManagerTest, ClearedRequestsAreZeroed) {
     for (size_t size : {size_t(12), size_t(300), size_t(16384), size_t(5000)}) {

@@ -34,8 +34,8 @@ struct MemoryCounters {
 };
 
 struct MemoryManager {
-    // Turns the pools on (left off in sanitizer builds, so that every block is a heap block the
-    // sanitizer tracks) and makes "MemoryManagerMutex" when missing.
+    // Turns the pools on (in sanitizer builds too, where their free elements stay poisoned) and
+    // makes "MemoryManagerMutex" when missing.
     static void Init();
 
     // Null for size 0, or when the system refuses the block (after the out-of-memory handler).
@@ -119,7 +119,7 @@ struct MemoryManager {
     // process's static initialisation.
     static void SetMainThreadCheck(bool (*isMainThread)());
 
-    // The pool-enable flag. Init sets it; tests of the pools set it in sanitizer builds.
+    // The pool-enable flag. Init sets it; tests turn it off to see the heap-only path.
     // Returns the previous setting.
     static bool SetPoolsEnabled(bool enabled);
     static bool PoolsEnabled();

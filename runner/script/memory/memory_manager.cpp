@@ -24,18 +24,15 @@
 // Probing the words before a block may read a sanitizer's redzone (blocks the manager did not
 // make) or a poisoned pool neighbour; those reads are deliberate.
 #define NO_ASAN __attribute__((no_sanitize("address")))
-constexpr bool kSanitizerBuild = true;
 #elif defined(__SANITIZE_THREAD__)
 // The same probe reads bytes before foreign blocks, which a thread sanitizer takes for a race.
 #define NO_ASAN __attribute__((no_sanitize("thread")))
-constexpr bool kSanitizerBuild = false;
 // This sanitizer's heap keeps no header before its blocks: a block may start a mapping, so the
 // bytes before it are probed only when its allocator vouches for them.
 extern "C" int __sanitizer_get_ownership(const volatile void* p);
 #define RUNNER_PROBE_ONLY_OWNED_BYTES 1
 #else
 #define NO_ASAN
-constexpr bool kSanitizerBuild = false;
 #endif
 
 namespace {
@@ -379,7 +376,9 @@ int64_t BucketPools_FreeBytes() {
 
 void MemoryManager::Init() {
     ManagerMutex();
-    g_poolsEnabled.store(!kSanitizerBuild, std::memory_order_relaxed);
+    // On in sanitizer builds too: the pools poison their free elements there, so the allocator the
+    // game runs on is checked as well.
+    g_poolsEnabled.store(true, std::memory_order_relaxed);
     uintptr_t none = 0;
     if (g_stashThread.compare_exchange_strong(none, ThisThread())) (void)&t_stashFlusher;  // armed for this thread's end
 }

@@ -201,6 +201,16 @@ void QueueRoots(GCGeneration& record) {
     for (const GCRootCell* cell = g_rootCells; cell; cell = cell->next) MarkValue(*cell->value);
 }
 
+// Whether any of elements [from, end) is a value MarkValue queues something for.
+inline bool StretchNamesObjects(const RValue* elements, int32_t from, int32_t end) {
+    uint32_t named = 0;
+    for (int32_t i = from; i < end; ++i) {
+        const uint32_t kind = elements[i].Kind();
+        named |= uint32_t(kind == VALUE_OBJECT) | uint32_t(kind == VALUE_ACCESSOR) | uint32_t(kind == VALUE_ARRAY);
+    }
+    return named != 0;
+}
+
 // Marks elements [from, from + stretch) of an array; the rest waits on the queue. Stores into the
 // array meanwhile reach the barrier, which queues what they store (the holder is marked); code
 // that moves elements inside the array tells RefArray_ElementsMoved.
@@ -210,6 +220,13 @@ void MarkArrayStretch(GCArrayThing* holder, int32_t from) {
     const int32_t length = a->length;
     const int32_t end = length - from > GC_ARRAY_MARK_STRETCH ? from + GC_ARRAY_MARK_STRETCH : length;
     const RValue* elements = a->elements;
+    // Most arrays hold plain values (numbers, strings) only. A first pass reads nothing but the
+    // kinds, with no branch per element, so its loads run side by side even over an array long
+    // out of the cache; only a stretch that names an object or array is walked below.
+    if (!StretchNamesObjects(elements, from, end)) {
+        if (end < length) AppendToQueue(holder, GC_MARK_CONTINUE, end);
+        return;
+    }
     // Queueing an element's object reads its flags and mark stamp, which lie past the record's
     // first line; an array's holder is one step further, through the array record.
     const auto prefetchRecord = [elements](int32_t at) {
