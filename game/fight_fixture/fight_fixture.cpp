@@ -4,9 +4,9 @@
 // yet (the fight controller's creation, the meta object, the screen, the light system, the
 // gamepad layer, the foreground drawer) are given here the members the fight reads of them, as the
 // fight controller's Create will give them; everything that runs in the fight itself is the
-// game's. With "-fight-gap" on the command line the spell book's later spells (heal, earn) are
-// left out, as they are until the spells are built: the first kill then stops the game with the
-// runtime's error naming the missing spell.
+// game's. With "-fight-gap" on the command line the fighters' spell books hold the attack spell
+// alone: the first kill then stops the game with the runtime's error naming the missing earn
+// spell (the harness checks that a fault in game code ends the run with a clear message).
 #include "game/buff/fight_events.h"
 #include "game/objects.h"
 #include "runner/script/game_api/game_api.h"
@@ -29,14 +29,6 @@ constexpr int32_t kShowResult = 120;
 // The screen's, the light system's and the gamepad's effects: nothing to show in the fixture.
 ZVS_FUNCTION_OF(oFightFixture, Ignore) {}
 
-// The later spells: healing through the hit points' own clamp, gold by the gold-earning stat.
-ZVS_CONSTRUCTOR(FixtureSpellHeal) { self[v<"Fighter">] = Arg(0); }
-ZVS_METHOD(FixtureSpellHeal, Play) { self[v<"Fighter">][v<"Stat">][v<"Hp">].Call(v<"Add">, Arg(0)); }
-ZVS_CONSTRUCTOR(FixtureSpellEarn) { self[v<"Fighter">] = Arg(0); }
-ZVS_METHOD(FixtureSpellEarn, Play) {
-    Global()[v<"Gold">] += Arg(0) * self[v<"Fighter">][v<"Stat">][v<"GoldEarn">].Call(v<"Get">);
-}
-
 ZVS_SCRIPT(FixtureFighter) {
     const Value fighter = New(script<"StructFighter">);
     fighter[v<"Name">] = Arg(0);
@@ -46,10 +38,8 @@ ZVS_SCRIPT(FixtureFighter) {
     stat[v<"Attack">].Call(v<"Set">, Arg(3));
     stat[v<"AttackTime">].Call(v<"Set">, Arg(4));
     fighter.Call(v<"SetY">, fixture::kGround);
-    if (Global()[v<"FixtureSpells">].AsBool()) {
-        fighter[v<"Spell">][v<"Heal">] = New(script<"FixtureSpellHeal">, fighter);
-        fighter[v<"Spell">][v<"Earn">] = New(script<"FixtureSpellEarn">, fighter);
-    }
+    if (!Global()[v<"FixtureSpells">].AsBool())
+        fighter[v<"Spell">] = Struct({{v<"Fighter">, fighter}, {v<"Attack">, fighter[v<"Spell">][v<"Attack">]}});
     return fighter;
 }
 

@@ -15,7 +15,5 @@ const zvs::WrittenElsewhere kByMeta{"PlusMode", "CardsPick"};
 const zvs::WrittenElsewhere kByScreen{"CenterY", "Zoom", "ScreenShake", "glitch", "SetGlitch", "SetVibration"};
 // The game's start-up script: its globals.
 const zvs::WrittenElsewhere kByStartUp{"FontGeneral"};
-// The spell book's later spells: the earn spell the death step pays the reward with.
-const zvs::WrittenElsewhere kBySpells{"Earn"};
 
 }  // namespace fighter::written_elsewhere

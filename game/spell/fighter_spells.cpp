@@ -1,6 +1,7 @@
 // FighterSpells: a fighter's spell book, its Spell member. Each spell is a struct of its own,
 // made anew for every book, holding the caster as Fighter; its methods are bound to it. The
-// attack spell hands every blow to the caster's own attack routine.
+// attack spell hands every blow to the caster's own attack routine; the other spells live in a
+// file per family (heal_spells, owner_spells).
 #include "runner/script/game_api/game_api.h"
 
 namespace spell {
@@ -15,7 +16,13 @@ constexpr int32_t kAttackIcon = 2;
 // Made inside the fighter's constructor, the caller (other) here.
 ZVS_CONSTRUCTOR(FighterSpells) {
     self[v<"Fighter">] = other;
+    // In book order; the spells not written yet leave their places empty.
     self[v<"Attack">] = New(script<"SpellAttack">, other);
+    self[v<"Heal">] = New(script<"SpellHeal">, other);
+    self[v<"SelfHurt">] = New(script<"SpellSelfHurt">, other);
+    self[v<"LvlUp">] = New(script<"SpellLvlUp">, other);
+    self[v<"LvlDown">] = New(script<"SpellLvlDown">, other);
+    self[v<"Earn">] = New(script<"SpellEarn">, other);
 }
 
 // The attack spell: SpellAttack(caster).

@@ -1,6 +1,6 @@
 // The fight fixture in the real runner: the hero against three enemies from an input recording,
-// start to a winner, the same frames every run; the player's click retargets the hero; and the
-// spell book's missing later spells stop the game with a clear error, not a crash.
+// start to a winner, the same frames every run; the player's click retargets the hero; and a spell
+// missing from the books stops the game with a clear error, not a crash.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -53,7 +53,7 @@ TEST_F(FightEndToEnd, TheHeroBeatsThreeEnemiesAndEveryRunDrawsTheSameFrames) {
     EXPECT_NE(idle.frameHashes, first.frameHashes);
 }
 
-TEST_F(FightEndToEnd, WithoutTheLaterSpellsTheFirstKillStopsWithAClearError) {
+TEST_F(FightEndToEnd, WithoutTheEarnSpellTheFirstKillStopsWithAClearError) {
     const GameRun run = harness.Run(FIGHT_DATA_FILE, harness.Record("idle.rec", Idle(10)), {"-fight-gap"});
 
     EXPECT_FALSE(run.signalled) << run.output;

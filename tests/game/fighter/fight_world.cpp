@@ -102,16 +102,6 @@ ZVS_EVENT(DoubleMeta, Create, 0) {
     self[v<"CardsPick">] = 4;
     self[v<"PlusMode">] = false;
 }
-// The heal and earn spells of the spell book's later parts: the heal spell heals through the hit
-// points' own clamp; the earn spell pays gold scaled by the hero's gold-earning stat.
-ZVS_CONSTRUCTOR(DoubleSpellHeal) { self[v<"Fighter">] = Arg(0); }
-ZVS_METHOD(DoubleSpellHeal, Play) { self[v<"Fighter">][v<"Stat">][v<"Hp">].Call(v<"Add">, Arg(0)); }
-ZVS_CONSTRUCTOR(DoubleSpellEarn) { self[v<"Fighter">] = Arg(0); }
-ZVS_METHOD(DoubleSpellEarn, Play) {
-    const Value earn = self[v<"Fighter">][v<"Stat">][v<"GoldEarn">].Call(v<"Get">);
-    Global()[v<"Gold">] = Value(Global()[v<"Gold">]) + Value(Arg(0)) * earn;
-}
-
 // The foreground object's two lists of floating numbers.
 ZVS_EVENT(DoubleForeground, Create, 0) {
     self[v<"ListDrawGui">] = New(script<"List">);
@@ -221,9 +211,6 @@ void FightWorld::SetUp() {
 
 Value FightWorld::Fighter(const char* name, double hp, double attack, double attackTime, const char* side) {
     Value fighter = New(script<"StructFighter">);
-    Value book = fighter[v<"Spell">];
-    book[v<"Heal">] = New(script<"DoubleSpellHeal">, fighter);
-    book[v<"Earn">] = New(script<"DoubleSpellEarn">, fighter);
     fighter[v<"Name">] = name;
     fighter[v<"Side">] = side;
     Value stat = fighter[v<"Stat">];

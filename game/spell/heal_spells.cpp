@@ -1,0 +1,49 @@
+// The heal spell: restores hit points to a living caster, scaled by its heal stat, and tells the
+// caster's buffs what was restored (life steal and the defence stance cast it too).
+#include "runner/script/game_api/game_api.h"
+
+namespace spell {
+
+using namespace zvs;
+
+namespace heal_spells {
+// The heal frame of the card stat icons.
+constexpr int32_t kHealIcon = 18;
+constexpr int32_t kHealSprite = 371;
+constexpr int32_t kHealSound = 126;
+// The floating number: light green with a dark outline.
+constexpr int32_t kHealColour = 9371585;
+constexpr int32_t kHealOutline = 3943216;
+}  // namespace heal_spells
+
+ZVS_CONSTRUCTOR(SpellHeal) { self[v<"Fighter">] = Arg(0); }
+
+// Play(amount): the hit points really restored. A fighter at 0 hit points or less is not healed
+// and nothing is shown or told. The number shown and told is the scaled amount asked for, not
+// the part the cap let through.
+ZVS_METHOD(SpellHeal, Play) {
+    const Value fighter = self[v<"Fighter">];
+    const Value stat = fighter[v<"Stat">];
+    if (stat[v<"Hp">].Call(v<"Get">) <= 0) return Value(0);
+    const Value asked = Call(fn<"max">, 0, Arg(0));
+    const Value amount = stat[v<"Heal">].Call(v<"ColculateAdd">, asked);
+    const Value healed = stat[v<"Hp">].Call(v<"Add">, amount);
+    // Told before shown: a heal handler that heals shows its own number first.
+    fighter[v<"Buffs">].Call(v<"TriggerHeal">, healed, amount);
+    New(script<"StructEffect">, fighter, heal_spells::kHealSprite, heal_spells::kHealSound);
+    const Value draw = fighter[v<"Draw">];
+    New(script<"StructDrawDamage">, draw[v<"FighterX">], draw[v<"Y">] - 32, amount, heal_spells::kHealColour,
+        heal_spells::kHealOutline);
+    return healed;
+}
+
+// GetDrawVar(amount): the figure Play would ask for; a negative amount is shown as scaled, not
+// raised to 0 first.
+ZVS_METHOD(SpellHeal, GetDrawVar) {
+    Value pair = Call(fn<"array_create">, 0);
+    pair.Push(heal_spells::kHealIcon);
+    pair.Push(self[v<"Fighter">][v<"Stat">][v<"Heal">].Call(v<"ColculateAdd">, Arg(0)));
+    return pair;
+}
+
+}  // namespace spell
