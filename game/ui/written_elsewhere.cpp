@@ -4,8 +4,10 @@
 
 namespace game_ui::written_elsewhere {
 
-// The meta object (Meta): the shared click tester.
-const zvs::WrittenElsewhere kByMeta{"MsClick"};
+// The meta object (Meta): the shared click tester and the highlight colour.
+const zvs::WrittenElsewhere kByMeta{"MsClick", "Yellow"};
+// The game's start-up (Meta.InitLanguage): the general UI font.
+const zvs::WrittenElsewhere kByStartUp{"FontGeneral"};
 // The gamepad layer (oGamepad): the mode, the pad's slot, its confirm button (a gamepad button
 // struct with its code) and its two navigation machines.
 const zvs::WrittenElsewhere kByGamepad{"Gamepad", "Pad", "Cross", "gp_button", "GpMenuState", "State"};

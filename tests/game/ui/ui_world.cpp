@@ -16,6 +16,9 @@ ZVS_EVENT(UiTestGamepad, Create, 0) {
     self[v<"State">].Call(v<"Set">, New(script<"StructState">, 1));
 }
 
+// The meta object: the highlight colour.
+ZVS_EVENT(UiTestMeta, Create, 0) { self[v<"Yellow">] = 3067380; }
+
 UiWorld::Pad& UiWorld::Gamepad() {
     static Pad pad;
     return pad;
@@ -47,6 +50,21 @@ void Record(const char* what, int32_t argc, RValue* args) {
 BUILTIN(FakeDrawSpriteExt) { Record("draw_sprite_ext", argc, args); }
 BUILTIN(FakeShaderSet) { Record("shader_set", argc, args); }
 BUILTIN(FakeSetUniform) { Record("shader_set_uniform_f", argc, args); }
+// The test font: 6 pixels a character, 10 a line; icons are 16 wide.
+BUILTIN(FakeStringWidth) {
+    ArgView a(argc, args);
+    result.SetReal(6.0 * double(std::string(a.String(0)).size()));
+}
+BUILTIN(FakeStringHeight) { result.SetReal(10); }
+BUILTIN(FakeSpriteWidth) { result.SetReal(16); }
+BUILTIN(FakeSetFont) { Record("draw_set_font", argc, args); }
+BUILTIN(FakeDrawText) {
+    ArgView a(argc, args);
+    UiWorld::Drawn d{"draw_text_transformed_color", {}, a.String(2)};
+    for (int32_t i = 0; i < argc; ++i)
+        if (i != 2) d.args.push_back(a.Real(i));
+    UiWorld::Draws().push_back(d);
+}
 BUILTIN(FakeGetUniform) {
     ArgView a(argc, args);
     UiWorld::Draws().push_back({"shader_get_uniform", {a.Real(0)}, a.String(1)});
@@ -67,13 +85,28 @@ void UiWorld::SetUp() {
     Function_Replace("shader_set", ui_world::FakeShaderSet);
     Function_Replace("shader_get_uniform", ui_world::FakeGetUniform);
     Function_Replace("shader_set_uniform_f", ui_world::FakeSetUniform);
+    Function_Replace("string_width", ui_world::FakeStringWidth);
+    Function_Replace("string_height", ui_world::FakeStringHeight);
+    Function_Replace("sprite_get_width", ui_world::FakeSpriteWidth);
+    Function_Replace("draw_set_font", ui_world::FakeSetFont);
+    Function_Replace("draw_text_transformed_color", ui_world::FakeDrawText);
     Object(kGamepad, "oGamepad", {{EVENT_CREATE, 0, "zvs_Object_UiTestGamepad_Create_0"}});
-    Room(1, "rUi", {kGamepad});
-    Room(2, "rRun", {kGamepad});  // the run room
+    Object(kMeta, "Meta", {{EVENT_CREATE, 0, "zvs_Object_UiTestMeta_Create_0"}});
+    Room(1, "rUi", {kGamepad, kMeta});
+    Room(2, "rRun", {kGamepad, kMeta});  // the run room
     Start();
     top->Global()[v<"MsClick">] = top->New(script<"StructClick">);
     top->Global()[v<"Gamepad">] = false;
     top->Global()[v<"Pad">] = 0;
+    top->Global()[v<"FontGeneral">] = 3;
+    // One game-sheet text in English; other keys read as themselves.
+    const Value english = top->Call(fn<"ds_map_create">);
+    top->Call(fn<"ds_map_add">, english, "Back", "Go back");
+    const Value sheet = top->Call(fn<"ds_map_create">);
+    top->Call(fn<"ds_map_add">, sheet, "EN", english);
+    top->Global()[v<"GameText">] = top->Call(fn<"ds_map_create">);
+    top->Call(fn<"ds_map_add">, top->Global()[v<"GameText">], "Game", sheet);
+    top->Global()[v<"TargetLanguage">] = "EN";
 }
 
 }  // namespace game_test

@@ -1,8 +1,10 @@
-// The UI kit's world: a room holding the gamepad layer (its confirm button and two navigation
-// machines, made by the test's own Create) with MsClick, Gamepad and Pad set as the game sets
-// them. The mouse goes through the runner's real input state: a move, press or release is taken
-// at the next frame's input update, as a window's messages are. The gamepad's buttons and the
-// draw calls the kit makes are the test's fakes.
+// The UI kit's world: a menu room and the run room (2), each holding the gamepad layer (its
+// confirm button and two navigation machines in the state tagged 1) and the meta object (the
+// highlight colour), with MsClick, Gamepad, Pad, the general font and one game-sheet text
+// ("Back" reads "Go back") set as the game sets them. The mouse goes through the runner's real
+// input state: a move, press or release is taken at the next frame's input update, as a
+// window's messages are. The gamepad's buttons, the test font (6 pixels a character, 10 a line,
+// icons 16 wide) and the draw and shader calls the kit makes are the test's fakes.
 #pragma once
 
 #include <map>
@@ -68,6 +70,7 @@ protected:
     Value GamepadLayer() { return Value(Obj{First(kGamepad)}); }
 
     static constexpr int32_t kGamepad = objects::oGamepad.Index();
+    static constexpr int32_t kMeta = objects::Meta.Index();
     static constexpr int32_t kCross = 32769;
     static constexpr int32_t kRightShoulder = 32774;
 };
