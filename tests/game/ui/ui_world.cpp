@@ -56,7 +56,8 @@ BUILTIN(FakeStringWidth) {
     result.SetReal(6.0 * double(std::string(a.String(0)).size()));
 }
 BUILTIN(FakeStringHeight) { result.SetReal(10); }
-BUILTIN(FakeSpriteWidth) { result.SetReal(16); }
+BUILTIN(FakeSpriteWidth) { result.SetReal(ArgView(argc, args).Int32(0) == UiWorld::kWideSprite ? 40 : 16); }
+BUILTIN(FakeSpriteHeight) { result.SetReal(ArgView(argc, args).Int32(0) == UiWorld::kWideSprite ? 24 : 16); }
 BUILTIN(FakeSetFont) { Record("draw_set_font", argc, args); }
 BUILTIN(FakeDrawText) {
     ArgView a(argc, args);
@@ -88,6 +89,7 @@ void UiWorld::SetUp() {
     Function_Replace("string_width", ui_world::FakeStringWidth);
     Function_Replace("string_height", ui_world::FakeStringHeight);
     Function_Replace("sprite_get_width", ui_world::FakeSpriteWidth);
+    Function_Replace("sprite_get_height", ui_world::FakeSpriteHeight);
     Function_Replace("draw_set_font", ui_world::FakeSetFont);
     Function_Replace("draw_text_transformed_color", ui_world::FakeDrawText);
     Object(kGamepad, "oGamepad", {{EVENT_CREATE, 0, "zvs_Object_UiTestGamepad_Create_0"}});

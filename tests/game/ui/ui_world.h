@@ -4,7 +4,7 @@
 // ("Back" reads "Go back") set as the game sets them. The mouse goes through the runner's real
 // input state: a move, press or release is taken at the next frame's input update, as a
 // window's messages are. The gamepad's buttons, the test font (6 pixels a character, 10 a line,
-// icons 16 wide) and the draw and shader calls the kit makes are the test's fakes.
+// sprites 16 x 16 but kWideSprite) and the draw and shader calls the kit makes are the test's fakes.
 #pragma once
 
 #include <map>
@@ -20,6 +20,10 @@ namespace game_test {
 
 class UiWorld : public TestWorld {
 public:
+    static constexpr int32_t kGamepad = objects::oGamepad.Index();
+    static constexpr int32_t kMeta = objects::Meta.Index();
+    static constexpr int32_t kCross = 32769;
+    static constexpr int32_t kWideSprite = 20;  // 40 x 24; every other sprite is 16 x 16
     // The gamepad's buttons of the current frame, by code.
     struct Pad {
         std::map<int32_t, bool> held, pressed, released;
@@ -69,9 +73,6 @@ protected:
     void SetGamepadMode(bool on) { top->Global()[v<"Gamepad">] = on; }
     Value GamepadLayer() { return Value(Obj{First(kGamepad)}); }
 
-    static constexpr int32_t kGamepad = objects::oGamepad.Index();
-    static constexpr int32_t kMeta = objects::Meta.Index();
-    static constexpr int32_t kCross = 32769;
     static constexpr int32_t kRightShoulder = 32774;
 };
 
