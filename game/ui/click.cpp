@@ -1,0 +1,73 @@
+// StructClick: the one "did the player confirm" test for the whole game. While the global
+// Gamepad is false only the left mouse button counts; while it is true only the gamepad does,
+// filtered by a navigation state tag and a condition. One shared instance lives in MsClick.
+#include "game/objects.h"
+#include "runner/script/game_api/game_api.h"
+
+namespace ui {
+
+using namespace zvs;
+using namespace objects;
+
+namespace click {
+// The three kinds of test general_click folds: held, went down this step, came up this step.
+constexpr int32_t kHeld = 0;
+constexpr int32_t kPressed = 1;
+constexpr int32_t kReleased = 2;
+constexpr int32_t kRunRoom = 2;
+}  // namespace click
+
+ZVS_CONSTRUCTOR(StructClick) {}
+
+// CheckCross / PressedCross / ReleasedCross(tag, condition): the tests with the gamepad object's
+// confirm button, read from it at each call.
+ZVS_METHOD(StructClick, CheckCross) { return self.Call(v<"Check">, oGamepad[v<"Cross">], Arg(0), Arg(1)); }
+ZVS_METHOD(StructClick, PressedCross) { return self.Call(v<"Pressed">, oGamepad[v<"Cross">], Arg(0), Arg(1)); }
+ZVS_METHOD(StructClick, ReleasedCross) { return self.Call(v<"Released">, oGamepad[v<"Cross">], Arg(0), Arg(1)); }
+
+// Check / Pressed / Released(button, tag, condition): only the button's gp_button is read.
+ZVS_METHOD(StructClick, Check) {
+    return self.Call(v<"general_click">, click::kHeld, click::kHeld, Arg(0)[v<"gp_button">], Arg(1), Arg(2));
+}
+ZVS_METHOD(StructClick, Pressed) {
+    return self.Call(v<"general_click">, click::kPressed, click::kPressed, Arg(0)[v<"gp_button">], Arg(1), Arg(2));
+}
+ZVS_METHOD(StructClick, Released) {
+    return self.Call(v<"general_click">, click::kReleased, click::kReleased, Arg(0)[v<"gp_button">], Arg(1), Arg(2));
+}
+
+// general_click(mouse test, gamepad test, code, tag, condition): the tests are named by kind
+// (0 held, 1 pressed, 2 released). The mouse answers first and ignores the tag and condition;
+// the gamepad result is narrowed by the navigation state's tag (the menu machine outside the run
+// room) and then by the condition, each asked only while the result still stands.
+ZVS_METHOD(StructClick, general_click) {
+    const bool gamepad = Global()[v<"Gamepad">].AsBool();
+    if (!gamepad) {
+        Value mouse;
+        switch (Arg(0).AsInt32()) {
+            case click::kPressed: mouse = Call(fn<"mouse_check_button_pressed">, 1); break;
+            case click::kReleased: mouse = Call(fn<"mouse_check_button_released">, 1); break;
+            default: mouse = Call(fn<"mouse_check_button">, 1); break;
+        }
+        return Value(mouse.AsBool());
+    }
+    const Value pad = Global()[v<"Pad">];
+    const Value code = Arg(2);
+    Value result;
+    switch (Arg(1).AsInt32()) {
+        case click::kPressed: result = Call(fn<"gamepad_button_check_pressed">, pad, code); break;
+        case click::kReleased: result = Call(fn<"gamepad_button_check_released">, pad, code); break;
+        default: result = Call(fn<"gamepad_button_check">, pad, code); break;
+    }
+    bool passed = result.AsBool();
+    const Value tag = Arg(3);
+    if (!tag.IsUndefined() && tag != noone && passed) {
+        const Value machine = Value(g<"room">) != Value(click::kRunRoom) ? Value(oGamepad[v<"GpMenuState">]) : Value(oGamepad[v<"State">]);
+        passed = machine.Call(v<"Is">, tag).AsBool();
+    }
+    const Value condition = Arg(4);
+    if (!condition.IsUndefined() && condition != noone && passed) passed = Invoke(condition).AsBool();
+    return Value(passed);
+}
+
+}  // namespace ui

@@ -1,0 +1,15 @@
+// Members this area reads that areas not built yet write: declared once here, so that the
+// start-up name check knows them; each line goes when its writer lands.
+#include "runner/script/game_api/game_api.h"
+
+namespace game_ui::written_elsewhere {
+
+// The meta object (Meta): the shared click tester and the highlight colour.
+const zvs::WrittenElsewhere kByMeta{"MsClick", "Yellow"};
+// The game's start-up (Meta.InitLanguage): the general UI font.
+const zvs::WrittenElsewhere kByStartUp{"FontGeneral"};
+// The gamepad layer (oGamepad): the mode, the pad's slot, its confirm button (a gamepad button
+// struct with its code) and its two navigation machines.
+const zvs::WrittenElsewhere kByGamepad{"Gamepad", "Pad", "Cross", "gp_button", "GpMenuState", "State"};
+
+}  // namespace game_ui::written_elsewhere

@@ -1,0 +1,128 @@
+// StructClick over the runner's real mouse state and the test's gamepad: which device counts in
+// which mode, the edges of a step, and the tag and condition that filter only the gamepad.
+#include "tests/game/ui/ui_world.h"
+
+namespace game_test {
+namespace click_test {
+
+using namespace zvs;
+
+int32_t g_asked = 0;
+bool g_answer = true;
+
+// The condition a screen passes: counts its calls and gives the case's answer.
+ZVS_SCRIPT(ui_test_condition) {
+    ++g_asked;
+    return Value(g_answer);
+}
+
+ZVS_SCRIPT(ui_test_room) { return Value(g<"room">); }
+
+class Click : public UiWorld {
+protected:
+    bool Test(const char* method, Value tag = Value(), Value condition = Value()) {
+        const Value click = Value(top->Global()[v<"MsClick">]);
+        const std::string m = method;
+        if (m == "CheckCross") return click.Call(v<"CheckCross">, tag, condition).AsBool();
+        if (m == "PressedCross") return click.Call(v<"PressedCross">, tag, condition).AsBool();
+        return click.Call(v<"ReleasedCross">, tag, condition).AsBool();
+    }
+    // "CheckCross PressedCross ReleasedCross" as 0/1 digits.
+    std::string All(Value tag = Value(), Value condition = Value()) {
+        std::string out;
+        for (const char* m : {"CheckCross", "PressedCross", "ReleasedCross"}) out += Test(m, tag, condition) ? '1' : '0';
+        return out;
+    }
+};
+
+TEST_F(Click, OutOfGamepadModeTheLeftButtonAloneCountsWithItsEdges) {
+    MoveTo(10, 10);
+    EXPECT_EQ(All(), "000");
+    Press(1);
+    EXPECT_EQ(All(), "110");
+    RunFrames(1);
+    EXPECT_EQ(All(), "100");  // held, no edge
+    Release(1);
+    EXPECT_EQ(All(), "001");
+    for (int32_t button : {2, 3}) {  // right and middle never count
+        SCOPED_TRACE(button);
+        Press(button);
+        EXPECT_EQ(All(), "000");
+        Release(button);
+        EXPECT_EQ(All(), "000");
+    }
+    PadFrame({kCross}, {});  // the gamepad is not asked out of gamepad mode
+    EXPECT_EQ(All(), "000");
+    EXPECT_TRUE(Gamepad().calls.empty());
+}
+
+TEST_F(Click, InGamepadModeOnlyThePadsButtonInItsSlotCounts) {
+    SetGamepadMode(true);
+    Press(1);
+    EXPECT_EQ(All(), "000");
+    top->Global()[v<"Pad">] = 2;
+    Gamepad().slot = 2;
+    PadFrame({kCross}, {});
+    EXPECT_EQ(All(), "110");
+    EXPECT_EQ(Gamepad().calls.back(), "released 2 32769");
+    PadFrame({}, {});
+    EXPECT_EQ(All(), "100");
+    PadFrame({}, {kCross});
+    EXPECT_EQ(All(), "001");
+    // A struct's own button code is used by Pressed.
+    PadFrame({kRightShoulder}, {});
+    const Value click = Value(top->Global()[v<"MsClick">]);
+    EXPECT_TRUE(click.Call(v<"Pressed">, top->Struct({{v<"gp_button">, kRightShoulder}})).AsBool());
+    EXPECT_FALSE(click.Call(v<"Pressed">, top->Struct({{v<"gp_button">, kCross}})).AsBool());
+}
+
+TEST_F(Click, TagAndConditionFilterOnlyThePadAndAreAskedOnlyWhileItPasses) {
+    struct Case {
+        const char* name;
+        bool gamepad, padDown, mouseDown;
+        int32_t tag;  // -4 none; the machines stand in the state tagged 1
+        bool withCondition, conditionAnswer;
+        bool expected;
+        int32_t conditionCalls;
+    };
+    const Case cases[] = {
+        {"mouse ignores a tag that does not match", false, false, true, 5, true, false, true, 0},
+        {"pad with the matching tag", true, true, false, 1, false, true, true, 0},
+        {"pad with another tag", true, true, false, 5, false, true, false, 0},
+        {"pad with a condition that says yes", true, true, false, -4, true, true, true, 1},
+        {"pad with a condition that says no", true, true, false, -4, true, false, false, 1},
+        {"pad not pressed: condition not asked", true, false, false, -4, true, true, false, 0},
+        {"wrong tag: condition not asked", true, true, false, 5, true, true, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetGamepadMode(c.gamepad);
+        PadFrame(c.padDown ? std::initializer_list<int32_t>{kCross} : std::initializer_list<int32_t>{}, {});
+        if (c.mouseDown) Press(1);
+        g_asked = 0;
+        g_answer = c.conditionAnswer;
+        const Value condition = c.withCondition ? top->Method(script<"ui_test_condition">) : Value(noone);
+        EXPECT_EQ(Test("PressedCross", Value(c.tag), condition), c.expected);
+        EXPECT_EQ(g_asked, c.conditionCalls);
+        if (c.mouseDown) Release(1);
+    }
+}
+
+TEST_F(Click, TheTagIsReadFromTheMenuMachineOutsideTheRunRoomAndFromTheRunMachineInIt) {
+    SetGamepadMode(true);
+    for (int32_t room : {1, 2}) {
+        SCOPED_TRACE(room);
+        if (room == 2) {
+            top->Call(fn<"room_goto">, 2);
+            RunFrames(1);
+        }
+        ASSERT_EQ(Call(script<"ui_test_room">).AsInt32(), room);
+        GamepadLayer()[v<"State">].Call(v<"Set">, New(script<"StructState">, 3));  // menu machine stays at 1
+        PadFrame({kCross}, {});
+        EXPECT_EQ(Test("PressedCross", Value(1)), room == 1);
+        EXPECT_EQ(Test("PressedCross", Value(3)), room == 2);
+    }
+}
+
+}  // namespace click_test
+}  // namespace game_test

@@ -1,0 +1,114 @@
+#include "tests/game/ui/ui_world.h"
+
+#include "runner/script/code/builtin_kit.h"
+
+namespace game_test {
+
+using namespace zvs;
+
+// The gamepad layer as the kit needs it: the confirm button and the two navigation machines,
+// each in a state tagged 1.
+ZVS_EVENT(UiTestGamepad, Create, 0) {
+    self[v<"Cross">] = Struct({{v<"gp_button">, 32769}});
+    self[v<"GpMenuState">] = New(script<"StructStateMachine">);
+    self[v<"GpMenuState">].Call(v<"Set">, New(script<"StructState">, 1));
+    self[v<"State">] = New(script<"StructStateMachine">);
+    self[v<"State">].Call(v<"Set">, New(script<"StructState">, 1));
+}
+
+// The meta object: the highlight colour.
+ZVS_EVENT(UiTestMeta, Create, 0) { self[v<"Yellow">] = 3067380; }
+
+UiWorld::Pad& UiWorld::Gamepad() {
+    static Pad pad;
+    return pad;
+}
+std::vector<UiWorld::Drawn>& UiWorld::Draws() {
+    static std::vector<Drawn> draws;
+    return draws;
+}
+
+namespace ui_world {
+
+void PadTest(RValue& result, int32_t argc, RValue* args, const char* kind, std::map<int32_t, bool> UiWorld::Pad::*table) {
+    ArgView a(argc, args);
+    const int32_t slot = a.Int32(0), code = a.Int32(1);
+    UiWorld::Pad& pad = UiWorld::Gamepad();
+    pad.calls.push_back(std::string(kind) + " " + std::to_string(slot) + " " + std::to_string(code));
+    result.SetBool(slot == pad.slot && (pad.*table)[code]);
+}
+BUILTIN(FakePadCheck) { PadTest(result, argc, args, "check", &UiWorld::Pad::held); }
+BUILTIN(FakePadPressed) { PadTest(result, argc, args, "pressed", &UiWorld::Pad::pressed); }
+BUILTIN(FakePadReleased) { PadTest(result, argc, args, "released", &UiWorld::Pad::released); }
+
+void Record(const char* what, int32_t argc, RValue* args) {
+    ArgView a(argc, args);
+    UiWorld::Drawn d{what, {}};
+    for (int32_t i = 0; i < argc; ++i) d.args.push_back(a.Real(i));
+    UiWorld::Draws().push_back(d);
+}
+BUILTIN(FakeDrawSpriteExt) { Record("draw_sprite_ext", argc, args); }
+BUILTIN(FakeShaderSet) { Record("shader_set", argc, args); }
+BUILTIN(FakeSetUniform) { Record("shader_set_uniform_f", argc, args); }
+// The test font: 6 pixels a character, 10 a line; icons are 16 wide.
+BUILTIN(FakeStringWidth) {
+    ArgView a(argc, args);
+    result.SetReal(6.0 * double(std::string(a.String(0)).size()));
+}
+BUILTIN(FakeStringHeight) { result.SetReal(10); }
+BUILTIN(FakeSpriteWidth) { result.SetReal(ArgView(argc, args).Int32(0) == UiWorld::kWideSprite ? 40 : 16); }
+BUILTIN(FakeSpriteHeight) { result.SetReal(ArgView(argc, args).Int32(0) == UiWorld::kWideSprite ? 24 : 16); }
+BUILTIN(FakeSetFont) { Record("draw_set_font", argc, args); }
+BUILTIN(FakeDrawText) {
+    ArgView a(argc, args);
+    UiWorld::Drawn d{"draw_text_transformed_color", {}, a.String(2)};
+    for (int32_t i = 0; i < argc; ++i)
+        if (i != 2) d.args.push_back(a.Real(i));
+    UiWorld::Draws().push_back(d);
+}
+BUILTIN(FakeGetUniform) {
+    ArgView a(argc, args);
+    UiWorld::Draws().push_back({"shader_get_uniform", {a.Real(0)}, a.String(1)});
+    result.SetReal(7);
+}
+
+}  // namespace ui_world
+
+void UiWorld::SetUp() {
+    TestWorld::SetUp();
+    Gamepad() = Pad{};
+    Draws().clear();
+    IO_Init();
+    Function_Replace("gamepad_button_check", ui_world::FakePadCheck);
+    Function_Replace("gamepad_button_check_pressed", ui_world::FakePadPressed);
+    Function_Replace("gamepad_button_check_released", ui_world::FakePadReleased);
+    Function_Replace("draw_sprite_ext", ui_world::FakeDrawSpriteExt);
+    Function_Replace("shader_set", ui_world::FakeShaderSet);
+    Function_Replace("shader_get_uniform", ui_world::FakeGetUniform);
+    Function_Replace("shader_set_uniform_f", ui_world::FakeSetUniform);
+    Function_Replace("string_width", ui_world::FakeStringWidth);
+    Function_Replace("string_height", ui_world::FakeStringHeight);
+    Function_Replace("sprite_get_width", ui_world::FakeSpriteWidth);
+    Function_Replace("sprite_get_height", ui_world::FakeSpriteHeight);
+    Function_Replace("draw_set_font", ui_world::FakeSetFont);
+    Function_Replace("draw_text_transformed_color", ui_world::FakeDrawText);
+    Object(kGamepad, "oGamepad", {{EVENT_CREATE, 0, "zvs_Object_UiTestGamepad_Create_0"}});
+    Object(kMeta, "Meta", {{EVENT_CREATE, 0, "zvs_Object_UiTestMeta_Create_0"}});
+    Room(1, "rUi", {kGamepad, kMeta});
+    Room(2, "rRun", {kGamepad, kMeta});  // the run room
+    Start();
+    top->Global()[v<"MsClick">] = top->New(script<"StructClick">);
+    top->Global()[v<"Gamepad">] = false;
+    top->Global()[v<"Pad">] = 0;
+    top->Global()[v<"FontGeneral">] = 3;
+    // One game-sheet text in English; other keys read as themselves.
+    const Value english = top->Call(fn<"ds_map_create">);
+    top->Call(fn<"ds_map_add">, english, "Back", "Go back");
+    const Value sheet = top->Call(fn<"ds_map_create">);
+    top->Call(fn<"ds_map_add">, sheet, "EN", english);
+    top->Global()[v<"GameText">] = top->Call(fn<"ds_map_create">);
+    top->Call(fn<"ds_map_add">, top->Global()[v<"GameText">], "Game", sheet);
+    top->Global()[v<"TargetLanguage">] = "EN";
+}
+
+}  // namespace game_test

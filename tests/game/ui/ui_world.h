@@ -1,0 +1,79 @@
+// The UI kit's world: a menu room and the run room (2), each holding the gamepad layer (its
+// confirm button and two navigation machines in the state tagged 1) and the meta object (the
+// highlight colour), with MsClick, Gamepad, Pad, the general font and one game-sheet text
+// ("Back" reads "Go back") set as the game sets them. The mouse goes through the runner's real
+// input state: a move, press or release is taken at the next frame's input update, as a
+// window's messages are. The gamepad's buttons, the test font (6 pixels a character, 10 a line,
+// sprites 16 x 16 but kWideSprite) and the draw and shader calls the kit makes are the test's fakes.
+#pragma once
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/objects.h"
+#include "runner/input/input_state.h"
+#include "tests/game/test_world.h"
+
+namespace game_test {
+
+class UiWorld : public TestWorld {
+public:
+    static constexpr int32_t kGamepad = objects::oGamepad.Index();
+    static constexpr int32_t kMeta = objects::Meta.Index();
+    static constexpr int32_t kCross = 32769;
+    static constexpr int32_t kWideSprite = 20;  // 40 x 24; every other sprite is 16 x 16
+    // The gamepad's buttons of the current frame, by code.
+    struct Pad {
+        std::map<int32_t, bool> held, pressed, released;
+        int32_t slot = 0;
+        std::vector<std::string> calls;  // "pressed 0 32769" ...
+    };
+    static Pad& Gamepad();
+    // draw_sprite_ext and the shader calls, with their arguments.
+    struct Drawn {
+        std::string what;
+        std::vector<double> args;
+        std::string text = "";
+    };
+    static std::vector<Drawn>& Draws();
+
+protected:
+    void SetUp() override;
+    void TearDown() override {
+        IO_Shutdown();
+        TestWorld::TearDown();
+    }
+
+    // The pointer moved to (x, y) in room coordinates and one frame run.
+    void MoveTo(int32_t x, int32_t y) {
+        Input_HandleMouseMove(x, y);
+        RunFrames(1);
+    }
+    void Press(int32_t button = 1) {
+        Input_HandleMouseDown(button, 0, 0);
+        RunFrames(1);
+    }
+    void Release(int32_t button = 1) {
+        Input_HandleMouseUp(button, 0, 0);
+        RunFrames(1);
+    }
+    // The frame's gamepad edges (held follows them); clears last frame's edges.
+    static void PadFrame(std::initializer_list<int32_t> down, std::initializer_list<int32_t> up) {
+        Pad& p = Gamepad();
+        p.pressed.clear();
+        p.released.clear();
+        for (int32_t code : down) p.pressed[code] = p.held[code] = true;
+        for (int32_t code : up) {
+            p.released[code] = true;
+            p.held[code] = false;
+        }
+    }
+    void SetGamepadMode(bool on) { top->Global()[v<"Gamepad">] = on; }
+    Value GamepadLayer() { return Value(Obj{First(kGamepad)}); }
+
+    static constexpr int32_t kRightShoulder = 32774;
+};
+
+}  // namespace game_test
