@@ -1,0 +1,10 @@
+// Members this area reads that areas not built yet write: declared once here, so that the
+// start-up name check knows them; each line goes when its writer lands.
+#include "runner/script/game_api/game_api.h"
+
+namespace meta::written_elsewhere {
+
+// The meta object (Meta): its quest catalogue.
+const zvs::WrittenElsewhere kByMeta{"Quests"};
+
+}  // namespace meta::written_elsewhere
