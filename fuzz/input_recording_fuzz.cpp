@@ -1,6 +1,6 @@
 // Loads any bytes as a saved input recording (compressed, as a file holds it, and as the inflated
-// recording itself) and plays it to its end: playback must stop within the bytes it has, and
-// every frame it plays must leave flags that read 0 or 1.
+// recording itself) and plays it to its end: the frames it claims are no more than its bytes,
+// playback stops at them, and every frame it plays must leave flags that read 0 or 1.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,9 +15,9 @@ namespace {
 std::vector<uint8_t> g_file;
 
 void PlayToEnd(size_t size) {
+    if (size_t(InputRecorder_FrameCount()) > size) std::abort();
     InputPlayback_Start();
-    // A frame takes at least 84 bytes, so a recording of this size ends in fewer frames.
-    const size_t bound = size / 84 + 2;
+    const size_t bound = size_t(InputRecorder_FrameCount()) + 1;
     size_t frames = 0;
     while (InputRecorder_Playing()) {
         IO_Update();

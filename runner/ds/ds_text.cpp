@@ -172,7 +172,7 @@ int32_t ModeOf(int32_t version, int32_t base, bool legacy) {
 // reads as zeros from where it ends, so values past its end are real 0s up to the count; a count
 // claiming more than kMaxZeroFill values beyond the bytes present is cut there, and the debug
 // console says so (a hostile count allocates nothing large).
-constexpr int64_t kMaxZeroFill = 65536;
+constexpr int64_t kMaxZeroFill = 4096;
 
 int32_t RecordCount(const CStream& s, int32_t count, int64_t unit = 4) {
     if (count <= 0) return 0;

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -249,11 +250,11 @@ bool InputPlayback_LoadBytes(const uint8_t* bytes, size_t size) {
     r.play.assign(bytes, bytes + size);
     r.playPosition = nameEnd + 1;
     r.hasPlayBuffer = true;
-    // The header's count is only a claim: no more frames than the bytes after the name hold.
-    const size_t frameBytes = FrameBytes(flags);
+    // The header's count is only a claim: no more frames than the bytes after the name hold (a
+    // frame that records no device counts as one byte, so those end too).
+    const size_t frameBytes = std::max<size_t>(FrameBytes(flags), 1);
     if (frames < 0) frames = 0;
-    if (frameBytes > 0 && size_t(frames) > (size - r.playPosition) / frameBytes)
-        frames = int32_t((size - r.playPosition) / frameBytes);
+    if (size_t(frames) > (size - r.playPosition) / frameBytes) frames = int32_t((size - r.playPosition) / frameBytes);
     r.frameCount = frames;
     r.flags = flags;
     r.framesDone = 0;

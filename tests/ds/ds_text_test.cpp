@@ -178,7 +178,7 @@ TEST_F(DsText, HostileTextsAreBoundedByTheirOwnLength) {
         for (const auto& k : kinds) Call(k[1], {Call(k[0], {}), Str(t.c_str())});
     const RValue claimed = Call("ds_list_create", {});
     Call("ds_list_read", {claimed, Str(texts[0].c_str())});
-    EXPECT_EQ(Number("ds_list_size", {claimed}), 65536);
+    EXPECT_EQ(Number("ds_list_size", {claimed}), 4096);
     const RValue g = Call("ds_grid_create", {Num(1), Num(1)});
     Call("ds_grid_read", {g, Str(texts[4].c_str())});
     EXPECT_EQ(Number("ds_grid_width", {g}) * Number("ds_grid_height", {g}), 0);
