@@ -357,29 +357,26 @@ double Network_SendUDP(int32_t id, const char* host, int32_t port, int32_t buffe
     return double(socket->SendTo(host, port, bytes.data, bytes.size, framed));
 }
 
-BUILTIN(F_NetworkSendUdp) {
+namespace network_builtins_cpp {
+
+// network_send_udp and its raw form: (socket, host, port, buffer, size).
+void SendUdp(RValue& result, int32_t argc, RValue* args, const char* name, bool framed) {
     ArgView a(argc, args);
-    if (RefusedInWallpaper("network_send_udp")) return;
+    if (RefusedInWallpaper(name)) return;
     result.SetReal(-1);
     const int32_t id = a.Int32(0);
     const char* host = a.String(1);
     const int32_t port = a.Int32(2);
     const int32_t buffer = ReadBuffer(a, 3);
     const int32_t size = a.Int32(4);
-    result.SetReal(Network_SendUDP(id, host, port, buffer, size, true));
+    result.SetReal(Network_SendUDP(id, host, port, buffer, size, framed));
 }
 
-BUILTIN(F_NetworkSendUdpRaw) {
-    ArgView a(argc, args);
-    if (RefusedInWallpaper("network_send_udp_raw")) return;
-    result.SetReal(-1);
-    const int32_t id = a.Int32(0);
-    const char* host = a.String(1);
-    const int32_t port = a.Int32(2);
-    const int32_t buffer = ReadBuffer(a, 3);
-    const int32_t size = a.Int32(4);
-    result.SetReal(Network_SendUDP(id, host, port, buffer, size, false));
-}
+}  // namespace network_builtins_cpp
+
+BUILTIN(F_NetworkSendUdp) { network_builtins_cpp::SendUdp(result, argc, args, "network_send_udp", true); }
+
+BUILTIN(F_NetworkSendUdpRaw) { network_builtins_cpp::SendUdp(result, argc, args, "network_send_udp_raw", false); }
 
 BUILTIN(F_NetworkResolve) {
     ArgView a(argc, args);

@@ -126,15 +126,15 @@ RValue& GetKeyframes(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t 
     if (!NotIndexed(argc, args, 0)) return result;
     return ReadList(store->keys, result, argc, args);
 }
-template <CKeyFrameStore* CSequence::*Store>
-RValue& SetKeyframes(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t argc, RValue** args) {
+// The "keyframes" property written whole (of a sequence's store or a track's): every element
+// must be a keyframe, else nothing changes.
+RValue& ReplaceKeyframes(CKeyFrameStore* store, const char* corrupt, RValue& result, int32_t argc, RValue** args) {
     if (IndexAt(argc, args, 1) != ARRAY_NO_INDEX) {
         Script_RuntimeError("Can't currently set an individual element of the keyframes property");
         return result;
     }
-    CKeyFrameStore* store = Seq(self)->*Store;
     if (!store) {
-        Script_RuntimeError("Sequence data is corrupted");
+        Script_RuntimeError("%s", corrupt);
         return result;
     }
     if (argc < 1 || args[0]->Kind() != VALUE_ARRAY || !args[0]->arr) return result;
@@ -153,6 +153,11 @@ RValue& SetKeyframes(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t 
     }
     store->MarkModified();
     return result;
+}
+
+template <CKeyFrameStore* CSequence::*Store>
+RValue& SetKeyframes(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t argc, RValue** args) {
+    return ReplaceKeyframes(Seq(self)->*Store, "Sequence data is corrupted", result, argc, args);
 }
 
 RValue& GetTracks(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t argc, RValue** args) {
@@ -594,31 +599,7 @@ RValue& TrackGetKeyframes(QZObjectBase* self, QZObjectBase*, RValue& result, int
     return ReadList(store->keys, result, argc, args);
 }
 RValue& TrackSetKeyframes(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t argc, RValue** args) {
-    if (IndexAt(argc, args, 1) != ARRAY_NO_INDEX) {
-        Script_RuntimeError("Can't currently set an individual element of the keyframes property");
-        return result;
-    }
-    CKeyFrameStore* store = Trk(self)->GetSourceKeyframeStore();
-    if (!store) {
-        Script_RuntimeError("Track data is corrupted");
-        return result;
-    }
-    if (argc < 1 || args[0]->Kind() != VALUE_ARRAY || !args[0]->arr) return result;
-    const RefArray* array = args[0]->arr;
-    for (int32_t i = 0; i < array->length; ++i) {
-        const RValue& e = array->elements[i];
-        if (e.Kind() != VALUE_OBJECT || !e.obj || e.obj->objectKind != OBJECT_KIND_KEYFRAME) {
-            Script_RuntimeError("Invalid value found in keyframe array passed to keyframes property");
-            return result;
-        }
-    }
-    store->keys.clear();
-    for (int32_t i = 0; i < array->length; ++i) {
-        store->keys.push_back(static_cast<CKeyframe*>(array->elements[i].obj));
-        GC_WriteBarrier(store, array->elements[i].obj);
-    }
-    store->MarkModified();
-    return result;
+    return ReplaceKeyframes(Trk(self)->GetSourceKeyframeStore(), "Track data is corrupted", result, argc, args);
 }
 RValue& TrackGetInterpolation(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t argc, RValue** args) {
     if (NotIndexed(argc, args, 0)) result.SetReal(Trk(self)->interpolation);
