@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <future>
 
 #include "tests/e2e/game_harness.h"
 
@@ -29,8 +30,14 @@ TEST_F(FightEndToEnd, TheHeroBeatsThreeEnemiesAndEveryRunDrawsTheSameFrames) {
     const std::string clicked = harness.Record(
         "clicked.rec", Then(Then(Idle(90, kSlimeX, kSlimeY), Click(kSlimeX, kSlimeY)), Idle(10, kSlimeX, kSlimeY)));
 
-    const GameRun first = harness.Run(FIGHT_DATA_FILE, clicked);
-    const GameRun second = harness.Run(FIGHT_DATA_FILE, clicked);
+    const std::string idleRecording = harness.Record("idle.rec", Idle(100));
+    // The runs pace their frames in real time: side by side they take the time of one.
+    auto firstRun = std::async(std::launch::async, [&] { return harness.Run(FIGHT_DATA_FILE, clicked); });
+    auto secondRun = std::async(std::launch::async, [&] { return harness.Run(FIGHT_DATA_FILE, clicked); });
+    auto idleRun = std::async(std::launch::async, [&] { return harness.Run(FIGHT_DATA_FILE, idleRecording); });
+    const GameRun first = firstRun.get();
+    const GameRun second = secondRun.get();
+    const GameRun idle = idleRun.get();
 
     for (const GameRun* run : {&first, &second}) {
         EXPECT_EQ(run->exitCode, 0) << run->output;
@@ -46,7 +53,6 @@ TEST_F(FightEndToEnd, TheHeroBeatsThreeEnemiesAndEveryRunDrawsTheSameFrames) {
               200);
 
     // Without the click the hero keeps its first target: another fight, other frames.
-    const GameRun idle = harness.Run(FIGHT_DATA_FILE, harness.Record("idle.rec", Idle(100)));
     EXPECT_EQ(idle.exitCode, 0) << idle.output;
     EXPECT_FALSE(idle.Says("frame 92: the hero aims at Slime")) << idle.output;
     EXPECT_TRUE(idle.Says(": the hero won")) << idle.output;

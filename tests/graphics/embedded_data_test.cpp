@@ -28,7 +28,7 @@ TEST_F(EmbeddedDataTest, ParticleShapesDecodeAt64By64) {
         ASSERT_NE(t, nullptr) << i;
         EXPECT_EQ(t->width, 64) << i;
         EXPECT_EQ(t->height, 64) << i;
-        delete t;
+        GR_Texture_Delete(t);
     }
     uint32_t blobSize = 0;
     const uint8_t* overlay = EmbeddedData_Blob(15, &blobSize);

@@ -6,7 +6,7 @@ namespace {
 
 int g_values[64];
 
-TEST(IntHashMapTest, GrowsPastItsThresholdAndKeepsEveryKey) {
+TEST(RoomIntHashMapTest, GrowsPastItsThresholdAndKeepsEveryKey) {
     IntHashMap<int> map;
     EXPECT_EQ(map.Capacity(), 8);
     EXPECT_EQ(map.Threshold(), 4);
@@ -20,7 +20,7 @@ TEST(IntHashMapTest, GrowsPastItsThresholdAndKeepsEveryKey) {
     EXPECT_EQ(map.Find(99), nullptr);
 }
 
-TEST(IntHashMapTest, InsertingAPresentKeyReplacesItsValue) {
+TEST(RoomIntHashMapTest, InsertingAPresentKeyReplacesItsValue) {
     IntHashMap<int> map;
     map.Insert(7, &g_values[0]);
     map.Insert(7, &g_values[1]);
@@ -28,7 +28,7 @@ TEST(IntHashMapTest, InsertingAPresentKeyReplacesItsValue) {
     EXPECT_EQ(map.Find(7), &g_values[1]);
 }
 
-TEST(IntHashMapTest, RemovingFromAProbeChainLeavesTheOthersFindable) {
+TEST(RoomIntHashMapTest, RemovingFromAProbeChainLeavesTheOthersFindable) {
     // Keys sharing home slots, so that removals shift entries back.
     IntHashMap<int> map;
     std::vector<int32_t> keys;
@@ -46,7 +46,7 @@ TEST(IntHashMapTest, RemovingFromAProbeChainLeavesTheOthersFindable) {
     EXPECT_EQ(map.Count(), 3);
 }
 
-TEST(IntHashMapTest, AKeyWhoseHashIsZeroIsStillKept) {
+TEST(RoomIntHashMapTest, AKeyWhoseHashIsZeroIsStillKept) {
     // 0x7174D0AF hashes to 0 with the top bit cleared, the empty-bucket mark.
     IntHashMap<int> map;
     const int32_t key = 0x7174D0AF;
