@@ -15,9 +15,22 @@ std::string TextOf(const Value& value) {
 std::string ArgText(const Value& arg) { return arg.IsStruct() ? TextOf(arg[v<"Name">]) : TextOf(arg); }
 }  // namespace
 
+// The events a spell, or a buff a spell makes, raises; the ear notes only these (not the frame's
+// updates and blows around them).
+bool RaisedBySpells(const std::string& handler) {
+    static const char* const kRaised[] = {"GetBuff",     "Heal",        "SpellArmor",     "SpellBlock", "SpellBullet",
+                                          "SpellCast",   "SpellMeteorite", "ComboProc",   "SpellParry", "Parry",
+                                          "SpellMark",   "SpellStance", "SpellStanceEnd", "SpellStun",  "Bashed",
+                                          "SpellRot",    "RotProc",     "SpellPoison",    "SpellMaim"};
+    for (const char* raised : kRaised)
+        if (handler == raised) return true;
+    return false;
+}
+
 // The ear: one handler per event a trigger walks, each noting its name and arguments.
 #define SPELL_EAR_HANDLER(Handler, arguments, Sub, List, Trigger, Kind)                         \
     ZVS_FUNCTION_OF(SpellTestEar, Handler) {                                                     \
+        if (!RaisedBySpells(#Handler)) return;                                                   \
         std::string heard = #Handler;                                                            \
         if (ArgCount() > 0) {                                                                    \
             heard += "(";                                                                        \

@@ -43,8 +43,9 @@ protected:
     // The floating numbers shown since the last call: "5 16776579 3943216;".
     static std::string Floating();
 
-    // An ear on every event list of the fighter's buffs that a trigger walks; Heard(ear) gives what
-    // it heard since the last call, "SpellArmor(5);Heal(10,15);" (a buff argument by its Name).
+    // An ear on every event list of the fighter's buffs that a trigger walks; Heard(ear) gives the
+    // events raised by spells and their buffs it heard since the last call, "SpellArmor(5);
+    // Heal(10,15);" (a buff argument by its Name).
     zvs::Value Ear(const zvs::Value& fighter);
     static std::string Heard(const zvs::Value& ear);
     // A held buff of the name alone (an item's bonus buff: "MarkBuff" ...).
