@@ -117,13 +117,17 @@ ZVS_FUNCTION_OF(AccurateBuff, Activate) {
 }
 
 // Every fighter of the fight aiming at the owner (pets are not among them) attacks faster until
-// its next reset.
+// its next reset. Only stats change, so the roster is walked in place rather than copied: this
+// runs for every accurate buff every frame.
 ZVS_FUNCTION_OF(AccurateBuff, Update) {
     const Value owner = self[v<"Owner">];
     const Value share = self[v<"SpdUp">] * self[v<"Stack">];
-    const Value fighters = Fight[v<"Fighters">].Call(v<"GetArray">);
-    for (Value fighter : fighters.Elements())
+    const Value fighters = Fight[v<"Fighters">][v<"list">];
+    const int32_t count = Call(fn<"ds_list_size">, fighters).AsInt32();
+    for (int32_t i = 0; i < count; ++i) {
+        const Value fighter = Call(fn<"ds_list_find_value">, fighters, i);
         if (fighter[v<"Target">] == owner) fighter[v<"Stat">][v<"AttackTime">][v<"PercentDown">] += share;
+    }
     if (self[v<"Stack">] <= 0) self.Call(v<"End">);
 }
 
