@@ -153,7 +153,7 @@ TEST_F(AttackBoostSpells, ABulletStaysLoadedAcrossFightsAndTellsItsLoading) {
         Value kind;
         const char* text;
     };
-    // No text sheets here: a keyword with a value reads as its pieces' keys around the value.
+    // No text sheets here: a keyword with a value reads as its numbered keys around the value.
     for (const Case& c : {Case{Value(), "CrappyBullet1 2 CrappyBullet2\n"}, Case{0.0, "CrappyBullet1 2 CrappyBullet2\n"},
                           Case{1, "CritBullet\n"}, Case{2, "FastBullet\n"}, Case{3, "StunBullet\n"}, Case{4, "undefined"}}) {
         EXPECT_EQ(Text(Spell(gunner, v<"Bullet">).Call(v<"Text">, c.kind)), c.text);
