@@ -6,9 +6,15 @@
 // It runs in the world the fighter tests use: the real buffs, spells, attack box, effects and
 // drawing state, the same stand-ins for the fight controller, the screen, the sound queue and the
 // time object, and the drawing built-ins recorded into a text instead of drawn.
+//
+// BM_FightFrameWithSpells: the same fight with a hero carrying a dozen spells' buffs (attack-up,
+// speed-up, berserk, combo, the attack stance, parry, block, a meteor counter, crit) and each
+// enemy six debuffs (mark, poison, maim, accurate, a slow, death), in the spell tests' world (the
+// controller's clear pass and fight-end list too). Same goal.
 #include <benchmark/benchmark.h>
 
 #include "tests/game/fighter/fight_world.h"
+#include "tests/game/spell/spell_world.h"
 
 namespace fight_loop_bench {
 
@@ -45,5 +51,55 @@ void BM_FightFrame(benchmark::State& state) {
     world.End();
 }
 BENCHMARK(BM_FightFrame)->MinTime(2.0);
+
+class SpellFightLoop : public game_test::SpellWorld {
+public:
+    void TestBody() override {}
+    // Stacks and times that nothing in a run of the benchmark uses up.
+    void Begin() {
+        SetUp();
+        const Value hero = Hero(1e15, 3, 0.7);
+        const double times[] = {1.0, 0.5, 0.8};
+        Value enemies[3];
+        for (int i = 0; i < 3; ++i) enemies[i] = Join("enemy", 1e15, 2, times[i], "Evil");
+        const double kLasting = 9999;
+        const double kMany = 1e9;
+        Spell(hero, v<"AttackAdd">).Call(v<"Play">, 2, kLasting, true);
+        Spell(hero, v<"AttackSpeedUp">).Call(v<"Play">, 0.2, kLasting, true);
+        Spell(hero, v<"Berserk">).Call(v<"Play">, -1);
+        Spell(hero, v<"Combo">).Call(v<"Play">, kMany);
+        Spell(hero, v<"Stance">).Call(v<"Play">, 0);
+        Spell(hero, v<"Parry">).Call(v<"Play">, kMany);
+        Spell(hero, v<"Block">).Call(v<"Play">, kMany);
+        Spell(hero, v<"Meteorite">).Call(v<"Play">, 5);
+        Spell(hero, v<"Crit">).Call(v<"Play">, 1);
+        for (const Value& enemy : enemies) {
+            Spell(hero, v<"Mark">).Call(v<"Play">, enemy);
+            Spell(hero, v<"Poison">).Call(v<"Play">, enemy, kMany);
+            Spell(hero, v<"Maim">).Call(v<"Play">, enemy);
+            Spell(hero, v<"Accurate">).Call(v<"Play">, enemy);
+            Spell(hero, v<"AttackSpeedDown">).Call(v<"Play">, enemy, 0.1, kLasting, true);
+            Spell(hero, v<"Death">).Call(v<"Play">, enemy, 1);
+        }
+    }
+    void End() { TearDown(); }
+    void Frame() {
+        RunFrames(1);
+        Obj global(GlobalStruct_Get());
+        global[v<"test_calls">] = "";
+        Drawn();
+        Floating();
+    }
+};
+
+void BM_FightFrameWithSpells(benchmark::State& state) {
+    SpellFightLoop world;
+    world.Begin();
+    for (auto _ : state) world.Frame();
+    state.SetItemsProcessed(state.iterations());
+    state.counters["frames_per_second"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    world.End();
+}
+BENCHMARK(BM_FightFrameWithSpells)->MinTime(2.0);
 
 }  // namespace fight_loop_bench

@@ -1,7 +1,7 @@
 // FighterSpells: a fighter's spell book, its Spell member. Each spell is a struct of its own,
 // made anew for every book, holding the caster as Fighter; its methods are bound to it. The
 // attack spell hands every blow to the caster's own attack routine; the other spells live in a
-// file per family (heal_spells, owner_spells).
+// file per family.
 #include "runner/script/game_api/game_api.h"
 
 namespace spell {
@@ -13,13 +13,41 @@ namespace fighter_spells {
 constexpr int32_t kAttackIcon = 2;
 }  // namespace fighter_spells
 
-// Made inside the fighter's constructor, the caller (other) here.
+// Made inside the fighter's constructor, the caller (other) here. In book order; the slow alone
+// has no caster. The card spells and the summon and pet spells are held by a stand-in that
+// refuses every call until they are built.
 ZVS_CONSTRUCTOR(FighterSpells) {
     self[v<"Fighter">] = other;
-    // In book order; the spells not written yet leave their places empty.
     self[v<"Attack">] = New(script<"SpellAttack">, other);
+    self[v<"ArmorUp">] = New(script<"SpellArmorUp">, other);
+    self[v<"Dodge">] = New(script<"SpellDodge">, other);
     self[v<"Heal">] = New(script<"SpellHeal">, other);
+    self[v<"Block">] = New(script<"SpellBlock">, other);
+    self[v<"Rebirth">] = New(script<"SpellRebirth">, other);
+    self[v<"AttackAdd">] = New(script<"SpellAttackAdd">, other);
+    self[v<"AttackSpeedUp">] = New(script<"SpellAttackSpeedUp">, other);
+    self[v<"Bullet">] = New(script<"SpellBullet">, other);
+    self[v<"Crit">] = New(script<"SpellCrit">, other);
+    self[v<"Berserk">] = New(script<"SpellBerserk">, other);
+    self[v<"Combo">] = New(script<"SpellCombo">, other);
+    self[v<"Parry">] = New(script<"SpellParry">, other);
+    self[v<"Meteorite">] = New(script<"SpellMeteorite">, other);
+    self[v<"Stance">] = New(script<"SpellStance">, other);
+    self[v<"AttackSpeedDown">] = New(script<"SpellAttackSpeedDown">);
+    self[v<"Mark">] = New(script<"SpellMark">, other);
+    self[v<"Bash">] = New(script<"SpellBash">, other);
+    self[v<"Rot">] = New(script<"SpellRot">, other);
+    self[v<"Maim">] = New(script<"SpellMaim">, other);
+    self[v<"Poison">] = New(script<"SpellPoison">, other);
+    self[v<"Radiation">] = New(script<"SpellRadiation">, other);
+    self[v<"Accurate">] = New(script<"SpellAccurate">, other);
+    self[v<"Death">] = New(script<"SpellDeath">, other);
     self[v<"SelfHurt">] = New(script<"SpellSelfHurt">, other);
+    self[v<"Draw">] = New(script<"SpellNotBuilt">, other, "Draw");
+    self[v<"Exhaust">] = New(script<"SpellNotBuilt">, other, "Exhaust");
+    self[v<"Unexhaust">] = New(script<"SpellNotBuilt">, other, "Unexhaust");
+    self[v<"Summon">] = New(script<"SpellNotBuilt">, other, "Summon");
+    self[v<"PetSpell">] = New(script<"SpellNotBuilt">, other, "PetSpell");
     self[v<"LvlUp">] = New(script<"SpellLvlUp">, other);
     self[v<"LvlDown">] = New(script<"SpellLvlDown">, other);
     self[v<"Earn">] = New(script<"SpellEarn">, other);

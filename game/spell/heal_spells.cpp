@@ -1,10 +1,13 @@
 // The heal spell: restores hit points to a living caster, scaled by its heal stat, and tells the
-// caster's buffs what was restored (life steal and the defence stance cast it too).
+// caster's buffs what was restored (life steal and the defence stance cast it too). The rebirth
+// spell brings a dead caster back into the running fight.
+#include "game/objects.h"
 #include "runner/script/game_api/game_api.h"
 
 namespace spell {
 
 using namespace zvs;
+using namespace objects;
 
 namespace heal_spells {
 // The heal frame of the card stat icons.
@@ -14,6 +17,10 @@ constexpr int32_t kHealSound = 126;
 // The floating number: light green with a dark outline.
 constexpr int32_t kHealColour = 9371585;
 constexpr int32_t kHealOutline = 3943216;
+constexpr int32_t kRebirthSprite = 942;
+constexpr int32_t kRebirthSound = 154;
+// Seconds of dodge a reborn hero gets.
+constexpr int32_t kRebornHeroDodge = 2;
 }  // namespace heal_spells
 
 ZVS_CONSTRUCTOR(SpellHeal) { self[v<"Fighter">] = Arg(0); }
@@ -44,6 +51,22 @@ ZVS_METHOD(SpellHeal, GetDrawVar) {
     pair.Push(heal_spells::kHealIcon);
     pair.Push(self[v<"Fighter">][v<"Stat">][v<"Heal">].Call(v<"ColculateAdd">, Arg(0)));
     return pair;
+}
+
+ZVS_CONSTRUCTOR(SpellRebirth) { self[v<"Fighter">] = Arg(0); }
+
+// Play(hp): a dead caster lives again at hp itself (unscaled, uncapped until its next update).
+// One the fight's update has not yet taken out of the roster is not added twice.
+ZVS_METHOD(SpellRebirth, Play) {
+    const Value fighter = self[v<"Fighter">];
+    if (!fighter[v<"IsDead">].AsBool()) return;
+    fighter[v<"IsDead">] = false;
+    Fight[v<"Deads">].Call(v<"Remove">, fighter);
+    if (Fight[v<"Fighters">].Call(v<"FindIndex">, fighter) == -1) Call(script<"AddFighter">, fighter);
+    fighter[v<"Stat">][v<"Hp">].Call(v<"Set">, Arg(0));
+    fighter[v<"Draw">][v<"State">] = "Fight";
+    New(script<"StructEffect">, fighter, heal_spells::kRebirthSprite, heal_spells::kRebirthSound);
+    if (fighter == Value(Fight[v<"Hero">])) fighter[v<"Spell">][v<"Dodge">].Call(v<"Play">, heal_spells::kRebornHeroDodge);
 }
 
 }  // namespace spell

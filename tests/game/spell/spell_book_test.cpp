@@ -1,0 +1,136 @@
+// The spell book as a whole: every fighter's own 33 spells, each knowing its caster (the slow
+// alone has none); the places of the spells not built yet, which refuse every call by name; and
+// the events the spells raise, each once per occasion.
+#include <functional>
+#include <string>
+
+#include "tests/game/spell/spell_world.h"
+
+namespace game_test {
+namespace spell_book_test {
+
+using namespace zvs;
+
+class SpellBook : public SpellWorld {};
+
+constexpr double kIdle = 100;
+
+const char* const kBook[] = {"Attack",  "ArmorUp",   "Dodge",      "Heal",   "Block",    "Rebirth",  "AttackAdd",
+                             "AttackSpeedUp", "Bullet", "Crit",    "Berserk", "Combo",   "Parry",    "Meteorite",
+                             "Stance",  "AttackSpeedDown", "Mark", "Bash",   "Rot",      "Maim",     "Poison",
+                             "Radiation", "Accurate", "Death",     "SelfHurt", "Draw",   "Exhaust",  "Unexhaust",
+                             "Summon",  "PetSpell",  "LvlUp",      "LvlDown", "Earn"};
+
+TEST_F(SpellBook, EveryFighterHasItsOwnThirtyThreeSpellsKnowingTheirCaster) {
+    const Value hero = Join("hero", 40, 5, kIdle);
+    const Value rat = Join("rat", 40, 5, kIdle, "Evil");
+    EXPECT_EQ(std::size(kBook), 33u);
+    for (const char* name : kBook) {
+        SCOPED_TRACE(name);
+        const Value mine = top->Call(fn<"variable_struct_get">, hero[v<"Spell">], Value(name));
+        const Value theirs = top->Call(fn<"variable_struct_get">, rat[v<"Spell">], Value(name));
+        ASSERT_TRUE(mine.IsStruct());
+        EXPECT_FALSE(mine == theirs) << "never shared";
+        const bool hasCaster = top->Call(fn<"variable_struct_exists">, mine, Value("Fighter")).AsBool();
+        EXPECT_EQ(hasCaster, std::string(name) != "AttackSpeedDown");
+        if (hasCaster) {
+            EXPECT_EQ(Value(mine[v<"Fighter">]), hero);
+        }
+    }
+    // A cast on one fighter's book leaves the other's alone.
+    Spell(hero, v<"Combo">).Call(v<"Play">, 2);
+    EXPECT_EQ(Number(Spell(rat, v<"Combo">).Call(v<"Count">)), 0);
+}
+
+TEST_F(SpellBook, TheSpellsNotBuiltYetRefuseEveryCallByName) {
+    const Value hero = Join("hero", 40, 5, kIdle);
+    struct Case {
+        const VarName& spell;
+        const VarName& member;
+        const char* message;
+    };
+    const Case cases[] = {
+        {v<"Draw">, v<"Play">, "Spell.Draw.Play: the card spells are not built yet"},
+        {v<"Draw">, v<"PlayCurse">, "Spell.Draw.PlayCurse: the card spells are not built yet"},
+        {v<"Draw">, v<"GetDrawVar">, "Spell.Draw.GetDrawVar: the card spells are not built yet"},
+        {v<"Exhaust">, v<"Exhaust">, "Spell.Exhaust.Exhaust: the card spells are not built yet"},
+        {v<"Unexhaust">, v<"Text">, "Spell.Unexhaust.Text: the card spells are not built yet"},
+        {v<"Summon">, v<"GetDrawHp">, "Spell.Summon.GetDrawHp: the summon and pet spells are not built yet"},
+        {v<"PetSpell">, v<"Play">, "Spell.PetSpell.Play: the summon and pet spells are not built yet"},
+    };
+    for (const Case& c : cases) {
+        const Value spell = Spell(hero, c.spell);
+        EXPECT_EQ(ErrorOf([&] { spell.Call(c.member); }), c.message);
+    }
+    EXPECT_EQ(Hp(hero), 40);
+}
+
+// Each occasion raises its event once, on the fighter the event belongs to.
+TEST_F(SpellBook, EachEventASpellRaisesIsRaisedOncePerOccasion) {
+    struct Case {
+        const char* occasion;
+        std::function<void(const Value& hero, const Value& rat)> cast;
+        const char* heroHeard;
+        const char* ratHeard;
+    };
+    auto spell = [](const Value& fighter, const VarName& name) { return Spell(fighter, name); };
+    const Case cases[] = {
+        {"armour", [&](const Value& h, const Value&) { spell(h, v<"ArmorUp">).Call(v<"Play">, 3); }, "SpellArmor(3);", ""},
+        {"heal", [&](const Value& h, const Value&) { spell(h, v<"Heal">).Call(v<"Play">, 3); }, "Heal(0,3);", ""},
+        {"block", [&](const Value& h, const Value&) { spell(h, v<"Block">).Call(v<"Play">); }, "GetBuff(Block);SpellBlock(Block);", ""},
+        {"bullet", [&](const Value& h, const Value&) { spell(h, v<"Bullet">).Call(v<"Play">); }, "GetBuff(Bullet);SpellBullet(Bullet);", ""},
+        {"meteor cast", [&](const Value& h, const Value&) { spell(h, v<"Meteorite">).Call(v<"Play">, 10); },
+         "GetBuff(Meteorite);GetBuff();SpellMeteorite();SpellCast(10);", ""},
+        {"combo stack used", [&](const Value& h, const Value& r) {
+             spell(h, v<"Combo">).Call(v<"Play">);
+             h.Call(v<"Attack">, r, false);
+         }, "GetBuff(Combo);ComboProc(Combo);", ""},
+        {"parry and its counter", [&](const Value& h, const Value& r) {
+             spell(h, v<"Parry">).Call(v<"Play">);
+             r.Call(v<"Attack">, h, false);
+         }, "GetBuff(Parry);SpellParry(Parry,1);Parry;", ""},
+        {"stance entered and left", [&](const Value& h, const Value&) {
+             spell(h, v<"Stance">).Call(v<"Play">, 0);
+             spell(h, v<"Stance">).Call(v<"Play">, 3);
+         }, "GetBuff(Stance);SpellStance(Stance,0);SpellStanceEnd(Stance,0);", ""},
+        {"mark", [&](const Value& h, const Value& r) { spell(h, v<"Mark">).Call(v<"Play">, r); }, "SpellMark(rat,Mark);", "GetBuff(Mark);"},
+        {"bash", [&](const Value& h, const Value& r) { spell(h, v<"Bash">).Call(v<"Play">, r, 1); }, "SpellStun(rat);",
+         "GetBuff(Stun);Bashed(1);"},
+        {"rot and its strike", [&](const Value& h, const Value& r) {
+             spell(h, v<"Rot">).Call(v<"Play">, r, 1);
+             Frames(120);
+         }, "SpellRot(Rot);RotProc(Rot);", "GetBuff(Rot);"},
+        {"poison", [&](const Value& h, const Value& r) { spell(h, v<"Poison">).Call(v<"Play">, r); }, "SpellPoison(Poison);",
+         "GetBuff(Poison);"},
+        {"maim", [&](const Value& h, const Value& r) { spell(h, v<"Maim">).Call(v<"Play">, r); }, "SpellMaim(Maim);", "GetBuff(Maim);"},
+        {"accurate, radiation and death tell no caster", [&](const Value& h, const Value& r) {
+             spell(h, v<"Accurate">).Call(v<"Play">, r);
+             spell(h, v<"Radiation">).Call(v<"Play">, r, 1);
+             spell(h, v<"Death">).Call(v<"Play">, r, 1);
+         }, "", "GetBuff(Accurate);GetBuff(Radiation);GetBuff(Death);"},
+        {"slow, boosts, crit and berserk tell only the new buff", [&](const Value& h, const Value&) {
+             spell(h, v<"AttackSpeedDown">).Call(v<"Play">, h, 0.5, 1, false);
+             spell(h, v<"AttackAdd">).Call(v<"Play">, 1, 1, false);
+             spell(h, v<"AttackSpeedUp">).Call(v<"Play">, 1, 1, false);
+             spell(h, v<"Crit">).Call(v<"Play">, 1);
+             spell(h, v<"Berserk">).Call(v<"Play">, 1);
+             spell(h, v<"Dodge">).Call(v<"Play">, 1);
+         }, "GetBuff(SpdDown);GetBuff(AttackUp);GetBuff(SpdUp);GetBuff(Berserk);GetBuff(Dodge);", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.occasion);
+        const Value hero = Join("hero", 40, 5, kIdle);
+        const Value rat = Join("rat", 100, 5, kIdle, "Evil");
+        const Value heroEar = Ear(hero);
+        const Value ratEar = Ear(rat);
+        c.cast(hero, rat);
+        EXPECT_EQ(Heard(heroEar), c.heroHeard);
+        EXPECT_EQ(Heard(ratEar), c.ratHeard);
+        EndFight();
+        Value(Fight()[v<"Enemies">]).Call(v<"Clear">);
+        Value(Fight()[v<"Fighters">]).Call(v<"Clear">);
+    }
+}
+
+}  // namespace spell_book_test
+}  // namespace game_test
