@@ -125,9 +125,10 @@ void VirtualKeyArea(int32_t* windowW, int32_t* windowH, int32_t* guiW, int32_t* 
     *top = int32_t(rect[1]);
 }
 
-void WindowToRoom(float x, float y, float* rx, float* ry) {
+void WindowToRoom(int32_t view, float x, float y, float* rx, float* ry) {
     int32_t ix = 0, iy = 0;
-    Graphics_WindowToRoom(int32_t(x), int32_t(y), &ix, &iy);
+    if (view >= 0) View_WindowToRoom(view, int32_t(x), int32_t(y), &ix, &iy);
+    else Graphics_WindowToRoom(int32_t(x), int32_t(y), &ix, &iy);
     *rx = float(ix), *ry = float(iy);
 }
 
@@ -233,9 +234,11 @@ void InputHost_Install() {
         *x = float(Display_GetDpiX());
         *y = float(Display_GetDpiY());
     };
-    // Room positions through the topmost visible view holding the point; GUI positions through
-    // the window-to-GUI transform, as virtual keys take them.
+    // Room positions through the view a one-finger gesture started over (else the topmost visible
+    // view holding the point); GUI positions through the window-to-GUI transform, as virtual keys
+    // take them.
     g_GestureServices.windowToRoom = WindowToRoom;
+    g_GestureServices.viewAt = [](float x, float y) { return Graphics_ViewAtWindowPoint(int32_t(x), int32_t(y)); };
     g_GestureServices.windowToGui = AppSurface_WindowToGame;
     g_VirtualKeyServices.windowToGui = AppSurface_WindowToGame;
     g_VirtualKeyServices.drawRectangle = DrawVirtualKey;
