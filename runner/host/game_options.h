@@ -52,7 +52,8 @@ constexpr size_t kOptionsIniMaxBytes = size_t(1) << 20;
 // then the "DEFAULT" section. Null (no file) changes nothing.
 void Options_ReadWindowsIni(const IniFile* file);
 
-// What the options reach in a module above the host's own files; null does nothing.
+// The native-library call the options make (the host's system wiring fills it; tests record it);
+// null does nothing.
 struct GameOptionsHooks {
     // A pre-graphics library: `libraryPath` is an absolute path inside the game's own folder; the
     // library's "PreGraphicsInitialisation" is to be called with `argument`.
