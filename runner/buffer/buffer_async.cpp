@@ -58,10 +58,7 @@ void DropLoads(BufferAsyncEntry* e) {
     FreeEntries(e);
 }
 
-int32_t NextId() {
-    if (g_BufferAsyncServices.nextRequestId) return g_BufferAsyncServices.nextRequestId();
-    return g_localIds++;
-}
+int32_t NextId() { return g_localIds++; }
 
 int32_t MakeRequest(BufferAsyncEntry* entries, const char* name, bool saving, BufferAsyncCompletion completion) {
     auto* r = new BufferAsyncRequest;

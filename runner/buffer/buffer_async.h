@@ -36,10 +36,10 @@ struct BufferAsyncRequest {
     ~BufferAsyncRequest();
 };
 
-// What the pass needs from above: the request ids (one counter shared with the other requests),
-// the event map, and the delivery of the event.
+// What the pass needs from above: the event map, and the delivery of the event. Request ids come
+// from the shared async list when submit is filled (one counter for every kind of request), else
+// from this module's own counter.
 struct BufferAsyncServices {
-    int32_t (*nextRequestId)() = nullptr;
     // A new map {"id": id, "status": status, "error": error}; its index.
     int32_t (*makeEventMap)(int32_t id, int32_t status, int32_t error) = nullptr;
     // Sends other-event subtype to every interested instance with the map as async_load.

@@ -69,8 +69,9 @@ void MakeGlobalObject() {
     QZObjectBase* global = GlobalStruct_Get();
     global->prototype = prototype;
     global->AddNamedObject("@@ObjectContainer@@", GC_GlobalContainer(), 0);
+    // No extension can install a start-up callback to be given the global object here: the
+    // runner interface offers none, and the extensions' own initialisers run at game start.
     if (g_DataFileServices.startCollector && GC_IsEnabled()) GC_StartThread();
-    if (g_DataFileServices.startExtensions) g_DataFileServices.startExtensions(global);
 }
 
 }  // namespace

@@ -17,8 +17,6 @@ struct DataFileServices {
     void (*resetForLoad)(bool version2) = nullptr;
     // After the chunks: the fallback texture and the font shaders.
     void (*afterChunks)() = nullptr;
-    // An extension's start-up callback, given the global object.
-    void (*startExtensions)(void* globalObject) = nullptr;
     // The header's game speed (version 14 and later, second feature set), for the game clock.
     void (*setGameSpeed)(double framesPerSecond) = nullptr;
     // Creates the texture page of an entry and returns its id (negative: none). Null: the id is

@@ -133,6 +133,9 @@ public:
     virtual bool ReadPixels(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* out) = 0;
     virtual void Present() = 0;
     virtual int32_t MaxTextureSize() const { return 16384; }
+    // The multisample counts the colour and depth-stencil formats both take: bit n set for a
+    // count of n (2, 4, 8, 16); 0 without multisampling.
+    virtual int32_t MultisampleCaps() const { return 0; }
     // The adapter as the driver names it ("" when the device cannot tell).
     virtual std::string AdapterDescription() const { return std::string(); }
 

@@ -150,10 +150,15 @@ void RenderStateManager::ApplyDirty() {
     g_rsm.anyDirty = 0;
 }
 
-void RenderStateManager::ApplyAll() {
+void RenderStateManager::MarkDirty() {
     g_rsm.renderDirty = (uint64_t(1) << kRenderStates) - 1;
     g_rsm.samplerDirty[0] = ~uint64_t(0);
     g_rsm.samplerDirty[1] = 0xFFFF;
+    UpdateAny();
+}
+
+void RenderStateManager::ApplyAll() {
+    MarkDirty();
     ApplyDirty();
 }
 

@@ -28,6 +28,9 @@ DeviceTexture* GetTexture(int32_t stage);
 void ForgetTexture(DeviceTexture* texture);
 // Non-zero when anything differs from what the device layer has.
 uint64_t AnyDirty();
+// Every state is sent again at the next apply, equal to what the device layer has or not (a view
+// changed under the drawing).
+void MarkDirty();
 void ApplyDirty();
 void ApplyAll();
 void PushState();

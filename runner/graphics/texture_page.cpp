@@ -277,6 +277,11 @@ int32_t TPE_Handle(const TexturePageEntry* entry) {
     return kEntryHandleBase + int32_t(g_entryHandles.size() - 1);
 }
 
+void TPE_ForgetHandle(const TexturePageEntry* entry) {
+    for (const TexturePageEntry*& slot : g_entryHandles)
+        if (slot == entry) slot = nullptr;
+}
+
 TexturePageEntry* TPE_FromHandle(int32_t handle) {
     if (handle < kEntryHandleBase) return nullptr;
     const size_t index = size_t(handle - kEntryHandleBase);

@@ -69,6 +69,8 @@ void Texture_DeleteAll();
 constexpr int32_t kEntryHandleBase = 0x40000000;
 int32_t TPE_Handle(const TexturePageEntry* entry);
 TexturePageEntry* TPE_FromHandle(int32_t handle);
+// An entry that goes away (its owner frees it): its handle names nothing from now on.
+void TPE_ForgetHandle(const TexturePageEntry* entry);
 float Texture_GetUVWidth(int32_t handle);
 float Texture_GetUVHeight(int32_t handle);
 

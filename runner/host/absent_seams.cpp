@@ -17,6 +17,9 @@ const AbsentSeam kAbsentSeams[] = {
     {"g_TextureGroupDebugServices.textWidth", AbsentFeature::kDebugger},
     {"g_TextureGroupDebugServices.lineHeight", AbsentFeature::kDebugger},
     {"g_InstanceServices.spriteFirstFrameKeyTime", AbsentFeature::kSpriteSequences},
+    {"g_DialogProvider.inputQuery", AbsentFeature::kTextAndFileDialogs},
+    {"g_DialogProvider.openFile", AbsentFeature::kTextAndFileDialogs},
+    {"g_DialogProvider.saveFile", AbsentFeature::kTextAndFileDialogs},
 };
 
 }  // namespace absent_seams_cpp
@@ -38,6 +41,7 @@ const char* AbsentFeature_Name(AbsentFeature feature) {
         case AbsentFeature::kSpriteSequences: return "sprites animated by sequences (not built yet)";
         case AbsentFeature::kRollback: return "rollback sessions (not built yet)";
         case AbsentFeature::kFreezeWhenInactive: return "freezing while inactive (not built yet)";
+        case AbsentFeature::kTextAndFileDialogs: return "text input and file dialogs (SDL2 has none)";
     }
     return "an absent feature";
 }

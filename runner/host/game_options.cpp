@@ -13,6 +13,7 @@
 #include "runner/script/error/console.h"
 #include "runner/script/error/error.h"
 #include "runner/script/value/rvalue.h"
+#include "runner/window/os_queries.h"
 
 GameOptionsHooks g_GameOptionsHooks;
 
@@ -205,9 +206,8 @@ void ReadWindowsSection(const IniFile* file) {
 void ReadDefaultSection(const IniFile* file) {
     RunnerOptions& o = g_RunnerOptions;
     const IniSection* section = file->FindSection("DEFAULT");
-    if (g_GameOptionsHooks.allowedOrientations)
-        g_GameOptionsHooks.allowedOrientations(IniFlag(section, "OrientLandscape"), IniFlag(section, "OrientLandscapeFlipped"),
-                                               IniFlag(section, "OrientPortrait"), IniFlag(section, "OrientPortraitFlipped"));
+    Platform_SetAllowedOrientations(IniFlag(section, "OrientLandscape") != 0, IniFlag(section, "OrientLandscapeFlipped") != 0,
+                                    IniFlag(section, "OrientPortrait") != 0, IniFlag(section, "OrientPortraitFlipped") != 0);
     if (const IniKey* k = file->GetKey("DEFAULT", "Debug")) {
         if (Text_ReadDecimal(k->value.c_str()) != 0) {
             o.debugMode = true;

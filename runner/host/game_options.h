@@ -52,15 +52,12 @@ constexpr size_t kOptionsIniMaxBytes = size_t(1) << 20;
 // then the "DEFAULT" section. Null (no file) changes nothing.
 void Options_ReadWindowsIni(const IniFile* file);
 
-// Seams for subsystems that are not here yet; null does nothing.
+// The native-library call the options make (the host's system wiring fills it; tests record it);
+// null does nothing.
 struct GameOptionsHooks {
     // A pre-graphics library: `libraryPath` is an absolute path inside the game's own folder; the
     // library's "PreGraphicsInitialisation" is to be called with `argument`.
     void (*preGraphicsInit)(const char* libraryPath, const char* argument) = nullptr;
-    // The four allowed display orientations (landscape, landscape flipped, portrait, portrait
-    // flipped), each 0 or 1.
-    void (*allowedOrientations)(int32_t landscape, int32_t landscapeFlipped, int32_t portrait,
-                                int32_t portraitFlipped) = nullptr;
 };
 extern GameOptionsHooks g_GameOptionsHooks;
 

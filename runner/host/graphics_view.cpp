@@ -4,7 +4,8 @@
 #include <cmath>
 #include <numbers>
 
-ViewProjectionHooks g_ViewProjectionHooks;
+#include "runner/graphics/matrix_store.h"
+#include "runner/graphics/render_state_manager.h"
 
 namespace {
 
@@ -65,10 +66,11 @@ Matrix4 GR_ProjectionMatrix(float width, float height, bool targetFlipped) {
 }
 
 void GR_SetViewProjection(float x, float y, float width, float height, float angleDegrees) {
-    const bool flip = g_ViewProjectionHooks.targetFlipped && g_ViewProjectionHooks.targetFlipped();
     const Matrix4 view = GR_ViewMatrix(x, y, width, height, angleDegrees);
-    const Matrix4 projection = GR_ProjectionMatrix(width, height, flip);
-    if (g_ViewProjectionHooks.setViewProjection) g_ViewProjectionHooks.setViewProjection(view, projection);
+    const Matrix4 projection = GR_ProjectionMatrix(width, height, false);
+    Graphics_SetMatrix(kMatrixView, view.data());
+    Graphics_SetMatrix(kMatrixProjection, projection.data());
+    RenderStateManager::MarkDirty();
     g_viewMatrixSet = true;
 }
 

@@ -1,6 +1,5 @@
-// The two drawing routines of the host the room renderer calls: the current drawing depth and a
-// view's view and projection matrices. The matrices are computed here and handed to the graphics
-// back end through a hook.
+// The two drawing routines of the host: the current drawing depth and a view's view and
+// projection matrices, computed here and set on the graphics module's matrix store.
 #pragma once
 
 #include <array>
@@ -24,18 +23,12 @@ Matrix4 Matrix_OrthoLH(float width, float height, float zNear, float zFar);
 // centre, turned by the angle (degrees).
 Matrix4 GR_ViewMatrix(float x, float y, float width, float height, float angleDegrees);
 // The projection of a view: width by -height, so that room y runs down the screen, near 1, far
-// 32000. A render target stored flipped vertically keeps the height's sign instead.
+// 32000. A render target stored flipped vertically keeps the height's sign instead (none is
+// here: the OpenGL back end keeps the top-left origin inside itself).
 Matrix4 GR_ProjectionMatrix(float width, float height, bool targetFlipped);
 
-struct ViewProjectionHooks {
-    // Whether the current render target is stored flipped vertically; null: not flipped.
-    bool (*targetFlipped)() = nullptr;
-    // Sets both matrices and marks the render state dirty; null: nothing is drawn anyway.
-    void (*setViewProjection)(const Matrix4& view, const Matrix4& projection) = nullptr;
-};
-extern ViewProjectionHooks g_ViewProjectionHooks;
-
-// Computes and sets the matrices of a view and records that a view matrix is set.
+// Computes and sets the matrices of a view, marks the render state dirty and records that a view
+// matrix is set.
 void GR_SetViewProjection(float x, float y, float width, float height, float angleDegrees);
 bool GR_ViewMatrixIsSet();
 // Forgets the depth and the view-matrix mark (relaunch, tests).

@@ -1,5 +1,7 @@
 #include "runner/host/host_seams.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "runner/audio/audio_builtins.h"
@@ -37,13 +39,18 @@
 #include "runner/host/platform_services.h"
 #include "runner/host/profiler_host.h"
 #include "runner/host/save_game_host.h"
+#include "runner/host/room_change.h"
 #include "runner/host/scheduler.h"
+#include "runner/profiler/profiler.h"
+#include "runner/window/display.h"
 #include "runner/host/startup.h"
 #include "runner/host/system_host.h"
 #include "runner/host/video_host.h"
 #include "runner/host/window_host.h"
 #include "runner/input/input_state.h"
+#include "runner/datafile/data_file_header.h"
 #include "runner/instance/collision_index.h"
+#include "runner/instance/event_lists.h"
 #include "runner/instance/object_type.h"
 #include "runner/instance/collision_masks.h"
 #include "runner/instance/host_services.h"
@@ -142,6 +149,8 @@ void HostSeams_InstallGameWorld() {
     g_AudioHostServices.bundlePath = [](const char* name, std::string* path) {
         return LoadSave_BundleFileExists(name) && LoadSave_BundlePath(*path, name) == 0 && !path->empty();
     };
+    // The collision-pair set is kept when the header's option word asks for it.
+    g_EventListServices.headerOptionWord = [] { return DataFile_Header().optionFlags; };
     // Collisions: the box rule of the game options.
     g_CollisionMasks.legacyBoxes = [] { return GameOptions_Settings().collisionFarEdges; };
     g_MotionGridHooks.legacyCollision = [] { return GameOptions_Settings().collisionFarEdges; };
@@ -213,6 +222,20 @@ void HostSeams_Install() {
         QZObjectBase* global = GlobalStruct_Get();
         Method_Call(global, global, *result, 1, handler, arguments);
         return true;
+    };
+    // An error nobody caught ends the game as the end of a run does (room and game end events,
+    // extension finalisers), keeping the high-score table and the profile, then the process with
+    // the exit code; the window goes first so that a changed display mode is given back.
+    g_ErrorHooks.gameEnd = [] {
+        Run_GameEnd();
+        Score_SaveHighscores();
+        g_Profiler.DumpAtExit();
+    };
+    g_ErrorHooks.exitProcess = [](int32_t code) {
+        g_ExitCode = code;
+        Display_DestroyWindow();
+        std::fflush(nullptr);
+        std::_Exit(code);
     };
     // Code entries that carry bytecode run through the interpreter.
     InterpreterHost_Install();

@@ -6,7 +6,8 @@
 //   misc, system        the misc, event, native-library, extension and system built-ins -> the
 //                       game clock, the alarms, the crash handler, extensions and dialogs
 //   window              the window built-ins; surfaces, PNG writes, the view table -> the save
-//                       area, the running room, its cameras and the mouse
+//                       area, the running room, its cameras and the mouse; the OS queries -> what
+//                       the system tells (SDL's DPI, getifaddrs, xdg-open, the environment)
 //   buffers             buffers -> files and surfaces
 //   vertex formats and buffers -> their registration slots; release mode -> the vertex writers
 //   the game world      (HostSeams_InstallGameWorld)
@@ -24,12 +25,14 @@
 //     debugger link -> the window, the frame, the console; show_debug_message -> the debugger;
 //     the overlay -> the window size, the frame time, the game's version; input -> typed
 //     characters for the overlay
-//     high scores; input -> the window and files (InputHost_Install); game saves; time sources
+//     high scores; input -> the window, files, fonts and drawing (InputHost_Install: the mouse
+//     lock, gestures, virtual keys, draw_highscore, the file dialogs' allow-lists, num-lock);
+//     game saves; time sources
 //     data grids <-> planning grids
 //   the data file's header -> the game clock's speed
 //   INI files and file built-ins -> the save area and the bundle; HTTP -> the async pass
 //   scripts -> the message box; error reports -> object, event and timeline names, the input to
-//   clear, the script's handler of uncaught exceptions
+//   clear, the script's handler of uncaught exceptions, the game end and the process exit
 // Start-up registers the chunk readers of each module as it loads a game (RegisterChunkReaders).
 #pragma once
 

@@ -10,6 +10,16 @@
 #include "runner/net/async_requests.h"
 #include "runner/window/dialogs.h"
 #include "runner/graphics/embedded_data.h"
+#include "runner/graphics/font/text.h"
+#include "runner/graphics/graphics_depth.h"
+#include "runner/graphics/matrix.h"
+#include "runner/graphics/matrix_store.h"
+#include "runner/graphics/render_state_manager.h"
+#include "runner/graphics/vertex_builder.h"
+#include "runner/host/graphics_view.h"
+#include "runner/platform/timing.h"
+#include "runner/window/os_queries.h"
+#include "runner/window/window_geometry.h"
 #include "runner/file/high_score.h"
 #include "runner/file/save_location.h"
 #include "runner/window/display_builtins.h"
@@ -73,6 +83,53 @@ bool ReadText(const char* name, std::string* out) {
     out->assign(reinterpret_cast<const char*>(bytes), size);
     MemoryManager::Free(bytes);
     return true;
+}
+
+// A visible virtual key: a white opaque rectangle in window pixels at depth 0.5, drawn over the
+// frame under a projection of the window alone; the matrices, the depth and the render states
+// the frame left are put back afterwards.
+void DrawVirtualKey(float x1, float y1, float x2, float y2) {
+    const int32_t W = Window_State().clientWidth, H = Window_State().clientHeight;
+    if (W <= 0 || H <= 0 || !Graphics_Device()) return;
+    float saved[3][16];
+    const int32_t kinds[3] = {kMatrixWorld, kMatrixView, kMatrixProjection};
+    for (int i = 0; i < 3; ++i) Graphics_GetMatrix(kinds[i], saved[i]);
+    const float depth = GR_GetDepth();
+    RenderStateManager::PushState();
+    RenderStateManager::SetRenderState(1, 0);  // no depth test: the keys lie over everything
+    const GRMatrix identity = Matrix_Identity();
+    Graphics_SetMatrix(kMatrixWorld, identity.data());
+    GR_SetViewProjection(0, 0, float(W), float(H), 0);
+    constexpr float z = 0.5f;
+    constexpr uint32_t white = 0xFFFFFFFFu;
+    if (auto* v = static_cast<VertexColour*>(VertexBuilder_AllocVerts(kPrimTriangleList, nullptr, kFormatColour, 6))) {
+        v[0] = {x1, y1, z, white}, v[1] = {x2, y1, z, white}, v[2] = {x2, y2, z, white};
+        v[3] = {x2, y2, z, white}, v[4] = {x1, y2, z, white}, v[5] = {x1, y1, z, white};
+    }
+    VertexBuilder_Flush();
+    RenderStateManager::PopState(false);
+    for (int i = 0; i < 3; ++i) Graphics_SetMatrix(kinds[i], saved[i]);
+    GR_SetDepth(depth);
+}
+
+// Window size, the GUI size display_set_gui_size gave (0: the window's) and where the
+// application surface's letterbox starts.
+void VirtualKeyArea(int32_t* windowW, int32_t* windowH, int32_t* guiW, int32_t* guiH, int32_t* left, int32_t* top) {
+    *windowW = Window_State().clientWidth;
+    *windowH = Window_State().clientHeight;
+    *guiW = g_GuiSettings.width > 0 ? g_GuiSettings.width : 0;
+    *guiH = g_GuiSettings.height > 0 ? g_GuiSettings.height : 0;
+    float rect[4] = {0, 0, 0, 0};
+    if (g_DisplayServices.surfaceRect) g_DisplayServices.surfaceRect(rect);
+    *left = int32_t(rect[0]);
+    *top = int32_t(rect[1]);
+}
+
+void WindowToRoom(int32_t view, float x, float y, float* rx, float* ry) {
+    int32_t ix = 0, iy = 0;
+    if (view >= 0) View_WindowToRoom(view, int32_t(x), int32_t(y), &ix, &iy);
+    else Graphics_WindowToRoom(int32_t(x), int32_t(y), &ix, &iy);
+    *rx = float(ix), *ry = float(iy);
 }
 
 }  // namespace input_host
@@ -145,6 +202,8 @@ void InputHost_Install() {
         *y = Window_State().mouseY;
     };
     g_InputServices.drainMessages = Window_ProcessMessages;
+    // The mouse lock moves the pointer back to the client centre every frame.
+    g_InputServices.mouseSet = Window_MouseSet;
 
     g_SDLGamepadsWindowActive = [] { return Window_State().focus; };
     g_GamepadServices.connectionEvent = PostPadEvent;
@@ -170,6 +229,20 @@ void InputHost_Install() {
     g_GestureServices.interested = GestureEvents_Wanted;
     g_GestureServices.collectTargets = GestureEvents_CollectTargets;
     g_GestureServices.dispatch = GestureEvents_Dispatch;
+    g_GestureServices.now = Timing_Time;
+    g_GestureServices.dpi = [](float* x, float* y) {
+        *x = float(Display_GetDpiX());
+        *y = float(Display_GetDpiY());
+    };
+    // Room positions through the view a one-finger gesture started over (else the topmost visible
+    // view holding the point); GUI positions through the window-to-GUI transform, as virtual keys
+    // take them.
+    g_GestureServices.windowToRoom = WindowToRoom;
+    g_GestureServices.viewAt = [](float x, float y) { return Graphics_ViewAtWindowPoint(int32_t(x), int32_t(y)); };
+    g_GestureServices.windowToGui = AppSurface_WindowToGame;
+    g_VirtualKeyServices.windowToGui = AppSurface_WindowToGame;
+    g_VirtualKeyServices.drawRectangle = DrawVirtualKey;
+    g_VirtualKeyServices.drawArea = VirtualKeyArea;
     // The window position of each mouse device, which the view table maps into the room.
     g_ViewTableServices.rawMouse = [](int32_t device, int32_t* x, int32_t* y) {
         const bool known = device >= 0 && device < kInputDevices;
@@ -191,6 +264,14 @@ void InputHost_Install() {
     s.highscoreAdd = Score_AddHighscore;
     s.highscoreValue = Score_GetHighscoreValue;
     s.highscoreName = Score_GetHighscoreName;
+    // draw_highscore: the current font, colour and alignment, no wrapping.
+    s.drawText = [](float x, float y, const char* text) { Text_Draw(x, y, text, -1, -1); };
+    s.textWidth = [](const char* text) { return float(Text_GetWidth(text, -1)); };
+    // A path the user chose in a file dialog may be read (open) or written (save) as it is.
+    s.allowPath = [](const char* path, bool save) {
+        FileAccessList_Add(save ? g_FileAccessWriteList : g_FileAccessReadList, path, false);
+    };
+    s.numLockOn = Window_NumLockOn;
     g_Registrar_Interaction = Interaction_RegisterFunctions;
     if (!g_Registrar_PlatformStubs) g_Registrar_PlatformStubs = Win8_RegisterBuiltins;
 }

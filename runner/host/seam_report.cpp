@@ -35,58 +35,6 @@ struct Row {
          else return false;                                                                    \
      }},
 
-// Seams found empty in the runner that belong to no absent feature and are still to be gone
-// through one by one: each is filled in the host's wiring, replaced by a direct call into the
-// layer below, or put under its absent feature, and then leaves this list. The report names them
-// apart so that no new one can hide among them.
-const char* const kStillToCheck[] = {
-    "g_BufferAsyncServices.nextRequestId",
-    "g_InterpreterServices.exceptionUnwinding",
-    "g_DataFileServices.startExtensions",
-    "g_GameOptionsHooks.allowedOrientations",
-    "g_ViewProjectionHooks.targetFlipped",
-    "g_ViewProjectionHooks.setViewProjection",
-    "g_SplashHooks.backBufferSize",
-    "g_SplashHooks.createTexture",
-    "g_SplashHooks.freeTexture",
-    "g_SplashHooks.drawQuad",
-    "g_GestureServices.now",
-    "g_GestureServices.dpi",
-    "g_GestureServices.windowToRoom",
-    "g_GestureServices.windowToGui",
-    "g_InputServices.mouseSet",
-    "g_InputServices.updateTouches",
-    "g_InteractionServices.allowPath",
-    "g_InteractionServices.drawText",
-    "g_InteractionServices.textWidth",
-    "g_InteractionServices.numLockOn",
-    "g_VirtualKeyServices.windowToGui",
-    "g_VirtualKeyServices.drawRectangle",
-    "g_VirtualKeyServices.drawArea",
-    "g_EventListServices.headerOptionWord",
-    "g_VariableServices.calendar",
-    "g_VariableServices.displayAA",
-    "g_VariableServices.markRenderStateDirty",
-    "g_VariableServices.browserWidth",
-    "g_VariableServices.browserHeight",
-    "g_ErrorHooks.gameEnd",
-    "g_ErrorHooks.exitProcess",
-    "g_DialogProvider.inputQuery",
-    "g_DialogProvider.openFile",
-    "g_DialogProvider.saveFile",
-    "g_OsQueryServices.dpiX",
-    "g_OsQueryServices.dpiY",
-    "g_OsQueryServices.networkConnected",
-    "g_OsQueryServices.openUrl",
-    "g_OsQueryServices.environment",
-};
-
-bool StillToCheck(const std::string& name) {
-    for (const char* s : kStillToCheck)
-        if (name == s) return true;
-    return false;
-}
-
 }  // namespace seam_report_cpp
 
 // The table's headers and rows (scripts/seam_table writes them into the build folder at every
@@ -108,15 +56,12 @@ std::vector<EmptySeam> SeamReport_Empty() {
 
 int SeamReport_Print() {
     using namespace seam_report_cpp;
-    int unfilled = 0, absent = 0, toCheck = 0, stale = 0;
+    int unfilled = 0, absent = 0, stale = 0;
     const std::vector<EmptySeam> empty = SeamReport_Empty();
     for (const EmptySeam& seam : empty) {
         if (seam.absent) {
             ++absent;
             DebugConsole.Output("Seam %s: empty, %s\n", seam.name.c_str(), AbsentFeature_Name(seam.absent->feature));
-        } else if (StillToCheck(seam.name)) {
-            ++toCheck;
-            DebugConsole.Output("Seam %s: empty, still to be checked\n", seam.name.c_str());
         } else {
             ++unfilled;
             DebugConsole.Output("Seam %s: EMPTY, filled by nothing\n", seam.name.c_str());
@@ -132,14 +77,13 @@ int SeamReport_Print() {
     const AbsentSeam* listed = AbsentFeature_Seams(&count);
     std::vector<const char*> waiting;
     for (size_t i = 0; i < count; ++i) waiting.push_back(listed[i].seam);
-    for (const char* name : kStillToCheck) waiting.push_back(name);
     for (const char* name : waiting)
         if (!isEmpty(name)) {
             ++stale;
             DebugConsole.Output("Seam %s: LISTED as waiting but filled (or gone): take it off its list\n", name);
         }
-    DebugConsole.Output("Seam report: %d empty seams of absent features, %d still to be checked, %d empty seams "
-                        "filled by nothing, %d listed seams out of date\n",
-                        absent, toCheck, unfilled, stale);
+    DebugConsole.Output("Seam report: %d empty seams of absent features, %d empty seams filled by nothing, %d listed "
+                        "seams out of date\n",
+                        absent, unfilled, stale);
     return unfilled + stale;
 }

@@ -16,7 +16,7 @@ struct EmptySeam {
 
 // The empty seams, in the order of the table of seams.
 std::vector<EmptySeam> SeamReport_Empty();
-// Prints the report: one line per empty seam (of an absent feature, still to be checked, or
-// filled by nothing), one per listed seam that is filled after all, then a count line. The number
+// Prints the report: one line per empty seam (of an absent feature, or filled by nothing), one
+// per listed seam that is filled after all, then a count line. The number
 // of faults: empty seams filled by nothing plus listed seams that are out of date.
 int SeamReport_Print();

@@ -3,18 +3,20 @@
 #include <vector>
 
 #include "runner/file/save_location.h"
+#include "runner/graphics/matrix_store.h"
+#include "runner/graphics/texture.h"
+#include "runner/graphics/vertex_builder.h"
+#include "runner/graphics/view_2d.h"
 #include "runner/host/scheduler.h"
 #include "runner/script/memory/memory.h"
-
-SplashHooks g_SplashHooks;
 
 namespace {
 
 struct SplashState {
     std::vector<uint8_t> image;
     bool imageRead = false;
-    void* texture = nullptr;
-    int32_t width = 0, height = 0;
+    DeviceTexture* texture = nullptr;
+    bool textureTried = false;
     int32_t frames = 0;
 };
 
@@ -26,6 +28,39 @@ SplashState& State() {
 constexpr const char* kSplashFile = "splash.png";
 
 constexpr int64_t kSplashFramePause = 500000;
+
+// The image as a texture of its own (not a page: nothing else draws it); null when the file is
+// no image the decoders read.
+DeviceTexture* MakeTexture(const std::vector<uint8_t>& png) {
+    if (png.empty()) return nullptr;
+    TextureImageInfo info;
+    DeviceTexture* texture = Texture_DecodeImage(png.data(), uint32_t(png.size()), &info, kTexFormatRGBA8, true, true);
+    if (texture && texture->format == 0) {
+        GR_Texture_Delete(texture);
+        texture = nullptr;
+    }
+    return texture;
+}
+
+// A triangle strip over the rectangle, the whole texture, white and opaque, under a projection of
+// the back buffer (y downwards) with no view or world transform.
+void DrawQuad(DeviceTexture* texture, const SplashRect& rect, int32_t W, int32_t H) {
+    // The projection is centred on the origin: pixels shift by half the buffer.
+    const float ox = static_cast<float>(W) / 2.0f, oy = static_cast<float>(H) / 2.0f;
+    const float l = rect.left - ox, r = rect.right - ox, t = rect.top - oy, b = rect.bottom - oy;
+    constexpr float z = kViewNear;
+    constexpr uint32_t white = 0xFFFFFFFFu;
+    constexpr Matrix4 identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const Matrix4 projection = Matrix_OrthoLH(static_cast<float>(W), -static_cast<float>(H), kViewNear, kViewFar);
+    Graphics_SetMatrices(identity.data(), identity.data(), projection.data());
+    auto* v = static_cast<VertexTextured*>(VertexBuilder_AllocVerts(kPrimTriangleStrip, texture, kFormatTextured, 4));
+    if (!v) return;
+    v[0] = {0.0f, 0.0f, white, l, t, z};
+    v[1] = {1.0f, 0.0f, white, r, t, z};
+    v[2] = {0.0f, 1.0f, white, l, b, z};
+    v[3] = {1.0f, 1.0f, white, r, b, z};
+    VertexBuilder_Flush();
+}
 
 }  // namespace
 
@@ -53,8 +88,9 @@ bool Splash_IsAvailable() { return LoadSave_BundleFileExists(kSplashFile); }
 void Splash_Draw(int32_t frame) {
     SplashState& state = State();
     if (frame < 0) {
-        if (state.texture && g_SplashHooks.freeTexture) g_SplashHooks.freeTexture(state.texture);
+        if (state.texture) GR_Texture_Delete(state.texture);
         state.texture = nullptr;
+        state.textureTried = false;
         state.image.clear();
         state.image.shrink_to_fit();
         state.imageRead = false;
@@ -70,24 +106,13 @@ void Splash_Draw(int32_t frame) {
         }
         state.imageRead = true;
     }
-    if (!state.texture && g_SplashHooks.createTexture)
-        state.texture = g_SplashHooks.createTexture(state.image.data(), state.image.size(), &state.width, &state.height);
-
-    int32_t W = 0, H = 0;
-    if (state.texture && g_SplashHooks.backBufferSize && g_SplashHooks.backBufferSize(&W, &H) &&
-        g_SplashHooks.drawQuad) {
-        const SplashRect rect = Splash_Fit(W, H, state.width, state.height);
-        // The projection is centred on the origin with y downwards: shift pixels by half the buffer.
-        const float ox = static_cast<float>(W) / 2.0f, oy = static_cast<float>(H) / 2.0f;
-        const float l = rect.left - ox, r = rect.right - ox, t = rect.top - oy, b = rect.bottom - oy;
-        constexpr float z = kViewNear;
-        constexpr uint32_t white = 0xFFFFFFFFu;
-        const SplashVertex quad[4] = {
-            {l, t, z, white, 0.0f, 0.0f}, {r, t, z, white, 1.0f, 0.0f},
-            {l, b, z, white, 0.0f, 1.0f}, {r, b, z, white, 1.0f, 1.0f}};
-        g_SplashHooks.drawQuad(state.texture, quad, Matrix_OrthoLH(static_cast<float>(W), -static_cast<float>(H),
-                                                                   kViewNear, kViewFar));
+    if (!state.textureTried) {
+        state.texture = MakeTexture(state.image);
+        state.textureTried = true;
     }
+    const int32_t W = Graphics_GetBackBufferWidth(), H = Graphics_GetBackBufferHeight();
+    if (state.texture && W > 0 && H > 0)
+        DrawQuad(state.texture, Splash_Fit(W, H, state.texture->width, state.texture->height), W, H);
     ++state.frames;
 }
 

@@ -1,5 +1,5 @@
 // The start-up splash image: "splash.png" from the game's bundle, fitted into the back buffer
-// keeping its aspect, drawn through the graphics back end's hooks.
+// keeping its aspect, drawn as one textured quad through the graphics module.
 #pragma once
 
 #include <cstddef>
@@ -14,24 +14,6 @@ struct SplashRect {
 // The largest rectangle of the image's aspect centred in the back buffer (the whole buffer when
 // either height is 0).
 SplashRect Splash_Fit(int32_t bufferWidth, int32_t bufferHeight, int32_t imageWidth, int32_t imageHeight);
-
-struct SplashVertex {
-    float x, y, z;
-    uint32_t colour;
-    float u, v;
-};
-static_assert(sizeof(SplashVertex) == 24);
-
-struct SplashHooks {
-    // The back buffer's size; false when there is none.
-    bool (*backBufferSize)(int32_t* width, int32_t* height) = nullptr;
-    // A texture from the PNG bytes and the image's size; null on failure.
-    void* (*createTexture)(const uint8_t* png, size_t size, int32_t* width, int32_t* height) = nullptr;
-    void (*freeTexture)(void* texture) = nullptr;
-    // One textured triangle strip of four vertices under that projection.
-    void (*drawQuad)(void* texture, const SplashVertex vertices[4], const Matrix4& projection) = nullptr;
-};
-extern SplashHooks g_SplashHooks;
 
 // True when the bundle holds "splash.png".
 bool Splash_IsAvailable();

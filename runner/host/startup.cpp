@@ -74,6 +74,7 @@
 #include "runner/platform/thread.h"
 #include "runner/platform/timing.h"
 #include "runner/profiler/profiler.h"
+#include "runner/room/background.h"
 #include "runner/room/room.h"
 #include "runner/room/room_chunk.h"
 #include "runner/script/code/code.h"
@@ -453,6 +454,8 @@ void Runner_StartGame() {
     // sleeps to the game speed instead.
     if (g_RunnerOptions.headless) g_FramePacing.noIntervalOverride = true;
     VerboseLog->Output("Background_InitTextures()\n");
+    StartStep("Background_InitTextures");
+    Background_InitTextures();
     VerboseLog->Output("Sprite_InitTextures()\n");
     StartStep("Sprite_InitTextures");
     Sprite_InitTextures();
@@ -761,6 +764,8 @@ void Runner_ReleaseForRelaunch() {
         Physics_ReleaseAll();
         Startup_Step("ReleaseSprites");
         Sprite_ReleaseAll();
+        Startup_Step("ReleaseBackgrounds");
+        Background_ReleaseAll();
         Startup_Step("Directory_DeleteTemp");
         Directory_DeleteTemp();
         Startup_Step("Script_Free");

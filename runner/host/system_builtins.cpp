@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "runner/buffer/digest_builtins.h"
@@ -11,7 +12,10 @@
 #include "runner/window/os_queries.h"
 #include "runner/host/platform_services.h"
 #include "runner/file/save_location.h"
+#include "runner/graphics/device.h"
+#include "runner/graphics/render_state_manager.h"
 #include "runner/graphics/video_builtins.h"
+#include "runner/graphics/view_2d.h"
 #include "runner/input/interaction_builtins.h"
 #include "runner/instance/variables/builtin_variables_init.h"
 #include "runner/net/async_builtins.h"
@@ -244,7 +248,20 @@ void SystemFunctions_Register() {
 
 void SystemFunctions_Install() {
     g_Registrar_Runner = SystemFunctions_Register;
-    g_VariableServices.osVersion = [] { return int32_t(OS_GetVersion()); };
+    VariableServices& v = g_VariableServices;
+    v.osVersion = [] { return int32_t(OS_GetVersion()); };
+    v.calendar = [](std::tm* out) {
+        const std::time_t now = std::time(nullptr);
+        return localtime_r(&now, out) != nullptr;
+    };
+    v.displayAA = [] {
+        const GraphicsDevice* device = Graphics_Device();
+        return device ? device->MultisampleCaps() : 0;
+    };
+    v.markRenderStateDirty = RenderStateManager::MarkDirty;
+    // browser_width and browser_height: the drawing surface the device was made or resized with.
+    v.browserWidth = Graphics_GetBackBufferWidth;
+    v.browserHeight = Graphics_GetBackBufferHeight;
     g_SystemServices.setReleaseMode = Runner_SetReleaseMode;
 }
 

@@ -1,5 +1,6 @@
 #include "runner/host/window_host.h"
 
+#include <cstdlib>
 #include <string>
 
 #include "runner/datafile/data_file_header.h"
@@ -16,6 +17,7 @@
 #include "runner/host/main_loop.h"
 #include "runner/window/shared_runner_block.h"
 #include "runner/window/window.h"
+#include "runner/window/os_queries.h"
 #include "runner/window/window_builtins.h"
 #include "runner/instance/room_state.h"
 #include "runner/instance/variables/builtin_variables_init.h"
@@ -155,4 +157,16 @@ void WindowHost_Install() {
     // release: the frame and start-up free them there): scripts see surface_exists false and make
     // them again.
     g_DeviceRebuildHooks.surfacesReleased = Surface_FreeAll;
+    WindowHost_InstallOsQueries();
+}
+
+void WindowHost_InstallOsQueries() {
+    // What the system tells: DPI from SDL, the network from the interfaces, URLs through
+    // xdg-open (the URL one argument, no shell), the locale from the environment.
+    OsQueryServices& os = g_OsQueryServices;
+    os.dpiX = OS_SystemDpiX;
+    os.dpiY = OS_SystemDpiY;
+    os.networkConnected = OS_SystemNetworkConnected;
+    os.openUrl = OS_SystemOpenUrl;
+    os.environment = [](const char* name) -> const char* { return std::getenv(name); };
 }

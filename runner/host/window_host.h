@@ -4,3 +4,5 @@
 #pragma once
 
 void WindowHost_Install();
+// The operating-system queries' answers (part of WindowHost_Install): what the system tells.
+void WindowHost_InstallOsQueries();

@@ -40,6 +40,7 @@ struct Gesture {
     std::vector<int32_t> targets;
     // Single finger.
     int32_t device = 0;
+    int32_t view = -1;  // the view its finger was first seen over (-1: not yet, or none)
     int32_t cx = 0, cy = 0, px = 0, py = 0, sx = 0, sy = 0, mx = 0, my = 0;
     int32_t tapCount = 0;
     // Two fingers.
@@ -74,8 +75,8 @@ bool FingerDown(int32_t device) { return IO_ButtonDown(1, device); }
 int32_t RawX(int32_t device) { return g_IOState.deviceX[device]; }
 int32_t RawY(int32_t device) { return g_IOState.deviceY[device]; }
 
-void ToRoom(float x, float y, float* rx, float* ry) {
-    if (g_GestureServices.windowToRoom) g_GestureServices.windowToRoom(x, y, rx, ry);
+void ToRoom(int32_t view, float x, float y, float* rx, float* ry) {
+    if (g_GestureServices.windowToRoom) g_GestureServices.windowToRoom(view, x, y, rx, ry);
     else *rx = x, *ry = y;
     *rx = std::floor(*rx);
     *ry = std::floor(*ry);
@@ -131,12 +132,12 @@ Gesture* MakeSingle(int32_t kind, int64_t now, const Gesture& from, int32_t x, i
 
 std::vector<std::pair<std::string, double>> SingleData(const Gesture& g, int32_t x, int32_t y, int32_t px, int32_t py) {
     float rx, ry, rpx, rpy, gx, gy, gpx, gpy, gsx, gsy, rsx, rsy;
-    ToRoom(float(x), float(y), &rx, &ry);
-    ToRoom(float(px), float(py), &rpx, &rpy);
+    ToRoom(g.view, float(x), float(y), &rx, &ry);
+    ToRoom(g.view, float(px), float(py), &rpx, &rpy);
     ToGui(float(x), float(y), &gx, &gy);
     ToGui(float(px), float(py), &gpx, &gpy);
     ToGui(float(g.sx), float(g.sy), &gsx, &gsy);
-    ToRoom(float(g.sx), float(g.sy), &rsx, &rsy);
+    ToRoom(g.view, float(g.sx), float(g.sy), &rsx, &rsy);
     return {{"gesture", g.id}, {"touch", g.device}, {"posX", rx}, {"posY", ry}, {"rawposX", x}, {"rawposY", y},
             {"guiposX", gx}, {"guiposY", gy}, {"diffX", rx - rpx}, {"diffY", ry - rpy}, {"rawdiffX", x - px},
             {"rawdiffY", y - py}, {"guidiffX", gx - gpx}, {"guidiffY", gy - gpy}, {"rawstartposX", g.sx},
@@ -159,6 +160,8 @@ void UpdatePosition(Gesture& g) {
     g.cy = RawY(g.device);
     g.mx = g.cx - g.px;
     g.my = g.cy - g.py;
+    // The gesture stays with the view its finger was first seen over.
+    if (g.view < 0 && g_GestureServices.viewAt) g.view = g_GestureServices.viewAt(float(g.cx), float(g.cy));
 }
 
 bool Moved(const Gesture& g) { return Inches(float(g.mx), float(g.my)) > g_GestureSettings.dragDistance; }
@@ -279,7 +282,7 @@ void TouchData(std::vector<std::pair<std::string, double>>& data, const Touch* t
     const Sample* s = t ? t->Back(0) : nullptr;
     const float x = s ? float(s->rx) : 0, y = s ? float(s->ry) : 0;
     float rx, ry, gx, gy;
-    ToRoom(x, y, &rx, &ry);
+    ToRoom(-1, x, y, &rx, &ry);
     ToGui(x, y, &gx, &gy);
     const std::string k(n);
     data.insert(data.end(), {{"posX" + k, rx}, {"posY" + k, ry}, {"rawposX" + k, x}, {"rawposY" + k, y},
@@ -294,7 +297,7 @@ std::vector<std::pair<std::string, double>> TwoData(const Gesture& g, const char
     TouchData(data, t1, "1");
     TouchData(data, t2, "2");
     float rx, ry, gx, gy;
-    ToRoom(g.midX, g.midY, &rx, &ry);
+    ToRoom(-1, g.midX, g.midY, &rx, &ry);
     ToGui(g.midX, g.midY, &gx, &gy);
     const std::string c(centre);
     const bool pinch = g.kind == kPinch;

@@ -43,7 +43,10 @@ struct GestureServices {
     int64_t (*now)() = nullptr;
     // Logical pixels per inch (null or 0: 96).
     void (*dpi)(float* x, float* y) = nullptr;
-    void (*windowToRoom)(float x, float y, float* rx, float* ry) = nullptr;
+    // A window point in the room through a view (-1: the topmost visible view holding it).
+    void (*windowToRoom)(int32_t view, float x, float y, float* rx, float* ry) = nullptr;
+    // The view holding a window point, -1 for none.
+    int32_t (*viewAt)(float x, float y) = nullptr;
     void (*windowToGui)(float x, float y, float* gx, float* gy) = nullptr;
     // The ids of the live instances under the window point whose objects have (13, subtype),
     // appended to ids (ids already there are not added twice).

@@ -119,7 +119,6 @@ void IO_Update() {
     Input_UpdateKeyboardMouse();
     UpdateMouseLock();
     Gamepads_Update();
-    if (g_InputServices.updateTouches) g_InputServices.updateTouches();
     VirtualKeys_Update();
     if (InputRecorder_Recording()) InputRecord_RecordFrame();
     else if (InputRecorder_Playing()) InputPlayback_PlayFrame();

@@ -97,8 +97,6 @@ struct InputServices {
     // Runs the window's message pump once (the clears drain queued input first).
     void (*drainMessages)() = nullptr;
     void (*overlayCharacter)(int32_t character) = nullptr;
-    // The touches' share of the frame update.
-    void (*updateTouches)() = nullptr;
 };
 extern InputServices g_InputServices;
 

@@ -101,7 +101,7 @@ BUILTIN(F_TilesetGetUvs) {
     const ArgView a(argc, args);
     const CBackground* background = AtTileset(a);
     if (!background) return;
-    AtUVArray(result, background->pageEntry ? TPE_FromFileOffset(background->pageEntry) : nullptr);
+    AtUVArray(result, background->PageEntry());
 }
 
 BUILTIN(F_TilesetGetTexture) {
@@ -109,7 +109,7 @@ BUILTIN(F_TilesetGetTexture) {
     const CBackground* background = AtTileset(a);
     if (!background) return;
     SpriteFrameRef ref;
-    ref.entry = background->pageEntry ? TPE_FromFileOffset(background->pageEntry) : nullptr;
+    ref.entry = background->PageEntry();
     ref.page = background->texture;
     AtTextureHandle(result, ref);
 }

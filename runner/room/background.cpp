@@ -6,6 +6,9 @@
 #include "runner/datafile/chunk_walker.h"
 #include "runner/datafile/data_file.h"
 #include "runner/datafile/image_reader.h"
+#include "runner/graphics/bitmap.h"
+#include "runner/graphics/texture.h"
+#include "runner/graphics/texture_page.h"
 #include "runner/script/error/error.h"
 
 double g_RoomStepFps = 0;
@@ -32,6 +35,67 @@ bool Fail(int32_t index, const char* what) {
 }  // namespace background_cpp
 
 using namespace background_cpp;
+
+CBackground::CBackground() = default;
+CBackground::~CBackground() { Clear(); }
+
+TexturePageEntry* CBackground::PageEntry() const {
+    if (pageEntry != 0) return TPE_FromFileOffset(pageEntry);
+    return ownEntry.get();
+}
+
+int32_t CBackground::GetTexture() const {
+    if (const TexturePageEntry* entry = PageEntry()) return TPE_Handle(entry);
+    return texture;
+}
+
+void CBackground::SetBitmap(std::unique_ptr<CBitmap32> pixels) {
+    bitmap = std::move(pixels);
+    width = bitmap ? bitmap->GetWidth() : 0;
+    height = bitmap ? bitmap->GetHeight() : 0;
+}
+
+void CBackground::CreateTexture() {
+    UnloadTexture();
+    if (!bitmap || !bitmap->IsValid()) return;
+    uint8_t* pixels = nullptr;
+    const int32_t size = bitmap->GetBuffer(&pixels);
+    texture = Texture_CreateFromPixels(bitmap->GetWidth(), bitmap->GetHeight(), pixels, uint32_t(size), kTexFormatRGBA8);
+    if (texture >= 0 && preload) Texture_Prefetch(texture);
+}
+
+void CBackground::FreeOwnEntry() {
+    if (!ownEntry) return;
+    // A script may still hold the entry's handle: it names nothing from now on.
+    TPE_ForgetHandle(ownEntry.get());
+    ownEntry.reset();
+}
+
+void CBackground::MakeOwnPageEntry() {
+    if (pageEntry != 0) return;
+    FreeOwnEntry();
+    if (!bitmap || texture < 0) return;
+    const int16_t w = int16_t(bitmap->GetWidth()), h = int16_t(bitmap->GetHeight());
+    ownEntry = std::make_unique<TexturePageEntry>(TexturePageEntry{0, 0, w, h, 0, 0, w, h, w, h, int16_t(texture)});
+}
+
+void CBackground::UnloadTexture() {
+    if (texture >= 0) Texture_Unload(texture);
+    texture = -1;
+}
+
+void CBackground::Clear() {
+    bitmap.reset();
+    FreeOwnEntry();
+    UnloadTexture();
+    width = height = 0;
+    transparent = smooth = preload = false;
+    pageEntry = 0;
+    tileWidth = tileHeight = tileHSeparator = tileVSeparator = tileColumns = frameCount = tileCount = 0;
+    collisionSprite = -1;
+    frameLength = 0;
+    tileFrames.clear();
+}
 
 int32_t CBackground::TileAt(uint32_t tile, double frame) const {
     if (!IsTileset() || tile >= uint32_t(tileCount)) return 0;
@@ -111,6 +175,8 @@ bool Background_Load(const uint8_t* body, uint32_t length) {
 
 void Background_FreeAll() { Table().clear(); }
 
+void Background_ReleaseAll() { Table().clear(); }
+
 CBackground* Background_FromIndex(int32_t index) {
     auto& table = Table();
     return index >= 0 && size_t(index) < table.size() ? table[size_t(index)].record.get() : nullptr;
@@ -145,4 +211,12 @@ CBackground* Background_Add(int32_t index, const char* name) {
     table[size_t(index)].record = std::make_unique<CBackground>();
     table[size_t(index)].name = name ? name : "";
     return table[size_t(index)].record.get();
+}
+
+void Background_InitTextures() {
+    for (Entry& entry : Table())
+        if (CBackground* background = entry.record.get()) {
+            background->CreateTexture();
+            background->MakeOwnPageEntry();
+        }
 }

@@ -141,12 +141,7 @@ uint32_t CellWord(const CLayerTilemapElement& map, int32_t column, int32_t row) 
 
 using namespace tilemap_draw;
 
-int32_t Background_GetTextureHandle(const CBackground& background) {
-    if (background.texture >= 0) return background.texture;
-    if (background.pageEntry == 0) return -1;
-    TexturePageEntry* entry = TPE_FromFileOffset(background.pageEntry);
-    return entry ? TPE_Handle(entry) : -1;
-}
+int32_t Background_GetTextureHandle(const CBackground& background) { return background.GetTexture(); }
 
 void Tilemap_Draw(const RoomCullRect& cull, const CLayer* layer, const CLayerTilemapElement& map, float x, float y,
                   float depth) {

@@ -54,8 +54,7 @@ BUILTIN(F_TilesetGetInfo) {
     if (!set) return;
     QZObjectBase* info = NewStruct();
     int32_t texture = set->texture;
-    if (set->pageEntry != 0)
-        if (const TexturePageEntry* entry = TPE_FromFileOffset(set->pageEntry)) texture = entry->page;
+    if (const TexturePageEntry* entry = set->PageEntry()) texture = entry->page;
     const std::pair<const char*, double> numbers[] = {
         {"width", set->width},
         {"height", set->height},

@@ -14,6 +14,7 @@
 #include "runner/buffer/digests.h"
 #include "runner/platform/runner_options.h"
 #include "runner/script/error/console.h"
+#include "runner/window/window.h"
 
 extern char** environ;
 
@@ -36,7 +37,9 @@ std::string Locale() {
     return "";
 }
 
-bool SpawnOpener(const char* url) {
+}  // namespace os_queries
+
+bool OS_SystemOpenUrl(const char* url) {
     // The URL is one argument of its own: no shell sees it, so no character in it can start a
     // second command or add options.
     char program[] = "xdg-open";
@@ -48,10 +51,18 @@ bool SpawnOpener(const char* url) {
     return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-}  // namespace os_queries
+double OS_SystemDpiX() {
+    float x = 0, y = 0;
+    return Window_DisplayDpi(&x, &y) ? double(x) : os_queries::kDefaultDpi;
+}
 
-double Display_GetDpiX() { return g_OsQueryServices.dpiX ? g_OsQueryServices.dpiX() : os_queries::kDefaultDpi; }
-double Display_GetDpiY() { return g_OsQueryServices.dpiY ? g_OsQueryServices.dpiY() : os_queries::kDefaultDpi; }
+double OS_SystemDpiY() {
+    float x = 0, y = 0;
+    return Window_DisplayDpi(&x, &y) ? double(y) : os_queries::kDefaultDpi;
+}
+
+double Display_GetDpiX() { return g_OsQueryServices.dpiX ? g_OsQueryServices.dpiX() : OS_SystemDpiX(); }
+double Display_GetDpiY() { return g_OsQueryServices.dpiY ? g_OsQueryServices.dpiY() : OS_SystemDpiY(); }
 
 int32_t OS_GetDevice() { return -1; }
 
@@ -64,7 +75,10 @@ double OS_GetVersion() {
 }
 
 bool OS_IsNetworkConnected() {
-    if (g_OsQueryServices.networkConnected) return g_OsQueryServices.networkConnected();
+    return g_OsQueryServices.networkConnected ? g_OsQueryServices.networkConnected() : OS_SystemNetworkConnected();
+}
+
+bool OS_SystemNetworkConnected() {
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) return false;
     bool connected = false;
@@ -123,7 +137,7 @@ std::string OpenURL_Normalise(const char* url) {
 int32_t OpenURL(const char* url) {
     const std::string normalised = OpenURL_Normalise(url);
     const bool opened = g_OsQueryServices.openUrl ? g_OsQueryServices.openUrl(normalised.c_str())
-                                                  : os_queries::SpawnOpener(normalised.c_str());
+                                                  : OS_SystemOpenUrl(normalised.c_str());
     if (!opened) {
         DebugConsole.Output("OpenURL: the browser could not be started.\n");
         return 1;

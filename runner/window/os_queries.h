@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-// Overridable answers (tests, and the window once it knows its display). Null entries use the
-// system's own answer.
+// The answers the system gives, which the host puts into the services below; tests put their own.
+// Null entries use the system's answer as well.
 struct OsQueryServices {
     double (*dpiX)() = nullptr;
     double (*dpiY)() = nullptr;
@@ -21,6 +21,15 @@ struct OsQueryServices {
     const char* machineIdFile = nullptr;
 };
 extern OsQueryServices g_OsQueryServices;
+
+// The display's DPI as the window's back end reads it (SDL), 96 when it cannot tell.
+double OS_SystemDpiX();
+double OS_SystemDpiY();
+// Some interface other than loopback is up, running and has an address (getifaddrs).
+bool OS_SystemNetworkConnected();
+// Spawns "xdg-open" with the URL as its one argument (no shell) and waits for it; true when it
+// ran and succeeded.
+bool OS_SystemOpenUrl(const char* url);
 
 // 96 when nothing better is known.
 double Display_GetDpiX();

@@ -26,6 +26,15 @@ const WindowBackend* Window_Backend() { return g_backend; }
 
 bool Window_KeyHeld(int32_t key) { return key >= 0 && key < 256 && g_held[key]; }
 
+bool Window_DisplayDpi(float* x, float* y) {
+    float dx = 0, dy = 0;
+    if (!g_backend || !g_backend->displayDpi || !g_backend->displayDpi(&dx, &dy) || !(dx > 0) || !(dy > 0)) return false;
+    *x = dx, *y = dy;
+    return true;
+}
+
+bool Window_NumLockOn() { return g_backend && g_backend->numLockOn && g_backend->numLockOn(); }
+
 int32_t Window_Modifiers() { return (g_held[16] ? 1 : 0) | (g_held[18] ? 2 : 0) | (g_held[17] ? 4 : 0); }
 
 void Window_ResetState(int32_t width, int32_t height) {

@@ -103,6 +103,10 @@ struct WindowBackend {
     void (*clipboardSetText)(const char* text) = nullptr;
     // The client size limits the user can drag the window to (-1: none).
     void (*setSizeLimits)(int32_t minWidth, int32_t minHeight, int32_t maxWidth, int32_t maxHeight) = nullptr;
+    // The window's display's pixels per inch; false when the system cannot tell.
+    bool (*displayDpi)(float* x, float* y) = nullptr;
+    // Whether the system's num-lock is on now.
+    bool (*numLockOn)() = nullptr;
 };
 void Window_SetBackend(const WindowBackend* backend);
 const WindowBackend* Window_Backend();
@@ -116,4 +120,8 @@ int32_t Window_Modifiers();
 // Whether the window's events hold the key down now (the left and right shift codes 160 and 161
 // included, which never come as events of their own).
 bool Window_KeyHeld(int32_t key);
+// The display's pixels per inch as the back end reads them; false (nothing written) when unknown.
+bool Window_DisplayDpi(float* x, float* y);
+// The system's num-lock state; off without a back end that can read it.
+bool Window_NumLockOn();
 void Window_ResetState(int32_t width, int32_t height);

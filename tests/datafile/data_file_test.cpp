@@ -764,9 +764,6 @@ TEST_F(DataFileTest, FilledServicesAreCalledInTheWalksOrder) {
         return true;
     };
     g_DataFileServices.resetForLoad = [](bool version2) { calls.push_back(std::string("reset ") + (version2 ? "2" : "1")); };
-    g_DataFileServices.startExtensions = [](void* global) {
-        calls.push_back(global == g_GlobalObject ? "start with the global object" : "start");
-    };
     g_DataFileServices.setGameSpeed = [](double fps) { calls.push_back("speed " + std::to_string(int(fps))); };
     g_DataFileServices.createTexture = [](const TextureEntry& e) {
         calls.push_back("texture " + std::to_string(e.index));
@@ -776,7 +773,7 @@ TEST_F(DataFileTest, FilledServicesAreCalledInTheWalksOrder) {
     g_DataFileServices.afterChunks = [] { calls.push_back("after chunks"); };
     image = FileReachingEverySeam();
     ASSERT_TRUE(Load()) << g_log;
-    EXPECT_EQ(calls, (std::vector<std::string>{"extensions 2:5", "reset 2", "start with the global object", "speed 30",
+    EXPECT_EQ(calls, (std::vector<std::string>{"extensions 2:5", "reset 2", "speed 30",
                                                "texture 0", "link groups", "after chunks"}));
     EXPECT_EQ(DataFile_TexturePageMap(), (std::vector<int32_t>{9}));
 }

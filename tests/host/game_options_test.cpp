@@ -287,20 +287,16 @@ TEST_F(GameOptionsTest, DefaultsComeBackAtTheSecondWalk) {
 // --- options.ini ---
 
 std::vector<std::string> g_libraryCalls;
-std::vector<int32_t> g_orientations;
 
 void RecordLibrary(const char* path, const char* argument) { g_libraryCalls.push_back(std::string(path) + "|" + argument); }
-void RecordOrientations(int32_t a, int32_t b, int32_t c, int32_t d) { g_orientations = {a, b, c, d}; }
 
 class OptionsIniTest : public GameOptionsTest {
 protected:
     void SetUp() override {
         GameOptionsTest::SetUp();
         g_libraryCalls.clear();
-        g_orientations.clear();
         g_GameFilePath = "/games/demo/data.win";
         g_GameOptionsHooks.preGraphicsInit = RecordLibrary;
-        g_GameOptionsHooks.allowedOrientations = RecordOrientations;
     }
     static void Apply(const char* text) {
         IniFile ini;
@@ -349,19 +345,18 @@ TEST_F(OptionsIniTest, GameOptionsSleepMarginWinsOverBoth) {
     EXPECT_EQ(g_RunnerOptions.sleepMargin, 0);
 }
 
-TEST_F(OptionsIniTest, DefaultSectionSetsDebugTraceAndOrientations) {
+// The orientation keys are read too; on this platform they go nowhere (Platform_SetAllowedOrientations).
+TEST_F(OptionsIniTest, DefaultSectionSetsDebugAndTrace) {
     const RunnerOptions& o = g_RunnerOptions;
     Apply("[DEFAULT]\nDebug=1\nTrace=2\nOrientLandscape=False\nOrientLandscapeFlipped=True\nOrientPortrait=0\n");
     EXPECT_TRUE(o.debugMode);
     EXPECT_TRUE(o.physicsAssertHandler);
     EXPECT_EQ(o.overlayOpenMask, 0x40000002u);
     EXPECT_TRUE(o.trace);
-    EXPECT_EQ(g_orientations, (std::vector<int32_t>{0, 1, 0, 1}));
 
     Apply("[DEFAULT]\nDebug=0\nTrace=0\nOrientPortrait=5\n");
     EXPECT_FALSE(o.debugMode);
     EXPECT_FALSE(o.trace);
-    EXPECT_EQ(g_orientations, (std::vector<int32_t>{1, 1, 1, 1}));
 
     Runner_ParseCommandLine("-trace");
     Apply("[Other]\nDebug=1\n");

@@ -4,6 +4,10 @@
 
 #include <cmath>
 
+#include "runner/graphics/matrix_store.h"
+#include "runner/graphics/recording/recording_device.h"
+#include "runner/graphics/render_state_manager.h"
+
 namespace {
 
 struct Vec4 {
@@ -91,33 +95,29 @@ TEST(ViewProjectionTest, OrthographicWithAZeroSideIsTheIdentity) {
     EXPECT_FLOAT_EQ(m[14], -0.5f);
 }
 
-struct SetCall {
-    int count = 0;
-    Matrix4 view{}, projection{};
-};
-SetCall& LastSet() {
-    static SetCall call;
-    return call;
-}
-
-TEST(ViewProjectionTest, SetViewProjectionHandsBothMatricesToTheBackEnd) {
+// The matrices reach the graphics module's store, and every render state goes to the device again
+// at the next draw.
+TEST(ViewProjectionTest, SetViewProjectionSetsTheStoredMatricesAndMarksTheStateDirty) {
     GraphicsView_Reset();
     EXPECT_FALSE(GR_ViewMatrixIsSet());
-    GR_SetViewProjection(0, 0, 10, 10, 0);  // no back end: only the mark
+    GR_SetViewProjection(0, 0, 10, 10, 0);  // no device: only the mark
     EXPECT_TRUE(GR_ViewMatrixIsSet());
 
-    LastSet() = {};
-    g_ViewProjectionHooks.targetFlipped = [] { return true; };
-    g_ViewProjectionHooks.setViewProjection = [](const Matrix4& view, const Matrix4& projection) {
-        ++LastSet().count;
-        LastSet().view = view;
-        LastSet().projection = projection;
-    };
+    RecordingDevice device;
+    Graphics_SetDevice(&device);
+    RenderStateManager::Reset();
+    RenderStateManager::ApplyDirty();
+    ASSERT_EQ(RenderStateManager::AnyDirty(), 0u);
     GR_SetViewProjection(10, 20, 300, 200, 45);
-    EXPECT_EQ(LastSet().count, 1);
-    EXPECT_EQ(LastSet().view, GR_ViewMatrix(10, 20, 300, 200, 45));
-    EXPECT_EQ(LastSet().projection, GR_ProjectionMatrix(300, 200, true));
-    g_ViewProjectionHooks = {};
+    Matrix4 view{}, projection{};
+    Graphics_GetMatrix(kMatrixView, view.data());
+    Graphics_GetMatrix(kMatrixProjection, projection.data());
+    EXPECT_EQ(view, GR_ViewMatrix(10, 20, 300, 200, 45));
+    EXPECT_EQ(projection, GR_ProjectionMatrix(300, 200, false));
+    EXPECT_NE(RenderStateManager::AnyDirty(), 0u);
+    Graphics_SetDevice(nullptr);
+    MatrixStore_Reset();
+    RenderStateManager::Reset();
     GraphicsView_Reset();
 }
 

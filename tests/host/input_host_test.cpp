@@ -4,10 +4,28 @@
 // dialogs go through the host's dialog provider.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "runner/file/file_builtins.h"
+#include "runner/file/platform_paths.h"
+#include "runner/file/save_location.h"
+#include "runner/graphics/graphics_depth.h"
+#include "runner/graphics/matrix.h"
+#include "runner/graphics/matrix_store.h"
+#include "runner/graphics/recording/recording_device.h"
+#include "runner/graphics/vertex_builder.h"
+#include "runner/host/host_state.h"
+#include "runner/input/virtual_keys.h"
+#include "runner/script/value/ref_string.h"
+#include "runner/window/display_builtins.h"
+#include "runner/window/window_geometry.h"
+#include "runner/platform/timing.h"
+#include "runner/script/registry/function_registry.h"
+#include "tests/support/builtin_call.h"
+#include "tests/support/platform_test_support.h"
+#include "tests/support/runtime_harness.h"
 #include "runner/graphics/view_table.h"
 #include "runner/window/dialogs.h"
 #include "runner/host/input_host.h"
@@ -83,6 +101,139 @@ TEST_F(InputHostTest, ShiftSidesAndFocusLoss) {
 }
 
 // The interaction built-ins' dialogs reach the host's dialog provider with their captions.
+// While the mouse is locked the host moves the pointer back to the client centre every frame
+// (the null window's warp arrives as a move); after the lock's ten quiet frames the delta is
+// the offset from the centre.
+TEST_F(InputHostTest, ALockedMouseGoesBackToTheClientCentreEveryFrame) {
+    Frame({{WindowEventKind::kMouseMove, 500, 400}});
+    Window_MouseSetLocked(true);
+    for (int32_t frame = 0; frame < 10; ++frame) {
+        Frame({});
+        EXPECT_EQ(Window_MouseGetDeltaX(), 0) << frame;
+    }
+    EXPECT_EQ(Window_State().mouseX, 320);
+    EXPECT_EQ(Window_State().mouseY, 240);
+    Frame({{WindowEventKind::kMouseMove, 330, 235}});
+    EXPECT_EQ(Window_MouseGetDeltaX(), 10);
+    EXPECT_EQ(Window_MouseGetDeltaY(), -5);
+    EXPECT_EQ(Window_State().mouseX, 320);
+    Window_MouseSetLocked(false);
+}
+
+// A visible virtual key is drawn over the frame as two white triangles at its window rectangle
+// (GUI corners scaled to the window), and the frame's matrices and depth are left as they were.
+TEST_F(InputHostTest, VisibleVirtualKeysAreDrawnAtTheirWindowRectangle) {
+    RecordingDevice device;
+    Graphics_SetDevice(&device);
+    struct Case {
+        const char* what;
+        int32_t guiWidth, guiHeight;
+        float left, top, right, bottom;  // window pixels
+    } cases[] = {
+        {"no GUI size: window pixels", -1, -1, 10, 20, 40, 60},
+        {"a GUI of half the window", 320, 240, 20, 40, 80, 120},
+    };
+    const int32_t shown = VirtualKeys_Add(10, 20, 30, 40, 'A') - 1;
+    VirtualKeys_Add(100, 100, 10, 10, 'B');  // never shown: not drawn
+    VirtualKeys_Table()[shown].flags |= kVirtualKeyVisible;
+    const GRMatrix before = Matrix_Identity();
+    GRMatrix view = before;
+    view[12] = 7;  // whatever the frame left
+    Graphics_SetMatrix(kMatrixView, view.data());
+    GR_SetDepth(-300);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_GuiSettings.width = c.guiWidth, g_GuiSettings.height = c.guiHeight;
+        device.ClearLog();
+        VirtualKeys_Draw();
+        ASSERT_EQ(device.draws.size(), 1u);
+        const RecordingDevice::DrawRecord& draw = device.draws[0];
+        ASSERT_EQ(draw.count, 6);
+        EXPECT_EQ(draw.type, kPrimTriangleList);
+        const auto* v = reinterpret_cast<const VertexColour*>(draw.vertices.data());
+        const float* m = draw.transforms.worldViewProj;
+        // Clip space back to window pixels: x from -1 at the left, y from 1 at the top.
+        auto windowX = [&](const VertexColour& p) { return (p.x * m[0] + p.y * m[4] + p.z * m[8] + m[12] + 1) * 320; };
+        auto windowY = [&](const VertexColour& p) { return (1 - (p.x * m[1] + p.y * m[5] + p.z * m[9] + m[13])) * 240; };
+        EXPECT_NEAR(windowX(v[0]), c.left, 1e-3);
+        EXPECT_NEAR(windowY(v[0]), c.top, 1e-3);
+        EXPECT_NEAR(windowX(v[2]), c.right, 1e-3);
+        EXPECT_NEAR(windowY(v[2]), c.bottom, 1e-3);
+        EXPECT_EQ(v[0].colour, 0xFFFFFFFFu);
+        GRMatrix after{};
+        Graphics_GetMatrix(kMatrixView, after.data());
+        EXPECT_EQ(after, view);
+        EXPECT_EQ(GR_GetDepth(), -300);
+    }
+    g_GuiSettings = GuiSettings{};
+    GR_SetDepth(0);
+    VertexBuilder_Reset();
+    MatrixStore_Reset();
+    Graphics_SetDevice(nullptr);
+}
+
+// The interaction built-ins by name over the host's wiring, in a game folder of their own.
+class InteractionWiring : public ::testing::Test, protected BuiltinCaller {
+protected:
+    void SetUp() override {
+        runtime.emplace(&clock);
+        savedProvider = g_DialogProvider;
+        savedServices = g_InteractionServices;
+        savedGameFile = g_GameFilePath;
+        g_GameFilePath = game.Dir() + "data.win";
+        PlatformPaths_Reset();
+        LoadSave_Reset();
+        g_DialogProvider = DialogProvider{};
+        InputHost_Install();
+        Interaction_RegisterFunctions();
+    }
+    void TearDown() override {
+        Release();
+        g_GameFilePath = savedGameFile;
+        LoadSave_Reset();
+        PlatformPaths_Reset();
+        g_DialogProvider = savedProvider;
+        g_InteractionServices = savedServices;
+        runtime.reset();
+    }
+    FakeClock clock;
+    std::optional<test_support::RuntimeHarness> runtime;
+    FunctionTableScope table_;
+    platform_test::TempFolder game, elsewhere;
+    DialogProvider savedProvider;
+    InteractionServices savedServices;
+    std::string savedGameFile;
+};
+
+std::string g_chosen;
+
+// A path chosen in the open dialog can be read afterwards although it lies outside the game's
+// folder, and one chosen in the save dialog written; a cancelled dialog allows nothing.
+TEST_F(InteractionWiring, AChosenFileCanBeReadOrWrittenAfterwards) {
+    g_chosen = elsewhere.Write("level.txt", "level");
+    EXPECT_FALSE(LoadSave_BundleFileExists(g_chosen.c_str()));
+    g_DialogProvider.openFile = [](const char*, const char*, const char*, const char*, std::string* path) {
+        *path = g_chosen;
+        return true;
+    };
+    EXPECT_EQ(Text("get_open_filename", {Str("Text|*.txt"), Str("")}), g_chosen);
+    EXPECT_TRUE(LoadSave_BundleFileExists(g_chosen.c_str()));
+    EXPECT_FALSE(FileAccessList_Allows(g_FileAccessWriteList, g_chosen));
+
+    g_chosen = elsewhere.Dir() + "out.txt";
+    g_DialogProvider.saveFile = [](const char*, const char*, const char*, const char*, const char*, std::string* path) {
+        *path = g_chosen;
+        return true;
+    };
+    EXPECT_EQ(Text("get_save_filename", {Str("Text|*.txt"), Str("")}), g_chosen);
+    EXPECT_TRUE(FileAccessList_Allows(g_FileAccessWriteList, g_chosen));
+
+    const std::string other = elsewhere.Write("other.txt", "x");
+    g_DialogProvider.openFile = nullptr;  // cancelled
+    EXPECT_EQ(Text("get_open_filename", {Str("Text|*.txt"), Str("")}), "");
+    EXPECT_FALSE(LoadSave_BundleFileExists(other.c_str()));
+}
+
 TEST(InputHostDialogs, InteractionDialogsGoThroughTheDialogProvider) {
     const DialogProvider savedProvider = g_DialogProvider;
     const InteractionServices savedServices = g_InteractionServices;

@@ -9,6 +9,11 @@
 #include "runner/file/platform_paths.h"
 #include "runner/file/save_location.h"
 #include "runner/platform/timing.h"
+#include "runner/graphics/matrix_store.h"
+#include "runner/graphics/png_write.h"
+#include "runner/graphics/recording/recording_device.h"
+#include "runner/graphics/vertex_builder.h"
+#include "runner/graphics/view_2d.h"
 
 namespace {
 
@@ -39,18 +44,12 @@ TEST(SplashFitTest, KeepsTheImageAspectCentred) {
     }
 }
 
-struct Backend {
-    int created = 0, freed = 0, draws = 0;
-    size_t pngSize = 0;
-    SplashVertex quad[4]{};
-    Matrix4 projection{};
-    std::vector<int64_t> sleeps;
-};
-Backend& Seen() {
-    static Backend backend;
-    return backend;
+std::vector<int64_t>& Sleeps() {
+    static std::vector<int64_t> sleeps;
+    return sleeps;
 }
 
+// The splash drawn on the recording device over a 400 x 100 back buffer.
 class SplashDrawTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -58,77 +57,85 @@ protected:
         g_GameFilePath = bundle.Dir() + "data.win";
         PlatformPaths_Reset();
         LoadSave_Reset();
-        Seen() = {};
-        g_SplashHooks.backBufferSize = [](int32_t* w, int32_t* h) {
-            *w = 400;
-            *h = 100;
-            return true;
-        };
-        g_SplashHooks.createTexture = [](const uint8_t*, size_t size, int32_t* w, int32_t* h) -> void* {
-            ++Seen().created;
-            Seen().pngSize = size;
-            *w = 200;
-            *h = 100;
-            return &Seen();
-        };
-        g_SplashHooks.freeTexture = [](void*) { ++Seen().freed; };
-        g_SplashHooks.drawQuad = [](void*, const SplashVertex v[4], const Matrix4& projection) {
-            ++Seen().draws;
-            std::copy(v, v + 4, Seen().quad);
-            Seen().projection = projection;
-        };
-        Timing_SetSleepFunction([](int64_t us) { Seen().sleeps.push_back(us); });
+        Sleeps().clear();
+        Timing_SetSleepFunction([](int64_t us) { Sleeps().push_back(us); });
+        Graphics_SetDevice(&device);
+        Graphics_SetBackBufferSize(400, 100);
     }
     void TearDown() override {
         Splash_Draw(-1);
+        VertexBuilder_Reset();
+        Graphics_SetDevice(nullptr);
+        Graphics_SetBackBufferSize(0, 0);
+        MatrixStore_Reset();
         Timing_SetSleepFunction(nullptr);
-        g_SplashHooks = {};
         g_GameFilePath = savedGameFile;
         LoadSave_Reset();
         PlatformPaths_Reset();
     }
+    // A real PNG of the size, one colour.
+    void WriteSplash(int32_t width, int32_t height) {
+        const std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4, 0x80);
+        std::string png;
+        ASSERT_TRUE(PNG_EncodeRGBA(pixels.data(), width, height, png));
+        bundle.Write("splash.png", png);
+    }
     TempFolder bundle;
     std::string savedGameFile;
+    RecordingDevice device;
 };
 
 TEST_F(SplashDrawTest, NothingWithoutASplashFile) {
     EXPECT_FALSE(Splash_IsAvailable());
     const int32_t before = Splash_FrameCount();
     Splash_Draw(0);
-    EXPECT_EQ(Seen().draws, 0);
-    EXPECT_EQ(Seen().created, 0);
+    EXPECT_TRUE(device.draws.empty());
+    EXPECT_EQ(device.liveTextures, 0);
     EXPECT_EQ(Splash_FrameCount(), before);
 }
 
 TEST_F(SplashDrawTest, FramesShareOneTextureAndPauseBetween) {
-    bundle.Write("splash.png", "not really a png");
+    WriteSplash(200, 100);
     ASSERT_TRUE(Splash_IsAvailable());
     const int32_t before = Splash_FrameCount();
     for (int32_t frame = 0; frame < 5; ++frame) Splash_Draw(frame);
-    EXPECT_EQ(Seen().created, 1);
-    EXPECT_EQ(Seen().pngSize, 16u);
-    EXPECT_EQ(Seen().draws, 5);
+    ASSERT_EQ(device.draws.size(), 5u);
+    EXPECT_EQ(device.liveTextures, 1);
     EXPECT_EQ(Splash_FrameCount() - before, 5);
-    EXPECT_EQ(Seen().sleeps.size() + (before == 0 ? 1u : 0u), 5u);
-    for (int64_t us : Seen().sleeps) EXPECT_EQ(us, 500000);
+    EXPECT_EQ(Sleeps().size() + (before == 0 ? 1u : 0u), 5u);
+    for (int64_t us : Sleeps()) EXPECT_EQ(us, 500000);
 
-    // A 2:1 image on a 4:1 buffer: 100 pixels of margin each side, full height; pixels are
-    // centred on the origin for the projection, y downwards.
-    const SplashVertex& topLeft = Seen().quad[0];
-    const SplashVertex& bottomRight = Seen().quad[3];
-    EXPECT_FLOAT_EQ(topLeft.x, -100.0f);
-    EXPECT_FLOAT_EQ(topLeft.y, -50.0f);
-    EXPECT_FLOAT_EQ(bottomRight.x, 100.0f);
-    EXPECT_FLOAT_EQ(bottomRight.y, 50.0f);
-    EXPECT_EQ(topLeft.u, 0.0f);
-    EXPECT_EQ(bottomRight.v, 1.0f);
-    EXPECT_EQ(topLeft.colour, 0xFFFFFFFFu);
-    EXPECT_EQ(Seen().projection, Matrix_OrthoLH(400, -100, kViewNear, kViewFar));
+    // A 2:1 image on a 4:1 buffer: 100 pixels of margin each side, full height, as one textured
+    // strip; with no view or world transform the projection alone maps the corners to the
+    // buffer's clip space, so the fitted rectangle spans x -0.5 .. 0.5 and the whole height.
+    const RecordingDevice::DrawRecord& draw = device.draws.back();
+    EXPECT_EQ(draw.type, kPrimTriangleStrip);
+    ASSERT_EQ(draw.count, 4);
+    ASSERT_NE(draw.texture, nullptr);
+    EXPECT_EQ(draw.texture->width, 200);
+    EXPECT_EQ(draw.texture->height, 100);
+    const auto* v = reinterpret_cast<const VertexTextured*>(draw.vertices.data());
+    const float* m = draw.transforms.worldViewProj;
+    auto clipX = [&](const VertexTextured& p) { return p.x * m[0] + p.y * m[4] + p.z * m[8] + m[12]; };
+    auto clipY = [&](const VertexTextured& p) { return p.x * m[1] + p.y * m[5] + p.z * m[9] + m[13]; };
+    EXPECT_FLOAT_EQ(clipX(v[0]), -0.5f);
+    EXPECT_FLOAT_EQ(clipY(v[0]), 1.0f);  // the top row of the image at the top of the buffer
+    EXPECT_FLOAT_EQ(clipX(v[3]), 0.5f);
+    EXPECT_FLOAT_EQ(clipY(v[3]), -1.0f);
+    EXPECT_EQ(v[0].u, 0.0f);
+    EXPECT_EQ(v[3].v, 1.0f);
+    EXPECT_EQ(v[0].colour, 0xFFFFFFFFu);
 
     Splash_Draw(-1);
-    EXPECT_EQ(Seen().freed, 1);
+    EXPECT_EQ(device.liveTextures, 0);
     Splash_Draw(-1);  // released twice: nothing more to free
-    EXPECT_EQ(Seen().freed, 1);
+    EXPECT_EQ(device.liveTextures, 0);
+}
+
+TEST_F(SplashDrawTest, AFileThatIsNoImageDrawsNothing) {
+    bundle.Write("splash.png", "not really a png");
+    for (int32_t frame = 0; frame < 2; ++frame) Splash_Draw(frame);
+    EXPECT_TRUE(device.draws.empty());
 }
 
 }  // namespace

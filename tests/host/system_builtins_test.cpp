@@ -3,6 +3,7 @@
 // display and GUI sizing over a fake window, the virtual-key handles, and the stub table.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,12 @@
 #include "runner/host/display_host.h"
 #include "runner/host/host_state.h"
 #include "runner/host/input_host.h"
+#include "runner/host/window_host.h"
+#include "runner/graphics/recording/recording_device.h"
+#include "runner/graphics/render_state_manager.h"
+#include "runner/graphics/view_2d.h"
+#include "runner/instance/variables/builtin_variables_init.h"
+#include "runner/window/window.h"
 #include "runner/window/os_queries.h"
 #include "runner/file/platform_paths.h"
 #include "runner/file/save_location.h"
@@ -171,6 +178,57 @@ TEST_F(SystemBuiltins, OsQueries) {
     EXPECT_EQ(Call("os_is_network_connected", {}).real, 1.0);
     EXPECT_EQ(Error("os_is_network_connected", {Num(7)}),
               "os_is_network_connected called with unsupported attempt_connection parameter (7)\n");
+}
+
+// Over the host's wiring the queries answer what the system tells: the locale from the process
+// environment, the DPI from the window's back end (96 when it cannot tell).
+TEST_F(SystemBuiltins, TheHostsAnswersComeFromTheSystem) {
+    g_OsQueryServices = OsQueryServices{};
+    WindowHost_InstallOsQueries();
+    const char* saved = std::getenv("LC_ALL");
+    const std::string savedText = saved ? saved : "";
+    setenv("LC_ALL", "de_AT.UTF-8", 1);
+    EXPECT_EQ(Text("os_get_language", {}), "de");
+    EXPECT_EQ(Text("os_get_region", {}), "AT");
+    if (saved) setenv("LC_ALL", savedText.c_str(), 1);
+    else unsetenv("LC_ALL");
+
+    static WindowBackend backend{"dpi"};
+    backend.displayDpi = [](float* x, float* y) {
+        *x = 144, *y = 120;
+        return true;
+    };
+    Window_SetBackend(nullptr);
+    EXPECT_EQ(Number("display_get_dpi_x", {}), 96.0);
+    Window_SetBackend(&backend);
+    EXPECT_EQ(Number("display_get_dpi_x", {}), 144.0);
+    EXPECT_EQ(Number("display_get_dpi_y", {}), 120.0);
+    backend.displayDpi = [](float*, float*) { return false; };
+    EXPECT_EQ(Number("display_get_dpi_y", {}), 96.0);
+    Window_SetBackend(nullptr);
+}
+
+// display_aa, browser_width and browser_height read the device and its back buffer; a write to
+// a view's geometry marks every render state to be sent again.
+TEST_F(SystemBuiltins, TheGraphicsVariablesReadTheDevice) {
+    const VariableServices saved = g_VariableServices;
+    SystemFunctions_Install();
+    RecordingDevice device;
+    device.multisampleCaps = 2 | 4;
+    Graphics_SetDevice(&device);
+    Graphics_SetBackBufferSize(800, 600);
+    EXPECT_EQ(g_VariableServices.displayAA(), 6);
+    EXPECT_EQ(g_VariableServices.browserWidth(), 800);
+    EXPECT_EQ(g_VariableServices.browserHeight(), 600);
+    RenderStateManager::Reset();
+    RenderStateManager::ApplyDirty();
+    g_VariableServices.markRenderStateDirty();
+    EXPECT_NE(RenderStateManager::AnyDirty(), 0u);
+    Graphics_SetDevice(nullptr);
+    EXPECT_EQ(g_VariableServices.displayAA(), 0);
+    Graphics_SetBackBufferSize(0, 0);
+    RenderStateManager::Reset();
+    g_VariableServices = saved;
 }
 
 TEST_F(SystemBuiltins, MachineIdentifierIsADigestNeverTheIdItself) {

@@ -119,6 +119,30 @@ TEST_F(GestureTest, HeldTouchBecomesADragAndAFastReleaseAFlick) {
     EXPECT_EQ(Value(0, "isflick"), 0);
 }
 
+// A one-finger gesture keeps the view its finger was first seen over: dragged into another view,
+// its room positions still go through the first. Two-finger gestures map through whichever view
+// holds the point. (Room x here is the window x plus 1000 times the view used, -1 for "any".)
+TEST_F(GestureTest, ADragStaysWithTheViewItStartedOver) {
+    g_GestureServices.viewAt = [](float x, float) { return x < 100 ? 3 : 4; };
+    g_GestureServices.windowToRoom = [](int32_t view, float x, float y, float* rx, float* ry) {
+        *rx = x + 1000.0f * float(view);
+        *ry = y;
+    };
+    Frame({{0, true, 50, 10}});
+    EXPECT_EQ(Frame({{0, true, 50, 10}}, 200000), Names{"dragstart"});
+    EXPECT_EQ(Value(0, "posX"), 3050);
+    EXPECT_EQ(Frame({{0, true, 150, 10}}), Names{"dragging"});
+    EXPECT_EQ(Value(0, "posX"), 3150);
+    EXPECT_EQ(Value(0, "viewstartposX"), 3050);
+    Frame({{0, false, 150, 10}}, 500000);
+
+    Frame({{0, true, 100, 100}, {1, true, 200, 100}});
+    Frame({{0, true, 60, 100}, {1, true, 240, 100}});
+    std::vector<size_t> at;
+    ASSERT_EQ(Only(Frame({{0, true, 50, 100}, {1, true, 250, 100}}), "pinch", &at), Names{"pinchstart"});
+    EXPECT_EQ(Value(at[0], "posX1"), 50 - 1000);
+}
+
 TEST_F(GestureTest, FingersMovingApartPinchOutAndLiftingEndsThePinch) {
     Frame({{0, true, 100, 100}, {1, true, 200, 100}});
     EXPECT_EQ(Only(Frame({{0, true, 60, 100}, {1, true, 240, 100}}), "pinch"), Names{});

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
+#include "runner/graphics/bitmap.h"
 #include "runner/graphics/graphics_depth.h"
 #include "runner/graphics/texture_page.h"
 #include "runner/graphics/textured_quad.h"
@@ -77,6 +79,60 @@ TEST_F(TilemapDrawTest, EachShownTileIsSixVerticesWithItsImageRectangle) {
         EXPECT_EQ(v[size_t(i)].colour, 0xFFFFFFFFu) << i;
     }
     EXPECT_EQ(device.draws[0].texture, Texture_Find(page)->texture->gpu);
+}
+
+// A background the runner makes from a bitmap owns what it draws from: at game start its pixels
+// become a texture and it gets a page entry of its own over the whole of it, which its tiles are
+// cut from. Cleared, the texture is unloaded and the entry's handle names nothing.
+TEST_F(TilemapDrawTest, ABitmapBackedTilesetDrawsFromItsOwnPageEntry) {
+    CBackground* own = Background_Add(1, "made");
+    own->SetBitmap(std::make_unique<CBitmap32>(32, 16, 0xff00ff00u));
+    own->tileWidth = 16, own->tileHeight = 16, own->tileColumns = 2, own->frameCount = 1, own->tileCount = 2;
+    own->tileFrames = {0, 1};
+    EXPECT_EQ(own->width, 32);
+    EXPECT_EQ(own->height, 16);
+    EXPECT_EQ(own->GetTexture(), -1);  // nothing to draw from before game start
+
+    Background_InitTextures();
+    ASSERT_GE(own->texture, 0);
+    const TexturePageEntry* entry = own->PageEntry();
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->page, own->texture);
+    EXPECT_EQ(entry->x, 0);
+    EXPECT_EQ(entry->width, 32);
+    EXPECT_EQ(entry->height, 16);
+    EXPECT_EQ(entry->frameWidth, 32);
+    EXPECT_EQ(entry->targetHeight, 16);
+    const int32_t handle = own->GetTexture();
+    EXPECT_EQ(TPE_FromHandle(handle), entry);
+    // A background with neither bitmap nor file entry has nothing to draw from after game start.
+    EXPECT_EQ(set->PageEntry(), nullptr);
+    EXPECT_EQ(set->GetTexture(), -1);
+
+    map.tileset = 1;
+    map.width = 1, map.height = 1;
+    map.cells = {1};
+    Draw(0, 0);
+    const auto v = Drawn();
+    ASSERT_EQ(v.size(), 6u);
+    // Tile 1: the right half of the image.
+    EXPECT_FLOAT_EQ(v[0].u, 0.5f);
+    EXPECT_FLOAT_EQ(v[5].u, 1.0f);
+    EXPECT_FLOAT_EQ(v[5].v, 1.0f);
+    ASSERT_NE(device.draws[0].texture, nullptr);
+    EXPECT_EQ(device.draws[0].texture->width, 32);
+    EXPECT_EQ(device.draws[0].texture, Texture_Find(own->texture)->texture->gpu);
+
+    const int32_t madePage = own->texture;
+    own->Clear();
+    EXPECT_EQ(TPE_FromHandle(handle), nullptr);
+    EXPECT_EQ(own->texture, -1);
+    EXPECT_EQ(own->width, 0);
+    const TexturePage* unloaded = Texture_Find(madePage);
+    EXPECT_TRUE(!unloaded || !unloaded->texture);
+    device.ClearLog();
+    Draw(0, 0);
+    EXPECT_TRUE(Drawn().empty());
 }
 
 TEST_F(TilemapDrawTest, MirrorFlipAndRotateExchangeCornerCoordinates) {
@@ -196,16 +252,21 @@ TEST_F(TilemapDrawTest, ABackgroundThatIsNoTilesetDrawsNothing) {
         {"short id table", [](CBackground* b) { b->tileFrames.resize(3); }},
         {"no texture", [](CBackground* b) { b->texture = -1; }},
     };
-    const CBackground good = *set;
+    // The set as SetUp made it (a background owns its texture and entry: it is not copied).
+    const auto restore = [this] {
+        set->texture = page;
+        set->tileWidth = 16, set->tileHeight = 16, set->tileColumns = 4, set->frameCount = 1, set->tileCount = 8;
+        set->tileFrames = {0, 1, 2, 3, 4, 0, 6, 7};
+    };
     for (const Case& c : cases) {
         device.ClearLog();
-        *set = good;
+        restore();
         c.spoil(set);
         Draw(0, 0);
         Tile_DrawOne(RoomCullRect{}, set, 1, 0, 0, 0, 0);
         EXPECT_TRUE(Drawn().empty()) << c.what;
     }
-    *set = good;
+    restore();
     map.tileset = 9;
     Draw(0, 0);
     EXPECT_TRUE(Drawn().empty()) << "no such tileset";

@@ -59,5 +59,18 @@ TEST_F(SdlWindowInputTest, KeysAndTypedTextArriveAsTheGamesCodesAndCharacters) {
     EXPECT_TRUE(IO_KeyReleased('Q'));
 }
 
+// keyboard_get_numlock asks the system's state through the window: SDL's modifier state.
+TEST_F(SdlWindowInputTest, NumLockIsTheSystemsModifierState) {
+    Window_SetBackend(SDLWindow_Backend());
+    const SDL_Keymod saved = SDL_GetModState();
+    SDL_SetModState(KMOD_NUM);
+    EXPECT_TRUE(Window_NumLockOn());
+    SDL_SetModState(KMOD_SHIFT);
+    EXPECT_FALSE(Window_NumLockOn());
+    SDL_SetModState(saved);
+    Window_SetBackend(nullptr);
+    EXPECT_FALSE(Window_NumLockOn());
+}
+
 }  // namespace
 }  // namespace sdl_window_input_test

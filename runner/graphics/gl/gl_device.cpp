@@ -376,6 +376,11 @@ std::unique_ptr<GLDevice> GLDevice::Create(int32_t width, int32_t height) {
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     device->maxTextureSize_ = maxSize > 0 && maxSize < 16384 ? maxSize : 16384;
+    // Renderbuffers of every format take up to GL_MAX_SAMPLES samples.
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    for (int32_t count : {2, 4, 8, 16})
+        if (count <= maxSamples) device->multisampleCaps_ |= count;
     device->ResizeFrame(width, height);
     if (!d.frame.framebuffer) return nullptr;
     glEnable(GL_SCISSOR_TEST);

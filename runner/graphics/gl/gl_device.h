@@ -37,6 +37,7 @@ public:
     bool ReadPixels(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* out) override;
     void Present() override;
     int32_t MaxTextureSize() const override { return maxTextureSize_; }
+    int32_t MultisampleCaps() const override { return multisampleCaps_; }
     std::string AdapterDescription() const override;
     // User programs: a constant block is bound at point stage * 14 + slot (14 slots per stage).
     // The vertex stage writes its position as the other drawing does (y up is the top of the
@@ -78,5 +79,6 @@ private:
     GLDevice();
     std::unique_ptr<Impl> impl_;
     int32_t maxTextureSize_ = 16384;
+    int32_t multisampleCaps_ = 0;
     int32_t frameWidth_ = 0, frameHeight_ = 0;
 };

@@ -58,6 +58,7 @@ public:
     bool ReadPixels(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* out) override;
     void Present() override { ++presents; }
     int32_t MaxTextureSize() const override { return maxTextureSize; }
+    int32_t MultisampleCaps() const override { return multisampleCaps; }
     uint32_t CreateProgram(const char* vertexText, size_t vertexSize, const char* pixelText, size_t pixelSize,
                            const ProgramBlock* blocks, int32_t blockCount, int32_t* failedStage,
                            std::string* log) override;
@@ -112,6 +113,7 @@ public:
     int32_t scissor[4] = {};
     int32_t presents = 0;
     int32_t maxTextureSize = 16384;
+    int32_t multisampleCaps = 0;
     int32_t liveTextures = 0;
     bool failTextures = false;  // CreateTexture gives null
 

@@ -49,8 +49,8 @@ struct VariableServices {
     int32_t (*osVersion)() = nullptr;
     // The calendar clock broken down; a test's fixed clock (null: the system's local time).
     bool (*calendar)(std::tm* out) = nullptr;
-    // Absent: the multisample capability bits, the marking of the render state after a view
-    // write, and the drawing surface size of a browser (null: 0, nothing, 0).
+    // Graphics: the multisample capability bits, the marking of the render state after a view
+    // write, and the drawing surface's size (null: 0, nothing, 0).
     int32_t (*displayAA)() = nullptr;
     void (*markRenderStateDirty)() = nullptr;
     int32_t (*browserWidth)() = nullptr;

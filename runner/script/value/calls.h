@@ -16,7 +16,8 @@ RValue& Function_CallBuiltin(QZObjectBase* self, QZObjectBase* other, RValue& re
 // Calls a callee value: a method, or a function index (number kinds, a script reference).
 RValue& Method_Call(QZObjectBase* self, QZObjectBase* other, RValue& result, int32_t argc, const RValue& callee,
                     RValue** args);
-// Runs a method object on contiguous arguments: 0, or 2 while an exception is being unwound.
+// Runs a method object on contiguous arguments; answers 0. (The answer 2, "an exception is being
+// unwound", never comes: a script exception leaves as a native one, through the caller.)
 int32_t Method_Invoke(QZObjectBase* self, QZObjectBase* other, RValue* result, QZObjectBase* method, int32_t argc,
                       RValue* args);
 // Method_Invoke when the callee is a method value; 1 when it is not.

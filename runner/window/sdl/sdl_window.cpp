@@ -192,10 +192,19 @@ void SetSizeLimits(int32_t minWidth, int32_t minHeight, int32_t maxWidth, int32_
     SDL_SetWindowMaximumSize(g_sdlWindow, maxWidth > 0 ? maxWidth : 0, maxHeight > 0 ? maxHeight : 0);
 }
 
+// The DPI of the display the window is on (the first display before there is a window).
+bool DisplayDpi(float* x, float* y) {
+    const int32_t display = g_sdlWindow ? SDL_GetWindowDisplayIndex(g_sdlWindow) : 0;
+    return display >= 0 && SDL_GetDisplayDPI(display, nullptr, x, y) == 0;
+}
+
+bool NumLockOn() { return (SDL_GetModState() & KMOD_NUM) != 0; }
+
 const WindowBackend kSdlBackend{"sdl",        SetFullscreen, SetSize,     SetCaption,  Pump,
                                 SetCursor,    SetPosition,   GetPosition, SetBordered, WarpMouse,
                                 GlobalMouse,  Monitors,      RefreshRate, ClipboardHasText,
-                                ClipboardGetText, ClipboardSetText, SetSizeLimits};
+                                ClipboardGetText, ClipboardSetText, SetSizeLimits, DisplayDpi,
+                                NumLockOn};
 
 }  // namespace sdl_window_cpp
 
