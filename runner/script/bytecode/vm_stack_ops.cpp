@@ -118,6 +118,21 @@ QZObjectBase* StaticStruct(VMExec* ctx) { return CCode::GetStaticStruct(ctx->cod
 
 bool IsGlobalDeclared(int32_t id) { return id >= 100000 && Variable_IsGlobalDeclared(id); }
 
+// Scope -13 beyond the running function: the object holding the arguments of the function L
+// levels out (the id's second byte), found L parents up the locals chain through that locals
+// object's variable 0 and then its variable 1. Null when the chain does not reach so far.
+QZObjectBase* OuterArguments(const VMExec* ctx, int32_t id) {
+    const int32_t levels = (id >> 8) & 0xFF;
+    QZObjectBase* o = ctx->locals;
+    for (int32_t l = 0; o && l < levels; ++l) o = o->prev;
+    if (!o) return nullptr;
+    const RValue* first = o->FindVariable(0);
+    if (!first || first->Kind() != VALUE_OBJECT || !first->obj) return nullptr;
+    const RValue* second = first->obj->FindVariable(1);
+    if (!second || second->Kind() != VALUE_OBJECT || !second->obj) return nullptr;
+    return second->obj;
+}
+
 int32_t TargetCode(const RValue& t) { return RValue_ToInt32(t); }
 
 // The scope rule for reading; false on a failed read.
@@ -221,11 +236,13 @@ bool ReadScope(VMExec* ctx, const Reference& r, const RValue* target, const RVal
         }
         case -13: {
             const int32_t slot = r.id & 0xFF;
-            if ((r.id >> 8 & 0xFF) == 0 && slot < ctx->argCount) {
+            if ((r.id >> 8 & 0xFF) == 0) {
+                if (slot >= ctx->argCount) return false;
                 out->CopyInto(ctx->args[slot]);
                 return true;
             }
-            return false;
+            QZObjectBase* holder = OuterArguments(ctx, r.id);
+            return holder && Object_GetVariableValue(holder, slot, r.index, out, build, false);
         }
         case -14:
             return true;  // always unset
@@ -473,7 +490,11 @@ bool WriteScope(VMExec* ctx, const Reference& r, const RValue* target, const RVa
         }
         case -13: {
             const int32_t slot = r.id & 0xFF;
-            if ((r.id >> 8 & 0xFF) == 0 && slot < ctx->argCount) ctx->args[slot].Assign(*value);
+            if ((r.id >> 8 & 0xFF) == 0) {
+                if (slot < ctx->argCount) ctx->args[slot].Assign(*value);
+                return true;
+            }
+            if (QZObjectBase* holder = OuterArguments(ctx, r.id)) return Object_SetVariable(holder, slot, r.index, value);
             return true;
         }
         case -15: {

@@ -292,6 +292,58 @@ finally:
     ran.Free();
 }
 
+// A bound method called with callv: the pushed self is ignored for the bound one, and its bound
+// arguments ("[[BoundArgs]]": its first variable's plain slots) come before the pushed ones.
+TEST_F(Calls, ABoundMethodTakesItsSelfAndLeadingArguments) {
+    Load({{"Sub2", "push.v outer.0\npush.v outer.1\nsub.v.v\nret.v", 2},
+          {"SelfHpPlus", "push.v self.$hp\npush.v outer.0\nadd.v.v\nret.v", 1}});
+    QZObjectBase* bound = NewStruct();
+    RValue hp = Real(100);
+    Object_SetVariable(bound, Variable_GetIdForName("hp"), ARRAY_NO_INDEX, &hp);
+    QZObjectBase* other = NewStruct();
+    RValue one = Real(1);
+    Object_SetVariable(other, Variable_GetIdForName("hp"), ARRAY_NO_INDEX, &one);
+    auto method = [&](const char* script, ScriptFunction compiled, std::vector<double> leading) {
+        auto* m = new CScriptRef();
+        if (script) m->script = Script_Get(ScriptId(script) - 100000);
+        m->compiledFunction = compiled;
+        m->boundSelf.InitObject(bound);
+        if (!leading.empty()) {
+            QZObjectBase* values = QZObjectBase::Alloc(int32_t(leading.size()), VALUE_UNDEFINED, OBJECT_KIND_STRUCT, true);
+            for (size_t i = 0; i < leading.size(); ++i) values->slots[i].SetReal(leading[i]);
+            QZObjectBase* holder = NewStruct();
+            holder->GetOrCreateVariable(0)->InitObject(values);
+            m->GetOrCreateVariable(Variable_GetIdForName("[[BoundArgs]]"))->InitObject(holder);
+        }
+        RValue v;
+        v.InitObject(m);
+        return v;
+    };
+    RValue otherValue;
+    otherValue.InitObject(other);
+    struct Case { std::string program; std::vector<RValue> args; std::string expected; };
+    std::vector<Case> cases;
+    // Sub2(10, 3): the bound 10 first, then the pushed 3.
+    cases.push_back({"push.d 3\nconv.d.v\npush.v outer.1\npush.v outer.0\ncall.v 1\nret.v",
+                     {method("Sub2", nullptr, {10}), Copy(otherValue)}, "real 7"});
+    // No pushed argument: both come from the bound ones; the result still takes the self's slot.
+    cases.push_back({"push.d 9\nconv.d.v\npush.v outer.1\npush.v outer.0\ncall.v 0\nadd.v.v\nret.v",
+                     {method("Sub2", nullptr, {10, 4}), Copy(otherValue)}, "real 15"});
+    // The bound self, not the pushed one: 100 + 5.
+    cases.push_back({"push.d 5\nconv.d.v\npush.v outer.1\npush.v outer.0\ncall.v 1\nret.v",
+                     {method("SelfHpPlus", nullptr, {}), Copy(otherValue)}, "real 105"});
+    cases.push_back({"push.v outer.1\npush.v outer.0\ncall.v 0\nret.v",
+                     {method("SelfHpPlus", nullptr, {20}), Copy(otherValue)}, "real 120"});
+    // A compiled method receives them too: Twice(6).
+    cases.push_back({"push.d 1\nconv.d.v\npush.v outer.1\npush.v outer.0\ncall.v 1\nret.v",
+                     {method(nullptr, Twice, {6}), Copy(otherValue)}, "real 12"});
+    for (Case& c : cases) {
+        Outcome o = Run(c.program, std::move(c.args));
+        EXPECT_EQ(o.error.empty() ? o.result : "error: " + o.error, c.expected) << c.program;
+    }
+    otherValue.Free();
+}
+
 TEST_F(Calls, DebugGetCallstack) {
     EXPECT_EQ(Answer("push.d 0\nconv.d.v\ncall.i $debug_get_callstack 1\nret.v"), "array 1");
     EXPECT_EQ(Answer("call.i $debug_get_callstack 0\nret.v"), "array 2");

@@ -65,4 +65,38 @@ TEST_F(StackOps, DuplicateSwapAndDiscard) {
     for (const Case& c : cases) EXPECT_EQ(Answer(c.program), c.expected) << c.program;
 }
 
+// Scope -13 past the running function: argument k of the function L levels out is slot k of the
+// object that the locals chain's L-th parent holds through its variable 0 and then variable 1.
+TEST_F(StackOps, ArgumentsOfEnclosingFunctions) {
+    auto link = [](QZObjectBase* from, int32_t id, QZObjectBase* to) { from->GetOrCreateVariable(id)->InitObject(to); };
+    QZObjectBase* holder = NewStruct();
+    holder->GetOrCreateVariable(2)->SetReal(42);
+    QZObjectBase* outer = NewStruct();   // the enclosing function's locals
+    QZObjectBase* frame = NewStruct();
+    link(outer, 0, frame);
+    link(frame, 1, holder);
+    QZObjectBase* locals = VM_NewLocals(0);
+    locals->prev = outer;
+    // The id: slot k in the low byte, L in the next (1 << 8 | 2 = 258).
+    struct Case { const char* program; std::string expected; };
+    const Case cases[] = {
+        {"push.v outer.258\nret.v", "real 42"},
+        {"push.d 7\nconv.d.v\npop.v.v outer.258\npush.v outer.258\nret.v", "real 7"},
+        // Slot 3 was never written; a chain two levels deep does not exist.
+        {"push.v outer.259\nret.v", "error: Push :: Execution Error - Variable Get -13.<unknown built-in variable>(259, -2147483648)"},
+        {"push.v outer.514\nret.v", "error: Push :: Execution Error - Variable Get -13.<unknown built-in variable>(514, -2147483648)"},
+        // Writing past the chain writes nothing and goes on.
+        {"push.d 1\nconv.d.v\npop.v.v outer.514\npushi 5\nret.i", "int32 5"},
+    };
+    for (const Case& c : cases) {
+        RValue result;
+        result.InitUndefined();
+        const std::string error = MessageOf([&] { VM_ExecuteCode(Code(c.program), nullptr, nullptr, &result, locals, 0, nullptr); });
+        EXPECT_EQ(error.empty() ? Describe(result) : "error: " + error, c.expected) << c.program;
+        result.Free();
+    }
+    locals->prev = nullptr;
+    VM_ReleaseLocals(locals, true);
+}
+
 }  // namespace bytecode_test
