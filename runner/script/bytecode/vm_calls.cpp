@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "runner/profiler/profiler.h"
 #include "runner/script/bytecode/vm.h"
 #include "runner/script/code/builtin_kit.h"
 #include "runner/script/code/entry_points.h"
@@ -46,6 +47,7 @@ uint8_t* CallBuiltin(int32_t index, int32_t argc, uint8_t* args, VMExec* ctx) {
     RValue result;
     result.InitUndefined();
     {
+        ProfileScope mark(kProfileBuiltin, index);
         TraceScope trace(entry->name);
         GCOwnerScope owner(nullptr);
         entry->routine(result, ctx->self, ctx->other, argc, reinterpret_cast<RValue*>(args));

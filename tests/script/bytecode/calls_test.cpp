@@ -3,6 +3,7 @@
 // it, callee values, the depth guard, and try blocks across all of them.
 #include "tests/script/bytecode/bytecode_fixture.h"
 
+#include "runner/profiler/profiler.h"
 #include "runner/script/code/compiled_code.h"
 #include "runner/script/value/calls.h"
 #include "runner/script/value/script_ref.h"
@@ -342,6 +343,31 @@ TEST_F(Calls, ABoundMethodTakesItsSelfAndLeadingArguments) {
         EXPECT_EQ(o.error.empty() ? o.result : "error: " + o.error, c.expected) << c.program;
     }
     otherValue.Free();
+}
+
+// While the profiler measures a frame, each bytecode call and each built-in it calls is a section
+// under the one open when it began.
+TEST_F(Calls, TheProfilerCountsBytecodeCallsAndBuiltins) {
+    Load({{"Sub2", "push.v outer.0\npush.v outer.1\nsub.v.v\nret.v", 2}});
+    CCode* sub2 = Script_Get(ScriptId("Sub2") - 100000)->code;
+    int32_t typeOf = -1;
+    ASSERT_TRUE(Function_Find("@@typeof@@", &typeOf));
+    g_Profiler.Init("", 0, false);
+    g_Profiler.SetEnabled(true);
+    g_Profiler.BeginFrame();
+    EXPECT_EQ(Answer("push.d 1\nconv.d.v\npush.d 2\nconv.d.v\ncall.i $Sub2 2\npopz.v\n"
+                     "push.d 1\nconv.d.v\npush.d 5\nconv.d.v\ncall.i $Sub2 2\ncall.i $@@typeof@@ 1\nret.v"),
+              "string number");
+    g_Profiler.EndFrame();
+    int64_t calls = 0, builtinCalls = 0;
+    for (const ProfilerNode& node : g_Profiler.Nodes()) {
+        if (node.key == ((1u << 28) | uint32_t(sub2->index))) calls += node.calls;
+        if (node.key == uint32_t(typeOf)) builtinCalls += node.calls;
+    }
+    g_Profiler.Shutdown();
+    Profiler_IsActive = false;
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(builtinCalls, 1);
 }
 
 TEST_F(Calls, DebugGetCallstack) {

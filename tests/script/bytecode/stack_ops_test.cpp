@@ -21,6 +21,8 @@ TEST_F(StackOps, VariablesByScope) {
         {"push.d 2.5\nconv.d.v\npop.v.v local.$a\npushloc local.$a\nret.v", {}, "real 2.5"},
         {"pushloc local.$never\nret.v", {}, "error: local variable never(" + Id("never") + ") not set before reading it."},
         {"pushi 5\nconv.i.v\npop.v.v global.$g\npushglb global.$g\nret.v", {}, "real 5"},
+        // A global never set that is named like a function reads as a method of it.
+        {"push.d 5\nconv.d.v\ncall.i $@@This@@ 0\npush.v global.$@@typeof@@\ncall.v 1\nret.v", {}, "string number"},
         {"pushglb global.$nothing\nret.v", {},
          "error: global variable name 'nothing' index (" + Id("nothing") + ") not set before reading it."},
         {"push.d 1\nconv.d.v\npop.v.v self.$hp\npush.v self.$hp\nret.v", {}, "real 1"},
