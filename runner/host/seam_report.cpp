@@ -41,7 +41,6 @@ struct Row {
 // apart so that no new one can hide among them.
 const char* const kStillToCheck[] = {
     "g_BufferAsyncServices.nextRequestId",
-    "g_InterpreterServices.exceptionUnwinding",
     "g_DataFileServices.startExtensions",
     "g_GameOptionsHooks.allowedOrientations",
     "g_ViewProjectionHooks.targetFlipped",

@@ -244,6 +244,15 @@ double VM_StringToReal(const char* text, bool report, bool* failed);
 int64_t VM_StringToInt64(const char* text, bool report, bool* failed);
 
 // --- try records and the unwinder (vm_try.cpp) ---
+// Above 0 while frames are being unwound for an exception (locals freed on the way may run
+// their dispose methods meanwhile); the interpreter seam's exceptionUnwinding answers it.
+extern int32_t g_VMUnwinding;
+struct VMUnwindingScope {
+    VMUnwindingScope() { ++g_VMUnwinding; }
+    ~VMUnwindingScope() { --g_VMUnwinding; }
+    VMUnwindingScope(const VMUnwindingScope&) = delete;
+    VMUnwindingScope& operator=(const VMUnwindingScope&) = delete;
+};
 // True when any frame of any running context has a try record with a catch or finally.
 bool VM_FindActiveTry();
 // Hands a caught exception to this context: true when the run resumes here (pc and sp set).

@@ -403,7 +403,10 @@ struct RunScope {
     bool active = true;
     ~RunScope() {
         // Frames of nested calls still on the stack (an exception left through them).
-        while (ctx->depth > 0) VM_ReturnFromCall(ctx, nullptr, true);
+        if (ctx->depth > 0) {
+            VMUnwindingScope unwinding;
+            while (ctx->depth > 0) VM_ReturnFromCall(ctx, nullptr, true);
+        }
         if (ctx->frame) VM_FreeTryRecords(ctx->frame);
         g_VMCurrent = ctx->outer;
         if (ctx->outer) ctx->outer->inner = nullptr;

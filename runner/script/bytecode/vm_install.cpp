@@ -78,6 +78,7 @@ using namespace vm_install_cpp;
 void Interpreter_Install() {
     g_InterpreterServices.runningStaticStruct = RunningStatics;
     g_InterpreterServices.runningSelfInstanceId = RunningSelfId;
+    g_InterpreterServices.exceptionUnwinding = [] { return g_VMUnwinding > 0; };
     g_InterpreterServices.invokeBytecode = InvokeBytecode;
     g_InterpreterServices.executeCode = ExecuteCode;
     g_InterpreterServices.vmBufferRelease = VMBuffer_Release;

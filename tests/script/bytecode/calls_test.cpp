@@ -370,6 +370,38 @@ TEST_F(Calls, TheProfilerCountsBytecodeCallsAndBuiltins) {
     EXPECT_EQ(builtinCalls, 1);
 }
 
+// Locals freed while an exception passes through their call's frame run their dispose method
+// meanwhile: the runtime is told that an exception is being unwound then, and only then.
+std::vector<bool>& UnwindingSeen() {
+    static std::vector<bool> seen;
+    return seen;
+}
+void RecordUnwinding(RValue* result, QZObjectBase*, QZObjectBase*, int32_t, RValue*) {
+    UnwindingSeen().push_back(g_InterpreterServices.exceptionUnwinding());
+    result->SetUndefined();
+}
+
+TEST_F(Calls, DisposeDuringUnwindingSeesTheUnwinding) {
+    Load({{"Thrower", "push.v outer.0\npop.v.v local.$dispose\npush.s \"boom\"\nconv.s.v\ncall.i $@@throw@@ 1\nret.v", 1},
+          {"Quiet", "push.v outer.0\npop.v.v local.$dispose\npushi 1\nconv.i.v\nret.v", 1}});
+    auto recorder = [] {
+        auto* m = new CScriptRef();
+        m->nativeRoutine = RecordUnwinding;
+        RValue v;
+        v.InitObject(m);
+        return v;
+    };
+    UnwindingSeen().clear();
+    std::vector<RValue> args;
+    args.push_back(recorder());
+    EXPECT_EQ(Run(Tried("push.v outer.0\ncall.i $Thrower 1\npopz.v"), std::move(args)).result, "string boom");
+    args.clear();
+    args.push_back(recorder());
+    EXPECT_EQ(Run("push.v outer.0\ncall.i $Quiet 1\nret.v", std::move(args)).result, "real 1");
+    EXPECT_EQ(UnwindingSeen(), (std::vector<bool>{true, false}));
+    EXPECT_FALSE(g_InterpreterServices.exceptionUnwinding());
+}
+
 TEST_F(Calls, DebugGetCallstack) {
     EXPECT_EQ(Answer("push.d 0\nconv.d.v\ncall.i $debug_get_callstack 1\nret.v"), "array 1");
     EXPECT_EQ(Answer("call.i $debug_get_callstack 0\nret.v"), "array 2");
