@@ -181,7 +181,7 @@ void DataFileBuilder::Gen8(const Header& h, const char (&tag)[5]) {
         for (int32_t room : h.roomOrder) I32(room);
     };
     if (v < 8) {  // the room order sits at 44 in place of the major version
-        bytes_.resize(bytes_.size() - 4);
+        bytes_.erase(bytes_.end() - 4, bytes_.end());
         roomOrder();
         EndChunk();
         return;
