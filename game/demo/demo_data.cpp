@@ -1,5 +1,8 @@
 #include "game/demo/demo_data.h"
 
+#include <cstdio>
+
+#include "game/demo/demo_bytecode.h"
 #include "game/demo/demo_game.h"
 #include "runner/script/game_api/data_file_codes.h"
 #include "tools/content/script_table.h"
@@ -155,6 +158,7 @@ std::vector<uint8_t> BuildRoomScene(const DemoDataSettings& settings) {
     physics.layers = {bodies, sky2};
     WriteRoom(builder, {room, physics});
     builder.Txtr({{.width = kPageWidth, .height = kPageHeight, .data = png}});
+    if (!DemoData_AddBytecode(builder, settings)) return {};
     return builder.Build();
 }
 
@@ -223,10 +227,19 @@ std::vector<uint8_t> BuildSequenceScene(const DemoDataSettings& settings) {
     room.formatLevel = 3;
     room.sequences = {0};
     WriteRoom(builder, {room});
+    if (!DemoData_AddBytecode(builder, settings)) return {};
     return builder.Build();
 }
 
 }  // namespace demo_data_cpp
+
+bool DemoData_AddBytecode(DataFileBuilder& builder, const DemoDataSettings& settings) {
+    if (!settings.bytecode) return true;
+    std::string error;
+    if (DemoBytecode_Write(builder, &error)) return true;
+    std::fprintf(stderr, "demo bytecode: %s\n", error.c_str());
+    return false;
+}
 
 std::vector<uint8_t> DemoData_Build(const DemoDataSettings& settings) {
     if (settings.scene == DemoScene::Room) return demo_data_cpp::BuildRoomScene(settings);
@@ -282,5 +295,6 @@ std::vector<uint8_t> DemoData_Build(const DemoDataSettings& settings) {
     if (!WriteScriptTable(builder)) return {};
     WriteObjt(builder, {type});
     WriteRoom(builder, {first, second});
+    if (!DemoData_AddBytecode(builder, settings)) return {};
     return builder.Build();
 }

@@ -25,7 +25,14 @@ struct DemoDataSettings {
     DemoScene scene = DemoScene::Demo;
     float gameSpeed = 30.0f;
     std::string gameName = "qazo_demo";
+    // The events as bytecode entries (demo_bytecode.cpp) instead of the compiled code.
+    bool bytecode = false;
 };
+
+// Adds the bytecode entries when the settings ask for them (before the builder builds); false
+// when they cannot be assembled.
+class DataFileBuilder;
+bool DemoData_AddBytecode(DataFileBuilder& builder, const DemoDataSettings& settings);
 
 // The seam scenes' files (DemoData_Build calls it for them).
 std::vector<uint8_t> DemoData_BuildSeamScene(const DemoDataSettings& settings);

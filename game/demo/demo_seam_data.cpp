@@ -188,5 +188,6 @@ std::vector<uint8_t> DemoData_BuildSeamScene(const DemoDataSettings& settings) {
     }
     WriteRoom(builder, {room});
     builder.Txtr({{.width = kPageWidth, .height = kPageHeight, .data = png}});
+    if (!DemoData_AddBytecode(builder, settings)) return {};
     return builder.Build();
 }

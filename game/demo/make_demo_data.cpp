@@ -1,5 +1,6 @@
-// Writes the demo's data file: make_demo_data <path> [scene], the scene one of room (the drawn room
-// scene), animation, collision, layerscripts, spritefont (the seam scenes).
+// Writes the demo's data file: make_demo_data <path> [scene] [bytecode], the scene one of room (the
+// drawn room scene), animation, collision, layerscripts, spritefont (the seam scenes); "bytecode"
+// writes the events as bytecode entries for the interpreter instead of naming the compiled code.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -18,11 +19,13 @@ int main(int argc, char** argv) {
                             {"layerscripts", DemoScene::LayerScripts},
                             {"spritefont", DemoScene::SpriteFont}};
     DemoDataSettings settings;
+    if (argc > 2 && std::strcmp(argv[argc - 1], "bytecode") == 0) settings.bytecode = true, --argc;
     bool known = argc == 2;
     for (const Named& n : scenes)
         if (argc == 3 && std::strcmp(argv[2], n.name) == 0) settings.scene = n.scene, known = true;
     if (!known) {
-        std::fprintf(stderr, "usage: make_demo_data <data file> [room|animation|collision|layerscripts|spritefont]\n");
+        std::fprintf(stderr,
+                     "usage: make_demo_data <data file> [room|animation|collision|layerscripts|spritefont] [bytecode]\n");
         return 2;
     }
     const std::vector<uint8_t> image = DemoData_Build(settings);

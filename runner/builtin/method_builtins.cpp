@@ -116,6 +116,15 @@ QZObjectBase* MethodFromIndex(int32_t f, QZObjectBase* boundSelf, bool* noObject
     if (f >= kFirstScriptFunction) {
         found = g_CodeServices.scriptView && g_CodeServices.scriptView(f - kFirstScriptFunction, &view) &&
                 view.function;
+        // A script that runs bytecode: a method of its script record, run by the interpreter.
+        RValue made;
+        made.InitUndefined();
+        if (!found && view.bytecode && Method_NewFromIndex(&made, f) && made.Kind() == VALUE_OBJECT) {
+            auto* method = static_cast<CScriptRef*>(made.obj);
+            Bind(method, boundSelf);
+            return method;
+        }
+        made.Free();
     } else if (CScript* script = Script_FindByCodeIndex(f)) {
         const int32_t index = g_CodeServices.scriptFindByFunction && script->Function()
                                   ? g_CodeServices.scriptFindByFunction(script->Function())

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "runner/datafile/chunk_reading.h"
+#include "runner/datafile/code_chunks.h"
 #include "runner/datafile/data_file.h"
 #include "runner/platform/runner_options.h"
 #include "runner/script/code/code.h"
@@ -147,7 +148,10 @@ bool LoadGame_ProcessChunks(const uint8_t* image, uint32_t size) {
     LoadGenerationScope generation;
 
     CodeLinkRecord* record = LinkRecord();
-    if (record) CodeLink_ResolveGlobals(record);
+    if (record) {
+        CodeLink_ResolveGlobals(record);
+        VARI_RestoreNames();
+    }
     MakeGlobalObject();
 
     bool ok = true;

@@ -19,6 +19,8 @@ constexpr uint32_t kMaxVariableCount = 1u << 20;
 bool g_hasCode = false;
 uint32_t g_codeCount = 0;
 std::vector<CodeLocals> g_codeLocals;
+// The names "VARI" patched into the bytecode and the ids it gave them.
+std::vector<std::pair<std::string, int32_t>> g_patchedNames;
 
 // Walks one chain of occurrences, patching a word at each; every patched word is checked to lie
 // inside the bytecode and to be met once only (a chain that comes back to a word loops).
@@ -223,9 +225,11 @@ bool VARI_Load(const uint8_t* body, uint32_t length, const uint8_t* image) {
         return false;
     }
     ChainPatcher chains(tag);
+    g_patchedNames.clear();
     std::string copy;  // a chain may patch the bytes the name was read from
     auto patch = [&](const char* name, int32_t slot, uint32_t first, uint32_t count, int bits) {
         copy = name;
+        g_patchedNames.emplace_back(copy, slot);
         return chains.Walk(
             copy.c_str(), first, count, [](int64_t o) { return o + 4; },
             [slot, bits](int64_t, uint32_t old, int64_t* next) {
@@ -266,6 +270,10 @@ bool VARI_Load(const uint8_t* body, uint32_t length, const uint8_t* image) {
     return true;
 }
 
+void VARI_RestoreNames() {
+    for (const auto& [name, id] : g_patchedNames) Variable_RestoreNamedId(name.c_str(), id);
+}
+
 bool SCPT_Read(const uint8_t* body, uint32_t length) {
     const LoadedImage& image = g_loaded;
     return SCPT_Load(body, length, image.bytes, image.size);
@@ -304,6 +312,7 @@ void CodeChunks_Forget() {
     g_codeCount = 0;
     if (g_loaded.bytes) g_DataFileCodeCount = 0;
     g_codeLocals.clear();
+    g_patchedNames.clear();
 }
 
 const std::vector<CodeLocals>& DataFile_CodeLocals() { return g_codeLocals; }

@@ -14,6 +14,9 @@ bool CODE_Load(const uint8_t* body, uint32_t length);
 // Function and variable references in bytecode: patch every occurrence chain in the image.
 bool FUNC_Load(const uint8_t* body, uint32_t length, const uint8_t* image);
 bool VARI_Load(const uint8_t* body, uint32_t length, const uint8_t* image);
+// Gives the names "VARI" patched into the bytecode their ids again after the compiled code's
+// link emptied the name tables, so that compiled and bytecode entries share their variables.
+void VARI_RestoreNames();
 // "SCPT" of the loaded image, handed to the runtime's script table.
 bool SCPT_Read(const uint8_t* body, uint32_t length);
 

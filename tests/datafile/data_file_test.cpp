@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "tests/support/platform_test_support.h"
+#include "runner/datafile/code_chunks.h"
+#include "runner/datafile/string_chunk.h"
 #include "runner/platform/runner_options.h"
 #include "runner/script/code/compiled_code.h"
 #include "runner/script/error/console.h"
@@ -17,6 +19,7 @@
 #include "runner/script/value/object_container.h"
 #include "runner/script/value/rvalue.h"
 #include "runner/script/registry/variable_registry.h"
+#include "tools/datafile/bytecode_chunks.h"
 #include "tools/datafile/datafile_builder.h"
 
 namespace {
@@ -522,6 +525,44 @@ TEST_F(DataFileTest, CompiledCodeNamesAreLinked) {
     EXPECT_EQ(drawText.id, 0);
     EXPECT_GE(score.id, 0);
     EXPECT_EQ(score.id, Variable_FindIdByName("score"));
+}
+
+// Bytecode entries written by the builder, beside compiled code that uses the same variable: the
+// loader's patched ids are those the running game looks the names up by, after the compiled
+// code's link has rebuilt the name tables; push.s texts index the file's own string table.
+TEST_F(DataFileTest, BytecodeEntriesShareTheirNamesWithCompiledCode) {
+    AddFunction("show_message");
+    static CodeLinkName score{"score", -1};
+    CompiledCode_AddVariableName(&score);
+    DataFileBuilder b;
+    b.Gen8(HeaderOf(15));
+    BytecodeChunks chunks;
+    std::string error;
+    ASSERT_TRUE(chunks.Write(b, {{1, "entry", "push.v global.$score\npop.v.v self.$lives\npush.s \"hello\"\n"
+                                             "conv.s.v\ncall.i $show_message 1\npush.v self.$lives\nexit.i", 0, 0, 0}},
+                             &error))
+        << error;
+    chunks.WriteFunctions(b);
+    image = b.Build();
+    ASSERT_TRUE(Load()) << g_log;
+    CodeEntryBytecode empty, entry;
+    ASSERT_TRUE(CODE_EntryBytecode(0, &empty));
+    EXPECT_EQ(empty.size, 0u);  // an index without bytecode: the compiled code's
+    ASSERT_TRUE(CODE_EntryBytecode(1, &entry));
+    ASSERT_EQ(entry.size, 12u * 4);
+    uint32_t w[12];
+    std::memcpy(w, entry.code, sizeof w);
+    const int32_t lives = Variable_FindIdByName("lives");
+    EXPECT_EQ(score.id, Variable_FindIdByName("score"));
+    EXPECT_EQ(int32_t(w[1] & 0x07FFFFFF), score.id);
+    EXPECT_EQ(int32_t(w[3] & 0x07FFFFFF), lives);
+    EXPECT_EQ(int32_t(w[10] & 0x07FFFFFF), lives);
+    EXPECT_EQ(w[10] & 0xF0000000u, 0xA0000000u);  // the reference's flags stay
+    EXPECT_NE(score.id, lives);
+    EXPECT_STREQ(DataFile_StringEntry(w[5]), "hello");
+    int32_t show = -1;
+    ASSERT_TRUE(Function_Find("show_message", &show));
+    EXPECT_EQ(int32_t(w[8]), show);
 }
 
 TEST_F(DataFileTest, AnUnknownNameOfTheCompiledCodeFailsTheLoad) {

@@ -432,3 +432,91 @@ TEST_F(RunnerEndToEnd, ASequencePlaysOnALayer) {
     EXPECT_EQ(Count(run.output, "message hello"), 1u) << run.output;
     EXPECT_EQ(Count(run.output, "moment at"), 1u) << run.output;
 }
+
+// --- the demo as bytecode ---
+
+// Each scene twice through the real runner: once on the compiled events, once on a data file that
+// carries the same events as bytecode entries (the interpreter runs them: "-trace" names every
+// bytecode run, and only those). Both print the same lines and draw the same frames.
+TEST_F(RunnerEndToEnd, TheDemoScenesRunTheSameWithTheirEventsAsBytecode) {
+    struct Case {
+        DemoScene scene;
+        float speed;
+        int exitCode;
+        std::vector<std::string> traced;  // bytecode entries the run must enter
+    };
+    const Case cases[] = {
+        {DemoScene::Demo, 400, 0, {"zvs_Object_oDemo_Create_0", "zvs_Object_oDemo_Step_0"}},
+        {DemoScene::Restart, 400, 0, {"zvs_Object_oDemoRestart_Create_0", "zvs_Object_oDemoRestart_Step_0"}},
+        {DemoScene::Room, 400, 0,
+         {"zvs_Object_oMover_Create_0", "zvs_Object_oMover_Step_0", "zvs_Object_oMover_Draw_0",
+          "zvs_Object_oCrate_Step_0"}},
+        {DemoScene::Sequence, 60, 0,
+         {"zvs_Object_oSeqWatch_Step_0", "zvs_Object_oSeqWatch_Other_76", "zvs_Script_demo_seq_moment"}},
+        {DemoScene::Animation, 200, 0, {"zvs_Object_oAnim_Create_0", "zvs_Object_oAnim_Step_0"}},
+        {DemoScene::Collision, 200, 0, {"zvs_Object_oProbe_Step_0"}},
+        {DemoScene::LayerScripts, 200, 0,
+         {"zvs_Object_oLayered_Create_0", "zvs_Object_oLayered_Draw_0", "zvs_Script_DemoLayerBegin",
+          "zvs_Script_DemoLayerEnd"}},
+        {DemoScene::SpriteFont, 200, 0, {"zvs_Object_oGlyphs_Create_0", "zvs_Object_oGlyphs_Draw_0"}},
+    };
+    // The lines a run prints, without the trace and without wall-clock times.
+    auto lines = [](const std::string& output) {
+        std::vector<std::string> out;
+        size_t at = 0;
+        while (at < output.size()) {
+            size_t end = output.find('\n', at);
+            if (end == std::string::npos) end = output.size();
+            std::string line = output.substr(at, end - at);
+            at = end + 1;
+            if (line.rfind("script = ", 0) == 0 || line.rfind("script call = ", 0) == 0) continue;
+            if (line.find("usecs") != std::string::npos || line.find("microsecs") != std::string::npos) continue;
+            if (const size_t time = line.find(", game time "); time != std::string::npos) line.resize(time);
+            out.push_back(line);
+        }
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.scene));
+        RunResult runs[2];
+        for (int form = 0; form < 2; ++form) {
+            // One path for both forms: the runner's lines may name the file.
+            const std::vector<uint8_t> image =
+                DemoData_Build({.scene = c.scene, .gameSpeed = c.speed, .bytecode = form == 1});
+            ASSERT_FALSE(image.empty());
+            const std::string game = Write("forms/data.win", image);
+            runs[form] = RunRunner({"-game", game, "-framehashes", "-trace"});
+            EXPECT_EQ(runs[form].exitCode, c.exitCode) << runs[form].output;
+        }
+        EXPECT_EQ(runs[0].output.find("script = "), std::string::npos) << runs[0].output;
+        for (const std::string& name : c.traced)
+            EXPECT_NE(runs[1].output.find("script = " + name + "\n"), std::string::npos) << name << "\n" << runs[1].output;
+        const std::vector<std::string> compiled = lines(runs[0].output), bytecode = lines(runs[1].output);
+        EXPECT_GT(Count(runs[0].output, " hash "), 0u) << runs[0].output;
+        EXPECT_EQ(compiled, bytecode) << "compiled:\n" << runs[0].output << "\nbytecode:\n" << runs[1].output;
+    }
+
+    // Calling what is no method fails in both forms, each with its own message: the compiled
+    // call's, and the interpreter's for a callee that is no function; the script's handler of
+    // uncaught errors (a bytecode method) receives it and gives the exit code.
+    struct Failing {
+        DemoScene scene;
+        int exitCode;
+        const char* compiled;
+        const char* bytecode;
+    };
+    const Failing failing[] = {
+        {DemoScene::Fail, 1, "argument is not a method, unable to call", "Invalid callv target #2"},
+        {DemoScene::Handled, 3, "handled: argument is not a method, unable to call", "handled: Invalid callv target #2"},
+    };
+    for (const Failing& f : failing) {
+        SCOPED_TRACE(int(f.scene));
+        for (int form = 0; form < 2; ++form) {
+            const std::vector<uint8_t> image = DemoData_Build({.scene = f.scene, .gameSpeed = 200, .bytecode = form == 1});
+            ASSERT_FALSE(image.empty());
+            const RunResult run = RunRunner({"-game", Write("forms/data.win", image)});
+            EXPECT_EQ(run.exitCode, f.exitCode) << run.output;
+            EXPECT_NE(run.output.find(form == 0 ? f.compiled : f.bytecode), std::string::npos) << run.output;
+        }
+    }
+}

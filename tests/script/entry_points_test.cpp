@@ -436,7 +436,10 @@ TEST_F(CompiledCode, CallIfMethodAndMethodsWithoutAFunction) {
     EXPECT_EQ(result.v.AsReal(), 4);
     EXPECT_TRUE(Method_CallOnSelf(len.v, v, &result.v));
     EXPECT_FALSE(Method_CallOnSelf(Real(1), v, &result.v));
-    EXPECT_EQ(Method_Invoke(v, v, &result.v, len.v.obj, 0, nullptr), 0);
+    // While the interpreter unwinds an exception the answer is 2.
+    g_InterpreterServices.exceptionUnwinding = [] { return true; };
+    EXPECT_EQ(Method_Invoke(v, v, &result.v, len.v.obj, 0, nullptr), 2);
+    g_InterpreterServices.exceptionUnwinding = nullptr;
     // A method with no function runs nothing.
     ScopedValue empty;
     Method_NewUnbound(&empty.v);

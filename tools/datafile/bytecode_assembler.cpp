@@ -135,13 +135,21 @@ private:
     }
 
     bool Name(const std::string& token, const std::function<int32_t(const std::string&)>& lookup, int64_t* out) {
+        lastName_.clear();
         if (token.size() > 1 && token[0] == '$') {
             const int32_t id = lookup ? lookup(token.substr(1)) : -1;
             if (id < 0) return false;
             *out = id;
+            lastName_ = token.substr(1);
             return true;
         }
         return ParseInt(token, out);
+    }
+
+    // Records the $name just read (pass two) for the operand about to be written at words->size().
+    void Remember(bool function, const std::vector<uint32_t>& words, size_t instruction, int32_t scope = 0) {
+        if (pass_ != 2 || lastName_.empty()) return;
+        out_->references.push_back({function, lastName_, instruction, words.size(), scope});
     }
 
     // <scope>.<id>[modifiers] -> the reference word and the instruction's immediate.
@@ -237,8 +245,12 @@ private:
             }
         if (m == "pushref") {
             int64_t v;
-            if (!ParseInt(arg(1), &v)) return Fail(line.number, "pushref needs a packed asset id");
+            // $name: a function, which the data file's loader patches as a script reference.
+            const bool named = arg(1).size() > 1 && arg(1)[0] == '$';
+            if (!(named ? Name(arg(1), names_.function, &v) : ParseInt(arg(1), &v)))
+                return Fail(line.number, "pushref needs a packed asset id or a $function");
             words->push_back(0xFFF2FFF5u);
+            if (named) Remember(true, *words, words->size() - 1);
             words->push_back(uint32_t(v));
             return true;
         }
@@ -265,6 +277,7 @@ private:
             if (!Reference(arg(1), &ref, &immediate)) return Fail(line.number, "bad reference " + arg(1));
             const uint32_t opcode = m == "pushloc" ? 0xC1 : m == "pushglb" ? 0xC2 : 0xC3;
             words->push_back(Word(opcode, 5, 0, immediate));
+            Remember(false, *words, words->size() - 1, immediate);
             words->push_back(ref);
             return true;
         }
@@ -307,8 +320,13 @@ private:
                     int64_t index;
                     if (v.size() >= 2 && v.front() == '"') {
                         const std::string text = v.substr(1, v.size() - 2);
-                        if (pass_ == 2) out_->strings.push_back(text);
-                        index = names_.firstString + int64_t(pass_ == 2 ? out_->strings.size() - 1 : 0);
+                        if (names_.string) {
+                            index = pass_ == 2 ? names_.string(text) : 0;
+                            if (index < 0) return Fail(line.number, "no string index for " + v);
+                        } else {
+                            if (pass_ == 2) out_->strings.push_back(text);
+                            index = names_.firstString + int64_t(pass_ == 2 ? out_->strings.size() - 1 : 0);
+                        }
                     } else if (v.size() > 1 && v[0] == '#' && ParseInt(v.substr(1), &index)) {
                     } else {
                         return Fail(line.number, "push.s needs \"text\" or #index");
@@ -328,6 +346,7 @@ private:
                     int32_t immediate;
                     if (!Reference(arg(1), &ref, &immediate)) return Fail(line.number, "bad reference " + arg(1));
                     words->push_back(Word(opcode, 5, 0, immediate));
+                    Remember(false, *words, words->size() - 1, immediate);
                     words->push_back(ref);
                     return true;
                 }
@@ -348,6 +367,7 @@ private:
             int32_t immediate;
             if (!Reference(arg(1), &ref, &immediate)) return Fail(line.number, "bad reference " + arg(1));
             words->push_back(Word(opcode, dest, source, immediate));
+            Remember(false, *words, words->size() - 1, immediate);
             if (OperandBytes(dest) == 8) words->push_back(ref);
             words->push_back(ref);
             return true;
@@ -383,6 +403,7 @@ private:
             if (!Name(arg(1), names_.function, &function)) return Fail(line.number, "unknown function " + arg(1));
             if (!ParseInt(arg(2), &n)) return Fail(line.number, "call.i <function> <argc>");
             words->push_back(Word(0xD9, 2, 0, int32_t(n)));
+            Remember(true, *words, words->size() - 1);
             words->push_back(uint32_t(function));
             return true;
         }
@@ -407,6 +428,7 @@ private:
     std::map<std::string, int64_t> labels_;
     std::vector<std::string> pendingLabels_;
     int pass_ = 1;
+    std::string lastName_;
 };
 
 std::string RefText(uint32_t ref, int32_t immediate, const AssemblerNames& names) {
@@ -442,6 +464,7 @@ using namespace bytecode_assembler_cpp;
 bool Bytecode_Assemble(const std::string& text, const AssemblerNames& names, AssembledCode* out, std::string* error) {
     out->words.clear();
     out->strings.clear();
+    out->references.clear();
     Assembler assembler(names, out, error);
     return assembler.Run(text);
 }

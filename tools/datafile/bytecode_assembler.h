@@ -16,7 +16,7 @@
 //   flow           b | bt | bf <label>; ret.<type>; exit.i; pushenv <label>; pushenv.obj <label>;
 //                  popenv <label>; popenv.break
 //   extended       chkindex pushaf popaf pushac setowner isstaticok setstatic savearef
-//                  restorearef isnullish break; pushref <packed asset id>
+//                  restorearef isnullish break; pushref <packed asset id> | pushref $function
 //   <ref>          <scope>.<id>[modifiers]: scope self other all noone global builtin local
 //                  localself stack keyed outer arg static, a number (object index or instance id),
 //                  or @ (popped from the stack); id a number or $name (the caller's variable
@@ -28,9 +28,19 @@
 #include <string>
 #include <vector>
 
+// A $name operand: the data file's loader patches the word with the name's run-time id.
+struct AssembledReference {
+    bool function = false;  // a function index (call.i); else a variable reference
+    std::string name;
+    size_t instruction = 0;  // the word index of the instruction
+    size_t operand = 0;      // the word index of the operand that holds the id
+    int32_t scope = 0;       // a variable's scope as written (the immediate; 0 when popped)
+};
+
 struct AssembledCode {
     std::vector<uint32_t> words;
     std::vector<std::string> strings;  // the texts of push.s "...", in string-index order
+    std::vector<AssembledReference> references;  // every $name, in code order
 };
 
 struct AssemblerNames {
@@ -42,6 +52,8 @@ struct AssemblerNames {
     std::function<std::string(int32_t)> variableName;
     // The index of the first string of push.s "..." (the texts follow the caller's own).
     int32_t firstString = 0;
+    // When set, push.s "..." takes its index from here (a data file's string table) instead.
+    std::function<int32_t(const std::string&)> string;
 };
 
 // False with a message naming the line on a mistake.

@@ -72,6 +72,16 @@ void DataFileBuilder::StringRef(std::string_view text) {
     U32(0);
 }
 
+int32_t DataFileBuilder::StringIndex(std::string_view text) {
+    if (strings_.find(text) == strings_.end()) {
+        strings_.emplace(std::string(text), std::vector<uint32_t>{});
+        stringOrder_.emplace_back(text);
+    }
+    for (size_t i = 0; i < stringOrder_.size(); ++i)
+        if (stringOrder_[i] == text) return int32_t(i);
+    return -1;
+}
+
 DataFileBuilder::Label DataFileBuilder::NewLabel() {
     labels_.push_back(-1);
     return Label(labels_.size() - 1);
@@ -171,7 +181,7 @@ void DataFileBuilder::Gen8(const Header& h, const char (&tag)[5]) {
         for (int32_t room : h.roomOrder) I32(room);
     };
     if (v < 8) {  // the room order sits at 44 in place of the major version
-        bytes_.resize(bytes_.size() - 4);
+        bytes_.erase(bytes_.end() - 4, bytes_.end());
         roomOrder();
         EndChunk();
         return;
@@ -296,8 +306,8 @@ std::vector<DataFileBuilder::Label> DataFileBuilder::Code(const std::vector<Code
         StringRef(e.name);
         U32(uint32_t(e.words.size() * 4));
         if (version >= 15) {
-            U16(0);  // locals
-            U16(0);  // arguments
+            U16(e.locals);
+            U16(e.arguments);
             I32(8);  // from this field to the instructions
             U32(e.flags);
         }

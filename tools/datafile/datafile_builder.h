@@ -41,6 +41,8 @@ public:
     // Build), the same text sharing one entry. NullStringRef writes 0 (no string).
     void StringRef(std::string_view text);
     void NullStringRef() { U32(0); }
+    // The index of the text in the string table (what a bytecode ".s" operand holds), adding it.
+    int32_t StringIndex(std::string_view text);
 
     // --- labels ---
     Label NewLabel();
@@ -116,6 +118,7 @@ public:
         std::string name;
         std::vector<uint32_t> words;  // the instructions
         uint32_t flags = 0;           // the word at offset 16 (version 15 and later)
+        uint16_t locals = 0, arguments = 0;
     };
     // "CODE" in the layout of version; returns the label of each entry's first instruction word.
     std::vector<Label> Code(const std::vector<CodeEntry>& entries, uint8_t version = 15);

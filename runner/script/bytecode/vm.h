@@ -43,8 +43,12 @@ inline int32_t VM_BranchWords(uint32_t word) { return int32_t(word << 9) >> 9; }
 
 // Bytes of an operand of the nibble: 8 for .d and .l; 4 for .f .i .b .v .s .ds; else 0.
 uint32_t VM_OperandSize(int32_t nibble);
-// Bytes of the instruction at code (its word and its operand).
-inline uint32_t VM_InstructionSize(uint32_t word) { return 4 + (VM_HasOperand(word) ? VM_OperandSize(VM_Type1(word)) : 0); }
+// Bytes of the instruction at code (its word and its operand). The loop asks it for every word:
+// the operand sizes by first nibble are one packed constant (.d .l 8; .f .i .b .v .s .ds 4).
+inline uint32_t VM_InstructionSize(uint32_t word) {
+    constexpr uint64_t kOperandBytes = 0x44448448u;
+    return 4 + (VM_HasOperand(word) ? uint32_t(kOperandBytes >> (((word >> 16) & 0xF) * 4)) & 0xF : 0);
+}
 // Bytes of a stack item of the nibble (0 for nibbles that name no item).
 int32_t VM_ItemSize(int32_t nibble);
 // The mnemonic of the word ("unknown" for an opcode outside the table) and the nibble's suffix.
@@ -100,7 +104,7 @@ struct VMCallFrame {
     QZObjectBase* savedLocals;
     QZObjectBase* savedPrototype;
     int32_t argsOwned;          // the frame's arguments are released on return
-    int32_t pad;
+    int32_t profiled;           // the call opened a profiler section, which its return closes
 };
 static_assert(sizeof(VMCallFrame) == 120, "the call frame is 120 bytes");
 constexpr uint32_t kFrameMarker = 0xAABBCCDD;
@@ -240,6 +244,15 @@ double VM_StringToReal(const char* text, bool report, bool* failed);
 int64_t VM_StringToInt64(const char* text, bool report, bool* failed);
 
 // --- try records and the unwinder (vm_try.cpp) ---
+// Above 0 while frames are being unwound for an exception (locals freed on the way may run
+// their dispose methods meanwhile); the interpreter seam's exceptionUnwinding answers it.
+extern int32_t g_VMUnwinding;
+struct VMUnwindingScope {
+    VMUnwindingScope() { ++g_VMUnwinding; }
+    ~VMUnwindingScope() { --g_VMUnwinding; }
+    VMUnwindingScope(const VMUnwindingScope&) = delete;
+    VMUnwindingScope& operator=(const VMUnwindingScope&) = delete;
+};
 // True when any frame of any running context has a try record with a catch or finally.
 bool VM_FindActiveTry();
 // Hands a caught exception to this context: true when the run resumes here (pc and sp set).

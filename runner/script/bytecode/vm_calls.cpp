@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "runner/profiler/profiler.h"
 #include "runner/script/bytecode/vm.h"
 #include "runner/script/code/builtin_kit.h"
 #include "runner/script/code/entry_points.h"
@@ -46,6 +47,7 @@ uint8_t* CallBuiltin(int32_t index, int32_t argc, uint8_t* args, VMExec* ctx) {
     RValue result;
     result.InitUndefined();
     {
+        ProfileScope mark(kProfileBuiltin, index);
         TraceScope trace(entry->name);
         GCOwnerScope owner(nullptr);
         entry->routine(result, ctx->self, ctx->other, argc, reinterpret_cast<RValue*>(args));
@@ -91,6 +93,17 @@ uint8_t* CallExtension(int32_t index, int32_t argc, uint8_t* args, VMExec* ctx) 
                                  reinterpret_cast<RValue*>(args), &result);
     g_VMCurrent = ctx;
     return Finish(args, argc, result);
+}
+
+// The bound leading arguments of a method: the plain slots of the object held by the first
+// variable of its "[[BoundArgs]]" object (null when it has none).
+const QZObjectBase* BoundArguments(CScriptRef* method) {
+    const int32_t id = Variable_FindId("[[BoundArgs]]");
+    const RValue* holder = id >= 0 ? method->FindVariable(id) : nullptr;
+    if (!holder || holder->Kind() != VALUE_OBJECT || !holder->obj) return nullptr;
+    const RValue* first = holder->obj->FindVariable(0);
+    if (!first || first->Kind() != VALUE_OBJECT || !first->obj || !first->obj->slots) return nullptr;
+    return first->obj;
 }
 
 int32_t LengthId() {
@@ -180,10 +193,24 @@ uint8_t* CallValue(uint32_t word, uint8_t* sp, VMExec* ctx) {
     if (kind != VALUE_OBJECT || !callee.obj || !callee.obj->IsMethod()) return fail(args);
     auto* method = static_cast<CScriptRef*>(callee.obj);
     QZObjectBase* self = nullptr;
-    if (method->boundSelf.Kind() == VALUE_OBJECT && method->boundSelf.obj)
+    int32_t n = argc;
+    if (method->boundSelf.Kind() == VALUE_OBJECT && method->boundSelf.obj) {
         self = method->boundSelf.obj;
-    else if (!chosenSelf(method->script != nullptr, &self))
+        // A bound method's bound arguments come first, in fresh slots below the pushed ones (the
+        // self and callee values were taken off already); the result still lands where the last
+        // pushed argument (or the self value) lay.
+        if (const QZObjectBase* bound = BoundArguments(method); bound && bound->slotCount > 0) {
+            const int32_t extra = int32_t(bound->slotCount);
+            if (argc == 0) args = sp + 32;
+            const int32_t argsPos = VM_PosOf(ctx, args);
+            sp = VM_Reserve(sp, ctx, 16 * extra + 256);
+            args = VM_AtPos(ctx, argsPos) - 16 * extra;
+            for (int32_t i = 0; i < extra; ++i) reinterpret_cast<RValue*>(args + 16 * i)->CopyInto(bound->slots[i]);
+            n += extra;
+        }
+    } else if (!chosenSelf(method->script != nullptr, &self)) {
         return fail(args);
+    }
     if (method->script) {
         CCode* code = method->script->code;
         QZObjectBase* locals = nullptr;
@@ -191,7 +218,6 @@ uint8_t* CallValue(uint32_t word, uint8_t* sp, VMExec* ctx) {
             locals = VM_NewLocals(code->scriptSignature);
             if (method->capturedLocals.Kind() == VALUE_OBJECT) locals->prev = method->capturedLocals.obj;
         }
-        int32_t n = argc;
         const int32_t lengthId = LengthId();
         RValue* length = lengthId >= 0 ? method->FindVariable(lengthId) : nullptr;
         const int32_t declared = length ? RValue_ToInt32(*length) : 0;
@@ -221,25 +247,25 @@ uint8_t* CallValue(uint32_t word, uint8_t* sp, VMExec* ctx) {
     const int32_t argsPos = VM_PosOf(ctx, args);
     if (method->nativeRoutine) {
         GCOwnerScope owner(nullptr);
-        method->nativeRoutine(&result, self, ctx->other, argc, reinterpret_cast<RValue*>(args));
+        method->nativeRoutine(&result, self, ctx->other, n, reinterpret_cast<RValue*>(args));
     } else {
         RValue* pointers[64];
         std::unique_ptr<RValue*[]> large;
         RValue** p = pointers;
-        if (argc > 64) {
-            large.reset(new RValue*[size_t(argc)]);
+        if (n > 64) {
+            large.reset(new RValue*[size_t(n)]);
             p = large.get();
         }
-        for (int32_t i = 0; i < argc; ++i) p[i] = reinterpret_cast<RValue*>(args + 16 * i);
-        method->compiledFunction(self, ctx->other, result, argc, p);
+        for (int32_t i = 0; i < n; ++i) p[i] = reinterpret_cast<RValue*>(args + 16 * i);
+        method->compiledFunction(self, ctx->other, result, n, p);
     }
     g_VMCurrent = ctx;
     g_CurrentArrayOwner = ctx->self;
-    if (argc == 0) {
+    if (n == 0) {
         std::memcpy(sp + 16, static_cast<const void*>(&result), 16);
         return sp + 16;
     }
-    return Finish(VM_AtPos(ctx, argsPos), argc, result);
+    return Finish(VM_AtPos(ctx, argsPos), n, result);
 }
 
 }  // namespace vm_calls_cpp

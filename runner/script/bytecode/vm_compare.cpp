@@ -151,9 +151,47 @@ uint8_t* ScriptObject(uint32_t word, uint8_t* sp, VMExec* ctx, int32_t code) {
 
 using namespace vm_compare_cpp;
 
+namespace vm_compare_cpp {
+
+// A comparison of a real value on the left with a real value, double or int32 on the right (a
+// loop's test): the general path's answer without its operand decoding. False for other cases.
+bool RealSet(uint32_t word, uint8_t** sp, int32_t code) {
+    if (code < 1 || code > 6 || VM_Type2(word) != VT_V) return false;
+    double b;
+    int32_t rightSize;
+    switch (VM_Type1(word)) {
+        case VT_V: {
+            const auto* r = reinterpret_cast<const RValue*>(*sp);
+            if (r->kind != VALUE_REAL) return false;
+            b = r->real;
+            rightSize = 16;
+            break;
+        }
+        case VT_D: std::memcpy(&b, *sp, 8); rightSize = 8; break;
+        case VT_I: { int32_t i; std::memcpy(&i, *sp, 4); b = double(i); rightSize = 4; break; }
+        default: return false;
+    }
+    const auto* left = reinterpret_cast<const RValue*>(*sp + rightSize);
+    if (left->kind != VALUE_REAL) return false;
+    const double a = left->real;
+    double d = a - b;
+    if (std::isnan(d)) {
+        if (std::isinf(a) && std::isinf(b)) d = 0;
+        else if (std::isnan(a) && std::isnan(b)) d = 2 * g_CompareEpsilon;
+    }
+    const int32_t answer = Test(code, d, g_CompareEpsilon);
+    uint8_t* out = *sp + rightSize + 16 - 4;
+    std::memcpy(out, &answer, 4);
+    *sp = out;
+    return true;
+}
+
+}  // namespace vm_compare_cpp
+
 uint8_t* DoSet(uint32_t word, uint8_t* sp, const uint8_t*, VMExec* ctx) {
     const int32_t code = VM_Variant(word);
     if (code >= 7) return ScriptObject(word, sp, ctx, code);
+    if (RealSet(word, &sp, code)) return sp;
     const int32_t t1 = VM_Type1(word), t2 = VM_Type2(word);
     Side R, L;
     if (!Fetch(ctx, sp, t1, "1", &R)) return sp;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "runner/profiler/profiler.h"
 #include "runner/script/bytecode/vm.h"
 #include "runner/script/code/entry_points.h"
 #include "runner/script/code/script.h"
@@ -236,6 +237,10 @@ uint8_t* VM_PushScriptFrame(CScript* script, int32_t argc, uint8_t* args, VMExec
         ctx->self->prototype = statics;
     }
     ++ctx->depth;
+    if (Profiler_IsActive) {
+        g_Profiler.Push(kProfileCode, code->index);
+        frame->profiled = 1;
+    }
     if (!TakeBuffer(ctx, code->codeBuffer)) {
         VM_Error(ctx, "Bytecode of %s is malformed", ctx->name);
         return reinterpret_cast<uint8_t*>(frame);
@@ -266,6 +271,7 @@ uint8_t* VM_ReturnFromCall(VMExec* ctx, uint8_t* sp, bool unwinding) {
     returned.InitUndefined();
     if (!unwinding && sp) std::memcpy(static_cast<void*>(&returned), sp, 16);
     --ctx->depth;
+    if (frame->profiled && Profiler_IsActive) g_Profiler.Pop();
     if ((ctx->code->codeFlags & int32_t(0x80000000u)) && ctx->self) ctx->self->prototype = frame->savedPrototype;
     QZObjectBase* calleeLocals = ctx->locals;
     const bool calleeOwned = !ctx->localsBorrowed;
@@ -397,7 +403,10 @@ struct RunScope {
     bool active = true;
     ~RunScope() {
         // Frames of nested calls still on the stack (an exception left through them).
-        while (ctx->depth > 0) VM_ReturnFromCall(ctx, nullptr, true);
+        if (ctx->depth > 0) {
+            VMUnwindingScope unwinding;
+            while (ctx->depth > 0) VM_ReturnFromCall(ctx, nullptr, true);
+        }
         if (ctx->frame) VM_FreeTryRecords(ctx->frame);
         g_VMCurrent = ctx->outer;
         if (ctx->outer) ctx->outer->inner = nullptr;

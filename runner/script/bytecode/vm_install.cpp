@@ -1,6 +1,7 @@
 // Connects the interpreter to the runtime: the interpreter seam of code entries and method calls,
 // the bytecode position of error reports, and the built-ins whose bytecode side lives here.
 #include "runner/script/bytecode/vm.h"
+#include "runner/script/bytecode/vm_lines.h"
 #include "runner/script/code/builtin_kit.h"
 #include "runner/script/code/entry_points.h"
 #include "runner/script/code/script.h"
@@ -48,7 +49,7 @@ bool ExecuteCode(CCode* entry, QZObjectBase* self, QZObjectBase* other, RValue* 
 bool BytecodePosition(ErrorBytecodePosition* position) {
     if (!g_VMCurrent) return false;
     position->codeName = g_VMCurrent->name;
-    position->hasLineInfo = false;
+    position->hasLineInfo = VM_CurrentLine(g_VMCurrent, &position->line, &position->sourceLine);
     return true;
 }
 
@@ -77,6 +78,7 @@ using namespace vm_install_cpp;
 void Interpreter_Install() {
     g_InterpreterServices.runningStaticStruct = RunningStatics;
     g_InterpreterServices.runningSelfInstanceId = RunningSelfId;
+    g_InterpreterServices.exceptionUnwinding = [] { return g_VMUnwinding > 0; };
     g_InterpreterServices.invokeBytecode = InvokeBytecode;
     g_InterpreterServices.executeCode = ExecuteCode;
     g_InterpreterServices.vmBufferRelease = VMBuffer_Release;

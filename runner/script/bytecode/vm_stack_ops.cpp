@@ -12,11 +12,13 @@
 #include "runner/script/code/script.h"
 #include "runner/script/error/error.h"
 #include "runner/script/registry/builtin_variables.h"
+#include "runner/script/registry/function_registry.h"
 #include "runner/script/registry/variable_registry.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/value/js_protocol.h"
 #include "runner/script/value/ref_array.h"
 #include "runner/script/value/ref_string.h"
+#include "runner/script/value/structs.h"
 #include "runner/script/value/text_parse.h"
 
 const char* (*g_VMStringTable)(int32_t index) = nullptr;
@@ -118,6 +120,31 @@ QZObjectBase* StaticStruct(VMExec* ctx) { return CCode::GetStaticStruct(ctx->cod
 
 bool IsGlobalDeclared(int32_t id) { return id >= 100000 && Variable_IsGlobalDeclared(id); }
 
+// A global cell; one never set whose name is a function's reads as a method of that function.
+bool ReadGlobal(const Reference& r, RValue* out) {
+    const bool ok = Object_GetVariableValue(GlobalStruct_Get(), r.id, r.index, out, r.build, false);
+    if (out->Kind() != VALUE_UNSET || r.index != ARRAY_NO_INDEX) return ok;
+    int32_t function = -1;
+    const char* name = Variable_GetName(0, r.id);
+    if (name && Function_Find(name, &function) && Method_NewFromIndex(out, function)) return true;
+    return ok;
+}
+
+// Scope -13 beyond the running function: the object holding the arguments of the function L
+// levels out (the id's second byte), found L parents up the locals chain through that locals
+// object's variable 0 and then its variable 1. Null when the chain does not reach so far.
+QZObjectBase* OuterArguments(const VMExec* ctx, int32_t id) {
+    const int32_t levels = (id >> 8) & 0xFF;
+    QZObjectBase* o = ctx->locals;
+    for (int32_t l = 0; o && l < levels; ++l) o = o->prev;
+    if (!o) return nullptr;
+    const RValue* first = o->FindVariable(0);
+    if (!first || first->Kind() != VALUE_OBJECT || !first->obj) return nullptr;
+    const RValue* second = first->obj->FindVariable(1);
+    if (!second || second->Kind() != VALUE_OBJECT || !second->obj) return nullptr;
+    return second->obj;
+}
+
 int32_t TargetCode(const RValue& t) { return RValue_ToInt32(t); }
 
 // The scope rule for reading; false on a failed read.
@@ -136,9 +163,9 @@ bool ReadScope(VMExec* ctx, const Reference& r, const RValue* target, const RVal
             }
             return Variable_GetByTarget(r.scope, r.id, r.index, out, build, false);
         case TARGET_GLOBAL:
-            return Object_GetVariableValue(GlobalStruct_Get(), r.id, r.index, out, build, false);
+            return ReadGlobal(r, out);
         case TARGET_BUILTIN:
-            if (IsGlobalDeclared(r.id)) return Object_GetVariableValue(GlobalStruct_Get(), r.id, r.index, out, build, false);
+            if (IsGlobalDeclared(r.id)) return ReadGlobal(r, out);
             if (r.id >= 10000 || !BuiltinVar_Entry(r.id))
                 return ctx->self && Object_GetVariableValue(ctx->self, r.id, r.index, out, build, false);
             return BuiltinVar_Get(ctx->self, r.id, r.index, out);
@@ -221,11 +248,13 @@ bool ReadScope(VMExec* ctx, const Reference& r, const RValue* target, const RVal
         }
         case -13: {
             const int32_t slot = r.id & 0xFF;
-            if ((r.id >> 8 & 0xFF) == 0 && slot < ctx->argCount) {
+            if ((r.id >> 8 & 0xFF) == 0) {
+                if (slot >= ctx->argCount) return false;
                 out->CopyInto(ctx->args[slot]);
                 return true;
             }
-            return false;
+            QZObjectBase* holder = OuterArguments(ctx, r.id);
+            return holder && Object_GetVariableValue(holder, slot, r.index, out, build, false);
         }
         case -14:
             return true;  // always unset
@@ -473,7 +502,11 @@ bool WriteScope(VMExec* ctx, const Reference& r, const RValue* target, const RVa
         }
         case -13: {
             const int32_t slot = r.id & 0xFF;
-            if ((r.id >> 8 & 0xFF) == 0 && slot < ctx->argCount) ctx->args[slot].Assign(*value);
+            if ((r.id >> 8 & 0xFF) == 0) {
+                if (slot < ctx->argCount) ctx->args[slot].Assign(*value);
+                return true;
+            }
+            if (QZObjectBase* holder = OuterArguments(ctx, r.id)) return Object_SetVariable(holder, slot, r.index, value);
             return true;
         }
         case -15: {
@@ -604,6 +637,16 @@ uint8_t* DoPop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* ctx) 
     return sp;
 }
 
+namespace vm_stack_ops_cpp {
+
+// A value with nothing to count or release, which no accessor or owned pointer stands behind.
+inline bool Plain(const RValue& v) {
+    const uint32_t k = v.Kind();
+    return k == VALUE_REAL || k == VALUE_INT32 || k == VALUE_INT64 || k == VALUE_BOOL || k == VALUE_UNDEFINED;
+}
+
+}  // namespace vm_stack_ops_cpp
+
 uint8_t* DoPopLocal(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* ctx) {
     uint32_t ref;
     std::memcpy(&ref, operand, 4);
@@ -615,6 +658,15 @@ uint8_t* DoPopLocal(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* 
     if (!(ref & VREF_SCOPE_IMMEDIATE)) sp += 4;
     (void)word;
     auto* value = reinterpret_cast<RValue*>(sp);
+    if (ctx->locals && index == ARRAY_NO_INDEX) {
+        // A number over a number (the common write of a loop): nothing to count, release or
+        // report to the collector, so the cell takes the value as it is.
+        RValue* cell = ctx->locals->FindVariable(int32_t(ref & VREF_ID_MASK));
+        if (cell && Plain(*cell) && Plain(*value)) {
+            *cell = *value;
+            return sp + 16;
+        }
+    }
     if (ctx->locals) {
         GCOwnerScope owner(ctx->locals);
         g_ArrayIndexError.pending = false;

@@ -50,7 +50,10 @@ bool VM_FindActiveTry() {
     return false;
 }
 
+int32_t g_VMUnwinding = 0;
+
 bool VM_UnwindTo(VMExec* ctx, const RValue& exception, uint8_t** sp) {
+    VMUnwindingScope unwinding;
     SetPending(exception);
     for (;;) {
         VMCallFrame* frame = ctx->frame;

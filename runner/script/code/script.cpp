@@ -435,6 +435,7 @@ bool Script_ViewForEntryPoints(int32_t scriptIndex, ScriptEntryView* view) {
     view->name = script->name;
     view->constructor = (uint32_t(script->codeIndex) & 0x80000000u) != 0;
     view->staticStruct = &script->staticStruct;
+    view->bytecode = !view->function && script->code && script->code->codeBuffer ? script : nullptr;
     return true;
 }
 

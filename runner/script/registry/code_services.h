@@ -17,6 +17,7 @@ struct ScriptEntryView {
     const char* name = nullptr;             // stored name: "zvs_Script_" and the script's name
     bool constructor = false;               // the code index has its top bit set
     QZObjectBase** staticStruct = nullptr;  // the script's static-struct field
+    struct CScript* bytecode = nullptr;     // the script when it runs bytecode instead; else null
 };
 
 struct CodeServices {

@@ -12,12 +12,11 @@ class CCode;
 class VMBuffer;
 
 struct InterpreterServices {
-    // The static struct of the code entry being run (null: none) and the instance id of its self
-    // (null: 0). No flag tells callers that an exception is being unwound: the unwinder moves only
-    // inside one run of the interpreter, and an exception that leaves the run is a native one,
-    // which passes through every native caller without returning to it.
+    // The static struct of the code entry being run (null: none), the instance id of its self
+    // (null: 0), and whether an exception is being unwound (null: false).
     QZObjectBase* (*runningStaticStruct)() = nullptr;
     int32_t (*runningSelfInstanceId)() = nullptr;
+    bool (*exceptionUnwinding)() = nullptr;
     // Runs a bytecode method (null: the result stays undefined).
     void (*invokeBytecode)(CScriptRef* method, QZObjectBase* self, QZObjectBase* other, RValue* result,
                            int32_t argc, RValue* args) = nullptr;

@@ -184,6 +184,13 @@ int32_t Variable_ResolveScoped(const char* name, int32_t, int32_t) {
     return RegisterNamed(NextNamedPosition(), name);
 }
 
+void Variable_RestoreNamedId(const char* name, int32_t id) {
+    if (!name || id < kNamedVariableBase || MappedId(name) >= 0) return;
+    const int32_t position = id - kNamedVariableBase;
+    if (T().dynamic.At(position)) return;  // taken by another name since
+    RegisterNamed(position, name);
+}
+
 int32_t Variable_GetIdForName(QZObjectBase*, const char* name) {
     if (!name) return -1;
     const int32_t mapped = MappedId(name);

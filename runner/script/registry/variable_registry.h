@@ -29,6 +29,10 @@ int32_t Variable_FindOrAddName(const char* name);
 // The loader's lookup for new-layout bytecode (scope and id are not used): a global name gives
 // its slot, then the map, then the built-ins; a new name takes the next dynamic id.
 int32_t Variable_ResolveScoped(const char* name, int32_t scope, int32_t id);
+// Registers a name again at the named id the loader gave it before the tables were emptied (the
+// compiled code's link empties them after the pre-pass patched the bytecode with those ids). A
+// name already known, or an id below the named ids, is left as it is.
+void Variable_RestoreNamedId(const char* name, int32_t id);
 // Run-time lookup by name that registers an unknown name (the object is not used).
 int32_t Variable_GetIdForName(QZObjectBase* object, const char* name);
 // The id of a registered name, or -1; these never register.

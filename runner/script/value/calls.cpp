@@ -79,6 +79,10 @@ private:
 
 void ReportNotAMethod() { Script_RuntimeError("argument is not a method, unable to call"); }
 
+bool ExceptionUnwinding() {
+    return g_InterpreterServices.exceptionUnwinding && g_InterpreterServices.exceptionUnwinding();
+}
+
 QZObjectBase* BoundSelf(const CScriptRef* method) {
     return method->boundSelf.Kind() == VALUE_OBJECT ? method->boundSelf.obj : nullptr;
 }
@@ -168,7 +172,7 @@ RValue& Method_Call(QZObjectBase* self, QZObjectBase* other, RValue& result, int
 
 int32_t Method_Invoke(QZObjectBase* self, QZObjectBase* other, RValue* result, QZObjectBase* object, int32_t argc,
                       RValue* args) {
-    if (!object || !object->IsMethod()) return 0;
+    if (!object || !object->IsMethod()) return ExceptionUnwinding() ? 2 : 0;
     auto* method = static_cast<CScriptRef*>(object);
     if (QZObjectBase* bound = BoundSelf(method)) self = bound;
     if (argc < 0) argc = 0;
@@ -185,7 +189,7 @@ int32_t Method_Invoke(QZObjectBase* self, QZObjectBase* other, RValue* result, Q
         for (int32_t i = 0; i < argc; ++i) pointers.Data()[i] = &args[i];
         method->compiledFunction(self, other, *result, argc, pointers.Data());
     }
-    return 0;
+    return ExceptionUnwinding() ? 2 : 0;
 }
 
 int32_t Method_CallIfMethod(QZObjectBase* self, QZObjectBase* other, RValue* result, const RValue& callee,

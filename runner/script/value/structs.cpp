@@ -101,9 +101,28 @@ bool Method_NewFromIndex(RValue* result, int32_t functionIndex) {
     }
     ScriptEntryView view;
     if (!FunctionIndex_IsScript(functionIndex) || !g_CodeServices.scriptView ||
-        !g_CodeServices.scriptView(functionIndex - kFirstScriptFunction, &view) || !view.function)
+        !g_CodeServices.scriptView(functionIndex - kFirstScriptFunction, &view))
         return false;
-    Method_Make(result, view.function, nullptr);
+    if (view.function) {
+        Method_Make(result, view.function, nullptr);
+        return true;
+    }
+    if (!view.bytecode) return false;
+    // A script whose code entry carries bytecode: the method runs it through the interpreter.
+    Method_NewUnbound(result);
+    auto* method = static_cast<CScriptRef*>(result->obj);
+    method->script = view.bytecode;
+    method->name = view.name;
+    if (view.constructor) method->flags |= OBJECT_CONSTRUCTOR;
+    if (view.staticStruct) {
+        if (!*view.staticStruct) {
+            QZObjectBase* made = MethodStruct_New();
+            made->className = view.name;
+            *view.staticStruct = made;
+        }
+        method->staticStruct = *view.staticStruct;
+        GC_WriteBarrier(method, method->staticStruct);
+    }
     return true;
 }
 

@@ -3,6 +3,7 @@
 // it, callee values, the depth guard, and try blocks across all of them.
 #include "tests/script/bytecode/bytecode_fixture.h"
 
+#include "runner/profiler/profiler.h"
 #include "runner/script/code/compiled_code.h"
 #include "runner/script/value/calls.h"
 #include "runner/script/value/script_ref.h"
@@ -290,6 +291,115 @@ finally:
     Object_GetVariableValue(GlobalStruct_Get(), Variable_GetIdForName("finally"), ARRAY_NO_INDEX, &ran, false, false);
     EXPECT_EQ(Describe(ran), "string ran");
     ran.Free();
+}
+
+// A bound method called with callv: the pushed self is ignored for the bound one, and its bound
+// arguments ("[[BoundArgs]]": its first variable's plain slots) come before the pushed ones.
+TEST_F(Calls, ABoundMethodTakesItsSelfAndLeadingArguments) {
+    Load({{"Sub2", "push.v outer.0\npush.v outer.1\nsub.v.v\nret.v", 2},
+          {"SelfHpPlus", "push.v self.$hp\npush.v outer.0\nadd.v.v\nret.v", 1}});
+    QZObjectBase* bound = NewStruct();
+    RValue hp = Real(100);
+    Object_SetVariable(bound, Variable_GetIdForName("hp"), ARRAY_NO_INDEX, &hp);
+    QZObjectBase* other = NewStruct();
+    RValue one = Real(1);
+    Object_SetVariable(other, Variable_GetIdForName("hp"), ARRAY_NO_INDEX, &one);
+    auto method = [&](const char* script, ScriptFunction compiled, std::vector<double> leading) {
+        auto* m = new CScriptRef();
+        if (script) m->script = Script_Get(ScriptId(script) - 100000);
+        m->compiledFunction = compiled;
+        m->boundSelf.InitObject(bound);
+        if (!leading.empty()) {
+            QZObjectBase* values = QZObjectBase::Alloc(int32_t(leading.size()), VALUE_UNDEFINED, OBJECT_KIND_STRUCT, true);
+            for (size_t i = 0; i < leading.size(); ++i) values->slots[i].SetReal(leading[i]);
+            QZObjectBase* holder = NewStruct();
+            holder->GetOrCreateVariable(0)->InitObject(values);
+            m->GetOrCreateVariable(Variable_GetIdForName("[[BoundArgs]]"))->InitObject(holder);
+        }
+        RValue v;
+        v.InitObject(m);
+        return v;
+    };
+    RValue otherValue;
+    otherValue.InitObject(other);
+    struct Case { std::string program; std::vector<RValue> args; std::string expected; };
+    std::vector<Case> cases;
+    // Sub2(10, 3): the bound 10 first, then the pushed 3.
+    cases.push_back({"push.d 3\nconv.d.v\npush.v outer.1\npush.v outer.0\ncall.v 1\nret.v",
+                     {method("Sub2", nullptr, {10}), Copy(otherValue)}, "real 7"});
+    // No pushed argument: both come from the bound ones; the result still takes the self's slot.
+    cases.push_back({"push.d 9\nconv.d.v\npush.v outer.1\npush.v outer.0\ncall.v 0\nadd.v.v\nret.v",
+                     {method("Sub2", nullptr, {10, 4}), Copy(otherValue)}, "real 15"});
+    // The bound self, not the pushed one: 100 + 5.
+    cases.push_back({"push.d 5\nconv.d.v\npush.v outer.1\npush.v outer.0\ncall.v 1\nret.v",
+                     {method("SelfHpPlus", nullptr, {}), Copy(otherValue)}, "real 105"});
+    cases.push_back({"push.v outer.1\npush.v outer.0\ncall.v 0\nret.v",
+                     {method("SelfHpPlus", nullptr, {20}), Copy(otherValue)}, "real 120"});
+    // A compiled method receives them too: Twice(6).
+    cases.push_back({"push.d 1\nconv.d.v\npush.v outer.1\npush.v outer.0\ncall.v 1\nret.v",
+                     {method(nullptr, Twice, {6}), Copy(otherValue)}, "real 12"});
+    for (Case& c : cases) {
+        Outcome o = Run(c.program, std::move(c.args));
+        EXPECT_EQ(o.error.empty() ? o.result : "error: " + o.error, c.expected) << c.program;
+    }
+    otherValue.Free();
+}
+
+// While the profiler measures a frame, each bytecode call and each built-in it calls is a section
+// under the one open when it began.
+TEST_F(Calls, TheProfilerCountsBytecodeCallsAndBuiltins) {
+    Load({{"Sub2", "push.v outer.0\npush.v outer.1\nsub.v.v\nret.v", 2}});
+    CCode* sub2 = Script_Get(ScriptId("Sub2") - 100000)->code;
+    int32_t typeOf = -1;
+    ASSERT_TRUE(Function_Find("@@typeof@@", &typeOf));
+    g_Profiler.Init("", 0, false);
+    g_Profiler.SetEnabled(true);
+    g_Profiler.BeginFrame();
+    EXPECT_EQ(Answer("push.d 1\nconv.d.v\npush.d 2\nconv.d.v\ncall.i $Sub2 2\npopz.v\n"
+                     "push.d 1\nconv.d.v\npush.d 5\nconv.d.v\ncall.i $Sub2 2\ncall.i $@@typeof@@ 1\nret.v"),
+              "string number");
+    g_Profiler.EndFrame();
+    int64_t calls = 0, builtinCalls = 0;
+    for (const ProfilerNode& node : g_Profiler.Nodes()) {
+        if (node.key == ((1u << 28) | uint32_t(sub2->index))) calls += node.calls;
+        if (node.key == uint32_t(typeOf)) builtinCalls += node.calls;
+    }
+    g_Profiler.Shutdown();
+    Profiler_IsActive = false;
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(builtinCalls, 1);
+}
+
+// Locals freed while an exception passes through their call's frame run their dispose method
+// meanwhile: the runtime is told that an exception is being unwound then, and only then.
+std::vector<bool>& UnwindingSeen() {
+    static std::vector<bool> seen;
+    return seen;
+}
+void RecordUnwinding(RValue* result, QZObjectBase*, QZObjectBase*, int32_t, RValue*) {
+    UnwindingSeen().push_back(g_InterpreterServices.exceptionUnwinding());
+    result->SetUndefined();
+}
+
+TEST_F(Calls, DisposeDuringUnwindingSeesTheUnwinding) {
+    Load({{"Thrower", "push.v outer.0\npop.v.v local.$dispose\npush.s \"boom\"\nconv.s.v\ncall.i $@@throw@@ 1\nret.v", 1},
+          {"Quiet", "push.v outer.0\npop.v.v local.$dispose\npushi 1\nconv.i.v\nret.v", 1}});
+    auto recorder = [] {
+        auto* m = new CScriptRef();
+        m->nativeRoutine = RecordUnwinding;
+        RValue v;
+        v.InitObject(m);
+        return v;
+    };
+    UnwindingSeen().clear();
+    std::vector<RValue> args;
+    args.push_back(recorder());
+    EXPECT_EQ(Run(Tried("push.v outer.0\ncall.i $Thrower 1\npopz.v"), std::move(args)).result, "string boom");
+    args.clear();
+    args.push_back(recorder());
+    EXPECT_EQ(Run("push.v outer.0\ncall.i $Quiet 1\nret.v", std::move(args)).result, "real 1");
+    EXPECT_EQ(UnwindingSeen(), (std::vector<bool>{true, false}));
+    EXPECT_FALSE(g_InterpreterServices.exceptionUnwinding());
 }
 
 TEST_F(Calls, DebugGetCallstack) {

@@ -2,6 +2,8 @@
 // types it declares, the values it pushes or takes from its arguments) and its result or the
 // exact error text.
 #include "tests/script/bytecode/bytecode_fixture.h"
+
+#include <cstring>
 #include "runner/script/value/js_protocol.h"
 
 namespace bytecode_test {
@@ -156,6 +158,38 @@ TEST_F(Operators, BitwiseShiftAndUnary) {
         {"push.v outer.0\nneg.v v=1\nret.v", {Str("4")}, "real -4"},
         {"push.v outer.0\nnot.v v=2\nret.v", {Real(5)}, "real -6"},
     });
+}
+
+// Reals held in values take a short path through add, sub, mul, div and the comparisons; it must
+// answer as the typed forms do, whatever form the right operand has (value, double, int32).
+TEST_F(Operators, RealValuesAnswerAsTheTypedForms) {
+    // Pushes x as a double ("d"), a real value ("v") or an int32 ("i").
+    auto push = [](const std::string& x, char as) {
+        if (as == 'i') return "push.i " + x + "\n";
+        return "push.d " + x + "\n" + (as == 'v' ? "conv.d.v\n" : "");
+    };
+    const char* lefts[] = {"2.5", "-7", "1e300", "inf", "-inf", "nan", "0.30000000000000004"};
+    const char* rights[] = {"2.5", "0.1", "-3", "0", "1e300", "inf", "nan", "0.3"};
+    for (const char* l : lefts)
+        for (const char* r : rights)
+            for (char as : {'v', 'd', 'i'}) {
+                const bool integral = std::strchr(r, '.') == nullptr && std::strchr(r, 'e') == nullptr &&
+                                      std::strcmp(r, "inf") != 0 && std::strcmp(r, "nan") != 0;
+                if (as == 'i' && !integral) continue;
+                const std::string right(1, as);
+                for (const char* op : {"add", "sub", "mul", "div"}) {
+                    const std::string fast = push(l, 'v') + push(r, as) + op + "." + right + ".v\nret.v";
+                    const std::string typed =
+                        push(l, 'd') + push(r, as == 'i' ? 'i' : 'd') + op + "." + (as == 'i' ? "i" : "d") + ".d\nret.d";
+                    EXPECT_EQ(Answer(fast), Answer(typed)) << fast;
+                }
+                for (int code = 1; code <= 6; ++code) {
+                    const std::string v = " v=" + std::to_string(code) + "\nret.b";
+                    const std::string fast = push(l, 'v') + push(r, as) + "set." + right + ".v" + v;
+                    const std::string typed = push(l, 'd') + push(r, as == 'i' ? 'i' : 'd') + "set." + (as == 'i' ? "i" : "d") + ".d" + v;
+                    EXPECT_EQ(Answer(fast), Answer(typed)) << fast;
+                }
+            }
 }
 
 TEST_F(Operators, Comparison) {

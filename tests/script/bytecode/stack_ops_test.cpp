@@ -21,6 +21,8 @@ TEST_F(StackOps, VariablesByScope) {
         {"push.d 2.5\nconv.d.v\npop.v.v local.$a\npushloc local.$a\nret.v", {}, "real 2.5"},
         {"pushloc local.$never\nret.v", {}, "error: local variable never(" + Id("never") + ") not set before reading it."},
         {"pushi 5\nconv.i.v\npop.v.v global.$g\npushglb global.$g\nret.v", {}, "real 5"},
+        // A global never set that is named like a function reads as a method of it.
+        {"push.d 5\nconv.d.v\ncall.i $@@This@@ 0\npush.v global.$@@typeof@@\ncall.v 1\nret.v", {}, "string number"},
         {"pushglb global.$nothing\nret.v", {},
          "error: global variable name 'nothing' index (" + Id("nothing") + ") not set before reading it."},
         {"push.d 1\nconv.d.v\npop.v.v self.$hp\npush.v self.$hp\nret.v", {}, "real 1"},
@@ -63,6 +65,40 @@ TEST_F(StackOps, DuplicateSwapAndDiscard) {
         {"push.s \"x\"\nconv.s.v\npopz.v\npushi 3\nret.i", "int32 3"},
     };
     for (const Case& c : cases) EXPECT_EQ(Answer(c.program), c.expected) << c.program;
+}
+
+// Scope -13 past the running function: argument k of the function L levels out is slot k of the
+// object that the locals chain's L-th parent holds through its variable 0 and then variable 1.
+TEST_F(StackOps, ArgumentsOfEnclosingFunctions) {
+    auto link = [](QZObjectBase* from, int32_t id, QZObjectBase* to) { from->GetOrCreateVariable(id)->InitObject(to); };
+    QZObjectBase* holder = NewStruct();
+    holder->GetOrCreateVariable(2)->SetReal(42);
+    QZObjectBase* outer = NewStruct();   // the enclosing function's locals
+    QZObjectBase* frame = NewStruct();
+    link(outer, 0, frame);
+    link(frame, 1, holder);
+    QZObjectBase* locals = VM_NewLocals(0);
+    locals->prev = outer;
+    // The id: slot k in the low byte, L in the next (1 << 8 | 2 = 258).
+    struct Case { const char* program; std::string expected; };
+    const Case cases[] = {
+        {"push.v outer.258\nret.v", "real 42"},
+        {"push.d 7\nconv.d.v\npop.v.v outer.258\npush.v outer.258\nret.v", "real 7"},
+        // Slot 3 was never written; a chain two levels deep does not exist.
+        {"push.v outer.259\nret.v", "error: Push :: Execution Error - Variable Get -13.<unknown built-in variable>(259, -2147483648)"},
+        {"push.v outer.514\nret.v", "error: Push :: Execution Error - Variable Get -13.<unknown built-in variable>(514, -2147483648)"},
+        // Writing past the chain writes nothing and goes on.
+        {"push.d 1\nconv.d.v\npop.v.v outer.514\npushi 5\nret.i", "int32 5"},
+    };
+    for (const Case& c : cases) {
+        RValue result;
+        result.InitUndefined();
+        const std::string error = MessageOf([&] { VM_ExecuteCode(Code(c.program), nullptr, nullptr, &result, locals, 0, nullptr); });
+        EXPECT_EQ(error.empty() ? Describe(result) : "error: " + error, c.expected) << c.program;
+        result.Free();
+    }
+    locals->prev = nullptr;
+    VM_ReleaseLocals(locals, true);
 }
 
 }  // namespace bytecode_test
