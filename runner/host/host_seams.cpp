@@ -36,6 +36,7 @@
 #include "runner/physics/physics_world.h"
 #include "runner/host/platform_services.h"
 #include "runner/host/profiler_host.h"
+#include "runner/host/rollback_host.h"
 #include "runner/host/save_game_host.h"
 #include "runner/host/scheduler.h"
 #include "runner/host/startup.h"
@@ -133,6 +134,7 @@ void HostSeams_InstallGameWorld() {
     Audio_RegisterChunkReaders();
     Audio_InstallBuiltins();
     NetworkHost_Install();
+    RollbackHost_Install();
     g_AudioHostServices.postMapEvent = Async_PostMapEvent;
     g_AudioHostServices.postMapEventWithBuffer = Async_PostMapEventWithBuffer;
     g_AudioHostServices.readBundleFile = LoadSave_ReadBundleFile;
