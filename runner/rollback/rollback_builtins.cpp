@@ -17,6 +17,7 @@
 #include "runner/script/code/builtin_kit.h"
 #include "runner/script/error/error.h"
 #include "runner/script/registry/function_registry.h"
+#include "runner/script/registry/variable_registry.h"
 #include "runner/script/value/instance_seam.h"
 #include "runner/script/value/object_base.h"
 #include "runner/sprite/sprite.h"

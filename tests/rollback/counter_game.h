@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ public:
     std::vector<std::string> logs;
     int32_t advances = 0, loads = 0, frees = 0, blocks = 0, compares = 0;
     std::vector<std::vector<uint8_t>> inputsSeen;
+    // The state after each frame, as last simulated (a rollback's run replaces the first).
+    std::map<int32_t, uint64_t> history;
 
     // One simulated frame: the inputs, the sum, the session told.
     bool Step() {
@@ -37,6 +40,7 @@ public:
         for (uint8_t b : input) sum = sum * 31 + b;
         ++frames;
         if (frames == noisyFrame && ++runsOfFrame == 2) sum += 1;
+        history[frames] = sum;
         session->AdvanceFrame();
         return true;
     }
