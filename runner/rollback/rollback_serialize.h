@@ -30,8 +30,9 @@ public:
     // The bytes up to the first zero and a zero; no text at all is the two bytes 04 00.
     void Text(const char* text);
     void Raw(const void* data, size_t n) {
-        const auto* p = static_cast<const uint8_t*>(data);
-        bytes.insert(bytes.end(), p, p + n);
+        const size_t at = bytes.size();
+        bytes.resize(at + n);
+        if (n) __builtin_memcpy(bytes.data() + at, data, n);
     }
     size_t Size() const { return bytes.size(); }
     void PatchI32(size_t at, int32_t v) { __builtin_memcpy(bytes.data() + at, &v, 4); }

@@ -67,7 +67,9 @@ bool ZVSessionListener::SaveGameState(uint8_t** state, int32_t* size, uint8_t** 
     *instancesSize = int32_t(ids.size() * 4);
     if (RollbackState& s = Rollback_State(); s.session) {
         s.session->statistics[13] = uint32_t(count);
-        s.session->statistics[12] = uint32_t(bytes.size());
+        // The instance section alone: the image less its header, the input and the random state.
+        const size_t around = 12 + size_t(Rollback_GetPreviousSyncedInput().Size()) + sizeof(RandomState);
+        s.session->statistics[12] = uint32_t(bytes.size() > around ? bytes.size() - around : 0);
     }
     return true;
 }

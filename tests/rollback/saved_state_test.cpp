@@ -10,6 +10,9 @@
 #include "runner/rollback/rollback_deserialize.h"
 #include "runner/rollback/rollback_serialize.h"
 #include "runner/rollback/state_diff.h"
+#include "runner/script/registry/function_registry.h"
+#include "runner/script/value/script_ref.h"
+#include "runner/sequence/anim_curve.h"
 #include "tests/rollback/rollback_world.h"
 
 namespace rollback_test {
@@ -51,6 +54,26 @@ protected:
         a->AddNamedValue("shared", shared, 0);
         b->AddNamedValue("shared", shared, 0);
         shared.Free();
+        // A method bound to the instance itself, and an animation curve with a channel and a point.
+        int32_t function = -1;
+        ASSERT_TRUE(Function_Find("rollback_sync_on_frame", &function));
+        RValue method;
+        method.InitUndefined();
+        ASSERT_TRUE(Method_NewFromIndex(&method, function));
+        static_cast<CScriptRef*>(method.obj)->boundSelf.InitObject(a);
+        Set(a, "act", method);
+        CAnimCurve* curve = AnimCurve_Add();
+        curve->SetName("ease");
+        auto* channel = new CAnimCurveChannel();
+        channel->SetName("x");
+        curve->AddChannel(channel);
+        auto* point = new CCurvePoint();
+        point->posx = 0.5f;
+        point->value = 2;
+        channel->AddPoint(point);
+        RValue curveValue;
+        curveValue.InitObject(curve);
+        Set(a, "curve", curveValue);
         a->SetPosition(12, 34);
         a->alarm[3] = 9;
         b->PathRecord().pathSpeed = 2;
@@ -111,6 +134,10 @@ TEST_F(SavedStateTest, ARestoredStateSavesToTheSameBytesAndTheDiffFindsNothing) 
     EXPECT_EQ(Get(shared, "me")->obj, shared);
     EXPECT_EQ(Get(shared, "extra"), nullptr);  // a new struct: no leftover member
     EXPECT_EQ(Get(a, "target")->bits & 0xFFFFFFFFu, uint32_t(b->id));
+    EXPECT_EQ(static_cast<CScriptRef*>(Get(a, "act")->obj)->boundSelf.obj, a);
+    auto* curve = static_cast<CAnimCurve*>(Get(a, "curve")->obj);
+    ASSERT_EQ(curve->channels.size(), 1u);
+    EXPECT_FLOAT_EQ(curve->channels[0]->points[0]->value, 2);
 
     std::vector<int32_t> idsAgain;
     const std::vector<uint8_t> again = Save(&idsAgain);

@@ -50,6 +50,24 @@ TEST(SessionEnvFlagTest, ReadsNumbersAndTrueOnly) {
     unsetenv("rollback_test_flag");
 }
 
+TEST(SessionLogTest, LogsOnlyWhenAskedWithTheElapsedTime) {
+    struct Case {
+        const char* value;
+        bool logged;
+    };
+    for (const Case& c : {Case{nullptr, false}, Case{"0", false}, Case{"1", true}}) {
+        Session_ResetLog();
+        if (c.value) setenv("rollback_log", c.value, 1);
+        else unsetenv("rollback_log");
+        testing::internal::CaptureStdout();
+        Session_Log("frame %d\n", 7);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out, c.logged ? "0.000 : frame 7\n" : "") << (c.value ? c.value : "(unset)");
+    }
+    unsetenv("rollback_log");
+    Session_ResetLog();
+}
+
 class SessionLibraryTest : public frame_test::FrameWorld {
 protected:
     void SetUp() override {

@@ -43,10 +43,11 @@ void Session_Log(const char* format, ...) {
         g_log.on = Session_EnvFlag("rollback_log");
     }
     if (!g_log.on) return;
+    const int64_t now = Timing_Time() / 1000;
     if (!g_log.fileFlagRead) {
         g_log.fileFlagRead = true;
         g_log.toFile = Session_EnvFlag("rollback_log_file");
-        g_log.origin = Timing_Time() / 1000;
+        g_log.origin = now;
     }
     if (g_log.toFile && !g_log.file) {
         char name[64];
@@ -54,7 +55,7 @@ void Session_Log(const char* format, ...) {
         g_log.file = std::fopen(name, "w");
     }
     FILE* out = g_log.file ? g_log.file : stdout;
-    const int32_t elapsed = int32_t(Timing_Time() / 1000 - g_log.origin);
+    const int32_t elapsed = int32_t(now - g_log.origin);
     std::fprintf(out, "%d.%03d : ", elapsed / 1000, elapsed % 1000);
     va_list args;
     va_start(args, format);
