@@ -31,8 +31,8 @@ constexpr int32_t kStartEvent = 77;
 constexpr const char kBeforeStart[] = "Managed object can't be changed before the game has started";
 constexpr const char kDuringDraw[] = "Managed object can't be changed during the draw event";
 
-void Call(void (*piece)(void*), void* context) {
-    if (piece) piece(context);
+void Call(void (*step)(void*), void* context) {
+    if (step) step(context);
 }
 
 void* Context() { return g_RollbackHostServices.frameContext ? g_RollbackHostServices.frameContext() : nullptr; }

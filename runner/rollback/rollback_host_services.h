@@ -1,4 +1,4 @@
-// What the rollback module asks of the host above it: the pieces of a frame that the rollback
+// What the rollback module asks of the host above it: the steps of a frame that the rollback
 // frame callback runs in its own order, the frame hooks, room switching, the game clock and the
 // command line. The host fills it at start-up (runner/host/rollback_host.cpp); a null entry
 // does nothing (or answers as noted).
