@@ -28,6 +28,7 @@
 // --- the bounded reader ---
 
 bool StateReader::Bytes(void* out, size_t n) {
+    if (n == 0) return !failed_;
     if (failed_ || n > size_ - position_) {
         if (!failed_) Fail("Rollback state is cut short (malformed input?).");
         std::memset(out, 0, n);

@@ -53,7 +53,7 @@ int32_t SyncTestBackend::SyncInput(uint8_t* buffer, int32_t, int32_t* flags) {
         source = current_;
     }
     std::copy(source, source + players_, last_);
-    if (buffer)
+    if (buffer && inputSize_ > 0)
         for (int32_t p = 0; p < players_; ++p) std::memcpy(buffer + p * inputSize_, last_[p].bits, size_t(inputSize_));
     if (flags) *flags = 0;
     return kSessionOk;
