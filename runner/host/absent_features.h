@@ -16,9 +16,6 @@ enum class AbsentFeature {
     // Sprites whose animation is a sequence, with the broadcast messages their frames send: not
     // built yet (the sequences of layers are).
     kSpriteSequences,
-    // Rollback sessions: not built yet. A frame body can be put in place of the frame
-    // (Run_SetFrameCallback), but no session drives one.
-    kRollback,
     // Freezing the game while its window is inactive: the game option is read, the frame does
     // not stop yet.
     kFreezeWhenInactive,

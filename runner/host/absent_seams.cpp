@@ -39,7 +39,6 @@ const char* AbsentFeature_Name(AbsentFeature feature) {
     switch (feature) {
         case AbsentFeature::kDebugger: return "the overlay's audio window, debug views and event log (not built yet)";
         case AbsentFeature::kSpriteSequences: return "sprites animated by sequences (not built yet)";
-        case AbsentFeature::kRollback: return "rollback sessions (not built yet)";
         case AbsentFeature::kFreezeWhenInactive: return "freezing while inactive (not built yet)";
         case AbsentFeature::kTextAndFileDialogs: return "text input and file dialogs (SDL2 has none)";
     }

@@ -38,6 +38,7 @@
 #include "runner/physics/physics_world.h"
 #include "runner/host/platform_services.h"
 #include "runner/host/profiler_host.h"
+#include "runner/host/rollback_host.h"
 #include "runner/host/save_game_host.h"
 #include "runner/host/room_change.h"
 #include "runner/host/scheduler.h"
@@ -140,6 +141,7 @@ void HostSeams_InstallGameWorld() {
     Audio_RegisterChunkReaders();
     Audio_InstallBuiltins();
     NetworkHost_Install();
+    RollbackHost_Install();
     g_AudioHostServices.postMapEvent = Async_PostMapEvent;
     g_AudioHostServices.postMapEventWithBuffer = Async_PostMapEventWithBuffer;
     g_AudioHostServices.readBundleFile = LoadSave_ReadBundleFile;

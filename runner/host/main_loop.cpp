@@ -289,7 +289,7 @@ int32_t Runner_Tick() {
 }
 
 void Run_Frame() {
-    // A rollback session would run its own frame body (AbsentFeature::kRollback).
+    // A rollback game runs its own frame body (runner/rollback/rollback_frame.h).
     if (g_frameCallback) {
         g_frameCallback(&g_frameContext);
         return;

@@ -59,5 +59,9 @@ struct VariableServices {
     // (result unset) while there is none (null: always none).
     bool (*wallpaperConfig)(RValue* result) = nullptr;
     bool (*wallpaperSubscriptionData)(RValue* result) = nullptr;
+    // The rollback module: variable 0 to 5 of its family (current frame, confirmed frame, event
+    // id, event parameter, game running, API server); null: no game (0, -1, 0, null, false,
+    // "https://").
+    bool (*rollbackVariable)(int32_t which, RValue* result) = nullptr;
 };
 extern VariableServices g_VariableServices;

@@ -12,6 +12,19 @@ namespace {
 
 bool ReadHook(int32_t (*hook)(), RValue* result) { return Real(result, hook ? hook() : 0); }
 
+// The rollback family's reads; without the module, the answers of a runner with no game.
+bool ReadRollback(int32_t which, RValue* r) {
+    if (g_VariableServices.rollbackVariable) return g_VariableServices.rollbackVariable(which, r);
+    switch (which) {
+        case 0: r->SetInt64(host::RollbackFrame()); return true;
+        case 1: r->SetInt64(-1); return true;
+        case 2: r->SetInt64(0); return true;
+        case 3: return Undefined(r);
+        case 4: r->SetBool(host::RollbackStarted()); return true;
+        default: RValue_SetString(r, "https://"); return true;
+    }
+}
+
 const VariableRow kSystemRows[] = {
     {"os_type", READ_REAL(0)},
     {"os_device", READ_REAL(-1)},
@@ -22,37 +35,12 @@ const VariableRow kSystemRows[] = {
      nullptr},
     {"browser_height",
      [](QZObjectBase*, int32_t, RValue* r) { return ReadHook(g_VariableServices.browserHeight, r); }, nullptr},
-    {"rollback_current_frame",
-     [](QZObjectBase*, int32_t, RValue* r) {
-         r->SetInt64(host::RollbackFrame());
-         return true;
-     },
-     nullptr},
-    {"rollback_confirmed_frame",
-     [](QZObjectBase*, int32_t, RValue* r) {
-         r->SetInt64(-1);  // no session
-         return true;
-     },
-     nullptr},
-    {"rollback_event_id",
-     [](QZObjectBase*, int32_t, RValue* r) {
-         r->SetInt64(0);
-         return true;
-     },
-     nullptr},
-    {"rollback_event_param", [](QZObjectBase*, int32_t, RValue* r) { return Undefined(r); }, nullptr},
-    {"rollback_game_running",
-     [](QZObjectBase*, int32_t, RValue* r) {
-         r->SetBool(host::RollbackStarted());
-         return true;
-     },
-     nullptr},
-    {"rollback_api_server",
-     [](QZObjectBase*, int32_t, RValue* r) {
-         RValue_SetString(r, "https://");
-         return true;
-     },
-     nullptr},
+    {"rollback_current_frame", [](QZObjectBase*, int32_t, RValue* r) { return ReadRollback(0, r); }, nullptr},
+    {"rollback_confirmed_frame", [](QZObjectBase*, int32_t, RValue* r) { return ReadRollback(1, r); }, nullptr},
+    {"rollback_event_id", [](QZObjectBase*, int32_t, RValue* r) { return ReadRollback(2, r); }, nullptr},
+    {"rollback_event_param", [](QZObjectBase*, int32_t, RValue* r) { return ReadRollback(3, r); }, nullptr},
+    {"rollback_game_running", [](QZObjectBase*, int32_t, RValue* r) { return ReadRollback(4, r); }, nullptr},
+    {"rollback_api_server", [](QZObjectBase*, int32_t, RValue* r) { return ReadRollback(5, r); }, nullptr},
     // No configuration exists before one is set: the reads stay unset.
     {"wallpaper_config",
      [](QZObjectBase*, int32_t, RValue* r) {

@@ -1,0 +1,79 @@
+#include "runner/rollback/lib/session_log.h"
+
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "runner/platform/timing.h"
+#include "runner/script/error/error.h"
+
+namespace session_log_cpp {
+
+struct LogState {
+    bool flagRead = false;
+    bool on = false;
+    bool fileFlagRead = false;
+    bool toFile = false;
+    int64_t origin = 0;
+    FILE* file = nullptr;
+};
+LogState g_log;
+
+}  // namespace session_log_cpp
+
+using session_log_cpp::g_log;
+
+bool Session_EnvFlag(const char* name) {
+    const char* value = std::getenv(name);
+    if (!value || !*value) return false;
+    // Only the first 1023 characters count, as a fixed buffer would read them.
+    char buffer[1024];
+    std::snprintf(buffer, sizeof buffer, "%s", value);
+    if (std::strtol(buffer, nullptr, 10) != 0) return true;
+    return strcasecmp(buffer, "true") == 0;
+}
+
+void Session_Log(const char* format, ...) {
+    if (!g_log.flagRead) {
+        g_log.flagRead = true;
+        g_log.on = Session_EnvFlag("rollback_log");
+    }
+    if (!g_log.on) return;
+    const int64_t now = Timing_Time() / 1000;
+    if (!g_log.fileFlagRead) {
+        g_log.fileFlagRead = true;
+        g_log.toFile = Session_EnvFlag("rollback_log_file");
+        g_log.origin = now;
+    }
+    if (g_log.toFile && !g_log.file) {
+        char name[64];
+        std::snprintf(name, sizeof name, "log-%d.log", int(getpid()));
+        g_log.file = std::fopen(name, "w");
+    }
+    FILE* out = g_log.file ? g_log.file : stdout;
+    const int32_t elapsed = int32_t(now - g_log.origin);
+    std::fprintf(out, "%d.%03d : ", elapsed / 1000, elapsed % 1000);
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(out, format, args);
+    va_end(args);
+    if (g_log.file) std::fflush(g_log.file);
+}
+
+bool Session_AssertFailed(const char* condition, const char* source, int32_t line) {
+    char message[1024];
+    std::snprintf(message, 1023, "Assertion: %s @ %s:%d (pid:%d)", condition, source, int(line), int(getpid()));
+    Session_Log("%s\n\n\n\n", message);
+    DebugConsole_Output("Rollback session check failed: %s\n", message);
+    Script_RuntimeError("Rollback session check failed: %s", message);
+    return false;
+}
+
+void Session_ResetLog() {
+    if (g_log.file) std::fclose(g_log.file);
+    g_log = {};
+}

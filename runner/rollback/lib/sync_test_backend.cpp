@@ -1,0 +1,114 @@
+#include "runner/rollback/lib/sync_test_backend.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "runner/rollback/lib/session_listener.h"
+#include "runner/rollback/lib/session_log.h"
+
+namespace sync_test_backend_cpp {
+
+// The other players' random bytes: a generator of the library's own, apart from the game's.
+uint8_t RandomByte() {
+    static uint32_t state = 0x2545F491u;
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return uint8_t(state >> 24);
+}
+
+}  // namespace sync_test_backend_cpp
+
+SyncTestBackend::SyncTestBackend(SessionListener* listener, int32_t players, int32_t inputSize, bool manualStart,
+                                 bool prefsRequired)
+    : listener_(listener),
+      start_(listener, manualStart, prefsRequired),
+      players_(std::clamp(players, 1, kMaxPlayers)),
+      inputSize_(std::clamp(inputSize, 0, kGameInputMaxBytes)) {
+    sync_.Configure(SyncConfig{listener, 8, 0, 0});
+}
+
+int32_t SyncTestBackend::AddPlayer(const PlayerRecord& player, int32_t* handle) {
+    if (player.number < 1 || player.number > players_) return kSessionPlayerOutOfRange;
+    if (handle) *handle = player.number - 1;
+    return kSessionOk;
+}
+
+int32_t SyncTestBackend::AddLocalInput(int32_t handle, const uint8_t* bytes, int32_t count) {
+    if (!start_.Started()) return kSessionNotStarted;
+    if (handle < 0 || handle >= players_) return kSessionPlayerOutOfRange;
+    count = std::clamp(count, 0, inputSize_);
+    for (int32_t i = 0; i < count; ++i) current_[handle].bits[i] |= bytes[i];
+    return kSessionOk;
+}
+
+int32_t SyncTestBackend::SyncInput(uint8_t* buffer, int32_t, int32_t* flags) {
+    const GameInput* source = savedInputs_;
+    if (!rollingBack_) {
+        if (sync_.frameCount == 0) sync_.SaveState();
+        if (randomInput_)
+            for (int32_t p = 1; p < players_; ++p)
+                for (int32_t i = 0; i < inputSize_; ++i) current_[p].bits[i] = sync_test_backend_cpp::RandomByte();
+        source = current_;
+    }
+    std::copy(source, source + players_, last_);
+    if (buffer && inputSize_ > 0)
+        for (int32_t p = 0; p < players_; ++p) std::memcpy(buffer + p * inputSize_, last_[p].bits, size_t(inputSize_));
+    if (flags) *flags = 0;
+    return kSessionOk;
+}
+
+int32_t SyncTestBackend::AdvanceFrame() {
+    const int32_t previous = sync_.frameCount;
+    sync_.NextFrame();
+    for (GameInput& input : current_) input.Clear();
+    if (rollingBack_) return kSessionOk;
+
+    const int32_t frame = sync_.frameCount;
+    const SavedState& saved = sync_.LastSavedState();
+    savedFrame_ = frame;
+    std::copy(last_, last_ + players_, savedInputs_);
+    savedCopy_.assign(saved.state, saved.state + (saved.state ? saved.stateSize : 0));
+    savedChecksum_ = saved.checksum;
+
+    if (previous == syncOnFrameMark_ || previous == syncOnFrameMark_ + 1) {
+        lastVerified_ = frame;
+        return kSessionOk;
+    }
+    if (frame <= lastVerified_) return kSessionOk;
+    if (!sync_.LoadState(lastVerified_)) {
+        lastVerified_ = frame;
+        return kSessionOk;
+    }
+    rollingBack_ = true;
+    if (listener_) listener_->AdvanceFrame();
+
+    if (savedFrame_ != sync_.frameCount) {
+        std::printf("Frame number %d does not match saved frame number %d\n", savedFrame_, frame);
+        std::fflush(stdout);
+        Session_Log("Frame number %d does not match saved frame number %d\n", savedFrame_, frame);
+        ++mismatches_;
+    }
+    const SavedState& again = sync_.LastSavedState();
+    if (again.checksum != savedChecksum_) {
+        if (listener_) {
+            const int32_t copySize = int32_t(savedCopy_.size());
+            listener_->LogGameState("state-original.log", savedCopy_.data(), copySize);
+            listener_->LogGameState("state-rollback.log", again.state, again.stateSize);
+            listener_->CompareGameStates(savedCopy_.data(), copySize, again.state, again.stateSize);
+        }
+        std::printf("Checksum for frame %d does not match saved (%d != %d)\n", frame, int32_t(again.checksum),
+                    int32_t(savedChecksum_));
+        std::fflush(stdout);
+        ++mismatches_;
+    }
+    lastVerified_ = frame;
+    rollingBack_ = false;
+    return kSessionOk;
+}
+
+int32_t SyncTestBackend::GetCurrentFrame() {
+    const int32_t frame = sync_.frameCount - (rollingBack_ ? 0 : 1);
+    return frame < 0 ? 0 : frame;
+}

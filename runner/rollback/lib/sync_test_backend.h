@@ -1,0 +1,62 @@
+// The sync test: one machine simulates every player, and every frame from the second on is
+// simulated twice (saved, rolled back one frame, run again) and the two checksums compared. A
+// mismatch is reported on standard output and through the listener's state log and comparison;
+// the game goes on.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "runner/rollback/lib/backend.h"
+#include "runner/rollback/lib/sync.h"
+
+class SyncTestBackend final : public Backend {
+public:
+    static constexpr int32_t kMaxPlayers = 4;
+    SyncTestBackend(SessionListener* listener, int32_t players, int32_t inputSize, bool manualStart, bool prefsRequired);
+
+    int32_t DoPoll() override {
+        start_.Poll();
+        return kSessionOk;
+    }
+    int32_t AddPlayer(const PlayerRecord& player, int32_t* handle) override;
+    int32_t AddLocalInput(int32_t handle, const uint8_t* bytes, int32_t count) override;
+    int32_t SyncInput(uint8_t* buffer, int32_t count, int32_t* flags) override;
+    int32_t AdvanceFrame() override;
+    int32_t SetRandomInput(bool on) override {
+        randomInput_ = on;
+        return kSessionOk;
+    }
+    int32_t SyncOnFrame(bool) override {
+        syncOnFrameMark_ = sync_.frameCount;
+        return kSessionOk;
+    }
+    int32_t ManualStart() override { return start_.ManualStart(); }
+    int32_t Chat(const char* text, int32_t recipient) override { return start_.Chat(text, recipient); }
+    int32_t SetPlayerPrefs(const uint8_t* data, uint32_t count, int32_t player) override {
+        return start_.SetPrefs(data, count, player);
+    }
+    int32_t SetPrefs(const uint8_t* data, uint32_t count) override { return start_.SetPrefs(data, count, 0); }
+    int32_t GetCurrentFrame() override;
+
+    // Frames whose two runs disagreed so far (a diagnostic; each was reported when found).
+    int32_t Mismatches() const { return mismatches_; }
+
+private:
+    SessionListener* listener_;
+    LocalStart start_;
+    Sync sync_;
+    int32_t players_;
+    int32_t inputSize_;
+    int32_t lastVerified_ = 0;
+    int32_t syncOnFrameMark_ = -1;
+    bool rollingBack_ = false;
+    bool randomInput_ = true;
+    GameInput current_[kMaxPlayers];
+    GameInput last_[kMaxPlayers];
+    GameInput savedInputs_[kMaxPlayers];
+    int32_t savedFrame_ = 0;
+    uint32_t savedChecksum_ = 0;
+    std::vector<uint8_t> savedCopy_;
+    int32_t mismatches_ = 0;
+};
