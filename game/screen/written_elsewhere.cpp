@@ -7,15 +7,17 @@ namespace game_screen::written_elsewhere {
 // The game's start-up script: its globals.
 const zvs::WrittenElsewhere kByStartUp{"GameState", "MenuState", "Gamepad", "FontGeneral"};
 // The meta object (Meta): the player's settings and the run's modes.
-const zvs::WrittenElsewhere kByMeta{"ShakeOn", "Communism"};
+const zvs::WrittenElsewhere kByMeta{"ShakeOn", "ShaderOn", "Communism", "Trained"};
 // The fight controller (Fight) and the current level (ThisLevel, LevelControl.Level): their
 // drawing and the floors' stages.
 const zvs::WrittenElsewhere kByLevel{"DrawForeground", "ThisLevel", "Level", "Floor", "StageTypes"};
 // The run state machine (oControl): its states.
 const zvs::WrittenElsewhere kByRunControl{"ChangeLevel", "Neutral", "Progress", "Started"};
 // The items drawn by the background layer and glowing through the bloom.
-const zvs::WrittenElsewhere kByItems{"DrawGui", "UnsubBloom"};
+const zvs::WrittenElsewhere kByItems{"DrawGui", "UnsubBloom", "DrawBloom"};
+// The screens between fights (oCardBreak, oArtifactGiver) and the level map (oMap).
+const zvs::WrittenElsewhere kByScreens{"Active", "zooming_x", "zooming_y"};
 // The gamepad layer (oGamepad).
-const zvs::WrittenElsewhere kByGamepad{"StateControl", "IsIntegrate"};
+const zvs::WrittenElsewhere kByGamepad{"StateControl", "IsIntegrate", "Button"};
 
 }  // namespace game_screen::written_elsewhere

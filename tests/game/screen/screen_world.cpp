@@ -12,7 +12,13 @@ using namespace zvs;
 ZVS_EVENT(ScreenTestMeta, Create, 0) {
     self[v<"ShakeOn">] = true;
     self[v<"ShaderOn">] = true;
+    self[v<"CharSpace">] = true;
+    self[v<"Red">] = 6697726;
 }
+
+// The sound queue: each request noted in the global SoundLog ("148;201;").
+ZVS_FUNCTION_OF(ScreenTestSound, Play) { Global()[v<"SoundLog">] = Global()[v<"SoundLog">] + Value(Arg(0)).String() + Value(";"); }
+ZVS_EVENT(ScreenTestSound, Create, 0) { self[v<"Play">] = Method(m::ScreenTestSound::Play); }
 
 ScreenWorld::Fakes& ScreenWorld::Fake() {
     static Fakes fakes;
@@ -193,6 +199,16 @@ void ScreenWorld::SetUp() {
     SetGlobal(v<"TimeCoefficient">, 1);
     SetGlobal(v<"Gamepad">, false);
     SetGlobal(v<"FontGeneral">, 3);
+    SetGlobal(v<"SoundLog">, "");
+    // The "Game" and "Names" sheets: a few words in English; other keys read as themselves.
+    const Value english = top->Call(fn<"ds_map_create">);
+    for (const char* word : {"Floor", "Boss", "Next"}) top->Call(fn<"ds_map_add">, english, word, word);
+    const Value sheet = top->Call(fn<"ds_map_create">);
+    top->Call(fn<"ds_map_add">, sheet, "EN", english);
+    SetGlobal(v<"GameText">, top->Call(fn<"ds_map_create">));
+    top->Call(fn<"ds_map_add">, top->Global()[v<"GameText">], "Game", sheet);
+    top->Call(fn<"ds_map_add">, top->Global()[v<"GameText">], "Names", sheet);
+    SetGlobal(v<"TargetLanguage">, "EN");
 }
 
 void ScreenWorld::StartWith(std::initializer_list<int32_t> objects, int32_t room) {
@@ -201,7 +217,8 @@ void ScreenWorld::StartWith(std::initializer_list<int32_t> objects, int32_t room
             {EVENT_STEP, 0, "zvs_Object_Screen_Step_0"},
             {EVENT_OTHER, OTHER_ROOM_START, "zvs_Object_Screen_Other_4"}});
     Object(kMeta, "Meta", {{EVENT_CREATE, 0, "zvs_Object_ScreenTestMeta_Create_0"}});
-    std::vector<int32_t> all{kScreen, kMeta};
+    Object(kSound, "oSound", {{EVENT_CREATE, 0, "zvs_Object_ScreenTestSound_Create_0"}});
+    std::vector<int32_t> all{kScreen, kMeta, kSound};
     all.insert(all.end(), objects.begin(), objects.end());
     CRoom* made = Room(room, "rScreen", {});
     int32_t id = kFirstInstanceId + 1000;
@@ -212,6 +229,12 @@ void ScreenWorld::StartWith(std::initializer_list<int32_t> objects, int32_t room
         made->records.push_back(record);
     }
     Start();
+}
+
+std::string ScreenWorld::Sounds() {
+    const std::string log = Text(Value(top->Global()[v<"SoundLog">]));
+    SetGlobal(v<"SoundLog">, "");
+    return log;
 }
 
 std::vector<std::string> ScreenWorld::Take(const std::string& prefix) {

@@ -17,6 +17,7 @@ class ScreenWorld : public TestWorld {
 public:
     static constexpr int32_t kScreen = objects::Screen.Index();
     static constexpr int32_t kMeta = objects::Meta.Index();
+    static constexpr int32_t kSound = objects::oSound.Index();
     struct Fakes {
         double windowWidth = 910, windowHeight = 512;
         double surfaceWidth = 910, surfaceHeight = 512;
@@ -34,7 +35,10 @@ public:
 
 protected:
     void SetUp() override;
-    // Starts the game in one room (index room) holding Screen, the meta object and the objects
+    // The sounds queued since the last call ("148;201;"), and forgets them.
+    std::string Sounds();
+    // Starts the game in one room (index room) holding Screen, the meta object, the sound queue
+    // (noting what is queued) and the objects
     // given, each an object index with its events.
     void StartWith(std::initializer_list<int32_t> objects, int32_t room = 1);
     // The recorded calls whose text begins with prefix, and forgets all of them.
