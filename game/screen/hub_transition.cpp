@@ -57,7 +57,7 @@ ZVS_EVENT(oHubTransition, Step, 0) {
     }
     if (Global()[v<"MenuState">] == hub_transition::kBackToMenu) {
         self[v<"a">] = 1;
-        oMenu[v<"y">] = -Screen[v<"Height">];
+        for (Obj menu : With(oMenu)) menu[v<"y">] = -Screen[v<"Height">];
         Global()[v<"MenuState">] = hub_transition::kMainMenu;
     }
     if (Global()[v<"MenuState">] == hub_transition::kMainMenu && self[v<"a">] > 0)

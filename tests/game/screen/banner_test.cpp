@@ -13,7 +13,6 @@ constexpr int32_t kBanner = objects::oBanner.Index();
 constexpr int32_t kLevelControl = objects::LevelControl.Index();
 constexpr int32_t kFight = objects::Fight.Index();
 constexpr int32_t kControl = objects::oControl.Index();
-constexpr int32_t kTime = objects::oTime.Index();
 constexpr int32_t kBannerSprite = 1001;
 
 ZVS_FUNCTION_OF(BannerTestLevel, Name) { return "Jungle"; }
@@ -32,7 +31,6 @@ ZVS_EVENT(BannerTestControl, Create, 0) {
     self[v<"State">] = Struct({{v<"ChangeLevel">, Struct({})}, {v<"Idle">, Struct({})}});
     self[v<"State">][v<"Current">] = self[v<"State">][v<"Idle">];
 }
-ZVS_EVENT(BannerTestTime, Create, 0) { self[v<"Time">] = 0; }
 
 class BannerTest : public ScreenWorld {
 protected:
@@ -41,14 +39,13 @@ protected:
         Object(kLevelControl, "LevelControl", {{EVENT_CREATE, 0, "zvs_Object_BannerTestLevel_Create_0"}});
         Object(kFight, "Fight", {{EVENT_CREATE, 0, "zvs_Object_BannerTestFight_Create_0"}});
         Object(kControl, "oControl", {{EVENT_CREATE, 0, "zvs_Object_BannerTestControl_Create_0"}});
-        Object(kTime, "oTime", {{EVENT_CREATE, 0, "zvs_Object_BannerTestTime_Create_0"}});
         Object(kBanner, "oBanner",
                {{EVENT_CREATE, 0, "zvs_Object_oBanner_Create_0"},
                 {EVENT_STEP, 0, "zvs_Object_oBanner_Step_0"},
                 {EVENT_DRAW, 0, "zvs_Object_oBanner_Draw_0"}});
         Fake().spriteSpeed = 12;  // the banner sprite's 8 frames at 12 a second
         Fake().spriteFrames = 8;
-        StartWith({kLevelControl, kFight, kControl, kTime, kBanner});
+        StartWith({kLevelControl, kFight, kControl, kBanner});
         Meta()[v<"PlusMode">] = false;
     }
     Value Banner() { return Value(kBanner); }

@@ -9,20 +9,17 @@ namespace dialogue_test {
 using namespace zvs;
 
 constexpr int32_t kDialogue = objects::oDialogue.Index();
-constexpr int32_t kTime = objects::oTime.Index();
 
 // The confirm release, set from the test's own code.
 const WrittenElsewhere kSetByTheTest{"ClickReleased"};
 
 ZVS_FUNCTION_OF(DialogueTestClick, ReleasedCross) { return Global()[v<"ClickReleased">]; }
 ZVS_FUNCTION_OF(DialogueTestEnd, Ended) { Global()[v<"SoundLog">] = Global()[v<"SoundLog">] + Value("ended;"); }
-ZVS_EVENT(DialogueTestTime, Create, 0) { self[v<"Time">] = 0; }
 
 class DialogueTest : public ScreenWorld {
 protected:
     void SetUp() override {
         ScreenWorld::SetUp();
-        Object(kTime, "oTime", {{EVENT_CREATE, 0, "zvs_Object_DialogueTestTime_Create_0"}});
         Object(kDialogue, "oDialogue",
                {{EVENT_CREATE, 0, "zvs_Object_oDialogue_Create_0"},
                 {EVENT_STEP, STEP_END, "zvs_Object_oDialogue_Step_2"},
@@ -30,7 +27,7 @@ protected:
         SetGlobal(v<"ClickReleased">, false);
         SetGlobal(v<"MsClick">, top->Struct({{v<"ReleasedCross">, top->Method(m::DialogueTestClick::ReleasedCross)}}));
         Fake().spriteWidth = Fake().spriteHeight = 48;
-        StartWith({kTime, kDialogue});
+        StartWith({kDialogue});
     }
     Value Dialogue() { return Value(Obj{First(kDialogue)}); }
     void Show(std::initializer_list<const char*> texts) {

@@ -19,6 +19,8 @@ ZVS_EVENT(ScreenTestMeta, Create, 0) {
 // The sound queue: each request noted in the global SoundLog ("148;201;").
 ZVS_FUNCTION_OF(ScreenTestSound, Play) { Global()[v<"SoundLog">] = Global()[v<"SoundLog">] + Value(Arg(0)).String() + Value(";"); }
 ZVS_EVENT(ScreenTestSound, Create, 0) { self[v<"Play">] = Method(m::ScreenTestSound::Play); }
+// The scaled clock, standing still unless a test moves it.
+ZVS_EVENT(ScreenTestTime, Create, 0) { self[v<"Time">] = 0; }
 
 ScreenWorld::Fakes& ScreenWorld::Fake() {
     static Fakes fakes;
@@ -81,6 +83,21 @@ SCREEN_WORLD_RECORDER(surface_free)
 SCREEN_WORLD_RECORDER(room_goto)
 #undef SCREEN_WORLD_RECORDER
 
+BUILTIN(FakeShaderGetUniform) {
+    Record("shader_get_uniform", argc, args);
+    result.SetReal(5);
+}
+BUILTIN(FakeShaderGetSampler) {
+    Record("shader_get_sampler_index", argc, args);
+    result.SetReal(1);
+}
+// Surfaces: handles from 20 on; one is lost while the test says so.
+BUILTIN(FakeSurfaceCreate) {
+    Record("surface_create", argc, args);
+    result.SetReal(20 + ScreenWorld::Fake().surfacesMade++);
+}
+BUILTIN(FakeSurfaceExists) { result.SetBool(ArgView(argc, args).Real(0) != ScreenWorld::Fake().lostSurface); }
+BUILTIN(FakeSurfaceTexture) { result.SetReal(100 + ArgView(argc, args).Real(0)); }
 BUILTIN(FakeWindowWidth) { result.SetReal(ScreenWorld::Fake().windowWidth); }
 BUILTIN(FakeWindowHeight) { result.SetReal(ScreenWorld::Fake().windowHeight); }
 BUILTIN(FakeWindowSetSize) {
@@ -192,6 +209,11 @@ void ScreenWorld::SetUp() {
         {"draw_clear_alpha", Fake_draw_clear_alpha},
         {"surface_free", Fake_surface_free},
         {"room_goto", Fake_room_goto},
+        {"shader_get_uniform", FakeShaderGetUniform},
+        {"shader_get_sampler_index", FakeShaderGetSampler},
+        {"surface_create", FakeSurfaceCreate},
+        {"surface_exists", FakeSurfaceExists},
+        {"surface_get_texture", FakeSurfaceTexture},
     };
     for (const auto& [name, routine] : fakes) Function_Replace(name, routine);
     SetGlobal(v<"GameState">, 0);
@@ -218,7 +240,8 @@ void ScreenWorld::StartWith(std::initializer_list<int32_t> objects, int32_t room
             {EVENT_OTHER, OTHER_ROOM_START, "zvs_Object_Screen_Other_4"}});
     Object(kMeta, "Meta", {{EVENT_CREATE, 0, "zvs_Object_ScreenTestMeta_Create_0"}});
     Object(kSound, "oSound", {{EVENT_CREATE, 0, "zvs_Object_ScreenTestSound_Create_0"}});
-    std::vector<int32_t> all{kScreen, kMeta, kSound};
+    Object(kTime, "oTime", {{EVENT_CREATE, 0, "zvs_Object_ScreenTestTime_Create_0"}});
+    std::vector<int32_t> all{kScreen, kMeta, kSound, kTime};
     all.insert(all.end(), objects.begin(), objects.end());
     CRoom* made = Room(room, "rScreen", {});
     int32_t id = kFirstInstanceId + 1000;

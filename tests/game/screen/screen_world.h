@@ -18,6 +18,7 @@ public:
     static constexpr int32_t kScreen = objects::Screen.Index();
     static constexpr int32_t kMeta = objects::Meta.Index();
     static constexpr int32_t kSound = objects::oSound.Index();
+    static constexpr int32_t kTime = objects::oTime.Index();
     struct Fakes {
         double windowWidth = 910, windowHeight = 512;
         double surfaceWidth = 910, surfaceHeight = 512;
@@ -29,6 +30,8 @@ public:
         double stringWidth = 6, stringHeight = 10;  // per character, per line
         int32_t spriteFrames = 4;
         double spriteWidth = 16, spriteHeight = 16, spriteSpeed = 0;
+        int32_t surfacesMade = 0;
+        double lostSurface = -1;  // surface_exists answers false for this handle
         std::vector<std::string> calls;
     };
     static Fakes& Fake();
@@ -38,7 +41,7 @@ protected:
     // The sounds queued since the last call ("148;201;"), and forgets them.
     std::string Sounds();
     // Starts the game in one room (index room) holding Screen, the meta object, the sound queue
-    // (noting what is queued) and the objects
+    // (noting what is queued), the scaled clock oTime (at 0) and the objects
     // given, each an object index with its events.
     void StartWith(std::initializer_list<int32_t> objects, int32_t room = 1);
     // The recorded calls whose text begins with prefix, and forgets all of them.
