@@ -135,7 +135,8 @@ protected:
     // Built-ins the game's code names whose families this runner does not register yet: a row
     // that raises when called, so that the code links; worlds that reach them replace the row.
     static void AddMissingBuiltins() {
-        for (const char* name : {"shader_set", "shader_reset", "shader_get_uniform", "shader_set_uniform_f", "gamepad_button_check",
+        for (const char* name : {"shader_set", "shader_reset", "shader_get_uniform", "shader_set_uniform_f", "shader_is_compiled",
+                                  "shader_get_sampler_index", "texture_set_stage", "gamepad_button_check",
                                   "gamepad_button_check_pressed", "gamepad_button_check_released"}) {
             int32_t index;
             if (!Function_Find(name, &index)) Function_Add(name, NotRegistered, -1, false);

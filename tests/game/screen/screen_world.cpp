@@ -20,7 +20,10 @@ ZVS_EVENT(ScreenTestMeta, Create, 0) {
 ZVS_FUNCTION_OF(ScreenTestSound, Play) { Global()[v<"SoundLog">] = Global()[v<"SoundLog">] + Value(Arg(0)).String() + Value(";"); }
 ZVS_EVENT(ScreenTestSound, Create, 0) { self[v<"Play">] = Method(m::ScreenTestSound::Play); }
 // The scaled clock, standing still unless a test moves it.
-ZVS_EVENT(ScreenTestTime, Create, 0) { self[v<"Time">] = 0; }
+ZVS_EVENT(ScreenTestTime, Create, 0) {
+    self[v<"Time">] = 0;
+    self[v<"Slowdown">] = false;
+}
 
 ScreenWorld::Fakes& ScreenWorld::Fake() {
     static Fakes fakes;
@@ -87,6 +90,7 @@ BUILTIN(FakeShaderGetUniform) {
     Record("shader_get_uniform", argc, args);
     result.SetReal(5);
 }
+BUILTIN(FakeShaderCompiled) { result.SetBool(true); }
 BUILTIN(FakeShaderGetSampler) {
     Record("shader_get_sampler_index", argc, args);
     result.SetReal(1);
@@ -211,6 +215,7 @@ void ScreenWorld::SetUp() {
         {"room_goto", Fake_room_goto},
         {"shader_get_uniform", FakeShaderGetUniform},
         {"shader_get_sampler_index", FakeShaderGetSampler},
+        {"shader_is_compiled", FakeShaderCompiled},
         {"surface_create", FakeSurfaceCreate},
         {"surface_exists", FakeSurfaceExists},
         {"surface_get_texture", FakeSurfaceTexture},
