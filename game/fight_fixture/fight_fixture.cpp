@@ -57,6 +57,7 @@ ZVS_EVENT(oFightFixture, Create, 0) {
     Meta[v<"PlusMode">] = false;
     Meta[v<"SfxValume">] = 1;
     Meta[v<"BulletTime">] = false;
+    Meta[v<"ShaderOn">] = false;  // the light system stays dark: the fight is drawn as it is
     Screen[v<"Width">] = g<"room_width">;
     Screen[v<"CenterY">] = g<"room_height">.AsReal() / 2;
     Screen[v<"ScreenShake">] = Method(m::oFightFixture::Ignore);

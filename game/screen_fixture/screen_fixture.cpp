@@ -2,7 +2,7 @@
 // (./play --screen) and for the end-to-end harness (tests/e2e/screen_test.cpp). A script of frames
 // shows a floor banner and the stage bar, shakes and zooms, resizes the window twice, darkens the
 // room under the keyword panel, places a template button, and opens a dialogue that the player
-// clicks through; lines on the output say what the screen and the camera are at each turn. The
+// clicks through, all lit by the light system; lines on the output say what the screen and the camera are at each turn. The
 // objects the pieces read whose own code is not built yet (the meta object, the gamepad layer,
 // the level, the run state machine, the fight, the break and reward screens) get here the
 // members they would give.
@@ -61,7 +61,8 @@ ZVS_EVENT(oScreenFixture, Create, 0) {
 // Room start, once every instance is made: the members of the objects not built yet.
 ZVS_EVENT(oScreenFixture, Other, 4) {
     Meta[v<"ShakeOn">] = true;
-    Meta[v<"ShaderOn">] = false;
+    Meta[v<"ShaderOn">] = true;
+    Meta[v<"LevelChosen">] = 0;
     Meta[v<"PlusMode">] = false;
     Meta[v<"Communism">] = false;
     Meta[v<"SfxValume">] = 1;
@@ -88,7 +89,8 @@ ZVS_EVENT(oScreenFixture, Other, 4) {
     LevelControl[v<"Level">] = Struct({{v<"Floor">, 0}, {v<"Stage">, 1}, {v<"StageTypes">, floors}});
     Global()[v<"ThisLevel">] = Struct({{v<"toString">, Method(m::oScreenFixture::LevelName)}, {v<"Draw">, Method(m::oScreenFixture::Nothing)}});
     const Value states = Struct({{v<"Idle">, Struct({})}, {v<"Progress">, Struct({})}, {v<"Neutral">, Struct({})},
-                                 {v<"Started">, Struct({})}, {v<"ChangeLevel">, Struct({})}});
+                                 {v<"Started">, Struct({})}, {v<"ChangeLevel">, Struct({})}, {v<"Lose">, Struct({})},
+                                 {v<"GetNewCards">, Struct({})}});
     states[v<"Current">] = states[v<"Idle">];
     oControl[v<"State">] = states;
     oControl[v<"VisualGold">] = 0;

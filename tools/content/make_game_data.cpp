@@ -456,6 +456,23 @@ void WriteGameShaders(DataFileBuilder& builder, const std::string& folder) {
         record.pixel = PixelProgram(folder + "/shaders/" + name + ".fsh", s).Build();
         record.attributes = {"in_Position", "in_Colour", "in_TextureCoord"};
     }
+    // The runner gives the shaders of the chunk consecutive indices, an empty slot taking none:
+    // the game names its shaders by index, so every slot below the last holds a shader, the
+    // unused ones a plain pass-through.
+    for (size_t i = 0; i < shaders.size(); ++i) {
+        if (shaders[i].present) continue;
+        ShaderChunkRecord& unused = shaders[i];
+        unused = ShaderChunkRecord{};
+        unused.name = "shUnused" + std::to_string(i);
+        unused.vertex = vertex;
+        ShaderProgramBlob pixel;
+        pixel.samplers = {{"zv_BaseTexture", 0}};
+        pixel.code =
+            "#version 330 core\nuniform sampler2D zv_BaseTexture;\nin vec4 v_colour;\nin vec2 v_uv;\nout vec4 result;\n"
+            "void main() { result = texture(zv_BaseTexture, v_uv) * v_colour; }\n";
+        unused.pixel = pixel.Build();
+        unused.attributes = {"in_Position", "in_Colour", "in_TextureCoord"};
+    }
     // The font shaders after the game's: they are found by name.
     for (const ShaderChunkRecord& font : FontDistanceFieldShaders()) shaders.push_back(font);
     WriteShaders(builder, shaders);
