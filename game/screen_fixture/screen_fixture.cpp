@@ -18,6 +18,8 @@ namespace fixture {
 constexpr int32_t kFontMain = 0;
 constexpr int32_t kButtonPlate = 41;
 constexpr int32_t kEnd = 480;
+constexpr int32_t kBackdrop = 1017;
+constexpr int32_t kShotSize = 128;
 }  // namespace fixture
 
 ZVS_FUNCTION_OF(oScreenFixture, No) { return false; }
@@ -46,6 +48,23 @@ ZVS_FUNCTION_OF(oScreenFixture, Report) {
                             Call(fn<"device_mouse_x">, 0).AsReal(), Call(fn<"device_mouse_y">, 0).AsReal()));
 }
 
+// A backdrop behind everything, drawn by the background layer: the soft-light placeholder art.
+ZVS_FUNCTION_OF(oScreenFixture, DrawBackdrop) { Call(fn<"draw_sprite">, fixture::kBackdrop, 0, 0, 0); }
+
+// Shot(name): the whole lit frame drawn into a 128 x 128 surface and saved as "<name>.png" in
+// the save area (the harness compares it with its golden image).
+ZVS_FUNCTION_OF(oScreenFixture, Shot) {
+    const Value lit = oLightSystem[v<"apl_surface_1">];
+    if (!Call(fn<"surface_exists">, lit).AsBool()) return;
+    const Value shot = Call(fn<"surface_create">, fixture::kShotSize, fixture::kShotSize);
+    Call(fn<"surface_set_target">, shot);
+    Call(fn<"draw_clear_alpha">, 0, 1);
+    Call(fn<"draw_surface_stretched">, lit, 0, 0, fixture::kShotSize, fixture::kShotSize);
+    Call(fn<"surface_reset_target">);
+    Call(fn<"surface_save">, shot, Arg(0) + Value(".png"));
+    Call(fn<"surface_free">, shot);
+}
+
 // The globals the pieces' creation reads; the fixture stands first in its room.
 ZVS_EVENT(oScreenFixture, Create, 0) {
     Global()[v<"GameState">] = 0;
@@ -56,6 +75,11 @@ ZVS_EVENT(oScreenFixture, Create, 0) {
     New(script<"StructLanguage">);
     self[v<"Frame">] = 0;
     self[v<"Report">] = Method(m::oScreenFixture::Report);
+    self[v<"Shot">] = Method(m::oScreenFixture::Shot);
+    // With "-screenshots" on the command line, pictures of the pieces at chosen frames.
+    self[v<"Screenshots">] = false;
+    for (int32_t i = 0; i < Call(fn<"parameter_count">); ++i)
+        if (Call(fn<"parameter_string">, i) == text<"-screenshots">) self[v<"Screenshots">] = true;
 }
 
 // Room start, once every instance is made: the members of the objects not built yet.
@@ -99,6 +123,20 @@ ZVS_EVENT(oScreenFixture, Other, 4) {
     Fight[v<"State">] = Struct({{v<"Current">, Struct({{v<"DrawForeground">, Method(m::oScreenFixture::Nothing)}})}});
     oCardBreak[v<"Active">] = false;
     oArtifactGiver[v<"Active">] = false;
+    oDrawBackground[v<"ListDrawGui">].Call(v<"Add">, Struct({{v<"DrawGui">, Method(m::oScreenFixture::DrawBackdrop)}}));
+}
+
+// Draw GUI End, after the light system has laid the lit frame over the screen.
+ZVS_EVENT(oScreenFixture, Draw, 75) {
+    if (!self[v<"Screenshots">].AsBool()) return;
+    const int32_t frame = self[v<"Frame">].AsInt32();
+    if (frame == 45) self.Call(v<"Shot">, "screen_banner");
+    if (frame == 110) self.Call(v<"Shot">, "screen_light");
+    if (frame == 170) self.Call(v<"Shot">, "screen_keywords");
+    if (frame == 275) {
+        self.Call(v<"Shot">, "screen_dialogue");
+        Call(fn<"game_end">);
+    }
 }
 
 // The script of frames.

@@ -5,8 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 
+#include "runner/graphics/image_decode.h"
 #include "tests/e2e/game_harness.h"
+#include "tests/support/golden_image.h"
 
 namespace screen_test {
 
@@ -72,6 +78,31 @@ TEST_F(ScreenEndToEnd, TheScreenFollowsTheWindowAndTheDialogueAndButtonAnswerCli
     EXPECT_FALSE(idle.Says("the dialogue ended")) << idle.output;
     EXPECT_FALSE(idle.Says("the button was clicked")) << idle.output;
     EXPECT_NE(idle.frameHashes, first.frameHashes);
+}
+
+// The pieces a player looks at, drawn on the OpenGL device (Mesa's llvmpipe through EGL) and lit
+// by the light system: the fixture saves 128 x 128 pictures of the lit frame at chosen frames
+// ("-screenshots"), compared with tests/e2e/golden (RUNNER_UPDATE_GOLDEN=1 writes them).
+TEST_F(ScreenEndToEnd, GoldenPicturesOfTheBannerTheLightTheKeywordPanelAndADialogueBubble) {
+    const GameRun run = harness.RunDrawn(SCREEN_DATA_FILE, harness.Record("shots.rec", ClicksAt({}, 290)), {"-screenshots"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    for (const char* name : {"screen_banner", "screen_light", "screen_keywords", "screen_dialogue"}) {
+        SCOPED_TRACE(name);
+        std::string path;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(harness.Folder()))
+            if (entry.path().filename() == std::string(name) + ".png") path = entry.path();
+        ASSERT_FALSE(path.empty()) << "the fixture saved no " << name << ".png\n" << run.output;
+        std::ifstream file(path, std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        int32_t w = 0, h = 0;
+        std::unique_ptr<uint8_t, void (*)(uint8_t*)> pixels(PNG_Decode(bytes.data(), uint32_t(bytes.size()), &w, &h),
+                                                           Image_FreePixels);
+        ASSERT_NE(pixels, nullptr);
+        ASSERT_EQ(w, 128);
+        ASSERT_EQ(h, 128);
+        test_support::ExpectGoldenImage(RUNNER_E2E_GOLDEN, name, std::vector<uint8_t>(pixels.get(), pixels.get() + 128 * 128 * 4),
+                                        128, 0);
+    }
 }
 
 }  // namespace screen_test
