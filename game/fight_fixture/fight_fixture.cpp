@@ -1,10 +1,10 @@
 // oFightFixture: the hero against three enemies, fought by the game's own fighters, buffs, spells,
 // effects and fight functions, for a person to watch (./play --fight) and for the end-to-end
 // harness (tests/e2e/fight_test.cpp). The objects the fight talks to whose own code is not built
-// yet (the fight controller's creation, the meta object, the screen, the light system, the
-// gamepad layer, the foreground drawer) are given here the members the fight reads of them, as the
-// fight controller's Create will give them; everything that runs in the fight itself is the
-// game's. With "-fight-gap" on the command line the fighters' spell books hold the attack spell
+// yet (the fight controller's creation, the meta object, the light system, the gamepad layer) are
+// given here the members the fight reads of them, as the fight controller's Create will give
+// them, and the screen's shake and zoom are kept still; everything that runs in the fight itself
+// (the foreground layer with its floating numbers included) is the game's. With "-fight-gap" on the command line the fighters' spell books hold the attack spell
 // alone: the first kill then stops the game with the runtime's error naming the missing earn
 // spell (the harness checks that a fault in game code ends the run with a clear message).
 #include "game/buff/fight_events.h"
@@ -57,6 +57,7 @@ ZVS_EVENT(oFightFixture, Create, 0) {
     Meta[v<"PlusMode">] = false;
     Meta[v<"SfxValume">] = 1;
     Meta[v<"BulletTime">] = false;
+    Meta[v<"ShaderOn">] = false;  // the light system stays dark: the fight is drawn as it is
     Screen[v<"Width">] = g<"room_width">;
     Screen[v<"CenterY">] = g<"room_height">.AsReal() / 2;
     Screen[v<"ScreenShake">] = Method(m::oFightFixture::Ignore);
@@ -64,8 +65,6 @@ ZVS_EVENT(oFightFixture, Create, 0) {
     oLightSystem[v<"glitch">] = 0;
     oLightSystem[v<"SetGlitch">] = Method(m::oFightFixture::Ignore);
     oGamepad[v<"SetVibration">] = Method(m::oFightFixture::Ignore);
-    oDrawForeground[v<"ListDrawGui">] = New(script<"List">);
-    oDrawForeground[v<"ListUpdate">] = New(script<"List">);
 
     // What the fight controller's creation makes: the roster, the run-wide lists, the draw
     // order, the state machine in its fighting state, the dead dummy and the target choice.
@@ -86,8 +85,9 @@ ZVS_EVENT(oFightFixture, Create, 0) {
         fight[v<"draw_fighters">] = Call(fn<"array_create">, 0);
         fight[v<"Hero">] = noone;
         const Value state = New(script<"StructStateMachine">);
-        state[v<"PreFight">] = Struct({{v<"Name">, "PreFight"}});
-        state[v<"Fighting">] = Struct({{v<"Name">, "Fighting"}});
+        // The foreground layer draws the current state's foreground: nothing here.
+        state[v<"PreFight">] = Struct({{v<"Name">, "PreFight"}, {v<"DrawForeground">, Method(m::oFightFixture::Ignore)}});
+        state[v<"Fighting">] = Struct({{v<"Name">, "Fighting"}, {v<"DrawForeground">, Method(m::oFightFixture::Ignore)}});
         state[v<"Current">] = state[v<"Fighting">];
         fight[v<"State">] = state;
         const Value dummy = New(script<"StructFighter">);
@@ -108,8 +108,9 @@ ZVS_EVENT(oFightFixture, Create, 0) {
     self[v<"Shown">] = 0;
 }
 
-// The fighting state's frame (the fighters, then the battle), the target choice and the floating
-// numbers; then the end of the fight once one side is left.
+// The fighting state's frame (the fighters, then the battle) and the target choice (the
+// foreground layer, after the fixture, updates and draws the floating numbers); then the end of
+// the fight once one side is left.
 ZVS_EVENT(oFightFixture, Step, 0) {
     self[v<"Frame">] += 1;
     const Value state = Fight[v<"State">];
@@ -124,8 +125,6 @@ ZVS_EVENT(oFightFixture, Step, 0) {
         self[v<"Aim">] = aim;
         ShowDebugMessage(Format("frame %d: the hero aims at %s", self[v<"Frame">].AsInt32(), aim[v<"Name">].Read().Chars()));
     }
-    const Value updating = oDrawForeground[v<"ListUpdate">].Call(v<"GetArray">);
-    for (int32_t i = 0; i < updating.Length(); ++i) updating[i].Call(v<"Update">);
     if (self[v<"Winner">] == text<"">) {
         if (Fight[v<"Enemies">].Call(v<"Length">) == 0) self[v<"Winner">] = "the hero";
         else if (Fight[v<"Hero">][v<"IsDead">].AsBool()) self[v<"Winner">] = "the enemies";
@@ -140,8 +139,6 @@ ZVS_EVENT(oFightFixture, Step, 0) {
 ZVS_EVENT(oFightFixture, Draw, 0) {
     Call(script<"DrawFighters">);
     Fight[v<"TargetSelector">].Call(v<"Draw">);
-    const Value shown = oDrawForeground[v<"ListDrawGui">].Call(v<"GetArray">);
-    for (int32_t i = 0; i < shown.Length(); ++i) shown[i].Call(v<"Draw">);
     if (self[v<"Winner">] != text<"">) {
         Call(fn<"draw_set_font">, fixture::kFontMain);
         Call(fn<"draw_text_color">, 8, 8, self[v<"Winner">] + Value(" won"), fixture::kWhite, fixture::kWhite,

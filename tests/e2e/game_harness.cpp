@@ -69,6 +69,17 @@ GameRun GameHarness::Run(const std::string& dataFile, const std::string& recordi
                          double limitSeconds) {
     std::vector<std::string> all{RUNNER_EXECUTABLE, "-game", dataFile, "-framehashes", "-playback", recording};
     all.insert(all.end(), extra.begin(), extra.end());
+    return Start(all, limitSeconds);
+}
+
+GameRun GameHarness::RunDrawn(const std::string& dataFile, const std::string& recording, const std::vector<std::string>& extra,
+                              double limitSeconds) {
+    std::vector<std::string> all{RUNNER_EXECUTABLE, "-game", dataFile, "-playback", recording};
+    all.insert(all.end(), extra.begin(), extra.end());
+    return Start(all, limitSeconds);
+}
+
+GameRun GameHarness::Start(std::vector<std::string> all, double limitSeconds) {
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -38,8 +38,14 @@ public:
     // Runs the runner on the data file, playing the recording back, with extra arguments after.
     GameRun Run(const std::string& dataFile, const std::string& recording, const std::vector<std::string>& extra = {},
                 double limitSeconds = 120);
+    // The same, its frames drawn on the OpenGL device (no frame hashes): for pictures it saves.
+    GameRun RunDrawn(const std::string& dataFile, const std::string& recording, const std::vector<std::string>& extra = {},
+                     double limitSeconds = 120);
+    // The folder the runs start in, their save area within it.
+    const std::string& Folder() const { return folder_; }
 
 private:
+    GameRun Start(std::vector<std::string> all, double limitSeconds);
     std::string folder_;  // the recordings and the save area
 };
 

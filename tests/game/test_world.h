@@ -22,6 +22,7 @@
 #include "runner/builtin/misc_registration.h"
 #include "runner/ds/ds_builtin_args.h"
 #include "runner/ds/ds_core.h"
+#include "runner/fx/fx_builtins.h"
 #include "runner/file/file_builtins.h"
 #include "runner/host/graphics_functions.h"
 #include "runner/host/host_seams.h"
@@ -41,6 +42,8 @@
 #include "runner/instance/object_type.h"
 #include "runner/instance/room_services.h"
 #include "runner/platform/random.h"
+#include "runner/room/camera_builtins.h"
+#include "runner/room/layer_builtins.h"
 #include "runner/room/room.h"
 #include "runner/script/code/code.h"
 #include "runner/script/code/compiled_code.h"
@@ -99,6 +102,10 @@ protected:
         // the routines they watch.
         Graphics_RegisterFunctions();
         SystemFunctions_Register();
+        // Layers, cameras and layer effects: the screen's camera and shake.
+        Layer_RegisterFunctions();
+        Camera_RegisterFunctions();
+        Effect_RegisterFunctions(true);
         // Animation curves: the built-ins, and the game's curves as its data file lists them;
         // timelines.
         AnimCurve_RegisterFunctions(true);
@@ -128,7 +135,8 @@ protected:
     // Built-ins the game's code names whose families this runner does not register yet: a row
     // that raises when called, so that the code links; worlds that reach them replace the row.
     static void AddMissingBuiltins() {
-        for (const char* name : {"shader_set", "shader_reset", "shader_get_uniform", "shader_set_uniform_f", "gamepad_button_check",
+        for (const char* name : {"shader_set", "shader_reset", "shader_get_uniform", "shader_set_uniform_f", "shader_is_compiled",
+                                  "shader_get_sampler_index", "texture_set_stage", "gamepad_button_check",
                                   "gamepad_button_check_pressed", "gamepad_button_check_released"}) {
             int32_t index;
             if (!Function_Find(name, &index)) Function_Add(name, NotRegistered, -1, false);

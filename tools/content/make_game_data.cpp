@@ -394,7 +394,8 @@ void WriteSounds(DataFileBuilder& builder, const std::string& folder) {
 // --- shaders ---
 
 // One pixel program: its uniforms (std140: a float, vec2 or vec4 each) as a block written after
-// the "#version" line of the file, and the base texture's sampler at slot 0.
+// the "#version" line of the file, the base texture's sampler at slot 0 and the shader's own
+// samplers ("samplers": names the program declares) at the slots after it.
 ShaderProgramBlob PixelProgram(const std::string& file, json_object* shader) {
     FILE* in = std::fopen(file.c_str(), "rb");
     if (!in) throw Fail(file + ": cannot read");
@@ -404,6 +405,11 @@ ShaderProgramBlob PixelProgram(const std::string& file, json_object* shader) {
     std::fclose(in);
     ShaderProgramBlob pixel;
     pixel.samplers = {{"zv_BaseTexture", 0}};
+    for (json_object* sampler : Items(shader, "samplers")) {
+        const int32_t slot = int32_t(pixel.samplers.size());
+        if (slot > 7) throw Fail(file + ": at most seven samplers beside the base texture");
+        pixel.samplers.push_back({json_object_get_string(sampler), slot});
+    }
     std::string block = "layout(std140) uniform PSConstants {";
     int32_t offset = 0;
     for (json_object* u : Items(shader, "uniforms")) {
@@ -449,6 +455,23 @@ void WriteGameShaders(DataFileBuilder& builder, const std::string& folder) {
         record.vertex = vertex;
         record.pixel = PixelProgram(folder + "/shaders/" + name + ".fsh", s).Build();
         record.attributes = {"in_Position", "in_Colour", "in_TextureCoord"};
+    }
+    // The runner gives the shaders of the chunk consecutive indices, an empty slot taking none:
+    // the game names its shaders by index, so every slot below the last holds a shader, the
+    // unused ones a plain pass-through.
+    for (size_t i = 0; i < shaders.size(); ++i) {
+        if (shaders[i].present) continue;
+        ShaderChunkRecord& unused = shaders[i];
+        unused = ShaderChunkRecord{};
+        unused.name = "shUnused" + std::to_string(i);
+        unused.vertex = vertex;
+        ShaderProgramBlob pixel;
+        pixel.samplers = {{"zv_BaseTexture", 0}};
+        pixel.code =
+            "#version 330 core\nuniform sampler2D zv_BaseTexture;\nin vec4 v_colour;\nin vec2 v_uv;\nout vec4 result;\n"
+            "void main() { result = texture(zv_BaseTexture, v_uv) * v_colour; }\n";
+        unused.pixel = pixel.Build();
+        unused.attributes = {"in_Position", "in_Colour", "in_TextureCoord"};
     }
     // The font shaders after the game's: they are found by name.
     for (const ShaderChunkRecord& font : FontDistanceFieldShaders()) shaders.push_back(font);

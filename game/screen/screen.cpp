@@ -1,0 +1,152 @@
+// Screen: the one camera every room's view 0 shows, the window sized once at start-up, the
+// application surface kept to the window's shape, and the screen area in room coordinates that
+// every other screen lays itself out from. It also runs the two camera effects the game asks for:
+// a shake (a filter on the room's "ShakeLayer") and a zoom towards a point that eases back.
+#include <algorithm>
+
+#include "game/objects.h"
+#include "runner/script/game_api/game_api.h"
+
+namespace game_screen {
+
+using namespace zvs;
+using namespace objects;
+
+namespace screen {
+constexpr double kHeight = 256;
+constexpr double kNarrowWidth = 455;
+constexpr int32_t kPaused = 1;
+constexpr double kShakeStep = 0.2;
+constexpr double kZoomStep = 0.01;
+// The window is placed this far from the desktop's top-left corner once it is doubled.
+constexpr int32_t kWindowMargin = 64;
+
+double Clamp(double value, double low, double high) { return std::min(high, std::max(low, value)); }
+}  // namespace screen
+
+// Adapt(): the width follows a window wider than 16:9; a narrower one keeps 455 and a surface of
+// 16:9 shape. A window reported smaller than 16 x 9 counts as 16 x 9.
+ZVS_FUNCTION_OF(Screen, Adapt) {
+    const double w = std::max(16.0, Call(fn<"window_get_width">).AsReal());
+    double h = std::max(9.0, Call(fn<"window_get_height">).AsReal());
+    if (w / h >= 16.0 / 9.0) {
+        self[v<"Width">] = self[v<"Height">] * w / h;
+    } else {
+        self[v<"Width">] = screen::kNarrowWidth;
+        h = w * 9 / 16;
+    }
+    Call(fn<"surface_resize">, Value(g<"application_surface">), w, h);
+}
+
+// ScreenShake(magnitude): replaces the running shake's magnitude, when the player allows shakes.
+ZVS_FUNCTION_OF(Screen, ScreenShake) {
+    if (!Meta[v<"ShakeOn">].AsBool()) return;
+    self[v<"Shake">] = true;
+    self[v<"shake_magnitude">] = Arg(0);
+}
+
+// Zoom(amount, x = CenterX, y = CenterY): jumps to the amount at once; Step eases it back to 1.
+ZVS_FUNCTION_OF(Screen, Zoom) {
+    const Value x = Arg(1).IsUndefined() ? Value(self[v<"CenterX">]) : Value(Arg(1));
+    const Value y = Arg(2).IsUndefined() ? Value(self[v<"CenterY">]) : Value(Arg(2));
+    if (!Meta[v<"ShakeOn">].AsBool()) return;
+    self[v<"Zooming">] = Arg(0);
+    self[v<"ZoomGoalX">] = x;
+    self[v<"ZoomGoalY">] = y;
+}
+
+// The rectangle the camera shows (the plain fields are the unzoomed screen area).
+ZVS_FUNCTION_OF(Screen, GetX) { return self[v<"X">] + self[v<"ZoomX">]; }
+ZVS_FUNCTION_OF(Screen, GetY) { return self[v<"Y">] + self[v<"ZoomY">]; }
+ZVS_FUNCTION_OF(Screen, GetWidth) { return self[v<"Width">] * self[v<"Zooming">]; }
+ZVS_FUNCTION_OF(Screen, GetHeight) { return self[v<"Height">] * self[v<"Zooming">]; }
+ZVS_FUNCTION_OF(Screen, GetRight) { return self.Call(v<"GetX">) + self.Call(v<"GetWidth">); }
+ZVS_FUNCTION_OF(Screen, GetBottom) { return self.Call(v<"GetY">) + self.Call(v<"GetHeight">); }
+
+ZVS_EVENT(Screen, Create, 0) {
+    self[v<"Width">] = screen::kNarrowWidth;
+    self[v<"Height">] = screen::kHeight;
+    self[v<"ThisCamera">] = Call(fn<"camera_create_view">, 0, 0, self[v<"Width">], self[v<"Height">], 0);
+    self[v<"X">] = 0;
+    self[v<"Y">] = 0;
+    self[v<"XRight">] = self[v<"Width">];
+    self[v<"YBottom">] = self[v<"Height">];
+    self[v<"CenterX">] = self[v<"Width">] / Value(2);
+    self[v<"CenterY">] = self[v<"Height">] / Value(2);
+    Call(fn<"view_set_camera">, 0, self[v<"ThisCamera">]);
+    self[v<"Shake">] = false;
+    self[v<"Adapt">] = Method(m::Screen::Adapt);
+    // The start-up window is doubled, once: the instance lives across rooms.
+    Call(fn<"window_set_size">, Call(fn<"window_get_width">) * 2, Call(fn<"window_get_height">) * 2);
+    Call(fn<"window_set_position">, screen::kWindowMargin, screen::kWindowMargin);
+    self.Call(v<"Adapt">);
+    self[v<"shake_fx">] = noone;
+    self[v<"shake_magnitude">] = 0;
+    self[v<"shake_speed">] = 1;
+    self[v<"ScreenShake">] = Method(m::Screen::ScreenShake);
+    self[v<"Zooming">] = 1;
+    self[v<"ZoomGoalX">] = 0;
+    self[v<"ZoomGoalY">] = 0;
+    self[v<"ZoomX">] = 0;
+    self[v<"ZoomY">] = 0;
+    self[v<"Zoom">] = Method(m::Screen::Zoom);
+    self[v<"GetX">] = Method(m::Screen::GetX);
+    self[v<"GetY">] = Method(m::Screen::GetY);
+    self[v<"GetWidth">] = Method(m::Screen::GetWidth);
+    self[v<"GetHeight">] = Method(m::Screen::GetHeight);
+    self[v<"GetRight">] = Method(m::Screen::GetRight);
+    self[v<"GetBottom">] = Method(m::Screen::GetBottom);
+}
+
+ZVS_EVENT(Screen, Step, 0) {
+    const Value coefficient = Global()[v<"TimeCoefficient">];
+    const bool paused = Global()[v<"GameState">] == screen::kPaused;
+    const Value surface = g<"application_surface">;
+    if (Call(fn<"surface_get_width">, surface) != Call(fn<"window_get_width">) ||
+        Call(fn<"surface_get_height">, surface) != Call(fn<"window_get_height">))
+        self.Call(v<"Adapt">);
+    if (!paused) {
+        self[v<"Zooming">] = Call(script<"approach">, self[v<"Zooming">], coefficient * screen::kZoomStep, 1);
+        const double width = self[v<"Width">].AsReal(), height = self[v<"Height">].AsReal();
+        const double shownWidth = self.Call(v<"GetWidth">).AsReal(), shownHeight = self.Call(v<"GetHeight">).AsReal();
+        self[v<"ZoomX">] = screen::Clamp(self[v<"ZoomGoalX">].AsReal() - shownWidth / 2, 0, width - shownWidth);
+        self[v<"ZoomY">] = screen::Clamp(self[v<"ZoomGoalY">].AsReal() - shownHeight / 2, 0, height - shownHeight);
+    }
+    const Value camera = self[v<"ThisCamera">];
+    Call(fn<"camera_set_view_size">, camera, self.Call(v<"GetWidth">), self.Call(v<"GetHeight">));
+    Call(fn<"camera_set_view_pos">, camera, self[v<"ZoomX">], self[v<"ZoomY">]);
+    if (self[v<"Shake">].AsBool()) {
+        self[v<"shake_speed">] = coefficient * screen::kZoomStep;
+        // A room whose "ShakeLayer" carries no effect (layer_get_fx gave -1) shakes nothing.
+        const Value fx = self[v<"shake_fx">];
+        if (fx.IsStruct()) {
+            Call(fn<"fx_set_parameter">, fx, text<"g_Magnitude">, self[v<"shake_magnitude">]);
+            Call(fn<"fx_set_parameter">, fx, text<"g_ShakeSpeed">, self[v<"shake_speed">]);
+        }
+        if (self[v<"shake_magnitude">] > 0)
+            self[v<"shake_magnitude">] -= screen::kShakeStep;
+        else
+            self[v<"Shake">] = false;
+    }
+    if (!paused) {
+        self[v<"X">] = 0;
+        self[v<"Y">] = 0;
+        self[v<"XRight">] = self[v<"X">] + self[v<"Width">];
+        self[v<"YBottom">] = self[v<"Y">] + self[v<"Height">];
+        self[v<"CenterX">] = self[v<"Width">] / Value(2);
+        self[v<"CenterY">] = self[v<"Height">] / Value(2);
+    }
+}
+
+// Room Start: view 0 of the new room shows the game's camera; a room with a "ShakeLayer" hands
+// its effect to the shake.
+ZVS_EVENT(Screen, Other, 4) {
+    Call(fn<"view_set_camera">, 0, self[v<"ThisCamera">]);
+    if (Call(fn<"layer_exists">, Call(fn<"layer_get_id">, text<"ShakeLayer">)).AsBool()) {
+        self[v<"shake_fx">] = Call(fn<"layer_get_fx">, text<"ShakeLayer">);
+        self[v<"shake_magnitude">] = 0;
+        self[v<"shake_speed">] = Global()[v<"TimeCoefficient">] * screen::kZoomStep;
+    }
+}
+
+}  // namespace game_screen
