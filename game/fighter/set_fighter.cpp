@@ -92,12 +92,14 @@ ZVS_SCRIPT(CreateHero) {
     if (row.rangeArgs == 2) stat[v<"Attack">].Call(v<"SetRange">, row.rangeLow, row.rangeHigh);
     if (row.artifact) {
         const Value artifacts = Meta[v<"Artifacts">];
-        // An empty loadout gives undefined, which CreateArtifact refuses with the runtime's error.
         Value entry = artifacts[*row.artifact];
         if (row.artifact == &v<"BarelyArtifacts">) entry = entry.Call(v<"Find">, 0);
-        const Value artifact = Call(script<"CreateArtifact">, entry);
-        artifact[v<"Hero">] = hero;
-        artifact.Call(v<"Equip">);
+        // An empty loadout leaves the barely alive hero without a starting artifact.
+        if (!entry.IsUndefined()) {
+            const Value artifact = Call(script<"CreateArtifact">, entry);
+            artifact[v<"Hero">] = hero;
+            artifact.Call(v<"Equip">);
+        }
     }
     if (k == kVidezariViv) {
         // The card-type tracking buff, its handlers those of game/buff/different_type_card.cpp.

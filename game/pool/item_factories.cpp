@@ -79,8 +79,7 @@ ZVS_SCRIPT(CreateArtifact) {
     artifact[v<"Name">] = entry[v<"Name">];
     artifact[v<"Index">] = entry[v<"Index">];
     artifact[v<"Id">] = entry[v<"Id">];
-    const Value curse = entry[v<"Curse">];
-    if (!curse.IsUndefined() && curse.AsBool()) artifact[v<"Lvl">] = entry[v<"Lvl">];
+    if (entry[v<"Curse">].AsBool()) artifact[v<"Lvl">] = entry[v<"Lvl">];
     artifact.Call(v<"Init">);
     return artifact;
 }

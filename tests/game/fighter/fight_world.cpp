@@ -133,6 +133,15 @@ void FakeStringWidth(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc,
     result.InitReal(6.0 * double(std::strlen(shown.Chars() ? shown.Chars() : "")));
 }
 void FakeStringHeight(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue*) { result.InitReal(10); }
+// The gear's sprites named by role: the shirt 900, the empty weapon, head and boots slots 901 to
+// 903; any other name none.
+void FakeAssetIndex(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    const char* name = argc > 0 ? RValue_StringText(args[0]) : nullptr;
+    const char* names[] = {"sGearShirt", "sGearSlotWeapon", "sGearSlotHead", "sGearSlotBoots"};
+    result.InitReal(-1);
+    for (int i = 0; name && i < 4; ++i)
+        if (std::strcmp(name, names[i]) == 0) result.InitReal(900 + i);
+}
 void FakeSpriteHeight(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue*) { result.InitReal(32); }
 void FakeSpriteSpeed(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue*) {
     result.InitReal(game_test::kSpriteSpeed);
@@ -163,7 +172,9 @@ ZVS_EVENT(DoubleLight, Create, 0) {
 }
 ZVS_FUNCTION_OF(DoubleGamepad, SetVibration) { Record("vibration", Arg(0)); }
 ZVS_EVENT(DoubleGamepad, Create, 0) { self[v<"SetVibration">] = Method(m::DoubleGamepad::SetVibration); }
+ZVS_FUNCTION_OF(DoubleMeta, SaveData) { Record("save", Value(1)); }
 ZVS_EVENT(DoubleMeta, Create, 0) {
+    self[v<"SaveData">] = Method(m::DoubleMeta::SaveData);
     self[v<"CardsPick">] = 4;
     self[v<"PlusMode">] = false;
     self[v<"Dark">] = 4601661;
@@ -263,6 +274,7 @@ void FightWorld::SetUp() {
     Function_Replace("sprite_get_speed", fight_world::FakeSpriteSpeed);
     Function_Replace("sprite_get_height", fight_world::FakeSpriteHeight);
     Function_Replace("sprite_get_width", fight_world::FakeSpriteWidth);
+    Function_Replace("asset_get_index", fight_world::FakeAssetIndex);
     Function_Replace("string_width", fight_world::FakeStringWidth);
     Function_Replace("string_height", fight_world::FakeStringHeight);
     fight_world::DrawnText().clear();
