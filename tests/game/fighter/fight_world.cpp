@@ -118,8 +118,8 @@ void FakeCurveChannel(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc
 void FakeCurveEvaluate(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
     result.InitReal(argc >= 2 ? args[0].AsReal() * args[1].AsReal() : 0);
 }
-void FakeSpriteFrames(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue*) {
-    result.InitReal(game_test::kSpriteFrames);
+void FakeSpriteFrames(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    result.InitReal(argc > 0 && args[0].AsReal() == 900 ? 36 : game_test::kSpriteFrames);
 }
 // The status display's sprites as the game data sizes them (the bar 72, a digit 6, the buff slot
 // 20); every other sprite is 16 wide.
@@ -153,6 +153,7 @@ ZVS_FUNCTION_OF(DoubleScreen, Zoom) { Record("zoom", Arg(0)); }
 ZVS_EVENT(DoubleScreen, Create, 0) {
     self[v<"Width">] = 455;
     self[v<"XRight">] = 455;
+    self[v<"Height">] = 256;
     self[v<"CenterY">] = 128;
     self[v<"ScreenShake">] = Method(m::DoubleScreen::ScreenShake);
     self[v<"Zoom">] = Method(m::DoubleScreen::Zoom);
