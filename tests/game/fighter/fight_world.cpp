@@ -119,7 +119,7 @@ void FakeCurveEvaluate(RValue& result, QZObjectBase*, QZObjectBase*, int32_t arg
     result.InitReal(argc >= 2 ? args[0].AsReal() * args[1].AsReal() : 0);
 }
 void FakeSpriteFrames(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    result.InitReal(argc > 0 && args[0].AsReal() == 900 ? 36 : game_test::kSpriteFrames);
+    result.InitReal(argc > 0 && args[0].AsReal() == 950 ? 36 : game_test::kSpriteFrames);
 }
 // The status display's sprites as the game data sizes them (the bar 72, a digit 6, the buff slot
 // 20); every other sprite is 16 wide.
@@ -133,14 +133,14 @@ void FakeStringWidth(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc,
     result.InitReal(6.0 * double(std::strlen(shown.Chars() ? shown.Chars() : "")));
 }
 void FakeStringHeight(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue*) { result.InitReal(10); }
-// The gear's sprites named by role: the shirt 900, the empty weapon, head and boots slots 901 to
-// 903; any other name none.
+// The gear's sprites named by role: the shirt 950, the empty weapon, head and boots slots 951 to
+// 953; any other name none.
 void FakeAssetIndex(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
     const char* name = argc > 0 ? RValue_StringText(args[0]) : nullptr;
     const char* names[] = {"sGearShirt", "sGearSlotWeapon", "sGearSlotHead", "sGearSlotBoots"};
     result.InitReal(-1);
     for (int i = 0; name && i < 4; ++i)
-        if (std::strcmp(name, names[i]) == 0) result.InitReal(900 + i);
+        if (std::strcmp(name, names[i]) == 0) result.InitReal(950 + i);
 }
 void FakeSpriteHeight(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue*) { result.InitReal(32); }
 void FakeSpriteSpeed(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue*) {
@@ -163,6 +163,7 @@ ZVS_EVENT(DoubleSound, Create, 0) { self[v<"Play">] = Method(m::DoubleSound::Pla
 ZVS_FUNCTION_OF(DoubleTime, Slow) { Record("slow", Arg(0)); }
 ZVS_FUNCTION_OF(DoubleTime, Pause) { Record("pause", Arg(0)); }
 ZVS_EVENT(DoubleTime, Create, 0) {
+    self[v<"Time">] = 0;
     self[v<"Slow">] = Method(m::DoubleTime::Slow);
     self[v<"Pause">] = Method(m::DoubleTime::Pause);
 }
@@ -179,6 +180,8 @@ ZVS_EVENT(DoubleMeta, Create, 0) {
     self[v<"CardsPick">] = 4;
     self[v<"PlusMode">] = false;
     self[v<"Dark">] = 4601661;
+    self[v<"CharSpace">] = true;
+    self[v<"Red">] = 255;
 }
 // The run controller, in its fighting state.
 ZVS_EVENT(DoubleControl, Create, 0) { self[v<"State">] = Struct({{v<"Current">, 1}, {v<"Fighting">, 1}}); }

@@ -8,8 +8,9 @@
 // "xscale" 3, "yscale" 4, "y" 5 and "degree" 6. Sprites: every sprite has kSpriteFrames frames
 // and plays at kSpriteSpeed frames a second; the status bar is 72 wide, an attack digit 6, the
 // buff slot 20 and every other sprite 16; text is 6 pixels a character and 10 a line. The gear's
-// shirt is sprite 900 (36 frames: six blocks of six) and its empty slots 901 (weapon), 902 (head) and 903 (boots). The meta
-// object's SaveData is recorded ("save 1;").
+// shirt is sprite 950 (36 frames: six blocks of six) and its empty slots 951 (weapon), 952 (head)
+// and 953 (boots). The meta object's SaveData is recorded ("save 1;"). Surfaces always exist;
+// of a pie only its fan ("fan <vertices>;") and where its surface lands ("pie x y;") are drawn.
 #pragma once
 
 #include <string>

@@ -135,7 +135,7 @@ TEST_F(HeroCreation, EveryHeroHasEmptySlotsAndAWholeHeightAndAnUnknownClassStops
                 EXPECT_EQ(Text(placeholder.Call(v<"toString">)), "StructGearTemplate");
                 EXPECT_EQ(Text(placeholder[v<"Name">]), "Template");
                 EXPECT_EQ(Value(placeholder[v<"Type">]).AsInt32(), slot);
-                EXPECT_EQ(Value(placeholder[v<"Sprite">]).AsInt32(), 901 + slot);
+                EXPECT_EQ(Value(placeholder[v<"Sprite">]).AsInt32(), 951 + slot);
                 EXPECT_TRUE(Value(placeholder[v<"GearBuff">][v<"Owner">]) == hero);
             }
             const double y = Value(hero[v<"y">]).AsReal();

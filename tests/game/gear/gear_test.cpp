@@ -155,7 +155,7 @@ TEST_F(Gear, EquipReplacesTheSlotsHolderAndTakeOffLeavesAPlaceholder) {
     EXPECT_EQ(Value(placeholder[v<"Rarity">]).AsInt32(), 0);
     EXPECT_EQ(Text(placeholder[v<"Name">]), "Template");
     EXPECT_EQ(Value(placeholder[v<"MetaGear">]).AsInt32(), noone);
-    EXPECT_EQ(Value(placeholder[v<"Sprite">]).AsInt32(), 903);
+    EXPECT_EQ(Value(placeholder[v<"Sprite">]).AsInt32(), 953);
     EXPECT_TRUE(queued.Call(v<"Last">) == Value(boots[v<"GearBuff">]));
 }
 
@@ -223,9 +223,9 @@ TEST_F(Gear, TheIconDrawsTheShirtOfItsLevelAndSlotAndTheBadgeByScale) {
         const char* badge;  // the badge's top copy: "text '<count/goal>' x y size"
     };
     const Case cases[] = {
-        {1, "ext 900 17 100 50 1 0.9 0 1;ext 42 2 100 46 1 1 0 1;", "text '0/3' 100 68 0.2;"},
+        {1, "ext 950 17 100 50 1 0.9 0 1;ext 42 2 100 46 1 1 0 1;", "text '0/3' 100 68 0.2;"},
         {0.5, "ext 42 2 100 46 0.5 0.5 0 1;", "text '0/3' 104 54 0.1;"},
-        {2, "ext 900 17 100 50 2 1.8 0 1;ext 42 2 100 46 2 2 0 1;", "text '0/3' 100 86 0.4;"},
+        {2, "ext 950 17 100 50 2 1.8 0 1;ext 42 2 100 46 2 2 0 1;", "text '0/3' 100 86 0.4;"},
     };
     Value tally = Item(script<"GearTestTally">, 2, 2);
     tally[v<"X">] = 100;
@@ -247,20 +247,20 @@ TEST_F(Gear, TheIconDrawsTheShirtOfItsLevelAndSlotAndTheBadgeByScale) {
     whetstone[v<"X">] = 10;
     Drawn();
     whetstone.Call(v<"DrawGui">);
-    EXPECT_EQ(Drawn(), "ext 900 30 10 0 1 0.9 0 1;ext 40 5 10 -4 1 1 0 1;");
+    EXPECT_EQ(Drawn(), "ext 950 30 10 0 1 0.9 0 1;ext 40 5 10 -4 1 1 0 1;");
     // The empty head slot: frame 2 of block 0, its sprite at frame 0.
     const Value head = Slot(1);
     Drawn();
     head.Call(v<"DrawGui">);
-    EXPECT_EQ(Drawn(), "ext 900 2 0 0 1 0.9 0 1;ext 902 0 0 -4 1 1 0 1;");
+    EXPECT_EQ(Drawn(), "ext 950 2 0 0 1 0.9 0 1;ext 952 0 0 -4 1 1 0 1;");
     // The glow: both sprites four times one pixel off, white, with the frames of the last DrawGui.
     tally[v<"Scale">] = 1;
     tally.Call(v<"DrawGui">);
     Drawn();
     tally.Call(v<"DrawBloom">);
     EXPECT_EQ(Drawn(),
-              "shader 2;ext 900 17 99 50 1 0.9 0 1;ext 900 17 101 50 1 0.9 0 1;ext 900 17 100 49 1 0.9 0 1;"
-              "ext 900 17 100 51 1 0.9 0 1;ext 42 2 99 46 1 1 0 1;ext 42 2 101 46 1 1 0 1;ext 42 2 100 45 1 1 0 1;"
+              "shader 2;ext 950 17 99 50 1 0.9 0 1;ext 950 17 101 50 1 0.9 0 1;ext 950 17 100 49 1 0.9 0 1;"
+              "ext 950 17 100 51 1 0.9 0 1;ext 42 2 99 46 1 1 0 1;ext 42 2 101 46 1 1 0 1;ext 42 2 100 45 1 1 0 1;"
               "ext 42 2 100 47 1 1 0 1;reset;");
 }
 
