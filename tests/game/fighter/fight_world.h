@@ -1,7 +1,7 @@
 // A fight's surroundings for fighter tests: stand-ins for the fight controller (its roster lists,
 // draw order and dead dummy), the run controller (fighting), the screen, the sound queue, the time
-// object, the light system, the gamepad, the meta state and the foreground object, each recording the calls the fighters make;
-// and the drawing built-ins replaced by a recorder.
+// object, the light system, the gamepad, the meta state and the foreground object, each recording
+// the calls the fighters make; and the drawing built-ins replaced by a recorder.
 //
 // Curves: animcurve_get_channel answers a factor k naming the channel and
 // animcurve_channel_evaluate(k, p) is k * p: the hurt shake 1, the attack lunge 2, the run hop's
