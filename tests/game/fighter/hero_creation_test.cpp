@@ -1,6 +1,7 @@
 // Hero creation: every class's numbers, sprites, sound and starting artifact; the empty gear slots
 // and the random height every hero gets; the placement and break-in sprite of the current hero;
 // and the VidezariViv class's card-type tracking buff answering card plays and fight ends.
+#include <functional>
 #include <set>
 #include <string>
 
@@ -10,6 +11,8 @@ namespace hero_creation_test {
 
 using namespace zvs;
 
+// A get-buff listener: counts what its owner is given.
+ZVS_FUNCTION_OF(HeroTest, GetBuff) { self[v<"Heard">] += 1; }
 // The block artifact's buff, as the owner's "BlockForDifferentTypeCard": counts its procs.
 ZVS_FUNCTION_OF(HeroTest, BlockProc) { self[v<"Procs">] += 1; }
 
@@ -125,7 +128,7 @@ TEST_F(HeroCreation, EveryClassIsBuiltFromItsRow) {
 // gives that plain fighter alone.
 TEST_F(HeroCreation, EveryHeroHasEmptySlotsAndAWholeHeightAndAnUnknownClassStopsThere) {
     std::set<int32_t> heights;
-    for (const Value cls : {Value(0), Value(11), Value(14), Value(-1), Value()}) {
+    for (const Value& cls : {Value(0), Value(11), Value(14), Value(-1), Value()}) {
         for (int32_t round = 0; round < 12; ++round) {
             const Value hero = Call(script<"CreateHero">, cls);
             const Value slots = hero[v<"ListGear">];
@@ -204,6 +207,52 @@ TEST_F(HeroCreation, AnEmptyLoadoutLeavesTheBarelyAliveHeroWithoutAnArtifact) {
     const Value hero = Hero(13);
     EXPECT_EQ(Artifacts(hero).Call(v<"Length">).AsInt32(), 0);
     EXPECT_EQ(Text(hero[v<"Name">]), "BarelyAliveGuy");
+}
+
+// The one fight event the items raise: GetBuff, once for each buff started on the hero, from the
+// hero's own items and from a hero made by CreateHero alike.
+TEST_F(HeroCreation, EveryBuffStartedByAnItemIsAnnouncedOnce) {
+    const Value hero = Hero(3);
+    Value listener = New(script<"Buff">);
+    listener[v<"Heard">] = 0;
+    listener[v<"GetBuff">] = top->Method(t::m::HeroTest::GetBuff, listener.Object());
+    listener.Call(v<"Init">, hero);
+    listener.Call(v<"SubGetBuff">);
+    const Value entry = Value(Meta()[v<"Artifacts">])[v<"Rally">];
+    struct Step {
+        const char* occasion;
+        std::function<void()> act;
+        int32_t heard;
+    };
+    Rooted artifact = Call(script<"CreateArtifact">, entry), idle = Call(script<"CreateArtifact">, entry);
+    Rooted gear = New(script<"StructGear">);
+    gear.Get()[v<"Type">] = 1;
+    const Step steps[] = {
+        {"an artifact equipped", [&] {
+             artifact.Get()[v<"Hero">] = hero;
+             artifact.Get().Call(v<"Equip">);
+         }, 1},
+        {"an artifact without its buff", [&] {
+             idle.Get()[v<"Activated">] = true;
+             idle.Get()[v<"Hero">] = hero;
+             idle.Get().Call(v<"Equip">);
+         }, 0},
+        {"an artifact taken off", [&] { artifact.Get().Call(v<"TakeOff">); }, 0},
+        {"gear into a placeholder's slot", [&] {
+             gear.Get()[v<"Hero">] = hero;
+             gear.Get().Call(v<"Equip">);
+         }, 2},
+        {"gear taken off", [&] { gear.Get().Call(v<"TakeOff">); }, 1},
+        {"a card played", [&] {
+             const Value card = top->Struct({{v<"Type">, 2}});
+             hero[v<"Buffs">].Call(v<"FindByName">, "DifferentTypeCard").Call(v<"CardPlay">, card);
+         }, 0},
+    };
+    for (const Step& step : steps) {
+        listener[v<"Heard">] = 0;
+        step.act();
+        EXPECT_EQ(Value(listener[v<"Heard">]).AsInt32(), step.heard) << step.occasion;
+    }
 }
 
 class CardTypeTracking : public HeroCreation {

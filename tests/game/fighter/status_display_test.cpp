@@ -35,7 +35,7 @@ protected:
         hero = Fighter("hero", 40, 5, 1);
         enemy = Fighter("enemy", 30, 3, 2, "Evil");
         FightObject()[v<"Hero">] = hero.Get();
-        for (const Value f : {hero.Get(), enemy.Get()}) {
+        for (const Value& f : {hero.Get(), enemy.Get()}) {
             Value draw = f[v<"Draw">];
             draw[v<"X">] = 100;
             draw[v<"Y">] = 150;  // the bar's top at 150 - 96 = 54; its left at 100 - 36 = 64

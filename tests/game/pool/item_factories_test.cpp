@@ -177,7 +177,7 @@ TEST_F(ItemFactories, CreatePotionNamesThePotionAfterItsChosenLevel) {
 // An entry whose item type is not a constructor (a name not built yet, a number that is no
 // script) stops with an error that says so.
 TEST_F(ItemFactories, AnEntryNamingNoConstructorIsRefusedClearly) {
-    for (const Value type : {Value("ArtifactNotBuiltYet"), Value(3), Value()}) {
+    for (const Value& type : {Value("ArtifactNotBuiltYet"), Value(3), Value()}) {
         Value entry = ArtifactEntry(false);
         entry[v<"Artifact">] = type;
         const std::string error = ErrorOf([&] { Call(script<"CreateArtifact">, entry); });
