@@ -3,22 +3,31 @@
 // draw pass in draw order), in frames per second. The fighters cannot die, so every frame does
 // the same work. Goal: 12,000 frames a second, 200 times real time at 60 frames a second.
 //
-// It runs in the world the fighter tests use: the real buffs, spells, attack box, effects and
-// drawing state, the same stand-ins for the fight controller, the screen, the sound queue and the
-// time object, and the drawing built-ins recorded into a text instead of drawn.
+// It runs in the world the fighter tests use: the real buffs, spells, attack box, effects, drawing
+// state and status displays, the same stand-ins for the fight controller, the screen, the sound
+// queue and the time object, and the drawing built-ins dropped as they are called.
 #include <benchmark/benchmark.h>
 
+#include "runner/script/registry/function_registry.h"
 #include "tests/game/fighter/fight_world.h"
 
 namespace fight_loop_bench {
 
 using namespace zvs;
 
+// The drawing built-ins as a batch takes them: accepted and dropped. The fighter tests' recorder
+// prints every argument into a text, which cost more than the frame it records once the status
+// displays drew (printf's number formatting, a fifth of the frame).
+void DropDrawing(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue*) { result.InitUndefined(); }
+
 class FightLoop : public game_test::FightWorld {
 public:
     void TestBody() override {}
     void Begin() {
         SetUp();
+        for (const char* drawing : {"draw_sprite", "draw_sprite_ext", "draw_sprite_part", "draw_rectangle_color",
+                                    "draw_text_transformed_color", "draw_vertex", "draw_primitive_end", "draw_surface"})
+            Function_Replace(drawing, DropDrawing);
         Value hero = Fighter("hero", 1e12, 3, 0.7);
         Value(2)[v<"Hero">] = hero;
         Call(script<"AddFighter">, hero);
