@@ -174,9 +174,16 @@ TEST_F(ItemFactories, CreatePotionNamesThePotionAfterItsChosenLevel) {
     }
 }
 
-// An entry whose item type is not a constructor (a name not built yet, a number that is no
-// script) stops with an error that says so.
+// An entry keeps its item type as a script reference or a script's index; one whose item type is
+// not a constructor (a name not built yet, a number that is no script) stops with an error that
+// says so.
 TEST_F(ItemFactories, AnEntryNamingNoConstructorIsRefusedClearly) {
+    Value reference;
+    reference.Raw().InitRef(REFTYPE_SCRIPT, uint32_t(script<"PoolTestRelic">.Id()));
+    Value byReference = ArtifactEntry(false);
+    byReference[v<"Artifact">] = reference;
+    EXPECT_EQ(Value(Call(script<"CreateArtifact">, byReference)[v<"Lvl">]).AsInt32(), 7);
+
     for (const Value& type : {Value("ArtifactNotBuiltYet"), Value(3), Value()}) {
         Value entry = ArtifactEntry(false);
         entry[v<"Artifact">] = type;
