@@ -64,7 +64,7 @@ protected:
         icon->ownsFrameEntries = true;
         icon->ownedEntries = {TexturePageEntry{0, 0, 24, 24, 0, 0, 24, 24, 24, 24, int16_t(page)}};
         owner = top->Struct({});
-        for (Obj o : top->With(owner.Get())) top->Call(script<"init_circular_bar">, kRadius);
+        for ([[maybe_unused]] Obj o : top->With(owner.Get())) top->Call(script<"init_circular_bar">, kRadius);
         Flush();
         device.ClearLog();
     }
@@ -82,7 +82,7 @@ protected:
         TestWorld::TearDown();
     }
     void Bar(double value, double max, double x = 100, double y = 50) {
-        for (Obj o : top->With(owner.Get()))
+        for ([[maybe_unused]] Obj o : top->With(owner.Get()))
             top->Call(script<"draw_circular_bar">, x, y, value, max, 0x123456, kRadius, 0.85, 3, kIcon, 0);
         Flush();
     }
