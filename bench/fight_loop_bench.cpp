@@ -3,9 +3,9 @@
 // draw pass in draw order), in frames per second. The fighters cannot die, so every frame does
 // the same work. Goal: 12,000 frames a second, 200 times real time at 60 frames a second.
 //
-// It runs in the world the fighter tests use: the real buffs, spells, attack box, effects and
-// drawing state, the same stand-ins for the fight controller, the screen, the sound queue and the
-// time object, and the drawing built-ins recorded into a text instead of drawn.
+// It runs in the world the fighter tests use: the real buffs, spells, attack box, effects, drawing
+// state and status displays, the same stand-ins for the fight controller, the screen, the sound
+// queue and the time object, and the drawing built-ins dropped as they are called.
 //
 // BM_FightFrameWithSpells: the same fight with a hero carrying a dozen spells' buffs (attack-up,
 // speed-up, berserk, combo, the attack stance, parry, block, a meteor counter, crit) and each
@@ -13,6 +13,7 @@
 // controller's clear pass and fight-end list too). Same goal.
 #include <benchmark/benchmark.h>
 
+#include "runner/script/registry/function_registry.h"
 #include "tests/game/fighter/fight_world.h"
 #include "tests/game/spell/spell_world.h"
 
@@ -20,11 +21,23 @@ namespace fight_loop_bench {
 
 using namespace zvs;
 
+// The drawing built-ins as a batch takes them: accepted and dropped. The fighter tests' recorder
+// prints every argument into a text, which cost more than the frame it records once the status
+// displays drew (printf's number formatting, a fifth of the frame).
+void DropDrawing(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue*) { result.InitUndefined(); }
+
+void DropEveryDrawing() {
+    for (const char* drawing : {"draw_sprite", "draw_sprite_ext", "draw_sprite_part", "draw_rectangle_color",
+                                "draw_text_transformed_color", "draw_vertex", "draw_primitive_end", "draw_surface"})
+        Function_Replace(drawing, DropDrawing);
+}
+
 class FightLoop : public game_test::FightWorld {
 public:
     void TestBody() override {}
     void Begin() {
         SetUp();
+        DropEveryDrawing();
         Value hero = Fighter("hero", 1e12, 3, 0.7);
         Value(2)[v<"Hero">] = hero;
         Call(script<"AddFighter">, hero);
@@ -58,6 +71,7 @@ public:
     // Stacks and times that nothing in a run of the benchmark uses up.
     void Begin() {
         SetUp();
+        DropEveryDrawing();
         const Value hero = Hero(1e15, 3, 0.7);
         const double times[] = {1.0, 0.5, 0.8};
         Value enemies[3];

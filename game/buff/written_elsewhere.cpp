@@ -10,5 +10,7 @@ namespace buff::written_elsewhere {
 #define RUN_EVENT_LIST(Handler, Sub, List, Kind) #List,
 const zvs::WrittenElsewhere kByFight{RUN_EVENTS(RUN_EVENT_LIST) "ListBuffClear", "ListActiveEvent"};
 #undef RUN_EVENT_LIST
+// The artifact buff "CardsUniversal": how many cards make a universal one.
+const zvs::WrittenElsewhere kByArtifacts{"CardGoal"};
 
 }  // namespace buff::written_elsewhere

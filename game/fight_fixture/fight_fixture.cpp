@@ -60,6 +60,7 @@ ZVS_EVENT(oFightFixture, Create, 0) {
     Meta[v<"ShaderOn">] = false;  // the light system stays dark: the fight is drawn as it is
     Screen[v<"Width">] = g<"room_width">;
     Screen[v<"CenterY">] = g<"room_height">.AsReal() / 2;
+    Screen[v<"XRight">] = g<"room_width">;
     Screen[v<"ScreenShake">] = Method(m::oFightFixture::Ignore);
     Screen[v<"Zoom">] = Method(m::oFightFixture::Ignore);
     oLightSystem[v<"glitch">] = 0;
@@ -90,6 +91,8 @@ ZVS_EVENT(oFightFixture, Create, 0) {
         state[v<"Fighting">] = Struct({{v<"Name">, "Fighting"}, {v<"DrawForeground">, Method(m::oFightFixture::Ignore)}});
         state[v<"Current">] = state[v<"Fighting">];
         fight[v<"State">] = state;
+        // The run is fighting: the status displays show the attack values.
+        oControl[v<"State">] = state;
         const Value dummy = New(script<"StructFighter">);
         dummy.Call(v<"Died">);
         fight[v<"dead_dummy">] = dummy;

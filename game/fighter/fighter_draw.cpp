@@ -21,6 +21,19 @@ constexpr int32_t kCurveAttackLunge = 2;
 constexpr int32_t kCurveRunHop = 4;
 constexpr int32_t kWhite = 16777215;
 constexpr int32_t kRed = 255;
+// The status display: its sprites, colours (outline red 102, green 9, blue 37; defence numbers
+// red 131, green 253, blue 255) and sizes.
+constexpr int32_t kSpriteStatusBar = 324;
+constexpr int32_t kSpriteAttackDigits = 255;
+constexpr int32_t kSpriteBuffSlot = 984;
+constexpr int32_t kOutline = 2427238;
+constexpr int32_t kDefenceNumber = 16776579;
+constexpr int32_t kBlack = 0;
+constexpr int32_t kFillLeft = 10;
+constexpr int32_t kFillHeight = 32;
+constexpr double kNumberScale = 0.175;
+constexpr double kDefenceScale = 0.175 * 1.2;
+enum BarFrame { kBar, kHpGood, kHpEvil, kTimer, kArmourFill, kArmourIcon, kDodge, kBlock = 8, kParry = 10 };
 
 bool StateIs(Obj draw, const char* state) { return draw[v<"State">] == state; }
 double StatOf(const Value& fighter, const VarName& name) {
@@ -79,6 +92,7 @@ ZVS_CONSTRUCTOR(FighterDraw) {
     self[v<"move_y">] = Call(fn<"animcurve_get_channel">, fighter_draw::kCurveRunHop, "y");
     self[v<"move_degree">] = Call(fn<"animcurve_get_channel">, fighter_draw::kCurveRunHop, "degree");
     self[v<"buff_radius">] = 12;
+    Call(script<"init_circular_bar">, self[v<"buff_radius">]);
 }
 
 // The fighter has just struck: the lunge, the bigger attack number, and a hit-stop at normal speed.
@@ -274,10 +288,142 @@ ZVS_METHOD(FighterDraw, DrawFighter) {
     if (flash) Call(fn<"shader_reset">);
 }
 
-// The status display over a fighter (its bars, numbers and buff row) and a pet's level label: not
-// drawn yet, their place in the draw pass kept.
-ZVS_METHOD(FighterDraw, DrawUI) {}
-ZVS_METHOD(FighterDraw, DrawPetUI) {}
+// The status display over a fighter: the bar (white hit points trailing the real ones, the
+// attack timer), the attack value beside its icon while the run is fighting, one defence
+// indicator, the hit points as a number, and the buff row with timer pies, counts and the
+// tooltip of the buff under the mouse. It shakes with the hurt, never with the lunge.
+ZVS_METHOD(FighterDraw, DrawUI) {
+    using namespace fighter_draw;
+    const Value fighter = self[v<"Fighter">];
+    const Value stat = fighter[v<"Stat">];
+    const Value x0 = self[v<"X">] + self[v<"x_damaged_bar_offset">];
+    const Value y0 = self[v<"Y">] - self[v<"SpriteHeight">];
+    const int32_t fill = fighter[v<"Side">] == text<"Good"> ? kHpGood : kHpEvil;
+    const Value half = Call(fn<"sprite_get_width">, kSpriteStatusBar) / 2;
+    const Value left = x0 - half;
+    Call(fn<"draw_set_halign">, 1);
+
+    if (self[v<"subimg_damaged">] > self[v<"subimg_damaged_set">] - 5) Call(fn<"shader_set">, kShaderWhite);
+    Call(fn<"draw_set_font">, Global()[v<"FontDigital">]);
+    Call(fn<"draw_sprite">, kSpriteStatusBar, kBar, left, y0);
+    Call(fn<"shader_reset">);
+    const Value hp = stat[v<"Hp">].Call(v<"Get">);
+    const Value maxHp = stat[v<"MaxHp">].Call(v<"Get">);
+    Call(fn<"shader_set">, kShaderWhite);
+    Call(fn<"draw_sprite_part">, kSpriteStatusBar, fill, kFillLeft, 0, Value(self[v<"white_hp">]) * 46 / maxHp + 6, kFillHeight,
+         left + kFillLeft, y0);
+    Call(fn<"shader_reset">);
+    Call(fn<"draw_sprite_part">, kSpriteStatusBar, fill, kFillLeft, 0, hp * 46 / maxHp + 6, kFillHeight, left + kFillLeft, y0);
+    Call(fn<"draw_sprite_part">, kSpriteStatusBar, kTimer, kFillLeft, 0, Value(fighter[v<"attackTime">]) * 48 + 6, kFillHeight,
+         left + kFillLeft, y0);
+    Call(fn<"draw_set_valign">, 1);
+
+    const Value run = oControl[v<"State">];
+    if (run[v<"Current">] == run[v<"Fighting">]) {
+        const Value box = fighter[v<"AttackBox">];
+        const Value icon = box[v<"Sprite">];
+        int64_t value = int64_t(std::floor(Value(box[v<"Number">]).AsReal()));
+        int32_t digits[24];
+        int32_t n = 0;
+        // Most significant first; nothing for 0 or less.
+        for (; value > 0 && n < 24; value /= 10) digits[n++] = int32_t(value % 10);
+        const Value dw = Call(fn<"sprite_get_width">, kSpriteAttackDigits);
+        const Value iw = Call(fn<"sprite_get_width">, icon);
+        const Value ty = y0 - 4;
+        Value ix = x0;
+        if (n > 0) {
+            ix = x0 - iw / 2;
+            for (int32_t k = 0; k < n; ++k)
+                Call(fn<"draw_sprite_ext">, kSpriteAttackDigits, digits[n - 1 - k], ix + iw + dw * k, ty,
+                     self[v<"attack_text_scale">], self[v<"attack_text_scale">], 0, kWhite, 1);
+        }
+        Call(fn<"draw_sprite">, icon, box[v<"Index">], ix, ty);
+    }
+
+    // One defence indicator: dodge, else block, else parry, else armour.
+    const Value buffs = fighter[v<"Buffs">];
+    const Value dodge = buffs.Call(v<"FindByName">, "Dodge");
+    const Value parry = buffs.Call(v<"FindByName">, "Parry");
+    const Value block = stat[v<"Block">].Call(v<"Get">);
+    const Value armour = stat[v<"Armor">].Call(v<"Get">);
+    Value number;
+    auto icon = [&](int32_t frame) {
+        Call(fn<"draw_sprite">, kSpriteStatusBar, frame, left, y0);
+        Call(fn<"draw_sprite">, kSpriteStatusBar, frame + 1, left, y0);
+    };
+    if (dodge != noone) {
+        icon(kDodge);
+        number = Call(script<"get_time_string">, dodge[v<"Time">]);
+    } else if (block > 0) {
+        icon(kBlock);
+        number = block;
+    } else if (parry != noone) {
+        icon(kParry);
+        number = parry[v<"Stack">];
+    } else if (armour > 0) {
+        const Value maxArmour = stat[v<"Armor">][v<"MaxArmor">];
+        Call(fn<"draw_sprite_part">, kSpriteStatusBar, kArmourFill, kFillLeft, 0, armour * 46 / maxArmour + 6,
+             kFillHeight, left + kFillLeft, y0);
+        Call(fn<"draw_sprite">, kSpriteStatusBar, kArmourIcon, left, y0);
+        number = armour;
+    }
+    if (!number.IsUndefined())
+        Call(script<"draw_text_bold">, left + 12, y0 + 22, number, kDefenceScale, 0, kDefenceNumber, kOutline, 1, 1, true);
+
+    const Value hpText = Call(fn<"ceil">, hp);
+    const Value w = Call(fn<"string_width">, hpText.String()) * kNumberScale;
+    Call(fn<"draw_rectangle_color">, x0 + 2 - w / 2, y0 + 21, x0 + 1 + w / 2, y0 + 26, kOutline, kOutline, kOutline,
+         kOutline, false);
+    Call(script<"draw_text_bold">, x0 + 2, y0 + 23, hpText, kNumberScale, 0, kWhite, kOutline, 1, 1, true);
+
+    // The buff row, over the live list; a tooltip is drawn before the later icons.
+    const Value mx = Call(fn<"device_mouse_x">, 0);
+    const Value my = Call(fn<"device_mouse_y">, 0);
+    const Value pitch = Call(fn<"sprite_get_width">, kSpriteBuffSlot) - 4;
+    const Value bx0 = left + 18;
+    Value by = y0 + 12;
+    Call(fn<"draw_set_valign">, 0);
+    Call(fn<"draw_set_font">, Global()[v<"FontGeneral">]);
+    const Value shown = buffs[v<"ListDraw">];
+    for (int32_t i = 0; i < shown.Call(v<"Length">); ++i) {
+        const Value buff = shown.Call(v<"Find">, i);
+        const Value vars = buff.Call(v<"GetDrawVar">);
+        const Value sprite = vars[0], frame = vars[1], count = vars[2];
+        const Value bx = bx0 + pitch * i;
+        Call(fn<"draw_sprite_ext">, sprite, frame, bx, by, 1, 1, 0, kWhite, 1);
+        Call(script<"draw_circular_bar">, bx, by, buff[v<"SetTime">] - buff[v<"Time">], buff[v<"SetTime">], kOutline,
+             self[v<"buff_radius">], 0.85, 3, sprite, frame);
+        if (count != 0 && count != noone) {
+            by = by + 2;
+            Call(script<"draw_text_bold">, bx0 + pitch * (i + 0.25), by + pitch * 0.1, count, 0.1, 0, kWhite, kOutline, 1,
+                 1, false);
+            by = by - 2;
+        }
+        const Value name = buff[v<"Name">];
+        if (name != text<""> && Call(fn<"point_in_rectangle">, mx, my, bx - pitch / 2, by - pitch, bx + pitch / 2, by + pitch).AsBool()) {
+            const Value tip = Call(script<"string_set_width">, Call(script<"GetText">, "Buffs", name), 0.15,
+                                   Screen[v<"Width">] * 0.35);
+            const Value tw = Call(script<"string_width_sext">, tip, 0.15);
+            const Value th = Call(script<"string_height_sext">, tip, 0.15);
+            const Value tx = Call(fn<"min">, mx + 16, Screen[v<"XRight">] - tw);
+            const Value ty = my + 12;
+            Call(fn<"draw_set_alpha">, 0.7);
+            Call(fn<"draw_roundrect_color">, tx - tw / 2 - 2, ty, tx + tw / 2, ty + th, kBlack, kBlack, false);
+            Call(fn<"draw_set_alpha">, 1);
+            Call(script<"draw_text_effect">, tx, ty, tip, 0.15);
+        }
+    }
+}
+
+// A pet shows its level alone.
+ZVS_METHOD(FighterDraw, DrawPetUI) {
+    const Value x0 = self[v<"X">] + self[v<"x_damaged_bar_offset">];
+    const Value y0 = self[v<"Y">] - self[v<"SpriteHeight">];
+    Call(fn<"draw_set_halign">, 1);
+    Call(fn<"draw_set_valign">, 1);
+    const Value level = Value(text<"Lvl ">) + self[v<"Fighter">][v<"Stat">][v<"Lvl">].Call(v<"Get">).String();
+    Call(script<"draw_text_bold_bottom">, x0, y0, level, 0.3, 0, fighter_draw::kWhite, Meta[v<"Dark">], 1, Value(), Value());
+}
 
 // Over a copy: an effect may leave the list in its own update. A crowd plays at double speed.
 ZVS_METHOD(FighterDraw, UpdateEffects) {

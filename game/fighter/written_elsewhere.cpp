@@ -11,8 +11,14 @@ const zvs::WrittenElsewhere kByFight{"Fighters", "Buddies",  "Enemies",    "Budd
                                      "ListProcDeathrattle", "Fighting"};
 // The meta object (Meta): the new-game-plus flag and the cards a fighter picks from.
 const zvs::WrittenElsewhere kByMeta{"PlusMode", "CardsPick"};
+// The meta object: the class chosen for the run, the outline colour, and the artifact catalogue
+// with the starting artifacts of the hero classes.
+const zvs::WrittenElsewhere kByMetaCatalogues{"HeroChosen", "Dark", "Artifacts", "BarelyArtifacts", "KnightHpRegen",
+                                               "AttackSpeedForHp", "BowDodgeByCard", "BlockByDifferentTypeCard",
+                                               "GunKillShotHealByDamage", "ExhaustAttackByExhaust", "PetguyPetSweety",
+                                               "CastForCard", "FightStartCompanion", "Rally", "BlockForDebuff", "Stances"};
 // The screen (Screen), the light system (oLightSystem) and the gamepad layer (oGamepad).
-const zvs::WrittenElsewhere kByScreen{"CenterY", "Zoom", "ScreenShake", "glitch", "SetGlitch", "SetVibration"};
+const zvs::WrittenElsewhere kByScreen{"XRight", "CenterY", "Zoom", "ScreenShake", "glitch", "SetGlitch", "SetVibration"};
 // The game's start-up script: its globals.
 const zvs::WrittenElsewhere kByStartUp{"FontGeneral"};
 

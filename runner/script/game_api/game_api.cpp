@@ -969,6 +969,24 @@ Value Frame::NewStruct(const ScriptName& constructor, QZObjectBase* caller, int3
     return made;
 }
 
+Value Frame::NewStructOf(const Value& constructor, QZObjectBase* caller, int32_t argc, RValue** args) {
+    const RValue& raw = constructor.Raw();
+    const bool reference = raw.Kind() == VALUE_REF && uint32_t(raw.bits >> 32) == REFTYPE_SCRIPT;
+    ScriptEntryView view;
+    const int32_t index = reference || constructor.IsNumber() ? RValue_ToInt32(raw) : -1;
+    if (index < kFirstScriptFunction || !g_CodeServices.scriptView ||
+        !g_CodeServices.scriptView(index - kFirstScriptFunction, &view) || !view.function) {
+        const Value shown = constructor.String();
+        Script_RuntimeError("new: %s is not a constructor", shown.Chars() ? shown.Chars() : "the value");
+        return Value();
+    }
+    Value made;
+    JS_NewObjectWithPrototype(&made.Raw(), Script_StaticStructInline(index));
+    Value scratch;
+    view.function(made.Raw().obj, caller, scratch.Raw(), argc, args);
+    return made;
+}
+
 Obj ScriptFrame::StaticsOf(const ScriptName* script) {
     return Obj(script ? Script_GetStaticStruct(script->Id()) : nullptr);
 }

@@ -282,6 +282,8 @@ using Thrown = QZZVSException;
 //   value.Call(v<"M">, args...)  a method member called on its struct
 //   Invoke(methodValue, args...) a method value held in a Value
 //   New(script<"C">, args...)    new C(args...)
+//   NewOf(constructor, args...)  new for a constructor held in a value (a script reference or
+//                                index, as a catalogue entry keeps its item type)
 //   Struct({{v<"a">, 1}, ...})   a struct literal
 //   Method(m::Owner::Name[, target])  a method value bound to self (or to target)
 //   for (Obj t : With(x)) {...}  with (x) { ... }: self is each target, other the former self

@@ -1,12 +1,16 @@
 // A fight's surroundings for fighter tests: stand-ins for the fight controller (its roster lists,
-// draw order and dead dummy), the screen, the sound queue, the time object, the light system, the
-// gamepad, the meta state and the foreground object, each recording the calls the fighters make;
-// and the drawing built-ins replaced by a recorder.
+// draw order and dead dummy), the run controller (fighting), the screen, the sound queue, the time
+// object, the light system, the gamepad, the meta state and the foreground object, each recording
+// the calls the fighters make; and the drawing built-ins replaced by a recorder.
 //
 // Curves: animcurve_get_channel answers a factor k naming the channel and
 // animcurve_channel_evaluate(k, p) is k * p: the hurt shake 1, the attack lunge 2, the run hop's
 // "xscale" 3, "yscale" 4, "y" 5 and "degree" 6. Sprites: every sprite has kSpriteFrames frames
-// and plays at kSpriteSpeed frames a second.
+// and plays at kSpriteSpeed frames a second; the status bar is 72 wide, an attack digit 6, the
+// buff slot 20 and every other sprite 16; text is 6 pixels a character and 10 a line. The gear's
+// shirt is sprite 950 (36 frames: six blocks of six) and its empty slots 951 (weapon), 952 (head)
+// and 953 (boots). The meta object's SaveData is recorded ("save 1;"). Surfaces always exist;
+// of a pie only its fan ("fan <vertices>;") and where its surface lands ("pie x y;") are drawn.
 #pragma once
 
 #include <string>

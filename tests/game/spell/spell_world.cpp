@@ -67,7 +67,8 @@ ZVS_CONSTRUCTOR(SpellTestEar) {
 
 // The run controller's state machine, as far as buffs read it.
 ZVS_EVENT(SpellTestRunControl, Create, 0) {
-    self[v<"State">] = Struct({{v<"ChangeLevel">, Struct({{v<"Name">, "ChangeLevel"}})}});
+    self[v<"State">] = Struct(
+        {{v<"ChangeLevel">, Struct({{v<"Name">, "ChangeLevel"}})}, {v<"Current">, 1}, {v<"Fighting">, 1}});
 }
 
 // The controller's clear pass, at the end of every step.
