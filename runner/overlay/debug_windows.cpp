@@ -9,6 +9,7 @@
 #include <string>
 
 #include "runner/overlay/debug_overlay.h"
+#include "runner/overlay/debug_view.h"
 #include "runner/builtin/misc_builtins.h"
 
 namespace debug_windows_cpp {
@@ -247,7 +248,7 @@ private:
     int chosen_ = -1;
 };
 
-// The audio and debug-view windows have their places and bits; their contents come later.
+// The audio window has its place and bit; its contents come later.
 class ZVPlaceholderWindow final : public ZVDebugWindowBase {
 public:
     ZVPlaceholderWindow(const char* windowName, uint32_t bit) : ZVDebugWindowBase(windowName, bit) {}
@@ -292,7 +293,7 @@ std::vector<ZVDebugWindowBase*> DebugWindows_Create() {
     static auto* fps = new ZVFPSWindow();
     static auto* log = new ZVLogWindow();
     static auto* audio = new ZVPlaceholderWindow("Audio", kOverlayAudio);
-    static auto* views = new ZVPlaceholderWindow("DebugView", kOverlayViews);
+    ZVDebugWindowBase* views = DebugView_Window();
     g_LogWindow = log;
     return {fps, log, audio, views};
 }
