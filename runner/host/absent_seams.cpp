@@ -34,7 +34,7 @@ const AbsentSeam* AbsentFeature_OfSeam(const char* seam) {
 
 const char* AbsentFeature_Name(AbsentFeature feature) {
     switch (feature) {
-        case AbsentFeature::kDebugger: return "the overlay's audio window and event log (not built yet)";
+        case AbsentFeature::kDebugger: return "the overlay's event log, audio plots and group debug drawing (not built yet)";
         case AbsentFeature::kSpriteSequences: return "sprites animated by sequences (not built yet)";
         case AbsentFeature::kRollback: return "rollback sessions (not built yet)";
         case AbsentFeature::kFreezeWhenInactive: return "freezing while inactive (not built yet)";
