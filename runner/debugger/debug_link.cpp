@@ -12,6 +12,11 @@
 #include "runner/debugger/debug_records.h"
 #include "runner/debugger/debug_server.h"
 #include "runner/ds/ds_core.h"
+#include "runner/graphics/device.h"
+#include "runner/graphics/pixel_access.h"
+#include "runner/graphics/surface.h"
+#include "runner/graphics/texture.h"
+#include "runner/graphics/texture_page.h"
 #include "runner/graphics/view_table.h"
 #include "runner/input/input_state.h"
 #include "runner/instance/bbox.h"
@@ -376,6 +381,34 @@ bool SetDataStructureCell(uint32_t kind, int32_t index, int32_t position, int32_
     }
 }
 
+// One image of command 18: a texture page, or a surface through its texture, read back whole.
+// Only RGBA8 textures are sent; anything that is not there or cannot be read answers -1.
+void WriteImage(PacketWriter& w, int32_t id, bool page) {
+    DeviceTexture* texture = nullptr;
+    int32_t textureId = -1, surfaceId = -1;
+    if (Graphics_Device()) {
+        if (page) {
+            if (Texture_Find(id)) texture = Texture_GetDeviceTexture(id), textureId = id;
+        } else if (Surface_Exists(id)) {
+            surfaceId = id;
+            textureId = Surface_GetTexture(id);
+            texture = Texture_GetDeviceTexture(textureId);
+        }
+    }
+    uint8_t* pixels = nullptr;
+    if (texture && texture->format == kTexFormatRGBA8 && texture->width > 0 && texture->height > 0)
+        pixels = GR_Texture_ReadPixels(texture, 0, 0, texture->width, texture->height);
+    if (!pixels) {
+        w.S32(-1);
+        return;
+    }
+    const uint32_t bytes = uint32_t(texture->width) * uint32_t(texture->height) * 4u;
+    w.S32(textureId), w.S32(surfaceId);
+    w.U32(uint32_t(texture->width)), w.U32(uint32_t(texture->height)), w.U32(bytes);
+    w.Bytes(pixels, bytes);
+    MemoryManager::Free(pixels);
+}
+
 // While the game is held: a press of the first mouse button picks the first active instance of
 // the room whose mask holds the point under the mouse (command 15 answers it).
 void PickInstance() {
@@ -614,6 +647,17 @@ bool ReadCommand(uint32_t command, PacketReader& r, PacketWriter& w) {
             value.Free();
             if (r.Failed()) return false;
             w.U32(written ? 1u : 0u);
+            break;
+        }
+        case 18: {
+            const uint32_t n = r.Count(8);
+            w.U32(n);
+            for (uint32_t i = 0; i < n && !r.Failed(); ++i) {
+                const int32_t id = r.S32();
+                const bool page = r.U32() != 0;
+                if (r.Failed()) break;
+                WriteImage(w, id, page);
+            }
             break;
         }
         default: Print("Debug_ReadCommand: unknown command %d\n", int32_t(command)); break;

@@ -25,6 +25,10 @@
 #include "runner/ds/ds_grid.h"
 #include "runner/ds/ds_list.h"
 #include "runner/debugger/debug_server.h"
+#include "runner/graphics/device.h"
+#include "runner/graphics/recording/recording_device.h"
+#include "runner/graphics/texture.h"
+#include "runner/graphics/texture_page.h"
 #include "runner/graphics/view_table.h"
 #include "runner/host/main_loop.h"
 #include "runner/input/input_state.h"
@@ -468,6 +472,49 @@ TEST_F(DebuggerLinkTest, CellsAreWrittenWhereTheWindowsReadThem) {
     EXPECT_EQ(g_DsLists.Get(list)->elements[1].real, 1.0);
     EXPECT_EQ(g_DsGrids.Get(grid)->Cell(3, 2)->real, 99.5);
     Ds_DestroyAll();
+}
+
+TEST_F(DebuggerLinkTest, ImagesComeBackWholeOrAsMissing) {
+    const uint8_t pixels[2 * 2 * 4] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    const auto ask = [](TestDebugger& d, std::vector<std::pair<int32_t, uint32_t>> images) {
+        PacketWriter w;
+        w.S32(int32_t(images.size()));
+        for (auto [id, page] : images) w.S32(id), w.U32(page);
+        return d.Ask(18, w);
+    };
+    // Without graphics nothing can be read.
+    Drive([&](TestDebugger& d) {
+        TestDebugger::Reply reply = ask(d, {{0, 1}, {0, 0}});
+        PacketReader r = reply.Reader();
+        EXPECT_EQ(r.U32(), 2u);
+        EXPECT_EQ(r.S32(), -1);
+        EXPECT_EQ(r.S32(), -1);
+        EXPECT_EQ(r.Left(), 0u);
+        // A count the packet does not hold: an error reply.
+        EXPECT_EQ(d.Ask(18, Payload({40, 0, 1})).command, 0u);
+    });
+    RecordingDevice device;
+    Graphics_SetDevice(&device);
+    const int32_t page = Texture_CreateFromPixels(2, 2, pixels, sizeof pixels, kTexFormatRGBA8);
+    ASSERT_GE(page, 0);
+    Drive([&](TestDebugger& d) {
+        TestDebugger::Reply reply = ask(d, {{page, 1}, {page + 50, 1}, {7, 0}});
+        PacketReader r = reply.Reader();
+        EXPECT_EQ(r.U32(), 3u);
+        EXPECT_EQ(r.S32(), page);
+        EXPECT_EQ(r.S32(), -1);  // a page, not a surface
+        EXPECT_EQ(r.U32(), 2u);
+        EXPECT_EQ(r.U32(), 2u);
+        ASSERT_EQ(r.U32(), 16u);
+        const uint8_t* bytes = r.Take(16);
+        ASSERT_NE(bytes, nullptr);
+        EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + 16), std::vector<uint8_t>(pixels, pixels + 16));
+        EXPECT_EQ(r.S32(), -1);  // no such page
+        EXPECT_EQ(r.S32(), -1);  // no such surface
+        EXPECT_EQ(r.Left(), 0u);
+    });
+    Texture_DeleteAll();
+    Graphics_SetDevice(nullptr);
 }
 
 TEST_F(DebuggerLinkTest, APressWhileHeldPicksTheInstanceUnderTheMouse) {
