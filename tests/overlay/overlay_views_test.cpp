@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -381,6 +383,26 @@ TEST_F(DebugViewGolden, ControlsFollowTheMouseAndWriteTheGame) {
     Frame();
     Frame();
     ExpectGolden("debug_view", Read(), 0);
+}
+
+TEST_F(DebugViewGolden, FontGlyphsJoinTheOverlayFontAtItsNextFrame) {
+    std::ifstream file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+    if (!file) GTEST_SKIP() << "DejaVu Sans (fonts-dejavu-core) is not installed";
+    std::vector<uint8_t> font((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    DebugLog_Clear();
+    DebugView_AddFontGlyphs({'n', 'o', 't', ' ', 'a', ' ', 'f', 'o', 'n', 't', '!', '!', '!'}, 13, 1);
+    DebugView_AddFontGlyphs(font, 13, 1);  // Cyrillic
+    EXPECT_EQ(DebugView_PendingFontCount(), 2);
+    call.Call("dbg_view", {call.Str("Glyphs"), BuiltinCaller::Num(1), BuiltinCaller::Num(10), BuiltinCaller::Num(40),
+                           BuiltinCaller::Num(200), BuiltinCaller::Num(80)});
+    call.Call("dbg_text", {call.Str("\xd0\x96\xd0\xb0\xd1\x80 ok")});
+    g_DebugOverlay.openMask = kOverlayShown | kOverlayViews;
+    Frame();
+    Frame();
+    EXPECT_EQ(DebugView_PendingFontCount(), 0);
+    // The bytes that are not a font are turned away; the font's glyphs draw the text.
+    EXPECT_NE(DebugLog_Text().find("not a TrueType or OpenType font"), std::string::npos);
+    ExpectGolden("debug_view_glyphs", Read(), 0);
 }
 
 }  // namespace debug_view_test
