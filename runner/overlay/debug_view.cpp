@@ -410,7 +410,6 @@ public:
     void BeginWindow() override {}
     void EndWindow() override {}
     void DrawContents() override {
-        ImGui::SetNextWindowBgAlpha(DebugOverlay_Alpha());
         for (const std::unique_ptr<DBGView>& view : ViewState().views) view->Draw();
     }
 };
@@ -518,6 +517,7 @@ void DBGView::Draw() {
     if (!(x == -1 && y == -1)) ImGui::SetNextWindowPos(ImVec2(float(x), float(y)), ImGuiCond_Once);
     ImGui::SetNextWindowSize(ImVec2(float(width), float(height)), ImGuiCond_Once);
     ImGui::SetNextWindowCollapsed(collapsed, ImGuiCond_Always);
+    ImGui::SetNextWindowBgAlpha(DebugOverlay_Alpha());
     // Titled by the label; two views of one name stay two windows.
     const std::string title = label + "###DebugView" + std::to_string(id);
     bool open = true;
