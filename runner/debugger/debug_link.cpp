@@ -12,6 +12,14 @@
 #include "runner/debugger/debug_records.h"
 #include "runner/debugger/debug_server.h"
 #include "runner/ds/ds_core.h"
+#include "runner/graphics/device.h"
+#include "runner/graphics/pixel_access.h"
+#include "runner/graphics/surface.h"
+#include "runner/graphics/texture.h"
+#include "runner/graphics/texture_page.h"
+#include "runner/graphics/view_table.h"
+#include "runner/input/input_state.h"
+#include "runner/instance/bbox.h"
 #include "runner/ds/ds_grid.h"
 #include "runner/ds/ds_list.h"
 #include "runner/ds/ds_map.h"
@@ -26,6 +34,7 @@
 #include "runner/script/registry/function_registry.h"
 #include "runner/script/value/object_base.h"
 #include "runner/script/value/ref_array.h"
+#include "runner/script/value/ref_string.h"
 #include "runner/script/value/rvalue.h"
 
 DebugLinkServices g_DebugLinkServices;
@@ -61,6 +70,7 @@ struct LinkState {
     int32_t stepMode = -1;  // 0 into, 1 over, 2 out
     size_t stepDepth = 0;
     int32_t pickedId = -1;
+    bool pickButtonDown = false;  // the first mouse button as the last pick saw it
     std::vector<float> fpsSamples;
     double fpsTotal = 0;
     int32_t fpsCount = 0;
@@ -321,6 +331,106 @@ void DataStructureWindow(PacketWriter& w, uint32_t kind, int32_t index, int32_t 
     w.U32(0xFFFFFFFFu);
 }
 
+// The cell command 13 would show at (position, row) of a structure, written with a copy of value
+// (the structure's proxy keeps what needs it). False when the structure or the cell is not there:
+// every position is checked against the structure's size.
+bool SetDataStructureCell(uint32_t kind, int32_t index, int32_t position, int32_t row, const RValue& value) {
+    switch (kind) {
+        case 0:
+            if (CDS_List* list = g_DsLists.Get(index); list && position >= 0 && position < list->size) {
+                Ds_Store(&list->elements[position], value, list->proxy, DS_PROXY_LIST, list, true);
+                return true;
+            }
+            return false;
+        case 1:
+            if (CDS_Map* map = g_DsMaps.Get(index); map && position >= 0) {
+                DsMutexGuard guard;
+                DsMapNode* node = map->FindFirst();
+                for (int32_t i = 0; i < position && node; ++i) node = map->Next(node);
+                if (!node) return false;
+                Ds_Store(&node->value, value, map->proxy, DS_PROXY_MAP, map, true);
+                return true;
+            }
+            return false;
+        case 2:
+            if (CDS_Stack* stack = g_DsStacks.Get(index); stack && position >= 0 && position < stack->size) {
+                Ds_Store(&stack->elements[stack->size - 1 - position], value, stack->proxy, DS_PROXY_STACK, stack, true);
+                return true;
+            }
+            return false;
+        case 3:
+            if (CDS_Queue* queue = g_DsQueues.Get(index); queue && position >= 0 && position < queue->Size()) {
+                Ds_Store(&queue->elements[queue->head + position], value, queue->proxy, DS_PROXY_QUEUE, queue, true);
+                return true;
+            }
+            return false;
+        case 4:
+            if (CDS_Priority* priority = g_DsPriorities.Get(index); priority && position >= 0 && position < priority->size) {
+                Ds_Store(&priority->values[position], value, priority->proxy, DS_PROXY_PRIORITY, priority, true);
+                return true;
+            }
+            return false;
+        case 5:
+            if (CDS_Grid* grid = g_DsGrids.Get(index);
+                grid && position >= 0 && position < grid->width && row >= 0 && row < grid->height) {
+                grid->StoreCell(grid->Cell(position, row), value);
+                return true;
+            }
+            return false;
+        default: return false;
+    }
+}
+
+// One image of command 18: a texture page, or a surface through its texture, read back whole.
+// Only RGBA8 textures are sent; anything that is not there or cannot be read answers -1.
+void WriteImage(PacketWriter& w, int32_t id, bool page) {
+    DeviceTexture* texture = nullptr;
+    int32_t textureId = -1, surfaceId = -1;
+    if (Graphics_Device()) {
+        if (page) {
+            if (Texture_Find(id)) texture = Texture_GetDeviceTexture(id), textureId = id;
+        } else if (Surface_Exists(id)) {
+            surfaceId = id;
+            textureId = Surface_GetTexture(id);
+            texture = Texture_GetDeviceTexture(textureId);
+        }
+    }
+    uint8_t* pixels = nullptr;
+    if (texture && texture->format == kTexFormatRGBA8 && texture->width > 0 && texture->height > 0)
+        pixels = GR_Texture_ReadPixels(texture, 0, 0, texture->width, texture->height);
+    if (!pixels) {
+        w.S32(-1);
+        return;
+    }
+    const uint32_t bytes = uint32_t(texture->width) * uint32_t(texture->height) * 4u;
+    w.S32(textureId), w.S32(surfaceId);
+    w.U32(uint32_t(texture->width)), w.U32(uint32_t(texture->height)), w.U32(bytes);
+    w.Bytes(pixels, bytes);
+    MemoryManager::Free(pixels);
+}
+
+// While the game is held: a press of the first mouse button picks the first active instance of
+// the room whose mask holds the point under the mouse (command 15 answers it).
+void PickInstance() {
+    LinkState& l = Link();
+    const bool down = IO_ButtonDown(1, 0);
+    const bool pressed = down && !l.pickButtonDown;
+    l.pickButtonDown = down;
+    if (!pressed) return;
+    int32_t x = 0, y = 0;
+    Graphics_WindowToRoom(g_IOState.mouseX, g_IOState.mouseY, &x, &y);
+    l.pickedId = -1;
+    InstanceIterator it;
+    it.Init(-3, nullptr, nullptr, false);
+    for (QZObjectBase* o = it.Current(); o; it.Next(), o = it.Current()) {
+        if (!o->IsInstance()) continue;
+        auto* instance = static_cast<CInstance*>(o);
+        if (instance->IsGone() || !Collision_InstancePoint(instance, float(x), float(y), true)) continue;
+        l.pickedId = instance->id;
+        return;
+    }
+}
+
 void GameState(PacketWriter& w, int32_t flags) {
     LinkState& l = Link();
     w.U32(l.paused ? 1u : 0u);
@@ -519,6 +629,34 @@ bool ReadCommand(uint32_t command, PacketReader& r, PacketWriter& w) {
                 w.U32(uint32_t(offset));
                 w.U32(uint32_t(count));
                 if (count > 0) w.Bytes(buffer->data + offset, size_t(count));
+            }
+            break;
+        }
+        case 17: {
+            const uint32_t kind = r.U32();
+            const int32_t index = r.S32(), position = r.S32(), row = r.S32();
+            const uint32_t form = r.U32();
+            RValue value;
+            if (form == 1) {
+                const std::string text = r.String();
+                RValue_InitString(&value, text.c_str());
+            } else {
+                value.InitReal(r.F64());
+            }
+            const bool written = !r.Failed() && SetDataStructureCell(kind, index, position, row, value);
+            value.Free();
+            if (r.Failed()) return false;
+            w.U32(written ? 1u : 0u);
+            break;
+        }
+        case 18: {
+            const uint32_t n = r.Count(8);
+            w.U32(n);
+            for (uint32_t i = 0; i < n && !r.Failed(); ++i) {
+                const int32_t id = r.S32();
+                const bool page = r.U32() != 0;
+                if (r.Failed()) break;
+                WriteImage(w, id, page);
             }
             break;
         }
@@ -831,7 +969,9 @@ void Debug_Process() {
     LinkState& l = Link();
     if (!l.server.Listening()) return;
     l.server.Poll(ServerCallbacks());
-    if (!l.paused) {
+    if (l.paused) {
+        PickInstance();
+    } else {
         const float fps = g_DebugLinkServices.fpsReal ? g_DebugLinkServices.fpsReal() : 0.0f;
         if (Version2()) {
             if (l.fpsSamples.size() < kFrameSamples) l.fpsSamples.push_back(fps);
@@ -863,6 +1003,7 @@ int32_t Debug_WaitWhilePaused() {
     LinkState& l = Link();
     l.paused = true;
     for (;;) {
+        PickInstance();
         if (g_DebugLinkServices.pumpMessages) g_DebugLinkServices.pumpMessages();
         l.server.Poll(ServerCallbacks());
         if (l.stepMode >= 0) return 1;
@@ -893,5 +1034,7 @@ void Debug_CaptureConsoleOutput(const char* text) {
 }
 
 int32_t Debug_BreakpointCount() { return int32_t(Link().breakpoints.size()); }
+
+int32_t Debug_PickedInstance() { return Link().pickedId; }
 
 void Debug_ReapplyBreakpoints() { Link().breakpointsSuspended = false; }

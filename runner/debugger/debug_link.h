@@ -58,5 +58,7 @@ std::vector<uint8_t> Debug_ErrorReply(uint32_t command, const char* why);
 
 // Breakpoints on code entries (also used by the tests).
 int32_t Debug_BreakpointCount();
+// The instance the last press of the first mouse button picked while the game was held (-1: none).
+int32_t Debug_PickedInstance();
 // A restart puts suspended breakpoints back in force.
 void Debug_ReapplyBreakpoints();

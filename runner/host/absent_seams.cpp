@@ -37,7 +37,7 @@ const AbsentSeam* AbsentFeature_OfSeam(const char* seam) {
 
 const char* AbsentFeature_Name(AbsentFeature feature) {
     switch (feature) {
-        case AbsentFeature::kDebugger: return "the overlay's audio window, debug views and event log (not built yet)";
+        case AbsentFeature::kDebugger: return "the overlay's event log, audio plots and group debug drawing (not built yet)";
         case AbsentFeature::kSpriteSequences: return "sprites animated by sequences (not built yet)";
         case AbsentFeature::kFreezeWhenInactive: return "freezing while inactive (not built yet)";
         case AbsentFeature::kTextAndFileDialogs: return "text input and file dialogs (SDL2 has none)";

@@ -5,6 +5,7 @@
 #include "runner/graphics/gpu_state_builtins.h"
 #include "runner/graphics/matrix_builtins.h"
 #include "runner/host/main_loop.h"
+#include "runner/overlay/debug_view_builtins.h"
 #include "runner/instance/path.h"
 #include "runner/instance/path_table.h"
 #include "runner/room/save_game.h"
@@ -20,13 +21,6 @@
 #include "runner/graphics/font/text_builtins.h"
 
 namespace graphics_functions_cpp {
-
-// The rows of families still to come: a clear error naming the built-in, so that the indices of
-// every row stay where they are when a family's routines replace these.
-BUILTIN(NotAvailable) {
-    const char* name = g_CurrentBuiltin ? BuiltinEntry_GetName(g_CurrentBuiltin) : "Unknown Function";
-    Script_RuntimeError("%s() is not available in this runner", name);
-}
 
 // Every name with "colour" is followed by its "color" form (same routine and count); -1: any
 // number of arguments.
@@ -306,24 +300,24 @@ const BuiltinFunctionEntry kRows[] = {
         {"draw_enable_swf_aa", F_DrawEnableSwfAa, 1},
         {"draw_set_swf_aa_level", F_DrawSetSwfAaLevel, 1},
         {"draw_get_swf_aa_level", F_DrawGetSwfAaLevel, 0},
-        {"ref_create", NotAvailable, -1},  // F_RefCreate
-        {"dbg_view", NotAvailable, -1},  // F_DbgView
-        {"dbg_section", NotAvailable, 1},  // F_DbgSection
-        {"dbg_slider", NotAvailable, -1},  // F_DbgSlider
-        {"dbg_drop_down", NotAvailable, -1},  // F_DbgDropDown
-        {"dbg_watch", NotAvailable, -1},  // F_DbgWatch
-        {"dbg_same_line", NotAvailable, 0},  // F_DbgSameLine
-        {"dbg_button", NotAvailable, -1},  // F_DbgButton
-        {"dbg_text_input", NotAvailable, -1},  // F_DbgTextInput
-        {"dbg_checkbox", NotAvailable, -1},  // F_DbgCheckbox
-        {"dbg_colour", NotAvailable, -1},  // F_DbgColour
-        {"dbg_color", NotAvailable, -1},  // F_DbgColour
-        {"dbg_text", NotAvailable, 1},  // F_DbgText
-        {"dbg_sprite", NotAvailable, -1},  // F_DbgSprite
-        {"dbg_view_delete", NotAvailable, 1},  // F_DbgViewDelete
-        {"dbg_section_delete", NotAvailable, 1},  // F_DbgSectionDelete
-        {"dbg_slider_int", NotAvailable, -1},  // F_DbgSliderInt
-        {"dbg_add_font_glyphs", NotAvailable, -1},  // F_DbgAddFontGlyphs
+        {"ref_create", F_RefCreate, -1},
+        {"dbg_view", F_DbgView, -1},
+        {"dbg_section", F_DbgSection, 1},
+        {"dbg_slider", F_DbgSlider, -1},
+        {"dbg_drop_down", F_DbgDropDown, -1},
+        {"dbg_watch", F_DbgWatch, -1},
+        {"dbg_same_line", F_DbgSameLine, 0},
+        {"dbg_button", F_DbgButton, -1},
+        {"dbg_text_input", F_DbgTextInput, -1},
+        {"dbg_checkbox", F_DbgCheckbox, -1},
+        {"dbg_colour", F_DbgColour, -1},
+        {"dbg_color", F_DbgColour, -1},
+        {"dbg_text", F_DbgText, 1},
+        {"dbg_sprite", F_DbgSprite, -1},
+        {"dbg_view_delete", F_DbgViewDelete, 1},
+        {"dbg_section_delete", F_DbgSectionDelete, 1},
+        {"dbg_slider_int", F_DbgSliderInt, -1},
+        {"dbg_add_font_glyphs", F_DbgAddFontGlyphs, -1},
 };
 
 }  // namespace graphics_functions_cpp

@@ -59,6 +59,8 @@
 #include "runner/input/null/null_gamepads.h"
 #include "runner/input/sdl/sdl_gamepads.h"
 #include "runner/instance/event_lists.h"
+#include "runner/overlay/debug_ref.h"
+#include "runner/overlay/debug_view.h"
 #include "runner/instance/instance.h"
 #include "runner/instance/instance_chunk.h"
 #include "runner/instance/mp_grid.h"
@@ -776,6 +778,10 @@ void Runner_ReleaseForRelaunch() {
         BuiltinVar_Clear();
         Startup_Step("ReleaseFonts");
         Font_ResetAll();
+        // The debug views and their references hold this game's objects.
+        Startup_Step("ReleaseDebugViews");
+        DebugView_Reset();
+        DebugRef_Reset();
         Startup_Step("ReleaseFileSlots");
         File_Shutdown();
         // The sequences went with the curves; what the release's own steps made since goes here.

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "runner/graphics/device.h"
+#include "runner/overlay/debug_view.h"
 #include "runner/overlay/debug_windows.h"
 #include "runner/overlay/imgui/imgui_backends.h"
 #include "runner/builtin/misc_builtins.h"
@@ -104,6 +105,7 @@ void DebugOverlay_NewFrame() {
     s.frameStart = Timing_Time();
     if (s.initialised && s.imguiFramesBegun == 0 && (OpenMask() & kOverlayShown) && Graphics_Device()) {
         BeginImGuiFrame(g_DebugOverlay.scale);
+        DebugView_ApplyFontRequests();
         ImGuiRenderer_NewFrame();
         ImGui::NewFrame();
         ++s.imguiFramesBegun;
@@ -143,6 +145,7 @@ void DebugOverlay_EndFrame() {
         if (!s.initialised) Init();
         if (s.imguiFramesBegun == 0) {
             BeginImGuiFrame(g_DebugOverlay.scale);
+            DebugView_ApplyFontRequests();
             ImGuiRenderer_NewFrame();
             ImGui::NewFrame();
             ++s.imguiFramesBegun;

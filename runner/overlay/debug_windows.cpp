@@ -9,6 +9,9 @@
 #include <string>
 
 #include "runner/overlay/debug_overlay.h"
+#include "runner/overlay/debug_view.h"
+#include "runner/audio/audio_interface.h"
+#include "runner/audio/core/audio_core.h"
 #include "runner/builtin/misc_builtins.h"
 
 namespace debug_windows_cpp {
@@ -247,15 +250,60 @@ private:
     int chosen_ = -1;
 };
 
-// The audio and debug-view windows have their places and bits; their contents come later.
-class ZVPlaceholderWindow final : public ZVDebugWindowBase {
+// The playing voices of the mixer, one row each, coloured by state. (The mixer keeps no mix
+// buffers apart for the overlay, so the window has no output plots.)
+class ZVAudioWindow final : public ZVDebugWindowBase {
 public:
-    ZVPlaceholderWindow(const char* windowName, uint32_t bit) : ZVDebugWindowBase(windowName, bit) {}
+    ZVAudioWindow() : ZVDebugWindowBase("Audio", kOverlayAudio) {}
     void DrawContents() override {
-        if (ImGui::Begin(name, &open)) ImGui::TextUnformatted("Not built yet.");
+        ImGui::SetNextWindowSize(ImVec2(500, 400), ImGuiCond_Once);
+        if (!ImGui::Begin("Audio", &open)) {
+            EndWindow();
+            ImGui::End();
+            return;
+        }
+        ImGui::BeginChild("##Audio", ImVec2(500, 400));
+        Audio_GetDebugInfo(&records_);
+        constexpr ImGuiTableFlags kFlags = ImGuiTableFlags_Borders | ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingFixedFit;
+        if (ImGui::BeginTable("##AudioTable", 7, kFlags)) {
+            ImGui::TableSetupColumn("source");
+            ImGui::TableSetupColumn("buffer");
+            ImGui::TableSetupColumn("numProcessed");
+            ImGui::TableSetupColumn("numQueued");
+            ImGui::TableSetupColumn("gain", ImGuiTableColumnFlags_WidthFixed, 50);
+            ImGui::TableSetupColumn("name", ImGuiTableColumnFlags_WidthFixed);
+            ImGui::TableSetupColumn("pos", ImGuiTableColumnFlags_WidthFixed, 100);
+            ImGui::TableHeadersRow();
+            for (const AudioSourceDebugInfo& r : records_) {
+                ImU32 colour;
+                switch (r.state) {
+                    case 1: colour = IM_COL32(255, 255, 255, 255); break;
+                    case 2: colour = IM_COL32(255, 255, 0, 255); break;
+                    case 3: colour = IM_COL32(255, 0, 0, 255); break;
+                    default: continue;
+                }
+                ImGui::PushStyleColor(ImGuiCol_Text, colour);
+                ImGui::TableNextRow();
+                const int32_t numbers[] = {r.source, r.buffer, r.processed, r.queued, r.gain};
+                for (int32_t n : numbers) {
+                    ImGui::TableNextColumn();
+                    ImGui::Text("%d", n);
+                }
+                ImGui::TableNextColumn();
+                ImGui::Text("%-10s", r.label ? r.label : "");
+                ImGui::TableNextColumn();
+                ImGui::Text("%08x", uint32_t(r.offset));
+                ImGui::PopStyleColor();
+            }
+            ImGui::EndTable();
+        }
+        ImGui::EndChild();
         EndWindow();
         ImGui::End();
     }
+
+private:
+    std::vector<AudioSourceDebugInfo> records_;
 };
 
 }  // namespace debug_windows_cpp
@@ -291,8 +339,8 @@ ZVLogWindow* g_LogWindow = nullptr;
 std::vector<ZVDebugWindowBase*> DebugWindows_Create() {
     static auto* fps = new ZVFPSWindow();
     static auto* log = new ZVLogWindow();
-    static auto* audio = new ZVPlaceholderWindow("Audio", kOverlayAudio);
-    static auto* views = new ZVPlaceholderWindow("DebugView", kOverlayViews);
+    static auto* audio = new ZVAudioWindow();
+    ZVDebugWindowBase* views = DebugView_Window();
     g_LogWindow = log;
     return {fps, log, audio, views};
 }

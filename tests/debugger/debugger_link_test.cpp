@@ -25,7 +25,15 @@
 #include "runner/ds/ds_grid.h"
 #include "runner/ds/ds_list.h"
 #include "runner/debugger/debug_server.h"
+#include "runner/graphics/device.h"
+#include "runner/graphics/recording/recording_device.h"
+#include "runner/graphics/texture.h"
+#include "runner/graphics/texture_page.h"
+#include "runner/graphics/view_table.h"
 #include "runner/host/main_loop.h"
+#include "runner/input/input_state.h"
+#include "runner/instance/bbox.h"
+#include "runner/instance/collision_masks.h"
 #include "runner/script/value/object_base.h"
 #include "tests/instance/frame_fixture.h"
 
@@ -411,6 +419,147 @@ TEST_F(DebuggerLinkTest, DataStructuresAreReadInWindowsOfFifty) {
         }
     });
     Ds_DestroyAll();
+}
+
+TEST_F(DebuggerLinkTest, CellsAreWrittenWhereTheWindowsReadThem) {
+    const int32_t list = DsList_Create();
+    for (int i = 0; i < 3; ++i) {
+        RValue v;
+        v.InitReal(i);
+        g_DsLists.Get(list)->Add(v);
+    }
+    const int32_t grid = DsGrid_Create(4, 3);
+    struct Case {
+        const char* what;
+        uint32_t kind;
+        int32_t index, position, row;
+        bool text;
+        uint32_t written;
+    };
+    const Case cases[] = {
+        {"a list element as a number", 0, list, 2, 0, false, 1},
+        {"a list element as text", 0, list, 0, 0, true, 1},
+        {"a grid cell", 5, grid, 3, 2, false, 1},
+        {"past the list's end", 0, list, 3, 0, false, 0},
+        {"a negative position", 0, list, -1, 0, false, 0},
+        {"a grid row past its height", 5, grid, 0, 3, false, 0},
+        {"no such list", 0, 999, 0, 0, false, 0},
+        {"no such kind", 9, 0, 0, 0, false, 0},
+    };
+    Drive([&](TestDebugger& d) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            PacketWriter w;
+            w.U32(c.kind), w.S32(c.index), w.S32(c.position), w.S32(c.row);
+            if (c.text) {
+                w.U32(1);
+                w.String("set");
+            } else {
+                w.U32(0);
+                w.F64(99.5);
+            }
+            TestDebugger::Reply reply = d.Ask(17, w);
+            EXPECT_EQ(reply.command, 17u);
+            PacketReader r = reply.Reader();
+            EXPECT_EQ(r.U32(), c.written);
+            EXPECT_EQ(r.Left(), 0u);
+        }
+        // Cut short: an error reply, nothing written.
+        EXPECT_EQ(d.Ask(17, Payload({0, uint32_t(list), 1, 0, 0})).command, 0u);
+    });
+    EXPECT_EQ(g_DsLists.Get(list)->elements[2].real, 99.5);
+    EXPECT_STREQ(RValue_StringText(g_DsLists.Get(list)->elements[0]), "set");
+    EXPECT_EQ(g_DsLists.Get(list)->elements[1].real, 1.0);
+    EXPECT_EQ(g_DsGrids.Get(grid)->Cell(3, 2)->real, 99.5);
+    Ds_DestroyAll();
+}
+
+TEST_F(DebuggerLinkTest, ImagesComeBackWholeOrAsMissing) {
+    const uint8_t pixels[2 * 2 * 4] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    const auto ask = [](TestDebugger& d, std::vector<std::pair<int32_t, uint32_t>> images) {
+        PacketWriter w;
+        w.S32(int32_t(images.size()));
+        for (auto [id, page] : images) w.S32(id), w.U32(page);
+        return d.Ask(18, w);
+    };
+    // Without graphics nothing can be read.
+    Drive([&](TestDebugger& d) {
+        TestDebugger::Reply reply = ask(d, {{0, 1}, {0, 0}});
+        PacketReader r = reply.Reader();
+        EXPECT_EQ(r.U32(), 2u);
+        EXPECT_EQ(r.S32(), -1);
+        EXPECT_EQ(r.S32(), -1);
+        EXPECT_EQ(r.Left(), 0u);
+        // A count the packet does not hold: an error reply.
+        EXPECT_EQ(d.Ask(18, Payload({40, 0, 1})).command, 0u);
+    });
+    RecordingDevice device;
+    Graphics_SetDevice(&device);
+    const int32_t page = Texture_CreateFromPixels(2, 2, pixels, sizeof pixels, kTexFormatRGBA8);
+    ASSERT_GE(page, 0);
+    Drive([&](TestDebugger& d) {
+        TestDebugger::Reply reply = ask(d, {{page, 1}, {page + 50, 1}, {7, 0}});
+        PacketReader r = reply.Reader();
+        EXPECT_EQ(r.U32(), 3u);
+        EXPECT_EQ(r.S32(), page);
+        EXPECT_EQ(r.S32(), -1);  // a page, not a surface
+        EXPECT_EQ(r.U32(), 2u);
+        EXPECT_EQ(r.U32(), 2u);
+        ASSERT_EQ(r.U32(), 16u);
+        const uint8_t* bytes = r.Take(16);
+        ASSERT_NE(bytes, nullptr);
+        EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + 16), std::vector<uint8_t>(pixels, pixels + 16));
+        EXPECT_EQ(r.S32(), -1);  // no such page
+        EXPECT_EQ(r.S32(), -1);  // no such surface
+        EXPECT_EQ(r.Left(), 0u);
+    });
+    Texture_DeleteAll();
+    Graphics_SetDevice(nullptr);
+}
+
+TEST_F(DebuggerLinkTest, APressWhileHeldPicksTheInstanceUnderTheMouse) {
+    const CollisionMaskServices savedMasks = g_CollisionMasks;
+    // Sprite 0: a 16 x 16 box from the origin.
+    g_CollisionMasks.spriteInfo = [](int32_t sprite, CollisionSpriteInfo* info) {
+        if (sprite != 0) return false;
+        *info = CollisionSpriteInfo{};
+        info->frameCount = 1;
+        info->right = info->bottom = 15;
+        info->kind = MASK_KIND_BOX;
+        return true;
+    };
+    int32_t rx = 0, ry = 0;
+    Graphics_WindowToRoom(40, 30, &rx, &ry);
+    CInstance* target = CInstance::FindById(100002);
+    target->SetSpriteIndex(0);
+    target->SetPosition(float(rx - 4), float(ry - 4));
+    target->instanceFlags |= INSTANCE_BBOX_DIRTY;
+    Compute_BoundingBox(target, true);
+    const auto press = [](int32_t x, int32_t y) {
+        g_IOState.mouseX = x, g_IOState.mouseY = y;
+        g_IOState.buttonDown[0][0] = 1;
+        Debug_Process();
+        g_IOState.buttonDown[0][0] = 0;
+        Debug_Process();
+    };
+    press(40, 30);  // running: no pick
+    EXPECT_EQ(Debug_PickedInstance(), -1);
+    Debug_SetPaused(true);
+    press(40, 30);
+    EXPECT_EQ(Debug_PickedInstance(), 100002);
+    // Held down and moved away: still the same pick until the next press.
+    g_IOState.buttonDown[0][0] = 1;
+    Debug_Process();
+    g_IOState.mouseX = 2000;
+    Debug_Process();
+    EXPECT_EQ(Debug_PickedInstance(), 100002);
+    g_IOState.buttonDown[0][0] = 0;
+    Debug_Process();
+    press(2000, 2000);  // nothing there
+    EXPECT_EQ(Debug_PickedInstance(), -1);
+    Debug_SetPaused(false);
+    g_IOState.mouseX = g_IOState.mouseY = 0;
+    g_CollisionMasks = savedMasks;
 }
 
 TEST_F(DebuggerLinkTest, BuffersAreReadAKilobyteBlockAtATime) {

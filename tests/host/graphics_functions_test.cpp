@@ -102,9 +102,9 @@ TEST_F(GraphicsFunctionsTest, RowsPointAtTheirFamiliesRoutines) {
     }
 }
 
-TEST_F(GraphicsFunctionsTest, ARowStillToComeRaisesAnErrorNamingItsBuiltIn) {
-    EXPECT_EQ(Error("dbg_color", {}), "dbg_color() is not available in this runner");
-    // A family that has come runs in its row's place.
+TEST_F(GraphicsFunctionsTest, EveryFamilyRunsInItsRowsPlace) {
+    // The last family to come, the debug views: a reference outside the table is refused.
+    EXPECT_NE(Error("dbg_color", {Num(100000)}).find("invalid reference to"), std::string::npos);
     EXPECT_EQ(Error("skeleton_animation_set", {}), "skeleton_animation_set() must be called in an instance context");
     EXPECT_EQ(Error("draw_path", {Num(999)}), "Trying to drawn non-existing path.");
     // The rows stay put: the family's routine replaces the placeholder in its own place.
