@@ -16,6 +16,12 @@ ZVS_EVENT(UiTestGamepad, Create, 0) {
     self[v<"State">].Call(v<"Set">, New(script<"StructState">, 1));
 }
 
+// The screen object: the 455 x 256 view at the room's origin.
+ZVS_EVENT(UiTestScreen, Create, 0) {
+    self[v<"Width">] = 455;
+    self[v<"Height">] = 256;
+}
+
 // The meta object: the highlight colour.
 ZVS_EVENT(UiTestMeta, Create, 0) { self[v<"Yellow">] = 3067380; }
 
@@ -48,6 +54,7 @@ void Record(const char* what, int32_t argc, RValue* args) {
     UiWorld::Draws().push_back(d);
 }
 BUILTIN(FakeDrawSpriteExt) { Record("draw_sprite_ext", argc, args); }
+BUILTIN(FakeDrawSpriteStretched) { Record("draw_sprite_stretched", argc, args); }
 BUILTIN(FakeShaderSet) { Record("shader_set", argc, args); }
 BUILTIN(FakeSetUniform) { Record("shader_set_uniform_f", argc, args); }
 // The test font: 6 pixels a character, 10 a line; icons are 16 wide.
@@ -83,6 +90,7 @@ void UiWorld::SetUp() {
     Function_Replace("gamepad_button_check_pressed", ui_world::FakePadPressed);
     Function_Replace("gamepad_button_check_released", ui_world::FakePadReleased);
     Function_Replace("draw_sprite_ext", ui_world::FakeDrawSpriteExt);
+    Function_Replace("draw_sprite_stretched", ui_world::FakeDrawSpriteStretched);
     Function_Replace("shader_set", ui_world::FakeShaderSet);
     Function_Replace("shader_get_uniform", ui_world::FakeGetUniform);
     Function_Replace("shader_set_uniform_f", ui_world::FakeSetUniform);
@@ -94,8 +102,9 @@ void UiWorld::SetUp() {
     Function_Replace("draw_text_transformed_color", ui_world::FakeDrawText);
     Object(kGamepad, "oGamepad", {{EVENT_CREATE, 0, "zvs_Object_UiTestGamepad_Create_0"}});
     Object(kMeta, "Meta", {{EVENT_CREATE, 0, "zvs_Object_UiTestMeta_Create_0"}});
-    Room(1, "rUi", {kGamepad, kMeta});
-    Room(2, "rRun", {kGamepad, kMeta});  // the run room
+    Object(kScreen, "Screen", {{EVENT_CREATE, 0, "zvs_Object_UiTestScreen_Create_0"}});
+    Room(1, "rUi", {kGamepad, kMeta, kScreen});
+    Room(2, "rRun", {kGamepad, kMeta, kScreen});  // the run room
     Start();
     top->Global()[v<"MsClick">] = top->New(script<"StructClick">);
     top->Global()[v<"Gamepad">] = false;

@@ -1,6 +1,6 @@
 // The UI kit's world: a menu room and the run room (2), each holding the gamepad layer (its
-// confirm button and two navigation machines in the state tagged 1) and the meta object (the
-// highlight colour), with MsClick, Gamepad, Pad, the general font and one game-sheet text
+// confirm button and two navigation machines in the state tagged 1), the meta object (the
+// highlight colour) and the screen object (a 455 x 256 view), with MsClick, Gamepad, Pad, the general font and one game-sheet text
 // ("Back" reads "Go back") set as the game sets them. The mouse goes through the runner's real
 // input state: a move, press or release is taken at the next frame's input update, as a
 // window's messages are. The gamepad's buttons, the test font (6 pixels a character, 10 a line,
@@ -22,6 +22,7 @@ class UiWorld : public TestWorld {
 public:
     static constexpr int32_t kGamepad = objects::oGamepad.Index();
     static constexpr int32_t kMeta = objects::Meta.Index();
+    static constexpr int32_t kScreen = objects::Screen.Index();
     static constexpr int32_t kCross = 32769;
     static constexpr int32_t kWideSprite = 20;  // 40 x 24; every other sprite is 16 x 16
     // The gamepad's buttons of the current frame, by code.
@@ -57,6 +58,14 @@ protected:
     }
     void Release(int32_t button = 1) {
         Input_HandleMouseUp(button, 0, 0);
+        RunFrames(1);
+    }
+    // One notch of the wheel, seen in the next frame only.
+    void Wheel(bool up) {
+        if (up)
+            Input_HandleWheelUp();
+        else
+            Input_HandleWheelDown();
         RunFrames(1);
     }
     // The frame's gamepad edges (held follows them); clears last frame's edges.
