@@ -1,5 +1,9 @@
 #include "tests/game/ui/ui_world.h"
 
+#include "runner/input/gamepad_backend.h"
+#include "runner/input/gamepad_builtins.h"
+#include "runner/input/gamepad_device.h"
+#include "runner/input/gamepad_mapping.h"
 #include "runner/script/code/builtin_kit.h"
 
 namespace game_test {
@@ -118,6 +122,43 @@ void UiWorld::SetUp() {
     top->Global()[v<"GameText">] = top->Call(fn<"ds_map_create">);
     top->Call(fn<"ds_map_add">, top->Global()[v<"GameText">], "Game", sheet);
     top->Global()[v<"TargetLanguage">] = "EN";
+}
+
+void UiWorld::UseRealPads() {
+    // The gamepad family is registered after the code was linked: each of its routines goes into
+    // the first row of its name, the one the code calls.
+    const int32_t before = Function_Count();
+    Gamepad_RegisterBuiltins();
+    for (int32_t i = before; i < Function_Count(); ++i) {
+        const BuiltinFunctionEntry* entry = Function_Entry(i);
+        Function_Replace(entry->name, entry->routine);
+    }
+    g_GamepadBuiltinServices.standardLoaded = [] { return true; };
+    Gamepads_SetBackend(NullGamepads_Backend());
+    Gamepads_Start(false);
+    NullGamepads_Post({PadEventKind::kConnect, 0, 0, 0.0f, "test pad"});
+    RunFrames(1);
+    Gamepad_Get(0)->deadZone = 0.25f;
+}
+
+void UiWorld::PadButton(int32_t code, bool down) {
+    NullGamepads_Post({PadEventKind::kButton, 0, Gamepad_MapButtonConstant(0, code), down ? 1.0f : 0.0f});
+}
+// A standard pad's axis constant names the device's axis, with the high bit for one read negated.
+void UiWorld::PadAxis(int32_t code, float value) {
+    const int32_t mapped = Gamepad_MapAxisConstant(0, code);
+    NullGamepads_Post({PadEventKind::kAxis, 0, mapped & 0x7FFF, (mapped & 0x8000) ? -value : value});
+}
+
+void UiWorld::TearDown() {
+    if (Gamepads_Backend()) {
+        Gamepads_Stop();
+        Gamepads_SetBackend(nullptr);
+        Gamepad_ClearMappings();
+        g_GamepadBuiltinServices = GamepadBuiltinServices{};
+    }
+    IO_Shutdown();
+    TestWorld::TearDown();
 }
 
 }  // namespace game_test

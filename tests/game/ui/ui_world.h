@@ -14,6 +14,7 @@
 
 #include "game/objects.h"
 #include "runner/input/input_state.h"
+#include "runner/input/null/null_gamepads.h"
 #include "tests/game/test_world.h"
 
 namespace game_test {
@@ -42,10 +43,15 @@ public:
 
 protected:
     void SetUp() override;
-    void TearDown() override {
-        IO_Shutdown();
-        TestWorld::TearDown();
-    }
+    void TearDown() override;
+
+    // The runner's own gamepad built-ins over the null pad back end in place of the fakes, with
+    // one standard pad connected in slot 0 and the dead zone the gamepad layer sets (0.25).
+    void UseRealPads();
+    // A button or an axis of pad 0 set, by the runner's code (32769 the bottom face button, 32785
+    // the left stick's x ...; an axis value as the game reads it); seen from the next frame run.
+    static void PadButton(int32_t code, bool down);
+    static void PadAxis(int32_t code, float value);
 
     // The pointer moved to (x, y) in room coordinates and one frame run.
     void MoveTo(int32_t x, int32_t y) {
