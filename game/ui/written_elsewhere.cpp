@@ -10,6 +10,8 @@ const zvs::WrittenElsewhere kByMeta{"MsClick", "Yellow"};
 const zvs::WrittenElsewhere kByStartUp{"FontGeneral"};
 // The gamepad layer (oGamepad): the mode, the pad's slot, its confirm button (a gamepad button
 // struct with its code) and its two navigation machines.
+// The run controller (oControl) keeps the bloom object in BloomCard; the bloom object its list.
+const zvs::WrittenElsewhere kByBloom{"BloomCard", "BloomList"};
 const zvs::WrittenElsewhere kByGamepad{"Gamepad", "Pad", "Cross", "gp_button", "GpMenuState", "State"};
 
 }  // namespace game_ui::written_elsewhere

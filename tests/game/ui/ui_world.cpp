@@ -1,5 +1,7 @@
 #include "tests/game/ui/ui_world.h"
 
+#include <algorithm>
+
 #include "runner/input/gamepad_backend.h"
 #include "runner/input/gamepad_builtins.h"
 #include "runner/input/gamepad_device.h"
@@ -20,14 +22,26 @@ ZVS_EVENT(UiTestGamepad, Create, 0) {
     self[v<"State">].Call(v<"Set">, New(script<"StructState">, 1));
 }
 
-// The screen object: the 455 x 256 view at the room's origin.
+// The screen object: the 455 x 256 view, at the room's origin until a test moves it (ViewX).
+ZVS_FUNCTION_OF(UiTestScreen, GetX) { return self[v<"ViewX">]; }
+ZVS_FUNCTION_OF(UiTestScreen, GetWidth) { return self[v<"Width">]; }
 ZVS_EVENT(UiTestScreen, Create, 0) {
     self[v<"Width">] = 455;
     self[v<"Height">] = 256;
+    self[v<"ViewX">] = 0;
+    self[v<"GetX">] = Method(m::UiTestScreen::GetX);
+    self[v<"GetWidth">] = Method(m::UiTestScreen::GetWidth);
 }
 
-// The meta object: the highlight colour.
-ZVS_EVENT(UiTestMeta, Create, 0) { self[v<"Yellow">] = 3067380; }
+// The meta object: the highlight colour; a language that writes spaces.
+ZVS_EVENT(UiTestMeta, Create, 0) {
+    self[v<"Yellow">] = 3067380;
+    self[v<"CharSpace">] = true;
+}
+// The game clock the text effects read, the keyword panel and the fight's hero (run room).
+ZVS_EVENT(UiTestTime, Create, 0) { self[v<"Time">] = 0; }
+ZVS_EVENT(UiTestKeyWords, Create, 0) { self[v<"BottomText">] = "untouched"; }
+ZVS_EVENT(UiTestFight, Create, 0) { self[v<"Hero">] = Struct({{v<"Name">, "the hero"}}); }
 
 UiWorld::Pad& UiWorld::Gamepad() {
     static Pad pad;
@@ -59,14 +73,27 @@ void Record(const char* what, int32_t argc, RValue* args) {
 }
 BUILTIN(FakeDrawSpriteExt) { Record("draw_sprite_ext", argc, args); }
 BUILTIN(FakeDrawSpriteStretched) { Record("draw_sprite_stretched", argc, args); }
+BUILTIN(FakeDrawRoundrect) { Record("draw_roundrect_colour", argc, args); }
+BUILTIN(FakeShaderReset) { Record("shader_reset", argc, args); }
 BUILTIN(FakeShaderSet) { Record("shader_set", argc, args); }
 BUILTIN(FakeSetUniform) { Record("shader_set_uniform_f", argc, args); }
-// The test font: 6 pixels a character, 10 a line; icons are 16 wide.
+// The test font: 6 pixels a character (the widest line), 10 a line; icons are 16 wide.
 BUILTIN(FakeStringWidth) {
-    ArgView a(argc, args);
-    result.SetReal(6.0 * double(std::string(a.String(0)).size()));
+    const std::string text = ArgView(argc, args).String(0);
+    size_t widest = 0;
+    for (size_t start = 0;;) {
+        const size_t end = text.find('\n', start);
+        widest = std::max(widest, (end == std::string::npos ? text.size() : end) - start);
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    result.SetReal(6.0 * double(widest));
 }
-BUILTIN(FakeStringHeight) { result.SetReal(10); }
+// 10 pixels a line.
+BUILTIN(FakeStringHeight) {
+    const std::string text = ArgView(argc, args).String(0);
+    result.SetReal(10.0 * double(1 + std::count(text.begin(), text.end(), '\n')));
+}
 BUILTIN(FakeSpriteWidth) { result.SetReal(ArgView(argc, args).Int32(0) == UiWorld::kWideSprite ? 40 : 16); }
 BUILTIN(FakeSpriteHeight) { result.SetReal(ArgView(argc, args).Int32(0) == UiWorld::kWideSprite ? 24 : 16); }
 BUILTIN(FakeSetFont) { Record("draw_set_font", argc, args); }
@@ -95,6 +122,8 @@ void UiWorld::SetUp() {
     Function_Replace("gamepad_button_check_released", ui_world::FakePadReleased);
     Function_Replace("draw_sprite_ext", ui_world::FakeDrawSpriteExt);
     Function_Replace("draw_sprite_stretched", ui_world::FakeDrawSpriteStretched);
+    Function_Replace("draw_roundrect_colour", ui_world::FakeDrawRoundrect);
+    Function_Replace("shader_reset", ui_world::FakeShaderReset);
     Function_Replace("shader_set", ui_world::FakeShaderSet);
     Function_Replace("shader_get_uniform", ui_world::FakeGetUniform);
     Function_Replace("shader_set_uniform_f", ui_world::FakeSetUniform);
@@ -107,8 +136,12 @@ void UiWorld::SetUp() {
     Object(kGamepad, "oGamepad", {{EVENT_CREATE, 0, "zvs_Object_UiTestGamepad_Create_0"}});
     Object(kMeta, "Meta", {{EVENT_CREATE, 0, "zvs_Object_UiTestMeta_Create_0"}});
     Object(kScreen, "Screen", {{EVENT_CREATE, 0, "zvs_Object_UiTestScreen_Create_0"}});
-    Room(1, "rUi", {kGamepad, kMeta, kScreen});
-    Room(2, "rRun", {kGamepad, kMeta, kScreen});  // the run room
+    Object(kTime, "oTime", {{EVENT_CREATE, 0, "zvs_Object_UiTestTime_Create_0"}});
+    Object(kDrawText, "oDrawText", {{EVENT_CREATE, 0, "zvs_Object_oDrawText_Create_0"}, {EVENT_DRAW, 0, "zvs_Object_oDrawText_Draw_0"}});
+    Object(kKeyWords, "oKeyWords", {{EVENT_CREATE, 0, "zvs_Object_UiTestKeyWords_Create_0"}});
+    Object(kFight, "Fight", {{EVENT_CREATE, 0, "zvs_Object_UiTestFight_Create_0"}});
+    Room(1, "rUi", {kGamepad, kMeta, kScreen, kTime, kDrawText});
+    Room(2, "rRun", {kGamepad, kMeta, kScreen, kTime, kDrawText, kKeyWords, kFight});  // the run room
     Start();
     top->Global()[v<"MsClick">] = top->New(script<"StructClick">);
     top->Global()[v<"Gamepad">] = false;
