@@ -394,14 +394,8 @@ void WriteSounds(DataFileBuilder& builder, const std::string& folder) {
 // --- shaders ---
 
 // One pixel program: its uniforms (std140: a float, vec2 or vec4 each) as a block written after
-// the "#version" line of the file, and the base texture's sampler at slot 0.
-ShaderProgramBlob PixelProgram(const std::string& file, json_object* shader) {
-    FILE* in = std::fopen(file.c_str(), "rb");
-    if (!in) throw Fail(file + ": cannot read");
-    std::string code;
-    char chunk[4096];
-    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;) code.append(chunk, n);
-    std::fclose(in);
+// the "#version" line of the code, and the base texture's sampler at slot 0.
+ShaderProgramBlob PixelProgramFromCode(std::string code, const std::string& file, json_object* shader) {
     ShaderProgramBlob pixel;
     pixel.samplers = {{"zv_BaseTexture", 0}};
     std::string block = "layout(std140) uniform PSConstants {";
@@ -429,6 +423,28 @@ ShaderProgramBlob PixelProgram(const std::string& file, json_object* shader) {
     return pixel;
 }
 
+ShaderProgramBlob PixelProgram(const std::string& file, json_object* shader) {
+    FILE* in = std::fopen(file.c_str(), "rb");
+    if (!in) throw Fail(file + ": cannot read");
+    std::string code;
+    char chunk[4096];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;) code.append(chunk, n);
+    std::fclose(in);
+    return PixelProgramFromCode(code, file, shader);
+}
+
+// The program of the slots no shader of the game takes: the texture times the colour.
+constexpr const char* kPlainPixelProgram = R"(#version 330 core
+uniform sampler2D zv_BaseTexture;
+in vec4 v_colour;
+in vec2 v_uv;
+out vec4 result;
+void main() { result = texture(zv_BaseTexture, v_uv) * v_colour; }
+)";
+
+// The game's shaders at their indices. The reader gives an absent entry no slot (the next shader
+// takes its index), so every index below the last is filled: a slot the game names no shader for
+// holds a plain one ("shUnused<index>").
 void WriteGameShaders(DataFileBuilder& builder, const std::string& folder) {
     Json json(folder + "/shaders.json");
     std::vector<ShaderChunkRecord> shaders;
@@ -450,6 +466,17 @@ void WriteGameShaders(DataFileBuilder& builder, const std::string& folder) {
         record.pixel = PixelProgram(folder + "/shaders/" + name + ".fsh", s).Build();
         record.attributes = {"in_Position", "in_Colour", "in_TextureCoord"};
     }
+    json_object* plainUniforms = json_object_new_object();
+    for (size_t i = 0; i < shaders.size(); ++i) {
+        if (shaders[i].present) continue;
+        ShaderChunkRecord& record = shaders[i];
+        record = ShaderChunkRecord{};
+        record.name = "shUnused" + std::to_string(i);
+        record.vertex = vertex;
+        record.pixel = PixelProgramFromCode(kPlainPixelProgram, record.name, plainUniforms).Build();
+        record.attributes = {"in_Position", "in_Colour", "in_TextureCoord"};
+    }
+    json_object_put(plainUniforms);
     // The font shaders after the game's: they are found by name.
     for (const ShaderChunkRecord& font : FontDistanceFieldShaders()) shaders.push_back(font);
     WriteShaders(builder, shaders);
