@@ -1,12 +1,14 @@
 // oUiFixture: a small screen of the UI kit in a room of its own, for a person to try (./play --ui)
 // and for the end-to-end harness (tests/e2e/ui_test.cpp): the text button "Back", an icon button,
-// the text button "Play" that turns disabled at a fixed frame (a press held across it is
+// the text button "Play" that turns disabled at frame 100 (a press held across it is
 // cancelled), and a list of twenty rows in a scroll region clipped to its area with its bar. The
 // fixture also stands in for the gamepad layer (whose own code is not built yet): it makes the
 // sixteen pad records, switches to gamepad mode on the release of a pad button, pulses the
 // records each step and moves a focus over the three buttons with the pad's arrows (or the left
 // stick), the confirm button acting on the focused one. What happens is said on the output, one
-// line a change: "frame <n>: <what>". "-ui-frames <n>" ends the game after n frames.
+// line a change: "frame <n>: <what>". "-ui-frames <n>" ends the game after n frames;
+// "-ui-shot <n>" (any number of times) saves the application surface as drawn by frame n into
+// "ui_<n>.png" in the save area.
 #include "game/objects.h"
 #include "runner/script/game_api/game_api.h"
 
@@ -21,7 +23,7 @@ constexpr int32_t kYellow = 3067380;
 constexpr int32_t kWhite = 16777215;
 constexpr int32_t kBackIcon = 99;
 // "Play" is disabled from this frame on.
-constexpr int32_t kPlayDisabledFrom = 200;
+constexpr int32_t kPlayDisabledFrom = 100;
 // The list: twenty rows of 16 pixels in a 140-pixel window from (200, 110), its bar beside it.
 constexpr int32_t kRows = 20;
 constexpr int32_t kRowHeight = 16;
@@ -50,9 +52,14 @@ ZVS_EVENT(oUiFixture, Create, 0) {
     Screen[v<"Width">] = g<"room_width">;
     Screen[v<"Height">] = g<"room_height">;
     self[v<"Frame">] = 0;
+    self[v<"PadConnected">] = false;
     self[v<"EndFrame">] = -1;
-    for (int32_t i = 0; i + 1 < Call(fn<"parameter_count">); ++i)
-        if (Call(fn<"parameter_string">, i) == text<"-ui-frames">) self[v<"EndFrame">] = Call(fn<"real">, Call(fn<"parameter_string">, i + 1));
+    self[v<"Shots">] = Call(fn<"array_create">, 0);
+    for (int32_t i = 0; i + 1 < Call(fn<"parameter_count">); ++i) {
+        const Value option = Call(fn<"parameter_string">, i);
+        if (option == text<"-ui-frames">) self[v<"EndFrame">] = Call(fn<"real">, Call(fn<"parameter_string">, i + 1));
+        if (option == text<"-ui-shot">) Call(fn<"array_push">, self[v<"Shots">], Call(fn<"real">, Call(fn<"parameter_string">, i + 1)));
+    }
 
     // The gamepad layer's records, in its order (their prompt frames follow it).
     self[v<"GpButtonsList">] = New(script<"List">);
@@ -102,7 +109,19 @@ ZVS_EVENT(oUiFixture, Create, 0) {
 // The gamepad layer's share: a pad button let go switches to gamepad mode; then every record
 // pulses, as the layer's begin step does.
 ZVS_EVENT(oUiFixture, Step, 1) {
+    // The surface as the previous frame drew it.
+    const Value shots = self[v<"Shots">];
+    for (int32_t i = 0; i < shots.Length(); ++i)
+        if (Value(shots[i]) == self[v<"Frame">])
+            Call(fn<"surface_save">, Value(g<"application_surface">), Format("ui_%d.png", self[v<"Frame">].AsInt32()));
     self[v<"Frame">] += 1;
+    const Value connected = Call(fn<"gamepad_is_connected">, Global()[v<"Pad">]);
+    if (connected.AsBool() != self[v<"PadConnected">].AsBool()) {
+        self[v<"PadConnected">] = connected.AsBool();
+        Call(m::oUiFixture::Say, connected.AsBool() ? "pad connected" : "pad lost");
+    }
+    if (Call(fn<"mouse_check_button_pressed">, 1).AsBool())
+        Call(m::oUiFixture::Say, Format("pressed at %d,%d", Value(g<"mouse_x">).AsInt32(), Value(g<"mouse_y">).AsInt32()));
     const Value records = self[v<"GpButtonsList">].Call(v<"GetArray">);
     if (!Global()[v<"Gamepad">].AsBool() && Call(fn<"gamepad_is_connected">, Global()[v<"Pad">]).AsBool()) {
         for (int32_t i = 0; i < records.Length(); ++i)
@@ -118,9 +137,13 @@ ZVS_EVENT(oUiFixture, Step, 1) {
 }
 
 ZVS_EVENT(oUiFixture, Step, 0) {
+    // In gamepad mode the focused block answers the pad alone (its mouse step would take the
+    // confirm button's release as the mouse's); the others keep their own steps.
     const Value blocks = self[v<"Blocks">];
-    for (int32_t i = 0; i < blocks.Length(); ++i) Value(blocks[i]).Call(v<"Update">);
-    if (Global()[v<"Gamepad">].AsBool()) {
+    const bool gamepad = Global()[v<"Gamepad">].AsBool();
+    for (int32_t i = 0; i < blocks.Length(); ++i)
+        if (!gamepad || i != self[v<"Focus">].AsInt32()) Value(blocks[i]).Call(v<"Update">);
+    if (gamepad) {
         const Value move = self[v<"DownArrow">].Call(v<"CheckPressed">) - self[v<"UpArrow">].Call(v<"CheckPressed">) +
                            self[v<"Joystick">].Call(v<"CheckVertical">);
         if (move != Value(0)) {
@@ -132,10 +155,12 @@ ZVS_EVENT(oUiFixture, Step, 0) {
         }
         Value(blocks[self[v<"Focus">].AsInt32()]).Call(v<"UpdateClickGamepad">);
     }
-    // The list laid out at the region's offset; it says where it comes to rest.
+    // The list's bottom is reported as laid out at the offset the step began with (preY): the
+    // region then has the list's true height. Reported at the new offset, a drag's jump would
+    // count as list height for a step, and the thumb's range with it would run away.
     const Value scroll = self[v<"Scroll">];
     scroll.Call(v<"Update">);
-    scroll.Call(v<"SetHeight">, scroll[v<"Y">] + Value(fixture::kRows * fixture::kRowHeight),
+    scroll.Call(v<"SetHeight">, scroll[v<"preY">] + Value(fixture::kRows * fixture::kRowHeight),
                 fixture::kListBottom - fixture::kListTop);
     const Value resting = Call(fn<"round">, scroll[v<"Y">]);
     if (scroll[v<"spd">] == Value(0) && Call(fn<"abs">, scroll[v<"Y">] - scroll[v<"preY">]) < Value(0.05) &&

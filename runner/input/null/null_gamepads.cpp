@@ -95,6 +95,7 @@ const GamepadBackend kBackend{
         g_updates = 0;
         GamepadPool_Destroy();
     },
+    .scripted = true,
 };
 
 }  // namespace null_gamepads_cpp
