@@ -8,10 +8,10 @@ namespace game_ui::written_elsewhere {
 const zvs::WrittenElsewhere kByMeta{"MsClick", "Yellow"};
 // The game's start-up (Meta.InitLanguage): the general UI font.
 const zvs::WrittenElsewhere kByStartUp{"FontGeneral"};
-// The gamepad layer (oGamepad): the mode, the pad's slot, its confirm button (a gamepad button
-// struct with its code) and its two navigation machines.
 // The run controller (oControl) keeps the bloom object in BloomCard; the bloom object its list.
 const zvs::WrittenElsewhere kByBloom{"BloomCard", "BloomList"};
-const zvs::WrittenElsewhere kByGamepad{"Gamepad", "Pad", "Cross", "gp_button", "GpMenuState", "State"};
+// The gamepad layer (oGamepad): the mode, the pad's slot, its confirm button (a gamepad button
+// struct with its code), its two navigation machines and the list its button records join.
+const zvs::WrittenElsewhere kByGamepad{"Gamepad", "Pad", "Cross", "gp_button", "GpMenuState", "State", "GpButtonsList"};
 
 }  // namespace game_ui::written_elsewhere

@@ -120,19 +120,21 @@ void UiWorld::SetUp() {
     Function_Replace("gamepad_button_check", ui_world::FakePadCheck);
     Function_Replace("gamepad_button_check_pressed", ui_world::FakePadPressed);
     Function_Replace("gamepad_button_check_released", ui_world::FakePadReleased);
-    Function_Replace("draw_sprite_ext", ui_world::FakeDrawSpriteExt);
-    Function_Replace("draw_sprite_stretched", ui_world::FakeDrawSpriteStretched);
-    Function_Replace("draw_roundrect_colour", ui_world::FakeDrawRoundrect);
     Function_Replace("shader_reset", ui_world::FakeShaderReset);
     Function_Replace("shader_set", ui_world::FakeShaderSet);
     Function_Replace("shader_get_uniform", ui_world::FakeGetUniform);
     Function_Replace("shader_set_uniform_f", ui_world::FakeSetUniform);
-    Function_Replace("string_width", ui_world::FakeStringWidth);
-    Function_Replace("string_height", ui_world::FakeStringHeight);
     Function_Replace("sprite_get_width", ui_world::FakeSpriteWidth);
     Function_Replace("sprite_get_height", ui_world::FakeSpriteHeight);
-    Function_Replace("draw_set_font", ui_world::FakeSetFont);
-    Function_Replace("draw_text_transformed_color", ui_world::FakeDrawText);
+    if (RecordsDraws()) {
+        Function_Replace("draw_sprite_ext", ui_world::FakeDrawSpriteExt);
+        Function_Replace("draw_sprite_stretched", ui_world::FakeDrawSpriteStretched);
+        Function_Replace("draw_roundrect_colour", ui_world::FakeDrawRoundrect);
+        Function_Replace("string_width", ui_world::FakeStringWidth);
+        Function_Replace("string_height", ui_world::FakeStringHeight);
+        Function_Replace("draw_set_font", ui_world::FakeSetFont);
+        Function_Replace("draw_text_transformed_color", ui_world::FakeDrawText);
+    }
     Object(kGamepad, "oGamepad", {{EVENT_CREATE, 0, "zvs_Object_UiTestGamepad_Create_0"}});
     Object(kMeta, "Meta", {{EVENT_CREATE, 0, "zvs_Object_UiTestMeta_Create_0"}});
     Object(kScreen, "Screen", {{EVENT_CREATE, 0, "zvs_Object_UiTestScreen_Create_0"}});

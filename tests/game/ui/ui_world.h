@@ -6,7 +6,8 @@
 // ("Back" reads "Go back") set as the game sets them. The mouse goes through the runner's real
 // input state: a move, press or release is taken at the next frame's input update, as a
 // window's messages are. The gamepad's buttons, the test font (6 pixels a character, 10 a line,
-// sprites 16 x 16 but kWideSprite) and the draw and shader calls the kit makes are the test's fakes.
+// sprites 16 x 16 but kWideSprite) and the draw and shader calls the kit makes are the test's fakes
+// (the drawing ones unless the world draws for real).
 #pragma once
 
 #include <map>
@@ -49,6 +50,9 @@ public:
 
 protected:
     void SetUp() override;
+    // False in a world that draws for real (on OpenGL): sprites, boxes and text are then drawn and
+    // measured by the runner's own routines instead of recorded.
+    virtual bool RecordsDraws() const { return true; }
     void TearDown() override;
 
     // The runner's own gamepad built-ins over the null pad back end in place of the fakes, with
