@@ -14,4 +14,11 @@ const zvs::WrittenElsewhere kByBloom{"BloomCard", "BloomList"};
 // struct with its code), its two navigation machines and the list its button records join.
 const zvs::WrittenElsewhere kByGamepad{"Gamepad", "Pad", "Cross", "gp_button", "GpMenuState", "State", "GpButtonsList"};
 
+// The meta object: the chosen hero's index and record.
+const zvs::WrittenElsewhere kByMetaHeroes{"HeroChosen", "HeroStructChosen"};
+// The fight controller: its next-floor state and the hero's break-in sprite.
+const zvs::WrittenElsewhere kByFight{"NextFloor", "SpriteHeroBreakIn"};
+// The level builder: the current level (ThisLevel) and its door sprite.
+const zvs::WrittenElsewhere kByLevel{"ThisLevel", "cur_spr_door"};
+
 }  // namespace game_ui::written_elsewhere

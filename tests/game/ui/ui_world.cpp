@@ -25,12 +25,21 @@ ZVS_EVENT(UiTestGamepad, Create, 0) {
 // The screen object: the 455 x 256 view, at the room's origin until a test moves it (ViewX).
 ZVS_FUNCTION_OF(UiTestScreen, GetX) { return self[v<"ViewX">]; }
 ZVS_FUNCTION_OF(UiTestScreen, GetWidth) { return self[v<"Width">]; }
+// Shakes and zooms asked of it, as "shake 4", "zoom 0.8 0 128".
+ZVS_FUNCTION_OF(UiTestScreen, ScreenShake) { Call(fn<"array_push">, self[v<"Effects">], Format("shake %g", Arg(0).AsReal())); }
+ZVS_FUNCTION_OF(UiTestScreen, Zoom) {
+    Call(fn<"array_push">, self[v<"Effects">], Format("zoom %g %g %g", Arg(0).AsReal(), Arg(1).AsReal(), Arg(2).AsReal()));
+}
 ZVS_EVENT(UiTestScreen, Create, 0) {
     self[v<"Width">] = 455;
     self[v<"Height">] = 256;
+    self[v<"CenterY">] = 128;
     self[v<"ViewX">] = 0;
+    self[v<"Effects">] = Call(fn<"array_create">, 0);
     self[v<"GetX">] = Method(m::UiTestScreen::GetX);
     self[v<"GetWidth">] = Method(m::UiTestScreen::GetWidth);
+    self[v<"ScreenShake">] = Method(m::UiTestScreen::ScreenShake);
+    self[v<"Zoom">] = Method(m::UiTestScreen::Zoom);
 }
 
 // The meta object: the highlight colour; a language that writes spaces.
@@ -41,7 +50,27 @@ ZVS_EVENT(UiTestMeta, Create, 0) {
 // The game clock the text effects read, the keyword panel and the fight's hero (run room).
 ZVS_EVENT(UiTestTime, Create, 0) { self[v<"Time">] = 0; }
 ZVS_EVENT(UiTestKeyWords, Create, 0) { self[v<"BottomText">] = "untouched"; }
-ZVS_EVENT(UiTestFight, Create, 0) { self[v<"Hero">] = Struct({{v<"Name">, "the hero"}}); }
+// The fight: its hero (who counts the damage it takes), its state machine in its fighting state
+// and the hero's break-in sprite (kBreakInSprite).
+ZVS_FUNCTION_OF(UiTestFight, GetDamage) { self[v<"Damage">] += Arg(0); }
+ZVS_EVENT(UiTestFight, Create, 0) {
+    Value hero = Struct({{v<"Name">, "the hero"}, {v<"Damage">, 0}});
+    hero[v<"GetDamage">] = Method(m::UiTestFight::GetDamage, hero.Object());
+    self[v<"Hero">] = hero;
+    const Value fighting = Struct({{v<"Name">, "Fighting"}});
+    self[v<"State">] = Struct({{v<"Current">, fighting}, {v<"Fighting">, fighting}, {v<"NextFloor">, Struct({{v<"Name">, "NextFloor"}})}});
+    self[v<"SpriteHeroBreakIn">] = UiWorld::kBreakInSprite;
+}
+// The background drawer's lists, and the sound queue, which keeps what it is asked to play.
+ZVS_EVENT(UiTestBackground, Create, 0) {
+    self[v<"ListDrawGui">] = New(script<"List">);
+    self[v<"ListUpdate">] = New(script<"List">);
+}
+ZVS_FUNCTION_OF(UiTestSound, Play) { Call(fn<"array_push">, self[v<"Played">], Arg(0)); }
+ZVS_EVENT(UiTestSound, Create, 0) {
+    self[v<"Played">] = Call(fn<"array_create">, 0);
+    self[v<"Play">] = Method(m::UiTestSound::Play);
+}
 
 UiWorld::Pad& UiWorld::Gamepad() {
     static Pad pad;
@@ -143,7 +172,9 @@ void UiWorld::SetUp() {
     Object(kKeyWords, "oKeyWords", {{EVENT_CREATE, 0, "zvs_Object_UiTestKeyWords_Create_0"}});
     Object(kFight, "Fight", {{EVENT_CREATE, 0, "zvs_Object_UiTestFight_Create_0"}});
     Room(1, "rUi", {kGamepad, kMeta, kScreen, kTime, kDrawText});
-    Room(2, "rRun", {kGamepad, kMeta, kScreen, kTime, kDrawText, kKeyWords, kFight});  // the run room
+    Object(kBackground, "oDrawBackground", {{EVENT_CREATE, 0, "zvs_Object_UiTestBackground_Create_0"}});
+    Object(kSound, "oSound", {{EVENT_CREATE, 0, "zvs_Object_UiTestSound_Create_0"}});
+    Room(2, "rRun", {kGamepad, kMeta, kScreen, kTime, kDrawText, kKeyWords, kFight, kBackground, kSound});  // the run room
     Start();
     top->Global()[v<"MsClick">] = top->New(script<"StructClick">);
     top->Global()[v<"Gamepad">] = false;
