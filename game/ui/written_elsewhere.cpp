@@ -21,4 +21,7 @@ const zvs::WrittenElsewhere kByFight{"NextFloor", "SpriteHeroBreakIn"};
 // The level builder: the current level (ThisLevel) and its door sprite.
 const zvs::WrittenElsewhere kByLevel{"ThisLevel", "cur_spr_door"};
 
+// The screen object (Screen): the view's right and bottom edges.
+const zvs::WrittenElsewhere kByScreen{"XRight", "YBottom"};
+
 }  // namespace game_ui::written_elsewhere
