@@ -61,8 +61,12 @@ ZVS_EVENT(UiTestFight, Create, 0) {
     self[v<"State">] = Struct({{v<"Current">, fighting}, {v<"Fighting">, fighting}, {v<"NextFloor">, Struct({{v<"Name">, "NextFloor"}})}});
     self[v<"SpriteHeroBreakIn">] = UiWorld::kBreakInSprite;
 }
-// The background drawer's lists, and the sound queue, which keeps what it is asked to play.
+// The background and foreground drawers' lists, and the sound queue, which keeps what it is asked to play.
 ZVS_EVENT(UiTestBackground, Create, 0) {
+    self[v<"ListDrawGui">] = New(script<"List">);
+    self[v<"ListUpdate">] = New(script<"List">);
+}
+ZVS_EVENT(UiTestForeground, Create, 0) {
     self[v<"ListDrawGui">] = New(script<"List">);
     self[v<"ListUpdate">] = New(script<"List">);
 }
@@ -174,7 +178,8 @@ void UiWorld::SetUp() {
     Room(1, "rUi", {kGamepad, kMeta, kScreen, kTime, kDrawText});
     Object(kBackground, "oDrawBackground", {{EVENT_CREATE, 0, "zvs_Object_UiTestBackground_Create_0"}});
     Object(kSound, "oSound", {{EVENT_CREATE, 0, "zvs_Object_UiTestSound_Create_0"}});
-    Room(2, "rRun", {kGamepad, kMeta, kScreen, kTime, kDrawText, kKeyWords, kFight, kBackground, kSound});  // the run room
+    Object(kForeground, "oDrawForeground", {{EVENT_CREATE, 0, "zvs_Object_UiTestForeground_Create_0"}});
+    Room(2, "rRun", {kGamepad, kMeta, kScreen, kTime, kDrawText, kKeyWords, kFight, kBackground, kSound, kForeground});  // the run room
     Start();
     top->Global()[v<"MsClick">] = top->New(script<"StructClick">);
     top->Global()[v<"Gamepad">] = false;

@@ -2,7 +2,7 @@
 // confirm button and two navigation machines in the state tagged 1), the meta object (the
 // highlight colour, a language with spaces), the screen object (a 455 x 256 view), the clock
 // and the game's own floating-text object (oDrawText); the run room also the keyword panel, the
-// fight (its hero, states and break-in sprite), the background drawer's lists and the sound queue, with MsClick, Gamepad, Pad, the general font and one game-sheet text
+// fight (its hero, states and break-in sprite), the two drawers' lists and the sound queue, with MsClick, Gamepad, Pad, the general font and one game-sheet text
 // ("Back" reads "Go back") set as the game sets them. The mouse goes through the runner's real
 // input state: a move, press or release is taken at the next frame's input update, as a
 // window's messages are. The gamepad's buttons, the test font (6 pixels a character, 10 a line,
@@ -33,6 +33,7 @@ public:
     static constexpr int32_t kFight = objects::Fight.Index();
     static constexpr int32_t kBackground = objects::oDrawBackground.Index();
     static constexpr int32_t kSound = objects::oSound.Index();
+    static constexpr int32_t kForeground = objects::oDrawForeground.Index();
     static constexpr int32_t kBreakInSprite = 100;
     static constexpr int32_t kCross = 32769;
     static constexpr int32_t kWideSprite = 20;  // 40 x 24; every other sprite is 16 x 16
