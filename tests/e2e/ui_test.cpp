@@ -181,17 +181,18 @@ TEST_F(UiEndToEnd, APadTakesOverOnAReleaseAndMovesTheFocusThatItsConfirmButtonAc
 }
 
 // What the player sees, drawn on OpenGL by the runner and saved by the fixture (its surface is the
-// window's 910 x 512, two pixels a room pixel): the icon button at rest, hovered (frame 1, grown)
-// and held (frame 2, shrunk), and the list scrolled by a notch, clipped to its area with its bar
-// beside it. (The text buttons are drawn on OpenGL in tests/game/ui/gl.)
-TEST_F(UiEndToEnd, TheIconButtonsStatesAndTheClippedListMatchTheirGoldenImages) {
+// window's 910 x 512, two pixels a room pixel): the text buttons at rest and hovered, the icon
+// button at rest, hovered (frame 1, grown) and held (frame 2, shrunk), and the list scrolled by a
+// notch, clipped to its area with its bar beside it.
+TEST_F(UiEndToEnd, TheButtonsStatesAndTheClippedListMatchTheirGoldenImages) {
     Script s;
     s.Rest(10, 300, 20);                                         // shot 10: at rest
-    s.Rest(15, 80, 90);                                          // shot 25: the icon hovered
+    s.Rest(5, 80, 40);                                           // shot 15: Back hovered
+    s.Rest(10, 80, 90);                                          // shot 25: the icon hovered
     s.Press(80, 90).Rest(4, 80, 90);                             // shot 30: the icon held
     s.Release(80, 90).Wheel(true, 300, 180).Rest(20, 300, 180);  // shot 52: the list scrolled
     harness.frameHashes = false;
-    const GameRun run = Run(s, {"-ui-shot", "10", "-ui-shot", "25", "-ui-shot", "30", "-ui-shot", "52"});
+    const GameRun run = Run(s, {"-ui-shot", "10", "-ui-shot", "15", "-ui-shot", "25", "-ui-shot", "30", "-ui-shot", "52"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     if (run.Says("frames run undrawn")) GTEST_SKIP() << "no OpenGL through EGL on this machine";
     // A square of the saved surface, from its top-left corner at (left, top).
@@ -221,6 +222,9 @@ TEST_F(UiEndToEnd, TheIconButtonsStatesAndTheClippedListMatchTheirGoldenImages) 
         SCOPED_TRACE(shot.name);
         test_support::ExpectGoldenImage(UI_GOLDEN_DIR, shot.name, crop(shot.frame, 112, 132, 96), 96, 0);
     }
+    // The text buttons (and the icon between them) at rest and with Back hovered.
+    test_support::ExpectGoldenImage(UI_GOLDEN_DIR, "ui_buttons_rest", crop(10, 0, 0, 320), 320, 0);
+    test_support::ExpectGoldenImage(UI_GOLDEN_DIR, "ui_back_hovered", crop(15, 0, 0, 320), 320, 0);
     test_support::ExpectGoldenImage(UI_GOLDEN_DIR, "ui_list_scrolled", crop(52, 398, 0, 512), 512, 0);
 }
 
