@@ -1,4 +1,4 @@
-// StructDraw: the face of every card, artifact, curse, potion and gear piece. A sprite that glides
+// StructDraw: the face of every card, artifact, curse, potion and gear item. A sprite that glides
 // towards where its owner asks, draws itself, shows its localised description in a text box
 // while pointed at and can outline itself for the bloom pass. Pointing and clicking are the
 // block's, over the unscaled sprite rectangle centred on X, Y.

@@ -1,4 +1,4 @@
-// The kit's text pieces drawn on OpenGL through EGL with no display, in DejaVu Sans, against small
+// The kit's text button and text box drawn on OpenGL through EGL with no display, in DejaVu Sans, against small
 // golden PNGs in tests/game/ui/golden (RUNNER_UPDATE_GOLDEN=1 writes them): the text button at
 // rest, hovered (grown, in the highlight colour) and held (shrunk), and a floating text box.
 #include "runner/graphics/draw_primitives.h"
