@@ -26,7 +26,7 @@ enum class Option {
     kDebug, kTrace, kVmTrace, kExt, kNoErrors, kOldExec, kNoAudio, kInAWindow, kMinidump, kFullMinidump,
     kOutputDebugString, kMinidumpDir, kGame, kExit, kDir, kQzDebugPath, kRecord, kSteam, kNoEffect,
     kAudioDebug, kNetworkDebug, kPlayback, kOutput, kDebugOutput, kHeadless, kFrameHashes, kProfileDump, kDebuggerPort,
-    kSleepMargin, kMultiVb, kNoVb, kManualVsync, kNoDirectInput, kWallpaper, kMonitor, kSeamReport,
+    kSleepMargin, kMultiVb, kNoVb, kManualVsync, kNoDirectInput, kWallpaper, kMonitor, kSeamReport, kPadPlayback,
 };
 
 struct OptionName {
@@ -60,6 +60,7 @@ constexpr OptionName kOptions[] = {
     {"-networkdebug", Option::kNetworkDebug, 0},
     {"-vanillaGFX", Option::kNoEffect, 0},
     {"-playback", Option::kPlayback, 1},
+    {"-padplayback", Option::kPadPlayback, 1},
     {"-output", Option::kOutput, 1},
     {"-debugoutput", Option::kDebugOutput, 1},
     {"-headless", Option::kHeadless, 0},
@@ -124,6 +125,7 @@ void Act(Option option, const std::string* args) {
         o.playback = true;
         o.playbackFile = args[0];
         break;
+    case Option::kPadPlayback: o.padPlaybackFile = args[0]; break;
     case Option::kOutput:
         o.outputFile = args[0];
         Console_SetOutputFile(o.outputFile.c_str());

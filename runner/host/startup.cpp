@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -180,9 +182,20 @@ void ReleaseParticles() {
 }
 
 // Keys, mouse and gamepads: the input recording or playback the command line names, and the
-// gamepads through SDL2 (none when headless).
+// gamepads through SDL2 (none when headless; the null pads playing a pad script when
+// "-padplayback" names one: a script that cannot be read is said and plays nothing).
 void StartInput() {
     IO_Init(g_RunnerOptions.recordFile, g_RunnerOptions.playbackFile);
+    if (!g_RunnerOptions.padPlaybackFile.empty()) {
+        Gamepads_SetBackend(NullGamepads_Backend());
+        std::ifstream in(g_RunnerOptions.padPlaybackFile, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string error;
+        if (!in.is_open())
+            DebugConsole.Output("Unable to open the pad script %s\n", g_RunnerOptions.padPlaybackFile.c_str());
+        else if (!NullGamepads_LoadScript(text, &error))
+            DebugConsole.Output("Ignoring the pad script %s: %s\n", g_RunnerOptions.padPlaybackFile.c_str(), error.c_str());
+    }
     if (!Gamepads_Backend()) Gamepads_SetBackend(g_RunnerOptions.headless ? NullGamepads_Backend() : SDLGamepads_Backend());
     Gamepads_Start(!g_RunnerOptions.directInputOff);
 }

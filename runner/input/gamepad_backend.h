@@ -14,6 +14,9 @@ struct GamepadBackend {
     // Once a frame from IO_Update.
     void (*update)() = nullptr;
     void (*stop)() = nullptr;
+    // Its pads come from a script, not a device: they go on updating while a state file plays
+    // back the keys and mouse (device pads stay still then, as the recording holds none).
+    bool scripted = false;
 };
 
 void Gamepads_SetBackend(const GamepadBackend* backend);

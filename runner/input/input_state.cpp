@@ -114,6 +114,7 @@ void IO_Update() {
     std::memset(s.wheelDown, 0, sizeof s.wheelDown);
     if (StateFile_Playing()) {
         StateFile_ReadFrame();
+        if (const GamepadBackend* pads = Gamepads_Backend(); pads && pads->scripted) Gamepads_Update();
         return;
     }
     Input_UpdateKeyboardMouse();

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "runner/input/gamepad_device.h"
 #include "runner/input/input_state.h"
 #include "runner/input/state_file.h"
 
@@ -58,6 +59,8 @@ std::string GameHarness::Record(const std::string& name, const std::vector<Input
         g_IOState.buttonDown[0][0] = f.leftDown;
         g_IOState.buttonPressed[0][0] = f.leftPressed;
         g_IOState.buttonReleased[0][0] = f.leftReleased;
+        g_IOState.wheelUp[0] = f.wheelUp;
+        g_IOState.wheelDown[0] = f.wheelDown;
         StateFile_Encode(record.data());
         out.write(reinterpret_cast<const char*>(record.data()), std::streamsize(record.size()));
     }
@@ -65,9 +68,28 @@ std::string GameHarness::Record(const std::string& name, const std::vector<Input
     return path;
 }
 
+std::string GameHarness::RecordPad(const std::string& name, const std::vector<PadStep>& steps) {
+    const std::string path = folder_ + "/" + name;
+    std::ofstream out(path);
+    for (const PadStep& step : steps) {
+        out << step.frame << ' ';
+        if (step.kind == PadStep::kConnect) {
+            out << "connect 0\n";
+        } else if (step.kind == PadStep::kButton) {
+            out << "button 0 " << Gamepad_MapButtonConstant(0, step.code) << ' ' << step.value << '\n';
+        } else {
+            // A standard pad's axis constant names the device's axis, the high bit one read negated.
+            const int32_t mapped = Gamepad_MapAxisConstant(0, step.code);
+            out << "axis 0 " << (mapped & 0x7FFF) << ' ' << ((mapped & 0x8000) ? -step.value : step.value) << '\n';
+        }
+    }
+    return path;
+}
+
 GameRun GameHarness::Run(const std::string& dataFile, const std::string& recording, const std::vector<std::string>& extra,
                          double limitSeconds) {
-    std::vector<std::string> all{RUNNER_EXECUTABLE, "-game", dataFile, "-framehashes", "-playback", recording};
+    std::vector<std::string> all{RUNNER_EXECUTABLE, "-game", dataFile, "-playback", recording};
+    if (frameHashes) all.push_back("-framehashes");
     all.insert(all.end(), extra.begin(), extra.end());
     return Start(all, limitSeconds);
 }

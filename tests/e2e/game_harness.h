@@ -11,10 +11,20 @@
 
 namespace game_harness {
 
-// One frame of the player's input: the mouse in window pixels and the left button.
+// One frame of the player's input: the mouse in window pixels, the left button and the wheel.
 struct InputFrame {
     int32_t mouseX = 0, mouseY = 0;
     bool leftDown = false, leftPressed = false, leftReleased = false;
+    bool wheelUp = false, wheelDown = false;
+};
+// One change of a pad at a frame (counted from 0, as the input frames are): a button or an
+// axis by the runner's code (32769 the bottom face button, 32785 the left stick's x ...; an axis
+// value as the game reads it), or the pad connected.
+struct PadStep {
+    int32_t frame = 0;
+    enum Kind { kConnect, kButton, kAxis } kind = kConnect;
+    int32_t code = 0;
+    float value = 0;
 };
 // frames of nothing but the mouse resting at (x, y).
 std::vector<InputFrame> Idle(int32_t frames, int32_t x = 0, int32_t y = 0);
@@ -35,6 +45,8 @@ public:
     ~GameHarness();
     // Writes the frames as a recording in the runner's own format; its path.
     std::string Record(const std::string& name, const std::vector<InputFrame>& frames);
+    // Writes the steps of pad 0 as a pad script ("-padplayback <path>"); its path.
+    std::string RecordPad(const std::string& name, const std::vector<PadStep>& steps);
     // Runs the runner on the data file, playing the recording back, with extra arguments after.
     GameRun Run(const std::string& dataFile, const std::string& recording, const std::vector<std::string>& extra = {},
                 double limitSeconds = 120);
@@ -43,6 +55,11 @@ public:
                      double limitSeconds = 120);
     // The folder the runs start in, their save area within it.
     const std::string& Folder() const { return folder_; }
+
+    // The folder of the recordings, holding the save area ("<folder>/qazo/" for the game).
+    const std::string& Folder() const { return folder_; }
+    // Off: the runner draws on OpenGL (EGL without a display) instead of hashing its frames.
+    bool frameHashes = true;
 
 private:
     GameRun Start(std::vector<std::string> all, double limitSeconds);

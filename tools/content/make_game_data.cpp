@@ -396,13 +396,7 @@ void WriteSounds(DataFileBuilder& builder, const std::string& folder) {
 // One pixel program: its uniforms (std140: a float, vec2 or vec4 each) as a block written after
 // the "#version" line of the file, the base texture's sampler at slot 0 and the shader's own
 // samplers ("samplers": names the program declares) at the slots after it.
-ShaderProgramBlob PixelProgram(const std::string& file, json_object* shader) {
-    FILE* in = std::fopen(file.c_str(), "rb");
-    if (!in) throw Fail(file + ": cannot read");
-    std::string code;
-    char chunk[4096];
-    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;) code.append(chunk, n);
-    std::fclose(in);
+ShaderProgramBlob PixelProgramFromCode(std::string code, const std::string& file, json_object* shader) {
     ShaderProgramBlob pixel;
     pixel.samplers = {{"zv_BaseTexture", 0}};
     for (json_object* sampler : Items(shader, "samplers")) {
@@ -435,6 +429,28 @@ ShaderProgramBlob PixelProgram(const std::string& file, json_object* shader) {
     return pixel;
 }
 
+ShaderProgramBlob PixelProgram(const std::string& file, json_object* shader) {
+    FILE* in = std::fopen(file.c_str(), "rb");
+    if (!in) throw Fail(file + ": cannot read");
+    std::string code;
+    char chunk[4096];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;) code.append(chunk, n);
+    std::fclose(in);
+    return PixelProgramFromCode(code, file, shader);
+}
+
+// The program of the slots no shader of the game takes: the texture times the colour.
+constexpr const char* kPlainPixelProgram = R"(#version 330 core
+uniform sampler2D zv_BaseTexture;
+in vec4 v_colour;
+in vec2 v_uv;
+out vec4 result;
+void main() { result = texture(zv_BaseTexture, v_uv) * v_colour; }
+)";
+
+// The game's shaders at their indices. The reader gives an absent entry no slot (the next shader
+// takes its index), so every index below the last is filled: a slot the game names no shader for
+// holds a plain one ("shUnused<index>").
 void WriteGameShaders(DataFileBuilder& builder, const std::string& folder) {
     Json json(folder + "/shaders.json");
     std::vector<ShaderChunkRecord> shaders;
@@ -456,23 +472,17 @@ void WriteGameShaders(DataFileBuilder& builder, const std::string& folder) {
         record.pixel = PixelProgram(folder + "/shaders/" + name + ".fsh", s).Build();
         record.attributes = {"in_Position", "in_Colour", "in_TextureCoord"};
     }
-    // The runner gives the shaders of the chunk consecutive indices, an empty slot taking none:
-    // the game names its shaders by index, so every slot below the last holds a shader, the
-    // unused ones a plain pass-through.
+    json_object* plainUniforms = json_object_new_object();
     for (size_t i = 0; i < shaders.size(); ++i) {
         if (shaders[i].present) continue;
-        ShaderChunkRecord& unused = shaders[i];
-        unused = ShaderChunkRecord{};
-        unused.name = "shUnused" + std::to_string(i);
-        unused.vertex = vertex;
-        ShaderProgramBlob pixel;
-        pixel.samplers = {{"zv_BaseTexture", 0}};
-        pixel.code =
-            "#version 330 core\nuniform sampler2D zv_BaseTexture;\nin vec4 v_colour;\nin vec2 v_uv;\nout vec4 result;\n"
-            "void main() { result = texture(zv_BaseTexture, v_uv) * v_colour; }\n";
-        unused.pixel = pixel.Build();
-        unused.attributes = {"in_Position", "in_Colour", "in_TextureCoord"};
+        ShaderChunkRecord& record = shaders[i];
+        record = ShaderChunkRecord{};
+        record.name = "shUnused" + std::to_string(i);
+        record.vertex = vertex;
+        record.pixel = PixelProgramFromCode(kPlainPixelProgram, record.name, plainUniforms).Build();
+        record.attributes = {"in_Position", "in_Colour", "in_TextureCoord"};
     }
+    json_object_put(plainUniforms);
     // The font shaders after the game's: they are found by name.
     for (const ShaderChunkRecord& font : FontDistanceFieldShaders()) shaders.push_back(font);
     WriteShaders(builder, shaders);

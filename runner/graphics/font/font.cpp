@@ -126,6 +126,7 @@ void CFontZV::ReleaseResources() {
     UnloadTexture();
     ownEntry.reset();
     pageEntry = nullptr;
+    pageEntryOffset = 0;
     xScale = yScale = 1;
     size = 12;
     first = 32;
@@ -143,7 +144,15 @@ void CFontZV::UnloadTexture() {
     }
 }
 
-int32_t CFontZV::GetTexture() const { return pageEntry ? TPE_Handle(pageEntry) : ownPage; }
+TexturePageEntry* CFontZV::PageEntry() const {
+    if (pageEntry) return pageEntry;
+    return pageEntryOffset ? TPE_FromFileOffset(pageEntryOffset) : nullptr;
+}
+
+int32_t CFontZV::GetTexture() const {
+    const TexturePageEntry* entry = PageEntry();
+    return entry ? TPE_Handle(entry) : ownPage;
+}
 
 bool CFontZV::LoadGlyphTable(const uint8_t* offsets, uint32_t count) {
     glyphs.clear();
@@ -187,7 +196,8 @@ bool CFontZV::LoadGlyphsFromChunk(const uint8_t* e, uint32_t at, uint8_t version
     if (packed >> 24) antialias = int32_t(packed >> 24) - 1;
     last = int32_t(datafile::Rd32(e + 24));
     const uint32_t entryOffset = datafile::Rd32(e + 28);
-    pageEntry = entryOffset ? TPE_FromFileOffset(entryOffset) : nullptr;
+    pageEntry = nullptr;
+    pageEntryOffset = entryOffset;
     xScale = RdF32(e + 32);
     yScale = RdF32(e + 36);
     uint32_t count;
@@ -205,7 +215,11 @@ bool CFontZV::LoadGlyphsFromChunk(const uint8_t* e, uint32_t at, uint8_t version
         return datafile::Malformed(ChunkTag("FONT"), "the entry at offset %u lists %u glyphs past the end of the file",
                                    at, count);
     if (!LoadGlyphTable(e + head, count)) return false;
-    if (pageEntry) sheetWidth = pageEntry->width, sheetHeight = pageEntry->height;
+    // The sheet's size: the entry's, or its bytes in the file while the entries are not made yet.
+    if (const TexturePageEntry* entry = PageEntry())
+        sheetWidth = entry->width, sheetHeight = entry->height;
+    else if (entryOffset && DataFile_InImage(entryOffset, 22))
+        sheetWidth = datafile::Rd16(DataFile_Image() + entryOffset + 4), sheetHeight = datafile::Rd16(DataFile_Image() + entryOffset + 6);
     if (lineHeight == 0)
         for (const FontGlyph& g : glyphs) lineHeight = std::max<int32_t>(lineHeight, g.h);
     IndexGlyphs();

@@ -90,7 +90,11 @@ public:
                                    uint32_t c2, uint32_t c3, uint32_t c4, float alpha);
 
     std::string name;
-    TexturePageEntry* pageEntry = nullptr;  // chunk fonts: the data file's; the default font's own
+    TexturePageEntry* pageEntry = nullptr;  // the default font's own entry
+    // Chunk fonts: the file offset of their page entry, looked up at each use as tilesets do (the
+    // entries are made once the texture pages are read, which a data file lists after its fonts).
+    uint32_t pageEntryOffset = 0;
+    TexturePageEntry* PageEntry() const;
     std::unique_ptr<TexturePageEntry> ownEntry;
     std::vector<FontGlyph> glyphs;  // ascending by character
     std::vector<int32_t> lowIndex;  // glyph of each character below 256, -1 for none

@@ -128,10 +128,10 @@ void CFontZV::SetSDFSpread(int32_t spread) {
 }
 
 bool CFontZV::GlyphPage(int32_t* page, float* ex, float* ey) const {
-    if (pageEntry) {
-        *page = pageEntry->page;
-        *ex = pageEntry->x;
-        *ey = pageEntry->y;
+    if (const TexturePageEntry* entry = PageEntry()) {
+        *page = entry->page;
+        *ex = entry->x;
+        *ey = entry->y;
         return true;
     }
     *page = ownPage;
@@ -333,8 +333,8 @@ namespace font_draw_cpp {
 void DrawGlyphGeneral(CFontZV& font, int32_t page, const FontGlyph& g, float x, float y, float sx, float sy,
                       float angle, const uint32_t c[4], float alpha) {
     const float left = float(g.x) - 1, top = float(g.y) - 1, w = float(g.w + 2), h = float(g.h + 2);
-    if (font.pageEntry)
-        TPE_DrawGeneral(font.pageEntry, left, top, w, h, x, y, sx, sy, angle, c[0], c[1], c[2], c[3], alpha);
+    if (TexturePageEntry* entry = font.PageEntry())
+        TPE_DrawGeneral(entry, left, top, w, h, x, y, sx, sy, angle, c[0], c[1], c[2], c[3], alpha);
     else
         Texture_DrawGeneral(page, left, top, w, h, x, y, sx, sy, angle, c[0], c[1], c[2], c[3], alpha);
 }

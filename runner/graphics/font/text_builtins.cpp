@@ -240,7 +240,8 @@ BUILTIN(F_FontGetInfo) {
     SetReal(info, "ascender", font->ascender);
     SetReal(info, "size", font->size);
     SetReal(info, "spriteIndex", font->sprite);
-    SetReal(info, "texture", font->pageEntry ? font->pageEntry->page : font->ownPage);
+    const TexturePageEntry* entry = font->PageEntry();
+    SetReal(info, "texture", entry ? entry->page : font->ownPage);
     SetText(info, "name", font->name.c_str());
     SetBool(info, "bold", font->bold);
     SetBool(info, "italic", font->italic);
@@ -291,7 +292,7 @@ BUILTIN(F_FontGetUvs) {
     CFontZV* font = TextureFont(a);
     if (!font) return;
     double uvs[4] = {0, 0, 1, 1};
-    if (const TexturePageEntry* e = font->pageEntry)
+    if (const TexturePageEntry* e = font->PageEntry())
         if (const TexturePage* p = Texture_Find(e->page); p && p->deviceWidth > 0 && p->deviceHeight > 0) {
             const double w = p->deviceWidth, h = p->deviceHeight;
             uvs[0] = e->x / w, uvs[1] = e->y / h, uvs[2] = (e->x + e->width) / w, uvs[3] = (e->y + e->height) / h;

@@ -1,10 +1,13 @@
 // The UI kit's world: a menu room and the run room (2), each holding the gamepad layer (its
-// confirm button and two navigation machines in the state tagged 1) and the meta object (the
-// highlight colour), with MsClick, Gamepad, Pad, the general font and one game-sheet text
+// confirm button and two navigation machines in the state tagged 1), the meta object (the
+// highlight colour, a language with spaces), the screen object (a 455 x 256 view), the clock
+// and the game's own floating-text object (oDrawText); the run room also the keyword panel, the
+// fight (its hero, states and break-in sprite), the two drawers' lists and the sound queue, with MsClick, Gamepad, Pad, the general font and one game-sheet text
 // ("Back" reads "Go back") set as the game sets them. The mouse goes through the runner's real
 // input state: a move, press or release is taken at the next frame's input update, as a
 // window's messages are. The gamepad's buttons, the test font (6 pixels a character, 10 a line,
-// sprites 16 x 16 but kWideSprite) and the draw and shader calls the kit makes are the test's fakes.
+// sprites 16 x 16 but kWideSprite) and the draw and shader calls the kit makes are the test's fakes
+// (the drawing ones unless the world draws for real).
 #pragma once
 
 #include <map>
@@ -14,6 +17,7 @@
 
 #include "game/objects.h"
 #include "runner/input/input_state.h"
+#include "runner/input/null/null_gamepads.h"
 #include "tests/game/test_world.h"
 
 namespace game_test {
@@ -22,6 +26,15 @@ class UiWorld : public TestWorld {
 public:
     static constexpr int32_t kGamepad = objects::oGamepad.Index();
     static constexpr int32_t kMeta = objects::Meta.Index();
+    static constexpr int32_t kScreen = objects::Screen.Index();
+    static constexpr int32_t kTime = objects::oTime.Index();
+    static constexpr int32_t kDrawText = objects::oDrawText.Index();
+    static constexpr int32_t kKeyWords = objects::oKeyWords.Index();
+    static constexpr int32_t kFight = objects::Fight.Index();
+    static constexpr int32_t kBackground = objects::oDrawBackground.Index();
+    static constexpr int32_t kSound = objects::oSound.Index();
+    static constexpr int32_t kForeground = objects::oDrawForeground.Index();
+    static constexpr int32_t kBreakInSprite = 100;
     static constexpr int32_t kCross = 32769;
     static constexpr int32_t kWideSprite = 20;  // 40 x 24; every other sprite is 16 x 16
     // The gamepad's buttons of the current frame, by code.
@@ -41,10 +54,18 @@ public:
 
 protected:
     void SetUp() override;
-    void TearDown() override {
-        IO_Shutdown();
-        TestWorld::TearDown();
-    }
+    // False in a world that draws for real (on OpenGL): sprites, boxes and text are then drawn and
+    // measured by the runner's own routines instead of recorded.
+    virtual bool RecordsDraws() const { return true; }
+    void TearDown() override;
+
+    // The runner's own gamepad built-ins over the null pad back end in place of the fakes, with
+    // one standard pad connected in slot 0 and the dead zone the gamepad layer sets (0.25).
+    void UseRealPads();
+    // A button or an axis of pad 0 set, by the runner's code (32769 the bottom face button, 32785
+    // the left stick's x ...; an axis value as the game reads it); seen from the next frame run.
+    static void PadButton(int32_t code, bool down);
+    static void PadAxis(int32_t code, float value);
 
     // The pointer moved to (x, y) in room coordinates and one frame run.
     void MoveTo(int32_t x, int32_t y) {
@@ -57,6 +78,14 @@ protected:
     }
     void Release(int32_t button = 1) {
         Input_HandleMouseUp(button, 0, 0);
+        RunFrames(1);
+    }
+    // One notch of the wheel, seen in the next frame only.
+    void Wheel(bool up) {
+        if (up)
+            Input_HandleWheelUp();
+        else
+            Input_HandleWheelDown();
         RunFrames(1);
     }
     // The frame's gamepad edges (held follows them); clears last frame's edges.

@@ -47,7 +47,7 @@ TEST_F(FontChunkTest, EntriesRoundTripInBothLayouts) {
         EXPECT_EQ(font->last, 200);
         EXPECT_EQ(font->xScale, 2);
         EXPECT_EQ(font->yScale, 0.5f);
-        ASSERT_NE(font->pageEntry, nullptr);
+        ASSERT_NE(font->PageEntry(), nullptr);
         EXPECT_EQ(font->sheetWidth, 256);
         EXPECT_EQ(font->sheetHeight, 64);
         ASSERT_EQ(font->glyphs.size(), 2u);
@@ -102,7 +102,7 @@ TEST_F(FontChunkTest, EmptySlotsSignsAndDefaultsOfAnEntry) {
     // A packed word with nothing above bit 15 leaves charset and antialias alone.
     EXPECT_EQ(font->charset, 0);
     EXPECT_EQ(font->antialias, 0);
-    EXPECT_EQ(font->pageEntry, nullptr);
+    EXPECT_EQ(font->PageEntry(), nullptr);
 }
 
 TEST_F(FontChunkTest, HostileEntriesAreRefusedWithoutReadingOutsideTheFile) {
@@ -148,6 +148,26 @@ TEST_F(FontChunkTest, HostileEntriesAreRefusedWithoutReadingOutsideTheFile) {
     auto outside = FontImage({FixedFont("A", 4)});
     frame_test::WriteWord(outside, at + 4, uint32_t(outside.size()) - 2);
     EXPECT_FALSE(LoadFonts(outside));
+}
+
+// A data file lists its fonts before its texture pages, whose reading makes the page entries: a
+// font read first still finds its entry (and sheet size) once the pages are in.
+TEST_F(FontChunkTest, AFontReadBeforeThePageEntriesFindsItsEntryOnceTheyAreMade) {
+    FontRecord f = FixedFont("AB", 6, 9);
+    f.hasPage = true;
+    auto image = FontImage({f}, 17);
+    ASSERT_TRUE(LoadGame_PrePass(image.data(), uint32_t(image.size())));
+    TexturePage_LoadFileEntries();  // no pages read yet: no entries
+    const auto [at, length] = frame_test::FindChunk(image, "FONT");
+    ASSERT_TRUE(Font_LoadChunk(image.data() + at, length));
+    const CFontZV* font = Font_FromIndex(0);
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->PageEntry(), nullptr);
+    EXPECT_EQ(font->sheetWidth, 256);
+    ASSERT_TRUE(frame_test::ReadChunk(image, "TPAG", TPAG_Load));
+    TexturePage_LoadFileEntries();
+    ASSERT_NE(font->PageEntry(), nullptr);
+    EXPECT_EQ(font->PageEntry()->width, 256);
 }
 
 }  // namespace font_chunk_test

@@ -238,7 +238,7 @@ TEST_F(TextBuiltinsTest, GlyphsAndTexturesOfAChunkFont) {
     EXPECT_EQ(Number(glyph, "y"), 1);
     const RValue texture = Direct(F_FontGetTexture, {FontRef(0)});
     EXPECT_EQ(texture.Kind(), VALUE_PTR);
-    EXPECT_EQ(TPE_FromHandle(int32_t(intptr_t(texture.ptr))), Font_FromIndex(0)->pageEntry);
+    EXPECT_EQ(TPE_FromHandle(int32_t(intptr_t(texture.ptr))), Font_FromIndex(0)->PageEntry());
 }
 
 TEST_F(TextBuiltinsTest, ResourceRowsAnswerForEmptySlotsAndRaiseTheirErrors) {

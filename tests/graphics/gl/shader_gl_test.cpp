@@ -176,6 +176,10 @@ TEST_F(ShaderGLTest, EveryShaderOfTheGamesDataFileCompiles) {
     // The game's uniforms, by the names its code looks up.
     EXPECT_GE(Shader_GetUniform(Shader_FromIndex(Shader_FindByName("shWhite")), "alpha"), 0);
     EXPECT_GE(Shader_GetUniform(Shader_FromIndex(Shader_FindByName("shDrawArea")), "u_borders"), 0);
+    // At the indices its code sets them by (absent entries would take no slot).
+    EXPECT_EQ(Shader_FindByName("shWhite"), 2);
+    EXPECT_EQ(Shader_FindByName("shBloom"), 6);
+    EXPECT_EQ(Shader_FindByName("shDrawArea"), 9);
 }
 
 }  // namespace
