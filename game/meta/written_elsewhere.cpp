@@ -4,7 +4,9 @@
 
 namespace meta::written_elsewhere {
 
-// The meta object (Meta): its quest catalogue.
-const zvs::WrittenElsewhere kByMeta{"Quests"};
+// The meta object (Meta): its quest, hero and level catalogues.
+const zvs::WrittenElsewhere kByMeta{"Quests", "Heroes", "Levels"};
+// The run's gamepad handling: whether the player uses a gamepad.
+const zvs::WrittenElsewhere kByGamepad{"Gamepad"};
 
 }  // namespace meta::written_elsewhere

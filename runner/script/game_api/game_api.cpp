@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "runner/script/registry/code_services.h"
+#include "runner/script/code/internal_builtins.h"
 #include "runner/platform/timing.h"
 #include "runner/script/error/console.h"
 #include "runner/script/value/conversions.h"
@@ -910,6 +911,46 @@ Value Frame::Method(const ScriptName& function, Obj target) {
     Value method;
     Method_Make(&method.Raw(), function.Function(), target.ptr);
     return method;
+}
+
+Value Frame::NewFromValue(const Value& constructor, int32_t argc, RValue** args) {
+    // A compiled constructor is made as New makes it by name (compiled code marks no script a
+    // constructor, so the runtime's `new` would refuse it).
+    if (constructor.IsMethod()) {
+        auto* method = static_cast<CScriptRef*>(constructor.Raw().obj);
+        const int32_t index = method->compiledFunction && g_CodeServices.scriptFindByFunction
+                                  ? g_CodeServices.scriptFindByFunction(method->compiledFunction)
+                                  : -1;
+        if (index >= 0) {
+            Value made;
+            JS_NewObjectWithPrototype(&made.Raw(), Script_StaticStructInline(kFirstScriptFunction + index));
+            Value scratch;
+            method->compiledFunction(made.Raw().obj, self.ptr, scratch.Raw(), argc, args);
+            return made;
+        }
+    }
+    // Any other value goes to the runtime's own `new`, which raises for what it cannot make: the
+    // constructor first, then the arguments, side by side (bitwise views of values the caller
+    // keeps).
+    std::vector<RValue> row(size_t(argc) + 1);
+    std::memcpy(static_cast<void*>(&row[0]), &constructor.Raw(), sizeof(RValue));
+    for (int32_t i = 0; i < argc; ++i) std::memcpy(static_cast<void*>(&row[size_t(i) + 1]), args[i], sizeof(RValue));
+    Value made;
+    F_NewZVSObject(made.Raw(), self.ptr, other.ptr, argc + 1, row.data());
+    return made;
+}
+
+Value ScriptByName(const char* name) {
+    Value found;
+    if (!name || !g_CodeServices.scriptFind || !g_CodeServices.scriptView) return found;
+    std::string stored = "zvs_Script_";
+    stored += name;
+    const int32_t index = g_CodeServices.scriptFind(stored.c_str());
+    ScriptEntryView view;
+    // A name the data file lists without a compiled function is not built either.
+    if (index < 0 || !g_CodeServices.scriptView(index, &view) || !view.function) return found;
+    Method_Make(&found.Raw(), view.function, nullptr);
+    return found;
 }
 
 Value Frame::Struct(std::initializer_list<Field> fields) {

@@ -61,6 +61,14 @@ public:
         Line(constructor.line);
         return NewStruct(constructor.what, self.ptr, pack.count, pack.pointers);
     }
+    // new of a constructor held in a value (a method value or a script id); a value that is no
+    // constructor raises the runtime's error.
+    template <class... A>
+    Value NewFrom(At<Value> constructor, const A&... args) {
+        ArgPack pack(args...);
+        Line(constructor.line);
+        return NewFromValue(constructor.what, pack.count, pack.pointers);
+    }
     // A struct literal with interned member names: Struct({{v<"code">, 7}, {v<"name">, "x"}}).
     struct Field {
         template <detail::NameText N>
@@ -89,6 +97,7 @@ public:
 protected:
     Value CallFunction(int32_t id, int32_t argc, RValue** args);
     static Value NewStruct(const ScriptName& constructor, QZObjectBase* caller, int32_t argc, RValue** args);
+    Value NewFromValue(const Value& constructor, int32_t argc, RValue** args);
 
 private:
     ArrayOwnerScope owner_;  // self owns the arrays it writes in place
@@ -138,6 +147,10 @@ public:
     template <class... A>
     Value New(At<ScriptName> constructor, const A&... args) {
         return frame_.New(constructor, args...);
+    }
+    template <class... A>
+    Value NewFrom(At<Value> constructor, const A&... args) {
+        return frame_.NewFrom(constructor, args...);
     }
     Value Struct(std::initializer_list<Frame::Field> fields) { return frame_.Struct(fields); }
     Value Method(const ScriptName& function) { return frame_.Method(function); }
