@@ -129,7 +129,7 @@ protected:
     // that raises when called, so that the code links; worlds that reach them replace the row.
     static void AddMissingBuiltins() {
         for (const char* name : {"shader_set", "shader_reset", "shader_get_uniform", "shader_set_uniform_f", "gamepad_button_check",
-                                  "gamepad_button_check_pressed", "gamepad_button_check_released"}) {
+                                  "gamepad_button_check_pressed", "gamepad_button_check_released", "font_add"}) {
             int32_t index;
             if (!Function_Find(name, &index)) Function_Add(name, NotRegistered, -1, false);
         }
