@@ -41,10 +41,14 @@ constexpr LanguageFont kLanguageFonts[] = {
 };
 constexpr int32_t kFontDigital = 2, kFontGeneral = 2, kFontDarkSouls = 1;
 
+// The leaderboard rows last downloaded, one array each.
+constexpr const char* kLeaderboardRows[] = {"steam_win", "steam_name", "steam_score", "steam_rank", "steam_userID",
+                                            "steam_hero", "steam_lvl", "steam_floor", "steam_sec"};
 // SetStuff writes the catalogue members by name: the start-up name check learns them here.
 const struct CatalogueMembersWritten {
     CatalogueMembersWritten() {
         for (const CatalogueRow& row : kCatalogues) detail::MarkWritten(row.member);
+        for (const char* rows : kLeaderboardRows) detail::MarkWritten(rows);
     }
 } kCatalogueMembersWritten;
 }  // namespace meta_object_cpp
@@ -88,7 +92,8 @@ ZVS_FUNCTION_OF(Meta, UpdateStuff) {
     if (Value(self[v<"Cards">]).IsStruct()) self[v<"Cards">].Call(v<"Update">);
     self[v<"Artifacts">].Call(v<"UpdateCurses">);
     self.Call(v<"ColculateTickets">);
-    if (g<"room"> == meta_object_cpp::kRoomMenu) {
+    // The room is a reference to a room asset: its number is compared.
+    if (g<"room">.AsReal() == meta_object_cpp::kRoomMenu) {
         self[v<"PlusRunStarted">] = false;
         self[v<"PlusLevelCompleted">] = 1;
         self[v<"PlusHeroSelected">] = Value(self[v<"HeroChosen">]);
@@ -192,8 +197,7 @@ ZVS_EVENT(Meta, Create, 0) {
     self[v<"playerName">] = text<"">;
     self[v<"upload_ID">] = -1;
     self[v<"score_get">] = -1;
-    for (const char* rows : {"steam_win", "steam_name", "steam_score", "steam_rank", "steam_userID", "steam_hero", "steam_lvl",
-                             "steam_floor", "steam_sec"})
+    for (const char* rows : kLeaderboardRows)
         Call(fn<"variable_instance_set">, Value(self), rows, Call(fn<"array_create">, 0));
     self[v<"Language">] = New(script<"StructLanguage">);
     self[v<"SaveData">] = Method(m::Meta::SaveData);
