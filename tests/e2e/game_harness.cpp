@@ -66,7 +66,7 @@ std::string GameHarness::Record(const std::string& name, const std::vector<Input
 }
 
 GameRun GameHarness::Run(const std::string& dataFile, const std::string& recording, const std::vector<std::string>& extra,
-                         double limitSeconds) {
+                         double limitSeconds, double quitAfterSeconds) {
     std::vector<std::string> all{RUNNER_EXECUTABLE, "-game", dataFile, "-framehashes", "-playback", recording};
     all.insert(all.end(), extra.begin(), extra.end());
     std::vector<char*> argv;
@@ -100,7 +100,13 @@ GameRun GameHarness::Run(const std::string& dataFile, const std::string& recordi
     }
     const auto start = std::chrono::steady_clock::now();
     char buffer[4096];
+    bool quitAsked = false;
     for (;;) {
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (quitAfterSeconds > 0 && !quitAsked && elapsed > quitAfterSeconds) {
+            kill(pid, SIGTERM);
+            quitAsked = true;
+        }
         pollfd p{pipeFds[0], POLLIN, 0};
         const int ready = poll(&p, 1, 200);
         if (ready > 0) {
