@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -67,7 +68,7 @@ TEST_F(MetaSaveTest, TheSaveIsOneJsonObjectAndAZeroByteWithEveryKeyOfItsKind) {
     const Value map = SaveMapOf(bytes);
     // 116 gear keys less the shared one, 15 heroes, 157 artifacts less the shared PetArmor, 16
     // potions by 3, 17 levels by 3, 35 fixed keys, and the format's version.
-    EXPECT_EQ(top->Call(fn<"ds_map_size">, map).AsInt32(), 115 + 15 + 156 + 48 + 51 + 29 + 1);
+    EXPECT_EQ(top->Call(fn<"ds_map_size">, map).AsInt32(), 115 + 15 + 156 + 48 + 51 + 69 * 4 + 29 + 1);
     struct Key {
         const char* key;
         const char* text;  // as written in the file
@@ -328,49 +329,75 @@ TEST_F(MetaSaveTest, SettingsRoundTripAndApplyAtStart) {
 }
 
 // A writer killed at random moments of a save loop: each time the file is the old save or the
-// new one, whole (the atomic write), never a mixture, a cut or nothing.
+// new one, whole (the runner's atomic write), never a mixture, a cut or nothing. The loop writes
+// two real saves in turn, so each file the parent finds is compared byte for byte.
 TEST_F(MetaSaveTest, AWriterKilledMidSaveLeavesTheOldOrTheNewSaveWhole) {
-    Global()[v<"Gold">] = 1;
+    // A kill tests the rename, not the disk: the save area goes to memory where the machine has
+    // it, since a flush to disk on every write makes hundreds of rounds slow.
+    std::string memory = "/dev/shm/meta-save-XXXXXX";
+    const bool inMemory = mkdtemp(memory.data()) != nullptr;
+    std::optional<platform_test::ScopedEnv> memoryArea;
+    if (inMemory) {
+        memoryArea.emplace("XDG_DATA_HOME", memory);
+        PlatformPaths_Reset();
+        PlatformPaths_SetGameName("game");
+        LoadSave_Reset();
+        LoadSave_SetCurrentDirectory(bundle);
+        LoadSave_InstallFileAreas();
+        save = memory + "/game/";
+    }
+    struct RemoveAfter {
+        std::string dir;
+        ~RemoveAfter() {
+            std::error_code ignored;
+            if (!dir.empty()) std::filesystem::remove_all(dir, ignored);
+        }
+    } removeAfter{inMemory ? memory : std::string()};
+    Global()[v<"Gold">] = 111;
     meta.Call(v<"SaveData">);
+    const std::string first = SaveBytes();
+    Global()[v<"Gold">] = 222;
+    meta.Call(v<"SaveData">);
+    const std::string second = SaveBytes();
+    ASSERT_NE(first, second);
+    const Value texts[] = {Value(first.substr(0, first.size() - 1).c_str()), Value(second.substr(0, second.size() - 1).c_str())};
+    // Kills land anywhere from the child's start to a few writes later.
+    const auto timed = std::chrono::steady_clock::now();
+    Call(script<"save_string_to_file">, kSave, texts[0]);
+    const int64_t writeTime =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - timed).count();
     std::set<std::string> seen;
     std::mt19937 random(7);
     const auto start = std::chrono::steady_clock::now();
     int kills = 0;
-    for (int round = 0; round < 300 && std::chrono::steady_clock::now() - start < std::chrono::seconds(12); ++round) {
+    for (int round = 0; round < 200 && std::chrono::steady_clock::now() - start < std::chrono::seconds(15); ++round) {
         const std::string before = SaveBytes();
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            // Saves as fast as it can, each with other gold, until killed.
-            for (int gold = 2 + round * 100000;; ++gold) {
-                Global()[v<"Gold">] = gold;
-                meta.Call(v<"SaveData">);
-            }
+            for (int k = round;; ++k) Call(script<"save_string_to_file">, kSave, texts[k % 2]);
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % 4000));
+        // A forked writer starts slower than the parent writes (its pages are copied as it
+        // touches them): the window reaches well past its first write.
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % (4 * writeTime + 8000)));
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
         kills += WIFSIGNALED(status);
         const std::string after = SaveBytes();
-        ASSERT_FALSE(after.empty()) << "round " << round;
-        ASSERT_EQ(after.back(), '\0') << "round " << round;
-        const Value map = SaveMapOf(after);
-        ASSERT_TRUE(top->Call(fn<"is_numeric">, top->Call(fn<"ds_map_find_value">, map, "Gold")).AsBool()) << "round " << round;
-        ASSERT_EQ(top->Call(fn<"ds_map_size">, map).AsInt32(), 415) << "round " << round;
-        top->Call(fn<"ds_map_destroy">, document);
-        document = Value();
+        ASSERT_TRUE(after == first || after == second) << "round " << round << ": " << after.size() << " bytes";
         seen.insert(after == before ? "old" : "new");
     }
-    EXPECT_GE(kills, 100);
-    // Killed both before a save landed and after.
+    EXPECT_GE(kills, 150);
+    // Killed both before a write landed and after.
     EXPECT_EQ(seen.size(), 2u);
-    // No temporary file left behind counts as a save.
+    // What is left loads, and no temporary file stands in for the save.
     testing::internal::CaptureStdout();
     FreshState();
     meta.Call(v<"LoadData">);
     testing::internal::GetCapturedStdout();
-    EXPECT_GT(Value(Global()[v<"Gold">]).AsInt32(), 0);
+    const int gold = Value(Global()[v<"Gold">]).AsInt32();
+    EXPECT_TRUE(gold == 111 || gold == 222) << gold;
 }
 
 }  // namespace meta_save_test
