@@ -26,7 +26,7 @@ ZVS_CONSTRUCTOR(StructMetaPotion) {
     self[v<"SelectedLvl">] = 1;
     self[v<"Sprite">] = Arg(2);
     self[v<"Index">] = Value(factory[v<"PotionIndex">]);
-    self[v<"Available">] = int64_t(0);
+    self[v<"Available">] = Call(fn<"int64">, 0);
     factory[v<"All">].Call(v<"Add">, Value(self));
     factory[v<"PotionIndex">] += 1;
 }

@@ -157,3 +157,14 @@ ZVS_CONSTRUCTOR(MetaQuestsStock) {
 }
 
 }  // namespace quest
+
+namespace quest {
+
+// The asset's top-level code, run once at start-up: the record's and the catalogue's
+// constructors reachable by name from the global struct (the meta object builds the catalogue).
+ZVS_GLOBAL_SCRIPT(MetaQuestsStock) {
+    Global()[zvs::v<"StructMetaQuest">] = Method(zvs::script<"StructMetaQuest">, zvs::Obj());
+    Global()[zvs::v<"MetaQuestsStock">] = Method(zvs::script<"MetaQuestsStock">, zvs::Obj());
+}
+
+}  // namespace quest

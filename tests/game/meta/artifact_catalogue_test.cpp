@@ -100,8 +100,11 @@ TEST_F(ArtifactEntryTest, TheDescriptionTakesNoneOneOrTwoNumbers) {
         SCOPED_TRACE(c.what);
         const Value entry = New(script<"StructMetaArtifact">, "ctor", "Probe", c.numbers, noone);
         const Value text = entry.Call(v<"Text">);
-        if (c.expected.IsUndefined()) EXPECT_TRUE(text.IsUndefined());
-        else EXPECT_EQ(Text(text), Text(c.expected));
+        if (c.expected.IsUndefined()) {
+            EXPECT_TRUE(text.IsUndefined());
+        } else {
+            EXPECT_EQ(Text(text), Text(c.expected));
+        }
     }
 }
 
@@ -235,8 +238,11 @@ TEST_F(ArtifactCatalogueTest, ClassesAndLevelsAreTheOtherCataloguesEntries) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.member);
         const Value entry = Entry(r.member);
-        if (r.hero) EXPECT_TRUE(Value(entry[v<"Class">]) == Member(heroes, r.hero));
-        else EXPECT_TRUE(Value(entry[v<"Class">]) == noone);
+        if (r.hero) {
+            EXPECT_TRUE(Value(entry[v<"Class">]) == Member(heroes, r.hero));
+        } else {
+            EXPECT_TRUE(Value(entry[v<"Class">]) == noone);
+        }
         const Value level = entry[v<"Level">];
         if (r.levels.empty()) {
             EXPECT_TRUE(level == noone);

@@ -45,8 +45,11 @@ TEST_F(GearCatalogueTest, EveryDesignIsListedInIdOrderWithItsStartingState) {
         EXPECT_EQ(Value(entry[v<"Id">]).AsInt32(), i);
         // Reached by its member too: slot word and name, but Excalibur, which borrows a name.
         const std::string member = Text(entry[v<"TextType">]) + Text(entry[v<"Name">]);
-        if (i == 115) EXPECT_EQ(member, "WeaponAttackUp");
-        else EXPECT_TRUE(Design(member.c_str()) == entry);
+        if (i == 115) {
+            EXPECT_EQ(member, "WeaponAttackUp");
+        } else {
+            EXPECT_TRUE(Design(member.c_str()) == entry);
+        }
         const int32_t available = Value(entry[v<"Available">]).AsInt32();
         const int32_t price = Value(entry[v<"Price">]).AsInt32();
         priced += available == 1;
@@ -97,8 +100,11 @@ TEST_F(GearCatalogueTest, DesignsCarryTheirTableRows) {
         const Value entry = Design(r.member);
         EXPECT_EQ(Value(entry[v<"Id">]).AsInt32(), r.id);
         const Value classes = entry[v<"Class">];
-        if (r.classes.size() == 1) EXPECT_EQ(classes.AsReal(), r.classes[0]);
-        else EXPECT_EQ(Numbers(classes), r.classes);
+        if (r.classes.size() == 1) {
+            EXPECT_EQ(classes.AsReal(), r.classes[0]);
+        } else {
+            EXPECT_EQ(Numbers(classes), r.classes);
+        }
         EXPECT_EQ(Value(entry[v<"MainClass">]).AsReal(), r.classes[0]);
         EXPECT_EQ(Numbers(entry[v<"Rarity">]), r.rarities);
         EXPECT_EQ(Value(entry[v<"Type">]).AsInt32(), r.type);
@@ -172,7 +178,9 @@ TEST_F(GearCatalogueTest, ItemConstructorsAreFoundByNameAndAMissingOneIsRefused)
         const Value gear = Design(c.member)[v<"Gear">];
         const Value built = ScriptByName(c.item);
         EXPECT_EQ(gear.IsUndefined(), built.IsUndefined());
-        if (!built.IsUndefined()) EXPECT_TRUE(gear.IsMethod());
+        if (!built.IsUndefined()) {
+            EXPECT_TRUE(gear.IsMethod());
+        }
     }
     // An entry whose item is not in the program: noone and a line, not a script error.
     const Value showel = Design("WeaponShowel");

@@ -4,7 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "runner/instance/game_state.h"
 #include "tests/game/meta/meta_files_world.h"
+
+namespace meta {
+void zvs_Object_Meta_Other_69(QZObjectBase* self, QZObjectBase* other);
+}
 
 namespace game_test {
 namespace meta_object_test {
@@ -263,6 +268,64 @@ TEST_F(MetaObjectTest, ThePotionCatalogueFollowsItsTable) {
         for (size_t k = 0; k < r.price.size(); ++k) EXPECT_EQ(price[int32_t(k)].AsReal(), r.price[k]);
         EXPECT_EQ(Value(Entry("Potions", r.name)[v<"Sprite">]).AsInt32(), r.sprite);
     }
+}
+
+// The store platform's answers: only the one to the meta object's own request, row by row.
+TEST_F(MetaObjectTest, LeaderboardAnswersFillTheRowArraysAndNothingElseDoes) {
+    auto answer = [&](double id, const std::string& entries) {
+        const Value map = top->Call(fn<"ds_map_create">);
+        top->Call(fn<"ds_map_add">, map, "id", id);
+        top->Call(fn<"ds_map_add">, map, "entries", entries.c_str());
+        g_GameVariables.asyncLoadMap = map.AsInt32();
+        const std::string error = ErrorOf([&] { meta::zvs_Object_Meta_Other_69(meta.Object().ptr, meta.Object().ptr); });
+        g_GameVariables.asyncLoadMap = -1;
+        top->Call(fn<"ds_map_destroy">, map);
+        return error;
+    };
+    auto rows = [](int count, const char* name, const char* data) {
+        std::string text = "{\"entries\":[";
+        for (int i = 0; i < count; ++i) {
+            if (i) text += ",";
+            text += std::string("{\"name\":\"") + name + std::to_string(i) + "\",\"score\":" + std::to_string(100 - i) +
+                    ",\"rank\":" + std::to_string(i + 1) + ",\"userID\":" + std::to_string(7000 + i);
+            if (data) text += std::string(",\"data\":\"") + data + "\"";
+            text += "}";
+        }
+        return text + "]}";
+    };
+    auto length = [&](const char* array) { return Catalogue(array).Length(); };
+    auto at = [&](const char* array, int32_t i) {
+        const Value rows = Catalogue(array);
+        return rows[i];
+    };
+    // No request made: nothing matches.
+    EXPECT_EQ(answer(-2, rows(2, "a", nullptr)), "");
+    EXPECT_EQ(length("steam_name"), 0);
+    meta[v<"score_get">] = 5;
+    EXPECT_EQ(answer(4, rows(2, "a", nullptr)), "");
+    EXPECT_EQ(length("steam_name"), 0);
+    // Ten rows, then three: the later answer overwrites its own positions only.
+    EXPECT_EQ(answer(5, rows(10, "old", "AQMCBBAOAAA=")), "");
+    EXPECT_EQ(answer(5, rows(3, "new", nullptr)), "");
+    ASSERT_EQ(length("steam_name"), 10);
+    EXPECT_EQ(Text(at("steam_name", 0)), "new0");
+    EXPECT_EQ(Text(at("steam_name", 3)), "old3");
+    EXPECT_EQ(at("steam_rank", 2).AsInt32(), 3);
+    EXPECT_EQ(at("steam_userID", 9).AsReal(), 7009);
+    struct Field {
+        const char* array;
+        double value;
+    };
+    for (const Field& f : {Field{"steam_win", 1}, Field{"steam_hero", 3}, Field{"steam_lvl", 2}, Field{"steam_floor", 4},
+                           Field{"steam_sec", 3600}})
+        EXPECT_EQ(at(f.array, 9).AsReal(), f.value) << f.array;
+    // No object, data too short or no base64: no change to those, and never an error.
+    EXPECT_EQ(answer(5, "[]"), "");
+    EXPECT_EQ(Text(at("steam_name", 0)), "new0");
+    EXPECT_EQ(answer(5, rows(1, "short", "AQID")), "");
+    EXPECT_EQ(answer(5, rows(1, "junk", "!!!")), "");
+    EXPECT_EQ(Text(at("steam_name", 0)), "junk0");
+    EXPECT_EQ(at("steam_hero", 0).AsReal(), 3);
 }
 
 }  // namespace meta_object_test

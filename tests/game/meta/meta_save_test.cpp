@@ -258,13 +258,17 @@ TEST_F(MetaSaveTest, ADamagedSaveIsKeptAsideAndTheBackupOrAFreshStartTakesOver) 
         EXPECT_NE(out.find(c.says), std::string::npos) << out;
         // The damaged bytes are kept whole before anything writes over the save's name.
         EXPECT_EQ(Has(kDamaged), c.keptAside);
-        if (c.keptAside) EXPECT_EQ(Read(save + kDamaged), c.saveBytes);
+        if (c.keptAside) {
+            EXPECT_EQ(Read(save + kDamaged), c.saveBytes);
+        }
         // Whatever loaded is now both the save and the backup; nothing loaded: nothing written.
         if (c.gold == 700) {
             EXPECT_EQ(SaveBytes(), good);
             EXPECT_EQ(Read(save + kBackup), good);
         }
-        if (!c.save && !c.backup) EXPECT_FALSE(Has(kSave));
+        if (!c.save && !c.backup) {
+            EXPECT_FALSE(Has(kSave));
+        }
     }
 }
 
