@@ -3,6 +3,7 @@
 // cases (a damaged save kept aside, the backup taken, a fresh start), the settings applied at
 // start, and a writer killed hundreds of times mid-save leaving the old or the new save whole.
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,8 @@
 #include <vector>
 
 #include "tests/game/meta/meta_files_world.h"
+
+extern char** environ;
 
 namespace game_test {
 namespace meta_save_test {
@@ -333,30 +336,23 @@ TEST_F(MetaSaveTest, SettingsRoundTripAndApplyAtStart) {
 }
 
 // A writer killed at random moments of a save loop: each time the file is the old save or the
-// new one, whole (the runner's atomic write), never a mixture, a cut or nothing. The loop writes
-// two real saves in turn, so each file the parent finds is compared byte for byte.
+// new one, whole, never a mixture, a cut or nothing. The writer (helpers/save_writer.cpp) writes
+// two real saves in turn through the runner's atomic file write, the one SaveData's buffer_save
+// goes through (a temporary file, flushed, renamed into place), so each file the test finds is
+// compared byte for byte; the game then loads what is left.
 TEST_F(MetaSaveTest, AWriterKilledMidSaveLeavesTheOldOrTheNewSaveWhole) {
-    // A kill tests the rename, not the disk: the save area goes to memory where the machine has
-    // it, since a flush to disk on every write makes hundreds of rounds slow.
+    // A kill tests the rename, not the disk: the save goes to memory where the machine has it,
+    // since a flush to disk on every write makes hundreds of rounds slow.
     std::string memory = "/dev/shm/meta-save-XXXXXX";
-    const bool inMemory = mkdtemp(memory.data()) != nullptr;
-    std::optional<platform_test::ScopedEnv> memoryArea;
-    if (inMemory) {
-        memoryArea.emplace("XDG_DATA_HOME", memory);
-        PlatformPaths_Reset();
-        PlatformPaths_SetGameName("game");
-        LoadSave_Reset();
-        LoadSave_SetCurrentDirectory(bundle);
-        LoadSave_InstallFileAreas();
-        save = memory + "/game/";
-    }
+    const std::string folder = mkdtemp(memory.data()) ? memory + "/" : save;
     struct RemoveAfter {
         std::string dir;
         ~RemoveAfter() {
             std::error_code ignored;
             if (!dir.empty()) std::filesystem::remove_all(dir, ignored);
         }
-    } removeAfter{inMemory ? memory : std::string()};
+    } removeAfter{folder == save ? std::string() : memory};
+    const std::string target = folder + kSave;
     Global()[v<"Gold">] = 111;
     meta.Call(v<"SaveData">);
     const std::string first = SaveBytes();
@@ -364,38 +360,46 @@ TEST_F(MetaSaveTest, AWriterKilledMidSaveLeavesTheOldOrTheNewSaveWhole) {
     meta.Call(v<"SaveData">);
     const std::string second = SaveBytes();
     ASSERT_NE(first, second);
-    const Value texts[] = {Value(first.substr(0, first.size() - 1).c_str()), Value(second.substr(0, second.size() - 1).c_str())};
-    // Kills land anywhere from the child's start to a few writes later.
-    const auto timed = std::chrono::steady_clock::now();
-    Call(script<"save_string_to_file">, kSave, texts[0]);
-    const int64_t writeTime =
-        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - timed).count();
+    Write(folder + "first.save", first);
+    Write(folder + "second.save", second);
+    Write(target, first);
     std::set<std::string> seen;
     std::mt19937 random(7);
     const auto start = std::chrono::steady_clock::now();
     int kills = 0;
     for (int round = 0; round < 200 && std::chrono::steady_clock::now() - start < std::chrono::seconds(15); ++round) {
-        const std::string before = SaveBytes();
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            for (int k = round;; ++k) Call(script<"save_string_to_file">, kSave, texts[k % 2]);
-        }
-        // A forked writer starts slower than the parent writes (its pages are copied as it
-        // touches them): the window reaches well past its first write.
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % (4 * writeTime + 8000)));
+        const std::string before = Read(target);
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, ready[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, ready[0]);
+        const std::string a = folder + "first.save", b = folder + "second.save";
+        // Each round starts from another of the two, so both old-to-new directions are met.
+        std::string arguments[] = {META_SAVE_WRITER, target, round % 2 ? b : a, round % 2 ? a : b};
+        char* argv[] = {arguments[0].data(), arguments[1].data(), arguments[2].data(), arguments[3].data(), nullptr};
+        pid_t child = -1;
+        ASSERT_EQ(posix_spawn(&child, argv[0], &actions, nullptr, argv, environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        close(ready[1]);
+        char go = 0;
+        ASSERT_EQ(read(ready[0], &go, 1), 1) << "the writer did not start";
+        close(ready[0]);
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
         kills += WIFSIGNALED(status);
-        const std::string after = SaveBytes();
+        const std::string after = Read(target);
         ASSERT_TRUE(after == first || after == second) << "round " << round << ": " << after.size() << " bytes";
         seen.insert(after == before ? "old" : "new");
     }
     EXPECT_GE(kills, 150);
     // Killed both before a write landed and after.
     EXPECT_EQ(seen.size(), 2u);
-    // What is left loads, and no temporary file stands in for the save.
+    // What is left loads as the game's save, and no temporary file stands in for it.
+    Write(save + kSave, Read(target));
     testing::internal::CaptureStdout();
     FreshState();
     meta.Call(v<"LoadData">);
