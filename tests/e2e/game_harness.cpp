@@ -66,7 +66,7 @@ std::string GameHarness::Record(const std::string& name, const std::vector<Input
 }
 
 GameRun GameHarness::Run(const std::string& dataFile, const std::string& recording, const std::vector<std::string>& extra,
-                         double limitSeconds, double quitAfterSeconds) {
+                         double limitSeconds, const std::string& quitWhenSays) {
     std::vector<std::string> all{RUNNER_EXECUTABLE, "-game", dataFile, "-framehashes", "-playback", recording};
     all.insert(all.end(), extra.begin(), extra.end());
     std::vector<char*> argv;
@@ -102,8 +102,7 @@ GameRun GameHarness::Run(const std::string& dataFile, const std::string& recordi
     char buffer[4096];
     bool quitAsked = false;
     for (;;) {
-        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (quitAfterSeconds > 0 && !quitAsked && elapsed > quitAfterSeconds) {
+        if (!quitWhenSays.empty() && !quitAsked && run.output.find(quitWhenSays) != std::string::npos) {
             kill(pid, SIGTERM);
             quitAsked = true;
         }

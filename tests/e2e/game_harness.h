@@ -36,10 +36,10 @@ public:
     // Writes the frames as a recording in the runner's own format; its path.
     std::string Record(const std::string& name, const std::vector<InputFrame>& frames);
     // Runs the runner on the data file, playing the recording back, with extra arguments after.
-    // With quitAfterSeconds the runner is asked to quit then (SIGTERM, as Ctrl+C), and ends the
-    // game as closing its window does.
+    // With quitWhenSays the runner is asked to quit (SIGTERM, as Ctrl+C) once its output holds
+    // that text, and ends the game as closing its window does.
     GameRun Run(const std::string& dataFile, const std::string& recording, const std::vector<std::string>& extra = {},
-                double limitSeconds = 120, double quitAfterSeconds = 0);
+                double limitSeconds = 120, const std::string& quitWhenSays = "");
     // The save area of the runs: <folder>/<game name>/ holds what the game saved.
     const std::string& Folder() const { return folder_; }
 

@@ -24,9 +24,9 @@ protected:
     void WriteFile(const std::string& name, const std::string& bytes) const {
         std::ofstream(Area() + name, std::ios::binary | std::ios::trunc) << bytes;
     }
-    // One start of the game, ended as Ctrl+C ends it.
+    // One start of the game, ended as Ctrl+C ends it once a few frames have run.
     GameRun Start(const char* label) {
-        return harness.Run(GAME_DATA_FILE, harness.Record(std::string(label) + ".rec", Idle(600)), {}, 60, 2.0);
+        return harness.Run(GAME_DATA_FILE, harness.Record(std::string(label) + ".rec", Idle(600)), {}, 60, "frame 10 hash");
     }
     GameHarness harness;
 };

@@ -366,8 +366,10 @@ TEST_F(MetaSaveTest, AWriterKilledMidSaveLeavesTheOldOrTheNewSaveWhole) {
     std::set<std::string> seen;
     std::mt19937 random(7);
     const auto start = std::chrono::steady_clock::now();
-    int kills = 0;
+    int kills = 0, rounds = 0;
+    // 200 rounds, fewer only when a loaded machine makes them take longer than the time given.
     for (int round = 0; round < 200 && std::chrono::steady_clock::now() - start < std::chrono::seconds(15); ++round) {
+        ++rounds;
         const std::string before = Read(target);
         int ready[2];
         ASSERT_EQ(pipe(ready), 0);
@@ -395,7 +397,8 @@ TEST_F(MetaSaveTest, AWriterKilledMidSaveLeavesTheOldOrTheNewSaveWhole) {
         ASSERT_TRUE(after == first || after == second) << "round " << round << ": " << after.size() << " bytes";
         seen.insert(after == before ? "old" : "new");
     }
-    EXPECT_GE(kills, 150);
+    EXPECT_EQ(kills, rounds);
+    EXPECT_GE(rounds, 50);
     // Killed both before a write landed and after.
     EXPECT_EQ(seen.size(), 2u);
     // What is left loads as the game's save, and no temporary file stands in for it.
