@@ -44,6 +44,9 @@ ZVS_SCRIPT(FixtureFighter) {
 }
 
 ZVS_EVENT(oFightFixture, Create, 0) {
+    // The meta object made before this one seeds the generator from the clock, as the game does;
+    // the fixture's fights start from the runner's first seed, so every run draws the same.
+    Call(fn<"random_set_seed">, 0);
     Global()[v<"GameState">] = 0;
     Global()[v<"Gamepad">] = false;
     Global()[v<"Gold">] = 0;

@@ -22,7 +22,7 @@ ZVS_SCRIPT(CreateCard) {
     Value entry = Arg(0);
     if (entry.IsUndefined()) entry = Meta[v<"Cards">][v<"NeutralAttack">];
     if (entry.IsUndefined()) return Value();
-    Value card = NewOf(Value(entry[v<"Card">]));
+    Value card = NewFrom(Value(entry[v<"Card">]));
     card[v<"MetaCard">] = entry;
     card[v<"Rarity">] = entry[v<"Rarity">];
     card[v<"Sprite">] = entry[v<"Sprite">];
@@ -38,7 +38,7 @@ ZVS_SCRIPT(CreateCard) {
 ZVS_SCRIPT(CreatePetCard) {
     const Value entry = Arg(1);
     if (entry.IsUndefined()) return Value(noone);
-    Value card = NewOf(Value(entry[v<"Card">]));
+    Value card = NewFrom(Value(entry[v<"Card">]));
     card[v<"MetaCard">] = entry;
     card[v<"Index">] = entry[v<"Index">];
     card[v<"Sprite">] = item_factories_cpp::kPetCardSprite;
@@ -56,7 +56,7 @@ ZVS_SCRIPT(CreateGear) {
         const Value rarities = entry[v<"Rarity">];
         rarity = rarities[Call(fn<"irandom">, rarities.Length() - 1).AsInt32()];
     }
-    Value gear = NewOf(Value(entry[v<"Gear">]));
+    Value gear = NewFrom(Value(entry[v<"Gear">]));
     gear[v<"Rarity">] = rarity;
     gear[v<"MetaGear">] = entry;
     gear[v<"Hero">] = Fight[v<"Hero">];
@@ -72,7 +72,7 @@ ZVS_SCRIPT(CreateGear) {
 // CreateArtifact(entry): an artifact, or a curse, which keeps its entry's level.
 ZVS_SCRIPT(CreateArtifact) {
     const Value entry = Arg(0);
-    Value artifact = NewOf(Value(entry[v<"Artifact">]));
+    Value artifact = NewFrom(Value(entry[v<"Artifact">]));
     artifact[v<"Hero">] = Fight[v<"Hero">];
     artifact[v<"MetaArtifact">] = entry;
     artifact[v<"Sprite">] = entry[v<"Sprite">];
@@ -87,7 +87,7 @@ ZVS_SCRIPT(CreateArtifact) {
 // CreatePotion(entry): the potion at its entry's chosen level, named after that level.
 ZVS_SCRIPT(CreatePotion) {
     const Value entry = Arg(0);
-    Value potion = NewOf(Value(entry[v<"Artifact">]));
+    Value potion = NewFrom(Value(entry[v<"Artifact">]));
     potion[v<"Hero">] = Fight[v<"Hero">];
     potion[v<"MetaArtifact">] = entry;
     potion[v<"Sprite">] = entry[v<"Sprite">];

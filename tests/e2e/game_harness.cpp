@@ -87,21 +87,20 @@ std::string GameHarness::RecordPad(const std::string& name, const std::vector<Pa
 }
 
 GameRun GameHarness::Run(const std::string& dataFile, const std::string& recording, const std::vector<std::string>& extra,
-                         double limitSeconds) {
-    std::vector<std::string> all{RUNNER_EXECUTABLE, "-game", dataFile, "-playback", recording};
-    if (frameHashes) all.push_back("-framehashes");
+                         double limitSeconds, const std::string& quitWhenSays) {
+    std::vector<std::string> all{RUNNER_EXECUTABLE, "-game", dataFile, "-framehashes", "-playback", recording};
     all.insert(all.end(), extra.begin(), extra.end());
-    return Start(all, limitSeconds);
+    return Start(all, limitSeconds, quitWhenSays);
 }
 
 GameRun GameHarness::RunDrawn(const std::string& dataFile, const std::string& recording, const std::vector<std::string>& extra,
                               double limitSeconds) {
     std::vector<std::string> all{RUNNER_EXECUTABLE, "-game", dataFile, "-playback", recording};
     all.insert(all.end(), extra.begin(), extra.end());
-    return Start(all, limitSeconds);
+    return Start(all, limitSeconds, "");
 }
 
-GameRun GameHarness::Start(std::vector<std::string> all, double limitSeconds) {
+GameRun GameHarness::Start(std::vector<std::string> all, double limitSeconds, const std::string& quitWhenSays) {
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -133,7 +132,12 @@ GameRun GameHarness::Start(std::vector<std::string> all, double limitSeconds) {
     }
     const auto start = std::chrono::steady_clock::now();
     char buffer[4096];
+    bool quitAsked = false;
     for (;;) {
+        if (!quitWhenSays.empty() && !quitAsked && run.output.find(quitWhenSays) != std::string::npos) {
+            kill(pid, SIGTERM);
+            quitAsked = true;
+        }
         pollfd p{pipeFds[0], POLLIN, 0};
         const int ready = poll(&p, 1, 200);
         if (ready > 0) {

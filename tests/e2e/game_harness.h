@@ -48,21 +48,18 @@ public:
     // Writes the steps of pad 0 as a pad script ("-padplayback <path>"); its path.
     std::string RecordPad(const std::string& name, const std::vector<PadStep>& steps);
     // Runs the runner on the data file, playing the recording back, with extra arguments after.
+    // With quitWhenSays the runner is asked to quit (SIGTERM, as Ctrl+C) once its output holds
+    // that text, and ends the game as closing its window does.
     GameRun Run(const std::string& dataFile, const std::string& recording, const std::vector<std::string>& extra = {},
-                double limitSeconds = 120);
+                double limitSeconds = 120, const std::string& quitWhenSays = "");
     // The same, its frames drawn on the OpenGL device (no frame hashes): for pictures it saves.
     GameRun RunDrawn(const std::string& dataFile, const std::string& recording, const std::vector<std::string>& extra = {},
                      double limitSeconds = 120);
-    // The folder the runs start in, their save area within it.
+    // The folder the runs start in; the save area of the runs is <folder>/<game name>/.
     const std::string& Folder() const { return folder_; }
-
-    // The folder of the recordings, holding the save area ("<folder>/qazo/" for the game).
-    const std::string& Folder() const { return folder_; }
-    // Off: the runner draws on OpenGL (EGL without a display) instead of hashing its frames.
-    bool frameHashes = true;
 
 private:
-    GameRun Start(std::vector<std::string> all, double limitSeconds);
+    GameRun Start(std::vector<std::string> all, double limitSeconds, const std::string& quitWhenSays);
     std::string folder_;  // the recordings and the save area
 };
 

@@ -77,10 +77,11 @@ std::string Said(int32_t recordingFrame, const std::string& what) {
 
 class UiEndToEnd : public ::testing::Test {
 protected:
-    GameRun Run(const Script& input, const std::vector<std::string>& extra = {}) {
+    GameRun Run(const Script& input, const std::vector<std::string>& extra = {}, bool drawn = false) {
         std::vector<std::string> args{"-ui-frames", std::to_string(input.Size() + 5)};
         args.insert(args.end(), extra.begin(), extra.end());
-        return harness.Run(UI_DATA_FILE, harness.Record("ui.rec", input.Frames()), args);
+        const std::string recording = harness.Record("ui.rec", input.Frames());
+        return drawn ? harness.RunDrawn(UI_DATA_FILE, recording, args) : harness.Run(UI_DATA_FILE, recording, args);
     }
     GameHarness harness;
 };
@@ -191,8 +192,8 @@ TEST_F(UiEndToEnd, TheButtonsStatesAndTheClippedListMatchTheirGoldenImages) {
     s.Rest(10, 80, 90);                                          // shot 25: the icon hovered
     s.Press(80, 90).Rest(4, 80, 90);                             // shot 30: the icon held
     s.Release(80, 90).Wheel(true, 300, 180).Rest(20, 300, 180);  // shot 52: the list scrolled
-    harness.frameHashes = false;
-    const GameRun run = Run(s, {"-ui-shot", "10", "-ui-shot", "15", "-ui-shot", "25", "-ui-shot", "30", "-ui-shot", "52"});
+    const GameRun run =
+        Run(s, {"-ui-shot", "10", "-ui-shot", "15", "-ui-shot", "25", "-ui-shot", "30", "-ui-shot", "52"}, true);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     if (run.Says("frames run undrawn")) GTEST_SKIP() << "no OpenGL through EGL on this machine";
     // A square of the saved surface, from its top-left corner at (left, top).

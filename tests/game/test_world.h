@@ -138,7 +138,7 @@ protected:
         for (const char* name : {"shader_set", "shader_reset", "shader_get_uniform", "shader_set_uniform_f", "shader_is_compiled",
                                   "shader_get_sampler_index", "texture_set_stage", "gamepad_button_check",
                                   "gamepad_button_check_pressed", "gamepad_button_check_released", "gamepad_axis_value",
-                                  "gpu_set_blendmode", "asset_get_index"}) {
+                                  "gpu_set_blendmode", "asset_get_index", "font_add"}) {
             int32_t index;
             if (!Function_Find(name, &index)) Function_Add(name, NotRegistered, -1, false);
         }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "runner/script/registry/code_services.h"
+#include "runner/script/code/internal_builtins.h"
 #include "runner/platform/timing.h"
 #include "runner/script/error/console.h"
 #include "runner/script/value/conversions.h"
@@ -912,6 +913,64 @@ Value Frame::Method(const ScriptName& function, Obj target) {
     return method;
 }
 
+Value Frame::NewFromValue(const Value& constructor, int32_t argc, RValue** args) {
+    // A compiled constructor is made as New makes it by name (compiled code marks no script a
+    // constructor, so the runtime's `new` would refuse it).
+    if (constructor.IsMethod()) {
+        auto* method = static_cast<CScriptRef*>(constructor.Raw().obj);
+        const int32_t index = method->compiledFunction && g_CodeServices.scriptFindByFunction
+                                  ? g_CodeServices.scriptFindByFunction(method->compiledFunction)
+                                  : -1;
+        if (index >= 0) {
+            Value made;
+            JS_NewObjectWithPrototype(&made.Raw(), Script_StaticStructInline(kFirstScriptFunction + index));
+            Value scratch;
+            method->compiledFunction(made.Raw().obj, self.ptr, scratch.Raw(), argc, args);
+            return made;
+        }
+    }
+    // A script reference or a script's function index, made the same way.
+    const RValue& raw = constructor.Raw();
+    const bool reference = raw.Kind() == VALUE_REF && uint32_t(raw.bits >> 32) == REFTYPE_SCRIPT;
+    ScriptEntryView view;
+    const int32_t index = reference || constructor.IsNumber() ? RValue_ToInt32(raw) : -1;
+    if (index >= kFirstScriptFunction && g_CodeServices.scriptView &&
+        g_CodeServices.scriptView(index - kFirstScriptFunction, &view) && view.function) {
+        Value made;
+        JS_NewObjectWithPrototype(&made.Raw(), Script_StaticStructInline(index));
+        Value scratch;
+        view.function(made.Raw().obj, self.ptr, scratch.Raw(), argc, args);
+        return made;
+    }
+    if (!constructor.IsMethod()) {
+        const Value shown = constructor.String();
+        Script_RuntimeError("new: %s is not a constructor", shown.Chars() ? shown.Chars() : "the value");
+        return Value();
+    }
+    // Any other method goes to the runtime's own `new`, which raises for what it cannot make: the
+    // constructor first, then the arguments, side by side (bitwise views of values the caller
+    // keeps).
+    std::vector<RValue> row(size_t(argc) + 1);
+    std::memcpy(static_cast<void*>(&row[0]), &constructor.Raw(), sizeof(RValue));
+    for (int32_t i = 0; i < argc; ++i) std::memcpy(static_cast<void*>(&row[size_t(i) + 1]), args[i], sizeof(RValue));
+    Value made;
+    F_NewZVSObject(made.Raw(), self.ptr, other.ptr, argc + 1, row.data());
+    return made;
+}
+
+Value ScriptByName(const char* name) {
+    Value found;
+    if (!name || !g_CodeServices.scriptFind || !g_CodeServices.scriptView) return found;
+    std::string stored = "zvs_Script_";
+    stored += name;
+    const int32_t index = g_CodeServices.scriptFind(stored.c_str());
+    ScriptEntryView view;
+    // A name the data file lists without a compiled function is not built either.
+    if (index < 0 || !g_CodeServices.scriptView(index, &view) || !view.function) return found;
+    Method_Make(&found.Raw(), view.function, nullptr);
+    return found;
+}
+
 Value Frame::Struct(std::initializer_list<Field> fields) {
     Value made;
     JS_NewObject(&made.Raw());
@@ -966,24 +1025,6 @@ Value Frame::NewStruct(const ScriptName& constructor, QZObjectBase* caller, int3
         memberCountsSize = size;
     }
     if (script < memberCountsSize) memberCounts[script] = object->variables->Count();
-    return made;
-}
-
-Value Frame::NewStructOf(const Value& constructor, QZObjectBase* caller, int32_t argc, RValue** args) {
-    const RValue& raw = constructor.Raw();
-    const bool reference = raw.Kind() == VALUE_REF && uint32_t(raw.bits >> 32) == REFTYPE_SCRIPT;
-    ScriptEntryView view;
-    const int32_t index = reference || constructor.IsNumber() ? RValue_ToInt32(raw) : -1;
-    if (index < kFirstScriptFunction || !g_CodeServices.scriptView ||
-        !g_CodeServices.scriptView(index - kFirstScriptFunction, &view) || !view.function) {
-        const Value shown = constructor.String();
-        Script_RuntimeError("new: %s is not a constructor", shown.Chars() ? shown.Chars() : "the value");
-        return Value();
-    }
-    Value made;
-    JS_NewObjectWithPrototype(&made.Raw(), Script_StaticStructInline(index));
-    Value scratch;
-    view.function(made.Raw().obj, caller, scratch.Raw(), argc, args);
     return made;
 }
 

@@ -263,6 +263,12 @@ void ShowDebugMessage(const Value& text);
 // get_timer(): microseconds since the runner started, read from its one clock.
 double Timer();
 
+// A compiled script or constructor named while the game runs, for tables that name the
+// constructors of other areas (a catalogue entry's item): its method value (Invoke calls it,
+// NewFrom makes a struct of it), or undefined while this program holds no compiled script of that
+// name. ScriptByName("WeaponShowel") finds "zvs_Script_WeaponShowel".
+Value ScriptByName(const char* name);
+
 // throw value: a catch receives this very value.
 [[noreturn]] void Throw(At<Value> value);
 // What catches take: `catch (const Thrown& e) { Value caught(e); ... }`.
@@ -282,8 +288,8 @@ using Thrown = QZZVSException;
 //   value.Call(v<"M">, args...)  a method member called on its struct
 //   Invoke(methodValue, args...) a method value held in a Value
 //   New(script<"C">, args...)    new C(args...)
-//   NewOf(constructor, args...)  new for a constructor held in a value (a script reference or
-//                                index, as a catalogue entry keeps its item type)
+//   NewFrom(constructorValue, args...)  new of a constructor held in a value (ScriptByName, a
+//                                catalogue entry's item type)
 //   Struct({{v<"a">, 1}, ...})   a struct literal
 //   Method(m::Owner::Name[, target])  a method value bound to self (or to target)
 //   for (Obj t : With(x)) {...}  with (x) { ... }: self is each target, other the former self

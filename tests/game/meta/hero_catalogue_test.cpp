@@ -192,8 +192,11 @@ TEST_F(HeroCatalogueTest, SetQuestLinksTheElevenQuestHeroesOnly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Value quest = Hero(c.name)[v<"Quest">];
-        if (c.quest) EXPECT_EQ(Text(quest), c.quest);
-        else EXPECT_TRUE(quest == noone);
+        if (c.quest) {
+            EXPECT_EQ(Text(quest), c.quest);
+        } else {
+            EXPECT_TRUE(quest == noone);
+        }
     }
     // A fresh start after the load: NegativeGuy in StanceGuy's place.
     EXPECT_EQ(Value(Hero("NegativeGuy")[v<"hub_y">]).AsInt32(), 207);

@@ -61,14 +61,14 @@ public:
         Line(constructor.line);
         return NewStruct(constructor.what, self.ptr, pack.count, pack.pointers);
     }
-    // new constructor(args...) for a constructor held in a value (a catalogue entry's item type):
-    // a script reference or a script's function index. Any other value raises the runtime's
-    // error naming it.
+    // new of a constructor held in a value (a method value, a script reference or a script's
+    // function index, as a catalogue entry keeps its item type); a value that is no constructor
+    // raises the runtime's error.
     template <class... A>
-    Value NewOf(At<Value> constructor, const A&... args) {
+    Value NewFrom(At<Value> constructor, const A&... args) {
         ArgPack pack(args...);
         Line(constructor.line);
-        return NewStructOf(constructor.what, self.ptr, pack.count, pack.pointers);
+        return NewFromValue(constructor.what, pack.count, pack.pointers);
     }
     // A struct literal with interned member names: Struct({{v<"code">, 7}, {v<"name">, "x"}}).
     struct Field {
@@ -98,7 +98,7 @@ public:
 protected:
     Value CallFunction(int32_t id, int32_t argc, RValue** args);
     static Value NewStruct(const ScriptName& constructor, QZObjectBase* caller, int32_t argc, RValue** args);
-    static Value NewStructOf(const Value& constructor, QZObjectBase* caller, int32_t argc, RValue** args);
+    Value NewFromValue(const Value& constructor, int32_t argc, RValue** args);
 
 private:
     ArrayOwnerScope owner_;  // self owns the arrays it writes in place
@@ -150,8 +150,8 @@ public:
         return frame_.New(constructor, args...);
     }
     template <class... A>
-    Value NewOf(At<Value> constructor, const A&... args) {
-        return frame_.NewOf(constructor, args...);
+    Value NewFrom(At<Value> constructor, const A&... args) {
+        return frame_.NewFrom(constructor, args...);
     }
     Value Struct(std::initializer_list<Frame::Field> fields) { return frame_.Struct(fields); }
     Value Method(const ScriptName& function) { return frame_.Method(function); }

@@ -1,0 +1,53 @@
+// The short texts the catalogues' tables write their number lists in, read into the arrays the
+// entries hold: "0,5,7" and "1-4" (a range includes both ends), and a gear design's description
+// numbers ("25/50" one list, "4/3/2/1;4" one list per part, "-4" none, "s1,2,3" key suffixes).
+#pragma once
+
+#include <cstdlib>
+#include <string>
+
+#include "runner/script/game_api/game_api.h"
+
+namespace meta::catalogue_rows {
+
+// "0,5,7", "1-5", "2,4", "0.5": the numbers in order, as an array (a range gives each whole
+// number from one end to the other).
+inline zvs::Value Numbers(const std::string& text, char separator = ',') {
+    zvs::Value out;
+    int32_t count = 0;
+    size_t at = 0;
+    while (at <= text.size()) {
+        size_t end = text.find(separator, at);
+        if (end == std::string::npos) end = text.size();
+        const std::string item = text.substr(at, end - at);
+        const size_t dash = item.find('-', 1);
+        if (dash != std::string::npos) {
+            const int32_t first = std::atoi(item.c_str());
+            const int32_t last = std::atoi(item.c_str() + dash + 1);
+            for (int32_t n = first; n <= last; ++n) out[count++] = n;
+        } else if (!item.empty()) {
+            out[count++] = std::strtod(item.c_str(), nullptr);
+        }
+        at = end + 1;
+    }
+    return out;
+}
+
+// A gear design's Values: -4 (none), the suffixes of "s...", one list, or one list per ";" part.
+inline zvs::Value GearValues(const std::string& text) {
+    if (text == "-4") return zvs::Value(-4);
+    if (!text.empty() && text[0] == 's') return Numbers(text.substr(1));
+    if (text.find(';') == std::string::npos) return Numbers(text, '/');
+    zvs::Value out;
+    int32_t count = 0;
+    size_t at = 0;
+    while (at <= text.size()) {
+        size_t end = text.find(';', at);
+        if (end == std::string::npos) end = text.size();
+        out[count++] = Numbers(text.substr(at, end - at), '/');
+        at = end + 1;
+    }
+    return out;
+}
+
+}  // namespace meta::catalogue_rows

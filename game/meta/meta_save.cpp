@@ -1,0 +1,325 @@
+// The save file "save_data_release.sav": the player's progress as JSON text and one zero byte,
+// {"ROOT":[{flat save map}]}, rewritten whole by SaveData (through the runner's atomic file
+// write: a crash leaves the old file or the new one) and read back by LoadData at game start.
+// A save that is empty, cut short, not a save, or written by a newer version of the game is
+// never taken and never lost: it is kept as "save_data_release.sav.bad", and the game goes on
+// from the backup "save_data_backup.sav" (the last save that loaded whole) or, without one,
+// from a fresh start, with a line on the runner's output either way.
+#include "game/objects.h"
+#include "runner/script/game_api/game_api.h"
+
+namespace meta {
+
+using namespace zvs;
+using namespace objects;
+
+namespace meta_save_cpp {
+constexpr const char* kSaveFile = "save_data_release.sav";
+constexpr const char* kBackupFile = "save_data_backup.sav";
+constexpr const char* kDamagedFile = "save_data_release.sav.bad";
+// The save's format. Saves without the key are of version 1; a higher one comes from a newer
+// game, whose keys this one may misread.
+constexpr int32_t kSaveVersion = 1;
+constexpr int32_t kMostCardsPick = 8;
+// The gameplay features with their saved keys, in order.
+constexpr const char* kFeatures[] = {"EquipAvailable", "CardsPick", "CardsSorting", "PlayCardsByNum", "BulletTime", "Communism"};
+// The meta object's flags saved under their own names, in order (keys 15 to 27 less CardsPick).
+constexpr const char* kTrainedFlags[] = {"Trained", "EquipTrained", "TargetTrained", "PlayDark", "PlayedSwamp", "EquipAvailable"};
+constexpr const char* kBoughtFlags[] = {"CardsSorting", "PlayCardsByNum", "BulletTime", "Communism"};
+
+const zvs::WrittenElsewhere kSaveKeysWritten{"SaveVersion"};
+}  // namespace meta_save_cpp
+
+// SaveData(): the whole progress written anew.
+ZVS_FUNCTION_OF(Meta, SaveData) {
+    using namespace meta_save_cpp;
+    const Value me(self);
+    const Value root = Call(fn<"ds_list_create">);
+    const Value map = Call(fn<"ds_map_create">);
+    Call(fn<"ds_list_add">, root, map);
+    Call(fn<"ds_list_mark_as_map">, root, Call(fn<"ds_list_size">, root) - 1);
+    auto add = [&](const Value& key, const Value& value) { Call(fn<"ds_map_add">, map, key, value); };
+    auto addList = [&](const Value& key, const Value& array) {
+        Call(fn<"ds_map_add_list">, map, key, Call(script<"array_to_list">, array));
+    };
+    auto entries = [&](const Value& catalogue, const char* list) {
+        return Value(catalogue.IsStruct() ? Call(fn<"variable_struct_get">, catalogue, list).Call(v<"GetArray">)
+                                          : Call(fn<"array_create">, 0));
+    };
+    const Value gears = entries(self[v<"Gears">], "All");
+    for (int32_t i = 0; i < gears.Length(); ++i)
+        add(gears[i][v<"TextType">] + gears[i][v<"Name">] + Value(text<"Available">), gears[i][v<"Available">]);
+    const Value heroes = entries(self[v<"Heroes">], "Save");
+    for (int32_t i = 0; i < heroes.Length(); ++i) add(heroes[i][v<"Name">] + Value(text<"Available">), heroes[i][v<"Available">]);
+    const Value artifacts = entries(self[v<"Artifacts">], "All");
+    for (int32_t i = 0; i < artifacts.Length(); ++i)
+        add(artifacts[i][v<"Name">] + Value(text<"Available">), artifacts[i][v<"Available">]);
+    const Value potions = entries(self[v<"Potions">], "All");
+    for (int32_t i = 0; i < potions.Length(); ++i) {
+        const Value potion = potions[i];
+        add(potion[v<"Name">] + Value(text<"Available">), potion[v<"Available">]);
+        add(potion[v<"Name">] + Value(text<"Lvl">), potion[v<"Lvl">]);
+        add(potion[v<"Name">] + Value(text<"SelectedLvl">), potion[v<"SelectedLvl">]);
+    }
+    const Value levels = entries(self[v<"Levels">], "Save");
+    for (int32_t i = 0; i < levels.Length(); ++i) {
+        const Value level = levels[i];
+        add(level[v<"Name">] + Value(text<"Available">), level[v<"Available">]);
+        add(level[v<"Name">] + Value(text<"Completed">), level[v<"Completed">]);
+        const Value key = level[v<"Name">] + Value(text<"CompletedByHero">);
+        if (!Call(fn<"ds_map_exists">, map, key).AsBool()) addList(key, level[v<"CompletedByHero">]);
+    }
+    const Value quests = entries(self[v<"Quests">], "All");
+    for (int32_t i = 0; i < quests.Length(); ++i) {
+        const Value quest = quests[i];
+        add(quest[v<"Name">] + Value(text<"NumCurrent">), quest[v<"NumCurrent">]);
+        add(quest[v<"Name">] + Value(text<"Completed">), quest[v<"Completed">]);
+        add(quest[v<"Name">] + Value(text<"Awarded">), quest[v<"Awarded">]);
+        add(quest[v<"Name">] + Value(text<"Showed">), quest[v<"Showed">]);
+    }
+    const Value features = self[v<"GameplayStuff">];
+    for (const char* feature : kFeatures) {
+        const Value entry = Call(fn<"variable_struct_get">, features, feature);
+        add(Value(feature) + Value(text<"Available">), entry[v<"Available">]);
+        if (Value(feature) == text<"CardsPick">) add(text<"CardsPickStage">, entry[v<"Stage">]);
+    }
+    add(text<"Gold">, Global()[v<"Gold">]);
+    for (const char* flag : {"Trained", "EquipTrained", "TargetTrained", "PlayDark", "PlayedSwamp", "EquipAvailable", "CardsPick",
+                             "CardsSorting", "PlayCardsByNum", "BulletTime", "Communism", "Bestiary", "Potion"})
+        add(flag, Call(fn<"variable_instance_get">, me, flag));
+    Value pull = Call(fn<"array_create">, 0);
+    for (int32_t k = 0; k < 3; ++k) {
+        const Value slot = self[v<"PotionPull">][k];
+        pull.Push(slot == noone ? Value(double(noone)) : Value(slot[v<"Index">]));
+    }
+    addList(text<"PotionPull">, pull);
+    add(text<"HeroChosen">, self[v<"HeroChosen">]);
+    add(text<"LevelChosen">, self[v<"LevelChosen">]);
+    const Value barelyCards = entries(self[v<"Cards">], "BarelyCards");
+    Value cardIds = Call(fn<"array_create">, 0);
+    for (int32_t i = 0; i < barelyCards.Length(); ++i) {
+        ShowDebugMessage(Call(fn<"string">, text<"save: {0}">, barelyCards[i][v<"Id">]));
+        cardIds.Push(barelyCards[i][v<"Id">]);
+    }
+    addList(text<"BarelyCards">, cardIds);
+    for (const char* list : {"BarelyArtifacts", "BarelyGear"}) {
+        const Value catalogue = Value(list) == text<"BarelyGear"> ? Value(self[v<"Gears">]) : Value(self[v<"Artifacts">]);
+        const Value chosen = entries(catalogue, list);
+        Value ids = Call(fn<"array_create">, 0);
+        for (int32_t i = 0; i < chosen.Length(); ++i) ids.Push(chosen[i][v<"Id">]);
+        addList(list, ids);
+    }
+    add(text<"PlusOpen">, self[v<"PlusOpen">]);
+    add(text<"PlusMode">, self[v<"PlusMode">]);
+    add(text<"SaveVersion">, kSaveVersion);
+    const Value document = Call(fn<"ds_map_create">);
+    Call(fn<"ds_map_add_list">, document, text<"ROOT">, root);
+    Call(script<"save_string_to_file">, kSaveFile, Call(fn<"json_encode">, document));
+    Call(fn<"ds_map_destroy">, document);
+}
+
+// ReadSave(file): the decoded document of a whole save of this version (the caller destroys
+// it), or -1 with the reason on the runner's output.
+ZVS_FUNCTION_OF(Meta, ReadSave) {
+    using namespace meta_save_cpp;
+    const Value file = Arg(0);
+    auto refuse = [&](const char* why) {
+        ShowDebugMessage(Value(text<"save ">) + file + Value(text<": ">) + Value(why));
+        return Value(-1);
+    };
+    const Value loaded = Call(script<"load_file_text">, file);
+    if (loaded[0] == text<"">) return refuse("empty or unreadable");
+    if (!loaded[1].AsBool()) return refuse("cut short");
+    const Value document = Call(fn<"json_decode">, loaded[0]);
+    bool shaped = Call(fn<"ds_map_is_list">, document, text<"ROOT">).AsBool();
+    if (shaped) {
+        const Value root = Call(fn<"ds_map_find_value">, document, text<"ROOT">);
+        shaped = Call(fn<"ds_list_size">, root) >= 1 && Call(fn<"ds_list_is_map">, root, 0).AsBool();
+    }
+    if (!shaped) {
+        Call(fn<"ds_map_destroy">, document);
+        return refuse("not a save (no ROOT with a save map)");
+    }
+    const Value save = Call(fn<"ds_list_find_value">, Call(fn<"ds_map_find_value">, document, text<"ROOT">), 0);
+    const Value version = Call(fn<"ds_map_find_value">, save, text<"SaveVersion">);
+    if (Call(fn<"is_numeric">, version).AsBool() && version > kSaveVersion) {
+        Call(fn<"ds_map_destroy">, document);
+        return refuse("written by a newer version of the game");
+    }
+    return document;
+}
+
+// Restore(save map): every saved value put back, key by key (see the file's comment for which
+// check each passes).
+ZVS_FUNCTION_OF(Meta, Restore) {
+    using namespace meta_save_cpp;
+    const Value me(self);
+    const Value save = Arg(0);
+    auto find = [&](const Value& key) { return Call(fn<"ds_map_find_value">, save, key); };
+    auto numeric = [&](const Value& value) { return Call(fn<"is_numeric">, value).AsBool(); };
+    auto storedList = [&](const Value& key) {
+        return Call(fn<"ds_map_is_list">, save, key).AsBool() ? Call(script<"list_to_array">, find(key)) : Value();
+    };
+    auto listOf = [&](const Value& catalogue, const char* list) {
+        return Value(catalogue.IsStruct() ? Call(fn<"variable_struct_get">, catalogue, list).Call(v<"GetArray">)
+                                          : Call(fn<"array_create">, 0));
+    };
+    // take: a number replaces the field, anything else leaves it.
+    auto take = [&](const Value& target, const Value& key, const char* field) {
+        const Value value = find(key);
+        if (numeric(value)) Call(fn<"variable_struct_set">, target, field, value);
+    };
+    const Value gears = listOf(self[v<"Gears">], "All");
+    for (int32_t i = 0; i < gears.Length(); ++i)
+        take(gears[i], gears[i][v<"TextType">] + gears[i][v<"Name">] + Value(text<"Available">), "Available");
+    const Value heroes = listOf(self[v<"Heroes">], "Save");
+    for (int32_t i = 0; i < heroes.Length(); ++i) take(heroes[i], heroes[i][v<"Name">] + Value(text<"Available">), "Available");
+    // Artifacts only rise: a load never locks what the game has opened since.
+    const Value artifacts = listOf(self[v<"Artifacts">], "All");
+    for (int32_t i = 0; i < artifacts.Length(); ++i) {
+        const Value value = find(artifacts[i][v<"Name">] + Value(text<"Available">));
+        if (numeric(value)) artifacts[i][v<"Available">] = Call(fn<"max">, value, artifacts[i][v<"Available">]);
+    }
+    // Potions: levels kept within the prices the potion has (a run reads Price[SelectedLvl - 1]).
+    const Value potions = listOf(self[v<"Potions">], "All");
+    for (int32_t i = 0; i < potions.Length(); ++i) {
+        const Value potion = potions[i];
+        const Value name = potion[v<"Name">];
+        take(potion, name + Value(text<"Available">), "Available");
+        take(potion, name + Value(text<"Lvl">), "Lvl");
+        take(potion, name + Value(text<"SelectedLvl">), "SelectedLvl");
+        const int32_t levels = Value(potion[v<"Price">]).Length();
+        potion[v<"Lvl">] = Call(fn<"clamp">, Call(fn<"floor">, potion[v<"Lvl">]), 1, levels);
+        potion[v<"SelectedLvl">] = Call(fn<"clamp">, Call(fn<"floor">, potion[v<"SelectedLvl">]), 1, Value(potion[v<"Lvl">]));
+    }
+    const Value levelCatalogue = self[v<"Levels">];
+    Value levels = listOf(levelCatalogue, "Save");
+    if (levelCatalogue.IsStruct()) levels.Push(levelCatalogue[v<"DarkTutorial">]);
+    const int32_t heroCount = Value(self[v<"Heroes">][v<"All">].Call(v<"Length">)).AsInt32();
+    for (int32_t i = 0; i < levels.Length(); ++i) {
+        const Value level = levels[i];
+        const Value name = level[v<"Name">];
+        Value completedByHero = storedList(name + Value(text<"CompletedByHero">));
+        if (completedByHero.IsUndefined()) completedByHero = level[v<"CompletedByHero">];
+        // The two tutorials keep the state their catalogue gives them.
+        if (!(name == text<"Tutorial">) && !(name == text<"DarkTutorial">)) take(level, name + Value(text<"Available">), "Available");
+        take(level, name + Value(text<"Completed">), "Completed");
+        if (completedByHero.Kind() == VALUE_ARRAY) level[v<"CompletedByHero">] = completedByHero;
+        Value padded = level[v<"CompletedByHero">];
+        while (padded.Length() < heroCount) padded.Push(false);
+        level[v<"CompletedByHero">] = padded;
+    }
+    const Value quests = listOf(self[v<"Quests">], "All");
+    for (int32_t i = 0; i < quests.Length(); ++i) {
+        const Value quest = quests[i];
+        for (const char* field : {"NumCurrent", "Completed", "Awarded", "Showed"}) {
+            const Value value = find(quest[v<"Name">] + Value(field));
+            Call(fn<"variable_struct_set">, quest, field, numeric(value) ? value : Value(0));
+        }
+    }
+    const Value features = self[v<"GameplayStuff">];
+    for (const char* feature : kFeatures) {
+        const Value entry = Call(fn<"variable_struct_get">, features, feature);
+        const Value value = find(Value(feature) + Value(text<"Available">));
+        entry[v<"Available">] = numeric(value) ? value : Call(fn<"int64">, 1);
+        if (Value(feature) == text<"CardsPick">) {
+            const Value stage = find(text<"CardsPickStage">);
+            entry[v<"Stage">] = numeric(stage) ? stage : Value(0);
+            entry.Call(v<"Update">);
+        }
+    }
+    auto takeField = [&](const char* key) {
+        const Value value = find(key);
+        if (numeric(value)) Call(fn<"variable_instance_set">, me, key, value);
+    };
+    for (const char* flag : kTrainedFlags) takeField(flag);
+    const Value cardsPick = find(text<"CardsPick">);
+    self[v<"CardsPick">] = Call(fn<"min">, kMostCardsPick, numeric(cardsPick) ? cardsPick : Value(self[v<"CardsPick">]));
+    for (const char* flag : kBoughtFlags) takeField(flag);
+    for (const char* flag : {"Bestiary", "Potion"}) {
+        const Value value = find(flag);
+        Call(fn<"variable_instance_set">, me, flag, numeric(value) ? value : Value(false));
+    }
+    // Potion slots: a position that names no potion leaves the slot empty.
+    Value slots = storedList(text<"PotionPull">);
+    if (slots.IsUndefined()) slots = self[v<"PotionPull">];
+    Value pull = self[v<"PotionPull">];
+    for (int32_t i = 0; i < slots.Length(); ++i) {
+        const Value at = numeric(slots[i]) ? slots[i] : Value(noone);
+        Value potion = at == noone ? Value(noone) : self[v<"Potions">][v<"All">].Call(v<"Find">, at);
+        if (potion.IsUndefined()) potion = noone;
+        pull[i] = potion;
+    }
+    self[v<"PotionPull">] = pull;
+    // Gold: a number only (the writer always stores one).
+    const Value gold = find(text<"Gold">);
+    if (numeric(gold)) Global()[v<"Gold">] = gold;
+    const Value hero = find(text<"HeroChosen">);
+    self[v<"HeroChosen">] = numeric(hero) ? hero : Call(fn<"int64">, 0);
+    self.Call(v<"SetHero">, self[v<"HeroChosen">]);
+    // A hero or level number that names nothing chooses the first, not no entry at all.
+    if (Value(self[v<"HeroStructChosen">]).IsUndefined()) self.Call(v<"SetHero">, Call(fn<"int64">, 0));
+    const Value level = find(text<"LevelChosen">);
+    self[v<"LevelChosen">] = numeric(level) ? level : Value(0);
+    self.Call(v<"SetLevelIndex">, self[v<"LevelChosen">]);
+    if (Value(self[v<"LevelStructChosen">]).IsUndefined()) self.Call(v<"SetLevelIndex">, 0);
+    // The loadout lists: each stored id's entry, in order; an id of no entry adds nothing.
+    struct Barely {
+        const char* key;
+        const char* catalogue;
+    };
+    for (const Barely& barely : {Barely{"BarelyCards", "Cards"}, Barely{"BarelyArtifacts", "Artifacts"}, Barely{"BarelyGear", "Gears"}}) {
+        const Value catalogue = Call(fn<"variable_instance_get">, me, barely.catalogue);
+        Value ids = storedList(barely.key);
+        if (!catalogue.IsStruct() || ids.IsUndefined()) continue;
+        const Value all = catalogue[v<"All">].Call(v<"GetArray">);
+        const Value chosen = Call(fn<"variable_struct_get">, catalogue, barely.key);
+        for (int32_t k = 0; k < ids.Length(); ++k)
+            for (int32_t i = 0; i < all.Length(); ++i)
+                if (Value(all[i][v<"Id">]) == ids[k]) {
+                    chosen.Call(v<"Add">, all[i]);
+                    break;
+                }
+    }
+    takeField("PlusOpen");
+    takeField("PlusMode");
+}
+
+// LoadData(): the saved progress put back at game start.
+ZVS_FUNCTION_OF(Meta, LoadData) {
+    using namespace meta_save_cpp;
+    Value document = -1;
+    bool fromBackup = false;
+    if (!Call(fn<"file_exists">, kSaveFile).AsBool()) {
+        // No save but a backup: the progress of the last load, rather than nothing.
+        if (Call(fn<"file_exists">, kBackupFile).AsBool()) document = Call(m::Meta::ReadSave, kBackupFile);
+        if (document < 0) {
+            ShowDebugMessage(text<"file is cringe">);
+            return Value();
+        }
+        ShowDebugMessage(text<"the save is missing: the backup is loaded">);
+        fromBackup = true;
+    } else {
+        document = Call(m::Meta::ReadSave, kSaveFile);
+        if (document < 0) {
+            // The damaged save is kept aside before anything writes over its name.
+            Call(fn<"file_copy">, kSaveFile, kDamagedFile);
+            ShowDebugMessage(Value(text<"the damaged save is kept as ">) + Value(kDamagedFile));
+            if (Call(fn<"file_exists">, kBackupFile).AsBool()) document = Call(m::Meta::ReadSave, kBackupFile);
+            if (document < 0) {
+                ShowDebugMessage(text<"no good backup: the game starts afresh">);
+                return Value();
+            }
+            ShowDebugMessage(text<"the backup is loaded">);
+            fromBackup = true;
+        }
+    }
+    if (fromBackup) Call(fn<"file_copy">, kBackupFile, kSaveFile);
+    Call(m::Meta::Restore, Call(fn<"ds_list_find_value">, Call(fn<"ds_map_find_value">, document, text<"ROOT">), 0));
+    Call(fn<"ds_map_destroy">, document);
+    if (!fromBackup) Call(fn<"file_copy">, kSaveFile, kBackupFile);
+    return Value();
+}
+
+
+}  // namespace meta

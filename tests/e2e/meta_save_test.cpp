@@ -1,0 +1,71 @@
+// The game's save in the real runner: a first start writes the save, its backup is made by the
+// next start's load, progress put into the file is loaded by the next run and written back at its
+// end, and a save cut short is kept aside while the backup carries the progress on.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "tests/e2e/game_harness.h"
+
+namespace meta_save_e2e_test {
+
+using namespace game_harness;
+
+class MetaSaveEndToEnd : public ::testing::Test {
+protected:
+    std::string Area() const { return harness.Folder() + "/qazo/"; }
+    std::string ReadFile(const std::string& name) const {
+        std::ifstream in(Area() + name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    void WriteFile(const std::string& name, const std::string& bytes) const {
+        std::ofstream(Area() + name, std::ios::binary | std::ios::trunc) << bytes;
+    }
+    // One start of the game, ended as Ctrl+C ends it once a few frames have run.
+    GameRun Start(const char* label) {
+        return harness.Run(GAME_DATA_FILE, harness.Record(std::string(label) + ".rec", Idle(600)), {}, 60, "frame 10 hash");
+    }
+    GameHarness harness;
+};
+
+TEST_F(MetaSaveEndToEnd, ASaveWrittenByOneRunIsLoadedByTheNext) {
+    const GameRun first = Start("first");
+    EXPECT_FALSE(first.signalled) << first.output;
+    EXPECT_TRUE(first.Says("file is cringe")) << first.output;
+    const std::string written = ReadFile("save_data_release.sav");
+    ASSERT_FALSE(written.empty()) << first.output;
+    EXPECT_EQ(written.back(), '\0');
+    EXPECT_NE(written.find("\"Gold\":0.0"), std::string::npos);
+    EXPECT_NE(ReadFile("save_settings.ini").find("language=\"EN\""), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(Area() + "save_data_backup.sav"));
+
+    // Progress the next run must find: gold and an unlocked hero.
+    std::string edited = written;
+    edited.replace(edited.find("\"Gold\":0.0"), 10, "\"Gold\":1234.0");
+    const size_t bomb = edited.find("\"BombGuyAvailable\":");
+    ASSERT_NE(bomb, std::string::npos);
+    edited.replace(bomb, edited.find_first_of(",}", bomb) - bomb, "\"BombGuyAvailable\":3");
+    WriteFile("save_data_release.sav", edited);
+
+    const GameRun second = Start("second");
+    EXPECT_FALSE(second.signalled) << second.output;
+    EXPECT_FALSE(second.Says("file is cringe")) << second.output;
+    const std::string again = ReadFile("save_data_release.sav");
+    EXPECT_NE(again.find("\"Gold\":1234.0"), std::string::npos) << again.substr(0, 200);
+    EXPECT_NE(again.find("\"BombGuyAvailable\":3"), std::string::npos);
+    // The complete load made the backup.
+    EXPECT_EQ(ReadFile("save_data_backup.sav"), edited);
+
+    // A save cut short: kept aside, the backup's progress goes on.
+    WriteFile("save_data_release.sav", again.substr(0, again.size() / 2));
+    const GameRun third = Start("third");
+    EXPECT_FALSE(third.signalled) << third.output;
+    EXPECT_TRUE(third.Says("cut short")) << third.output;
+    EXPECT_EQ(ReadFile("save_data_release.sav.bad"), again.substr(0, again.size() / 2));
+    EXPECT_NE(ReadFile("save_data_release.sav").find("\"Gold\":1234.0"), std::string::npos);
+}
+
+}  // namespace meta_save_e2e_test

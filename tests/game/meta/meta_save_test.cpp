@@ -1,0 +1,415 @@
+// The save file and the settings files: what SaveData writes (shape, keys, kinds), a save read
+// back into fresh catalogues, the loader's rule for each key, the files' damaged and missing
+// cases (a damaged save kept aside, the backup taken, a fresh start), the settings applied at
+// start, and a writer killed hundreds of times mid-save leaving the old or the new save whole.
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <optional>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/game/meta/meta_files_world.h"
+
+extern char** environ;
+
+namespace game_test {
+namespace meta_save_test {
+
+using namespace zvs;
+
+constexpr const char* kSave = "save_data_release.sav";
+constexpr const char* kBackup = "save_data_backup.sav";
+constexpr const char* kDamaged = "save_data_release.sav.bad";
+
+class MetaSaveTest : public MetaFilesWorld {
+protected:
+    void SetUp() override {
+        MetaFilesWorld::SetUp();
+        testing::internal::CaptureStdout();
+        StartGame();
+        testing::internal::GetCapturedStdout();
+    }
+    void TearDown() override {
+        if (!(document == Value())) top->Call(fn<"ds_map_destroy">, document);
+        MetaFilesWorld::TearDown();
+    }
+    // The game as a new start finds it: first-start catalogues and fields.
+    void FreshState() {
+        meta.Call(v<"SetStuff">);
+        Global()[v<"Gold">] = 0;
+        meta[v<"CardsPick">] = 4;
+        meta[v<"Trained">] = false;
+        meta[v<"PlusOpen">] = false;
+        meta[v<"HeroChosen">] = 0;
+        meta[v<"PotionPull">] = top->Call(fn<"array_create">, 3, noone);
+    }
+    // LoadData, its output kept.
+    std::string Load() {
+        testing::internal::CaptureStdout();
+        meta.Call(v<"LoadData">);
+        return testing::internal::GetCapturedStdout();
+    }
+    std::string SaveBytes() { return Read(save + kSave); }
+    bool Has(const char* file) { return std::filesystem::exists(save + file); }
+};
+
+TEST_F(MetaSaveTest, TheSaveIsOneJsonObjectAndAZeroByteWithEveryKeyOfItsKind) {
+    meta.Call(v<"SaveData">);
+    const std::string bytes = SaveBytes();
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(bytes.back(), '\0');
+    EXPECT_EQ(bytes.find('\0'), bytes.size() - 1);
+    EXPECT_EQ(bytes.rfind("{\"ROOT\":[{", 0), 0u);
+    EXPECT_EQ(bytes.find(' '), std::string::npos);
+    const Value map = SaveMapOf(bytes);
+    // 116 gear keys less the shared one, 15 heroes, 157 artifacts less the shared PetArmor, 16
+    // potions by 3, 17 levels by 3, 35 fixed keys, and the format's version.
+    EXPECT_EQ(top->Call(fn<"ds_map_size">, map).AsInt32(), 115 + 15 + 156 + 48 + 51 + 69 * 4 + 29 + 1);
+    struct Key {
+        const char* key;
+        const char* text;  // as written in the file
+    };
+    const Key keys[] = {
+        {"Gold", "\"Gold\":0.0"},           {"CardsPick", "\"CardsPick\":4.0"},   {"Trained", "\"Trained\":false"},
+        {"HeroChosen", "\"HeroChosen\":0"}, {"LevelChosen", "\"LevelChosen\":0.0"}, {"PotionPull", "\"PotionPull\":[-4.0,-4.0,-4.0]"},
+        {"BarelyCards", "\"BarelyCards\":[]"}, {"BarelyGear", "\"BarelyGear\":[]"}, {"PlusMode", "\"PlusMode\":false"},
+        {"SaveVersion", "\"SaveVersion\":1"},
+    };
+    for (const Key& k : keys) EXPECT_NE(bytes.find(k.text), std::string::npos) << k.key;
+    EXPECT_EQ(top->Call(fn<"ds_list_size">, top->Call(fn<"ds_map_find_value">, map, "JungleCompletedByHero")).AsInt32(), 15);
+    EXPECT_EQ(top->Call(fn<"ds_map_find_value">, map, "WeaponAttackUpAvailable").AsInt32(), 1);
+    EXPECT_EQ(top->Call(fn<"ds_map_find_value">, map, "KnightGuyAvailable").AsInt32(), 3);
+}
+
+TEST_F(MetaSaveTest, ProgressSavedIsProgressLoaded) {
+    Entry("Gears", "WeaponShowel")[v<"Available">] = 3;
+    Entry("Heroes", "BombGuy")[v<"Available">] = 3;
+    Entry("Artifacts", "ExhaustDoubleExhaust")[v<"Available">] = 3;
+    const Value card = Entry("Potions", "CardPotion");
+    card[v<"Available">] = 1;
+    card[v<"Lvl">] = 3;
+    card[v<"SelectedLvl">] = 2;
+    Entry("Levels", "Jungle")[v<"Completed">] = true;
+    Entry("Levels", "Jungle")[v<"Available">] = 3;
+    Entry("Levels", "Jungle").Call(v<"CompletedByHeroSet">, 2, true);
+    Entry("GameplayStuff", "CardsPick").Call(v<"BuyFunc">);
+    Entry("GameplayStuff", "CardsPick").Call(v<"BuyFunc">);
+    Global()[v<"Gold">] = 321;
+    meta[v<"Trained">] = true;
+    meta[v<"PlusOpen">] = true;
+    Value pull = meta[v<"PotionPull">];
+    pull[1] = Entry("Potions", "EventPotion");
+    meta[v<"PotionPull">] = pull;
+    meta.Call(v<"SetHero">, 2);
+    Member(Catalogue("Gears"), "BarelyGear").Call(v<"Add">, Entry("Gears", "WeaponShowel"));
+    Member(Catalogue("Gears"), "BarelyGear").Call(v<"Add">, Entry("Gears", "WeaponMark"));
+    Member(Catalogue("Artifacts"), "BarelyArtifacts").Call(v<"Add">, Entry("Artifacts", "Stances"));
+    meta.Call(v<"SaveData">);
+
+    FreshState();
+    Load();
+    EXPECT_EQ(Value(Entry("Gears", "WeaponShowel")[v<"Available">]).AsInt32(), 3);
+    EXPECT_EQ(Value(Entry("Heroes", "BombGuy")[v<"Available">]).AsInt32(), 3);
+    EXPECT_EQ(Value(Entry("Artifacts", "ExhaustDoubleExhaust")[v<"Available">]).AsInt32(), 3);
+    EXPECT_EQ(Value(Entry("Potions", "CardPotion")[v<"Lvl">]).AsInt32(), 3);
+    EXPECT_EQ(Value(Entry("Potions", "CardPotion")[v<"SelectedLvl">]).AsInt32(), 2);
+    EXPECT_EQ(Value(Entry("Potions", "CardPotion")[v<"Available">]).AsInt32(), 1);
+    EXPECT_TRUE(Value(Entry("Levels", "Jungle")[v<"Completed">]).AsBool());
+    EXPECT_TRUE(Entry("Levels", "Jungle").Call(v<"CompletedByHeroGet">, 2).AsBool());
+    EXPECT_FALSE(Entry("Levels", "Jungle").Call(v<"CompletedByHeroGet">, 1).AsBool());
+    EXPECT_EQ(Value(Entry("GameplayStuff", "CardsPick")[v<"Stage">]).AsInt32(), 2);
+    EXPECT_EQ(Value(Entry("GameplayStuff", "CardsPick")[v<"Price">]).AsInt32(), 40);
+    EXPECT_EQ(Value(meta[v<"CardsPick">]).AsInt32(), 6);
+    EXPECT_EQ(Value(Global()[v<"Gold">]).AsInt32(), 321);
+    EXPECT_TRUE(Value(meta[v<"Trained">]).AsBool());
+    EXPECT_TRUE(Value(meta[v<"PlusOpen">]).AsBool());
+    EXPECT_TRUE(Value(meta[v<"PotionPull">])[1] == Entry("Potions", "EventPotion"));
+    EXPECT_TRUE(Value(meta[v<"PotionPull">])[0] == noone);
+    EXPECT_TRUE(Value(meta[v<"HeroStructChosen">]) == Entry("Heroes", "BowGuy"));
+    const Value barelyGear = Member(Catalogue("Gears"), "BarelyGear");
+    ASSERT_EQ(barelyGear.Call(v<"Length">).AsInt32(), 2);
+    EXPECT_TRUE(barelyGear.Call(v<"Find">, 0) == Entry("Gears", "WeaponShowel"));
+    EXPECT_TRUE(barelyGear.Call(v<"Find">, 1) == Entry("Gears", "WeaponMark"));
+    EXPECT_TRUE(Member(Catalogue("Artifacts"), "BarelyArtifacts").Call(v<"Find">, 0) == Entry("Artifacts", "Stances"));
+    // A complete load leaves the backup a copy of the save.
+    EXPECT_EQ(Read(save + kBackup), SaveBytes());
+}
+
+TEST_F(MetaSaveTest, EachKeyPassesItsCheck) {
+    struct Case {
+        const char* what;
+        const char* saveMap;
+        std::function<void(MetaSaveTest&)> check;
+    };
+    auto available = [&](const char* catalogue, const char* entry) {
+        return Value(Entry(catalogue, entry)[v<"Available">]).AsReal();
+    };
+    const Case cases[] = {
+        {"a gear state stored as text is ignored", R"({"WeaponMarkAvailable":"2"})",
+         [&](MetaSaveTest&) { EXPECT_EQ(available("Gears", "WeaponMark"), 1); }},
+        {"artifacts only rise", R"({"CritChanceAvailable":1,"BlockMarkAvailable":3})",
+         [&](MetaSaveTest&) {
+             EXPECT_EQ(available("Artifacts", "KnightCritChance"), 2);
+             EXPECT_EQ(available("Artifacts", "KnightBlockMark"), 3);
+         }},
+        {"more cards than eight are eight", R"({"CardsPick":12})",
+         [&](MetaSaveTest&) { EXPECT_EQ(Value(meta[v<"CardsPick">]).AsInt32(), 8); }},
+        {"five cards are five", R"({"CardsPick":5})", [&](MetaSaveTest&) { EXPECT_EQ(Value(meta[v<"CardsPick">]).AsInt32(), 5); }},
+        {"a fourth stage ends the offer whatever was stored", R"({"CardsPickStage":4,"CardsPickAvailable":1})",
+         [&](MetaSaveTest&) { EXPECT_EQ(available("GameplayStuff", "CardsPick"), 3); }},
+        {"the tutorial keeps its state", R"({"TutorialAvailable":0,"TutorialCompleted":true})",
+         [&](MetaSaveTest&) {
+             EXPECT_EQ(available("Levels", "Tutorial"), 3);
+             EXPECT_TRUE(Value(Entry("Levels", "Tutorial")[v<"Completed">]).AsBool());
+         }},
+        {"short completions are padded to every hero, long ones kept",
+         R"({"JungleCompletedByHero":[true,false],"TownCompletedByHero":[0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,1]})",
+         [&](MetaSaveTest&) {
+             const Value jungle = Entry("Levels", "Jungle")[v<"CompletedByHero">];
+             EXPECT_EQ(jungle.Length(), 15);
+             EXPECT_TRUE(jungle[0].AsBool());
+             EXPECT_TRUE(jungle[14] == Value(false));
+             EXPECT_EQ(Value(Entry("Levels", "Town")[v<"CompletedByHero">]).Length(), 17);
+         }},
+        {"potion slots: a position, an empty slot, text, a position of no potion", R"({"PotionPull":[3,-4,"x"]})",
+         [&](MetaSaveTest&) {
+             const Value pull = meta[v<"PotionPull">];
+             EXPECT_TRUE(pull[0] == Entry("Potions", "EventPotion"));
+             EXPECT_TRUE(pull[1] == noone);
+             EXPECT_TRUE(pull[2] == noone);
+         }},
+        {"a slot naming no potion stays empty", R"({"PotionPull":[99]})",
+         [&](MetaSaveTest&) { EXPECT_TRUE(Value(meta[v<"PotionPull">])[0] == noone); }},
+        {"a loadout id twice is listed twice; an id of no entry adds nothing", R"({"BarelyGear":[5,5,999]})",
+         [&](MetaSaveTest&) {
+             const Value gear = Member(Catalogue("Gears"), "BarelyGear");
+             EXPECT_EQ(gear.Call(v<"Length">).AsInt32(), 2);
+             EXPECT_TRUE(gear.Call(v<"Find">, 1) == Entry("Gears", "HeadBlockAttackTime"));
+         }},
+        {"potion levels stay within the potion's prices", R"({"CardPotionLvl":7,"CardPotionSelectedLvl":9,"EarnPotionSelectedLvl":-2})",
+         [&](MetaSaveTest&) {
+             EXPECT_EQ(Value(Entry("Potions", "CardPotion")[v<"Lvl">]).AsInt32(), 3);
+             EXPECT_EQ(Value(Entry("Potions", "CardPotion")[v<"SelectedLvl">]).AsInt32(), 3);
+             EXPECT_EQ(Value(Entry("Potions", "EarnPotion")[v<"SelectedLvl">]).AsInt32(), 1);
+         }},
+        {"gold that is no number leaves the gold", R"({"Gold":"lots"})",
+         [&](MetaSaveTest&) { EXPECT_EQ(Value(Global()[v<"Gold">]).AsInt32(), 55); }},
+        {"a hero number of no hero chooses the first hero", R"({"HeroChosen":99})",
+         [&](MetaSaveTest&) { EXPECT_TRUE(Value(meta[v<"HeroStructChosen">]) == Entry("Heroes", "KnightGuy")); }},
+        {"no keys at all: defaults where the loader has them", R"({})",
+         [&](MetaSaveTest&) {
+             EXPECT_EQ(available("GameplayStuff", "Communism"), 1);
+             EXPECT_FALSE(Value(meta[v<"Bestiary">]).AsBool());
+             EXPECT_EQ(Value(meta[v<"HeroChosen">]).AsInt32(), 0);
+             EXPECT_TRUE(Value(meta[v<"LevelStructChosen">]) == Value(meta[v<"Levels">][v<"All">]).Call(v<"Find">, 0));
+             EXPECT_EQ(Value(Global()[v<"Gold">]).AsInt32(), 55);
+             EXPECT_EQ(Member(Catalogue("Gears"), "BarelyGear").Call(v<"Length">).AsInt32(), 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreshState();
+        Global()[v<"Gold">] = 55;
+        meta[v<"Bestiary">] = true;
+        SaveFile(kSave, SaveText(c.saveMap));
+        Load();
+        c.check(*this);
+    }
+}
+
+// A save that loads; another state's save, for the backup.
+TEST_F(MetaSaveTest, ADamagedSaveIsKeptAsideAndTheBackupOrAFreshStartTakesOver) {
+    Global()[v<"Gold">] = 700;
+    meta.Call(v<"SaveData">);
+    const std::string good = SaveBytes();
+    const std::string future = SaveText(R"({"Gold":9000.0,"SaveVersion":2})");
+    struct Case {
+        const char* what;
+        const char* save;  // null: no save file
+        std::string saveBytes;
+        const char* backup;  // null: none; "good": the good save; else this text
+        int gold;            // after the load
+        const char* says;
+        bool keptAside;
+    };
+    const Case cases[] = {
+        {"no save, no backup", nullptr, "", nullptr, 0, "file is cringe", false},
+        {"no save, a backup", nullptr, "", "good", 700, "the save is missing: the backup is loaded", false},
+        {"an empty save and a backup", "", "", "good", 700, "empty or unreadable", true},
+        {"a save cut short and a backup", "cut", good.substr(0, good.size() / 2), "good", 700, "cut short", true},
+        {"a save that is no JSON and no backup", "junk", std::string("not a save at all") + '\0', nullptr, 0, "no ROOT", true},
+        {"a save of a list and a backup without ROOT", "list", std::string("[]") + '\0', "{}", 0,
+         "no good backup: the game starts afresh", true},
+        {"a save of a newer game and a backup", "future", future, "good", 700, "written by a newer version", true},
+        {"a good save", "good", good, nullptr, 700, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* file : {kSave, kBackup, kDamaged}) std::filesystem::remove(save + file);
+        if (c.save) SaveFile(kSave, c.saveBytes);
+        if (c.backup) SaveFile(kBackup, std::string(c.backup) == "good" ? good : std::string(c.backup) + '\0');
+        FreshState();
+        const std::string out = Load();
+        EXPECT_EQ(Value(Global()[v<"Gold">]).AsInt32(), c.gold);
+        EXPECT_NE(out.find(c.says), std::string::npos) << out;
+        // The damaged bytes are kept whole before anything writes over the save's name.
+        EXPECT_EQ(Has(kDamaged), c.keptAside);
+        if (c.keptAside) {
+            EXPECT_EQ(Read(save + kDamaged), c.saveBytes);
+        }
+        // Whatever loaded is now both the save and the backup; nothing loaded: nothing written.
+        if (c.gold == 700) {
+            EXPECT_EQ(SaveBytes(), good);
+            EXPECT_EQ(Read(save + kBackup), good);
+        }
+        if (!c.save && !c.backup) {
+            EXPECT_FALSE(Has(kSave));
+        }
+    }
+}
+
+TEST_F(MetaSaveTest, SettingsRoundTripAndApplyAtStart) {
+    // Written while windowed at 1280 by 720, after the player's changes.
+    Seen().isFullscreen = false;
+    meta[v<"ShaderOn">] = false;
+    meta[v<"Autosort">] = 2;
+    meta[v<"MasterValume">] = 0.3;
+    meta[v<"SfxValume">] = 0.7;
+    meta.Call(v<"InitLanguage">, "DE");
+    Entry("Potions", "LagPotion")[v<"Available">] = 1;
+    meta.Call(v<"SaveSettings">);
+    const std::string ini = Read(save + "save_settings.ini");
+    for (const char* line : {"[global]\r\n", "version=\"1.000000\"\r\n", "language=\"DE\"\r\n", "full_screen=\"0.000000\"\r\n",
+                             "master_valume=\"0.300000\"\r\n", "autosort=\"2.000000\"\r\n"})
+        EXPECT_NE(ini.find(line), std::string::npos) << line;
+    EXPECT_NE(Read(save + "lag_potion.ini").find("lag_potion=\"1.000000\""), std::string::npos);
+
+    struct Case {
+        const char* what;
+        const char* settings;  // null: no file
+        const char* lag;
+        std::vector<double> fullscreen;
+        std::vector<std::pair<double, double>> size;
+        double gain;
+        const char* language;
+        double lagAvailable;
+    };
+    const Case cases[] = {
+        {"no files: full screen, defaults", nullptr, nullptr, {1}, {}, 1, "EN", 0},
+        {"windowed at 1600 by 900",
+         "[settings]\r\nfull_screen=\"0.000000\"\r\nresolution_width=\"1600.000000\"\r\nresolution_height=\"900.000000\"\r\n"
+         "master_valume=\"0.400000\"\r\nlanguage=\"KO_fake\"\r\n",
+         "[potions]\r\nlag_potion=\"1.000000\"\r\n", {0}, {{1600, 900}}, 0.4, "KO_fake", 1},
+        {"text where a number goes reads as 0", "[settings]\r\nfull_screen=\"yes\"\r\n", nullptr, {0}, {{1280, 720}}, 1, "EN", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(save + "save_settings.ini");
+        std::filesystem::remove(save + "lag_potion.ini");
+        if (c.settings) SaveFile("save_settings.ini", c.settings);
+        if (c.lag) SaveFile("lag_potion.ini", c.lag);
+        Seen() = Calls{};
+        Entry("Potions", "LagPotion")[v<"Available">] = 1;
+        meta.Call(v<"LoadSettings">);
+        EXPECT_EQ(Seen().fullscreen, c.fullscreen);
+        EXPECT_EQ(Seen().size, c.size);
+        ASSERT_FALSE(Seen().gain.empty());
+        EXPECT_DOUBLE_EQ(Seen().gain.back(), c.gain);
+        EXPECT_EQ(Text(Global()[v<"TargetLanguage">]), c.language);
+        EXPECT_EQ(Value(Entry("Potions", "LagPotion")[v<"Available">]).AsReal(), c.lagAvailable);
+    }
+    // The round trip: what SaveSettings wrote comes back.
+    SaveFile("save_settings.ini", ini);
+    meta[v<"ShaderOn">] = true;
+    meta.Call(v<"LoadSettings">);
+    EXPECT_EQ(Value(meta[v<"ShaderOn">]).AsReal(), 0);
+    EXPECT_EQ(Value(meta[v<"Autosort">]).AsReal(), 2);
+    EXPECT_DOUBLE_EQ(Value(meta[v<"SfxValume">]).AsReal(), 0.7);
+    EXPECT_EQ(Text(Global()[v<"TargetLanguage">]), "DE");
+}
+
+// A writer killed at random moments of a save loop: each time the file is the old save or the
+// new one, whole, never a mixture, a cut or nothing. The writer (helpers/save_writer.cpp) writes
+// two real saves in turn through the runner's atomic file write, the one SaveData's buffer_save
+// goes through (a temporary file, flushed, renamed into place), so each file the test finds is
+// compared byte for byte; the game then loads what is left.
+TEST_F(MetaSaveTest, AWriterKilledMidSaveLeavesTheOldOrTheNewSaveWhole) {
+    // A kill tests the rename, not the disk: the save goes to memory where the machine has it,
+    // since a flush to disk on every write makes hundreds of rounds slow.
+    std::string memory = "/dev/shm/meta-save-XXXXXX";
+    const std::string folder = mkdtemp(memory.data()) ? memory + "/" : save;
+    struct RemoveAfter {
+        std::string dir;
+        ~RemoveAfter() {
+            std::error_code ignored;
+            if (!dir.empty()) std::filesystem::remove_all(dir, ignored);
+        }
+    } removeAfter{folder == save ? std::string() : memory};
+    const std::string target = folder + kSave;
+    Global()[v<"Gold">] = 111;
+    meta.Call(v<"SaveData">);
+    const std::string first = SaveBytes();
+    Global()[v<"Gold">] = 222;
+    meta.Call(v<"SaveData">);
+    const std::string second = SaveBytes();
+    ASSERT_NE(first, second);
+    Write(folder + "first.save", first);
+    Write(folder + "second.save", second);
+    Write(target, first);
+    std::set<std::string> seen;
+    std::mt19937 random(7);
+    const auto start = std::chrono::steady_clock::now();
+    int kills = 0, rounds = 0;
+    // 200 rounds, fewer only when a loaded machine makes them take longer than the time given.
+    for (int round = 0; round < 200 && std::chrono::steady_clock::now() - start < std::chrono::seconds(15); ++round) {
+        ++rounds;
+        const std::string before = Read(target);
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, ready[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, ready[0]);
+        const std::string a = folder + "first.save", b = folder + "second.save";
+        // Each round starts from another of the two, so both old-to-new directions are met.
+        std::string arguments[] = {META_SAVE_WRITER, target, round % 2 ? b : a, round % 2 ? a : b};
+        char* argv[] = {arguments[0].data(), arguments[1].data(), arguments[2].data(), arguments[3].data(), nullptr};
+        pid_t child = -1;
+        ASSERT_EQ(posix_spawn(&child, argv[0], &actions, nullptr, argv, environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        close(ready[1]);
+        char go = 0;
+        ASSERT_EQ(read(ready[0], &go, 1), 1) << "the writer did not start";
+        close(ready[0]);
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        kills += WIFSIGNALED(status);
+        const std::string after = Read(target);
+        ASSERT_TRUE(after == first || after == second) << "round " << round << ": " << after.size() << " bytes";
+        seen.insert(after == before ? "old" : "new");
+    }
+    EXPECT_EQ(kills, rounds);
+    EXPECT_GE(rounds, 50);
+    // Killed both before a write landed and after.
+    EXPECT_EQ(seen.size(), 2u);
+    // What is left loads as the game's save, and no temporary file stands in for it.
+    Write(save + kSave, Read(target));
+    testing::internal::CaptureStdout();
+    FreshState();
+    meta.Call(v<"LoadData">);
+    testing::internal::GetCapturedStdout();
+    const int gold = Value(Global()[v<"Gold">]).AsInt32();
+    EXPECT_TRUE(gold == 111 || gold == 222) << gold;
+}
+
+}  // namespace meta_save_test
+}  // namespace game_test
