@@ -92,6 +92,8 @@ ZVS_EVENT(oFightFixture, Create, 0) {
         // The foreground layer draws the current state's foreground: nothing here.
         state[v<"PreFight">] = Struct({{v<"Name">, "PreFight"}, {v<"DrawForeground">, Method(m::oFightFixture::Ignore)}});
         state[v<"Fighting">] = Struct({{v<"Name">, "Fighting"}, {v<"DrawForeground">, Method(m::oFightFixture::Ignore)}});
+        // Never current here; the light system compares with it to leave the vignette off.
+        state[v<"GetNewCards">] = Struct({{v<"Name">, "GetNewCards"}});
         state[v<"Current">] = state[v<"Fighting">];
         fight[v<"State">] = state;
         // The run is fighting: the status displays show the attack values.

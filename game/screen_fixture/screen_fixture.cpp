@@ -84,6 +84,8 @@ ZVS_EVENT(oScreenFixture, Create, 0) {
 
 // Room start, once every instance is made: the members of the objects not built yet.
 ZVS_EVENT(oScreenFixture, Other, 4) {
+    // The meta object's Create seeded the generator from the clock: every run the same frames.
+    Call(fn<"random_set_seed">, 0);
     Meta[v<"ShakeOn">] = true;
     Meta[v<"ShaderOn">] = true;
     Meta[v<"LevelChosen">] = 0;

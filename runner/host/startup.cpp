@@ -162,9 +162,6 @@ void StartStep(const char* name) {
     Startup_Step(name);
 }
 
-// A step of the start of the game that belongs to a feature this runner leaves out.
-void AbsentStartStep(const char* name, AbsentFeature) { StartStep(name); }
-
 // --- steps of more than one call ---
 
 // The runner's own images: the particle shapes and the debug overlay's.

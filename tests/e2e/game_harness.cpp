@@ -43,6 +43,12 @@ GameHarness::GameHarness() {
     folder_ = mkdtemp(pattern);
 }
 
+void GameHarness::WindowSettings(int32_t width, int32_t height) {
+    std::filesystem::create_directories(folder_ + "/qazo");
+    std::ofstream(folder_ + "/qazo/save_settings.ini") << "[settings]\nfull_screen=\"0\"\nresolution_width=\"" << width
+                                                       << "\"\nresolution_height=\"" << height << "\"\n";
+}
+
 GameHarness::~GameHarness() {
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);

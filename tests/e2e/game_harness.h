@@ -57,6 +57,9 @@ public:
                      double limitSeconds = 120);
     // The folder the runs start in; the save area of the runs is <folder>/<game name>/.
     const std::string& Folder() const { return folder_; }
+    // Writes the game's settings file into the save area: windowed at width x height. The game
+    // otherwise starts full screen, and each run keeps its last window in the file for the next.
+    void WindowSettings(int32_t width, int32_t height);
 
 private:
     GameRun Start(std::vector<std::string> all, double limitSeconds, const std::string& quitWhenSays);

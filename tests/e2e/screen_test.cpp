@@ -41,14 +41,19 @@ std::vector<InputFrame> ClicksAt(std::initializer_list<int32_t> frames, int32_t 
 
 class ScreenEndToEnd : public ::testing::Test {
 protected:
+    // Each run starts in a 910 x 512 window, which the screen object doubles.
+    GameRun Run(const std::string& recording, bool drawn = false, const std::vector<std::string>& extra = {}) {
+        harness.WindowSettings(910, 512);
+        return drawn ? harness.RunDrawn(SCREEN_DATA_FILE, recording, extra) : harness.Run(SCREEN_DATA_FILE, recording, extra);
+    }
     GameHarness harness;
 };
 
 TEST_F(ScreenEndToEnd, TheScreenFollowsTheWindowAndTheDialogueAndButtonAnswerClicks) {
     // Through the dialogue (complete, next, complete, end), then the button once it is free.
     const std::string clicked = harness.Record("clicked.rec", ClicksAt({260, 270, 280, 290, 320}, 400));
-    const GameRun first = harness.Run(SCREEN_DATA_FILE, clicked);
-    const GameRun second = harness.Run(SCREEN_DATA_FILE, clicked);
+    const GameRun first = Run(clicked);
+    const GameRun second = Run(clicked);
     for (const GameRun* run : {&first, &second}) {
         EXPECT_EQ(run->exitCode, 0) << run->output;
         EXPECT_FALSE(run->signalled);
@@ -73,7 +78,7 @@ TEST_F(ScreenEndToEnd, TheScreenFollowsTheWindowAndTheDialogueAndButtonAnswerCli
     EXPECT_EQ(first.frameHashes, second.frameHashes);
 
     // Without the clicks the dialogue holds the game to the end: the button is never clicked.
-    const GameRun idle = harness.Run(SCREEN_DATA_FILE, harness.Record("idle.rec", Idle(400, kButtonX, kButtonY)));
+    const GameRun idle = Run(harness.Record("idle.rec", Idle(400, kButtonX, kButtonY)));
     EXPECT_EQ(idle.exitCode, 0) << idle.output;
     EXPECT_FALSE(idle.Says("the dialogue ended")) << idle.output;
     EXPECT_FALSE(idle.Says("the button was clicked")) << idle.output;
@@ -84,7 +89,7 @@ TEST_F(ScreenEndToEnd, TheScreenFollowsTheWindowAndTheDialogueAndButtonAnswerCli
 // by the light system: the fixture saves 128 x 128 pictures of the lit frame at chosen frames
 // ("-screenshots"), compared with tests/e2e/golden (RUNNER_UPDATE_GOLDEN=1 writes them).
 TEST_F(ScreenEndToEnd, GoldenPicturesOfTheBannerTheLightTheKeywordPanelAndADialogueBubble) {
-    const GameRun run = harness.RunDrawn(SCREEN_DATA_FILE, harness.Record("shots.rec", ClicksAt({}, 290)), {"-screenshots"});
+    const GameRun run = Run(harness.Record("shots.rec", ClicksAt({}, 290)), true, {"-screenshots"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     for (const char* name : {"screen_banner", "screen_light", "screen_keywords", "screen_dialogue"}) {
         SCOPED_TRACE(name);

@@ -81,6 +81,7 @@ protected:
         std::vector<std::string> args{"-ui-frames", std::to_string(input.Size() + 5)};
         args.insert(args.end(), extra.begin(), extra.end());
         const std::string recording = harness.Record("ui.rec", input.Frames());
+        harness.WindowSettings(910, 512);
         return drawn ? harness.RunDrawn(UI_DATA_FILE, recording, args) : harness.Run(UI_DATA_FILE, recording, args);
     }
     GameHarness harness;
@@ -181,8 +182,8 @@ TEST_F(UiEndToEnd, APadTakesOverOnAReleaseAndMovesTheFocusThatItsConfirmButtonAc
     EXPECT_TRUE(bad.Says("Ignoring the pad script")) << bad.output;
 }
 
-// What the player sees, drawn on OpenGL by the runner and saved by the fixture (its surface is the
-// window's 910 x 512, two pixels a room pixel): the text buttons at rest and hovered, the icon
+// What the player sees, drawn on OpenGL by the runner and saved by the fixture (its surface follows
+// the window, which the screen object doubles from 910 x 512: four pixels a room pixel): the text buttons at rest and hovered, the icon
 // button at rest, hovered (frame 1, grown) and held (frame 2, shrunk), and the list scrolled by a
 // notch, clipped to its area with its bar beside it.
 TEST_F(UiEndToEnd, TheButtonsStatesAndTheClippedListMatchTheirGoldenImages) {
@@ -221,12 +222,12 @@ TEST_F(UiEndToEnd, TheButtonsStatesAndTheClippedListMatchTheirGoldenImages) {
     } icon[] = {{10, "ui_icon_rest"}, {25, "ui_icon_hovered"}, {30, "ui_icon_held"}};
     for (const auto& shot : icon) {
         SCOPED_TRACE(shot.name);
-        test_support::ExpectGoldenImage(UI_GOLDEN_DIR, shot.name, crop(shot.frame, 112, 132, 96), 96, 0);
+        test_support::ExpectGoldenImage(UI_GOLDEN_DIR, shot.name, crop(shot.frame, 224, 264, 192), 192, 0);
     }
     // The text buttons (and the icon between them) at rest and with Back hovered.
-    test_support::ExpectGoldenImage(UI_GOLDEN_DIR, "ui_buttons_rest", crop(10, 0, 0, 320), 320, 0);
-    test_support::ExpectGoldenImage(UI_GOLDEN_DIR, "ui_back_hovered", crop(15, 0, 0, 320), 320, 0);
-    test_support::ExpectGoldenImage(UI_GOLDEN_DIR, "ui_list_scrolled", crop(52, 398, 0, 512), 512, 0);
+    test_support::ExpectGoldenImage(UI_GOLDEN_DIR, "ui_buttons_rest", crop(10, 0, 0, 640), 640, 0);
+    test_support::ExpectGoldenImage(UI_GOLDEN_DIR, "ui_back_hovered", crop(15, 0, 0, 640), 640, 0);
+    test_support::ExpectGoldenImage(UI_GOLDEN_DIR, "ui_list_scrolled", crop(52, 796, 0, 1023), 1023, 0);
 }
 
 }  // namespace ui_test

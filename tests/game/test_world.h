@@ -59,6 +59,7 @@
 #include "runner/sequence/animcurve_builtins.h"
 #include "runner/sequence/timeline.h"
 #include "runner/sequence/timeline_builtins.h"
+#include "runner/sprite/asset_builtins.h"
 #include "runner/sprite/sprite_builtins.h"
 #include "runner/sprite/sprite_draw_builtins.h"
 #include "tests/script/gc_fixture.h"
@@ -98,6 +99,7 @@ protected:
         Game_RegisterFunctions();
         Sprite_RegisterFunctions(true);
         SpriteDraw_RegisterFunctions();
+        Asset_RegisterFunctions();
         // The graphics family (text, surfaces, shapes): with no device, tests that draw replace
         // the routines they watch.
         Graphics_RegisterFunctions();
@@ -135,14 +137,19 @@ protected:
     // Built-ins the game's code names whose families this runner does not register yet: a row
     // that raises when called, so that the code links; worlds that reach them replace the row.
     static void AddMissingBuiltins() {
-        for (const char* name : {"shader_set", "shader_reset", "shader_get_uniform", "shader_set_uniform_f", "shader_is_compiled",
+        for (const char* name : {"shader_set", "shader_reset", "shader_set_uniform_f", "shader_is_compiled",
                                   "shader_get_sampler_index", "texture_set_stage", "gamepad_button_check",
                                   "gamepad_button_check_pressed", "gamepad_button_check_released", "gamepad_axis_value",
-                                  "gpu_set_blendmode", "asset_get_index", "font_add"}) {
+                                  "gpu_set_blendmode", "font_add"}) {
             int32_t index;
             if (!Function_Find(name, &index)) Function_Add(name, NotRegistered, -1, false);
         }
+        // Constructors of drawn items read their shaders' uniforms: with no shader compiled here a
+        // handle reads -1, as for a uniform the shader lacks.
+        int32_t index;
+        if (!Function_Find("shader_get_uniform", &index)) Function_Add("shader_get_uniform", NoUniform, -1, false);
     }
+    static void NoUniform(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue*) { result.InitReal(-1); }
     static void NotRegistered(RValue&, QZObjectBase*, QZObjectBase*, int32_t, RValue*) {
         Script_RuntimeError("the built-in is not registered in the test world");
     }
