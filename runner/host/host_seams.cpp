@@ -236,6 +236,8 @@ void HostSeams_Install() {
     g_ErrorHooks.exitProcess = [](int32_t code) {
         g_ExitCode = code;
         Display_DestroyWindow();
+        // The release steps do not run on this path: the runner's temporary folder goes here.
+        Directory_DeleteTemp();
         std::fflush(nullptr);
         std::_Exit(code);
     };

@@ -225,13 +225,19 @@ TEST_F(RunnerEndToEnd, ScriptsEndTheGameWithTheirExitCode) {
         {DemoScene::Restart, 0, {"start 1\n", "start 2\n"}},
         {DemoScene::Fail, 1, {"for object oDemoFail", "argument is not a method, unable to call"}},
     };
+    // The runner's temporary folder goes on every way out, an uncaught error's too.
+    const std::string temp = folder_ + "/temp";
+    std::filesystem::create_directories(temp);
+    setenv("TMPDIR", temp.c_str(), 1);
     for (const Case& c : cases) {
         const std::string game = WriteDemo("scene/data.win", c.scene, 200);
         const RunResult run = RunRunner({"-game", game});
         EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+        EXPECT_TRUE(std::filesystem::is_empty(temp)) << run.output;
         for (const std::string& line : c.lines) EXPECT_NE(run.output.find(line), std::string::npos) << run.output;
         EXPECT_EQ(Count(run.output, "start 3"), 0u);
     }
+    unsetenv("TMPDIR");
 }
 
 TEST_F(RunnerEndToEnd, ExitRunsTheSecondGameAfterTheFirst) {
