@@ -27,6 +27,7 @@ enum class Option {
     kOutputDebugString, kMinidumpDir, kGame, kExit, kDir, kQzDebugPath, kRecord, kSteam, kNoEffect,
     kAudioDebug, kNetworkDebug, kPlayback, kOutput, kDebugOutput, kHeadless, kFrameHashes, kProfileDump, kDebuggerPort,
     kSleepMargin, kMultiVb, kNoVb, kManualVsync, kNoDirectInput, kWallpaper, kMonitor, kSeamReport, kPadPlayback,
+    kSteppedClock,
 };
 
 struct OptionName {
@@ -65,6 +66,7 @@ constexpr OptionName kOptions[] = {
     {"-debugoutput", Option::kDebugOutput, 1},
     {"-headless", Option::kHeadless, 0},
     {"-framehashes", Option::kFrameHashes, 0},
+    {"-steppedclock", Option::kSteppedClock, 0},
     {"-seamreport", Option::kSeamReport, 0},
     {"-profiledump", Option::kProfileDump, 2},
     {"-debuggerport", Option::kDebuggerPort, 1},
@@ -135,6 +137,7 @@ void Act(Option option, const std::string* args) {
         Console_SetDebugOutputFile(o.debugOutputFile.c_str());
         break;
     case Option::kFrameHashes: o.frameHashes = true; break;
+    case Option::kSteppedClock: o.steppedClock = true; break;
     case Option::kSeamReport: o.seamReport = true; break;
     case Option::kHeadless:
         o.headless = true;

@@ -377,6 +377,7 @@ bool Runner_InitSubsystems() {
         RegisterResources();
         Startup_Step("Timing_Init");
         Timing_Init();
+        if (g_RunnerOptions.steppedClock) Timing_SetClock(&Frame_SteppedClock());
         Startup_Step("Crc32Table");
         Crc32("", 0);
         // The block runner processes share (a game started by game_change maps its parent's).

@@ -21,6 +21,7 @@ struct RunnerOptions {
     bool networkDebug = false;     // "-networkdebug"
     bool headless = false;         // "-headless"
     bool frameHashes = false;      // "-framehashes": frames drawn on the recording device, a hash printed each
+    bool steppedClock = false;     // "-steppedclock": time moves one frame a frame and nothing sleeps (tests)
     bool seamReport = false;       // "-seamreport": the seams still empty after start-up are listed
     bool wallpaper = false;        // "-wallpaper"
     int32_t monitorMode = 0;       // "-monitor": 0 main, 1 an index, 2 span

@@ -94,14 +94,14 @@ std::string GameHarness::RecordPad(const std::string& name, const std::vector<Pa
 
 GameRun GameHarness::Run(const std::string& dataFile, const std::string& recording, const std::vector<std::string>& extra,
                          double limitSeconds, const std::string& quitWhenSays) {
-    std::vector<std::string> all{RUNNER_EXECUTABLE, "-game", dataFile, "-framehashes", "-playback", recording};
+    std::vector<std::string> all{RUNNER_EXECUTABLE, "-game", dataFile, "-framehashes", "-steppedclock", "-playback", recording};
     all.insert(all.end(), extra.begin(), extra.end());
     return Start(all, limitSeconds, quitWhenSays);
 }
 
 GameRun GameHarness::RunDrawn(const std::string& dataFile, const std::string& recording, const std::vector<std::string>& extra,
                               double limitSeconds) {
-    std::vector<std::string> all{RUNNER_EXECUTABLE, "-game", dataFile, "-playback", recording};
+    std::vector<std::string> all{RUNNER_EXECUTABLE, "-game", dataFile, "-steppedclock", "-playback", recording};
     all.insert(all.end(), extra.begin(), extra.end());
     return Start(all, limitSeconds, "");
 }
