@@ -13,6 +13,8 @@
 #include "runner/graphics/texture_page.h"
 #include "runner/graphics/vertex_builder.h"
 #include "runner/graphics/view_2d.h"
+#include "runner/room/layer.h"
+#include "runner/room/room_sequences.h"
 #include "runner/sequence/sequence.h"
 #include "runner/sequence/sequence_playback.h"
 #include "runner/sprite/sprite.h"
@@ -45,6 +47,8 @@ protected:
         s->width = s->height = 32;
         s->xorigin = s->yorigin = 16;
         s->frameCount = 4;
+        s->playbackSpeed = 1;  // a frame a step
+        s->playbackSpeedType = 1;
         s->ownsFrameEntries = true;
         for (int16_t i = 0; i < 4; ++i)
             s->ownedEntries.push_back(TexturePageEntry{int16_t(32 * i), 0, 32, 32, 0, 0, 32, 32, 32, 32, int16_t(page)});
@@ -63,9 +67,16 @@ protected:
     std::vector<VertexTextured> Vertices() {
         VertexBuilder_Flush();
         std::vector<VertexTextured> out;
+        // Placed by the world matrix in force at each draw.
         for (const auto& draw : device.draws) {
             const auto* v = reinterpret_cast<const VertexTextured*>(draw.vertices.data());
-            out.insert(out.end(), v, v + draw.count);
+            const float* w = draw.transforms.world;
+            for (int32_t i = 0; i < draw.count; ++i) {
+                VertexTextured p = v[i];
+                p.x = v[i].x * w[0] + v[i].y * w[4] + v[i].z * w[8] + w[12];
+                p.y = v[i].x * w[1] + v[i].y * w[5] + v[i].z * w[9] + w[13];
+                out.push_back(p);
+            }
         }
         device.ClearLog();
         return out;
@@ -110,14 +121,17 @@ TEST_F(SequenceDrawTest, AGraphicTrackDrawsItsSpriteWhereAndAsTheTracksSay) {
     element.instanceIndex = instance->index;
     element.x = 200;
     element.y = 100;
+    CLayerSequenceElement drawn;
+    drawn.x = 200;
+    drawn.y = 100;
 
     SequenceInstance_Update(&element, false, 60);  // head 1: the sprite's key starts at 10
-    SequenceInstance_Draw(instance);
+    Sequence_DrawInstance(nullptr, &drawn, instance);
     EXPECT_TRUE(Vertices().empty()) << "before its key the track shows nothing";
 
     for (int step = 1; step < 12; ++step) SequenceInstance_Update(&element, false, 60);
     ASSERT_FLOAT_EQ(instance->headPosition, 12);
-    SequenceInstance_Draw(instance);
+    Sequence_DrawInstance(nullptr, &drawn, instance);
     const std::vector<VertexTextured> v = Vertices();
     ASSERT_EQ(v.size(), 6u);
     float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f, minU = 1e9f;
