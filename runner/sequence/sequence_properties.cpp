@@ -8,6 +8,7 @@
 #include "runner/script/error/error.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/value/gc.h"
+#include "runner/script/value/js_protocol.h"
 #include "runner/script/value/ref_array.h"
 #include "runner/script/value/ref_string.h"
 #include "runner/sequence/sequence.h"
@@ -153,6 +154,13 @@ RValue& ReplaceKeyframes(CKeyFrameStore* store, const char* corrupt, RValue& res
     }
     store->MarkModified();
     return result;
+}
+
+RValue& StoreGetKeyframes(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t argc, RValue** args) {
+    return ReadList(static_cast<CKeyFrameStore*>(self)->keys, result, argc, args);
+}
+RValue& StoreSetKeyframes(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t argc, RValue** args) {
+    return ReplaceKeyframes(static_cast<CKeyFrameStore*>(self), "Sequence data is corrupted", result, argc, args);
 }
 
 template <CKeyFrameStore* CSequence::*Store>
@@ -822,4 +830,14 @@ void SequenceProperties_Install(TrackEvalNode* node) {
 void SequenceProperties_Install(CSequenceInstance* instance) {
     instance->InitNativeClass(&g_instancePrototype, "SequenceInstance", "SequenceInstancePrototype",
                               kInstanceProperties, Count(kInstanceProperties));
+}
+
+void SequenceProperties_InstallStore(CKeyFrameStore* store) {
+    store->getOwnProperty = JS_GetOwnPropertyDefault;
+    store->deleteProperty = JS_DeletePropertyDefault;
+    store->defineProperty = JS_DefineOwnPropertyDefault;
+    store->prototype = ObjectPrototype_Get();
+    GC_WriteBarrier(store, store->prototype);
+    store->className = "SequenceKeyframeStore";
+    store->AddNamedObject("keyframes", PropertyObject_New(store, StoreGetKeyframes, StoreSetKeyframes), 0);
 }

@@ -250,5 +250,35 @@ TEST_F(SequencePropertiesTest, TextAndNestedValuesBelongToTheirTrackTypes) {
     EXPECT_EQ(ScriptErrorOf([&] { Get(textNode, "thickness", 0); }), "trying to index a property which is not an array");
 }
 
+// A keyframe store is a plain struct whose own "keyframes" reads and takes its keyframes whole.
+TEST_F(SequencePropertiesTest, AKeyframeStoreIsAStructOfItsKeyframes) {
+    auto* store = new CKeyFrameStore(KEY_REAL);
+    Root("store", store);
+    EXPECT_STREQ(store->className, "SequenceKeyframeStore");
+    EXPECT_EQ(Get(store, "keyframes").arr->length, 0);
+    auto* late = new CKeyframe();
+    auto* early = new CKeyframe();
+    late->time = 9;
+    Set(store, "keyframes", Objects({late, early}));
+    ASSERT_EQ(store->GetKeyCount(), 2);
+    EXPECT_EQ(store->keys[0], late) << "kept in the array's order";
+    EXPECT_EQ(Get(store, "keyframes", 1).obj, early);
+    Set(store, "keyframes", Num(3));
+    EXPECT_EQ(store->GetKeyCount(), 2) << "a value that is no array is ignored";
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        const char* error;
+    } cases[] = {
+        {"an index out of range", [&] { Get(store, "keyframes", 2); }, "trying to access index 2 from an array with 2 elements"},
+        {"an indexed write", [&] { Set(store, "keyframes", Objects({late}), 0); },
+         "Can't currently set an individual element of the keyframes property"},
+        {"an element that is no keyframe", [&] { Set(store, "keyframes", Objects({late, store})); },
+         "Invalid value found in keyframe array passed to keyframes property"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ScriptErrorOf(c.act), c.error) << c.what;
+    EXPECT_EQ(store->GetKeyCount(), 2);
+}
+
 }  // namespace sequence_properties_test
 }  // namespace frame_test
