@@ -44,6 +44,9 @@ struct DrawContext {
 };
 
 int32_t g_clipDepth = 0;
+// Nested sequences being drawn; a sequence holding itself is not followed past this.
+int32_t g_nesting = 0;
+constexpr int32_t kMaxNesting = 64;
 
 // A box of text clipped by the stencil: the nine slots it sets (kUnchanged: left alone).
 struct TextBoxRecord {
@@ -259,7 +262,10 @@ void DrawNested(const DrawContext& c, TrackEvalNode* node, CSequenceBaseTrack* t
     float direction = h < previous ? -1.0f : 1.0f;
     bool finished = false, wrapped = false;
     nested->WrapHeadPosition(&local, &direction, &finished, &wrapped);
+    if (g_nesting >= kMaxNesting) return;
+    ++g_nesting;
     DrawWithOrigin(c, node->firstChild, local, localPrevious, direction, nested, true);
+    --g_nesting;
 }
 
 void DrawTrackChildren(const DrawContext& c, TrackEvalNode* node, CSequenceBaseTrack* track, float head,

@@ -134,7 +134,11 @@ struct EvalContext {
     const SequenceElementView* element;
     CSequenceInstance* inst;
     double fps;
+    int* nesting;  // nested sequences entered on the way down
 };
+
+// Nesting past this depth (a sequence holding itself) is not followed.
+constexpr int kMaxNesting = 64;
 
 void EvaluateList(const EvalContext& c, const CSequence* seq, TrackEvalNode** slot, TrackEvalNode* parentNode,
                   float* world, CSequenceBaseTrack* parentTrack, CSequenceBaseTrack* first, float head, float previous,
@@ -189,8 +193,12 @@ void EvaluateSequenceTrack(const EvalContext& c, const CSequence* seq, TrackEval
                         const float q0 = (std::min(std::max(previous, time), time + span) - time) * rate;
                         float localDirection = previous > head ? -1.0f : 1.0f;
                         q = WrapLocal(q, nested->loopmode, nested->length, &localDirection);
-                        EvaluateList(c, nested, &node->firstChild, node, world, track, nested->firstTrack, q, q0,
-                                     localDirection, reevaluated);
+                        if (*c.nesting < kMaxNesting) {
+                            ++*c.nesting;
+                            EvaluateList(c, nested, &node->firstChild, node, world, track, nested->firstTrack, q, q0,
+                                         localDirection, reevaluated);
+                            --*c.nesting;
+                        }
                     }
                 }
                 SequenceObjectStack_Pop();
@@ -433,9 +441,6 @@ void VisitStoreKeys(CSequenceBaseTrack* track, Visit visit) {
     }
 }
 
-// Nesting past this depth (a sequence holding itself) is not followed.
-constexpr int kMaxNesting = 64;
-
 void CreateInstancesIn(CSequenceInstance* inst, CSequenceBaseTrack* first, int32_t replace, int32_t replacement,
                        int32_t layerId, int depth) {
     if (depth > kMaxNesting) return;
@@ -529,7 +534,8 @@ using namespace sequence_evaluate_cpp;
 
 void Sequence_EvaluateTracks(const SequenceElementView* element, const CSequence* seq, CSequenceInstance* inst,
                              float* world, float head, float previous, float direction, double fps) {
-    const EvalContext c{element, inst, fps};
+    int nesting = 0;
+    const EvalContext c{element, inst, fps, &nesting};
     EvaluateList(c, seq, &inst->nodes, nullptr, world, nullptr, seq->firstTrack, head, previous, direction, false);
 }
 
