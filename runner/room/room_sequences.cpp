@@ -9,6 +9,9 @@
 
 namespace room_sequences_cpp {
 
+// The frame rate of the last update pass, which a re-evaluation while drawing uses too.
+double g_lastFps = 60;
+
 SequenceElementView ViewOf(const CLayer* layer, const CLayerSequenceElement* e) {
     SequenceElementView v;
     v.id = e->id;
@@ -21,6 +24,7 @@ SequenceElementView ViewOf(const CLayer* layer, const CLayerSequenceElement* e) 
     v.xscale = e->xscale;
     v.yscale = e->yscale;
     v.angle = e->angle;
+    v.blend = uint32_t(e->blend);
     v.alpha = e->alpha;
     v.changeMask = e->changeFlags;
     return v;
@@ -63,6 +67,7 @@ void Sequence_StopElement(CLayerSequenceElement* e) {
 
 void Sequence_UpdateAll(CRoom* room, double fps) {
     if (!room) return;
+    g_lastFps = fps;
     Sequence_BeginPass();
     for (size_t i = 0; i < room->sequenceElementIds.size(); ++i)
         UpdateElement(room, room->sequenceElementIds[i], false, fps);
@@ -85,9 +90,9 @@ void Sequence_DrawElement(const RoomCullRect&, CLayer* layer, CLayerElement* ele
     if (!instance) return;
     // A change made since the step's update is evaluated before the drawing.
     SequenceElementView view = ViewOf(layer, e);
-    SequenceInstance_Update(&view, true, 60);
+    SequenceInstance_Update(&view, true, g_lastFps);
     e->changeFlags = view.changeMask;
-    SequenceInstance_Draw(instance);
+    Sequence_DrawInstance(layer, e, instance);
 }
 
 namespace room_sequences_cpp {

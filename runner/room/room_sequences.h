@@ -7,6 +7,7 @@
 
 class CLayer;
 class CRoom;
+class CSequenceInstance;
 struct CLayerElement;
 struct CLayerSequenceElement;
 struct RoomCullRect;
@@ -24,3 +25,5 @@ void Sequence_UpdateAll(CRoom* room, double fps);
 // "event_broadcast_message") of the sequence of every sequence element of the room.
 void Sequence_DispatchRoomEvent(CRoom* room, const char* member);
 void Sequence_DrawElement(const RoomCullRect& cull, CLayer* layer, CLayerElement* element);
+// Draws the instance's evaluated tracks for the element (on the layer, which may be null).
+void Sequence_DrawInstance(const CLayer* layer, const CLayerSequenceElement* element, CSequenceInstance* instance);

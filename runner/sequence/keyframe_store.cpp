@@ -6,6 +6,8 @@
 #include "runner/script/value/gc.h"
 #include "runner/sequence/anim_curve.h"
 #include "runner/sequence/keyframe_properties.h"
+#include "runner/sequence/sequence.h"
+#include "runner/sequence/sequence_properties.h"
 
 CTrackKey::CTrackKey(int32_t kind_) : kind(kind_) {
     objectKind = OBJECT_KIND_TRACK_KEY;
@@ -19,6 +21,8 @@ bool CTrackKey::Mark(uint32_t* bitmap, int32_t bitCount) {
     if (embeddedCurve) GC_QueueForMarking(embeddedCurve, false);
     if (CAnimCurve* listed = AnimCurve_FromIndex(curveIndex); listed && (kind == KEY_REAL || kind == KEY_COLOUR))
         GC_QueueForMarking(listed, false);
+    if (kind == KEY_SEQUENCE)
+        if (CSequence* nested = Sequence_FromIndex(asset)) GC_QueueForMarking(nested, false);
     return true;
 }
 
@@ -55,7 +59,10 @@ CTrackKey* CKeyframe::Channel(int32_t channel) const {
     return nullptr;
 }
 
-CKeyFrameStore::CKeyFrameStore(int32_t keyKind_) : keyKind(keyKind_) { objectKind = OBJECT_KIND_KEYFRAME_STORE; }
+CKeyFrameStore::CKeyFrameStore(int32_t keyKind_) : keyKind(keyKind_) {
+    objectKind = OBJECT_KIND_KEYFRAME_STORE;
+    SequenceProperties_InstallStore(this);
+}
 
 bool CKeyFrameStore::Mark(uint32_t* bitmap, int32_t bitCount) {
     if (!QZObjectBase::Mark(bitmap, bitCount)) return false;

@@ -47,11 +47,20 @@ public:
     std::map<int32_t, int32_t> eventBindings;
 };
 
+// The playback of one audio key occurrence: its own emitter, the voice playing (-1: none) and the
+// direction the head moved in when the voice started.
+struct TrackAudioState {
+    int32_t voice = -1;
+    int32_t direction = 1;
+    int32_t emitter = -1;
+};
+
 // The instance made by an instance track occurrence.
 struct TrackInstanceState {
-    int32_t objectIndex = -1;
-    int32_t instanceId = -1;
-    bool created = false;
+    CTrackKey* key = nullptr;
+    int32_t overrideObject = -1;  // made in place of the key's object at the first update
+    int32_t instanceId = -1;      // the instance showing the key
+    bool created = false;         // the sequence made it (and destroys it on an override)
 };
 
 class CSequenceInstance final : public CSequenceBaseClass {
@@ -78,8 +87,15 @@ public:
     // The element's placement at the last update, which drawing starts from.
     float world[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     // Keyed by the evaluation path (the objects from the sequence down to the key).
-    std::map<std::vector<const void*>, int32_t> audioVoices;
+    std::map<std::vector<const void*>, TrackAudioState> audioVoices;
+    bool audioPrepared = false;
     std::map<std::vector<const void*>, TrackInstanceState> trackInstances;
+    // Particle tracks, by track id: the system the drawing made and the asset it was made from.
+    std::map<int32_t, int32_t> particleSystems;
+    std::map<int32_t, int32_t> particleAssets;
+    // The object and instance an instance track's first key is replaced by (-1: none).
+    int32_t overrideObject = -1;
+    int32_t overrideInstance = -1;
 };
 
 // --- the manager ---

@@ -13,9 +13,15 @@
 #include "runner/graphics/texture_page.h"
 #include "runner/graphics/vertex_builder.h"
 #include "runner/graphics/view_2d.h"
+#include "runner/room/layer.h"
+#include "runner/room/room_sequences.h"
 #include "runner/sequence/sequence.h"
 #include "runner/sequence/sequence_playback.h"
 #include "runner/sprite/sprite.h"
+
+#include <string>
+#include <utility>
+#include <vector>
 #include "tests/sequence/curve_world.h"
 
 namespace frame_test {
@@ -45,6 +51,8 @@ protected:
         s->width = s->height = 32;
         s->xorigin = s->yorigin = 16;
         s->frameCount = 4;
+        s->playbackSpeed = 1;  // a frame a step
+        s->playbackSpeedType = 1;
         s->ownsFrameEntries = true;
         for (int16_t i = 0; i < 4; ++i)
             s->ownedEntries.push_back(TexturePageEntry{int16_t(32 * i), 0, 32, 32, 0, 0, 32, 32, 32, 32, int16_t(page)});
@@ -63,9 +71,16 @@ protected:
     std::vector<VertexTextured> Vertices() {
         VertexBuilder_Flush();
         std::vector<VertexTextured> out;
+        // Placed by the world matrix in force at each draw.
         for (const auto& draw : device.draws) {
             const auto* v = reinterpret_cast<const VertexTextured*>(draw.vertices.data());
-            out.insert(out.end(), v, v + draw.count);
+            const float* w = draw.transforms.world;
+            for (int32_t i = 0; i < draw.count; ++i) {
+                VertexTextured p = v[i];
+                p.x = v[i].x * w[0] + v[i].y * w[4] + v[i].z * w[8] + w[12];
+                p.y = v[i].x * w[1] + v[i].y * w[5] + v[i].z * w[9] + w[13];
+                out.push_back(p);
+            }
         }
         device.ClearLog();
         return out;
@@ -110,14 +125,17 @@ TEST_F(SequenceDrawTest, AGraphicTrackDrawsItsSpriteWhereAndAsTheTracksSay) {
     element.instanceIndex = instance->index;
     element.x = 200;
     element.y = 100;
+    CLayerSequenceElement drawn;
+    drawn.x = 200;
+    drawn.y = 100;
 
     SequenceInstance_Update(&element, false, 60);  // head 1: the sprite's key starts at 10
-    SequenceInstance_Draw(instance);
+    Sequence_DrawInstance(nullptr, &drawn, instance);
     EXPECT_TRUE(Vertices().empty()) << "before its key the track shows nothing";
 
     for (int step = 1; step < 12; ++step) SequenceInstance_Update(&element, false, 60);
     ASSERT_FLOAT_EQ(instance->headPosition, 12);
-    SequenceInstance_Draw(instance);
+    Sequence_DrawInstance(nullptr, &drawn, instance);
     const std::vector<VertexTextured> v = Vertices();
     ASSERT_EQ(v.size(), 6u);
     float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f, minU = 1e9f;
@@ -134,6 +152,98 @@ TEST_F(SequenceDrawTest, AGraphicTrackDrawsItsSpriteWhereAndAsTheTracksSay) {
     EXPECT_FLOAT_EQ(maxY, 130 + 16);
     // Two frames into its key: the third frame of the sprite.
     EXPECT_EQ(int(std::lround(minU * 4)), 2);
+}
+
+// A clip mask: the mask's sprite writes the nesting level into the stencil without colour, the
+// subject draws where the stencil holds it, and the mask drawn again takes the level back out.
+TEST_F(SequenceDrawTest, AClipMaskDrawsItsSubjectThroughTheStencil) {
+    CSequence* s = Sequence_New();
+    s->length = 10;
+    auto graphic = [](float x) {
+        auto* t = new CSequenceBaseTrack(TRACK_GRAPHIC);
+        auto* key = new CTrackKey(KEY_GRAPHIC);
+        key->asset = 0;
+        t->store->AddKeyframe(0, 10, false, false, {{0, key}});
+        t->PushSubTrack(Real(PARAM_POSITION, {{0, {x, 0}}}));
+        return t;
+    };
+    auto* clip = new CSequenceBaseTrack(TRACK_CLIPMASK);
+    auto* mask = new CSequenceBaseTrack(TRACK_CLIPMASK_MASK);
+    auto* subject = new CSequenceBaseTrack(TRACK_CLIPMASK_SUBJECT);
+    mask->PushSubTrack(graphic(100));
+    subject->PushSubTrack(graphic(200));
+    clip->PushSubTrack(subject);
+    clip->PushSubTrack(mask);
+    s->PushTrack(clip);
+    CSequenceInstance* instance = SequenceInstance_New();
+    instance->sequence = s->index;
+    SequenceElementView element;
+    element.instanceIndex = instance->index;
+    SequenceInstance_Update(&element, false, 60);
+    CLayerSequenceElement drawn;
+    Sequence_DrawInstance(nullptr, &drawn, instance);
+    VertexBuilder_Flush();
+    ASSERT_EQ(device.draws.size(), 3u);
+    const struct {
+        float x;
+        bool colour;
+        int32_t func, pass, ref;
+    } expected[] = {{100, false, 3, 7, 0}, {200, true, 3, 1, 1}, {100, false, 3, 8, 1}};
+    constexpr float kOrigin = 16;  // the world moves the sprite's top-left: its origin lands on the track's place
+    for (size_t i = 0; i < 3; ++i) {
+        const auto& d = device.draws[i];
+        SCOPED_TRACE(i);
+        EXPECT_FLOAT_EQ(d.transforms.world[12], expected[i].x - kOrigin);
+        EXPECT_TRUE(d.depthStencil.stencilEnable);
+        EXPECT_EQ(d.depthStencil.func, expected[i].func) << "equal";
+        EXPECT_EQ(d.depthStencil.pass, expected[i].pass) << "increment, keep, decrement";
+        EXPECT_EQ(d.depthStencil.ref, expected[i].ref);
+        EXPECT_EQ(d.blend.writeMask != 0, expected[i].colour);
+    }
+    EXPECT_EQ(RenderStateManager::StackDepth(), 0) << "the state pushed for the mask is popped";
+    EXPECT_EQ(RenderStateManager::GetRenderState(25), 0u) << "the stencil is off again";
+}
+
+// A particle track's drawing makes its system once, from the key's asset, and draws it in the
+// node's colour; a key of another asset replaces the system.
+TEST_F(SequenceDrawTest, AParticleTrackMakesItsSystemOnceAndReplacesItWithItsAsset) {
+    static std::vector<std::string> log;
+    log.clear();
+    const SequenceParticleServices saved = g_SequenceParticleServices;
+    g_SequenceParticleServices.createFromAsset = [](int32_t asset) {
+        log.push_back("create " + std::to_string(asset));
+        return 40 + asset;
+    };
+    g_SequenceParticleServices.destroy = [](int32_t system) { log.push_back("destroy " + std::to_string(system)); };
+    g_SequenceParticleServices.draw = [](int32_t system, uint32_t colour, float alpha) {
+        log.push_back("draw " + std::to_string(system) + " " + std::to_string(colour) + " " + std::to_string(alpha));
+    };
+    CSequence* s = Sequence_New();
+    s->length = 10;
+    s->playbackSpeed = 1;
+    s->playbackSpeedType = 1;
+    auto* track = new CSequenceBaseTrack(TRACK_PARTICLE);
+    for (auto [time, asset] : {std::pair{0.0f, 1}, std::pair{2.0f, 2}}) {
+        auto* key = new CTrackKey(KEY_PARTICLE);
+        key->asset = asset;
+        track->store->AddKeyframe(time, 2, false, false, {{0, key}});
+    }
+    s->PushTrack(track);
+    CSequenceInstance* instance = SequenceInstance_New();
+    instance->sequence = s->index;
+    SequenceElementView element;
+    element.instanceIndex = instance->index;
+    CLayerSequenceElement drawn;
+    drawn.blend = 0xFF0000FF;  // red
+    drawn.alpha = 0.5f;
+    for (int step = 0; step < 3; ++step) {
+        SequenceInstance_Update(&element, false, 60);
+        Sequence_DrawInstance(nullptr, &drawn, instance);
+    }
+    g_SequenceParticleServices = saved;
+    EXPECT_EQ(log, (std::vector<std::string>{"create 1", "draw 41 255 0.500000", "destroy 41", "create 2",
+                                             "draw 42 255 0.500000", "draw 42 255 0.500000"}));
+    SequenceInstance_Free(instance);
 }
 
 }  // namespace sequence_draw_test

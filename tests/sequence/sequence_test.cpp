@@ -240,6 +240,7 @@ TEST_F(SequenceTest, HostileRecordsAreRefusedWhole) {
 }
 
 TEST_F(SequenceTest, PlaybackMovesTheHeadEvaluatesNodesAndQueuesEventsOnce) {
+    SpritesUpTo(0);
     std::vector<uint8_t> image = Image({Demo()});
     ASSERT_TRUE(ReadChunk(image, "SEQN", Sequence_Load));
     Sequence_Prepare();
