@@ -9,7 +9,8 @@
 // Compiled code has no instructions to patch: a breakpoint's address names a code entry (the
 // address the game-data reply gives for it), and the game stops as that entry starts. Stepping
 // stops at the next entry to start (into), the next at the same depth or outside (over), or the
-// next outside the current one (out).
+// next outside the current one (out). In bytecode a breakpoint names an instruction and steps go
+// by source line (debug_bytecode.h); watches and conditions are bytecode, run on the main thread.
 #pragma once
 
 #include <cstdint>
@@ -45,6 +46,13 @@ void Debug_SetPaused(bool paused);
 // Waits, handling packets, until the debugger resumes or steps the game: 1 for a step, 0 when
 // resumed or quitting.
 int32_t Debug_WaitWhilePaused();
+
+// Holds the game start until a debugger has logged in and sent its breakpoints (an empty list
+// will do); the game is then held. False when the application quits first or nothing listens.
+bool Debug_WaitForDebugger();
+// A connected debugger takes an error's text (its next game state reports it) and the game is
+// held until the debugger resumes it. False when no debugger is connected.
+bool Debug_ShowError(const char* text);
 
 // Queues a message for the debugger's next statistics (types: 1 modal dialog, 2 room switch, ...).
 void Debug_AddMessage(uint16_t type, const char* text);

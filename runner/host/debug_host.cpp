@@ -7,6 +7,7 @@
 #include "runner/host/main_loop.h"
 #include "runner/platform/runner_options.h"
 #include "runner/script/error/console.h"
+#include "runner/script/error/error.h"
 #include "runner/window/window.h"
 
 void DebugHost_Install() {
@@ -21,6 +22,11 @@ void DebugHost_Install() {
     s.print = [](const char* text) { DebugConsole.Output("%s", text); };
     // show_debug_message's lines go to a connected debugger.
     g_MiscServices.debuggerMessage = [](int32_t type, const char* text) { Debug_AddMessage(uint16_t(type), text); };
+    // A connected debugger takes an error's dialog and holds the game on it.
+    g_ErrorHooks.debuggerShowError = Debug_ShowError;
+    // The event log (debug_event's texts, room switches): tagged lines of the verbose log, which
+    // "-debugoutput" shows and writes to its file.
+    g_MiscServices.eventLog = [](const char* tag, const char* text) { VerboseLog->Output("%s %s\n", tag, text); };
 }
 
 void DebugHost_Start() {
@@ -29,3 +35,11 @@ void DebugHost_Start() {
 }
 
 void DebugHost_Stop() { Debug_Stop(); }
+
+void DebugHost_WaitForDebugger() {
+    static bool waited = false;
+    if (waited || !g_RunnerOptions.debuggerWait) return;
+    waited = true;
+    DebugHost_Start();
+    if (Debug_IsRunning()) Debug_WaitForDebugger();
+}
