@@ -861,11 +861,39 @@ void GameData(PacketWriter& w) {
         w.String(entry ? entry->name : nullptr);
     }
     w.S32(0);
-    // CCOD and TMLN: room creation code and timelines are not offered yet.
+    // CCOD and TMLN: the rooms' creation code (room and placed instances) and the timelines'
+    // moments. This runner reads no debug-information file, so placed instances go unnamed.
+    DebugGameCode game;
+    if (g_DebugLinkServices.gameCode) g_DebugLinkServices.gameCode(&game);
     w.U32(0x43434F44u);
-    w.U32(0);
+    w.U32(uint32_t(game.rooms.size()));
+    for (const DebugGameCode::Room& room : game.rooms) {
+        w.String(room.name);
+        if (room.creationCode) {
+            w.U32(uint32_t(room.creationCode->index));
+            w.U64(EntryAddress(room.creationCode));
+        } else {
+            w.U32(0xFFFFFFFFu);
+        }
+        w.U32(uint32_t(room.instances.size()));
+        for (const DebugGameCode::Placed& p : room.instances) {
+            w.U32(uint32_t(p.code->index));
+            w.U64(EntryAddress(p.code));
+            w.String(nullptr);
+            w.U32(uint32_t(p.id));
+        }
+    }
     w.U32(0x544D4C4Eu);
-    w.U32(0);
+    w.U32(uint32_t(game.timelines.size()));
+    for (const DebugGameCode::Timeline& t : game.timelines) {
+        w.String(t.name);
+        w.U32(uint32_t(t.moments.size()));
+        for (const DebugGameCode::Moment& m : t.moments) {
+            w.U32(uint32_t(m.time));
+            w.U32(m.code ? uint32_t(m.code->index) : 0xFFFFFFFFu);
+            w.U64(EntryAddress(m.code));
+        }
+    }
 }
 
 // Command 9: the whole list is read and checked before any breakpoint changes.

@@ -20,6 +20,29 @@
 class CCode;
 class QZObjectBase;
 
+// The rooms' and timelines' code for the game-data reply (rooms and timelines sit above the link).
+struct DebugGameCode {
+    struct Placed {
+        CCode* code;
+        int32_t id;
+    };
+    struct Room {
+        std::string name;
+        CCode* creationCode = nullptr;
+        std::vector<Placed> instances;  // the placed instances that have creation code
+    };
+    struct Moment {
+        int32_t time;
+        CCode* code;  // null for a moment whose action is a script or none
+    };
+    struct Timeline {
+        std::string name;
+        std::vector<Moment> moments;
+    };
+    std::vector<Room> rooms;
+    std::vector<Timeline> timelines;
+};
+
 // What the link needs of the host.
 struct DebugLinkServices {
     void (*pumpMessages)() = nullptr;   // the window's messages, while a breakpoint holds the game
@@ -27,6 +50,7 @@ struct DebugLinkServices {
     float (*fpsReal)() = nullptr;       // the measured frame rate
     void (*setPacing)(bool on) = nullptr;  // frame pacing, which statistics requests may turn off
     void (*print)(const char* text) = nullptr;  // the debug console
+    void (*gameCode)(DebugGameCode* out) = nullptr;  // null: no rooms or timelines are offered
 };
 extern DebugLinkServices g_DebugLinkServices;
 

@@ -647,6 +647,71 @@ TEST_F(DebuggerLinkTest, HostilePacketsAreAnsweredWithAnErrorAndTheGameRunsOn) {
     Drive([&](TestDebugger& d) { EXPECT_FALSE(ReadState(d, 0).paused); });
 }
 
+// The game data ends with the rooms' creation code and the timelines' moments, addressed as
+// breakpoints name them.
+TEST_F(DebuggerLinkTest, GameDataEndsWithRoomAndTimelineCode) {
+    static CCode* roomCode = nullptr;
+    static CCode* momentCode = nullptr;
+    roomCode = new CCode(0x7ffffff2, 0);
+    momentCode = new CCode(0x7ffffff3, 0);
+    g_DebugLinkServices.gameCode = [](DebugGameCode* out) {
+        out->rooms.push_back({"rWalk", roomCode, {{momentCode, 100002}}});
+        out->rooms.push_back({"rEmpty", nullptr, {}});
+        out->timelines.push_back({"tlWave", {{0, momentCode}, {30, nullptr}}});
+    };
+    Drive([&](TestDebugger& d) {
+        TestDebugger::Reply reply = d.Ask(2, PacketWriter{});
+        PacketReader r = reply.Reader();
+        r.U32(), r.U32(), r.U32();
+        ASSERT_EQ(r.U32(), 0x434F4445u);
+        for (uint32_t i = 0, n = r.U32(); i < n && !r.Failed(); ++i) r.U32(), r.String();
+        ASSERT_EQ(r.U32(), 0x4F424A5Fu);
+        for (uint32_t o = 0, n = r.U32(); o < n && !r.Failed(); ++o) {
+            for (int k = 0; k < 6; ++k) r.U32();
+            r.String();
+            for (int t = 0; t < 15; ++t)
+                for (uint32_t e = 0, events = r.U32(); e < events && !r.Failed(); ++e) r.U32(), r.U32(), r.U64(), r.String();
+        }
+        ASSERT_EQ(r.U32(), 0x53435254u);
+        for (uint32_t i = 0, n = r.U32(); i < n && !r.Failed(); ++i) {
+            if (r.U32() != 0xFFFFFFFFu) r.U64(), r.U64();
+            r.String();
+        }
+        ASSERT_EQ(r.U32(), 0x46554E43u);
+        for (uint32_t i = 0, n = r.U32(); i < n && !r.Failed(); ++i) r.String();
+        for (int32_t i = 0, n = r.S32(); i < n && !r.Failed(); ++i) r.S32(), r.String();
+        const auto address = [](const CCode* c) { return uint64_t(reinterpret_cast<uintptr_t>(c)); };
+        ASSERT_EQ(r.U32(), 0x43434F44u);
+        ASSERT_EQ(r.U32(), 2u);
+        EXPECT_EQ(r.String(), "rWalk");
+        EXPECT_EQ(r.U32(), 0x7ffffff2u);
+        EXPECT_EQ(r.U64(), address(roomCode));
+        ASSERT_EQ(r.U32(), 1u);
+        EXPECT_EQ(r.U32(), 0x7ffffff3u);
+        EXPECT_EQ(r.U64(), address(momentCode));
+        EXPECT_EQ(r.String(), "<null>");  // no debug-information file names it
+        EXPECT_EQ(r.U32(), 100002u);
+        EXPECT_EQ(r.String(), "rEmpty");
+        EXPECT_EQ(r.U32(), 0xFFFFFFFFu);
+        EXPECT_EQ(r.U32(), 0u);
+        ASSERT_EQ(r.U32(), 0x544D4C4Eu);
+        ASSERT_EQ(r.U32(), 1u);
+        EXPECT_EQ(r.String(), "tlWave");
+        ASSERT_EQ(r.U32(), 2u);
+        EXPECT_EQ(r.U32(), 0u);
+        EXPECT_EQ(r.U32(), 0x7ffffff3u);
+        EXPECT_EQ(r.U64(), address(momentCode));
+        EXPECT_EQ(r.U32(), 30u);
+        EXPECT_EQ(r.U32(), 0xFFFFFFFFu);
+        EXPECT_EQ(r.U64(), 0u);
+        EXPECT_FALSE(r.Failed());
+        EXPECT_EQ(r.Left(), 0u);
+    });
+    g_DebugLinkServices.gameCode = nullptr;
+    delete roomCode;
+    delete momentCode;
+}
+
 // "-debuggerwait": the game start waits until a debugger has logged in and sent its breakpoints
 // (here none), and the game starts held.
 TEST_F(DebuggerLinkTest, TheGameStartWaitsForADebuggersBreakpointsAndStartsHeld) {
