@@ -8,6 +8,7 @@
 #include "runner/datafile/data_file_header.h"
 #include "runner/buffer/buffer_table.h"
 #include "runner/buffer/byte_buffer.h"
+#include "runner/debugger/debug_bytecode.h"
 #include "runner/debugger/debug_packet.h"
 #include "runner/debugger/debug_records.h"
 #include "runner/debugger/debug_server.h"
@@ -28,6 +29,7 @@
 #include "runner/instance/object_type.h"
 #include "runner/instance/room_state.h"
 #include "runner/profiler/profiler.h"
+#include "runner/script/bytecode/vm.h"
 #include "runner/script/code/code.h"
 #include "runner/script/code/script.h"
 #include "runner/script/memory/memory.h"
@@ -50,6 +52,7 @@ constexpr uint32_t kCommandError = 0;
 struct Breakpoint {
     uint64_t address = 0;
     std::vector<uint8_t> condition;
+    bool bytecode = false;  // an instruction of bytecode, else a compiled code entry
 };
 
 // A code entry running while the debugger watches: the current one is the last.
@@ -66,9 +69,15 @@ struct LinkState {
     bool quitRequested = false;
     bool breakpointsSuspended = false;
     bool breakpointsReceived = false;
+    bool waitForDebugger = false;
+    std::string lastError;  // the text of the last error the debugger took, until reported
     bool handlingPacket = false;
     int32_t stepMode = -1;  // 0 into, 1 over, 2 out
     size_t stepDepth = 0;
+    // Held in bytecode: the run held, and where a step from it began.
+    VMExec* heldExec = nullptr;
+    bool stepFromBytecode = false;
+    BytecodePosition stepFrom;
     int32_t pickedId = -1;
     bool pickButtonDown = false;  // the first mouse button as the last pick saw it
     std::vector<float> fpsSamples;
@@ -108,6 +117,15 @@ CCode* CodeAt(uint64_t address) {
     return nullptr;
 }
 
+// The address the game data gives for an entry, which a breakpoint names: its bytecode's first
+// instruction when it runs bytecode, else the entry itself.
+uint64_t EntryAddress(const CCode* code) {
+    if (!code) return 0;
+    if (!code->compiled && code->codeBuffer && code->codeBuffer->code && code->codeBuffer->size > 0)
+        return AddressOf(code->codeBuffer->code);
+    return AddressOf(code);
+}
+
 bool HasBreakpoint(uint64_t address) {
     for (const Breakpoint& b : Link().breakpoints)
         if (b.address == address) return true;
@@ -117,6 +135,25 @@ bool HasBreakpoint(uint64_t address) {
 void ResetBreakpoints() {
     Link().breakpoints.clear();
     Link().breakpointsSuspended = false;
+    DebugBytecode_ClearAll();
+    DebugBytecode_Suspend(false);
+}
+
+// A breakpoint's condition: the game holds unless it evaluates to a number of 0.5 or less.
+bool ConditionHolds(const std::vector<uint8_t>& condition, const VMExec* ctx, QZObjectBase* self,
+                    QZObjectBase* other) {
+    if (condition.empty() || !Version2()) return true;
+    RValue value;
+    const bool evaluated = DebugBytecode_Evaluate(condition.data(), condition.size(), true, ctx, self, other, &value);
+    bool hold = true;
+    if (evaluated) {
+        const int32_t kind = value.Kind();
+        if (kind == VALUE_REAL || kind == VALUE_BOOL) hold = value.real > 0.5;
+        else if (kind == VALUE_INT32) hold = value.i32 > 0;
+        else if (kind == VALUE_INT64) hold = value.i64 > 0;
+    }
+    value.Free();
+    return hold;
 }
 
 // --- the code-entry watch ---
@@ -132,17 +169,16 @@ void EntryStarts(CCode* entry, QZObjectBase* self, QZObjectBase* other) {
     const size_t depth = l.contexts.size();
     switch (l.stepMode) {
         case 0: stop = true; break;
-        case 1: stop = depth <= l.stepDepth + 1; break;
+        // Over a line of bytecode, the line's own calls run through: the next line is trapped.
+        case 1: stop = depth <= l.stepDepth + (l.stepFromBytecode ? 0 : 1); break;
         case 2: stop = depth <= l.stepDepth; break;
         default: break;
     }
     if (!stop && !l.breakpointsSuspended) {
         const uint64_t address = AddressOf(entry);
         for (const Breakpoint& b : l.breakpoints) {
-            if (b.address != address) continue;
-            // A condition is compiled bytecode, which this runner cannot evaluate: a condition
-            // that fails to evaluate stops, as for any failed evaluation.
-            stop = true;
+            if (b.bytecode || b.address != address) continue;
+            stop = ConditionHolds(b.condition, nullptr, self, other);
             break;
         }
     }
@@ -159,9 +195,42 @@ constexpr CodeEntryWatch kWatch = {EntryStarts, EntryEnds};
 void Hold() {
     LinkState& l = Link();
     l.stepMode = -1;
+    DebugBytecode_StopStep();
     g_Profiler.SetDebugFlag(true);
     l.paused = true;
     Debug_WaitWhilePaused();
+}
+
+// Holds the game at an instruction of bytecode: the game state then describes that run.
+void HoldInBytecode(VMExec* ctx) {
+    LinkState& l = Link();
+    VMExec* saved = l.heldExec;
+    l.heldExec = ctx;
+    Hold();
+    l.heldExec = saved;
+}
+
+bool BytecodeBreakpoint(VMExec* ctx, const std::vector<uint8_t>& condition) {
+    LinkState& l = Link();
+    if (!l.connected || l.handlingPacket) return false;
+    if (!ConditionHolds(condition, ctx, nullptr, nullptr)) return false;
+    HoldInBytecode(ctx);
+    return true;
+}
+
+void BytecodeStep(VMExec* ctx) {
+    LinkState& l = Link();
+    if (!l.connected || l.handlingPacket || l.stepMode < 0) return;
+    const BytecodePosition p = DebugBytecode_Position(ctx);
+    const bool moved = p.code != l.stepFrom.code || p.line != l.stepFrom.line;
+    bool arrived = false;
+    switch (l.stepMode) {
+        case 0: arrived = moved; break;
+        case 1: arrived = moved && p.depthSum <= l.stepFrom.depthSum; break;
+        case 2: arrived = p.depthSum < l.stepFrom.depthSum; break;
+        default: break;
+    }
+    if (arrived) HoldInBytecode(ctx);
 }
 
 // --- replies ---
@@ -431,12 +500,53 @@ void PickInstance() {
     }
 }
 
+// The arguments and locals of a bytecode run.
+void Arguments(PacketWriter& w, const VMExec* ctx) {
+    const int32_t n = ctx->args ? std::max(ctx->argCount, 0) : 0;
+    w.U32(uint32_t(n));
+    for (int32_t i = 0; i < n; ++i) DebugRecord_Value(w, ctx->args[i]);
+}
+
+// The paused state's first part when the game is held in bytecode: the run's code, pc, self,
+// other and locals, self's record, then its arguments and the runs it was called from.
+void HeldBytecodeState(PacketWriter& w, const VMExec* ctx, int32_t flags) {
+    w.U64(AddressOf(ctx->bytes));
+    w.U32(uint32_t(ctx->instrStart));
+    DebugRecord_SelfOrOther(w, ctx->self);
+    DebugRecord_SelfOrOther(w, ctx->other);
+    DebugRecord_Locals(w, ctx->locals, flags & 0x10);
+    if ((flags & 0x20) && ctx->self && ctx->self->IsInstance()) {
+        w.U32(1);
+        DebugRecord_Instance(w, static_cast<CInstance*>(ctx->self));
+    } else {
+        w.U32(0);
+    }
+    if (!(flags & 0x40)) {
+        w.U32(0xFFFFFFFFu);
+        return;
+    }
+    Arguments(w, ctx);
+    const size_t frames = w.Placeholder();
+    uint32_t n = 0;
+    for (const VMExec* outer = ctx->outer; outer; outer = outer->outer, ++n) {
+        w.U64(AddressOf(outer->bytes));
+        w.U32(uint32_t(outer->instrStart));
+        DebugRecord_SelfOrOther(w, outer->self);
+        DebugRecord_SelfOrOther(w, outer->other);
+        Arguments(w, outer);
+        DebugRecord_Locals(w, outer->locals, true);
+    }
+    w.Patch(frames, n);
+}
+
 void GameState(PacketWriter& w, int32_t flags) {
     LinkState& l = Link();
     w.U32(l.paused ? 1u : 0u);
     if (l.paused) {
         MemoryFigures(w);
-        if (!l.contexts.empty()) {
+        if (l.heldExec) {
+            HeldBytecodeState(w, l.heldExec, flags);
+        } else if (!l.contexts.empty()) {
             const Context& c = l.contexts.back();
             w.U64(AddressOf(c.entry));
             w.U32(0);  // compiled code has no pc
@@ -476,7 +586,8 @@ void GameState(PacketWriter& w, int32_t flags) {
         w.U32(0);
         w.U32(0);
         w.U32(0);
-        w.String("");
+        w.String(l.lastError);
+        l.lastError.clear();
     } else {
         DebugRecord_Globals(w, flags & 0x8);
         DsCounts(w);
@@ -564,10 +675,17 @@ bool ReadCommand(uint32_t command, PacketReader& r, PacketWriter& w) {
             w.U32(n);
             for (uint32_t i = 0; i < n && !r.Failed(); ++i) {
                 w.U32(r.U32());
+                const size_t start = r.Position();
                 if (!ReadExpression(r)) return false;
-                // Watches are compiled bytecode; without the interpreter none evaluates.
-                w.U32(VALUE_STRING);
-                w.String("Unable to evaluate");
+                // Evaluated where the game is held: the bytecode run, else the code entry's self
+                // and other.
+                const LinkState& l = Link();
+                QZObjectBase* self = l.contexts.empty() ? nullptr : l.contexts.back().self;
+                QZObjectBase* other = l.contexts.empty() ? nullptr : l.contexts.back().other;
+                RValue value;
+                DebugBytecode_Evaluate(r.Data() + start, r.Position() - start, false, l.heldExec, self, other, &value);
+                DebugRecord_Value(w, value);
+                value.Free();
             }
             break;
         }
@@ -711,7 +829,7 @@ void GameData(PacketWriter& w) {
                     CCode* code = slot.event->code;
                     w.U32(uint32_t(slot.key & 0xFFFFFFFFu));
                     w.U32(code ? uint32_t(code->index) : 0xFFFFFFFFu);
-                    w.U64(AddressOf(code));
+                    w.U64(EntryAddress(code));
                     w.String(code ? code->name : nullptr);
                     ++events;
                 }
@@ -730,8 +848,8 @@ void GameData(PacketWriter& w) {
             w.U32(0xFFFFFFFFu);
         } else {
             w.U32(uint32_t(code->index) & 0x7FFFFFFFu);
-            w.U64(AddressOf(code));
-            w.U64(AddressOf(code));
+            w.U64(EntryAddress(code));
+            w.U64(EntryAddress(code));
         }
         w.String(script ? script->name : nullptr);
     }
@@ -743,11 +861,39 @@ void GameData(PacketWriter& w) {
         w.String(entry ? entry->name : nullptr);
     }
     w.S32(0);
-    // CCOD and TMLN: room creation code and timelines are not offered yet.
+    // CCOD and TMLN: the rooms' creation code (room and placed instances) and the timelines'
+    // moments. This runner reads no debug-information file, so placed instances go unnamed.
+    DebugGameCode game;
+    if (g_DebugLinkServices.gameCode) g_DebugLinkServices.gameCode(&game);
     w.U32(0x43434F44u);
-    w.U32(0);
+    w.U32(uint32_t(game.rooms.size()));
+    for (const DebugGameCode::Room& room : game.rooms) {
+        w.String(room.name);
+        if (room.creationCode) {
+            w.U32(uint32_t(room.creationCode->index));
+            w.U64(EntryAddress(room.creationCode));
+        } else {
+            w.U32(0xFFFFFFFFu);
+        }
+        w.U32(uint32_t(room.instances.size()));
+        for (const DebugGameCode::Placed& p : room.instances) {
+            w.U32(uint32_t(p.code->index));
+            w.U64(EntryAddress(p.code));
+            w.String(nullptr);
+            w.U32(uint32_t(p.id));
+        }
+    }
     w.U32(0x544D4C4Eu);
-    w.U32(0);
+    w.U32(uint32_t(game.timelines.size()));
+    for (const DebugGameCode::Timeline& t : game.timelines) {
+        w.String(t.name);
+        w.U32(uint32_t(t.moments.size()));
+        for (const DebugGameCode::Moment& m : t.moments) {
+            w.U32(uint32_t(m.time));
+            w.U32(m.code ? uint32_t(m.code->index) : 0xFFFFFFFFu);
+            w.U64(EntryAddress(m.code));
+        }
+    }
 }
 
 // Command 9: the whole list is read and checked before any breakpoint changes.
@@ -759,6 +905,7 @@ bool Breakpoints(PacketReader& r, const char** why) {
         uint64_t address;
         bool set;
         std::vector<uint8_t> condition;
+        bool bytecode = false;
     };
     std::vector<Change> changes;
     for (uint32_t i = 0; i < n && !r.Failed(); ++i) {
@@ -782,8 +929,10 @@ bool Breakpoints(PacketReader& r, const char** why) {
             }
         }
         if (r.Failed()) break;
-        if (c.set && !CodeAt(c.address)) {
-            *why = "no code entry at breakpoint address";
+        int32_t offset = 0;
+        c.bytecode = !CodeAt(c.address) && DebugBytecode_Find(c.address, &offset);
+        if (c.set && !CodeAt(c.address) && !c.bytecode) {
+            *why = "no code entry or instruction at breakpoint address";
             return false;
         }
         changes.push_back(std::move(c));
@@ -796,9 +945,12 @@ bool Breakpoints(PacketReader& r, const char** why) {
         auto it = std::find_if(l.breakpoints.begin(), l.breakpoints.end(),
                                [&](const Breakpoint& b) { return b.address == c.address; });
         if (!c.set) {
-            if (it != l.breakpoints.end()) l.breakpoints.erase(it);
+            if (it == l.breakpoints.end()) continue;
+            if (it->bytecode) DebugBytecode_ClearBreakpoint(c.address);
+            l.breakpoints.erase(it);
         } else if (it == l.breakpoints.end() && l.breakpoints.size() < size_t(kBreakpointSlots)) {
-            l.breakpoints.push_back({c.address, std::move(c.condition)});
+            if (c.bytecode) DebugBytecode_SetBreakpoint(c.address, c.condition);
+            l.breakpoints.push_back({c.address, std::move(c.condition), c.bytecode});
         }
     }
     l.breakpointsReceived = true;
@@ -815,6 +967,8 @@ void Connected() {
     LinkState& l = Link();
     l.connected = true;
     g_CodeEntryWatch = &kWatch;
+    g_BytecodeTrapHooks.breakpointReached = BytecodeBreakpoint;
+    g_BytecodeTrapHooks.stepReached = BytecodeStep;
     Print("Debugger connected\n");
 }
 
@@ -899,8 +1053,11 @@ std::vector<uint8_t> ProcessDebugPacket(const uint8_t* bytes, size_t size) {
             const uint32_t mode = r.U32();
             if (r.Failed() || mode > 2) return Debug_ErrorReply(command, "bad step mode");
             l.stepDepth = l.contexts.size();
+            l.stepFromBytecode = l.heldExec != nullptr;
+            l.stepFrom = DebugBytecode_Position(l.heldExec);
             Resume();
             l.stepMode = int32_t(mode);
+            if (l.stepFromBytecode) DebugBytecode_StartStep();
             return {};
         }
         case 9: {
@@ -910,6 +1067,7 @@ std::vector<uint8_t> ProcessDebugPacket(const uint8_t* bytes, size_t size) {
         }
         case 14:
             l.breakpointsSuspended = true;
+            DebugBytecode_Suspend(true);
             if (l.paused) {
                 l.stepMode = -1;
                 Resume();
@@ -961,6 +1119,10 @@ void Debug_Stop() {
     l.console.clear();
     l.messages.clear();
     l.fpsSamples.clear();
+    l.lastError.clear();
+    l.waitForDebugger = false;
+    DebugBytecode_Release();
+    l.breakpointsReceived = false;
 }
 
 bool Debug_IsRunning() { return Link().server.Listening(); }
@@ -969,6 +1131,7 @@ void Debug_Process() {
     LinkState& l = Link();
     if (!l.server.Listening()) return;
     l.server.Poll(ServerCallbacks());
+    if (l.waitForDebugger && !l.paused) l.waitForDebugger = false;
     if (l.paused) {
         PickInstance();
     } else {
@@ -1013,6 +1176,31 @@ int32_t Debug_WaitWhilePaused() {
     }
 }
 
+bool Debug_WaitForDebugger() {
+    LinkState& l = Link();
+    if (!l.server.Listening()) return false;
+    Print("Waiting for debugger to connect...\n");
+    l.waitForDebugger = true;
+    for (;;) {
+        Debug_Process();
+        if (!l.waitForDebugger && l.breakpointsReceived && l.connected) break;
+        if (!l.server.Listening()) return false;
+        if (g_DebugLinkServices.quitting && g_DebugLinkServices.quitting()) return false;
+        if (g_DebugLinkServices.pumpMessages) g_DebugLinkServices.pumpMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    Debug_SetPaused(true);
+    return true;
+}
+
+bool Debug_ShowError(const char* text) {
+    LinkState& l = Link();
+    if (!l.connected) return false;
+    l.lastError = text ? text : "";
+    Hold();
+    return true;
+}
+
 void Debug_AddMessage(uint16_t type, const char* text) {
     LinkState& l = Link();
     if (!l.connected) return;
@@ -1037,4 +1225,7 @@ int32_t Debug_BreakpointCount() { return int32_t(Link().breakpoints.size()); }
 
 int32_t Debug_PickedInstance() { return Link().pickedId; }
 
-void Debug_ReapplyBreakpoints() { Link().breakpointsSuspended = false; }
+void Debug_ReapplyBreakpoints() {
+    Link().breakpointsSuspended = false;
+    DebugBytecode_Suspend(false);
+}

@@ -9,7 +9,8 @@
 // Compiled code has no instructions to patch: a breakpoint's address names a code entry (the
 // address the game-data reply gives for it), and the game stops as that entry starts. Stepping
 // stops at the next entry to start (into), the next at the same depth or outside (over), or the
-// next outside the current one (out).
+// next outside the current one (out). In bytecode a breakpoint names an instruction and steps go
+// by source line (debug_bytecode.h); watches and conditions are bytecode, run on the main thread.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,29 @@
 class CCode;
 class QZObjectBase;
 
+// The rooms' and timelines' code for the game-data reply (rooms and timelines sit above the link).
+struct DebugGameCode {
+    struct Placed {
+        CCode* code;
+        int32_t id;
+    };
+    struct Room {
+        std::string name;
+        CCode* creationCode = nullptr;
+        std::vector<Placed> instances;  // the placed instances that have creation code
+    };
+    struct Moment {
+        int32_t time;
+        CCode* code;  // null for a moment whose action is a script or none
+    };
+    struct Timeline {
+        std::string name;
+        std::vector<Moment> moments;
+    };
+    std::vector<Room> rooms;
+    std::vector<Timeline> timelines;
+};
+
 // What the link needs of the host.
 struct DebugLinkServices {
     void (*pumpMessages)() = nullptr;   // the window's messages, while a breakpoint holds the game
@@ -26,6 +50,7 @@ struct DebugLinkServices {
     float (*fpsReal)() = nullptr;       // the measured frame rate
     void (*setPacing)(bool on) = nullptr;  // frame pacing, which statistics requests may turn off
     void (*print)(const char* text) = nullptr;  // the debug console
+    void (*gameCode)(DebugGameCode* out) = nullptr;  // null: no rooms or timelines are offered
 };
 extern DebugLinkServices g_DebugLinkServices;
 
@@ -45,6 +70,13 @@ void Debug_SetPaused(bool paused);
 // Waits, handling packets, until the debugger resumes or steps the game: 1 for a step, 0 when
 // resumed or quitting.
 int32_t Debug_WaitWhilePaused();
+
+// Holds the game start until a debugger has logged in and sent its breakpoints (an empty list
+// will do); the game is then held. False when the application quits first or nothing listens.
+bool Debug_WaitForDebugger();
+// A connected debugger takes an error's text (its next game state reports it) and the game is
+// held until the debugger resumes it. False when no debugger is connected.
+bool Debug_ShowError(const char* text);
 
 // Queues a message for the debugger's next statistics (types: 1 modal dialog, 2 room switch, ...).
 void Debug_AddMessage(uint16_t type, const char* text);

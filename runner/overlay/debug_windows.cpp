@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <limits>
 #include <string>
 
 #include "runner/overlay/debug_overlay.h"
@@ -63,7 +65,8 @@ public:
         ImGui::SetNextWindowPos(ImVec2(10, 30), ImGuiCond_FirstUseEver);
         ImGui::SetNextWindowSize(ImVec2(float(width) * 0.8f / DebugOverlay_Scale(), 0), ImGuiCond_FirstUseEver);
         char title[160];
-        std::snprintf(title, sizeof title, "FPS - tswaps=%d, vbatches=%d, %dfps###%s", 0, 0,
+        // The batcher counts its draws but not its texture changes: tswaps stays 0.
+        std::snprintf(title, sizeof title, "FPS - tswaps=%d, vbatches=%d, %dfps###%s", 0, DebugOverlay_FrameBatches(),
                       int32_t(DebugOverlay_FpsReal()), name);
         if (!ImGui::Begin(title, &open)) {
             EndWindow();
@@ -250,11 +253,50 @@ private:
     int chosen_ = -1;
 };
 
-// The playing voices of the mixer, one row each, coloured by state. (The mixer keeps no mix
-// buffers apart for the overlay, so the window has no output plots.)
+// A plot of several series over one x range, drawn with ImGui's draw list (the 1.86 plot widgets
+// take one series each): fixed y limits, a legend in the top-right corner laid out across.
+void PlotSeries(const char* id, const std::vector<std::vector<float>>& series, float yMin, float yMax, float height) {
+    static const ImU32 kColours[] = {IM_COL32(80, 160, 255, 255), IM_COL32(255, 160, 60, 255),
+                                     IM_COL32(90, 220, 110, 255), IM_COL32(230, 80, 80, 255)};
+    ImGui::PushID(id);
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const ImVec2 size(ImGui::GetContentRegionAvail().x, height);
+    ImGui::Dummy(size);
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    const ImVec2 end(at.x + size.x, at.y + size.y);
+    draw->AddRectFilled(at, end, ImGui::GetColorU32(ImGuiCol_FrameBg));
+    const float range = yMax > yMin ? yMax - yMin : 1.0f;
+    float legend = end.x - 4;
+    for (size_t c = series.size(); c-- > 0;) {
+        const std::vector<float>& points = series[c];
+        const ImU32 colour = kColours[c % std::size(kColours)];
+        for (size_t i = 1; i < points.size(); ++i) {
+            const auto x = [&](size_t k) { return at.x + size.x * float(k) / float(points.size() - 1); };
+            const auto y = [&](float v) { return end.y - size.y * (std::clamp(v, yMin, yMax) - yMin) / range; };
+            draw->AddLine(ImVec2(x(i - 1), y(points[i - 1])), ImVec2(x(i), y(points[i])), colour);
+        }
+        char name[16];
+        std::snprintf(name, sizeof name, "ch%d", int(c));
+        legend -= ImGui::CalcTextSize(name).x + 6;
+        draw->AddText(ImVec2(legend, at.y + 2), colour, name);
+    }
+    ImGui::PopID();
+}
+
+// The mixer's output as one plot a mix, then the playing voices, one row each, coloured by state.
+// The runner mixes for one device, so there is one mix: the last block mixed, which the mixer
+// copies aside while this window is open.
 class ZVAudioWindow final : public ZVDebugWindowBase {
 public:
     ZVAudioWindow() : ZVDebugWindowBase("Audio", kOverlayAudio) {}
+    bool IsOpen() override {
+        ZVDebugWindowBase::IsOpen();
+        Keep(open);
+        return open;
+    }
+    // The overlay is hidden: nothing reads the mix.
+    static void Hidden() { Keep(false); }
+
     void DrawContents() override {
         ImGui::SetNextWindowSize(ImVec2(500, 400), ImGuiCond_Once);
         if (!ImGui::Begin("Audio", &open)) {
@@ -263,6 +305,7 @@ public:
             return;
         }
         ImGui::BeginChild("##Audio", ImVec2(500, 400));
+        MixPlots();
         Audio_GetDebugInfo(&records_);
         constexpr ImGuiTableFlags kFlags = ImGuiTableFlags_Borders | ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingFixedFit;
         if (ImGui::BeginTable("##AudioTable", 7, kFlags)) {
@@ -303,7 +346,42 @@ public:
     }
 
 private:
+    static void Keep(bool keep) {
+        static bool kept = false;
+        if (keep == kept) return;
+        kept = keep;
+        Audio_KeepMixOutput(keep);
+    }
+
+    void MixPlots() {
+        int32_t frames = 0, channels = 0, bytes = 0;
+        if (!Audio_GetMixOutput(&samples_, &frames, &channels, &bytes) || channels <= 0) return;
+        if (!ImGui::CollapsingHeader("mix0", ImGuiTreeNodeFlags_DefaultOpen)) return;
+        std::vector<std::vector<float>> series(size_t(channels), std::vector<float>(size_t(frames), 0.0f));
+        for (int32_t f = 0; f < frames; ++f) {
+            for (int32_t c = 0; c < channels; ++c) {
+                const size_t at = (size_t(f) * size_t(channels) + size_t(c)) * size_t(bytes);
+                float v = 0;
+                if (bytes == 2) {
+                    int16_t s;
+                    std::memcpy(&s, samples_.data() + at, 2);
+                    v = float(s) / 32768.0f;
+                } else if (bytes == 4) {
+                    std::memcpy(&v, samples_.data() + at, 4);
+                }
+                series[size_t(c)][size_t(f)] = v;
+                // The limits only widen: the lowest and highest sample seen since the window began.
+                low_ = std::min(low_, v);
+                high_ = std::max(high_, v);
+            }
+        }
+        PlotSeries("##mix0", series, low_, high_, 200);
+    }
+
     std::vector<AudioSourceDebugInfo> records_;
+    std::vector<uint8_t> samples_;
+    float low_ = std::numeric_limits<float>::max();
+    float high_ = std::numeric_limits<float>::min();
 };
 
 }  // namespace debug_windows_cpp
@@ -344,6 +422,8 @@ std::vector<ZVDebugWindowBase*> DebugWindows_Create() {
     g_LogWindow = log;
     return {fps, log, audio, views};
 }
+
+void DebugWindows_OverlayHidden() { ZVAudioWindow::Hidden(); }
 
 void DebugWindows_RunConsoleLine(const std::string& line) {
     if (!g_LogWindow) DebugWindows_Create();

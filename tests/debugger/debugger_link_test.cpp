@@ -19,6 +19,14 @@
 #include <vector>
 
 #include "runner/buffer/buffer_table.h"
+#include "runner/datafile/data_file_header.h"
+#include "runner/script/bytecode/vm.h"
+#include "runner/script/code/builtin_kit.h"
+#include "runner/script/code/code.h"
+#include "runner/script/error/error.h"
+#include "runner/script/registry/function_registry.h"
+#include "runner/script/registry/variable_registry.h"
+#include "tools/datafile/bytecode_assembler.h"
 #include "runner/buffer/byte_buffer.h"
 #include "runner/debugger/debug_packet.h"
 #include "runner/ds/ds_core.h"
@@ -133,6 +141,7 @@ PacketWriter Payload(std::initializer_list<uint32_t> words) {
 struct GameState {
     bool paused = false;
     uint64_t code = 0;
+    uint32_t pc = 0;
     uint32_t self = 0;
 };
 GameState ReadState(TestDebugger& d, int32_t flags) {
@@ -145,7 +154,7 @@ GameState ReadState(TestDebugger& d, int32_t flags) {
         r.U64();  // pools
         s.code = r.U64();
         if (s.code != ~uint64_t(0)) {
-            r.U32();  // pc
+            s.pc = r.U32();
             s.self = r.U32();
         }
     }
@@ -638,6 +647,147 @@ TEST_F(DebuggerLinkTest, HostilePacketsAreAnsweredWithAnErrorAndTheGameRunsOn) {
     Drive([&](TestDebugger& d) { EXPECT_FALSE(ReadState(d, 0).paused); });
 }
 
+// The game data ends with the rooms' creation code and the timelines' moments, addressed as
+// breakpoints name them.
+TEST_F(DebuggerLinkTest, GameDataEndsWithRoomAndTimelineCode) {
+    static CCode* roomCode = nullptr;
+    static CCode* momentCode = nullptr;
+    roomCode = new CCode(0x7ffffff2, 0);
+    momentCode = new CCode(0x7ffffff3, 0);
+    g_DebugLinkServices.gameCode = [](DebugGameCode* out) {
+        out->rooms.push_back({"rWalk", roomCode, {{momentCode, 100002}}});
+        out->rooms.push_back({"rEmpty", nullptr, {}});
+        out->timelines.push_back({"tlWave", {{0, momentCode}, {30, nullptr}}});
+    };
+    Drive([&](TestDebugger& d) {
+        TestDebugger::Reply reply = d.Ask(2, PacketWriter{});
+        PacketReader r = reply.Reader();
+        r.U32(), r.U32(), r.U32();
+        ASSERT_EQ(r.U32(), 0x434F4445u);
+        for (uint32_t i = 0, n = r.U32(); i < n && !r.Failed(); ++i) r.U32(), r.String();
+        ASSERT_EQ(r.U32(), 0x4F424A5Fu);
+        for (uint32_t o = 0, n = r.U32(); o < n && !r.Failed(); ++o) {
+            for (int k = 0; k < 6; ++k) r.U32();
+            r.String();
+            for (int t = 0; t < 15; ++t)
+                for (uint32_t e = 0, events = r.U32(); e < events && !r.Failed(); ++e) r.U32(), r.U32(), r.U64(), r.String();
+        }
+        ASSERT_EQ(r.U32(), 0x53435254u);
+        for (uint32_t i = 0, n = r.U32(); i < n && !r.Failed(); ++i) {
+            if (r.U32() != 0xFFFFFFFFu) r.U64(), r.U64();
+            r.String();
+        }
+        ASSERT_EQ(r.U32(), 0x46554E43u);
+        for (uint32_t i = 0, n = r.U32(); i < n && !r.Failed(); ++i) r.String();
+        for (int32_t i = 0, n = r.S32(); i < n && !r.Failed(); ++i) r.S32(), r.String();
+        const auto address = [](const CCode* c) { return uint64_t(reinterpret_cast<uintptr_t>(c)); };
+        ASSERT_EQ(r.U32(), 0x43434F44u);
+        ASSERT_EQ(r.U32(), 2u);
+        EXPECT_EQ(r.String(), "rWalk");
+        EXPECT_EQ(r.U32(), 0x7ffffff2u);
+        EXPECT_EQ(r.U64(), address(roomCode));
+        ASSERT_EQ(r.U32(), 1u);
+        EXPECT_EQ(r.U32(), 0x7ffffff3u);
+        EXPECT_EQ(r.U64(), address(momentCode));
+        EXPECT_EQ(r.String(), "<null>");  // no debug-information file names it
+        EXPECT_EQ(r.U32(), 100002u);
+        EXPECT_EQ(r.String(), "rEmpty");
+        EXPECT_EQ(r.U32(), 0xFFFFFFFFu);
+        EXPECT_EQ(r.U32(), 0u);
+        ASSERT_EQ(r.U32(), 0x544D4C4Eu);
+        ASSERT_EQ(r.U32(), 1u);
+        EXPECT_EQ(r.String(), "tlWave");
+        ASSERT_EQ(r.U32(), 2u);
+        EXPECT_EQ(r.U32(), 0u);
+        EXPECT_EQ(r.U32(), 0x7ffffff3u);
+        EXPECT_EQ(r.U64(), address(momentCode));
+        EXPECT_EQ(r.U32(), 30u);
+        EXPECT_EQ(r.U32(), 0xFFFFFFFFu);
+        EXPECT_EQ(r.U64(), 0u);
+        EXPECT_FALSE(r.Failed());
+        EXPECT_EQ(r.Left(), 0u);
+    });
+    g_DebugLinkServices.gameCode = nullptr;
+    delete roomCode;
+    delete momentCode;
+}
+
+// "-debuggerwait": the game start waits until a debugger has logged in and sent its breakpoints
+// (here none), and the game starts held.
+TEST_F(DebuggerLinkTest, TheGameStartWaitsForADebuggersBreakpointsAndStartsHeld) {
+    std::atomic<bool> done{false}, listSent{false};
+    std::thread client([&] {
+        TestDebugger d(Debug_Port());
+        if (!d.Login()) ADD_FAILURE() << "login failed";
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        listSent = true;
+        d.Send(9, Payload({0}));
+        EXPECT_TRUE(WaitPaused(d).paused);
+        d.Send(4, PacketWriter{});
+        for (int i = 0; i < 400 && ReadState(d, 0).paused; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        done = true;
+    });
+    EXPECT_TRUE(Debug_WaitForDebugger());
+    EXPECT_TRUE(listSent);
+    EXPECT_TRUE(Debug_IsPaused());
+    const int32_t held = steps;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done && std::chrono::steady_clock::now() < limit) {
+        Runner_Tick();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    client.join();
+    EXPECT_FALSE(Debug_IsPaused());
+    for (int i = 0; i < 3; ++i) Runner_Tick();
+    EXPECT_GT(steps, held);
+}
+
+// A connected debugger takes an error's dialog: the game holds on it, and the next game state
+// carries its text once.
+TEST_F(DebuggerLinkTest, AnErrorShownWhileADebuggerIsConnectedHoldsTheGameWithItsText) {
+    g_ErrorHooks.debuggerShowError = Debug_ShowError;
+    std::atomic<bool> shown{false};
+    EventActions()[{0, EVENT_STEP, STEP_NORMAL}] = [&](CInstance* i) {
+        ++steps;
+        if (i->id == 100001 && Debug_IsConnected() && !shown.exchange(true)) {
+            EXPECT_FALSE(Error_ShowDialog("boom", true));
+        }
+    };
+    // The paused state's last field, after everything flags 0 asks for.
+    auto lastError = [](TestDebugger& d) {
+        TestDebugger::Reply reply = d.Ask(11, Payload({0}));
+        PacketReader r = reply.Reader();
+        if (r.U32() == 0) return std::string("(running)");
+        r.U32(), r.U64();
+        if (r.U64() != ~uint64_t(0)) {
+            r.U32();
+            r.U32(), r.U32();  // self and other: instance ids
+            r.U32(), r.U32(), r.U32();  // no locals, no instance record, no call stack
+        }
+        r.U32();                            // globals
+        r.String();                         // console
+        for (int k = 0; k < 6; ++k) r.U32();  // data-structure counts
+        r.U32(), r.U32(), r.U32(), r.U32();  // instances, graphics, pages, surfaces
+        const std::string text = r.String();
+        return r.Failed() ? std::string("(short)") : text;
+    };
+    Drive([&](TestDebugger& d) {
+        // The first paused state says the text (each game state is asked for the same way).
+        std::string text = "(running)";
+        for (int i = 0; i < 400 && text == "(running)"; ++i) {
+            text = lastError(d);
+            if (text == "(running)") std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_NE(text.find("boom"), std::string::npos) << "[" << text << "]";
+        EXPECT_EQ(lastError(d), "");  // reported once
+        d.Send(4, PacketWriter{});
+    });
+    g_ErrorHooks.debuggerShowError = nullptr;
+    EXPECT_TRUE(shown);
+    // Without a debugger the hook declines: the dialog path goes on as before.
+    EXPECT_FALSE(Debug_ShowError("nobody"));
+}
+
 TEST_F(DebuggerLinkTest, ASecondDebuggerIsRefused) {
     Drive([&](TestDebugger& d) {
         TestDebugger second(Debug_Port());
@@ -646,6 +796,201 @@ TEST_F(DebuggerLinkTest, ASecondDebuggerIsRefused) {
         EXPECT_FALSE(ReadState(d, 0).paused);
     });
     EXPECT_TRUE(Debug_IsRunning());
+}
+
+BUILTIN(DbgTestTwice) {
+    ArgView a(argc, args);
+    result.SetReal(a.Real(0) * 2);
+}
+
+// Assembles a program; $names resolve to the runtime's ids (a debugger's expression gets its ids
+// from the link instead: there they resolve to 0).
+AssembledCode Assemble(const std::string& text, bool expression = false) {
+    AssemblerNames names;
+    names.function = [expression](const std::string& name) {
+        int32_t index = -1;
+        return expression ? 0 : (Function_Find(name.c_str(), &index) ? index : -1);
+    };
+    names.variable = [expression](const std::string& name) {
+        return expression ? 0 : Variable_GetIdForName(name.c_str());
+    };
+    AssembledCode code;
+    std::string error;
+    EXPECT_TRUE(Bytecode_Assemble(text, names, &code, &error)) << error;
+    return code;
+}
+
+// The debugger's compiled expression of a program: its name, code, the variables and functions
+// it names with where, its strings and the pushes of them.
+PacketWriter Expression(const char* name, const std::string& text, bool condition = false) {
+    const AssembledCode code = Assemble(text, true);
+    PacketWriter w;
+    w.U32(uint32_t(std::strlen(name) + 1)), w.Bytes(name, std::strlen(name) + 1);
+    w.U32(uint32_t(code.words.size() * 4)), w.Bytes(code.words.data(), code.words.size() * 4);
+    auto text0 = [&](const std::string& s) { w.U32(uint32_t(s.size() + 1)), w.Bytes(s.c_str(), s.size() + 1); };
+    std::vector<const AssembledReference*> variables, functions;
+    for (const AssembledReference& r : code.references) (r.function ? functions : variables).push_back(&r);
+    w.U32(uint32_t(variables.size()));
+    for (const AssembledReference* r : variables) {
+        text0(r->name);
+        w.U32(1), w.U32(uint32_t(r->scope)), w.U32(uint32_t(r->instruction * 4));
+    }
+    w.U32(uint32_t(functions.size()));
+    for (const AssembledReference* r : functions) {
+        text0(r->name);
+        // A watch's function index is written at the offset, a condition's a word after it.
+        w.U32(1), w.U32(uint32_t(condition ? r->instruction * 4 : r->operand * 4));
+    }
+    w.U32(uint32_t(code.strings.size()));
+    for (const std::string& s : code.strings) text0(s);
+    // Every push.s of the program pushes one of the expression's own strings.
+    std::vector<uint32_t> pushes;
+    for (size_t at = 0; at < code.words.size(); at += VM_InstructionSize(code.words[at]) / 4)
+        if (VM_Opcode(code.words[at]) == OP_PUSH && VM_Type1(code.words[at]) == VT_S) pushes.push_back(uint32_t(at * 4 + 4));
+    w.U32(uint32_t(pushes.size()));
+    for (uint32_t offset : pushes) w.U32(offset);
+    return w;
+}
+
+// The game's header says it is of the newer kind: breakpoints carry conditions.
+class DebuggerBytecodeTest : public DebuggerLinkTest {
+protected:
+    void SetUp() override {
+        DebuggerLinkTest::SetUp();
+        Interpreter_Install();
+        int32_t index;
+        if (!Function_Find("dbg_test_twice", &index)) Function_Add("dbg_test_twice", DbgTestTwice, 1, true);
+        Header().majorVersion = 2;
+        // The first walker's step runs a bytecode script that adds one to its hp.
+        const AssembledCode program = Assemble(R"(
+    push.v self.$hp
+    push.d 1
+    conv.d.v
+    add.v.v
+    pop.v.v self.$hp
+    push.v self.$hp
+    ret.v
+)");
+        tally = new CCode(0x7ffffff1, 0);
+        tally->name = "tally";
+        tally->codeBuffer = new VMBuffer;
+        tally->codeBuffer->size = int32_t(program.words.size() * 4);
+        tally->codeBuffer->code =
+            static_cast<uint8_t*>(MemoryManager::Alloc(size_t(tally->codeBuffer->size) + 4, __FILE__, __LINE__, true));
+        std::memcpy(tally->codeBuffer->code, program.words.data(), size_t(tally->codeBuffer->size));
+        for (uint32_t at = 0; at < uint32_t(tally->codeBuffer->size); at += VM_InstructionSize(program.words[at / 4]))
+            offsets.push_back(at);
+        EventActions()[{0, EVENT_STEP, STEP_NORMAL}] = [this](CInstance* i) {
+            ++steps;
+            if (i->id == 100001) Code_Execute(i, i, tally, nullptr, 0);
+        };
+    }
+    void TearDown() override {
+        Debug_Stop();
+        delete tally;
+        Header().majorVersion = saved;
+        DebuggerLinkTest::TearDown();
+    }
+    static GameHeader& Header() { return const_cast<GameHeader&>(DataFile_Header()); }
+    uint64_t At(size_t instruction) const {
+        return uint64_t(reinterpret_cast<uintptr_t>(tally->codeBuffer->code)) + offsets[instruction];
+    }
+    static PacketWriter Breakpoint(uint64_t address, bool set, const PacketWriter& condition = {}) {
+        PacketWriter w;
+        w.U32(1), w.U64(address), w.U32(set ? 1 : 0), w.U32(uint32_t(condition.Size()));
+        w.Bytes(condition.bytes.data(), condition.Size());
+        return w;
+    }
+    // The watches' values as texts ("real 86", "string held").
+    static std::vector<std::string> Watches(TestDebugger& d, const std::vector<PacketWriter>& expressions) {
+        PacketWriter w;
+        w.S32(int32_t(expressions.size()));
+        for (size_t i = 0; i < expressions.size(); ++i) w.U32(uint32_t(i)), w.Bytes(expressions[i].bytes.data(), expressions[i].Size());
+        TestDebugger::Reply reply = d.Ask(10, w);
+        PacketReader r = reply.Reader();
+        std::vector<std::string> out;
+        const uint32_t n = r.U32();
+        for (uint32_t i = 0; i < n && !r.Failed(); ++i) {
+            r.U32();
+            const uint32_t kind = r.U32();
+            if (kind == VALUE_REAL) out.push_back("real " + std::to_string(int64_t(r.F64())));
+            else if (kind == VALUE_STRING) out.push_back("string " + r.String());
+            else out.push_back("kind " + std::to_string(kind));
+        }
+        EXPECT_FALSE(r.Failed());
+        return out;
+    }
+
+    CCode* tally = nullptr;
+    std::vector<uint32_t> offsets;
+    int32_t saved = DataFile_Header().majorVersion;
+};
+
+TEST_F(DebuggerBytecodeTest, ABreakpointHoldsAtItsInstructionWhereWatchesEvaluateAndStepsGoOne) {
+    Drive([&](TestDebugger& d) {
+        // The store of the sum into hp: held before it runs.
+        d.Send(9, Breakpoint(At(4), true));
+        GameState s = WaitPaused(d, 0x10);
+        ASSERT_TRUE(s.paused);
+        EXPECT_EQ(s.code, At(0));
+        EXPECT_EQ(s.pc, offsets[4]);
+        EXPECT_EQ(s.self, 100001u);
+        const int32_t held = steps;
+
+        // Watches run with the held run's self: a variable, arithmetic, a built-in, a string.
+        const std::vector<std::string> values = Watches(
+            d, {Expression("hp", "push.v self.$hp\nret.v"),
+                Expression("twice", "push.v self.$hp\ncall.i $dbg_test_twice 1\nret.v"),
+                Expression("text", "push.s \"held\"\nconv.s.v\nret.v"),
+                Expression("bad", "push.v self.$nothing_here\nret.v")});
+        ASSERT_EQ(values.size(), 4u);
+        ASSERT_EQ(values[0].rfind("real ", 0), 0u) << values[0];
+        const int64_t hp = std::stoll(values[0].substr(5));
+        EXPECT_GE(hp, 42);
+        EXPECT_EQ(values[1], "real " + std::to_string(2 * hp));
+        EXPECT_EQ(values[2], "string held");
+        EXPECT_EQ(values[3], "string Unable to evaluate");
+
+        // Step into: the next instruction (the script has no lines, each instruction is one).
+        d.Send(6, Payload({0}));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        s = WaitPaused(d);
+        ASSERT_TRUE(s.paused);
+        EXPECT_EQ(s.pc, offsets[5]);
+        EXPECT_EQ(Watches(d, {Expression("hp", "push.v self.$hp\nret.v")})[0], "real " + std::to_string(hp + 1));
+        // Step out: the script ends, and the next code entry to start holds (the second walker's
+        // step, compiled code).
+        d.Send(6, Payload({2}));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        s = WaitPaused(d);
+        ASSERT_TRUE(s.paused);
+        EXPECT_EQ(s.self, 100002u);
+        EXPECT_EQ(steps, held);  // held as its step starts
+
+        // Conditions: one that answers 0 lets the game run on; one that answers 1 holds.
+        d.Send(9, Breakpoint(At(4), false));
+        d.Send(9, Breakpoint(At(4), true, Expression("never", "push.d 0\nconv.d.v\nret.v", true)));
+        d.Send(4, PacketWriter{});
+        const int32_t before = steps;
+        for (int i = 0; i < 400 && steps < before + 6; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_GE(steps, before + 6);
+        EXPECT_FALSE(ReadState(d, 0).paused);
+        d.Send(9, Breakpoint(At(4), false));
+        d.Send(9, Breakpoint(At(4), true, Expression("always", "push.d 1\nconv.d.v\ncall.i $dbg_test_twice 1\nret.v", true)));
+        s = WaitPaused(d);
+        ASSERT_TRUE(s.paused);
+        EXPECT_EQ(s.pc, offsets[4]);
+        // Suspended breakpoints let the instruction run.
+        d.Send(14, PacketWriter{});
+        const int32_t later = steps;
+        for (int i = 0; i < 400 && steps < later + 6; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_GE(steps, later + 6);
+    });
+    EXPECT_EQ(Debug_BreakpointCount(), 0);
+    // Disconnected: the script's handlers are its own again.
+    const int32_t before = steps;
+    for (int i = 0; i < 3; ++i) Runner_Tick();
+    EXPECT_EQ(steps, before + 6);
 }
 
 }  // namespace

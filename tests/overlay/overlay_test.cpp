@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/overlay/debug_text.h"
 #include "runner/overlay/debug_windows.h"
 #include "runner/builtin/misc_builtins.h"
 #include "runner/platform/timing.h"
@@ -152,6 +153,25 @@ TEST_F(OverlayGolden, MenuBarFpsAndLogWindowsWithACommandsOutput) {
     EXPECT_TRUE(DebugOverlay_IsInitialised());
     EXPECT_NE(DebugLog_Text().find(">test_sum 40 2\n42\n"), std::string::npos);
     ExpectGolden("overlay_windows", Read(), 0);
+}
+
+// The older read-outs in the debug font, drawn at the frame's end whether or not the overlay is
+// shown: the texture groups' (no groups: its heading and column names), then text with a tab,
+// scaled text and a rectangle drawn straight in the read-outs' drawing state.
+TEST_F(OverlayGolden, ReadoutsDrawInTheDebugFont) {
+    Graphics_SetBackBufferSize(kSize, kSize);
+    DebugText_InstallReadouts();
+    g_DebugOverlay.openMask = 0x80;
+    Draw_Clear(0x402020);
+    Frame();
+    DebugOverlay_BeginDraw();
+    Debug_DrawRect(10, 200, 100, Debug_LineHeight(), 0xff0000ffu);
+    EXPECT_EQ(Debug_DrawOutlinedText(10, 200, 0xff000000u, 0xffffffffu, "on a bar"), Debug_TextWidth("on a bar", -1) + 2);
+    // A tab moves the pen to the next multiple of 64 pixels from the text's start.
+    EXPECT_EQ(Debug_DrawTextRaw(10, 230, 1, 1, 0xff00ffffu, "ab\tc", -1), 64 + Debug_TextWidth("c", -1));
+    Debug_DrawTextRaw(10, 260, 2, 2, 0xffffff00u, "Twice the size, cut here", 14);
+    DebugOverlay_EndDraw();
+    ExpectGolden("readouts", Read(), 0);
 }
 
 }  // namespace overlay_test
