@@ -6,6 +6,8 @@
 // objects the pieces read whose own code is not built yet (the meta object, the gamepad layer,
 // the level, the run state machine, the fight, the break and reward screens) get here the
 // members they would give.
+#include <cmath>
+
 #include "game/objects.h"
 #include "runner/script/game_api/game_api.h"
 
@@ -48,6 +50,19 @@ ZVS_FUNCTION_OF(oScreenFixture, Report) {
                             Call(fn<"device_mouse_x">, 0).AsReal(), Call(fn<"device_mouse_y">, 0).AsReal()));
 }
 
+// The shake as the room's "ShakeLayer" filter has it: its name and the magnitude last handed to it.
+ZVS_FUNCTION_OF(oScreenFixture, ReportShake) {
+    const Value fx = Screen[v<"shake_fx">];
+    if (!fx.IsStruct()) {
+        ShowDebugMessage(Format("frame %d: no shake filter", self[v<"Frame">].AsInt32()));
+        return;
+    }
+    ShowDebugMessage(Format("frame %d: shake: %s magnitude %.3f, %s", self[v<"Frame">].AsInt32(),
+                            Call(fn<"fx_get_name">, fx).Chars(),
+                            std::fabs(Call(fn<"fx_get_parameter">, fx, "g_Magnitude").AsReal()),
+                            Screen[v<"Shake">].AsBool() ? "shaking" : "still"));
+}
+
 // A backdrop behind everything, drawn by the background layer: the soft-light placeholder art.
 ZVS_FUNCTION_OF(oScreenFixture, DrawBackdrop) { Call(fn<"draw_sprite">, fixture::kBackdrop, 0, 0, 0); }
 
@@ -75,6 +90,7 @@ ZVS_EVENT(oScreenFixture, Create, 0) {
     New(script<"StructLanguage">);
     self[v<"Frame">] = 0;
     self[v<"Report">] = Method(m::oScreenFixture::Report);
+    self[v<"ReportShake">] = Method(m::oScreenFixture::ReportShake);
     self[v<"Shot">] = Method(m::oScreenFixture::Shot);
     // With "-screenshots" on the command line, pictures of the pieces at chosen frames.
     self[v<"Screenshots">] = false;
@@ -133,6 +149,7 @@ ZVS_EVENT(oScreenFixture, Draw, 75) {
     if (!self[v<"Screenshots">].AsBool()) return;
     const int32_t frame = self[v<"Frame">].AsInt32();
     if (frame == 45) self.Call(v<"Shot">, "screen_banner");
+    if (frame == 62) self.Call(v<"Shot">, "screen_shake");
     if (frame == 110) self.Call(v<"Shot">, "screen_light");
     if (frame == 170) self.Call(v<"Shot">, "screen_keywords");
     if (frame == 275) {
@@ -157,11 +174,16 @@ ZVS_EVENT(oScreenFixture, Step, 0) {
         control[v<"Current">] = control[v<"Progress">];
         break;
     case 60:
-        Screen.Call(v<"ScreenShake">, 2);
+        Screen.Call(v<"ScreenShake">, 6);
         Screen.Call(v<"Zoom">, 0.8);
         break;
     case 61:
         self.Call(v<"Report">, "zoomed");
+        self.Call(v<"ReportShake">);
+        break;
+    case 66:
+    case 92:
+        self.Call(v<"ReportShake">);
         break;
     case 80:
         Call(fn<"window_set_size">, 1280, 1024);

@@ -49,7 +49,13 @@ uint64_t FrameHash(const RecordingDevice& device) {
         add(&d.type, sizeof d.type);
         add(&d.count, sizeof d.count);
         add(d.vertices.data(), d.vertices.size());
-        add(&d.blend, sizeof d.blend);
+        // Field by field: the blend record has padding bytes, which hold whatever was there.
+        add(&d.blend.enable, sizeof d.blend.enable);
+        add(&d.blend.src, sizeof d.blend.src);
+        add(&d.blend.dest, sizeof d.blend.dest);
+        add(&d.blend.srcAlpha, sizeof d.blend.srcAlpha);
+        add(&d.blend.destAlpha, sizeof d.blend.destAlpha);
+        add(&d.blend.writeMask, sizeof d.blend.writeMask);
         add(&d.transforms, sizeof d.transforms);
         add(&d.pixelMaterial, sizeof d.pixelMaterial);
         add(d.viewport, sizeof d.viewport);

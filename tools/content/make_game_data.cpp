@@ -3,8 +3,9 @@
 // game.json (header), objects.json (object types and the compiled function of each event),
 // rooms.json (rooms 0..3 with their placed instances), sprites.json and sounds.json (placeholders
 // drawn and sounded here: the game's own art and sound are not ours), fonts.json (DejaVu faces
-// rasterised here), curves.json (animation curves) and shaders.json (GLSL 3.30 pixel programs from
-// shaders/, with the fonts' distance-field shaders after them).
+// rasterised here), curves.json (animation curves), effects.json (the filters of effect layers) and
+// shaders.json (GLSL 3.30 pixel programs from shaders/, with the fonts' distance-field shaders
+// after them).
 // The code indices written are rows of this program's compiled-code registry, so it links the
 // same game code as the runner.
 #include <json-c/json.h>
@@ -29,6 +30,7 @@
 #include "tools/datafile/audio_chunks.h"
 #include "tools/datafile/curve_chunks.h"
 #include "tools/datafile/datafile_builder.h"
+#include "tools/datafile/effect_chunks.h"
 #include "tools/datafile/font_shaders.h"
 #include "tools/datafile/object_chunks.h"
 #include "tools/datafile/particle_chunks.h"
@@ -177,16 +179,28 @@ std::vector<RoomRecord> ReadRooms(const std::string& file, const Objects& object
             room.creationCode = zvs::CodeIndexOf(code.c_str());
             if (room.creationCode < 0) throw Fail(json.file + ": " + room.name + " names " + code + ", which is not compiled in");
         }
-        // The named layers first (front to back, 100 apart), then the instances' own layer.
-        std::vector<std::string> layerNames;
-        for (json_object* l : Items(r, "layers")) layerNames.push_back(json_object_get_string(l));
-        if (std::find(layerNames.begin(), layerNames.end(), "Instances") == layerNames.end()) layerNames.push_back("Instances");
+        // The named layers first (front to back, 100 apart), then the instances' own layer. A
+        // layer given as {"name", "effect"} is an effect layer: the filter of that name (effects.json)
+        // acts on everything drawn before it, the layers behind it.
+        std::vector<std::pair<std::string, std::string>> layerNames;
+        for (json_object* l : Items(r, "layers")) {
+            if (json_object_is_type(l, json_type_string)) layerNames.push_back({json_object_get_string(l), ""});
+            else layerNames.push_back({Text(l, "name"), Text(l, "effect")});
+            if (layerNames.back().first.empty()) throw Fail(json.file + ": " + room.name + " has a layer without a name");
+        }
+        if (std::none_of(layerNames.begin(), layerNames.end(), [](const auto& l) { return l.first == "Instances"; }))
+            layerNames.push_back({"Instances", ""});
         int32_t layerId = 1;
         for (size_t i = 0; i < layerNames.size(); ++i) {
             LayerRecord layer;
-            layer.name = layerNames[i];
+            layer.name = layerNames[i].first;
             layer.id = layerId++;
             layer.depth = int32_t(i) * 100 - int32_t(layerNames.size()) * 100;
+            if (!layerNames[i].second.empty()) {
+                if (layer.name == "Instances") throw Fail(json.file + ": " + room.name + ": the Instances layer cannot be an effect layer");
+                layer.type = 6;
+                layer.effect = layerNames[i].second;
+            }
             room.layers.push_back(layer);
         }
         LayerRecord& instancesLayer =
@@ -391,6 +405,24 @@ void WriteSounds(DataFileBuilder& builder, const std::string& folder) {
     WriteAudo(builder, data);
 }
 
+// --- effects ---
+
+// The filters that effect layers name ("effects.json", when there is one): each entry is the
+// definition the runner reads, kept as its JSON text under its name.
+void WriteGameEffects(DataFileBuilder& builder, const std::string& folder) {
+    FILE* probe = std::fopen((folder + "/effects.json").c_str(), "rb");
+    if (!probe) return;
+    std::fclose(probe);
+    Json json(folder + "/effects.json");
+    std::vector<EffectDefinitionRecord> definitions;
+    for (json_object* e : Items(json.root, "effects")) {
+        const std::string name = Text(e, "name");
+        if (name.empty()) throw Fail(json.file + ": an effect needs a name");
+        definitions.push_back({name, json_object_to_json_string_ext(e, JSON_C_TO_STRING_PLAIN)});
+    }
+    WriteEffects(builder, definitions);
+}
+
 // --- shaders ---
 
 // One pixel program: its uniforms (std140: a float, vec2 or vec4 each) as a block written after
@@ -554,6 +586,7 @@ std::vector<uint8_t> Build(const std::string& folder, const std::string& fixture
     std::vector<FontSheet> fonts = ReadFonts(folder);
     WriteSpritesAndPages(builder, folder, fonts, header.version);
     WriteObjt(builder, objects.records);
+    WriteGameEffects(builder, folder);
     WriteCurves(builder, folder);
     // The game names no particle emitters or systems; the chunks are there, empty, as the runner
     // reads them.
