@@ -1,12 +1,13 @@
-// oFightFixture: the hero against three enemies, fought by the game's own fighters, buffs, spells,
-// effects and fight functions, for a person to watch (./play --fight) and for the end-to-end
-// harness (tests/e2e/fight_test.cpp). The objects the fight talks to whose own code is not built
-// yet (the fight controller's creation, the meta object, the light system, the gamepad layer) are
-// given here the members the fight reads of them, as the fight controller's Create will give
-// them, and the screen's shake and zoom are kept still; everything that runs in the fight itself
-// (the foreground layer with its floating numbers included) is the game's. With "-fight-gap" on the command line the fighters' spell books hold the attack spell
-// alone: the first kill then stops the game with the runtime's error naming the missing earn
-// spell (the harness checks that a fault in game code ends the run with a clear message).
+// oFightFixture: the hero and its pet against three enemies, fought by the game's own fighters,
+// buffs, spells, effects and fight functions, for a person to watch (./play --fight) and for the
+// end-to-end harness (tests/e2e/fight_test.cpp). The objects the fight talks to whose own code is
+// not built yet (the fight controller's creation, the meta object, the light system, the gamepad
+// layer) are given here the members the fight reads of them, as the fight controller's Create will
+// give them, and the screen's shake and zoom are kept still; everything that runs in the fight
+// itself (the foreground layer with its floating numbers included) is the game's. With
+// "-fight-fault" on the command line every enemy's reward is written as a text, as a faulty
+// catalogue entry could have it: the first kill then stops the game with the runtime's error from
+// the earn spell (the harness checks that a fault in game code ends the run with a clear message).
 #include "game/buff/fight_events.h"
 #include "game/objects.h"
 #include "runner/script/game_api/game_api.h"
@@ -38,8 +39,7 @@ ZVS_SCRIPT(FixtureFighter) {
     stat[v<"Attack">].Call(v<"Set">, Arg(3));
     stat[v<"AttackTime">].Call(v<"Set">, Arg(4));
     fighter.Call(v<"SetY">, fixture::kGround);
-    if (!Global()[v<"FixtureSpells">].AsBool())
-        fighter[v<"Spell">] = Struct({{v<"Fighter">, fighter}, {v<"Attack">, fighter[v<"Spell">][v<"Attack">]}});
+    if (Global()[v<"FixtureFault">].AsBool() && Arg(1) == text<"Evil">) fighter[v<"reward">] = text<"ten">;
     return fighter;
 }
 
@@ -52,9 +52,9 @@ ZVS_EVENT(oFightFixture, Create, 0) {
     Global()[v<"Gold">] = 0;
     Global()[v<"FontGeneral">] = fixture::kFontMain;
     Global()[v<"FontDigital">] = fixture::kFontDigital;
-    Global()[v<"FixtureSpells">] = true;
+    Global()[v<"FixtureFault">] = false;
     for (int32_t i = 0; i < Call(fn<"parameter_count">); ++i)
-        if (Call(fn<"parameter_string">, i) == text<"-fight-gap">) Global()[v<"FixtureSpells">] = false;
+        if (Call(fn<"parameter_string">, i) == text<"-fight-fault">) Global()[v<"FixtureFault">] = true;
     New(script<"StructLanguage">);
     Meta[v<"CardsPick">] = 4;
     Meta[v<"PlusMode">] = false;
@@ -110,6 +110,11 @@ ZVS_EVENT(oFightFixture, Create, 0) {
     Call(script<"AddFighter">, Call(script<"FixtureFighter">, "Rat", "Evil", 12, 2, 1.3));
     Call(script<"AddFighter">, Call(script<"FixtureFighter">, "Bat", "Evil", 12, 2, 1.6));
     Call(script<"AddFighter">, Call(script<"FixtureFighter">, "Slime", "Evil", 12, 3, 1.9));
+    // A pet beside the hero: its status display is its level alone.
+    const Value pet = Call(script<"FixtureFighter">, "Pup", "Good", 10, 1, 1.5);
+    pet[v<"Type">] = "Pet";
+    pet[v<"Stat">][v<"Lvl">].Call(v<"Set">, 2);
+    Call(script<"AddPet">, pet);
     self[v<"Frame">] = 0;
     self[v<"Aim">] = hero[v<"Target">];
     self[v<"Winner">] = "";

@@ -1,6 +1,6 @@
 // The fight fixture in the real runner: the hero against three enemies from an input recording,
-// start to a winner, the same frames every run; the player's click retargets the hero; and a spell
-// missing from the books stops the game with a clear error, not a crash.
+// start to a winner, the same frames every run; the player's click retargets the hero; and a
+// reward no spell can earn stops the game with a clear error, not a crash.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -59,12 +59,13 @@ TEST_F(FightEndToEnd, TheHeroBeatsThreeEnemiesAndEveryRunDrawsTheSameFrames) {
     EXPECT_NE(idle.frameHashes, first.frameHashes);
 }
 
-TEST_F(FightEndToEnd, WithoutTheEarnSpellTheFirstKillStopsWithAClearError) {
-    const GameRun run = harness.Run(FIGHT_DATA_FILE, harness.Record("idle.rec", Idle(10)), {"-fight-gap"});
+TEST_F(FightEndToEnd, ARewardWrittenAsTextStopsTheFirstKillWithAClearError) {
+    const GameRun run = harness.Run(FIGHT_DATA_FILE, harness.Record("idle.rec", Idle(10)), {"-fight-fault"});
 
     EXPECT_FALSE(run.signalled) << run.output;
     EXPECT_EQ(run.exitCode, 1) << run.output;
-    EXPECT_TRUE(run.Says("Unable to get variable Earn")) << run.output;
+    EXPECT_TRUE(run.Says("invalid type for *")) << run.output;
+    EXPECT_TRUE(run.Says("SpellEarn")) << run.output;
     EXPECT_TRUE(run.Says("DeathStep")) << run.output;
     EXPECT_FALSE(run.Says(" won")) << run.output;
 }

@@ -42,6 +42,42 @@ TEST_F(SpellBook, EveryFighterHasItsOwnThirtyThreeSpellsKnowingTheirCaster) {
     EXPECT_EQ(Number(Spell(rat, v<"Combo">).Call(v<"Count">)), 0);
 }
 
+// Every card-face pair starts with its icon frame as a whole number of 64 bits, whatever spell
+// gives it, and GetDrawVar changes nothing it reads.
+TEST_F(SpellBook, EveryCardFaceGivesItsFrameAsAWholeNumber) {
+    const Value hero = Join("hero", 40, 5, kIdle);
+    const Value rat = Join("rat", 40, 5, kIdle, "Evil");
+    const Value ear = Ear(hero);
+    const Value held = hero[v<"Buffs">][v<"ListActive">];
+    const Value before = held.Call(v<"Length">);
+    struct Case {
+        const VarName& spell;
+        int64_t frame;
+        std::function<Value(const Value& spell)> face;
+    };
+    auto none = [](const Value& s) { return s.Call(v<"GetDrawVar">); };
+    auto two = [](const Value& s) { return s.Call(v<"GetDrawVar">, 2); };
+    const Case cases[] = {
+        {v<"Attack">, 2, [&](const Value& s) { return s.Call(v<"GetDrawVar">, rat, 2); }},
+        {v<"ArmorUp">, 7, two}, {v<"Dodge">, 16, two}, {v<"Heal">, 18, two}, {v<"Block">, 28, none},
+        {v<"AttackAdd">, 3, two}, {v<"AttackSpeedUp">, 5, two}, {v<"Bullet">, 26, none}, {v<"Crit">, 19, two},
+        {v<"Berserk">, 15, two}, {v<"Combo">, 27, two}, {v<"Parry">, 31, two}, {v<"Meteorite">, 29, none},
+        {v<"Stance">, 36, [](const Value& s) { return s.Call(v<"GetDrawVar">, 1); }}, {v<"AttackSpeedDown">, 6, two},
+        {v<"Mark">, 12, two}, {v<"Bash">, 14, two}, {v<"Rot">, 23, two}, {v<"Maim">, 23, two}, {v<"Poison">, 8, none},
+        {v<"Accurate">, 32, none}, {v<"SelfHurt">, 24, two}, {v<"LvlUp">, 21, none}, {v<"LvlDown">, 22, none},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frame);
+        const Value face = c.face(Spell(hero, c.spell));
+        ASSERT_EQ(face.Length(), 2);
+        EXPECT_EQ(Value(face[0]).Kind(), VALUE_INT64);
+        EXPECT_EQ(Value(face[0]).AsInt64(), c.frame);
+    }
+    EXPECT_EQ(Heard(ear), "");
+    EXPECT_EQ(Hp(hero), 40);
+    EXPECT_EQ(held.Call(v<"Length">), before) << "no buff made by a card face";
+}
+
 TEST_F(SpellBook, TheSpellsNotBuiltYetRefuseEveryCallByName) {
     const Value hero = Join("hero", 40, 5, kIdle);
     struct Case {
