@@ -30,7 +30,7 @@ ZVS_CONSTRUCTOR(StructMetaLevel) {
     self[v<"Description">] = Arg(1) + Value(text<"Description">);
     self[v<"Reward">] = Value(25) + Value(self[v<"Index">]) * 25;
     self[v<"GoldForEnemy">] = Value(factory[v<"GoldForEnemy">]);
-    self[v<"Available">] = 0;
+    self[v<"Available">] = Call(fn<"int64">, 0);
     self[v<"Completed">] = false;
     const int32_t heroes = Meta[v<"Heroes">][v<"All">].Call(v<"Length">).AsInt32();
     self[v<"CompletedByHero">] = Call(fn<"array_create">, heroes, false);
@@ -151,10 +151,10 @@ ZVS_CONSTRUCTOR(MetaLevelsStock) {
             entry[v<"Features">] = features;
         }
         if (name == "Tutorial") {
-            entry[v<"Available">] = kOpen;
+            entry[v<"Available">] = Call(fn<"int64">, kOpen);
             entry[v<"Reward">] = 1;
         } else if (name == "DarkTutorial") {
-            entry[v<"Available">] = kOpen;
+            entry[v<"Available">] = Call(fn<"int64">, kOpen);
             entry[v<"GoldForEnemy">] = 2;
             // Jungle takes its number again; the map offers it only in the tutorial's place.
             self[v<"LevelIndex">] -= 1;
@@ -190,7 +190,7 @@ ZVS_METHOD(MetaLevelsStock, CheckOpen) {
     for (int32_t i = 0; i < all.Length(); ++i) {
         const Value entry = all[i];
         if (entry.Call(v<"CheckOpen">).AsBool() && !(Value(entry[v<"Available">]) == kOpen)) {
-            entry[v<"Available">] = kOpen;
+            entry[v<"Available">] = Call(fn<"int64">, kOpen);
             Meta.Call(v<"SaveData">);
         }
     }

@@ -111,7 +111,7 @@ ZVS_FUNCTION_OF(Meta, SaveData) {
     }
     add(text<"PlusOpen">, self[v<"PlusOpen">]);
     add(text<"PlusMode">, self[v<"PlusMode">]);
-    add(text<"SaveVersion">, kSaveVersion);
+    add(text<"SaveVersion">, Call(fn<"int64">, kSaveVersion));
     const Value document = Call(fn<"ds_map_create">);
     Call(fn<"ds_map_add_list">, document, text<"ROOT">, root);
     Call(script<"save_string_to_file">, kSaveFile, Call(fn<"json_encode">, document));

@@ -81,8 +81,21 @@ TEST_F(MetaSaveTest, TheSaveIsOneJsonObjectAndAZeroByteWithEveryKeyOfItsKind) {
         {"HeroChosen", "\"HeroChosen\":0"}, {"LevelChosen", "\"LevelChosen\":0.0"}, {"PotionPull", "\"PotionPull\":[-4.0,-4.0,-4.0]"},
         {"BarelyCards", "\"BarelyCards\":[]"}, {"BarelyGear", "\"BarelyGear\":[]"}, {"PlusMode", "\"PlusMode\":false"},
         {"SaveVersion", "\"SaveVersion\":1"},
+        // Each catalogue's state in the kind its entries are made with: integers, reals, booleans.
+        {"gear", "\"WeaponMarkAvailable\":1"}, {"free gear", "\"WeaponSlowdownAvailable\":2"},
+        {"hero", "\"HungryGuyAvailable\":0"}, {"artifact", "\"AttacksMaimAvailable\":2"},
+        {"potion", "\"CardPotionAvailable\":0"}, {"potion level", "\"CardPotionLvl\":1.0"},
+        {"level", "\"JungleAvailable\":0"}, {"level completed", "\"JungleCompleted\":false"},
+        {"quest", "\"HungryGuyNumCurrent\":0.0"}, {"feature", "\"CardsSortingAvailable\":1"},
+        {"feature stage", "\"CardsPickStage\":0.0"},
     };
-    for (const Key& k : keys) EXPECT_NE(bytes.find(k.text), std::string::npos) << k.key;
+    // A whole member: its value ends where the text does.
+    for (const Key& k : keys) {
+        const size_t at = bytes.find(k.text);
+        ASSERT_NE(at, std::string::npos) << k.key;
+        const char after = bytes[at + std::string(k.text).size()];
+        EXPECT_TRUE(after == ',' || after == '}') << k.key << ": " << bytes.substr(at, 40);
+    }
     EXPECT_EQ(top->Call(fn<"ds_list_size">, top->Call(fn<"ds_map_find_value">, map, "JungleCompletedByHero")).AsInt32(), 15);
     EXPECT_EQ(top->Call(fn<"ds_map_find_value">, map, "WeaponAttackUpAvailable").AsInt32(), 1);
     EXPECT_EQ(top->Call(fn<"ds_map_find_value">, map, "KnightGuyAvailable").AsInt32(), 3);
