@@ -49,6 +49,8 @@ TEST_F(MetaObjectTest, AFirstStartHoldsTheCreateValuesAndWritesBothFilesAtTheRoo
     EXPECT_TRUE(Value(complete[1])[0] == Value(false));
     EXPECT_TRUE(Value(meta[v<"PotionPull">])[0] == noone);
     EXPECT_EQ(Value(meta[v<"steam_name">]).Length(), 0);
+    // No store platform: nobody signed in (the frames below run the store's pump as well).
+    EXPECT_EQ(Text(meta[v<"playerName">]), "");
     // No settings file: full screen asked, no size; the stored master volume applied.
     EXPECT_EQ(Seen().fullscreen, std::vector<double>{1});
     EXPECT_TRUE(Seen().size.empty());
