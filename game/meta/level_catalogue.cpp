@@ -1,9 +1,10 @@
 // The level catalogue: the seventeen levels a run can be played in, with their rewards, the gold
 // of their enemies, the map's markers, and the rules that open them as the player completes
 // more; from eight completions the dark tutorial takes the tutorial's place on the map. Each
-// level's constructor is found by name (undefined until the level is written).
+// level's constructor is found by name (its name until the level is written).
 #include <string>
 
+#include "game/meta/catalogue_rows.h"
 #include "game/objects.h"
 #include "runner/script/game_api/game_api.h"
 
@@ -136,7 +137,8 @@ ZVS_CONSTRUCTOR(MetaLevelsStock) {
     for (const LevelRow& row : kLevels) {
         self[v<"GoldForEnemy">] += row.goldStepBefore;
         const std::string name = row.name;
-        const Value entry = New(script<"StructMetaLevel">, ScriptByName(("Level" + name).c_str()), row.name, row.predictionEarn);
+        const Value entry = New(script<"StructMetaLevel">, catalogue_rows::ItemConstructor(("Level" + name).c_str()),
+                                row.name, row.predictionEarn);
         Call(fn<"variable_struct_set">, me, row.name, entry);
         if (row.features[0]) {
             Value features = Call(fn<"array_create">, 0);

@@ -1,6 +1,7 @@
 // The meta object started as the game starts it (no save, no settings), its methods (tickets,
-// language, hero and level choice, the room-start refresh, a second SetStuff), and the level and
-// potion catalogues it builds, against their tables and rules.
+// language, hero and level choice, the room-start refresh, a second SetStuff), the level and
+// potion catalogues it builds, against their tables and rules, and the entries whose items are
+// not built yet.
 #include <string>
 #include <vector>
 
@@ -269,6 +270,49 @@ TEST_F(MetaObjectTest, ThePotionCatalogueFollowsItsTable) {
         ASSERT_EQ(price.Length(), int32_t(r.price.size()));
         for (size_t k = 0; k < r.price.size(); ++k) EXPECT_EQ(price[int32_t(k)].AsReal(), r.price[k]);
         EXPECT_EQ(Value(Entry("Potions", r.name)[v<"Sprite">]).AsInt32(), r.sprite);
+    }
+}
+
+// Entries whose items other areas write are listed all the same; making the item of one whose
+// constructor is not built yet stops with an error that names the missing constructor.
+TEST_F(MetaObjectTest, AnEntryWhoseItemIsNotBuiltIsListedAndRefusedByName) {
+    struct Case {
+        const char* catalogue;
+        const char* entry;
+        const char* field;
+        const char* item;
+        const char* factory;  // null: made outside this area (the run's level controller)
+    };
+    const Case cases[] = {
+        {"Gears", "WeaponShowel", "Gear", "GearWeaponShowel", "CreateGear"},
+        {"Gears", "BootsDoublePlay", "Gear", "GearHeadDoublePlay", "CreateGear"},
+        {"Artifacts", "KnightHpRegen", "Artifact", "ArtifactHpRegen", "CreateArtifact"},
+        {"Artifacts", "EventPetCat", "Artifact", "ArtifactPetCat", "CreateArtifact"},
+        {"Artifacts", "MetaCurseFpsDown", "Artifact", "CurseFpsDown", "CreateArtifact"},
+        {"Cards", "BowAttackSpeed", "Card", "CardAttackSpeed", "CreateCard"},
+        {"PetCards", "Bite", "Card", "PetCardBite", "CreatePetCard"},
+        {"Potions", "LagPotion", "Artifact", "PotionLag", "CreatePotion"},
+        {"Levels", "Jungle", "Level", "LevelJungle", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        const Value entry = Entry(c.catalogue, c.entry);
+        const Value item = Member(entry, c.field);
+        if (ScriptByName(c.item).IsMethod()) {
+            EXPECT_TRUE(item.IsMethod());
+            continue;
+        }
+        EXPECT_EQ(Text(item), c.item);
+        if (!c.factory) continue;
+        const std::string factory = c.factory;
+        const std::string error = ErrorOf([&] {
+            if (factory == "CreatePetCard") Call(script<"CreatePetCard">, noone, entry);
+            else if (factory == "CreateGear") Call(script<"CreateGear">, entry);
+            else if (factory == "CreateArtifact") Call(script<"CreateArtifact">, entry);
+            else if (factory == "CreateCard") Call(script<"CreateCard">, entry);
+            else Call(script<"CreatePotion">, entry);
+        });
+        EXPECT_NE(error.find(std::string("new: ") + c.item + " is not a constructor"), std::string::npos) << error;
     }
 }
 
