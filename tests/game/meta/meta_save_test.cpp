@@ -216,6 +216,16 @@ TEST_F(MetaSaveTest, EachKeyPassesItsCheck) {
          [&](MetaSaveTest&) { EXPECT_EQ(Value(Global()[v<"Gold">]).AsInt32(), 55); }},
         {"a hero number of no hero chooses the first hero", R"({"HeroChosen":99})",
          [&](MetaSaveTest&) { EXPECT_TRUE(Value(meta[v<"HeroStructChosen">]) == Entry("Heroes", "KnightGuy")); }},
+        {"numbers far out of range choose the first hero and level and leave the slots empty",
+         R"({"HeroChosen":1e300,"LevelChosen":-7,"PotionPull":[1e300,-1e300,2.5],"BarelyArtifacts":[1e300]})",
+         [&](MetaSaveTest&) {
+             EXPECT_TRUE(Value(meta[v<"HeroStructChosen">]) == Entry("Heroes", "KnightGuy"));
+             EXPECT_TRUE(Value(meta[v<"LevelStructChosen">]) == Value(meta[v<"Levels">][v<"All">]).Call(v<"Find">, 0));
+             const Value pull = meta[v<"PotionPull">];
+             EXPECT_TRUE(pull[0] == noone);
+             EXPECT_TRUE(pull[1] == noone);
+             EXPECT_EQ(Member(Catalogue("Artifacts"), "BarelyArtifacts").Call(v<"Length">).AsInt32(), 0);
+         }},
         {"no keys at all: defaults where the loader has them", R"({})",
          [&](MetaSaveTest&) {
              EXPECT_EQ(available("GameplayStuff", "Communism"), 1);
