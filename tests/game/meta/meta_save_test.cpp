@@ -362,7 +362,8 @@ TEST_F(MetaSaveTest, SettingsRoundTripAndApplyAtStart) {
 // new one, whole, never a mixture, a cut or nothing. The writer (helpers/save_writer.cpp) writes
 // two real saves in turn through the runner's atomic file write, the one SaveData's buffer_save
 // goes through (a temporary file, flushed, renamed into place), so each file the test finds is
-// compared byte for byte; the game then loads what is left.
+// compared byte for byte; the game then loads what is left, and its own next save clears the
+// temporary file a killed save leaves.
 TEST_F(MetaSaveTest, AWriterKilledMidSaveLeavesTheOldOrTheNewSaveWhole) {
     // A kill tests the rename, not the disk: the save goes to memory where the machine has it,
     // since a flush to disk on every write makes hundreds of rounds slow.
@@ -432,6 +433,13 @@ TEST_F(MetaSaveTest, AWriterKilledMidSaveLeavesTheOldOrTheNewSaveWhole) {
     testing::internal::GetCapturedStdout();
     const int gold = Value(Global()[v<"Gold">]).AsInt32();
     EXPECT_TRUE(gold == 111 || gold == 222) << gold;
+    // The game's own save goes through that write: the temporary a killed save leaves behind is
+    // cleared by the next one.
+    const std::string left = save + kSave + ".tmp-Ab12Cd";
+    Write(left, first.substr(0, first.size() / 3));
+    meta.Call(v<"SaveData">);
+    EXPECT_FALSE(std::filesystem::exists(left));
+    EXPECT_EQ(SaveBytes().back(), '\0');
 }
 
 }  // namespace meta_save_test
