@@ -226,6 +226,17 @@ TEST_F(MetaSaveTest, EachKeyPassesItsCheck) {
              EXPECT_TRUE(pull[1] == noone);
              EXPECT_EQ(Member(Catalogue("Artifacts"), "BarelyArtifacts").Call(v<"Length">).AsInt32(), 0);
          }},
+        {"quests take their four keys; one the save lacks (a quest newer than the save) starts open",
+         R"({"HungryGuyNumCurrent":3,"HungryGuyCompleted":true,"HungryGuyShowed":"yes"})",
+         [&](MetaSaveTest&) {
+             const Value hungry = Entry("Quests", "HungryGuy");
+             EXPECT_EQ(Value(hungry[v<"NumCurrent">]).AsReal(), 3);
+             EXPECT_TRUE(Value(hungry[v<"Completed">]).AsBool());
+             EXPECT_FALSE(Value(hungry[v<"Showed">]).AsBool());
+             const Value bow = Entry("Quests", "BowGuy");
+             EXPECT_EQ(Value(bow[v<"NumCurrent">]).AsReal(), 0);
+             EXPECT_FALSE(Value(bow[v<"Awarded">]).AsBool());
+         }},
         {"no keys at all: defaults where the loader has them", R"({})",
          [&](MetaSaveTest&) {
              EXPECT_EQ(available("GameplayStuff", "Communism"), 1);
@@ -241,6 +252,8 @@ TEST_F(MetaSaveTest, EachKeyPassesItsCheck) {
         FreshState();
         Global()[v<"Gold">] = 55;
         meta[v<"Bestiary">] = true;
+        Entry("Quests", "BowGuy")[v<"NumCurrent">] = 4;
+        Entry("Quests", "BowGuy")[v<"Awarded">] = true;
         SaveFile(kSave, SaveText(c.saveMap));
         Load();
         c.check(*this);
