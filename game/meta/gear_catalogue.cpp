@@ -208,3 +208,14 @@ ZVS_CONSTRUCTOR(MetaGearStock) {
 }
 
 }  // namespace meta
+
+namespace meta {
+
+// The asset's top-level code, run once at start-up: the entry's and the catalogue's
+// constructors reachable by name from the global struct (the meta object builds the catalogue).
+ZVS_GLOBAL_SCRIPT(MetaGearStock) {
+    Global()[zvs::v<"StructMetaGear">] = Method(zvs::script<"StructMetaGear">, zvs::Obj());
+    Global()[zvs::v<"MetaGearStock">] = Method(zvs::script<"MetaGearStock">, zvs::Obj());
+}
+
+}  // namespace meta

@@ -215,3 +215,14 @@ ZVS_METHOD(MetaLevelsStock, Count) {
 }
 
 }  // namespace meta
+
+namespace meta {
+
+// The asset's top-level code, run once at start-up: the entry's and the catalogue's
+// constructors reachable by name from the global struct (the meta object builds the catalogue).
+ZVS_GLOBAL_SCRIPT(MetaLevelsStock) {
+    Global()[zvs::v<"StructMetaLevel">] = Method(zvs::script<"StructMetaLevel">, zvs::Obj());
+    Global()[zvs::v<"MetaLevelsStock">] = Method(zvs::script<"MetaLevelsStock">, zvs::Obj());
+}
+
+}  // namespace meta

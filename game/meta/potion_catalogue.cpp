@@ -77,3 +77,14 @@ ZVS_CONSTRUCTOR(MetaPotionStock) {
 }
 
 }  // namespace meta
+
+namespace meta {
+
+// The asset's top-level code, run once at start-up: the entry's and the catalogue's
+// constructors reachable by name from the global struct (the meta object builds the catalogue).
+ZVS_GLOBAL_SCRIPT(MetaPotionStock) {
+    Global()[zvs::v<"StructMetaPotion">] = Method(zvs::script<"StructMetaPotion">, zvs::Obj());
+    Global()[zvs::v<"MetaPotionStock">] = Method(zvs::script<"MetaPotionStock">, zvs::Obj());
+}
+
+}  // namespace meta

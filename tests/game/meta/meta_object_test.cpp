@@ -10,6 +10,12 @@
 
 namespace meta {
 void zvs_Object_Meta_Other_69(QZObjectBase* self, QZObjectBase* other);
+RValue& zvs_GlobalScript_MetaGearStock(QZObjectBase* self, QZObjectBase* other, RValue& result, int32_t argc, RValue** args);
+RValue& zvs_GlobalScript_MetaPotionStock(QZObjectBase* self, QZObjectBase* other, RValue& result, int32_t argc, RValue** args);
+RValue& zvs_GlobalScript_MetaLevelsStock(QZObjectBase* self, QZObjectBase* other, RValue& result, int32_t argc, RValue** args);
+}
+namespace quest {
+RValue& zvs_GlobalScript_MetaQuestsStock(QZObjectBase* self, QZObjectBase* other, RValue& result, int32_t argc, RValue** args);
 }
 
 namespace game_test {
@@ -313,6 +319,37 @@ TEST_F(MetaObjectTest, AnEntryWhoseItemIsNotBuiltIsListedAndRefusedByName) {
             else Call(script<"CreatePotion">, entry);
         });
         EXPECT_NE(error.find(std::string("new: ") + c.item + " is not a constructor"), std::string::npos) << error;
+    }
+}
+
+// The catalogue assets' top-level code: each makes its entry's and its catalogue's constructors
+// reachable from the global struct, and builds nothing.
+TEST_F(MetaObjectTest, EachCatalogueAssetsTopLevelCodeNamesItsTwoConstructors) {
+    using GlobalScript = RValue& (*)(QZObjectBase*, QZObjectBase*, RValue&, int32_t, RValue**);
+    struct Case {
+        GlobalScript code;
+        const char* entry;
+        const char* stock;
+        const char* count;  // a member the built catalogue holds
+        double value;
+    };
+    const Case cases[] = {
+        {meta::zvs_GlobalScript_MetaGearStock, "StructMetaGear", "MetaGearStock", "Id", 116},
+        {meta::zvs_GlobalScript_MetaPotionStock, "StructMetaPotion", "MetaPotionStock", "PotionIndex", 16},
+        {meta::zvs_GlobalScript_MetaLevelsStock, "StructMetaLevel", "MetaLevelsStock", "LevelIndex", 16},
+        {quest::zvs_GlobalScript_MetaQuestsStock, "StructMetaQuest", "MetaQuestsStock", "QuestIndex", 23},
+    };
+    Obj global(GlobalStruct_Get());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stock);
+        const Value before = meta[v<"Levels">];
+        RValue result;
+        result.InitUndefined();
+        c.code(global.ptr, global.ptr, result, 0, nullptr);
+        EXPECT_TRUE(Member(Value(global), c.entry).IsMethod());
+        const Value made = top->NewFrom(Member(Value(global), c.stock));
+        EXPECT_EQ(Member(made, c.count).AsReal(), c.value);
+        EXPECT_TRUE(Value(meta[v<"Levels">]) == before);
     }
 }
 
