@@ -177,6 +177,9 @@ const BuiltinFunctionEntry kZeroStubs[] = {
     // store here nothing is ever unlocked.
     {"steam_get_achievement", F_StubZero, 1},
     {"steam_set_achievement", F_StubZero, 1},
+    // The store's frame pump (no store: no answers to deliver) and its signed-in user (nobody).
+    {"steam_update", F_StubZero, 0},
+    {"steam_get_persona_name", F_ExtensionStubString, 0},
     {"clickable_add", F_StubZero, 6},
     {"clickable_add_ext", F_StubZero, 8},
     {"clickable_change", F_StubZero, 4},

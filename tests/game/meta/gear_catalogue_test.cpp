@@ -162,7 +162,7 @@ TEST_F(GearCatalogueTest, DescriptionsTakeTheNumbersOrTheAlternatives) {
     }
 }
 
-TEST_F(GearCatalogueTest, ItemConstructorsAreFoundByNameAndAMissingOneIsRefused) {
+TEST_F(GearCatalogueTest, ItemConstructorsAreFoundByNameOrKeptAsTheirNames) {
     struct Case {
         const char* member;
         const char* item;
@@ -173,27 +173,17 @@ TEST_F(GearCatalogueTest, ItemConstructorsAreFoundByNameAndAMissingOneIsRefused)
         {"WeaponExcalibur", "GearWeaponExcalibur"},
         {"WeaponShowel", "GearWeaponShowel"},
     };
+    // The constructor where the program has it, else its name (the item factory refuses that,
+    // naming it: meta_object_test).
     for (const Case& c : cases) {
         SCOPED_TRACE(c.member);
         const Value gear = Design(c.member)[v<"Gear">];
-        const Value built = ScriptByName(c.item);
-        EXPECT_EQ(gear.IsUndefined(), built.IsUndefined());
-        if (!built.IsUndefined()) {
+        if (ScriptByName(c.item).IsMethod()) {
             EXPECT_TRUE(gear.IsMethod());
+        } else {
+            EXPECT_EQ(Text(gear), c.item);
         }
     }
-    // An entry whose item is not in the program: noone and a line, not a script error.
-    const Value showel = Design("WeaponShowel");
-    if (Value(showel[v<"Gear">]).IsUndefined()) {
-        testing::internal::CaptureStdout();
-        const Value item = Call(script<"MetaNewItem">, showel[v<"Gear">], showel[v<"Name">]);
-        const std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_TRUE(item == noone);
-        EXPECT_NE(out.find("Showel: its item is not built yet"), std::string::npos) << out;
-    }
-    // A built constructor makes its struct.
-    const Value list = Call(script<"MetaNewItem">, ScriptByName("List"), "List");
-    EXPECT_TRUE(list.IsInstanceof(script<"List">));
 }
 
 TEST_F(GearCatalogueTest, ABuildLeavesNothingOfTheOneBefore) {
