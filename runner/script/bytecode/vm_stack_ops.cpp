@@ -147,6 +147,15 @@ QZObjectBase* OuterArguments(const VMExec* ctx, int32_t id) {
 
 int32_t TargetCode(const RValue& t) { return RValue_ToInt32(t); }
 
+// An undefined target is a script error, an unset one a reference error, with the same text.
+void Unresolved(uint32_t kind, const char* scope, const Reference& r) {
+    char text[1024];
+    std::snprintf(text, sizeof text, "Variable %s.%s(%d, %d) cannot be resolved.", scope, Variable_GetName(0, r.id),
+                  r.id, r.index);
+    if (kind == VALUE_UNSET) JS_ThrowReferenceError(text);
+    Script_RuntimeErrorText(text);
+}
+
 // The scope rule for reading; false on a failed read.
 bool ReadScope(VMExec* ctx, const Reference& r, const RValue* target, const RValue* key, RValue* out) {
     const bool build = r.build;
@@ -187,19 +196,18 @@ bool ReadScope(VMExec* ctx, const Reference& r, const RValue* target, const RVal
                     out->InitUndefined();
                     return true;
                 }
-                char buffer[32];
-                const char* name = Variable_GetName(0, r.id);
-                if (kind == VALUE_UNSET)
-                    JS_ThrowReferenceError("Variable cannot be resolved.");
-                Script_RuntimeError("Variable %s.%s(%d, %d) cannot be resolved.", ScopeName(-9, buffer, sizeof buffer),
-                                    name, r.id, r.index);
+                Unresolved(kind, "-9", r);
                 out->InitUndefined();
                 return true;
             }
             const int32_t code = TargetCode(*target);
             QZObjectBase* instance = Instance_FindByTarget(ctx->self, ctx->other, code);
             if (!instance) {
-                Script_RuntimeError("Unable to find instance for object index %d", code);
+                // A number names an object or an instance; any other kind only an instance.
+                const bool number = kind == VALUE_REAL || kind == VALUE_INT32 || kind == VALUE_INT64 ||
+                                    kind == VALUE_BOOL || kind == VALUE_REF || kind == VALUE_STRING;
+                if (number) Script_RuntimeError("Unable to find instance for object index %d", code);
+                else Script_RuntimeError("Unable to get object for index %d\n", code);
                 return false;
             }
             return Object_GetVariableValue(instance, r.id, r.index, out, build, false);
@@ -214,6 +222,15 @@ bool ReadScope(VMExec* ctx, const Reference& r, const RValue* target, const RVal
             if (kind == VALUE_OBJECT || kind == VALUE_PTR) {
                 QZObjectBase* object = static_cast<QZObjectBase*>(target->ptr);
                 if (!object) return false;
+                if (object->className && std::strcmp(object->className, "Array") == 0) {
+                    // A script array object: the key indexes its elements.
+                    RValue view;
+                    view.InitObject(object);
+                    out->InitUndefined();
+                    JS_GetIndexed(view, *key, out);
+                    if (out->Kind() == VALUE_UNSET) out->InitUndefined();
+                    return true;
+                }
                 RValue name;
                 name.InitUnset();
                 if (JS_ToString(&name, *key) != 0 || name.Kind() != VALUE_STRING) {
@@ -233,8 +250,7 @@ bool ReadScope(VMExec* ctx, const Reference& r, const RValue* target, const RVal
                     out->InitUndefined();
                     return true;
                 }
-                Script_RuntimeError("Variable %s.%s(%d, %d) cannot be resolved.", "-10", Variable_GetName(0, r.id),
-                                    r.id, r.index);
+                Unresolved(kind, "-10", r);
                 out->InitUndefined();
                 return true;
             }

@@ -15,8 +15,19 @@ TEST_F(StackOps, VariablesByScope) {
     target.InitObject(NewStruct());
     RValue seven = Real(7);
     Object_SetVariable(target.obj, Variable_GetIdForName("x"), ARRAY_NO_INDEX, &seven);
+    // A script array object: keyed access indexes its elements.
+    RValue list;
+    JS_NewObject(&list);
+    list.obj->className = "Array";
+    QZObjectBase* store = ArrayStorage_New(0);
+    ArrayStorage_Set(store, 1, seven);
+    list.obj->GetOrCreateVariable(JS_ELEMENT_STORE_ID)->InitObject(store);
     struct Case { const char* program; std::vector<RValue> args; std::string expected; };
     std::vector<Case> cases = {
+        {"push.v outer.1\npush.v outer.0\npush.v keyed.0\nret.v", {Copy(list), Real(1)}, "real 7"},
+        {"push.v outer.1\npush.v outer.0\npush.v keyed.0\nret.v", {Copy(list), Real(5)}, "undefined"},
+        {"push.v outer.1\npush.v outer.0\npush.v keyed.0\nret.v", {Undefined(), Real(5)},
+         "error: Variable -10.<unknown built-in variable>(0, -2147483648) cannot be resolved."},
         {"push.d 2.5\nconv.d.v\npop.v.v local.$a\npush.v local.$a\nret.v", {}, "real 2.5"},
         {"push.d 2.5\nconv.d.v\npop.v.v local.$a\npushloc local.$a\nret.v", {}, "real 2.5"},
         {"pushloc local.$never\nret.v", {}, "error: local variable never(" + Id("never") + ") not set before reading it."},
@@ -47,6 +58,7 @@ TEST_F(StackOps, VariablesByScope) {
         EXPECT_EQ(o.error.empty() ? o.result : "error: " + o.error, c.expected) << c.program;
     }
     target.Free();
+    list.Free();
 }
 
 TEST_F(StackOps, DuplicateSwapAndDiscard) {
