@@ -15,6 +15,7 @@
 #include "runner/script/registry/function_registry.h"
 #include "runner/script/registry/variable_registry.h"
 #include "runner/script/value/conversions.h"
+#include "runner/script/value/instance_seam.h"
 #include "runner/script/value/js_protocol.h"
 #include "runner/script/value/ref_array.h"
 #include "runner/script/value/ref_string.h"
@@ -291,6 +292,41 @@ bool ReadScope(VMExec* ctx, const Reference& r, const RValue* target, const RVal
     }
 }
 
+uint8_t* PushFailed(VMExec* ctx, const Reference& r, bool ok, uint8_t* slot, RValue* failed);
+
+// A value with nothing to count or release, which no accessor or owned pointer stands behind.
+inline bool Plain(const RValue& v) {
+    const uint32_t k = v.Kind();
+    return k == VALUE_REAL || k == VALUE_INT32 || k == VALUE_INT64 || k == VALUE_BOOL || k == VALUE_UNDEFINED;
+}
+
+// The references that name one cell at once: the scope in the immediate, no index, no building.
+inline bool DirectReference(uint32_t ref) {
+    constexpr uint32_t kShape = VREF_SCOPE_IMMEDIATE | VREF_NO_INDEX | VREF_ARRAY_BUILD | VREF_INSTANCE_SCOPE;
+    return (ref & kShape) == (VREF_SCOPE_IMMEDIATE | VREF_NO_INDEX);
+}
+
+// The cell a direct reference to a member of self or other, a local, or an argument of the running
+// call names, when it holds a plain value: read or written in place, it answers as the scope
+// rules do (no accessor, built-in variable, array or reference stands in the way). Null for
+// everything else, which takes the general path.
+inline RValue* PlainCell(const VMExec* ctx, int32_t scope, int32_t id) {
+    QZObjectBase* object;
+    switch (scope) {
+        case TARGET_SELF: object = id >= 100000 ? ctx->self : nullptr; break;
+        case TARGET_OTHER: object = id >= 100000 ? ctx->other : nullptr; break;
+        case TARGET_LOCAL: object = ctx->locals; break;
+        case -13: {
+            if (id >> 8) return nullptr;
+            RValue* cell = id < ctx->argCount ? &ctx->args[id] : nullptr;
+            return cell && Plain(*cell) ? cell : nullptr;
+        }
+        default: return nullptr;
+    }
+    RValue* cell = object ? object->FindVariable(id) : nullptr;
+    return cell && Plain(*cell) ? cell : nullptr;
+}
+
 }  // namespace vm_stack_ops_cpp
 
 bool g_VMBadRefsIgnore = false;
@@ -327,6 +363,12 @@ uint8_t* DoPush(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* ctx)
     }
     uint32_t ref;
     std::memcpy(&ref, operand, 4);
+    if (DirectReference(ref))
+        if (const RValue* cell = PlainCell(ctx, VM_Immediate(word), int32_t(ref & VREF_ID_MASK))) {
+            sp -= 16;
+            std::memcpy(sp, static_cast<const void*>(cell), 16);
+            return sp;
+        }
     Reference r;
     uint8_t* at = Decode(ref, sp, &r, VM_Immediate(word));
     RValue* target = nullptr;
@@ -349,13 +391,25 @@ uint8_t* DoPush(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* ctx)
     bool ok = ReadScope(ctx, r, target, key, &out);
     if (target) target->Free();
     if (key) key->Free();
-    char buffer[32];
-    const char* name = Variable_GetName(0, r.id);
     const bool objectScope = r.scope == TARGET_SELF || r.scope == TARGET_OTHER || r.scope == TARGET_GLOBAL ||
                              r.scope == TARGET_LOCAL || r.scope == -8 || r.scope == -16;
     if (!ok && objectScope && !g_ArrayIndexError.pending && out.Kind() == VALUE_UNSET &&
         (r.scope != TARGET_SELF || ctx->self) && (r.scope != TARGET_OTHER || ctx->other))
         ok = true;  // reported below as not set
+    if (!ok || out.Kind() == VALUE_UNSET) [[unlikely]] {
+        // The name is looked up only for the error's text.
+        return PushFailed(ctx, r, ok, slot, &out);
+    }
+    std::memcpy(slot, static_cast<const void*>(&out), 16);
+    return slot;
+}
+
+namespace vm_stack_ops_cpp {
+
+[[gnu::noinline]] uint8_t* PushFailed(VMExec* ctx, const Reference& r, bool ok, uint8_t* slot, RValue* failed) {
+    RValue& out = *failed;
+    char buffer[32];
+    const char* name = Variable_GetName(0, r.id);
     if (!ok) {
         std::memcpy(slot, static_cast<const void*>(&out), 16);
         reinterpret_cast<RValue*>(slot)->InitUndefined();
@@ -371,15 +425,13 @@ uint8_t* DoPush(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* ctx)
         }
         return slot;
     }
-    if (out.Kind() == VALUE_UNSET) {
-        reinterpret_cast<RValue*>(slot)->InitUndefined();
-        VM_Error(ctx, "Variable %s.%s(%d, %d) not set before reading it.", ScopeName(r.scope, buffer, sizeof buffer),
-                 name, r.id, r.index);
-        return slot;
-    }
-    std::memcpy(slot, static_cast<const void*>(&out), 16);
+    reinterpret_cast<RValue*>(slot)->InitUndefined();
+    VM_Error(ctx, "Variable %s.%s(%d, %d) not set before reading it.", ScopeName(r.scope, buffer, sizeof buffer), name,
+             r.id, r.index);
     return slot;
 }
+
+}  // namespace vm_stack_ops_cpp
 
 uint8_t* DoPushImmediate(uint32_t word, uint8_t* sp, const uint8_t*, VMExec*) {
     sp -= 4;
@@ -567,6 +619,16 @@ uint8_t* DoPop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* ctx) 
         VM_Error(ctx, "Pop :: Execution Error - Instruction malformed");
         return sp;
     }
+    if (dest == VT_V && source == VT_V && VM_HasOperand(word) && !g_ManagedObjectLock.managedObjectsExist) {
+        uint32_t ref;
+        std::memcpy(&ref, operand, 4);
+        auto* value = reinterpret_cast<const RValue*>(sp);
+        if (DirectReference(ref) && Plain(*value))
+            if (RValue* cell = PlainCell(ctx, VM_Immediate(word), int32_t(ref & VREF_ID_MASK))) {
+                *cell = *value;
+                return sp + 16;
+            }
+    }
     const int32_t valueSize = source == VT_DEL || source == VT_U ? 0 : VM_ItemSize(source);
     uint8_t* valueAt = nullptr;
     if (dest == VT_I) {
@@ -653,15 +715,6 @@ uint8_t* DoPop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* ctx) 
     return sp;
 }
 
-namespace vm_stack_ops_cpp {
-
-// A value with nothing to count or release, which no accessor or owned pointer stands behind.
-inline bool Plain(const RValue& v) {
-    const uint32_t k = v.Kind();
-    return k == VALUE_REAL || k == VALUE_INT32 || k == VALUE_INT64 || k == VALUE_BOOL || k == VALUE_UNDEFINED;
-}
-
-}  // namespace vm_stack_ops_cpp
 
 uint8_t* DoPopLocal(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* ctx) {
     uint32_t ref;

@@ -113,4 +113,46 @@ TEST_F(StackOps, ArgumentsOfEnclosingFunctions) {
     VM_ReleaseLocals(locals, true);
 }
 
+// A reference naming one cell of self, other, the locals or the running call's arguments (scope in
+// the immediate, no index) takes a short path when the cell holds a plain value. Whatever the
+// cell holds, it must answer as the same reference with its scope popped from the stack does.
+TEST_F(StackOps, DirectReferencesAnswerAsTheScopeRules) {
+    const std::vector<RValue> held = {Real(7), Int32(-3), Int64(1LL << 40), Bool(true), Undefined(), Str("text"),
+                                      Array()};
+    auto answer = [&](const std::string& program, std::vector<RValue> args, QZObjectBase* self) {
+        Outcome o = Run(program, std::move(args), self, self);
+        return o.error.empty() ? o.result : "error: " + o.error;
+    };
+    for (const auto& [scope, code] : {std::pair<std::string, int32_t>{"self", -1}, {"other", -2}, {"local", -7}}) {
+        const std::string direct = scope + ".$x";
+        const std::string popped = "push.i " + std::to_string(code) + "\n";
+        const std::string store = "push.v outer.0\n" + popped + "pop.v.v @.$x\n";
+        // A cell that was never written, then a cell of each kind.
+        EXPECT_EQ(answer("push.v " + direct + "\nret.v", {}, NewStruct()),
+                  answer(popped + "push.v @.$x\nret.v", {}, NewStruct())) << direct;
+        for (const RValue& value : held)
+            EXPECT_EQ(answer(store + "push.v " + direct + "\nret.v", {Copy(value)}, NewStruct()),
+                      answer(store + popped + "push.v @.$x\nret.v", {Copy(value)}, NewStruct()))
+                << direct << " holding " << Describe(value);
+        // Writes of each kind over cells of each kind, read back by the general form.
+        const std::string readBack = popped + "push.v @.$x\nret.v";
+        for (const RValue& before : held)
+            for (const RValue& value : held)
+                EXPECT_EQ(answer(store + "push.v outer.1\npop.v.v " + direct + "\n" + readBack,
+                                 {Copy(before), Copy(value)}, NewStruct()),
+                          answer(store + "push.v outer.1\n" + popped + "pop.v.v @.$x\n" + readBack,
+                                 {Copy(before), Copy(value)}, NewStruct()))
+                    << direct << " over " << Describe(before) << " with " << Describe(value);
+    }
+    // Arguments of the running call, in and out of range, read and written.
+    for (const RValue& value : held) {
+        EXPECT_EQ(Answer("push.v outer.0\nret.v", {Copy(value)}), Answer("push.i -13\npush.v @.0\nret.v", {Copy(value)}))
+            << Describe(value);
+        EXPECT_EQ(Answer("push.v outer.3\nret.v", {Copy(value)}), Answer("push.i -13\npush.v @.3\nret.v", {Copy(value)}));
+        EXPECT_EQ(Answer("push.d 2\nconv.d.v\npop.v.v outer.0\npush.i -13\npush.v @.0\nret.v", {Copy(value)}),
+                  "real 2");
+    }
+    for (RValue v : held) v.Free();
+}
+
 }  // namespace bytecode_test
