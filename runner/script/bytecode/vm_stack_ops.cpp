@@ -15,6 +15,7 @@
 #include "runner/script/registry/function_registry.h"
 #include "runner/script/registry/variable_registry.h"
 #include "runner/script/value/conversions.h"
+#include "runner/script/value/gc.h"
 #include "runner/script/value/instance_seam.h"
 #include "runner/script/value/js_protocol.h"
 #include "runner/script/value/ref_array.h"
@@ -495,6 +496,19 @@ uint8_t* DoPushBuiltin(uint32_t, uint8_t* sp, const uint8_t* operand, VMExec* ct
 
 namespace vm_stack_ops_cpp {
 
+// A global cell keeps its attribute flags through a write; one that was unset becomes a script
+// member (enumerable, configurable, writable), as compiled code's global writes leave it.
+bool WriteGlobal(const Reference& r, const RValue* value) {
+    QZObjectBase* global = GlobalStruct_Get();
+    GCOwnerScope owner(global);
+    RValue* cell = global->GetVariableForWrite(r.id);
+    const bool wasUnset = cell->Kind() == VALUE_UNSET;
+    const uint32_t flags = cell->flags;
+    RValue_SetElementOrProperty(cell, value, global, r.index);
+    cell->flags = wasUnset ? PROPERTY_SCRIPT_MEMBER : flags;
+    return true;
+}
+
 // The scope rule for writing; false when the write failed. Sets invalid for a scope that cannot
 // be written.
 bool WriteScope(VMExec* ctx, const Reference& r, const RValue* target, const RValue* key, const RValue* value,
@@ -507,16 +521,16 @@ bool WriteScope(VMExec* ctx, const Reference& r, const RValue* target, const RVa
             return Object_SetVariable(object, r.id, r.index, value);
         }
         case TARGET_GLOBAL:
-            return Object_SetVariable(GlobalStruct_Get(), r.id, r.index, value);
+            return WriteGlobal(r, value);
         case TARGET_BUILTIN:
-            if (IsGlobalDeclared(r.id)) return Object_SetVariable(GlobalStruct_Get(), r.id, r.index, value);
+            if (IsGlobalDeclared(r.id)) return WriteGlobal(r, value);
             if (r.id >= 10000 || !BuiltinVar_Entry(r.id)) return ctx->self && Object_SetVariable(ctx->self, r.id, r.index, value);
             return BuiltinVar_Set(ctx->self, r.id, r.index, value);
         case TARGET_LOCAL:
             if (!ctx->locals) return false;
             return Object_SetVariable(ctx->locals, r.id, r.index, value);
         case -8:
-            if (IsGlobalDeclared(r.id)) return Object_SetVariable(GlobalStruct_Get(), r.id, r.index, value);
+            if (IsGlobalDeclared(r.id)) return WriteGlobal(r, value);
             return ctx->self && Object_SetVariable(ctx->self, r.id, r.index, value);
         case -9: {
             const uint32_t kind = target->Kind();

@@ -61,6 +61,20 @@ TEST_F(StackOps, VariablesByScope) {
     list.Free();
 }
 
+// A global written by bytecode keeps its cell's attribute flags; a new one is a script member.
+TEST_F(StackOps, GlobalCellsKeepTheirFlags) {
+    QZObjectBase* global = GlobalStruct_Get();
+    const int32_t kept = Variable_GetIdForName("kept");
+    RValue* cell = global->GetOrCreateVariable(kept);
+    cell->InitReal(1);
+    cell->flags = PROPERTY_RUNTIME_MEMBER;
+    EXPECT_EQ(Answer("push.d 2\nconv.d.v\npop.v.v global.$kept\npush.d 3\nconv.d.v\npop.v.v global.$fresh\n"
+                     "pushglb global.$kept\nret.v"),
+              "real 2");
+    EXPECT_EQ(global->FindVariable(kept)->flags, PROPERTY_RUNTIME_MEMBER);
+    EXPECT_EQ(global->FindVariable(Variable_GetIdForName("fresh"))->flags, PROPERTY_SCRIPT_MEMBER);
+}
+
 TEST_F(StackOps, DuplicateSwapAndDiscard) {
     struct Case { const char* program; const char* expected; };
     const Case cases[] = {
