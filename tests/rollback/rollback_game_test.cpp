@@ -3,6 +3,7 @@
 // deterministic game finds nothing; a value taken from outside the game is found.
 #include <gtest/gtest.h>
 
+#include "runner/ds/ds_list.h"
 #include "runner/platform/random.h"
 #include "runner/rollback/lib/sync_test_backend.h"
 #include "tests/rollback/rollback_world.h"
@@ -23,6 +24,14 @@ protected:
             RValue* steps = self->GetOrCreateNamedVariable("steps");
             const double n = steps->Kind() == VALUE_REAL ? steps->real + 1 : 1;
             steps->SetReal(n);
+            // The last eight step numbers, in a list the instance holds by handle.
+            if (const RValue* held = self->FindVariable(Variable_FindId("trail")); held && held->Kind() == VALUE_REF) {
+                CDS_List* trail = DsList_Get(int32_t(uint32_t(held->bits)));
+                RValue step;
+                step.InitReal(n);
+                trail->Add(step);
+                if (trail->GetCount() > 8) trail->Delete(0);
+            }
             if (int64_t(n) % 50 == 0) {
                 RValue* log = self->GetOrCreateNamedVariable("log");
                 RefArray_Resize(log->arr, log->arr->length + 1);
@@ -30,10 +39,17 @@ protected:
             }
         };
     }
+    void TearDown() override {
+        Ds_DestroyAll();
+        RollbackWorld::TearDown();
+    }
     void StartGame(std::vector<RValue> args) {
         for (int32_t id : {100001, 100002}) {
             Set(Live(id), "steps", Num(0));
             Set(Live(id), "log", NewArray({}));
+            RValue trail;
+            trail.InitRef(REFTYPE_DS_LIST, uint32_t(DsList_Create()));
+            Set(Live(id), "trail", trail);
         }
         caller.Call("rollback_create_game", std::move(args));
     }
@@ -66,8 +82,12 @@ TEST_F(RollbackGameTest, TheSyncTestRunsAThousandFramesWithoutAMismatch) {
     EXPECT_STREQ(Get(second, "player_type")->str->text, "Guest");
     EXPECT_EQ(Lines("create oPlayer").size(), 2u);
     EXPECT_EQ(Get(Live(100001), "log")->arr->length, 20);
-    // The simulation counted every frame once, though each ran twice.
+    // The simulation counted every frame once, though each ran twice; its list of the last eight
+    // step numbers came back with every rollback.
     EXPECT_DOUBLE_EQ(Get(Live(100001), "steps")->real, 1000);
+    CDS_List* trail = DsList_Get(int32_t(uint32_t(Get(Live(100001), "trail")->bits)));
+    ASSERT_EQ(trail->GetCount(), 8);
+    for (int32_t i = 0; i < 8; ++i) EXPECT_DOUBLE_EQ(trail->GetItem(i)->real, 993 + i);
 }
 
 TEST_F(RollbackGameTest, TheSyncTestFindsAValueFromOutsideTheGame) {
