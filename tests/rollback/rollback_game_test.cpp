@@ -59,9 +59,20 @@ protected:
     }
 };
 
-TEST_F(RollbackGameTest, TheSyncTestRunsAThousandFramesWithoutAMismatch) {
+// The check distance: how many frames each frame rolls back before it runs forward again.
+class RollbackGameDistanceTest : public RollbackGameTest, public testing::WithParamInterface<int32_t> {};
+
+TEST_P(RollbackGameDistanceTest, TheSyncTestRunsAThousandFramesWithoutAMismatch) {
     caller.Call("rollback_define_player", {Num(kPlayer)});
     StartGame({Num(2)});
+    if (GetParam() > 1) {
+        RollbackState& s = Rollback_State();
+        s.session->StartSyncTest(Rollback_GetSessionListener(), 2, Rollback_GetInputSize(), false, false, GetParam());
+        for (int32_t number : {1, 2}) {
+            int32_t handle = 0;
+            s.session->AddPlayer({number == 1 ? 0 : 1, number}, &handle);
+        }
+    }
     testing::internal::CaptureStdout();
     for (int32_t f = 0; f < 1000; ++f) Frame();
     const std::string out = testing::internal::GetCapturedStdout();
@@ -89,6 +100,8 @@ TEST_F(RollbackGameTest, TheSyncTestRunsAThousandFramesWithoutAMismatch) {
     ASSERT_EQ(trail->GetCount(), 8);
     for (int32_t i = 0; i < 8; ++i) EXPECT_DOUBLE_EQ(trail->GetItem(i)->real, 993 + i);
 }
+
+INSTANTIATE_TEST_SUITE_P(CheckDistance, RollbackGameDistanceTest, testing::Values(1, 6));
 
 TEST_F(RollbackGameTest, TheSyncTestFindsAValueFromOutsideTheGame) {
     static int32_t outside = 0;
