@@ -143,6 +143,32 @@ TEST_F(RollbackGameTest, LeavingResetsOnTheNextFrameAndTheNormalFrameReturns) {
     EXPECT_FALSE(Lines("step oThing").empty());
 }
 
+TEST_F(RollbackGameTest, ARelaunchLeavesNothingOfTheGameBehind) {
+    // The host's own hook, watched.
+    static void (*installed)(void*) = nullptr;
+    static void (*hostSet)(void (*)(void*)) = nullptr;
+    installed = nullptr;
+    hostSet = g_RollbackHostServices.setFrameCallback;
+    ASSERT_NE(hostSet, nullptr);
+    g_RollbackHostServices.setFrameCallback = [](void (*callback)(void*)) {
+        installed = callback;
+        hostSet(callback);
+    };
+    StartGame({Num(2)});
+    Frame();
+    ASSERT_TRUE(Rollback_State().gameRunning);
+    ASSERT_NE(installed, nullptr);
+    Rollback_ReleaseForRelaunch();
+    EXPECT_EQ(installed, nullptr);
+    EXPECT_EQ(Rollback_State().session, nullptr);
+    EXPECT_EQ(Rollback_State().eventParam, nullptr);
+    EXPECT_FALSE(Rollback_State().gameCreated);
+    EXPECT_TRUE(Rollback_GetInputDefinitions().empty());
+    EXPECT_FALSE(g_ManagedObjectLock.managedObjectsExist);
+    EXPECT_FALSE(g_Rollback_SeedReadOnly);
+    g_RollbackHostServices.setFrameCallback = hostSet;
+}
+
 TEST_F(RollbackGameTest, ManagedObjectsAreLockedUntilTheGameStarts) {
     static std::vector<std::string> reasons;
     reasons.clear();
