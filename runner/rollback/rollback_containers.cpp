@@ -1,6 +1,8 @@
 #include "runner/rollback/rollback_containers.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 #include "runner/ds/ds_core.h"
 #include "runner/ds/ds_grid.h"
@@ -12,8 +14,8 @@
 
 namespace rollback_containers_cpp {
 
-// A slot past this is not made for a saved state (no game keeps a million of one kind).
-constexpr int32_t kMaxIndex = 1 << 20;
+// A slot past this is not made for a saved state (no game keeps that many of one kind).
+constexpr int32_t kMaxIndex = 1 << 16;
 constexpr int32_t kMaxBuckets = 1 << 16;
 
 template <typename T>
@@ -26,7 +28,15 @@ template <typename T, typename Make>
 T* MakeAt(DsTable<T>& table, int32_t index, Make make) {
     if (T* live = table.Get(index)) return live;
     if (index < 0 || index >= kMaxIndex) return nullptr;
-    while (table.capacity <= index) table.Grow();
+    if (table.capacity <= index) {
+        // Grown to hold the index at once (the table's own step is 16 slots).
+        const int32_t grown = (index / 16 + 1) * 16;
+        T** slots = static_cast<T**>(std::realloc(table.slots, sizeof(T*) * size_t(grown)));
+        if (!slots) return nullptr;
+        std::memset(slots + table.capacity, 0, sizeof(T*) * size_t(grown - table.capacity));
+        table.slots = slots;
+        table.capacity = grown;
+    }
     while (table.used <= index) table.slots[table.used++] = nullptr;
     table.slots[index] = make();
     return table.slots[index];
