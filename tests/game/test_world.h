@@ -214,6 +214,9 @@ protected:
         const char* function;
     };
     CObjectType* Object(int32_t index, const char* name, std::initializer_list<EventCode> events) {
+        // A type made again frees the one before: an instance of that one would point at freed
+        // memory (set what the test needs on the instance instead).
+        EXPECT_EQ(First(index), nullptr) << name << " would replace the object type of a live instance";
         CObjectType* type = Object_Add(index, name, -1);
         for (const EventCode& e : events) {
             const int32_t code = CompiledCode_FindFunction(e.function);
