@@ -344,6 +344,22 @@ bool Sequence_LoadFrom(const uint8_t* bytes, uint32_t size, const uint8_t* body,
     return true;
 }
 
+CSequence* Sequence_LoadRecord(const uint8_t* bytes, uint32_t size, uint32_t at) {
+    const ImageReader image(bytes, size);
+    LoadState state;
+    auto* s = new CSequence();
+    Reader r(image, at);
+    ReadSequence(r, s, state);
+    if (!r.Ok()) {
+        DebugConsole.Output("SPRT: frame sequence %s\n", r.Why());
+        for (CAnimCurve* curve : state.listedCurves) AnimCurve_Remove(curve);
+        return nullptr;  // unreferenced: the collector frees it
+    }
+    s->index = -1;
+    s->fromGameData = true;
+    return s;
+}
+
 bool Sequence_Load(const uint8_t* body, uint32_t length) {
     return Sequence_LoadFrom(DataFile_Image(), DataFile_Size(), body, length);
 }
