@@ -178,14 +178,9 @@ void ReadKeyframes(Reader& r, CSequenceBaseTrack* track, LoadState& state) {
         if (!r.Fits(channels, 8)) return;
         std::vector<std::pair<int32_t, CTrackKey*>> map;
         for (int32_t c = 0; c < channels && r.Ok(); ++c) {
+            // The map takes them in file order; a later key of a channel replaces the earlier.
             CTrackKey* key = ReadKey(r, target->keyKind, state);
-            bool replaced = false;
-            for (auto& entry : map)
-                if (entry.first == key->channel) {
-                    entry.second = key;
-                    replaced = true;
-                }
-            if (!replaced) map.emplace_back(key->channel, key);
+            map.emplace_back(key->channel, key);
         }
         if (r.Ok()) target->AddKeyframe(time, length, stretch, disabled, std::move(map));
     }
@@ -263,13 +258,7 @@ void ReadEventKeyframes(Reader& r, CSequence* s, CKeyFrameStore* store, bool mom
                     key->messages.emplace_back(text != nullptr, text ? text : "");
                 }
             }
-            bool replaced = false;
-            for (auto& entry : map)
-                if (entry.first == key->channel) {
-                    entry.second = key;
-                    replaced = true;
-                }
-            if (!replaced) map.emplace_back(key->channel, key);
+            map.emplace_back(key->channel, key);
         }
         if (r.Ok()) store->AddKeyframe(time, 0, stretch, disabled, std::move(map));
     }
