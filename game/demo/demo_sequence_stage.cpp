@@ -32,12 +32,16 @@ ZVS_EVENT(oStageWatch, Step, 0) {
 }
 
 // oStageWatch, Other event 76 (broadcast message):
-//     show_debug_message("stage message " + event_data[? "message"] + " at frame " + string(global.frames));
+//     show_debug_message("stage " + event_data[? "event_type"] + " " + event_data[? "message"] + " from "
+//                        + string(event_data[? "element_id"]) + " at frame " + string(global.frames));
 ZVS_EVENT(oStageWatch, Other, 76) {
-    const Value message = Call(fn<"ds_map_find_value">, Value(self[v<"event_data">]), text<"message">);
+    const Value data = self[v<"event_data">];
+    const Value type = Call(fn<"ds_map_find_value">, data, text<"event_type">);
+    const Value message = Call(fn<"ds_map_find_value">, data, text<"message">);
+    const Value element = Call(fn<"ds_map_find_value">, data, text<"element_id">);
     const Value frames = Global()[v<"frames">];
-    ShowDebugMessage(Value(text<"stage message ">) + message +
-                     Format(" at frame %d", frames.IsUndefined() ? 0 : frames.AsInt32()));
+    ShowDebugMessage(Value(text<"stage ">) + type + Value(text<" ">) + message +
+                     Format(" from %d at frame %d", element.AsInt32(), frames.IsUndefined() ? 0 : frames.AsInt32()));
 }
 
 // The stage's moment:

@@ -1,7 +1,9 @@
-// The sequence stage: a sequence of our own on an asset layer, with a graphic track, an instance
+// The sequence stage: a sequence of our own on an asset layer, with graphic tracks, an instance
 // track, an audio track, a particle track and a nested sequence, parameter tracks with curves, and
-// broadcast messages and a moment. oStageWatch is the instance the instance track drives; it
-// reports where it was placed and saves pictures of chosen frames.
+// broadcast messages and a moment; sFlip, a sprite whose frames are a sequence of its own, plays as
+// a layer sprite, in a graphic track and as oStageWatch's sprite. oStageWatch is the instance the
+// instance track drives; it reports where it was placed and the messages it hears, and saves
+// pictures of chosen frames.
 #pragma once
 
 #include <cstdint>

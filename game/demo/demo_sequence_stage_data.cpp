@@ -1,4 +1,4 @@
-// The sequence stage's data file: one texture page, three sprites, a tone, a particle system,
+// The sequence stage's data file: one texture page, four sprites (one playing a frame sequence), a tone, a particle system,
 // oStageWatch, the two sequences and a room whose asset layer holds the stage's sequence element.
 #include <cmath>
 
@@ -102,6 +102,23 @@ SeqnTrack Param(const char* model, const char* name, int32_t kind, std::vector<S
     return t;
 }
 
+// sFlip's frames: 2 frames long, looped, 6 frames a second (a tenth of a frame a step at 60 steps a
+// second): frame 0 from 0, frame 1 from 1, and the message "flip" at 1. Its origin (4, 4) is the
+// sprite's.
+SeqnSequence FlipSequence() {
+    SeqnSequence s;
+    s.name = "sFlip";
+    s.length = 2;
+    s.loopmode = 1;
+    s.playbackSpeed = 6;
+    s.xorigin = s.yorigin = 4;
+    SeqnTrack frames{"GMSpriteFramesTrack", "frames"};
+    for (int32_t i = 0; i < 2; ++i) frames.keyframes.push_back(Asset(float(i), 1, i));
+    s.tracks = {frames};
+    s.messages = {{1, 0, {{0, {"flip"}}}}};
+    return s;
+}
+
 }  // namespace demo_sequence_stage_data_cpp
 
 std::vector<uint8_t> DemoData_BuildSequenceStage(const DemoDataSettings& settings) {
@@ -122,8 +139,15 @@ std::vector<uint8_t> DemoData_BuildSequenceStage(const DemoDataSettings& setting
     builder.Optn({});
     if (!WriteScriptTable(builder)) return {};
     const auto e = builder.Tpag({Entry(0, 16), Entry(16, 16), Entry(32, 8), Entry(40, 8)});
-    // sBox (0): red then green, origin at its centre; sDot (1) and sInner (2): 8 x 8.
-    WriteSprites(builder, {Sprite("sBox", 16, 8, {e[0], e[1]}), Sprite("sDot", 8, 4, {e[2]}), Sprite("sInner", 8, 0, {e[3]})});
+    // sBox (0): red then green, origin at its centre; sDot (1) and sInner (2): 8 x 8; sFlip (3):
+    // yellow then cyan, its frames played by a sequence of its own (FlipSequence).
+    SpriteRecord flip = Sprite("sFlip", 8, 0, {e[2], e[3]});
+    flip.layoutVersion = 2;
+    flip.playbackSpeed = 6;  // as its sequence's
+    flip.hasFrameSequence = true;
+    flip.frameSequence = FlipSequence();
+    WriteSprites(builder, {Sprite("sBox", 16, 8, {e[0], e[1]}), Sprite("sDot", 8, 4, {e[2]}), Sprite("sInner", 8, 0, {e[3]}),
+                           flip});
     SoundRecord tone;
     tone.fileName = "sndTone";
     WriteSond(builder, {tone});
@@ -145,7 +169,7 @@ std::vector<uint8_t> DemoData_BuildSequenceStage(const DemoDataSettings& setting
 
     ObjtObject watch;
     watch.name = "oStageWatch";
-    watch.sprite = 1;
+    watch.sprite = 3;  // sFlip: the instance plays its frames
     watch.events = {{zvs::kEventStep, 0, step}, {7, 76, message}};
     WriteObjt(builder, {watch});
 
@@ -185,11 +209,16 @@ std::vector<uint8_t> DemoData_BuildSequenceStage(const DemoDataSettings& setting
     SeqnTrack inner{"GMSequenceTrack", "inner"};
     inner.keyframes = {Asset(30, 30, 1)};
     inner.subTracks = {Param("GMRealTrack", "position", 14, {Reals(0, 1, {30, 48})})};
+    // - "flipper" shows sFlip at (44, 56) from 0 to 60: its frames at the sprite's own speed, its
+    //   message passed for the stage's instance.
+    SeqnTrack flipper{"GMGraphicTrack", "flipper"};
+    flipper.keyframes = {Asset(0, 60, 3)};
+    flipper.subTracks = {Param("GMRealTrack", "position", 14, {Reals(0, 1, {44, 56})})};
     SeqnSequence stage;
     stage.name = "seqStage";
     stage.length = 60;
     stage.playbackSpeed = 60;
-    stage.tracks = {box, watcher, audio, particles, inner};
+    stage.tracks = {box, watcher, audio, particles, inner, flipper};
     stage.messages = {{5, 0, {{0, {"hello", "world"}}}}, {20, 0, {{0, {"later"}}}}};
     stage.moments = {{12, 0, {{0, {demo::kStageMoment}}}}};
     // seqInner (1): 20 frames looped; sInner moves from (0, 0) to (19, 0) and back to the start.
@@ -220,6 +249,12 @@ std::vector<uint8_t> DemoData_BuildSequenceStage(const DemoDataSettings& setting
     element.speed = 1;
     element.frame = 0;
     layer.sequences = {element};
+    // sFlip as a layer sprite at (52, 4): the layer's animation plays its frames.
+    LayerSpriteRecord corner;
+    corner.name = "corner";
+    corner.sprite = 3;
+    corner.x = 52, corner.y = 4;
+    layer.sprites = {corner};
     room.layers = {layer};
     WriteRoom(builder, {room});
     builder.Txtr({{.width = kPageWidth, .height = kPageHeight, .data = png}});

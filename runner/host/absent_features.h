@@ -9,9 +9,6 @@
 #include "runner/host/host_probe.h"
 
 enum class AbsentFeature {
-    // Sprites whose animation is a sequence, with the broadcast messages their frames send: not
-    // built yet (the sequences of layers are).
-    kSpriteSequences,
     // Freezing the game while its window is inactive: the game option is read, the frame does
     // not stop yet.
     kFreezeWhenInactive,

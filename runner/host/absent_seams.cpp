@@ -8,7 +8,6 @@
 namespace absent_seams_cpp {
 
 const AbsentSeam kAbsentSeams[] = {
-    {"g_InstanceServices.spriteFirstFrameKeyTime", AbsentFeature::kSpriteSequences},
     {"g_DialogProvider.inputQuery", AbsentFeature::kTextAndFileDialogs},
     {"g_DialogProvider.openFile", AbsentFeature::kTextAndFileDialogs},
     {"g_DialogProvider.saveFile", AbsentFeature::kTextAndFileDialogs},
@@ -29,7 +28,6 @@ const AbsentSeam* AbsentFeature_OfSeam(const char* seam) {
 
 const char* AbsentFeature_Name(AbsentFeature feature) {
     switch (feature) {
-        case AbsentFeature::kSpriteSequences: return "sprites animated by sequences (not built yet)";
         case AbsentFeature::kFreezeWhenInactive: return "freezing while inactive (not built yet)";
         case AbsentFeature::kTextAndFileDialogs: return "text input and file dialogs (SDL2 has none)";
     }

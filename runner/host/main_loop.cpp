@@ -370,6 +370,7 @@ void Run_ApplyResize() {
 
 void Run_Update() {
     Frame_Step("Animation");
+    Sequence_SetFrameRate(g_GameClock.GetFPS());
     const UpdateStartNotes notes = Run_UpdateStart();
     Frame_Step("LayerAnimation");
     AnimateLayers();
@@ -433,7 +434,9 @@ void Run_Update() {
     }
     if (FlushAndCheck()) return;
 
-    Frame_AbsentStep("BroadcastMessages", AbsentFeature::kSpriteSequences);
+    Frame_Step("BroadcastMessages");
+    Sprite_BroadcastRoomMessages();
+    if (FlushAndCheck()) return;
 
     // A room with a physics world moves its instances by the world's step, which does the
     // collisions too.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "runner/instance/instance_services.h"
+#include "runner/instance/instance_sprites.h"
 #include "runner/instance/object_type.h"
 #include "runner/script/value/object_base.h"
 
@@ -187,6 +188,10 @@ public:
     // are frames) fires the animation-end event. False when it ran no code (nothing else can have
     // changed).
     bool AdvanceAnimation() {
+        // A sprite whose frames are a sequence moves through that sequence instead.
+        if (g_SpritesWithFrameSequence != 0 && g_InstanceServices.spriteSequenceAnimate &&
+            InstanceSprite_HasFrameSequence(spriteIndex)) [[unlikely]]
+            return g_InstanceServices.spriteSequenceAnimate(this);
         imageIndex += imageSpeed;
         return WrapAnimation();
     }
@@ -256,6 +261,7 @@ public:
     float imageXScale = 1, imageYScale = 1, imageAngle = 0, imageAlpha = 1;
     uint32_t imageBlend = 0xFFFFFF;
     float sequenceFrameTime = 0, sequenceFrameTimePrevious = 0, sequenceFrameSpeed = 1;
+    float sequenceDirection = 1;  // turned by a ping-pong frame sequence
     float lastFrameCount = -1;
     int32_t alarm[kAlarmCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     CCode* creationCode = nullptr;  // shared with the room record

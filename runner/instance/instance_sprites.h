@@ -9,5 +9,8 @@ bool InstanceSprite_Exists(int32_t sprite);
 // 0 for no sprite.
 int32_t InstanceSprite_FrameCount(int32_t sprite);
 bool InstanceSprite_IsSkeleton(int32_t sprite);
+// Whether the sprite's frames are a sequence of its own; none at all while the count is 0.
+bool InstanceSprite_HasFrameSequence(int32_t sprite);
+extern int32_t g_SpritesWithFrameSequence;
 // False (the outputs left) for no sprite.
 bool InstanceSprite_Size(int32_t sprite, int32_t* width, int32_t* height, int32_t* xorigin, int32_t* yorigin);

@@ -22,6 +22,7 @@
 #include "runner/room/room_sequences.h"
 #include "runner/sequence/sequence.h"
 #include "runner/sequence/sequence_playback.h"
+#include "runner/sequence/sprite_sequence.h"
 #include "runner/sprite/sprite.h"
 
 namespace sequence_draw_cpp {
@@ -154,13 +155,24 @@ void DrawGraphic(const DrawContext& c, const TrackEvalNode* node, CSequenceBaseT
     if (sprite->frameCount >= 2) {
         const float span = SpanOf(store, at, seq->length);
         const float t = std::clamp(h, keyframe->time, keyframe->time + span) - keyframe->time;
+        // A sprite with a frame sequence of its own plays it at that sequence's speed.
+        const CSequence* own = Sprite_FrameSequence(sprite);
         float rate = sprite->playbackSpeed == 0 ? 1.0f : sprite->playbackSpeed;
-        if (sprite->playbackSpeed != 0 && sprite->playbackSpeedType == 0 && seq->playbackSpeed != 0)
+        if (own)
+            rate = own->playbackSpeedType != 0 ? own->playbackSpeed * float(Sequence_FrameRate() / seq->playbackSpeed)
+                                               : own->playbackSpeed / seq->playbackSpeed;
+        else if (sprite->playbackSpeed != 0 && sprite->playbackSpeedType == 0 && seq->playbackSpeed != 0)
             rate /= seq->playbackSpeed;
         float p = rate * t;
         if ((v.flags & 4) && v.imageFrameOffset >= 0) p = v.imageFrameOffset * rate;
         if (v.flags & 8) {
             frame = std::clamp(std::trunc(v.imageIndex), 0.0f, float(sprite->frameCount - 1));
+        } else if (own) {
+            float direction = 1;
+            bool finished = false, wrapped = false;
+            own->WrapHeadPosition(&p, &direction, &finished, &wrapped);
+            CSequenceBaseTrack* frames = Sequence_FramesTrack(own);
+            frame = frames ? SpriteFramesTrack_KeyFrameAt(frames, p, own->length) : 0.0f;
         } else {
             const int64_t whole = int64_t(std::trunc(p)) % sprite->frameCount;
             frame = float(whole < 0 ? whole + sprite->frameCount : whole);

@@ -132,5 +132,8 @@ const std::vector<const void*>& SequenceObjectStack_Path();
 // refused (with a message) and lists nothing.
 bool Sequence_Load(const uint8_t* body, uint32_t length);
 bool Sequence_LoadFrom(const uint8_t* image, uint32_t imageSize, const uint8_t* body, uint32_t length);
+// One sequence record at an offset of the image, listed nowhere (a sprite's frame sequence); null,
+// after saying why on the debug console, when the record leaves the image.
+CSequence* Sequence_LoadRecord(const uint8_t* image, uint32_t imageSize, uint32_t at);
 // Binds the event members and moment methods by their function names; always true.
 bool Sequence_Prepare();

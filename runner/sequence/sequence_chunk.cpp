@@ -178,14 +178,9 @@ void ReadKeyframes(Reader& r, CSequenceBaseTrack* track, LoadState& state) {
         if (!r.Fits(channels, 8)) return;
         std::vector<std::pair<int32_t, CTrackKey*>> map;
         for (int32_t c = 0; c < channels && r.Ok(); ++c) {
+            // The map takes them in file order; a later key of a channel replaces the earlier.
             CTrackKey* key = ReadKey(r, target->keyKind, state);
-            bool replaced = false;
-            for (auto& entry : map)
-                if (entry.first == key->channel) {
-                    entry.second = key;
-                    replaced = true;
-                }
-            if (!replaced) map.emplace_back(key->channel, key);
+            map.emplace_back(key->channel, key);
         }
         if (r.Ok()) target->AddKeyframe(time, length, stretch, disabled, std::move(map));
     }
@@ -263,13 +258,7 @@ void ReadEventKeyframes(Reader& r, CSequence* s, CKeyFrameStore* store, bool mom
                     key->messages.emplace_back(text != nullptr, text ? text : "");
                 }
             }
-            bool replaced = false;
-            for (auto& entry : map)
-                if (entry.first == key->channel) {
-                    entry.second = key;
-                    replaced = true;
-                }
-            if (!replaced) map.emplace_back(key->channel, key);
+            map.emplace_back(key->channel, key);
         }
         if (r.Ok()) store->AddKeyframe(time, 0, stretch, disabled, std::move(map));
     }
@@ -342,6 +331,22 @@ bool Sequence_LoadFrom(const uint8_t* bytes, uint32_t size, const uint8_t* body,
         s->fromGameData = true;
     }
     return true;
+}
+
+CSequence* Sequence_LoadRecord(const uint8_t* bytes, uint32_t size, uint32_t at) {
+    const ImageReader image(bytes, size);
+    LoadState state;
+    auto* s = new CSequence();
+    Reader r(image, at);
+    ReadSequence(r, s, state);
+    if (!r.Ok()) {
+        DebugConsole.Output("SPRT: frame sequence %s\n", r.Why());
+        for (CAnimCurve* curve : state.listedCurves) AnimCurve_Remove(curve);
+        return nullptr;  // unreferenced: the collector frees it
+    }
+    s->index = -1;
+    s->fromGameData = true;
+    return s;
 }
 
 bool Sequence_Load(const uint8_t* body, uint32_t length) {

@@ -14,6 +14,7 @@
 #include "runner/script/value/gc.h"
 #include "runner/sequence/sequence.h"
 #include "runner/sequence/sequence_playback.h"
+#include "runner/sequence/sprite_sequence.h"
 #include "runner/sprite/sprite.h"
 
 SequenceParticleServices g_SequenceParticleServices;
@@ -93,8 +94,36 @@ void TakeFromParent(TrackEvalValues& v, const TrackEvalValues& parent) {
 
 // --- graphic, sequence and text tracks ---
 
+// The sprite's own frame sequence S passes its message keyframes as the graphic key plays it: the
+// head's place in the key, scaled to S's speed (or the image speed's frames), wrapped by S's loop
+// mode. The previous place is found the same way from the previous head.
+void QueueSpriteSequenceMessages(const TrackEvalNode* node, const CSequenceInstance* inst, double fps, float head,
+                                 float previous, float direction, const CSequence* own, const CSprite* sprite,
+                                 const CKeyFrameStore* store, const CSequence* seq) {
+    const TrackEvalValues& v = node->values;
+    if (v.flags & 8) return;  // an image index drives the frame
+    const int32_t at = store->FindKeyAtTime(head, seq->length);
+    if (at < 0 || sprite->frameCount < 2 || seq->playbackSpeed == 0) return;
+    const CKeyframe* k = store->keys[size_t(at)];
+    const float span = store->GetKeyLength(at, seq->length);
+    const float rate = own->playbackSpeedType == 0
+                           ? own->playbackSpeed / seq->playbackSpeed
+                           : float(double(own->playbackSpeed) * fps / double(seq->playbackSpeed));
+    auto local = [&](float h) { return (std::min(std::max(h, k->time), k->time + span) - k->time) * rate; };
+    float p = local(head), before = local(previous);
+    if ((v.flags & 4) && v.imageFrameOffset >= 0) {
+        p = v.imageFrameOffset * rate;
+        before = p - (head - previous) * rate * v.imageSpeed;
+    }
+    p = WrapLocal(p, own->loopmode, own->length, nullptr);
+    before = WrapLocal(before, own->loopmode, own->length, nullptr);
+    if (Sequence_FramesTrack(own))
+        Sequence_QueueBroadcastMessages(own, inst->index, fps, own->playbackSpeed, direction, before, p);
+}
+
 void EvaluateGraphicTrack(TrackEvalNode* node, bool reevaluated, CSequenceBaseTrack* track, float head,
-                          const CSequence* seq) {
+                          float previous, float direction, const CSequence* seq, const CSequenceInstance* inst,
+                          double fps) {
     TrackEvalValues& v = node->values;
     v.spriteIndex = -1;
     const CKeyFrameStore* store = track->GetSourceKeyframeStore();
@@ -102,11 +131,13 @@ void EvaluateGraphicTrack(TrackEvalNode* node, bool reevaluated, CSequenceBaseTr
     const CTrackKey* key = FirstKeyOf(store, store->FindKeyAtTime(head, seq->length));
     if (!key || !Sprite_Exists(key->asset)) return;
     v.spriteIndex = key->asset;
+    const CSprite* sprite = Sprite_FromIndex(key->asset);
     if (reevaluated) {
-        const CSprite* sprite = Sprite_FromIndex(key->asset);
         v.originX += float(sprite->xorigin);
         v.originY += float(sprite->yorigin);
     }
+    if (const CSequence* own = Sprite_FrameSequence(sprite))
+        QueueSpriteSequenceMessages(node, inst, fps, head, previous, direction, own, sprite, store, seq);
 }
 
 void EvaluateTextTrack(TrackEvalNode* node, CSequenceBaseTrack* track, float head, float length) {
@@ -284,8 +315,26 @@ void AudioTrackUpdate(CSequenceInstance* inst, const CSequence* seq, TrackEvalNo
     });
 }
 
+// The image index of a driven instance whose sprite has a frame sequence P: the image speed's
+// frames since the key began, scaled to P's speed and wrapped by its loop mode, name the frame of
+// P's frames track (-1 where no keyframe covers them).
+void ImageIndexFromOwnSequence(CInstance* driven, const TrackEvalValues& v, const CSequence* seq, double fps) {
+    const CSequence* own = Sprite_FrameSequence(driven->spriteIndex);
+    if (!own || seq->playbackSpeed == 0) return;
+    const float f = own->playbackSpeedType == 0 ? own->playbackSpeed / seq->playbackSpeed
+                                                : float(double(own->playbackSpeed) * (fps / double(seq->playbackSpeed)));
+    float t = v.imageFrameOffset;
+    if (t < 0) return;
+    t = WrapLocal(t * f, own->loopmode, own->length, nullptr);
+    CSequenceBaseTrack* frames = Sequence_FramesTrack(own);
+    if (!frames || !frames->store) return;
+    const int32_t at = frames->store->FindKeyAtTime(t, own->length);
+    const CTrackKey* key = at >= 0 ? frames->store->keys[size_t(at)]->FirstKey() : nullptr;
+    driven->imageIndex = key ? float(key->asset) : -1.0f;
+}
+
 void InstanceTrackUpdate(CSequenceInstance* inst, const CSequence* seq, TrackEvalNode* node, const float* m,
-                         CSequenceBaseTrack* track, float head, const SequenceElementView* element) {
+                         CSequenceBaseTrack* track, float head, const SequenceElementView* element, double fps) {
     TrackEvalValues& v = node->values;
     v.instanceId = -4;
     const CKeyFrameStore* store = track->GetSourceKeyframeStore();
@@ -342,6 +391,7 @@ void InstanceTrackUpdate(CSequenceInstance* inst, const CSequence* seq, TrackEva
         }
         if (v.setMask & Bit(PARAM_IMAGE_SPEED)) {
             driven->imageSpeed = v.imageSpeed;
+            if (!(v.setMask & Bit(PARAM_IMAGE_INDEX))) ImageIndexFromOwnSequence(driven, v, seq, fps);
         }
         if (v.setMask & Bit(PARAM_IMAGE_INDEX)) driven->imageIndex = v.imageIndex;
     });
@@ -384,7 +434,8 @@ void EvaluateList(const EvalContext& c, const CSequence* seq, TrackEvalNode** sl
             Track_EvaluateIntoNode(track, head, seq->length, &v, inherit);
             v.lastPosition = head;
         }
-        if (track->type == TRACK_GRAPHIC) EvaluateGraphicTrack(node, reevaluated, track, head, seq);
+        if (track->type == TRACK_GRAPHIC)
+            EvaluateGraphicTrack(node, reevaluated, track, head, previous, direction, seq, c.inst, c.fps);
         if (track->type == TRACK_SEQUENCE && reevaluated)
             EvaluateSequenceTrack(c, seq, node, world, track, head, previous, direction, reevaluated, true);
         if (reevaluated) {
@@ -408,7 +459,7 @@ void EvaluateList(const EvalContext& c, const CSequence* seq, TrackEvalNode** sl
             case TRACK_SEQUENCE:
                 EvaluateSequenceTrack(c, seq, node, world, track, head, previous, direction, reevaluated, false);
                 break;
-            case TRACK_INSTANCE: InstanceTrackUpdate(c.inst, seq, node, world, track, head, c.element); break;
+            case TRACK_INSTANCE: InstanceTrackUpdate(c.inst, seq, node, world, track, head, c.element, c.fps); break;
             case TRACK_TEXT: EvaluateTextTrack(node, track, head, seq->length); break;
             case TRACK_PARTICLE: ParticleTrackUpdate(c.inst, seq, world, track, head); break;
             default: break;

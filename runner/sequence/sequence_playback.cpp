@@ -21,15 +21,11 @@
 
 namespace sequence_playback_cpp {
 
-struct MessageEntry {
-    CKeyframe* keyframe;
-    int32_t elementId;
-};
 struct MomentEntry {
     CKeyframe* keyframe;
     CSequenceInstance* instance;
 };
-std::vector<MessageEntry> g_messages;
+std::vector<SequenceQueuedMessage> g_messages;
 std::vector<MomentEntry> g_moments;
 SequenceEventCounts g_lastCounts;
 
@@ -163,17 +159,17 @@ void SequenceInstance_Update(SequenceElementView* e, bool evaluateOnly, double f
     SequenceObjectStack_Pop();
 }
 
-void Sequence_DeliverEvents(void (*onMessage)(void* context), void* context) {
-    g_lastCounts = SequenceEventCounts{};
-    for (size_t i = 0; i < g_messages.size(); ++i) {
-        const MessageEntry entry = g_messages[i];
+void Sequence_DeliverMessages(const std::vector<SequenceQueuedMessage>& queue, const char* kind,
+                              void (*onMessage)(void* context), void* context) {
+    for (size_t i = 0; i < queue.size(); ++i) {
+        const SequenceQueuedMessage entry = queue[i];
         const CTrackKey* key = entry.keyframe ? entry.keyframe->FirstKey() : nullptr;
         if (!key) continue;
         for (size_t m = 0; m < key->messages.size(); ++m) {
             const char* keys[3] = {"event_type", "element_id", "message"};
             const double reals[3] = {0, double(entry.elementId), 0};
             const std::string text = key->messages[m].second;
-            const char* texts[3] = {"sequence event", nullptr, text.c_str()};
+            const char* texts[3] = {kind, nullptr, text.c_str()};
             const int32_t map = DsMap_CreateFromPairs(3, keys, reals, texts);
             g_GameVariables.eventDataMap = map;
             ++g_lastCounts.messages;
@@ -184,6 +180,11 @@ void Sequence_DeliverEvents(void (*onMessage)(void* context), void* context) {
             g_GameVariables.eventDataMap = -1;
         }
     }
+}
+
+void Sequence_DeliverEvents(void (*onMessage)(void* context), void* context) {
+    g_lastCounts = SequenceEventCounts{};
+    Sequence_DeliverMessages(g_messages, "sequence event", onMessage, context);
     for (size_t i = 0; i < g_moments.size(); ++i) {
         const MomentEntry entry = g_moments[i];
         CTrackKey* key = entry.keyframe ? entry.keyframe->FirstKey() : nullptr;

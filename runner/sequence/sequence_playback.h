@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class CSequence;
 class CSequenceBaseTrack;
@@ -51,6 +52,19 @@ void SequenceInstance_CreateAudioEmitters(CSequenceInstance* inst, CSequenceBase
 // A local head wrapped by a loop mode; in ping-pong an odd repetition mirrors it and turns
 // *direction (when given) to -1.
 float Sequence_WrapLocalHead(float head, int32_t mode, float length, float* direction);
+
+class CKeyframe;
+
+// A message keyframe a head passed, with the layer element it was passed for.
+struct SequenceQueuedMessage {
+    CKeyframe* keyframe;
+    int32_t elementId;
+};
+// Delivers each text of each queued keyframe (entries appended meanwhile too): a ds_map of
+// "event_type" (the kind given), "element_id" and "message" in event_data, onMessage first, then
+// every instance's broadcast event; the map goes afterwards and event_data is -1 again.
+void Sequence_DeliverMessages(const std::vector<SequenceQueuedMessage>& queue, const char* kind,
+                              void (*onMessage)(void* context), void* context);
 
 // Empties the message and moment queues (the start of a room's sequence pass).
 void Sequence_BeginPass();

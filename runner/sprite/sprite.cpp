@@ -107,6 +107,9 @@ bool ReadSkeletonBlock(CSprite& sprite, const char* name, const ImageReader& ima
 
 using namespace sprite_cpp;
 
+SpriteSequenceHooks g_SpriteSequenceHooks;
+int32_t g_SpritesWithFrameSequence = 0;
+
 double Math_WrapFloat(double a, double b) {
     if (b <= 0 || (a >= 0 && a < b)) return a;
     return std::fmod(std::fmod(a, b) + b, b);
@@ -147,6 +150,11 @@ void CSprite::Free() {
     FreeBuiltMasks();
     skeleton.reset();
     vector.reset();
+    if (frameSequence) {
+        if (g_SpriteSequenceHooks.release) g_SpriteSequenceHooks.release(frameSequence);
+        frameSequence = nullptr;
+        --g_SpritesWithFrameSequence;
+    }
     name = nullptr;
     spriteIndex = 0;
     spriteType = SPRITE_BITMAP;
@@ -278,7 +286,16 @@ bool CSprite::LoadFromChunk(uint32_t entryAt) {
         slice->dirty = true;
         SetNineSlice(slice);
     }
-    (void)sequenceAt;
+    if (version2 && sequenceAt != 0 && g_SpriteSequenceHooks.load) {
+        float x = 0, y = 0;
+        QZObjectBase* sequence =
+            g_SpriteSequenceHooks.load(DataFile_Image(), DataFile_Size(), sequenceAt + 4u, &x, &y);
+        if (!sequence) return EntryMalformed("frame sequence does not read");
+        xorigin = int32_t(x);
+        yorigin = int32_t(y);
+        frameSequence = sequence;
+        ++g_SpritesWithFrameSequence;
+    }
     return true;
 }
 

@@ -80,14 +80,26 @@ BUILTIN(F_SpriteGetSpeed) {
     ArgView a(argc, args);
     const CSprite* s = Bounded(a);
     if (!s) DebugConsole.Output("Sprite id %d not found\n", a.Int32(0));
-    result.SetReal(s ? double(s->playbackSpeed) : -1);
+    if (!s) {
+        result.SetReal(-1);
+        return;
+    }
+    // A frame sequence holds the speed the sprite plays at.
+    const SpriteSequenceHooks& h = g_SpriteSequenceHooks;
+    result.SetReal(s->frameSequence && h.speed ? double(h.speed(s->frameSequence)) : double(s->playbackSpeed));
 }
 
 BUILTIN(F_SpriteGetSpeedType) {
     ArgView a(argc, args);
     const CSprite* s = Bounded(a);
     if (!s) DebugConsole.Output("Sprite id %d not found\n", a.Int32(0));
-    result.SetReal(s ? double(s->playbackSpeedType) : -1);
+    if (!s) {
+        result.SetReal(-1);
+        return;
+    }
+    const SpriteSequenceHooks& h = g_SpriteSequenceHooks;
+    result.SetReal(s->frameSequence && h.speedType ? double(h.speedType(s->frameSequence))
+                                                   : double(s->playbackSpeedType));
 }
 
 BUILTIN(F_SpriteSetSpeed) {
@@ -99,6 +111,8 @@ BUILTIN(F_SpriteSetSpeed) {
     }
     s->playbackSpeed = a.Float(1);
     s->playbackSpeedType = a.Int32(2);
+    if (s->frameSequence && g_SpriteSequenceHooks.setSpeed)
+        g_SpriteSequenceHooks.setSpeed(s->frameSequence, s->playbackSpeed, s->playbackSpeedType);
 }
 
 BUILTIN(F_SpriteGetTpe) { result.SetReal(0); }

@@ -1,5 +1,7 @@
 // The sequence stage through the real runner: a sequence of every kind of track on an asset layer
 // places the instance it drives where its curves say, sends its messages and moment in order,
+// plays a sprite's own frame sequence (as a layer sprite, in a graphic track and as the driven
+// instance's sprite) with the messages it passes,
 // sounds its tone on the render device (SDL's disk driver writes what the device played) and
 // draws the frames of the golden pictures.
 #include <gtest/gtest.h>
@@ -104,22 +106,42 @@ TEST_F(SequenceStageEndToEnd, TheStagePlaysItsTracksSendsItsEventsSoundsAndDraws
     // The watcher at head h: x = 4 + 20 + h up to 30, y = 4 + 40; the angle is the curve's 1.5 h;
     // red falls from 255 and blue rises to it over the 60 frames (blue << 16 | red, each byte
     // truncated twice: into the packed colour, then into the instance's).
+    // sFlip's message at 1 of its 2 looped frames, a tenth of a frame a step, is passed every 20
+    // steps by each of its three players: the layer sprite "corner" (element 0; its head adds a
+    // tenth each step, so it reaches 1 a rounding early, at step 10), the stage's graphic track
+    // (for the sequence instance 0; the head's tenth, from step 11, until the sequence ends at 60)
+    // and oStageWatch, which plays it as its sprite from the step after it was made (element 2).
     const char* expected[] = {
         "stage at frame 1: 25,44 angle 1.5 blend 262394 visible 1",
-        "stage message hello at frame 5",
-        "stage message world at frame 5",
+        "stage sequence event hello from 1 at frame 5",
+        "stage sequence event world from 1 at frame 5",
+        "stage sprite event flip from 0 at frame 10",
+        "stage sprite event flip from 2 at frame 11",
+        "stage sprite event flip from 0 at frame 11",
         "stage moment at frame 12",
         "stage at frame 15: 39,44 angle 22.5 blend 4128959 visible 1",
-        "stage message later at frame 20",
+        "stage sequence event later from 1 at frame 20",
         "stage at frame 30: 54,44 angle 45 blend 8323199 visible 1",
+        "stage sprite event flip from 0 at frame 30",
+        "stage sprite event flip from 2 at frame 31",
+        "stage sprite event flip from 0 at frame 31",
         "stage at frame 45: 54,44 angle 67.5 blend 12517439 visible 1",
+        "stage sprite event flip from 0 at frame 50",
+        "stage sprite event flip from 2 at frame 51",
+        "stage sprite event flip from 0 at frame 51",
+        "stage sprite event flip from 0 at frame 70",
+        "stage sprite event flip from 2 at frame 71",
     };
     size_t at = 0;
     for (const char* line : expected) {
         const size_t found = output.find(line, at);
         ASSERT_NE(found, std::string::npos) << line << "\n" << output;
-        at = found;
+        at = found + 1;
     }
+    size_t flips = 0;
+    for (size_t f = output.find("sprite event flip"); f != std::string::npos; f = output.find("sprite event flip", f + 1))
+        ++flips;
+    EXPECT_EQ(flips, 11u) << "no sprite message twice, none of the graphic track after the sequence ended";
 
     // The tone (a square wave a quarter of full scale, 128 samples a period at the device's 48 kHz,
     // at half gain) sounds while its key is active and no longer after.

@@ -13,10 +13,16 @@
 #include "runner/graphics/texture_page.h"
 #include "runner/graphics/vertex_builder.h"
 #include "runner/graphics/view_2d.h"
+#include "runner/instance/instance.h"
+#include "runner/instance/instance_commands.h"
+#include "runner/instance/room_services.h"
+#include "runner/instance/room_state.h"
 #include "runner/room/layer.h"
 #include "runner/room/room_sequences.h"
 #include "runner/sequence/sequence.h"
 #include "runner/sequence/sequence_playback.h"
+#include "runner/sequence/sprite_sequence.h"
+#include "runner/script/value/object_container.h"
 #include "runner/sprite/sprite.h"
 
 #include <string>
@@ -243,6 +249,133 @@ TEST_F(SequenceDrawTest, AParticleTrackMakesItsSystemOnceAndReplacesItWithItsAss
     g_SequenceParticleServices = saved;
     EXPECT_EQ(log, (std::vector<std::string>{"create 1", "draw 41 255 0.500000", "destroy 41", "create 2",
                                              "draw 42 255 0.500000", "draw 42 255 0.500000"}));
+    SequenceInstance_Free(instance);
+}
+
+// An instance track draws the instance of its active key where the instance stands in the room
+// (the element's placement does not move it), and only one the sequence draws, visible and alive.
+TEST_F(SequenceDrawTest, AnInstanceTrackDrawsItsInstanceInRoomSpace) {
+    Object(0, "oDriven", {});
+    LinkObjects();
+    struct BareRoom : RoomState {};
+    BareRoom bare;
+    const RoomServices rooms = g_RoomServices;
+    g_RoomServices = RoomServices{};
+    g_RunningRoom = &bare;
+    g_RunningRoomIndex = 0;
+    struct Leave {
+        BareRoom& room;
+        RoomServices services;
+        ~Leave() {
+            for (CInstance* instance : room.active) Instance_Free(instance);
+            room.active.clear();
+            g_RunningRoom = nullptr;
+            g_RunningRoomIndex = -1;
+            g_RoomServices = services;
+        }
+    } leave{bare, rooms};
+    CSequence* s = Sequence_New();
+    s->length = 20;
+    s->playbackSpeed = 1;
+    s->playbackSpeedType = 1;
+    auto* track = new CSequenceBaseTrack(TRACK_INSTANCE);
+    auto* key = new CTrackKey(KEY_INSTANCE);
+    key->asset = 0;
+    track->store->AddKeyframe(0, 10, false, false, {{0, key}});
+    s->PushTrack(track);
+    CSequenceInstance* instance = SequenceInstance_New();
+    instance->sequence = s->index;
+    SequenceElementView element;
+    element.instanceIndex = instance->index;
+    CLayerSequenceElement drawn;
+    drawn.x = 200;
+    drawn.y = 100;
+    SequenceInstance_Update(&element, false, 60);
+    ASSERT_EQ(instance->trackInstances.size(), 1u);
+    CInstance* driven = CInstance::FindById(instance->trackInstances.begin()->second.instanceId);
+    ASSERT_NE(driven, nullptr);
+    driven->spriteIndex = 0;
+    driven->SetPosition(300, 50);
+    device.ClearLog();
+
+    const struct {
+        bool drawnBySequence, visible;
+        float head;
+        bool shown;
+    } cases[] = {{true, true, 1, true}, {false, true, 1, false}, {true, false, 1, false}, {true, true, 12, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.drawnBySequence << c.visible << c.head);
+        instance->headPosition = c.head;
+        driven->instanceFlags = c.drawnBySequence ? driven->instanceFlags | INSTANCE_DRAWN_BY_SEQUENCE
+                                                  : driven->instanceFlags & ~uint32_t(INSTANCE_DRAWN_BY_SEQUENCE);
+        driven->instanceFlags = c.visible ? driven->instanceFlags | INSTANCE_VISIBLE
+                                          : driven->instanceFlags & ~uint32_t(INSTANCE_VISIBLE);
+        Sequence_DrawInstance(nullptr, &drawn, instance);
+        const std::vector<VertexTextured> v = Vertices();
+        if (!c.shown) {
+            EXPECT_TRUE(v.empty());
+            continue;
+        }
+        ASSERT_EQ(v.size(), 6u);
+        float minX = 1e9f, minY = 1e9f;
+        for (const auto& p : v) minX = std::min(minX, p.x), minY = std::min(minY, p.y);
+        EXPECT_FLOAT_EQ(minX, 300 - 16) << "at the instance, its origin 16";
+        EXPECT_FLOAT_EQ(minY, 50 - 16);
+    }
+    SequenceInstance_Free(instance);
+}
+
+// A graphic track showing a sprite with a frame sequence of its own shows the frame its frames
+// track holds at the sprite's place: the key's time scaled to that sequence's speed, wrapped by
+// its loop mode; a place no keyframe covers shows nothing.
+TEST_F(SequenceDrawTest, AGraphicTrackShowsTheFramesOfTheSpritesOwnSequence) {
+    auto* own = new CSequence();
+    own->length = 4;
+    own->loopmode = SEQUENCE_LOOP;
+    own->playbackSpeed = 30;  // half the drawn sequence's speed
+    auto* frames = new CSequenceBaseTrack(TRACK_SPRITE_FRAMES);
+    for (int32_t i = 0; i < 3; ++i) {  // frames 3, 2, 1 over 0 to 3; nothing from 3 to 4
+        auto* k = new CTrackKey(KEY_SPRITE_FRAMES);
+        k->asset = 3 - i;
+        frames->store->AddKeyframe(float(i), 1, false, false, {{0, k}});
+    }
+    own->PushTrack(frames);
+    CSprite* sprite = Sprite_FromIndex(0);
+    ObjectContainer_Add(own);
+    sprite->frameSequence = own;
+    ++g_SpritesWithFrameSequence;
+    CSequence* s = Sequence_New();
+    s->length = 40;
+    s->playbackSpeed = 60;
+    auto* graphic = new CSequenceBaseTrack(TRACK_GRAPHIC);
+    auto* key = new CTrackKey(KEY_GRAPHIC);
+    key->asset = 0;
+    graphic->store->AddKeyframe(0, 40, false, false, {{0, key}});
+    s->PushTrack(graphic);
+    CSequenceInstance* instance = SequenceInstance_New();
+    instance->sequence = s->index;
+    SequenceElementView element;
+    element.instanceIndex = instance->index;
+    CLayerSequenceElement drawn;
+    const struct {
+        float head;
+        int frame;  // -1: nothing drawn
+    } cases[] = {{1, 3}, {2, 2}, {4, 1}, {6, -1}, {9, 3}};
+    for (const auto& c : cases) {
+        instance->headPosition = instance->lastHeadPosition = c.head;
+        element.changeMask = 1;
+        SequenceInstance_Update(&element, true, 60);
+        Sequence_DrawInstance(nullptr, &drawn, instance);
+        const std::vector<VertexTextured> v = Vertices();
+        if (c.frame < 0) {
+            EXPECT_TRUE(v.empty()) << c.head;
+            continue;
+        }
+        ASSERT_EQ(v.size(), 6u) << c.head;
+        float minU = 1e9f;
+        for (const auto& p : v) minU = std::min(minU, p.u);
+        EXPECT_EQ(int(std::lround(minU * 4)), c.frame) << c.head;
+    }
     SequenceInstance_Free(instance);
 }
 
