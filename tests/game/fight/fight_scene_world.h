@@ -13,6 +13,9 @@ namespace game_test {
 class FightSceneWorld : public FightWorld {
 protected:
     void MakeObjects() override;
+    // The game's foreground layer (it animates and drops played cards and floating numbers, and
+    // draws the current state's panels) instead of the stand-in that only holds its lists.
+    virtual bool RealForeground() const { return false; }
 
     static zvs::Value Fight() { return zvs::Value(2); }
     static zvs::Value Hand() { return zvs::Value(4); }
