@@ -172,7 +172,7 @@ ZVS_EVENT(oFightFixture, Create, 0) {
     LevelControl[v<"Level">] = Struct({{v<"CardChances">, Call(fn<"array_create">, 6, 1)},
                                        {v<"GearChances">, Call(fn<"array_create">, 6, 1)}});
     LevelControl[v<"CurrentEvent">] = Struct({{v<"Type">, 0}});
-    Call(fn<"instance_create_depth">, 0, 0, 0, Fight);
+    Call(fn<"instance_create_layer">, 0, 0, self[v<"layer">], Fight);
     // The fixture's hero is sturdier than the class's: the fights are there to be watched to the end.
     const Value hero = Fight[v<"Hero">];
     hero[v<"Stat">][v<"Hp">].Call(v<"Init">, 40);

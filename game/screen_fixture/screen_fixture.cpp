@@ -103,7 +103,7 @@ ZVS_EVENT(oScreenFixture, Other, 4) {
     // The fight controller, made as the run controller's creation makes it once the meta object
     // is there, for a hero with no starting artifact to make.
     Meta[v<"HeroChosen">] = 11;
-    Call(fn<"instance_create_depth">, 0, 0, 0, Fight);
+    Call(fn<"instance_create_layer">, 0, 0, self[v<"layer">], Fight);
     // The meta object's Create seeded the generator from the clock: every run the same frames.
     Call(fn<"random_set_seed">, 0);
     Meta[v<"ShakeOn">] = true;
