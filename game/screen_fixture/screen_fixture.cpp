@@ -100,6 +100,10 @@ ZVS_EVENT(oScreenFixture, Create, 0) {
 
 // Room start, once every instance is made: the members of the objects not built yet.
 ZVS_EVENT(oScreenFixture, Other, 4) {
+    // The fight controller, made as the run controller's creation makes it once the meta object
+    // is there, for a hero with no starting artifact to make.
+    Meta[v<"HeroChosen">] = 11;
+    Call(fn<"instance_create_layer">, 0, 0, self[v<"layer">], Fight);
     // The meta object's Create seeded the generator from the clock: every run the same frames.
     Call(fn<"random_set_seed">, 0);
     Meta[v<"ShakeOn">] = true;
@@ -138,7 +142,9 @@ ZVS_EVENT(oScreenFixture, Other, 4) {
     oControl[v<"VisualGold">] = 0;
     Fight[v<"Enemies">] = New(script<"List">);
     Fight[v<"Enemies">].Call(v<"Add">, Struct({{v<"Name">, "Slime"}}));
-    Fight[v<"State">] = Struct({{v<"Current">, Struct({{v<"DrawForeground">, Method(m::oScreenFixture::Nothing)}})}});
+    // The fight stands in a state of no hooks, and takes no target.
+    Fight[v<"State">][v<"Current">] = New(script<"StructState">);
+    Fight[v<"TargetSelector">] = Struct({{v<"Update">, Method(m::oScreenFixture::Nothing)}, {v<"Draw">, Method(m::oScreenFixture::Nothing)}});
     oCardBreak[v<"Active">] = false;
     oArtifactGiver[v<"Active">] = false;
     oDrawBackground[v<"ListDrawGui">].Call(v<"Add">, Struct({{v<"DrawGui">, Method(m::oScreenFixture::DrawBackdrop)}}));
