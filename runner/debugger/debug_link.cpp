@@ -28,6 +28,7 @@
 #include "runner/instance/instance.h"
 #include "runner/instance/object_type.h"
 #include "runner/instance/room_state.h"
+#include "runner/platform/timing.h"
 #include "runner/profiler/profiler.h"
 #include "runner/script/bytecode/vm.h"
 #include "runner/script/code/code.h"
@@ -72,12 +73,13 @@ struct LinkState {
     bool waitForDebugger = false;
     std::string lastError;  // the text of the last error the debugger took, until reported
     bool handlingPacket = false;
-    int32_t stepMode = -1;  // 0 into, 1 over, 2 out
+    // A step (g_VMStep: its mode, and where it began in bytecode) and the depth of code entries
+    // it began at.
     size_t stepDepth = 0;
-    // Held in bytecode: the run held, and where a step from it began.
+    // Held in bytecode: the run held, and whether the step began there.
     VMExec* heldExec = nullptr;
     bool stepFromBytecode = false;
-    BytecodePosition stepFrom;
+    int64_t lastService = 0;  // µs (Timing_Time) of the last service of the link
     int32_t pickedId = -1;
     bool pickButtonDown = false;  // the first mouse button as the last pick saw it
     std::vector<float> fpsSamples;
@@ -167,7 +169,7 @@ void EntryStarts(CCode* entry, QZObjectBase* self, QZObjectBase* other) {
     if (l.handlingPacket || !l.connected) return;
     bool stop = false;
     const size_t depth = l.contexts.size();
-    switch (l.stepMode) {
+    switch (g_VMStep.mode) {
         case 0: stop = true; break;
         // Over a line of bytecode, the line's own calls run through: the next line is trapped.
         case 1: stop = depth <= l.stepDepth + (l.stepFromBytecode ? 0 : 1); break;
@@ -194,8 +196,7 @@ constexpr CodeEntryWatch kWatch = {EntryStarts, EntryEnds};
 
 void Hold() {
     LinkState& l = Link();
-    l.stepMode = -1;
-    DebugBytecode_StopStep();
+    g_VMStep.mode = -1;
     g_Profiler.SetDebugFlag(true);
     l.paused = true;
     Debug_WaitWhilePaused();
@@ -218,20 +219,15 @@ bool BytecodeBreakpoint(VMExec* ctx, const std::vector<uint8_t>& condition) {
     return true;
 }
 
-void BytecodeStep(VMExec* ctx) {
+// The debug loop's service: the link is polled when more than half a second has passed since its
+// last service (a long run of bytecode), never from inside a packet's own evaluation.
+void ServiceFromBytecode() {
     LinkState& l = Link();
-    if (!l.connected || l.handlingPacket || l.stepMode < 0) return;
-    const BytecodePosition p = DebugBytecode_Position(ctx);
-    const bool moved = p.code != l.stepFrom.code || p.line != l.stepFrom.line;
-    bool arrived = false;
-    switch (l.stepMode) {
-        case 0: arrived = moved; break;
-        case 1: arrived = moved && p.depthSum <= l.stepFrom.depthSum; break;
-        case 2: arrived = p.depthSum < l.stepFrom.depthSum; break;
-        default: break;
-    }
-    if (arrived) HoldInBytecode(ctx);
+    if (l.handlingPacket || Timing_Time() - l.lastService <= 500000) return;
+    Debug_Process();
 }
+
+constexpr VMDebugLink kDebugLoop = {ServiceFromBytecode, HoldInBytecode};
 
 // --- replies ---
 
@@ -968,14 +964,13 @@ void Connected() {
     l.connected = true;
     g_CodeEntryWatch = &kWatch;
     g_BytecodeTrapHooks.breakpointReached = BytecodeBreakpoint;
-    g_BytecodeTrapHooks.stepReached = BytecodeStep;
     Print("Debugger connected\n");
 }
 
 void Disconnected() {
     LinkState& l = Link();
     ResetBreakpoints();
-    l.stepMode = -1;
+    g_VMStep.mode = -1;
     Resume();
     l.connected = false;
     g_CodeEntryWatch = nullptr;
@@ -1043,21 +1038,22 @@ std::vector<uint8_t> ProcessDebugPacket(const uint8_t* bytes, size_t size) {
         case 3:
             g_Profiler.SetDebugFlag(true);
             l.paused = true;
-            l.stepMode = -1;
+            g_VMStep.mode = -1;
             return {};
         case 4:
-            l.stepMode = -1;
+            g_VMStep.mode = -1;
             Resume();
             return {};
         case 6: {
             const uint32_t mode = r.U32();
             if (r.Failed() || mode > 2) return Debug_ErrorReply(command, "bad step mode");
+            // From where the game is held in bytecode, else from the bytecode running now (a
+            // long run serviced by its debug loop), if any.
             l.stepDepth = l.contexts.size();
             l.stepFromBytecode = l.heldExec != nullptr;
-            l.stepFrom = DebugBytecode_Position(l.heldExec);
+            g_VMStep = VM_StepPosition(l.heldExec ? l.heldExec : g_VMCurrent);
             Resume();
-            l.stepMode = int32_t(mode);
-            if (l.stepFromBytecode) DebugBytecode_StartStep();
+            g_VMStep.mode = int32_t(mode);
             return {};
         }
         case 9: {
@@ -1069,7 +1065,7 @@ std::vector<uint8_t> ProcessDebugPacket(const uint8_t* bytes, size_t size) {
             l.breakpointsSuspended = true;
             DebugBytecode_Suspend(true);
             if (l.paused) {
-                l.stepMode = -1;
+                g_VMStep.mode = -1;
                 Resume();
             }
             return {};
@@ -1102,6 +1098,8 @@ bool Debug_Start(uint16_t port) {
         return false;
     }
     Print("Debugger listening on 127.0.0.1:%d\n", int32_t(Link().server.Port()));
+    // While the link exists bytecode runs through the interpreter's debug loop.
+    g_VMDebugLink = &kDebugLoop;
     return true;
 }
 
@@ -1114,7 +1112,8 @@ void Debug_Stop() {
     ResetBreakpoints();
     l.paused = false;
     l.quitRequested = false;
-    l.stepMode = -1;
+    g_VMStep.mode = -1;
+    g_VMDebugLink = nullptr;
     l.contexts.clear();
     l.console.clear();
     l.messages.clear();
@@ -1130,6 +1129,7 @@ bool Debug_IsRunning() { return Link().server.Listening(); }
 void Debug_Process() {
     LinkState& l = Link();
     if (!l.server.Listening()) return;
+    l.lastService = Timing_Time();
     l.server.Poll(ServerCallbacks());
     if (l.waitForDebugger && !l.paused) l.waitForDebugger = false;
     if (l.paused) {
@@ -1147,6 +1147,7 @@ void Debug_Process() {
         Print("Killing debug server\n");
         l.quitRequested = false;
         l.server.Close();
+        g_VMDebugLink = nullptr;
     }
 }
 
@@ -1167,9 +1168,10 @@ int32_t Debug_WaitWhilePaused() {
     l.paused = true;
     for (;;) {
         PickInstance();
+        l.lastService = Timing_Time();
         if (g_DebugLinkServices.pumpMessages) g_DebugLinkServices.pumpMessages();
         l.server.Poll(ServerCallbacks());
-        if (l.stepMode >= 0) return 1;
+        if (g_VMStep.mode >= 0) return 1;
         if (!l.paused || !l.server.Listening()) return 0;
         if (g_DebugLinkServices.quitting && g_DebugLinkServices.quitting()) return 0;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -9,8 +9,9 @@
 // Compiled code has no instructions to patch: a breakpoint's address names a code entry (the
 // address the game-data reply gives for it), and the game stops as that entry starts. Stepping
 // stops at the next entry to start (into), the next at the same depth or outside (over), or the
-// next outside the current one (out). In bytecode a breakpoint names an instruction and steps go
-// by source line (debug_bytecode.h); watches and conditions are bytecode, run on the main thread.
+// next outside the current one (out). In bytecode a breakpoint names an instruction (debug_bytecode.h)
+// and steps go by source line in the interpreter's debug loop, which also services the link
+// during a long run; watches and conditions are bytecode, run on the main thread.
 #pragma once
 
 #include <cstdint>

@@ -803,6 +803,16 @@ BUILTIN(DbgTestTwice) {
     result.SetReal(a.Real(0) * 2);
 }
 
+// A long run of bytecode: it spins while the flag is set, a millisecond of the fake clock a round.
+std::atomic<bool> g_spin{false};
+std::atomic<int32_t> g_spinRounds{0};
+FakeClock* g_spinClock = nullptr;
+BUILTIN(DbgTestSpin) {
+    ++g_spinRounds;
+    if (g_spinClock) g_spinClock->Advance(1000);
+    result.SetBool(g_spin);
+}
+
 // Assembles a program; $names resolve to the runtime's ids (a debugger's expression gets its ids
 // from the link instead: there they resolve to 0).
 AssembledCode Assemble(const std::string& text, bool expression = false) {
@@ -860,6 +870,8 @@ protected:
         Interpreter_Install();
         int32_t index;
         if (!Function_Find("dbg_test_twice", &index)) Function_Add("dbg_test_twice", DbgTestTwice, 1, true);
+        if (!Function_Find("dbg_test_spin", &index)) Function_Add("dbg_test_spin", DbgTestSpin, 0, true);
+        g_spinClock = &clock;
         Header().majorVersion = 2;
         // The first walker's step runs a bytecode script that adds one to its hp.
         const AssembledCode program = Assemble(R"(
@@ -871,23 +883,32 @@ protected:
     push.v self.$hp
     ret.v
 )");
-        tally = new CCode(0x7ffffff1, 0);
-        tally->name = "tally";
-        tally->codeBuffer = new VMBuffer;
-        tally->codeBuffer->size = int32_t(program.words.size() * 4);
-        tally->codeBuffer->code =
-            static_cast<uint8_t*>(MemoryManager::Alloc(size_t(tally->codeBuffer->size) + 4, __FILE__, __LINE__, true));
-        std::memcpy(tally->codeBuffer->code, program.words.data(), size_t(tally->codeBuffer->size));
+        tally = Entry(0x7ffffff1, "tally", program);
         for (uint32_t at = 0; at < uint32_t(tally->codeBuffer->size); at += VM_InstructionSize(program.words[at / 4]))
             offsets.push_back(at);
+        spinner = Entry(0x7ffffff2, "spinner", Assemble("loop:\n    call.i $dbg_test_spin 0\n    conv.v.b\n    bt loop\n    exit.i"));
         EventActions()[{0, EVENT_STEP, STEP_NORMAL}] = [this](CInstance* i) {
             ++steps;
             if (i->id == 100001) Code_Execute(i, i, tally, nullptr, 0);
+            if (i->id == 100002 && g_spin) Code_Execute(i, i, spinner, nullptr, 0);
         };
+    }
+    static CCode* Entry(int32_t index, const char* name, const AssembledCode& program) {
+        auto* code = new CCode(index, 0);
+        code->name = name;
+        code->codeBuffer = new VMBuffer;
+        code->codeBuffer->size = int32_t(program.words.size() * 4);
+        code->codeBuffer->code =
+            static_cast<uint8_t*>(MemoryManager::Alloc(size_t(code->codeBuffer->size) + 4, __FILE__, __LINE__, true));
+        std::memcpy(code->codeBuffer->code, program.words.data(), size_t(code->codeBuffer->size));
+        return code;
     }
     void TearDown() override {
         Debug_Stop();
+        g_spin = false;
+        g_spinClock = nullptr;
         delete tally;
+        delete spinner;
         Header().majorVersion = saved;
         DebuggerLinkTest::TearDown();
     }
@@ -922,6 +943,7 @@ protected:
     }
 
     CCode* tally = nullptr;
+    CCode* spinner = nullptr;
     std::vector<uint32_t> offsets;
     int32_t saved = DataFile_Header().majorVersion;
 };
@@ -991,6 +1013,34 @@ TEST_F(DebuggerBytecodeTest, ABreakpointHoldsAtItsInstructionWhereWatchesEvaluat
     const int32_t before = steps;
     for (int i = 0; i < 3; ++i) Runner_Tick();
     EXPECT_EQ(steps, before + 6);
+}
+
+// A run of bytecode that does not end still answers the debugger: its loop services the link,
+// and a step asked meanwhile holds it at its next instruction.
+TEST_F(DebuggerBytecodeTest, ALongRunAnswersTheDebuggerAndAStepHoldsIt) {
+    Drive([&](TestDebugger& d) {
+        g_spin = true;
+        for (int i = 0; i < 400 && g_spinRounds < 50000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        // Answered from inside the run: the frame has not ended.
+        const int32_t frames = steps;
+        const TestDebugger::Reply state = d.Ask(11, Payload({0}));
+        EXPECT_EQ(state.command, 11u);
+        EXPECT_EQ(state.Reader().U32(), 0u);  // running
+        EXPECT_EQ(int32_t(steps), frames);
+        d.Send(6, Payload({0}));
+        GameState s = WaitPaused(d);
+        ASSERT_TRUE(s.paused);
+        EXPECT_EQ(s.code, uint64_t(reinterpret_cast<uintptr_t>(spinner->codeBuffer->code)));
+        EXPECT_LT(s.pc, uint32_t(spinner->codeBuffer->size));
+        const int32_t held = g_spinRounds;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(int32_t(g_spinRounds), held);
+        // Resumed with the flag down, the run ends and the frames go on.
+        g_spin = false;
+        d.Send(4, PacketWriter{});
+        for (int i = 0; i < 400 && steps < frames + 4; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_GE(int32_t(steps), frames + 4);
+    });
 }
 
 }  // namespace
