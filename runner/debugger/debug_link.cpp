@@ -497,14 +497,43 @@ void PickInstance() {
 }
 
 // The arguments and locals of a bytecode run.
-void Arguments(PacketWriter& w, const VMExec* ctx) {
-    const int32_t n = ctx->args ? std::max(ctx->argCount, 0) : 0;
+void Arguments(PacketWriter& w, const RValue* args, int32_t count) {
+    const int32_t n = args ? std::max(count, 0) : 0;
     w.U32(uint32_t(n));
-    for (int32_t i = 0; i < n; ++i) DebugRecord_Value(w, ctx->args[i]);
+    for (int32_t i = 0; i < n; ++i) DebugRecord_Value(w, args[i]);
+}
+
+// The callers inside one run, innermost first: each call frame keeps its caller's code, pc, self,
+// other, arguments and locals. The run's own first frame (no saved buffer) ends the walk; at most
+// 100 are listed. Every frame position is checked against the run's stack before it is read.
+uint32_t SavedFrames(PacketWriter& w, const VMExec* ctx) {
+    constexpr int32_t kMostFrames = 100;
+    const int32_t limit = std::min(ctx->depth, kMostFrames);
+    const uint8_t* low = ctx->stack;
+    const uint8_t* high = ctx->stack + ctx->stackSize;
+    auto inside = [&](const void* p, size_t bytes) {
+        const auto* b = static_cast<const uint8_t*>(p);
+        return b >= low && b + bytes <= high;
+    };
+    uint32_t n = 0;
+    for (const VMCallFrame* f = ctx->frame; f && int32_t(n) < limit; ++n) {
+        if (!inside(f, sizeof *f) || f->marker != kFrameMarker || !f->savedBuffer) break;
+        w.U64(AddressOf(f->savedBuffer->code));
+        w.U32(uint32_t(f->savedPc));
+        DebugRecord_SelfOrOther(w, f->savedSelf);
+        DebugRecord_SelfOrOther(w, f->savedOther);
+        const RValue* args = reinterpret_cast<const RValue*>(VM_AtPos(ctx, f->savedArgsPos));
+        const int32_t count = std::max(f->savedArgCount, 0);
+        Arguments(w, inside(args, size_t(count) * sizeof(RValue)) ? args : nullptr, count);
+        DebugRecord_Locals(w, f->savedLocals, true);
+        f = f->savedFramePos < 0 ? nullptr : reinterpret_cast<const VMCallFrame*>(VM_AtPos(ctx, f->savedFramePos));
+    }
+    return n;
 }
 
 // The paused state's first part when the game is held in bytecode: the run's code, pc, self,
-// other and locals, self's record, then its arguments and the runs it was called from.
+// other and locals, self's record, then its arguments and the call stack: the calls inside each
+// run (its saved frames) and the runs it was called from.
 void HeldBytecodeState(PacketWriter& w, const VMExec* ctx, int32_t flags) {
     w.U64(AddressOf(ctx->bytes));
     w.U32(uint32_t(ctx->instrStart));
@@ -521,16 +550,17 @@ void HeldBytecodeState(PacketWriter& w, const VMExec* ctx, int32_t flags) {
         w.U32(0xFFFFFFFFu);
         return;
     }
-    Arguments(w, ctx);
+    Arguments(w, ctx->args, ctx->argCount);
     const size_t frames = w.Placeholder();
-    uint32_t n = 0;
-    for (const VMExec* outer = ctx->outer; outer; outer = outer->outer, ++n) {
+    uint32_t n = SavedFrames(w, ctx);
+    for (const VMExec* outer = ctx->outer; outer; outer = outer->outer) {
         w.U64(AddressOf(outer->bytes));
         w.U32(uint32_t(outer->instrStart));
         DebugRecord_SelfOrOther(w, outer->self);
         DebugRecord_SelfOrOther(w, outer->other);
-        Arguments(w, outer);
+        Arguments(w, outer->args, outer->argCount);
         DebugRecord_Locals(w, outer->locals, true);
+        n += 1 + SavedFrames(w, outer);
     }
     w.Patch(frames, n);
 }

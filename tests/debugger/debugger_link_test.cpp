@@ -42,7 +42,9 @@
 #include "runner/input/input_state.h"
 #include "runner/instance/bbox.h"
 #include "runner/instance/collision_masks.h"
+#include "runner/script/code/script.h"
 #include "runner/script/value/object_base.h"
+#include "runner/script/value/script_ref.h"
 #include "tests/instance/frame_fixture.h"
 
 namespace frame_test {
@@ -1041,6 +1043,69 @@ TEST_F(DebuggerBytecodeTest, ALongRunAnswersTheDebuggerAndAStepHoldsIt) {
         for (int i = 0; i < 400 && steps < frames + 4; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         EXPECT_GE(int32_t(steps), frames + 4);
     });
+}
+
+// Held inside a call that one run of bytecode made: the call stack lists the caller's frame
+// with its code, pc, self, arguments and locals.
+TEST_F(DebuggerBytecodeTest, TheCallStackWalksTheCallsInsideARun) {
+    // helper(v) = v + 1, a method value on the second walker; caller keeps a local and calls it
+    // with 41.
+    auto* helperScript = new CScript();
+    helperScript->code = Entry(0x7ffffff3, "helper", Assemble("push.v outer.0\npush.d 1\nconv.d.v\nadd.v.v\nret.v"));
+    helperScript->code->arguments = 1;
+    auto* method = new CScriptRef();
+    method->script = helperScript;
+    CInstance* walker = CInstance::FindById(100002);
+    walker->GetOrCreateNamedVariable("helper")->InitObject(method);
+    walker->GetOrCreateNamedVariable("me")->InitObject(walker);
+    const AssembledCode program = Assemble(
+        "push.d 7\nconv.d.v\npop.v.v local.$kept\npush.d 41\nconv.d.v\npush.v self.$me\npush.v self.$helper\n"
+        "call.v 1\npop.v.v self.$answer\nexit.i");
+    CCode* caller = Entry(0x7ffffff4, "caller", program);
+    uint32_t afterCall = 0;
+    for (uint32_t at = 0, k = 0; at < uint32_t(caller->codeBuffer->size); at += VM_InstructionSize(program.words[at / 4]), ++k)
+        if (k == 8) afterCall = at;
+    EventActions()[{0, EVENT_STEP, STEP_NORMAL}] = [&](CInstance* i) {
+        ++steps;
+        if (i->id == 100002) Code_Execute(i, i, caller, nullptr, 0);
+    };
+    const uint64_t inHelper = uint64_t(reinterpret_cast<uintptr_t>(helperScript->code->codeBuffer->code)) + 8;
+    Drive([&](TestDebugger& d) {
+        d.Send(9, Breakpoint(inHelper, true));
+        ASSERT_TRUE(WaitPaused(d).paused);
+        PacketReader r = d.Ask(11, Payload({0x40})).Reader();
+        r.U32(), r.U32(), r.U64();
+        EXPECT_EQ(r.U64(), uint64_t(reinterpret_cast<uintptr_t>(helperScript->code->codeBuffer->code)));
+        EXPECT_EQ(r.U32(), 8u);
+        EXPECT_EQ(r.U32(), 100002u);  // self
+        EXPECT_EQ(r.U32(), 100002u);  // other
+        EXPECT_EQ(r.U32(), 0u);       // locals not asked
+        EXPECT_EQ(r.U32(), 0u);       // self's record not asked
+        // The call's own argument, then one frame: the caller's.
+        ASSERT_EQ(r.U32(), 1u);
+        EXPECT_EQ(r.U32(), uint32_t(VALUE_REAL));
+        EXPECT_EQ(r.F64(), 41.0);
+        ASSERT_EQ(r.U32(), 1u);
+        EXPECT_EQ(r.U64(), uint64_t(reinterpret_cast<uintptr_t>(caller->codeBuffer->code)));
+        EXPECT_EQ(r.U32(), afterCall);  // where the caller goes on
+        EXPECT_EQ(r.U32(), 100002u);
+        EXPECT_EQ(r.U32(), 100002u);
+        EXPECT_EQ(r.U32(), 0u);  // the caller has no arguments
+        ASSERT_EQ(r.U32(), 1u);  // its local
+        EXPECT_EQ(r.S32(), Variable_GetIdForName("kept"));
+        EXPECT_EQ(r.U32(), uint32_t(VALUE_REAL));
+        EXPECT_EQ(r.F64(), 7.0);
+        EXPECT_FALSE(r.Failed());
+        d.Send(9, Breakpoint(inHelper, false));
+        d.Send(4, PacketWriter{});
+    });
+    RValue* answer = walker->FindVariable(Variable_GetIdForName("answer"));
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(answer->AsReal(), 42.0);
+    EventActions().clear();
+    walker->GetOrCreateNamedVariable("helper")->SetUndefined();
+    delete caller;
+    delete helperScript;
 }
 
 }  // namespace
