@@ -14,6 +14,8 @@
 #include "runner/debugger/debug_server.h"
 #include "runner/ds/ds_core.h"
 #include "runner/graphics/device.h"
+#include "runner/graphics/draw_primitives.h"
+#include "runner/graphics/render_state_manager.h"
 #include "runner/graphics/pixel_access.h"
 #include "runner/graphics/surface.h"
 #include "runner/graphics/texture.h"
@@ -565,6 +567,45 @@ void HeldBytecodeState(PacketWriter& w, const VMExec* ctx, int32_t flags) {
     w.Patch(frames, n);
 }
 
+// The drawing state: the word count (38), the 35 render states, the draw colour (0xBBGGRR) and
+// its alpha (0 to 255), and a zero word; a zero count when not asked.
+void GraphicsState(PacketWriter& w, bool asked) {
+    if (!asked) {
+        w.U32(0);
+        return;
+    }
+    w.U32(38);
+    uint8_t block[35 * 4] = {};
+    Graphics_WriteStateBlock(block);
+    w.Bytes(block, sizeof block);
+    const uint32_t colour = Draw_GetColour();
+    w.U32(colour & 0xFFFFFFu);
+    w.U32(colour >> 24);
+    w.U32(0);
+}
+
+// The texture pages in use (those with a device texture) and every surface with its texture
+// page; two zero counts when not asked.
+void TexturesAndSurfaces(PacketWriter& w, bool asked) {
+    const size_t pages = w.Placeholder();
+    uint32_t n = 0;
+    if (asked) {
+        for (int32_t page = 0; page < TexturePage_Count(); ++page) {
+            const TexturePage* p = Texture_Find(page);
+            if (!p || !p->texture) continue;
+            w.S32(page);
+            ++n;
+        }
+    }
+    w.Patch(pages, n);
+    const std::vector<int32_t> surfaces = asked ? Surface_Ids() : std::vector<int32_t>{};
+    w.U32(uint32_t(surfaces.size()));
+    for (int32_t id : surfaces) {
+        w.S32(id);
+        w.S32(Surface_GetTexture(id));
+    }
+}
+
 void GameState(PacketWriter& w, int32_t flags) {
     LinkState& l = Link();
     w.U32(l.paused ? 1u : 0u);
@@ -608,10 +649,8 @@ void GameState(PacketWriter& w, int32_t flags) {
         ConsoleText(w);
         DsCounts(w);
         RoomInstances(w, flags & 0x1);
-        // The graphics state block and the texture and surface lists are not offered yet.
-        w.U32(0);
-        w.U32(0);
-        w.U32(0);
+        GraphicsState(w, flags & 0x2);
+        TexturesAndSurfaces(w, flags & 0x4);
         w.String(l.lastError);
         l.lastError.clear();
     } else {

@@ -34,6 +34,10 @@
 #include "runner/ds/ds_list.h"
 #include "runner/debugger/debug_server.h"
 #include "runner/graphics/device.h"
+#include "runner/graphics/draw_primitives.h"
+#include "runner/graphics/render_state_manager.h"
+#include "runner/graphics/surface.h"
+#include "runner/graphics/textured_quad.h"
 #include "runner/graphics/recording/recording_device.h"
 #include "runner/graphics/texture.h"
 #include "runner/graphics/texture_page.h"
@@ -524,6 +528,74 @@ TEST_F(DebuggerLinkTest, ImagesComeBackWholeOrAsMissing) {
         EXPECT_EQ(r.S32(), -1);  // no such surface
         EXPECT_EQ(r.Left(), 0u);
     });
+    Texture_DeleteAll();
+    Graphics_SetDevice(nullptr);
+}
+
+// The held game's state with the drawing state, the texture pages in use and the surfaces asked
+// for (flags bits 1 and 2), and without them.
+TEST_F(DebuggerLinkTest, TheHeldStateCarriesTheDrawingStateTexturesAndSurfaces) {
+    RecordingDevice device;
+    Graphics_SetDevice(&device);
+    const uint8_t pixels[4] = {1, 2, 3, 4};
+    const int32_t page = Texture_CreateFromPixels(1, 1, pixels, sizeof pixels, kTexFormatRGBA8);
+    ASSERT_GE(page, 0);
+    const int32_t surface = Surface_Create(8, 8, -1, kTexFormatRGBA8);
+    ASSERT_GE(surface, 0);
+    RenderStateManager::SetRenderState(3, 7);
+    Draw_SetColour(0x112233u);
+    Draw_SetAlpha(0.5f);
+    // The paused state up to its drawing part: nothing current, then globals, console text, the
+    // data-structure counts and the room's instances.
+    const auto drawing = [](TestDebugger& d, int32_t flags) {
+        TestDebugger::Reply reply = d.Ask(11, Payload({uint32_t(flags)}));
+        PacketReader r = reply.Reader();
+        EXPECT_EQ(r.U32(), 1u);
+        r.U32(), r.U64();
+        EXPECT_EQ(r.U64(), ~uint64_t(0));
+        r.U32();
+        r.String();
+        for (int i = 0; i < 6; ++i) r.U32();
+        r.U32();
+        std::vector<uint8_t> rest(reply.payload.end() - std::ptrdiff_t(r.Left()), reply.payload.end());
+        return rest;
+    };
+    Drive([&](TestDebugger& d) {
+        d.Send(3, PacketWriter{});
+        std::vector<uint8_t> bytes = drawing(d, 0x6);
+        PacketReader r(bytes.data(), bytes.size());
+        ASSERT_EQ(r.U32(), 38u);
+        std::vector<uint32_t> states;
+        for (int i = 0; i < 35; ++i) states.push_back(r.U32());
+        EXPECT_EQ(states[2], 7u);  // render state 3
+        EXPECT_EQ(r.U32(), 0x112233u);
+        EXPECT_NEAR(double(r.U32()), 127.5, 0.5);
+        EXPECT_EQ(r.U32(), 0u);
+        // The page made here, and the surface's own render-target page.
+        const uint32_t pages = r.U32();
+        std::vector<int32_t> listed;
+        for (uint32_t i = 0; i < pages && !r.Failed(); ++i) listed.push_back(r.S32());
+        EXPECT_NE(std::find(listed.begin(), listed.end(), page), listed.end());
+        EXPECT_NE(std::find(listed.begin(), listed.end(), Surface_GetTexture(surface)), listed.end());
+        ASSERT_EQ(r.U32(), 1u);
+        EXPECT_EQ(r.S32(), surface);
+        EXPECT_EQ(r.S32(), Surface_GetTexture(surface));
+        EXPECT_EQ(r.String(), "");  // no error shown
+        EXPECT_EQ(r.Left(), 0u);
+        // Not asked: a zero count for each part.
+        bytes = drawing(d, 0);
+        PacketReader none(bytes.data(), bytes.size());
+        EXPECT_EQ(none.U32(), 0u);
+        EXPECT_EQ(none.U32(), 0u);
+        EXPECT_EQ(none.U32(), 0u);
+        EXPECT_EQ(none.String(), "");
+        EXPECT_FALSE(none.Failed());
+        EXPECT_EQ(none.Left(), 0u);
+        d.Send(4, PacketWriter{});
+    });
+    Draw_ResetColour();
+    RenderStateManager::Reset();
+    Surface_FreeAll();
     Texture_DeleteAll();
     Graphics_SetDevice(nullptr);
 }
