@@ -283,6 +283,8 @@ bool DebugBytecode_Evaluate(const uint8_t* expression, size_t size, bool conditi
     return !failed;
 }
 
+bool DebugBytecode_Evaluating() { return S().evaluating; }
+
 void DebugBytecode_Release() {
     State& s = S();
     if (s.scratch) ObjectContainer_Remove(s.scratch);

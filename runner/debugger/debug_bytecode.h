@@ -42,5 +42,7 @@ void DebugBytecode_Suspend(bool suspended);
 // indices sit one word later, as in breakpoint conditions.
 bool DebugBytecode_Evaluate(const uint8_t* expression, size_t size, bool condition, const VMExec* ctx,
                             QZObjectBase* self, QZObjectBase* other, RValue* result);
+// Whether an expression is being evaluated now (the link is not serviced from inside it).
+bool DebugBytecode_Evaluating();
 // Releases the scratch struct (the link stops).
 void DebugBytecode_Release();

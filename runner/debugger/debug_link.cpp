@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "runner/datafile/data_file_header.h"
+#include "runner/datafile/debug_info.h"
 #include "runner/buffer/buffer_table.h"
 #include "runner/buffer/byte_buffer.h"
 #include "runner/debugger/debug_bytecode.h"
@@ -222,10 +223,10 @@ bool BytecodeBreakpoint(VMExec* ctx, const std::vector<uint8_t>& condition) {
 }
 
 // The debug loop's service: the link is polled when more than half a second has passed since its
-// last service (a long run of bytecode), never from inside a packet's own evaluation.
+// last service (a long run of bytecode), never from inside a packet or an expression's evaluation.
 void ServiceFromBytecode() {
     LinkState& l = Link();
-    if (l.handlingPacket || Timing_Time() - l.lastService <= 500000) return;
+    if (l.handlingPacket || DebugBytecode_Evaluating() || Timing_Time() - l.lastService <= 500000) return;
     Debug_Process();
 }
 
@@ -848,6 +849,18 @@ bool ReadCommand(uint32_t command, PacketReader& r, PacketWriter& w) {
     return !r.Failed();
 }
 
+// The name of a placed instance: the entry of the debug information's instance-name table for
+// its ordinal is the offset of the name's text in the file. Null (sent as "<null>") when there is
+// no such entry or the text does not end inside the file.
+const char* InstanceName(int32_t ordinal) {
+    if (ordinal < 0 || uint32_t(ordinal) >= DebugInfo_InstanceNameCount()) return nullptr;
+    const uint32_t offset = DebugInfo_InstanceNameEntry(uint32_t(ordinal));
+    const std::vector<uint8_t>& image = DebugInfo_Image();
+    if (offset == 0 || offset >= image.size()) return nullptr;
+    const void* end = std::memchr(image.data() + offset, 0, image.size() - offset);
+    return end ? reinterpret_cast<const char*>(image.data() + offset) : nullptr;
+}
+
 void GameData(PacketWriter& w) {
     w.U32(0x5645525Fu);
     w.U32(17);
@@ -926,8 +939,8 @@ void GameData(PacketWriter& w) {
         w.String(entry ? entry->name : nullptr);
     }
     w.S32(0);
-    // CCOD and TMLN: the rooms' creation code (room and placed instances) and the timelines'
-    // moments. This runner reads no debug-information file, so placed instances go unnamed.
+    // CCOD and TMLN: the rooms' creation code (room and placed instances, named by the debug
+    // information's instance-name table) and the timelines' moments.
     DebugGameCode game;
     if (g_DebugLinkServices.gameCode) g_DebugLinkServices.gameCode(&game);
     w.U32(0x43434F44u);
@@ -944,7 +957,7 @@ void GameData(PacketWriter& w) {
         for (const DebugGameCode::Placed& p : room.instances) {
             w.U32(uint32_t(p.code->index));
             w.U64(EntryAddress(p.code));
-            w.String(nullptr);
+            w.String(InstanceName(p.ordinal));
             w.U32(uint32_t(p.id));
         }
     }
@@ -1146,14 +1159,17 @@ std::vector<uint8_t> ProcessDebugPacket(const uint8_t* bytes, size_t size) {
             Print("Got Debugger quit command\n");
             l.quitRequested = true;
             return {};
-        case 21:
-            // No debug-information file is read by this runner: an empty image.
+        case 21: {
+            // The debug-information file read at start-up, whole (a zero word when none was).
+            const std::vector<uint8_t>& image = DebugInfo_Image();
             w.U32(kDebugMagic);
             w.U32(0);
-            w.U32(0);
+            if (image.empty()) w.U32(0);
+            else w.Bytes(image.data(), image.size());
             w.Patch(4, uint32_t(w.Size()));
             Print("Debug_SendQZDebug: packet size %d\n", int32_t(w.Size()));
             return std::move(w.bytes);
+        }
         default:
             Print("ProcessDebugPacket called with unknown command %d\n", int32_t(command));
             return {};

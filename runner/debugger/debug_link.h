@@ -26,6 +26,7 @@ struct DebugGameCode {
     struct Placed {
         CCode* code;
         int32_t id;
+        int32_t ordinal;  // among every placed instance of the game, rooms in order: its name's entry
     };
     struct Room {
         std::string name;

@@ -24,14 +24,17 @@ void DebugHost_Install() {
     s.setPacing = [](bool on) { g_FramePacing.pacingOn = on; };
     s.print = [](const char* text) { DebugConsole.Output("%s", text); };
     s.gameCode = [](DebugGameCode* out) {
+        int32_t placed = 0;
         for (int32_t r = 0; r < Room_Count(); ++r) {
             const CRoom* room = Room_FromIndex(r);
             if (!room) continue;
             DebugGameCode::Room entry;
             entry.name = room->name;
             entry.creationCode = room->creationCode;
-            for (const RoomInstanceRecord& record : room->records)
-                if (record.creationCode) entry.instances.push_back({record.creationCode, record.id});
+            for (const RoomInstanceRecord& record : room->records) {
+                if (record.creationCode) entry.instances.push_back({record.creationCode, record.id, placed});
+                ++placed;
+            }
             out->rooms.push_back(std::move(entry));
         }
         for (int32_t t = 0; t < TimeLine_Count(); ++t) {

@@ -26,7 +26,9 @@
 #include "runner/script/error/error.h"
 #include "runner/script/registry/function_registry.h"
 #include "runner/script/registry/variable_registry.h"
+#include "runner/datafile/debug_info.h"
 #include "tools/datafile/bytecode_assembler.h"
+#include "tools/datafile/datafile_builder.h"
 #include "runner/buffer/byte_buffer.h"
 #include "runner/debugger/debug_packet.h"
 #include "runner/ds/ds_core.h"
@@ -171,6 +173,8 @@ class DebuggerLinkTest : public FrameWorld {
 protected:
     void SetUp() override {
         FrameWorld::SetUp();
+        // As the runner has it: watches run bytecode, whose prepared tables go with their buffers.
+        Interpreter_Install();
         Object(0, "oWalker", {{EVENT_STEP, STEP_BEGIN}, {EVENT_STEP, STEP_NORMAL}});
         Room(0, "rWalk", {{0, 100001}, {0, 100002}})->speed = 60;
         Room_SetOrder({0});
@@ -728,8 +732,23 @@ TEST_F(DebuggerLinkTest, GameDataEndsWithRoomAndTimelineCode) {
     static CCode* momentCode = nullptr;
     roomCode = new CCode(0x7ffffff2, 0);
     momentCode = new CCode(0x7ffffff3, 0);
+    // The debug information names the second placed instance; the first and third have no name
+    // (an entry 0, and no entry).
+    DataFileBuilder b;
+    b.BeginChunk("INST");
+    const DataFileBuilder::Label name = b.NewLabel();
+    b.U32(2);
+    b.U32(0);
+    b.LabelRef(name);
+    b.EndChunk();
+    b.BeginChunk("NAME");
+    b.Place(name);
+    b.Bytes("inst_3F2A", 10);
+    b.EndChunk();
+    const std::vector<uint8_t> debugImage = b.Build();
+    ASSERT_TRUE(DebugInfo_Load(debugImage));
     g_DebugLinkServices.gameCode = [](DebugGameCode* out) {
-        out->rooms.push_back({"rWalk", roomCode, {{momentCode, 100002}}});
+        out->rooms.push_back({"rWalk", roomCode, {{momentCode, 100001, 0}, {momentCode, 100002, 1}, {momentCode, 100003, 2}}});
         out->rooms.push_back({"rEmpty", nullptr, {}});
         out->timelines.push_back({"tlWave", {{0, momentCode}, {30, nullptr}}});
     };
@@ -760,11 +779,13 @@ TEST_F(DebuggerLinkTest, GameDataEndsWithRoomAndTimelineCode) {
         EXPECT_EQ(r.String(), "rWalk");
         EXPECT_EQ(r.U32(), 0x7ffffff2u);
         EXPECT_EQ(r.U64(), address(roomCode));
-        ASSERT_EQ(r.U32(), 1u);
-        EXPECT_EQ(r.U32(), 0x7ffffff3u);
-        EXPECT_EQ(r.U64(), address(momentCode));
-        EXPECT_EQ(r.String(), "<null>");  // no debug-information file names it
-        EXPECT_EQ(r.U32(), 100002u);
+        ASSERT_EQ(r.U32(), 3u);
+        for (const char* expected : {"<null>", "inst_3F2A", "<null>"}) {
+            EXPECT_EQ(r.U32(), 0x7ffffff3u);
+            EXPECT_EQ(r.U64(), address(momentCode));
+            EXPECT_EQ(r.String(), expected);
+            r.U32();
+        }
         EXPECT_EQ(r.String(), "rEmpty");
         EXPECT_EQ(r.U32(), 0xFFFFFFFFu);
         EXPECT_EQ(r.U32(), 0u);
@@ -780,6 +801,27 @@ TEST_F(DebuggerLinkTest, GameDataEndsWithRoomAndTimelineCode) {
         EXPECT_EQ(r.U64(), 0u);
         EXPECT_FALSE(r.Failed());
         EXPECT_EQ(r.Left(), 0u);
+
+        // Command 21: the debug information whole, after the marker and the length.
+        d.Send(21, PacketWriter{});
+        std::vector<uint8_t> head = d.Read(8);
+        ASSERT_EQ(head.size(), 8u);
+        uint32_t words[2];
+        std::memcpy(words, head.data(), 8);
+        EXPECT_EQ(words[0], kDebugMagic);
+        ASSERT_EQ(words[1], 8 + debugImage.size());
+        EXPECT_EQ(d.Read(debugImage.size()), debugImage);
+    });
+    // Without debug information the reply holds a zero word.
+    DebugInfo_Release();
+    Drive([&](TestDebugger& d) {
+        d.Send(21, PacketWriter{});
+        std::vector<uint8_t> reply = d.Read(12);
+        ASSERT_EQ(reply.size(), 12u);
+        uint32_t words[3];
+        std::memcpy(words, reply.data(), 12);
+        EXPECT_EQ(words[1], 12u);
+        EXPECT_EQ(words[2], 0u);
     });
     g_DebugLinkServices.gameCode = nullptr;
     delete roomCode;
@@ -941,7 +983,6 @@ class DebuggerBytecodeTest : public DebuggerLinkTest {
 protected:
     void SetUp() override {
         DebuggerLinkTest::SetUp();
-        Interpreter_Install();
         int32_t index;
         if (!Function_Find("dbg_test_twice", &index)) Function_Add("dbg_test_twice", DbgTestTwice, 1, true);
         if (!Function_Find("dbg_test_spin", &index)) Function_Add("dbg_test_spin", DbgTestSpin, 0, true);
