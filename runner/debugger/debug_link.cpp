@@ -1,6 +1,14 @@
 #include "runner/debugger/debug_link.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <thread>
@@ -31,12 +39,14 @@
 #include "runner/instance/instance.h"
 #include "runner/instance/object_type.h"
 #include "runner/instance/room_state.h"
+#include "runner/platform/thread.h"
 #include "runner/platform/timing.h"
 #include "runner/profiler/profiler.h"
 #include "runner/script/bytecode/vm.h"
 #include "runner/script/code/code.h"
 #include "runner/script/code/script.h"
 #include "runner/script/memory/memory.h"
+#include "runner/script/memory/mutex.h"
 #include "runner/script/registry/function_registry.h"
 #include "runner/script/value/object_base.h"
 #include "runner/script/value/ref_array.h"
@@ -83,6 +93,13 @@ struct LinkState {
     VMExec* heldExec = nullptr;
     bool stepFromBytecode = false;
     int64_t lastService = 0;  // µs (Timing_Time) of the last service of the link
+    // The ping target: a datagram socket (-1 none) aimed at it, and the last ping's time.
+    std::string pingAddress;
+    uint16_t pingPort = 0;
+    bool pinging = false;
+    int pingSocket = -1;
+    sockaddr_in pingTo{};
+    int64_t lastPing = 0;
     int32_t pickedId = -1;
     bool pickButtonDown = false;  // the first mouse button as the last pick saw it
     std::vector<float> fpsSamples;
@@ -93,7 +110,22 @@ struct LinkState {
     std::string console;
     std::vector<Breakpoint> breakpoints;
     std::vector<Context> contexts;
+    // The link is being served by the debugger thread (the main thread waits on a dialog).
+    std::atomic<bool> onThread{false};
 };
+
+// The "Debugger Thread": its record and its terminate flag, read under "TermMutex".
+struct DebuggerThread {
+    Thread thread;
+    Mutex termMutex{"TermMutex"};
+    bool terminate = false;
+    int32_t users = 0;  // dialogs open (main thread only)
+};
+
+DebuggerThread& Worker() {
+    static auto* worker = new DebuggerThread();
+    return *worker;
+}
 
 LinkState& Link() {
     static auto* state = new LinkState();
@@ -743,6 +775,13 @@ bool ReadCommand(uint32_t command, PacketReader& r, PacketWriter& w) {
                 w.U32(r.U32());
                 const size_t start = r.Position();
                 if (!ReadExpression(r)) return false;
+                if (Link().onThread) {
+                    RValue unable;
+                    RValue_InitString(&unable, "Unable to evaluate");
+                    DebugRecord_Value(w, unable);
+                    unable.Free();
+                    continue;
+                }
                 // Evaluated where the game is held: the bytecode run, else the code entry's self
                 // and other.
                 const LinkState& l = Link();
@@ -1043,6 +1082,7 @@ void Resume() {
 
 void Connected() {
     LinkState& l = Link();
+    DebuggerDestroyIPSocket();
     l.connected = true;
     g_CodeEntryWatch = &kWatch;
     g_BytecodeTrapHooks.breakpointReached = BytecodeBreakpoint;
@@ -1190,8 +1230,49 @@ bool Debug_Start(uint16_t port) {
 
 uint16_t Debug_Port() { return Link().server.Port(); }
 
+bool Debug_SetPingTarget(const char* address, uint16_t port) {
+    LinkState& l = Link();
+    DebuggerDestroyIPSocket();
+    // Like the link itself, the announcement stays on this machine.
+    const std::string name = address ? address : "";
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    const bool loopback = name == "localhost" ? (to.sin_addr.s_addr = htonl(INADDR_LOOPBACK), true)
+                                              : ::inet_pton(AF_INET, name.c_str(), &to.sin_addr) == 1 &&
+                                                    (ntohl(to.sin_addr.s_addr) >> 24) == 127;
+    if (!loopback || port == 0) {
+        Print("Debugger: ping target %s:%d refused: only a port of a loopback address is pinged\n", name.c_str(),
+              int32_t(port));
+        return false;
+    }
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        Print("Debugger: no datagram socket for the ping (%s)\n", std::strerror(errno));
+        return false;
+    }
+    l.pingSocket = fd;
+    l.pingTo = to;
+    l.pingAddress = name;
+    l.pingPort = port;
+    l.pinging = true;
+    l.lastPing = 0;
+    return true;
+}
+
+void DebuggerDestroyIPSocket() {
+    LinkState& l = Link();
+    if (l.pingSocket >= 0) {
+        Print("DebuggerDestroyIPSocket %d\n", l.pingSocket);
+        ::close(l.pingSocket);
+        l.pingSocket = -1;
+    }
+    l.pinging = false;
+}
+
 void Debug_Stop() {
     LinkState& l = Link();
+    DebuggerDestroyIPSocket();
     if (l.connected) Disconnected();
     l.server.Close();
     ResetBreakpoints();
@@ -1217,6 +1298,16 @@ void Debug_Process() {
     l.lastService = Timing_Time();
     l.server.Poll(ServerCallbacks());
     if (l.waitForDebugger && !l.paused) l.waitForDebugger = false;
+    if (l.pinging && Timing_Time() - l.lastPing > 500000) {
+        l.lastPing = Timing_Time();
+        Print("PingIP %s Port:%d\n", l.pingAddress.c_str(), int32_t(l.pingPort));
+        if (l.pingSocket >= 0) {
+            static const char kPing[] = "ZVX:Ping";
+            const ssize_t sent = ::sendto(l.pingSocket, kPing, sizeof kPing - 1, MSG_NOSIGNAL,
+                                          reinterpret_cast<const sockaddr*>(&l.pingTo), sizeof l.pingTo);
+            Print("---sent= %d\n", int32_t(sent));
+        }
+    }
     if (l.paused) {
         PickInstance();
     } else {
@@ -1287,6 +1378,55 @@ bool Debug_ShowError(const char* text) {
     Hold();
     return true;
 }
+
+namespace debug_link_cpp {
+
+int DebuggerThreadMain(Thread*) {
+    DebuggerThread& worker = Worker();
+    LinkState& l = Link();
+    for (;;) {
+        {
+            MutexLock guard(worker.termMutex);
+            if (worker.terminate) break;
+        }
+        l.onThread = true;
+        l.lastService = Timing_Time();
+        l.server.Poll(ServerCallbacks());
+        l.onThread = false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    }
+    return 0;
+}
+
+}  // namespace debug_link_cpp
+
+void Debug_StartThread() {
+    DebuggerThread& worker = Worker();
+    if (worker.users++ > 0 || !Link().server.Listening()) return;
+    {
+        MutexLock guard(worker.termMutex);
+        worker.terminate = false;
+    }
+    if (!Thread_Start(&worker.thread, DebuggerThreadMain, nullptr, "Debugger Thread", kThreadPriorityNormal))
+        Print("Debugger: the debugger thread could not start (%d)\n", worker.thread.lastError);
+}
+
+void Debug_StopThread() {
+    DebuggerThread& worker = Worker();
+    if (worker.users == 0 || --worker.users > 0) return;
+    {
+        MutexLock guard(worker.termMutex);
+        worker.terminate = true;
+    }
+    Thread_Wait(&worker.thread);
+}
+
+DebugModalDialog::DebugModalDialog() {
+    Debug_AddMessage(1, "Show modal dialog");
+    Debug_StartThread();
+}
+
+DebugModalDialog::~DebugModalDialog() { Debug_StopThread(); }
 
 void Debug_AddMessage(uint16_t type, const char* text) {
     LinkState& l = Link();

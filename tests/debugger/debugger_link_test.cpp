@@ -914,6 +914,53 @@ TEST_F(DebuggerLinkTest, ASecondDebuggerIsRefused) {
     EXPECT_TRUE(Debug_IsRunning());
 }
 
+// Until a debugger logs in the game announces itself to the ping target, a port of a loopback
+// address, every half second; the login stops it.
+TEST_F(DebuggerLinkTest, TheGamePingsItsTargetUntilADebuggerLogsIn) {
+    static std::string said;
+    said.clear();
+    g_DebugLinkServices.print = [](const char* text) { said += text; };
+    const int listener = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    socklen_t length = sizeof address;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    const uint16_t port = ntohs(address.sin_port);
+    const auto received = [&] {
+        char bytes[32];
+        const ssize_t n = ::recv(listener, bytes, sizeof bytes, MSG_DONTWAIT);
+        return n > 0 ? std::string(bytes, size_t(n)) : std::string();
+    };
+    EXPECT_FALSE(Debug_SetPingTarget("192.168.1.20", port));
+    EXPECT_FALSE(Debug_SetPingTarget("127.0.0.1", 0));
+    ASSERT_TRUE(Debug_SetPingTarget("127.0.0.1", port));
+    clock.Advance(600000);
+    Debug_Process();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(received(), "ZVX:Ping");
+    // Not again within half a second; then again.
+    Debug_Process();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(received(), "");
+    clock.Advance(600000);
+    Debug_Process();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(received(), "ZVX:Ping");
+    EXPECT_NE(said.find("PingIP 127.0.0.1 Port:" + std::to_string(port) + "\n---sent= 8\n"), std::string::npos) << said;
+    Drive([&](TestDebugger& d) { EXPECT_FALSE(ReadState(d, 0).paused); });
+    EXPECT_NE(said.find("DebuggerDestroyIPSocket "), std::string::npos);
+    while (!received().empty()) {
+    }
+    clock.Advance(600000);
+    Debug_Process();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(received(), "");
+    ::close(listener);
+    g_DebugLinkServices.print = nullptr;
+}
+
 BUILTIN(DbgTestTwice) {
     ArgView a(argc, args);
     result.SetReal(a.Real(0) * 2);
@@ -1219,6 +1266,52 @@ TEST_F(DebuggerBytecodeTest, TheCallStackWalksTheCallsInsideARun) {
     walker->GetOrCreateNamedVariable("helper")->SetUndefined();
     delete caller;
     delete helperScript;
+}
+
+// A modal dialog blocks the main thread inside a frame: the debugger is told, and the debugger
+// thread answers it meanwhile; watches wait for the main thread ("Unable to evaluate").
+TEST_F(DebuggerBytecodeTest, WhileAModalDialogBlocksTheFrameTheDebuggerThreadAnswers) {
+    std::atomic<bool> open{false}, inDialog{false}, closeDialog{false};
+    EventActions()[{0, EVENT_STEP, STEP_NORMAL}] = [&](CInstance* i) {
+        ++steps;
+        if (i->id != 100001 || !open.exchange(false)) return;
+        {
+            DebugModalDialog dialog;
+            inDialog = true;
+            for (int k = 0; k < 5000 && !closeDialog; ++k) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        inDialog = false;
+    };
+    Drive([&](TestDebugger& d) {
+        open = true;
+        for (int i = 0; i < 400 && !inDialog; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_TRUE(inDialog);
+        const int32_t frames = steps;
+        EXPECT_FALSE(ReadState(d, 0).paused);
+        EXPECT_EQ(Watches(d, {Expression("hp", "push.v self.$hp\nret.v")}), std::vector<std::string>{"string Unable to evaluate"});
+        // Statistics: the dialog's message is queued for the debugger.
+        const TestDebugger::Reply stats = d.Ask(1, Payload({5, 0}));
+        EXPECT_EQ(stats.command, 1u);
+        PacketReader r = stats.Reader();
+        r.U32();
+        EXPECT_EQ(r.U32(), 5u);
+        for (uint32_t n = r.U32(), k = 0; k < n && !r.Failed(); ++k) r.U32();  // frame samples
+        r.S32(), r.U32(), r.U64();
+        const uint8_t* counts = r.Take(4);  // u16 message count, u16 type of the first
+        ASSERT_NE(counts, nullptr);
+        EXPECT_EQ(counts[0] | counts[1] << 8, 1);
+        EXPECT_EQ(counts[2] | counts[3] << 8, 1);
+        const uint32_t length = r.U32();
+        const uint8_t* text = r.Take(length);
+        ASSERT_NE(text, nullptr);
+        EXPECT_STREQ(reinterpret_cast<const char*>(text), "Show modal dialog");
+        EXPECT_EQ(int32_t(steps), frames);  // the frame is still blocked
+        closeDialog = true;
+        for (int i = 0; i < 400 && inDialog; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        // The main thread answers again, watches included.
+        EXPECT_EQ(Watches(d, {Expression("hp", "push.v self.$hp\nret.v")}).size(), 1u);
+        EXPECT_NE(Watches(d, {Expression("two", "push.d 2\nconv.d.v\nret.v")})[0], "string Unable to evaluate");
+    });
 }
 
 }  // namespace
