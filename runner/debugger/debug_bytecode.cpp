@@ -23,19 +23,17 @@ namespace debug_bytecode_cpp {
 
 uint64_t AddressOf(const void* p) { return uint64_t(reinterpret_cast<uintptr_t>(p)); }
 
-// A prepared handler table with traps in it: the real handlers as they were, the trapped
-// instructions' breakpoints, and whether a step traps every instruction.
+// A prepared handler table with traps in it: the real handlers as they were, and the trapped
+// instructions' breakpoints.
 struct Trapped {
     std::vector<VMHandler> originals;
     std::map<int32_t, std::vector<uint8_t>> breakpoints;  // by ordinal: the condition
-    bool stepping = false;
 };
 
 struct State {
     std::map<VMHandler*, Trapped> tables;
     std::map<uint64_t, std::pair<VMHandler*, int32_t>> byAddress;
     bool suspended = false;
-    bool stepping = false;
     bool evaluating = false;
     QZObjectBase* scratch = nullptr;
 };
@@ -48,17 +46,17 @@ State& S() {
 uint8_t* Trap(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* ctx);
 
 // Every instruction of the table gets the trap or its own handler back, as the table's
-// breakpoints and the step ask; a table with neither is forgotten.
+// breakpoints ask; a table without any is forgotten.
 void Refresh(VMHandler* table) {
     State& s = S();
     auto it = s.tables.find(table);
     if (it == s.tables.end()) return;
     Trapped& t = it->second;
     for (size_t i = 0; i < t.originals.size(); ++i) {
-        const bool trapped = t.stepping || (!s.suspended && t.breakpoints.count(int32_t(i)));
+        const bool trapped = !s.suspended && t.breakpoints.count(int32_t(i));
         table[i] = trapped ? Trap : t.originals[i];
     }
-    if (!t.stepping && t.breakpoints.empty()) s.tables.erase(it);
+    if (t.breakpoints.empty()) s.tables.erase(it);
 }
 
 Trapped& Track(VMHandler* table) {
@@ -83,8 +81,6 @@ uint8_t* Trap(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* ctx) {
         if (!s.suspended && bp != it->second.breakpoints.end()) {
             const std::vector<uint8_t> condition = bp->second;
             if (g_BytecodeTrapHooks.breakpointReached) g_BytecodeTrapHooks.breakpointReached(ctx, condition);
-        } else if (s.stepping && g_BytecodeTrapHooks.stepReached) {
-            g_BytecodeTrapHooks.stepReached(ctx);
         }
     }
     return original(word, sp, operand, ctx);
@@ -213,11 +209,7 @@ void DebugBytecode_ClearBreakpoint(uint64_t address) {
 
 void DebugBytecode_ClearAll() {
     State& s = S();
-    for (auto& [table, t] : s.tables) {
-        t.breakpoints.clear();
-        t.stepping = false;
-    }
-    s.stepping = false;
+    for (auto& [table, t] : s.tables) t.breakpoints.clear();
     s.byAddress.clear();
     std::vector<VMHandler*> tables;
     for (auto& entry : s.tables) tables.push_back(entry.first);
@@ -231,42 +223,6 @@ void DebugBytecode_Suspend(bool suspended) {
     std::vector<VMHandler*> tables;
     for (auto& entry : s.tables) tables.push_back(entry.first);
     for (VMHandler* table : tables) Refresh(table);
-}
-
-void DebugBytecode_StartStep() {
-    State& s = S();
-    s.stepping = true;
-    for (CCode* entry = Code_ListHead(); entry; entry = entry->next) {
-        const VMBuffer* buffer = entry->codeBuffer;
-        if (entry->compiled || !buffer || !buffer->handlerTable) continue;
-        auto* table = static_cast<VMHandler*>(buffer->handlerTable);
-        Track(table).stepping = true;
-        Refresh(table);
-    }
-}
-
-void DebugBytecode_StopStep() {
-    State& s = S();
-    if (!s.stepping) return;
-    s.stepping = false;
-    std::vector<VMHandler*> tables;
-    for (auto& [table, t] : s.tables) {
-        t.stepping = false;
-        tables.push_back(table);
-    }
-    for (VMHandler* table : tables) Refresh(table);
-}
-
-BytecodePosition DebugBytecode_Position(const VMExec* ctx) {
-    BytecodePosition p;
-    if (!ctx) return p;
-    p.code = ctx->bytes;
-    const VMLinePair* pair = Debug_FindLineEntry(ctx->lineTable, ctx->instrStart);
-    p.line = pair ? Debug_GetLineNumber(pair, ctx->source, nullptr) : -1;
-    // Without lines, each instruction is a line of its own.
-    if (p.line < 0) p.line = ctx->instrStart;
-    for (const VMExec* e = g_VMCurrent; e; e = e->outer) p.depthSum += e->depth + 1;
-    return p;
 }
 
 bool DebugBytecode_Evaluate(const uint8_t* expression, size_t size, bool condition, const VMExec* ctx,
@@ -298,12 +254,17 @@ bool DebugBytecode_Evaluate(const uint8_t* expression, size_t size, bool conditi
             g_gameStrings = g_VMStringTable;
             g_VMStringTable = ExpressionString;
             s.evaluating = true;
+            // No step stops inside the expression; the step asked before it stays asked.
+            const int32_t stepMode = g_VMStep.mode;
+            g_VMStep.mode = -1;
             struct Restore {
+                int32_t stepMode;
                 ~Restore() {
                     g_VMStringTable = g_gameStrings;
+                    g_VMStep.mode = stepMode;
                     S().evaluating = false;
                 }
-            } restore;
+            } restore{stepMode};
             ScriptErrorSuppressor suppress;
             Script_ClearErrorRaised();
             try {
@@ -321,6 +282,8 @@ bool DebugBytecode_Evaluate(const uint8_t* expression, size_t size, bool conditi
     }
     return !failed;
 }
+
+bool DebugBytecode_Evaluating() { return S().evaluating; }
 
 void DebugBytecode_Release() {
     State& s = S();

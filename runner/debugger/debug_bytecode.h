@@ -1,6 +1,6 @@
-// The debugger link's side of the bytecode interpreter: breakpoints on instructions, stepping by
-// source line, and the evaluation of the debugger's compiled expressions (watches and breakpoint
-// conditions) on the main thread.
+// The debugger link's side of the bytecode interpreter: breakpoints on instructions and the
+// evaluation of the debugger's compiled expressions (watches and breakpoint conditions) on the
+// main thread. Steps by source line are the interpreter's debug loop's (g_VMStep, vm.h).
 //
 // The bytecode itself is never written: it was verified before it first ran. A breakpoint swaps
 // the prepared handler of its instruction for the link's, which holds the game and then runs the
@@ -18,13 +18,10 @@ struct RValue;
 struct VMExec;
 class QZObjectBase;
 
-// What the link does when a trap is reached: hold the game (a breakpoint, or a step that has
-// arrived). Set by the link.
+// What the link does when a breakpoint is reached: hold the game. Set by the link.
 struct BytecodeTrapHooks {
     // A breakpoint's instruction is about to run: true when the game should hold there.
     std::function<bool(VMExec* ctx, const std::vector<uint8_t>& condition)> breakpointReached;
-    // A step's trap at a new instruction: holds when the step has arrived.
-    std::function<void(VMExec* ctx)> stepReached;
 };
 extern BytecodeTrapHooks g_BytecodeTrapHooks;
 
@@ -38,18 +35,6 @@ void DebugBytecode_ClearAll();
 // Breakpoints suspended: their instructions run as if none were set (the breakpoints are kept).
 void DebugBytecode_Suspend(bool suspended);
 
-// Stepping: every instruction of every prepared buffer is trapped until DebugBytecode_StopStep.
-void DebugBytecode_StartStep();
-void DebugBytecode_StopStep();
-// The context's position: its code entry's source line of the current instruction (the
-// instruction's offset when the entry has no line table), and the depth sum of all contexts.
-struct BytecodePosition {
-    const void* code = nullptr;
-    int32_t line = -1;
-    int32_t depthSum = 0;
-};
-BytecodePosition DebugBytecode_Position(const VMExec* ctx);
-
 // A compiled expression of the debugger evaluated now: its names fixed up, its bytecode verified
 // and run with errors trapped. Self, other and the locals are ctx's when given; otherwise self
 // and other as given (a scratch struct for a null one) and locals of its own. False, the result
@@ -57,5 +42,7 @@ BytecodePosition DebugBytecode_Position(const VMExec* ctx);
 // indices sit one word later, as in breakpoint conditions.
 bool DebugBytecode_Evaluate(const uint8_t* expression, size_t size, bool condition, const VMExec* ctx,
                             QZObjectBase* self, QZObjectBase* other, RValue* result);
+// Whether an expression is being evaluated now (the link is not serviced from inside it).
+bool DebugBytecode_Evaluating();
 // Releases the scratch struct (the link stops).
 void DebugBytecode_Release();

@@ -25,7 +25,7 @@ bool IsSeparator(unsigned char c) { return c >= 1 && c <= 32; }
 enum class Option {
     kDebug, kTrace, kVmTrace, kExt, kNoErrors, kOldExec, kNoAudio, kInAWindow, kMinidump, kFullMinidump,
     kOutputDebugString, kMinidumpDir, kGame, kExit, kDir, kQzDebugPath, kRecord, kSteam, kNoEffect,
-    kAudioDebug, kNetworkDebug, kPlayback, kOutput, kDebugOutput, kHeadless, kFrameHashes, kProfileDump, kDebuggerPort, kDebuggerWait,
+    kAudioDebug, kNetworkDebug, kPlayback, kOutput, kDebugOutput, kHeadless, kFrameHashes, kProfileDump, kDebuggerPort, kDebuggerWait, kDebuggerPing,
     kSleepMargin, kMultiVb, kNoVb, kManualVsync, kNoDirectInput, kWallpaper, kMonitor, kSeamReport, kPadPlayback,
     kSteppedClock,
 };
@@ -71,6 +71,7 @@ constexpr OptionName kOptions[] = {
     {"-profiledump", Option::kProfileDump, 2},
     {"-debuggerport", Option::kDebuggerPort, 1},
     {"-debuggerwait", Option::kDebuggerWait, 0},
+    {"-debuggerping", Option::kDebuggerPing, 1},
     {"-sleepmargin", Option::kSleepMargin, 1},
     {"-multivb", Option::kMultiVb, 0},
     {"-novb", Option::kNoVb, 0},
@@ -151,6 +152,7 @@ void Act(Option option, const std::string* args) {
         break;
     }
     case Option::kDebuggerWait: o.debuggerWait = true; break;
+    case Option::kDebuggerPing: o.debuggerPing = args[0]; break;
     case Option::kProfileDump:
         o.profileDumpFile = args[0];
         o.profileDumpInterval = Text_ReadDecimal(args[1].c_str());

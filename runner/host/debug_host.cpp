@@ -3,6 +3,7 @@
 #include "runner/builtin/misc_builtins.h"
 #include "runner/datafile/data_file_header.h"
 #include "runner/debugger/debug_link.h"
+#include "runner/host/command_line.h"
 #include "runner/host/host_state.h"
 #include "runner/instance/object_type.h"
 #include "runner/room/room.h"
@@ -24,14 +25,17 @@ void DebugHost_Install() {
     s.setPacing = [](bool on) { g_FramePacing.pacingOn = on; };
     s.print = [](const char* text) { DebugConsole.Output("%s", text); };
     s.gameCode = [](DebugGameCode* out) {
+        int32_t placed = 0;
         for (int32_t r = 0; r < Room_Count(); ++r) {
             const CRoom* room = Room_FromIndex(r);
             if (!room) continue;
             DebugGameCode::Room entry;
             entry.name = room->name;
             entry.creationCode = room->creationCode;
-            for (const RoomInstanceRecord& record : room->records)
-                if (record.creationCode) entry.instances.push_back({record.creationCode, record.id});
+            for (const RoomInstanceRecord& record : room->records) {
+                if (record.creationCode) entry.instances.push_back({record.creationCode, record.id, placed});
+                ++placed;
+            }
             out->rooms.push_back(std::move(entry));
         }
         for (int32_t t = 0; t < TimeLine_Count(); ++t) {
@@ -59,7 +63,16 @@ void DebugHost_Install() {
 
 void DebugHost_Start() {
     if (g_RunnerOptions.debuggerPort <= 0 || DataFile_Header().quiet || Debug_IsRunning()) return;
-    Debug_Start(uint16_t(g_RunnerOptions.debuggerPort));
+    if (!Debug_Start(uint16_t(g_RunnerOptions.debuggerPort))) return;
+    // "<address>:<port>": the game announces itself there until a debugger logs in.
+    const std::string& ping = g_RunnerOptions.debuggerPing;
+    const size_t colon = ping.rfind(':');
+    if (colon != std::string::npos) {
+        const int32_t port = Text_ReadDecimal(ping.c_str() + colon + 1);
+        if (port > 0 && port < 65536) Debug_SetPingTarget(ping.substr(0, colon).c_str(), uint16_t(port));
+    } else if (!ping.empty()) {
+        DebugConsole.Output("Debugger: ping target %s has no port\n", ping.c_str());
+    }
 }
 
 void DebugHost_Stop() { Debug_Stop(); }

@@ -39,6 +39,7 @@ struct RunnerOptions {
     int32_t profileDumpInterval = 0;  // "-profiledump" seconds
     int32_t debuggerPort = 0;      // "-debuggerport": the debugger link listens on 127.0.0.1 (0: off)
     bool debuggerWait = false;     // "-debuggerwait": the first room waits for a debugger's breakpoints
+    std::string debuggerPing;      // "-debuggerping <address>:<port>": pinged until a debugger logs in
     int32_t sleepMargin = 10;      // milliseconds
     bool sleepMarginFromCommandLine = false;
     int32_t vertexBufferMethod = 0;

@@ -26,7 +26,9 @@
 #include "runner/script/error/error.h"
 #include "runner/script/registry/function_registry.h"
 #include "runner/script/registry/variable_registry.h"
+#include "runner/datafile/debug_info.h"
 #include "tools/datafile/bytecode_assembler.h"
+#include "tools/datafile/datafile_builder.h"
 #include "runner/buffer/byte_buffer.h"
 #include "runner/debugger/debug_packet.h"
 #include "runner/ds/ds_core.h"
@@ -34,6 +36,10 @@
 #include "runner/ds/ds_list.h"
 #include "runner/debugger/debug_server.h"
 #include "runner/graphics/device.h"
+#include "runner/graphics/draw_primitives.h"
+#include "runner/graphics/render_state_manager.h"
+#include "runner/graphics/surface.h"
+#include "runner/graphics/textured_quad.h"
 #include "runner/graphics/recording/recording_device.h"
 #include "runner/graphics/texture.h"
 #include "runner/graphics/texture_page.h"
@@ -42,7 +48,9 @@
 #include "runner/input/input_state.h"
 #include "runner/instance/bbox.h"
 #include "runner/instance/collision_masks.h"
+#include "runner/script/code/script.h"
 #include "runner/script/value/object_base.h"
+#include "runner/script/value/script_ref.h"
 #include "tests/instance/frame_fixture.h"
 
 namespace frame_test {
@@ -165,6 +173,8 @@ class DebuggerLinkTest : public FrameWorld {
 protected:
     void SetUp() override {
         FrameWorld::SetUp();
+        // As the runner has it: watches run bytecode, whose prepared tables go with their buffers.
+        Interpreter_Install();
         Object(0, "oWalker", {{EVENT_STEP, STEP_BEGIN}, {EVENT_STEP, STEP_NORMAL}});
         Room(0, "rWalk", {{0, 100001}, {0, 100002}})->speed = 60;
         Room_SetOrder({0});
@@ -526,6 +536,74 @@ TEST_F(DebuggerLinkTest, ImagesComeBackWholeOrAsMissing) {
     Graphics_SetDevice(nullptr);
 }
 
+// The held game's state with the drawing state, the texture pages in use and the surfaces asked
+// for (flags bits 1 and 2), and without them.
+TEST_F(DebuggerLinkTest, TheHeldStateCarriesTheDrawingStateTexturesAndSurfaces) {
+    RecordingDevice device;
+    Graphics_SetDevice(&device);
+    const uint8_t pixels[4] = {1, 2, 3, 4};
+    const int32_t page = Texture_CreateFromPixels(1, 1, pixels, sizeof pixels, kTexFormatRGBA8);
+    ASSERT_GE(page, 0);
+    const int32_t surface = Surface_Create(8, 8, -1, kTexFormatRGBA8);
+    ASSERT_GE(surface, 0);
+    RenderStateManager::SetRenderState(3, 7);
+    Draw_SetColour(0x112233u);
+    Draw_SetAlpha(0.5f);
+    // The paused state up to its drawing part: nothing current, then globals, console text, the
+    // data-structure counts and the room's instances.
+    const auto drawing = [](TestDebugger& d, int32_t flags) {
+        TestDebugger::Reply reply = d.Ask(11, Payload({uint32_t(flags)}));
+        PacketReader r = reply.Reader();
+        EXPECT_EQ(r.U32(), 1u);
+        r.U32(), r.U64();
+        EXPECT_EQ(r.U64(), ~uint64_t(0));
+        r.U32();
+        r.String();
+        for (int i = 0; i < 6; ++i) r.U32();
+        r.U32();
+        std::vector<uint8_t> rest(reply.payload.end() - std::ptrdiff_t(r.Left()), reply.payload.end());
+        return rest;
+    };
+    Drive([&](TestDebugger& d) {
+        d.Send(3, PacketWriter{});
+        std::vector<uint8_t> bytes = drawing(d, 0x6);
+        PacketReader r(bytes.data(), bytes.size());
+        ASSERT_EQ(r.U32(), 38u);
+        std::vector<uint32_t> states;
+        for (int i = 0; i < 35; ++i) states.push_back(r.U32());
+        EXPECT_EQ(states[2], 7u);  // render state 3
+        EXPECT_EQ(r.U32(), 0x112233u);
+        EXPECT_NEAR(double(r.U32()), 127.5, 0.5);
+        EXPECT_EQ(r.U32(), 0u);
+        // The page made here, and the surface's own render-target page.
+        const uint32_t pages = r.U32();
+        std::vector<int32_t> listed;
+        for (uint32_t i = 0; i < pages && !r.Failed(); ++i) listed.push_back(r.S32());
+        EXPECT_NE(std::find(listed.begin(), listed.end(), page), listed.end());
+        EXPECT_NE(std::find(listed.begin(), listed.end(), Surface_GetTexture(surface)), listed.end());
+        ASSERT_EQ(r.U32(), 1u);
+        EXPECT_EQ(r.S32(), surface);
+        EXPECT_EQ(r.S32(), Surface_GetTexture(surface));
+        EXPECT_EQ(r.String(), "");  // no error shown
+        EXPECT_EQ(r.Left(), 0u);
+        // Not asked: a zero count for each part.
+        bytes = drawing(d, 0);
+        PacketReader none(bytes.data(), bytes.size());
+        EXPECT_EQ(none.U32(), 0u);
+        EXPECT_EQ(none.U32(), 0u);
+        EXPECT_EQ(none.U32(), 0u);
+        EXPECT_EQ(none.String(), "");
+        EXPECT_FALSE(none.Failed());
+        EXPECT_EQ(none.Left(), 0u);
+        d.Send(4, PacketWriter{});
+    });
+    Draw_ResetColour();
+    RenderStateManager::Reset();
+    Surface_FreeAll();
+    Texture_DeleteAll();
+    Graphics_SetDevice(nullptr);
+}
+
 TEST_F(DebuggerLinkTest, APressWhileHeldPicksTheInstanceUnderTheMouse) {
     const CollisionMaskServices savedMasks = g_CollisionMasks;
     // Sprite 0: a 16 x 16 box from the origin.
@@ -654,8 +732,23 @@ TEST_F(DebuggerLinkTest, GameDataEndsWithRoomAndTimelineCode) {
     static CCode* momentCode = nullptr;
     roomCode = new CCode(0x7ffffff2, 0);
     momentCode = new CCode(0x7ffffff3, 0);
+    // The debug information names the second placed instance; the first and third have no name
+    // (an entry 0, and no entry).
+    DataFileBuilder b;
+    b.BeginChunk("INST");
+    const DataFileBuilder::Label name = b.NewLabel();
+    b.U32(2);
+    b.U32(0);
+    b.LabelRef(name);
+    b.EndChunk();
+    b.BeginChunk("NAME");
+    b.Place(name);
+    b.Bytes("inst_3F2A", 10);
+    b.EndChunk();
+    const std::vector<uint8_t> debugImage = b.Build();
+    ASSERT_TRUE(DebugInfo_Load(debugImage));
     g_DebugLinkServices.gameCode = [](DebugGameCode* out) {
-        out->rooms.push_back({"rWalk", roomCode, {{momentCode, 100002}}});
+        out->rooms.push_back({"rWalk", roomCode, {{momentCode, 100001, 0}, {momentCode, 100002, 1}, {momentCode, 100003, 2}}});
         out->rooms.push_back({"rEmpty", nullptr, {}});
         out->timelines.push_back({"tlWave", {{0, momentCode}, {30, nullptr}}});
     };
@@ -686,11 +779,13 @@ TEST_F(DebuggerLinkTest, GameDataEndsWithRoomAndTimelineCode) {
         EXPECT_EQ(r.String(), "rWalk");
         EXPECT_EQ(r.U32(), 0x7ffffff2u);
         EXPECT_EQ(r.U64(), address(roomCode));
-        ASSERT_EQ(r.U32(), 1u);
-        EXPECT_EQ(r.U32(), 0x7ffffff3u);
-        EXPECT_EQ(r.U64(), address(momentCode));
-        EXPECT_EQ(r.String(), "<null>");  // no debug-information file names it
-        EXPECT_EQ(r.U32(), 100002u);
+        ASSERT_EQ(r.U32(), 3u);
+        for (const char* expected : {"<null>", "inst_3F2A", "<null>"}) {
+            EXPECT_EQ(r.U32(), 0x7ffffff3u);
+            EXPECT_EQ(r.U64(), address(momentCode));
+            EXPECT_EQ(r.String(), expected);
+            r.U32();
+        }
         EXPECT_EQ(r.String(), "rEmpty");
         EXPECT_EQ(r.U32(), 0xFFFFFFFFu);
         EXPECT_EQ(r.U32(), 0u);
@@ -706,6 +801,27 @@ TEST_F(DebuggerLinkTest, GameDataEndsWithRoomAndTimelineCode) {
         EXPECT_EQ(r.U64(), 0u);
         EXPECT_FALSE(r.Failed());
         EXPECT_EQ(r.Left(), 0u);
+
+        // Command 21: the debug information whole, after the marker and the length.
+        d.Send(21, PacketWriter{});
+        std::vector<uint8_t> head = d.Read(8);
+        ASSERT_EQ(head.size(), 8u);
+        uint32_t words[2];
+        std::memcpy(words, head.data(), 8);
+        EXPECT_EQ(words[0], kDebugMagic);
+        ASSERT_EQ(words[1], 8 + debugImage.size());
+        EXPECT_EQ(d.Read(debugImage.size()), debugImage);
+    });
+    // Without debug information the reply holds a zero word.
+    DebugInfo_Release();
+    Drive([&](TestDebugger& d) {
+        d.Send(21, PacketWriter{});
+        std::vector<uint8_t> reply = d.Read(12);
+        ASSERT_EQ(reply.size(), 12u);
+        uint32_t words[3];
+        std::memcpy(words, reply.data(), 12);
+        EXPECT_EQ(words[1], 12u);
+        EXPECT_EQ(words[2], 0u);
     });
     g_DebugLinkServices.gameCode = nullptr;
     delete roomCode;
@@ -798,9 +914,66 @@ TEST_F(DebuggerLinkTest, ASecondDebuggerIsRefused) {
     EXPECT_TRUE(Debug_IsRunning());
 }
 
+// Until a debugger logs in the game announces itself to the ping target, a port of a loopback
+// address, every half second; the login stops it.
+TEST_F(DebuggerLinkTest, TheGamePingsItsTargetUntilADebuggerLogsIn) {
+    static std::string said;
+    said.clear();
+    g_DebugLinkServices.print = [](const char* text) { said += text; };
+    const int listener = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    socklen_t length = sizeof address;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    const uint16_t port = ntohs(address.sin_port);
+    const auto received = [&] {
+        char bytes[32];
+        const ssize_t n = ::recv(listener, bytes, sizeof bytes, MSG_DONTWAIT);
+        return n > 0 ? std::string(bytes, size_t(n)) : std::string();
+    };
+    EXPECT_FALSE(Debug_SetPingTarget("192.168.1.20", port));
+    EXPECT_FALSE(Debug_SetPingTarget("127.0.0.1", 0));
+    ASSERT_TRUE(Debug_SetPingTarget("127.0.0.1", port));
+    clock.Advance(600000);
+    Debug_Process();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(received(), "ZVX:Ping");
+    // Not again within half a second; then again.
+    Debug_Process();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(received(), "");
+    clock.Advance(600000);
+    Debug_Process();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(received(), "ZVX:Ping");
+    EXPECT_NE(said.find("PingIP 127.0.0.1 Port:" + std::to_string(port) + "\n---sent= 8\n"), std::string::npos) << said;
+    Drive([&](TestDebugger& d) { EXPECT_FALSE(ReadState(d, 0).paused); });
+    EXPECT_NE(said.find("DebuggerDestroyIPSocket "), std::string::npos);
+    while (!received().empty()) {
+    }
+    clock.Advance(600000);
+    Debug_Process();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(received(), "");
+    ::close(listener);
+    g_DebugLinkServices.print = nullptr;
+}
+
 BUILTIN(DbgTestTwice) {
     ArgView a(argc, args);
     result.SetReal(a.Real(0) * 2);
+}
+
+// A long run of bytecode: it spins while the flag is set, a millisecond of the fake clock a round.
+std::atomic<bool> g_spin{false};
+std::atomic<int32_t> g_spinRounds{0};
+FakeClock* g_spinClock = nullptr;
+BUILTIN(DbgTestSpin) {
+    ++g_spinRounds;
+    if (g_spinClock) g_spinClock->Advance(1000);
+    result.SetBool(g_spin);
 }
 
 // Assembles a program; $names resolve to the runtime's ids (a debugger's expression gets its ids
@@ -857,9 +1030,10 @@ class DebuggerBytecodeTest : public DebuggerLinkTest {
 protected:
     void SetUp() override {
         DebuggerLinkTest::SetUp();
-        Interpreter_Install();
         int32_t index;
         if (!Function_Find("dbg_test_twice", &index)) Function_Add("dbg_test_twice", DbgTestTwice, 1, true);
+        if (!Function_Find("dbg_test_spin", &index)) Function_Add("dbg_test_spin", DbgTestSpin, 0, true);
+        g_spinClock = &clock;
         Header().majorVersion = 2;
         // The first walker's step runs a bytecode script that adds one to its hp.
         const AssembledCode program = Assemble(R"(
@@ -871,23 +1045,32 @@ protected:
     push.v self.$hp
     ret.v
 )");
-        tally = new CCode(0x7ffffff1, 0);
-        tally->name = "tally";
-        tally->codeBuffer = new VMBuffer;
-        tally->codeBuffer->size = int32_t(program.words.size() * 4);
-        tally->codeBuffer->code =
-            static_cast<uint8_t*>(MemoryManager::Alloc(size_t(tally->codeBuffer->size) + 4, __FILE__, __LINE__, true));
-        std::memcpy(tally->codeBuffer->code, program.words.data(), size_t(tally->codeBuffer->size));
+        tally = Entry(0x7ffffff1, "tally", program);
         for (uint32_t at = 0; at < uint32_t(tally->codeBuffer->size); at += VM_InstructionSize(program.words[at / 4]))
             offsets.push_back(at);
+        spinner = Entry(0x7ffffff2, "spinner", Assemble("loop:\n    call.i $dbg_test_spin 0\n    conv.v.b\n    bt loop\n    exit.i"));
         EventActions()[{0, EVENT_STEP, STEP_NORMAL}] = [this](CInstance* i) {
             ++steps;
             if (i->id == 100001) Code_Execute(i, i, tally, nullptr, 0);
+            if (i->id == 100002 && g_spin) Code_Execute(i, i, spinner, nullptr, 0);
         };
+    }
+    static CCode* Entry(int32_t index, const char* name, const AssembledCode& program) {
+        auto* code = new CCode(index, 0);
+        code->name = name;
+        code->codeBuffer = new VMBuffer;
+        code->codeBuffer->size = int32_t(program.words.size() * 4);
+        code->codeBuffer->code =
+            static_cast<uint8_t*>(MemoryManager::Alloc(size_t(code->codeBuffer->size) + 4, __FILE__, __LINE__, true));
+        std::memcpy(code->codeBuffer->code, program.words.data(), size_t(code->codeBuffer->size));
+        return code;
     }
     void TearDown() override {
         Debug_Stop();
+        g_spin = false;
+        g_spinClock = nullptr;
         delete tally;
+        delete spinner;
         Header().majorVersion = saved;
         DebuggerLinkTest::TearDown();
     }
@@ -922,6 +1105,7 @@ protected:
     }
 
     CCode* tally = nullptr;
+    CCode* spinner = nullptr;
     std::vector<uint32_t> offsets;
     int32_t saved = DataFile_Header().majorVersion;
 };
@@ -991,6 +1175,143 @@ TEST_F(DebuggerBytecodeTest, ABreakpointHoldsAtItsInstructionWhereWatchesEvaluat
     const int32_t before = steps;
     for (int i = 0; i < 3; ++i) Runner_Tick();
     EXPECT_EQ(steps, before + 6);
+}
+
+// A run of bytecode that does not end still answers the debugger: its loop services the link,
+// and a step asked meanwhile holds it at its next instruction.
+TEST_F(DebuggerBytecodeTest, ALongRunAnswersTheDebuggerAndAStepHoldsIt) {
+    Drive([&](TestDebugger& d) {
+        g_spin = true;
+        for (int i = 0; i < 400 && g_spinRounds < 50000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        // Answered from inside the run: the frame has not ended.
+        const int32_t frames = steps;
+        const TestDebugger::Reply state = d.Ask(11, Payload({0}));
+        EXPECT_EQ(state.command, 11u);
+        EXPECT_EQ(state.Reader().U32(), 0u);  // running
+        EXPECT_EQ(int32_t(steps), frames);
+        d.Send(6, Payload({0}));
+        GameState s = WaitPaused(d);
+        ASSERT_TRUE(s.paused);
+        EXPECT_EQ(s.code, uint64_t(reinterpret_cast<uintptr_t>(spinner->codeBuffer->code)));
+        EXPECT_LT(s.pc, uint32_t(spinner->codeBuffer->size));
+        const int32_t held = g_spinRounds;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(int32_t(g_spinRounds), held);
+        // Resumed with the flag down, the run ends and the frames go on.
+        g_spin = false;
+        d.Send(4, PacketWriter{});
+        for (int i = 0; i < 400 && steps < frames + 4; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_GE(int32_t(steps), frames + 4);
+    });
+}
+
+// Held inside a call that one run of bytecode made: the call stack lists the caller's frame
+// with its code, pc, self, arguments and locals.
+TEST_F(DebuggerBytecodeTest, TheCallStackWalksTheCallsInsideARun) {
+    // helper(v) = v + 1, a method value on the second walker; caller keeps a local and calls it
+    // with 41.
+    auto* helperScript = new CScript();
+    helperScript->code = Entry(0x7ffffff3, "helper", Assemble("push.v outer.0\npush.d 1\nconv.d.v\nadd.v.v\nret.v"));
+    helperScript->code->arguments = 1;
+    auto* method = new CScriptRef();
+    method->script = helperScript;
+    CInstance* walker = CInstance::FindById(100002);
+    walker->GetOrCreateNamedVariable("helper")->InitObject(method);
+    walker->GetOrCreateNamedVariable("me")->InitObject(walker);
+    const AssembledCode program = Assemble(
+        "push.d 7\nconv.d.v\npop.v.v local.$kept\npush.d 41\nconv.d.v\npush.v self.$me\npush.v self.$helper\n"
+        "call.v 1\npop.v.v self.$answer\nexit.i");
+    CCode* caller = Entry(0x7ffffff4, "caller", program);
+    uint32_t afterCall = 0;
+    for (uint32_t at = 0, k = 0; at < uint32_t(caller->codeBuffer->size); at += VM_InstructionSize(program.words[at / 4]), ++k)
+        if (k == 8) afterCall = at;
+    EventActions()[{0, EVENT_STEP, STEP_NORMAL}] = [&](CInstance* i) {
+        ++steps;
+        if (i->id == 100002) Code_Execute(i, i, caller, nullptr, 0);
+    };
+    const uint64_t inHelper = uint64_t(reinterpret_cast<uintptr_t>(helperScript->code->codeBuffer->code)) + 8;
+    Drive([&](TestDebugger& d) {
+        d.Send(9, Breakpoint(inHelper, true));
+        ASSERT_TRUE(WaitPaused(d).paused);
+        PacketReader r = d.Ask(11, Payload({0x40})).Reader();
+        r.U32(), r.U32(), r.U64();
+        EXPECT_EQ(r.U64(), uint64_t(reinterpret_cast<uintptr_t>(helperScript->code->codeBuffer->code)));
+        EXPECT_EQ(r.U32(), 8u);
+        EXPECT_EQ(r.U32(), 100002u);  // self
+        EXPECT_EQ(r.U32(), 100002u);  // other
+        EXPECT_EQ(r.U32(), 0u);       // locals not asked
+        EXPECT_EQ(r.U32(), 0u);       // self's record not asked
+        // The call's own argument, then one frame: the caller's.
+        ASSERT_EQ(r.U32(), 1u);
+        EXPECT_EQ(r.U32(), uint32_t(VALUE_REAL));
+        EXPECT_EQ(r.F64(), 41.0);
+        ASSERT_EQ(r.U32(), 1u);
+        EXPECT_EQ(r.U64(), uint64_t(reinterpret_cast<uintptr_t>(caller->codeBuffer->code)));
+        EXPECT_EQ(r.U32(), afterCall);  // where the caller goes on
+        EXPECT_EQ(r.U32(), 100002u);
+        EXPECT_EQ(r.U32(), 100002u);
+        EXPECT_EQ(r.U32(), 0u);  // the caller has no arguments
+        ASSERT_EQ(r.U32(), 1u);  // its local
+        EXPECT_EQ(r.S32(), Variable_GetIdForName("kept"));
+        EXPECT_EQ(r.U32(), uint32_t(VALUE_REAL));
+        EXPECT_EQ(r.F64(), 7.0);
+        EXPECT_FALSE(r.Failed());
+        d.Send(9, Breakpoint(inHelper, false));
+        d.Send(4, PacketWriter{});
+    });
+    RValue* answer = walker->FindVariable(Variable_GetIdForName("answer"));
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(answer->AsReal(), 42.0);
+    EventActions().clear();
+    walker->GetOrCreateNamedVariable("helper")->SetUndefined();
+    delete caller;
+    delete helperScript;
+}
+
+// A modal dialog blocks the main thread inside a frame: the debugger is told, and the debugger
+// thread answers it meanwhile; watches wait for the main thread ("Unable to evaluate").
+TEST_F(DebuggerBytecodeTest, WhileAModalDialogBlocksTheFrameTheDebuggerThreadAnswers) {
+    std::atomic<bool> open{false}, inDialog{false}, closeDialog{false};
+    EventActions()[{0, EVENT_STEP, STEP_NORMAL}] = [&](CInstance* i) {
+        ++steps;
+        if (i->id != 100001 || !open.exchange(false)) return;
+        {
+            DebugModalDialog dialog;
+            inDialog = true;
+            for (int k = 0; k < 5000 && !closeDialog; ++k) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        inDialog = false;
+    };
+    Drive([&](TestDebugger& d) {
+        open = true;
+        for (int i = 0; i < 400 && !inDialog; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_TRUE(inDialog);
+        const int32_t frames = steps;
+        EXPECT_FALSE(ReadState(d, 0).paused);
+        EXPECT_EQ(Watches(d, {Expression("hp", "push.v self.$hp\nret.v")}), std::vector<std::string>{"string Unable to evaluate"});
+        // Statistics: the dialog's message is queued for the debugger.
+        const TestDebugger::Reply stats = d.Ask(1, Payload({5, 0}));
+        EXPECT_EQ(stats.command, 1u);
+        PacketReader r = stats.Reader();
+        r.U32();
+        EXPECT_EQ(r.U32(), 5u);
+        for (uint32_t n = r.U32(), k = 0; k < n && !r.Failed(); ++k) r.U32();  // frame samples
+        r.S32(), r.U32(), r.U64();
+        const uint8_t* counts = r.Take(4);  // u16 message count, u16 type of the first
+        ASSERT_NE(counts, nullptr);
+        EXPECT_EQ(counts[0] | counts[1] << 8, 1);
+        EXPECT_EQ(counts[2] | counts[3] << 8, 1);
+        const uint32_t length = r.U32();
+        const uint8_t* text = r.Take(length);
+        ASSERT_NE(text, nullptr);
+        EXPECT_STREQ(reinterpret_cast<const char*>(text), "Show modal dialog");
+        EXPECT_EQ(int32_t(steps), frames);  // the frame is still blocked
+        closeDialog = true;
+        for (int i = 0; i < 400 && inDialog; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        // The main thread answers again, watches included.
+        EXPECT_EQ(Watches(d, {Expression("hp", "push.v self.$hp\nret.v")}).size(), 1u);
+        EXPECT_NE(Watches(d, {Expression("two", "push.d 2\nconv.d.v\nret.v")})[0], "string Unable to evaluate");
+    });
 }
 
 }  // namespace

@@ -715,16 +715,19 @@ uint8_t* DoPop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* ctx) 
     if (target) target->Free();
     if (key) key->Free();
     if (!ok) {
-        char buffer[32];
         const char* name = Variable_GetName(0, r.id);
         if (invalid)
             VM_Error(ctx, "Pop :: Execution Error - Variable references invalid object (%d).%s", r.scope, name);
         else if (g_ArrayIndexError.pending)
             VM_Error(ctx, "Pop :: Execution Error - Variable Index [%d] out of range [%d] - %d.%s(%d,%d)",
                      g_ArrayIndexError.index, g_ArrayIndexError.length, r.scope, name, r.id, r.index);
-        else
+        else if (!g_ManagedObjectLock.managedObjectsExist && g_ManagedObjectLock.writeLockCount <= 0)
             VM_Error(ctx, "Pop :: Execution Error - Variable set failed %s - read only variable?", name);
-        (void)buffer;
+        else
+            // Variables can be read-only only while managed objects exist: the write lock's last
+            // reason tells why.
+            VM_Error(ctx, "Pop :: Execution Error - Variable set failed %s. %s", name,
+                     g_ManagedObjectLock.reason ? g_ManagedObjectLock.reason : "No error");
     }
     return sp;
 }

@@ -75,6 +75,26 @@ TEST_F(StackOps, GlobalCellsKeepTheirFlags) {
     EXPECT_EQ(global->FindVariable(Variable_GetIdForName("fresh"))->flags, PROPERTY_SCRIPT_MEMBER);
 }
 
+// A write that fails (no self to write to) says why as far as it can: only while managed objects
+// exist can a variable be read-only, and then the write lock's last reason is given.
+TEST_F(StackOps, AFailedWriteNamesTheReadOnlyReasonOnlyWhenThereCanBeOne) {
+    const char* program = "push.d 1\nconv.d.v\npop.v.v self.$x\nexit.i";
+    const ManagedObjectLock saved = g_ManagedObjectLock;
+    struct Case { bool managed; const char* reason; const char* expected; };
+    const Case cases[] = {
+        {false, "No error", "error: Pop :: Execution Error - Variable set failed x - read only variable?"},
+        {true, "No error", "error: Pop :: Execution Error - Variable set failed x. No error"},
+        {true, "Managed object can't be changed during the draw event",
+         "error: Pop :: Execution Error - Variable set failed x. Managed object can't be changed during the draw event"},
+    };
+    for (const Case& c : cases) {
+        g_ManagedObjectLock.managedObjectsExist = c.managed;
+        g_ManagedObjectLock.reason = c.reason;
+        EXPECT_EQ(Answer(program), c.expected);
+    }
+    g_ManagedObjectLock = saved;
+}
+
 TEST_F(StackOps, DuplicateSwapAndDiscard) {
     struct Case { const char* program; const char* expected; };
     const Case cases[] = {
