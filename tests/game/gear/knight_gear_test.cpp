@@ -142,5 +142,255 @@ TEST_F(KnightGear, EachEntryMakesItsItemWithTheNumbersOfEveryLevel) {
     }
 }
 
+
+// The attack weapon adds its value times the wearer's attack percent in every update while worn,
+// and shows that figure (two decimals when it is not whole); it plays its effect when put on.
+TEST_F(KnightGear, TheAttackWeaponAddsItsValueScaledByTheAttackPercent) {
+    struct Case {
+        int32_t rarity;
+        double percent;
+        double attack;  // (the hero's 5 + the bonus) * the percent, rounded
+        const char* badge;
+    };
+    for (const Case& c : {Case{4, 1, 9, "4"}, Case{5, 1, 13, "8"}, Case{4, 1.1, 10, "4.40"}}) {
+        SCOPED_TRACE(c.badge);
+        const Value item = Wear("WeaponAttackUp", c.rarity);
+        EXPECT_EQ(Effects(hero.Get()).substr(0, 4), "1040");
+        Frames(1);
+        // The percent of this moment, as a buff of the hero sets it before the item's update.
+        Value attack = StatOf(hero.Get(), v<"Attack">);
+        attack[v<"Percent">] = c.percent;
+        EXPECT_EQ(Badge(item), c.badge);
+        EXPECT_EQ(Said(item), std::string("WeaponAttackUp1 ") + c.badge + " WeaponAttackUp2");
+        attack[v<"Extra">] = 0;
+        Value(hero.Get()[v<"Buffs">]).Call(v<"TriggerUpdate">);
+        EXPECT_EQ(AttackNow(hero.Get()), c.attack);
+        item.Call(v<"TakeOff">);
+        ClearPass();
+        Frames(1);
+        EXPECT_EQ(AttackNow(hero.Get()), 5) << "the bonus goes with the item";
+    }
+}
+
+// The speed weapon divides the attack time by 1 + its share while worn.
+TEST_F(KnightGear, TheSpeedWeaponRaisesTheAttackTimesDivisor) {
+    StatOf(hero.Get(), v<"AttackTime">).Call(v<"Set">, 3);
+    const Value item = Wear("WeaponAttackSpeed", 2);
+    EXPECT_EQ(Effects(hero.Get()).substr(0, 3), "611");
+    Frames(1);
+    EXPECT_DOUBLE_EQ(Stat(hero.Get(), v<"AttackTime">), 2);
+    EXPECT_EQ(Badge(item), "50%");
+    EXPECT_EQ(Said(item), "WeaponAttackSpeed1 50 WeaponAttackSpeed2");
+    item.Call(v<"TakeOff">);
+    ClearPass();
+    Frames(1);
+    EXPECT_DOUBLE_EQ(Stat(hero.Get(), v<"AttackTime">), 3);
+}
+
+// The weapons that act before each attack: armour or a mark every few attacks (the badge counts
+// toward the goal), and a slow on the target before every one.
+TEST_F(KnightGear, TheCountingWeaponsActOnEveryFewAttacksAndTheSlowOnEach) {
+    struct Case {
+        const char* member;
+        int32_t rarity, attacks;
+        double armour, marks, slows;
+        const char* badge;
+    };
+    const Case cases[] = {
+        {"WeaponArmor", 3, 1, 0, 0, 0, "1/2"},
+        {"WeaponArmor", 3, 2, 4, 0, 0, "0/2"},
+        {"WeaponArmor", 3, 6, 12, 0, 0, "0/2"},
+        {"WeaponArmor", 1, 3, 0, 0, 0, "3/4"},
+        {"WeaponMark", 4, 1, 0, 1, 0, "0/1"},
+        {"WeaponMark", 4, 3, 0, 3, 0, "0/1"},
+        {"WeaponMark", 1, 4, 0, 1, 0, "0/4"},
+        {"WeaponSlowdown", 0, 2, 0, 0, 2, "10%"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.member) + " " + std::to_string(c.rarity) + " x" + std::to_string(c.attacks));
+        hero = Hero(1000, 1, kIdle);
+        Dress(hero.Get());
+        const Value item = Wear(c.member, c.rarity);
+        const Value rat = Foe(1000);
+        for (int32_t i = 0; i < c.attacks; ++i) hero.Get().Call(v<"Attack">);
+        EXPECT_EQ(Armour(hero.Get()), c.armour);
+        EXPECT_EQ(Marks(rat), c.marks);
+        EXPECT_EQ(CountNamed(rat, "SpdDown"), c.slows);
+        EXPECT_EQ(Badge(item), c.badge);
+    }
+    // The slow: its strength and time, without the effect on the target.
+    const Value rat = Foe(1000);
+    const Value slow = Wear("WeaponSlowdown", 0);
+    hero.Get().Call(v<"Attack">);
+    const Value buff = BuffNamed(rat, "SpdDown");
+    EXPECT_NEAR(Number(buff[v<"AttackCoeff">]), 0.1, 1e-12);
+    EXPECT_EQ(Number(buff[v<"SetTime">]), 1);
+    EXPECT_EQ(Effects(rat).find("611"), std::string::npos);
+    EXPECT_EQ(Shown(slow.Call(v<"GetNum">)), "[10,1]");
+    // The texts: the goal, and for armour the gain the wearer would get.
+    StatOf(hero.Get(), v<"Armor">)[v<"PercentAdd">] = 2;
+    EXPECT_EQ(Said(Make("WeaponArmor", 3)), "WeaponArmor1 2 WeaponArmor2 8 WeaponArmor3");
+    EXPECT_EQ(Said(Make("WeaponMark", 2)), "WeaponMark1 3 WeaponMark2");
+    EXPECT_EQ(Text(Make("WeaponMark", 2).Call(v<"TextStats">)), Text(Spell(hero.Get(), v<"Mark">).Call(v<"Text">)));
+}
+
+// The count lives on the item's buff: a fight's end leaves it, taking the item off and putting it
+// on again starts it from 0.
+TEST_F(KnightGear, ACountCarriesOverFightsButNotAReEquip) {
+    for (const char* member : {"WeaponArmor", "WeaponMark"}) {
+        SCOPED_TRACE(member);
+        const Value item = Wear(member, 1);
+        Foe(1000);
+        hero.Get().Call(v<"Attack">);
+        hero.Get().Call(v<"Attack">);
+        EndFight();
+        EXPECT_EQ(Badge(item), "2/4");
+        item.Call(v<"TakeOff">);
+        ClearPass();
+        item.Call(v<"Equip">);
+        EXPECT_EQ(Badge(item), "0/4");
+        hero.Get().Call(v<"Attack">);
+        EXPECT_EQ(Badge(item), "1/4") << "counted once: the old subscription is gone";
+    }
+}
+
+
+// The blocking head item: every hit stopped by a block charge, or of positive damage landing on
+// armour, gives a speed-up share of its own for 3 seconds of fighting (no effect); a dodged hit
+// and one on a wearer with neither block nor armour give nothing.
+TEST_F(KnightGear, TheBlockingHeadItemSpeedsUpAfterEveryBlockedHit) {
+    struct Case {
+        const char* name;
+        double block, armour, dodge, damage;
+        int32_t speedUps;
+    };
+    const Case cases[] = {
+        {"a hit on armour", 0, 5, 0, 3, 1},
+        {"a hit stopped by a block", 1, 0, 0, 3, 1},
+        {"a hit of no damage on armour", 0, 5, 0, 0, 0},
+        {"a dodged hit", 1, 5, 1, 3, 0},
+        {"a hit with neither", 0, 0, 0, 3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hero = Hero(1000, 1, kIdle);
+        Dress(hero.Get());
+        const Value item = Wear("HeadBlockAttackTime", 1);
+        StatOf(hero.Get(), v<"Block">).Call(v<"Set">, c.block);
+        StatOf(hero.Get(), v<"Armor">).Call(v<"Set">, c.armour);
+        StatOf(hero.Get(), v<"Dodge">).Call(v<"Set">, c.dodge);
+        Effects(hero.Get());
+        hero.Get().Call(v<"GetDamage">, c.damage);
+        EXPECT_EQ(CountNamed(hero.Get(), "SpdUp"), c.speedUps);
+        if (c.speedUps == 0) continue;
+        EXPECT_EQ(Effects(hero.Get()).find("611"), std::string::npos);
+        StatOf(hero.Get(), v<"Block">).Call(v<"Set">, c.block);
+        hero.Get().Call(v<"GetDamage">, c.damage);
+        EXPECT_EQ(CountNamed(hero.Get(), "SpdUp"), 2) << "two hits, two shares";
+        StatOf(hero.Get(), v<"Dodge">).Call(v<"Set">, 0);
+        StatOf(hero.Get(), v<"AttackTime">).Call(v<"Set">, 4);
+        Frames(1);
+        EXPECT_DOUBLE_EQ(Stat(hero.Get(), v<"AttackTime">), 2) << "1 + 0.5 + 0.5";
+        Frames(179);
+        EXPECT_EQ(CountNamed(hero.Get(), "SpdUp"), 0) << "3 seconds";
+    }
+    const Value item = Make("HeadBlockAttackTime", 1);
+    EXPECT_EQ(Badge(item), "50%");
+    EXPECT_EQ(Shown(item.Call(v<"GetNum">)), "[50,3]");
+    EXPECT_EQ(Said(item), "HeadBlockAttackTime1 50 HeadBlockAttackTime2 3 HeadBlockAttackTime3");
+    EXPECT_EQ(Text(item.Call(v<"TextStats">)), "Blocking\n");
+}
+
+// More maximum health while worn; as much health with every equip, and none taken on taking it
+// off beyond the new maximum.
+TEST_F(KnightGear, TheHealthHeadItemRaisesTheMaximumAndHealsOnEveryEquip) {
+    const Value item = Wear("HeadMaxLives", 2);
+    EXPECT_EQ(Hp(hero.Get()), 70) << "40 + 30 at once";
+    Frames(2);
+    EXPECT_EQ(Stat(hero.Get(), v<"MaxHp">), 70);
+    EXPECT_EQ(Hp(hero.Get()), 70);
+    EXPECT_EQ(Badge(item), "30");
+    EXPECT_EQ(Said(item), "HeadMaxLives1 30 HeadMaxLives2");
+    StatOf(hero.Get(), v<"Hp">).Call(v<"Set">, 20);
+    item.Call(v<"TakeOff">);
+    ClearPass();
+    Frames(1);
+    EXPECT_EQ(Stat(hero.Get(), v<"MaxHp">), 40);
+    EXPECT_EQ(Hp(hero.Get()), 20);
+    item.Call(v<"Equip">);
+    EXPECT_EQ(Hp(hero.Get()), 50) << "another 30";
+}
+
+// Every armour gain is larger by the head item's amount, before the gain's percent; the boots'
+// fight-start armour shows what it would give with it (a level-1 head item adds 2).
+TEST_F(KnightGear, TheArmourHeadItemEnlargesEveryArmourGain) {
+    const Value head = Wear("HeadArmorIncrease", 3);
+    EXPECT_EQ(Badge(head), "8");
+    EXPECT_EQ(Said(head), "HeadArmorIncrease1 8 HeadArmorIncrease2");
+    Frames(1);
+    Spell(hero.Get(), v<"ArmorUp">).Call(v<"Play">, 4);
+    EXPECT_EQ(Armour(hero.Get()), 12);
+    head.Call(v<"TakeOff">);
+    ClearPass();
+    StatOf(hero.Get(), v<"Armor">).Call(v<"Set">, 0);
+    Wear("HeadArmorIncrease", 1);
+    const Value boots = Wear("BootsArmorUp", 1);
+    Frames(1);
+    EXPECT_EQ(Badge(boots), "8");
+    EXPECT_EQ(Said(boots), "BootsArmorUp1 8 BootsArmorUp2");
+    PreFight();
+    EXPECT_EQ(Armour(hero.Get()), 8) << "6 + 2";
+}
+
+// Drawing a card with the attack tag (alone or among others) gives armour; any other card none.
+TEST_F(KnightGear, TheCardHeadItemGivesArmourForDrawnAttackCards) {
+    const Value item = Wear("HeadCardDrawArmorUp", 2);
+    EXPECT_EQ(Badge(item), "6");
+    EXPECT_EQ(Said(item), "HeadCardDrawArmorUp1 6 HeadCardDrawArmorUp2");
+    struct Case {
+        Value type;
+        double armour;
+    };
+    Value tags = top->Call(fn<"array_create">, 0);
+    tags.Push(3);
+    tags.Push(2);
+    const Case cases[] = {{Value(2), 6}, {Value(3), 0}, {tags, 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Text(c.type));
+        StatOf(hero.Get(), v<"Armor">).Call(v<"Set">, 0);
+        const Value card = top->Struct({{v<"Type">, c.type}});
+        Value(hero.Get()[v<"Buffs">]).Call(v<"TriggerDrawCard">, card);
+        EXPECT_EQ(Armour(hero.Get()), c.armour);
+    }
+}
+
+// Berserk and more attack exactly while the wearer has armour (above 0.5): the phase begins in
+// the first update with armour, stays, and ends in the first update without it; each phase is a
+// berserk effect of its own, which taking the item off leaves.
+TEST_F(KnightGear, TheBerserkHeadItemRunsAPhaseWhileArmourLasts) {
+    const Value item = Wear("HeadArmorBerserk", 4);
+    struct Step {
+        double armour;
+        int32_t berserks;  // after the frame and its clear pass
+        double attack;
+    };
+    const Step steps[] = {{0, 0, 5}, {5, 1, 9}, {5, 1, 9}, {0, 0, 5}, {0.4, 0, 5}, {2, 1, 9}};
+    int32_t frame = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(frame++);
+        StatOf(hero.Get(), v<"Armor">).Call(v<"Set">, s.armour);
+        Frames(1);
+        EXPECT_EQ(CountNamed(hero.Get(), "Berserk"), s.berserks);
+        EXPECT_EQ(AttackNow(hero.Get()), s.attack);
+    }
+    EXPECT_EQ(Badge(item), "-4") << "no badge";
+    EXPECT_EQ(Said(item), "HeadArmorBerserk1 4 HeadArmorBerserk2");
+    EXPECT_EQ(Text(item.Call(v<"TextStats">)), Text(Spell(hero.Get(), v<"Berserk">).Call(v<"Text">)));
+    item.Call(v<"TakeOff">);
+    Frames(2);
+    EXPECT_EQ(CountNamed(hero.Get(), "Berserk"), 1) << "the effect is the wearer's";
+    EXPECT_EQ(AttackNow(hero.Get()), 5);
+}
+
 }  // namespace knight_gear_test
 }  // namespace game_test
