@@ -392,5 +392,132 @@ TEST_F(KnightGear, TheBerserkHeadItemRunsAPhaseWhileArmourLasts) {
     EXPECT_EQ(AttackNow(hero.Get()), 5);
 }
 
+
+// The fight-beginning boots act again in every fight while worn: an attack bonus through the
+// first second of fighting (with its effect), and armour.
+TEST_F(KnightGear, TheFightBeginningBootsActInEveryFight) {
+    const Value attack = Wear("BootsAddAttack", 2);
+    EXPECT_EQ(Badge(attack), "8");
+    EXPECT_EQ(Said(attack), "BootsAddAttack1 8 BootsAddAttack2 1 BootsAddAttack3");
+    for (int32_t fight = 0; fight < 2; ++fight) {
+        SCOPED_TRACE(fight);
+        Effects(hero.Get());
+        PreFight();
+        EXPECT_EQ(Effects(hero.Get()), "1040");
+        Frames(1);
+        EXPECT_EQ(AttackNow(hero.Get()), 13);
+        Frames(59);
+        EXPECT_EQ(AttackNow(hero.Get()), 13) << "within the second";
+        Frames(2);
+        EXPECT_EQ(AttackNow(hero.Get()), 5);
+        EndFight();
+    }
+    // The bonus asks the item: a changed AttackAdd counts at once.
+    PreFight();
+    attack[v<"AttackAdd">] = 3;
+    Frames(1);
+    EXPECT_EQ(AttackNow(hero.Get()), 8);
+    EndFight();
+
+    const Value armour = Wear("BootsArmorUp", 1);
+    EXPECT_EQ(Badge(armour), "6");
+    for (int32_t fight = 1; fight <= 2; ++fight) {
+        PreFight();
+        EXPECT_EQ(Armour(hero.Get()), 6 * fight);
+    }
+}
+
+// The attacking boots attack random members of the other side when the fight starts, as many
+// times as their count, and leave the wearer's target as it was; with nobody there they make no
+// attack.
+TEST_F(KnightGear, TheAttackingBootsStrikeRandomEnemiesAtFightStart) {
+    const Value item = Wear("BootsAttack", 3);
+    EXPECT_EQ(Badge(item), "3");
+    EXPECT_EQ(Said(item), "BootsAttack3");
+    const Value buddy = Join("squire", 100, 1, kIdle);
+    hero.Get().Call(v<"ChooseTarget">, buddy);
+    Value(hero.Get()[v<"Buffs">]).Call(v<"TriggerFightStart">);
+    EXPECT_TRUE(Value(hero.Get()[v<"Target">]) == buddy) << "nobody to attack";
+    EXPECT_EQ(Hp(buddy), 100);
+
+    const Value rat = Join("rat", 1000, 1, kIdle, "Evil");
+    hero.Get().Call(v<"ChooseTarget">, buddy);
+    Value(hero.Get()[v<"Buffs">]).Call(v<"TriggerFightStart">);
+    EXPECT_EQ(Hp(rat), 985) << "three attacks of 5";
+    EXPECT_TRUE(Value(hero.Get()[v<"Target">]) == buddy);
+    const Value bat = Join("bat", 1000, 1, kIdle, "Evil");
+    for (int32_t fight = 0; fight < 10; ++fight) Value(hero.Get()[v<"Buffs">]).Call(v<"TriggerFightStart">);
+    EXPECT_EQ(Hp(rat) + Hp(bat), 2000 - 15 - 150) << "thirty more attacks between the two";
+    EXPECT_LT(Hp(bat), 1000) << "each attack picks anew";
+    EXPECT_LT(Hp(rat), 985);
+}
+
+// The marking boots mark the wearer's target after every period of fighting, counted from the
+// equip; a fight's end keeps the time left; the game's time scale runs the period faster.
+TEST_F(KnightGear, TheMarkingBootsMarkOnATimerThatOutlivesTheFight) {
+    const Value rat = Foe(1000);
+    const Value item = Wear("BootsTimeMark", 4);
+    EXPECT_EQ(Badge(item), "2.0s");
+    EXPECT_EQ(Said(item), "BootsTimeMark1 2 BootsTimeMark2");
+    EXPECT_EQ(Text(item.Call(v<"TextStats">)), Text(Spell(hero.Get(), v<"Mark">).Call(v<"Text">)));
+    Frames(119);
+    EXPECT_EQ(Marks(rat), 0);
+    EXPECT_EQ(Badge(item), "0.0s");
+    Frames(1);
+    EXPECT_EQ(Marks(rat), 1);
+    EXPECT_EQ(Badge(item), "2.0s");
+    Frames(90);
+    EXPECT_EQ(Badge(item), "0.5s");
+    EndFight();
+    EXPECT_EQ(Badge(item), "0.5s") << "the fight's end leaves the countdown";
+    EXPECT_EQ(Marks(rat), 0) << "marks last their fight";
+    Frames(29);
+    EXPECT_EQ(Marks(rat), 0);
+    Frames(1);
+    EXPECT_EQ(Marks(rat), 1) << "half a second into the next fight";
+    Obj{GlobalStruct_Get()}[v<"TimeCoefficient">] = 2;
+    Frames(60);
+    EXPECT_EQ(Marks(rat), 2) << "2 seconds in 60 frames";
+    item.Call(v<"TakeOff">);
+    ClearPass();
+    item.Call(v<"Equip">);
+    EXPECT_EQ(Badge(item), "2.0s") << "a new equip starts a full period";
+}
+
+// The drawing boots draw from the run pool's list of their level before every fight (the levels
+// outside the four lists from the nearest one); they show no badge.
+TEST_F(KnightGear, TheDrawingBootsDrawFromTheListOfTheirLevel) {
+    Value pool = top->Struct({});
+    const char* lists[] = {"CardsBase", "CardsCommon", "CardsRare", "CardsMythical"};
+    for (const char* list : lists) {
+        Value named = New(script<"List">);
+        named[v<"Name">] = list;
+        top->Call(fn<"variable_struct_set">, pool, list, named);
+    }
+    Obj{GlobalStruct_Get()}[v<"StaffControl">] = pool;
+    struct Case {
+        int32_t rarity;
+        const char* list;
+    };
+    const Case cases[] = {{1, "CardsBase"}, {2, "CardsCommon"}, {3, "CardsRare"}, {4, "CardsMythical"},
+                          {0, "CardsBase"}, {5, "CardsMythical"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rarity);
+        hero = Hero();
+        Dress(hero.Get());
+        Value draw = top->Struct({{v<"asked">, 0}});
+        draw[v<"Play">] = top->Method(t::m::KnightGearTestDraw::Play, draw.Object());
+        Value spells = hero.Get()[v<"Spell">];
+        spells[v<"Draw">] = draw;
+        const Value item = Wear("BootsDraw", c.rarity);
+        EXPECT_EQ(Badge(item), "-4");
+        EXPECT_EQ(Said(item), "BootsDraw" + std::to_string(c.rarity));
+        PreFight();
+        PreFight();
+        EXPECT_EQ(Number(draw[v<"asked">]), 2) << "one card a fight";
+        EXPECT_EQ(Text(Value(draw[v<"from">])[v<"Name">]), c.list);
+    }
+}
+
 }  // namespace knight_gear_test
 }  // namespace game_test
