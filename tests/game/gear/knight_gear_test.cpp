@@ -20,6 +20,14 @@ ZVS_FUNCTION_OF(KnightGearTestDraw, Play) {
     self[v<"from">] = Arg(0);
 }
 
+// function KnightGearTestBlade() : GearWeaponAttackUp() constructor: a weapon on the attack
+// weapon's base that replaces only InitRarity.
+ZVS_CONSTRUCTOR(KnightGearTestBlade) { Inherit(script<"GearWeaponAttackUp">); }
+ZVS_METHOD(KnightGearTestBlade, InitRarity) {
+    self[v<"Rarity">] = Arg(0);
+    self[v<"AttackValue">] = Arg(0) * 5;
+}
+
 }  // namespace knight_gear_test
 
 namespace game_test {
@@ -170,6 +178,25 @@ TEST_F(KnightGear, TheAttackWeaponAddsItsValueScaledByTheAttackPercent) {
         Frames(1);
         EXPECT_EQ(AttackNow(hero.Get()), 5) << "the bonus goes with the item";
     }
+}
+
+// A weapon built on the attack weapon that sets only its value shows the attack weapon's text
+// and badge with its own value, and adds it.
+TEST_F(KnightGear, AWeaponOnTheAttackWeaponsBaseWorksFromItsValueAlone) {
+    Value blade = New(script<"KnightGearTestBlade">);
+    blade[v<"Rarity">] = 2;
+    blade[v<"MetaGear">] = top->Struct({{v<"Available">, 3}});
+    blade[v<"Hero">] = hero.Get();
+    blade[v<"Type">] = 0;
+    blade[v<"Name">] = "Blade";
+    blade[v<"TextType">] = "Weapon";
+    blade.Call(v<"Init">);
+    blade.Call(v<"Equip">);
+    Frames(1);
+    EXPECT_EQ(AttackNow(hero.Get()), 15);
+    EXPECT_EQ(Badge(blade), "10");
+    EXPECT_EQ(Said(blade), "WeaponAttackUp1 10 WeaponAttackUp2");
+    EXPECT_TRUE(blade.IsInstanceof(script<"GearWeaponAttackUp">));
 }
 
 // The speed weapon divides the attack time by 1 + its share while worn.
