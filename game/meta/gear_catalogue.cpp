@@ -152,7 +152,8 @@ constexpr Renamed kRenamed[] = {
 };
 // The locked design with no price: SplinterDefeated hands it out.
 constexpr const char* kLockedFree = "WeaponNinjaTurtle";
-// Icons: a slot of its own per design, from this one on, in Id order (placeholder art).
+// Icons: the design's own sprite, "sGear" + member, where the game data has one; else a slot of
+// its own per design, from this one on, in Id order (placeholder art).
 constexpr int32_t kFirstIcon = 1100;
 
 const struct GearMembersWritten {
@@ -196,8 +197,10 @@ ZVS_CONSTRUCTOR(MetaGearStock) {
                 item = renamed.item;
             }
         const Value classes = catalogue_rows::Numbers(row.classes);
+        Value icon = Call(fn<"asset_get_index">, ("sGear" + member).c_str());
+        if (icon.IsNumber() && icon < 0) icon = kFirstIcon + int32_t(i);
         const Value entry = New(script<"StructMetaGear">, catalogue_rows::ItemConstructor(item.c_str()), name.c_str(),
-                                kFirstIcon + int32_t(i), classes.Length() == 1 ? classes[0] : classes, slot,
+                                icon, classes.Length() == 1 ? classes[0] : classes, slot,
                                 catalogue_rows::Numbers(row.rarities), catalogue_rows::GearValues(row.values),
                                 row.price);
         Call(fn<"variable_struct_set">, Value(self), row.member, entry);

@@ -5,12 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "runner/script/registry/function_registry.h"
 #include "tests/game/meta/meta_world.h"
 
 namespace game_test {
 namespace gear_catalogue_test {
 
 using namespace zvs;
+
+// The game data as far as the icons go: a sprite of its own for the mark weapon alone.
+void FakeAssetIndex(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    const char* name = argc > 0 ? RValue_StringText(args[0]) : nullptr;
+    result.InitReal(name && std::string(name) == "sGearWeaponMark" ? 1400 : -1);
+}
 
 class GearCatalogueTest : public MetaWorld {
 protected:
@@ -193,6 +200,15 @@ TEST_F(GearCatalogueTest, ABuildLeavesNothingOfTheOneBefore) {
     EXPECT_EQ(Value(Design("WeaponShowel")[v<"Available">]).AsInt32(), 2);
     EXPECT_EQ(Value(gears[v<"BarelyGear">]).Call(v<"Length">).AsInt32(), 0);
     EXPECT_EQ(Value(Design("WeaponShowel")[v<"Id">]).AsInt32(), 113);
+}
+
+// A design whose own icon ("sGear" + member) the game data holds takes it; the others keep
+// their numbered slots.
+TEST_F(GearCatalogueTest, ADesignTakesItsOwnIconWhereTheGameDataHasOne) {
+    Function_Replace("asset_get_index", FakeAssetIndex);
+    gears = New(script<"MetaGearStock">);
+    EXPECT_EQ(Value(Design("WeaponMark")[v<"Sprite">]).AsInt32(), 1400);
+    EXPECT_EQ(Value(Design("WeaponArmor")[v<"Sprite">]).AsInt32(), 1103);
 }
 
 }  // namespace gear_catalogue_test
