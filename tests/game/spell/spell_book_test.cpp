@@ -1,6 +1,5 @@
 // The spell book as a whole: every fighter's own 33 spells, each knowing its caster (the slow
-// alone has none); the places of the spells not built yet, which refuse every call by name; and
-// the events the spells raise, each once per occasion.
+// alone has none), and the events the spells raise, each once per occasion.
 #include <functional>
 #include <string>
 
@@ -76,29 +75,6 @@ TEST_F(SpellBook, EveryCardFaceGivesItsFrameAsAWholeNumber) {
     EXPECT_EQ(Heard(ear), "");
     EXPECT_EQ(Hp(hero), 40);
     EXPECT_EQ(held.Call(v<"Length">), before) << "no buff made by a card face";
-}
-
-TEST_F(SpellBook, TheSpellsNotBuiltYetRefuseEveryCallByName) {
-    const Value hero = Join("hero", 40, 5, kIdle);
-    struct Case {
-        const VarName& spell;
-        const VarName& member;
-        const char* message;
-    };
-    const Case cases[] = {
-        {v<"Draw">, v<"Play">, "Spell.Draw.Play: the card spells are not built yet"},
-        {v<"Draw">, v<"PlayCurse">, "Spell.Draw.PlayCurse: the card spells are not built yet"},
-        {v<"Draw">, v<"GetDrawVar">, "Spell.Draw.GetDrawVar: the card spells are not built yet"},
-        {v<"Exhaust">, v<"Exhaust">, "Spell.Exhaust.Exhaust: the card spells are not built yet"},
-        {v<"Unexhaust">, v<"Text">, "Spell.Unexhaust.Text: the card spells are not built yet"},
-        {v<"Summon">, v<"GetDrawHp">, "Spell.Summon.GetDrawHp: the summon and pet spells are not built yet"},
-        {v<"PetSpell">, v<"Play">, "Spell.PetSpell.Play: the summon and pet spells are not built yet"},
-    };
-    for (const Case& c : cases) {
-        const Value spell = Spell(hero, c.spell);
-        EXPECT_EQ(ErrorOf([&] { spell.Call(c.member); }), c.message);
-    }
-    EXPECT_EQ(Hp(hero), 40);
 }
 
 // Each occasion raises its event once, on the fighter the event belongs to.
