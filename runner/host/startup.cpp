@@ -78,6 +78,7 @@
 #include "runner/platform/thread.h"
 #include "runner/platform/timing.h"
 #include "runner/profiler/profiler.h"
+#include "runner/rollback/rollback_frame.h"
 #include "runner/room/background.h"
 #include "runner/room/room.h"
 #include "runner/room/room_chunk.h"
@@ -744,6 +745,9 @@ void Runner_ReleaseForRelaunch() {
     try {
         Startup_Step("ReleaseSockets");
         NetworkHost_Release();
+        // A rollback game's session, frame callback and event struct go before the objects do.
+        Startup_Step("ReleaseRollback");
+        Rollback_ReleaseForRelaunch();
         Startup_Step("ReleaseAnimationCurves");
         Sequence_ReleaseAll();
         Startup_Step("SaveHighScores");

@@ -218,10 +218,9 @@ void AtSetSkeleton(QZObjectBase* info, const CSprite& sprite) {
         AtSetNumber(bone.obj, "rotation", b.rotation);
         AtSetNumber(bone.obj, "scale_x", b.scaleX);
         AtSetNumber(bone.obj, "scale_y", b.scaleY);
-        // This kit has no shear and one transform mode (inherit all, 0).
-        AtSetNumber(bone.obj, "shear_x", 0);
-        AtSetNumber(bone.obj, "shear_y", 0);
-        AtSetNumber(bone.obj, "transform_mode", 0);
+        AtSetNumber(bone.obj, "shear_x", b.shearX);
+        AtSetNumber(bone.obj, "shear_y", b.shearY);
+        AtSetNumber(bone.obj, "transform_mode", double(int(b.transformMode)));
         RefArray_SetElement(&bones, &bone, nullptr, int32_t(i));
         bone.Free();
     }

@@ -10,6 +10,7 @@
 #include "runner/datafile/data_file_header.h"
 #include "runner/datafile/image_reader.h"
 #include "runner/script/error/console.h"
+#include "runner/script/memory/memory.h"
 
 namespace sprite_cpp {
 
@@ -442,6 +443,9 @@ void Sprite_DeleteAll() {
     SpriteTableRef().pointers.clear();
     SpriteTableRef().slots.clear();
     SpriteTableRef().byName.clear();
+    // The skeleton kit allocates from the runner's memory manager.
+    skel::SetAllocator({[](size_t size) { return MemoryManager::Alloc(size, "Files/Sprite/Sprite_Main", __LINE__, false); },
+                        [](void* block) { MemoryManager::Free(block); }});
 }
 
 void Sprite_InitTextures() {

@@ -279,7 +279,16 @@ int32_t Debug_FormatInstruction(const uint8_t* code, int32_t size, int32_t offse
                 else
                     std::snprintf(scratch, sizeof scratch, "$unknown$");
                 break;
-            case VT_S: case VT_DS: std::snprintf(scratch, sizeof scratch, "\"%d\"", i32); break;
+            case VT_S: {
+                // The text itself when the string table is at hand, else its index.
+                const char* entry = g_VMStringTable ? g_VMStringTable(i32) : nullptr;
+                if (entry)
+                    std::snprintf(scratch, sizeof scratch, "\"%s\"", entry);
+                else
+                    std::snprintf(scratch, sizeof scratch, "\"%d\"", i32);
+                break;
+            }
+            case VT_DS: std::snprintf(scratch, sizeof scratch, "\"%d\"", i32); break;
             default: scratch[0] = 0; break;
         }
         text += scratch;

@@ -159,6 +159,7 @@ bool TakeBuffer(VMExec* ctx, VMBuffer* buffer) {
 }  // namespace vm_exec_cpp
 
 void VM_Jump(VMExec* ctx, int64_t target) {
+    if (ctx->stopped) return;  // a stopped run stays at its end
     if (target < 0 || target > ctx->size || (target & 3) || ctx->wordToOrdinal[target / 4] < 0) {
         VM_Error(ctx, "Branch target %lld outside the code of %s", static_cast<long long>(target), ctx->name);
         return;
@@ -421,32 +422,41 @@ struct RunScope {
     }
 };
 
+// The loop itself, without a handler around it, so that the stack pointer stays in a register.
+// A stop (pc at the end after an error) is seen where the end of the code is.
+uint8_t* Loop(VMExec* ctx, uint8_t* sp) {
+    for (;;) {
+        const int32_t pc = ctx->pc;
+        if (pc >= ctx->size) [[unlikely]] {
+            if (ctx->stopped || ctx->depth == 0) return sp;
+            // Running off the end of a called script returns the number 0.
+            sp -= 16;
+            reinterpret_cast<RValue*>(sp)->InitReal(0);
+            sp = VM_ReturnFromCall(ctx, sp, false);
+            continue;
+        }
+        if (sp - ctx->stack < kStackSlack) [[unlikely]] sp = VM_Reserve(sp, ctx, 0);
+        ctx->instrStart = pc;
+        const uint8_t* at = ctx->bytes + pc;
+        uint32_t word;
+        std::memcpy(&word, at, 4);
+        ctx->pc = pc + int32_t(VM_InstructionSize(word));
+        const VMHandler handler = ctx->handlers[ctx->ordinal++];
+        sp = handler(word, sp, at + 4, ctx);
+    }
+}
+
 void Interpret(VMExec* ctx) {
     uint8_t* sp = reinterpret_cast<uint8_t*>(ctx->frame);
     for (;;) {
+        uint8_t* resumed = nullptr;
         try {
-            while (!ctx->stopped) {
-                if (ctx->pc >= ctx->size) {
-                    if (ctx->depth == 0) return;
-                    // Running off the end of a called script returns the number 0.
-                    sp -= 16;
-                    reinterpret_cast<RValue*>(sp)->InitReal(0);
-                    sp = VM_ReturnFromCall(ctx, sp, false);
-                    continue;
-                }
-                if (sp - ctx->stack < kStackSlack) sp = VM_Reserve(sp, ctx, 0);
-                ctx->instrStart = ctx->pc;
-                uint32_t word;
-                std::memcpy(&word, ctx->bytes + ctx->pc, 4);
-                const uint8_t* operand = ctx->bytes + ctx->pc + 4;
-                ctx->pc += int32_t(VM_InstructionSize(word));
-                const VMHandler handler = ctx->handlers[ctx->ordinal++];
-                sp = handler(word, sp, operand, ctx);
-            }
+            Loop(ctx, sp);
             return;
         } catch (const QZZVSException& exception) {
-            if (!VM_FindActiveTry() || !VM_UnwindTo(ctx, exception.Value(), &sp)) throw;
+            if (!VM_FindActiveTry() || !VM_UnwindTo(ctx, exception.Value(), &resumed)) throw;
         }
+        sp = resumed;
     }
 }
 

@@ -245,8 +245,11 @@ TEST_F(Calls, ExceptionsAcrossBytecodeAndCompiledCode) {
         {Tried("push.s \"from compiled\"\nconv.s.v\ncall.i $Fail 1\npopz.v"), "string from compiled"},
         {Tried("push.d 1\nconv.d.v\npopz.v"), "string no exception"},
         {Tried("push.i 1\npush.i 0\ndiv.i.i\npopz.i"), "struct"},
-        // No try block: the exception leaves the run for the compiled caller.
-        {"call.i $Unguarded 0\nret.v", "error: boom"},
+        // No try block in any running bytecode: nothing there can handle the thrown value, which
+        // leaves the run as the error that says so (an error's own struct leaves as it is).
+        {"call.i $Unguarded 0\nret.v", "error: Unable to find a handler for exception boom\n"},
+        {"push.d 5\nconv.d.v\ncall.i $@@throw@@ 1\nret.v", "error: Unable to find a handler for exception 5\n"},
+        {"push.i 1\npush.i 0\ndiv.i.i\nret.i", "error: DoDiv :: Divide by zero"},
     };
     for (const Case& c : cases) EXPECT_EQ(Answer(c.program), c.expected) << c.program;
 
@@ -285,7 +288,7 @@ finally:
     call.i $@@finish_finally@@ 0
     ret.v
 )";
-    EXPECT_EQ(Answer(finallyOnly), "error: inner");
+    EXPECT_EQ(Answer(finallyOnly), "error: Unable to find a handler for exception inner\n");
     RValue ran;
     ran.InitUnset();
     Object_GetVariableValue(GlobalStruct_Get(), Variable_GetIdForName("finally"), ARRAY_NO_INDEX, &ran, false, false);
