@@ -378,6 +378,20 @@ Value CardWorld::Entry(const ScriptName& card, const char* name, int32_t rarity,
 
 Value CardWorld::Card(const Value& entry) { return top->Call(script<"CreateCard">, entry); }
 
+Value CardWorld::Pet() {
+    Value pet = New(script<"CardTestPet">);
+    Value stat = pet[v<"Stat">];
+    stat[v<"Hp">].Call(v<"Init">, 10);
+    stat[v<"Attack">].Call(v<"Set">, 3);
+    stat[v<"AttackTime">].Call(v<"Set">, 100);
+    Value(pet[v<"Cards">]).Call(v<"Add">, bite.Get(), treat.Get());
+    pet[v<"PetCard">] = bite.Get();
+    Value(Fight()[v<"Pets">]).Call(v<"Add">, pet);
+    return pet;
+}
+
+Value CardWorld::PetCard(const Value& entry, const Value& pet) { return top->Call(script<"CreatePetCard">, pet, entry); }
+
 Value CardWorld::InHand(const Value& entry) {
     const Value card = Card(entry);
     HandCards().Call(v<"Add">, card);

@@ -40,6 +40,10 @@ protected:
     zvs::Value Entry(const zvs::ScriptName& card, const char* name, int32_t rarity = 1, const zvs::Value& type = 2);
     // A card made by the factory from an entry (its Init run).
     zvs::Value Card(const zvs::Value& entry);
+    // The test pet (attack 3), in the fight's pets, its deck the bite and the treat.
+    zvs::Value Pet();
+    // A pet card of the pet as the factory makes it.
+    zvs::Value PetCard(const zvs::Value& entry, const zvs::Value& pet);
     // A card put into the hand (the stand-in never merges).
     zvs::Value InHand(const zvs::Value& entry);
     // The selector plays the card, as a pointer or pad would.
