@@ -64,6 +64,9 @@ TEST_F(SpellBook, EveryCardFaceGivesItsFrameAsAWholeNumber) {
         {v<"Stance">, 36, [](const Value& s) { return s.Call(v<"GetDrawVar">, 1); }}, {v<"AttackSpeedDown">, 6, two},
         {v<"Mark">, 12, two}, {v<"Bash">, 14, two}, {v<"Rot">, 23, two}, {v<"Maim">, 23, two}, {v<"Poison">, 8, none},
         {v<"Accurate">, 32, none}, {v<"SelfHurt">, 24, two}, {v<"LvlUp">, 21, none}, {v<"LvlDown">, 22, none},
+        {v<"Draw">, 9, two}, {v<"Unexhaust">, 17, none}, {v<"Summon">, 30, two}, {v<"PetSpell">, 20, none},
+        {v<"Summon">, 2, [](const Value& s) { return s.Call(v<"GetDrawAttack">, 3); }},
+        {v<"Summon">, 18, [](const Value& s) { return s.Call(v<"GetDrawHp">, 10); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frame);
