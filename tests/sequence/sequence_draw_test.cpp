@@ -291,8 +291,8 @@ TEST_F(SequenceDrawTest, AnInstanceTrackDrawsItsInstanceInRoomSpace) {
     drawn.x = 200;
     drawn.y = 100;
     SequenceInstance_Update(&element, false, 60);
-    ASSERT_EQ(instance->trackInstances.size(), 1u);
-    CInstance* driven = CInstance::FindById(instance->trackInstances.begin()->second.instanceId);
+    ASSERT_EQ(instance->trackInstances.size(), 1);
+    CInstance* driven = CInstance::FindById(instance->trackInstances.ValueAt(instance->trackInstances.NextSlot(0)).instanceId);
     ASSERT_NE(driven, nullptr);
     driven->spriteIndex = 0;
     driven->SetPosition(300, 50);
