@@ -191,12 +191,15 @@ public:
     // The frame's pass reads the feature set and the clock's rate once for every instance.
     bool AdvanceAnimation();
     bool AdvanceAnimation(bool version2, double fps) {
-        // A sprite whose frames are a sequence moves through that sequence instead.
-        if (g_SpritesWithFrameSequence != 0 && g_InstanceServices.spriteSequenceAnimate &&
-            InstanceSprite_HasFrameSequence(spriteIndex)) [[unlikely]]
-            return g_InstanceServices.spriteSequenceAnimate(this);
-        if (version2 && spriteIndex >= 0) imageIndex += InstanceSprite_ImageStep(spriteIndex, imageSpeed, fps);
-        else imageIndex += imageSpeed;
+        if (version2 && spriteIndex >= 0) {
+            // A sprite whose frames are a sequence moves through that sequence instead.
+            if (g_SpritesWithFrameSequence != 0 && g_InstanceServices.spriteSequenceAnimate &&
+                InstanceSprite_HasFrameSequence(spriteIndex)) [[unlikely]]
+                return g_InstanceServices.spriteSequenceAnimate(this);
+            imageIndex += InstanceSprite_ImageStep(spriteIndex, imageSpeed, fps);
+        } else {
+            imageIndex += imageSpeed;
+        }
         return WrapAnimation();
     }
 

@@ -229,6 +229,7 @@ TEST_F(InstanceMotionTest, TheAnimationStepGoesAtTheSpritesSpeedAndWrapsOnlyOver
         int32_t speedType = 0;
         bool version2 = true;
         double fps = 30;
+        bool framed = false;  // the sprite's frames are a sequence (its animation sets frame 7)
     } cases[] = {
         {"within the frames", true, 0, 2, 1, 3},
         {"past the last frame", true, 0, 9.5f, 1, 0.5f},
@@ -242,6 +243,8 @@ TEST_F(InstanceMotionTest, TheAnimationStepGoesAtTheSpritesSpeedAndWrapsOnlyOver
         {"a clock at 0 stops a frames-per-second sprite", true, 0, 2, 1, 2, 30, 0, true, 0},
         {"backwards past the first frame", true, 0, 1, -1, 9, 2, 1},
         {"without the second feature set, the image speed alone", true, 0, 2, 1, 3, 0.25f, 1, false, 60},
+        {"a frame sequence plays its own way", true, 0, 2, 1, 7, 30, 0, true, 30, true},
+        {"but not without the second feature set", true, 0, 2, 1, 3, 30, 0, false, 30, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -253,10 +256,24 @@ TEST_F(InstanceMotionTest, TheAnimationStepGoesAtTheSpritesSpeedAndWrapsOnlyOver
             sprite->playbackSpeed = c.spriteSpeed;
             sprite->playbackSpeedType = c.speedType;
         }
+        static int stand;  // what the sprite holds as its sequence; never looked into here
+        if (c.framed) {
+            Sprite_FromIndex(c.sprite)->frameSequence = reinterpret_cast<QZObjectBase*>(&stand);
+            ++g_SpritesWithFrameSequence;
+            g_InstanceServices.spriteSequenceAnimate = [](CInstance* animated) {
+                animated->imageIndex = 7;
+                return false;
+            };
+        }
         instance->imageIndex = c.index;
         instance->imageSpeed = c.speed;
         instance->AdvanceAnimation(c.version2, c.fps);
         EXPECT_FLOAT_EQ(instance->imageIndex, c.want);
+        if (c.framed) {
+            Sprite_FromIndex(c.sprite)->frameSequence = nullptr;
+            --g_SpritesWithFrameSequence;
+            g_InstanceServices.spriteSequenceAnimate = nullptr;
+        }
     }
 
     // Called alone, the step asks the host for the feature set and the clock's rate.
