@@ -184,15 +184,22 @@ public:
     }
     // True when the path reached an end this step with a non-zero path speed.
     bool AdvancePath();
-    // The image step of one frame: index += speed, then a wrap over the frame count (when there
-    // are frames) fires the animation-end event. False when it ran no code (nothing else can have
-    // changed).
-    bool AdvanceAnimation() {
-        // A sprite whose frames are a sequence moves through that sequence instead.
-        if (g_SpritesWithFrameSequence != 0 && g_InstanceServices.spriteSequenceAnimate &&
-            InstanceSprite_HasFrameSequence(spriteIndex)) [[unlikely]]
-            return g_InstanceServices.spriteSequenceAnimate(this);
-        imageIndex += imageSpeed;
+    // The image step of one frame: the index moves by the image speed, scaled by the sprite's own
+    // playback speed under the second feature set (frames per game frame, or frames per second
+    // over the game clock's rate), then a wrap over the frame count (when there are frames) fires
+    // the animation-end event. False when it ran no code (nothing else can have changed).
+    // The frame's pass reads the feature set and the clock's rate once for every instance.
+    bool AdvanceAnimation();
+    bool AdvanceAnimation(bool version2, double fps) {
+        if (version2 && spriteIndex >= 0) {
+            // A sprite whose frames are a sequence moves through that sequence instead.
+            if (g_SpritesWithFrameSequence != 0 && g_InstanceServices.spriteSequenceAnimate &&
+                InstanceSprite_HasFrameSequence(spriteIndex)) [[unlikely]]
+                return g_InstanceServices.spriteSequenceAnimate(this);
+            imageIndex += InstanceSprite_ImageStep(spriteIndex, imageSpeed, fps);
+        } else {
+            imageIndex += imageSpeed;
+        }
         return WrapAnimation();
     }
 

@@ -221,9 +221,9 @@ void DrawInstances(const DrawContext& c, CSequenceBaseTrack* track, float h, con
     for (const auto& [channel, key] : keyframe->channels) {
         if (!key) continue;
         StackScope keyOnStack(key);
-        const auto found = c.inst->trackInstances.find(SequenceObjectStack_Path());
-        if (found == c.inst->trackInstances.end()) continue;
-        CInstance* instance = CInstance::FindById(found->second.instanceId);
+        const TrackInstanceState* found = c.inst->trackInstances.Lookup(SequenceObjectStack_Path());
+        if (!found) continue;
+        CInstance* instance = CInstance::FindById(found->instanceId);
         if (!instance || !(instance->instanceFlags & INSTANCE_DRAWN_BY_SEQUENCE)) continue;
         if ((instance->instanceFlags & kDrawable) != INSTANCE_VISIBLE) continue;
         if (instance->objectType && instance->objectType->HasEvent(8, 0)) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "runner/sequence/keyframe_store.h"
+#include "runner/sequence/object_path_map.h"
 #include "runner/sequence/sequence_track.h"
 
 enum SequenceLoopMode : int32_t { SEQUENCE_PLAY_ONCE = 0, SEQUENCE_LOOP = 1, SEQUENCE_PINGPONG = 2 };
@@ -87,9 +88,9 @@ public:
     // The element's placement at the last update, which drawing starts from.
     float world[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     // Keyed by the evaluation path (the objects from the sequence down to the key).
-    std::map<std::vector<const void*>, TrackAudioState> audioVoices;
+    ObjectPathMap<TrackAudioState> audioVoices;
     bool audioPrepared = false;
-    std::map<std::vector<const void*>, TrackInstanceState> trackInstances;
+    ObjectPathMap<TrackInstanceState> trackInstances;
     // Particle tracks, by track id: the system the drawing made and the asset it was made from.
     std::map<int32_t, int32_t> particleSystems;
     std::map<int32_t, int32_t> particleAssets;

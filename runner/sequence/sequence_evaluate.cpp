@@ -272,9 +272,9 @@ void AudioTrackUpdate(CSequenceInstance* inst, const CSequence* seq, TrackEvalNo
     int32_t active = store->FindKeyAtTime(head, seq->length);
     if (inst->finished || inst->paused || !track->Visible()) active = -1;
     VisitKeys(store, [&](int32_t k, CTrackKey* key, const std::vector<const void*>& path) {
-        const auto at = inst->audioVoices.find(path);
-        if (at == inst->audioVoices.end()) return;
-        TrackAudioState& a = at->second;
+        TrackAudioState* found = inst->audioVoices.Lookup(path);
+        if (!found) return;
+        TrackAudioState& a = *found;
         if (k != active) {
             if (a.voice != -1) {
                 Audio_StopSoundCore(a.voice);
@@ -356,9 +356,9 @@ void InstanceTrackUpdate(CSequenceInstance* inst, const CSequence* seq, TrackEva
     const uint32_t blend = element ? element->blend & 0xFFFFFFu : 0xFFFFFFu;
     const float elementAlpha = element ? element->alpha : 1.0f;
     VisitKeys(store, [&](int32_t k, CTrackKey*, const std::vector<const void*>& path) {
-        const auto at = inst->trackInstances.find(path);
-        if (at == inst->trackInstances.end() || at->second.instanceId < 0) return;
-        CInstance* driven = CInstance::FindById(at->second.instanceId);
+        const TrackInstanceState* record = inst->trackInstances.Lookup(path);
+        if (!record || record->instanceId < 0) return;
+        CInstance* driven = CInstance::FindById(record->instanceId);
         if (!driven) return;
         driven->instanceFlags |= INSTANCE_IN_SEQUENCE | INSTANCE_SEQUENCE_B;
         driven->sequenceOwner = inst;
@@ -507,13 +507,14 @@ void CreateInstancesIn(CSequenceInstance* inst, CSequenceBaseTrack* first, int32
             VisitStoreKeys(track, [&](CTrackKey* key) {
                 if (key->asset == -1) return;
                 const std::vector<const void*>& path = SequenceObjectStack_Path();
-                auto at = inst->trackInstances.find(path);
+                TrackInstanceState* at = inst->trackInstances.Lookup(path);
                 if (replace == -3 || replace == key->asset) {
-                    if (at != inst->trackInstances.end()) {
-                        if (at->second.created)
-                            if (CInstance* shown = CInstance::FindById(at->second.instanceId))
-                                Command_InstanceDestroy(shown);
-                        inst->trackInstances.erase(path);
+                    if (at) {
+                        const TrackInstanceState old = *at;
+                        // The destroy event may change the map: the record goes by its path.
+                        if (old.created)
+                            if (CInstance* shown = CInstance::FindById(old.instanceId)) Command_InstanceDestroy(shown);
+                        inst->trackInstances.Remove(path);
                     }
                     TrackInstanceState state;
                     state.key = key;
@@ -524,21 +525,20 @@ void CreateInstancesIn(CSequenceInstance* inst, CSequenceBaseTrack* first, int32
                         state.overrideObject = replacement;
                         state.created = true;
                     }
-                    inst->trackInstances[path] = state;
+                    inst->trackInstances.Insert(path, state);
                     GC_WriteBarrier(inst, key);
-                } else if (at != inst->trackInstances.end()) {
-                    if (at->second.overrideObject != -1 && at->second.instanceId == -1)
-                        if (CInstance* made = create(at->second.overrideObject)) {
+                } else if (at) {
+                    if (at->overrideObject != -1 && at->instanceId == -1)
+                        if (CInstance* made = create(at->overrideObject)) {
                             // The create event may have changed the map: look again.
-                            auto again = inst->trackInstances.find(path);
-                            if (again != inst->trackInstances.end()) again->second.instanceId = made->id;
+                            if (TrackInstanceState* again = inst->trackInstances.Lookup(path)) again->instanceId = made->id;
                         }
                 } else if (CInstance* made = create(key->asset)) {
                     TrackInstanceState state;
                     state.key = key;
                     state.instanceId = made->id;
                     state.created = true;
-                    inst->trackInstances[SequenceObjectStack_Path()] = state;
+                    inst->trackInstances.Insert(SequenceObjectStack_Path(), state);
                     GC_WriteBarrier(inst, key);
                 }
             });
@@ -563,9 +563,9 @@ void CreateEmittersIn(CSequenceInstance* inst, CSequenceBaseTrack* first, int de
             VisitStoreKeys(track, [&](CTrackKey* key) {
                 if (key->asset == -1) return;
                 const std::vector<const void*>& path = SequenceObjectStack_Path();
-                if (inst->audioVoices.count(path)) return;
+                if (inst->audioVoices.Contains(path)) return;
                 const int32_t emitter = Audio_EmitterCreate();
-                if (emitter >= 0 && Audio_EmitterExists(emitter)) inst->audioVoices[path] = TrackAudioState{-1, 1, emitter};
+                if (emitter >= 0 && Audio_EmitterExists(emitter)) inst->audioVoices.Insert(path, TrackAudioState{-1, 1, emitter});
             });
         if (track->type == TRACK_SEQUENCE)
             VisitStoreKeys(track, [&](CTrackKey* key) {

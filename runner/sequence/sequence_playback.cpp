@@ -70,8 +70,9 @@ void RunMethodMember(QZObjectBase* holder, const char* member, CSequenceInstance
 }
 
 void AttachTrackInstances(CSequenceInstance* inst, bool attach) {
-    for (const auto& [path, state] : inst->trackInstances) {
-        CInstance* driven = CInstance::FindById(state.instanceId);
+    for (int32_t slot = 0; slot < inst->trackInstances.BucketCount(); ++slot) {
+        if (!inst->trackInstances.Occupied(slot)) continue;
+        CInstance* driven = CInstance::FindById(inst->trackInstances.ValueAt(slot).instanceId);
         if (!driven) continue;
         if (attach) {
             driven->instanceFlags |= INSTANCE_IN_SEQUENCE;
@@ -84,11 +85,14 @@ void AttachTrackInstances(CSequenceInstance* inst, bool attach) {
 }
 
 void StopVoices(CSequenceInstance* inst) {
-    for (auto& [path, state] : inst->audioVoices)
+    for (int32_t slot = 0; slot < inst->audioVoices.BucketCount(); ++slot) {
+        if (!inst->audioVoices.Occupied(slot)) continue;
+        TrackAudioState& state = inst->audioVoices.ValueAt(slot);
         if (state.voice >= 0) {
             Audio_StopSoundCore(state.voice);
             state.voice = -1;
         }
+    }
 }
 
 }  // namespace sequence_playback_cpp
@@ -217,39 +221,53 @@ void Sequence_RunMember(CSequenceInstance* instance, const char* member) {
 void SequenceInstance_Pause(CSequenceInstance* instance) {
     if (!instance || instance->paused) return;
     instance->paused = true;
-    for (const auto& [path, state] : instance->audioVoices)
-        if (state.voice >= 0 && !Audio_IsPausedCore(state.voice)) Audio_PauseSoundCore(state.voice);
+    for (int32_t slot = 0; slot < instance->audioVoices.BucketCount(); ++slot) {
+        if (!instance->audioVoices.Occupied(slot)) continue;
+        const int32_t voice = instance->audioVoices.ValueAt(slot).voice;
+        if (voice >= 0 && !Audio_IsPausedCore(voice)) Audio_PauseSoundCore(voice);
+    }
     AttachTrackInstances(instance, false);
 }
 
 void SequenceInstance_Resume(CSequenceInstance* instance) {
     if (!instance || !instance->paused) return;
     instance->paused = false;
-    for (const auto& [path, state] : instance->audioVoices)
-        if (state.voice >= 0 && Audio_IsPausedCore(state.voice)) Audio_ResumeSoundCore(state.voice);
+    for (int32_t slot = 0; slot < instance->audioVoices.BucketCount(); ++slot) {
+        if (!instance->audioVoices.Occupied(slot)) continue;
+        const int32_t voice = instance->audioVoices.ValueAt(slot).voice;
+        if (voice >= 0 && Audio_IsPausedCore(voice)) Audio_ResumeSoundCore(voice);
+    }
 }
 
 void CSequenceInstance::DetachWeakRefs() {
-    for (const auto& [path, state] : audioVoices) {
+    for (int32_t slot = 0; slot < audioVoices.BucketCount(); ++slot) {
+        if (!audioVoices.Occupied(slot)) continue;
+        const TrackAudioState& state = audioVoices.ValueAt(slot);
         if (state.voice >= 0) Audio_StopSoundCore(state.voice);
         if (Audio_EmitterExists(state.emitter)) Audio_EmitterFree(state.emitter);
     }
-    audioVoices.clear();
+    audioVoices.Clear();
     QZObjectBase::DetachWeakRefs();
 }
 
 void SequenceInstance_Free(CSequenceInstance* instance) {
     if (!instance) return;
-    for (auto& [path, state] : instance->trackInstances) {
+    // In bucket order; a destroy event may change the map, so each slot is read afresh.
+    auto& instances = instance->trackInstances;
+    for (int32_t slot = 0; slot < instances.BucketCount(); ++slot) {
+        if (!instances.Occupied(slot)) continue;
+        const TrackInstanceState state = instances.ValueAt(slot);
+        instances.ValueAt(slot).instanceId = -1;
         if (state.instanceId < 0) continue;
         CInstance* driven = CInstance::FindById(state.instanceId);
         if (!driven) continue;
         driven->instanceFlags &= ~uint32_t(INSTANCE_IN_SEQUENCE | 0x800000u);
         driven->sequenceOwner = nullptr;
         if (state.created) Command_InstanceDestroy(driven);
-        state.instanceId = -1;
     }
-    for (auto& [path, state] : instance->audioVoices) {
+    for (int32_t slot = 0; slot < instance->audioVoices.BucketCount(); ++slot) {
+        if (!instance->audioVoices.Occupied(slot)) continue;
+        TrackAudioState& state = instance->audioVoices.ValueAt(slot);
         if (!Audio_EmitterExists(state.emitter)) continue;
         if (state.voice >= 0) Audio_StopSoundCore(state.voice);
         Audio_EmitterFree(state.emitter);

@@ -336,8 +336,9 @@ TEST_F(RunnerEndToEnd, AnAnimatedInstanceWrapsItsFrameAndReadsItsSprite) {
     const std::string game = WriteDemo("anim/data.win", DemoScene::Animation, 200);
     const RunResult run = RunRunner({"-game", game});
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    // Three frames of 8 x 8 drawn twice as wide: one frame a step, back to 0 after the last.
-    EXPECT_NE(run.output.find("anim 1 of 3, 16x8\nanim 2 of 3, 16x8\nanim 0 of 3, 16x8\nanim 1 of 3, 16x8\n"),
+    // Three frames of 8 x 8 drawn twice as wide, the sprite playing 400 frames a second at 200 game
+    // frames a second: two frames a step, wrapped past the last.
+    EXPECT_NE(run.output.find("anim 2 of 3, 16x8\nanim 1 of 3, 16x8\nanim 0 of 3, 16x8\nanim 2 of 3, 16x8\n"),
               std::string::npos)
         << run.output;
     // The window carries the game's display name.

@@ -80,8 +80,8 @@ TEST_F(SequenceAudioTest, VoicesFollowTheHeadsDirectionAndFreeingReleasesTheirEm
     };
 
     step();  // head 36: the key is active
-    ASSERT_EQ(inst->audioVoices.size(), 1u);
-    TrackAudioState& state = inst->audioVoices.begin()->second;
+    ASSERT_EQ(inst->audioVoices.size(), 1);
+    TrackAudioState& state = inst->audioVoices.ValueAt(inst->audioVoices.NextSlot(0));
     ASSERT_TRUE(Audio_EmitterExists(state.emitter));
     const int32_t first = state.voice;
     ASSERT_NE(first, -1);
@@ -109,8 +109,8 @@ TEST_F(SequenceAudioTest, VoicesFollowTheHeadsDirectionAndFreeingReleasesTheirEm
     other->headPosition = other->lastHeadPosition = 35;
     element.instanceIndex = other->index;
     step();
-    ASSERT_EQ(other->audioVoices.size(), 1u);
-    TrackAudioState& kept = other->audioVoices.begin()->second;
+    ASSERT_EQ(other->audioVoices.size(), 1);
+    TrackAudioState& kept = other->audioVoices.ValueAt(other->audioVoices.NextSlot(0));
     Audio_EmitterFree(kept.emitter);
     const TrackAudioState before = kept;
     SequenceInstance_Free(other);

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 
+#include "runner/datafile/data_file.h"
+#include "runner/graphics/font/font.h"
+#include "runner/graphics/font/text.h"
 #include "runner/graphics/matrix_store.h"
 #include "runner/graphics/recording/recording_device.h"
 #include "runner/graphics/render_state_manager.h"
@@ -28,6 +31,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include "tests/graphics/font/font_fixture.h"
 #include "tests/sequence/curve_world.h"
 
 namespace frame_test {
@@ -291,8 +295,8 @@ TEST_F(SequenceDrawTest, AnInstanceTrackDrawsItsInstanceInRoomSpace) {
     drawn.x = 200;
     drawn.y = 100;
     SequenceInstance_Update(&element, false, 60);
-    ASSERT_EQ(instance->trackInstances.size(), 1u);
-    CInstance* driven = CInstance::FindById(instance->trackInstances.begin()->second.instanceId);
+    ASSERT_EQ(instance->trackInstances.size(), 1);
+    CInstance* driven = CInstance::FindById(instance->trackInstances.ValueAt(instance->trackInstances.NextSlot(0)).instanceId);
     ASSERT_NE(driven, nullptr);
     driven->spriteIndex = 0;
     driven->SetPosition(300, 50);
@@ -377,6 +381,88 @@ TEST_F(SequenceDrawTest, AGraphicTrackShowsTheFramesOfTheSpritesOwnSequence) {
         EXPECT_EQ(int(std::lround(minU * 4)), c.frame) << c.head;
     }
     SequenceInstance_Free(instance);
+}
+
+// A wrapping text key laid out past its box (frame size plus 2) draws inside a stencil box: the
+// box rectangle writes reference 1 where the stencil is below it (colour and depth writes off,
+// alpha test on), the glyphs draw where the stencil is at most 1, and the rectangle again zeroes
+// the stencil; then the state before comes back. Text that fits, or does not wrap, is drawn
+// without the stencil whatever the box size.
+TEST_F(SequenceDrawTest, TextOverflowingItsBoxIsClippedByAStencilBox) {
+    // Font 0: glyphs 10 wide and 12 tall on page 0.
+    FontRecord font = font_test::FixedFont(" ABCDEF", 10, 12);
+    font.hasPage = true;
+    std::vector<uint8_t> fonts = font_test::FontImage({font}, 17, 128, 32);
+    ASSERT_TRUE(font_test::LoadFonts(fonts));
+    struct Restore {
+        ~Restore() {
+            Text_ResetState();
+            Font_DeleteAll();
+            DataFile_Release();
+        }
+    } restore;
+    // Each run of draws in one state: stencil on, function, pass, reference, colour mask, depth
+    // write, alpha test.
+    auto runs = [&] {
+        VertexBuilder_Flush();
+        std::vector<std::string> out;
+        for (const auto& draw : device.draws) {
+            const GRDepthStencilDesc& d = draw.depthStencil;
+            const std::string state =
+                d.stencilEnable ? "stencil func " + std::to_string(d.func) + " pass " + std::to_string(d.pass) +
+                                      " ref " + std::to_string(d.ref) + " colour " + std::to_string(draw.blend.writeMask) +
+                                      (d.depthWrite ? " zwrite" : "") + (draw.pixelMaterial.alphaTestEnable ? " alpha" : "")
+                                : std::string("plain");
+            if (out.empty() || out.back() != state) out.push_back(state);
+        }
+        device.ClearLog();
+        return out;
+    };
+    const std::vector<std::string> clipped = {"stencil func 5 pass 3 ref 1 colour 0 alpha",
+                                              "stencil func 4 pass 7 ref 1 colour 15 zwrite",
+                                              "stencil func 3 pass 2 ref 1 colour 0 alpha"};
+    const struct {
+        const char* what;
+        bool wrap;
+        float width, height;
+        std::vector<std::string> want;
+    } cases[] = {
+        {"three lines in a box of one", true, 25, 12, clipped},
+        {"one line too wide for its box", true, 100, 4, clipped},
+        {"within two pixels of the box", true, 18, 34, {"plain"}},
+        {"no wrap, whatever the box", false, 5, 5, {"plain"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CSequence* s = Sequence_New();
+        s->length = 10;
+        s->playbackSpeed = 1;
+        s->playbackSpeedType = 1;
+        auto* text = new CSequenceBaseTrack(TRACK_TEXT);
+        auto* key = new CTrackKey(KEY_TEXT);
+        key->asset = 0;
+        key->text = c.wrap ? "AB CD EF" : "ABCDEF";
+        key->hasText = true;
+        key->flag = c.wrap;
+        text->store->AddKeyframe(0, 10, false, false, {{0, key}});
+        text->PushSubTrack(Real(PARAM_FRAME_SIZE, {{0, {c.width, c.height}}}));
+        s->PushTrack(text);
+        CSequenceInstance* instance = SequenceInstance_New();
+        instance->sequence = s->index;
+        SequenceElementView element;
+        element.instanceIndex = instance->index;
+        CLayerSequenceElement drawn;
+        SequenceInstance_Update(&element, false, 60);
+        const uint32_t stencilBefore = RenderStateManager::GetRenderState(25);
+        const uint32_t colourBefore = RenderStateManager::GetRenderState(24);
+        Sequence_DrawInstance(nullptr, &drawn, instance);
+        EXPECT_EQ(runs(), c.want);
+        EXPECT_EQ(RenderStateManager::GetRenderState(25), stencilBefore) << "the stencil as it was";
+        EXPECT_EQ(RenderStateManager::GetRenderState(24), colourBefore);
+        EXPECT_EQ(RenderStateManager::GetRenderState(5), 0u) << "the alpha test as it was";
+        SequenceInstance_Free(instance);
+        Sequence_Free(s);
+    }
 }
 
 }  // namespace sequence_draw_test

@@ -4,7 +4,9 @@
 // tracks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runner/instance/instance.h"
@@ -20,6 +22,28 @@
 
 namespace frame_test {
 namespace sequence_tracks_test {
+
+// A running room that is only its instance record, without the room module's layers, for the
+// instances that instance tracks make; they go with it.
+struct BareRunningRoom {
+    struct Bare : RoomState {};
+    Bare room;
+    RoomServices services = g_RoomServices;
+    BareRunningRoom() {
+        g_RoomServices = RoomServices{};
+        g_RunningRoom = &room;
+        g_RunningRoomIndex = 0;
+    }
+    ~BareRunningRoom() {
+        for (CInstance* instance : room.active) Instance_Free(instance);
+        room.active.clear();
+        g_RunningRoom = nullptr;
+        g_RunningRoomIndex = -1;
+        g_RoomServices = services;
+    }
+    BareRunningRoom(const BareRunningRoom&) = delete;
+    BareRunningRoom& operator=(const BareRunningRoom&) = delete;
+};
 
 class SequenceTracksTest : public CurveWorld {
 protected:
@@ -210,24 +234,7 @@ TEST_F(SequenceTracksTest, TheObjectOverrideOfInstanceTracks) {
     Object(object, "oDriven", {});
     Object(other, "oOther", {});
     LinkObjects();
-    // A running room that is only its instance record, without the room module's layers.
-    struct BareRoom : RoomState {};
-    BareRoom bare;
-    const RoomServices rooms = g_RoomServices;
-    g_RoomServices = RoomServices{};
-    g_RunningRoom = &bare;
-    g_RunningRoomIndex = 0;
-    struct Leave {
-        BareRoom& room;
-        RoomServices services;
-        ~Leave() {
-            for (CInstance* instance : room.active) Instance_Free(instance);
-            room.active.clear();
-            g_RunningRoom = nullptr;
-            g_RunningRoomIndex = -1;
-            g_RoomServices = services;
-        }
-    } leave{bare, rooms};
+    const BareRunningRoom room;
     auto* track = new CSequenceBaseTrack(TRACK_INSTANCE);
     track->store->AddKeyframe(0, 10, false, false, {{0, Key(KEY_INSTANCE, object)}});
     CSequence* s = Seq(10, SEQUENCE_PLAY_ONCE, {track});
@@ -241,22 +248,22 @@ TEST_F(SequenceTracksTest, TheObjectOverrideOfInstanceTracks) {
     Call("sequence_instance_override_object", {self, Num(-3), Num(existingId)});
     Step();
     EXPECT_EQ(CInstance::FindById(existingId + 1), nullptr) << "nothing made";
-    ASSERT_EQ(given->trackInstances.size(), 1u);
-    EXPECT_EQ(given->trackInstances.begin()->second.instanceId, existingId);
-    EXPECT_FALSE(given->trackInstances.begin()->second.created);
+    ASSERT_EQ(given->trackInstances.size(), 1);
+    EXPECT_EQ(given->trackInstances.ValueAt(given->trackInstances.NextSlot(0)).instanceId, existingId);
+    EXPECT_FALSE(given->trackInstances.ValueAt(given->trackInstances.NextSlot(0)).created);
     SequenceInstance_Free(given);
     EXPECT_NE(CInstance::FindById(existingId), nullptr) << "not the sequence's to destroy";
 
     CSequenceInstance* made = Play(s);
     Step();
-    ASSERT_EQ(made->trackInstances.size(), 1u);
-    const int32_t madeId = made->trackInstances.begin()->second.instanceId;
+    ASSERT_EQ(made->trackInstances.size(), 1);
+    const int32_t madeId = made->trackInstances.ValueAt(made->trackInstances.NextSlot(0)).instanceId;
     ASSERT_NE(CInstance::FindById(madeId), nullptr);
     self.InitObject(made);
     Call("sequence_instance_override_object", {self, Num(object), Num(other)});
     const CInstance* gone = CInstance::FindById(madeId);
     EXPECT_TRUE(!gone || (gone->instanceFlags & INSTANCE_DESTROYED)) << "the sequence's own instance goes";
-    EXPECT_EQ(made->trackInstances.begin()->second.instanceId, -1) << "and the key shows none";
+    EXPECT_EQ(made->trackInstances.ValueAt(made->trackInstances.NextSlot(0)).instanceId, -1) << "and the key shows none";
 
     const struct {
         std::vector<RValue> args;
@@ -266,6 +273,57 @@ TEST_F(SequenceTracksTest, TheObjectOverrideOfInstanceTracks) {
         {{Num(3), Num(0), Num(0)}, "sequence_instance_override_object() - specified sequence instance is not valid"},
     };
     for (const auto& r : refusals) EXPECT_EQ(ErrorOf([&] { Call("sequence_instance_override_object", r.args); }), r.error);
+}
+
+// Freeing an instance destroys what its instance tracks made in the order of its instance map's
+// buckets (the paths' hashes), which scripts see as the order of the destroy events; what a
+// destroy event does to the map meanwhile leaves the walk sound.
+TEST_F(SequenceTracksTest, FreeingDestroysTheMadeInstancesInTheMapsOrder) {
+    const int32_t object = 0;
+    Object(object, "oDriven", {{EVENT_DESTROY, 0}});
+    LinkObjects();
+    const BareRunningRoom room;
+    auto* track = new CSequenceBaseTrack(TRACK_INSTANCE);
+    std::vector<std::pair<int32_t, CTrackKey*>> channels;
+    for (int32_t c = 0; c < 6; ++c) channels.emplace_back(c, Key(KEY_INSTANCE, object));
+    track->store->AddKeyframe(0, 10, false, false, std::move(channels));
+    CSequenceInstance* inst = Play(Seq(10, SEQUENCE_PLAY_ONCE, {track}));
+    Step();
+    ASSERT_EQ(inst->trackInstances.size(), 6);
+    std::vector<std::string> expected;
+    for (int32_t slot = inst->trackInstances.NextSlot(0); slot >= 0; slot = inst->trackInstances.NextSlot(slot + 1))
+        expected.push_back("destroy oDriven " + std::to_string(inst->trackInstances.ValueAt(slot).instanceId));
+    // The first destroy event takes every record out of the map: the walk goes on over the
+    // instances it copied and destroys nothing twice.
+    RValue self;
+    self.InitObject(inst);
+    bool overridden = false;
+    EventActions()[{object, EVENT_DESTROY, 0}] = [&](CInstance*) {
+        if (std::exchange(overridden, true)) return;
+        Call("sequence_instance_override_object", {self, Num(object), Num(-1)});
+    };
+    Log().clear();
+    SequenceInstance_Free(inst);
+    EventActions().clear();
+    std::vector<std::string> destroyed;
+    for (const std::string& line : Log())
+        if (line.rfind("destroy", 0) == 0) destroyed.push_back(line);
+    ASSERT_FALSE(destroyed.empty());
+    EXPECT_EQ(destroyed.front(), expected.front());
+    std::vector<std::string> sorted = destroyed, wanted = expected;
+    std::sort(sorted.begin(), sorted.end());
+    std::sort(wanted.begin(), wanted.end());
+    EXPECT_EQ(sorted, wanted) << "each made instance destroyed once";
+
+    // Without a change under the walk, the destroy events follow the buckets.
+    CSequenceInstance* plain = Play(Seq(10, SEQUENCE_PLAY_ONCE, {track}));
+    Step();
+    expected.clear();
+    for (int32_t slot = plain->trackInstances.NextSlot(0); slot >= 0; slot = plain->trackInstances.NextSlot(slot + 1))
+        expected.push_back("destroy oDriven " + std::to_string(plain->trackInstances.ValueAt(slot).instanceId));
+    Log().clear();
+    SequenceInstance_Free(plain);
+    EXPECT_EQ(Log(), expected);
 }
 
 }  // namespace sequence_tracks_test

@@ -16,6 +16,7 @@
 #include "runner/instance/instance_commands.h"
 #include "runner/instance/room_services.h"
 #include "runner/instance/room_state.h"
+#include "runner/room/asset_texture_builtins.h"
 #include "runner/room/room.h"
 #include "runner/script/value/object_container.h"
 #include "runner/script/value/ref_string.h"
@@ -213,6 +214,86 @@ TEST_F(SpriteSequenceTest, TheSpriteEntryReadsItsFrameSequence) {
     std::vector<uint8_t> bad = image(1, true);
     EXPECT_FALSE(read(bad));
     EXPECT_EQ(g_SpritesWithFrameSequence, 0);
+}
+
+// sprite_get_info of a frame-sequence sprite: the sequence's speed and type, its messages (frame
+// and text, in key order and within a key in message order) and its frames track's keys; a store
+// without keys gives 0, a sequence without a frames track no "frame_info", a sprite without a
+// sequence neither member.
+TEST_F(SpriteSequenceTest, SpriteInfoListsTheFrameSequencesMessagesAndFrames) {
+    Function_Add("sprite_get_info", F_SpriteGetInfo, 1, false);
+    auto member = [](const RValue& info, const char* name) {
+        RValue v;
+        v.InitUndefined();
+        if (info.Kind() == VALUE_OBJECT)
+            Object_GetVariableValue(info.obj, Variable_GetIdForName(name), ARRAY_NO_INDEX, &v, false, false);
+        return v;
+    };
+    // Each element of an array member as "name=value" pairs in the order asked.
+    auto entries = [&](const RValue& info, const char* name, std::vector<const char*> fields) {
+        std::vector<std::string> out;
+        const RValue array = member(info, name);
+        if (array.Kind() != VALUE_ARRAY) return out;
+        for (int32_t i = 0; i < array.arr->length; ++i) {
+            std::string line;
+            for (const char* field : fields) {
+                const RValue v = member(array.arr->elements[i], field);
+                line += std::string(line.empty() ? "" : " ") + field + "=";
+                if (v.Kind() == VALUE_STRING) line += RValue_StringText(v);
+                else if (v.Kind() == VALUE_UNDEFINED) line += "undefined";
+                else line += std::to_string(int(v.AsReal()));
+            }
+            out.push_back(line);
+        }
+        return out;
+    };
+
+    CSequence* sequence = FrameSequence(SEQUENCE_LOOP, {{1, "step"}});
+    sequence->playbackSpeed = 12;
+    sequence->playbackSpeedType = 0;
+    auto* several = new CTrackKey(KEY_MESSAGE);
+    several->messages = {{true, "land"}, {false, ""}, {true, "dust"}};
+    sequence->messageEvents->AddKeyframe(3, 0, false, false, {{0, several}});
+    SpriteWith(sequence);
+    RValue info = Call("sprite_get_info", {Num(0)});
+    EXPECT_DOUBLE_EQ(member(info, "frame_speed").AsReal(), 12) << "the sequence's, not the sprite's own 1";
+    EXPECT_DOUBLE_EQ(member(info, "frame_type").AsReal(), 0);
+    EXPECT_EQ(entries(info, "messages", {"frame", "message"}),
+              (std::vector<std::string>{"frame=1 message=step", "frame=3 message=land", "frame=3 message=undefined",
+                                        "frame=3 message=dust"}));
+    EXPECT_EQ(entries(info, "frame_info", {"frame", "duration", "image_index"}),
+              (std::vector<std::string>{"frame=0 duration=1 image_index=0", "frame=1 duration=1 image_index=1",
+                                        "frame=2 duration=1 image_index=2", "frame=3 duration=1 image_index=3"}));
+
+    // Sprite 0 lets its sequence go (the collector takes it).
+    auto letGo = [] {
+        ObjectContainer_Remove(Sprite_FromIndex(0)->frameSequence);
+        Sprite_FromIndex(0)->frameSequence = nullptr;
+        --g_SpritesWithFrameSequence;
+    };
+    // Stores without keys.
+    auto* bare = new CSequence();
+    bare->PushTrack(Frames({}));
+    letGo();
+    SpriteWith(bare);
+    info = Call("sprite_get_info", {Num(0)});
+    EXPECT_EQ(member(info, "messages").Kind(), VALUE_REAL);
+    EXPECT_EQ(member(info, "messages").AsReal(), 0);
+    EXPECT_EQ(member(info, "frame_info").Kind(), VALUE_REAL);
+    EXPECT_EQ(member(info, "frame_info").AsReal(), 0);
+
+    // No frames track, then no sequence.
+    letGo();
+    SpriteWith(new CSequence());
+    info = Call("sprite_get_info", {Num(0)});
+    EXPECT_EQ(member(info, "frame_info").Kind(), VALUE_UNDEFINED);
+    EXPECT_EQ(member(info, "messages").Kind(), VALUE_REAL) << "its message store has no keys";
+    letGo();
+    info = Call("sprite_get_info", {Num(0)});
+    EXPECT_EQ(member(info, "frame_info").Kind(), VALUE_UNDEFINED);
+    EXPECT_EQ(member(info, "messages").Kind(), VALUE_UNDEFINED);
+    EXPECT_DOUBLE_EQ(member(info, "frame_speed").AsReal(), 1);
+    EXPECT_DOUBLE_EQ(member(info, "frame_type").AsReal(), -1);
 }
 
 // An instance of a frame-sequence sprite: its image index is the frame at its place in the
