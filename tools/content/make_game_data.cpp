@@ -103,6 +103,22 @@ Objects ReadObjects(const std::vector<std::string>& files) {
         const int32_t index = int32_t(Int(o, "index", -1));
         const std::string name = Text(o, "name");
         if (index < 0 || name.empty()) throw Fail(json.file + ": an object needs an index and a name");
+        // A fixture's stand-in gives a game object whose own code is not built yet the events the
+        // fixture needs of it (its index and name stay the game's).
+        if (Bool(o, "standIn")) {
+            auto game = out.index.find(name);
+            if (game == out.index.end() || game->second != index)
+                throw Fail(json.file + ": stand-in " + name + " names no game object of that index");
+            ObjtObject& record = out.records[size_t(index)];
+            if (!record.events.empty()) throw Fail(json.file + ": stand-in " + name + "'s game object has events of its own");
+            for (json_object* e : Items(o, "events")) {
+                const std::string code = Text(e, "code");
+                const int32_t codeIndex = zvs::CodeIndexOf(code.c_str());
+                if (codeIndex < 0) throw Fail(json.file + ": " + name + "'s event names " + code + ", which is not compiled in");
+                record.events.push_back({int32_t(Int(e, "type", 0)), int32_t(Int(e, "subtype", 0)), codeIndex});
+            }
+            continue;
+        }
         if (out.index.count(name)) throw Fail(json.file + ": object " + name + " is listed twice");
         if (size_t(index) >= out.records.size()) {
             out.records.resize(size_t(index) + 1);
