@@ -41,7 +41,8 @@ void SetText(RValue& result, const char* text) {
     RValue_InitString(&result, text ? text : "");
 }
 
-// url_open's whole check: count, kind, then the text's protocol.
+// url_open's whole check: count, kind, then the text's protocol (http or https), or a saved or
+// included file.
 void OpenUrlArgument(RValue& result, const ArgView& a) {
     result.SetReal(0.0);
     if (!a.ExpectText(1, "Illegal argument count")) return;
@@ -72,7 +73,10 @@ void OpenUrlArgument(RValue& result, const ArgView& a) {
                 if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
             return true;
         };
-        if (startsWith("file:/") || startsWith("javascript:")) {
+        // Only web addresses go to the desktop's opener: any other scheme could start whatever
+        // program the desktop has registered for it (an included or saved file is opened above,
+        // by the path the runner made itself).
+        if (!startsWith("http://") && !startsWith("https://")) {
             Script_RuntimeError("Requested URI protocol is not supported.");
             return;
         }
@@ -180,6 +184,11 @@ const BuiltinFunctionEntry kZeroStubs[] = {
     // The store's frame pump (no store: no answers to deliver) and its signed-in user (nobody).
     {"steam_update", F_StubZero, 0},
     {"steam_get_persona_name", F_ExtensionStubString, 0},
+    // Its statistics (every one reads 0, a write keeps nothing) and its leaderboard downloads
+    // (a request that is never answered).
+    {"steam_get_stat_int", F_StubZero, 1},
+    {"steam_set_stat_int", F_StubZero, 2},
+    {"steam_download_scores_around_user", F_StubZero, 3},
     {"clickable_add", F_StubZero, 6},
     {"clickable_add_ext", F_StubZero, 8},
     {"clickable_change", F_StubZero, 4},
