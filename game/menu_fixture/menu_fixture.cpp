@@ -106,18 +106,14 @@ ZVS_FUNCTION_OF(MenuFixtureQuests, End) {
     if (Call(fn<"instance_exists">, oLose).AsBool()) oLose[v<"stage">] += 1;
     if (Call(fn<"instance_exists">, oWin).AsBool()) oWin[v<"State">] += 1;
 }
-ZVS_FUNCTION_OF(MenuFixtureKillBy, SetBriefFighters) {}
 
 ZVS_EVENT(MenuFixtureQuests, Create, 0) {
     self[v<"Activate">] = Method(m::MenuFixtureQuests::Activate);
     self[v<"End">] = Method(m::MenuFixtureQuests::End);
 }
-ZVS_EVENT(MenuFixtureKillBy, Create, 0) {
-    self[v<"SetBriefFighters">] = Method(m::MenuFixtureKillBy::SetBriefFighters);
-    self[v<"MaxCoef">] = 1;
-}
 
 // The run controller's stand-in: the state a finished run leaves, then the end screen.
+constexpr int32_t kArtifactlessHero = 11;
 ZVS_EVENT(MenuFixtureControl, Create, 0) {
     Global()[v<"GameState">] = Call(fn<"int64">, 0);
     self[v<"EndPlusRun">] = Method(m::MenuFixtureControl::EndPlusRun);
@@ -131,16 +127,17 @@ ZVS_EVENT(MenuFixtureControl, Create, 0) {
     Global()[v<"ThisLevel">] = level;
     const Value levelControl = Call(fn<"instance_create_depth">, 0, 0, 0, LevelControl);
     levelControl[v<"Level">] = level;
-    const Value fight = Call(fn<"instance_create_depth">, 0, 0, 0, Fight);
-    Value gear = New(script<"List">);
-    gear.Call(v<"Add">, noone, noone, noone);
-    // No fight goes on: the run's clock finds the fight controller in no state of a fight.
-    fight[v<"State">] = Struct({{v<"Current">, noone}});
-    fight[v<"Hero">] = Struct({{v<"killedBy">, noone}, {v<"ListGear">, gear}, {v<"ListArtifacts">, New(script<"List">)}});
+    // The fight controller makes the chosen hero: the bomb guy starts with no artifact, while the
+    // other heroes' first artifacts are not written yet.
+    Meta[v<"HeroChosen">] = kArtifactlessHero;
+    Call(fn<"instance_create_depth">, 0, 0, 0, Fight);
+    // The run controller keeps the bloom object the drawn items subscribe their glow to.
+    Global()[v<"BloomCard">] = Call(fn<"instance_create_depth">, 0, 0, 0, oBloom);
     const Value mode = Global()[v<"FixtureMode">];
+    // The run's state as the end screens' panels read it: lost, or nowhere in particular.
+    self[v<"State">] = Struct({{v<"Lose">, 1}, {v<"Current">, mode == text<"lose"> ? 1 : 0}});
     if (mode == text<"lose">) {
         Call(fn<"instance_create_layer">, 0, 0, "ButtonsUI", oLose);
-        oHand[v<"CardShow">] = "No";
         self.Call(v<"EndPlusRun">);
     }
     if (mode == text<"win"> || mode == text<"ending">) {
