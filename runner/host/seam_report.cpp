@@ -34,6 +34,12 @@ struct Row {
          if constexpr (kIsSeam<Member>) return IsEmpty(global.member);                         \
          else return false;                                                                    \
      }},
+#define SEAM_GLOBAL(global)                                                                   \
+    {#global, [] {                                                                            \
+         using Global = std::remove_cvref_t<decltype(global)>;                                 \
+         if constexpr (kIsSeam<Global>) return IsEmpty(global);                                \
+         else return false;                                                                    \
+     }},
 
 }  // namespace seam_report_cpp
 
