@@ -15,8 +15,7 @@ constexpr int64_t kAttackIcon = 2;
 }  // namespace fighter_spells
 
 // Made inside the fighter's constructor, the caller (other) here. In book order; the slow alone
-// has no caster. The places of the card spells and of the summon and pet spells refuse every
-// call, by the spell's name, until those spells are built.
+// has no caster.
 ZVS_CONSTRUCTOR(FighterSpells) {
     self[v<"Fighter">] = other;
     self[v<"Attack">] = New(script<"SpellAttack">, other);
@@ -44,11 +43,11 @@ ZVS_CONSTRUCTOR(FighterSpells) {
     self[v<"Accurate">] = New(script<"SpellAccurate">, other);
     self[v<"Death">] = New(script<"SpellDeath">, other);
     self[v<"SelfHurt">] = New(script<"SpellSelfHurt">, other);
-    self[v<"Draw">] = New(script<"SpellNotBuilt">, other, "Draw");
-    self[v<"Exhaust">] = New(script<"SpellNotBuilt">, other, "Exhaust");
-    self[v<"Unexhaust">] = New(script<"SpellNotBuilt">, other, "Unexhaust");
-    self[v<"Summon">] = New(script<"SpellNotBuilt">, other, "Summon");
-    self[v<"PetSpell">] = New(script<"SpellNotBuilt">, other, "PetSpell");
+    self[v<"Draw">] = New(script<"SpellDraw">, other);
+    self[v<"Exhaust">] = New(script<"SpellExhaust">, other);
+    self[v<"Unexhaust">] = New(script<"SpellUnexhaust">, other);
+    self[v<"Summon">] = New(script<"SpellSummon">, other);
+    self[v<"PetSpell">] = New(script<"SpellPetSpell">, other);
     self[v<"LvlUp">] = New(script<"SpellLvlUp">, other);
     self[v<"LvlDown">] = New(script<"SpellLvlDown">, other);
     self[v<"Earn">] = New(script<"SpellEarn">, other);

@@ -1,6 +1,5 @@
 // The spell book as a whole: every fighter's own 33 spells, each knowing its caster (the slow
-// alone has none); the places of the spells not built yet, which refuse every call by name; and
-// the events the spells raise, each once per occasion.
+// alone has none), and the events the spells raise, each once per occasion.
 #include <functional>
 #include <string>
 
@@ -65,6 +64,9 @@ TEST_F(SpellBook, EveryCardFaceGivesItsFrameAsAWholeNumber) {
         {v<"Stance">, 36, [](const Value& s) { return s.Call(v<"GetDrawVar">, 1); }}, {v<"AttackSpeedDown">, 6, two},
         {v<"Mark">, 12, two}, {v<"Bash">, 14, two}, {v<"Rot">, 23, two}, {v<"Maim">, 23, two}, {v<"Poison">, 8, none},
         {v<"Accurate">, 32, none}, {v<"SelfHurt">, 24, two}, {v<"LvlUp">, 21, none}, {v<"LvlDown">, 22, none},
+        {v<"Draw">, 9, two}, {v<"Unexhaust">, 17, none}, {v<"Summon">, 30, two}, {v<"PetSpell">, 20, none},
+        {v<"Summon">, 2, [](const Value& s) { return s.Call(v<"GetDrawAttack">, 3); }},
+        {v<"Summon">, 18, [](const Value& s) { return s.Call(v<"GetDrawHp">, 10); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frame);
@@ -76,29 +78,6 @@ TEST_F(SpellBook, EveryCardFaceGivesItsFrameAsAWholeNumber) {
     EXPECT_EQ(Heard(ear), "");
     EXPECT_EQ(Hp(hero), 40);
     EXPECT_EQ(held.Call(v<"Length">), before) << "no buff made by a card face";
-}
-
-TEST_F(SpellBook, TheSpellsNotBuiltYetRefuseEveryCallByName) {
-    const Value hero = Join("hero", 40, 5, kIdle);
-    struct Case {
-        const VarName& spell;
-        const VarName& member;
-        const char* message;
-    };
-    const Case cases[] = {
-        {v<"Draw">, v<"Play">, "Spell.Draw.Play: the card spells are not built yet"},
-        {v<"Draw">, v<"PlayCurse">, "Spell.Draw.PlayCurse: the card spells are not built yet"},
-        {v<"Draw">, v<"GetDrawVar">, "Spell.Draw.GetDrawVar: the card spells are not built yet"},
-        {v<"Exhaust">, v<"Exhaust">, "Spell.Exhaust.Exhaust: the card spells are not built yet"},
-        {v<"Unexhaust">, v<"Text">, "Spell.Unexhaust.Text: the card spells are not built yet"},
-        {v<"Summon">, v<"GetDrawHp">, "Spell.Summon.GetDrawHp: the summon and pet spells are not built yet"},
-        {v<"PetSpell">, v<"Play">, "Spell.PetSpell.Play: the summon and pet spells are not built yet"},
-    };
-    for (const Case& c : cases) {
-        const Value spell = Spell(hero, c.spell);
-        EXPECT_EQ(ErrorOf([&] { spell.Call(c.member); }), c.message);
-    }
-    EXPECT_EQ(Hp(hero), 40);
 }
 
 // Each occasion raises its event once, on the fighter the event belongs to.
