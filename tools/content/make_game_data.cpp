@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -295,12 +296,15 @@ void WriteSpritesAndPages(DataFileBuilder& builder, const std::string& folder, s
     std::vector<SpriteSource> sources;
     int32_t slots = int32_t(Int(json.root, "slots", 0));
     std::vector<bool> taken;
+    std::set<std::string> names;
     for (json_object* s : Items(json.root, "sprites")) {
         SpriteSource source{int32_t(Int(s, "index", -1)), Text(s, "name"), Text(s, "label"), Text(s, "origin", "corner"),
                             int32_t(Int(s, "width", 16)), int32_t(Int(s, "height", 16)), int32_t(Int(s, "frames", 1)),
                             float(Real(s, "speed", 0))};
         if (source.name.empty() || source.width < 1 || source.height < 1 || source.frames < 1)
             throw Fail(json.file + ": a sprite needs a name, a size and frames");
+        // Lookups by name find one of the two: the other would be drawn nowhere, silently.
+        if (!names.insert(source.name).second) throw Fail(json.file + ": sprite " + source.name + " is listed twice");
         if (source.index >= 0) {
             if (size_t(source.index) >= taken.size()) taken.resize(size_t(source.index) + 1);
             if (taken[size_t(source.index)]) throw Fail(json.file + ": sprite index " + std::to_string(source.index) + " is taken twice");
