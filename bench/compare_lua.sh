@@ -6,6 +6,8 @@
 # run; no test calls it.
 #
 #   bench/compare_lua.sh [regex of operations, e.g. copy_]   (BUILD_DIR=... another build directory)
+#   BENCH_CPUS=4,5 bench/compare_lua.sh    runs every timed program pinned to those CPUs (give the
+#                                          collector thread a second one)
 #
 # Each pair does the same work per operation, 1,000,000 operations a loop (runner | Lua 5.4):
 #   copy_free_number      a number copied into fresh storage, released  | local v = a
@@ -69,6 +71,8 @@ cmake --build "$build" -j3 --target bench_script >/dev/null
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+pin=()
+[ -n "${BENCH_CPUS:-}" ] && pin=(taskset -c "$BENCH_CPUS")
 
 # Runs one operation in every peer script that times through the harness (the others, such as
 # the JSON peer, take arguments of their own): peers <operation> <interpreter and options...>
@@ -77,7 +81,7 @@ peers() {
     shift
     for f in "$root"/bench/lua/*.lua; do
         [ "$(basename "$f")" != harness.lua ] && grep -q "harness.lua" "$f" || continue
-        "$@" "$f" "$name"
+        "${pin[@]}" "$@" "$f" "$name"
     done
 }
 
@@ -90,7 +94,7 @@ echo "runner: $build/bench/bench_script; lua: $(lua5.4 -v 2>&1 | head -n1); luaj
 while read -r name; do
     base="${name%%/*}"  # without suffixes such as /real_time
     echo "  $base" >&2
-    "$build/bench/bench_script" --benchmark_filter="^$name\$" --benchmark_repetitions=3 \
+    "${pin[@]}" "$build/bench/bench_script" --benchmark_filter="^$name\$" --benchmark_repetitions=3 \
         --benchmark_out="$work/runner-$base.json" --benchmark_out_format=json >/dev/null 2>"$work/stderr.txt" ||
         { cat "$work/stderr.txt" >&2; rm -f "$work/runner-$base.json"; }
     peers "$base" lua5.4 >>"$work/lua.txt"
