@@ -8,6 +8,7 @@
 #include "runner/script/registry/code_services.h"
 #include "runner/script/value/gc_internal.h"
 #include "runner/script/memory/memory.h"
+#include "runner/script/value/object_container.h"
 #include "runner/script/value/ref_array.h"
 #include "runner/script/value/script_ref.h"
 #include "runner/script/value/variable_map.h"
@@ -478,6 +479,28 @@ void UpdateCounters(int32_t g, int32_t frame, int32_t freed, int64_t elapsed) {
     EndCollection();
 }
 
+// A remembered array that no value holds any more and that names no object or array: its
+// count (kept while copy-on-write is on) has fallen to 0 and runner code keeps it in no global
+// container. A member of a remembered set is a root because an older object may hold it, which
+// it can only do through a value, and that value would count. An array made and dropped in
+// native code (a compiled function's local) stays remembered until a collection of an older
+// generation, and every young collection meanwhile read all its elements again; now it is left
+// unmarked, so the collection that finds it dropped frees it. One that still names objects or
+// arrays is marked as before (a root), so that nothing it names goes with it in the same step,
+// and so is a long one, whose look at every element would make one step long (its marking goes
+// a stretch per queue entry).
+constexpr int32_t kDroppedArrayLookLength = 64 * GC_ARRAY_MARK_STRETCH;
+
+inline bool IsDroppedPlainArray(const QZObjectBase* o) {
+    if (o->objectKind != OBJECT_KIND_ARRAY || !g_CopyOnWriteEnabled) return false;
+    const RefArray* a = static_cast<const GCArrayThing*>(o)->array;
+    if (!a || a->count > 0 || a->length > kDroppedArrayLookLength || StretchNamesObjects(a->elements, 0, a->length))
+        return false;
+    const QZObjectBase* container = GC_GlobalContainer();
+    return !(container && container->objectKind == OBJECT_KIND_CONTAINER &&
+             static_cast<const GCObjectContainer*>(container)->members.Contains(o));
+}
+
 // Roots taken from the remembered set whenever the queue runs dry.
 constexpr int32_t kRootsPerTake = 32;
 
@@ -499,7 +522,14 @@ bool MarkStep(GCGeneration& record, int32_t g, bool complete, int32_t minimumWor
             for (int32_t i = 0; i < n; ++i) {
                 QZObjectBase* o = roots[i];
                 if (o->generation == g) s.noteMaxAge = std::max(s.noteMaxAge, int32_t(s.stamp - o->creationStamp));
-                if (!QueuedOrMarked(o)) AppendToQueue(o, 1);
+                if (QueuedOrMarked(o)) continue;
+                if (IsDroppedPlainArray(o)) {
+                    // Out of the set now: the sweep forgets a dying object only in the sets
+                    // below the collected generation's, whose own set was all roots until now.
+                    record.Forget(o);
+                    continue;
+                }
+                AppendToQueue(o, 1);
             }
             continue;
         }
