@@ -491,11 +491,17 @@ void UpdateCounters(int32_t g, int32_t frame, int32_t freed, int64_t elapsed) {
 // a stretch per queue entry).
 constexpr int32_t kDroppedArrayLookLength = 64 * GC_ARRAY_MARK_STRETCH;
 
-inline bool IsDroppedPlainArray(const QZObjectBase* o) {
+// The first test, on the record alone: an array whose count has fallen to 0.
+inline bool MayBeDroppedArray(const QZObjectBase* o) {
     if (o->objectKind != OBJECT_KIND_ARRAY || !g_CopyOnWriteEnabled) return false;
     const RefArray* a = static_cast<const GCArrayThing*>(o)->array;
-    if (!a || a->count > 0 || a->length > kDroppedArrayLookLength || StretchNamesObjects(a->elements, 0, a->length))
-        return false;
+    return a && a->count <= 0 && a->length <= kDroppedArrayLookLength;
+}
+
+// The rest, for one that passed MayBeDroppedArray: its elements and the global container.
+inline bool IsDroppedPlainArray(const QZObjectBase* o) {
+    const RefArray* a = static_cast<const GCArrayThing*>(o)->array;
+    if (StretchNamesObjects(a->elements, 0, a->length)) return false;
     const QZObjectBase* container = GC_GlobalContainer();
     return !(container && container->objectKind == OBJECT_KIND_CONTAINER &&
              static_cast<const GCObjectContainer*>(container)->members.Contains(o));
@@ -508,28 +514,53 @@ constexpr int32_t kRootsPerTake = 32;
 bool MarkStep(GCGeneration& record, int32_t g, bool complete, int32_t minimumWork) {
     GCState& s = g_GC;
     int32_t processed = 0;
+    int32_t dropped = 0;  // dropped arrays taken out of the set since work was last counted
     for (;;) {
         if (s.queuePosition == s.queueCount) {
             if (!record.RootWalkActive()) return true;
             // The roots are taken a batch at a time and their records fetched together before
-            // any is looked at: the members of a set lie anywhere in memory.
+            // any is looked at: the members of a set lie anywhere in memory. The records' second
+            // line holds an array's count.
             QZObjectBase* roots[kRootsPerTake];
             int32_t n = 0;
             record.TakeRoots(kRootsPerTake, [&roots, &n](QZObjectBase* o) {
                 PrefetchQueueCheck(o);
+                __builtin_prefetch(reinterpret_cast<const char*>(o) + 128);
                 roots[n++] = o;
             });
+            // Arrays that may have been dropped are looked at after the rest are queued, their
+            // elements fetched meanwhile.
+            QZObjectBase* candidates[kRootsPerTake];
+            int32_t candidateCount = 0;
             for (int32_t i = 0; i < n; ++i) {
                 QZObjectBase* o = roots[i];
                 if (o->generation == g) s.noteMaxAge = std::max(s.noteMaxAge, int32_t(s.stamp - o->creationStamp));
                 if (QueuedOrMarked(o)) continue;
-                if (IsDroppedPlainArray(o)) {
-                    // Out of the set now: the sweep forgets a dying object only in the sets
-                    // below the collected generation's, whose own set was all roots until now.
-                    record.Forget(o);
+                if (MayBeDroppedArray(o)) {
+                    __builtin_prefetch(static_cast<GCArrayThing*>(o)->array->elements);
+                    candidates[candidateCount++] = o;
                     continue;
                 }
                 AppendToQueue(o, 1);
+            }
+            for (int32_t i = 0; i < candidateCount; ++i) {
+                QZObjectBase* o = candidates[i];
+                if (QueuedOrMarked(o)) continue;  // a member of two of the set's tables
+                if (IsDroppedPlainArray(o)) {
+                    // Left in the set (forgetting it now would leave it to the end of the walk,
+                    // all in one step): the sweep that frees it forgets it there.
+                    o->flags |= GC_OBJECT_PASSED_OVER_ROOT;
+                    ++dropped;
+                    continue;
+                }
+                AppendToQueue(o, 1);
+            }
+            // Each dropped array cost a look at its elements: counted as work, so that a set
+            // of many of them is gone through over several calls rather than in one.
+            if (dropped >= GC_WORK_CHECK_INTERVAL) {
+                processed += dropped;
+                dropped = 0;
+                if (!complete && processed >= minimumWork && PastDeadline()) return false;
             }
             continue;
         }
