@@ -51,7 +51,8 @@
 #                         same figures over the second half of the frames (the heap built), and
 #                         the calls in the main thread's CPU time (preemption left out), and the
 #                         object table's entries at the end beside the live objects, and the
-#                         longest allocation loop of a frame (the table grows inside those);
+#                         longest allocation loop of a frame (the table grows inside those), also
+#                         in CPU time, with the longest of those in which the table grew;
 #                         GC_STEP_TRACE=n in the environment prints the n worst calls with the
 #                         phases each ran and how far it took them (objects marked, queued,
 #                         swept, entries promoted, table growth, page faults, CPU time)
@@ -228,6 +229,9 @@ for name in names:
         if "alloc_frame_worst_us" in b:
             lines.append(f"  longest allocation loop of a frame: {b['alloc_frame_worst_us']:.0f} us (the table grew by "
                          f"{b['alloc_frame_worst_growth']:.0f} entries in it)")
+        if "alloc_frame_worst_cpu_us" in b:
+            lines.append(f"  the same loops in the main thread's CPU time: worst {b['alloc_frame_worst_cpu_us']:.0f} us, "
+                         f"worst of those in which the table grew {b['alloc_frame_growing_worst_cpu_us']:.0f} us")
         if "steady_worst_us" in b:
             lines.append(f"  its second half (the heap built): worst {b['steady_worst_us']:.0f} us, "
                          f"p99.9 {b['steady_p999_us']:.0f} us, p99 {b['steady_p99_us']:.0f} us, "
