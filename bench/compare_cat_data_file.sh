@@ -3,7 +3,7 @@
 # one run, and prints both times and the ratio (load / cat; target: at most 1.5). Loading is what
 # start-up does: the runner's image of the file (mapped privately, read as it is touched; the chunks
 # the walks patch are read up front), then the pre-pass and the second walk. That reads only a few
-# of the file's megabytes, so the target is counted on the same load with every page of the image
+# of the file's megabytes, so the target is counted on the same load with every byte of the image
 # read as well: the bytes cat reads. The plain read into a fresh buffer is shown too, for
 # reference. For a person to run; no test calls it.
 #
@@ -58,12 +58,12 @@ print(f"file: {size / 2**20:.1f} MB")
 print(f"{'cat file > /dev/null':40} {cat:9.1f} ms")
 rows = [("BM_DataFileRead", "read into a fresh buffer"), ("BM_DataFileImage", "runner image (mapped)"),
         ("BM_DataFileLoad", "runner image + both walks"),
-        ("BM_DataFileLoadEveryPage", "the same, every page read")]
+        ("BM_DataFileLoadEveryByte", "the same, every byte read")]
 for name, label in rows:
     if name in best:
         print(f"{label:40} {best[name]:9.1f} ms   {best[name] / cat:5.2f}x cat")
-if "BM_DataFileLoadEveryPage" in best:
-    ratio = best["BM_DataFileLoadEveryPage"] / cat
-    print(f"\nloading with every page read is {ratio:.2f}x cat (target: at most {goal:g}x): "
+if "BM_DataFileLoadEveryByte" in best:
+    ratio = best["BM_DataFileLoadEveryByte"] / cat
+    print(f"\nloading with every byte read is {ratio:.2f}x cat (target: at most {goal:g}x): "
           f"{'met' if ratio <= goal else 'NOT met'}")
 EOF2
