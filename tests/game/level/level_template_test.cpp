@@ -46,11 +46,6 @@ namespace game_test {
 using namespace zvs;
 
 namespace {
-std::string Numbers(const Value& array) {
-    std::string text;
-    for (Value n : array.Elements()) text += (text.empty() ? "" : " ") + std::to_string(n.AsInt32());
-    return text;
-}
 
 // A sprite's width as the test asks: the room strips 64 wide unless a test says otherwise.
 double g_stripWidth = 64;

@@ -109,4 +109,10 @@ std::string LevelWorld::Names(const Value& fighters) {
     return names;
 }
 
+std::string LevelWorld::Numbers(const Value& array) {
+    std::string text;
+    for (Value n : array.Elements()) text += (text.empty() ? "" : " ") + std::to_string(n.AsInt32());
+    return text;
+}
+
 }  // namespace game_test

@@ -21,6 +21,8 @@ protected:
     static zvs::Value MetaObject() { return zvs::Value(32); }
     // The names of a List of fighters, " " between.
     static std::string Names(const zvs::Value& fighters);
+    // The numbers of an array, " " between.
+    static std::string Numbers(const zvs::Value& array);
 };
 
 }  // namespace game_test
