@@ -29,6 +29,7 @@
 #include "runner/host/host_state.h"
 #include "runner/host/main_loop.h"
 #include "runner/host/room_change.h"
+#include "runner/host/store_standin.h"
 #include "runner/host/system_builtins.h"
 #include "runner/instance/event_dispatch.h"
 #include "runner/instance/event_lists.h"
@@ -104,6 +105,7 @@ protected:
         // the routines they watch.
         Graphics_RegisterFunctions();
         SystemFunctions_Register();
+        StoreStandIn_Reset();
         // Layers, cameras and layer effects: the screen's camera and shake.
         Layer_RegisterFunctions();
         Camera_RegisterFunctions();
@@ -158,6 +160,7 @@ protected:
 
     void TearDown() override {
         top.reset();
+        StoreStandIn_Reset();
         Sequence_ReleaseAll();
         TimeLine_ReleaseAll();
         File_Shutdown();
