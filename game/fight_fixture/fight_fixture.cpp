@@ -5,10 +5,10 @@
 // does, starts the run, moves the fight from the break-in to the run and into each stage's
 // approach, and answers the fight's hand-overs (NextState after a fight, LoseLevel when the hero
 // falls), dealing the opening hand when the break-in ends. The objects the fight talks to whose
-// code is not built either (the gamepad layer, the break screen, the light system) get here the
-// members the fight reads of them, and the screen's shake and zoom are kept still; the pad is
-// read through the UI kit's gamepad buttons and takes over once one of its buttons is let go, its
-// focus then on the hand. The deck, the pet and the card listener are fixture_cards.cpp. It says
+// code is not built either (the break screen, the light system) get here the members the fight
+// reads of them, and the screen's shake and zoom are kept still; the gamepad layer is the game's
+// own (it takes over once one of its buttons is let go), its focus kept on the hand while the pad
+// drives. The deck, the pet and the card listener are fixture_cards.cpp. It says
 // what happens on the runner's output ("frame 120: fight 1 begins", "frame 300: the hero aims at
 // Slime", "the fight is in Fighting", "played Spark", "hand: Bite 170,264 ...", "the hero won")
 // and ends the game a while after the run is won or lost.
@@ -40,23 +40,17 @@ constexpr int32_t kShowResult = 120;
 constexpr int32_t kBossStage = 2;
 // Where the enemies stand: their feet, in room pixels.
 constexpr int32_t kGround = 200;
-// The pad: the hand's focus tag, the d-pad's left and right, the buttons the hand answers (and
-// the shoulders the fight's target marker asks).
+// The pad: the hand's focus tag (kHandFocus), the d-pad's left and right.
 constexpr int32_t kHandFocus = 1;
 // Frames after a change of the hand before it is said again.
 constexpr int32_t kHandSettles = 40;
 constexpr int32_t kPadLeft = 32783;
 constexpr int32_t kPadRight = 32784;
-struct PadButton {
-    const VarName* name;
-    int32_t code;
-};
-inline const PadButton kPadButtons[] = {{&v<"Cross">, 32769}, {&v<"Square">, 32771}, {&v<"L1">, 32773},
-                                        {&v<"R1">, 32774},    {&v<"L2">, 32775},     {&v<"R2">, 32776}};
 }  // namespace fixture
 
 // The screen's and the light system's effects: nothing to show in the fixture.
 ZVS_FUNCTION_OF(oFightFixture, Ignore) {}
+ZVS_FUNCTION_OF(oFightFixture, No) { return Value(false); }
 ZVS_FUNCTION_OF(oFightFixture, LevelName) { return Value("Level"); }
 
 // FixtureSay(text): said on the runner's output with the fixture's frame.
@@ -198,14 +192,16 @@ ZVS_EVENT(oFightFixture, Create, 0) {
     oLightSystem[v<"SetGlitch">] = Method(m::oFightFixture::Ignore);
     const Value no = Method(m::oFightFixture::No);
     Global()[v<"Pad">] = 0;
+    self[v<"PadShown">] = false;
+    // The gamepad layer's own: its buttons, their pulse and the take-over. Its focus machine stays
+    // too (its room start reads its states); only where the focus is answers the fixture's way: on
+    // the hand while the pad drives the game, the d-pad stepping along it.
     for (Obj pad : With(oGamepad)) {
         pad[v<"SetVibration">] = Method(m::oFightFixture::Ignore);
         pad[v<"IsIntegrate">] = Method(m::oFightFixture::PadDrives);
         pad[v<"CheckHor">] = Method(m::oFightFixture::PadHorizontal);
         pad[v<"HiddenCards">] = false;
-        pad[v<"State">] = Struct({{v<"Is">, Method(m::oFightFixture::FocusIs)}});
-        pad[v<"GpButtonsList">] = New(script<"List">);
-        for (const fixture::PadButton& button : fixture::kPadButtons) pad[*button.name] = New(script<"StructGamepadButton">, button.code);
+        pad[v<"State">][v<"Is">] = Method(m::oFightFixture::FocusIs);
     }
     oCardBreak[v<"Active">] = false;
     oCardBreak[v<"State">] = "Cards";
@@ -276,11 +272,10 @@ ZVS_EVENT(oFightFixture, Step, 0) {
         self[v<"RunLeft">] -= 1;
         if (self[v<"RunLeft">] <= Value(0)) Call(m::oFightFixture::NextStage);
     }
-    // The pad takes over when one of its buttons is let go, and keeps the game.
-    if (!Global()[v<"Gamepad">].AsBool() && Call(fn<"gamepad_is_connected">, Global()[v<"Pad">]).AsBool()) {
-        for (const fixture::PadButton& button : fixture::kPadButtons)
-            if (Value(oGamepad[*button.name]).Call(v<"Released">).AsBool()) Global()[v<"Gamepad">] = true;
-        if (Global()[v<"Gamepad">].AsBool()) Call(m::oFightFixture::Say, "the pad takes over");
+    // The pad takes over (the gamepad layer's begin step) when one of its buttons is let go.
+    if (Global()[v<"Gamepad">].AsBool() && !Value(self[v<"PadShown">]).AsBool()) {
+        self[v<"PadShown">] = true;
+        Call(m::oFightFixture::Say, "the pad takes over");
     }
     // Each state of the fight as it begins; the hand as the fighting begins.
     const char* const names[] = {"Started", "Run", "PreFight", "Fighting", "PostFight", "Dead", "Win", "NextFloor"};
