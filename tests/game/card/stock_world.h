@@ -5,7 +5,8 @@
 // mark-triggering cards the check-mark attack. The change manager the run controller makes.
 //
 // State() is what a play changed, in one line: "hero 40 a6 atk5 t100 [AttackUp]; rat 55 [Mark1];
-// hand [Attack]": the hero's health, armour, attack and attack time, then each enemy's health,
+// hand [Attack]": the hero's health, armour, attack and attack time, then each other fighter's
+// health (the dead leave the fight's list with the frame that follows their death),
 // and the buffs each holds by name (a mark with its count, a stack above 0 after the name;
 // unnamed ones as "-"), then the names of the hand's cards.
 #pragma once
