@@ -255,7 +255,7 @@ TEST_F(NeutralCards, TheKeyFreesTheCagedBowHero) {
         SCOPED_TRACE(achieved ? "already achieved" : "first time");
         Fresh();
         Obj{GlobalStruct_Get()}[v<"test_achieved">] = achieved;
-        const Value cell = Join("Cell", 25, 0, 9999, "Evil");
+        Rooted cell = Join("Cell", 25, 0, 9999, "Evil");
         PlayNow(Held("NeutralKey"));
         EXPECT_EQ(Number(cell[v<"Draw">][v<"Sprite">]), 508);
         EXPECT_TRUE(Value(cell[v<"IsDead">]).AsBool());
