@@ -229,9 +229,12 @@ TEST_F(CurseCards, TheParasiteBitesSpreadsAndComesBack) {
     Frames(8 * 60 + 2);
     EXPECT_EQ(Names(HandCards()), "Parasite,Parasite");
     EXPECT_EQ(Number(played[v<"Num">]), 4);
-    const Value cards = HandCards().Call(v<"GetArray">);
-    const Value returned = Value(cards[0]) == played ? Value(cards[1]) : Value(cards[0]);
-    EXPECT_EQ(Number(returned[v<"Num">]), 4);
+    {
+        // (Values kept across frames would outlive what they hold: this block ends first.)
+        const Value cards = HandCards().Call(v<"GetArray">);
+        const Value returned = Value(cards[0]) == played ? Value(cards[1]) : Value(cards[0]);
+        EXPECT_EQ(Number(returned[v<"Num">]), 4);
+    }
     EXPECT_EQ(Curses(), 1) << "only the new one acts";
     // The last return: a card with no returns left stays away.
     Fresh();
