@@ -168,7 +168,9 @@ TEST_F(NeutralCards, EachCardOfItsEntryShowsAndPlaysItsNumbers) {
         EXPECT_EQ(Text(card.Call(v<"Text">)), c.text);
         EXPECT_EQ(Text(card.Call(v<"TextStats">)), c.keyword ? Text(Spell(HeroNow(), *c.keyword).Call(v<"Text">)) : "");
         PlayNow(card);
-        if (c.after) EXPECT_EQ(State(), c.after);
+        if (c.after) {
+            EXPECT_EQ(State(), c.after);
+        }
     }
     EXPECT_EQ(ErrorOf([this] { Make("Strawberry"); }), "new: CardStrawberry is not a constructor");
 }
