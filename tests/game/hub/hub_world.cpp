@@ -64,7 +64,7 @@ std::string Line(const char* name, int32_t argc, RValue* args, int32_t spriteArg
         } else if (a.Kind(i) == VALUE_UNDEFINED) {
             line += " undefined";
         } else {
-            std::snprintf(number, sizeof number, " %.6g", a.Real(i));
+            std::snprintf(number, sizeof number, " %.10g", a.Real(i));
             line += number;
         }
     }
