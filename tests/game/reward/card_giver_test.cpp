@@ -197,5 +197,165 @@ TEST_F(CardReward, FightGivesThePicksAndHandsTheRunBack) {
     EXPECT_EQ(Picks().Call(v<"Length">).AsInt32(), 0);
 }
 
+// Rerolls: the items not picked go and new ones follow the picks; the button counts down and goes
+// with the last reroll.
+TEST_F(CardReward, RerollsReplaceWhatIsNotPickedWhileTheyLast) {
+    SetStat(v<"CardNumber">, 4);
+    SetStat(v<"CardReroll">, 2);
+    for (Value tier : Value(Pool()[v<"array_gear_rarity">]).Elements()) tier.Call(v<"Clear">);
+    Open();
+    EXPECT_NE(Draws().find("text '2' 81.9 144 0.2;"), std::string::npos) << "the rerolls left, under the button";
+    ClickItem(2);
+    const Value kept = Item(2);
+    const Value first = Item(0);
+    ClickAt(82, 128);
+    EXPECT_EQ(Offer().Call(v<"Length">).AsInt32(), 4);
+    EXPECT_TRUE(Item(0) == kept);
+    EXPECT_FALSE(Offer().Call(v<"Find">, first) != Value(-1));
+    EXPECT_EQ(Value(Giver()[v<"reroll">]).AsInt32(), 1);
+    RunFrames(1);
+    EXPECT_NE(Draws().find("text '1' 81.9 144 0.2;"), std::string::npos);
+    ClickAt(82, 128);
+    EXPECT_TRUE(Value(Giver()[v<"btn_reroll">]) == Value(noone));
+    EXPECT_TRUE(Item(0) == kept);
+    ClickAt(82, 128);  // nothing there now
+    EXPECT_EQ(Value(Giver()[v<"reroll">]).AsInt32(), 2);
+}
+
+// The gamepad walks the grid from the first item: moves clamp at the left and top, a move below
+// the offer tells the focus machine, off the last row sets GpDown, off the fourth column GpRight;
+// Cross picks.
+TEST_F(CardReward, TheGamepadWalksTheGridAndPicksWithCross) {
+    SetStat(v<"CardNumber">, 6);
+    for (Value tier : Value(Pool()[v<"array_gear_rarity">]).Elements()) tier.Call(v<"Clear">);
+    UseRealPads();
+    PadFocus(2);
+    Open(2);
+    EXPECT_EQ(Value(Giver()[v<"PointedI">]).AsInt32(), 0);
+    struct Move {
+        int32_t button;
+        int32_t to;
+        bool down, right, told;
+    } moves[] = {{kPadLeft, 0, false, false, false},  {kPadUp, 0, false, false, false},  {kPadRight, 1, false, false, false},
+                 {kPadRight, 2, false, false, false}, {kPadRight, 3, false, false, false}, {kPadRight, 3, false, true, false},
+                 {kPadDown, 5, false, false, true},   {kPadDown, 5, true, false, true},   {kPadUp, 1, false, false, false}};
+    for (const Move& m : moves) {
+        SCOPED_TRACE(testing::Message() << "button " << m.button << " to " << m.to);
+        ClearCalls();
+        PadButton(m.button, true);
+        RunFrames(1);
+        EXPECT_EQ(Value(Giver()[v<"PointedI">]).AsInt32(), m.to);
+        EXPECT_EQ(Giver()[v<"GpDown">].AsBool(), m.down);
+        EXPECT_EQ(Giver()[v<"GpRight">].AsBool(), m.right);
+        EXPECT_EQ(Calls().find("pad.Event;") != std::string::npos, m.told) << Calls();
+        PadButton(m.button, false);
+        RunFrames(1);
+    }
+    EXPECT_TRUE(Value(Giver()[v<"Pointed">]) == Item(1));
+    Sounds();
+    PadTap(kCross);
+    EXPECT_TRUE(Picks().Call(v<"Find">, Item(1)) != Value(-1));
+    EXPECT_EQ(Sounds(), "sound 182;");
+    PadFocus(1);  // the focus goes to the hand: the item is let go
+    RunFrames(1);
+    EXPECT_TRUE(Value(Giver()[v<"Pointed">]) == Value(noone));
+    EXPECT_FALSE(Giver()[v<"GpDown">].AsBool());
+}
+
+// An item is taken up when the pointer enters its box but held only within 32 of its place.
+TEST_F(CardReward, AnItemIsHeldOnlyNearItsPlace) {
+    SetStat(v<"CardNumber">, 4);
+    Open();
+    const Value item = Item(0);
+    const double x = Value(item[v<"X">]).AsReal(), y = Value(item[v<"Y">]).AsReal();
+    MoveTo(x, y + 20);
+    EXPECT_TRUE(Value(Giver()[v<"Pointed">]) == item);
+    MoveTo(x, y - 40);  // in the card's box (64 high and 14 more above), out of the circle
+    EXPECT_TRUE(Value(Giver()[v<"Pointed">]) == Value(noone));
+    Press();
+    Release();  // taken up and let go in that very step: the release still picks
+    EXPECT_TRUE(Picks().Call(v<"Find">, item) != Value(-1));
+}
+
+// The break screen's other views: the offer slides out to the left and the title up; the deck
+// button (once trained) and the exhausted button (once a card is exhausted) open them, the back
+// button returns.
+TEST_F(CardReward, TheOfferMakesWayForTheDeckAndExhaustedViews) {
+    SetStat(v<"CardNumber">, 4);
+    Open();
+    ClickAt(443, 20);
+    EXPECT_EQ(Text(Of(oCardBreak)[v<"State">]), "Deck");
+    EXPECT_NE(Calls().find("deck;"), std::string::npos);
+    RunFrames(80);
+    Draws();
+    RunFrames(1);
+    EXPECT_LT(Value(Item(3)[v<"X">]).AsReal(), -200);
+    EXPECT_LT(Value(Giver()[v<"TextY">]).AsReal(), -90);
+    EXPECT_EQ(Draws().find("ext 41 "), std::string::npos) << "no Fight in the views";
+    ClickAt(50, 128);
+    EXPECT_EQ(Text(Of(oCardBreak)[v<"State">]), "Cards");
+    ClearCalls();
+    ClickAt(423, 20);
+    EXPECT_EQ(Text(Of(oCardBreak)[v<"State">]), "Cards") << "no exhausted card, no button";
+    Value(Pool()[v<"Exhausted">]).Call(v<"Add">, CardEntry("Spent", 11));
+    ClickAt(423, 20);
+    EXPECT_EQ(Text(Of(oCardBreak)[v<"State">]), "Exhausted");
+    EXPECT_NE(Calls().find("exhausted;"), std::string::npos);
+    ClickAt(50, 128);
+    Of(Meta)[v<"Trained">] = false;
+    Draws();
+    RunFrames(1);
+    EXPECT_EQ(Draws().find("ext 538 "), std::string::npos) << "no deck button before the tutorial is done";
+    ClickAt(443, 20);
+    EXPECT_EQ(Text(Of(oCardBreak)[v<"State">]), "Cards");
+}
+
+// A held run freezes the offer (no pointing, picking or motion) while it is still drawn; the
+// break screen's own buttons still answer.
+TEST_F(CardReward, AHeldRunFreezesTheOfferButNotTheBreakScreen) {
+    SetStat(v<"CardNumber">, 4);
+    SetStat(v<"CardTake">, 0);
+    Open();
+    top->Global()[v<"GameState">] = 3;
+    const Value item = Item(0);
+    const double x = Value(item[v<"X">]).AsReal();
+    ClickAt(x, Value(item[v<"Y">]).AsReal());
+    EXPECT_EQ(Picks().Call(v<"Length">).AsInt32(), 0);
+    EXPECT_DOUBLE_EQ(Value(item[v<"X">]).AsReal(), x);
+    EXPECT_NE(Draws().find("ext 500 0 "), std::string::npos);
+    ClickAt(300, 205);
+    EXPECT_FALSE(Of(oCardBreak)[v<"Active">].AsBool());
+}
+
+// Picked gear shows where it goes: its ghost at half alpha over an empty slot, the replacement mark
+// over worn gear; pointing at a gear offer lights the worn piece and shows its details too.
+TEST_F(CardReward, PickedGearShowsItsSlot) {
+    SetStat(v<"CardNumber">, 8);
+    Open();
+    int32_t gear = 0;
+    while (Text(Item(gear)) != "StructGear") ++gear;
+    const Value slot = Value(Hero()[v<"ListGear">]).Call(v<"Find">, 1);
+    slot[v<"X">] = 40;
+    slot[v<"Y">] = 50;
+    ClickItem(gear);
+    RunFrames(1);
+    const std::string picked = Draws();
+    EXPECT_NE(picked.find("sprite 986 0 "), std::string::npos);
+    const std::string ghost = "ext 600 0 40 50 1 1 0 0.5;";
+    EXPECT_NE(picked.find(ghost), std::string::npos) << picked;
+    // Worn gear in the slot: the mark instead, and, while pointed, the worn piece's details.
+    const Value worn = Call(script<"CreateGear">, Value(Value(Of(Meta)[v<"Gears">][v<"All">]).Call(v<"Find">, 0)));
+    worn.Call(v<"Equip">);
+    worn[v<"X">] = 40;
+    worn[v<"Y">] = 50;
+    ClearCalls();
+    RunFrames(1);
+    const std::string drawn = Draws();
+    EXPECT_EQ(drawn.find(ghost), std::string::npos);
+    EXPECT_NE(drawn.find("ext 1167 0 40 50 1 1 0 1;"), std::string::npos) << drawn;
+    EXPECT_NE(Calls().find("details Helmet;details Helmet;"), std::string::npos) << "the worn piece's, then the offer's";
+    EXPECT_TRUE(Value(Giver()[v<"replaceGear">]) == worn);
+}
+
 }  // namespace
 }  // namespace game_test

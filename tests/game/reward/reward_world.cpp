@@ -236,7 +236,7 @@ ZVS_EVENT(RewardControl, Create, 0) {
         state[v<"Event">] = Method(m::RewardControl::StateEvent, state.Object());
         Call(fn<"variable_struct_set">, machine, name, state);
     }
-    machine.Call(v<"Set">, machine[v<"Fighting">]);
+    machine.Call(v<"Set">, machine[v<"GetNewCards">]);
     self[v<"State">] = machine;
     self[v<"NextState">] = Method(m::RewardControl::NextState);
     self[v<"swapStage">] = "No";

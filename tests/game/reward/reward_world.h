@@ -5,7 +5,7 @@
 //   (0 "Knight" and 11 owned, 2 "Archer" locked, 14 "Spare" owned but beyond the built classes),
 //   cards, gear and artifacts of heroes 11 and 0 made of the test item types below, SetHero and
 //   SaveData ("save;");
-// - the run state machine (oControl): states by name, each with its tag; a state's Event is
+// - the run state machine (oControl): states by name, each with its tag, in GetNewCards; a state's Event is
 //   recorded ("<name>.Event;"), NextState runs the current state's Event;
 // - the gamepad layer (oGamepad): its focus machine with the tagged states CardPicking 2, Neutral 4
 //   and Other 1 (each Event recorded "pad.Event;"), its buttons and arrows read from the runner's
