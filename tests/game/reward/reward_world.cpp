@@ -97,7 +97,7 @@ ZVS_METHOD(RewardArtifact, DrawGuiPointed) { Record(Value("details ") + Value(se
 // A curse as the curse base makes one: level 0 of 3; equipping it replaces the same curse of a
 // lower level.
 ZVS_CONSTRUCTOR(RewardCurse) {
-    Inherit(script<"StructArtifact">);
+    Inherit(script<"RewardArtifact">);
     self[v<"MaxLvl">] = 3;
 }
 ZVS_METHOD(RewardCurse, Equip) {
@@ -132,8 +132,8 @@ ZVS_EVENT(RewardMeta, Create, 0) {
     self[v<"Autosort">] = 0;
     self[v<"CardsSorting">] = false;
     self[v<"PlayCardsByNum">] = false;
-    self[v<"LevelStructChosen">] = noone;
     self[v<"Levels">] = Struct({{v<"MeatPit">, Struct({{v<"Name">, "MeatPit"}})}});
+    self[v<"LevelStructChosen">] = Global()[v<"test_meat_pit">].AsBool() ? Value(self[v<"Levels">][v<"MeatPit">]) : Value(noone);
     // Heroes by class: All in catalogue order, Save indexed by class.
     const Value all = New(script<"List">);
     const Value save = New(script<"List">);
@@ -329,6 +329,7 @@ std::string RewardWorld::Draws() {
 
 void RewardWorld::MakeObjects() {
     IO_Init();
+    top->Global()[v<"test_meat_pit">] = MeatPit();
     Object(Meta.Index(), "Meta", {{EVENT_CREATE, 0, "zvs_Object_RewardMeta_Create_0"}});
     Object(Screen.Index(), "Screen", {{EVENT_CREATE, 0, "zvs_Object_RewardScreen_Create_0"}});
     Object(oSound.Index(), "oSound", {{EVENT_CREATE, 0, "zvs_Object_DoubleSound_Create_0"}});

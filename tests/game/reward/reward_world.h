@@ -39,6 +39,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
     void MakeObjects() override;
+    // The level played is the meat pit (the meta object's LevelStructChosen), from the start.
+    virtual bool MeatPit() const { return false; }
 
     static zvs::Value Of(const zvs::ObjectType& object) { return zvs::Value(object.Index()); }
     static zvs::Value Hero() { return zvs::Value(Of(objects::Fight)[zvs::v<"Hero">]); }
