@@ -316,6 +316,7 @@ void RewardWorld::SetUp() {
     const Value artifacts = meta[v<"Artifacts">][v<"All">];
     for (const char* name : {"Charm", "Ring", "Amulet", "Totem"}) artifacts.Call(v<"Add">, ArtifactEntry(name, 11));
     artifacts.Call(v<"Add">, ArtifactEntry("Shield", 0));
+    meta[v<"Artifacts">][v<"KnightHpRegen">] = ArtifactEntry("HpRegen", 0);  // the knight's starting artifact
     global[v<"StaffControl">] = top->New(script<"StructStaffControl">);
     ClearCalls();
     reward_world::Drawn().clear();

@@ -1,12 +1,12 @@
 // The run room's screens between fights for tests: the game's break screen, card reward, artifact
 // reward, hero change, path choice and neutral event screen, with the game's fight controller,
 // hand, item pool and sprite button, among stand-ins for what they talk to:
-// - the meta object: hero 11 chosen ("Bomber", no starting artifact), a hero catalogue of four
-//   (0 "Knight" and 11 owned, 2 "Archer" locked, 14 "Spare" owned but beyond the built classes),
-//   cards, gear and artifacts of heroes 11 and 0 made of the test item types below, SetHero and
-//   SaveData ("save;");
-// - the run state machine (oControl): states by name, each with its tag, in GetNewCards; a state's Event is
-//   recorded ("<name>.Event;"), NextState runs the current state's Event;
+// - the meta object: hero 11 chosen ("Bomber", no starting artifact), a hero catalogue of fifteen
+//   (0 "Knight", 11 and 14 "Spare" owned, the others, 2 "Archer" among them, locked),
+//   cards, gear and artifacts of heroes 11 and 0 made of the test item types, the knight's starting
+//   artifact "HpRegen", SetHero and SaveData ("save;");
+// - the run state machine (oControl): states by name, each with its tag, in GetNewCards; a state's
+//   Event is recorded ("<name>.Event;"), NextState runs the current state's Event;
 // - the gamepad layer (oGamepad): its focus machine with the tagged states CardPicking 2, Neutral 4
 //   and Other 1 (each Event recorded "pad.Event;"), its buttons and arrows read from the runner's
 //   real gamepad built-ins (UseRealPads) while the global Gamepad is set;
