@@ -286,15 +286,6 @@ using namespace objects;
 
 void RewardWorld::SetUp() {
     FightWorld::SetUp();
-    Function_Replace("sprite_get_width", reward_world::FakeWidth);
-    Function_Replace("sprite_get_height", reward_world::FakeHeight);
-    Function_Replace("sprite_get_xoffset", reward_world::FakeXOffset);
-    Function_Replace("string_height_ext", reward_world::FakeHeightExt);
-    Function_Replace("draw_sprite", reward_world::FakeSprite);
-    Function_Replace("draw_sprite_ext", reward_world::FakeSpriteExt);
-    Function_Replace("draw_sprite_stretched", reward_world::FakeStretched);
-    Function_Replace("draw_text_transformed", reward_world::FakeText);
-    Function_Replace("draw_text_transformed_color", reward_world::FakeTextColour);
     top->Call(fn<"layer_create">, -100, "ButtonsUI");
     // The break screen makes its four children on its own layer: it is placed on one.
     top->Call(fn<"layer_create">, 0, "Instances");
@@ -330,6 +321,16 @@ std::string RewardWorld::Draws() {
 
 void RewardWorld::MakeObjects() {
     IO_Init();
+    // Before the room starts: the screens size their blocks from sprites in their creation.
+    Function_Replace("sprite_get_width", reward_world::FakeWidth);
+    Function_Replace("sprite_get_height", reward_world::FakeHeight);
+    Function_Replace("sprite_get_xoffset", reward_world::FakeXOffset);
+    Function_Replace("string_height_ext", reward_world::FakeHeightExt);
+    Function_Replace("draw_sprite", reward_world::FakeSprite);
+    Function_Replace("draw_sprite_ext", reward_world::FakeSpriteExt);
+    Function_Replace("draw_sprite_stretched", reward_world::FakeStretched);
+    Function_Replace("draw_text_transformed", reward_world::FakeText);
+    Function_Replace("draw_text_transformed_color", reward_world::FakeTextColour);
     top->Global()[v<"test_meat_pit">] = MeatPit();
     Object(Meta.Index(), "Meta", {{EVENT_CREATE, 0, "zvs_Object_RewardMeta_Create_0"}});
     Object(Screen.Index(), "Screen", {{EVENT_CREATE, 0, "zvs_Object_RewardScreen_Create_0"}});
