@@ -1,7 +1,8 @@
 // WebSocket frames over any bytes, as a server reads them from its client in reads of sizes the
 // input chooses: text, binary, fragments, pings, closes and unknown opcodes. What must hold: a
-// message handed out lies inside the bytes read, the held-back frame or the assembled message,
-// and no length a frame announces is believed past the bound.
+// message handed out lies inside the bytes read, the held-back frame or the assembled message
+// (an empty one, such as a lone closing continuation, reads nothing wherever it points), and no
+// length a frame announces is believed past the bound.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -44,6 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         bool text = false;
         for (int guard = 0; guard < 4096 && client.ProcessTCP(&cursor, &end, &message, &length, &text); ++guard) {
             if (length > kNetworkMaxMessage) std::abort();
+            if (length == 0) continue;
             if (!Inside(message, length, read, read.size()) &&
                 !Inside(message, length, client.pendingFrame.data, client.pendingFrame.data.size()) &&
                 !Inside(message, length, client.message, client.message.size()))

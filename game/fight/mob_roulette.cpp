@@ -3,7 +3,9 @@
 // time, its abilities, and its description while the pointer is on the portrait), and pops out
 // on request. Everything happens in its Draw event; another part starts it by setting Stage to
 // "Start" and dismisses it with "NextEnemy". The game itself never shows it.
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "game/objects.h"
 #include "runner/script/game_api/game_api.h"
@@ -80,7 +82,9 @@ ZVS_EVENT(oMobRoulette, Draw, 0) {
         Call(fn<"draw_sprite">, self[v<"sRoulettePopInRest">], self[v<"Index">], x, y);
         const Value index = self[v<"Index">];
         if (index > Value(kPortraitFrom)) {
-            const int32_t row = int32_t(std::floor(index.AsReal())) - kPortraitFrom;
+            // Started again from the pause, the frame is the last one, past the table: the
+            // portrait keeps its last place until the stage stands again.
+            const int32_t row = std::min(int32_t(std::floor(index.AsReal())) - kPortraitFrom, int32_t(std::size(kPopIn)) - 1);
             Call(fn<"draw_sprite">, portrait, self[v<"IndexEnemy">], x + Value(70), y + Value(self[v<"YPortraitsArray">])[row]);
         }
         Call(fn<"draw_sprite">, self[v<"sRoulettePopInTop">], self[v<"Index">], x, y);
@@ -149,7 +153,7 @@ ZVS_EVENT(oMobRoulette, Draw, 0) {
     }
     if (Value(self[v<"Stage">]) == Value("End")) {
         Call(fn<"draw_sprite">, self[v<"sRoulettePopOutRest">], self[v<"Index">], x, y);
-        const int32_t row = int32_t(std::floor(Value(self[v<"Index">]).AsReal()));
+        const int32_t row = std::min(int32_t(std::floor(Value(self[v<"Index">]).AsReal())), int32_t(std::size(kPopOut)) - 1);
         Call(fn<"draw_sprite">, portrait, self[v<"IndexEnemy">], x + Value(70), y + Value(self[v<"YPortraitsArrayEnd">])[row]);
         Call(fn<"draw_sprite">, self[v<"sRoulettePopOutTop">], self[v<"Index">], x, y);
         if (Advance(*this, self, Value(self[v<"sRoulettePopOutRest">]))) self[v<"Stage">] = "Hidden";

@@ -10,8 +10,6 @@ const zvs::WrittenElsewhere kByRunControl{"NextState", "LoseLevel", "WinLevel", 
 const zvs::WrittenElsewhere kByLevelBuilder{"CurrentEvent"};
 // The gamepad layer (oGamepad): its steps, the lowered hand and the buttons the hand answers.
 const zvs::WrittenElsewhere kByGamepad{"CheckHor", "HiddenCards", "L2", "R2", "Square"};
-// The card base: a card's ethereal mark, its pre-play step and its merge handler.
-const zvs::WrittenElsewhere kByCards{"Ethereal", "PrePlayCard", "Slap"};
 // The rebirth buffs: the hit points they bring the hero back with. The meta object: potions on.
 const zvs::WrittenElsewhere kByItems{"GetHp", "Potion"};
 

@@ -4,8 +4,8 @@
 // whose own code is not built yet: it makes the fight controller as the run controller's creation
 // does, starts the run, moves the fight from the break-in to the run and into each stage's
 // approach, and answers the fight's hand-overs (NextState after a fight, LoseLevel when the hero
-// falls). The objects the fight talks to whose code is not built either (the gamepad layer, the
-// break screen, the light system) get here the members the fight reads of them, and the screen's
+// falls). The objects the fight talks to whose code is not built either (the break screen,
+// the light system) get here the members the fight reads of them, and the screen's
 // shake and zoom are kept still. It says what happens on the runner's output ("frame 120: fight
 // 1 begins", "frame 300: the hero aims at Slime", "the hero won") and ends the game a while after
 // the run is won or lost.
@@ -37,10 +37,8 @@ constexpr int32_t kBossStage = 2;
 constexpr int32_t kGround = 200;
 }  // namespace fixture
 
-// The screen's, the light system's and the gamepad's effects: nothing to show in the fixture.
+// The screen's and the light system's effects: nothing to show in the fixture.
 ZVS_FUNCTION_OF(oFightFixture, Ignore) {}
-ZVS_FUNCTION_OF(oFightFixture, No) { return Value(false); }
-ZVS_FUNCTION_OF(oFightFixture, Zero) { return Value(0); }
 ZVS_FUNCTION_OF(oFightFixture, LevelName) { return Value("Level"); }
 
 ZVS_FUNCTION_OF(oFightFixture, Say) {
@@ -138,16 +136,6 @@ ZVS_EVENT(oFightFixture, Create, 0) {
     Screen[v<"Zoom">] = Method(m::oFightFixture::Ignore);
     oLightSystem[v<"glitch">] = 0;
     oLightSystem[v<"SetGlitch">] = Method(m::oFightFixture::Ignore);
-    const Value no = Method(m::oFightFixture::No);
-    for (Obj pad : With(oGamepad)) {
-        pad[v<"SetVibration">] = Method(m::oFightFixture::Ignore);
-        pad[v<"IsIntegrate">] = no;
-        pad[v<"CheckHor">] = Method(m::oFightFixture::Zero);
-        pad[v<"HiddenCards">] = false;
-        pad[v<"State">] = Struct({{v<"Is">, no}});
-        for (const VarName* button : std::initializer_list<const VarName*>{&v<"Cross">, &v<"Square">, &v<"L2">, &v<"R2">})
-            pad[*button] = Struct({{v<"Pressed">, no}, {v<"Released">, no}, {v<"Sprite">, 934}, {v<"Index">, 0}});
-    }
     oCardBreak[v<"Active">] = false;
     oCardBreak[v<"State">] = "Cards";
 

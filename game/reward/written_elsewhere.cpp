@@ -4,14 +4,12 @@
 
 namespace reward::written_elsewhere {
 
-// The event catalogue: a page's start function and answers, an answer's condition and target.
-const zvs::WrittenElsewhere kByEvents{"StartFunc", "Answers", "AvailableFunc", "Goto", "GotoFunc"};
+// The event catalogue: an answer that leads where a function says.
+const zvs::WrittenElsewhere kByEvents{"GotoFunc"};
 // The run state machine (oControl): the artifact reward's state.
 const zvs::WrittenElsewhere kByRunControl{"GetNewArtifact"};
-// The level template (ThisLevel): the texts of its paths, floor by floor.
-const zvs::WrittenElsewhere kByLevel{"pathText", "ChangePathFunc"};
-// The gamepad layer (oGamepad): its arrows and the vertical input of a step.
-const zvs::WrittenElsewhere kByGamepad{"ArrowHor", "ArrowVer", "CheckVer"};
+// The levels that offer a path choice: what a path does to the coming floor.
+const zvs::WrittenElsewhere kByLevels{"ChangePathFunc"};
 // The curse base: a curse's last level.
 const zvs::WrittenElsewhere kByCurses{"MaxLvl"};
 // The take button's sprite, set by whatever places the button in a room.

@@ -3,8 +3,7 @@
 // shows a floor banner and the stage bar, shakes and zooms, resizes the window twice, darkens the
 // room under the keyword panel, places a template button, and opens a dialogue that the player
 // clicks through, all lit by the light system; lines on the output say what the screen and the camera are at each turn. The
-// objects the pieces read whose own code is not built yet (the meta object, the gamepad layer,
-// the level, the run state machine, the fight, the break and reward screens) get here the
+// objects the pieces read whose own code is not built yet (the meta object, the level, the run state machine, the fight, the break and reward screens) get here the
 // members they would give.
 #include <cmath>
 
@@ -24,7 +23,6 @@ constexpr int32_t kBackdrop = 1017;
 constexpr int32_t kShotSize = 128;
 }  // namespace fixture
 
-ZVS_FUNCTION_OF(oScreenFixture, No) { return false; }
 ZVS_FUNCTION_OF(oScreenFixture, Yes) { return true; }
 ZVS_FUNCTION_OF(oScreenFixture, Nothing) {}
 ZVS_FUNCTION_OF(oScreenFixture, LevelName) { return "Jungle"; }
@@ -116,14 +114,6 @@ ZVS_EVENT(oScreenFixture, Other, 4) {
     Meta[v<"CharSpace">] = true;
     Meta[v<"Red">] = 6697726;
     Meta[v<"Yellow">] = 3067380;
-    const Value no = Method(m::oScreenFixture::No);
-    for (Obj pad : With(oGamepad)) {
-        pad[v<"Cross">] = Struct({{v<"gp_button">, 32769}});
-        pad[v<"Triangle">] = Struct({{v<"Button">, no}, {v<"Released">, no}, {v<"Sprite">, 934}, {v<"Index">, 0}, {v<"gp_button">, 32772}});
-        pad[v<"IsIntegrate">] = no;
-        pad[v<"State">] = Struct({{v<"Is">, no}});
-        pad[v<"StateControl">] = 0;
-    }
     Global()[v<"MsClick">] = New(script<"StructClick">);
     Value floor;
     floor[0] = 0;

@@ -1,5 +1,6 @@
 #include "runner/graphics/image_decode.h"
 
+#include <algorithm>
 #include <bzlib.h>
 #include <csetjmp>
 #include <cstdio>
@@ -357,10 +358,15 @@ uint8_t* ReadGIF(const uint8_t* data, uint32_t length, int32_t* width, int32_t* 
         return nullptr;
     }
     const ColorMapObject* map = gif->SColorMap ? gif->SColorMap : image.ImageDesc.ColorMap;
+    const GifImageDesc& d = image.ImageDesc;
+    // Only pixels at most one away from the placed image can have an opaque neighbour: the edge
+    // fill looks there alone (a few bytes may name a screen of millions of clear pixels).
+    const int32_t fillLeft = std::max(d.Left - 1, 0), fillTop = std::max(d.Top - 1, 0);
+    const int32_t fillRight = int32_t(std::min<int64_t>(int64_t(d.Left) + d.Width + 1, w));
+    const int32_t fillBottom = int32_t(std::min<int64_t>(int64_t(d.Top) + d.Height + 1, h));
     if (map && image.RasterBits) {
         // The first image is placed at its own position and clipped to the screen; an index past
         // the colour table leaves its pixel clear.
-        const GifImageDesc& d = image.ImageDesc;
         for (int32_t y = 0; y < d.Height; ++y) {
             const int32_t ty = d.Top + y;
             if (ty < 0 || ty >= h) continue;
@@ -379,8 +385,8 @@ uint8_t* ReadGIF(const uint8_t* data, uint32_t length, int32_t* width, int32_t* 
     }
     DGifCloseFile(gif, &error);
     if (fillEdges) {
-        for (int32_t y = 0; y < h; ++y)
-            for (int32_t x = 0; x < w; ++x) {
+        for (int32_t y = fillTop; y < fillBottom; ++y)
+            for (int32_t x = fillLeft; x < fillRight; ++x) {
                 uint8_t* p = pixels + (size_t(y) * size_t(w) + size_t(x)) * 4;
                 if (p[3] != 0) continue;
                 uint32_t sum[3] = {}, n = 0;

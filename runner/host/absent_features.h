@@ -18,8 +18,9 @@ enum class AbsentFeature {
     kTextAndFileDialogs,
 };
 
-// A seam (a member of a service or hook struct, "g_Name.member") that stays empty because its
-// feature is absent; the seam report names the feature beside it (absent_seams.cpp lists them).
+// A seam (a member of a service or hook struct, "g_Name.member", or a global hook, "g_Name") that
+// stays empty because its feature is absent; the seam report names the feature beside it
+// (absent_seams.cpp lists them).
 struct AbsentSeam {
     const char* seam;
     AbsentFeature feature;

@@ -7,6 +7,7 @@
 #include "runner/graphics/texture.h"
 #include "runner/graphics/embedded_data.h"
 #include "runner/host/main_loop.h"
+#include "runner/sprite/asset_lookup.h"
 
 void ParticleHost_Install() {
     Particle_Install();
@@ -21,6 +22,13 @@ void ParticleHost_Install() {
             TextureImageInfo info{};
             return EmbeddedData_Get(shape, &info);
         };
+    // Particle-system assets by name (asset_get_index, the tag built-ins); one without a name has none.
+    AssetTable& systems = g_AssetTables[ASSET_PARTICLESYSTEM];
+    if (!systems.name)
+        systems = {ParticleSystemAsset_Count, [](int32_t i) -> const char* {
+                       const ParticleSystemAsset* a = ParticleSystemAsset_Get(i);
+                       return a && a->hasName ? a->name.c_str() : nullptr;
+                   }};
     // The legacy effects draw with particles and register after the particle built-ins.
     if (!g_ParticleLegacyEffectRegistrar) g_ParticleLegacyEffectRegistrar = LegacyEffect_RegisterFunctions;
     LegacyEffectParticles& e = g_LegacyEffectParticles;

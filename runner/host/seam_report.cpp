@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "runner/script/error/console.h"
+#include "runner/sprite/asset_lookup.h"
 
 namespace seam_report_cpp {
 
@@ -34,6 +35,12 @@ struct Row {
          if constexpr (kIsSeam<Member>) return IsEmpty(global.member);                         \
          else return false;                                                                    \
      }},
+#define SEAM_GLOBAL(global)                                                                   \
+    {#global, [] {                                                                            \
+         using Global = std::remove_cvref_t<decltype(global)>;                                 \
+         if constexpr (kIsSeam<Global>) return IsEmpty(global);                                \
+         else return false;                                                                    \
+     }},
 
 }  // namespace seam_report_cpp
 
@@ -51,6 +58,17 @@ std::vector<EmptySeam> SeamReport_Empty() {
     std::vector<EmptySeam> out;
     for (const seam_report_cpp::Row& row : seam_report_cpp::kRows)
         if (row.empty()) out.push_back({row.name, AbsentFeature_OfSeam(row.name)});
+    // The asset tables the lookups by name search, one row a kind, filled by each kind's module
+    // (sprites and scripts answer from their own tables, tile sets from the backgrounds' row).
+    const char* const kinds[ASSET_KIND_COUNT] = {
+        "OBJECT", "SPRITE", "SOUND", "ROOM", "BACKGROUND", "PATH", "SCRIPT", "FONT", "TIMELINE", "TILESET", "SHADER",
+        "SEQUENCE", "ANIMCURVE", "PARTICLESYSTEM"};
+    for (int32_t kind = 0; kind < ASSET_KIND_COUNT; ++kind) {
+        if (kind == ASSET_SPRITE || kind == ASSET_SCRIPT || kind == ASSET_TILESET) continue;
+        if (g_AssetTables[kind].count && g_AssetTables[kind].name) continue;
+        const std::string name = std::string("g_AssetTables[ASSET_") + kinds[kind] + "]";
+        out.push_back({name, AbsentFeature_OfSeam(name.c_str())});
+    }
     return out;
 }
 

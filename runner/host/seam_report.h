@@ -1,6 +1,6 @@
-// The seam report: every member of the runner's service and hook structs (the seams through which
-// a layer below reaches a higher one) that is still empty once start-up has wired them, each named
-// by its global, with the absent feature it waits for when it belongs to one. Start-up prints it
+// The seam report: every member of the runner's service and hook structs, and every hook that is
+// a global of its own (the seams through which a layer below reaches a higher one), that is still
+// empty once start-up has wired them, each named by its global, with the absent feature it waits for when it belongs to one. Start-up prints it
 // before the first frame in debug builds and with "-seamreport".
 #pragma once
 
@@ -10,7 +10,7 @@
 #include "runner/host/absent_features.h"
 
 struct EmptySeam {
-    std::string name;             // "g_Name.member"
+    std::string name;             // "g_Name.member", or "g_Name" for a global hook
     const AbsentSeam* absent;     // the feature it waits for, or null: a seam nobody filled
 };
 

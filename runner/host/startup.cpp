@@ -25,6 +25,7 @@
 #include "runner/file/high_score.h"
 #include "runner/file/platform_paths.h"
 #include "runner/file/save_location.h"
+#include "runner/fx/effects_manager.h"
 #include "runner/fx/legacy_effect.h"
 #include "runner/graphics/draw_primitives.h"
 #include "runner/graphics/embedded_data.h"
@@ -766,6 +767,9 @@ void Runner_ReleaseForRelaunch() {
         // Script-made time sources hold collected objects: they go before the collector frees them.
         Startup_Step("ReleaseTimeSources");
         TimeSource_Shutdown();
+        // The effect definitions are this game's, and the hidden instance goes with its objects.
+        Startup_Step("ReleaseEffects");
+        g_EffectsManager.Reset();
         Startup_Step("Room_FreeAll");
         Room_FreeAll();
         Startup_Step("Instance_DeleteAll");

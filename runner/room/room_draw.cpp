@@ -337,14 +337,16 @@ void Room_UpdateViews() {
 void Room_FitWindowToViews() {
     const CRoom* room = Room_Current();
     if (!room) return;
-    int32_t w = room->width, h = room->height;
+    // Ports from a file or a saved game may end past the integer range: their edges in 64 bits.
+    int64_t right = room->width, bottom = room->height;
     if (room->enableViews) {
-        w = h = 8;
+        right = bottom = 8;
         for (const RoomView& v : room->views)
-            if (v.visible) w = std::max(w, v.xport + v.wport), h = std::max(h, v.yport + v.hport);
+            if (v.visible)
+                right = std::max(right, int64_t(v.xport) + v.wport), bottom = std::max(bottom, int64_t(v.yport) + v.hport);
     }
-    w = std::min(w, WindowWidth());
-    h = std::min(h, WindowHeight());
+    const int32_t w = int32_t(std::min<int64_t>(right, WindowWidth()));
+    const int32_t h = int32_t(std::min<int64_t>(bottom, WindowHeight()));
     int32_t sw = 0, sh = 0;
     Graphics_GetScreenSize(&sw, &sh);
     if (w != sw || h != sh) Graphics_SetScreenSize(w, h);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "runner/graphics/device.h"
+#include "runner/graphics/draw_primitives.h"
 #include "runner/graphics/graphics_depth.h"
 #include "runner/graphics/texture_page.h"
 #include "runner/graphics/textured_quad.h"
@@ -13,7 +14,6 @@
 #include "runner/room/layer.h"
 #include "runner/room/layer_builtins.h"
 
-uint32_t (*g_TileDrawColour)() = nullptr;
 
 namespace tilemap_draw {
 namespace {
@@ -203,10 +203,9 @@ void Tile_DrawOne(const RoomCullRect&, const CBackground* tileset, uint32_t word
     if (!tileset || !tileset->IsTileset()) return;
     TileSource s;
     if (!ResolveSource(*tileset, &s)) return;
-    const uint32_t rgb = (g_TileDrawColour ? g_TileDrawColour() : 0xFFFFFF) & 0xFFFFFF;
-    const float alpha = Draw_GetAlpha();
-    const uint32_t alphaByte = uint32_t(std::clamp(alpha, 0.0f, 1.0f) * 255.0f);
-    const uint32_t colour = rgb | alphaByte << 24;
+    // The draw colour word: colour and alpha byte.
+    const uint32_t colour = Draw_GetColour();
+    const uint32_t rgb = colour & 0xFFFFFF, alphaByte = colour >> 24;
     if (!s.batched) {
         word &= g_TileGlobalMask;
         const int32_t id = ShownTile(*tileset, word, frame);

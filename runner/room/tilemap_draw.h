@@ -26,9 +26,6 @@ void Tile_DrawOne(const RoomCullRect& cull, const CBackground* tileset, uint32_t
 // The texture handle of a tileset: its own, else the handle of its page entry; -1 none.
 int32_t Background_GetTextureHandle(const CBackground& background);
 
-// The current draw colour (0xBBGGRR) for single tiles; the host fills it, null: white.
-extern uint32_t (*g_TileDrawColour)();
-
 // draw_tilemap and draw_tile: the same, culled by the graphics cull rectangle.
 void Tilemap_DrawAt(const CLayerTilemapElement& map, float x, float y, float depth);
 void Tile_DrawAt(const CBackground* tileset, uint32_t word, int32_t frame, float x, float y, float depth);

@@ -10,6 +10,7 @@
 #include "runner/script/value/ref_array.h"
 #include "runner/script/value/ref_string.h"
 #include "runner/sprite/asset_lookup.h"
+#include "runner/sprite/asset_reference.h"
 #include "runner/sprite/asset_tags.h"
 
 namespace asset_builtins_cpp {
@@ -89,10 +90,7 @@ using namespace asset_builtins_cpp;
 
 BUILTIN(F_AssetGetIndex) {
     ArgView a(argc, args);
-    int32_t kind = 0;
-    const int32_t index = Asset_FindByName(a.String(0), &kind, DataFile_Header().version2);
-    if (index < 0) result.SetReal(-1);
-    else result.InitRef(uint32_t(REFTYPE_OBJECT + kind), uint32_t(index));
+    Asset_FindByNameAnyType(a.String(0), &result);
 }
 
 BUILTIN(F_AssetGetType) {

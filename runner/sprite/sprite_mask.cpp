@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "runner/platform/saturate.h"
 #include "runner/sprite/sprite.h"
 
 namespace sprite_mask_cpp {
@@ -171,7 +172,7 @@ void CSprite::ComputeRadius() {
             const float dx = cx - float(xorigin), dy = cy - float(yorigin);
             best = std::max(best, std::ceil(std::sqrt(dx * dx + dy * dy)));
         }
-    radius = int32_t(best);
+    radius = Saturate_Int32(best);  // a size and origin from a file may reach past the range
 }
 
 void CSprite::ComputeBoundingBox() {

@@ -1233,7 +1233,8 @@ TEST_F(DebuggerBytecodeTest, TheCallStackWalksTheCallsInsideARun) {
     Drive([&](TestDebugger& d) {
         d.Send(9, Breakpoint(inHelper, true));
         ASSERT_TRUE(WaitPaused(d).paused);
-        PacketReader r = d.Ask(11, Payload({0x40})).Reader();
+        const TestDebugger::Reply reply = d.Ask(11, Payload({0x40}));
+        PacketReader r = reply.Reader();
         r.U32(), r.U32(), r.U64();
         EXPECT_EQ(r.U64(), uint64_t(reinterpret_cast<uintptr_t>(helperScript->code->codeBuffer->code)));
         EXPECT_EQ(r.U32(), 8u);

@@ -29,6 +29,7 @@
 #include "runner/host/host_state.h"
 #include "runner/host/main_loop.h"
 #include "runner/host/room_change.h"
+#include "runner/host/store_standin.h"
 #include "runner/host/system_builtins.h"
 #include "runner/instance/event_dispatch.h"
 #include "runner/instance/event_lists.h"
@@ -104,6 +105,7 @@ protected:
         // the routines they watch.
         Graphics_RegisterFunctions();
         SystemFunctions_Register();
+        StoreStandIn_Reset();
         // Layers, cameras and layer effects: the screen's camera and shake.
         Layer_RegisterFunctions();
         Camera_RegisterFunctions();
@@ -140,7 +142,9 @@ protected:
         for (const char* name : {"shader_set", "shader_reset", "shader_set_uniform_f", "shader_is_compiled",
                                   "shader_get_sampler_index", "texture_set_stage", "gamepad_button_check",
                                   "gamepad_button_check_pressed", "gamepad_button_check_released", "gamepad_axis_value",
-                                  "gpu_set_blendmode", "font_add"}) {
+                                  "gpu_set_blendmode", "font_add", "gamepad_is_connected", "gamepad_set_vibration",
+                                  "gamepad_set_axis_deadzone", "gamepad_set_button_threshold", "window_mouse_get_x",
+                                  "window_mouse_get_y", "window_mouse_set", "window_get_width", "window_get_height"}) {
             int32_t index;
             if (!Function_Find(name, &index)) Function_Add(name, NotRegistered, -1, false);
         }
@@ -156,6 +160,7 @@ protected:
 
     void TearDown() override {
         top.reset();
+        StoreStandIn_Reset();
         Sequence_ReleaseAll();
         TimeLine_ReleaseAll();
         File_Shutdown();

@@ -244,6 +244,14 @@ TEST(GifDecodeTest, EdgesOfTransparentPixelsTakeTheirNeighboursColour) {
     ASSERT_NE(d.pixels, nullptr);
     EXPECT_EQ(d.Pixel(1, 0), (Bytes{100, 0, 0, 0}));
     EXPECT_EQ(d.Pixel(2, 0), (Bytes{0, 0, 200, 0}));  // its only neighbour is transparent too
+
+    // A frame smaller than the screen: the clear pixels beside it take its colour, those further
+    // off stay clear.
+    const Bytes placed = image_fixtures::Gif(4, 3, colours, {1, 1, 1, 1, {0}});
+    d.pixels.reset(ReadGIF(placed.data(), uint32_t(placed.size()), &d.width, &d.height, true));
+    ASSERT_NE(d.pixels, nullptr);
+    for (auto [x, y] : {std::pair{0, 0}, {2, 2}, {0, 1}, {2, 1}}) EXPECT_EQ(d.Pixel(x, y), (Bytes{100, 0, 0, 0})) << x << y;
+    for (int y = 0; y < 3; ++y) EXPECT_EQ(d.Pixel(3, y), (Bytes{0, 0, 0, 0})) << y;
 }
 
 TEST(GifDecodeTest, HostileGifsGiveNull) {

@@ -472,6 +472,15 @@ TEST_F(LayerDrawWorld, TheDrawingAreaFitsTheVisiblePortsOrTheRoomWithinTheWindow
         EXPECT_EQ(w, c.w) << c.roomW << " views " << c.views;
         EXPECT_EQ(h, c.h) << c.roomW << " views " << c.views;
     }
+    // A port from a saved game whose right edge lies past the integer range: the window's width.
+    room->views[2].visible = true;
+    room->views[2].xport = room->views[2].wport = 2000000000;
+    room->views[2].yport = 0, room->views[2].hport = 100;
+    Room_FitWindowToViews();
+    int32_t w = 0, h = 0;
+    Graphics_GetScreenSize(&w, &h);
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 100);
 }
 
 TEST_F(LayerDrawWorld, ASpriteBackgroundDrawsFromTheLayerCornerWhateverTheOrigin) {

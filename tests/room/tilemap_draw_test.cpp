@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runner/graphics/bitmap.h"
+#include "runner/graphics/draw_primitives.h"
 #include "runner/graphics/graphics_depth.h"
 #include "runner/graphics/texture_page.h"
 #include "runner/graphics/textured_quad.h"
@@ -223,20 +224,22 @@ TEST_F(TilemapDrawTest, TheGlobalMaskStripsTilemapTransformsButNotSingleTiles) {
     EXPECT_FLOAT_EQ(v[6].u, 0.75f);  // single tile: mirrored
 }
 
-TEST_F(TilemapDrawTest, ASingleTileTakesTheDrawAlphaAndWrapsItsFrame) {
+TEST_F(TilemapDrawTest, ASingleTileTakesTheDrawColourAndAlphaAndWrapsItsFrame) {
     set->frameCount = 2;
     set->tileFrames = {0, 0, 1, 2, 3, 4, 5, 6, 7, 0, 0, 0, 0, 0, 0, 0};  // tile 1: images 1, 2
-    const float savedAlpha = Draw_GetAlpha();
+    const uint32_t savedColour = Draw_GetColour();
+    Draw_SetColour(0x3366CC);
     Draw_SetAlpha(0.5f);
     const int32_t frames[] = {0, 1, 3, -1};
     const float u[] = {0.25f, 0.5f, 0.5f, 0.5f};
     for (size_t i = 0; i < 4; ++i) Tile_DrawOne(RoomCullRect{}, set, 1, frames[i], 0, 0, 0);
-    Draw_SetAlpha(savedAlpha);
+    Draw_SetColour(savedColour & 0xFFFFFF);
+    Draw_SetAlpha(float(savedColour >> 24) / 255.0f);
     const auto v = Drawn();
     ASSERT_EQ(v.size(), 24u);
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_FLOAT_EQ(v[6 * i].u, u[i]) << "frame " << frames[i];
-        EXPECT_EQ(v[6 * i].colour, 0x7FFFFFFFu) << "frame " << frames[i];
+        EXPECT_EQ(v[6 * i].colour, 0x7F3366CCu) << "frame " << frames[i];
     }
 }
 

@@ -1,4 +1,4 @@
-// An asset found by name gives a reference of its kind and index, or -1.
+// An asset found by name, of any kind, gives a reference of its kind and index, or -1.
 #include "runner/sprite/asset_reference.h"
 
 #include <gtest/gtest.h>
@@ -6,12 +6,20 @@
 #include <cstring>
 
 #include "runner/script/value/rvalue.h"
+#include "runner/sprite/asset_lookup.h"
 
 namespace asset_reference_test {
 
 class AssetReferenceTest : public ::testing::Test {
 protected:
-    void TearDown() override { g_AssetFindByName = nullptr; }
+    void SetUp() override {
+        saved_ = g_AssetTables[ASSET_FONT];
+        // Fonts: "fnt_main" at 3 of 4.
+        g_AssetTables[ASSET_FONT] = {[] { return 4; },
+                                    [](int32_t i) -> const char* { return i == 3 ? "fnt_main" : nullptr; }};
+    }
+    void TearDown() override { g_AssetTables[ASSET_FONT] = saved_; }
+    AssetTable saved_;
 };
 
 TEST_F(AssetReferenceTest, AssetLookupByNameOfAnyKind) {
@@ -20,14 +28,9 @@ TEST_F(AssetReferenceTest, AssetLookupByNameOfAnyKind) {
     EXPECT_FALSE(Asset_FindByNameAnyType("spr_none", &value));
     EXPECT_EQ(value.kind, VALUE_REAL);
     EXPECT_EQ(value.real, -1);
-    g_AssetFindByName = [](const char* name, int32_t* type, int32_t* index) {
-        if (std::strcmp(name, "snd_hit") != 0) return false;
-        *type = 7, *index = 3;
-        return true;
-    };
-    EXPECT_TRUE(Asset_FindByNameAnyType("snd_hit", &value));
+    EXPECT_TRUE(Asset_FindByNameAnyType("fnt_main", &value));
     EXPECT_EQ(value.kind, VALUE_REF);
-    EXPECT_EQ(value.bits, (uint64_t(7) << 32) | 3);
+    EXPECT_EQ(value.bits, ((uint64_t(REFTYPE_OBJECT) + ASSET_FONT) << 32) | 3);
     EXPECT_FALSE(Asset_FindByNameAnyType("spr_none", &value));
     EXPECT_EQ(value.real, -1);
 }

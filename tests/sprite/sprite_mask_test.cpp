@@ -167,6 +167,11 @@ TEST(SpriteBoxes, AutomaticBoxAndRadius) {
     r.xorigin = r.yorigin = 0;
     r.ComputeRadius();
     EXPECT_EQ(r.radius, 46);
+    // A size and origin from a file whose corner lies past the integer range: the largest radius.
+    r.width = r.height = 2000000000;
+    r.xorigin = r.yorigin = -2000000000;
+    r.ComputeRadius();
+    EXPECT_EQ(r.radius, 2147483647);
 }
 
 TEST(SpriteBoxes, ScaledBoxFlipsWithNegativeScales) {

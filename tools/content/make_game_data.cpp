@@ -1,7 +1,7 @@
 // Writes the game's data file from the readable sources in content/:
 //   make_game_data <content folder> <data file>
 // game.json (header), objects.json (object types and the compiled function of each event),
-// rooms.json (rooms 0..3 with their placed instances), sprites.json and sounds.json (placeholders
+// rooms.json (rooms 0..3 with their creation code and placed instances), sprites.json and sounds.json (placeholders
 // drawn and sounded here: the game's own art and sound are not ours), fonts.json (DejaVu faces
 // rasterised here), curves.json (animation curves), effects.json (the filters of effect layers) and
 // shaders.json (GLSL 3.30 pixel programs from shaders/, with the fonts' distance-field shaders
@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -103,6 +104,22 @@ Objects ReadObjects(const std::vector<std::string>& files) {
         const int32_t index = int32_t(Int(o, "index", -1));
         const std::string name = Text(o, "name");
         if (index < 0 || name.empty()) throw Fail(json.file + ": an object needs an index and a name");
+        // A fixture's stand-in gives a game object whose own code is not built yet the events the
+        // fixture needs of it (its index and name stay the game's).
+        if (Bool(o, "standIn")) {
+            auto game = out.index.find(name);
+            if (game == out.index.end() || game->second != index)
+                throw Fail(json.file + ": stand-in " + name + " names no game object of that index");
+            ObjtObject& record = out.records[size_t(index)];
+            if (!record.events.empty()) throw Fail(json.file + ": stand-in " + name + "'s game object has events of its own");
+            for (json_object* e : Items(o, "events")) {
+                const std::string code = Text(e, "code");
+                const int32_t codeIndex = zvs::CodeIndexOf(code.c_str());
+                if (codeIndex < 0) throw Fail(json.file + ": " + name + "'s event names " + code + ", which is not compiled in");
+                record.events.push_back({int32_t(Int(e, "type", 0)), int32_t(Int(e, "subtype", 0)), codeIndex});
+            }
+            continue;
+        }
         if (out.index.count(name)) throw Fail(json.file + ": object " + name + " is listed twice");
         if (size_t(index) >= out.records.size()) {
             out.records.resize(size_t(index) + 1);
@@ -205,12 +222,25 @@ std::vector<RoomRecord> ReadRooms(const std::string& file, const Objects& object
         }
         LayerRecord& instancesLayer =
             *std::find_if(room.layers.begin(), room.layers.end(), [](const LayerRecord& l) { return l.name == "Instances"; });
+        // An instance is its object's name, or {"object", "x", "y", "creationCode"}: placed at (x, y),
+        // its creation code run after its Create event.
         for (json_object* i : Items(r, "instances")) {
-            const std::string name = json_object_get_string(i);
+            const bool placed = json_object_is_type(i, json_type_object);
+            const std::string name = placed ? Text(i, "object") : json_object_get_string(i);
             auto found = objects.index.find(name);
             if (found == objects.index.end()) throw Fail(json.file + ": " + room.name + " places unknown object " + name);
             RoomInstance instance;
             instance.object = found->second;
+            if (placed) {
+                instance.x = int32_t(Int(i, "x", 0));
+                instance.y = int32_t(Int(i, "y", 0));
+                const std::string instanceCode = Text(i, "creationCode");
+                if (!instanceCode.empty()) {
+                    instance.creationCode = zvs::CodeIndexOf(instanceCode.c_str());
+                    if (instance.creationCode < 0)
+                        throw Fail(json.file + ": " + room.name + " names " + instanceCode + ", which is not compiled in");
+                }
+            }
             instance.id = nextId++;
             room.instances.push_back(instance);
             instancesLayer.instances.push_back(instance.id);
@@ -266,12 +296,15 @@ void WriteSpritesAndPages(DataFileBuilder& builder, const std::string& folder, s
     std::vector<SpriteSource> sources;
     int32_t slots = int32_t(Int(json.root, "slots", 0));
     std::vector<bool> taken;
+    std::set<std::string> names;
     for (json_object* s : Items(json.root, "sprites")) {
         SpriteSource source{int32_t(Int(s, "index", -1)), Text(s, "name"), Text(s, "label"), Text(s, "origin", "corner"),
                             int32_t(Int(s, "width", 16)), int32_t(Int(s, "height", 16)), int32_t(Int(s, "frames", 1)),
                             float(Real(s, "speed", 0))};
         if (source.name.empty() || source.width < 1 || source.height < 1 || source.frames < 1)
             throw Fail(json.file + ": a sprite needs a name, a size and frames");
+        // Lookups by name find one of the two: the other would be drawn nowhere, silently.
+        if (!names.insert(source.name).second) throw Fail(json.file + ": sprite " + source.name + " is listed twice");
         if (source.index >= 0) {
             if (size_t(source.index) >= taken.size()) taken.resize(size_t(source.index) + 1);
             if (taken[size_t(source.index)]) throw Fail(json.file + ": sprite index " + std::to_string(source.index) + " is taken twice");

@@ -93,9 +93,10 @@ int32_t CFontZV::GetStringWidth(const uint32_t* text, float spacing) {
     if (!text || !*text) return 0;
     float w = 0;
     for (const uint32_t* p = text; *p; ++p) {
+        // The scale comes from the file: any float, so every truncation saturates.
         const float r = float(GetGlyphShift(*p)) * xScale + w;
-        if (!p[1]) return int32_t(r);
-        w = float(int32_t(float(int32_t(r)) + spacing));
+        if (!p[1]) return Saturate_Int32(r);
+        w = float(Saturate_Int32(float(Saturate_Int32(r)) + spacing));
     }
     return 0;
 }

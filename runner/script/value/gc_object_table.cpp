@@ -14,6 +14,12 @@
 
 GCObjectTable g_GCTable;
 
+// The leak checker's runtime, when the process has one: it scans heap blocks, not mapped pages,
+// so the mapped entry array is named to it as a root (else every object only the table holds
+// counts as leaked).
+extern "C" void __lsan_register_root_region(const void* begin, size_t size) __attribute__((weak));
+extern "C" void __lsan_unregister_root_region(const void* begin, size_t size) __attribute__((weak));
+
 namespace {
 
 int32_t BitmapWords(int32_t capacity) { return (capacity + 31) / 32; }
@@ -44,8 +50,11 @@ void Grow(int32_t newCapacity) {
     GCObjectTable& t = g_GCTable;
     // The new entries come empty; the free stack's new room is written only as indexes are pushed
     // on it.
+    if (t.entries && __lsan_unregister_root_region)
+        __lsan_unregister_root_region(t.entries, sizeof(QZObjectBase*) * size_t(t.capacity));
     auto* entries = static_cast<QZObjectBase**>(MapZeroed(t.entries, sizeof(QZObjectBase*) * size_t(t.capacity),
                                                           sizeof(QZObjectBase*) * size_t(newCapacity)));
+    if (__lsan_register_root_region) __lsan_register_root_region(entries, sizeof(QZObjectBase*) * size_t(newCapacity));
     auto* free = static_cast<int32_t*>(MemoryManager::ReallocUncleared(
         t.freeIndexes, sizeof(int32_t) * size_t(newCapacity), __FILE__, __LINE__));
     const int32_t oldWords = BitmapWords(t.capacity), newWords = BitmapWords(newCapacity);
@@ -330,6 +339,8 @@ void GCObjectTable_Move(QZObjectBase* object, int32_t toIndex) {
 
 void GCObjectTable_Reset() {
     GCObjectTable& t = g_GCTable;
+    if (t.entries && __lsan_unregister_root_region)
+        __lsan_unregister_root_region(t.entries, sizeof(QZObjectBase*) * size_t(t.capacity));
     Unmap(t.entries, sizeof(QZObjectBase*) * size_t(t.capacity));
     Mem_Free(t.freeIndexes);
     Mem_Free(t.special);

@@ -113,7 +113,7 @@ void FightSceneWorld::MakeObjects() {
     Object(44, "oSound", {{EVENT_CREATE, 0, "zvs_Object_DoubleSound_Create_0"}});
     Object(29, "oTime", {{EVENT_CREATE, 0, "zvs_Object_DoubleTime_Create_0"}});
     Object(31, "oLightSystem", {{EVENT_CREATE, 0, "zvs_Object_DoubleLight_Create_0"}});
-    Object(1, "oGamepad", {{EVENT_CREATE, 0, "zvs_Object_ScenePad_Create_0"}});
+    Object(1, "oGamepad", {{EVENT_CREATE, 0, PadCreate()}});
     if (RealForeground())
         Object(7, "oDrawForeground",
                {{EVENT_CREATE, 0, "zvs_Object_oDrawForeground_Create_0"},
@@ -124,7 +124,13 @@ void FightSceneWorld::MakeObjects() {
     Object(11, "oDrawBackground", {{EVENT_CREATE, 0, "zvs_Object_SceneBackground_Create_0"}});
     Object(6, "oControl", {{EVENT_CREATE, 0, "zvs_Object_SceneControl_Create_0"}});
     Object(33, "LevelControl", {{EVENT_CREATE, 0, "zvs_Object_SceneLevel_Create_0"}});
-    Object(9, "oBrief", {{EVENT_CREATE, 0, "zvs_Object_SceneBrief_Create_0"}});
+    if (RealBrief())
+        Object(9, "oBrief",
+               {{EVENT_CREATE, 0, "zvs_Object_oBrief_Create_0"},
+                {EVENT_STEP, STEP_NORMAL, "zvs_Object_oBrief_Step_0"},
+                {EVENT_DRAW, 0, "zvs_Object_oBrief_Draw_0"}});
+    else
+        Object(9, "oBrief", {{EVENT_CREATE, 0, "zvs_Object_SceneBrief_Create_0"}});
     Object(2, "Fight",
            {{EVENT_CREATE, 0, "zvs_Object_Fight_Create_0"},
             {EVENT_STEP, STEP_NORMAL, "zvs_Object_Fight_Step_0"},

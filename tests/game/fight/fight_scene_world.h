@@ -16,6 +16,10 @@ protected:
     // The game's foreground layer (it animates and drops played cards and floating numbers, and
     // draws the current state's panels) instead of the stand-in that only holds its lists.
     virtual bool RealForeground() const { return false; }
+    // The game's enemy brief (oBrief) instead of the stand-in that holds its selection.
+    virtual bool RealBrief() const { return false; }
+    // The Create event of the gamepad layer's stand-in.
+    virtual const char* PadCreate() const { return "zvs_Object_ScenePad_Create_0"; }
 
     static zvs::Value Fight() { return zvs::Value(2); }
     static zvs::Value Hand() { return zvs::Value(4); }

@@ -359,9 +359,9 @@ TEST_F(MetaObjectTest, LeaderboardAnswersFillTheRowArraysAndNothingElseDoes) {
         const Value map = top->Call(fn<"ds_map_create">);
         top->Call(fn<"ds_map_add">, map, "id", id);
         top->Call(fn<"ds_map_add">, map, "entries", entries.c_str());
-        g_GameVariables.asyncLoadMap = map.AsInt32();
+        g_DsAsyncEventMap = map.AsInt32();
         const std::string error = ErrorOf([&] { meta::zvs_Object_Meta_Other_69(meta.Object().ptr, meta.Object().ptr); });
-        g_GameVariables.asyncLoadMap = -1;
+        g_DsAsyncEventMap = -1;
         top->Call(fn<"ds_map_destroy">, map);
         return error;
     };

@@ -2,6 +2,8 @@
 // device.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "runner/datafile/data_file.h"
 #include "runner/graphics/draw_primitives.h"
 #include "runner/graphics/textured_quad.h"
@@ -115,6 +117,15 @@ TEST_F(TextTest, ScaledWidthsTruncateAfterEveryGlyph) {
     const uint32_t abc[] = {'A', 'B', 'C', 0};
     EXPECT_EQ(Text_SelectFont()->GetStringWidth(abc, 0), 21);
     EXPECT_FLOAT_EQ(Text_SelectFont()->GetRunWidth(abc, 3, 1), 24.5f);
+    // A scale from the file that is no number, or too large for any width: 0, the largest width.
+    struct Case {
+        float scale;
+        int32_t width;
+    };
+    for (const Case& c : {Case{std::nanf(""), 0}, Case{1e30f, 2147483647}}) {
+        Text_SelectFont()->xScale = c.scale;
+        EXPECT_EQ(Text_SelectFont()->GetStringWidth(abc, 0), c.width) << c.scale;
+    }
 }
 
 TEST_F(TextTest, VerticalAlignmentMovesByTheRoutinesOwnRule) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runner/datafile/texture_page_chunks.h"
+#include "runner/graphics/draw_primitives.h"
 #include "runner/graphics/gl/egl_context.h"
 #include "runner/graphics/gl/gl_device.h"
 #include "runner/graphics/graphics_depth.h"
@@ -64,10 +65,13 @@ protected:
 
         Object(0, "oPainter", {{EVENT_DRAW, 0}, {EVENT_DRAW, 64}});
         LinkObjects();
+        // Single tiles take the draw colour: white shows them as they are.
         EventActions()[{0, EVENT_DRAW, 0}] = [](CInstance* self) {
+            Draw_SetColour(0xFFFFFF);
             Tile_DrawOne(RoomCullRect{}, Background_FromIndex(0), 3, 0, self->x, self->y, GR_GetDepth());
         };
         EventActions()[{0, EVENT_DRAW, 64}] = [](CInstance*) {
+            Draw_SetColour(0xFFFFFF);
             Tile_DrawOne(RoomCullRect{}, Background_FromIndex(0), 4, 0, 0, 0, 0);
             Tile_DrawOne(RoomCullRect{}, Background_FromIndex(0), 3, 0, 56, -8, 0);  // above the picture
         };
@@ -101,6 +105,7 @@ protected:
     void TearDown() override {
         if (device_) {
             EventActions().clear();
+            Draw_ResetColour();
             AppSurface_Free();
             Surface_Reset();
             g_ViewTableServices = ViewTableServices{};
@@ -177,6 +182,7 @@ TEST_F(RoomGoldenTest, SpritesMadeFromASurfaceCarryItsPixels) {
     Draw_Clear(0xFF0000);
     ASSERT_TRUE(Surface_ResetTarget());
     ASSERT_TRUE(Surface_PushTarget(0, surface));
+    Draw_SetColour(0xFFFFFF);
     Tile_DrawOne(RoomCullRect{}, Background_FromIndex(0), 1, 0, 2, 0, 0);  // red from x 2 on
     ASSERT_TRUE(Surface_ResetTarget());
     VertexBuilder_Flush();

@@ -1,0 +1,144 @@
+#include "tests/game/menu/menu_world.h"
+
+#include "runner/input/input_state.h"
+#include "runner/input/interaction_builtins.h"
+#include "runner/script/code/builtin_kit.h"
+
+namespace game_test {
+
+using namespace zvs;
+
+MenuWorld::Input& MenuWorld::In() {
+    static Input input;
+    return input;
+}
+
+std::map<std::string, int32_t>& MenuWorld::Assets() {
+    static std::map<std::string, int32_t> assets;
+    return assets;
+}
+
+int32_t MenuWorld::Asset(const std::string& name) {
+    if (name.empty()) return -1;
+    auto& assets = Assets();
+    auto found = assets.find(name);
+    if (found != assets.end()) return found->second;
+    const int32_t id = 5000 + int32_t(assets.size());
+    assets[name] = id;
+    return id;
+}
+
+namespace menu_world {
+
+void Note(const char* name, int32_t argc, RValue* args) {
+    std::string line = name;
+    ArgView a(argc, args);
+    for (int32_t i = 0; i < argc; ++i) {
+        char number[32];
+        if (a.Kind(i) == VALUE_STRING) {
+            line += std::string(" ") + a.String(i);
+        } else {
+            std::snprintf(number, sizeof number, " %.10g", a.Real(i));
+            line += number;
+        }
+    }
+    ScreenWorld::Fake().calls.push_back(line);
+}
+
+BUILTIN(FakePressed) { result.SetBool(MenuWorld::In().pressed); }
+BUILTIN(FakeReleased) { result.SetBool(MenuWorld::In().released); }
+BUILTIN(FakeHeld) { result.SetBool(MenuWorld::In().held); }
+BUILTIN(FakeKeyReleased) { result.SetBool(ArgView(argc, args).Int32(0) == 27 && MenuWorld::In().escape); }
+BUILTIN(FakeWheelUp) { result.SetBool(MenuWorld::In().wheelUp); }
+BUILTIN(FakeWheelDown) { result.SetBool(MenuWorld::In().wheelDown); }
+BUILTIN(FakeAsset) { result.SetReal(MenuWorld::Asset(ArgView(argc, args).String(0))); }
+BUILTIN(FakeFullScreen) { result.SetBool(MenuWorld::In().fullScreen); }
+BUILTIN(FakeSetFullScreen) {
+    Note("window_set_fullscreen", argc, args);
+    MenuWorld::In().fullScreen = ArgView(argc, args).Bool(0);
+}
+BUILTIN(FakeSpeed) { result.SetReal(MenuWorld::In().speed); }
+BUILTIN(FakeSetSpeed) {
+    Note("game_set_speed", argc, args);
+    MenuWorld::In().speed = ArgView(argc, args).Real(0);
+}
+BUILTIN(FakeStat) { result.SetReal(MenuWorld::In().stat); }
+BUILTIN(FakeAchieved) { result.SetBool(MenuWorld::In().achieved); }
+#define MENU_WORLD_NOTE(name) \
+    BUILTIN(Note_##name) {    \
+        Note(#name, argc, args); \
+        result.SetReal(0);    \
+    }
+MENU_WORLD_NOTE(url_open)
+MENU_WORLD_NOTE(steam_set_stat_int)
+MENU_WORLD_NOTE(steam_set_achievement)
+MENU_WORLD_NOTE(steam_download_scores_around_user)
+MENU_WORLD_NOTE(audio_master_gain)
+MENU_WORLD_NOTE(audio_play_sound)
+MENU_WORLD_NOTE(audio_stop_sound)
+MENU_WORLD_NOTE(game_restart)
+MENU_WORLD_NOTE(game_end)
+MENU_WORLD_NOTE(room_goto_next)
+#undef MENU_WORLD_NOTE
+
+}  // namespace menu_world
+
+void MenuWorld::SetUp() {
+    ScreenWorld::SetUp();
+    In() = Input{};
+    Assets().clear();
+    using namespace menu_world;
+    const std::pair<const char*, BuiltinRoutine> fakes[] = {
+        {"mouse_check_button_pressed", FakePressed},
+        {"mouse_check_button_released", FakeReleased},
+        {"mouse_check_button", FakeHeld},
+        {"device_mouse_check_button_pressed", FakePressed},
+        {"device_mouse_check_button_released", FakeReleased},
+        {"keyboard_check_released", FakeKeyReleased},
+        {"mouse_wheel_up", FakeWheelUp},
+        {"mouse_wheel_down", FakeWheelDown},
+        {"asset_get_index", FakeAsset},
+        {"window_get_fullscreen", FakeFullScreen},
+        {"window_set_fullscreen", FakeSetFullScreen},
+        {"game_get_speed", FakeSpeed},
+        {"game_set_speed", FakeSetSpeed},
+        {"steam_get_stat_int", FakeStat},
+        {"steam_get_achievement", FakeAchieved},
+        {"url_open", Note_url_open},
+        {"steam_set_stat_int", Note_steam_set_stat_int},
+        {"steam_set_achievement", Note_steam_set_achievement},
+        {"steam_download_scores_around_user", Note_steam_download_scores_around_user},
+        {"audio_master_gain", Note_audio_master_gain},
+        {"audio_play_sound", Note_audio_play_sound},
+        {"audio_stop_sound", Note_audio_stop_sound},
+        {"game_restart", Note_game_restart},
+        {"game_end", Note_game_end},
+        {"room_goto_next", Note_room_goto_next},
+    };
+    for (const auto& [name, routine] : fakes) Function_Replace(name, routine);
+    SetGlobal(v<"MsClick">, New(script<"StructClick">));
+    IO_Init();
+}
+
+void MenuWorld::TearDown() {
+    IO_Shutdown();
+    ScreenWorld::TearDown();
+}
+
+void MenuWorld::PointAt(double x, double y) {
+    Fake().mouseX = x;
+    Fake().mouseY = y;
+    Input_HandleMouseMove(int32_t(x), int32_t(y));
+}
+
+void MenuWorld::ClickAt(double x, double y) {
+    PointAt(x, y);
+    In().pressed = In().held = true;
+    RunFrames(1);
+    In().pressed = In().held = false;
+    In().released = true;
+    RunFrames(1);
+    In().released = false;
+}
+
+}  // namespace game_test
