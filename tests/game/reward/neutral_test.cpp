@@ -294,5 +294,21 @@ TEST_F(NeutralEvent, AHeldRunFreezesThePageAndALostOneHidesIt) {
     EXPECT_TRUE(Screen()[v<"Active">].AsBool());
 }
 
+// The event catalogue's own NoCards page: its one answer draws two cards into the hand and ends the
+// event, handing the run on.
+TEST_F(NeutralEvent, TheCataloguesNoCardsPageDrawsTwoCardsAndEnds) {
+    top->Global()[v<"test_events">] = top->New(script<"EventStock">);
+    const Value first = Value(top->Global()[v<"test_events">][v<"NoCards">])[0];
+    Open(first);
+    EXPECT_EQ(Text(Screen()[v<"text">]), "NoCards0");
+    EXPECT_EQ(Text(Value(Screen()[v<"btnText">])[0]), "NoCards0_A1");
+    EXPECT_EQ(Text(Of(oKeyWords)[v<"BottomText">]), "");
+    ClearCalls();
+    ClickAt(kAnswerX, 137);
+    EXPECT_EQ(Value(Of(oHand)[v<"Cards">]).Call(v<"Length">).AsInt32(), 2);
+    EXPECT_NE(Calls().find("bloom off;Neutral.Event;shake 5;sound 148;"), std::string::npos) << Calls();
+    EXPECT_FALSE(Screen()[v<"Active">].AsBool());
+}
+
 }  // namespace
 }  // namespace game_test
