@@ -185,5 +185,32 @@ TEST_F(ArtifactReward, AHeldRunFreezesTheOfferAndANewOfferStartsUnpointed) {
     EXPECT_TRUE(Value(Giver()[v<"Pointed">]) == Value(noone));
 }
 
+// The stand-alone take button, where a room places it with its sprite: shown only with a pick,
+// smaller under the pointer; a click takes the pick, removes the button and opens the break screen.
+TEST_F(ArtifactReward, TheTakeButtonTakesThePickAndOpensTheBreakScreen) {
+    const Value button = top->Call(fn<"instance_create_layer">, 200, 200, "Instances", Of(oBtnGetArtifact));
+    button[v<"sBtnLoot">] = 41;
+    Open(2);
+    Draws();
+    RunFrames(1);
+    EXPECT_EQ(Draws().find("ext 41 1 200 200"), std::string::npos) << "nothing picked";
+    Picks().Call(v<"Add">, Offer(1));
+    const std::string name = Text(Offer(1)[v<"Name">]);
+    RunFrames(1);
+    EXPECT_NE(Draws().find("ext 41 1 200 200 1 1 0 1;"), std::string::npos);
+    MoveTo(247, 211);  // the 96 x 24 sprite about its place
+    Draws();
+    RunFrames(1);
+    EXPECT_NE(Draws().find("ext 41 1 200 200 0.8 0.8 0 1;"), std::string::npos);
+    ClearCalls();
+    Press();
+    Release();
+    EXPECT_EQ(Names(Hero()[v<"ListArtifacts">]), name);
+    EXPECT_NE(Calls().find("event in curse mode 0;"), std::string::npos);
+    EXPECT_TRUE(Of(oCardBreak)[v<"Active">].AsBool());
+    RunFrames(1);
+    EXPECT_EQ(top->Call(fn<"instance_number">, Of(oBtnGetArtifact)).AsInt32(), 0);
+}
+
 }  // namespace
 }  // namespace game_test

@@ -359,6 +359,7 @@ void RewardWorld::MakeObjects() {
            {{EVENT_CREATE, 0, "zvs_Object_oBtnTemplate_Create_0"},
             {EVENT_STEP, STEP_NORMAL, "zvs_Object_oBtnTemplate_Step_0"},
             {EVENT_DRAW, 0, "zvs_Object_oBtnTemplate_Draw_0"}});
+    Object(oBtnGetArtifact.Index(), "oBtnGetArtifact", {{EVENT_DRAW, 0, "zvs_Object_oBtnGetArtifact_Draw_0"}});
     auto screen = [&](const ObjectType& object, const char* name) {
         const std::string prefix = std::string("zvs_Object_") + name + "_";
         static std::string create, step, draw;
