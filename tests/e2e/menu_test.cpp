@@ -225,4 +225,17 @@ TEST_F(MenuEndToEnd, GoldenPicturesOfTheMainMenuThePauseMenuAndTheLoseScreen) {
     }
 }
 
+// What ./play starts: the game's own data file from a clean save area runs through its first
+// room and the intro onto the main menu (from frame 133) and rests there without an error.
+TEST_F(MenuEndToEnd, TheGamesOwnDataFileReachesTheMainMenuCleanly) {
+    std::filesystem::remove_all(Area());
+    harness.WindowSettings(910, 512);
+    const Script script = Script().Wait(240);
+    const GameRun run = harness.Run(GAME_DATA_FILE, harness.Record("play.rec", script.Frames()), {}, 120,
+                                    "frame " + std::to_string(script.Length() - 1) + " hash");
+    EXPECT_FALSE(run.signalled) << run.output;
+    EXPECT_FALSE(run.Says("ERROR")) << run.output;
+    EXPECT_EQ(run.frameHashes.size(), size_t(script.Length())) << run.output;
+}
+
 }  // namespace menu_e2e_test
