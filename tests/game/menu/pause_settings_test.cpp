@@ -8,9 +8,24 @@
 #include <functional>
 #include <tuple>
 
+#include "runner/buffer/buffer_services.h"
+#include "runner/builtin/ini_file.h"
+#include "runner/file/file_builtins_internal.h"
+#include "runner/file/file_areas.h"
+#include "runner/file/platform_paths.h"
+#include "runner/file/save_location.h"
+#include "runner/host/buffer_host.h"
+#include "runner/host/file_host.h"
+#include "runner/host/host_state.h"
 #include "runner/input/input_state.h"
 #include "runner/window/window_geometry.h"
 #include "tests/game/menu/menu_world.h"
+#include "tests/support/platform_test_support.h"
+
+namespace meta {
+ZVS_DECLARE_METHOD(Meta, SaveSettings);
+ZVS_DECLARE_METHOD(Meta, LoadSettings);
+}  // namespace meta
 
 namespace game_test {
 namespace pause_settings_test {
@@ -513,6 +528,64 @@ TEST_F(PauseSettingsTest, TheWheelScrollsWithinTheContentAndSpringsBackFromPastI
     }
     RunFrames(100);
     EXPECT_NEAR(Value(Of(kSetting)[v<"y">]).AsReal(), lowest, 0.1);
+}
+
+// The game's save area in a folder of its own, as the host resolves it, for the meta object's
+// settings file.
+struct SaveArea {
+    SaveArea() {
+        g_GameFilePath = temp.Dir() + "bundle/data.win";
+        PlatformPaths_Reset();
+        PlatformPaths_SetGameName("game");
+        LoadSave_Reset();
+        LoadSave_SetCurrentDirectory(temp.Dir() + "bundle/");
+        LoadSave_InstallFileAreas();
+        savedBufferFiles = g_BufferFiles;
+        BufferHost_Install();
+        LoadSave_InstallIniFileAccess();
+    }
+    ~SaveArea() {
+        Ini_Reset();
+        g_IniFileAccess = IniFileAccess{};
+        LoadSave_Reset();
+        g_GameFilePath.clear();
+        PlatformPaths_Reset();
+        g_FileAreas = FileAreaServices{};
+        g_BufferFiles = savedBufferFiles;
+    }
+    BufferFileServices savedBufferFiles;
+    platform_test::TempFolder temp;
+    platform_test::ScopedEnv xdg{"XDG_DATA_HOME", temp.Dir() + "xdg"};
+};
+
+// The window's full screen and size as the settings leave them: the meta object writes them from
+// the window at room end, and the next start (a new window) gets them back.
+TEST_F(PauseSettingsTest, TheWindowTheSettingsLeaveIsKeptByTheNextStart) {
+    SaveArea area;
+    StartRoom(1);
+    UseRealWindow(1280, 720);
+    Value meta = MetaObject();
+    meta[v<"Version">] = 1;
+    meta[v<"Potions">] = top->Struct({{v<"LagPotion">, top->Struct({{v<"Available">, 0}})}});
+    meta[v<"SaveSettings">] = top->Method(meta::m::Meta::SaveSettings, Obj{First(kMeta)});
+    meta[v<"LoadSettings">] = top->Method(meta::m::Meta::LoadSettings, Obj{First(kMeta)});
+    OpenSettings();
+    const double y = Row("Resolution").second;
+    ClickAt(364 - 8, y);
+    ASSERT_EQ(Window_GetClientWidth(), 1368);
+    meta.Call(v<"SaveSettings">);
+    Window_ResetState(640, 480);
+    meta.Call(v<"LoadSettings">);
+    EXPECT_FALSE(Window_GetFullscreen());
+    EXPECT_EQ(Window_GetClientWidth(), 1368);
+    EXPECT_EQ(Window_GetClientHeight(), 768);
+    // Full screen the same way.
+    ClickAt(100, Row("FullScreen").second);
+    ASSERT_TRUE(Window_GetFullscreen());
+    meta.Call(v<"SaveSettings">);
+    Window_ResetState(640, 480);
+    meta.Call(v<"LoadSettings">);
+    EXPECT_TRUE(Window_GetFullscreen());
 }
 
 }  // namespace pause_settings_test
