@@ -4,6 +4,7 @@
 #include "runner/input/interaction_builtins.h"
 #include "runner/script/code/builtin_kit.h"
 #include "runner/window/null/null_window.h"
+#include "runner/window/os_queries.h"
 #include "runner/window/window.h"
 #include "runner/window/window_builtins.h"
 
@@ -67,7 +68,6 @@ BUILTIN(FakeAchieved) { result.SetBool(MenuWorld::In().achieved); }
         Note(#name, argc, args); \
         result.SetReal(0);    \
     }
-MENU_WORLD_NOTE(url_open)
 MENU_WORLD_NOTE(steam_set_stat_int)
 MENU_WORLD_NOTE(steam_set_achievement)
 MENU_WORLD_NOTE(steam_download_scores_around_user)
@@ -94,7 +94,6 @@ void MenuWorld::SetUp() {
         {"game_set_speed", FakeSetSpeed},
         {"steam_get_stat_int", FakeStat},
         {"steam_get_achievement", FakeAchieved},
-        {"url_open", Note_url_open},
         {"steam_set_stat_int", Note_steam_set_stat_int},
         {"steam_set_achievement", Note_steam_set_achievement},
         {"steam_download_scores_around_user", Note_steam_download_scores_around_user},
@@ -106,6 +105,12 @@ void MenuWorld::SetUp() {
         {"room_goto_next", Note_room_goto_next},
     };
     for (const auto& [name, routine] : fakes) Function_Replace(name, routine);
+    // The runner's own url_open, its desktop opener noted instead of started.
+    savedOs = g_OsQueryServices;
+    g_OsQueryServices.openUrl = [](const char* url) {
+        Fake().calls.push_back(std::string("opened ") + url);
+        return true;
+    };
     // The screen world fakes the held button; the input state answers it here.
     Function_Replace("mouse_check_button", HeldInInputState);
     SetGlobal(v<"MsClick">, New(script<"StructClick">));
@@ -114,6 +119,7 @@ void MenuWorld::SetUp() {
 
 void MenuWorld::TearDown() {
     IO_Shutdown();
+    g_OsQueryServices = savedOs;
     if (realWindow) {
         Window_SetBackend(savedBackend);
         Window_ResetState(0, 0);

@@ -6,12 +6,14 @@
 // the store platform, the browser and the game's end and restart are faked from Input() (a world
 // may put the runner's own window built-ins back, UseRealWindow). Assets are numbered by name as
 // code asks for them (Asset("sPause")). Every faked call that changes something is recorded in
-// the screen world's list of calls.
+// the screen world's list of calls; url_open is the runner's own, its desktop opener noted
+// ("opened <address>").
 #pragma once
 
 #include <map>
 #include <string>
 
+#include "runner/window/os_queries.h"
 #include "tests/game/screen/screen_world.h"
 
 struct WindowBackend;
@@ -54,6 +56,7 @@ protected:
 private:
     bool realWindow = false;
     const ::WindowBackend* savedBackend = nullptr;
+    OsQueryServices savedOs;
 };
 
 }  // namespace game_test
