@@ -4,7 +4,6 @@
 // level of the third row is complete, answered once per start of the game. Addresses open through
 // url_open (the desktop's opener, never a shell); one it refuses is said and the click goes on.
 #include "game/objects.h"
-#include "runner/script/error/error.h"
 #include "runner/script/game_api/game_api.h"
 
 namespace menu {
@@ -32,9 +31,9 @@ constexpr const char* kStorePage = "https://example.org/qazo/store";
 ZVS_SCRIPT(menu_url_open) {
     try {
         Call(fn<"url_open">, Arg(0));
-    } catch (const Thrown& e) {
-        const Value error(e);
-        ShowDebugMessage(Format("url_open: %s", (error.IsStruct() ? Value(error[v<"message">]) : error).String().Chars()));
+    } catch (...) {
+        // The refusal's own message went with its error; say which address it was.
+        ShowDebugMessage(Format("url_open refused %s", Value(Arg(0)).String().Chars()));
     }
 }
 
