@@ -140,6 +140,7 @@ void AtSetFrames(QZObjectBase* info, const CSprite& sprite) {
         const SpriteFrameRef ref = sprite.GetFrameTPE(i);
         const TexturePageEntry* e = ref.entry;
         RValue frame;
+        frame.InitUndefined();
         Struct_New(&frame);
         AtSetNumber(frame.obj, "x", e ? e->x : 0);
         AtSetNumber(frame.obj, "y", e ? e->y : 0);
@@ -203,6 +204,7 @@ void AtSetSkeleton(QZObjectBase* info, const CSprite& sprite) {
     for (size_t i = 0; i < d.data->bones.size(); ++i) {
         const skel::BoneData& b = *d.data->bones[i];
         RValue bone;
+        bone.InitUndefined();
         Struct_New(&bone);
         RValue text;
         text.InitUndefined();
@@ -232,6 +234,7 @@ void AtSetSkeleton(QZObjectBase* info, const CSprite& sprite) {
     for (size_t i = 0; i < d.data->slots.size(); ++i) {
         const skel::SlotData& sd = *d.data->slots[i];
         RValue slot;
+        slot.InitUndefined();
         Struct_New(&slot);
         RValue text;
         RValue_InitString(&text, sd.name.c_str());
