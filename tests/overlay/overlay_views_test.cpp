@@ -76,6 +76,7 @@ protected:
     // A new struct, kept for the test.
     RValue Struct() {
         RValue s;
+        s.InitUndefined();
         Struct_New(&s);
         return call.Keep(s);
     }
@@ -179,6 +180,7 @@ TEST_F(DebugViewWorld, RefCreateFormsResolveToTheValuesTheyName) {
 
 TEST_F(DebugViewWorld, AReferenceToAFreedTargetStopsResolving) {
     RValue victim;
+    victim.InitUndefined();
     Struct_New(&victim);  // not kept: freed below
     Set(victim, "hp", BuiltinCaller::Num(5));
     const RValue hp = call.Call("ref_create", {victim, call.Str("hp")});
