@@ -280,6 +280,7 @@ TEST_F(DebugViewWorld, DropDownsTakeTheirItemsFromTextOrArrays) {
 
 TEST_F(DebugViewWorld, ButtonsKeepTheirFunctionsInHiddenGlobals) {
     RValue method;
+    method.InitUndefined();
     Method_Make(&method, Go, nullptr);
     call.Keep(method);
     call.Call("dbg_button", {call.Str("Go"), method});
@@ -351,6 +352,7 @@ TEST_F(DebugViewGolden, ControlsFollowTheMouseAndWriteTheGame) {
     Set(hero, "mode", BuiltinCaller::Num(5));
     Set(hero, "name", call.Str("Knight"));
     RValue method;
+    method.InitUndefined();
     Method_Make(&method, Go, nullptr);
     call.Keep(method);
     const RValue alive = call.Call("ref_create", {hero, call.Str("alive")});
