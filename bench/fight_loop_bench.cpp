@@ -13,8 +13,9 @@
 // controller's clear pass and fight-end list too). Same goal.
 //
 // BM_FightFrameWithHand: the game's own fight controller in its fighting state and its hand of
-// ten cards, a scripted player playing one card a frame through the hand's selector (each play
-// one attack of the hero, through the pre-pre-play, pre-play and play steps) and a new card
+// ten cards on the card base, a scripted player playing one card a frame through the hand's
+// selector (each play one attack of the hero, through the pre-pre-play, pre-play, play and
+// post-play steps) and a new card
 // dealt into the hand at once, so that the hand stays at ten; the hand laid out and drawn every
 // frame. Same goal.
 #include <benchmark/benchmark.h>
@@ -123,18 +124,10 @@ void BM_FightFrameWithSpells(benchmark::State& state) {
 }
 BENCHMARK(BM_FightFrameWithSpells)->MinTime(2.0);
 
-// The scripted player's card: its play is one attack of the hero on its target.
-ZVS_CONSTRUCTOR(BenchCard) {
-    Inherit(script<"StructDraw">);
-    self[v<"Exhaust">] = false;
-    self[v<"Ethereal">] = false;
-    self[v<"Curse">] = false;
-    self[v<"MetaCard">] = noone;
-}
-ZVS_METHOD(BenchCard, CanPlay) { return Value(true); }
-ZVS_METHOD(BenchCard, Slap) {}
-ZVS_METHOD(BenchCard, PrePlayCard) {}
-ZVS_METHOD(BenchCard, PlayCard) {
+// The scripted player's card, on the card base: its play (through the base's pre-play, play and
+// post-play steps) is one attack of the hero on its target.
+ZVS_CONSTRUCTOR(BenchCard) { Inherit(script<"StructCard">); }
+ZVS_METHOD(BenchCard, Play) {
     const Value hero = Value(2)[v<"Hero">];
     hero[v<"Spell">][v<"Attack">].Call(v<"Play">, Value(hero[v<"Target">]), 1, false);
 }
@@ -157,7 +150,14 @@ public:
         Value(32)[v<"Autosort">] = 0;
         for (int i = 0; i < kHand; ++i) Deal();
     }
-    void Deal() { Hand().Call(v<"AddToHand">, New(script<"BenchCard">)); }
+    // A new card starts where the hand stands, away from the pointer (at the corner, which would
+    // point it: the scripted player does not point).
+    void Deal() {
+        const Value card = New(script<"BenchCard">);
+        card[v<"X">] = 227;
+        card[v<"Y">] = 240;
+        Hand().Call(v<"AddToHand">, card);
+    }
     void End() { TearDown(); }
     void Frame() {
         const Value cards = Hand()[v<"Cards">];

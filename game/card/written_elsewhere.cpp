@@ -12,3 +12,14 @@ const zvs::WrittenElsewhere kByPool{"StaffControl", "RemoveCard", "GetPetCard"};
 const zvs::WrittenElsewhere kByPets{"StructPet"};
 
 }  // namespace card::written_elsewhere
+
+namespace card::written_elsewhere {
+
+// The enemy stocks bind the enemies that summon cards make; the summons' stock, the squirrel.
+const zvs::WrittenElsewhere kByEnemies{"EnemyBat", "EnemyTrashSlime", "EnemyGobbo", "EnemyGobbo2", "EnemyGobboAxe",
+                                       "EnemyGobboHealer", "EnemyGobboPickaxe"};
+const zvs::WrittenElsewhere kBySummons{"MobSquirrel"};
+// The run controller makes the change manager the hex changes its target's look through.
+const zvs::WrittenElsewhere kByRunControl{"ChangeVar"};
+
+}  // namespace card::written_elsewhere

@@ -118,8 +118,9 @@ ZVS_METHOD(CardSelector, Unpointed) {
 
 namespace card_selector_cpp {
 void Clamp(int32_t& i, int32_t low, int32_t high) { i = i < low ? low : i > high ? high : i; }
-// is_instanceof(value, StructCard): only a card of the hand is pointed at.
-bool IsCard(ScriptFrame& f, const Value& value) { return f.Call(fn<"is_instanceof">, value, ScriptByName("StructCard")).AsBool(); }
+// is_instanceof(value, StructCard): only a card of the hand is pointed at. (The constructor by its
+// interned name: a look-up by text walked the script table every frame.)
+bool IsCard(const Value& value) { return value.IsInstanceof(script<"StructCard">); }
 }  // namespace card_selector_cpp
 
 // One frame: the current state by the current input mode, then the shortcuts.
@@ -160,7 +161,7 @@ ZVS_METHOD(CardSelector, Update) {
             Clamp(index, 0, n - 1);
             candidate = cards.Call(v<"Find">, index);
         }
-        if (IsCard(*this, candidate)) {
+        if (IsCard(candidate)) {
             point(candidate, index);
             self[v<"State">] = "Point";
         }
@@ -187,7 +188,7 @@ ZVS_METHOD(CardSelector, Update) {
             int32_t i = Value(self[v<"PointedI">]).AsInt32() + oGamepad.Call(v<"CheckHor">).AsInt32();
             Clamp(i, 0, n - 1);
             const Value c = cards.Call(v<"Find">, i);
-            if (!(c == pointed) && IsCard(*this, c)) {
+            if (!(c == pointed) && IsCard(c)) {
                 pointed.Call(v<"UnsubBloom">);
                 point(c, i);
             } else if (Value(hand[v<"CanUse">]).AsBool() && Value(oGamepad[v<"Cross">]).Call(v<"Released">).AsBool()) {

@@ -439,6 +439,16 @@ void WriteSounds(DataFileBuilder& builder, const std::string& folder) {
         record.dataIndex = uint32_t(data.size());
         data.push_back(ToneWave(Real(s, "hertz", 440), int32_t(Int(s, "milliseconds", 100))));
     }
+    // The runner files the sounds in the order it reads them and skips absent entries, so a gap
+    // would move every later sound to a lower index than the game names: a gap gets a silent
+    // placeholder instead.
+    for (size_t i = 0; i < sounds.size(); ++i) {
+        if (sounds[i].present) continue;
+        sounds[i] = SoundRecord{};
+        sounds[i].fileName = "snd_none_" + std::to_string(i) + ".wav";
+        sounds[i].dataIndex = uint32_t(data.size());
+        data.push_back(ToneWave(0, 1));
+    }
     WriteSond(builder, sounds);
     WriteAgrp(builder, {"audiogroup_default"});
     WriteAudo(builder, data);
