@@ -204,12 +204,15 @@ TEST_F(RunEndToEnd, ATestLevelIsPlayedThroughItsStatesToTheWin) {
         EXPECT_GT(at, last) << step << "\n" << first.output;
         if (at > last) last = at;
     }
-    ASSERT_GT(first.frameHashes.size(), size_t(2700));
+    // The runner is asked to quit once the recording's last frame is hashed, and may draw a frame or
+    // two more before the request lands: only the recording's frames are compared.
+    const size_t recorded = size_t(script.Length());
+    ASSERT_GT(recorded, size_t(2700));
+    ASSERT_GE(first.frameHashes.size(), recorded);
+    ASSERT_GE(second.frameHashes.size(), recorded);
     size_t differ = 0;
-    while (differ < first.frameHashes.size() && differ < second.frameHashes.size() && first.frameHashes[differ] == second.frameHashes[differ])
-        ++differ;
-    EXPECT_EQ(differ, first.frameHashes.size()) << "the runs' frames differ from frame " << differ << "\n" << first.output << "\n"
-                                                << second.output;
+    while (differ < recorded && first.frameHashes[differ] == second.frameHashes[differ]) ++differ;
+    EXPECT_EQ(differ, recorded) << "the runs' frames differ from frame " << differ << "\n" << first.output << "\n" << second.output;
 }
 
 // As a New Game Plus final the floor's end uploads the standing (one level completed, floor 1)
