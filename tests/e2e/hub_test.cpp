@@ -83,10 +83,10 @@ class HubEndToEnd : public ::testing::Test {
 protected:
     std::string Area() const { return harness.Folder() + "/qazo/"; }
     // Every run starts from the same save and window.
-    void Prepare(int32_t width, int32_t height) {
+    void Prepare(int32_t width, int32_t height, const std::string& fields = "\"HungryGuyAvailable\":3.0") {
         std::filesystem::remove_all(Area());
         harness.WindowSettings(width, height);
-        const std::string save = "{\"ROOT\":[{\"Trained\":1.0,\"HungryGuyAvailable\":3.0}]}";
+        const std::string save = "{\"ROOT\":[{\"Trained\":1.0," + fields + "}]}";
         std::ofstream(Area() + "save_data_release.sav", std::ios::binary) << save << '\0';
     }
     // The saved picture "<name>.png" of the last run compared with its golden picture.
@@ -106,6 +106,16 @@ protected:
         Prepare(910, 512);
         return harness.Run(MENU_DATA_FILE, harness.Record(name, script.Frames()), {"-menu-win"}, 120,
                            "frame " + std::to_string(script.Length() - 1) + " hash");
+    }
+    // The loadout hero chosen last time: the hub opens on him.
+    GameRun RunLoadout(const std::string& name, const Script& script, bool fresh = true) {
+        if (fresh) Prepare(910, 512, "\"BarelyAliveGuyAvailable\":3.0,\"HeroChosen\":13.0");
+        return harness.Run(MENU_DATA_FILE, harness.Record(name, script.Frames()), {"-hub-hero", "BarelyAliveGuy"}, 120,
+                           "frame " + std::to_string(script.Length() - 1) + " hash");
+    }
+    std::string Saved() const {
+        std::ifstream in(Area() + "save_data_release.sav", std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
     // The frame the watcher first saw this room and these states, or -1.
     static int32_t FirstFrame(const GameRun& run, const std::string& state) {
@@ -185,6 +195,50 @@ TEST_F(HubEndToEnd, HubCarouselToAHeroTheMapALevelChosenTheRunAndBackToTheHub) {
     std::ifstream in(Area() + "save_data_release.sav", std::ios::binary);
     const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(saved.find("\"HeroChosen\":1"), std::string::npos) << saved;
+}
+
+// The barely-alive hero picked on the hub opens his loadout; its catalogue view takes a card,
+// which the count shows; back on the hub the game is closed, and the next start finds the card
+// in the loadout.
+TEST_F(HubEndToEnd, ALoadoutCardTakenIsKeptByTheSaveThroughARestart) {
+    Script script;
+    script.Wait(200).Click(kMenuPlay).Wait(60);
+    const GameRun onHub = RunLoadout("hub.rec", script);
+    EXPECT_FALSE(onHub.Says("ERROR")) << onHub.output;
+    const Point hero = LastPlace(onHub, "hub: figure");
+    ASSERT_GT(hero.x, 0) << onHub.output;
+    ASSERT_LT(hero.x, 455) << onHub.output;
+    script.Click(hero).Wait(90);
+    const GameRun picked = RunLoadout("pick.rec", script);
+    const Point loadout = LastPlace(picked, "hub: loadout");
+    ASSERT_GT(loadout.x, 0) << picked.output;
+    script.Click(loadout).Wait(30);
+    const GameRun opened = RunLoadout("open.rec", script);
+    EXPECT_FALSE(opened.Says("ERROR")) << opened.output;
+    const Point view = LastPlace(opened, "loadout: 0 cards, view");
+    ASSERT_GT(view.x, 0) << opened.output;
+    script.Click(view).Wait(30);
+    const GameRun catalogue = RunLoadout("catalogue.rec", script);
+    const Point card = LastPlace(catalogue, "loadout: card");
+    ASSERT_GT(card.y, 40) << catalogue.output;
+    script.Click(card).Wait(30);
+    const GameRun taken = RunLoadout("take.rec", script);
+    EXPECT_FALSE(taken.Says("ERROR")) << taken.output;
+    const Point back = LastPlace(taken, "loadout: back");
+    EXPECT_TRUE(taken.Says("loadout: 1 cards")) << taken.output;
+    ASSERT_GT(back.x, 0) << taken.output;
+    script.Click(back).Wait(30);
+    const GameRun closed = RunLoadout("back.rec", script);
+    EXPECT_FALSE(closed.Says("ERROR")) << closed.output;
+    const std::string saved = Saved();
+    EXPECT_NE(saved.find("\"BarelyCards\":["), std::string::npos);
+    EXPECT_EQ(saved.find("\"BarelyCards\":[]"), std::string::npos) << "the card was saved";
+    // The next start, on the save the last one left: the card is in the loadout.
+    Script again;
+    again.Wait(200).Click(kMenuPlay).Wait(60).Click(hero).Wait(90).Click(loadout).Wait(30);
+    const GameRun restarted = RunLoadout("again.rec", again, false);
+    EXPECT_FALSE(restarted.Says("ERROR")) << restarted.output;
+    EXPECT_TRUE(restarted.Says("loadout: 1 cards")) << restarted.output;
 }
 
 }  // namespace hub_e2e_test
