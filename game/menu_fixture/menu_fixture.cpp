@@ -59,6 +59,7 @@ ZVS_EVENT(oMenuFixture, Create, 0) {
     Global()[v<"FixtureMode">] = Value(self[v<"Mode">]);
     self[v<"Shot">] = Method(m::oMenuFixture::Shot);
     self[v<"HubSaid">] = Struct({{v<"Said">, true}});
+    self[v<"RunSaid">] = false;
     self[v<"HubHero">] = "HungryGuy";
     self[v<"HubShots">] = false;
     self[v<"HubSince">] = -1;
@@ -131,7 +132,15 @@ ZVS_FUNCTION_OF(oMenuFixture, Say) {
                             Value(g<"mouse_y">).AsReal()));
 }
 ZVS_EVENT(oMenuFixture, Step, 2) {
+    // In the run room, once a run: the level the run controller plays and the hero.
+    const Value level = Call(fn<"variable_global_exists">, "ThisLevel").AsBool() ? Value(Global()[v<"ThisLevel">]) : Value();
+    if (Value(g<"room">) == 2 && !Value(self[v<"RunSaid">]).AsBool() && level.IsStruct() && Call(fn<"instance_exists">, oControl).AsBool()) {
+        self[v<"RunSaid">] = true;
+        ShowDebugMessage(Format("frame %d: run: level %s, hero %d", self[v<"Frame">].AsInt32(), Call(fn<"string">, level).Chars(),
+                                Meta[v<"HeroChosen">].AsInt32()));
+    }
     if (Value(g<"room">) != 1) return;
+    self[v<"RunSaid">] = false;
     const Value state = Global()[v<"MenuState">];
     const int32_t frame = self[v<"Frame">].AsInt32();
     if (state == 4 && Call(fn<"instance_exists">, oHub).AsBool()) {
