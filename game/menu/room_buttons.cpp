@@ -3,7 +3,7 @@
 // buttons in the top-right corner; whoever places it gives it its three sprites. oBtnEnd, the end
 // button the lost fight leaves: it dims the scene and settles at the centre; a click slides the
 // background, the level's start picture and the fighters back to the start, lifts the button and
-// enters the menu room.
+// enters the menu room (also from an offset past the start, a pixel a frame at the last).
 #include "game/objects.h"
 #include "runner/script/game_api/game_api.h"
 
@@ -79,7 +79,10 @@ ZVS_EVENT(oBtnEnd, Draw, 0) {
     }
     Call(fn<"draw_sprite_ext">, button, frame, x, y, scale, scale, 0, kWhite, 1);
     if (self[v<"Ending">].AsBool()) {
-        const Value step = Call(fn<"ceil">, (Value(0) - oDrawBackground[v<"x">]) / Value(10));
+        Value step = Call(fn<"ceil">, (Value(0) - oDrawBackground[v<"x">]) / Value(10));
+        // From an offset of 1 or more the rounded-up tenth becomes 0 short of the end and the
+        // slide would never finish: there the background takes a pixel a frame.
+        if (step == Value(0) && !(Call(fn<"floor">, oDrawBackground[v<"x">]) == Value(0))) step = -1;
         oDrawBackground[v<"x">] += step;
         const Value start = Fight[v<"draw_start">];
         start[v<"x">] = Value(oDrawBackground[v<"x">]);

@@ -305,8 +305,9 @@ TEST_F(MenuLinksTest, TheStartDoorEntersTheRunOnTheReleaseAndSwitchesTheLanguage
 }
 
 // The end button: from a background offset of -300 the slide takes 38 frames, from -100 28, and
-// from 0 the menu room is asked for in the frame of the click; the start picture and the fighters
-// move by the background's steps.
+// from 0 the menu room is asked for in the frame of the click; from an offset past the start it
+// ends too (100 in 36 frames, the last ten pixels one a frame; 5 in 5). The start picture and the
+// fighters move by the background's steps.
 TEST_F(MenuLinksTest, TheEndButtonSlidesTheRunBackAndEntersTheMenu) {
     Value background = Value(Obj{First(kBackground)});
     Value fight = Value(Obj{First(kFight)});
@@ -314,7 +315,7 @@ TEST_F(MenuLinksTest, TheEndButtonSlidesTheRunBackAndEntersTheMenu) {
     button[v<"sBtnEnd">] = 904;
     RunFrames(80);
     EXPECT_NEAR(Value(button[v<"y">]).AsReal(), 128, 0.1);
-    for (const std::pair<double, int32_t>& c : {std::pair<double, int32_t>{-300, 38}, {-100, 28}, {0, 1}}) {
+    for (const std::pair<double, int32_t>& c : {std::pair<double, int32_t>{-300, 38}, {-100, 28}, {0, 1}, {100, 36}, {5, 5}}) {
         SCOPED_TRACE(c.first);
         button[v<"Ending">] = false;
         button[v<"DarkAlpha">] = 0.5;
