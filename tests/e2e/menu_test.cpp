@@ -264,7 +264,8 @@ TEST_F(MenuEndToEnd, GoldenPicturesOfTheMainMenuThePauseMenuAndTheLoseScreen) {
 }
 
 // What ./play starts: the game's own data file from a clean save area runs through its first
-// room and the intro onto the main menu (from frame 133) and rests there without an error.
+// room and the intro onto the main menu (from frame 133) and rests there without an error, frame
+// for frame as the menu fixture does.
 TEST_F(MenuEndToEnd, TheGamesOwnDataFileReachesTheMainMenuCleanly) {
     std::filesystem::remove_all(Area());
     harness.WindowSettings(910, 512);
@@ -274,7 +275,20 @@ TEST_F(MenuEndToEnd, TheGamesOwnDataFileReachesTheMainMenuCleanly) {
     EXPECT_FALSE(run.signalled) << run.output;
     EXPECT_FALSE(run.Says("ERROR")) << run.output;
     // The quit arrives a frame or so after the line it answers: frames run unpaced.
-    EXPECT_GE(run.frameHashes.size(), size_t(script.Length())) << run.output;
+    ASSERT_GE(run.frameHashes.size(), size_t(script.Length())) << run.output;
+    // The menu fixture is the game's own rooms with a watcher that draws nothing: the same frames,
+    // which its watcher sees reach the main menu.
+    GameHarness fixture;
+    fixture.WindowSettings(910, 512);
+    const GameRun watched = fixture.Run(MENU_DATA_FILE, fixture.Record("play.rec", script.Frames()), {}, 120,
+                                        "frame " + std::to_string(script.Length() - 1) + " hash");
+    ASSERT_GE(watched.frameHashes.size(), size_t(script.Length())) << watched.output;
+    size_t differ = 0;
+    while (differ < size_t(script.Length()) && run.frameHashes[differ] == watched.frameHashes[differ]) ++differ;
+    EXPECT_EQ(differ, size_t(script.Length())) << "the frames differ from frame " << differ;
+    EXPECT_TRUE(watched.Says(": room 1 menu 1 game 0,")) << watched.output;
+    // The intro at rest and the main menu are different pictures.
+    EXPECT_NE(run.frameHashes[60], run.frameHashes[size_t(script.Length()) - 1]);
 }
 
 }  // namespace menu_e2e_test
