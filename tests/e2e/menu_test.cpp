@@ -185,9 +185,9 @@ TEST_F(MenuEndToEnd, ThePauseHoldsAFightAndContinueGivesItBack) {
     EXPECT_EQ(pausedEnd - plainEnd, back - held) << a.output << b.output;
 }
 
-// A lost run: the lose screen's phases, the summary and its Back to the hub. A won run: the win
-// screen's Next to the level map. The final level won: the ending plays and its credits, skipped
-// by a click, end on the main menu.
+// A lost run: the lose screen's phases, its summary settled and its Back to the hub. A won run:
+// the win screen's Next to the level map. The final level won: the ending plays and its credits,
+// skipped by a click, end on the main menu.
 TEST_F(MenuEndToEnd, TheEndScreensThatAFinishedRunLeaves) {
     {
         Script script;
@@ -199,6 +199,9 @@ TEST_F(MenuEndToEnd, TheEndScreensThatAFinishedRunLeaves) {
         const int32_t inRun = FirstFrame(run, "room 2 menu 7 game 0");
         EXPECT_GT(inRun, 0) << run.output;
         EXPECT_TRUE(run.Says("lose: back at 196.5 205.1")) << run.output;
+        // The summary: died on the eighth of ten stages, the strip come down to its place and the
+        // share counting up to the seven stages cleared.
+        EXPECT_TRUE(run.Says("lose: summary of stage 8 of 10, strip at y 7.6, share 61%")) << run.output;
         EXPECT_GT(FirstFrame(run, "room 1 menu 4 game 0"), inRun) << run.output;
     }
     {
