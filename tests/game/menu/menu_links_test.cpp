@@ -44,8 +44,10 @@ protected:
         Object(kSocial, "oSocialBtn", {{EVENT_CREATE, 0, "zvs_Object_oSocialBtn_Create_0"}, {EVENT_DRAW, 0, "zvs_Object_oSocialBtn_Draw_0"}});
         Object(kWishlist, "oWannaWishlist", {{EVENT_DRAW, 0, "zvs_Object_oWannaWishlist_Draw_0"}});
         Object(kBackArt, "oBackArt", {{EVENT_CREATE, 0, "zvs_Object_oBackArt_Create_0"}, {EVENT_DRAW, 0, "zvs_Object_oBackArt_Draw_0"}});
-        Object(kStart, "oBtnStart", {{EVENT_DRAW, 0, "zvs_Object_oBtnStart_Draw_0"}});
-        Object(kEnd, "oBtnEnd", {{EVENT_CREATE, 0, "zvs_Object_oBtnEnd_Create_0"}, {EVENT_DRAW, 0, "zvs_Object_oBtnEnd_Draw_0"}});
+        Object(kStart, "oBtnStart", {{EVENT_PRE_CREATE, 0, "zvs_Object_oBtnStart_PreCreate_0"}, {EVENT_DRAW, 0, "zvs_Object_oBtnStart_Draw_0"}});
+        Object(kEnd, "oBtnEnd",
+               {{EVENT_PRE_CREATE, 0, "zvs_Object_oBtnEnd_PreCreate_0"}, {EVENT_CREATE, 0, "zvs_Object_oBtnEnd_Create_0"},
+                {EVENT_DRAW, 0, "zvs_Object_oBtnEnd_Draw_0"}});
         Object(kBackground, "oDrawBackground", {{EVENT_CREATE, 0, "zvs_Object_MenuTestBackground_Create_0"}});
         Object(kFight, "Fight", {{EVENT_CREATE, 0, "zvs_Object_MenuTestFight_Create_0"}});
         Object(kDrawText, "oDrawText", {{EVENT_CREATE, 0, "zvs_Object_MenuTestDrawText_Create_0"}});
@@ -262,6 +264,22 @@ TEST_F(MenuLinksTest, TheBackArtFollowsTheMenusScreensAndSlidesInOnce) {
     RunFrames(44);
     EXPECT_LT(Value(art[v<"intro_x_offset">]).AsReal(), 5);
     EXPECT_GE(Value(art[v<"intro_x_offset">]).AsReal(), 0);
+}
+
+// Made as the lost fight makes the end button, with nothing given: each button draws its own
+// sprites from its first frame.
+TEST_F(MenuLinksTest, TheButtonsMadeWithNothingGivenDrawTheirOwnSprites) {
+    Make(kStart, 0, 0);
+    Make(kEnd, 227.5, 0);
+    Take();
+    RunFrames(1);
+    const std::vector<std::string> calls = Take();
+    const std::pair<const char*, const char*> drawn[] = {
+        {"draw_sprite ", "sDoorStart"}, {"draw_sprite_ext ", "sBtnStart"}, {"draw_sprite ", "sLang"}, {"draw_sprite_ext ", "sBtnEnd"}};
+    for (const auto& [call, sprite] : drawn) {
+        SCOPED_TRACE(sprite);
+        EXPECT_FALSE(Of(calls, call + std::to_string(Asset(sprite)) + " ").empty());
+    }
 }
 
 // The start door: the hover rectangle is the whole frame, edges included; the run room on the
