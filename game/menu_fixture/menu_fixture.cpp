@@ -1,13 +1,13 @@
 // oMenuFixture: the game's own rooms with a watcher beside the meta object in the first room, for
-// the end-to-end harness (tests/e2e/menu_test.cpp). It says on the output, frame by frame, each
-// change of the room, of MenuState and of GameState, and with "-menu-shots" saves pictures of the
-// main menu, the pause menu and the lose screen once each has settled, the game ending after the
-// run room's picture; the settled lose screen's Back button and summary are said too. In the run room it stands
-// in for the run, which is not built yet: the run controller's stand-in leaves the state a
-// finished run leaves and makes the end screen that run's end makes ("-menu-lose": the hero died
-// on the third stage of the second floor; "-menu-win": a level won, a ticket and 90 gold earned;
-// "-menu-ending": the final level won); the quest control's stand-in closes its review at once
-// and the killed-by panel's stand-in shows nobody.
+// the end-to-end harness (tests/e2e/menu_test.cpp). It says the room it is made in and, frame by
+// frame, each change of the room, of MenuState and of GameState, and with "-menu-shots" saves
+// pictures of the main menu, the pause menu and the lose screen once each has settled, the game
+// ending after the run room's picture; the settled lose screen's Back button and summary are said
+// too. In the run room it stands in for the run, which is not built yet: the run controller's
+// stand-in leaves the state a finished run leaves and makes the end screen that run's end makes
+// ("-menu-lose": the hero died on the third stage of the second floor; "-menu-win": a level won, a
+// ticket and 90 gold earned; "-menu-ending": the final level won); the quest control's stand-in
+// closes its review at once and the killed-by panel's stand-in shows nobody.
 #include "game/objects.h"
 #include "runner/script/game_api/game_api.h"
 
@@ -56,6 +56,7 @@ ZVS_EVENT(oMenuFixture, Create, 0) {
     }
     Global()[v<"FixtureMode">] = Value(self[v<"Mode">]);
     self[v<"Shot">] = Method(m::oMenuFixture::Shot);
+    ShowDebugMessage(Format("the watcher made in room %d", Value(g<"room">).AsInt32()));
 }
 
 // Begin Step: the frame's number and what changed since the last.

@@ -114,6 +114,7 @@ TEST_F(MenuEndToEnd, TheDoorTheIntroTheMainMenuTheSettingsKeptAndTheCredits) {
     const GameRun first = Run("first.rec", script);
     EXPECT_FALSE(first.signalled) << first.output;
     EXPECT_FALSE(first.Says("ERROR")) << first.output;
+    EXPECT_TRUE(first.Says("the watcher made in room 0")) << first.output;
     EXPECT_EQ(FirstFrame(first, "room 1 menu 0 game 0"), 1) << first.output;
     EXPECT_EQ(FirstFrame(first, "room 1 menu 1 game 0"), 133) << first.output;
     EXPECT_GT(FirstFrame(first, "room 1 menu 8 game 0"), 200) << first.output;
