@@ -1,8 +1,9 @@
 // The menu room's smaller pieces: the credits (a link row's band, its underline and its address
-// through the runner's url_open; rows without a link; Escape and the back button), the link
-// buttons (hover sound once per entry, the held frame, the address, statistic and achievement on
-// the release, an address url_open refuses, the regional button only in Russian), the wishlist
-// prompt, the menu's back art, and the start door and end button in a small room of their own.
+// through the runner's url_open; rows without a link; Escape and the back button, in the run room
+// too; the scroll and its spring), the link buttons (hover sound once per entry, the held frame,
+// the address, statistic and achievement on the release, an address url_open refuses, the
+// regional button only in Russian), the wishlist prompt, the menu's back art, and the start door
+// and end button in a small room of their own.
 #include "tests/game/menu/menu_world.h"
 
 #include "runner/input/input_state.h"
@@ -133,6 +134,61 @@ TEST_F(MenuLinksTest, TheCreditsCloseByEscapeOnlyWhileShownAndByTheirBackButton)
     PointAt(24, 24);
     Click();
     EXPECT_EQ(GlobalReal(v<"MenuState">), 1);
+    EXPECT_EQ(ScreenReal(v<"shake_magnitude">), 5);
+}
+
+// The roll is longer than the view: the wheel carries it past either end and it springs back to
+// its last row or its top, hidden as well as shown (the list keeps its place between visits); the
+// pad's cursor in the view's top or bottom tenth scrolls it too.
+TEST_F(MenuLinksTest, TheCreditsScrollWithinTheirRollAndSpringBackFromPastItsEnds) {
+    const auto y = [&] { return Value(MenuWorld::Of(kCredits)[v<"y">]).AsReal(); };
+    SetGlobal(v<"MenuState">, 10);
+    RunFrames(60);
+    const double lowest = Value(MenuWorld::Of(kCredits)[v<"available_scroll">]).AsReal();
+    // Eight roles and sixteen names of 32 pixels, the title and two rows' margin, less the view.
+    EXPECT_LT(lowest, -24 * 32 + 256);
+    Wheel(true);
+    RunFrames(1);
+    EXPECT_GT(y(), 10);
+    RunFrames(80);
+    EXPECT_NEAR(y(), 0, 0.1);
+    for (int32_t i = 0; i < 60; ++i) {
+        Wheel(false);
+        RunFrames(1);
+    }
+    EXPECT_LT(y(), lowest - 10);
+    RunFrames(100);
+    EXPECT_NEAR(y(), lowest, 0.1);
+    SetGlobal(v<"MenuState">, 1);
+    Wheel(false);
+    RunFrames(1);
+    EXPECT_LT(y(), lowest - 10);
+    RunFrames(100);
+    EXPECT_NEAR(y(), lowest, 0.01) << "hidden too";
+    // The pad's cursor: four pixels a frame, up in the top tenth, down in the bottom one.
+    SetGlobal(v<"Gamepad">, true);
+    PointAt(200, 10);
+    RunFrames(1);
+    EXPECT_NEAR(y(), lowest + 4, 0.01);
+    PointAt(200, 250);
+    RunFrames(1);
+    EXPECT_NEAR(y(), lowest, 0.01);
+    PointAt(200, 128);
+    RunFrames(1);
+    EXPECT_NEAR(y(), lowest, 0.01);
+}
+
+// In the run room the back button gives the pause back and leaves the menus' state.
+class CreditsInTheRunRoomTest : public MenuWorld {};
+TEST_F(CreditsInTheRunRoomTest, TheBackButtonGivesThePauseBack) {
+    Object(kCredits, "oCredits", {{EVENT_CREATE, 0, "zvs_Object_oCredits_Create_0"}, {EVENT_DRAW, 0, "zvs_Object_oCredits_Draw_0"}});
+    SetGlobal(v<"MenuState">, 10);
+    SetGlobal(v<"GameState">, 3);
+    StartWith({kCredits}, 2);
+    RunFrames(100);
+    ClickAt(24, 24);
+    EXPECT_EQ(GlobalReal(v<"GameState">), 1);
+    EXPECT_EQ(GlobalReal(v<"MenuState">), 10);
     EXPECT_EQ(ScreenReal(v<"shake_magnitude">), 5);
 }
 
