@@ -38,7 +38,7 @@ struct At {
     double x, y;
 };
 constexpr At kSettingButton{196, 238}, kCreditsButton{232, 238}, kPlayButton{170, 238};
-constexpr At kShadersRow{200, 114}, kShakeRow{200, 146}, kAutosortMore{356, 178};
+constexpr At kFullScreenRow{200, 50}, kShadersRow{200, 114}, kShakeRow{200, 146}, kAutosortMore{356, 178};
 constexpr At kFirstCreditLink{150, 80}, kCreditsBack{24, 24};
 constexpr At kPauseContinue{58, 102}, kWinNext{227, 192}, kLoseBack{196, 205};
 // The current language's flag in the top-right corner, and "RU", the second of its list below it.
@@ -101,14 +101,14 @@ protected:
 };
 
 // From a clean save area: the first room moves on at once, the intro gives way to the main menu
-// in its 132nd frame, three settings are changed on the settings screen and Escape returns to
-// the menu; the credits open a name's link through the desktop's opener and close by their back
-// button; last, the flag's list gives the game Russian. The settings and the language are in the
-// file at the end and the next start keeps them.
+// in its 132nd frame, four settings are changed on the settings screen (full screen left) and
+// Escape returns to the menu; the credits open a name's link through the desktop's opener and
+// close by their back button; last, the flag's list gives the game Russian. The settings and the
+// language are in the file at the end and the next start keeps them.
 TEST_F(MenuEndToEnd, TheDoorTheIntroTheMainMenuTheSettingsKeptAndTheCredits) {
     std::filesystem::remove_all(Area());
     Script script;
-    script.Wait(200).Click(kSettingButton).Wait(90).Click(kShadersRow).Click(kShakeRow).Click(kAutosortMore).Wait(5).Key(kEscape)
+    script.Wait(200).Click(kSettingButton).Wait(90).Click(kShadersRow).Click(kShakeRow).Click(kAutosortMore).Click(kFullScreenRow).Wait(5).Key(kEscape)
         .Wait(60).Click(kCreditsButton).Wait(90).Click(kFirstCreditLink).Wait(5).Click(kCreditsBack).Wait(60)
         .Click(kLanguageFlag).Wait(10).Click(kRussianFlag).Wait(30);
     const GameRun first = Run("first.rec", script);
@@ -122,15 +122,18 @@ TEST_F(MenuEndToEnd, TheDoorTheIntroTheMainMenuTheSettingsKeptAndTheCredits) {
     EXPECT_TRUE(first.Says("main menu: buttons at")) << first.output;
     EXPECT_EQ(harness.Opened(), std::vector<std::string>{"https://example.org/qazo/developer"});
     const std::string settings = ReadFile("save_settings.ini");
-    for (const char* line : {"shader_on=\"0.000000\"", "shake_on=\"0.000000\"", "autosort=\"2.000000\"", "language=\"RU\""})
+    for (const char* line : {"shader_on=\"0.000000\"", "shake_on=\"0.000000\"", "autosort=\"2.000000\"", "language=\"RU\"",
+                             "full_screen=\"0.000000\""})
         EXPECT_NE(settings.find(line), std::string::npos) << line << "\n" << settings << first.output;
 
-    // The next start applies the file and writes the same settings back.
+    // The next start applies the file and writes the same settings back, the window's read back
+    // from the window itself.
     const GameRun second = Run("second.rec", Script().Wait(150));
     EXPECT_FALSE(second.Says("ERROR")) << second.output;
     EXPECT_EQ(FirstFrame(second, "room 1 menu 1 game 0"), 133) << second.output;
     const std::string again = ReadFile("save_settings.ini");
-    for (const char* line : {"shader_on=\"0.000000\"", "shake_on=\"0.000000\"", "autosort=\"2.000000\"", "language=\"RU\""})
+    for (const char* line : {"shader_on=\"0.000000\"", "shake_on=\"0.000000\"", "autosort=\"2.000000\"", "language=\"RU\"",
+                             "full_screen=\"0.000000\""})
         EXPECT_NE(again.find(line), std::string::npos) << line << "\n" << again;
 }
 
