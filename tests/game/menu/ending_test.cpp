@@ -1,6 +1,6 @@
 // The ending in the menus' world, in the ending room: the normal ending's timing (opening, music,
 // three pictures with pauses, the credits running out on their own) with clicks that change
-// nothing before the credits; a click in the credits ending the sequence in its frame; the true
+// nothing before the credits; the roll's roles and names; a click in the credits ending the sequence in its frame; the true
 // ending's shorter timing, its fourth picture without a pause, its achievement and request, and
 // its leaderboard rows until a click; the heroes without pictures of their own.
 #include <cstdio>
@@ -128,6 +128,38 @@ TEST_F(EndingTest, AClickInTheCreditsEndsTheSequenceInItsFrame) {
     ASSERT_EQ(sounds.size(), 3u);
     EXPECT_EQ(sounds[0], std::to_string(at) + " room_goto 1");
     EXPECT_EQ(GlobalReal(v<"MenuState">), 1);
+}
+
+// The roll as it rises: the title, then each role's heading in red with its names in white under
+// it (two, one, two, one, two, one, one and six, as the credits screen lists them), one row of 32
+// pixels each; all of it 0.2 pixels higher a frame.
+TEST_F(EndingTest, TheCreditRollListsEachRoleWithItsNamesAndRisesAFifthOfAPixelAFrame) {
+    MetaObject()[v<"Red">] = 6697726;
+    const Value end = End();
+    end[v<"state">] = "outro";
+    const auto roll = [&] {
+        Take();
+        RunFrames(1);
+        std::string kinds;
+        std::vector<double> ys;
+        for (const std::string& call : Take("draw_text_transformed_color ")) {
+            const bool red = call.find(" 6697726 6697726 6697726 6697726 ") != std::string::npos;
+            const bool white = call.find(" 16777215 16777215 16777215 16777215 ") != std::string::npos;
+            if (!red && !white) continue;
+            kinds += red ? 'R' : 'N';
+            double x = 0, y = 0;
+            std::sscanf(call.c_str(), "draw_text_transformed_color %lf %lf", &x, &y);
+            ys.push_back(y);
+        }
+        return std::make_pair(kinds, ys);
+    };
+    const auto [kinds, ys] = roll();
+    EXPECT_EQ(kinds, "RNNRNRNNRNRNNRNRNRNNNNNN");
+    ASSERT_EQ(ys.size(), kinds.size());
+    for (size_t i = 1; i < ys.size(); ++i) EXPECT_NEAR(ys[i] - ys[i - 1], 32, 1e-6) << i;
+    const auto [same, higher] = roll();
+    EXPECT_EQ(same, kinds);
+    EXPECT_NEAR(ys[0] - higher[0], 0.2, 1e-9);
 }
 
 // The true ending: a 34-frame opening with its own music, four pictures of 120 frames, pauses of
