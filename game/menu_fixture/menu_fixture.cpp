@@ -1,13 +1,13 @@
 // oMenuFixture: the game's own rooms with a watcher beside the meta object in the first room, for
-// the end-to-end harness (tests/e2e/menu_test.cpp). It says the room it is made in and, frame by
-// frame, each change of the room, of MenuState and of GameState, and with "-menu-shots" saves
-// pictures of the main menu, the pause menu and the lose screen once each has settled, the game
-// ending after the run room's picture; the settled lose screen's Back button and summary are said
-// too. In the run room it stands in for the run, which is not built yet: the run controller's
-// stand-in leaves the state a finished run leaves and makes the end screen that run's end makes
-// ("-menu-lose": the hero died on the third stage of the second floor; "-menu-win": a level won, a
-// ticket and 90 gold earned; "-menu-ending": the final level won); the quest control's stand-in
-// closes its review at once and the killed-by panel's stand-in shows nobody.
+// the end-to-end harness (tests/e2e/menu_test.cpp). It says on the output, frame by frame, each
+// change of the room, of MenuState and of GameState, and with "-menu-shots" saves pictures of the
+// main menu, the pause menu and the lose screen once each has settled, the game ending after the
+// run room's picture. In the run room it stands
+// in for the run, which is not built yet: the run controller's stand-in leaves the state a
+// finished run leaves and makes the end screen that run's end makes ("-menu-lose": the hero died
+// on the third stage of the second floor; "-menu-win": a level won, a ticket and 90 gold earned;
+// "-menu-ending": the final level won); the quest control's stand-in closes its review at once
+// and the killed-by panel's stand-in shows nobody.
 #include "game/objects.h"
 #include "runner/script/game_api/game_api.h"
 
@@ -56,6 +56,7 @@ ZVS_EVENT(oMenuFixture, Create, 0) {
     }
     Global()[v<"FixtureMode">] = Value(self[v<"Mode">]);
     self[v<"Shot">] = Method(m::oMenuFixture::Shot);
+    // The room it is made in: the game's first.
     ShowDebugMessage(Format("the watcher made in room %d", Value(g<"room">).AsInt32()));
 }
 
@@ -97,6 +98,7 @@ ZVS_EVENT(oMenuFixture, Draw, 75) {
     if (Value(self[v<"LoseSince">]) != -1 && Value(self[v<"LoseSince">]) == frame - fixture::kSettle) {
         const Value back = oLose[v<"btn_back">];
         ShowDebugMessage(Format("lose: back at %.1f %.1f", back[v<"X">].AsReal(), back[v<"Y">].AsReal()));
+        // The progress summary: the death stage of all, where the strip stands, the share shown.
         ShowDebugMessage(Format("lose: summary of stage %d of %d, strip at y %.1f, share %.0f%%", Value(oLose[v<"dead_stage">]).AsInt32(),
                                 Value(oLose[v<"progress_stage_num">]).AsInt32(), Value(oLose[v<"progress_y">]).AsReal(),
                                 Call(fn<"round">, oLose[v<"percent_num">]).AsReal()));
