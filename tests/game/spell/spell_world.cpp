@@ -65,12 +65,6 @@ ZVS_CONSTRUCTOR(SpellTestEar) {
 #undef SPELL_EAR_JOIN_Walked
 #undef SPELL_EAR_JOIN_Shown
 
-// The run controller's state machine, as far as buffs read it.
-ZVS_EVENT(SpellTestRunControl, Create, 0) {
-    self[v<"State">] = Struct(
-        {{v<"ChangeLevel">, Struct({{v<"Name">, "ChangeLevel"}})}, {v<"Current">, 1}, {v<"Fighting">, 1}});
-}
-
 // The controller's clear pass, at the end of every step.
 ZVS_EVENT(SpellTestClearPass, Step, 2) {
     const Value queue = Value(2)[v<"ListBuffClear">];
@@ -101,12 +95,15 @@ void SpellWorld::SetUp() {
 #undef SPELL_WORLD_RUN_LIST
     fight[v<"ListBuffClear">] = New(script<"List">);
     fight[v<"ListActiveEvent">] = New(script<"List">);
-    // The run controller, for its level-change state, and the clear pass after the fight's step.
-    Object(kRunControl, "oControl", {{EVENT_CREATE, 0, "zvs_Object_SpellTestRunControl_Create_0"}});
+    // The fight world's run controller, in its fighting state with the level change buffs read
+    // (its object stays: the room's instance of it points at it), and the clear pass after the
+    // fight's step.
+    Value control(kRunControl);
+    control[v<"State">] = top->Struct(
+        {{v<"ChangeLevel">, top->Struct({{v<"Name">, "ChangeLevel"}})}, {v<"Current">, 1}, {v<"Fighting">, 1}});
     Object(kClearPass, "SpellTestClearPass", {{EVENT_STEP, STEP_END, "zvs_Object_SpellTestClearPass_Step_2"}});
     ASSERT_TRUE(Object_Link());
     Object_BuildEventLists();
-    top->Call(fn<"instance_create_depth">, 0, 0, 0, kRunControl);
     top->Call(fn<"instance_create_depth">, 0, 0, 0, kClearPass);
     Value(29)[v<"Time">] = 0;
 }
