@@ -2,8 +2,10 @@
 # Times the loading of a 100 MB game data file beside `cat file > /dev/null` on the same file, in
 # one run, and prints both times and the ratio (load / cat; target: at most 1.5). Loading is what
 # start-up does: the runner's image of the file (mapped privately, read as it is touched; the chunks
-# the walks patch are read up front), then the pre-pass and the second walk. The plain read into a
-# fresh buffer is shown too, for reference. For a person to run; no test calls it.
+# the walks patch are read up front), then the pre-pass and the second walk. That reads only a few
+# of the file's megabytes, so the target is counted on the same load with every byte of the image
+# read as well: the bytes cat reads. The plain read into a fresh buffer is shown too, for
+# reference. For a person to run; no test calls it.
 #
 #   bench/compare_cat_data_file.sh        (BUILD_DIR=... another build directory)
 set -euo pipefail
@@ -55,11 +57,13 @@ for path in glob.glob(os.path.join(work, "runner-*.json")):
 print(f"file: {size / 2**20:.1f} MB")
 print(f"{'cat file > /dev/null':40} {cat:9.1f} ms")
 rows = [("BM_DataFileRead", "read into a fresh buffer"), ("BM_DataFileImage", "runner image (mapped)"),
-        ("BM_DataFileLoad", "runner image + both walks")]
+        ("BM_DataFileLoad", "runner image + both walks"),
+        ("BM_DataFileLoadEveryByte", "the same, every byte read")]
 for name, label in rows:
     if name in best:
         print(f"{label:40} {best[name]:9.1f} ms   {best[name] / cat:5.2f}x cat")
-if "BM_DataFileLoad" in best:
-    ratio = best["BM_DataFileLoad"] / cat
-    print(f"\nloading is {ratio:.2f}x cat (target: at most {goal:g}x): {'met' if ratio <= goal else 'NOT met'}")
+if "BM_DataFileLoadEveryByte" in best:
+    ratio = best["BM_DataFileLoadEveryByte"] / cat
+    print(f"\nloading with every byte read is {ratio:.2f}x cat (target: at most {goal:g}x): "
+          f"{'met' if ratio <= goal else 'NOT met'}")
 EOF2

@@ -6,6 +6,8 @@
 # run; no test calls it.
 #
 #   bench/compare_lua.sh [regex of operations, e.g. copy_]   (BUILD_DIR=... another build directory)
+#   BENCH_CPUS=4,5 bench/compare_lua.sh    runs every timed program pinned to those CPUs (give the
+#                                          collector thread a second one)
 #
 # Each pair does the same work per operation, 1,000,000 operations a loop (runner | Lua 5.4):
 #   copy_free_number      a number copied into fresh storage, released  | local v = a
@@ -49,7 +51,8 @@
 #                         same figures over the second half of the frames (the heap built), and
 #                         the calls in the main thread's CPU time (preemption left out), and the
 #                         object table's entries at the end beside the live objects, and the
-#                         longest allocation loop of a frame (the table grows inside those);
+#                         longest allocation loop of a frame (the table grows inside those), also
+#                         in CPU time, with the longest of those in which the table grew;
 #                         GC_STEP_TRACE=n in the environment prints the n worst calls with the
 #                         phases each ran and how far it took them (objects marked, queued,
 #                         swept, entries promoted, table growth, page faults, CPU time)
@@ -69,6 +72,8 @@ cmake --build "$build" -j3 --target bench_script >/dev/null
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+pin=()
+[ -n "${BENCH_CPUS:-}" ] && pin=(taskset -c "$BENCH_CPUS")
 
 # Runs one operation in every peer script that times through the harness (the others, such as
 # the JSON peer, take arguments of their own): peers <operation> <interpreter and options...>
@@ -77,7 +82,7 @@ peers() {
     shift
     for f in "$root"/bench/lua/*.lua; do
         [ "$(basename "$f")" != harness.lua ] && grep -q "harness.lua" "$f" || continue
-        "$@" "$f" "$name"
+        "${pin[@]}" "$@" "$f" "$name"
     done
 }
 
@@ -90,7 +95,7 @@ echo "runner: $build/bench/bench_script; lua: $(lua5.4 -v 2>&1 | head -n1); luaj
 while read -r name; do
     base="${name%%/*}"  # without suffixes such as /real_time
     echo "  $base" >&2
-    "$build/bench/bench_script" --benchmark_filter="^$name\$" --benchmark_repetitions=3 \
+    "${pin[@]}" "$build/bench/bench_script" --benchmark_filter="^$name\$" --benchmark_repetitions=3 \
         --benchmark_out="$work/runner-$base.json" --benchmark_out_format=json >/dev/null 2>"$work/stderr.txt" ||
         { cat "$work/stderr.txt" >&2; rm -f "$work/runner-$base.json"; }
     peers "$base" lua5.4 >>"$work/lua.txt"
@@ -224,6 +229,9 @@ for name in names:
         if "alloc_frame_worst_us" in b:
             lines.append(f"  longest allocation loop of a frame: {b['alloc_frame_worst_us']:.0f} us (the table grew by "
                          f"{b['alloc_frame_worst_growth']:.0f} entries in it)")
+        if "alloc_frame_worst_cpu_us" in b:
+            lines.append(f"  the same loops in the main thread's CPU time: worst {b['alloc_frame_worst_cpu_us']:.0f} us, "
+                         f"worst of those in which the table grew {b['alloc_frame_growing_worst_cpu_us']:.0f} us")
         if "steady_worst_us" in b:
             lines.append(f"  its second half (the heap built): worst {b['steady_worst_us']:.0f} us, "
                          f"p99.9 {b['steady_p999_us']:.0f} us, p99 {b['steady_p99_us']:.0f} us, "

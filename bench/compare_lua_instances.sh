@@ -21,12 +21,14 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build-bench}"
 filter="${1:-.}"
+pin=()
+[ -n "${BENCH_CPUS:-}" ] && pin=(taskset -c "$BENCH_CPUS")
 
 "$(dirname "$0")/compare_lua_pairs.sh" bench_instance_frame instance_frame 5 "instance frames" "$filter"
 
 echo
 echo "runner frame times (CPU time, as the ratios above; best of 3; target for 10,000 instances: well under 1 ms):"
-"$build/bench/bench_instance_frame" --benchmark_filter="$filter" --benchmark_repetitions=3 \
+"${pin[@]}" "$build/bench/bench_instance_frame" --benchmark_filter="$filter" --benchmark_repetitions=3 \
     --benchmark_format=json 2>/dev/null | python3 -c '
 import json, sys
 best = {}

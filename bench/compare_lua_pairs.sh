@@ -4,9 +4,12 @@
 # its target. Called by the compare_lua_*.sh scripts; for a person to run, no test calls it.
 #
 #   bench/compare_lua_pairs.sh <bench target> <lua file prefix> <target ratio> <label> [regex]
+#   BENCH_CPUS=4,5 bench/compare_lua_...sh    runs every timed program pinned to those CPUs
 #
 # The runner's operations report items per second (one item = one operation); each Lua peer file
 # prints "name ns_per_op" lines (bench/lua/harness.lua). Both sides report their best run.
+# LuaJIT runs the same Lua files twice more, its compiler off (`luajit -joff`) and on; its columns
+# are shown beside Lua's and count toward no target (a file LuaJIT cannot read leaves them empty).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build-bench}"
@@ -22,20 +25,26 @@ cmake --build "$build" --target "$target" >/dev/null
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+pin=()
+[ -n "${BENCH_CPUS:-}" ] && pin=(taskset -c "$BENCH_CPUS")
 
-# One operation at a time, the runner then Lua, so that both sides of a pair meet the same load.
-echo "runner: $build/bench/$target; lua: $(lua5.4 -v 2>&1 | head -n1)" >&2
+# One operation at a time, the runner then the peers, so that every side of a row meets the same load.
+echo "runner: $build/bench/$target; lua: $(lua5.4 -v 2>&1 | head -n1); luajit: $(luajit -v 2>&1 | head -n1)" >&2
 : >"$work/lua.txt"
+: >"$work/luajit-joff.txt"
+: >"$work/luajit.txt"
 "$build/bench/$target" --benchmark_list_tests --benchmark_filter="$filter" >"$work/names.txt"
 while read -r name; do
     base="${name%%/*}"  # without suffixes such as /real_time
     echo "  $base" >&2
-    "$build/bench/$target" --benchmark_filter="^$name\$" --benchmark_repetitions=3 \
+    "${pin[@]}" "$build/bench/$target" --benchmark_filter="^$name\$" --benchmark_repetitions=3 \
         --benchmark_out="$work/runner-$base.json" --benchmark_out_format=json >/dev/null 2>"$work/stderr.txt" ||
         { cat "$work/stderr.txt" >&2; rm -f "$work/runner-$base.json"; }
     for f in "$root"/bench/lua/"$lua_prefix"*.lua; do
-        lua5.4 "$f" "$base"
-    done >>"$work/lua.txt"
+        "${pin[@]}" lua5.4 "$f" "$base" >>"$work/lua.txt"
+        "${pin[@]}" luajit -joff "$f" "$base" 2>/dev/null >>"$work/luajit-joff.txt" || true
+        "${pin[@]}" luajit "$f" "$base" 2>/dev/null >>"$work/luajit.txt" || true
+    done
 done <"$work/names.txt"
 
 python3 - "$work" "$goal" "$label" <<'EOF'
@@ -57,27 +66,40 @@ for path in glob.glob(os.path.join(work, "runner-*.json")):
         name = base(b.get("run_name", b["name"]))
         ns = 1e9 / b["items_per_second"]
         runner[name] = min(ns, runner.get(name, ns))
-lua = {}
-for line in open(os.path.join(work, "lua.txt")):
-    name, ns = line.split()
-    lua[name] = float(ns)
+def peer(file):
+    times = {}
+    for line in open(os.path.join(work, file)):
+        parts = line.split()
+        if len(parts) == 2:
+            times[parts[0]] = float(parts[1])
+    return times
+lua = peer("lua.txt")
+jit_off = peer("luajit-joff.txt")
+jit_on = peer("luajit.txt")
+
+def beside(times, name, r):
+    t = times.get(name)
+    return (f"{t:.2f}", f"{t / r:.2f}x") if t is not None and r else ("-", "-")
 
 rows = []
 met = paired = 0
 for name in names:
     r, l = runner.get(name), lua.get(name)
     if r is None:
-        rows.append((name, "-", "-", "-", f">= {TARGET:g}x", "runner failed"))
+        rows.append((name, "-", "-", "-", f">= {TARGET:g}x", "runner failed", "-", "-", "-", "-"))
         continue
+    jits = beside(jit_off, name, r) + beside(jit_on, name, r)
     if l is None:
-        rows.append((name, f"{r:.2f}", "-", "-", f">= {TARGET:g}x", "no Lua peer"))
+        rows.append((name, f"{r:.2f}", "-", "-", f">= {TARGET:g}x", "no Lua peer") + jits)
         continue
     ratio = l / r
     paired += 1
     met += ratio >= TARGET
-    rows.append((name, f"{r:.2f}", f"{l:.2f}", f"{ratio:.2f}x", f">= {TARGET:g}x", "yes" if ratio >= TARGET else "NO"))
+    rows.append((name, f"{r:.2f}", f"{l:.2f}", f"{ratio:.2f}x", f">= {TARGET:g}x",
+                 "yes" if ratio >= TARGET else "NO") + jits)
 
-head = ("operation", "runner ns/op", "lua ns/op", "lua/runner", "target", "met")
+head = ("operation", "runner ns/op", "lua ns/op", "lua/runner", "target", "met",
+        "luajit -joff ns/op", "joff/runner", "luajit ns/op", "jit/runner")
 widths = [max(len(str(row[i])) for row in rows + [head]) for i in range(len(head))]
 def show(row):
     print("  ".join(str(c).ljust(w) if i == 0 else str(c).rjust(w) for i, (c, w) in enumerate(zip(row, widths))))

@@ -1,7 +1,9 @@
 // Reading and walking a large game data file: a 100 MB file made with the builder (many strings,
 // scripts, bytecode references, texture pages and big raw chunks) in a temporary folder, read
 // whole (into a fresh buffer, and as the runner's mapped image), then walked by the pre-pass and
-// the second walk. bench/compare_cat_data_file.sh runs this beside `cat` on the same file.
+// the second walk, and once more with every byte of the image read as well (the mapped image
+// reads only what is touched: a load beside `cat` reads the same bytes).
+// bench/compare_cat_data_file.sh runs this beside `cat` on the same file.
 //
 // DATA_FILE_BENCH_PATH=<file>: use (and keep) that file, writing it first when it is missing.
 #include <benchmark/benchmark.h>
@@ -12,6 +14,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -201,5 +204,27 @@ void BM_DataFileLoad(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DataFileLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same load with every byte of the image read as well: the bytes `cat` reads, where the
+// walks read only the chunks they patch and the rest comes in as the game first touches it.
+void BM_DataFileLoadEveryByte(benchmark::State& state) {
+    const std::string& path = FilePath();
+    g_DataFileServices.startCollector = false;
+    for (auto _ : state) {
+        DataFileImage image;
+        if (!image.Load(path)) std::exit(1);
+        uint64_t sum = 0;
+        const uint8_t* bytes = image.Data();
+        for (uint32_t at = 0; at + 8 <= image.Size(); at += 8) {
+            uint64_t word;
+            std::memcpy(&word, bytes + at, 8);
+            sum += word;
+        }
+        benchmark::DoNotOptimize(sum);
+        Walk(image.Data(), image.Size());
+        state.SetBytesProcessed(state.bytes_processed() + int64_t(image.Size()));
+    }
+}
+BENCHMARK(BM_DataFileLoadEveryByte)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -11,9 +11,17 @@
 // speed-up, berserk, combo, the attack stance, parry, block, a meteor counter, crit) and each
 // enemy six debuffs (mark, poison, maim, accurate, a slow, death), in the spell tests' world (the
 // controller's clear pass and fight-end list too). Same goal.
+//
+// BM_FightFrameWithHand: the game's own fight controller in its fighting state and its hand of
+// ten cards on the card base, a scripted player playing one card a frame through the hand's
+// selector (each play one attack of the hero, through the pre-pre-play, pre-play, play and
+// post-play steps) and a new card
+// dealt into the hand at once, so that the hand stays at ten; the hand laid out and drawn every
+// frame. Same goal.
 #include <benchmark/benchmark.h>
 
 #include "runner/script/registry/function_registry.h"
+#include "tests/game/fight/fight_scene_world.h"
 #include "tests/game/fighter/fight_world.h"
 #include "tests/game/spell/spell_world.h"
 
@@ -115,5 +123,62 @@ void BM_FightFrameWithSpells(benchmark::State& state) {
     world.End();
 }
 BENCHMARK(BM_FightFrameWithSpells)->MinTime(2.0);
+
+// The scripted player's card, on the card base: its play (through the base's pre-play, play and
+// post-play steps) is one attack of the hero on its target.
+ZVS_CONSTRUCTOR(BenchCard) { Inherit(script<"StructCard">); }
+ZVS_METHOD(BenchCard, Play) {
+    const Value hero = Value(2)[v<"Hero">];
+    hero[v<"Spell">][v<"Attack">].Call(v<"Play">, Value(hero[v<"Target">]), 1, false);
+}
+
+class HandFightLoop : public game_test::FightSceneWorld {
+public:
+    void TestBody() override {}
+    bool RealForeground() const override { return true; }
+    static constexpr int kHand = 10;
+    void Begin() {
+        SetUp();
+        DropEveryDrawing();
+        const Value hero = Value(2)[v<"Hero">];
+        hero[v<"Stat">][v<"Hp">].Call(v<"Init">, 1e12);
+        Call(script<"AddFighter">, hero);
+        const double times[] = {1.0, 0.5, 0.8};
+        for (double time : times) Call(script<"AddFighter">, Fighter("enemy", 1e12, 2, time, "Evil"));
+        States().Call(v<"Change">, StateOf(v<"Fighting">));
+        // Ten entries of one card each: no stacking.
+        Value(32)[v<"Autosort">] = 0;
+        for (int i = 0; i < kHand; ++i) Deal();
+    }
+    // A new card starts where the hand stands, away from the pointer (at the corner, which would
+    // point it: the scripted player does not point).
+    void Deal() {
+        const Value card = New(script<"BenchCard">);
+        card[v<"X">] = 227;
+        card[v<"Y">] = 240;
+        Hand().Call(v<"AddToHand">, card);
+    }
+    void End() { TearDown(); }
+    void Frame() {
+        const Value cards = Hand()[v<"Cards">];
+        Hand()[v<"Selector">].Call(v<"PlayCard">, cards.Call(v<"Find">, int32_t(played++ % kHand)));
+        Deal();
+        RunFrames(1);
+        Obj global(GlobalStruct_Get());
+        global[v<"test_calls">] = "";
+        Drawn();
+    }
+    int64_t played = 0;
+};
+
+void BM_FightFrameWithHand(benchmark::State& state) {
+    HandFightLoop world;
+    world.Begin();
+    for (auto _ : state) world.Frame();
+    state.SetItemsProcessed(state.iterations());
+    state.counters["frames_per_second"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    world.End();
+}
+BENCHMARK(BM_FightFrameWithHand)->MinTime(2.0);
 
 }  // namespace fight_loop_bench

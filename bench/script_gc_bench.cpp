@@ -331,14 +331,16 @@ void gc_worst_step(benchmark::State& state) {
     int32_t generationCollections[5] = {};
     const char* trace = std::getenv("GC_STEP_TRACE");
     std::vector<StepRecord> records;
-    // The frames' allocation loops, timed apart: the object table grows inside them.
-    double worstAllocation = 0.0;
+    // The frames' allocation loops, timed apart: the object table grows inside them. Also in
+    // this thread's CPU time (preemption left out), and the worst loop in which the table grew.
+    double worstAllocation = 0.0, worstAllocationCpu = 0.0, worstGrowingAllocationCpu = 0.0;
     int32_t worstAllocationGrowth = 0;
     double sweepOnlyCpu = 0.0, markOnlyCpu = 0.0;
     int64_t sweepOnlyObjects = 0, markOnlyEntries = 0, steadyFaults = 0;
     for (auto _ : state) {
         for (int32_t frame = 0; frame < kStepFrames; ++frame) {
             const int32_t capacityBefore = g_GCTable.capacity;
+            const double allocationCpuStart = ThreadCpuMicroseconds();
             const auto allocationStart = std::chrono::steady_clock::now();
             for (int32_t i = 0; i < kStepFrameAllocations; ++i, ++serial) {
                 int32_t slot = int32_t(serial % kStepRing);
@@ -346,6 +348,10 @@ void gc_worst_step(benchmark::State& state) {
                 else game.StoreStruct(ring, slot);
             }
             const double allocationUs = MicrosecondsSince(allocationStart);
+            const double allocationCpuUs = ThreadCpuMicroseconds() - allocationCpuStart;
+            worstAllocationCpu = std::max(worstAllocationCpu, allocationCpuUs);
+            if (g_GCTable.capacity != capacityBefore)
+                worstGrowingAllocationCpu = std::max(worstGrowingAllocationCpu, allocationCpuUs);
             if (allocationUs > worstAllocation) {
                 worstAllocation = allocationUs;
                 worstAllocationGrowth = g_GCTable.capacity - capacityBefore;
@@ -429,6 +435,8 @@ void gc_worst_step(benchmark::State& state) {
     // The longest allocation loop of a frame (1000 objects), and the entries the table grew by in it.
     state.counters["alloc_frame_worst_us"] = worstAllocation;
     state.counters["alloc_frame_worst_growth"] = worstAllocationGrowth;
+    state.counters["alloc_frame_worst_cpu_us"] = worstAllocationCpu;
+    state.counters["alloc_frame_growing_worst_cpu_us"] = worstGrowingAllocationCpu;
 }
 BENCHMARK(gc_worst_step)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

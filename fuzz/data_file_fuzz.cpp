@@ -23,6 +23,7 @@
 #include "runner/script/value/object_container.h"
 #include "runner/script/registry/variable_registry.h"
 #include "runner/sequence/anim_curve.h"
+#include "runner/sequence/sprite_sequence.h"
 #include "runner/sprite/sprite_chunk.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -35,6 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Effect_RegisterChunkReaders();
         Shader_RegisterChunkReader();
         Sequence_RegisterChunkReaders();
+        // Sprites read their frame sequences through the sequence reader.
+        SpriteSequence_Install();
         Particle_RegisterChunkReaders();
         // Every streamed sound's own file is there, so the sound reader goes on past it.
         g_AudioHostServices.bundlePath = [](const char* name, std::string* path) {

@@ -92,6 +92,36 @@ int main(int argc, char** argv) {
         ok &= Write(folder, "sprites.win", b);
     }
     {
+        // A sprite whose frames are a sequence of its own: a frames track of two keyframes (the
+        // second stretched) and a message keyframe of two texts.
+        DataFileBuilder b;
+        b.Gen8(Header(15));
+        const std::vector<Label> entries = b.Tpag({{.width = 4, .height = 4}, {.x = 4, .width = 4, .height = 4}});
+        SpriteRecord sprite;
+        sprite.name = "sFlip";
+        sprite.width = sprite.height = 4;
+        sprite.layoutVersion = 2;
+        sprite.frames = entries;
+        sprite.hasFrameSequence = true;
+        SeqnSequence& s = sprite.frameSequence;
+        s.name = "sFlip";
+        s.length = 4;
+        s.loopmode = 2;
+        s.playbackSpeed = 2;
+        s.playbackSpeedType = 1;
+        s.xorigin = 2, s.yorigin = 2;
+        SeqnTrack frames{"GMSpriteFramesTrack", "frames"};
+        for (int32_t i = 0; i < 2; ++i) {
+            SeqnKey key;
+            key.asset = i;
+            frames.keyframes.push_back(SeqnKeyframe{float(i * 2), 2, i == 1, false, {key}});
+        }
+        s.tracks = {frames};
+        s.messages = {{1, 0, {{0, {"flip", "flop"}}}}};
+        WriteSprites(b, {sprite});
+        ok &= Write(folder, "sprite_sequence.win", b);
+    }
+    {
         // Effect definitions: a filter with every parameter kind and a malformed one, and an
         // effect.
         DataFileBuilder b;

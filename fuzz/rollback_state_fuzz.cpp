@@ -9,6 +9,7 @@
 
 #include "fuzz/quiet_streams.h"
 #include "fuzz/save_game_world.h"
+#include "runner/ds/ds_core.h"
 #include "runner/rollback/rollback_deserialize.h"
 #include "runner/rollback/rollback_input.h"
 #include "runner/rollback/rollback_state.h"
@@ -55,6 +56,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const QZZVSException&) {
     }
     Rollback_ResetInput();
+    // A state may have put data structures back; the next input starts without them.
+    try {
+        ScriptErrorSuppressor suppress;
+        Ds_DestroyAll();
+    } catch (const QZZVSException&) {
+    }
     SaveGameWorld_Free();
     return 0;
 }

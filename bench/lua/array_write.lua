@@ -18,10 +18,12 @@ end)
 -- t = {}; t[i] = i, each write one past the end; the table is then dropped (and collected).
 h.run("array_append", function()
   local len = h.ARRAY_LENGTH
+  local t
   for _ = 1, math.floor(h.N / len) do  -- LuaJIT reads no //
-    local t = {}
+    t = {}
     for i = 1, len do
       t[i] = i
     end
   end
+  h.keep(t)
 end)

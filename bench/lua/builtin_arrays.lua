@@ -10,29 +10,35 @@ end
 
 h.run("array_get", function()
   local t = numbers(1000)
+  local r
   for i = 0, h.N - 1 do
-    local r = t[i % 1000 + 1]
+    r = t[i % 1000 + 1]
   end
+  h.keep(r)
 end)
 
 h.run("array_push_pop", function()
   local t = numbers(16)
+  local r
   for _ = 1, h.N do
     t[#t + 1] = 1.5
-    local r = t[#t]
+    r = t[#t]
     t[#t] = nil
   end
+  h.keep(r)
 end)
 
 h.run("array_contains16", function()
   local t = numbers(16)
   local v = 15
+  local found
   for _ = 1, h.N do
-    local found = false
+    found = false
     for j = 1, #t do
       if t[j] == v then found = true break end
     end
   end
+  h.keep(found)
 end)
 
 h.run("array_sort16", function()
@@ -42,6 +48,7 @@ h.run("array_sort16", function()
   for i = 0, h.N - 1 do
     if i % 2 ~= 0 then table.sort(t) else table.sort(t, gt) end
   end
+  h.keep(t)
 end)
 
 h.run("array_reverse_ext16", function()
@@ -53,15 +60,18 @@ h.run("array_reverse_ext16", function()
       i, j = i + 1, j - 1
     end
   end
+  h.keep(t)
 end)
 
 h.run("array_filter16", function()
   local t = numbers(16)
   local keep = function(v, i) return v % 2 == 0 end
+  local r
   for _ = 1, h.N do
-    local r = {}
+    r = {}
     for j = 1, #t do
       if keep(t[j], j - 1) then r[#r + 1] = t[j] end
     end
   end
+  h.keep(r)
 end)

@@ -4,50 +4,64 @@ local h = dofile(dir .. "/harness.lua")
 
 h.run("str_pos", function()
   local s = "a haystack of words with no match until the very end: needle!"
+  local r
   for _ = 1, h.N do
-    local r = string.find(s, "needle", 1, true)
+    r = string.find(s, "needle", 1, true)
   end
+  h.keep(r)
 end)
 
 h.run("str_length", function()
   local s = "héllo wörld, ünïcode text of some length for the count"
+  local r
   for _ = 1, h.N do
-    local r = utf8.len(s)
+    r = utf8.len(s)
   end
+  h.keep(r)
 end)
 
 h.run("str_replace_all", function()
   local s = "the cat sat on the mat"
+  local r
   for _ = 1, h.N do
-    local r = string.gsub(s, "at", "og")
+    r = string.gsub(s, "at", "og")
   end
+  h.keep(r)
 end)
 
 h.run("str_upper", function()
   local s = "Hello World 123"
+  local r
   for _ = 1, h.N do
-    local r = string.upper(s)
+    r = string.upper(s)
   end
+  h.keep(r)
 end)
 
 h.run("str_format", function()
   local x = 3.14159
+  local r
   for _ = 1, h.N do
-    local r = string.format("%8.2f", x)
+    r = string.format("%8.2f", x)
   end
+  h.keep(r)
 end)
 
 h.run("str_split", function()
   local s = "a,b,c,d,e,f"
+  local t
   for _ = 1, h.N do
-    local t = {}
+    t = {}
     for piece in (s .. ","):gmatch("(.-),") do t[#t + 1] = piece end
   end
+  h.keep(t)
 end)
 
 h.run("str_concat", function()
   local a, b = 1234, 5678
+  local r
   for _ = 1, h.N do
-    local r = "score: " .. a .. " of " .. b
+    r = "score: " .. a .. " of " .. b
   end
+  h.keep(r)
 end)

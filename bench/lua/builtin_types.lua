@@ -4,24 +4,30 @@ local h = dofile(dir .. "/harness.lua")
 
 h.run("type_typeof", function()
   local x = 2.5
+  local r
   for _ = 1, h.N do
-    local r = type(x)
+    r = type(x)
   end
+  h.keep(r)
 end)
 
 h.run("type_is_nan_text", function()
   local s = "12abc"
+  local r
   for _ = 1, h.N do
-    local r = tonumber(s) == nil
+    r = tonumber(s) == nil
   end
+  h.keep(r)
 end)
 
 h.run("var_struct_get", function()
   local t = {x = 1, y = 1, hp = 1, speed = 1}
   local name = "hp"
+  local r
   for _ = 1, h.N do
-    local r = t[name]
+    r = t[name]
   end
+  h.keep(r)
 end)
 
 h.run("var_struct_set", function()
@@ -30,12 +36,16 @@ h.run("var_struct_set", function()
   for _ = 1, h.N do
     t[name] = 2
   end
+  h.keep(t)
 end)
 
 h.run("method_call3", function()
   local f = function(...) return select("#", ...) end
+  local unpack = table.unpack or unpack  -- LuaJIT's is global
   local t = {1, 2, 3}
+  local r
   for _ = 1, h.N do
-    local r = f(table.unpack(t))
+    r = f(unpack(t))
   end
+  h.keep(r)
 end)

@@ -8,6 +8,7 @@ h.run("equals_number", function()
   for _ = 1, h.N do
     if a == b then c = c + 1 end
   end
+  h.keep(c)
 end)
 
 h.run("less_number", function()
@@ -15,6 +16,7 @@ h.run("less_number", function()
   for _ = 1, h.N do
     if a < b then c = c + 1 end
   end
+  h.keep(c)
 end)
 
 -- Short strings are interned in Lua, so equal texts are one object.
@@ -23,6 +25,7 @@ h.run("equals_string", function()
   for _ = 1, h.N do
     if a == b then c = c + 1 end
   end
+  h.keep(c)
 end)
 
 h.run("less_string", function()
@@ -30,6 +33,7 @@ h.run("less_string", function()
   for _ = 1, h.N do
     if a < b then c = c + 1 end
   end
+  h.keep(c)
 end)
 
 -- A float ordered against an integer.
@@ -38,4 +42,5 @@ h.run("compare_number_int32", function()
   for _ = 1, h.N do
     if a > b then c = c + 1 end
   end
+  h.keep(c)
 end)

@@ -10,15 +10,18 @@ h.run("ds_list_add", function()
     if i % SIZE == 0 then t = {} end
     t[#t + 1] = i
   end
+  h.keep(t)
 end)
 
 local list = {}
 for i = 0, SIZE - 1 do list[i + 1] = i end
 
 h.run("ds_list_read", function()
+  local r
   for i = 0, h.N - 1 do
-    local r = list[i % SIZE + 1]
+    r = list[i % SIZE + 1]
   end
+  h.keep(r)
 end)
 
 -- Fewer operations: each scans half the list. Reported per find.
@@ -32,9 +35,11 @@ do
   local saved = h.N
   h.N = FIND_OPS
   h.run("ds_list_find", function()
+    local r
     for _ = 1, FIND_OPS do
-      local r = find(list, 500)
+      r = find(list, 500)
     end
+    h.keep(r)
   end)
   h.N = saved
 end
@@ -47,13 +52,16 @@ h.run("ds_map_set", function()
   for i = 0, h.N - 1 do
     m[keys[i % SIZE + 1]] = i
   end
+  h.keep(m)
 end)
 
 local map = {}
 for i = 1, SIZE do map[keys[i]] = i - 1 end
 
 h.run("ds_map_get", function()
+  local r
   for i = 0, h.N - 1 do
-    local r = map[keys[i % SIZE + 1]]
+    r = map[keys[i % SIZE + 1]]
   end
+  h.keep(r)
 end)

@@ -48,7 +48,7 @@ h.run("game_member_read", function()
   for _ = 1, h.N do
     s = s + c.x
   end
-  return s
+  h.keep(s)
 end)
 
 h.run("game_member_write", function()

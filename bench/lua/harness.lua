@@ -1,7 +1,9 @@
 -- Times the Lua side of bench/compare_lua.sh. Each benchmark body runs N operations of one kind
 -- (N as kOps in bench/script_values_bench.cpp) and is timed several times; the fastest run
 -- counts, as the runner side reports its best repetition. Prints "name ns_per_op" lines.
--- A benchmark name as the script's first argument runs that benchmark alone.
+-- A benchmark name as the script's first argument runs that benchmark alone. A body passes what
+-- its loop computed to harness.keep once the loop ends (as the runner's side passes it to
+-- benchmark::DoNotOptimize), so a compiling peer cannot drop the work.
 local harness = {}
 
 harness.N = 1000000
@@ -10,6 +12,10 @@ harness.PIECES_PER_BUILD = 64
 
 local REPEATS = tonumber(os.getenv("LUA_BENCH_REPEATS") or "") or 5
 local ONLY = arg and arg[1]
+
+function harness.keep(...)
+  harness.sink = select("#", ...) > 0 and (...) or nil
+end
 
 function harness.run(name, body)
   if ONLY and name ~= ONLY then return end

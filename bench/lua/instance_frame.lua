@@ -56,7 +56,7 @@ end
 
 -- Each timed body runs enough frames for a million instance steps; the harness divides by N.
 local function bench(name, n)
-  local frames = 1000000 // n
+  local frames = math.floor(1000000 / n)  -- no // so that LuaJIT reads the file too
   local list = make(n)
   local saved = h.N
   h.N = n * frames

@@ -20,48 +20,59 @@ local function make_grid()
   return cells
 end
 
+-- The helpers are made once, outside the search, as the runner's are compiled once.
 local queue = {}
+local function free(cells, x, y)
+  return x >= 0 and x < CELLS and y >= 0 and y < CELLS and cells[x * CELLS + y] == 0
+end
+local function push(cells, ok, px, py, n, tail)
+  if ok then cells[px * CELLS + py] = n; queue[tail] = px * CELLS + py; return tail + 1 end
+  return tail
+end
+local function at(cells, px, py)
+  if px < 0 or px >= CELLS or py < 0 or py >= CELLS then return -2 end
+  return cells[px * CELLS + py]
+end
+local STRAIGHT = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}}
+local DIAGONAL = {{-1, 1}, {1, 1}, {-1, -1}, {1, -1}}
+
 local function find_path(cells, xs, ys, xg, yg)
   local sh, sv, gh, gv = xs // SIZE, ys // SIZE, xg // SIZE, yg // SIZE
   local start, goal = sh * CELLS + sv, gh * CELLS + gv
   cells[start] = 1
   local head, tail = 1, 1
   queue[tail] = start; tail = tail + 1
-  local function free(x, y) return x >= 0 and x < CELLS and y >= 0 and y < CELLS and cells[x * CELLS + y] == 0 end
   local found = false
   while head < tail do
-    local at = queue[head]; head = head + 1
-    if at == goal then found = true; break end
-    local x, y = at // CELLS, at % CELLS
-    local n = cells[at] + 1
-    local l, r, u, d = free(x - 1, y), free(x + 1, y), free(x, y - 1), free(x, y + 1)
-    local dl = d and l and free(x - 1, y + 1)
-    local ul = u and l and free(x - 1, y - 1)
-    local dr = d and r and free(x + 1, y + 1)
-    local ur = u and r and free(x + 1, y - 1)
-    local function push(ok, px, py)
-      if ok then cells[px * CELLS + py] = n; queue[tail] = px * CELLS + py; tail = tail + 1 end
-    end
-    push(l, x - 1, y); push(r, x + 1, y); push(u, x, y - 1); push(d, x, y + 1)
-    push(dl, x - 1, y + 1); push(ul, x - 1, y - 1); push(dr, x + 1, y + 1); push(ur, x + 1, y - 1)
+    local a = queue[head]; head = head + 1
+    if a == goal then found = true; break end
+    local x, y = a // CELLS, a % CELLS
+    local n = cells[a] + 1
+    local l, r, u, d = free(cells, x - 1, y), free(cells, x + 1, y), free(cells, x, y - 1), free(cells, x, y + 1)
+    local dl = d and l and free(cells, x - 1, y + 1)
+    local ul = u and l and free(cells, x - 1, y - 1)
+    local dr = d and r and free(cells, x + 1, y + 1)
+    local ur = u and r and free(cells, x + 1, y - 1)
+    tail = push(cells, l, x - 1, y, n, tail); tail = push(cells, r, x + 1, y, n, tail)
+    tail = push(cells, u, x, y - 1, n, tail); tail = push(cells, d, x, y + 1, n, tail)
+    tail = push(cells, dl, x - 1, y + 1, n, tail); tail = push(cells, ul, x - 1, y - 1, n, tail)
+    tail = push(cells, dr, x + 1, y + 1, n, tail); tail = push(cells, ur, x + 1, y - 1, n, tail)
   end
   local points
   if found then
     points = {{xg, yg}}
     local x, y = gh, gv
-    local function at(px, py)
-      if px < 0 or px >= CELLS or py < 0 or py >= CELLS then return -2 end
-      return cells[px * CELLS + py]
-    end
     while x ~= sh or y ~= sv do
       local want = cells[x * CELLS + y] - 1
       local moved = false
-      for _, o in ipairs({{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) do
-        if at(x + o[1], y + o[2]) == want then x, y = x + o[1], y + o[2]; moved = true; break end
+      for k = 1, 4 do
+        local o = STRAIGHT[k]
+        if at(cells, x + o[1], y + o[2]) == want then x, y = x + o[1], y + o[2]; moved = true; break end
       end
       if not moved then
-        for _, o in ipairs({{-1, 1}, {1, 1}, {-1, -1}, {1, -1}}) do
-          if at(x + o[1], y + o[2]) == want and at(x + o[1], y) >= 0 and at(x, y + o[2]) >= 0 then
+        for k = 1, 4 do
+          local o = DIAGONAL[k]
+          if at(cells, x + o[1], y + o[2]) == want and at(cells, x + o[1], y) >= 0 and at(cells, x, y + o[2]) >= 0 then
             x, y = x + o[1], y + o[2]; moved = true; break
           end
         end
@@ -84,7 +95,9 @@ local function bench_grid()
   local saved = h.N
   h.N = searches
   h.run("grid_path_100x100", function()
-    for _ = 1, searches do find_path(cells, 8, 8, corner, corner) end
+    local points
+    for _ = 1, searches do points = find_path(cells, 8, 8, corner, corner) end
+    h.keep(points)
   end)
   h.N = saved
 end
@@ -105,10 +118,14 @@ local function bench_position()
     if t <= 0 then return xs[1], ys[1] end
     if t >= 1 then return xs[n], ys[n] end
     local l = length * t
-    local b = n - 1
-    for i = 1, n - 1 do
-      if l < ds[i + 1] then b = i; break end
+    -- The first point whose distance lies beyond l, by a binary search as the runner's: b is
+    -- the segment's start, n - 1 when l reaches the end.
+    local lo, hi = 2, n + 1
+    while lo < hi do
+      local mid = (lo + hi) // 2
+      if l < ds[mid] then hi = mid else lo = mid + 1 end
     end
+    local b = lo <= n and lo - 1 or n - 1
     local span = ds[b + 1] - ds[b]
     if span == 0 then return xs[b], ys[b] end
     local f = (l - ds[b]) / span
@@ -118,12 +135,13 @@ local function bench_position()
   local saved = h.N
   h.N = lookups
   h.run("path_position_1000", function()
-    local t = 0
+    local t, x, y = 0
     for _ = 1, lookups do
-      position(t)
+      x, y = position(t)
       t = t + 0.000377
       if t > 1 then t = t - 1 end
     end
+    h.keep(x, y)
   end)
   h.N = saved
 end

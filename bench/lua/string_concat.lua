@@ -6,18 +6,22 @@ local h = dofile(dir .. "/harness.lua")
 h.run("concat_build", function()
   local piece = "ab"
   local pieces = h.PIECES_PER_BUILD
+  local s
   for _ = 1, math.floor(h.N / pieces) do  -- LuaJIT reads no //
-    local s = ""
+    s = ""
     for _ = 1, pieces do
       s = s .. piece
     end
   end
+  h.keep(s)
 end)
 
 -- r = a .. b of two fixed strings.
 h.run("concat_two", function()
   local a, b = "player_", "name"
+  local r
   for _ = 1, h.N do
-    local r = a .. b
+    r = a .. b
   end
+  h.keep(r)
 end)

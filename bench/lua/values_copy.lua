@@ -5,9 +5,11 @@ local h = dofile(dir .. "/harness.lua")
 local function copy_loop(source)
   return function()
     local a = source
+    local v
     for _ = 1, h.N do
-      local v = a
+      v = a
     end
+    h.keep(v)
   end
 end
 

@@ -14,22 +14,12 @@ namespace artifact_cpp {
 constexpr int32_t kWhite = 16777215;
 // The outline of the icon's number: red 61, green 55, blue 70.
 constexpr int32_t kNumberOutline = 4601661;
-// Texts take at most this many numbers.
-constexpr int32_t kMostNumbers = 4;
 }  // namespace artifact_cpp
 
-// function StructArtifact() : StructDraw() constructor. The drawable item base is not built yet:
-// the members of it that artifacts read are set here first, as that base sets them.
+// function StructArtifact() : StructDraw() constructor: the icon, its place and the description
+// text come from the drawable base.
 ZVS_CONSTRUCTOR(StructArtifact) {
-    self[v<"X">] = 0;
-    self[v<"Y">] = 0;
-    self[v<"Scale">] = 1;
-    self[v<"Direction">] = 0;
-    self[v<"Alpha">] = 1;
-    self[v<"Sprite">] = 0;
-    self[v<"Index">] = 0;
-    self[v<"Name">] = text<"">;
-    self[v<"Hero">] = Call(fn<"instance_exists">, Fight).AsBool() ? Value(Fight[v<"Hero">]) : Value(noone);
+    Inherit(script<"StructDraw">);
     self[v<"MetaArtifact">] = noone;
     self[v<"TextFunc">] = Method(script<"GetTextArtifact">, Obj());
     self[v<"Id">] = 0;
@@ -80,29 +70,5 @@ ZVS_METHOD(StructArtifact, DrawGui) {
 }
 
 ZVS_METHOD(StructArtifact, Stat) { return Value(noone); }
-
-// The drawable base's texts, until that base lands: TextFunc with the name and up to four numbers.
-ZVS_METHOD(StructArtifact, Text) {
-    Value n = self.Call(v<"GetNum">);
-    if (n.Kind() != VALUE_ARRAY) {
-        Value one = Call(fn<"array_create">, 0);
-        one.Push(n);
-        n = one;
-    }
-    const Value& nums = n;
-    const Value f = self[v<"TextFunc">];
-    const Value name = self[v<"Name">];
-    switch (nums.Length()) {
-    case 0: return Invoke(f, name);
-    case 1: return Invoke(f, name, nums[0]);
-    case 2: return Invoke(f, name, nums[0], nums[1]);
-    case 3: return Invoke(f, name, nums[0], nums[1], nums[2]);
-    case artifact_cpp::kMostNumbers: return Invoke(f, name, nums[0], nums[1], nums[2], nums[3]);
-    default: return Value(text<"">);
-    }
-}
-ZVS_METHOD(StructArtifact, GetNum) { return Call(fn<"array_create">, 0); }
-ZVS_METHOD(StructArtifact, TextStats) { return Value(text<"">); }
-ZVS_METHOD(StructArtifact, toString) { return Value(text<"StructDraw">); }
 
 }  // namespace artifact

@@ -8,5 +8,8 @@ namespace artifact::written_elsewhere {
 const zvs::WrittenElsewhere kByMeta{"SaveData", "Available"};
 // The fight controller (Fight): its hero. The start-up script: the digit font.
 const zvs::WrittenElsewhere kByFight{"Hero", "FontDigital"};
+// The level controller: the run's level (ThisLevel) and its floor. The run controller: its
+// state machine's Started state.
+const zvs::WrittenElsewhere kByRun{"ThisLevel", "Floor", "Started"};
 
 }  // namespace artifact::written_elsewhere

@@ -20,28 +20,34 @@ ZVS_CONSTRUCTOR(FighterBuffs) {
     self[v<"_find_buff">] = noone;
 }
 
-// The matcher FindByName hands to foreach: functions capture nothing, so the name searched and
-// the result live in the component's fields, and the method is bound to the component.
-ZVS_FUNCTION_OF(FighterBuffs, FindByNameMatch) {
-    const Value candidate = Arg(0);
-    const Value name = candidate[v<"Name">];
-    if (name.IsString() && name == self[v<"_name">]) self[v<"_find_buff">] = candidate;
-}
-
 // FindByName(name): the held buff of that exact name nearest the end of ListActive, or noone.
+// The match changes nothing, so the list is searched in place from its end: the same buff a
+// walk from the front keeping the last match finds, without a copy or a matcher made per call
+// (the spells, the status displays and the buffs ask it many times a frame).
 ZVS_METHOD(FighterBuffs, FindByName) {
+    const Value name = Arg(0);
     self[v<"_find_buff">] = noone;
-    self[v<"_name">] = Arg(0);
-    Call(script<"foreach">, self[v<"ListActive">], Method(m::FighterBuffs::FindByNameMatch));
-    return self[v<"_find_buff">];
+    self[v<"_name">] = name;
+    const Value active = self[v<"ListActive">][v<"list">];
+    for (int32_t i = Call(fn<"ds_list_size">, active).AsInt32() - 1; i >= 0; --i) {
+        const Value candidate = Call(fn<"ds_list_find_value">, active, i);
+        const Value held = candidate[v<"Name">];
+        if (held.IsString() && held == name) {
+            self[v<"_find_buff">] = candidate;
+            return candidate;
+        }
+    }
+    return Value(noone);
 }
 
 // The triggers of the event table: every buff of the list, front to back over the live list,
 // gets the handler with the trigger's arguments; results are ignored.
+// The runner list under each List is walked directly, as its Length and Find would read it.
 #define FIGHTER_TRIGGER_Plain(Handler, arguments, List, Trigger)                                      \
     ZVS_METHOD(FighterBuffs, Trigger) {                                                              \
-        for (int32_t i = 0; i < self[v<#List>].Call(v<"Length">); ++i)                              \
-            self[v<#List>].Call(v<"Find">, i).Call(v<#Handler> FIGHT_EVENT_ARGS(arguments));          \
+        const Value listed = self[v<#List>][v<"list">];                                              \
+        for (int32_t i = 0; i < Call(fn<"ds_list_size">, listed); ++i)                               \
+            Call(fn<"ds_list_find_value">, listed, i).Call(v<#Handler> FIGHT_EVENT_ARGS(arguments)); \
     }
 #define FIGHTER_TRIGGER_Ending FIGHTER_TRIGGER_Plain
 #define FIGHTER_TRIGGER_Timed(Handler, arguments, List, Trigger)

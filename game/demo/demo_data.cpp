@@ -244,6 +244,7 @@ bool DemoData_AddBytecode(DataFileBuilder& builder, const DemoDataSettings& sett
 std::vector<uint8_t> DemoData_Build(const DemoDataSettings& settings) {
     if (settings.scene == DemoScene::Room) return demo_data_cpp::BuildRoomScene(settings);
     if (settings.scene == DemoScene::Sequence) return demo_data_cpp::BuildSequenceScene(settings);
+    if (settings.scene == DemoScene::SequenceStage) return DemoData_BuildSequenceStage(settings);
     if (settings.scene != DemoScene::Demo && settings.scene != DemoScene::Restart && settings.scene != DemoScene::Fail)
         return DemoData_BuildSeamScene(settings);
     const char* create = nullptr;

@@ -19,6 +19,9 @@ enum class DemoScene {
     SpriteFont,    // text drawn with a sprite font, saved as "glyphs.png" in the save area
     Handled,       // an uncaught error goes to the script's handler, which ends with exit code 3
     Sequence, // a sequence on a layer moving and colouring an instance, with messages and a moment
+    // A sequence of every kind of track on an asset layer (demo_sequence_stage_data.cpp): a
+    // sprite, an instance, a sound, particles, a nested sequence, messages and a moment.
+    SequenceStage,
 };
 
 struct DemoDataSettings {
@@ -36,6 +39,8 @@ bool DemoData_AddBytecode(DataFileBuilder& builder, const DemoDataSettings& sett
 
 // The seam scenes' files (DemoData_Build calls it for them).
 std::vector<uint8_t> DemoData_BuildSeamScene(const DemoDataSettings& settings);
+
+std::vector<uint8_t> DemoData_BuildSequenceStage(const DemoDataSettings& settings);
 
 // The whole file; empty when a compiled event the scene needs is missing from the registry.
 std::vector<uint8_t> DemoData_Build(const DemoDataSettings& settings);

@@ -163,8 +163,9 @@ std::vector<uint8_t> DemoData_BuildSeamScene(const DemoDataSettings& settings) {
     const auto e = builder.Tpag({Entry(0, kGlyph), Entry(8, kGlyph), Entry(16, kGlyph), Entry(24, kBlock),
                                  Entry(40, kGlyph), Entry(48, kGlyph), Entry(56, kGlyph)});
     SpriteRecord anim = Sprite("sAnim", kGlyph, {e[0], e[1], e[2]});
-    // One frame a game frame, whatever the game speed.
-    anim.playbackSpeedType = 1, anim.playbackSpeed = 1;
+    // Frames per second, at twice the speed the seam scenes run at (200 game frames a second): the
+    // instance steps two frames a game frame.
+    anim.playbackSpeedType = 0, anim.playbackSpeed = 400;
     WriteSprites(builder, {anim, Sprite("sBlock", kBlock, {e[3]}), Sprite("sGlyphs", kGlyph, {e[4], e[5], e[6]})});
     WriteObjt(builder, scene.objects);
 

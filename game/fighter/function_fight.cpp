@@ -182,12 +182,8 @@ ZVS_FUNCTION_OF(UpdateFighters, DeathStep) {
     for (int32_t i = 0; i < listeners.Call(v<"Length">); ++i) listeners.Call(v<"Find">, i).Call(v<"DeadInBattle">, fighter);
     const Value killer = fighter[v<"killedBy">];
     if (killer != noone) killer[v<"Stat">][v<"KillStreak">].Call(v<"Add">, 1);
-    // The earn spell belongs to a later part of the spell book: read by name, so that this area
-    // links and starts without it.
-    if (function_fight::SideIs(fighter, "Evil")) {
-        const Value book = Fight[v<"Hero">][v<"Spell">];
-        book[v<"Earn">].Call(v<"Play">, fighter[v<"reward">]);
-    }
+    // An enemy's reward, scaled by the hero's gold-earning stat.
+    if (function_fight::SideIs(fighter, "Evil")) Fight[v<"Hero">][v<"Spell">][v<"Earn">].Call(v<"Play">, fighter[v<"reward">]);
 }
 
 namespace function_fight {

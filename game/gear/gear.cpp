@@ -19,18 +19,10 @@ constexpr int32_t kShaderWhite = 2;
 constexpr int32_t kRarityBlocks = 6;
 }  // namespace gear_cpp
 
-// function StructGear() : StructDraw() constructor. The drawable item base is not built yet: the
-// members of it that gear reads are set here, as that base sets them.
+// function StructGear() : StructDraw() constructor: place, picture, name, holder and the pop-up
+// come from the drawable base.
 ZVS_CONSTRUCTOR(StructGear) {
-    self[v<"X">] = 0;
-    self[v<"Y">] = 0;
-    self[v<"Scale">] = 1;
-    self[v<"Direction">] = 0;
-    self[v<"Alpha">] = 1;
-    self[v<"Sprite">] = 0;
-    self[v<"Index">] = 0;
-    self[v<"Name">] = text<"">;
-    self[v<"Hero">] = Call(fn<"instance_exists">, Fight).AsBool() ? Value(Fight[v<"Hero">]) : Value(noone);
+    Inherit(script<"StructDraw">);
     Value rarity;
     rarity.Raw().InitInt32(1);
     self[v<"Rarity">] = rarity;
@@ -139,10 +131,6 @@ ZVS_METHOD(StructGear, Text) {
 }
 
 ZVS_METHOD(StructGear, toString) { return Value(text<"StructGear">); }
-
-// The drawable base's number and key-word texts, until that base lands.
-ZVS_METHOD(StructGear, GetNum) { return Call(fn<"array_create">, 0); }
-ZVS_METHOD(StructGear, TextStats) { return Value(text<"">); }
 
 // function StructGearTemplate(type) : StructGear() constructor: an empty slot of its type, with a
 // buff that does nothing and no pop-up.

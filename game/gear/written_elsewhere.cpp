@@ -8,5 +8,7 @@ namespace gear::written_elsewhere {
 const zvs::WrittenElsewhere kByMeta{"SaveData"};
 // The fight controller (Fight): its hero. The start-up script: the digit font.
 const zvs::WrittenElsewhere kByFight{"Hero", "FontDigital"};
+// The run controller: the run's item pool (StaffControl) and its card lists by rarity.
+const zvs::WrittenElsewhere kByRunControl{"StaffControl", "CardsBase", "CardsCommon", "CardsRare", "CardsMythical"};
 
 }  // namespace gear::written_elsewhere

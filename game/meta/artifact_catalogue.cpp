@@ -1,7 +1,7 @@
 // The artifact and curse catalogue: 160 artifacts and 20 curses in the order their Ids are saved
 // in (the loadout keeps Ids), thirteen class groups, the level group, the event group and the
 // curses, each group on an icon sheet of its own. Each entry's item constructor is found by
-// name; one not written yet leaves Artifact undefined (MetaNewItem refuses it).
+// name; one not written yet is kept as its name (the factory refuses it, naming it).
 #include <string>
 
 #include "game/meta/catalogue_rows.h"
@@ -318,6 +318,9 @@ ZVS_CONSTRUCTOR(MetaArtifactStock) {
             entry[v<"CurseEnemy">] = true;
         }
     };
+    auto Item = [](const char* member, const std::string& name) {
+        return catalogue_rows::ItemConstructor(ItemOf(member, name, "Artifact").c_str());
+    };
     int32_t sheet = 1;
     for (const ClassGroup& group : kClassGroups) {
         if (sheet > 1) {
@@ -330,10 +333,8 @@ ZVS_CONSTRUCTOR(MetaArtifactStock) {
             const std::string name = NameOf(row.member, row.name);
             Value numbers = Call(fn<"array_create">, 0);
             if (row.numbers[0]) numbers = catalogue_rows::Numbers(row.numbers);
-            make(row.member,
-                 New(script<"StructMetaArtifact">, ScriptByName(ItemOf(row.member, name, "Artifact").c_str()),
-                     name.c_str(), numbers, hero),
-                 row.mark);
+            const Value entry = New(script<"StructMetaArtifact">, Item(row.member, name), name.c_str(), numbers, hero);
+            make(row.member, entry, row.mark);
         }
         ++sheet;
     }
@@ -353,27 +354,23 @@ ZVS_CONSTRUCTOR(MetaArtifactStock) {
                 at = end + 1;
             }
         }
-        make(row.member,
-             New(script<"StructMetaArtifact">, ScriptByName(ItemOf(row.member, name, "Artifact").c_str()), name.c_str(),
-                 Call(fn<"array_create">, 0), noone, where),
-             row.mark);
+        const Value none = Call(fn<"array_create">, 0);
+        make(row.member, New(script<"StructMetaArtifact">, Item(row.member, name), name.c_str(), none, noone, where), row.mark);
     }
     self[v<"ArtifactSprite">] = kFirstSheet + kEventSheet - 1;
     self[v<"ArtifactIndex">] = 0;
     for (const ArtifactRow& row : kEventGroup) {
         const std::string name = NameOf(row.member, row.name);
-        make(row.member,
-             New(script<"StructMetaArtifact">, ScriptByName(ItemOf(row.member, name, "Artifact").c_str()), name.c_str(),
-                 Call(fn<"array_create">, 0), noone, noone),
-             row.mark);
+        const Value none = Call(fn<"array_create">, 0);
+        make(row.member, New(script<"StructMetaArtifact">, Item(row.member, name), name.c_str(), none, noone, noone), row.mark);
     }
     self[v<"ArtifactSprite">] = kFirstSheet + kCurseSheet - 1;
     self[v<"ArtifactIndex">] = 0;
     self[v<"Cursed">] = true;
     for (const ArtifactRow& row : kCurses) {
         const std::string name = NameOf(row.member, row.name);
-        make(row.member, New(script<"StructMetaCurse">, ScriptByName(("Curse" + name).c_str()), name.c_str()),
-             row.mark);
+        const Value curse = catalogue_rows::ItemConstructor(("Curse" + name).c_str());
+        make(row.member, New(script<"StructMetaCurse">, curse, name.c_str()), row.mark);
     }
 }
 

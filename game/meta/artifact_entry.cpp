@@ -29,7 +29,7 @@ ZVS_CONSTRUCTOR(StructMetaArtifact) {
     self[v<"Lvl">] = 0;
     self[v<"Id">] = Value(factory[v<"Id">]);
     factory[v<"Id">] += 1;
-    self[v<"Available">] = 2;
+    self[v<"Available">] = Call(fn<"int64">, 2);
     BindMethods();
     // The catalogue's flag, not the entry's kind, chooses the list.
     if (Value(factory[v<"Cursed">]).AsBool()) factory[v<"CurseAll">].Call(v<"Add">, Value(self));

@@ -1,10 +1,11 @@
 // The card catalogue: every card of the game (340 entries) by hero class, with its card type's
-// constructor (found by name; undefined until the card is written), its name and text key,
+// constructor (found by name; its name until the card is written), its name and text key,
 // rarity, tags, the numbers of its catalogue text, its picture and its Id (the loadout saves
 // Ids, so the order is the save's). Class blocks make their entries while Subscribe is on, so
 // they join All (less the ones taken out again); the class-less cards follow with it off.
 #include <string>
 
+#include "game/meta/catalogue_rows.h"
 #include "game/objects.h"
 #include "runner/script/game_api/game_api.h"
 
@@ -504,7 +505,8 @@ ZVS_CONSTRUCTOR(MetaCardStock) {
             const std::string type = row.type, numbers = row.numbers;
             const Value typeArg = type.empty() ? Value() : type.find(',') == std::string::npos ? Value(std::stod(type)) : Listed(type, array);
             const Value numbersArg = numbers.empty() ? Value() : Listed(numbers, array);
-            const Value entry = New(script<"StructMetaCard">, ScriptByName(row.card), row.name, cls, row.rarity, typeArg, numbersArg);
+            const Value entry = New(script<"StructMetaCard">, catalogue_rows::ItemConstructor(row.card), row.name, cls,
+                                    row.rarity, typeArg, numbersArg);
             Call(fn<"variable_struct_set">, me, row.member, entry);
             if (row.after & kSkip) self[v<"CardIndex">] += 1;
             if (row.after & kUnsub) entry.Call(v<"Unsub">);

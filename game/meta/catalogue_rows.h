@@ -1,6 +1,7 @@
 // The short texts the catalogues' tables write their number lists in, read into the arrays the
 // entries hold: "0,5,7" and "1-4" (a range includes both ends), and a gear design's description
-// numbers ("25/50" one list, "4/3/2/1;4" one list per part, "-4" none, "s1,2,3" key suffixes).
+// numbers ("25/50" one list, "4/3/2/1;4" one list per part, "-4" none, "s1,2,3" key suffixes);
+// and the item constructor an entry names.
 #pragma once
 
 #include <cstdlib>
@@ -9,6 +10,14 @@
 #include "runner/script/game_api/game_api.h"
 
 namespace meta::catalogue_rows {
+
+// The constructor of an entry's item, found by name. Items are written by other areas: until one
+// is built into the program the entry keeps the name itself, so that making its item stops with
+// an error that names what is missing ("new: GearWeaponShowel is not a constructor").
+inline zvs::Value ItemConstructor(const char* name) {
+    const zvs::Value built = zvs::ScriptByName(name);
+    return built.IsMethod() ? built : zvs::Value(name);
+}
 
 // "0,5,7", "1-5", "2,4", "0.5": the numbers in order, as an array (a range gives each whole
 // number from one end to the other).

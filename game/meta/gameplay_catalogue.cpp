@@ -30,7 +30,7 @@ ZVS_CONSTRUCTOR(StructMetaGameplay) {
     self[v<"Description">] = Value(text<"Description">) + Arg(0);
     self[v<"Price">] = 0;
     BindMethods();
-    self[v<"Available">] = 1;
+    self[v<"Available">] = Call(fn<"int64">, 1);
     self[v<"Stage">] = 0;
     other[v<"All">].Call(v<"Add">, Value(self));
 }
@@ -48,7 +48,7 @@ ZVS_FUNCTION_OF(MetaGameplayStock, EquipPoint) { return Value(gameplay_catalogue
 ZVS_FUNCTION_OF(MetaGameplayStock, CardsPickUpdate) {
     self[v<"Index">] = Value(self[v<"Stage">]);
     self[v<"Price">] = Value(10) * Call(fn<"power">, 2, self[v<"Stage">]);
-    if (self[v<"Stage">] >= gameplay_catalogue_cpp::kCardsPickLastStage) self[v<"Available">] = 3;
+    if (self[v<"Stage">] >= gameplay_catalogue_cpp::kCardsPickLastStage) self[v<"Available">] = Call(fn<"int64">, 3);
 }
 ZVS_FUNCTION_OF(MetaGameplayStock, CardsPickBuy) {
     Meta[v<"CardsPick">] += 1;

@@ -1,7 +1,7 @@
 // The gear catalogue: the 116 gear designs in the order their Ids are saved in (the loadout keeps
 // Ids), each under its member (slot word + name), with the loadout list of BarelyAliveGuy. A
-// design's item constructor is found by name: one not written yet leaves Gear undefined, and the
-// item factory refuses it (MetaNewItem).
+// design's item constructor is found by name; one not written yet is kept as its name, and the
+// item factory refuses it naming it.
 #include "game/meta/catalogue_rows.h"
 #include "runner/script/game_api/game_api.h"
 
@@ -152,7 +152,8 @@ constexpr Renamed kRenamed[] = {
 };
 // The locked design with no price: SplinterDefeated hands it out.
 constexpr const char* kLockedFree = "WeaponNinjaTurtle";
-// Icons: a slot of its own per design, from this one on, in Id order (placeholder art).
+// Icons: the design's own sprite, "sGear" + member, where the game data has one; else a slot of
+// its own per design, from this one on, in Id order (placeholder art).
 constexpr int32_t kFirstIcon = 1100;
 
 const struct GearMembersWritten {
@@ -196,14 +197,28 @@ ZVS_CONSTRUCTOR(MetaGearStock) {
                 item = renamed.item;
             }
         const Value classes = catalogue_rows::Numbers(row.classes);
-        const Value entry = New(script<"StructMetaGear">, ScriptByName(item.c_str()), name.c_str(), kFirstIcon + int32_t(i),
-                                classes.Length() == 1 ? classes[0] : classes, slot,
-                                catalogue_rows::Numbers(row.rarities), catalogue_rows::GearValues(row.values), row.price);
+        Value icon = Call(fn<"asset_get_index">, ("sGear" + member).c_str());
+        if (icon.IsNumber() && icon < 0) icon = kFirstIcon + int32_t(i);
+        const Value entry = New(script<"StructMetaGear">, catalogue_rows::ItemConstructor(item.c_str()), name.c_str(),
+                                icon, classes.Length() == 1 ? classes[0] : classes, slot,
+                                catalogue_rows::Numbers(row.rarities), catalogue_rows::GearValues(row.values),
+                                row.price);
         Call(fn<"variable_struct_set">, Value(self), row.member, entry);
         // Designs whose Values are key suffixes: one line per alternative.
         if (row.values[0] == 's') entry[v<"Text">] = Value(entry[v<"TextAlternative">]);
         if (member == kLockedFree) entry[v<"Available">] = 0;
     }
+}
+
+}  // namespace meta
+
+namespace meta {
+
+// The asset's top-level code, run once at start-up: the entry's and the catalogue's
+// constructors reachable by name from the global struct (the meta object builds the catalogue).
+ZVS_GLOBAL_SCRIPT(MetaGearStock) {
+    Global()[zvs::v<"StructMetaGear">] = Method(zvs::script<"StructMetaGear">, zvs::Obj());
+    Global()[zvs::v<"MetaGearStock">] = Method(zvs::script<"MetaGearStock">, zvs::Obj());
 }
 
 }  // namespace meta

@@ -39,7 +39,7 @@ ZVS_CONSTRUCTOR(StructMetaGear) {
     factory[v<"Id">] += 1;
     const Value classes = Arg(3);
     self[v<"MainClass">] = classes.Kind() == VALUE_ARRAY ? classes[0] : classes;
-    self[v<"Available">] = price == 0 ? 2 : 1;
+    self[v<"Available">] = Call(fn<"int64">, price == 0 ? 2 : 1);
     factory[v<"All">].Call(v<"Add">, Value(self));
 }
 

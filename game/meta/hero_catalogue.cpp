@@ -41,14 +41,14 @@ ZVS_CONSTRUCTOR(StructMetaHero) {
     self[v<"StartingArtifact">] = noone;
     self[v<"Class">] = Value(factory[v<"HeroIndex">]);
     self[v<"Index">] = Value(self[v<"Class">]);
+    self[v<"Portrait">] = noone;
     self[v<"Feature">] = Value(text<"Feature">) + Arg(0);
     self[v<"Description">] = Value(text<"Description">) + Arg(0);
-    self[v<"Portrait">] = noone;
     self[v<"SoundVoice">] = hero_catalogue_cpp::kVoiceDefault;
     self[v<"Quest">] = noone;
     self[v<"ForSale">] = false;
     self[v<"Price">] = 0;
-    self[v<"Available">] = 0;
+    self[v<"Available">] = Call(fn<"int64">, 0);
     factory[v<"All">].Call(v<"Add">, Value(self));
     factory[v<"Save">].Call(v<"Add">, Value(self));
     factory[v<"HeroIndex">] += 1;

@@ -1,9 +1,10 @@
 // The level catalogue: the seventeen levels a run can be played in, with their rewards, the gold
 // of their enemies, the map's markers, and the rules that open them as the player completes
 // more; from eight completions the dark tutorial takes the tutorial's place on the map. Each
-// level's constructor is found by name (undefined until the level is written).
+// level's constructor is found by name (its name until the level is written).
 #include <string>
 
+#include "game/meta/catalogue_rows.h"
 #include "game/objects.h"
 #include "runner/script/game_api/game_api.h"
 
@@ -30,7 +31,7 @@ ZVS_CONSTRUCTOR(StructMetaLevel) {
     self[v<"Description">] = Arg(1) + Value(text<"Description">);
     self[v<"Reward">] = Value(25) + Value(self[v<"Index">]) * 25;
     self[v<"GoldForEnemy">] = Value(factory[v<"GoldForEnemy">]);
-    self[v<"Available">] = 0;
+    self[v<"Available">] = Call(fn<"int64">, 0);
     self[v<"Completed">] = false;
     const int32_t heroes = Meta[v<"Heroes">][v<"All">].Call(v<"Length">).AsInt32();
     self[v<"CompletedByHero">] = Call(fn<"array_create">, heroes, false);
@@ -136,7 +137,8 @@ ZVS_CONSTRUCTOR(MetaLevelsStock) {
     for (const LevelRow& row : kLevels) {
         self[v<"GoldForEnemy">] += row.goldStepBefore;
         const std::string name = row.name;
-        const Value entry = New(script<"StructMetaLevel">, ScriptByName(("Level" + name).c_str()), row.name, row.predictionEarn);
+        const Value entry = New(script<"StructMetaLevel">, catalogue_rows::ItemConstructor(("Level" + name).c_str()),
+                                row.name, row.predictionEarn);
         Call(fn<"variable_struct_set">, me, row.name, entry);
         if (row.features[0]) {
             Value features = Call(fn<"array_create">, 0);
@@ -151,10 +153,10 @@ ZVS_CONSTRUCTOR(MetaLevelsStock) {
             entry[v<"Features">] = features;
         }
         if (name == "Tutorial") {
-            entry[v<"Available">] = kOpen;
+            entry[v<"Available">] = Call(fn<"int64">, kOpen);
             entry[v<"Reward">] = 1;
         } else if (name == "DarkTutorial") {
-            entry[v<"Available">] = kOpen;
+            entry[v<"Available">] = Call(fn<"int64">, kOpen);
             entry[v<"GoldForEnemy">] = 2;
             // Jungle takes its number again; the map offers it only in the tutorial's place.
             self[v<"LevelIndex">] -= 1;
@@ -190,7 +192,7 @@ ZVS_METHOD(MetaLevelsStock, CheckOpen) {
     for (int32_t i = 0; i < all.Length(); ++i) {
         const Value entry = all[i];
         if (entry.Call(v<"CheckOpen">).AsBool() && !(Value(entry[v<"Available">]) == kOpen)) {
-            entry[v<"Available">] = kOpen;
+            entry[v<"Available">] = Call(fn<"int64">, kOpen);
             Meta.Call(v<"SaveData">);
         }
     }
@@ -210,6 +212,17 @@ ZVS_METHOD(MetaLevelsStock, Count) {
     for (int32_t i = 0; i < all.Length(); ++i)
         if (Value(all[i][v<"Available">]) == level_catalogue_cpp::kOpen) self[v<"count_levels">] += 1;
     return Value(self[v<"count_levels">]);
+}
+
+}  // namespace meta
+
+namespace meta {
+
+// The asset's top-level code, run once at start-up: the entry's and the catalogue's
+// constructors reachable by name from the global struct (the meta object builds the catalogue).
+ZVS_GLOBAL_SCRIPT(MetaLevelsStock) {
+    Global()[zvs::v<"StructMetaLevel">] = Method(zvs::script<"StructMetaLevel">, zvs::Obj());
+    Global()[zvs::v<"MetaLevelsStock">] = Method(zvs::script<"MetaLevelsStock">, zvs::Obj());
 }
 
 }  // namespace meta

@@ -193,8 +193,7 @@ ZVS_EVENT(Meta, Create, 0) {
     self[v<"PlusRunStarted">] = false;
     self[v<"PlusLevelCompleted">] = 1;
     self[v<"PlusHeroSelected">] = Call(fn<"int64">, 0);
-    // The store platform's extension is not part of this runner: no persona name to ask.
-    self[v<"playerName">] = text<"">;
+    self[v<"playerName">] = Call(fn<"steam_get_persona_name">);
     self[v<"upload_ID">] = -1;
     self[v<"score_get">] = -1;
     for (const char* rows : kLeaderboardRows)
@@ -225,6 +224,8 @@ ZVS_EVENT(Meta, Other, 3) {
     self.Call(v<"SaveSettings">);
 }
 ZVS_EVENT(Meta, Other, 4) { self.Call(v<"UpdateStuff">); }
+// Step: the store platform delivers its pending answers (they arrive as async events later).
+ZVS_EVENT(Meta, Step, 0) { Call(fn<"steam_update">); }
 ZVS_EVENT(Meta, Other, 5) {
     self.Call(v<"SaveData">);
     self.Call(v<"SaveSettings">);

@@ -111,7 +111,7 @@ ZVS_FUNCTION_OF(Meta, SaveData) {
     }
     add(text<"PlusOpen">, self[v<"PlusOpen">]);
     add(text<"PlusMode">, self[v<"PlusMode">]);
-    add(text<"SaveVersion">, kSaveVersion);
+    add(text<"SaveVersion">, Call(fn<"int64">, kSaveVersion));
     const Value document = Call(fn<"ds_map_create">);
     Call(fn<"ds_map_add_list">, document, text<"ROOT">, root);
     Call(script<"save_string_to_file">, kSaveFile, Call(fn<"json_encode">, document));
@@ -244,9 +244,11 @@ ZVS_FUNCTION_OF(Meta, Restore) {
     Value slots = storedList(text<"PotionPull">);
     if (slots.IsUndefined()) slots = self[v<"PotionPull">];
     Value pull = self[v<"PotionPull">];
+    const Value potionList = self[v<"Potions">][v<"All">];
+    const Value potionCount = potionList.Call(v<"Length">);
     for (int32_t i = 0; i < slots.Length(); ++i) {
         const Value at = numeric(slots[i]) ? slots[i] : Value(noone);
-        Value potion = at == noone ? Value(noone) : self[v<"Potions">][v<"All">].Call(v<"Find">, at);
+        Value potion = at >= 0 && at < potionCount ? potionList.Call(v<"Find">, at) : Value(noone);
         if (potion.IsUndefined()) potion = noone;
         pull[i] = potion;
     }

@@ -1,8 +1,9 @@
 // The pet card catalogue: sixteen recipes of the cards pets bring into the hand, named by fixed
 // entries and compared by identity. Nothing of it is saved or unlocked. The card constructors are
-// found by name; one not written yet leaves Card undefined (MetaNewItem refuses it).
+// found by name; one not written yet is kept as its name (the factory refuses it, naming it).
 #include <string>
 
+#include "game/meta/catalogue_rows.h"
 #include "runner/script/game_api/game_api.h"
 
 namespace meta {
@@ -61,7 +62,7 @@ ZVS_CONSTRUCTOR(MetaPetCardStock) {
     for (size_t i = 0; i < sizeof(kPetCards) / sizeof(kPetCards[0]); ++i) {
         const PetCardRow& row = kPetCards[i];
         const std::string card = std::string("PetCard") + row.member;
-        const Value entry = New(script<"StructMetaPetCard">, ScriptByName(card.c_str()), row.name);
+        const Value entry = New(script<"StructMetaPetCard">, catalogue_rows::ItemConstructor(card.c_str()), row.name);
         Call(fn<"variable_struct_set">, Value(self), row.member, entry);
         if (i == 0) entry[v<"Damage">] = 1;
         if (i < size_t(kOwnPictures)) self[v<"CardIndex">] += 1;

@@ -1,6 +1,6 @@
 // The potion catalogue: sixteen potions with a price per level, the level reached, the level
 // chosen for the next run and whether the potion is unlocked. Each potion item's constructor is
-// found by name (undefined until the potion is written).
+// found by name (its name until the potion is written).
 #include "game/meta/catalogue_rows.h"
 #include "runner/script/game_api/game_api.h"
 
@@ -70,10 +70,21 @@ ZVS_CONSTRUCTOR(MetaPotionStock) {
     self[v<"PotionIndex">] = 0;
     for (const PotionRow& row : kPotions) {
         const Value prices = catalogue_rows::Numbers(row.prices);
-        const Value entry = New(script<"StructMetaPotion">, ScriptByName(row.item), row.name, row.sprite,
+        const Value entry = New(script<"StructMetaPotion">, catalogue_rows::ItemConstructor(row.item), row.name, row.sprite,
                                 prices.Length() == 1 ? prices[0] : prices);
         Call(fn<"variable_struct_set">, Value(self), row.name, entry);
     }
+}
+
+}  // namespace meta
+
+namespace meta {
+
+// The asset's top-level code, run once at start-up: the entry's and the catalogue's
+// constructors reachable by name from the global struct (the meta object builds the catalogue).
+ZVS_GLOBAL_SCRIPT(MetaPotionStock) {
+    Global()[zvs::v<"StructMetaPotion">] = Method(zvs::script<"StructMetaPotion">, zvs::Obj());
+    Global()[zvs::v<"MetaPotionStock">] = Method(zvs::script<"MetaPotionStock">, zvs::Obj());
 }
 
 }  // namespace meta

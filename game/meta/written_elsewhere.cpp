@@ -4,8 +4,6 @@
 
 namespace meta::written_elsewhere {
 
-// The quest catalogue's entries: the state the save keeps and the lock run after a load.
-const zvs::WrittenElsewhere kByQuests{"NumCurrent", "Awarded", "Showed", "Locked"};
 // The run's gamepad handling: whether the player uses a gamepad.
 const zvs::WrittenElsewhere kByGamepad{"Gamepad"};
 

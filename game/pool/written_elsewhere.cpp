@@ -10,5 +10,7 @@ namespace pool::written_elsewhere {
 const zvs::WrittenElsewhere kByMeta{"Cards", "NeutralAttack", "Card", "Artifact", "Curse", "Lvl", "Description", "SelectedLvl", "Index"};
 // The screen object (Screen): its height. The fight controller (Fight): its hero.
 const zvs::WrittenElsewhere kByScreen{"Height", "Hero"};
+// The level template (LevelControl's Level): the rarity weights of card and gear draws.
+const zvs::WrittenElsewhere kByLevel{"CardChances", "GearChances"};
 
 }  // namespace pool::written_elsewhere

@@ -3,9 +3,10 @@
 // shows a floor banner and the stage bar, shakes and zooms, resizes the window twice, darkens the
 // room under the keyword panel, places a template button, and opens a dialogue that the player
 // clicks through, all lit by the light system; lines on the output say what the screen and the camera are at each turn. The
-// objects the pieces read whose own code is not built yet (the meta object, the gamepad layer,
-// the level, the run state machine, the fight, the break and reward screens) get here the
+// objects the pieces read whose own code is not built yet (the meta object, the level, the run state machine, the fight, the break and reward screens) get here the
 // members they would give.
+#include <cmath>
+
 #include "game/objects.h"
 #include "runner/script/game_api/game_api.h"
 
@@ -22,7 +23,6 @@ constexpr int32_t kBackdrop = 1017;
 constexpr int32_t kShotSize = 128;
 }  // namespace fixture
 
-ZVS_FUNCTION_OF(oScreenFixture, No) { return false; }
 ZVS_FUNCTION_OF(oScreenFixture, Yes) { return true; }
 ZVS_FUNCTION_OF(oScreenFixture, Nothing) {}
 ZVS_FUNCTION_OF(oScreenFixture, LevelName) { return "Jungle"; }
@@ -46,6 +46,19 @@ ZVS_FUNCTION_OF(oScreenFixture, Report) {
                             Call(fn<"camera_get_view_width">, camera).AsReal(), Call(fn<"camera_get_view_height">, camera).AsReal(),
                             Call(fn<"camera_get_view_x">, camera).AsReal(), Call(fn<"camera_get_view_y">, camera).AsReal(),
                             Call(fn<"device_mouse_x">, 0).AsReal(), Call(fn<"device_mouse_y">, 0).AsReal()));
+}
+
+// The shake as the room's "ShakeLayer" filter has it: its name and the magnitude last handed to it.
+ZVS_FUNCTION_OF(oScreenFixture, ReportShake) {
+    const Value fx = Screen[v<"shake_fx">];
+    if (!fx.IsStruct()) {
+        ShowDebugMessage(Format("frame %d: no shake filter", self[v<"Frame">].AsInt32()));
+        return;
+    }
+    ShowDebugMessage(Format("frame %d: shake: %s magnitude %.3f, %s", self[v<"Frame">].AsInt32(),
+                            Call(fn<"fx_get_name">, fx).Chars(),
+                            std::fabs(Call(fn<"fx_get_parameter">, fx, "g_Magnitude").AsReal()),
+                            Screen[v<"Shake">].AsBool() ? "shaking" : "still"));
 }
 
 // A backdrop behind everything, drawn by the background layer: the soft-light placeholder art.
@@ -75,6 +88,7 @@ ZVS_EVENT(oScreenFixture, Create, 0) {
     New(script<"StructLanguage">);
     self[v<"Frame">] = 0;
     self[v<"Report">] = Method(m::oScreenFixture::Report);
+    self[v<"ReportShake">] = Method(m::oScreenFixture::ReportShake);
     self[v<"Shot">] = Method(m::oScreenFixture::Shot);
     // With "-screenshots" on the command line, pictures of the pieces at chosen frames.
     self[v<"Screenshots">] = false;
@@ -84,6 +98,10 @@ ZVS_EVENT(oScreenFixture, Create, 0) {
 
 // Room start, once every instance is made: the members of the objects not built yet.
 ZVS_EVENT(oScreenFixture, Other, 4) {
+    // The fight controller, made as the run controller's creation makes it once the meta object
+    // is there, for a hero with no starting artifact to make.
+    Meta[v<"HeroChosen">] = 11;
+    Call(fn<"instance_create_layer">, 0, 0, self[v<"layer">], Fight);
     // The meta object's Create seeded the generator from the clock: every run the same frames.
     Call(fn<"random_set_seed">, 0);
     Meta[v<"ShakeOn">] = true;
@@ -96,14 +114,6 @@ ZVS_EVENT(oScreenFixture, Other, 4) {
     Meta[v<"CharSpace">] = true;
     Meta[v<"Red">] = 6697726;
     Meta[v<"Yellow">] = 3067380;
-    const Value no = Method(m::oScreenFixture::No);
-    for (Obj pad : With(oGamepad)) {
-        pad[v<"Cross">] = Struct({{v<"gp_button">, 32769}});
-        pad[v<"Triangle">] = Struct({{v<"Button">, no}, {v<"Released">, no}, {v<"Sprite">, 934}, {v<"Index">, 0}, {v<"gp_button">, 32772}});
-        pad[v<"IsIntegrate">] = no;
-        pad[v<"State">] = Struct({{v<"Is">, no}});
-        pad[v<"StateControl">] = 0;
-    }
     Global()[v<"MsClick">] = New(script<"StructClick">);
     Value floor;
     floor[0] = 0;
@@ -122,7 +132,9 @@ ZVS_EVENT(oScreenFixture, Other, 4) {
     oControl[v<"VisualGold">] = 0;
     Fight[v<"Enemies">] = New(script<"List">);
     Fight[v<"Enemies">].Call(v<"Add">, Struct({{v<"Name">, "Slime"}}));
-    Fight[v<"State">] = Struct({{v<"Current">, Struct({{v<"DrawForeground">, Method(m::oScreenFixture::Nothing)}})}});
+    // The fight stands in a state of no hooks, and takes no target.
+    Fight[v<"State">][v<"Current">] = New(script<"StructState">);
+    Fight[v<"TargetSelector">] = Struct({{v<"Update">, Method(m::oScreenFixture::Nothing)}, {v<"Draw">, Method(m::oScreenFixture::Nothing)}});
     oCardBreak[v<"Active">] = false;
     oArtifactGiver[v<"Active">] = false;
     oDrawBackground[v<"ListDrawGui">].Call(v<"Add">, Struct({{v<"DrawGui">, Method(m::oScreenFixture::DrawBackdrop)}}));
@@ -133,6 +145,7 @@ ZVS_EVENT(oScreenFixture, Draw, 75) {
     if (!self[v<"Screenshots">].AsBool()) return;
     const int32_t frame = self[v<"Frame">].AsInt32();
     if (frame == 45) self.Call(v<"Shot">, "screen_banner");
+    if (frame == 62) self.Call(v<"Shot">, "screen_shake");
     if (frame == 110) self.Call(v<"Shot">, "screen_light");
     if (frame == 170) self.Call(v<"Shot">, "screen_keywords");
     if (frame == 275) {
@@ -157,11 +170,16 @@ ZVS_EVENT(oScreenFixture, Step, 0) {
         control[v<"Current">] = control[v<"Progress">];
         break;
     case 60:
-        Screen.Call(v<"ScreenShake">, 2);
+        Screen.Call(v<"ScreenShake">, 6);
         Screen.Call(v<"Zoom">, 0.8);
         break;
     case 61:
         self.Call(v<"Report">, "zoomed");
+        self.Call(v<"ReportShake">);
+        break;
+    case 66:
+    case 92:
+        self.Call(v<"ReportShake">);
         break;
     case 80:
         Call(fn<"window_set_size">, 1280, 1024);
@@ -178,11 +196,15 @@ ZVS_EVENT(oScreenFixture, Step, 0) {
     case 120:
         oProgressBar[v<"Stage">] = "Hidden";
         oBlackScreen[v<"On">] = true;
+        // The break screen's flag alone (the keyword panel and the dimmed light follow it), on a
+        // page it does not have: its own buttons and reward stay out of the picture.
+        oCardBreak[v<"State">] = "Veil";
         oCardBreak[v<"Active">] = true;
         break;
     case 200: {
         oBlackScreen[v<"On">] = false;
         oCardBreak[v<"Active">] = false;
+        oCardBreak[v<"State">] = "Cards";
         control[v<"Current">] = control[v<"Idle">];
         const Value button = Call(fn<"instance_create_layer">, Screen[v<"CenterX">], Screen[v<"Height">] * 0.8, "Instances", oBtnTemplate);
         for (Obj b : With(button)) {

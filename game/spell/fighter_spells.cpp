@@ -2,6 +2,7 @@
 // made anew for every book, holding the caster as Fighter; its methods are bound to it. The
 // attack spell hands every blow to the caster's own attack routine; the other spells live in a
 // file per family.
+#include "game/spell/spell_kit.h"
 #include "runner/script/game_api/game_api.h"
 
 namespace spell {
@@ -10,12 +11,11 @@ using namespace zvs;
 
 namespace fighter_spells {
 // The frame of the card stat icons that stands for an attack.
-constexpr int32_t kAttackIcon = 2;
+constexpr int64_t kAttackIcon = 2;
 }  // namespace fighter_spells
 
 // Made inside the fighter's constructor, the caller (other) here. In book order; the slow alone
-// has no caster. The card spells and the summon and pet spells are held by a stand-in that
-// refuses every call until they are built.
+// has no caster.
 ZVS_CONSTRUCTOR(FighterSpells) {
     self[v<"Fighter">] = other;
     self[v<"Attack">] = New(script<"SpellAttack">, other);
@@ -43,11 +43,11 @@ ZVS_CONSTRUCTOR(FighterSpells) {
     self[v<"Accurate">] = New(script<"SpellAccurate">, other);
     self[v<"Death">] = New(script<"SpellDeath">, other);
     self[v<"SelfHurt">] = New(script<"SpellSelfHurt">, other);
-    self[v<"Draw">] = New(script<"SpellNotBuilt">, other, "Draw");
-    self[v<"Exhaust">] = New(script<"SpellNotBuilt">, other, "Exhaust");
-    self[v<"Unexhaust">] = New(script<"SpellNotBuilt">, other, "Unexhaust");
-    self[v<"Summon">] = New(script<"SpellNotBuilt">, other, "Summon");
-    self[v<"PetSpell">] = New(script<"SpellNotBuilt">, other, "PetSpell");
+    self[v<"Draw">] = New(script<"SpellDraw">, other);
+    self[v<"Exhaust">] = New(script<"SpellExhaust">, other);
+    self[v<"Unexhaust">] = New(script<"SpellUnexhaust">, other);
+    self[v<"Summon">] = New(script<"SpellSummon">, other);
+    self[v<"PetSpell">] = New(script<"SpellPetSpell">, other);
     self[v<"LvlUp">] = New(script<"SpellLvlUp">, other);
     self[v<"LvlDown">] = New(script<"SpellLvlDown">, other);
     self[v<"Earn">] = New(script<"SpellEarn">, other);
@@ -71,10 +71,8 @@ ZVS_METHOD(SpellAttack, Play) {
 // used (the figure is against the caster's current target).
 ZVS_METHOD(SpellAttack, GetDrawVar) {
     const Value count = Arg(1).IsUndefined() ? Value(1) : Arg(1);
-    Value pair = Call(fn<"array_create">, 0);
-    pair.Push(fighter_spells::kAttackIcon);
-    pair.Push(self[v<"Fighter">][v<"Stat">][v<"Attack">].Call(v<"GetCalculated">) * count);
-    return pair;
+    return kit::Face(Call(fn<"array_create">, 0), fighter_spells::kAttackIcon,
+                     self[v<"Fighter">][v<"Stat">][v<"Attack">].Call(v<"GetCalculated">) * count);
 }
 
 }  // namespace spell

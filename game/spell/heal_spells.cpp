@@ -2,6 +2,7 @@
 // caster's buffs what was restored (life steal and the defence stance cast it too). The rebirth
 // spell brings a dead caster back into the running fight.
 #include "game/objects.h"
+#include "game/spell/spell_kit.h"
 #include "runner/script/game_api/game_api.h"
 
 namespace spell {
@@ -11,7 +12,7 @@ using namespace objects;
 
 namespace heal_spells {
 // The heal frame of the card stat icons.
-constexpr int32_t kHealIcon = 18;
+constexpr int64_t kHealIcon = 18;
 constexpr int32_t kHealSprite = 371;
 constexpr int32_t kHealSound = 126;
 // The floating number: light green with a dark outline.
@@ -47,10 +48,8 @@ ZVS_METHOD(SpellHeal, Play) {
 // GetDrawVar(amount): the figure Play would ask for; a negative amount is shown as scaled, not
 // raised to 0 first.
 ZVS_METHOD(SpellHeal, GetDrawVar) {
-    Value pair = Call(fn<"array_create">, 0);
-    pair.Push(heal_spells::kHealIcon);
-    pair.Push(self[v<"Fighter">][v<"Stat">][v<"Heal">].Call(v<"ColculateAdd">, Arg(0)));
-    return pair;
+    return kit::Face(Call(fn<"array_create">, 0), heal_spells::kHealIcon,
+                     self[v<"Fighter">][v<"Stat">][v<"Heal">].Call(v<"ColculateAdd">, Arg(0)));
 }
 
 ZVS_CONSTRUCTOR(SpellRebirth) { self[v<"Fighter">] = Arg(0); }

@@ -1,6 +1,7 @@
 // The spells that act on their owner alone: self-harm through the owner's own damage routine,
 // a pet's level up and down, and gold earned. None of them tells the owner's buffs of itself.
 #include "game/objects.h"
+#include "game/spell/spell_kit.h"
 #include "runner/script/game_api/game_api.h"
 
 namespace spell {
@@ -10,9 +11,9 @@ using namespace objects;
 
 namespace owner_spells {
 // Frames of the card stat icons.
-constexpr int32_t kSelfHurtIcon = 24;
-constexpr int32_t kLvlUpIcon = 21;
-constexpr int32_t kLvlDownIcon = 22;
+constexpr int64_t kSelfHurtIcon = 24;
+constexpr int64_t kLvlUpIcon = 21;
+constexpr int64_t kLvlDownIcon = 22;
 constexpr int32_t kLvlUpSprite = 739;
 constexpr int32_t kLvlUpSound = 126;
 constexpr int32_t kLvlDownSprite = 528;
@@ -33,10 +34,7 @@ ZVS_METHOD(SpellSelfHurt, Play) {
 // GetDrawVar(damage): the damage as the owner's vulnerability makes it, unrounded.
 ZVS_METHOD(SpellSelfHurt, GetDrawVar) {
     const Value vulnerability = self[v<"Fighter">][v<"Stat">][v<"Vulnerability">].Call(v<"Get">);
-    Value pair = Call(fn<"array_create">, 0);
-    pair.Push(owner_spells::kSelfHurtIcon);
-    pair.Push(vulnerability * Arg(0));
-    return pair;
+    return kit::Face(Call(fn<"array_create">, 0), owner_spells::kSelfHurtIcon, vulnerability * Arg(0));
 }
 
 ZVS_CONSTRUCTOR(SpellLvlUp) { self[v<"Fighter">] = Arg(0); }
@@ -52,10 +50,7 @@ ZVS_METHOD(SpellLvlUp, Play) {
 
 ZVS_METHOD(SpellLvlUp, GetDrawVar) {
     const Value lvl = self[v<"Fighter">][v<"Stat">][v<"Lvl">];
-    Value pair = Call(fn<"array_create">, 0);
-    pair.Push(owner_spells::kLvlUpIcon);
-    pair.Push(lvl.Call(v<"ColculateAdd">, owner_spells::OneUnlessGiven(Arg(0))));
-    return pair;
+    return kit::Face(Call(fn<"array_create">, 0), owner_spells::kLvlUpIcon, lvl.Call(v<"ColculateAdd">, owner_spells::OneUnlessGiven(Arg(0))));
 }
 
 ZVS_CONSTRUCTOR(SpellLvlDown) { self[v<"Fighter">] = Arg(0); }
@@ -74,10 +69,7 @@ ZVS_METHOD(SpellLvlDown, Play) {
 // modifiers.
 ZVS_METHOD(SpellLvlDown, GetDrawVar) {
     const Value lvl = self[v<"Fighter">][v<"Stat">][v<"Lvl">];
-    Value pair = Call(fn<"array_create">, 0);
-    pair.Push(owner_spells::kLvlDownIcon);
-    pair.Push(lvl.Call(v<"ColculateAdd">, owner_spells::OneUnlessGiven(Arg(0))));
-    return pair;
+    return kit::Face(Call(fn<"array_create">, 0), owner_spells::kLvlDownIcon, lvl.Call(v<"ColculateAdd">, owner_spells::OneUnlessGiven(Arg(0))));
 }
 
 ZVS_CONSTRUCTOR(SpellEarn) { self[v<"Fighter">] = Arg(0); }

@@ -9,5 +9,12 @@ const zvs::WrittenElsewhere kByRunControl{"ChangeLevel"};
 // The items that lend spells a bonus: "MarkBuff" and "AccurateBuff" (ExtraBuff), and
 // "RotIncreaseDamage" (TimeIncrease, DamageIncrease).
 const zvs::WrittenElsewhere kByItems{"ExtraBuff", "TimeIncrease", "DamageIncrease"};
+// The run's item pool (StaffControl): its draws, its exhausted entries and putting one back.
+const zvs::WrittenElsewhere kByPool{"StaffControl", "GetCard", "GetTagCard", "AddCard", "RemoveCard", "Exhausted",
+                                   "HyperExhausted"};
+// The hand (oHand): a dealt card joins it.
+const zvs::WrittenElsewhere kByHand{"AddToHand"};
+// A pet (StructPet): the entry of its own card.
+const zvs::WrittenElsewhere kByPets{"PetCard"};
 
 }  // namespace spell::written_elsewhere

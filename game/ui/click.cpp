@@ -20,20 +20,24 @@ constexpr int32_t kRunRoom = 2;
 ZVS_CONSTRUCTOR(StructClick) {}
 
 // CheckCross / PressedCross / ReleasedCross(tag, condition): the tests with the gamepad object's
-// confirm button, read from it at each call.
-ZVS_METHOD(StructClick, CheckCross) { return self.Call(v<"Check">, oGamepad[v<"Cross">], Arg(0), Arg(1)); }
-ZVS_METHOD(StructClick, PressedCross) { return self.Call(v<"Pressed">, oGamepad[v<"Cross">], Arg(0), Arg(1)); }
-ZVS_METHOD(StructClick, ReleasedCross) { return self.Call(v<"Released">, oGamepad[v<"Cross">], Arg(0), Arg(1)); }
+// confirm button, read from it at each call while the pad is in use (the mouse alone needs
+// nothing of the gamepad layer).
+ZVS_FUNCTION_OF(StructClick, Cross) { return Global()[v<"Gamepad">].AsBool() ? Value(oGamepad[v<"Cross">]) : Value(noone); }
+ZVS_METHOD(StructClick, CheckCross) { return self.Call(v<"Check">, Call(m::StructClick::Cross), Arg(0), Arg(1)); }
+ZVS_METHOD(StructClick, PressedCross) { return self.Call(v<"Pressed">, Call(m::StructClick::Cross), Arg(0), Arg(1)); }
+ZVS_METHOD(StructClick, ReleasedCross) { return self.Call(v<"Released">, Call(m::StructClick::Cross), Arg(0), Arg(1)); }
 
-// Check / Pressed / Released(button, tag, condition): only the button's gp_button is read.
+// Check / Pressed / Released(button, tag, condition): only the button's gp_button is read (and
+// only of a button: the mouse's tests take none).
+ZVS_FUNCTION_OF(StructClick, Code) { return Arg(0).IsStruct() ? Value(Arg(0)[v<"gp_button">]) : Value(noone); }
 ZVS_METHOD(StructClick, Check) {
-    return self.Call(v<"general_click">, click::kHeld, click::kHeld, Arg(0)[v<"gp_button">], Arg(1), Arg(2));
+    return self.Call(v<"general_click">, click::kHeld, click::kHeld, Call(m::StructClick::Code, Arg(0)), Arg(1), Arg(2));
 }
 ZVS_METHOD(StructClick, Pressed) {
-    return self.Call(v<"general_click">, click::kPressed, click::kPressed, Arg(0)[v<"gp_button">], Arg(1), Arg(2));
+    return self.Call(v<"general_click">, click::kPressed, click::kPressed, Call(m::StructClick::Code, Arg(0)), Arg(1), Arg(2));
 }
 ZVS_METHOD(StructClick, Released) {
-    return self.Call(v<"general_click">, click::kReleased, click::kReleased, Arg(0)[v<"gp_button">], Arg(1), Arg(2));
+    return self.Call(v<"general_click">, click::kReleased, click::kReleased, Call(m::StructClick::Code, Arg(0)), Arg(1), Arg(2));
 }
 
 // general_click(mouse test, gamepad test, code, tag, condition): the tests are named by kind

@@ -2,10 +2,8 @@
 // and for the end-to-end harness (tests/e2e/ui_test.cpp): the text button "Back", an icon button,
 // the text button "Play" that turns disabled at frame 100 (a press held across it is
 // cancelled), and a list of twenty rows in a scroll region clipped to its area with its bar. The
-// fixture also stands in for the gamepad layer (whose own code is not built yet): it makes the
-// sixteen pad records, switches to gamepad mode on the release of a pad button, pulses the
-// records each step and moves a focus over the three buttons with the pad's arrows (or the left
-// stick), the confirm button acting on the focused one. What happens is said on the output, one
+// fixture moves a focus over the three buttons with the gamepad layer's arrows (or the left
+// stick) once the layer has switched to gamepad mode, the confirm button acting on the focused one. What happens is said on the output, one
 // line a change: "frame <n>: <what>". "-ui-frames <n>" ends the game after n frames;
 // "-ui-shot <n>" (any number of times) saves the application surface as drawn by frame n into
 // "ui_<n>.png" in the save area.
@@ -61,27 +59,11 @@ ZVS_EVENT(oUiFixture, Create, 0) {
         if (option == text<"-ui-shot">) Call(fn<"array_push">, self[v<"Shots">], Call(fn<"real">, Call(fn<"parameter_string">, i + 1)));
     }
 
-    // The gamepad layer's records, in its order (their prompt frames follow it).
-    self[v<"GpButtonsList">] = New(script<"List">);
-    self[v<"SelectButton">] = New(script<"StructGamepadButton">, 32777);
-    self[v<"StartButton">] = New(script<"StructGamepadButton">, 32778);
-    self[v<"Joystick">] = New(script<"StructGamepadJoystick">);
-    self[v<"JoystickR">] = New(script<"StructGamepadJoystick">);
-    self[v<"JoystickR">][v<"gp_horizontal">] = 32787;
-    self[v<"JoystickR">][v<"gp_vertical">] = 32788;
-    self[v<"LeftArrow">] = New(script<"StructGamepadButton">, 32783);
-    self[v<"RightArrow">] = New(script<"StructGamepadButton">, 32784);
-    self[v<"UpArrow">] = New(script<"StructGamepadButton">, 32781);
-    self[v<"DownArrow">] = New(script<"StructGamepadButton">, 32782);
-    self[v<"L1">] = New(script<"StructGamepadButton">, 32773);
-    self[v<"R1">] = New(script<"StructGamepadButton">, 32774);
-    self[v<"L2">] = New(script<"StructGamepadButton">, 32775);
-    self[v<"R2">] = New(script<"StructGamepadButton">, 32776);
-    self[v<"Cross">] = New(script<"StructGamepadButton">, 32769);
-    self[v<"Circle">] = New(script<"StructGamepadButton">, 32770);
-    self[v<"Square">] = New(script<"StructGamepadButton">, 32771);
-    self[v<"Triangle">] = New(script<"StructGamepadButton">, 32772);
-    oGamepad[v<"Cross">] = self[v<"Cross">];
+    // The gamepad layer's records the focus moves by.
+    self[v<"Joystick">] = oGamepad[v<"Joystick">];
+    self[v<"UpArrow">] = oGamepad[v<"UpArrow">];
+    self[v<"DownArrow">] = oGamepad[v<"DownArrow">];
+    self[v<"WasPad">] = false;
 
     const Value back = New(script<"StructButton">, "Back", 1, Method(m::oUiFixture::BackClicked));
     back.Call(v<"SetPose">, 80, 40);
@@ -106,8 +88,8 @@ ZVS_EVENT(oUiFixture, Create, 0) {
     self[v<"Resting">] = 0;
 }
 
-// The gamepad layer's share: a pad button let go switches to gamepad mode; then every record
-// pulses, as the layer's begin step does.
+// The shots, the pad's connection and the mouse's presses said; the gamepad mode said when the
+// layer switches to it.
 ZVS_EVENT(oUiFixture, Step, 1) {
     // The surface as the previous frame drew it.
     const Value shots = self[v<"Shots">];
@@ -122,18 +104,10 @@ ZVS_EVENT(oUiFixture, Step, 1) {
     }
     if (Call(fn<"mouse_check_button_pressed">, 1).AsBool())
         Call(m::oUiFixture::Say, Format("pressed at %d,%d", Value(g<"mouse_x">).AsInt32(), Value(g<"mouse_y">).AsInt32()));
-    const Value records = self[v<"GpButtonsList">].Call(v<"GetArray">);
-    if (!Global()[v<"Gamepad">].AsBool() && Call(fn<"gamepad_is_connected">, Global()[v<"Pad">]).AsBool()) {
-        for (int32_t i = 0; i < records.Length(); ++i)
-            if (Value(records[i]).Call(v<"Released">).AsBool()) Global()[v<"Gamepad">] = true;
-        if (Global()[v<"Gamepad">].AsBool()) Call(m::oUiFixture::Say, "gamepad mode");
-    }
-    if (!Global()[v<"Gamepad">].AsBool()) return;
-    for (int32_t i = 0; i < records.Length(); ++i)
-        for (Obj record : With(Value(records[i]))) {
-            (void)record;
-            Call(script<"gamepad_button_pulse">);
-        }
+    // The layer's begin step (before this one) has chosen the input mode.
+    const bool pad = Global()[v<"Gamepad">].AsBool();
+    if (pad && !self[v<"WasPad">].AsBool()) Call(m::oUiFixture::Say, "gamepad mode");
+    self[v<"WasPad">] = pad;
 }
 
 ZVS_EVENT(oUiFixture, Step, 0) {

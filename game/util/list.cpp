@@ -8,10 +8,13 @@ namespace util {
 using namespace zvs;
 
 // The collector's dispose hook: a List that nobody reaches any more frees its runner list, which
-// would otherwise live until the game ends. Delete takes the hook away with the list.
+// would otherwise live until the game ends. Delete takes the hook away with the list. The hook
+// forgets the list it freed: called again (the collector may), it must not free the live list
+// that has taken the same number since.
 ZVS_FUNCTION_OF(List, Dispose) {
     const Value list = self[v<"list">];
     if (Call(fn<"is_numeric">, list).AsBool() && Call(fn<"ds_exists">, list, 2).AsBool()) Call(fn<"ds_list_destroy">, list);
+    self[v<"list">] = noone;
 }
 
 // function List() constructor { list = ds_list_create(); Add = ...; ... }

@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "runner/audio/al/audio_log.h"
+#include "runner/audio/al/mixer.h"
 #include "runner/audio/audio_bus_struct.h"
 #include "runner/audio/core/audio_core.h"
 #include "runner/audio/core/audio_emitter.h"
@@ -542,6 +544,18 @@ int32_t Audio_GetRecorderInfo(int32_t recorder) {
 void Audio_GetDebugInfo(std::vector<AudioSourceDebugInfo>* records) {
     records->clear();
     if (Audio_GetSourceDebugInfo(records) != 0) records->clear();
+}
+
+void Audio_KeepMixOutput(bool keep) { Mixer_KeepLastBlock(keep); }
+
+bool Audio_GetMixOutput(std::vector<uint8_t>* samples, int32_t* frames, int32_t* channels, int32_t* bytesPerSample) {
+    KeptBlock block;
+    if (!Mixer_LastBlock(&block)) return false;
+    *samples = std::move(block.samples);
+    *frames = block.frames;
+    *channels = block.channels;
+    *bytesPerSample = block.bytesPerSample;
+    return true;
 }
 
 void Audio_CountEmitters(int32_t* lastIndex, int32_t* count) {

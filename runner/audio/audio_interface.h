@@ -121,6 +121,10 @@ int32_t Audio_GetRecorderInfo(int32_t recorder);
 // One record per active AL source; empty when there are none or the core fails.
 void Audio_GetDebugInfo(std::vector<struct AudioSourceDebugInfo>* records);
 void Audio_CountEmitters(int32_t* lastIndex, int32_t* count);
+// The output of the mix, for the audio window's plots: kept only while asked for (the window
+// open). False when no block has been mixed since.
+void Audio_KeepMixOutput(bool keep);
+bool Audio_GetMixOutput(std::vector<uint8_t>* samples, int32_t* frames, int32_t* channels, int32_t* bytesPerSample);
 // The list resized to the number of sound assets and filled with their indices.
 void Audio_GetAssetIds(std::vector<int32_t>* ids);
 

@@ -9,6 +9,7 @@
 
 #include "runner/builtin/string_builtins.h"
 #include "runner/datafile/data_file_header.h"
+#include "runner/script/bytecode/vm.h"
 #include "runner/script/code/entry_points.h"
 #include "runner/script/error/console.h"
 #include "runner/script/error/error.h"
@@ -284,8 +285,8 @@ BUILTIN(F_DebugEvent) {
             std::abort();
         case misc_builtins::kVmTraceOn: g_DebugSwitches.vmTrace = true; break;
         case misc_builtins::kVmTraceOff: g_DebugSwitches.vmTrace = false; break;
-        case misc_builtins::kBadRefsIgnore: g_DebugSwitches.badRefsIgnored = true; break;
-        case misc_builtins::kBadRefsCrash: g_DebugSwitches.badRefsIgnored = false; break;
+        case misc_builtins::kBadRefsIgnore: g_DebugSwitches.badRefsIgnored = g_VMBadRefsIgnore = true; break;
+        case misc_builtins::kBadRefsCrash: g_DebugSwitches.badRefsIgnored = g_VMBadRefsIgnore = false; break;
         case misc_builtins::kMultithreadGcOn: GC_SetThreadedSweep(true); break;
         case misc_builtins::kMultithreadGcOff: GC_SetThreadedSweep(false); break;
         case misc_builtins::kOutputDebugOn: g_DebugSwitches.outputToSystemDebugger = true; break;

@@ -76,6 +76,8 @@ bool DebugInfo_Load(std::vector<uint8_t> image) {
 
 void DebugInfo_Release() { g_debug = DebugInfo(); }
 
+const std::vector<uint8_t>& DebugInfo_Image() { return g_debug.image; }
+
 const uint8_t* Code_GetCompiledEntry(int32_t codeIndex) {
     if (!g_debug.loaded || g_debug.codeCount == 0 || codeIndex < 0 || uint32_t(codeIndex) >= g_debug.codeCount)
         return nullptr;

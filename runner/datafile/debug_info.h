@@ -9,6 +9,8 @@
 // not match its FORM length (nothing is kept then).
 bool DebugInfo_Load(std::vector<uint8_t> image);
 void DebugInfo_Release();
+// The whole file as it was read (empty when none was kept): the debugger is sent it.
+const std::vector<uint8_t>& DebugInfo_Image();
 // The debug record of a code index, or null (no file, index or debug index out of range, offset 0
 // or a record outside the file).
 const uint8_t* Code_GetCompiledEntry(int32_t codeIndex);

@@ -1,18 +1,30 @@
 #include "runner/debugger/debug_link.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <thread>
 
 #include "runner/datafile/data_file_header.h"
+#include "runner/datafile/debug_info.h"
 #include "runner/buffer/buffer_table.h"
 #include "runner/buffer/byte_buffer.h"
+#include "runner/debugger/debug_bytecode.h"
 #include "runner/debugger/debug_packet.h"
 #include "runner/debugger/debug_records.h"
 #include "runner/debugger/debug_server.h"
 #include "runner/ds/ds_core.h"
 #include "runner/graphics/device.h"
+#include "runner/graphics/draw_primitives.h"
+#include "runner/graphics/render_state_manager.h"
 #include "runner/graphics/pixel_access.h"
 #include "runner/graphics/surface.h"
 #include "runner/graphics/texture.h"
@@ -27,10 +39,14 @@
 #include "runner/instance/instance.h"
 #include "runner/instance/object_type.h"
 #include "runner/instance/room_state.h"
+#include "runner/platform/thread.h"
+#include "runner/platform/timing.h"
 #include "runner/profiler/profiler.h"
+#include "runner/script/bytecode/vm.h"
 #include "runner/script/code/code.h"
 #include "runner/script/code/script.h"
 #include "runner/script/memory/memory.h"
+#include "runner/script/memory/mutex.h"
 #include "runner/script/registry/function_registry.h"
 #include "runner/script/value/object_base.h"
 #include "runner/script/value/ref_array.h"
@@ -50,6 +66,7 @@ constexpr uint32_t kCommandError = 0;
 struct Breakpoint {
     uint64_t address = 0;
     std::vector<uint8_t> condition;
+    bool bytecode = false;  // an instruction of bytecode, else a compiled code entry
 };
 
 // A code entry running while the debugger watches: the current one is the last.
@@ -66,9 +83,23 @@ struct LinkState {
     bool quitRequested = false;
     bool breakpointsSuspended = false;
     bool breakpointsReceived = false;
+    bool waitForDebugger = false;
+    std::string lastError;  // the text of the last error the debugger took, until reported
     bool handlingPacket = false;
-    int32_t stepMode = -1;  // 0 into, 1 over, 2 out
+    // A step (g_VMStep: its mode, and where it began in bytecode) and the depth of code entries
+    // it began at.
     size_t stepDepth = 0;
+    // Held in bytecode: the run held, and whether the step began there.
+    VMExec* heldExec = nullptr;
+    bool stepFromBytecode = false;
+    int64_t lastService = 0;  // µs (Timing_Time) of the last service of the link
+    // The ping target: a datagram socket (-1 none) aimed at it, and the last ping's time.
+    std::string pingAddress;
+    uint16_t pingPort = 0;
+    bool pinging = false;
+    int pingSocket = -1;
+    sockaddr_in pingTo{};
+    int64_t lastPing = 0;
     int32_t pickedId = -1;
     bool pickButtonDown = false;  // the first mouse button as the last pick saw it
     std::vector<float> fpsSamples;
@@ -79,7 +110,22 @@ struct LinkState {
     std::string console;
     std::vector<Breakpoint> breakpoints;
     std::vector<Context> contexts;
+    // The link is being served by the debugger thread (the main thread waits on a dialog).
+    std::atomic<bool> onThread{false};
 };
+
+// The "Debugger Thread": its record and its terminate flag, read under "TermMutex".
+struct DebuggerThread {
+    Thread thread;
+    Mutex termMutex{"TermMutex"};
+    bool terminate = false;
+    int32_t users = 0;  // dialogs open (main thread only)
+};
+
+DebuggerThread& Worker() {
+    static auto* worker = new DebuggerThread();
+    return *worker;
+}
 
 LinkState& Link() {
     static auto* state = new LinkState();
@@ -108,6 +154,15 @@ CCode* CodeAt(uint64_t address) {
     return nullptr;
 }
 
+// The address the game data gives for an entry, which a breakpoint names: its bytecode's first
+// instruction when it runs bytecode, else the entry itself.
+uint64_t EntryAddress(const CCode* code) {
+    if (!code) return 0;
+    if (!code->compiled && code->codeBuffer && code->codeBuffer->code && code->codeBuffer->size > 0)
+        return AddressOf(code->codeBuffer->code);
+    return AddressOf(code);
+}
+
 bool HasBreakpoint(uint64_t address) {
     for (const Breakpoint& b : Link().breakpoints)
         if (b.address == address) return true;
@@ -117,6 +172,25 @@ bool HasBreakpoint(uint64_t address) {
 void ResetBreakpoints() {
     Link().breakpoints.clear();
     Link().breakpointsSuspended = false;
+    DebugBytecode_ClearAll();
+    DebugBytecode_Suspend(false);
+}
+
+// A breakpoint's condition: the game holds unless it evaluates to a number of 0.5 or less.
+bool ConditionHolds(const std::vector<uint8_t>& condition, const VMExec* ctx, QZObjectBase* self,
+                    QZObjectBase* other) {
+    if (condition.empty() || !Version2()) return true;
+    RValue value;
+    const bool evaluated = DebugBytecode_Evaluate(condition.data(), condition.size(), true, ctx, self, other, &value);
+    bool hold = true;
+    if (evaluated) {
+        const int32_t kind = value.Kind();
+        if (kind == VALUE_REAL || kind == VALUE_BOOL) hold = value.real > 0.5;
+        else if (kind == VALUE_INT32) hold = value.i32 > 0;
+        else if (kind == VALUE_INT64) hold = value.i64 > 0;
+    }
+    value.Free();
+    return hold;
 }
 
 // --- the code-entry watch ---
@@ -130,19 +204,18 @@ void EntryStarts(CCode* entry, QZObjectBase* self, QZObjectBase* other) {
     if (l.handlingPacket || !l.connected) return;
     bool stop = false;
     const size_t depth = l.contexts.size();
-    switch (l.stepMode) {
+    switch (g_VMStep.mode) {
         case 0: stop = true; break;
-        case 1: stop = depth <= l.stepDepth + 1; break;
+        // Over a line of bytecode, the line's own calls run through: the next line is trapped.
+        case 1: stop = depth <= l.stepDepth + (l.stepFromBytecode ? 0 : 1); break;
         case 2: stop = depth <= l.stepDepth; break;
         default: break;
     }
     if (!stop && !l.breakpointsSuspended) {
         const uint64_t address = AddressOf(entry);
         for (const Breakpoint& b : l.breakpoints) {
-            if (b.address != address) continue;
-            // A condition is compiled bytecode, which this runner cannot evaluate: a condition
-            // that fails to evaluate stops, as for any failed evaluation.
-            stop = true;
+            if (b.bytecode || b.address != address) continue;
+            stop = ConditionHolds(b.condition, nullptr, self, other);
             break;
         }
     }
@@ -158,11 +231,38 @@ constexpr CodeEntryWatch kWatch = {EntryStarts, EntryEnds};
 
 void Hold() {
     LinkState& l = Link();
-    l.stepMode = -1;
+    g_VMStep.mode = -1;
     g_Profiler.SetDebugFlag(true);
     l.paused = true;
     Debug_WaitWhilePaused();
 }
+
+// Holds the game at an instruction of bytecode: the game state then describes that run.
+void HoldInBytecode(VMExec* ctx) {
+    LinkState& l = Link();
+    VMExec* saved = l.heldExec;
+    l.heldExec = ctx;
+    Hold();
+    l.heldExec = saved;
+}
+
+bool BytecodeBreakpoint(VMExec* ctx, const std::vector<uint8_t>& condition) {
+    LinkState& l = Link();
+    if (!l.connected || l.handlingPacket) return false;
+    if (!ConditionHolds(condition, ctx, nullptr, nullptr)) return false;
+    HoldInBytecode(ctx);
+    return true;
+}
+
+// The debug loop's service: the link is polled when more than half a second has passed since its
+// last service (a long run of bytecode), never from inside a packet or an expression's evaluation.
+void ServiceFromBytecode() {
+    LinkState& l = Link();
+    if (l.handlingPacket || DebugBytecode_Evaluating() || Timing_Time() - l.lastService <= 500000) return;
+    Debug_Process();
+}
+
+constexpr VMDebugLink kDebugLoop = {ServiceFromBytecode, HoldInBytecode};
 
 // --- replies ---
 
@@ -431,12 +531,122 @@ void PickInstance() {
     }
 }
 
+// The arguments and locals of a bytecode run.
+void Arguments(PacketWriter& w, const RValue* args, int32_t count) {
+    const int32_t n = args ? std::max(count, 0) : 0;
+    w.U32(uint32_t(n));
+    for (int32_t i = 0; i < n; ++i) DebugRecord_Value(w, args[i]);
+}
+
+// The callers inside one run, innermost first: each call frame keeps its caller's code, pc, self,
+// other, arguments and locals. The run's own first frame (no saved buffer) ends the walk; at most
+// 100 are listed. Every frame position is checked against the run's stack before it is read.
+uint32_t SavedFrames(PacketWriter& w, const VMExec* ctx) {
+    constexpr int32_t kMostFrames = 100;
+    const int32_t limit = std::min(ctx->depth, kMostFrames);
+    const uint8_t* low = ctx->stack;
+    const uint8_t* high = ctx->stack + ctx->stackSize;
+    auto inside = [&](const void* p, size_t bytes) {
+        const auto* b = static_cast<const uint8_t*>(p);
+        return b >= low && b + bytes <= high;
+    };
+    uint32_t n = 0;
+    for (const VMCallFrame* f = ctx->frame; f && int32_t(n) < limit; ++n) {
+        if (!inside(f, sizeof *f) || f->marker != kFrameMarker || !f->savedBuffer) break;
+        w.U64(AddressOf(f->savedBuffer->code));
+        w.U32(uint32_t(f->savedPc));
+        DebugRecord_SelfOrOther(w, f->savedSelf);
+        DebugRecord_SelfOrOther(w, f->savedOther);
+        const RValue* args = reinterpret_cast<const RValue*>(VM_AtPos(ctx, f->savedArgsPos));
+        const int32_t count = std::max(f->savedArgCount, 0);
+        Arguments(w, inside(args, size_t(count) * sizeof(RValue)) ? args : nullptr, count);
+        DebugRecord_Locals(w, f->savedLocals, true);
+        f = f->savedFramePos < 0 ? nullptr : reinterpret_cast<const VMCallFrame*>(VM_AtPos(ctx, f->savedFramePos));
+    }
+    return n;
+}
+
+// The paused state's first part when the game is held in bytecode: the run's code, pc, self,
+// other and locals, self's record, then its arguments and the call stack: the calls inside each
+// run (its saved frames) and the runs it was called from.
+void HeldBytecodeState(PacketWriter& w, const VMExec* ctx, int32_t flags) {
+    w.U64(AddressOf(ctx->bytes));
+    w.U32(uint32_t(ctx->instrStart));
+    DebugRecord_SelfOrOther(w, ctx->self);
+    DebugRecord_SelfOrOther(w, ctx->other);
+    DebugRecord_Locals(w, ctx->locals, flags & 0x10);
+    if ((flags & 0x20) && ctx->self && ctx->self->IsInstance()) {
+        w.U32(1);
+        DebugRecord_Instance(w, static_cast<CInstance*>(ctx->self));
+    } else {
+        w.U32(0);
+    }
+    if (!(flags & 0x40)) {
+        w.U32(0xFFFFFFFFu);
+        return;
+    }
+    Arguments(w, ctx->args, ctx->argCount);
+    const size_t frames = w.Placeholder();
+    uint32_t n = SavedFrames(w, ctx);
+    for (const VMExec* outer = ctx->outer; outer; outer = outer->outer) {
+        w.U64(AddressOf(outer->bytes));
+        w.U32(uint32_t(outer->instrStart));
+        DebugRecord_SelfOrOther(w, outer->self);
+        DebugRecord_SelfOrOther(w, outer->other);
+        Arguments(w, outer->args, outer->argCount);
+        DebugRecord_Locals(w, outer->locals, true);
+        n += 1 + SavedFrames(w, outer);
+    }
+    w.Patch(frames, n);
+}
+
+// The drawing state: the word count (38), the 35 render states, the draw colour (0xBBGGRR) and
+// its alpha (0 to 255), and a zero word; a zero count when not asked.
+void GraphicsState(PacketWriter& w, bool asked) {
+    if (!asked) {
+        w.U32(0);
+        return;
+    }
+    w.U32(38);
+    uint8_t block[35 * 4] = {};
+    Graphics_WriteStateBlock(block);
+    w.Bytes(block, sizeof block);
+    const uint32_t colour = Draw_GetColour();
+    w.U32(colour & 0xFFFFFFu);
+    w.U32(colour >> 24);
+    w.U32(0);
+}
+
+// The texture pages in use (those with a device texture) and every surface with its texture
+// page; two zero counts when not asked.
+void TexturesAndSurfaces(PacketWriter& w, bool asked) {
+    const size_t pages = w.Placeholder();
+    uint32_t n = 0;
+    if (asked) {
+        for (int32_t page = 0; page < TexturePage_Count(); ++page) {
+            const TexturePage* p = Texture_Find(page);
+            if (!p || !p->texture) continue;
+            w.S32(page);
+            ++n;
+        }
+    }
+    w.Patch(pages, n);
+    const std::vector<int32_t> surfaces = asked ? Surface_Ids() : std::vector<int32_t>{};
+    w.U32(uint32_t(surfaces.size()));
+    for (int32_t id : surfaces) {
+        w.S32(id);
+        w.S32(Surface_GetTexture(id));
+    }
+}
+
 void GameState(PacketWriter& w, int32_t flags) {
     LinkState& l = Link();
     w.U32(l.paused ? 1u : 0u);
     if (l.paused) {
         MemoryFigures(w);
-        if (!l.contexts.empty()) {
+        if (l.heldExec) {
+            HeldBytecodeState(w, l.heldExec, flags);
+        } else if (!l.contexts.empty()) {
             const Context& c = l.contexts.back();
             w.U64(AddressOf(c.entry));
             w.U32(0);  // compiled code has no pc
@@ -472,11 +682,10 @@ void GameState(PacketWriter& w, int32_t flags) {
         ConsoleText(w);
         DsCounts(w);
         RoomInstances(w, flags & 0x1);
-        // The graphics state block and the texture and surface lists are not offered yet.
-        w.U32(0);
-        w.U32(0);
-        w.U32(0);
-        w.String("");
+        GraphicsState(w, flags & 0x2);
+        TexturesAndSurfaces(w, flags & 0x4);
+        w.String(l.lastError);
+        l.lastError.clear();
     } else {
         DebugRecord_Globals(w, flags & 0x8);
         DsCounts(w);
@@ -564,10 +773,24 @@ bool ReadCommand(uint32_t command, PacketReader& r, PacketWriter& w) {
             w.U32(n);
             for (uint32_t i = 0; i < n && !r.Failed(); ++i) {
                 w.U32(r.U32());
+                const size_t start = r.Position();
                 if (!ReadExpression(r)) return false;
-                // Watches are compiled bytecode; without the interpreter none evaluates.
-                w.U32(VALUE_STRING);
-                w.String("Unable to evaluate");
+                if (Link().onThread) {
+                    RValue unable;
+                    RValue_InitString(&unable, "Unable to evaluate");
+                    DebugRecord_Value(w, unable);
+                    unable.Free();
+                    continue;
+                }
+                // Evaluated where the game is held: the bytecode run, else the code entry's self
+                // and other.
+                const LinkState& l = Link();
+                QZObjectBase* self = l.contexts.empty() ? nullptr : l.contexts.back().self;
+                QZObjectBase* other = l.contexts.empty() ? nullptr : l.contexts.back().other;
+                RValue value;
+                DebugBytecode_Evaluate(r.Data() + start, r.Position() - start, false, l.heldExec, self, other, &value);
+                DebugRecord_Value(w, value);
+                value.Free();
             }
             break;
         }
@@ -665,6 +888,18 @@ bool ReadCommand(uint32_t command, PacketReader& r, PacketWriter& w) {
     return !r.Failed();
 }
 
+// The name of a placed instance: the entry of the debug information's instance-name table for
+// its ordinal is the offset of the name's text in the file. Null (sent as "<null>") when there is
+// no such entry or the text does not end inside the file.
+const char* InstanceName(int32_t ordinal) {
+    if (ordinal < 0 || uint32_t(ordinal) >= DebugInfo_InstanceNameCount()) return nullptr;
+    const uint32_t offset = DebugInfo_InstanceNameEntry(uint32_t(ordinal));
+    const std::vector<uint8_t>& image = DebugInfo_Image();
+    if (offset == 0 || offset >= image.size()) return nullptr;
+    const void* end = std::memchr(image.data() + offset, 0, image.size() - offset);
+    return end ? reinterpret_cast<const char*>(image.data() + offset) : nullptr;
+}
+
 void GameData(PacketWriter& w) {
     w.U32(0x5645525Fu);
     w.U32(17);
@@ -711,7 +946,7 @@ void GameData(PacketWriter& w) {
                     CCode* code = slot.event->code;
                     w.U32(uint32_t(slot.key & 0xFFFFFFFFu));
                     w.U32(code ? uint32_t(code->index) : 0xFFFFFFFFu);
-                    w.U64(AddressOf(code));
+                    w.U64(EntryAddress(code));
                     w.String(code ? code->name : nullptr);
                     ++events;
                 }
@@ -730,8 +965,8 @@ void GameData(PacketWriter& w) {
             w.U32(0xFFFFFFFFu);
         } else {
             w.U32(uint32_t(code->index) & 0x7FFFFFFFu);
-            w.U64(AddressOf(code));
-            w.U64(AddressOf(code));
+            w.U64(EntryAddress(code));
+            w.U64(EntryAddress(code));
         }
         w.String(script ? script->name : nullptr);
     }
@@ -743,11 +978,39 @@ void GameData(PacketWriter& w) {
         w.String(entry ? entry->name : nullptr);
     }
     w.S32(0);
-    // CCOD and TMLN: room creation code and timelines are not offered yet.
+    // CCOD and TMLN: the rooms' creation code (room and placed instances, named by the debug
+    // information's instance-name table) and the timelines' moments.
+    DebugGameCode game;
+    if (g_DebugLinkServices.gameCode) g_DebugLinkServices.gameCode(&game);
     w.U32(0x43434F44u);
-    w.U32(0);
+    w.U32(uint32_t(game.rooms.size()));
+    for (const DebugGameCode::Room& room : game.rooms) {
+        w.String(room.name);
+        if (room.creationCode) {
+            w.U32(uint32_t(room.creationCode->index));
+            w.U64(EntryAddress(room.creationCode));
+        } else {
+            w.U32(0xFFFFFFFFu);
+        }
+        w.U32(uint32_t(room.instances.size()));
+        for (const DebugGameCode::Placed& p : room.instances) {
+            w.U32(uint32_t(p.code->index));
+            w.U64(EntryAddress(p.code));
+            w.String(InstanceName(p.ordinal));
+            w.U32(uint32_t(p.id));
+        }
+    }
     w.U32(0x544D4C4Eu);
-    w.U32(0);
+    w.U32(uint32_t(game.timelines.size()));
+    for (const DebugGameCode::Timeline& t : game.timelines) {
+        w.String(t.name);
+        w.U32(uint32_t(t.moments.size()));
+        for (const DebugGameCode::Moment& m : t.moments) {
+            w.U32(uint32_t(m.time));
+            w.U32(m.code ? uint32_t(m.code->index) : 0xFFFFFFFFu);
+            w.U64(EntryAddress(m.code));
+        }
+    }
 }
 
 // Command 9: the whole list is read and checked before any breakpoint changes.
@@ -759,6 +1022,7 @@ bool Breakpoints(PacketReader& r, const char** why) {
         uint64_t address;
         bool set;
         std::vector<uint8_t> condition;
+        bool bytecode = false;
     };
     std::vector<Change> changes;
     for (uint32_t i = 0; i < n && !r.Failed(); ++i) {
@@ -782,8 +1046,10 @@ bool Breakpoints(PacketReader& r, const char** why) {
             }
         }
         if (r.Failed()) break;
-        if (c.set && !CodeAt(c.address)) {
-            *why = "no code entry at breakpoint address";
+        int32_t offset = 0;
+        c.bytecode = !CodeAt(c.address) && DebugBytecode_Find(c.address, &offset);
+        if (c.set && !CodeAt(c.address) && !c.bytecode) {
+            *why = "no code entry or instruction at breakpoint address";
             return false;
         }
         changes.push_back(std::move(c));
@@ -796,9 +1062,12 @@ bool Breakpoints(PacketReader& r, const char** why) {
         auto it = std::find_if(l.breakpoints.begin(), l.breakpoints.end(),
                                [&](const Breakpoint& b) { return b.address == c.address; });
         if (!c.set) {
-            if (it != l.breakpoints.end()) l.breakpoints.erase(it);
+            if (it == l.breakpoints.end()) continue;
+            if (it->bytecode) DebugBytecode_ClearBreakpoint(c.address);
+            l.breakpoints.erase(it);
         } else if (it == l.breakpoints.end() && l.breakpoints.size() < size_t(kBreakpointSlots)) {
-            l.breakpoints.push_back({c.address, std::move(c.condition)});
+            if (c.bytecode) DebugBytecode_SetBreakpoint(c.address, c.condition);
+            l.breakpoints.push_back({c.address, std::move(c.condition), c.bytecode});
         }
     }
     l.breakpointsReceived = true;
@@ -813,15 +1082,17 @@ void Resume() {
 
 void Connected() {
     LinkState& l = Link();
+    DebuggerDestroyIPSocket();
     l.connected = true;
     g_CodeEntryWatch = &kWatch;
+    g_BytecodeTrapHooks.breakpointReached = BytecodeBreakpoint;
     Print("Debugger connected\n");
 }
 
 void Disconnected() {
     LinkState& l = Link();
     ResetBreakpoints();
-    l.stepMode = -1;
+    g_VMStep.mode = -1;
     Resume();
     l.connected = false;
     g_CodeEntryWatch = nullptr;
@@ -889,18 +1160,22 @@ std::vector<uint8_t> ProcessDebugPacket(const uint8_t* bytes, size_t size) {
         case 3:
             g_Profiler.SetDebugFlag(true);
             l.paused = true;
-            l.stepMode = -1;
+            g_VMStep.mode = -1;
             return {};
         case 4:
-            l.stepMode = -1;
+            g_VMStep.mode = -1;
             Resume();
             return {};
         case 6: {
             const uint32_t mode = r.U32();
             if (r.Failed() || mode > 2) return Debug_ErrorReply(command, "bad step mode");
+            // From where the game is held in bytecode, else from the bytecode running now (a
+            // long run serviced by its debug loop), if any.
             l.stepDepth = l.contexts.size();
+            l.stepFromBytecode = l.heldExec != nullptr;
+            g_VMStep = VM_StepPosition(l.heldExec ? l.heldExec : g_VMCurrent);
             Resume();
-            l.stepMode = int32_t(mode);
+            g_VMStep.mode = int32_t(mode);
             return {};
         }
         case 9: {
@@ -910,8 +1185,9 @@ std::vector<uint8_t> ProcessDebugPacket(const uint8_t* bytes, size_t size) {
         }
         case 14:
             l.breakpointsSuspended = true;
+            DebugBytecode_Suspend(true);
             if (l.paused) {
-                l.stepMode = -1;
+                g_VMStep.mode = -1;
                 Resume();
             }
             return {};
@@ -923,14 +1199,17 @@ std::vector<uint8_t> ProcessDebugPacket(const uint8_t* bytes, size_t size) {
             Print("Got Debugger quit command\n");
             l.quitRequested = true;
             return {};
-        case 21:
-            // No debug-information file is read by this runner: an empty image.
+        case 21: {
+            // The debug-information file read at start-up, whole (a zero word when none was).
+            const std::vector<uint8_t>& image = DebugInfo_Image();
             w.U32(kDebugMagic);
             w.U32(0);
-            w.U32(0);
+            if (image.empty()) w.U32(0);
+            else w.Bytes(image.data(), image.size());
             w.Patch(4, uint32_t(w.Size()));
             Print("Debug_SendQZDebug: packet size %d\n", int32_t(w.Size()));
             return std::move(w.bytes);
+        }
         default:
             Print("ProcessDebugPacket called with unknown command %d\n", int32_t(command));
             return {};
@@ -944,23 +1223,71 @@ bool Debug_Start(uint16_t port) {
         return false;
     }
     Print("Debugger listening on 127.0.0.1:%d\n", int32_t(Link().server.Port()));
+    // While the link exists bytecode runs through the interpreter's debug loop.
+    g_VMDebugLink = &kDebugLoop;
     return true;
 }
 
 uint16_t Debug_Port() { return Link().server.Port(); }
 
+bool Debug_SetPingTarget(const char* address, uint16_t port) {
+    LinkState& l = Link();
+    DebuggerDestroyIPSocket();
+    // Like the link itself, the announcement stays on this machine.
+    const std::string name = address ? address : "";
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    const bool loopback = name == "localhost" ? (to.sin_addr.s_addr = htonl(INADDR_LOOPBACK), true)
+                                              : ::inet_pton(AF_INET, name.c_str(), &to.sin_addr) == 1 &&
+                                                    (ntohl(to.sin_addr.s_addr) >> 24) == 127;
+    if (!loopback || port == 0) {
+        Print("Debugger: ping target %s:%d refused: only a port of a loopback address is pinged\n", name.c_str(),
+              int32_t(port));
+        return false;
+    }
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        Print("Debugger: no datagram socket for the ping (%s)\n", std::strerror(errno));
+        return false;
+    }
+    l.pingSocket = fd;
+    l.pingTo = to;
+    l.pingAddress = name;
+    l.pingPort = port;
+    l.pinging = true;
+    l.lastPing = 0;
+    return true;
+}
+
+void DebuggerDestroyIPSocket() {
+    LinkState& l = Link();
+    if (l.pingSocket >= 0) {
+        Print("DebuggerDestroyIPSocket %d\n", l.pingSocket);
+        ::close(l.pingSocket);
+        l.pingSocket = -1;
+    }
+    l.pinging = false;
+}
+
 void Debug_Stop() {
     LinkState& l = Link();
+    DebuggerDestroyIPSocket();
     if (l.connected) Disconnected();
     l.server.Close();
     ResetBreakpoints();
     l.paused = false;
     l.quitRequested = false;
-    l.stepMode = -1;
+    g_VMStep.mode = -1;
+    g_VMDebugLink = nullptr;
     l.contexts.clear();
     l.console.clear();
     l.messages.clear();
     l.fpsSamples.clear();
+    l.lastError.clear();
+    l.waitForDebugger = false;
+    DebugBytecode_Release();
+    l.breakpointsReceived = false;
 }
 
 bool Debug_IsRunning() { return Link().server.Listening(); }
@@ -968,7 +1295,19 @@ bool Debug_IsRunning() { return Link().server.Listening(); }
 void Debug_Process() {
     LinkState& l = Link();
     if (!l.server.Listening()) return;
+    l.lastService = Timing_Time();
     l.server.Poll(ServerCallbacks());
+    if (l.waitForDebugger && !l.paused) l.waitForDebugger = false;
+    if (l.pinging && Timing_Time() - l.lastPing > 500000) {
+        l.lastPing = Timing_Time();
+        Print("PingIP %s Port:%d\n", l.pingAddress.c_str(), int32_t(l.pingPort));
+        if (l.pingSocket >= 0) {
+            static const char kPing[] = "ZVX:Ping";
+            const ssize_t sent = ::sendto(l.pingSocket, kPing, sizeof kPing - 1, MSG_NOSIGNAL,
+                                          reinterpret_cast<const sockaddr*>(&l.pingTo), sizeof l.pingTo);
+            Print("---sent= %d\n", int32_t(sent));
+        }
+    }
     if (l.paused) {
         PickInstance();
     } else {
@@ -984,6 +1323,7 @@ void Debug_Process() {
         Print("Killing debug server\n");
         l.quitRequested = false;
         l.server.Close();
+        g_VMDebugLink = nullptr;
     }
 }
 
@@ -1004,14 +1344,89 @@ int32_t Debug_WaitWhilePaused() {
     l.paused = true;
     for (;;) {
         PickInstance();
+        l.lastService = Timing_Time();
         if (g_DebugLinkServices.pumpMessages) g_DebugLinkServices.pumpMessages();
         l.server.Poll(ServerCallbacks());
-        if (l.stepMode >= 0) return 1;
+        if (g_VMStep.mode >= 0) return 1;
         if (!l.paused || !l.server.Listening()) return 0;
         if (g_DebugLinkServices.quitting && g_DebugLinkServices.quitting()) return 0;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
 }
+
+bool Debug_WaitForDebugger() {
+    LinkState& l = Link();
+    if (!l.server.Listening()) return false;
+    Print("Waiting for debugger to connect...\n");
+    l.waitForDebugger = true;
+    for (;;) {
+        Debug_Process();
+        if (!l.waitForDebugger && l.breakpointsReceived && l.connected) break;
+        if (!l.server.Listening()) return false;
+        if (g_DebugLinkServices.quitting && g_DebugLinkServices.quitting()) return false;
+        if (g_DebugLinkServices.pumpMessages) g_DebugLinkServices.pumpMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    Debug_SetPaused(true);
+    return true;
+}
+
+bool Debug_ShowError(const char* text) {
+    LinkState& l = Link();
+    if (!l.connected) return false;
+    l.lastError = text ? text : "";
+    Hold();
+    return true;
+}
+
+namespace debug_link_cpp {
+
+int DebuggerThreadMain(Thread*) {
+    DebuggerThread& worker = Worker();
+    LinkState& l = Link();
+    for (;;) {
+        {
+            MutexLock guard(worker.termMutex);
+            if (worker.terminate) break;
+        }
+        l.onThread = true;
+        l.lastService = Timing_Time();
+        l.server.Poll(ServerCallbacks());
+        l.onThread = false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    }
+    return 0;
+}
+
+}  // namespace debug_link_cpp
+
+void Debug_StartThread() {
+    DebuggerThread& worker = Worker();
+    if (worker.users++ > 0 || !Link().server.Listening()) return;
+    {
+        MutexLock guard(worker.termMutex);
+        worker.terminate = false;
+    }
+    if (!Thread_Start(&worker.thread, DebuggerThreadMain, nullptr, "Debugger Thread", kThreadPriorityNormal))
+        Print("Debugger: the debugger thread could not start (%d)\n", worker.thread.lastError);
+}
+
+void Debug_StopThread() {
+    DebuggerThread& worker = Worker();
+    if (worker.users == 0 || --worker.users > 0) return;
+    {
+        MutexLock guard(worker.termMutex);
+        worker.terminate = true;
+    }
+    Thread_Wait(&worker.thread);
+}
+
+DebugModalDialog::DebugModalDialog() {
+    Debug_AddMessage(1, "Show modal dialog");
+    Debug_StartThread();
+}
+
+DebugModalDialog::~DebugModalDialog() { Debug_StopThread(); }
 
 void Debug_AddMessage(uint16_t type, const char* text) {
     LinkState& l = Link();
@@ -1037,4 +1452,7 @@ int32_t Debug_BreakpointCount() { return int32_t(Link().breakpoints.size()); }
 
 int32_t Debug_PickedInstance() { return Link().pickedId; }
 
-void Debug_ReapplyBreakpoints() { Link().breakpointsSuspended = false; }
+void Debug_ReapplyBreakpoints() {
+    Link().breakpointsSuspended = false;
+    DebugBytecode_Suspend(false);
+}

@@ -9,7 +9,9 @@
 // Compiled code has no instructions to patch: a breakpoint's address names a code entry (the
 // address the game-data reply gives for it), and the game stops as that entry starts. Stepping
 // stops at the next entry to start (into), the next at the same depth or outside (over), or the
-// next outside the current one (out).
+// next outside the current one (out). In bytecode a breakpoint names an instruction (debug_bytecode.h)
+// and steps go by source line in the interpreter's debug loop, which also services the link
+// during a long run; watches and conditions are bytecode, run on the main thread.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +21,30 @@
 class CCode;
 class QZObjectBase;
 
+// The rooms' and timelines' code for the game-data reply (rooms and timelines sit above the link).
+struct DebugGameCode {
+    struct Placed {
+        CCode* code;
+        int32_t id;
+        int32_t ordinal;  // among every placed instance of the game, rooms in order: its name's entry
+    };
+    struct Room {
+        std::string name;
+        CCode* creationCode = nullptr;
+        std::vector<Placed> instances;  // the placed instances that have creation code
+    };
+    struct Moment {
+        int32_t time;
+        CCode* code;  // null for a moment whose action is a script or none
+    };
+    struct Timeline {
+        std::string name;
+        std::vector<Moment> moments;
+    };
+    std::vector<Room> rooms;
+    std::vector<Timeline> timelines;
+};
+
 // What the link needs of the host.
 struct DebugLinkServices {
     void (*pumpMessages)() = nullptr;   // the window's messages, while a breakpoint holds the game
@@ -26,6 +52,7 @@ struct DebugLinkServices {
     float (*fpsReal)() = nullptr;       // the measured frame rate
     void (*setPacing)(bool on) = nullptr;  // frame pacing, which statistics requests may turn off
     void (*print)(const char* text) = nullptr;  // the debug console
+    void (*gameCode)(DebugGameCode* out) = nullptr;  // null: no rooms or timelines are offered
 };
 extern DebugLinkServices g_DebugLinkServices;
 
@@ -33,6 +60,13 @@ extern DebugLinkServices g_DebugLinkServices;
 // port cannot be had.
 bool Debug_Start(uint16_t port);
 uint16_t Debug_Port();
+// Announces the game to a debugger that is not connected yet: every half second the link sends
+// the datagram "ZVX:Ping" to this port of a loopback address ("127.0.0.1", "localhost"), until a
+// debugger logs in. False, said on the console, for any other address or when no datagram
+// socket can be had.
+bool Debug_SetPingTarget(const char* address, uint16_t port);
+// Stops the pinging and closes its socket.
+void DebuggerDestroyIPSocket();
 // Closes the server and forgets every breakpoint.
 void Debug_Stop();
 bool Debug_IsRunning();
@@ -45,6 +79,28 @@ void Debug_SetPaused(bool paused);
 // Waits, handling packets, until the debugger resumes or steps the game: 1 for a step, 0 when
 // resumed or quitting.
 int32_t Debug_WaitWhilePaused();
+
+// Holds the game start until a debugger has logged in and sent its breakpoints (an empty list
+// will do); the game is then held. False when the application quits first or nothing listens.
+bool Debug_WaitForDebugger();
+// A connected debugger takes an error's text (its next game state reports it) and the game is
+// held until the debugger resumes it. False when no debugger is connected.
+bool Debug_ShowError(const char* text);
+
+// Around a modal dialog that blocks the main thread: the "Debugger Thread" polls the link every
+// 16 ms until it is stopped (nested dialogs share one thread). Watches asked meanwhile answer
+// "Unable to evaluate": script code runs on the main thread only.
+void Debug_StartThread();
+void Debug_StopThread();
+// A modal dialog's scope: a connected debugger is told ("Show modal dialog") and the link is
+// served by the thread while the dialog is open.
+class DebugModalDialog {
+public:
+    DebugModalDialog();
+    ~DebugModalDialog();
+    DebugModalDialog(const DebugModalDialog&) = delete;
+    DebugModalDialog& operator=(const DebugModalDialog&) = delete;
+};
 
 // Queues a message for the debugger's next statistics (types: 1 modal dialog, 2 room switch, ...).
 void Debug_AddMessage(uint16_t type, const char* text);

@@ -48,6 +48,7 @@ public:
 
     bool Failed() const { return failed_; }
     size_t Position() const { return at_; }
+    const uint8_t* Data() const { return bytes_; }
     size_t Left() const { return failed_ ? 0 : size_ - at_; }
     void Seek(size_t at) {
         if (at > size_) failed_ = true;

@@ -54,6 +54,22 @@ void DebugRecord_Variables(PacketWriter& w, QZObjectBase* object, int32_t nameLi
     w.Patch(count, n);
 }
 
+void DebugRecord_Locals(PacketWriter& w, QZObjectBase* locals, bool entries) {
+    const size_t count = w.Placeholder();
+    uint32_t n = 0;
+    if (const VariableMap* map = entries && locals ? locals->variables : nullptr) {
+        const VariableMap::Entry* cells = map->Entries();
+        for (int32_t i = 0; i < map->Capacity(); ++i) {
+            const VariableMap::Entry& e = cells[i];
+            if (e.hash == 0 || !e.cell || e.cell->Kind() == (VALUE_UNSET & KIND_MASK)) continue;
+            w.S32(e.id);
+            DebugRecord_Value(w, *e.cell);
+            ++n;
+        }
+    }
+    w.Patch(count, n);
+}
+
 void DebugRecord_Struct(PacketWriter& w, QZObjectBase* object) {
     const size_t count = w.Placeholder();
     uint32_t n = 0;

@@ -18,6 +18,8 @@ void DebugRecord_Instance(PacketWriter& w, CInstance* instance);
 void DebugRecord_Variables(PacketWriter& w, QZObjectBase* object, int32_t nameLimit);
 void DebugRecord_Struct(PacketWriter& w, QZObjectBase* object);
 void DebugRecord_Globals(PacketWriter& w, bool entries);
+// The variables of a locals object as slot id and value (count 0 unless entries).
+void DebugRecord_Locals(PacketWriter& w, QZObjectBase* locals, bool entries);
 // Instance id, or 0xFFFFFFFF and the object's value record (unset when none).
 void DebugRecord_SelfOrOther(PacketWriter& w, QZObjectBase* object);
 

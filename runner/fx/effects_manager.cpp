@@ -571,6 +571,8 @@ void Effects_ReleaseAllLayerFX() {
     for (const TempSurface& t : m.pool)
         if (Surface_Exists(t.surface)) Surface_Free(t.surface, false);
     m.pool.clear();
+    // A restarted game's start gives the layers their effects again.
+    m.initialised = false;
 }
 
 void Effects_LayerDrawHook(CLayer* layer, const char* hook, int32_t type, int32_t subtype) {

@@ -63,6 +63,7 @@ bool Queue(Kind kind, const uint8_t* data, uint32_t length, ImageDecodedCallback
 using namespace image_decode_async_cpp;
 
 void Image_SetJobManager(JobManager* jobs) { g_jobs.store(jobs); }
+JobManager* Image_JobManager() { return g_jobs.load(); }
 
 bool PNG_DecodeAsync(const uint8_t* data, uint32_t length, ImageDecodedCallback callback, uint64_t user,
                      bool applyScale) {

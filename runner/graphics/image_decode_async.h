@@ -11,6 +11,8 @@ using ImageDecodedCallback = void (*)(uint8_t* pixels, int32_t width, int32_t he
 
 // The manager the jobs are queued on (none: nothing can be queued).
 void Image_SetJobManager(JobManager* jobs);
+// The same manager, for the other loads that read and parse on workers (skeleton file pairs).
+JobManager* Image_JobManager();
 
 // False when data, length or callback is missing or no job could be queued; the data must stay
 // valid until the callback has run. applyScale halves PNG images by the global texture scale.

@@ -104,6 +104,14 @@ void Surface_Free(int32_t id, bool force) {
     g_surfaceTable.erase(id);
 }
 
+std::vector<int32_t> Surface_Ids() {
+    std::vector<int32_t> ids;
+    ids.reserve(g_surfaceTable.size());
+    for (const auto& entry : g_surfaceTable) ids.push_back(entry.first);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
 void Surface_FreeAll() {
     std::vector<int32_t> ids;
     for (const auto& [id, record] : g_surfaceTable) ids.push_back(id);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class TBitmap;
 
@@ -49,6 +50,8 @@ void Surface_FreeAll();
 SurfaceRecord* Surface_ReleaseTexture(int32_t id);
 bool Surface_Resize(int32_t id, int32_t width, int32_t height);
 bool Surface_Exists(int32_t id);
+// The ids of every surface, ascending (the debugger lists them).
+std::vector<int32_t> Surface_Ids();
 SurfaceRecord* Surface_Find(int32_t id);
 int32_t Surface_GetWidth(int32_t id);
 int32_t Surface_GetHeight(int32_t id);

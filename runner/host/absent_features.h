@@ -9,15 +9,6 @@
 #include "runner/host/host_probe.h"
 
 enum class AbsentFeature {
-    // The debug overlay's event log, the audio window's output plots and the audio and texture
-    // group debug drawing on the overlay, and holding the game at start until a debugger
-    // connects: not built yet. The profiler, the debugger link ("-debuggerport"), the overlay
-    // with its FPS, log and audio (voice table) windows (F12) and the script-made debug views
-    // (the dbg_ built-ins) are built.
-    kDebugger,
-    // Sprites whose animation is a sequence, with the broadcast messages their frames send: not
-    // built yet (the sequences of layers are).
-    kSpriteSequences,
     // Freezing the game while its window is inactive: the game option is read, the frame does
     // not stop yet.
     kFreezeWhenInactive,

@@ -8,15 +8,6 @@
 namespace absent_seams_cpp {
 
 const AbsentSeam kAbsentSeams[] = {
-    {"g_MiscServices.eventLog", AbsentFeature::kDebugger},
-    {"g_ErrorHooks.debuggerShowError", AbsentFeature::kDebugger},
-    {"g_AudioHostServices.debugText", AbsentFeature::kDebugger},
-    {"g_AudioHostServices.debugRect", AbsentFeature::kDebugger},
-    {"g_AudioHostServices.debugLineHeight", AbsentFeature::kDebugger},
-    {"g_TextureGroupDebugServices.text", AbsentFeature::kDebugger},
-    {"g_TextureGroupDebugServices.textWidth", AbsentFeature::kDebugger},
-    {"g_TextureGroupDebugServices.lineHeight", AbsentFeature::kDebugger},
-    {"g_InstanceServices.spriteFirstFrameKeyTime", AbsentFeature::kSpriteSequences},
     {"g_DialogProvider.inputQuery", AbsentFeature::kTextAndFileDialogs},
     {"g_DialogProvider.openFile", AbsentFeature::kTextAndFileDialogs},
     {"g_DialogProvider.saveFile", AbsentFeature::kTextAndFileDialogs},
@@ -37,8 +28,6 @@ const AbsentSeam* AbsentFeature_OfSeam(const char* seam) {
 
 const char* AbsentFeature_Name(AbsentFeature feature) {
     switch (feature) {
-        case AbsentFeature::kDebugger: return "the overlay's event log, audio plots and group debug drawing (not built yet)";
-        case AbsentFeature::kSpriteSequences: return "sprites animated by sequences (not built yet)";
         case AbsentFeature::kFreezeWhenInactive: return "freezing while inactive (not built yet)";
         case AbsentFeature::kTextAndFileDialogs: return "text input and file dialogs (SDL2 has none)";
     }

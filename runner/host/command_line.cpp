@@ -25,8 +25,9 @@ bool IsSeparator(unsigned char c) { return c >= 1 && c <= 32; }
 enum class Option {
     kDebug, kTrace, kVmTrace, kExt, kNoErrors, kOldExec, kNoAudio, kInAWindow, kMinidump, kFullMinidump,
     kOutputDebugString, kMinidumpDir, kGame, kExit, kDir, kQzDebugPath, kRecord, kSteam, kNoEffect,
-    kAudioDebug, kNetworkDebug, kPlayback, kOutput, kDebugOutput, kHeadless, kFrameHashes, kProfileDump, kDebuggerPort,
+    kAudioDebug, kNetworkDebug, kPlayback, kOutput, kDebugOutput, kHeadless, kFrameHashes, kProfileDump, kDebuggerPort, kDebuggerWait, kDebuggerPing,
     kSleepMargin, kMultiVb, kNoVb, kManualVsync, kNoDirectInput, kWallpaper, kMonitor, kSeamReport, kPadPlayback,
+    kSteppedClock,
 };
 
 struct OptionName {
@@ -65,9 +66,12 @@ constexpr OptionName kOptions[] = {
     {"-debugoutput", Option::kDebugOutput, 1},
     {"-headless", Option::kHeadless, 0},
     {"-framehashes", Option::kFrameHashes, 0},
+    {"-steppedclock", Option::kSteppedClock, 0},
     {"-seamreport", Option::kSeamReport, 0},
     {"-profiledump", Option::kProfileDump, 2},
     {"-debuggerport", Option::kDebuggerPort, 1},
+    {"-debuggerwait", Option::kDebuggerWait, 0},
+    {"-debuggerping", Option::kDebuggerPing, 1},
     {"-sleepmargin", Option::kSleepMargin, 1},
     {"-multivb", Option::kMultiVb, 0},
     {"-novb", Option::kNoVb, 0},
@@ -135,6 +139,7 @@ void Act(Option option, const std::string* args) {
         Console_SetDebugOutputFile(o.debugOutputFile.c_str());
         break;
     case Option::kFrameHashes: o.frameHashes = true; break;
+    case Option::kSteppedClock: o.steppedClock = true; break;
     case Option::kSeamReport: o.seamReport = true; break;
     case Option::kHeadless:
         o.headless = true;
@@ -146,6 +151,8 @@ void Act(Option option, const std::string* args) {
         o.debuggerPort = port > 0 && port < 65536 ? port : 0;
         break;
     }
+    case Option::kDebuggerWait: o.debuggerWait = true; break;
+    case Option::kDebuggerPing: o.debuggerPing = args[0]; break;
     case Option::kProfileDump:
         o.profileDumpFile = args[0];
         o.profileDumpInterval = Text_ReadDecimal(args[1].c_str());

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "runner/datafile/data_file_header.h"
+#include "runner/debugger/debug_link.h"
 #include "runner/ds/ds_map.h"
 #include "runner/file/file_areas.h"
 #include "runner/graphics/view_table.h"
@@ -162,9 +163,13 @@ void InputHost_InstallSystemRows() {
     g_SystemServices.playbackStart = InputPlayback_Start;
 }
 
-// The interaction built-ins' dialogs are the host's, under the caption the input module keeps.
+// The interaction built-ins' dialogs are the host's, under the caption the input module keeps. A
+// modal one blocks the main thread: a connected debugger is told and served meanwhile.
 void InputHost_InstallDialogs() {
-    g_InteractionServices.question = [](const char* caption, const char* text) { return Dialog_ShowQuestion(caption, text) == 1; };
+    g_InteractionServices.question = [](const char* caption, const char* text) {
+        DebugModalDialog modal;
+        return Dialog_ShowQuestion(caption, text) == 1;
+    };
     g_InteractionServices.messageAsync = [](const char* text) {
         return InputQuery_ShowMessageAsync(Interaction_Caption().c_str(), text);
     };
@@ -172,17 +177,20 @@ void InputHost_InstallDialogs() {
         return InputQuery_ShowQuestionAsync(Interaction_Caption().c_str(), text);
     };
     g_InteractionServices.getString = [](const char* caption, const char* prompt, const char* defaultText, std::string* out) {
+        DebugModalDialog modal;
         return InputQuery_GetString(caption, prompt, defaultText, *out);
     };
     g_InteractionServices.getStringAsync = InputQuery_GetStringAsync;
     g_InteractionServices.getLoginAsync = InputQuery_GetLoginAsync;
     g_InteractionServices.openFileName = [](const char* filter, const char* name, const char* directory, const char* title,
                                             std::string* out) {
+        DebugModalDialog modal;
         *out = Dialog_GetOpenFileName(filter, name, directory, title);
         return !out->empty();
     };
     g_InteractionServices.saveFileName = [](const char* filter, const char* name, const char* directory, const char* title,
                                             std::string* out) {
+        DebugModalDialog modal;
         *out = Dialog_GetSaveFileName(filter, name, directory, title);
         return !out->empty();
     };
@@ -255,7 +263,10 @@ void InputHost_Install() {
     g_InputRecorderServices.playbackStopped = PlaybackStopped;
 
     InteractionServices& s = g_InteractionServices;
-    s.messageBox = [](const char*, const char* text) { OS_MessageBox(text); };
+    s.messageBox = [](const char*, const char* text) {
+        DebugModalDialog modal;
+        OS_MessageBox(text);
+    };
     s.headerMajorVersion = [] { return DataFile_Header().majorVersion; };
     s.registerGestures = Gesture_RegisterBuiltins;
     s.deviceMouseX = Graphics_DeviceMouseX;

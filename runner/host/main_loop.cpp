@@ -103,6 +103,14 @@ void PaceTheTick(int64_t now) {
         wait = std::min<int64_t>(int64_t(w), 1000000);
     }
 
+    if (g_RunnerOptions.steppedClock) {
+        // The frame itself took no time on this clock: it lasts its target time, whatever the
+        // pacing, and the main thread's jobs and pooled records are dealt with whole.
+        if (JobManager* jobs = Runner_JobManager()) jobs->RunMainWorkerFor(0);
+        Run_ReleasePooledObjects(1000000);
+        Frame_SteppedClock().Advance(1000000 / target);
+        return;
+    }
     if (!g_FramePacing.pacingOn || g_FramePacing.syncMode == 2) return;
     if (g_FramePacing.syncMode == 1 && !g_FramePacing.noIntervalOverride) {
         t.vsyncInterval = g_FramePacing.vsync ? 1 : 0;
@@ -203,6 +211,11 @@ std::recursive_mutex& Frame_Lock() {
 }
 
 // --- the loop ---
+
+FakeClock& Frame_SteppedClock() {
+    static auto* clock = new FakeClock();
+    return *clock;
+}
 
 void Run_MainLoop() {
     while (g_Running) {
@@ -357,6 +370,7 @@ void Run_ApplyResize() {
 
 void Run_Update() {
     Frame_Step("Animation");
+    Sequence_SetFrameRate(g_GameClock.GetFPS());
     const UpdateStartNotes notes = Run_UpdateStart();
     Frame_Step("LayerAnimation");
     AnimateLayers();
@@ -420,7 +434,9 @@ void Run_Update() {
     }
     if (FlushAndCheck()) return;
 
-    Frame_AbsentStep("BroadcastMessages", AbsentFeature::kSpriteSequences);
+    Frame_Step("BroadcastMessages");
+    Sprite_BroadcastRoomMessages();
+    if (FlushAndCheck()) return;
 
     // A room with a physics world moves its instances by the world's step, which does the
     // collisions too.

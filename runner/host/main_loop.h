@@ -11,6 +11,8 @@
 #include "runner/instance/object_type.h"
 #include "runner/room/room.h"
 
+class FakeClock;
+
 // The game clock. Other threads (the collector's) read it, so its members are atomic.
 class GameClock {
 public:
@@ -75,6 +77,10 @@ std::recursive_mutex& Frame_Lock();
 
 // Runs ticks while the running flag is set; a quit request stops it.
 void Run_MainLoop();
+// The clock of "-steppedclock": it moves only when a frame's wait would end, by exactly the
+// frame's time at its target rate, so a run plays as fast as the machine allows and the same
+// every time. Installed at start-up when the switch is given.
+FakeClock& Frame_SteppedClock();
 // One tick; returns the frame rate that paces the next one.
 int32_t Runner_Tick();
 void Run_Frame();

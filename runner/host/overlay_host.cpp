@@ -11,6 +11,7 @@
 #include "runner/host/main_loop.h"
 #include "runner/input/input_state.h"
 #include "runner/overlay/debug_overlay.h"
+#include "runner/overlay/debug_text.h"
 #include "runner/platform/runner_options.h"
 #include "runner/script/error/console.h"
 
@@ -30,6 +31,7 @@ void OverlayHost_Install() {
                       o.versionBuild, header.displayName.c_str());
         return text;
     };
+    DebugText_InstallReadouts();
     g_InputServices.overlayCharacter = [](int32_t character) {
         if (character > 0) DebugOverlay_AddInputCharacter(uint32_t(character));
     };

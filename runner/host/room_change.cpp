@@ -11,7 +11,7 @@
 #include "runner/fx/effects_manager.h"
 #include "runner/fx/legacy_effect.h"
 #include "runner/graphics/font/text.h"
-#include "runner/host/absent_features.h"
+#include "runner/builtin/misc_builtins.h"
 #include "runner/host/host_probe.h"
 #include "runner/host/host_state.h"
 #include "runner/host/main_loop.h"
@@ -135,8 +135,8 @@ void Run_Start() {
     if (!DataFile_Header().quiet) {
         Frame_Step("ProfilerStart");
         ProfilerHost_Start();
-        // The debugger link, when "-debuggerport" asks for it. Nothing makes the game wait for a
-        // debugger before it starts.
+        // The debugger link, when "-debuggerport" asks for it (already listening when the game
+        // start waited for a debugger).
         Frame_Step("DebuggerStart");
         DebugHost_Start();
     }
@@ -165,7 +165,9 @@ void Run_GameStart() {
         StatusConsole.Output("Done Persistent Instances\n");
     }
 
-    // (A debugger being waited for would hold the first room back: AbsentFeature::kDebugger.)
+    // "-debuggerwait": the first room waits for a debugger, and the game starts held.
+    Frame_Step("DebuggerWait");
+    DebugHost_WaitForDebugger();
     if (PendingRoom == kPendingGameEnd || PendingRoom == kPendingFailureEnd) {
         DebugConsole.Output("Game ended before loading first room\n");
         g_Running = false;
@@ -203,6 +205,10 @@ void Room_Switch(int32_t index) {
         const std::string text = std::string("Room switch from ") + (from ? from : "<undefined>") + " to " +
                                  (to ? to : "<undefined>");
         Debug_AddMessage(2, text.c_str());
+    }
+    if (g_MiscServices.eventLog) {
+        const char* to = Room_GetName(index);
+        g_MiscServices.eventLog("EVNT", (std::string("SwitchRoom to ") + (to ? to : "<undefined>")).c_str());
     }
     Room_End(false);
     Room_Start(index, false);

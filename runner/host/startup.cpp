@@ -25,6 +25,7 @@
 #include "runner/file/high_score.h"
 #include "runner/file/platform_paths.h"
 #include "runner/file/save_location.h"
+#include "runner/fx/effects_manager.h"
 #include "runner/fx/legacy_effect.h"
 #include "runner/graphics/draw_primitives.h"
 #include "runner/graphics/embedded_data.h"
@@ -78,6 +79,7 @@
 #include "runner/platform/thread.h"
 #include "runner/platform/timing.h"
 #include "runner/profiler/profiler.h"
+#include "runner/rollback/rollback_frame.h"
 #include "runner/room/background.h"
 #include "runner/room/room.h"
 #include "runner/room/room_chunk.h"
@@ -377,6 +379,7 @@ bool Runner_InitSubsystems() {
         RegisterResources();
         Startup_Step("Timing_Init");
         Timing_Init();
+        if (g_RunnerOptions.steppedClock) Timing_SetClock(&Frame_SteppedClock());
         Startup_Step("Crc32Table");
         Crc32("", 0);
         // The block runner processes share (a game started by game_change maps its parent's).
@@ -743,6 +746,9 @@ void Runner_ReleaseForRelaunch() {
     try {
         Startup_Step("ReleaseSockets");
         NetworkHost_Release();
+        // A rollback game's session, frame callback and event struct go before the objects do.
+        Startup_Step("ReleaseRollback");
+        Rollback_ReleaseForRelaunch();
         Startup_Step("ReleaseAnimationCurves");
         Sequence_ReleaseAll();
         Startup_Step("SaveHighScores");
@@ -761,6 +767,9 @@ void Runner_ReleaseForRelaunch() {
         // Script-made time sources hold collected objects: they go before the collector frees them.
         Startup_Step("ReleaseTimeSources");
         TimeSource_Shutdown();
+        // The effect definitions are this game's, and the hidden instance goes with its objects.
+        Startup_Step("ReleaseEffects");
+        g_EffectsManager.Reset();
         Startup_Step("Room_FreeAll");
         Room_FreeAll();
         Startup_Step("Instance_DeleteAll");

@@ -11,6 +11,7 @@
 #include "runner/window/display_builtins.h"
 #include "runner/window/os_queries.h"
 #include "runner/host/platform_services.h"
+#include "runner/host/store_standin.h"
 #include "runner/file/save_location.h"
 #include "runner/graphics/device.h"
 #include "runner/graphics/render_state_manager.h"
@@ -41,7 +42,8 @@ void SetText(RValue& result, const char* text) {
     RValue_InitString(&result, text ? text : "");
 }
 
-// url_open's whole check: count, kind, then the text's protocol.
+// url_open's whole check: count, kind, then the text's protocol (http or https), or a saved or
+// included file.
 void OpenUrlArgument(RValue& result, const ArgView& a) {
     result.SetReal(0.0);
     if (!a.ExpectText(1, "Illegal argument count")) return;
@@ -72,7 +74,10 @@ void OpenUrlArgument(RValue& result, const ArgView& a) {
                 if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
             return true;
         };
-        if (startsWith("file:/") || startsWith("javascript:")) {
+        // Only web addresses go to the desktop's opener: any other scheme could start whatever
+        // program the desktop has registered for it (an included or saved file is opened above,
+        // by the path the runner made itself).
+        if (!startsWith("http://") && !startsWith("https://")) {
             Script_RuntimeError("Requested URI protocol is not supported.");
             return;
         }
@@ -173,10 +178,11 @@ const BuiltinFunctionEntry kZeroStubs[] = {
     {"achievement_get_challenges", F_StubZero, 0},
     {"achievement_show_challenge_notifications", F_StubZero, 3},
     {"achievement_login_status", F_StubZero, 0},
-    // The store platform's achievement calls, which reach a native library elsewhere: with no
-    // store here nothing is ever unlocked.
-    {"steam_get_achievement", F_StubZero, 1},
-    {"steam_set_achievement", F_StubZero, 1},
+    // The store's statistics (every one reads 0, a write keeps nothing) and its leaderboard
+    // downloads (a request that is never answered): the store stand-in keeps neither.
+    {"steam_get_stat_int", F_StubZero, 1},
+    {"steam_set_stat_int", F_StubZero, 2},
+    {"steam_download_scores_around_user", F_StubZero, 3},
     {"clickable_add", F_StubZero, 6},
     {"clickable_add_ext", F_StubZero, 8},
     {"clickable_change", F_StubZero, 4},
@@ -244,6 +250,8 @@ void SystemFunctions_Register() {
     Builtins_Register(kVideoBuiltins);
     Builtins_Register(kZeroStubs);
     Builtins_Register(kConsoleStubs);
+    // The store platform's calls: our stand-in, from a file in the save area.
+    Builtins_Register(StoreStandIn_Rows());
 }
 
 void SystemFunctions_Install() {

@@ -3,8 +3,10 @@
 #include <deque>
 #include <vector>
 
+#include "runner/audio/al/al.h"
 #include "runner/audio/audio_interface.h"
 #include "runner/audio/core/audio_core.h"
+#include "runner/audio/core/audio_core_state.h"
 #include "runner/buffer/buffer_table.h"
 #include "runner/buffer/byte_buffer.h"
 #include "runner/ds/ds_map.h"
@@ -25,11 +27,14 @@ void PostEvent(const char* type) {
     Async_PostMapEvent(DsMap_CreateFromPairs(1, keys, reals, texts), kVideoEventSubtype);
 }
 
-// The video's sound: one play queue (no queue events reach the game), fed as it decodes. The
-// queued blocks are kept for a while after they are handed over (about ten seconds of sound).
+// The video's sound: one play queue (no queue events reach the game), fed by the player as the
+// presentation clock reaches it, its gain the video's volume. The queued blocks are kept for a
+// while after they are handed over (about ten seconds of sound; the player hands over at most a
+// fraction of a second ahead of the clock).
 struct Sound {
     int32_t queue = -1;
     int32_t rate = 0;
+    double gain = -1;
     std::deque<std::vector<int16_t>> blocks;
 } g_sound;
 
@@ -38,29 +43,63 @@ void StopSound() {
     g_sound = Sound{};
 }
 
+void SetGain(double volume) {
+    const double gain = volume < 0 ? 0 : volume > 1 ? 1 : volume;
+    if (g_sound.queue < 0 || gain == g_sound.gain) return;
+    g_sound.gain = gain;
+    Audio_SoundGainCore(g_sound.queue, float(gain), 0);
+}
+
+// Whether the queue's voice is playing or paused (one that ran dry stays live but stopped).
+bool Sounding(int32_t queue) {
+    const AudioVoice* v = Audio_FindVoiceOfSound(queue);
+    if (!v || !v->active || v->stopping > 0) return false;
+    int32_t state = 0;
+    alGetSourcei(AudioVoice_Source(v), AL_SOURCE_STATE, &state);
+    return state == AL_PLAYING || state == AL_PAUSED;
+}
+
 void PlaySound(const int16_t* samples, size_t count, int32_t rate, double volume) {
     if (Audio_Disabled()) return;
-    if (g_sound.queue < 0 || g_sound.rate != rate) {
+    if (count == 0) {
+        SetGain(volume);
+        return;
+    }
+    // A queue that ran dry (the clock stood still) is stopped for good: a fresh one takes over.
+    const bool fresh = g_sound.queue < 0 || g_sound.rate != rate || !Sounding(g_sound.queue);
+    if (fresh) {
         StopSound();
         g_sound.queue = Audio_CreatePlayQueueCore(2, rate, 1, false);
         g_sound.rate = rate;
         if (g_sound.queue < 0) return;
+    }
+    SetGain(volume);
+    std::vector<int16_t> block(samples, samples + count);
+    Audio_QueueBufferSound(g_sound.queue, reinterpret_cast<const uint8_t*>(block.data()), 0, 0,
+                           int32_t(block.size() * sizeof(int16_t)));
+    g_sound.blocks.push_back(std::move(block));
+    // Played once it holds sound (a queue starts only on request).
+    if (fresh) {
         AudioPlayRequest request;
         Audio_InitPlayParams(&request);
         request.sound = g_sound.queue;
         Audio_PlaySound(request);
     }
-    std::vector<int16_t> block(samples, samples + count);
-    if (volume != 1.0)
-        for (int16_t& s : block) s = int16_t(double(s) * (volume < 0 ? 0 : volume > 1 ? 1 : volume));
-    Audio_QueueBufferSound(g_sound.queue, reinterpret_cast<const uint8_t*>(block.data()), 0, 0,
-                           int32_t(block.size() * sizeof(int16_t)));
-    g_sound.blocks.push_back(std::move(block));
     size_t kept = 0;
     for (const auto& b : g_sound.blocks) kept += b.size();
     while (kept > size_t(rate) * 2 * 10 && g_sound.blocks.size() > 1) {
         kept -= g_sound.blocks.front().size();
         g_sound.blocks.pop_front();
+    }
+}
+
+void ControlSound(VideoAudioControl control) {
+    if (g_sound.queue < 0) return;
+    switch (control) {
+        case kVideoAudioPause: Audio_PauseSoundCore(g_sound.queue); break;
+        case kVideoAudioResume: Audio_ResumeSoundCore(g_sound.queue); break;
+        case kVideoAudioFlush:
+        case kVideoAudioStop: StopSound(); break;
     }
 }
 
@@ -73,11 +112,16 @@ int32_t State() {
 
 using namespace video_host_cpp;
 
-void VideoHost_Install() {
+VideoPlayerHooks VideoHost_Hooks() {
     VideoPlayerHooks hooks;
     hooks.postEvent = PostEvent;
     hooks.audio = PlaySound;
-    Video_SetHooks(hooks);
+    hooks.audioControl = ControlSound;
+    return hooks;
+}
+
+void VideoHost_Install() {
+    Video_SetHooks(VideoHost_Hooks());
     g_VideoPlayerServices.open = [](const char* path) {
         StopSound();
         return Video_Open(path);

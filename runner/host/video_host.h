@@ -3,3 +3,7 @@
 #pragma once
 
 void VideoHost_Install();
+// The player hooks the runner installs (the events posted, the sound into a play queue); tests
+// take them to run the session by hand.
+struct VideoPlayerHooks;
+VideoPlayerHooks VideoHost_Hooks();

@@ -6,6 +6,7 @@
 
 #include "runner/instance/collision_index.h"
 #include "runner/instance/instance.h"
+#include "runner/instance/instance_services.h"
 
 CollisionMaskServices g_CollisionMasks;
 CollisionSkeletonServices g_CollisionSkeleton;
@@ -107,7 +108,14 @@ void Compute_BoundingBox(CInstance* instance, bool updateIndex) {
     const CollisionBox old{instance->bboxLeft, instance->bboxTop, instance->bboxRight, instance->bboxBottom};
     CollisionSpriteInfo info;
     int32_t sprite = -1;
-    if (!Instance_CollisionSprite(instance, &info, &sprite)) {
+    const bool found = Instance_CollisionSprite(instance, &info, &sprite);
+    // A mask skeleton goes once the mask is gone or no longer collides by skeleton.
+    if (instance->maskSkeletonInstance && (instance->maskIndex < 0 || !found || info.kind != MASK_KIND_SKELETON) &&
+        g_InstanceServices.skeletonDelete) {
+        g_InstanceServices.skeletonDelete(instance->maskSkeletonInstance);
+        instance->maskSkeletonInstance = nullptr;
+    }
+    if (!found) {
         SetPointBox(instance);
         instance->instanceFlags &= ~uint32_t(INSTANCE_PRECISE_BOX | INSTANCE_BBOX_DIRTY);
         return;

@@ -403,10 +403,12 @@ UpdateStartNotes Run_UpdateStart() {
     UpdateStartNotes notes;
     RoomState* room = RunningRoom();
     if (!room) return notes;
+    const bool version2 = host::Version2();
+    const double fps = host::ClockFPS();
     // The list is read again only after code that may have grown it (an animation-end event).
     WalkActiveAhead(
         room->active, [](const CInstance* ahead) { ahead->PrefetchStartLines(); },
-        [&notes](CInstance* instance) {
+        [&notes, version2, fps](CInstance* instance) {
             if (instance->IsGone()) return false;
             instance->xprevious = instance->x;
             instance->yprevious = instance->y;
@@ -414,7 +416,7 @@ UpdateStartNotes Run_UpdateStart() {
                 record->pathPositionPrevious = record->pathPosition;
                 if (record->pathIndex >= 0) notes.anyPath = true;
             }
-            const bool ranCode = instance->AdvanceAnimation();
+            const bool ranCode = instance->AdvanceAnimation(version2, fps);
             if (instance->instanceFlags & INSTANCE_TIMELINE_RUNNING) notes.anyTimeline = true;
             return ranCode;
         });

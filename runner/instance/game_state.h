@@ -21,7 +21,7 @@ struct GameVariablesState {
     int32_t cursorSprite = -1;
     int32_t transitionKind = 0;
     // Maps handed to the events that run (-1: none).
-    int32_t asyncLoadMap = -1, eventDataMap = -1, iapDataMap = -1;
+    int32_t eventDataMap = -1, iapDataMap = -1;
     bool errorOccurred = false;
     RefString* errorLast = nullptr;
     int32_t fontTexturePageSize = 1024;

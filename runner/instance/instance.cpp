@@ -350,6 +350,8 @@ float CInstance::GetImageIndex() {
     return imageIndex;
 }
 
+bool CInstance::AdvanceAnimation() { return AdvanceAnimation(host::Version2(), host::ClockFPS()); }
+
 bool CInstance::WrapAnimation() {
     const int32_t frames = GetImageNumber();
     if (frames <= 0) return false;  // no sprite: nothing to wrap over

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "runner/instance/instance_services.h"
+#include "runner/instance/instance_sprites.h"
 #include "runner/instance/object_type.h"
 #include "runner/script/value/object_base.h"
 
@@ -183,11 +184,22 @@ public:
     }
     // True when the path reached an end this step with a non-zero path speed.
     bool AdvancePath();
-    // The image step of one frame: index += speed, then a wrap over the frame count (when there
-    // are frames) fires the animation-end event. False when it ran no code (nothing else can have
-    // changed).
-    bool AdvanceAnimation() {
-        imageIndex += imageSpeed;
+    // The image step of one frame: the index moves by the image speed, scaled by the sprite's own
+    // playback speed under the second feature set (frames per game frame, or frames per second
+    // over the game clock's rate), then a wrap over the frame count (when there are frames) fires
+    // the animation-end event. False when it ran no code (nothing else can have changed).
+    // The frame's pass reads the feature set and the clock's rate once for every instance.
+    bool AdvanceAnimation();
+    bool AdvanceAnimation(bool version2, double fps) {
+        if (version2 && spriteIndex >= 0) {
+            // A sprite whose frames are a sequence moves through that sequence instead.
+            if (g_SpritesWithFrameSequence != 0 && g_InstanceServices.spriteSequenceAnimate &&
+                InstanceSprite_HasFrameSequence(spriteIndex)) [[unlikely]]
+                return g_InstanceServices.spriteSequenceAnimate(this);
+            imageIndex += InstanceSprite_ImageStep(spriteIndex, imageSpeed, fps);
+        } else {
+            imageIndex += imageSpeed;
+        }
         return WrapAnimation();
     }
 
@@ -256,6 +268,7 @@ public:
     float imageXScale = 1, imageYScale = 1, imageAngle = 0, imageAlpha = 1;
     uint32_t imageBlend = 0xFFFFFF;
     float sequenceFrameTime = 0, sequenceFrameTimePrevious = 0, sequenceFrameSpeed = 1;
+    float sequenceDirection = 1;  // turned by a ping-pong frame sequence
     float lastFrameCount = -1;
     int32_t alarm[kAlarmCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     CCode* creationCode = nullptr;  // shared with the room record

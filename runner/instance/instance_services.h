@@ -1,5 +1,5 @@
 // What instances use of features above them: sprites whose frames come from a sequence,
-// skeleton animation (not built yet) and physics bodies and worlds. Each hook is null until its owner lands; a null hook
+// skeleton animation and physics bodies and worlds. Each hook is null until its owner lands; a null hook
 // answers as if there were none (no sequence frames, no skeleton, no body). Sprites themselves
 // are read straight from the sprite table (instance_sprites.h) and paths from the path table.
 // The box refresh is the one hook of instance code itself: tests put their own boxes in.
@@ -12,10 +12,13 @@ class RoomState;
 class CSkeletonInstance;
 
 struct InstanceServices {
-    // --- sprites whose frames come from a sequence (absent) ---
+    // --- sprites whose frames come from a sequence ---
     // The start time of the first key of the frames track of a sequence-driven sprite; false
     // when the sprite's frames do not come from a sequence with keys.
     bool (*spriteFirstFrameKeyTime)(int32_t sprite, float* time) = nullptr;
+    // The image step of an instance whose sprite has a frame sequence, in place of the plain one;
+    // true when it ran code.
+    bool (*spriteSequenceAnimate)(CInstance* instance) = nullptr;
 
     // --- skeleton instances (absent) ---
     CSkeletonInstance* (*skeletonCreate)(int32_t sprite) = nullptr;

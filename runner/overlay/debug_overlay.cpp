@@ -7,6 +7,10 @@
 #include <cstdio>
 
 #include "runner/graphics/device.h"
+#include "runner/audio/audio_interface.h"
+#include "runner/graphics/texture_group.h"
+#include "runner/graphics/vertex_builder.h"
+#include "runner/overlay/debug_text.h"
 #include "runner/overlay/debug_view.h"
 #include "runner/overlay/debug_windows.h"
 #include "runner/overlay/imgui/imgui_backends.h"
@@ -19,6 +23,8 @@ namespace debug_overlay_cpp {
 
 constexpr size_t kMaxMarkers = 1024;
 constexpr uint32_t kTotalColour = 0xff000080u;
+constexpr uint32_t kAudioSyncReadout = 0x20u;
+constexpr uint32_t kTextureGroupReadout = 0x80u;
 
 struct OverlayState {
     bool initialised = false;
@@ -26,6 +32,7 @@ struct OverlayState {
     int32_t imguiFramesBegun = 0;
     float fpsReal = 0;
     int64_t frameStart = 0;
+    int64_t batchesAtStart = 0;  // the batcher's draw count as the frame began
     std::vector<TimingMarker> markers;
     std::vector<size_t> open;  // the stack of open markers
     std::vector<ZVDebugWindowBase*> windows;
@@ -66,6 +73,10 @@ void MenuBar() {
         for (ZVDebugWindowBase* w : s.windows) ImGui::MenuItem(w->name, nullptr, &w->open);
         ImGui::EndMenu();
     }
+    if (ImGui::BeginMenu("Views")) {
+        for (const auto& view : DebugView_Views()) ImGui::MenuItem(view->label.c_str(), nullptr, &view->visible);
+        ImGui::EndMenu();
+    }
     if (ImGui::BeginMenu("System")) {
         if (ImGui::BeginMenu("Scale")) {
             const float scales[] = {0.5f, 1, 2, 3, 4};
@@ -103,6 +114,7 @@ void DebugOverlay_NewFrame() {
     s.markers.clear();
     s.open.clear();
     s.frameStart = Timing_Time();
+    s.batchesAtStart = VertexBuilder_Stats().batches;
     if (s.initialised && s.imguiFramesBegun == 0 && (OpenMask() & kOverlayShown) && Graphics_Device()) {
         BeginImGuiFrame(g_DebugOverlay.scale);
         DebugView_ApplyFontRequests();
@@ -162,6 +174,15 @@ void DebugOverlay_EndFrame() {
         ImGuiRenderer_Draw(ImGui::GetDrawData());
         s.imguiFramesBegun = 0;
         for (ZVDebugWindowBase* w : s.windows) w->SyncOpenState();
+    } else if (s.initialised) {
+        DebugWindows_OverlayHidden();
+    }
+    // The older read-outs, drawn in the debug font whether or not the overlay is shown.
+    if ((OpenMask() & (kAudioSyncReadout | kTextureGroupReadout)) && Graphics_Device()) {
+        DebugOverlay_BeginDraw();
+        if (OpenMask() & kAudioSyncReadout) Audio_DrawSyncDebug();
+        if (OpenMask() & kTextureGroupReadout) TextureGroup_DrawDebugInfo();
+        DebugOverlay_EndDraw();
     }
     s.frameBegun = false;
 }
@@ -188,6 +209,7 @@ bool DebugOverlay_IsInitialised() { return State().initialised; }
 float DebugOverlay_FpsReal() { return State().fpsReal; }
 const std::vector<TimingMarker>& DebugOverlay_Markers() { return State().markers; }
 int64_t DebugOverlay_FrameStart() { return State().frameStart; }
+int32_t DebugOverlay_FrameBatches() { return int32_t(VertexBuilder_Stats().batches - State().batchesAtStart); }
 float DebugOverlay_Scale() { return g_DebugOverlay.scale; }
 void DebugOverlay_SetScale(float scale) { g_DebugOverlay.scale = std::clamp(scale, 0.5f, 4.0f); }
 float DebugOverlay_Alpha() { return g_DebugOverlay.alpha; }

@@ -48,6 +48,8 @@ bool DebugOverlay_IsInitialised();
 float DebugOverlay_FpsReal();
 const std::vector<TimingMarker>& DebugOverlay_Markers();
 int64_t DebugOverlay_FrameStart();
+// The vertex batches drawn since the frame began.
+int32_t DebugOverlay_FrameBatches();
 float DebugOverlay_Scale();
 void DebugOverlay_SetScale(float scale);
 float DebugOverlay_Alpha();

@@ -29,3 +29,5 @@ public:
 std::vector<ZVDebugWindowBase*> DebugWindows_Create();
 // Runs a line as the log window's command line would on Enter (history, echo, command).
 void DebugWindows_RunConsoleLine(const std::string& line);
+// The overlay is not shown this frame: windows that make others keep data let them stop.
+void DebugWindows_OverlayHidden();

@@ -7,6 +7,7 @@
 #include "runner/room/layer.h"
 #include "runner/room/layer_draw.h"
 #include "runner/script/registry/function_registry.h"
+#include "runner/sequence/sequence_playback.h"
 
 namespace particle_install_cpp {
 
@@ -19,6 +20,29 @@ void AfterChunks() {
 
 void DrawElement(const RoomCullRect&, CLayer*, CLayerElement* element) {
     Particle_DrawLayerElement(static_cast<CLayerParticleElement*>(element));
+}
+
+// A particle track's system: no layer, drawn and stepped by the track alone.
+int32_t SequenceSystemFromAsset(int32_t asset) {
+    if (!ParticleSystemAsset_Exists(asset)) return -1;
+    const int32_t system = ParticleSystem_Alloc(true);
+    if (system < 0) return -1;
+    ParticleSystem_FillFromAsset(system, asset);
+    ParticleSystem_SetAutoDraw(system, false);
+    ParticleSystem_SetAutoUpdate(system, false);
+    return system;
+}
+
+void SequenceSystemAtWrap(int32_t system) {
+    ParticleSystem* s = ParticleSystem_Get(system);
+    if (!s) return;
+    for (size_t j = 0; j < s->emitters.size(); ++j) {
+        ParticleEmitter* e = s->emitters[j].get();
+        if (!e) continue;
+        ParticleEmitter_RollDelay(e);
+        if (e->exists && e->enabled && e->mode == 1 && e->delayCountdown <= 0)
+            ParticleEmitter_Burst(system, int32_t(j), e->type, e->number);
+    }
 }
 
 }  // namespace particle_install_cpp
@@ -54,4 +78,10 @@ void Particle_Install() {
     }
     g_LayerElementServices.particleStart = Particle_StartLayerElement;
     g_LayerDrawHooks.drawParticles = DrawElement;
+    g_SequenceParticleServices.createFromAsset = SequenceSystemFromAsset;
+    g_SequenceParticleServices.destroy = ParticleSystem_Destroy;
+    g_SequenceParticleServices.setMatrix = ParticleSystem_SetMatrix;
+    g_SequenceParticleServices.update = ParticleSystem_Update;
+    g_SequenceParticleServices.burstAtWrap = SequenceSystemAtWrap;
+    g_SequenceParticleServices.draw = ParticleSystem_Draw;
 }

@@ -21,6 +21,7 @@ struct RunnerOptions {
     bool networkDebug = false;     // "-networkdebug"
     bool headless = false;         // "-headless"
     bool frameHashes = false;      // "-framehashes": frames drawn on the recording device, a hash printed each
+    bool steppedClock = false;     // "-steppedclock": time moves one frame a frame and nothing sleeps (tests)
     bool seamReport = false;       // "-seamreport": the seams still empty after start-up are listed
     bool wallpaper = false;        // "-wallpaper"
     int32_t monitorMode = 0;       // "-monitor": 0 main, 1 an index, 2 span
@@ -37,6 +38,8 @@ struct RunnerOptions {
     std::string profileDumpFile;   // "-profiledump" name
     int32_t profileDumpInterval = 0;  // "-profiledump" seconds
     int32_t debuggerPort = 0;      // "-debuggerport": the debugger link listens on 127.0.0.1 (0: off)
+    bool debuggerWait = false;     // "-debuggerwait": the first room waits for a debugger's breakpoints
+    std::string debuggerPing;      // "-debuggerping <address>:<port>": pinged until a debugger logs in
     int32_t sleepMargin = 10;      // milliseconds
     bool sleepMarginFromCommandLine = false;
     int32_t vertexBufferMethod = 0;

@@ -45,6 +45,8 @@ void PersistentRefCheck::CheckValue(CInstance* instance, int32_t variableId, con
             return;
         }
         case VALUE_REF:
+            // Data-structure and asset handles keep what they name in a saved state.
+            if (uint32_t(value.bits >> 32) != REFTYPE_INSTANCE) return;
             if (!roomIds_.count(int32_t(uint32_t(value.bits))))
                 DebugConsole_Output(
                     "Warning! Object referenced in variable '%s' does not exist in the current room. Likely caused by "

@@ -144,7 +144,14 @@ BUILTIN(F_RollbackUsePlayerPrefs) {
     if (rollback_builtins_cpp::RefuseAfterCreate("rollback_use_player_prefs")) return;
     RollbackState& s = Rollback_State();
     s.usePlayerPrefs = true;
-    if (a.Has(0)) s.defaultPrefs = Rollback_EncodePrefs(a[0]);
+    if (!a.Has(0)) return;
+    const PreferencesRecord record = Rollback_EncodePrefs(a[0]);
+    // Preferences that do not fit the record are refused, not dropped unseen.
+    if (!record.valid) {
+        Script_RuntimeError("rollback_use_player_prefs failed to set the default player preferences.");
+        return;
+    }
+    s.defaultPrefs = record;
 }
 
 BUILTIN(F_RollbackSetPlayerPrefs) {

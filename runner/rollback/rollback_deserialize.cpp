@@ -4,12 +4,14 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "runner/ds/ds_core.h"
 #include "runner/instance/instance.h"
 #include "runner/instance/instance_builtins.h"
 #include "runner/instance/object_type.h"
 #include "runner/instance/room_services.h"
 #include "runner/instance/room_state.h"
 #include "runner/platform/random.h"
+#include "runner/rollback/rollback_containers.h"
 #include "runner/rollback/rollback_host_services.h"
 #include "runner/rollback/rollback_input.h"
 #include "runner/rollback/rollback_serialize.h"
@@ -109,6 +111,11 @@ public:
 
 private:
     bool Object(QZObjectBase* root, QZObjectBase* owner, RValue* value);
+    // A reference that names its type (rollback_serialize.h), and a data structure's contents.
+    bool TypedReference(QZObjectBase* root, QZObjectBase* owner, RValue* value, uint32_t kindWord);
+    // What follows a data-structure handle or a marked number: its body byte and contents.
+    bool ContainerTail(QZObjectBase* root, QZObjectBase* owner, RValue* value, uint32_t type, int32_t index);
+    bool Container(QZObjectBase* root, QZObjectBase* owner, RValue* value, uint32_t type, int32_t index);
     // The reference prefix; true when done (an existing object or the root), false when a new
     // object was made and its body follows (or the read failed: In().Failed()).
     bool Reference(QZObjectBase* root, QZObjectBase* owner, int32_t objectKind, QZObjectBase** made);
@@ -123,6 +130,9 @@ private:
     std::unordered_map<int32_t, QZObjectBase*> refs_;
     std::vector<Pending> pending_;
     int32_t depth_ = 0;
+    // Away from the room (the diff, the summary) a data structure's contents are read into an
+    // array of their values instead of the live container: by handle, that array.
+    std::unordered_map<uint64_t, QZObjectBase*> views_;
 };
 
 QZObjectBase* Reader::Create(int32_t objectKind, QZObjectBase* owner) {
@@ -300,9 +310,12 @@ bool Reader::Value(QZObjectBase* root, QZObjectBase* owner, RValue* value) {
         int32_t& depth;
         ~DepthGuard() { --depth; }
     } guard{depth_};
-    const uint32_t kindWord = in_.U32();
+    uint32_t kindWord = in_.U32();
     if (in_.Failed()) return false;
     const uint32_t kind = kindWord & KIND_MASK;
+    // Only a number can carry the mark of a nested list or map (a container destroys what its
+    // marked entries name, reading them as indices).
+    if (kind != VALUE_REAL && kind != VALUE_INT32 && kind != VALUE_INT64) kindWord &= ~DS_MARKS;
     switch (kind) {
         case VALUE_REAL:
         case VALUE_BOOL: {
@@ -356,6 +369,7 @@ bool Reader::Value(QZObjectBase* root, QZObjectBase* owner, RValue* value) {
         case VALUE_REF: {
             int32_t index = in_.I32();
             if (in_.Failed()) return false;
+            if (index == kTypedRefMarker) return TypedReference(root, owner, value, kindWord);
             if (!mapping_.empty()) {
                 if (index < 0 || size_t(index) >= mapping_.size()) {
                     char message[192];
@@ -381,6 +395,105 @@ bool Reader::Value(QZObjectBase* root, QZObjectBase* owner, RValue* value) {
     }
     value->kind = kindWord;
     value->flags = 0;
+    if (const uint32_t nested = Rollback_MarkedContainerType(*value); nested)
+        return ContainerTail(root, owner, value, nested, Rollback_MarkedContainerIndex(*value));
+    return true;
+}
+
+bool Reader::TypedReference(QZObjectBase* root, QZObjectBase* owner, RValue* value, uint32_t kindWord) {
+    const uint32_t type = in_.U32();
+    const int32_t index = in_.I32();
+    if (in_.Failed()) return false;
+    value->kind = kindWord;
+    value->flags = 0;
+    value->bits = (uint64_t(type) << 32) | uint32_t(index);
+    if (!Rollback_IsContainerType(type)) return true;
+    return ContainerTail(root, owner, value, type, index);
+}
+
+bool Reader::ContainerTail(QZObjectBase* root, QZObjectBase* owner, RValue* value, uint32_t type, int32_t index) {
+    const uint8_t body = in_.U8();
+    if (in_.Failed()) return false;
+    switch (body) {
+        case kContainerHandle: return true;
+        case kContainerWritten: {
+            // Away from the room the handle reads as the array its first meeting made.
+            auto it = lookUp_ ? views_.end() : views_.find(value->bits);
+            if (it != views_.end()) {
+                RefArray* array = static_cast<GCArrayThing*>(it->second)->array;
+                RefArray_AddRefInline(array);
+                value->kind = VALUE_ARRAY;
+                value->arr = array;
+                if (owner) GC_WriteBarrier(owner, it->second);
+            }
+            return true;
+        }
+        case kContainerBody: return Container(root, owner, value, type, index);
+        default: {
+            char message[96];
+            std::snprintf(message, sizeof message, "Invalid data structure body %d (malformed input?).", int32_t(body));
+            in_.Fail(message);
+            return false;
+        }
+    }
+}
+
+bool Reader::Container(QZObjectBase* root, QZObjectBase* owner, RValue* value, uint32_t type, int32_t index) {
+    int32_t width = 0, height = 0, buckets = 256, count = 0;
+    if (type == REFTYPE_DS_GRID) {
+        width = in_.I32();
+        height = in_.I32();
+        if (in_.Failed()) return false;
+        if (width < 0 || height < 0 || (width > 0 && size_t(height) > in_.Remaining() / kMinValueBytes / size_t(width))) {
+            char message[128];
+            std::snprintf(message, sizeof message, "Rollback state holds a grid of %d by %d that does not fit (malformed input?).",
+                          width, height);
+            in_.Fail(message);
+            return false;
+        }
+        count = width * height;
+    } else {
+        if (type == REFTYPE_DS_MAP) buckets = in_.I32();
+        count = in_.I32();
+        const size_t perItem = kMinValueBytes * size_t(Rollback_ContainerItemValues(type));
+        if (!in_.Count(count, perItem)) return false;
+    }
+    const int32_t perItem = Rollback_ContainerItemValues(type);
+    void* live = nullptr;
+    RefArray* view = nullptr;
+    if (lookUp_) {
+        live = Rollback_ResetContainer(type, index, width, height, buckets);
+        if (!live) {
+            char message[128];
+            std::snprintf(message, sizeof message, "Rollback state names data structure %d that cannot be made (malformed input?).",
+                          index);
+            in_.Fail(message);
+            return false;
+        }
+    } else {
+        view = RefArray_New();
+        views_[value->bits] = view->holder;
+        value->kind = VALUE_ARRAY;
+        value->arr = view;
+        if (owner) GC_WriteBarrier(owner, view->holder);
+        const int32_t header = type == REFTYPE_DS_GRID ? 2 : 0;
+        RefArray_Resize(view, header + count * perItem);
+        if (header) view->elements[0].InitReal(width), view->elements[1].InitReal(height);
+        for (int32_t i = 0; i < count * perItem; ++i)
+            if (!Value(root, view->holder, &view->elements[header + i])) return false;
+        return true;
+    }
+    // The items read before they are stored: released also when a malformed one unwinds the read.
+    struct Items {
+        RValue v[2];
+        Items() { v[0].InitUndefined(), v[1].InitUndefined(); }
+        ~Items() { v[0].Free(), v[1].Free(); }
+    } items;
+    for (int32_t i = 0; i < count; ++i) {
+        for (int32_t k = 0; k < perItem; ++k)
+            if (!Value(root, nullptr, &items.v[k])) return false;
+        Rollback_ContainerStore(type, live, i, items.v[0], items.v[1]);
+    }
     return true;
 }
 

@@ -118,6 +118,14 @@ void Rollback_GameReset() {
     Rollback_ClearInputState();
 }
 
+void Rollback_ReleaseForRelaunch() {
+    if (Rollback_State().gameCreated || Rollback_State().session) Rollback_GameReset();
+    Rollback_ResetState();
+    Rollback_ResetInput();
+    g_ManagedObjectLock = ManagedObjectLock{};
+    g_Rollback_SeedReadOnly = false;
+}
+
 void Rollback_CreatePlayerObject(CLayer* layer, int32_t player) {
     RollbackState& s = Rollback_State();
     DebugConsole_Output("Creating player object for player %d.\n", player);

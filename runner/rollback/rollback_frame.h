@@ -20,3 +20,7 @@ void Rollback_RequestReset();
 void Rollback_ShowMessage(const char* text);
 // The reset the frame callback runs when asked (and tests).
 void Rollback_GameReset();
+// Before a relaunch: the game (if any) reset, the module back to its start values and the
+// runner-wide managed-object and read-only seed switches off, so nothing of this game's session,
+// frame callback or event struct reaches the next one.
+void Rollback_ReleaseForRelaunch();

@@ -8,6 +8,7 @@
 #include "runner/instance/instance.h"
 #include "runner/instance/room_state.h"
 #include "runner/platform/random.h"
+#include "runner/rollback/rollback_containers.h"
 #include "runner/rollback/rollback_input.h"
 #include "runner/script/error/error.h"
 #include "runner/script/registry/variable_registry.h"
@@ -138,6 +139,14 @@ bool Rollback_SerializeValue(RollbackWriter& writer, StateWriter& out, QZObjectB
     const uint32_t kind = value.Kind();
     if (kind == VALUE_REF) {
         const int32_t index = int32_t(uint32_t(value.bits));
+        const uint32_t type = uint32_t(value.bits >> 32);
+        if (type != REFTYPE_INSTANCE || index == kTypedRefMarker) {
+            out.U32(value.kind);
+            out.I32(kTypedRefMarker);
+            out.U32(type);
+            out.I32(index);
+            return !Rollback_IsContainerType(type) || Rollback_SerializeContainer(writer, out, root, type, index);
+        }
         if (!writer.Mapping()) {
             out.U32(value.kind);
             out.I32(index);
@@ -153,6 +162,14 @@ bool Rollback_SerializeValue(RollbackWriter& writer, StateWriter& out, QZObjectB
         return true;
     }
     out.U32(value.kind);
+    // A list or map entry that owns a nested list or map holds its index as a number with a mark
+    // on the kind word: the nested container's contents follow the number.
+    if (const uint32_t nested = Rollback_MarkedContainerType(value); nested) {
+        if (kind == VALUE_REAL) out.F64(value.real);
+        else if (kind == VALUE_INT32) out.I32(value.i32);
+        else out.U64(value.bits);
+        return Rollback_SerializeContainer(writer, out, root, nested, Rollback_MarkedContainerIndex(value));
+    }
     switch (kind) {
         case VALUE_REAL:
         case VALUE_BOOL: out.F64(value.real); return true;

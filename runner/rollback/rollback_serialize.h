@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "runner/rollback/rollback_state.h"
@@ -16,6 +17,12 @@ class CInstance;
 
 // The reference prefix of arrays and objects.
 enum ReferenceKind : uint8_t { kRefNew = 0, kRefExisting = 1, kRefRoot = 2, kRefNewUnrecorded = 3 };
+
+// A reference that is not to an instance (a data structure, an asset) keeps what it names: after
+// its kind word this marker (no instance position or id takes it), the reference type and the
+// index; a data structure's contents follow (rollback_containers.h). Instance references keep
+// the one-number form.
+constexpr int32_t kTypedRefMarker = INT32_MIN;
 
 // A growable little-endian byte image.
 class StateWriter {
@@ -50,10 +57,13 @@ public:
     // The RefID of an object already written, or -1; Record gives the next one.
     int32_t Find(const void* object) const;
     int32_t Record(const void* object);
+    // True the first time a data structure is met in this write.
+    bool RecordContainer(const void* container) { return containers_.insert(container).second; }
 
 private:
     int32_t nextRefId_ = 0;
     std::unordered_map<const void*, int32_t> objects_;
+    std::unordered_set<const void*> containers_;
     std::unordered_map<int32_t, int32_t> positions_;
 };
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -277,11 +278,15 @@ bool ZVSessionListener::OnEvent(const SessionEvent& event) {
         }
         case kEventChat: {
             const std::string text = zv_session_listener_cpp::RecordText(event, offsetof(SessionEvent, data), kSessionChatBytes);
+            char line[256];
             if (event.value == -1)
-                DebugConsole_Output("Received chat message from player %d to everyone: \"%s\".\n", event.player, text.c_str());
+                std::snprintf(line, sizeof line, "Received chat message from player %d to everyone: \"%s\".", event.player,
+                              text.c_str());
             else
-                DebugConsole_Output("Received chat message from player %d to %d: \"%s\".\n", event.player, event.value,
-                                    text.c_str());
+                std::snprintf(line, sizeof line, "Received chat message from player %d to %d: \"%s\".", event.player,
+                              event.value, text.c_str());
+            DebugConsole_Output("%s\n", line);
+            if (s.displayEvents) Rollback_ShowMessage(line);
             param->SetStringMember("message", text.c_str(), 0);
             param->AddNamedInt("from", event.player, 0);
             param->AddNamedInt("to", event.value, 0);

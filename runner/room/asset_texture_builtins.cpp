@@ -17,6 +17,8 @@
 #include "runner/script/value/conversions.h"
 #include "runner/script/value/ref_array.h"
 #include "runner/script/value/rvalue.h"
+#include "runner/sequence/sequence.h"
+#include "runner/sequence/sprite_sequence.h"
 #include "runner/sprite/sprite.h"
 
 namespace asset_texture_builtins_cpp {
@@ -140,6 +142,7 @@ void AtSetFrames(QZObjectBase* info, const CSprite& sprite) {
         const SpriteFrameRef ref = sprite.GetFrameTPE(i);
         const TexturePageEntry* e = ref.entry;
         RValue frame;
+        frame.InitUndefined();  // Struct_New releases what it is given
         Struct_New(&frame);
         AtSetNumber(frame.obj, "x", e ? e->x : 0);
         AtSetNumber(frame.obj, "y", e ? e->y : 0);
@@ -203,6 +206,7 @@ void AtSetSkeleton(QZObjectBase* info, const CSprite& sprite) {
     for (size_t i = 0; i < d.data->bones.size(); ++i) {
         const skel::BoneData& b = *d.data->bones[i];
         RValue bone;
+        bone.InitUndefined();  // Struct_New releases what it is given
         Struct_New(&bone);
         RValue text;
         text.InitUndefined();
@@ -218,10 +222,9 @@ void AtSetSkeleton(QZObjectBase* info, const CSprite& sprite) {
         AtSetNumber(bone.obj, "rotation", b.rotation);
         AtSetNumber(bone.obj, "scale_x", b.scaleX);
         AtSetNumber(bone.obj, "scale_y", b.scaleY);
-        // This kit has no shear and one transform mode (inherit all, 0).
-        AtSetNumber(bone.obj, "shear_x", 0);
-        AtSetNumber(bone.obj, "shear_y", 0);
-        AtSetNumber(bone.obj, "transform_mode", 0);
+        AtSetNumber(bone.obj, "shear_x", b.shearX);
+        AtSetNumber(bone.obj, "shear_y", b.shearY);
+        AtSetNumber(bone.obj, "transform_mode", double(int(b.transformMode)));
         RefArray_SetElement(&bones, &bone, nullptr, int32_t(i));
         bone.Free();
     }
@@ -233,6 +236,7 @@ void AtSetSkeleton(QZObjectBase* info, const CSprite& sprite) {
     for (size_t i = 0; i < d.data->slots.size(); ++i) {
         const skel::SlotData& sd = *d.data->slots[i];
         RValue slot;
+        slot.InitUndefined();  // Struct_New releases what it is given
         Struct_New(&slot);
         RValue text;
         RValue_InitString(&text, sd.name.c_str());
@@ -261,6 +265,69 @@ void AtSetSkeleton(QZObjectBase* info, const CSprite& sprite) {
     if (slots.arr->length == 0) slots.Free(), slots.InitReal(0);
     AtSet(info, "slots", slots);
     slots.Free();
+}
+
+// A new struct appended to the array, to be filled.
+QZObjectBase* AtAppendStruct(RValue& array) {
+    RValue entry;
+    entry.InitUndefined();  // Struct_New releases what it is given
+    Struct_New(&entry);
+    QZObjectBase* made = entry.obj;
+    RefArray_SetElement(&array, &entry, nullptr, array.arr->length);
+    entry.Free();
+    return made;
+}
+
+// Sets the array as the member, or the number 0 when it holds nothing.
+void AtSetArrayOrZero(QZObjectBase* info, const char* name, RValue& array) {
+    if (array.arr->length == 0) {
+        array.Free();
+        array.InitReal(0);
+    }
+    AtSet(info, name, array);
+    array.Free();
+}
+
+// The broadcast messages of the sprite's frame sequence (frame and text, in key order and, within
+// a key, message order) and the keys of its frames track (frame, duration, image index); a
+// sequence without a frames track has no "frame_info".
+void AtSetFrameSequence(QZObjectBase* info, const CSequence& sequence) {
+    RValue messages;
+    RValue_InitArray(&messages, RefArray_New());
+    static const std::vector<CKeyframe*> kNoKeys;
+    for (const CKeyframe* keyframe : sequence.messageEvents ? sequence.messageEvents->keys : kNoKeys) {
+        const CTrackKey* key = keyframe ? keyframe->FirstKey() : nullptr;
+        if (!key) continue;
+        for (const auto& [present, text] : key->messages) {
+            QZObjectBase* entry = AtAppendStruct(messages);
+            AtSetNumber(entry, "frame", keyframe->time);
+            RValue message;
+            message.InitUndefined();
+            if (present) RValue_SetString(&message, text.c_str());
+            AtSet(entry, "message", message);
+            message.Free();
+        }
+    }
+    AtSetArrayOrZero(info, "messages", messages);
+
+    const CSequenceBaseTrack* frames = Sequence_FramesTrack(&sequence);
+    if (!frames || !frames->store) {
+        RValue undefined;
+        undefined.InitUndefined();
+        AtSet(info, "frame_info", undefined);
+        return;
+    }
+    RValue keys;
+    RValue_InitArray(&keys, RefArray_New());
+    for (const CKeyframe* keyframe : frames->store->keys) {
+        if (!keyframe) continue;
+        const CTrackKey* key = keyframe->FirstKey();
+        QZObjectBase* entry = AtAppendStruct(keys);
+        AtSetNumber(entry, "frame", keyframe->time);
+        AtSetNumber(entry, "duration", keyframe->length);
+        AtSetNumber(entry, "image_index", key ? key->asset : -1);
+    }
+    AtSetArrayOrZero(info, "frame_info", keys);
 }
 
 }  // namespace asset_texture_builtins_cpp
@@ -292,9 +359,9 @@ BUILTIN(F_SpriteGetInfo) {
     name.Free();
     const bool bitmap = sprite->spriteType == SPRITE_BITMAP;
     AtSetNumber(info, "num_subimages", bitmap && !sprite->GetFrameTPE(0).Valid() ? 0 : sprite->frameCount);
-    // Sprites carry no frame sequence here: the plain speed and no type.
-    AtSetNumber(info, "frame_speed", 1);
-    AtSetNumber(info, "frame_type", -1);
+    const CSequence* sequence = Sprite_FrameSequence(sprite);
+    AtSetNumber(info, "frame_speed", sequence ? sequence->playbackSpeed : 1);
+    AtSetNumber(info, "frame_type", sequence ? sequence->playbackSpeedType : -1);
     AtSetBool(info, "use_mask", sprite->collisionKind == 1);
     AtSetBool(info, "rotated_bounds", sprite->collisionKind == 2);
     AtSetNumber(info, "num_masks", sprite->masksBuilt ? double(sprite->builtMasks.size()) : sprite->chunkMaskCount);
@@ -303,6 +370,10 @@ BUILTIN(F_SpriteGetInfo) {
     RValue undefined;
     undefined.InitUndefined();
     AtSet(info, "nineslice", undefined);
-    AtSet(info, "frame_info", undefined);
-    AtSet(info, "messages", undefined);
+    if (sequence) {
+        AtSetFrameSequence(info, *sequence);
+    } else {
+        AtSet(info, "frame_info", undefined);
+        AtSet(info, "messages", undefined);
+    }
 }

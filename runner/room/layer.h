@@ -134,6 +134,7 @@ struct CLayerSpriteElement : CLayerElement {
     int32_t sprite = -1;
     float sequencePos = 0;
     float sequenceFactor = 1.0f;
+    float sequenceDirection = 1.0f;  // turned by a ping-pong frame sequence
     float imageIndex = 0;
     float imageSpeed = 1.0f;
     int32_t speedType = 0;

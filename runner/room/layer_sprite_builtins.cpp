@@ -2,6 +2,7 @@
 #include <strings.h>
 
 #include "runner/room/layer_builtin_support.h"
+#include "runner/sequence/sprite_sequence.h"
 
 namespace layer_builtins {
 
@@ -46,7 +47,17 @@ constexpr SpriteField kSpriteSprite{"layer_sprite_change", "layer_sprite_get_spr
                                     [](CLayerSpriteElement& e, const ArgView& a) { e.sprite = a.Int32(1); },
                                     [](const CLayerSpriteElement& e, RValue& r) { r.SetReal(e.sprite); }};
 constexpr SpriteField kSpriteIndex{"layer_sprite_index", "layer_sprite_get_index", -1,
-                                   [](CLayerSpriteElement& e, const ArgView& a) { e.imageIndex = a.Float(1); },
+                                   [](CLayerSpriteElement& e, const ArgView& a) {
+                                       // A frame-sequence sprite's head goes to the keyframe the
+                                       // index names.
+                                       float wrapped = 0, position = 0;
+                                       if (SpriteSequence_PositionOfIndex(e.sprite, a.Float(1), &wrapped, &position)) {
+                                           e.sequencePos = position;
+                                           e.imageIndex = wrapped;
+                                       } else {
+                                           e.imageIndex = a.Float(1);
+                                       }
+                                   },
                                    [](const CLayerSpriteElement& e, RValue& r) { r.SetReal(e.imageIndex); }};
 constexpr SpriteField kSpriteSpeed{"layer_sprite_speed", "layer_sprite_get_speed", 0,
                                    [](CLayerSpriteElement& e, const ArgView& a) { e.imageSpeed = a.Float(1); },

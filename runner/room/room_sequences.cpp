@@ -6,8 +6,15 @@
 #include "runner/room/room.h"
 #include "runner/sequence/sequence.h"
 #include "runner/sequence/sequence_playback.h"
+#include "runner/sequence/sprite_sequence.h"
+#include "runner/instance/instance.h"
+#include "runner/instance/instance_services.h"
 
 namespace room_sequences_cpp {
+
+// The frame rate of this update pass, which the instances' frame sequences and a re-evaluation
+// while drawing use too.
+double g_lastFps = 60;
 
 SequenceElementView ViewOf(const CLayer* layer, const CLayerSequenceElement* e) {
     SequenceElementView v;
@@ -21,6 +28,7 @@ SequenceElementView ViewOf(const CLayer* layer, const CLayerSequenceElement* e) 
     v.xscale = e->xscale;
     v.yscale = e->yscale;
     v.angle = e->angle;
+    v.blend = uint32_t(e->blend);
     v.alpha = e->alpha;
     v.changeMask = e->changeFlags;
     return v;
@@ -61,8 +69,12 @@ void Sequence_StopElement(CLayerSequenceElement* e) {
     SequenceInstance_Free(instance);
 }
 
+void Sequence_SetFrameRate(double fps) { g_lastFps = fps; }
+double Sequence_FrameRate() { return g_lastFps; }
+
 void Sequence_UpdateAll(CRoom* room, double fps) {
     if (!room) return;
+    g_lastFps = fps;
     Sequence_BeginPass();
     for (size_t i = 0; i < room->sequenceElementIds.size(); ++i)
         UpdateElement(room, room->sequenceElementIds[i], false, fps);
@@ -85,9 +97,9 @@ void Sequence_DrawElement(const RoomCullRect&, CLayer* layer, CLayerElement* ele
     if (!instance) return;
     // A change made since the step's update is evaluated before the drawing.
     SequenceElementView view = ViewOf(layer, e);
-    SequenceInstance_Update(&view, true, 60);
+    SequenceInstance_Update(&view, true, g_lastFps);
     e->changeFlags = view.changeMask;
-    SequenceInstance_Draw(instance);
+    Sequence_DrawInstance(layer, e, instance);
 }
 
 namespace room_sequences_cpp {
@@ -98,7 +110,24 @@ void AsyncEventToSequences(int32_t type, int32_t subtype) {
 }
 }  // namespace room_sequences_cpp
 
+namespace room_sequences_cpp {
+// The image step of an instance whose sprite has a frame sequence; its messages go out for its
+// layer element when it sits on one.
+bool AnimateInstance(CInstance* instance) {
+    CRoom* room = Room_Current();
+    const CLayerInstanceElement* element = room ? room->layerSet.instanceElementMap.Find(instance->id) : nullptr;
+    return SpriteSequence_AnimateInstance(instance, g_lastFps, element ? element->id : -1);
+}
+}  // namespace room_sequences_cpp
+
+void Sprite_BroadcastRoomMessages() {
+    Sprite_BroadcastMessages(BroadcastToRoomSequences, nullptr);
+    Sprite_ClearBroadcastQueue();
+}
+
 void RoomSequences_Install() {
+    SpriteSequence_Install();
+    g_InstanceServices.spriteSequenceAnimate = AnimateInstance;
     g_AsyncPassHooks.sequenceRoomEvent = AsyncEventToSequences;
     g_LayerElementServices.sequenceStart = Sequence_StartElement;
     g_LayerElementServices.sequenceStop = Sequence_StopElement;

@@ -5,6 +5,7 @@
 #include "runner/room/background.h"
 #include "runner/room/layer.h"
 #include "runner/room/room.h"
+#include "runner/sequence/sprite_sequence.h"
 #include "runner/sprite/sprite.h"
 
 namespace room_step_cpp {
@@ -42,6 +43,9 @@ void CRoom::StepLayers(double fps) {
                 auto* s = static_cast<CLayerSpriteElement*>(e);
                 const CSprite* sprite = Sprite_FromIndex(s->sprite);
                 if (!sprite) continue;
+                if (SpriteSequence_StepElement(s->sprite, s->id, fps, s->imageSpeed * s->sequenceFactor, &s->sequencePos,
+                                               &s->sequenceDirection, &s->imageIndex))
+                    continue;
                 // Its playback speed, in frames per game frame (type 1) or per second.
                 const float speed = sprite->playbackSpeed;
                 const int32_t type = sprite->playbackSpeedType;

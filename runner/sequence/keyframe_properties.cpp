@@ -66,13 +66,14 @@ RValue& GetChannels(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t a
             Script_RuntimeError("trying to access index %d from an array with %d elements", index, count);
             return result;
         }
+        // One element in the map's own order.
         result.Free();
-        result.InitObject(map[size_t(index)].second);
+        result.InitObject(map.At(index));
         return result;
     }
     // The whole list in channel order; equal channels keep their map order.
     std::vector<CTrackKey*> keys;
-    for (const auto& entry : map) keys.push_back(entry.second);
+    for (const auto& [channel, key] : map) keys.push_back(key);
     std::stable_sort(keys.begin(), keys.end(), [](const CTrackKey* a, const CTrackKey* b) { return a->channel < b->channel; });
     RefArray* array = RefArray_NewSized(count);
     for (int32_t i = 0; i < count; ++i) array->elements[i].InitObject(keys[size_t(i)]);
@@ -99,7 +100,7 @@ RValue& SetChannels(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t a
         }
     }
     CKeyframe* frame = Frame(self);
-    frame->channels.clear();
+    frame->channels.Clear();
     for (int32_t i = 0; i < array->length; ++i) {
         auto* key = static_cast<CTrackKey*>(array->elements[i].obj);
         frame->SetChannel(key->channel, key);

@@ -6,6 +6,8 @@
 #include "runner/script/value/gc.h"
 #include "runner/sequence/anim_curve.h"
 #include "runner/sequence/keyframe_properties.h"
+#include "runner/sequence/sequence.h"
+#include "runner/sequence/sequence_properties.h"
 
 CTrackKey::CTrackKey(int32_t kind_) : kind(kind_) {
     objectKind = OBJECT_KIND_TRACK_KEY;
@@ -19,6 +21,8 @@ bool CTrackKey::Mark(uint32_t* bitmap, int32_t bitCount) {
     if (embeddedCurve) GC_QueueForMarking(embeddedCurve, false);
     if (CAnimCurve* listed = AnimCurve_FromIndex(curveIndex); listed && (kind == KEY_REAL || kind == KEY_COLOUR))
         GC_QueueForMarking(listed, false);
+    if (kind == KEY_SEQUENCE)
+        if (CSequence* nested = Sequence_FromIndex(asset)) GC_QueueForMarking(nested, false);
     return true;
 }
 
@@ -36,26 +40,18 @@ bool CKeyframe::Mark(uint32_t* bitmap, int32_t bitCount) {
 
 void CKeyframe::UpdateStampFromChildren() {
     const int32_t own = changeStamp;
-    for (const auto& entry : channels)
-        if (entry.second && entry.second->IsModifiedSince(own)) changeStamp = std::max(changeStamp, entry.second->changeStamp);
+    for (const auto& [channel, key] : channels)
+        if (key && key->IsModifiedSince(own)) changeStamp = std::max(changeStamp, key->changeStamp);
 }
 
-void CKeyframe::SetChannel(int32_t channel, CTrackKey* key) {
-    for (auto& entry : channels)
-        if (entry.first == channel) {
-            entry.second = key;
-            return;
-        }
-    channels.emplace_back(channel, key);
-}
+void CKeyframe::SetChannel(int32_t channel, CTrackKey* key) { channels.Insert(channel, key); }
 
-CTrackKey* CKeyframe::Channel(int32_t channel) const {
-    for (const auto& entry : channels)
-        if (entry.first == channel) return entry.second;
-    return nullptr;
-}
+CTrackKey* CKeyframe::Channel(int32_t channel) const { return channels.Find(channel); }
 
-CKeyFrameStore::CKeyFrameStore(int32_t keyKind_) : keyKind(keyKind_) { objectKind = OBJECT_KIND_KEYFRAME_STORE; }
+CKeyFrameStore::CKeyFrameStore(int32_t keyKind_) : keyKind(keyKind_) {
+    objectKind = OBJECT_KIND_KEYFRAME_STORE;
+    SequenceProperties_InstallStore(this);
+}
 
 bool CKeyFrameStore::Mark(uint32_t* bitmap, int32_t bitCount) {
     if (!QZObjectBase::Mark(bitmap, bitCount)) return false;
@@ -81,9 +77,10 @@ bool CKeyFrameStore::AddKeyframe(float time, float length, bool stretch, bool di
     keyframe->length = length;
     keyframe->stretch = stretch;
     keyframe->disabled = disabled;
-    keyframe->channels = std::move(channels);
-    for (const auto& entry : keyframe->channels)
-        if (entry.second) GC_WriteBarrier(keyframe, entry.second);
+    for (const auto& [channel, key] : channels) {
+        keyframe->channels.Insert(channel, key);
+        if (key) GC_WriteBarrier(keyframe, key);
+    }
     keys.insert(keys.begin() + std::ptrdiff_t(at), keyframe);
     GC_WriteBarrier(this, keyframe);
     keyframe->MarkModified();

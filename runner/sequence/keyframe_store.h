@@ -1,7 +1,7 @@
 // Track keys, keyframes and keyframe stores. A key is the value of one channel of a keyframe; its
 // fields depend on the kind of track (or event store) that holds it. A keyframe is a time, a
-// length, a stretch and a disabled flag and its channel map (channel number to key, in insertion
-// order, a later key of the same channel taking the earlier one's place). A store keeps its
+// length, a stretch and a disabled flag and its channel map (channel number to key, in the map's
+// bucket order, a later key of the same channel taking the earlier one's place). A store keeps its
 // keyframes in ascending time, each time once, and answers which keyframes a moving head met and
 // which keyframe covers a time.
 #pragma once
@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "runner/sequence/key_channel_map.h"
 #include "runner/sequence/sequence_base.h"
 
 class CAnimCurve;
@@ -59,14 +60,14 @@ public:
     void SetChannel(int32_t channel, CTrackKey* key);
     // The key of the channel, or null.
     CTrackKey* Channel(int32_t channel) const;
-    // The first key in map order, or null.
-    CTrackKey* FirstKey() const { return channels.empty() ? nullptr : channels.front().second; }
+    // The key of the map's first occupied bucket, or null.
+    CTrackKey* FirstKey() const { return channels.First(); }
 
     float time = 0;
     float length = 0;
     bool stretch = false;
     bool disabled = false;
-    std::vector<std::pair<int32_t, CTrackKey*>> channels;
+    KeyChannelMap channels;
 };
 
 // Up to two segments of head travel, each the first and last keyframe met in travel order (-1:
@@ -83,7 +84,8 @@ public:
     bool Mark(uint32_t* bitmap, int32_t bitCount) override;
     void UpdateStampFromChildren() override;
 
-    // A keyframe in time order; false (the caller keeps the channels) when one is at that time.
+    // A keyframe in time order, its channels inserted into its map in the order given; false (the
+    // caller keeps the channels) when one is at that time.
     bool AddKeyframe(float time, float length, bool stretch, bool disabled,
                      std::vector<std::pair<int32_t, CTrackKey*>> channels);
     int32_t GetKeyCount() const { return int32_t(keys.size()); }

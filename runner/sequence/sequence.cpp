@@ -1,5 +1,7 @@
 #include "runner/sequence/sequence.h"
 
+#include "runner/instance/instance.h"
+
 #include <cmath>
 
 #include "runner/script/value/gc.h"
@@ -137,6 +139,13 @@ bool CSequenceInstance::Mark(uint32_t* bitmap, int32_t bitCount) {
     if (!QZObjectBase::Mark(bitmap, bitCount)) return false;
     if (CSequence* s = Sequence_FromIndex(sequence)) GC_QueueForMarking(s, false);
     if (nodes) GC_QueueForMarking(nodes, false);
+    for (int32_t slot = 0; slot < trackInstances.BucketCount(); ++slot) {
+        if (!trackInstances.Occupied(slot)) continue;
+        const TrackInstanceState& state = trackInstances.ValueAt(slot);
+        if (state.key) GC_QueueForMarking(state.key, false);
+        if (CInstance* shown = state.instanceId >= 0 ? CInstance::FindById(state.instanceId) : nullptr)
+            GC_QueueForMarking(shown, false);
+    }
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "runner/sequence/keyframe_store.h"
+#include "runner/sequence/object_path_map.h"
 #include "runner/sequence/sequence_track.h"
 
 enum SequenceLoopMode : int32_t { SEQUENCE_PLAY_ONCE = 0, SEQUENCE_LOOP = 1, SEQUENCE_PINGPONG = 2 };
@@ -47,11 +48,20 @@ public:
     std::map<int32_t, int32_t> eventBindings;
 };
 
+// The playback of one audio key occurrence: its own emitter, the voice playing (-1: none) and the
+// direction the head moved in when the voice started.
+struct TrackAudioState {
+    int32_t voice = -1;
+    int32_t direction = 1;
+    int32_t emitter = -1;
+};
+
 // The instance made by an instance track occurrence.
 struct TrackInstanceState {
-    int32_t objectIndex = -1;
-    int32_t instanceId = -1;
-    bool created = false;
+    CTrackKey* key = nullptr;
+    int32_t overrideObject = -1;  // made in place of the key's object at the first update
+    int32_t instanceId = -1;      // the instance showing the key
+    bool created = false;         // the sequence made it (and destroys it on an override)
 };
 
 class CSequenceInstance final : public CSequenceBaseClass {
@@ -78,8 +88,15 @@ public:
     // The element's placement at the last update, which drawing starts from.
     float world[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     // Keyed by the evaluation path (the objects from the sequence down to the key).
-    std::map<std::vector<const void*>, int32_t> audioVoices;
-    std::map<std::vector<const void*>, TrackInstanceState> trackInstances;
+    ObjectPathMap<TrackAudioState> audioVoices;
+    bool audioPrepared = false;
+    ObjectPathMap<TrackInstanceState> trackInstances;
+    // Particle tracks, by track id: the system the drawing made and the asset it was made from.
+    std::map<int32_t, int32_t> particleSystems;
+    std::map<int32_t, int32_t> particleAssets;
+    // The object and instance an instance track's first key is replaced by (-1: none).
+    int32_t overrideObject = -1;
+    int32_t overrideInstance = -1;
 };
 
 // --- the manager ---
@@ -116,5 +133,8 @@ const std::vector<const void*>& SequenceObjectStack_Path();
 // refused (with a message) and lists nothing.
 bool Sequence_Load(const uint8_t* body, uint32_t length);
 bool Sequence_LoadFrom(const uint8_t* image, uint32_t imageSize, const uint8_t* body, uint32_t length);
+// One sequence record at an offset of the image, listed nowhere (a sprite's frame sequence); null,
+// after saying why on the debug console, when the record leaves the image.
+CSequence* Sequence_LoadRecord(const uint8_t* image, uint32_t imageSize, uint32_t at);
 // Binds the event members and moment methods by their function names; always true.
 bool Sequence_Prepare();

@@ -8,7 +8,10 @@
 #include "runner/script/value/gc.h"
 #include "runner/script/value/ref_array.h"
 #include "runner/script/value/ref_string.h"
+#include "runner/instance/object_type.h"
+#include "runner/script/code/builtin_kit.h"
 #include "runner/sequence/sequence.h"
+#include "runner/sequence/sequence_playback.h"
 
 namespace sequence_builtins_cpp {
 
@@ -275,6 +278,29 @@ BUILTIN(F_SequenceKeyframedataNew) {
     SetStructResult(result, new CTrackKey(KeyKindOf(type)));
 }
 
+// The instance tracks of a playing instance take another object or an existing instance for the
+// keys of one object (or of every object: all, -3).
+BUILTIN(F_SequenceInstanceOverrideObject) {
+    ArgView a(argc, args);
+    result.SetReal(-1);
+    if (argc != 3) return Script_RuntimeErrorText("sequence_instance_override_object() - wrong number of arguments");
+    QZObjectBase* object = a.Kind(0) == VALUE_OBJECT ? a[0].obj : nullptr;
+    auto* instance = object && object->objectKind == OBJECT_KIND_SEQUENCE_INSTANCE
+                         ? static_cast<CSequenceInstance*>(object)
+                         : nullptr;
+    CSequence* sequence = instance ? Sequence_FromIndex(instance->sequence) : nullptr;
+    if (!sequence)
+        return Script_RuntimeErrorText("sequence_instance_override_object() - specified sequence instance is not valid");
+    const bool all = a.Kind(1) != VALUE_OBJECT && a.Kind(1) != VALUE_STRING && a.Real(1) == -3;
+    const int32_t replace = all ? -3 : a.RefBounded(1, REFTYPE_OBJECT, Object_Count(), nullptr);
+    const int32_t replacement = a.Int32(2);
+    SequenceObjectStack_Push(sequence);
+    struct Pop {
+        ~Pop() { SequenceObjectStack_Pop(); }
+    } pop;
+    SequenceInstance_CreateInstances(instance, sequence->firstTrack, replace, replacement, -1);
+}
+
 void Sequence_RegisterFunctions() {
     static constexpr BuiltinFunctionEntry kRows[] = {
         {"sequence_create", F_SequenceCreate, 0},
@@ -300,6 +326,7 @@ void Sequence_RegisterFunctions() {
         {"sequence_keyframe_new", F_SequenceKeyframeNew, 1},
         {"sequence_keyframedata_new", F_SequenceKeyframedataNew, 1},
         {"sequence_track_new", F_SequenceTrackNew, 1},
+        {"sequence_instance_override_object", F_SequenceInstanceOverrideObject, 3},
     };
     Builtins_Register(kRows);
 }

@@ -178,14 +178,9 @@ void ReadKeyframes(Reader& r, CSequenceBaseTrack* track, LoadState& state) {
         if (!r.Fits(channels, 8)) return;
         std::vector<std::pair<int32_t, CTrackKey*>> map;
         for (int32_t c = 0; c < channels && r.Ok(); ++c) {
+            // The map takes them in file order; a later key of a channel replaces the earlier.
             CTrackKey* key = ReadKey(r, target->keyKind, state);
-            bool replaced = false;
-            for (auto& entry : map)
-                if (entry.first == key->channel) {
-                    entry.second = key;
-                    replaced = true;
-                }
-            if (!replaced) map.emplace_back(key->channel, key);
+            map.emplace_back(key->channel, key);
         }
         if (r.Ok()) target->AddKeyframe(time, length, stretch, disabled, std::move(map));
     }
@@ -263,13 +258,7 @@ void ReadEventKeyframes(Reader& r, CSequence* s, CKeyFrameStore* store, bool mom
                     key->messages.emplace_back(text != nullptr, text ? text : "");
                 }
             }
-            bool replaced = false;
-            for (auto& entry : map)
-                if (entry.first == key->channel) {
-                    entry.second = key;
-                    replaced = true;
-                }
-            if (!replaced) map.emplace_back(key->channel, key);
+            map.emplace_back(key->channel, key);
         }
         if (r.Ok()) store->AddKeyframe(time, 0, stretch, disabled, std::move(map));
     }
@@ -344,6 +333,22 @@ bool Sequence_LoadFrom(const uint8_t* bytes, uint32_t size, const uint8_t* body,
     return true;
 }
 
+CSequence* Sequence_LoadRecord(const uint8_t* bytes, uint32_t size, uint32_t at) {
+    const ImageReader image(bytes, size);
+    LoadState state;
+    auto* s = new CSequence();
+    Reader r(image, at);
+    ReadSequence(r, s, state);
+    if (!r.Ok()) {
+        DebugConsole.Output("SPRT: frame sequence %s\n", r.Why());
+        for (CAnimCurve* curve : state.listedCurves) AnimCurve_Remove(curve);
+        return nullptr;  // unreferenced: the collector frees it
+    }
+    s->index = -1;
+    s->fromGameData = true;
+    return s;
+}
+
 bool Sequence_Load(const uint8_t* body, uint32_t length) {
     return Sequence_LoadFrom(DataFile_Image(), DataFile_Size(), body, length);
 }
@@ -356,7 +361,7 @@ bool Sequence_Prepare() {
         if (!s) continue;
         for (const auto& [event, function] : s->eventBindings) {
             RValue method;
-            method.SetReal(-1);
+            method.InitReal(-1);
             if (event < 0 || event > 6 || !Method_NewFromIndex(&method, function)) continue;
             if (method.Kind() == VALUE_OBJECT) s->AddNamedValue(kMembers[event], method, 0);
             method.Free();
@@ -367,7 +372,7 @@ bool Sequence_Prepare() {
             int32_t function = -1;
             if (key->hasText && Function_Find(key->text.c_str(), &function)) {
                 RValue method;
-                method.SetReal(-1);
+                method.InitReal(-1);
                 if (Method_NewFromIndex(&method, function) && method.Kind() == VALUE_OBJECT) {
                     key->AddNamedValue("event", method, 0);
                     GC_WriteBarrier(key, method.obj);

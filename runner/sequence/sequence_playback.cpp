@@ -21,15 +21,11 @@
 
 namespace sequence_playback_cpp {
 
-struct MessageEntry {
-    CKeyframe* keyframe;
-    int32_t elementId;
-};
 struct MomentEntry {
     CKeyframe* keyframe;
     CSequenceInstance* instance;
 };
-std::vector<MessageEntry> g_messages;
+std::vector<SequenceQueuedMessage> g_messages;
 std::vector<MomentEntry> g_moments;
 SequenceEventCounts g_lastCounts;
 
@@ -73,219 +69,10 @@ void RunMethodMember(QZObjectBase* holder, const char* member, CSequenceInstance
     result.Free();
 }
 
-// --- the node tree ---
-
-void BuildLocalMatrix(TrackEvalValues& v) {
-    GRMatrix t = Matrix_Identity(), s = Matrix_Identity(), r{}, p = Matrix_Identity(), a{}, b{};
-    t[12] = -v.originX;
-    t[13] = -v.originY;
-    s[0] = v.scaleX;
-    s[5] = v.scaleY;
-    Matrix_BuildRotationZ(r.data(), v.rotation);
-    p[12] = v.x;
-    p[13] = v.y;
-    Matrix_Multiply(a.data(), t.data(), s.data());
-    Matrix_Multiply(b.data(), a.data(), r.data());
-    Matrix_Multiply(v.matrix, b.data(), p.data());
-}
-
-// What only the parent set is copied; colours, gain, pitch, falloff and image speed multiply,
-// colour add and image index add.
-void CombineWithParent(TrackEvalValues& v, const TrackEvalValues& parent) {
-    for (int c = 0; c < 4; ++c) {
-        v.colourMultiply[c] *= parent.colourMultiply[c];
-        v.colourAdd[c] += parent.colourAdd[c];
-    }
-    v.gain *= parent.gain;
-    v.pitch *= parent.pitch;
-    v.falloff *= parent.falloff;
-    v.imageSpeed *= parent.imageSpeed;
-    v.imageIndex += parent.imageIndex;
-    v.setMask |= parent.setMask;
-}
-
-void AudioTrack_Update(CSequenceInstance* inst, const CSequence* seq, TrackEvalNode* node, const float* world,
-                       CSequenceBaseTrack* track, float head, float previous, float direction) {
-    TrackEvalValues& v = node->values;
-    v.emitterIndex = v.soundIndex = -1;
-    const CKeyFrameStore* store = track->GetSourceKeyframeStore();
-    if (!store) return;
-    int32_t current = store->FindKeyAtTime(head, seq->length);
-    if (inst->finished || inst->paused || !track->Visible()) current = -1;
-    for (int32_t k = 0; k < store->GetKeyCount(); ++k) {
-        CKeyframe* keyframe = store->keys[size_t(k)];
-        for (const auto& [channel, key] : keyframe->channels) {
-            if (!key) continue;
-            SequenceObjectStack_Push(keyframe);
-            SequenceObjectStack_Push(key);
-            const std::vector<const void*> path = SequenceObjectStack_Path();
-            SequenceObjectStack_Pop();
-            SequenceObjectStack_Pop();
-            auto at = inst->audioVoices.find(path);
-            if (k != current) {
-                if (at != inst->audioVoices.end() && at->second >= 0) {
-                    Audio_StopSoundCore(at->second);
-                    at->second = -1;
-                }
-                continue;
-            }
-            if (key->asset < 0) continue;
-            int32_t& voice = inst->audioVoices[path];
-            if (at == inst->audioVoices.end()) voice = -1;
-            // Playing against the direction it started in: start again.
-            if (voice >= 0 && (head - previous) * direction <= 0) {
-                Audio_StopSoundCore(voice);
-                voice = -1;
-            }
-            if (voice < 0) {
-                AudioPlayRequest request;
-                Audio_InitPlayParams(&request);
-                request.kind = 2;
-                request.sound = key->asset;
-                request.priority = 1.0;
-                request.loop = key->playbackMode == 0;
-                request.gain = double(inst->volume * v.gain * seq->volume);
-                request.pitch = v.pitch;
-                request.x = world[12];
-                request.y = world[13];
-                voice = Audio_PlaySound(request);
-            }
-            v.soundIndex = key->asset;
-            v.voice = voice;
-        }
-    }
-}
-
-void InstanceTrack_Update(CSequenceInstance* inst, const CSequence* seq, TrackEvalNode* node, const float* world,
-                          CSequenceBaseTrack* track, float head, const SequenceElementView* element) {
-    TrackEvalValues& v = node->values;
-    v.instanceId = -4;
-    const CKeyFrameStore* store = track->GetSourceKeyframeStore();
-    if (!store) return;
-    const float angle = -std::atan2(world[1], world[0]) / kDegToRad;
-    const float sx = std::sqrt(world[0] * world[0] + world[1] * world[1]);
-    const float sy = std::sqrt(world[4] * world[4] + world[5] * world[5]);
-    const int32_t current = store->FindKeyAtTime(head, seq->length);
-    for (int32_t k = 0; k < store->GetKeyCount(); ++k) {
-        CKeyframe* keyframe = store->keys[size_t(k)];
-        for (const auto& [channel, key] : keyframe->channels) {
-            if (!key) continue;
-            SequenceObjectStack_Push(keyframe);
-            SequenceObjectStack_Push(key);
-            const auto at = inst->trackInstances.find(SequenceObjectStack_Path());
-            SequenceObjectStack_Pop();
-            SequenceObjectStack_Pop();
-            if (at == inst->trackInstances.end()) continue;
-            CInstance* driven = CInstance::FindById(at->second.instanceId);
-            if (!driven) continue;
-            driven->instanceFlags |= INSTANCE_IN_SEQUENCE;
-            driven->sequenceOwner = inst;
-            if (k != current) {
-                driven->instanceFlags &= ~uint32_t(INSTANCE_VISIBLE);
-                continue;
-            }
-            v.instanceId = driven->id;
-            driven->instanceFlags |= INSTANCE_VISIBLE;
-            const uint64_t mask = v.setMask | (element ? element->changeMask : 0);
-            if ((mask & (1ull << PARAM_POSITION)) || (element && (element->layerX != 0 || element->layerY != 0)))
-                driven->SetPosition(world[12], world[13]);
-            if (mask & (1ull << PARAM_ROTATION)) driven->SetImageAngle(angle);
-            if (mask & (1ull << PARAM_SCALE)) {
-                driven->imageXScale = sx;
-                driven->imageYScale = sy;
-            }
-            if (mask & (1ull << PARAM_COLOUR_MULTIPLY)) {
-                auto byte = [](float f) { return uint32_t(std::fmin(std::fmax(f, 0.0f), 1.0f) * 255.0f); };
-                driven->imageBlend = byte(v.colourMultiply[0]) | byte(v.colourMultiply[1]) << 8 | byte(v.colourMultiply[2]) << 16;
-                driven->imageAlpha = v.colourMultiply[3];
-            }
-            if (mask & (1ull << PARAM_IMAGE_SPEED)) driven->imageSpeed = v.imageSpeed;
-            if (mask & (1ull << PARAM_IMAGE_INDEX)) driven->imageIndex = v.imageIndex;
-        }
-    }
-}
-
-void EvaluateTracks(const SequenceElementView* element, const CSequence* seq, CSequenceInstance* inst,
-                    TrackEvalNode** slot, TrackEvalNode* parentNode, const float* world, CSequenceBaseTrack* parentTrack,
-                    CSequenceBaseTrack* first, float head, float previous, float direction, bool forced) {
-    for (CSequenceBaseTrack* track = first; track; track = track->next) {
-        if (track->IsValueTrack() || !track->Enabled()) continue;
-        SequenceObjectStack_Push(track);
-        TrackEvalNode* node = *slot;
-        if (!node) {
-            node = new TrackEvalNode();
-            node->parent = parentNode;
-            *slot = node;
-            GC_WriteBarrier(parentNode ? static_cast<QZObjectBase*>(parentNode) : inst, node);
-        }
-        node->track = track;
-        GC_WriteBarrier(node, track);
-        TrackEvalValues& v = node->values;
-        const bool evaluate = forced || head != v.lastPosition;
-        if (evaluate) {
-            const uint32_t inherit =
-                parentNode ? uint32_t(~parentNode->values.setMask) | uint32_t(parentNode->values.carriedMask) : ~0u;
-            Track_EvaluateIntoNode(track, head, seq->length, &v, inherit);
-            v.lastPosition = head;
-            BuildLocalMatrix(v);
-            if (parentNode) CombineWithParent(v, parentNode->values);
-            if (track->type == TRACK_GRAPHIC) {
-                const CKeyFrameStore* store = track->GetSourceKeyframeStore();
-                const int32_t at = store ? store->FindKeyAtTime(head, seq->length) : -1;
-                const CTrackKey* key = at >= 0 ? store->keys[size_t(at)]->FirstKey() : nullptr;
-                v.spriteIndex = key ? key->asset : -1;
-            }
-        }
-        (void)parentTrack;
-        GRMatrix placed{};
-        Matrix_Multiply(placed.data(), v.matrix, world);
-        if (track->type == TRACK_AUDIO) AudioTrack_Update(inst, seq, node, placed.data(), track, head, previous, direction);
-        if (track->type == TRACK_INSTANCE) InstanceTrack_Update(inst, seq, node, placed.data(), track, head, element);
-        EvaluateTracks(element, seq, inst, &node->firstChild, node, placed.data(), track, track->firstChild, head,
-                       previous, direction, evaluate);
-        SequenceObjectStack_Pop();
-        slot = &node->next;
-    }
-}
-
-// Instances for every instance-track key, made once per instance at (0, 0) on the layer.
-void CreateTrackInstances(CSequenceInstance* inst, CSequenceBaseTrack* first, int32_t layerId, int32_t depth) {
-    if (depth > 32) return;
-    for (CSequenceBaseTrack* track = first; track; track = track->next) {
-        SequenceObjectStack_Push(track);
-        if (track->type == TRACK_INSTANCE && track->store) {
-            for (CKeyframe* keyframe : track->store->keys)
-                for (const auto& [channel, key] : keyframe->channels) {
-                    if (!key || key->asset < 0) continue;
-                    SequenceObjectStack_Push(keyframe);
-                    SequenceObjectStack_Push(key);
-                    const std::vector<const void*> path = SequenceObjectStack_Path();
-                    SequenceObjectStack_Pop();
-                    SequenceObjectStack_Pop();
-                    if (inst->trackInstances.count(path)) continue;
-                    CInstance* made = layerId == -1 ? Command_InstanceCreateDepth(key->asset, 0, 0, 0, inst, nullptr)
-                                                    : Command_InstanceCreateLayer(key->asset, 0, 0, layerId, inst, nullptr);
-                    if (!made) continue;
-                    inst->trackInstances[path] = TrackInstanceState{key->asset, made->id, true};
-                    GC_WriteBarrier(inst, made);
-                }
-        }
-        if (track->type == TRACK_SEQUENCE && track->store)
-            for (CKeyframe* keyframe : track->store->keys)
-                if (CTrackKey* key = keyframe->FirstKey())
-                    if (CSequence* nested = Sequence_FromIndex(key->asset)) {
-                        SequenceObjectStack_Push(nested);
-                        CreateTrackInstances(inst, nested->firstTrack, layerId, depth + 1);
-                        SequenceObjectStack_Pop();
-                    }
-        CreateTrackInstances(inst, track->firstChild, layerId, depth + 1);
-        SequenceObjectStack_Pop();
-    }
-}
-
 void AttachTrackInstances(CSequenceInstance* inst, bool attach) {
-    for (const auto& [path, state] : inst->trackInstances) {
-        CInstance* driven = CInstance::FindById(state.instanceId);
+    for (int32_t slot = 0; slot < inst->trackInstances.BucketCount(); ++slot) {
+        if (!inst->trackInstances.Occupied(slot)) continue;
+        CInstance* driven = CInstance::FindById(inst->trackInstances.ValueAt(slot).instanceId);
         if (!driven) continue;
         if (attach) {
             driven->instanceFlags |= INSTANCE_IN_SEQUENCE;
@@ -298,11 +85,14 @@ void AttachTrackInstances(CSequenceInstance* inst, bool attach) {
 }
 
 void StopVoices(CSequenceInstance* inst) {
-    for (auto& [path, voice] : inst->audioVoices)
-        if (voice >= 0) {
-            Audio_StopSoundCore(voice);
-            voice = -1;
+    for (int32_t slot = 0; slot < inst->audioVoices.BucketCount(); ++slot) {
+        if (!inst->audioVoices.Occupied(slot)) continue;
+        TrackAudioState& state = inst->audioVoices.ValueAt(slot);
+        if (state.voice >= 0) {
+            Audio_StopSoundCore(state.voice);
+            state.voice = -1;
         }
+    }
 }
 
 }  // namespace sequence_playback_cpp
@@ -326,7 +116,8 @@ void SequenceInstance_Update(SequenceElementView* e, bool evaluateOnly, double f
     if (!inst->started) {
         if (seq) {
             SequenceObjectStack_Push(seq);
-            CreateTrackInstances(inst, seq->firstTrack, e->layerId, 0);
+            SequenceInstance_CreateInstances(inst, seq->firstTrack, -1, -1, e->layerId);
+            SequenceInstance_CreateAudioEmitters(inst, seq->firstTrack);
             SequenceObjectStack_Pop();
         }
         inst->started = true;
@@ -357,8 +148,8 @@ void SequenceInstance_Update(SequenceElementView* e, bool evaluateOnly, double f
         Matrix_Multiply(world.data(), b.data(), p.data());
     }
     std::copy(world.begin(), world.end(), inst->world);
-    EvaluateTracks(e, seq, inst, &inst->nodes, nullptr, world.data(), nullptr, seq->firstTrack, inst->headPosition,
-                   inst->lastHeadPosition, inst->headDirection, e->changeMask != 0);
+    Sequence_EvaluateTracks(e, seq, inst, world.data(), inst->headPosition, inst->lastHeadPosition,
+                            inst->headDirection, fps);
     if (moving) {
         QueuePassed(inst, seq, seq->messageEvents, fps, [&](CKeyframe* k) { g_messages.push_back({k, e->id}); });
         QueuePassed(inst, seq, seq->momentEvents, fps, [&](CKeyframe* k) { g_moments.push_back({k, inst}); });
@@ -372,17 +163,17 @@ void SequenceInstance_Update(SequenceElementView* e, bool evaluateOnly, double f
     SequenceObjectStack_Pop();
 }
 
-void Sequence_DeliverEvents(void (*onMessage)(void* context), void* context) {
-    g_lastCounts = SequenceEventCounts{};
-    for (size_t i = 0; i < g_messages.size(); ++i) {
-        const MessageEntry entry = g_messages[i];
+void Sequence_DeliverMessages(const std::vector<SequenceQueuedMessage>& queue, const char* kind,
+                              void (*onMessage)(void* context), void* context) {
+    for (size_t i = 0; i < queue.size(); ++i) {
+        const SequenceQueuedMessage entry = queue[i];
         const CTrackKey* key = entry.keyframe ? entry.keyframe->FirstKey() : nullptr;
         if (!key) continue;
         for (size_t m = 0; m < key->messages.size(); ++m) {
             const char* keys[3] = {"event_type", "element_id", "message"};
             const double reals[3] = {0, double(entry.elementId), 0};
             const std::string text = key->messages[m].second;
-            const char* texts[3] = {"sequence event", nullptr, text.c_str()};
+            const char* texts[3] = {kind, nullptr, text.c_str()};
             const int32_t map = DsMap_CreateFromPairs(3, keys, reals, texts);
             g_GameVariables.eventDataMap = map;
             ++g_lastCounts.messages;
@@ -393,6 +184,11 @@ void Sequence_DeliverEvents(void (*onMessage)(void* context), void* context) {
             g_GameVariables.eventDataMap = -1;
         }
     }
+}
+
+void Sequence_DeliverEvents(void (*onMessage)(void* context), void* context) {
+    g_lastCounts = SequenceEventCounts{};
+    Sequence_DeliverMessages(g_messages, "sequence event", onMessage, context);
     for (size_t i = 0; i < g_moments.size(); ++i) {
         const MomentEntry entry = g_moments[i];
         CTrackKey* key = entry.keyframe ? entry.keyframe->FirstKey() : nullptr;
@@ -425,75 +221,62 @@ void Sequence_RunMember(CSequenceInstance* instance, const char* member) {
 void SequenceInstance_Pause(CSequenceInstance* instance) {
     if (!instance || instance->paused) return;
     instance->paused = true;
-    for (const auto& [path, voice] : instance->audioVoices)
+    for (int32_t slot = 0; slot < instance->audioVoices.BucketCount(); ++slot) {
+        if (!instance->audioVoices.Occupied(slot)) continue;
+        const int32_t voice = instance->audioVoices.ValueAt(slot).voice;
         if (voice >= 0 && !Audio_IsPausedCore(voice)) Audio_PauseSoundCore(voice);
+    }
     AttachTrackInstances(instance, false);
 }
 
 void SequenceInstance_Resume(CSequenceInstance* instance) {
     if (!instance || !instance->paused) return;
     instance->paused = false;
-    for (const auto& [path, voice] : instance->audioVoices)
+    for (int32_t slot = 0; slot < instance->audioVoices.BucketCount(); ++slot) {
+        if (!instance->audioVoices.Occupied(slot)) continue;
+        const int32_t voice = instance->audioVoices.ValueAt(slot).voice;
         if (voice >= 0 && Audio_IsPausedCore(voice)) Audio_ResumeSoundCore(voice);
+    }
 }
 
 void CSequenceInstance::DetachWeakRefs() {
-    StopVoices(this);
-    audioVoices.clear();
+    for (int32_t slot = 0; slot < audioVoices.BucketCount(); ++slot) {
+        if (!audioVoices.Occupied(slot)) continue;
+        const TrackAudioState& state = audioVoices.ValueAt(slot);
+        if (state.voice >= 0) Audio_StopSoundCore(state.voice);
+        if (Audio_EmitterExists(state.emitter)) Audio_EmitterFree(state.emitter);
+    }
+    audioVoices.Clear();
     QZObjectBase::DetachWeakRefs();
 }
 
 void SequenceInstance_Free(CSequenceInstance* instance) {
     if (!instance) return;
-    for (auto& [path, state] : instance->trackInstances) {
+    // In bucket order; a destroy event may change the map, so each slot is read afresh.
+    auto& instances = instance->trackInstances;
+    for (int32_t slot = 0; slot < instances.BucketCount(); ++slot) {
+        if (!instances.Occupied(slot)) continue;
+        const TrackInstanceState state = instances.ValueAt(slot);
+        instances.ValueAt(slot).instanceId = -1;
         if (state.instanceId < 0) continue;
         CInstance* driven = CInstance::FindById(state.instanceId);
         if (!driven) continue;
         driven->instanceFlags &= ~uint32_t(INSTANCE_IN_SEQUENCE | 0x800000u);
         driven->sequenceOwner = nullptr;
         if (state.created) Command_InstanceDestroy(driven);
-        state.instanceId = -1;
     }
-    StopVoices(instance);
+    for (int32_t slot = 0; slot < instance->audioVoices.BucketCount(); ++slot) {
+        if (!instance->audioVoices.Occupied(slot)) continue;
+        TrackAudioState& state = instance->audioVoices.ValueAt(slot);
+        if (!Audio_EmitterExists(state.emitter)) continue;
+        if (state.voice >= 0) Audio_StopSoundCore(state.voice);
+        Audio_EmitterFree(state.emitter);
+        state.voice = state.emitter = -1;
+    }
+    for (const auto& [track, system] : instance->particleSystems)
+        if (system != -1 && g_SequenceParticleServices.destroy) g_SequenceParticleServices.destroy(system);
+    instance->particleSystems.clear();
+    instance->particleAssets.clear();
     SequenceInstance_Unlist(instance);
 }
 
-// --- drawing ---
-
-namespace sequence_playback_cpp {
-
-void DrawNodes(const CSequenceInstance* inst, const CSequence* seq, const TrackEvalNode* node, const float* world) {
-    for (; node; node = node->next) {
-        const CSequenceBaseTrack* track = node->track;
-        if (!track || !track->Visible()) continue;
-        const TrackEvalValues& v = node->values;
-        GRMatrix placed{};
-        Matrix_Multiply(placed.data(), v.matrix, world);
-        if (track->type == TRACK_GRAPHIC && v.spriteIndex >= 0) {
-            if (const CSprite* sprite = Sprite_FromIndex(v.spriteIndex)) {
-                const CKeyFrameStore* store = const_cast<CSequenceBaseTrack*>(track)->GetSourceKeyframeStore();
-                const int32_t at = store ? store->FindKeyAtTime(inst->headPosition, seq->length) : -1;
-                float frame = at >= 0 ? inst->headPosition - store->keys[size_t(at)]->time : 0;
-                if (v.setMask & (1ull << PARAM_IMAGE_SPEED)) frame = v.imageFrameOffset;
-                if (v.setMask & (1ull << PARAM_IMAGE_INDEX)) frame = v.imageIndex;
-                const float angle = -std::atan2(placed[1], placed[0]) / kDegToRad;
-                const float sx = std::sqrt(placed[0] * placed[0] + placed[1] * placed[1]);
-                const float sy = std::sqrt(placed[4] * placed[4] + placed[5] * placed[5]);
-                auto byte = [](float f) { return uint32_t(std::fmin(std::fmax(f, 0.0f), 1.0f) * 255.0f); };
-                const uint32_t colour = byte(v.colourMultiply[0]) | byte(v.colourMultiply[1]) << 8 |
-                                        byte(v.colourMultiply[2]) << 16;
-                sprite->DrawExt(std::floor(frame), placed[12], placed[13], sx, sy, angle, colour, v.colourMultiply[3]);
-            }
-        }
-        DrawNodes(inst, seq, node->firstChild, placed.data());
-    }
-}
-
-}  // namespace sequence_playback_cpp
-
-void SequenceInstance_Draw(CSequenceInstance* instance) {
-    if (!instance) return;
-    const CSequence* seq = Sequence_FromIndex(instance->sequence);
-    if (!seq) return;
-    DrawNodes(instance, seq, instance->nodes, instance->world);
-}

@@ -6,9 +6,25 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class CSequence;
+class CSequenceBaseTrack;
 class CSequenceInstance;
+
+// What particle tracks use of the particle systems (the particle module fills it).
+struct SequenceParticleServices {
+    // A system made from the asset, drawn and stepped only by its track; -1 when it cannot be made.
+    int32_t (*createFromAsset)(int32_t asset) = nullptr;
+    void (*destroy)(int32_t system) = nullptr;
+    void (*setMatrix)(int32_t system, const float* matrix) = nullptr;
+    // One step of the system.
+    void (*update)(int32_t system) = nullptr;
+    // The sequence looped: every emitter's delay restarts, the burst emitters due fire at once.
+    void (*burstAtWrap)(int32_t system) = nullptr;
+    void (*draw)(int32_t system, uint32_t colour, float alpha) = nullptr;
+};
+extern SequenceParticleServices g_SequenceParticleServices;
 
 // What the update reads of a sequence layer element.
 struct SequenceElementView {
@@ -21,6 +37,34 @@ struct SequenceElementView {
     float alpha = 1;
     uint64_t changeMask = 0;  // cleared by the update
 };
+
+// The evaluation of the instance's tracks at the head into its nodes (world: the element's
+// placement, restored on return), with the playback of audio, instance and particle tracks.
+void Sequence_EvaluateTracks(const SequenceElementView* element, const CSequence* seq, CSequenceInstance* inst,
+                             float* world, float head, float previous, float direction, double fps);
+// The instances of instance-track keys, nested sequences included (made once, at the first
+// update). replace: the object whose keys take the replacement (-1 none, -3 every object);
+// replacement: an object index, or from 10000 up the id of an instance to use.
+void SequenceInstance_CreateInstances(CSequenceInstance* inst, CSequenceBaseTrack* first, int32_t replace,
+                                      int32_t replacement, int32_t layerId);
+// One audio emitter for each audio key occurrence that has none yet.
+void SequenceInstance_CreateAudioEmitters(CSequenceInstance* inst, CSequenceBaseTrack* first);
+// A local head wrapped by a loop mode; in ping-pong an odd repetition mirrors it and turns
+// *direction (when given) to -1.
+float Sequence_WrapLocalHead(float head, int32_t mode, float length, float* direction);
+
+class CKeyframe;
+
+// A message keyframe a head passed, with the layer element it was passed for.
+struct SequenceQueuedMessage {
+    CKeyframe* keyframe;
+    int32_t elementId;
+};
+// Delivers each text of each queued keyframe (entries appended meanwhile too): a ds_map of
+// "event_type" (the kind given), "element_id" and "message" in event_data, onMessage first, then
+// every instance's broadcast event; the map goes afterwards and event_data is -1 again.
+void Sequence_DeliverMessages(const std::vector<SequenceQueuedMessage>& queue, const char* kind,
+                              void (*onMessage)(void* context), void* context);
 
 // Empties the message and moment queues (the start of a room's sequence pass).
 void Sequence_BeginPass();
@@ -35,8 +79,6 @@ void Sequence_RunEventScript(CSequenceInstance* instance, int32_t type, int32_t 
 // A member of the instance's sequence run with the instance as self, unless paused or finished
 // ("event_step", "event_async_system", "event_broadcast_message", ...).
 void Sequence_RunMember(CSequenceInstance* instance, const char* member);
-// Draws the evaluated graphic tracks of the instance.
-void SequenceInstance_Draw(CSequenceInstance* instance);
 void SequenceInstance_Pause(CSequenceInstance* instance);
 void SequenceInstance_Resume(CSequenceInstance* instance);
 

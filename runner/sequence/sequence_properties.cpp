@@ -8,6 +8,7 @@
 #include "runner/script/error/error.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/value/gc.h"
+#include "runner/script/value/js_protocol.h"
 #include "runner/script/value/ref_array.h"
 #include "runner/script/value/ref_string.h"
 #include "runner/sequence/sequence.h"
@@ -153,6 +154,13 @@ RValue& ReplaceKeyframes(CKeyFrameStore* store, const char* corrupt, RValue& res
     }
     store->MarkModified();
     return result;
+}
+
+RValue& StoreGetKeyframes(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t argc, RValue** args) {
+    return ReadList(static_cast<CKeyFrameStore*>(self)->keys, result, argc, args);
+}
+RValue& StoreSetKeyframes(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t argc, RValue** args) {
+    return ReplaceKeyframes(static_cast<CKeyFrameStore*>(self), "Sequence data is corrupted", result, argc, args);
 }
 
 template <CKeyFrameStore* CSequence::*Store>
@@ -470,6 +478,131 @@ RValue& NodeGetChildren(QZObjectBase* self, QZObjectBase*, RValue& result, int32
 }
 
 using V = TrackEvalValues;
+// Nested sequences: the node's sequence when its track is a sequence track and holds one.
+RValue& NodeGetSequenceId(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t argc, RValue** args) {
+    if (!NotIndexed(argc, args, 0)) return result;
+    const TrackEvalNode* n = Node(self);
+    result.SetReal(n->track && n->track->type == TRACK_SEQUENCE ? n->values.sequenceId : -1);
+    return result;
+}
+RValue& NodeGetSequence(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t argc, RValue** args) {
+    if (!NotIndexed(argc, args, 0)) return result;
+    const TrackEvalNode* n = Node(self);
+    if (n->track && n->track->type == TRACK_SEQUENCE && n->values.sequence)
+        SetStruct(result, n->values.sequence);
+    else
+        result.SetReal(-1);
+    return result;
+}
+
+bool IsTextNode(const TrackEvalNode* n) { return n->track && n->track->type == TRACK_TEXT; }
+
+// Text layout values: a text node's, else -1; writes to other nodes are ignored.
+template <float TrackEvalValues::*Field>
+RValue& NodeGetText(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t argc, RValue** args) {
+    if (NotIndexed(argc, args, 0)) result.SetReal(IsTextNode(Node(self)) ? Node(self)->values.*Field : -1);
+    return result;
+}
+template <float TrackEvalValues::*Field, int Bit>
+RValue& NodeSetText(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t argc, RValue** args) {
+    if (argc < 1 || !NotIndexed(argc, args, 1) || !IsTextNode(Node(self))) return result;
+    Node(self)->values.*Field = float(NumberOf(*args[0]));
+    Node(self)->values.setMask |= uint64_t(1) << Bit;
+    return result;
+}
+
+// Text effects: a text node's, else 0; writes to other nodes are ignored. Bit -1: none (the
+// enabled flags).
+template <float TrackTextEffect::*Field>
+RValue& NodeGetEffect(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t argc, RValue** args) {
+    if (NotIndexed(argc, args, 0))
+        result.SetReal(IsTextNode(Node(self)) ? Node(self)->values.textEffect.*Field : 0);
+    return result;
+}
+template <float TrackTextEffect::*Field, int Bit>
+RValue& NodeSetEffect(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t argc, RValue** args) {
+    if (argc < 1 || !NotIndexed(argc, args, 1) || !IsTextNode(Node(self))) return result;
+    Node(self)->values.textEffect.*Field = float(NumberOf(*args[0]));
+    Node(self)->values.setMask |= uint64_t(1) << Bit;
+    return result;
+}
+template <bool TrackTextEffect::*Field>
+RValue& NodeGetEffectFlag(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t argc, RValue** args) {
+    if (NotIndexed(argc, args, 0))
+        result.SetReal(IsTextNode(Node(self)) && Node(self)->values.textEffect.*Field ? 1 : 0);
+    return result;
+}
+template <bool TrackTextEffect::*Field>
+RValue& NodeSetEffectFlag(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t argc, RValue** args) {
+    if (argc < 1 || !NotIndexed(argc, args, 1) || !IsTextNode(Node(self))) return result;
+    Node(self)->values.textEffect.*Field = RValue_ToBool(*args[0]);
+    return result;
+}
+
+// Text-effect colours: scripts see alpha, then red, green and blue over 255; the colour is kept
+// packed (red lowest) beside its alpha.
+template <uint32_t TrackTextEffect::*Colour, float TrackTextEffect::*Alpha>
+RValue& NodeGetEffectColour(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t argc, RValue** args) {
+    const int32_t index = IndexAt(argc, args, 0);
+    const TrackEvalNode* n = Node(self);
+    float channels[4] = {0, 0, 0, 0};
+    if (IsTextNode(n)) {
+        const uint32_t c = n->values.textEffect.*Colour;
+        channels[0] = n->values.textEffect.*Alpha;
+        for (int i = 0; i < 3; ++i) channels[i + 1] = float((c >> (8 * i)) & 0xFF) / 255.0f;
+    }
+    if (index == ARRAY_NO_INDEX) {
+        RefArray* array = RefArray_NewSized(4);
+        for (int i = 0; i < 4; ++i) array->elements[i].SetReal(channels[i]);
+        result.Free();
+        RValue_InitArray(&result, array);
+    } else if (!IsTextNode(n)) {
+        result.SetReal(0);
+    } else if (uint32_t(index) > 3) {
+        Script_RuntimeError("trying to access index %d from an array with 4 elements", index);
+    } else {
+        result.SetReal(channels[index]);
+    }
+    return result;
+}
+template <uint32_t TrackTextEffect::*Colour, float TrackTextEffect::*Alpha, int Bit>
+RValue& NodeSetEffectColour(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t argc, RValue** args) {
+    if (argc < 1 || !IsTextNode(Node(self))) return result;
+    TrackEvalValues& v = Node(self)->values;
+    uint32_t& colour = v.textEffect.*Colour;
+    float& alpha = v.textEffect.*Alpha;
+    const RValue& value = *args[0];
+    auto byte = [](const RValue& r) { return uint32_t(int64_t(NumberOf(r) * 255)) & 0xFF; };
+    const int32_t index = IndexAt(argc, args, 1);
+    if (index != ARRAY_NO_INDEX) {
+        if (uint32_t(index) > 3) {
+            Script_RuntimeError("Trying to access index %d from an array with 4 elements", index);
+            return result;
+        }
+        if (index == 0) {
+            alpha = float(NumberOf(value));
+        } else {
+            const int shift = 8 * (index - 1);
+            colour = (colour & ~(0xFFu << shift)) | byte(value) << shift;
+        }
+    } else if (value.Kind() == VALUE_ARRAY) {
+        if (!value.arr || !value.arr->elements || value.arr->length != 4) {
+            Script_RuntimeError("Invalid array passed to a text effect colour property");
+            return result;
+        }
+        alpha = float(NumberOf(value.arr->elements[0]));
+        colour = byte(value.arr->elements[1]) | byte(value.arr->elements[2]) << 8 | byte(value.arr->elements[3]) << 16;
+    } else {
+        const uint32_t word = uint32_t(int64_t(NumberOf(value)));
+        alpha = float(word >> 24) / 255.0f;
+        colour = ((word >> 16) & 0xFF) | (word & 0xFF00) | (word & 0xFF) << 16;
+    }
+    v.setMask |= uint64_t(1) << Bit;
+    return result;
+}
+
+using E = TrackTextEffect;
+
 const NativeClassProperty kNodeProperties[] = {
     {"posx", NodeGet<&V::x>, NodeSet<&V::x, PARAM_POSITION, true, 0>},
     {"posy", NodeGet<&V::y>, NodeSet<&V::y, PARAM_POSITION, true, 0>},
@@ -492,6 +625,40 @@ const NativeClassProperty kNodeProperties[] = {
     {"emitterIndex", NodeGetTyped<&V::emitterIndex, TRACK_AUDIO, -1>, nullptr},
     {"soundIndex", NodeGetTyped<&V::voice, TRACK_AUDIO, -1>, nullptr},
     {"instanceID", NodeGetTyped<&V::instanceId, TRACK_INSTANCE, -4>, nullptr},
+    {"sequenceID", NodeGetSequenceId, nullptr},
+    {"sequence", NodeGetSequence, nullptr},
+    {"frameSizeX", NodeGetText<&V::frameSizeX>, NodeSetText<&V::frameSizeX, PARAM_FRAME_SIZE>},
+    {"frameSizeY", NodeGetText<&V::frameSizeY>, NodeSetText<&V::frameSizeY, PARAM_FRAME_SIZE>},
+    {"characterSpacing", NodeGetText<&V::characterSpacing>, NodeSetText<&V::characterSpacing, PARAM_CHARACTER_SPACING>},
+    {"lineSpacing", NodeGetText<&V::lineSpacing>, NodeSetText<&V::lineSpacing, PARAM_LINE_SPACING>},
+    {"paragraphSpacing", NodeGetText<&V::paragraphSpacing>, NodeSetText<&V::paragraphSpacing, PARAM_PARAGRAPH_SPACING>},
+    {"thickness", NodeGetEffect<&E::thickness>, NodeSetEffect<&E::thickness, PARAM_TEXT_THICKNESS>},
+    {"coreColor", NodeGetEffectColour<&E::coreColour, &E::coreAlpha>,
+     NodeSetEffectColour<&E::coreColour, &E::coreAlpha, PARAM_TEXT_CORE_COLOUR>},
+    {"coreColour", NodeGetEffectColour<&E::coreColour, &E::coreAlpha>,
+     NodeSetEffectColour<&E::coreColour, &E::coreAlpha, PARAM_TEXT_CORE_COLOUR>},
+    {"glowStart", NodeGetEffect<&E::glowStart>, NodeSetEffect<&E::glowStart, PARAM_TEXT_GLOW_START>},
+    {"glowEnd", NodeGetEffect<&E::glowEnd>, NodeSetEffect<&E::glowEnd, PARAM_TEXT_GLOW_END>},
+    {"glowColor", NodeGetEffectColour<&E::glowColour, &E::glowAlpha>,
+     NodeSetEffectColour<&E::glowColour, &E::glowAlpha, PARAM_TEXT_GLOW_COLOUR>},
+    {"glowColour", NodeGetEffectColour<&E::glowColour, &E::glowAlpha>,
+     NodeSetEffectColour<&E::glowColour, &E::glowAlpha, PARAM_TEXT_GLOW_COLOUR>},
+    {"outlineDist", NodeGetEffect<&E::outlineDist>, NodeSetEffect<&E::outlineDist, PARAM_TEXT_OUTLINE_DIST>},
+    {"outlineColor", NodeGetEffectColour<&E::outlineColour, &E::outlineAlpha>,
+     NodeSetEffectColour<&E::outlineColour, &E::outlineAlpha, PARAM_TEXT_OUTLINE_COLOUR>},
+    {"outlineColour", NodeGetEffectColour<&E::outlineColour, &E::outlineAlpha>,
+     NodeSetEffectColour<&E::outlineColour, &E::outlineAlpha, PARAM_TEXT_OUTLINE_COLOUR>},
+    {"shadowSoftness", NodeGetEffect<&E::shadowSoftness>, NodeSetEffect<&E::shadowSoftness, PARAM_TEXT_SHADOW_SOFTNESS>},
+    {"shadowOffsetX", NodeGetEffect<&E::shadowOffsetX>, NodeSetEffect<&E::shadowOffsetX, PARAM_TEXT_SHADOW_OFFSET>},
+    {"shadowOffsetY", NodeGetEffect<&E::shadowOffsetY>, NodeSetEffect<&E::shadowOffsetY, PARAM_TEXT_SHADOW_OFFSET>},
+    {"shadowColor", NodeGetEffectColour<&E::shadowColour, &E::shadowAlpha>,
+     NodeSetEffectColour<&E::shadowColour, &E::shadowAlpha, PARAM_TEXT_SHADOW_COLOUR>},
+    {"shadowColour", NodeGetEffectColour<&E::shadowColour, &E::shadowAlpha>,
+     NodeSetEffectColour<&E::shadowColour, &E::shadowAlpha, PARAM_TEXT_SHADOW_COLOUR>},
+    {"effectsEnabled", NodeGetEffectFlag<&E::effectsEnabled>, NodeSetEffectFlag<&E::effectsEnabled>},
+    {"glowEnabled", NodeGetEffectFlag<&E::glowEnabled>, NodeSetEffectFlag<&E::glowEnabled>},
+    {"outlineEnabled", NodeGetEffectFlag<&E::outlineEnabled>, NodeSetEffectFlag<&E::outlineEnabled>},
+    {"dropShadowEnabled", NodeGetEffectFlag<&E::dropShadowEnabled>, NodeSetEffectFlag<&E::dropShadowEnabled>},
     {"track", NodeGetTrack, nullptr},
     {"parent", NodeGetParent, nullptr},
     {"activeTracks", NodeGetChildren, nullptr},
@@ -663,4 +830,14 @@ void SequenceProperties_Install(TrackEvalNode* node) {
 void SequenceProperties_Install(CSequenceInstance* instance) {
     instance->InitNativeClass(&g_instancePrototype, "SequenceInstance", "SequenceInstancePrototype",
                               kInstanceProperties, Count(kInstanceProperties));
+}
+
+void SequenceProperties_InstallStore(CKeyFrameStore* store) {
+    store->getOwnProperty = JS_GetOwnPropertyDefault;
+    store->deleteProperty = JS_DeletePropertyDefault;
+    store->defineProperty = JS_DefineOwnPropertyDefault;
+    store->prototype = ObjectPrototype_Get();
+    GC_WriteBarrier(store, store->prototype);
+    store->className = "SequenceKeyframeStore";
+    store->AddNamedObject("keyframes", PropertyObject_New(store, StoreGetKeyframes, StoreSetKeyframes), 0);
 }

@@ -18,3 +18,7 @@ void SequenceProperties_Install(TrackEvalNode* node);
 // "linkedTrack", "keyframes", and "interpolation" on real and colour tracks.
 void SequenceProperties_Install(CSequenceBaseTrack* track);
 void SequenceProperties_Install(CSequenceInstance* instance);
+// A keyframe store is a plain struct of class "SequenceKeyframeStore" whose own "keyframes"
+// variable is an accessor bound to it.
+class CKeyFrameStore;
+void SequenceProperties_InstallStore(CKeyFrameStore* store);

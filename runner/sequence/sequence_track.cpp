@@ -8,6 +8,7 @@
 #include "runner/script/error/console.h"
 #include "runner/script/value/gc.h"
 #include "runner/script/value/object_container.h"
+#include "runner/sequence/sequence.h"
 #include "runner/sequence/sequence_properties.h"
 
 namespace sequence_track_cpp {
@@ -216,7 +217,8 @@ TrackEvalNode::TrackEvalNode() {
 bool TrackEvalNode::Mark(uint32_t* bitmap, int32_t bitCount) {
     if (!QZObjectBase::Mark(bitmap, bitCount)) return false;
     for (QZObjectBase* o : {static_cast<QZObjectBase*>(track), static_cast<QZObjectBase*>(next),
-                            static_cast<QZObjectBase*>(parent), static_cast<QZObjectBase*>(firstChild)})
+                            static_cast<QZObjectBase*>(parent), static_cast<QZObjectBase*>(firstChild),
+                            static_cast<QZObjectBase*>(values.sequence)})
         if (o) GC_QueueForMarking(o, false);
     return true;
 }
@@ -260,10 +262,12 @@ void Track_EvaluateIntoNode(CSequenceBaseTrack* t, float h, float e, TrackEvalVa
     v->setMask = 0;
     v->carriedMask = r;
     v->flags = 0;
+    TrackTextEffect& fx = v->textEffect;
     for (CSequenceBaseTrack* p = t->firstChild; p; p = p->next) {
         if (!p->IsValueTrack() || !p->Enabled()) continue;
         const int32_t k = p->subType;
-        if (k < 0 || k > 31) continue;
+        if (k < 0 || k > 63) continue;
+        // The carried set is 32 bits wide: the shadow's two kinds (32, 33) are never carried.
         const uint64_t b = uint64_t(1) << k;
         if (p->applyOnce) {
             if (r & b) continue;
@@ -316,10 +320,13 @@ void Track_EvaluateIntoNode(CSequenceBaseTrack* t, float h, float e, TrackEvalVa
                     v->imageFrameOffset = -1;
                     // Under a graphic or instance track: the frames the speed advanced since the
                     // start of the current key.
-                    if ((t->type == TRACK_GRAPHIC || t->type == TRACK_INSTANCE) && t->store) {
-                        const int32_t at = t->store->FindKeyAtTime(h, e);
+                    const CKeyFrameStore* store =
+                        t->type == TRACK_GRAPHIC || t->type == TRACK_INSTANCE ? t->GetSourceKeyframeStore() : nullptr;
+                    if (store) {
+                        const int32_t at = store->FindKeyAtTime(h, e);
                         float frames = 0;
-                        if (at >= 0 && p->IntegrateChannel(0, t->store->keys[size_t(at)]->time, h, &frames))
+                        if (at >= 0 && store->keys[size_t(at)] &&
+                            p->IntegrateChannel(0, store->keys[size_t(at)]->time, h, &frames))
                             v->imageFrameOffset = frames;
                     }
                 }
@@ -330,6 +337,45 @@ void Track_EvaluateIntoNode(CSequenceBaseTrack* t, float h, float e, TrackEvalVa
                     v->flags |= 8;
                 }
                 break;
+            case PARAM_FRAME_SIZE:
+                if ((applied = real)) {
+                    EvaluateInto(p, 0, h, e, &v->frameSizeX);
+                    EvaluateInto(p, 1, h, e, &v->frameSizeY);
+                }
+                break;
+            case PARAM_CHARACTER_SPACING: applied = real && (EvaluateInto(p, 0, h, e, &v->characterSpacing), true); break;
+            case PARAM_LINE_SPACING: applied = real && (EvaluateInto(p, 0, h, e, &v->lineSpacing), true); break;
+            case PARAM_PARAGRAPH_SPACING: applied = real && (EvaluateInto(p, 0, h, e, &v->paragraphSpacing), true); break;
+            case PARAM_TEXT_THICKNESS: applied = real && (EvaluateInto(p, 0, h, e, &fx.thickness), true); break;
+            case PARAM_TEXT_GLOW_START: applied = real && (EvaluateInto(p, 0, h, e, &fx.glowStart), true); break;
+            case PARAM_TEXT_GLOW_END: applied = real && (EvaluateInto(p, 0, h, e, &fx.glowEnd), true); break;
+            case PARAM_TEXT_OUTLINE_DIST: applied = real && (EvaluateInto(p, 0, h, e, &fx.outlineDist), true); break;
+            case PARAM_TEXT_SHADOW_SOFTNESS:
+                applied = real && (EvaluateInto(p, 0, h, e, &fx.shadowSoftness), true);
+                break;
+            case PARAM_TEXT_SHADOW_OFFSET:
+                if ((applied = real)) {
+                    EvaluateInto(p, 0, h, e, &fx.shadowOffsetX);
+                    EvaluateInto(p, 1, h, e, &fx.shadowOffsetY);
+                }
+                break;
+            case PARAM_TEXT_CORE_COLOUR:
+            case PARAM_TEXT_GLOW_COLOUR:
+            case PARAM_TEXT_OUTLINE_COLOUR:
+            case PARAM_TEXT_SHADOW_COLOUR: {
+                if (!(applied = p->type == TRACK_COLOUR)) break;
+                uint32_t* word = k == PARAM_TEXT_CORE_COLOUR   ? &fx.coreColour
+                                 : k == PARAM_TEXT_GLOW_COLOUR ? &fx.glowColour
+                                 : k == PARAM_TEXT_OUTLINE_COLOUR ? &fx.outlineColour
+                                                                  : &fx.shadowColour;
+                float* alpha = k == PARAM_TEXT_CORE_COLOUR   ? &fx.coreAlpha
+                               : k == PARAM_TEXT_GLOW_COLOUR ? &fx.glowAlpha
+                               : k == PARAM_TEXT_OUTLINE_COLOUR ? &fx.outlineAlpha
+                                                                : &fx.shadowAlpha;
+                EvaluateColourInto(p, h, e, word);
+                *alpha = float(*word >> 24) / 255.0f;
+                break;
+            }
             default: applied = false; break;
         }
         if (applied) v->setMask |= b;

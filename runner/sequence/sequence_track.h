@@ -22,7 +22,11 @@ enum TrackType : int32_t {
 enum ParameterKind : int32_t {
     PARAM_GAIN = 5, PARAM_PITCH = 6, PARAM_FALLOFF = 7, PARAM_ROTATION = 8, PARAM_COLOUR_ADD = 9,
     PARAM_COLOUR_MULTIPLY = 10, PARAM_POSITION = 14, PARAM_SCALE = 15, PARAM_ORIGIN = 16, PARAM_IMAGE_SPEED = 17,
-    PARAM_IMAGE_INDEX = 18,
+    PARAM_IMAGE_INDEX = 18, PARAM_FRAME_SIZE = 20, PARAM_CHARACTER_SPACING = 21, PARAM_LINE_SPACING = 22,
+    PARAM_PARAGRAPH_SPACING = 23, PARAM_TEXT_THICKNESS = 24, PARAM_TEXT_CORE_COLOUR = 25, PARAM_TEXT_GLOW_START = 26,
+    PARAM_TEXT_GLOW_END = 27, PARAM_TEXT_GLOW_COLOUR = 28, PARAM_TEXT_OUTLINE_DIST = 29,
+    PARAM_TEXT_OUTLINE_COLOUR = 30, PARAM_TEXT_SHADOW_SOFTNESS = 31, PARAM_TEXT_SHADOW_OFFSET = 32,
+    PARAM_TEXT_SHADOW_COLOUR = 33,
 };
 
 enum TrackTagKind : int32_t { TAG_LINK = 0, TAG_INVISIBLE = 1, TAG_DISABLE = 2 };
@@ -92,6 +96,30 @@ CSequenceBaseTrack* TrackMap_Find(int32_t id);
 // The id the next track takes (tests).
 int32_t Track_NextId();
 
+class CSequence;
+
+// The text effects a text track's node evaluated (packed colours red lowest; each alpha the high
+// byte of its colour over 255).
+struct TrackTextEffect {
+    bool effectsEnabled = false;
+    float thickness = 0;
+    uint32_t coreColour = 0xFFFFFFFFu;
+    float coreAlpha = 1;
+    bool glowEnabled = false;
+    float glowStart = 0, glowEnd = 32;
+    uint32_t glowColour = 0xFFFFFFFFu;
+    float glowAlpha = 1;
+    bool outlineEnabled = false;
+    float outlineDist = 1;
+    uint32_t outlineColour = 0xFFFFFFFFu;
+    float outlineAlpha = 1;
+    bool dropShadowEnabled = false;
+    float shadowSoftness = 0;
+    float shadowOffsetX = 0, shadowOffsetY = 0;
+    uint32_t shadowColour = 0xFF000000u;
+    float shadowAlpha = 1;
+};
+
 // The evaluated state of one track of a playing instance.
 struct TrackEvalValues {
     float matrix[16] = {};
@@ -109,6 +137,11 @@ struct TrackEvalValues {
     int32_t soundIndex = -1;
     int32_t voice = -1;
     int32_t instanceId = -4;    // instance: the driven instance
+    CSequence* sequence = nullptr;  // sequence: the nested sequence showing
+    int32_t sequenceId = -1;
+    float frameSizeX = 0, frameSizeY = 0;  // text
+    float characterSpacing = 0, lineSpacing = 0, paragraphSpacing = 0;
+    TrackTextEffect textEffect;
 };
 
 class TrackEvalNode final : public CSequenceBaseClass {

@@ -9,9 +9,15 @@
 
 namespace timeline_cpp {
 
+// A slot's name; a timeline read without one has none, which no name finds.
+struct Name {
+    std::string text;
+    bool present = false;
+};
+
 struct Store {
     std::vector<std::unique_ptr<CTimeLine>> timelines;
-    std::vector<std::string> names;
+    std::vector<Name> names;
 };
 Store g_store;
 
@@ -94,20 +100,20 @@ int32_t TimeLine_CountExisting() {
 }
 
 const char* TimeLine_GetName(int32_t index) {
-    return TimeLine_IsDefined(index) ? g_store.names[size_t(index)].c_str() : "<undefined>";
+    return TimeLine_IsDefined(index) ? g_store.names[size_t(index)].text.c_str() : "<undefined>";
 }
 
 int32_t TimeLine_FindByName(const char* name) {
     if (!name) return -1;
     for (size_t i = 0; i < g_store.timelines.size(); ++i)
-        if (g_store.timelines[i] && g_store.names[i] == name) return int32_t(i);
+        if (g_store.timelines[i] && g_store.names[i].present && g_store.names[i].text == name) return int32_t(i);
     return -1;
 }
 
 int32_t TimeLine_CreateNew() {
     const int32_t index = TimeLine_Count();
     g_store.timelines.push_back(std::make_unique<CTimeLine>());
-    g_store.names.push_back("__newtimeline" + std::to_string(index));
+    g_store.names.push_back({"__newtimeline" + std::to_string(index), true});
     return index;
 }
 
@@ -120,7 +126,7 @@ bool TimeLine_Delete(int32_t index) {
     timelines[size_t(index)].reset();
     std::move(timelines.begin() + index + 1, timelines.end(), timelines.begin() + index);
     std::move(names.begin() + index + 1, names.end(), names.begin() + index);
-    names.back().clear();
+    names.back() = Name{};
     return true;
 }
 
@@ -130,9 +136,9 @@ void TimeLine_Init() { g_store = Store{}; }
 
 void TimeLine_SetLoaded(std::vector<std::unique_ptr<CTimeLine>> timelines, const std::vector<const char*>& names) {
     g_store.timelines = std::move(timelines);
-    g_store.names.assign(g_store.timelines.size(), std::string());
+    g_store.names.assign(g_store.timelines.size(), Name{});
     for (size_t i = 0; i < g_store.timelines.size() && i < names.size(); ++i)
-        if (names[i]) g_store.names[i] = names[i];
+        if (names[i]) g_store.names[i] = {names[i], true};
 }
 
 bool CTimeLine::Prepare(int32_t index) {

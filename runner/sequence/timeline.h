@@ -46,8 +46,9 @@ CTimeLine* TimeLine_FromIndex(int32_t index);
 bool TimeLine_IsDefined(int32_t index);
 int32_t TimeLine_Count();
 int32_t TimeLine_CountExisting();
-// "<undefined>" for an empty or out-of-range slot.
+// "<undefined>" for an empty or out-of-range slot, "" for a timeline without a name.
 const char* TimeLine_GetName(int32_t index);
+// The first timeline of that name; one without a name is found by none (not by "").
 int32_t TimeLine_FindByName(const char* name);
 // Appends an empty timeline named "__newtimeline<index>"; its index.
 int32_t TimeLine_CreateNew();

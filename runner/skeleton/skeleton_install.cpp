@@ -133,7 +133,9 @@ bool Instance(CInstance* a, CInstance* o) {
 using namespace skeleton_install_cpp;
 
 CSkeletonInstance* Skeleton_CollisionSkeleton(CInstance* instance) {
-    if (instance->maskIndex >= 0) return MaskSkeleton(instance);
+    // Kept, made or dropped first: a mask skeleton goes once the mask is no skeleton sprite.
+    CSkeletonInstance* mask = MaskSkeleton(instance);
+    if (instance->maskIndex >= 0) return mask;
     const CSprite* sprite = Sprite_FromIndex(instance->spriteIndex);
     if (!sprite || sprite->collisionKind != 3) return nullptr;
     return instance->GetSkeletonInstance();

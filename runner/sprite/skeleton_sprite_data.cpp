@@ -10,10 +10,16 @@
 #include "runner/ds/ds_list.h"
 #include "runner/ds/ds_map.h"
 #include "runner/graphics/image_decode.h"
+#include "runner/graphics/image_decode_async.h"
+#include "runner/graphics/render_state_manager.h"
+#include "runner/graphics/texture.h"
+#include "runner/graphics/texture_load_manager.h"
 #include "runner/graphics/texture_page.h"
 #include "runner/script/error/console.h"
+#include "runner/script/jobs/job_manager.h"
 #include "runner/script/value/ref_string.h"
 #include "runner/sprite/sprite.h"
+#include "runner/sprite/sprite_add_ext.h"
 #include "runner/sprite/sprite_builtins.h"
 
 namespace skeleton_sprite_data_cpp {
@@ -21,8 +27,9 @@ namespace skeleton_sprite_data_cpp {
 // The chunk page list the page hook hands out while a chunk's atlas is read (main thread only).
 const std::vector<SkeletonSpriteData::ChunkPage>* g_chunkPages = nullptr;
 size_t g_nextChunkPage = 0;
-// Raised while SkeletonSpriteData::Free disposes an atlas: only then do page textures go.
-bool g_freeing = false;
+// Raised while SkeletonSpriteData::Free disposes an atlas: only then do page textures go. Per
+// thread: a worker whose parse came too late disposes its atlas while the main thread frees.
+thread_local bool g_freeing = false;
 
 uint8_t* DecodePage(const std::vector<uint8_t>& bytes, int32_t* w, int32_t* h, bool* raw) {
     *raw = false;
@@ -45,7 +52,12 @@ uint8_t* DecodePage(const std::vector<uint8_t>& bytes, int32_t* w, int32_t* h, b
     }
 }
 
-void CreatePageTexture(skel::AtlasPage* page, const char* path, skel::Atlas*) {
+void CreatePageTexture(skel::AtlasPage* page, const char* path, skel::Atlas* atlas) {
+    // A load in flight only lists its page files; the manager reads them.
+    if (atlas && atlas->rendererObject) {
+        static_cast<SkeletonSpriteData::AsyncAtlas*>(atlas->rendererObject)->pagePaths.push_back(path ? path : "");
+        return;
+    }
     if (g_chunkPages && !g_chunkPages->empty()) {
         const SkeletonSpriteData::ChunkPage& cp = (*g_chunkPages)[g_nextChunkPage];
         page->width = cp.width;
@@ -158,11 +170,172 @@ bool SkeletonSpriteData::CreateFromChunk(const uint8_t* jsonBytes, uint32_t json
     return ok;
 }
 
-bool SkeletonSpriteData::CreateFromPath(const char* path) {
+bool SkeletonSpriteData::CreateFromPath(const char* path, int32_t requestId) {
     Free();
     std::string directory, baseName;
     Skeleton_SplitPath(path, &directory, &baseName);
+    chunkPages.clear();
+    if (requestId >= 0) return LoadAsync(baseName, directory, requestId);
     return Load(baseName, directory);
+}
+
+namespace skeleton_sprite_data_cpp {
+
+// A worker's user word: the request id and which text (0 atlas, 1 JSON).
+void* TextKey(int32_t id, int which) { return reinterpret_cast<void*>(uintptr_t(uint32_t(id)) << 1 | uintptr_t(which)); }
+
+// A text of a load in flight arrived (block null: the file was in neither place); the request
+// may be gone by now.
+void TextRead(uint8_t* block, size_t size, void* user) {
+    const uintptr_t key = reinterpret_cast<uintptr_t>(user);
+    const int32_t id = int32_t(uint32_t(key >> 1));
+    const TextureFileServices& f = g_TextureFileServices;
+    TextureLoadManager::RequestLock lock;
+    TextureLoadRequest* r = TextureLoadManager::FindRequest(id);
+    if (r && block && size > 0) {
+        std::string& text = (key & 1) ? r->skeletonJson : r->skeletonAtlas;
+        text.assign(reinterpret_cast<const char*>(block), size);
+    }
+    if (block && f.freeFile) f.freeFile(block);
+    if (r) r->pending.fetch_sub(1);
+}
+
+void QueueParse(int32_t id) {
+    JobManager* jobs = Image_JobManager();
+    void* argument = reinterpret_cast<void*>(uintptr_t(uint32_t(id)));
+    if (!jobs || jobs->QueueTask(Skeleton_ParseJob, 0, argument, -1, nullptr, 0, false) < 0) Skeleton_ParseJob(argument);
+}
+
+// The request's state, when it is still there.
+void SetState(int32_t id, int32_t state) { TextureLoadManager::SetRequestState(id, state); }
+
+}  // namespace skeleton_sprite_data_cpp
+
+bool SkeletonSpriteData::LoadAsync(const std::string& baseName, const std::string& directory, int32_t requestId) {
+    using namespace skeleton_sprite_data_cpp;
+    Skeleton_InstallPageHooks();
+    {
+        TextureLoadManager::RequestLock lock;
+        TextureLoadRequest* r = TextureLoadManager::FindRequest(requestId);
+        if (!r) return false;
+        asyncDirectory_ = directory;
+        r->pending.store(2);
+    }
+    const TextureFileServices& f = g_TextureFileServices;
+    // Without workers the bundle is read here too, so the parse below finds both texts.
+    const bool workers = Image_JobManager() != nullptr;
+    const std::string names[2] = {directory + baseName + ".atlas", directory + baseName + ".json"};
+    for (int which = 0; which < 2; ++which) {
+        const char* name = names[which].c_str();
+        size_t size = 0;
+        uint8_t* block = nullptr;
+        if (f.saveFileExists && f.saveFileExists(name) && f.readSaveFile) {
+            block = f.readSaveFile(name, &size);
+        } else if (workers && f.readBundleFileAsync && f.readBundleFileAsync(name, TextRead, TextKey(requestId, which))) {
+            continue;
+        } else if (f.readBundleFile) {
+            block = f.readBundleFile(name, &size);
+        }
+        TextRead(block, size, TextKey(requestId, which));
+    }
+    QueueParse(requestId);
+    return true;
+}
+
+void Skeleton_ParseJob(void* argument) {
+    using namespace skeleton_sprite_data_cpp;
+    const int32_t id = int32_t(uint32_t(reinterpret_cast<uintptr_t>(argument)));
+    std::string atlasText, jsonText, directory;
+    {
+        TextureLoadManager::RequestLock lock;
+        TextureLoadRequest* r = TextureLoadManager::FindRequest(id);
+        if (!r) return;
+        if (r->pending.load() > 0) {
+            // A read still runs: look again later.
+            JobManager* jobs = Image_JobManager();
+            if (jobs && jobs->QueueTask(Skeleton_ParseJob, 0, argument, -1, nullptr, 0, false) >= 0) return;
+            r->state.store(SPRITE_LOAD_NO_DATA);
+            return;
+        }
+        SkeletonSpriteData* record = SpriteLoad_SkeletonOf(*r);
+        if (!record) {
+            r->state.store(SPRITE_LOAD_NO_SLOT);
+            return;
+        }
+        if (r->skeletonAtlas.empty() || r->skeletonJson.empty()) {
+            r->state.store(SPRITE_LOAD_NO_DATA);
+            return;
+        }
+        atlasText = r->skeletonAtlas;
+        jsonText = r->skeletonJson;
+        directory = record->asyncDirectory_;
+    }
+    // Parsed outside the lock: the main thread steps its requests meanwhile.
+    auto pending = std::make_unique<SkeletonSpriteData::AsyncAtlas>();
+    pending->request = id;
+    std::unique_ptr<skel::Atlas> atlas = skel::Atlas::Read(atlasText.c_str(), atlasText.size(), directory.c_str(), pending.get());
+    std::unique_ptr<skel::SkeletonJson> json;
+    std::unique_ptr<skel::SkeletonData> data;
+    std::string error;
+    if (atlas) {
+        json = std::make_unique<skel::SkeletonJson>(atlas.get());
+        data = json->Read(jsonText.c_str());
+        if (!data) error = json->error;
+    } else {
+        error = skel::LastError();
+    }
+    if (!data) DebugConsole.Output("Error: %s\n", error.c_str());
+    TextureLoadManager::RequestLock lock;
+    TextureLoadRequest* r = TextureLoadManager::FindRequest(id);
+    SkeletonSpriteData* record = r ? SpriteLoad_SkeletonOf(*r) : nullptr;
+    if (!record) return;  // gone meanwhile: what was parsed goes with this job
+    // A pair that does not read keeps its atlas and reader and stays invalid.
+    record->atlas = std::move(atlas);
+    record->json = std::move(json);
+    record->data = std::move(data);
+    if (!record->data) {
+        r->state.store(SPRITE_LOAD_NO_DATA);
+        return;
+    }
+    for (const std::string& path : pending->pagePaths) {
+        r->atlasPages.emplace_back();
+        r->atlasPages.back().fileName = path;
+    }
+    record->asyncAtlas_ = std::move(pending);
+    r->state.store(2);  // the texts read: the manager reads the pages next
+}
+
+bool SkeletonSpriteData::FinishAsyncLoad(TextureLoadRequest& request) {
+    if (!atlas || !asyncAtlas_ || atlas->rendererObject != asyncAtlas_.get() || asyncAtlas_->request != request.id)
+        return false;
+    for (size_t i = 0; i < atlas->pages.size() && i < request.atlasPages.size(); ++i) {
+        skel::AtlasPage& page = *atlas->pages[i];
+        const TextureLoadRequest::AtlasPage& file = request.atlasPages[i];
+        if (!file.data || file.size == 0 || file.size > UINT32_MAX) continue;
+        int32_t texture = -1;
+        int32_t rawWidth = 0, rawHeight = 0;
+        if (file.size >= 16 && std::memcmp(file.data, "RAW ", 4) == 0) {
+            std::memcpy(&rawWidth, file.data + 4, 4);
+            std::memcpy(&rawHeight, file.data + 8, 4);
+            if (rawWidth > 0 && rawHeight > 0 && uint64_t(rawWidth) * uint64_t(rawHeight) * 4 <= file.size - 16)
+                texture = Texture_CreateFromPixels(rawWidth, rawHeight, file.data + 16,
+                                                   uint32_t(rawWidth) * uint32_t(rawHeight) * 4, 6);
+        } else {
+            texture = Texture_CreateFromImage(file.data, uint32_t(file.size));
+        }
+        if (texture < 0) continue;
+        page.rendererObject = new SkeletonPageTexture{nullptr, texture, false};
+        // Decoded ahead: the page goes on the device now.
+        if (file.pixels) {
+            const TexturePage* p = Texture_Resolve(texture, false, false, false, false);
+            if (p && p->texture && !p->borrowed)
+                GR_Texture_Ensure(p->texture, int32_t(RenderStateManager::GetSamplerState(0, 9)), file.pixels,
+                                  file.width, file.height);
+        }
+    }
+    atlas->rendererObject = nullptr;
+    asyncAtlas_.reset();
+    return true;
 }
 
 bool SkeletonSpriteData::Load(const std::string& baseName, const std::string& directory) {
@@ -199,6 +372,7 @@ void SkeletonSpriteData::Free() {
     data.reset();
     json.reset();
     clipper.reset();
+    asyncAtlas_.reset();
     skeleton_sprite_data_cpp::g_freeing = true;
     atlas.reset();
     skeleton_sprite_data_cpp::g_freeing = false;
@@ -335,13 +509,23 @@ bool SkeletonSpriteData::ComputeSize(int32_t* width, int32_t* height) const {
     return true;
 }
 
-bool Sprite_LoadSkeletonFile(CSprite& sprite, const char* path) {
+std::unique_ptr<SkeletonSpriteData> Skeleton_LoadFilePair(const char* path) {
     auto data = std::make_unique<SkeletonSpriteData>();
-    if (!data->CreateFromPath(path) || !data->IsValid()) return false;
+    if (!data->CreateFromPath(path) || !data->IsValid()) return nullptr;
+    return data;
+}
+
+void Sprite_SetSkeleton(CSprite& sprite, std::unique_ptr<SkeletonSpriteData> data) {
     sprite.frameCount = 2147483647;
     sprite.spriteType = SPRITE_SKELETON;
     int32_t w = 0, h = 0;
     if (data->ComputeSize(&w, &h)) sprite.width = w, sprite.height = h;
     sprite.skeleton = std::move(data);
+}
+
+bool Sprite_LoadSkeletonFile(CSprite& sprite, const char* path) {
+    std::unique_ptr<SkeletonSpriteData> data = Skeleton_LoadFilePair(path);
+    if (!data) return false;
+    Sprite_SetSkeleton(sprite, std::move(data));
     return true;
 }

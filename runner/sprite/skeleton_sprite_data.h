@@ -11,6 +11,7 @@
 #include "runner/skeleton/kit/skeleton_kit.h"
 
 struct TexturePageEntry;
+struct TextureLoadRequest;
 class CSprite;
 
 // The seed of the byte scrambling of the block's two texts; the data-file builder uses the same.
@@ -41,8 +42,18 @@ public:
     bool CreateFromChunk(const uint8_t* json, uint32_t jsonLength, const uint8_t* atlas, uint32_t atlasLength,
                          const std::vector<ChunkPage>& pages);
     // From a path: "dir/name.json" reads "dir/name.atlas" and "dir/name.json" (save area first).
-    bool CreateFromPath(const char* path);
+    // With a request id the pair is read and parsed for that request (LoadAsync); the result is
+    // then whether the request was found.
+    bool CreateFromPath(const char* path, int32_t requestId = -1);
     bool Load(const std::string& baseName, const std::string& directory);
+    // Reads both files for the request (the save area at once, the bundle on a worker) and
+    // queues the parse on a worker, which brings the request to state 2 with its atlas pages
+    // listed (13 when a file is missing or the pair does not read). False: no such request.
+    bool LoadAsync(const std::string& baseName, const std::string& directory, int32_t requestId);
+    // Main thread, once the manager has read the request's pages: each page read becomes a
+    // texture page (its decoded pixels uploaded when the request decoded ahead). False when the
+    // request did not carry this record's atlas.
+    bool FinishAsyncLoad(TextureLoadRequest& request);
     void Free();
     bool IsValid() const { return json && data && atlas; }
 
@@ -68,7 +79,17 @@ public:
     std::unique_ptr<skel::SkeletonClipping> clipper;
     bool premultiplied = false;
 
+    // The atlas of a load in flight names its request through this (its renderer object); the
+    // page hook lists the page files there instead of reading them.
+    struct AsyncAtlas {
+        int32_t request = -1;
+        std::vector<std::string> pagePaths;
+    };
+
 private:
+    std::string asyncDirectory_;
+    std::unique_ptr<AsyncAtlas> asyncAtlas_;
+    friend void Skeleton_ParseJob(void* argument);
     bool ReadTexts(const char* jsonText, const char* atlasText, size_t atlasLength, const std::string& directory);
     std::vector<ChunkPage> chunkPages;
 };
@@ -77,8 +98,13 @@ private:
 int32_t SkeletonPage_Texture(const skel::AtlasPage* page);
 // Splits a path into directory (separator kept) and base name (extension dropped).
 void Skeleton_SplitPath(const char* path, std::string* directory, std::string* baseName);
+// The parse step of a load in flight, on a worker (argument: the request id).
+void Skeleton_ParseJob(void* argument);
 // Installs the page hooks into the kit (once, at start-up or first use).
 void Skeleton_InstallPageHooks();
-// Makes the sprite a skeleton sprite from a ".json" file pair; false (sprite unchanged) when the
-// pair does not build a valid skeleton.
+// The skeleton of a ".json" file pair, read now; null when the pair does not build a valid one.
+std::unique_ptr<SkeletonSpriteData> Skeleton_LoadFilePair(const char* path);
+// Makes the sprite a skeleton sprite over the data (type, frame count, size of the setup pose).
+void Sprite_SetSkeleton(CSprite& sprite, std::unique_ptr<SkeletonSpriteData> data);
+// Both: false (sprite unchanged) when the pair does not build a valid skeleton.
 bool Sprite_LoadSkeletonFile(CSprite& sprite, const char* path);

@@ -10,6 +10,7 @@
 #include "runner/datafile/data_file_header.h"
 #include "runner/datafile/image_reader.h"
 #include "runner/script/error/console.h"
+#include "runner/script/memory/memory.h"
 
 namespace sprite_cpp {
 
@@ -106,6 +107,9 @@ bool ReadSkeletonBlock(CSprite& sprite, const char* name, const ImageReader& ima
 
 using namespace sprite_cpp;
 
+SpriteSequenceHooks g_SpriteSequenceHooks;
+int32_t g_SpritesWithFrameSequence = 0;
+
 double Math_WrapFloat(double a, double b) {
     if (b <= 0 || (a >= 0 && a < b)) return a;
     return std::fmod(std::fmod(a, b) + b, b);
@@ -146,6 +150,11 @@ void CSprite::Free() {
     FreeBuiltMasks();
     skeleton.reset();
     vector.reset();
+    if (frameSequence) {
+        if (g_SpriteSequenceHooks.release) g_SpriteSequenceHooks.release(frameSequence);
+        frameSequence = nullptr;
+        --g_SpritesWithFrameSequence;
+    }
     name = nullptr;
     spriteIndex = 0;
     spriteType = SPRITE_BITMAP;
@@ -277,7 +286,16 @@ bool CSprite::LoadFromChunk(uint32_t entryAt) {
         slice->dirty = true;
         SetNineSlice(slice);
     }
-    (void)sequenceAt;
+    if (version2 && sequenceAt != 0 && g_SpriteSequenceHooks.load) {
+        float x = 0, y = 0;
+        QZObjectBase* sequence =
+            g_SpriteSequenceHooks.load(DataFile_Image(), DataFile_Size(), sequenceAt + 4u, &x, &y);
+        if (!sequence) return EntryMalformed("frame sequence does not read");
+        xorigin = int32_t(x);
+        yorigin = int32_t(y);
+        frameSequence = sequence;
+        ++g_SpritesWithFrameSequence;
+    }
     return true;
 }
 
@@ -442,6 +460,9 @@ void Sprite_DeleteAll() {
     SpriteTableRef().pointers.clear();
     SpriteTableRef().slots.clear();
     SpriteTableRef().byName.clear();
+    // The skeleton kit allocates from the runner's memory manager.
+    skel::SetAllocator({[](size_t size) { return MemoryManager::Alloc(size, "Files/Sprite/Sprite_Main", __LINE__, false); },
+                        [](void* block) { MemoryManager::Free(block); }});
 }
 
 void Sprite_InitTextures() {

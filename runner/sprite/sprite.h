@@ -199,6 +199,10 @@ public:
     std::unique_ptr<SkeletonSpriteData> skeleton;
     // The items and timeline of a vector sprite (type 1).
     std::unique_ptr<VectorSpriteData> vector;
+    // The sequence whose frames track animates the sprite (read with an extended "SPRT" entry),
+    // or null; kept alive in the collector's object container while the sprite holds it. The
+    // sequence code reads it (g_SpriteSequenceHooks).
+    QZObjectBase* frameSequence = nullptr;
 
     int32_t bboxMode = 0;
     float bboxLeft = 0, bboxTop = 0, bboxRight = 0, bboxBottom = 0;
@@ -220,6 +224,22 @@ public:
     bool HasForeignEntries() const { return !fileEntries.empty(); }
     int32_t RowBytes() const { return (width + 7) >> 3; }
 };
+
+// What sprites use of the sequence code above them: their frame sequences, read and let go, and
+// the playback speed a frame sequence holds in place of the sprite's. The sequence code fills it.
+struct SpriteSequenceHooks {
+    // The sequence record at the offset of the image (after its leading word); null, after saying
+    // why on the debug console, when it leaves the image. Its origin comes back in *x, *y.
+    QZObjectBase* (*load)(const uint8_t* image, uint32_t size, uint32_t at, float* x, float* y) = nullptr;
+    // The sprite lets go: the collector frees the sequence once nothing else holds it.
+    void (*release)(QZObjectBase* sequence) = nullptr;
+    float (*speed)(const QZObjectBase* sequence) = nullptr;
+    int32_t (*speedType)(const QZObjectBase* sequence) = nullptr;
+    void (*setSpeed)(QZObjectBase* sequence, float speed, int32_t type) = nullptr;
+};
+extern SpriteSequenceHooks g_SpriteSequenceHooks;
+// How many sprites hold a frame sequence (the instances' image step tests it before any sprite).
+extern int32_t g_SpritesWithFrameSequence;
 
 // The sprite table.
 CSprite* Sprite_FromIndex(int32_t index);

@@ -33,6 +33,8 @@ struct Frames {
     std::unique_ptr<uint8_t, PixelsFree> pixels;
     std::vector<TexturePageEntry> entries;
     float left = 0, right = 0, top = 0, bottom = 0;
+    // A skeleton file pair's load carries its record instead.
+    std::unique_ptr<SkeletonSpriteData> skeleton;
 };
 
 void FreeFrames(void* frames) { delete static_cast<Frames*>(frames); }
@@ -176,11 +178,35 @@ bool LoadFromRequest(CSprite& s, TextureLoadRequest& request) {
     return true;
 }
 
-// The manager's hand-over step: the frames a bitmap load cut (a request without them is not
-// one of ours and is refused).
+// A skeleton load's hand-over: the page textures from the pages read, then the sprite becomes a
+// skeleton sprite over the record.
+bool LoadSkeletonFromRequest(CSprite& s, TextureLoadRequest& request) {
+    std::unique_ptr<SkeletonSpriteData>& record = FramesOf(request).skeleton;
+    const char* keptName = s.name;
+    const int32_t keptIndex = s.spriteIndex;
+    s.Free();
+    s.name = keptName, s.spriteIndex = keptIndex;
+    if (!record->FinishAsyncLoad(request) || !record->IsValid()) return false;
+    s.frameCount = 2147483647;
+    s.spriteType = SPRITE_SKELETON;
+    s.xorigin = request.xOrigin, s.yorigin = request.yOrigin;
+    int32_t w = 0, h = 0;
+    if (record->ComputeSize(&w, &h)) s.width = w, s.height = h;
+    s.skeleton = std::move(record);
+    if (g_SpriteBuiltinServices.markInstancesBBoxDirty) g_SpriteBuiltinServices.markInstancesBBoxDirty(keptIndex);
+    // The record went to the sprite; the rest of the payload goes now.
+    FreeFrames(request.frames);
+    request.frames = nullptr;
+    return true;
+}
+
+// The manager's hand-over step: the frames a bitmap load cut or a skeleton's record (a request
+// without them is not one of ours and is refused).
 bool HandOver(TextureLoadRequest& request) {
     CSprite* s = Sprite_FromIndex(request.sprite);
-    return s && request.frames && LoadFromRequest(*s, request);
+    if (!s || !request.frames) return false;
+    if (FramesOf(request).skeleton) return LoadSkeletonFromRequest(*s, request);
+    return FramesOf(request).data && LoadFromRequest(*s, request);
 }
 
 
@@ -213,6 +239,26 @@ int32_t SpriteLoad_Queue(const char* name, int32_t sprite, int32_t frames, int32
     r->frames = new Frames;
     r->freeFrames = FreeFrames;
     return TextureLoadManager::AddImageRequest(r);
+}
+
+int32_t SpriteLoad_QueueSkeleton(const char* name, int32_t sprite, int32_t xorigin, int32_t yorigin, bool prefetch) {
+    const int32_t id = SpriteLoad_Queue(name, sprite, 1, xorigin, yorigin, prefetch);
+    SkeletonSpriteData* record = nullptr;
+    {
+        TextureLoadManager::RequestLock lock;
+        if (TextureLoadRequest* r = Find(id)) {
+            FramesOf(*r).skeleton = std::make_unique<SkeletonSpriteData>();
+            record = FramesOf(*r).skeleton.get();
+        }
+    }
+    // The record stays with the request (only the sprite side frees a request's payload, and only
+    // once the request is done), so it outlives this call.
+    if (record) record->CreateFromPath(name, id);
+    return id;
+}
+
+SkeletonSpriteData* SpriteLoad_SkeletonOf(TextureLoadRequest& request) {
+    return request.frames ? FramesOf(request).skeleton.get() : nullptr;
 }
 
 void SpriteLoad_OnFileRead(std::vector<uint8_t> data, int32_t id) {

@@ -25,6 +25,14 @@ void SpriteLoad_InstallServices();
 // A new request for the sprite slot, waiting for its data; its id.
 int32_t SpriteLoad_Queue(const char* name, int32_t sprite, int32_t frames, int32_t xorigin, int32_t yorigin,
                          bool prefetch);
+// A request for a skeleton file pair ("<dir>/<name>.json" and its ".atlas"): the files read, the
+// pair parsed on a worker and the atlas pages read (and decoded with prefetch) by the manager,
+// before the sprite is built on the main thread.
+int32_t SpriteLoad_QueueSkeleton(const char* name, int32_t sprite, int32_t xorigin, int32_t yorigin, bool prefetch);
+// The skeleton record a request carries, or null (under the manager's request lock).
+class SkeletonSpriteData;
+struct TextureLoadRequest;
+SkeletonSpriteData* SpriteLoad_SkeletonOf(TextureLoadRequest& request);
 // The file's bytes arrived (empty: the file gave nothing).
 void SpriteLoad_OnFileRead(std::vector<uint8_t> data, int32_t id);
 // A download ended: a 200 with a body for a sprite that still exists is decoded, anything else

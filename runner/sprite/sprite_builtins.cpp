@@ -80,14 +80,26 @@ BUILTIN(F_SpriteGetSpeed) {
     ArgView a(argc, args);
     const CSprite* s = Bounded(a);
     if (!s) DebugConsole.Output("Sprite id %d not found\n", a.Int32(0));
-    result.SetReal(s ? double(s->playbackSpeed) : -1);
+    if (!s) {
+        result.SetReal(-1);
+        return;
+    }
+    // A frame sequence holds the speed the sprite plays at.
+    const SpriteSequenceHooks& h = g_SpriteSequenceHooks;
+    result.SetReal(s->frameSequence && h.speed ? double(h.speed(s->frameSequence)) : double(s->playbackSpeed));
 }
 
 BUILTIN(F_SpriteGetSpeedType) {
     ArgView a(argc, args);
     const CSprite* s = Bounded(a);
     if (!s) DebugConsole.Output("Sprite id %d not found\n", a.Int32(0));
-    result.SetReal(s ? double(s->playbackSpeedType) : -1);
+    if (!s) {
+        result.SetReal(-1);
+        return;
+    }
+    const SpriteSequenceHooks& h = g_SpriteSequenceHooks;
+    result.SetReal(s->frameSequence && h.speedType ? double(h.speedType(s->frameSequence))
+                                                   : double(s->playbackSpeedType));
 }
 
 BUILTIN(F_SpriteSetSpeed) {
@@ -99,6 +111,8 @@ BUILTIN(F_SpriteSetSpeed) {
     }
     s->playbackSpeed = a.Float(1);
     s->playbackSpeedType = a.Int32(2);
+    if (s->frameSequence && g_SpriteSequenceHooks.setSpeed)
+        g_SpriteSequenceHooks.setSpeed(s->frameSequence, s->playbackSpeed, s->playbackSpeedType);
 }
 
 BUILTIN(F_SpriteGetTpe) { result.SetReal(0); }
@@ -192,11 +206,6 @@ bool Sprite_IsSkeletonFile(const char* name) {
     return n > 4 && strcasecmp(name + n - 5, ".json") == 0;
 }
 
-// Whether the file pair builds a valid skeleton (tried outside the table).
-bool SkeletonFileLoads(const char* name) {
-    CSprite trial;
-    return Sprite_LoadSkeletonFile(trial, name);
-}
 
 // A new vector sprite from a file's bytes; -1 (and no slot taken) when they do not read.
 int32_t Sprite_AddVectorFile(const std::vector<uint8_t>& bytes, int32_t xorigin, int32_t yorigin) {
@@ -235,10 +244,12 @@ BUILTIN(F_SpriteAdd) {
         // A skeleton file pair (tried first outside the table, so that a failure takes no slot);
         // a ".json" that is no skeleton goes on as an image file.
         if (Sprite_IsSkeletonFile(name)) {
-            if (SkeletonFileLoads(name)) {
+            if (std::unique_ptr<SkeletonSpriteData> skeleton = Skeleton_LoadFilePair(name)) {
                 index = Sprite_AddNew();
-                if (CSprite* s = Sprite_FromIndex(index); s && Sprite_LoadSkeletonFile(*s, name))
+                if (CSprite* s = Sprite_FromIndex(index)) {
+                    Sprite_SetSkeleton(*s, std::move(skeleton));
                     s->xorigin = xorigin, s->yorigin = yorigin;
+                }
                 result.InitRef(REFTYPE_SPRITE, uint32_t(index));
                 return;
             }
@@ -271,12 +282,16 @@ BUILTIN(F_SpriteAddExt) {
         const int32_t id = SpriteLoad_Queue(name, index, frames, xorigin, yorigin, prefetch);
         if (!g_SpriteBuiltinServices.httpGetForRequest || !g_SpriteBuiltinServices.httpGetForRequest(name, id))
             SpriteLoad_OnDataLoaded(id, 0, nullptr, 0);  // ends through the event, as a failed download
-    } else if (name && Sprite_IsSkeletonFile(name) && SkeletonFileLoads(name)) {
-        // A skeleton file pair is read in the call; its event reports the sprite at once.
-        index = Sprite_AddNew();
-        if (CSprite* s = Sprite_FromIndex(index); s && Sprite_LoadSkeletonFile(*s, name))
-            s->xorigin = xorigin, s->yorigin = yorigin;
-        SpriteLoad_PostEvent(name, index, 0, 0);
+    } else if (name && Sprite_IsSkeletonFile(name)) {
+        // A skeleton file pair: read and parsed on workers, its pages read by the manager, the
+        // sprite built on a later step and reported by the event.
+        std::vector<uint8_t> bytes;
+        if (!g_SpriteBuiltinServices.readFile || !g_SpriteBuiltinServices.readFile(name, &bytes)) {
+            SpriteLoad_PostEvent(name, -1, 0, -3);
+        } else {
+            index = Sprite_AddNew();
+            SpriteLoad_QueueSkeleton(name, index, xorigin, yorigin, prefetch);
+        }
     } else if (name) {
         // Read before a slot is made, so that a missing file leaves the next index free.
         std::vector<uint8_t> bytes;
@@ -373,11 +388,11 @@ BUILTIN(F_SpriteReplace) {
     }
     if (Sprite_IsSkeletonFile(name)) {
         // A skeleton file pair replaces the sprite's contents; its name and index stay.
-        if (SkeletonFileLoads(name)) {
+        if (std::unique_ptr<SkeletonSpriteData> skeleton = Skeleton_LoadFilePair(name)) {
             const char* keptName = s->name;
             const int32_t keptIndex = s->spriteIndex;
             s->Free();
-            Sprite_LoadSkeletonFile(*s, name);
+            Sprite_SetSkeleton(*s, std::move(skeleton));
             s->name = keptName, s->spriteIndex = keptIndex;
             s->xorigin = xorigin, s->yorigin = yorigin;
             result.SetReal(1);

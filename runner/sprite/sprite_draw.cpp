@@ -72,7 +72,7 @@ bool DrawFrameExt(const CSprite& s, int32_t frame, float xo, float yo, float x, 
 
 void CSprite::DrawExt(float subimage, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
                       float alpha) const {
-    if (frameCount <= 0) return;
+    if (frameCount <= 0 || (frameSequence && subimage < 0)) return;
     const int32_t frame = Wrap(int32_t(std::floor(subimage)), frameCount);
     if (Culled(*this, x, y, std::max(std::fabs(float(radius) * xscale), std::fabs(float(radius) * yscale)))) return;
     if (spriteType == SPRITE_SKELETON) {
@@ -123,7 +123,7 @@ void CSprite::DrawInstance(const SpriteDrawInstance& in) const {
 }
 
 void CSprite::DrawSimple(float subimage, float x, float y) const {
-    if (frameCount <= 0) return;
+    if (frameCount <= 0 || (frameSequence && subimage < 0)) return;
     const int32_t frame = Wrap(int32_t(subimage), frameCount);
     if (Culled(*this, x, y, float(radius))) return;
     if (spriteType == SPRITE_SKELETON) {
@@ -176,7 +176,7 @@ void CSprite::DrawInstanceSimple(const SpriteDrawInstance& in) const {
 }
 
 void CSprite::DrawStretched(int32_t subimage, float x, float y, float w, float h, uint32_t colour, float alpha) const {
-    if (frameCount <= 0 || w <= 0 || h <= 0 || width <= 0 || height <= 0) return;
+    if (frameCount <= 0 || (frameSequence && subimage < 0) || w <= 0 || h <= 0 || width <= 0 || height <= 0) return;
     const int32_t frame = Wrap(subimage, frameCount);
     if (spriteType != SPRITE_BITMAP) return;
     if (NineSliceOn(*this)) {
@@ -190,7 +190,7 @@ void CSprite::DrawStretched(int32_t subimage, float x, float y, float w, float h
 
 void CSprite::DrawTiled(int32_t subimage, float x, float y, float xscale, float yscale, bool tileH, bool tileV,
                         float left, float top, float rw, float rh, uint32_t colour, float alpha) const {
-    if (frameCount <= 0) return;
+    if (frameCount <= 0 || (frameSequence && subimage < 0)) return;
     const int32_t frame = Wrap(subimage, frameCount);
     if (spriteType != SPRITE_BITMAP) return;
     if (NineSliceOn(*this)) {
@@ -235,7 +235,7 @@ void CSprite::DrawTiled(int32_t subimage, float x, float y, float xscale, float 
 void CSprite::DrawGeneral(int32_t subimage, float left, float top, float pw, float ph, float x, float y, float xscale,
                           float yscale, float angle, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4,
                           float alpha) const {
-    if (frameCount <= 0 || spriteType != SPRITE_BITMAP) return;
+    if (frameCount <= 0 || (frameSequence && subimage < 0) || spriteType != SPRITE_BITMAP) return;
     const int32_t frame = Wrap(subimage, frameCount);
     if (!g_CullingOff) {
         const float theta = float(double(angle) * 3.141592653589793 / 180.0);
@@ -261,7 +261,7 @@ void CSprite::DrawGeneral(int32_t subimage, float left, float top, float pw, flo
 
 void CSprite::DrawPart(int32_t subimage, float left, float top, float pw, float ph, float x, float y, float xscale,
                        float yscale, uint32_t colour, float alpha) const {
-    if (frameCount <= 0 || spriteType != SPRITE_BITMAP) return;
+    if (frameCount <= 0 || (frameSequence && subimage < 0) || spriteType != SPRITE_BITMAP) return;
     const int32_t frame = Wrap(subimage, frameCount);
     if (NineSliceOn(*this)) {
         Script_RuntimeError(kNineSliceRefused);
@@ -277,7 +277,7 @@ void CSprite::DrawPart(int32_t subimage, float left, float top, float pw, float 
 
 void CSprite::DrawPos(int32_t subimage, float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
                       uint32_t colour, float alpha) const {
-    if (frameCount < 1) return;
+    if (frameCount < 1 || (frameSequence && subimage < 0)) return;
     if (NineSliceOn(*this)) {
         Script_RuntimeError(kNineSliceRefused);
         return;

@@ -25,8 +25,9 @@ public:
     // The next video frame (rowPitch x height bytes of YUY2) and its time in 100-nanosecond
     // units; false at the end of the file.
     virtual bool NextFrame(std::vector<uint8_t>* yuy2, int64_t* time) = 0;
-    // Appends the audio decoded so far (interleaved stereo) and forgets it.
-    virtual void TakeAudio(std::vector<int16_t>* samples) = 0;
+    // Appends the audio decoded so far (interleaved stereo) and forgets it; the time of its first
+    // sample (100-nanosecond units) in *start, -1 when none was taken.
+    virtual void TakeAudio(std::vector<int16_t>* samples, int64_t* start) = 0;
     // Moves to the frame at or before the time; false when the file cannot seek.
     virtual bool Seek(int64_t time) = 0;
 };

@@ -54,6 +54,11 @@ bool VideoPlayer::Open(const char* path) {
     heldPosition_ = 0;
     running_ = false;
     sessionOpen_ = true;
+    audioStore_.clear();
+    audioStoreTime_ = -1;
+    audioFloor_ = 0;
+    audioPaused_ = false;
+    reportedVolume_ = -1.0;
     {
         std::lock_guard<std::mutex> lock(commandLock_);
         commands_.clear();
@@ -94,7 +99,7 @@ void VideoPlayer::Event(int32_t type) {
         case kVideoEventStopped: state_ = kVideoStopped; break;
         case kVideoEventClosed: state_ = kVideoClosed; break;
         case kVideoEventEnded:
-            if (loop_) StartAt(true, 0);
+            if (loop_) StartAt(true, 0, false);
             else state_ = kVideoFinished;
             break;
         case kVideoEventError: state_ = kVideoFinished; break;
@@ -102,7 +107,7 @@ void VideoPlayer::Event(int32_t type) {
     }
 }
 
-void VideoPlayer::StartAt(bool hasPosition, int64_t position) {
+void VideoPlayer::StartAt(bool hasPosition, int64_t position, bool flush) {
     if (!decoder_) return;
     if (hasPosition) {
         // Back to the start (or the sought place): the file is read again from there.
@@ -114,6 +119,14 @@ void VideoPlayer::StartAt(bool hasPosition, int64_t position) {
         nextTime_ = -1;
         atEnd_ = false;
         heldPosition_ = position / 10;
+        audioStore_.clear();
+        audioStoreTime_ = -1;
+        audioFloor_ = position;
+        if (flush) PostAudioControl(kVideoAudioFlush);
+    }
+    if (audioPaused_) {
+        audioPaused_ = false;
+        PostAudioControl(kVideoAudioResume);
     }
     base_ = Now() - heldPosition_.load();
     running_ = true;
@@ -129,15 +142,21 @@ void VideoPlayer::Pump() {
     for (const Pending& p : work) {
         if (!sessionOpen_) break;
         switch (p.command) {
-            case Command::kStart: StartAt(p.hasPosition, p.position); break;
+            case Command::kStart: StartAt(p.hasPosition, p.position, true); break;
             case Command::kPause:
                 if (running_) heldPosition_ = Now() - base_.load();
                 running_ = false;
+                if (!audioPaused_) PostAudioControl(kVideoAudioPause);
+                audioPaused_ = true;
                 Event(kVideoEventPaused);
                 break;
             case Command::kClose:
                 running_ = false;
                 sessionOpen_ = false;
+                // Closed before the end: the sound stops with the picture. At the end what was
+                // handed over plays out.
+                if (!atEnd_) PostAudioControl(kVideoAudioStop);
+                audioStore_.clear();
                 Event(kVideoEventClosed);
                 break;
         }
@@ -161,7 +180,7 @@ void VideoPlayer::Pump() {
         nextTime_ = -1;
     }
     if (shown) ShowFrame(latest);
-    FeedAudio();
+    FeedAudio(position, atEnd_ && position >= info_.duration);
     if (atEnd_ && position >= info_.duration) {
         running_ = false;
         heldPosition_ = info_.duration / 10;
@@ -169,12 +188,38 @@ void VideoPlayer::Pump() {
     }
 }
 
-void VideoPlayer::FeedAudio() {
-    audioBuffer_.clear();
-    decoder_->TakeAudio(&audioBuffer_);
-    if (audioBuffer_.empty()) return;
+void VideoPlayer::PostAudioControl(VideoAudioControl control) {
     std::lock_guard<std::mutex> lock(commandLock_);
-    pendingAudio_.insert(pendingAudio_.end(), audioBuffer_.begin(), audioBuffer_.end());
+    pendingAudio_.push_back({control, {}});
+}
+
+void VideoPlayer::FeedAudio(int64_t position, bool all) {
+    audioBuffer_.clear();
+    int64_t start = -1;
+    decoder_->TakeAudio(&audioBuffer_, &start);
+    if (!audioBuffer_.empty()) {
+        if (audioStore_.empty()) audioStoreTime_ = start >= 0 ? start : position;
+        audioStore_.insert(audioStore_.end(), audioBuffer_.begin(), audioBuffer_.end());
+    }
+    const int64_t rate = info_.audioRate > 0 ? info_.audioRate : 44100;
+    int64_t frames = int64_t(audioStore_.size() / 2);
+    if (frames == 0) return;
+    // Sound from before a seek's target (the decoder starts at the packet before it) is dropped.
+    if (audioStoreTime_ < audioFloor_) {
+        const int64_t drop = std::min(frames, (audioFloor_ - audioStoreTime_) * rate / 10000000);
+        audioStore_.erase(audioStore_.begin(), audioStore_.begin() + drop * 2);
+        audioStoreTime_ += drop * 10000000 / rate;
+        frames -= drop;
+    }
+    // What is due up to the lead ahead of the position (all of it at the end).
+    int64_t due = all ? frames : ((position + kVideoAudioLead) - audioStoreTime_) * rate / 10000000;
+    due = std::clamp<int64_t>(due, 0, frames);
+    if (due == 0) return;
+    AudioStep step{VideoAudioControl(0), std::vector<int16_t>(audioStore_.begin(), audioStore_.begin() + due * 2)};
+    audioStore_.erase(audioStore_.begin(), audioStore_.begin() + due * 2);
+    audioStoreTime_ += due * 10000000 / rate;
+    std::lock_guard<std::mutex> lock(commandLock_);
+    pendingAudio_.push_back(std::move(step));
 }
 
 void VideoPlayer::ConvertYUY2(const uint8_t* source, size_t length, int32_t pitch, int32_t width, int32_t height,
@@ -218,16 +263,7 @@ bool VideoPlayer::CopyFrame(uint8_t* destination, int32_t bytes) {
 void VideoPlayer::Update() {
     const double requested = requestedVolume_.load();
     if (requested != appliedVolume_ && decoder_ && info_.hasAudio) appliedVolume_ = requested;
-    std::vector<const char*> events;
-    std::vector<int16_t> sound;
-    {
-        std::lock_guard<std::mutex> lock(commandLock_);
-        events.swap(pendingEvents_);
-        sound.swap(pendingAudio_);
-    }
-    for (const char* e : events)
-        if (hooks_.postEvent) hooks_.postEvent(e);
-    if (!sound.empty() && hooks_.audio) hooks_.audio(sound.data(), sound.size(), info_.audioRate, Volume());
+    Deliver();
     if (state_ == kVideoFinished && sessionOpen_) {
         state_ = kVideoClosing;
         Post(Command::kClose);
@@ -237,12 +273,39 @@ void VideoPlayer::Update() {
         state_ = kVideoShutDown;
         stopThread_ = true;
         if (thread_.joinable()) thread_.join();
+        // The close's own word to the sound (a stop) goes before the end.
+        Deliver();
         decoder_.reset();
         VideoMutex().Lock();
         frame_.clear();
         frame_.shrink_to_fit();
         VideoMutex().Unlock();
         if (hooks_.postEvent) hooks_.postEvent("video_end");
+    }
+}
+
+void VideoPlayer::Deliver() {
+    std::vector<const char*> events;
+    std::vector<AudioStep> sound;
+    {
+        std::lock_guard<std::mutex> lock(commandLock_);
+        events.swap(pendingEvents_);
+        sound.swap(pendingAudio_);
+    }
+    for (const char* e : events)
+        if (hooks_.postEvent) hooks_.postEvent(e);
+    for (const AudioStep& step : sound) {
+        if (step.control != 0) {
+            if (hooks_.audioControl) hooks_.audioControl(step.control);
+        } else if (hooks_.audio) {
+            reportedVolume_ = Volume();
+            hooks_.audio(step.samples.data(), step.samples.size(), info_.audioRate, reportedVolume_);
+        }
+    }
+    // A new volume reaches the sound at once, also between deliveries.
+    if (hooks_.audio && info_.hasAudio && reportedVolume_ >= 0 && Volume() != reportedVolume_) {
+        reportedVolume_ = Volume();
+        hooks_.audio(nullptr, 0, info_.audioRate, reportedVolume_);
     }
 }
 

@@ -37,6 +37,14 @@ enum VideoEvent : int32_t {
     kVideoEventEnded = 211,
 };
 
+// What the sound of the video must do besides playing what it is given.
+enum VideoAudioControl : int32_t {
+    kVideoAudioPause = 1,   // the video paused: the sound holds
+    kVideoAudioResume = 2,  // and goes on
+    kVideoAudioFlush = 3,   // the video sought elsewhere: what was queued is dropped
+    kVideoAudioStop = 4,    // closed before its end: silence now
+};
+
 struct VideoPlayerHooks {
     // Posts the asynchronous video event with "type" ("video_start", "video_end"); called on the
     // main thread by Update (events of the session wait there for the next step).
@@ -47,10 +55,16 @@ struct VideoPlayerHooks {
     bool threaded = true;
     // Makes the decoder (null: FFmpeg's).
     std::unique_ptr<VideoDecoder> (*decoder)() = nullptr;
-    // Receives the decoded audio (interleaved 16-bit stereo at the rate) with the volume, on the
-    // main thread in Update; null: the sound is dropped.
+    // Receives the decoded audio (interleaved 16-bit stereo at the rate) with the volume to play
+    // it at, on the main thread in Update; null: the sound is dropped. The sound is handed over
+    // by the presentation clock: what is due up to kVideoAudioLead ahead of the position.
     void (*audio)(const int16_t* samples, size_t count, int32_t rate, double volume) = nullptr;
+    // The sound's pauses, resumes, flushes and stops, in order with the audio handed over.
+    void (*audioControl)(VideoAudioControl control) = nullptr;
 };
+
+// How far ahead of the video's position its sound is handed over (100-nanosecond units).
+constexpr int64_t kVideoAudioLead = 2500000;
 
 class VideoPlayer {
 public:
@@ -97,9 +111,14 @@ private:
     };
     void Post(Command c, bool hasPosition = false, int64_t position = 0);
     void Event(int32_t type);
-    void StartAt(bool hasPosition, int64_t position);
+    // With flush, the sound queued so far is dropped (a seek); a loop's restart keeps it.
+    void StartAt(bool hasPosition, int64_t position, bool flush);
     void ShowFrame(const std::vector<uint8_t>& yuy2);
-    void FeedAudio();
+    // Decoded sound into the session's store; what is due by the position goes to the main thread.
+    void FeedAudio(int64_t position, bool all);
+    void PostAudioControl(VideoAudioControl control);
+    // Main thread: the session's events posted, its sound and sound controls handed on in order.
+    void Deliver();
     int64_t Now() const;
     void SessionLoop();
 
@@ -126,9 +145,20 @@ private:
 
     std::vector<uint8_t> frame_;  // RGBA, under "VIDEOMutex"
     std::vector<int16_t> audioBuffer_;
-    // What the session hands the main thread: events to post and sound to play (commandLock_).
+    // The session's decoded sound not yet handed over, and the time of its first sample.
+    std::vector<int16_t> audioStore_;
+    int64_t audioStoreTime_ = -1;
+    int64_t audioFloor_ = 0;  // sound before this (a seek's target) is not played
+    bool audioPaused_ = false;
+    double reportedVolume_ = -1.0;  // the volume the sound was last handed with (main thread)
+    // What the session hands the main thread: events to post, and sound to play with its
+    // controls in order (commandLock_).
+    struct AudioStep {
+        VideoAudioControl control;  // 0: samples
+        std::vector<int16_t> samples;
+    };
     std::vector<const char*> pendingEvents_;
-    std::vector<int16_t> pendingAudio_;
+    std::vector<AudioStep> pendingAudio_;
     std::thread thread_;
     std::atomic<bool> stopThread_{false};
 };

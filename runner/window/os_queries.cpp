@@ -6,6 +6,7 @@
 #include <sys/utsname.h>
 #include <sys/wait.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,9 +42,18 @@ std::string Locale() {
 
 bool OS_SystemOpenUrl(const char* url) {
     // The URL is one argument of its own: no shell sees it, so no character in it can start a
-    // second command or add options.
+    // second command; and it must be a web address or a file, so it cannot start with "-" and be
+    // read as an option, nor name a scheme that starts some other program.
+    std::string argument = url ? url : "";
+    auto scheme = [&](const char* prefix) {
+        const size_t n = std::strlen(prefix);
+        if (argument.size() < n) return false;
+        for (size_t i = 0; i < n; ++i)
+            if (std::tolower(static_cast<unsigned char>(argument[i])) != prefix[i]) return false;
+        return true;
+    };
+    if (!scheme("http://") && !scheme("https://") && !scheme("file:/")) return false;
     char program[] = "xdg-open";
-    std::string argument = url;
     char* argv[] = {program, argument.data(), nullptr};
     pid_t pid = 0;
     if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0) return false;

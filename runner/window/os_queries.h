@@ -13,7 +13,8 @@ struct OsQueryServices {
     double (*dpiY)() = nullptr;
     bool (*networkConnected)() = nullptr;
     // Starts the user's browser on the URL; true when it started. Tests put a recorder here:
-    // the default spawns "xdg-open" with the URL as its one argument, never through a shell.
+    // the default spawns "xdg-open" with the URL as its one argument, never through a shell,
+    // for web and file addresses only.
     bool (*openUrl)(const char* url) = nullptr;
     // The environment variable the locale is read from (tests).
     const char* (*environment)(const char* name) = nullptr;
@@ -28,7 +29,7 @@ double OS_SystemDpiY();
 // Some interface other than loopback is up, running and has an address (getifaddrs).
 bool OS_SystemNetworkConnected();
 // Spawns "xdg-open" with the URL as its one argument (no shell) and waits for it; true when it
-// ran and succeeded.
+// ran and succeeded. Anything but an http, https or file address is refused (false).
 bool OS_SystemOpenUrl(const char* url);
 
 // 96 when nothing better is known.

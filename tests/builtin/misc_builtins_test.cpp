@@ -11,6 +11,7 @@
 #include "runner/builtin/misc_builtins.h"
 #include "runner/builtin/misc_registration.h"
 #include "runner/datafile/data_file_header.h"
+#include "runner/script/bytecode/vm.h"
 #include "runner/script/error/console.h"
 #include "runner/script/value/gc.h"
 #include "runner/script/registry/variable_registry.h"
@@ -163,6 +164,7 @@ TEST_F(MiscBuiltins, RoutinesOfHigherLayersAreHandedInByName) {
 
 TEST_F(MiscBuiltins, VariableBuiltinsAreCallableByName) {
     RValue s;
+    s.InitUndefined();
     Struct_New(&s);
     Keep(s);
     Call("variable_struct_set", {s, Str("hp"), Real(7)});
@@ -252,6 +254,11 @@ TEST_F(MiscBuiltins, DebugEventCommandWords) {
         EXPECT_EQ(r.Kind(), uint32_t(VALUE_OBJECT)) << c.text;
         EXPECT_EQ(g_DebugSwitches.*c.flag, c.expected) << c.text;
     }
+    // The interpreter reads the bad-references switch as its own flag.
+    Call("debug_event", {Str("VMBadRefsIgnore")});
+    EXPECT_TRUE(g_VMBadRefsIgnore);
+    Call("debug_event", {Str("VMBadRefsCrash")});
+    EXPECT_FALSE(g_VMBadRefsIgnore);
 
     const bool threaded = GC_ThreadedSweep();
     Call("debug_event", {Str("MultithreadGCOff")});

@@ -19,6 +19,16 @@
 #include <vector>
 
 #include "runner/buffer/buffer_table.h"
+#include "runner/datafile/data_file_header.h"
+#include "runner/script/bytecode/vm.h"
+#include "runner/script/code/builtin_kit.h"
+#include "runner/script/code/code.h"
+#include "runner/script/error/error.h"
+#include "runner/script/registry/function_registry.h"
+#include "runner/script/registry/variable_registry.h"
+#include "runner/datafile/debug_info.h"
+#include "tools/datafile/bytecode_assembler.h"
+#include "tools/datafile/datafile_builder.h"
 #include "runner/buffer/byte_buffer.h"
 #include "runner/debugger/debug_packet.h"
 #include "runner/ds/ds_core.h"
@@ -26,6 +36,10 @@
 #include "runner/ds/ds_list.h"
 #include "runner/debugger/debug_server.h"
 #include "runner/graphics/device.h"
+#include "runner/graphics/draw_primitives.h"
+#include "runner/graphics/render_state_manager.h"
+#include "runner/graphics/surface.h"
+#include "runner/graphics/textured_quad.h"
 #include "runner/graphics/recording/recording_device.h"
 #include "runner/graphics/texture.h"
 #include "runner/graphics/texture_page.h"
@@ -34,7 +48,9 @@
 #include "runner/input/input_state.h"
 #include "runner/instance/bbox.h"
 #include "runner/instance/collision_masks.h"
+#include "runner/script/code/script.h"
 #include "runner/script/value/object_base.h"
+#include "runner/script/value/script_ref.h"
 #include "tests/instance/frame_fixture.h"
 
 namespace frame_test {
@@ -133,6 +149,7 @@ PacketWriter Payload(std::initializer_list<uint32_t> words) {
 struct GameState {
     bool paused = false;
     uint64_t code = 0;
+    uint32_t pc = 0;
     uint32_t self = 0;
 };
 GameState ReadState(TestDebugger& d, int32_t flags) {
@@ -145,7 +162,7 @@ GameState ReadState(TestDebugger& d, int32_t flags) {
         r.U64();  // pools
         s.code = r.U64();
         if (s.code != ~uint64_t(0)) {
-            r.U32();  // pc
+            s.pc = r.U32();
             s.self = r.U32();
         }
     }
@@ -156,6 +173,8 @@ class DebuggerLinkTest : public FrameWorld {
 protected:
     void SetUp() override {
         FrameWorld::SetUp();
+        // As the runner has it: watches run bytecode, whose prepared tables go with their buffers.
+        Interpreter_Install();
         Object(0, "oWalker", {{EVENT_STEP, STEP_BEGIN}, {EVENT_STEP, STEP_NORMAL}});
         Room(0, "rWalk", {{0, 100001}, {0, 100002}})->speed = 60;
         Room_SetOrder({0});
@@ -517,6 +536,74 @@ TEST_F(DebuggerLinkTest, ImagesComeBackWholeOrAsMissing) {
     Graphics_SetDevice(nullptr);
 }
 
+// The held game's state with the drawing state, the texture pages in use and the surfaces asked
+// for (flags bits 1 and 2), and without them.
+TEST_F(DebuggerLinkTest, TheHeldStateCarriesTheDrawingStateTexturesAndSurfaces) {
+    RecordingDevice device;
+    Graphics_SetDevice(&device);
+    const uint8_t pixels[4] = {1, 2, 3, 4};
+    const int32_t page = Texture_CreateFromPixels(1, 1, pixels, sizeof pixels, kTexFormatRGBA8);
+    ASSERT_GE(page, 0);
+    const int32_t surface = Surface_Create(8, 8, -1, kTexFormatRGBA8);
+    ASSERT_GE(surface, 0);
+    RenderStateManager::SetRenderState(3, 7);
+    Draw_SetColour(0x112233u);
+    Draw_SetAlpha(0.5f);
+    // The paused state up to its drawing part: nothing current, then globals, console text, the
+    // data-structure counts and the room's instances.
+    const auto drawing = [](TestDebugger& d, int32_t flags) {
+        TestDebugger::Reply reply = d.Ask(11, Payload({uint32_t(flags)}));
+        PacketReader r = reply.Reader();
+        EXPECT_EQ(r.U32(), 1u);
+        r.U32(), r.U64();
+        EXPECT_EQ(r.U64(), ~uint64_t(0));
+        r.U32();
+        r.String();
+        for (int i = 0; i < 6; ++i) r.U32();
+        r.U32();
+        std::vector<uint8_t> rest(reply.payload.end() - std::ptrdiff_t(r.Left()), reply.payload.end());
+        return rest;
+    };
+    Drive([&](TestDebugger& d) {
+        d.Send(3, PacketWriter{});
+        std::vector<uint8_t> bytes = drawing(d, 0x6);
+        PacketReader r(bytes.data(), bytes.size());
+        ASSERT_EQ(r.U32(), 38u);
+        std::vector<uint32_t> states;
+        for (int i = 0; i < 35; ++i) states.push_back(r.U32());
+        EXPECT_EQ(states[2], 7u);  // render state 3
+        EXPECT_EQ(r.U32(), 0x112233u);
+        EXPECT_NEAR(double(r.U32()), 127.5, 0.5);
+        EXPECT_EQ(r.U32(), 0u);
+        // The page made here, and the surface's own render-target page.
+        const uint32_t pages = r.U32();
+        std::vector<int32_t> listed;
+        for (uint32_t i = 0; i < pages && !r.Failed(); ++i) listed.push_back(r.S32());
+        EXPECT_NE(std::find(listed.begin(), listed.end(), page), listed.end());
+        EXPECT_NE(std::find(listed.begin(), listed.end(), Surface_GetTexture(surface)), listed.end());
+        ASSERT_EQ(r.U32(), 1u);
+        EXPECT_EQ(r.S32(), surface);
+        EXPECT_EQ(r.S32(), Surface_GetTexture(surface));
+        EXPECT_EQ(r.String(), "");  // no error shown
+        EXPECT_EQ(r.Left(), 0u);
+        // Not asked: a zero count for each part.
+        bytes = drawing(d, 0);
+        PacketReader none(bytes.data(), bytes.size());
+        EXPECT_EQ(none.U32(), 0u);
+        EXPECT_EQ(none.U32(), 0u);
+        EXPECT_EQ(none.U32(), 0u);
+        EXPECT_EQ(none.String(), "");
+        EXPECT_FALSE(none.Failed());
+        EXPECT_EQ(none.Left(), 0u);
+        d.Send(4, PacketWriter{});
+    });
+    Draw_ResetColour();
+    RenderStateManager::Reset();
+    Surface_FreeAll();
+    Texture_DeleteAll();
+    Graphics_SetDevice(nullptr);
+}
+
 TEST_F(DebuggerLinkTest, APressWhileHeldPicksTheInstanceUnderTheMouse) {
     const CollisionMaskServices savedMasks = g_CollisionMasks;
     // Sprite 0: a 16 x 16 box from the origin.
@@ -638,6 +725,185 @@ TEST_F(DebuggerLinkTest, HostilePacketsAreAnsweredWithAnErrorAndTheGameRunsOn) {
     Drive([&](TestDebugger& d) { EXPECT_FALSE(ReadState(d, 0).paused); });
 }
 
+// The game data ends with the rooms' creation code and the timelines' moments, addressed as
+// breakpoints name them.
+TEST_F(DebuggerLinkTest, GameDataEndsWithRoomAndTimelineCode) {
+    static CCode* roomCode = nullptr;
+    static CCode* momentCode = nullptr;
+    roomCode = new CCode(0x7ffffff2, 0);
+    momentCode = new CCode(0x7ffffff3, 0);
+    // The debug information names the second placed instance; the first and third have no name
+    // (an entry 0, and no entry).
+    DataFileBuilder b;
+    b.BeginChunk("INST");
+    const DataFileBuilder::Label name = b.NewLabel();
+    b.U32(2);
+    b.U32(0);
+    b.LabelRef(name);
+    b.EndChunk();
+    b.BeginChunk("NAME");
+    b.Place(name);
+    b.Bytes("inst_3F2A", 10);
+    b.EndChunk();
+    const std::vector<uint8_t> debugImage = b.Build();
+    ASSERT_TRUE(DebugInfo_Load(debugImage));
+    g_DebugLinkServices.gameCode = [](DebugGameCode* out) {
+        out->rooms.push_back({"rWalk", roomCode, {{momentCode, 100001, 0}, {momentCode, 100002, 1}, {momentCode, 100003, 2}}});
+        out->rooms.push_back({"rEmpty", nullptr, {}});
+        out->timelines.push_back({"tlWave", {{0, momentCode}, {30, nullptr}}});
+    };
+    Drive([&](TestDebugger& d) {
+        TestDebugger::Reply reply = d.Ask(2, PacketWriter{});
+        PacketReader r = reply.Reader();
+        r.U32(), r.U32(), r.U32();
+        ASSERT_EQ(r.U32(), 0x434F4445u);
+        for (uint32_t i = 0, n = r.U32(); i < n && !r.Failed(); ++i) r.U32(), r.String();
+        ASSERT_EQ(r.U32(), 0x4F424A5Fu);
+        for (uint32_t o = 0, n = r.U32(); o < n && !r.Failed(); ++o) {
+            for (int k = 0; k < 6; ++k) r.U32();
+            r.String();
+            for (int t = 0; t < 15; ++t)
+                for (uint32_t e = 0, events = r.U32(); e < events && !r.Failed(); ++e) r.U32(), r.U32(), r.U64(), r.String();
+        }
+        ASSERT_EQ(r.U32(), 0x53435254u);
+        for (uint32_t i = 0, n = r.U32(); i < n && !r.Failed(); ++i) {
+            if (r.U32() != 0xFFFFFFFFu) r.U64(), r.U64();
+            r.String();
+        }
+        ASSERT_EQ(r.U32(), 0x46554E43u);
+        for (uint32_t i = 0, n = r.U32(); i < n && !r.Failed(); ++i) r.String();
+        for (int32_t i = 0, n = r.S32(); i < n && !r.Failed(); ++i) r.S32(), r.String();
+        const auto address = [](const CCode* c) { return uint64_t(reinterpret_cast<uintptr_t>(c)); };
+        ASSERT_EQ(r.U32(), 0x43434F44u);
+        ASSERT_EQ(r.U32(), 2u);
+        EXPECT_EQ(r.String(), "rWalk");
+        EXPECT_EQ(r.U32(), 0x7ffffff2u);
+        EXPECT_EQ(r.U64(), address(roomCode));
+        ASSERT_EQ(r.U32(), 3u);
+        for (const char* expected : {"<null>", "inst_3F2A", "<null>"}) {
+            EXPECT_EQ(r.U32(), 0x7ffffff3u);
+            EXPECT_EQ(r.U64(), address(momentCode));
+            EXPECT_EQ(r.String(), expected);
+            r.U32();
+        }
+        EXPECT_EQ(r.String(), "rEmpty");
+        EXPECT_EQ(r.U32(), 0xFFFFFFFFu);
+        EXPECT_EQ(r.U32(), 0u);
+        ASSERT_EQ(r.U32(), 0x544D4C4Eu);
+        ASSERT_EQ(r.U32(), 1u);
+        EXPECT_EQ(r.String(), "tlWave");
+        ASSERT_EQ(r.U32(), 2u);
+        EXPECT_EQ(r.U32(), 0u);
+        EXPECT_EQ(r.U32(), 0x7ffffff3u);
+        EXPECT_EQ(r.U64(), address(momentCode));
+        EXPECT_EQ(r.U32(), 30u);
+        EXPECT_EQ(r.U32(), 0xFFFFFFFFu);
+        EXPECT_EQ(r.U64(), 0u);
+        EXPECT_FALSE(r.Failed());
+        EXPECT_EQ(r.Left(), 0u);
+
+        // Command 21: the debug information whole, after the marker and the length.
+        d.Send(21, PacketWriter{});
+        std::vector<uint8_t> head = d.Read(8);
+        ASSERT_EQ(head.size(), 8u);
+        uint32_t words[2];
+        std::memcpy(words, head.data(), 8);
+        EXPECT_EQ(words[0], kDebugMagic);
+        ASSERT_EQ(words[1], 8 + debugImage.size());
+        EXPECT_EQ(d.Read(debugImage.size()), debugImage);
+    });
+    // Without debug information the reply holds a zero word.
+    DebugInfo_Release();
+    Drive([&](TestDebugger& d) {
+        d.Send(21, PacketWriter{});
+        std::vector<uint8_t> reply = d.Read(12);
+        ASSERT_EQ(reply.size(), 12u);
+        uint32_t words[3];
+        std::memcpy(words, reply.data(), 12);
+        EXPECT_EQ(words[1], 12u);
+        EXPECT_EQ(words[2], 0u);
+    });
+    g_DebugLinkServices.gameCode = nullptr;
+    delete roomCode;
+    delete momentCode;
+}
+
+// "-debuggerwait": the game start waits until a debugger has logged in and sent its breakpoints
+// (here none), and the game starts held.
+TEST_F(DebuggerLinkTest, TheGameStartWaitsForADebuggersBreakpointsAndStartsHeld) {
+    std::atomic<bool> done{false}, listSent{false};
+    std::thread client([&] {
+        TestDebugger d(Debug_Port());
+        if (!d.Login()) ADD_FAILURE() << "login failed";
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        listSent = true;
+        d.Send(9, Payload({0}));
+        EXPECT_TRUE(WaitPaused(d).paused);
+        d.Send(4, PacketWriter{});
+        for (int i = 0; i < 400 && ReadState(d, 0).paused; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        done = true;
+    });
+    EXPECT_TRUE(Debug_WaitForDebugger());
+    EXPECT_TRUE(listSent);
+    EXPECT_TRUE(Debug_IsPaused());
+    const int32_t held = steps;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done && std::chrono::steady_clock::now() < limit) {
+        Runner_Tick();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    client.join();
+    EXPECT_FALSE(Debug_IsPaused());
+    for (int i = 0; i < 3; ++i) Runner_Tick();
+    EXPECT_GT(steps, held);
+}
+
+// A connected debugger takes an error's dialog: the game holds on it, and the next game state
+// carries its text once.
+TEST_F(DebuggerLinkTest, AnErrorShownWhileADebuggerIsConnectedHoldsTheGameWithItsText) {
+    g_ErrorHooks.debuggerShowError = Debug_ShowError;
+    std::atomic<bool> shown{false};
+    EventActions()[{0, EVENT_STEP, STEP_NORMAL}] = [&](CInstance* i) {
+        ++steps;
+        if (i->id == 100001 && Debug_IsConnected() && !shown.exchange(true)) {
+            EXPECT_FALSE(Error_ShowDialog("boom", true));
+        }
+    };
+    // The paused state's last field, after everything flags 0 asks for.
+    auto lastError = [](TestDebugger& d) {
+        TestDebugger::Reply reply = d.Ask(11, Payload({0}));
+        PacketReader r = reply.Reader();
+        if (r.U32() == 0) return std::string("(running)");
+        r.U32(), r.U64();
+        if (r.U64() != ~uint64_t(0)) {
+            r.U32();
+            r.U32(), r.U32();  // self and other: instance ids
+            r.U32(), r.U32(), r.U32();  // no locals, no instance record, no call stack
+        }
+        r.U32();                            // globals
+        r.String();                         // console
+        for (int k = 0; k < 6; ++k) r.U32();  // data-structure counts
+        r.U32(), r.U32(), r.U32(), r.U32();  // instances, graphics, pages, surfaces
+        const std::string text = r.String();
+        return r.Failed() ? std::string("(short)") : text;
+    };
+    Drive([&](TestDebugger& d) {
+        // The first paused state says the text (each game state is asked for the same way).
+        std::string text = "(running)";
+        for (int i = 0; i < 400 && text == "(running)"; ++i) {
+            text = lastError(d);
+            if (text == "(running)") std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_NE(text.find("boom"), std::string::npos) << "[" << text << "]";
+        EXPECT_EQ(lastError(d), "");  // reported once
+        d.Send(4, PacketWriter{});
+    });
+    g_ErrorHooks.debuggerShowError = nullptr;
+    EXPECT_TRUE(shown);
+    // Without a debugger the hook declines: the dialog path goes on as before.
+    EXPECT_FALSE(Debug_ShowError("nobody"));
+}
+
 TEST_F(DebuggerLinkTest, ASecondDebuggerIsRefused) {
     Drive([&](TestDebugger& d) {
         TestDebugger second(Debug_Port());
@@ -646,6 +912,407 @@ TEST_F(DebuggerLinkTest, ASecondDebuggerIsRefused) {
         EXPECT_FALSE(ReadState(d, 0).paused);
     });
     EXPECT_TRUE(Debug_IsRunning());
+}
+
+// Until a debugger logs in the game announces itself to the ping target, a port of a loopback
+// address, every half second; the login stops it.
+TEST_F(DebuggerLinkTest, TheGamePingsItsTargetUntilADebuggerLogsIn) {
+    static std::string said;
+    said.clear();
+    g_DebugLinkServices.print = [](const char* text) { said += text; };
+    const int listener = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    socklen_t length = sizeof address;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    const uint16_t port = ntohs(address.sin_port);
+    const auto received = [&] {
+        char bytes[32];
+        const ssize_t n = ::recv(listener, bytes, sizeof bytes, MSG_DONTWAIT);
+        return n > 0 ? std::string(bytes, size_t(n)) : std::string();
+    };
+    EXPECT_FALSE(Debug_SetPingTarget("192.168.1.20", port));
+    EXPECT_FALSE(Debug_SetPingTarget("127.0.0.1", 0));
+    ASSERT_TRUE(Debug_SetPingTarget("127.0.0.1", port));
+    clock.Advance(600000);
+    Debug_Process();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(received(), "ZVX:Ping");
+    // Not again within half a second; then again.
+    Debug_Process();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(received(), "");
+    clock.Advance(600000);
+    Debug_Process();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(received(), "ZVX:Ping");
+    EXPECT_NE(said.find("PingIP 127.0.0.1 Port:" + std::to_string(port) + "\n---sent= 8\n"), std::string::npos) << said;
+    Drive([&](TestDebugger& d) { EXPECT_FALSE(ReadState(d, 0).paused); });
+    EXPECT_NE(said.find("DebuggerDestroyIPSocket "), std::string::npos);
+    while (!received().empty()) {
+    }
+    clock.Advance(600000);
+    Debug_Process();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(received(), "");
+    ::close(listener);
+    g_DebugLinkServices.print = nullptr;
+}
+
+BUILTIN(DbgTestTwice) {
+    ArgView a(argc, args);
+    result.SetReal(a.Real(0) * 2);
+}
+
+// A long run of bytecode: it spins while the flag is set, a millisecond of the fake clock a round.
+std::atomic<bool> g_spin{false};
+std::atomic<int32_t> g_spinRounds{0};
+FakeClock* g_spinClock = nullptr;
+BUILTIN(DbgTestSpin) {
+    ++g_spinRounds;
+    if (g_spinClock) g_spinClock->Advance(1000);
+    result.SetBool(g_spin);
+}
+
+// Assembles a program; $names resolve to the runtime's ids (a debugger's expression gets its ids
+// from the link instead: there they resolve to 0).
+AssembledCode Assemble(const std::string& text, bool expression = false) {
+    AssemblerNames names;
+    names.function = [expression](const std::string& name) {
+        int32_t index = -1;
+        return expression ? 0 : (Function_Find(name.c_str(), &index) ? index : -1);
+    };
+    names.variable = [expression](const std::string& name) {
+        return expression ? 0 : Variable_GetIdForName(name.c_str());
+    };
+    AssembledCode code;
+    std::string error;
+    EXPECT_TRUE(Bytecode_Assemble(text, names, &code, &error)) << error;
+    return code;
+}
+
+// The debugger's compiled expression of a program: its name, code, the variables and functions
+// it names with where, its strings and the pushes of them.
+PacketWriter Expression(const char* name, const std::string& text, bool condition = false) {
+    const AssembledCode code = Assemble(text, true);
+    PacketWriter w;
+    w.U32(uint32_t(std::strlen(name) + 1)), w.Bytes(name, std::strlen(name) + 1);
+    w.U32(uint32_t(code.words.size() * 4)), w.Bytes(code.words.data(), code.words.size() * 4);
+    auto text0 = [&](const std::string& s) { w.U32(uint32_t(s.size() + 1)), w.Bytes(s.c_str(), s.size() + 1); };
+    std::vector<const AssembledReference*> variables, functions;
+    for (const AssembledReference& r : code.references) (r.function ? functions : variables).push_back(&r);
+    w.U32(uint32_t(variables.size()));
+    for (const AssembledReference* r : variables) {
+        text0(r->name);
+        w.U32(1), w.U32(uint32_t(r->scope)), w.U32(uint32_t(r->instruction * 4));
+    }
+    w.U32(uint32_t(functions.size()));
+    for (const AssembledReference* r : functions) {
+        text0(r->name);
+        // A watch's function index is written at the offset, a condition's a word after it.
+        w.U32(1), w.U32(uint32_t(condition ? r->instruction * 4 : r->operand * 4));
+    }
+    w.U32(uint32_t(code.strings.size()));
+    for (const std::string& s : code.strings) text0(s);
+    // Every push.s of the program pushes one of the expression's own strings.
+    std::vector<uint32_t> pushes;
+    for (size_t at = 0; at < code.words.size(); at += VM_InstructionSize(code.words[at]) / 4)
+        if (VM_Opcode(code.words[at]) == OP_PUSH && VM_Type1(code.words[at]) == VT_S) pushes.push_back(uint32_t(at * 4 + 4));
+    w.U32(uint32_t(pushes.size()));
+    for (uint32_t offset : pushes) w.U32(offset);
+    return w;
+}
+
+// The game's header says it is of the newer kind: breakpoints carry conditions.
+class DebuggerBytecodeTest : public DebuggerLinkTest {
+protected:
+    void SetUp() override {
+        DebuggerLinkTest::SetUp();
+        int32_t index;
+        if (!Function_Find("dbg_test_twice", &index)) Function_Add("dbg_test_twice", DbgTestTwice, 1, true);
+        if (!Function_Find("dbg_test_spin", &index)) Function_Add("dbg_test_spin", DbgTestSpin, 0, true);
+        g_spinClock = &clock;
+        Header().majorVersion = 2;
+        // The first walker's step runs a bytecode script that adds one to its hp.
+        const AssembledCode program = Assemble(R"(
+    push.v self.$hp
+    push.d 1
+    conv.d.v
+    add.v.v
+    pop.v.v self.$hp
+    push.v self.$hp
+    ret.v
+)");
+        tally = Entry(0x7ffffff1, "tally", program);
+        for (uint32_t at = 0; at < uint32_t(tally->codeBuffer->size); at += VM_InstructionSize(program.words[at / 4]))
+            offsets.push_back(at);
+        spinner = Entry(0x7ffffff2, "spinner", Assemble("loop:\n    call.i $dbg_test_spin 0\n    conv.v.b\n    bt loop\n    exit.i"));
+        EventActions()[{0, EVENT_STEP, STEP_NORMAL}] = [this](CInstance* i) {
+            ++steps;
+            if (i->id == 100001) Code_Execute(i, i, tally, nullptr, 0);
+            if (i->id == 100002 && g_spin) Code_Execute(i, i, spinner, nullptr, 0);
+        };
+    }
+    static CCode* Entry(int32_t index, const char* name, const AssembledCode& program) {
+        auto* code = new CCode(index, 0);
+        code->name = name;
+        code->codeBuffer = new VMBuffer;
+        code->codeBuffer->size = int32_t(program.words.size() * 4);
+        code->codeBuffer->code =
+            static_cast<uint8_t*>(MemoryManager::Alloc(size_t(code->codeBuffer->size) + 4, __FILE__, __LINE__, true));
+        std::memcpy(code->codeBuffer->code, program.words.data(), size_t(code->codeBuffer->size));
+        return code;
+    }
+    void TearDown() override {
+        Debug_Stop();
+        g_spin = false;
+        g_spinClock = nullptr;
+        delete tally;
+        delete spinner;
+        Header().majorVersion = saved;
+        DebuggerLinkTest::TearDown();
+    }
+    static GameHeader& Header() { return const_cast<GameHeader&>(DataFile_Header()); }
+    uint64_t At(size_t instruction) const {
+        return uint64_t(reinterpret_cast<uintptr_t>(tally->codeBuffer->code)) + offsets[instruction];
+    }
+    static PacketWriter Breakpoint(uint64_t address, bool set, const PacketWriter& condition = {}) {
+        PacketWriter w;
+        w.U32(1), w.U64(address), w.U32(set ? 1 : 0), w.U32(uint32_t(condition.Size()));
+        w.Bytes(condition.bytes.data(), condition.Size());
+        return w;
+    }
+    // The watches' values as texts ("real 86", "string held").
+    static std::vector<std::string> Watches(TestDebugger& d, const std::vector<PacketWriter>& expressions) {
+        PacketWriter w;
+        w.S32(int32_t(expressions.size()));
+        for (size_t i = 0; i < expressions.size(); ++i) w.U32(uint32_t(i)), w.Bytes(expressions[i].bytes.data(), expressions[i].Size());
+        TestDebugger::Reply reply = d.Ask(10, w);
+        PacketReader r = reply.Reader();
+        std::vector<std::string> out;
+        const uint32_t n = r.U32();
+        for (uint32_t i = 0; i < n && !r.Failed(); ++i) {
+            r.U32();
+            const uint32_t kind = r.U32();
+            if (kind == VALUE_REAL) out.push_back("real " + std::to_string(int64_t(r.F64())));
+            else if (kind == VALUE_STRING) out.push_back("string " + r.String());
+            else out.push_back("kind " + std::to_string(kind));
+        }
+        EXPECT_FALSE(r.Failed());
+        return out;
+    }
+
+    CCode* tally = nullptr;
+    CCode* spinner = nullptr;
+    std::vector<uint32_t> offsets;
+    int32_t saved = DataFile_Header().majorVersion;
+};
+
+TEST_F(DebuggerBytecodeTest, ABreakpointHoldsAtItsInstructionWhereWatchesEvaluateAndStepsGoOne) {
+    Drive([&](TestDebugger& d) {
+        // The store of the sum into hp: held before it runs.
+        d.Send(9, Breakpoint(At(4), true));
+        GameState s = WaitPaused(d, 0x10);
+        ASSERT_TRUE(s.paused);
+        EXPECT_EQ(s.code, At(0));
+        EXPECT_EQ(s.pc, offsets[4]);
+        EXPECT_EQ(s.self, 100001u);
+        const int32_t held = steps;
+
+        // Watches run with the held run's self: a variable, arithmetic, a built-in, a string.
+        const std::vector<std::string> values = Watches(
+            d, {Expression("hp", "push.v self.$hp\nret.v"),
+                Expression("twice", "push.v self.$hp\ncall.i $dbg_test_twice 1\nret.v"),
+                Expression("text", "push.s \"held\"\nconv.s.v\nret.v"),
+                Expression("bad", "push.v self.$nothing_here\nret.v")});
+        ASSERT_EQ(values.size(), 4u);
+        ASSERT_EQ(values[0].rfind("real ", 0), 0u) << values[0];
+        const int64_t hp = std::stoll(values[0].substr(5));
+        EXPECT_GE(hp, 42);
+        EXPECT_EQ(values[1], "real " + std::to_string(2 * hp));
+        EXPECT_EQ(values[2], "string held");
+        EXPECT_EQ(values[3], "string Unable to evaluate");
+
+        // Step into: the next instruction (the script has no lines, each instruction is one).
+        d.Send(6, Payload({0}));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        s = WaitPaused(d);
+        ASSERT_TRUE(s.paused);
+        EXPECT_EQ(s.pc, offsets[5]);
+        EXPECT_EQ(Watches(d, {Expression("hp", "push.v self.$hp\nret.v")})[0], "real " + std::to_string(hp + 1));
+        // Step out: the script ends, and the next code entry to start holds (the second walker's
+        // step, compiled code).
+        d.Send(6, Payload({2}));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        s = WaitPaused(d);
+        ASSERT_TRUE(s.paused);
+        EXPECT_EQ(s.self, 100002u);
+        EXPECT_EQ(steps, held);  // held as its step starts
+
+        // Conditions: one that answers 0 lets the game run on; one that answers 1 holds.
+        d.Send(9, Breakpoint(At(4), false));
+        d.Send(9, Breakpoint(At(4), true, Expression("never", "push.d 0\nconv.d.v\nret.v", true)));
+        d.Send(4, PacketWriter{});
+        const int32_t before = steps;
+        for (int i = 0; i < 400 && steps < before + 6; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_GE(steps, before + 6);
+        EXPECT_FALSE(ReadState(d, 0).paused);
+        d.Send(9, Breakpoint(At(4), false));
+        d.Send(9, Breakpoint(At(4), true, Expression("always", "push.d 1\nconv.d.v\ncall.i $dbg_test_twice 1\nret.v", true)));
+        s = WaitPaused(d);
+        ASSERT_TRUE(s.paused);
+        EXPECT_EQ(s.pc, offsets[4]);
+        // Suspended breakpoints let the instruction run.
+        d.Send(14, PacketWriter{});
+        const int32_t later = steps;
+        for (int i = 0; i < 400 && steps < later + 6; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_GE(steps, later + 6);
+    });
+    EXPECT_EQ(Debug_BreakpointCount(), 0);
+    // Disconnected: the script's handlers are its own again.
+    const int32_t before = steps;
+    for (int i = 0; i < 3; ++i) Runner_Tick();
+    EXPECT_EQ(steps, before + 6);
+}
+
+// A run of bytecode that does not end still answers the debugger: its loop services the link,
+// and a step asked meanwhile holds it at its next instruction.
+TEST_F(DebuggerBytecodeTest, ALongRunAnswersTheDebuggerAndAStepHoldsIt) {
+    Drive([&](TestDebugger& d) {
+        g_spin = true;
+        for (int i = 0; i < 400 && g_spinRounds < 50000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        // Answered from inside the run: the frame has not ended.
+        const int32_t frames = steps;
+        const TestDebugger::Reply state = d.Ask(11, Payload({0}));
+        EXPECT_EQ(state.command, 11u);
+        EXPECT_EQ(state.Reader().U32(), 0u);  // running
+        EXPECT_EQ(int32_t(steps), frames);
+        d.Send(6, Payload({0}));
+        GameState s = WaitPaused(d);
+        ASSERT_TRUE(s.paused);
+        EXPECT_EQ(s.code, uint64_t(reinterpret_cast<uintptr_t>(spinner->codeBuffer->code)));
+        EXPECT_LT(s.pc, uint32_t(spinner->codeBuffer->size));
+        const int32_t held = g_spinRounds;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(int32_t(g_spinRounds), held);
+        // Resumed with the flag down, the run ends and the frames go on.
+        g_spin = false;
+        d.Send(4, PacketWriter{});
+        for (int i = 0; i < 400 && steps < frames + 4; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_GE(int32_t(steps), frames + 4);
+    });
+}
+
+// Held inside a call that one run of bytecode made: the call stack lists the caller's frame
+// with its code, pc, self, arguments and locals.
+TEST_F(DebuggerBytecodeTest, TheCallStackWalksTheCallsInsideARun) {
+    // helper(v) = v + 1, a method value on the second walker; caller keeps a local and calls it
+    // with 41.
+    auto* helperScript = new CScript();
+    helperScript->code = Entry(0x7ffffff3, "helper", Assemble("push.v outer.0\npush.d 1\nconv.d.v\nadd.v.v\nret.v"));
+    helperScript->code->arguments = 1;
+    auto* method = new CScriptRef();
+    method->script = helperScript;
+    CInstance* walker = CInstance::FindById(100002);
+    walker->GetOrCreateNamedVariable("helper")->InitObject(method);
+    walker->GetOrCreateNamedVariable("me")->InitObject(walker);
+    const AssembledCode program = Assemble(
+        "push.d 7\nconv.d.v\npop.v.v local.$kept\npush.d 41\nconv.d.v\npush.v self.$me\npush.v self.$helper\n"
+        "call.v 1\npop.v.v self.$answer\nexit.i");
+    CCode* caller = Entry(0x7ffffff4, "caller", program);
+    uint32_t afterCall = 0;
+    for (uint32_t at = 0, k = 0; at < uint32_t(caller->codeBuffer->size); at += VM_InstructionSize(program.words[at / 4]), ++k)
+        if (k == 8) afterCall = at;
+    EventActions()[{0, EVENT_STEP, STEP_NORMAL}] = [&](CInstance* i) {
+        ++steps;
+        if (i->id == 100002) Code_Execute(i, i, caller, nullptr, 0);
+    };
+    const uint64_t inHelper = uint64_t(reinterpret_cast<uintptr_t>(helperScript->code->codeBuffer->code)) + 8;
+    Drive([&](TestDebugger& d) {
+        d.Send(9, Breakpoint(inHelper, true));
+        ASSERT_TRUE(WaitPaused(d).paused);
+        const TestDebugger::Reply reply = d.Ask(11, Payload({0x40}));
+        PacketReader r = reply.Reader();
+        r.U32(), r.U32(), r.U64();
+        EXPECT_EQ(r.U64(), uint64_t(reinterpret_cast<uintptr_t>(helperScript->code->codeBuffer->code)));
+        EXPECT_EQ(r.U32(), 8u);
+        EXPECT_EQ(r.U32(), 100002u);  // self
+        EXPECT_EQ(r.U32(), 100002u);  // other
+        EXPECT_EQ(r.U32(), 0u);       // locals not asked
+        EXPECT_EQ(r.U32(), 0u);       // self's record not asked
+        // The call's own argument, then one frame: the caller's.
+        ASSERT_EQ(r.U32(), 1u);
+        EXPECT_EQ(r.U32(), uint32_t(VALUE_REAL));
+        EXPECT_EQ(r.F64(), 41.0);
+        ASSERT_EQ(r.U32(), 1u);
+        EXPECT_EQ(r.U64(), uint64_t(reinterpret_cast<uintptr_t>(caller->codeBuffer->code)));
+        EXPECT_EQ(r.U32(), afterCall);  // where the caller goes on
+        EXPECT_EQ(r.U32(), 100002u);
+        EXPECT_EQ(r.U32(), 100002u);
+        EXPECT_EQ(r.U32(), 0u);  // the caller has no arguments
+        ASSERT_EQ(r.U32(), 1u);  // its local
+        EXPECT_EQ(r.S32(), Variable_GetIdForName("kept"));
+        EXPECT_EQ(r.U32(), uint32_t(VALUE_REAL));
+        EXPECT_EQ(r.F64(), 7.0);
+        EXPECT_FALSE(r.Failed());
+        d.Send(9, Breakpoint(inHelper, false));
+        d.Send(4, PacketWriter{});
+    });
+    RValue* answer = walker->FindVariable(Variable_GetIdForName("answer"));
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(answer->AsReal(), 42.0);
+    EventActions().clear();
+    walker->GetOrCreateNamedVariable("helper")->SetUndefined();
+    delete caller;
+    delete helperScript;
+}
+
+// A modal dialog blocks the main thread inside a frame: the debugger is told, and the debugger
+// thread answers it meanwhile; watches wait for the main thread ("Unable to evaluate").
+TEST_F(DebuggerBytecodeTest, WhileAModalDialogBlocksTheFrameTheDebuggerThreadAnswers) {
+    std::atomic<bool> open{false}, inDialog{false}, closeDialog{false};
+    EventActions()[{0, EVENT_STEP, STEP_NORMAL}] = [&](CInstance* i) {
+        ++steps;
+        if (i->id != 100001 || !open.exchange(false)) return;
+        {
+            DebugModalDialog dialog;
+            inDialog = true;
+            for (int k = 0; k < 5000 && !closeDialog; ++k) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        inDialog = false;
+    };
+    Drive([&](TestDebugger& d) {
+        open = true;
+        for (int i = 0; i < 400 && !inDialog; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_TRUE(inDialog);
+        const int32_t frames = steps;
+        EXPECT_FALSE(ReadState(d, 0).paused);
+        EXPECT_EQ(Watches(d, {Expression("hp", "push.v self.$hp\nret.v")}), std::vector<std::string>{"string Unable to evaluate"});
+        // Statistics: the dialog's message is queued for the debugger.
+        const TestDebugger::Reply stats = d.Ask(1, Payload({5, 0}));
+        EXPECT_EQ(stats.command, 1u);
+        PacketReader r = stats.Reader();
+        r.U32();
+        EXPECT_EQ(r.U32(), 5u);
+        for (uint32_t n = r.U32(), k = 0; k < n && !r.Failed(); ++k) r.U32();  // frame samples
+        r.S32(), r.U32(), r.U64();
+        const uint8_t* counts = r.Take(4);  // u16 message count, u16 type of the first
+        ASSERT_NE(counts, nullptr);
+        EXPECT_EQ(counts[0] | counts[1] << 8, 1);
+        EXPECT_EQ(counts[2] | counts[3] << 8, 1);
+        const uint32_t length = r.U32();
+        const uint8_t* text = r.Take(length);
+        ASSERT_NE(text, nullptr);
+        EXPECT_STREQ(reinterpret_cast<const char*>(text), "Show modal dialog");
+        EXPECT_EQ(int32_t(steps), frames);  // the frame is still blocked
+        closeDialog = true;
+        for (int i = 0; i < 400 && inDialog; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        // The main thread answers again, watches included.
+        EXPECT_EQ(Watches(d, {Expression("hp", "push.v self.$hp\nret.v")}).size(), 1u);
+        EXPECT_NE(Watches(d, {Expression("two", "push.d 2\nconv.d.v\nret.v")})[0], "string Unable to evaluate");
+    });
 }
 
 }  // namespace

@@ -157,6 +157,18 @@ TEST_F(RunnerEndToEnd, TheDemoRunsFramesAtTheGameSpeedChangesRoomAndEnds) {
         EXPECT_NE(debug.find(std::string("Process Chunk: ") + chunk), std::string::npos) << chunk;
 }
 
+// Under "-steppedclock" the game's clock moves by one frame's time each frame: the demo's timer
+// reads its frames at 100 a second exactly, however fast or slow the machine ran them.
+TEST_F(RunnerEndToEnd, UnderTheSteppedClockEachFrameLastsItsTargetTime) {
+    const std::string game = WriteDemo("stepped/data.win", DemoScene::Demo, 100);
+
+    const RunResult run = RunRunner({"-game", game, "-steppedclock"});
+
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    for (const char* line : {"frames 30, game time 0.3 s\n", "frames 60, game time 0.6 s\n", "frames 120, game time 1.2 s\n"})
+        EXPECT_EQ(Count(run.output, line), 1u) << line << "\n" << run.output;
+}
+
 TEST_F(RunnerEndToEnd, TheRoomSceneDrawsItsLayersAndItsMoversBounceUntilTheEnd) {
     const std::string game = WriteDemo("room/demo_room.win", DemoScene::Room, 400);
     const std::string log = folder_ + "/debug.txt";
@@ -324,8 +336,9 @@ TEST_F(RunnerEndToEnd, AnAnimatedInstanceWrapsItsFrameAndReadsItsSprite) {
     const std::string game = WriteDemo("anim/data.win", DemoScene::Animation, 200);
     const RunResult run = RunRunner({"-game", game});
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    // Three frames of 8 x 8 drawn twice as wide: one frame a step, back to 0 after the last.
-    EXPECT_NE(run.output.find("anim 1 of 3, 16x8\nanim 2 of 3, 16x8\nanim 0 of 3, 16x8\nanim 1 of 3, 16x8\n"),
+    // Three frames of 8 x 8 drawn twice as wide, the sprite playing 400 frames a second at 200 game
+    // frames a second: two frames a step, wrapped past the last.
+    EXPECT_NE(run.output.find("anim 2 of 3, 16x8\nanim 1 of 3, 16x8\nanim 0 of 3, 16x8\nanim 2 of 3, 16x8\n"),
               std::string::npos)
         << run.output;
     // The window carries the game's display name.
@@ -491,7 +504,7 @@ TEST_F(RunnerEndToEnd, TheDemoScenesRunTheSameWithTheirEventsAsBytecode) {
                 DemoData_Build({.scene = c.scene, .gameSpeed = c.speed, .bytecode = form == 1});
             ASSERT_FALSE(image.empty());
             const std::string game = Write("forms/data.win", image);
-            runs[form] = RunRunner({"-game", game, "-framehashes", "-trace"});
+            runs[form] = RunRunner({"-game", game, "-framehashes", "-steppedclock", "-trace"});
             EXPECT_EQ(runs[form].exitCode, c.exitCode) << runs[form].output;
         }
         EXPECT_EQ(runs[0].output.find("script = "), std::string::npos) << runs[0].output;

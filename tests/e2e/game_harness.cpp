@@ -41,6 +41,17 @@ std::vector<InputFrame> Click(int32_t x, int32_t y) {
 GameHarness::GameHarness() {
     char pattern[] = "/tmp/game_harness_XXXXXX";
     folder_ = mkdtemp(pattern);
+    std::filesystem::create_directories(folder_ + "/bin");
+    const std::string opener = folder_ + "/bin/xdg-open";
+    std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" << folder_ << "/opened.txt\"\n";
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+}
+
+std::vector<std::string> GameHarness::Opened() const {
+    std::vector<std::string> opened;
+    std::ifstream in(folder_ + "/opened.txt");
+    for (std::string line; std::getline(in, line);) opened.push_back(line);
+    return opened;
 }
 
 void GameHarness::WindowSettings(int32_t width, int32_t height) {
@@ -67,6 +78,7 @@ std::string GameHarness::Record(const std::string& name, const std::vector<Input
         g_IOState.buttonReleased[0][0] = f.leftReleased;
         g_IOState.wheelUp[0] = f.wheelUp;
         g_IOState.wheelDown[0] = f.wheelDown;
+        if (f.keyReleased > 0 && f.keyReleased < kInputKeys) g_IOState.keyReleased[f.keyReleased] = 1;
         StateFile_Encode(record.data());
         out.write(reinterpret_cast<const char*>(record.data()), std::streamsize(record.size()));
     }
@@ -94,14 +106,14 @@ std::string GameHarness::RecordPad(const std::string& name, const std::vector<Pa
 
 GameRun GameHarness::Run(const std::string& dataFile, const std::string& recording, const std::vector<std::string>& extra,
                          double limitSeconds, const std::string& quitWhenSays) {
-    std::vector<std::string> all{RUNNER_EXECUTABLE, "-game", dataFile, "-framehashes", "-playback", recording};
+    std::vector<std::string> all{RUNNER_EXECUTABLE, "-game", dataFile, "-framehashes", "-steppedclock", "-playback", recording};
     all.insert(all.end(), extra.begin(), extra.end());
     return Start(all, limitSeconds, quitWhenSays);
 }
 
 GameRun GameHarness::RunDrawn(const std::string& dataFile, const std::string& recording, const std::vector<std::string>& extra,
                               double limitSeconds) {
-    std::vector<std::string> all{RUNNER_EXECUTABLE, "-game", dataFile, "-playback", recording};
+    std::vector<std::string> all{RUNNER_EXECUTABLE, "-game", dataFile, "-steppedclock", "-playback", recording};
     all.insert(all.end(), extra.begin(), extra.end());
     return Start(all, limitSeconds, "");
 }
@@ -111,9 +123,12 @@ GameRun GameHarness::Start(std::vector<std::string> all, double limitSeconds, co
     for (std::string& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
     // The save area inside the harness's folder; no display, no sound device needed.
-    std::vector<std::string> env{"XDG_DATA_HOME=" + folder_, "SDL_AUDIODRIVER=dummy"};
+    // The stand-in opener first on the PATH.
+    const char* path = getenv("PATH");
+    std::vector<std::string> env{"XDG_DATA_HOME=" + folder_, "SDL_AUDIODRIVER=dummy",
+                                 "PATH=" + folder_ + "/bin:" + (path ? path : "/usr/bin:/bin")};
     for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "XDG_DATA_HOME=", 14) != 0 && std::strncmp(*e, "DISPLAY=", 8) != 0 &&
+        if (std::strncmp(*e, "XDG_DATA_HOME=", 14) != 0 && std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "PATH=", 5) != 0 &&
             std::strncmp(*e, "WAYLAND_DISPLAY=", 16) != 0 && std::strncmp(*e, "SDL_AUDIODRIVER=", 16) != 0)
             env.emplace_back(*e);
     std::vector<char*> envp;

@@ -16,6 +16,7 @@ struct InputFrame {
     int32_t mouseX = 0, mouseY = 0;
     bool leftDown = false, leftPressed = false, leftReleased = false;
     bool wheelUp = false, wheelDown = false;
+    int32_t keyReleased = 0;  // a key (its virtual-key code) let go this frame; 0 none
 };
 // One change of a pad at a frame (counted from 0, as the input frames are): a button or an
 // axis by the runner's code (32769 the bottom face button, 32785 the left stick's x ...; an axis
@@ -57,6 +58,9 @@ public:
                      double limitSeconds = 120);
     // The folder the runs start in; the save area of the runs is <folder>/<game name>/.
     const std::string& Folder() const { return folder_; }
+    // The addresses the runs asked the desktop's opener for, in order: every run finds a stand-in
+    // "xdg-open" first on its PATH, which notes its argument instead of opening a browser.
+    std::vector<std::string> Opened() const;
     // Writes the game's settings file into the save area: windowed at width x height. The game
     // otherwise starts full screen, and each run keeps its last window in the file for the next.
     void WindowSettings(int32_t width, int32_t height);

@@ -1,6 +1,7 @@
 // The game's save in the real runner: a first start writes the save, its backup is made by the
-// next start's load, progress put into the file is loaded by the next run and written back at its
-// end, and a save cut short is kept aside while the backup carries the progress on.
+// next start's load, progress and settings put into the files are loaded by the next run (the
+// window made as the settings say) and written back at its end, and a save cut short is kept
+// aside while the backup carries the progress on.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -49,6 +50,11 @@ TEST_F(MetaSaveEndToEnd, ASaveWrittenByOneRunIsLoadedByTheNext) {
     ASSERT_NE(bomb, std::string::npos);
     edited.replace(bomb, edited.find_first_of(",}", bomb) - bomb, "\"BombGuyAvailable\":3");
     WriteFile("save_data_release.sav", edited);
+    // And settings the player chose: the next run applies them at start and writes them back.
+    WriteFile("save_settings.ini",
+              "[settings]\r\nlanguage=\"DE\"\r\nfull_screen=\"0.000000\"\r\nresolution_width=\"700.000000\"\r\n"
+              "resolution_height=\"400.000000\"\r\nshader_on=\"0.000000\"\r\nautosort=\"2.000000\"\r\n"
+              "master_valume=\"0.300000\"\r\nsfx_valume=\"0.600000\"\r\n");
 
     const GameRun second = Start("second");
     EXPECT_FALSE(second.signalled) << second.output;
@@ -58,6 +64,12 @@ TEST_F(MetaSaveEndToEnd, ASaveWrittenByOneRunIsLoadedByTheNext) {
     EXPECT_NE(again.find("\"BombGuyAvailable\":3"), std::string::npos);
     // The complete load made the backup.
     EXPECT_EQ(ReadFile("save_data_backup.sav"), edited);
+    const std::string settings = ReadFile("save_settings.ini");
+    for (const char* line : {"language=\"DE\"", "full_screen=\"0.000000\"", "resolution_width=\"700.000000\"",
+                             "resolution_height=\"400.000000\"", "shader_on=\"0.000000\"", "shake_on=\"1.000000\"",
+                             "autosort=\"2.000000\"", "master_valume=\"0.300000\"", "music_valume=\"1.000000\"",
+                             "sfx_valume=\"0.600000\""})
+        EXPECT_NE(settings.find(line), std::string::npos) << line << "\n" << settings;
 
     // A save cut short: kept aside, the backup's progress goes on.
     WriteFile("save_data_release.sav", again.substr(0, again.size() / 2));

@@ -64,6 +64,10 @@ TEST_F(ScreenEndToEnd, TheScreenFollowsTheWindowAndTheDialogueAndButtonAnswerCli
         EXPECT_TRUE(run->Says("zoomed: screen 455.000 x 256 centre 227.500, window 1820 x 1024, surface 1820 x 1023, "
                               "view 368.550 x 207.360 at 43.225, 24.320"))
             << run->output;
+        // ScreenShake(6) hands the room's shake filter 6, then 0.2 less a step, and stops at 0.
+        EXPECT_TRUE(run->Says("frame 61: shake: filter_shake magnitude 6.000, shaking")) << run->output;
+        EXPECT_TRUE(run->Says("frame 66: shake: filter_shake magnitude 5.000, shaking")) << run->output;
+        EXPECT_TRUE(run->Says("frame 92: shake: filter_shake magnitude 0.000, still")) << run->output;
         // Resized during the run: 1280 x 1024 keeps 455 and a 16:9 surface; 2560 x 1080 widens it.
         EXPECT_TRUE(run->Says("narrow: screen 455.000 x 256 centre 227.500, window 1280 x 1024, surface 1280 x 720, "
                               "view 455.000 x 256.000 at 0.000, 0.000"))
@@ -86,12 +90,12 @@ TEST_F(ScreenEndToEnd, TheScreenFollowsTheWindowAndTheDialogueAndButtonAnswerCli
 }
 
 // The pieces a player looks at, drawn on the OpenGL device (Mesa's llvmpipe through EGL) and lit
-// by the light system: the fixture saves 128 x 128 pictures of the lit frame at chosen frames
+// by the light system (the banner again while the screen shakes and zooms): the fixture saves 128 x 128 pictures of the lit frame at chosen frames
 // ("-screenshots"), compared with tests/e2e/golden (RUNNER_UPDATE_GOLDEN=1 writes them).
 TEST_F(ScreenEndToEnd, GoldenPicturesOfTheBannerTheLightTheKeywordPanelAndADialogueBubble) {
     const GameRun run = Run(harness.Record("shots.rec", ClicksAt({}, 290)), true, {"-screenshots"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    for (const char* name : {"screen_banner", "screen_light", "screen_keywords", "screen_dialogue"}) {
+    for (const char* name : {"screen_banner", "screen_shake", "screen_light", "screen_keywords", "screen_dialogue"}) {
         SCOPED_TRACE(name);
         std::string path;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(harness.Folder()))

@@ -183,7 +183,7 @@ TEST_F(UiEndToEnd, APadTakesOverOnAReleaseAndMovesTheFocusThatItsConfirmButtonAc
 }
 
 // What the player sees, drawn on OpenGL by the runner and saved by the fixture (its surface follows
-// the window, which the screen object doubles from 910 x 512: four pixels a room pixel): the text buttons at rest and hovered, the icon
+// the window, which the screen object doubles from 910 x 512: four pixels a room pixel): the text buttons at rest, hovered and held, the icon
 // button at rest, hovered (frame 1, grown) and held (frame 2, shrunk), and the list scrolled by a
 // notch, clipped to its area with its bar beside it.
 TEST_F(UiEndToEnd, TheButtonsStatesAndTheClippedListMatchTheirGoldenImages) {
@@ -193,8 +193,9 @@ TEST_F(UiEndToEnd, TheButtonsStatesAndTheClippedListMatchTheirGoldenImages) {
     s.Rest(10, 80, 90);                                          // shot 25: the icon hovered
     s.Press(80, 90).Rest(4, 80, 90);                             // shot 30: the icon held
     s.Release(80, 90).Wheel(true, 300, 180).Rest(20, 300, 180);  // shot 52: the list scrolled
-    const GameRun run =
-        Run(s, {"-ui-shot", "10", "-ui-shot", "15", "-ui-shot", "25", "-ui-shot", "30", "-ui-shot", "52"}, true);
+    s.Rest(5, 80, 40).Press(80, 40).Rest(4, 80, 40);             // shot 62: Back held
+    const GameRun run = Run(
+        s, {"-ui-shot", "10", "-ui-shot", "15", "-ui-shot", "25", "-ui-shot", "30", "-ui-shot", "52", "-ui-shot", "62"}, true);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     if (run.Says("frames run undrawn")) GTEST_SKIP() << "no OpenGL through EGL on this machine";
     // A square of the saved surface, from its top-left corner at (left, top).
@@ -224,9 +225,11 @@ TEST_F(UiEndToEnd, TheButtonsStatesAndTheClippedListMatchTheirGoldenImages) {
         SCOPED_TRACE(shot.name);
         test_support::ExpectGoldenImage(UI_GOLDEN_DIR, shot.name, crop(shot.frame, 224, 264, 192), 192, 0);
     }
-    // The text buttons (and the icon between them) at rest and with Back hovered.
+    // The text buttons (and the icon between them) at rest, with Back hovered (grown, yellow) and
+    // with Back held (shrunk, still yellow).
     test_support::ExpectGoldenImage(UI_GOLDEN_DIR, "ui_buttons_rest", crop(10, 0, 0, 640), 640, 0);
     test_support::ExpectGoldenImage(UI_GOLDEN_DIR, "ui_back_hovered", crop(15, 0, 0, 640), 640, 0);
+    test_support::ExpectGoldenImage(UI_GOLDEN_DIR, "ui_back_held", crop(62, 0, 0, 640), 640, 0);
     test_support::ExpectGoldenImage(UI_GOLDEN_DIR, "ui_list_scrolled", crop(52, 796, 0, 1023), 1023, 0);
 }
 

@@ -67,6 +67,7 @@ protected:
     // An effect whose object is a plain struct with counting "step" and "room_start" methods.
     EffectInstance* Counting() {
         RValue object;
+        object.InitUndefined();
         JS_NewObject(&object);
         RValue method;
         method.InitObject(JS_NewFunctionObject(CountStep, 0, false));
@@ -130,6 +131,17 @@ TEST_F(EffectsManagerTest, GameStartGivesLayersTheirEffects) {
     // Once per run: a second call changes nothing.
     g_EffectsManager.Init();
     EXPECT_EQ(EffectInstance_FromValue(described->effect), blur);
+
+    // A restarted game: the game end took every layer effect, and the new game start gives the
+    // layers theirs again.
+    Effects_ReleaseAllLayerFX();
+    EXPECT_EQ(described->effect.Kind(), uint32_t(VALUE_UNDEFINED));
+    g_EffectsManager.Init();
+    EffectInstance* again = EffectInstance_FromValue(described->effect);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetParameter("g_Radius")->AsInt32(), 9);
+    EXPECT_NE(EffectInstance_FromValue(effectLayer->effect), nullptr);
+    EXPECT_NE(g_EffectsManager.hiddenInstance, nullptr);
 }
 
 TEST_F(EffectsManagerTest, EachEffectStepsOncePerFrameOnVisibleEnabledLayers) {

@@ -32,8 +32,10 @@ PY
 # The particle chunks are there (empty: the game names no emitters or systems).
 for tag in PSEM PSYS; do grep -q "^$tag " <<<"$listing" || fail "no $tag chunk"; done
 
-# The runner loads it, starts the first room and ends (no frame runs headless).
+# The runner loads it, starts the first room and ends (no frame runs headless). Sound goes to
+# SDL's silent driver: with -noaudio no sound exists, and the music the first room starts would
+# name one that does not.
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-XDG_DATA_HOME="$dir" "$runner" -game "$game" -headless -noaudio > "$dir/out.txt" 2>&1 || fail "the runner did not start the game: $(tail -5 "$dir/out.txt")"
+XDG_DATA_HOME="$dir" SDL_AUDIODRIVER=dummy "$runner" -game "$game" -headless > "$dir/out.txt" 2>&1 || fail "the runner did not start the game: $(tail -5 "$dir/out.txt")"
 echo ok

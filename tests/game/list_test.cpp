@@ -246,5 +246,18 @@ TEST_F(ListTest, TheRunnerListIsFreedWithItsStructOrByDelete) {
     EXPECT_NE(ErrorOf([&] { top->Call(fn<"ds_list_size">, deletedHandle == reused ? Value(999) : deletedHandle); }), "");
 }
 
+// The collector may run a List's hook at more than one collection (a struct dropped from the
+// global one gets it every time): a runner list that has taken its number meanwhile stays.
+TEST_F(ListTest, ADisposedListNeverFreesTheListThatTookItsNumber) {
+    const Value list = New(script<"List">);
+    const Value handle = list[v<"list">];
+    top->Invoke(list[v<"@@Dispose@@">]);
+    ASSERT_FALSE(top->Call(fn<"ds_exists">, handle, 2).AsBool());
+    const Value taken = top->Call(fn<"ds_list_create">);
+    ASSERT_TRUE(Value(taken) == handle);
+    top->Invoke(list[v<"@@Dispose@@">]);
+    EXPECT_TRUE(top->Call(fn<"ds_exists">, taken, 2).AsBool());
+}
+
 }  // namespace list_test
 }  // namespace game_test

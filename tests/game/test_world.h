@@ -23,12 +23,16 @@
 #include "runner/ds/ds_builtin_args.h"
 #include "runner/ds/ds_core.h"
 #include "runner/fx/fx_builtins.h"
+#include "runner/graphics/draw_primitives.h"
+#include "runner/graphics/font/text.h"
+#include "runner/graphics/textured_quad.h"
 #include "runner/file/file_builtins.h"
 #include "runner/host/graphics_functions.h"
 #include "runner/host/host_seams.h"
 #include "runner/host/host_state.h"
 #include "runner/host/main_loop.h"
 #include "runner/host/room_change.h"
+#include "runner/host/store_standin.h"
 #include "runner/host/system_builtins.h"
 #include "runner/instance/event_dispatch.h"
 #include "runner/instance/event_lists.h"
@@ -104,6 +108,7 @@ protected:
         // the routines they watch.
         Graphics_RegisterFunctions();
         SystemFunctions_Register();
+        StoreStandIn_Reset();
         // Layers, cameras and layer effects: the screen's camera and shake.
         Layer_RegisterFunctions();
         Camera_RegisterFunctions();
@@ -140,7 +145,9 @@ protected:
         for (const char* name : {"shader_set", "shader_reset", "shader_set_uniform_f", "shader_is_compiled",
                                   "shader_get_sampler_index", "texture_set_stage", "gamepad_button_check",
                                   "gamepad_button_check_pressed", "gamepad_button_check_released", "gamepad_axis_value",
-                                  "gpu_set_blendmode", "font_add"}) {
+                                  "gpu_set_blendmode", "font_add", "gamepad_is_connected", "gamepad_set_vibration",
+                                  "gamepad_set_axis_deadzone", "gamepad_set_button_threshold", "window_mouse_get_x",
+                                  "window_mouse_get_y", "window_mouse_set", "window_get_width", "window_get_height"}) {
             int32_t index;
             if (!Function_Find(name, &index)) Function_Add(name, NotRegistered, -1, false);
         }
@@ -156,6 +163,7 @@ protected:
 
     void TearDown() override {
         top.reset();
+        StoreStandIn_Reset();
         Sequence_ReleaseAll();
         TimeLine_ReleaseAll();
         File_Shutdown();
@@ -175,6 +183,11 @@ protected:
         Object_FreeAll();
         Event_ResetState();
         ResetTables();
+        // The draw state game code changed (alignment, font, colour, alpha) is the next test's
+        // starting state otherwise.
+        Text_ResetState();
+        Draw_ResetColour();
+        Draw_SetAlpha(1);
         g_FramePacing = savedPacing;
         g_FrameTiming = savedTiming;
         g_Running = false;
@@ -214,6 +227,9 @@ protected:
         const char* function;
     };
     CObjectType* Object(int32_t index, const char* name, std::initializer_list<EventCode> events) {
+        // A type made again frees the one before: an instance of that one would point at freed
+        // memory (set what the test needs on the instance instead).
+        EXPECT_EQ(First(index), nullptr) << name << " would replace the object type of a live instance";
         CObjectType* type = Object_Add(index, name, -1);
         for (const EventCode& e : events) {
             const int32_t code = CompiledCode_FindFunction(e.function);

@@ -130,6 +130,7 @@ TEST_F(CommandLineTest, OptionsSetTheirSwitches) {
         {"-debuggerport 6509", [&] { return o.debuggerPort == 6509; }},
         {"-debuggerport 70000", [&] { return o.debuggerPort == 0; }},
         {"-debuggerport x", [&] { return o.debuggerPort == 0; }},
+        {"-debuggerping 127.0.0.1:6510", [&] { return o.debuggerPing == "127.0.0.1:6510"; }},
         {"-sleepmargin 3", [&] { return o.sleepMargin == 3 && o.sleepMarginFromCommandLine; }},
         {"-sleepmargin", [&] { return o.sleepMargin == 0 && o.sleepMarginFromCommandLine; }},
         {"-sleepmargin -4", [&] { return o.sleepMargin == 0 && o.sleepMarginFromCommandLine; }},

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/fx/effects_manager.h"
 #include "runner/host/command_line.h"
 #include "runner/host/game_options.h"
 #include "runner/host/host_probe.h"
@@ -30,6 +31,7 @@
 #include "runner/script/value/js_protocol.h"
 #include "runner/script/value/object_base.h"
 #include "tools/datafile/datafile_builder.h"
+#include "tools/datafile/effect_chunks.h"
 #include "tools/datafile/object_chunks.h"
 #include "tests/support/host_seams_scope.h"
 #include "tools/datafile/room_chunks.h"
@@ -546,6 +548,25 @@ TEST_F(StartupSequenceTest, ExitNamesASecondGameRunInAnotherPass) {
     EXPECT_TRUE(Logged("Loaded File " + second));
     // The second pass parsed only "-game": no "-exit" carried over, no third pass.
     EXPECT_TRUE(g_RunnerOptions.exitGame.empty());
+}
+
+TEST_F(StartupSequenceTest, TheSecondGameKnowsNothingOfTheFirstGamesEffects) {
+    const std::string first = WriteGame(folder_ / "first/data.win", [](DataFileBuilder& b) {
+        WriteEffects(b, {{"_filter_glow", R"({"name":"filter_glow","type":"filter"})"}});
+    });
+    const std::string second = WriteGame(folder_ / "second/data.win");
+    static std::vector<bool> glowKnown;
+    glowKnown.clear();
+    g_whileRunning = [] {
+        glowKnown.push_back(g_EffectsManager.definitions.count("_filter_glow") != 0);
+        g_Running = false;
+    };
+
+    EXPECT_EQ(Run({"-game", first, "-exit", second, "-headless"}), 0);
+
+    EXPECT_EQ(glowKnown, (std::vector<bool>{true, false}));
+    EXPECT_EQ(g_EffectsManager.hiddenInstance, nullptr);
+    EXPECT_FALSE(g_EffectsManager.initialised);
 }
 
 TEST_F(StartupSequenceTest, APathWithDoubleQuotesReachesTheGameUnchanged) {

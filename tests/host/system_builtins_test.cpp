@@ -89,7 +89,11 @@ TEST_F(SystemBuiltins, UrlOpenChecksTheProtocolBeforeReachingTheOpener) {
     };
     const Case cases[] = {
         {"https://example.com/a", "", "https://example.com/a"},
-        {"mailto:someone@example.com", "", "mailto:someone@example.com"},
+        {"HTTP://example.com/b", "", "HTTP://example.com/b"},
+        // Only web addresses reach the desktop's opener: another scheme could start any program.
+        {"mailto:someone@example.com", "Requested URI protocol is not supported.", nullptr},
+        {"steam://run/1", "Requested URI protocol is not supported.", nullptr},
+        {"-x:--help", "Requested URI protocol is not supported.", nullptr},
         {"https://example.com\\\\path//to", "", "https://example.com/path/to"},
         {"JavaScript:alert(1)", "Requested URI protocol is not supported.", nullptr},
         {"jAvAsCrIpT:x", "Requested URI protocol is not supported.", nullptr},

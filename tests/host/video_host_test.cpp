@@ -1,15 +1,23 @@
 // The video built-ins on the runner's own player (VideoHost_Install): a video written at test
-// time opened, played on the player's thread, paused, its volume set, closed; and a missing file.
+// time opened, played on the player's thread, paused, its volume set, closed; a missing file;
+// and its sound heard on the render device, held to the video's clock.
 #include "runner/host/video_host.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <thread>
 
+#include "runner/audio/al/al.h"
+#include "runner/audio/core/audio_core.h"
+#include "runner/audio/core/decoder_player.h"
+#include "runner/audio/render/render_device.h"
+#include "runner/audio/stream/ogg_audio.h"
 #include "runner/graphics/video_builtins.h"
 #include "runner/video/video_player.h"
 #include "tests/support/builtin_call.h"
@@ -93,6 +101,90 @@ TEST_F(VideoHostTest, AMissingFileLeavesNoPlayer) {
     EXPECT_EQ(Number("video_get_status", {}), 0);
     EXPECT_EQ(Video_Player(), nullptr);
     EXPECT_EQ(Number("video_get_duration", {}), 0);
+}
+
+// The session pumped by hand against a fake clock; each step of the video is also a tick of the
+// audio, whose render device mixes exactly what is asked for.
+class VideoSoundTest : public VideoHostTest {
+protected:
+    void SetUp() override {
+        VideoHostTest::SetUp();
+        RenderBackend_Install(AL_FORMAT_STEREO_FLOAT32, 48000);
+        Audio_SetMainThreadPolling(true);
+        Audio_SetDecoderPlayer(&g_OggAudio);
+        Audio_InitCore();
+        device_ = RenderBackend_Device();
+        VideoPlayerHooks hooks = VideoHost_Hooks();
+        hooks.threaded = false;
+        hooks.now = [] { return now_; };
+        Video_SetHooks(hooks);
+        now_ = 0;
+    }
+    void TearDown() override {
+        Video_Release();
+        Audio_QuitCore();
+        AL_SetBackend(nullptr);
+        Audio_SetMainThreadPolling(false);
+        VideoHostTest::TearDown();
+    }
+    static void At(int64_t ms) {
+        now_ = ms * 1000;
+        if (VideoPlayer* p = Video_Player()) p->Pump();
+        Video_Update();
+        Audio_Tick();
+    }
+    // The loudest of the left channel over the next milliseconds of output.
+    float Heard(int32_t ms) {
+        const int32_t frames = 48 * ms;
+        std::vector<float> out(size_t(frames) * 2);
+        device_->Render(out.data(), frames);
+        float loudest = 0;
+        for (int32_t i = 0; i < frames; ++i) loudest = std::max(loudest, std::fabs(out[size_t(i) * 2]));
+        return loudest;
+    }
+    // The left channel of the last frame of the next milliseconds.
+    float Last(int32_t ms) {
+        const int32_t frames = 48 * ms;
+        std::vector<float> out(size_t(frames) * 2);
+        device_->Render(out.data(), frames);
+        return out[size_t(frames - 1) * 2];
+    }
+    static inline int64_t now_ = 0;
+    ALCdevice_render* device_ = nullptr;
+};
+
+TEST_F(VideoSoundTest, ItsSoundIsHeardAtItsVolumeAndFollowsThePicture) {
+    if (!written_) GTEST_SKIP() << "FFmpeg's FFV1 or PCM encoder is missing";
+    ASSERT_NE(device_, nullptr);
+    // Every sample of the video's sound track is 1000 of 32768; each channel of a stereo voice
+    // reaches its side of the device 3 dB down.
+    const float full = 1000.0f / 32768.0f * std::sqrt(0.5f);
+    Call("video_open", {Str(path_.c_str())});
+    At(0);
+    ASSERT_EQ(Number("video_get_status", {}), 2);
+    EXPECT_NEAR(Last(100), full, full * 0.01f);
+    Call("video_set_volume", {Num(0.5)});
+    At(100);
+    EXPECT_NEAR(Last(100), full * 0.5f, full * 0.01f);
+    // Paused: silence until resumed.
+    Call("video_pause", {});
+    At(200);
+    EXPECT_EQ(Heard(100), 0.0f);
+    Call("video_resume", {});
+    At(300);
+    EXPECT_NEAR(Last(50), full * 0.5f, full * 0.01f);
+    // Held to the picture's clock: with the video's clock standing still the sound runs out once
+    // the little handed over ahead of it is played.
+    Heard(400);
+    EXPECT_EQ(Heard(100), 0.0f);
+    At(800);
+    EXPECT_NEAR(Last(50), full * 0.5f, full * 0.01f) << "and goes on with the clock";
+    // Closed while playing: silent at once.
+    Call("video_close", {});
+    At(810);
+    At(820);
+    EXPECT_EQ(Number("video_get_status", {}), 0);
+    EXPECT_EQ(Heard(100), 0.0f);
 }
 
 }  // namespace video_host_test

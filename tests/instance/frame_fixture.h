@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "runner/fx/effects_manager.h"
 #include "runner/host/host_probe.h"
 #include "runner/host/host_seams.h"
 #include "runner/host/host_state.h"
@@ -158,6 +159,9 @@ protected:
 
     void TearDown() override {
         PendingRoom = kPendingNone;
+        // A game start made the effects' hidden instance: it goes while the objects are alive,
+        // so the next test's game start makes its own.
+        g_EffectsManager.Reset();
         Room_FreeAll();
         Run_ReleaseCarried();
         Instance_DeleteAll();

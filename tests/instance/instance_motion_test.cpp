@@ -216,19 +216,35 @@ TEST_F(InstanceMotionTest, TheMotionPhaseTakesEachStepOnlyWhenItHasWork) {
     }
 }
 
-TEST_F(InstanceMotionTest, TheAnimationStepWrapsOnlyOverFrames) {
-    // Sprite 0 has 10 frames; sprite 9 does not exist.
+// The image step moves by the image speed scaled by the sprite's playback speed under the second
+// feature set: frames per game frame as they are, frames per second over the clock's rate.
+TEST_F(InstanceMotionTest, TheAnimationStepGoesAtTheSpritesSpeedAndWrapsOnlyOverFrames) {
+    // Sprite 0 has 10 frames (speed 30 frames per second unless a case sets it); 9 does not exist.
     const struct {
         const char* what;
         bool spritesLoaded;
         int32_t sprite;
         float index, speed, want;
+        float spriteSpeed = 30;
+        int32_t speedType = 0;
+        bool version2 = true;
+        double fps = 30;
+        bool framed = false;  // the sprite's frames are a sequence (its animation sets frame 7)
     } cases[] = {
         {"within the frames", true, 0, 2, 1, 3},
         {"past the last frame", true, 0, 9.5f, 1, 0.5f},
         {"back before the first", true, 0, 0.5f, -1, 9.5f},
         {"no such sprite", true, 9, 9.5f, 1, 10.5f},
         {"with no sprites loaded", false, 0, 9.5f, 1, 10.5f},
+        {"frames per second over a faster clock", true, 0, 2, 1, 2.5f, 30, 0, true, 60},
+        {"frames per second times the image speed", true, 0, 2, 0.5f, 5, 360, 0, true, 60},
+        {"frames per game frame", true, 0, 2, 2, 2.5f, 0.25f, 1},
+        {"frames per game frame whatever the clock", true, 0, 2, 1, 6, 4, 1, true, 0},
+        {"a clock at 0 stops a frames-per-second sprite", true, 0, 2, 1, 2, 30, 0, true, 0},
+        {"backwards past the first frame", true, 0, 1, -1, 9, 2, 1},
+        {"without the second feature set, the image speed alone", true, 0, 2, 1, 3, 0.25f, 1, false, 60},
+        {"a frame sequence plays its own way", true, 0, 2, 1, 7, 30, 0, true, 30, true},
+        {"but not without the second feature set", true, 0, 2, 1, 3, 30, 0, false, 30, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -236,11 +252,43 @@ TEST_F(InstanceMotionTest, TheAnimationStepWrapsOnlyOverFrames) {
         CInstance* instance = CInstance::Create(-1, 0, 0);
         instance->spriteIndex = c.sprite;
         if (!c.spritesLoaded) Sprite_DeleteAll();
+        if (CSprite* sprite = Sprite_FromIndex(c.sprite)) {
+            sprite->playbackSpeed = c.spriteSpeed;
+            sprite->playbackSpeedType = c.speedType;
+        }
+        static int stand;  // what the sprite holds as its sequence; never looked into here
+        if (c.framed) {
+            Sprite_FromIndex(c.sprite)->frameSequence = reinterpret_cast<QZObjectBase*>(&stand);
+            ++g_SpritesWithFrameSequence;
+            g_InstanceServices.spriteSequenceAnimate = [](CInstance* animated) {
+                animated->imageIndex = 7;
+                return false;
+            };
+        }
         instance->imageIndex = c.index;
         instance->imageSpeed = c.speed;
-        instance->AdvanceAnimation();
+        instance->AdvanceAnimation(c.version2, c.fps);
         EXPECT_FLOAT_EQ(instance->imageIndex, c.want);
+        if (c.framed) {
+            Sprite_FromIndex(c.sprite)->frameSequence = nullptr;
+            --g_SpritesWithFrameSequence;
+            g_InstanceServices.spriteSequenceAnimate = nullptr;
+        }
     }
+
+    // Called alone, the step asks the host for the feature set and the clock's rate.
+    InstallFakeServices();
+    const HostServices savedHost = g_HostServices;
+    g_HostServices.version2 = [] { return true; };
+    g_HostServices.clockFPS = [] { return 15.0; };
+    CInstance* instance = CInstance::Create(-1, 0, 0);
+    instance->spriteIndex = 0;
+    Sprite_FromIndex(0)->playbackSpeed = 30;
+    Sprite_FromIndex(0)->playbackSpeedType = 0;
+    instance->imageIndex = 1;
+    instance->AdvanceAnimation();
+    g_HostServices = savedHost;
+    EXPECT_FLOAT_EQ(instance->imageIndex, 3);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <string>
 
+#include "runner/ds/ds_core.h"
 #include "runner/script/value/ref_array.h"
 #include "tests/instance/variables_fixture.h"
 
@@ -202,6 +203,11 @@ TEST_F(GlobalVariables, InputWritesKeepTheInputRules) {
     EXPECT_EQ(map.Kind(), VALUE_REF);
     EXPECT_EQ(uint32_t(map.bits >> 32), REFTYPE_DS_MAP);
     EXPECT_EQ(int32_t(uint32_t(map.bits)), -1);
+    // While an async event is delivered: its map.
+    g_DsAsyncEventMap = 5;
+    map = Global("async_load");
+    g_DsAsyncEventMap = -1;
+    EXPECT_EQ(int32_t(uint32_t(map.bits)), 5);
 }
 
 // --- room ---

@@ -3,13 +3,16 @@
 #include "runner/overlay/debug_overlay.h"
 
 #include <gtest/gtest.h>
+#include <imgui.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "runner/overlay/debug_text.h"
 #include "runner/overlay/debug_windows.h"
 #include "runner/builtin/misc_builtins.h"
+#include "runner/input/input_state.h"
 #include "runner/platform/timing.h"
 #include "runner/script/code/builtin_kit.h"
 #include "runner/script/error/console.h"
@@ -152,6 +155,76 @@ TEST_F(OverlayGolden, MenuBarFpsAndLogWindowsWithACommandsOutput) {
     EXPECT_TRUE(DebugOverlay_IsInitialised());
     EXPECT_NE(DebugLog_Text().find(">test_sum 40 2\n42\n"), std::string::npos);
     ExpectGolden("overlay_windows", Read(), 0);
+}
+
+// Typing a word and Tab opens the completion list below the command line, in its own window; the
+// arrows move the red frame, Enter takes the framed name into the line, and Enter runs it. The
+// FPS window shows the markers stacked as shaded areas under the frame time.
+TEST_F(OverlayGolden, CompletionListAndStackedFrameTimes) {
+    Graphics_SetBackBufferSize(kSize, kSize);
+    g_DebugOverlay.openMask = kOverlayShown | kOverlayFps | kOverlayLog;
+    // Half a second a frame: the frames spread over the plot's ten seconds.
+    g_OverlayServices.frameDeltaMicros = [] { return int64_t(500000); };
+    const auto frame = [&] {
+        Draw_Clear(0x402020);
+        Frame();
+    };
+    const auto press = [&](int key) {
+        g_IOState.keyDown[key] = 1;
+        frame();
+        g_IOState.keyDown[key] = 0;
+        frame();
+    };
+    const auto type = [&](const char* text) {
+        for (const char* c = text; *c; ++c) DebugOverlay_AddInputCharacter(uint8_t(*c));
+        frame();
+    };
+    for (int i = 0; i < 6; ++i) frame();
+    ImGui::SetWindowPos("###FPS", ImVec2(10, 30));
+    ImGui::SetWindowSize("###FPS", ImVec2(460, 280));
+    ImGui::SetWindowPos("console###Log", ImVec2(10, 230));
+    ImGui::SetWindowSize("console###Log", ImVec2(440, 150));
+    const auto click = [&](int x, int y) {
+        g_IOState.mouseX = x, g_IOState.mouseY = y;
+        frame();
+        g_IOState.buttonDown[0][0] = 1;
+        frame();
+        g_IOState.buttonDown[0][0] = 0;
+        frame();
+    };
+    click(20, 66);    // "Stacked", the FPS window's first control
+    click(150, 370);  // the command line, which stays under the mouse: leaving the console closes the list
+    type("test_");
+    press(0x09);  // Tab
+    press(0x28);  // down: the second candidate
+    // Past the plot's ten seconds: it is covered whatever earlier frames it saw.
+    for (int i = 0; i < 24; ++i) frame();
+    ExpectGolden("overlay_completion", Read(), 0);
+    press(0x0D);  // Enter takes it
+    frame();
+    type(" hi");
+    press(0x0D);
+    EXPECT_NE(DebugLog_Text().find(">test_echo hi\nhi\n"), std::string::npos) << DebugLog_Text();
+    g_IOState.mouseX = g_IOState.mouseY = 0;
+}
+
+// The older read-outs in the debug font, drawn at the frame's end whether or not the overlay is
+// shown: the texture groups' (no groups: its heading and column names), then text with a tab,
+// scaled text and a rectangle drawn straight in the read-outs' drawing state.
+TEST_F(OverlayGolden, ReadoutsDrawInTheDebugFont) {
+    Graphics_SetBackBufferSize(kSize, kSize);
+    DebugText_InstallReadouts();
+    g_DebugOverlay.openMask = 0x80;
+    Draw_Clear(0x402020);
+    Frame();
+    DebugOverlay_BeginDraw();
+    Debug_DrawRect(10, 200, 100, Debug_LineHeight(), 0xff0000ffu);
+    EXPECT_EQ(Debug_DrawOutlinedText(10, 200, 0xff000000u, 0xffffffffu, "on a bar"), Debug_TextWidth("on a bar", -1) + 2);
+    // A tab moves the pen to the next multiple of 64 pixels from the text's start.
+    EXPECT_EQ(Debug_DrawTextRaw(10, 230, 1, 1, 0xff00ffffu, "ab\tc", -1), 64 + Debug_TextWidth("c", -1));
+    Debug_DrawTextRaw(10, 260, 2, 2, 0xffffff00u, "Twice the size, cut here", 14);
+    DebugOverlay_EndDraw();
+    ExpectGolden("readouts", Read(), 0);
 }
 
 }  // namespace overlay_test

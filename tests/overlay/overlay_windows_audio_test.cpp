@@ -4,8 +4,10 @@
 #include <cmath>
 #include <vector>
 
+#include "runner/audio/audio_interface.h"
 #include "runner/builtin/misc_builtins.h"
 #include "runner/overlay/debug_overlay.h"
+#include "runner/overlay/debug_text.h"
 #include "tests/audio/audio_test_support.h"
 #include "tests/support/gl_golden.h"
 
@@ -34,13 +36,35 @@ protected:
     }
 };
 
-TEST_F(OverlayAudioGolden, TheAudioWindowListsThePlayingVoices) {
+// The mix is kept only while the window is open: the block rendered after it opens is plotted, one
+// line a channel, above the voices' rows.
+TEST_F(OverlayAudioGolden, TheAudioWindowPlotsTheMixAndListsThePlayingVoices) {
     Play(Tone("drums.wav", 2.0));
     Play(Tone("wind.wav", 2.0), true);
     Frame();
+    std::vector<uint8_t> samples;
+    int32_t frames = 0, channels = 0, bytes = 0;
+    EXPECT_FALSE(Audio_GetMixOutput(&samples, &frames, &channels, &bytes));
     g_DebugOverlay.openMask = kOverlayShown | kOverlayAudio;
-    for (int i = 0; i < 3; ++i) DrawOverlay();
+    DrawOverlay();
+    Render(480);
+    ASSERT_TRUE(Audio_GetMixOutput(&samples, &frames, &channels, &bytes));
+    EXPECT_EQ(samples.size(), size_t(frames) * size_t(channels) * size_t(bytes));
+    for (int i = 0; i < 2; ++i) DrawOverlay();
     ExpectGolden("audio_window", Read(), 0);
+    // Hidden, the overlay lets the mixer stop keeping its output.
+    g_DebugOverlay.openMask = kOverlayAudio;
+    DrawOverlay();
+    EXPECT_FALSE(Audio_GetMixOutput(&samples, &frames, &channels, &bytes));
+}
+
+// The audio sync read-out (no group chosen: the count line) reaches the screen through the
+// mixer's drawing services.
+TEST_F(OverlayAudioGolden, TheSyncReadoutDrawsThroughTheOverlay) {
+    DebugText_InstallReadouts();
+    g_DebugOverlay.openMask = 0x20;
+    DrawOverlay();
+    ExpectGolden("audio_sync_readout", Read(), 0);
 }
 
 }  // namespace overlay_audio_test

@@ -92,6 +92,9 @@ TEST_F(ListenerTest, PersistentInstancesAreWarnedOfReferencesOutOfTheRoom) {
     list.arr->elements[1].CopyInto(list);  // the array holds itself
     Set(keeper, "list", list);
     Set(Live(100002), "ignored", ref(999));  // not persistent: not walked
+    RValue handle;
+    handle.InitRef(REFTYPE_DS_LIST, 999);
+    Set(keeper, "bag", handle);  // a data-structure handle keeps what it names: no warning
     frame_test::ConsoleText().clear();
     Rollback_CheckPersistentReferences();
     const std::string& out = frame_test::ConsoleText();
@@ -99,6 +102,7 @@ TEST_F(ListenerTest, PersistentInstancesAreWarnedOfReferencesOutOfTheRoom) {
     EXPECT_NE(out.find("variable 'list' does not exist"), std::string::npos) << out;
     EXPECT_EQ(out.find("'friend'"), std::string::npos);
     EXPECT_EQ(out.find("'ignored'"), std::string::npos);
+    EXPECT_EQ(out.find("'bag'"), std::string::npos);
 }
 
 }  // namespace

@@ -97,6 +97,13 @@ TEST_F(RollbackBuiltinsTest, PlayerInformationOfARunningSyncTest) {
 TEST_F(RollbackBuiltinsTest, PreferencesGoToTheSessionAndComeBackDecoded) {
     EXPECT_EQ(caller.Error("rollback_set_player_prefs", {Num(1)}),
               "rollback_use_player_prefs must be called before rollback_set_player_prefs.");
+    // Preferences that need more than the record's 800 bytes are refused, whichever way they come.
+    const std::string large(900, 'x');
+    EXPECT_EQ(caller.Error("rollback_use_player_prefs", {caller.Str(large.c_str())}),
+              "rollback_use_player_prefs failed to set the default player preferences.");
+    EXPECT_FALSE(Rollback_State().defaultPrefs.valid);
+    EXPECT_EQ(caller.Error("rollback_set_player_prefs", {caller.Str(large.c_str())}),
+              "rollback_set_player_prefs failed to set the preferences.");
     caller.Call("rollback_use_player_prefs", {});
     caller.Call("rollback_set_player_prefs", {caller.Str("blue")});
     EXPECT_TRUE(Rollback_State().defaultPrefs.valid);

@@ -3,6 +3,7 @@
 // deterministic game finds nothing; a value taken from outside the game is found.
 #include <gtest/gtest.h>
 
+#include "runner/ds/ds_list.h"
 #include "runner/platform/random.h"
 #include "runner/rollback/lib/sync_test_backend.h"
 #include "tests/rollback/rollback_world.h"
@@ -23,6 +24,14 @@ protected:
             RValue* steps = self->GetOrCreateNamedVariable("steps");
             const double n = steps->Kind() == VALUE_REAL ? steps->real + 1 : 1;
             steps->SetReal(n);
+            // The last eight step numbers, in a list the instance holds by handle.
+            if (const RValue* held = self->FindVariable(Variable_FindId("trail")); held && held->Kind() == VALUE_REF) {
+                CDS_List* trail = DsList_Get(int32_t(uint32_t(held->bits)));
+                RValue step;
+                step.InitReal(n);
+                trail->Add(step);
+                if (trail->GetCount() > 8) trail->Delete(0);
+            }
             if (int64_t(n) % 50 == 0) {
                 RValue* log = self->GetOrCreateNamedVariable("log");
                 RefArray_Resize(log->arr, log->arr->length + 1);
@@ -30,10 +39,17 @@ protected:
             }
         };
     }
+    void TearDown() override {
+        Ds_DestroyAll();
+        RollbackWorld::TearDown();
+    }
     void StartGame(std::vector<RValue> args) {
         for (int32_t id : {100001, 100002}) {
             Set(Live(id), "steps", Num(0));
             Set(Live(id), "log", NewArray({}));
+            RValue trail;
+            trail.InitRef(REFTYPE_DS_LIST, uint32_t(DsList_Create()));
+            Set(Live(id), "trail", trail);
         }
         caller.Call("rollback_create_game", std::move(args));
     }
@@ -43,9 +59,20 @@ protected:
     }
 };
 
-TEST_F(RollbackGameTest, TheSyncTestRunsAThousandFramesWithoutAMismatch) {
+// The check distance: how many frames each frame rolls back before it runs forward again.
+class RollbackGameDistanceTest : public RollbackGameTest, public testing::WithParamInterface<int32_t> {};
+
+TEST_P(RollbackGameDistanceTest, TheSyncTestRunsAThousandFramesWithoutAMismatch) {
     caller.Call("rollback_define_player", {Num(kPlayer)});
     StartGame({Num(2)});
+    if (GetParam() > 1) {
+        RollbackState& s = Rollback_State();
+        s.session->StartSyncTest(Rollback_GetSessionListener(), 2, Rollback_GetInputSize(), false, false, GetParam());
+        for (int32_t number : {1, 2}) {
+            int32_t handle = 0;
+            s.session->AddPlayer({number == 1 ? 0 : 1, number}, &handle);
+        }
+    }
     testing::internal::CaptureStdout();
     for (int32_t f = 0; f < 1000; ++f) Frame();
     const std::string out = testing::internal::GetCapturedStdout();
@@ -66,9 +93,15 @@ TEST_F(RollbackGameTest, TheSyncTestRunsAThousandFramesWithoutAMismatch) {
     EXPECT_STREQ(Get(second, "player_type")->str->text, "Guest");
     EXPECT_EQ(Lines("create oPlayer").size(), 2u);
     EXPECT_EQ(Get(Live(100001), "log")->arr->length, 20);
-    // The simulation counted every frame once, though each ran twice.
+    // The simulation counted every frame once, though each ran twice; its list of the last eight
+    // step numbers came back with every rollback.
     EXPECT_DOUBLE_EQ(Get(Live(100001), "steps")->real, 1000);
+    CDS_List* trail = DsList_Get(int32_t(uint32_t(Get(Live(100001), "trail")->bits)));
+    ASSERT_EQ(trail->GetCount(), 8);
+    for (int32_t i = 0; i < 8; ++i) EXPECT_DOUBLE_EQ(trail->GetItem(i)->real, 993 + i);
 }
+
+INSTANTIATE_TEST_SUITE_P(CheckDistance, RollbackGameDistanceTest, testing::Values(1, 6));
 
 TEST_F(RollbackGameTest, TheSyncTestFindsAValueFromOutsideTheGame) {
     static int32_t outside = 0;
@@ -108,6 +141,32 @@ TEST_F(RollbackGameTest, LeavingResetsOnTheNextFrameAndTheNormalFrameReturns) {
     EXPECT_EQ(Rollback_State().sessionType, kSessionNone);
     Frame();
     EXPECT_FALSE(Lines("step oThing").empty());
+}
+
+TEST_F(RollbackGameTest, ARelaunchLeavesNothingOfTheGameBehind) {
+    // The host's own hook, watched.
+    static void (*installed)(void*) = nullptr;
+    static void (*hostSet)(void (*)(void*)) = nullptr;
+    installed = nullptr;
+    hostSet = g_RollbackHostServices.setFrameCallback;
+    ASSERT_NE(hostSet, nullptr);
+    g_RollbackHostServices.setFrameCallback = [](void (*callback)(void*)) {
+        installed = callback;
+        hostSet(callback);
+    };
+    StartGame({Num(2)});
+    Frame();
+    ASSERT_TRUE(Rollback_State().gameRunning);
+    ASSERT_NE(installed, nullptr);
+    Rollback_ReleaseForRelaunch();
+    EXPECT_EQ(installed, nullptr);
+    EXPECT_EQ(Rollback_State().session, nullptr);
+    EXPECT_EQ(Rollback_State().eventParam, nullptr);
+    EXPECT_FALSE(Rollback_State().gameCreated);
+    EXPECT_TRUE(Rollback_GetInputDefinitions().empty());
+    EXPECT_FALSE(g_ManagedObjectLock.managedObjectsExist);
+    EXPECT_FALSE(g_Rollback_SeedReadOnly);
+    g_RollbackHostServices.setFrameCallback = hostSet;
 }
 
 TEST_F(RollbackGameTest, ManagedObjectsAreLockedUntilTheGameStarts) {

@@ -6,7 +6,12 @@
 #include <cstring>
 #include <vector>
 
+#include "runner/ds/ds_grid.h"
+#include "runner/ds/ds_list.h"
+#include "runner/ds/ds_map.h"
+#include "runner/ds/ds_sequences.h"
 #include "runner/platform/random.h"
+#include "runner/rollback/rollback_containers.h"
 #include "runner/rollback/rollback_deserialize.h"
 #include "runner/rollback/rollback_serialize.h"
 #include "runner/rollback/state_diff.h"
@@ -167,6 +172,113 @@ TEST_F(SavedStateTest, TheDiffNamesEachDifferenceByItsPath) {
     EXPECT_EQ(Diff(now, Save(&ids)).find("varMap.hp"), std::string::npos);
 }
 
+// The data structures the instances reach by handle come back with their contents, made again
+// at their index when they went; an asset handle keeps what it names.
+class SavedContainersTest : public SavedStateTest {
+protected:
+    void TearDown() override {
+        Ds_DestroyAll();
+        SavedStateTest::TearDown();
+    }
+    static RValue Handle(uint32_t type, int32_t index) {
+        RValue r;
+        r.InitRef(type, uint32_t(index));
+        return r;
+    }
+    template <typename T>
+    static int32_t Make(DsTable<T>& table) {
+        const int32_t index = table.Alloc();
+        table.slots[index] = new T();
+        return index;
+    }
+    static double MapReal(int32_t map, const char* key) {
+        RValue k = Text(key);
+        const DsMapNode* node = DsMap_Get(map)->Find(k);
+        k.Free();
+        return node ? node->value.real : -1;
+    }
+};
+
+TEST_F(SavedContainersTest, ContainersComeBackWithTheirContentsAndTheDiffFindsNothing) {
+    const int32_t list = DsList_Create(), bag = DsList_Create();
+    const int32_t map = DsMap_CreateFromPairs(0, nullptr, nullptr, nullptr);
+    const int32_t grid = DsGrid_Create(2, 2);
+    const int32_t queue = Make(g_DsQueues), stack = Make(g_DsStacks), priority = Make(g_DsPriorities);
+    DsList_Get(list)->Add(Num(1));
+    RValue two = Text("two");
+    DsList_Get(list)->Add(two);
+    two.Free();
+    DsList_Get(list)->Add(*Get(a, "list"));  // the array a's variables hold too
+    RValue sword = Text("sword");
+    DsList_Get(bag)->Add(sword);
+    sword.Free();
+    DsMap_AddReal(map, "gold", 5);
+    DsMap_AddList(map, "bag", bag);  // the map owns the nested list
+    g_DsGrids.Get(grid)->Cell(1, 1)->real = 7;
+    g_DsQueues.slots[queue]->Enqueue(Num(3));
+    g_DsQueues.slots[queue]->Enqueue(Num(4));
+    g_DsStacks.slots[stack]->Push(Num(8));
+    g_DsPriorities.slots[priority]->Add(Num(10), Num(2));
+    g_DsPriorities.slots[priority]->Add(Num(20), Num(1));
+    Set(a, "inventory", Handle(REFTYPE_DS_LIST, list));
+    Set(b, "inventory", Handle(REFTYPE_DS_LIST, list));  // one list behind both instances
+    Set(a, "stats", Handle(REFTYPE_DS_MAP, map));
+    Set(a, "board", Handle(REFTYPE_DS_GRID, grid));
+    Set(b, "queue", Handle(REFTYPE_DS_QUEUE, queue));
+    Set(b, "stack", Handle(REFTYPE_DS_STACK, stack));
+    Set(b, "priority", Handle(REFTYPE_DS_PRIORITY, priority));
+    Set(a, "icon", Handle(REFTYPE_SPRITE, 3));
+
+    std::vector<int32_t> ids;
+    const std::vector<uint8_t> saved = Save(&ids);
+    DsList_Get(list)->Add(Num(9));
+    RValue gold = Text("gold");
+    DsMap_Get(map)->Delete(gold);
+    gold.Free();
+    DsList_DestroyIndex(bag);
+    g_DsGrids.Get(grid)->Cell(1, 1)->real = 0;
+    delete g_DsQueues.slots[queue];
+    g_DsQueues.slots[queue] = nullptr;
+    g_DsStacks.slots[stack]->Push(Num(9));
+    g_DsPriorities.slots[priority]->Clear();
+    Set(a, "icon", Num(0));
+
+    ASSERT_EQ(ErrorOf([&] {
+                  EXPECT_TRUE(Rollback_LoadState(saved.data(), int32_t(saved.size()),
+                                                 reinterpret_cast<const uint8_t*>(ids.data()), int32_t(ids.size() * 4)));
+              }),
+              "");
+    CDS_List* restored = DsList_Get(list);
+    ASSERT_EQ(restored->GetCount(), 3);
+    EXPECT_STREQ(restored->GetItem(1)->str->text, "two");
+    EXPECT_EQ(restored->GetItem(2)->arr, Get(a, "list")->arr);  // still shared with the variable
+    EXPECT_EQ(MapReal(map, "gold"), 5);
+    ASSERT_NE(g_DsLists.Get(bag), nullptr);  // made again at its index, owned by the map again
+    EXPECT_STREQ(g_DsLists.Get(bag)->GetItem(0)->str->text, "sword");
+    EXPECT_EQ(g_DsGrids.Get(grid)->Cell(1, 1)->real, 7);
+    ASSERT_NE(g_DsQueues.Get(queue), nullptr);
+    EXPECT_EQ(g_DsQueues.Get(queue)->Size(), 2);
+    EXPECT_EQ(g_DsQueues.Get(queue)->Head()->real, 3);
+    EXPECT_EQ(g_DsStacks.Get(stack)->size, 1);
+    EXPECT_EQ(g_DsPriorities.Get(priority)->FindMax()->real, 10);
+    EXPECT_EQ(Get(a, "icon")->bits, Handle(REFTYPE_SPRITE, 3).bits);
+    EXPECT_EQ(Get(a, "inventory")->bits, Get(b, "inventory")->bits);
+
+    std::vector<int32_t> idsAgain;
+    const std::vector<uint8_t> again = Save(&idsAgain);
+    EXPECT_EQ(again, saved);
+    EXPECT_EQ(Diff(saved, again), "============= Diff =============\nDiff at byte position " +
+                                      std::to_string(saved.size()) + "\n=========== End Diff ===========\n");
+    // A container's change is named by the path that reaches it first (here through the method
+    // bound to the instance, into the instance's own variables).
+    DsList_Get(list)->GetItem(0)->real = 2;
+    g_DsGrids.Get(grid)->Cell(0, 1)->real = 5;
+    const std::string out = Diff(saved, Save(&ids));
+    EXPECT_NE(out.find(".varMap.inventory[0]: 1.000000 2.000000\n"), std::string::npos) << out;
+    // A grid reads as its width, its height and its cells.
+    EXPECT_NE(out.find(".varMap.board[4]: 0.000000 5.000000\n"), std::string::npos) << out;
+}
+
 TEST_F(SavedStateTest, AnEmptyRoomSavesTheHeaderInputAndRandomOnly) {
     Instance_DestroySelection(a, a, -1, false, true);
     Instance_DestroySelection(b, b, -1, false, true);
@@ -311,6 +423,36 @@ TEST_F(SavedStateTest, HostileStatesAreRefusedWithAMessage) {
         w.U32(VALUE_UNDEFINED);
         cases.push_back({"arrays nested a thousand deep", w.bytes, "too deeply"});
     }
+    // Data-structure handles: a typed reference, then the body byte and the contents.
+    auto container = [&](uint32_t type, int32_t index, uint8_t body) {
+        StateWriter w = header();
+        w.I32(1);
+        record(w, 1);
+        w.Text("v");
+        w.U32(VALUE_REF);
+        w.I32(kTypedRefMarker);
+        w.U32(type);
+        w.I32(index);
+        w.U8(body);
+        return w;
+    };
+    {
+        StateWriter w = container(REFTYPE_DS_LIST, 0, kContainerBody);
+        w.I32(0x7FFFFFFF);
+        cases.push_back({"a list with a huge count", w.bytes, "count of 2147483647"});
+    }
+    {
+        StateWriter w = container(REFTYPE_DS_GRID, 0, kContainerBody);
+        w.I32(100000);
+        w.I32(100000);
+        cases.push_back({"a grid larger than the state", w.bytes, "grid of 100000 by 100000"});
+    }
+    {
+        StateWriter w = container(REFTYPE_DS_STACK, 0x7FFFFFF0, kContainerBody);
+        w.I32(0);
+        cases.push_back({"a data structure at an index no table holds", w.bytes, "cannot be made"});
+    }
+    cases.push_back({"an unknown body byte", container(REFTYPE_DS_QUEUE, 0, 7).bytes, "Invalid data structure body 7"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string error =

@@ -180,20 +180,25 @@ TEST_F(SessionLibraryTest, SinglePlayerOrsTheFramesInputAndClearsItOnAdvance) {
     EXPECT_EQ(session.SyncOnFrame(true), kSessionOk);
 }
 
-TEST_F(SessionLibraryTest, SyncTestRunsEveryFrameTwiceAndFindsANoisyFrame) {
+TEST_F(SessionLibraryTest, SyncTestRunsEveryFrameAgainAndFindsANoisyFrame) {
     struct Case {
         const char* what;
+        int32_t distance;
         int32_t noisyFrame;
-        int32_t mismatches;
+        int32_t advances;  // runs again: every frame from the second, min(distance, frame - 1) of them
     };
-    const Case cases[] = {{"deterministic", -1, 0}, {"frame 500 differs on its second run", 500, 1}};
+    const Case cases[] = {{"deterministic, one frame back", 1, -1, 999},
+                          {"frame 500 differs on its second run, one frame back", 1, 500, 999},
+                          {"deterministic, four frames back", 4, -1, 1 + 2 + 3 + 4 * 996},
+                          {"frame 500 differs on its second run, four frames back", 4, 500, 1 + 2 + 3 + 4 * 996},
+                          {"deterministic, as far back as the ring reaches", 21, -1, 210 + 21 * 979}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         game = CounterGame{};
         game.session = &session;
         game.noisyFrame = c.noisyFrame;
         game.players = 2;
-        session.StartSyncTest(&game, 2, 1, false, false);
+        session.StartSyncTest(&game, 2, 1, false, false, c.distance);
         session.SetRandomInput(true);
         EXPECT_EQ(session.GetCurrentFrame(), 0);
         session.Poll();
@@ -205,15 +210,19 @@ TEST_F(SessionLibraryTest, SyncTestRunsEveryFrameTwiceAndFindsANoisyFrame) {
         }
         const std::string out = testing::internal::GetCapturedStdout();
         auto* backend = static_cast<SyncTestBackend*>(session.GetBackend());
-        EXPECT_EQ(backend->Mismatches(), c.mismatches);
-        // Every frame from the second on ran again at once.
-        EXPECT_EQ(game.advances, 999);
+        EXPECT_EQ(game.advances, c.advances);
         EXPECT_EQ(session.GetCurrentFrame(), 999);
-        if (c.mismatches) {
-            EXPECT_NE(out.find("Checksum for frame 500 does not match saved"), std::string::npos) << out;
-            EXPECT_EQ(game.logs, (std::vector<std::string>{"state-original.log", "state-rollback.log"}));
-            EXPECT_EQ(game.compares, 1);
+        if (c.noisyFrame > 0) {
+            // The first report names the frame; the frames that grew from its first run differ too.
+            ASSERT_GE(backend->Mismatches(), 1);
+            EXPECT_EQ(out.find("Checksum for frame 500 does not match saved"), 0u) << out;
+            EXPECT_EQ(game.compares, backend->Mismatches());
+            EXPECT_EQ(std::vector<std::string>(game.logs.begin(), game.logs.begin() + 2),
+                      (std::vector<std::string>{"state-original.log", "state-rollback.log"}));
+            EXPECT_NE(frame_test::ConsoleText().find("Rollback sync test: a frame run again after a rollback does not match"),
+                      std::string::npos);
         } else {
+            EXPECT_EQ(backend->Mismatches(), 0);
             EXPECT_EQ(out, "");
         }
     }

@@ -1,6 +1,8 @@
 // The members of the collected generation's remembered set are its roots, taken a batch at a
 // time: every member is marked with what it holds, however many there are and wherever a batch
-// ends, and the age noted for the generation is that of its oldest own member.
+// ends, and the age noted for the generation is that of its oldest own member. An array no value
+// holds any more that names nothing is no root: the young collection that finds it dropped frees
+// it, and later collections do not meet it again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -45,5 +47,61 @@ TEST_P(GCRootWalk, EveryMemberIsMarkedAndTheOldestOwnMemberGivesTheAge) {
 
 INSTANTIATE_TEST_SUITE_P(Members, GCRootWalk, ::testing::Values(1, 31, 32, 33, 64, 65, 100),
                          [](const auto& info) { return std::to_string(info.param); });
+
+class GCDroppedArray : public GCFixture {};
+
+// Arrays made as compiled code makes one in a local (a write into an undefined value, with no
+// owner on the stack: the barrier remembers it), then dropped or still held in some way.
+TEST_F(GCDroppedArray, OnlyAnArrayNothingHoldsAndThatNamesNothingGoesInAYoungCollection) {
+    enum class Held { Nothing, ByOldStruct, ByContainer, NothingButNamesAStruct, NothingAndLong };
+    const struct {
+        const char* name;
+        Held held;
+        bool freed;
+    } cases[] = {
+        {"dropped, numbers only", Held::Nothing, true},
+        {"held by an old struct", Held::ByOldStruct, false},
+        {"kept in the global container", Held::ByContainer, false},
+        {"dropped, naming a young struct", Held::NothingButNamesAStruct, false},
+        {"dropped, too long to look at in one step", Held::NothingAndLong, false},
+    };
+    QZObjectBase* old = NewStruct(3);
+    Root("old", old);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int32_t length = c.held == Held::NothingAndLong ? 64 * 128 + 1 : 8;
+        RValue a;
+        a.InitUndefined();
+        for (int32_t i = 0; i < length; ++i) RValue_MakeArrayWritable(&a, i)->SetReal(double(i));
+        GCArrayThing* holder = a.arr->holder;
+        ASSERT_TRUE(GC_Generation(0).IsRemembered(holder));
+        CWeakRef* probe = Probe(holder);
+        CWeakRef* named = nullptr;
+        if (c.held == Held::NothingButNamesAStruct) {
+            QZObjectBase* s = NewStruct(0);
+            StoreElement(a, 3, s);
+            named = Probe(s);
+        }
+        if (c.held == Held::ByOldStruct) Store(old, "array", a);
+        if (c.held == Held::ByContainer) ObjectContainer_Add(holder);
+        a.Free();
+        GC_Collect(0);
+        EXPECT_EQ(Alive(probe), !c.freed);
+        if (named) {
+            EXPECT_TRUE(Alive(named));
+        }
+        if (c.held == Held::ByOldStruct) {
+            const RValue* cell = old->FindVariable(Id("array"));
+            ASSERT_TRUE(cell && cell->Kind() == VALUE_ARRAY);
+            EXPECT_EQ(cell->arr->elements[7].real, 7.0);
+        }
+        // Later young collections walk the set again: a freed array must have left it.
+        GC_Collect(0);
+        GC_Collect(0);
+        EXPECT_EQ(Alive(probe), !c.freed);
+        if (c.held == Held::ByContainer) ObjectContainer_Remove(holder);
+        Drop(old, "array");
+    }
+}
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "runner/script/value/ref_string.h"
 #include "runner/sequence/anim_curve.h"
 #include "runner/sequence/animcurve_builtins.h"
+#include "runner/sprite/sprite.h"
 #include "tests/instance/frame_fixture.h"
 #include "tests/support/builtin_call.h"
 #include "tests/support/script_error.h"
@@ -36,7 +37,13 @@ protected:
     void TearDown() override {
         Release();
         Sequence_ReleaseAll();
+        Sprite_DeleteAll();
         FrameWorld::TearDown();
+    }
+
+    // Empty sprites up to the index (graphic tracks show only sprites that exist).
+    static void SpritesUpTo(int32_t index) {
+        while (Sprite_Count() <= index) Sprite_AddNew();
     }
 
     static RValue Obj(QZObjectBase* o) {

@@ -104,3 +104,52 @@ TEST_F(KeyframeStoreTest, TheKeyframeAtATimeAndItsLength) {
 
 }  // namespace keyframe_store_test
 }  // namespace frame_test
+
+namespace frame_test {
+namespace keyframe_store_test {
+
+// A channel map starts with one bucket and doubles when an insert finds it past 0.6 full; a
+// channel given again replaces its key in place; the order is the buckets', so which key is a
+// keyframe's first follows the channels' hashes, not the order they came in.
+TEST_F(KeyframeStoreTest, ChannelMapsGrowReplaceAndKeepTheirBucketOrder) {
+    std::vector<CTrackKey*> keys;
+    for (int32_t i = 0; i < 7; ++i) {
+        keys.push_back(new CTrackKey(KEY_REAL));
+        keys.back()->channel = i;
+        Root("key" + std::to_string(i), keys.back());
+    }
+    KeyChannelMap map;
+    const int32_t bucketsAfter[] = {1, 2, 4, 8, 8, 16, 16};  // after inserting channels 0 to 6
+    for (int32_t i = 0; i < 7; ++i) {
+        map.Insert(i, keys[size_t(i)]);
+        EXPECT_EQ(map.BucketCount(), bucketsAfter[i]) << i;
+        EXPECT_EQ(map.size(), i + 1);
+    }
+    for (int32_t i = 0; i < 7; ++i) EXPECT_EQ(map.Find(i), keys[size_t(i)]) << i;
+    EXPECT_EQ(map.Find(7), nullptr);
+    map.Insert(3, keys[0]);
+    EXPECT_EQ(map.size(), 7) << "a replaced key leaves the count";
+    EXPECT_EQ(map.Find(3), keys[0]);
+
+    // Two buckets, both full: a missing channel is answered, without looping.
+    KeyChannelMap full;
+    full.Insert(0, keys[0]);
+    full.Insert(1, keys[1]);
+    ASSERT_EQ(full.BucketCount(), 2);
+    EXPECT_EQ(full.Find(2), nullptr);
+    // Channel 1's hash is even, channel 0's odd: 1 takes the first bucket whichever came first.
+    EXPECT_EQ(full.First(), keys[1]);
+    EXPECT_EQ(full.At(1), keys[0]);
+    CKeyFrameStore* store = Store({});
+    ASSERT_TRUE(store->AddKeyframe(0, 1, false, false, {{0, keys[0]}, {1, keys[1]}}));
+    EXPECT_EQ(store->keys[0]->FirstKey(), keys[1]);
+
+    // Emptied, a map keeps its bucket count.
+    map.Clear();
+    EXPECT_EQ(map.size(), 0);
+    EXPECT_EQ(map.BucketCount(), 16);
+    EXPECT_EQ(map.First(), nullptr);
+}
+
+}  // namespace keyframe_store_test
+}  // namespace frame_test

@@ -124,6 +124,7 @@ TEST_F(SequenceBuiltinsTest, TracksKeyframesAndObjects) {
 
 // A sequence made at run time from the built-ins and the objects' properties plays.
 TEST_F(SequenceBuiltinsTest, ASequenceMadeAtRunTimePlays) {
+    SpritesUpTo(7);
     const RValue s = Call("sequence_create", {});
     const RValue track = Call("sequence_track_new", {Num(TRACK_GRAPHIC)});
     const RValue keyframe = Call("sequence_keyframe_new", {Num(TRACK_GRAPHIC)});

@@ -12,7 +12,9 @@ namespace sequence_properties_test {
 
 class SequencePropertiesTest : public CurveWorld {
 protected:
-    double Number(QZObjectBase* o, const char* name) { return Get(o, name).AsReal(); }
+    double Number(QZObjectBase* o, const char* name, int32_t index = ARRAY_NO_INDEX) {
+        return Get(o, name, index).AsReal();
+    }
     std::string RaisedBySet(QZObjectBase* o, const char* name, const RValue& v, int32_t index = ARRAY_NO_INDEX) {
         return ScriptErrorOf([&] { Set(o, name, v, index); });
     }
@@ -206,6 +208,76 @@ TEST_F(SequencePropertiesTest, NodesShowTheirValuesAndTakeWrites) {
         {"a short matrix", [&] { Set(node, "matrix", Objects({node})); }, "Invalid array passed to matrix property"},
     };
     for (const auto& c : cases) EXPECT_EQ(ScriptErrorOf(c.act), c.error) << c.what;
+}
+
+// Text and nested-sequence values: a text node reads and takes them, any other node reads the
+// defaults and ignores writes.
+TEST_F(SequencePropertiesTest, TextAndNestedValuesBelongToTheirTrackTypes) {
+    auto* text = new CSequenceBaseTrack(TRACK_TEXT);
+    auto* graphic = new CSequenceBaseTrack(TRACK_GRAPHIC);
+    auto* textNode = new TrackEvalNode();
+    auto* other = new TrackEvalNode();
+    textNode->track = text;
+    other->track = graphic;
+    for (QZObjectBase* o : {static_cast<QZObjectBase*>(text), static_cast<QZObjectBase*>(graphic),
+                            static_cast<QZObjectBase*>(textNode), static_cast<QZObjectBase*>(other)})
+        Root("kept", o);
+
+    EXPECT_EQ(Number(other, "frameSizeX"), -1);
+    EXPECT_EQ(Number(other, "sequenceID"), -1);
+    EXPECT_EQ(Number(other, "sequence"), -1);
+    EXPECT_EQ(Numbers(Get(other, "coreColor")), (std::vector<double>{0, 0, 0, 0}));
+    EXPECT_EQ(Number(other, "coreColor", 9), 0) << "no range check on another node";
+    Set(other, "thickness", Num(3));
+    EXPECT_EQ(Number(other, "thickness"), 0) << "ignored on another node";
+
+    Set(textNode, "glowEnd", Num(12));
+    EXPECT_EQ(Number(textNode, "glowEnd"), 12);
+    EXPECT_EQ(Number(textNode, "glowStart"), 0);
+    EXPECT_TRUE(textNode->values.setMask & (1ull << PARAM_TEXT_GLOW_END));
+    Set(textNode, "coreColor", Num(1.5), 1);
+    EXPECT_EQ(textNode->values.textEffect.coreColour & 0xFF, 126u) << "382 in a byte";
+    EXPECT_EQ(Numbers(Get(textNode, "shadowColor")), (std::vector<double>{1, 0, 0, 0})) << "opaque black";
+    Set(textNode, "outlineColour", Num(double(0x80FF0000u)));
+    EXPECT_EQ(textNode->values.textEffect.outlineColour, 0xFFu) << "red lowest";
+    EXPECT_FLOAT_EQ(float(Number(textNode, "outlineColour", 0)), 128.0f / 255.0f);
+    Set(textNode, "frameSizeX", Num(40));
+    EXPECT_EQ(Number(textNode, "frameSizeX"), 40);
+    Set(textNode, "dropShadowEnabled", Num(1));
+    EXPECT_EQ(Number(textNode, "dropShadowEnabled"), 1);
+    EXPECT_EQ(ScriptErrorOf([&] { Set(textNode, "coreColor", Num(1), 4); }),
+              "Trying to access index 4 from an array with 4 elements");
+    EXPECT_EQ(ScriptErrorOf([&] { Get(textNode, "thickness", 0); }), "trying to index a property which is not an array");
+}
+
+// A keyframe store is a plain struct whose own "keyframes" reads and takes its keyframes whole.
+TEST_F(SequencePropertiesTest, AKeyframeStoreIsAStructOfItsKeyframes) {
+    auto* store = new CKeyFrameStore(KEY_REAL);
+    Root("store", store);
+    EXPECT_STREQ(store->className, "SequenceKeyframeStore");
+    EXPECT_EQ(Get(store, "keyframes").arr->length, 0);
+    auto* late = new CKeyframe();
+    auto* early = new CKeyframe();
+    late->time = 9;
+    Set(store, "keyframes", Objects({late, early}));
+    ASSERT_EQ(store->GetKeyCount(), 2);
+    EXPECT_EQ(store->keys[0], late) << "kept in the array's order";
+    EXPECT_EQ(Get(store, "keyframes", 1).obj, early);
+    Set(store, "keyframes", Num(3));
+    EXPECT_EQ(store->GetKeyCount(), 2) << "a value that is no array is ignored";
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        const char* error;
+    } cases[] = {
+        {"an index out of range", [&] { Get(store, "keyframes", 2); }, "trying to access index 2 from an array with 2 elements"},
+        {"an indexed write", [&] { Set(store, "keyframes", Objects({late}), 0); },
+         "Can't currently set an individual element of the keyframes property"},
+        {"an element that is no keyframe", [&] { Set(store, "keyframes", Objects({late, store})); },
+         "Invalid value found in keyframe array passed to keyframes property"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ScriptErrorOf(c.act), c.error) << c.what;
+    EXPECT_EQ(store->GetKeyCount(), 2);
 }
 
 }  // namespace sequence_properties_test

@@ -151,6 +151,17 @@ TEST_F(SequenceTest, FreedSlotsAreTakenAgainLowestFirst) {
     std::vector<int32_t> ids;
     Asset_ListIds(ASSET_SEQUENCE, &ids);
     EXPECT_EQ(ids, (std::vector<int32_t>{0, 1, 2}));
+    // The empty name finds a sequence named so, never one without a name.
+    EXPECT_EQ(Asset_FindByName("", &kind, true), -1);
+    CSequence* c = Sequence_FromIndex(2);
+    c->hasName = true;
+    EXPECT_EQ(Asset_FindByName("", &kind, true), 2);
+    // A sequence held in a slot past the count of those held is still listed.
+    Sequence_Free(a);
+    Sequence_Free(Sequence_FromIndex(1));
+    ASSERT_EQ(Sequence_Count(), 1);
+    Asset_ListIds(ASSET_SEQUENCE, &ids);
+    EXPECT_EQ(ids, (std::vector<int32_t>{2}));
 }
 
 TEST_F(SequenceTest, TheChunkLoadsSettingsTracksKeyframesAndEvents) {
@@ -240,6 +251,7 @@ TEST_F(SequenceTest, HostileRecordsAreRefusedWhole) {
 }
 
 TEST_F(SequenceTest, PlaybackMovesTheHeadEvaluatesNodesAndQueuesEventsOnce) {
+    SpritesUpTo(0);
     std::vector<uint8_t> image = Image({Demo()});
     ASSERT_TRUE(ReadChunk(image, "SEQN", Sequence_Load));
     Sequence_Prepare();

@@ -61,6 +61,7 @@ TEST_F(TimelineChunkTest, SlotsNamesAndMomentsReadBack) {
     EXPECT_EQ(TimeLine_FromIndex(1), nullptr) << "offset 0: an empty slot";
     EXPECT_STREQ(TimeLine_GetName(1), "<undefined>");
     EXPECT_STREQ(TimeLine_GetName(2), "") << "a timeline without a name";
+    EXPECT_EQ(TimeLine_FindByName(""), -1) << "which no name finds, the empty one neither";
     EXPECT_EQ(TimeLine_FromIndex(2)->GetMomentCount(), 0);
 
     g_CurrentEvent = CurrentEvent{3, 4, 5};

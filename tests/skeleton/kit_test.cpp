@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -115,6 +117,84 @@ TEST_F(KitTest, SetupPoseWorldTransformsInScreenSpace) {
     body.WorldToLocal(110, 50, &lx, &ly);
     EXPECT_NEAR(lx, 10, 1e-4);
     EXPECT_NEAR(ly, 30, 1e-4);
+}
+
+TEST_F(KitTest, TransformModesTakeWhatTheyInheritAndShearSlantsTheAxes) {
+    // The root turned a quarter and stretched twice along its length; "mirror" flips its y axis.
+    const char* json = R"({"bones": [
+      {"name": "root", "rotation": 90, "scaleX": 2},
+      {"name": "normal", "parent": "root", "x": 10},
+      {"name": "translation", "parent": "root", "x": 10, "transform": "onlyTranslation"},
+      {"name": "norotation", "parent": "root", "x": 10, "transform": "noRotationOrReflection"},
+      {"name": "noscale", "parent": "root", "x": 10, "transform": "noScale"},
+      {"name": "mirror", "parent": "root", "scaleY": -1},
+      {"name": "mirrored", "parent": "mirror", "transform": "noScale"},
+      {"name": "unmirrored", "parent": "mirror", "transform": "noScaleOrReflection"},
+      {"name": "slant", "parent": "root", "shearY": 45, "transform": "onlyTranslation"}],
+     "animations": {"lean": {"bones": {"slant": {"shear": [{"time": 0, "x": 0}, {"time": 1, "x": 30}]}}}}})";
+    Kit k = Read(json);
+    ASSERT_TRUE(k.data) << k.error;
+    EXPECT_EQ(k.data->FindBone("noscale")->transformMode, TransformMode::kNoScale);
+    EXPECT_FLOAT_EQ(k.data->FindBone("slant")->shearY, 45);
+    Skeleton s(k.data.get());
+    s.UpdateWorldTransform();
+    // Screen axes (a, c) and (b, d): y down.
+    const float h = std::sqrt(0.5f);
+    const struct {
+        const char* bone;
+        float a, c, b, d;
+    } cases[] = {
+        {"normal", 0, -2, -1, 0},      {"translation", 1, 0, 0, -1}, {"norotation", 2, 0, 0, -1},
+        {"noscale", 0, -1, -1, 0},     {"mirrored", 0, -1, 1, 0},    {"unmirrored", 0, -1, -1, 0},
+        {"slant", 1, 0, -h, -h},
+    };
+    for (const auto& c : cases) {
+        const Bone& b = *s.FindBone(c.bone);
+        EXPECT_NEAR(b.a, c.a, 1e-5) << c.bone;
+        EXPECT_NEAR(b.c, c.c, 1e-5) << c.bone;
+        EXPECT_NEAR(b.b, c.b, 1e-5) << c.bone;
+        EXPECT_NEAR(b.d, c.d, 1e-5) << c.bone;
+    }
+    // Every mode still takes the parent's placement: 10 along the root's length, up the screen.
+    EXPECT_NEAR(s.FindBone("translation")->worldY, -20, 1e-4);
+    EXPECT_NEAR(s.FindBone("translation")->worldX, 0, 1e-4);
+    // The skeleton's own scale reaches bones that take only the translation.
+    s.scaleX = 3;
+    s.UpdateWorldTransform();
+    EXPECT_NEAR(s.FindBone("translation")->a, 3, 1e-5);
+    // A shear timeline adds to the setup shear.
+    AnimationStateData d(k.data.get());
+    AnimationState state(&d);
+    state.SetAnimation(0, k.data->FindAnimation("lean"), false);
+    state.Update(0.5f);
+    state.Apply(s);
+    EXPECT_NEAR(s.FindBone("slant")->shearX, 15, 1e-4);
+    EXPECT_NEAR(s.FindBone("slant")->shearY, 45, 1e-4);
+    EXPECT_FALSE(Read(R"({"bones": [{"name": "a", "transform": "sideways"}]})").data);
+}
+
+TEST_F(KitTest, KitObjectsComeFromTheKitsAllocator) {
+    static int64_t live = 0, made = 0;
+    live = made = 0;
+    SetAllocator({[](size_t n) {
+                      ++live, ++made;
+                      return std::malloc(n);
+                  },
+                  [](void* p) {
+                      --live;
+                      std::free(p);
+                  }});
+    {
+        Kit k = Read();
+        ASSERT_TRUE(k.data);
+        Skeleton s(k.data.get());
+        EXPECT_GT(live, 10) << "atlas, data, bones, slots, skins, attachments";
+        // Objects made before a change of allocator are still freed by the one that made them.
+        SetAllocator({});
+        Skeleton later(k.data.get());
+    }
+    EXPECT_EQ(live, 0);
+    EXPECT_GT(made, 10);
 }
 
 struct Fired {

@@ -189,6 +189,8 @@ TEST_F(SkeletonBuiltinsTest, SpriteInfoDescribesTheSkeleton) {
     ASSERT_EQ(bones.arr->length, 4);
     EXPECT_EQ(member(bones.arr->elements[0], "parent").Kind(), uint32_t(VALUE_UNDEFINED)) << "the root";
     EXPECT_EQ(member(bones.arr->elements[2], "x").real, 10);
+    EXPECT_EQ(member(bones.arr->elements[3], "transform_mode").real, 1) << "the tail takes only the translation";
+    EXPECT_EQ(member(bones.arr->elements[3], "shear_y").real, 0);
     RValue slots = member(info, "slots");
     ASSERT_EQ(slots.arr->length, 5);
     const RValue& arm = slots.arr->elements[3];

@@ -103,5 +103,36 @@ TEST_F(SkeletonCollisionTest, InstancesCollideByTheirSkeleton) {
     EXPECT_FLOAT_EQ(a->bboxTop, 48) << "the wave moves only the arm, which has no box";
 }
 
+TEST_F(SkeletonCollisionTest, ASkeletonMaskSpriteGivesTheBoxAtItsFirstFrame) {
+    // A plain sprite drawn, the skeleton sprite as its mask.
+    const int32_t plain = Sprite_AddNew();
+    CSprite& p = *Sprite_FromIndex(plain);
+    p.frameCount = 1;
+    p.width = p.height = 4;
+    p.bboxRight = p.bboxBottom = 3;
+    p.collisionKind = 0;
+    CInstance* a = CInstance::Create(0, 100, 100);
+    room->AddInstance(a);
+    a->SetSpriteIndex(plain);
+    a->maskIndex = sprite;
+    a->imageIndex = 15;  // a mask skeleton is posed at frame 0 whatever the instance shows
+    a->instanceFlags |= INSTANCE_BBOX_DIRTY;
+    Instance_PrepareForCollision(a, false);
+    ASSERT_NE(a->maskSkeletonInstance, nullptr);
+    EXPECT_FLOAT_EQ(a->bboxLeft, 92);
+    EXPECT_FLOAT_EQ(a->bboxTop, 48);
+    EXPECT_FLOAT_EQ(a->bboxBottom, 100);
+    EXPECT_TRUE(Collision_InstancePoint(a, 100, 60, true));
+    EXPECT_FALSE(Collision_InstancePoint(a, 120, 60, true));
+    // The mask gone: the mask skeleton goes with it and the plain sprite's box is back.
+    a->maskIndex = -1;
+    a->instanceFlags |= INSTANCE_BBOX_DIRTY;
+    Compute_BoundingBox(a, false);
+    Instance_PrepareForCollision(a, false);
+    EXPECT_EQ(a->maskSkeletonInstance, nullptr);
+    EXPECT_FLOAT_EQ(a->bboxLeft, 100);
+    EXPECT_FLOAT_EQ(a->bboxRight, 104);
+}
+
 }  // namespace skeleton_collision_test
 }  // namespace skeleton_test

@@ -2,10 +2,21 @@
 // blocks), file pairs read through the sprite's file service, paths, pages and name lists.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <map>
+#include <thread>
 
 #include "runner/datafile/texture_page_chunks.h"
+#include "runner/graphics/device.h"
+#include "runner/graphics/texture.h"
+#include "runner/graphics/image_decode.h"
+#include "runner/graphics/image_decode_async.h"
+#include "runner/graphics/texture_load_manager.h"
+#include "runner/graphics/texture_page.h"
+#include "runner/script/jobs/job_manager.h"
+#include "runner/sprite/sprite_add_ext.h"
 #include "runner/sprite/sprite_builtins.h"
 #include "runner/sprite/sprite_chunk.h"
 #include "tests/support/builtin_call.h"
@@ -218,23 +229,157 @@ TEST_F(SkeletonDataTest, SpriteAddAndReplaceTakeFilePairs) {
     EXPECT_EQ(Sprite_FromIndex(sprite)->yorigin, 2);
     EXPECT_TRUE(Sprite_FromIndex(sprite)->skeleton->IsValid());
 
-    // sprite_add_ext reads the pair in the call and reports it through the image-loaded event.
-    static std::vector<int32_t> posted;
-    posted.clear();
-    auto savedPost = g_SpriteBuiltinServices.postMapEvent;
-    g_SpriteBuiltinServices.postMapEvent = [](int32_t map, int32_t subtype) {
-        posted.push_back(subtype);
-        posted.push_back(int32_t(Real(map, "id")));
-        posted.push_back(int32_t(Real(map, "status")));
-        DsMap_Destroy(map);
+}
+
+// sprite_add_ext of a file pair: the slot answered at once and empty; the texts read (the save
+// area at once, the bundle on a worker), parsed on a worker, the page file read (and decoded
+// ahead with prefetch) by the manager; the sprite built on a later step and the event posted.
+class SkeletonAddExtTest : public SkeletonDataTest {
+protected:
+    void SetUp() override {
+        SkeletonDataTest::SetUp();
+        savedFiles_ = g_TextureFileServices;
+        TextureFileServices& f = g_TextureFileServices;
+        f.saveFileExists = [](const char* name) { return SaveArea().count(name) > 0; };
+        f.readSaveFile = [](const char* name, size_t* size) { return Copy(SaveArea(), name, size); };
+        f.readBundleFile = [](const char* name, size_t* size) { return Copy(Files(), name, size); };
+        f.readBundleFileAsync = [](const char* name, void (*done)(uint8_t*, size_t, void*), void* user) {
+            std::string n = name;
+            std::thread([n, done, user] {
+                size_t size = 0;
+                uint8_t* block = Copy(Files(), n.c_str(), &size);
+                done(block, size, user);
+            }).detach();
+            return true;
+        };
+        f.freeFile = [](uint8_t* block) { delete[] block; };
+        posted_.clear();
+        savedPost_ = g_SpriteBuiltinServices.postMapEvent;
+        g_SpriteBuiltinServices.postMapEvent = [](int32_t map, int32_t subtype) {
+            posted_.push_back({subtype, int32_t(Real(map, "id")), int32_t(Real(map, "status"))});
+            DsMap_Destroy(map);
+        };
+        TextureLoadManager::Reset();
+        jobs_.Init(2);
+        jobs_.StartWorkers();
+        Image_SetJobManager(&jobs_);
+        Builtins_Register(rows_);
+        // The page: a 64 x 64 PNG of one colour.
+        std::vector<uint8_t> pixels(64 * 64 * 4, 0xC0);
+        uint8_t* png = nullptr;
+        uint32_t length = 0;
+        ASSERT_TRUE(PNG_Encode(pixels.data(), 64, 64, &png, &length));
+        Files()["art/skel.png"].assign(png, png + length);
+        std::free(png);
+        File("art/hero.atlas", skeleton_fixture::kAtlas);
+        File("art/hero.json", skeleton_fixture::kJson);
+    }
+    void TearDown() override {
+        Image_SetJobManager(nullptr);
+        jobs_.Shutdown();
+        TextureLoadManager::Reset();
+        g_TextureFileServices = savedFiles_;
+        g_SpriteBuiltinServices.postMapEvent = savedPost_;
+        SaveArea().clear();
+        SkeletonDataTest::TearDown();
+    }
+    static std::map<std::string, std::vector<uint8_t>>& SaveArea() {
+        static std::map<std::string, std::vector<uint8_t>> files;
+        return files;
+    }
+    static uint8_t* Copy(const std::map<std::string, std::vector<uint8_t>>& from, const char* name, size_t* size) {
+        const auto it = from.find(name);
+        if (it == from.end()) return nullptr;
+        auto* block = new uint8_t[it->second.size()];
+        std::memcpy(block, it->second.data(), it->second.size());
+        *size = it->second.size();
+        return block;
+    }
+    int32_t AddExt(const char* name, bool prefetch) {
+        const RValue r = call_.Call("sprite_add_ext", {call_.Str(name), BuiltinCaller::Num(0), BuiltinCaller::Num(3),
+                                                       BuiltinCaller::Num(4), BuiltinCaller::Num(prefetch ? 1 : 0)});
+        return int32_t(uint32_t(r.bits));
+    }
+    // Steps the requests as the frames do until none is left.
+    static void RunLoads() {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (SpriteLoad_Count() > 0 && std::chrono::steady_clock::now() < until) {
+            TextureLoadManager::Update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        EXPECT_EQ(SpriteLoad_Count(), 0);
+    }
+    struct Posted {
+        int32_t subtype, id, status;
+        bool operator==(const Posted&) const = default;
     };
-    const RValue ext = call.Call("sprite_add_ext", {call.Str("hero.json"), BuiltinCaller::Num(0), BuiltinCaller::Num(0),
-                                                    BuiltinCaller::Num(0), BuiltinCaller::Num(0)});
-    g_SpriteBuiltinServices.postMapEvent = savedPost;
-    const int32_t extIndex = int32_t(uint32_t(ext.bits));
-    ASSERT_GE(extIndex, 0);
-    EXPECT_EQ(Sprite_FromIndex(extIndex)->spriteType, SPRITE_SKELETON);
-    EXPECT_EQ(posted, (std::vector<int32_t>{60, extIndex, 0}));
+    static inline std::vector<Posted> posted_;
+    static inline const BuiltinFunctionEntry rows_[] = {{"sprite_add_ext", F_SpriteAddExt, 5}};
+    FunctionTableScope table_;
+    BuiltinCaller call_;
+    JobManager jobs_;
+    TextureFileServices savedFiles_;
+    void (*savedPost_)(int32_t, int32_t) = nullptr;
+};
+
+TEST_F(SkeletonAddExtTest, AFilePairLoadsOnWorkersAndIsBuiltOnALaterStep) {
+    for (const bool prefetch : {false, true}) {
+        posted_.clear();
+        // The atlas from the save area (read in the call), the JSON from the bundle (a worker).
+        SaveArea()["art/hero.atlas"] = Files()["art/hero.atlas"];
+        const int32_t index = AddExt("art/hero.json", prefetch);
+        ASSERT_GE(index, 0) << prefetch;
+        EXPECT_EQ(Sprite_FromIndex(index)->spriteType, SPRITE_BITMAP) << "empty until the steps build it";
+        EXPECT_TRUE(posted_.empty());
+        RunLoads();
+        EXPECT_EQ(posted_, (std::vector<Posted>{{60, index, 0}})) << prefetch;
+        const CSprite& s = *Sprite_FromIndex(index);
+        ASSERT_EQ(s.spriteType, SPRITE_SKELETON) << prefetch;
+        ASSERT_TRUE(s.skeleton && s.skeleton->IsValid());
+        EXPECT_EQ(s.frameCount, 2147483647);
+        EXPECT_EQ(s.width, 34);
+        EXPECT_EQ(s.height, 60);
+        EXPECT_EQ(s.xorigin, 3);
+        EXPECT_EQ(s.yorigin, 4);
+        const int32_t page = s.skeleton->GetPageTexture(0);
+        ASSERT_GE(page, 0) << "the page file became a texture page";
+        const TexturePage* p = Texture_Find(page);
+        ASSERT_TRUE(p && p->texture);
+        EXPECT_EQ(p->texture->width, 64);
+        SaveArea().clear();
+    }
+}
+
+TEST_F(SkeletonAddExtTest, FailuresEndThroughTheEvent) {
+    // No ".json": reported at once, no slot taken.
+    const int32_t count = Sprite_Count();
+    EXPECT_EQ(AddExt("art/villain.json", false), -1);
+    EXPECT_EQ(posted_, (std::vector<Posted>{{60, -1, -3}}));
+    EXPECT_EQ(Sprite_Count(), count);
+    // No atlas, or JSON that is no skeleton: the slot is answered, the load ends with no data.
+    File("art/lonely.json", skeleton_fixture::kJson);
+    File("art/broken.atlas", skeleton_fixture::kAtlas);
+    File("art/broken.json", "{\"bones\": 3}");
+    for (const char* name : {"art/lonely.json", "art/broken.json"}) {
+        posted_.clear();
+        frame_test::ConsoleText().clear();
+        const int32_t index = AddExt(name, false);
+        ASSERT_GE(index, 0) << name;
+        RunLoads();
+        EXPECT_EQ(posted_, (std::vector<Posted>{{60, index, -4}})) << name;
+        EXPECT_EQ(Sprite_FromIndex(index)->spriteType, SPRITE_BITMAP) << name;
+    }
+    EXPECT_NE(frame_test::ConsoleText().find("Error: Skeleton has no bones"), std::string::npos);
+}
+
+TEST_F(SkeletonAddExtTest, ASpriteDeletedWhileItsPairLoadsIsNeverBuilt) {
+    const int32_t index = AddExt("art/hero.json", true);
+    ASSERT_GE(index, 0);
+    Sprite_Delete(index);
+    RunLoads();
+    ASSERT_EQ(posted_.size(), 1u);
+    EXPECT_TRUE(posted_[0].status == -2 || posted_[0].status == -3) << posted_[0].status;
+    EXPECT_EQ(Sprite_FromIndex(index), nullptr);
 }
 
 TEST_F(SkeletonDataTest, NameListsAndSlotAttachmentNames) {

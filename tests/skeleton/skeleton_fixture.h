@@ -1,6 +1,6 @@
 // A skeleton of our own making for the skeleton tests: four bones (root, body, arm on the body,
-// tail turned back), five slots (a clipping slot that ends after the tail, a mesh tail, a region
-// body, an additive arm, a bounding box), the default skin and two arm skins ("red" a region,
+// tail turned back and taking only its parent's position), five slots (a clipping slot that
+// ends after the tail, a mesh tail, a region body, an additive arm, a bounding box), the default skin and two arm skins ("red" a region,
 // "blue" a mesh), and two animations ("wave" turns the arm and keys an event, "walk" moves the
 // body and fades its colour). One 64 x 64 atlas page holds the images. The tail's triangles wind
 // clockwise in the data's y-up space, the winding the slot search takes as inside.
@@ -45,7 +45,7 @@ inline const char* kJson = R"({
   {"name": "root"},
   {"name": "body", "parent": "root", "y": 20, "length": 40},
   {"name": "arm", "parent": "body", "x": 10, "y": 30, "rotation": 90, "length": 20},
-  {"name": "tail", "parent": "root", "x": -10, "rotation": 180}
+  {"name": "tail", "parent": "root", "x": -10, "rotation": 180, "transform": "onlyTranslation"}
  ],
  "slots": [
   {"name": "clip", "bone": "root", "attachment": "clip"},

@@ -1,5 +1,6 @@
 // Vector sprite payloads for the tests, made with the builder's VectorPayload: squares filled
-// solid, by a linear gradient and by a bitmap, a stroke, and a clipping object.
+// solid, by a linear gradient and by a bitmap, a stroke, and a clipping object; and a square
+// filled by a radial gradient.
 #pragma once
 
 #include "tools/datafile/vector_payload.h"
@@ -87,6 +88,24 @@ inline VectorPayload Scene() {
     VectorPayload::Frame second;
     second.objects = {Place(4, 4, 4, 1, 5), Place(1, 2, 2, 3), Place(3, 30, 20, 7)};
     p.frames = {first, second};
+    return p;
+}
+
+// One 40 px square filled by a radial gradient, white at its centre to blue at the circle that
+// touches its sides (and beyond, in its corners), placed at (10, 10).
+inline VectorPayload RadialScene() {
+    VectorPayload p;
+    p.version = 7;
+    VectorPayload::Fill radial;
+    radial.type = 2;
+    radial.kind = 1;
+    radial.matrix = {32768.0f / 800, 0, -16384, 0, 32768.0f / 800, -16384, 0, 0, 1};
+    radial.stops = {{0, 0xFFFFFFFF}, {255, 0xFFFF0000}};
+    p.items.push_back(Shape(1, radial, 800));
+    p.bounds[0] = 0, p.bounds[1] = 64 * 20, p.bounds[2] = 0, p.bounds[3] = 64 * 20;
+    VectorPayload::Frame frame;
+    frame.objects = {Place(0, 10, 10, 1)};
+    p.frames = {frame};
     return p;
 }
 

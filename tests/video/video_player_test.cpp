@@ -25,6 +25,7 @@ std::vector<std::string> g_events;
 std::string g_console;
 std::vector<int16_t> g_sound;
 double g_soundVolume = -1;
+std::vector<VideoAudioControl> g_controls;
 
 class VideoPlayerTest : public ::testing::Test {
 protected:
@@ -43,6 +44,7 @@ protected:
         g_console.clear();
         g_sound.clear();
         g_soundVolume = -1;
+        g_controls.clear();
         Console_SetLogHook([](const char* text) { g_console += text; });
         VideoPlayerHooks hooks;
         hooks.threaded = false;
@@ -53,6 +55,7 @@ protected:
             g_sound.insert(g_sound.end(), s, s + n);
             g_soundVolume = volume;
         };
+        hooks.audioControl = [](VideoAudioControl c) { g_controls.push_back(c); };
         Video_SetHooks(hooks);
     }
     void TearDown() override {
@@ -159,6 +162,54 @@ TEST_F(VideoPlayerTest, VolumeAndSound) {
     EXPECT_EQ(p.Volume(), 0.25);
     At(600);
     EXPECT_EQ(g_soundVolume, 0.25);
+}
+
+TEST_F(VideoPlayerTest, SoundIsHandedOverByThePresentationClock) {
+    ASSERT_TRUE(Video_Open(path_->c_str()));
+    VideoPlayer& p = *Video_Player();
+    // Stereo frames handed over so far, against the frames due a lead ahead of the position.
+    auto handed = [] { return int64_t(g_sound.size() / 2); };
+    const int64_t lead = kVideoAudioLead * 44100 / 10000000;
+    At(0);
+    EXPECT_GT(handed(), 0);
+    EXPECT_LE(handed(), lead) << "no further ahead of the picture than the lead";
+    At(500);
+    EXPECT_LE(handed(), 22050 + lead);
+    EXPECT_GE(handed(), 22050) << "everything due by the position";
+    p.Pause();
+    At(510);
+    const int64_t paused = handed();
+    At(900);
+    EXPECT_EQ(handed(), paused) << "nothing while paused";
+    p.Resume();
+    At(910);
+    // Sought back to 100 ms: what was queued is dropped and the sound goes on from there.
+    p.SeekTo(100);
+    g_sound.clear();
+    At(920);
+    EXPECT_LE(handed(), lead);
+    EXPECT_EQ(g_controls, (std::vector<VideoAudioControl>{kVideoAudioPause, kVideoAudioResume, kVideoAudioFlush}));
+    // Played to its end: every sample from the seek on, once; the end stops nothing.
+    At(1820);
+    At(1830);
+    EXPECT_EQ(p.State(), kVideoShutDown);
+    EXPECT_EQ(handed(), 44100 * 900 / 1000);
+    EXPECT_EQ(g_controls.size(), 3u);
+    for (int16_t sample : g_sound) ASSERT_EQ(sample, 1000);
+}
+
+TEST_F(VideoPlayerTest, ALoopKeepsItsSoundAndACloseStopsIt) {
+    ASSERT_TRUE(Video_Open(path_->c_str()));
+    VideoPlayer& p = *Video_Player();
+    p.SetLoop(true);
+    At(0);
+    At(1000);
+    At(1100);
+    EXPECT_EQ(p.State(), kVideoPlaying);
+    EXPECT_TRUE(g_controls.empty()) << "the restart at 0 flushes nothing";
+    p.RequestClose();
+    Video_Update();
+    EXPECT_EQ(g_controls, (std::vector<VideoAudioControl>{kVideoAudioStop}));
 }
 
 TEST_F(VideoPlayerTest, ClosingWhilePlayingAndOpeningTwice) {

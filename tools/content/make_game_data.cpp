@@ -1,10 +1,11 @@
 // Writes the game's data file from the readable sources in content/:
 //   make_game_data <content folder> <data file>
 // game.json (header), objects.json (object types and the compiled function of each event),
-// rooms.json (rooms 0..3 with their placed instances), sprites.json and sounds.json (placeholders
+// rooms.json (rooms 0..3 with their creation code and placed instances), sprites.json and sounds.json (placeholders
 // drawn and sounded here: the game's own art and sound are not ours), fonts.json (DejaVu faces
-// rasterised here), curves.json (animation curves) and shaders.json (GLSL 3.30 pixel programs from
-// shaders/, with the fonts' distance-field shaders after them).
+// rasterised here), curves.json (animation curves), effects.json (the filters of effect layers) and
+// shaders.json (GLSL 3.30 pixel programs from shaders/, with the fonts' distance-field shaders
+// after them).
 // The code indices written are rows of this program's compiled-code registry, so it links the
 // same game code as the runner.
 #include <json-c/json.h>
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -29,6 +31,7 @@
 #include "tools/datafile/audio_chunks.h"
 #include "tools/datafile/curve_chunks.h"
 #include "tools/datafile/datafile_builder.h"
+#include "tools/datafile/effect_chunks.h"
 #include "tools/datafile/font_shaders.h"
 #include "tools/datafile/object_chunks.h"
 #include "tools/datafile/particle_chunks.h"
@@ -101,6 +104,24 @@ Objects ReadObjects(const std::vector<std::string>& files) {
         const int32_t index = int32_t(Int(o, "index", -1));
         const std::string name = Text(o, "name");
         if (index < 0 || name.empty()) throw Fail(json.file + ": an object needs an index and a name");
+        // A fixture's stand-in gives a game object whose own code is not built yet the events the
+        // fixture needs of it (its index and name stay the game's). One that "replaces" takes the
+        // place of the game object's own events, for a fixture that must steer what they do.
+        if (Bool(o, "standIn")) {
+            auto game = out.index.find(name);
+            if (game == out.index.end() || game->second != index)
+                throw Fail(json.file + ": stand-in " + name + " names no game object of that index");
+            ObjtObject& record = out.records[size_t(index)];
+            if (Bool(o, "replaces")) record.events.clear();
+            if (!record.events.empty()) throw Fail(json.file + ": stand-in " + name + "'s game object has events of its own");
+            for (json_object* e : Items(o, "events")) {
+                const std::string code = Text(e, "code");
+                const int32_t codeIndex = zvs::CodeIndexOf(code.c_str());
+                if (codeIndex < 0) throw Fail(json.file + ": " + name + "'s event names " + code + ", which is not compiled in");
+                record.events.push_back({int32_t(Int(e, "type", 0)), int32_t(Int(e, "subtype", 0)), codeIndex});
+            }
+            continue;
+        }
         if (out.index.count(name)) throw Fail(json.file + ": object " + name + " is listed twice");
         if (size_t(index) >= out.records.size()) {
             out.records.resize(size_t(index) + 1);
@@ -177,26 +198,51 @@ std::vector<RoomRecord> ReadRooms(const std::string& file, const Objects& object
             room.creationCode = zvs::CodeIndexOf(code.c_str());
             if (room.creationCode < 0) throw Fail(json.file + ": " + room.name + " names " + code + ", which is not compiled in");
         }
-        // The named layers first (front to back, 100 apart), then the instances' own layer.
-        std::vector<std::string> layerNames;
-        for (json_object* l : Items(r, "layers")) layerNames.push_back(json_object_get_string(l));
-        if (std::find(layerNames.begin(), layerNames.end(), "Instances") == layerNames.end()) layerNames.push_back("Instances");
+        // The named layers first (front to back, 100 apart), then the instances' own layer. A
+        // layer given as {"name", "effect"} is an effect layer: the filter of that name (effects.json)
+        // acts on everything drawn before it, the layers behind it.
+        std::vector<std::pair<std::string, std::string>> layerNames;
+        for (json_object* l : Items(r, "layers")) {
+            if (json_object_is_type(l, json_type_string)) layerNames.push_back({json_object_get_string(l), ""});
+            else layerNames.push_back({Text(l, "name"), Text(l, "effect")});
+            if (layerNames.back().first.empty()) throw Fail(json.file + ": " + room.name + " has a layer without a name");
+        }
+        if (std::none_of(layerNames.begin(), layerNames.end(), [](const auto& l) { return l.first == "Instances"; }))
+            layerNames.push_back({"Instances", ""});
         int32_t layerId = 1;
         for (size_t i = 0; i < layerNames.size(); ++i) {
             LayerRecord layer;
-            layer.name = layerNames[i];
+            layer.name = layerNames[i].first;
             layer.id = layerId++;
             layer.depth = int32_t(i) * 100 - int32_t(layerNames.size()) * 100;
+            if (!layerNames[i].second.empty()) {
+                if (layer.name == "Instances") throw Fail(json.file + ": " + room.name + ": the Instances layer cannot be an effect layer");
+                layer.type = 6;
+                layer.effect = layerNames[i].second;
+            }
             room.layers.push_back(layer);
         }
         LayerRecord& instancesLayer =
             *std::find_if(room.layers.begin(), room.layers.end(), [](const LayerRecord& l) { return l.name == "Instances"; });
+        // An instance is its object's name, or {"object", "x", "y", "creationCode"}: placed at (x, y),
+        // its creation code run after its Create event.
         for (json_object* i : Items(r, "instances")) {
-            const std::string name = json_object_get_string(i);
+            const bool placed = json_object_is_type(i, json_type_object);
+            const std::string name = placed ? Text(i, "object") : json_object_get_string(i);
             auto found = objects.index.find(name);
             if (found == objects.index.end()) throw Fail(json.file + ": " + room.name + " places unknown object " + name);
             RoomInstance instance;
             instance.object = found->second;
+            if (placed) {
+                instance.x = int32_t(Int(i, "x", 0));
+                instance.y = int32_t(Int(i, "y", 0));
+                const std::string instanceCode = Text(i, "creationCode");
+                if (!instanceCode.empty()) {
+                    instance.creationCode = zvs::CodeIndexOf(instanceCode.c_str());
+                    if (instance.creationCode < 0)
+                        throw Fail(json.file + ": " + room.name + " names " + instanceCode + ", which is not compiled in");
+                }
+            }
             instance.id = nextId++;
             room.instances.push_back(instance);
             instancesLayer.instances.push_back(instance.id);
@@ -252,12 +298,15 @@ void WriteSpritesAndPages(DataFileBuilder& builder, const std::string& folder, s
     std::vector<SpriteSource> sources;
     int32_t slots = int32_t(Int(json.root, "slots", 0));
     std::vector<bool> taken;
+    std::set<std::string> names;
     for (json_object* s : Items(json.root, "sprites")) {
         SpriteSource source{int32_t(Int(s, "index", -1)), Text(s, "name"), Text(s, "label"), Text(s, "origin", "corner"),
                             int32_t(Int(s, "width", 16)), int32_t(Int(s, "height", 16)), int32_t(Int(s, "frames", 1)),
                             float(Real(s, "speed", 0))};
         if (source.name.empty() || source.width < 1 || source.height < 1 || source.frames < 1)
             throw Fail(json.file + ": a sprite needs a name, a size and frames");
+        // Lookups by name find one of the two: the other would be drawn nowhere, silently.
+        if (!names.insert(source.name).second) throw Fail(json.file + ": sprite " + source.name + " is listed twice");
         if (source.index >= 0) {
             if (size_t(source.index) >= taken.size()) taken.resize(size_t(source.index) + 1);
             if (taken[size_t(source.index)]) throw Fail(json.file + ": sprite index " + std::to_string(source.index) + " is taken twice");
@@ -322,6 +371,10 @@ void WriteSpritesAndPages(DataFileBuilder& builder, const std::string& folder, s
         record.playbackSpeedType = 0;  // frames per second
         if (source.origin == "centre") record.xorigin = source.width / 2, record.yorigin = source.height / 2;
         if (source.origin == "feet") record.xorigin = source.width / 2, record.yorigin = source.height - 1;
+        // A piece that hangs above its place, or that sits on it by its left middle (the forks of the
+        // path choice); "corner" (the default) keeps the top-left corner.
+        if (source.origin == "bottom-left") record.yorigin = source.height;
+        if (source.origin == "left-middle") record.yorigin = source.height / 2;
         record.frames.clear();
         for (size_t entry : frameEntries[s]) record.frames.push_back(labels[entry]);
     }
@@ -386,9 +439,37 @@ void WriteSounds(DataFileBuilder& builder, const std::string& folder) {
         record.dataIndex = uint32_t(data.size());
         data.push_back(ToneWave(Real(s, "hertz", 440), int32_t(Int(s, "milliseconds", 100))));
     }
+    // The runner files the sounds in the order it reads them and skips absent entries, so a gap
+    // would move every later sound to a lower index than the game names: a gap gets a silent
+    // placeholder instead.
+    for (size_t i = 0; i < sounds.size(); ++i) {
+        if (sounds[i].present) continue;
+        sounds[i] = SoundRecord{};
+        sounds[i].fileName = "snd_none_" + std::to_string(i) + ".wav";
+        sounds[i].dataIndex = uint32_t(data.size());
+        data.push_back(ToneWave(0, 1));
+    }
     WriteSond(builder, sounds);
     WriteAgrp(builder, {"audiogroup_default"});
     WriteAudo(builder, data);
+}
+
+// --- effects ---
+
+// The filters that effect layers name ("effects.json", when there is one): each entry is the
+// definition the runner reads, kept as its JSON text under its name.
+void WriteGameEffects(DataFileBuilder& builder, const std::string& folder) {
+    FILE* probe = std::fopen((folder + "/effects.json").c_str(), "rb");
+    if (!probe) return;
+    std::fclose(probe);
+    Json json(folder + "/effects.json");
+    std::vector<EffectDefinitionRecord> definitions;
+    for (json_object* e : Items(json.root, "effects")) {
+        const std::string name = Text(e, "name");
+        if (name.empty()) throw Fail(json.file + ": an effect needs a name");
+        definitions.push_back({name, json_object_to_json_string_ext(e, JSON_C_TO_STRING_PLAIN)});
+    }
+    WriteEffects(builder, definitions);
 }
 
 // --- shaders ---
@@ -554,6 +635,7 @@ std::vector<uint8_t> Build(const std::string& folder, const std::string& fixture
     std::vector<FontSheet> fonts = ReadFonts(folder);
     WriteSpritesAndPages(builder, folder, fonts, header.version);
     WriteObjt(builder, objects.records);
+    WriteGameEffects(builder, folder);
     WriteCurves(builder, folder);
     // The game names no particle emitters or systems; the chunks are there, empty, as the runner
     // reads them.

@@ -67,19 +67,20 @@ void WriteLayer(DataFileBuilder& b, const LayerRecord& l) {
             for (int32_t id : l.instances) b.I32(id);
             break;
         case 3: {
-            const Label tiles = b.NewLabel(), sprites = b.NewLabel();
+            const Label tiles = b.NewLabel(), sprites = b.NewLabel(), sequences = b.NewLabel();
             if (l.tiles.empty()) b.U32(0); else b.LabelRef(tiles);
             if (l.sprites.empty()) b.U32(0); else b.LabelRef(sprites);
-            b.U32(0);  // sequences
+            if (l.sequences.empty()) b.U32(0); else b.LabelRef(sequences);
             b.U32(0);  // particle systems
             if (!l.tiles.empty()) {
                 b.Place(tiles);
                 WriteList(b, l.tiles.size(), [&](size_t i) { WriteTile(b, l.tiles[i]); });
             }
-            if (!l.sprites.empty()) {
-                b.Place(sprites);
-                WriteList(b, l.sprites.size(), [&](size_t i) {
-                    const LayerSpriteRecord& s = l.sprites[i];
+            auto spriteLike = [&](Label at, const std::vector<LayerSpriteRecord>& records) {
+                if (records.empty()) return;
+                b.Place(at);
+                WriteList(b, records.size(), [&](size_t i) {
+                    const LayerSpriteRecord& s = records[i];
                     OptionalString(b, s.name);
                     b.I32(s.sprite);
                     b.I32(s.x);
@@ -92,7 +93,9 @@ void WriteLayer(DataFileBuilder& b, const LayerRecord& l) {
                     b.F32(s.frame);
                     b.F32(s.rotation);
                 });
-            }
+            };
+            spriteLike(sprites, l.sprites);
+            spriteLike(sequences, l.sequences);
             break;
         }
         case 4:

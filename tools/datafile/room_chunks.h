@@ -58,6 +58,10 @@ struct LayerSpriteRecord {
     float frame = 0, rotation = 0;
 };
 
+// A sequence element of an asset layer: the same record as a sprite's, the sequence in place of
+// the sprite, the speed scale, and the head's start as the frame.
+using LayerSequenceRecord = LayerSpriteRecord;
+
 struct LayerRecord {
     std::string name;  // empty: no name
     int32_t id = 0;
@@ -79,6 +83,7 @@ struct LayerRecord {
     // type 3
     std::vector<RoomTileRecordData> tiles;
     std::vector<LayerSpriteRecord> sprites;
+    std::vector<LayerSequenceRecord> sequences;
     // type 4
     int32_t tileset = -1, tilesWide = 0, tilesHigh = 0;
     std::vector<uint32_t> cells;

@@ -129,6 +129,27 @@ void EventKeyframes(DataFileBuilder& b, const std::vector<SeqnEventKeyframe>& ke
 
 }  // namespace sequence_chunks_cpp
 
+void WriteSeqnRecord(DataFileBuilder& b, const SeqnSequence& s) {
+    using namespace sequence_chunks_cpp;
+    Text(b, s.name);
+    b.I32(s.loopmode);
+    b.F32(s.playbackSpeed);
+    b.I32(s.playbackSpeedType);
+    b.F32(s.length);
+    b.I32(s.xorigin);
+    b.I32(s.yorigin);
+    b.F32(s.volume);
+    EventKeyframes(b, s.messages, false);
+    b.I32(int32_t(s.tracks.size()));
+    for (const SeqnTrack& t : s.tracks) Track(b, t);
+    b.I32(int32_t(s.bindings.size()));
+    for (const auto& [event, name] : s.bindings) {
+        b.I32(event);
+        Text(b, name);
+    }
+    EventKeyframes(b, s.moments, true);
+}
+
 void WriteSeqn(DataFileBuilder& b, const std::vector<SeqnSequence>& sequences) {
     using namespace sequence_chunks_cpp;
     b.BeginChunk("SEQN");
@@ -143,26 +164,9 @@ void WriteSeqn(DataFileBuilder& b, const std::vector<SeqnSequence>& sequences) {
             b.U32(0);
     }
     for (size_t i = 0; i < sequences.size(); ++i) {
-        const SeqnSequence& s = sequences[i];
-        if (!s.present) continue;
+        if (!sequences[i].present) continue;
         b.Place(records[i]);
-        Text(b, s.name);
-        b.I32(s.loopmode);
-        b.F32(s.playbackSpeed);
-        b.I32(s.playbackSpeedType);
-        b.F32(s.length);
-        b.I32(s.xorigin);
-        b.I32(s.yorigin);
-        b.F32(s.volume);
-        EventKeyframes(b, s.messages, false);
-        b.I32(int32_t(s.tracks.size()));
-        for (const SeqnTrack& t : s.tracks) Track(b, t);
-        b.I32(int32_t(s.bindings.size()));
-        for (const auto& [event, name] : s.bindings) {
-            b.I32(event);
-            Text(b, name);
-        }
-        EventKeyframes(b, s.moments, true);
+        WriteSeqnRecord(b, sequences[i]);
     }
     b.EndChunk();
 }

@@ -69,3 +69,5 @@ struct SeqnSequence {
 };
 
 void WriteSeqn(DataFileBuilder& builder, const std::vector<SeqnSequence>& sequences);
+// One sequence record where the builder stands (the "SEQN" entries, a sprite's frame sequence).
+void WriteSeqnRecord(DataFileBuilder& builder, const SeqnSequence& sequence);

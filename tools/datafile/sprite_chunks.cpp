@@ -53,7 +53,7 @@ void WriteSprites(DataFileBuilder& b, const std::vector<SpriteRecord>& sprites, 
         records.push_back(b.NewLabel());
         b.LabelRef(records.back());
     }
-    std::vector<Label> slices(sprites.size(), 0);
+    std::vector<Label> slices(sprites.size(), 0), sequences(sprites.size(), 0);
     std::vector<bool> hasSlice(sprites.size(), false);
     for (size_t i = 0; i < sprites.size(); ++i) {
         const SpriteRecord& s = sprites[i];
@@ -83,7 +83,14 @@ void WriteSprites(DataFileBuilder& b, const std::vector<SpriteRecord>& sprites, 
             if (version2) {
                 b.F32(s.playbackSpeed);
                 b.I32(s.playbackSpeedType);
-                if (s.layoutVersion >= 2) b.U32(0);  // no frame sequence
+                if (s.layoutVersion >= 2) {
+                    if (s.hasFrameSequence) {
+                        sequences[i] = b.NewLabel();
+                        b.LabelRef(sequences[i]);
+                    } else {
+                        b.U32(0);
+                    }
+                }
                 if (s.layoutVersion >= 3) {
                     if (s.hasNineSlice) {
                         slices[i] = b.NewLabel();
@@ -121,6 +128,12 @@ void WriteSprites(DataFileBuilder& b, const std::vector<SpriteRecord>& sprites, 
             const NineSliceRecord& n = s.nineSlice;
             for (int32_t v : {n.left, n.top, n.right, n.bottom, n.enabled ? 1 : 0}) b.I32(v);
             for (int32_t mode : n.tileModes) b.I32(mode);
+        }
+        if (sequences[i] != 0) {
+            // One word, then the record.
+            b.Place(sequences[i]);
+            b.U32(1);
+            WriteSeqnRecord(b, s.frameSequence);
         }
     }
     b.EndChunk();

@@ -1,4 +1,5 @@
-// Writes "SPRT": the sprite assets with their frame lists, masks and nine-slice records.
+// Writes "SPRT": the sprite assets with their frame lists, masks, nine-slice records and frame
+// sequences.
 #pragma once
 
 #include <cstdint>
@@ -6,6 +7,7 @@
 #include <vector>
 
 #include "tools/datafile/datafile_builder.h"
+#include "tools/datafile/sequence_chunks.h"
 
 struct NineSliceRecord {
     int32_t left = 0, top = 0, right = 0, bottom = 0;
@@ -37,6 +39,10 @@ struct SpriteRecord {
     std::vector<uint8_t> masks;
     bool hasNineSlice = false;
     NineSliceRecord nineSlice;
+    // Layout version 2 and more: the sequence whose first track (a sprite-frames track) plays the
+    // frames, with its message keyframes; its origin replaces the sprite's.
+    bool hasFrameSequence = false;
+    SeqnSequence frameSequence;
     // Skeleton sprites (spriteType 2): the frames are the atlas pages' entries, and the block
     // follows them (in place of the masks) with both texts scrambled as the runner expects.
     struct SkeletonPage {

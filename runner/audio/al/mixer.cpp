@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <type_traits>
 #include <vector>
 
@@ -47,6 +48,11 @@ std::atomic<int32_t> g_mixedBlockCount{0};
 int32_t g_mixedHighWater = 0;
 
 std::vector<uint32_t> g_endedNames;
+
+// The last block for the overlay: copied only while g_keepBlock is set.
+std::atomic<bool> g_keepBlock{false};
+std::mutex g_keptLock;
+KeptBlock g_kept;
 
 std::atomic<MixBusSet*> g_buses{nullptr};
 
@@ -290,6 +296,19 @@ void MixClock_Reset() {
 
 int32_t Mixer_MixedBlockCount() { return g_mixedBlockCount.load(std::memory_order_relaxed); }
 
+void Mixer_KeepLastBlock(bool keep) {
+    if (g_keepBlock.exchange(keep) == keep || keep) return;
+    std::lock_guard<std::mutex> hold(g_keptLock);
+    g_kept = KeptBlock{};
+}
+
+bool Mixer_LastBlock(KeptBlock* out) {
+    std::lock_guard<std::mutex> hold(g_keptLock);
+    if (g_kept.frames <= 0) return false;
+    *out = g_kept;
+    return true;
+}
+
 void Mixer_SetBuses(MixBusSet* buses) {
     std::lock_guard<std::mutex> hold(AudioBus_Lock());
     g_buses.store(buses, std::memory_order_release);
@@ -520,6 +539,14 @@ void Mixer_MixBlock(ALCdevice_struct* device, void* output, int32_t frames, bool
     g_mixedBlocks[count] = {output, frames, outputChannels, bytes};
     g_mixedBlockCount.store(count + 1, std::memory_order_relaxed);
     g_mixedHighWater = std::max(g_mixedHighWater, count + 1);
+    if (g_keepBlock.load(std::memory_order_relaxed) && (bytes == 2 || bytes == 4 || bytes == 1)) {
+        std::lock_guard<std::mutex> hold(g_keptLock);
+        const auto* from = static_cast<const uint8_t*>(output);
+        g_kept.samples.assign(from, from + static_cast<size_t>(frames) * outputChannels * bytes);
+        g_kept.frames = frames;
+        g_kept.channels = outputChannels;
+        g_kept.bytesPerSample = bytes;
+    }
 
     MixClock_SetLastMixTime(AudioClock_Now());
     MixClock_Stamp(frames, device->frequency);

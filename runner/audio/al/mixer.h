@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct ALCdevice_struct;
 struct ALbuffer;
@@ -40,6 +41,18 @@ struct MixedBlock {
     int32_t bytesPerSample;
 };
 int32_t Mixer_MixedBlockCount();
+
+// --- the overlay's audio window: a copy of the last block mixed, kept only while asked for ---
+struct KeptBlock {
+    std::vector<uint8_t> samples;  // interleaved, in the device's format
+    int32_t frames = 0;
+    int32_t channels = 0;
+    int32_t bytesPerSample = 0;
+};
+// While on, every mixed block is copied aside (mixer thread); off frees the copy.
+void Mixer_KeepLastBlock(bool keep);
+// The last block kept; false when none is.
+bool Mixer_LastBlock(KeptBlock* out);
 
 // --- pieces, exposed for tests ---
 // The resampling step of a source over a buffer, in 1/16384 frames per output frame.

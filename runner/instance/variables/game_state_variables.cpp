@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "runner/ds/ds_core.h"
 #include "runner/graphics/view_table.h"
 #include "runner/input/input_state.h"
 #include "runner/instance/event_dispatch.h"
@@ -193,7 +194,8 @@ const VariableRow kGameStateRows[] = {
          return true;
      }},
     {"error_last", KEPT_TEXT(errorLast)},
-    {"async_load", READ_MAP(asyncLoadMap)},
+    // The map of the async event being delivered (the asynchronous pass sets it around each).
+    {"async_load", [](QZObjectBase*, int32_t, RValue* result) { return Ref(result, REFTYPE_DS_MAP, g_DsAsyncEventMap); }, nullptr},
     {"event_data", READ_MAP(eventDataMap)},
     {"iap_data", READ_MAP(iapDataMap)},
 };

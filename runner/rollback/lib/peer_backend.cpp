@@ -84,7 +84,8 @@ void PeerBackend::Receive() {
                 // A datagram whose count does not fit its size is dropped whole.
                 if (count < 0 || count > kMaxFramesPerMessage || 13 + size_t(count) * size_t(inputSize_) != size_t(size))
                     break;
-                remoteAck_ = std::max(remoteAck_, ack);
+                // An acknowledgement of frames never sent is not taken (it would stop the sending).
+                if (ack <= localAdded_) remoteAck_ = std::max(remoteAck_, ack);
                 for (int32_t i = 0; i < count; ++i) {
                     const int32_t frame = start + i;
                     if (frame <= remoteConfirmed_) continue;

@@ -17,8 +17,9 @@ int32_t Session::StartSinglePlayer(SessionListener* listener, bool manualStart, 
 }
 
 int32_t Session::StartSyncTest(SessionListener* listener, int32_t players, int32_t inputSize, bool manualStart,
-                               bool prefsRequired) {
-    return StartWith(std::make_unique<SyncTestBackend>(listener, players, inputSize, manualStart, prefsRequired));
+                               bool prefsRequired, int32_t checkDistance) {
+    return StartWith(
+        std::make_unique<SyncTestBackend>(listener, players, inputSize, manualStart, prefsRequired, checkDistance));
 }
 
 int32_t Session::Poll() {

@@ -14,8 +14,9 @@ namespace Rollback {
 class Session {
 public:
     int32_t StartSinglePlayer(SessionListener* listener, bool manualStart, bool prefsRequired);
+    // A check distance above one rolls every frame back that many frames (at most 21) instead of one.
     int32_t StartSyncTest(SessionListener* listener, int32_t players, int32_t inputSize, bool manualStart,
-                          bool prefsRequired);
+                          bool prefsRequired, int32_t checkDistance = 1);
     // Installs a backend made by the caller (the two-peer backend); the previous one goes after.
     int32_t StartWith(std::unique_ptr<Backend> backend);
 

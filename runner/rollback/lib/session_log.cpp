@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -71,6 +72,29 @@ bool Session_AssertFailed(const char* condition, const char* source, int32_t lin
     DebugConsole_Output("Rollback session check failed: %s\n", message);
     Script_RuntimeError("Rollback session check failed: %s", message);
     return false;
+}
+
+namespace session_log_cpp {
+
+// A tracer (debugger) is attached when /proc/self/status names one.
+bool DebuggerAttached() {
+    FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status) return false;
+    char line[256];
+    long tracer = 0;
+    while (std::fgets(line, sizeof line, status))
+        if (std::strncmp(line, "TracerPid:", 10) == 0) tracer = std::strtol(line + 10, nullptr, 10);
+    std::fclose(status);
+    return tracer != 0;
+}
+
+}  // namespace session_log_cpp
+
+void Session_DebugBreak(const char* reason) {
+    const bool attached = session_log_cpp::DebuggerAttached();
+    Session_Log("Break: %s%s\n", reason, attached ? "" : " (no debugger attached)");
+    DebugConsole_Output("Rollback sync test: %s%s\n", reason, attached ? "; stopping in the debugger" : "");
+    if (attached) std::raise(SIGTRAP);
 }
 
 void Session_ResetLog() {

@@ -11,6 +11,10 @@
 // the operation that failed. Returns false so that a check reads `if (!(c)) return
 // Session_AssertFailed(...)`.
 bool Session_AssertFailed(const char* condition, const char* source, int32_t line);
+// The library's break into a debugger on a sync-test mismatch: a report on the debug console and
+// in the log; with a debugger attached to the process it stops there, without one nothing more
+// happens and the game goes on.
+void Session_DebugBreak(const char* reason);
 // Whether the variable is set to a non-zero number or to "true" in any letter case.
 bool Session_EnvFlag(const char* name);
 // Forgets the flags, the time origin and the open log file (tests).

@@ -21,11 +21,12 @@ uint8_t RandomByte() {
 }  // namespace sync_test_backend_cpp
 
 SyncTestBackend::SyncTestBackend(SessionListener* listener, int32_t players, int32_t inputSize, bool manualStart,
-                                 bool prefsRequired)
+                                 bool prefsRequired, int32_t checkDistance)
     : listener_(listener),
       start_(listener, manualStart, prefsRequired),
       players_(std::clamp(players, 1, kMaxPlayers)),
-      inputSize_(std::clamp(inputSize, 0, kGameInputMaxBytes)) {
+      inputSize_(std::clamp(inputSize, 0, kGameInputMaxBytes)),
+      checkDistance_(std::clamp(checkDistance, 1, kMaxCheckDistance)) {
     sync_.Configure(SyncConfig{listener, 8, 0, 0});
 }
 
@@ -44,8 +45,8 @@ int32_t SyncTestBackend::AddLocalInput(int32_t handle, const uint8_t* bytes, int
 }
 
 int32_t SyncTestBackend::SyncInput(uint8_t* buffer, int32_t, int32_t* flags) {
-    const GameInput* source = savedInputs_;
-    if (!rollingBack_) {
+    const GameInput* source = rerunInputs_;
+    if (!rollingBack_ || !source) {
         if (sync_.frameCount == 0) sync_.SaveState();
         if (randomInput_)
             for (int32_t p = 1; p < players_; ++p)
@@ -59,53 +60,76 @@ int32_t SyncTestBackend::SyncInput(uint8_t* buffer, int32_t, int32_t* flags) {
     return kSessionOk;
 }
 
+const SyncTestBackend::FirstRun* SyncTestBackend::FirstRunOf(int32_t frame) const {
+    for (const FirstRun& run : firstRuns_)
+        if (run.frame == frame) return &run;
+    return nullptr;
+}
+
 int32_t SyncTestBackend::AdvanceFrame() {
     const int32_t previous = sync_.frameCount;
     sync_.NextFrame();
     for (GameInput& input : current_) input.Clear();
     if (rollingBack_) return kSessionOk;
 
+    // Kept for the check: this frame's first run.
     const int32_t frame = sync_.frameCount;
     const SavedState& saved = sync_.LastSavedState();
-    savedFrame_ = frame;
-    std::copy(last_, last_ + players_, savedInputs_);
-    savedCopy_.assign(saved.state, saved.state + (saved.state ? saved.stateSize : 0));
-    savedChecksum_ = saved.checksum;
+    FirstRun run;
+    run.frame = frame;
+    run.checksum = saved.checksum;
+    std::copy(last_, last_ + players_, run.inputs);
+    run.state.assign(saved.state, saved.state + (saved.state ? saved.stateSize : 0));
+    firstRuns_.push_back(std::move(run));
+    while (int32_t(firstRuns_.size()) > checkDistance_) firstRuns_.pop_front();
 
+    // The first advance, and the two next to a sync-on-frame mark, are not verified.
     if (previous == syncOnFrameMark_ || previous == syncOnFrameMark_ + 1) {
-        lastVerified_ = frame;
+        floor_ = frame;
         return kSessionOk;
     }
-    if (frame <= lastVerified_) return kSessionOk;
-    if (!sync_.LoadState(lastVerified_)) {
-        lastVerified_ = frame;
-        return kSessionOk;
+    const int32_t from = std::max(frame - checkDistance_, floor_);
+    if (from < frame) CheckFrom(from, frame);
+    return kSessionOk;
+}
+
+void SyncTestBackend::CheckFrom(int32_t from, int32_t frame) {
+    if (!sync_.LoadState(from)) {
+        floor_ = frame;
+        return;
     }
     rollingBack_ = true;
-    if (listener_) listener_->AdvanceFrame();
-
-    if (savedFrame_ != sync_.frameCount) {
-        std::printf("Frame number %d does not match saved frame number %d\n", savedFrame_, frame);
-        std::fflush(stdout);
-        Session_Log("Frame number %d does not match saved frame number %d\n", savedFrame_, frame);
-        ++mismatches_;
-    }
-    const SavedState& again = sync_.LastSavedState();
-    if (again.checksum != savedChecksum_) {
-        if (listener_) {
-            const int32_t copySize = int32_t(savedCopy_.size());
-            listener_->LogGameState("state-original.log", savedCopy_.data(), copySize);
-            listener_->LogGameState("state-rollback.log", again.state, again.stateSize);
-            listener_->CompareGameStates(savedCopy_.data(), copySize, again.state, again.stateSize);
+    bool reported = false;
+    for (int32_t f = from + 1; f <= frame; ++f) {
+        const FirstRun* first = FirstRunOf(f);
+        rerunInputs_ = first ? first->inputs : last_;
+        if (listener_) listener_->AdvanceFrame();
+        if (sync_.frameCount != f) {
+            std::printf("Frame number %d does not match saved frame number %d\n", sync_.frameCount, f);
+            std::fflush(stdout);
+            Session_Log("Frame number %d does not match saved frame number %d\n", sync_.frameCount, f);
+            ++mismatches_;
+            Session_DebugBreak("the frame number after a rollback does not match the saved one");
+            break;  // the game did not advance: running on would not bring it back
         }
-        std::printf("Checksum for frame %d does not match saved (%d != %d)\n", frame, int32_t(again.checksum),
-                    int32_t(savedChecksum_));
+        const SavedState& again = sync_.LastSavedState();
+        if (!first || again.checksum == first->checksum || reported) continue;
+        // Later frames grow from the differing one: only the first of a check is reported.
+        reported = true;
+        if (listener_) {
+            const int32_t copySize = int32_t(first->state.size());
+            listener_->LogGameState("state-original.log", first->state.data(), copySize);
+            listener_->LogGameState("state-rollback.log", again.state, again.stateSize);
+            listener_->CompareGameStates(first->state.data(), copySize, again.state, again.stateSize);
+        }
+        std::printf("Checksum for frame %d does not match saved (%d != %d)\n", f, int32_t(again.checksum),
+                    int32_t(first->checksum));
         std::fflush(stdout);
         ++mismatches_;
+        Session_DebugBreak("a frame run again after a rollback does not match its first run");
     }
-    lastVerified_ = frame;
+    rerunInputs_ = nullptr;
     rollingBack_ = false;
-    return kSessionOk;
 }
 
 int32_t SyncTestBackend::GetCurrentFrame() {

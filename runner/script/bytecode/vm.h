@@ -149,6 +149,32 @@ struct VMExec {
 // The running context (the innermost), null when no bytecode runs.
 extern VMExec* g_VMCurrent;
 
+// The debugger link as the interpreter sees it: set while a link exists, and every run then goes
+// through the debug loop (VM_InterpretDebug); null otherwise, and runs take the fast loop.
+struct VMDebugLink {
+    // Services the link when that is due (the link keeps the time); the debug loop calls it every
+    // 20,000 instructions so that a long run still answers the debugger.
+    void (*service)();
+    // A step has arrived at the context's current instruction: holds the game there until the
+    // debugger resumes or steps it (the step is already cleared).
+    void (*hold)(VMExec* ctx);
+};
+extern const VMDebugLink* g_VMDebugLink;
+
+// A step the debugger asked for: mode -1 none, 0 into, 1 over, 2 out, with where it was asked.
+struct VMStep {
+    int32_t mode = -1;
+    const void* source = nullptr;  // the code's source text; its bytes when it has none
+    int32_t line = -1;             // without a line table each instruction is a line of its own
+    int32_t depthSum = 0;          // (call depth + 1) summed over every running context
+};
+extern VMStep g_VMStep;
+// Where the context's current instruction stands, as a step records it (mode left -1); an empty
+// position for no context.
+VMStep VM_StepPosition(const VMExec* ctx);
+// Whether a step recorded in g_VMStep stops at the context's current instruction.
+bool VM_StepArrives(const VMExec* ctx);
+
 // --- buffers (vm_buffer.cpp) ---
 // Builds the handler table and the word-to-ordinal map on first use (shared between buffers of
 // one code address). False for bytecode that is not a whole number of instructions.

@@ -26,8 +26,10 @@ std::unordered_map<const uint8_t*, Prepared>& Cache() {
     return *cache;
 }
 
+// By the opcode's low five bits: the pushes (0x80 and 0xC0 to 0xC3, 0x84) and dup (0x86) share
+// the low bits of no other opcode.
 const VMHandler kTable[32] = {
-    DoUnknown, DoUnknown, DoUnknown, DoUnknown, DoUnknown, DoPop, DoUnknown, DoConv,
+    DoPush, DoPushLocal, DoPushGlobal, DoPushBuiltin, DoPushImmediate, DoPop, DoDup, DoConv,
     DoMul, DoDiv, DoRem, DoMod, DoAdd, DoSub, DoAnd, DoOr,
     DoXor, DoNeg, DoNot, DoShl, DoShr, DoSet, DoBranch, DoBranchTrue,
     DoBranchFalse, DoCall, DoPushEnv, DoPopEnv, DoRet, DoExit, DoPopNull, DoPopNull,
@@ -130,12 +132,6 @@ VMHandler ChooseHandler(uint32_t word, const uint8_t* operand) {
     // A byte outside the opcode table stops the run, whatever handler its low bits would reach.
     if (!VM_IsKnownOpcode(VM_Opcode(word))) return DoUnknown;
     const uint32_t low = VM_Opcode(word) & 0x1F;
-    if (VM_Opcode(word) == OP_PUSHI) return DoPushImmediate;
-    if (VM_Opcode(word) == OP_PUSHLOC) return DoPushLocal;
-    if (VM_Opcode(word) == OP_PUSHGLB) return DoPushGlobal;
-    if (VM_Opcode(word) == OP_PUSHBLTN) return DoPushBuiltin;
-    if (VM_Opcode(word) == OP_PUSH || VM_Opcode(word) == OP_PUSHV) return DoPush;
-    if (VM_Opcode(word) == OP_DUP) return DoDup;
     if (low == 5 && VM_Type1(word) == VT_V && VM_Type2(word) == VT_V && VM_HasOperand(word) &&
         VM_Immediate(word) == -7)
         return DoPopLocal;
@@ -279,7 +275,16 @@ int32_t Debug_FormatInstruction(const uint8_t* code, int32_t size, int32_t offse
                 else
                     std::snprintf(scratch, sizeof scratch, "$unknown$");
                 break;
-            case VT_S: case VT_DS: std::snprintf(scratch, sizeof scratch, "\"%d\"", i32); break;
+            case VT_S: {
+                // The text itself when the string table is at hand, else its index.
+                const char* entry = g_VMStringTable ? g_VMStringTable(i32) : nullptr;
+                if (entry)
+                    std::snprintf(scratch, sizeof scratch, "\"%s\"", entry);
+                else
+                    std::snprintf(scratch, sizeof scratch, "\"%d\"", i32);
+                break;
+            }
+            case VT_DS: std::snprintf(scratch, sizeof scratch, "\"%d\"", i32); break;
             default: scratch[0] = 0; break;
         }
         text += scratch;

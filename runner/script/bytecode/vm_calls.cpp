@@ -1,6 +1,7 @@
 // The call instruction: built-ins, scripts (bytecode scripts stay inside the running loop through
 // a call frame; compiled scripts are called natively), extension functions, and callee values
 // (methods and function indices) with a given self; and the built-in debug_get_callstack.
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -378,7 +379,11 @@ BUILTIN(F_DebugGetCallstack) {
     int32_t k = 0;
     for (ScriptTraceFrame* f = ScriptTraceFrame::Head(); f && k < n; f = f->prev, ++k) {
         std::string text = f->name ? f->name : "";
-        if (f->line >= 0) text += ":" + std::to_string(f->line + 1);
+        if (f->line >= 0) {
+            char number[16];
+            std::snprintf(number, sizeof number, ":%d", f->line + 1);
+            text += number;
+        }
         RValue_InitString(&array->elements[k], text.c_str());
     }
     array->elements[n].InitReal(0);

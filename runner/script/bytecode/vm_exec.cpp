@@ -1,7 +1,9 @@
 // The interpreter loop: one run of a code entry's bytecode (VM_ExecuteCode) with its execution
 // context and value stack, calls between bytecode scripts inside one run (call frames on the value
 // stack), branches, returns and exits, the interpreter's error routine and the depth guard that
-// refuses runaway recursion with a script error instead of overflowing the native stack.
+// refuses runaway recursion with a script error instead of overflowing the native stack. While a
+// debugger link exists runs take the debug loop (steps by line, the link serviced in long runs);
+// otherwise the fast loop, which pays nothing for it.
 #include <cstdarg>
 #include <cstdio>
 #include <algorithm>
@@ -18,6 +20,7 @@
 #include "runner/script/value/ref_string.h"
 
 VMExec* g_VMCurrent = nullptr;
+const VMDebugLink* g_VMDebugLink = nullptr;
 
 namespace vm_exec_cpp {
 
@@ -159,6 +162,7 @@ bool TakeBuffer(VMExec* ctx, VMBuffer* buffer) {
 }  // namespace vm_exec_cpp
 
 void VM_Jump(VMExec* ctx, int64_t target) {
+    if (ctx->stopped) return;  // a stopped run stays at its end
     if (target < 0 || target > ctx->size || (target & 3) || ctx->wordToOrdinal[target / 4] < 0) {
         VM_Error(ctx, "Branch target %lld outside the code of %s", static_cast<long long>(target), ctx->name);
         return;
@@ -421,34 +425,89 @@ struct RunScope {
     }
 };
 
-void Interpret(VMExec* ctx) {
-    uint8_t* sp = reinterpret_cast<uint8_t*>(ctx->frame);
+// The loop itself, without a handler around it, so that the stack pointer stays in a register.
+// A stop (pc at the end after an error) is seen where the end of the code is.
+uint8_t* Loop(VMExec* ctx, uint8_t* sp) {
     for (;;) {
-        try {
-            while (!ctx->stopped) {
-                if (ctx->pc >= ctx->size) {
-                    if (ctx->depth == 0) return;
-                    // Running off the end of a called script returns the number 0.
-                    sp -= 16;
-                    reinterpret_cast<RValue*>(sp)->InitReal(0);
-                    sp = VM_ReturnFromCall(ctx, sp, false);
-                    continue;
-                }
-                if (sp - ctx->stack < kStackSlack) sp = VM_Reserve(sp, ctx, 0);
-                ctx->instrStart = ctx->pc;
-                uint32_t word;
-                std::memcpy(&word, ctx->bytes + ctx->pc, 4);
-                const uint8_t* operand = ctx->bytes + ctx->pc + 4;
-                ctx->pc += int32_t(VM_InstructionSize(word));
-                const VMHandler handler = ctx->handlers[ctx->ordinal++];
-                sp = handler(word, sp, operand, ctx);
-            }
-            return;
-        } catch (const QZZVSException& exception) {
-            if (!VM_FindActiveTry() || !VM_UnwindTo(ctx, exception.Value(), &sp)) throw;
+        const int32_t pc = ctx->pc;
+        if (pc >= ctx->size) [[unlikely]] {
+            if (ctx->stopped || ctx->depth == 0) return sp;
+            // Running off the end of a called script returns the number 0.
+            sp -= 16;
+            reinterpret_cast<RValue*>(sp)->InitReal(0);
+            sp = VM_ReturnFromCall(ctx, sp, false);
+            continue;
         }
+        if (sp - ctx->stack < kStackSlack) [[unlikely]] sp = VM_Reserve(sp, ctx, 0);
+        ctx->instrStart = pc;
+        const uint8_t* at = ctx->bytes + pc;
+        uint32_t word;
+        std::memcpy(&word, at, 4);
+        ctx->pc = pc + int32_t(VM_InstructionSize(word));
+        const VMHandler handler = ctx->handlers[ctx->ordinal++];
+        sp = handler(word, sp, at + 4, ctx);
     }
 }
+
+// Instructions run by the debug loop since it last offered the link a service.
+int32_t g_debugInstructions = 0;
+constexpr int32_t kServiceEvery = 20000;
+
+// The loop while a debugger link exists: the fast loop's steps, the link serviced every 20,000
+// instructions (a long run still answers the debugger), and the step checked before every
+// instruction. Breakpoints need nothing here: they sit in the prepared handler table.
+uint8_t* LoopDebug(VMExec* ctx, uint8_t* sp) {
+    for (;;) {
+        const int32_t pc = ctx->pc;
+        if (pc >= ctx->size) {
+            if (ctx->stopped || ctx->depth == 0) return sp;
+            sp -= 16;
+            reinterpret_cast<RValue*>(sp)->InitReal(0);
+            sp = VM_ReturnFromCall(ctx, sp, false);
+            continue;
+        }
+        if (sp - ctx->stack < kStackSlack) sp = VM_Reserve(sp, ctx, 0);
+        if (++g_debugInstructions > kServiceEvery) {
+            g_debugInstructions = 0;
+            if (g_VMDebugLink) g_VMDebugLink->service();
+        }
+        ctx->instrStart = pc;
+        const uint8_t* at = ctx->bytes + pc;
+        uint32_t word;
+        std::memcpy(&word, at, 4);
+        ctx->pc = pc + int32_t(VM_InstructionSize(word));
+        VMHandler handler = ctx->handlers[ctx->ordinal++];
+        if (g_VMStep.mode >= 0 && g_VMDebugLink && VM_StepArrives(ctx)) {
+            g_VMStep.mode = -1;
+            g_VMDebugLink->hold(ctx);
+            // The instruction itself runs now, past a breakpoint that may be armed on it: the
+            // game has just been held here.
+            handler = VM_TableHandler(word);
+        }
+        sp = handler(word, sp, at + 4, ctx);
+    }
+}
+
+// Runs the context to its end, through the debug loop when asked; a script exception that a try
+// record of some running frame catches resumes the run where the unwinder says.
+template <bool kDebug>
+void Run(VMExec* ctx) {
+    uint8_t* sp = reinterpret_cast<uint8_t*>(ctx->frame);
+    for (;;) {
+        uint8_t* resumed = nullptr;
+        try {
+            if constexpr (kDebug) LoopDebug(ctx, sp);
+            else Loop(ctx, sp);
+            return;
+        } catch (const QZZVSException& exception) {
+            if (!VM_FindActiveTry() || !VM_UnwindTo(ctx, exception.Value(), &resumed)) throw;
+        }
+        sp = resumed;
+    }
+}
+
+void VM_Interpret(VMExec* ctx) { Run<false>(ctx); }
+void VM_InterpretDebug(VMExec* ctx) { Run<true>(ctx); }
 
 }  // namespace vm_exec_cpp
 
@@ -516,7 +575,8 @@ void VM_ExecuteCode(CCode* code, QZObjectBase* self, QZObjectBase* other, RValue
     } else {
         ctx.localsBorrowed = 1;
     }
-    Interpret(&ctx);
+    if (g_VMDebugLink) VM_InterpretDebug(&ctx);
+    else VM_Interpret(&ctx);
     // The code's writes to its arguments become the caller's (the array moves when the stack grows).
     if (argc && args && ctx.depth == 0) std::memcpy(static_cast<void*>(args), ctx.args, size_t(16 * argc));
 }

@@ -126,3 +126,33 @@ bool VM_CurrentLine(const VMExec* ctx, int32_t* line, const char** lineText) {
     if (lineText) *lineText = Debug_GetSourceLineText(pair, ctx->source);
     return true;
 }
+
+VMStep g_VMStep;
+
+VMStep VM_StepPosition(const VMExec* ctx) {
+    VMStep p;
+    if (!ctx) return p;
+    const bool hasSource = ctx->source && *ctx->source;
+    p.source = hasSource ? static_cast<const void*>(ctx->source) : static_cast<const void*>(ctx->bytes);
+    const VMLinePair* pair = hasSource ? Debug_FindLineEntry(ctx->lineTable, ctx->instrStart) : nullptr;
+    p.line = pair ? Debug_GetLineNumber(pair, ctx->source, nullptr) : -1;
+    // Code without lines steps an instruction at a time.
+    if (p.line < 0) p.line = ctx->instrStart;
+    for (const VMExec* e = g_VMCurrent; e; e = e->outer) p.depthSum += e->depth + 1;
+    return p;
+}
+
+bool VM_StepArrives(const VMExec* ctx) {
+    const VMStep& step = g_VMStep;
+    if (step.mode < 0) return false;
+    const VMStep here = VM_StepPosition(ctx);
+    if (here.source == step.source && here.line == step.line) return false;
+    switch (step.mode) {
+        case 0: return true;
+        // Over and out run on through deeper calls; back at the step's depth or above, over stops
+        // at once and out only outside the code the step began in.
+        case 1: return here.depthSum <= step.depthSum;
+        case 2: return here.depthSum <= step.depthSum && here.source != step.source;
+        default: return false;
+    }
+}

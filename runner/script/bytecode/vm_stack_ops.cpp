@@ -15,6 +15,8 @@
 #include "runner/script/registry/function_registry.h"
 #include "runner/script/registry/variable_registry.h"
 #include "runner/script/value/conversions.h"
+#include "runner/script/value/gc.h"
+#include "runner/script/value/instance_seam.h"
 #include "runner/script/value/js_protocol.h"
 #include "runner/script/value/ref_array.h"
 #include "runner/script/value/ref_string.h"
@@ -147,6 +149,15 @@ QZObjectBase* OuterArguments(const VMExec* ctx, int32_t id) {
 
 int32_t TargetCode(const RValue& t) { return RValue_ToInt32(t); }
 
+// An undefined target is a script error, an unset one a reference error, with the same text.
+void Unresolved(uint32_t kind, const char* scope, const Reference& r) {
+    char text[1024];
+    std::snprintf(text, sizeof text, "Variable %s.%s(%d, %d) cannot be resolved.", scope, Variable_GetName(0, r.id),
+                  r.id, r.index);
+    if (kind == VALUE_UNSET) JS_ThrowReferenceError(text);
+    Script_RuntimeErrorText(text);
+}
+
 // The scope rule for reading; false on a failed read.
 bool ReadScope(VMExec* ctx, const Reference& r, const RValue* target, const RValue* key, RValue* out) {
     const bool build = r.build;
@@ -187,19 +198,18 @@ bool ReadScope(VMExec* ctx, const Reference& r, const RValue* target, const RVal
                     out->InitUndefined();
                     return true;
                 }
-                char buffer[32];
-                const char* name = Variable_GetName(0, r.id);
-                if (kind == VALUE_UNSET)
-                    JS_ThrowReferenceError("Variable cannot be resolved.");
-                Script_RuntimeError("Variable %s.%s(%d, %d) cannot be resolved.", ScopeName(-9, buffer, sizeof buffer),
-                                    name, r.id, r.index);
+                Unresolved(kind, "-9", r);
                 out->InitUndefined();
                 return true;
             }
             const int32_t code = TargetCode(*target);
             QZObjectBase* instance = Instance_FindByTarget(ctx->self, ctx->other, code);
             if (!instance) {
-                Script_RuntimeError("Unable to find instance for object index %d", code);
+                // A number names an object or an instance; any other kind only an instance.
+                const bool number = kind == VALUE_REAL || kind == VALUE_INT32 || kind == VALUE_INT64 ||
+                                    kind == VALUE_BOOL || kind == VALUE_REF || kind == VALUE_STRING;
+                if (number) Script_RuntimeError("Unable to find instance for object index %d", code);
+                else Script_RuntimeError("Unable to get object for index %d\n", code);
                 return false;
             }
             return Object_GetVariableValue(instance, r.id, r.index, out, build, false);
@@ -214,6 +224,15 @@ bool ReadScope(VMExec* ctx, const Reference& r, const RValue* target, const RVal
             if (kind == VALUE_OBJECT || kind == VALUE_PTR) {
                 QZObjectBase* object = static_cast<QZObjectBase*>(target->ptr);
                 if (!object) return false;
+                if (object->className && std::strcmp(object->className, "Array") == 0) {
+                    // A script array object: the key indexes its elements.
+                    RValue view;
+                    view.InitObject(object);
+                    out->InitUndefined();
+                    JS_GetIndexed(view, *key, out);
+                    if (out->Kind() == VALUE_UNSET) out->InitUndefined();
+                    return true;
+                }
                 RValue name;
                 name.InitUnset();
                 if (JS_ToString(&name, *key) != 0 || name.Kind() != VALUE_STRING) {
@@ -233,8 +252,7 @@ bool ReadScope(VMExec* ctx, const Reference& r, const RValue* target, const RVal
                     out->InitUndefined();
                     return true;
                 }
-                Script_RuntimeError("Variable %s.%s(%d, %d) cannot be resolved.", "-10", Variable_GetName(0, r.id),
-                                    r.id, r.index);
+                Unresolved(kind, "-10", r);
                 out->InitUndefined();
                 return true;
             }
@@ -275,6 +293,41 @@ bool ReadScope(VMExec* ctx, const Reference& r, const RValue* target, const RVal
     }
 }
 
+uint8_t* PushFailed(VMExec* ctx, const Reference& r, bool ok, uint8_t* slot, RValue* failed);
+
+// A value with nothing to count or release, which no accessor or owned pointer stands behind.
+inline bool Plain(const RValue& v) {
+    const uint32_t k = v.Kind();
+    return k == VALUE_REAL || k == VALUE_INT32 || k == VALUE_INT64 || k == VALUE_BOOL || k == VALUE_UNDEFINED;
+}
+
+// The references that name one cell at once: the scope in the immediate, no index, no building.
+inline bool DirectReference(uint32_t ref) {
+    constexpr uint32_t kShape = VREF_SCOPE_IMMEDIATE | VREF_NO_INDEX | VREF_ARRAY_BUILD | VREF_INSTANCE_SCOPE;
+    return (ref & kShape) == (VREF_SCOPE_IMMEDIATE | VREF_NO_INDEX);
+}
+
+// The cell a direct reference to a member of self or other, a local, or an argument of the running
+// call names, when it holds a plain value: read or written in place, it answers as the scope
+// rules do (no accessor, built-in variable, array or reference stands in the way). Null for
+// everything else, which takes the general path.
+inline RValue* PlainCell(const VMExec* ctx, int32_t scope, int32_t id) {
+    QZObjectBase* object;
+    switch (scope) {
+        case TARGET_SELF: object = id >= 100000 ? ctx->self : nullptr; break;
+        case TARGET_OTHER: object = id >= 100000 ? ctx->other : nullptr; break;
+        case TARGET_LOCAL: object = ctx->locals; break;
+        case -13: {
+            if (id >> 8) return nullptr;
+            RValue* cell = id < ctx->argCount ? &ctx->args[id] : nullptr;
+            return cell && Plain(*cell) ? cell : nullptr;
+        }
+        default: return nullptr;
+    }
+    RValue* cell = object ? object->FindVariable(id) : nullptr;
+    return cell && Plain(*cell) ? cell : nullptr;
+}
+
 }  // namespace vm_stack_ops_cpp
 
 bool g_VMBadRefsIgnore = false;
@@ -311,6 +364,12 @@ uint8_t* DoPush(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* ctx)
     }
     uint32_t ref;
     std::memcpy(&ref, operand, 4);
+    if (DirectReference(ref))
+        if (const RValue* cell = PlainCell(ctx, VM_Immediate(word), int32_t(ref & VREF_ID_MASK))) {
+            sp -= 16;
+            std::memcpy(sp, static_cast<const void*>(cell), 16);
+            return sp;
+        }
     Reference r;
     uint8_t* at = Decode(ref, sp, &r, VM_Immediate(word));
     RValue* target = nullptr;
@@ -333,13 +392,25 @@ uint8_t* DoPush(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* ctx)
     bool ok = ReadScope(ctx, r, target, key, &out);
     if (target) target->Free();
     if (key) key->Free();
-    char buffer[32];
-    const char* name = Variable_GetName(0, r.id);
     const bool objectScope = r.scope == TARGET_SELF || r.scope == TARGET_OTHER || r.scope == TARGET_GLOBAL ||
                              r.scope == TARGET_LOCAL || r.scope == -8 || r.scope == -16;
     if (!ok && objectScope && !g_ArrayIndexError.pending && out.Kind() == VALUE_UNSET &&
         (r.scope != TARGET_SELF || ctx->self) && (r.scope != TARGET_OTHER || ctx->other))
         ok = true;  // reported below as not set
+    if (!ok || out.Kind() == VALUE_UNSET) [[unlikely]] {
+        // The name is looked up only for the error's text.
+        return PushFailed(ctx, r, ok, slot, &out);
+    }
+    std::memcpy(slot, static_cast<const void*>(&out), 16);
+    return slot;
+}
+
+namespace vm_stack_ops_cpp {
+
+[[gnu::noinline]] uint8_t* PushFailed(VMExec* ctx, const Reference& r, bool ok, uint8_t* slot, RValue* failed) {
+    RValue& out = *failed;
+    char buffer[32];
+    const char* name = Variable_GetName(0, r.id);
     if (!ok) {
         std::memcpy(slot, static_cast<const void*>(&out), 16);
         reinterpret_cast<RValue*>(slot)->InitUndefined();
@@ -355,15 +426,13 @@ uint8_t* DoPush(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* ctx)
         }
         return slot;
     }
-    if (out.Kind() == VALUE_UNSET) {
-        reinterpret_cast<RValue*>(slot)->InitUndefined();
-        VM_Error(ctx, "Variable %s.%s(%d, %d) not set before reading it.", ScopeName(r.scope, buffer, sizeof buffer),
-                 name, r.id, r.index);
-        return slot;
-    }
-    std::memcpy(slot, static_cast<const void*>(&out), 16);
+    reinterpret_cast<RValue*>(slot)->InitUndefined();
+    VM_Error(ctx, "Variable %s.%s(%d, %d) not set before reading it.", ScopeName(r.scope, buffer, sizeof buffer), name,
+             r.id, r.index);
     return slot;
 }
+
+}  // namespace vm_stack_ops_cpp
 
 uint8_t* DoPushImmediate(uint32_t word, uint8_t* sp, const uint8_t*, VMExec*) {
     sp -= 4;
@@ -427,6 +496,19 @@ uint8_t* DoPushBuiltin(uint32_t, uint8_t* sp, const uint8_t* operand, VMExec* ct
 
 namespace vm_stack_ops_cpp {
 
+// A global cell keeps its attribute flags through a write; one that was unset becomes a script
+// member (enumerable, configurable, writable), as compiled code's global writes leave it.
+bool WriteGlobal(const Reference& r, const RValue* value) {
+    QZObjectBase* global = GlobalStruct_Get();
+    GCOwnerScope owner(global);
+    RValue* cell = global->GetVariableForWrite(r.id);
+    const bool wasUnset = cell->Kind() == VALUE_UNSET;
+    const uint32_t flags = cell->flags;
+    RValue_SetElementOrProperty(cell, value, global, r.index);
+    cell->flags = wasUnset ? PROPERTY_SCRIPT_MEMBER : flags;
+    return true;
+}
+
 // The scope rule for writing; false when the write failed. Sets invalid for a scope that cannot
 // be written.
 bool WriteScope(VMExec* ctx, const Reference& r, const RValue* target, const RValue* key, const RValue* value,
@@ -439,16 +521,16 @@ bool WriteScope(VMExec* ctx, const Reference& r, const RValue* target, const RVa
             return Object_SetVariable(object, r.id, r.index, value);
         }
         case TARGET_GLOBAL:
-            return Object_SetVariable(GlobalStruct_Get(), r.id, r.index, value);
+            return WriteGlobal(r, value);
         case TARGET_BUILTIN:
-            if (IsGlobalDeclared(r.id)) return Object_SetVariable(GlobalStruct_Get(), r.id, r.index, value);
+            if (IsGlobalDeclared(r.id)) return WriteGlobal(r, value);
             if (r.id >= 10000 || !BuiltinVar_Entry(r.id)) return ctx->self && Object_SetVariable(ctx->self, r.id, r.index, value);
             return BuiltinVar_Set(ctx->self, r.id, r.index, value);
         case TARGET_LOCAL:
             if (!ctx->locals) return false;
             return Object_SetVariable(ctx->locals, r.id, r.index, value);
         case -8:
-            if (IsGlobalDeclared(r.id)) return Object_SetVariable(GlobalStruct_Get(), r.id, r.index, value);
+            if (IsGlobalDeclared(r.id)) return WriteGlobal(r, value);
             return ctx->self && Object_SetVariable(ctx->self, r.id, r.index, value);
         case -9: {
             const uint32_t kind = target->Kind();
@@ -551,6 +633,16 @@ uint8_t* DoPop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* ctx) 
         VM_Error(ctx, "Pop :: Execution Error - Instruction malformed");
         return sp;
     }
+    if (dest == VT_V && source == VT_V && VM_HasOperand(word) && !g_ManagedObjectLock.managedObjectsExist) {
+        uint32_t ref;
+        std::memcpy(&ref, operand, 4);
+        auto* value = reinterpret_cast<const RValue*>(sp);
+        if (DirectReference(ref) && Plain(*value))
+            if (RValue* cell = PlainCell(ctx, VM_Immediate(word), int32_t(ref & VREF_ID_MASK))) {
+                *cell = *value;
+                return sp + 16;
+            }
+    }
     const int32_t valueSize = source == VT_DEL || source == VT_U ? 0 : VM_ItemSize(source);
     uint8_t* valueAt = nullptr;
     if (dest == VT_I) {
@@ -623,29 +715,23 @@ uint8_t* DoPop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* ctx) 
     if (target) target->Free();
     if (key) key->Free();
     if (!ok) {
-        char buffer[32];
         const char* name = Variable_GetName(0, r.id);
         if (invalid)
             VM_Error(ctx, "Pop :: Execution Error - Variable references invalid object (%d).%s", r.scope, name);
         else if (g_ArrayIndexError.pending)
             VM_Error(ctx, "Pop :: Execution Error - Variable Index [%d] out of range [%d] - %d.%s(%d,%d)",
                      g_ArrayIndexError.index, g_ArrayIndexError.length, r.scope, name, r.id, r.index);
-        else
+        else if (!g_ManagedObjectLock.managedObjectsExist && g_ManagedObjectLock.writeLockCount <= 0)
             VM_Error(ctx, "Pop :: Execution Error - Variable set failed %s - read only variable?", name);
-        (void)buffer;
+        else
+            // Variables can be read-only only while managed objects exist: the write lock's last
+            // reason tells why.
+            VM_Error(ctx, "Pop :: Execution Error - Variable set failed %s. %s", name,
+                     g_ManagedObjectLock.reason ? g_ManagedObjectLock.reason : "No error");
     }
     return sp;
 }
 
-namespace vm_stack_ops_cpp {
-
-// A value with nothing to count or release, which no accessor or owned pointer stands behind.
-inline bool Plain(const RValue& v) {
-    const uint32_t k = v.Kind();
-    return k == VALUE_REAL || k == VALUE_INT32 || k == VALUE_INT64 || k == VALUE_BOOL || k == VALUE_UNDEFINED;
-}
-
-}  // namespace vm_stack_ops_cpp
 
 uint8_t* DoPopLocal(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* ctx) {
     uint32_t ref;

@@ -3,6 +3,7 @@
 // running context. Exceptions leave a context that has no handler as the native exception they
 // are, so compiled code's own catch blocks and outer runs see them unchanged.
 #include <cstring>
+#include <string>
 
 #include "runner/script/bytecode/vm.h"
 #include "runner/script/code/builtin_kit.h"
@@ -11,6 +12,8 @@
 #include "runner/script/memory/memory.h"
 #include "runner/script/registry/function_registry.h"
 #include "runner/script/value/gc.h"
+#include "runner/script/value/js_protocol.h"
+#include "runner/script/value/ref_string.h"
 
 namespace vm_try_cpp {
 
@@ -119,10 +122,45 @@ BUILTIN(VM_TryUnhook) {
     PopRecord(ctx->frame);
 }
 
+// The pending exception leaves the instruction that raised it. While a try record of any running
+// context may take it, or when it is an error's own exception struct, it travels as the native
+// exception of its value; otherwise nothing can handle it and it becomes a run-time error saying so.
+void ThrowPending(const RValue& value) {
+    const bool errorStruct = value.Kind() == VALUE_OBJECT && value.obj && value.obj->className &&
+                             std::strcmp(value.obj->className, "QZZVSException") == 0;
+    if (errorStruct || VM_FindActiveTry()) Script_Throw(value);
+    g_pendingFlag = false;
+    RValue text, callstack, callstackText;
+    text.InitUnset();
+    callstack.InitUnset();
+    callstackText.InitUnset();
+    JS_ToString(&text, value);
+    if (value.Kind() == VALUE_OBJECT && value.obj) {
+        JS_GetPropertyValue(value.obj, &callstack, "callstack");
+        if (callstack.Kind() != VALUE_UNSET) JS_ToString(&callstackText, callstack);
+    }
+    const std::string message = RValue_StringText(text) ? RValue_StringText(text) : "";
+    const bool withCallstack = callstackText.Kind() == VALUE_STRING;
+    const std::string stack = withCallstack && RValue_StringText(callstackText) ? RValue_StringText(callstackText) : "";
+    text.Free();
+    callstack.Free();
+    callstackText.Free();
+    if (withCallstack)
+        Script_RuntimeError("Unable to find a handler for exception %s\n%s\n", message.c_str(), stack.c_str());
+    else
+        Script_RuntimeError("Unable to find a handler for exception %s\n", message.c_str());
+    // Errors are suppressed (the report came back): the running code stops.
+    if (VMExec* ctx = g_VMCurrent) {
+        ctx->stopped = true;
+        ctx->pc = ctx->size;
+    }
+}
+
 BUILTIN(VM_Throw) {
     ArgView a(argc, args);
     SetPending(a[0]);
-    Script_Throw(a[0]);
+    ThrowPending(a[0]);
+    result.SetUndefined();
 }
 
 BUILTIN(VM_EndCatch) {
@@ -139,7 +177,7 @@ BUILTIN(VM_EndFinally) {
             RValue* v;
             ~Drop() { v->Free(); }
         } drop{&value};
-        Script_Throw(value);
+        ThrowPending(value);
     }
     result.SetUndefined();
 }

@@ -301,6 +301,13 @@ bool Object_SetVariable(QZObjectBase* object, int32_t id, int32_t arrayIndex, co
         }
     }
     if (!cell) cell = object->GetVariableForWrite(id);
+    // A whole-cell write over a plain value (no array to write into, no accessor to run) is the
+    // assignment the general write path would come to.
+    const uint32_t kind = cell->Kind();
+    if (arrayIndex == ARRAY_NO_INDEX && kind != VALUE_ARRAY && kind != VALUE_OBJECT && kind != VALUE_ACCESSOR) {
+        cell->Assign(*value);
+        return true;
+    }
     RValue_SetElementOrProperty(cell, value, object, arrayIndex);
     return true;
 }

@@ -419,6 +419,13 @@ void WriteMember(QZObjectBase* object, int32_t id, MemberCache* cache, const RVa
 }
 
 void WriteTargetMember(RValue target, int32_t id, const RValue& value) {
+    // The runtime's target write fills the instances' own cells; a built-in instance variable
+    // (x, y, depth ...) lives behind its setter, which a write through an object index or an
+    // instance id must reach as a write through the instance itself does.
+    if (target.Kind() != VALUE_OBJECT && id >= 0 && id <= kLastBuiltinVariableId && id < BuiltinVar_InstanceMark()) {
+        Variable_TrySetOnTarget(target, id, ARRAY_NO_INDEX, &value);
+        return;
+    }
     Variable_SetOnTarget(target, id, ARRAY_NO_INDEX, &value);
 }
 

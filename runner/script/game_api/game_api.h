@@ -309,6 +309,8 @@ using Thrown = QZZVSException;
 //   ZVS_FUNCTION_OF(Owner, Name)   a function value no constructor binds    "zvs_Script_anon@Name@Owner"
 //   ZVS_GLOBAL_SCRIPT(Asset)       a script asset's top-level code          "zvs_GlobalScript_Asset"
 //   ZVS_EVENT(Object, Event, N)    an object's event                        "zvs_Object_Object_Event_N"
+//   ZVS_ROOM_CODE(Room_R_Create)   room R's creation code (an instance's:   "zvs_Room_R_Create"
+//                                  RoomCC_R_k_Create), as an event
 //   ZVS_DECLARE_SCRIPT(Name), ZVS_DECLARE_METHOD(Owner, Name)   for s::Name, m::Owner::Name elsewhere
 // A game library must keep its registrars: link it as an object library (or whole-archive).
 #include "runner/script/game_api/internal/function_macros.h"

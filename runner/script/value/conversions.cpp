@@ -222,14 +222,20 @@ const char* RValue_KindName(const RValue& value) {
 }
 
 namespace {
+// Four tables: entries[0] is the byte-at-a-time table, entries[k] the same byte's effect k bytes
+// further on, so that four bytes are folded in with four independent lookups (the same CRC as the
+// byte loop, with a quarter of its chain of dependent loads: map keys hash on every access).
 struct Crc32Table {
-    uint32_t entries[256];
+    uint32_t entries[4][256];
     constexpr Crc32Table() : entries() {
         for (uint32_t i = 0; i < 256; ++i) {
             uint32_t c = i;
             for (int k = 0; k < 8; ++k) c = (c & 1) ? (c >> 1) ^ 0xEDB88320u : c >> 1;
-            entries[i] = c;
+            entries[0][i] = c;
         }
+        for (uint32_t i = 0; i < 256; ++i)
+            for (int k = 1; k < 4; ++k)
+                entries[k][i] = (entries[k - 1][i] >> 8) ^ entries[0][entries[k - 1][i] & 0xff];
     }
 };
 constexpr Crc32Table kCrc32Table;
@@ -237,7 +243,12 @@ constexpr Crc32Table kCrc32Table;
 
 uint32_t Crc32(const void* data, size_t n, uint32_t crc) {
     const auto* p = static_cast<const uint8_t*>(data);
-    for (size_t i = 0; i < n; ++i) crc = kCrc32Table.entries[(crc ^ p[i]) & 0xff] ^ (crc >> 8);
+    const auto& t = kCrc32Table.entries;
+    for (; n >= 4; n -= 4, p += 4) {
+        crc ^= uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+        crc = t[3][crc & 0xff] ^ t[2][(crc >> 8) & 0xff] ^ t[1][(crc >> 16) & 0xff] ^ t[0][crc >> 24];
+    }
+    for (; n > 0; --n) crc = t[0][(crc ^ *p++) & 0xff] ^ (crc >> 8);
     return crc;
 }
 

@@ -23,6 +23,10 @@ constexpr int32_t GC_REMEMBERED_SET_CAPACITY = 16;
 // generation's set alone (the promotion moves the set up with the objects), so forgetting it
 // looks at that set only: most remembered objects are young objects stored into old ones.
 constexpr uint32_t GC_OBJECT_REMEMBERED_ELSEWHERE = 0x100;
+// And: the root walk of a collection passed over the object, a member of the collected
+// generation's set (an array nothing holds any more), so the sweep that frees it forgets it in
+// that set too, which it otherwise leaves alone (all of its members were roots).
+constexpr uint32_t GC_OBJECT_PASSED_OVER_ROOT = 0x200;
 
 class GCGeneration {
 public:

@@ -8,6 +8,7 @@
 #include "runner/script/registry/code_services.h"
 #include "runner/script/value/gc_internal.h"
 #include "runner/script/memory/memory.h"
+#include "runner/script/value/object_container.h"
 #include "runner/script/value/ref_array.h"
 #include "runner/script/value/script_ref.h"
 #include "runner/script/value/variable_map.h"
@@ -478,6 +479,34 @@ void UpdateCounters(int32_t g, int32_t frame, int32_t freed, int64_t elapsed) {
     EndCollection();
 }
 
+// A remembered array that no value holds any more and that names no object or array: its
+// count (kept while copy-on-write is on) has fallen to 0 and runner code keeps it in no global
+// container. A member of a remembered set is a root because an older object may hold it, which
+// it can only do through a value, and that value would count. An array made and dropped in
+// native code (a compiled function's local) stays remembered until a collection of an older
+// generation, and every young collection meanwhile read all its elements again; now it is left
+// unmarked, so the collection that finds it dropped frees it. One that still names objects or
+// arrays is marked as before (a root), so that nothing it names goes with it in the same step,
+// and so is a long one, whose look at every element would make one step long (its marking goes
+// a stretch per queue entry).
+constexpr int32_t kDroppedArrayLookLength = 64 * GC_ARRAY_MARK_STRETCH;
+
+// The first test, on the record alone: an array whose count has fallen to 0.
+inline bool MayBeDroppedArray(const QZObjectBase* o) {
+    if (o->objectKind != OBJECT_KIND_ARRAY || !g_CopyOnWriteEnabled) return false;
+    const RefArray* a = static_cast<const GCArrayThing*>(o)->array;
+    return a && a->count <= 0 && a->length <= kDroppedArrayLookLength;
+}
+
+// The rest, for one that passed MayBeDroppedArray: its elements and the global container.
+inline bool IsDroppedPlainArray(const QZObjectBase* o) {
+    const RefArray* a = static_cast<const GCArrayThing*>(o)->array;
+    if (StretchNamesObjects(a->elements, 0, a->length)) return false;
+    const QZObjectBase* container = GC_GlobalContainer();
+    return !(container && container->objectKind == OBJECT_KIND_CONTAINER &&
+             static_cast<const GCObjectContainer*>(container)->members.Contains(o));
+}
+
 // Roots taken from the remembered set whenever the queue runs dry.
 constexpr int32_t kRootsPerTake = 32;
 
@@ -485,21 +514,53 @@ constexpr int32_t kRootsPerTake = 32;
 bool MarkStep(GCGeneration& record, int32_t g, bool complete, int32_t minimumWork) {
     GCState& s = g_GC;
     int32_t processed = 0;
+    int32_t dropped = 0;  // dropped arrays taken out of the set since work was last counted
     for (;;) {
         if (s.queuePosition == s.queueCount) {
             if (!record.RootWalkActive()) return true;
             // The roots are taken a batch at a time and their records fetched together before
-            // any is looked at: the members of a set lie anywhere in memory.
+            // any is looked at: the members of a set lie anywhere in memory. The records' second
+            // line holds an array's count.
             QZObjectBase* roots[kRootsPerTake];
             int32_t n = 0;
             record.TakeRoots(kRootsPerTake, [&roots, &n](QZObjectBase* o) {
                 PrefetchQueueCheck(o);
+                __builtin_prefetch(reinterpret_cast<const char*>(o) + 128);
                 roots[n++] = o;
             });
+            // Arrays that may have been dropped are looked at after the rest are queued, their
+            // elements fetched meanwhile.
+            QZObjectBase* candidates[kRootsPerTake];
+            int32_t candidateCount = 0;
             for (int32_t i = 0; i < n; ++i) {
                 QZObjectBase* o = roots[i];
                 if (o->generation == g) s.noteMaxAge = std::max(s.noteMaxAge, int32_t(s.stamp - o->creationStamp));
-                if (!QueuedOrMarked(o)) AppendToQueue(o, 1);
+                if (QueuedOrMarked(o)) continue;
+                if (MayBeDroppedArray(o)) {
+                    __builtin_prefetch(static_cast<GCArrayThing*>(o)->array->elements);
+                    candidates[candidateCount++] = o;
+                    continue;
+                }
+                AppendToQueue(o, 1);
+            }
+            for (int32_t i = 0; i < candidateCount; ++i) {
+                QZObjectBase* o = candidates[i];
+                if (QueuedOrMarked(o)) continue;  // a member of two of the set's tables
+                if (IsDroppedPlainArray(o)) {
+                    // Left in the set (forgetting it now would leave it to the end of the walk,
+                    // all in one step): the sweep that frees it forgets it there.
+                    o->flags |= GC_OBJECT_PASSED_OVER_ROOT;
+                    ++dropped;
+                    continue;
+                }
+                AppendToQueue(o, 1);
+            }
+            // Each dropped array cost a look at its elements: counted as work, so that a set
+            // of many of them is gone through over several calls rather than in one.
+            if (dropped >= GC_WORK_CHECK_INTERVAL) {
+                processed += dropped;
+                dropped = 0;
+                if (!complete && processed >= minimumWork && PastDeadline()) return false;
             }
             continue;
         }
@@ -687,9 +748,11 @@ void GC_MarkAndSweep(int32_t g, int32_t frame, bool complete) {
             throw;
         }
         if (disposed) {
+            s.disposedGeneration = std::max(s.disposedGeneration, g);
             EndCollection();
             return;
         }
+        if (g >= s.disposedGeneration) s.disposedGeneration = -1;
         GC_BeginSweep(g);
         s.phase = GC_PHASE_SWEEP;
     }

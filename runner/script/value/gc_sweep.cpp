@@ -63,13 +63,14 @@ void GC_SpliceRecycledLists(GCReleaseList* list) {
 namespace {
 
 // Calls fn(set) for each generation set below g that may hold a dying object of the generation:
-// only the sets below g (the set of g was a root), and no set above the object's own generation:
-// an object enters the set of its generation, as a container those below it, and moves up a set
-// only when it is promoted. One never remembered elsewhere is in its own generation's set alone.
+// only the sets below g (the set of g was a root, unless its root walk passed over the object),
+// and no set above the object's own generation: an object enters the set of its generation, as
+// a container those below it, and moves up a set only when it is promoted. One never remembered
+// elsewhere is in its own generation's set alone.
 template <class Fn>
 inline void ForEachSetHolding(uint32_t flags, int32_t generation, int32_t g, Fn fn) {
     if (!(flags & OBJECT_REMEMBERED)) return;
-    const int32_t top = std::min(generation, g - 1);
+    const int32_t top = std::min(generation, (flags & GC_OBJECT_PASSED_OVER_ROOT) ? g : g - 1);
     if (!(flags & GC_OBJECT_REMEMBERED_ELSEWHERE)) {
         if (generation <= top) fn(GC_Generation(generation));
         return;

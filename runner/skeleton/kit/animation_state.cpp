@@ -46,7 +46,8 @@ int32_t Width(TimelineType type) {
     switch (type) {
         case TimelineType::kRotate: return 1;
         case TimelineType::kTranslate:
-        case TimelineType::kScale: return 2;
+        case TimelineType::kScale:
+        case TimelineType::kShear: return 2;
         case TimelineType::kColour: return 4;
         default: return 0;
     }
@@ -65,6 +66,7 @@ void Target(Skeleton& s, const Timeline& t, float* values, bool set, const float
     if (t.type == TimelineType::kRotate) p[0] = &b.rotation;
     if (t.type == TimelineType::kTranslate) p[0] = &b.x, p[1] = &b.y;
     if (t.type == TimelineType::kScale) p[0] = &b.scaleX, p[1] = &b.scaleY;
+    if (t.type == TimelineType::kShear) p[0] = &b.shearX, p[1] = &b.shearY;
     for (int k = 0; k < Width(t.type); ++k) set ? void(*p[k] = in[k]) : void(values[k] = *p[k]);
 }
 
@@ -79,9 +81,10 @@ void Setup(const Skeleton& s, const Timeline& t, float* out) {
     if (t.type == TimelineType::kRotate) out[0] = d.rotation;
     if (t.type == TimelineType::kTranslate) out[0] = d.x, out[1] = d.y;
     if (t.type == TimelineType::kScale) out[0] = d.scaleX, out[1] = d.scaleY;
+    if (t.type == TimelineType::kShear) out[0] = d.shearX, out[1] = d.shearY;
 }
 
-// The absolute value a timeline keys at the time (rotation and translation add to the setup
+// The absolute value a timeline keys at the time (rotation, translation and shear add to the setup
 // value, scale multiplies it).
 bool Keyed(const Skeleton& s, const Timeline& t, float time, float* out) {
     float v[4], setup[4];
@@ -204,8 +207,12 @@ float AnimationStateData::GetMix(const Animation* from, const Animation* to) con
 }
 
 Animation* AnimationState::EmptyAnimation() {
-    static Animation empty{"<empty>", 0, {}};
-    return &empty;
+    static Animation* empty = [] {
+        auto* a = new Animation;
+        a->name = "<empty>";
+        return a;
+    }();
+    return empty;
 }
 
 TrackEntry* AnimationState::GetCurrent(int32_t track) const {

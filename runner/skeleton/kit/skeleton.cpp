@@ -1,6 +1,7 @@
 // The posed skeleton: bones with their world transforms, slots with colours and attachments,
 // the skin in use.
 #include <cmath>
+#include <vector>
 
 #include "runner/skeleton/kit/skeleton_kit.h"
 
@@ -17,6 +18,7 @@ bool YDown() { return skeleton_cpp::g_yDown; }
 
 void Bone::SetToSetupPose() {
     x = data->x, y = data->y, rotation = data->rotation, scaleX = data->scaleX, scaleY = data->scaleY;
+    shearX = data->shearX, shearY = data->shearY;
 }
 
 float Bone::WorldRotationX() const { return std::atan2(c, a) / skeleton_cpp::kDegRad; }
@@ -61,21 +63,69 @@ Skeleton::Skeleton(SkeletonData* d) : data(d) {
     SetToSetupPose();
 }
 
+namespace skeleton_cpp {
+
+struct Affine {
+    float a, b, c, d, x, y;
+};
+
+// The part of the parent's transform a bone takes, by its transform mode. Rotation and scale
+// are taken off relative to the skeleton's root (its own scale), so scaling the whole skeleton
+// still scales every bone.
+Affine Inherited(const Affine& p, TransformMode mode, float rootX, float rootY) {
+    if (mode == TransformMode::kNormal) return p;
+    if (mode == TransformMode::kOnlyTranslation) return {rootX, 0, 0, rootY, 0, 0};
+    const bool root = rootX != 0 && rootY != 0;
+    Affine r = p;  // relative to the root
+    if (root) r.a /= rootX, r.b /= rootX, r.c /= rootY, r.d /= rootY;
+    const float length = std::sqrt(r.a * r.a + r.c * r.c);
+    if (length > 1e-6f) {
+        const float cs = r.a / length, sn = r.c / length;
+        if (mode == TransformMode::kNoRotationOrReflection) {
+            // The parent's rotation turned back: its first axis lies along x; no mirror left.
+            const float b = r.b * cs + r.d * sn, d = -r.b * sn + r.d * cs;
+            r = {length, b, 0, std::fabs(d), 0, 0};
+        } else {
+            // The parent's axes made unit length and square; a mirror stays unless refused.
+            const float det = r.a * r.d - r.b * r.c;
+            const float side = mode == TransformMode::kNoScale && det < 0 ? -1.0f : 1.0f;
+            r = {cs, -sn * side, sn, cs * side, 0, 0};
+        }
+    }
+    if (root) r.a *= rootX, r.b *= rootX, r.c *= rootY, r.d *= rootY;
+    return r;
+}
+
+}  // namespace skeleton_cpp
+
+// World transforms are worked out in the data's y-up space about the skeleton position, then
+// mapped to the skeleton's space (y flipped in y-down mode).
 void Skeleton::UpdateWorldTransform() {
-    const float flip = skeleton_cpp::g_yDown ? -1.0f : 1.0f;
-    for (auto& bp : bones) {
-        Bone& b = *bp;
-        float pa = scaleX, pb = 0, pc = 0, pd = scaleY * flip, px = x, py = y;
-        if (b.parent) pa = b.parent->a, pb = b.parent->b, pc = b.parent->c, pd = b.parent->d, px = b.parent->worldX, py = b.parent->worldY;
-        const float r = b.rotation * skeleton_cpp::kDegRad, cs = std::cos(r), sn = std::sin(r);
-        const float la = cs * b.scaleX, lb = -sn * b.scaleY, lc = sn * b.scaleX, ld = cs * b.scaleY;
-        b.a = pa * la + pb * lc;
-        b.b = pa * lb + pb * ld;
-        b.c = pc * la + pd * lc;
-        b.d = pc * lb + pd * ld;
-        b.worldX = pa * b.x + pb * b.y + px;
-        b.worldY = pc * b.x + pd * b.y + py;
+    using namespace skeleton_cpp;
+    const float flip = g_yDown ? -1.0f : 1.0f;
+    std::vector<Affine> up(bones.size());
+    for (size_t i = 0; i < bones.size(); ++i) {
+        Bone& b = *bones[i];
+        const Affine p = b.parent ? up[size_t(b.parent->data->index)] : Affine{scaleX, 0, 0, scaleY, 0, 0};
+        const float rx = (b.rotation + b.shearX) * kDegRad, ry = (b.rotation + b.shearY) * kDegRad;
+        const float la = std::cos(rx) * b.scaleX, lb = -std::sin(ry) * b.scaleY;
+        const float lc = std::sin(rx) * b.scaleX, ld = std::cos(ry) * b.scaleY;
+        const Affine q = Inherited(p, b.data->transformMode, scaleX, scaleY);
+        Affine& w = up[i];
+        w.a = q.a * la + q.b * lc;
+        w.b = q.a * lb + q.b * ld;
+        w.c = q.c * la + q.d * lc;
+        w.d = q.c * lb + q.d * ld;
+        w.x = p.a * b.x + p.b * b.y + p.x;
+        w.y = p.c * b.x + p.d * b.y + p.y;
         b.appliedRotation = b.rotation;
+    }
+    for (size_t i = 0; i < bones.size(); ++i) {
+        Bone& b = *bones[i];
+        const Affine& w = up[i];
+        b.a = w.a, b.b = w.b, b.c = w.c * flip, b.d = w.d * flip;
+        b.worldX = x + w.x;
+        b.worldY = y + w.y * flip;
     }
 }
 

@@ -92,6 +92,15 @@ struct Reader {
             bd->rotation = Num(b, "rotation", 0);
             bd->scaleX = Num(b, "scaleX", 1);
             bd->scaleY = Num(b, "scaleY", 1);
+            bd->shearX = Num(b, "shearX", 0);
+            bd->shearY = Num(b, "shearY", 0);
+            const std::string mode = Str(b, "transform");
+            static const char* const kModes[] = {"normal", "onlyTranslation", "noRotationOrReflection", "noScale",
+                                                 "noScaleOrReflection"};
+            bool known = mode.empty();
+            for (int32_t m = 0; m < 5; ++m)
+                if (mode == kModes[m]) bd->transformMode = TransformMode(m), known = true;
+            if (!known) return Fail("Unknown bone transform: " + mode);
             data.bones.push_back(std::move(bd));
         }
         return true;
@@ -161,14 +170,14 @@ struct Reader {
         if (type == "boundingbox" || type == "clipping") {
             std::shared_ptr<VertexAttachment> v;
             if (type == "clipping") {
-                auto c = std::make_shared<ClippingAttachment>(attachmentName);
+                auto c = std::shared_ptr<ClippingAttachment>(new ClippingAttachment(attachmentName));
                 const std::string end = Str(a, "end");
                 const int32_t endIndex = end.empty() ? -1 : data.FindSlotIndex(end);
                 if (!end.empty() && endIndex < 0) return Fail("Clipping end slot not found: " + end), nullptr;
                 if (endIndex >= 0) c->endSlot = data.slots[size_t(endIndex)].get();
                 v = c;
             } else {
-                v = std::make_shared<BoundingBoxAttachment>(attachmentName);
+                v = std::shared_ptr<BoundingBoxAttachment>(new BoundingBoxAttachment(attachmentName));
             }
             v->vertices = Floats(Get(a, "vertices"));
             for (float& f : v->vertices) f *= scale;
@@ -267,11 +276,12 @@ struct Reader {
                             t.values.push_back(Get(key, "value") ? Num(key, "value", 0) : Num(key, "angle", 0));
                             return true;
                         });
-                    } else if (k == "translate" || k == "scale") {
+                    } else if (k == "translate" || k == "scale" || k == "shear") {
                         const bool isScale = k == "scale";
-                        t.type = isScale ? TimelineType::kScale : TimelineType::kTranslate;
+                        t.type = isScale ? TimelineType::kScale
+                                         : k == "shear" ? TimelineType::kShear : TimelineType::kTranslate;
                         ok = Keys(keys, t, duration, [&](json_object* key) {
-                            const float d = isScale ? 1.0f : 0.0f, s = isScale ? 1.0f : scale;
+                            const float d = isScale ? 1.0f : 0.0f, s = t.type == TimelineType::kTranslate ? scale : 1.0f;
                             t.values.push_back(Num(key, "x", d) * s);
                             t.values.push_back(Num(key, "y", d) * s);
                             return true;

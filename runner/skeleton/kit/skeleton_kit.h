@@ -8,6 +8,7 @@
 // vertices come out in screen coordinates. Keys are interpolated linearly.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -17,19 +18,34 @@
 
 namespace skel {
 
+// The kit's allocator: every kit object is allocated through it (the runner hands over its
+// memory manager). Null hooks: the C++ heap. Each block remembers the free of the allocator
+// that made it, so objects made before a change are still freed rightly.
+struct Allocator {
+    void* (*alloc)(size_t size) = nullptr;
+    void (*free)(void* block) = nullptr;
+};
+void SetAllocator(const Allocator& allocator);
+
+// The base of the kit's objects: their storage comes from the kit's allocator.
+struct KitObject {
+    static void* operator new(size_t size);
+    static void operator delete(void* block) noexcept;
+};
+
 struct Colour {
     float r = 1, g = 1, b = 1, a = 1;
 };
 
 // --- atlas ---
 
-struct AtlasPage {
+struct AtlasPage : KitObject {
     std::string name;
     int32_t width = 0, height = 0;
     void* rendererObject = nullptr;  // what the page draws with (the runner's page record)
 };
 
-struct AtlasRegion {
+struct AtlasRegion : KitObject {
     std::string name;
     AtlasPage* page = nullptr;
     int32_t x = 0, y = 0, width = 0, height = 0;
@@ -48,7 +64,7 @@ struct AtlasHooks {
 };
 extern AtlasHooks g_AtlasHooks;
 
-class Atlas {
+class Atlas : public KitObject {
 public:
     Atlas() = default;
     ~Atlas();
@@ -66,7 +82,7 @@ public:
 
 enum class AttachmentType { kRegion, kBoundingBox, kMesh, kClipping };
 
-struct Attachment {
+struct Attachment : KitObject {
     explicit Attachment(AttachmentType t, std::string n) : type(t), name(std::move(n)) {}
     virtual ~Attachment() = default;
     AttachmentType type;
@@ -135,14 +151,24 @@ public:
 
 enum class BlendMode { kNormal = 0, kAdditive = 1, kMultiply = 2, kScreen = 3 };
 
-struct BoneData {
+// What a bone takes of its parent's transform (besides the position, always taken).
+enum class TransformMode {
+    kNormal = 0,
+    kOnlyTranslation = 1,
+    kNoRotationOrReflection = 2,
+    kNoScale = 3,
+    kNoScaleOrReflection = 4,
+};
+
+struct BoneData : KitObject {
     int32_t index = 0;
     std::string name;
     BoneData* parent = nullptr;
-    float length = 0, x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1;
+    float length = 0, x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1, shearX = 0, shearY = 0;
+    TransformMode transformMode = TransformMode::kNormal;
 };
 
-struct SlotData {
+struct SlotData : KitObject {
     int32_t index = 0;
     std::string name;
     BoneData* bone = nullptr;
@@ -153,21 +179,20 @@ struct SlotData {
     BlendMode blend = BlendMode::kNormal;
 };
 
-class Skin {
+class Skin : public KitObject {
 public:
     explicit Skin(std::string n) : name(std::move(n)) {}
     std::string name;
     // Takes ownership; replaces an attachment of the same slot and name.
     void SetAttachment(int32_t slot, const std::string& name, std::shared_ptr<Attachment> attachment);
     Attachment* GetAttachment(int32_t slot, const std::string& name) const;
-    // Every attachment, bone and constraint of another skin (this kit has no skin bones or
-    // constraints, so the attachments).
+    // Every attachment of another skin (this kit keeps no bones or constraints in skins).
     void AddSkin(const Skin& other);
     // (slot, name) -> attachment, ordered.
     std::map<std::pair<int32_t, std::string>, std::shared_ptr<Attachment>> entries;
 };
 
-struct EventData {
+struct EventData : KitObject {
     std::string name;
     int32_t intValue = 0;
     float floatValue = 0;
@@ -183,24 +208,24 @@ struct Event {
     bool hasString = false;
 };
 
-enum class TimelineType { kRotate, kTranslate, kScale, kAttachment, kColour, kEvent };
+enum class TimelineType { kRotate, kTranslate, kScale, kAttachment, kColour, kEvent, kShear };
 
 struct Timeline {
     TimelineType type = TimelineType::kRotate;
     int32_t target = 0;                  // bone or slot index
     std::vector<float> times;
-    std::vector<float> values;           // per key: 1 (rotate), 2 (translate, scale), 4 (colour)
+    std::vector<float> values;           // per key: 1 (rotate), 2 (translate, scale, shear), 4 (colour)
     std::vector<std::string> names;      // attachment keys ("" clears)
     std::vector<Event> events;           // event keys
 };
 
-struct Animation {
+struct Animation : KitObject {
     std::string name;
     float duration = 0;
     std::vector<Timeline> timelines;
 };
 
-class SkeletonData {
+class SkeletonData : public KitObject {
 public:
     std::vector<std::unique_ptr<BoneData>> bones;
     std::vector<std::unique_ptr<SlotData>> slots;
@@ -216,7 +241,7 @@ public:
 };
 
 // Reads skeleton JSON over an atlas; the error text says why a read gave null.
-class SkeletonJson {
+class SkeletonJson : public KitObject {
 public:
     explicit SkeletonJson(Atlas* a) : loader(a) {}
     std::unique_ptr<SkeletonData> Read(const char* text);
@@ -229,10 +254,10 @@ private:
 
 // --- pose ---
 
-struct Bone {
+struct Bone : KitObject {
     const BoneData* data = nullptr;
     Bone* parent = nullptr;
-    float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1;
+    float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1, shearX = 0, shearY = 0;
     float appliedRotation = 0;
     float a = 1, b = 0, c = 0, d = 1, worldX = 0, worldY = 0;
     void SetToSetupPose();
@@ -244,7 +269,7 @@ struct Bone {
     void LocalToWorld(float lx, float ly, float* wx, float* wy) const;
 };
 
-struct Slot {
+struct Slot : KitObject {
     const SlotData* data = nullptr;
     Bone* bone = nullptr;
     Colour colour;
@@ -254,7 +279,7 @@ struct Slot {
     void SetToSetupPose();
 };
 
-class Skeleton {
+class Skeleton : public KitObject {
 public:
     explicit Skeleton(SkeletonData* data);
     SkeletonData* data;
@@ -286,7 +311,7 @@ bool YDown();
 
 // --- animation state ---
 
-class AnimationStateData {
+class AnimationStateData : public KitObject {
 public:
     explicit AnimationStateData(SkeletonData* d) : data(d) {}
     SkeletonData* data;
@@ -298,7 +323,7 @@ public:
     std::map<std::pair<const Animation*, const Animation*>, float> mixes;
 };
 
-struct TrackEntry {
+struct TrackEntry : KitObject {
     Animation* animation = nullptr;
     int32_t trackIndex = 0;
     bool loop = false;
@@ -314,7 +339,7 @@ enum class EventType { kStart = 0, kInterrupt = 1, kEnd = 2, kComplete = 3, kDis
 class AnimationState;
 using AnimationStateListener = void (*)(AnimationState* state, EventType type, TrackEntry* entry, const Event* event);
 
-class AnimationState {
+class AnimationState : public KitObject {
 public:
     explicit AnimationState(AnimationStateData* d) : data(d) {}
     AnimationStateData* data;
@@ -336,7 +361,7 @@ public:
 
 // --- bounds and clipping ---
 
-class SkeletonBounds {
+class SkeletonBounds : public KitObject {
 public:
     struct Polygon {
         std::vector<float> vertices;  // x, y pairs
@@ -354,7 +379,7 @@ public:
 };
 
 // Clips triangles against the polygon of a clipping attachment (taken as convex, in world space).
-class SkeletonClipping {
+class SkeletonClipping : public KitObject {
 public:
     void ClipStart(const Slot& slot, const ClippingAttachment& clip);
     void ClipEnd(const Slot& slot);
@@ -369,8 +394,9 @@ private:
     std::vector<float> polygon;  // anticlockwise in screen terms after normalising
 };
 
-// The text of the last kit failure (atlas or JSON), and how many failures there were.
-const std::string& LastError();
+// The text of the last kit failure (atlas or JSON), and how many failures there were; kept
+// under a lock, since skeletons are also read on worker threads.
+std::string LastError();
 int32_t ErrorCount();
 void SetError(const std::string& text);
 // Replaces the last error text without counting another failure.

@@ -89,7 +89,8 @@ public:
         }
     }
 
-    void TakeAudio(std::vector<int16_t>* samples) override {
+    void TakeAudio(std::vector<int16_t>* samples, int64_t* start) override {
+        *start = audioOut_.empty() ? -1 : audioOutStart_;
         samples->insert(samples->end(), audioOut_.begin(), audioOut_.end());
         audioOut_.clear();
     }
@@ -141,6 +142,12 @@ private:
     void DecodeAudio() {
         if (avcodec_send_packet(audio_, packet_) < 0) return;
         while (avcodec_receive_frame(audio_, frame_) == 0) {
+            if (audioOut_.empty()) {
+                // The held samples start with this frame.
+                const int64_t pts = frame_->best_effort_timestamp == AV_NOPTS_VALUE ? 0 : frame_->best_effort_timestamp;
+                audioOutStart_ = av_rescale_q(pts - StartTime(audioIndex_), format_->streams[audioIndex_]->time_base,
+                                              AVRational{1, 10000000});
+            }
             const int out = swr_get_out_samples(resampler_, frame_->nb_samples);
             if (out > 0) {
                 const size_t at = audioOut_.size();
@@ -197,6 +204,7 @@ private:
     bool ended_ = false;
     VideoStreamInfo info_;
     std::vector<int16_t> audioOut_;
+    int64_t audioOutStart_ = 0;
 };
 
 }  // namespace ffmpeg_decoder_cpp

@@ -123,6 +123,18 @@ TEST_F(Artifact, CreationMarksANewEntryOnce) {
     }
 }
 
+// An artifact is a drawable item: the glide towards its place and the pointed pop-up are the
+// drawable base's, the icon and its number its own.
+TEST_F(Artifact, AnArtifactIsADrawableItem) {
+    Value thorns = Make(script<"ArtifactTestThorns">);
+    EXPECT_TRUE(thorns.IsInstanceof(script<"StructDraw">));
+    thorns.Call(v<"Update">, 100, 50, 0, 2);
+    EXPECT_DOUBLE_EQ(Value(thorns[v<"X">]).AsReal(), 10) << "a tenth of the way";
+    EXPECT_DOUBLE_EQ(Value(thorns[v<"Y">]).AsReal(), 5);
+    EXPECT_DOUBLE_EQ(Value(thorns[v<"Scale">]).AsReal(), 1.2) << "a fifth of the way";
+    EXPECT_TRUE(Value(thorns[v<"DrawGuiPointed">]).IsMethod());
+}
+
 // Equip plays the buff on the holder (found there by name) and lists the artifact; with
 // Activated set it is listed but its buff stays off; equipped twice, it is listed and heard twice;
 // TakeOff queues the buff and unlists one occurrence.

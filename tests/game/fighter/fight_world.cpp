@@ -292,6 +292,11 @@ void FightWorld::SetUp() {
     global[v<"TargetLanguage">] = "EN";
     global[v<"FontGeneral">] = 0;
     global[v<"FontDigital">] = 2;
+    MakeObjects();
+    Start();
+}
+
+void FightWorld::MakeObjects() {
     // Meta first: every fighter's stat block reads it, the fight's dead dummy included.
     Object(32, "Meta", {{EVENT_CREATE, 0, "zvs_Object_DoubleMeta_Create_0"}});
     Object(26, "Screen", {{EVENT_CREATE, 0, "zvs_Object_DoubleScreen_Create_0"}});
@@ -313,7 +318,6 @@ void FightWorld::SetUp() {
             {EVENT_DRAW, 0, "zvs_Object_DoubleFight_Draw_0"}});
     // The run room, as wide as the view.
     Room(2, "rRun", {32, 26, 44, 29, 31, 1, 7, 6, 2})->width = 455;
-    Start();
 }
 
 Value FightWorld::Fighter(const char* name, double hp, double attack, double attackTime, const char* side) {

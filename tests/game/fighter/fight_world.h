@@ -28,6 +28,8 @@ protected:
     // The game's own time object (its slow-downs and pauses change the fight's timing) instead
     // of the stand-in that records them.
     virtual bool RealTime() const { return false; }
+    // The objects and the run room, made before the game starts: the stand-ins above by default.
+    virtual void MakeObjects();
 
     // A fighter with hit points, attack and attack time set, on a side ("Good" or "Evil").
     zvs::Value Fighter(const char* name, double hp, double attack, double attackTime, const char* side = "Good");

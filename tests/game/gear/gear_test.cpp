@@ -264,6 +264,23 @@ TEST_F(Gear, TheIconDrawsTheShirtOfItsLevelAndSlotAndTheBadgeByScale) {
               "ext 42 2 100 47 1 1 0 1;reset;");
 }
 
+// Items and placeholders are drawable items: the glide, the pop-up and the number and key-word
+// texts are the drawable base's; a placeholder shows no pop-up, and both keep their own names.
+TEST_F(Gear, ItemsAndPlaceholdersAreDrawableItems) {
+    Value tally = Item(script<"GearTestTally">, 2, 1);
+    const Value placeholder = Slot(0);
+    for (const Value& item : {tally, placeholder}) EXPECT_TRUE(item.IsInstanceof(script<"StructDraw">));
+    tally.Call(v<"Update">, 100, 50, 0, 2);
+    EXPECT_DOUBLE_EQ(Value(tally[v<"X">]).AsReal(), 10) << "a tenth of the way";
+    EXPECT_DOUBLE_EQ(Value(tally[v<"Scale">]).AsReal(), 1.2) << "a fifth of the way";
+    EXPECT_EQ(Text(tally.Call(v<"TextStats">)), "");
+    EXPECT_EQ(Text(tally.Call(v<"toString">)), "StructGear");
+    EXPECT_EQ(Text(placeholder.Call(v<"toString">)), "StructGearTemplate");
+    Drawn();
+    placeholder.Call(v<"DrawGuiPointed">);
+    EXPECT_EQ(Drawn(), "") << "an empty slot shows no pop-up";
+}
+
 // The text: the slot word and the name, then up to three numbers; a lone number counts as one,
 // more than three give no text.
 TEST_F(Gear, TheTextTakesUpToThreeNumbers) {

@@ -174,7 +174,8 @@ TEST_F(ArtifactCatalogueTest, EntriesKeepTheirIdsFramesAndNames) {
         EXPECT_EQ(Value(entry[v<"Id">]).AsInt32(), r.id);
         EXPECT_EQ(Value(entry[v<"Index">]).AsInt32(), r.index);
         EXPECT_EQ(Text(entry[v<"Name">]), r.name);
-        EXPECT_EQ(Value(entry[v<"Artifact">]).IsUndefined(), ScriptByName(r.item).IsUndefined());
+        const Value item = entry[v<"Artifact">];
+        EXPECT_TRUE(ScriptByName(r.item).IsMethod() ? item.IsMethod() : Text(item) == r.item) << Text(item);
     }
     // Two entries of one name and one constructor.
     EXPECT_EQ(Text(Entry("PetguyPetArmor")[v<"Name">]), Text(Entry("EventPetArmor")[v<"Name">]));

@@ -164,7 +164,9 @@ TEST_F(PetCardCatalogueTest, SixteenRecipesInTableOrder) {
         EXPECT_EQ(Value(entry[v<"Index">]).AsInt32(), r.index);
         EXPECT_EQ(Value(entry[v<"Rarity">]).AsInt32(), 0);
         EXPECT_EQ(Value(entry[v<"Type">]).AsInt32(), 0);
-        EXPECT_EQ(Value(entry[v<"Card">]).IsUndefined(), ScriptByName((std::string("PetCard") + r.member).c_str()).IsUndefined());
+        const std::string item = std::string("PetCard") + r.member;
+        const Value card = entry[v<"Card">];
+        EXPECT_TRUE(ScriptByName(item.c_str()).IsMethod() ? card.IsMethod() : Text(card) == item) << Text(card);
         // Only Bite counts damage.
         EXPECT_EQ(top->Call(fn<"variable_struct_exists">, entry, "Damage").AsBool(), i == 0);
     }

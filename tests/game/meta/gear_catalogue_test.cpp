@@ -5,12 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "runner/script/registry/function_registry.h"
 #include "tests/game/meta/meta_world.h"
 
 namespace game_test {
 namespace gear_catalogue_test {
 
 using namespace zvs;
+
+// The game data as far as the icons go: a sprite of its own for the mark weapon alone.
+void FakeAssetIndex(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    const char* name = argc > 0 ? RValue_StringText(args[0]) : nullptr;
+    result.InitReal(name && std::string(name) == "sGearWeaponMark" ? 1400 : -1);
+}
 
 class GearCatalogueTest : public MetaWorld {
 protected:
@@ -162,7 +169,7 @@ TEST_F(GearCatalogueTest, DescriptionsTakeTheNumbersOrTheAlternatives) {
     }
 }
 
-TEST_F(GearCatalogueTest, ItemConstructorsAreFoundByNameAndAMissingOneIsRefused) {
+TEST_F(GearCatalogueTest, ItemConstructorsAreFoundByNameOrKeptAsTheirNames) {
     struct Case {
         const char* member;
         const char* item;
@@ -173,27 +180,17 @@ TEST_F(GearCatalogueTest, ItemConstructorsAreFoundByNameAndAMissingOneIsRefused)
         {"WeaponExcalibur", "GearWeaponExcalibur"},
         {"WeaponShowel", "GearWeaponShowel"},
     };
+    // The constructor where the program has it, else its name (the item factory refuses that,
+    // naming it: meta_object_test).
     for (const Case& c : cases) {
         SCOPED_TRACE(c.member);
         const Value gear = Design(c.member)[v<"Gear">];
-        const Value built = ScriptByName(c.item);
-        EXPECT_EQ(gear.IsUndefined(), built.IsUndefined());
-        if (!built.IsUndefined()) {
+        if (ScriptByName(c.item).IsMethod()) {
             EXPECT_TRUE(gear.IsMethod());
+        } else {
+            EXPECT_EQ(Text(gear), c.item);
         }
     }
-    // An entry whose item is not in the program: noone and a line, not a script error.
-    const Value showel = Design("WeaponShowel");
-    if (Value(showel[v<"Gear">]).IsUndefined()) {
-        testing::internal::CaptureStdout();
-        const Value item = Call(script<"MetaNewItem">, showel[v<"Gear">], showel[v<"Name">]);
-        const std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_TRUE(item == noone);
-        EXPECT_NE(out.find("Showel: its item is not built yet"), std::string::npos) << out;
-    }
-    // A built constructor makes its struct.
-    const Value list = Call(script<"MetaNewItem">, ScriptByName("List"), "List");
-    EXPECT_TRUE(list.IsInstanceof(script<"List">));
 }
 
 TEST_F(GearCatalogueTest, ABuildLeavesNothingOfTheOneBefore) {
@@ -203,6 +200,15 @@ TEST_F(GearCatalogueTest, ABuildLeavesNothingOfTheOneBefore) {
     EXPECT_EQ(Value(Design("WeaponShowel")[v<"Available">]).AsInt32(), 2);
     EXPECT_EQ(Value(gears[v<"BarelyGear">]).Call(v<"Length">).AsInt32(), 0);
     EXPECT_EQ(Value(Design("WeaponShowel")[v<"Id">]).AsInt32(), 113);
+}
+
+// A design whose own icon ("sGear" + member) the game data holds takes it; the others keep
+// their numbered slots.
+TEST_F(GearCatalogueTest, ADesignTakesItsOwnIconWhereTheGameDataHasOne) {
+    Function_Replace("asset_get_index", FakeAssetIndex);
+    gears = New(script<"MetaGearStock">);
+    EXPECT_EQ(Value(Design("WeaponMark")[v<"Sprite">]).AsInt32(), 1400);
+    EXPECT_EQ(Value(Design("WeaponArmor")[v<"Sprite">]).AsInt32(), 1103);
 }
 
 }  // namespace gear_catalogue_test

@@ -62,6 +62,7 @@ protected:
         Object(29, "oTime", {{EVENT_CREATE, 0, "zvs_Object_oTime_Create_0"}})->flags |= OBJECT_PERSISTENT;
         Object(32, "Meta",
                {{EVENT_CREATE, 0, "zvs_Object_Meta_Create_0"},
+                {EVENT_STEP, 0, "zvs_Object_Meta_Step_0"},
                 {EVENT_OTHER, 2, "zvs_Object_Meta_Other_2"},
                 {EVENT_OTHER, 3, "zvs_Object_Meta_Other_3"},
                 {EVENT_OTHER, 4, "zvs_Object_Meta_Other_4"},

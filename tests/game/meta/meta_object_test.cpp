@@ -1,6 +1,7 @@
 // The meta object started as the game starts it (no save, no settings), its methods (tickets,
-// language, hero and level choice, the room-start refresh, a second SetStuff), and the level and
-// potion catalogues it builds, against their tables and rules.
+// language, hero and level choice, the room-start refresh, a second SetStuff), the level and
+// potion catalogues it builds, against their tables and rules, and the entries whose items are
+// not built yet.
 #include <string>
 #include <vector>
 
@@ -9,6 +10,12 @@
 
 namespace meta {
 void zvs_Object_Meta_Other_69(QZObjectBase* self, QZObjectBase* other);
+RValue& zvs_GlobalScript_MetaGearStock(QZObjectBase* self, QZObjectBase* other, RValue& result, int32_t argc, RValue** args);
+RValue& zvs_GlobalScript_MetaPotionStock(QZObjectBase* self, QZObjectBase* other, RValue& result, int32_t argc, RValue** args);
+RValue& zvs_GlobalScript_MetaLevelsStock(QZObjectBase* self, QZObjectBase* other, RValue& result, int32_t argc, RValue** args);
+}
+namespace quest {
+RValue& zvs_GlobalScript_MetaQuestsStock(QZObjectBase* self, QZObjectBase* other, RValue& result, int32_t argc, RValue** args);
 }
 
 namespace game_test {
@@ -49,6 +56,8 @@ TEST_F(MetaObjectTest, AFirstStartHoldsTheCreateValuesAndWritesBothFilesAtTheRoo
     EXPECT_TRUE(Value(complete[1])[0] == Value(false));
     EXPECT_TRUE(Value(meta[v<"PotionPull">])[0] == noone);
     EXPECT_EQ(Value(meta[v<"steam_name">]).Length(), 0);
+    // No store platform: nobody signed in (the frames below run the store's pump as well).
+    EXPECT_EQ(Text(meta[v<"playerName">]), "");
     // No settings file: full screen asked, no size; the stored master volume applied.
     EXPECT_EQ(Seen().fullscreen, std::vector<double>{1});
     EXPECT_TRUE(Seen().size.empty());
@@ -270,15 +279,89 @@ TEST_F(MetaObjectTest, ThePotionCatalogueFollowsItsTable) {
     }
 }
 
+// Entries whose items other areas write are listed all the same; making the item of one whose
+// constructor is not built yet stops with an error that names the missing constructor.
+TEST_F(MetaObjectTest, AnEntryWhoseItemIsNotBuiltIsListedAndRefusedByName) {
+    struct Case {
+        const char* catalogue;
+        const char* entry;
+        const char* field;
+        const char* item;
+        const char* factory;  // null: made outside this area (the run's level controller)
+    };
+    const Case cases[] = {
+        {"Gears", "WeaponShowel", "Gear", "GearWeaponShowel", "CreateGear"},
+        {"Gears", "BootsDoublePlay", "Gear", "GearHeadDoublePlay", "CreateGear"},
+        {"Artifacts", "KnightHpRegen", "Artifact", "ArtifactHpRegen", "CreateArtifact"},
+        {"Artifacts", "EventPetCat", "Artifact", "ArtifactPetCat", "CreateArtifact"},
+        {"Artifacts", "MetaCurseFpsDown", "Artifact", "CurseFpsDown", "CreateArtifact"},
+        {"Cards", "BowAttackSpeed", "Card", "CardAttackSpeed", "CreateCard"},
+        {"PetCards", "Bite", "Card", "PetCardBite", "CreatePetCard"},
+        {"Potions", "LagPotion", "Artifact", "PotionLag", "CreatePotion"},
+        {"Levels", "Jungle", "Level", "LevelJungle", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        const Value entry = Entry(c.catalogue, c.entry);
+        const Value item = Member(entry, c.field);
+        if (ScriptByName(c.item).IsMethod()) {
+            EXPECT_TRUE(item.IsMethod());
+            continue;
+        }
+        EXPECT_EQ(Text(item), c.item);
+        if (!c.factory) continue;
+        const std::string factory = c.factory;
+        const std::string error = ErrorOf([&] {
+            if (factory == "CreatePetCard") Call(script<"CreatePetCard">, noone, entry);
+            else if (factory == "CreateGear") Call(script<"CreateGear">, entry);
+            else if (factory == "CreateArtifact") Call(script<"CreateArtifact">, entry);
+            else if (factory == "CreateCard") Call(script<"CreateCard">, entry);
+            else Call(script<"CreatePotion">, entry);
+        });
+        EXPECT_NE(error.find(std::string("new: ") + c.item + " is not a constructor"), std::string::npos) << error;
+    }
+}
+
+// The catalogue assets' top-level code: each makes its entry's and its catalogue's constructors
+// reachable from the global struct, and builds nothing.
+TEST_F(MetaObjectTest, EachCatalogueAssetsTopLevelCodeNamesItsTwoConstructors) {
+    using GlobalScript = RValue& (*)(QZObjectBase*, QZObjectBase*, RValue&, int32_t, RValue**);
+    struct Case {
+        GlobalScript code;
+        const char* entry;
+        const char* stock;
+        const char* count;  // a member the built catalogue holds
+        double value;
+    };
+    const Case cases[] = {
+        {meta::zvs_GlobalScript_MetaGearStock, "StructMetaGear", "MetaGearStock", "Id", 116},
+        {meta::zvs_GlobalScript_MetaPotionStock, "StructMetaPotion", "MetaPotionStock", "PotionIndex", 16},
+        {meta::zvs_GlobalScript_MetaLevelsStock, "StructMetaLevel", "MetaLevelsStock", "LevelIndex", 16},
+        {quest::zvs_GlobalScript_MetaQuestsStock, "StructMetaQuest", "MetaQuestsStock", "QuestIndex", 23},
+    };
+    Obj global(GlobalStruct_Get());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stock);
+        const Value before = meta[v<"Levels">];
+        RValue result;
+        result.InitUndefined();
+        c.code(global.ptr, global.ptr, result, 0, nullptr);
+        EXPECT_TRUE(Member(Value(global), c.entry).IsMethod());
+        const Value made = top->NewFrom(Member(Value(global), c.stock));
+        EXPECT_EQ(Member(made, c.count).AsReal(), c.value);
+        EXPECT_TRUE(Value(meta[v<"Levels">]) == before);
+    }
+}
+
 // The store platform's answers: only the one to the meta object's own request, row by row.
 TEST_F(MetaObjectTest, LeaderboardAnswersFillTheRowArraysAndNothingElseDoes) {
     auto answer = [&](double id, const std::string& entries) {
         const Value map = top->Call(fn<"ds_map_create">);
         top->Call(fn<"ds_map_add">, map, "id", id);
         top->Call(fn<"ds_map_add">, map, "entries", entries.c_str());
-        g_GameVariables.asyncLoadMap = map.AsInt32();
+        g_DsAsyncEventMap = map.AsInt32();
         const std::string error = ErrorOf([&] { meta::zvs_Object_Meta_Other_69(meta.Object().ptr, meta.Object().ptr); });
-        g_GameVariables.asyncLoadMap = -1;
+        g_DsAsyncEventMap = -1;
         top->Call(fn<"ds_map_destroy">, map);
         return error;
     };

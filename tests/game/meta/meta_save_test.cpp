@@ -81,8 +81,21 @@ TEST_F(MetaSaveTest, TheSaveIsOneJsonObjectAndAZeroByteWithEveryKeyOfItsKind) {
         {"HeroChosen", "\"HeroChosen\":0"}, {"LevelChosen", "\"LevelChosen\":0.0"}, {"PotionPull", "\"PotionPull\":[-4.0,-4.0,-4.0]"},
         {"BarelyCards", "\"BarelyCards\":[]"}, {"BarelyGear", "\"BarelyGear\":[]"}, {"PlusMode", "\"PlusMode\":false"},
         {"SaveVersion", "\"SaveVersion\":1"},
+        // Each catalogue's state in the kind its entries are made with: integers, reals, booleans.
+        {"gear", "\"WeaponMarkAvailable\":1"}, {"free gear", "\"WeaponSlowdownAvailable\":2"},
+        {"hero", "\"HungryGuyAvailable\":0"}, {"artifact", "\"AttacksMaimAvailable\":2"},
+        {"potion", "\"CardPotionAvailable\":0"}, {"potion level", "\"CardPotionLvl\":1.0"},
+        {"level", "\"JungleAvailable\":0"}, {"level completed", "\"JungleCompleted\":false"},
+        {"quest", "\"HungryGuyNumCurrent\":0.0"}, {"feature", "\"CardsSortingAvailable\":1"},
+        {"feature stage", "\"CardsPickStage\":0.0"},
     };
-    for (const Key& k : keys) EXPECT_NE(bytes.find(k.text), std::string::npos) << k.key;
+    // A whole member: its value ends where the text does.
+    for (const Key& k : keys) {
+        const size_t at = bytes.find(k.text);
+        ASSERT_NE(at, std::string::npos) << k.key;
+        const char after = bytes[at + std::string(k.text).size()];
+        EXPECT_TRUE(after == ',' || after == '}') << k.key << ": " << bytes.substr(at, 40);
+    }
     EXPECT_EQ(top->Call(fn<"ds_list_size">, top->Call(fn<"ds_map_find_value">, map, "JungleCompletedByHero")).AsInt32(), 15);
     EXPECT_EQ(top->Call(fn<"ds_map_find_value">, map, "WeaponAttackUpAvailable").AsInt32(), 1);
     EXPECT_EQ(top->Call(fn<"ds_map_find_value">, map, "KnightGuyAvailable").AsInt32(), 3);
@@ -203,6 +216,27 @@ TEST_F(MetaSaveTest, EachKeyPassesItsCheck) {
          [&](MetaSaveTest&) { EXPECT_EQ(Value(Global()[v<"Gold">]).AsInt32(), 55); }},
         {"a hero number of no hero chooses the first hero", R"({"HeroChosen":99})",
          [&](MetaSaveTest&) { EXPECT_TRUE(Value(meta[v<"HeroStructChosen">]) == Entry("Heroes", "KnightGuy")); }},
+        {"numbers far out of range choose the first hero and level and leave the slots empty",
+         R"({"HeroChosen":1e300,"LevelChosen":-7,"PotionPull":[1e300,-1e300,2.5],"BarelyArtifacts":[1e300]})",
+         [&](MetaSaveTest&) {
+             EXPECT_TRUE(Value(meta[v<"HeroStructChosen">]) == Entry("Heroes", "KnightGuy"));
+             EXPECT_TRUE(Value(meta[v<"LevelStructChosen">]) == Value(meta[v<"Levels">][v<"All">]).Call(v<"Find">, 0));
+             const Value pull = meta[v<"PotionPull">];
+             EXPECT_TRUE(pull[0] == noone);
+             EXPECT_TRUE(pull[1] == noone);
+             EXPECT_EQ(Member(Catalogue("Artifacts"), "BarelyArtifacts").Call(v<"Length">).AsInt32(), 0);
+         }},
+        {"quests take their four keys; one the save lacks (a quest newer than the save) starts open",
+         R"({"HungryGuyNumCurrent":3,"HungryGuyCompleted":true,"HungryGuyShowed":"yes"})",
+         [&](MetaSaveTest&) {
+             const Value hungry = Entry("Quests", "HungryGuy");
+             EXPECT_EQ(Value(hungry[v<"NumCurrent">]).AsReal(), 3);
+             EXPECT_TRUE(Value(hungry[v<"Completed">]).AsBool());
+             EXPECT_FALSE(Value(hungry[v<"Showed">]).AsBool());
+             const Value bow = Entry("Quests", "BowGuy");
+             EXPECT_EQ(Value(bow[v<"NumCurrent">]).AsReal(), 0);
+             EXPECT_FALSE(Value(bow[v<"Awarded">]).AsBool());
+         }},
         {"no keys at all: defaults where the loader has them", R"({})",
          [&](MetaSaveTest&) {
              EXPECT_EQ(available("GameplayStuff", "Communism"), 1);
@@ -218,6 +252,8 @@ TEST_F(MetaSaveTest, EachKeyPassesItsCheck) {
         FreshState();
         Global()[v<"Gold">] = 55;
         meta[v<"Bestiary">] = true;
+        Entry("Quests", "BowGuy")[v<"NumCurrent">] = 4;
+        Entry("Quests", "BowGuy")[v<"Awarded">] = true;
         SaveFile(kSave, SaveText(c.saveMap));
         Load();
         c.check(*this);
@@ -339,7 +375,8 @@ TEST_F(MetaSaveTest, SettingsRoundTripAndApplyAtStart) {
 // new one, whole, never a mixture, a cut or nothing. The writer (helpers/save_writer.cpp) writes
 // two real saves in turn through the runner's atomic file write, the one SaveData's buffer_save
 // goes through (a temporary file, flushed, renamed into place), so each file the test finds is
-// compared byte for byte; the game then loads what is left.
+// compared byte for byte; the game then loads what is left, and its own next save clears the
+// temporary file a killed save leaves.
 TEST_F(MetaSaveTest, AWriterKilledMidSaveLeavesTheOldOrTheNewSaveWhole) {
     // A kill tests the rename, not the disk: the save goes to memory where the machine has it,
     // since a flush to disk on every write makes hundreds of rounds slow.
@@ -409,6 +446,13 @@ TEST_F(MetaSaveTest, AWriterKilledMidSaveLeavesTheOldOrTheNewSaveWhole) {
     testing::internal::GetCapturedStdout();
     const int gold = Value(Global()[v<"Gold">]).AsInt32();
     EXPECT_TRUE(gold == 111 || gold == 222) << gold;
+    // The game's own save goes through that write: the temporary a killed save leaves behind is
+    // cleared by the next one.
+    const std::string left = save + kSave + ".tmp-Ab12Cd";
+    Write(left, first.substr(0, first.size() / 3));
+    meta.Call(v<"SaveData">);
+    EXPECT_FALSE(std::filesystem::exists(left));
+    EXPECT_EQ(SaveBytes().back(), '\0');
 }
 
 }  // namespace meta_save_test

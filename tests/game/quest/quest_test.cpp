@@ -23,9 +23,12 @@ protected:
     void SetUp() override {
         TestWorld::SetUp();
         g_saves = 0;
-        Object(32, "Meta", {{EVENT_CREATE, 0, "zvs_Object_QuestTestMeta_Create_0"}});
-        Object(45, "oUnlocks", {{EVENT_CREATE, 0, "zvs_Object_QuestTestUnlocks_Create_0"}});
+        // Both live through every room, as the game's meta object does.
+        Object(32, "Meta", {{EVENT_CREATE, 0, "zvs_Object_QuestTestMeta_Create_0"}})->flags |= OBJECT_PERSISTENT;
+        Object(45, "oUnlocks", {{EVENT_CREATE, 0, "zvs_Object_QuestTestUnlocks_Create_0"}})->flags |= OBJECT_PERSISTENT;
         Room(0, "rHub", {32, 45});
+        Room(1, "rMenu", {});
+        Room(2, "rRun", {});
         Start();
         Obj factory = caller;
         factory[v<"All">] = New(script<"List">);
@@ -114,6 +117,41 @@ TEST_F(QuestTest, AnAwardGrantsQueuesItsBannerAndIsUndoneWhenItsRewardIsGone) {
     quest.Call(v<"Award">);
     EXPECT_EQ(granted, 2);
     EXPECT_EQ(Banners(), 2);
+}
+
+// A quest reaching its goal in the run room ends its run hook, each time; in the hub the hook is
+// left alone. IsAwarded asks whether the reward is in place only of an awarded quest.
+TEST_F(QuestTest, CompletionEndsTheRunHookOnlyInTheRunRoom) {
+    static int ends = 0, asked = 0;
+    ends = 0;
+    asked = 0;
+    Function_Add("quest_test_end", [](RValue&, QZObjectBase*, QZObjectBase*, int32_t, RValue*) { ++ends; }, 0, false);
+    Function_Add("quest_test_asked", [](RValue& r, QZObjectBase*, QZObjectBase*, int32_t, RValue*) { ++asked; r.InitBool(true); },
+                 0, false);
+    auto method = [](const char* name) {
+        int32_t index = 0;
+        EXPECT_TRUE(Function_Find(name, &index));
+        Value value;
+        Method_NewFromIndex(&value.Raw(), index);
+        return value;
+    };
+    const Value quest = Quest(0, 1);
+    Value hook = top->Struct({});
+    hook[v<"End">] = method("quest_test_end");
+    quest[v<"CompleteBuff">] = hook;
+    quest[v<"ConditionAward">] = method("quest_test_asked");
+    quest.Call(v<"Set">, 1);
+    EXPECT_EQ(ends, 0);
+    g<"room"> = 2;
+    RunFrames(1);
+    quest.Call(v<"Set">, 1);
+    quest.Call(v<"CheckAward">);
+    EXPECT_EQ(ends, 2);
+    EXPECT_FALSE(quest.Call(v<"IsAwarded">).AsBool());
+    EXPECT_EQ(asked, 0);
+    quest[v<"Awarded">] = true;
+    EXPECT_TRUE(quest.Call(v<"IsAwarded">).AsBool());
+    EXPECT_EQ(asked, 1);
 }
 
 TEST_F(QuestTest, TheDefaultsShowAQuestThatGrantsNothingAndTextTakesItsNumbers) {

@@ -1,7 +1,10 @@
 // The keyword panel, the hub transition, the card bloom and the progress bar in the screen world:
 // the panel's mailbox, placement and fade; the transition's timing from a run start to the room
 // change and the return to the main menu; the bloom's pulse and subscribers with shaders on and
-// off; the stage bar's cells, icons, cross-out and marker, and the gold counter's easing.
+// off; the stage bar's cells, icons, cross-out and marker, the stage panel's strip, blink and
+// flight from the pointer, and the gold counter's easing, place and hiding.
+#include <cstdio>
+
 #include "runner/input/input_state.h"
 #include "tests/game/screen/screen_world.h"
 
@@ -246,8 +249,31 @@ protected:
         StartWith({kControl, kLevelControl, kBar});
         Obj{First(kMeta)}[v<"Communism">] = false;
         SetGlobal(v<"Gold">, 90);
+        IO_Init();
+    }
+    void TearDown() override {
+        IO_Shutdown();
+        ScreenWorld::TearDown();
     }
     Value Bar() { return Value(Obj{First(kBar)}); }
+    Value Level() { return Value(Obj{First(kLevelControl)})[v<"Level">]; }
+    Value Control() { return Value(Obj{First(kControl)}); }
+    void EnterState(const VarName& state) { Control()[v<"State">][v<"Current">] = Value(Control()[v<"State">][state]); }
+    // A number as the recorded calls write it.
+    static std::string Num(double d) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.10g", d);
+        return text;
+    }
+    // The frames (second argument) of recorded sprite calls.
+    static std::vector<int32_t> Frames(const std::vector<std::string>& calls) {
+        std::vector<int32_t> frames;
+        for (const std::string& call : calls) {
+            const size_t first = call.find(' ', call.find(' ') + 1);
+            frames.push_back(std::stoi(call.substr(first + 1)));
+        }
+        return frames;
+    }
 };
 
 TEST_F(ProgressBarTest, TheStageBarSlidesInStrikesTheStageAndWalksTheMarker) {
@@ -279,6 +305,136 @@ TEST_F(ProgressBarTest, TheStageBarSlidesInStrikesTheStageAndWalksTheMarker) {
     control[v<"State">][v<"Current">] = Value(control[v<"State">][v<"Progress">]);
     RunFrames(1);
     EXPECT_NEAR(Value(Obj{First(kControl)}[v<"VisualGold">]).AsReal(), 2, 1e-9);
+}
+
+// The level's floor is fight, event, fight, boss; cells 32 apart from x0 = 227.5 - 64.
+TEST_F(ProgressBarTest, CellsAndIconsShowDoneCurrentAndAheadStagesAndTheCrossStandsOnTheLastDone) {
+    struct Case {
+        const char* name;
+        int32_t done;
+        bool emptyRow;
+        std::vector<int32_t> track, icons;
+        size_t marks;
+        double crossX;
+    };
+    const Case cases[] = {
+        {"nothing done: the first fight is current", 0, false, {3, 3, 3, 5}, {1, 4, 0, 2}, 0, 131.5},
+        {"one done: the event is current", 1, false, {0, 3, 3, 5}, {6, 5, 0, 2}, 0, 163.5},
+        {"up to the boss: it is current", 3, false, {0, 0, 0, 5}, {6, 6, 6, 3}, 2, 227.5},
+        {"all done: marks on all but the last", 4, false, {0, 0, 0, 0}, {6, 6, 6, 6}, 3, 259.5},
+        {"an empty floor: only the cross and the marker", 1, true, {}, {}, 0, 227.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Level()[v<"Stage">] = c.done;
+        if (c.emptyRow) Level()[v<"StageTypes">] = top->Call(fn<"array_create">, 1, top->Call(fn<"array_create">, 0));
+        Take();
+        RunFrames(1);
+        const std::vector<std::string> calls = Take();
+        std::vector<std::string> track, icons, marks, cross, marker;
+        for (const std::string& call : calls) {
+            if (call.rfind("draw_sprite 1005 ", 0) == 0) track.push_back(call);
+            if (call.rfind("draw_sprite 1006 ", 0) == 0) icons.push_back(call);
+            if (call.rfind("draw_sprite 1027 5 ", 0) == 0) marks.push_back(call);
+            if (call.rfind("draw_sprite_ext 1008 ", 0) == 0) cross.push_back(call);
+            if (call.rfind("draw_sprite_ext 1006 7 ", 0) == 0) marker.push_back(call);
+        }
+        EXPECT_EQ(Frames(track), c.track);
+        EXPECT_EQ(Frames(icons), c.icons);
+        EXPECT_EQ(marks.size(), c.marks);
+        ASSERT_EQ(cross.size(), 1u);
+        EXPECT_EQ(cross[0].substr(0, cross[0].find(" -32")), "draw_sprite_ext 1008 0 " + Num(c.crossX));
+        EXPECT_EQ(marker.size(), 1u);
+    }
+}
+
+TEST_F(ProgressBarTest, ThePanelBlinksTheCurrentStageAndGetsOutOfThePointersWay) {
+    RunFrames(3);
+    EXPECT_EQ(Value(Bar()[v<"ProgressY">]).AsReal(), -96) << "off: the panel neither moves nor draws";
+    EXPECT_TRUE(Take("draw_rectangle_color").empty());
+    Bar().Call(v<"ProgressBloomActivate">);
+    // The pointer at the top: the panel eases towards a tenth of the view's height.
+    Take();
+    RunFrames(1);
+    const double y = -96 + (25.6 + 96) / 10;
+    EXPECT_NEAR(Value(Bar()[v<"ProgressY">]).AsReal(), y, 1e-9);
+    std::vector<std::string> calls = Take();
+    std::vector<std::string> band, pairs;
+    bool whitened = false;
+    std::vector<size_t> pairsPerPass{0};
+    for (const std::string& call : calls) {
+        if (call.rfind("draw_rectangle_color", 0) == 0) band.push_back(call);
+        if (call == "shader_set 2") {
+            whitened = true;
+            pairsPerPass.push_back(0);
+        }
+        if (call.rfind("draw_sprite 1028 3 ", 0) == 0) ++pairsPerPass.back();
+        if (!whitened && call.rfind("draw_sprite 1028 ", 0) == 0) pairs.push_back(call);
+    }
+    ASSERT_EQ(band.size(), 1u);
+    EXPECT_EQ(band[0], "draw_rectangle_color 0 -4 455 " + Num(y + 16) + " 0 0 0 0 0");
+    // Joint and icon pairs 2w (32) apart, centred: the icon's frame is the stage's type.
+    const std::string at = Num(y);
+    EXPECT_EQ(pairs, (std::vector<std::string>{"draw_sprite 1028 3 163.5 " + at, "draw_sprite 1028 0 179.5 " + at,
+                                               "draw_sprite 1028 3 195.5 " + at, "draw_sprite 1028 1 211.5 " + at,
+                                               "draw_sprite 1028 3 227.5 " + at, "draw_sprite 1028 0 243.5 " + at,
+                                               "draw_sprite 1028 3 259.5 " + at, "draw_sprite 1028 2 275.5 " + at}));
+    // Whitened again: the done stage and, in the first 30 units of the clock, the current one.
+    EXPECT_EQ(pairsPerPass, (std::vector<size_t>{4, 2}));
+    Obj{First(kTime)}[v<"Time">] = 30;
+    pairsPerPass = {0};
+    RunFrames(1);
+    for (const std::string& call : Take()) {
+        if (call == "shader_set 2") pairsPerPass.push_back(0);
+        if (call.rfind("draw_sprite 1028 3 ", 0) == 0) ++pairsPerPass.back();
+    }
+    EXPECT_EQ(pairsPerPass, (std::vector<size_t>{4, 1}));
+    // Pointing lower raises it twice as fast; past 70 % of the width it leaves the view.
+    struct Case {
+        int32_t x, y;
+        double target;
+    };
+    for (const Case& c : {Case{100, 30, 25.6 - (30 - 12.8) * 2}, Case{319, 0, -25.6}}) {
+        Input_HandleMouseMove(c.x, c.y);
+        RunFrames(200);
+        EXPECT_NEAR(Value(Bar()[v<"ProgressY">]).AsReal(), c.target, 1e-6) << c.x << ", " << c.y;
+    }
+    Bar().Call(v<"ProgressBloomEnd">);
+    Input_HandleMouseMove(0, 0);
+    Take();
+    RunFrames(5);
+    EXPECT_NEAR(Value(Bar()[v<"ProgressY">]).AsReal(), -25.6, 1e-6) << "off, it stays where it was";
+    EXPECT_TRUE(Take("draw_rectangle_color").empty());
+}
+
+TEST_F(ProgressBarTest, TheGoldCounterStandsTopRightBetweenFightsAndAPauseFreezesButStillDraws) {
+    auto gold = [&] {
+        Take();
+        RunFrames(1);
+        return Take("draw_sprite_ext 150 ");
+    };
+    EXPECT_TRUE(gold().empty()) << "not in the idle state";
+    EnterState(v<"Progress">);
+    const std::vector<std::string> drawn = gold();
+    ASSERT_EQ(drawn.size(), 1u);
+    // The icon (16 wide) and the text ("2", 6 x 0.25 wide) end 8 from the right edge, 8 down.
+    EXPECT_EQ(drawn[0], "draw_sprite_ext 150 0 433.5 16 1 1 0 16777215 1");
+    EXPECT_FALSE(gold().empty());
+    Obj{First(kMeta)}[v<"Communism">] = true;
+    EXPECT_TRUE(gold().empty()) << "hidden in every state";
+    Obj{First(kMeta)}[v<"Communism">] = false;
+    // Paused: the bar, the marker and the gold hold still, and are drawn.
+    Bar()[v<"Stage">] = "Show";
+    RunFrames(20);
+    SetGlobal(v<"GameState">, 1);
+    const double y = Value(Bar()[v<"y">]).AsReal(), marker = Value(Bar()[v<"XPlayer">]).AsReal();
+    const double shown = Value(Control()[v<"VisualGold">]).AsReal();
+    Take();
+    RunFrames(10);
+    EXPECT_EQ(Value(Bar()[v<"y">]).AsReal(), y);
+    EXPECT_EQ(Value(Bar()[v<"XPlayer">]).AsReal(), marker);
+    EXPECT_EQ(Value(Control()[v<"VisualGold">]).AsReal(), shown);
+    EXPECT_EQ(Take("draw_sprite_ext 150 ").size(), 10u);
 }
 
 }  // namespace panels_transition_bloom_test

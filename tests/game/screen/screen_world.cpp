@@ -66,10 +66,12 @@ SCREEN_WORLD_RECORDER(draw_set_halign)
 SCREEN_WORLD_RECORDER(draw_set_valign)
 SCREEN_WORLD_RECORDER(draw_rectangle)
 SCREEN_WORLD_RECORDER(draw_rectangle_colour)
+SCREEN_WORLD_RECORDER(draw_rectangle_color)
 SCREEN_WORLD_RECORDER(draw_sprite)
 SCREEN_WORLD_RECORDER(draw_sprite_ext)
 SCREEN_WORLD_RECORDER(draw_sprite_stretched)
 SCREEN_WORLD_RECORDER(draw_text_transformed_color)
+SCREEN_WORLD_RECORDER(draw_text_transformed)
 SCREEN_WORLD_RECORDER(draw_primitive_begin)
 SCREEN_WORLD_RECORDER(draw_vertex)
 SCREEN_WORLD_RECORDER(draw_primitive_end)
@@ -195,10 +197,12 @@ void ScreenWorld::SetUp() {
         {"draw_set_valign", Fake_draw_set_valign},
         {"draw_rectangle", Fake_draw_rectangle},
         {"draw_rectangle_colour", Fake_draw_rectangle_colour},
+        {"draw_rectangle_color", Fake_draw_rectangle_color},
         {"draw_sprite", Fake_draw_sprite},
         {"draw_sprite_ext", Fake_draw_sprite_ext},
         {"draw_sprite_stretched", Fake_draw_sprite_stretched},
         {"draw_text_transformed_color", Fake_draw_text_transformed_color},
+        {"draw_text_transformed", Fake_draw_text_transformed},
         {"draw_primitive_begin", Fake_draw_primitive_begin},
         {"draw_vertex", Fake_draw_vertex},
         {"draw_primitive_end", Fake_draw_primitive_end},

@@ -1,6 +1,5 @@
 // The spell book as a whole: every fighter's own 33 spells, each knowing its caster (the slow
-// alone has none); the places of the spells not built yet, which refuse every call by name; and
-// the events the spells raise, each once per occasion.
+// alone has none), and the events the spells raise, each once per occasion.
 #include <functional>
 #include <string>
 
@@ -42,27 +41,43 @@ TEST_F(SpellBook, EveryFighterHasItsOwnThirtyThreeSpellsKnowingTheirCaster) {
     EXPECT_EQ(Number(Spell(rat, v<"Combo">).Call(v<"Count">)), 0);
 }
 
-TEST_F(SpellBook, TheSpellsNotBuiltYetRefuseEveryCallByName) {
+// Every card-face pair starts with its icon frame as a whole number of 64 bits, whatever spell
+// gives it, and GetDrawVar changes nothing it reads.
+TEST_F(SpellBook, EveryCardFaceGivesItsFrameAsAWholeNumber) {
     const Value hero = Join("hero", 40, 5, kIdle);
+    const Value rat = Join("rat", 40, 5, kIdle, "Evil");
+    const Value ear = Ear(hero);
+    const Value held = hero[v<"Buffs">][v<"ListActive">];
+    const Value before = held.Call(v<"Length">);
     struct Case {
         const VarName& spell;
-        const VarName& member;
-        const char* message;
+        int64_t frame;
+        std::function<Value(const Value& spell)> face;
     };
+    auto none = [](const Value& s) { return s.Call(v<"GetDrawVar">); };
+    auto two = [](const Value& s) { return s.Call(v<"GetDrawVar">, 2); };
     const Case cases[] = {
-        {v<"Draw">, v<"Play">, "Spell.Draw.Play: the card spells are not built yet"},
-        {v<"Draw">, v<"PlayCurse">, "Spell.Draw.PlayCurse: the card spells are not built yet"},
-        {v<"Draw">, v<"GetDrawVar">, "Spell.Draw.GetDrawVar: the card spells are not built yet"},
-        {v<"Exhaust">, v<"Exhaust">, "Spell.Exhaust.Exhaust: the card spells are not built yet"},
-        {v<"Unexhaust">, v<"Text">, "Spell.Unexhaust.Text: the card spells are not built yet"},
-        {v<"Summon">, v<"GetDrawHp">, "Spell.Summon.GetDrawHp: the summon and pet spells are not built yet"},
-        {v<"PetSpell">, v<"Play">, "Spell.PetSpell.Play: the summon and pet spells are not built yet"},
+        {v<"Attack">, 2, [&](const Value& s) { return s.Call(v<"GetDrawVar">, rat, 2); }},
+        {v<"ArmorUp">, 7, two}, {v<"Dodge">, 16, two}, {v<"Heal">, 18, two}, {v<"Block">, 28, none},
+        {v<"AttackAdd">, 3, two}, {v<"AttackSpeedUp">, 5, two}, {v<"Bullet">, 26, none}, {v<"Crit">, 19, two},
+        {v<"Berserk">, 15, two}, {v<"Combo">, 27, two}, {v<"Parry">, 31, two}, {v<"Meteorite">, 29, none},
+        {v<"Stance">, 36, [](const Value& s) { return s.Call(v<"GetDrawVar">, 1); }}, {v<"AttackSpeedDown">, 6, two},
+        {v<"Mark">, 12, two}, {v<"Bash">, 14, two}, {v<"Rot">, 23, two}, {v<"Maim">, 23, two}, {v<"Poison">, 8, none},
+        {v<"Accurate">, 32, none}, {v<"SelfHurt">, 24, two}, {v<"LvlUp">, 21, none}, {v<"LvlDown">, 22, none},
+        {v<"Draw">, 9, two}, {v<"Unexhaust">, 17, none}, {v<"Summon">, 30, two}, {v<"PetSpell">, 20, none},
+        {v<"Summon">, 2, [](const Value& s) { return s.Call(v<"GetDrawAttack">, 3); }},
+        {v<"Summon">, 18, [](const Value& s) { return s.Call(v<"GetDrawHp">, 10); }},
     };
     for (const Case& c : cases) {
-        const Value spell = Spell(hero, c.spell);
-        EXPECT_EQ(ErrorOf([&] { spell.Call(c.member); }), c.message);
+        SCOPED_TRACE(c.frame);
+        const Value face = c.face(Spell(hero, c.spell));
+        ASSERT_EQ(face.Length(), 2);
+        EXPECT_EQ(Value(face[0]).Kind(), VALUE_INT64);
+        EXPECT_EQ(Value(face[0]).AsInt64(), c.frame);
     }
+    EXPECT_EQ(Heard(ear), "");
     EXPECT_EQ(Hp(hero), 40);
+    EXPECT_EQ(held.Call(v<"Length">), before) << "no buff made by a card face";
 }
 
 // Each occasion raises its event once, on the fighter the event belongs to.

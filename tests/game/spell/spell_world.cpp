@@ -95,10 +95,10 @@ void SpellWorld::SetUp() {
 #undef SPELL_WORLD_RUN_LIST
     fight[v<"ListBuffClear">] = New(script<"List">);
     fight[v<"ListActiveEvent">] = New(script<"List">);
-    // The fight world's run controller, in its fighting state with the level change buffs read
-    // (its object stays: the room's instance of it points at it), and the clear pass after the
-    // fight's step.
-    Value control(kRunControl);
+    // The run controller's state machine, as far as buffs read it (its level-change state), on
+    // the fight world's controller: replacing its object type would leave that instance on a
+    // freed type. Then the clear pass after the fight's step.
+    Value control = kRunControl;
     control[v<"State">] = top->Struct(
         {{v<"ChangeLevel">, top->Struct({{v<"Name">, "ChangeLevel"}})}, {v<"Current">, 1}, {v<"Fighting">, 1}});
     Object(kClearPass, "SpellTestClearPass", {{EVENT_STEP, STEP_END, "zvs_Object_SpellTestClearPass_Step_2"}});

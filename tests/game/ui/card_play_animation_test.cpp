@@ -89,7 +89,9 @@ TEST_F(CardPlayAnimation, AnUnexhaustedCardAnimatesShowsForThirtyStepsThenFadesA
         EXPECT_EQ(Shown(animation), step <= 16 ? "animation " + std::to_string((step - 1) * 0.5).substr(0, 3) : std::string("card")) << step;
         animation.Call(v<"Update">);
         const double alpha = card[v<"Alpha">].AsReal();
-        if (step < 46) EXPECT_EQ(alpha, 1) << step;
+        if (step < 46) {
+            EXPECT_EQ(alpha, 1) << step;
+        }
         if (!Registered(animation)) {
             ended = step;
             EXPECT_EQ(alpha, 0);  // the same step

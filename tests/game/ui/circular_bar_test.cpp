@@ -36,6 +36,9 @@ protected:
         TestWorld::SetUp();
         Function_Replace("gpu_set_blendmode", F_GpuSetBlendmode);
         Graphics_SetDevice(&device);
+        // Pages left by earlier tests go with their textures: deleting the textures alone would
+        // leave the pages pointing at them for the tear-down to delete again.
+        Texture_DeleteAll();
         GR_Texture_DeleteAllRecords();
         GR_RenderTargets_Reset();
         StateManager::Reset();

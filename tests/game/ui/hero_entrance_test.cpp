@@ -86,8 +86,12 @@ TEST_F(HeroEntrance, TheBreakInWaitsTwoStepsShakesOncePastThreeAndHandsOverHalfA
         entrance.Call(v<"Update">);
         const double index = entrance[v<"start_index">].AsReal();
         EXPECT_DOUBLE_EQ(index, step <= 2 ? 0 : (step - 2) * 0.25) << step;
-        if (step == 14) EXPECT_TRUE(Effects().empty()) << "no shake at exactly 3";
-        if (step == 15) EXPECT_EQ(Effects(), (std::vector<std::string>{"shake 4", "zoom 0.8 0 128"}));
+        if (step == 14) {
+            EXPECT_TRUE(Effects().empty()) << "no shake at exactly 3";
+        }
+        if (step == 15) {
+            EXPECT_EQ(Effects(), (std::vector<std::string>{"shake 4", "zoom 0.8 0 128"}));
+        }
         if (!handOver && HandsOver(entrance)) handOver = step;
     }
     EXPECT_EQ(Effects().size(), 2u);  // once

@@ -112,6 +112,14 @@ TEST(BytecodeListing, TheRuntimeListingOfAnInstruction) {
     EXPECT_NE(std::string(line).find("b         0x00000000\n"), std::string::npos) << line;
     Debug_FormatInstruction(code, 16, 12, line, sizeof line);
     EXPECT_NE(std::string(line).find("ret.v"), std::string::npos) << line;
+    // A string operand shows its text (its index when no string table is at hand).
+    const uint32_t pushString[] = {0xC0060000u, 0};
+    Debug_FormatInstruction(reinterpret_cast<const uint8_t*>(pushString), 8, 0, line, sizeof line);
+    EXPECT_NE(std::string(line).find("push.s    \"0\"\n"), std::string::npos) << line;
+    g_VMStringTable = [](int32_t index) { return index == 0 ? "hello" : static_cast<const char*>(nullptr); };
+    Debug_FormatInstruction(reinterpret_cast<const uint8_t*>(pushString), 8, 0, line, sizeof line);
+    g_VMStringTable = nullptr;
+    EXPECT_NE(std::string(line).find("push.s    \"hello\"\n"), std::string::npos) << line;
     EXPECT_STREQ(VM_OpcodeName(0xFFFFFFF6u), "isnullish");
     EXPECT_STREQ(VM_OpcodeName(0x01000000u), "unknown");
     EXPECT_STREQ(VM_TypeSuffix(7), ".ds");

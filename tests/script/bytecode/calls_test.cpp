@@ -4,6 +4,7 @@
 #include "tests/script/bytecode/bytecode_fixture.h"
 
 #include "runner/profiler/profiler.h"
+#include "runner/script/bytecode/vm_lines.h"
 #include "runner/script/code/compiled_code.h"
 #include "runner/script/value/calls.h"
 #include "runner/script/value/script_ref.h"
@@ -245,8 +246,11 @@ TEST_F(Calls, ExceptionsAcrossBytecodeAndCompiledCode) {
         {Tried("push.s \"from compiled\"\nconv.s.v\ncall.i $Fail 1\npopz.v"), "string from compiled"},
         {Tried("push.d 1\nconv.d.v\npopz.v"), "string no exception"},
         {Tried("push.i 1\npush.i 0\ndiv.i.i\npopz.i"), "struct"},
-        // No try block: the exception leaves the run for the compiled caller.
-        {"call.i $Unguarded 0\nret.v", "error: boom"},
+        // No try block in any running bytecode: nothing there can handle the thrown value, which
+        // leaves the run as the error that says so (an error's own struct leaves as it is).
+        {"call.i $Unguarded 0\nret.v", "error: Unable to find a handler for exception boom\n"},
+        {"push.d 5\nconv.d.v\ncall.i $@@throw@@ 1\nret.v", "error: Unable to find a handler for exception 5\n"},
+        {"push.i 1\npush.i 0\ndiv.i.i\nret.i", "error: DoDiv :: Divide by zero"},
     };
     for (const Case& c : cases) EXPECT_EQ(Answer(c.program), c.expected) << c.program;
 
@@ -285,7 +289,7 @@ finally:
     call.i $@@finish_finally@@ 0
     ret.v
 )";
-    EXPECT_EQ(Answer(finallyOnly), "error: inner");
+    EXPECT_EQ(Answer(finallyOnly), "error: Unable to find a handler for exception inner\n");
     RValue ran;
     ran.InitUnset();
     Object_GetVariableValue(GlobalStruct_Get(), Variable_GetIdForName("finally"), ARRAY_NO_INDEX, &ran, false, false);
@@ -428,6 +432,122 @@ TEST_F(Calls, ACollectionInsideABuiltinKeepsTheLocals) {
     // The locals left with their calls.
     GC_CollectFull();
     EXPECT_LE(GC_LiveObjectCount(), before);
+}
+
+}  // namespace bytecode_test
+
+namespace bytecode_test {
+
+// The debug loop as a debugger drives it: every hold records where it stopped ("main:2") and asks
+// the next step of a list from there; the link's service is counted.
+struct StepDriver {
+    std::vector<int32_t> modes;
+    size_t next = 0;
+    std::vector<std::string> stops;
+    int32_t services = 0;
+};
+StepDriver* g_driver = nullptr;
+
+void DriverHold(VMExec* ctx) {
+    int32_t line = -1;
+    VM_CurrentLine(ctx, &line, nullptr);
+    g_driver->stops.push_back(std::string(ctx->name) + ":" + std::to_string(line));
+    if (g_driver->next < g_driver->modes.size()) {
+        g_VMStep = VM_StepPosition(ctx);
+        g_VMStep.mode = g_driver->modes[g_driver->next++];
+    }
+}
+const VMDebugLink kDriverLink = {[] { ++g_driver->services; }, DriverHold};
+
+class DebugLoop : public Calls {
+protected:
+    void SetUp() override {
+        Calls::SetUp();
+        // Line by line: main sets x, calls helper for y, sets z; helper sets a local, returns a + 1.
+        Load({{"helper", "push.d 1\nconv.d.v\npop.v.v local.$a\npush.v local.$a\npush.d 1\nconv.d.v\nadd.v.v\nret.v", 0},
+              {"main", "push.d 1\nconv.d.v\npop.v.v self.$x\ncall.i $helper 0\npop.v.v self.$y\n"
+                       "push.d 3\nconv.d.v\npop.v.v self.$z\nexit.i", 0}});
+        Lines(Script_Get(3)->code, "var a = 1;\nreturn a + 1;\n", {{0, 3}, {11, 5}});
+        Lines(Script_Get(4)->code, "x = 1;\ny = helper();\nz = 3;\n", {{0, 3}, {7, 2}, {21, 4}});
+        driver = StepDriver{};
+        g_driver = &driver;
+        g_VMDebugLink = &kDriverLink;
+    }
+    void TearDown() override {
+        g_VMDebugLink = nullptr;
+        g_VMStep = VMStep{};
+        g_driver = nullptr;
+        Calls::TearDown();
+    }
+    // The code's source and a line table (the entry owns it): each (source position, instruction
+    // count) starts a line.
+    void Lines(CCode* code, const char* source, const std::vector<std::pair<int32_t, int32_t>>& lines) {
+        std::vector<VMLinePair> pairs;
+        int32_t offset = 0;
+        for (auto [position, count] : lines) {
+            pairs.push_back({offset, position});
+            for (int32_t i = 0; i < count; ++i) {
+                uint32_t word;
+                std::memcpy(&word, code->codeBuffer->code + offset, 4);
+                offset += int32_t(VM_InstructionSize(word));
+            }
+        }
+        auto* table = new VMBuffer;
+        table->size = int32_t(pairs.size() * sizeof(VMLinePair));
+        table->code = static_cast<uint8_t*>(MemoryManager::Alloc(size_t(table->size) + 4, __FILE__, __LINE__, true));
+        std::memcpy(table->code, pairs.data(), size_t(table->size));
+        code->source = source;
+        code->debugBuffer = table;
+    }
+    // The stops of one run of main, stepped into from before its first instruction and on with
+    // the modes.
+    std::vector<std::string> Stops(std::vector<int32_t> modes) {
+        driver = StepDriver{};
+        driver.modes = std::move(modes);
+        g_VMStep = VMStep{};
+        g_VMStep.mode = 0;
+        const Outcome o = RunCode(Script_Get(4)->code, {}, NewStruct());
+        EXPECT_EQ(o.error, "");
+        g_VMStep = VMStep{};
+        return driver.stops;
+    }
+    StepDriver driver;
+};
+
+TEST_F(DebugLoop, StepsGoByLineIntoOverAndOutOfCalls) {
+    using Path = std::vector<std::string>;
+    // Over runs through the call on line 2.
+    EXPECT_EQ(Stops({1, 1}), (Path{"main:1", "main:2", "main:3"}));
+    // Into enters helper; out of it stops back in main, on the rest of the call's line.
+    EXPECT_EQ(Stops({0, 0, 0, 2, 1}), (Path{"main:1", "main:2", "helper:1", "helper:2", "main:2", "main:3"}));
+    // Out of main stops at no other line of main: the run ends.
+    EXPECT_EQ(Stops({2}), (Path{"main:1"}));
+    // Over from helper's last line comes back to main at the caller's depth.
+    EXPECT_EQ(Stops({0, 0, 1, 1}), (Path{"main:1", "main:2", "helper:1", "helper:2", "main:2"}));
+    // Without a link runs take the fast loop: a step asked changes nothing.
+    g_VMDebugLink = nullptr;
+    EXPECT_EQ(Stops({0}), Path{});
+}
+
+TEST_F(DebugLoop, ALongRunOffersTheLinkAServiceEvery20000Instructions) {
+    // Three instructions, 30,000 rounds of eight, then one more.
+    const Outcome o = Run(R"(
+    push.d 30000
+    conv.d.v
+    pop.v.v local.$n
+loop:
+    push.v local.$n
+    push.d 1
+    conv.d.v
+    sub.v.v
+    pop.v.v local.$n
+    push.v local.$n
+    conv.v.b
+    bt loop
+    exit.i
+)");
+    EXPECT_EQ(o.error, "");
+    EXPECT_NEAR(driver.services, (3 + 30000 * 8 + 1) / 20001, 1);
 }
 
 }  // namespace bytecode_test

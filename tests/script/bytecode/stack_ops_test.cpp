@@ -15,8 +15,20 @@ TEST_F(StackOps, VariablesByScope) {
     target.InitObject(NewStruct());
     RValue seven = Real(7);
     Object_SetVariable(target.obj, Variable_GetIdForName("x"), ARRAY_NO_INDEX, &seven);
+    // A script array object: keyed access indexes its elements.
+    RValue list;
+    list.InitUndefined();
+    JS_NewObject(&list);
+    list.obj->className = "Array";
+    QZObjectBase* store = ArrayStorage_New(0);
+    ArrayStorage_Set(store, 1, seven);
+    list.obj->GetOrCreateVariable(JS_ELEMENT_STORE_ID)->InitObject(store);
     struct Case { const char* program; std::vector<RValue> args; std::string expected; };
     std::vector<Case> cases = {
+        {"push.v outer.1\npush.v outer.0\npush.v keyed.0\nret.v", {Copy(list), Real(1)}, "real 7"},
+        {"push.v outer.1\npush.v outer.0\npush.v keyed.0\nret.v", {Copy(list), Real(5)}, "undefined"},
+        {"push.v outer.1\npush.v outer.0\npush.v keyed.0\nret.v", {Undefined(), Real(5)},
+         "error: Variable -10.<unknown built-in variable>(0, -2147483648) cannot be resolved."},
         {"push.d 2.5\nconv.d.v\npop.v.v local.$a\npush.v local.$a\nret.v", {}, "real 2.5"},
         {"push.d 2.5\nconv.d.v\npop.v.v local.$a\npushloc local.$a\nret.v", {}, "real 2.5"},
         {"pushloc local.$never\nret.v", {}, "error: local variable never(" + Id("never") + ") not set before reading it."},
@@ -47,6 +59,41 @@ TEST_F(StackOps, VariablesByScope) {
         EXPECT_EQ(o.error.empty() ? o.result : "error: " + o.error, c.expected) << c.program;
     }
     target.Free();
+    list.Free();
+}
+
+// A global written by bytecode keeps its cell's attribute flags; a new one is a script member.
+TEST_F(StackOps, GlobalCellsKeepTheirFlags) {
+    QZObjectBase* global = GlobalStruct_Get();
+    const int32_t kept = Variable_GetIdForName("kept");
+    RValue* cell = global->GetOrCreateVariable(kept);
+    cell->InitReal(1);
+    cell->flags = PROPERTY_RUNTIME_MEMBER;
+    EXPECT_EQ(Answer("push.d 2\nconv.d.v\npop.v.v global.$kept\npush.d 3\nconv.d.v\npop.v.v global.$fresh\n"
+                     "pushglb global.$kept\nret.v"),
+              "real 2");
+    EXPECT_EQ(global->FindVariable(kept)->flags, PROPERTY_RUNTIME_MEMBER);
+    EXPECT_EQ(global->FindVariable(Variable_GetIdForName("fresh"))->flags, PROPERTY_SCRIPT_MEMBER);
+}
+
+// A write that fails (no self to write to) says why as far as it can: only while managed objects
+// exist can a variable be read-only, and then the write lock's last reason is given.
+TEST_F(StackOps, AFailedWriteNamesTheReadOnlyReasonOnlyWhenThereCanBeOne) {
+    const char* program = "push.d 1\nconv.d.v\npop.v.v self.$x\nexit.i";
+    const ManagedObjectLock saved = g_ManagedObjectLock;
+    struct Case { bool managed; const char* reason; const char* expected; };
+    const Case cases[] = {
+        {false, "No error", "error: Pop :: Execution Error - Variable set failed x - read only variable?"},
+        {true, "No error", "error: Pop :: Execution Error - Variable set failed x. No error"},
+        {true, "Managed object can't be changed during the draw event",
+         "error: Pop :: Execution Error - Variable set failed x. Managed object can't be changed during the draw event"},
+    };
+    for (const Case& c : cases) {
+        g_ManagedObjectLock.managedObjectsExist = c.managed;
+        g_ManagedObjectLock.reason = c.reason;
+        EXPECT_EQ(Answer(program), c.expected);
+    }
+    g_ManagedObjectLock = saved;
 }
 
 TEST_F(StackOps, DuplicateSwapAndDiscard) {
@@ -99,6 +146,48 @@ TEST_F(StackOps, ArgumentsOfEnclosingFunctions) {
     }
     locals->prev = nullptr;
     VM_ReleaseLocals(locals, true);
+}
+
+// A reference naming one cell of self, other, the locals or the running call's arguments (scope in
+// the immediate, no index) takes a short path when the cell holds a plain value. Whatever the
+// cell holds, it must answer as the same reference with its scope popped from the stack does.
+TEST_F(StackOps, DirectReferencesAnswerAsTheScopeRules) {
+    const std::vector<RValue> held = {Real(7), Int32(-3), Int64(1LL << 40), Bool(true), Undefined(), Str("text"),
+                                      Array()};
+    auto answer = [&](const std::string& program, std::vector<RValue> args, QZObjectBase* self) {
+        Outcome o = Run(program, std::move(args), self, self);
+        return o.error.empty() ? o.result : "error: " + o.error;
+    };
+    for (const auto& [scope, code] : {std::pair<std::string, int32_t>{"self", -1}, {"other", -2}, {"local", -7}}) {
+        const std::string direct = scope + ".$x";
+        const std::string popped = "push.i " + std::to_string(code) + "\n";
+        const std::string store = "push.v outer.0\n" + popped + "pop.v.v @.$x\n";
+        // A cell that was never written, then a cell of each kind.
+        EXPECT_EQ(answer("push.v " + direct + "\nret.v", {}, NewStruct()),
+                  answer(popped + "push.v @.$x\nret.v", {}, NewStruct())) << direct;
+        for (const RValue& value : held)
+            EXPECT_EQ(answer(store + "push.v " + direct + "\nret.v", {Copy(value)}, NewStruct()),
+                      answer(store + popped + "push.v @.$x\nret.v", {Copy(value)}, NewStruct()))
+                << direct << " holding " << Describe(value);
+        // Writes of each kind over cells of each kind, read back by the general form.
+        const std::string readBack = popped + "push.v @.$x\nret.v";
+        for (const RValue& before : held)
+            for (const RValue& value : held)
+                EXPECT_EQ(answer(store + "push.v outer.1\npop.v.v " + direct + "\n" + readBack,
+                                 {Copy(before), Copy(value)}, NewStruct()),
+                          answer(store + "push.v outer.1\n" + popped + "pop.v.v @.$x\n" + readBack,
+                                 {Copy(before), Copy(value)}, NewStruct()))
+                    << direct << " over " << Describe(before) << " with " << Describe(value);
+    }
+    // Arguments of the running call, in and out of range, read and written.
+    for (const RValue& value : held) {
+        EXPECT_EQ(Answer("push.v outer.0\nret.v", {Copy(value)}), Answer("push.i -13\npush.v @.0\nret.v", {Copy(value)}))
+            << Describe(value);
+        EXPECT_EQ(Answer("push.v outer.3\nret.v", {Copy(value)}), Answer("push.i -13\npush.v @.3\nret.v", {Copy(value)}));
+        EXPECT_EQ(Answer("push.d 2\nconv.d.v\npop.v.v outer.0\npush.i -13\npush.v @.0\nret.v", {Copy(value)}),
+                  "real 2");
+    }
+    for (RValue v : held) v.Free();
 }
 
 }  // namespace bytecode_test

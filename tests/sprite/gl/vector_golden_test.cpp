@@ -1,4 +1,5 @@
-// Vector sprites drawn on OpenGL through EGL with no display: solid, gradient and bitmap fills,
+// Vector sprites drawn on OpenGL through EGL with no display: solid, linear and radial gradient
+// and bitmap fills,
 // a stroke, anti-aliasing strips, and a clipping object through the stencil. Golden PNGs in
 // tests/sprite/golden (RUNNER_UPDATE_GOLDEN=1 writes them).
 #include <gtest/gtest.h>
@@ -53,6 +54,26 @@ TEST_F(VectorGoldenTest, ClippedFrameWithABitmapFillTurnedAndAntiAliased) {
     EXPECT_GT(Pixel(pixels, 6, 6)[0] + Pixel(pixels, 6, 6)[2], 200) << "the gradient inside the clip";
     EXPECT_EQ(Pixel(pixels, 0, 40)[1], 0x20);
     ExpectGolden("vector_clip_bitmap", pixels, 2);
+}
+
+TEST_F(VectorGoldenTest, RadialGradientFromItsCentre) {
+    CSprite radial;
+    const std::vector<uint8_t> bytes = vector_fixtures::RadialScene().Bytes();
+    ASSERT_TRUE(Sprite_LoadVectorData(radial, bytes.data(), bytes.size(), 0, 0));
+    radial.spriteType = SPRITE_VECTOR;
+    radial.DrawExt(0, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
+    // Read before the ramp goes: the batch draws at the read.
+    const auto pixels = Read();
+    radial.vector.reset();
+    EXPECT_GT(Pixel(pixels, 30, 30)[1], 200) << "white at the centre";
+    EXPECT_LT(Pixel(pixels, 11, 11)[1], 60) << "blue in the corner, past the circle";
+    EXPECT_GT(Pixel(pixels, 11, 11)[2], 200);
+    // Halfway out along a diagonal and along an axis: the same colour at the same distance.
+    const int green = Pixel(pixels, 30, 20)[1];
+    EXPECT_GT(green, 60);
+    EXPECT_LT(green, 200);
+    EXPECT_NEAR(Pixel(pixels, 20, 30)[1], green, 8);
+    ExpectGolden("vector_radial", pixels, 1);
 }
 
 }  // namespace

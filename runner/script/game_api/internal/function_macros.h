@@ -110,3 +110,21 @@
     }                                                                                                   \
     void zvs_Object_##Object##_##Event##_##N##_body::Run()
 
+
+// A room's creation code or the creation code of an instance a room places, with the event shape
+// (self the instance, or the room code's own struct): ZVS_ROOM_CODE(Room_RoomInit_Create) is
+// "zvs_Room_RoomInit_Create", ZVS_ROOM_CODE(RoomCC_RoomMenu_0_Create) "zvs_RoomCC_RoomMenu_0_Create".
+#define ZVS_ROOM_CODE(Name)                                                                            \
+    void zvs_##Name(QZObjectBase* self, QZObjectBase* other);                                          \
+    ZVS_REGISTER_(zvs_##Name, "zvs_" #Name, nullptr);                                                  \
+    namespace {                                                                                        \
+    struct zvs_##Name##_body final : ::zvs::Frame {                                                    \
+        using Frame::Frame;                                                                            \
+        ZVS_FAST_ inline void Run();                                                                   \
+    };                                                                                                 \
+    }                                                                                                  \
+    void zvs_##Name(QZObjectBase* self, QZObjectBase* other) {                                         \
+        zvs_##Name##_body frame("zvs_" #Name, self, other);                                            \
+        frame.Run();                                                                                   \
+    }                                                                                                  \
+    void zvs_##Name##_body::Run()

@@ -1,0 +1,128 @@
+// Where the hand's cards stand: the anchor, which the Step moves by the hand's display mode and
+// the pointer or pad, and the Draw event's arched fan around it. The pointed card is lifted and
+// enlarged and its neighbours pushed aside; a held card can be dragged to another slot once the
+// player has card sorting; played and discarded cards float up and fade. Each card eases to the
+// place it is given and draws itself; the selector's overlay comes last.
+#include <cmath>
+
+#include "game/objects.h"
+#include "runner/script/game_api/game_api.h"
+
+namespace fight {
+
+using namespace zvs;
+using namespace objects;
+
+namespace hand_drawing_cpp {
+constexpr int32_t kHandState = 1;
+constexpr int32_t kFadeFrames = 30;
+
+double Sign(double x) { return x > 0 ? 1 : x < 0 ? -1 : 0; }
+}  // namespace hand_drawing_cpp
+
+// The anchor: cardX jumps to its place, cardY eases a tenth of the way to the mode's height.
+ZVS_FUNCTION_OF(oHand, MoveAnchor) {
+    using namespace hand_drawing_cpp;
+    const double height = Value(Screen[v<"Height">]).AsReal();
+    const double centre = Value(Screen[v<"CenterX">]).AsReal();
+    const double mx = Call(fn<"device_mouse_x">, 0).AsReal();
+    const double my = Call(fn<"device_mouse_y">, 0).AsReal();
+    const double dx = centre - mx;
+    const bool pad = oGamepad.Call(v<"IsIntegrate">).AsBool();
+    const Value show = self[v<"CardShow">];
+    double target = height;
+    const bool shown = show == Value("Yes") || show == Value("So so");
+    if (shown) self[v<"cardX">] = pad ? centre : centre + std::sqrt(std::fabs(dx)) * Sign(dx);
+    if (show == Value("Yes")) {
+        if (pad) target = Value(oGamepad[v<"HiddenCards">]).AsBool() ? height : height * 0.95;
+        else target = height * 0.925 + std::sqrt(std::fabs(height * 0.7 - my) * 1.5) * Sign(height * 0.7 - my);
+    } else if (show == Value("So so")) {
+        if (pad) target = oGamepad[v<"State">].Call(v<"Is">, kHandState).AsBool() ? height * 0.95 : height * 1.1;
+        else target = height * 0.9 + std::max(0.0, height * 0.9 - my);
+    } else if (show == Value("No")) {
+        target = height * 1.2;
+    }
+    self[v<"cardY">] += (Value(target) - Value(self[v<"cardY">])) / Value(10);
+}
+
+// Played or discarded cards rise by `rise` a frame, straighten and fade; gone after 31 frames.
+ZVS_FUNCTION_OF(oHand, FloatAway) {
+    const Value list = Arg(0);
+    const Value rise = Arg(1);
+    const Value cards = list.Call(v<"GetArray">);
+    for (Value c : cards.Elements()) {
+        c.Call(v<"Update">, Value(c[v<"X">]), Value(c[v<"Y">]) - rise, 0, Value(c[v<"Scale">]));
+        c[v<"Alpha">] -= Value(0.05);
+        c[v<"time_to_remove">] += 1;
+        c.Call(v<"DrawGui">);
+        if (Value(c[v<"time_to_remove">]) > Value(hand_drawing_cpp::kFadeFrames)) list.Call(v<"Remove">, c);
+    }
+}
+
+ZVS_EVENT(oHand, Draw, 0) {
+    self[v<"Targeted">] = false;
+    const Value cards = self[v<"Cards">];
+    const Value selector = self[v<"Selector">];
+    const double width = Value(Screen[v<"Width">]).AsReal();
+    const double height = Value(Screen[v<"Height">]).AsReal();
+    const double viewX = Value(Screen[v<"X">]).AsReal();
+    const bool gamepad = Global()[v<"Gamepad">].AsBool();
+    const int32_t n = cards.Call(v<"Length">).AsInt32();
+    const double k = 10 / (1 + 0.1 * n);
+    const double s = n <= 9 ? 48 / (1 + 0.01 * n) : std::min(48.0, width * 0.9 / n);
+    const double r = 8 / (1 + 0.1 * n);
+    const double halfWidth = s * n / 2;
+    const double halfRise = r * n / 2;
+    Value arrX = self[v<"arr_x">];
+    Value arrY = self[v<"arr_y">];
+    for (int32_t i = 0; i < n; ++i) {
+        const double cardX = Value(self[v<"cardX">]).AsReal();
+        const Value c = cards.Call(v<"Find">, i);
+        double y = halfRise - i * r;
+        if (i > n / 2.0) y = (i - n / 2.0) * r;
+        double x = std::min(viewX + 0.9 * width, std::max(cardX - halfWidth + (i + 0.5) * s, viewX + 0.1 * width + 0.02 * i));
+        double angle = (cardX - x) * k * 0.02;
+        double scale = 1;
+        const Value pointed = selector[v<"Pointed">];
+        const Value selected = selector[v<"Selected">];
+        if (!(c == selected) || gamepad) {
+            if (c == pointed) {
+                angle = 0;
+                if (!gamepad) {
+                    scale = 1.5;
+                    y = -16;
+                } else {
+                    scale = 1.1;
+                    y -= 24;
+                    if (c == selected) y -= 32;
+                }
+            } else if (pointed != Value(noone)) {
+                double d = (i - Value(selector[v<"PointedI">]).AsReal()) / 2;
+                if (d == 0) d = 0.5;
+                x += 16 / d;
+            }
+            c.Call(v<"Update">, x, y + Value(self[v<"cardY">]).AsReal(), angle, scale);
+        }
+        arrX[i] = x;
+        arrY[i] = y;
+        c.Call(v<"DrawGui">);
+        // Dragging the held card nearer another slot than its own moves it there.
+        const int32_t p = Value(selector[v<"PointedI">]).AsInt32();
+        if (Value(self[v<"CanDrag">]).AsBool() && selected != Value(noone) &&
+            Value(selected[v<"Y">]) > Value(selector[v<"select_to_play_coef">]) * Value(height) && !(selected == c) &&
+            Value(Meta[v<"CardsSorting">]).AsBool() && p < n && p < arrX.Length()) {
+            const double held = Value(selected[v<"X">]).AsReal();
+            if (std::fabs(held - x) < std::fabs(held - Value(arrX[p]).AsReal())) {
+                cards.Call(v<"MoveTo">, selected, i);
+                selector[v<"PointedI">] = i;
+            }
+        }
+    }
+    self[v<"arr_x">] = arrX;
+    self[v<"arr_y">] = arrY;
+    Call(m::oHand::FloatAway, Value(self[v<"Played">]), 10);
+    Call(m::oHand::FloatAway, Value(self[v<"Discarded">]), 15);
+    selector.Call(v<"Draw">);
+}
+
+}  // namespace fight

@@ -1,0 +1,97 @@
+// The two room buttons, each doing all its work in its Draw event. oBtnStart, the start door:
+// a door picture with a start button that enters the run room, and the "EN" and "RU" language
+// buttons in the top-right corner; whoever places it gives it its three sprites. oBtnEnd, the end
+// button the lost fight leaves: it dims the scene and settles at the centre; a click slides the
+// background, the level's start picture and the fighters back to the start, lifts the button and
+// enters the menu room.
+#include "game/objects.h"
+#include "runner/script/game_api/game_api.h"
+
+namespace menu {
+
+using namespace zvs;
+using namespace objects;
+
+namespace room_buttons {
+constexpr int32_t kRunRoom = 2;
+constexpr int32_t kMenuRoom = 1;
+constexpr int32_t kWhite = 16777215;
+constexpr int32_t kBlack = 0;
+constexpr int32_t kLeftButton = 1;
+}  // namespace room_buttons
+
+ZVS_EVENT(oBtnStart, Draw, 0) {
+    using namespace room_buttons;
+    self[v<"x">] = Screen[v<"CenterX">];
+    Value scale = 1;
+    int32_t frame = 0;
+    const bool english = Global()[v<"TargetLanguage">] == text<"EN">;
+    const int32_t languageOffset = english ? 0 : 2;
+    const Value mx = Call(fn<"device_mouse_x">, 0);
+    const Value my = Call(fn<"device_mouse_y">, 0);
+    const Value button = self[v<"sBtnStart">];
+    const Value w = Call(fn<"sprite_get_width">, button);
+    const Value h = Call(fn<"sprite_get_height">, button);
+    const Value x = self[v<"x">];
+    const Value y = self[v<"y">];
+    const bool released = Call(fn<"mouse_check_button_released">, kLeftButton).AsBool();
+    if (Call(fn<"point_in_rectangle">, mx, my, x - w / Value(2), y - h / Value(2), x + w / Value(2), y + h / Value(2)).AsBool()) {
+        frame = 1;
+        scale = 0.8;
+        if (released) Call(fn<"room_goto">, kRunRoom);
+    }
+    Call(fn<"draw_sprite">, self[v<"sDoorStart">], 0, 0, 0);
+    Call(fn<"draw_sprite_ext">, button, frame + languageOffset, x, y, scale, scale, 0, kWhite, 1);
+    self[v<"y">] += (Value(g<"room_height">) / Value(2) - y) / Value(10);
+    const Value width = Screen[v<"Width">];
+    const Value flags = self[v<"sLang">];
+    Call(fn<"draw_sprite">, flags, english ? 1 : 0, width - 44, 0);
+    Call(fn<"draw_sprite">, flags, Global()[v<"TargetLanguage">] == text<"RU"> ? 3 : 2, width - 22, 0);
+    if (released && Call(fn<"point_in_rectangle">, mx, my, width - 44, 0, width - 23, 16).AsBool())
+        Global()[v<"TargetLanguage">] = text<"EN">;
+    if (released && Call(fn<"point_in_rectangle">, mx, my, width - 22, 0, width, 16).AsBool())
+        Global()[v<"TargetLanguage">] = text<"RU">;
+}
+
+ZVS_EVENT(oBtnEnd, Create, 0) {
+    self[v<"Ending">] = false;
+    self[v<"DarkAlpha">] = 0.5;
+}
+
+ZVS_EVENT(oBtnEnd, Draw, 0) {
+    using namespace room_buttons;
+    const Value mx = Call(fn<"device_mouse_x">, 0);
+    const Value my = Call(fn<"device_mouse_y">, 0);
+    const Value button = self[v<"sBtnEnd">];
+    const Value w = Call(fn<"sprite_get_width">, button);
+    const Value h = Call(fn<"sprite_get_height">, button);
+    Call(fn<"draw_set_alpha">, self[v<"DarkAlpha">]);
+    Call(fn<"draw_rectangle_color">, 0, 0, Screen[v<"Width">], Screen[v<"Height">], kBlack, kBlack, kBlack, kBlack, false);
+    Call(fn<"draw_set_alpha">, 1);
+    int32_t frame = 0;
+    Value scale = 1;
+    const Value x = self[v<"x">];
+    const Value y = self[v<"y">];
+    if (Call(fn<"point_in_rectangle">, mx, my, x - w / Value(2), y - h / Value(2), x + w / Value(2), y + h / Value(2)).AsBool()) {
+        frame = 1;
+        scale = 0.8;
+        if (Call(fn<"mouse_check_button_released">, kLeftButton).AsBool()) self[v<"Ending">] = true;
+    }
+    Call(fn<"draw_sprite_ext">, button, frame, x, y, scale, scale, 0, kWhite, 1);
+    if (self[v<"Ending">].AsBool()) {
+        const Value step = Call(fn<"ceil">, (Value(0) - oDrawBackground[v<"x">]) / Value(10));
+        oDrawBackground[v<"x">] += step;
+        const Value start = Fight[v<"draw_start">];
+        start[v<"x">] = Value(oDrawBackground[v<"x">]);
+        start[v<"start_index">] = 0;
+        const Value fighters = Fight[v<"draw_fighters">];
+        for (int32_t i = 0; i < fighters.Length(); ++i) fighters[i][v<"x">] += step;
+        self[v<"DarkAlpha">] = Call(script<"approach">, self[v<"DarkAlpha">], 0.1, 0);
+        self[v<"y">] += (-Screen[v<"Height">] / Value(2) - self[v<"y">]) / Value(10);
+        if (Call(fn<"floor">, oDrawBackground[v<"x">]) == 0) Call(fn<"room_goto">, kMenuRoom);
+    } else {
+        self[v<"y">] += (Screen[v<"Height">] / Value(2) - self[v<"y">]) / Value(10);
+    }
+}
+
+}  // namespace menu

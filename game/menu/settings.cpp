@@ -1,0 +1,338 @@
+// oSetting: the settings screen, over the main menu (MenuState 8) or over the pause menu
+// (GameState 3). It slides in from the left over a dark veil and lists one scrolling column of
+// rows: full screen, the frame rate (only in a run of the Lab level), window size, shaders,
+// screen shake, the hand's auto-sort, three volumes and a hold-to-confirm row that clears all
+// progress and restarts the game. All of its work (input, changes, drawing) is its Draw event.
+// The meta object keeps the settings and writes them (and the window's) to its settings file.
+#include "game/menu/menu_kit.h"
+#include "game/objects.h"
+#include "runner/script/game_api/game_api.h"
+
+namespace menu {
+
+using namespace zvs;
+using namespace objects;
+
+namespace settings {
+constexpr int32_t kMenuRoom = 1;
+constexpr int32_t kRunRoom = 2;
+constexpr int32_t kMainMenu = 1;
+constexpr int32_t kSettingsMenuState = 8;
+constexpr int32_t kPaused = 1;
+constexpr int32_t kSettingsGameState = 3;
+constexpr int32_t kEscape = 27;
+constexpr int32_t kBlack = 0;
+constexpr int32_t kWhite = 16777215;
+constexpr int32_t kGold = 3067380;
+constexpr int32_t kClickSound = 148;
+constexpr int32_t kRefusalSound = 201;
+constexpr double kShake = 5;
+constexpr double kArrowReach = 16;
+constexpr int32_t kVolumeSteps = 10;
+constexpr double kStepPitch = 12;  // a step of 8 and its gap of 4
+// The offered window sizes, smallest first (the next-size search relies on the order).
+constexpr int32_t kSizes = 5;
+constexpr double kWidths[kSizes] = {1280, 1368, 1600, 1920, 2560};
+constexpr double kHeights[kSizes] = {720, 768, 900, 1080, 1440};
+
+enum class Kind { kFullScreen, kFrameRate, kWindowSize, kShaders, kShake, kAutosort, kVolume, kClearData };
+struct Row {
+    Kind kind;
+    const char* label;
+    const char* volume;  // the meta object's member, for a volume row
+};
+constexpr Row kRows[] = {
+    {Kind::kFullScreen, "FullScreen", nullptr}, {Kind::kFrameRate, "FPS", nullptr},
+    {Kind::kWindowSize, "Resolution", nullptr}, {Kind::kShaders, "Shaders", nullptr},
+    {Kind::kShake, "ScreenShake", nullptr},     {Kind::kAutosort, "Autosort", nullptr},
+    {Kind::kVolume, "MasterVolume", "MasterValume"}, {Kind::kVolume, "MusicVolume", "MusicValume"},
+    {Kind::kVolume, "SfxVolume", "SfxValume"},  {Kind::kClearData, "ClearData", nullptr},
+};
+// What the clear-data row turns off in the meta object.
+constexpr const char* kClearedFlags[] = {"Trained",        "EquipTrained", "EquipAvailable", "PlayDark",
+                                         "CardsSorting",   "PlayCardsByNum", "BulletTime",   "Communism",
+                                         "Bestiary",       "Potion",       "PlusOpen",       "PlusMode"};
+}  // namespace settings
+
+// back_button(): to the main menu in the menu room, to the pause menu in the run room.
+ZVS_FUNCTION_OF(oSetting, back_button) {
+    const Value room = g<"room">;
+    if (room == settings::kMenuRoom) Global()[v<"MenuState">] = Call(fn<"int64">, settings::kMainMenu);
+    if (room == settings::kRunRoom) Global()[v<"GameState">] = Call(fn<"int64">, settings::kPaused);
+    Screen.Call(v<"ScreenShake">, settings::kShake);
+    oSound.Call(v<"Play">, settings::kClickSound);
+}
+
+ZVS_EVENT(oSetting, Create, 0) {
+    self[v<"x">] = -500;
+    self[v<"y">] = 0;
+    self[v<"title_y">] = 16;
+    self[v<"height">] = 0;
+    self[v<"available_scroll">] = 0;
+    self[v<"small_margin">] = 8;
+    self[v<"medium_margin">] = 16;
+    self[v<"big_margin">] = 32;
+    self[v<"text_scale">] = 0.25;
+    Value widths, heights;
+    for (int32_t i = 0; i < settings::kSizes; ++i) {
+        widths[i] = settings::kWidths[i];
+        heights[i] = settings::kHeights[i];
+    }
+    Value sizes;
+    sizes[0] = widths;
+    sizes[1] = heights;
+    self[v<"window_res">] = sizes;
+    self[v<"back_button">] = Method(m::oSetting::back_button);
+    self[v<"delete_data_progress">] = 0;
+    Value autosort;
+    autosort[0] = "AutoNo";
+    autosort[1] = "AutoSoSo";
+    autosort[2] = "AutoYes";
+    self[v<"autosort_array">] = autosort;
+    Call(fn<"game_set_speed">, 60, 0);
+}
+
+ZVS_EVENT(oSetting, Draw, 0) {
+    using namespace settings;
+    const auto shown = [&] {
+        return Global()[v<"MenuState">] == kSettingsMenuState || Global()[v<"GameState">] == kSettingsGameState;
+    };
+    const Value W = Screen[v<"Width">];
+    const Value H = Screen[v<"Height">];
+    if (shown()) {
+        self[v<"x">] -= self[v<"x">] / Value(10);
+        Call(fn<"draw_set_alpha">, 0.8);
+        Call(fn<"draw_set_colour">, kBlack);
+        Call(fn<"draw_rectangle">, 0, 0, Screen[v<"XRight">], H, false);
+        Call(fn<"draw_set_colour">, kWhite);
+        Call(fn<"draw_set_alpha">, 1);
+        if (Call(fn<"keyboard_check_released">, kEscape).AsBool() || Call(script<"menu_pad_released">, "Circle").AsBool())
+            self.Call(v<"back_button">);
+    } else {
+        self[v<"x">] += (-W - self[v<"x">]) / Value(10);
+    }
+    if (!shown()) return;
+
+    // Scrolling, springing back into range over the next frames.
+    if (Call(fn<"mouse_wheel_up">).AsBool()) self[v<"y">] += 16;
+    if (Call(fn<"mouse_wheel_down">).AsBool()) self[v<"y">] -= 16;
+    if (Global()[v<"Gamepad">].AsBool()) {
+        if (Value(g<"mouse_y">) < H * 0.1) self[v<"y">] += 4;
+        if (Value(g<"mouse_y">) > H * 0.9) self[v<"y">] -= 4;
+    }
+    self[v<"y">] += (Call(fn<"clamp">, self[v<"y">], self[v<"available_scroll">], 0) - self[v<"y">]) / Value(10);
+
+    const Value mx = Call(fn<"device_mouse_x">, 0);
+    const Value my = Call(fn<"device_mouse_y">, 0);
+    const Value x = self[v<"x">];
+    const Value cx = x + W / Value(2);
+    Value ty = self[v<"y">] + self[v<"title_y">];
+    const Value left = x + W * 0.2;
+    const Value right = x + W * 0.8;
+    const Value small = self[v<"small_margin">];
+    const Value medium = self[v<"medium_margin">];
+    const Value big = self[v<"big_margin">];
+    const Value textScale = self[v<"text_scale">];
+    const Value click = Global()[v<"MsClick">];
+    const bool held = click.Call(v<"CheckCross">).AsBool();
+    const bool released = click.Call(v<"ReleasedCross">).AsBool();
+    const Value arrow = Call(fn<"asset_get_index">, "sSettingArrow");
+
+    // The back arrow, fixed at the top whatever the scroll.
+    {
+        Value scale = 1;
+        int32_t colour = kWhite;
+        if (Call(fn<"point_distance">, mx, my, x + 24, 24) <= kArrowReach) {
+            scale = 1.2;
+            colour = kGold;
+            if (held) scale = 0.9;
+            if (released) self.Call(v<"back_button">);
+        }
+        Call(fn<"draw_sprite_ext">, arrow, 0, x + 24, 24, scale, scale, 0, colour, 1);
+    }
+
+    Call(fn<"draw_set_font">, Global()[v<"FontGeneral">]);
+    Call(fn<"draw_set_halign">, 1);
+    Call(fn<"draw_set_valign">, 1);
+    const Value th = Call(fn<"string_height">, "M");
+    Call(fn<"draw_text_transformed">, cx, ty, Call(script<"GetTextGame">, "Setting"), 0.35, 0.35, 0);
+    Call(fn<"draw_set_halign">, 0);
+    ty += th * 0.35 * 0.5 + medium;
+
+    const bool fullScreen = [&] { return Call(fn<"window_get_fullscreen">).AsBool(); }();
+    const bool frameRateShown = g<"room">.AsReal() == kRunRoom && Meta[v<"LevelStructChosen">] == Meta[v<"Levels">][v<"Lab">];
+    const auto achievement = [&] {
+        if (!Call(fn<"steam_get_achievement">, "TURN_ON").AsBool()) Call(fn<"steam_set_achievement">, "TURN_ON");
+    };
+    bool first = true;
+    for (const Row& row : kRows) {
+        if (row.kind == Kind::kFrameRate && !frameRateShown) continue;
+        // The frame-rate row, when shown, takes the row under full screen and moves the rest down.
+        if (!first) ty += big;
+        first = false;
+        const bool hover = Call(fn<"point_in_rectangle">, mx, my, left, ty, right, ty + big).AsBool();
+        const bool pressed = row.kind == Kind::kVolume ? hover && held : hover && (held || released);
+        const Value press = pressed ? 0.8 : 1.0;
+        const Value middle = ty + medium;
+        Value volume;
+        // The row's own press handling.
+        switch (row.kind) {
+            case Kind::kFullScreen:
+                if (pressed && released) {
+                    Screen.Call(v<"ScreenShake">, kShake);
+                    Call(fn<"window_set_fullscreen">, !Call(fn<"window_get_fullscreen">).AsBool());
+                    oSound.Call(v<"Play">, kClickSound);
+                }
+                break;
+            case Kind::kShaders:
+            case Kind::kShake:
+                if (pressed && released) {
+                    if (row.kind == Kind::kShaders) Meta[v<"ShaderOn">] = !Meta[v<"ShaderOn">].AsBool();
+                    else Meta[v<"ShakeOn">] = !Meta[v<"ShakeOn">].AsBool();
+                    Screen.Call(v<"ScreenShake">, kShake);
+                    oSound.Call(v<"Play">, kClickSound);
+                    achievement();
+                }
+                break;
+            case Kind::kFrameRate:
+            case Kind::kWindowSize:
+            case Kind::kAutosort:
+                if (pressed) Screen.Call(v<"ScreenShake">, kShake);
+                break;
+            case Kind::kVolume:
+                if (pressed) {
+                    if (mx < right - kStepPitch * kVolumeSteps) Call(fn<"variable_instance_set">, Meta, row.volume, 0);
+                    if (row.volume == kRows[6].volume) Call(fn<"audio_master_gain">, Meta[v<"MasterValume">]);
+                }
+                if (hover && released) {
+                    Screen.Call(v<"ScreenShake">, kShake);
+                    oSound.Call(v<"Play">, kClickSound);
+                }
+                break;
+            case Kind::kClearData:
+                if (pressed) {
+                    self[v<"delete_data_progress">] += 0.01;
+                    oLightSystem.Call(v<"SetGlitch">, self[v<"delete_data_progress">] / Value(4));
+                    if (self[v<"delete_data_progress">] >= 1) {
+                        self[v<"delete_data_progress">] = 0;
+                        Screen.Call(v<"ScreenShake">, kShake);
+                        oSound.Call(v<"Play">, kClickSound);
+                        Meta.Call(v<"SetStuff">);
+                        for (const char* flag : kClearedFlags) Call(fn<"variable_instance_set">, Meta, flag, false);
+                        Meta[v<"CardsPick">] = 4;
+                        Global()[v<"Gold">] = 0;
+                        Meta[v<"PotionPull">] = Call(fn<"array_create">, 3, noone);
+                        Meta.Call(v<"SaveData">);
+                        Call(fn<"game_restart">);
+                    }
+                } else {
+                    self[v<"delete_data_progress">] = 0;
+                }
+                break;
+        }
+        if (row.volume) volume = Call(fn<"variable_instance_get">, Meta, row.volume);
+        const int32_t colour = hover ? kGold : kWhite;
+        double alpha = 1;
+        switch (row.kind) {
+            case Kind::kFullScreen: alpha = hover || Call(fn<"window_get_fullscreen">).AsBool() ? 1 : 0.25; break;
+            case Kind::kWindowSize: alpha = fullScreen ? 0.25 : 1; break;
+            case Kind::kShaders: alpha = hover || Meta[v<"ShaderOn">].AsBool() ? 1 : 0.25; break;
+            case Kind::kShake: alpha = hover || Meta[v<"ShakeOn">].AsBool() ? 1 : 0.25; break;
+            case Kind::kVolume: alpha = hover || volume > 0 ? 1 : 0.25; break;
+            default: break;
+        }
+        if (row.kind == Kind::kClearData && self[v<"delete_data_progress">] > 0)
+            Call(fn<"draw_rectangle">, left, ty, left + (right - left) * self[v<"delete_data_progress">], ty + big, false);
+        Call(fn<"draw_text_transformed_color">, left, middle, Call(script<"GetTextGame">, row.label), textScale * press,
+             textScale * press, 0, colour, colour, colour, colour, alpha);
+
+        // The row's control, at its right end.
+        switch (row.kind) {
+            case Kind::kFullScreen:
+            case Kind::kShaders:
+            case Kind::kShake: {
+                bool on = false;
+                if (row.kind == Kind::kFullScreen) on = Call(fn<"window_get_fullscreen">).AsBool();
+                if (row.kind == Kind::kShaders) on = Meta[v<"ShaderOn">].AsBool();
+                if (row.kind == Kind::kShake) on = Meta[v<"ShakeOn">].AsBool();
+                Call(fn<"draw_sprite_ext">, Call(fn<"asset_get_index">, "sSettingSwitch"), on ? 1 : 0, right - small, middle,
+                     press, press, 0, colour, alpha);
+                break;
+            }
+            case Kind::kFrameRate:
+            case Kind::kWindowSize:
+            case Kind::kAutosort: {
+                Value shownText;
+                if (row.kind == Kind::kFrameRate) shownText = Call(fn<"string">, Call(fn<"game_get_speed">, 0));
+                if (row.kind == Kind::kWindowSize)
+                    shownText = Call(fn<"string">, Call(fn<"window_get_width">)) + Value(" x ") +
+                                Call(fn<"string">, Call(fn<"window_get_height">));
+                if (row.kind == Kind::kAutosort)
+                    shownText = Call(script<"GetTextGame">, At(self[v<"autosort_array">], Meta[v<"Autosort">].AsInt32()));
+                const Value w = Call(fn<"string_width">, shownText) * textScale;
+                for (int32_t side = -1; side <= 1; side += 2) {
+                    // side -1: the decrease arrow (pointing left), +1 the increase arrow.
+                    const Value ax = side < 0 ? right - w - medium - small : right - small;
+                    const bool near = Call(fn<"point_distance">, mx, my, ax, middle) <= kArrowReach;
+                    const Value arrowScale = near ? 1.2 : 1.0;
+                    if (near && pressed && released) {
+                        if (row.kind == Kind::kFrameRate) {
+                            Call(fn<"game_set_speed">, Call(fn<"clamp">, Call(fn<"game_get_speed">, 0) + Value(10 * side), 10, 60), 0);
+                            oSound.Call(v<"Play">, kClickSound);
+                        } else if (row.kind == Kind::kAutosort) {
+                            Meta[v<"Autosort">] = Call(fn<"clamp">, Meta[v<"Autosort">] + Value(side), 0, 2);
+                            oSound.Call(v<"Play">, kClickSound);
+                        } else if (Call(fn<"window_get_fullscreen">).AsBool()) {
+                            oSound.Call(v<"Play">, kRefusalSound);
+                        } else {
+                            const double width = Call(fn<"window_get_width">).AsReal();
+                            const double height = Call(fn<"window_get_height">).AsReal();
+                            int32_t found = -1;
+                            if (side > 0) {
+                                for (int32_t i = 0; i < kSizes && found < 0; ++i)
+                                    if (kWidths[i] > width || kHeights[i] > height) found = i;
+                            } else {
+                                for (int32_t i = kSizes - 1; i >= 0 && found < 0; --i)
+                                    if (kWidths[i] < width || kHeights[i] < height) found = i;
+                            }
+                            if (found >= 0) {
+                                Call(fn<"window_set_size">, kWidths[found], kHeights[found]);
+                                oSound.Call(v<"Play">, kClickSound);
+                            } else {
+                                oSound.Call(v<"Play">, kRefusalSound);
+                            }
+                        }
+                    }
+                    Call(fn<"draw_sprite_ext">, arrow, 0, ax, middle, Value(-side) * arrowScale * press, arrowScale * press, 0,
+                         colour, alpha);
+                }
+                Call(fn<"draw_set_halign">, 1);
+                Call(fn<"draw_text_transformed_color">, right - w / Value(2) - medium, middle, shownText, textScale * press,
+                     textScale * press, 0, colour, colour, colour, colour, alpha);
+                Call(fn<"draw_set_halign">, 0);
+                break;
+            }
+            case Kind::kVolume: {
+                const Value stepSprite = Call(fn<"asset_get_index">, "sVolumeStep");
+                for (int32_t i = 0; i < kVolumeSteps; ++i) {
+                    const Value sx = right - Value(kStepPitch * (kVolumeSteps - i));
+                    const bool inside =
+                        Call(fn<"point_in_rectangle">, mx, my, sx, ty + small, sx + kStepPitch, middle + small).AsBool();
+                    if (inside && held) Call(fn<"variable_instance_set">, Meta, row.volume, (i + 1) / 10.0);
+                    const Value stepScale = (inside ? 1.2 : 1.0) * press.AsReal();
+                    const bool filled = Call(fn<"variable_instance_get">, Meta, row.volume) * 10 > i;
+                    const double stepAlpha = filled ? 1 : 0.25;
+                    Call(fn<"draw_set_alpha">, stepAlpha);
+                    Call(fn<"draw_sprite_ext">, stepSprite, filled ? 1 : 0, sx + 4, middle, stepScale, stepScale, 0, colour, stepAlpha);
+                    Call(fn<"draw_set_alpha">, 1);
+                }
+                break;
+            }
+            case Kind::kClearData: break;
+        }
+    }
+    self[v<"height">] = ty - self[v<"y">];
+    self[v<"available_scroll">] = Call(fn<"min">, 0, H - self[v<"height">] - big * 2);
+}
+
+}  // namespace menu

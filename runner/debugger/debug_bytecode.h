@@ -1,0 +1,48 @@
+// The debugger link's side of the bytecode interpreter: breakpoints on instructions and the
+// evaluation of the debugger's compiled expressions (watches and breakpoint conditions) on the
+// main thread. Steps by source line are the interpreter's debug loop's (g_VMStep, vm.h).
+//
+// The bytecode itself is never written: it was verified before it first ran. A breakpoint swaps
+// the prepared handler of its instruction for the link's, which holds the game and then runs the
+// instruction's own handler; clearing it puts the handler back.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "runner/debugger/debug_packet.h"
+
+struct RValue;
+struct VMExec;
+class QZObjectBase;
+
+// What the link does when a breakpoint is reached: hold the game. Set by the link.
+struct BytecodeTrapHooks {
+    // A breakpoint's instruction is about to run: true when the game should hold there.
+    std::function<bool(VMExec* ctx, const std::vector<uint8_t>& condition)> breakpointReached;
+};
+extern BytecodeTrapHooks g_BytecodeTrapHooks;
+
+// The live bytecode entry holding the instruction at address, with its byte offset; false when no
+// prepared (or preparable) buffer has an instruction starting there.
+bool DebugBytecode_Find(uint64_t address, int32_t* offset);
+// Arms a breakpoint (false when address is no instruction); disarms one; disarms all.
+bool DebugBytecode_SetBreakpoint(uint64_t address, std::vector<uint8_t> condition);
+void DebugBytecode_ClearBreakpoint(uint64_t address);
+void DebugBytecode_ClearAll();
+// Breakpoints suspended: their instructions run as if none were set (the breakpoints are kept).
+void DebugBytecode_Suspend(bool suspended);
+
+// A compiled expression of the debugger evaluated now: its names fixed up, its bytecode verified
+// and run with errors trapped. Self, other and the locals are ctx's when given; otherwise self
+// and other as given (a scratch struct for a null one) and locals of its own. False, the result
+// "Unable to evaluate", when the expression is malformed or its run fails. condition: function
+// indices sit one word later, as in breakpoint conditions.
+bool DebugBytecode_Evaluate(const uint8_t* expression, size_t size, bool condition, const VMExec* ctx,
+                            QZObjectBase* self, QZObjectBase* other, RValue* result);
+// Whether an expression is being evaluated now (the link is not serviced from inside it).
+bool DebugBytecode_Evaluating();
+// Releases the scratch struct (the link stops).
+void DebugBytecode_Release();

@@ -1,0 +1,115 @@
+#include "runner/host/store_standin.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "runner/buffer/base64_codec.h"
+#include "runner/buffer/buffer_table.h"
+#include "runner/buffer/byte_buffer.h"
+#include "runner/file/save_location.h"
+#include "runner/script/memory/memory.h"
+#include "runner/script/value/ref_string.h"
+
+namespace store_standin {
+
+constexpr const char* kFile = "store.txt";
+
+// The file's lines: "achievement <identifier>", "score <board> <score> <base64 bytes>".
+struct Store {
+    bool loaded = false;
+    std::set<std::string> achievements;
+    std::vector<std::string> scores;
+    int32_t nextRequest = 0;
+};
+Store g_store;
+
+void Load() {
+    if (g_store.loaded) return;
+    g_store.loaded = true;
+    size_t size = 0;
+    uint8_t* bytes = LoadSave_ReadSaveFile(kFile, &size);
+    if (!bytes) return;
+    const std::string text(reinterpret_cast<const char*>(bytes), size);
+    MemoryManager::Free(bytes);
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(at, end - at);
+        at = end + 1;
+        if (line.rfind("achievement ", 0) == 0) g_store.achievements.insert(line.substr(12));
+        else if (line.rfind("score ", 0) == 0) g_store.scores.push_back(line);
+        // Anything else (a damaged line) is dropped.
+    }
+}
+
+// The file written whole: a failed write leaves the one before.
+void Save() {
+    std::string text;
+    for (const std::string& id : g_store.achievements) text += "achievement " + id + "\n";
+    for (const std::string& line : g_store.scores) text += line + "\n";
+    LoadSave_WriteFile(kFile, text.data(), text.size());
+}
+
+// An identifier or board name kept on one line of its own.
+std::string OneLine(const char* text) {
+    std::string out = text ? text : "";
+    for (char& c : out)
+        if (c == '\n' || c == '\r' || c == ' ') c = '_';
+    return out;
+}
+
+BUILTIN(F_SteamGetAchievement) {
+    ArgView a(argc, args);
+    Load();
+    result.SetBool(a.Has(0) && a.Kind(0) == VALUE_STRING && g_store.achievements.count(OneLine(a.String(0))) > 0);
+}
+
+BUILTIN(F_SteamSetAchievement) {
+    ArgView a(argc, args);
+    result.SetBool(false);
+    if (!a.Has(0) || a.Kind(0) != VALUE_STRING) return;
+    Load();
+    if (g_store.achievements.insert(OneLine(a.String(0))).second) Save();
+    result.SetBool(true);
+}
+
+// steam_upload_score_buffer(board, score, buffer): the bytes are taken at once (the caller
+// deletes the buffer after the call); the request id, or -1 for a buffer that is not there.
+BUILTIN(F_SteamUploadScoreBuffer) {
+    ArgView a(argc, args);
+    result.SetReal(-1);
+    if (!a.Has(2)) return;
+    ByteBuffer* buffer = Buffer_Get(a.Int32(2));
+    if (!buffer) return;
+    Load();
+    const int32_t length = buffer->usedSize > 0 ? buffer->usedSize : buffer->size;
+    std::string encoded(size_t(length) * 4 / 3 + 8, '\0');
+    Base64_Encode(buffer->data, length, encoded.data(), int32_t(encoded.size()));
+    encoded.resize(encoded.find('\0') == std::string::npos ? encoded.size() : encoded.find('\0'));
+    g_store.scores.push_back("score " + OneLine(a.String(0)) + " " + std::to_string(a.Int64(1)) + " " + encoded);
+    Save();
+    result.SetReal(g_store.nextRequest++);
+}
+
+BUILTIN(F_SteamUpdate) { result.SetReal(0); }
+
+BUILTIN(F_SteamGetPersonaName) {
+    result.Free();
+    RValue_InitString(&result, "");
+}
+
+const BuiltinFunctionEntry kRows[] = {
+    {"steam_get_achievement", F_SteamGetAchievement, 1},
+    {"steam_set_achievement", F_SteamSetAchievement, 1},
+    {"steam_upload_score_buffer", F_SteamUploadScoreBuffer, 3},
+    {"steam_update", F_SteamUpdate, 0},
+    {"steam_get_persona_name", F_SteamGetPersonaName, 0},
+};
+
+}  // namespace store_standin
+
+std::span<const BuiltinFunctionEntry> StoreStandIn_Rows() { return store_standin::kRows; }
+
+void StoreStandIn_Reset() { store_standin::g_store = {}; }

@@ -1,0 +1,242 @@
+// The menus in the real runner, played from input recordings on the menu fixture's data file (the
+// game's own rooms, a watcher saying each change of room and screen, stand-ins of the run that
+// is not built yet): from the first room through the intro to the main menu, the settings changed
+// and kept by the next start, the credits with a link opened, the tutorial's road into the run
+// room with the pause opened and closed, a lost run's lose screen and a won run's win screen and
+// ending; golden pictures of the main menu, the pause menu and the lose screen.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "runner/graphics/image_decode.h"
+#include "tests/e2e/game_harness.h"
+#include "tests/support/golden_image.h"
+
+namespace menu_e2e_test {
+
+using namespace game_harness;
+
+std::vector<InputFrame> Then(std::vector<InputFrame> a, const std::vector<InputFrame>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// The window point the runner takes to a point of the room: the in-memory window maps recorded
+// points through the client size it started with, whatever size the settings file then gives it
+// (see screen_test).
+constexpr double kRoomPerWindowX = 0.70989, kRoomPerWindowY = 0.5332;
+int32_t WX(double x) { return int32_t(x / kRoomPerWindowX + 0.5); }
+int32_t WY(double y) { return int32_t(y / kRoomPerWindowY + 0.5); }
+
+// Where the screens' controls stand in the room (455 x 256, the game's font 13 pixels a line).
+struct At {
+    double x, y;
+};
+constexpr At kSettingButton{196, 238}, kCreditsButton{232, 238}, kPlayButton{170, 238};
+constexpr At kShadersRow{200, 114}, kShakeRow{200, 146}, kAutosortMore{356, 178};
+constexpr At kFirstCreditLink{150, 80}, kCreditsBack{24, 24};
+constexpr At kPauseContinue{58, 102}, kWinNext{227, 192}, kLoseBack{196, 205};
+constexpr int32_t kEscape = 27;
+
+class Script {
+public:
+    Script& Wait(int32_t frames) {
+        all_ = Then(all_, Idle(frames, x_, y_));
+        return *this;
+    }
+    Script& Click(At at) {
+        x_ = WX(at.x);
+        y_ = WY(at.y);
+        all_ = Then(all_, Idle(2, x_, y_));
+        all_ = Then(all_, game_harness::Click(x_, y_));
+        return *this;
+    }
+    Script& Key(int32_t key) {
+        InputFrame frame;
+        frame.mouseX = x_;
+        frame.mouseY = y_;
+        frame.keyReleased = key;
+        all_.push_back(frame);
+        return *this;
+    }
+    int32_t Length() const { return int32_t(all_.size()); }
+    const std::vector<InputFrame>& Frames() const { return all_; }
+
+private:
+    std::vector<InputFrame> all_;
+    int32_t x_ = 0, y_ = 0;
+};
+
+class MenuEndToEnd : public ::testing::Test {
+protected:
+    std::string Area() const { return harness.Folder() + "/qazo/"; }
+    std::string ReadFile(const std::string& name) const {
+        std::ifstream in(Area() + name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // The script played on the menu fixture, the game asked to quit once it has run.
+    GameRun Run(const std::string& name, const Script& script, const std::vector<std::string>& extra = {}) {
+        return harness.Run(MENU_DATA_FILE, harness.Record(name, script.Frames()), extra, 120,
+                           "frame " + std::to_string(script.Length() - 1) + " hash");
+    }
+    // The frame the watcher saw this room and these states first, or -1.
+    static int32_t FirstFrame(const GameRun& run, const std::string& state, int32_t after = 0) {
+        size_t from = 0;
+        if (after > 0) from = run.output.find("frame " + std::to_string(after) + ":");
+        if (from == std::string::npos) from = 0;
+        const size_t at = run.output.find(": " + state + ",", from);
+        if (at == std::string::npos) return -1;
+        const size_t line = run.output.rfind("frame ", at);
+        return std::atoi(run.output.c_str() + line + 6);
+    }
+    void SetUp() override { harness.WindowSettings(910, 512); }
+    GameHarness harness;
+};
+
+// From a clean save area: the first room moves on at once, the intro gives way to the main menu
+// in its 132nd frame, three settings are changed on the settings screen and Escape returns to
+// the menu; the credits open a name's link through the desktop's opener and close by their back
+// button. The settings are in the file at the end and the next start keeps them.
+TEST_F(MenuEndToEnd, TheDoorTheIntroTheMainMenuTheSettingsKeptAndTheCredits) {
+    std::filesystem::remove_all(Area());
+    Script script;
+    script.Wait(200).Click(kSettingButton).Wait(90).Click(kShadersRow).Click(kShakeRow).Click(kAutosortMore).Wait(5).Key(kEscape)
+        .Wait(60).Click(kCreditsButton).Wait(90).Click(kFirstCreditLink).Wait(5).Click(kCreditsBack).Wait(60);
+    const GameRun first = Run("first.rec", script);
+    EXPECT_FALSE(first.signalled) << first.output;
+    EXPECT_FALSE(first.Says("ERROR")) << first.output;
+    EXPECT_EQ(FirstFrame(first, "room 1 menu 0 game 0"), 1) << first.output;
+    EXPECT_EQ(FirstFrame(first, "room 1 menu 1 game 0"), 133) << first.output;
+    EXPECT_GT(FirstFrame(first, "room 1 menu 8 game 0"), 200) << first.output;
+    EXPECT_GT(FirstFrame(first, "room 1 menu 10 game 0"), FirstFrame(first, "room 1 menu 8 game 0")) << first.output;
+    EXPECT_TRUE(first.Says("main menu: buttons at")) << first.output;
+    EXPECT_EQ(harness.Opened(), std::vector<std::string>{"https://example.org/qazo/developer"});
+    const std::string settings = ReadFile("save_settings.ini");
+    for (const char* line : {"shader_on=\"0.000000\"", "shake_on=\"0.000000\"", "autosort=\"2.000000\"", "language=\"EN\""})
+        EXPECT_NE(settings.find(line), std::string::npos) << line << "\n" << settings << first.output;
+
+    // The next start applies the file and writes the same settings back.
+    const GameRun second = Run("second.rec", Script().Wait(150));
+    EXPECT_FALSE(second.Says("ERROR")) << second.output;
+    EXPECT_EQ(FirstFrame(second, "room 1 menu 1 game 0"), 133) << second.output;
+    const std::string again = ReadFile("save_settings.ini");
+    for (const char* line : {"shader_on=\"0.000000\"", "shake_on=\"0.000000\"", "autosort=\"2.000000\""})
+        EXPECT_NE(again.find(line), std::string::npos) << line << "\n" << again;
+}
+
+// "Play" before the tutorial: the tutorial run starts (MenuState 6), the transition enters the
+// run room; there Escape opens the pause (GameState 1) and "Continue" gives the run back.
+TEST_F(MenuEndToEnd, PlayLeadsIntoTheRunRoomWhereThePauseOpensAndResumes) {
+    Script script;
+    script.Wait(200).Click(kPlayButton).Wait(150).Key(kEscape).Wait(80).Click(kPauseContinue).Wait(30);
+    const GameRun run = Run("pause.rec", script);
+    EXPECT_FALSE(run.Says("ERROR")) << run.output;
+    const int32_t starting = FirstFrame(run, "room 1 menu 6 game 0");
+    const int32_t inRun = FirstFrame(run, "room 2 menu 7 game 0");
+    const int32_t paused = FirstFrame(run, "room 2 menu 7 game 1");
+    EXPECT_GT(starting, 200) << run.output;
+    EXPECT_GT(inRun, starting) << run.output;
+    EXPECT_GT(paused, inRun) << run.output;
+    EXPECT_GT(run.output.find("room 2 menu 7 game 0", run.output.find("room 2 menu 7 game 1")), run.output.size() * 0)
+        << run.output;
+    EXPECT_NE(run.output.find(": room 2 menu 7 game 0,", run.output.find(": room 2 menu 7 game 1,")), std::string::npos)
+        << run.output;
+}
+
+// A lost run: the lose screen's phases, the summary and its Back to the hub. A won run: the win
+// screen's Next to the level map. The final level won: the ending plays and its credits, skipped
+// by a click, end on the main menu.
+TEST_F(MenuEndToEnd, TheEndScreensThatAFinishedRunLeaves) {
+    {
+        Script script;
+        script.Wait(200).Click(kPlayButton).Wait(370).Click(kLoseBack).Wait(20);
+        const GameRun run = Run("lose.rec", script, {"-menu-lose"});
+        EXPECT_FALSE(run.Says("ERROR")) << run.output;
+        EXPECT_TRUE(run.Says("the run's score upload was asked")) << run.output;
+        // Into the run room, the screen's third phase settles 60 frames after the review.
+        const int32_t inRun = FirstFrame(run, "room 2 menu 7 game 0");
+        EXPECT_GT(inRun, 0) << run.output;
+        EXPECT_TRUE(run.Says("lose: back at 196.5 205.1")) << run.output;
+        EXPECT_GT(FirstFrame(run, "room 1 menu 4 game 0"), inRun) << run.output;
+    }
+    {
+        Script script;
+        script.Wait(200).Click(kPlayButton).Wait(420).Click(kWinNext).Wait(20);
+        const GameRun run = Run("win.rec", script, {"-menu-win"});
+        EXPECT_FALSE(run.Says("ERROR")) << run.output;
+        const int32_t inRun = FirstFrame(run, "room 2 menu 7 game 0");
+        EXPECT_GT(inRun, 0) << run.output;
+        EXPECT_GT(FirstFrame(run, "room 1 menu 5 game 0"), inRun) << run.output;
+    }
+    {
+        Script script;
+        script.Wait(200).Click(kPlayButton).Wait(1400).Click(kWinNext).Wait(20);
+        const GameRun run = Run("ending.rec", script, {"-menu-ending"});
+        EXPECT_FALSE(run.Says("ERROR")) << run.output;
+        EXPECT_TRUE(run.Says("the run's score upload was asked")) << run.output;
+        const int32_t inRun = FirstFrame(run, "room 2 menu 7 game 0");
+        const int32_t ending = FirstFrame(run, "room 3 menu 7 game 0");
+        // The veil rises to 2 in 100 steps; the opening and three pictures take 1122 frames.
+        EXPECT_EQ(ending - inRun, 100) << run.output;
+        const int32_t back = FirstFrame(run, "room 1 menu 1 game 0", ending);
+        EXPECT_GT(back, ending + 1122) << run.output;
+    }
+}
+
+// Pictures of the main menu, the pause menu and the lose screen once each has settled, drawn on
+// the OpenGL device ("-menu-shots"), compared with tests/e2e/golden (RUNNER_UPDATE_GOLDEN=1
+// writes them). The settings file starts these runs in a window of 455 x 256, which the game
+// doubles to 910 x 512 (the pictures show the same at the 1820 x 1024 of the other runs): every
+// frame is drawn, lit and glitched on llvmpipe, whose time goes with the pixels. Each run ends
+// with its run room's picture.
+TEST_F(MenuEndToEnd, GoldenPicturesOfTheMainMenuThePauseMenuAndTheLoseScreen) {
+    harness.WindowSettings(455, 256);
+    Script pause;
+    pause.Wait(200).Click(kPlayButton).Wait(150).Key(kEscape).Wait(80);
+    Script lose;
+    lose.Wait(200).Click(kPlayButton).Wait(380);
+    struct Shot {
+        const Script* script;
+        const char* mode;
+        std::vector<const char*> names;
+    };
+    for (const Shot& shot : {Shot{&pause, "", {"main_menu", "pause_menu"}}, Shot{&lose, "-menu-lose", {"lose_screen"}}}) {
+        std::vector<std::string> extra{"-menu-shots"};
+        if (*shot.mode) extra.push_back(shot.mode);
+        const GameRun run = harness.RunDrawn(MENU_DATA_FILE, harness.Record("shots.rec", shot.script->Frames()), extra, 120);
+        for (const char* name : shot.names) {
+            SCOPED_TRACE(name);
+            std::ifstream file(Area() + name + ".png", std::ios::binary);
+            ASSERT_TRUE(file) << "the fixture saved no " << name << ".png\n" << run.output;
+            const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+            int32_t w = 0, h = 0;
+            std::unique_ptr<uint8_t, void (*)(uint8_t*)> pixels(PNG_Decode(bytes.data(), uint32_t(bytes.size()), &w, &h),
+                                                               Image_FreePixels);
+            ASSERT_NE(pixels, nullptr);
+            ASSERT_EQ(w, 128);
+            ASSERT_EQ(h, 128);
+            test_support::ExpectGoldenImage(RUNNER_E2E_GOLDEN, name, std::vector<uint8_t>(pixels.get(), pixels.get() + 128 * 128 * 4),
+                                            128, 0);
+        }
+    }
+}
+
+// What ./play starts: the game's own data file from a clean save area runs through its first
+// room and the intro onto the main menu (from frame 133) and rests there without an error.
+TEST_F(MenuEndToEnd, TheGamesOwnDataFileReachesTheMainMenuCleanly) {
+    std::filesystem::remove_all(Area());
+    harness.WindowSettings(910, 512);
+    const Script script = Script().Wait(240);
+    const GameRun run = harness.Run(GAME_DATA_FILE, harness.Record("play.rec", script.Frames()), {}, 120,
+                                    "frame " + std::to_string(script.Length() - 1) + " hash");
+    EXPECT_FALSE(run.signalled) << run.output;
+    EXPECT_FALSE(run.Says("ERROR")) << run.output;
+    // The quit arrives a frame or so after the line it answers: frames run unpaced.
+    EXPECT_GE(run.frameHashes.size(), size_t(script.Length())) << run.output;
+}
+
+}  // namespace menu_e2e_test

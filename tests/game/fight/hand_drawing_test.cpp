@@ -1,0 +1,275 @@
+// Where the hand's cards stand and in which order they are drawn: the anchor the Step moves by the
+// display mode and the pointer or pad, the Draw event's arched fan (its step, rise and tilt by the
+// number of cards, held inside the view), the pointed card lifted and its neighbours pushed
+// aside, dragging to reorder, and played and discarded cards floating away; the cards are told
+// their places (Update) and drawn (DrawGui) in the recorded order.
+#include <cmath>
+#include <string>
+
+#include "tests/game/fight/fight_screen_world.h"
+
+namespace hand_drawing_test {
+
+using namespace zvs;
+
+namespace {
+void Note(ScriptFrame& f, const Value& what) {
+    Obj global = f.Global();
+    global[v<"test_calls">] = Value(global[v<"test_calls">]) + what + Value(";");
+}
+}  // namespace
+
+// function LayoutTestCard() : StructCard() constructor: the place it is given is kept (target
+// x, y, angle and scale) and it goes there at once; its updates and drawings are noted.
+ZVS_CONSTRUCTOR(LayoutTestCard) {
+    Inherit(script<"StructCard">);
+    self[v<"target">] = Call(fn<"array_create">, 0);
+}
+ZVS_METHOD(LayoutTestCard, Update) {
+    Value target = Call(fn<"array_create">, 0);
+    for (int32_t i = 0; i < 4; ++i) target.Push(Arg(i));
+    self[v<"target">] = target;
+    self[v<"X">] = Arg(0);
+    self[v<"Y">] = Arg(1);
+    self[v<"Direction">] = Arg(2);
+    self[v<"Scale">] = Arg(3);
+    Note(*this, Value("u ") + Value(self[v<"Name">]));
+}
+ZVS_METHOD(LayoutTestCard, DrawGui) { Note(*this, Value("f ") + Value(self[v<"Name">])); }
+ZVS_METHOD(LayoutTestCard, DrawGuiPointed) { Note(*this, Value("p ") + Value(self[v<"Name">])); }
+
+}  // namespace hand_drawing_test
+
+namespace game_test {
+namespace hand_drawing_test {
+
+using namespace zvs;
+
+constexpr double W = 455, H = 256, kCentre = 227.5;
+
+class HandDrawing : public FightScreenWorld {
+protected:
+    void SetUp() override {
+        FightScreenWorld::SetUp();
+        Point(kCentre, 0);  // far above the cards
+        RunFrames(1);
+        ClearCalls();
+    }
+    Value Card(const char* name) {
+        const Value card = top->New(script<"LayoutTestCard">);
+        card[v<"Name">] = name;
+        return card;
+    }
+    // n cards "c0" ... in the hand.
+    std::vector<Value> Deal(int n) {
+        std::vector<Value> cards;
+        for (int i = 0; i < n; ++i) {
+            cards.push_back(Card(("c" + std::to_string(i)).c_str()));
+            HandCards().Call(v<"Add">, cards.back());
+        }
+        return cards;
+    }
+    static Value HandCards() { return Value(Hand()[v<"Cards">]); }
+    static Value Selector() { return Value(Hand()[v<"Selector">]); }
+    static double Number(const Value& v) { return v.AsReal(); }
+    static double Target(const Value& card, int i) { return Number(Value(card[v<"target">])[i]); }
+    double CardY() { return Number(Hand()[v<"cardY">]); }
+};
+
+// The anchor by display mode: the fan's centre follows the pointer by the square root of its
+// distance from the view's centre (not with the pad, not when lowered); the base line eases a
+// tenth a step towards the mode's height, by the pointer's height or the pad's state. Paused,
+// nothing moves.
+TEST_F(HandDrawing, TheAnchorFollowsTheModeThePointerAndThePad) {
+    // The pointer is read in whole pixels.
+    struct Case {
+        const char* show;
+        bool pad, hidden, handFocus;
+        int mx, my;
+        double cardX;  // -1: unchanged
+        double height;
+    } cases[] = {
+        {"Yes", false, false, true, 127, 179, kCentre + std::sqrt(100.5), 0.925 * H + std::sqrt(0.2 * 1.5)},
+        {"Yes", false, false, true, 276, 256, kCentre - std::sqrt(48.5), 0.925 * H - std::sqrt(0.3 * H * 1.5)},
+        {"Yes", false, false, true, 227, 0, kCentre + std::sqrt(0.5), 0.925 * H + std::sqrt(0.7 * H * 1.5)},
+        {"Yes", true, false, true, 10, 0, kCentre, 0.95 * H},
+        {"Yes", true, true, true, 10, 0, kCentre, H},
+        {"So so", false, false, true, 211, 243, kCentre + std::sqrt(16.5), 0.9 * H},
+        {"So so", false, false, true, 227, 0, kCentre + std::sqrt(0.5), 1.8 * H},
+        {"So so", true, false, true, 10, 0, kCentre, 0.95 * H},
+        {"So so", true, false, false, 10, 0, kCentre, 1.1 * H},
+        {"No", false, false, true, 10, 0, -1, 1.2 * H},
+        {"Maybe", false, false, true, 10, 0, -1, H},
+    };
+    for (const Case& c : cases) {
+        Hand()[v<"CardShow">] = c.show;
+        GamepadMode(c.pad);
+        Focus(c.handFocus ? 1 : 0);
+        FightSceneWorld::Pad()[v<"HiddenCards">] = c.hidden;
+        Hand()[v<"cardX">] = 1;
+        Hand()[v<"cardY">] = 100;
+        Point(c.mx, c.my);
+        RunFrames(1);
+        EXPECT_NEAR(Number(Hand()[v<"cardX">]), c.cardX < 0 ? 1 : c.cardX, 1e-9) << c.show << " " << c.pad << " " << c.my;
+        EXPECT_NEAR(CardY(), 100 + (c.height - 100) / 10, 1e-9) << c.show << " " << c.pad << " " << c.my;
+    }
+    top->Global()[v<"GameState">] = 1;
+    Hand()[v<"cardY">] = 100;
+    RunFrames(1);
+    EXPECT_EQ(CardY(), 100);
+}
+
+// The fan: slots s apart centred on the anchor (s shrinking slowly up to nine cards, then the
+// view's 0.9 shared out, at most 48), the middle highest and each slot outwards r lower, tilted
+// by the distance from the anchor; held inside the middle 80 % of the view, the slots piled at
+// the left 0.02 apart. Each card is told its place and drawn, in slot order; Targeted goes back
+// to false.
+TEST_F(HandDrawing, TheFanSpreadsTheCardsByTheirNumber) {
+    for (const int n : {1, 3, 9, 10, 30}) {
+        HandCards().Call(v<"Clear">);
+        const std::vector<Value> cards = Deal(n);
+        Hand()[v<"Targeted">] = true;
+        ClearCalls();
+        RunFrames(1);
+        const double k = 10 / (1 + 0.1 * n);
+        const double s = n <= 9 ? 48 / (1 + 0.01 * n) : std::min(48.0, W * 0.9 / n);
+        const double r = 8 / (1 + 0.1 * n);
+        const double cardX = Number(Hand()[v<"cardX">]);
+        std::string order;
+        for (int i = 0; i < n; ++i) {
+            double y = r * n / 2 - i * r;
+            if (i > n / 2.0) y = (i - n / 2.0) * r;
+            const double x = std::min(0.9 * W, std::max(cardX - s * n / 2 + (i + 0.5) * s, 0.1 * W + 0.02 * i));
+            EXPECT_NEAR(Target(cards[size_t(i)], 0), x, 1e-9) << n << " " << i;
+            EXPECT_NEAR(Target(cards[size_t(i)], 1), y + CardY(), 1e-9) << n << " " << i;
+            EXPECT_NEAR(Target(cards[size_t(i)], 2), (cardX - x) * k * 0.02, 1e-9) << n << " " << i;
+            EXPECT_EQ(Target(cards[size_t(i)], 3), 1);
+            order += "u c" + std::to_string(i) + ";f c" + std::to_string(i) + ";";
+        }
+        EXPECT_EQ(Calls(), order) << n;
+        EXPECT_FALSE(Value(Hand()[v<"Targeted">]).AsBool());
+    }
+    // One card stands on the anchor upright; ten stand 0.09 of this view apart.
+    HandCards().Call(v<"Clear">);
+    const Value one = Deal(1)[0];
+    RunFrames(1);
+    EXPECT_EQ(Target(one, 0), Number(Hand()[v<"cardX">]));
+    EXPECT_NEAR(Target(one, 1) - CardY(), 8 / 1.1 / 2, 1e-9);
+    EXPECT_EQ(Target(one, 2), 0);
+}
+
+// The pointed card: under the mouse upright at 16 above the base line, scale 1.5; under the pad
+// lifted 24 from its arc (56 when also held), scale 1.1. Its neighbours move away by 16 / d, d
+// half the slot distance (32 next to it). A card held under the mouse is told nothing: the
+// selector moves it.
+TEST_F(HandDrawing, ThePointedCardStandsOutAndItsNeighboursMoveAside) {
+    const std::vector<Value> cards = Deal(7);
+    RunFrames(1);
+    std::vector<double> restX, restY;  // y from the base line
+    for (const Value& c : cards) restX.push_back(Target(c, 0)), restY.push_back(Target(c, 1) - CardY());
+    const Value selector = Selector();
+    selector[v<"Pointed">] = cards[3];
+    selector[v<"PointedI">] = 3;
+    RunFrames(1);
+    EXPECT_EQ(Target(cards[3], 1), CardY() - 16);
+    EXPECT_EQ(Target(cards[3], 2), 0);
+    EXPECT_EQ(Target(cards[3], 3), 1.5);
+    EXPECT_NEAR(Target(cards[3], 0), restX[3], 1e-9);
+    const double pushed[] = {-16 / 1.5, -16, -32, 0, 32, 16, 16 / 1.5};
+    for (int i = 0; i < 7; ++i) {
+        if (i == 3) continue;
+        EXPECT_NEAR(Target(cards[size_t(i)], 0), restX[size_t(i)] + pushed[i], 1e-9) << i;
+        EXPECT_NEAR(Target(cards[size_t(i)], 1) - CardY(), restY[size_t(i)], 1e-9) << i;
+    }
+    // The pad: lifted from its arc; held too, higher still.
+    GamepadMode(true);
+    Focus(0);  // the selector keeps the card pointed as set, not by the pad's focus
+    for (const bool held : {false, true}) {
+        selector[v<"Selected">] = held ? cards[3] : Value(noone);
+        selector[v<"State">] = "Idle";
+        RunFrames(1);
+        EXPECT_NEAR(Target(cards[3], 1) - CardY(), restY[3] - 24 - (held ? 32 : 0), 1e-9) << held;
+        EXPECT_EQ(Target(cards[3], 3), 1.1);
+        EXPECT_EQ(Target(cards[3], 2), 0);
+    }
+    // Held under the mouse: no place given.
+    GamepadMode(false);
+    selector[v<"Selected">] = cards[3];
+    ClearCalls();
+    RunFrames(1);
+    EXPECT_EQ(Calls().find("u c3;"), std::string::npos);
+    EXPECT_NE(Calls().find("f c3;"), std::string::npos);
+}
+
+// Dragging: a card held low (below the play line) moves on to each slot it is strictly nearer
+// than its own, the selector's index following, once card sorting is on and the hand allows it:
+// the first card dragged to the right end ends last.
+TEST_F(HandDrawing, DraggingAHeldCardLowReordersTheHandWithCardSorting) {
+    struct Case {
+        bool sorting, canDrag;
+        double y;
+        bool moves;
+    } cases[] = {{true, true, 0.9 * H, true}, {false, true, 0.9 * H, false}, {true, false, 0.9 * H, false}, {true, true, 0.7 * H, false}};
+    for (const Case& c : cases) {
+        HandCards().Call(v<"Clear">);
+        const std::vector<Value> cards = Deal(5);
+        RunFrames(1);
+        Value(32)[v<"CardsSorting">] = c.sorting;
+        Hand()[v<"CanDrag">] = c.canDrag;
+        const Value selector = Selector();
+        selector[v<"State">] = "Select";
+        selector[v<"Selected">] = cards[0];
+        selector[v<"Pointed">] = cards[0];
+        selector[v<"PointedI">] = 0;
+        Point(0.9 * W, c.y);
+        RunFrames(1);
+        const int at = HandCards().Call(v<"Find">, cards[0]).AsInt32();
+        EXPECT_EQ(at, c.moves ? 4 : 0) << c.sorting << c.canDrag << c.y;
+        EXPECT_EQ(Number(selector[v<"PointedI">]), c.moves ? 4 : 0);
+        selector[v<"State">] = "Idle";
+        selector[v<"Selected">] = noone;
+        selector[v<"Pointed">] = noone;
+        Point(kCentre, 0);
+    }
+}
+
+// Played and discarded cards rise (1 and 1.5 a frame), straighten and fade, and go after their
+// 31st frame there; they are drawn after the hand, the selector's pointed card last. An empty
+// hand still does all that.
+TEST_F(HandDrawing, PlayedAndDiscardedCardsFloatAwayAfterTheHand) {
+    const Value played = Card("played"), thrown = Card("thrown");
+    const Rooted kept[] = {played, thrown};  // out of every list for the first frames
+    for (const Value& c : {played, thrown}) {
+        c[v<"X">] = 100;
+        c[v<"Y">] = 200;
+        c[v<"Scale">] = 1.3;
+    }
+    // The card under the pointer is pointed by the selector itself.
+    const Value pointed = Deal(1)[0];
+    RunFrames(1);
+    Point(Number(pointed[v<"X">]), Number(pointed[v<"Y">]));
+    RunFrames(1);
+    ASSERT_EQ(Text(Selector()[v<"State">]), "Point");
+    Value(Hand()[v<"Played">]).Call(v<"Add">, played);
+    Value(Hand()[v<"Discarded">]).Call(v<"Add">, thrown);
+    ClearCalls();
+    RunFrames(1);
+    EXPECT_EQ(Calls(), "u c0;f c0;u played;f played;u thrown;f thrown;f c0;p c0;");
+    EXPECT_EQ(Target(played, 1), 190);
+    EXPECT_EQ(Target(thrown, 1), 185);
+    EXPECT_EQ(Target(played, 2), 0);
+    EXPECT_EQ(Target(played, 3), 1.3);
+    EXPECT_NEAR(Number(played[v<"Alpha">]), 0.95, 1e-9);
+    HandCards().Call(v<"Clear">);
+    RunFrames(29);
+    EXPECT_EQ(Value(Hand()[v<"Discarded">]).Call(v<"Length">).AsInt32(), 1);
+    ClearCalls();
+    RunFrames(1);
+    EXPECT_EQ(Calls(), "u played;f played;u thrown;f thrown;") << "the 31st frame";
+    EXPECT_EQ(Number(thrown[v<"time_to_remove">]), 31);
+    EXPECT_EQ(Value(Hand()[v<"Discarded">]).Call(v<"Length">).AsInt32(), 0);
+    EXPECT_EQ(Value(Hand()[v<"Played">]).Call(v<"Length">).AsInt32(), 0);
+}
+
+}  // namespace hand_drawing_test
+}  // namespace game_test
