@@ -67,6 +67,9 @@ TEST_F(MusicTest, EachRunSituationFadesItsLayer) {
         {"the level won", &v<"WinLevel">, 0, 0, false, 0, "0 0 0 0 0 0"},
         {"a dialogue plays on", &v<"Progress">, 0, 0, false, 2, "0 0 0 0 0 0.5"},
         {"the pause", &v<"Fighting">, 0, 0, true, 1, "0 0 0 0 0.5 0"},
+        // A level whose music lacks the floor's pair: that floor has no fight or boss layer.
+        {"a fight on a floor without layers", &v<"Fighting">, 0, 2, true, 0, "0.3 0.3 0.3 0.3 0 0"},
+        {"a boss on a floor without layers", &v<"Fighting">, 2, 2, false, 0, "0 0 0.3 0.3 0 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
