@@ -42,6 +42,9 @@ struct Layer {
 };
 constexpr Layer kLayers[] = {{"fight0", 16, 318}, {"fight1", 31, 294}, {"boss0", 74, 192},
                              {"boss1", 89, 168},  {"chill", 58, 204},  {"transition", 195, 226}};
+// The menu's two sets: the main menu, the hub and the level map, plain and New Game Plus.
+constexpr Layer kMenuLayers[] = {{"menu", 42, 216}, {"hub", 92, 206},     {"map", 45, 256},
+                                 {"plus menu", 20, 150}, {"plus hub", 114, 272}, {"plus map", 113, 260}};
 
 // The amplitude of the tone of that pitch in the samples (one bin of a Hann-windowed transform).
 double Amplitude(const float* samples, size_t count, double hertz) {
@@ -132,9 +135,9 @@ protected:
     }
     // Each layer's amplitude in the samples, as a share of a layer at its target: "chill 1
     // fight0 0.4"; layers quieter than a twentieth of it are left out.
-    static std::string Heard(const float* samples, size_t count) {
+    std::string Heard(const float* samples, size_t count) const {
         std::string text;
-        for (const Layer& layer : kLayers) {
+        for (const Layer& layer : FirstRoom() == 1 ? kMenuLayers : kLayers) {
             const double share = Amplitude(samples, count, layer.hertz) / kLayerAmplitude;
             if (share < 0.05) continue;
             char part[48];
@@ -220,6 +223,37 @@ TEST_F(MusicHeardTest, LayersCrossFadeAndTheBossLayerLingers) {
     // at about three quarters of the full volume (1.5 of a layer's target), while the chill
     // layer has long come in.
     EXPECT_EQ(HeldIn(v<"GetNewCards">), "boss0 1.5 chill 1.0");
+    EXPECT_EQ(g_log.find("Error"), std::string::npos) << g_log;
+}
+
+// The menu room: both sets start silent in their own groups; the screen shown picks the track of
+// the set in use.
+class MenuMusicHeardTest : public MusicHeardTest {
+protected:
+    int32_t FirstRoom() const override { return 1; }
+    std::string HeldOn(double menuState, bool plus) {
+        Obj{GlobalStruct_Get()}[v<"MenuState">] = menuState;
+        MetaObject()[v<"PlusMode">] = plus;
+        const std::vector<float> out = Play(150);
+        return Heard(out.data() + out.size() - kRate / 2, kRate / 2);
+    }
+};
+
+TEST_F(MenuMusicHeardTest, TheScreenShownPicksTheTrackOfTheSetInUse) {
+    struct Case {
+        const char* name;
+        double menuState;
+        bool plus;
+        const char* heard;
+    } cases[] = {
+        {"a run being started", 6, false, ""},    {"the main menu", 0, false, "menu 1.0"},  {"the hub", 4, false, "hub 1.0"},
+        {"the level map", 5, false, "map 1.0"},   {"New Game Plus's hub", 4, true, "plus hub 1.0"},
+        {"New Game Plus's run being started", 6, true, ""}, {"New Game Plus's menu", 2, true, "plus menu 1.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(HeldOn(c.menuState, c.plus), c.heard);
+    }
     EXPECT_EQ(g_log.find("Error"), std::string::npos) << g_log;
 }
 
