@@ -1,7 +1,7 @@
 // The layered music heard: the game's own music sounds, read from the data file the build
 // writes (looping tones, a pitch for each layer), played by the real oMusic through the runner's
-// sync groups and voices and mixed on the render device while the run's state changes. Each
-// layer is picked out of the mix by its pitch.
+// sync groups and voices and mixed on the render device while the run's state (or the menu's
+// screen) changes. Each layer is picked out of the mix by its pitch.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
