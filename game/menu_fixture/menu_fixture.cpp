@@ -110,9 +110,13 @@ ZVS_FUNCTION_OF(MenuFixtureQuests, End) {
     if (Call(fn<"instance_exists">, oWin).AsBool()) oWin[v<"State">] += 1;
 }
 
+// UpdateQuests(): the hub's quest awards; the fixture's quests award nothing.
+ZVS_FUNCTION_OF(MenuFixtureQuests, UpdateQuests) { ShowDebugMessage("the hub's quests were updated"); }
+
 ZVS_EVENT(MenuFixtureQuests, Create, 0) {
     self[v<"Activate">] = Method(m::MenuFixtureQuests::Activate);
     self[v<"End">] = Method(m::MenuFixtureQuests::End);
+    self[v<"UpdateQuests">] = Method(m::MenuFixtureQuests::UpdateQuests);
 }
 
 // The run controller's stand-in: the state a finished run leaves, then the end screen.
