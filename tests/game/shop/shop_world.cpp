@@ -229,6 +229,7 @@ void ShopWorld::StartMenu(int32_t hubState, const std::string& saveMapJson) {
                       {{EVENT_CREATE, 0, "zvs_Object_Screen_Create_0"}, {EVENT_STEP, 0, "zvs_Object_Screen_Step_0"}}));
     Object(oSound.Index(), "oSound", {{EVENT_CREATE, 0, "zvs_Object_oSound_Create_0"}, {EVENT_STEP, 2, "zvs_Object_oSound_Step_2"}});
     Object(kHub, "oHub", {{EVENT_CREATE, 0, "zvs_Object_ShopTestHub_Create_0"}});
+    Object(oDrawText.Index(), "oDrawText", {{EVENT_CREATE, 0, "zvs_Object_oDrawText_Create_0"}, {EVENT_DRAW, 0, "zvs_Object_oDrawText_Draw_0"}});
     const auto screen = [&](int32_t index, const char* name) {
         const std::string base = std::string("zvs_Object_") + name;
         const std::string create = base + "_Create_0", step = base + "_Step_0", draw = base + "_Draw_0";
@@ -237,7 +238,7 @@ void ShopWorld::StartMenu(int32_t hubState, const std::string& saveMapJson) {
     screen(kShop, "oShop");
     screen(kBestiary, "oBestiary");
     Room(0, "RoomInit", {Meta.Index(), Screen.Index()});
-    Room(1, "RoomMenu", {oSound.Index(), kHub, kShop, kBestiary});
+    Room(1, "RoomMenu", {oSound.Index(), oDrawText.Index(), kHub, kShop, kBestiary});
     // Instances made while the game runs take ids past the rooms' own, which a room start would
     // otherwise find taken (and so leave its instance out).
     Instance_SetLastId(kFirstInstanceId + 1000);

@@ -80,6 +80,14 @@ protected:
     static std::vector<int32_t> TakeSounds();
     Value SavedMap() { return SaveMapOf(Read(save + "save_data_release.sav")); }
     Value Saved(const char* key) { return top->Call(fn<"ds_map_find_value">, SavedMap(), key); }
+    // The potion slots as saved: each slot's potion by its place in the catalogue, -4 for none.
+    std::vector<double> SavedPull() {
+        std::vector<double> pull;
+        const Value list = Saved("PotionPull");
+        for (int32_t i = 0; i < top->Call(fn<"ds_list_size">, list).AsInt32(); ++i)
+            pull.push_back(top->Call(fn<"ds_list_find_value">, list, i).AsReal());
+        return pull;
+    }
 };
 
 }  // namespace game_test
