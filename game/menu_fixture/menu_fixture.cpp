@@ -56,6 +56,8 @@ ZVS_EVENT(oMenuFixture, Create, 0) {
     }
     Global()[v<"FixtureMode">] = Value(self[v<"Mode">]);
     self[v<"Shot">] = Method(m::oMenuFixture::Shot);
+    // The room it is made in: the game's first.
+    ShowDebugMessage(Format("the watcher made in room %d", Value(g<"room">).AsInt32()));
 }
 
 // Begin Step: the frame's number and what changed since the last.
@@ -96,6 +98,10 @@ ZVS_EVENT(oMenuFixture, Draw, 75) {
     if (Value(self[v<"LoseSince">]) != -1 && Value(self[v<"LoseSince">]) == frame - fixture::kSettle) {
         const Value back = oLose[v<"btn_back">];
         ShowDebugMessage(Format("lose: back at %.1f %.1f", back[v<"X">].AsReal(), back[v<"Y">].AsReal()));
+        // The progress summary: the death stage of all, where the strip stands, the share shown.
+        ShowDebugMessage(Format("lose: summary of stage %d of %d, strip at y %.1f, share %.0f%%", Value(oLose[v<"dead_stage">]).AsInt32(),
+                                Value(oLose[v<"progress_stage_num">]).AsInt32(), Value(oLose[v<"progress_y">]).AsReal(),
+                                Call(fn<"round">, oLose[v<"percent_num">]).AsReal()));
     }
 }
 
