@@ -4,9 +4,6 @@
 
 namespace hub::written_elsewhere {
 
-// The shop (oShop): its badge and its sections; the loadout screen (oBarelyDeck): the sizes of a
-// complete loadout.
-const zvs::WrittenElsewhere kByPanels{"maxCards", "maxArtifacts", "maxGear"};
 // The meta object's flags it sets by name: the dark tutorial chosen (the dialogue sets it too).
 const zvs::WrittenElsewhere kByMeta{"PlayDark"};
 // The quest control (oQuestControl): the quests' awards before the hub is shown.

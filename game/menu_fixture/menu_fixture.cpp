@@ -39,6 +39,8 @@ ZVS_FUNCTION_OF(oMenuFixture, Shot) {
     if (Value(g<"room">) == fixture::kRunRoom) Call(fn<"game_end">);
 }
 
+ZVS_DECLARE_METHOD(oMenuFixture, Say);
+
 ZVS_EVENT(oMenuFixture, Create, 0) {
     self[v<"Frame">] = 0;
     self[v<"Seen">] = "";
@@ -58,6 +60,17 @@ ZVS_EVENT(oMenuFixture, Create, 0) {
     self[v<"Shot">] = Method(m::oMenuFixture::Shot);
     // The room it is made in: the game's first.
     ShowDebugMessage(Format("the watcher made in room %d", Value(g<"room">).AsInt32()));
+    self[v<"HubSaid">] = "";
+    self[v<"HubHero">] = "HungryGuy";
+    self[v<"HubShots">] = false;
+    self[v<"HubSince">] = -1;
+    self[v<"MapSince">] = -1;
+    for (int32_t i = 0; i < Call(fn<"parameter_count">); ++i) {
+        const Value p = Call(fn<"parameter_string">, i);
+        if (p == text<"-hub-shots">) self[v<"HubShots">] = true;
+        if (p == text<"-hub-hero"> && i + 1 < Call(fn<"parameter_count">).AsInt32()) self[v<"HubHero">] = Call(fn<"parameter_string">, i + 1);
+    }
+    self[v<"Say">] = Method(m::oMenuFixture::Say);
 }
 
 // Begin Step: the frame's number and what changed since the last.
@@ -102,6 +115,62 @@ ZVS_EVENT(oMenuFixture, Draw, 75) {
         ShowDebugMessage(Format("lose: summary of stage %d of %d, strip at y %.1f, share %.0f%%", Value(oLose[v<"dead_stage">]).AsInt32(),
                                 Value(oLose[v<"progress_stage_num">]).AsInt32(), Value(oLose[v<"progress_y">]).AsReal(),
                                 Call(fn<"round">, oLose[v<"percent_num">]).AsReal()));
+    }
+}
+
+// End Step, in the menu room: where the hub's and the map's controls stand, in the view's own
+// pixels (what a recording points at), said when it changes: the figure of the hero "-hub-hero"
+// names (HungryGuy unless given) and the title of the first level after the tutorial while
+// nothing is chosen, each screen's play button once something is. With "-hub-shots" the chosen
+// hero's hub and the chosen level's map are saved as "hub" and "map" once each has rested 60
+// frames, and the game ends after the map.
+ZVS_FUNCTION_OF(oMenuFixture, Say) {
+    const Value shownX = (Value(Arg(1)) - Screen.Call(v<"GetX">)) * Screen[v<"Width">] / Screen.Call(v<"GetWidth">);
+    const Value shownY = (Value(Arg(2)) - Screen.Call(v<"GetY">)) * Screen[v<"Height">] / Screen.Call(v<"GetHeight">);
+    const Value line = Format("%s at %.1f %.1f", Value(Arg(0)).Chars(), shownX.AsReal(), shownY.AsReal());
+    if (line == self[v<"HubSaid">]) return;
+    self[v<"HubSaid">] = line;
+    ShowDebugMessage(Format("frame %d: %s, pointer %.1f %.1f", self[v<"Frame">].AsInt32(), line.Chars(), Value(g<"mouse_x">).AsReal(),
+                            Value(g<"mouse_y">).AsReal()));
+}
+ZVS_EVENT(oMenuFixture, Step, 2) {
+    if (Value(g<"room">) != 1) return;
+    const Value state = Global()[v<"MenuState">];
+    const int32_t frame = self[v<"Frame">].AsInt32();
+    if (state == 4 && Call(fn<"instance_exists">, oHub).AsBool()) {
+        const Value select = oHub[v<"Select">];
+        if (select == noone) {
+            self[v<"HubSince">] = -1;
+            const Value list = oHub[v<"ListHeroBtn">];
+            for (int32_t i = 0; i < list.Call(v<"Length">).AsInt32(); ++i) {
+                const Value figure = list.Call(v<"Find">, i);
+                if (Value(figure[v<"Name">]) == self[v<"HubHero">]) self.Call(v<"Say">, "hub: figure", figure[v<"X">], figure[v<"Y">]);
+            }
+        } else {
+            const Value play = oHub[v<"btn_play">];
+            self.Call(v<"Say">, "hub: play", play[v<"X">], play[v<"Y">]);
+            if (Value(self[v<"HubSince">]) == -1) self[v<"HubSince">] = frame;
+            if (Value(self[v<"HubSince">]) == frame - 60 && self[v<"HubShots">].AsBool()) self.Call(v<"Shot">, "hub");
+        }
+    }
+    if (state == 5 && Call(fn<"instance_exists">, oMap).AsBool()) {
+        const Value select = oMap[v<"Select">];
+        if (select == noone) {
+            self[v<"MapSince">] = -1;
+            const Value titles = oMap[v<"LevelBtnList">];
+            if (titles.Call(v<"Length">) > 1) {
+                const Value title = titles.Call(v<"Find">, 1);
+                self.Call(v<"Say">, "map: title", title[v<"X">] + title[v<"Width">] / Value(2), title[v<"Y">]);
+            }
+        } else {
+            const Value play = oMap[v<"btn_play">];
+            self.Call(v<"Say">, "map: play", play[v<"X">], play[v<"Y">]);
+            if (Value(self[v<"MapSince">]) == -1) self[v<"MapSince">] = frame;
+            if (Value(self[v<"MapSince">]) == frame - 60 && self[v<"HubShots">].AsBool()) {
+                self.Call(v<"Shot">, "map");
+                Call(fn<"game_end">);
+            }
+        }
     }
 }
 

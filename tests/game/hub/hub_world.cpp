@@ -179,11 +179,6 @@ ZVS_EVENT(HubTestShop, Create, 0) {
     self[v<"Alert">] = false;
     self[v<"SetSection">] = Method(m::HubTestShop::SetSection);
 }
-ZVS_EVENT(HubTestLoadout, Create, 0) {
-    self[v<"maxCards">] = 25;
-    self[v<"maxArtifacts">] = 6;
-    self[v<"maxGear">] = 9;
-}
 ZVS_FUNCTION_OF(HubTestLight, SetGlitch) {
     char line[64];
     std::snprintf(line, sizeof line, "glitch %g", Arg(0).AsReal());
@@ -298,14 +293,15 @@ void HubWorld::StartMenu(int32_t menuState, const std::string& saveMapJson) {
     screen(kLeaderboard, "oLeaderboard");
     Object(oQuestControl.Index(), "oQuestControl", {{EVENT_CREATE, 0, "zvs_Object_HubTestQuests_Create_0"}});
     Object(oShop.Index(), "oShop", {{EVENT_CREATE, 0, "zvs_Object_HubTestShop_Create_0"}});
-    Object(oBarelyDeck.Index(), "oBarelyDeck", {{EVENT_CREATE, 0, "zvs_Object_HubTestLoadout_Create_0"}});
+    screen(oBarelyDeck.Index(), "oBarelyDeck");
+    Object(oDrawText.Index(), "oDrawText", {{EVENT_CREATE, 0, "zvs_Object_oDrawText_Create_0"}, {EVENT_DRAW, 0, "zvs_Object_oDrawText_Draw_0"}});
     Object(oLightSystem.Index(), "oLightSystem", {{EVENT_CREATE, 0, "zvs_Object_HubTestLight_Create_0"}});
     // The clock first: the meta object makes it on a layer this room does not have.
     Room(0, "RoomInit", {oTime.Index(), Meta.Index(), Screen.Index()});
     // The stand-ins first, as the hub's Create may call them (Init).
     Room(1, "RoomMenu",
-         {oSound.Index(), oQuestControl.Index(), oShop.Index(), oBarelyDeck.Index(), oLightSystem.Index(), kHub, kMap, kQuestBoard,
-          kLeaderboard});
+         {oSound.Index(), oDrawText.Index(), oQuestControl.Index(), oShop.Index(), oBarelyDeck.Index(), oLightSystem.Index(), kHub, kMap,
+          kQuestBoard, kLeaderboard});
     Room(2, "RoomRun", {});
     // The instances code makes (the clock, the gamepad layer) take ids clear of the rooms' records,
     // which a carried instance of the same id would stand in for.

@@ -1,8 +1,8 @@
 // The screens between runs in a world of the game's own objects: the meta object with its
 // catalogues and its save in a save area on disk, the clock, the gamepad layer over a null pad,
 // the screen object (a 455 x 256 view in a 455 x 256 window, its camera off so that the pointer
-// reads in room pixels) and the sound queue, beside the hub, the level map, the quest board and
-// the leaderboard; the quest control, the shop, the loadout screen and the light system are
+// reads in room pixels) and the sound queue, beside the hub, the level map, the quest board, the
+// leaderboard and the loadout screen (the text boxes the real oDrawText's); the quest control, the shop and the light system are
 // stand-ins that note what they are asked. The pointer and the pad go through the runner's real
 // input state (a move, press or release is seen from the next frame). Sprites are numbered by
 // name and sized by a table (the panorama 1400 x 256); the font is 6 pixels a character and 10
@@ -24,6 +24,7 @@ public:
     static constexpr int32_t kMap = objects::oMap.Index();
     static constexpr int32_t kQuestBoard = objects::oQuestBoard.Index();
     static constexpr int32_t kLeaderboard = objects::oLeaderboard.Index();
+    static constexpr int32_t kLoadout = objects::oBarelyDeck.Index();
     static constexpr int32_t kCross = 32769;
     static constexpr int32_t kCircle = 32770;
     struct Fakes {
