@@ -1,7 +1,7 @@
 // The shop: its sections by what the save owns, its layout on two views, the offers of each
 // section, buying by pointer and by pad (the gold spent, the gold quest counted, the save written
 // and still there after a restart), the refusals and what the rows show for them, a feature that
-// stays on sale, the free-for-all feature, the hub's alert, and the hub's screen gate.
+// stays on sale, the free-for-all feature, the hub's alert, the hub's screen gate and a paused game.
 #include <algorithm>
 
 #include "tests/game/shop/shop_world.h"
@@ -342,6 +342,27 @@ TEST_F(ShopTest, OnlyWhileTheHubShowsTheShop) {
     ShowHub(1);
     RunFrames(1);
     EXPECT_FALSE(TakeDraws("draw_sprite_stretched 630 ").empty());
+}
+
+// While the game is paused (GameState not 0) the features neither answer the pointer nor take a
+// click; the gear still does.
+TEST_F(ShopTest, APausedGameLeavesTheFeaturesAloneButNotTheGear) {
+    StartMenu(1, R"({"Gold":300,"EquipAvailable":true})");
+    RunFrames(1);
+    const Value more = Row(Shop(), "MoreCards");
+    const double x = RowX(more), y = RowY(more);
+    Global()[v<"GameState">] = top->Call(fn<"int64">, 3);
+    ClickAt(x, y);
+    RunFrames(1);
+    EXPECT_EQ(Gold(), 300);
+    EXPECT_TRUE(Shop()[v<"Pointed">] == noone);
+    EXPECT_EQ(TakeSounds(), std::vector<int32_t>{});
+    Shop().Call(v<"SetSection">, 1);
+    MoveTo(450, 20);
+    RunFrames(1);
+    ClickRow(Row(Shop(), "Mark"));
+    EXPECT_EQ(Gold(), 50);
+    EXPECT_EQ(TakeSounds(), (std::vector<int32_t>{kHover, kPurchase}));
 }
 
 }  // namespace shop_test
