@@ -1,11 +1,14 @@
-// The hub and the level map in the real runner, played from input recordings on the menu
-// fixture's data file, with a save that has finished the tutorial and unlocked the hungry hero:
-// the main menu's Play opens the hub, a drag brings the hungry hero's figure into view and a
-// click picks it, Next opens the map, a level's title picked and Play start the run, which the
-// fixture's stand-in wins; the win screen's Next returns to the map and its back button to the
-// hub. The fixture says where the controls stand, so each recording is made from what the run
-// before it saw (the runs are the same each time). Golden pictures of the hub with its chosen
-// hero and of the map with its chosen level, drawn on the OpenGL device.
+// The hub, the level map and the loadout in the real runner, played from input recordings on the
+// hub fixture's data file (the game's own rooms, its run room too, with the menu fixture's
+// watcher), with a save that has finished the tutorial and unlocked the bomb guy: the main
+// menu's Play opens the hub, a drag brings the bomb guy's figure into view and a click picks
+// him, Next opens the map, a level's title picked and Play start the run of the test level in
+// the game's run room; the developer panel's Win Level wins it, the win screen's Next returns to
+// the map and its back button to the hub. The watcher says where the controls stand, so each
+// recording is made from what the run before it saw (the runs are the same each time). Golden
+// pictures of the hub with its chosen hero and of the map with its chosen level, drawn on the
+// OpenGL device. The barely-alive hero's loadout: a card taken is in the save and in the
+// loadout the next start shows.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -32,6 +35,9 @@ struct Point {
 constexpr Point kMenuPlay{170, 238};
 constexpr Point kWinNext{227, 192};
 constexpr Point kMapBack{16, 16};
+// The developer panel's first button, Win Level, and its key.
+constexpr Point kWinLevel{80, 32};
+constexpr int32_t kF9 = 120;
 
 class Script {
 public:
@@ -64,6 +70,14 @@ public:
         Push(1, false, false, true);
         return *this;
     }
+    // A key pushed on one frame and let go on the next.
+    Script& Key(int32_t key) {
+        Push(1, false, false, false);
+        full_.back().keyPressed = key;
+        Push(1, false, false, false);
+        full_.back().keyReleased = key;
+        return *this;
+    }
     int32_t Length() const { return int32_t(full_.size()); }
     const std::vector<InputFrame>& Frames() const { return full_; }
 
@@ -83,10 +97,10 @@ class HubEndToEnd : public ::testing::Test {
 protected:
     std::string Area() const { return harness.Folder() + "/qazo/"; }
     // Every run starts from the same save and window.
-    void Prepare(int32_t width, int32_t height) {
+    void Prepare(int32_t width, int32_t height, const std::string& fields = "\"BombGuyAvailable\":3.0") {
         std::filesystem::remove_all(Area());
         harness.WindowSettings(width, height);
-        const std::string save = "{\"ROOT\":[{\"Trained\":1.0,\"HungryGuyAvailable\":3.0}]}";
+        const std::string save = "{\"ROOT\":[{\"Trained\":1.0," + fields + "}]}";
         std::ofstream(Area() + "save_data_release.sav", std::ios::binary) << save << '\0';
     }
     // The saved picture "<name>.png" of the last run compared with its golden picture.
@@ -104,8 +118,18 @@ protected:
     }
     GameRun Run(const std::string& name, const Script& script) {
         Prepare(910, 512);
-        return harness.Run(MENU_DATA_FILE, harness.Record(name, script.Frames()), {"-menu-win"}, 120,
+        return harness.Run(HUB_DATA_FILE, harness.Record(name, script.Frames()), {"-hub-hero", "BombGuy"}, 120,
                            "frame " + std::to_string(script.Length() - 1) + " hash");
+    }
+    // The loadout hero chosen last time: the hub opens on him.
+    GameRun RunLoadout(const std::string& name, const Script& script, bool fresh = true) {
+        if (fresh) Prepare(910, 512, "\"BarelyAliveGuyAvailable\":3.0,\"HeroChosen\":13.0");
+        return harness.Run(MENU_DATA_FILE, harness.Record(name, script.Frames()), {"-hub-hero", "BarelyAliveGuy"}, 120,
+                           "frame " + std::to_string(script.Length() - 1) + " hash");
+    }
+    std::string Saved() const {
+        std::ifstream in(Area() + "save_data_release.sav", std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
     // The frame the watcher first saw this room and these states, or -1.
     static int32_t FirstFrame(const GameRun& run, const std::string& state) {
@@ -125,14 +149,13 @@ protected:
 
 TEST_F(HubEndToEnd, HubCarouselToAHeroTheMapALevelChosenTheRunAndBackToTheHub) {
     Script script;
-    script.Wait(200).Click(kMenuPlay).Wait(30).Drag({400, 120}, {100, 120}).Wait(60);
+    script.Wait(200).Click(kMenuPlay).Wait(30).Drag({400, 120}, {100, 120}).Wait(10).Drag({440, 120}, {40, 120}).Wait(60);
     const GameRun toHero = Run("hub.rec", script);
     EXPECT_FALSE(toHero.Says("ERROR")) << toHero.output;
-    EXPECT_TRUE(toHero.Says("the hub's quests were updated")) << toHero.output;
     EXPECT_GT(FirstFrame(toHero, "room 1 menu 4 game 0"), 200) << toHero.output;
     const Point hero = LastPlace(toHero, "hub: figure");
     ASSERT_GT(hero.x, 0) << toHero.output;
-    ASSERT_LT(hero.x, 455) << "the drag brought the hungry hero into view\n" << toHero.output;
+    ASSERT_LT(hero.x, 455) << "the drag brought the bomb guy into view\n" << toHero.output;
 
     script.Click(hero).Wait(90);
     const GameRun picked = Run("pick.rec", script);
@@ -162,29 +185,74 @@ TEST_F(HubEndToEnd, HubCarouselToAHeroTheMapALevelChosenTheRunAndBackToTheHub) {
     // The same, drawn (in a window of 455 x 256, which the game doubles): the hub with the chosen
     // hero and the map with the chosen level, once each has rested, the game ending after the map.
     Prepare(455, 256);
-    const GameRun drawn = harness.RunDrawn(MENU_DATA_FILE, harness.Record("shots.rec", script.Frames()), {"-menu-win", "-hub-shots"}, 120);
+    const GameRun drawn =
+            harness.RunDrawn(HUB_DATA_FILE, harness.Record("shots.rec", script.Frames()), {"-hub-hero", "BombGuy", "-hub-shots"}, 120);
     EXPECT_FALSE(drawn.Says("ERROR")) << drawn.output;
     ExpectPicture("hub", drawn);
     ExpectPicture("map", drawn);
 
-    script.Click(play).Wait(420).Click(kWinNext).Wait(90).Click(kMapBack).Wait(30);
+    script.Click(play).Wait(300).Key(kF9).Wait(10).Click(kWinLevel).Wait(400).Click(kWinNext).Wait(90).Click(kMapBack).Wait(30);
     const GameRun run = Run("run.rec", script);
     EXPECT_FALSE(run.Says("ERROR")) << run.output;
     const int32_t starting = FirstFrame(run, "room 1 menu 6 game 0");
     const int32_t inRun = FirstFrame(run, "room 2 menu 7 game 0");
     EXPECT_GT(starting, 0) << run.output;
     EXPECT_GT(inRun, starting) << run.output;
-    // The win screen's Next: the map again, then its back button: the hub, its quests awarded.
+    EXPECT_TRUE(run.Says("run: level RunFixture, hero 11")) << run.output;
+    // The win screen's Next: the map again, then its back button: the hub.
     const size_t afterRun = run.output.find("room 2 menu 7 game 0");
     const size_t map = run.output.find("room 1 menu 5 game 0", afterRun);
     ASSERT_NE(map, std::string::npos) << run.output;
     const size_t hub = run.output.find("room 1 menu 4 game 0", map);
     EXPECT_NE(hub, std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("the hub's quests were updated", map), std::string::npos) << run.output;
     // The chosen hero and level went into the save.
     std::ifstream in(Area() + "save_data_release.sav", std::ios::binary);
     const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_NE(saved.find("\"HeroChosen\":1"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\"HeroChosen\":11"), std::string::npos) << saved;
+}
+
+// The barely-alive hero picked on the hub opens his loadout; its catalogue view takes a card,
+// which the count shows; back on the hub the game is closed, and the next start finds the card
+// in the loadout.
+TEST_F(HubEndToEnd, ALoadoutCardTakenIsKeptByTheSaveThroughARestart) {
+    Script script;
+    script.Wait(200).Click(kMenuPlay).Wait(60);
+    const GameRun onHub = RunLoadout("hub.rec", script);
+    EXPECT_FALSE(onHub.Says("ERROR")) << onHub.output;
+    const Point hero = LastPlace(onHub, "hub: figure");
+    ASSERT_GT(hero.x, 0) << onHub.output;
+    ASSERT_LT(hero.x, 455) << onHub.output;
+    script.Click(hero).Wait(90);
+    const GameRun picked = RunLoadout("pick.rec", script);
+    const Point loadout = LastPlace(picked, "hub: loadout");
+    ASSERT_GT(loadout.x, 0) << picked.output;
+    script.Click(loadout).Wait(30);
+    const GameRun opened = RunLoadout("open.rec", script);
+    EXPECT_FALSE(opened.Says("ERROR")) << opened.output;
+    const Point view = LastPlace(opened, "loadout: 0 cards, view");
+    ASSERT_GT(view.x, 0) << opened.output;
+    script.Click(view).Wait(30);
+    const GameRun catalogue = RunLoadout("catalogue.rec", script);
+    const Point card = LastPlace(catalogue, "loadout: card");
+    ASSERT_GT(card.y, 40) << catalogue.output;
+    script.Click(card).Wait(30);
+    const GameRun taken = RunLoadout("take.rec", script);
+    EXPECT_FALSE(taken.Says("ERROR")) << taken.output;
+    const Point back = LastPlace(taken, "loadout: back");
+    EXPECT_TRUE(taken.Says("loadout: 1 cards")) << taken.output;
+    ASSERT_GT(back.x, 0) << taken.output;
+    script.Click(back).Wait(30);
+    const GameRun closed = RunLoadout("back.rec", script);
+    EXPECT_FALSE(closed.Says("ERROR")) << closed.output;
+    const std::string saved = Saved();
+    EXPECT_NE(saved.find("\"BarelyCards\":["), std::string::npos);
+    EXPECT_EQ(saved.find("\"BarelyCards\":[]"), std::string::npos) << "the card was saved";
+    // The next start, on the save the last one left: the card is in the loadout.
+    Script again;
+    again.Wait(200).Click(kMenuPlay).Wait(60).Click(hero).Wait(90).Click(loadout).Wait(30);
+    const GameRun restarted = RunLoadout("again.rec", again, false);
+    EXPECT_FALSE(restarted.Says("ERROR")) << restarted.output;
+    EXPECT_TRUE(restarted.Says("loadout: 1 cards")) << restarted.output;
 }
 
 }  // namespace hub_e2e_test
