@@ -321,25 +321,35 @@ void WriteSpritesAndPages(DataFileBuilder& builder, const std::string& folder, s
         if (source.index < 0) source.index = next++;
     const int32_t count = std::max(next, slots);
 
-    // Every frame (and one blank pixel for the empty slots) on shelves of 1024 x 1024 pages.
+    // Every frame (and one blank pixel for the empty slots) on shelves of 1024 x 1024 pages; a frame
+    // larger than that (the hub's panorama) has a page of its own size.
     constexpr int32_t kPage = 1024;
     std::vector<PlaceholderImage> pages(1, PlaceholderImage(kPage, kPage));
     std::vector<DataFileBuilder::PageEntry> entries;
+    size_t shelfPage = 0;
     int32_t shelfX = 0, shelfY = 0, shelfHeight = 0;
     auto place = [&](const PlaceholderImage& image) {
-        if (image.width > kPage || image.height > kPage) throw Fail("a sprite frame is larger than a texture page");
+        DataFileBuilder::PageEntry entry;
+        entry.width = entry.targetWidth = entry.boundingWidth = uint16_t(image.width);
+        entry.height = entry.targetHeight = entry.boundingHeight = uint16_t(image.height);
+        if (image.width > kPage || image.height > kPage) {
+            pages.emplace_back(image.width, image.height);
+            pages.back().Blit(image, 0, 0);
+            entry.x = entry.y = 0;
+            entry.page = uint16_t(pages.size() - 1);
+            entries.push_back(entry);
+            return entries.size() - 1;
+        }
         if (shelfX + image.width > kPage) shelfX = 0, shelfY += shelfHeight, shelfHeight = 0;
         if (shelfY + image.height > kPage) {
             pages.emplace_back(kPage, kPage);
+            shelfPage = pages.size() - 1;
             shelfX = shelfY = shelfHeight = 0;
         }
-        pages.back().Blit(image, shelfX, shelfY);
-        DataFileBuilder::PageEntry entry;
+        pages[shelfPage].Blit(image, shelfX, shelfY);
         entry.x = uint16_t(shelfX);
         entry.y = uint16_t(shelfY);
-        entry.width = entry.targetWidth = entry.boundingWidth = uint16_t(image.width);
-        entry.height = entry.targetHeight = entry.boundingHeight = uint16_t(image.height);
-        entry.page = uint16_t(pages.size() - 1);
+        entry.page = uint16_t(shelfPage);
         entries.push_back(entry);
         shelfX += image.width + 1;
         shelfHeight = std::max(shelfHeight, image.height + 1);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "runner/input/input_state.h"
 #include "tests/game/menu/menu_world.h"
 
 namespace game_test {
