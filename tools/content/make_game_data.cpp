@@ -27,6 +27,7 @@
 #include "runner/script/game_api/data_file_codes.h"
 #include "tools/content/font_sheets.h"
 #include "tools/content/placeholder_art.h"
+#include "tools/content/placeholder_sound.h"
 #include "tools/content/script_table.h"
 #include "tools/datafile/audio_chunks.h"
 #include "tools/datafile/curve_chunks.h"
@@ -407,27 +408,9 @@ void WriteSpritesAndPages(DataFileBuilder& builder, const std::string& folder, s
     builder.Txtr(textures);
 }
 
-// --- sounds: short tones as WAVE files held in memory ---
+// --- sounds: short tones (effects as WAVE images, music as looping Ogg Vorbis streams) ---
 
-std::vector<uint8_t> ToneWave(double hertz, int32_t milliseconds) {
-    constexpr uint32_t kRate = 22050;
-    const uint32_t samples = uint32_t(int64_t(kRate) * milliseconds / 1000);
-    std::vector<uint8_t> wave;
-    wave.reserve(44 + size_t(samples) * 2);  // the header and the samples
-    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) wave.push_back(uint8_t(v >> (8 * i))); };
-    auto u16 = [&](uint16_t v) { wave.push_back(uint8_t(v)), wave.push_back(uint8_t(v >> 8)); };
-    auto tag = [&](const char* t) { wave.insert(wave.end(), t, t + 4); };
-    tag("RIFF"), u32(36 + samples * 2), tag("WAVE");
-    tag("fmt "), u32(16), u16(1), u16(1), u32(kRate), u32(kRate * 2), u16(2), u16(16);
-    tag("data"), u32(samples * 2);
-    for (uint32_t i = 0; i < samples; ++i) {
-        // A fade at both ends keeps the tone from clicking.
-        const double t = double(i) / kRate;
-        const double fade = std::min(1.0, std::min(double(i), double(samples - i)) / (kRate * 0.01));
-        u16(uint16_t(int16_t(std::lround(std::sin(2 * M_PI * hertz * t) * 12000 * fade))));
-    }
-    return wave;
-}
+constexpr uint32_t kCompressedInMemory = 102;  // the sound kind the runner decodes from memory
 
 void WriteSounds(DataFileBuilder& builder, const std::string& folder) {
     Json json(folder + "/sounds.json");
@@ -445,9 +428,19 @@ void WriteSounds(DataFileBuilder& builder, const std::string& folder) {
         SoundRecord& record = sounds[size_t(index)];
         if (record.present) throw Fail(json.file + ": sound index " + std::to_string(index) + " is taken twice");
         record = SoundRecord{};
-        record.fileName = Text(s, "name") + ".wav";
+        const std::string name = Text(s, "name");
+        const double hertz = Real(s, "hertz", 440);
+        const int32_t milliseconds = int32_t(Int(s, "milliseconds", 100));
         record.dataIndex = uint32_t(data.size());
-        data.push_back(ToneWave(Real(s, "hertz", 440), int32_t(Int(s, "milliseconds", 100))));
+        // Music plays in sync groups, which mix compressed streams only.
+        if (name.rfind("mus_", 0) == 0) {
+            record.fileName = name + ".ogg";
+            record.kind = kCompressedInMemory;
+            data.push_back(ToneOgg(hertz, milliseconds, index));
+        } else {
+            record.fileName = name + ".wav";
+            data.push_back(ToneWave(hertz, milliseconds));
+        }
     }
     // The runner files the sounds in the order it reads them and skips absent entries, so a gap
     // would move every later sound to a lower index than the game names: a gap gets a silent
