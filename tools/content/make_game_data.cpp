@@ -332,7 +332,7 @@ void WriteSpritesAndPages(DataFileBuilder& builder, const std::string& folder, s
         DataFileBuilder::PageEntry entry;
         entry.width = entry.targetWidth = entry.boundingWidth = uint16_t(image.width);
         entry.height = entry.targetHeight = entry.boundingHeight = uint16_t(image.height);
-        if (image.width > kPage || image.height > kPage) {
+        if (image.width + 2 > kPage || image.height + 2 > kPage) {
             pages.emplace_back(image.width, image.height);
             pages.back().Blit(image, 0, 0);
             entry.x = entry.y = 0;
@@ -340,19 +340,27 @@ void WriteSpritesAndPages(DataFileBuilder& builder, const std::string& folder, s
             entries.push_back(entry);
             return entries.size() - 1;
         }
-        if (shelfX + image.width > kPage) shelfX = 0, shelfY += shelfHeight, shelfHeight = 0;
-        if (shelfY + image.height > kPage) {
+        if (shelfX + image.width + 2 > kPage) shelfX = 0, shelfY += shelfHeight, shelfHeight = 0;
+        if (shelfY + image.height + 2 > kPage) {
             pages.emplace_back(kPage, kPage);
             shelfPage = pages.size() - 1;
             shelfX = shelfY = shelfHeight = 0;
         }
-        pages[shelfPage].Blit(image, shelfX, shelfY);
-        entry.x = uint16_t(shelfX);
-        entry.y = uint16_t(shelfY);
+        // A ring of the frame's own edge pixels round it: a filtered read just past a frame's edge
+        // sees the frame, never its neighbour on the page (whose place moves as sprites are added).
+        const int32_t x = shelfX + 1, y = shelfY + 1;
+        pages[shelfPage].Blit(image, x, y);
+        for (int32_t row = -1; row <= image.height; ++row)
+            for (int32_t col = -1; col <= image.width; ++col)
+                if (row < 0 || col < 0 || row == image.height || col == image.width)
+                    pages[shelfPage].Set(x + col, y + row,
+                                         image.At(std::clamp(col, 0, image.width - 1), std::clamp(row, 0, image.height - 1)));
+        entry.x = uint16_t(x);
+        entry.y = uint16_t(y);
         entry.page = uint16_t(shelfPage);
         entries.push_back(entry);
-        shelfX += image.width + 1;
-        shelfHeight = std::max(shelfHeight, image.height + 1);
+        shelfX += image.width + 2;
+        shelfHeight = std::max(shelfHeight, image.height + 2);
         return entries.size() - 1;
     };
     const size_t blank = place(PlaceholderImage(1, 1));
