@@ -123,7 +123,8 @@ ZVS_EVENT(oMenuFixture, Draw, 75) {
 // pixels (what a recording points at), said when it changes: the figure of the hero "-hub-hero"
 // names (HungryGuy unless given) and the title of the first level after the tutorial while
 // nothing is chosen, each screen's play button once something is (the hub's loadout button for
-// the barely-alive hero; on the loadout screen its card count and controls). With "-hub-shots" the chosen
+// the barely-alive hero; on the loadout screen its card count and controls, the first base card
+// not taken among them). With "-hub-shots" the chosen
 // hero's hub and the chosen level's map are saved as "hub" and "map" once each has rested 60
 // frames, and the game ends after the map.
 ZVS_FUNCTION_OF(oMenuFixture, Say) {
@@ -160,12 +161,14 @@ ZVS_EVENT(oMenuFixture, Step, 2) {
             }
         } else if (Value(oHub[v<"State">]) == 5) {
             // The loadout screen: its card count, its catalogue button, the first base card of
-            // the filter's hero and its back button.
+            // the filter's hero not taken yet and its back button.
             const Value deck = oBarelyDeck;
+            const Value taken = Meta[v<"Cards">][v<"BarelyCards">];
             Value card = deck[v<"btnBack">];
             for (Value item : Value(deck[v<"ContentList">]).Call(v<"GetArray">).Elements()) {
                 const Value owner = item[v<"Class">];
-                if (owner.IsStruct() && Value(owner[v<"Class">]) == deck[v<"SelectedCardHero">] && Value(item[v<"Rarity">]) == 0) {
+                if (owner.IsStruct() && Value(owner[v<"Class">]) == deck[v<"SelectedCardHero">] && Value(item[v<"Rarity">]) == 0 &&
+                    taken.Call(v<"Find">, item[v<"MetaCard">]) == Value(-1)) {
                     card = item;
                     break;
                 }

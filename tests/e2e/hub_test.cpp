@@ -8,9 +8,10 @@
 // recording is made from what the run before it saw (the runs are the same each time). Golden
 // pictures of the hub with its chosen hero and of the map with its chosen level, drawn on the
 // OpenGL device. The barely-alive hero's loadout: a card taken is in the save and in the
-// loadout the next start shows.
+// loadout the next start shows; a full loadout (25 cards) refuses one more.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -253,6 +254,46 @@ TEST_F(HubEndToEnd, ALoadoutCardTakenIsKeptByTheSaveThroughARestart) {
     const GameRun restarted = RunLoadout("again.rec", again, false);
     EXPECT_FALSE(restarted.Says("ERROR")) << restarted.output;
     EXPECT_TRUE(restarted.Says("loadout: 1 cards")) << restarted.output;
+}
+
+// The loadout's limit of 25 cards: a save holding 25 (the knight's cards but his first, and the
+// hungry hero's first) opens full; the knight's first base card clicked in the catalogue view is
+// refused, and the save still holds the 25.
+TEST_F(HubEndToEnd, AFullLoadoutRefusesACardAndStaysFull) {
+    std::string ids;
+    for (int32_t id = 1; id <= 25; ++id) ids += (id > 1 ? "," : "") + std::to_string(id);
+    const std::string fields = "\"BarelyAliveGuyAvailable\":3.0,\"HeroChosen\":13.0,\"BarelyCards\":[" + ids + "]";
+    Script script;
+    script.Wait(200).Click(kMenuPlay).Wait(60);
+    Prepare(910, 512, fields);
+    const Point hero = LastPlace(RunLoadout("hub.rec", script, false), "hub: figure");
+    ASSERT_GT(hero.x, 0);
+    script.Click(hero).Wait(90);
+    Prepare(910, 512, fields);
+    const Point loadout = LastPlace(RunLoadout("pick.rec", script, false), "hub: loadout");
+    ASSERT_GT(loadout.x, 0);
+    script.Click(loadout).Wait(30);
+    Prepare(910, 512, fields);
+    const GameRun opened = RunLoadout("open.rec", script, false);
+    const Point view = LastPlace(opened, "loadout: 25 cards, view");
+    ASSERT_GT(view.x, 0) << opened.output;
+    script.Click(view).Wait(30);
+    Prepare(910, 512, fields);
+    const GameRun catalogue = RunLoadout("catalogue.rec", script, false);
+    const Point card = LastPlace(catalogue, "loadout: card");
+    ASSERT_GT(card.y, 40) << "the knight's first base card is not taken\n" << catalogue.output;
+    script.Click(card).Wait(30);
+    Prepare(910, 512, fields);
+    const GameRun refused = RunLoadout("refused.rec", script, false);
+    EXPECT_FALSE(refused.Says("ERROR")) << refused.output;
+    EXPECT_FALSE(refused.Says("loadout: 26 cards")) << refused.output;
+    EXPECT_FALSE(refused.Says("loadout: 24 cards")) << refused.output;
+    const std::string saved = Saved();
+    const size_t list = saved.find("\"BarelyCards\":[");
+    ASSERT_NE(list, std::string::npos);
+    const std::string cards = saved.substr(list, saved.find(']', list) - list);
+    EXPECT_EQ(std::count(cards.begin(), cards.end(), ','), 24) << cards;
+    EXPECT_EQ(cards.find("[0.0"), std::string::npos) << cards;
 }
 
 }  // namespace hub_e2e_test

@@ -2,7 +2,10 @@
 // 455 x 256 view by section and only while the hub shows it; the limits of the three lists and of
 // each card rarity, kept by the screen's methods and by the picks its drawing takes, and what it
 // draws of them; the views, the sections and the hero filters; a stored loadout counted at
-// creation; the picks in the save.
+// creation; the picks in the save; the filter buttons, the starting artifact and a pointed
+// design's explanation as drawn.
+#include <cstdio>
+
 #include "tests/game/hub/hub_world.h"
 
 namespace game_test {
@@ -270,6 +273,79 @@ TEST_F(LoadoutTest, AStoredLoadoutIsCountedAtCreationAndPicksAreSaved) {
     ASSERT_EQ(Real(top->Call(fn<"ds_list_size">, saved)), 3);
     EXPECT_EQ(Value(top->Call(fn<"ds_list_find_value">, saved, 0)), Value(legendary[1][v<"Id">]));
     EXPECT_EQ(Value(top->Call(fn<"ds_list_find_value">, saved, 2)), Value(CardsOfRarity(0)[0][v<"Id">]));
+}
+
+// What the drawing lays out besides the picks: the card filter's hero buttons in columns of eight
+// (the chosen hero's icon, the others' plain button), the loadout's first artifact (the hero's
+// starting one) without the underlay the others stand on, and the pointed design's explanation
+// with an icon for each of its heroes, its sprite in the column of each of its rarities.
+TEST_F(LoadoutTest, TheCardFilterTheStartingArtifactAndAPointedDesignAsDrawn) {
+    Open(R"({"HungryGuyAvailable":3})");
+    const Value screen = Screen();
+    ShowCatalogue();
+    const Value heroes = screen[v<"LinkCardHeroBtnList">];
+    ASSERT_EQ(Length(heroes), 2);
+    const double filterLeft = Real(screen[v<"FilterLeft">]), filterTop = Real(screen[v<"FilterTop">]);
+    for (int32_t k = 0; k < 2; ++k) {
+        const Value button = heroes.Call(v<"Find">, k);
+        EXPECT_EQ(Real(button[v<"X">]), filterLeft + 12) << k;
+        EXPECT_EQ(Real(button[v<"Y">]), filterTop + 12 + 24 * k) << k;
+        EXPECT_EQ(Real(button[v<"Sprite">]), k == 0 ? 912 : 165) << k;
+    }
+    Click(heroes.Call(v<"Find">, 1));
+    RunFrames(1);
+    EXPECT_EQ(Real(screen[v<"SelectedCardHero">]), 1);
+    EXPECT_EQ(Real(heroes.Call(v<"Find">, 0)[v<"Sprite">]), 165);
+    EXPECT_EQ(Real(heroes.Call(v<"Find">, 1)[v<"Sprite">]), 912);
+
+    int32_t taken = 0;
+    for (Value entry : Catalogue("Artifacts")[v<"All">].Call(v<"GetArray">).Elements())
+        if (Value(entry[v<"Class">]).IsStruct() && taken < 3) {
+            entry[v<"Available">] = 3;
+            Artifacts().Call(v<"Add">, entry);
+            ++taken;
+        }
+    Section(1);
+    TakeDraws();
+    RunFrames(1);
+    EXPECT_EQ(TakeDraws("draw_sprite_stretched sUnderlayDark 0 ").size(), 2u) << "the second and third only";
+
+    // A design of several rarities, given two heroes.
+    Value design;
+    for (Value entry : Catalogue("Gears")[v<"All">].Call(v<"GetArray">).Elements())
+        if (!design.IsStruct() && top->Call(fn<"is_array">, entry[v<"Rarity">]).AsBool()) design = entry;
+    ASSERT_TRUE(design.IsStruct());
+    const Value rarities = design[v<"Rarity">];
+    Value classes = top->Call(fn<"array_create">, 0);
+    classes.Push(0);
+    classes.Push(1);
+    design[v<"Class">] = classes;
+    design[v<"Available">] = 3;
+    Section(2);
+    ShowCatalogue();
+    RunFrames(1);
+    const Value block = ItemOf(screen[v<"ContentList">], "Content", design);
+    ASSERT_TRUE(block.IsStruct());
+    MoveTo(Real(block[v<"X">]), Real(block[v<"Y">]));
+    TakeDraws();
+    RunFrames(1);
+    EXPECT_EQ(Value(screen[v<"Pointed">]), block);
+    char number[32];
+    std::snprintf(number, sizeof number, "%.10g", Real(design[v<"Sprite">]));
+    const std::string sprite = AssetName(Real(design[v<"Sprite">])).empty() ? number : AssetName(Real(design[v<"Sprite">]));
+    const std::vector<std::string> draws = TakeDraws();
+    const auto count = [&](const std::string& prefix) {
+        int32_t n = 0;
+        for (const std::string& line : draws) n += line.rfind(prefix, 0) == 0;
+        return n;
+    };
+    EXPECT_EQ(count("draw_sprite_ext 912 0 "), 1);
+    EXPECT_EQ(count("draw_sprite_ext 912 1 "), 1);
+    for (int32_t k = 0; k < 6; ++k) {
+        bool listed = false;
+        for (int32_t i = 0; i < rarities.Length(); ++i) listed |= Value(rarities[i]) == Value(k);
+        EXPECT_EQ(count(std::string("draw_sprite_ext ") + sprite + " " + std::to_string(k) + " "), listed ? 1 : 0) << k;
+    }
 }
 
 }  // namespace loadout_test
