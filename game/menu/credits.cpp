@@ -140,7 +140,7 @@ ZVS_EVENT(oCredits, Draw, 0) {
                 const Value b = t + medium + Call(fn<"string_height">, name) / Value(2) * textScale;
                 Call(fn<"draw_rectangle_color">, n, b - 3, n + Call(fn<"string_width">, name) * textScale, b - 2, colour, colour, colour,
                      colour, false);
-                if (released) Call(fn<"url_open">, roleLinks[j]);
+                if (released) Call(script<"menu_url_open">, roleLinks[j]);
             }
             Call(fn<"draw_set_halign">, 0);
             Call(fn<"draw_text_transformed_color">, n, t + medium, name, textScale, textScale, 0, colour, colour, colour, colour, 0.75);

@@ -167,8 +167,8 @@ ZVS_EVENT(oSetting, Draw, 0) {
     bool first = true;
     for (const Row& row : kRows) {
         if (row.kind == Kind::kFrameRate && !frameRateShown) continue;
+        // The frame-rate row, when shown, takes the row under full screen and moves the rest down.
         if (!first) ty += big;
-        if (row.kind == Kind::kFrameRate) ty += big;
         first = false;
         const bool hover = Call(fn<"point_in_rectangle">, mx, my, left, ty, right, ty + big).AsBool();
         const bool pressed = row.kind == Kind::kVolume ? hover && held : hover && (held || released);

@@ -2,7 +2,7 @@
 // top of the main menu that open the game's community pages and count their clicks in store
 // statistics, and the wishlist prompt (oWannaWishlist), a question over the whole view once a
 // level of the third row is complete, answered once per start of the game. Addresses open through
-// url_open (the desktop's opener, never a shell).
+// url_open (the desktop's opener, never a shell); one it refuses is said and the click goes on.
 #include "game/objects.h"
 #include "runner/script/game_api/game_api.h"
 
@@ -25,6 +25,17 @@ constexpr int32_t kRed = 6697726;
 constexpr int32_t kLeftButton = 1;
 constexpr const char* kStorePage = "https://example.org/qazo/store";
 }  // namespace social
+
+// menu_url_open(address): the address to the desktop's opener through url_open. An address it
+// refuses is said on the debug output and the caller goes on (its sound and statistic follow).
+ZVS_SCRIPT(menu_url_open) {
+    try {
+        Call(fn<"url_open">, Arg(0));
+    } catch (...) {
+        // The refusal's own message went with its error; say which address it was.
+        ShowDebugMessage(Format("url_open refused %s", Value(Arg(0)).String().Chars()));
+    }
+}
 
 // The store statistic named by the text given, raised by one.
 ZVS_SCRIPT(menu_count_stat) {
@@ -64,7 +75,7 @@ ZVS_EVENT(oSocialBtn, Draw, 0) {
         frame = 1;
         if (click.Call(v<"CheckCross">).AsBool()) frame = 2;
         if (click.Call(v<"ReleasedCross">).AsBool()) {
-            Call(fn<"url_open">, self[v<"link">]);
+            Call(script<"menu_url_open">, self[v<"link">]);
             oSound.Call(v<"Play">, kClickSound);
             Call(script<"menu_count_stat">, self[v<"text">]);
             if (self[v<"sprite">] == Call(fn<"asset_get_index">, "sSocialChat")) Call(fn<"steam_set_achievement">, "COMMUNITY");
@@ -107,7 +118,7 @@ ZVS_EVENT(oWannaWishlist, Draw, 0) {
             Call(fn<"draw_rectangle_color">, bx - w / Value(2), by - h / Value(2), bx + w / Value(2), by + h / Value(2), kRed, kRed,
                  kRed, kRed, false);
             if (Call(fn<"device_mouse_check_button_released">, 0, kLeftButton).AsBool()) {
-                if (yes) Call(fn<"url_open">, kStorePage);
+                if (yes) Call(script<"menu_url_open">, kStorePage);
                 Meta[v<"ShowWishlist">] = true;
                 Call(script<"menu_count_stat">, yes ? "wish_yes" : "wish_no");
             }

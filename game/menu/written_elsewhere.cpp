@@ -11,8 +11,6 @@ const zvs::WrittenElsewhere kByRunControl{"VisualGold", "EndPlusRun"};
 const zvs::WrittenElsewhere kByFight{"killedBy", "draw_start", "start_index", "draw_fighters", "SetBriefFighters", "MaxCoef"};
 // The level builder (ThisLevel, LevelControl.Level): a level's hero change and stages.
 const zvs::WrittenElsewhere kByLevel{"ChangeHero"};
-// The hero change screen (oChangeHero): the hero the run began with.
-const zvs::WrittenElsewhere kByHeroChange{"PrevHero"};
 // The quest control (oQuestControl) and the hub (oHub).
 const zvs::WrittenElsewhere kByScreens{"Activate", "Init"};
 // The gamepad layer (oGamepad): its menu focus and horizontal input.

@@ -1,7 +1,8 @@
 // oMenuFixture: the game's own rooms with a watcher beside the meta object in the first room, for
 // the end-to-end harness (tests/e2e/menu_test.cpp). It says on the output, frame by frame, each
 // change of the room, of MenuState and of GameState, and with "-menu-shots" saves pictures of the
-// main menu, the pause menu and the lose screen once each has settled. In the run room it stands
+// main menu, the pause menu and the lose screen once each has settled, the game ending after the
+// run room's picture. In the run room it stands
 // in for the run, which is not built yet: the run controller's stand-in leaves the state a
 // finished run leaves and makes the end screen that run's end makes ("-menu-lose": the hero died
 // on the third stage of the second floor; "-menu-win": a level won, a ticket and 90 gold earned;
@@ -34,6 +35,8 @@ ZVS_FUNCTION_OF(oMenuFixture, Shot) {
     Call(fn<"surface_save">, shot, Arg(0) + Value(".png"));
     Call(fn<"surface_free">, shot);
     ShowDebugMessage(Format("frame %d: shot %s", self[v<"Frame">].AsInt32(), Value(Arg(0)).Chars()));
+    // Each drawn run ends on its run room's picture: the game ends there instead of idling on.
+    if (Value(g<"room">) == fixture::kRunRoom) Call(fn<"game_end">);
 }
 
 ZVS_EVENT(oMenuFixture, Create, 0) {

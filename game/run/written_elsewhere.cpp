@@ -6,8 +6,7 @@ namespace run::written_elsewhere {
 
 // The run state machine (oControl's State): the states the music fades by.
 const zvs::WrittenElsewhere kByRunControl{"Banner", "GetNewArtifact"};
-// The card reward (oCardGiver): its pad's edge signals. The neutral event screen (oNeutral): the
-// selected answer and their number. The menu's language picker (oLanguage): its flag's width.
-const zvs::WrittenElsewhere kByScreens{"GpDown", "GpRight", "btnNum", "btnSel", "flag_width"};
+// The menu's language picker (oLanguage): its flag's width.
+const zvs::WrittenElsewhere kByScreens{"flag_width"};
 
 }  // namespace run::written_elsewhere

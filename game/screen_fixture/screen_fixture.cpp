@@ -196,11 +196,15 @@ ZVS_EVENT(oScreenFixture, Step, 0) {
     case 120:
         oProgressBar[v<"Stage">] = "Hidden";
         oBlackScreen[v<"On">] = true;
+        // The break screen's flag alone (the keyword panel and the dimmed light follow it), on a
+        // page it does not have: its own buttons and reward stay out of the picture.
+        oCardBreak[v<"State">] = "Veil";
         oCardBreak[v<"Active">] = true;
         break;
     case 200: {
         oBlackScreen[v<"On">] = false;
         oCardBreak[v<"Active">] = false;
+        oCardBreak[v<"State">] = "Cards";
         control[v<"Current">] = control[v<"Idle">];
         const Value button = Call(fn<"instance_create_layer">, Screen[v<"CenterX">], Screen[v<"Height">] * 0.8, "Instances", oBtnTemplate);
         for (Obj b : With(button)) {

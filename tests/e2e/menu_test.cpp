@@ -25,8 +25,9 @@ std::vector<InputFrame> Then(std::vector<InputFrame> a, const std::vector<InputF
     return a;
 }
 
-// The window point the runner takes to a point of the room: in a game started at 910 x 512 the
-// in-memory window maps recorded points through the size it started with (see screen_test).
+// The window point the runner takes to a point of the room: the in-memory window maps recorded
+// points through the client size it started with, whatever size the settings file then gives it
+// (see screen_test).
 constexpr double kRoomPerWindowX = 0.70989, kRoomPerWindowY = 0.5332;
 int32_t WX(double x) { return int32_t(x / kRoomPerWindowX + 0.5); }
 int32_t WY(double y) { return int32_t(y / kRoomPerWindowY + 0.5); }
@@ -43,15 +44,13 @@ constexpr int32_t kEscape = 27;
 
 class Script {
 public:
-    // scale: window pixels per window pixel of a game started at 910 x 512 (0.5 for 455 x 256).
-    explicit Script(double scale = 1) : scale_(scale) {}
     Script& Wait(int32_t frames) {
         all_ = Then(all_, Idle(frames, x_, y_));
         return *this;
     }
     Script& Click(At at) {
-        x_ = int32_t(WX(at.x) * scale_ + 0.5);
-        y_ = int32_t(WY(at.y) * scale_ + 0.5);
+        x_ = WX(at.x);
+        y_ = WY(at.y);
         all_ = Then(all_, Idle(2, x_, y_));
         all_ = Then(all_, game_harness::Click(x_, y_));
         return *this;
@@ -68,7 +67,6 @@ public:
     const std::vector<InputFrame>& Frames() const { return all_; }
 
 private:
-    double scale_;
     std::vector<InputFrame> all_;
     int32_t x_ = 0, y_ = 0;
 };
@@ -191,9 +189,12 @@ TEST_F(MenuEndToEnd, TheEndScreensThatAFinishedRunLeaves) {
 
 // Pictures of the main menu, the pause menu and the lose screen once each has settled, drawn on
 // the OpenGL device ("-menu-shots"), compared with tests/e2e/golden (RUNNER_UPDATE_GOLDEN=1
-// writes them). Kept out of the suite's runs (DISABLED_): the two drawn runs take about four
-// minutes on llvmpipe; run it with --gtest_also_run_disabled_tests.
-TEST_F(MenuEndToEnd, DISABLED_GoldenPicturesOfTheMainMenuThePauseMenuAndTheLoseScreen) {
+// writes them). The settings file starts these runs in a window of 455 x 256, which the game
+// doubles to 910 x 512 (the pictures show the same at the 1820 x 1024 of the other runs): every
+// frame is drawn, lit and glitched on llvmpipe, whose time goes with the pixels. Each run ends
+// with its run room's picture.
+TEST_F(MenuEndToEnd, GoldenPicturesOfTheMainMenuThePauseMenuAndTheLoseScreen) {
+    harness.WindowSettings(455, 256);
     Script pause;
     pause.Wait(200).Click(kPlayButton).Wait(150).Key(kEscape).Wait(80);
     Script lose;
@@ -206,7 +207,7 @@ TEST_F(MenuEndToEnd, DISABLED_GoldenPicturesOfTheMainMenuThePauseMenuAndTheLoseS
     for (const Shot& shot : {Shot{&pause, "", {"main_menu", "pause_menu"}}, Shot{&lose, "-menu-lose", {"lose_screen"}}}) {
         std::vector<std::string> extra{"-menu-shots"};
         if (*shot.mode) extra.push_back(shot.mode);
-        const GameRun run = harness.RunDrawn(MENU_DATA_FILE, harness.Record("shots.rec", shot.script->Frames()), extra, 300);
+        const GameRun run = harness.RunDrawn(MENU_DATA_FILE, harness.Record("shots.rec", shot.script->Frames()), extra, 120);
         for (const char* name : shot.names) {
             SCOPED_TRACE(name);
             std::ifstream file(Area() + name + ".png", std::ios::binary);
@@ -222,6 +223,19 @@ TEST_F(MenuEndToEnd, DISABLED_GoldenPicturesOfTheMainMenuThePauseMenuAndTheLoseS
                                             128, 0);
         }
     }
+}
+
+// What ./play starts: the game's own data file from a clean save area runs through its first
+// room and the intro onto the main menu (from frame 133) and rests there without an error.
+TEST_F(MenuEndToEnd, TheGamesOwnDataFileReachesTheMainMenuCleanly) {
+    std::filesystem::remove_all(Area());
+    harness.WindowSettings(910, 512);
+    const Script script = Script().Wait(240);
+    const GameRun run = harness.Run(GAME_DATA_FILE, harness.Record("play.rec", script.Frames()), {}, 120,
+                                    "frame " + std::to_string(script.Length() - 1) + " hash");
+    EXPECT_FALSE(run.signalled) << run.output;
+    EXPECT_FALSE(run.Says("ERROR")) << run.output;
+    EXPECT_EQ(run.frameHashes.size(), size_t(script.Length())) << run.output;
 }
 
 }  // namespace menu_e2e_test

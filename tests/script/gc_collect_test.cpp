@@ -1,6 +1,7 @@
 // Collections: what survives, what is freed, dispose handlers, promotion and the gc_* switches.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 #include "tests/script/gc_fixture.h"
@@ -123,13 +124,15 @@ struct DisposeLog {
     int calls = 0;
     QZObjectBase* lastSelf = nullptr;
     QZObjectBase* resurrectInto = nullptr;
+    QZObjectBase* resurrectOnly = nullptr;  // when set, the one object the handler brings back
 };
 DisposeLog g_disposeLog;
 
 bool RecordDispose(const RValue&, QZObjectBase* self, RValue*) {
     ++g_disposeLog.calls;
     g_disposeLog.lastSelf = self;
-    if (QZObjectBase* home = g_disposeLog.resurrectInto) {
+    QZObjectBase* only = g_disposeLog.resurrectOnly;
+    if (QZObjectBase* home = g_disposeLog.resurrectInto; home && (!only || only == self)) {
         GCOwnerScope owner(home);
         RValue v;
         v.InitObject(self);
@@ -146,8 +149,8 @@ protected:
         g_CodeServices.methodCallOnSelf = RecordDispose;
     }
     // A struct whose "@@Dispose@@" member holds a method-like object value.
-    QZObjectBase* NewDisposable() {
-        QZObjectBase* o = NewStruct();
+    QZObjectBase* NewDisposable(int32_t generation = -1) {
+        QZObjectBase* o = NewStruct(generation);
         Store(o, "@@Dispose@@", NewStruct());
         return o;
     }
@@ -190,6 +193,89 @@ TEST_F(GCDispose, RunsAgainWhenTheObjectComesBackAndDiesAgain) {
     GC_Collect(3);
     EXPECT_EQ(g_disposeLog.calls, 2);
     EXPECT_FALSE(Alive(probe));
+}
+
+// A struct the global struct held, then dropped (a level once named by a global): the store left
+// it in its generation's remembered set, so a younger collection still takes it for a root and
+// marks it. Found dead by an older collection, its handler runs once and the collection after
+// frees it, whatever generations the collections asked for.
+struct DroppedCase {
+    const char* name;
+    std::vector<int32_t> targets;  // after the drop; the second one frees it
+    bool threaded = false;
+};
+void PrintTo(const DroppedCase& c, std::ostream* out) { *out << c.name; }
+
+class GCDisposeDropped : public GCDispose, public ::testing::WithParamInterface<DroppedCase> {};
+
+TEST_P(GCDisposeDropped, HandlerRunsOnceAndTheNextCollectionFreesIt) {
+    if (GetParam().threaded) {
+        GC_SetThreadedSweep(true);
+        GC_StartThread();
+    }
+    QZObjectBase* level = NewDisposable();
+    Root("ThisLevel", level);
+    CWeakRef* probe = Probe(level);
+    GC_Collect(0);
+    ASSERT_TRUE(Alive(probe));
+    ASSERT_TRUE(GC_Generation(0).IsRemembered(level));
+    Drop(global, "ThisLevel");
+    const int64_t live = GC_LiveObjectCount();
+
+    const std::vector<int32_t>& targets = GetParam().targets;
+    for (size_t i = 0; i < targets.size(); ++i) {
+        GC_Collect(targets[i]);
+        EXPECT_EQ(g_disposeLog.calls, 1) << "after collection " << i;
+        EXPECT_EQ(Alive(probe), i == 0) << "after collection " << i;
+        // The struct and its handler go together, once.
+        EXPECT_EQ(GC_LiveObjectCount(), i == 0 ? live : live - 2) << "after collection " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, GCDisposeDropped,
+                         ::testing::Values(DroppedCase{"SameGeneration", {1, 1, 1}},
+                                           DroppedCase{"YoungerBetween", {1, 0, 1, 0, 1}},
+                                           DroppedCase{"YoungestBetweenOldOnes", {3, 0, 3, 0}},
+                                           DroppedCase{"YoungerBetweenThreaded", {1, 0, 1}, true},
+                                           DroppedCase{"AfterTheFullOne", {4, 0, 0}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The same through gc_collect and the automatic choice of targets, as the game runs it.
+TEST_F(GCDispose, DroppedFromTheGlobalStructIsFreedByTheAutomaticCollections) {
+    QZObjectBase* level = NewDisposable();
+    Root("ThisLevel", level);
+    CWeakRef* probe = Probe(level);
+    GC_Collect(-1);
+    Drop(global, "ThisLevel");
+    GC_RequestCollect();
+    GC_Collect(-1);
+    EXPECT_EQ(g_disposeLog.calls, 1);
+    for (int i = 0; i < 8; ++i) GC_Collect(-1);
+    EXPECT_EQ(g_disposeLog.calls, 1);
+    EXPECT_FALSE(Alive(probe));
+}
+
+// A handler that brings its object back brings back what it holds: an object of a younger
+// generation that only it holds, whose own handler ran in the same pass, is kept by younger
+// collections through the remembered set, as before the death.
+TEST_F(GCDispose, WhatABroughtBackObjectHoldsSurvivesTheYoungerCollections) {
+    QZObjectBase* holder = NewDisposable(1);
+    QZObjectBase* held = NewDisposable(0);
+    Store(holder, "held", held);
+    Root("holder", holder);
+    CWeakRef* heldProbe = Probe(held);
+    Drop(global, "holder");
+    g_disposeLog.resurrectInto = global;
+    g_disposeLog.resurrectOnly = holder;
+
+    GC_Collect(2);  // the set of 1 still holds the holder, which the global struct held
+    EXPECT_EQ(g_disposeLog.calls, 2);
+    for (int32_t target : {0, 0, 1, 0}) {
+        GC_Collect(target);
+        EXPECT_TRUE(Alive(heldProbe)) << "collection of " << target;
+    }
+    EXPECT_EQ(g_disposeLog.calls, 2);
+    EXPECT_EQ(held->flags & OBJECT_DISPOSED, 0u);  // marked again through its holder
 }
 
 TEST_F(GCDispose, NoHandlerRunsWhileTheGameIsNotRunning) {

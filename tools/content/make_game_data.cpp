@@ -369,6 +369,10 @@ void WriteSpritesAndPages(DataFileBuilder& builder, const std::string& folder, s
         record.playbackSpeedType = 0;  // frames per second
         if (source.origin == "centre") record.xorigin = source.width / 2, record.yorigin = source.height / 2;
         if (source.origin == "feet") record.xorigin = source.width / 2, record.yorigin = source.height - 1;
+        // A piece that hangs above its place, or that sits on it by its left middle (the forks of the
+        // path choice); "corner" (the default) keeps the top-left corner.
+        if (source.origin == "bottom-left") record.yorigin = source.height;
+        if (source.origin == "left-middle") record.yorigin = source.height / 2;
         record.frames.clear();
         for (size_t entry : frameEntries[s]) record.frames.push_back(labels[entry]);
     }

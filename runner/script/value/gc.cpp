@@ -217,6 +217,8 @@ void GC_Collect(int32_t forcedGeneration) {
         if (forcedGeneration >= 0) target = forcedGeneration;
         // A target above 4 collects nothing; it is not kept, or no later frame would collect.
         if (target >= GC_GENERATION_COUNT) return;
+        // The objects whose handlers ran are freed by a collection that covers them all.
+        target = std::max(target, s.disposedGeneration);
         s.nextTarget = target;
         // Remembered sets of the generations below the target that have emptied out.
         for (int32_t i = 0; i < target; ++i) GC_Generation(i).ShrinkRememberedSet();
@@ -248,6 +250,7 @@ void GC_ResetGenerations() {
     GC_FinishSweep();
     g_GC.nextTarget = 0;
     g_GC.gcFrame = 0;
+    g_GC.disposedGeneration = -1;  // the remembered sets are emptied
     for (int32_t i = 0; i < GC_GENERATION_COUNT; ++i) {
         GCGeneration& g = GC_Generation(i);
         g.ClearRemembered();

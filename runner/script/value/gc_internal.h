@@ -118,6 +118,12 @@ struct GCState {
     bool threadedOption = true;
     bool threadedLatched = false;
     int32_t nextTarget = 0;
+    // The generation of a collection that ran dispose handlers and so freed nothing, until a
+    // collection covering it sweeps; -1 when none. No younger collection runs meanwhile: its
+    // remembered set may still hold an object the handlers were run for, left there by an older
+    // holder that has since let go, and marking it there would clear its disposed flag, so the
+    // older collection would run its handler again and again and never free it.
+    int32_t disposedGeneration = -1;
     int32_t lastCollected = 0;
     int32_t gcFrame = 0;
     int32_t allocGeneration = 0;

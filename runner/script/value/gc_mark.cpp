@@ -748,9 +748,11 @@ void GC_MarkAndSweep(int32_t g, int32_t frame, bool complete) {
             throw;
         }
         if (disposed) {
+            s.disposedGeneration = std::max(s.disposedGeneration, g);
             EndCollection();
             return;
         }
+        if (g >= s.disposedGeneration) s.disposedGeneration = -1;
         GC_BeginSweep(g);
         s.phase = GC_PHASE_SWEEP;
     }

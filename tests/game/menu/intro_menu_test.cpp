@@ -4,6 +4,7 @@
 // its silence on other screens.
 #include "tests/game/menu/menu_world.h"
 
+#include "runner/input/input_state.h"
 #include "runner/instance/instance.h"
 #include "runner/script/code/code.h"
 
@@ -80,13 +81,13 @@ TEST_F(IntroMenuTest, TheIntroHandsOverInItsHundredAndThirtySecondFrameOrAfterAP
 
 TEST_F(IntroMenuTest, APressInTheFirstFrameStartsTheSlideAndPressesWhileSlidingChangeNothing) {
     StartMenu(false);
-    In().pressed = true;
-    RunFrames(1);
-    In().pressed = false;
+    Press();
     EXPECT_EQ(Value(Of(kIntro)[v<"state">]).AsReal(), 1);
     const double offset = Value(Of(kIntro)[v<"y_offset">]).AsReal();
     EXPECT_DOUBLE_EQ(offset, -25);  // a twentieth of the way to -500
-    In().pressed = true;
+    // Let go and pressed again before the next frame.
+    Input_HandleMouseUp(1, 0, 0);
+    Input_HandleMouseDown(1, 0, 0);
     RunFrames(1);
     EXPECT_EQ(Value(Of(kIntro)[v<"time">]).AsReal(), 0);
     EXPECT_DOUBLE_EQ(Value(Of(kIntro)[v<"y_offset">]).AsReal(), -25 - 475.0 / 20);

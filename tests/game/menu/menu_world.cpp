@@ -3,6 +3,10 @@
 #include "runner/input/input_state.h"
 #include "runner/input/interaction_builtins.h"
 #include "runner/script/code/builtin_kit.h"
+#include "runner/window/null/null_window.h"
+#include "runner/window/os_queries.h"
+#include "runner/window/window.h"
+#include "runner/window/window_builtins.h"
 
 namespace game_test {
 
@@ -45,12 +49,7 @@ void Note(const char* name, int32_t argc, RValue* args) {
     ScreenWorld::Fake().calls.push_back(line);
 }
 
-BUILTIN(FakePressed) { result.SetBool(MenuWorld::In().pressed); }
-BUILTIN(FakeReleased) { result.SetBool(MenuWorld::In().released); }
-BUILTIN(FakeHeld) { result.SetBool(MenuWorld::In().held); }
-BUILTIN(FakeKeyReleased) { result.SetBool(ArgView(argc, args).Int32(0) == 27 && MenuWorld::In().escape); }
-BUILTIN(FakeWheelUp) { result.SetBool(MenuWorld::In().wheelUp); }
-BUILTIN(FakeWheelDown) { result.SetBool(MenuWorld::In().wheelDown); }
+BUILTIN(HeldInInputState) { result.SetBool(MouseButton_Check(0, ArgView(argc, args).Int32(0))); }
 BUILTIN(FakeAsset) { result.SetReal(MenuWorld::Asset(ArgView(argc, args).String(0))); }
 BUILTIN(FakeFullScreen) { result.SetBool(MenuWorld::In().fullScreen); }
 BUILTIN(FakeSetFullScreen) {
@@ -69,7 +68,6 @@ BUILTIN(FakeAchieved) { result.SetBool(MenuWorld::In().achieved); }
         Note(#name, argc, args); \
         result.SetReal(0);    \
     }
-MENU_WORLD_NOTE(url_open)
 MENU_WORLD_NOTE(steam_set_stat_int)
 MENU_WORLD_NOTE(steam_set_achievement)
 MENU_WORLD_NOTE(steam_download_scores_around_user)
@@ -89,14 +87,6 @@ void MenuWorld::SetUp() {
     Assets().clear();
     using namespace menu_world;
     const std::pair<const char*, BuiltinRoutine> fakes[] = {
-        {"mouse_check_button_pressed", FakePressed},
-        {"mouse_check_button_released", FakeReleased},
-        {"mouse_check_button", FakeHeld},
-        {"device_mouse_check_button_pressed", FakePressed},
-        {"device_mouse_check_button_released", FakeReleased},
-        {"keyboard_check_released", FakeKeyReleased},
-        {"mouse_wheel_up", FakeWheelUp},
-        {"mouse_wheel_down", FakeWheelDown},
         {"asset_get_index", FakeAsset},
         {"window_get_fullscreen", FakeFullScreen},
         {"window_set_fullscreen", FakeSetFullScreen},
@@ -104,7 +94,6 @@ void MenuWorld::SetUp() {
         {"game_set_speed", FakeSetSpeed},
         {"steam_get_stat_int", FakeStat},
         {"steam_get_achievement", FakeAchieved},
-        {"url_open", Note_url_open},
         {"steam_set_stat_int", Note_steam_set_stat_int},
         {"steam_set_achievement", Note_steam_set_achievement},
         {"steam_download_scores_around_user", Note_steam_download_scores_around_user},
@@ -116,13 +105,40 @@ void MenuWorld::SetUp() {
         {"room_goto_next", Note_room_goto_next},
     };
     for (const auto& [name, routine] : fakes) Function_Replace(name, routine);
+    // The runner's own url_open, its desktop opener noted instead of started.
+    savedOs = g_OsQueryServices;
+    g_OsQueryServices.openUrl = [](const char* url) {
+        Fake().calls.push_back(std::string("opened ") + url);
+        return true;
+    };
+    // The screen world fakes the held button; the input state answers it here.
+    Function_Replace("mouse_check_button", HeldInInputState);
     SetGlobal(v<"MsClick">, New(script<"StructClick">));
     IO_Init();
 }
 
 void MenuWorld::TearDown() {
     IO_Shutdown();
+    g_OsQueryServices = savedOs;
+    if (realWindow) {
+        Window_SetBackend(savedBackend);
+        Window_ResetState(0, 0);
+        realWindow = false;
+    }
     ScreenWorld::TearDown();
+}
+
+void MenuWorld::UseRealWindow(int32_t width, int32_t height) {
+    savedBackend = Window_Backend();
+    realWindow = true;
+    Window_SetBackend(NullWindow_Backend());
+    Window_ResetState(width, height);
+    const std::pair<const char*, BuiltinRoutine> window[] = {
+        {"window_get_fullscreen", F_WindowGetFullscreen}, {"window_set_fullscreen", F_WindowSetFullscreen},
+        {"window_get_width", F_WindowGetWidth},           {"window_get_height", F_WindowGetHeight},
+        {"window_set_size", F_WindowSetSize},
+    };
+    for (const auto& [name, routine] : window) Function_Replace(name, routine);
 }
 
 void MenuWorld::PointAt(double x, double y) {
@@ -133,12 +149,30 @@ void MenuWorld::PointAt(double x, double y) {
 
 void MenuWorld::ClickAt(double x, double y) {
     PointAt(x, y);
-    In().pressed = In().held = true;
+    Press();
+    Release();
+}
+
+void MenuWorld::Press() {
+    Input_HandleMouseDown(1, int32_t(Fake().mouseX), int32_t(Fake().mouseY));
     RunFrames(1);
-    In().pressed = In().held = false;
-    In().released = true;
+}
+
+void MenuWorld::Release() {
+    Input_HandleMouseUp(1, int32_t(Fake().mouseX), int32_t(Fake().mouseY));
     RunFrames(1);
-    In().released = false;
+}
+
+void MenuWorld::Tap(int32_t key) {
+    Input_HandleKeyDown(key, false);
+    Input_HandleKeyUp(key);
+}
+
+void MenuWorld::Wheel(bool up) {
+    if (up)
+        Input_HandleWheelUp();
+    else
+        Input_HandleWheelDown();
 }
 
 }  // namespace game_test

@@ -1,0 +1,251 @@
+// oNeutral: the screen of a neutral event. One page at a time: its text in a box at the right of
+// the view and its answers in a column below, the box dropping in as the page opens. The pointer
+// or the gamepad selects an answer, a confirm release chooses it: its own function runs, then
+// it leads to another page, keeps this one, or ends the event and hands the run back. What an
+// event does to the run happens in the functions of its pages and answers.
+#include <cstring>
+
+#include "game/objects.h"
+#include "runner/script/game_api/game_api.h"
+
+namespace reward {
+
+using namespace zvs;
+using namespace objects;
+
+namespace neutral_cpp {
+constexpr int32_t kBoxSprite = 1110;
+constexpr int32_t kAnswerSprite = 960;  // frames: 0 at rest, 1 selected, 2 pressed
+constexpr int32_t kSelectSound = 8;
+constexpr int32_t kChooseSound = 148;
+constexpr int32_t kChooseShake = 5;
+constexpr int32_t kEventFocus = 4;  // the gamepad's focus state of the neutral event
+
+bool IsText(const Value& value, const char* text) { return value.IsString() && std::strcmp(value.Chars(), text) == 0; }
+bool IsNone(const Value& value) { return value.IsNumber() && value == Value(noone); }
+// An answer is offered unless its AvailableFunc says no.
+bool Offered(Frame& f, const Value& answer) {
+    return !f.Call(fn<"variable_struct_exists">, answer, "AvailableFunc").AsBool() || answer.Call(v<"AvailableFunc">).AsBool();
+}
+bool Hidden() {
+    const Value run = oControl[v<"State">];
+    return Value(run[v<"Current">]) == Value(run[v<"Lose">]);
+}
+}  // namespace neutral_cpp
+
+// Activate(page): the page shown from now on, also in the middle of another page's functions.
+ZVS_FUNCTION_OF(oNeutral, Activate) {
+    self[v<"Active">] = true;
+    self[v<"Event">] = Arg(0);
+    self.Call(v<"Init">);
+    oProgressBar.Call(v<"ProgressBloomActivate">);
+}
+
+ZVS_FUNCTION_OF(oNeutral, End) {
+    self[v<"Active">] = false;
+    oProgressBar.Call(v<"ProgressBloomEnd">);
+    oControl.Call(v<"NextState">);
+}
+
+// Init(): the page entered: its start function first, then its text and every label wrapped and
+// measured once, and the buffs that watch events told.
+ZVS_FUNCTION_OF(oNeutral, Init) {
+    Value(self[v<"Event">]).Call(v<"StartFunc">);
+    self[v<"charNumber">] = 0;
+    self[v<"scale">] = 0;
+    self[v<"boxLeft">] = Value(Screen[v<"Width">]) * 0.45;
+    self[v<"boxRight">] = Value(Screen[v<"XRight">]) * 0.95;
+    self[v<"boxCenter">] = Call(fn<"mean">, self[v<"boxLeft">], self[v<"boxRight">]);
+    self[v<"boxMiddle">] = Screen[v<"CenterY">];
+    self[v<"boxTop">] = self[v<"boxMiddle">];
+    self[v<"boxWidth">] = Value(self[v<"boxRight">]) - Value(self[v<"boxLeft">]);
+    const Value outer = self[v<"outerMargin">];
+    const Value inner = self[v<"innerMargin">];
+    const Value fontSize = self[v<"fontSize">];
+    self[v<"availableWidth">] = Value(self[v<"boxWidth">]) - outer * 2;
+    const Value page = self[v<"Event">];
+    self[v<"text">] = Call(script<"string_set_width">, Call(script<"GetTextNeutral">, page[v<"Text">]), fontSize, self[v<"availableWidth">]);
+    self[v<"textHeight">] = Call(script<"string_height_sext">, Call(script<"string_get_source">, self[v<"text">]), fontSize);
+    const Value answers = page[v<"Answers">];
+    self[v<"choice">] = answers;
+    const int32_t n = Call(fn<"is_array">, answers).AsBool() ? answers.Length() : 0;
+    self[v<"btnNum">] = n;
+    self[v<"btnWidth">] = Value(self[v<"availableWidth">]) - outer * 2;
+    Value texts = self[v<"btnText">];
+    Value heights = self[v<"btnHeight">];
+    Value scales = self[v<"btnScale">];
+    Value sum = 0;
+    const Value labelWidth = Value(self[v<"btnWidth">]) - inner * 2;
+    for (int32_t i = 0; i < n; ++i) {
+        texts[i] = Call(script<"string_set_width">, Call(script<"GetTextNeutral">, Value(answers[i])[v<"Text">]), fontSize, labelWidth);
+        heights[i] = Call(script<"string_height_sext">, Call(script<"string_get_source">, Value(texts[i])), fontSize);
+        scales[i] = 1;
+        sum += heights[i] + inner;
+    }
+    self[v<"btnText">] = texts;
+    self[v<"btnHeight">] = heights;
+    self[v<"btnScale">] = scales;
+    self[v<"boxHeight">] = outer + Value(self[v<"textHeight">]) + outer + sum + outer;
+    const Value watchers = Value(Fight[v<"ListBuffEventChoice">]).Call(v<"GetArray">);
+    for (Value buff : watchers.Elements()) buff.Call(v<"EventChoice">, self[v<"Event">]);
+}
+
+ZVS_EVENT(oNeutral, Create, 0) {
+    self[v<"Active">] = false;
+    self[v<"Event">] = noone;
+    self[v<"scale">] = 0;
+    self[v<"boxLeft">] = 0;
+    self[v<"boxRight">] = 0;
+    self[v<"boxCenter">] = 0;
+    self[v<"boxMiddle">] = 0;
+    self[v<"boxTop">] = 0;
+    self[v<"boxWidth">] = 0;
+    self[v<"boxHeight">] = 0;
+    self[v<"availableWidth">] = 0;
+    self[v<"text">] = "";
+    self[v<"textHeight">] = 0;
+    self[v<"textX">] = 0;
+    self[v<"textY">] = 0;
+    self[v<"choice">] = noone;
+    self[v<"btnNum">] = 0;
+    self[v<"btnWidth">] = 0;
+    self[v<"btnText">] = Call(fn<"array_create">, 0);
+    self[v<"btnHeight">] = Call(fn<"array_create">, 0);
+    self[v<"btnX">] = Call(fn<"array_create">, 0);
+    self[v<"btnY">] = Call(fn<"array_create">, 0);
+    self[v<"btnScale">] = Call(fn<"array_create">, 0);
+    self[v<"btnSel">] = -1;
+    self[v<"btnClick">] = false;
+    self[v<"outerMargin">] = 12;
+    self[v<"innerMargin">] = 4;
+    self[v<"fontSize">] = 0.25;
+    self[v<"charNumber">] = 0;
+    self[v<"randomCharCoef">] = 1;
+    self[v<"shake">] = false;
+    self[v<"snd_hover">] = true;
+    self[v<"Activate">] = Method(m::oNeutral::Activate);
+    self[v<"End">] = Method(m::oNeutral::End);
+    self[v<"Init">] = Method(m::oNeutral::Init);
+}
+
+namespace neutral_cpp {
+// The chosen answer followed: "End" or noone ends the event, "Stay Here" keeps the page, any
+// other target is entered as a page.
+void Follow(Obj self, const Value& answer) {
+    const Value go = answer[v<"Goto">];
+    bool end = IsText(go, "End");
+    if (!end) {
+        const Value target = IsText(go, "Function") ? answer.Call(v<"GotoFunc">) : go;
+        if (IsText(target, "Stay Here")) return;
+        end = IsNone(target);
+        if (!end) {
+            self[v<"Event">] = target;
+            self.Call(v<"Init">);
+            return;
+        }
+    }
+    self.Call(v<"End">);
+    self[v<"Event">] = noone;
+}
+}  // namespace neutral_cpp
+
+// One step while the run plays: the page opens, the answers are laid out from the running top,
+// and the selection (pointer or gamepad) may be chosen by a confirm release.
+ZVS_EVENT(oNeutral, Step, 0) {
+    using namespace neutral_cpp;
+    if (Global()[v<"GameState">] != Value(0)) return;
+    const Value mx = Call(fn<"device_mouse_x">, 0);
+    const Value my = Call(fn<"device_mouse_y">, 0);
+    if (!self[v<"Active">].AsBool() || IsNone(self[v<"Event">]) || Hidden()) return;
+    oKeyWords[v<"BottomText">] = Value(self[v<"Event">]).Call(v<"TextStats">);
+    self[v<"scale">] += (Value(1) - self[v<"scale">]) / Value(10);
+    const Value scale = self[v<"scale">];
+    const Value outer = self[v<"outerMargin">];
+    const Value inner = self[v<"innerMargin">];
+    const Value textHeight = self[v<"textHeight">];
+    self[v<"boxTop">] = (Value(self[v<"boxMiddle">]) - Value(self[v<"boxHeight">]) / Value(2)) * scale;
+    self[v<"textX">] = self[v<"boxCenter">];
+    self[v<"textY">] = Value(self[v<"boxTop">]) + outer * scale + textHeight / Value(2);
+    Value y = Value(self[v<"textY">]) + textHeight / Value(2) + outer * scale;
+    const bool pad = oGamepad.Call(v<"IsIntegrate">).AsBool();
+    if (pad && Value(oGamepad[v<"State">]).Call(v<"Is">, kEventFocus).AsBool()) {
+        const Value before = self[v<"btnSel">];
+        if (before == Value(-1)) self[v<"btnSel">] = Value(self[v<"btnNum">]) - Value(1);
+        self[v<"btnSel">] = Call(fn<"clamp">, Value(self[v<"btnSel">]) + oGamepad.Call(v<"CheckVer">), 0, Value(self[v<"btnNum">]) - Value(1));
+        if (Value(self[v<"btnSel">]) != before) oSound.Call(v<"Play">, kSelectSound);
+    } else {
+        self[v<"btnSel">] = -1;
+    }
+    self[v<"btnClick">] = false;
+    const Value click = Global()[v<"MsClick">];
+    for (int32_t i = 0; Value(i) < Value(self[v<"btnNum">]); ++i) {
+        const Value answer = Value(self[v<"choice">])[i];
+        if (!Offered(*this, answer)) continue;
+        Value xs = self[v<"btnX">], ys = self[v<"btnY">], scales = self[v<"btnScale">];
+        const Value height = Value(self[v<"btnHeight">])[i];
+        const Value y0 = y;
+        xs[i] = self[v<"textX">];
+        ys[i] = y0;
+        scales[i] = 1;
+        y += (height + inner) * scale;
+        if (!pad) {
+            const Value half = Value(self[v<"btnWidth">]) / Value(2);
+            const Value bx = self[v<"textX">];
+            if (Call(fn<"point_in_rectangle">, mx, my, bx - half, y0, bx + half, y0 + height).AsBool()) {
+                self[v<"btnSel">] = i;
+                if (self[v<"snd_hover">].AsBool()) {
+                    oSound.Call(v<"Play">, kSelectSound);
+                    self[v<"snd_hover">] = false;
+                }
+            }
+        }
+        const bool selected = Value(self[v<"btnSel">]) == Value(i);
+        if (selected) {
+            scales[i] = 1.1;
+            if (click.Call(v<"CheckCross">, kEventFocus).AsBool()) {
+                scales[i] = 0.95;
+                self[v<"btnClick">] = true;
+            }
+        }
+        self[v<"btnX">] = xs;
+        self[v<"btnY">] = ys;
+        self[v<"btnScale">] = scales;
+        if (!selected || !click.Call(v<"ReleasedCross">, kEventFocus).AsBool()) continue;
+        if (Call(fn<"variable_struct_exists">, answer, "ClickFunc").AsBool()) answer.Call(v<"ClickFunc">);
+        Follow(self, answer);
+        Screen.Call(v<"ScreenShake">, kChooseShake);
+        oSound.Call(v<"Play">, kChooseSound);
+    }
+    if (Value(self[v<"btnSel">]) == Value(-1)) self[v<"snd_hover">] = true;
+    if (Value(self[v<"scale">]) > Value(0.5)) self[v<"charNumber">] += Global()[v<"TimeCoefficient">];
+}
+
+// Drawn also while the run is held; hidden once the run is lost.
+ZVS_EVENT(oNeutral, Draw, 0) {
+    using namespace neutral_cpp;
+    if (!self[v<"Active">].AsBool() || IsNone(self[v<"Event">]) || Hidden()) return;
+    Call(fn<"draw_sprite_stretched">, kBoxSprite, 0, self[v<"boxLeft">], self[v<"boxTop">], self[v<"boxWidth">], self[v<"boxHeight">]);
+    Call(fn<"draw_set_alpha">, 1);
+    Call(fn<"draw_set_valign">, 1);
+    // The run's other drawers leave the texts centred; set here so this screen does not rely on it.
+    Call(fn<"draw_set_halign">, 1);
+    Call(fn<"draw_set_font">, Global()[v<"FontGeneral">]);
+    const Value fontSize = self[v<"fontSize">];
+    Call(script<"draw_text_effect">, self[v<"textX">], self[v<"textY">], self[v<"text">], fontSize);
+    Call(fn<"draw_set_valign">, 1);
+    const Value width = self[v<"btnWidth">];
+    const Value scale = self[v<"scale">];
+    for (int32_t i = 0; Value(i) < Value(self[v<"btnNum">]); ++i) {
+        const Value answer = Value(self[v<"choice">])[i];
+        // An answer the step has not placed yet (a page entered since, while the run is held).
+        if (!Offered(*this, answer) || i >= Value(self[v<"btnX">]).Length()) continue;
+        const Value x = Value(self[v<"btnX">])[i], y = Value(self[v<"btnY">])[i];
+        const Value s = Value(self[v<"btnScale">])[i], height = Value(self[v<"btnHeight">])[i];
+        int32_t frame = 0;
+        if (Value(self[v<"btnSel">]) == Value(i)) frame = self[v<"btnClick">].AsBool() ? 2 : 1;
+        Call(fn<"draw_sprite_stretched">, kAnswerSprite, frame, x - width / Value(2) * s, y, width * s, height * scale * s);
+        Call(script<"draw_text_effect">, x, y + height / Value(2), Value(Value(self[v<"btnText">])[i]), fontSize * s);
+    }
+}
+
+}  // namespace reward

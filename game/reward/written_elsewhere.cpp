@@ -1,0 +1,18 @@
+// Members this area reads that areas not built yet write: declared once here, so that the
+// start-up name check knows them; each line goes when its writer lands.
+#include "runner/script/game_api/game_api.h"
+
+namespace reward::written_elsewhere {
+
+// The event catalogue: an answer that leads where a function says.
+const zvs::WrittenElsewhere kByEvents{"GotoFunc"};
+// The run state machine (oControl): the artifact reward's state.
+const zvs::WrittenElsewhere kByRunControl{"GetNewArtifact"};
+// The levels that offer a path choice: what a path does to the coming floor.
+const zvs::WrittenElsewhere kByLevels{"ChangePathFunc"};
+// The curse base: a curse's last level.
+const zvs::WrittenElsewhere kByCurses{"MaxLvl"};
+// The take button's sprite, set by whatever places the button in a room.
+const zvs::WrittenElsewhere kByRoomLayout{"sBtnLoot"};
+
+}  // namespace reward::written_elsewhere

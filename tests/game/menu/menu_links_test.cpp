@@ -1,0 +1,344 @@
+// The menu room's smaller pieces: the credits (a link row's band, its underline and its address
+// through the runner's url_open; rows without a link; Escape and the back button), the link
+// buttons (hover sound once per entry, the held frame, the address, statistic and achievement on
+// the release, an address url_open refuses, the regional button only in Russian), the wishlist
+// prompt, the menu's back art, and the start door and end button in a small room of their own.
+#include "tests/game/menu/menu_world.h"
+
+#include "runner/input/input_state.h"
+
+namespace game_test {
+namespace menu_links_test {
+
+using namespace zvs;
+
+constexpr int32_t kCredits = objects::oCredits.Index();
+constexpr int32_t kSocial = objects::oSocialBtn.Index();
+constexpr int32_t kWishlist = objects::oWannaWishlist.Index();
+constexpr int32_t kBackArt = objects::oBackArt.Index();
+constexpr int32_t kStart = objects::oBtnStart.Index();
+constexpr int32_t kEnd = objects::oBtnEnd.Index();
+constexpr int32_t kBackground = objects::oDrawBackground.Index();
+constexpr int32_t kFight = objects::Fight.Index();
+constexpr int32_t kDrawText = objects::oDrawText.Index();
+constexpr int32_t kClick = 148, kHover = 3;
+
+// The run room's background offset and the fight's start picture and fighters, as the end button
+// slides them.
+ZVS_EVENT(MenuTestBackground, Create, 0) { self[v<"x">] = -300; }
+// The floating texts' drawer the link buttons' tooltips join.
+ZVS_EVENT(MenuTestDrawText, Create, 0) { self[v<"ArrayDrawGui">] = Call(fn<"array_create">, 0); }
+ZVS_EVENT(MenuTestFight, Create, 0) {
+    self[v<"draw_start">] = Struct({{v<"x">, -300}, {v<"start_index">, 7}});
+    Value fighters;
+    fighters[0] = Struct({{v<"x">, 50}});
+    fighters[1] = Struct({{v<"x">, 120}});
+    self[v<"draw_fighters">] = fighters;
+}
+
+class MenuLinksTest : public MenuWorld {
+protected:
+    void SetUp() override {
+        MenuWorld::SetUp();
+        Object(kCredits, "oCredits", {{EVENT_CREATE, 0, "zvs_Object_oCredits_Create_0"}, {EVENT_DRAW, 0, "zvs_Object_oCredits_Draw_0"}});
+        Object(kSocial, "oSocialBtn", {{EVENT_CREATE, 0, "zvs_Object_oSocialBtn_Create_0"}, {EVENT_DRAW, 0, "zvs_Object_oSocialBtn_Draw_0"}});
+        Object(kWishlist, "oWannaWishlist", {{EVENT_DRAW, 0, "zvs_Object_oWannaWishlist_Draw_0"}});
+        Object(kBackArt, "oBackArt", {{EVENT_CREATE, 0, "zvs_Object_oBackArt_Create_0"}, {EVENT_DRAW, 0, "zvs_Object_oBackArt_Draw_0"}});
+        Object(kStart, "oBtnStart", {{EVENT_DRAW, 0, "zvs_Object_oBtnStart_Draw_0"}});
+        Object(kEnd, "oBtnEnd", {{EVENT_CREATE, 0, "zvs_Object_oBtnEnd_Create_0"}, {EVENT_DRAW, 0, "zvs_Object_oBtnEnd_Draw_0"}});
+        Object(kBackground, "oDrawBackground", {{EVENT_CREATE, 0, "zvs_Object_MenuTestBackground_Create_0"}});
+        Object(kFight, "Fight", {{EVENT_CREATE, 0, "zvs_Object_MenuTestFight_Create_0"}});
+        Object(kDrawText, "oDrawText", {{EVENT_CREATE, 0, "zvs_Object_MenuTestDrawText_Create_0"}});
+        SetGlobal(v<"MenuState">, 1);
+        SetGlobal(v<"TargetLanguage">, "EN");
+        StartWith({kDrawText, kCredits, kWishlist, kBackArt, kBackground, kFight});
+        Value meta = MetaObject();
+        meta[v<"Yellow">] = 3067380;
+        meta[v<"ShowWishlist">] = false;
+        Value rows;
+        for (int32_t i = 0; i < 3; ++i) rows[i] = top->Call(fn<"array_create">, 3, false);
+        meta[v<"LevelComplete">] = rows;
+        PointAt(0, 300);
+        Sounds();
+        Take();
+    }
+    Value Make(int32_t object, double x, double y) { return top->Call(fn<"instance_create_depth">, x, y, 0, object); }
+    // The calls of the given kind among calls.
+    static std::vector<std::string> Of(const std::vector<std::string>& calls, const std::string& prefix) {
+        std::vector<std::string> of;
+        for (const std::string& call : calls)
+            if (call.rfind(prefix, 0) == 0) of.push_back(call);
+        return of;
+    }
+    static std::vector<std::string> Opened() { return Take("opened "); }
+    // Whether the last frame drew a text containing text in that colour.
+    static bool DrewIn(const std::vector<std::string>& calls, const std::string& text, int32_t colour) {
+        for (const std::string& call : calls)
+            if (call.find(" " + text + " ") != std::string::npos && call.find(" " + std::to_string(colour) + " ") != std::string::npos)
+                return true;
+        return false;
+    }
+    void Click() {
+        Press();
+        Release();
+    }
+};
+
+// The first name row of the credits, "Qazo Team" under "Gamedesign": its band from 33.75 + 32 on.
+constexpr double kFirstName = 33.75 + 32 + 16;
+// "G. Tester", the one name under "BestTester", which opens nothing: the 17th row from the top.
+constexpr double kTester = 33.75 + 16 * 32 + 16;
+
+TEST_F(MenuLinksTest, ACreditsLinkRowAnswersAcrossItsBandAndOpensItsAddressOnTheRelease) {
+    SetGlobal(v<"MenuState">, 10);
+    RunFrames(100);
+    // Far right of the name's text, still in the band from L to R.
+    PointAt(350, kFirstName);
+    Take();
+    RunFrames(1);
+    const std::vector<std::string> drawn = Take();
+    EXPECT_TRUE(DrewIn(drawn, "Qazo Team", 3067380));
+    size_t underlines = 0;
+    for (const std::string& call : drawn) underlines += call.rfind("draw_rectangle_color ", 0) == 0;
+    EXPECT_EQ(underlines, 1u);
+    Press();
+    EXPECT_TRUE(Opened().empty());
+    Release();
+    EXPECT_EQ(Opened(), std::vector<std::string>{"opened https://example.org/qazo/developer"});
+    // A row without a link stays white, has no underline and opens nothing.
+    PointAt(200, kTester);
+    Take();
+    RunFrames(1);
+    const std::vector<std::string> plain = Take();
+    EXPECT_TRUE(DrewIn(plain, "G. Tester", 16777215));
+    for (const std::string& call : plain) EXPECT_NE(call.rfind("draw_rectangle_color ", 0), 0u) << call;
+    Click();
+    EXPECT_TRUE(Opened().empty());
+}
+
+TEST_F(MenuLinksTest, TheCreditsCloseByEscapeOnlyWhileShownAndByTheirBackButton) {
+    SetGlobal(v<"MenuState">, 8);
+    Tap(27);
+    RunFrames(1);
+    EXPECT_EQ(GlobalReal(v<"MenuState">), 8) << "Escape is not the credits' while another screen shows";
+    SetGlobal(v<"MenuState">, 10);
+    RunFrames(60);
+    Tap(27);
+    RunFrames(1);
+    EXPECT_EQ(GlobalReal(v<"MenuState">), 1);
+    SetGlobal(v<"MenuState">, 10);
+    RunFrames(100);
+    PointAt(24, 24);
+    Click();
+    EXPECT_EQ(GlobalReal(v<"MenuState">), 1);
+    EXPECT_EQ(ScreenReal(v<"shake_magnitude">), 5);
+}
+
+TEST_F(MenuLinksTest, ALinkButtonSoundsOncePerEntryShowsItsHoldAndCountsItsClick) {
+    struct Case {
+        const char* sprite;
+        const char* link;
+        const char* text;
+        const char* opened;  // "" none
+        bool achievement;
+    };
+    const Case cases[] = {
+        {"sSocialChat", "https://example.org/qazo/chat-invite", "ChatPopup", "https://example.org/qazo/chat-invite", true},
+        {"sSocialWiki", "https://example.org/qazo/wiki", "WikiPopup", "https://example.org/qazo/wiki", false},
+        // An address url_open refuses opens nothing; the click's sound and count still follow.
+        {"sSocialWiki", "javascript:alert(1)", "WikiPopup", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link);
+        Value button = Make(kSocial, 100, 24);
+        button[v<"sprite">] = Asset(c.sprite);
+        button[v<"link">] = c.link;
+        button[v<"text">] = c.text;
+        PointAt(100, 30);
+        RunFrames(3);
+        EXPECT_EQ(Sounds(), std::to_string(kHover) + ";");
+        PointAt(100, 60);
+        RunFrames(1);
+        PointAt(100, 30);
+        RunFrames(1);
+        EXPECT_EQ(Sounds(), std::to_string(kHover) + ";") << "again after leaving";
+        Take();
+        Press();
+        const std::string held = "draw_sprite " + std::to_string(Asset(c.sprite)) + " 2 ";
+        bool heldFrame = false;
+        for (const std::string& call : Take("draw_sprite ")) heldFrame |= call.rfind(held, 0) == 0;
+        EXPECT_TRUE(heldFrame);
+        Release();
+        EXPECT_EQ(Sounds(), std::to_string(kClick) + ";");
+        const std::vector<std::string> calls = Take();
+        EXPECT_EQ(Of(calls, "opened "), *c.opened ? std::vector<std::string>{std::string("opened ") + c.opened} : std::vector<std::string>{});
+        EXPECT_EQ(Of(calls, "steam_set_stat_int"), std::vector<std::string>{std::string("steam_set_stat_int ") + c.text + " 1"});
+        EXPECT_EQ(Of(calls, "steam_set_achievement").size(), c.achievement ? 1u : 0u);
+        top->Call(fn<"instance_destroy">, button);
+        PointAt(0, 300);
+        RunFrames(1);
+        Sounds();
+        Take();
+    }
+    // A release away from the circle opens nothing.
+    Value button = Make(kSocial, 100, 24);
+    button[v<"link">] = "https://example.org/qazo/chat-invite";
+    PointAt(100, 30);
+    Press();
+    PointAt(100, 80);
+    Release();
+    EXPECT_TRUE(Opened().empty());
+}
+
+TEST_F(MenuLinksTest, TheRegionalNetworksButtonDropsInOnlyInRussian) {
+    Value button = Make(kSocial, 100, -100);
+    button[v<"sprite">] = Asset("sSocialNetwork");
+    RunFrames(60);
+    EXPECT_NEAR(Value(button[v<"y">]).AsReal(), -100, 0.01);
+    SetGlobal(v<"TargetLanguage">, "RU");
+    RunFrames(60);
+    EXPECT_NEAR(Value(button[v<"y">]).AsReal(), 24, 0.5);
+    SetGlobal(v<"MenuState">, 4);
+    RunFrames(60);
+    EXPECT_NEAR(Value(button[v<"y">]).AsReal(), -100, 0.5);
+}
+
+TEST_F(MenuLinksTest, TheWishlistPromptOpensOnAThirdRowLevelAndGoesOnEitherAnswer) {
+    const auto drawsVeil = [&] {
+        Take();
+        RunFrames(1);
+        for (const std::string& call : Take("draw_text_transformed "))
+            if (call.find(" Wanna ") != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_FALSE(drawsVeil());
+    // The answers' boxes are their labels' drawn size: "WishYes" 7 x 6 x 0.3 wide, 3 high.
+    struct Case {
+        double x, y;
+        bool answered;
+        const char* opened;
+        const char* stat;
+    };
+    const Case cases[] = {
+        {136.5 + 6.4, 166.4, false, nullptr, nullptr},  // just right of "WishYes"
+        {136.5 + 6.2, 166.4 + 1.4, true, "opened https://example.org/qazo/store", "steam_set_stat_int wish_yes 1"},
+        {318.5, 166.4, true, nullptr, "steam_set_stat_int wish_no 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        MetaObject()[v<"ShowWishlist">] = false;
+        Value third = Value(MetaObject()[v<"LevelComplete">])[2];
+        third[1] = true;
+        EXPECT_TRUE(drawsVeil());
+        PointAt(c.x, c.y);
+        Click();
+        EXPECT_EQ(Value(MetaObject()[v<"ShowWishlist">]).AsBool(), c.answered);
+        const std::vector<std::string> calls = Take();
+        EXPECT_EQ(Of(calls, "opened "), c.opened ? std::vector<std::string>{c.opened} : std::vector<std::string>{});
+        EXPECT_EQ(Of(calls, "steam_set_stat_int"), c.stat ? std::vector<std::string>{c.stat} : std::vector<std::string>{});
+        EXPECT_EQ(drawsVeil(), !c.answered);
+    }
+}
+
+// The art shows on the intro and the main menu, hides on the hub, the map and a retry, and keeps
+// either state under the settings or the credits; it slides in once the intro is left.
+TEST_F(MenuLinksTest, TheBackArtFollowsTheMenusScreensAndSlidesInOnce) {
+    const Value art = Value(Obj{First(kBackArt)});
+    EXPECT_EQ(Value(art[v<"intro_x_offset">]).AsReal(), 500);
+    SetGlobal(v<"MenuState">, 0);
+    RunFrames(10);
+    EXPECT_EQ(Value(art[v<"intro_x_offset">]).AsReal(), 500) << "no slide while the intro shows";
+    const std::pair<int32_t, bool> states[] = {{1, true}, {8, true}, {4, false}, {10, false}, {5, false}, {0, true}, {7, false}, {10, false}};
+    for (const auto& [state, shown] : states) {
+        SetGlobal(v<"MenuState">, state);
+        const double time = Value(art[v<"time">]).AsReal();
+        Take();
+        RunFrames(1);
+        EXPECT_EQ(!Take("draw_sprite " + std::to_string(Asset("sBackArt1")) + " ").empty(), shown) << state;
+        EXPECT_EQ(Value(art[v<"time">]).AsReal(), time + (shown ? 1 : 0)) << state;
+    }
+    // 0 then 1 for 44 frames: within 5 pixels of rest, never below 0.
+    SetGlobal(v<"MenuState">, 1);
+    RunFrames(44);
+    EXPECT_LT(Value(art[v<"intro_x_offset">]).AsReal(), 5);
+    EXPECT_GE(Value(art[v<"intro_x_offset">]).AsReal(), 0);
+}
+
+// The start door: the hover rectangle is the whole frame, edges included; the run room on the
+// release, never on the hold; the language buttons in the top-right corner.
+TEST_F(MenuLinksTest, TheStartDoorEntersTheRunOnTheReleaseAndSwitchesTheLanguage) {
+    Fake().spriteWidth = 32;
+    Value door = Make(kStart, 0, 128);
+    door[v<"sDoorStart">] = 901;
+    door[v<"sBtnStart">] = 902;
+    door[v<"sLang">] = 903;
+    RunFrames(100);  // eased to the middle of the room's height
+    for (const double x : {211.5, 243.5, 211.4}) {
+        SCOPED_TRACE(x);
+        PointAt(x, Value(door[v<"y">]).AsReal());
+        Press();
+        EXPECT_TRUE(Take("room_goto").empty());
+        Release();
+        EXPECT_EQ(Take("room_goto"), x < 211.5 ? std::vector<std::string>{} : std::vector<std::string>{"room_goto 2"});
+    }
+    struct Case {
+        double x;
+        const char* language;
+        int32_t buttonFrame, enFlag, ruFlag;
+    };
+    for (const Case& c : {Case{440, "RU", 2, 0, 3}, Case{433, "RU", 2, 0, 3}, Case{411, "EN", 0, 1, 2}, Case{432, "EN", 0, 1, 2}}) {
+        SCOPED_TRACE(c.x);
+        PointAt(c.x, 16);
+        Click();
+        EXPECT_EQ(Text(top->Global()[v<"TargetLanguage">]), c.language);
+        Take();
+        RunFrames(1);
+        const std::vector<std::string> calls = Take();
+        const std::vector<std::string> button = Of(calls, "draw_sprite_ext 902 ");
+        ASSERT_EQ(button.size(), 1u);
+        EXPECT_EQ(button[0].rfind("draw_sprite_ext 902 " + std::to_string(c.buttonFrame) + " ", 0), 0u) << button[0];
+        const std::vector<std::string> flags = Of(calls, "draw_sprite 903 ");
+        ASSERT_EQ(flags.size(), 2u);
+        EXPECT_EQ(flags[0].rfind("draw_sprite 903 " + std::to_string(c.enFlag) + " ", 0), 0u) << flags[0];
+        EXPECT_EQ(flags[1].rfind("draw_sprite 903 " + std::to_string(c.ruFlag) + " ", 0), 0u) << flags[1];
+    }
+}
+
+// The end button: from a background offset of -300 the slide takes 38 frames, from -100 28, and
+// from 0 the menu room is asked for in the frame of the click; the start picture and the fighters
+// move by the background's steps.
+TEST_F(MenuLinksTest, TheEndButtonSlidesTheRunBackAndEntersTheMenu) {
+    Value background = Value(Obj{First(kBackground)});
+    Value fight = Value(Obj{First(kFight)});
+    Value button = Make(kEnd, 227.5, 0);
+    button[v<"sBtnEnd">] = 904;
+    RunFrames(80);
+    EXPECT_NEAR(Value(button[v<"y">]).AsReal(), 128, 0.1);
+    for (const std::pair<double, int32_t>& c : {std::pair<double, int32_t>{-300, 38}, {-100, 28}, {0, 1}}) {
+        SCOPED_TRACE(c.first);
+        button[v<"Ending">] = false;
+        button[v<"DarkAlpha">] = 0.5;
+        button[v<"y">] = 128;
+        background[v<"x">] = c.first;
+        Value first = Value(Value(fight[v<"draw_fighters">])[0]);
+        first[v<"x">] = 50;
+        PointAt(227.5, 128);
+        Press();
+        Take();
+        Release();
+        int32_t frames = 1;
+        while (Take("room_goto").empty() && frames < 100) {
+            RunFrames(1);
+            ++frames;
+        }
+        EXPECT_EQ(frames, c.second);
+        EXPECT_EQ(Value(background[v<"x">]).AsReal(), 0);
+        EXPECT_EQ(Value(first[v<"x">]).AsReal(), 50 - c.first);
+        EXPECT_EQ(Value(Value(fight[v<"draw_start">])[v<"x">]).AsReal(), 0);
+        EXPECT_EQ(Value(Value(fight[v<"draw_start">])[v<"start_index">]).AsReal(), 0);
+    }
+    EXPECT_LT(Value(button[v<"DarkAlpha">]).AsReal(), 0.5);
+}
+
+}  // namespace menu_links_test
+}  // namespace game_test

@@ -1,0 +1,361 @@
+// The card reward: what an offer holds (its size, the one gear item and where it may fall, items
+// put in beforehand, the neutral attack when the pool gives nothing), picking with the pointer and
+// the gamepad through the runner's input (the hand copy, the limit, letting go), rerolls, what
+// "Fight" gives, and what the player sees of it.
+#include <set>
+#include <string>
+
+#include "tests/game/reward/reward_world.h"
+
+namespace reward_card_giver_test {
+
+using namespace zvs;
+
+// A buff on the hero's draw-card list: each card it hears of is recorded ("drawn <name>;").
+ZVS_FUNCTION_OF(RewardDrawListener, DrawCard) {
+    Obj global = Global();
+    global[v<"test_calls">] = Value(global[v<"test_calls">]) + Value("drawn ") + Value(Arg(0)[v<"Name">]) + Value(";");
+}
+
+}  // namespace reward_card_giver_test
+
+namespace game_test {
+namespace {
+
+using namespace zvs;
+using namespace objects;
+
+class CardReward : public RewardWorld {
+protected:
+    static Value Giver() { return Of(oCardGiver); }
+    static Value Offer() { return Value(Giver()[v<"Cards">]); }
+    static Value Picks() { return Value(Giver()[v<"Selected">]); }
+    static Value Item(int32_t i) { return Offer().Call(v<"Find">, i); }
+    // The break screen opened and the offer given time to glide into its grid.
+    void Open(int32_t frames = 80) {
+        Of(oCardBreak).Call(v<"Activate">);
+        RunFrames(frames);
+    }
+    // The pointer taken onto item i and a click there.
+    void ClickItem(int32_t i) {
+        const Value item = Item(i);
+        ClickAt(Value(item[v<"X">]).AsReal(), Value(item[v<"Y">]).AsReal());
+    }
+    // "c" for a card and "g" for a gear item, in offer order.
+    static std::string Kinds() {
+        std::string kinds;
+        for (int32_t i = 0; i < Offer().Call(v<"Length">).AsInt32(); ++i) kinds += Text(Item(i)) == "StructGear" ? 'g' : 'c';
+        return kinds;
+    }
+    static std::string HandNames() { return Names(Of(oHand)[v<"Cards">]); }
+};
+
+// The offer reaches CardNumber whatever was put in before; at most one gear item, dealt at turn
+// 2, 3, 6 or 7 of the dealing (counted from the first dealt item), and only when the pool has gear.
+TEST_F(CardReward, AnOfferHoldsCardNumberItemsAndOneGearItemAtADrawnTurn) {
+    struct Case {
+        int cardNumber, before;
+        bool gear;
+        std::set<int> gearCells;  // where a gear item may be; empty: none
+        bool alwaysGear;
+    } cases[] = {
+        {4, 0, true, {2, 3}, false},  {8, 0, true, {2, 3, 6, 7}, true}, {8, 0, false, {}, false},
+        {8, 2, true, {4, 5}, false},  {3, 5, true, {}, false},         {0, 0, true, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.cardNumber << " items, " << c.before << " put in, gear " << c.gear);
+        SetStat(v<"CardNumber">, c.cardNumber);
+        top->Global()[v<"StaffControl">] = top->New(script<"StructStaffControl">);
+        if (!c.gear) {
+            for (Value tier : Value(Pool()[v<"array_gear_rarity">]).Elements()) tier.Call(v<"Clear">);
+        }
+        std::set<int> seen;
+        for (int round = 0; round < 12; ++round) {
+            Offer().Call(v<"Clear">);
+            for (int i = 0; i < c.before; ++i) Offer().Call(v<"Add">, Call(script<"CreateCard">, Value(Of(Meta)[v<"Cards">][v<"NeutralAttack">])));
+            Giver().Call(v<"Activate">);
+            const std::string kinds = Kinds();
+            ASSERT_EQ(int(kinds.size()), std::max(c.cardNumber, c.before));
+            int gears = 0;
+            for (int i = 0; i < int(kinds.size()); ++i) {
+                if (kinds[size_t(i)] != 'g') continue;
+                ++gears;
+                EXPECT_TRUE(c.gearCells.count(i)) << kinds;
+                seen.insert(i);
+            }
+            EXPECT_LE(gears, 1) << kinds;
+            if (c.alwaysGear) {
+                EXPECT_EQ(gears, 1) << kinds;
+            }
+            for (int i = 0; i < c.before; ++i) EXPECT_EQ(Text(Item(i)[v<"Name">]), "Punch");
+        }
+        if (!c.gearCells.empty()) {
+            EXPECT_GT(seen.size(), 1u) << "the turn is drawn";
+        }
+        Giver()[v<"Active">] = false;
+    }
+}
+
+// A pool whose cards weigh nothing deals the neutral attack; with no gear a card takes its turn.
+TEST_F(CardReward, AnEmptyPoolDealsTheNeutralAttack) {
+    Value chances = top->Call(fn<"array_create">, 6, 0);
+    Of(LevelControl)[v<"Level">][v<"CardChances">] = chances;
+    Of(LevelControl)[v<"Level">][v<"GearChances">] = chances;
+    SetStat(v<"CardNumber">, 8);
+    Giver().Call(v<"Activate">);
+    EXPECT_EQ(Names(Offer()), "Punch Punch Punch Punch Punch Punch Punch Punch");
+}
+
+// Picks through the pointer: a pick puts a half-seen copy in the hand, a pick past CardTake is
+// refused in silence, a second click takes the pick back and queues its copy out of the hand.
+TEST_F(CardReward, ThePointerPicksUpToCardTakeAndTakesPicksBack) {
+    SetStat(v<"CardNumber">, 4);
+    SetStat(v<"CardTake">, 2);
+    for (Value tier : Value(Pool()[v<"array_gear_rarity">]).Elements()) tier.Call(v<"Clear">);
+    Open();
+    ClearCalls();
+    ClickItem(0);
+    EXPECT_EQ(Picks().Call(v<"Length">).AsInt32(), 1);
+    EXPECT_EQ(Sounds(), "sound 182;");
+    const Value copy = Item(0)[v<"HandCard">];
+    EXPECT_EQ(HandNames(), Text(Item(0)[v<"Name">]));
+    EXPECT_DOUBLE_EQ(Value(copy[v<"Alpha">]).AsReal(), 0.5);
+    EXPECT_DOUBLE_EQ(Value(copy[v<"Y">]).AsReal(), 256);
+    ClickItem(1);
+    ClearCalls();
+    ClickItem(2);  // a third pick: refused, no sound
+    EXPECT_EQ(Picks().Call(v<"Length">).AsInt32(), 2);
+    EXPECT_EQ(Sounds(), "");
+    EXPECT_FALSE(top->Call(fn<"variable_struct_exists">, Item(2), "HandCard").AsBool());
+    ClickItem(0);  // taken back
+    EXPECT_EQ(Picks().Call(v<"Length">).AsInt32(), 1);
+    EXPECT_EQ(Sounds(), "sound 75;");
+    EXPECT_DOUBLE_EQ(Value(copy[v<"Alpha">]).AsReal(), 1);
+    EXPECT_EQ(HandNames(), Text(Item(1)[v<"Name">]));  // the hand's end step removed the copy
+}
+
+// "Fight" is enabled once the picks number min(offer, max(0, CardTake)).
+TEST_F(CardReward, FightWaitsForTheNumberOfPicksTheHeroMustTake) {
+    struct Case {
+        double take;
+        int offered, picked;
+        bool enabled;
+    } cases[] = {{3, 4, 3, true}, {3, 4, 2, false}, {0, 4, 0, true}, {-1, 4, 0, true},
+                 {5, 4, 4, true}, {5, 4, 3, false}, {3, 0, 0, true},  {3, 4, 4, false}};
+    const Value fight = Of(oCardBreak)[v<"btnGet">];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "take " << c.take << ", " << c.offered << " offered, " << c.picked << " picked");
+        SetStat(v<"CardTake">, c.take);
+        Offer().Call(v<"Clear">);
+        Picks().Call(v<"Clear">);
+        for (int i = 0; i < c.offered; ++i) Offer().Call(v<"Add">, Call(script<"CreateCard">, Value()));
+        for (int i = 0; i < c.picked; ++i) Picks().Call(v<"Add">, Item(i));
+        EXPECT_EQ(fight.Call(v<"Enable">).AsBool(), c.enabled);
+    }
+}
+
+// Too few picks: a click on "Fight" is refused with its sound and the title turns red while it is
+// held; the right number: the cards stay in the hand (the hero's draw handlers told), the gear is
+// worn, and the run is handed back.
+TEST_F(CardReward, FightGivesThePicksAndHandsTheRunBack) {
+    SetStat(v<"CardNumber">, 8);
+    SetStat(v<"CardTake">, 2);
+    RunState("GetNewCards");
+    const Value listener = top->New(script<"Buff">);
+    listener[v<"Owner">] = Hero();
+    listener[v<"DrawCard">] = top->Method(reward_card_giver_test::m::RewardDrawListener::DrawCard, listener.Object());
+    listener.Call(v<"SubDrawCard">);
+    Open();
+    int32_t gear = 0;
+    while (Text(Item(gear)) != "StructGear") ++gear;
+    const int32_t card = gear == 0 ? 1 : 0;
+    const std::string cardName = Text(Item(card)[v<"Name">]);
+    ClickItem(card);
+    Sounds();
+    MoveTo(300, 205);
+    Press();
+    Draws();
+    RunFrames(1);
+    const std::string held = Draws();
+    EXPECT_NE(held.find("text 'GetCard11GetCard2' "), std::string::npos) << held;
+    EXPECT_NE(held.find(" 0.25 6.69773e+06;ext 41 0 300 204.8 0.95 0.95 0 1;"), std::string::npos) << "red, disabled: " << held;
+    Release();
+    EXPECT_EQ(Sounds(), "sound 201;");
+    EXPECT_TRUE(Giver()[v<"Active">].AsBool());
+    ClickItem(gear);
+    const Value helmet = Item(gear);
+    const Value copy = Item(card)[v<"HandCard">];
+    ClearCalls();
+    ClickAt(300, 205);
+    EXPECT_FALSE(Giver()[v<"Active">].AsBool());
+    EXPECT_FALSE(Of(oCardBreak)[v<"Active">].AsBool());
+    EXPECT_EQ(Calls(), "drawn " + cardName + ";bloom off;GetNewCards.Event;");
+    EXPECT_DOUBLE_EQ(Value(copy[v<"Alpha">]).AsReal(), 1);
+    EXPECT_EQ(HandNames(), cardName);
+    EXPECT_TRUE(Value(Hero()[v<"ListGear">]).Call(v<"Find">, 1) == helmet);
+    EXPECT_EQ(Offer().Call(v<"Length">).AsInt32(), 0);
+    EXPECT_EQ(Picks().Call(v<"Length">).AsInt32(), 0);
+}
+
+// Rerolls: the items not picked go and new ones follow the picks; the button counts down and goes
+// with the last reroll.
+TEST_F(CardReward, RerollsReplaceWhatIsNotPickedWhileTheyLast) {
+    SetStat(v<"CardNumber">, 4);
+    SetStat(v<"CardReroll">, 2);
+    for (Value tier : Value(Pool()[v<"array_gear_rarity">]).Elements()) tier.Call(v<"Clear">);
+    Open();
+    EXPECT_NE(Draws().find("text '2' 81.9 144 0.2;"), std::string::npos) << "the rerolls left, under the button";
+    ClickItem(2);
+    const Value kept = Item(2);
+    const Value first = Item(0);
+    ClickAt(82, 128);
+    EXPECT_EQ(Offer().Call(v<"Length">).AsInt32(), 4);
+    EXPECT_TRUE(Item(0) == kept);
+    EXPECT_FALSE(Offer().Call(v<"Find">, first) != Value(-1));
+    EXPECT_EQ(Value(Giver()[v<"reroll">]).AsInt32(), 1);
+    RunFrames(1);
+    EXPECT_NE(Draws().find("text '1' 81.9 144 0.2;"), std::string::npos);
+    ClickAt(82, 128);
+    EXPECT_TRUE(Value(Giver()[v<"btn_reroll">]) == Value(noone));
+    EXPECT_TRUE(Item(0) == kept);
+    ClickAt(82, 128);  // nothing there now
+    EXPECT_EQ(Value(Giver()[v<"reroll">]).AsInt32(), 2);
+}
+
+// The gamepad walks the grid from the first item: moves clamp at the left and top, a move below
+// the offer tells the focus machine, off the last row sets GpDown, off the fourth column GpRight;
+// Cross picks.
+TEST_F(CardReward, TheGamepadWalksTheGridAndPicksWithCross) {
+    SetStat(v<"CardNumber">, 6);
+    for (Value tier : Value(Pool()[v<"array_gear_rarity">]).Elements()) tier.Call(v<"Clear">);
+    UseRealPads();
+    PadFocus(2);
+    Open(2);
+    EXPECT_EQ(Value(Giver()[v<"PointedI">]).AsInt32(), 0);
+    struct Move {
+        int32_t button;
+        int32_t to;
+        bool down, right, told;
+    } moves[] = {{kPadLeft, 0, false, false, false},  {kPadUp, 0, false, false, false},  {kPadRight, 1, false, false, false},
+                 {kPadRight, 2, false, false, false}, {kPadRight, 3, false, false, false}, {kPadRight, 3, false, true, false},
+                 {kPadDown, 5, false, false, true},   {kPadDown, 5, true, false, true},   {kPadUp, 1, false, false, false}};
+    for (const Move& m : moves) {
+        SCOPED_TRACE(testing::Message() << "button " << m.button << " to " << m.to);
+        ClearCalls();
+        PadButton(m.button, true);
+        RunFrames(1);
+        EXPECT_EQ(Value(Giver()[v<"PointedI">]).AsInt32(), m.to);
+        EXPECT_EQ(Giver()[v<"GpDown">].AsBool(), m.down);
+        EXPECT_EQ(Giver()[v<"GpRight">].AsBool(), m.right);
+        EXPECT_EQ(Calls().find("pad.Event;") != std::string::npos, m.told) << Calls();
+        PadButton(m.button, false);
+        RunFrames(1);
+    }
+    EXPECT_TRUE(Value(Giver()[v<"Pointed">]) == Item(1));
+    Sounds();
+    PadTap(kCross);
+    EXPECT_TRUE(Picks().Call(v<"Find">, Item(1)) != Value(-1));
+    EXPECT_EQ(Sounds(), "sound 182;");
+    PadFocus(1);  // the focus goes to the hand: the item is let go
+    RunFrames(1);
+    EXPECT_TRUE(Value(Giver()[v<"Pointed">]) == Value(noone));
+    EXPECT_FALSE(Giver()[v<"GpDown">].AsBool());
+}
+
+// An item is taken up when the pointer enters its box but held only within 32 of its place.
+TEST_F(CardReward, AnItemIsHeldOnlyNearItsPlace) {
+    SetStat(v<"CardNumber">, 4);
+    Open();
+    const Value item = Item(0);
+    const double x = Value(item[v<"X">]).AsReal(), y = Value(item[v<"Y">]).AsReal();
+    MoveTo(x, y + 20);
+    EXPECT_TRUE(Value(Giver()[v<"Pointed">]) == item);
+    MoveTo(x, y - 40);  // in the card's box (64 high and 14 more above), out of the circle
+    EXPECT_TRUE(Value(Giver()[v<"Pointed">]) == Value(noone));
+    Press();
+    Release();  // taken up and let go in that very step: the release still picks
+    EXPECT_TRUE(Picks().Call(v<"Find">, item) != Value(-1));
+}
+
+// The break screen's other views: the offer slides out to the left and the title up; the deck
+// button (once trained) and the exhausted button (once a card is exhausted) open them, the back
+// button returns.
+TEST_F(CardReward, TheOfferMakesWayForTheDeckAndExhaustedViews) {
+    SetStat(v<"CardNumber">, 4);
+    Open();
+    ClickAt(443, 20);
+    EXPECT_EQ(Text(Of(oCardBreak)[v<"State">]), "Deck");
+    EXPECT_NE(Calls().find("deck;"), std::string::npos);
+    RunFrames(80);
+    Draws();
+    RunFrames(1);
+    EXPECT_LT(Value(Item(3)[v<"X">]).AsReal(), -200);
+    EXPECT_LT(Value(Giver()[v<"TextY">]).AsReal(), -90);
+    EXPECT_EQ(Draws().find("ext 41 "), std::string::npos) << "no Fight in the views";
+    ClickAt(50, 128);
+    EXPECT_EQ(Text(Of(oCardBreak)[v<"State">]), "Cards");
+    ClearCalls();
+    ClickAt(423, 20);
+    EXPECT_EQ(Text(Of(oCardBreak)[v<"State">]), "Cards") << "no exhausted card, no button";
+    Value(Pool()[v<"Exhausted">]).Call(v<"Add">, CardEntry("Spent", 11));
+    ClickAt(423, 20);
+    EXPECT_EQ(Text(Of(oCardBreak)[v<"State">]), "Exhausted");
+    EXPECT_NE(Calls().find("exhausted;"), std::string::npos);
+    ClickAt(50, 128);
+    Of(Meta)[v<"Trained">] = false;
+    Draws();
+    RunFrames(1);
+    EXPECT_EQ(Draws().find("ext 538 "), std::string::npos) << "no deck button before the tutorial is done";
+    ClickAt(443, 20);
+    EXPECT_EQ(Text(Of(oCardBreak)[v<"State">]), "Cards");
+}
+
+// A held run freezes the offer (no pointing, picking or motion) while it is still drawn; the
+// break screen's own buttons still answer.
+TEST_F(CardReward, AHeldRunFreezesTheOfferButNotTheBreakScreen) {
+    SetStat(v<"CardNumber">, 4);
+    SetStat(v<"CardTake">, 0);
+    Open();
+    top->Global()[v<"GameState">] = 3;
+    const Value item = Item(0);
+    const double x = Value(item[v<"X">]).AsReal();
+    ClickAt(x, Value(item[v<"Y">]).AsReal());
+    EXPECT_EQ(Picks().Call(v<"Length">).AsInt32(), 0);
+    EXPECT_DOUBLE_EQ(Value(item[v<"X">]).AsReal(), x);
+    EXPECT_NE(Draws().find("ext 500 0 "), std::string::npos);
+    ClickAt(300, 205);
+    EXPECT_FALSE(Of(oCardBreak)[v<"Active">].AsBool());
+}
+
+// Picked gear shows where it goes: its ghost at half alpha over an empty slot, the replacement mark
+// over worn gear; pointing at a gear offer lights the worn piece and shows its details too.
+TEST_F(CardReward, PickedGearShowsItsSlot) {
+    SetStat(v<"CardNumber">, 8);
+    Open();
+    int32_t gear = 0;
+    while (Text(Item(gear)) != "StructGear") ++gear;
+    const Value slot = Value(Hero()[v<"ListGear">]).Call(v<"Find">, 1);
+    slot[v<"X">] = 40;
+    slot[v<"Y">] = 50;
+    ClickItem(gear);
+    RunFrames(1);
+    const std::string picked = Draws();
+    EXPECT_NE(picked.find("sprite 986 0 "), std::string::npos);
+    const std::string ghost = "ext 600 0 40 50 1 1 0 0.5;";
+    EXPECT_NE(picked.find(ghost), std::string::npos) << picked;
+    // Worn gear in the slot: the mark instead, and, while pointed, the worn piece's details.
+    const Value worn = Call(script<"CreateGear">, Value(Value(Of(Meta)[v<"Gears">][v<"All">]).Call(v<"Find">, 0)));
+    worn.Call(v<"Equip">);
+    worn[v<"X">] = 40;
+    worn[v<"Y">] = 50;
+    ClearCalls();
+    RunFrames(1);
+    const std::string drawn = Draws();
+    EXPECT_EQ(drawn.find(ghost), std::string::npos);
+    EXPECT_NE(drawn.find("ext 1167 0 40 50 1 1 0 1;"), std::string::npos) << drawn;
+    EXPECT_NE(Calls().find("details Helmet;details Helmet;"), std::string::npos) << "the worn piece's, then the offer's";
+    EXPECT_TRUE(Value(Giver()[v<"replaceGear">]) == worn);
+}
+
+}  // namespace
+}  // namespace game_test

@@ -1,0 +1,314 @@
+// The neutral event screen over small pages of its own: the page opening and its text clock, the
+// column of offered answers, choosing by pointer (hover sound, press anywhere, release over an
+// answer) and by the gamepad, where an answer leads (a page, "Stay Here", "Function", "End",
+// none), the buffs told of each page, a held run and a lost one.
+#include <algorithm>
+#include <string>
+
+#include "runner/script/code/builtin_kit.h"
+#include "tests/game/reward/reward_world.h"
+
+namespace reward_neutral_test {
+
+using namespace zvs;
+
+namespace {
+void Record(Obj global, const Value& what) { global[v<"test_calls">] = Value(global[v<"test_calls">]) + what + Value(";"); }
+}  // namespace
+
+// A page's and an answer's functions: each says what ran (self: the page or answer).
+ZVS_FUNCTION_OF(RewardPage, Start) { Record(Global(), Value("start ") + Value(self[v<"Text">])); }
+ZVS_FUNCTION_OF(RewardPage, Stats) { return Value(self[v<"Text">]) + Value(" stats"); }
+ZVS_FUNCTION_OF(RewardPage, Click) { Record(Global(), Value("click ") + Value(self[v<"Text">])); }
+// Offered while the global test_offered is true.
+ZVS_FUNCTION_OF(RewardPage, Available) { return Value(Global()[v<"test_offered">].AsBool()); }
+// Leads where the answer's member Target says.
+ZVS_FUNCTION_OF(RewardPage, Target) { return Value(self[v<"Target">]); }
+// Switches the event to the page in the answer's member Other, as event functions do.
+ZVS_FUNCTION_OF(RewardPage, Switch) {
+    Record(Global(), Value("switch"));
+    objects::oNeutral.Call(v<"Activate">, self[v<"Other">]);
+}
+ZVS_FUNCTION_OF(RewardPage, EventChoice) { Record(Global(), Value("told ") + Value(Arg(0)[v<"Text">])); }
+
+}  // namespace reward_neutral_test
+
+namespace game_test {
+namespace {
+
+using namespace zvs;
+using namespace objects;
+namespace page = reward_neutral_test::m::RewardPage;
+
+// Text 40 pixels a line: a line is 10 high at the screen's scale of 0.25.
+BUILTIN(TallLines) {
+    const std::string text = ArgView(argc, args).String(0);
+    result.SetReal(40.0 * double(1 + std::count(text.begin(), text.end(), '\n')));
+}
+
+class NeutralEvent : public RewardWorld {
+protected:
+    void SetUp() override {
+        RewardWorld::SetUp();
+        Function_Replace("string_height", TallLines);
+        RunState("Neutral");
+        top->Global()[v<"TimeCoefficient">] = 1;
+        top->Global()[v<"test_offered">] = true;
+    }
+    static Value Screen() { return Of(oNeutral); }
+    // A page with its start function and keyword text.
+    Value Page(const char* text) {
+        const Value p = top->Struct({{v<"Text">, text}, {v<"Answers">, top->Call(fn<"array_create">, 0)}});
+        p[v<"StartFunc">] = top->Method(page::Start, p.Object());
+        p[v<"TextStats">] = top->Method(page::Stats, p.Object());
+        return p;
+    }
+    // An answer leading to goTo, with a click function unless bare.
+    Value Answer(const Value& on, const char* text, const Value& goTo, bool bare = false) {
+        const Value a = top->Struct({{v<"Text">, text}, {v<"Goto">, goTo}});
+        if (!bare) a[v<"ClickFunc">] = top->Method(page::Click, a.Object());
+        Value answers = on[v<"Answers">];
+        answers.Push(a);
+        on[v<"Answers">] = answers;
+        return a;
+    }
+    void Open(const Value& first, int32_t frames = 80) {
+        Screen().Call(v<"Activate">, first);
+        RunFrames(frames);
+    }
+    // The middle of answer i of three offered once the page has opened (the box 88 high, centred
+    // on 128; answers 10 high, 4 apart, from 118).
+    static double AnswerY(int32_t i) { return 123 + 14 * i; }
+    static constexpr double kAnswerX = 318;
+};
+
+// The page drops in: scale 1 - 0.9^n after n steps, the text clock still for six steps and then
+// counting the game speed; the box holds every answer, the offered ones stacked without a gap.
+TEST_F(NeutralEvent, ThePageOpensAndItsAnswersStackWithoutGaps) {
+    const Value first = Page("First");
+    Answer(first, "One", Value("End"));
+    const Value hidden = Answer(first, "Two", Value("End"));
+    hidden[v<"AvailableFunc">] = top->Method(page::Available, hidden.Object());
+    Answer(first, "Three", Value("End"));
+    Screen().Call(v<"Activate">, first);
+    EXPECT_EQ(Calls(), "start First;bloom on;");
+    struct Step {
+        int after;
+        double scale, clock;
+    } steps[] = {{1, 0.1, 0}, {2, 0.19, 0}, {6, 0.468559, 0}, {7, 0.5217031, 1}, {9, 0.61257951, 3}};
+    int ran = 0;
+    for (const Step& s : steps) {
+        RunFrames(s.after - ran);
+        ran = s.after;
+        EXPECT_NEAR(Value(Screen()[v<"scale">]).AsReal(), s.scale, 1e-6) << s.after;
+        EXPECT_DOUBLE_EQ(Value(Screen()[v<"charNumber">]).AsReal(), s.clock) << s.after;
+    }
+    EXPECT_DOUBLE_EQ(Value(Screen()[v<"boxHeight">]).AsReal(), 88);
+    top->Global()[v<"test_offered">] = false;
+    RunFrames(80);
+    const Value ys = Screen()[v<"btnY">];
+    EXPECT_NEAR(Value(ys[0]).AsReal(), 118, 0.05);
+    EXPECT_NEAR(Value(ys[2]).AsReal(), 132, 0.05) << "the third takes the second's place";
+    EXPECT_EQ(Text(Of(oKeyWords)[v<"BottomText">]), "First stats");
+    const std::string drawn = Draws();
+    EXPECT_NE(drawn.find("stretched 1110 0 204.75 "), std::string::npos);
+    EXPECT_EQ(drawn.find("text 'Two'"), std::string::npos);
+}
+
+// The pointer: the hover sound when an answer is reached from none, the button lit (frame 1) and
+// pressed (frame 2 at 0.95); a release over an answer chooses it wherever the press began: its
+// function runs, then its target, then the shake and the choice sound.
+TEST_F(NeutralEvent, ThePointerChoosesOnARelease) {
+    const Value first = Page("First");
+    const Value second = Page("Second");
+    Answer(first, "One", Value("End"));
+    Answer(first, "Two", second);
+    Answer(first, "Three", Value("End"));
+    Answer(second, "Done", Value("End"));
+    Open(first);
+    MoveTo(kAnswerX, AnswerY(0));
+    EXPECT_EQ(Sounds(), "sound 8;");
+    MoveTo(kAnswerX, AnswerY(0) + 1);
+    EXPECT_EQ(Sounds(), "") << "still on it";
+    MoveTo(kAnswerX, AnswerY(0) + 7);  // the 4-unit gap between two answers: none
+    MoveTo(kAnswerX, AnswerY(1));
+    EXPECT_EQ(Sounds(), "sound 8;");
+    Draws();
+    RunFrames(1);
+    EXPECT_NE(Draws().find("stretched 960 1 "), std::string::npos);
+    MoveTo(10, 10);
+    Press();
+    MoveTo(kAnswerX, AnswerY(1));
+    Draws();
+    RunFrames(1);
+    const std::string held = Draws();
+    EXPECT_NE(held.find("stretched 960 2 "), std::string::npos) << held;
+    ClearCalls();
+    Release();
+    EXPECT_EQ(Calls(), "click Two;start Second;shake 5;sound 148;");
+    EXPECT_TRUE(Value(Screen()[v<"Event">]) == second);
+    EXPECT_DOUBLE_EQ(Value(Screen()[v<"scale">]).AsReal(), 0) << "the new page opens from the top";
+}
+
+// Where an answer leads.
+TEST_F(NeutralEvent, AnAnswerLeadsToAPageStaysOrEnds) {
+    struct Case {
+        const char* name;
+        int target;  // 0 "End", 1 the other page, 2 "Stay Here", 3 none, 4 its own page
+        bool function;
+        const char* calls;
+        int event;  // 0 none, 1 the first page, 2 the other
+    } cases[] = {
+        {"End", 0, false, "click Go;bloom off;Neutral.Event;shake 5;sound 148;", 0},
+        {"a page", 1, false, "click Go;start Other;shake 5;sound 148;", 2},
+        {"Stay Here", 2, false, "click Go;shake 5;sound 148;", 1},
+        {"Function to a page", 1, true, "click Go;start Other;shake 5;sound 148;", 2},
+        {"Function to Stay Here", 2, true, "click Go;shake 5;sound 148;", 1},
+        {"Function to none", 3, true, "click Go;bloom off;Neutral.Event;shake 5;sound 148;", 0},
+        {"its own page", 4, false, "click Go;start First;shake 5;sound 148;", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Value first = Page("First");
+        const Value other = Page("Other");
+        const Value targets[] = {Value("End"), other, Value("Stay Here"), Value(noone), first};
+        const Value answer = Answer(first, "Go", c.function ? Value("Function") : targets[c.target]);
+        answer[v<"Target">] = targets[c.target];
+        answer[v<"GotoFunc">] = top->Method(page::Target, answer.Object());
+        Answer(first, "B", Value("End"));
+        Answer(first, "C", Value("End"));
+        Open(first);
+        MoveTo(kAnswerX, AnswerY(0));
+        Press();
+        const double clock = Value(Screen()[v<"charNumber">]).AsReal();
+        ClearCalls();
+        Release();
+        EXPECT_EQ(Calls(), c.calls);
+        const Value shown = Screen()[v<"Event">];
+        EXPECT_TRUE(shown == (c.event == 0 ? Value(noone) : c.event == 1 ? first : other));
+        EXPECT_EQ(Screen()[v<"Active">].AsBool(), c.event != 0);
+        if (c.target == 2) {
+            EXPECT_GT(Value(Screen()[v<"charNumber">]).AsReal(), clock) << "no new opening";
+        }
+        Draws();
+        RunFrames(1);
+        if (c.event == 0) {
+            EXPECT_EQ(Draws().find("stretched 1110"), std::string::npos) << "nothing drawn once ended";
+        }
+    }
+}
+
+// A click function may switch the event to another page: the answer's target is still followed.
+TEST_F(NeutralEvent, AClickFunctionMaySwitchThePage) {
+    const Value first = Page("First");
+    const Value other = Page("Other");
+    Answer(other, "Next", Value("End"));
+    const Value answer = Answer(first, "Switch", Value("Stay Here"), true);
+    answer[v<"ClickFunc">] = top->Method(page::Switch, answer.Object());
+    answer[v<"Other">] = other;
+    Open(first);
+    MoveTo(kAnswerX, AnswerY(0) + 14);  // the only answer of a box 28 shorter: 14 lower
+    Press();
+    ClearCalls();
+    Release();
+    EXPECT_EQ(Calls(), "switch;start Other;bloom on;shake 5;sound 148;");
+    EXPECT_TRUE(Value(Screen()[v<"Event">]) == other);
+}
+
+// Each page entered is told to the buffs that watch event choices.
+TEST_F(NeutralEvent, TheEventChoiceBuffsAreToldOfEveryPage) {
+    const Value buff = top->New(script<"Buff">);
+    buff[v<"EventChoice">] = top->Method(page::EventChoice, buff.Object());
+    Value(Of(Fight)[v<"ListBuffEventChoice">]).Call(v<"Add">, buff);
+    const Value first = Page("First");
+    const Value other = Page("Other");
+    Answer(first, "Go", other);
+    Screen().Call(v<"Activate">, first);
+    EXPECT_EQ(Calls(), "start First;told First;bloom on;");
+}
+
+// The gamepad in the event's focus: the first step selects the last answer with the selection
+// sound, up and down move within the answers, Cross chooses; the pointer selects nothing.
+TEST_F(NeutralEvent, TheGamepadSelectsFromTheLastAnswer) {
+    UseRealPads();
+    PadFocus(4);
+    MoveTo(kAnswerX, AnswerY(0));
+    // Made after the frames above: a page held only here is the collector's between frames.
+    const Value first = Page("First");
+    Answer(first, "One", Value("End"));
+    Answer(first, "Two", Value("Stay Here"));
+    Answer(first, "Three", Value("Stay Here"));
+    Open(first, 1);
+    EXPECT_EQ(Value(Screen()[v<"btnSel">]).AsInt32(), 2);
+    EXPECT_EQ(Sounds(), "sound 8;");
+    RunFrames(80);
+    struct Move {
+        int32_t button;
+        int selected;
+        const char* sounds;
+    } moves[] = {{kPadDown, 2, ""}, {kPadUp, 1, "sound 8;"}, {kPadUp, 0, "sound 8;"}, {kPadUp, 0, ""}, {kPadDown, 1, "sound 8;"}};
+    for (const Move& m : moves) {
+        SCOPED_TRACE(testing::Message() << "button " << m.button);
+        PadButton(m.button, true);
+        RunFrames(1);
+        PadButton(m.button, false);
+        EXPECT_EQ(Value(Screen()[v<"btnSel">]).AsInt32(), m.selected);
+        EXPECT_EQ(Sounds(), m.sounds);
+        RunFrames(1);
+    }
+    PadTap(kCross);
+    EXPECT_NE(Calls().find("click Two;shake 5;sound 148;"), std::string::npos) << Calls();
+    PadFocus(1);  // the focus on the hand
+    RunFrames(1);
+    EXPECT_EQ(Value(Screen()[v<"btnSel">]).AsInt32(), -1);
+}
+
+// A page without answers shows its text alone; the gamepad selects nothing on it.
+TEST_F(NeutralEvent, APageWithoutAnswersShowsItsTextAlone) {
+    UseRealPads();
+    PadFocus(4);
+    Open(Page("Alone"), 3);
+    EXPECT_EQ(Value(Screen()[v<"btnNum">]).AsInt32(), 0);
+    EXPECT_EQ(Value(Screen()[v<"btnSel">]).AsInt32(), -1);
+    EXPECT_EQ(Sounds(), "");
+    EXPECT_EQ(Draws().find("stretched 960"), std::string::npos);
+}
+
+// A held run keeps the page drawn and still (even one entered while held, whose answers are not
+// placed yet); a lost run hides it.
+TEST_F(NeutralEvent, AHeldRunFreezesThePageAndALostOneHidesIt) {
+    const Value first = Page("First");
+    Answer(first, "One", Value("End"));
+    top->Global()[v<"GameState">] = 3;
+    Open(first, 3);
+    EXPECT_DOUBLE_EQ(Value(Screen()[v<"scale">]).AsReal(), 0);
+    std::string drawn = Draws();
+    EXPECT_NE(drawn.find("stretched 1110 0 "), std::string::npos);
+    EXPECT_EQ(drawn.find("stretched 960"), std::string::npos);
+    top->Global()[v<"GameState">] = 0;
+    RunFrames(3);
+    EXPECT_NE(Draws().find("stretched 960 0 "), std::string::npos);
+    RunState("Lose");
+    RunFrames(1);
+    EXPECT_EQ(Draws().find("stretched"), std::string::npos);
+    EXPECT_TRUE(Screen()[v<"Active">].AsBool());
+}
+
+// The event catalogue's own NoCards page: its one answer draws two cards into the hand and ends the
+// event, handing the run on.
+TEST_F(NeutralEvent, TheCataloguesNoCardsPageDrawsTwoCardsAndEnds) {
+    top->Global()[v<"test_events">] = top->New(script<"EventStock">);
+    const Value first = Value(top->Global()[v<"test_events">][v<"NoCards">])[0];
+    Open(first);
+    EXPECT_EQ(Text(Screen()[v<"text">]), "NoCards0");
+    EXPECT_EQ(Text(Value(Screen()[v<"btnText">])[0]), "NoCards0_A1");
+    EXPECT_EQ(Text(Of(oKeyWords)[v<"BottomText">]), "");
+    ClearCalls();
+    ClickAt(kAnswerX, 137);
+    EXPECT_EQ(Value(Of(oHand)[v<"Cards">]).Call(v<"Length">).AsInt32(), 2);
+    EXPECT_NE(Calls().find("bloom off;Neutral.Event;shake 5;sound 148;"), std::string::npos) << Calls();
+    EXPECT_FALSE(Screen()[v<"Active">].AsBool());
+}
+
+}  // namespace
+}  // namespace game_test

@@ -1,0 +1,83 @@
+// The run room's screens between fights for tests: the game's break screen, card reward, artifact
+// reward, hero change, path choice and neutral event screen, with the game's fight controller,
+// hand, item pool and sprite button, among stand-ins for what they talk to:
+// - the meta object: hero 11 chosen ("Bomber", no starting artifact), a hero catalogue of fifteen
+//   (0 "Knight", 11 and 14 "Spare" owned, the others, 2 "Archer" among them, locked),
+//   cards, gear and artifacts of heroes 11 and 0 made of the test item types, the knight's starting
+//   artifact "HpRegen", SetHero and SaveData ("save;");
+// - the run state machine (oControl): states by name, each with its tag, in GetNewCards; a state's
+//   Event is recorded ("<name>.Event;"), NextState runs the current state's Event;
+// - the gamepad layer (oGamepad): its focus machine with the tagged states CardPicking 2, Neutral 4
+//   and Other 1 (each Event recorded "pad.Event;"), its buttons and arrows read from the runner's
+//   real gamepad built-ins (UseRealPads) while the global Gamepad is set;
+// - the view (455 x 256, ScreenShake recorded "shake <n>;"), the sound queue ("sound <n>;"), the
+//   progress bar ("bloom on;", "bloom off;"), the keyword panel, the level (ThisLevel: floor 1,
+//   one pair of path texts, ChangePathFunc recorded "path <n>;") and the break screen's brief
+//   (BriefX off the view, BriefCenter 300), deck view ("deck;") and exhausted view ("exhausted;").
+// Sprites are 16 x 32 but the "Fight" plate 41 (96 x 24, origin at its centre), the hero pictures
+// 81 (32 x 32) and the path pieces (20 x 16); text 6 pixels a character, 10 a line. Drawing is
+// recorded (Draws()). The pointer goes through the runner's real input state, seen from the next frame.
+#pragma once
+
+#include <string>
+
+#include "game/objects.h"
+#include "tests/game/fighter/fight_world.h"
+
+namespace game_test {
+
+class RewardWorld : public FightWorld {
+protected:
+    static constexpr int32_t kCross = 32769;
+    static constexpr int32_t kSquare = 32771;
+    static constexpr int32_t kTriangle = 32772;
+    static constexpr int32_t kPadUp = 32781;
+    static constexpr int32_t kPadDown = 32782;
+    static constexpr int32_t kPadLeft = 32783;
+    static constexpr int32_t kPadRight = 32784;
+
+    void SetUp() override;
+    void TearDown() override;
+    void MakeObjects() override;
+    // The level played is the meat pit (the meta object's LevelStructChosen), from the start.
+    virtual bool MeatPit() const { return false; }
+
+    static zvs::Value Of(const zvs::ObjectType& object) { return zvs::Value(object.Index()); }
+    static zvs::Value Hero() { return zvs::Value(Of(objects::Fight)[zvs::v<"Hero">]); }
+    static zvs::Value Pool();
+    // The run state machine moved to the named state (no Start or Stop runs).
+    void RunState(const char* name);
+    // The gamepad's focus machine put in the state of that tag (2, 4 or 1).
+    void PadFocus(int32_t tag);
+    // What was drawn since the last call ("ext <sprite> <frame> x y xscale yscale angle alpha;",
+    // "sprite <sprite> <frame> x y;", "stretched <sprite> <frame> x y w h;", "text '<text>' x y
+    // scale[ colour];"), and a fresh start.
+    static std::string Draws();
+    // A stat of the hero set to a value.
+    static void SetStat(const zvs::VarName& stat, double value);
+
+    // The pointer moved to (x, y), the left button pressed or released; one frame each.
+    void MoveTo(double x, double y);
+    void Press();
+    void Release();
+    // Press and release over (x, y).
+    void ClickAt(double x, double y);
+
+    // The runner's gamepad built-ins over a null pad in slot 0, and gamepad mode on.
+    void UseRealPads();
+    // A pad button pressed for one frame and let go in the next.
+    void PadTap(int32_t code);
+    static void PadButton(int32_t code, bool down);
+
+    // A catalogue entry of a card, gear piece or artifact of hero class heroClass (noone for none).
+    zvs::Value CardEntry(const char* name, int32_t heroClass, int32_t rarity = 1);
+    zvs::Value GearEntry(const char* name, int32_t heroClass, int32_t slot);
+    zvs::Value ArtifactEntry(const char* name, int32_t heroClass);
+    zvs::Value CurseEntry(const char* name, bool enemy, int32_t level = 0);
+    // The sounds among the calls recorded ("sound 182;sound 75;"), the record cleared.
+    std::string Sounds();
+    // The names of the items of a List ("a b c").
+    static std::string Names(const zvs::Value& list);
+};
+
+}  // namespace game_test
