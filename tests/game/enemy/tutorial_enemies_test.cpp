@@ -288,6 +288,13 @@ TEST_F(TutorialEnemies, TheCatalogueScriptNamesEveryConstructor) {
         EXPECT_TRUE(top->Call(fn<"is_instanceof">, made, ScriptByName(name)).AsBool());
     }
     EXPECT_NE(ErrorOf([&] { New(script<"EnemyMrHuggles">, top->Struct({{v<"hp">, 50}, {v<"at_time">, 9999}})); }), "");
+    // Two of a type share its prototype, which leads to the template's.
+    const Value one = New(script<"EnemyKey">), two = New(script<"EnemyKey">);
+    const Value shared = top->Call(fn<"static_get">, one);
+    EXPECT_TRUE(shared == top->Call(fn<"static_get">, two));
+    const Value deck = top->Call(fn<"static_get">, New(script<"EnemyCursedDeck">));
+    EXPECT_FALSE(shared == deck);
+    EXPECT_TRUE(top->Call(fn<"static_get">, shared) == top->Call(fn<"static_get">, deck));
 }
 
 }  // namespace tutorial_enemies_test
