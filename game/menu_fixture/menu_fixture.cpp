@@ -127,9 +127,10 @@ ZVS_EVENT(MenuFixtureControl, Create, 0) {
     floors[0] = floor;
     floors[1] = floor;
     const Value level = Struct({{v<"StageTypes">, floors}, {v<"Floor">, 1}, {v<"Stage">, 2}, {v<"ChangeHero">, false}});
-    Global()[v<"ThisLevel">] = level;
+    // After the level builder's creation, which builds a level of its own.
     const Value levelControl = Call(fn<"instance_create_depth">, 0, 0, 0, LevelControl);
     levelControl[v<"Level">] = level;
+    Global()[v<"ThisLevel">] = level;
     // The fight controller makes the chosen hero: the bomb guy starts with no artifact, while the
     // other heroes' first artifacts are not written yet.
     Meta[v<"HeroChosen">] = kArtifactlessHero;

@@ -94,6 +94,7 @@ BUILTIN(F_VertexFormatGetInfo) {
     for (size_t i = 0; i < format->elements.size(); ++i) {
         const VertexFormatElement& e = format->elements[i];
         RValue element;
+        element.InitUndefined();
         Struct_New(&element);
         SetMember(element.obj, "usage", e.usage);
         SetMember(element.obj, "type", e.type);

@@ -361,7 +361,7 @@ bool Sequence_Prepare() {
         if (!s) continue;
         for (const auto& [event, function] : s->eventBindings) {
             RValue method;
-            method.SetReal(-1);
+            method.InitReal(-1);
             if (event < 0 || event > 6 || !Method_NewFromIndex(&method, function)) continue;
             if (method.Kind() == VALUE_OBJECT) s->AddNamedValue(kMembers[event], method, 0);
             method.Free();
@@ -372,7 +372,7 @@ bool Sequence_Prepare() {
             int32_t function = -1;
             if (key->hasText && Function_Find(key->text.c_str(), &function)) {
                 RValue method;
-                method.SetReal(-1);
+                method.InitReal(-1);
                 if (Method_NewFromIndex(&method, function) && method.Kind() == VALUE_OBJECT) {
                     key->AddNamedValue("event", method, 0);
                     GC_WriteBarrier(key, method.obj);

@@ -34,6 +34,7 @@ protected:
 
     QZObjectBase* NewStruct() {
         RValue v;
+        v.InitUndefined();
         Struct_New(&v);
         return Keep(v).obj;
     }

@@ -99,6 +99,7 @@ protected:
     // A method value calling a native function with the script function shape.
     RValue& Fn(ScriptFunction function) {
         RValue v;
+        v.InitUndefined();
         Method_Make(&v, function, nullptr);
         return Keep(v);
     }

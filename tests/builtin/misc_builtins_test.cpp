@@ -164,6 +164,7 @@ TEST_F(MiscBuiltins, RoutinesOfHigherLayersAreHandedInByName) {
 
 TEST_F(MiscBuiltins, VariableBuiltinsAreCallableByName) {
     RValue s;
+    s.InitUndefined();
     Struct_New(&s);
     Keep(s);
     Call("variable_struct_set", {s, Str("hp"), Real(7)});

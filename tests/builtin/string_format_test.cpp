@@ -220,6 +220,7 @@ TEST_F(StringFormatTest, Foreach) {
     int32_t index = -1;
     ASSERT_TRUE(Function_Find("record", &index));
     RValue method;
+    method.InitUndefined();
     ASSERT_TRUE(Method_NewFromIndex(&method, index));
     Keep(method);
     using Calls = std::vector<std::pair<std::string, double>>;

@@ -235,7 +235,8 @@ TEST_F(MenuEndToEnd, TheGamesOwnDataFileReachesTheMainMenuCleanly) {
                                     "frame " + std::to_string(script.Length() - 1) + " hash");
     EXPECT_FALSE(run.signalled) << run.output;
     EXPECT_FALSE(run.Says("ERROR")) << run.output;
-    EXPECT_EQ(run.frameHashes.size(), size_t(script.Length())) << run.output;
+    // The quit arrives a frame or so after the line it answers: frames run unpaced.
+    EXPECT_GE(run.frameHashes.size(), size_t(script.Length())) << run.output;
 }
 
 }  // namespace menu_e2e_test

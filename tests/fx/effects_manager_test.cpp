@@ -67,6 +67,7 @@ protected:
     // An effect whose object is a plain struct with counting "step" and "room_start" methods.
     EffectInstance* Counting() {
         RValue object;
+        object.InitUndefined();
         JS_NewObject(&object);
         RValue method;
         method.InitObject(JS_NewFunctionObject(CountStep, 0, false));

@@ -23,6 +23,9 @@
 #include "runner/ds/ds_builtin_args.h"
 #include "runner/ds/ds_core.h"
 #include "runner/fx/fx_builtins.h"
+#include "runner/graphics/draw_primitives.h"
+#include "runner/graphics/font/text.h"
+#include "runner/graphics/textured_quad.h"
 #include "runner/file/file_builtins.h"
 #include "runner/host/graphics_functions.h"
 #include "runner/host/host_seams.h"
@@ -180,6 +183,11 @@ protected:
         Object_FreeAll();
         Event_ResetState();
         ResetTables();
+        // The draw state game code changed (alignment, font, colour, alpha) is the next test's
+        // starting state otherwise.
+        Text_ResetState();
+        Draw_ResetColour();
+        Draw_SetAlpha(1);
         g_FramePacing = savedPacing;
         g_FrameTiming = savedTiming;
         g_Running = false;

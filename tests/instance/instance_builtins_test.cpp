@@ -56,6 +56,7 @@ TEST_F(InstanceBuiltinsTest, TheFifthArgumentOfACreateMustBeAStruct) {
 TEST_F(InstanceBuiltinsTest, ACreatedInstanceTakesTheStructsVariables) {
     MakeObjects();
     RValue vars;
+    vars.InitUndefined();
     Struct_New(&vars);
     Keep(vars);
     const int32_t hp = Variable_GetIdForName("hp");
@@ -124,6 +125,7 @@ TEST_F(InstanceBuiltinsTest, ACopyTakesTheStateAndANewIdAndRunsEventsOnlyWhenAsk
     ExpectAudit();
 
     RValue structSelf;
+    structSelf.InitUndefined();
     Struct_New(&structSelf);
     Keep(structSelf);
     EXPECT_EQ(Error("instance_copy", {Num(0)}, structSelf.obj), "instance_copy : source is not an instance");

@@ -78,6 +78,7 @@ TEST_F(VariablesRegistry, ReadOnlyWritesAreRefusedOnBothPaths) {
 
 TEST_F(VariablesRegistry, AStructKeepsItsOwnVariablesOfBuiltInNames) {
     RValue value;
+    value.InitUndefined();
     Struct_New(&value);
     QZObjectBase* object = value.obj;
     global->AddNamedObject("held", object, 0);  // keep it rooted

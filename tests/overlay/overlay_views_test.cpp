@@ -76,6 +76,7 @@ protected:
     // A new struct, kept for the test.
     RValue Struct() {
         RValue s;
+        s.InitUndefined();
         Struct_New(&s);
         return call.Keep(s);
     }
@@ -179,6 +180,7 @@ TEST_F(DebugViewWorld, RefCreateFormsResolveToTheValuesTheyName) {
 
 TEST_F(DebugViewWorld, AReferenceToAFreedTargetStopsResolving) {
     RValue victim;
+    victim.InitUndefined();
     Struct_New(&victim);  // not kept: freed below
     Set(victim, "hp", BuiltinCaller::Num(5));
     const RValue hp = call.Call("ref_create", {victim, call.Str("hp")});
@@ -278,6 +280,7 @@ TEST_F(DebugViewWorld, DropDownsTakeTheirItemsFromTextOrArrays) {
 
 TEST_F(DebugViewWorld, ButtonsKeepTheirFunctionsInHiddenGlobals) {
     RValue method;
+    method.InitUndefined();
     Method_Make(&method, Go, nullptr);
     call.Keep(method);
     call.Call("dbg_button", {call.Str("Go"), method});
@@ -349,6 +352,7 @@ TEST_F(DebugViewGolden, ControlsFollowTheMouseAndWriteTheGame) {
     Set(hero, "mode", BuiltinCaller::Num(5));
     Set(hero, "name", call.Str("Knight"));
     RValue method;
+    method.InitUndefined();
     Method_Make(&method, Go, nullptr);
     call.Keep(method);
     const RValue alive = call.Call("ref_create", {hero, call.Str("alive")});

@@ -148,6 +148,7 @@ TEST_F(CameraTest, ASingularMatrixLeavesTheUninvertedCopy) {
 TEST_F(CameraTest, MethodScriptsLiveAsLongAsTheirHolder) {
     CCamera* c = Camera_New();
     RValue method;
+    method.InitUndefined();
     Method_NewUnbound(&method);
     CWeakRef* cameraProbe = Probe(method.obj);
     c->SetUpdateScript(method);
@@ -156,6 +157,7 @@ TEST_F(CameraTest, MethodScriptsLiveAsLongAsTheirHolder) {
     Layer_InitPools();
     CLayer* layer = Layer_CreateNamed(room, 0, "Scripted");
     RValue other;
+    other.InitUndefined();
     Method_NewUnbound(&other);
     CWeakRef* layerProbe = Probe(other.obj);
     CLayer_SetBeginScript(layer, other);

@@ -60,6 +60,7 @@ protected:
             int32_t index = -1;
             ASSERT_TRUE(Function_Find(m.function, &index));
             RValue method;
+            method.InitUndefined();
             ASSERT_TRUE(Method_NewFromIndex(&method, index));
             sequence->AddNamedValue(m.member, method, 0);
             method.Free();

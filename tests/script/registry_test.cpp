@@ -882,8 +882,8 @@ TEST_F(FunctionRegistry, TheKitRegistersRowsInOrderAndReadsMissingArgumentsAsUnd
     EXPECT_EQ(index, 1);
 
     RValue given[2];
-    given[0].SetReal(5);
-    given[1].SetReal(7);
+    given[0].InitReal(5);
+    given[1].InitReal(7);
     RValue result;
     result.InitUndefined();
     KitReadsSecond(result, nullptr, nullptr, 2, given);
@@ -901,7 +901,7 @@ TEST_F(FunctionRegistry, TheKitRegistersRowsInOrderAndReadsMissingArgumentsAsUnd
 
 TEST_F(FunctionRegistry, TheKitsCountChecksRaiseTheirMessages) {
     RValue given[3];
-    for (RValue& v : given) v.SetReal(0);
+    for (RValue& v : given) v.InitReal(0);
     const ArgView three(3, given);
     EXPECT_TRUE(three.Expect(2, 3, "kit_f"));
     EXPECT_EQ(ErrorOf([&] { three.Expect(2, "kit_f"); }), "kit_f() - wrong number of arguments");

@@ -70,9 +70,9 @@ void SetObject(QZObjectBase* target, const char* name, RValue& value) {
 
 // A member of a struct when present.
 bool Member(QZObjectBase* object, const char* name, RValue* out) {
+    out->InitUnset();
     const int32_t id = Variable_FindId(name);
     if (id < 0) return false;
-    out->InitUnset();
     if (!Object_GetVariableValue(object, id, ARRAY_NO_INDEX, out, false, false)) return false;
     return out->Kind() != VALUE_UNSET;
 }
@@ -250,9 +250,11 @@ BUILTIN(F_FontGetInfo) {
     SetBool(info, "sdfEnabled", font->sdfEnabled);
     SetBool(info, "effectsEnabled", font->effects.enabled);
     RValue effects;
+    effects.InitUndefined();
     EffectsInfo(font->effects, effects);
     SetObject(info, "effectParams", effects);
     RValue glyphs;
+    glyphs.InitUndefined();
     Struct_New(&glyphs);
     float ex, ey;
     EntryCorner(*font, &ex, &ey);
@@ -260,6 +262,7 @@ BUILTIN(F_FontGetInfo) {
         char key[8] = {};
         Utf8_Encode(g.ch, key);
         RValue entry;
+        entry.InitUndefined();
         Struct_New(&entry);
         SetReal(entry.obj, "char", g.ch);
         if (font->sprite < 0) {

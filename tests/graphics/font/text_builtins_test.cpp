@@ -155,6 +155,7 @@ TEST_F(TextBuiltinsTest, FontInfoReportsFieldsEffectsAndGlyphs) {
 
 TEST_F(TextBuiltinsTest, EffectsReadFromAStructClampedAndInNameOrder) {
     RValue params;
+    params.InitUndefined();
     Struct_New(&params);
     auto set = [&](const char* name, double v) {
         RValue value = Num(v);

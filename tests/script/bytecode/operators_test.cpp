@@ -199,6 +199,7 @@ TEST_F(Operators, Comparison) {
     RValue null;
     null.InitNull();
     RValue member;
+    member.InitUndefined();
     JS_NewObject(&member);
     Object_SetVariable(member.obj, Variable_GetIdForName("x"), ARRAY_NO_INDEX, &array);
     const char* nan = "push.d 0\npush.d 0\ndiv.d.d\n";

@@ -17,6 +17,7 @@ TEST_F(StackOps, VariablesByScope) {
     Object_SetVariable(target.obj, Variable_GetIdForName("x"), ARRAY_NO_INDEX, &seven);
     // A script array object: keyed access indexes its elements.
     RValue list;
+    list.InitUndefined();
     JS_NewObject(&list);
     list.obj->className = "Array";
     QZObjectBase* store = ArrayStorage_New(0);
