@@ -6,8 +6,9 @@
 // in for the run, which is not built yet: the run controller's stand-in leaves the state a
 // finished run leaves and makes the end screen that run's end makes ("-menu-lose": the hero died
 // on the third stage of the second floor; "-menu-win": a level won, a ticket and 90 gold earned;
-// "-menu-ending": the final level won); the quest control's stand-in closes its review at once
-// and the killed-by panel's stand-in shows nobody.
+// "-menu-ending": the final level won); the quest control's stand-in closes its review at once,
+// the killed-by panel's stand-in shows nobody, and in the menu room the hub's stand-in is the
+// plain hub (its shop closed), as the hub's lesson reads it.
 #include "game/objects.h"
 #include "runner/script/game_api/game_api.h"
 
@@ -109,6 +110,9 @@ ZVS_FUNCTION_OF(MenuFixtureQuests, End) {
     if (Call(fn<"instance_exists">, oLose).AsBool()) oLose[v<"stage">] += 1;
     if (Call(fn<"instance_exists">, oWin).AsBool()) oWin[v<"State">] += 1;
 }
+
+// The hub's stand-in: the plain hub.
+ZVS_EVENT(MenuFixtureHub, Create, 0) { self[v<"State">] = 0; }
 
 ZVS_EVENT(MenuFixtureQuests, Create, 0) {
     self[v<"Activate">] = Method(m::MenuFixtureQuests::Activate);
