@@ -29,11 +29,14 @@ constexpr const char* kHpByLevel[] = {"SlimeLag", "Torvik", "ZevivuGetOneDamage"
 const WrittenElsewhere kByEvents{"GetBuff"};
 
 // Init(level = the chosen level's constructor): the level made and built; ThisLevel names it only
-// once it is complete; the first stage is current while Stage stays -1. A run room entered with
-// no level chosen (a fixture's room) builds the template's empty level rather than stopping.
+// once it is complete; the first stage is current while Stage stays -1. A chosen level whose code
+// is not written yet is played as the run fixture's test level while this program holds it (so
+// that a run can be played before the level stock lands), else as the template's empty level
+// (a fixture's room with no level chosen).
 ZVS_FUNCTION_OF(LevelControl, Init) {
     Value constructor = Arg(0);
     if (constructor.IsUndefined()) constructor = Meta[v<"LevelStructChosen">][v<"Level">];
+    if (!constructor.IsMethod()) constructor = ScriptByName("LevelRunFixture");
     if (!constructor.IsMethod()) constructor = Method(script<"LevelTemplate">, Obj());
     const Value level = NewFrom(constructor);
     self[v<"Level">] = level;

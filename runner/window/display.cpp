@@ -1,6 +1,7 @@
 #include "runner/window/display.h"
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "runner/graphics/device_frame.h"
@@ -37,12 +38,21 @@ std::unique_ptr<GLDevice> g_device;
 std::unique_ptr<RecordingDevice> g_recording;
 int32_t g_hashedFrames = 0;
 
-// FNV-1a over what decides a frame's picture: each clear's colour and each draw's primitive,
+// An FNV-1a kind of hash over what decides a frame's picture: each clear's colour and each draw's primitive,
 // vertices and state, in order (texture and target addresses left out: they change between runs).
 uint64_t FrameHash(const RecordingDevice& device) {
     uint64_t hash = 1469598103934665603ull;
+    // Eight bytes a step, then the rest one by one: a frame of the game carries megabytes of
+    // vertices, which a byte at a time made the hash most of a recorded frame's cost.
     auto add = [&hash](const void* bytes, size_t size) {
-        for (size_t i = 0; i < size; ++i) hash = (hash ^ static_cast<const uint8_t*>(bytes)[i]) * 1099511628211ull;
+        const uint8_t* at = static_cast<const uint8_t*>(bytes);
+        size_t i = 0;
+        for (; i + 8 <= size; i += 8) {
+            uint64_t word;
+            std::memcpy(&word, at + i, 8);
+            hash = (hash ^ word) * 1099511628211ull;
+        }
+        for (; i < size; ++i) hash = (hash ^ at[i]) * 1099511628211ull;
     };
     for (const RecordingDevice::ClearRecord& c : device.clears) add(&c.colour, sizeof c.colour);
     for (const RecordingDevice::DrawRecord& d : device.draws) {

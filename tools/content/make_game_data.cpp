@@ -105,12 +105,14 @@ Objects ReadObjects(const std::vector<std::string>& files) {
         const std::string name = Text(o, "name");
         if (index < 0 || name.empty()) throw Fail(json.file + ": an object needs an index and a name");
         // A fixture's stand-in gives a game object whose own code is not built yet the events the
-        // fixture needs of it (its index and name stay the game's).
+        // fixture needs of it (its index and name stay the game's). One that "replaces" takes the
+        // place of the game object's own events, for a fixture that must steer what they do.
         if (Bool(o, "standIn")) {
             auto game = out.index.find(name);
             if (game == out.index.end() || game->second != index)
                 throw Fail(json.file + ": stand-in " + name + " names no game object of that index");
             ObjtObject& record = out.records[size_t(index)];
+            if (Bool(o, "replaces")) record.events.clear();
             if (!record.events.empty()) throw Fail(json.file + ": stand-in " + name + "'s game object has events of its own");
             for (json_object* e : Items(o, "events")) {
                 const std::string code = Text(e, "code");

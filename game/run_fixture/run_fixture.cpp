@@ -1,0 +1,229 @@
+// The run fixture: a test level of two floors with fixture enemies, played by the game's own run
+// room (the run controller, the level builder, the fight, the hand and the screens between
+// fights), for a person to watch (./play --run) and for the end-to-end harness
+// (tests/e2e/run_test.cpp). The watcher oRunFixture, beside the meta object in the first room,
+// chooses the bomb guy and the test level, goes straight to the run room and says on the
+// runner's output, frame by frame, each run state entered ("frame 250: run Fighting, floor 0
+// stage 0"), where the screens' controls stand once they open, and the room changes.
+//
+// The level: floor 0 a fight, a neutral event (NoEvent) and a boss; then the artifact reward,
+// the path choice (the level asks for it), the card reward and the floor change; floor 1 a boss,
+// whose fall wins the level. "-run-plus" makes the run a New Game Plus final (the catalogue's
+// last level, index 15) from its first step on, so that each floor's end and the win upload the
+// run's standing (the New Game Plus scaling of the level and the hero's C4 keeper, set up at the
+// room's start, are left out: their content is not the fixture's).
+#include <initializer_list>
+
+#include "game/objects.h"
+#include "runner/script/game_api/game_api.h"
+
+namespace run_fixture {
+
+using namespace zvs;
+using namespace objects;
+
+namespace fixture {
+constexpr int32_t kHero = 11;  // the bomb guy: no starting artifact to make
+constexpr int32_t kRunRoom = 2;
+constexpr int32_t kFinalPlusLevel = 15;
+constexpr int32_t kNoEvent = 1;
+constexpr int32_t kRatSprite = 21;
+constexpr int32_t kSeed = 7;
+// Frames a screen is given to settle before its controls are said.
+constexpr int32_t kSettle = 60;
+constexpr double kHeroAttackTime = 0.5;
+}  // namespace fixture
+
+// Say(text): on the output with the watcher's frame (without the watcher, as the game plays the
+// test level in place of a level not written yet, the text alone).
+ZVS_FUNCTION_OF(oRunFixture, Say) {
+    const Value watcher = Call(fn<"variable_global_exists">, "RunFixture").AsBool() ? Value(Global()[v<"RunFixture">]) : Value();
+    if (!watcher.IsStruct()) ShowDebugMessage(Arg(0));
+    else ShowDebugMessage(Format("frame %d: %s", Value(watcher[v<"Frame">]).AsInt32(), Value(Arg(0)).Chars()));
+}
+
+// function RunFixtureEnemy(name, hp, attack, attack_time) : EnemyTemplate() constructor
+ZVS_CONSTRUCTOR(RunFixtureEnemy) {
+    Inherit(script<"EnemyTemplate">, 1);
+    self[v<"Name">] = Arg(0);
+    self[v<"Draw">][v<"Sprite">] = fixture::kRatSprite;
+    const Value stat = self[v<"Stat">];
+    stat[v<"Hp">].Call(v<"Init">, Arg(1));
+    stat[v<"Attack">].Call(v<"Set">, Arg(2));
+    stat[v<"AttackTime">].Call(v<"Set">, Arg(3));
+}
+
+namespace fixture {
+template <class F>
+Value Enemies(F& f, std::initializer_list<const char*> names, double hp) {
+    const Value list = f.New(script<"List">);
+    for (const char* name : names) list.Call(v<"Add">, f.New(script<"RunFixtureEnemy">, name, hp, 1, 1.5));
+    return list;
+}
+template <class F>
+Value Row(F& f, std::initializer_list<int32_t> types) {
+    Value row = f.Call(fn<"array_create">, 0);
+    for (int32_t type : types) row.Push(type);
+    return row;
+}
+}  // namespace fixture
+
+// function LevelRunFixture() : LevelTemplate() constructor
+ZVS_CONSTRUCTOR(LevelRunFixture) {
+    using namespace fixture;
+    Inherit(script<"LevelTemplate">);
+    Value layout = Call(fn<"array_create">, 0);
+    layout.Push(Row(*this, {0, 1, 2}));
+    layout.Push(Row(*this, {2}));
+    self[v<"StageTypes">] = layout;
+    self[v<"ChangePath">] = true;
+    Value paths = Call(fn<"array_create">, 0), pair = Call(fn<"array_create">, 0);
+    pair.Push("The upper road");
+    pair.Push("The lower road");
+    paths.Push(pair);
+    self[v<"pathText">] = paths;
+    Value music = Call(fn<"array_create">, 0);
+    music.Push(58);
+    music.Push(195);
+    for (int32_t fight : {16, 30}) {
+        Value layers = Call(fn<"array_create">, 0);
+        layers.Push(fight);
+        layers.Push(fight + 58);
+        music.Push(layers);
+    }
+    self[v<"Music">] = music;
+}
+ZVS_METHOD(LevelRunFixture, SetEnemies) { return fixture::Enemies(*this, {"Rat", "Bat"}, 1); }
+ZVS_METHOD(LevelRunFixture, SetNeutral) { return Value(LevelControl[v<"EventFactory">][v<"AllArray">])[fixture::kNoEvent]; }
+ZVS_METHOD(LevelRunFixture, SetBoss) {
+    return fixture::Enemies(*this, {Value(Arg(0)) == Value(0) ? "Rat King" : "Bat Queen"}, Value(Arg(0)) == Value(0) ? 2 : 3);
+}
+ZVS_METHOD(LevelRunFixture, ChangePathFunc) {
+    Call(m::oRunFixture::Say, Format("path %d taken", Value(Arg(0)).AsInt32()));
+}
+ZVS_METHOD(LevelRunFixture, toString) { return Value(text<"RunFixture">); }
+
+ZVS_EVENT(oRunFixture, Create, 0) {
+    using namespace fixture;
+    Global()[v<"RunFixture">] = Value(self);
+    self[v<"Frame">] = 0;
+    self[v<"Seen">] = "";
+    self[v<"Since">] = 0;
+    self[v<"Quick">] = false;
+    self[v<"Picks">] = 0;
+    self[v<"WinState">] = -2;
+    self[v<"Room">] = -1;
+    self[v<"Plus">] = false;
+    for (int32_t i = 0; i < Call(fn<"parameter_count">); ++i)
+        if (Call(fn<"parameter_string">, i) == text<"-run-plus">) self[v<"Plus">] = true;
+    // The test level's entry, made as the level catalogue makes one but kept out of it (and so
+    // out of the save).
+    const Value shelf = Struct({{v<"LevelIndex">, Value(self[v<"Plus">]).AsBool() ? kFinalPlusLevel : 1},
+                                {v<"GoldForEnemy">, 1},
+                                {v<"All">, New(script<"List">)},
+                                {v<"Save">, New(script<"List">)}});
+    Value entry;
+    for (Obj made : With(shelf)) {
+        (void)made;
+        entry = New(script<"StructMetaLevel">, Method(script<"LevelRunFixture">, Obj()), "RunFixture", 0);
+    }
+    Meta.Call(v<"SetLevel">, entry);
+    Meta.Call(v<"SetHero">, kHero);
+    Call(fn<"random_set_seed">, kSeed);
+}
+
+// The run's pool keeps only the items whose code this program holds (many catalogue entries
+// name cards, artifacts and gear still to be written), and offers three written artifacts.
+ZVS_FUNCTION_OF(oRunFixture, KeepWritten) {
+    const Value pool = Global()[v<"StaffControl">];
+    const Value names = Call(fn<"variable_struct_get_names">, pool);
+    for (Value name : names.Elements()) {
+        const Value list = Call(fn<"variable_struct_get">, pool, name);
+        if (!list.IsStruct() || !list.IsInstanceof(script<"List">)) continue;
+        for (Value entry : list.Call(v<"GetArray">).Elements()) {
+            if (!entry.IsStruct()) continue;
+            for (const char* made : {"Card", "Artifact", "Gear"}) {
+                const Value maker = Call(fn<"variable_struct_get">, entry, made);
+                if (Call(fn<"variable_struct_exists">, entry, made).AsBool() && !maker.IsMethod()) list.Call(v<"Remove">, entry);
+            }
+        }
+    }
+    // Written artifacts the levels of the catalogue would drop, for the floor's reward.
+    const Value artifacts = pool[v<"Artifacts">];
+    for (const char* name : {"NeutralHpRegenMore", "NeutralDrawMore", "NeutralAllMarks"})
+        artifacts.Call(v<"Add">, Call(fn<"variable_struct_get">, Meta[v<"Artifacts">], name));
+}
+
+// Begin step: the frame's number; the first room moves on to the run room; what changed.
+ZVS_EVENT(oRunFixture, Step, 1) {
+    using namespace fixture;
+    self[v<"Frame">] += 1;
+    const Value room = g<"room">;
+    if (room != Value(self[v<"Room">])) {
+        self[v<"Room">] = room;
+        Call(m::oRunFixture::Say, Format("room %d", room.AsInt32()));
+    }
+    if (room == Value(0)) {
+        Call(fn<"room_goto">, kRunRoom);
+        return;
+    }
+    if (room != Value(kRunRoom) || !Call(fn<"instance_exists">, oControl).AsBool()) return;
+    if (Value(self[v<"Plus">]).AsBool()) Meta[v<"PlusMode">] = true;
+    // The bomb guy throws his bombs from cards; here he also strikes twice a second, so that
+    // each fight is short.
+    if (!Value(self[v<"Quick">]).AsBool()) {
+        Fight[v<"Hero">][v<"Stat">][v<"AttackTime">].Call(v<"Set">, kHeroAttackTime);
+        Call(m::oRunFixture::KeepWritten);
+        self[v<"Quick">] = true;
+    }
+    const Value machine = oControl[v<"State">];
+    const Value current = machine[v<"Current">];
+    Value name = "none";
+    for (const char* state : {"StartGame", "Started", "Fighting", "Progress", "Banner", "GetNewCards", "GetNewArtifact", "ChangeHero",
+                              "ChangePath", "Neutral", "NextFloor", "ChangeLevel", "Lose", "WinLevel"})
+        if (current == Value(Call(fn<"variable_struct_get">, machine, state))) name = state;
+    const Value level = Global()[v<"ThisLevel">];
+    const Value seen = Format("run %s, floor %d stage %d, game %d", name.Chars(), Value(level[v<"Floor">]).AsInt32(),
+                              Value(level[v<"Stage">]).AsInt32(), Global()[v<"GameState">].AsInt32());
+    if (seen != self[v<"Seen">]) {
+        self[v<"Seen">] = seen;
+        self[v<"Since">] = self[v<"Frame">];
+        Call(m::oRunFixture::Say, seen);
+    }
+    // The win screen's phases, and the quest review's.
+    if (Call(fn<"instance_exists">, oWin).AsBool() && Value(oWin[v<"State">]) != Value(self[v<"WinState">])) {
+        self[v<"WinState">] = oWin[v<"State">];
+        Call(m::oRunFixture::Say, Format("win screen %d, gold %d", Value(oWin[v<"State">]).AsInt32(), Global()[v<"Gold">].AsInt32()));
+    }
+    // The card reward's picks, as they change.
+    if (Value(oCardGiver[v<"Active">]).AsBool()) {
+        const Value picks = Value(oCardGiver[v<"Selected">]).Call(v<"Length">);
+        if (picks != Value(self[v<"Picks">])) Call(m::oRunFixture::Say, Format("%d picked", picks.AsInt32()));
+        self[v<"Picks">] = picks;
+    }
+    // Where the open screen's controls stand, once it has settled.
+    if (Value(self[v<"Frame">]) != Value(self[v<"Since">]) + Value(kSettle)) return;
+    auto at = [&](const char* what, const Value& x, const Value& y) {
+        Call(m::oRunFixture::Say, Format("%s at %.1f %.1f", what, x.AsReal(), y.AsReal()));
+    };
+    if (name == Value("Neutral")) {
+        const Value ys = oNeutral[v<"btnY">];
+        at("answer", Value(oNeutral[v<"btnX">])[0], Value(ys[0]) + Value(Value(oNeutral[v<"btnHeight">])[0]) / 2);
+    }
+    if (name == Value("GetNewCards")) {
+        const Value cards = Value(oCardGiver[v<"Cards">]).Call(v<"GetArray">);
+        for (Value card : cards.Elements()) at("card", card[v<"X">], card[v<"Y">]);
+        const Value fight = oCardBreak[v<"btnGet">];
+        at("fight", fight[v<"X">], fight[v<"Y">]);
+    }
+    if (name == Value("GetNewArtifact")) {
+        const Value offers = Value(oArtifactGiver[v<"Artifacts">]).Call(v<"GetArray">);
+        for (Value offer : offers.Elements()) at("artifact", offer[v<"X">], offer[v<"Y">]);
+    }
+    if (name == Value("ChangePath")) {
+        const Value path = oChangePath[v<"path_first">];
+        at("path", Value(path[v<"X">]) + Value(path[v<"Width">]) / 2, Value(path[v<"Y">]) - Value(path[v<"Height">]) / 2);
+    }
+}
+
+}  // namespace run_fixture

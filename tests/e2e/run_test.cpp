@@ -1,0 +1,276 @@
+// The run in the real runner, on the run fixture's data file (the game's own run room on a test
+// level of two floors with fixture enemies), played from input recordings: the run's start, the
+// first fight, a neutral event answered, the boss banner, the card reward on the break screen,
+// the boss, the artifact reward, the path choice, the card reward again, the floor change, the
+// second floor's boss and the level won with its win screen; the same frames twice; as a New
+// Game Plus final the standing uploaded at the floor's end and at the win (the store stand-in's
+// file); and the developer panel opened with F9, skipping the run to the floor's end.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <future>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "runner/input/input_state.h"
+#include "runner/input/state_file.h"
+#include "tests/e2e/game_harness.h"
+
+namespace run_e2e_test {
+
+using namespace game_harness;
+
+// The window point the runner takes to a point of the room: a game started at 910 x 512 maps
+// recorded points through the size it started with (see screen_test).
+constexpr double kRoomPerWindowX = 0.70989, kRoomPerWindowY = 0.5332;
+int32_t WX(double x) { return int32_t(x / kRoomPerWindowX + 0.5); }
+int32_t WY(double y) { return int32_t(y / kRoomPerWindowY + 0.5); }
+
+struct At {
+    double x, y;
+};
+// Where the screens' controls stand in the room once they have settled (the fixture says them:
+// "answer at", "card at", "fight at", "artifact at", "path at").
+constexpr At kAnswer{318.5, 133.4}, kFight{405.0, 204.8}, kArtifact{128.1, 97.2}, kTake{405.0, 204.8}, kPath{149.2, 112.0};
+// The card reward's row of four: the hero takes three, and four once the artifact taken (one
+// card more a reward) is his.
+constexpr At kCards[] = {{129.5, 80.9}, {189.8, 80.9}, {250.4, 80.9}, {312.3, 80.9}};
+
+// One frame of input: the mouse, its left button, and a key held, pressed or let go with the
+// character it types.
+struct Frame {
+    int32_t x = 0, y = 0;
+    bool down = false, pressed = false, released = false;
+    int32_t keyDown = 0, keyPressed = 0, keyReleased = 0, typed = 0;
+};
+
+class Script {
+public:
+    Script& Wait(int32_t frames) {
+        for (int32_t i = 0; i < frames; ++i) frames_.push_back(Rest());
+        return *this;
+    }
+    Script& Click(At at) {
+        x_ = WX(at.x);
+        y_ = WY(at.y);
+        Wait(2);
+        Frame press = Rest();
+        press.down = press.pressed = true;
+        Frame release = Rest();
+        release.released = true;
+        frames_.push_back(press);
+        frames_.push_back(release);
+        return *this;
+    }
+    // A key pressed on one frame and let go on the next, typing `typed`.
+    Script& Key(int32_t key, int32_t typed = 0) {
+        Frame press = Rest();
+        press.keyDown = press.keyPressed = key;
+        press.typed = typed;
+        Frame release = Rest();
+        release.keyReleased = key;
+        release.typed = typed;
+        frames_.push_back(press);
+        frames_.push_back(release);
+        return *this;
+    }
+    // Rest until the recording reaches that frame.
+    Script& Until(int32_t frame) { return Wait(frame - Length()); }
+    int32_t Length() const { return int32_t(frames_.size()); }
+    // The frames as a recording in the runner's own format.
+    std::string Write(const std::string& path) const {
+        std::ofstream out(path, std::ios::binary);
+        std::vector<uint8_t> record(kStateFileRecordSize);
+        for (const Frame& f : frames_) {
+            std::memset(&g_IOState, 0, sizeof g_IOState);
+            g_IOState.mouseX = f.x;
+            g_IOState.mouseY = f.y;
+            g_IOState.buttonDown[0][0] = f.down;
+            g_IOState.buttonPressed[0][0] = f.pressed;
+            g_IOState.buttonReleased[0][0] = f.released;
+            if (f.keyDown) g_IOState.keyDown[f.keyDown] = 1, g_IOState.anyHeld = 1;
+            if (f.keyPressed) g_IOState.keyPressed[f.keyPressed] = 1, g_IOState.anyPressed = 1;
+            if (f.keyReleased) g_IOState.keyReleased[f.keyReleased] = 1, g_IOState.anyReleased = 1;
+            g_IOState.lastChar = f.typed;
+            StateFile_Encode(record.data());
+            out.write(reinterpret_cast<const char*>(record.data()), std::streamsize(record.size()));
+        }
+        std::memset(&g_IOState, 0, sizeof g_IOState);
+        return path;
+    }
+
+private:
+    Frame Rest() const {
+        Frame f;
+        f.x = x_;
+        f.y = y_;
+        return f;
+    }
+    std::vector<Frame> frames_;
+    int32_t x_ = 0, y_ = 0;
+};
+
+class RunEndToEnd : public ::testing::Test {
+protected:
+    // The recording written (on the calling thread: the writer goes through the runner's one input
+    // state), then played; the game asked to quit once it has run.
+    static std::string Prepare(GameHarness& harness, const std::string& name, const Script& script) {
+        harness.WindowSettings(910, 512);
+        return script.Write(harness.Folder() + "/" + name);
+    }
+    static GameRun Run(GameHarness& harness, const std::string& recording, const Script& script, const std::vector<std::string>& extra = {}) {
+        return harness.Run(RUN_DATA_FILE, recording, extra, 240, "frame " + std::to_string(script.Length() - 1) + " hash");
+    }
+    static GameRun Play(GameHarness& harness, const std::string& name, const Script& script, const std::vector<std::string>& extra = {}) {
+        return Run(harness, Prepare(harness, name, script), script, extra);
+    }
+    // The frame at which the fixture said this, or -1.
+    static int32_t FrameOf(const GameRun& run, const std::string& said) {
+        const size_t at = run.output.find(": " + said);
+        if (at == std::string::npos) return -1;
+        const size_t line = run.output.rfind("frame ", at);
+        return std::atoi(run.output.c_str() + line + 6);
+    }
+    static std::string ReadFile(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+};
+
+namespace {
+constexpr At kWinNext{227.5, 192};
+// Buttons of the developer panel: a column at x 80 from y 32, a line of 16 apart.
+constexpr At kCompleteFloor{80, 48};
+constexpr int32_t kF9 = 120;
+
+// The whole level: the answer, the card reward (three picks), the boss, the first artifact, the
+// upper path, the card reward (four picks), the floor change, the last boss, the win screen's
+// Next.
+Script WholeLevel() {
+    Script script;
+    script.Until(620).Click(kAnswer).Until(870);
+    for (int32_t i = 0; i < 3; ++i) script.Click(kCards[i]).Wait(5);
+    script.Click(kFight).Until(1220).Click(kArtifact).Wait(5).Click(kTake).Wait(150).Click(kPath).Until(1460);
+    for (const At& card : kCards) script.Click(card).Wait(5);
+    script.Click(kFight).Until(2700).Click(kWinNext).Wait(60);
+    return script;
+}
+
+// The base64 text's bytes.
+std::vector<uint8_t> Base64(const std::string& text) {
+    std::vector<uint8_t> out;
+    uint32_t bits = 0;
+    int32_t count = 0;
+    for (char c : text) {
+        const char* at = std::strchr("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/", c);
+        if (!at || c == 0) break;
+        bits = bits << 6 | uint32_t(at - "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            out.push_back(uint8_t(bits >> count));
+        }
+    }
+    return out;
+}
+}  // namespace
+
+// Every state of the level's course, in order, at the frames the recording expects; the same
+// frames in both runs; the win screen's quest review (no quest moved) passes at once and Next
+// leaves for the menu room.
+TEST_F(RunEndToEnd, ATestLevelIsPlayedThroughItsStatesToTheWin) {
+    const Script script = WholeLevel();
+    GameHarness one, two;
+    const std::string a = Prepare(one, "level.rec", script), b = Prepare(two, "level.rec", script);
+    auto firstRun = std::async(std::launch::async, [&] { return Run(one, a, script); });
+    auto secondRun = std::async(std::launch::async, [&] { return Run(two, b, script); });
+    const GameRun first = firstRun.get();
+    const GameRun second = secondRun.get();
+    EXPECT_FALSE(first.signalled);
+    EXPECT_FALSE(first.Says("ERROR")) << first.output;
+    const char* course[] = {"run Started, floor 0 stage -1",  "run Fighting, floor 0 stage 0",   "run Progress, floor 0 stage 1",
+                            "run Neutral, floor 0 stage 1",   "run Banner, floor 0 stage 2",     "run GetNewCards, floor 0 stage 2",
+                            "3 picked",                       "run Fighting, floor 0 stage 2",   "run GetNewArtifact, floor 0 stage 2",
+                            "run ChangePath, floor 1 stage 0", "path 1 taken",                   "run GetNewCards, floor 1 stage 0",
+                            "4 picked",                       "run NextFloor, floor 1 stage 0",  "run Started, floor 1 stage 0",
+                            "run Banner, floor 1 stage 0",    "run Fighting, floor 1 stage 0",   "run WinLevel, floor 1 stage 0",
+                            "win screen 2",                   "win screen 4",                    "room 1"};
+    int32_t last = 0;
+    for (const char* step : course) {
+        const int32_t at = FrameOf(first, step);
+        EXPECT_GT(at, last) << step << "\n" << first.output;
+        if (at > last) last = at;
+    }
+    // The runner is asked to quit once the recording's last frame is hashed, and may draw a frame or
+    // two more before the request lands: only the recording's frames are compared.
+    const size_t recorded = size_t(script.Length());
+    ASSERT_GT(recorded, size_t(2700));
+    ASSERT_GE(first.frameHashes.size(), recorded);
+    ASSERT_GE(second.frameHashes.size(), recorded);
+    size_t differ = 0;
+    while (differ < recorded && first.frameHashes[differ] == second.frameHashes[differ]) ++differ;
+    EXPECT_EQ(differ, recorded) << "the runs' frames differ from frame " << differ << "\n" << first.output << "\n" << second.output;
+}
+
+// As a New Game Plus final the floor's end uploads the standing (one level completed, floor 1)
+// and the win uploads the won run, each with its score buffer, into the store stand-in's file.
+TEST_F(RunEndToEnd, ANewGamePlusFinalUploadsItsStandingAtTheFloorsEndAndTheWin) {
+    GameHarness harness;
+    const GameRun run = Play(harness, "plus.rec", WholeLevel(), {"-run-plus"});
+    EXPECT_FALSE(run.Says("ERROR")) << run.output;
+    EXPECT_GT(FrameOf(run, "win screen 4"), 0) << run.output;
+    const std::string store = ReadFile(harness.Folder() + "/qazo/store.txt");
+    std::vector<std::vector<std::string>> scores;
+    for (size_t at = store.find("score "); at != std::string::npos; at = store.find("score ", at + 1)) {
+        std::vector<std::string> words;
+        const std::string line = store.substr(at, store.find('\n', at) - at);
+        for (size_t from = 0; from < line.size();) {
+            size_t end = line.find(' ', from);
+            if (end == std::string::npos) end = line.size();
+            words.push_back(line.substr(from, end - from));
+            from = end + 1;
+        }
+        scores.push_back(words);
+    }
+    ASSERT_EQ(scores.size(), size_t(2)) << store;
+    struct Expected {
+        bool win;
+        int32_t floor;
+    };
+    const Expected expected[] = {{false, 1}, {true, 1}};
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(scores[i].size(), size_t(4));
+        EXPECT_EQ(scores[i][1], "NGP");
+        const std::vector<uint8_t> bytes = Base64(scores[i][3]);
+        ASSERT_GE(bytes.size(), size_t(8));
+        EXPECT_EQ(bytes[0], expected[i].win ? 1 : 0);
+        EXPECT_EQ(bytes[1], 11);  // the hero
+        EXPECT_EQ(bytes[2], 1);   // New Game Plus levels completed
+        EXPECT_EQ(bytes[3], expected[i].floor);
+        const int64_t seconds = bytes[4] | bytes[5] << 8 | bytes[6] << 16 | int64_t(bytes[7]) << 24;
+        EXPECT_GT(seconds, 10);
+        const int64_t bonus = 9999 - seconds;
+        EXPECT_EQ(std::atoll(scores[i][2].c_str()), expected[i].win ? 10000000 + bonus : 100000 + expected[i].floor * 10000 + bonus);
+    }
+}
+
+// F9 opens the developer panel in the middle of the first fight; its "Complete Floor" skips the
+// run to the floor's end, where the artifact reward opens.
+TEST_F(RunEndToEnd, TheDeveloperPanelOpensWithItsKeyAndSkipsTheRunToTheFloorsEnd) {
+    Script script;
+    script.Until(150).Key(kF9).Wait(10).Click(kCompleteFloor).Wait(90);
+    GameHarness harness;
+    const GameRun run = Play(harness, "panel.rec", script);
+    EXPECT_FALSE(run.Says("ERROR")) << run.output;
+    const int32_t fighting = FrameOf(run, "run Fighting, floor 0 stage 0");
+    const int32_t skipped = FrameOf(run, "run GetNewArtifact, floor 0 stage 0");
+    EXPECT_GT(fighting, 0) << run.output;
+    EXPECT_GT(skipped, fighting) << run.output;
+    EXPECT_GT(FrameOf(run, "artifact at"), skipped) << run.output;
+}
+
+}  // namespace run_e2e_test
