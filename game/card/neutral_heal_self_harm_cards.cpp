@@ -1,7 +1,7 @@
 // The neutral heal and self-harm cards: a small heal (whose making is an achievement), a hit on
 // the hero itself, the gear's big poison, every enemy killed for a hit on the hero, a bunch of
-// squirrels, and health promised at the price of the whole hand at the fight's end.
-// (The strawberry, the hungry hero's eat-enemy card under a neutral entry, waits for its parent.)
+// squirrels, and health promised at the price of the whole hand at the fight's end; the
+// strawberry is the hungry hero's eat-enemy card under a neutral entry.
 // The squirrel's constructor belongs to the summons: it is read from the global struct, where
 // their stock binds it, when the card is played.
 #include "game/card/card_kit.h"
@@ -27,6 +27,10 @@ ZVS_CONSTRUCTOR(CardLittlePepsi) {
 }
 ZVS_METHOD(CardLittlePepsi, Text) { return Call(script<"GetTextCard">, "Heal", self[v<"Heal">]); }
 ZVS_METHOD(CardLittlePepsi, Play) { self.Call(v<"GetTarget">)[v<"Spell">][v<"Heal">].Call(v<"Play">, self[v<"Heal">]); }
+
+// --- CardStrawberry: the eat-enemy card as it is; only its entry (rarity, picture) differs ---
+
+ZVS_CONSTRUCTOR(CardStrawberry) { Inherit(script<"CardEatEnemy">); }
 
 // --- CardHitSelf: the hero takes a hit of Damage, from no one, like any other ---
 

@@ -18,8 +18,7 @@ ZVS_GLOBAL_SCRIPT(CardNeutralStock) {
     global[v<"CardSilverBullet">] = Method(script<"CardSilverBullet">, Obj());
     global[v<"CardSummonGoblin">] = Method(script<"CardSummonGoblin">, Obj());
     global[v<"CardLittlePepsi">] = Method(script<"CardLittlePepsi">, Obj());
-    // Its parent, the hungry stock's eat-enemy card, is not in the program yet: named once it is.
-    global[v<"CardStrawberry">] = ScriptByName("CardStrawberry");
+    global[v<"CardStrawberry">] = Method(script<"CardStrawberry">, Obj());
     global[v<"CardHitSelf">] = Method(script<"CardHitSelf">, Obj());
     global[v<"CardGearBigPoison">] = Method(script<"CardGearBigPoison">, Obj());
     global[v<"CardAttackSelfKillEnemies">] = Method(script<"CardAttackSelfKillEnemies">, Obj());

@@ -106,8 +106,7 @@ protected:
 };
 
 // Every card of the stock from its entry: face, text, key-word line and the fight after the play
-// (the hero of attack 5 aiming at a rat of 60). The strawberry's entry is still refused: its
-// parent is the hungry stock's.
+// (the hero of attack 5 aiming at a rat of 60).
 TEST_F(NeutralCards, EachCardOfItsEntryShowsAndPlaysItsNumbers) {
     struct Case {
         const char* member;
@@ -138,6 +137,7 @@ TEST_F(NeutralCards, EachCardOfItsEntryShowsAndPlaysItsNumbers) {
          "hero 40 a0 atk5 t100 [Bullet]; rat 60 []; hand []"},
         {"NeutralSummonGoblin", nullptr, "[]", "SummonGoblin", nullptr, nullptr},
         {"LittlePepsi", hurt, "[]", "Heal1 2 Heal2", nullptr, "hero 32 a0 atk5 t100 []; rat 60 []; hand []"},
+        {"Strawberry", hurt, "[]", "EatEnemy", nullptr, "hero 40 a0 atk5 t100 []; hand []"},
         {"HitSelf", nullptr, "[]", "HitSelf1 2 HitSelf2", nullptr, "hero 38 a0 atk5 t100 []; rat 60 []; hand []"},
         {"GearBigPoison", nullptr, "[8,0]", "Poison", &v<"Poison">, "hero 40 a0 atk5 t100 []; rat 60 [Poison]; hand []"},
         {"AttackSelfKillEnemies", crow, "[24,20]", "AttackSelfKillEnemies1 20 AttackSelfKillEnemies2", nullptr,
@@ -172,7 +172,50 @@ TEST_F(NeutralCards, EachCardOfItsEntryShowsAndPlaysItsNumbers) {
             EXPECT_EQ(State(), c.after);
         }
     }
-    EXPECT_EQ(ErrorOf([this] { Make("Strawberry"); }), "new: CardStrawberry is not a constructor");
+}
+
+// The strawberry eats its target: an ordinary one dies with its health untouched and heals the
+// hero by it; a boss takes a hit of half its whole health (its own defences apply) and the hero
+// heals that half whatever the hit did; any other kind of target, or none, heals 0.
+TEST_F(NeutralCards, TheStrawberryEatsOrdinaryTargetsAndHalvesBosses) {
+    struct Case {
+        const char* type;  // null: the hero has no target (the fight's dead stand-in)
+        double hp;
+        std::function<void()> defence;
+        double targetAfter;  // -1: not read
+        double heroAfter;
+        bool dies;
+    };
+    const auto blocks = [this] { StatOf(Rat(), v<"Block">).Call(v<"Set">, 1); };
+    const auto dodges = [this] { StatOf(Rat(), v<"Dodge">).Call(v<"Set">, 1); };
+    const Case cases[] = {
+        {"Fighter", 37, nullptr, 37, 40, true}, {"Fighter", 3, nullptr, 3, 8, true},
+        {"Boss", 57.6, nullptr, 29.6, 33, false}, {"Boss", 1, nullptr, 1, 5, false},
+        {"Boss", 57.6, blocks, 57.6, 33, false},  {"Boss", 57.6, dodges, 57.6, 33, false},
+        {"Summon", 20, nullptr, 20, 5, false},    {nullptr, 20, nullptr, -1, 5, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type ? c.type : "no target");
+        Fresh();
+        StatOf(HeroNow(), v<"Hp">).Call(v<"Set">, 5);
+        Value rat = Rat();
+        StatOf(rat, v<"Hp">).Call(v<"Set">, c.hp);
+        if (c.defence) c.defence();
+        if (c.type) {
+            rat[v<"Type">] = c.type;
+        } else {
+            Value hero = HeroNow();
+            hero[v<"Target">] = Fight()[v<"dead_dummy">];
+        }
+        const Value card = Held("Strawberry");
+        EXPECT_TRUE(card.IsInstanceof(script<"CardEatEnemy">));
+        PlayNow(card);
+        if (c.targetAfter >= 0) {
+            EXPECT_DOUBLE_EQ(Hp(rat), c.targetAfter);
+        }
+        EXPECT_EQ(Hp(HeroNow()), c.heroAfter);
+        EXPECT_EQ(Value(rat[v<"IsDead">]).AsBool(), c.dies);
+    }
 }
 
 // The summon cards make their enemies from their parameter structs and add them to the hero's
@@ -410,12 +453,11 @@ TEST_F(NeutralCards, TheCartGoesOverToTheEnemies) {
     EXPECT_TRUE(Value(cart[v<"Target">]) == HeroNow());
 }
 
-// The stock's top-level code names its thirty-one constructors; the strawberry's stays undefined
-// while its parent is not in the program.
+// The stock's top-level code names its thirty-one constructors.
 TEST_F(NeutralCards, TheStocksTopLevelCodeNamesEveryCard) {
     const char* const names[] = {
         "CardBanana", "CardAttackDouble", "CardKey", "CardAttackTriple", "CardPure", "CardSummonBat", "CardSummonTrashSlime",
-        "CardSilverBullet", "CardSummonGoblin", "CardLittlePepsi", "CardHitSelf", "CardGearBigPoison",
+        "CardSilverBullet", "CardSummonGoblin", "CardLittlePepsi", "CardStrawberry", "CardHitSelf", "CardGearBigPoison",
         "CardAttackSelfKillEnemies", "CardSquirrelsBunch", "CardHpUpDiscardAll", "CardCursedCardPlayHurt", "CardCursedOneHp",
         "CardCursedVulnerability", "CardCursedPoison", "CardCursedCombo", "CardCursedDiscard", "CardParasite",
         "CardNeutralBerserk", "CardNeutralPoison", "CardAttackAll", "CardStealSkill", "CardHex", "CardBladeMail",
@@ -429,7 +471,6 @@ TEST_F(NeutralCards, TheStocksTopLevelCodeNamesEveryCard) {
         ASSERT_TRUE(named.IsMethod()) << name;
         EXPECT_TRUE(top->Call(fn<"is_instanceof">, top->NewFrom(named), ScriptByName(name)).AsBool()) << name;
     }
-    EXPECT_TRUE(Value(top->Call(fn<"variable_struct_get">, Value(global), "CardStrawberry")).IsUndefined());
 }
 
 }  // namespace neutral_cards_test
