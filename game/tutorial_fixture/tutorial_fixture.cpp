@@ -73,6 +73,8 @@ ZVS_FUNCTION_OF(oTutorialFixture, Run) {
                 Call(m::oTutorialFixture::Change, "giveup", Format("give-up in %d", Call(fn<"ceil">, giveUp[v<"Time">]).AsInt32()));
         }
     }
+    if (Value(oCardGiver[v<"Active">]).AsBool())
+        Call(m::oTutorialFixture::Change, "picks", Format("%d picked", Value(oCardGiver[v<"Selected">]).Call(v<"Length">).AsInt32()));
     if (Call(fn<"instance_exists">, oWin).AsBool())
         Call(m::oTutorialFixture::Change, "win", Format("win screen %d", Value(oWin[v<"State">]).AsInt32()));
     if (Call(fn<"instance_exists">, oLose).AsBool())
@@ -87,6 +89,8 @@ ZVS_FUNCTION_OF(oTutorialFixture, Run) {
         const Value fight = oCardBreak[v<"btnGet">];
         at("fight", fight[v<"X">], fight[v<"Y">]);
     }
+    if (name == Value("Fighting"))
+        for (Value card : Value(oHand[v<"Cards">]).Call(v<"GetArray">).Elements()) at("hand card", card[v<"X">], card[v<"Y">]);
     if (name == Value("GetNewArtifact"))
         for (Value offer : Value(oArtifactGiver[v<"Artifacts">]).Call(v<"GetArray">).Elements()) at("artifact", offer[v<"X">], offer[v<"Y">]);
     if (Call(fn<"instance_exists">, oWin).AsBool()) at("next", oWin[v<"btn_next">][v<"X">], oWin[v<"btn_next">][v<"Y">]);
@@ -101,6 +105,11 @@ ZVS_EVENT(oTutorialFixture, Step, 1) {
     if (Call(fn<"instance_exists">, Meta).AsBool() && Call(fn<"variable_instance_exists">, Meta, "Levels").AsBool())
         Call(m::oTutorialFixture::Progress);
     Call(m::oTutorialFixture::Change, "menu", Format("menu state %d", Global()[v<"MenuState">].AsInt32()));
+    // The dialogue's bubble on show.
+    if (Global()[v<"GameState">] == Value(2) && Call(fn<"instance_exists">, oDialogue).AsBool()) {
+        const Value texts = oDialogue[v<"showTexts">];
+        Call(m::oTutorialFixture::Change, "bubble", Value("bubble: ") + Value(texts[Value(oDialogue[v<"text_number">]).AsInt32()]));
+    }
     if (room == Value(fixture::kRunRoom) && Call(fn<"instance_exists">, oControl).AsBool()) Call(m::oTutorialFixture::Run);
 }
 
