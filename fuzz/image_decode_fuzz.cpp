@@ -15,10 +15,11 @@ namespace {
 void Check(uint8_t* pixels, int32_t width, int32_t height) {
     if (pixels) {
         if (width <= 0 || height <= 0) std::abort();
-        // Every byte of the block must be readable.
-        volatile uint8_t sum = 0;
-        for (size_t i = 0; i < size_t(width) * size_t(height) * 4; i += 997) sum = uint8_t(sum + pixels[i]);
-        (void)sum;
+        // The block must hold width x height pixels: its last byte is read (the address checks
+        // know the block's end). Walking all of it cost seconds for a few bytes that name a
+        // screen of 200 million clear pixels, which the decoder itself only allocates.
+        volatile uint8_t last = pixels[size_t(width) * size_t(height) * 4 - 1];
+        (void)last;
     } else if (width != -1 || height != -1) {
         std::abort();
     }

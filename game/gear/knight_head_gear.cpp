@@ -121,7 +121,7 @@ ZVS_FUNCTION_OF(GearHeadArmorBerserkBuff, Activate) {
     self[v<"BerserkBuff">] = noone;
 }
 // The phase starts in the first update with armour (its bonus already counts there) and stops
-// in the first without, which adds no bonus: the end is seen before the bonus is added. Each new
+// in the first without, which still adds the bonus: it is added before the end is seen. Each new
 // phase is a berserk effect of its own.
 ZVS_FUNCTION_OF(GearHeadArmorBerserkBuff, Update) {
     const Value owner = self[v<"Owner">];
@@ -130,11 +130,11 @@ ZVS_FUNCTION_OF(GearHeadArmorBerserkBuff, Update) {
         self[v<"BerserkBuff">] = owner[v<"Spell">][v<"Berserk">].Call(v<"Play">, -1);
         self[v<"HaveArmor">] = true;
     }
+    if (self[v<"HaveArmor">].AsBool()) owner[v<"Stat">][v<"Attack">][v<"Extra">] += self[v<"Creator">][v<"Attack">];
     if (self[v<"HaveArmor">].AsBool() && !armour && self[v<"BerserkBuff">] != noone) {
         self[v<"BerserkBuff">].Call(v<"End">);
         self[v<"HaveArmor">] = false;
     }
-    if (self[v<"HaveArmor">].AsBool()) owner[v<"Stat">][v<"Attack">][v<"Extra">] += self[v<"Creator">][v<"Attack">];
 }
 
 ZVS_CONSTRUCTOR(GearHeadArmorBerserk) {

@@ -1,9 +1,10 @@
 // The two room buttons, each doing all its work in its Draw event. oBtnStart, the start door:
 // a door picture with a start button that enters the run room, and the "EN" and "RU" language
-// buttons in the top-right corner; whoever places it gives it its three sprites. oBtnEnd, the end
-// button the lost fight leaves: it dims the scene and settles at the centre; a click slides the
+// buttons in the top-right corner. oBtnEnd, the end button the lost fight leaves: it dims the scene and settles at the centre; a click slides the
 // background, the level's start picture and the fighters back to the start, lifts the button and
-// enters the menu room.
+// enters the menu room (also from an offset past the start, a pixel a frame at the last). Each
+// takes its sprites before its Create, as the object's own variables (a placer or maker may give
+// others after).
 #include "game/objects.h"
 #include "runner/script/game_api/game_api.h"
 
@@ -19,6 +20,12 @@ constexpr int32_t kWhite = 16777215;
 constexpr int32_t kBlack = 0;
 constexpr int32_t kLeftButton = 1;
 }  // namespace room_buttons
+
+ZVS_EVENT(oBtnStart, PreCreate, 0) {
+    self[v<"sDoorStart">] = Call(fn<"asset_get_index">, "sDoorStart");
+    self[v<"sBtnStart">] = Call(fn<"asset_get_index">, "sBtnStart");
+    self[v<"sLang">] = Call(fn<"asset_get_index">, "sLang");
+}
 
 ZVS_EVENT(oBtnStart, Draw, 0) {
     using namespace room_buttons;
@@ -53,6 +60,8 @@ ZVS_EVENT(oBtnStart, Draw, 0) {
         Global()[v<"TargetLanguage">] = text<"RU">;
 }
 
+ZVS_EVENT(oBtnEnd, PreCreate, 0) { self[v<"sBtnEnd">] = Call(fn<"asset_get_index">, "sBtnEnd"); }
+
 ZVS_EVENT(oBtnEnd, Create, 0) {
     self[v<"Ending">] = false;
     self[v<"DarkAlpha">] = 0.5;
@@ -79,7 +88,10 @@ ZVS_EVENT(oBtnEnd, Draw, 0) {
     }
     Call(fn<"draw_sprite_ext">, button, frame, x, y, scale, scale, 0, kWhite, 1);
     if (self[v<"Ending">].AsBool()) {
-        const Value step = Call(fn<"ceil">, (Value(0) - oDrawBackground[v<"x">]) / Value(10));
+        Value step = Call(fn<"ceil">, (Value(0) - oDrawBackground[v<"x">]) / Value(10));
+        // From an offset of 1 or more the rounded-up tenth becomes 0 short of the end and the
+        // slide would never finish: there the background takes a pixel a frame.
+        if (step == Value(0) && !(Call(fn<"floor">, oDrawBackground[v<"x">]) == Value(0))) step = -1;
         oDrawBackground[v<"x">] += step;
         const Value start = Fight[v<"draw_start">];
         start[v<"x">] = Value(oDrawBackground[v<"x">]);

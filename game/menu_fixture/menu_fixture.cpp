@@ -6,9 +6,8 @@
 // in for the run, which is not built yet: the run controller's stand-in leaves the state a
 // finished run leaves and makes the end screen that run's end makes ("-menu-lose": the hero died
 // on the third stage of the second floor; "-menu-win": a level won, a ticket and 90 gold earned;
-// "-menu-ending": the final level won); the quest control's stand-in closes its review at once,
-// the killed-by panel's stand-in shows nobody, and in the menu room the hub's stand-in is the
-// plain hub (its shop closed), as the hub's lesson reads it.
+// "-menu-ending": the final level won); the quest control's stand-in closes its review at once
+// and the killed-by panel's stand-in shows nobody.
 #include "game/objects.h"
 #include "runner/script/game_api/game_api.h"
 
@@ -40,6 +39,8 @@ ZVS_FUNCTION_OF(oMenuFixture, Shot) {
     if (Value(g<"room">) == fixture::kRunRoom) Call(fn<"game_end">);
 }
 
+ZVS_DECLARE_METHOD(oMenuFixture, Say);
+
 ZVS_EVENT(oMenuFixture, Create, 0) {
     self[v<"Frame">] = 0;
     self[v<"Seen">] = "";
@@ -57,6 +58,20 @@ ZVS_EVENT(oMenuFixture, Create, 0) {
     }
     Global()[v<"FixtureMode">] = Value(self[v<"Mode">]);
     self[v<"Shot">] = Method(m::oMenuFixture::Shot);
+    self[v<"HubSaid">] = Struct({{v<"Said">, true}});
+    self[v<"RunSaid">] = false;
+    self[v<"HubHero">] = "HungryGuy";
+    self[v<"HubShots">] = false;
+    self[v<"HubSince">] = -1;
+    self[v<"MapSince">] = -1;
+    for (int32_t i = 0; i < Call(fn<"parameter_count">); ++i) {
+        const Value p = Call(fn<"parameter_string">, i);
+        if (p == text<"-hub-shots">) self[v<"HubShots">] = true;
+        if (p == text<"-hub-hero"> && i + 1 < Call(fn<"parameter_count">).AsInt32()) self[v<"HubHero">] = Call(fn<"parameter_string">, i + 1);
+    }
+    self[v<"Say">] = Method(m::oMenuFixture::Say);
+    // The room it is made in: the game's first.
+    ShowDebugMessage(Format("the watcher made in room %d", Value(g<"room">).AsInt32()));
 }
 
 // Begin Step: the frame's number and what changed since the last.
@@ -97,6 +112,100 @@ ZVS_EVENT(oMenuFixture, Draw, 75) {
     if (Value(self[v<"LoseSince">]) != -1 && Value(self[v<"LoseSince">]) == frame - fixture::kSettle) {
         const Value back = oLose[v<"btn_back">];
         ShowDebugMessage(Format("lose: back at %.1f %.1f", back[v<"X">].AsReal(), back[v<"Y">].AsReal()));
+        // The progress summary: the death stage of all, where the strip stands, the share shown.
+        ShowDebugMessage(Format("lose: summary of stage %d of %d, strip at y %.1f, share %.0f%%", Value(oLose[v<"dead_stage">]).AsInt32(),
+                                Value(oLose[v<"progress_stage_num">]).AsInt32(), Value(oLose[v<"progress_y">]).AsReal(),
+                                Call(fn<"round">, oLose[v<"percent_num">]).AsReal()));
+    }
+}
+
+// End Step, in the menu room: where the hub's and the map's controls stand, in the view's own
+// pixels (what a recording points at), said when it changes: the figure of the hero "-hub-hero"
+// names (HungryGuy unless given) and the title of the first level after the tutorial while
+// nothing is chosen, each screen's play button once something is (the hub's loadout button for
+// the barely-alive hero; on the loadout screen its card count and controls, the first base card
+// not taken among them). With "-hub-shots" the chosen
+// hero's hub and the chosen level's map are saved as "hub" and "map" once each has rested 60
+// frames, and the game ends after the map.
+ZVS_FUNCTION_OF(oMenuFixture, Say) {
+    const Value shownX = (Value(Arg(1)) - Screen.Call(v<"GetX">)) * Screen[v<"Width">] / Screen.Call(v<"GetWidth">);
+    const Value shownY = (Value(Arg(2)) - Screen.Call(v<"GetY">)) * Screen[v<"Height">] / Screen.Call(v<"GetHeight">);
+    const Value line = Format("%s at %.1f %.1f", Value(Arg(0)).Chars(), shownX.AsReal(), shownY.AsReal());
+    // Each control's place said again only when it changes.
+    const Value said = self[v<"HubSaid">];
+    if (Call(fn<"variable_struct_exists">, said, Arg(0)).AsBool() && Call(fn<"variable_struct_get">, said, Arg(0)) == line) return;
+    Call(fn<"variable_struct_set">, said, Arg(0), line);
+    ShowDebugMessage(Format("frame %d: %s, pointer %.1f %.1f", self[v<"Frame">].AsInt32(), line.Chars(), Value(g<"mouse_x">).AsReal(),
+                            Value(g<"mouse_y">).AsReal()));
+}
+ZVS_EVENT(oMenuFixture, Step, 2) {
+    // In the run room, once a run: the level the run controller plays and the hero.
+    const Value level = Call(fn<"variable_global_exists">, "ThisLevel").AsBool() ? Value(Global()[v<"ThisLevel">]) : Value();
+    if (Value(g<"room">) == 2 && !Value(self[v<"RunSaid">]).AsBool() && level.IsStruct() && Call(fn<"instance_exists">, oControl).AsBool()) {
+        self[v<"RunSaid">] = true;
+        ShowDebugMessage(Format("frame %d: run: level %s, hero %d", self[v<"Frame">].AsInt32(), Call(fn<"string">, level).Chars(),
+                                Meta[v<"HeroChosen">].AsInt32()));
+    }
+    if (Value(g<"room">) != 1) return;
+    self[v<"RunSaid">] = false;
+    const Value state = Global()[v<"MenuState">];
+    const int32_t frame = self[v<"Frame">].AsInt32();
+    if (state == 4 && Call(fn<"instance_exists">, oHub).AsBool()) {
+        const Value select = oHub[v<"Select">];
+        if (select == noone) {
+            self[v<"HubSince">] = -1;
+            const Value list = oHub[v<"ListHeroBtn">];
+            for (int32_t i = 0; i < list.Call(v<"Length">).AsInt32(); ++i) {
+                const Value figure = list.Call(v<"Find">, i);
+                if (Value(figure[v<"Name">]) == self[v<"HubHero">]) self.Call(v<"Say">, "hub: figure", figure[v<"X">], figure[v<"Y">]);
+            }
+        } else if (Value(oHub[v<"State">]) == 5) {
+            // The loadout screen: its card count, its catalogue button, the first base card of
+            // the filter's hero not taken yet and its back button.
+            const Value deck = oBarelyDeck;
+            const Value taken = Meta[v<"Cards">][v<"BarelyCards">];
+            Value card = deck[v<"btnBack">];
+            for (Value item : Value(deck[v<"ContentList">]).Call(v<"GetArray">).Elements()) {
+                const Value owner = item[v<"Class">];
+                if (owner.IsStruct() && Value(owner[v<"Class">]) == deck[v<"SelectedCardHero">] && Value(item[v<"Rarity">]) == 0 &&
+                    taken.Call(v<"Find">, item[v<"MetaCard">]) == Value(-1)) {
+                    card = item;
+                    break;
+                }
+            }
+            const Value content = deck[v<"BtnContent">], back = deck[v<"btnBack">];
+            const Value cards = Meta[v<"Cards">][v<"BarelyCards">].Call(v<"Length">);
+            self.Call(v<"Say">, Format("loadout: %d cards, view", cards.AsInt32()), content[v<"X">], content[v<"Y">]);
+            self.Call(v<"Say">, "loadout: card", card[v<"X">], card[v<"Y">]);
+            self.Call(v<"Say">, "loadout: back", back[v<"X">], back[v<"Y">]);
+        } else if (Meta[v<"HeroChosen">] == 13) {
+            const Value deck = oHub[v<"btn_barely_deck">];
+            self.Call(v<"Say">, "hub: loadout", deck[v<"X">], deck[v<"Y">]);
+        } else {
+            const Value play = oHub[v<"btn_play">];
+            self.Call(v<"Say">, "hub: play", play[v<"X">], play[v<"Y">]);
+            if (Value(self[v<"HubSince">]) == -1) self[v<"HubSince">] = frame;
+            if (Value(self[v<"HubSince">]) == frame - 60 && self[v<"HubShots">].AsBool()) self.Call(v<"Shot">, "hub");
+        }
+    }
+    if (state == 5 && Call(fn<"instance_exists">, oMap).AsBool()) {
+        const Value select = oMap[v<"Select">];
+        if (select == noone) {
+            self[v<"MapSince">] = -1;
+            const Value titles = oMap[v<"LevelBtnList">];
+            if (titles.Call(v<"Length">) > 1) {
+                const Value title = titles.Call(v<"Find">, 1);
+                self.Call(v<"Say">, "map: title", title[v<"X">] + title[v<"Width">] / Value(2), title[v<"Y">]);
+            }
+        } else {
+            const Value play = oMap[v<"btn_play">];
+            self.Call(v<"Say">, "map: play", play[v<"X">], play[v<"Y">]);
+            if (Value(self[v<"MapSince">]) == -1) self[v<"MapSince">] = frame;
+            if (Value(self[v<"MapSince">]) == frame - 60 && self[v<"HubShots">].AsBool()) {
+                self.Call(v<"Shot">, "map");
+                Call(fn<"game_end">);
+            }
+        }
     }
 }
 
@@ -111,12 +220,13 @@ ZVS_FUNCTION_OF(MenuFixtureQuests, End) {
     if (Call(fn<"instance_exists">, oWin).AsBool()) oWin[v<"State">] += 1;
 }
 
-// The hub's stand-in: the plain hub.
-ZVS_EVENT(MenuFixtureHub, Create, 0) { self[v<"State">] = 0; }
+// UpdateQuests(): the hub's quest awards; the fixture's quests award nothing.
+ZVS_FUNCTION_OF(MenuFixtureQuests, UpdateQuests) { ShowDebugMessage("the hub's quests were updated"); }
 
 ZVS_EVENT(MenuFixtureQuests, Create, 0) {
     self[v<"Activate">] = Method(m::MenuFixtureQuests::Activate);
     self[v<"End">] = Method(m::MenuFixtureQuests::End);
+    self[v<"UpdateQuests">] = Method(m::MenuFixtureQuests::UpdateQuests);
 }
 
 // The run controller's stand-in: the state a finished run leaves, then the end screen.

@@ -85,8 +85,8 @@ constexpr HeroRow kHeroes[] = {
 };
 // The carousel sprites, a pair per hero in the order above (normal, chosen): slots of their own.
 constexpr int32_t kHubSprites[][2] = {
-    {1000, 1001}, {1003, 1004}, {1005, 1006}, {1007, 1008}, {1010, 1011}, {1012, 1013}, {1014, 1016}, {1017, 1018},
-    {1019, 1020}, {1021, 1022}, {1026, 1027}, {1028, 1029}, {1030, 1033}, {1034, 1037}, {1038, 1040},
+    {120, 861}, {121, 862}, {122, 863}, {123, 864}, {124, 865}, {125, 866}, {126, 867}, {127, 868},
+    {128, 869}, {129, 870}, {130, 871}, {131, 872}, {132, 873}, {133, 206}, {134, 207},
 };
 constexpr size_t kHeroCount = sizeof(kHeroes) / sizeof(kHeroes[0]);
 static_assert(sizeof(kHubSprites) / sizeof(kHubSprites[0]) == kHeroCount);

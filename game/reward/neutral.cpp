@@ -48,9 +48,13 @@ ZVS_FUNCTION_OF(oNeutral, End) {
 }
 
 // Init(): the page entered: its start function first, then its text and every label wrapped and
-// measured once, and the buffs that watch events told.
+// measured once, and the buffs that watch events told. A start function that opened another
+// page has had that page entered in its place: this entry goes no further (the watchers would
+// hear of the new page twice).
 ZVS_FUNCTION_OF(oNeutral, Init) {
-    Value(self[v<"Event">]).Call(v<"StartFunc">);
+    const Value entering = self[v<"Event">];
+    entering.Call(v<"StartFunc">);
+    if (Value(self[v<"Event">]) != entering) return;
     self[v<"charNumber">] = 0;
     self[v<"scale">] = 0;
     self[v<"boxLeft">] = Value(Screen[v<"Width">]) * 0.45;

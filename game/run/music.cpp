@@ -130,24 +130,28 @@ void RunRoom(F& f, double music) {
     if (current == Value(machine[v<"Fighting">])) {
         const int32_t floor = Value(LevelControl[v<"Level">][v<"Floor">]).AsInt32();
         const Value type = LevelControl[v<"CurrentEvent">][v<"Type">];
+        // A level whose music lacks this floor's pair has no fight or boss layer on it.
+        const bool floorHasLayers = floor >= 0 && floor < Value(self[v<"music_fight">]).Length();
         if (type == kFightStage) {
             const Value fight = Fight[v<"State">];
             if (Value(fight[v<"Current">]) == Value(fight[v<"Fighting">])) {
                 const Value fights = self[v<"music_fight">];
-                self.Call(v<"audio_change_gain">, fights[floor], layer);
+                if (floorHasLayers) self.Call(v<"audio_change_gain">, fights[floor], layer);
                 self.Call(v<"audio_change_gain">, self[v<"music_chill">], 0);
                 self.Call(v<"audio_change_gain">, self[v<"music_tran">], 0);
             } else {
                 Fade(f, {0, 0, 0, layer});
             }
         } else if (type == kBossStage) {
-            const Value bosses = self[v<"music_boss">];
-            const Value boss = bosses[floor];
-            if (!Value(self[v<"boss_start">]).AsBool()) {
-                f.Call(fn<"audio_play_sound">, boss, kBossPriority, true);
-                self[v<"boss_start">] = true;
+            if (floorHasLayers) {
+                const Value bosses = self[v<"music_boss">];
+                const Value boss = bosses[floor];
+                if (!Value(self[v<"boss_start">]).AsBool()) {
+                    f.Call(fn<"audio_play_sound">, boss, kBossPriority, true);
+                    self[v<"boss_start">] = true;
+                }
+                self.Call(v<"audio_change_gain">, boss, music);
             }
-            self.Call(v<"audio_change_gain">, boss, music);
             Fade(f, {0, -1, 0, 0});
         }
     } else if (Is(current, machine, {&v<"GetNewCards">, &v<"GetNewArtifact">, &v<"Neutral">, &v<"ChangeHero">, &v<"ChangePath">})) {

@@ -13,6 +13,7 @@
 // run's standing (the New Game Plus scaling of the level and the hero's C4 keeper, set up at the
 // room's start, are left out: their content is not the fixture's).
 #include <initializer_list>
+#include <utility>
 
 #include "game/objects.h"
 #include "runner/script/game_api/game_api.h"
@@ -85,10 +86,11 @@ ZVS_CONSTRUCTOR(LevelRunFixture) {
     Value music = Call(fn<"array_create">, 0);
     music.Push(58);
     music.Push(195);
-    for (int32_t fight : {16, 30}) {
+    // Music sounds only: the fight layers play in a sync group, which takes no plain sound.
+    for (const auto& [fight, boss] : {std::pair{16, 74}, std::pair{31, 89}}) {
         Value layers = Call(fn<"array_create">, 0);
         layers.Push(fight);
-        layers.Push(fight + 58);
+        layers.Push(boss);
         music.Push(layers);
     }
     self[v<"Music">] = music;

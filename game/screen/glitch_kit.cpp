@@ -2,6 +2,8 @@
 // write (the shader must be current), presets that set them all, and an activation that makes the
 // shader current with the time and the effect's resolution. The noise is made in the shader from
 // the time and the seed, so the kit needs no noise texture.
+#include <iterator>
+
 #include "game/objects.h"
 #include "runner/script/game_api/game_api.h"
 
@@ -21,6 +23,9 @@ constexpr int32_t kResolution = 16;  // the vec2 after them
 // Preset 1, in the order above (time excepted).
 constexpr double kPresetOne[] = {1, 0.011, 0.166667, 0.42, 0.249702, 0.713333, 0.94, 0.273333, 0, 0.07333333,
                                  0.626667, 0.003333, 0, 1.733333, 30};
+// Preset 2, the hub's echo of the heroes: shifted lines and jumbled blocks, little noise.
+constexpr double kPresetTwo[] = {1, 0.02, 0.3, 0.5, 0.1, 0.4, 0.2, 0.5, 0.2, 0.15, 0.3, 0.01, 0.2, 0.5, 12};
+static_assert(sizeof(kPresetTwo) == sizeof(kPresetOne));
 }  // namespace glitch_kit
 
 // dztglitch_init(): the uniform handles, once; a shader that failed to compile leaves the effect
@@ -55,12 +60,12 @@ ZVS_SCRIPT(dztglitch_activate) {
     Call(fn<"shader_set_uniform_f">, handles[glitch_kit::kResolution], width, height);
 }
 
-// dztglitch_config_preset(number): every parameter from the numbered preset (1 is the only one).
+// dztglitch_config_preset(number): every parameter from the numbered preset (1 or 2).
 ZVS_SCRIPT(dztglitch_config_preset) {
-    if (!Global()[v<"DztGlitchReady">].AsBool() || Arg(0) != 1) return;
+    if (!Global()[v<"DztGlitchReady">].AsBool() || (Arg(0) != 1 && Arg(0) != 2)) return;
     const Value handles = Global()[v<"DztGlitchUniforms">];
-    int32_t i = 0;
-    for (double value : glitch_kit::kPresetOne) Call(fn<"shader_set_uniform_f">, handles[i++], value);
+    const double* preset = Arg(0) == 1 ? glitch_kit::kPresetOne : glitch_kit::kPresetTwo;
+    for (int32_t i = 0; i < int32_t(std::size(glitch_kit::kPresetOne)); ++i) Call(fn<"shader_set_uniform_f">, handles[i], preset[i]);
 }
 
 // The setters: one parameter each of the current glitch shader.

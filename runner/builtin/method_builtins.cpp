@@ -172,8 +172,7 @@ int32_t Method_GetFunctionIndex(QZObjectBase* object) {
     if (method->nativeRoutine) {
         for (int32_t i = Function_Count() - 1; i >= 0; --i) {
             const BuiltinFunctionEntry* entry = Function_Entry(i);
-            if (entry && reinterpret_cast<void (*)()>(entry->routine) ==
-                              reinterpret_cast<void (*)()>(method->nativeRoutine))
+            if (entry && entry->routine == method->nativeRoutine)
                 return i;
         }
     }

@@ -1,5 +1,7 @@
 #include "runner/host/store_standin.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -7,7 +9,11 @@
 #include "runner/buffer/base64_codec.h"
 #include "runner/buffer/buffer_table.h"
 #include "runner/buffer/byte_buffer.h"
+#include "runner/ds/ds_core.h"
+#include "runner/ds/ds_map.h"
 #include "runner/file/save_location.h"
+#include "runner/net/async_requests.h"
+#include "runner/script/memory/mutex.h"
 #include "runner/script/memory/memory.h"
 #include "runner/script/value/ref_string.h"
 
@@ -95,6 +101,66 @@ BUILTIN(F_SteamUploadScoreBuffer) {
 
 BUILTIN(F_SteamUpdate) { result.SetReal(0); }
 
+// A kept score line's parts: "score <board> <score> <base64>".
+struct Score {
+    std::string board, data;
+    int64_t score = 0;
+};
+bool Parse(const std::string& line, Score* out) {
+    const size_t board = line.find(' ') + 1;
+    const size_t score = line.find(' ', board);
+    if (score == std::string::npos) return false;
+    const size_t data = line.find(' ', score + 1);
+    out->board = line.substr(board, score - board);
+    out->score = std::strtoll(line.c_str() + score + 1, nullptr, 10);
+    out->data = data == std::string::npos ? "" : line.substr(data + 1);
+    return true;
+}
+
+// steam_download_scores(board, first, last): the board's kept scores, best first, ranks first to
+// last (from 1), answered a frame later as a store-platform event (69) whose "entries" is the
+// JSON text of {"entries": [{"name", "score", "rank", "userID", "data"}]}; every row is the
+// local player's (the empty name of nobody signed in). The request id, or -1 for a board that
+// is not a text.
+BUILTIN(F_SteamDownloadScores) {
+    constexpr int32_t kStoreEvent = 69;
+    ArgView a(argc, args);
+    result.SetReal(-1);
+    if (!a.Has(0) || a.Kind(0) != VALUE_STRING) return;
+    Load();
+    const std::string board = OneLine(a.String(0));
+    std::vector<Score> rows;
+    for (const std::string& line : g_store.scores) {
+        Score row;
+        if (Parse(line, &row) && row.board == board) rows.push_back(row);
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const Score& x, const Score& y) { return x.score > y.score; });
+    const int64_t first = a.Has(1) ? std::max<int64_t>(1, a.Int64(1)) : 1;
+    const int64_t last = a.Has(2) ? a.Int64(2) : int64_t(rows.size());
+    std::string entries = "{\"entries\":[";
+    for (int64_t rank = first; rank <= last && rank <= int64_t(rows.size()); ++rank) {
+        const Score& row = rows[size_t(rank - 1)];
+        if (rank > first) entries += ",";
+        entries += "{\"name\":\"\",\"score\":" + std::to_string(row.score) + ",\"rank\":" + std::to_string(rank) + ",\"userID\":0";
+        // The kept base64 holds letters, digits, "+", "/" and "=" only.
+        if (!row.data.empty() && row.data.find_first_of("\"\\") == std::string::npos) entries += ",\"data\":\"" + row.data + "\"";
+        entries += "}";
+    }
+    entries += "]}";
+    const int32_t id = g_store.nextRequest++;
+    int32_t map;
+    {
+        MutexLock ds(Ds_Mutex());
+        map = DsMap_CreateFromPairs(0, nullptr, nullptr, nullptr);
+        DsMap_AddReal(map, "id", id);
+        DsMap_AddString(map, "event_type", "leaderboard_download");
+        DsMap_AddString(map, "lb_name", board.c_str());
+        DsMap_AddString(map, "entries", entries.c_str());
+    }
+    Async_PostMapEvent(map, kStoreEvent);
+    result.SetReal(id);
+}
+
 BUILTIN(F_SteamGetPersonaName) {
     result.Free();
     RValue_InitString(&result, "");
@@ -106,6 +172,7 @@ const BuiltinFunctionEntry kRows[] = {
     {"steam_upload_score_buffer", F_SteamUploadScoreBuffer, 3},
     {"steam_update", F_SteamUpdate, 0},
     {"steam_get_persona_name", F_SteamGetPersonaName, 0},
+    {"steam_download_scores", F_SteamDownloadScores, 3},
 };
 
 }  // namespace store_standin

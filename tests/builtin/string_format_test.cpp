@@ -210,7 +210,7 @@ std::vector<std::pair<std::string, double>> g_calls;
 // The callback of the walk: records (character, position).
 void F_Record(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
     ASSERT_EQ(argc, 2);
-    g_calls.emplace_back(RValue_StringText(args[0]) ? RValue_StringText(args[0]) : "", args[1].real);
+    g_calls.emplace_back(RValue_StringText(args[0]) ? RValue_StringText(args[0]) : "", double(args[1].real));
     result.SetReal(99);
 }
 }  // namespace

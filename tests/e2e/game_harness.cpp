@@ -79,6 +79,10 @@ std::string GameHarness::Record(const std::string& name, const std::vector<Input
         g_IOState.wheelUp[0] = f.wheelUp;
         g_IOState.wheelDown[0] = f.wheelDown;
         if (f.keyReleased > 0 && f.keyReleased < kInputKeys) g_IOState.keyReleased[f.keyReleased] = 1;
+        if (f.keyPressed > 0 && f.keyPressed < kInputKeys) {
+            g_IOState.keyPressed[f.keyPressed] = g_IOState.keyDown[f.keyPressed] = 1;
+            g_IOState.anyPressed = g_IOState.anyHeld = 1;
+        }
         StateFile_Encode(record.data());
         out.write(reinterpret_cast<const char*>(record.data()), std::streamsize(record.size()));
     }

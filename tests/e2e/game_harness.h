@@ -17,6 +17,7 @@ struct InputFrame {
     bool leftDown = false, leftPressed = false, leftReleased = false;
     bool wheelUp = false, wheelDown = false;
     int32_t keyReleased = 0;  // a key (its virtual-key code) let go this frame; 0 none
+    int32_t keyPressed = 0;   // a key pushed down this frame; 0 none
 };
 // One change of a pad at a frame (counted from 0, as the input frames are): a button or an
 // axis by the runner's code (32769 the bottom face button, 32785 the left stick's x ...; an axis

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <memory>
 
@@ -37,9 +38,11 @@ struct At {
     double x, y;
 };
 constexpr At kSettingButton{196, 238}, kCreditsButton{232, 238}, kPlayButton{170, 238};
-constexpr At kShadersRow{200, 114}, kShakeRow{200, 146}, kAutosortMore{356, 178};
+constexpr At kFullScreenRow{200, 50}, kShadersRow{200, 114}, kShakeRow{200, 146}, kAutosortMore{356, 178};
 constexpr At kFirstCreditLink{150, 80}, kCreditsBack{24, 24};
 constexpr At kPauseContinue{58, 102}, kWinNext{227, 192}, kLoseBack{196, 205};
+// The current language's flag in the top-right corner, and "RU", the second of its list below it.
+constexpr At kLanguageFlag{435, 16}, kRussianFlag{435, 52};
 constexpr int32_t kEscape = 27;
 
 class Script {
@@ -98,17 +101,20 @@ protected:
 };
 
 // From a clean save area: the first room moves on at once, the intro gives way to the main menu
-// in its 132nd frame, three settings are changed on the settings screen and Escape returns to
-// the menu; the credits open a name's link through the desktop's opener and close by their back
-// button. The settings are in the file at the end and the next start keeps them.
+// in its 132nd frame, four settings are changed on the settings screen (full screen left) and
+// Escape returns to the menu; the credits open a name's link through the desktop's opener and
+// close by their back button; last, the flag's list gives the game Russian. The settings and the
+// language are in the file at the end and the next start keeps them.
 TEST_F(MenuEndToEnd, TheDoorTheIntroTheMainMenuTheSettingsKeptAndTheCredits) {
     std::filesystem::remove_all(Area());
     Script script;
-    script.Wait(200).Click(kSettingButton).Wait(90).Click(kShadersRow).Click(kShakeRow).Click(kAutosortMore).Wait(5).Key(kEscape)
-        .Wait(60).Click(kCreditsButton).Wait(90).Click(kFirstCreditLink).Wait(5).Click(kCreditsBack).Wait(60);
+    script.Wait(200).Click(kSettingButton).Wait(90).Click(kShadersRow).Click(kShakeRow).Click(kAutosortMore).Click(kFullScreenRow).Wait(5).Key(kEscape)
+        .Wait(60).Click(kCreditsButton).Wait(90).Click(kFirstCreditLink).Wait(5).Click(kCreditsBack).Wait(60)
+        .Click(kLanguageFlag).Wait(10).Click(kRussianFlag).Wait(30);
     const GameRun first = Run("first.rec", script);
     EXPECT_FALSE(first.signalled) << first.output;
     EXPECT_FALSE(first.Says("ERROR")) << first.output;
+    EXPECT_TRUE(first.Says("the watcher made in room 0")) << first.output;
     EXPECT_EQ(FirstFrame(first, "room 1 menu 0 game 0"), 1) << first.output;
     EXPECT_EQ(FirstFrame(first, "room 1 menu 1 game 0"), 133) << first.output;
     EXPECT_GT(FirstFrame(first, "room 1 menu 8 game 0"), 200) << first.output;
@@ -116,15 +122,18 @@ TEST_F(MenuEndToEnd, TheDoorTheIntroTheMainMenuTheSettingsKeptAndTheCredits) {
     EXPECT_TRUE(first.Says("main menu: buttons at")) << first.output;
     EXPECT_EQ(harness.Opened(), std::vector<std::string>{"https://example.org/qazo/developer"});
     const std::string settings = ReadFile("save_settings.ini");
-    for (const char* line : {"shader_on=\"0.000000\"", "shake_on=\"0.000000\"", "autosort=\"2.000000\"", "language=\"EN\""})
+    for (const char* line : {"shader_on=\"0.000000\"", "shake_on=\"0.000000\"", "autosort=\"2.000000\"", "language=\"RU\"",
+                             "full_screen=\"0.000000\""})
         EXPECT_NE(settings.find(line), std::string::npos) << line << "\n" << settings << first.output;
 
-    // The next start applies the file and writes the same settings back.
+    // The next start applies the file and writes the same settings back, the window's read back
+    // from the window itself.
     const GameRun second = Run("second.rec", Script().Wait(150));
     EXPECT_FALSE(second.Says("ERROR")) << second.output;
     EXPECT_EQ(FirstFrame(second, "room 1 menu 1 game 0"), 133) << second.output;
     const std::string again = ReadFile("save_settings.ini");
-    for (const char* line : {"shader_on=\"0.000000\"", "shake_on=\"0.000000\"", "autosort=\"2.000000\""})
+    for (const char* line : {"shader_on=\"0.000000\"", "shake_on=\"0.000000\"", "autosort=\"2.000000\"", "language=\"RU\"",
+                             "full_screen=\"0.000000\""})
         EXPECT_NE(again.find(line), std::string::npos) << line << "\n" << again;
 }
 
@@ -141,15 +150,48 @@ TEST_F(MenuEndToEnd, PlayLeadsIntoTheRunRoomWhereThePauseOpensAndResumes) {
     EXPECT_GT(starting, 200) << run.output;
     EXPECT_GT(inRun, starting) << run.output;
     EXPECT_GT(paused, inRun) << run.output;
-    EXPECT_GT(run.output.find("room 2 menu 7 game 0", run.output.find("room 2 menu 7 game 1")), run.output.size() * 0)
-        << run.output;
     EXPECT_NE(run.output.find(": room 2 menu 7 game 0,", run.output.find(": room 2 menu 7 game 1,")), std::string::npos)
         << run.output;
 }
 
-// A lost run: the lose screen's phases, the summary and its Back to the hub. A won run: the win
-// screen's Next to the level map. The final level won: the ending plays and its credits, skipped
-// by a click, end on the main menu.
+// The pause in a fight of the game's own run room (the run fixture's test level): Escape holds the
+// first fight (GameState 1) and Continue gives it back; the fight then ends later than the same
+// fight unpaused by exactly the frames the pause stood open.
+TEST_F(MenuEndToEnd, ThePauseHoldsAFightAndContinueGivesItBack) {
+    const auto said = [](const GameRun& run, const std::string& text, int32_t after = 0) {
+        for (size_t at = run.output.find(": " + text); at != std::string::npos; at = run.output.find(": " + text, at + 1)) {
+            const int32_t frame = std::atoi(run.output.c_str() + run.output.rfind("frame ", at) + 6);
+            if (frame > after) return frame;
+        }
+        return -1;
+    };
+    const std::string fighting = "run Fighting, floor 0 stage 0, game ", won = "run Progress, floor 0 stage 1";
+    Script plain;
+    plain.Wait(450);
+    Script paused;
+    paused.Wait(300).Key(kEscape).Wait(120).Click(kPauseContinue).Wait(150);
+    GameHarness other;
+    other.WindowSettings(910, 512);
+    const std::string plainRecording = other.Record("plain.rec", plain.Frames());
+    const std::string pausedRecording = harness.Record("paused.rec", paused.Frames());
+    auto plainRun = std::async(std::launch::async, [&] {
+        return other.Run(RUN_DATA_FILE, plainRecording, {}, 120, "frame " + std::to_string(plain.Length() - 1) + " hash");
+    });
+    const GameRun b = harness.Run(RUN_DATA_FILE, pausedRecording, {}, 120, "frame " + std::to_string(paused.Length() - 1) + " hash");
+    const GameRun a = plainRun.get();
+    EXPECT_FALSE(b.Says("ERROR")) << b.output;
+    const int32_t fight = said(b, fighting + "0"), held = said(b, fighting + "1"), back = said(b, fighting + "0", held);
+    EXPECT_GT(fight, 0) << b.output;
+    EXPECT_GT(held, 300) << b.output;
+    EXPECT_GT(back, held + 120) << b.output;
+    const int32_t plainEnd = said(a, won), pausedEnd = said(b, won);
+    ASSERT_GT(plainEnd, 300) << a.output;
+    EXPECT_EQ(pausedEnd - plainEnd, back - held) << a.output << b.output;
+}
+
+// A lost run: the lose screen's phases, its summary settled and its Back to the hub. A won run:
+// the win screen's Next to the level map. The final level won: the ending plays and its credits,
+// skipped by a click, end on the main menu.
 TEST_F(MenuEndToEnd, TheEndScreensThatAFinishedRunLeaves) {
     {
         Script script;
@@ -161,6 +203,9 @@ TEST_F(MenuEndToEnd, TheEndScreensThatAFinishedRunLeaves) {
         const int32_t inRun = FirstFrame(run, "room 2 menu 7 game 0");
         EXPECT_GT(inRun, 0) << run.output;
         EXPECT_TRUE(run.Says("lose: back at 196.5 205.1")) << run.output;
+        // The summary: died on the eighth of ten stages, the strip come down to its place and the
+        // share counting up to the seven stages cleared.
+        EXPECT_TRUE(run.Says("lose: summary of stage 8 of 10, strip at y 7.6, share 61%")) << run.output;
         EXPECT_GT(FirstFrame(run, "room 1 menu 4 game 0"), inRun) << run.output;
     }
     {
@@ -226,7 +271,8 @@ TEST_F(MenuEndToEnd, GoldenPicturesOfTheMainMenuThePauseMenuAndTheLoseScreen) {
 }
 
 // What ./play starts: the game's own data file from a clean save area runs through its first
-// room and the intro onto the main menu (from frame 133) and rests there without an error.
+// room and the intro onto the main menu (from frame 133) and rests there without an error, frame
+// for frame as the menu fixture does.
 TEST_F(MenuEndToEnd, TheGamesOwnDataFileReachesTheMainMenuCleanly) {
     std::filesystem::remove_all(Area());
     harness.WindowSettings(910, 512);
@@ -236,7 +282,20 @@ TEST_F(MenuEndToEnd, TheGamesOwnDataFileReachesTheMainMenuCleanly) {
     EXPECT_FALSE(run.signalled) << run.output;
     EXPECT_FALSE(run.Says("ERROR")) << run.output;
     // The quit arrives a frame or so after the line it answers: frames run unpaced.
-    EXPECT_GE(run.frameHashes.size(), size_t(script.Length())) << run.output;
+    ASSERT_GE(run.frameHashes.size(), size_t(script.Length())) << run.output;
+    // The menu fixture is the game's own rooms with a watcher that draws nothing: the same frames,
+    // which its watcher sees reach the main menu.
+    GameHarness fixture;
+    fixture.WindowSettings(910, 512);
+    const GameRun watched = fixture.Run(MENU_DATA_FILE, fixture.Record("play.rec", script.Frames()), {}, 120,
+                                        "frame " + std::to_string(script.Length() - 1) + " hash");
+    ASSERT_GE(watched.frameHashes.size(), size_t(script.Length())) << watched.output;
+    size_t differ = 0;
+    while (differ < size_t(script.Length()) && run.frameHashes[differ] == watched.frameHashes[differ]) ++differ;
+    EXPECT_EQ(differ, size_t(script.Length())) << "the frames differ from frame " << differ;
+    EXPECT_TRUE(watched.Says(": room 1 menu 1 game 0,")) << watched.output;
+    // The intro at rest and the main menu are different pictures.
+    EXPECT_NE(run.frameHashes[60], run.frameHashes[size_t(script.Length()) - 1]);
 }
 
 }  // namespace menu_e2e_test

@@ -191,6 +191,8 @@ TEST_F(RunEndToEnd, ATestLevelIsPlayedThroughItsStatesToTheWin) {
     const GameRun second = secondRun.get();
     EXPECT_FALSE(first.signalled);
     EXPECT_FALSE(first.Says("ERROR")) << first.output;
+    // The level's music went into its sync group (the audio refuses plain sounds there, aloud).
+    EXPECT_FALSE(first.Says("sync group")) << first.output;
     const char* course[] = {"run Started, floor 0 stage -1",  "run Fighting, floor 0 stage 0",   "run Progress, floor 0 stage 1",
                             "run Neutral, floor 0 stage 1",   "run Banner, floor 0 stage 2",     "run GetNewCards, floor 0 stage 2",
                             "3 picked",                       "run Fighting, floor 0 stage 2",   "run GetNewArtifact, floor 0 stage 2",

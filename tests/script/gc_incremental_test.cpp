@@ -105,7 +105,10 @@ TEST_F(GCIncremental, SweepSpreadOverCallsClosesTheSideRoadsFirstAndSparesNewObj
     constexpr int32_t kDead = 3000;
     RValue list = RootedArrayOfStructs("list", kDead);
     std::vector<std::pair<QZObjectBase*, int32_t>> dead;
-    for (int32_t i = 0; i < kDead; ++i) dead.emplace_back(list.arr->elements[i].obj, list.arr->elements[i].obj->tableIndex);
+    for (int32_t i = 0; i < kDead; ++i) {
+        QZObjectBase* object = list.arr->elements[i].obj;
+        dead.emplace_back(object, object->tableIndex);
+    }
     QZObjectBase* named = NewStruct();
     Root("named", named);
     CWeakRef* namedProbe = Probe(named);  // a weak reference names it

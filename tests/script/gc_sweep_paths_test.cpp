@@ -104,7 +104,7 @@ TEST_F(GCSweepPaths, RecordKeepsItsVariablesOnlyWhenNoMemberNeedsARelease) {
     QZObjectBase* kept = NewStruct(4);
     Root("kept", kept);
     for (const auto& c : kCases) {
-        std::vector<bool> entriesSeen(size_t(VariableMap::kDefaultCapacity));
+        std::vector<bool> entriesSeen(static_cast<size_t>(VariableMap::kDefaultCapacity));
         for (int32_t name = 0; name < 40; ++name) {
             SCOPED_TRACE(testing::Message() << int(c.value) << " in v" << name);
             QZObjectBase* o = NewStruct();
@@ -167,7 +167,7 @@ TEST_F(GCSweepPaths, RecordKeepsItsVariablesOnlyWhenNoMemberNeedsARelease) {
 // A live struct's members are marked wherever their entries lie: objects, accessors and arrays
 // (through their holders).
 TEST_F(GCSweepPaths, EveryMemberOfALiveStructIsMarkedWhereverItsEntryLies) {
-    std::vector<bool> entriesSeen(size_t(VariableMap::kDefaultCapacity));
+    std::vector<bool> entriesSeen(static_cast<size_t>(VariableMap::kDefaultCapacity));
     for (int32_t name = 0; name < 24; ++name) {
         SCOPED_TRACE(name);
         QZObjectBase* holder = NewStruct();

@@ -27,6 +27,7 @@
 #include "runner/script/game_api/data_file_codes.h"
 #include "tools/content/font_sheets.h"
 #include "tools/content/placeholder_art.h"
+#include "tools/content/placeholder_sound.h"
 #include "tools/content/script_table.h"
 #include "tools/datafile/audio_chunks.h"
 #include "tools/datafile/curve_chunks.h"
@@ -320,28 +321,46 @@ void WriteSpritesAndPages(DataFileBuilder& builder, const std::string& folder, s
         if (source.index < 0) source.index = next++;
     const int32_t count = std::max(next, slots);
 
-    // Every frame (and one blank pixel for the empty slots) on shelves of 1024 x 1024 pages.
+    // Every frame (and one blank pixel for the empty slots) on shelves of 1024 x 1024 pages; a frame
+    // larger than that (the hub's panorama) has a page of its own size.
     constexpr int32_t kPage = 1024;
     std::vector<PlaceholderImage> pages(1, PlaceholderImage(kPage, kPage));
     std::vector<DataFileBuilder::PageEntry> entries;
+    size_t shelfPage = 0;
     int32_t shelfX = 0, shelfY = 0, shelfHeight = 0;
     auto place = [&](const PlaceholderImage& image) {
-        if (image.width > kPage || image.height > kPage) throw Fail("a sprite frame is larger than a texture page");
-        if (shelfX + image.width > kPage) shelfX = 0, shelfY += shelfHeight, shelfHeight = 0;
-        if (shelfY + image.height > kPage) {
-            pages.emplace_back(kPage, kPage);
-            shelfX = shelfY = shelfHeight = 0;
-        }
-        pages.back().Blit(image, shelfX, shelfY);
         DataFileBuilder::PageEntry entry;
-        entry.x = uint16_t(shelfX);
-        entry.y = uint16_t(shelfY);
         entry.width = entry.targetWidth = entry.boundingWidth = uint16_t(image.width);
         entry.height = entry.targetHeight = entry.boundingHeight = uint16_t(image.height);
-        entry.page = uint16_t(pages.size() - 1);
+        if (image.width + 2 > kPage || image.height + 2 > kPage) {
+            pages.emplace_back(image.width, image.height);
+            pages.back().Blit(image, 0, 0);
+            entry.x = entry.y = 0;
+            entry.page = uint16_t(pages.size() - 1);
+            entries.push_back(entry);
+            return entries.size() - 1;
+        }
+        if (shelfX + image.width + 2 > kPage) shelfX = 0, shelfY += shelfHeight, shelfHeight = 0;
+        if (shelfY + image.height + 2 > kPage) {
+            pages.emplace_back(kPage, kPage);
+            shelfPage = pages.size() - 1;
+            shelfX = shelfY = shelfHeight = 0;
+        }
+        // A ring of the frame's own edge pixels round it: a filtered read just past a frame's edge
+        // sees the frame, never its neighbour on the page (whose place moves as sprites are added).
+        const int32_t x = shelfX + 1, y = shelfY + 1;
+        pages[shelfPage].Blit(image, x, y);
+        for (int32_t row = -1; row <= image.height; ++row)
+            for (int32_t col = -1; col <= image.width; ++col)
+                if (row < 0 || col < 0 || row == image.height || col == image.width)
+                    pages[shelfPage].Set(x + col, y + row,
+                                         image.At(std::clamp(col, 0, image.width - 1), std::clamp(row, 0, image.height - 1)));
+        entry.x = uint16_t(x);
+        entry.y = uint16_t(y);
+        entry.page = uint16_t(shelfPage);
         entries.push_back(entry);
-        shelfX += image.width + 1;
-        shelfHeight = std::max(shelfHeight, image.height + 1);
+        shelfX += image.width + 2;
+        shelfHeight = std::max(shelfHeight, image.height + 2);
         return entries.size() - 1;
     };
     const size_t blank = place(PlaceholderImage(1, 1));
@@ -397,27 +416,9 @@ void WriteSpritesAndPages(DataFileBuilder& builder, const std::string& folder, s
     builder.Txtr(textures);
 }
 
-// --- sounds: short tones as WAVE files held in memory ---
+// --- sounds: short tones (effects as WAVE images, music as looping Ogg Vorbis streams) ---
 
-std::vector<uint8_t> ToneWave(double hertz, int32_t milliseconds) {
-    constexpr uint32_t kRate = 22050;
-    const uint32_t samples = uint32_t(int64_t(kRate) * milliseconds / 1000);
-    std::vector<uint8_t> wave;
-    wave.reserve(44 + size_t(samples) * 2);  // the header and the samples
-    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) wave.push_back(uint8_t(v >> (8 * i))); };
-    auto u16 = [&](uint16_t v) { wave.push_back(uint8_t(v)), wave.push_back(uint8_t(v >> 8)); };
-    auto tag = [&](const char* t) { wave.insert(wave.end(), t, t + 4); };
-    tag("RIFF"), u32(36 + samples * 2), tag("WAVE");
-    tag("fmt "), u32(16), u16(1), u16(1), u32(kRate), u32(kRate * 2), u16(2), u16(16);
-    tag("data"), u32(samples * 2);
-    for (uint32_t i = 0; i < samples; ++i) {
-        // A fade at both ends keeps the tone from clicking.
-        const double t = double(i) / kRate;
-        const double fade = std::min(1.0, std::min(double(i), double(samples - i)) / (kRate * 0.01));
-        u16(uint16_t(int16_t(std::lround(std::sin(2 * M_PI * hertz * t) * 12000 * fade))));
-    }
-    return wave;
-}
+constexpr uint32_t kCompressedInMemory = 102;  // the sound kind the runner decodes from memory
 
 void WriteSounds(DataFileBuilder& builder, const std::string& folder) {
     Json json(folder + "/sounds.json");
@@ -435,9 +436,19 @@ void WriteSounds(DataFileBuilder& builder, const std::string& folder) {
         SoundRecord& record = sounds[size_t(index)];
         if (record.present) throw Fail(json.file + ": sound index " + std::to_string(index) + " is taken twice");
         record = SoundRecord{};
-        record.fileName = Text(s, "name") + ".wav";
+        const std::string name = Text(s, "name");
+        const double hertz = Real(s, "hertz", 440);
+        const int32_t milliseconds = int32_t(Int(s, "milliseconds", 100));
         record.dataIndex = uint32_t(data.size());
-        data.push_back(ToneWave(Real(s, "hertz", 440), int32_t(Int(s, "milliseconds", 100))));
+        // Music plays in sync groups, which mix compressed streams only.
+        if (name.rfind("mus_", 0) == 0) {
+            record.fileName = name + ".ogg";
+            record.kind = kCompressedInMemory;
+            data.push_back(ToneOgg(hertz, milliseconds, index));
+        } else {
+            record.fileName = name + ".wav";
+            data.push_back(ToneWave(hertz, milliseconds));
+        }
     }
     // The runner files the sounds in the order it reads them and skips absent entries, so a gap
     // would move every later sound to a lower index than the game names: a gap gets a silent

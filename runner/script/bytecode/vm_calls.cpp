@@ -248,7 +248,7 @@ uint8_t* CallValue(uint32_t word, uint8_t* sp, VMExec* ctx) {
     const int32_t argsPos = VM_PosOf(ctx, args);
     if (method->nativeRoutine) {
         GCOwnerScope owner(nullptr);
-        method->nativeRoutine(&result, self, ctx->other, n, reinterpret_cast<RValue*>(args));
+        method->nativeRoutine(result, self, ctx->other, n, reinterpret_cast<RValue*>(args));
     } else {
         RValue* pointers[64];
         std::unique_ptr<RValue*[]> large;

@@ -182,7 +182,7 @@ int32_t Method_Invoke(QZObjectBase* self, QZObjectBase* other, RValue* result, Q
             g_InterpreterServices.invokeBytecode(method, self, other, result, argc, args);
     } else if (method->nativeRoutine) {
         GCOwnerScope owner(self);
-        method->nativeRoutine(result, self, other, argc, args);
+        method->nativeRoutine(*result, self, other, argc, args);
     } else if (method->compiledFunction) {
         GCOwnerScope owner(self);
         CallStorage<RValue*> pointers(argc);

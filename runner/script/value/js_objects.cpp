@@ -46,9 +46,7 @@ QZObjectBase* JS_NewFunctionObject(BuiltinRoutine routine, int32_t argumentCount
     auto* function = new CScriptRef();
     function->className = "Function";
     SetDefaultHooks(function);
-    // A built-in routine and a native routine differ only in how the result is passed (reference
-    // or pointer), which is the same at the call.
-    function->nativeRoutine = reinterpret_cast<NativeRoutine>(reinterpret_cast<void (*)()>(routine));
+    function->nativeRoutine = routine;
     function->hasInstanceHook = JS_HasInstance;
     if (withConstruct) function->constructHook = ConstructObject;
     function->AddNamedReal("length", double(argumentCount), 0);

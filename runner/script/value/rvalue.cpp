@@ -8,7 +8,8 @@
 #include "runner/script/value/ref_array.h"
 #include "runner/script/value/ref_string.h"
 
-static_assert(alignof(RValue) == kNurseryAlignment, "the nursery aligns its blocks for values");
+static_assert(alignof(RValue) <= kNurseryAlignment, "the nursery aligns its blocks for values");
+static_assert(sizeof(RValue) == 16 && alignof(RValue) == 4, "a value is 16 bytes at any 4-byte boundary");
 
 const void* g_CurrentArrayOwner = nullptr;
 bool g_CopyOnWriteEnabled = true;

@@ -99,7 +99,9 @@ inline void RefArray_ReleaseInline(RefArray* array);
 // pointer (which may own its pointee). One shift and test tells the rest apart.
 constexpr uint32_t REF_OR_PTR_KIND_MASK = REF_KIND_MASK | (1u << VALUE_PTR);
 
-struct RValue {
+// 16 bytes, aligned to 4 only: the bytecode's value stack holds values between 4-byte items and
+// works on them where they lie (an int pushed above a value leaves the next value at 4 mod 8).
+struct __attribute__((packed, aligned(4))) RValue {
     union {
         double real;
         int32_t i32;

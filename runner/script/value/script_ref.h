@@ -10,6 +10,9 @@ struct CScript;
 // A runner function object's routine: (result, self, other, argument count, arguments).
 using NativeRoutine = void (*)(RValue* result, QZObjectBase* self, QZObjectBase* other, int32_t argc,
                                RValue* args);
+// A function object's built-in routine: the built-ins' own signature (the table's BuiltinRoutine),
+// so that it is called through the type it has.
+using MethodRoutine = void (*)(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args);
 
 class CScriptRef final : public QZObjectBase {
 public:
@@ -24,7 +27,7 @@ public:
     ScriptFunction compiledFunction = nullptr;
     RValue boundSelf;                          // an object value when bound, else unset
     CScript* script = nullptr;                 // bytecode script; null for compiled functions
-    NativeRoutine nativeRoutine = nullptr;     // runner function objects
+    MethodRoutine nativeRoutine = nullptr;     // runner function objects
     RValue capturedLocals;                     // unset unless made by the interpreter
     QZObjectBase* staticStruct = nullptr;
     NativeRoutine callHook = nullptr;          // runner function objects

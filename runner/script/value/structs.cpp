@@ -93,9 +93,7 @@ bool Method_NewFromIndex(RValue* result, int32_t functionIndex) {
         if (!entry || !entry->routine) return false;
         Method_NewUnbound(result);
         auto* method = static_cast<CScriptRef*>(result->obj);
-        // A built-in routine and a native routine differ only in how the result is passed
-        // (reference or pointer), which is the same at the call.
-        method->nativeRoutine = reinterpret_cast<NativeRoutine>(reinterpret_cast<void (*)()>(entry->routine));
+        method->nativeRoutine = entry->routine;
         method->name = entry->name;
         return true;
     }

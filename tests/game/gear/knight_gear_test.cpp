@@ -391,9 +391,10 @@ TEST_F(KnightGear, TheCardHeadItemGivesArmourForDrawnAttackCards) {
     }
 }
 
-// Berserk and more attack exactly while the wearer has armour (above 0.5): the phase begins in
-// the first update with armour, stays, and ends in the first update without it; each phase is a
-// berserk effect of its own, which taking the item off leaves.
+// Berserk and more attack while the wearer has armour (above 0.5): the phase begins in the first
+// update with armour, stays, and ends in the first update without it, which still adds the bonus
+// (the bonus is added before the end is seen); each phase is a berserk effect of its own, which
+// taking the item off leaves.
 TEST_F(KnightGear, TheBerserkHeadItemRunsAPhaseWhileArmourLasts) {
     const Value item = Wear("HeadArmorBerserk", 4);
     struct Step {
@@ -401,7 +402,7 @@ TEST_F(KnightGear, TheBerserkHeadItemRunsAPhaseWhileArmourLasts) {
         int32_t berserks;  // after the frame and its clear pass
         double attack;
     };
-    const Step steps[] = {{0, 0, 5}, {5, 1, 9}, {5, 1, 9}, {0, 0, 5}, {0.4, 0, 5}, {2, 1, 9}};
+    const Step steps[] = {{0, 0, 5}, {5, 1, 9}, {5, 1, 9}, {0, 0, 9}, {0.4, 0, 5}, {2, 1, 9}};
     int32_t frame = 0;
     for (const Step& s : steps) {
         SCOPED_TRACE(frame++);

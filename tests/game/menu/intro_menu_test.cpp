@@ -1,7 +1,7 @@
 // The menu room's first screens in the menus' world: the room creation code moving on and the
 // link buttons' own creation code, the intro slide's timing and its skip, and the main menu's
-// buttons (the tutorial's road into a run, the hub, settings and credits), its hover sound and
-// its silence on other screens.
+// buttons (the tutorial's road into a run, the hub, settings and credits), its hover sound,
+// its silence on other screens and the pad's selection along the row.
 #include "tests/game/menu/menu_world.h"
 
 #include "runner/input/input_state.h"
@@ -24,6 +24,21 @@ ZVS_EVENT(MenuTestHub, Create, 0) { self[v<"Init">] = Method(m::MenuTestHub::Ini
 // The meta object's hero and level choice, noted.
 ZVS_FUNCTION_OF(MenuTestMeta, SetHero) { Global()[v<"SoundLog">] = Global()[v<"SoundLog">] + Value("hero ") + Arg(0).String() + Value(";"); }
 ZVS_FUNCTION_OF(MenuTestMeta, SetLevel) { Global()[v<"SoundLog">] = Global()[v<"SoundLog">] + Value("level ") + Value(Arg(0)).String() + Value(";"); }
+
+// The pad layer as the main menu asks it: in control while PadOn, its horizontal push Hor, its
+// menu focus on the main menu while Focus is 0.
+constexpr int32_t kGamepad = objects::oGamepad.Index();
+ZVS_FUNCTION_OF(MenuTestPad, IsIntegrate) { return Value(Global()[v<"PadOn">]).AsBool(); }
+ZVS_FUNCTION_OF(MenuTestPad, CheckHor) { return Value(Global()[v<"Hor">]); }
+ZVS_FUNCTION_OF(MenuTestPad, Is) { return Value(Global()[v<"Focus">] == Arg(0)); }
+ZVS_EVENT(MenuTestPad, Create, 0) {
+    Global()[v<"PadOn">] = false;
+    Global()[v<"Hor">] = 0;
+    Global()[v<"Focus">] = 0;
+    self[v<"IsIntegrate">] = Method(m::MenuTestPad::IsIntegrate);
+    self[v<"CheckHor">] = Method(m::MenuTestPad::CheckHor);
+    self[v<"GpMenuState">] = Struct({{v<"Is">, Method(m::MenuTestPad::Is)}});
+}
 
 class IntroMenuTest : public MenuWorld {
 protected:
@@ -141,6 +156,43 @@ TEST_F(IntroMenuTest, SettingsCreditsAndExitAndTheVersionOnlyOnTheMainMenu) {
     SetGlobal(v<"MenuState">, 4);
     RunFrames(1);
     EXPECT_TRUE(Take("draw_text_transformed_color 4 ").empty());
+}
+
+// With the pad in control the pointer points at nothing; the first step after the mouse's nothing
+// selects the first button, pushed or not; each push then moves the selection one button, sounding
+// once a move, and stops at either end without a sound; with the pad's focus on the language list
+// it does not move.
+TEST_F(IntroMenuTest, ThePadMovesTheSelectionAlongTheRowAndStopsAtItsEnds) {
+    Object(kGamepad, "oGamepad", {{EVENT_CREATE, 0, "zvs_Object_MenuTestPad_Create_0"}});
+    StartMenu(true);
+    top->Call(fn<"instance_create_depth">, 0, 0, 0, kGamepad);
+    ToMainMenu();
+    const auto [x, y] = Button(2);
+    PointAt(x, y);
+    RunFrames(1);
+    ASSERT_EQ(GlobalReal(v<"MenuState">), 1);
+    EXPECT_EQ(Value(Of(kMenu)[v<"pointed">]).AsReal(), 2) << "the mouse points while the pad is not in control";
+    PointAt(0, 0);
+    RunFrames(1);
+    Sounds();
+    // The pointer back on the third button, which the pad's selection ignores.
+    PointAt(x, y);
+    SetGlobal(v<"PadOn">, true);
+    struct Step {
+        double hor, focus, pointed;
+        const char* sounds;
+    };
+    const Step steps[] = {{0, 0, 0, "3;"}, {-1, 0, 0, ""}, {1, 0, 1, "3;"}, {1, 0, 2, "3;"},
+                          {1, 0, 3, "3;"}, {1, 0, 3, ""},  {-1, 1, 3, ""}, {0, 0, 3, ""}};
+    int32_t i = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(i++);
+        SetGlobal(v<"Hor">, step.hor);
+        SetGlobal(v<"Focus">, step.focus);
+        RunFrames(1);
+        EXPECT_EQ(Value(Of(kMenu)[v<"pointed">]).AsReal(), step.pointed);
+        EXPECT_EQ(Sounds(), step.sounds);
+    }
 }
 
 // The first room's code asks for the next room; the link buttons' creation code overrides the

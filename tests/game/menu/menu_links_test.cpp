@@ -1,8 +1,9 @@
 // The menu room's smaller pieces: the credits (a link row's band, its underline and its address
-// through the runner's url_open; rows without a link; Escape and the back button), the link
-// buttons (hover sound once per entry, the held frame, the address, statistic and achievement on
-// the release, an address url_open refuses, the regional button only in Russian), the wishlist
-// prompt, the menu's back art, and the start door and end button in a small room of their own.
+// through the runner's url_open; rows without a link; Escape and the back button, in the run room
+// too; the scroll and its spring), the link buttons (hover sound once per entry, the held frame,
+// the address, statistic and achievement on the release, an address url_open refuses, the
+// regional button only in Russian), the wishlist prompt, the menu's back art, and the start door
+// and end button in a small room of their own.
 #include "tests/game/menu/menu_world.h"
 
 #include "runner/input/input_state.h"
@@ -44,8 +45,10 @@ protected:
         Object(kSocial, "oSocialBtn", {{EVENT_CREATE, 0, "zvs_Object_oSocialBtn_Create_0"}, {EVENT_DRAW, 0, "zvs_Object_oSocialBtn_Draw_0"}});
         Object(kWishlist, "oWannaWishlist", {{EVENT_DRAW, 0, "zvs_Object_oWannaWishlist_Draw_0"}});
         Object(kBackArt, "oBackArt", {{EVENT_CREATE, 0, "zvs_Object_oBackArt_Create_0"}, {EVENT_DRAW, 0, "zvs_Object_oBackArt_Draw_0"}});
-        Object(kStart, "oBtnStart", {{EVENT_DRAW, 0, "zvs_Object_oBtnStart_Draw_0"}});
-        Object(kEnd, "oBtnEnd", {{EVENT_CREATE, 0, "zvs_Object_oBtnEnd_Create_0"}, {EVENT_DRAW, 0, "zvs_Object_oBtnEnd_Draw_0"}});
+        Object(kStart, "oBtnStart", {{EVENT_PRE_CREATE, 0, "zvs_Object_oBtnStart_PreCreate_0"}, {EVENT_DRAW, 0, "zvs_Object_oBtnStart_Draw_0"}});
+        Object(kEnd, "oBtnEnd",
+               {{EVENT_PRE_CREATE, 0, "zvs_Object_oBtnEnd_PreCreate_0"}, {EVENT_CREATE, 0, "zvs_Object_oBtnEnd_Create_0"},
+                {EVENT_DRAW, 0, "zvs_Object_oBtnEnd_Draw_0"}});
         Object(kBackground, "oDrawBackground", {{EVENT_CREATE, 0, "zvs_Object_MenuTestBackground_Create_0"}});
         Object(kFight, "Fight", {{EVENT_CREATE, 0, "zvs_Object_MenuTestFight_Create_0"}});
         Object(kDrawText, "oDrawText", {{EVENT_CREATE, 0, "zvs_Object_MenuTestDrawText_Create_0"}});
@@ -131,6 +134,61 @@ TEST_F(MenuLinksTest, TheCreditsCloseByEscapeOnlyWhileShownAndByTheirBackButton)
     PointAt(24, 24);
     Click();
     EXPECT_EQ(GlobalReal(v<"MenuState">), 1);
+    EXPECT_EQ(ScreenReal(v<"shake_magnitude">), 5);
+}
+
+// The roll is longer than the view: the wheel carries it past either end and it springs back to
+// its last row or its top, hidden as well as shown (the list keeps its place between visits); the
+// pad's cursor in the view's top or bottom tenth scrolls it too.
+TEST_F(MenuLinksTest, TheCreditsScrollWithinTheirRollAndSpringBackFromPastItsEnds) {
+    const auto y = [&] { return Value(MenuWorld::Of(kCredits)[v<"y">]).AsReal(); };
+    SetGlobal(v<"MenuState">, 10);
+    RunFrames(60);
+    const double lowest = Value(MenuWorld::Of(kCredits)[v<"available_scroll">]).AsReal();
+    // Eight roles and sixteen names of 32 pixels, the title and two rows' margin, less the view.
+    EXPECT_LT(lowest, -24 * 32 + 256);
+    Wheel(true);
+    RunFrames(1);
+    EXPECT_GT(y(), 10);
+    RunFrames(80);
+    EXPECT_NEAR(y(), 0, 0.1);
+    for (int32_t i = 0; i < 60; ++i) {
+        Wheel(false);
+        RunFrames(1);
+    }
+    EXPECT_LT(y(), lowest - 10);
+    RunFrames(100);
+    EXPECT_NEAR(y(), lowest, 0.1);
+    SetGlobal(v<"MenuState">, 1);
+    Wheel(false);
+    RunFrames(1);
+    EXPECT_LT(y(), lowest - 10);
+    RunFrames(100);
+    EXPECT_NEAR(y(), lowest, 0.01) << "hidden too";
+    // The pad's cursor: four pixels a frame, up in the top tenth, down in the bottom one.
+    SetGlobal(v<"Gamepad">, true);
+    PointAt(200, 10);
+    RunFrames(1);
+    EXPECT_NEAR(y(), lowest + 4, 0.01);
+    PointAt(200, 250);
+    RunFrames(1);
+    EXPECT_NEAR(y(), lowest, 0.01);
+    PointAt(200, 128);
+    RunFrames(1);
+    EXPECT_NEAR(y(), lowest, 0.01);
+}
+
+// In the run room the back button gives the pause back and leaves the menus' state.
+class CreditsInTheRunRoomTest : public MenuWorld {};
+TEST_F(CreditsInTheRunRoomTest, TheBackButtonGivesThePauseBack) {
+    Object(kCredits, "oCredits", {{EVENT_CREATE, 0, "zvs_Object_oCredits_Create_0"}, {EVENT_DRAW, 0, "zvs_Object_oCredits_Draw_0"}});
+    SetGlobal(v<"MenuState">, 10);
+    SetGlobal(v<"GameState">, 3);
+    StartWith({kCredits}, 2);
+    RunFrames(100);
+    ClickAt(24, 24);
+    EXPECT_EQ(GlobalReal(v<"GameState">), 1);
+    EXPECT_EQ(GlobalReal(v<"MenuState">), 10);
     EXPECT_EQ(ScreenReal(v<"shake_magnitude">), 5);
 }
 
@@ -264,6 +322,22 @@ TEST_F(MenuLinksTest, TheBackArtFollowsTheMenusScreensAndSlidesInOnce) {
     EXPECT_GE(Value(art[v<"intro_x_offset">]).AsReal(), 0);
 }
 
+// Made as the lost fight makes the end button, with nothing given: each button draws its own
+// sprites from its first frame.
+TEST_F(MenuLinksTest, TheButtonsMadeWithNothingGivenDrawTheirOwnSprites) {
+    Make(kStart, 0, 0);
+    Make(kEnd, 227.5, 0);
+    Take();
+    RunFrames(1);
+    const std::vector<std::string> calls = Take();
+    const std::pair<const char*, const char*> drawn[] = {
+        {"draw_sprite ", "sDoorStart"}, {"draw_sprite_ext ", "sBtnStart"}, {"draw_sprite ", "sLang"}, {"draw_sprite_ext ", "sBtnEnd"}};
+    for (const auto& [call, sprite] : drawn) {
+        SCOPED_TRACE(sprite);
+        EXPECT_FALSE(Of(calls, call + std::to_string(Asset(sprite)) + " ").empty());
+    }
+}
+
 // The start door: the hover rectangle is the whole frame, edges included; the run room on the
 // release, never on the hold; the language buttons in the top-right corner.
 TEST_F(MenuLinksTest, TheStartDoorEntersTheRunOnTheReleaseAndSwitchesTheLanguage) {
@@ -305,8 +379,9 @@ TEST_F(MenuLinksTest, TheStartDoorEntersTheRunOnTheReleaseAndSwitchesTheLanguage
 }
 
 // The end button: from a background offset of -300 the slide takes 38 frames, from -100 28, and
-// from 0 the menu room is asked for in the frame of the click; the start picture and the fighters
-// move by the background's steps.
+// from 0 the menu room is asked for in the frame of the click; from an offset past the start it
+// ends too (100 in 36 frames, the last ten pixels one a frame; 5 in 5). The start picture and the
+// fighters move by the background's steps.
 TEST_F(MenuLinksTest, TheEndButtonSlidesTheRunBackAndEntersTheMenu) {
     Value background = Value(Obj{First(kBackground)});
     Value fight = Value(Obj{First(kFight)});
@@ -314,7 +389,7 @@ TEST_F(MenuLinksTest, TheEndButtonSlidesTheRunBackAndEntersTheMenu) {
     button[v<"sBtnEnd">] = 904;
     RunFrames(80);
     EXPECT_NEAR(Value(button[v<"y">]).AsReal(), 128, 0.1);
-    for (const std::pair<double, int32_t>& c : {std::pair<double, int32_t>{-300, 38}, {-100, 28}, {0, 1}}) {
+    for (const std::pair<double, int32_t>& c : {std::pair<double, int32_t>{-300, 38}, {-100, 28}, {0, 1}, {100, 36}, {5, 5}}) {
         SCOPED_TRACE(c.first);
         button[v<"Ending">] = false;
         button[v<"DarkAlpha">] = 0.5;

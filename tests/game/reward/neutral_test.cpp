@@ -215,6 +215,25 @@ TEST_F(NeutralEvent, AClickFunctionMaySwitchThePage) {
     EXPECT_TRUE(Value(Screen()[v<"Event">]) == other);
 }
 
+// A start function may open another page while its own is being entered (an event that finds
+// the hand empty opens NoCards): that page is entered in its place, and only it is told.
+TEST_F(NeutralEvent, AStartFunctionMayOpenAnotherPageInItsPlace) {
+    const Value buff = top->New(script<"Buff">);
+    buff[v<"EventChoice">] = top->Method(page::EventChoice, buff.Object());
+    Value(Of(Fight)[v<"ListBuffEventChoice">]).Call(v<"Add">, buff);
+    const Value first = Page("First");
+    const Value other = Page("Other");
+    Answer(first, "Go", Value("End"));
+    Answer(other, "Next", Value("End"));
+    Answer(other, "Stay", Value("Stay Here"));
+    first[v<"StartFunc">] = top->Method(page::Switch, first.Object());
+    first[v<"Other">] = other;
+    Screen().Call(v<"Activate">, first);
+    EXPECT_EQ(Calls(), "switch;start Other;told Other;bloom on;bloom on;");
+    EXPECT_TRUE(Value(Screen()[v<"Event">]) == other);
+    EXPECT_EQ(Screen()[v<"btnNum">].AsInt32(), 2);
+}
+
 // Each page entered is told to the buffs that watch event choices.
 TEST_F(NeutralEvent, TheEventChoiceBuffsAreToldOfEveryPage) {
     const Value buff = top->New(script<"Buff">);

@@ -12,8 +12,8 @@ namespace game_test {
 using namespace zvs;
 
 namespace {
-// The test level's music: chill 58, transition 195, fight and boss layers 16/74 and 30/88.
-constexpr int kChill = 58, kTran = 195, kFight0 = 16, kFight1 = 30, kBoss0 = 74, kBoss1 = 88;
+// The test level's music: chill 58, transition 195, fight and boss layers 16/74 and 31/89.
+constexpr int kChill = 58, kTran = 195, kFight0 = 16, kFight1 = 31, kBoss0 = 74, kBoss1 = 89;
 double GainOf(int sound) { return std::round(Fakes().gains[sound] * 1000) / 1000; }
 }  // namespace
 
@@ -37,7 +37,7 @@ protected:
 };
 
 TEST_F(MusicTest, TheRunRoomStartsTheLevelsLayersSilentInOneLoopingGroup) {
-    EXPECT_EQ(Fakes().audio, "group 1 +16;group 1 +30;group 1 +58;group 1 +195;start 1;");
+    EXPECT_EQ(Fakes().audio, "group 1 +16;group 1 +31;group 1 +58;group 1 +195;start 1;");
     EXPECT_EQ(Gains(), "0 0 0 0 0 0");
 }
 
@@ -67,6 +67,9 @@ TEST_F(MusicTest, EachRunSituationFadesItsLayer) {
         {"the level won", &v<"WinLevel">, 0, 0, false, 0, "0 0 0 0 0 0"},
         {"a dialogue plays on", &v<"Progress">, 0, 0, false, 2, "0 0 0 0 0 0.5"},
         {"the pause", &v<"Fighting">, 0, 0, true, 1, "0 0 0 0 0.5 0"},
+        // A level whose music lacks the floor's pair: that floor has no fight or boss layer.
+        {"a fight on a floor without layers", &v<"Fighting">, 0, 2, true, 0, "0.3 0.3 0.3 0.3 0 0"},
+        {"a boss on a floor without layers", &v<"Fighting">, 2, 2, false, 0, "0 0 0.3 0.3 0 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,7 +111,7 @@ TEST_F(MusicTest, ALevelChangeStopsTheGroupAndTheBossVoicesAndRebuildsTheGroup) 
     Fakes().audio.clear();
     Music().Call(v<"InitGameMusic">);
     EXPECT_EQ(Fakes().audio,
-              "stop 1;stopsound 74;stopsound 88;group 2 +16;group 2 +30;group 2 +58;group 2 +195;start 2;");
+              "stop 1;stopsound 74;stopsound 89;group 2 +16;group 2 +31;group 2 +58;group 2 +195;start 2;");
 }
 
 // The menu room: two sets in their own groups, the shown screen's track of the set in use.

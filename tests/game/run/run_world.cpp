@@ -1,6 +1,7 @@
 #include "tests/game/run/run_world.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace game_test {
 
@@ -105,10 +106,10 @@ ZVS_EVENT(RunLevel, Create, 0) {
     Value music = Call(fn<"array_create">, 0);
     music.Push(58);
     music.Push(195);
-    for (int32_t pair : {16, 30}) {
+    for (const auto& [fight, boss] : {std::pair{16, 74}, std::pair{31, 89}}) {
         Value layers = Call(fn<"array_create">, 0);
-        layers.Push(pair);
-        layers.Push(pair + 58);
+        layers.Push(fight);
+        layers.Push(boss);
         music.Push(layers);
     }
     self[v<"Level">] = Struct({{v<"Floor">, 0}, {v<"Music">, music}});
@@ -161,14 +162,7 @@ void RunWorld::SetUp() {
     Function_Replace("window_mouse_set", MouseSet);
     Function_Replace("window_get_width", Width);
     Function_Replace("window_get_height", Height);
-    Function_Replace("audio_create_sync_group", GroupCreate);
-    Function_Replace("audio_play_in_sync_group", GroupPlay);
-    Function_Replace("audio_start_sync_group", GroupStart);
-    Function_Replace("audio_stop_sync_group", GroupStop);
-    Function_Replace("audio_stop_sound", SoundStop);
-    Function_Replace("audio_play_sound", SoundPlay);
-    Function_Replace("audio_sound_gain", Gain);
-    Function_Replace("audio_sound_get_gain", GetGain);
+    Sounds();
     Obj global(GlobalStruct_Get());
     global[v<"GameText">] = top->Call(fn<"ds_map_create">);
     global[v<"TargetLanguage">] = "EN";
@@ -194,6 +188,18 @@ void RunWorld::SetUp() {
     if (FirstRoom() == 2) Room(2, "rRun", {32, 26, 6, 33, 2, 4, 12, 35, 1, 3});
     else Room(1, "RoomMenu", {32, 26, 1, 3});
     Start();
+}
+
+void RunWorld::Sounds() {
+    using namespace run_world;
+    Function_Replace("audio_create_sync_group", GroupCreate);
+    Function_Replace("audio_play_in_sync_group", GroupPlay);
+    Function_Replace("audio_start_sync_group", GroupStart);
+    Function_Replace("audio_stop_sync_group", GroupStop);
+    Function_Replace("audio_stop_sound", SoundStop);
+    Function_Replace("audio_play_sound", SoundPlay);
+    Function_Replace("audio_sound_gain", Gain);
+    Function_Replace("audio_sound_get_gain", GetGain);
 }
 
 void RunWorld::RunState(const VarName& name) {

@@ -8,7 +8,7 @@
 // buttons and axes the test sets (pressed and released follow from the frames before), a mouse
 // whose button the test lets go, a 910 x 512 window whose pointer is recorded, and sounds whose
 // gains, plays and sync groups are kept and recorded ("play 74;", "group 1 +16;", "start 1;",
-// "stop 1;", "stopsound 74;").
+// "stop 1;", "stopsound 74;"), unless a world plays the game's own sounds (Sounds()).
 #pragma once
 
 #include <map>
@@ -35,6 +35,9 @@ protected:
     void SetUp() override;
     // The room the game starts in: 2 the run room, 1 the menu room.
     virtual int32_t FirstRoom() const { return 2; }
+    // The sound built-ins the game meets, set up before the first room starts: the recording
+    // stand-ins (a world that plays the real sounds replaces this).
+    virtual void Sounds();
 
     static zvs::Value Pad() { return zvs::Value(1); }
     static zvs::Value Music() { return zvs::Value(3); }

@@ -380,9 +380,9 @@ std::vector<bool>& UnwindingSeen() {
     static std::vector<bool> seen;
     return seen;
 }
-void RecordUnwinding(RValue* result, QZObjectBase*, QZObjectBase*, int32_t, RValue*) {
+void RecordUnwinding(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue*) {
     UnwindingSeen().push_back(g_InterpreterServices.exceptionUnwinding());
-    result->SetUndefined();
+    result.SetUndefined();
 }
 
 TEST_F(Calls, DisposeDuringUnwindingSeesTheUnwinding) {

@@ -114,6 +114,32 @@ TEST_F(StackOps, DuplicateSwapAndDiscard) {
     for (const Case& c : cases) EXPECT_EQ(Answer(c.program), c.expected) << c.program;
 }
 
+// A 4-byte item leaves every value pushed above it at 4 mod 8: values there are read, written,
+// computed on and handed to built-ins where they lie (the address checks of a sanitizer build
+// stopped at the first of them).
+BUILTIN(TestSum) {
+    double sum = 0;
+    for (int32_t i = 0; i < argc; ++i) sum += args[i].AsReal();
+    result.SetReal(sum);
+}
+
+TEST_F(StackOps, ValuesAboveAFourByteItemWorkWhereTheyLie) {
+    Function_Add("test_sum", TestSum, -1, false);
+    struct Case { const char* program; std::string expected; };
+    const Case cases[] = {
+        {"push.i 9\npush.d 1.5\nconv.d.v\npush.d 2\nconv.d.v\nadd.v.v\nret.v", "real 3.5"},
+        {"push.i 9\npush.i 3\nconv.i.v\npush.d 0.5\nconv.d.v\nmul.v.v\nret.v", "real 1.5"},
+        {"push.i 9\npush.d 4\nconv.d.v\npop.v.v local.$a\npushloc local.$a\nret.v", "real 4"},
+        {"push.i 9\npush.d 4\nconv.d.v\npop.v.v local.$a\npush.v local.$a\nret.v", "real 4"},
+        {"pushi 5\nconv.i.v\npop.v.v global.$g\npush.i 9\npushglb global.$g\nret.v", "real 5"},
+        {"push.i 9\npushloc local.$never\nret.v", "error: local variable never(" + Id("never") + ") not set before reading it."},
+        {"push.i 9\npush.d 2\nconv.d.v\npush.d 3\nconv.d.v\ncall.i $test_sum 2\nret.v", "real 5"},
+        {"push.i 9\npushref 0x01000005\nret.v", "ref 1000001 5"},
+        {"push.i 9\npush.s \"ab\"\nconv.s.v\ndup.v 0\nadd.v.v\nret.v", "string abab"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Answer(c.program), c.expected) << c.program;
+}
+
 // Scope -13 past the running function: argument k of the function L levels out is slot k of the
 // object that the locals chain's L-th parent holds through its variable 0 and then variable 1.
 TEST_F(StackOps, ArgumentsOfEnclosingFunctions) {

@@ -1,0 +1,293 @@
+// oBarelyDeck: the loadout of the barely-alive hero, the cards, artifacts and gear his runs add to
+// their pools (the first artifact his starting one), edited in place in the meta object's three
+// lists. Its Create holds the panel frame, the limits, the sections with their catalogue and
+// loadout views and the hero filters; its Step lays the frame out from the view while the hub
+// shows it. The drawing, which also takes the picks, is loadout_drawing.cpp.
+#include "game/hub/hub_kit.h"
+#include "game/objects.h"
+#include "runner/script/game_api/game_api.h"
+
+namespace hub {
+
+using namespace zvs;
+using namespace objects;
+
+namespace loadout {
+constexpr int32_t kMaxCards = 25;
+constexpr int32_t kMaxArtifacts = 6;
+constexpr int32_t kMaxGear = 9;
+constexpr int32_t kMaxCardRarity[] = {5, 10, 10, 6, 4, 2};
+constexpr const char* kRarityText[] = {"Base", "Common", "Rare", "Mythical", "Epic", "Legendary"};
+constexpr const char* kSections[] = {"Cards", "Artifacts", "Equip"};
+constexpr int32_t kScrollBarWidth = 17;
+constexpr int32_t kHeroIcons = 912;
+}  // namespace loadout
+
+// The three meta lists, by section.
+ZVS_FUNCTION_OF(oBarelyDeck, Cards) { return Value(Meta[v<"Cards">][v<"BarelyCards">]); }
+ZVS_FUNCTION_OF(oBarelyDeck, Artifacts) { return Value(Meta[v<"Artifacts">][v<"BarelyArtifacts">]); }
+ZVS_FUNCTION_OF(oBarelyDeck, Gear) { return Value(Meta[v<"Gears">][v<"BarelyGear">]); }
+
+// The display items of a catalogue entry: a card, an artifact, a gear block.
+ZVS_FUNCTION_OF(oBarelyDeck, CardItem) {
+    const Value entry = Arg(0);
+    const Value card = New(script<"StructCard">);
+    card[v<"MetaCard">] = entry;
+    card[v<"Sprite">] = Value(entry[v<"Sprite">]);
+    card[v<"Class">] = Value(entry[v<"Class">]);
+    card[v<"Rarity">] = Value(entry[v<"Rarity">]);
+    card[v<"Index">] = Value(entry[v<"Index">]);
+    card[v<"Text">] = Value(entry[v<"Text">]);
+    return card;
+}
+ZVS_FUNCTION_OF(oBarelyDeck, ArtifactItem) {
+    const Value entry = Arg(0);
+    const Value artifact = New(script<"StructArtifact">);
+    artifact[v<"MetaArtifact">] = entry;
+    artifact[v<"Sprite">] = Value(entry[v<"Sprite">]);
+    artifact[v<"Class">] = Value(entry[v<"Class">]);
+    artifact[v<"Index">] = Value(entry[v<"Index">]);
+    artifact[v<"Text">] = Value(entry[v<"Text">]);
+    return artifact;
+}
+ZVS_FUNCTION_OF(oBarelyDeck, GearItem) {
+    const Value block = New(script<"StructBlock">);
+    block[v<"Content">] = Arg(0);
+    return block;
+}
+
+// The loadout's count of cards of one rarity moved by delta (the array written back whole: the
+// screen's methods and its buttons' share it).
+ZVS_FUNCTION_OF(oBarelyDeck, CountRarity) {
+    const Value owner = Arg(0);
+    Value counts = owner[v<"numCardRarity">];
+    counts[Arg(1).AsInt32()] = counts[Arg(1).AsInt32()] + Arg(2);
+    owner[v<"numCardRarity">] = counts;
+}
+
+// barely_add_card(entry): taken while both the loadout's and the rarity's limits allow; the caller
+// looks for the entry first.
+ZVS_FUNCTION_OF(oBarelyDeck, AddCard) {
+    const Value entry = Arg(0);
+    const Value cards = Call(m::oBarelyDeck::Cards);
+    const Value rarity = entry[v<"Rarity">];
+    const Value counts = self[v<"numCardRarity">];
+    if (cards.Call(v<"Length">) < self[v<"maxCards">] && counts[rarity.AsInt32()] < At(self[v<"maxCardRarity">], rarity.AsInt32())) {
+        cards.Call(v<"Add">, entry);
+        Call(m::oBarelyDeck::CountRarity, Value(self), rarity, 1);
+    }
+}
+// barely_remove_card(entry): out of the loadout, its rarity counted down; nothing when absent.
+ZVS_FUNCTION_OF(oBarelyDeck, RemoveCard) {
+    const Value entry = Arg(0);
+    const Value cards = Call(m::oBarelyDeck::Cards);
+    if (cards.Call(v<"Find">, entry) == Value(-1)) return;
+    cards.Call(v<"Remove">, entry);
+    Call(m::oBarelyDeck::CountRarity, Value(self), entry[v<"Rarity">], -1);
+}
+
+// The loadout view of the section, rebuilt from the meta list; the card counters with it.
+ZVS_FUNCTION_OF(oBarelyDeck, ShowBarely) {
+    const Value owner = self[v<"Owner">];
+    owner[v<"SectionMode">] = "Barely";
+    const Value shown = owner[v<"BarelyContentList">];
+    shown.Call(v<"Clear">);
+    owner[v<"numCardRarity">] = Call(fn<"array_create">, 6, 0);
+    const Value section = owner[v<"SelectedSection">];
+    if (section == text<"Cards">) {
+        for (Value entry : Call(m::oBarelyDeck::Cards).Call(v<"GetArray">).Elements()) {
+            const Value card = Call(m::oBarelyDeck::CardItem, entry);
+            shown.Call(v<"Add">, card);
+            Call(m::oBarelyDeck::CountRarity, owner, card[v<"Rarity">], 1);
+        }
+    } else if (section == text<"Artifacts">) {
+        for (Value entry : Call(m::oBarelyDeck::Artifacts).Call(v<"GetArray">).Elements())
+            if (Value(entry[v<"Available">]) == kUnlocked) shown.Call(v<"Add">, Call(m::oBarelyDeck::ArtifactItem, entry));
+    } else if (section == text<"Equip">) {
+        for (Value entry : Call(m::oBarelyDeck::Gear).Call(v<"GetArray">).Elements())
+            if (Value(entry[v<"Available">]) == kUnlocked) shown.Call(v<"Add">, Call(m::oBarelyDeck::GearItem, entry));
+    }
+}
+ZVS_FUNCTION_OF(oBarelyDeck, ShowContent) { self[v<"Owner">][v<"SectionMode">] = "Content"; }
+
+// The hero filters' clicks (self is the button, its owner the screen).
+ZVS_FUNCTION_OF(oBarelyDeck, PickCardHero) { self[v<"Owner">][v<"SelectedCardHero">] = Value(self[v<"Index">]); }
+ZVS_FUNCTION_OF(oBarelyDeck, PickGearHero) {
+    const Value owner = self[v<"Owner">];
+    for (Value button : Value(owner[v<"FilterGearHeroBtnList">]).Call(v<"GetArray">).Elements()) button[v<"Visible">] = false;
+    self[v<"Visible">] = true;
+    owner[v<"SelectedClass">] = Value(self[v<"Class">]);
+}
+
+// The filter buttons made afresh: one per owned hero, in catalogue order, showing its icon.
+ZVS_FUNCTION_OF(oBarelyDeck, HeroButtons) {
+    const Value list = Arg(0);
+    const bool gear = Arg(1).AsBool();
+    list.Call(v<"Clear">);
+    const Value heroes = Value(Meta[v<"Heroes">][v<"All">]).Call(v<"GetArray">);
+    for (int32_t i = 0; i < heroes.Length(); ++i) {
+        const Value hero = heroes[i];
+        if (Value(hero[v<"Available">]) != kUnlocked) continue;
+        const Value button = New(script<"StructIconBtn">, loadout::kHeroIcons, i);
+        button[v<"Owner">] = Value(self);
+        if (gear) {
+            button[v<"Class">] = Value(hero[v<"Class">]);
+            button[v<"Visible">] = Value(self[v<"SelectedClass">] == hero[v<"Class">]);
+            button[v<"ClickFunc">] = Method(m::oBarelyDeck::PickGearHero, button.Object());
+        } else {
+            button[v<"ClickFunc">] = Method(m::oBarelyDeck::PickCardHero, button.Object());
+        }
+        list.Call(v<"Add">, button);
+    }
+}
+
+// SetSection(n): the section's catalogue items and filters, shown in its loadout view.
+ZVS_FUNCTION_OF(oBarelyDeck, SetSection) {
+    const Value button = Value(self[v<"Section">]).Call(v<"Find">, Arg(0));
+    self[v<"SelectedSection">] = Value(button[v<"Text">]);
+    self[v<"SelectedNumber">] = Arg(0);
+    const Value items = self[v<"ContentList">];
+    items.Call(v<"Clear">);
+    Value(self[v<"BtnBarely">]).Call(v<"ClickFunc">);
+    const Value section = self[v<"SelectedSection">];
+    if (section == text<"Cards">) {
+        for (Value entry : Value(Meta[v<"Cards">][v<"All">]).Call(v<"GetArray">).Elements())
+            items.Call(v<"Add">, Call(m::oBarelyDeck::CardItem, entry));
+        Call(m::oBarelyDeck::HeroButtons, self[v<"LinkCardHeroBtnList">], false);
+    } else if (section == text<"Artifacts">) {
+        for (Value entry : Value(Meta[v<"Artifacts">][v<"All">]).Call(v<"GetArray">).Elements())
+            if (Value(entry[v<"Available">]) == kUnlocked) items.Call(v<"Add">, Call(m::oBarelyDeck::ArtifactItem, entry));
+    } else if (section == text<"Equip">) {
+        for (Value entry : Value(Meta[v<"Gears">][v<"All">]).Call(v<"GetArray">).Elements())
+            if (Value(entry[v<"Available">]) == kUnlocked) items.Call(v<"Add">, Call(m::oBarelyDeck::GearItem, entry));
+        Call(m::oBarelyDeck::HeroButtons, self[v<"FilterGearHeroBtnList">], true);
+    }
+}
+ZVS_FUNCTION_OF(oBarelyDeck, SectionClick) { Value(self[v<"Owner">]).Call(v<"SetSection">, self[v<"Number">]); }
+
+ZVS_EVENT(oBarelyDeck, Create, 0) {
+    using namespace loadout;
+    Call(script<"panel_screen_create">);
+    self[v<"titleScale">] = 0.3;
+    self[v<"descCol">] = 12632256;
+    self[v<"scroll_set_width">] = kScrollBarWidth;
+    self[v<"btn_section_scale">] = Value(self[v<"descScale">]);
+    self[v<"SelectedSection">] = kSections[0];
+    self[v<"SelectedNumber">] = 0;
+    for (int32_t i = 0; i < 3; ++i) {
+        const Value button = New(script<"StructButton">, kSections[i], self[v<"btn_section_scale">]);
+        button[v<"Owner">] = Value(self);
+        button[v<"Number">] = i;
+        button[v<"ClickFunc">] = Method(m::oBarelyDeck::SectionClick, button.Object());
+        Value(self[v<"Section">]).Call(v<"Add">, button);
+    }
+    self[v<"ContentList">] = New(script<"List">);
+    self[v<"BarelyContentList">] = New(script<"List">);
+    self[v<"SectionMode">] = "Barely";
+    const Value viewButton = Sprite(*this, "sLoadoutViewButton");
+    const Value barely = New(script<"StructIconBtn">, viewButton, 0);
+    barely[v<"Owner">] = Value(self);
+    barely[v<"ClickFunc">] = Method(m::oBarelyDeck::ShowBarely, barely.Object());
+    self[v<"BtnBarely">] = barely;
+    const Value content = New(script<"StructIconBtn">, viewButton, 2);
+    content[v<"Owner">] = Value(self);
+    content[v<"ClickFunc">] = Method(m::oBarelyDeck::ShowContent, content.Object());
+    self[v<"BtnContent">] = content;
+    self[v<"SetSection">] = Method(m::oBarelyDeck::SetSection);
+    self[v<"SelectedCardHero">] = 0;
+    self[v<"LinkCardHeroBtnList">] = New(script<"List">);
+    self[v<"SelectedClass">] = 0;
+    self[v<"FilterGearHeroBtnList">] = New(script<"List">);
+    Value rarities = Call(fn<"array_create">, 0), limits = Call(fn<"array_create">, 0);
+    for (int32_t i = 0; i < 6; ++i) {
+        rarities.Push(kRarityText[i]);
+        limits.Push(kMaxCardRarity[i]);
+    }
+    self[v<"rarityText">] = rarities;
+    Call(script<"panel_screen_back_button">);
+    self[v<"maxCardRarity">] = limits;
+    self[v<"numCardRarity">] = Call(fn<"array_create">, 6, 0);
+    self[v<"maxCards">] = kMaxCards;
+    self[v<"maxArtifacts">] = kMaxArtifacts;
+    self[v<"maxGear">] = kMaxGear;
+    self[v<"barely_add_card">] = Method(m::oBarelyDeck::AddCard);
+    self[v<"barely_remove_card">] = Method(m::oBarelyDeck::RemoveCard);
+    Value(self[v<"Section">]).Call(v<"Find">, 0).Call(v<"ClickFunc">);
+}
+
+// The frame from the view, every shown step: the list column's right edge by section (the card
+// filter's two columns, the whole width, six tenths), the explanation column beyond the bar.
+ZVS_EVENT(oBarelyDeck, Step, 0) {
+    using namespace loadout;
+    if (!Call(script<"panel_screen_shown">, kLoadoutPanel).AsBool()) return;
+    self[v<"BoxWidth">] = Value(Screen[v<"Width">]);
+    self[v<"BoxHeight">] = Value(Screen[v<"Height">]);
+    self[v<"BoxTop">] = Screen[v<"CenterY">] - self[v<"BoxHeight">] / Value(2);
+    self[v<"BoxBottom">] = self[v<"BoxTop">] + self[v<"BoxHeight">];
+    self[v<"BoxLeft">] = Screen[v<"CenterX">] - self[v<"BoxWidth">] / Value(2);
+    self[v<"BoxRight">] = self[v<"BoxLeft">] + self[v<"BoxWidth">];
+    self[v<"PanelLeft">] = self[v<"BoxLeft">] + self[v<"mediumMargin">];
+    self[v<"PanelRight">] = self[v<"BoxRight">] - self[v<"BoxWidth">] * 0.3;
+    self[v<"PanelTop">] = Value(self[v<"BoxTop">]);
+    self[v<"PanelBottom">] = self[v<"BoxTop">] + Value(40);
+    self[v<"PanelWidth">] = self[v<"PanelRight">] - self[v<"PanelLeft">];
+    self[v<"PanelHeight">] = self[v<"PanelBottom">] - self[v<"PanelTop">];
+    const Value scroll = self[v<"Scroll">];
+    const Value section = self[v<"SelectedSection">];
+    self[v<"ContentLeft">] = Value(self[v<"BoxLeft">]);
+    if (section == text<"Cards">) {
+        // With no hero button yet the filter takes the width of the icons it would show.
+        const Value heroes = self[v<"LinkCardHeroBtnList">];
+        const Value first = heroes.Call(v<"Length">) > 0 ? Value(heroes.Call(v<"Find">, 0)[v<"Width">])
+                                                         : Call(fn<"sprite_get_width">, kHeroIcons);
+        self[v<"ContentRight">] = self[v<"BoxLeft">] + self[v<"BoxWidth">] - (self[v<"scroll_set_width">] + first * Value(2));
+    } else if (section == text<"Artifacts">) {
+        self[v<"ContentRight">] = self[v<"BoxRight">] - scroll.Call(v<"GetWidth">);
+    } else if (section == text<"Equip">) {
+        self[v<"ContentRight">] = self[v<"BoxLeft">] + self[v<"BoxWidth">] * 0.6;
+    }
+    self[v<"ContentTop">] = Value(self[v<"PanelBottom">]);
+    self[v<"ContentBottom">] = self[v<"BoxBottom">] - Value(14);
+    self[v<"ContentWidth">] = self[v<"ContentRight">] - self[v<"ContentLeft">];
+    self[v<"ContentHeight">] = self[v<"ContentBottom">] - self[v<"ContentTop">];
+    scroll.Call(v<"SetSlider">, self[v<"ContentRight">], self[v<"ContentTop">] + self[v<"littleMargin">],
+                self[v<"ContentRight">] + self[v<"scroll_set_width">], self[v<"ContentBottom">] - self[v<"littleMargin">]);
+    const Value bar = scroll.Call(v<"GetWidth">);
+    self[v<"ExplanationLeft">] = self[v<"ContentRight">] + bar + self[v<"smallMargin">];
+    self[v<"ExplanationRight">] = self[v<"BoxRight">] - self[v<"smallMargin">];
+    self[v<"ExplanationTop">] = self[v<"ContentTop">] + self[v<"smallMargin">];
+    self[v<"ExplanationBottom">] = Value(self[v<"BoxBottom">]);
+    if (section == text<"Cards">) self[v<"ExplanationLeft">] = self[v<"ContentRight">] + bar;
+    self[v<"ExplanationWidth">] = self[v<"ExplanationRight">] - self[v<"ExplanationLeft">];
+    self[v<"ExplanationHeight">] = self[v<"ExplanationBottom">] - self[v<"ExplanationTop">];
+    self[v<"FilterLeft">] = Value(self[v<"ExplanationLeft">]);
+    self[v<"FilterRight">] = Value(self[v<"ExplanationRight">]);
+    self[v<"FilterTop">] = Value(self[v<"ExplanationTop">]);
+    self[v<"FilterBottom">] = Value(self[v<"ExplanationBottom">]);
+    const Value headerY = Call(fn<"mean">, self[v<"PanelTop">], self[v<"PanelBottom">]);
+    const Value sections = self[v<"Section">];
+    const Value count = sections.Call(v<"Length">);
+    for (int32_t i = 0; Value(i) < count; ++i) {
+        const Value button = sections.Call(v<"Find">, i);
+        button[v<"X">] = self[v<"PanelLeft">] + self[v<"PanelWidth">] * 0.3 + self[v<"PanelWidth">] / count * Value(i + 0.5);
+        button[v<"Y">] = headerY;
+        button.Call(v<"Update">);
+    }
+    const bool content = Value(self[v<"SectionMode">]) == text<"Content">;
+    const Value barely = self[v<"BtnBarely">];
+    barely[v<"X">] = self[v<"PanelLeft">] + barely[v<"Width">] / Value(2);
+    barely[v<"Y">] = headerY;
+    barely.Call(v<"Update">);
+    barely[v<"Index">] = content ? 1 : 0;
+    const Value catalogue = self[v<"BtnContent">];
+    catalogue[v<"X">] = barely[v<"X">] + self[v<"littleMargin">] + catalogue[v<"Width">];
+    catalogue[v<"Y">] = headerY;
+    catalogue.Call(v<"Update">);
+    catalogue[v<"Index">] = content ? 2 : 3;
+    const Value back = self[v<"btnBack">];
+    back[v<"X">] = self[v<"BoxRight">] - back[v<"Width">] / Value(2) - self[v<"mediumBigMargin">];
+    back[v<"Y">] = headerY;
+    back.Call(v<"Update">);
+}
+
+}  // namespace hub

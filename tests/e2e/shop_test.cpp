@@ -1,0 +1,146 @@
+// The shop and the bestiary in the real runner, played from input recordings on the menu
+// fixture's data file (the game's own rooms, with watchers saying each change of room, screen and
+// hub screen and where the screens' controls rest): from a trained save through the main menu
+// to the hub, the shop opened by its button, a feature bought (the gold spent and the save
+// written, which the next start loads), back to the hub, the bestiary opened and its gear shown
+// for another hero through the filter; a golden picture of the shop.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "runner/graphics/image_decode.h"
+#include "tests/e2e/game_harness.h"
+#include "tests/support/golden_image.h"
+
+namespace shop_e2e_test {
+
+using namespace game_harness;
+
+// The window point the runner takes to a point of the room (see menu_test).
+constexpr double kRoomPerWindowX = 0.70989, kRoomPerWindowY = 0.5332;
+int32_t WX(double x) { return int32_t(x / kRoomPerWindowX + 0.5); }
+int32_t WY(double y) { return int32_t(y / kRoomPerWindowY + 0.5); }
+
+struct At {
+    double x, y;
+};
+constexpr At kPlayButton{170, 238};
+// The hub's column; the shop's first two rows (the gear feature, a card more) and back button;
+// the bestiary's gear section and its second hero filter, as the watcher reports them.
+constexpr At kHubShop{443, 20}, kHubBestiary{443, 76};
+constexpr At kEquipRow{136.5, 64}, kMoreCardsRow{136.5, 100}, kShopBack{419, 20};
+constexpr At kBestiaryEquip{268.1, 20}, kSecondFilter{309, 63.9};
+
+class Script {
+public:
+    Script& Wait(int32_t frames) {
+        const std::vector<InputFrame> idle = Idle(frames, x_, y_);
+        all_.insert(all_.end(), idle.begin(), idle.end());
+        return *this;
+    }
+    Script& Click(At at) {
+        x_ = WX(at.x);
+        y_ = WY(at.y);
+        Wait(2);
+        const std::vector<InputFrame> click = game_harness::Click(x_, y_);
+        all_.insert(all_.end(), click.begin(), click.end());
+        return *this;
+    }
+    int32_t Length() const { return int32_t(all_.size()); }
+    const std::vector<InputFrame>& Frames() const { return all_; }
+
+private:
+    std::vector<InputFrame> all_;
+    int32_t x_ = 0, y_ = 0;
+};
+
+// A trained player with 25 gold, the hungry hero owned and a design of each of the two heroes found.
+constexpr const char* kSave =
+    R"({"ROOT":[{"Trained":true,"Gold":25.0,"HungryGuyAvailable":3,"WeaponMarkAvailable":3,"WeaponAttackSpeedIfHpChangeAvailable":3}]})";
+
+class ShopEndToEnd : public ::testing::Test {
+protected:
+    std::string Area() const { return harness.Folder() + "/qazo/"; }
+    std::string ReadFile(const std::string& name) const {
+        std::ifstream in(Area() + name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    void SetUp() override {
+        harness.WindowSettings(910, 512);
+        std::ofstream(Area() + "save_data_release.sav", std::ios::binary | std::ios::trunc) << kSave << '\0';
+    }
+    GameRun Run(const std::string& name, const Script& script, const std::vector<std::string>& extra = {}) {
+        return harness.Run(MENU_DATA_FILE, harness.Record(name, script.Frames()), extra, 120,
+                           "frame " + std::to_string(script.Length() - 1) + " hash");
+    }
+    // The frame of the first line holding text after the given frame, or -1.
+    static int32_t FirstFrame(const GameRun& run, const std::string& text, int32_t after = 0) {
+        size_t from = 0;
+        if (after > 0) from = run.output.find("frame " + std::to_string(after) + ":");
+        if (from == std::string::npos) from = 0;
+        const size_t at = run.output.find(text, from);
+        if (at == std::string::npos) return -1;
+        const size_t line = run.output.rfind("frame ", at);
+        return std::atoi(run.output.c_str() + line + 6);
+    }
+    GameHarness harness;
+};
+
+// From the hub: the shop by its button, two features bought (the gold and what they give saved
+// at once, the next start's shop showing the gold left and the gear section the first opened),
+// back to the hub, the bestiary by its button, its gear section, and its filter turned to the
+// other owned hero.
+TEST_F(ShopEndToEnd, APurchaseIsSavedAndKeptAndTheBestiaryFilters) {
+    Script script;
+    script.Wait(200).Click(kPlayButton).Wait(70).Click(kHubShop).Wait(70).Click(kEquipRow).Wait(10).Click(kMoreCardsRow).Wait(10)
+        .Click(kShopBack).Wait(20).Click(kHubBestiary).Wait(70).Click(kBestiaryEquip).Wait(10).Click(kSecondFilter).Wait(10);
+    const GameRun run = Run("shop.rec", script);
+    EXPECT_FALSE(run.signalled) << run.output;
+    EXPECT_FALSE(run.Says("ERROR")) << run.output;
+    const int32_t hub = FirstFrame(run, ": room 1 menu 4 game 0,");
+    const int32_t shop = FirstFrame(run, ": hub screen 1", hub);
+    EXPECT_GT(hub, 200) << run.output;
+    EXPECT_GT(shop, hub) << run.output;
+    EXPECT_TRUE(run.Says("shop: gold 25, sections at 167.2 20.0; rows at 136.5 64.0, 136.5 100.0")) << run.output;
+    // Both purchases in the save: 1 for the gear, 10 for a card more.
+    const std::string save = ReadFile("save_data_release.sav");
+    for (const char* kept : {"\"Gold\":14.0", "\"EquipAvailableAvailable\":3", "\"EquipAvailable\":true", "\"CardsPick\":5.0", "\"CardsPickStage\":1.0"})
+        EXPECT_NE(save.find(kept), std::string::npos) << kept << "\n" << save;
+    const int32_t bestiary = FirstFrame(run, ": hub screen 2", shop);
+    EXPECT_GT(bestiary, shop) << run.output;
+    const int32_t gear = FirstFrame(run, ": bestiary shows Equip class 0 hero 0; filters at 289.0 63.9, 309.0 63.9", bestiary);
+    EXPECT_GT(gear, bestiary) << run.output;
+    EXPECT_GT(FirstFrame(run, ": bestiary shows Equip class 1 hero 0;", gear), gear) << run.output;
+
+    // The next start loads it: the gold left, and the shop's gear section beside its features.
+    Script again;
+    again.Wait(200).Click(kPlayButton).Wait(70).Click(kHubShop).Wait(70);
+    const GameRun next = Run("again.rec", again);
+    EXPECT_FALSE(next.Says("ERROR")) << next.output;
+    EXPECT_TRUE(next.Says("shop: gold 14, sections at 91.6 20.0, 242.9 20.0;")) << next.output;
+}
+
+// The shop's picture once it has settled, drawn on the OpenGL device ("-menu-shots"), compared
+// with tests/e2e/golden (RUNNER_UPDATE_GOLDEN=1 writes it); the game ends on it. A window of
+// 455 x 256, as the menus' pictures.
+TEST_F(ShopEndToEnd, GoldenPictureOfTheShop) {
+    harness.WindowSettings(455, 256);
+    Script script;
+    script.Wait(200).Click(kPlayButton).Wait(70).Click(kHubShop).Wait(80);
+    const GameRun run = harness.RunDrawn(MENU_DATA_FILE, harness.Record("shot.rec", script.Frames()), {"-menu-shots"}, 120);
+    std::ifstream file(Area() + "shop.png", std::ios::binary);
+    ASSERT_TRUE(file) << "the fixture saved no shop.png\n" << run.output;
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    int32_t w = 0, h = 0;
+    std::unique_ptr<uint8_t, void (*)(uint8_t*)> pixels(PNG_Decode(bytes.data(), uint32_t(bytes.size()), &w, &h), Image_FreePixels);
+    ASSERT_NE(pixels, nullptr);
+    ASSERT_EQ(w, 128);
+    ASSERT_EQ(h, 128);
+    test_support::ExpectGoldenImage(RUNNER_E2E_GOLDEN, "shop", std::vector<uint8_t>(pixels.get(), pixels.get() + 128 * 128 * 4), 128, 0);
+}
+
+}  // namespace shop_e2e_test
