@@ -176,7 +176,7 @@ TEST_F(TutorialRunEndToEnd, ANewPlayersFirstRunIsTheTutorialWonOnTheWinScreenWit
     ExpectCourse(runs.watched, {"progress trained 0, tutorial completed 0", "menu state 1", "menu state 6", "room 2",
                                 "lesson Tutorial stage -1", "run Fighting, floor 0 stage 0", "enemies CursedDeck",
                                 "bubble: Welcome, knight. Your journey starts here.", "bubble: A cursed deck! Watch it closely.",
-                                "run GetNewCards, floor 0 stage 1", "bubble: Click a card to take it.", "3 picked",
+                                "run GetNewCards, floor 0 stage 1", "bubble: Click the cards you want to take them.", "3 picked",
                                 "run Fighting, floor 0 stage 1", "enemies ArmorRack", "bubble: Drag a card above the hand to play it.",
                                 "run GetNewCards, floor 0 stage 2", "3 picked", "run Fighting, floor 0 stage 2", "enemies Cone",
                                 "bubble: This is your artifact.", "run Banner, floor 0 stage 3", "run GetNewCards, floor 0 stage 3",
