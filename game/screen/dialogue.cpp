@@ -1,8 +1,8 @@
 // oDialogue: the conversation object. It shows a dialogue's bubbles one at a time: the speaker's
 // portrait, a dark polygon joining the speaker to the text, and the text whose typing parts
 // appear a character a frame. The confirm input completes a bubble's text, then moves on; while a
-// dialogue shows GameState is 2 and the run's objects hold still. The tutorial and the levels'
-// scripted scenes hang on the hooks marked below.
+// dialogue shows GameState is 2 and the run's objects hold still. The lessons (tutorial_script)
+// and the levels' scripted scenes hang on the hooks marked below.
 #include <cmath>
 
 #include "game/objects.h"
@@ -38,6 +38,12 @@ Value Four(const Value& value) {
     return array;
 }
 }  // namespace dialogue
+
+// The lessons' parts (tutorial_script.cpp).
+ZVS_DECLARE_METHOD(oDialogue, ChooseScript);
+ZVS_DECLARE_METHOD(oDialogue, TutorialAdvance);
+ZVS_DECLARE_METHOD(oDialogue, TutorialPointerInDialogue);
+ZVS_DECLARE_METHOD(oDialogue, TutorialPointers);
 
 ZVS_FUNCTION_OF(oDialogue, Nothing) {}
 
@@ -105,13 +111,14 @@ ZVS_EVENT(oDialogue, Create, 0) {
     self[v<"ShowDialogue">] = Method(m::oDialogue::ShowDialogue);
     self[v<"NextBubble">] = Method(m::oDialogue::NextBubble);
     self[v<"EndDialogueFunc">] = Method(m::oDialogue::Nothing);
+    Call(m::oDialogue::ChooseScript);
 }
 
 // End Step, in any state: the portrait's pop eases back.
 ZVS_EVENT(oDialogue, Step, 2) { self[v<"portrait_scale">] = Call(script<"approach">, self[v<"portrait_scale">], 0.05, 1); }
 
-ZVS_EVENT(oDialogue, Draw, 0) {
-    if (Global()[v<"GameState">] != dialogue::kDialogueState) return;
+// DrawDialogue(): the running dialogue, drawn and stepped by the confirm input.
+ZVS_FUNCTION_OF(oDialogue, DrawDialogue) {
     Call(fn<"draw_set_alpha">, dialogue::kVeilAlpha);
     Call(fn<"draw_set_colour">, self[v<"c_back">]);
     Call(fn<"draw_rectangle">, Screen[v<"X">], Screen[v<"Y">], Screen[v<"XRight">], Screen[v<"YBottom">], false);
@@ -175,7 +182,8 @@ ZVS_EVENT(oDialogue, Draw, 0) {
                 self[v<"portrait_scale">] = dialogue::kCompletedScale;
             } else if (self[v<"text_number">] + 1 < Value(self[v<"showTexts">]).Length()) {
                 self.Call(v<"NextBubble">);
-                // Hook: the tutorial's and the scenes' advance actions, on the new text_number.
+                // Hook: the lessons' and the scenes' advance actions, on the new text_number.
+                Call(m::oDialogue::TutorialAdvance);
             } else {
                 Global()[v<"GameState">] = 0;
                 self[v<"c_back">] = dialogue::kBlack;
@@ -193,6 +201,14 @@ ZVS_EVENT(oDialogue, Draw, 0) {
             Call(fn<"draw_triangle">, tx - 4, ty - 2, tx + 4, ty - 2, tx, ty + 2, false);
         }
     }
+    // The lesson's pointer over the dialogue.
+    Call(m::oDialogue::TutorialPointerInDialogue);
+}
+
+// Draw: the dialogue while one runs; the lessons' hints outside it.
+ZVS_EVENT(oDialogue, Draw, 0) {
+    if (Global()[v<"GameState">] == dialogue::kDialogueState) Call(m::oDialogue::DrawDialogue);
+    Call(m::oDialogue::TutorialPointers);
 }
 
 }  // namespace game_screen

@@ -18,6 +18,7 @@
 #include "runner/buffer/buffer_table.h"
 #include "runner/builtin/builtin_install.h"
 #include "runner/builtin/ini_file.h"
+#include "runner/builtin/random_builtins.h"
 #include "runner/datafile/data_file.h"
 #include "runner/ds/ds_core.h"
 #include "runner/file/file_builtins.h"
@@ -379,7 +380,12 @@ bool Runner_InitSubsystems() {
         RegisterResources();
         Startup_Step("Timing_Init");
         Timing_Init();
-        if (g_RunnerOptions.steppedClock) Timing_SetClock(&Frame_SteppedClock());
+        // A stepped run is the same every time: randomize() then seeds from the stepped clock
+        // alone, not from the moment the process started.
+        if (g_RunnerOptions.steppedClock) {
+            Timing_SetClock(&Frame_SteppedClock());
+            g_Timing_StartValue = 0;
+        }
         Startup_Step("Crc32Table");
         Crc32("", 0);
         // The block runner processes share (a game started by game_change maps its parent's).

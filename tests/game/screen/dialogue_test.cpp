@@ -27,7 +27,8 @@ protected:
         SetGlobal(v<"ClickReleased">, false);
         SetGlobal(v<"MsClick">, top->Struct({{v<"ReleasedCross">, top->Method(m::DialogueTestClick::ReleasedCross)}}));
         Fake().spriteWidth = Fake().spriteHeight = 48;
-        StartWith({kDialogue});
+        // A room without a lesson of its own (neither the menu nor the run).
+        StartWith({kDialogue}, 0);
     }
     Value Dialogue() { return Value(Obj{First(kDialogue)}); }
     void Show(std::initializer_list<const char*> texts) {

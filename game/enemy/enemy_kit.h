@@ -1,0 +1,41 @@
+// What every enemy family shares: the icon sheets of its ability rows and skill icons, the attack
+// time of an enemy that never attacks on its own, the three stats set in the order every enemy
+// sets them, and the two display rows.
+#pragma once
+
+#include "game/spell/spell_kit.h"
+#include "runner/script/game_api/game_api.h"
+
+namespace enemy::kit {
+
+using spell::kit::Int64;
+// A skill's Type: cards that steal benefits or cleanse harm choose by it.
+using spell::kit::kBenefit;
+using spell::kit::kDebuff;
+
+// The ability icon sheet, and the default buff icon sheet.
+inline constexpr int32_t kAbilityIcons = 1093;
+using spell::kit::kBuffIcons;
+// Seconds between attacks of an enemy that does not attack on its own timer.
+inline constexpr int32_t kNeverAttacks = 9999;
+
+// Hit points (and their maximum), seconds between attacks, damage of one attack.
+inline void Stats(zvs::Obj enemy, const zvs::Value& hp, const zvs::Value& attackTime, const zvs::Value& attack) {
+    const zvs::Value stat = enemy[zvs::v<"Stat">];
+    stat[zvs::v<"Hp">].Call(zvs::v<"Init">, hp);
+    stat[zvs::v<"AttackTime">].Call(zvs::v<"Set">, attackTime);
+    stat[zvs::v<"Attack">].Call(zvs::v<"Set">, attack);
+}
+
+// [icon sprite, icon frame, text]: one row of the information panels, or a skill's icon with the
+// value drawn on it (false or noone for none).
+template <class F>
+zvs::Value Row(F& f, const zvs::Value& sprite, const zvs::Value& frame, const zvs::Value& third) {
+    zvs::Value row = f.Call(zvs::fn<"array_create">, 0);
+    row.Push(sprite);
+    row.Push(frame);
+    row.Push(third);
+    return row;
+}
+
+}  // namespace enemy::kit

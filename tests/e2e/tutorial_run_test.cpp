@@ -1,0 +1,208 @@
+// A new player's first run in the real runner, on the game's own data file from a clean save
+// area, played from input recordings: the main menu's Play chooses the tutorial level, whose
+// lessons talk the player through three training fights and their card rewards to Mr Huggles,
+// who gives up when no card comes; the level is won, its artifact handed out and the win screen
+// shown, with the progress saved. The same recording is played on the tutorial fixture's data
+// file (the game's content with a watcher that changes nothing), whose frames must be the game
+// file's frame for frame: what the watcher says is what the game's own file went through.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/game_harness.h"
+
+namespace tutorial_run_e2e_test {
+
+using namespace game_harness;
+
+// The window point the runner takes to a point of the room (see screen_test).
+constexpr double kRoomPerWindowX = 0.70989, kRoomPerWindowY = 0.5332;
+int32_t WX(double x) { return int32_t(x / kRoomPerWindowX + 0.5); }
+int32_t WY(double y) { return int32_t(y / kRoomPerWindowY + 0.5); }
+
+struct At {
+    double x, y;
+};
+// Where the controls stand once their screen has settled (the watcher says them: "card at",
+// "fight at", "hand card at", "next at"); a confirm anywhere moves a dialogue on.
+constexpr At kPlayButton{170, 238}, kConfirm{227, 20}, kFight{405, 204.8}, kWinNext{227.5, 192.3};
+// The card reward's first three, the hero taking three, with the mouse resting above the row.
+constexpr At kCards[] = {{131.7, 88.5}, {192.8, 88.5}, {257.3, 88.5}};
+constexpr At kHandCard{206.2, 232.8}, kAboveHand{206.2, 120};
+
+class Script {
+public:
+    Script& Wait(int32_t frames) {
+        Append(Idle(frames, x_, y_));
+        return *this;
+    }
+    Script& Until(int32_t frame) { return Wait(frame - Length()); }
+    Script& Click(At at) {
+        MoveTo(at);
+        Append(game_harness::Click(x_, y_));
+        return *this;
+    }
+    // A dialogue of n bubbles: each typed out, then confirmed.
+    Script& Talk(int32_t bubbles) {
+        for (int32_t i = 0; i < bubbles; ++i) Wait(80).Click(kConfirm);
+        return *this;
+    }
+    Script& TakeThreeCards() {
+        for (const At& card : kCards) Click(card).Wait(5);
+        return Click(kFight);
+    }
+    // A card of the hand dragged above the hand and let go there: played.
+    Script& PlayCard(At from, At to) {
+        MoveTo(from);
+        InputFrame frame;
+        frame.mouseX = x_;
+        frame.mouseY = y_;
+        frame.leftDown = frame.leftPressed = true;
+        all_.push_back(frame);
+        frame.leftPressed = false;
+        for (int32_t i = 1; i <= 10; ++i) {
+            frame.mouseX = WX(from.x + (to.x - from.x) * i / 10);
+            frame.mouseY = WY(from.y + (to.y - from.y) * i / 10);
+            all_.push_back(frame);
+        }
+        frame.leftDown = false;
+        frame.leftReleased = true;
+        all_.push_back(frame);
+        x_ = frame.mouseX;
+        y_ = frame.mouseY;
+        return *this;
+    }
+    int32_t Length() const { return int32_t(all_.size()); }
+    const std::vector<InputFrame>& Frames() const { return all_; }
+
+private:
+    void MoveTo(At at) {
+        x_ = WX(at.x);
+        y_ = WY(at.y);
+        Append(Idle(2, x_, y_));
+    }
+    void Append(const std::vector<InputFrame>& more) { all_.insert(all_.end(), more.begin(), more.end()); }
+    std::vector<InputFrame> all_;
+    int32_t x_ = 0, y_ = 0;
+};
+
+// From the main menu to the boss fight's start: Play; the four welcome bubbles and the cursed
+// deck's one; the first card reward's two bubbles and three cards; the hand lesson's four
+// bubbles; the second reward's cards; the artifact lesson after the third fight; the boss
+// reward's four bubbles and its cards.
+Script ToTheBoss() {
+    Script script;
+    script.Wait(200).Click(kPlayButton).Until(592).Talk(4).Until(1084).Talk(1).Until(1787).Talk(2).Until(2020).TakeThreeCards();
+    script.Until(2237).Talk(4).Until(3595).TakeThreeCards().Until(4326).Talk(3).Until(4786).Talk(4).Until(5187).TakeThreeCards();
+    return script;
+}
+
+class TutorialRunEndToEnd : public ::testing::Test {
+protected:
+    static std::string Prepare(GameHarness& harness, const std::string& name, const Script& script) {
+        std::filesystem::remove_all(harness.Folder() + "/qazo");
+        harness.WindowSettings(910, 512);
+        return harness.Record(name, script.Frames());
+    }
+    static GameRun Run(GameHarness& harness, const char* dataFile, const std::string& recording, const Script& script) {
+        return harness.Run(dataFile, recording, {}, 240, "frame " + std::to_string(script.Length() - 1) + " hash");
+    }
+    // The recording played on the game's own data file twice and on the watched one, at once.
+    struct Runs {
+        GameRun first, second, watched;
+        std::string save;  // the game's save after the first run
+    };
+    static Runs PlayThreeTimes(const Script& script) {
+        GameHarness one, two, three;
+        const std::string a = Prepare(one, "run.rec", script), b = Prepare(two, "run.rec", script), c = Prepare(three, "run.rec", script);
+        auto first = std::async(std::launch::async, [&] { return Run(one, GAME_DATA_FILE, a, script); });
+        auto second = std::async(std::launch::async, [&] { return Run(two, GAME_DATA_FILE, b, script); });
+        auto watched = std::async(std::launch::async, [&] { return Run(three, TUTORIAL_DATA_FILE, c, script); });
+        Runs runs{first.get(), second.get(), watched.get(), ""};
+        std::ifstream in(one.Folder() + "/qazo/save_data_release.sav", std::ios::binary);
+        runs.save.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return runs;
+    }
+    // The frame at which the watcher said this (from frame `after` on), or -1.
+    static int32_t FrameOf(const GameRun& run, const std::string& said, int32_t after = 0) {
+        for (size_t at = run.output.find(": " + said + "\n"); at != std::string::npos; at = run.output.find(": " + said + "\n", at + 1)) {
+            const size_t line = run.output.rfind("frame ", at);
+            const int32_t frame = std::atoi(run.output.c_str() + line + 6);
+            if (frame >= after) return frame;
+        }
+        return -1;
+    }
+    // Each of the steps said in order.
+    static void ExpectCourse(const GameRun& run, const std::vector<std::string>& course) {
+        int32_t last = 0;
+        for (const std::string& step : course) {
+            const int32_t at = FrameOf(run, step, last);
+            EXPECT_GE(at, last) << step << "\n" << run.output;
+            if (at >= last) last = at;
+        }
+    }
+    // The recording's own frames the same in all three runs: the game file's twice and the
+    // watched file's (the runner may draw a frame or two more before the quit request lands).
+    static void ExpectSameFrames(const Runs& runs, const Script& script) {
+        const size_t recorded = size_t(script.Length());
+        for (const GameRun* run : {&runs.first, &runs.second, &runs.watched}) {
+            EXPECT_FALSE(run->signalled) << run->output;
+            EXPECT_FALSE(run->Says("ERROR")) << run->output;
+            ASSERT_GE(run->frameHashes.size(), recorded) << run->output;
+        }
+        for (const GameRun* run : {&runs.second, &runs.watched}) {
+            size_t differ = 0;
+            while (differ < recorded && runs.first.frameHashes[differ] == run->frameHashes[differ]) ++differ;
+            EXPECT_EQ(differ, recorded) << "the runs' frames differ from frame " << differ;
+        }
+    }
+};
+
+// The first run won: the lessons' bubbles in order, the three training enemies, Mr Huggles'
+// countdown from 5 to 1 and his giving up, the level won with its last lesson and the win
+// screen's phases to its Next; the save holds the tutorial level completed. The recording stops
+// on the win screen: back in the hub the hub's lesson takes over.
+TEST_F(TutorialRunEndToEnd, ANewPlayersFirstRunIsTheTutorialWonOnTheWinScreenWithTheProgressSaved) {
+    Script script = ToTheBoss();
+    script.Until(5777).Talk(3).Until(6130);
+    const Runs runs = PlayThreeTimes(script);
+    ExpectSameFrames(runs, script);
+    ExpectCourse(runs.watched, {"progress trained 0, tutorial completed 0", "menu state 1", "menu state 6", "room 2",
+                                "lesson Tutorial stage -1", "run Fighting, floor 0 stage 0", "enemies CursedDeck",
+                                "bubble: Welcome, knight. Your journey starts here.", "bubble: A cursed deck! Watch it closely.",
+                                "run GetNewCards, floor 0 stage 1", "bubble: Click the cards you want to take them.", "3 picked",
+                                "run Fighting, floor 0 stage 1", "enemies ArmorRack", "bubble: Drag a card above the hand to play it.",
+                                "run GetNewCards, floor 0 stage 2", "3 picked", "run Fighting, floor 0 stage 2", "enemies Cone",
+                                "bubble: This is your artifact.", "run Banner, floor 0 stage 3", "run GetNewCards, floor 0 stage 3",
+                                "bubble: He gives up if you keep him waiting. Play fast!", "3 picked", "run Fighting, floor 0 stage 3",
+                                "enemies MrHuggles", "give-up in 5", "give-up in 4", "give-up in 3", "give-up in 2", "give-up in 1",
+                                "enemies", "progress trained 0, tutorial completed 1", "run WinLevel, floor 0 stage 3",
+                                "win screen 1", "bubble: Well done! That was the tutorial.", "lesson Tutorial stage 7",
+                                "win screen 4", "next at 227.5 192.3"});
+    // Mr Huggles gave up: the hero never fell.
+    EXPECT_EQ(FrameOf(runs.watched, "bubble: You fell, but that was only practice."), -1) << runs.watched.output;
+    EXPECT_NE(runs.save.find("\"TutorialCompleted\":true"), std::string::npos) << runs.save;
+}
+
+// A card played on Mr Huggles: he hits harder at once and no longer gives up, the hero falls and
+// the run is lost; in the tutorial the lose screen gives way to the last lesson ("only
+// practice") and the level is won all the same, with the progress saved.
+TEST_F(TutorialRunEndToEnd, TheTutorialLostToMrHugglesIsWonAllTheSame) {
+    Script script = ToTheBoss();
+    script.Until(5290).PlayCard(kHandCard, kAboveHand).Until(5519).Talk(3).Wait(400);
+    const Runs runs = PlayThreeTimes(script);
+    ExpectSameFrames(runs, script);
+    ExpectCourse(runs.watched, {"run Fighting, floor 0 stage 3", "enemies MrHuggles", "give-up in 5",
+                                "progress trained 0, tutorial completed 1", "bubble: You fell, but that was only practice.",
+                                "run WinLevel, floor 0 stage 3", "bubble: Now the real journey begins.", "win screen 4"});
+    EXPECT_EQ(FrameOf(runs.watched, "give-up in 4"), -1) << runs.watched.output;
+    EXPECT_NE(runs.save.find("\"TutorialCompleted\":true"), std::string::npos) << runs.save;
+}
+
+}  // namespace tutorial_run_e2e_test
