@@ -166,11 +166,11 @@ protected:
 
 // The first run won: the lessons' bubbles in order, the three training enemies, Mr Huggles'
 // countdown from 5 to 1 and his giving up, the level won with its last lesson and the win
-// screen's phases to its Next; the save holds the tutorial level completed. The recording stops
-// on the win screen: back in the hub the hub's lesson takes over.
+// screen's phases to its Next; the save holds the tutorial level completed. Next leads back to
+// the hub, which is built with no error (its quests awarded first), and the hub's lesson starts.
 TEST_F(TutorialRunEndToEnd, ANewPlayersFirstRunIsTheTutorialWonOnTheWinScreenWithTheProgressSaved) {
     Script script = ToTheBoss();
-    script.Until(5777).Talk(3).Until(6130);
+    script.Until(5777).Talk(3).Until(6130).Click(kWinNext).Wait(400);
     const Runs runs = PlayThreeTimes(script);
     ExpectSameFrames(runs, script);
     ExpectCourse(runs.watched, {"progress trained 0, tutorial completed 0", "menu state 1", "menu state 6", "room 2",
@@ -184,7 +184,8 @@ TEST_F(TutorialRunEndToEnd, ANewPlayersFirstRunIsTheTutorialWonOnTheWinScreenWit
                                 "enemies MrHuggles", "give-up in 5", "give-up in 4", "give-up in 3", "give-up in 2", "give-up in 1",
                                 "enemies", "progress trained 0, tutorial completed 1", "run WinLevel, floor 0 stage 3",
                                 "win screen 1", "bubble: Well done! That was the tutorial.", "lesson Tutorial stage 7",
-                                "win screen 4", "next at 227.5 192.3"});
+                                "win screen 4", "next at 227.5 192.3", "room 1", "menu state 4",
+                                "bubble: This is the hub, your home between runs."});
     // Mr Huggles gave up: the hero never fell.
     EXPECT_EQ(FrameOf(runs.watched, "bubble: You fell, but that was only practice."), -1) << runs.watched.output;
     EXPECT_NE(runs.save.find("\"TutorialCompleted\":true"), std::string::npos) << runs.save;

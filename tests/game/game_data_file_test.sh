@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The game's data file as the build writes it from content/: every object, room, curve and font of
-# the sources is listed at its index, the named sprites are there, and the runner starts it.
+# the sources is listed at its index, the named sprites are there, the watchers' fixtures keep the
+# game's rooms, and the runner starts it.
 # Usage: game_data_file_test.sh <datafile tool> <runner> <data file> <content folder>
 set -euo pipefail
 tool="$1" runner="$2" game="$3" content="$4"
@@ -27,6 +28,22 @@ for c in json.load(open(content + "/curves.json"))["curves"]:
 for f in json.load(open(content + "/fonts.json"))["fonts"]:
     if (str(f["index"]), f["name"]) not in pairs(fonts): missing.append(f["name"])
 if missing: print("missing:", " ".join(missing)); sys.exit(1)
+PY
+
+# The watchers' fixtures play the game's own rooms: past the first room (which holds the watcher)
+# each is the game's, in the game's order; creation order decides which create event sees which.
+python3 - "$content" <<'PY' || fail "a fixture's rooms are not the game's"
+import json, sys
+content = sys.argv[1]
+game = json.load(open(content + "/rooms.json"))["rooms"]
+stale = []
+for fixture in ("run", "tutorial"):
+    rooms = json.load(open(content + "/fixtures/" + fixture + "/rooms.json"))["rooms"]
+    first = [i for i in rooms[0]["instances"] if i in game[0]["instances"]]
+    if first != game[0]["instances"]: stale.append(fixture + " " + rooms[0]["name"])
+    stale += [fixture + " " + r["name"] for r, g in zip(rooms[1:], game[1:]) if r != g]
+    if len(rooms) != len(game): stale.append(fixture + ": " + str(len(rooms)) + " rooms")
+if stale: print("not the game's:", ", ".join(stale)); sys.exit(1)
 PY
 
 # The particle chunks are there (empty: the game names no emitters or systems).
