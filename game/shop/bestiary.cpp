@@ -12,11 +12,6 @@ using namespace zvs;
 using namespace objects;
 
 namespace bestiary_cpp {
-constexpr const char* kRectangles[] = {"BoxWidth",     "BoxHeight",     "BoxLeft",         "BoxRight",         "BoxTop",
-                                       "BoxBottom",    "PanelLeft",     "PanelRight",      "PanelTop",         "PanelBottom",
-                                       "PanelWidth",   "ContentLeft",   "ContentRight",    "ContentTop",       "ContentBottom",
-                                       "ContentWidth", "ContentHeight", "ExplanationLeft", "ExplanationRight", "ExplanationTop",
-                                       "ExplanationWidth", "FilterLeft", "FilterTop"};
 constexpr const char* kRarityText[] = {"Base", "Common", "Rare", "Mythical", "Epic", "Legendary"};
 constexpr const char* kSections[] = {"Cards", "Artifacts", "Equip"};
 constexpr int32_t kBackSprite = 78;
@@ -80,19 +75,13 @@ ZVS_FUNCTION_OF(oBestiary, SetSection) {
             row[v<"Content">] = entry;
             list.Call(v<"Add">, row);
         }
-        Call(script<"catalogue_panel_hero_buttons">);
+        Call(script<"panel_gear_hero_buttons">);
     }
 }
 
 ZVS_EVENT(oBestiary, Create, 0) {
     using namespace bestiary_cpp;
-    const Value me(self);
-    for (const char* name : kRectangles) Call(fn<"variable_instance_set">, me, name, 0);
-    self[v<"littleMargin">] = 4;
-    self[v<"smallMargin">] = self[v<"littleMargin">] * 2;
-    self[v<"mediumMargin">] = self[v<"littleMargin">] * 4;
-    self[v<"mediumBigMargin">] = self[v<"littleMargin">] * 6;
-    self[v<"bigMargin">] = self[v<"littleMargin">] * 8;
+    Call(script<"panel_screen_fields">);
     self[v<"sprBack">] = kBackSprite;
     self[v<"sprCategory">] = kCategorySprite;
     self[v<"sprUnderlayLight">] = kUnderlayLight;

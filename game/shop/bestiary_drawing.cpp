@@ -30,7 +30,7 @@ ZVS_SCRIPT(bestiary_shown) { return Value(Global()[v<"MenuState">] == Value(kHub
 ZVS_EVENT(oBestiary, Step, 0) {
     using namespace bestiary_drawing_cpp;
     if (!Call(script<"bestiary_shown">).AsBool()) return;
-    Call(script<"catalogue_panel_box">);
+    Call(script<"panel_layout_box">);
     const Value section = self[v<"SelectedSection">];
     const Value scroll = self[v<"Scroll">];
     Value gap = self[v<"smallMargin">];
@@ -45,7 +45,7 @@ ZVS_EVENT(oBestiary, Step, 0) {
     } else if (section == Value(text<"Equip">)) {
         self[v<"ContentRight">] = self[v<"BoxLeft">] + self[v<"BoxWidth">] * kEquipShare;
     }
-    Call(script<"catalogue_panel_columns">, gap);
+    Call(script<"panel_layout_columns">, gap);
     const Value back = self[v<"btnBack">];
     back[v<"ClickFunc">] = Method(m::oBestiary::Back);
 }
@@ -215,10 +215,10 @@ ZVS_SCRIPT(bestiary_draw_gear) {
         Call(script<"draw_text_effect">, colL + colW * Value(j + 0.5), headerY,
              Call(script<"GetTextGame">, At(self[v<"rarityText">], j)), kHeaderScale);
     if (self[v<"Pointed">] != noone) {
-        Call(script<"catalogue_panel_gear_details">, Value(self[v<"Pointed">][v<"Content">]));
+        Call(script<"panel_gear_details">, Value(self[v<"Pointed">][v<"Content">]));
     } else {
         self[v<"PointHover">] = false;
-        Call(script<"catalogue_panel_hero_filter">, self[v<"sprUnderlayLight">]);
+        Call(script<"panel_gear_filter">, self[v<"sprUnderlayLight">]);
     }
     return y;
 }

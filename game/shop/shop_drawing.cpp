@@ -187,10 +187,10 @@ ZVS_SCRIPT(shop_draw_gear) {
         Call(script<"draw_text_effect">, colL + colW * Value(j + 0.5), headerY,
              Call(script<"GetTextGame">, At(self[v<"rarityText">], j)), kHeaderScale);
     if (self[v<"Pointed">] != noone) {
-        Call(script<"catalogue_panel_gear_details">, Value(self[v<"Pointed">][v<"Content">]));
+        Call(script<"panel_gear_details">, Value(self[v<"Pointed">][v<"Content">]));
     } else {
         self[v<"PointHover">] = false;
-        Call(script<"catalogue_panel_hero_filter">, kFilterBack);
+        Call(script<"panel_gear_filter">, kFilterBack);
     }
     return y;
 }
