@@ -18,7 +18,6 @@ constexpr int32_t kHeroButtonOff = 165;
 constexpr int32_t kTakenMark = 986;
 constexpr int32_t kGearHoverSound = 148;
 constexpr int32_t kHeroColumn = 8;
-constexpr double kColumnTitleScale = 0.15;
 }  // namespace loadout_drawing
 
 ZVS_FUNCTION_OF(oBarelyDeck, DrawButton) { Arg(0).Call(v<"Draw">); }
@@ -336,13 +335,7 @@ ZVS_EVENT(oBarelyDeck, Draw, 0) {
         t = block.Call(v<"GetBottom">) + little;
     }
     Call(fn<"shader_reset">);
-    Call(fn<"draw_set_halign">, 1);
-    Call(fn<"draw_set_valign">, 0);
-    const Value rarityText = self[v<"rarityText">];
-    for (int32_t k = 0; k < 6; ++k)
-        Call(script<"draw_text_effect">, columnLeft + columnWidth * Value(k + 0.5),
-             contentTop + little - Call(script<"font_y_offset">, kColumnTitleScale), Call(script<"GetTextGame">, rarityText[k]),
-             kColumnTitleScale);
+    Call(script<"panel_gear_rarities">, columnLeft, columnWidth);
     Call(fn<"draw_set_halign">, 0);
     Call(fn<"draw_set_valign">, 0);
     if (self[v<"Pointed">] != noone) {

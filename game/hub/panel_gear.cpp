@@ -14,7 +14,33 @@ namespace panel_gear {
 constexpr int32_t kFilterColumns = 5;
 constexpr double kIconScale = 0.8;
 constexpr int32_t kDarkGrey = 4210752;
+constexpr int32_t kRarities = 6;
+constexpr double kRarityScale = 0.15;
 }  // namespace panel_gear
+
+// panel_gear_rarities(left, width): the rarities' names over the list's columns, one column per
+// rarity from left, at the list's top, outside its scrolled part.
+ZVS_SCRIPT(panel_gear_rarities) {
+    using namespace panel_gear;
+    const Value left = Arg(0), width = Arg(1);
+    Call(fn<"draw_set_halign">, 1);
+    Call(fn<"draw_set_valign">, 0);
+    const Value y = self[v<"ContentTop">] + self[v<"littleMargin">] - Call(script<"font_y_offset">, kRarityScale);
+    for (int32_t j = 0; j < kRarities; ++j)
+        Call(script<"draw_text_effect">, left + width * Value(j + 0.5), y, Call(script<"GetTextGame">, At(self[v<"rarityText">], j)),
+             kRarityScale);
+}
+
+// panel_gear_side(backdrop): beside the list, the pointed design's details, or else the hero
+// filter over the backdrop (the pointer is then off the list).
+ZVS_SCRIPT(panel_gear_side) {
+    if (self[v<"Pointed">] != noone) {
+        Call(script<"panel_gear_details">, Value(self[v<"Pointed">][v<"Content">]));
+    } else {
+        self[v<"PointHover">] = false;
+        Call(script<"panel_gear_filter">, Arg(0));
+    }
+}
 
 // panel_gear_details(entry): the slot's name, the icons of the design's heroes after it
 // and the description wrapped to the column, left and top aligned.

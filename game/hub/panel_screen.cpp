@@ -26,18 +26,24 @@ constexpr int32_t kDescColour = 4406584;
 // The back button's plain action: the hub's own view again.
 ZVS_FUNCTION_OF(PanelScreen, Close) { oHub[v<"State">] = kOnHub; }
 
-// panel_screen_fields(): the rectangles, 0 until the first shown step, and the margins, each a
-// multiple of the little one; every panel screen's Create begins with them.
-ZVS_SCRIPT(panel_screen_fields) {
-    using namespace panel_screen;
-    const Value me(self);
-    for (const char* name : kRectangles) Call(fn<"variable_instance_set">, me, name, 0);
+// panel_screen_margins(): the margins, each a multiple of the little one (the hub and the map
+// lay out with them too).
+ZVS_SCRIPT(panel_screen_margins) {
     self[v<"littleMargin">] = 4;
     self[v<"smallMargin">] = self[v<"littleMargin">] * 2;
     self[v<"smallMediumMargin">] = self[v<"littleMargin">] * 3;
     self[v<"mediumMargin">] = self[v<"littleMargin">] * 4;
     self[v<"mediumBigMargin">] = self[v<"littleMargin">] * 6;
     self[v<"bigMargin">] = self[v<"littleMargin">] * 8;
+}
+
+// panel_screen_fields(): the rectangles, 0 until the first shown step, and the margins; every
+// panel screen's Create begins with them.
+ZVS_SCRIPT(panel_screen_fields) {
+    using namespace panel_screen;
+    const Value me(self);
+    for (const char* name : kRectangles) Call(fn<"variable_instance_set">, me, name, 0);
+    Call(script<"panel_screen_margins">);
 }
 
 // panel_screen_create(): the shared fields, in their order, up to the content method.

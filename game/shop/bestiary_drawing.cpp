@@ -17,7 +17,6 @@ constexpr int32_t kUnselectedHero = 165;
 constexpr int32_t kButtonsPerColumn = 8;
 constexpr double kEquipShare = 0.6;
 constexpr double kEase = 0.02;
-constexpr double kHeaderScale = 0.15;
 }  // namespace bestiary_drawing_cpp
 
 ZVS_FUNCTION_OF(oBestiary, Back) { oHub[v<"State">] = Call(fn<"int64">, kOnHub); }
@@ -208,18 +207,8 @@ ZVS_SCRIPT(bestiary_draw_gear) {
         y = row.Call(v<"GetBottom">) + self[v<"littleMargin">];
     }
     Call(fn<"shader_reset">);
-    Call(fn<"draw_set_halign">, 1);
-    Call(fn<"draw_set_valign">, 0);
-    const Value headerY = self[v<"ContentTop">] + self[v<"littleMargin">] - Call(script<"font_y_offset">, kHeaderScale);
-    for (int32_t j = 0; j < kRarities; ++j)
-        Call(script<"draw_text_effect">, colL + colW * Value(j + 0.5), headerY,
-             Call(script<"GetTextGame">, At(self[v<"rarityText">], j)), kHeaderScale);
-    if (self[v<"Pointed">] != noone) {
-        Call(script<"panel_gear_details">, Value(self[v<"Pointed">][v<"Content">]));
-    } else {
-        self[v<"PointHover">] = false;
-        Call(script<"panel_gear_filter">, self[v<"sprUnderlayLight">]);
-    }
+    Call(script<"panel_gear_rarities">, colL, colW);
+    Call(script<"panel_gear_side">, self[v<"sprUnderlayLight">]);
     return y;
 }
 
