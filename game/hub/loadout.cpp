@@ -26,28 +26,14 @@ ZVS_FUNCTION_OF(oBarelyDeck, Cards) { return Value(Meta[v<"Cards">][v<"BarelyCar
 ZVS_FUNCTION_OF(oBarelyDeck, Artifacts) { return Value(Meta[v<"Artifacts">][v<"BarelyArtifacts">]); }
 ZVS_FUNCTION_OF(oBarelyDeck, Gear) { return Value(Meta[v<"Gears">][v<"BarelyGear">]); }
 
-// The display items of a catalogue entry: a card, an artifact, a gear block.
+// The display items of a catalogue entry (panel_items): a card that keeps its entry, the loadout's
+// picks find it by, an artifact, a gear block.
 ZVS_FUNCTION_OF(oBarelyDeck, CardItem) {
-    const Value entry = Arg(0);
-    const Value card = New(script<"StructCard">);
-    card[v<"MetaCard">] = entry;
-    card[v<"Sprite">] = Value(entry[v<"Sprite">]);
-    card[v<"Class">] = Value(entry[v<"Class">]);
-    card[v<"Rarity">] = Value(entry[v<"Rarity">]);
-    card[v<"Index">] = Value(entry[v<"Index">]);
-    card[v<"Text">] = Value(entry[v<"Text">]);
+    const Value card = Call(script<"panel_card_item">, Arg(0));
+    card[v<"MetaCard">] = Arg(0);
     return card;
 }
-ZVS_FUNCTION_OF(oBarelyDeck, ArtifactItem) {
-    const Value entry = Arg(0);
-    const Value artifact = New(script<"StructArtifact">);
-    artifact[v<"MetaArtifact">] = entry;
-    artifact[v<"Sprite">] = Value(entry[v<"Sprite">]);
-    artifact[v<"Class">] = Value(entry[v<"Class">]);
-    artifact[v<"Index">] = Value(entry[v<"Index">]);
-    artifact[v<"Text">] = Value(entry[v<"Text">]);
-    return artifact;
-}
+ZVS_FUNCTION_OF(oBarelyDeck, ArtifactItem) { return Call(script<"panel_artifact_item">, Arg(0)); }
 ZVS_FUNCTION_OF(oBarelyDeck, GearItem) {
     const Value block = New(script<"StructBlock">);
     block[v<"Content">] = Arg(0);
