@@ -16,12 +16,12 @@ namespace quest_popups_test {
 
 using namespace zvs;
 
-struct QuestSpec {
+struct QuestRow {
     const char* name;
     double goal, progress;  // the progress at the run room's start
     bool shown = true, active = true, awarded = false;
 };
-std::vector<QuestSpec> g_specs;
+std::vector<QuestRow> g_rows;
 int g_saves = 0, g_bannerCalls = 0;
 std::string g_log;  // the quests' hooks as they run: "track A;", "hub B;"
 std::string TextOf(const Value& value) {
@@ -33,19 +33,19 @@ ZVS_FUNCTION_OF(PopupMeta, Save) { ++g_saves; }
 ZVS_FUNCTION_OF(PopupMeta, No) { return Value(false); }
 ZVS_FUNCTION_OF(PopupMeta, Track) { g_log += "track " + TextOf(self[v<"Name">]) + ";"; }
 ZVS_FUNCTION_OF(PopupMeta, Hub) { g_log += "hub " + TextOf(self[v<"Name">]) + ";"; }
-// The catalogue: a quest record for each spec, in order, as the quest catalogue makes them.
+// The catalogue: a quest record for each row, in order, as the quest catalogue makes them.
 ZVS_EVENT(PopupMeta, Create, 0) {
     self[v<"SaveData">] = Method(m::PopupMeta::Save);
     self[v<"CharSpace">] = false;
     self[v<"All">] = New(script<"List">);
     self[v<"QuestIndex">] = 0;
     self[v<"QuestSprite">] = 81;
-    for (const QuestSpec& spec : g_specs) {
-        const Value quest = New(script<"StructMetaQuest">, spec.name, spec.goal);
-        quest[v<"NumCurrent">] = spec.progress;
-        quest[v<"Awarded">] = spec.awarded;
-        if (!spec.shown) quest[v<"ShowFunc">] = Method(m::PopupMeta::No);
-        if (!spec.active) quest[v<"ActivateCheckFunc">] = Method(m::PopupMeta::No);
+    for (const QuestRow& row : g_rows) {
+        const Value quest = New(script<"StructMetaQuest">, row.name, row.goal);
+        quest[v<"NumCurrent">] = row.progress;
+        quest[v<"Awarded">] = row.awarded;
+        if (!row.shown) quest[v<"ShowFunc">] = Method(m::PopupMeta::No);
+        if (!row.active) quest[v<"ActivateCheckFunc">] = Method(m::PopupMeta::No);
         quest[v<"CompleteFunc">] = Method(m::PopupMeta::Track, quest.Object());
         quest[v<"HubFunc">] = Method(m::PopupMeta::Hub, quest.Object());
     }
@@ -158,11 +158,11 @@ protected:
     static int Target() { return Value(Popups()[v<"TargetProgress">]).AsInt32(); }
 };
 
-// Three specs the run room's start filters: shown, active and not yet awarded.
+// Three rows the run room's start filters: shown, active and not yet awarded.
 class TrackedQuestTest : public QuestPopupTest {
 protected:
     void SetUp() override {
-        g_specs = {{"Shown", 10, 2}, {"Hidden", 10, 2, false}, {"Inactive", 10, 2, true, false},
+        g_rows = {{"Shown", 10, 2}, {"Hidden", 10, 2, false}, {"Inactive", 10, 2, true, false},
                    {"Awarded", 10, 2, true, true, true}, {"Other", 5, 0}};
         QuestPopupTest::SetUp();
     }
@@ -207,7 +207,7 @@ TEST_F(TrackedQuestTest, WithoutProgressThePopupEndsAtOnceAndTheScreenMovesOn) {
 class PopupTimelineTest : public QuestPopupTest {
 protected:
     void SetUp() override {
-        g_specs = {{"Climbed", 10, 2}, {"Done", 10, 5}};
+        g_rows = {{"Climbed", 10, 2}, {"Done", 10, 5}};
         QuestPopupTest::SetUp();
         Progress(0, 6);
         Progress(1, 10);
@@ -280,8 +280,8 @@ TEST_F(PopupTimelineTest, EachPanelDrawsItsFillCounterAndTheFlashWhileItComplete
 class TallColumnTest : public QuestPopupTest {
 protected:
     void SetUp() override {
-        g_specs.clear();
-        for (const char* name : {"A", "B", "C", "D", "E", "F", "G", "H"}) g_specs.push_back({name, 100, 0});
+        g_rows.clear();
+        for (const char* name : {"A", "B", "C", "D", "E", "F", "G", "H"}) g_rows.push_back({name, 100, 0});
         QuestPopupTest::SetUp();
         for (int i = 0; i < 8; ++i) Progress(i, 1);
     }
