@@ -53,6 +53,10 @@ BUILTIN(FakeStringHeight) {
     const std::string text = TextOf(argc, args);
     result.SetReal(10.0 * double(1 + std::count(text.begin(), text.end(), '\n')));
 }
+BUILTIN(FakeSpriteWidth) { result.SetReal(ScreensWorld::ArtOfSprite(ArgView(argc, args).Real(0)).width); }
+BUILTIN(FakeSpriteHeight) { result.SetReal(ScreensWorld::ArtOfSprite(ArgView(argc, args).Real(0)).height); }
+BUILTIN(FakeSpriteNumber) { result.SetReal(ScreensWorld::ArtOfSprite(ArgView(argc, args).Real(0)).frames); }
+BUILTIN(FakeSpriteSpeed) { result.SetReal(ScreensWorld::ArtOfSprite(ArgView(argc, args).Real(0)).speed); }
 BUILTIN(FakeShaderUniform) { result.SetReal(5); }
 BUILTIN(FakePlaySound) {
     ScreensWorld::Noted().sounds.push_back(ArgView(argc, args).Int32(0));
@@ -89,10 +93,15 @@ std::string ScreensWorld::AssetName(double number) {
 void ScreensWorld::SetUp() {
     MetaFilesWorld::SetUp();
     Current() = &FreshRecord();
+    Running() = this;
     screens_world::Assets().clear();
     using namespace screens_world;
     const Builtins shared = {
         {"asset_get_index", FakeAsset},
+        {"sprite_get_width", FakeSpriteWidth},
+        {"sprite_get_height", FakeSpriteHeight},
+        {"sprite_get_number", FakeSpriteNumber},
+        {"sprite_get_speed", FakeSpriteSpeed},
         {"string_width", FakeStringWidth},
         {"string_height", FakeStringHeight},
         {"draw_set_font", FakeNothing},
@@ -231,24 +240,6 @@ std::set<double>& Surfaces() {
     return surfaces;
 }
 
-// The sizes of the screens' art (width, height, frames, speed); anything else is 24 x 24, three
-// frames, standing still. The hero figures (the catalogue's numbers) play at 12 frames a second.
-struct Art {
-    double width, height, frames, speed;
-};
-Art ArtOf(double number) {
-    static const std::map<std::string, Art> table = {
-        {"sHubPanorama", {1400, 256, 1, 0}}, {"sHubHeroPanel", {160, 48, 15, 0}}, {"sHubCampfire", {32, 32, 8, 12}},
-        {"sMapDotClearedChosen", {12, 12, 15, 0}}, {"sMapEye", {32, 16, 8, 12}}, {"sQuestIconGold", {32, 32, 30, 0}}};
-    const std::string name = HubWorld::AssetName(number);
-    const auto found = table.find(name);
-    if (found != table.end()) return found->second;
-    // The quest icon sheets the quest catalogue names.
-    if (number == 81 || number == 94 || number == 241 || number == 275) return {32, 32, 40, 0};
-    if ((number >= 120 && number <= 134) || (number >= 861 && number <= 873) || number == 206 || number == 207) return {48, 64, 5, 12};
-    return {24, 24, 3, 0};
-}
-
 std::string Line(const char* name, int32_t argc, RValue* args, int32_t spriteArg) {
     std::string line = name;
     ArgView a(argc, args);
@@ -291,10 +282,6 @@ HUB_WORLD_DRAW(shader_reset, -1)
 HUB_WORLD_DRAW(shader_set_uniform_f, -1)
 #undef HUB_WORLD_DRAW
 BUILTIN(FakeNothing) { result.SetReal(0); }
-BUILTIN(FakeSpriteWidth) { result.SetReal(ArtOf(ArgView(argc, args).Real(0)).width); }
-BUILTIN(FakeSpriteHeight) { result.SetReal(ArtOf(ArgView(argc, args).Real(0)).height); }
-BUILTIN(FakeSpriteNumber) { result.SetReal(ArtOf(ArgView(argc, args).Real(0)).frames); }
-BUILTIN(FakeSpriteSpeed) { result.SetReal(ArtOf(ArgView(argc, args).Real(0)).speed); }
 BUILTIN(FakeWindowWidth) { result.SetReal(455); }
 BUILTIN(FakeWindowHeight) { result.SetReal(256); }
 BUILTIN(FakeSurfaceWidth) { result.SetReal(455); }
@@ -314,6 +301,21 @@ BUILTIN(FakeIsPlaying) {
     result.SetBool(playing);
 }
 }  // namespace hub_world
+
+// The sizes of the screens' art (width, height, frames, speed); anything else is 24 x 24, three
+// frames, standing still. The hero figures (the catalogue's numbers) play at 12 frames a second.
+ScreensWorld::Art HubWorld::ArtOf(double number) const {
+    static const std::map<std::string, Art> table = {
+        {"sHubPanorama", {1400, 256, 1, 0}}, {"sHubHeroPanel", {160, 48, 15, 0}}, {"sHubCampfire", {32, 32, 8, 12}},
+        {"sMapDotClearedChosen", {12, 12, 15, 0}}, {"sMapEye", {32, 16, 8, 12}}, {"sQuestIconGold", {32, 32, 30, 0}}};
+    const std::string name = HubWorld::AssetName(number);
+    const auto found = table.find(name);
+    if (found != table.end()) return found->second;
+    // The quest icon sheets the quest catalogue names.
+    if (number == 81 || number == 94 || number == 241 || number == 275) return {32, 32, 40, 0};
+    if ((number >= 120 && number <= 134) || (number >= 861 && number <= 873) || number == 206 || number == 207) return {48, 64, 5, 12};
+    return {24, 24, 3, 0};
+}
 
 // --- stand-ins ---
 
@@ -345,10 +347,6 @@ ScreensWorld::Record& HubWorld::FreshRecord() {
 ScreensWorld::Builtins HubWorld::OwnFakes() {
     using namespace hub_world;
     return {
-        {"sprite_get_width", FakeSpriteWidth},
-        {"sprite_get_height", FakeSpriteHeight},
-        {"sprite_get_number", FakeSpriteNumber},
-        {"sprite_get_speed", FakeSpriteSpeed},
         {"draw_sprite", Fake_draw_sprite},
         {"draw_sprite_ext", Fake_draw_sprite_ext},
         {"draw_sprite_stretched", Fake_draw_sprite_stretched},

@@ -33,6 +33,7 @@ public:
 protected:
     Record& FreshRecord() override;
     Builtins OwnFakes() override;
+    Art ArtOf(double number) const override;
     void TearDown() override;
     // The game started in the first room with the save given (none: a fresh start), then moved
     // to the menu room with MenuState at menuState.

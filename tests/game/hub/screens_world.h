@@ -28,6 +28,11 @@ public:
         double windowMouseX = 0, windowMouseY = 0;
     };
     static Record& Noted() { return *Current(); }
+    // A sprite's size and frames, as the world's own table gives them.
+    struct Art {
+        double width, height, frames, speed;
+    };
+    static Art ArtOfSprite(double number) { return Running()->ArtOf(number); }
     // The number asset_get_index gives a name (the same each time); the name of a number.
     static int32_t Asset(const std::string& name);
     static std::string AssetName(double number);
@@ -38,6 +43,7 @@ protected:
     virtual Record& FreshRecord() = 0;
     // The world's own built-ins: the drawing, the art's sizes, the window and surfaces.
     virtual Builtins OwnFakes() = 0;
+    virtual Art ArtOf(double number) const = 0;
     void SetUp() override;
     void TearDown() override;
 
@@ -78,6 +84,10 @@ private:
     static Record*& Current() {
         static Record* record = nullptr;
         return record;
+    }
+    static ScreensWorld*& Running() {
+        static ScreensWorld* world = nullptr;
+        return world;
     }
 };
 

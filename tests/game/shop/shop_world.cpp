@@ -18,21 +18,6 @@ ShopWorld::Fakes& ShopWorld::Fake() {
 
 namespace shop_world {
 
-// The sizes of the sprites the screens measure (width, height, frames, speed); anything else is
-// 24 x 24, three frames, standing still.
-struct Art {
-    double width, height, frames, speed;
-};
-Art ArtOf(double number) {
-    static const std::map<int32_t, Art> table = {
-        {912, {16, 16, 15, 0}}, {165, {16, 16, 1, 0}}, {147, {12, 16, 4, 0}},  {42, {12, 16, 4, 0}},
-        {642, {48, 48, 1, 0}},  {964, {8, 8, 1, 0}},   {150, {16, 16, 1, 0}},  {924, {32, 32, 6, 12}},
-        {99, {24, 24, 3, 0}},   {1291, {48, 32, 1, 30}}, {1286, {48, 32, 1, 30}},
-    };
-    const auto found = table.find(int32_t(number));
-    return found != table.end() ? found->second : Art{24, 24, 3, 0};
-}
-
 std::string Line(const char* name, int32_t argc, RValue* args) {
     std::string line = name;
     ArgView a(argc, args);
@@ -65,10 +50,6 @@ SHOP_WORLD_DRAW(shader_reset)
 SHOP_WORLD_DRAW(shader_set_uniform_f)
 #undef SHOP_WORLD_DRAW
 BUILTIN(FakeNothing) { result.SetReal(0); }
-BUILTIN(FakeSpriteWidth) { result.SetReal(ArtOf(ArgView(argc, args).Real(0)).width); }
-BUILTIN(FakeSpriteHeight) { result.SetReal(ArtOf(ArgView(argc, args).Real(0)).height); }
-BUILTIN(FakeSpriteNumber) { result.SetReal(ArtOf(ArgView(argc, args).Real(0)).frames); }
-BUILTIN(FakeSpriteSpeed) { result.SetReal(ArtOf(ArgView(argc, args).Real(0)).speed); }
 BUILTIN(FakeWindowWidth) { result.SetReal(ShopWorld::Fake().windowWidth); }
 BUILTIN(FakeWindowHeight) { result.SetReal(ShopWorld::Fake().windowHeight); }
 BUILTIN(FakeSurfaceWidth) { result.SetReal(ShopWorld::Fake().surfaceWidth); }
@@ -81,6 +62,18 @@ BUILTIN(FakeSurfaceResize) {
 BUILTIN(FakeFalse) { result.SetBool(false); }
 }  // namespace shop_world
 
+// The sizes of the sprites the screens measure (width, height, frames, speed); anything else is
+// 24 x 24, three frames, standing still.
+ScreensWorld::Art ShopWorld::ArtOf(double number) const {
+    static const std::map<int32_t, Art> table = {
+        {912, {16, 16, 15, 0}}, {165, {16, 16, 1, 0}}, {147, {12, 16, 4, 0}},  {42, {12, 16, 4, 0}},
+        {642, {48, 48, 1, 0}},  {964, {8, 8, 1, 0}},   {150, {16, 16, 1, 0}},  {924, {32, 32, 6, 12}},
+        {99, {24, 24, 3, 0}},   {1291, {48, 32, 1, 30}}, {1286, {48, 32, 1, 30}},
+    };
+    const auto found = table.find(int32_t(number));
+    return found != table.end() ? found->second : Art{24, 24, 3, 0};
+}
+
 // The hub stand-in: the screen number alone, the hub's own view at first.
 ZVS_EVENT(ShopTestHub, Create, 0) { self[v<"State">] = Call(fn<"int64">, 0); }
 
@@ -92,10 +85,6 @@ ScreensWorld::Record& ShopWorld::FreshRecord() {
 ScreensWorld::Builtins ShopWorld::OwnFakes() {
     using namespace shop_world;
     return {
-        {"sprite_get_width", FakeSpriteWidth},
-        {"sprite_get_height", FakeSpriteHeight},
-        {"sprite_get_number", FakeSpriteNumber},
-        {"sprite_get_speed", FakeSpriteSpeed},
         {"draw_set_colour", FakeNothing},
         {"draw_sprite", Fake_draw_sprite},
         {"draw_sprite_ext", Fake_draw_sprite_ext},
