@@ -81,7 +81,7 @@ void Run(benchmark::State& state, CCode* code, RValue* args = nullptr, int32_t a
         RValue result;
         result.InitUndefined();
         VM_ExecuteCode(code, self, self, &result, nullptr, argc, args);
-        benchmark::DoNotOptimize(result.real);
+        benchmark::DoNotOptimize(result);
         result.Free();
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kIterations);

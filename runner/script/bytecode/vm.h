@@ -140,6 +140,8 @@ struct VMExec {
     uint8_t* floor = nullptr;
     RValue* result = nullptr;
     bool resultSet = false;
+    // The offset of the ret or exit that ended the run, -1 while none has (the end of the code).
+    int32_t endAt = -1;
     // Set when a handler stopped the run (an error while errors are suppressed).
     bool stopped = false;
     // The array-owner object saved by "savearef".
@@ -211,8 +213,10 @@ uint8_t* VM_Reserve(uint8_t* sp, VMExec* ctx, int32_t n);
 void VM_ReleaseSlot(uint8_t* slot, int32_t nibble);
 // Reads the item of the nibble at sp as a value (references shared, not taken).
 void VM_ReadValue(RValue* out, const uint8_t* sp, int32_t nibble);
-// Returns from the innermost bytecode call (depth > 0); resultSize bytes at sp are the result.
-uint8_t* VM_ReturnFromCall(VMExec* ctx, uint8_t* sp, bool unwinding);
+// Returns from the innermost bytecode call (depth > 0) with the value at sp as its result; the
+// items the callee leaves above it are released. endAt: the offset of the ret or exit that
+// returns, -1 for running off the end of the code.
+uint8_t* VM_ReturnFromCall(VMExec* ctx, uint8_t* sp, bool unwinding, int32_t endAt = -1);
 // Switches the context into the script's bytecode with argc arguments at args (a script without
 // bytecode gives undefined at once); returns the new stack pointer.
 uint8_t* VM_PushScriptFrame(struct CScript* script, int32_t argc, uint8_t* args, VMExec* ctx, QZObjectBase* locals,

@@ -19,6 +19,7 @@ struct Prepared {
     VMBuffer* owner;
     VMHandler* handlers;
     int32_t* map;
+    VMEndItems* ends;
 };
 
 std::unordered_map<const uint8_t*, Prepared>& Cache() {
@@ -157,6 +158,7 @@ bool VMBuffer_Prepare(VMBuffer* buffer) {
     if (auto it = cache.find(buffer->code); it != cache.end()) {
         buffer->handlerTable = it->second.handlers;
         buffer->wordToOrdinal = it->second.map;
+        buffer->endItems = it->second.ends;
         return true;
     }
     // A stream whose last operand runs past its end, or that no stack discipline fits, is refused
@@ -168,7 +170,8 @@ bool VMBuffer_Prepare(VMBuffer* buffer) {
         at += VM_InstructionSize(word);
         if (at > buffer->size) return false;
     }
-    if (!VM_Verify(buffer->code, buffer->size)) return false;
+    VMEndItems ends;
+    if (!VM_Verify(buffer->code, buffer->size, &ends)) return false;
     auto* handlers = static_cast<VMHandler*>(CodeMain_Alloc(sizeof(VMHandler) * size_t(count + 1)));
     auto* map = static_cast<int32_t*>(CodeMain_Alloc(sizeof(int32_t) * size_t(buffer->size / 4 + 1)));
     for (int32_t i = 0; i <= buffer->size / 4; ++i) map[i] = -1;
@@ -184,7 +187,8 @@ bool VMBuffer_Prepare(VMBuffer* buffer) {
     handlers[ordinal] = nullptr;
     buffer->handlerTable = handlers;
     buffer->wordToOrdinal = map;
-    cache[buffer->code] = Prepared{buffer, handlers, map};
+    buffer->endItems = ends.places.empty() ? nullptr : new VMEndItems(std::move(ends));
+    cache[buffer->code] = Prepared{buffer, handlers, map, static_cast<VMEndItems*>(buffer->endItems)};
     return true;
 }
 
@@ -193,10 +197,12 @@ void VMBuffer_Release(VMBuffer* buffer) {
     if (auto it = cache.find(buffer->code); it != cache.end() && it->second.owner == buffer) {
         Mem_Free(it->second.handlers);
         Mem_Free(it->second.map);
+        delete it->second.ends;
         cache.erase(it);
     }
     buffer->handlerTable = nullptr;
     buffer->wordToOrdinal = nullptr;
+    buffer->endItems = nullptr;
 }
 
 int32_t Debug_FormatInstruction(const uint8_t* code, int32_t size, int32_t offset, char* line, size_t capacity) {

@@ -11,6 +11,7 @@
 
 #include "runner/profiler/profiler.h"
 #include "runner/script/bytecode/vm.h"
+#include "runner/script/bytecode/vm_verify.h"
 #include "runner/script/code/entry_points.h"
 #include "runner/script/code/script.h"
 #include "runner/script/error/error.h"
@@ -117,6 +118,53 @@ void VM_ReadValue(RValue* out, const uint8_t* sp, int32_t nibble) {
         default: out->InitUnset(); break;
     }
 }
+
+namespace vm_exec_cpp {
+
+// The value an item becomes when it leaves the stack as a result: integers keep their kind, a
+// string takes over the stack's reference.
+void TakeItem(RValue* out, const uint8_t* at, int32_t nibble) {
+    switch (nibble) {
+        case VT_I: { int32_t i; std::memcpy(&i, at, 4); out->InitInt32(i); break; }
+        case VT_L: { int64_t l; std::memcpy(&l, at, 8); out->InitInt64(l); break; }
+        default: VM_ReadValue(out, at, nibble); break;
+    }
+}
+
+// Bytes of a left item: a with-block's items are 24, or 40 when they hold a list of targets.
+int32_t LeftItemBytes(const uint8_t* at, int32_t nibble) {
+    if (nibble != VT_E) return VM_ItemSize(nibble);
+    int64_t t;
+    std::memcpy(&t, at, 8);
+    return t == -1 ? 40 : 24;
+}
+
+void ReleaseLeftItem(uint8_t* at, int32_t nibble) {
+    if (nibble != VT_E) return VM_ReleaseSlot(at, nibble);
+    int64_t t;
+    std::memcpy(&t, at, 8);
+    if (t != -1) return;
+    int64_t block;
+    std::memcpy(&block, at + 16, 8);
+    Mem_Free(reinterpret_cast<void*>(intptr_t(block)));
+}
+
+// The items the running code leaves from `from` up to `to` where it ends at offset (top first),
+// as its check found them; null when nothing is listed there or the stack does not hold exactly
+// those items.
+const std::string* LeftItems(const VMExec* ctx, int32_t offset, const uint8_t* from, const uint8_t* to) {
+    const auto* ends = ctx->buffer ? static_cast<const VMEndItems*>(ctx->buffer->endItems) : nullptr;
+    const std::string* items = ends ? ends->At(offset) : nullptr;
+    if (!items) return nullptr;
+    const uint8_t* at = from;
+    for (const char nibble : *items) {
+        if (to - at < 8) return nullptr;
+        at += LeftItemBytes(at, nibble);
+    }
+    return at == to ? items : nullptr;
+}
+
+}  // namespace vm_exec_cpp
 
 void VM_ReleaseSlot(uint8_t* slot, int32_t nibble) {
     if (nibble == VT_V) {
@@ -265,7 +313,7 @@ uint8_t* VM_PushScriptFrame(CScript* script, int32_t argc, uint8_t* args, VMExec
     return reinterpret_cast<uint8_t*>(frame);
 }
 
-uint8_t* VM_ReturnFromCall(VMExec* ctx, uint8_t* sp, bool unwinding) {
+uint8_t* VM_ReturnFromCall(VMExec* ctx, uint8_t* sp, bool unwinding, int32_t endAt) {
     VMCallFrame* frame = ctx->frame;
     if (!frame || frame->marker != kFrameMarker) {
         VM_Error(ctx, "Corrupt call frame in %s", ctx->name);
@@ -273,7 +321,19 @@ uint8_t* VM_ReturnFromCall(VMExec* ctx, uint8_t* sp, bool unwinding) {
     }
     RValue returned;
     returned.InitUndefined();
-    if (!unwinding && sp) std::memcpy(static_cast<void*>(&returned), sp, 16);
+    if (!unwinding && sp) {
+        std::memcpy(static_cast<void*>(&returned), sp, 16);
+        // What the callee leaves above its result goes with its stack.
+        uint8_t* left = sp + 16;
+        auto* end = reinterpret_cast<uint8_t*>(frame);
+        if (left < end)
+            if (const std::string* items = LeftItems(ctx, endAt < 0 ? ctx->size : endAt, left, end))
+                for (const char nibble : *items) {
+                    const int32_t bytes = LeftItemBytes(left, nibble);
+                    ReleaseLeftItem(left, nibble);
+                    left += bytes;
+                }
+    }
     --ctx->depth;
     if (frame->profiled && Profiler_IsActive) g_Profiler.Pop();
     if ((ctx->code->codeFlags & int32_t(0x80000000u)) && ctx->self) ctx->self->prototype = frame->savedPrototype;
@@ -356,14 +416,15 @@ uint8_t* DoRet(uint32_t word, uint8_t* sp, const uint8_t*, VMExec* ctx) {
         VM_Error(ctx, "Cannot return an item of type %d", type);
         return sp;
     }
-    switch (type) {
-        case VT_I: { int32_t i; std::memcpy(&i, sp, 4); value.InitInt32(i); break; }
-        case VT_L: { int64_t l; std::memcpy(&l, sp, 8); value.InitInt64(l); break; }
-        case VT_E: value.InitUndefined(); size = 0; break;
-        default: VM_ReadValue(&value, sp, type); break;
+    if (type == VT_E) {
+        value.InitUndefined();
+        size = 0;
+    } else {
+        TakeItem(&value, sp, type);
     }
     sp += size;
     if (ctx->depth == 0) {
+        ctx->endAt = ctx->instrStart;
         if (ctx->result) {
             ctx->result->Free();
             std::memcpy(static_cast<void*>(ctx->result), &value, 16);
@@ -376,17 +437,18 @@ uint8_t* DoRet(uint32_t word, uint8_t* sp, const uint8_t*, VMExec* ctx) {
     }
     sp -= 16;
     std::memcpy(sp, static_cast<const void*>(&value), 16);
-    return VM_ReturnFromCall(ctx, sp, false);
+    return VM_ReturnFromCall(ctx, sp, false, ctx->instrStart);
 }
 
 uint8_t* DoExit(uint32_t, uint8_t* sp, const uint8_t*, VMExec* ctx) {
     if (ctx->depth == 0) {
+        ctx->endAt = ctx->instrStart;
         ctx->pc = ctx->size;
         return sp;
     }
     sp -= 16;
     reinterpret_cast<RValue*>(sp)->InitUndefined();
-    return VM_ReturnFromCall(ctx, sp, false);
+    return VM_ReturnFromCall(ctx, sp, false, ctx->instrStart);
 }
 
 uint8_t* DoUnknown(uint32_t word, uint8_t* sp, const uint8_t*, VMExec* ctx) {
@@ -488,6 +550,36 @@ uint8_t* LoopDebug(VMExec* ctx, uint8_t* sp) {
     }
 }
 
+// The end of a run that went to its end (not stopped): the item on top becomes the result when
+// the code ran off its end or exited (a ret gave its own), and every other item left is released.
+// A with-block's items on top give no result.
+void EndOfRun(VMExec* ctx, uint8_t* sp) {
+    if (ctx->stopped || ctx->depth != 0 || sp >= ctx->floor) return;
+    const int32_t offset = ctx->endAt >= 0 ? ctx->endAt : ctx->size;
+    const std::string* items = LeftItems(ctx, offset, sp, ctx->floor);
+    if (!items) return;
+    bool copy = ctx->result != nullptr;
+    if (ctx->endAt >= 0) {
+        uint32_t word;
+        std::memcpy(&word, ctx->bytes + ctx->endAt, 4);
+        if (VM_Opcode(word) == OP_RET) copy = false;
+    }
+    for (const char nibble : *items) {
+        const int32_t bytes = LeftItemBytes(sp, nibble);
+        if (copy && nibble != VT_E) {
+            RValue value;
+            TakeItem(&value, sp, nibble);
+            ctx->result->Free();
+            std::memcpy(static_cast<void*>(ctx->result), &value, 16);
+            ctx->resultSet = true;
+        } else {
+            ReleaseLeftItem(sp, nibble);
+        }
+        copy = false;
+        sp += bytes;
+    }
+}
+
 // Runs the context to its end, through the debug loop when asked; a script exception that a try
 // record of some running frame catches resumes the run where the unwinder says.
 template <bool kDebug>
@@ -495,14 +587,17 @@ void Run(VMExec* ctx) {
     uint8_t* sp = reinterpret_cast<uint8_t*>(ctx->frame);
     for (;;) {
         uint8_t* resumed = nullptr;
+        uint8_t* end = nullptr;
         try {
-            if constexpr (kDebug) LoopDebug(ctx, sp);
-            else Loop(ctx, sp);
-            return;
+            if constexpr (kDebug) end = LoopDebug(ctx, sp);
+            else end = Loop(ctx, sp);
         } catch (const QZZVSException& exception) {
             if (!VM_FindActiveTry() || !VM_UnwindTo(ctx, exception.Value(), &resumed)) throw;
+            sp = resumed;
+            continue;
         }
-        sp = resumed;
+        EndOfRun(ctx, end);
+        return;
     }
 }
 

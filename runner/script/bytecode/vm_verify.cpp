@@ -4,6 +4,7 @@
 // was pushed as, pops past the call's own stack, or reads operand bytes it does not have.
 #include "runner/script/bytecode/vm_verify.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -46,7 +47,7 @@ public:
         tryHook_ = Function_Find("@@try_hook@@", &index) ? index : -1;
     }
 
-    bool Run() {
+    bool Run(VMEndItems* ends) {
         if (!Mark()) return false;
         Queue(0, State{});
         int32_t visits = 0;
@@ -56,6 +57,12 @@ public:
             work_.pop_back();
             State state = states_[at];
             if (!Step(at, state)) return false;
+        }
+        if (ends) {
+            ends->places.clear();
+            for (auto& place : ends_) ends->places.push_back(std::move(place));
+            if (endSeen_) Record(size_, end_, ends);
+            std::sort(ends->places.begin(), ends->places.end());
         }
         return true;
     }
@@ -84,7 +91,17 @@ private:
     // Adds a path into at with state; false when it meets another path with a different stack.
     bool Queue(int64_t at, State state) {
         if (at < 0 || at > size_ || (at & 3) || !starts_[size_t(at / 4)]) return false;
-        if (at == size_) return true;  // running off the end
+        if (at == size_) {  // running off the end: every path must leave the same items
+            if (!endSeen_) {
+                endSeen_ = true;
+                end_ = std::move(state);
+                return true;
+            }
+            if (end_.size() != state.size()) return false;
+            for (size_t k = 0; k < end_.size(); ++k)
+                if (end_[k].t != state[k].t) return false;
+            return true;
+        }
         if (state.size() > kMaxItems) return false;
         auto it = states_.find(int32_t(at));
         if (it == states_.end()) {
@@ -104,6 +121,34 @@ private:
         }
         if (changed) work_.push_back(int32_t(at));
         return true;
+    }
+
+    // The nibbles of what s leaves where the code ends at offset (top first); nothing for none.
+    static void Record(int32_t offset, const State& s, VMEndItems* ends) {
+        if (s.empty()) return;
+        std::string nibbles;
+        for (auto it = s.rbegin(); it != s.rend(); ++it) nibbles.push_back(char(ItemNibble(it->t)));
+        ends->places.emplace_back(offset, std::move(nibbles));
+    }
+    void RecordEnd(int32_t at, const State& s) {
+        if (s.empty()) return;
+        for (const auto& place : ends_)
+            if (place.first == at) return;  // paths into one instruction carry the same items
+        VMEndItems one;
+        Record(at, s, &one);
+        ends_.push_back(std::move(one.places.front()));
+    }
+    static int32_t ItemNibble(char t) {
+        switch (t) {
+            case 'd': return VT_D;
+            case 'f': return VT_F;
+            case 'i': return VT_I;
+            case 'l': return VT_L;
+            case 'b': return VT_B;
+            case 's': return VT_S;
+            case 'e': return VT_E;
+            default: return VT_V;  // 'v', and 'p' (a pointer value)
+        }
     }
 
     static bool Pop(State& s, const char* allowed, Item* out = nullptr) {
@@ -191,13 +236,19 @@ private:
             case 0x19:
                 return CallInstruction(at, word, s, next);
             case 0x1C: {  // ret
-                if (t1 == VT_E) return true;
+                if (t1 == VT_E) {
+                    RecordEnd(at, s);
+                    return true;
+                }
                 const char t = TypeChar(t1);
                 if (!t) return true;
                 const char allowed[3] = {t, char(t == 'v' ? 'p' : 0), 0};
-                return Pop(s, allowed);
+                if (!Pop(s, allowed)) return false;
+                RecordEnd(at, s);
+                return true;
             }
             case 0x1D:  // exit
+                RecordEnd(at, s);
                 return true;
             case 0x1E:  // popz
                 switch (t1) {
@@ -467,11 +518,20 @@ private:
     std::vector<uint8_t> starts_;
     std::unordered_map<int32_t, State> states_;
     std::vector<int32_t> work_;
+    std::vector<std::pair<int32_t, std::string>> ends_;
+    bool endSeen_ = false;
+    State end_;
 };
 
 }  // namespace vm_verify_cpp
 
-bool VM_Verify(const uint8_t* code, int32_t size) {
+bool VM_Verify(const uint8_t* code, int32_t size, VMEndItems* ends) {
     vm_verify_cpp::Verifier verifier(code, size);
-    return verifier.Run();
+    return verifier.Run(ends);
+}
+
+const std::string* VMEndItems::At(int32_t offset) const {
+    auto it = std::lower_bound(places.begin(), places.end(), offset,
+                               [](const std::pair<int32_t, std::string>& place, int32_t at) { return place.first < at; });
+    return it != places.end() && it->first == offset ? &it->second : nullptr;
 }

@@ -4,5 +4,19 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
-bool VM_Verify(const uint8_t* code, int32_t size);
+// What the code leaves on its call's value stack where it ends: running off its end (listed at
+// the code's size; every path that gets there must leave the same items), a ret (the items below
+// the returned one) and an exit. Each place lists the items' operand nibbles from the top down
+// (VT_V for an array-cell pointer too, VT_E for a with-block's items); places that leave nothing
+// are not listed. The run releases these items, which otherwise nothing would.
+struct VMEndItems {
+    std::vector<std::pair<int32_t, std::string>> places;  // by offset
+    // The items left at offset, or null when it leaves nothing.
+    const std::string* At(int32_t offset) const;
+};
+
+bool VM_Verify(const uint8_t* code, int32_t size, VMEndItems* ends = nullptr);

@@ -69,22 +69,24 @@ public:
     bool ExpectText(int32_t low, int32_t high, const char* message) const;
     bool ExpectText(int32_t count, const char* message) const { return ExpectText(count, count, message); }
 
-    double Real(int32_t n) const {
+    // The number reads' fast paths are always inlined: in a merged unit of many built-ins the
+    // compiler's unit growth budget runs out and left some as calls (clamp and min 10-30% slower).
+    [[gnu::always_inline]] double Real(int32_t n) const {
         const RValue& v = (*this)[n];
         if (v.kind == VALUE_REAL) [[likely]] return v.real;
         return Arg_GetReal(Base(n), n);
     }
-    float Float(int32_t n) const {
+    [[gnu::always_inline]] float Float(int32_t n) const {
         const RValue& v = (*this)[n];
         if (v.kind == VALUE_REAL) [[likely]] return float(v.real);
         return Arg_GetFloat(Base(n), n);
     }
-    int32_t Int32(int32_t n) const {
+    [[gnu::always_inline]] int32_t Int32(int32_t n) const {
         const RValue& v = (*this)[n];
         if (v.kind == VALUE_REAL) [[likely]] return Low32(uint64_t(Real_TruncToInt64(v.real)));
         return Arg_GetInt32(Base(n), n);
     }
-    int64_t Int64(int32_t n) const {
+    [[gnu::always_inline]] int64_t Int64(int32_t n) const {
         const RValue& v = (*this)[n];
         if (v.kind == VALUE_REAL) [[likely]] return Real_TruncToInt64(v.real);
         return Arg_GetInt64(Base(n), n);

@@ -32,6 +32,7 @@ public:
     // The interpreter's own fields (built by its Prepare, freed by its Release).
     void* handlerTable = nullptr;
     int32_t* wordToOrdinal = nullptr;
+    void* endItems = nullptr;  // what the code leaves on the value stack where it ends, or null
 };
 
 class CCode {

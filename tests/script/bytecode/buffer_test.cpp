@@ -12,6 +12,7 @@ TEST_F(BytecodeFixture, BuffersThatNoStackDisciplineFitsAreRefused) {
         ".word 0xB6000100",                            // a branch past the end
         ".word 0xC0000000",                            // push.d without its operand
         "push.i 1\nbt join\npush.i 2\njoin:\nret.i",   // two paths meet with different stacks
+        "push.i 1\nbt end\npush.i 2\nend:",          // two paths end with different stacks
         "push.v outer.0\nconv.v.i\npushenv end\nend:\npopenv end",  // with-block scope not known
         "push.i 1\npopenv.break",                      // popenv without a block
         "push.i 1\npush.i 2\npop.e.i imm=2",           // a swap past the bottom of the stack

@@ -183,6 +183,47 @@ recurse:
     for (const Case& c : cases) EXPECT_EQ(Answer(c.program), c.expected) << c.program;
 }
 
+// What code leaves on its stack where it ends: the top item becomes the run's result when the
+// code runs off its end or exits (a ret gives its own), as the value its type makes; the rest is
+// released, in a run and in a call alike. Argument 0 is a string held here: every reference the
+// code took to it must be given back.
+TEST_F(Calls, TheItemsLeftWhereTheCodeEnds) {
+    Load({{"LeavesOneBelowItsRet", "push.v outer.0\npush.v outer.0\nret.v", 1},
+          {"RunsOffItsEnd", "push.v outer.0\npush.i 3", 1},
+          {"ExitsAboveAValue", "push.v outer.0\nexit.i", 1}});
+    struct Case { std::string program; std::string expected; };
+    const Case cases[] = {
+        {"pushi 1\npopz.i", "real 42"},  // nothing left: the result stays
+        {"push.v outer.0", "string held"},
+        {"push.v outer.0\npush.i 4", "int32 4"},  // a 4-byte int above a value
+        {"push.v outer.0\npush.l 9", "int64 9"},
+        {"push.v outer.0\npush.d 2.5", "real 2.5"},
+        {"push.v outer.0\npush.f 1.5", "real 1.5"},
+        {"push.v outer.0\npush.b true", "bool 1"},
+        {"push.v outer.0\npush.s \"ab\"", "string ab"},
+        {"push.v outer.0\npush.v outer.0\npush.i 1\nbt end\nend:", "string held"},  // a branch to the end
+        {"push.v outer.0\npush.s \"ab\"\nexit.i", "string ab"},
+        {"push.v outer.0\npush.d 1\nconv.d.v\nret.v", "real 1"},
+        {"push.v outer.0\nret.e", "undefined"},
+        // A with-block's items on top give no result; the value below them is released.
+        {"push.v outer.0\npushi -1\npushenv end\nbody:\nexit.i\nend:\npopenv body", "real 42"},
+        {"push.v outer.0\ncall.i $LeavesOneBelowItsRet 1\nret.v", "string held"},
+        {"push.v outer.0\ncall.i $RunsOffItsEnd 1\nret.v", "real 0"},
+        {"push.v outer.0\ncall.i $ExitsAboveAValue 1\nret.v", "undefined"},
+    };
+    for (const Case& c : cases) {
+        RValue held = Str("held");
+        RValue result = Real(42);
+        const std::string error = MessageOf([&] {
+            VM_ExecuteCode(Code(c.program), nullptr, nullptr, &result, nullptr, 1, &held);
+        });
+        EXPECT_EQ(error.empty() ? Describe(result) : error, c.expected) << c.program;
+        result.Free();
+        EXPECT_EQ(held.str->count.load(), 1) << c.program;
+        held.Free();
+    }
+}
+
 TEST_F(Calls, TheRunsArgumentsComeBackWritten) {
     CCode* code = Code("push.d 9\nconv.d.v\npop.v.v outer.0\npush.v outer.1\nret.v", "writer", 3);
     RValue args[2] = {Real(1), Real(2)};

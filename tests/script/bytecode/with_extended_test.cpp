@@ -96,6 +96,10 @@ TEST_F(WithBlocks, StructsBreaksAndRefusedScopes) {
     // A break out of a block over three instances restores self.
     cases.push_back({"pushi -3\npushenv end\nbody:\npush.v self.$id\npop.v.v global.$seen\npopenv.break\nb after\nend:\n"
                      "popenv body\nafter:\npush.v self.$id\npushglb global.$seen\nadd.v.v\nret.v", {}, "real 12"});
+    // An exit inside a block over three instances ends the run there; the block's list of targets
+    // goes with the run's stack.
+    cases.push_back({"pushi -3\npushenv end\nbody:\npush.v self.$id\npop.v.v global.$seen\nexit.i\nend:\n"
+                     "popenv body\npush.d 1\nconv.d.v\nret.v", {}, "undefined"});
     cases.push_back({"pushi -5\npushenv end\nbody:\nend:\npopenv body\nexit.i", {}, "error: Cannot use global in with statement"});
     cases.push_back({"pushi -7\npushenv end\nbody:\nend:\npopenv body\nexit.i", {}, "error: Cannot use local in with statement"});
     cases.push_back({"push.v outer.0\npushenv.obj end\nbody:\nend:\npopenv body\nexit.i", {Real(3)}, "error: FOo"});
