@@ -111,12 +111,7 @@ ZVS_FUNCTION_OF(oHub, Init) {
 ZVS_EVENT(oHub, Create, 0) {
     using namespace hub_cpp;
     self[v<"State">] = Call(fn<"int64">, kOnHub);
-    self[v<"littleMargin">] = 4;
-    self[v<"smallMargin">] = self[v<"littleMargin">] * 2;
-    self[v<"smallMediumMargin">] = self[v<"littleMargin">] * 3;
-    self[v<"mediumMargin">] = self[v<"littleMargin">] * 4;
-    self[v<"mediumBigMargin">] = self[v<"littleMargin">] * 6;
-    self[v<"bigMargin">] = self[v<"littleMargin">] * 8;
+    Call(script<"panel_screen_margins">);
     self[v<"hub_x">] = Value(Screen[v<"X">]);
     const Value chosen = Meta[v<"HeroStructChosen">];
     if (chosen != noone) self[v<"hub_x">] = Screen[v<"X">] + chosen[v<"hub_x">] - Screen[v<"Width">] / Value(2);

@@ -1,5 +1,5 @@
-// What the screens between runs share: their states, colours and sounds, the sprites they look up
-// by name, and reading element i of an array a member holds in one expression
+// What the screens between runs share (the shop and the bestiary too, shop_kit.h): their states,
+// colours and sounds, the sprites they look up by name or number, and reading element i of an array a member holds in one expression
 // (`At(self[v<"array_point">], i)`), where a[i] on a value made in place would name an element to
 // write.
 #pragma once
@@ -28,6 +28,8 @@ constexpr int32_t kWhite = 16777215;
 constexpr int32_t kBlack = 0;
 constexpr int32_t kCross = 32769;   // the bottom face button
 constexpr int32_t kCircle = 32770;  // the right face button
+constexpr int32_t kScrollBarWidth = 17;
+constexpr int32_t kHeroIcons = 912;  // one frame per hero class
 
 // The sounds: a hero or a level picked, a mode switched or a run started, the map's pointer
 // reaching a title, and the interface click.

@@ -135,12 +135,7 @@ ZVS_EVENT(oMap, Create, 0) {
     self[v<"map_y_smooth">] = Value(self[v<"map_y">]);
     self[v<"map_index">] = 0;
     self[v<"eye_index">] = 0;
-    self[v<"littleMargin">] = 4;
-    self[v<"smallMargin">] = self[v<"littleMargin">] * 2;
-    self[v<"smallMediumMargin">] = self[v<"littleMargin">] * 3;
-    self[v<"mediumMargin">] = self[v<"littleMargin">] * 4;
-    self[v<"mediumBigMargin">] = self[v<"littleMargin">] * 6;
-    self[v<"bigMargin">] = self[v<"littleMargin">] * 8;
+    Call(script<"panel_screen_margins">);
     self[v<"Point">] = noone;
     self[v<"Select">] = noone;
     self[v<"zooming">] = 1;

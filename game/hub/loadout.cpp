@@ -19,8 +19,6 @@ constexpr int32_t kMaxGear = 9;
 constexpr int32_t kMaxCardRarity[] = {5, 10, 10, 6, 4, 2};
 constexpr const char* kRarityText[] = {"Base", "Common", "Rare", "Mythical", "Epic", "Legendary"};
 constexpr const char* kSections[] = {"Cards", "Artifacts", "Equip"};
-constexpr int32_t kScrollBarWidth = 17;
-constexpr int32_t kHeroIcons = 912;
 }  // namespace loadout
 
 // The three meta lists, by section.
@@ -28,28 +26,14 @@ ZVS_FUNCTION_OF(oBarelyDeck, Cards) { return Value(Meta[v<"Cards">][v<"BarelyCar
 ZVS_FUNCTION_OF(oBarelyDeck, Artifacts) { return Value(Meta[v<"Artifacts">][v<"BarelyArtifacts">]); }
 ZVS_FUNCTION_OF(oBarelyDeck, Gear) { return Value(Meta[v<"Gears">][v<"BarelyGear">]); }
 
-// The display items of a catalogue entry: a card, an artifact, a gear block.
+// The display items of a catalogue entry (panel_items): a card that keeps its entry, the loadout's
+// picks find it by, an artifact, a gear block.
 ZVS_FUNCTION_OF(oBarelyDeck, CardItem) {
-    const Value entry = Arg(0);
-    const Value card = New(script<"StructCard">);
-    card[v<"MetaCard">] = entry;
-    card[v<"Sprite">] = Value(entry[v<"Sprite">]);
-    card[v<"Class">] = Value(entry[v<"Class">]);
-    card[v<"Rarity">] = Value(entry[v<"Rarity">]);
-    card[v<"Index">] = Value(entry[v<"Index">]);
-    card[v<"Text">] = Value(entry[v<"Text">]);
+    const Value card = Call(script<"panel_card_item">, Arg(0));
+    card[v<"MetaCard">] = Arg(0);
     return card;
 }
-ZVS_FUNCTION_OF(oBarelyDeck, ArtifactItem) {
-    const Value entry = Arg(0);
-    const Value artifact = New(script<"StructArtifact">);
-    artifact[v<"MetaArtifact">] = entry;
-    artifact[v<"Sprite">] = Value(entry[v<"Sprite">]);
-    artifact[v<"Class">] = Value(entry[v<"Class">]);
-    artifact[v<"Index">] = Value(entry[v<"Index">]);
-    artifact[v<"Text">] = Value(entry[v<"Text">]);
-    return artifact;
-}
+ZVS_FUNCTION_OF(oBarelyDeck, ArtifactItem) { return Call(script<"panel_artifact_item">, Arg(0)); }
 ZVS_FUNCTION_OF(oBarelyDeck, GearItem) {
     const Value block = New(script<"StructBlock">);
     block[v<"Content">] = Arg(0);
@@ -112,31 +96,19 @@ ZVS_FUNCTION_OF(oBarelyDeck, ShowContent) { self[v<"Owner">][v<"SectionMode">] =
 
 // The hero filters' clicks (self is the button, its owner the screen).
 ZVS_FUNCTION_OF(oBarelyDeck, PickCardHero) { self[v<"Owner">][v<"SelectedCardHero">] = Value(self[v<"Index">]); }
-ZVS_FUNCTION_OF(oBarelyDeck, PickGearHero) {
-    const Value owner = self[v<"Owner">];
-    for (Value button : Value(owner[v<"FilterGearHeroBtnList">]).Call(v<"GetArray">).Elements()) button[v<"Visible">] = false;
-    self[v<"Visible">] = true;
-    owner[v<"SelectedClass">] = Value(self[v<"Class">]);
-}
 
-// The filter buttons made afresh: one per owned hero, in catalogue order, showing its icon.
+// The card filter's buttons made afresh: one per owned hero, in catalogue order, showing its
+// icon (the gear filter's are panel_gear's).
 ZVS_FUNCTION_OF(oBarelyDeck, HeroButtons) {
-    const Value list = Arg(0);
-    const bool gear = Arg(1).AsBool();
+    const Value list = self[v<"LinkCardHeroBtnList">];
     list.Call(v<"Clear">);
     const Value heroes = Value(Meta[v<"Heroes">][v<"All">]).Call(v<"GetArray">);
     for (int32_t i = 0; i < heroes.Length(); ++i) {
         const Value hero = heroes[i];
         if (Value(hero[v<"Available">]) != kUnlocked) continue;
-        const Value button = New(script<"StructIconBtn">, loadout::kHeroIcons, i);
+        const Value button = New(script<"StructIconBtn">, kHeroIcons, i);
         button[v<"Owner">] = Value(self);
-        if (gear) {
-            button[v<"Class">] = Value(hero[v<"Class">]);
-            button[v<"Visible">] = Value(self[v<"SelectedClass">] == hero[v<"Class">]);
-            button[v<"ClickFunc">] = Method(m::oBarelyDeck::PickGearHero, button.Object());
-        } else {
-            button[v<"ClickFunc">] = Method(m::oBarelyDeck::PickCardHero, button.Object());
-        }
+        button[v<"ClickFunc">] = Method(m::oBarelyDeck::PickCardHero, button.Object());
         list.Call(v<"Add">, button);
     }
 }
@@ -153,14 +125,14 @@ ZVS_FUNCTION_OF(oBarelyDeck, SetSection) {
     if (section == text<"Cards">) {
         for (Value entry : Value(Meta[v<"Cards">][v<"All">]).Call(v<"GetArray">).Elements())
             items.Call(v<"Add">, Call(m::oBarelyDeck::CardItem, entry));
-        Call(m::oBarelyDeck::HeroButtons, self[v<"LinkCardHeroBtnList">], false);
+        Call(m::oBarelyDeck::HeroButtons);
     } else if (section == text<"Artifacts">) {
         for (Value entry : Value(Meta[v<"Artifacts">][v<"All">]).Call(v<"GetArray">).Elements())
             if (Value(entry[v<"Available">]) == kUnlocked) items.Call(v<"Add">, Call(m::oBarelyDeck::ArtifactItem, entry));
     } else if (section == text<"Equip">) {
         for (Value entry : Value(Meta[v<"Gears">][v<"All">]).Call(v<"GetArray">).Elements())
             if (Value(entry[v<"Available">]) == kUnlocked) items.Call(v<"Add">, Call(m::oBarelyDeck::GearItem, entry));
-        Call(m::oBarelyDeck::HeroButtons, self[v<"FilterGearHeroBtnList">], true);
+        Call(script<"panel_gear_hero_buttons">);
     }
 }
 ZVS_FUNCTION_OF(oBarelyDeck, SectionClick) { Value(self[v<"Owner">]).Call(v<"SetSection">, self[v<"Number">]); }
@@ -215,64 +187,32 @@ ZVS_EVENT(oBarelyDeck, Create, 0) {
     Value(self[v<"Section">]).Call(v<"Find">, 0).Call(v<"ClickFunc">);
 }
 
-// The frame from the view, every shown step: the list column's right edge by section (the card
-// filter's two columns, the whole width, six tenths), the explanation column beyond the bar.
+// The frame from the view, every shown step (panel_layout): the list column's right edge by
+// section (the card filter's two columns, the whole width, six tenths), the explanation column
+// beyond the bar, and the two view buttons at the header's left end.
 ZVS_EVENT(oBarelyDeck, Step, 0) {
     using namespace loadout;
     if (!Call(script<"panel_screen_shown">, kLoadoutPanel).AsBool()) return;
-    self[v<"BoxWidth">] = Value(Screen[v<"Width">]);
-    self[v<"BoxHeight">] = Value(Screen[v<"Height">]);
-    self[v<"BoxTop">] = Screen[v<"CenterY">] - self[v<"BoxHeight">] / Value(2);
-    self[v<"BoxBottom">] = self[v<"BoxTop">] + self[v<"BoxHeight">];
-    self[v<"BoxLeft">] = Screen[v<"CenterX">] - self[v<"BoxWidth">] / Value(2);
-    self[v<"BoxRight">] = self[v<"BoxLeft">] + self[v<"BoxWidth">];
-    self[v<"PanelLeft">] = self[v<"BoxLeft">] + self[v<"mediumMargin">];
-    self[v<"PanelRight">] = self[v<"BoxRight">] - self[v<"BoxWidth">] * 0.3;
-    self[v<"PanelTop">] = Value(self[v<"BoxTop">]);
-    self[v<"PanelBottom">] = self[v<"BoxTop">] + Value(40);
-    self[v<"PanelWidth">] = self[v<"PanelRight">] - self[v<"PanelLeft">];
+    Call(script<"panel_layout_box">);
     self[v<"PanelHeight">] = self[v<"PanelBottom">] - self[v<"PanelTop">];
     const Value scroll = self[v<"Scroll">];
     const Value section = self[v<"SelectedSection">];
-    self[v<"ContentLeft">] = Value(self[v<"BoxLeft">]);
+    Value gap = self[v<"smallMargin">];
     if (section == text<"Cards">) {
         // With no hero button yet the filter takes the width of the icons it would show.
         const Value heroes = self[v<"LinkCardHeroBtnList">];
         const Value first = heroes.Call(v<"Length">) > 0 ? Value(heroes.Call(v<"Find">, 0)[v<"Width">])
                                                          : Call(fn<"sprite_get_width">, kHeroIcons);
         self[v<"ContentRight">] = self[v<"BoxLeft">] + self[v<"BoxWidth">] - (self[v<"scroll_set_width">] + first * Value(2));
+        gap = 0;
     } else if (section == text<"Artifacts">) {
         self[v<"ContentRight">] = self[v<"BoxRight">] - scroll.Call(v<"GetWidth">);
     } else if (section == text<"Equip">) {
         self[v<"ContentRight">] = self[v<"BoxLeft">] + self[v<"BoxWidth">] * 0.6;
     }
-    self[v<"ContentTop">] = Value(self[v<"PanelBottom">]);
-    self[v<"ContentBottom">] = self[v<"BoxBottom">] - Value(14);
-    self[v<"ContentWidth">] = self[v<"ContentRight">] - self[v<"ContentLeft">];
-    self[v<"ContentHeight">] = self[v<"ContentBottom">] - self[v<"ContentTop">];
-    scroll.Call(v<"SetSlider">, self[v<"ContentRight">], self[v<"ContentTop">] + self[v<"littleMargin">],
-                self[v<"ContentRight">] + self[v<"scroll_set_width">], self[v<"ContentBottom">] - self[v<"littleMargin">]);
-    const Value bar = scroll.Call(v<"GetWidth">);
-    self[v<"ExplanationLeft">] = self[v<"ContentRight">] + bar + self[v<"smallMargin">];
-    self[v<"ExplanationRight">] = self[v<"BoxRight">] - self[v<"smallMargin">];
-    self[v<"ExplanationTop">] = self[v<"ContentTop">] + self[v<"smallMargin">];
-    self[v<"ExplanationBottom">] = Value(self[v<"BoxBottom">]);
-    if (section == text<"Cards">) self[v<"ExplanationLeft">] = self[v<"ContentRight">] + bar;
-    self[v<"ExplanationWidth">] = self[v<"ExplanationRight">] - self[v<"ExplanationLeft">];
-    self[v<"ExplanationHeight">] = self[v<"ExplanationBottom">] - self[v<"ExplanationTop">];
-    self[v<"FilterLeft">] = Value(self[v<"ExplanationLeft">]);
-    self[v<"FilterRight">] = Value(self[v<"ExplanationRight">]);
-    self[v<"FilterTop">] = Value(self[v<"ExplanationTop">]);
-    self[v<"FilterBottom">] = Value(self[v<"ExplanationBottom">]);
+    // The sections leave the header's first three tenths to the two view buttons.
+    Call(script<"panel_layout_columns">, gap, 0.3);
     const Value headerY = Call(fn<"mean">, self[v<"PanelTop">], self[v<"PanelBottom">]);
-    const Value sections = self[v<"Section">];
-    const Value count = sections.Call(v<"Length">);
-    for (int32_t i = 0; Value(i) < count; ++i) {
-        const Value button = sections.Call(v<"Find">, i);
-        button[v<"X">] = self[v<"PanelLeft">] + self[v<"PanelWidth">] * 0.3 + self[v<"PanelWidth">] / count * Value(i + 0.5);
-        button[v<"Y">] = headerY;
-        button.Call(v<"Update">);
-    }
     const bool content = Value(self[v<"SectionMode">]) == text<"Content">;
     const Value barely = self[v<"BtnBarely">];
     barely[v<"X">] = self[v<"PanelLeft">] + barely[v<"Width">] / Value(2);
@@ -284,10 +224,6 @@ ZVS_EVENT(oBarelyDeck, Step, 0) {
     catalogue[v<"Y">] = headerY;
     catalogue.Call(v<"Update">);
     catalogue[v<"Index">] = content ? 2 : 3;
-    const Value back = self[v<"btnBack">];
-    back[v<"X">] = self[v<"BoxRight">] - back[v<"Width">] / Value(2) - self[v<"mediumBigMargin">];
-    back[v<"Y">] = headerY;
-    back.Call(v<"Update">);
 }
 
 }  // namespace hub

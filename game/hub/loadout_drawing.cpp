@@ -14,15 +14,10 @@ using namespace objects;
 
 namespace loadout_drawing {
 constexpr int32_t kItemAreaBack = 399;
-constexpr int32_t kHeroIcons = 912;
 constexpr int32_t kHeroButtonOff = 165;
 constexpr int32_t kTakenMark = 986;
 constexpr int32_t kGearHoverSound = 148;
-constexpr int32_t kDarkGrey = 4210752;
 constexpr int32_t kHeroColumn = 8;
-constexpr int32_t kFilterRow = 5;
-constexpr double kIconScale = 0.8;
-constexpr double kColumnTitleScale = 0.15;
 }  // namespace loadout_drawing
 
 ZVS_FUNCTION_OF(oBarelyDeck, DrawButton) { Arg(0).Call(v<"Draw">); }
@@ -340,61 +335,14 @@ ZVS_EVENT(oBarelyDeck, Draw, 0) {
         t = block.Call(v<"GetBottom">) + little;
     }
     Call(fn<"shader_reset">);
-    Call(fn<"draw_set_halign">, 1);
-    Call(fn<"draw_set_valign">, 0);
-    const Value rarityText = self[v<"rarityText">];
-    for (int32_t k = 0; k < 6; ++k)
-        Call(script<"draw_text_effect">, columnLeft + columnWidth * Value(k + 0.5),
-             contentTop + little - Call(script<"font_y_offset">, kColumnTitleScale), Call(script<"GetTextGame">, rarityText[k]),
-             kColumnTitleScale);
-    const Value pointed = self[v<"Pointed">];
-    const Value titleScale = self[v<"titleScale">];
+    Call(script<"panel_gear_rarities">, columnLeft, columnWidth);
     Call(fn<"draw_set_halign">, 0);
     Call(fn<"draw_set_valign">, 0);
-    if (pointed != noone) {
-        // The pointed design: its slot, its heroes' icons, its description.
-        const Value design = pointed[v<"Content">];
-        const Value left = self[v<"ExplanationLeft">], top = self[v<"ExplanationTop">];
-        const Value title = Call(script<"GetTextGame">, design[v<"TextType">]);
-        const Value th = Call(fn<"string_height">, title) * titleScale;
-        const Value tw = Call(script<"string_width_sext">, title, titleScale);
-        Call(fn<"draw_text_transformed">, left, top - Call(script<"font_y_offset">, titleScale), title, titleScale, titleScale, 0);
-        const Value iw = Call(fn<"sprite_get_width">, kHeroIcons) * kIconScale;
-        const Value classes = design[v<"Class">];
-        const bool several = Call(fn<"is_array">, classes).AsBool();
-        const int32_t count = several ? classes.Length() : 1;
-        for (int32_t k = 0; k < count; ++k)
-            Call(fn<"draw_sprite_ext">, kHeroIcons, several ? classes[k] : classes, left + tw + little + iw / Value(2) + iw * Value(k),
-                 top + th / Value(2), kIconScale, kIconScale, 0, kWhite, 1);
-        // A design whose numbers its text cannot take has no description.
-        Value description = design.Call(v<"Text">);
-        if (!description.IsString()) description = text<"">;
-        Call(script<"draw_text_effect">, left, top + th,
-             Call(script<"string_set_width">, description, self[v<"descScale">], self[v<"ExplanationWidth">]), self[v<"descScale">]);
+    if (self[v<"Pointed">] != noone) {
+        Call(script<"panel_gear_details">, Value(self[v<"Pointed">][v<"Content">]));
     } else if (catalogue) {
-        // The hero filter: five buttons a row on the light underlay, the chosen one white.
         self[v<"PointHover">] = false;
-        const Value filterLeft = self[v<"FilterLeft">];
-        Value fy = self[v<"FilterTop">];
-        const Value title = Call(script<"GetTextGame">, "Filters");
-        Call(fn<"draw_text_transformed">, filterLeft, fy - Call(script<"font_y_offset">, titleScale), title, titleScale, titleScale, 0);
-        fy += Call(fn<"string_height">, title) * titleScale + little;
-        const Value buttons = self[v<"FilterGearHeroBtnList">];
-        const int32_t n = buttons.Call(v<"Length">).AsInt32();
-        if (n > 0) {
-            const Value first = buttons.Call(v<"Find">, 0);
-            const Value bw = first[v<"Width">] + little, bh = first[v<"Height">] + little;
-            Call(fn<"draw_sprite_stretched">, self[v<"sprUnderlayLight">], 0, filterLeft, fy, bw * Value(kFilterRow),
-                 bh * Value((n + kFilterRow - 1) / kFilterRow));
-            for (int32_t k = 0; k < n; ++k) {
-                const Value button = buttons.Call(v<"Find">, k);
-                button[v<"X">] = filterLeft + button[v<"Width">] / Value(2) + bw * Value(k % kFilterRow);
-                button[v<"Y">] = fy + button[v<"Height">] / Value(2) + bh * Value(k / kFilterRow);
-                button.Call(v<"Update">);
-                button[v<"Color">] = Value(button[v<"Visible">]).AsBool() ? kWhite : kDarkGrey;
-                button.Call(v<"Draw">);
-            }
-        }
+        Call(script<"panel_gear_filter">, self[v<"sprUnderlayLight">]);
     }
     scroll.Call(v<"SetHeight">, t - contentTop, self[v<"ContentHeight">]);
     if (!inside()) self[v<"Pointed">] = noone;

@@ -19,26 +19,37 @@ constexpr const char* kRectangles[] = {"BoxWidth",        "BoxHeight",      "Box
                                        "ContentWidth",    "ContentHeight",  "ExplanationLeft",   "ExplanationRight",  "ExplanationTop",
                                        "ExplanationBottom", "ExplanationWidth", "ExplanationHeight", "FilterLeft",      "FilterRight",
                                        "FilterTop",       "FilterBottom"};
-constexpr int32_t kHeaderHeight = 40;
 constexpr int32_t kBottomGap = 14;
-constexpr int32_t kScrollBarWidth = 17;
 constexpr int32_t kDescColour = 4406584;
 }  // namespace panel_screen
 
 // The back button's plain action: the hub's own view again.
 ZVS_FUNCTION_OF(PanelScreen, Close) { oHub[v<"State">] = kOnHub; }
 
-// panel_screen_create(): the shared fields, in their order, up to the content method.
-ZVS_SCRIPT(panel_screen_create) {
-    using namespace panel_screen;
-    const Value me(self);
-    for (const char* name : kRectangles) Call(fn<"variable_instance_set">, me, name, 0);
+// panel_screen_margins(): the margins, each a multiple of the little one (the hub and the map
+// lay out with them too).
+ZVS_SCRIPT(panel_screen_margins) {
     self[v<"littleMargin">] = 4;
     self[v<"smallMargin">] = self[v<"littleMargin">] * 2;
     self[v<"smallMediumMargin">] = self[v<"littleMargin">] * 3;
     self[v<"mediumMargin">] = self[v<"littleMargin">] * 4;
     self[v<"mediumBigMargin">] = self[v<"littleMargin">] * 6;
     self[v<"bigMargin">] = self[v<"littleMargin">] * 8;
+}
+
+// panel_screen_fields(): the rectangles, 0 until the first shown step, and the margins; every
+// panel screen's Create begins with them.
+ZVS_SCRIPT(panel_screen_fields) {
+    using namespace panel_screen;
+    const Value me(self);
+    for (const char* name : kRectangles) Call(fn<"variable_instance_set">, me, name, 0);
+    Call(script<"panel_screen_margins">);
+}
+
+// panel_screen_create(): the shared fields, in their order, up to the content method.
+ZVS_SCRIPT(panel_screen_create) {
+    using namespace panel_screen;
+    Call(script<"panel_screen_fields">);
     self[v<"sprBack">] = Sprite(*this, "sPanelBack");
     self[v<"sprCategory">] = Sprite(*this, "sPanelCategory");
     self[v<"sprUnderlayLight">] = Sprite(*this, "sUnderlayLight");
@@ -71,17 +82,7 @@ ZVS_SCRIPT(panel_screen_shown) { return Value(Global()[v<"MenuState">] == kHubSc
 ZVS_SCRIPT(panel_screen_step) {
     using namespace panel_screen;
     if (!Call(script<"panel_screen_shown">, Arg(0)).AsBool()) return;
-    self[v<"BoxWidth">] = Value(Screen[v<"Width">]);
-    self[v<"BoxHeight">] = Value(Screen[v<"Height">]);
-    self[v<"BoxTop">] = Screen[v<"CenterY">] - self[v<"BoxHeight">] / Value(2);
-    self[v<"BoxBottom">] = self[v<"BoxTop">] + self[v<"BoxHeight">];
-    self[v<"BoxLeft">] = Screen[v<"CenterX">] - self[v<"BoxWidth">] / Value(2);
-    self[v<"BoxRight">] = self[v<"BoxLeft">] + self[v<"BoxWidth">];
-    self[v<"PanelLeft">] = self[v<"BoxLeft">] + self[v<"mediumMargin">];
-    self[v<"PanelRight">] = self[v<"BoxRight">] - self[v<"BoxWidth">] * 0.3;
-    self[v<"PanelTop">] = Value(self[v<"BoxTop">]);
-    self[v<"PanelBottom">] = self[v<"BoxTop">] + Value(kHeaderHeight);
-    self[v<"PanelWidth">] = self[v<"PanelRight">] - self[v<"PanelLeft">];
+    Call(script<"panel_layout_box">);
     self[v<"ContentWidth">] = self[v<"BoxWidth">] * 0.8;
     self[v<"ContentLeft">] = self[v<"BoxLeft">] + (self[v<"BoxWidth">] - self[v<"ContentWidth">]) / Value(2);
     self[v<"ContentRight">] = self[v<"ContentLeft">] + self[v<"ContentWidth">];

@@ -1,7 +1,7 @@
 // oBestiary: the hub's compendium of every card (one hero's at a time, by rarity), the artifacts
 // found so far (under the heroes owned) and the gear found or bought (filtered by hero). It only
-// shows: its items are made for display with new, never through the run's factories, so showing
-// one does not count as finding it. Its per-frame layout, input and drawing: bestiary_drawing.cpp.
+// shows: its items are made for display (the hub's panel_items), so showing one does not count as
+// finding it. Its per-frame layout, input and drawing: bestiary_drawing.cpp.
 #include "game/objects.h"
 #include "game/shop/shop_kit.h"
 #include "runner/script/game_api/game_api.h"
@@ -12,11 +12,6 @@ using namespace zvs;
 using namespace objects;
 
 namespace bestiary_cpp {
-constexpr const char* kRectangles[] = {"BoxWidth",     "BoxHeight",     "BoxLeft",         "BoxRight",         "BoxTop",
-                                       "BoxBottom",    "PanelLeft",     "PanelRight",      "PanelTop",         "PanelBottom",
-                                       "PanelWidth",   "ContentLeft",   "ContentRight",    "ContentTop",       "ContentBottom",
-                                       "ContentWidth", "ContentHeight", "ExplanationLeft", "ExplanationRight", "ExplanationTop",
-                                       "ExplanationWidth", "FilterLeft", "FilterTop"};
 constexpr const char* kRarityText[] = {"Base", "Common", "Rare", "Mythical", "Epic", "Legendary"};
 constexpr const char* kSections[] = {"Cards", "Artifacts", "Equip"};
 constexpr int32_t kBackSprite = 78;
@@ -42,15 +37,7 @@ ZVS_FUNCTION_OF(oBestiary, SetSection) {
     const Value section = self[v<"SelectedSection">];
     if (section == Value(text<"Cards">)) {
         const Value cards = Value(Meta[v<"Cards">][v<"All">]).Call(v<"GetArray">);
-        for (Value entry : cards.Elements()) {
-            const Value card = New(script<"StructCard">);
-            card[v<"Sprite">] = Value(entry[v<"Sprite">]);
-            card[v<"Class">] = Value(entry[v<"Class">]);
-            card[v<"Rarity">] = Value(entry[v<"Rarity">]);
-            card[v<"Index">] = Value(entry[v<"Index">]);
-            card[v<"Text">] = Value(entry[v<"Text">]);
-            list.Call(v<"Add">, card);
-        }
+        for (Value entry : cards.Elements()) list.Call(v<"Add">, Call(script<"panel_card_item">, entry));
         const Value buttons = self[v<"LinkCardHeroBtnList">];
         buttons.Call(v<"Clear">);
         const Value heroes = Value(Meta[v<"Heroes">][v<"All">]).Call(v<"GetArray">);
@@ -63,14 +50,7 @@ ZVS_FUNCTION_OF(oBestiary, SetSection) {
     } else if (section == Value(text<"Artifacts">)) {
         const Value artifacts = Value(Meta[v<"Artifacts">][v<"All">]).Call(v<"GetArray">);
         for (Value entry : artifacts.Elements()) {
-            if (entry[v<"Available">] != kOwned) continue;
-            const Value artifact = New(script<"StructArtifact">);
-            artifact[v<"MetaArtifact">] = entry;
-            artifact[v<"Sprite">] = Value(entry[v<"Sprite">]);
-            artifact[v<"Class">] = Value(entry[v<"Class">]);
-            artifact[v<"Index">] = Value(entry[v<"Index">]);
-            artifact[v<"Text">] = Value(entry[v<"Text">]);
-            list.Call(v<"Add">, artifact);
+            if (entry[v<"Available">] == kOwned) list.Call(v<"Add">, Call(script<"panel_artifact_item">, entry));
         }
     } else if (section == Value(text<"Equip">)) {
         const Value designs = Value(Meta[v<"Gears">][v<"All">]).Call(v<"GetArray">);
@@ -80,19 +60,13 @@ ZVS_FUNCTION_OF(oBestiary, SetSection) {
             row[v<"Content">] = entry;
             list.Call(v<"Add">, row);
         }
-        Call(script<"catalogue_panel_hero_buttons">);
+        Call(script<"panel_gear_hero_buttons">);
     }
 }
 
 ZVS_EVENT(oBestiary, Create, 0) {
     using namespace bestiary_cpp;
-    const Value me(self);
-    for (const char* name : kRectangles) Call(fn<"variable_instance_set">, me, name, 0);
-    self[v<"littleMargin">] = 4;
-    self[v<"smallMargin">] = self[v<"littleMargin">] * 2;
-    self[v<"mediumMargin">] = self[v<"littleMargin">] * 4;
-    self[v<"mediumBigMargin">] = self[v<"littleMargin">] * 6;
-    self[v<"bigMargin">] = self[v<"littleMargin">] * 8;
+    Call(script<"panel_screen_fields">);
     self[v<"sprBack">] = kBackSprite;
     self[v<"sprCategory">] = kCategorySprite;
     self[v<"sprUnderlayLight">] = kUnderlayLight;

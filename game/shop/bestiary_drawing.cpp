@@ -17,7 +17,6 @@ constexpr int32_t kUnselectedHero = 165;
 constexpr int32_t kButtonsPerColumn = 8;
 constexpr double kEquipShare = 0.6;
 constexpr double kEase = 0.02;
-constexpr double kHeaderScale = 0.15;
 }  // namespace bestiary_drawing_cpp
 
 ZVS_FUNCTION_OF(oBestiary, Back) { oHub[v<"State">] = Call(fn<"int64">, kOnHub); }
@@ -30,7 +29,7 @@ ZVS_SCRIPT(bestiary_shown) { return Value(Global()[v<"MenuState">] == Value(kHub
 ZVS_EVENT(oBestiary, Step, 0) {
     using namespace bestiary_drawing_cpp;
     if (!Call(script<"bestiary_shown">).AsBool()) return;
-    Call(script<"catalogue_panel_box">);
+    Call(script<"panel_layout_box">);
     const Value section = self[v<"SelectedSection">];
     const Value scroll = self[v<"Scroll">];
     Value gap = self[v<"smallMargin">];
@@ -45,7 +44,7 @@ ZVS_EVENT(oBestiary, Step, 0) {
     } else if (section == Value(text<"Equip">)) {
         self[v<"ContentRight">] = self[v<"BoxLeft">] + self[v<"BoxWidth">] * kEquipShare;
     }
-    Call(script<"catalogue_panel_columns">, gap);
+    Call(script<"panel_layout_columns">, gap);
     const Value back = self[v<"btnBack">];
     back[v<"ClickFunc">] = Method(m::oBestiary::Back);
 }
@@ -208,18 +207,8 @@ ZVS_SCRIPT(bestiary_draw_gear) {
         y = row.Call(v<"GetBottom">) + self[v<"littleMargin">];
     }
     Call(fn<"shader_reset">);
-    Call(fn<"draw_set_halign">, 1);
-    Call(fn<"draw_set_valign">, 0);
-    const Value headerY = self[v<"ContentTop">] + self[v<"littleMargin">] - Call(script<"font_y_offset">, kHeaderScale);
-    for (int32_t j = 0; j < kRarities; ++j)
-        Call(script<"draw_text_effect">, colL + colW * Value(j + 0.5), headerY,
-             Call(script<"GetTextGame">, At(self[v<"rarityText">], j)), kHeaderScale);
-    if (self[v<"Pointed">] != noone) {
-        Call(script<"catalogue_panel_gear_details">, Value(self[v<"Pointed">][v<"Content">]));
-    } else {
-        self[v<"PointHover">] = false;
-        Call(script<"catalogue_panel_hero_filter">, self[v<"sprUnderlayLight">]);
-    }
+    Call(script<"panel_gear_rarities">, colL, colW);
+    Call(script<"panel_gear_side">, self[v<"sprUnderlayLight">]);
     return y;
 }
 

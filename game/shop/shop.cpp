@@ -13,13 +13,6 @@ using namespace zvs;
 using namespace objects;
 
 namespace shop_cpp {
-// The rectangles the step works out (the panel's height is not among them).
-constexpr const char* kRectangles[] = {
-    "BoxLeft",          "BoxTop",           "BoxRight",          "BoxBottom",        "BoxWidth",        "BoxHeight",
-    "PanelLeft",        "PanelTop",         "PanelRight",        "PanelBottom",      "PanelWidth",      "ContentLeft",
-    "ContentTop",       "ContentRight",     "ContentBottom",     "ContentWidth",     "ContentHeight",   "ExplanationLeft",
-    "ExplanationTop",   "ExplanationRight", "ExplanationBottom", "ExplanationWidth", "ExplanationHeight", "FilterLeft",
-    "FilterTop",        "FilterRight",      "FilterBottom"};
 constexpr const char* kRarityText[] = {"Base", "Common", "Rare", "Mythical", "Epic", "Legendary"};
 constexpr int32_t kDescColour = 0xC0C0C0;
 constexpr int32_t kPotionSize = 48;
@@ -158,7 +151,7 @@ ZVS_FUNCTION_OF(oShop, SetSection) {
                 const bool covered = everything || Value(row[v<"Content">][v<"Price">]) <= Value(Global()[v<"Gold">]);
                 if (covered == (pass == 0)) list.Call(v<"Add">, row);
             }
-        Call(script<"catalogue_panel_hero_buttons">);
+        Call(script<"panel_gear_hero_buttons">);
     } else if (section == Value(text<"Potions">)) {
         self[v<"PotionPullBtnList">] = New(script<"List">);
         const Value potions = Value(Meta[v<"Potions">][v<"All">]).Call(v<"GetArray">);
@@ -196,14 +189,7 @@ ZVS_FUNCTION_OF(oShop, Back) {
 
 ZVS_EVENT(oShop, Create, 0) {
     using namespace shop_cpp;
-    const Value me(self);
-    for (const char* name : kRectangles) Call(fn<"variable_instance_set">, me, name, 0);
-    self[v<"littleMargin">] = 4;
-    self[v<"smallMargin">] = self[v<"littleMargin">] * 2;
-    self[v<"smallMediumMargin">] = self[v<"littleMargin">] * 3;
-    self[v<"mediumMargin">] = self[v<"littleMargin">] * 4;
-    self[v<"mediumBigMargin">] = self[v<"littleMargin">] * 6;
-    self[v<"bigMargin">] = self[v<"littleMargin">] * 8;
+    Call(script<"panel_screen_fields">);
     self[v<"titleScale">] = 0.3;
     self[v<"descScale">] = 0.2;
     self[v<"descCol">] = kDescColour;
@@ -257,9 +243,9 @@ ZVS_EVENT(oShop, Create, 0) {
 ZVS_EVENT(oShop, Step, 0) {
     using namespace shop_cpp;
     if (oHub[v<"State">] != kShopPanel) return;
-    Call(script<"catalogue_panel_box">);
+    Call(script<"panel_layout_box">);
     self[v<"ContentRight">] = self[v<"BoxLeft">] + self[v<"BoxWidth">] * kContentShare;
-    Call(script<"catalogue_panel_columns">, self[v<"smallMargin">]);
+    Call(script<"panel_layout_columns">, self[v<"smallMargin">]);
     const Value back = self[v<"btnBack">];
     back[v<"ClickFunc">] = Method(m::oShop::Back);
     self[v<"goldX">] = back[v<"X">] - back[v<"Width">] / Value(2) - self[v<"bigMargin">];

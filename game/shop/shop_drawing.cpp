@@ -25,7 +25,6 @@ constexpr int32_t kFilterBack = 354;
 constexpr int32_t kUnavailableFrame = 3;
 constexpr double kDimmed = 0.5;
 constexpr double kEase = 0.02;
-constexpr double kHeaderScale = 0.15;
 // The pointed feature's preview: a third of the game's 455 x 256 view.
 constexpr double kPreviewWidth = 455.0 / 3;
 constexpr double kPreviewHeight = 256.0 / 3;
@@ -180,18 +179,8 @@ ZVS_SCRIPT(shop_draw_gear) {
     }
     Call(fn<"shader_reset">);
     // The rarities over the columns, outside the scrolled part, where the last row put them.
-    Call(fn<"draw_set_halign">, 1);
-    Call(fn<"draw_set_valign">, 0);
-    const Value headerY = self[v<"ContentTop">] + self[v<"littleMargin">] - Call(script<"font_y_offset">, kHeaderScale);
-    for (int32_t j = 0; j < kRarities; ++j)
-        Call(script<"draw_text_effect">, colL + colW * Value(j + 0.5), headerY,
-             Call(script<"GetTextGame">, At(self[v<"rarityText">], j)), kHeaderScale);
-    if (self[v<"Pointed">] != noone) {
-        Call(script<"catalogue_panel_gear_details">, Value(self[v<"Pointed">][v<"Content">]));
-    } else {
-        self[v<"PointHover">] = false;
-        Call(script<"catalogue_panel_hero_filter">, kFilterBack);
-    }
+    Call(script<"panel_gear_rarities">, colL, colW);
+    Call(script<"panel_gear_side">, kFilterBack);
     return y;
 }
 

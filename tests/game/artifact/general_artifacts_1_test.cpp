@@ -3,7 +3,7 @@
 // and text, and what it does on the events it answers, fight after fight.
 #include <string>
 
-#include "tests/game/spell/spell_world.h"
+#include "tests/game/artifact/artifact_world.h"
 
 namespace general_artifacts_1_test {
 
@@ -11,12 +11,6 @@ using namespace zvs;
 
 // A stand-in for the card spell Draw: it counts the cards it was asked for.
 ZVS_FUNCTION_OF(ArtifactTestDraw, Play) { self[v<"asked">] += 1; }
-
-// random(n) as a test sets it: the fraction the global "test_random" holds, times n.
-void FakeRandom(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const double fraction = zvs::Value(zvs::Obj(GlobalStruct_Get())[zvs::v<"test_random">]).AsReal();
-    result.InitReal(argc > 0 ? fraction * args[0].AsReal() : fraction);
-}
 
 }  // namespace general_artifacts_1_test
 
@@ -28,29 +22,16 @@ namespace t = ::general_artifacts_1_test;
 
 constexpr double kIdle = 100;
 
-class GeneralArtifacts : public SpellWorld {
+class GeneralArtifacts : public ArtifactWorld {
 protected:
     void SetUp() override {
         SpellWorld::SetUp();
         if (HasFatalFailure()) return;
-        // What the catalogue reads of the meta object: no hero classes or levels are needed here.
-        Value meta = Instance(32);
-        meta[v<"Heroes">] = top->Struct({});
-        meta[v<"Levels">] = top->Struct({});
-        artifacts = New(script<"MetaArtifactStock">);
-        hero = Hero(100, 5, kIdle);
+        SetUpCatalogueAndHero(100, kIdle);
         Obj global(GlobalStruct_Get());
         level = top->Struct({{v<"Floor">, 1}});
         global[v<"ThisLevel">] = level.Get();
         ClearCalls();
-    }
-    Value Entry(const char* member) { return top->Call(fn<"variable_struct_get">, artifacts.Get(), member); }
-    // The artifact as the factory makes it from its entry, for the fight's hero.
-    Value Make(const char* member) { return Call(script<"CreateArtifact">, Entry(member)); }
-    Value Hold(const char* member) {
-        const Value artifact = Make(member);
-        artifact.Call(v<"Equip">);
-        return artifact;
     }
     // A stand-in Draw spell on the hero.
     Value DrawSpell() {
@@ -72,8 +53,6 @@ protected:
     void PreFight() { Value(hero.Get()[v<"Buffs">]).Call(v<"TriggerPreFightStart">); }
     static double AttackNow(const Value& fighter) { return StatOf(fighter, v<"Attack">).Call(v<"Get">).AsReal(); }
 
-    Rooted artifacts;
-    Rooted hero;
     Rooted level;
 };
 
@@ -189,7 +168,7 @@ TEST_F(GeneralArtifacts, TheBlockArtifactAttacksAtOnceAfterABlockedHit) {
 
 // A card played draws a card when the chance comes up: below 0.25, not at it.
 TEST_F(GeneralArtifacts, TheDrawArtifactDrawsWhenItsChanceComesUp) {
-    Function_Replace("random", t::FakeRandom);
+    Function_Replace("random", FakeRandom);
     const Value draw = DrawSpell();
     Hold("NeutralDrawCardForPlay");
     const Value card = top->Struct({{v<"Type">, 2}});
@@ -199,7 +178,7 @@ TEST_F(GeneralArtifacts, TheDrawArtifactDrawsWhenItsChanceComesUp) {
     for (const Case& c : {Case{0.1, 1}, Case{0.2499, 1}, Case{0.25, 0}, Case{0.9, 0}}) {
         SCOPED_TRACE(c.roll);
         draw[v<"asked">] = 0;
-        Obj{GlobalStruct_Get()}[v<"test_random">] = c.roll;
+        Roll(c.roll);
         CardPlayed(card);
         EXPECT_EQ(Number(draw[v<"asked">]), c.drawn);
     }

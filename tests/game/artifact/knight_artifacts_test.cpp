@@ -2,56 +2,28 @@
 // fight: its numbers and texts, and what it does on the events it answers, fight after fight.
 #include <string>
 
-#include "tests/game/spell/spell_world.h"
-
-namespace knight_artifacts_test {
-
-// random(n) as a test sets it: the fraction the global "test_random" holds, times n.
-void FakeRandom(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
-    const double fraction = zvs::Value(zvs::Obj(GlobalStruct_Get())[zvs::v<"test_random">]).AsReal();
-    result.InitReal(argc > 0 ? fraction * args[0].AsReal() : fraction);
-}
-
-}  // namespace knight_artifacts_test
+#include "tests/game/artifact/artifact_world.h"
 
 namespace game_test {
 namespace knight_artifacts_test {
 
 using namespace zvs;
-namespace t = ::knight_artifacts_test;
 
 constexpr double kIdle = 100;
 
-class KnightArtifacts : public SpellWorld {
+class KnightArtifacts : public ArtifactWorld {
 protected:
     void SetUp() override {
         SpellWorld::SetUp();
         if (HasFatalFailure()) return;
-        // What the catalogue reads of the meta object: no hero classes or levels are needed here.
-        Value meta = Instance(32);
-        meta[v<"Heroes">] = top->Struct({});
-        meta[v<"Levels">] = top->Struct({});
-        artifacts = New(script<"MetaArtifactStock">);
-        hero = Hero(50, 5, kIdle);
+        SetUpCatalogueAndHero(50, kIdle);
         ClearCalls();
     }
-    Value Entry(const char* member) { return top->Call(fn<"variable_struct_get">, artifacts.Get(), member); }
-    // The artifact as the factory makes it from its entry, for the fight's hero.
-    Value Make(const char* member) { return Call(script<"CreateArtifact">, Entry(member)); }
-    Value Hold(const char* member) {
-        const Value artifact = Make(member);
-        artifact.Call(v<"Equip">);
-        return artifact;
-    }
-    static void Roll(double fraction) { Obj{GlobalStruct_Get()}[v<"test_random">] = fraction; }
     // The fight controller's end: the hero's side loses its armour, then the fight-end buffs hear.
     void EndFightDisarmed() {
         StatOf(hero.Get(), v<"Armor">).Call(v<"Set">, 0);
         EndFight();
     }
-
-    Rooted artifacts;
-    Rooted hero;
 };
 
 // Each entry makes its artifact: the type, the text with its numbers, the stats text, no icon
@@ -132,7 +104,7 @@ TEST_F(KnightArtifacts, TheStartingArtifactHealsAFifthAfterEveryFight) {
 
 // A crit charge before an attack when the roll comes up under half, in time for that attack.
 TEST_F(KnightArtifacts, TheCritArtifactCritsTheAttackItPrecedes) {
-    Function_Replace("random", t::FakeRandom);
+    Function_Replace("random", FakeRandom);
     Hold("KnightCritChance");
     const Value rat = Join("rat", 100, 1, kIdle, "Evil");
     struct Case {

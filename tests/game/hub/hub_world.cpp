@@ -1,5 +1,7 @@
+// The screens' world (screens_world.h), then the hub's own.
 #include "tests/game/hub/hub_world.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -13,10 +15,218 @@
 #include "runner/input/null/null_gamepads.h"
 #include "runner/net/async_requests.h"
 #include "runner/script/code/builtin_kit.h"
+#include "tests/game/hub/screens_world.h"
 
 namespace game_test {
 
 using namespace zvs;
+
+namespace screens_world {
+
+std::map<std::string, int32_t>& Assets() {
+    static std::map<std::string, int32_t> assets;
+    return assets;
+}
+
+BUILTIN(FakeNothing) { result.SetReal(0); }
+BUILTIN(FakeAsset) { result.SetReal(ScreensWorld::Asset(ArgView(argc, args).String(0))); }
+// A number measured is measured as its text.
+std::string TextOf(int32_t argc, RValue* args) {
+    ArgView a(argc, args);
+    if (a.Kind(0) == VALUE_STRING) return a.String(0);
+    char number[32];
+    std::snprintf(number, sizeof number, "%.10g", a.Real(0));
+    return number;
+}
+BUILTIN(FakeStringWidth) {
+    const std::string text = TextOf(argc, args);
+    size_t widest = 0;
+    for (size_t start = 0;;) {
+        const size_t end = text.find('\n', start);
+        widest = std::max(widest, (end == std::string::npos ? text.size() : end) - start);
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    result.SetReal(6.0 * double(widest));
+}
+BUILTIN(FakeStringHeight) {
+    const std::string text = TextOf(argc, args);
+    result.SetReal(10.0 * double(1 + std::count(text.begin(), text.end(), '\n')));
+}
+BUILTIN(FakeSpriteWidth) { result.SetReal(ScreensWorld::ArtOfSprite(ArgView(argc, args).Real(0)).width); }
+BUILTIN(FakeSpriteHeight) { result.SetReal(ScreensWorld::ArtOfSprite(ArgView(argc, args).Real(0)).height); }
+BUILTIN(FakeSpriteNumber) { result.SetReal(ScreensWorld::ArtOfSprite(ArgView(argc, args).Real(0)).frames); }
+BUILTIN(FakeSpriteSpeed) { result.SetReal(ScreensWorld::ArtOfSprite(ArgView(argc, args).Real(0)).speed); }
+BUILTIN(FakeShaderUniform) { result.SetReal(5); }
+BUILTIN(FakePlaySound) {
+    ScreensWorld::Noted().sounds.push_back(ArgView(argc, args).Int32(0));
+    result.SetReal(1);
+}
+BUILTIN(FakeWindowMouseX) { result.SetReal(ScreensWorld::Noted().windowMouseX); }
+BUILTIN(FakeWindowMouseY) { result.SetReal(ScreensWorld::Noted().windowMouseY); }
+// The gamepad layer's cursor: the pad's stick moves the window's pointer, which the input state
+// then reads.
+BUILTIN(FakeWindowMouseSet) {
+    ArgView a(argc, args);
+    ScreensWorld::Noted().windowMouseX = a.Real(0);
+    ScreensWorld::Noted().windowMouseY = a.Real(1);
+    Input_HandleMouseMove(int32_t(a.Real(0)), int32_t(a.Real(1)));
+}
+
+}  // namespace screens_world
+
+int32_t ScreensWorld::Asset(const std::string& name) {
+    if (name.empty()) return -1;
+    auto& assets = screens_world::Assets();
+    const auto found = assets.find(name);
+    if (found != assets.end()) return found->second;
+    const int32_t id = 5000 + int32_t(assets.size());
+    assets[name] = id;
+    return id;
+}
+std::string ScreensWorld::AssetName(double number) {
+    for (const auto& [name, id] : screens_world::Assets())
+        if (id == number) return name;
+    return "";
+}
+
+void ScreensWorld::SetUp() {
+    MetaFilesWorld::SetUp();
+    Current() = &FreshRecord();
+    Running() = this;
+    screens_world::Assets().clear();
+    using namespace screens_world;
+    const Builtins shared = {
+        {"asset_get_index", FakeAsset},
+        {"sprite_get_width", FakeSpriteWidth},
+        {"sprite_get_height", FakeSpriteHeight},
+        {"sprite_get_number", FakeSpriteNumber},
+        {"sprite_get_speed", FakeSpriteSpeed},
+        {"string_width", FakeStringWidth},
+        {"string_height", FakeStringHeight},
+        {"draw_set_font", FakeNothing},
+        {"draw_set_halign", FakeNothing},
+        {"draw_set_valign", FakeNothing},
+        {"shader_get_uniform", FakeShaderUniform},
+        {"window_set_position", FakeNothing},
+        // The window's size stays as the world has it whatever the screen asks.
+        {"window_set_size", FakeNothing},
+        {"window_mouse_get_x", FakeWindowMouseX},
+        {"window_mouse_get_y", FakeWindowMouseY},
+        {"window_mouse_set", FakeWindowMouseSet},
+        {"audio_play_sound", FakePlaySound},
+        {"audio_sound_gain", FakeNothing},
+    };
+    for (const auto& [name, routine] : shared) Function_Replace(name, routine);
+    for (const auto& [name, routine] : OwnFakes()) Function_Replace(name, routine);
+    IO_Init();
+    // The runner's own gamepad built-ins over the null pad back end (in the rows the code calls).
+    const int32_t before = Function_Count();
+    Gamepad_RegisterBuiltins();
+    for (int32_t i = before; i < Function_Count(); ++i) {
+        const BuiltinFunctionEntry* entry = Function_Entry(i);
+        Function_Replace(entry->name, entry->routine);
+    }
+    g_GamepadBuiltinServices.standardLoaded = [] { return true; };
+    Gamepads_SetBackend(NullGamepads_Backend());
+    Gamepads_Start(false);
+}
+
+void ScreensWorld::TearDown() {
+    Gamepads_Stop();
+    Gamepads_SetBackend(nullptr);
+    Gamepad_ClearMappings();
+    g_GamepadBuiltinServices = GamepadBuiltinServices{};
+    IO_Shutdown();
+    MetaFilesWorld::TearDown();
+}
+
+void ScreensWorld::GameObjects(bool store) {
+    using namespace objects;
+    const auto persistent = [](CObjectType* type) { type->flags |= OBJECT_PERSISTENT; };
+    persistent(Object(oGamepad.Index(), "oGamepad",
+                      {{EVENT_CREATE, 0, "zvs_Object_oGamepad_Create_0"},
+                       {EVENT_STEP, 1, "zvs_Object_oGamepad_Step_1"},
+                       {EVENT_STEP, 0, "zvs_Object_oGamepad_Step_0"},
+                       {EVENT_OTHER, 4, "zvs_Object_oGamepad_Other_4"}}));
+    persistent(Object(oTime.Index(), "oTime", {{EVENT_CREATE, 0, "zvs_Object_oTime_Create_0"}, {EVENT_STEP, 1, "zvs_Object_oTime_Step_1"}}));
+    CObjectType* metaType = Object(Meta.Index(), "Meta",
+                                   {{EVENT_CREATE, 0, "zvs_Object_Meta_Create_0"},
+                                    {EVENT_OTHER, 2, "zvs_Object_Meta_Other_2"},
+                                    {EVENT_OTHER, 3, "zvs_Object_Meta_Other_3"},
+                                    {EVENT_OTHER, 4, "zvs_Object_Meta_Other_4"}});
+    if (store) Object_AddEvent(metaType, EVENT_OTHER, 69, CompiledCode_FindFunction("zvs_Object_Meta_Other_69"));
+    persistent(metaType);
+    persistent(Object(Screen.Index(), "Screen",
+                      {{EVENT_CREATE, 0, "zvs_Object_Screen_Create_0"}, {EVENT_STEP, 0, "zvs_Object_Screen_Step_0"}}));
+    Object(oSound.Index(), "oSound", {{EVENT_CREATE, 0, "zvs_Object_oSound_Create_0"}, {EVENT_STEP, 2, "zvs_Object_oSound_Step_2"}});
+}
+
+void ScreensWorld::ScreenObject(int32_t index, const char* name) {
+    const std::string base = std::string("zvs_Object_") + name;
+    const std::string create = base + "_Create_0", step = base + "_Step_0", draw = base + "_Draw_0";
+    Object(index, name, {{EVENT_CREATE, 0, create.c_str()}, {EVENT_STEP, 0, step.c_str()}, {EVENT_DRAW, 0, draw.c_str()}});
+}
+
+void ScreensWorld::Begin(const std::function<void()>& then) {
+    try {
+        Start();
+        meta = Value(Obj(First(objects::Meta.Index())));
+        NullGamepads_Post({PadEventKind::kConnect, 0, 0, 0.0f, "test pad"});
+        then();
+    } catch (const Thrown& e) {
+        const Value error(e);
+        ADD_FAILURE() << Text(error[v<"longMessage">]) << Text(error[v<"stacktrace">]);
+        throw;
+    }
+    Gamepad_Get(0)->deadZone = 0.25f;
+}
+
+void ScreensWorld::MoveTo(double x, double y) {
+    Noted().windowMouseX = x;
+    Noted().windowMouseY = y;
+    Input_HandleMouseMove(int32_t(x), int32_t(y));
+    RunFrames(1);
+}
+void ScreensWorld::Press() {
+    Input_HandleMouseDown(1, 0, 0);
+    RunFrames(1);
+}
+void ScreensWorld::Release() {
+    Input_HandleMouseUp(1, 0, 0);
+    RunFrames(1);
+}
+void ScreensWorld::ReleaseAt(double x, double y) {
+    Noted().windowMouseX = x;
+    Noted().windowMouseY = y;
+    Input_HandleMouseMove(int32_t(x), int32_t(y));
+    Release();
+}
+void ScreensWorld::PadButton(int32_t code, bool down) {
+    NullGamepads_Post({PadEventKind::kButton, 0, Gamepad_MapButtonConstant(0, code), down ? 1.0f : 0.0f});
+    RunFrames(1);
+}
+void ScreensWorld::PadStick(double x, double y) {
+    NullGamepads_Post({PadEventKind::kAxis, 0, 0, float(x)});
+    NullGamepads_Post({PadEventKind::kAxis, 0, 1, float(y)});
+    RunFrames(1);
+}
+
+std::vector<std::string> ScreensWorld::TakeDraws(const std::string& prefix) {
+    std::vector<std::string> taken;
+    for (const std::string& line : Noted().draws)
+        if (line.rfind(prefix, 0) == 0) taken.push_back(line);
+    Noted().draws.clear();
+    return taken;
+}
+std::vector<int32_t> ScreensWorld::TakeSounds() {
+    std::vector<int32_t> taken = Noted().sounds;
+    Noted().sounds.clear();
+    return taken;
+}
+
+// --- the hub's world ---
+
 
 HubWorld::Fakes& HubWorld::Fake() {
     static Fakes fakes;
@@ -25,31 +235,9 @@ HubWorld::Fakes& HubWorld::Fake() {
 
 namespace hub_world {
 
-std::map<std::string, int32_t>& Assets() {
-    static std::map<std::string, int32_t> assets;
-    return assets;
-}
 std::set<double>& Surfaces() {
     static std::set<double> surfaces;
     return surfaces;
-}
-
-// The sizes of the screens' art (width, height, frames, speed); anything else is 24 x 24, three
-// frames, standing still. The hero figures (the catalogue's numbers) play at 12 frames a second.
-struct Art {
-    double width, height, frames, speed;
-};
-Art ArtOf(double number) {
-    static const std::map<std::string, Art> table = {
-        {"sHubPanorama", {1400, 256, 1, 0}}, {"sHubHeroPanel", {160, 48, 15, 0}}, {"sHubCampfire", {32, 32, 8, 12}},
-        {"sMapDotClearedChosen", {12, 12, 15, 0}}, {"sMapEye", {32, 16, 8, 12}}, {"sQuestIconGold", {32, 32, 30, 0}}};
-    const std::string name = HubWorld::AssetName(number);
-    const auto found = table.find(name);
-    if (found != table.end()) return found->second;
-    // The quest icon sheets the quest catalogue names.
-    if (number == 81 || number == 94 || number == 241 || number == 275) return {32, 32, 40, 0};
-    if ((number >= 120 && number <= 134) || (number >= 861 && number <= 873) || number == 206 || number == 207) return {48, 64, 5, 12};
-    return {24, 24, 3, 0};
 }
 
 std::string Line(const char* name, int32_t argc, RValue* args, int32_t spriteArg) {
@@ -94,26 +282,6 @@ HUB_WORLD_DRAW(shader_reset, -1)
 HUB_WORLD_DRAW(shader_set_uniform_f, -1)
 #undef HUB_WORLD_DRAW
 BUILTIN(FakeNothing) { result.SetReal(0); }
-BUILTIN(FakeAsset) { result.SetReal(HubWorld::Asset(ArgView(argc, args).String(0))); }
-BUILTIN(FakeSpriteWidth) { result.SetReal(ArtOf(ArgView(argc, args).Real(0)).width); }
-BUILTIN(FakeSpriteHeight) { result.SetReal(ArtOf(ArgView(argc, args).Real(0)).height); }
-BUILTIN(FakeSpriteNumber) { result.SetReal(ArtOf(ArgView(argc, args).Real(0)).frames); }
-BUILTIN(FakeSpriteSpeed) { result.SetReal(ArtOf(ArgView(argc, args).Real(0)).speed); }
-BUILTIN(FakeStringWidth) {
-    const std::string text = ArgView(argc, args).String(0);
-    size_t widest = 0;
-    for (size_t start = 0;;) {
-        const size_t end = text.find('\n', start);
-        widest = std::max(widest, (end == std::string::npos ? text.size() : end) - start);
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    result.SetReal(6.0 * double(widest));
-}
-BUILTIN(FakeStringHeight) {
-    const std::string text = ArgView(argc, args).String(0);
-    result.SetReal(10.0 * double(1 + std::count(text.begin(), text.end(), '\n')));
-}
 BUILTIN(FakeWindowWidth) { result.SetReal(455); }
 BUILTIN(FakeWindowHeight) { result.SetReal(256); }
 BUILTIN(FakeSurfaceWidth) { result.SetReal(455); }
@@ -126,43 +294,27 @@ BUILTIN(FakeSurfaceCreate) {
 }
 BUILTIN(FakeSurfaceExists) { result.SetBool(Surfaces().count(ArgView(argc, args).Real(0)) > 0); }
 BUILTIN(FakeShaderCompiled) { result.SetBool(true); }
-BUILTIN(FakeShaderUniform) { result.SetReal(5); }
-BUILTIN(FakePlaySound) {
-    HubWorld::Fake().sounds.push_back(ArgView(argc, args).Int32(0));
-    result.SetReal(1);
-}
 BUILTIN(FakeIsPlaying) {
     const int32_t sound = ArgView(argc, args).Int32(0);
     bool playing = false;
     for (int32_t s : HubWorld::Fake().playing) playing |= s == sound;
     result.SetBool(playing);
 }
-BUILTIN(FakeWindowMouseX) { result.SetReal(HubWorld::Fake().windowMouseX); }
-BUILTIN(FakeWindowMouseY) { result.SetReal(HubWorld::Fake().windowMouseY); }
-// The gamepad layer's cursor: the pad's stick moves the window's pointer, which the input state
-// then reads.
-BUILTIN(FakeWindowMouseSet) {
-    ArgView a(argc, args);
-    HubWorld::Fake().windowMouseX = a.Real(0);
-    HubWorld::Fake().windowMouseY = a.Real(1);
-    Input_HandleMouseMove(int32_t(a.Real(0)), int32_t(a.Real(1)));
-}
-
 }  // namespace hub_world
 
-int32_t HubWorld::Asset(const std::string& name) {
-    if (name.empty()) return -1;
-    auto& assets = hub_world::Assets();
-    const auto found = assets.find(name);
-    if (found != assets.end()) return found->second;
-    const int32_t id = 5000 + int32_t(assets.size());
-    assets[name] = id;
-    return id;
-}
-std::string HubWorld::AssetName(double number) {
-    for (const auto& [name, id] : hub_world::Assets())
-        if (id == number) return name;
-    return "";
+// The sizes of the screens' art (width, height, frames, speed); anything else is 24 x 24, three
+// frames, standing still. The hero figures (the catalogue's numbers) play at 12 frames a second.
+ScreensWorld::Art HubWorld::ArtOf(double number) const {
+    static const std::map<std::string, Art> table = {
+        {"sHubPanorama", {1400, 256, 1, 0}}, {"sHubHeroPanel", {160, 48, 15, 0}}, {"sHubCampfire", {32, 32, 8, 12}},
+        {"sMapDotClearedChosen", {12, 12, 15, 0}}, {"sMapEye", {32, 16, 8, 12}}, {"sQuestIconGold", {32, 32, 30, 0}}};
+    const std::string name = HubWorld::AssetName(number);
+    const auto found = table.find(name);
+    if (found != table.end()) return found->second;
+    // The quest icon sheets the quest catalogue names.
+    if (number == 81 || number == 94 || number == 241 || number == 275) return {32, 32, 40, 0};
+    if ((number >= 120 && number <= 134) || (number >= 861 && number <= 873) || number == 206 || number == 207) return {48, 64, 5, 12};
+    return {24, 24, 3, 0};
 }
 
 // --- stand-ins ---
@@ -186,23 +338,15 @@ ZVS_FUNCTION_OF(HubTestLight, SetGlitch) {
 }
 ZVS_EVENT(HubTestLight, Create, 0) { self[v<"SetGlitch">] = Method(m::HubTestLight::SetGlitch); }
 
-void HubWorld::SetUp() {
-    MetaFilesWorld::SetUp();
+ScreensWorld::Record& HubWorld::FreshRecord() {
     Fake() = Fakes{};
-    hub_world::Assets().clear();
     hub_world::Surfaces().clear();
+    return Fake();
+}
+
+ScreensWorld::Builtins HubWorld::OwnFakes() {
     using namespace hub_world;
-    const std::pair<const char*, BuiltinRoutine> fakes[] = {
-        {"asset_get_index", FakeAsset},
-        {"sprite_get_width", FakeSpriteWidth},
-        {"sprite_get_height", FakeSpriteHeight},
-        {"sprite_get_number", FakeSpriteNumber},
-        {"sprite_get_speed", FakeSpriteSpeed},
-        {"string_width", FakeStringWidth},
-        {"string_height", FakeStringHeight},
-        {"draw_set_font", FakeNothing},
-        {"draw_set_halign", FakeNothing},
-        {"draw_set_valign", FakeNothing},
+    return {
         {"draw_sprite", Fake_draw_sprite},
         {"draw_sprite_ext", Fake_draw_sprite_ext},
         {"draw_sprite_stretched", Fake_draw_sprite_stretched},
@@ -225,68 +369,23 @@ void HubWorld::SetUp() {
         {"shader_reset", Fake_shader_reset},
         {"shader_set_uniform_f", Fake_shader_set_uniform_f},
         {"shader_is_compiled", FakeShaderCompiled},
-        {"shader_get_uniform", FakeShaderUniform},
         {"window_get_width", FakeWindowWidth},
         {"window_get_height", FakeWindowHeight},
-        {"window_set_position", FakeNothing},
-        {"window_mouse_get_x", FakeWindowMouseX},
-        {"window_mouse_get_y", FakeWindowMouseY},
-        {"window_mouse_set", FakeWindowMouseSet},
-        {"audio_play_sound", FakePlaySound},
         {"audio_is_playing", FakeIsPlaying},
-        {"audio_sound_gain", FakeNothing},
     };
-    for (const auto& [name, routine] : fakes) Function_Replace(name, routine);
-    // The window's size stays 455 x 256 whatever the screen asks.
-    Function_Replace("window_set_size", FakeNothing);
-    IO_Init();
-    // The runner's own gamepad built-ins over the null pad back end (in the rows the code calls).
-    const int32_t before = Function_Count();
-    Gamepad_RegisterBuiltins();
-    for (int32_t i = before; i < Function_Count(); ++i) {
-        const BuiltinFunctionEntry* entry = Function_Entry(i);
-        Function_Replace(entry->name, entry->routine);
-    }
-    g_GamepadBuiltinServices.standardLoaded = [] { return true; };
-    Gamepads_SetBackend(NullGamepads_Backend());
-    Gamepads_Start(false);
 }
 
 void HubWorld::TearDown() {
     // The store's answers not yet delivered go with the world whose maps they name.
     AsyncRequests_Reset();
-    Gamepads_Stop();
-    Gamepads_SetBackend(nullptr);
-    Gamepad_ClearMappings();
-    g_GamepadBuiltinServices = GamepadBuiltinServices{};
-    IO_Shutdown();
-    MetaFilesWorld::TearDown();
+    ScreensWorld::TearDown();
 }
 
 void HubWorld::StartMenu(int32_t menuState, const std::string& saveMapJson) {
     if (!saveMapJson.empty()) SaveFile("save_data_release.sav", SaveText(saveMapJson));
     using namespace objects;
-    const auto persistent = [](CObjectType* type) { type->flags |= OBJECT_PERSISTENT; };
-    persistent(Object(oGamepad.Index(), "oGamepad",
-                      {{EVENT_CREATE, 0, "zvs_Object_oGamepad_Create_0"},
-                       {EVENT_STEP, 1, "zvs_Object_oGamepad_Step_1"},
-                       {EVENT_STEP, 0, "zvs_Object_oGamepad_Step_0"},
-                       {EVENT_OTHER, 4, "zvs_Object_oGamepad_Other_4"}}));
-    persistent(Object(oTime.Index(), "oTime", {{EVENT_CREATE, 0, "zvs_Object_oTime_Create_0"}, {EVENT_STEP, 1, "zvs_Object_oTime_Step_1"}}));
-    persistent(Object(Meta.Index(), "Meta",
-                      {{EVENT_CREATE, 0, "zvs_Object_Meta_Create_0"},
-                       {EVENT_OTHER, 2, "zvs_Object_Meta_Other_2"},
-                       {EVENT_OTHER, 3, "zvs_Object_Meta_Other_3"},
-                       {EVENT_OTHER, 4, "zvs_Object_Meta_Other_4"},
-                       {EVENT_OTHER, 69, "zvs_Object_Meta_Other_69"}}));
-    persistent(Object(Screen.Index(), "Screen",
-                      {{EVENT_CREATE, 0, "zvs_Object_Screen_Create_0"}, {EVENT_STEP, 0, "zvs_Object_Screen_Step_0"}}));
-    Object(oSound.Index(), "oSound", {{EVENT_CREATE, 0, "zvs_Object_oSound_Create_0"}, {EVENT_STEP, 2, "zvs_Object_oSound_Step_2"}});
-    const auto screen = [&](int32_t index, const char* name) {
-        const std::string base = std::string("zvs_Object_") + name;
-        const std::string create = base + "_Create_0", step = base + "_Step_0", draw = base + "_Draw_0";
-        Object(index, name, {{EVENT_CREATE, 0, create.c_str()}, {EVENT_STEP, 0, step.c_str()}, {EVENT_DRAW, 0, draw.c_str()}});
-    };
+    GameObjects(true);
+    const auto screen = [&](int32_t index, const char* name) { ScreenObject(index, name); };
     screen(kHub, "oHub");
     screen(kMap, "oMap");
     screen(kQuestBoard, "oQuestBoard");
@@ -306,58 +405,13 @@ void HubWorld::StartMenu(int32_t menuState, const std::string& saveMapJson) {
     // The instances code makes (the clock, the gamepad layer) take ids clear of the rooms' records,
     // which a carried instance of the same id would stand in for.
     Instance_SetLastId(kFirstInstanceId + 100000);
-    try {
-        Start();
-        meta = Value(Obj(First(Meta.Index())));
-        NullGamepads_Post({PadEventKind::kConnect, 0, 0, 0.0f, "test pad"});
+    Begin([&] {
         SetMenuState(menuState);
         top->Call(fn<"room_goto">, 1);
         RunFrames(1);
-    } catch (const Thrown& e) {
-        const Value error(e);
-        ADD_FAILURE() << Text(error[v<"longMessage">]) << Text(error[v<"stacktrace">]);
-        throw;
-    }
-    Gamepad_Get(0)->deadZone = 0.25f;
+    });
 }
 
-void HubWorld::MoveTo(double x, double y) {
-    Fake().windowMouseX = x;
-    Fake().windowMouseY = y;
-    Input_HandleMouseMove(int32_t(x), int32_t(y));
-    RunFrames(1);
-}
-void HubWorld::Press() {
-    Input_HandleMouseDown(1, 0, 0);
-    RunFrames(1);
-}
-void HubWorld::Release() {
-    Input_HandleMouseUp(1, 0, 0);
-    RunFrames(1);
-}
-void HubWorld::ReleaseAt(double x, double y) {
-    Fake().windowMouseX = x;
-    Fake().windowMouseY = y;
-    Input_HandleMouseMove(int32_t(x), int32_t(y));
-    Release();
-}
-void HubWorld::PadButton(int32_t code, bool down) {
-    NullGamepads_Post({PadEventKind::kButton, 0, Gamepad_MapButtonConstant(0, code), down ? 1.0f : 0.0f});
-    RunFrames(1);
-}
-
-std::vector<std::string> HubWorld::TakeDraws(const std::string& prefix) {
-    std::vector<std::string> taken;
-    for (const std::string& line : Fake().draws)
-        if (line.rfind(prefix, 0) == 0) taken.push_back(line);
-    Fake().draws.clear();
-    return taken;
-}
-std::vector<int32_t> HubWorld::TakeSounds() {
-    std::vector<int32_t> taken = Fake().sounds;
-    Fake().sounds.clear();
-    return taken;
-}
 std::vector<std::string> HubWorld::TakeCalls() {
     std::vector<std::string> taken = Fake().calls;
     Fake().calls.clear();

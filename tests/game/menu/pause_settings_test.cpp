@@ -18,6 +18,7 @@
 #include "runner/host/file_host.h"
 #include "runner/host/host_state.h"
 #include "runner/input/input_state.h"
+#include "runner/window/window.h"
 #include "runner/window/window_geometry.h"
 #include "tests/game/menu/menu_world.h"
 #include "tests/support/platform_test_support.h"

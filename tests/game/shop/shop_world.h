@@ -1,39 +1,34 @@
-// The shop and the bestiary in a world of the game's own objects: the meta object with its
-// catalogues and its save in a save area on disk, the clock, the gamepad layer over a null pad,
-// the screen object (a 455 x 256 view in a 455 x 256 window, so that the pointer reads in room
-// pixels; a wider window widens the view) and the sound queue, beside a stand-in hub that only holds its screen number (State).
-// The pointer and the pad go through the runner's real input state (a move, press or release is
-// seen from the next frame). Sprites are sized by a table, the font is 6 pixels a character and
-// 10 a line; every drawing and shader call is recorded as one line of text ("draw_sprite_stretched
-// 686 1 8 48 32 32"), every sound started as its number.
+// The shop and the bestiary in a world of the game's own objects (tests/game/hub/screens_world.h:
+// the meta object with its catalogues and its save in a save area on disk, the clock, the gamepad
+// layer, the screen object and the sound queue, the pointer and the pad): the screen a 455 x 256
+// view in a 455 x 256 window, so that the pointer reads in room pixels (a wider window widens the
+// view), beside a stand-in hub that only holds its screen number (State). Sprites are sized by a
+// table; every drawing and shader call is recorded as one line of text ("draw_sprite_stretched
+// 686 1 8 48 32 32").
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "game/objects.h"
-#include "tests/game/meta/meta_files_world.h"
+#include "tests/game/hub/screens_world.h"
 
 namespace game_test {
 
-class ShopWorld : public MetaFilesWorld {
+class ShopWorld : public ScreensWorld {
 public:
     static constexpr int32_t kShop = objects::oShop.Index();
     static constexpr int32_t kBestiary = objects::oBestiary.Index();
-    static constexpr int32_t kHub = objects::oHub.Index();
-    static constexpr int32_t kCross = 32769;
-    struct Fakes {
-        std::vector<std::string> draws;
-        std::vector<int32_t> sounds;  // started, in order
-        double windowMouseX = 0, windowMouseY = 0;
+    struct Fakes : Record {
         double windowWidth = 455, windowHeight = 256;  // the view widens with a wider window
         double surfaceWidth = 455, surfaceHeight = 256;
     };
     static Fakes& Fake();
-    static int32_t Asset(const std::string& name);
 
 protected:
-    void SetUp() override;
+    Record& FreshRecord() override;
+    Builtins OwnFakes() override;
+    Art ArtOf(double number) const override;
     void TearDown() override;
     // The game started in the first room with the save given (none: a fresh start), then moved to
     // the menu room with the hub shown (MenuState 4) on its screen hubState.
@@ -41,24 +36,6 @@ protected:
     // The game as a restart finds it: the catalogues made afresh and the save read back, as the
     // meta object's Create and Game Start do.
     void Reload();
-
-    // The pointer (room pixels) and the left button, seen from the next frame; one frame run.
-    void MoveTo(double x, double y);
-    void Press();
-    void Release();
-    void ClickAt(double x, double y) {
-        MoveTo(x, y);
-        Press();
-        Release();
-    }
-    // A pad button pushed or let go, and the left stick's axes, seen from the next frame; one
-    // frame run.
-    void PadButton(int32_t code, bool down);
-    void PadPress(int32_t code) {
-        PadButton(code, true);
-        PadButton(code, false);
-    }
-    void PadStick(double x, double y);
 
     Value Shop() { return Value(Obj{First(kShop)}); }
     Value Bestiary() { return Value(Obj{First(kBestiary)}); }
@@ -76,9 +53,6 @@ protected:
     static double RowX(const Value& row) { return Value(row[v<"X">]).AsReal(); }
     static double RowY(const Value& row) { return Value(row[v<"Y">]).AsReal(); }
 
-    static std::vector<std::string> TakeDraws(const std::string& prefix = "");
-    static std::vector<int32_t> TakeSounds();
-    Value SavedMap() { return SaveMapOf(Read(save + "save_data_release.sav")); }
     Value Saved(const char* key) { return top->Call(fn<"ds_map_find_value">, SavedMap(), key); }
     // The potion slots as saved: each slot's potion by its place in the catalogue, -4 for none.
     std::vector<double> SavedPull() {
