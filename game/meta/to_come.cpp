@@ -6,6 +6,7 @@
 // program to each other. This file, to_come.txt and the ToCome calls go together once the last
 // entry is written.
 #include <map>
+#include <utility>
 #include <set>
 #include <string>
 #include <vector>
@@ -63,14 +64,16 @@ const std::vector<Row>& Rows() {
     return rows;
 }
 
-const Row* Find(const std::string& name) {
-    static const std::map<std::string, const Row*> byName = [] {
-        std::map<std::string, const Row*> out;
+// The row of that name (and kind, when one is given).
+const Row* Find(const std::string& name, const std::string& kind = "") {
+    static const std::multimap<std::string, const Row*> byName = [] {
+        std::multimap<std::string, const Row*> out;
         for (const Row& row : Rows()) out.emplace(row.name, &row);
         return out;
     }();
-    const auto found = byName.find(name);
-    return found == byName.end() ? nullptr : found->second;
+    for (auto [at, end] = byName.equal_range(name); at != end; ++at)
+        if (kind.empty() || at->second->kind == kind) return at->second;
+    return nullptr;
 }
 
 // The items a row waits for that are still not written ("" when none is left).
@@ -83,10 +86,10 @@ std::string Awaited(const Row& row) {
 
 // The console line, once per name and run of the program, with the family the list gives and
 // what the entry still waits for.
-void Say(const std::string& name, bool listed = true) {
+void Say(const std::string& name, bool listed = true, const std::string& kind = "") {
     static std::set<std::string> said;
-    if (!said.insert(name).second) return;
-    const Row* row = Find(name);
+    if (!said.insert(kind + " " + name).second) return;
+    const Row* row = Find(name, kind);
     std::string family;
     if (row) {
         const std::string awaited = Awaited(*row);
@@ -117,22 +120,37 @@ ZVS_SCRIPT(ToCome) {
             Say(made.Chars());
             return Value(true);
         }
-        const Value script = Call(fn<"script_get_name">, made);
-        std::string name = script.IsString() ? script.Chars() : "";
-        if (name.rfind("zvs_Script_", 0) == 0) name = name.substr(11);
-        const Row* row = Find(name);
-        if (!row || Awaited(*row).empty()) return Value(false);
-        Say(name);
-        return Value(true);
+        // A written entry is held back only by a row that waits: its constructor is the row's.
+        if (!made.IsMethod()) return Value(false);
+        const Value index = Call(fn<"method_get_index">, made);
+        for (const Row& row : Rows()) {
+            if (row.waits.empty() || Awaited(row).empty()) continue;
+            const Value listed = ScriptByName(row.name.c_str());
+            if (!listed.IsMethod() || Call(fn<"method_get_index">, listed) != index) continue;
+            Say(row.name);
+            return Value(true);
+        }
+        return Value(false);
     }
     return Value(false);
 }
 
-// ToComeEvent(page, id): true when a level's neutral event (the event table's first page under
-// that id) is not written yet, said once as "event <id>".
+// ToComeEvent(page, name): true when what a level deals as a neutral event (the event table's
+// first page under an id) is no page: the event is not written yet. Said once, as named.
 ZVS_SCRIPT(ToComeEvent) {
     if (Value(Arg(0)).IsStruct()) return Value(false);
-    to_come_cpp::Say("event " + std::string(Value(Value(Arg(1)).String()).Chars()), false);
+    to_come_cpp::Say(Value(Value(Arg(1)).String()).Chars(), false);
+    return Value(true);
+}
+
+// ToComeQuest(quest): true when the list holds the quest (its callbacks are not written yet),
+// said once.
+ZVS_SCRIPT(ToComeQuest) {
+    const Value quest = Arg(0);
+    if (!quest.IsStruct()) return Value(false);
+    const std::string name = Value(Value(quest[v<"Name">]).String()).Chars();
+    if (!to_come_cpp::Find(name, "quest")) return Value(false);
+    to_come_cpp::Say(name, true, "quest");
     return Value(true);
 }
 

@@ -1,6 +1,6 @@
 // The catalogue sweep: the game's own content with one more object, oSweep, in the first room.
 // Without "-sweep" it does nothing. With "-sweep <family>" ("census" for every family's census
-// alone) it holds the family's entries against the list of those to come (sweep_census.cpp) and
+// alone, "hub" for a run from the hub with each hero: sweep_hub.cpp) it holds the family's entries against the list of those to come (sweep_census.cpp) and
 // then uses each written entry as the game does, in the game's own run room: the knight plays
 // each card drawn into his hand on each enemy he may target, holds artifacts, gear, curses and
 // potions through a fight, fights each enemy for 30 seconds of game time, brings summons and pets
@@ -79,6 +79,8 @@ int32_t BatchOf(const std::string& family) {
 ZVS_DECLARE_METHOD(oSweep, StartUnitRun);
 ZVS_DECLARE_METHOD(oSweep, NextInFight);
 ZVS_DECLARE_METHOD(oSweep, EventPage);
+ZVS_DECLARE_METHOD(oSweep, NextUnit);
+ZVS_DECLARE_METHOD(oSweep, RunState);
 
 // Say(text): "sweep: <text>" on the output.
 ZVS_FUNCTION_OF(oSweep, Say) { ShowDebugMessage(Value("sweep: ") + Value(Arg(0))); }
@@ -291,14 +293,23 @@ ZVS_EVENT(oSweep, Create, 0) {
     Global()[v<"Sweep">] = Value(self);
     self[v<"Fights">] = 2;
     self[v<"Unit">] = Call(fn<"array_create">, 0);
-    // The sweep's level asks it for the event its first stage opens.
+    // The sweep's level asks it for the event its first stage opens; the runs from the hub
+    // (sweep_hub.cpp) move it on.
     self[v<"EventPage">] = Method(m::oSweep::EventPage);
+    self[v<"NextUnit">] = Method(m::oSweep::NextUnit);
+    self[v<"RunState">] = Method(m::oSweep::RunState);
+    if (Value(self[v<"Family">]) == text<"hub">) Call(script<"SweepHubPrepare">);
 }
 
 // The census of every family, or of the family swept, and its plan.
 ZVS_FUNCTION_OF(oSweep, Begin) {
     using namespace sweep;
     const Value family = self[v<"Family">];
+    if (family == text<"hub">) {
+        Call(script<"SweepHubBegin">);
+        Call(m::oSweep::NextUnit);
+        return;
+    }
     if (family == text<"census">) {
         for (Value name : Call(script<"SweepFamilies">).Elements()) Call(script<"SweepCheck">, name);
         Call(m::oSweep::Say, "done census");
@@ -768,8 +779,12 @@ ZVS_EVENT(oSweep, Step, 0) {
         Call(m::oSweep::Begin);
         return;
     }
-    if (room == Value(sweep::kRunRoom) && Call(fn<"instance_exists">, oControl).AsBool() && Value(self[v<"Unit">]).Length() > 0)
-        Call(m::oSweep::Drive);
+    if (Value(self[v<"Unit">]).Length() == 0) return;
+    if (Value(self[v<"Family">]) == text<"hub">) {
+        Call(script<"SweepHubUnit">);
+        return;
+    }
+    if (room == Value(sweep::kRunRoom) && Call(fn<"instance_exists">, oControl).AsBool()) Call(m::oSweep::Drive);
 }
 
 }  // namespace sweep_fixture

@@ -187,4 +187,23 @@ TEST(CatalogueSweepCensus, EveryEntryOfEveryCatalogueIsWrittenOrOnTheListOfEntri
     EXPECT_EQ(tables, int32_t(sizeof kFamilies / sizeof kFamilies[0])) << run.output;
 }
 
+// A run started from the hub with each hero the carousel offers (every hero unlocked, the
+// barely-alive hero's loadout full), through the hub's and the map's own controls, reaches its
+// first fight; nothing the shop offers, and nothing the run's pool, its tracked quests or its
+// level's events hold, is still to come.
+TEST(CatalogueSweepHub, ARunFromTheHubWithEachHeroOfTheCarouselReachesItsFirstFight) {
+    GameHarness harness;
+    const GameRun run = harness.Run(SWEEP_DATA_FILE, harness.Record("none.rec", {}), {"-sweep", "hub"}, kRunSeconds);
+    EXPECT_FALSE(run.Says("ERROR")) << run.output;
+    EXPECT_FALSE(run.signalled) << run.output;
+    EXPECT_TRUE(run.Says("sweep: done hub")) << run.output;
+    int32_t reached = 0;
+    for (const std::string& line : Lines(run.output)) {
+        if (line.find(": failed: ") != std::string::npos) ADD_FAILURE() << line;
+        if (StartsWith(line, "sweep: hub ") && line.find(" reached the first fight") != std::string::npos) ++reached;
+    }
+    // The fifteen heroes of the hero catalogue, every one unlocked.
+    EXPECT_EQ(reached, 15) << run.output;
+}
+
 }  // namespace catalogue_sweep_e2e_test
