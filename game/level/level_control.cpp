@@ -25,8 +25,6 @@ constexpr int32_t kGrowth[] = {1,   2,   3,   5,    8,    13,   21,   34,   55, 
 constexpr const char* kHpByLevel[] = {"SlimeLag", "Torvik", "ZevivuGetOneDamage", "Cocoon", "ArmedShotgun"};
 }  // namespace level_control_cpp
 
-// The event pages GetBuff belongs to the event catalogue still to come.
-const WrittenElsewhere kByEvents{"GetBuff"};
 
 // Init(level = the chosen level's constructor): the level made and built; ThisLevel names it only
 // once it is complete; the first stage is current while Stage stays -1. With no level (a
