@@ -41,7 +41,7 @@ constexpr int32_t kStartFrames = 1500;
 constexpr double kTough = 1e6;
 // Entries used in one fight (gear: one a slot, so at most three).
 constexpr int32_t kItemBatch = 8;
-constexpr int32_t kEnemyBatch = 2;
+constexpr int32_t kEnemyBatch = 3;
 constexpr int32_t kSummonBatch = 6;
 // An event opened at most this often, each time at most this many answers.
 constexpr int32_t kMostOpenings = 60;
