@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 
 #include "runner/script/code/code.h"
 #include "runner/script/value/rvalue.h"
@@ -103,8 +104,9 @@ struct VMCallFrame {
     VMTryRecord* tryRecord;
     QZObjectBase* savedLocals;
     QZObjectBase* savedPrototype;
-    int32_t argsOwned;          // the frame's arguments are released on return
-    int32_t profiled;           // the call opened a profiler section, which its return closes
+    uint16_t argsOwned;         // the frame's arguments are released on return
+    uint16_t profiled;          // the call opened a profiler section, which its return closes
+    int32_t callAt;             // the offset of the caller's instruction that made the call
 };
 static_assert(sizeof(VMCallFrame) == 120, "the call frame is 120 bytes");
 constexpr uint32_t kFrameMarker = 0xAABBCCDD;
@@ -178,8 +180,8 @@ VMStep VM_StepPosition(const VMExec* ctx);
 bool VM_StepArrives(const VMExec* ctx);
 
 // --- buffers (vm_buffer.cpp) ---
-// Builds the handler table and the word-to-ordinal map on first use (shared between buffers of
-// one code address). False for bytecode that is not a whole number of instructions.
+// Verifies the buffer and builds its own handler table and word-to-ordinal map on first use.
+// False for bytecode that is not a whole number of instructions or that the check refuses.
 bool VMBuffer_Prepare(VMBuffer* buffer);
 void VMBuffer_Release(VMBuffer* buffer);
 // The listing of one instruction at offset; returns the next offset.
@@ -268,6 +270,19 @@ uint8_t* DoPopEnv(uint32_t, uint8_t*, const uint8_t*, VMExec*);
 uint8_t* DoBreak(uint32_t, uint8_t*, const uint8_t*, VMExec*);
 uint8_t* DoUnknown(uint32_t, uint8_t*, const uint8_t*, VMExec*);
 
+// Runs fn when the scope is left by an exception: what a handler still holds when a conversion it
+// asks for raises an error.
+template <class Fn>
+struct VMOnThrow {
+    Fn fn;
+    int exceptions = std::uncaught_exceptions();
+    ~VMOnThrow() {
+        if (std::uncaught_exceptions() > exceptions) fn();
+    }
+};
+template <class Fn>
+VMOnThrow(Fn) -> VMOnThrow<Fn>;
+
 // --- text readings shared by the conversion and comparison instructions ---
 bool VM_StringToBool(const char* text, bool report, bool* failed);
 double VM_StringToReal(const char* text, bool report, bool* failed);
@@ -304,6 +319,8 @@ extern bool g_VMBadRefsIgnore;
 
 // Fills the runtime's interpreter seam (g_InterpreterServices) and the interpreter's built-ins.
 void Interpreter_Install();
-// The depth guard: runs nested through native calls, and the value stack of one run.
-constexpr int32_t kVMMaxNesting = 200;
-constexpr int32_t kVMMaxStackBytes = 8 << 20;
+// Runaway recursion: "Stack Overflow detected!!! exiting..." on standard output, the error report
+// naming the code, and the process ends with exit code 1. Runs nested through native calls reach
+// it when the native stack is nearly used up; one run's value stack when it would pass this size.
+[[noreturn]] void VM_StackOverflow(const char* codeName);
+constexpr int32_t kVMMaxStackBytes = 64 << 20;

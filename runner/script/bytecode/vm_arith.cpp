@@ -801,6 +801,7 @@ uint8_t* DoConv(uint32_t word, uint8_t* sp, const uint8_t*, VMExec* ctx) {
         if (w == VT_S && s) RefString::Release(s);
         s = nullptr;
     };
+    const VMOnThrow releaseOnThrow{[&] { release(); }};
     char buffer[64];
     switch (target) {
         case VT_D: {

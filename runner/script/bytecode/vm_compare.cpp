@@ -208,6 +208,11 @@ uint8_t* DoSet(uint32_t word, uint8_t* sp, const uint8_t*, VMExec* ctx) {
             return sp;
         }
     }
+    // A text that does not read as a number raises: the strings are given back all the same.
+    const VMOnThrow releaseOnThrow{[&] {
+        if (L.type == C_STR && L.s) RefString::Release(L.s);
+        if (R.type == C_STR && R.s) RefString::Release(R.s);
+    }};
     const double e = g_CompareEpsilon;
     Difference diff;
     bool readFailed = false;
