@@ -153,7 +153,10 @@ void CDS_Map::Delete(const RValue& key) {
 }
 
 void CDS_Map::FreeEntries() {
-    for (uint32_t i = 0; i <= mask; ++i) {
+    // The buckets past the last entry are empty already: a small map in many buckets (every async
+    // event's) stops early.
+    int32_t left = count;
+    for (uint32_t i = 0; i <= mask && left > 0; ++i) {
         DsMapNode* n = buckets[i].first;
         buckets[i] = Bucket{nullptr, nullptr};
         while (n) {
@@ -162,6 +165,7 @@ void CDS_Map::FreeEntries() {
             Ds_Release(&n->value);
             std::free(n);
             n = next;
+            --left;
         }
     }
     count = 0;
@@ -172,7 +176,8 @@ void CDS_Map::Clear() {
     Ds_BeginMapWalk(this);
     const bool wasWalking = walking;
     walking = true;
-    for (DsMapNode* n = FindFirst(); n; n = Next(n)) {
+    int32_t left = count;
+    for (DsMapNode* n = left > 0 ? FindFirst() : nullptr; n; n = --left > 0 ? Next(n) : nullptr) {
         const RValue value = n->value;
         if (value.kind & DS_MARKS) Ds_DestroyMarked(value);
     }
