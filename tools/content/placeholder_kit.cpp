@@ -889,8 +889,8 @@ Frames DrawLight(const Settings& s) {
     return out;
 }
 
-// Screen-sized art: a sky of the name's own hue over rolling hills (a "layer" is hills alone, on
-// clear, so layers stack), or a plain gradient.
+// Screen-sized art: a sky of the name's own hue over rolling hills, or a plain gradient; a "layer"
+// (one of several the game stacks) is a soft mound on clear.
 Frames DrawScenery(const Settings& s) {
     const KitSprite& sp = s.sprite;
     const float hue = s.Find("hue") ? s.Num("hue", 0) : Unit(sp.name) * 360;
@@ -903,8 +903,20 @@ Frames DrawScenery(const Settings& s) {
         const float alpha = fade > 0 ? 1 - fade * float(f) / float(std::max(1, sp.frames)) : 1;
         const Colour top = FromHsv(hue + float(f) * 12, s.Num("saturation", 0.35f), s.Num("top", 0.35f));
         const Colour bottom = FromHsv(hue + 30 + float(f) * 12, s.Num("saturation", 0.35f), s.Num("bottom", 0.15f));
-        if (!layer)
-            for (int32_t y = 0; y < sp.height; ++y) FillRect(image, 0, float(y), W, float(y + 1), WithAlpha(Mix(top, bottom, float(y) / H), alpha));
+        if (layer) {
+            // A layer floats over the others wherever the game puts it: a soft mound fading to clear
+            // at every edge, never a box.
+            const Colour c = FromHsv(hue + 150 + Unit(sp.name) * 40, 0.3f, 0.3f + 0.2f * Unit(sp.name, 5));
+            for (int32_t y = 0; y < sp.height; ++y)
+                for (int32_t x = 0; x < sp.width; ++x) {
+                    const float u = (float(x) + 0.5f - W / 2) / (W / 2), v = (float(y) + 0.5f - H) / H;
+                    const float d = u * u + v * v;
+                    if (d < 1) Over(image, x, y, WithAlpha(c, 0.6f * (1 - d) * alpha));
+                }
+            out.push_back(std::move(image));
+            continue;
+        }
+        for (int32_t y = 0; y < sp.height; ++y) FillRect(image, 0, float(y), W, float(y + 1), WithAlpha(Mix(top, bottom, float(y) / H), alpha));
         if (hills)
             for (int32_t band = 0; band < 3; ++band) {
                 const Colour hill = WithAlpha(FromHsv(hue + 150 + float(band) * 10, 0.3f, 0.22f + 0.08f * float(band)), alpha);
