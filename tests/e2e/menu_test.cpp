@@ -33,11 +33,11 @@ constexpr double kRoomPerWindowX = 0.70989, kRoomPerWindowY = 0.5332;
 int32_t WX(double x) { return int32_t(x / kRoomPerWindowX + 0.5); }
 int32_t WY(double y) { return int32_t(y / kRoomPerWindowY + 0.5); }
 
-// Where the screens' controls stand in the room (455 x 256, the game's font 13 pixels a line).
+// Where the screens' controls stand in the room (455 x 256, the game's font 41 pixels a line).
 struct At {
     double x, y;
 };
-constexpr At kSettingButton{196, 238}, kCreditsButton{232, 238}, kPlayButton{170, 238};
+constexpr At kSettingButton{188, 235}, kCreditsButton{258, 235}, kPlayButton{128, 235};
 constexpr At kFullScreenRow{200, 50}, kShadersRow{200, 114}, kShakeRow{200, 146}, kAutosortMore{356, 178};
 constexpr At kFirstCreditLink{150, 80}, kCreditsBack{24, 24};
 constexpr At kPauseContinue{58, 102}, kWinNext{227, 192}, kLoseBack{196, 205};

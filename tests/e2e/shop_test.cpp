@@ -28,7 +28,7 @@ int32_t WY(double y) { return int32_t(y / kRoomPerWindowY + 0.5); }
 struct At {
     double x, y;
 };
-constexpr At kPlayButton{170, 238};
+constexpr At kPlayButton{128, 235};
 // The hub's column; the shop's first two rows (the gear feature, a card more) and back button;
 // the bestiary's gear section and its second hero filter, as the watcher reports them.
 constexpr At kHubShop{443, 20}, kHubBestiary{443, 76};
