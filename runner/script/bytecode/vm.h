@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <exception>
 
 #include "runner/script/code/code.h"
 #include "runner/script/value/rvalue.h"
@@ -269,19 +268,6 @@ uint8_t* DoPushEnv(uint32_t, uint8_t*, const uint8_t*, VMExec*);
 uint8_t* DoPopEnv(uint32_t, uint8_t*, const uint8_t*, VMExec*);
 uint8_t* DoBreak(uint32_t, uint8_t*, const uint8_t*, VMExec*);
 uint8_t* DoUnknown(uint32_t, uint8_t*, const uint8_t*, VMExec*);
-
-// Runs fn when the scope is left by an exception: what a handler still holds when a conversion it
-// asks for raises an error.
-template <class Fn>
-struct VMOnThrow {
-    Fn fn;
-    int exceptions = std::uncaught_exceptions();
-    ~VMOnThrow() {
-        if (std::uncaught_exceptions() > exceptions) fn();
-    }
-};
-template <class Fn>
-VMOnThrow(Fn) -> VMOnThrow<Fn>;
 
 // --- text readings shared by the conversion and comparison instructions ---
 bool VM_StringToBool(const char* text, bool report, bool* failed);
