@@ -299,12 +299,13 @@ TEST_F(GCIncremental, TheStepLogListsEachCallAndSumsThemUp) {
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     ASSERT_GE(lines.size(), 3u);
-    EXPECT_TRUE(std::regex_match(lines[0], std::regex("step 0 frame \\d+ us \\d+ generation -1 from start to mark"))) << lines[0];
-    EXPECT_TRUE(std::regex_match(lines[lines.size() - 2], std::regex("step \\d+ frame \\d+ us \\d+ generation \\d from \\w+ to done")))
+    EXPECT_TRUE(std::regex_match(lines[0], std::regex("step 0 frame \\d+ us \\d+ cpu \\d+ generation -1 from start to mark"))) << lines[0];
+    EXPECT_TRUE(std::regex_match(lines[lines.size() - 2], std::regex("step \\d+ frame \\d+ us \\d+ cpu \\d+ generation \\d from \\w+ to done")))
         << lines[lines.size() - 2];
     EXPECT_TRUE(std::regex_match(lines.back(),
                                  std::regex("collector steps " + std::to_string(lines.size() - 1) +
-                                            " median \\d+ us p99 \\d+ us worst \\d+ us at step \\d+ over 1 ms \\d+")))
+                                            " median \\d+ us p99 \\d+ us worst \\d+ us at step \\d+ over 1 ms \\d+; "
+                                            "cpu median \\d+ us p99 \\d+ us worst \\d+ us over 1 ms \\d+")))
         << lines.back();
     std::remove(path.c_str());
 }

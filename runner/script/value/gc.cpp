@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 #include "runner/platform/timing.h"
@@ -208,8 +209,17 @@ namespace {
 struct StepLog {
     std::FILE* file = nullptr;
     std::vector<double> us;
+    std::vector<double> cpu;
     int64_t worstStep = -1;
 };
+
+// The calling thread's CPU time: a step's wall time on a busy machine includes the time the
+// thread waited for a processor, which the collector did not spend.
+double ThreadCpuMicroseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+}
 StepLog* g_stepLog = nullptr;
 
 void CollectStep(int32_t forcedGeneration);
@@ -219,13 +229,19 @@ void CollectStep(int32_t forcedGeneration);
 void GC_SetStepLog(const char* path) {
     if (g_stepLog) {
         StepLog& log = *g_stepLog;
-        std::vector<double> sorted = log.us;
+        std::vector<double> sorted = log.us, cpu = log.cpu;
         std::sort(sorted.begin(), sorted.end());
-        auto at = [&](double q) { return sorted.empty() ? 0.0 : sorted[std::min(sorted.size() - 1, size_t(q * double(sorted.size())))]; };
-        std::fprintf(log.file, "collector steps %zu median %.0f us p99 %.0f us worst %.0f us at step %lld over 1 ms %zu\n",
-                     sorted.size(), at(0.5), at(0.99), sorted.empty() ? 0.0 : sorted.back(),
-                     static_cast<long long>(log.worstStep),
-                     size_t(sorted.end() - std::upper_bound(sorted.begin(), sorted.end(), 1000.0)));
+        std::sort(cpu.begin(), cpu.end());
+        auto at = [](const std::vector<double>& v, double q) {
+            return v.empty() ? 0.0 : v[std::min(v.size() - 1, size_t(q * double(v.size())))];
+        };
+        auto over = [](const std::vector<double>& v) { return size_t(v.end() - std::upper_bound(v.begin(), v.end(), 1000.0)); };
+        std::fprintf(log.file,
+                     "collector steps %zu median %.0f us p99 %.0f us worst %.0f us at step %lld over 1 ms %zu; "
+                     "cpu median %.0f us p99 %.0f us worst %.0f us over 1 ms %zu\n",
+                     sorted.size(), at(sorted, 0.5), at(sorted, 0.99), sorted.empty() ? 0.0 : sorted.back(),
+                     static_cast<long long>(log.worstStep), over(sorted), at(cpu, 0.5), at(cpu, 0.99),
+                     cpu.empty() ? 0.0 : cpu.back(), over(cpu));
         std::fclose(log.file);
         delete g_stepLog;
         g_stepLog = nullptr;
@@ -233,7 +249,7 @@ void GC_SetStepLog(const char* path) {
     if (!path || !*path) return;
     std::FILE* file = std::fopen(path, "w");
     if (!file) return;
-    g_stepLog = new StepLog{file, {}, -1};
+    g_stepLog = new StepLog{file, {}, {}, -1};
 }
 
 void GC_Collect(int32_t forcedGeneration) {
@@ -241,14 +257,17 @@ void GC_Collect(int32_t forcedGeneration) {
     static const char* const kPhases[] = {"idle", "mark", "sweep", "promote"};
     const char* from = g_GC.inProgress ? kPhases[g_GC.phase] : "start";
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = ThreadCpuMicroseconds();
     CollectStep(forcedGeneration);
+    const double cpu = ThreadCpuMicroseconds() - cpuStart;
     const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
     StepLog& log = *g_stepLog;
     const int64_t step = int64_t(log.us.size());
     if (log.worstStep < 0 || us > log.us[size_t(log.worstStep)]) log.worstStep = step;
     log.us.push_back(us);
-    std::fprintf(log.file, "step %lld frame %d us %.0f generation %d from %s to %s%s\n", static_cast<long long>(step),
-                 g_GC.gcFrame, us, g_GC.completedThisFrame ? g_GC.lastCollected : -1, from,
+    log.cpu.push_back(cpu);
+    std::fprintf(log.file, "step %lld frame %d us %.0f cpu %.0f generation %d from %s to %s%s\n",
+                 static_cast<long long>(step), g_GC.gcFrame, us, cpu, g_GC.completedThisFrame ? g_GC.lastCollected : -1, from,
                  g_GC.inProgress ? kPhases[g_GC.phase] : "done", forcedGeneration >= 0 ? " forced" : "");
 }
 

@@ -165,10 +165,10 @@ void GC_FinishSweep();
 // The per-frame entry (-1), or a forced collection of generations 0 to forcedGeneration.
 void GC_Collect(int32_t forcedGeneration);
 // "-gcsteps <file>": writes each GC_Collect call's time to the file as a line ("step <n> frame <f>
-// us <t> generation <g> from <phase> to <phase>", g the generation a collection completed in it,
-// -1 for none, the phases those the call began and ended in) and, when
-// the log closes (a null path, or the collector's shutdown), a summary line with the median, the
-// 99th percentile, the worst step and the count over 1 ms.
+// us <wall time> cpu <the thread's CPU time> generation <g> from <phase> to <phase>", g the
+// generation a collection completed in it, -1 for none, the phases those the call began and ended
+// in) and, when the log closes (a null path, or the collector's shutdown), a summary line with the
+// median, the 99th percentile, the worst step and the count over 1 ms, of both times.
 void GC_SetStepLog(const char* path);
 // A complete collection of every generation; waits for the collector thread. Nothing headless.
 void GC_CollectFull();
