@@ -136,16 +136,20 @@ void File_CreatePathDirectories(const std::string& path) {
     std::filesystem::create_directories(directory, error);
 }
 
-bool File_WriteAtomic(const std::string& path, const void* bytes, size_t length) {
-    using namespace file_areas;
+namespace file_areas {
+
+// The atomic write with the new file's permissions (before the umask); a failure is said on the
+// console and handed to the host's notice when notify is set.
+bool WriteAtomic(const std::string& path, const void* bytes, size_t length, mode_t permissions, bool notify) {
     if (path.empty() || path.back() == '/') return false;
     File_CreatePathDirectories(path);
     RemoveStaleTemporaries(path);
     std::string temporary = path + kTemporarySuffix + std::string(kTemporaryMarks, 'X');
     const int fd = ::mkstemp(temporary.data());
     // Nobody else reads these files' results: the failure is said here, with its reason.
-    auto fail = [&path](int error) {
+    auto fail = [&path, notify](int error) {
         DebugConsole.Output("Could not save \"%s\": %s\n", path.c_str(), std::strerror(error));
+        if (notify && g_FileAreas.writeFailed) g_FileAreas.writeFailed(path, error);
         return false;
     };
     if (fd < 0) return fail(errno);
@@ -153,10 +157,10 @@ bool File_WriteAtomic(const std::string& path, const void* bytes, size_t length)
         std::lock_guard lock(g_liveLock);
         g_live.insert(temporary);
     }
-    // mkstemp makes the file private; a saved file gets the usual permissions.
+    // mkstemp makes the file private; a saved file gets the permissions asked for.
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
+    ::fchmod(fd, permissions & ~mask);
     int error = 0;
     auto step = [&error](bool done) {
         if (!done && error == 0) error = errno ? errno : EIO;
@@ -174,4 +178,14 @@ bool File_WriteAtomic(const std::string& path, const void* bytes, size_t length)
     if (error != 0) return fail(error);
     SyncDirectory(path);
     return true;
+}
+
+}  // namespace file_areas
+
+bool File_WriteAtomic(const std::string& path, const void* bytes, size_t length) {
+    return file_areas::WriteAtomic(path, bytes, length, 0666, true);
+}
+
+bool File_WritePrivate(const std::string& path, const void* bytes, size_t length) {
+    return file_areas::WriteAtomic(path, bytes, length, 0600, false);
 }

@@ -12,7 +12,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <optional>
 #include <map>
 #include <string>
 #include <thread>
@@ -35,6 +38,7 @@
 #include "runner/ds/ds_grid.h"
 #include "runner/ds/ds_list.h"
 #include "runner/debugger/debug_server.h"
+#include "runner/file/platform_paths.h"
 #include "runner/graphics/device.h"
 #include "runner/graphics/draw_primitives.h"
 #include "runner/graphics/render_state_manager.h"
@@ -75,16 +79,28 @@ public:
         fd_ = -1;
     }
 
-    bool Login() {
+    // The key a debugger on this machine reads from the file the link wrote.
+    static std::string KeyFromFile() {
+        std::ifstream in(Debug_KeyPath());
+        std::string key;
+        std::getline(in, key);
+        return key;
+    }
+    bool Login(const std::string& key = KeyFromFile()) {
         std::vector<uint8_t> hello = Read(sizeof kHandshakeHello);
         if (hello.size() != sizeof kHandshakeHello || std::memcmp(hello.data(), kHandshakeHello, hello.size()) != 0)
             return false;
-        const uint32_t answer[4] = {kHandshakeAnswer1, kHandshakeAnswer2, 16, 0};
-        Write(answer, sizeof answer);
+        SendAnswer(key);
         std::vector<uint8_t> confirm = Read(12);
         uint32_t words[3] = {};
         if (confirm.size() == 12) std::memcpy(words, confirm.data(), 12);
         return connected_ && words[0] == kHandshakeConfirm1 && words[1] == kHandshakeConfirm2 && words[2] == 12;
+    }
+    // The handshake's answer with the key behind it, its size word counting both.
+    void SendAnswer(const std::string& key) {
+        const uint32_t answer[4] = {kHandshakeAnswer1, kHandshakeAnswer2, uint32_t(kDebugAnswerSize + key.size()), 0};
+        std::string bytes(reinterpret_cast<const char*>(answer), sizeof answer);
+        Write((bytes + key).data(), bytes.size() + key.size());
     }
     void Write(const void* bytes, size_t n) { ::send(fd_, bytes, n, MSG_NOSIGNAL); }
     void Send(uint32_t command, const PacketWriter& payload) {
@@ -191,10 +207,22 @@ protected:
         RValue* holder = walker->GetOrCreateNamedVariable("stats");
         holder->Free();
         holder->InitObject(stats);
+        // The login key goes to a runtime folder of the test's own, where the client reads it.
+        runtimeFolder = std::filesystem::temp_directory_path() / ("debugger-runtime-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(runtimeFolder);
+        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        savedRuntime = runtime ? std::optional<std::string>(runtime) : std::nullopt;
+        ::setenv("XDG_RUNTIME_DIR", runtimeFolder.c_str(), 1);
+        savedGame = PlatformPaths_GameName();
+        PlatformPaths_SetGameName("debuggee");
         ASSERT_TRUE(Debug_Start(0));
     }
     void TearDown() override {
         Debug_Stop();
+        PlatformPaths_SetGameName(savedGame);
+        if (savedRuntime) ::setenv("XDG_RUNTIME_DIR", savedRuntime->c_str(), 1);
+        else ::unsetenv("XDG_RUNTIME_DIR");
+        std::filesystem::remove_all(runtimeFolder);
         FrameWorld::TearDown();
     }
     // Runs ticks on this thread while the client's script runs on another, until it ends.
@@ -269,6 +297,9 @@ protected:
 
     std::atomic<int32_t> steps{0};
     QZObjectBase* stats = nullptr;
+    std::filesystem::path runtimeFolder;
+    std::optional<std::string> savedRuntime;
+    std::string savedGame;
 };
 
 TEST_F(DebuggerLinkTest, ABreakpointInCompiledCodeHoldsTheGameForInspectionStepAndResume) {
