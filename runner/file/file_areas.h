@@ -53,6 +53,29 @@ bool File_WriteAtomic(const std::string& path, const void* bytes, size_t length)
 // The same for a file only this user may read or write (a login key); its failures are said on
 // the console only.
 bool File_WritePrivate(const std::string& path, const void* bytes, size_t length);
+
+// A file written in pieces (a download as it arrives) that replaces the file at path whole when
+// committed, as File_WriteAtomic does: until then, and after a failure or an abort, the old file
+// stays as it was. Not reported anywhere: the owner says what went wrong (Error() is errno's).
+class AtomicFile {
+public:
+    explicit AtomicFile(std::string path, unsigned permissions = 0666);
+    ~AtomicFile();  // aborts what was not committed
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+    bool Open();  // makes the temporary beside the path (done by the first Write)
+    bool Write(const void* bytes, size_t length);
+    bool Commit();  // to the disk, then renamed over the path
+    void Abort();   // the temporary goes
+    int Error() const { return error_; }
+
+private:
+    bool Fail(int error);
+    std::string path_, temporary_;
+    unsigned permissions_;
+    int fd_ = -1;
+    int error_ = 0;
+};
 // Makes the directory part of a path (before its last "/" or "\") with its missing parents; a
 // path without a separator does nothing.
 void File_CreatePathDirectories(const std::string& path);

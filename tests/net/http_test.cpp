@@ -277,7 +277,7 @@ TEST_F(HttpTest, FileResultWritesTheBodyIntoTheSaveArea) {
 }
 
 TEST_F(HttpTest, FileResultOfAFailedTransferLeavesTheOldFile) {
-    HttpTransport_Limits().maxBodyBytes = 100;
+    HttpTransport_Limits().maxFileBytes = 100;
     std::filesystem::create_directories(save);
     std::ofstream(save + "kept.txt") << "old";
     const double id = Number("http_get_file", {Str(server.Url("/big")), Str("kept.txt")});
