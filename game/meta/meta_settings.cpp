@@ -31,10 +31,12 @@ double Read(ScriptFrame& f, const char* key, double fallback) {
     return f.Call(fn<"ini_read_real">, text<"settings">, key, fallback).AsReal();
 }
 
-// The side of a window the display shows whole (the surface's bound when the display says nothing).
-double WindowSide(const Value& display) {
+// A stored window side, at most what the display shows (the surface's bound when the display says
+// nothing). One of no size is left as it is: the window layer refuses it and the window stays.
+double WindowSide(double stored, double fallback, const Value& display) {
+    if (std::isnan(stored)) return fallback;
     const double side = display.AsReal();
-    return side >= 1 ? std::min(side, kLargestSurfaceSide) : kLargestSurfaceSide;
+    return std::min(stored, side >= 1 ? std::min(side, kLargestSurfaceSide) : kLargestSurfaceSide);
 }
 
 }  // namespace meta_settings_cpp
@@ -67,8 +69,8 @@ ZVS_FUNCTION_OF(Meta, LoadSettings) {
     self.Call(v<"InitLanguage">, Call(fn<"ini_read_string">, text<"settings">, text<"language">, text<"EN">));
     Call(fn<"window_set_fullscreen">, Kept(Read(*this, "full_screen", 1), 1, 0, 1));
     if (!Call(fn<"window_get_fullscreen">).AsBool())
-        Call(fn<"window_set_size">, Kept(Read(*this, "resolution_width", 1280), 1280, 1, WindowSide(Call(fn<"display_get_width">))),
-             Kept(Read(*this, "resolution_height", 720), 720, 1, WindowSide(Call(fn<"display_get_height">))));
+        Call(fn<"window_set_size">, WindowSide(Read(*this, "resolution_width", 1280), 1280, Call(fn<"display_get_width">)),
+             WindowSide(Read(*this, "resolution_height", 720), 720, Call(fn<"display_get_height">)));
     self[v<"ShaderOn">] = Kept(Read(*this, "shader_on", 1), 1, 0, 1);
     self[v<"ShakeOn">] = Kept(Read(*this, "shake_on", 1), 1, 0, 1);
     self[v<"Autosort">] = std::round(Kept(Read(*this, "autosort", 1), 1, 0, 2));

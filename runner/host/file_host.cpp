@@ -88,6 +88,7 @@ void LoadSave_InstallFileAreas() {
     g_FileAreas.parameterCount = CommandLine_ParameterCount;
     g_FileAreas.parameter = CommandLine_Parameter;
     g_FileAreas.writeFailed = file_host::TellSaveFailure;
+    file_host::g_saveFailureTold = false;  // each start-up pass is a run of its own
     g_ZipServices.postMapEvent = Async_PostMapEvent;
     g_ZipServices.queueTask = file_host::QueueZipTask;
     File_Install();

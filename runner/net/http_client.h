@@ -27,7 +27,7 @@ struct HTTP_REQ_CONTEXT_WIN32 : HTTP_REQ_CONTEXT {
     std::vector<uint8_t> response;
     std::string filePath;
     std::unique_ptr<AtomicFile> file;
-    int64_t bodyBytes = 0;
+    std::atomic<int64_t> bodyBytes{0};  // stored so far (the request's thread writes it)
     std::string errorText;  // "operation: message" after a failure
     std::string failure;    // why the body was refused (over its cap, the file not written)
     std::atomic<bool> cancel{false};
