@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/hub/hub_kit.h"
 #include "game/objects.h"
 #include "runner/script/game_api/game_api.h"
 
@@ -64,9 +65,11 @@ ZVS_FUNCTION_OF(oAutoplay, Random) {
 }
 
 // HeroWritten(hero): a hero of the catalogue can start a run: every artifact it starts with (its
-// class's artifacts that never drop and are owned from the start) is written.
+// class's artifacts that never drop and are owned from the start) is written. The loadout hero
+// starts only with a full loadout, which the player does not fill.
 ZVS_FUNCTION_OF(oAutoplay, HeroWritten) {
     const Value hero = Arg(0);
+    if (Value(hero[v<"Index">]) == Value(hub::kLoadoutHero)) return false;
     const Value artifacts = Value(Meta[v<"Artifacts">][v<"All">]).Call(v<"GetArray">);
     for (Value entry : artifacts.Elements()) {
         if (Value(entry[v<"Class">]) != hero || Value(entry[v<"CanDrop">]).AsBool() || Value(entry[v<"Available">]) != Value(3)) continue;

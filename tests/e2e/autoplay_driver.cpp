@@ -68,8 +68,9 @@ std::string Field(const std::string& line, const std::string& key) {
     return line.substr(from, line.find(' ', from) - from);
 }
 
-// A script error's report, or an error line of the runner's.
-bool IsScriptError(const std::string& line) { return line.rfind("autoplay: ", 0) != 0 && line.find("ERROR") != std::string::npos; }
+// A line the runner opens with "ERROR": a script error's report (once: its "ERROR in" line
+// follows the first) or another error it shows.
+bool IsScriptError(const std::string& line) { return line.rfind("ERROR", 0) == 0 && line.rfind("ERROR in", 0) != 0; }
 
 // Reads the child's output line by line until it closes, each line handed over; a handler that
 // returns false, or silence for that long, ends the child. The child's exit and CPU time.

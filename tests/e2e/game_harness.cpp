@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 
 #include "runner/input/gamepad_device.h"
@@ -90,6 +91,9 @@ std::string GameHarness::Record(const std::string& name, const std::vector<Input
 }
 
 std::vector<uint8_t> EncodeFrame(const InputFrame& f) {
+    // The runner's encoder reads its one frame state: runs driven from several threads take turns.
+    static std::mutex encoding;
+    const std::lock_guard<std::mutex> turn(encoding);
     std::memset(&g_IOState, 0, sizeof g_IOState);
     g_IOState.mouseX = f.mouseX;
     g_IOState.mouseY = f.mouseY;

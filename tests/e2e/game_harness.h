@@ -33,7 +33,7 @@ std::vector<InputFrame> Idle(int32_t frames, int32_t x = 0, int32_t y = 0);
 // A left click at (x, y): pressed on one frame, released on the next.
 std::vector<InputFrame> Click(int32_t x, int32_t y);
 // One frame as the runner's "-playback" reads it: a record of its per-frame state file
-// (kStateFileRecordSize bytes).
+// (kStateFileRecordSize bytes); safe to call from several threads.
 std::vector<uint8_t> EncodeFrame(const InputFrame& frame);
 
 struct GameRun {
