@@ -33,7 +33,10 @@ int main(int argc, char** argv) {
     options.seed = uint32_t(std::strtoul(positional[2].c_str(), nullptr, 10));
     if (options.watch) options.silence = 600;
     if (options.watch || verbose) {
-        options.echo = [](const std::string& line) { std::printf("%s\n", line.c_str()); };
+        options.echo = [](const std::string& line) {
+            std::printf("%s\n", line.c_str());
+            std::fflush(stdout);
+        };
     }
     const autoplay::Report report = autoplay::Play(options);
     if (!options.watch && !verbose && (report.end.empty() || report.end.rfind("stuck", 0) == 0)) std::fputs(report.output.c_str(), stdout);

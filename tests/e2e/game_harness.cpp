@@ -62,14 +62,14 @@ void GameHarness::WindowSettings(int32_t width, int32_t height) {
 }
 
 std::vector<std::string> GameHarness::Environment(bool keepDisplay) const {
-    // The save area inside the harness's folder; no sound device needed.
+    // The save area inside the harness's folder; no sound device needed, unless the run is watched.
     const char* path = getenv("PATH");
-    std::vector<std::string> env{"XDG_DATA_HOME=" + folder_, "SDL_AUDIODRIVER=dummy",
-                                 "PATH=" + folder_ + "/bin:" + (path ? path : "/usr/bin:/bin")};
+    std::vector<std::string> env{"XDG_DATA_HOME=" + folder_, "PATH=" + folder_ + "/bin:" + (path ? path : "/usr/bin:/bin")};
+    if (!keepDisplay) env.emplace_back("SDL_AUDIODRIVER=dummy");
     for (char** e = environ; *e; ++e) {
-        const bool display = std::strncmp(*e, "DISPLAY=", 8) == 0 || std::strncmp(*e, "WAYLAND_DISPLAY=", 16) == 0;
-        if (std::strncmp(*e, "XDG_DATA_HOME=", 14) != 0 && (keepDisplay || !display) && std::strncmp(*e, "PATH=", 5) != 0 &&
-            std::strncmp(*e, "SDL_AUDIODRIVER=", 16) != 0)
+        const bool display = std::strncmp(*e, "DISPLAY=", 8) == 0 || std::strncmp(*e, "WAYLAND_DISPLAY=", 16) == 0 ||
+                             std::strncmp(*e, "SDL_AUDIODRIVER=", 16) == 0;
+        if (std::strncmp(*e, "XDG_DATA_HOME=", 14) != 0 && (keepDisplay || !display) && std::strncmp(*e, "PATH=", 5) != 0)
             env.emplace_back(*e);
     }
     return env;

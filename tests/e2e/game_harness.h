@@ -69,7 +69,8 @@ public:
     // otherwise starts full screen, and each run keeps its last window in the file for the next.
     void WindowSettings(int32_t width, int32_t height);
     // The environment a run starts with: the save area in the folder, the stand-in opener first on
-    // the PATH, SDL's silent audio, and no display unless one is kept (a run to watch).
+    // the PATH, no display and SDL's silent audio, unless the run is to be watched: then the
+    // display and the sound driver are the caller's.
     std::vector<std::string> Environment(bool keepDisplay = false) const;
 
 private:
