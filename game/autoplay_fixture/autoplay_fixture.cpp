@@ -106,6 +106,13 @@ ZVS_FUNCTION_OF(oAutoplay, Window) {
 ZVS_FUNCTION_OF(oAutoplay, Measure) {
     const double wx = Value(self[v<"SentX">]).AsReal(), wy = Value(self[v<"SentY">]).AsReal();
     const double rx = Value(g<"mouse_x">).AsReal(), ry = Value(g<"mouse_y">).AsReal();
+    if (!Value(self[v<"Measured">]).AsBool()) {
+        self[v<"Measured">] = true;
+        self[v<"CalWX">] = wx;
+        self[v<"CalRX">] = rx;
+        self[v<"CalWY">] = wy;
+        self[v<"CalRY">] = ry;
+    }
     if (std::fabs(wx - Value(self[v<"CalWX">]).AsReal()) >= player::kMeasureSpan) {
         self[v<"AX">] = (rx - Value(self[v<"CalRX">]).AsReal()) / (wx - Value(self[v<"CalWX">]).AsReal());
         self[v<"CalWX">] = wx;
@@ -136,11 +143,14 @@ ZVS_FUNCTION_OF(oAutoplay, Aim) {
 // Stay(buttons): the pointer where it is.
 ZVS_FUNCTION_OF(oAutoplay, Stay) { Call(m::oAutoplay::Send, self[v<"SentX">], self[v<"SentY">], Arg(0)); }
 
-// The offer of that name among the screen's, or noone.
+// The gesture's offer among the screen's now: the one about the same thing (a card of the hand
+// keeps its card while the hand around it changes), else the one of the same name; or noone.
 ZVS_FUNCTION_OF(oAutoplay, Find) {
-    const Value offers = Arg(0);
-    for (Value offer : offers.Elements())
-        if (Value(offer[v<"Name">]) == Value(Arg(1))) return offer;
+    const Value offers = Arg(0), gesture = Arg(1);
+    const Value item = gesture[v<"Item">];
+    for (Value offer : offers.Elements()) {
+        if (item.IsStruct() ? Value(offer[v<"Item">]) == item : Value(offer[v<"Name">]) == Value(gesture[v<"Name">])) return offer;
+    }
     return Value(noone);
 }
 
@@ -197,7 +207,7 @@ ZVS_FUNCTION_OF(oAutoplay, Go) {
     const Value kind = gesture[v<"Kind">], phase = gesture[v<"Phase">];
     gesture[v<"T">] += 1;
     const int32_t t = Value(gesture[v<"T">]).AsInt32();
-    const Value offer = Call(m::oAutoplay::Find, Arg(0), gesture[v<"Name">]);
+    const Value offer = Call(m::oAutoplay::Find, Arg(0), gesture);
     if (kind == Value("wait")) {
         Call(m::oAutoplay::Stay, 0);
         if (t >= 0) Call(m::oAutoplay::Done);
@@ -321,6 +331,7 @@ ZVS_EVENT(oAutoplay, Create, 0) {
     self[v<"AY">] = Value(Screen[v<"Height">]) / Call(fn<"max">, 1, Call(fn<"window_get_height">));
     self[v<"BX">] = 0;
     self[v<"BY">] = 0;
+    self[v<"Measured">] = false;
     self[v<"CalWX">] = 0;
     self[v<"CalRX">] = 0;
     self[v<"CalWY">] = 0;

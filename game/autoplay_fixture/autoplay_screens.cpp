@@ -24,9 +24,16 @@ constexpr int32_t kOnHub = 0;
 constexpr int32_t kDialogue = 2;
 // An enemy's box, which the target choice tests, stands this high over its foot point.
 constexpr double kEnemyBoxHeight = 96;
-// The run states by name, as the run controller's machine holds them.
-constexpr const char* kRunStates[] = {"StartGame", "Started", "Fighting", "Progress", "Banner", "GetNewCards", "GetNewArtifact",
-                                      "ChangeHero", "ChangePath", "Neutral", "NextFloor", "ChangeLevel", "Lose", "WinLevel"};
+// The run states by name, as the run controller's machine holds them, and the screen each shows.
+struct RunScreen {
+    const char* state;
+    const char* screen;
+};
+constexpr RunScreen kRunStates[] = {{"StartGame", "run start"},     {"Started", "entrance"},           {"Fighting", "fight"},
+                                    {"Progress", "progress"},       {"Banner", "banner"},              {"GetNewCards", "card reward"},
+                                    {"GetNewArtifact", "artifact reward"}, {"ChangeHero", "hero change"}, {"ChangePath", "path choice"},
+                                    {"Neutral", "event"},           {"NextFloor", "next floor"},       {"ChangeLevel", "next level"},
+                                    {"Lose", "lose"},               {"WinLevel", "win"}};
 
 // An offer of the screen; its check, when given, is the control's own "is the pointer over me".
 template <class F>
@@ -48,8 +55,8 @@ ZVS_FUNCTION_OF(oAutoplay, RunState) {
     if (Value(g<"room">) != Value(screens::kRunRoom) || !Call(fn<"instance_exists">, oControl).AsBool()) return Value("none");
     const Value machine = oControl[v<"State">];
     const Value current = machine[v<"Current">];
-    for (const char* state : screens::kRunStates)
-        if (current == Value(Call(fn<"variable_struct_get">, machine, state))) return Value(state);
+    for (const screens::RunScreen& state : screens::kRunStates)
+        if (current == Value(Call(fn<"variable_struct_get">, machine, state.state))) return Value(state.state);
     return Value("none");
 }
 
@@ -244,8 +251,9 @@ ZVS_FUNCTION_OF(oAutoplay, Read) {
         return result("fight");
     }
     offers = Call(m::oAutoplay::Rewards, state);
-    const Value named = Call(fn<"string_lower">, state);
-    return result(named);
+    for (const RunScreen& shown : kRunStates)
+        if (state == Value(shown.state)) return result(shown.screen);
+    return result("run");
 }
 
 }  // namespace autoplay_fixture
