@@ -178,6 +178,7 @@ ZVS_FUNCTION_OF(oAutoplay, Start) {
     Value gesture = Struct({{v<"Kind">, kind}, {v<"Name">, offer[v<"Name">]}, {v<"Phase">, Value("aim")}, {v<"T">, 0}, {v<"Item">, offer[v<"Item">]}});
     if (kind == Value("wait")) gesture[v<"T">] = -(20 + Call(m::oAutoplay::Random, 70).AsInt32());
     self[v<"Gesture">] = gesture;
+    if (Value(self[v<"Screen">]) == Value("shop")) self[v<"ShopMoves">] += 1;
     ShowDebugMessage(Format("autoplay: %s: %s", Value(self[v<"Screen">]).Chars(), Value(offer[v<"Name">]).Chars()));
 }
 
@@ -351,6 +352,8 @@ ZVS_EVENT(oAutoplay, Create, 0) {
     self[v<"Cards">] = 0;
     self[v<"End">] = "";
     self[v<"Finished">] = false;
+    self[v<"ShopSeen">] = false;
+    self[v<"ShopMoves">] = 0;
 }
 
 // Begin Step: this frame read and played, and the next frame's pointer said.
@@ -373,6 +376,7 @@ ZVS_EVENT(oAutoplay, Step, 1) {
     const Value offers = read[v<"Offers">];
     if (screen != Value(self[v<"Screen">])) {
         ShowDebugMessage(Format("autoplay: screen %s", screen.Chars()));
+        if (screen == Value("shop")) self[v<"ShopSeen">] = true;
         self[v<"Screen">] = screen;
         self[v<"Since">] = frame;
         // A gesture of the last screen is dropped; a button held for it is let go.

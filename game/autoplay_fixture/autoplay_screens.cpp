@@ -2,8 +2,9 @@
 // player can do on it, each an offer with a name (stable while the screen lasts), the room point
 // to aim at, how it is done ("click", "play" a card by dragging it above the hand, "scroll" the
 // hub's panorama, "anywhere" a click that only moves a bubble or a slide on, "wait") and what it
-// is about. Everything here only reads the screens' own fields, and asks a control whether the
+// is about. Before the run the player may look into the hub's shop. Everything here only reads the screens' own fields, and asks a control whether the
 // pointer is over it only through the test the control itself uses; no screen is changed.
+#include "game/hub/hub_kit.h"
 #include "game/objects.h"
 #include "runner/script/game_api/game_api.h"
 
@@ -13,14 +14,17 @@ using namespace zvs;
 using namespace objects;
 
 namespace screens {
+using hub::kHubScreen;
+using hub::kMainMenu;
+using hub::kMapScreen;
+using hub::kOnHub;
+using hub::kRunStarting;
+using hub::kShopPanel;
 constexpr int32_t kMenuRoom = 1;
 constexpr int32_t kRunRoom = 2;
 constexpr int32_t kIntro = 0;
-constexpr int32_t kMainMenu = 1;
-constexpr int32_t kHubScreen = 4;
-constexpr int32_t kMapScreen = 5;
-constexpr int32_t kRunStarting = 6;
-constexpr int32_t kOnHub = 0;
+// Moves in the shop before only its back button is taken.
+constexpr int32_t kShopMoves = 4;
 constexpr int32_t kDialogue = 2;
 // An enemy's box, which the target choice tests, stands this high over its foot point.
 constexpr double kEnemyBoxHeight = 96;
@@ -80,9 +84,24 @@ ZVS_FUNCTION_OF(oAutoplay, Menu) {
         return result("main menu");
     }
     if (state == Value(kHubScreen)) {
+        if (Value(oHub[v<"State">]) == Value(kShopPanel)) {
+            // The sections, the rows in sight and the way back; after a few moves only back.
+            offers.Push(BlockOffer(*this, "back", oShop[v<"btnBack">]));
+            if (Value(self[v<"ShopMoves">]) >= Value(kShopMoves)) return result("shop");
+            const Value sections = Value(oShop[v<"Section">]).Call(v<"GetArray">);
+            for (int32_t i = 0; i < sections.Length(); ++i) offers.Push(BlockOffer(*this, Named("section", i).Chars(), sections[i]));
+            const Value rows = Value(oShop[v<"ContentList">]).Call(v<"GetArray">);
+            for (int32_t i = 0; i < rows.Length(); ++i) {
+                const Value y = Value(rows[i])[v<"Y">];
+                if (y > Value(oShop[v<"ContentTop">]) && y < Value(oShop[v<"ContentBottom">])) offers.Push(BlockOffer(*this, Named("row", i).Chars(), rows[i]));
+            }
+            return result("shop");
+        }
         if (Value(oHub[v<"State">]) != Value(kOnHub)) return result("hub panel");
         if (done) return result("hub");
         const Value select = oHub[v<"Select">];
+        // Before the run, one look into the shop may come first.
+        if (select == noone && !Value(self[v<"ShopSeen">]).AsBool()) offers.Push(BlockOffer(*this, "shop", oHub[v<"shop_btn">]));
         if (select == noone) {
             const Value figures = Value(oHub[v<"ListHeroBtn">]).Call(v<"GetArray">);
             for (Value figure : figures.Elements()) {

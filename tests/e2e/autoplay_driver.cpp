@@ -99,7 +99,8 @@ void Follow(pid_t pid, int output, double silence, Report* report, OnLine onLine
             pending.erase(0, start);
         }
         if (!ended && std::chrono::duration<double>(Clock::now() - heard).count() > silence) {
-            report->output += "autoplay: the runner said nothing for " + std::to_string(int(silence)) + " seconds; ended\n";
+            report->output += "autoplay: the runner said nothing for " + std::to_string(int(silence)) + " seconds on the " +
+                              (report->lastScreen.empty() ? std::string("first") : report->lastScreen) + " screen; ended\n";
             kill(pid, SIGKILL);
             ended = true;
         }
