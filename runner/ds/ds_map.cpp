@@ -89,10 +89,18 @@ bool LegalKey(const RValue& key) {
 }
 
 void Overwrite(RValue* slot, const RValue& value, DS_GCProxy* proxy) {
+    slot->kind &= ~DS_MARKS;
+    // Neither the old value nor the new one holds a reference (numbers, booleans, undefined): a
+    // copy of the bits, with nothing to release, take or tell the collector.
+    if (!((REF_OR_PTR_KIND_MASK >> (slot->kind & 31)) & 1u) && !((REF_OR_PTR_KIND_MASK >> (value.kind & 31)) & 1u)) {
+        slot->bits = value.bits;
+        slot->flags = value.flags;
+        slot->kind = value.kind;
+        return;
+    }
     GCOwnerStack_Push(proxy);
     RValue copy;
     copy.CopyInto(value);
-    slot->kind &= ~DS_MARKS;
     slot->Free();
     *slot = copy;
     GCOwnerStack_Pop(1);
