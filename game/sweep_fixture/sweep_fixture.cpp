@@ -640,8 +640,9 @@ ZVS_FUNCTION_OF(oSweep, AnswersLeft) {
 }
 
 // InEvent(): one answer of the open page taken: the first the page offers that no opening took
-// yet, else the next in turn. Each page's answers taken are kept by the page's text. The event
-// is opened again (a neutral stage put after this one) while some page seen has an answer left.
+// yet, else the first that moves on. Each page's answers taken are kept by the page's text. The
+// event is opened again (a neutral stage put after this one) while some page seen has an answer
+// left.
 ZVS_FUNCTION_OF(oSweep, InEvent) {
     using namespace sweep;
     if (Value(self[v<"Frame">]) - Value(self[v<"Since">]) < Value(kCardSettle)) return;
@@ -654,7 +655,7 @@ ZVS_FUNCTION_OF(oSweep, InEvent) {
     if (!Call(fn<"variable_struct_exists">, taken, key).AsBool()) Call(fn<"variable_struct_set">, taken, key, Struct({}));
     const Value marks = Call(fn<"variable_struct_get">, taken, key);
     const Value answers = page[v<"Answers">];
-    int32_t pick = -1, offered = 0, first = -1;
+    int32_t pick = -1, offered = 0, first = -1, onward = -1;
     for (int32_t i = 0; i < answers.Length(); ++i) {
         const Value answer = answers[i];
         bool available = true;
@@ -663,6 +664,8 @@ ZVS_FUNCTION_OF(oSweep, InEvent) {
         if (!available) continue;
         ++offered;
         if (first < 0) first = i;
+        const Value go = answer[v<"Goto">];
+        if (onward < 0 && !(go.IsString() && std::string(go.Chars()) == "Stay Here")) onward = i;
         if (pick < 0 && !Call(fn<"variable_struct_exists">, marks, Format("%d", i)).AsBool()) pick = i;
     }
     if (offered == 0) {
@@ -670,7 +673,8 @@ ZVS_FUNCTION_OF(oSweep, InEvent) {
         oNeutral.Call(v<"End">);
         return;
     }
-    if (pick < 0) pick = first;
+    // Every answer taken before: one that moves on (a page that only stays would never end).
+    if (pick < 0) pick = onward >= 0 ? onward : first;
     marks[v<"Offered">] = offered;
     Call(fn<"variable_struct_set">, marks, Format("%d", pick), true);
     unit[v<"Answers">] += 1;
