@@ -8,8 +8,8 @@
 // opened until every answer it offers has been taken; each quest's progress, completion and award
 // run. "-sweepshard i/n" takes every n-th entry from the i-th, "-sweeponly <name>" one entry,
 // "-sweepfrom <k>" the units of work from the k-th on (a run that stopped on one goes on past it).
-// The game runs faster than the player's (its own time scale at kSpeed), each step said on the
-// output: "sweep: cards now 3: CardBaseAttack", "sweep: cards CardBaseAttack: ok", "...: failed:
+// The game runs faster than the player's (its own time scale at kSpeed, SweepSpeed), each step
+// said on the output: "sweep: cards now 3: CardBaseAttack", "sweep: cards CardBaseAttack: ok", "...: failed:
 // <why>", at the end "sweep: done cards shard 0/1"; the end-to-end test reads them
 // (tests/e2e/catalogue_sweep_test.cpp).
 #include <string>
@@ -197,6 +197,7 @@ ZVS_FUNCTION_OF(oSweep, NextUnit) {
     self[v<"At">] += 1;
     self[v<"Step">] = 0;
     self[v<"Plays">] = 0;
+    self[v<"Falls">] = 0;
     self[v<"Since">] = self[v<"Frame">];
     self[v<"Began">] = Call(m::oSweep::Seconds);
     const Value units = self[v<"Units">];
@@ -378,8 +379,21 @@ ZVS_FUNCTION_OF(oSweep, ClearHand) {
     for (Value card : cards.Elements()) oHand.Call(v<"RemoveCard">, card, true);
 }
 
+// KeepTough(): the hero's hit points kept out of reach of the sweep's fights (a card or an event
+// that takes them down to one would otherwise let the next blow end the sweep's run).
+ZVS_FUNCTION_OF(oSweep, KeepTough) {
+    const Value hero = Fight[v<"Hero">];
+    if (!hero.IsStruct() || Value(hero[v<"IsDead">]).AsBool()) return;
+    if (Value(self[v<"Tough">]).AsBool() && hero[v<"Stat">][v<"Hp">].Call(v<"Get">) >= Value(sweep::kTough / 2)) return;
+    hero[v<"Stat">][v<"Hp">].Call(v<"Init">, sweep::kTough);
+    self[v<"Tough">] = true;
+}
+
 // Play(card): the card played from the hand, as the player's release over the play zone plays it.
-ZVS_FUNCTION_OF(oSweep, Play) { Value(oHand[v<"Selector">]).Call(v<"PlayCard">, Arg(0)); }
+ZVS_FUNCTION_OF(oSweep, Play) {
+    Value(oHand[v<"Selector">]).Call(v<"PlayCard">, Arg(0));
+    Call(m::oSweep::KeepTough);
+}
 
 // CardPlays(): the plays of the unit's card, one each frame or so: the card drawn into the hand
 // (the hero's draw) and played, once on each enemy the hero may take for his target (for a card
@@ -424,8 +438,10 @@ ZVS_FUNCTION_OF(oSweep, CardPlays) {
     Call(m::oSweep::NextInFight);
 }
 
-// NextInFight(): the unit done and the next one begun in the same fight.
+// NextInFight(): the unit done (what it left in the hand gone with it: a card that acts while it
+// is held, a curse, would act on the next unit's) and the next one begun in the same fight.
 ZVS_FUNCTION_OF(oSweep, NextInFight) {
+    if (Call(fn<"instance_exists">, oHand).AsBool()) Call(m::oSweep::ClearHand);
     Call(m::oSweep::Ok);
     if (Call(m::oSweep::NextUnit).AsBool()) self[v<"Step">] = 1;
 }
@@ -707,27 +723,38 @@ ZVS_FUNCTION_OF(oSweep, AtProgress) {
 
 // --- the driver ---
 
+// SweepSpeed(): the game's own time scale aimed at kSpeed, and eased back to it within a step
+// after each hit-stop (which at the player's ease would hold it near the player's speed).
+ZVS_SCRIPT(SweepSpeed) {
+    if (!Call(fn<"instance_exists">, oTime).AsBool()) return;
+    oTime[v<"TargetTimeCoefficient">] = sweep::kSpeed;
+    oTime[v<"time_a">] = sweep::kSpeed;
+}
+
 // One frame of the run room: the state the run is in decides what the sweep does.
 ZVS_FUNCTION_OF(oSweep, Drive) {
     using namespace sweep;
     const Use use = UseOf(Value(self[v<"Family">]).Chars());
-    oTime[v<"TargetTimeCoefficient">] = kSpeed;
-    const Value hero = Fight[v<"Hero">];
-    if (hero.IsStruct() && !Value(self[v<"Tough">]).AsBool()) {
-        hero[v<"Stat">][v<"Hp">].Call(v<"Init">, kTough);
-        self[v<"Tough">] = true;
-    }
+    Call(script<"SweepSpeed">);
+    Call(m::oSweep::KeepTough);
     // The developer console's hold (an event may set it) would stop the run for good.
     if (Global()[v<"GameState">] == Value(5)) Global()[v<"GameState">] = Call(fn<"int64">, 0);
     const Value state = Call(m::oSweep::RunState);
     const Value was = self[v<"RunWas">];
     self[v<"RunWas">] = state;
+    // The hero fell (a card or an enemy may end him, as in play): the unit again in a new run, and
+    // the next one after a second fall.
     if (state == Value("Lose")) {
-        for (Value unit : Value(self[v<"Unit">]).Elements()) Call(m::oSweep::Fail, unit, "the hero fell");
-        if (Call(m::oSweep::NextUnit).AsBool()) {
-            if (use == Use::kHeroes || use == Use::kLevels) Call(m::oSweep::StartUnitRun);
-            else Call(m::oSweep::Restart, kKnight, self[v<"Level">]);
+        self[v<"Falls">] += 1;
+        Call(m::oSweep::Say, Format("%s the hero fell in unit %d: a new run", Value(self[v<"Family">]).Chars(), Value(self[v<"At">]).AsInt32()));
+        if (Value(self[v<"Falls">]) >= Value(2)) {
+            Call(m::oSweep::Ok);
+            if (!Call(m::oSweep::NextUnit).AsBool()) return;
         }
+        self[v<"Step">] = use == Use::kEvents ? 1 : 0;
+        self[v<"Plays">] = 0;
+        if (use == Use::kHeroes || use == Use::kLevels) Call(m::oSweep::StartUnitRun);
+        else Call(m::oSweep::Restart, kKnight, self[v<"Level">]);
         return;
     }
     // A run that ran out of stages, or an event that changed the level: the sweep's run again.

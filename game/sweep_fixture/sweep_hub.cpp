@@ -22,7 +22,6 @@ constexpr int32_t kMenuRoom = 1;
 constexpr int32_t kRunRoom = 2;
 constexpr int32_t kMostFrames = 3000;
 constexpr int32_t kFighting = 3;
-constexpr double kSpeed = 6;
 }  // namespace sweep_hub
 
 // HubPrepare(): before the menu room is made: what a player who has come far has (the shop's
@@ -105,7 +104,7 @@ ZVS_SCRIPT(SweepHubUnit) {
         return;
     }
     // The run plays faster than the player's, as the sweep's own runs do.
-    if (Call(fn<"instance_exists">, oTime).AsBool()) oTime[v<"TargetTimeCoefficient">] = kSpeed;
+    Call(script<"SweepSpeed">);
     const Value room = g<"room">;
     if (room == Value(kMenuRoom)) {
         if (step == 0) {

@@ -68,7 +68,7 @@ class CatalogueSweep : public ::testing::TestWithParam<Shard> {
 protected:
     struct Sweep {
         std::vector<std::string> failures;  // "<family> <entry>: <why>"
-        std::vector<std::string> said;      // the lines about the list, the table
+        std::vector<std::string> said;      // the lines about the list and the table
         int32_t used = 0, restarts = 0;
         double seconds = 0;
     };
@@ -108,7 +108,7 @@ protected:
                     ++sweep.used;
                 } else if (line.find(": failed: ") != std::string::npos) {
                     sweep.failures.push_back(line.substr(7));
-                } else if (from == 0) {
+                } else if (from == 0 && (StartsWith(line, "sweep: table ") || line.find("on the list of entries to come") != std::string::npos)) {
                     sweep.said.push_back(line.substr(7));
                 }
             }
