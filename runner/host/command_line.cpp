@@ -27,7 +27,7 @@ enum class Option {
     kOutputDebugString, kMinidumpDir, kGame, kExit, kDir, kQzDebugPath, kRecord, kSteam, kNoEffect,
     kAudioDebug, kNetworkDebug, kPlayback, kOutput, kDebugOutput, kHeadless, kFrameHashes, kProfileDump, kDebuggerPort, kDebuggerWait, kDebuggerPing,
     kSleepMargin, kMultiVb, kNoVb, kManualVsync, kNoDirectInput, kWallpaper, kMonitor, kSeamReport, kPadPlayback,
-    kSteppedClock,
+    kSteppedClock, kDebugOverlay,
 };
 
 struct OptionName {
@@ -67,6 +67,7 @@ constexpr OptionName kOptions[] = {
     {"-headless", Option::kHeadless, 0},
     {"-framehashes", Option::kFrameHashes, 0},
     {"-steppedclock", Option::kSteppedClock, 0},
+    {"-debugoverlay", Option::kDebugOverlay, 0},
     {"-seamreport", Option::kSeamReport, 0},
     {"-profiledump", Option::kProfileDump, 2},
     {"-debuggerport", Option::kDebuggerPort, 1},
@@ -124,6 +125,7 @@ void Act(Option option, const std::string* args) {
     case Option::kSteam: o.steam = true; break;
     case Option::kNoEffect: break;
     case Option::kAudioDebug: o.overlayOpenMask |= kAudioOverlayMask; break;
+    case Option::kDebugOverlay: o.overlayKey = true; break;
     case Option::kNetworkDebug: o.networkDebug = true; break;
     case Option::kPlayback:
         o.playback = true;
@@ -247,6 +249,7 @@ void Runner_ParseCommandLine(const char* line) {
     o.overlayOpenMask = 0;
     o.overlayCollapsedMask = 0;
     o.debugMode = false;
+    o.overlayKey = false;
     o.extensionsOff = false;
     o.recording = false;
     o.playback = false;
