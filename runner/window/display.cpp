@@ -219,9 +219,11 @@ void Display_ResizeFinal() {
     // another size than the one asked for), else the size asked for.
     const bool known = w.clientWidth > 0 && w.clientHeight > 0;
     const int32_t width = known ? w.clientWidth : w.pendingWidth, height = known ? w.clientHeight : w.pendingHeight;
-    if (!g_device || width <= 0 || height <= 0) return;
-    g_device->ResizeFrame(width, height);
-    if (g_windowed) PresentIntoWindow(width, height);
+    if ((!g_device && !g_recording) || width <= 0 || height <= 0) return;
+    // The recording device stands in for the window's device: its frame follows the window too.
+    if (g_recording) g_recording->windowWidth = width, g_recording->windowHeight = height;
+    if (g_device) g_device->ResizeFrame(width, height);
+    if (g_device && g_windowed) PresentIntoWindow(width, height);
     Graphics_SetBackBufferSize(width, height);
     Graphics_SetScreenSize(width, height);
     GR_D3D_Clear(0xFF000000u, 1.0f, 0, 3);

@@ -113,7 +113,8 @@ struct WindowBackend {
     // Whether the system's num-lock is on now.
     bool (*numLockOn)() = nullptr;
     // The part of monitor `index` (of `monitors`) left to windows, the desktop less panels and
-    // docks; false when unknown (the whole monitor counts).
+    // docks; false on a display without a desktop (a virtual one: windows of any size). Unset: the
+    // whole monitor.
     bool (*usableArea)(int32_t index, WindowMonitor* out) = nullptr;
     // The frame a window manager puts around the client area; false when there is none or it is
     // not known yet.

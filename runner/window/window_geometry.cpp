@@ -42,9 +42,10 @@ bool WgReadArea(int32_t x, int32_t y, int32_t width, int32_t height, WgArea* are
         records.insert(records.end(), {0, 0, 0, 0, double(m.x), double(m.y), double(m.x) + m.width, double(m.y) + m.height});
     const int32_t i = Display_FindBestMonitor(x, y, width, height, int32_t(monitors.size()), records.data(), true);
     if (i < 0) return false;
-    // A display that does not tell its panels is usable whole.
+    // A display that does not tell its panels is usable whole; one that has no desktop to keep
+    // windows on (a virtual one) does not hold them at all.
     area->usable = monitors[size_t(i)];
-    if (b->usableArea) b->usableArea(i, &area->usable);
+    if (b->usableArea && !b->usableArea(i, &area->usable)) return false;
     if (Window_State().bordered && b->borders && !b->borders(&area->top, &area->left, &area->bottom, &area->right))
         area->top = area->left = area->bottom = area->right = 0;
     return area->usable.width > 0 && area->usable.height > 0;
@@ -142,7 +143,10 @@ void Window_SetSize(int32_t width, int32_t height) {
     WgArea area;
     if (WgReadArea(Window_GetX(), Window_GetY(), width, height, &area)) WgFitSize(area, &width, &height);
     w.requestedWidth = width, w.requestedHeight = height;
-    if (w.clientWidth == width && w.clientHeight == height) return;
+    // Nothing to do at the size the window has, unless another size asked for is still on its way
+    // (a window system answers with the new size a few events later).
+    const bool pendingOther = g_WindowResizeCountdown != 0 && (w.pendingWidth != width || w.pendingHeight != height);
+    if (w.clientWidth == width && w.clientHeight == height && !pendingOther) return;
     if (w.fullscreenRequested) return;
     if (g_WindowResizeCountdown <= 10 && g_WindowResizeCountdown != 1) g_WindowResizeCountdown = 10;
     WgRequestDisplayChange(width, height);

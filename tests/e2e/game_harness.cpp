@@ -10,7 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -24,6 +26,25 @@
 extern char** environ;
 
 namespace game_harness {
+
+ScreenPlacement GameScreen(int32_t windowWidth, int32_t windowHeight) {
+    ScreenPlacement p;
+    p.windowWidth = p.frameWidth = windowWidth;
+    p.windowHeight = p.frameHeight = windowHeight;
+    const double w = std::max(16, windowWidth), h = std::max(9, windowHeight);
+    const bool wide = w / h >= 16.0 / 9.0;
+    p.surfaceWidth = int32_t(w);
+    p.surfaceHeight = wide ? int32_t(h) : int32_t(w * 9 / 16);
+    p.viewHeight = 256;
+    p.viewWidth = wide ? 256 * w / h : 455;
+    return p;
+}
+
+WindowPixel GameWindowPixel(double roomX, double roomY, int32_t windowWidth, int32_t windowHeight) {
+    double wx = 0, wy = 0;
+    Screen_RoomToWindow(GameScreen(windowWidth, windowHeight), roomX, roomY, &wx, &wy);
+    return {int32_t(std::lround(wx)), int32_t(std::lround(wy))};
+}
 
 std::vector<InputFrame> Idle(int32_t frames, int32_t x, int32_t y) {
     InputFrame frame;
@@ -129,11 +150,14 @@ GameRun GameHarness::Start(std::vector<std::string> all, double limitSeconds, co
     // The save area inside the harness's folder; no display, no sound device needed.
     // The stand-in opener first on the PATH.
     const char* path = getenv("PATH");
-    std::vector<std::string> env{"XDG_DATA_HOME=" + folder_, "SDL_AUDIODRIVER=dummy",
+    // The window is SDL's offscreen one: a display of 1024 x 768 with no desktop, where a window
+    // takes any size and full screen is the display's.
+    std::vector<std::string> env{"XDG_DATA_HOME=" + folder_, "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=offscreen",
                                  "PATH=" + folder_ + "/bin:" + (path ? path : "/usr/bin:/bin")};
     for (char** e = environ; *e; ++e)
         if (std::strncmp(*e, "XDG_DATA_HOME=", 14) != 0 && std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "PATH=", 5) != 0 &&
-            std::strncmp(*e, "WAYLAND_DISPLAY=", 16) != 0 && std::strncmp(*e, "SDL_AUDIODRIVER=", 16) != 0)
+            std::strncmp(*e, "WAYLAND_DISPLAY=", 16) != 0 && std::strncmp(*e, "SDL_AUDIODRIVER=", 16) != 0 &&
+            std::strncmp(*e, "SDL_VIDEODRIVER=", 16) != 0)
             env.emplace_back(*e);
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());

@@ -227,8 +227,11 @@ bool DisplayDpi(float* x, float* y) {
 
 bool NumLockOn() { return (SDL_GetModState() & KMOD_NUM) != 0; }
 
-// A display's desktop less the panels and docks a window manager keeps.
+// A display's desktop less the panels and docks a window manager keeps; the offscreen driver's
+// display is no desktop.
 bool UsableArea(int32_t index, WindowMonitor* out) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::strcmp(driver, "offscreen") == 0) return false;
     SDL_Rect r;
     if (SDL_GetDisplayUsableBounds(index, &r) != 0 || r.w <= 0 || r.h <= 0) return false;
     *out = WindowMonitor{r.x, r.y, r.w, r.h};
