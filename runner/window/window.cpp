@@ -66,6 +66,8 @@ void Window_HandleEvent(const WindowEvent& e) {
             // already has needs none.
             w.clientWidth = e.a;
             w.clientHeight = e.b;
+            // A window manager's answer, and its frame, come with the size it gives.
+            w.fitPumps = kWindowFitPumps;
             if (g_WindowResizeCountdown != 0) break;
             if (e.a == Graphics_GetBackBufferWidth() && e.b == Graphics_GetBackBufferHeight()) break;
             w.pendingWidth = e.a > 0 && e.b > 0 ? e.a : -1;

@@ -62,7 +62,7 @@ struct WindowState {
     // shown), a few events later.
     int32_t fitPumps = 0;
 };
-constexpr int32_t kWindowFitPumps = 30;
+constexpr int32_t kWindowFitPumps = 60;
 WindowState& Window_State();
 
 // What the window needs of the host above it (null: nothing happens).

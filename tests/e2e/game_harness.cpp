@@ -18,6 +18,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
+#include <utility>
 
 #include "runner/input/gamepad_device.h"
 #include "runner/input/input_state.h"
@@ -143,63 +145,107 @@ GameRun GameHarness::RunDrawn(const std::string& dataFile, const std::string& re
     return Start(all, limitSeconds, "");
 }
 
-GameRun GameHarness::Start(std::vector<std::string> all, double limitSeconds, const std::string& quitWhenSays) {
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    // The save area inside the harness's folder; no display, no sound device needed.
-    // The stand-in opener first on the PATH.
+namespace {
+
+// The runner's environment: the save area inside the folder, no sound device, the stand-in opener
+// first on the PATH; on the X display given, or else in SDL's offscreen window: a display of
+// 1024 x 768 with no desktop, where a window takes any size and full screen is the display's.
+std::vector<std::string> RunnerEnvironment(const std::string& folder, const std::string& display) {
     const char* path = getenv("PATH");
-    // The window is SDL's offscreen one: a display of 1024 x 768 with no desktop, where a window
-    // takes any size and full screen is the display's.
-    std::vector<std::string> env{"XDG_DATA_HOME=" + folder_, "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=offscreen",
-                                 "PATH=" + folder_ + "/bin:" + (path ? path : "/usr/bin:/bin")};
+    std::vector<std::string> env{"XDG_DATA_HOME=" + folder, "SDL_AUDIODRIVER=dummy",
+                                 "PATH=" + folder + "/bin:" + (path ? path : "/usr/bin:/bin")};
+    if (display.empty()) env.emplace_back("SDL_VIDEODRIVER=offscreen");
+    else env.push_back("DISPLAY=" + display);
     for (char** e = environ; *e; ++e)
         if (std::strncmp(*e, "XDG_DATA_HOME=", 14) != 0 && std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "PATH=", 5) != 0 &&
             std::strncmp(*e, "WAYLAND_DISPLAY=", 16) != 0 && std::strncmp(*e, "SDL_AUDIODRIVER=", 16) != 0 &&
             std::strncmp(*e, "SDL_VIDEODRIVER=", 16) != 0)
             env.emplace_back(*e);
-    std::vector<char*> envp;
+    return env;
+}
+
+// Starts the runner in the folder, its standard output and error into one pipe; the pid and the
+// pipe's reading end, or pid -1.
+std::pair<pid_t, int> SpawnRunner(std::vector<std::string> all, std::vector<std::string> env, const std::string& folder) {
+    std::vector<char*> argv, envp;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-
-    GameRun run;
     int pipeFds[2];
-    if (pipe2(pipeFds, O_CLOEXEC) != 0) return run;
+    if (pipe2(pipeFds, O_CLOEXEC) != 0) return {-1, -1};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
-    posix_spawn_file_actions_addchdir_np(&actions, folder_.c_str());
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(pipeFds[1]);
     if (spawned != 0) {
         close(pipeFds[0]);
-        return run;
+        return {-1, -1};
     }
-    const auto start = std::chrono::steady_clock::now();
+    return {pid, pipeFds[0]};
+}
+
+// Reads what the pipe has within the wait (milliseconds) onto the output; false once it is closed.
+bool ReadSome(int fd, std::string* output, int waitMs) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, waitMs) <= 0) return true;
     char buffer[4096];
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got <= 0) return false;
+    output->append(buffer, size_t(got));
+    return true;
+}
+
+}  // namespace
+
+LiveRun::LiveRun(const GameHarness& harness, const std::string& dataFile, const std::string& display,
+                 const std::vector<std::string>& extra) {
+    std::vector<std::string> all{RUNNER_EXECUTABLE, "-game", dataFile};
+    all.insert(all.end(), extra.begin(), extra.end());
+    std::tie(pid_, fd_) = SpawnRunner(all, RunnerEnvironment(harness.Folder(), display), harness.Folder());
+}
+
+LiveRun::~LiveRun() {
+    if (fd_ >= 0) close(fd_);
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+}
+
+bool LiveRun::WaitFor(const std::string& text, double seconds) {
+    const auto start = std::chrono::steady_clock::now();
+    while (output_.find(text, from_) == std::string::npos) {
+        if (fd_ < 0 || std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > seconds) return false;
+        if (!ReadSome(fd_, &output_, 100)) close(fd_), fd_ = -1;
+    }
+    from_ = output_.find(text, from_) + text.size();
+    return true;
+}
+
+
+GameRun GameHarness::Start(std::vector<std::string> all, double limitSeconds, const std::string& quitWhenSays) {
+    GameRun run;
+    const auto [pid, fd] = SpawnRunner(std::move(all), RunnerEnvironment(folder_, ""), folder_);
+    if (pid < 0) return run;
+    const auto start = std::chrono::steady_clock::now();
     bool quitAsked = false;
     for (;;) {
         if (!quitWhenSays.empty() && !quitAsked && run.output.find(quitWhenSays) != std::string::npos) {
             kill(pid, SIGTERM);
             quitAsked = true;
         }
-        pollfd p{pipeFds[0], POLLIN, 0};
-        const int ready = poll(&p, 1, 200);
-        if (ready > 0) {
-            const ssize_t got = read(pipeFds[0], buffer, sizeof buffer);
-            if (got <= 0) break;
-            run.output.append(buffer, size_t(got));
-        }
+        if (!ReadSome(fd, &run.output, 200)) break;
         if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > limitSeconds) {
             kill(pid, SIGKILL);
             break;
         }
     }
-    close(pipeFds[0]);
+    close(fd);
     int status = 0;
     waitpid(pid, &status, 0);
     if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);

@@ -86,4 +86,25 @@ private:
     std::string folder_;  // the recordings and the save area
 };
 
+// The runner started on a data file in the harness's folder and save area, on an X display (a
+// real window, played through the display's own input) and left running while the test acts:
+// its output read as it comes. Ended (killed) when the run goes.
+class LiveRun {
+public:
+    LiveRun(const GameHarness& harness, const std::string& dataFile, const std::string& display,
+            const std::vector<std::string>& extra = {});
+    ~LiveRun();
+    LiveRun(const LiveRun&) = delete;
+    LiveRun& operator=(const LiveRun&) = delete;
+    // Waits until the output says the text after what the last wait found; false at the time limit
+    // or when the runner has ended without it.
+    bool WaitFor(const std::string& text, double seconds);
+    const std::string& Output() const { return output_; }
+
+private:
+    int pid_ = -1, fd_ = -1;
+    std::string output_;
+    size_t from_ = 0;
+};
+
 }  // namespace game_harness
