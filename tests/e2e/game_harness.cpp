@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <tuple>
 #include <utility>
@@ -83,6 +84,20 @@ void GameHarness::WindowSettings(int32_t width, int32_t height) {
                                                        << "\"\nresolution_height=\"" << height << "\"\n";
 }
 
+std::vector<std::string> GameHarness::Environment(bool keepDisplay) const {
+    // The save area inside the harness's folder; no sound device needed, unless the run is watched.
+    const char* path = getenv("PATH");
+    std::vector<std::string> env{"XDG_DATA_HOME=" + folder_, "PATH=" + folder_ + "/bin:" + (path ? path : "/usr/bin:/bin")};
+    if (!keepDisplay) env.emplace_back("SDL_AUDIODRIVER=dummy");
+    for (char** e = environ; *e; ++e) {
+        const bool display = std::strncmp(*e, "DISPLAY=", 8) == 0 || std::strncmp(*e, "WAYLAND_DISPLAY=", 16) == 0 ||
+                             std::strncmp(*e, "SDL_AUDIODRIVER=", 16) == 0;
+        if (std::strncmp(*e, "XDG_DATA_HOME=", 14) != 0 && (keepDisplay || !display) && std::strncmp(*e, "PATH=", 5) != 0)
+            env.emplace_back(*e);
+    }
+    return env;
+}
+
 GameHarness::~GameHarness() {
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
@@ -91,26 +106,34 @@ GameHarness::~GameHarness() {
 std::string GameHarness::Record(const std::string& name, const std::vector<InputFrame>& frames) {
     const std::string path = folder_ + "/" + name;
     std::ofstream out(path, std::ios::binary);
-    std::vector<uint8_t> record(kStateFileRecordSize);
     for (const InputFrame& f : frames) {
-        std::memset(&g_IOState, 0, sizeof g_IOState);
-        g_IOState.mouseX = f.mouseX;
-        g_IOState.mouseY = f.mouseY;
-        g_IOState.buttonDown[0][0] = f.leftDown;
-        g_IOState.buttonPressed[0][0] = f.leftPressed;
-        g_IOState.buttonReleased[0][0] = f.leftReleased;
-        g_IOState.wheelUp[0] = f.wheelUp;
-        g_IOState.wheelDown[0] = f.wheelDown;
-        if (f.keyReleased > 0 && f.keyReleased < kInputKeys) g_IOState.keyReleased[f.keyReleased] = 1;
-        if (f.keyPressed > 0 && f.keyPressed < kInputKeys) {
-            g_IOState.keyPressed[f.keyPressed] = g_IOState.keyDown[f.keyPressed] = 1;
-            g_IOState.anyPressed = g_IOState.anyHeld = 1;
-        }
-        StateFile_Encode(record.data());
+        const std::vector<uint8_t> record = EncodeFrame(f);
         out.write(reinterpret_cast<const char*>(record.data()), std::streamsize(record.size()));
     }
-    std::memset(&g_IOState, 0, sizeof g_IOState);
     return path;
+}
+
+std::vector<uint8_t> EncodeFrame(const InputFrame& f) {
+    // The runner's encoder reads its one frame state: runs driven from several threads take turns.
+    static std::mutex encoding;
+    const std::lock_guard<std::mutex> turn(encoding);
+    std::memset(&g_IOState, 0, sizeof g_IOState);
+    g_IOState.mouseX = f.mouseX;
+    g_IOState.mouseY = f.mouseY;
+    g_IOState.buttonDown[0][0] = f.leftDown;
+    g_IOState.buttonPressed[0][0] = f.leftPressed;
+    g_IOState.buttonReleased[0][0] = f.leftReleased;
+    g_IOState.wheelUp[0] = f.wheelUp;
+    g_IOState.wheelDown[0] = f.wheelDown;
+    if (f.keyReleased > 0 && f.keyReleased < kInputKeys) g_IOState.keyReleased[f.keyReleased] = 1;
+    if (f.keyPressed > 0 && f.keyPressed < kInputKeys) {
+        g_IOState.keyPressed[f.keyPressed] = g_IOState.keyDown[f.keyPressed] = 1;
+        g_IOState.anyPressed = g_IOState.anyHeld = 1;
+    }
+    std::vector<uint8_t> record(kStateFileRecordSize);
+    StateFile_Encode(record.data());
+    std::memset(&g_IOState, 0, sizeof g_IOState);
+    return record;
 }
 
 std::string GameHarness::RecordPad(const std::string& name, const std::vector<PadStep>& steps) {
@@ -147,20 +170,14 @@ GameRun GameHarness::RunDrawn(const std::string& dataFile, const std::string& re
 
 namespace {
 
-// The runner's environment: the save area inside the folder, no sound device, the stand-in opener
-// first on the PATH; on the X display given, or else in SDL's offscreen window: a display of
-// 1024 x 768 with no desktop, where a window takes any size and full screen is the display's.
-std::vector<std::string> RunnerEnvironment(const std::string& folder, const std::string& display) {
-    const char* path = getenv("PATH");
-    std::vector<std::string> env{"XDG_DATA_HOME=" + folder, "SDL_AUDIODRIVER=dummy",
-                                 "PATH=" + folder + "/bin:" + (path ? path : "/usr/bin:/bin")};
-    if (display.empty()) env.emplace_back("SDL_VIDEODRIVER=offscreen");
-    else env.push_back("DISPLAY=" + display);
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "XDG_DATA_HOME=", 14) != 0 && std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "PATH=", 5) != 0 &&
-            std::strncmp(*e, "WAYLAND_DISPLAY=", 16) != 0 && std::strncmp(*e, "SDL_AUDIODRIVER=", 16) != 0 &&
-            std::strncmp(*e, "SDL_VIDEODRIVER=", 16) != 0)
-            env.emplace_back(*e);
+// The runner's environment: the harness's, on the X display given, or else in SDL's offscreen
+// window: a display of 1024 x 768 with no desktop, where a window takes any size and full screen
+// is the display's.
+std::vector<std::string> RunnerEnvironment(const GameHarness& harness, const std::string& display) {
+    std::vector<std::string> env;
+    for (std::string& e : harness.Environment())
+        if (e.compare(0, 16, "SDL_VIDEODRIVER=") != 0) env.push_back(std::move(e));
+    env.push_back(display.empty() ? "SDL_VIDEODRIVER=offscreen" : "DISPLAY=" + display);
     return env;
 }
 
@@ -207,7 +224,7 @@ LiveRun::LiveRun(const GameHarness& harness, const std::string& dataFile, const 
                  const std::vector<std::string>& extra) {
     std::vector<std::string> all{RUNNER_EXECUTABLE, "-game", dataFile};
     all.insert(all.end(), extra.begin(), extra.end());
-    std::tie(pid_, fd_) = SpawnRunner(all, RunnerEnvironment(harness.Folder(), display), harness.Folder());
+    std::tie(pid_, fd_) = SpawnRunner(all, RunnerEnvironment(harness, display), harness.Folder());
 }
 
 LiveRun::~LiveRun() {
@@ -230,7 +247,7 @@ bool LiveRun::WaitFor(const std::string& text, double seconds) {
 
 GameRun GameHarness::Start(std::vector<std::string> all, double limitSeconds, const std::string& quitWhenSays) {
     GameRun run;
-    const auto [pid, fd] = SpawnRunner(std::move(all), RunnerEnvironment(folder_, ""), folder_);
+    const auto [pid, fd] = SpawnRunner(std::move(all), RunnerEnvironment(*this, ""), folder_);
     if (pid < 0) return run;
     const auto start = std::chrono::steady_clock::now();
     bool quitAsked = false;

@@ -29,7 +29,7 @@ using namespace game_harness;
 struct Point {
     double x, y;
 };
-constexpr Point kMenuPlay{170, 238};
+constexpr Point kMenuPlay{128, 235};
 constexpr Point kWinNext{227, 192};
 constexpr Point kMapBack{16, 16};
 // The developer panel's first button, Win Level, and its key.

@@ -23,12 +23,12 @@ using namespace game_harness;
 struct At {
     double x, y;
 };
-constexpr At kPlayButton{170, 238};
+constexpr At kPlayButton{128, 235};
 // The hub's column; the shop's first two rows (the gear feature, a card more) and back button;
 // the bestiary's gear section and its second hero filter, as the watcher reports them.
 constexpr At kHubShop{443, 20}, kHubBestiary{443, 76};
 constexpr At kEquipRow{136.5, 64}, kMoreCardsRow{136.5, 100}, kShopBack{419, 20};
-constexpr At kBestiaryEquip{268.1, 20}, kSecondFilter{309, 63.9};
+constexpr At kBestiaryEquip{268.1, 20}, kSecondFilter{309, 72.3};
 
 // Clicks go where the game draws their targets in its window (GameWindowPixel): one of 1820 x 1024
 // unless the script is told another.
@@ -112,7 +112,7 @@ TEST_F(ShopEndToEnd, APurchaseIsSavedAndKeptAndTheBestiaryFilters) {
         EXPECT_NE(save.find(kept), std::string::npos) << kept << "\n" << save;
     const int32_t bestiary = FirstFrame(run, ": hub screen 2", shop);
     EXPECT_GT(bestiary, shop) << run.output;
-    const int32_t gear = FirstFrame(run, ": bestiary shows Equip class 0 hero 0; filters at 289.0 63.9, 309.0 63.9", bestiary);
+    const int32_t gear = FirstFrame(run, ": bestiary shows Equip class 0 hero 0; filters at 289.0 72.3, 309.0 72.3", bestiary);
     EXPECT_GT(gear, bestiary) << run.output;
     EXPECT_GT(FirstFrame(run, ": bestiary shows Equip class 1 hero 0;", gear), gear) << run.output;
 
