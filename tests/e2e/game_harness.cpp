@@ -170,14 +170,13 @@ GameRun GameHarness::RunDrawn(const std::string& dataFile, const std::string& re
 
 namespace {
 
-// The runner's environment: the harness's, on the X display given, or else in SDL's offscreen
-// window: a display of 1024 x 768 with no desktop, where a window takes any size and full screen
-// is the display's.
+// The runner's environment: the harness's, on the X display given, or else with no display (SDL's
+// dummy driver): the in-memory window on its 2560 x 1440 desktop, drawn through EGL.
 std::vector<std::string> RunnerEnvironment(const GameHarness& harness, const std::string& display) {
     std::vector<std::string> env;
     for (std::string& e : harness.Environment())
         if (e.compare(0, 16, "SDL_VIDEODRIVER=") != 0) env.push_back(std::move(e));
-    env.push_back(display.empty() ? "SDL_VIDEODRIVER=offscreen" : "DISPLAY=" + display);
+    env.push_back(display.empty() ? "SDL_VIDEODRIVER=dummy" : "DISPLAY=" + display);
     return env;
 }
 
