@@ -123,6 +123,8 @@ bool Display_CreateWindow(int32_t width, int32_t height, uint32_t displayFlags, 
     if (g_windowed) {
         g_windowKind = Window_Backend() ? Window_Backend()->name : "";
         Window_State().fullscreenRequested = Window_State().fullscreenActive = (displayFlags & 1) != 0;
+        // A window opened larger than the display's usable area, or off it, is brought onto it.
+        Window_State().fitPumps = kWindowFitPumps;
     } else {
         g_windowKind = g_inMemory ? g_inMemory->name : "";
         Window_SetBackend(g_inMemory);
@@ -213,11 +215,17 @@ void Display_EndScene(bool present) {
 
 void Display_ResizeFinal() {
     const WindowState& w = Window_State();
-    if (!g_device || w.pendingWidth <= 0 || w.pendingHeight <= 0) return;
-    g_device->ResizeFrame(w.pendingWidth, w.pendingHeight);
-    if (g_windowed) PresentIntoWindow(w.pendingWidth, w.pendingHeight);
-    Graphics_SetBackBufferSize(w.pendingWidth, w.pendingHeight);
-    Graphics_SetScreenSize(w.pendingWidth, w.pendingHeight);
+    // The window's client area as it is now (a window manager or the display may have given it
+    // another size than the one asked for), else the size asked for.
+    const bool known = w.clientWidth > 0 && w.clientHeight > 0;
+    const int32_t width = known ? w.clientWidth : w.pendingWidth, height = known ? w.clientHeight : w.pendingHeight;
+    if ((!g_device && !g_recording) || width <= 0 || height <= 0) return;
+    // The recording device stands in for the window's device: its frame follows the window too.
+    if (g_recording) g_recording->windowWidth = width, g_recording->windowHeight = height;
+    if (g_device) g_device->ResizeFrame(width, height);
+    if (g_device && g_windowed) PresentIntoWindow(width, height);
+    Graphics_SetBackBufferSize(width, height);
+    Graphics_SetScreenSize(width, height);
     GR_D3D_Clear(0xFF000000u, 1.0f, 0, 3);
     RenderStateManager::ApplyAll();
 }

@@ -37,7 +37,7 @@ bool Display_CreateWindow(int32_t width, int32_t height, uint32_t displayFlags, 
 bool Display_InitGraphics(int32_t width, int32_t height, uint32_t displayFlags, JobManager* jobs);
 // The frame: texture loads and render targets before the room draws; the batch flushed, the
 // frame composited and presented after (a lost device made again); the back buffer resized to
-// the window's pending size when the display-change countdown ends.
+// the window's client area (as it is then) when the display-change countdown ends.
 void Display_BeginScene();
 void Display_EndScene(bool present);
 void Display_ResizeFinal();
