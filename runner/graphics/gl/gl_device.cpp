@@ -144,8 +144,11 @@ GLuint Compile(GLenum kind, const std::string& text) {
     return shader;
 }
 
+// Colour textures are stored blue first: the software rasteriser's fast path composites only
+// into and out of that order (what pixels are uploaded and read in stays red first; the driver
+// converts on the way).
 void AllocateColour(int32_t level, int32_t width, int32_t height) {
-    glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
 }
 
 struct GLTexture : GPUTexture {
