@@ -243,7 +243,7 @@ bool SDLWindow_Open(int32_t width, int32_t height, bool fullscreen, bool resizab
         return false;
     }
     SDL_GL_MakeCurrent(g_sdlWindow, g_sdlContext);
-    // The frame pacer paces; a swap never waits for the display on top of it.
+    // No wait until the present's pacing asks for one (SDLWindow_SetSwapInterval).
     SDL_GL_SetSwapInterval(0);
     g_sdlShown = false;
     Window_SetBackend(&kSdlBackend);
@@ -295,6 +295,10 @@ void SDLWindow_Swap(void*) {
         g_sdlShown = true;
     }
 }
+
+bool SDLWindow_SetSwapInterval(int32_t interval) { return g_sdlContext && SDL_GL_SetSwapInterval(interval) == 0; }
+
+int32_t SDLWindow_DisplayIndex() { return g_sdlWindow ? SDL_GetWindowDisplayIndex(g_sdlWindow) : -1; }
 
 void SDLWindow_DrawableSize(int32_t* width, int32_t* height) {
     if (g_sdlWindow) SDL_GL_GetDrawableSize(g_sdlWindow, width, height);
