@@ -25,7 +25,7 @@ bool IsSeparator(unsigned char c) { return c >= 1 && c <= 32; }
 enum class Option {
     kDebug, kTrace, kVmTrace, kExt, kNoErrors, kOldExec, kNoAudio, kInAWindow, kMinidump, kFullMinidump,
     kOutputDebugString, kMinidumpDir, kGame, kExit, kDir, kQzDebugPath, kRecord, kSteam, kNoEffect,
-    kAudioDebug, kNetworkDebug, kPlayback, kOutput, kDebugOutput, kHeadless, kFrameHashes, kProfileDump, kDebuggerPort, kDebuggerWait, kDebuggerPing,
+    kAudioDebug, kNetworkDebug, kNetworkIdle, kPlayback, kOutput, kDebugOutput, kHeadless, kFrameHashes, kProfileDump, kDebuggerPort, kDebuggerWait, kDebuggerPing,
     kSleepMargin, kMultiVb, kNoVb, kManualVsync, kNoDirectInput, kWallpaper, kMonitor, kSeamReport, kPadPlayback,
     kSteppedClock,
 };
@@ -59,6 +59,7 @@ constexpr OptionName kOptions[] = {
     {"-intel", Option::kNoEffect, 0},
     {"-audiodebug", Option::kAudioDebug, 0},
     {"-networkdebug", Option::kNetworkDebug, 0},
+    {"-networkidle", Option::kNetworkIdle, 1},
     {"-vanillaGFX", Option::kNoEffect, 0},
     {"-playback", Option::kPlayback, 1},
     {"-padplayback", Option::kPadPlayback, 1},
@@ -125,6 +126,7 @@ void Act(Option option, const std::string* args) {
     case Option::kNoEffect: break;
     case Option::kAudioDebug: o.overlayOpenMask |= kAudioOverlayMask; break;
     case Option::kNetworkDebug: o.networkDebug = true; break;
+    case Option::kNetworkIdle: o.networkIdleSeconds = std::max(0, Text_ReadDecimal(args[0].c_str())); break;
     case Option::kPlayback:
         o.playback = true;
         o.playbackFile = args[0];

@@ -19,6 +19,7 @@ struct RunnerOptions {
     bool outputDebugString = false;
     bool steam = false;            // "-steam" or header display flag 0x1000
     bool networkDebug = false;     // "-networkdebug"
+    int32_t networkIdleSeconds = 0;  // "-networkidle": a raw server drops a client silent this long (0: never)
     bool headless = false;         // "-headless"
     bool frameHashes = false;      // "-framehashes": frames drawn on the recording device, a hash printed each
     bool steppedClock = false;     // "-steppedclock": time moves one frame a frame and nothing sleeps (tests)

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 
 #include "runner/input/gamepad_device.h"
@@ -60,6 +61,20 @@ void GameHarness::WindowSettings(int32_t width, int32_t height) {
                                                        << "\"\nresolution_height=\"" << height << "\"\n";
 }
 
+std::vector<std::string> GameHarness::Environment(bool keepDisplay) const {
+    // The save area inside the harness's folder; no sound device needed, unless the run is watched.
+    const char* path = getenv("PATH");
+    std::vector<std::string> env{"XDG_DATA_HOME=" + folder_, "PATH=" + folder_ + "/bin:" + (path ? path : "/usr/bin:/bin")};
+    if (!keepDisplay) env.emplace_back("SDL_AUDIODRIVER=dummy");
+    for (char** e = environ; *e; ++e) {
+        const bool display = std::strncmp(*e, "DISPLAY=", 8) == 0 || std::strncmp(*e, "WAYLAND_DISPLAY=", 16) == 0 ||
+                             std::strncmp(*e, "SDL_AUDIODRIVER=", 16) == 0;
+        if (std::strncmp(*e, "XDG_DATA_HOME=", 14) != 0 && (keepDisplay || !display) && std::strncmp(*e, "PATH=", 5) != 0)
+            env.emplace_back(*e);
+    }
+    return env;
+}
+
 GameHarness::~GameHarness() {
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
@@ -68,26 +83,34 @@ GameHarness::~GameHarness() {
 std::string GameHarness::Record(const std::string& name, const std::vector<InputFrame>& frames) {
     const std::string path = folder_ + "/" + name;
     std::ofstream out(path, std::ios::binary);
-    std::vector<uint8_t> record(kStateFileRecordSize);
     for (const InputFrame& f : frames) {
-        std::memset(&g_IOState, 0, sizeof g_IOState);
-        g_IOState.mouseX = f.mouseX;
-        g_IOState.mouseY = f.mouseY;
-        g_IOState.buttonDown[0][0] = f.leftDown;
-        g_IOState.buttonPressed[0][0] = f.leftPressed;
-        g_IOState.buttonReleased[0][0] = f.leftReleased;
-        g_IOState.wheelUp[0] = f.wheelUp;
-        g_IOState.wheelDown[0] = f.wheelDown;
-        if (f.keyReleased > 0 && f.keyReleased < kInputKeys) g_IOState.keyReleased[f.keyReleased] = 1;
-        if (f.keyPressed > 0 && f.keyPressed < kInputKeys) {
-            g_IOState.keyPressed[f.keyPressed] = g_IOState.keyDown[f.keyPressed] = 1;
-            g_IOState.anyPressed = g_IOState.anyHeld = 1;
-        }
-        StateFile_Encode(record.data());
+        const std::vector<uint8_t> record = EncodeFrame(f);
         out.write(reinterpret_cast<const char*>(record.data()), std::streamsize(record.size()));
     }
-    std::memset(&g_IOState, 0, sizeof g_IOState);
     return path;
+}
+
+std::vector<uint8_t> EncodeFrame(const InputFrame& f) {
+    // The runner's encoder reads its one frame state: runs driven from several threads take turns.
+    static std::mutex encoding;
+    const std::lock_guard<std::mutex> turn(encoding);
+    std::memset(&g_IOState, 0, sizeof g_IOState);
+    g_IOState.mouseX = f.mouseX;
+    g_IOState.mouseY = f.mouseY;
+    g_IOState.buttonDown[0][0] = f.leftDown;
+    g_IOState.buttonPressed[0][0] = f.leftPressed;
+    g_IOState.buttonReleased[0][0] = f.leftReleased;
+    g_IOState.wheelUp[0] = f.wheelUp;
+    g_IOState.wheelDown[0] = f.wheelDown;
+    if (f.keyReleased > 0 && f.keyReleased < kInputKeys) g_IOState.keyReleased[f.keyReleased] = 1;
+    if (f.keyPressed > 0 && f.keyPressed < kInputKeys) {
+        g_IOState.keyPressed[f.keyPressed] = g_IOState.keyDown[f.keyPressed] = 1;
+        g_IOState.anyPressed = g_IOState.anyHeld = 1;
+    }
+    std::vector<uint8_t> record(kStateFileRecordSize);
+    StateFile_Encode(record.data());
+    std::memset(&g_IOState, 0, sizeof g_IOState);
+    return record;
 }
 
 std::string GameHarness::RecordPad(const std::string& name, const std::vector<PadStep>& steps) {
@@ -126,15 +149,7 @@ GameRun GameHarness::Start(std::vector<std::string> all, double limitSeconds, co
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
-    // The save area inside the harness's folder; no display, no sound device needed.
-    // The stand-in opener first on the PATH.
-    const char* path = getenv("PATH");
-    std::vector<std::string> env{"XDG_DATA_HOME=" + folder_, "SDL_AUDIODRIVER=dummy",
-                                 "PATH=" + folder_ + "/bin:" + (path ? path : "/usr/bin:/bin")};
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "XDG_DATA_HOME=", 14) != 0 && std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "PATH=", 5) != 0 &&
-            std::strncmp(*e, "WAYLAND_DISPLAY=", 16) != 0 && std::strncmp(*e, "SDL_AUDIODRIVER=", 16) != 0)
-            env.emplace_back(*e);
+    std::vector<std::string> env = Environment();
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);

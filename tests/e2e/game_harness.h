@@ -32,6 +32,9 @@ struct PadStep {
 std::vector<InputFrame> Idle(int32_t frames, int32_t x = 0, int32_t y = 0);
 // A left click at (x, y): pressed on one frame, released on the next.
 std::vector<InputFrame> Click(int32_t x, int32_t y);
+// One frame as the runner's "-playback" reads it: a record of its per-frame state file
+// (kStateFileRecordSize bytes); safe to call from several threads.
+std::vector<uint8_t> EncodeFrame(const InputFrame& frame);
 
 struct GameRun {
     int exitCode = -1;      // -1: killed at the time limit, or ended by a signal
@@ -65,6 +68,10 @@ public:
     // Writes the game's settings file into the save area: windowed at width x height. The game
     // otherwise starts full screen, and each run keeps its last window in the file for the next.
     void WindowSettings(int32_t width, int32_t height);
+    // The environment a run starts with: the save area in the folder, the stand-in opener first on
+    // the PATH, no display and SDL's silent audio, unless the run is to be watched: then the
+    // display and the sound driver are the caller's.
+    std::vector<std::string> Environment(bool keepDisplay = false) const;
 
 private:
     GameRun Start(std::vector<std::string> all, double limitSeconds, const std::string& quitWhenSays);

@@ -33,7 +33,7 @@ constexpr double kRoomPerWindowX = 0.70989, kRoomPerWindowY = 0.5332;
 struct Point {
     double x, y;
 };
-constexpr Point kMenuPlay{170, 238};
+constexpr Point kMenuPlay{128, 235};
 constexpr Point kWinNext{227, 192};
 constexpr Point kMapBack{16, 16};
 // The developer panel's first button, Win Level, and its key.

@@ -33,14 +33,14 @@ constexpr double kRoomPerWindowX = 0.70989, kRoomPerWindowY = 0.5332;
 int32_t WX(double x) { return int32_t(x / kRoomPerWindowX + 0.5); }
 int32_t WY(double y) { return int32_t(y / kRoomPerWindowY + 0.5); }
 
-// Where the screens' controls stand in the room (455 x 256, the game's font 13 pixels a line).
+// Where the screens' controls stand in the room (455 x 256, the game's font 41 pixels a line).
 struct At {
     double x, y;
 };
-constexpr At kSettingButton{196, 238}, kCreditsButton{232, 238}, kPlayButton{170, 238};
+constexpr At kSettingButton{188, 235}, kCreditsButton{258, 235}, kPlayButton{128, 235};
 constexpr At kFullScreenRow{200, 50}, kShadersRow{200, 114}, kShakeRow{200, 146}, kAutosortMore{356, 178};
 constexpr At kFirstCreditLink{150, 80}, kCreditsBack{24, 24};
-constexpr At kPauseContinue{58, 102}, kWinNext{227, 192}, kLoseBack{196, 205};
+constexpr At kPauseContinue{80, 79}, kWinNext{227, 192}, kLoseBack{180, 205};
 // The current language's flag in the top-right corner, and "RU", the second of its list below it.
 constexpr At kLanguageFlag{435, 16}, kRussianFlag{435, 52};
 constexpr int32_t kEscape = 27;
@@ -202,7 +202,7 @@ TEST_F(MenuEndToEnd, TheEndScreensThatAFinishedRunLeaves) {
         // Into the run room, the screen's third phase settles 60 frames after the review.
         const int32_t inRun = FirstFrame(run, "room 2 menu 7 game 0");
         EXPECT_GT(inRun, 0) << run.output;
-        EXPECT_TRUE(run.Says("lose: back at 196.5 205.1")) << run.output;
+        EXPECT_TRUE(run.Says("lose: back at 179.8 205.1")) << run.output;
         // The summary: died on the eighth of ten stages, the strip come down to its place and the
         // share counting up to the seven stages cleared.
         EXPECT_TRUE(run.Says("lose: summary of stage 8 of 10, strip at y 7.6, share 61%")) << run.output;

@@ -28,12 +28,12 @@ int32_t WY(double y) { return int32_t(y / kRoomPerWindowY + 0.5); }
 struct At {
     double x, y;
 };
-constexpr At kPlayButton{170, 238};
+constexpr At kPlayButton{128, 235};
 // The hub's column; the shop's first two rows (the gear feature, a card more) and back button;
 // the bestiary's gear section and its second hero filter, as the watcher reports them.
 constexpr At kHubShop{443, 20}, kHubBestiary{443, 76};
 constexpr At kEquipRow{136.5, 64}, kMoreCardsRow{136.5, 100}, kShopBack{419, 20};
-constexpr At kBestiaryEquip{268.1, 20}, kSecondFilter{309, 63.9};
+constexpr At kBestiaryEquip{268.1, 20}, kSecondFilter{309, 72.3};
 
 class Script {
 public:
@@ -112,7 +112,7 @@ TEST_F(ShopEndToEnd, APurchaseIsSavedAndKeptAndTheBestiaryFilters) {
         EXPECT_NE(save.find(kept), std::string::npos) << kept << "\n" << save;
     const int32_t bestiary = FirstFrame(run, ": hub screen 2", shop);
     EXPECT_GT(bestiary, shop) << run.output;
-    const int32_t gear = FirstFrame(run, ": bestiary shows Equip class 0 hero 0; filters at 289.0 63.9, 309.0 63.9", bestiary);
+    const int32_t gear = FirstFrame(run, ": bestiary shows Equip class 0 hero 0; filters at 289.0 72.3, 309.0 72.3", bestiary);
     EXPECT_GT(gear, bestiary) << run.output;
     EXPECT_GT(FirstFrame(run, ": bestiary shows Equip class 1 hero 0;", gear), gear) << run.output;
 

@@ -1,9 +1,9 @@
 // Writes the game's data file from the readable sources in content/:
 //   make_game_data <content folder> <data file>
 // game.json (header), objects.json (object types and the compiled function of each event),
-// rooms.json (rooms 0..3 with their creation code and placed instances), sprites.json and sounds.json (placeholders
-// drawn and sounded here: the game's own art and sound are not ours), fonts.json (DejaVu faces
-// rasterised here), curves.json (animation curves), effects.json (the filters of effect layers) and
+// rooms.json (rooms 0..3 with their creation code and placed instances), sprites.json (each drawn
+// here by the placeholder kit of placeholders.json) and sounds.json (placeholders sounded here: the
+// game's own art and sound are not ours), fonts.json (DejaVu faces rasterised here), curves.json (animation curves), effects.json (the filters of effect layers) and
 // shaders.json (GLSL 3.30 pixel programs from shaders/, with the fonts' distance-field shaders
 // after them).
 // The code indices written are rows of this program's compiled-code registry, so it links the
@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -27,6 +28,7 @@
 #include "runner/script/game_api/data_file_codes.h"
 #include "tools/content/font_sheets.h"
 #include "tools/content/placeholder_art.h"
+#include "tools/content/placeholder_kit.h"
 #include "tools/content/placeholder_sound.h"
 #include "tools/content/script_table.h"
 #include "tools/datafile/audio_chunks.h"
@@ -258,14 +260,17 @@ std::vector<RoomRecord> ReadRooms(const std::string& file, const Objects& object
 
 struct SpriteSource {
     int32_t index;
-    std::string name, label, origin;
+    std::string name, origin;
     int32_t width, height, frames;
     float speed;
+    std::string kit, glyph, label;  // the family the kit draws it as (else its rules decide), its glyph, its text
 };
 
 // --- fonts: the DejaVu faces Debian installs, rasterised here onto the sprites' pages ---
 
 constexpr const char* kFontFolder = "/usr/share/fonts/truetype/dejavu/";
+// The face the kit writes the few labels that are pictures of text in.
+constexpr const char* kLabelFace = "DejaVuSans-Bold.ttf";
 
 // fonts.json: each font's face (a file of kFontFolder) at its size, in its index's slot.
 std::vector<FontSheet> ReadFonts(const std::string& folder) {
@@ -281,8 +286,18 @@ std::vector<FontSheet> ReadFonts(const std::string& folder) {
         if (size_t(index) >= taken.size()) taken.resize(size_t(index) + 1), fonts.resize(size_t(index) + 1, FontSheet{{}, PlaceholderImage(1, 1)});
         if (taken[size_t(index)]) throw Fail(json.file + ": font index " + std::to_string(index) + " is taken twice");
         taken[size_t(index)] = true;
+        std::vector<std::pair<uint16_t, uint16_t>> ranges;
+        for (json_object* r : Items(f, "ranges")) {
+            if (!json_object_is_type(r, json_type_array) || json_object_array_length(r) != 2)
+                throw Fail(json.file + ": font " + name + "'s ranges are pairs [first, last]");
+            const int64_t from = json_object_get_int64(json_object_array_get_idx(r, 0)), to = json_object_get_int64(json_object_array_get_idx(r, 1));
+            if (from < 0 || to > 0xFFFF || from > to || (!ranges.empty() && from <= ranges.back().second))
+                throw Fail(json.file + ": font " + name + "'s ranges must ascend, apart, within 0 to 65535");
+            ranges.push_back({uint16_t(from), uint16_t(to)});
+        }
+        if (ranges.empty()) ranges = kGameCharacters;
         try {
-            fonts[size_t(index)] = RasteriseFont(kFontFolder + face, name, float(size));
+            fonts[size_t(index)] = RasteriseFont(kFontFolder + face, name, float(size), ranges);
         } catch (const std::exception& e) {
             throw Fail(json.file + ": " + e.what());
         }
@@ -301,9 +316,9 @@ void WriteSpritesAndPages(DataFileBuilder& builder, const std::string& folder, s
     std::vector<bool> taken;
     std::set<std::string> names;
     for (json_object* s : Items(json.root, "sprites")) {
-        SpriteSource source{int32_t(Int(s, "index", -1)), Text(s, "name"), Text(s, "label"), Text(s, "origin", "corner"),
+        SpriteSource source{int32_t(Int(s, "index", -1)), Text(s, "name"), Text(s, "origin", "corner"),
                             int32_t(Int(s, "width", 16)), int32_t(Int(s, "height", 16)), int32_t(Int(s, "frames", 1)),
-                            float(Real(s, "speed", 0))};
+                            float(Real(s, "speed", 0)), Text(s, "kit"), Text(s, "glyph"), Text(s, "label")};
         if (source.name.empty() || source.width < 1 || source.height < 1 || source.frames < 1)
             throw Fail(json.file + ": a sprite needs a name, a size and frames");
         // Lookups by name find one of the two: the other would be drawn nowhere, silently.
@@ -364,11 +379,29 @@ void WriteSpritesAndPages(DataFileBuilder& builder, const std::string& folder, s
         return entries.size() - 1;
     };
     const size_t blank = place(PlaceholderImage(1, 1));
+    // Every sprite drawn by the placeholder kit, by its family.
     std::vector<std::vector<size_t>> frameEntries(sources.size());
-    for (size_t s = 0; s < sources.size(); ++s)
-        for (int32_t f = 0; f < sources[s].frames; ++f)
-            frameEntries[s].push_back(place(DrawPlaceholderFrame(sources[s].width, sources[s].height, f, sources[s].frames,
-                                                                 sources[s].label.empty() ? sources[s].name : sources[s].label)));
+    std::vector<KitRecordHints> hints(sources.size());
+    {
+        std::unique_ptr<PlaceholderKit> kit;
+        try {
+            kit = std::make_unique<PlaceholderKit>(folder + "/placeholders.json", std::string(kFontFolder) + kLabelFace);
+        } catch (const std::exception& e) {
+            throw Fail(e.what());
+        }
+        for (size_t s = 0; s < sources.size(); ++s) {
+            const SpriteSource& source = sources[s];
+            const KitSprite sprite{source.name, source.width, source.height, source.frames, source.kit, source.glyph, source.label};
+            std::vector<PlaceholderImage> frames;
+            try {
+                frames = kit->Draw(sprite);
+                hints[s] = kit->Hints(sprite);
+            } catch (const std::exception& e) {
+                throw Fail(e.what());
+            }
+            for (const PlaceholderImage& frame : frames) frameEntries[s].push_back(place(frame));
+        }
+    }
     std::vector<size_t> fontEntries;
     for (const FontSheet& font : fonts) fontEntries.push_back(font.record.present ? place(font.sheet) : blank);
     const std::vector<DataFileBuilder::Label> labels = builder.Tpag(entries);
@@ -396,6 +429,12 @@ void WriteSpritesAndPages(DataFileBuilder& builder, const std::string& folder, s
         if (source.origin == "left-middle") record.yorigin = source.height / 2;
         record.frames.clear();
         for (size_t entry : frameEntries[s]) record.frames.push_back(labels[entry]);
+        // Pieces the game stretches keep their rims as drawn.
+        if (const int32_t border = std::min({hints[s].nineSlice, source.width / 3, source.height / 3}); border > 0) {
+            record.layoutVersion = 3;
+            record.hasNineSlice = true;
+            record.nineSlice.left = record.nineSlice.top = record.nineSlice.right = record.nineSlice.bottom = border;
+        }
     }
     WriteSprites(builder, sprites);
     std::vector<FontRecord> fontRecords;

@@ -1,5 +1,5 @@
-// Placeholder art of our own for the game's sprites: RGBA images, a frame drawn from its size,
-// number and label, and the PNG bytes a texture page is stored as.
+// The images the content builder draws (sprites' frames, glyph sheets, texture pages) and the
+// PNG bytes a texture page is stored as.
 #pragma once
 
 #include <cstdint>
@@ -18,10 +18,5 @@ struct PlaceholderImage {
     void Blit(const PlaceholderImage& from, int32_t x, int32_t y);
 };
 
-// One frame: an outline in a colour of the label's own, a marker that travels round the frame
-// from one frame to the next (so an animation shows), the frame number and the label in block
-// letters (as much of it as fits).
-PlaceholderImage DrawPlaceholderFrame(int32_t width, int32_t height, int32_t frame, int32_t frames,
-                                      const std::string& label);
 // An 8-bit RGBA PNG of the image.
 std::vector<uint8_t> EncodePng(const PlaceholderImage& image);

@@ -153,9 +153,10 @@ extern VMExec* g_VMCurrent;
 
 // The debugger link as the interpreter sees it: set while a link exists, and every run then goes
 // through the debug loop (VM_InterpretDebug); null otherwise, and runs take the fast loop.
+constexpr int32_t kVMServiceInterval = 20000;
 struct VMDebugLink {
     // Services the link when that is due (the link keeps the time); the debug loop calls it every
-    // 20,000 instructions so that a long run still answers the debugger.
+    // kVMServiceInterval instructions so that a long run still answers the debugger.
     void (*service)();
     // A step has arrived at the context's current instruction: holds the game there until the
     // debugger resumes or steps it (the step is already cleared).

@@ -513,7 +513,7 @@ uint8_t* Loop(VMExec* ctx, uint8_t* sp) {
 
 // Instructions run by the debug loop since it last offered the link a service.
 int32_t g_debugInstructions = 0;
-constexpr int32_t kServiceEvery = 20000;
+constexpr int32_t kServiceEvery = kVMServiceInterval;
 
 // The loop while a debugger link exists: the fast loop's steps, the link serviced every 20,000
 // instructions (a long run still answers the debugger), and the step checked before every
