@@ -27,7 +27,7 @@ enum class Option {
     kOutputDebugString, kMinidumpDir, kGame, kExit, kDir, kQzDebugPath, kRecord, kSteam, kNoEffect,
     kAudioDebug, kNetworkDebug, kNetworkIdle, kPlayback, kOutput, kDebugOutput, kHeadless, kFrameHashes, kProfileDump, kDebuggerPort, kDebuggerWait, kDebuggerPing,
     kSleepMargin, kMultiVb, kNoVb, kManualVsync, kNoDirectInput, kWallpaper, kMonitor, kSeamReport, kPadPlayback,
-    kSteppedClock,
+    kSteppedClock, kGcSteps,
 };
 
 struct OptionName {
@@ -70,6 +70,7 @@ constexpr OptionName kOptions[] = {
     {"-steppedclock", Option::kSteppedClock, 0},
     {"-seamreport", Option::kSeamReport, 0},
     {"-profiledump", Option::kProfileDump, 2},
+    {"-gcsteps", Option::kGcSteps, 1},
     {"-debuggerport", Option::kDebuggerPort, 1},
     {"-debuggerwait", Option::kDebuggerWait, 0},
     {"-debuggerping", Option::kDebuggerPing, 1},
@@ -155,6 +156,7 @@ void Act(Option option, const std::string* args) {
     }
     case Option::kDebuggerWait: o.debuggerWait = true; break;
     case Option::kDebuggerPing: o.debuggerPing = args[0]; break;
+    case Option::kGcSteps: o.gcStepsFile = args[0]; break;
     case Option::kProfileDump:
         o.profileDumpFile = args[0];
         o.profileDumpInterval = Text_ReadDecimal(args[1].c_str());
