@@ -270,6 +270,10 @@ bool SDLWindow_Open(int32_t width, int32_t height, bool fullscreen, bool resizab
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // The window only receives the finished frame (one quad, no depth test): a depth or stencil
+    // buffer on it would go unused and keep the software rasteriser off its fast path.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
     if (resizable) flags |= SDL_WINDOW_RESIZABLE;
     g_sdlWindow = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
@@ -285,7 +289,7 @@ bool SDLWindow_Open(int32_t width, int32_t height, bool fullscreen, bool resizab
         return false;
     }
     SDL_GL_MakeCurrent(g_sdlWindow, g_sdlContext);
-    // The frame pacer paces; a swap never waits for the display on top of it.
+    // No wait until the present's pacing asks for one (SDLWindow_SetSwapInterval).
     SDL_GL_SetSwapInterval(0);
     g_sdlShown = false;
     g_covering = false;
@@ -344,6 +348,10 @@ void SDLWindow_Swap(void*) {
         g_sdlShown = true;
     }
 }
+
+bool SDLWindow_SetSwapInterval(int32_t interval) { return g_sdlContext && SDL_GL_SetSwapInterval(interval) == 0; }
+
+int32_t SDLWindow_DisplayIndex() { return g_sdlWindow ? SDL_GetWindowDisplayIndex(g_sdlWindow) : -1; }
 
 void SDLWindow_DrawableSize(int32_t* width, int32_t* height) {
     if (g_sdlWindow) SDL_GL_GetDrawableSize(g_sdlWindow, width, height);
