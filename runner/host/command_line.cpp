@@ -27,7 +27,7 @@ enum class Option {
     kOutputDebugString, kMinidumpDir, kGame, kExit, kDir, kQzDebugPath, kRecord, kSteam, kNoEffect,
     kAudioDebug, kNetworkDebug, kNetworkIdle, kPlayback, kOutput, kDebugOutput, kHeadless, kFrameHashes, kProfileDump, kDebuggerPort, kDebuggerWait, kDebuggerPing,
     kSleepMargin, kMultiVb, kNoVb, kManualVsync, kNoDirectInput, kWallpaper, kMonitor, kSeamReport, kPadPlayback,
-    kSteppedClock, kGcSteps,
+    kSteppedClock, kGcSteps, kDebugOverlay,
 };
 
 struct OptionName {
@@ -68,6 +68,7 @@ constexpr OptionName kOptions[] = {
     {"-headless", Option::kHeadless, 0},
     {"-framehashes", Option::kFrameHashes, 0},
     {"-steppedclock", Option::kSteppedClock, 0},
+    {"-debugoverlay", Option::kDebugOverlay, 0},
     {"-seamreport", Option::kSeamReport, 0},
     {"-profiledump", Option::kProfileDump, 2},
     {"-gcsteps", Option::kGcSteps, 1},
@@ -126,6 +127,7 @@ void Act(Option option, const std::string* args) {
     case Option::kSteam: o.steam = true; break;
     case Option::kNoEffect: break;
     case Option::kAudioDebug: o.overlayOpenMask |= kAudioOverlayMask; break;
+    case Option::kDebugOverlay: o.overlayKey = true; break;
     case Option::kNetworkDebug: o.networkDebug = true; break;
     case Option::kNetworkIdle: o.networkIdleSeconds = std::max(0, Text_ReadDecimal(args[0].c_str())); break;
     case Option::kPlayback:
@@ -251,6 +253,7 @@ void Runner_ParseCommandLine(const char* line) {
     o.overlayOpenMask = 0;
     o.overlayCollapsedMask = 0;
     o.debugMode = false;
+    o.overlayKey = false;
     o.extensionsOff = false;
     o.recording = false;
     o.playback = false;

@@ -50,6 +50,7 @@ struct RunnerOptions {
     bool alternateSyncFromCommandLine = false;  // "-manualvsync": options.ini cannot switch it off
     bool directInputOff = false;   // "-nodirectinput"
     uint32_t overlayOpenMask = 0;  // debug overlay windows
+    bool overlayKey = false;       // "-debugoverlay": F12 shows and hides the debug overlay
     uint32_t overlayCollapsedMask = 0;
     bool codeRunning = true;       // reset on by the parser ("-oldexec" turns code running off)
 };
