@@ -142,6 +142,7 @@ ZVS_EVENT(oRunFixture, Create, 0) {
         (void)made;
         entry = New(script<"StructMetaLevel">, Method(script<"LevelRunFixture">, Obj()), "RunFixture", 0);
     }
+    self[v<"Level">] = entry;
     Meta.Call(v<"SetLevel">, entry);
     Meta.Call(v<"SetHero">, kHero);
     Call(fn<"random_set_seed">, kSeed);
@@ -179,6 +180,9 @@ ZVS_EVENT(oRunFixture, Step, 1) {
         Call(m::oRunFixture::Say, Format("room %d", room.AsInt32()));
     }
     if (room == Value(0)) {
+        // Chosen again: a save loaded at the game's start has put its own hero and level back.
+        Meta.Call(v<"SetLevel">, self[v<"Level">]);
+        Meta.Call(v<"SetHero">, kHero);
         Call(fn<"room_goto">, kRunRoom);
         return;
     }
