@@ -12,10 +12,6 @@ enum class AbsentFeature {
     // Freezing the game while its window is inactive: the game option is read, the frame does
     // not stop yet.
     kFreezeWhenInactive,
-    // Dialogs that take text or choose a file: SDL2 shows message boxes only, and no other
-    // toolkit is linked. get_string, get_integer, their asynchronous forms, get_login_async and
-    // the file dialogs answer as cancelled; the questions, messages and the error dialog are shown.
-    kTextAndFileDialogs,
 };
 
 // A seam (a member of a service or hook struct, "g_Name.member", or a global hook, "g_Name") that

@@ -27,7 +27,7 @@ enum class Option {
     kOutputDebugString, kMinidumpDir, kGame, kExit, kDir, kQzDebugPath, kRecord, kSteam, kNoEffect,
     kAudioDebug, kNetworkDebug, kPlayback, kOutput, kDebugOutput, kHeadless, kFrameHashes, kProfileDump, kDebuggerPort, kDebuggerWait, kDebuggerPing,
     kSleepMargin, kMultiVb, kNoVb, kManualVsync, kNoDirectInput, kWallpaper, kMonitor, kSeamReport, kPadPlayback,
-    kSteppedClock,
+    kSteppedClock, kDialogAnswers,
 };
 
 struct OptionName {
@@ -62,6 +62,7 @@ constexpr OptionName kOptions[] = {
     {"-vanillaGFX", Option::kNoEffect, 0},
     {"-playback", Option::kPlayback, 1},
     {"-padplayback", Option::kPadPlayback, 1},
+    {"-dialoganswers", Option::kDialogAnswers, 1},
     {"-output", Option::kOutput, 1},
     {"-debugoutput", Option::kDebugOutput, 1},
     {"-headless", Option::kHeadless, 0},
@@ -130,6 +131,7 @@ void Act(Option option, const std::string* args) {
         o.playbackFile = args[0];
         break;
     case Option::kPadPlayback: o.padPlaybackFile = args[0]; break;
+    case Option::kDialogAnswers: o.dialogAnswersFile = args[0]; break;
     case Option::kOutput:
         o.outputFile = args[0];
         Console_SetOutputFile(o.outputFile.c_str());

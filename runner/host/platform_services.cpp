@@ -40,8 +40,6 @@ void Runner_GameChange(const char* programPath, const char* parameters, const ch
     DebugConsole.Output("CreateProcess() failed with error code: 0x%x\n", static_cast<unsigned>(ENOSYS));
 }
 
-std::optional<std::string> Dialog_ChooseGameFile() { return std::nullopt; }
-
 float Display_GetFrequency() { return g_frequencyHook ? g_frequencyHook() : 0.0f; }
 
 void Display_SetFrequencyHook(float (*frequency)()) { g_frequencyHook = frequency; }

@@ -16,7 +16,8 @@ std::optional<std::string> OS_GetEnvironmentVariable(const char* name);
 // once.
 void Runner_GameChange(const char* programPath, const char* parameters, const char* workingDirectory);
 
-// There is no file dialog: always nullopt (start-up then ends with exit code 1).
+// The chooser of a game file when none was named: the desktop's file chooser, or the scripted
+// answer of "-dialoganswers"; nullopt when cancelled or when nothing can be shown (dialog_host.cpp).
 std::optional<std::string> Dialog_ChooseGameFile();
 
 // The refresh rate of the current display mode; 0 when it cannot be read (no hook installed).

@@ -4,6 +4,7 @@
 #pragma once
 
 struct ImDrawData;
+struct ImFontAtlas;
 struct DeviceTexture;
 
 // Once per ImGui context: names, flags and the key map.
@@ -12,6 +13,9 @@ void ImGuiPlatform_Init();
 void ImGuiPlatform_NewFrame(float scale, int width, int height, long long frameMicros);
 
 void ImGuiRenderer_Init();
+// The fonts every ImGui context of the runner draws with (the overlay's and the dialog forms'):
+// one atlas, one font texture.
+ImFontAtlas* ImGuiRenderer_SharedFonts();
 // Before each ImGui frame: the font atlas built and its texture made on the current device.
 void ImGuiRenderer_NewFrame();
 // Draws the frame's data with the framebuffer scale it carries; the game's view and scissor are

@@ -1,0 +1,130 @@
+// The dialogs of the runner as a program without a display: every one answered from the
+// "-dialoganswers" script, the modal ones returning their answer to the script, the asynchronous
+// ones through the dialog event; the game file chosen through the file chooser when none is named;
+// a typed password never written out.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/e2e/runner_process.h"
+#include "tests/e2e/script_game.h"
+
+namespace fs = std::filesystem;
+using namespace script_game;
+
+namespace {
+
+class DialogsEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/runner_dialogs_XXXXXX";
+        folder_ = mkdtemp(pattern);
+        setenv("XDG_DATA_HOME", (folder_ + "/save").c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+    void TearDown() override {
+        std::error_code error;
+        fs::remove_all(folder_, error);
+    }
+    std::string Write(const std::string& name, const std::string& text) {
+        const std::string path = folder_ + "/" + name;
+        fs::create_directories(fs::path(path).parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+    std::string WriteGame(const std::string& name, const Game& game) {
+        const std::vector<uint8_t> bytes = Build(game);
+        EXPECT_FALSE(bytes.empty());
+        return Write(name, std::string(bytes.begin(), bytes.end()));
+    }
+    std::string folder_;
+};
+
+// Asks each kind once as it is created; reports each asynchronous answer as it comes; ends after
+// a few frames.
+Game AskingGame() {
+    Object o;
+    o.name = "oAsk";
+    o.events.push_back({0, 0,
+                        Print(Add(Str("name "), Call("get_string", {Str("Your name?"), Str("nobody")}))) +
+                            Print(Add(Str("age "), Text(Call("get_integer", {Str("Your age?"), Num(7)})))) +
+                            Print(Add(Str("open "), Call("get_open_filename", {Str("Text files|*.txt"), Str("")}))) +
+                            Print(Add(Str("save "), Call("get_save_filename", {Str("Text files|*.txt"), Str("out")}))) +
+                            Print(Add(Str("nothing left "), Call("get_string", {Str("Again?"), Str("kept")}))) +
+                            SetGlobal("login", Call("get_login_async", {Str("ann"), Str("")})) +
+                            SetGlobal("colour", Call("get_string_async", {Str("Colour?"), Str("red")}))});
+    o.events.push_back({7, 63,
+                        IfEqual(AsyncValue("id"), Global("login"),
+                                Print(Add(Add(Add(Str("login "), AsyncValue("username")), Str(" password length ")),
+                                          Text(Call("string_length", {AsyncValue("password")})))),
+                                "login") +
+                            IfEqual(AsyncValue("id"), Global("colour"),
+                                    Print(Add(Add(Str("colour "), AsyncValue("result")),
+                                              Add(Str(" status "), Text(AsyncValue("status"))))),
+                                    "colour")});
+    o.events.push_back({3, 0, CountUp("frames", "f") + IfEqual(Global("frames"), Num(5), Do(Call("game_end")), "end")});
+    Game g;
+    g.objects.push_back(o);
+    return g;
+}
+
+TEST_F(DialogsEndToEnd, EveryDialogTakesItsScriptedAnswerAndThePasswordIsNeverWrittenOut) {
+    const std::string game = WriteGame("ask/data.win", AskingGame());
+    const std::string picked = folder_ + "/notes.txt";
+    const std::string saved = folder_ + "/out.txt";
+    const std::string answers = Write("answers.txt", "# one line a dialog, in the order they open\n"
+                                                     "input ok Ann Smith\n"
+                                                     "input ok 42\n"
+                                                     "open ok " + picked + "\n"
+                                                     "save ok " + saved + "\n"
+                                                     "login ok ann hunter two\n"
+                                                     "input cancel\n");
+    const std::string log = folder_ + "/debug.txt";
+    e2e::RunnerProcess runner;
+    ASSERT_TRUE(runner.Start({"-game", game, "-dialoganswers", answers, "-debugoutput", log}));
+    EXPECT_EQ(runner.Wait(60), 0) << runner.Output();
+    const std::string& out = runner.Output();
+    const std::string lines[] = {
+        "name Ann Smith\n", "age 42\n", "open " + picked + "\n", "save " + saved + "\n",
+        // No answer left for it: cancelled, the script gets the empty text.
+        "nothing left \n",
+        // The login: its name and the password's length ("hunter two").
+        "login ann password length 10\n",
+        // The asynchronous input's answer is the cancel: an empty text and status 0.
+        "colour  status 0\n"};
+    for (const std::string& line : lines)
+        EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+    // The password reached the script and nothing else: not the output, not the debug log.
+    std::ifstream in(log);
+    const std::string debug((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(out.find("hunter"), std::string::npos) << out;
+    EXPECT_EQ(debug.find("hunter"), std::string::npos);
+}
+
+TEST_F(DialogsEndToEnd, WithoutAGameFileTheChooserPicksOneAndACancelEndsWithOne) {
+    // The runner alone in a folder without "data.win": the chooser's answer names the game.
+    const std::string copy = folder_ + "/alone/runner";
+    fs::create_directories(folder_ + "/alone");
+    fs::copy_file(RUNNER_EXECUTABLE, copy);
+    Game g;
+    g.objects.push_back({"oHello", {{0, 0, Print(Str("hello from the chosen game")) + Do(Call("game_end"))}}});
+    const std::string game = WriteGame("elsewhere/game.win", g);
+
+    e2e::RunnerProcess chosen;
+    ASSERT_TRUE(chosen.Start({"-dialoganswers", Write("pick.txt", "open ok " + game + "\n")}, copy));
+    EXPECT_EQ(chosen.Wait(60), 0) << chosen.Output();
+    EXPECT_NE(chosen.Output().find("hello from the chosen game"), std::string::npos) << chosen.Output();
+
+    e2e::RunnerProcess cancelled;
+    ASSERT_TRUE(cancelled.Start({"-dialoganswers", Write("cancel.txt", "open cancel\n")}, copy));
+    EXPECT_EQ(cancelled.Wait(60), 1) << cancelled.Output();
+    EXPECT_NE(cancelled.Output().find("No game file"), std::string::npos) << cancelled.Output();
+    EXPECT_EQ(cancelled.Output().find("Entering main loop"), std::string::npos) << cancelled.Output();
+}
+
+}  // namespace
