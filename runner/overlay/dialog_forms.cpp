@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "runner/graphics/device.h"
 #include "runner/graphics/device_frame.h"
@@ -31,6 +32,10 @@ struct Form {
     char text[kDialogTextMax + 1] = {};      // the answer, the path, the user name
     char password[kDialogTextMax + 1] = {};  // a login's password
     bool focused = false;
+    // Characters typed before a field has the keyboard (its first frames): handed to ImGui once
+    // one has, so that nothing typed at once is lost.
+    std::vector<uint32_t> typed;
+    bool fieldActive = false;
 };
 
 ImGuiContext* g_context = nullptr;
@@ -65,6 +70,8 @@ void WipeEditState() {
 void WipeForm(Form& f) {
     Wipe(f.text, sizeof f.text);
     Wipe(f.password, sizeof f.password);
+    Wipe(f.typed.data(), f.typed.size() * sizeof(uint32_t));
+    f.typed.clear();
 }
 
 // The forms' context shares the overlay's fonts, so one font texture serves both.
@@ -96,7 +103,7 @@ private:
 // Larger windows get larger forms: whole steps of the overlay's font.
 float Scale(int32_t height) { return std::clamp(std::floor(float(height) / 600.0f), 1.0f, 4.0f); }
 
-bool BeginFrame() {
+bool BeginFrame(Form& f) {
     int32_t width = 0, height = 0;
     if (g_DialogFormServices.windowSize) g_DialogFormServices.windowSize(&width, &height);
     if (width <= 0 || height <= 0) return false;
@@ -105,7 +112,13 @@ bool BeginFrame() {
     g_lastFrame = now;
     const float scale = Scale(height);
     ImGuiPlatform_NewFrame(scale, width, height, delta);
-    ImGui::GetIO().DisplayFramebufferScale = ImVec2(scale, scale);
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplayFramebufferScale = ImVec2(scale, scale);
+    if (f.fieldActive) {
+        for (uint32_t c : f.typed) io.AddInputCharacter(c);
+        Wipe(f.typed.data(), f.typed.size() * sizeof(uint32_t));
+        f.typed.clear();
+    }
     ImGuiRenderer_NewFrame();
     ImGui::NewFrame();
     return true;
@@ -141,10 +154,13 @@ FormAnswer Draw(Form& f) {
         if (f.kind == FormKind::kLogin) {
             ImGui::TextUnformatted("Username");
             entered = Field("##user", f.text, false, focus);
+            f.fieldActive = ImGui::IsItemActive();
             ImGui::TextUnformatted("Password");
             entered = Field("##password", f.password, true, false) || entered;
+            f.fieldActive = f.fieldActive || ImGui::IsItemActive();
         } else {
             entered = Field("##text", f.text, false, focus);
+            f.fieldActive = ImGui::IsItemActive();
         }
         ImGui::Spacing();
         if (ImGui::Button("OK", ImVec2(80.0f, 0.0f)) || entered) answer = kOk;
@@ -183,7 +199,7 @@ bool RunModal(Form& f) {
             answer = kCancel;
             break;
         }
-        if (!BeginFrame()) {
+        if (!BeginFrame(f)) {
             answer = kCancel;
             break;
         }
@@ -263,7 +279,7 @@ void DialogForm_ShowAsync(int32_t id, int32_t kind, const char* text1, const cha
 void DialogForm_DrawAsync() {
     if (!g_async || g_modal || !Graphics_Device()) return;
     InFormsContext scope;
-    if (!BeginFrame()) return;
+    if (!BeginFrame(*g_async)) return;
     const FormAnswer answer = Draw(*g_async);
     ImGui::Render();
     ImGuiRenderer_Draw(ImGui::GetDrawData());
@@ -278,9 +294,9 @@ void DialogForm_DrawAsync() {
 int32_t DialogForm_AsyncRequest() { return g_async ? g_async->request : -1; }
 
 bool DialogForm_AddCharacter(uint32_t character) {
-    if (!g_modal && !g_async) return false;
-    InFormsContext scope;
-    ImGui::GetIO().AddInputCharacter(character);
+    Form* f = g_modal ? g_modal : g_async.get();
+    if (!f) return false;
+    f->typed.push_back(character);
     return true;
 }
 

@@ -86,8 +86,8 @@ bool Parse(const std::string& line, Answer* out) {
 bool Take(Kind kind, Answer* out) {
     if (g_answers.empty()) return false;
     if (g_answers.front().kind != kind) {
-        DebugConsole.Output("Dialog answers: a %s dialog opened where the next answer is for %s: cancelled\n",
-                            KindName(kind), KindName(g_answers.front().kind));
+        DebugConsole.Output("Dialog answers: the next answer is for %s, not for the %s dialog now open: cancelled\n",
+                            KindName(g_answers.front().kind), KindName(kind));
         return false;
     }
     *out = g_answers.front();
