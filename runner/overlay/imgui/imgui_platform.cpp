@@ -42,7 +42,8 @@ void ImGuiPlatform_NewFrame(float scale, int width, int height, long long delta)
     for (int i = 0; i < 3; ++i) io.MouseDown[i] = IO_ButtonDown(i + 1, 0);
     bool anyHeld = false;
     for (int vk = 0; vk < 256; ++vk) {
-        const bool held = IO_KeyDown(vk);
+        // A key pressed and let go within one frame counts as down for it: ImGui sees the tap.
+        const bool held = IO_KeyDown(vk) || IO_KeyPressed(vk);
         io.KeysDown[vk] = held;
         anyHeld = anyHeld || held;
     }

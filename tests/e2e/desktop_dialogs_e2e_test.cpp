@@ -1,0 +1,116 @@
+// The dialogs of the runner on a desktop: an X server of its own (Xvfb) with the runner's SDL
+// window on it, the player's keys sent by xdotool. get_string is a form in the game's own window,
+// typed into and entered; get_open_filename is the desktop's file chooser, given a path.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "tests/e2e/runner_process.h"
+#include "tests/e2e/script_game.h"
+
+namespace fs = std::filesystem;
+using namespace script_game;
+
+namespace {
+
+// An X display number nobody uses on this machine.
+int FreeDisplay() {
+    std::mt19937 random(uint32_t(getpid()) ^ uint32_t(std::chrono::steady_clock::now().time_since_epoch().count()));
+    for (int tries = 0; tries < 50; ++tries) {
+        const int n = 200 + int(random() % 700);
+        if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) && !fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+            return n;
+    }
+    return -1;
+}
+
+class DesktopDialogs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/runner_desktop_XXXXXX";
+        folder_ = mkdtemp(pattern);
+        display_ = FreeDisplay();
+        ASSERT_GT(display_, 0);
+        ASSERT_TRUE(server_.Start({":" + std::to_string(display_), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
+                                  "/usr/bin/Xvfb"));
+        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display_);
+        for (int i = 0; i < 200 && !fs::exists(socket); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        ASSERT_TRUE(fs::exists(socket)) << server_.Output();
+        setenv("DISPLAY", (":" + std::to_string(display_)).c_str(), 1);
+        unsetenv("SDL_VIDEODRIVER");
+        unsetenv("WAYLAND_DISPLAY");
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("XDG_DATA_HOME", (folder_ + "/save").c_str(), 1);
+        // GTK's chooser without the desktop's services this server lacks.
+        setenv("GTK_USE_PORTAL", "0", 1);
+        setenv("NO_AT_BRIDGE", "1", 1);
+        setenv("GSETTINGS_BACKEND", "memory", 1);
+    }
+    void TearDown() override {
+        server_.Signal(SIGTERM);
+        server_.Wait(10);
+        unsetenv("DISPLAY");
+        std::error_code error;
+        fs::remove_all(folder_, error);
+    }
+    // xdotool on this display; its exit code.
+    int Xdotool(const std::vector<std::string>& arguments) {
+        e2e::RunnerProcess tool;
+        if (!tool.Start(arguments, "/usr/bin/xdotool")) return -1;
+        return tool.Wait(20);
+    }
+    std::string folder_;
+    int display_ = -1;
+    e2e::RunnerProcess server_;
+};
+
+TEST_F(DesktopDialogs, TheTextFormIsTypedIntoInTheGameWindowAndTheChooserTakesAPath) {
+    const std::string picked = folder_ + "/level one.txt";
+    std::ofstream(picked) << "level\n";
+    Game g;
+    g.name = "desktop_dialogs";
+    g.objects.push_back({"oAsk",
+                         {{3, 0,
+                           CountUp("frames", "f") +
+                               IfEqual(Global("frames"), Num(10),
+                                       Print(Add(Str("name "), Call("get_string", {Str("Your name?"), Str("nobody")}))) +
+                                           Print(Add(Str("open "), Call("get_open_filename", {Str("Text files|*.txt"), Str("")}))) +
+                                           Do(Call("game_end")),
+                                       "ask")}}});
+    const std::vector<uint8_t> bytes = Build(g);
+    ASSERT_FALSE(bytes.empty());
+    const std::string game = folder_ + "/data.win";
+    std::ofstream(game, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+
+    e2e::RunnerProcess runner;
+    ASSERT_TRUE(runner.Start({"-game", game, "-inawindow"}));
+    // The form is up once its window is: the game's window holds it.
+    ASSERT_EQ(Xdotool({"search", "--sync", "--onlyvisible", "--name", "desktop_dialogs", "windowfocus", "--sync"}), 0)
+        << runner.Output();
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    EXPECT_EQ(Xdotool({"type", "--delay", "40", "Ann"}), 0);
+    EXPECT_EQ(Xdotool({"key", "--delay", "80", "Return"}), 0);
+    ASSERT_TRUE(runner.WaitFor("name Ann\n", 20)) << runner.Output();
+    // The chooser: a window of its own; a path typed goes to its location field.
+    ASSERT_EQ(Xdotool({"search", "--sync", "--onlyvisible", "--name", "^Open$", "windowfocus", "--sync"}), 0)
+        << runner.Output();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(Xdotool({"key", "ctrl+l"}), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(Xdotool({"type", "--delay", "20", picked}), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(Xdotool({"key", "Return"}), 0);
+    EXPECT_EQ(runner.Wait(30), 0) << runner.Output();
+    EXPECT_NE(runner.Output().find("open " + picked + "\n"), std::string::npos) << runner.Output();
+}
+
+}  // namespace
