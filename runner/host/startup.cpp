@@ -109,6 +109,7 @@
 #include "runner/sprite/sprite_chunk.h"
 #include "runner/timesource/time_source_manager.h"
 #include "runner/window/display.h"
+#include "runner/window/runner_channel.h"
 #include "runner/window/shared_runner_block.h"
 #include "runner/window/window.h"
 #include "runner/window/window_cursor.h"
@@ -302,10 +303,8 @@ bool RunPass() {
 
     bool stop = false;
     try {
-        if (!Runner_InitSubsystems()) {
-            g_ExitCode = 0;
-            return false;
-        }
+        // A runner that cannot start ends with the exit code its start-up gave.
+        if (!Runner_InitSubsystems()) return false;
         StartStep("Timing_SetSchedulerResolution");
         Timing_SetSchedulerResolution(kSchedulerMinimumPeriod);
         Runner_StartGame();
@@ -392,6 +391,13 @@ bool Runner_InitSubsystems() {
         // The block runner processes share (a game started by game_change maps its parent's).
         Startup_Step("AttachSharedBlock");
         SharedRunnerBlock_Init();
+        // A game started by game_change waits until the window's owner lets it go on.
+        Startup_Step("AttachRunnerChannel");
+        if (!SharedRunnerBlock_OwnWindow() && RunnerChannel_Attach() && !RunnerChannel_WaitForResume()) {
+            DebugConsole.Output("The runner that started this one is gone\n");
+            g_ExitCode = 1;
+            return false;
+        }
         Startup_Step("Directory_CreateTemp");
         Directory_CreateTemp();
         Startup_Step("ClearParticles");

@@ -2,6 +2,8 @@
 
 #include "runner/input/input_state.h"
 #include "runner/script/error/console.h"
+#include "runner/window/runner_channel.h"
+#include "runner/window/shared_runner_block.h"
 
 WindowServices g_WindowServices;
 int32_t g_WindowResizeCountdown = 0;
@@ -11,6 +13,7 @@ namespace window_cpp {
 WindowState g_windowState;
 const WindowBackend* g_backend = nullptr;
 bool g_held[256] = {};
+bool g_inputForwarded = false;
 
 void Key(int32_t key, bool down) {
     if (key >= 0 && key < 256) g_held[key] = down;
@@ -49,8 +52,19 @@ void Window_SetFullscreen(bool on) {
     g_windowState.fullscreenActive = g_backend && g_backend->setFullscreen ? g_backend->setFullscreen(on) : on;
 }
 
+void Window_ForwardInput(bool on) { g_inputForwarded = on; }
+bool Window_InputForwarded() { return g_inputForwarded; }
+
 void Window_HandleEvent(const WindowEvent& e) {
     WindowState& w = g_windowState;
+    if (g_inputForwarded) {
+        // The game runs in the runner this one started: the window's focus is kept in the block
+        // both share, and every event is that game's.
+        if (e.kind == WindowEventKind::kFocusGained || e.kind == WindowEventKind::kFocusLost)
+            SharedRunnerBlock_Get()->hasFocus = e.kind == WindowEventKind::kFocusGained ? 1 : 0;
+        RunnerChannel_Send(e);
+        return;
+    }
     switch (e.kind) {
         case WindowEventKind::kClose:
             StatusConsole.Output("###game_end###254\n");
@@ -152,4 +166,6 @@ void Window_HandleEvent(const WindowEvent& e) {
 
 void Window_ProcessMessages() {
     if (g_backend && g_backend->pump) g_backend->pump();
+    // A game started by game_change takes the events its window's owner sends on.
+    if (!g_inputForwarded && RunnerChannel_Active()) RunnerChannel_Drain();
 }

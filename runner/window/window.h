@@ -112,6 +112,10 @@ void Window_SetBackend(const WindowBackend* backend);
 const WindowBackend* Window_Backend();
 
 void Window_HandleEvent(const WindowEvent& event);
+// On once this runner has started another on a game file (game_change): the window's events go
+// to that game over the chain's channel instead of to this runner's input.
+void Window_ForwardInput(bool on);
+bool Window_InputForwarded();
 // The message pump between frames.
 void Window_ProcessMessages();
 void Window_SetFullscreen(bool on);

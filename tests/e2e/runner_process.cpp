@@ -24,7 +24,8 @@ RunnerProcess::~RunnerProcess() {
     if (out_ >= 0) close(out_);
 }
 
-bool RunnerProcess::Start(const std::vector<std::string>& arguments, const std::string& program) {
+bool RunnerProcess::Start(const std::vector<std::string>& arguments, const std::string& program,
+                          const std::string& directory) {
     std::vector<std::string> all{program};
     all.insert(all.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -36,6 +37,7 @@ bool RunnerProcess::Start(const std::vector<std::string>& arguments, const std::
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
+    if (!directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
     const int spawned = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(pipeFds[1]);

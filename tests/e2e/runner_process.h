@@ -19,8 +19,9 @@ public:
     // Kills a runner still going.
     ~RunnerProcess();
 
-    // False when the program cannot be started.
-    bool Start(const std::vector<std::string>& arguments, const std::string& program = RUNNER_EXECUTABLE);
+    // False when the program cannot be started. directory: its working directory (empty: the test's).
+    bool Start(const std::vector<std::string>& arguments, const std::string& program = RUNNER_EXECUTABLE,
+               const std::string& directory = "");
     // Reads what it wrote until the text holds `part` or it ends; false after `seconds` without.
     bool WaitFor(const std::string& part, double seconds);
     // Waits for the end (killing it after `seconds`); its exit code, -1 when killed or signalled.
