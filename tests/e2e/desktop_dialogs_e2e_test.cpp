@@ -1,6 +1,7 @@
-// The dialogs of the runner on a desktop: an X server of its own (Xvfb) with the runner's SDL
-// window on it, the player's keys sent by xdotool. get_string is a form in the game's own window,
-// typed into and entered; get_open_filename is the desktop's file chooser, given a path.
+// The runner on a desktop: an X server of its own (Xvfb) with the runner's SDL window on it, the
+// player's keys sent by xdotool. get_string is a form in the game's own window, typed into and
+// entered; get_open_filename is the desktop's file chooser, given a path; a game started by
+// game_change draws into its starter's window and takes the keys pressed there.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -8,8 +9,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <thread>
@@ -31,6 +34,23 @@ int FreeDisplay() {
             return n;
     }
     return -1;
+}
+
+// The colour (0xRRGGBB) of a pixel of a screen dump of xwd (a true-colour screen's pixels of 24
+// or 32 bits, least significant byte first).
+uint32_t RootPixel(const std::string& path, int x, int y) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string d((std::istreambuf_iterator<char>(in)), {});
+    auto word = [&](size_t i) {
+        const auto* p = reinterpret_cast<const unsigned char*>(d.data()) + i * 4;
+        return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+    };
+    if (d.size() < 100) return 0xFFFFFFFFu;
+    const uint32_t header = word(0), pixelBytes = word(11) / 8, lineBytes = word(12), colours = word(19);
+    const size_t at = header + colours * 12 + size_t(y) * lineBytes + size_t(x) * pixelBytes;
+    if (at + 4 > d.size()) return 0xFFFFFFFFu;
+    const auto* p = reinterpret_cast<const unsigned char*>(d.data()) + at;
+    return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
 }
 
 class DesktopDialogs : public ::testing::Test {
@@ -62,11 +82,13 @@ protected:
         std::error_code error;
         fs::remove_all(folder_, error);
     }
-    // xdotool on this display; its exit code.
-    int Xdotool(const std::vector<std::string>& arguments) {
+    // xdotool on this display; its exit code (and what it wrote).
+    int Xdotool(const std::vector<std::string>& arguments, std::string* output = nullptr) {
         e2e::RunnerProcess tool;
         if (!tool.Start(arguments, "/usr/bin/xdotool")) return -1;
-        return tool.Wait(20);
+        const int code = tool.Wait(20);
+        if (output) *output = tool.Output();
+        return code;
     }
     std::string folder_;
     int display_ = -1;
@@ -111,6 +133,46 @@ TEST_F(DesktopDialogs, TheTextFormIsTypedIntoInTheGameWindowAndTheChooserTakesAP
     EXPECT_EQ(Xdotool({"key", "Return"}), 0);
     EXPECT_EQ(runner.Wait(30), 0) << runner.Output();
     EXPECT_NE(runner.Output().find("open " + picked + "\n"), std::string::npos) << runner.Output();
+}
+
+TEST_F(DesktopDialogs, AGameStartedByGameChangeDrawsInTheOwnersWindowAndTakesItsKeys) {
+    auto write = [&](const std::string& name, Game g) {
+        g.name = name;
+        const std::vector<uint8_t> bytes = Build(g);
+        ASSERT_FALSE(bytes.empty());
+        fs::create_directories(folder_ + "/" + name);
+        std::ofstream(folder_ + "/" + name + "/data.win", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    };
+    Game first;
+    first.objects.push_back({"oFirst", {{3, 0, CountUp("frames", "f") + IfEqual(Global("frames"), Num(20),
+        Do(Call("game_change", {Str("second"), Str("-game data.win")})), "change")}}});
+    write("first", first);
+    Game second;
+    second.objects.push_back({"oSecond", {{0, 0, Print(Str("second game up"))},
+        {3, 0, IfEqual(Call("keyboard_check_pressed", {Num(75)}), Num(1), Print(Str("K in the second game")) + Do(Call("game_end")), "k")},
+        {8, 0, Do(Call("draw_clear", {Num(0x00FF00)}))}}});
+    write("second", second);
+    e2e::RunnerProcess owner;
+    ASSERT_TRUE(owner.Start({"-game", "first/data.win", "-inawindow"}, RUNNER_EXECUTABLE, folder_));
+    ASSERT_EQ(Xdotool({"search", "--sync", "--onlyvisible", "--name", "first", "windowfocus", "--sync"}), 0) << owner.Output();
+    ASSERT_TRUE(owner.WaitFor("second game up\n", 30)) << owner.Output();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    // The screen: the one window there is, the first game's, shows the second game's green under
+    // the second game's caption.
+    const std::string shot = folder_ + "/screen.xwd";
+    e2e::RunnerProcess xwd;
+    ASSERT_TRUE(xwd.Start({"-root", "-display", ":" + std::to_string(display_), "-out", shot}, "/usr/bin/xwd"));
+    ASSERT_EQ(xwd.Wait(20), 0);
+    std::string geometry;
+    ASSERT_EQ(Xdotool({"search", "--onlyvisible", "--name", "^second$", "getwindowgeometry", "--shell"}, &geometry), 0) << geometry;
+    int x = -1, y = -1, width = 0, height = 0;
+    ASSERT_EQ(std::sscanf(geometry.c_str(), "WINDOW=%*d X=%d Y=%d WIDTH=%d HEIGHT=%d", &x, &y, &width, &height), 4) << geometry;
+    EXPECT_EQ(RootPixel(shot, x + width / 2, y + height / 2), 0x00FF00u) << geometry;
+    EXPECT_EQ(RootPixel(shot, x > 20 ? x - 10 : x + width + 10, y + height / 2), 0x000000u) << geometry;
+    EXPECT_EQ(Xdotool({"key", "k"}), 0);
+    EXPECT_EQ(owner.Wait(30), 0) << owner.Output();
+    EXPECT_NE(owner.Output().find("K in the second game"), std::string::npos) << owner.Output();
 }
 
 }  // namespace

@@ -7,12 +7,30 @@
 #include "runner/builtin/utf8_text.h"
 #include "runner/input/key_codes.h"
 #include "runner/script/error/console.h"
+#include "runner/window/shared_runner_block.h"
 
 namespace sdl_window_cpp {
 
 SDL_Window* g_sdlWindow = nullptr;
 SDL_GLContext g_sdlContext = nullptr;
 bool g_sdlShown = false;
+bool g_sdlAdopted = false;  // the window is the one a parent runner owns (game_change)
+
+// The X window a runner started by game_change draws into: the one its window's owner put in the
+// block. Null on other video drivers, or when there is none.
+SDL_Window* AdoptOwnersWindow(const char* driver) {
+    const SharedRunnerBlock* block = SharedRunnerBlock_Get();
+    if (SharedRunnerBlock_OwnWindow() || block->windowHandle == 0 || std::strcmp(driver, "x11") != 0) return nullptr;
+    SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "1");
+    SDL_Window* window = SDL_CreateWindowFrom(reinterpret_cast<const void*>(uintptr_t(block->windowHandle)));
+    if (!window) DebugConsole.Output("The window of the runner that started this one cannot be drawn into: %s\n", SDL_GetError());
+    return window;
+}
+
+// The owner of the window names it in the block for a game it may start.
+void NameWindowInBlock(SDL_Window* window) {
+    if (SharedRunnerBlock_OwnWindow()) SharedRunnerBlock_Get()->windowHandle = SDLWindow_X11Handle(window);
+}
 
 bool SetFullscreen(bool on) {
     if (!g_sdlWindow) return false;
@@ -226,7 +244,9 @@ bool SDLWindow_Open(int32_t width, int32_t height, bool fullscreen, bool resizab
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
     if (resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    g_sdlWindow = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    g_sdlWindow = AdoptOwnersWindow(driver);
+    g_sdlAdopted = g_sdlWindow != nullptr;
+    if (!g_sdlWindow) g_sdlWindow = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!g_sdlWindow) {
         StatusConsole.Output("Failed to create mainwindow\n");
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -241,7 +261,8 @@ bool SDLWindow_Open(int32_t width, int32_t height, bool fullscreen, bool resizab
     SDL_GL_MakeCurrent(g_sdlWindow, g_sdlContext);
     // The frame pacer paces; a swap never waits for the display on top of it.
     SDL_GL_SetSwapInterval(0);
-    g_sdlShown = false;
+    g_sdlShown = g_sdlAdopted;  // the owner shows it
+    if (!g_sdlAdopted) NameWindowInBlock(g_sdlWindow);
     Window_SetBackend(&kSdlBackend);
     return true;
 }

@@ -20,3 +20,7 @@ void SDLWindow_Swap(void* user);
 // false when none could be made.
 bool SDLWindow_RemakeContext();
 void SDLWindow_DrawableSize(int32_t* width, int32_t* height);
+// The window's X11 id (0 on other video drivers): what a runner started by game_change draws
+// into (sdl_window_handle.cpp, apart: the X11 headers it needs name things the others use).
+struct SDL_Window;
+uint64_t SDLWindow_X11Handle(SDL_Window* window);
