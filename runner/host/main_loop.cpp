@@ -42,6 +42,7 @@
 #include "runner/timesource/time_source_manager.h"
 #include "runner/video/video_player.h"
 #include "runner/window/display.h"
+#include "runner/window/wallpaper_window.h"
 #include "runner/window/window.h"
 
 GameClock g_GameClock;
@@ -219,11 +220,13 @@ FakeClock& Frame_SteppedClock() {
 
 void Run_MainLoop() {
     while (g_Running) {
-        Runner_Tick();
+        // A live wallpaper that follows the desktop's mouse runs its frames at its timer's pace.
+        if (!Wallpaper_FrameTimerOn() || Wallpaper_WaitForFrame(33, g_GameClock.GetFPS())) Runner_Tick();
         Frame_Step("ProcessMessages");
         {
             ProfileScope mark(kProfProcessMessages);
             Window_ProcessMessages();
+            if (g_RunnerOptions.wallpaper) Wallpaper_FollowPointer();
         }
         if (g_QuitReceived) g_Running = false;
     }
@@ -250,6 +253,12 @@ int32_t Runner_Tick() {
             return 60;
         }
         StartTheFrame();
+        // A live wallpaper that nothing of shows runs no frame.
+        if (g_RunnerOptions.wallpaper && Wallpaper_TickCovered()) {
+            Frame_Step("ProfilerFrameEnd");
+            g_Profiler.EndFrame();
+            return 60;
+        }
 
         frameLock.lock();
         Frame_Step("AudioUpdate");

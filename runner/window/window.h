@@ -107,6 +107,12 @@ struct WindowBackend {
     bool (*displayDpi)(float* x, float* y) = nullptr;
     // Whether the system's num-lock is on now.
     bool (*numLockOn)() = nullptr;
+    // The mouse buttons held on the desktop now: bit 0 left, 1 right, 2 middle, 3 and 4 the side
+    // buttons (the live wallpaper follows the pointer this way).
+    uint32_t (*globalButtons)() = nullptr;
+    // The rectangles of the visible windows stacked above this one, top first (at most max): how
+    // many; -1 when the system cannot tell.
+    int32_t (*windowsAbove)(WindowMonitor* out, int32_t max) = nullptr;
 };
 void Window_SetBackend(const WindowBackend* backend);
 const WindowBackend* Window_Backend();

@@ -1,7 +1,8 @@
 // The runner on a desktop: an X server of its own (Xvfb) with the runner's SDL window on it, the
 // player's keys sent by xdotool. get_string is a form in the game's own window, typed into and
 // entered; get_open_filename is the desktop's file chooser, given a path; a game started by
-// game_change draws into its starter's window and takes the keys pressed there.
+// game_change draws into its starter's window and takes the keys pressed there; a live wallpaper
+// covers the screen under every other window and takes the desktop's pointer.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -173,6 +174,44 @@ TEST_F(DesktopDialogs, AGameStartedByGameChangeDrawsInTheOwnersWindowAndTakesIts
     EXPECT_EQ(Xdotool({"key", "k"}), 0);
     EXPECT_EQ(owner.Wait(30), 0) << owner.Output();
     EXPECT_NE(owner.Output().find("K in the second game"), std::string::npos) << owner.Output();
+}
+
+TEST_F(DesktopDialogs, ALiveWallpaperCoversTheScreenAndFollowsTheDesktopsPointer) {
+    Game g;
+    g.name = "wallpaper";
+    g.objects.push_back(
+        {"oWallpaper",
+         {{0, 0, Do(Call("wallpaper_set_subscriptions", {Call("array_create", {Num(1), Str("desktop_mouse")})})) +
+                     Print(Str("wallpaper up"))},
+          {3, 0, IfEqual(Call("mouse_check_button_pressed", {Num(1)}), Num(1),
+                         Print(Add(Add(Str("press at "), Text(Call("window_mouse_get_x"))),
+                                   Add(Str(","), Text(Call("window_mouse_get_y"))))) +
+                             Do(Call("game_end")),
+                         "press")}}});
+    const std::vector<uint8_t> bytes = Build(g);
+    ASSERT_FALSE(bytes.empty());
+    const std::string game = folder_ + "/wallpaper.win";
+    std::ofstream(game, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    e2e::RunnerProcess runner;
+    ASSERT_TRUE(runner.Start({"-game", game, "-wallpaper"}));
+    ASSERT_TRUE(runner.WaitFor("wallpaper up\n", 30)) << runner.Output();
+    std::string geometry;
+    ASSERT_EQ(Xdotool({"search", "--sync", "--onlyvisible", "--name", "^wallpaper$", "getwindowgeometry", "--shell"}, &geometry), 0)
+        << runner.Output();
+    int x = -1, y = -1, width = 0, height = 0;
+    ASSERT_EQ(std::sscanf(geometry.c_str(), "WINDOW=%*d X=%d Y=%d WIDTH=%d HEIGHT=%d", &x, &y, &width, &height), 4) << geometry;
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+    EXPECT_EQ(width, 1280);
+    EXPECT_EQ(height, 1024);
+    // A click on the desktop, wherever the window's own input would not come from.
+    EXPECT_EQ(Xdotool({"mousemove", "300", "200"}), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(Xdotool({"mousedown", "1"}), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(Xdotool({"mouseup", "1"}), 0);
+    EXPECT_EQ(runner.Wait(30), 0) << runner.Output();
+    EXPECT_NE(runner.Output().find("press at 300,200\n"), std::string::npos) << runner.Output();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "runner/builtin/utf8_text.h"
 #include "runner/input/key_codes.h"
+#include "runner/platform/runner_options.h"
 #include "runner/script/error/console.h"
 #include "runner/window/shared_runner_block.h"
 
@@ -218,11 +219,20 @@ bool DisplayDpi(float* x, float* y) {
 
 bool NumLockOn() { return (SDL_GetModState() & KMOD_NUM) != 0; }
 
+uint32_t GlobalButtons() {
+    const Uint32 held = SDL_GetGlobalMouseState(nullptr, nullptr);
+    return ((held & SDL_BUTTON_LMASK) ? 1u : 0u) | ((held & SDL_BUTTON_RMASK) ? 2u : 0u) |
+           ((held & SDL_BUTTON_MMASK) ? 4u : 0u) | ((held & SDL_BUTTON_X1MASK) ? 8u : 0u) |
+           ((held & SDL_BUTTON_X2MASK) ? 16u : 0u);
+}
+
+int32_t WindowsAbove(WindowMonitor* out, int32_t max) { return SDLWindow_X11WindowsAbove(g_sdlWindow, out, max); }
+
 const WindowBackend kSdlBackend{"sdl",        SetFullscreen, SetSize,     SetCaption,  Pump,
                                 SetCursor,    SetPosition,   GetPosition, SetBordered, WarpMouse,
                                 GlobalMouse,  Monitors,      RefreshRate, ClipboardHasText,
                                 ClipboardGetText, ClipboardSetText, SetSizeLimits, DisplayDpi,
-                                NumLockOn};
+                                NumLockOn, GlobalButtons, WindowsAbove};
 
 }  // namespace sdl_window_cpp
 
@@ -242,6 +252,13 @@ bool SDLWindow_Open(int32_t width, int32_t height, bool fullscreen, bool resizab
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (g_RunnerOptions.wallpaper) {
+        // A window of the desktop's own kind: under the icons and every other window, on no
+        // taskbar, without a border (its area is set once it is open).
+        SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, "_NET_WM_WINDOW_TYPE_DESKTOP");
+        flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR;
+        resizable = fullscreen = false;
+    }
     if (resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     g_sdlWindow = AdoptOwnersWindow(driver);

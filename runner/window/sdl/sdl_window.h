@@ -24,3 +24,8 @@ void SDLWindow_DrawableSize(int32_t* width, int32_t* height);
 // into (sdl_window_handle.cpp, apart: the X11 headers it needs name things the others use).
 struct SDL_Window;
 uint64_t SDLWindow_X11Handle(SDL_Window* window);
+// The visible windows stacked above the window on its X server, top first (what covers a live
+// wallpaper): the desktop's own windows (its icons) and translucent ones are passed over. -1
+// on other video drivers.
+struct WindowMonitor;
+int32_t SDLWindow_X11WindowsAbove(SDL_Window* window, WindowMonitor* out, int32_t max);
