@@ -140,3 +140,36 @@ TEST_F(NetworkEndToEnd, TwoRunnersTalkOverEngineTcpUdpAndAWebSocketAndClose) {
 }
 
 }  // namespace
+
+namespace {
+
+// A two-player rollback session in the sync-test mode (the one a session of two players has in
+// this system): every frame is run, rolled back and run again, and the two runs compared.
+TEST_F(NetworkEndToEnd, ATwoPlayerSyncTestSessionRunsItsFramesWithoutAMismatch) {
+    Object control{"oControl", {}};
+    control.managed = true;
+    control.events.push_back({0, 0, Do(Call("rollback_define_player", {Num(1)})) + Do(Call("rollback_create_game", {Num(2), Num(1)}))});
+    control.events.push_back(
+        {3, 0, CountUp("frames", "f") +
+                   IfEqual(Global("frames"), Num(120),
+                           Print(Add(Add(Str("players "), Text(Call("instance_number", {Num(1)}))),
+                                     Add(Str(" at frame "), Text(Builtin("rollback_current_frame"))))) +
+                               Do(Call("game_end")),
+                           "end")});
+    // Each player walks by a step of the simulation's own random numbers.
+    Object player{"oPlayer", {{3, 0, "    push.v self.$x\n" + Call("irandom", {Num(3)}) + "    add.v.v\n    pop.v.v self.$x\n"}}, false,
+                  true};
+    Game g;
+    g.name = "sync_test";
+    g.objects = {control, player};
+    const std::string game = WriteGame("sync.win", g);
+    e2e::RunnerProcess runner;
+    ASSERT_TRUE(runner.Start({"-game", game, "-steppedclock"}));
+    EXPECT_EQ(runner.Wait(60), 0) << runner.Output();
+    const std::string& out = runner.Output();
+    EXPECT_NE(out.find("Starting in local synctest mode"), std::string::npos) << out;
+    EXPECT_NE(out.find("players 2 at frame "), std::string::npos) << out;
+    EXPECT_EQ(out.find("does not match"), std::string::npos) << out;
+}
+
+}  // namespace

@@ -21,7 +21,9 @@ std::vector<uint8_t> Build(const Game& game) {
     header.windowHeight = 240;
     header.gameSpeed = game.speed;
     header.roomOrder = {0};
-    header.lastInstanceId = 100000 + int32_t(game.objects.size());
+    int32_t placed = 0;
+    for (const Object& o : game.objects) placed += o.placed ? 1 : 0;
+    header.lastInstanceId = 100000 + placed;
     builder.Gen8(header);
     builder.Optn({});
     if (!WriteScriptTable(builder)) return {};
@@ -37,6 +39,7 @@ std::vector<uint8_t> Build(const Game& game) {
         const Object& o = game.objects[i];
         ObjtObject type;
         type.name = o.name;
+        type.managed = o.managed;
         for (const Event& e : o.events) {
             const int32_t code = next++;
             type.events.push_back({e.type, e.subtype, code});
@@ -45,8 +48,15 @@ std::vector<uint8_t> Build(const Game& game) {
             sources.push_back({code, name, e.code + "    exit.i\n", 0, 0, 0});
         }
         types.push_back(type);
-        room.instances.push_back({.x = 16, .y = 16, .object = int32_t(i), .id = 100001 + int32_t(i)});
+        if (o.placed)
+            room.instances.push_back({.x = 16, .y = 16, .object = int32_t(i), .id = 100001 + int32_t(room.instances.size())});
     }
+    LayerRecord layer;
+    layer.name = "Instances";
+    layer.id = 1;
+    for (const RoomInstance& instance : room.instances) layer.instances.push_back(instance.id);
+    room.formatLevel = 2;
+    room.layers.push_back(layer);
     WriteObjt(builder, types);
     WriteRoom(builder, {room});
     BytecodeChunks chunks;

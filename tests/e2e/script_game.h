@@ -1,5 +1,6 @@
 // Small games for end-to-end runs of the runner as a process: objects whose events are bytecode
-// (the assembler's text, built with the helpers below), placed one instance each in one room.
+// (the assembler's text, built with the helpers below), placed one instance each on the
+// "Instances" layer of one room.
 // The file carries the script table of the game code this program links, which is the runner's,
 // so the runner binds its compiled code where no bytecode is given.
 #pragma once
@@ -20,12 +21,14 @@ struct Event {
 struct Object {
     std::string name;
     std::vector<Event> events;
+    bool placed = true;  // an instance in the room (the others are made by the game)
+    bool managed = false;  // a rollback game's own object
 };
 
 struct Game {
     std::string name = "script_game";
     float speed = 60;
-    std::vector<Object> objects;  // one instance of each in the room, ids from 100001
+    std::vector<Object> objects;  // one instance of each placed one in the room, ids from 100001
 };
 
 // The data file; empty (with the assembler's message on stderr) when the code does not assemble.
