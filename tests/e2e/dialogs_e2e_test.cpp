@@ -127,4 +127,23 @@ TEST_F(DialogsEndToEnd, WithoutAGameFileTheChooserPicksOneAndACancelEndsWithOne)
     EXPECT_EQ(cancelled.Output().find("Entering main loop"), std::string::npos) << cancelled.Output();
 }
 
+// "-vmtrace": each bytecode entry is listed, instruction by instruction, as it runs.
+class TraceEndToEnd : public DialogsEndToEnd {};
+
+TEST_F(TraceEndToEnd, AVmTraceListsTheBytecodeAsItRuns) {
+    Game g;
+    g.objects.push_back({"oHello", {{0, 0, Print(Str("hello listed")) + Do(Call("game_end"))}}});
+    const std::string game = WriteGame("trace/data.win", g);
+    e2e::RunnerProcess traced, plain;
+    ASSERT_TRUE(traced.Start({"-game", game, "-vmtrace"}));
+    ASSERT_TRUE(plain.Start({"-game", game}));
+    EXPECT_EQ(traced.Wait(60), 0) << traced.Output();
+    EXPECT_EQ(plain.Wait(60), 0) << plain.Output();
+    const size_t listing = traced.Output().find("zvs_Object_oHello_0_0\n");
+    ASSERT_NE(listing, std::string::npos) << traced.Output();
+    EXPECT_NE(traced.Output().find("call.i", listing), std::string::npos) << traced.Output();
+    EXPECT_LT(listing, traced.Output().find("hello listed"));
+    EXPECT_EQ(plain.Output().find("zvs_Object_oHello_0_0\n"), std::string::npos) << plain.Output();
+}
+
 }  // namespace

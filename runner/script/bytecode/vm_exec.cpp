@@ -14,6 +14,7 @@
 #include "runner/script/bytecode/vm_verify.h"
 #include "runner/script/code/entry_points.h"
 #include "runner/script/code/script.h"
+#include "runner/script/error/console.h"
 #include "runner/script/error/error.h"
 #include "runner/script/memory/memory.h"
 #include "runner/script/value/gc.h"
@@ -617,6 +618,7 @@ void VM_ExecuteCode(CCode* code, QZObjectBase* self, QZObjectBase* other, RValue
         return;
     }
     if (g_RunnerTrace) std::printf("script = %s\n", name);
+    if (g_RunnerListCode) Debug_ListCode(code, code->codeBuffer, &DebugConsole);
     VMExec ctx;
     ctx.stack = static_cast<uint8_t*>(CodeMain_Alloc(kStackBlock));
     ctx.stackSize = kStackBlock;
@@ -677,6 +679,7 @@ void VM_ExecuteCode(CCode* code, QZObjectBase* self, QZObjectBase* other, RValue
 }
 
 bool g_RunnerTrace = false;
+bool g_RunnerListCode = false;
 
 uint8_t* VM_Fail(VMExec* ctx, uint8_t* sp, const char* fmt, ...) {
     char text[1024];
