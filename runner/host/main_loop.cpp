@@ -26,6 +26,7 @@
 #include "runner/instance/instance_commands.h"
 #include "runner/network/network_pass.h"
 #include "runner/overlay/debug_overlay.h"
+#include "runner/overlay/dialog_forms.h"
 #include "runner/particle/particle.h"
 #include "runner/physics/physics_world.h"
 #include "runner/platform/runner_options.h"
@@ -339,6 +340,8 @@ void Run_FrameBegin(void*) {
 void Run_FrameInput(void*) {
     Frame_Step("IOUpdate");
     IO_Update();
+    // A dialog's form on screen has the keyboard and the mouse buttons.
+    DialogForm_TakeInput();
     // Nothing to do: the system never suspends a desktop game, so no pause event comes.
     Frame_Step("PauseEventStep");
 }

@@ -13,6 +13,7 @@
 #include "runner/graphics/device_frame.h"
 #include "runner/graphics/render_target.h"
 #include "runner/graphics/vertex_builder.h"
+#include "runner/input/input_state.h"
 #include "runner/overlay/imgui/imgui_backends.h"
 #include "runner/platform/timing.h"
 #include "runner/window/dialogs.h"
@@ -43,6 +44,8 @@ std::unique_ptr<Form> g_async;
 Form* g_modal = nullptr;
 uint32_t g_serial = 0;
 int64_t g_lastFrame = 0;
+// The frame's input an asynchronous form took (the game's own is cleared).
+InputFrameState g_takenInput{};
 
 void Copy(char* to, const char* from) {
     std::strncpy(to, from ? from : "", kDialogTextMax);
@@ -103,7 +106,7 @@ private:
 // Larger windows get larger forms: whole steps of the overlay's font.
 float Scale(int32_t height) { return std::clamp(std::floor(float(height) / 600.0f), 1.0f, 4.0f); }
 
-bool BeginFrame(Form& f) {
+bool BeginFrame(Form& f, const InputFrameState& input) {
     int32_t width = 0, height = 0;
     if (g_DialogFormServices.windowSize) g_DialogFormServices.windowSize(&width, &height);
     if (width <= 0 || height <= 0) return false;
@@ -111,7 +114,7 @@ bool BeginFrame(Form& f) {
     const int64_t delta = g_lastFrame > 0 && now > g_lastFrame ? now - g_lastFrame : 16667;
     g_lastFrame = now;
     const float scale = Scale(height);
-    ImGuiPlatform_NewFrame(scale, width, height, delta);
+    ImGuiPlatform_NewFrame(scale, width, height, delta, input);
     ImGuiIO& io = ImGui::GetIO();
     io.DisplayFramebufferScale = ImVec2(scale, scale);
     if (f.fieldActive) {
@@ -199,7 +202,7 @@ bool RunModal(Form& f) {
             answer = kCancel;
             break;
         }
-        if (!BeginFrame(f)) {
+        if (!BeginFrame(f, g_IOState)) {
             answer = kCancel;
             break;
         }
@@ -279,7 +282,7 @@ void DialogForm_ShowAsync(int32_t id, int32_t kind, const char* text1, const cha
 void DialogForm_DrawAsync() {
     if (!g_async || g_modal || !Graphics_Device()) return;
     InFormsContext scope;
-    if (!BeginFrame(*g_async)) return;
+    if (!BeginFrame(*g_async, g_takenInput)) return;
     const FormAnswer answer = Draw(*g_async);
     ImGui::Render();
     ImGuiRenderer_Draw(ImGui::GetDrawData());
@@ -289,6 +292,13 @@ void DialogForm_DrawAsync() {
     std::unique_ptr<Form> done = std::move(g_async);
     Answer(*done, answer);
     WipeForm(*done);
+}
+
+void DialogForm_TakeInput() {
+    if (!g_async || g_modal) return;
+    g_takenInput = g_IOState;
+    IO_ClearKeyboard();
+    IO_ClearDevice(0);
 }
 
 int32_t DialogForm_AsyncRequest() { return g_async ? g_async->request : -1; }

@@ -36,6 +36,9 @@ bool DialogForm_Path(const char* title, const char* directory, const char* defau
 void DialogForm_ShowAsync(int32_t id, int32_t kind, const char* text1, const char* text2, const char* text3);
 // Draws the asynchronous form on the current frame, when one is open (the overlay's frame end).
 void DialogForm_DrawAsync();
+// Right after the frame's input update: while an asynchronous form is open it takes the frame's
+// keys and mouse buttons, and the game sees none of them, as a window of its own would have them.
+void DialogForm_TakeInput();
 // The request whose form is open (-1: none).
 int32_t DialogForm_AsyncRequest();
 // A typed character for the form on screen; false when none is open.

@@ -91,10 +91,13 @@ protected:
 
 class DialogForms : public test_support::GLGolden<480, FormsWorld> {
 protected:
-    // One game frame with the asynchronous form drawn; `key` held during it.
+    // One game frame with the asynchronous form drawn; `key` held during it. The form takes the
+    // frame's input as the host has it do after the input update: the game sees nothing of it.
     void Frame(int32_t key = 0) {
         ClearKeys();
         if (key) g_IOState.keyDown[key] = 1;
+        DialogForm_TakeInput();
+        if (key && DialogForm_AsyncRequest() >= 0) EXPECT_FALSE(IO_KeyDown(key)) << "the game saw the form's key";
         Draw_Clear(0x203040);
         DialogForm_DrawAsync();
         ClearKeys();
