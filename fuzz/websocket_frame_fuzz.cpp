@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (length == 0) continue;
             if (!Inside(message, length, read, read.size()) &&
                 !Inside(message, length, client.pendingFrame.data, client.pendingFrame.data.size()) &&
-                !Inside(message, length, client.message, client.message.size()))
+                !Inside(message, length, client.message.data, client.message.data.size()))
                 std::abort();
         }
     }

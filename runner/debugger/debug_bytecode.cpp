@@ -16,8 +16,10 @@
 #include "runner/script/value/object_base.h"
 #include "runner/script/value/object_container.h"
 #include "runner/script/value/rvalue.h"
+#include "runner/platform/timing.h"
 
 BytecodeTrapHooks g_BytecodeTrapHooks;
+EvaluationLimits g_EvaluationLimits;
 
 namespace debug_bytecode_cpp {
 
@@ -36,6 +38,12 @@ struct State {
     bool suspended = false;
     bool evaluating = false;
     QZObjectBase* scratch = nullptr;
+    // The running evaluation's budget: when it began, the instructions counted so far (in the
+    // interpreter's service steps) and whether it ran out.
+    int64_t evaluationStart = 0;
+    int64_t evaluationInstructions = 0;
+    bool overBudget = false;
+    const VMDebugLink* outerLink = nullptr;
 };
 
 State& S() {
@@ -225,6 +233,33 @@ void DebugBytecode_Suspend(bool suspended) {
     for (VMHandler* table : tables) Refresh(table);
 }
 
+namespace debug_bytecode_cpp {
+
+// The debug loop offers its service every so many instructions: an evaluation counts them and
+// reads the clock there, and one that has run past its budget stops the code that runs now
+// (every run of a nested call stops in turn at its next service). A watch that loops thus ends
+// with an error instead of freezing the game, however it loops.
+void EvaluationService() {
+    State& s = S();
+    s.evaluationInstructions += kVMServiceInterval;
+    if (!s.overBudget) {
+        const bool tooLong = s.evaluationInstructions > g_EvaluationLimits.instructions;
+        const bool tooSlow = Timing_Time() - s.evaluationStart > g_EvaluationLimits.microseconds;
+        if (!tooLong && !tooSlow) return;
+        s.overBudget = true;
+    }
+    if (g_VMCurrent) VM_Error(g_VMCurrent, "Evaluation stopped: over its budget");
+}
+
+void EvaluationHold(VMExec* ctx) {
+    const VMDebugLink* outer = S().outerLink;
+    if (outer && outer->hold) outer->hold(ctx);
+}
+
+constexpr VMDebugLink kEvaluationLink = {EvaluationService, EvaluationHold};
+
+}  // namespace debug_bytecode_cpp
+
 bool DebugBytecode_Evaluate(const uint8_t* expression, size_t size, bool condition, const VMExec* ctx,
                             QZObjectBase* self, QZObjectBase* other, RValue* result) {
     State& s = S();
@@ -254,6 +289,12 @@ bool DebugBytecode_Evaluate(const uint8_t* expression, size_t size, bool conditi
             g_gameStrings = g_VMStringTable;
             g_VMStringTable = ExpressionString;
             s.evaluating = true;
+            s.evaluationStart = Timing_Time();
+            s.evaluationInstructions = 0;
+            s.overBudget = false;
+            // The run goes through the debug loop, which keeps the budget.
+            s.outerLink = g_VMDebugLink;
+            g_VMDebugLink = &kEvaluationLink;
             // No step stops inside the expression; the step asked before it stays asked.
             const int32_t stepMode = g_VMStep.mode;
             g_VMStep.mode = -1;
@@ -262,6 +303,8 @@ bool DebugBytecode_Evaluate(const uint8_t* expression, size_t size, bool conditi
                 ~Restore() {
                     g_VMStringTable = g_gameStrings;
                     g_VMStep.mode = stepMode;
+                    g_VMDebugLink = S().outerLink;
+                    S().outerLink = nullptr;
                     S().evaluating = false;
                 }
             } restore{stepMode};
@@ -269,7 +312,7 @@ bool DebugBytecode_Evaluate(const uint8_t* expression, size_t size, bool conditi
             Script_ClearErrorRaised();
             try {
                 VM_ExecuteCode(&entry, self, other, result, locals, 0, nullptr);
-                failed = Script_ErrorRaised();
+                failed = Script_ErrorRaised() || s.overBudget;
             } catch (const QZZVSException&) {
                 failed = true;
             }

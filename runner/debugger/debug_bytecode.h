@@ -35,10 +35,19 @@ void DebugBytecode_ClearAll();
 // Breakpoints suspended: their instructions run as if none were set (the breakpoints are kept).
 void DebugBytecode_Suspend(bool suspended);
 
+// What one evaluation may take before it is stopped and answers "Unable to evaluate": a
+// debugger's watch runs inside the game's frame, so it must end well within one.
+struct EvaluationLimits {
+    int64_t instructions = 5000000;
+    int64_t microseconds = 50000;
+};
+extern EvaluationLimits g_EvaluationLimits;
+
 // A compiled expression of the debugger evaluated now: its names fixed up, its bytecode verified
 // and run with errors trapped. Self, other and the locals are ctx's when given; otherwise self
 // and other as given (a scratch struct for a null one) and locals of its own. False, the result
-// "Unable to evaluate", when the expression is malformed or its run fails. condition: function
+// "Unable to evaluate", when the expression is malformed, its run fails or it runs past the
+// limits above. condition: function
 // indices sit one word later, as in breakpoint conditions.
 bool DebugBytecode_Evaluate(const uint8_t* expression, size_t size, bool condition, const VMExec* ctx,
                             QZObjectBase* self, QZObjectBase* other, RValue* result);

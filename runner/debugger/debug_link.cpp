@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/random.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -22,6 +23,8 @@
 #include "runner/debugger/debug_records.h"
 #include "runner/debugger/debug_server.h"
 #include "runner/ds/ds_core.h"
+#include "runner/file/file_areas.h"
+#include "runner/file/platform_paths.h"
 #include "runner/graphics/device.h"
 #include "runner/graphics/draw_primitives.h"
 #include "runner/graphics/render_state_manager.h"
@@ -78,6 +81,7 @@ struct Context {
 
 struct LinkState {
     DebugServer server;
+    std::string keyPath;  // the file the login key was written to, while the server listens
     bool connected = false;
     bool paused = false;
     bool quitRequested = false;
@@ -1102,9 +1106,35 @@ void Disconnected() {
 
 std::vector<uint8_t> BadStream(const char* why) { return Debug_ErrorReply(0, why); }
 
+void Dropped(const char* why) { Print("Debugger: connection dropped (%s)\n", why); }
+
 const DebugServer::Callbacks& ServerCallbacks() {
-    static const DebugServer::Callbacks callbacks{Connected, Disconnected, ProcessDebugPacket, BadStream};
+    static const DebugServer::Callbacks callbacks{Connected, Disconnected, ProcessDebugPacket, BadStream, Dropped};
     return callbacks;
+}
+
+// A key made for this listening only: 32 bytes from the system's random source, as hex text.
+// Empty when the source gives nothing (the link then does not start).
+std::string NewLoginKey() {
+    uint8_t raw[32];
+    size_t got = 0;
+    while (got < sizeof raw) {
+        const ssize_t n = ::getrandom(raw + got, sizeof raw - got, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return {};
+        got += size_t(n);
+    }
+    static const char kDigits[] = "0123456789abcdef";
+    std::string key;
+    for (const uint8_t b : raw) key += kDigits[b >> 4], key += kDigits[b & 15];
+    std::memset(raw, 0, sizeof raw);
+    return key;
+}
+
+void ForgetKeyFile() {
+    LinkState& l = Link();
+    if (!l.keyPath.empty()) ::unlink(l.keyPath.c_str());
+    l.keyPath.clear();
 }
 
 }  // namespace debug_link_cpp
@@ -1217,18 +1247,39 @@ std::vector<uint8_t> ProcessDebugPacket(const uint8_t* bytes, size_t size) {
 }
 
 bool Debug_Start(uint16_t port) {
+    LinkState& l = Link();
     std::string error;
-    if (!Link().server.Listen(port, &error)) {
+    std::string key = NewLoginKey();
+    if (key.empty()) {
+        Print("Debugger: no random source for the login key (%s)\n", std::strerror(errno));
+        return false;
+    }
+    if (!l.server.Listen(port, key, &error)) {
         Print("Debugger: cannot listen on 127.0.0.1:%d (%s)\n", int32_t(port), error.c_str());
         return false;
     }
-    Print("Debugger listening on 127.0.0.1:%d\n", int32_t(Link().server.Port()));
+    // Anyone on the machine may connect to the port: the key, readable by this user alone, is
+    // what lets the debugger in.
+    const std::string folder = PlatformPaths_RuntimeDirectory();
+    const std::string path = folder.empty() ? std::string() : folder + "debugger-" + std::to_string(l.server.Port()) + ".key";
+    const bool written = !path.empty() && File_WritePrivate(path, key.data(), key.size());
+    key.assign(key.size(), '\0');
+    if (!written) {
+        Print("Debugger: the login key cannot be written (%s); the debugger stays off\n",
+              path.empty() ? "no runtime or save folder" : path.c_str());
+        l.server.Close();
+        return false;
+    }
+    l.keyPath = path;
+    Print("Debugger listening on 127.0.0.1:%d (login key in %s)\n", int32_t(l.server.Port()), path.c_str());
     // While the link exists bytecode runs through the interpreter's debug loop.
     g_VMDebugLink = &kDebugLoop;
     return true;
 }
 
 uint16_t Debug_Port() { return Link().server.Port(); }
+
+const std::string& Debug_KeyPath() { return Link().keyPath; }
 
 bool Debug_SetPingTarget(const char* address, uint16_t port) {
     LinkState& l = Link();
@@ -1275,6 +1326,7 @@ void Debug_Stop() {
     DebuggerDestroyIPSocket();
     if (l.connected) Disconnected();
     l.server.Close();
+    ForgetKeyFile();
     ResetBreakpoints();
     l.paused = false;
     l.quitRequested = false;
@@ -1323,6 +1375,7 @@ void Debug_Process() {
         Print("Killing debug server\n");
         l.quitRequested = false;
         l.server.Close();
+        ForgetKeyFile();
         g_VMDebugLink = nullptr;
     }
 }

@@ -56,10 +56,14 @@ struct DebugLinkServices {
 };
 extern DebugLinkServices g_DebugLinkServices;
 
-// Starts listening on 127.0.0.1:port (0: any free port). False, said on the console, when the
-// port cannot be had.
+// Starts listening on 127.0.0.1:port (0: any free port) with a login key made now and written,
+// readable by this user only, to "debugger-<port>.key" in the runtime folder
+// (PlatformPaths_RuntimeDirectory); a debugger must send it to log in. False, said on the
+// console, when the port cannot be had or the key cannot be written.
 bool Debug_Start(uint16_t port);
 uint16_t Debug_Port();
+// The key file while the link listens (empty otherwise); it goes when the link stops.
+const std::string& Debug_KeyPath();
 // Announces the game to a debugger that is not connected yet: every half second the link sends
 // the datagram "ZVX:Ping" to this port of a loopback address ("127.0.0.1", "localhost"), until a
 // debugger logs in. False, said on the console, for any other address or when no datagram

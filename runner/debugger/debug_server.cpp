@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include <cstring>
 
 #include "runner/debugger/debug_packet.h"
+#include "runner/platform/timing.h"
 
 namespace debug_server_cpp {
 
@@ -20,31 +20,24 @@ bool SetNonBlocking(int fd) {
     return flags >= 0 && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
 }
 
-// Writes all of it; the client is on the same machine, so a full socket buffer only waits for
-// the debugger to read.
-bool WriteAll(int fd, const uint8_t* bytes, size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::send(fd, bytes, size, MSG_NOSIGNAL);
-        if (n > 0) {
-            bytes += n;
-            size -= size_t(n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            pollfd p{fd, POLLOUT, 0};
-            if (::poll(&p, 1, 1000) <= 0) return false;
-            continue;
-        }
-        return false;
-    }
-    return true;
-}
-
 uint32_t WordAt(const std::vector<uint8_t>& bytes, size_t at) {
     uint32_t v;
     std::memcpy(&v, bytes.data() + at, sizeof v);
     return v;
+}
+
+// The same length, compared without stopping at the first difference: the time taken tells a
+// guesser nothing about how much of a key was right.
+bool SameKey(const uint8_t* given, const std::string& key) {
+    uint8_t difference = 0;
+    for (size_t i = 0; i < key.size(); ++i) difference |= uint8_t(given[i] ^ uint8_t(key[i]));
+    return difference == 0;
+}
+
+// A refused connection is told goodbye if its socket takes the six bytes at once, and closed.
+void SayGoodbye(int fd) {
+    ::send(fd, kHandshakeGoodbye, sizeof kHandshakeGoodbye - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+    ::close(fd);
 }
 
 }  // namespace debug_server_cpp
@@ -53,9 +46,13 @@ using namespace debug_server_cpp;
 
 DebugServer::~DebugServer() { Close(); }
 
-bool DebugServer::Listen(uint16_t port, std::string* error) {
+bool DebugServer::Listen(uint16_t port, const std::string& key, std::string* error) {
     Close();
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (key.empty()) {
+        if (error) *error = "no login key";
+        return false;
+    }
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
         if (error) *error = std::strerror(errno);
         return false;
@@ -77,6 +74,7 @@ bool DebugServer::Listen(uint16_t port, std::string* error) {
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
     port_ = ntohs(address.sin_port);
     listener_ = fd;
+    key_ = key;
     return true;
 }
 
@@ -86,57 +84,129 @@ void DebugServer::Close() {
     client_ = listener_ = -1;
     loggedIn_ = false;
     input_.clear();
+    outgoing_.clear();
+    sent_ = 0;
+    key_.assign(key_.size(), '\0');
+    key_.clear();
 }
 
-bool DebugServer::Send(const std::vector<uint8_t>& bytes) {
+bool DebugServer::Send(const std::vector<uint8_t>& bytes, const Callbacks& callbacks) {
     if (client_ < 0 || bytes.empty()) return false;
-    return WriteAll(client_, bytes.data(), bytes.size());
+    if (Queued() > 0 && Queued() + bytes.size() > kDebugOutgoingLimit) {
+        DropClient(callbacks, "it does not read its replies");
+        return false;
+    }
+    if (sent_ == outgoing_.size()) {
+        outgoing_.clear();
+        sent_ = 0;
+    }
+    outgoing_.insert(outgoing_.end(), bytes.begin(), bytes.end());
+    Flush(callbacks);
+    return client_ >= 0;
 }
 
-void DebugServer::DropClient(const Callbacks& callbacks) {
+void DebugServer::Flush(const Callbacks& callbacks) {
+    while (client_ >= 0 && sent_ < outgoing_.size()) {
+        const ssize_t n = ::send(client_, outgoing_.data() + sent_, outgoing_.size() - sent_, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            sent_ += size_t(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+        DropClient(callbacks, "its connection broke");
+        return;
+    }
+    if (sent_ == outgoing_.size()) {
+        outgoing_.clear();
+        sent_ = 0;
+    } else if (sent_ > (size_t(1) << 20) && sent_ * 2 > outgoing_.size()) {
+        // What was taken goes, so a long session does not keep every reply it ever sent.
+        outgoing_.erase(outgoing_.begin(), outgoing_.begin() + std::ptrdiff_t(sent_));
+        sent_ = 0;
+    }
+}
+
+void DebugServer::DropClient(const Callbacks& callbacks, const char* why) {
     const bool was = loggedIn_;
     ::close(client_);
     client_ = -1;
     loggedIn_ = false;
     input_.clear();
+    outgoing_.clear();
+    sent_ = 0;
+    if (why && callbacks.dropped) callbacks.dropped(why);
     if (was && callbacks.disconnected) callbacks.disconnected();
 }
 
 void DebugServer::Poll(const Callbacks& callbacks) {
     if (listener_ < 0) return;
     for (;;) {
-        const int fd = ::accept(listener_, nullptr, nullptr);
+        const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) break;
         if (client_ >= 0) {
             // One debugger at a time.
-            WriteAll(fd, reinterpret_cast<const uint8_t*>(kHandshakeGoodbye), sizeof kHandshakeGoodbye - 1);
-            ::close(fd);
+            SayGoodbye(fd);
             continue;
         }
-        SetNonBlocking(fd);
         const int yes = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
         client_ = fd;
         loggedIn_ = false;
+        acceptedAt_ = Timing_Time();
         input_.clear();
-        WriteAll(fd, reinterpret_cast<const uint8_t*>(kHandshakeHello), sizeof kHandshakeHello);
+        Send(std::vector<uint8_t>(kHandshakeHello, kHandshakeHello + sizeof kHandshakeHello), callbacks);
     }
+    if (client_ < 0) return;
+    Flush(callbacks);
     if (client_ < 0) return;
     uint8_t chunk[16384];
     for (;;) {
-        const ssize_t n = ::recv(client_, chunk, sizeof chunk, 0);
+        const ssize_t n = ::recv(client_, chunk, sizeof chunk, MSG_DONTWAIT);
         if (n > 0) {
             input_.insert(input_.end(), chunk, chunk + n);
+            // A packet is at most the limit: more than that unread means the stream is not one.
+            if (input_.size() > size_t(kDebugPacketLimit) * 2) break;
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
         // Closed by the debugger, or broken.
         HandleInput(callbacks);
-        if (client_ >= 0) DropClient(callbacks);
+        if (client_ >= 0) DropClient(callbacks, loggedIn_ ? nullptr : "it left before logging in");
         return;
     }
     HandleInput(callbacks);
+    // One that keeps the connection without logging in would keep the real debugger out.
+    if (client_ >= 0 && !loggedIn_ && Timing_Time() - acceptedAt_ > kDebugLoginMicroseconds)
+        DropClient(callbacks, "no login in time");
+}
+
+bool DebugServer::HandleLogin(const Callbacks& callbacks, size_t* at) {
+    const size_t left = input_.size() - *at;
+    if (left < 12) return false;
+    const uint32_t size = WordAt(input_, *at + 8);
+    const bool signed_ = WordAt(input_, *at) == kHandshakeAnswer1 && WordAt(input_, *at + 4) == kHandshakeAnswer2;
+    if (!signed_ || size != kDebugAnswerSize + key_.size()) {
+        SayGoodbye(client_);
+        client_ = -1;
+        DropClient(callbacks, signed_ ? "its login carries no key" : "not a login");
+        return false;
+    }
+    if (left < size) return false;
+    if (!SameKey(input_.data() + *at + kDebugAnswerSize, key_)) {
+        SayGoodbye(client_);
+        client_ = -1;
+        DropClient(callbacks, "wrong login key");
+        return false;
+    }
+    *at += size;
+    const uint32_t confirm[3] = {kHandshakeConfirm1, kHandshakeConfirm2, 12};
+    const auto* bytes = reinterpret_cast<const uint8_t*>(confirm);
+    loggedIn_ = true;
+    if (!Send(std::vector<uint8_t>(bytes, bytes + sizeof confirm), callbacks)) return false;
+    if (callbacks.connected) callbacks.connected();
+    return client_ >= 0;
 }
 
 void DebugServer::HandleInput(const Callbacks& callbacks) {
@@ -144,18 +214,7 @@ void DebugServer::HandleInput(const Callbacks& callbacks) {
     while (client_ >= 0) {
         const size_t left = input_.size() - at;
         if (!loggedIn_) {
-            if (left < 16) break;
-            if (WordAt(input_, at) != kHandshakeAnswer1 || WordAt(input_, at + 4) != kHandshakeAnswer2 ||
-                WordAt(input_, at + 8) != 16) {
-                WriteAll(client_, reinterpret_cast<const uint8_t*>(kHandshakeGoodbye), sizeof kHandshakeGoodbye - 1);
-                DropClient(callbacks);
-                return;
-            }
-            at += 16;
-            const uint32_t confirm[3] = {kHandshakeConfirm1, kHandshakeConfirm2, 12};
-            WriteAll(client_, reinterpret_cast<const uint8_t*>(confirm), sizeof confirm);
-            loggedIn_ = true;
-            if (callbacks.connected) callbacks.connected();
+            if (!HandleLogin(callbacks, &at)) break;
             continue;
         }
         if (left < 12) break;
@@ -168,15 +227,17 @@ void DebugServer::HandleInput(const Callbacks& callbacks) {
         else if (size > kDebugPacketLimit)
             bad = "packet size above the limit";
         if (bad) {
-            if (callbacks.badStream) Send(callbacks.badStream(bad));
-            DropClient(callbacks);
+            if (callbacks.badStream) Send(callbacks.badStream(bad), callbacks);
+            // The reply is on its way if the socket took it; the stream itself cannot go on.
+            if (client_ >= 0) Flush(callbacks);
+            if (client_ >= 0) DropClient(callbacks, nullptr);
             return;
         }
         if (left < size) break;
         std::vector<uint8_t> reply;
         if (callbacks.packet) reply = callbacks.packet(input_.data() + at, size);
         at += size;
-        if (!reply.empty() && client_ >= 0) Send(reply);
+        if (!reply.empty() && client_ >= 0) Send(reply, callbacks);
     }
     if (client_ >= 0) input_.erase(input_.begin(), input_.begin() + std::ptrdiff_t(at));
 }

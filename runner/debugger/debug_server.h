@@ -1,10 +1,13 @@
 // The debugger link's listening server: one TCP socket bound to the loopback address only, one
 // debugger client at a time. A client logs in with the engine's connection handshake (the hello
-// text, its answer, the confirmation); a second client is refused with the goodbye text. Received
-// bytes are cut into debugger packets by the size in their third word; a packet that cannot be a
-// debugger packet (wrong marker, a size below the header or above the limit) is answered through
-// the error callback and the stream is dropped, since nothing after it can be framed. Everything
-// runs on the caller's thread, without blocking.
+// text, its answer, the confirmation), and its answer carries the login key: the answer's size
+// word counts the key's bytes, which follow the answer's 16. A wrong or missing key, or no login
+// within kDebugLoginMicroseconds, drops the client; a second client is refused with the goodbye
+// text. Received bytes are cut into debugger packets by the size in their third word; a packet
+// that cannot be a debugger packet (wrong marker, a size below the header or above the limit) is
+// answered through the error callback and the stream is dropped, since nothing after it can be
+// framed. Replies wait in an outgoing queue written as the socket takes them; a client that lets
+// the queue grow past kDebugOutgoingLimit is dropped. Nothing here ever waits on the socket.
 #pragma once
 
 #include <cstdint>
@@ -20,8 +23,15 @@ constexpr uint32_t kHandshakeConfirm1 = 0xF00DBEEBu;
 constexpr uint32_t kHandshakeConfirm2 = 0x0BADC0DEu;
 constexpr char kHandshakeHello[] = "ZV:Vantor-Connect";
 constexpr char kHandshakeGoodbye[] = "ZV:BYE";
+// The answer's own words, before the key.
+constexpr uint32_t kDebugAnswerSize = 16;
 // The largest packet a debugger may send: breakpoint and watch lists stay far below it.
 constexpr uint32_t kDebugPacketLimit = 1u << 20;
+// How long a connection may take to log in.
+constexpr int64_t kDebugLoginMicroseconds = 5000000;
+// Replies not yet taken by the debugger; one reply is queued whole however large (a texture page
+// read back), but a queue already holding this much refuses more and the client goes.
+constexpr size_t kDebugOutgoingLimit = size_t(64) << 20;
 
 class DebugServer {
 public:
@@ -32,6 +42,8 @@ public:
         std::function<std::vector<uint8_t>(const uint8_t* bytes, size_t size)> packet;
         // A stream that cannot be framed: the reply to send before it is dropped.
         std::function<std::vector<uint8_t>(const char* why)> badStream;
+        // A connection dropped before or at its login, or for not reading: why, for the console.
+        std::function<void(const char* why)> dropped;
     };
 
     DebugServer() = default;
@@ -39,23 +51,34 @@ public:
     DebugServer(const DebugServer&) = delete;
     DebugServer& operator=(const DebugServer&) = delete;
 
-    // Listens on 127.0.0.1:port (0: any free port). False, with the reason, when it cannot.
-    bool Listen(uint16_t port, std::string* error);
+    // Listens on 127.0.0.1:port (0: any free port); the login must carry the key. False, with
+    // the reason, when it cannot.
+    bool Listen(uint16_t port, const std::string& key, std::string* error);
     uint16_t Port() const { return port_; }
     bool Listening() const { return listener_ >= 0; }
     bool ClientLoggedIn() const { return client_ >= 0 && loggedIn_; }
-    // Accepts, reads and handles everything pending, without waiting.
+    // Accepts, reads and handles everything pending, and writes what the client takes, without
+    // waiting.
     void Poll(const Callbacks& callbacks);
-    bool Send(const std::vector<uint8_t>& bytes);
+    // Queues the bytes for the client; false when there is none or it was dropped for a full queue.
+    bool Send(const std::vector<uint8_t>& bytes, const Callbacks& callbacks);
+    // Bytes queued and not yet taken by the client.
+    size_t Queued() const { return outgoing_.size() - sent_; }
     void Close();
 
 private:
-    void DropClient(const Callbacks& callbacks);
+    void DropClient(const Callbacks& callbacks, const char* why);
     void HandleInput(const Callbacks& callbacks);
+    bool HandleLogin(const Callbacks& callbacks, size_t* at);
+    void Flush(const Callbacks& callbacks);
 
     int listener_ = -1;
     int client_ = -1;
     uint16_t port_ = 0;
     bool loggedIn_ = false;
+    int64_t acceptedAt_ = 0;
+    std::string key_;
     std::vector<uint8_t> input_;
+    std::vector<uint8_t> outgoing_;
+    size_t sent_ = 0;
 };

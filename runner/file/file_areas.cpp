@@ -136,42 +136,92 @@ void File_CreatePathDirectories(const std::string& path) {
     std::filesystem::create_directories(directory, error);
 }
 
-bool File_WriteAtomic(const std::string& path, const void* bytes, size_t length) {
+AtomicFile::AtomicFile(std::string path, unsigned permissions) : path_(std::move(path)), permissions_(permissions) {}
+
+AtomicFile::~AtomicFile() { Abort(); }
+
+bool AtomicFile::Fail(int error) {
+    if (error_ == 0) error_ = error ? error : EIO;
+    Abort();
+    return false;
+}
+
+bool AtomicFile::Open() {
     using namespace file_areas;
-    if (path.empty() || path.back() == '/') return false;
-    File_CreatePathDirectories(path);
-    RemoveStaleTemporaries(path);
-    std::string temporary = path + kTemporarySuffix + std::string(kTemporaryMarks, 'X');
-    const int fd = ::mkstemp(temporary.data());
-    // Nobody else reads these files' results: the failure is said here, with its reason.
-    auto fail = [&path](int error) {
-        DebugConsole.Output("Could not save \"%s\": %s\n", path.c_str(), std::strerror(error));
-        return false;
-    };
-    if (fd < 0) return fail(errno);
+    if (fd_ >= 0) return true;
+    if (error_ != 0) return false;
+    if (path_.empty() || path_.back() == '/') return Fail(EINVAL);
+    File_CreatePathDirectories(path_);
+    RemoveStaleTemporaries(path_);
+    temporary_ = path_ + kTemporarySuffix + std::string(kTemporaryMarks, 'X');
+    fd_ = ::mkstemp(temporary_.data());
+    if (fd_ < 0) {
+        temporary_.clear();
+        return Fail(errno);
+    }
     {
         std::lock_guard lock(g_liveLock);
-        g_live.insert(temporary);
+        g_live.insert(temporary_);
     }
-    // mkstemp makes the file private; a saved file gets the usual permissions.
+    // mkstemp makes the file private; it gets the permissions asked for.
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    int error = 0;
-    auto step = [&error](bool done) {
-        if (!done && error == 0) error = errno ? errno : EIO;
-        return done;
-    };
-    step(WriteAll(fd, static_cast<const uint8_t*>(bytes), length));
-    step(::fsync(fd) == 0);
-    step(::close(fd) == 0);
-    if (error == 0) step(::rename(temporary.c_str(), path.c_str()) == 0);
-    if (error != 0) ::unlink(temporary.c_str());
-    {
-        std::lock_guard lock(g_liveLock);
-        g_live.erase(temporary);
-    }
-    if (error != 0) return fail(error);
-    SyncDirectory(path);
+    ::fchmod(fd_, mode_t(permissions_) & ~mask);
     return true;
+}
+
+bool AtomicFile::Write(const void* bytes, size_t length) {
+    if (!Open()) return false;
+    if (!file_areas::WriteAll(fd_, static_cast<const uint8_t*>(bytes), length)) return Fail(errno);
+    return true;
+}
+
+bool AtomicFile::Commit() {
+    if (!Open()) return false;
+    if (::fsync(fd_) != 0) return Fail(errno);
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) return Fail(errno);
+    if (::rename(temporary_.c_str(), path_.c_str()) != 0) return Fail(errno);
+    {
+        std::lock_guard lock(file_areas::g_liveLock);
+        file_areas::g_live.erase(temporary_);
+    }
+    temporary_.clear();
+    file_areas::SyncDirectory(path_);
+    return true;
+}
+
+void AtomicFile::Abort() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (temporary_.empty()) return;
+    ::unlink(temporary_.c_str());
+    std::lock_guard lock(file_areas::g_liveLock);
+    file_areas::g_live.erase(temporary_);
+    temporary_.clear();
+}
+
+namespace file_areas {
+
+// The whole write in one go; a failure is said on the console and handed to the host's notice
+// when notify is set.
+bool WriteAtomic(const std::string& path, const void* bytes, size_t length, unsigned permissions, bool notify) {
+    if (path.empty() || path.back() == '/') return false;
+    AtomicFile file(path, permissions);
+    if (file.Write(bytes, length) && file.Commit()) return true;
+    // Nobody else reads these files' results: the failure is said here, with its reason.
+    DebugConsole.Output("Could not save \"%s\": %s\n", path.c_str(), std::strerror(file.Error()));
+    if (notify && g_FileAreas.writeFailed) g_FileAreas.writeFailed(path, file.Error());
+    return false;
+}
+
+}  // namespace file_areas
+
+bool File_WriteAtomic(const std::string& path, const void* bytes, size_t length) {
+    return file_areas::WriteAtomic(path, bytes, length, 0666, true);
+}
+
+bool File_WritePrivate(const std::string& path, const void* bytes, size_t length) {
+    return file_areas::WriteAtomic(path, bytes, length, 0600, false);
 }

@@ -25,6 +25,9 @@ struct FileAreaServices {
     const char* (*parameter)(int32_t index) = nullptr;  // null out of range
     // Whether key 0..255 is held now (the input module's key state).
     bool (*keyDown)(int32_t key) = nullptr;
+    // A file could not be written (errno in error): the host tells the player when the file was
+    // progress in the save area. Called on the thread that wrote.
+    void (*writeFailed)(const std::string& path, int error) = nullptr;
 };
 extern FileAreaServices g_FileAreas;
 
@@ -47,6 +50,32 @@ bool File_ReadWhole(const std::string& path, std::vector<uint8_t>& bytes);
 // file untouched, the failure and its reason written to the debug console) when any step fails
 // or the path is empty. Temporaries a killed write of the same file left behind are removed first.
 bool File_WriteAtomic(const std::string& path, const void* bytes, size_t length);
+// The same for a file only this user may read or write (a login key); its failures are said on
+// the console only.
+bool File_WritePrivate(const std::string& path, const void* bytes, size_t length);
+
+// A file written in pieces (a download as it arrives) that replaces the file at path whole when
+// committed, as File_WriteAtomic does: until then, and after a failure or an abort, the old file
+// stays as it was. Not reported anywhere: the owner says what went wrong (Error() is errno's).
+class AtomicFile {
+public:
+    explicit AtomicFile(std::string path, unsigned permissions = 0666);
+    ~AtomicFile();  // aborts what was not committed
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+    bool Open();  // makes the temporary beside the path (done by the first Write)
+    bool Write(const void* bytes, size_t length);
+    bool Commit();  // to the disk, then renamed over the path
+    void Abort();   // the temporary goes
+    int Error() const { return error_; }
+
+private:
+    bool Fail(int error);
+    std::string path_, temporary_;
+    unsigned permissions_;
+    int fd_ = -1;
+    int error_ = 0;
+};
 // Makes the directory part of a path (before its last "/" or "\") with its missing parents; a
 // path without a separator does nothing.
 void File_CreatePathDirectories(const std::string& path);

@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
+#include <system_error>
 
 #include "runner/script/error/console.h"
 
@@ -102,6 +104,19 @@ const std::string& File_GetSavePrePend() {
 }
 
 const char* PlatformPaths_CachedSavePrePend() { return Cache().savePrePend.c_str(); }
+
+std::string PlatformPaths_RuntimeDirectory() {
+    const std::string& game = Cache().gameName;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::error_code error;
+    if (runtime && runtime[0] == '/' && PlatformPaths_IsPlainComponent(game) &&
+        std::filesystem::is_directory(runtime, error)) {
+        std::string folder = runtime;
+        while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+        return folder + "/" + game + "/";
+    }
+    return File_GetSavePrePend();
+}
 
 void Runner_SetWorkingDirectoryText(const std::string& text) { Cache().workingDirectoryText = text; }
 

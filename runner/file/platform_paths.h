@@ -27,6 +27,10 @@ const std::string& File_GetSavePrePend();
 // The save-area prefix as last computed, without computing it: safe to read from a signal
 // handler (no allocation). Empty text when not computed yet.
 const char* PlatformPaths_CachedSavePrePend();
+// Where files that live only as long as this run go (a key a local peer must read to log in):
+// "$XDG_RUNTIME_DIR/<game name>/" when that variable names a folder, else the save area. Empty
+// when neither is known.
+std::string PlatformPaths_RuntimeDirectory();
 // True when `name` is usable as one path component: not empty, not "." or "..", no "/" or NUL.
 bool PlatformPaths_IsPlainComponent(const std::string& name);
 

@@ -9,9 +9,7 @@
 #include "runner/host/host_probe.h"
 
 enum class AbsentFeature {
-    // Freezing the game while its window is inactive: the game option is read, the frame does
-    // not stop yet.
-    kFreezeWhenInactive,
+    // None today: every feature is built. A feature left out names itself here, with why.
 };
 
 // A seam (a member of a service or hook struct, "g_Name.member", or a global hook, "g_Name") that

@@ -23,9 +23,4 @@ const AbsentSeam* AbsentFeature_OfSeam(const char* seam) {
     return nullptr;
 }
 
-const char* AbsentFeature_Name(AbsentFeature feature) {
-    switch (feature) {
-        case AbsentFeature::kFreezeWhenInactive: return "freezing while inactive (not built yet)";
-    }
-    return "an absent feature";
-}
+const char* AbsentFeature_Name(AbsentFeature) { return "an absent feature"; }

@@ -25,9 +25,9 @@ bool IsSeparator(unsigned char c) { return c >= 1 && c <= 32; }
 enum class Option {
     kDebug, kTrace, kVmTrace, kExt, kNoErrors, kOldExec, kNoAudio, kInAWindow, kMinidump, kFullMinidump,
     kOutputDebugString, kMinidumpDir, kGame, kExit, kDir, kQzDebugPath, kRecord, kSteam, kNoEffect,
-    kAudioDebug, kNetworkDebug, kPlayback, kOutput, kDebugOutput, kHeadless, kFrameHashes, kProfileDump, kDebuggerPort, kDebuggerWait, kDebuggerPing,
+    kAudioDebug, kNetworkDebug, kNetworkIdle, kPlayback, kOutput, kDebugOutput, kHeadless, kFrameHashes, kProfileDump, kDebuggerPort, kDebuggerWait, kDebuggerPing,
     kSleepMargin, kMultiVb, kNoVb, kManualVsync, kNoDirectInput, kWallpaper, kMonitor, kSeamReport, kPadPlayback,
-    kSteppedClock, kDialogAnswers,
+    kSteppedClock, kGcSteps, kDebugOverlay, kDialogAnswers,
 };
 
 struct OptionName {
@@ -59,6 +59,7 @@ constexpr OptionName kOptions[] = {
     {"-intel", Option::kNoEffect, 0},
     {"-audiodebug", Option::kAudioDebug, 0},
     {"-networkdebug", Option::kNetworkDebug, 0},
+    {"-networkidle", Option::kNetworkIdle, 1},
     {"-vanillaGFX", Option::kNoEffect, 0},
     {"-playback", Option::kPlayback, 1},
     {"-padplayback", Option::kPadPlayback, 1},
@@ -68,8 +69,10 @@ constexpr OptionName kOptions[] = {
     {"-headless", Option::kHeadless, 0},
     {"-framehashes", Option::kFrameHashes, 0},
     {"-steppedclock", Option::kSteppedClock, 0},
+    {"-debugoverlay", Option::kDebugOverlay, 0},
     {"-seamreport", Option::kSeamReport, 0},
     {"-profiledump", Option::kProfileDump, 2},
+    {"-gcsteps", Option::kGcSteps, 1},
     {"-debuggerport", Option::kDebuggerPort, 1},
     {"-debuggerwait", Option::kDebuggerWait, 0},
     {"-debuggerping", Option::kDebuggerPing, 1},
@@ -125,7 +128,9 @@ void Act(Option option, const std::string* args) {
     case Option::kSteam: o.steam = true; break;
     case Option::kNoEffect: break;
     case Option::kAudioDebug: o.overlayOpenMask |= kAudioOverlayMask; break;
+    case Option::kDebugOverlay: o.overlayKey = true; break;
     case Option::kNetworkDebug: o.networkDebug = true; break;
+    case Option::kNetworkIdle: o.networkIdleSeconds = std::max(0, Text_ReadDecimal(args[0].c_str())); break;
     case Option::kPlayback:
         o.playback = true;
         o.playbackFile = args[0];
@@ -155,6 +160,7 @@ void Act(Option option, const std::string* args) {
     }
     case Option::kDebuggerWait: o.debuggerWait = true; break;
     case Option::kDebuggerPing: o.debuggerPing = args[0]; break;
+    case Option::kGcSteps: o.gcStepsFile = args[0]; break;
     case Option::kProfileDump:
         o.profileDumpFile = args[0];
         o.profileDumpInterval = Text_ReadDecimal(args[1].c_str());
@@ -274,6 +280,7 @@ void Runner_ParseCommandLine(const char* line) {
     o.overlayOpenMask = 0;
     o.overlayCollapsedMask = 0;
     o.debugMode = false;
+    o.overlayKey = false;
     o.extensionsOff = false;
     o.recording = false;
     o.playback = false;

@@ -1,5 +1,8 @@
 #include "runner/host/file_host.h"
 
+#include <atomic>
+#include <cstring>
+
 #include "runner/datafile/data_file.h"
 #include "runner/ds/ds_grid.h"
 #include "runner/file/csv.h"
@@ -11,10 +14,13 @@
 #include "runner/file/save_location.h"
 #include "runner/file/zip_builtins.h"
 #include "runner/host/command_line.h"
+#include "runner/input/interaction_builtins.h"
 #include "runner/net/async_requests.h"
+#include "runner/platform/thread.h"
 #include "runner/script/jobs/job_manager.h"
 #include "runner/script/registry/function_registry.h"
 #include "runner/script/value/ref_string.h"
+#include "runner/window/dialogs.h"
 
 namespace file_host {
 
@@ -50,6 +56,25 @@ bool QueueZipTask(ZipTaskRoutine routine, void* argument, bool onMainWorker) {
     return jobs->QueueTask(routine, 0, argument, -1, nullptr, 0, onMainWorker) >= 0;
 }
 
+// A file that cannot be written into the save area is progress lost (a full disk, a folder made
+// read-only): the player is told once a run, in the runner's message dialog, with the folder and
+// the reason; every failure is on the console besides. A write off the main thread (background
+// unzipping) tells nobody: dialogs open from the main thread.
+std::atomic<bool> g_saveFailureTold{false};
+
+void TellSaveFailure(const std::string& path, int error) {
+    const std::string& area = File_GetSavePrePend();
+    if (area.empty() || path.compare(0, area.size(), area) != 0 || !Thread_IsMainThread()) return;
+    if (g_saveFailureTold.exchange(true)) return;
+    std::string folder = area;
+    if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    const std::string text = "Your progress cannot be saved: writing into the folder " + folder + " failed (" +
+                             std::strerror(error) +
+                             "). Make room on its disk or let the folder be written to; the game tries again at "
+                             "each save, and your last save stays as it was.";
+    InputQuery_ShowMessageAsync(Interaction_Caption().c_str(), text.c_str());
+}
+
 }  // namespace file_host
 
 void LoadSave_InstallFileAreas() {
@@ -62,6 +87,8 @@ void LoadSave_InstallFileAreas() {
     CSV_SetGridStore(file_host::StoreCsvGrid);
     g_FileAreas.parameterCount = CommandLine_ParameterCount;
     g_FileAreas.parameter = CommandLine_Parameter;
+    g_FileAreas.writeFailed = file_host::TellSaveFailure;
+    file_host::g_saveFailureTold = false;  // each start-up pass is a run of its own
     g_ZipServices.postMapEvent = Async_PostMapEvent;
     g_ZipServices.queueTask = file_host::QueueZipTask;
     File_Install();

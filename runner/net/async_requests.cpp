@@ -16,6 +16,9 @@
 namespace async_requests {
 
 HTTP_REQ_CONTEXT* g_head = nullptr;
+// The last record: posted events go behind it in constant time, however many wait (a peer's
+// burst of packets posts thousands in one pass).
+HTTP_REQ_CONTEXT* g_tail = nullptr;
 int32_t g_nextId = 0;
 // Main thread only: whether the pass is walking the list, and what waits for it to end.
 bool g_delivering = false;
@@ -27,9 +30,11 @@ std::vector<AfterPass> g_afterPass;
 void DeliverLocked();
 
 void Unlink(HTTP_REQ_CONTEXT* record) {
-    for (HTTP_REQ_CONTEXT** p = &g_head; *p; p = &(*p)->next)
+    HTTP_REQ_CONTEXT* previous = nullptr;
+    for (HTTP_REQ_CONTEXT** p = &g_head; *p; previous = *p, p = &(*p)->next)
         if (*p == record) {
             *p = record->next;
+            if (g_tail == record) g_tail = previous;
             record->next = nullptr;
             return;
         }
@@ -77,12 +82,12 @@ HTTP_REQ_CONTEXT::HTTP_REQ_CONTEXT(const char* urlText, int32_t size, AsyncProce
     status = ASYNC_STATUS_PENDING;
     ready = true;
     if (append && g_head) {
-        HTTP_REQ_CONTEXT* last = g_head;
-        while (last->next) last = last->next;
-        last->next = this;
+        g_tail->next = this;
+        g_tail = this;
     } else {
         next = g_head;
         g_head = this;
+        if (!g_tail) g_tail = this;
     }
     process = processRoutine;
     cleanup = cleanupRoutine;
@@ -221,5 +226,6 @@ void AsyncRequests_Reset() {
         if (r->cleanup) r->cleanup(r);
         delete r;
     }
+    g_tail = nullptr;
     g_nextId = 0;
 }

@@ -122,9 +122,9 @@ int32_t Http_TextResult(HTTP_REQ_CONTEXT* record, void*, int32_t* asyncLoad) {
 int32_t Http_FileResult(HTTP_REQ_CONTEXT* record, void* userData, int32_t* asyncLoad) {
     using namespace http_builtins;
     const std::string path = userData ? *static_cast<std::string*>(userData) : std::string();
-    const auto& body = Http(record).response;
-    // A failed transfer writes nothing: a partial body must not replace a good file.
-    const bool written = Http(record).errorText.empty() && File_WriteAtomic(path, body.data(), body.size());
+    // The body went to the file as it came and was put in place only when whole: a failed
+    // transfer left the old file as it was.
+    const bool written = Http(record).errorText.empty();
     const char* keys[6] = {"id", "url", "result", "http_status", "response_headers", "status"};
     const double reals[6] = {double(record->id), 0, 0, double(record->httpStatus), double(TakeHeaders(record)),
                              written ? 0.0 : -1.0};
@@ -212,7 +212,7 @@ BUILTIN(F_HttpGetFile) {
     const std::string path = FileArea_SavePath(name);
     if (path.empty()) return;  // the name leads out of the save area
     File_CreatePathDirectories(path);
-    result.SetReal(LoadSave_HttpGet(url, -1, Http_FileResult, http_builtins::FreePath, new std::string(path)));
+    result.SetReal(LoadSave_HttpGetFile(url, path, Http_FileResult, http_builtins::FreePath, new std::string(path)));
 }
 
 BUILTIN(F_HttpPostString) {

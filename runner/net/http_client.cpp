@@ -1,5 +1,6 @@
 #include "runner/net/http_client.h"
 
+#include <algorithm>
 #include <cstring>
 #include <thread>
 
@@ -38,21 +39,35 @@ public:
         r_->contentLength = contentLength >= 0 && contentLength <= INT32_MAX ? int32_t(contentLength) : -1;
         r_->status = ASYNC_STATUS_PROGRESS;
     }
+    // The body is stored without "HttpMutex": the async pass takes that lock every frame and must
+    // never wait for a large body to be copied. Only the count it reports is written under it.
     bool OnData(const void* bytes, size_t length) override {
-        MutexLock http(Async_HttpMutex());
-        const int64_t cap = HttpTransport_Limits().maxBodyBytes;
-        if (int64_t(r_->response.size() + length) > cap || int64_t(r_->response.size() + length) > INT32_MAX) {
-            r_->capped = true;
-            return false;
+        HTTP_REQ_CONTEXT_WIN32& r = *r_;
+        const HttpTransportLimits& limits = HttpTransport_Limits();
+        const int64_t total = r.bodyBytes + int64_t(length);
+        if (!r.filePath.empty()) {
+            if (total > limits.maxFileBytes) return Refuse("response body over the limit");
+            if (!r.file) r.file = std::make_unique<AtomicFile>(r.filePath);
+            if (!r.file->Write(bytes, length))
+                return Refuse(("cannot write " + r.filePath + ": " + std::strerror(r.file->Error())).c_str());
+        } else {
+            if (total > limits.maxBodyBytes || total > INT32_MAX) return Refuse("response body over the limit");
+            const auto* p = static_cast<const uint8_t*>(bytes);
+            r.response.insert(r.response.end(), p, p + length);
         }
-        const auto* p = static_cast<const uint8_t*>(bytes);
-        r_->response.insert(r_->response.end(), p, p + length);
-        r_->received = int32_t(r_->response.size());
+        r.bodyBytes = total;
+        MutexLock http(Async_HttpMutex());
+        r.received = int32_t(std::min<int64_t>(total, INT32_MAX));
         return true;
     }
     bool Cancelled() const override { return r_->cancel.load(); }
 
 private:
+    bool Refuse(const char* why) {
+        r_->capped = true;
+        r_->failure = std::string("InternetReadFile: ") + why;
+        return false;
+    }
     HTTP_REQ_CONTEXT_WIN32* r_;
 };
 
@@ -60,7 +75,19 @@ void RunRequest(HTTP_REQ_CONTEXT_WIN32* r, std::atomic<bool>* done) {
     RecordSink sink(r);
     std::string error;
     HttpTransport* transport = g_transport ? g_transport : HttpTransport_Curl();
-    if (!transport->Perform(r->request, sink, error)) {
+    bool ok = transport->Perform(r->request, sink, error);
+    if (ok && !r->filePath.empty()) {
+        // A whole body replaces the file; an empty one too.
+        if (!r->file) r->file = std::make_unique<AtomicFile>(r->filePath);
+        if (!r->file->Commit()) {
+            ok = false;
+            error = "InternetReadFile: cannot write " + r->filePath + ": " + std::strerror(r->file->Error());
+        }
+    }
+    // Anything not put in place goes: the old file stays whole.
+    r->file.reset();
+    if (!ok) {
+        if (!r->failure.empty()) error = r->failure;
         MutexLock http(Async_HttpMutex());
         r->errorText = error.empty() ? "InternetReadFile: failed" : error;
     }
@@ -108,6 +135,16 @@ HTTP_REQ_CONTEXT_WIN32::HTTP_REQ_CONTEXT_WIN32(const char* urlText, AsyncProcess
 
 int32_t LoadSave_HttpGet(const char* url, int32_t, AsyncProcessRoutine process, AsyncRecordRoutine cleanup, void* user) {
     auto* r = new HTTP_REQ_CONTEXT_WIN32(url, process, cleanup, user);
+    const int32_t id = r->id;
+    http_client::StartOrWait(r, HTTP_STATE_WAITING_GET);
+    return id;
+}
+
+int32_t LoadSave_HttpGetFile(const char* url, const std::string& path, AsyncProcessRoutine process,
+                             AsyncRecordRoutine cleanup, void* user) {
+    auto* r = new HTTP_REQ_CONTEXT_WIN32(url, process, cleanup, user);
+    r->filePath = path;
+    r->request.maxBodyBytes = HttpTransport_Limits().maxFileBytes;
     const int32_t id = r->id;
     http_client::StartOrWait(r, HTTP_STATE_WAITING_GET);
     return id;

@@ -5,9 +5,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "runner/file/file_areas.h"
 #include "runner/net/async_requests.h"
 #include "runner/net/http_transport.h"
 
@@ -17,11 +19,17 @@ enum : int32_t {
     HTTP_STATE_WAITING_REQUEST = 10,
 };
 
-// A GET or form POST. The response body is kept here (the base's data block is not used).
+// A GET or form POST. The response body is kept here (the base's data block is not used), or,
+// for a request with a file path, written to that file as it arrives and put in place whole
+// when the exchange has succeeded. Only the request's thread touches the body while it runs.
 struct HTTP_REQ_CONTEXT_WIN32 : HTTP_REQ_CONTEXT {
     HttpTransportRequest request;
     std::vector<uint8_t> response;
+    std::string filePath;
+    std::unique_ptr<AtomicFile> file;
+    std::atomic<int64_t> bodyBytes{0};  // stored so far (the request's thread writes it)
     std::string errorText;  // "operation: message" after a failure
+    std::string failure;    // why the body was refused (over its cap, the file not written)
     std::atomic<bool> cancel{false};
     bool capped = false;
 
@@ -36,6 +44,9 @@ struct HTTP_REQ_CONTEXT_FULL : HTTP_REQ_CONTEXT_WIN32 {
 // Each returns the new request's id; a request whose thread cannot start yet waits in the list.
 int32_t LoadSave_HttpGet(const char* url, int32_t unused, AsyncProcessRoutine process, AsyncRecordRoutine cleanup,
                       void* user);
+// A GET whose body goes into the file at the resolved path (replaced only by a whole body).
+int32_t LoadSave_HttpGetFile(const char* url, const std::string& path, AsyncProcessRoutine process,
+                             AsyncRecordRoutine cleanup, void* user);
 int32_t LoadSave_HttpPost(const char* url, const char* body, AsyncProcessRoutine process, AsyncRecordRoutine cleanup,
                        void* user);
 // bodySize < 0: body is NUL-terminated text; null body: none.

@@ -15,6 +15,7 @@ struct HttpTransportRequest {
     std::string body;
     bool hasBody = false;
     bool noCookies = false;  // the request carries its own Cookie header
+    int64_t maxBodyBytes = 0;  // the largest response body taken (0: the limits' memory cap)
 };
 
 // What the transport reports while the exchange runs, on the request thread.
@@ -38,12 +39,17 @@ public:
 
 struct HttpTransportLimits {
     int32_t maxRedirects = 8;
-    int64_t maxBodyBytes = int64_t(256) << 20;
+    // A body held in memory for the game (text, buffer) is cut here; a body stored into a file
+    // (http_get_file) goes to the disk as it arrives, up to its own cap.
+    int64_t maxBodyBytes = int64_t(64) << 20;
+    int64_t maxFileBytes = int64_t(1) << 30;
     int32_t connectTimeoutSeconds = 30;
+    // The whole exchange, however the server paces it.
+    int32_t requestTimeoutSeconds = 120;
     // A server that sends less than this many bytes a second for this long (one that never
     // answers, or trickles) fails the request instead of holding its thread for ever.
-    int32_t lowSpeedBytesPerSecond = 16;
-    int32_t lowSpeedSeconds = 60;
+    int32_t lowSpeedBytesPerSecond = 256;
+    int32_t lowSpeedSeconds = 20;
     // Certificates are always verified; a test points this at its own authority's file.
     std::string caFile;
 };

@@ -75,7 +75,9 @@ public:
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long(limits.connectTimeoutSeconds));
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, long(limits.lowSpeedBytesPerSecond));
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(limits.lowSpeedSeconds));
-        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limits.maxBodyBytes));
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT, long(limits.requestTimeoutSeconds));
+        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE,
+                         curl_off_t(request.maxBodyBytes > 0 ? request.maxBodyBytes : limits.maxBodyBytes));
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(curl, CURLOPT_USERAGENT, "Zorvane HTTP");
         // The client's own cookie engine; a request that brings its own Cookie header goes without.

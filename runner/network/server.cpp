@@ -11,6 +11,7 @@
 #include "runner/network/socket.h"
 #include "runner/network/socket_table.h"
 #include "runner/network/websocket_frame.h"
+#include "runner/platform/runner_options.h"
 #include "runner/platform/timing.h"
 #include "runner/script/error/console.h"
 
@@ -90,7 +91,7 @@ void qzServer::ProcessDatagrams() {
     pollfd p{listener->handle, POLLIN, 0};
     if (::poll(&p, 1, 0) <= 0) return;
     // A sender that floods is read in bounded bites per pass.
-    for (int32_t count = 0; count < 4096; ++count) {
+    for (int32_t count = 0; count < kNetworkMessagesPerPass; ++count) {
         const int32_t waiting = listener->BytesAvailable();
         while (size_t(waiting) > datagramBuffer.size()) datagramBuffer.resize(datagramBuffer.size() + 32768);
         if (waiting <= 0) return;
@@ -175,7 +176,7 @@ void qzServer::Accept() {
                 client->GetPeerAddress();
                 DebugConsole.Output("Client(%d) Connected: %s\n", index, client->address);
                 client->port = listener->port;
-                client->acceptedAt = now;
+                client->acceptedAt = client->lastHeard = now;
                 if (!raw && type != 6) {
                     client->connectionState = kConnAwaitingAnswer;
                     if (client->Write(reinterpret_cast<const uint8_t*>(kHandshakeHello), kHelloSize) < long(kHelloSize)) {
@@ -193,16 +194,28 @@ void qzServer::Accept() {
             }
             continue;
         }
-        if (polled[i].revents & (POLLIN | POLLHUP | POLLERR)) {
+        // What the last pass left unread goes first; a readable socket with nothing to read
+        // has been closed by the peer.
+        if (s->backlog || (polled[i].revents & (POLLIN | POLLHUP | POLLERR))) {
             if (!s->ProcessWebSocket(this) || s->dropped) {
                 Disconnected(s);
                 continue;
             }
         }
-        // A client that never finishes its handshake or upgrade is a stall: it goes.
+        // A client that does not finish its handshake or upgrade in time would hold its slot for
+        // ever: it goes.
+        const int64_t handshakeMs = std::min(g_NetworkSettings.connectTimeoutMs, kNetworkHandshakeLimitMs);
         if ((s->connectionState == kConnAwaitingAnswer || s->connectionState == kConnAwaitingUpgrade) &&
-            now - s->acceptedAt > int64_t(g_NetworkSettings.connectTimeoutMs) * 1000) {
+            now - s->acceptedAt > handshakeMs * 1000) {
             DebugConsole.Output("Client(%d) timed out before its handshake\n", s->id);
+            Disconnected(s);
+            continue;
+        }
+        // A raw server has no handshake to time: its client that has said nothing for
+        // "-networkidle" seconds goes.
+        const int64_t idleSeconds = g_RunnerOptions.networkIdleSeconds;
+        if (raw && idleSeconds > 0 && s->connectionState == kConnConnected && now - s->lastHeard > idleSeconds * 1000000) {
+            DebugConsole.Output("Client(%d) said nothing for %d seconds\n", s->id, int32_t(idleSeconds));
             Disconnected(s);
         }
     }

@@ -13,6 +13,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
@@ -89,9 +90,49 @@ bool IsMapped(const in6_addr& a) {
 
 }  // namespace socket_cpp
 
-void PendingBytes::Assign(const uint8_t* bytes, size_t count) {
+namespace socket_cpp {
+
+std::atomic<size_t> g_heldBytes{0};
+// A block up to this size stays with its holder when emptied (the usual small remainders) and
+// is not counted; a larger one counts whole, and goes when emptied.
+constexpr size_t kKeptBlock = size_t(64) << 10;
+
+size_t Charged(size_t blockSize) { return blockSize > kKeptBlock ? blockSize : 0; }
+
+// Counts a block growing from one size to another; false, counting nothing, past the budget.
+bool Grow(size_t from, size_t to) {
+    const size_t more = Charged(to) - Charged(from);
+    size_t now = g_heldBytes.load();
+    do {
+        if (now + more > kNetworkHeldBudget) return false;
+    } while (!g_heldBytes.compare_exchange_weak(now, now + more));
+    return true;
+}
+
+void GiveBack(size_t blockSize) { g_heldBytes.fetch_sub(Charged(blockSize)); }
+
+}  // namespace socket_cpp
+
+size_t Network_HeldBytes() { return socket_cpp::g_heldBytes.load(); }
+
+PendingBytes::~PendingBytes() { socket_cpp::GiveBack(data.size()); }
+
+bool PendingBytes::Reserve(size_t size) {
+    if (data.size() >= size) return true;
+    // Half as large again at least: a run that grows a read at a time is not copied over and over.
+    const size_t grown = std::max(size, data.size() + data.size() / 2);
+    if (!socket_cpp::Grow(data.size(), grown)) return false;
+    data.resize(grown);
+    return true;
+}
+
+bool PendingBytes::Assign(const uint8_t* bytes, size_t count) {
     if (count > 0 && !(data.size() && bytes == data.data())) {
         if (data.size() < count) {
+            if (!socket_cpp::Grow(data.size(), count)) {
+                Clear();
+                return false;
+            }
             // The bytes may lie inside our own block: copy them out before it moves.
             std::vector<uint8_t> copy(bytes, bytes + count);
             data.swap(copy);
@@ -100,6 +141,14 @@ void PendingBytes::Assign(const uint8_t* bytes, size_t count) {
         }
     }
     held = count;
+    return true;
+}
+
+void PendingBytes::Clear() {
+    held = 0;
+    if (data.size() <= socket_cpp::kKeptBlock) return;
+    socket_cpp::GiveBack(data.size());
+    std::vector<uint8_t>().swap(data);
 }
 
 qzSocket::qzSocket(int32_t t) { Init(t); }
@@ -126,7 +175,7 @@ void qzSocket::Init(int32_t t) {
     receive.clear();
     sendBuffer.clear();
     staging.clear();
-    message.clear();
+    message.Clear();
     server = nullptr;
     webSocket.reset();
     subProtocol.clear();
@@ -142,7 +191,7 @@ void qzSocket::FreeBuffers() {
     receive.clear();
     receive.shrink_to_fit();
     staging.clear();
-    message.clear();
+    message.Clear();
     subProtocol.clear();
     hasSubProtocol = false;
 }
@@ -266,8 +315,9 @@ int32_t qzSocket::ConnectRaw(const char* host, int32_t portNumber) {
         connectStart = Timing_Time();
         return 0;
     }
+    // The caller waits: at most the connect time-out, and never longer than a few seconds.
     pollfd p{handle, POLLOUT, 0};
-    const int ready = ::poll(&p, 1, g_NetworkSettings.connectTimeoutMs);
+    const int ready = ::poll(&p, 1, std::min(g_NetworkSettings.connectTimeoutMs, kNetworkHandshakeLimitMs));
     if (ready > 0) {
         int error = 0;
         socklen_t length = sizeof error;

@@ -48,13 +48,38 @@ enum : int32_t {
     kConnAwaitingUpgrade = 4,  // a WebSocket server's client, waiting for its upgrade request
 };
 
-// A growable run of bytes held between reads (the unfinished start of a packet or a frame).
+// What one network pass takes from one peer, so that no peer can hold a frame: at most this many
+// messages (the rest of what was read waits for the next pass, and nothing more is read until
+// it has gone) and at most this many bytes read.
+constexpr int32_t kNetworkMessagesPerPass = 256;
+constexpr size_t kNetworkReadPerPass = size_t(256) << 10;
+// The bytes all peers together may keep for messages they have not finished (a packet announced
+// but not all sent, a WebSocket message in fragments); a peer whose unfinished message would
+// take more is dropped as a flood.
+constexpr size_t kNetworkHeldBudget = size_t(64) << 20;
+// A server's client that has not done its handshake or upgrade within this (or the connect
+// time-out, when shorter) is dropped; a synchronous connect ends by then as a whole.
+constexpr int32_t kNetworkHandshakeLimitMs = 5000;
+
+// A growable run of bytes held between reads (the unfinished start of a packet or a frame). Its
+// block counts against kNetworkHeldBudget while it holds anything.
 struct PendingBytes {
     std::vector<uint8_t> data;
     size_t held = 0;
-    // Holds a copy of the bytes; they may lie inside the holder's own block.
-    void Assign(const uint8_t* bytes, size_t count);
+    PendingBytes() = default;
+    ~PendingBytes();
+    PendingBytes(const PendingBytes&) = delete;
+    PendingBytes& operator=(const PendingBytes&) = delete;
+    // Holds a copy of the bytes; they may lie inside the holder's own block. False, holding
+    // nothing, when the block would have to grow past what the budget has left.
+    bool Assign(const uint8_t* bytes, size_t count);
+    // Makes the block at least size bytes, keeping what it holds; false when the budget refuses.
+    bool Reserve(size_t size);
+    // Holds nothing; a large block goes back, so a finished flood leaves no memory behind.
+    void Clear();
 };
+// The bytes all PendingBytes blocks take now.
+size_t Network_HeldBytes();
 
 class qzSocket {
 public:
@@ -96,8 +121,13 @@ public:
     void StartWebSocket();
     void ProcessConnect();
     int32_t ProcessZVXHandshake();
+    // Whether the handshake step waiting now has run out of time.
+    bool StepLate() const;
     int32_t ReadExact(uint8_t* into, size_t n);
     bool ProcessWebSocket(qzServer* server);
+    // A server's WebSocket connection: the upgrade request (across reads), then frames, messages
+    // and the packets inside them, at most kNetworkMessagesPerPass a pass.
+    void TakeServerWebSocket(qzServer* server, const uint8_t* cursor, const uint8_t* end);
     void ProcessUDP();
     bool ProcessTCP(const uint8_t** cursor, const uint8_t** end, const uint8_t** message, size_t* size, bool* isText);
     bool UnpackPacket(const uint8_t** cursor, const uint8_t** end, const uint8_t** data, size_t* size);
@@ -128,7 +158,12 @@ public:
     int32_t handshakeStep = 0;
     int64_t handshakeStepStart = 0;
     int64_t connectStart = 0;
+    int64_t syncDeadline = 0;  // while a synchronous connect waits: when it gives up (µs)
     int64_t acceptedAt = 0;  // when a server accepted this client (its handshake's deadline)
+    int64_t lastHeard = 0;   // when a server's client last sent anything (a raw server's idle bound)
+    // What was read but not yet taken waits in the pending bytes: the next pass takes it before
+    // it reads again.
+    bool backlog = false;
     std::vector<uint8_t> receive;
     std::vector<uint8_t> sendBuffer;
     std::vector<uint8_t> staging;
@@ -145,8 +180,7 @@ public:
     std::unique_ptr<WebSocketURL> url;
     std::unique_ptr<WebSocketClient> webSocket;
     qzServer* server = nullptr;
-    std::vector<uint8_t> message;  // a fragmented WebSocket message being assembled
-    size_t messageLength = 0;
+    PendingBytes message;  // a fragmented WebSocket message being assembled (held: its length)
     bool messageIsText = false;
     std::set<uint32_t> joinedInterfaces;
 };

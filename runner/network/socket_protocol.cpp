@@ -4,8 +4,10 @@
 // sends is checked before it is used: a packet or frame that announces more than
 // kNetworkMaxMessage, bytes that cannot be framed on a stream, and an unknown WebSocket opcode
 // drop the peer with an event instead of being trusted.
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <vector>
 
 #include "runner/buffer/buffer_table.h"
 #include "runner/buffer/byte_buffer.h"
@@ -29,22 +31,24 @@ bool Within(int64_t start) {
 
 bool Late(int64_t start) { return (Timing_Time() - start) / 1000 > g_NetworkSettings.connectTimeoutMs; }
 
-// Appends the new bytes to what a holder kept and points cursor and end at the whole run.
-void Join(PendingBytes& pending, const uint8_t** cursor, const uint8_t** end) {
-    if (pending.held == 0) return;
+// Appends the new bytes to what a holder kept and points cursor and end at the whole run (still
+// in the holder's block, which the caller keeps again or clears). False when the block would
+// grow past the held budget: nothing is joined.
+bool Join(PendingBytes& pending, const uint8_t** cursor, const uint8_t** end) {
+    if (pending.held == 0) return true;
     const size_t add = size_t(*end - *cursor);
     const size_t held = pending.held;
-    if (pending.data.size() < held + add) {
-        std::vector<uint8_t> joined(held + add);
-        std::memcpy(joined.data(), pending.data.data(), held);
-        if (add) std::memcpy(joined.data() + held, *cursor, add);
-        pending.data.swap(joined);
-    } else if (add) {
-        std::memmove(pending.data.data() + held, *cursor, add);
-    }
+    if (!pending.Reserve(held + add)) return false;
+    if (add) std::memmove(pending.data.data() + held, *cursor, add);
     pending.held = 0;
     *cursor = pending.data.data();
     *end = *cursor + held + add;
+    return true;
+}
+
+// The synchronous connect's deadline: the connect time-out, at most kNetworkHandshakeLimitMs.
+int64_t SyncDeadline(int64_t start) {
+    return start + int64_t(std::min(g_NetworkSettings.connectTimeoutMs, kNetworkHandshakeLimitMs)) * 1000;
 }
 
 }  // namespace socket_protocol_cpp
@@ -55,7 +59,10 @@ void qzSocket::DropPeer(const char* why) {
     if (dropped) return;
     dropped = true;
     DebugConsole.Output("Socket(%d): dropping peer %s (%s)\n", id, address, why);
-    pendingPacket.held = pendingFrame.held = 0;
+    pendingPacket.Clear();
+    pendingFrame.Clear();
+    message.Clear();
+    backlog = false;
     // A server's client is taken out by its server once the read in progress has ended.
     if (server) return;
     DestroyWebSocket();
@@ -106,12 +113,18 @@ int32_t qzSocket::Connect(const char* text, int32_t portNumber, bool wanted) {
         DebugConsole.Output("ConnectWrap with g_network_async_connect setting handshake state to %d %d\n", int(wanted), id);
         return 0;
     }
+    // The caller waits for all of it: transport, upgrade and handshake end by one deadline.
+    syncDeadline = SyncDeadline(connectStart);
+    struct EndOfWait {
+        int64_t& deadline;
+        ~EndOfWait() { deadline = 0; }
+    } endOfWait{syncDeadline};
     if (type == 6 || type == 7) {
         DebugConsole.Output("Socket(%d): Waiting for synchronous connection to %s to complete...\n", id, host);
         int32_t result = 0;
         while (result == 0) {
-            if (!Within(connectStart)) break;
-            result = webSocket->Wait(50);
+            if (Timing_Time() >= syncDeadline) break;
+            result = webSocket->Wait(int32_t(std::min<int64_t>(50, (syncDeadline - Timing_Time() + 999) / 1000)));
             Network_PollServers();
         }
         webSocketConnectPending = false;
@@ -133,7 +146,7 @@ int32_t qzSocket::Connect(const char* text, int32_t portNumber, bool wanted) {
             if (step == 2) break;
             Network_PollServers();
             // Let the peer run: the handshake's messages take a round trip.
-            Timing_SleepWithMargin(200, false, 0);
+            Timing_SleepWithMargin(std::min<int64_t>(2000, std::max<int64_t>(0, syncDeadline - Timing_Time())), false, 0);
         }
     }
     DebugConsole.Output("Socket(%d): Synchronous connection completed\n", id);
@@ -235,7 +248,7 @@ int32_t qzSocket::ProcessZVXHandshake() {
                 return 1;
             }
             if (r == 1) {
-                if (!Late(handshakeStepStart)) return 1;
+                if (!StepLate()) return 1;
                 DebugConsole.Output("Socket(%d): Handshake step 1 timed out (start=%lld, now=%lld).\n", id,
                                     static_cast<long long>(handshakeStepStart), static_cast<long long>(Timing_Time()));
                 return 0;
@@ -259,7 +272,7 @@ int32_t qzSocket::ProcessZVXHandshake() {
                 return 0;
             }
             if (r == 1) {
-                if (!Late(handshakeStepStart)) return 1;
+                if (!StepLate()) return 1;
                 DebugConsole.Output("Socket(%d): Handshake step 2 timed out (start=%lld, now=%lld).\n", id,
                                     static_cast<long long>(handshakeStepStart), static_cast<long long>(Timing_Time()));
                 return 0;
@@ -269,6 +282,11 @@ int32_t qzSocket::ProcessZVXHandshake() {
         }
         default: return 1;
     }
+}
+
+bool qzSocket::StepLate() const {
+    if (syncDeadline) return Timing_Time() >= syncDeadline;
+    return socket_protocol_cpp::Late(handshakeStepStart);
 }
 
 int32_t qzSocket::ReadExact(uint8_t* into, size_t n) {
@@ -286,7 +304,11 @@ int32_t qzSocket::ReadExact(uint8_t* into, size_t n) {
 }
 
 bool qzSocket::UnpackPacket(const uint8_t** cursor, const uint8_t** end, const uint8_t** data, size_t* size) {
-    socket_protocol_cpp::Join(pendingPacket, cursor, end);
+    if (!socket_protocol_cpp::Join(pendingPacket, cursor, end)) {
+        DropPeer("more held than the budget allows");
+        *cursor = *end;
+        return false;
+    }
     const uint8_t* c = *cursor;
     const uint8_t* e = *end;
     const size_t n = size_t(e - c);
@@ -298,6 +320,7 @@ bool qzSocket::UnpackPacket(const uint8_t** cursor, const uint8_t** end, const u
             return true;
         }
         pendingPacket.Assign(c, n);
+        *cursor = *end;
         return false;
     }
     if (connectionState == kConnAwaitingUpgrade || (SocketType_IsStream(type) && raw)) {
@@ -331,7 +354,8 @@ bool qzSocket::UnpackPacket(const uint8_t** cursor, const uint8_t** end, const u
         case PacketScan::kIncomplete:
             if (stream) {
                 if (n == 0) return false;
-                pendingPacket.Assign(c, n);
+                if (!pendingPacket.Assign(c, n)) DropPeer("more held than the budget allows");
+                *cursor = *end;
                 return false;
             }
             break;
@@ -353,7 +377,10 @@ bool qzSocket::ProcessTCP(const uint8_t** cursor, const uint8_t** end, const uin
         *isText = false;
         return true;
     }
-    socket_protocol_cpp::Join(pendingFrame, cursor, end);
+    if (!socket_protocol_cpp::Join(pendingFrame, cursor, end)) {
+        DropPeer("more held than the budget allows");
+        return false;
+    }
     while (*cursor < *end && !dropped) {
         uint8_t* frame = const_cast<uint8_t*>(*cursor);
         const size_t left = size_t(*end - *cursor);
@@ -367,7 +394,8 @@ bool qzSocket::ProcessTCP(const uint8_t** cursor, const uint8_t** end, const uin
             if (h.opcode > 10 || (h.opcode > 2 && h.opcode < 8)) {
                 // An unknown opcode is known as soon as its first byte is there.
             } else {
-                pendingFrame.Assign(frame, left);
+                if (!pendingFrame.Assign(frame, left)) DropPeer("more held than the budget allows");
+                *cursor = *end;
                 return false;
             }
         }
@@ -382,24 +410,27 @@ bool qzSocket::ProcessTCP(const uint8_t** cursor, const uint8_t** end, const uin
                 if (h.opcode == 2) messageIsText = false;
                 *cursor = payload + length;
                 if (h.fin && h.opcode != 0) {
-                    messageLength = 0;
+                    message.held = 0;
                     *out = payload;
                     *outSize = length;
                     *isText = messageIsText;
                     return true;
                 }
-                const size_t offset = h.opcode == 0 ? messageLength : 0;
+                const size_t offset = h.opcode == 0 ? message.held : 0;
                 if (offset + length > kNetworkMaxMessage) {
                     DropPeer("WebSocket message too large");
                     return false;
                 }
-                if (message.size() < offset + length) message.resize(offset + length);
-                if (length) std::memcpy(message.data() + offset, payload, length);
-                messageLength = offset + length;
+                if (!message.Reserve(offset + length)) {
+                    DropPeer("more held than the budget allows");
+                    return false;
+                }
+                if (length) std::memcpy(message.data.data() + offset, payload, length);
+                message.held = offset + length;
                 if (!h.fin) continue;
-                *out = message.data();
-                *outSize = messageLength;
-                messageLength = 0;
+                *out = message.data.data();
+                *outSize = message.held;
+                message.held = 0;
                 *isText = messageIsText;
                 return true;
             }
@@ -453,7 +484,10 @@ bool qzSocket::ProcessWebSocket(qzServer* owner) {
         const uint8_t* bytes = nullptr;
         size_t size = 0;
         bool text = false;
-        while (!dropped && webSocket && webSocket->Receive(&bytes, &size, &text)) {
+        // The client keeps what this pass does not take for the next.
+        for (int32_t taken = 0; taken < kNetworkMessagesPerPass && !dropped && webSocket &&
+                                webSocket->Receive(&bytes, &size, &text);
+             ++taken) {
             any = true;
             const uint8_t* c = bytes;
             const uint8_t* e = bytes + size;
@@ -470,44 +504,118 @@ bool qzSocket::ProcessWebSocket(qzServer* owner) {
         return any;
     }
     if (handle == kInvalidSocket || receive.empty()) return false;
-    int32_t waiting = BytesAvailable();
-    if (waiting <= 0) return false;
     size_t got = 0;
-    // Reading stops at what has arrived; a peer that floods is read in bounded bites per pass.
-    while (waiting > 0 && got < kNetworkMaxMessage) {
-        if (size_t(waiting) > receive.size() - got) receive.resize(got + size_t(waiting) + 16384);
-        const long r = Read(receive.data() + got, std::min(size_t(waiting), receive.size() - got), 0);
-        if (r <= 0) break;
-        got += size_t(r);
-        waiting = BytesAvailable();
-    }
-    if (got == 0) return false;
-    const uint8_t* c = receive.data();
-    const uint8_t* e = c + got;
-    const uint8_t* data = nullptr;
-    size_t n = 0;
-    if (owner && type == 6) {
-        const uint8_t* m = nullptr;
-        size_t mn = 0;
-        bool text = false;
-        while (!dropped && ProcessTCP(&c, &e, &m, &mn, &text)) {
-            const uint8_t* pc = m;
-            const uint8_t* pe = m + mn;
-            const int32_t messageType = text ? 2 : 1;
-            while (!dropped && UnpackPacket(&pc, &pe, &data, &n)) owner->ProcessData(this, data, n, &messageType);
+    // A backlog from the last pass goes first, and nothing more is read until it has gone: a
+    // peer's bytes wait in its socket, whose window then holds the peer back.
+    if (!backlog) {
+        int32_t waiting = BytesAvailable();
+        if (waiting <= 0) return false;
+        while (waiting > 0 && got < kNetworkReadPerPass) {
+            const size_t want = std::min(size_t(waiting), kNetworkReadPerPass - got);
+            if (want > receive.size() - got) receive.resize(got + want + 16384);
+            const long r = Read(receive.data() + got, want, 0);
+            if (r <= 0) break;
+            got += size_t(r);
+            waiting = BytesAvailable();
         }
+        if (got == 0) return false;
+        lastHeard = Timing_Time();
+    }
+    backlog = false;
+    const uint8_t* c = got ? receive.data() : nullptr;
+    const uint8_t* e = c + got;
+    if (owner && type == 6) {
+        TakeServerWebSocket(owner, c, e);
     } else {
-        while (!dropped && UnpackPacket(&c, &e, &data, &n)) {
+        const uint8_t* data = nullptr;
+        size_t n = 0;
+        int32_t taken = 0;
+        while (!dropped && taken < kNetworkMessagesPerPass && UnpackPacket(&c, &e, &data, &n)) {
             if (owner) owner->ProcessData(this, data, n, nullptr);
             else PostData(n, data, nullptr);
+            ++taken;
         }
+        if (!dropped && c < e) {
+            if (pendingPacket.Assign(c, size_t(e - c))) backlog = true;
+            else DropPeer("more held than the budget allows");
+        }
+    }
+    if (pendingPacket.held == 0) pendingPacket.Clear();
+    if (pendingFrame.held == 0) pendingFrame.Clear();
+    // A flood's read leaves no large block behind.
+    if (receive.size() > 65536) {
+        receive.assign(65536, 0);
+        receive.shrink_to_fit();
     }
     return true;
 }
 
+void qzSocket::TakeServerWebSocket(qzServer* owner, const uint8_t* c, const uint8_t* e) {
+    using namespace socket_protocol_cpp;
+    if (connectionState == kConnAwaitingUpgrade) {
+        // The request may come in pieces: it is whole at its blank line.
+        if (!Join(pendingPacket, &c, &e)) return DropPeer("more held than the budget allows");
+        static constexpr char kEnd[] = "\r\n\r\n";
+        const uint8_t* blank = std::search(c, e, kEnd, kEnd + 4);
+        if (blank == e) {
+            // Bytes that are no request, or headers that never end, are refused as they stand.
+            const size_t n = size_t(e - c);
+            if ((n >= 4 && std::memcmp(c, "GET", 3) != 0) || n > kWebSocketHeaderLimit)
+                return owner->ProcessData(this, c, n, nullptr);
+            if (c < e && !pendingPacket.Assign(c, size_t(e - c))) DropPeer("more held than the budget allows");
+            return;
+        }
+        const uint8_t* after = blank + 4;
+        std::vector<uint8_t> request(c, after);
+        // What followed the request is frames; they wait in the frame holder.
+        if (after < e && !pendingFrame.Assign(after, size_t(e - after))) return DropPeer("more held than the budget allows");
+        pendingPacket.Clear();
+        owner->ProcessData(this, request.data(), request.size(), nullptr);
+        if (dropped || connectionState == kConnAwaitingUpgrade) return;
+        c = e = nullptr;
+    }
+    const uint8_t* data = nullptr;
+    size_t n = 0;
+    int32_t taken = 0;
+    // Takes the packets of one message (or what a message left from the last pass); true when the
+    // pass's share ran out inside it, its rest kept with the packet holder for the next pass.
+    auto packets = [&](const uint8_t* pc, const uint8_t* pe, bool text) {
+        const int32_t messageType = text ? 2 : 1;
+        while (!dropped && UnpackPacket(&pc, &pe, &data, &n)) {
+            owner->ProcessData(this, data, n, &messageType);
+            if (++taken >= kNetworkMessagesPerPass && pc < pe) {
+                if (!pendingPacket.Assign(pc, size_t(pe - pc))) DropPeer("more held than the budget allows");
+                return true;
+            }
+        }
+        return false;
+    };
+    bool cut = packets(nullptr, nullptr, messageIsText);
+    if (cut && c < e) {
+        // New bytes behind a message the share ran out in: they join the frames held.
+        if (!Join(pendingFrame, &c, &e) || !pendingFrame.Assign(c, size_t(e - c)))
+            return DropPeer("more held than the budget allows");
+        backlog = true;
+        return;
+    }
+    const uint8_t* m = nullptr;
+    size_t mn = 0;
+    bool text = false;
+    while (!cut && !dropped && taken < kNetworkMessagesPerPass && ProcessTCP(&c, &e, &m, &mn, &text)) {
+        messageIsText = text;
+        cut = packets(m, m + mn, text);
+    }
+    if (dropped) return;
+    if (c < e) {
+        if (!pendingFrame.Assign(c, size_t(e - c))) return DropPeer("more held than the budget allows");
+        backlog = true;
+    }
+    if (cut) backlog = true;
+}
+
 void qzSocket::ProcessUDP() {
     // A sender that floods is read in bounded bites per pass; the rest waits for the next.
-    for (int32_t count = 0; count < 4096; ++count) {
+    for (int32_t count = 0; count < kNetworkMessagesPerPass; ++count) {
         const int32_t waiting = BytesAvailable();
         while (size_t(waiting) > receive.size()) receive.resize(receive.size() + 32768);
         if (waiting <= 0) return;

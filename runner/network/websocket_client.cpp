@@ -168,18 +168,31 @@ long StreamWebSocketClient::RawWrite(const uint8_t* from, size_t n, bool* wouldB
 }
 
 bool StreamWebSocketClient::Pull() {
-    uint8_t chunk[16384];
-    for (;;) {
-        bool wouldBlock = false;
-        const long r = RawRead(chunk, sizeof chunk, &wouldBlock);
-        if (r > 0) {
-            incoming_.insert(incoming_.end(), chunk, chunk + r);
-            // A peer that keeps sending without ever finishing a frame is a flood.
-            if (incoming_.size() > kNetworkMaxMessage + 16) return false;
-            continue;
+    constexpr size_t kChunk = 16384;
+    for (size_t read = 0; read < kNetworkReadPerPass;) {
+        if (!incoming_.Reserve(incoming_.held + kChunk)) {
+            Drop("more held than the budget allows");
+            return false;
         }
-        return wouldBlock;
+        bool wouldBlock = false;
+        const long r = RawRead(incoming_.data.data() + incoming_.held, kChunk, &wouldBlock);
+        if (r <= 0) return wouldBlock;
+        incoming_.held += size_t(r);
+        read += size_t(r);
     }
+    return true;
+}
+
+void StreamWebSocketClient::Compact() {
+    if (incomingStart_ == 0) return;
+    const size_t left = incoming_.held - incomingStart_;
+    if (left == 0) {
+        incoming_.Clear();
+    } else {
+        std::memmove(incoming_.data.data(), incoming_.data.data() + incomingStart_, left);
+        incoming_.held = left;
+    }
+    incomingStart_ = 0;
 }
 
 void StreamWebSocketClient::Push() {
@@ -268,13 +281,14 @@ void StreamWebSocketClient::Advance() {
         Push();
         if (stage_ == Stage::kFailed) return;
         if (!Pull()) {
+            if (stage_ == Stage::kFailed) return;
             DebugConsole.Output("Socket(%d): Bad response (connection closed)\n", socketId_);
             return Fail();
         }
         WsUpgradeAnswer answer;
-        if (!WebSocket_ParseUpgradeAnswer(incoming_.data(), incoming_.size(), key_, &answer)) {
+        if (!WebSocket_ParseUpgradeAnswer(incoming_.data.data(), incoming_.held, key_, &answer)) {
             // Headers that never end are a flood, not an answer.
-            if (incoming_.size() > 65536) {
+            if (incoming_.held > kWebSocketHeaderLimit) {
                 DebugConsole.Output("Socket(%d): Bad response (headers too long)\n", socketId_);
                 return Fail();
             }
@@ -286,7 +300,8 @@ void StreamWebSocketClient::Advance() {
             } else {
                 DebugConsole.Output("Socket(%d): Bad HTTP response code from server (%u)\n", socketId_,
                                     unsigned(answer.status));
-                const std::string body(incoming_.begin() + long(answer.headerBytes), incoming_.end());
+                const std::string body(incoming_.data.begin() + long(answer.headerBytes),
+                                       incoming_.data.begin() + long(incoming_.held));
                 size_t start = 0;
                 while (start < body.size()) {
                     size_t end = body.find('\n', start);
@@ -297,7 +312,8 @@ void StreamWebSocketClient::Advance() {
             }
             return Fail();
         }
-        incoming_.erase(incoming_.begin(), incoming_.begin() + long(answer.headerBytes));
+        incomingStart_ = answer.headerBytes;
+        Compact();
         DebugConsole.Output("Socket(%d): WebSocket connection established\n", socketId_);
         stage_ = Stage::kOpen;
     }
@@ -349,18 +365,23 @@ bool StreamWebSocketClient::Send(const uint8_t* bytes, size_t size, bool isText)
 }
 
 bool StreamWebSocketClient::TakeMessage(const uint8_t** bytes, size_t* size, bool* isText) {
-    size_t used = 0;
-    bool got = false;
+    if (assembled_) {
+        message_.Clear();
+        assembled_ = false;
+    }
+    size_t used = incomingStart_;
+    const uint8_t* out = nullptr;
+    size_t outSize = 0;
     bool closeFrame = false;
-    while (!got && !closeFrame) {
+    while (!out && !closeFrame) {
         WsFrameHeader h;
-        const WsScan scan = WebSocket_ScanFrame(incoming_.data() + used, incoming_.size() - used, &h);
+        const WsScan scan = WebSocket_ScanFrame(incoming_.data.data() + used, incoming_.held - used, &h);
         if (scan == WsScan::kIncomplete) break;
         if (scan == WsScan::kTooLarge) {
             Drop("frame too large");
             return false;
         }
-        uint8_t* payload = incoming_.data() + used + h.headerSize;
+        uint8_t* payload = incoming_.data.data() + used + h.headerSize;
         if (h.masked) WebSocket_Unmask(payload, h.length, h.key);
         const size_t length = size_t(h.length);
         used += h.headerSize + length;
@@ -370,22 +391,34 @@ bool StreamWebSocketClient::TakeMessage(const uint8_t** bytes, size_t* size, boo
             case 2:
                 if (h.opcode != 0) {
                     messageText_ = h.opcode == 1;
-                    message_.clear();
+                    message_.held = 0;
                     assembling_ = true;
+                    if (h.fin) {
+                        // A message in one frame is handed out where it lies.
+                        assembling_ = false;
+                        out = payload;
+                        outSize = length;
+                        break;
+                    }
                 } else if (!assembling_) {
                     Drop("continuation without a message");
                     return false;
                 }
-                if (message_.size() + length > kNetworkMaxMessage) {
+                if (message_.held + length > kNetworkMaxMessage) {
                     Drop("message too large");
                     return false;
                 }
-                message_.insert(message_.end(), payload, payload + length);
+                if (!message_.Reserve(message_.held + length)) {
+                    Drop("more held than the budget allows");
+                    return false;
+                }
+                if (length) std::memcpy(message_.data.data() + message_.held, payload, length);
+                message_.held += length;
                 if (h.fin) {
-                    delivered_.swap(message_);
-                    message_.clear();
                     assembling_ = false;
-                    got = true;
+                    assembled_ = true;
+                    out = message_.data.data();
+                    outSize = message_.held;
                 }
                 break;
             case 8:
@@ -395,7 +428,7 @@ bool StreamWebSocketClient::TakeMessage(const uint8_t** bytes, size_t* size, boo
                 else
                     DebugConsole.Output("Socket(%d): Connection closed, no error.\n", socketId_);
                 closed_ = closeFrame = true;
-                used = incoming_.size();  // what follows a close frame is dropped
+                used = incoming_.held;  // what follows a close frame is dropped
                 break;
             case 9:
                 if (length > 125) {
@@ -407,23 +440,25 @@ bool StreamWebSocketClient::TakeMessage(const uint8_t** bytes, size_t* size, boo
             case 10: break;
             default: {
                 DebugConsole.Output("Socket(%d): Unknown WebSocket opcode %d (header is 0x%x, length is %d)\n",
-                                    socketId_, h.opcode, unsigned(incoming_[used - h.headerSize - length]),
-                                    int(incoming_.size() - used));
+                                    socketId_, h.opcode, unsigned(incoming_.data[used - h.headerSize - length]),
+                                    int(incoming_.held - used));
                 Drop("unknown opcode");
                 return false;
             }
         }
     }
-    incoming_.erase(incoming_.begin(), incoming_.begin() + long(used));
-    if (!got) return false;
-    *bytes = delivered_.data();
-    *size = delivered_.size();
+    incomingStart_ = used;
+    if (!out) return false;
+    *bytes = out;
+    *size = outSize;
     *isText = messageText_;
     return true;
 }
 
 bool StreamWebSocketClient::Receive(const uint8_t** bytes, size_t* size, bool* isText) {
     if (stage_ != Stage::kOpen) return false;
+    // The bytes handed out by the last call may go now.
+    Compact();
     Push();
     if (stage_ != Stage::kOpen) return false;
     if (TakeMessage(bytes, size, isText)) {
@@ -434,7 +469,6 @@ bool StreamWebSocketClient::Receive(const uint8_t** bytes, size_t* size, bool* i
     if (!Pull()) {
         if (stage_ != Stage::kOpen) return false;
         // The peer closed the stream without a close frame, or reset it.
-        if (incoming_.size() > kNetworkMaxMessage) return Drop("flood"), false;
         closed_ = true;
         return TakeMessage(bytes, size, isText);
     }

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "runner/network/socket.h"
+
 struct WebSocketURL {
     int32_t secure = 0;  // 0 ws, 1 wss
     std::string host;
@@ -69,8 +71,12 @@ private:
     void Fail();
     void Drop(const char* why);
     void CloseHandles();
-    // Reads what has arrived into incoming_; false when the peer closed or failed.
+    // Reads what has arrived into incoming_, at most kNetworkReadPerPass bytes a call (a burst
+    // is taken message by message over passes, never judged as a whole); false when the peer
+    // closed or failed.
     bool Pull();
+    // Moves what is not taken yet to the front of incoming_ (its bytes handed out last go).
+    void Compact();
     // Writes what it can of outgoing_.
     void Push();
     long RawRead(uint8_t* into, size_t n, bool* wouldBlock);
@@ -86,13 +92,15 @@ private:
     int fd_ = -1;
     void* sslContext_ = nullptr;  // SSL_CTX
     void* ssl_ = nullptr;         // SSL
-    std::vector<uint8_t> incoming_;
+    // What has arrived and is not taken yet: bytes from incomingStart_ to incoming_.held.
+    PendingBytes incoming_;
+    size_t incomingStart_ = 0;
     std::vector<uint8_t> outgoing_;
     size_t outgoingSent_ = 0;
-    std::vector<uint8_t> message_;    // the message being assembled from fragments
-    std::vector<uint8_t> delivered_;  // the last message handed out
+    PendingBytes message_;  // the message being assembled from fragments (held: its length)
     bool messageText_ = false;
     bool assembling_ = false;
+    bool assembled_ = false;  // message_ was handed out whole: it starts again at the next take
     bool closed_ = false;
     bool dropped_ = false;
 };

@@ -32,6 +32,10 @@ struct WsFrameHeader {
 WsScan WebSocket_ScanFrame(const uint8_t* bytes, size_t n, WsFrameHeader* header);
 void WebSocket_Unmask(uint8_t* payload, uint64_t length, const uint8_t key[4]);
 
+// The most an upgrade request or answer may take up to its blank line: longer headers are a
+// flood, not a request.
+constexpr size_t kWebSocketHeaderLimit = 65536;
+
 // The server's reading of an upgrade request. On failure, reason holds the text of the log line.
 bool WebSocket_ParseUpgradeRequest(const uint8_t* bytes, size_t n, std::string* key, std::string* reason);
 // base64(SHA-1(key + the RFC's GUID)): 28 characters.

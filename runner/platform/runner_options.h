@@ -19,6 +19,7 @@ struct RunnerOptions {
     bool outputDebugString = false;
     bool steam = false;            // "-steam" or header display flag 0x1000
     bool networkDebug = false;     // "-networkdebug"
+    int32_t networkIdleSeconds = 0;  // "-networkidle": a raw server drops a client silent this long (0: never)
     bool headless = false;         // "-headless"
     bool frameHashes = false;      // "-framehashes": frames drawn on the recording device, a hash printed each
     bool steppedClock = false;     // "-steppedclock": time moves one frame a frame and nothing sleeps (tests)
@@ -38,6 +39,7 @@ struct RunnerOptions {
     std::string debugOutputFile;   // "-debugoutput"
     std::string profileDumpFile;   // "-profiledump" name
     int32_t profileDumpInterval = 0;  // "-profiledump" seconds
+    std::string gcStepsFile;       // "-gcsteps": the collector's step times
     int32_t debuggerPort = 0;      // "-debuggerport": the debugger link listens on 127.0.0.1 (0: off)
     bool debuggerWait = false;     // "-debuggerwait": the first room waits for a debugger's breakpoints
     std::string debuggerPing;      // "-debuggerping <address>:<port>": pinged until a debugger logs in
@@ -49,6 +51,7 @@ struct RunnerOptions {
     bool alternateSyncFromCommandLine = false;  // "-manualvsync": options.ini cannot switch it off
     bool directInputOff = false;   // "-nodirectinput"
     uint32_t overlayOpenMask = 0;  // debug overlay windows
+    bool overlayKey = false;       // "-debugoverlay": F12 shows and hides the debug overlay
     uint32_t overlayCollapsedMask = 0;
     bool codeRunning = true;       // reset on by the parser ("-oldexec" turns code running off)
 };

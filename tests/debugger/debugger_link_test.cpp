@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -12,7 +13,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <optional>
 #include <map>
 #include <string>
 #include <thread>
@@ -34,7 +38,9 @@
 #include "runner/ds/ds_core.h"
 #include "runner/ds/ds_grid.h"
 #include "runner/ds/ds_list.h"
+#include "runner/debugger/debug_bytecode.h"
 #include "runner/debugger/debug_server.h"
+#include "runner/file/platform_paths.h"
 #include "runner/graphics/device.h"
 #include "runner/graphics/draw_primitives.h"
 #include "runner/graphics/render_state_manager.h"
@@ -75,16 +81,28 @@ public:
         fd_ = -1;
     }
 
-    bool Login() {
+    // The key a debugger on this machine reads from the file the link wrote.
+    static std::string KeyFromFile() {
+        std::ifstream in(Debug_KeyPath());
+        std::string key;
+        std::getline(in, key);
+        return key;
+    }
+    bool Login(const std::string& key = KeyFromFile()) {
         std::vector<uint8_t> hello = Read(sizeof kHandshakeHello);
         if (hello.size() != sizeof kHandshakeHello || std::memcmp(hello.data(), kHandshakeHello, hello.size()) != 0)
             return false;
-        const uint32_t answer[4] = {kHandshakeAnswer1, kHandshakeAnswer2, 16, 0};
-        Write(answer, sizeof answer);
+        SendAnswer(key);
         std::vector<uint8_t> confirm = Read(12);
         uint32_t words[3] = {};
         if (confirm.size() == 12) std::memcpy(words, confirm.data(), 12);
         return connected_ && words[0] == kHandshakeConfirm1 && words[1] == kHandshakeConfirm2 && words[2] == 12;
+    }
+    // The handshake's answer with the key behind it, its size word counting both.
+    void SendAnswer(const std::string& key) {
+        const uint32_t answer[4] = {kHandshakeAnswer1, kHandshakeAnswer2, uint32_t(kDebugAnswerSize + key.size()), 0};
+        std::string bytes(reinterpret_cast<const char*>(answer), sizeof answer);
+        Write((bytes + key).data(), bytes.size() + key.size());
     }
     void Write(const void* bytes, size_t n) { ::send(fd_, bytes, n, MSG_NOSIGNAL); }
     void Send(uint32_t command, const PacketWriter& payload) {
@@ -191,10 +209,22 @@ protected:
         RValue* holder = walker->GetOrCreateNamedVariable("stats");
         holder->Free();
         holder->InitObject(stats);
+        // The login key goes to a runtime folder of the test's own, where the client reads it.
+        runtimeFolder = std::filesystem::temp_directory_path() / ("debugger-runtime-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(runtimeFolder);
+        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        savedRuntime = runtime ? std::optional<std::string>(runtime) : std::nullopt;
+        ::setenv("XDG_RUNTIME_DIR", runtimeFolder.c_str(), 1);
+        savedGame = PlatformPaths_GameName();
+        PlatformPaths_SetGameName("debuggee");
         ASSERT_TRUE(Debug_Start(0));
     }
     void TearDown() override {
         Debug_Stop();
+        PlatformPaths_SetGameName(savedGame);
+        if (savedRuntime) ::setenv("XDG_RUNTIME_DIR", savedRuntime->c_str(), 1);
+        else ::unsetenv("XDG_RUNTIME_DIR");
+        std::filesystem::remove_all(runtimeFolder);
         FrameWorld::TearDown();
     }
     // Runs ticks on this thread while the client's script runs on another, until it ends.
@@ -218,6 +248,30 @@ protected:
             Debug_Process();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
+    }
+    // Runs a client's script on another thread while this one services the link, until it ends:
+    // for clients that do not (or cannot) log in.
+    static void Serve(const std::function<void()>& script) {
+        std::atomic<bool> done{false};
+        std::thread client([&] {
+            script();
+            done = true;
+        });
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done && std::chrono::steady_clock::now() < limit) {
+            Debug_Process();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        client.join();
+    }
+    // What the link says on the console, from now on.
+    static std::string& Said() {
+        static std::string said;
+        return said;
+    }
+    static void Listen() {
+        Said().clear();
+        g_DebugLinkServices.print = [](const char* text) { Said() += text; };
     }
     // Polls the game state until it is paused (or two seconds pass).
     static GameState WaitPaused(TestDebugger& d, int32_t flags = 0) {
@@ -269,6 +323,9 @@ protected:
 
     std::atomic<int32_t> steps{0};
     QZObjectBase* stats = nullptr;
+    std::filesystem::path runtimeFolder;
+    std::optional<std::string> savedRuntime;
+    std::string savedGame;
 };
 
 TEST_F(DebuggerLinkTest, ABreakpointInCompiledCodeHoldsTheGameForInspectionStepAndResume) {
@@ -916,6 +973,119 @@ TEST_F(DebuggerLinkTest, ASecondDebuggerIsRefused) {
 
 // Until a debugger logs in the game announces itself to the ping target, a port of a loopback
 // address, every half second; the login stops it.
+// Anyone on the machine may open the port: only the key, in a file this user alone can read,
+// logs a debugger in. Every other answer is told goodbye and dropped, and the key goes with the link.
+TEST_F(DebuggerLinkTest, TheLoginNeedsTheKeyFromAFileOnlyThisUserCanRead) {
+    Listen();
+    const std::string path = Debug_KeyPath();
+    EXPECT_EQ(path, (runtimeFolder / "debuggee" / ("debugger-" + std::to_string(Debug_Port()) + ".key")).string());
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    const std::string key = TestDebugger::KeyFromFile();
+    ASSERT_EQ(key.size(), 64u);
+    EXPECT_EQ(key.find_first_not_of("0123456789abcdef"), std::string::npos);
+    std::string wrong = key;
+    wrong[10] = wrong[10] == '0' ? '1' : '0';
+    struct Case {
+        const char* what;
+        std::string sent;
+        const char* why;
+    } refused[] = {
+        {"the answer alone, as a debugger that knows no key sends it", "", "its login carries no key"},
+        {"a wrong key", wrong, "wrong login key"},
+        {"the key cut short", key.substr(0, 63), "its login carries no key"},
+        {"the key and more", key + "0", "its login carries no key"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.what);
+        std::string bye;
+        bool closed = false;
+        Serve([&] {
+            TestDebugger d(Debug_Port());
+            d.Read(sizeof kHandshakeHello);
+            d.SendAnswer(c.sent);
+            const std::vector<uint8_t> answer = d.Read(6);
+            bye.assign(answer.begin(), answer.end());
+            closed = d.ClosedByServer();
+        });
+        EXPECT_EQ(bye, "ZV:BYE");
+        EXPECT_TRUE(closed);
+        EXPECT_FALSE(Debug_IsConnected());
+        EXPECT_NE(Said().find(std::string("Debugger: connection dropped (") + c.why + ")"), std::string::npos) << Said();
+    }
+    EXPECT_EQ(Said().find("Debugger connected"), std::string::npos);
+    Drive([&](TestDebugger& d) { EXPECT_FALSE(ReadState(d, 0).paused); });
+    EXPECT_NE(Said().find("Debugger connected"), std::string::npos);
+    Debug_Stop();
+    EXPECT_FALSE(std::filesystem::exists(path));
+    g_DebugLinkServices.print = nullptr;
+}
+
+// A connection that keeps the port without logging in would keep the debugger out: it goes once
+// its time is up, on the runner's clock, and the debugger gets in.
+TEST_F(DebuggerLinkTest, AConnectionThatDoesNotLogInInTimeIsDroppedAndTheDebuggerGetsIn) {
+    Listen();
+    TestDebugger silent(Debug_Port());
+    for (int i = 0; i < 20; ++i) {
+        Debug_Process();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(silent.Read(sizeof kHandshakeHello).size(), sizeof kHandshakeHello);
+    clock.Advance(kDebugLoginMicroseconds - 1000);
+    Debug_Process();
+    // Still the one connection: a second is told goodbye.
+    TestDebugger second(Debug_Port());
+    for (int i = 0; i < 20; ++i) {
+        Debug_Process();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const std::vector<uint8_t> bye = second.Read(6);
+    EXPECT_EQ(std::string(bye.begin(), bye.end()), "ZV:BYE");
+    clock.Advance(2000);
+    Debug_Process();
+    EXPECT_TRUE(silent.ClosedByServer());
+    EXPECT_NE(Said().find("Debugger: connection dropped (no login in time)"), std::string::npos) << Said();
+    Drive([&](TestDebugger& d) { EXPECT_FALSE(ReadState(d, 0).paused); });
+    g_DebugLinkServices.print = nullptr;
+}
+
+// A debugger that asks and never reads: its replies wait in the link's queue (no write waits for
+// it), and once the queue passes its bound the client is dropped and the game runs on.
+TEST_F(DebuggerLinkTest, AClientThatDoesNotReadItsRepliesIsDroppedWithoutHoldingTheGame) {
+    Listen();
+    // Each reply to command 21 carries the whole debug information: 20 MiB here.
+    DataFileBuilder b;
+    b.BeginChunk("PADD");
+    const std::vector<uint8_t> padding(size_t(20) << 20, 0x5A);
+    b.Bytes(padding.data(), padding.size());
+    b.EndChunk();
+    ASSERT_TRUE(DebugInfo_Load(b.Build()));
+    std::atomic<bool> asked{false}, finished{false}, loggedIn{false};
+    std::thread client([&] {
+        TestDebugger d(Debug_Port());
+        loggedIn = d.Login();
+        for (int i = 0; i < 8; ++i) d.Send(21, PacketWriter{});
+        asked = true;
+        while (!finished) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    const int32_t before = steps;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < limit && Said().find("does not read") == std::string::npos) {
+        Runner_Tick();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    finished = true;
+    client.join();
+    EXPECT_TRUE(loggedIn);
+    EXPECT_TRUE(asked);
+    EXPECT_NE(Said().find("Debugger: connection dropped (it does not read its replies)"), std::string::npos) << Said();
+    EXPECT_FALSE(Debug_IsConnected());
+    EXPECT_GT(int32_t(steps), before);
+    DebugInfo_Release();
+    g_DebugLinkServices.print = nullptr;
+}
+
 TEST_F(DebuggerLinkTest, TheGamePingsItsTargetUntilADebuggerLogsIn) {
     static std::string said;
     said.clear();
@@ -976,6 +1146,15 @@ BUILTIN(DbgTestSpin) {
     result.SetBool(g_spin);
 }
 
+// A loop's condition that holds for the rounds set; with the clock given, each round takes a
+// millisecond of it.
+std::atomic<int64_t> g_countdown{0};
+FakeClock* g_countdownClock = nullptr;
+BUILTIN(DbgTestCountdown) {
+    if (g_countdownClock) g_countdownClock->Advance(1000);
+    result.SetBool(--g_countdown > 0);
+}
+
 // Assembles a program; $names resolve to the runtime's ids (a debugger's expression gets its ids
 // from the link instead: there they resolve to 0).
 AssembledCode Assemble(const std::string& text, bool expression = false) {
@@ -1033,6 +1212,7 @@ protected:
         int32_t index;
         if (!Function_Find("dbg_test_twice", &index)) Function_Add("dbg_test_twice", DbgTestTwice, 1, true);
         if (!Function_Find("dbg_test_spin", &index)) Function_Add("dbg_test_spin", DbgTestSpin, 0, true);
+        if (!Function_Find("dbg_test_countdown", &index)) Function_Add("dbg_test_countdown", DbgTestCountdown, 0, true);
         g_spinClock = &clock;
         Header().majorVersion = 2;
         // The first walker's step runs a bytecode script that adds one to its hp.
@@ -1069,6 +1249,7 @@ protected:
         Debug_Stop();
         g_spin = false;
         g_spinClock = nullptr;
+        g_countdownClock = nullptr;
         delete tally;
         delete spinner;
         Header().majorVersion = saved;
@@ -1175,6 +1356,46 @@ TEST_F(DebuggerBytecodeTest, ABreakpointHoldsAtItsInstructionWhereWatchesEvaluat
     const int32_t before = steps;
     for (int i = 0; i < 3; ++i) Runner_Tick();
     EXPECT_EQ(steps, before + 6);
+}
+
+// A watch whose expression loops ends with an error once it has run through its budget, of
+// instructions or of the runner's clock, within the frame that asked; the game goes on.
+TEST_F(DebuggerBytecodeTest, AWatchThatLoopsEndsWithAnErrorWithinItsBudget) {
+    const char* countdown = "loop:\n    call.i $dbg_test_countdown 0\n    conv.v.b\n    bt loop\n"
+                            "    push.d 1\n    conv.d.v\n    ret.v";
+    struct Case {
+        const char* what;
+        const char* text;
+        int64_t rounds;  // of the countdown (0: none)
+        bool takesTime;
+    } cases[] = {
+        {"a loop for ever", "loop:\n    b loop", 0, false},
+        {"a loop past the instruction budget", countdown, 3000000, false},
+        {"a loop past the time budget", countdown, 1000000, true},
+    };
+    static_assert(3 * 3000000 > decltype(g_EvaluationLimits)().instructions);
+    Drive([&](TestDebugger& d) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            g_countdown = c.rounds;
+            g_countdownClock = c.takesTime ? &clock : nullptr;
+            const int32_t frames = steps;
+            EXPECT_EQ(Watches(d, {Expression("loop", c.text)}), std::vector<std::string>{"string Unable to evaluate"});
+            const int64_t ran = c.rounds - g_countdown;
+            if (c.rounds) {
+                EXPECT_LT(ran, c.rounds);  // stopped, not run out
+            }
+            // The time's budget is read at the interpreter's service steps: the first one past it
+            // stops the run.
+            if (c.takesTime) {
+                EXPECT_LE(ran, kVMServiceInterval);
+            }
+            for (int i = 0; i < 400 && steps < frames + 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            EXPECT_GE(int32_t(steps), frames + 2);
+        }
+        g_countdownClock = nullptr;
+        EXPECT_EQ(Watches(d, {Expression("two", "push.d 2\nconv.d.v\nret.v")}), std::vector<std::string>{"real 2"});
+    });
 }
 
 // A run of bytecode that does not end still answers the debugger: its loop services the link,

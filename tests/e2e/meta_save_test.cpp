@@ -80,4 +80,19 @@ TEST_F(MetaSaveEndToEnd, ASaveWrittenByOneRunIsLoadedByTheNext) {
     EXPECT_NE(ReadFile("save_data_release.sav").find("\"Gold\":1234.0"), std::string::npos);
 }
 
+// A window size no display shows, written into the settings by hand or by a damaged file: the
+// game starts and runs all the same, and writes back a size the display holds.
+TEST_F(MetaSaveEndToEnd, ASettingNoDisplayShowsNeverStopsAStart) {
+    std::filesystem::create_directories(Area());
+    WriteFile("save_settings.ini", "[settings]\r\nfull_screen=\"0.000000\"\r\nresolution_width=\"16384.000000\"\r\n"
+                                   "resolution_height=\"16384.000000\"\r\nmaster_valume=\"40.000000\"\r\n");
+    const GameRun run = Start("huge");
+    EXPECT_FALSE(run.signalled) << run.output;
+    EXPECT_FALSE(run.Says("Invalid surface dimensions")) << run.output;
+    EXPECT_TRUE(run.Says("frame 10 hash")) << run.output;
+    const std::string settings = ReadFile("save_settings.ini");
+    EXPECT_EQ(settings.find("16384"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("master_valume=\"1.000000\""), std::string::npos) << settings;
+}
+
 }  // namespace meta_save_e2e_test

@@ -173,9 +173,11 @@ TEST(DirectoryTest, DeleteTreeStopsAtTheFirstFailure) {
     // user and that user's process deletes it.
     constexpr uid_t kNobody = 65534;
     const bool root = geteuid() == 0;
-    if (root)
-        for (const char* path : {"", "tree", "tree/locked", "tree/locked/file.txt"})
+    if (root) {
+        for (const char* path : {"", "tree", "tree/locked", "tree/locked/file.txt"}) {
             ASSERT_EQ(chown((tmp.Dir() + path).c_str(), kNobody, kNobody), 0) << path;
+        }
+    }
     chmod((tmp.Dir() + "tree/locked").c_str(), 0500);
     if (root) {
         const pid_t child = fork();

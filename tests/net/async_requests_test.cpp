@@ -155,6 +155,38 @@ TEST_F(AsyncRequestsTest, FinishedHeadRecordsGoFirstThenPostedEventsInPostingOrd
     EXPECT_EQ(AsyncRequests_Head(), nullptr);
 }
 
+// Posted events go behind the last record in one step however many wait (a peer's burst posts
+// thousands a pass), and the list stays whole when its last record is delivered before a record
+// that waits in front of it.
+TEST_F(AsyncRequestsTest, ABurstOfPostedEventsArrivesInPostingOrderAndTheListStaysWhole) {
+    auto* pending = new HTTP_REQ_CONTEXT("p", 0, ProcessById, nullptr, nullptr, false);
+    constexpr int kEvents = 20000;
+    for (int i = 0; i < kEvents; ++i) Async_PostMapEvent(IdMap(i), 68);
+    Run_AsyncEvents();
+    ASSERT_EQ(Events().size(), size_t(kEvents));
+    int outOfOrder = 0;
+    for (int i = 0; i < kEvents; ++i) outOfOrder += Events()[size_t(i)].id != i;
+    EXPECT_EQ(outOfOrder, 0);
+    EXPECT_EQ(AsyncRequests_Head(), pending);
+    EXPECT_EQ(pending->next, nullptr);
+    // The next post goes behind the record that stayed, and arrives.
+    Events().clear();
+    Async_PostMapEvent(IdMap(7), 68);
+    EXPECT_NE(pending->next, nullptr);
+    Run_AsyncEvents();
+    ASSERT_EQ(Events().size(), 1u);
+    EXPECT_EQ(Events()[0].id, 7);
+    // With nothing left, a post starts the list again.
+    AsyncRequest_SetStatus(pending, ASYNC_STATUS_FINISHED);
+    Run_AsyncEvents();
+    EXPECT_EQ(AsyncRequests_Head(), nullptr);
+    Events().clear();
+    Async_PostMapEvent(IdMap(8), 68);
+    Run_AsyncEvents();
+    ASSERT_EQ(Events().size(), 1u);
+    EXPECT_EQ(Events()[0].id, 8);
+}
+
 TEST_F(AsyncRequestsTest, ProgressIsReportedOncePerPassAndTheRecordStays) {
     auto* transfer = new HTTP_REQ_CONTEXT("http://127.0.0.1/big", 0, ProcessById, nullptr, nullptr, false);
     transfer->contentLength = 1000;

@@ -22,6 +22,7 @@
 #include "runner/net/http_client.h"
 #include "runner/instance/frame_passes.h"
 #include "runner/platform/runner_options.h"
+#include "runner/script/memory/mutex.h"
 #include "tests/file/file_fixture.h"
 
 namespace http_test {
@@ -119,9 +120,28 @@ private:
                 std::lock_guard<std::mutex> lock(mutex_);
                 requests_.push_back(r);
             }
+            if (r.path == "/trickle" || r.path == "/endless") {
+                Stream(client, r.path == "/trickle");
+                close(client);
+                continue;
+            }
             const std::string out = Answer(r);
             send(client, out.data(), out.size(), MSG_NOSIGNAL);
             close(client);
+        }
+    }
+
+    // "/trickle": a body of 50 bytes at ten a second; "/endless": chunks of 64 KiB that never
+    // end. Both stop when the client goes.
+    void Stream(int client, bool trickle) {
+        const std::string head = trickle ? "HTTP/1.1 200 X\r\nContent-Length: 50\r\nConnection: close\r\n\r\n"
+                                         : "HTTP/1.1 200 X\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+        if (send(client, head.data(), head.size(), MSG_NOSIGNAL) <= 0) return;
+        const std::string chunk = "10000\r\n" + std::string(65536, 'e') + "\r\n";
+        for (int i = 0; !stop_ && (!trickle || i < 50); ++i) {
+            const std::string& piece = trickle ? std::string(1, 't') : chunk;
+            if (send(client, piece.data(), piece.size(), MSG_NOSIGNAL) <= 0) return;
+            if (trickle) std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
     }
 
@@ -277,13 +297,75 @@ TEST_F(HttpTest, FileResultWritesTheBodyIntoTheSaveArea) {
 }
 
 TEST_F(HttpTest, FileResultOfAFailedTransferLeavesTheOldFile) {
-    HttpTransport_Limits().maxBodyBytes = 100;
     std::filesystem::create_directories(save);
     std::ofstream(save + "kept.txt") << "old";
-    const double id = Number("http_get_file", {Str(server.Url("/big")), Str("kept.txt")});
-    const Event e = WaitFor(id);
-    EXPECT_EQ(e.values.at("status"), "-1");
+    // Past the file's own cap: a body announced as too large, and one that never ends.
+    HttpTransport_Limits().maxFileBytes = 100;
+    EXPECT_EQ(WaitFor(Number("http_get_file", {Str(server.Url("/big")), Str("kept.txt")})).values.at("status"), "-1");
+    HttpTransport_Limits().maxFileBytes = size_t(4) << 20;
+    const Event endless = WaitFor(Number("http_get_file", {Str(server.Url("/endless")), Str("kept.txt")}));
+    EXPECT_EQ(endless.values.at("status"), "-1");
+    EXPECT_NE(endless.values.at("error").find("over the limit"), std::string::npos) << endless.values.at("error");
     EXPECT_EQ(Read(save + "kept.txt"), "old");
+    // What had arrived went with the transfer: only the old file is there.
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(save)) names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"kept.txt"});
+}
+
+// A body stored into a file is written as it arrives: the cap on bodies held in memory does not
+// apply to it.
+TEST_F(HttpTest, AFileDownloadLargerThanTheMemoryCapGoesToItsFileWhole) {
+    HttpTransport_Limits().maxBodyBytes = 1000;
+    const Event e = WaitFor(Number("http_get_file", {Str(server.Url("/big")), Str("big.txt")}));
+    EXPECT_EQ(e.values.at("status"), "0");
+    EXPECT_EQ(Read(save + "big.txt"), std::string(5000, 'b'));
+    // A body for the game to hold is still cut at that cap.
+    EXPECT_EQ(WaitFor(Number("http_get", {Str(server.Url("/big"))})).values.at("status"), "-1");
+}
+
+// A server that keeps sending, slowly enough to pass the low-speed check, is cut by the bound on
+// the whole request.
+TEST_F(HttpTest, AWholeRequestIsBoundedInTime) {
+    HttpTransport_Limits().lowSpeedBytesPerSecond = 1;
+    HttpTransport_Limits().requestTimeoutSeconds = 1;
+    const Event e = WaitFor(Number("http_get", {Str(server.Url("/trickle"))}));
+    EXPECT_EQ(e.values.at("status"), "-1");
+    EXPECT_NE(e.values.at("error").find("timed out"), std::string::npos) << e.values.at("error");
+}
+
+// The async pass takes "HttpMutex" every frame: a request thread stores its body without it,
+// so a large body (or its last growth before the cap) never holds the frame.
+TEST_F(HttpTest, TheBodyIsStoredWithoutTheLockTheAsyncPassTakes) {
+    class Held final : public HttpTransport {
+    public:
+        bool Perform(const HttpTransportRequest&, HttpTransportSink& sink, std::string&) override {
+            sink.OnResponse(200, "HTTP/1.1 200 OK\r\n", -1);
+            responded = true;
+            while (!go.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            const std::string megabyte(size_t(1) << 20, 'm');
+            sink.OnData(megabyte.data(), megabyte.size());
+            return true;
+        }
+        std::atomic<bool> responded{false}, go{false};
+    } held;
+    Http_SetTransport(&held);
+    const double id = Number("http_get", {Str(server.Url("/held"))});
+    while (!held.responded.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    HTTP_REQ_CONTEXT_WIN32* record = nullptr;
+    for (HTTP_REQ_CONTEXT* r = AsyncRequests_Head(); r; r = r->next)
+        if (r->id == int32_t(id)) record = static_cast<HTTP_REQ_CONTEXT_WIN32*>(r);
+    ASSERT_NE(record, nullptr);
+    {
+        // As the async pass holds it.
+        MutexLock http(Async_HttpMutex());
+        held.go = true;
+        for (int i = 0; i < 2000 && record->bodyBytes.load() < (int64_t(1) << 20); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_EQ(record->bodyBytes.load(), int64_t(1) << 20);
+    }
+    EXPECT_EQ(WaitFor(id).values.at("result").size(), size_t(1) << 20);
+    Http_SetTransport(nullptr);
 }
 
 TEST_F(HttpTest, PostSendsTheBodyAsAForm) {

@@ -97,7 +97,9 @@ protected:
         ClearKeys();
         if (key) g_IOState.keyDown[key] = 1;
         DialogForm_TakeInput();
-        if (key && DialogForm_AsyncRequest() >= 0) EXPECT_FALSE(IO_KeyDown(key)) << "the game saw the form's key";
+        if (key && DialogForm_AsyncRequest() >= 0) {
+            EXPECT_FALSE(IO_KeyDown(key)) << "the game saw the form's key";
+        }
         Draw_Clear(0x203040);
         DialogForm_DrawAsync();
         ClearKeys();

@@ -3,10 +3,19 @@
 // frame, rolling back where their predictions of the other's input were wrong.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <deque>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "runner/rollback/lib/peer_backend.h"
+#include "runner/network/reliable_udp.h"
 #include "runner/rollback/lib/udp_peer_transport.h"
 #include "tests/instance/frame_fixture.h"
 #include "tests/rollback/counter_game.h"
@@ -108,6 +117,82 @@ TEST_F(PeerSessionTest, TwoRunnersAgreeFrameByFrameThroughLatencyAndLoss) {
     EXPECT_EQ(compared, 600);
     RecordProperty("rollbacks", a.backend->Rollbacks() + b.backend->Rollbacks());
     EXPECT_EQ(a.game.Count(kEventConnected), 1);
+}
+
+// A plain UDP socket on loopback, to send what the test writes by hand.
+class HandSocket {
+public:
+    HandSocket() {
+        fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        socklen_t n = sizeof a;
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
+        port = ntohs(a.sin_port);
+    }
+    ~HandSocket() { ::close(fd); }
+    // A sealed data datagram with the id, as a transport sends it.
+    void SendSealed(int32_t toPort, uint32_t id, const std::string& payload) const {
+        std::vector<uint8_t> packet(kReliableHeaderSize + payload.size());
+        std::memcpy(packet.data() + kReliableHeaderSize, payload.data(), payload.size());
+        ReliableUDP_Seal(packet.data(), packet.size(), 1, id);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(uint16_t(toPort));
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::sendto(fd, packet.data(), packet.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    }
+    int fd = -1;
+    int32_t port = 0;
+};
+
+// The next datagram the transport hears (empty when none comes within a second).
+std::string Heard(UdpPeerTransport& t) {
+    uint8_t bytes[256];
+    for (int i = 0; i < 1000; ++i) {
+        const long n = t.Receive(bytes, sizeof bytes);
+        if (n >= 0) return std::string(reinterpret_cast<const char*>(bytes), size_t(n));
+        ::usleep(1000);
+    }
+    return {};
+}
+
+// Only the partner is heard: a third party's datagram, however plausible its id, is dropped, and
+// no single datagram (the partner's own either) moves the window of ids past the partner's next.
+// Each refused datagram is followed by one of the partner's, which must be what is heard.
+TEST(UdpPeerTransportTest, OnlyThePartnersDatagramsAreHeardAndNoneMovesTheWindowAlone) {
+    UdpPeerTransport transport(0, "127.0.0.1", 0);
+    ASSERT_TRUE(transport.Ok());
+    HandSocket partner, stranger;
+    transport.SetPeer("localhost", partner.port);
+    struct Case {
+        const char* what;
+        const HandSocket* from;
+        uint32_t id;
+        bool heard;
+    } cases[] = {
+        {"the partner's first", &partner, 1, true},
+        {"a stranger's, with the next id", &stranger, 2, false},
+        {"a stranger's, far ahead", &stranger, 1000000, false},
+        {"the partner's, further ahead than the window", &partner, 1 + 5000, false},
+        {"the partner's next", &partner, 2, true},
+        {"a repeat", &partner, 2, false},
+        {"the partner's, ahead within the window", &partner, 4000, true},
+        {"the partner's, late but within the window", &partner, 3, true},
+    };
+    uint32_t marker = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.from->SendSealed(transport.LocalPort(), c.id, c.what);
+        if (c.heard) {
+            EXPECT_EQ(Heard(transport), c.what);
+            continue;
+        }
+        partner.SendSealed(transport.LocalPort(), ++marker, "marker");
+        EXPECT_EQ(Heard(transport), "marker");
+    }
 }
 
 }  // namespace

@@ -10,8 +10,9 @@
 namespace peer_backend_cpp {
 
 enum MessageType : uint8_t { kHello = 1, kHelloAck = 2, kInputs = 3 };
-// The most frames one datagram carries.
+// The most frames one datagram carries, and the most datagrams one poll takes.
 constexpr int32_t kMaxFramesPerMessage = 64;
+constexpr int32_t kMaxDatagramsPerPoll = 256;
 
 void PutI32(std::vector<uint8_t>& out, int32_t v) {
     uint8_t b[4];
@@ -68,7 +69,9 @@ void PeerBackend::Receive() {
     using namespace peer_backend_cpp;
     uint8_t datagram[2048];
     long size;
-    while ((size = transport_->Receive(datagram, sizeof datagram)) >= 0) {
+    // A poll takes a bounded number: the partner cannot hold the frame by sending fast.
+    for (int32_t taken = 0; taken < kMaxDatagramsPerPoll && (size = transport_->Receive(datagram, sizeof datagram)) >= 0;
+         ++taken) {
         if (size < 1) continue;
         peerSeen_ = true;
         switch (datagram[0]) {

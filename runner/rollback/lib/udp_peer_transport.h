@@ -1,6 +1,9 @@
 // The two players' datagrams over the network module's UDP socket, each sealed as a reliable-UDP
 // packet (CRC check, type, sequence id): a corrupted datagram or a repeat is dropped on arrival.
-// Loss needs no resend: every datagram carries all inputs the other has not confirmed.
+// Loss needs no resend: every datagram carries all inputs the other has not confirmed. Only the
+// partner's address and port are heard; a datagram from anyone else is dropped unread, and one
+// whose id lies further ahead than the window is refused, so no single datagram can move the
+// window past the partner's own.
 #pragma once
 
 #include <cstdint>
@@ -19,10 +22,7 @@ public:
     ~UdpPeerTransport() override;
     bool Ok() const { return ok_; }
     int32_t LocalPort() const { return localPort_; }
-    void SetPeer(std::string host, int32_t port) {
-        peerHost_ = std::move(host);
-        peerPort_ = port;
-    }
+    void SetPeer(std::string host, int32_t port);
     bool Send(const uint8_t* bytes, size_t size) override;
     long Receive(uint8_t* into, size_t capacity) override;
 
@@ -31,6 +31,7 @@ private:
     bool ok_ = false;
     int32_t localPort_ = 0;
     std::string peerHost_;
+    std::string peerAddress_;  // the partner's address as the socket layer shows a sender's
     int32_t peerPort_ = 0;
     uint32_t nextId_ = 1;
     static constexpr uint32_t kSeenWindow = 4096;

@@ -15,7 +15,7 @@ void Pump() {
     }
 }
 
-std::vector<WindowMonitor> g_monitors{{0, 0, 1920, 1080}};
+std::vector<WindowMonitor> g_monitors{{0, 0, 2560, 1440}};
 int32_t g_pointerX = 0, g_pointerY = 0;
 uint32_t g_buttons = 0;
 std::vector<WindowMonitor> g_above;

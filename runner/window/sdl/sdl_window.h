@@ -20,12 +20,8 @@ void SDLWindow_Swap(void* user);
 // false when none could be made.
 bool SDLWindow_RemakeContext();
 void SDLWindow_DrawableSize(int32_t* width, int32_t* height);
-// The window's X11 id (0 on other video drivers): what a runner started by game_change draws
-// into (sdl_window_handle.cpp, apart: the X11 headers it needs name things the others use).
-struct SDL_Window;
-uint64_t SDLWindow_X11Handle(SDL_Window* window);
-// The visible windows stacked above the window on its X server, top first (what covers a live
-// wallpaper): the desktop's own windows (its icons) and translucent ones are passed over. -1
-// on other video drivers.
-struct WindowMonitor;
-int32_t SDLWindow_X11WindowsAbove(SDL_Window* window, WindowMonitor* out, int32_t max);
+// The swap interval of the window's context (1: each present waits for a vertical blank); false
+// when the driver refuses it.
+bool SDLWindow_SetSwapInterval(int32_t interval);
+// The display the window is on; -1 when there is no window.
+int32_t SDLWindow_DisplayIndex();

@@ -22,6 +22,7 @@ protected:
         std::vector<std::pair<double, double>> size;
         std::vector<double> gain;
         bool isFullscreen = true;
+        double displayWidth = 1920, displayHeight = 1080;
     };
     static Calls& Seen() {
         static Calls calls;
@@ -40,6 +41,14 @@ protected:
         Seen().size.push_back({Number(args, 0), Number(args, 1)});
     }
     static void FakeGain(RValue&, QZObjectBase*, QZObjectBase*, int32_t, RValue* args) { Seen().gain.push_back(Number(args, 0)); }
+    static void FakeDisplayWidth(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue*) {
+        result.Free();
+        result.InitReal(Seen().displayWidth);
+    }
+    static void FakeDisplayHeight(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue*) {
+        result.Free();
+        result.InitReal(Seen().displayHeight);
+    }
 
     void SetUp() override {
         FilesWorld::SetUp();
@@ -48,6 +57,8 @@ protected:
         Function_Replace("window_get_fullscreen", FakeGetFullscreen);
         Function_Replace("window_set_size", FakeSetSize);
         Function_Replace("audio_master_gain", FakeGain);
+        Function_Replace("display_get_width", FakeDisplayWidth);
+        Function_Replace("display_get_height", FakeDisplayHeight);
         LoadSave_InstallIniFileAccess();
     }
     void TearDown() override {

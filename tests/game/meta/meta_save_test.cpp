@@ -2,12 +2,19 @@
 // back into fresh catalogues, the loader's rule for each key, the files' damaged and missing
 // cases (a damaged save kept aside, the backup taken, a fresh start), the settings applied at
 // start, and a writer killed hundreds of times mid-save leaving the old or the new save whole.
+#include <linux/capability.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <random>
 #include <set>
@@ -15,6 +22,9 @@
 #include <thread>
 #include <vector>
 
+#include "runner/net/async_requests.h"
+#include "runner/platform/thread.h"
+#include "runner/window/dialogs.h"
 #include "tests/game/meta/meta_files_world.h"
 
 extern char** environ;
@@ -369,6 +379,139 @@ TEST_F(MetaSaveTest, SettingsRoundTripAndApplyAtStart) {
     EXPECT_EQ(Value(meta[v<"Autosort">]).AsReal(), 2);
     EXPECT_DOUBLE_EQ(Value(meta[v<"SfxValume">]).AsReal(), 0.7);
     EXPECT_EQ(Text(Global()[v<"TargetLanguage">]), "DE");
+}
+
+// Values no save writes (a damaged or hand-made file) are kept to what the display and the game
+// allow, so a start never fails on a setting, and the next save writes the kept values back.
+TEST_F(MetaSaveTest, SettingsPastWhatTheDisplayAndTheGameAllowAreKeptInside) {
+    struct Case {
+        const char* what;
+        const char* settings;
+        double displayWidth, displayHeight;
+        std::pair<double, double> size;
+        double gain, music, sfx, autosort, shader;
+    } cases[] = {
+        {"a window larger than the display", "resolution_width=\"16384.000000\"\r\nresolution_height=\"9000.000000\"\r\n",
+         1920, 1080, {1920, 1080}, 1, 1, 1, 1, 1},
+        {"no display size known: the largest surface", "resolution_width=\"16384.000000\"\r\n", 0, 0, {8192, 720}, 1, 1, 1, 1, 1},
+        {"a window of no size is left to the window layer", "resolution_width=\"0.000000\"\r\n", 1920, 1080, {0, 720}, 1,
+         1, 1, 1, 1},
+        {"gains and modes past their ends",
+         "master_valume=\"7.000000\"\r\nmusic_valume=\"-3.000000\"\r\nsfx_valume=\"1e999\"\r\nautosort=\"9.000000\"\r\n"
+         "shader_on=\"5.000000\"\r\n",
+         1920, 1080, {1280, 720}, 1, 0, 1, 2, 1},
+        {"a mode between two", "autosort=\"1.400000\"\r\n", 1920, 1080, {1280, 720}, 1, 1, 1, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveFile("save_settings.ini", std::string("[settings]\r\nfull_screen=\"0.000000\"\r\n") + c.settings);
+        Seen() = Calls{};
+        Seen().displayWidth = c.displayWidth;
+        Seen().displayHeight = c.displayHeight;
+        meta.Call(v<"LoadSettings">);
+        EXPECT_EQ(Seen().size, (std::vector<std::pair<double, double>>{c.size}));
+        ASSERT_EQ(Seen().gain.size(), 1u);
+        EXPECT_EQ(Seen().gain[0], c.gain);
+        EXPECT_EQ(Value(meta[v<"MusicValume">]).AsReal(), c.music);
+        EXPECT_EQ(Value(meta[v<"SfxValume">]).AsReal(), c.sfx);
+        EXPECT_EQ(Value(meta[v<"Autosort">]).AsReal(), c.autosort);
+        EXPECT_EQ(Value(meta[v<"ShaderOn">]).AsReal(), c.shader);
+    }
+}
+
+// Root passes every permission check by its capabilities: while this lives, the thread goes
+// without the ones that override a file's mode (they stay permitted and come back), so a folder
+// made read-only is read-only for the test as for a player.
+class WithoutFileOverrides {
+public:
+    WithoutFileOverrides() {
+        header_.version = _LINUX_CAPABILITY_VERSION_3;
+        ::syscall(SYS_capget, &header_, saved_);
+        __user_cap_data_struct lowered[2];
+        std::memcpy(lowered, saved_, sizeof saved_);
+        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
+        ::syscall(SYS_capset, &header_, lowered);
+    }
+    ~WithoutFileOverrides() { ::syscall(SYS_capset, &header_, saved_); }
+    WithoutFileOverrides(const WithoutFileOverrides&) = delete;
+    WithoutFileOverrides& operator=(const WithoutFileOverrides&) = delete;
+
+private:
+    __user_cap_header_struct header_{};
+    __user_cap_data_struct saved_[2]{};
+};
+
+// Progress that cannot be saved is told to the player: once a run, in the runner's message, with
+// the save folder and the reason; the save that was there stays whole and the game goes on.
+TEST_F(MetaSaveTest, ASaveFolderThatTakesNoSaveTellsThePlayerOnceAndKeepsTheOldSave) {
+    Thread_MarkMainThread();
+    meta.Call(v<"SaveData">);
+    const std::string old = Read(save + "save_data_release.sav");
+    ASSERT_FALSE(old.empty());
+    static std::vector<std::string> shown;
+    g_DialogProvider.showAsync = [](int32_t id, int32_t kind, const char*, const char* text, const char*) {
+        if (kind == DIALOG_MESSAGE) shown.push_back(text);
+        InputQuery_Complete(id, 1, "OK");
+    };
+    struct Case {
+        const char* what;
+        std::function<std::shared_ptr<void>()> fail;  // the failure lasts while its result lives
+        const char* reason;
+    } cases[] = {
+        {"a full disk",
+         [] {
+             rlimit saved{};
+             ::getrlimit(RLIMIT_FSIZE, &saved);
+             ::signal(SIGXFSZ, SIG_IGN);
+             const rlimit small{16, saved.rlim_max};
+             ::setrlimit(RLIMIT_FSIZE, &small);
+             return std::shared_ptr<void>(nullptr, [saved](void*) {
+                 ::setrlimit(RLIMIT_FSIZE, &saved);
+                 ::signal(SIGXFSZ, SIG_DFL);
+             });
+         },
+         "File too large"},
+        {"a folder made read-only",
+         [this] {
+             std::filesystem::permissions(save, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+             auto lowered = std::make_shared<WithoutFileOverrides>();
+             const std::string folder = save;
+             return std::shared_ptr<void>(nullptr, [lowered, folder](void*) mutable {
+                 lowered.reset();
+                 std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+             });
+         },
+         "Permission denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A new run: not told yet, and no message of the last on screen.
+        AsyncRequests_Reset();
+        InputQuery_Reset();
+        LoadSave_InstallFileAreas();
+        shown.clear();
+        Global()[v<"Gold">] = 4321;  // progress the failed save would have held
+        {
+            const std::shared_ptr<void> failing = c.fail();
+            meta.Call(v<"SaveData">);
+            meta.Call(v<"SaveSettings">);
+            meta.Call(v<"SaveData">);
+        }
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_NE(shown[0].find(save.substr(0, save.size() - 1)), std::string::npos) << shown[0];
+        EXPECT_NE(shown[0].find(c.reason), std::string::npos) << shown[0];
+        EXPECT_EQ(Read(save + "save_data_release.sav"), old);
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(save)) names.push_back(entry.path().filename().string());
+        for (const std::string& name : names) EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
+    }
+    // Once the folder takes files again, the progress is saved.
+    meta.Call(v<"SaveData">);
+    EXPECT_NE(Read(save + "save_data_release.sav").find("\"Gold\":4321"), std::string::npos);
+    EXPECT_EQ(shown.size(), 1u);
+    g_DialogProvider.showAsync = nullptr;
+    AsyncRequests_Reset();
+    InputQuery_Reset();
 }
 
 // A writer killed at random moments of a save loop: each time the file is the old save or the

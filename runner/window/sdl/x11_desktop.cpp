@@ -1,12 +1,39 @@
-#include <SDL.h>
-#include <SDL_syswm.h>
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
+#include "runner/window/sdl/x11_desktop.h"
 
-#include "runner/window/sdl/sdl_window.h"
 #include "runner/window/window.h"
 
-namespace sdl_window_handle_cpp {
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#endif
+
+namespace x11_desktop_cpp {
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+bool g_badWindow = false;
+
+int NoteError(Display*, XErrorEvent*) {
+    g_badWindow = true;
+    return 0;
+}
+
+// The window a property of `owner` names, or 0; a window that no longer exists reads as none.
+::Window CheckWindow(Display* display, ::Window owner, Atom property) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    ::Window found = 0;
+    if (XGetWindowProperty(display, owner, property, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
+            Success &&
+        data && count == 1 && format == 32)
+        found = *reinterpret_cast<::Window*>(data);
+    if (data) XFree(data);
+    return found;
+}
 
 bool X11Of(SDL_Window* window, Display** display, Window* x11) {
     SDL_SysWMinfo info;
@@ -52,18 +79,51 @@ bool SeeThrough(Display* d, Window w) {
     const Atom opacity = XInternAtom(d, "_NET_WM_WINDOW_OPACITY", False);
     return AnyClient(d, w, opacity, XA_CARDINAL, &value) && (value & 0xFFFFFFFFul) < 0xFFFFFFFFul;
 }
+#endif
 
-}  // namespace sdl_window_handle_cpp
+}  // namespace x11_desktop_cpp
 
-using namespace sdl_window_handle_cpp;
+bool X11Desktop_HasWindowManager(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    using namespace x11_desktop_cpp;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+    Display* display = info.info.x11.display;
+    // A running manager names a window of its own on the root, which names itself again; a name
+    // left behind by a manager that has gone points nowhere.
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == 0) return false;
+    const ::Window named = CheckWindow(display, DefaultRootWindow(display), check);
+    if (named == 0) return false;
+    XSync(display, False);
+    g_badWindow = false;
+    int (*previous)(Display*, XErrorEvent*) = XSetErrorHandler(NoteError);
+    const ::Window again = CheckWindow(display, named, check);
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    return !g_badWindow && again == named;
+#else
+    (void)window;
+    return true;
+#endif
+}
 
-uint64_t SDLWindow_X11Handle(SDL_Window* window) {
+uint64_t X11Desktop_WindowId(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    using namespace x11_desktop_cpp;
     Display* display = nullptr;
     Window x11 = 0;
     return X11Of(window, &display, &x11) ? uint64_t(x11) : 0;
+#else
+    (void)window;
+    return 0;
+#endif
 }
 
-int32_t SDLWindow_X11WindowsAbove(SDL_Window* window, WindowMonitor* out, int32_t max) {
+int32_t X11Desktop_WindowsAbove(SDL_Window* window, WindowMonitor* out, int32_t max) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    using namespace x11_desktop_cpp;
     Display* d = nullptr;
     Window ours = 0;
     if (!X11Of(window, &d, &ours)) return -1;
@@ -93,4 +153,8 @@ int32_t SDLWindow_X11WindowsAbove(SDL_Window* window, WindowMonitor* out, int32_
     }
     if (children) XFree(children);
     return seen ? count : -1;
+#else
+    (void)window, (void)out, (void)max;
+    return -1;
+#endif
 }

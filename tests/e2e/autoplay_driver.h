@@ -1,0 +1,54 @@
+// The automatic player's driver: the real runner on the automatic player's data file
+// (game/autoplay_fixture), its "-playback" input a pipe the driver fills one frame at a time. The
+// player in the game says each frame's pointer ("autoplay: in <frame> <x> <y> <buttons>"); the
+// driver writes it as that frame's record, and the runner, which reads one record a frame and
+// waits for it, goes on: the run is the same for the same seed, frame for frame. The driver
+// measures the runner's CPU time, counts its script errors and ends a runner that stops talking.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace autoplay {
+
+struct Options {
+    std::string runner, dataFile;
+    std::string level, hero;
+    uint32_t seed = 1;
+    // In a window on the real clock, for a person to watch; otherwise headless on the stepped
+    // clock, as fast as the machine goes.
+    bool watch = false;
+    // Wall seconds without a line from the runner before it is called hung and ended.
+    double silence = 60;
+    std::vector<std::string> extra;        // more runner options
+    std::function<void(const std::string&)> echo;  // each runner line but the pointer's, as it comes
+};
+
+struct Report {
+    std::string level, hero;
+    uint32_t seed = 0;
+    int32_t floors = 0, fights = 0, cards = 0, frames = 0;
+    double fps = 60;
+    std::string end;         // "win", "lose", "stuck(<screen>)"; empty: the player never finished
+    std::string lastScreen;  // the last screen the player said it saw
+    double cpuSeconds = 0;
+    int32_t scriptErrors = 0;
+    int exitCode = -1;
+    bool signalled = false;
+    std::string output;  // every line but the pointer's
+    double SimulatedSeconds() const { return fps > 0 ? frames / fps : 0; }
+    // The one line that sums the run up.
+    std::string Line() const;
+};
+
+Report Play(const Options& options);
+
+// The written levels and the heroes that can start a run, as the game's own catalogues say.
+struct Catalogue {
+    std::vector<std::string> levels, heroes;
+};
+Catalogue List(const std::string& runner, const std::string& dataFile);
+
+}  // namespace autoplay

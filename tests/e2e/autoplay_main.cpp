@@ -1,0 +1,46 @@
+// autoplay <level> <hero> <seed> [--watch] [--verbose] [runner options...]: one run of the
+// automatic player (tests/e2e/autoplay_driver.h) on the automatic player's data file, its report
+// line last. With --watch it plays in a window on the real clock, for a person to follow; with
+// --watch or --verbose it prints the runner's lines as they come (the player's choices among them). The exit status is 0 for a run that reached its end screen and the hub
+// again with no script error.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "tests/e2e/autoplay_driver.h"
+
+int main(int argc, char** argv) {
+    autoplay::Options options;
+    options.runner = RUNNER_EXECUTABLE;
+    options.dataFile = AUTOPLAY_DATA_FILE;
+    std::string positional[3];
+    int given = 0;
+    bool verbose = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--watch") == 0) options.watch = true;
+        else if (std::strcmp(argv[i], "--verbose") == 0) verbose = true;
+        else if (given < 3 && argv[i][0] != '-') positional[given++] = argv[i];
+        else options.extra.push_back(argv[i]);
+    }
+    if (given < 3) {
+        std::fprintf(stderr, "usage: autoplay <level> <hero> <seed> [--watch] [--verbose] [runner options...]\n"
+                             "  level and hero by their catalogue names (Tutorial, KnightGuy, BombGuy ...)\n");
+        return 2;
+    }
+    options.level = positional[0];
+    options.hero = positional[1];
+    options.seed = uint32_t(std::strtoul(positional[2].c_str(), nullptr, 10));
+    if (options.watch) options.silence = 600;
+    if (options.watch || verbose) {
+        options.echo = [](const std::string& line) {
+            std::printf("%s\n", line.c_str());
+            std::fflush(stdout);
+        };
+    }
+    const autoplay::Report report = autoplay::Play(options);
+    if (!options.watch && !verbose && (report.end.empty() || report.end.rfind("stuck", 0) == 0)) std::fputs(report.output.c_str(), stdout);
+    std::printf("%s\n", report.Line().c_str());
+    const bool ended = report.end == "win" || report.end == "lose";
+    return ended && report.scriptErrors == 0 && !report.signalled ? 0 : 1;
+}

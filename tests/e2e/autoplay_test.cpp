@@ -1,0 +1,96 @@
+// The automatic player in the real runner (game/autoplay_fixture, tests/e2e/autoplay_driver.h):
+// every level the game has written and every hero that can start a run, as the game's own
+// catalogues list them, each played once from the hub to its end screen and back to the hub with
+// no script error; the same seed plays the same run; a screen the player cannot leave ends the
+// run with a line naming it. Each run's report line goes to the output.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <future>
+#include <iostream>
+#include <sstream>
+
+#include "tests/e2e/autoplay_driver.h"
+
+namespace autoplay_e2e_test {
+
+autoplay::Options Given(const std::string& level, const std::string& hero, uint32_t seed) {
+    autoplay::Options options;
+    options.runner = RUNNER_EXECUTABLE;
+    options.dataFile = AUTOPLAY_DATA_FILE;
+    options.level = level;
+    options.hero = hero;
+    options.seed = seed;
+    return options;
+}
+
+// The runs at once, each runner on a core of its own as far as there are.
+std::vector<autoplay::Report> PlayAll(const std::vector<autoplay::Options>& runs) {
+    std::vector<std::future<autoplay::Report>> started;
+    for (const autoplay::Options& options : runs) started.push_back(std::async(std::launch::async, [options] { return autoplay::Play(options); }));
+    std::vector<autoplay::Report> reports;
+    for (auto& run : started) {
+        reports.push_back(run.get());
+        std::cout << reports.back().Line() << std::endl;
+    }
+    return reports;
+}
+
+// The player's own lines: its screens, choices and pointer, which the seed decides.
+std::string PlayerLines(const autoplay::Report& report) {
+    std::istringstream in(report.output);
+    std::string line, kept;
+    while (std::getline(in, line))
+        if (line.rfind("autoplay: ", 0) == 0) kept += line + "\n";
+    return kept;
+}
+
+TEST(AutoplayEndToEnd, EveryWrittenLevelAndEveryHeroThatCanStartPlaysARunToItsEndScreenAndBackToTheHub) {
+    const autoplay::Catalogue catalogue = autoplay::List(RUNNER_EXECUTABLE, AUTOPLAY_DATA_FILE);
+    ASSERT_FALSE(catalogue.levels.empty()) << "the game lists no written level";
+    // The first hero is unlocked in every save and starts with a written artifact.
+    ASSERT_NE(std::find(catalogue.heroes.begin(), catalogue.heroes.end(), "KnightGuy"), catalogue.heroes.end());
+    // Each level and each hero once, not every pair.
+    std::vector<autoplay::Options> runs;
+    const size_t n = std::max(catalogue.levels.size(), catalogue.heroes.size());
+    for (size_t i = 0; i < n; ++i)
+        runs.push_back(Given(catalogue.levels[i % catalogue.levels.size()], catalogue.heroes[i % catalogue.heroes.size()], uint32_t(i + 1)));
+    for (const autoplay::Report& report : PlayAll(runs)) {
+        SCOPED_TRACE(report.Line());
+        EXPECT_TRUE(report.end == "win" || report.end == "lose") << report.output;
+        EXPECT_EQ(report.scriptErrors, 0) << report.output;
+        EXPECT_FALSE(report.signalled) << report.output;
+        EXPECT_EQ(report.exitCode, 0) << report.output;
+        EXPECT_GE(report.floors, 1);
+    }
+}
+
+// The runner waits for each frame's input, which the player decides from what the frame before
+// showed: two runs of one seed are the same, pointer for pointer.
+TEST(AutoplayEndToEnd, ASeedPlaysTheSameRunEveryTime) {
+    const std::vector<autoplay::Report> reports = PlayAll({Given("Tutorial", "KnightGuy", 7), Given("Tutorial", "KnightGuy", 7)});
+    ASSERT_FALSE(reports[0].end.empty()) << reports[0].output;
+    EXPECT_EQ(reports[0].frames, reports[1].frames);
+    EXPECT_EQ(PlayerLines(reports[0]), PlayerLines(reports[1]));
+}
+
+// A level the map does not show, a hero the carousel does not: the player waits on that screen
+// until the watchdog ends the run, and the report names the screen.
+TEST(AutoplayEndToEnd, AScreenThePlayerCannotLeaveEndsTheRunNamingIt) {
+    struct Case {
+        const char* level;
+        const char* hero;
+        std::string screen;
+    };
+    const Case cases[] = {{"Nowhere", "KnightGuy", "map"}, {"Tutorial", "Nobody", "hub"}};
+    std::vector<autoplay::Options> runs;
+    for (const Case& c : cases) runs.push_back(Given(c.level, c.hero, 1));
+    const std::vector<autoplay::Report> reports = PlayAll(runs);
+    for (size_t i = 0; i < reports.size(); ++i) {
+        EXPECT_EQ(reports[i].end, "stuck(" + cases[i].screen + ")") << reports[i].output;
+        EXPECT_NE(reports[i].output.find("autoplay: stuck on the " + cases[i].screen + " screen"), std::string::npos) << reports[i].output;
+        EXPECT_EQ(reports[i].scriptErrors, 0) << reports[i].output;
+    }
+}
+
+}  // namespace autoplay_e2e_test
