@@ -18,8 +18,7 @@
 #include <string>
 #include <thread>
 
-#include "tests/e2e/runner_process.h"
-#include "tests/e2e/script_game.h"
+#include "tests/e2e/process_test.h"
 
 namespace fs = std::filesystem;
 using namespace script_game;
@@ -54,11 +53,10 @@ uint32_t RootPixel(const std::string& path, int x, int y) {
     return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
 }
 
-class DesktopDialogs : public ::testing::Test {
+class DesktopDialogs : public e2e::ProcessTest {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/runner_desktop_XXXXXX";
-        folder_ = mkdtemp(pattern);
+        ProcessTest::SetUp();
         display_ = FreeDisplay();
         ASSERT_GT(display_, 0);
         ASSERT_TRUE(server_.Start({":" + std::to_string(display_), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
@@ -69,8 +67,6 @@ protected:
         setenv("DISPLAY", (":" + std::to_string(display_)).c_str(), 1);
         unsetenv("SDL_VIDEODRIVER");
         unsetenv("WAYLAND_DISPLAY");
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("XDG_DATA_HOME", (folder_ + "/save").c_str(), 1);
         // GTK's chooser without the desktop's services this server lacks.
         setenv("GTK_USE_PORTAL", "0", 1);
         setenv("NO_AT_BRIDGE", "1", 1);
@@ -80,8 +76,7 @@ protected:
         server_.Signal(SIGTERM);
         server_.Wait(10);
         unsetenv("DISPLAY");
-        std::error_code error;
-        fs::remove_all(folder_, error);
+        ProcessTest::TearDown();
     }
     // xdotool on this display; its exit code (and what it wrote).
     int Xdotool(const std::vector<std::string>& arguments, std::string* output = nullptr) {
@@ -91,7 +86,14 @@ protected:
         if (output) *output = tool.Output();
         return code;
     }
-    std::string folder_;
+    // The place and size of the visible window of that name (x, y, width, height).
+    std::vector<int> Geometry(const std::string& name) {
+        std::string text;
+        EXPECT_EQ(Xdotool({"search", "--sync", "--onlyvisible", "--name", name, "getwindowgeometry", "--shell"}, &text), 0);
+        int x = -1, y = -1, width = 0, height = 0;
+        EXPECT_EQ(std::sscanf(text.c_str(), "WINDOW=%*d X=%d Y=%d WIDTH=%d HEIGHT=%d", &x, &y, &width, &height), 4) << text;
+        return {x, y, width, height};
+    }
     int display_ = -1;
     e2e::RunnerProcess server_;
 };
@@ -109,10 +111,7 @@ TEST_F(DesktopDialogs, TheTextFormIsTypedIntoInTheGameWindowAndTheChooserTakesAP
                                            Print(Add(Str("open "), Call("get_open_filename", {Str("Text files|*.txt"), Str("")}))) +
                                            Do(Call("game_end")),
                                        "ask")}}});
-    const std::vector<uint8_t> bytes = Build(g);
-    ASSERT_FALSE(bytes.empty());
-    const std::string game = folder_ + "/data.win";
-    std::ofstream(game, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    const std::string game = WriteGame("data.win", g);
 
     e2e::RunnerProcess runner;
     ASSERT_TRUE(runner.Start({"-game", game, "-inawindow"}));
@@ -139,11 +138,7 @@ TEST_F(DesktopDialogs, TheTextFormIsTypedIntoInTheGameWindowAndTheChooserTakesAP
 TEST_F(DesktopDialogs, AGameStartedByGameChangeDrawsInTheOwnersWindowAndTakesItsKeys) {
     auto write = [&](const std::string& name, Game g) {
         g.name = name;
-        const std::vector<uint8_t> bytes = Build(g);
-        ASSERT_FALSE(bytes.empty());
-        fs::create_directories(folder_ + "/" + name);
-        std::ofstream(folder_ + "/" + name + "/data.win", std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        WriteGame(name + "/data.win", g);
     };
     Game first;
     first.objects.push_back({"oFirst", {{3, 0, CountUp("frames", "f") + IfEqual(Global("frames"), Num(20),
@@ -165,12 +160,10 @@ TEST_F(DesktopDialogs, AGameStartedByGameChangeDrawsInTheOwnersWindowAndTakesIts
     e2e::RunnerProcess xwd;
     ASSERT_TRUE(xwd.Start({"-root", "-display", ":" + std::to_string(display_), "-out", shot}, "/usr/bin/xwd"));
     ASSERT_EQ(xwd.Wait(20), 0);
-    std::string geometry;
-    ASSERT_EQ(Xdotool({"search", "--onlyvisible", "--name", "^second$", "getwindowgeometry", "--shell"}, &geometry), 0) << geometry;
-    int x = -1, y = -1, width = 0, height = 0;
-    ASSERT_EQ(std::sscanf(geometry.c_str(), "WINDOW=%*d X=%d Y=%d WIDTH=%d HEIGHT=%d", &x, &y, &width, &height), 4) << geometry;
-    EXPECT_EQ(RootPixel(shot, x + width / 2, y + height / 2), 0x00FF00u) << geometry;
-    EXPECT_EQ(RootPixel(shot, x > 20 ? x - 10 : x + width + 10, y + height / 2), 0x000000u) << geometry;
+    const std::vector<int> window = Geometry("^second$");
+    const int x = window[0], y = window[1], width = window[2], height = window[3];
+    EXPECT_EQ(RootPixel(shot, x + width / 2, y + height / 2), 0x00FF00u);
+    EXPECT_EQ(RootPixel(shot, x > 20 ? x - 10 : x + width + 10, y + height / 2), 0x000000u);
     EXPECT_EQ(Xdotool({"key", "k"}), 0);
     EXPECT_EQ(owner.Wait(30), 0) << owner.Output();
     EXPECT_NE(owner.Output().find("K in the second game"), std::string::npos) << owner.Output();
@@ -188,18 +181,12 @@ TEST_F(DesktopDialogs, ALiveWallpaperCoversTheScreenAndFollowsTheDesktopsPointer
                                    Add(Str(","), Text(Call("window_mouse_get_y"))))) +
                              Do(Call("game_end")),
                          "press")}}});
-    const std::vector<uint8_t> bytes = Build(g);
-    ASSERT_FALSE(bytes.empty());
-    const std::string game = folder_ + "/wallpaper.win";
-    std::ofstream(game, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    const std::string game = WriteGame("wallpaper.win", g);
     e2e::RunnerProcess runner;
     ASSERT_TRUE(runner.Start({"-game", game, "-wallpaper"}));
     ASSERT_TRUE(runner.WaitFor("wallpaper up\n", 30)) << runner.Output();
-    std::string geometry;
-    ASSERT_EQ(Xdotool({"search", "--sync", "--onlyvisible", "--name", "^wallpaper$", "getwindowgeometry", "--shell"}, &geometry), 0)
-        << runner.Output();
-    int x = -1, y = -1, width = 0, height = 0;
-    ASSERT_EQ(std::sscanf(geometry.c_str(), "WINDOW=%*d X=%d Y=%d WIDTH=%d HEIGHT=%d", &x, &y, &width, &height), 4) << geometry;
+    const std::vector<int> area = Geometry("^wallpaper$");
+    const int x = area[0], y = area[1], width = area[2], height = area[3];
     EXPECT_EQ(x, 0);
     EXPECT_EQ(y, 0);
     EXPECT_EQ(width, 1280);

@@ -10,40 +10,14 @@
 #include <fstream>
 #include <string>
 
-#include "tests/e2e/runner_process.h"
-#include "tests/e2e/script_game.h"
+#include "tests/e2e/process_test.h"
 
 namespace fs = std::filesystem;
 using namespace script_game;
 
 namespace {
 
-class DialogsEndToEnd : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/runner_dialogs_XXXXXX";
-        folder_ = mkdtemp(pattern);
-        setenv("XDG_DATA_HOME", (folder_ + "/save").c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-    }
-    void TearDown() override {
-        std::error_code error;
-        fs::remove_all(folder_, error);
-    }
-    std::string Write(const std::string& name, const std::string& text) {
-        const std::string path = folder_ + "/" + name;
-        fs::create_directories(fs::path(path).parent_path());
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
-    }
-    std::string WriteGame(const std::string& name, const Game& game) {
-        const std::vector<uint8_t> bytes = Build(game);
-        EXPECT_FALSE(bytes.empty());
-        return Write(name, std::string(bytes.begin(), bytes.end()));
-    }
-    std::string folder_;
-};
+class DialogsEndToEnd : public e2e::ProcessTest {};
 
 // Asks each kind once as it is created; reports each asynchronous answer as it comes; ends after
 // a few frames.

@@ -12,34 +12,19 @@
 #include <fstream>
 #include <string>
 
-#include "tests/e2e/runner_process.h"
-#include "tests/e2e/script_game.h"
+#include "tests/e2e/process_test.h"
 
 namespace fs = std::filesystem;
 using namespace script_game;
 
 namespace {
 
-class GameChangeEndToEnd : public ::testing::Test {
+class GameChangeEndToEnd : public e2e::ProcessTest {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/runner_change_XXXXXX";
-        folder_ = mkdtemp(pattern);
-        setenv("XDG_DATA_HOME", (folder_ + "/save").c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-    }
-    void TearDown() override {
-        std::error_code error;
-        fs::remove_all(folder_, error);
-    }
+    // A game named after its folder.
     void WriteGame(const std::string& name, Game game) {
         game.name = fs::path(name).parent_path().filename().string();
-        const std::vector<uint8_t> bytes = Build(game);
-        ASSERT_FALSE(bytes.empty());
-        fs::create_directories(fs::path(folder_ + "/" + name).parent_path());
-        std::ofstream(folder_ + "/" + name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        ProcessTest::WriteGame(name, game);
     }
     static Game OneObject(const std::string& create, const std::string& step = "") {
         Object o{"oGame", {{0, 0, create}}};
@@ -52,7 +37,6 @@ protected:
     static std::string Change(const std::string& folder, const std::string& parameters) {
         return Do(Call("game_change", {Str(folder), Str(parameters)}));
     }
-    std::string folder_;
 };
 
 TEST_F(GameChangeEndToEnd, TheGameChangesTwiceAndTheWindowsOwnerEndsAfterTheLast) {

@@ -10,8 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "tests/e2e/runner_process.h"
-#include "tests/e2e/script_game.h"
+#include "tests/e2e/process_test.h"
 
 namespace fs = std::filesystem;
 using namespace script_game;
@@ -96,28 +95,7 @@ Game ClientGame(int port) {
     return g;
 }
 
-class NetworkEndToEnd : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/runner_network_XXXXXX";
-        folder_ = mkdtemp(pattern);
-        setenv("XDG_DATA_HOME", (folder_ + "/save").c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-    }
-    void TearDown() override {
-        std::error_code error;
-        fs::remove_all(folder_, error);
-    }
-    std::string WriteGame(const std::string& name, const Game& game) {
-        const std::vector<uint8_t> bytes = Build(game);
-        EXPECT_FALSE(bytes.empty());
-        const std::string path = folder_ + "/" + name;
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        return path;
-    }
-    std::string folder_;
-};
+class NetworkEndToEnd : public e2e::ProcessTest {};
 
 TEST_F(NetworkEndToEnd, TwoRunnersTalkOverEngineTcpUdpAndAWebSocketAndClose) {
     const int port = e2e::FreePort();

@@ -17,6 +17,7 @@
 #include "runner/script/error/console.h"
 #include "runner/script/value/ref_string.h"
 #include "runner/window/dialogs.h"
+#include "tests/support/ds_map_text.h"
 #include "tests/support/gl_golden.h"
 
 namespace dialog_forms_test {
@@ -29,17 +30,6 @@ std::string g_console;
 std::function<void(int)> g_turn;  // what the player does at each turn of a modal form
 int g_turns = 0;
 bool g_quit = false;
-
-std::string MapText(int32_t map, const char* key) {
-    CDS_Map* m = DsMap_Get(map);
-    RValue k;
-    RValue_InitString(&k, key);
-    DsMapNode* n = m ? m->Find(k) : nullptr;
-    k.Free();
-    if (!n) return "<none>";
-    if (n->value.Kind() == VALUE_STRING) return n->value.str && n->value.str->text ? n->value.str->text : "";
-    return std::to_string(int(n->value.real));
-}
 
 class FormsWorld : public ::testing::Test {
 protected:
@@ -61,8 +51,8 @@ protected:
         g_quit = false;
         g_AsyncPassHooks.sequenceRoomEvent = [](int32_t, int32_t) {
             const int32_t m = g_DsAsyncEventMap;
-            const std::string first = MapText(m, "result") != "<none>" ? MapText(m, "result") : MapText(m, "username");
-            g_answers.push_back({first, MapText(m, "password"), MapText(m, "status")});
+            const std::string first = DsMapText(m, "result") != "<none>" ? DsMapText(m, "result") : DsMapText(m, "username");
+            g_answers.push_back({first, DsMapText(m, "password"), DsMapText(m, "status")});
         };
         Console_SetLogHook([](const char* text) { g_console += text; });
         ClearKeys();

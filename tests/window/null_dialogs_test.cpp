@@ -17,6 +17,7 @@
 #include "runner/script/error/console.h"
 #include "runner/script/value/ref_string.h"
 #include "runner/window/dialogs.h"
+#include "tests/support/ds_map_text.h"
 #include "runner/window/gtk/gtk_file_dialogs.h"
 #include "tests/support/platform_test_support.h"
 
@@ -25,17 +26,6 @@ namespace {
 
 std::vector<std::vector<std::string>> g_events;  // each delivered map: username, password, result, status
 std::string g_console;
-
-std::string MapText(int32_t map, const char* key) {
-    CDS_Map* m = DsMap_Get(map);
-    RValue k;
-    RValue_InitString(&k, key);
-    DsMapNode* n = m ? m->Find(k) : nullptr;
-    k.Free();
-    if (!n) return "<none>";
-    if (n->value.Kind() == VALUE_STRING) return n->value.str && n->value.str->text ? n->value.str->text : "";
-    return std::to_string(int(n->value.real));
-}
 
 class NullDialogsTest : public ::testing::Test {
 protected:
@@ -50,7 +40,7 @@ protected:
         g_console.clear();
         g_AsyncPassHooks.sequenceRoomEvent = [](int32_t, int32_t) {
             const int32_t m = g_DsAsyncEventMap;
-            g_events.push_back({MapText(m, "username"), MapText(m, "password"), MapText(m, "result"), MapText(m, "status")});
+            g_events.push_back({DsMapText(m, "username"), DsMapText(m, "password"), DsMapText(m, "result"), DsMapText(m, "status")});
         };
         Console_SetLogHook([](const char* text) { g_console += text; });
     }
