@@ -5,6 +5,7 @@
 // (game/meta/to_come.txt): the cases take their rows from it, and pass over a kind it no longer
 // holds.
 #include <string>
+#include <vector>
 
 #include "tests/game/test_world.h"
 
@@ -21,11 +22,13 @@ protected:
         Start();
         rows = top->Call(script<"ToComeRows">);
     }
-    // The first row of that kind (with items it waits for, or without), or undefined.
-    Value RowOf(const char* kind, bool waiting = false) {
+    // The rows of that kind (with items they wait for, or without); none when the list holds no
+    // more of them, and the case then has nothing to hold back.
+    std::vector<Value> RowsOf(const char* kind, bool waiting = false) {
+        std::vector<Value> of;
         for (Value row : rows.Get().Elements())
-            if (row[1] == Value(kind) && (Value(row[3]).Length() > 0) == waiting) return row;
-        return Value();
+            if (row[1] == Value(kind) && (Value(row[3]).Length() > 0) == waiting) of.push_back(row);
+        return of;
     }
     // ToCome of the entry, and what it said.
     std::pair<bool, std::string> Guard(const ScriptName& guard, const Value& a, const Value& b = Value()) {
@@ -52,14 +55,14 @@ TEST_F(ToComeTest, TheListsRowsNameAFamilyAKindAndAnEntry) {
 // constructor, or while its row says it waits for an item still to come; said once, with the
 // list's family, or said to be off the list.
 TEST_F(ToComeTest, AnEntryWhoseItemIsNotWrittenIsHeldBackAndSaidOnce) {
-    const Value listed = RowOf("card");
-    if (listed.IsUndefined()) GTEST_SKIP() << "no card left on the list";
-    const Value name = listed[2];
-    const Value entry = top->Struct({{v<"Card">, name}, {v<"Name">, "Listed"}});
-    const auto [held, said] = Guard(script<"ToCome">, entry);
-    EXPECT_TRUE(held);
-    EXPECT_EQ(said, "to come: " + std::string(name.Chars()) + " (" + Value(listed[0]).Chars() + ") left out\n");
-    EXPECT_EQ(Guard(script<"ToCome">, entry), std::make_pair(true, std::string())) << "said once";
+    for (const Value& listed : RowsOf("card")) {
+        const Value name = listed[2];
+        const Value entry = top->Struct({{v<"Card">, name}, {v<"Name">, "Listed"}});
+        const auto [held, said] = Guard(script<"ToCome">, entry);
+        EXPECT_TRUE(held) << name.Chars();
+        EXPECT_EQ(said, "to come: " + std::string(name.Chars()) + " (" + Value(listed[0]).Chars() + ") left out\n");
+        EXPECT_EQ(Guard(script<"ToCome">, entry), std::make_pair(true, std::string())) << name.Chars() << " said once";
+    }
 
     const auto [offList, saidOff] = Guard(script<"ToCome">, top->Struct({{v<"Gear">, "GearToComeTestOffTheList"}}));
     EXPECT_TRUE(offList);
@@ -81,11 +84,13 @@ TEST_F(ToComeTest, AnEntryWhoseItemIsNotWrittenIsHeldBackAndSaidOnce) {
 }
 
 TEST_F(ToComeTest, AWrittenEntryWaitingForItemsStillToComeIsHeldBack) {
-    const Value row = RowOf("card", true);
-    if (row.IsUndefined() || !ScriptByName(Value(row[2]).Chars()).IsMethod()) GTEST_SKIP() << "no written card waits";
-    const auto [held, said] = Guard(script<"ToCome">, top->Struct({{v<"Card">, ScriptByName(Value(row[2]).Chars())}}));
-    EXPECT_TRUE(held);
-    EXPECT_NE(said.find(std::string("waits for ") + Value(Value(row[3])[0]).Chars()), std::string::npos) << said;
+    for (const Value& row : RowsOf("card", true)) {
+        const Value maker = ScriptByName(Value(row[2]).Chars());
+        if (!maker.IsMethod()) continue;  // not written yet: held back as any other
+        const auto [held, said] = Guard(script<"ToCome">, top->Struct({{v<"Card">, maker}}));
+        EXPECT_TRUE(held) << Value(row[2]).Chars();
+        EXPECT_NE(said.find(std::string("waits for ") + Value(Value(row[3])[0]).Chars()), std::string::npos) << said;
+    }
 }
 
 // A level's neutral event that is no page; a quest on the list (by its name).
@@ -93,11 +98,11 @@ TEST_F(ToComeTest, AnEventNotWrittenAndAQuestOnTheListAreHeldBack) {
     EXPECT_EQ(Guard(script<"ToComeEvent">, Value(noone), "event 90210"), std::make_pair(true, std::string("to come: event 90210 left out\n")));
     EXPECT_EQ(Guard(script<"ToComeEvent">, top->Struct({{v<"Text">, "NoEvent0"}}), "event 1"), std::make_pair(false, std::string()));
     EXPECT_EQ(Guard(script<"ToComeQuest">, top->Struct({{v<"Name">, "QuestToComeTestOffTheList"}})), std::make_pair(false, std::string()));
-    const Value listed = RowOf("quest");
-    if (listed.IsUndefined()) GTEST_SKIP() << "no quest left on the list";
-    const auto [held, said] = Guard(script<"ToComeQuest">, top->Struct({{v<"Name">, listed[2]}}));
-    EXPECT_TRUE(held);
-    EXPECT_EQ(said, "to come: " + std::string(Value(listed[2]).Chars()) + " (" + Value(listed[0]).Chars() + ") left out\n");
+    for (const Value& listed : RowsOf("quest")) {
+        const auto [held, said] = Guard(script<"ToComeQuest">, top->Struct({{v<"Name">, listed[2]}}));
+        EXPECT_TRUE(held) << Value(listed[2]).Chars();
+        EXPECT_EQ(said, "to come: " + std::string(Value(listed[2]).Chars()) + " (" + Value(listed[0]).Chars() + ") left out\n");
+    }
 }
 
 }  // namespace to_come_test
