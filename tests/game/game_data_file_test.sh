@@ -21,8 +21,10 @@ for o in json.load(open(content + "/objects.json"))["objects"]:
 for r in json.load(open(content + "/rooms.json"))["rooms"]:
     if (str(r["index"]), r["name"]) not in pairs(rooms): missing.append(r["name"])
 names = {name for _, name in pairs(sprites)}
-for s in json.load(open(content + "/sprites.json"))["sprites"]:
-    if s["name"] not in names: missing.append(s["name"])
+import glob
+for path in [content + "/sprites.json"] + sorted(glob.glob(content + "/sprites/*.json")):
+    for s in json.load(open(path))["sprites"]:
+        if s["name"] not in names: missing.append(s["name"])
 for c in json.load(open(content + "/curves.json"))["curves"]:
     if (str(c["index"]), c["name"]) not in pairs(curves): missing.append(c["name"])
 for f in json.load(open(content + "/fonts.json"))["fonts"]:

@@ -3,7 +3,7 @@
 // game.json (header), objects.json (object types and the compiled function of each event),
 // rooms.json (rooms 0..3 with their creation code and placed instances), sprites.json (each drawn
 // here by the placeholder kit of placeholders.json) and sounds.json (placeholders sounded here: the
-// game's own art and sound are not ours), fonts.json (DejaVu faces rasterised here), curves.json (animation curves), effects.json (the filters of effect layers) and
+// game's own art and sound are not ours), each with its family files in sprites/ and sounds/, fonts.json (DejaVu faces rasterised here), curves.json (animation curves), effects.json (the filters of effect layers) and
 // shaders.json (GLSL 3.30 pixel programs from shaders/, with the fonts' distance-field shaders
 // after them).
 // The code indices written are rows of this program's compiled-code registry, so it links the
@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
@@ -60,6 +61,20 @@ struct Json {
     json_object* root;
     std::string file;
 };
+
+// A family's own file beside the main one (content/sprites/*.json beside content/sprites.json): the
+// main file first, then the family files in name order, so a catalogue adds its assets in a file
+// of its own and the assets already listed keep their places.
+std::vector<std::string> WithFamilyFiles(const std::string& folder, const std::string& kind) {
+    std::vector<std::string> files{folder + "/" + kind + ".json"};
+    std::vector<std::string> family;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder + "/" + kind, error))
+        if (entry.is_regular_file() && entry.path().extension() == ".json") family.push_back(entry.path().string());
+    std::sort(family.begin(), family.end());
+    files.insert(files.end(), family.begin(), family.end());
+    return files;
+}
 
 json_object* Member(json_object* object, const char* name) {
     json_object* value = nullptr;
@@ -310,25 +325,28 @@ std::vector<FontSheet> ReadFonts(const std::string& folder) {
 // Fonts are written in the layout of the header's format version.
 void WriteSpritesAndPages(DataFileBuilder& builder, const std::string& folder, std::vector<FontSheet>& fonts,
                           uint8_t formatVersion) {
-    Json json(folder + "/sprites.json");
     std::vector<SpriteSource> sources;
-    int32_t slots = int32_t(Int(json.root, "slots", 0));
+    int32_t slots = 0;
     std::vector<bool> taken;
     std::set<std::string> names;
-    for (json_object* s : Items(json.root, "sprites")) {
-        SpriteSource source{int32_t(Int(s, "index", -1)), Text(s, "name"), Text(s, "origin", "corner"),
-                            int32_t(Int(s, "width", 16)), int32_t(Int(s, "height", 16)), int32_t(Int(s, "frames", 1)),
-                            float(Real(s, "speed", 0)), Text(s, "kit"), Text(s, "glyph"), Text(s, "label")};
-        if (source.name.empty() || source.width < 1 || source.height < 1 || source.frames < 1)
-            throw Fail(json.file + ": a sprite needs a name, a size and frames");
-        // Lookups by name find one of the two: the other would be drawn nowhere, silently.
-        if (!names.insert(source.name).second) throw Fail(json.file + ": sprite " + source.name + " is listed twice");
-        if (source.index >= 0) {
-            if (size_t(source.index) >= taken.size()) taken.resize(size_t(source.index) + 1);
-            if (taken[size_t(source.index)]) throw Fail(json.file + ": sprite index " + std::to_string(source.index) + " is taken twice");
-            taken[size_t(source.index)] = true;
+    for (const std::string& file : WithFamilyFiles(folder, "sprites")) {
+        Json json(file);
+        if (file == folder + "/sprites.json") slots = int32_t(Int(json.root, "slots", 0));
+        for (json_object* s : Items(json.root, "sprites")) {
+            SpriteSource source{int32_t(Int(s, "index", -1)), Text(s, "name"), Text(s, "origin", "corner"),
+                                int32_t(Int(s, "width", 16)), int32_t(Int(s, "height", 16)), int32_t(Int(s, "frames", 1)),
+                                float(Real(s, "speed", 0)), Text(s, "kit"), Text(s, "glyph"), Text(s, "label")};
+            if (source.name.empty() || source.width < 1 || source.height < 1 || source.frames < 1)
+                throw Fail(json.file + ": a sprite needs a name, a size and frames");
+            // Lookups by name find one of the two: the other would be drawn nowhere, silently.
+            if (!names.insert(source.name).second) throw Fail(json.file + ": sprite " + source.name + " is listed twice");
+            if (source.index >= 0) {
+                if (size_t(source.index) >= taken.size()) taken.resize(size_t(source.index) + 1);
+                if (taken[size_t(source.index)]) throw Fail(json.file + ": sprite index " + std::to_string(source.index) + " is taken twice");
+                taken[size_t(source.index)] = true;
+            }
+            sources.push_back(source);
         }
-        sources.push_back(source);
     }
     // Unnumbered sprites take the slots after the numbered ones.
     int32_t next = std::max(slots, int32_t(taken.size()));
@@ -460,33 +478,38 @@ void WriteSpritesAndPages(DataFileBuilder& builder, const std::string& folder, s
 constexpr uint32_t kCompressedInMemory = 102;  // the sound kind the runner decodes from memory
 
 void WriteSounds(DataFileBuilder& builder, const std::string& folder) {
-    Json json(folder + "/sounds.json");
-    std::vector<SoundRecord> sounds(static_cast<size_t>(std::max<int64_t>(0, Int(json.root, "slots", 0))));
-    for (SoundRecord& gap : sounds) gap.present = false;
+    std::vector<SoundRecord> sounds;
     std::vector<std::vector<uint8_t>> data;
-    for (json_object* s : Items(json.root, "sounds")) {
-        const int32_t index = int32_t(Int(s, "index", -1));
-        if (index < 0) throw Fail(json.file + ": a sound needs an index");
-        if (size_t(index) >= sounds.size()) {
-            SoundRecord absent;
-            absent.present = false;
-            sounds.resize(size_t(index) + 1, absent);
+    for (const std::string& file : WithFamilyFiles(folder, "sounds")) {
+        Json json(file);
+        if (file == folder + "/sounds.json") {
+            sounds.resize(static_cast<size_t>(std::max<int64_t>(0, Int(json.root, "slots", 0))));
+            for (SoundRecord& gap : sounds) gap.present = false;
         }
-        SoundRecord& record = sounds[size_t(index)];
-        if (record.present) throw Fail(json.file + ": sound index " + std::to_string(index) + " is taken twice");
-        record = SoundRecord{};
-        const std::string name = Text(s, "name");
-        const double hertz = Real(s, "hertz", 440);
-        const int32_t milliseconds = int32_t(Int(s, "milliseconds", 100));
-        record.dataIndex = uint32_t(data.size());
-        // Music plays in sync groups, which mix compressed streams only.
-        if (name.rfind("mus_", 0) == 0) {
-            record.fileName = name + ".ogg";
-            record.kind = kCompressedInMemory;
-            data.push_back(ToneOgg(hertz, milliseconds, index));
-        } else {
-            record.fileName = name + ".wav";
-            data.push_back(ToneWave(hertz, milliseconds));
+        for (json_object* s : Items(json.root, "sounds")) {
+            const int32_t index = int32_t(Int(s, "index", -1));
+            if (index < 0) throw Fail(json.file + ": a sound needs an index");
+            if (size_t(index) >= sounds.size()) {
+                SoundRecord absent;
+                absent.present = false;
+                sounds.resize(size_t(index) + 1, absent);
+            }
+            SoundRecord& record = sounds[size_t(index)];
+            if (record.present) throw Fail(json.file + ": sound index " + std::to_string(index) + " is taken twice");
+            record = SoundRecord{};
+            const std::string name = Text(s, "name");
+            const double hertz = Real(s, "hertz", 440);
+            const int32_t milliseconds = int32_t(Int(s, "milliseconds", 100));
+            record.dataIndex = uint32_t(data.size());
+            // Music plays in sync groups, which mix compressed streams only.
+            if (name.rfind("mus_", 0) == 0) {
+                record.fileName = name + ".ogg";
+                record.kind = kCompressedInMemory;
+                data.push_back(ToneOgg(hertz, milliseconds, index));
+            } else {
+                record.fileName = name + ".wav";
+                data.push_back(ToneWave(hertz, milliseconds));
+            }
         }
     }
     // The runner files the sounds in the order it reads them and skips absent entries, so a gap
