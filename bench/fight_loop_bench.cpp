@@ -20,7 +20,12 @@
 // frame. Same goal.
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 #include "runner/script/registry/function_registry.h"
+#include "runner/script/value/gc.h"
+#include "runner/script/value/gc_generation.h"
+#include "runner/script/value/gc_internal.h"
 #include "tests/game/fight/fight_scene_world.h"
 #include "tests/game/fighter/fight_world.h"
 #include "tests/game/spell/spell_world.h"
@@ -174,8 +179,25 @@ public:
 void BM_FightFrameWithHand(benchmark::State& state) {
     HandFightLoop world;
     world.Begin();
-    for (auto _ : state) world.Frame();
+    // What the collector marks: the objects each completed collection marked, by its generation.
+    double marked[5] = {}, collections[5] = {}, remembered = 0, young = 0;
+    for (auto _ : state) {
+        remembered += GC_Generation(0).RememberedCount();
+        world.Frame();
+        if (g_GC.completedThisFrame) {
+            marked[g_GC.lastCollected] += g_GC.markedCount;
+            collections[g_GC.lastCollected] += 1;
+        }
+    }
     state.SetItemsProcessed(state.iterations());
+    state.counters["live_objects"] = double(GC_LiveObjectCount());
+    state.counters["young_remembered"] = remembered / double(state.iterations());
+    (void)young;
+    for (int g = 0; g < 5; ++g)
+        if (collections[g] > 0) {
+            state.counters["gen" + std::to_string(g) + "_collections"] = collections[g];
+            state.counters["gen" + std::to_string(g) + "_marked"] = marked[g] / collections[g];
+        }
     state.counters["frames_per_second"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     world.End();
 }

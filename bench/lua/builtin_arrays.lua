@@ -9,31 +9,37 @@ local function numbers(n)
 end
 
 h.run("array_get", function()
+  local sink = h.out
   local t = numbers(1000)
   local r
   for i = 0, h.N - 1 do
     r = t[i % 1000 + 1]
+    sink[1] = r
   end
   h.keep(r)
 end)
 
 h.run("array_push_pop", function()
+  local sink = h.out
   local t = numbers(16)
   local r
   for _ = 1, h.N do
     t[#t + 1] = 1.5
     r = t[#t]
+    sink[1] = r
     t[#t] = nil
   end
   h.keep(r)
 end)
 
 h.run("array_contains16", function()
+  local sink = h.out
   local t = numbers(16)
   local v = 15
   local found
   for _ = 1, h.N do
     found = false
+    sink[1] = found
     for j = 1, #t do
       if t[j] == v then found = true break end
     end

@@ -3,29 +3,35 @@ local dir = arg[0]:match("^(.*)/") or "."
 local h = dofile(dir .. "/harness.lua")
 
 h.run("type_typeof", function()
+  local sink = h.out
   local x = 2.5
   local r
   for _ = 1, h.N do
     r = type(x)
+    sink[1] = r
   end
   h.keep(r)
 end)
 
 h.run("type_is_nan_text", function()
+  local sink = h.out
   local s = "12abc"
   local r
   for _ = 1, h.N do
     r = tonumber(s) == nil
+    sink[1] = r
   end
   h.keep(r)
 end)
 
 h.run("var_struct_get", function()
+  local sink = h.out
   local t = {x = 1, y = 1, hp = 1, speed = 1}
   local name = "hp"
   local r
   for _ = 1, h.N do
     r = t[name]
+    sink[1] = r
   end
   h.keep(r)
 end)
@@ -40,12 +46,14 @@ h.run("var_struct_set", function()
 end)
 
 h.run("method_call3", function()
+  local sink = h.out
   local f = function(...) return select("#", ...) end
   local unpack = table.unpack or unpack  -- LuaJIT's is global
   local t = {1, 2, 3}
   local r
   for _ = 1, h.N do
     r = f(unpack(t))
+    sink[1] = r
   end
   h.keep(r)
 end)

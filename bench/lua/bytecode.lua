@@ -1,5 +1,6 @@
 -- The Lua 5.4 side of bench/compare_lua_bytecode.sh: the same four workloads as
 -- bench/bytecode_bench.cpp, 1,000,000 iterations each, best of 5; prints "<name> <ns per iteration>".
+-- Every loop compares with a local bound, as the runner's compares with an immediate operand.
 local N = 1000000
 
 local function best(f)
@@ -15,8 +16,8 @@ end
 local work = {}
 work.bytecode_loop = function()
   local s = 0
-  local i = 0
-  while i < N do
+  local i, n = 0, N
+  while i < n do
     s = i
     i = i + 1
   end
@@ -24,8 +25,8 @@ work.bytecode_loop = function()
 end
 work.bytecode_arith = function()
   local s = 0.0
-  local i = 0
-  while i < N do
+  local i, n = 0, N
+  while i < n do
     s = s + i * 2.5 - i / 3
     i = i + 1
   end
@@ -35,8 +36,8 @@ local function add(a, b) return a + b end
 work.bytecode_call = function()
   local s = 0
   local f = add
-  local i = 0
-  while i < N do
+  local i, n = 0, N
+  while i < n do
     s = f(i, 1)
     i = i + 1
   end
@@ -44,8 +45,8 @@ work.bytecode_call = function()
 end
 work.bytecode_member = function()
   local self = {x = 0}
-  local i = 0
-  while i < N do
+  local i, n = 0, N
+  while i < n do
     self.x = self.x + 1
     i = i + 1
   end

@@ -17,9 +17,11 @@ local list = {}
 for i = 0, SIZE - 1 do list[i + 1] = i end
 
 h.run("ds_list_read", function()
+  local sink = h.out
   local r
   for i = 0, h.N - 1 do
     r = list[i % SIZE + 1]
+    sink[1] = r
   end
   h.keep(r)
 end)
@@ -35,9 +37,11 @@ do
   local saved = h.N
   h.N = FIND_OPS
   h.run("ds_list_find", function()
+    local sink = h.out
     local r
     for _ = 1, FIND_OPS do
       r = find(list, 500)
+      sink[1] = r
     end
     h.keep(r)
   end)
@@ -59,9 +63,11 @@ local map = {}
 for i = 1, SIZE do map[keys[i]] = i - 1 end
 
 h.run("ds_map_get", function()
+  local sink = h.out
   local r
   for i = 0, h.N - 1 do
     r = map[keys[i % SIZE + 1]]
+    sink[1] = r
   end
   h.keep(r)
 end)

@@ -1,9 +1,11 @@
 -- Times the Lua side of bench/compare_lua.sh. Each benchmark body runs N operations of one kind
 -- (N as kOps in bench/script_values_bench.cpp) and is timed several times; the fastest run
 -- counts, as the runner side reports its best repetition. Prints "name ns_per_op" lines.
--- A benchmark name as the script's first argument runs that benchmark alone. A body passes what
--- its loop computed to harness.keep once the loop ends (as the runner's side passes it to
--- benchmark::DoNotOptimize), so a compiling peer cannot drop the work.
+-- A benchmark name as the script's first argument runs that benchmark alone. A body whose loop
+-- computes one value an iteration stores each into harness.out (as the runner's side passes each
+-- to benchmark::DoNotOptimize), and passes what its loop built to harness.keep once the loop ends,
+-- so a compiling peer cannot drop the work (keeping only the last value let LuaJIT's compiler drop
+-- whole loop bodies).
 local harness = {}
 
 harness.N = 1000000
@@ -12,6 +14,8 @@ harness.PIECES_PER_BUILD = 64
 
 local REPEATS = tonumber(os.getenv("LUA_BENCH_REPEATS") or "") or 5
 local ONLY = arg and arg[1]
+
+harness.out = {}
 
 function harness.keep(...)
   harness.sink = select("#", ...) > 0 and (...) or nil

@@ -135,9 +135,11 @@ local function bench_position()
   local saved = h.N
   h.N = lookups
   h.run("path_position_1000", function()
+    local sink = h.out
     local t, x, y = 0
     for _ = 1, lookups do
       x, y = position(t)
+      sink[1] = x
       t = t + 0.000377
       if t > 1 then t = t - 1 end
     end

@@ -4,6 +4,7 @@ local h = dofile(dir .. "/harness.lua")
 
 -- s = s .. "ab", PIECES_PER_BUILD times from the empty string, then start over.
 h.run("concat_build", function()
+  local sink = h.out
   local piece = "ab"
   local pieces = h.PIECES_PER_BUILD
   local s
@@ -11,6 +12,7 @@ h.run("concat_build", function()
     s = ""
     for _ = 1, pieces do
       s = s .. piece
+      sink[1] = s
     end
   end
   h.keep(s)
@@ -18,10 +20,12 @@ end)
 
 -- r = a .. b of two fixed strings.
 h.run("concat_two", function()
+  local sink = h.out
   local a, b = "player_", "name"
   local r
   for _ = 1, h.N do
     r = a .. b
+    sink[1] = r
   end
   h.keep(r)
 end)

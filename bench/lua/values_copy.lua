@@ -5,9 +5,11 @@ local h = dofile(dir .. "/harness.lua")
 local function copy_loop(source)
   return function()
     local a = source
+    local sink = h.out
     local v
     for _ = 1, h.N do
       v = a
+      sink[1] = v
     end
     h.keep(v)
   end

@@ -89,10 +89,18 @@ bool LegalKey(const RValue& key) {
 }
 
 void Overwrite(RValue* slot, const RValue& value, DS_GCProxy* proxy) {
+    slot->kind &= ~DS_MARKS;
+    // Neither the old value nor the new one holds a reference (numbers, booleans, undefined): a
+    // copy of the bits, with nothing to release, take or tell the collector.
+    if (!((REF_OR_PTR_KIND_MASK >> (slot->kind & 31)) & 1u) && !((REF_OR_PTR_KIND_MASK >> (value.kind & 31)) & 1u)) {
+        slot->bits = value.bits;
+        slot->flags = value.flags;
+        slot->kind = value.kind;
+        return;
+    }
     GCOwnerStack_Push(proxy);
     RValue copy;
     copy.CopyInto(value);
-    slot->kind &= ~DS_MARKS;
     slot->Free();
     *slot = copy;
     GCOwnerStack_Pop(1);
@@ -153,7 +161,10 @@ void CDS_Map::Delete(const RValue& key) {
 }
 
 void CDS_Map::FreeEntries() {
-    for (uint32_t i = 0; i <= mask; ++i) {
+    // The buckets past the last entry are empty already: a small map in many buckets (every async
+    // event's) stops early.
+    int32_t left = count;
+    for (uint32_t i = 0; i <= mask && left > 0; ++i) {
         DsMapNode* n = buckets[i].first;
         buckets[i] = Bucket{nullptr, nullptr};
         while (n) {
@@ -162,6 +173,7 @@ void CDS_Map::FreeEntries() {
             Ds_Release(&n->value);
             std::free(n);
             n = next;
+            --left;
         }
     }
     count = 0;
@@ -172,7 +184,8 @@ void CDS_Map::Clear() {
     Ds_BeginMapWalk(this);
     const bool wasWalking = walking;
     walking = true;
-    for (DsMapNode* n = FindFirst(); n; n = Next(n)) {
+    int32_t left = count;
+    for (DsMapNode* n = left > 0 ? FindFirst() : nullptr; n; n = --left > 0 ? Next(n) : nullptr) {
         const RValue value = n->value;
         if (value.kind & DS_MARKS) Ds_DestroyMarked(value);
     }

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "runner/graphics/screen_mapping.h"
+
 ViewTableServices g_ViewTableServices;
 
 namespace view_table_cpp {
@@ -17,30 +19,16 @@ int32_t VtRoundEven(double v) { return int32_t(std::nearbyint(v)); }
 
 bool VtCameraSystemOn() { return g_ViewTableServices.cameraSystem && g_ViewTableServices.cameraSystem(); }
 
-// The inputs of the window-to-port mapping, read once per call.
+// The window, the frame and the surface as the pointer sees them (screen_mapping.h), with the
+// port scale, read once per call.
 struct VtMapping {
-    double ox = 0, oy = 0;
-    double aw = 1, ah = 1;  // application surface (the back buffer without one)
-    double cw = 1, ch = 1;
+    ScreenPlacement placement;
     double sx = 1, sy = 1;
 };
 
 VtMapping VtReadMapping() {
     VtMapping m;
-    int32_t W = 0, H = 0;
-    if (g_ViewTableServices.backBuffer) g_ViewTableServices.backBuffer(&W, &H);
-    int32_t cw = W, ch = H;
-    if (g_ViewTableServices.clientBackBuffer) g_ViewTableServices.clientBackBuffer(&cw, &ch);
-    m.cw = cw, m.ch = ch;
-    int32_t aw = 0, ah = 0;
-    bool keep = false;
-    const bool inUse = g_ViewTableServices.appSurface && g_ViewTableServices.appSurface(&aw, &ah, &keep);
-    m.aw = inUse ? aw : W;
-    m.ah = inUse ? ah : H;
-    if (inUse && keep && aw > 0 && ah > 0) {
-        if (double(H) > double(W) / (double(aw) / double(ah))) m.oy = VtTrunc((H - double(ah) / aw * W) / 2);
-        else m.ox = VtTrunc((W - double(aw) / ah * H) / 2);
-    }
+    m.placement = Screen_CurrentPicture();
     float sx = 1, sy = 1;
     if (g_ViewTableServices.portScale) g_ViewTableServices.portScale(&sx, &sy);
     m.sx = sx, m.sy = sy;
@@ -49,8 +37,10 @@ VtMapping VtReadMapping() {
 
 // The window point in port units (the application surface's pixels at port scale 1).
 void VtWindowToPort(const VtMapping& m, int32_t wx, int32_t wy, int32_t* px, int32_t* py) {
-    *px = VtTrunc((wx - m.ox) * (m.aw / (m.cw - 2 * m.ox)) / m.sx);
-    *py = VtTrunc((wy - m.oy) * (m.ah / (m.ch - 2 * m.oy)) / m.sy);
+    double sx = 0, sy = 0;
+    Screen_WindowToSurface(m.placement, wx, wy, &sx, &sy);
+    *px = VtTrunc(sx / m.sx);
+    *py = VtTrunc(sy / m.sy);
 }
 
 bool VtTakesPart(int32_t i) {
@@ -184,10 +174,24 @@ void Graphics_WindowToRoom(int32_t wx, int32_t wy, int32_t* outX, int32_t* outY)
             return;
         }
     }
-    const double s = running ? roomW / (m.cw - 2 * m.ox) : 1.0;
-    const double t = running ? roomH / (m.ch - 2 * m.oy) : 1.0;
-    *outX = VtTrunc((wx - m.ox) * s);
-    *outY = VtTrunc((wy - m.oy) * t);
+    if (!running) {
+        // The frame's pixels from the picture's corner.
+        const ScreenRect r = Screen_SurfaceRect(m.placement);
+        double fx = 0, fy = 0;
+        ScreenPlacement frame = m.placement;
+        frame.surfaceWidth = frame.surfaceHeight = 0;
+        Screen_WindowToSurface(frame, wx, wy, &fx, &fy);
+        *outX = VtTrunc(fx - r.x1);
+        *outY = VtTrunc(fy - r.y1);
+        return;
+    }
+    // The room over the whole picture.
+    ScreenPlacement p = m.placement;
+    p.viewWidth = roomW, p.viewHeight = roomH;
+    double rx = 0, ry = 0;
+    Screen_WindowToRoom(p, wx, wy, &rx, &ry);
+    *outX = VtTrunc(rx);
+    *outY = VtTrunc(ry);
 }
 
 namespace view_table_cpp {
@@ -219,22 +223,10 @@ int32_t Graphics_ViewMouseX(int32_t view) { return VtViewMouse(view, true); }
 int32_t Graphics_ViewMouseY(int32_t view) { return VtViewMouse(view, false); }
 
 void ViewTable_AppSurfaceRect(int32_t* x1, int32_t* y1, int32_t* x2, int32_t* y2) {
-    int32_t W = 0, H = 0;
-    if (g_ViewTableServices.backBuffer) g_ViewTableServices.backBuffer(&W, &H);
-    int32_t aw = 0, ah = 0;
-    bool keep = false;
-    const bool inUse = g_ViewTableServices.appSurface && g_ViewTableServices.appSurface(&aw, &ah, &keep);
-    *x1 = 0, *y1 = 0, *x2 = W, *y2 = H;
-    if (!inUse || !keep || aw <= 0 || ah <= 0) return;
-    const double k = double(aw) / ah;
-    if (H > W / k) {
-        const double drawn = double(ah) / aw * W;
-        *y1 = VtTrunc((H - drawn) / 2);
-        *y2 = VtTrunc(drawn + *y1);
-    } else {
-        *x1 = VtTrunc((W - k * H) / 2);
-        *x2 = VtTrunc(k * H + *x1);
-    }
+    // In whole pixels of the frame: the corner truncated, the far edge its size further on.
+    const ScreenRect r = Screen_SurfaceRect(Screen_CurrentPicture());
+    *x1 = VtTrunc(r.x1), *y1 = VtTrunc(r.y1);
+    *x2 = VtTrunc(r.x2 - r.x1 + *x1), *y2 = VtTrunc(r.y2 - r.y1 + *y1);
 }
 
 int32_t Display_FindBestMonitor(double x, double y, double w, double h, int32_t count, const double* records,

@@ -1,7 +1,7 @@
 // The view table: a copy of the running room's visible views, refreshed by the room drawing every
 // frame, through which window positions (the mouse) map to room positions and back without
-// touching the room. Beside it: where the application surface lands in the window (letterbox)
-// and the choice of a monitor for a window rectangle.
+// touching the room; the window's side of it (the frame and the surface's letterbox) is
+// screen_mapping.h. Beside it: the choice of a monitor for a window rectangle.
 #pragma once
 
 #include <cstdint>
@@ -31,13 +31,12 @@ struct ViewTableServices {
     bool (*cameraMatrices)(int32_t cameraId, float viewProjection[16], float inverseViewProjection[16]) = nullptr;
     // The application surface: in use, its size, and the keep-aspect option.
     bool (*appSurface)(int32_t* width, int32_t* height, bool* keepAspect) = nullptr;
-    // The back buffer (W, H) and the window block's back-buffer size (cw, ch).
+    // The back buffer the frame is drawn into.
     void (*backBuffer)(int32_t* width, int32_t* height) = nullptr;
-    void (*clientBackBuffer)(int32_t* width, int32_t* height) = nullptr;
     void (*portScale)(float* x, float* y) = nullptr;
     // The window position of mouse device 0..9.
     void (*rawMouse)(int32_t device, int32_t* x, int32_t* y) = nullptr;
-    // The window's client area.
+    // The window's client area as it is now (the pointer's pixels); unset: the back buffer's size.
     void (*clientSize)(int32_t* width, int32_t* height) = nullptr;
 };
 extern ViewTableServices g_ViewTableServices;

@@ -9,9 +9,6 @@
 #include "runner/host/host_probe.h"
 
 enum class AbsentFeature {
-    // Freezing the game while its window is inactive: the game option is read, the frame does
-    // not stop yet.
-    kFreezeWhenInactive,
     // Dialogs that take text or choose a file: SDL2 shows message boxes only, and no other
     // toolkit is linked. get_string, get_integer, their asynchronous forms, get_login_async and
     // the file dialogs answer as cancelled; the questions, messages and the error dialog are shown.

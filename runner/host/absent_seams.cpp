@@ -28,7 +28,6 @@ const AbsentSeam* AbsentFeature_OfSeam(const char* seam) {
 
 const char* AbsentFeature_Name(AbsentFeature feature) {
     switch (feature) {
-        case AbsentFeature::kFreezeWhenInactive: return "freezing while inactive (not built yet)";
         case AbsentFeature::kTextAndFileDialogs: return "text input and file dialogs (SDL2 has none)";
     }
     return "an absent feature";

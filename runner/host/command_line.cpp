@@ -27,7 +27,7 @@ enum class Option {
     kOutputDebugString, kMinidumpDir, kGame, kExit, kDir, kQzDebugPath, kRecord, kSteam, kNoEffect,
     kAudioDebug, kNetworkDebug, kNetworkIdle, kPlayback, kOutput, kDebugOutput, kHeadless, kFrameHashes, kProfileDump, kDebuggerPort, kDebuggerWait, kDebuggerPing,
     kSleepMargin, kMultiVb, kNoVb, kManualVsync, kNoDirectInput, kWallpaper, kMonitor, kSeamReport, kPadPlayback,
-    kSteppedClock,
+    kSteppedClock, kGcSteps, kDebugOverlay,
 };
 
 struct OptionName {
@@ -68,8 +68,10 @@ constexpr OptionName kOptions[] = {
     {"-headless", Option::kHeadless, 0},
     {"-framehashes", Option::kFrameHashes, 0},
     {"-steppedclock", Option::kSteppedClock, 0},
+    {"-debugoverlay", Option::kDebugOverlay, 0},
     {"-seamreport", Option::kSeamReport, 0},
     {"-profiledump", Option::kProfileDump, 2},
+    {"-gcsteps", Option::kGcSteps, 1},
     {"-debuggerport", Option::kDebuggerPort, 1},
     {"-debuggerwait", Option::kDebuggerWait, 0},
     {"-debuggerping", Option::kDebuggerPing, 1},
@@ -125,6 +127,7 @@ void Act(Option option, const std::string* args) {
     case Option::kSteam: o.steam = true; break;
     case Option::kNoEffect: break;
     case Option::kAudioDebug: o.overlayOpenMask |= kAudioOverlayMask; break;
+    case Option::kDebugOverlay: o.overlayKey = true; break;
     case Option::kNetworkDebug: o.networkDebug = true; break;
     case Option::kNetworkIdle: o.networkIdleSeconds = std::max(0, Text_ReadDecimal(args[0].c_str())); break;
     case Option::kPlayback:
@@ -155,6 +158,7 @@ void Act(Option option, const std::string* args) {
     }
     case Option::kDebuggerWait: o.debuggerWait = true; break;
     case Option::kDebuggerPing: o.debuggerPing = args[0]; break;
+    case Option::kGcSteps: o.gcStepsFile = args[0]; break;
     case Option::kProfileDump:
         o.profileDumpFile = args[0];
         o.profileDumpInterval = Text_ReadDecimal(args[1].c_str());
@@ -249,6 +253,7 @@ void Runner_ParseCommandLine(const char* line) {
     o.overlayOpenMask = 0;
     o.overlayCollapsedMask = 0;
     o.debugMode = false;
+    o.overlayKey = false;
     o.extensionsOff = false;
     o.recording = false;
     o.playback = false;

@@ -1,6 +1,7 @@
 #include "runner/host/display.h"
 
 #include "runner/datafile/data_file_services.h"
+#include "runner/graphics/present_pacing.h"
 #include "runner/graphics/render_state_manager.h"
 #include "runner/graphics/texture.h"
 #include "runner/graphics/texture_group.h"
@@ -25,13 +26,21 @@ namespace display_cpp {
 
 // SDL2 draws into a real window where there is a display; the in-memory window stands in where
 // there is none.
-const DisplayWindowBackend kSdlDrawing{SDLWindow_Open, SDLWindow_Close, SDLWindow_DrawableSize, SDLWindow_Swap,
-                                       SDLWindow_RemakeContext};
+const DisplayWindowBackend kSdlDrawing{SDLWindow_Open,          SDLWindow_Close,           SDLWindow_DrawableSize,
+                                       SDLWindow_Swap,          SDLWindow_RemakeContext,   SDLWindow_SetSwapInterval,
+                                       SDLWindow_DisplayIndex};
+
+// The main loop's view of the present's pacing: the refresh rate it paces on, and whether the
+// loop sleeps to the game speed itself (no device, or the present fell back to sleeping).
+void PacingChanged() {
+    g_FramePacing.refreshRate = Graphics_PresentPacing().RefreshRate();
+    g_FramePacing.noIntervalOverride = Display_PacesOnSleep();
+}
 
 bool GraphicsInit(int32_t width, int32_t height, uint32_t displayFlags) {
-    // The pacer sleeps to the game speed: no swap waits for the display.
-    g_FramePacing.noIntervalOverride = true;
-    return Display_InitGraphics(width, height, displayFlags, Runner_JobManager());
+    const bool started = Display_InitGraphics(width, height, displayFlags, Runner_JobManager());
+    PacingChanged();
+    return started;
 }
 
 }  // namespace display_cpp
@@ -40,6 +49,8 @@ using namespace display_cpp;
 
 void Display_Install() {
     Display_SetBackends(&kSdlDrawing, NullWindow_Backend());
+    g_PresentPacingServices.spendIdleTime = Run_ReleasePooledObjects;
+    g_PresentPacingServices.changed = PacingChanged;
     g_TexturedQuadServices.drawingThroughCamera3D = [] {
         const CCamera* camera = Frame_Version2() ? Camera_GetActive() : nullptr;
         return camera && !camera->is2D;

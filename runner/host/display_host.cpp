@@ -1,6 +1,7 @@
 #include "runner/host/display_host.h"
 
 #include "runner/graphics/device.h"
+#include "runner/graphics/screen_mapping.h"
 #include "runner/graphics/view_table.h"
 #include "runner/window/display_builtins.h"
 #include "runner/room/room_draw.h"
@@ -15,10 +16,17 @@ bool SurfaceSize(int32_t* width, int32_t* height) {
     return true;
 }
 
+// In window pixels, where the GUI meets the pointer: the frame's whole-pixel rectangle scaled
+// over the client area (the same once a resize has settled).
 void SurfaceRect(float out[4]) {
     int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     ViewTable_AppSurfaceRect(&x1, &y1, &x2, &y2);
-    out[0] = float(x1), out[1] = float(y1), out[2] = float(x2), out[3] = float(y2);
+    ScreenPlacement frame = Screen_CurrentPicture();
+    frame.surfaceWidth = frame.surfaceHeight = 0;
+    double wx1 = 0, wy1 = 0, wx2 = 0, wy2 = 0;
+    Screen_SurfaceToWindow(frame, x1, y1, &wx1, &wy1);
+    Screen_SurfaceToWindow(frame, x2, y2, &wx2, &wy2);
+    out[0] = float(wx1), out[1] = float(wy1), out[2] = float(wx2), out[3] = float(wy2);
 }
 
 // The room drawing latches the request at the start of its next frame.

@@ -223,6 +223,7 @@ void ReadDefaultSection(const IniFile* file) {
 }  // namespace
 
 const GameOptionsSettings& GameOptions_Settings() { return g_Settings; }
+GameOptionsSettings& GameOptions_EditSettings() { return g_Settings; }
 
 void GameOptions_SetDefaults() {
     g_Settings = GameOptionsSettings{};

@@ -33,6 +33,8 @@ struct GameOptionsSettings {
 };
 
 const GameOptionsSettings& GameOptions_Settings();
+// The same, to change (tests set what a data file would have brought).
+GameOptionsSettings& GameOptions_EditSettings();
 
 // The start of the second walk over the data file: the game options return to their defaults
 // (error dialogs on again, fatal errors off, unrestricted file access off, no constants); the

@@ -258,7 +258,7 @@ void HostSprites_Install() {
     AssetTable& objects = g_AssetTables[ASSET_OBJECT];
     if (!objects.name)
         objects = {Object_Count, [](int32_t i) { return Object_IsDefined(i) ? Object_GetName(i) : nullptr; },
-                   [](std::vector<int32_t>* out) { Object_CollectIndices(*out); }};
+                   [](std::vector<int32_t>* out) { Object_CollectIndices(*out); }, Object_NamesVersion};
     AssetTable& sounds = g_AssetTables[ASSET_SOUND];
     if (!sounds.name)
         sounds = {Audio_CountSounds,

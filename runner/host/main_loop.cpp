@@ -10,6 +10,7 @@
 #include "runner/graphics/surface.h"
 #include "runner/host/absent_features.h"
 #include "runner/host/display.h"
+#include "runner/host/game_options.h"
 #include "runner/host/overlay_host.h"
 #include "runner/host/host_probe.h"
 #include "runner/host/host_state.h"
@@ -78,10 +79,34 @@ bool FlushAndCheck() {
 
 void RemoveDestroyed() { Run_RemoveDestroyedInstances(false); }
 
+// A part of the frame on the overlay's FPS window, from here to the end of the scope.
+class TimingMark {
+public:
+    TimingMark(uint32_t colour, const char* name) { DebugOverlay_PushTimingMarker(colour, name); }
+    ~TimingMark() { DebugOverlay_PopTimingMarker(); }
+    TimingMark(const TimingMark&) = delete;
+    TimingMark& operator=(const TimingMark&) = delete;
+};
+constexpr uint32_t kMarkTimingWait = 0xff804040u, kMarkCollector = 0xffff0000u, kMarkInput = 0xff00ff00u,
+                   kMarkUpdate = 0xff0000ffu, kMarkDraw = 0xff00ffffu, kMarkScroll = 0xff008080u;
+
+// The frame rate the present paces on and the waits it may make: nothing waits there under the
+// stepped clock or while the loop is not paced (the wallpaper's timer, the debugger link).
+void GivePresentItsPacing(int32_t target) {
+    PresentPacingFrame frame;
+    const bool paced = g_FramePacing.pacingOn && !g_RunnerOptions.steppedClock;
+    frame.timingMethod = paced ? Display_Settings().timingMethod : 2;
+    frame.gameSpeed = target;
+    frame.vsyncsPerFrame = g_FrameTiming.vsyncInterval;
+    Display_SetPresentPacing(frame);
+}
+
 // The pacing of a tick: its target rate (the game clock's, or the room speed), then a wait for
 // what is left of the frame unless the display's presentation interval paces it. The wait goes
 // first to the main thread's jobs, then to releasing pooled records; what is left is slept.
-void PaceTheTick(int64_t now) {
+// Returns the time the frame was to start at: the end of the wait asked for, or now when there
+// was none.
+int64_t PaceTheTick(int64_t now) {
     FrameTiming& t = g_FrameTiming;
     int32_t target = 60;
     bool fixed = true;
@@ -109,11 +134,16 @@ void PaceTheTick(int64_t now) {
         if (JobManager* jobs = Runner_JobManager()) jobs->RunMainWorkerFor(0);
         Run_ReleasePooledObjects(1000000);
         Frame_SteppedClock().Advance(1000000 / target);
-        return;
+        GivePresentItsPacing(target);
+        return Timing_Time();
     }
-    if (!g_FramePacing.pacingOn || g_FramePacing.syncMode == 2) return;
-    if (g_FramePacing.syncMode == 1 && !g_FramePacing.noIntervalOverride) {
-        t.vsyncInterval = g_FramePacing.vsync ? 1 : 0;
+    const int32_t method = Display_Settings().timingMethod;
+    if (!g_FramePacing.pacingOn || method == 2) {
+        GivePresentItsPacing(target);
+        return now;
+    }
+    if (method == 1 && !g_FramePacing.noIntervalOverride) {
+        t.vsyncInterval = Display_Settings().vsync ? 1 : 0;
         if (fixed) {
             // When the display's rate is close to a whole multiple of the game's, the
             // presentation interval paces the frame and nothing sleeps.
@@ -128,18 +158,25 @@ void PaceTheTick(int64_t now) {
             }
         }
     }
+    GivePresentItsPacing(target);
     Frame_Step("TimingWait");
+    const int64_t due = now + wait;
+    TimingMark mark(kMarkTimingWait, "TimingWait");
     if (JobManager* jobs = Runner_JobManager()) wait = jobs->RunMainWorkerFor(wait);
     if (wait > 0) wait = Run_ReleasePooledObjects(wait);
     if (wait > 0) Timing_WaitFrame(wait, g_RunnerOptions.sleepMargin);
+    return due;
 }
 
 // The frame starts when the wait is over: measured from before the wait, the next tick would
 // count this tick's sleep as its own frame time and skip its wait, running every other frame
-// unpaced. The frames of each whole second are counted.
-void StartTheFrame() {
+// unpaced. It counts as starting when it was due, though the sleep may have ended a little
+// later, so that the next wait is that much shorter and the frames keep the game's rate on
+// average; a frame more than a frame late starts now. The frames of each whole second are counted.
+void StartTheFrame(int64_t due) {
     FrameTiming& t = g_FrameTiming;
-    const int64_t started = Timing_Time();
+    const int64_t woke = Timing_Time();
+    const int64_t started = woke >= due && woke - due < 1000000 / std::max(t.targetRate, 1) ? due : woke;
     t.frameStart = started;
     if (started / 1000000 > t.secondStart / 1000000) {
         t.fps = t.framesThisSecond;
@@ -243,13 +280,13 @@ int32_t Runner_Tick() {
         t.frameStart = std::min(t.frameStart, now);
         // Real time, for the time sources that follow it.
         TimeSource_TickRoots(delta);
-        PaceTheTick(now);
+        const int64_t due = PaceTheTick(now);
         if (!g_Running) {
             Frame_Step("ProfilerFrameEnd");
             g_Profiler.EndFrame();
             return 60;
         }
-        StartTheFrame();
+        StartTheFrame(due);
 
         frameLock.lock();
         Frame_Step("AudioUpdate");
@@ -268,8 +305,11 @@ int32_t Runner_Tick() {
                 g_WindowResizeCountdown = 0;
             }
             Frame_Step("BeginScene");
-            Display_BeginScene();
-            DebugOverlay_NewFrame();
+            {
+                ProfileScope mark(kProfStartFrame);
+                Display_BeginScene();
+                DebugOverlay_NewFrame();
+            }
             if (Profiler_IsActive) {
                 g_Profiler.BeginStep();
                 Run_Frame();
@@ -282,10 +322,13 @@ int32_t Runner_Tick() {
             // A frame that asked for a room change or turned drawing off is not shown.
             const bool present = PendingRoom < 0 && g_FramePacing.drawingOn;
             Frame_Step("EndScene");
-            OverlayHost_CheckKey();
-            DebugOverlay_EndFrame();
-            Frame_Step(present ? "present" : "no-present");
-            Display_EndScene(present);
+            {
+                ProfileScope mark(kProfEndFrame);
+                OverlayHost_CheckKey();
+                DebugOverlay_EndFrame();
+                Frame_Step(present ? "present" : "no-present");
+                Display_EndScene(present);
+            }
             Frame_Step("HandleRoomChange");
             // A game that ends here returns without the profiler's frame end.
             if (Run_HandleRoomChange()) return 60;
@@ -311,8 +354,11 @@ void Run_Frame() {
     Frame_Step("ProcessPendingLoad");
     SaveGame_ProcessPending();
     Run_FrameInput(nullptr);
-    // (A game that freezes while its window is inactive would stop here:
-    // AbsentFeature::kFreezeWhenInactive.)
+    // A game that freezes while its window is inactive stops here: no update, no drawing.
+    if (GameOptions_Settings().freezeOnLostFocus && !Window_State().focus) {
+        Frame_Step("FrozenInactive");
+        return;
+    }
     Run_Update();
     Run_FrameDraw(nullptr);
     Run_FrameGC(nullptr);
@@ -322,12 +368,14 @@ void Run_FrameBegin(void*) {
     const int64_t now = Timing_Time();
     g_FrameTiming.deltaTime = now - g_FrameTiming.lastFrameStart;
     g_FrameTiming.lastFrameStart = now;
+    { TimingMark empty(kMarkCollector, "Garbage Collector"); }
     // Nothing to reapply: the render states stay set between frames, and a device made again
     // after a loss gets them back as it is made (Display_EndScene).
     Frame_Step("ReapplyRenderStates");
 }
 
 void Run_FrameInput(void*) {
+    TimingMark mark(kMarkInput, "IO&Qazo");
     Frame_Step("IOUpdate");
     IO_Update();
     // Nothing to do: the system never suspends a desktop game, so no pause event comes.
@@ -338,14 +386,18 @@ void Run_UpdateStep(void*) { Run_Update(); }
 
 void Run_FrameDraw(void*) {
     if (PendingRoom != kPendingNone) return;
-    // Nothing to do here: texture loads advance as the scene begins (Display_BeginScene).
-    Frame_Step("TextureLoaderStep");
-    RemoveDestroyed();
-    if (g_FramePacing.drawingOn) {
-        Frame_Step("DrawRoom");
-        DrawRoom();
-        Run_FlushPending();
+    {
+        TimingMark mark(kMarkDraw, "Draw");
+        // Nothing to do here: texture loads advance as the scene begins (Display_BeginScene).
+        Frame_Step("TextureLoaderStep");
+        RemoveDestroyed();
+        if (g_FramePacing.drawingOn) {
+            Frame_Step("DrawRoom");
+            DrawRoom();
+            Run_FlushPending();
+        }
     }
+    TimingMark mark(kMarkScroll, "Scroll");
     Frame_Step("ScrollBackgrounds");
     ScrollBackgrounds();
     Frame_Step("VideoStep");
@@ -356,6 +408,7 @@ void Run_FrameDraw(void*) {
 
 void Run_FrameGC(void*) {
     if (PendingRoom != kPendingNone) return;
+    TimingMark mark(kMarkCollector, "Garbage Collector");
     Frame_Step("GarbageCollector");
     GC_Collect(-1);
 }
@@ -369,6 +422,7 @@ void Run_ApplyResize() {
 }
 
 void Run_Update() {
+    TimingMark updateMark(kMarkUpdate, "Update");
     Frame_Step("Animation");
     Sequence_SetFrameRate(g_GameClock.GetFPS());
     const UpdateStartNotes notes = Run_UpdateStart();
@@ -442,13 +496,16 @@ void Run_Update() {
     // collisions too.
     const CRoom* room = Room_Current();
     const bool physics = room && room->physics;
-    if (physics) {
-        Frame_Step("Physics");
-        Physics_StepRunningRoom();
-    } else {
-        Frame_Step("Motion");
-        ProfileScope mark(kProfHandleInstanceMovement);
-        Run_Motion();
+    {
+        ProfileScope motion(kProfHandleInstanceMovement);
+        if (physics) {
+            Frame_Step("Physics");
+            ProfileScope world(kProfPhysicsWorldUpdate);
+            Physics_StepRunningRoom();
+        } else {
+            Frame_Step("Motion");
+            Run_Motion();
+        }
     }
     if (FlushAndCheck()) return;
 
@@ -489,6 +546,7 @@ void Run_Update() {
 }
 
 void Run_FlushPending() {
+    ProfileScope mark(kProfUpdateActiveLists);
     PendingInstanceLists& p = g_PendingInstances;
     CRoom* room = Room_Current();
     if (!p.activated.empty()) {

@@ -40,13 +40,14 @@ extern GameClock g_GameClock;
 // The game speed from the header: the clock's fixed rate and the collector's pace.
 void GameClock_SetRate(double framesPerSecond);
 
-// What paces the loop.
+// What paces the loop, beside the display's timing method and vsync setting (display_set_timing_method,
+// display_reset: Display_Settings()); timing method 2 means no pacing wait at all.
 struct FramePacing {
     bool pacingOn = true;            // off in live-wallpaper mode and under the debugger link
-    int32_t syncMode = 1;            // 2: no pacing wait at all
-    bool noIntervalOverride = false; // set by the graphics code
-    bool vsync = true;
-    double refreshRate = 60.0;       // of the display
+    // Set while the present cannot pace the frame (no device, or its vertical blanks fell back
+    // to sleeping): the loop then sleeps to the game speed itself.
+    bool noIntervalOverride = false;
+    double refreshRate = 60.0;       // the present paces on it
     bool drawingOn = true;
     // -1: the header's feature set; 0 or 1 force it (tests).
     int32_t version2Override = -1;

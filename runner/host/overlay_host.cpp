@@ -49,6 +49,14 @@ void OverlayHost_Start() {
     g_DebugOverlay.minimisedMask = g_RunnerOptions.overlayCollapsedMask;
 }
 
+bool OverlayHost_KeyOpensOverlay() {
+#ifndef NDEBUG
+    return true;
+#else
+    return g_RunnerOptions.overlayKey || g_RunnerOptions.debugMode;
+#endif
+}
+
 void OverlayHost_CheckKey() {
-    if (IO_KeyPressed(kOverlayToggleKey)) DebugOverlay_Toggle();
+    if (OverlayHost_KeyOpensOverlay() && IO_KeyPressed(kOverlayToggleKey)) DebugOverlay_Toggle();
 }

@@ -130,6 +130,7 @@ void Run_Start() {
     StatusConsole.Output("Entering main loop.\n");
     StatusConsole.Output("**********************************.\n");
     t.lastFrameStart = now;
+    if (!g_RunnerOptions.gcStepsFile.empty()) GC_SetStepLog(g_RunnerOptions.gcStepsFile.c_str());
     Frame_Step("OverlayStart");
     OverlayHost_Start();
     if (!DataFile_Header().quiet) {

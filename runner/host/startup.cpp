@@ -382,9 +382,14 @@ bool Runner_InitSubsystems() {
         Timing_Init();
         // A stepped run is the same every time: randomize() then seeds from the stepped clock
         // alone, not from the moment the process started.
+        // The collector's budget is work done, which game time does not measure.
+        static MonotonicClock collectorClock;
         if (g_RunnerOptions.steppedClock) {
             Timing_SetClock(&Frame_SteppedClock());
             g_Timing_StartValue = 0;
+            GC_SetWorkClock(&collectorClock);
+        } else {
+            GC_SetWorkClock(nullptr);
         }
         Startup_Step("Crc32Table");
         Crc32("", 0);

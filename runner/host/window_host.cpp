@@ -15,7 +15,6 @@
 #include "runner/graphics/view_table.h"
 #include "runner/host/host_state.h"
 #include "runner/host/main_loop.h"
-#include "runner/window/shared_runner_block.h"
 #include "runner/window/window.h"
 #include "runner/window/os_queries.h"
 #include "runner/window/window_builtins.h"
@@ -123,11 +122,6 @@ void WindowHost_Install() {
     v.backBuffer = [](int32_t* width, int32_t* height) {
         *width = Graphics_GetBackBufferWidth();
         *height = Graphics_GetBackBufferHeight();
-    };
-    v.clientBackBuffer = [](int32_t* width, int32_t* height) {
-        const SharedRunnerBlock* block = SharedRunnerBlock_Get();
-        *width = block->clientWidth;
-        *height = block->clientHeight;
     };
     v.portScale = [](float* x, float* y) {
         *x = g_RoomDraw.portScaleX;

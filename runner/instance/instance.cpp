@@ -315,6 +315,10 @@ void CInstance::SetPositionAskingSkeleton(float newX, float newY) {
     if (!std::isfinite(newX)) newX = x;
     if (!std::isfinite(newY)) newY = y;
     const bool skeleton = GetSkeletonInstance() != nullptr;
+    if (!skeleton) {
+        skeletonAskedSprite = spriteIndex;
+        skeletonAskedEpoch = g_SpriteSkeletonEpoch;
+    }
     if (!skeleton && newX == x && newY == y) return;
     x = newX;
     y = newY;

@@ -137,7 +137,12 @@ public:
     CSkeletonInstance* GetSkeletonInstance();
     // False when GetSkeletonInstance would find none and make none (no skeleton instance and
     // no skeleton code): the every-frame paths then skip asking.
-    bool MayHaveSkeleton() const { return skeletonInstance || g_InstanceServices.skeletonCreate; }
+    // Whether a position write must ask about a skeleton: it has one, or its sprite has not been
+    // asked about since the sprite (or the sprite table) last changed.
+    bool MayHaveSkeleton() const {
+        return skeletonInstance || (g_InstanceServices.skeletonCreate && (skeletonAskedSprite != spriteIndex ||
+                                                                          skeletonAskedEpoch != g_SpriteSkeletonEpoch));
+    }
     bool ValidateSkeletonInstance();
     // Records a depth change for the flush after the pass.
     void SetDepth(float newDepth);
@@ -257,6 +262,9 @@ public:
     float direction = 0, speed = 0, gravityDirection = 270;
     int32_t id = 0;
     int32_t spriteIndex = -1;
+    // The sprite last found to be no skeleton, and the sprite epoch then (MayHaveSkeleton).
+    int32_t skeletonAskedSprite = INT32_MIN;
+    uint32_t skeletonAskedEpoch = 0;
     int32_t maskIndex = -1;
     CPhysicsObject* physicsObject = nullptr;
     InstanceLink boxRefreshLink;

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "runner/sprite/sprite_epoch.h"
+
 bool InstanceSprite_Exists(int32_t sprite);
 // 0 for no sprite.
 int32_t InstanceSprite_FrameCount(int32_t sprite);

@@ -222,6 +222,8 @@ struct Bucket {
 
 Bucket* g_buckets = nullptr;
 int32_t g_objectCount = 0;
+// Changes with every type added, freed or renamed (the name lookups' index follows it).
+uint32_t g_namesVersion = 0;
 int32_t g_internalIndex = -1;
 bool g_anyManaged = false;
 
@@ -243,6 +245,7 @@ void ForEachType(Fn fn) {
 
 void TableInsert(CObjectType* type) {
     if (!g_buckets) Object_InitTable();
+    ++g_namesVersion;
     if (TableNode* node = FindNode(type->index)) {
         delete node->record;
         node->record = type;
@@ -407,6 +410,7 @@ CObjectType::~CObjectType() {
 }
 
 void CObjectType::Reset() {
+    ++g_namesVersion;
     name.clear();
     hasName = false;
     ClearInstanceLists();
@@ -426,6 +430,7 @@ void CObjectType::Reset() {
 }
 
 void CObjectType::SetName(const char* text) {
+    ++g_namesVersion;
     hasName = text && text[0];
     name = hasName ? text : "";
 }
@@ -590,6 +595,7 @@ void Object_CollectIndices(std::vector<int32_t>& out) {
 }
 
 int32_t Object_Count() { return g_objectCount; }
+uint32_t Object_NamesVersion() { return g_namesVersion; }
 int32_t Object_InternalIndex() { return g_internalIndex; }
 bool Object_AnyManaged() { return g_anyManaged; }
 
@@ -711,6 +717,7 @@ void Object_FreeAll() {
         g_buckets = nullptr;
     }
     g_objectCount = 0;
+    ++g_namesVersion;
     g_internalIndex = -1;
     g_anyManaged = false;
 }

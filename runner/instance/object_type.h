@@ -197,6 +197,8 @@ int32_t Object_FindByName(const char* name);
 void Object_CollectIndices(std::vector<int32_t>& out);
 // Slots, the internal object included.
 int32_t Object_Count();
+// Changes whenever a type is added, freed or renamed.
+uint32_t Object_NamesVersion();
 int32_t Object_InternalIndex();
 // True when some loaded type is managed.
 bool Object_AnyManaged();

@@ -38,6 +38,7 @@ struct RunnerOptions {
     std::string debugOutputFile;   // "-debugoutput"
     std::string profileDumpFile;   // "-profiledump" name
     int32_t profileDumpInterval = 0;  // "-profiledump" seconds
+    std::string gcStepsFile;       // "-gcsteps": the collector's step times
     int32_t debuggerPort = 0;      // "-debuggerport": the debugger link listens on 127.0.0.1 (0: off)
     bool debuggerWait = false;     // "-debuggerwait": the first room waits for a debugger's breakpoints
     std::string debuggerPing;      // "-debuggerping <address>:<port>": pinged until a debugger logs in
@@ -49,6 +50,7 @@ struct RunnerOptions {
     bool alternateSyncFromCommandLine = false;  // "-manualvsync": options.ini cannot switch it off
     bool directInputOff = false;   // "-nodirectinput"
     uint32_t overlayOpenMask = 0;  // debug overlay windows
+    bool overlayKey = false;       // "-debugoverlay": F12 shows and hides the debug overlay
     uint32_t overlayCollapsedMask = 0;
     bool codeRunning = true;       // reset on by the parser ("-oldexec" turns code running off)
 };

@@ -7,6 +7,7 @@
 #include "runner/graphics/graphics_depth.h"
 #include "runner/graphics/matrix_store.h"
 #include "runner/graphics/render_target.h"
+#include "runner/graphics/screen_mapping.h"
 #include "runner/graphics/surface.h"
 #include "runner/graphics/surface_builtins.h"
 #include "runner/graphics/texture.h"
@@ -275,19 +276,14 @@ void AppSurface_Draw(int32_t x, int32_t y, int32_t width, int32_t height, bool k
     VertexBuilder_Flush();
     DeviceTexture* texture = AppTexture();
     if (!texture) return;
-    const float sw = float(g_RoomDraw.appSurfaceWidth), sh = float(g_RoomDraw.appSurfaceHeight);
-    float left = 0, top = 0, w = float(width), h = float(height);
-    if (keepAspect && sw > 0 && sh > 0) {
-        const float fit = float(width) / (sw / sh);
-        if (float(height) > fit) {
-            h = sh / sw * float(width);
-            top = (float(height) - h) / 2;
-        } else if (float(height) < fit) {
-            w = sw / sh * float(height);
-            left = (float(width) - w) / 2;
-        }
-    }
-    const float x1 = float(x) + left, y1 = float(y) + top, x2 = x1 + w, y2 = y1 + h;
+    // Where the pointer finds it too (screen_mapping.h).
+    ScreenPlacement placement;
+    placement.windowWidth = placement.frameWidth = width;
+    placement.windowHeight = placement.frameHeight = height;
+    placement.surfaceWidth = g_RoomDraw.appSurfaceWidth, placement.surfaceHeight = g_RoomDraw.appSurfaceHeight;
+    placement.keepAspect = keepAspect;
+    const ScreenRect r = Screen_SurfaceRect(placement);
+    const float x1 = float(x + r.x1), y1 = float(y + r.y1), x2 = float(x + r.x2), y2 = float(y + r.y2);
     GR_DrawTexturedQuad(texture, x1, y1, x2, y1, x2, y2, x1, y2, 0, 0, 1, 1, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF,
                         0xFFFFFFFF);
     VertexBuilder_Flush();
@@ -438,8 +434,11 @@ void ApplyGui() {
 void DrawCursor() {
     CSprite* sprite = Sprite_FromIndex(g_GameVariables.cursorSprite);
     if (!sprite) return;
-    // The mouse of device 0 in window pixels.
-    const int32_t x = g_IOState.deviceX[0], y = g_IOState.deviceY[0];
+    // The mouse of device 0, from window pixels to the frame's.
+    ScreenPlacement frame = Screen_CurrentPicture();
+    frame.surfaceWidth = frame.surfaceHeight = 0;
+    double x = 0, y = 0;
+    Screen_WindowToSurface(frame, g_IOState.deviceX[0], g_IOState.deviceY[0], &x, &y);
     Graphics_SetView2D(0, 0, float(WindowWidth()), float(WindowHeight()), 0);
     const bool culling = g_CullingOff;
     g_CullingOff = true;

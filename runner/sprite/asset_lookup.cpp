@@ -1,6 +1,9 @@
 #include "runner/sprite/asset_lookup.h"
 
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "runner/script/code/script.h"
 #include "runner/sprite/sprite.h"
@@ -11,23 +14,54 @@ namespace asset_lookup_cpp {
 
 const AssetTable& TableOf(int32_t kind) {
     if (kind == ASSET_SPRITE && !g_AssetTables[ASSET_SPRITE].name) {
-        static const AssetTable sprites{Sprite_Count, [](int32_t i) { return Sprite_Exists(i) ? Sprite_GetName(i) : nullptr; }};
+        static const AssetTable sprites{Sprite_Count, [](int32_t i) { return Sprite_Exists(i) ? Sprite_GetName(i) : nullptr; },
+                                        nullptr, Sprite_NamesVersion};
         return sprites;
     }
     return g_AssetTables[kind == ASSET_TILESET ? ASSET_BACKGROUND : kind];
 }
 
+// A kind's names to the first index of each, as of one version and count of its table.
+struct NameIndex {
+    bool built = false;
+    uint32_t version = 0;
+    int32_t count = 0;
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    std::unordered_map<std::string, int32_t, Hash, std::equal_to<>> first;
+};
+
+NameIndex g_indexes[ASSET_KIND_COUNT];
+
 // Compares the names themselves, never only a hash of them.
-int32_t Search(int32_t kind, const char* name, bool fromLast) {
-    const AssetTable& t = TableOf(kind);
-    if (!t.count || !t.name) return -1;
+int32_t Scan(const AssetTable& t, const char* name) {
     const int32_t n = t.count();
-    for (int32_t k = 0; k < n; ++k) {
-        const int32_t i = fromLast ? n - 1 - k : k;
+    for (int32_t i = 0; i < n; ++i) {
         const char* candidate = t.name(i);
         if (candidate && std::strcmp(candidate, name) == 0) return i;
     }
     return -1;
+}
+
+int32_t Search(int32_t kind, const char* name) {
+    const AssetTable& t = TableOf(kind);
+    if (!t.count || !t.name) return -1;
+    if (!t.version) return Scan(t, name);
+    NameIndex& index = g_indexes[kind == ASSET_TILESET ? ASSET_BACKGROUND : kind];
+    const uint32_t version = t.version();
+    const int32_t n = t.count();
+    if (!index.built || index.version != version || index.count != n) {
+        index.first.clear();
+        for (int32_t i = 0; i < n; ++i)
+            if (const char* candidate = t.name(i)) index.first.emplace(candidate, i);  // the first of a name stays
+        index.built = true;
+        index.version = version;
+        index.count = n;
+    }
+    const auto it = index.first.find(std::string_view(name));
+    return it == index.first.end() ? -1 : it->second;
 }
 
 }  // namespace asset_lookup_cpp
@@ -42,7 +76,7 @@ int32_t Asset_FindByName(const char* name, int32_t* kind, bool version2) {
     for (int32_t k : order) {
         // Scripts answer their id (100000 + slot), the latest of a name winning, so that the
         // reference calls the script.
-        const int32_t index = k == ASSET_SCRIPT ? Script_FindByName(name) : Search(k, name, false);
+        const int32_t index = k == ASSET_SCRIPT ? Script_FindByName(name) : Search(k, name);
         if (index < 0) continue;
         if (kind) *kind = (k == ASSET_BACKGROUND && version2) ? ASSET_TILESET : k;
         return index;

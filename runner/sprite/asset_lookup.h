@@ -18,6 +18,10 @@ struct AssetTable {
     // The indices asset_get_ids lists, for a kind that lists other than its filled slots in
     // ascending order (objects in their table's order, sounds as the audio system lists them).
     void (*list)(std::vector<int32_t>* out) = nullptr;
+    // A number that changes whenever an asset of the kind is added or removed or its name changes.
+    // A kind that has one is looked up by name through a hashed index built on first use and again
+    // after each change; one without is searched name by name.
+    uint32_t (*version)() = nullptr;
 };
 // Indexed by kind; tile sets (9) use the background row (4).
 extern AssetTable g_AssetTables[ASSET_KIND_COUNT];

@@ -21,6 +21,7 @@
 #include "runner/sprite/sprite.h"
 #include "runner/sprite/sprite_add_ext.h"
 #include "runner/sprite/sprite_builtins.h"
+#include "runner/sprite/sprite_epoch.h"
 
 namespace skeleton_sprite_data_cpp {
 
@@ -518,6 +519,7 @@ std::unique_ptr<SkeletonSpriteData> Skeleton_LoadFilePair(const char* path) {
 void Sprite_SetSkeleton(CSprite& sprite, std::unique_ptr<SkeletonSpriteData> data) {
     sprite.frameCount = 2147483647;
     sprite.spriteType = SPRITE_SKELETON;
+    ++g_SpriteSkeletonEpoch;
     int32_t w = 0, h = 0;
     if (data->ComputeSize(&w, &h)) sprite.width = w, sprite.height = h;
     sprite.skeleton = std::move(data);

@@ -1,4 +1,5 @@
 #include "runner/sprite/sprite.h"
+#include "runner/sprite/sprite_epoch.h"
 #include "runner/sprite/sprite_add_ext.h"
 
 #include <cmath>
@@ -12,6 +13,8 @@
 #include "runner/script/error/console.h"
 #include "runner/script/memory/memory.h"
 
+uint32_t g_SpriteSkeletonEpoch = 0;
+
 namespace sprite_cpp {
 
 // A filled slot holds its sprite and its name; the sprite's name field points at the slot's text.
@@ -20,11 +23,16 @@ struct SpriteSlot {
     std::unique_ptr<std::string> name;
 };
 
+// Changes with every change of the table's slots or names (the name lookups' index follows it).
+uint32_t g_namesVersion = 0;
+
 struct SpriteTable {
     std::vector<SpriteSlot> slots;
     // The slots' sprites again, for the handle reads' table test.
     std::vector<void*> pointers;
     void Sync() {
+        ++g_namesVersion;
+        ++g_SpriteSkeletonEpoch;
         pointers.resize(slots.size());
         for (size_t i = 0; i < slots.size(); ++i) pointers[i] = slots[i].sprite.get();
     }
@@ -158,6 +166,7 @@ void CSprite::Free() {
     name = nullptr;
     spriteIndex = 0;
     spriteType = SPRITE_BITMAP;
+    ++g_SpriteSkeletonEpoch;
 }
 
 bool CSprite::LoadFromChunk(uint32_t entryAt) {
@@ -374,6 +383,8 @@ const char* Sprite_GetName(int32_t index) {
 
 int32_t Sprite_Count() { return int32_t(SpriteTableRef().slots.size()); }
 
+uint32_t Sprite_NamesVersion() { return g_namesVersion; }
+
 int32_t Sprite_CountUsed() {
     int32_t used = 0;
     for (const SpriteSlot& slot : SpriteTableRef().slots) used += slot.sprite ? 1 : 0;
@@ -447,16 +458,26 @@ bool Sprite_Delete(int32_t index) {
     // Its loads in flight end as cancelled rather than build into a freed slot.
     SpriteLoad_CancelSprite(index);
     SpriteSlot& slot = table.slots[size_t(index)];
-    const auto it = table.byName.find(*slot.name);
-    if (it != table.byName.end() && it->second == index) table.byName.erase(it);
+    const std::string name = *slot.name;
     slot.sprite->FreeTexturePages();
     slot.sprite.reset();
     slot.name.reset();
+    // A later sprite of the same name is now the first of it.
+    if (const auto it = table.byName.find(name); it != table.byName.end() && it->second == index) {
+        table.byName.erase(it);
+        for (size_t i = size_t(index) + 1; i < table.slots.size(); ++i)
+            if (table.slots[i].name && *table.slots[i].name == name) {
+                table.byName.emplace(name, int32_t(i));
+                break;
+            }
+    }
     table.Sync();
     return true;
 }
 
 void Sprite_DeleteAll() {
+    ++g_namesVersion;
+    ++g_SpriteSkeletonEpoch;
     SpriteTableRef().pointers.clear();
     SpriteTableRef().slots.clear();
     SpriteTableRef().byName.clear();
@@ -476,6 +497,8 @@ void Sprite_InitTextures() {
 void Sprite_ReleaseAll() {
     for (SpriteSlot& slot : SpriteTableRef().slots)
         if (slot.sprite) slot.sprite->FreeTexturePages();
+    ++g_namesVersion;
+    ++g_SpriteSkeletonEpoch;
     SpriteTableRef().pointers.clear();
     SpriteTableRef().slots.clear();
     SpriteTableRef().byName.clear();

@@ -248,6 +248,8 @@ bool Sprite_Exists(int32_t index);
 int32_t Sprite_Find(const char* name);
 const char* Sprite_GetName(int32_t index);
 int32_t Sprite_Count();
+// Changes whenever a sprite is added or deleted or the table is loaded or emptied.
+uint32_t Sprite_NamesVersion();
 int32_t Sprite_CountUsed();
 void Sprite_ListIndices(std::vector<int32_t>* out);
 int32_t Sprite_AddNew();

@@ -17,6 +17,7 @@
 #include "runner/sprite/sprite.h"
 #include "runner/sprite/sprite_builtins.h"
 #include "runner/sprite/sprite_download.h"
+#include "runner/sprite/sprite_epoch.h"
 
 namespace sprite_add_ext_cpp {
 
@@ -189,6 +190,7 @@ bool LoadSkeletonFromRequest(CSprite& s, TextureLoadRequest& request) {
     if (!record->FinishAsyncLoad(request) || !record->IsValid()) return false;
     s.frameCount = 2147483647;
     s.spriteType = SPRITE_SKELETON;
+    ++g_SpriteSkeletonEpoch;
     s.xorigin = request.xOrigin, s.yorigin = request.yOrigin;
     int32_t w = 0, h = 0;
     if (record->ComputeSize(&w, &h)) s.width = w, s.height = h;

@@ -9,6 +9,7 @@
 #include "runner/graphics/gl/gl_device.h"
 #include "runner/graphics/image_decode_async.h"
 #include "runner/graphics/matrix_store.h"
+#include "runner/graphics/present_pacing.h"
 #include "runner/graphics/recording/recording_device.h"
 #include "runner/graphics/render_state_manager.h"
 #include "runner/graphics/render_target.h"
@@ -73,6 +74,50 @@ uint64_t FrameHash(const RecordingDevice& device) {
     return hash;
 }
 
+// What the main loop set for this tick's present, and the swap interval the window has (-1: not
+// set since the context was made).
+PresentPacingFrame g_pacingFrame;
+int32_t g_swapInterval = -1;
+bool g_swappedOnBlank = false;
+
+bool SetSwapInterval(int32_t interval) {
+    if (interval == g_swapInterval) return true;
+    if (!g_windowed || !g_drawing->setSwapInterval || !g_drawing->setSwapInterval(interval)) return false;
+    g_swapInterval = interval;
+    return true;
+}
+
+// The wait for a vertical blank is the present itself, on a swap interval of 1.
+bool SwapOnVBlank(void*) {
+    if (!SetSwapInterval(1)) return false;
+    g_device->Present();
+    g_swappedOnBlank = true;
+    return true;
+}
+
+// The present of a shown frame: paced on the window's vertical blanks (timing method 1), else
+// on the vsync setting's interval; then the refresh rate and the display the window is on.
+void PresentFrame() {
+    PresentPacing& pacing = Graphics_PresentPacing();
+    // The back buffer is replaced at the next tick: nothing is shown now.
+    if (g_WindowResizeCountdown == 1) {
+        pacing.WaitForVBlank(g_pacingFrame, g_WindowResizeCountdown, nullptr, nullptr);
+        return;
+    }
+    g_swappedOnBlank = false;
+    int32_t interval = Display_Settings().vsync ? 1 : 0;
+    if (g_pacingFrame.timingMethod == 1 && !pacing.SleepFallback()) {
+        const bool noBlankWaited = pacing.WaitForVBlank(g_pacingFrame, g_WindowResizeCountdown, SwapOnVBlank, nullptr);
+        interval = (!noBlankWaited || g_pacingFrame.vsyncsPerFrame != 0) ? 1 : 0;
+    }
+    if (!g_swappedOnBlank) {
+        SetSwapInterval(interval);
+        g_device->Present();
+    }
+    pacing.SetRefreshRates(0, Display_GetRefreshRate());
+    if (g_windowed && g_drawing->displayIndex) pacing.SetDisplay(g_drawing->displayIndex());
+}
+
 // The device presents into the window at its drawable size.
 void PresentIntoWindow(int32_t width, int32_t height) {
     int32_t w = width, h = height;
@@ -95,6 +140,7 @@ GraphicsDevice* RemakeDevice(void*) {
     const int32_t height = g_device ? g_device->FrameHeight() : Graphics_GetBackBufferHeight();
     const bool contextLost = g_device && g_device->Lost();
     g_device.reset();
+    if (contextLost) g_swapInterval = -1;
     if (contextLost && !RemakeContext()) {
         DebugConsole.Output("No new OpenGL context could be made\n");
         return nullptr;
@@ -123,6 +169,8 @@ bool Display_CreateWindow(int32_t width, int32_t height, uint32_t displayFlags, 
     if (g_windowed) {
         g_windowKind = Window_Backend() ? Window_Backend()->name : "";
         Window_State().fullscreenRequested = Window_State().fullscreenActive = (displayFlags & 1) != 0;
+        // A window opened larger than the display's usable area, or off it, is brought onto it.
+        Window_State().fitPumps = kWindowFitPumps;
     } else {
         g_windowKind = g_inMemory ? g_inMemory->name : "";
         Window_SetBackend(g_inMemory);
@@ -163,6 +211,10 @@ bool Display_InitGraphics(int32_t width, int32_t height, uint32_t displayFlags, 
         Graphics_SetDevice(g_device.get());
     }
     GR_NewDeviceGeneration();
+    // Vertical sync from the display flags (bit 1); the present paces afresh.
+    Graphics_SetVsync((displayFlags & 2) != 0);
+    Graphics_PresentPacing().Reset();
+    g_swapInterval = -1;
     MatrixStore_Reset();
     StateManager::Reset();
     GR_D3D_SetVersion2Features(false);
@@ -202,7 +254,10 @@ void Display_EndScene(bool present) {
     VertexBuilder_EndFrame();
     if (present) {
         GR_D3D_CompositeFrame();
-        g_device->Present();
+        PresentFrame();
+    } else {
+        // Paced but not shown.
+        Graphics_PresentPacing().WaitForVBlank(g_pacingFrame, g_WindowResizeCountdown, nullptr, nullptr);
     }
     if (g_device->Lost()) {
         DebugConsole.Output("The OpenGL device was lost: making it again\n");
@@ -211,13 +266,24 @@ void Display_EndScene(bool present) {
     }
 }
 
+void Display_SetPresentPacing(const PresentPacingFrame& frame) { g_pacingFrame = frame; }
+
+bool Display_PacesOnSleep() { return !g_device || Graphics_PresentPacing().SleepFallback(); }
+
 void Display_ResizeFinal() {
     const WindowState& w = Window_State();
-    if (!g_device || w.pendingWidth <= 0 || w.pendingHeight <= 0) return;
-    g_device->ResizeFrame(w.pendingWidth, w.pendingHeight);
-    if (g_windowed) PresentIntoWindow(w.pendingWidth, w.pendingHeight);
-    Graphics_SetBackBufferSize(w.pendingWidth, w.pendingHeight);
-    Graphics_SetScreenSize(w.pendingWidth, w.pendingHeight);
+    Graphics_PresentPacing().ClearSleepFallback();
+    // The window's client area as it is now (a window manager or the display may have given it
+    // another size than the one asked for), else the size asked for.
+    const bool known = w.clientWidth > 0 && w.clientHeight > 0;
+    const int32_t width = known ? w.clientWidth : w.pendingWidth, height = known ? w.clientHeight : w.pendingHeight;
+    if ((!g_device && !g_recording) || width <= 0 || height <= 0) return;
+    // The recording device stands in for the window's device: its frame follows the window too.
+    if (g_recording) g_recording->windowWidth = width, g_recording->windowHeight = height;
+    if (g_device) g_device->ResizeFrame(width, height);
+    if (g_device && g_windowed) PresentIntoWindow(width, height);
+    Graphics_SetBackBufferSize(width, height);
+    Graphics_SetScreenSize(width, height);
     GR_D3D_Clear(0xFF000000u, 1.0f, 0, 3);
     RenderStateManager::ApplyAll();
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "runner/graphics/present_pacing.h"
 #include "runner/window/window.h"
 
 class JobManager;
@@ -23,6 +24,10 @@ struct DisplayWindowBackend {
     void (*present)(void* user) = nullptr;
     // A new OpenGL context on the same window in place of a lost one; false when none was made.
     bool (*remakeContext)() = nullptr;
+    // How many vertical blanks a present waits for (0: none); false when the window cannot wait.
+    bool (*setSwapInterval)(int32_t interval) = nullptr;
+    // The display the window is on (-1: not known).
+    int32_t (*displayIndex)() = nullptr;
 };
 
 // The back ends to choose from: the drawing window (null: never a real window) and the in-memory
@@ -37,9 +42,16 @@ bool Display_CreateWindow(int32_t width, int32_t height, uint32_t displayFlags, 
 bool Display_InitGraphics(int32_t width, int32_t height, uint32_t displayFlags, JobManager* jobs);
 // The frame: texture loads and render targets before the room draws; the batch flushed, the
 // frame composited and presented after (a lost device made again); the back buffer resized to
-// the window's pending size when the display-change countdown ends.
+// the window's client area (as it is then) when the display-change countdown ends.
 void Display_BeginScene();
+// The present waits for the frame's time when the timing method asks it to (present_pacing.h):
+// a shown frame waits for a vertical blank of the window, one not shown only sleeps. Without a
+// window to wait on, pacing falls back to the main loop's sleep (and says so once).
 void Display_EndScene(bool present);
+// What the main loop gives the present each tick: its timing method, game speed and vsyncs per frame.
+void Display_SetPresentPacing(const PresentPacingFrame& frame);
+// The main loop sleeps to the game speed itself: no device, or one whose present cannot pace.
+bool Display_PacesOnSleep();
 void Display_ResizeFinal();
 // Clears the back buffer to an ARGB colour (nothing without a device).
 void Display_ClearScreen(uint32_t argb);

@@ -1,7 +1,9 @@
 #include "runner/window/window.h"
 
+#include "runner/graphics/view_2d.h"
 #include "runner/input/input_state.h"
 #include "runner/script/error/console.h"
+#include "runner/window/window_geometry.h"
 
 WindowServices g_WindowServices;
 int32_t g_WindowResizeCountdown = 0;
@@ -47,6 +49,8 @@ void Window_ResetState(int32_t width, int32_t height) {
 void Window_SetFullscreen(bool on) {
     g_windowState.fullscreenRequested = on;
     g_windowState.fullscreenActive = g_backend && g_backend->setFullscreen ? g_backend->setFullscreen(on) : on;
+    // Back in a window, at the size it had before: kept on the display.
+    if (!on) g_windowState.fitPumps = kWindowFitPumps;
 }
 
 void Window_HandleEvent(const WindowEvent& e) {
@@ -57,10 +61,15 @@ void Window_HandleEvent(const WindowEvent& e) {
             if (g_WindowServices.closed) g_WindowServices.closed();
             break;
         case WindowEventKind::kResized:
-            // A resize while another runs, or in fullscreen, waits for that to settle.
+            // The frame follows the client area, full screen too, once the change has settled: a
+            // countdown already running takes the latest size when it ends, and a size the frame
+            // already has needs none.
             w.clientWidth = e.a;
             w.clientHeight = e.b;
-            if (w.fullscreenActive || g_WindowResizeCountdown != 0) break;
+            // A window manager's answer, and its frame, come with the size it gives.
+            w.fitPumps = kWindowFitPumps;
+            if (g_WindowResizeCountdown != 0) break;
+            if (e.a == Graphics_GetBackBufferWidth() && e.b == Graphics_GetBackBufferHeight()) break;
             w.pendingWidth = e.a > 0 && e.b > 0 ? e.a : -1;
             w.pendingHeight = e.a > 0 && e.b > 0 ? e.b : -1;
             g_WindowResizeCountdown = 10;
@@ -152,4 +161,8 @@ void Window_HandleEvent(const WindowEvent& e) {
 
 void Window_ProcessMessages() {
     if (g_backend && g_backend->pump) g_backend->pump();
+    if (g_windowState.fitPumps > 0) {
+        --g_windowState.fitPumps;
+        Window_FitOnDisplay();
+    }
 }

@@ -57,7 +57,12 @@ struct WindowState {
     bool rectangleSetByGame = false;
     int32_t windowedWidth = 0, windowedHeight = 0;  // the size to restore after full screen
     int32_t requestedWidth = 0, requestedHeight = 0;
+    // Pumps left in which the window is kept on its display (window_geometry.h): a window manager
+    // answers a size or a full-screen change, and tells its frame (only once the window is
+    // shown), a few events later.
+    int32_t fitPumps = 0;
 };
+constexpr int32_t kWindowFitPumps = 60;
 WindowState& Window_State();
 
 // What the window needs of the host above it (null: nothing happens).
@@ -107,6 +112,13 @@ struct WindowBackend {
     bool (*displayDpi)(float* x, float* y) = nullptr;
     // Whether the system's num-lock is on now.
     bool (*numLockOn)() = nullptr;
+    // The part of monitor `index` (of `monitors`) left to windows, the desktop less panels and
+    // docks; false on a display without a desktop (a virtual one: windows of any size). Unset: the
+    // whole monitor.
+    bool (*usableArea)(int32_t index, WindowMonitor* out) = nullptr;
+    // The frame a window manager puts around the client area; false when there is none or it is
+    // not known yet.
+    bool (*borders)(int32_t* top, int32_t* left, int32_t* bottom, int32_t* right) = nullptr;
 };
 void Window_SetBackend(const WindowBackend* backend);
 const WindowBackend* Window_Backend();

@@ -23,6 +23,58 @@ void WgRequestDisplayChange(int32_t width, int32_t height) {
     w.pendingHeight = height;
 }
 
+// Where a window may lie: the usable part of the display it is on (most of it, else the nearest),
+// and the manager's frame around the client area (none when unknown). False without a display
+// that tells.
+struct WgArea {
+    WindowMonitor usable{};
+    int32_t top = 0, left = 0, bottom = 0, right = 0;
+};
+
+std::vector<WindowMonitor> WgMonitors();
+
+bool WgReadArea(int32_t x, int32_t y, int32_t width, int32_t height, WgArea* area) {
+    const WindowBackend* b = WgBackend();
+    const std::vector<WindowMonitor> monitors = WgMonitors();
+    if (!b || monitors.empty()) return false;
+    std::vector<double> records;
+    for (const WindowMonitor& m : monitors)
+        records.insert(records.end(), {0, 0, 0, 0, double(m.x), double(m.y), double(m.x) + m.width, double(m.y) + m.height});
+    const int32_t i = Display_FindBestMonitor(x, y, width, height, int32_t(monitors.size()), records.data(), true);
+    if (i < 0) return false;
+    // A display that does not tell its panels is usable whole; one that has no desktop to keep
+    // windows on (a virtual one) does not hold them at all.
+    area->usable = monitors[size_t(i)];
+    if (b->usableArea && !b->usableArea(i, &area->usable)) return false;
+    if (Window_State().bordered && b->borders && !b->borders(&area->top, &area->left, &area->bottom, &area->right))
+        area->top = area->left = area->bottom = area->right = 0;
+    return area->usable.width > 0 && area->usable.height > 0;
+}
+
+// The largest client area that fits, frame and all.
+void WgFitSize(const WgArea& a, int32_t* width, int32_t* height) {
+    *width = std::max(1, std::min(*width, a.usable.width - a.left - a.right));
+    *height = std::max(1, std::min(*height, a.usable.height - a.top - a.bottom));
+}
+
+// The client position that keeps the window on the usable area: the one asked for when the whole
+// window lies there, else the window centred on it.
+void WgFitPosition(const WgArea& a, int32_t width, int32_t height, int32_t* x, int32_t* y) {
+    const WindowMonitor& u = a.usable;
+    const int32_t outerW = width + a.left + a.right, outerH = height + a.top + a.bottom;
+    const bool inside = *x - a.left >= u.x && *y - a.top >= u.y && *x - a.left + outerW <= u.x + u.width &&
+                        *y - a.top + outerH <= u.y + u.height;
+    if (inside) return;
+    *x = u.x + (u.width - outerW) / 2 + a.left;
+    *y = u.y + (u.height - outerH) / 2 + a.top;
+}
+
+void WgMove(int32_t x, int32_t y) {
+    WindowState& w = Window_State();
+    w.x = x, w.y = y;
+    if (WgBackend() && WgBackend()->setPosition) WgBackend()->setPosition(x, y);
+}
+
 }  // namespace window_geometry_cpp
 
 using namespace window_geometry_cpp;
@@ -79,19 +131,44 @@ void Window_SetCaption(const char* text) {
 void Window_SetPosition(int32_t x, int32_t y) {
     WindowState& w = Window_State();
     if (w.fullscreenRequested) return;
-    w.x = x, w.y = y;
-    if (WgBackend() && WgBackend()->setPosition) WgBackend()->setPosition(x, y);
+    WgMove(x, y);
+    // Kept on the display from the next pump on (the window manager's frame may come later).
+    w.fitPumps = kWindowFitPumps;
 }
 
 void Window_SetSize(int32_t width, int32_t height) {
     WindowState& w = Window_State();
     if (width <= 0 || height <= 0) return;
+    // Never larger than the display leaves to windows.
+    WgArea area;
+    if (WgReadArea(Window_GetX(), Window_GetY(), width, height, &area)) WgFitSize(area, &width, &height);
     w.requestedWidth = width, w.requestedHeight = height;
-    if (w.clientWidth == width && w.clientHeight == height) return;
+    // Nothing to do at the size the window has, unless another size asked for is still on its way
+    // (a window system answers with the new size a few events later).
+    const bool pendingOther = g_WindowResizeCountdown != 0 && (w.pendingWidth != width || w.pendingHeight != height);
+    if (w.clientWidth == width && w.clientHeight == height && !pendingOther) return;
     if (w.fullscreenRequested) return;
     if (g_WindowResizeCountdown <= 10 && g_WindowResizeCountdown != 1) g_WindowResizeCountdown = 10;
     WgRequestDisplayChange(width, height);
     if (WgBackend() && WgBackend()->setSize) WgBackend()->setSize(width, height);
+    w.fitPumps = kWindowFitPumps;
+}
+
+void Window_FitOnDisplay() {
+    WindowState& w = Window_State();
+    WgArea area;
+    if (w.fullscreenRequested || w.clientWidth <= 0 || w.clientHeight <= 0) return;
+    if (!WgReadArea(Window_GetX(), Window_GetY(), w.clientWidth, w.clientHeight, &area)) return;
+    int32_t width = w.clientWidth, height = w.clientHeight;
+    WgFitSize(area, &width, &height);
+    if (width != w.clientWidth || height != w.clientHeight) {
+        Window_SetSize(width, height);
+        return;
+    }
+    int32_t x = Window_GetX(), y = Window_GetY();
+    const int32_t wasX = x, wasY = y;
+    WgFitPosition(area, width, height, &x, &y);
+    if (x != wasX || y != wasY) WgMove(x, y);
 }
 
 void Window_SetRectangle(int32_t x, int32_t y, int32_t width, int32_t height) {

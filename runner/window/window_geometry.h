@@ -21,8 +21,16 @@ uint32_t Window_GetColour();  // low 24 bits
 void Window_RequestFullscreen(bool on);
 void Window_SetShowBorder(bool show);
 void Window_SetCaption(const char* text);
+// A windowed window stays on the usable area of its display (the desktop less panels and docks):
+// a size is made no larger than that area less the window manager's frame, and from the next
+// pumps on (Window_FitOnDisplay) a window that a place or a size put partly off it is centred on
+// it.
 void Window_SetPosition(int32_t x, int32_t y);
 void Window_SetSize(int32_t width, int32_t height);
+// Brings the window as it is now onto its display: no larger than the usable area, centred there
+// when part of it lies off. The pumps call it for a while after a change, as a window manager
+// answers changes, and tells its frame, a few events later.
+void Window_FitOnDisplay();
 void Window_SetRectangle(int32_t x, int32_t y, int32_t width, int32_t height);
 void Window_Center();
 void Window_SetMinWidth(int32_t value);

@@ -140,6 +140,27 @@ TEST_F(DsMaps, AddKeepsTheFirstValueAndSetReplacesIt) {
     EXPECT_EQ(Number("ds_map_set_pre", {m, Str("k"), Num(4)}), 4);
 }
 
+// A value set over another gives back what the old one held and takes what the new one holds,
+// whichever of them are plain numbers: a string's reference, a nested map's mark.
+TEST_F(DsMaps, SetOverAnotherValueOfAnyKind) {
+    RValue held = Str("held");
+    const RValue m = Call("ds_map_create", {});
+    Call("ds_map_set", {m, Str("k"), Num(1)});
+    Call("ds_map_set", {m, Str("k"), Num(2)});
+    EXPECT_EQ(Number("ds_map_find_value", {m, Str("k")}), 2);
+    Call("ds_map_set", {m, Str("k"), held});
+    EXPECT_EQ(held.str->count.load(), 2);
+    Call("ds_map_set", {m, Str("k"), Num(3)});
+    EXPECT_EQ(held.str->count.load(), 1);
+    EXPECT_EQ(Number("ds_map_find_value", {m, Str("k")}), 3);
+    // A nested map set over is no longer the parent's: destroying the parent leaves it.
+    const RValue inner = Call("ds_map_create", {});
+    Call("ds_map_add_map", {m, Str("n"), inner});
+    Call("ds_map_set", {m, Str("n"), Num(4)});
+    Call("ds_map_destroy", {m});
+    EXPECT_TRUE(Call("ds_exists", {inner, Num(1)}).real != 0);
+}
+
 TEST_F(DsMaps, KeysAreTheSameWhenHashAndComparisonAgree) {
     const RValue m = Call("ds_map_create", {});
     Call("ds_map_add", {m, Num(1), Str("real")});

@@ -17,9 +17,13 @@ namespace fight_test {
 
 using namespace game_harness;
 
+// The fixture's window (no settings file): the data file's 910 x 512, which the game doubles,
+// over which the game's screen shows the 455 x 256 room.
+constexpr int32_t kWindowWidth = 1820, kWindowHeight = 1024;
 // The first stage's second enemy (room pixels 353, 180: enemies stand rightwards from the centre,
-// their feet on the fixture's ground at 200) in the window pixels of the runner without a display.
-constexpr int32_t kBatX = 477, kBatY = 340;
+// their feet on the fixture's ground at 200) where it is drawn in the window.
+const int32_t kBatX = GameWindowPixel(353, 180, kWindowWidth, kWindowHeight).x;
+const int32_t kBatY = GameWindowPixel(353, 180, kWindowWidth, kWindowHeight).y;
 
 std::vector<InputFrame> Then(std::vector<InputFrame> a, const std::vector<InputFrame>& b) {
     a.insert(a.end(), b.begin(), b.end());
@@ -74,9 +78,11 @@ TEST_F(FightEndToEnd, TheHeroWinsTwoStagesAndEveryRunDrawsTheSameFrames) {
     EXPECT_FALSE(lost.Says("the hero won")) << lost.output;
 }
 
-// A room pixel in window pixels: the runner without a display maps the recorded pointer through
-// its in-memory window of 640 x 480 onto the 455 x 256 room.
-InputFrame At(int32_t roomX, int32_t roomY) { return InputFrame{(roomX * 640 + 320) / 455, (roomY * 480 + 240) / 256}; }
+// The pointer on a room pixel.
+InputFrame At(int32_t roomX, int32_t roomY) {
+    const WindowPixel pixel = GameWindowPixel(roomX, roomY, kWindowWidth, kWindowHeight);
+    return InputFrame{pixel.x, pixel.y};
+}
 std::vector<InputFrame> RestAt(int32_t frames, int32_t roomX, int32_t roomY) { return std::vector<InputFrame>(size_t(frames), At(roomX, roomY)); }
 // A card dragged from (x, y) up to (toX, toY), room pixels: pointed, picked up, carried over six
 // frames and let go.

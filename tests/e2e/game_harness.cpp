@@ -10,12 +10,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <sstream>
+#include <tuple>
+#include <utility>
 
 #include "runner/input/gamepad_device.h"
 #include "runner/input/input_state.h"
@@ -24,6 +29,25 @@
 extern char** environ;
 
 namespace game_harness {
+
+ScreenPlacement GameScreen(int32_t windowWidth, int32_t windowHeight) {
+    ScreenPlacement p;
+    p.windowWidth = p.frameWidth = windowWidth;
+    p.windowHeight = p.frameHeight = windowHeight;
+    const double w = std::max(16, windowWidth), h = std::max(9, windowHeight);
+    const bool wide = w / h >= 16.0 / 9.0;
+    p.surfaceWidth = int32_t(w);
+    p.surfaceHeight = wide ? int32_t(h) : int32_t(w * 9 / 16);
+    p.viewHeight = 256;
+    p.viewWidth = wide ? 256 * w / h : 455;
+    return p;
+}
+
+WindowPixel GameWindowPixel(double roomX, double roomY, int32_t windowWidth, int32_t windowHeight) {
+    double wx = 0, wy = 0;
+    Screen_RoomToWindow(GameScreen(windowWidth, windowHeight), roomX, roomY, &wx, &wy);
+    return {int32_t(std::lround(wx)), int32_t(std::lround(wy))};
+}
 
 std::vector<InputFrame> Idle(int32_t frames, int32_t x, int32_t y) {
     InputFrame frame;
@@ -146,6 +170,53 @@ GameRun GameHarness::RunDrawn(const std::string& dataFile, const std::string& re
 
 namespace {
 
+// The runner's environment: the harness's, on the X display given, or else with no display (SDL's
+// dummy driver): the in-memory window on its 2560 x 1440 desktop, drawn through EGL.
+std::vector<std::string> RunnerEnvironment(const GameHarness& harness, const std::string& display) {
+    std::vector<std::string> env;
+    for (std::string& e : harness.Environment())
+        if (e.compare(0, 16, "SDL_VIDEODRIVER=") != 0) env.push_back(std::move(e));
+    env.push_back(display.empty() ? "SDL_VIDEODRIVER=dummy" : "DISPLAY=" + display);
+    return env;
+}
+
+// Starts the runner in the folder, its standard output and error into one pipe; the pid and the
+// pipe's reading end, or pid -1.
+std::pair<pid_t, int> SpawnRunner(std::vector<std::string> all, std::vector<std::string> env, const std::string& folder) {
+    std::vector<char*> argv, envp;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC) != 0) return {-1, -1};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    if (spawned != 0) {
+        close(pipeFds[0]);
+        return {-1, -1};
+    }
+    return {pid, pipeFds[0]};
+}
+
+// Reads what the pipe has within the wait (milliseconds) onto the output; false once it is closed.
+bool ReadSome(int fd, std::string* output, int waitMs) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, waitMs) <= 0) return true;
+    char buffer[4096];
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got <= 0) return false;
+    output->append(buffer, size_t(got));
+    return true;
+}
+
 // The processor time a running process has used so far, all its threads together (0 once it has
 // ended). The time limit counts this, not the wall clock: a stepped-clock run does the same work
 // however loaded the machine is, while its wall time stretches with the load.
@@ -169,51 +240,48 @@ double ProcessorSeconds(pid_t pid) {
 
 }  // namespace
 
-GameRun GameHarness::Start(std::vector<std::string> all, double limitSeconds, const std::string& quitWhenSays) {
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> env = Environment();
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
+LiveRun::LiveRun(const GameHarness& harness, const std::string& dataFile, const std::string& display,
+                 const std::vector<std::string>& extra) {
+    std::vector<std::string> all{RUNNER_EXECUTABLE, "-game", dataFile};
+    all.insert(all.end(), extra.begin(), extra.end());
+    std::tie(pid_, fd_) = SpawnRunner(all, RunnerEnvironment(harness, display), harness.Folder());
+}
 
-    GameRun run;
-    int pipeFds[2];
-    if (pipe2(pipeFds, O_CLOEXEC) != 0) return run;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
-    posix_spawn_file_actions_addchdir_np(&actions, folder_.c_str());
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeFds[1]);
-    if (spawned != 0) {
-        close(pipeFds[0]);
-        return run;
+LiveRun::~LiveRun() {
+    if (fd_ >= 0) close(fd_);
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+}
+
+bool LiveRun::WaitFor(const std::string& text, double seconds) {
+    const auto start = std::chrono::steady_clock::now();
+    while (output_.find(text, from_) == std::string::npos) {
+        if (fd_ < 0 || std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > seconds) return false;
+        if (!ReadSome(fd_, &output_, 100)) close(fd_), fd_ = -1;
     }
-    char buffer[4096];
+    from_ = output_.find(text, from_) + text.size();
+    return true;
+}
+
+
+GameRun GameHarness::Start(std::vector<std::string> all, double limitSeconds, const std::string& quitWhenSays) {
+    GameRun run;
+    const auto [pid, fd] = SpawnRunner(std::move(all), RunnerEnvironment(*this, ""), folder_);
+    if (pid < 0) return run;
     bool quitAsked = false;
     for (;;) {
         if (!quitWhenSays.empty() && !quitAsked && run.output.find(quitWhenSays) != std::string::npos) {
             kill(pid, SIGTERM);
             quitAsked = true;
         }
-        pollfd p{pipeFds[0], POLLIN, 0};
-        const int ready = poll(&p, 1, 200);
-        if (ready > 0) {
-            const ssize_t got = read(pipeFds[0], buffer, sizeof buffer);
-            if (got <= 0) break;
-            run.output.append(buffer, size_t(got));
-        }
+        if (!ReadSome(fd, &run.output, 200)) break;
         if (ProcessorSeconds(pid) > limitSeconds) {
             kill(pid, SIGKILL);
             break;
         }
     }
-    close(pipeFds[0]);
+    close(fd);
     int status = 0;
     waitpid(pid, &status, 0);
     if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);

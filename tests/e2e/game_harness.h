@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "runner/graphics/screen_mapping.h"
+
 namespace game_harness {
 
 // One frame of the player's input: the mouse in window pixels, the left button and the wheel.
@@ -28,6 +30,19 @@ struct PadStep {
     int32_t code = 0;
     float value = 0;
 };
+// The game's screen in a window of that client size, as its Screen object keeps it: the
+// application surface the window's shape, 16:9 for a narrower window (as wide as the window,
+// bars above and below), and 256 rows of the room across it, 455 columns or more.
+ScreenPlacement GameScreen(int32_t windowWidth, int32_t windowHeight);
+// The window pixel at which the game draws a room point in a window of that client size (through
+// the runner's own mapping, runner/graphics/screen_mapping.h). A game given a window size by the
+// settings file (WindowSettings) opens at it: the default is the runs' 1820 x 1024. Without a
+// settings file the game doubles the data file's 910 x 512 to the same.
+struct WindowPixel {
+    int32_t x = 0, y = 0;
+};
+WindowPixel GameWindowPixel(double roomX, double roomY, int32_t windowWidth = 1820, int32_t windowHeight = 1024);
+
 // frames of nothing but the mouse resting at (x, y).
 std::vector<InputFrame> Idle(int32_t frames, int32_t x = 0, int32_t y = 0);
 // A left click at (x, y): pressed on one frame, released on the next.
@@ -78,6 +93,27 @@ public:
 private:
     GameRun Start(std::vector<std::string> all, double limitSeconds, const std::string& quitWhenSays);
     std::string folder_;  // the recordings and the save area
+};
+
+// The runner started on a data file in the harness's folder and save area, on an X display (a
+// real window, played through the display's own input) and left running while the test acts:
+// its output read as it comes. Ended (killed) when the run goes.
+class LiveRun {
+public:
+    LiveRun(const GameHarness& harness, const std::string& dataFile, const std::string& display,
+            const std::vector<std::string>& extra = {});
+    ~LiveRun();
+    LiveRun(const LiveRun&) = delete;
+    LiveRun& operator=(const LiveRun&) = delete;
+    // Waits until the output says the text after what the last wait found; false at the time limit
+    // or when the runner has ended without it.
+    bool WaitFor(const std::string& text, double seconds);
+    const std::string& Output() const { return output_; }
+
+private:
+    int pid_ = -1, fd_ = -1;
+    std::string output_;
+    size_t from_ = 0;
 };
 
 }  // namespace game_harness

@@ -26,10 +26,6 @@ namespace hub_e2e_test {
 
 using namespace game_harness;
 
-// The window point the runner takes to a point of the view (see menu_test): a game started at
-// 910 x 512, or at 455 x 256, which it doubles.
-constexpr double kRoomPerWindowX = 0.70989, kRoomPerWindowY = 0.5332;
-
 struct Point {
     double x, y;
 };
@@ -80,18 +76,27 @@ public:
         return *this;
     }
     int32_t Length() const { return int32_t(full_.size()); }
-    const std::vector<InputFrame>& Frames() const { return full_; }
+    // The frames with the pointer where the game draws each point in its window of that size.
+    std::vector<InputFrame> Frames(int32_t windowWidth = 1820, int32_t windowHeight = 1024) const {
+        std::vector<InputFrame> frames = full_;
+        for (size_t i = 0; i < frames.size(); ++i) {
+            const WindowPixel pixel = GameWindowPixel(at_[i].x, at_[i].y, windowWidth, windowHeight);
+            frames[i].mouseX = pixel.x, frames[i].mouseY = pixel.y;
+        }
+        return frames;
+    }
 
 private:
-    void To(Point at) {
-        x_ = int32_t(at.x / kRoomPerWindowX + 0.5);
-        y_ = int32_t(at.y / kRoomPerWindowY + 0.5);
-    }
+    void To(Point at) { pointer_ = at; }
     void Push(int32_t frames, bool down, bool pressed, bool released) {
-        for (int32_t i = 0; i < frames; ++i) full_.push_back(InputFrame{x_, y_, down, pressed, released});
+        for (int32_t i = 0; i < frames; ++i) {
+            full_.push_back(InputFrame{0, 0, down, pressed, released});
+            at_.push_back(pointer_);
+        }
     }
     std::vector<InputFrame> full_;
-    int32_t x_ = 0, y_ = 0;
+    std::vector<Point> at_;  // the pointer of each frame, in the view's pixels
+    Point pointer_{0, 0};
 };
 
 class HubEndToEnd : public ::testing::Test {
@@ -118,13 +123,13 @@ protected:
         test_support::ExpectGoldenImage(RUNNER_E2E_GOLDEN, name, std::vector<uint8_t>(pixels.get(), pixels.get() + 128 * 128 * 4), 128, 0);
     }
     GameRun Run(const std::string& name, const Script& script) {
-        Prepare(910, 512);
+        Prepare(1820, 1024);
         return harness.Run(HUB_DATA_FILE, harness.Record(name, script.Frames()), {"-hub-hero", "BombGuy"}, 120,
                            "frame " + std::to_string(script.Length() - 1) + " hash");
     }
     // The loadout hero chosen last time: the hub opens on him.
     GameRun RunLoadout(const std::string& name, const Script& script, bool fresh = true) {
-        if (fresh) Prepare(910, 512, "\"BarelyAliveGuyAvailable\":3.0,\"HeroChosen\":13.0");
+        if (fresh) Prepare(1820, 1024, "\"BarelyAliveGuyAvailable\":3.0,\"HeroChosen\":13.0");
         return harness.Run(MENU_DATA_FILE, harness.Record(name, script.Frames()), {"-hub-hero", "BarelyAliveGuy"}, 120,
                            "frame " + std::to_string(script.Length() - 1) + " hash");
     }
@@ -183,11 +188,11 @@ TEST_F(HubEndToEnd, HubCarouselToAHeroTheMapALevelChosenTheRunAndBackToTheHub) {
     ASSERT_GT(play.x, 0) << chosen.output;
     ASSERT_LT(play.x, 455) << chosen.output;
 
-    // The same, drawn (in a window of 455 x 256, which the game doubles): the hub with the chosen
+    // The same, drawn (in a window of 455 x 256): the hub with the chosen
     // hero and the map with the chosen level, once each has rested, the game ending after the map.
     Prepare(455, 256);
     const GameRun drawn =
-            harness.RunDrawn(HUB_DATA_FILE, harness.Record("shots.rec", script.Frames()), {"-hub-hero", "BombGuy", "-hub-shots"}, 120);
+            harness.RunDrawn(HUB_DATA_FILE, harness.Record("shots.rec", script.Frames(455, 256)), {"-hub-hero", "BombGuy", "-hub-shots"}, 120);
     EXPECT_FALSE(drawn.Says("ERROR")) << drawn.output;
     ExpectPicture("hub", drawn);
     ExpectPicture("map", drawn);
@@ -265,25 +270,25 @@ TEST_F(HubEndToEnd, AFullLoadoutRefusesACardAndStaysFull) {
     const std::string fields = "\"BarelyAliveGuyAvailable\":3.0,\"HeroChosen\":13.0,\"BarelyCards\":[" + ids + "]";
     Script script;
     script.Wait(200).Click(kMenuPlay).Wait(60);
-    Prepare(910, 512, fields);
+    Prepare(1820, 1024, fields);
     const Point hero = LastPlace(RunLoadout("hub.rec", script, false), "hub: figure");
     ASSERT_GT(hero.x, 0);
     script.Click(hero).Wait(90);
-    Prepare(910, 512, fields);
+    Prepare(1820, 1024, fields);
     const Point loadout = LastPlace(RunLoadout("pick.rec", script, false), "hub: loadout");
     ASSERT_GT(loadout.x, 0);
     script.Click(loadout).Wait(30);
-    Prepare(910, 512, fields);
+    Prepare(1820, 1024, fields);
     const GameRun opened = RunLoadout("open.rec", script, false);
     const Point view = LastPlace(opened, "loadout: 25 cards, view");
     ASSERT_GT(view.x, 0) << opened.output;
     script.Click(view).Wait(30);
-    Prepare(910, 512, fields);
+    Prepare(1820, 1024, fields);
     const GameRun catalogue = RunLoadout("catalogue.rec", script, false);
     const Point card = LastPlace(catalogue, "loadout: card");
     ASSERT_GT(card.y, 40) << "the knight's first base card is not taken\n" << catalogue.output;
     script.Click(card).Wait(30);
-    Prepare(910, 512, fields);
+    Prepare(1820, 1024, fields);
     const GameRun refused = RunLoadout("refused.rec", script, false);
     EXPECT_FALSE(refused.Says("ERROR")) << refused.output;
     EXPECT_FALSE(refused.Says("loadout: 26 cards")) << refused.output;

@@ -26,13 +26,6 @@ std::vector<InputFrame> Then(std::vector<InputFrame> a, const std::vector<InputF
     return a;
 }
 
-// The window point the runner takes to a point of the room: the in-memory window maps recorded
-// points through the client size it started with, whatever size the settings file then gives it
-// (see screen_test).
-constexpr double kRoomPerWindowX = 0.70989, kRoomPerWindowY = 0.5332;
-int32_t WX(double x) { return int32_t(x / kRoomPerWindowX + 0.5); }
-int32_t WY(double y) { return int32_t(y / kRoomPerWindowY + 0.5); }
-
 // Where the screens' controls stand in the room (455 x 256, the game's font 41 pixels a line).
 struct At {
     double x, y;
@@ -45,15 +38,19 @@ constexpr At kPauseContinue{80, 79}, kWinNext{227, 192}, kLoseBack{180, 205};
 constexpr At kLanguageFlag{435, 16}, kRussianFlag{435, 52};
 constexpr int32_t kEscape = 27;
 
+// Clicks go where the game draws their targets in its window (GameWindowPixel): one of 1820 x 1024
+// unless the script is told another.
 class Script {
 public:
+    explicit Script(int32_t windowWidth = 1820, int32_t windowHeight = 1024) : windowWidth_(windowWidth), windowHeight_(windowHeight) {}
     Script& Wait(int32_t frames) {
         all_ = Then(all_, Idle(frames, x_, y_));
         return *this;
     }
     Script& Click(At at) {
-        x_ = WX(at.x);
-        y_ = WY(at.y);
+        const WindowPixel pixel = GameWindowPixel(at.x, at.y, windowWidth_, windowHeight_);
+        x_ = pixel.x;
+        y_ = pixel.y;
         all_ = Then(all_, Idle(2, x_, y_));
         all_ = Then(all_, game_harness::Click(x_, y_));
         return *this;
@@ -70,6 +67,7 @@ public:
     const std::vector<InputFrame>& Frames() const { return all_; }
 
 private:
+    int32_t windowWidth_, windowHeight_;
     std::vector<InputFrame> all_;
     int32_t x_ = 0, y_ = 0;
 };
@@ -96,7 +94,7 @@ protected:
         const size_t line = run.output.rfind("frame ", at);
         return std::atoi(run.output.c_str() + line + 6);
     }
-    void SetUp() override { harness.WindowSettings(910, 512); }
+    void SetUp() override { harness.WindowSettings(1820, 1024); }
     GameHarness harness;
 };
 
@@ -171,7 +169,7 @@ TEST_F(MenuEndToEnd, ThePauseHoldsAFightAndContinueGivesItBack) {
     Script paused;
     paused.Wait(300).Key(kEscape).Wait(120).Click(kPauseContinue).Wait(150);
     GameHarness other;
-    other.WindowSettings(910, 512);
+    other.WindowSettings(1820, 1024);
     const std::string plainRecording = other.Record("plain.rec", plain.Frames());
     const std::string pausedRecording = harness.Record("paused.rec", paused.Frames());
     auto plainRun = std::async(std::launch::async, [&] {
@@ -234,15 +232,15 @@ TEST_F(MenuEndToEnd, TheEndScreensThatAFinishedRunLeaves) {
 
 // Pictures of the main menu, the pause menu and the lose screen once each has settled, drawn on
 // the OpenGL device ("-menu-shots"), compared with tests/e2e/golden (RUNNER_UPDATE_GOLDEN=1
-// writes them). The settings file starts these runs in a window of 455 x 256, which the game
-// doubles to 910 x 512 (the pictures show the same at the 1820 x 1024 of the other runs): every
+// writes them). The settings file starts these runs in a window of 455 x 256 (the pictures show
+// the same at the 1820 x 1024 of the other runs): every
 // frame is drawn, lit and glitched on llvmpipe, whose time goes with the pixels. Each run ends
 // with its run room's picture.
 TEST_F(MenuEndToEnd, GoldenPicturesOfTheMainMenuThePauseMenuAndTheLoseScreen) {
     harness.WindowSettings(455, 256);
-    Script pause;
+    Script pause(455, 256);
     pause.Wait(200).Click(kPlayButton).Wait(150).Key(kEscape).Wait(80);
-    Script lose;
+    Script lose(455, 256);
     lose.Wait(200).Click(kPlayButton).Wait(380);
     struct Shot {
         const Script* script;
@@ -275,7 +273,7 @@ TEST_F(MenuEndToEnd, GoldenPicturesOfTheMainMenuThePauseMenuAndTheLoseScreen) {
 // for frame as the menu fixture does.
 TEST_F(MenuEndToEnd, TheGamesOwnDataFileReachesTheMainMenuCleanly) {
     std::filesystem::remove_all(Area());
-    harness.WindowSettings(910, 512);
+    harness.WindowSettings(1820, 1024);
     const Script script = Script().Wait(240);
     const GameRun run = harness.Run(GAME_DATA_FILE, harness.Record("play.rec", script.Frames()), {}, 120,
                                     "frame " + std::to_string(script.Length() - 1) + " hash");
@@ -286,7 +284,7 @@ TEST_F(MenuEndToEnd, TheGamesOwnDataFileReachesTheMainMenuCleanly) {
     // The menu fixture is the game's own rooms with a watcher that draws nothing: the same frames,
     // which its watcher sees reach the main menu.
     GameHarness fixture;
-    fixture.WindowSettings(910, 512);
+    fixture.WindowSettings(1820, 1024);
     const GameRun watched = fixture.Run(MENU_DATA_FILE, fixture.Record("play.rec", script.Frames()), {}, 120,
                                         "frame " + std::to_string(script.Length() - 1) + " hash");
     ASSERT_GE(watched.frameHashes.size(), size_t(script.Length())) << watched.output;

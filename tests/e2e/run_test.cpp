@@ -23,11 +23,9 @@ namespace run_e2e_test {
 
 using namespace game_harness;
 
-// The window point the runner takes to a point of the room: a game started at 910 x 512 maps
-// recorded points through the size it started with (see screen_test).
-constexpr double kRoomPerWindowX = 0.70989, kRoomPerWindowY = 0.5332;
-int32_t WX(double x) { return int32_t(x / kRoomPerWindowX + 0.5); }
-int32_t WY(double y) { return int32_t(y / kRoomPerWindowY + 0.5); }
+// Clicks go where the game draws their targets in its window: the 1820 x 1024 of the settings file.
+int32_t WX(double x) { return GameWindowPixel(x, 0).x; }
+int32_t WY(double y) { return GameWindowPixel(0, y).y; }
 
 struct At {
     double x, y;
@@ -118,7 +116,7 @@ protected:
     // The recording written (on the calling thread: the writer goes through the runner's one input
     // state), then played; the game asked to quit once it has run.
     static std::string Prepare(GameHarness& harness, const std::string& name, const Script& script) {
-        harness.WindowSettings(910, 512);
+        harness.WindowSettings(1820, 1024);
         return script.Write(harness.Folder() + "/" + name);
     }
     static GameRun Run(GameHarness& harness, const std::string& recording, const Script& script, const std::vector<std::string>& extra = {}) {

@@ -18,11 +18,9 @@ namespace screen_test {
 
 using namespace game_harness;
 
-// The window point the runner takes to the template button at (Screen.CenterX, 0.8 x
-// Screen.Height) of the 2560 x 1080 window. The in-memory window maps recorded points through
-// the client size it started with, not the size window_set_size gave it (a runner matter, not
-// the screen's: the report at frame 300 shows where this point lands), so it is not 1280, 864.
-constexpr int32_t kButtonX = 320, kButtonY = 346;
+// Where the template button is drawn, at (Screen.CenterX, 0.8 x Screen.Height) of the 2560 x 1080
+// window the fixture ends in: the middle of the window, 0.8 of its height down.
+constexpr int32_t kButtonX = 1280, kButtonY = 864;
 
 std::vector<InputFrame> Then(std::vector<InputFrame> a, const std::vector<InputFrame>& b) {
     a.insert(a.end(), b.begin(), b.end());
@@ -41,9 +39,9 @@ std::vector<InputFrame> ClicksAt(std::initializer_list<int32_t> frames, int32_t 
 
 class ScreenEndToEnd : public ::testing::Test {
 protected:
-    // Each run starts in a 910 x 512 window, which the screen object doubles.
+    // Each run starts in the settings file's 1820 x 1024 window.
     GameRun Run(const std::string& recording, bool drawn = false, const std::vector<std::string>& extra = {}) {
-        harness.WindowSettings(910, 512);
+        harness.WindowSettings(1820, 1024);
         return drawn ? harness.RunDrawn(SCREEN_DATA_FILE, recording, extra) : harness.Run(SCREEN_DATA_FILE, recording, extra);
     }
     GameHarness harness;
@@ -57,7 +55,7 @@ TEST_F(ScreenEndToEnd, TheScreenFollowsTheWindowAndTheDialogueAndButtonAnswerCli
     for (const GameRun* run : {&first, &second}) {
         EXPECT_EQ(run->exitCode, 0) << run->output;
         EXPECT_FALSE(run->signalled);
-        // Start-up doubles the 910 x 512 window: a little narrower than 16:9, so 455 wide.
+        // The 1820 x 1024 window: a little narrower than 16:9, so 455 wide.
         EXPECT_TRUE(run->Says("start: screen 455.000 x 256 centre 227.500, window 1820 x 1024, surface 1820 x 1023"))
             << run->output;
         // Zoom(0.8) eased once: 0.81 of the screen, centred.

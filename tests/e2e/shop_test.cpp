@@ -20,11 +20,6 @@ namespace shop_e2e_test {
 
 using namespace game_harness;
 
-// The window point the runner takes to a point of the room (see menu_test).
-constexpr double kRoomPerWindowX = 0.70989, kRoomPerWindowY = 0.5332;
-int32_t WX(double x) { return int32_t(x / kRoomPerWindowX + 0.5); }
-int32_t WY(double y) { return int32_t(y / kRoomPerWindowY + 0.5); }
-
 struct At {
     double x, y;
 };
@@ -35,16 +30,20 @@ constexpr At kHubShop{443, 20}, kHubBestiary{443, 76};
 constexpr At kEquipRow{136.5, 64}, kMoreCardsRow{136.5, 100}, kShopBack{419, 20};
 constexpr At kBestiaryEquip{268.1, 20}, kSecondFilter{309, 72.3};
 
+// Clicks go where the game draws their targets in its window (GameWindowPixel): one of 1820 x 1024
+// unless the script is told another.
 class Script {
 public:
+    explicit Script(int32_t windowWidth = 1820, int32_t windowHeight = 1024) : windowWidth_(windowWidth), windowHeight_(windowHeight) {}
     Script& Wait(int32_t frames) {
         const std::vector<InputFrame> idle = Idle(frames, x_, y_);
         all_.insert(all_.end(), idle.begin(), idle.end());
         return *this;
     }
     Script& Click(At at) {
-        x_ = WX(at.x);
-        y_ = WY(at.y);
+        const WindowPixel pixel = GameWindowPixel(at.x, at.y, windowWidth_, windowHeight_);
+        x_ = pixel.x;
+        y_ = pixel.y;
         Wait(2);
         const std::vector<InputFrame> click = game_harness::Click(x_, y_);
         all_.insert(all_.end(), click.begin(), click.end());
@@ -54,6 +53,7 @@ public:
     const std::vector<InputFrame>& Frames() const { return all_; }
 
 private:
+    int32_t windowWidth_, windowHeight_;
     std::vector<InputFrame> all_;
     int32_t x_ = 0, y_ = 0;
 };
@@ -70,7 +70,7 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     void SetUp() override {
-        harness.WindowSettings(910, 512);
+        harness.WindowSettings(1820, 1024);
         std::ofstream(Area() + "save_data_release.sav", std::ios::binary | std::ios::trunc) << kSave << '\0';
     }
     GameRun Run(const std::string& name, const Script& script, const std::vector<std::string>& extra = {}) {
@@ -129,7 +129,7 @@ TEST_F(ShopEndToEnd, APurchaseIsSavedAndKeptAndTheBestiaryFilters) {
 // 455 x 256, as the menus' pictures.
 TEST_F(ShopEndToEnd, GoldenPictureOfTheShop) {
     harness.WindowSettings(455, 256);
-    Script script;
+    Script script(455, 256);
     script.Wait(200).Click(kPlayButton).Wait(70).Click(kHubShop).Wait(80);
     const GameRun run = harness.RunDrawn(MENU_DATA_FILE, harness.Record("shot.rec", script.Frames()), {"-menu-shots"}, 120);
     std::ifstream file(Area() + "shop.png", std::ios::binary);

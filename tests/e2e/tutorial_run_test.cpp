@@ -21,10 +21,9 @@ namespace tutorial_run_e2e_test {
 
 using namespace game_harness;
 
-// The window point the runner takes to a point of the room (see screen_test).
-constexpr double kRoomPerWindowX = 0.70989, kRoomPerWindowY = 0.5332;
-int32_t WX(double x) { return int32_t(x / kRoomPerWindowX + 0.5); }
-int32_t WY(double y) { return int32_t(y / kRoomPerWindowY + 0.5); }
+// Clicks go where the game draws their targets in its window: the 1820 x 1024 of the settings file.
+int32_t WX(double x) { return GameWindowPixel(x, 0).x; }
+int32_t WY(double y) { return GameWindowPixel(0, y).y; }
 
 struct At {
     double x, y;
@@ -107,7 +106,7 @@ class TutorialRunEndToEnd : public ::testing::Test {
 protected:
     static std::string Prepare(GameHarness& harness, const std::string& name, const Script& script) {
         std::filesystem::remove_all(harness.Folder() + "/qazo");
-        harness.WindowSettings(910, 512);
+        harness.WindowSettings(1820, 1024);
         return harness.Record(name, script.Frames());
     }
     static GameRun Run(GameHarness& harness, const char* dataFile, const std::string& recording, const Script& script) {

@@ -20,10 +20,9 @@ namespace ui_test {
 
 using namespace game_harness;
 
-// The fixture's room (455 x 256) fills the in-memory window of a runner without a display
-// (640 x 480): window pixels from room pixels.
-int32_t WindowX(int32_t x) { return int32_t(std::lround(x * 640.0 / 455.0)); }
-int32_t WindowY(int32_t y) { return int32_t(std::lround(y * 480.0 / 256.0)); }
+// The fixture's room pixels where the game's screen draws them in its 1820 x 1024 window.
+int32_t WindowX(int32_t x) { return GameWindowPixel(x, 0).x; }
+int32_t WindowY(int32_t y) { return GameWindowPixel(0, y).y; }
 
 // A recording built step by step, in room pixels.
 class Script {
@@ -81,7 +80,7 @@ protected:
         std::vector<std::string> args{"-ui-frames", std::to_string(input.Size() + 5)};
         args.insert(args.end(), extra.begin(), extra.end());
         const std::string recording = harness.Record("ui.rec", input.Frames());
-        harness.WindowSettings(910, 512);
+        harness.WindowSettings(1820, 1024);
         return drawn ? harness.RunDrawn(UI_DATA_FILE, recording, args) : harness.Run(UI_DATA_FILE, recording, args);
     }
     GameHarness harness;
@@ -91,7 +90,9 @@ protected:
 // to 420, its bar at x 430 to 440.
 TEST_F(UiEndToEnd, PointerHoverPressOutsideClicksWheelDragAndADisabledPress) {
     Script s;
-    s.Rest(10, 300, 20);
+    // At rest once the window has settled (the settings file's size given; the frame follows ten
+    // frames on).
+    s.Rest(20, 300, 20);
     const int32_t hover = s.Size();
     s.Rest(5, 80, 40);
     // Pressed on Back, dragged off and let go there: no click.
@@ -183,7 +184,7 @@ TEST_F(UiEndToEnd, APadTakesOverOnAReleaseAndMovesTheFocusThatItsConfirmButtonAc
 }
 
 // What the player sees, drawn on OpenGL by the runner and saved by the fixture (its surface follows
-// the window, which the screen object doubles from 910 x 512: four pixels a room pixel): the text buttons at rest, hovered and held, the icon
+// the settings file's 1820 x 1024 window: four pixels a room pixel): the text buttons at rest, hovered and held, the icon
 // button at rest, hovered (frame 1, grown) and held (frame 2, shrunk), and the list scrolled by a
 // notch, clipped to its area with its bar beside it.
 TEST_F(UiEndToEnd, TheButtonsStatesAndTheClippedListMatchTheirGoldenImages) {

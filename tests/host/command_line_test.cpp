@@ -113,6 +113,8 @@ TEST_F(CommandLineTest, OptionsSetTheirSwitches) {
         {"-debug -game g.win", [&] { return o.debugMode && g_GameFilePath == "g.win"; }},
         {"-game g.win -debug", [&] { return !o.debugMode && o.overlayOpenMask == 0; }},
         {"-debug -audiodebug", [&] { return o.overlayOpenMask == 0x40000012u && o.overlayCollapsedMask == 0x40000002u; }},
+        // The overlay's key for a developer, whatever game file is known; the overlay stays shut.
+        {"-game g.win -debugoverlay", [&] { return o.overlayKey && !o.debugMode && o.overlayOpenMask == 0; }},
         {"-trace -vmtrace -ext", [&] { return o.trace && o.vmTrace && o.extensionsOff; }},
         {"-noerrors", [] { return g_ErrorSettings.noErrorDialogs; }},
         {"-oldexec", [&] { return g_OldExec && !o.codeRunning; }},

@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
+#include "runner/host/game_options.h"
+#include "runner/overlay/debug_overlay.h"
+#include "runner/window/window.h"
 #include "tests/instance/frame_fixture.h"
 
 namespace frame_test {
@@ -69,30 +74,34 @@ TEST_F(MainLoopTest, PacingWaitsForTheRestOfTheFrameUnlessThePresentationPacesIt
         int32_t version2;  // 1: the game clock's rate paces the loop
         int32_t rate;      // room speed, or clock rate
         double refresh;
-        int32_t syncMode;
+        int32_t timingMethod;
         bool vsync;
+        bool presentCannotPace;
         int64_t spent;
         int64_t wait;  // 0: no wait at all
         int32_t interval;
     };
     const Case cases[] = {
-        {"half the display rate", 0, 30, 60, 1, true, 2000, 0, 2},
-        {"no whole multiple", 0, 45, 60, 1, true, 2000, 20222, 1},
-        {"the display rate", 0, 60, 60, 1, true, 2000, 0, 1},
-        {"speed 0 counts as 1", 0, 0, 60, 1, true, 2000, 998000, 1},
-        {"frame already late", 0, 45, 60, 1, true, 30000, 0, 1},
-        {"vsync off", 0, 45, 60, 1, false, 2000, 20222, 0},
-        {"no pacing mode", 0, 45, 60, 2, true, 2000, 0, 0},
-        {"fixed clock rate", 1, 45, 60, 1, true, 2000, 20222, 1},
-        {"measured clock", 1, 0, 60, 1, true, 2000, 0, 1},
+        {"half the display rate", 0, 30, 60, 1, true, false, 2000, 0, 2},
+        {"no whole multiple", 0, 45, 60, 1, true, false, 2000, 20222, 1},
+        {"the display rate", 0, 60, 60, 1, true, false, 2000, 0, 1},
+        {"speed 0 counts as 1", 0, 0, 60, 1, true, false, 2000, 998000, 1},
+        {"frame already late", 0, 45, 60, 1, true, false, 30000, 0, 1},
+        {"vsync off", 0, 45, 60, 1, false, false, 2000, 20222, 0},
+        {"no pacing mode", 0, 45, 60, 2, true, false, 2000, 0, 0},
+        {"the loop sleeps by its timing method", 0, 60, 60, 0, true, false, 2000, 14666, 0},
+        {"the present cannot pace", 0, 60, 60, 1, true, true, 2000, 14666, 0},
+        {"fixed clock rate", 1, 45, 60, 1, true, false, 2000, 20222, 1},
+        {"measured clock", 1, 0, 60, 1, true, false, 2000, 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Waits().clear();
         g_FramePacing.version2Override = c.version2;
         g_FramePacing.refreshRate = c.refresh;
-        g_FramePacing.syncMode = c.syncMode;
-        g_FramePacing.vsync = c.vsync;
+        Display_Settings().timingMethod = c.timingMethod;
+        Display_Settings().vsync = c.vsync;
+        g_FramePacing.noIntervalOverride = c.presentCannotPace;
         g_FrameTiming.vsyncInterval = 0;
         Room_Current()->speed = c.rate;
         g_GameClock.SetFPS(c.version2 ? c.rate : 0);
@@ -123,6 +132,90 @@ TEST_F(MainLoopTest, EachFrameWaitsOutOnlyWhatItsOwnWorkLeft) {
     Spent(0);
     for (int32_t i = 0; i < 4; ++i) Runner_Tick();
     EXPECT_EQ(Waits(), (std::vector<int64_t>{20000, 17000, 17000, 17000}));
+}
+
+TEST_F(MainLoopTest, FramesKeepTheGameSpeedWhenSleepsEndLate) {
+    static FakeClock* time;
+    static int64_t late;
+    time = &clock;
+    Timing_SetSleepFunction([](int64_t microseconds) {
+        Waits().push_back(microseconds);
+        time->Advance(microseconds + late);
+    });
+    EventActions()[{0, EVENT_STEP, STEP_NORMAL}] = [this](CInstance*) { clock.Advance(3000); };
+    Room_Current()->speed = 50;
+    struct Case {
+        const char* what;
+        int64_t late;                  // each sleep ends this much after it was due
+        std::vector<int64_t> waits;
+    };
+    const Case cases[] = {
+        // The next wait is shorter by what the last one overran: frames start every 20 ms.
+        {"a little late", 300, {20000, 16700, 16700, 16700}},
+        // A frame more than a frame late starts when it wakes: no frames are run to catch up.
+        {"a frame late", 25000, {20000, 17000, 17000, 17000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        late = c.late;
+        Waits().clear();
+        Spent(0);
+        for (int32_t i = 0; i < 4; ++i) Runner_Tick();
+        EXPECT_EQ(Waits(), c.waits);
+    }
+}
+
+TEST_F(MainLoopTest, TheFrameMarksItsPartsForTheOverlay) {
+    struct Marker {
+        std::string name;
+        uint32_t colour;
+        bool operator==(const Marker&) const = default;
+    };
+    auto markers = [] {
+        std::vector<Marker> out;
+        for (const TimingMarker& m : DebugOverlay_Markers()) {
+            out.push_back({m.name, m.colour});
+            EXPECT_LE(m.start, m.end) << m.name;
+        }
+        return out;
+    };
+    Spent(2000);
+    Runner_Tick();
+    // The wait before the frame is not among them: the frame's begin drops what came before it.
+    const std::vector<Marker> whole = {{"Total", 0xff000080u},   {"Garbage Collector", 0xffff0000u},
+                                       {"IO&Qazo", 0xff00ff00u}, {"Update", 0xff0000ffu},
+                                       {"Draw", 0xff00ffffu},    {"Scroll", 0xff008080u},
+                                       {"Garbage Collector", 0xffff0000u}};
+    EXPECT_EQ(markers(), whole);
+    // A room change in a step ends the frame after its update.
+    EventActions()[{0, EVENT_STEP, STEP_NORMAL}] = [](CInstance*) { Command_RoomGoto(1); };
+    Spent(2000);
+    Runner_Tick();
+    const std::vector<Marker> cut(whole.begin(), whole.begin() + 4);
+    EXPECT_EQ(markers(), cut);
+}
+
+TEST_F(MainLoopTest, AGameThatFreezesWhileInactiveRunsNoFrameWithoutFocus) {
+    struct Case {
+        bool freezes, focus;
+        bool runs;
+    };
+    const Case cases[] = {{true, false, false}, {true, true, true}, {false, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "freezes " << c.freezes << ", focus " << c.focus);
+        GameOptions_EditSettings().freezeOnLostFocus = c.freezes;
+        Window_State().focus = c.focus;
+        Log().clear();
+        Spent(2000);
+        Runner_Tick();
+        EXPECT_TRUE(Logged("IOUpdate"));
+        EXPECT_EQ(Logged("step oActor 100001"), c.runs);
+        EXPECT_EQ(Logged("DrawRoom"), c.runs);
+        // The frame is over but the tick is not: it still presents what was drawn last.
+        EXPECT_TRUE(Logged("present"));
+    }
+    GameOptions_SetDefaults();
+    Window_State().focus = true;
 }
 
 TEST_F(MainLoopTest, AFrameRunsItsPassesInOrder) {

@@ -1,5 +1,6 @@
 // The overlay's wiring: F12 pressed during a frame opens the overlay with its FPS and log windows
-// and closes it again; typed characters reach it through the input module's hook.
+// and closes it again, for developers only; typed characters reach it through the input module's
+// hook.
 #include "runner/host/overlay_host.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include "runner/input/input_state.h"
 #include "runner/overlay/debug_overlay.h"
 #include "runner/builtin/misc_builtins.h"
+#include "runner/platform/runner_options.h"
 #include "tests/instance/frame_fixture.h"
 
 namespace frame_test {
@@ -27,7 +29,34 @@ protected:
     }
 };
 
+// A player's F12 does nothing (in a release build); a developer's opens the overlay.
+TEST_F(OverlayHostTest, F12IsADevelopersKey) {
+    struct Case {
+        const char* who;
+        bool overlayKey, debugMode;
+        bool opens;
+    };
+#ifdef NDEBUG
+    constexpr bool kPlayerOpens = false;
+#else
+    constexpr bool kPlayerOpens = true;  // a debug build is a developer's
+#endif
+    const Case cases[] = {{"a player", false, false, kPlayerOpens},
+                          {"-debugoverlay", true, false, true},
+                          {"debug mode", false, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.who);
+        g_RunnerOptions.overlayKey = c.overlayKey;
+        g_RunnerOptions.debugMode = c.debugMode;
+        g_DebugOverlay.openMask = 0;
+        Press(kOverlayToggleKey);
+        EXPECT_EQ(DebugOverlay_IsShown(), c.opens);
+    }
+    g_RunnerOptions.overlayKey = g_RunnerOptions.debugMode = false;
+}
+
 TEST_F(OverlayHostTest, F12OpensAndClosesTheOverlay) {
+    g_RunnerOptions.overlayKey = true;
     g_DebugOverlay.openMask = 0;
     Press(kOverlayToggleKey);
     EXPECT_EQ(g_DebugOverlay.openMask, kOverlayShown | kOverlayFps | kOverlayLog);
@@ -38,6 +67,7 @@ TEST_F(OverlayHostTest, F12OpensAndClosesTheOverlay) {
     EXPECT_NE(g_InputServices.overlayCharacter, nullptr);
     EXPECT_NE(g_OverlayServices.windowSize, nullptr);
     EXPECT_NE(g_OverlayServices.frameDeltaMicros, nullptr);
+    g_RunnerOptions.overlayKey = false;
 }
 
 }  // namespace

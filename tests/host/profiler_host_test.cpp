@@ -13,6 +13,7 @@
 #include "runner/file/save_location.h"
 #include "runner/host/host_seams.h"
 #include "runner/host/main_loop.h"
+#include "runner/physics/physics_world.h"
 #include "runner/platform/runner_options.h"
 #include "runner/profiler/profiler.h"
 #include "tests/instance/frame_fixture.h"
@@ -75,6 +76,33 @@ TEST_F(ProfilerHostTest, TicksAreMeasuredWithTheirPassesAndEventCode) {
     // The events share one code entry: six runs a frame, one line.
     EXPECT_EQ(LineOf(text, "zvs_Object_Any_Event_0"),
               "zvs_Object_Any_Event_0                             4.000        0.667        6.000") << text;
+}
+
+TEST_F(ProfilerHostTest, TheMotionAndTheSceneAreSectionsAndAPhysicsRoomsStepIsOneOfThem) {
+    g_RunnerOptions.profileDumpFile = (dir / "profile.txt").string();
+    g_RunnerOptions.profileDumpInterval = 0;
+    ProfilerHost_Start();
+    for (const bool physics : {false, true}) {
+        SCOPED_TRACE(physics);
+        if (physics) Physics_CreateRoomWorld(Room_Current());
+        const int64_t before = g_Profiler.frameCount;
+        clock.Advance(40000);
+        Runner_Tick();
+        ASSERT_EQ(g_Profiler.frameCount, before + 1);
+    }
+    g_Profiler.DumpAtExit();
+    std::ifstream in(dir / "profile.txt");
+    std::stringstream whole;
+    whole << in.rdbuf();
+    const std::string text = whole.str();
+    for (const char* section : {"[HandleInstanceMovement]", "[UpdateActiveLists]", "[Start_Frame]", "[End_Frame]"})
+        EXPECT_NE(LineOf(text, section), "") << section << "\n" << text;
+    // One world step in the two frames: half a call a frame (the line's last column).
+    const std::string world = LineOf(text, "[PhysicsWorldUpdate]");
+    ASSERT_GT(world.size(), 5u) << text;
+    EXPECT_EQ(world.substr(world.size() - 5), "0.500") << text;
+    delete Room_Current()->physics;
+    Room_Current()->physics = nullptr;
 }
 
 TEST_F(ProfilerHostTest, ABareDumpNameGoesThroughTheSaveRuleAndAGameWithoutOneIsNotProfiled) {

@@ -34,6 +34,7 @@
 #include "runner/script/code/compiled_code.h"
 #include "runner/script/registry/builtin_variables.h"
 #include "runner/script/error/console.h"
+#include "runner/window/window_geometry.h"
 #include "tests/script/script_runtime_fixture.h"
 #include "tests/support/host_seams_scope.h"
 
@@ -147,6 +148,7 @@ protected:
         Waits().clear();
         g_FramePacing = FramePacing{};
         g_FramePacing.version2Override = 0;
+        Display_Settings() = DisplaySettings{};
         g_FrameTiming = FrameTiming{};
         g_GameClock.SetFPS(0);
         PendingRoom = kPendingNone;
@@ -170,6 +172,7 @@ protected:
         ResetPassState();
         Timing_SetSleepFunction(nullptr);
         g_FramePacing = FramePacing{};
+        Display_Settings() = DisplaySettings{};
         g_Running = false;
         g_CompiledCodePresent = false;
         Console_SetLogHook(nullptr);

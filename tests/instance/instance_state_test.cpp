@@ -169,6 +169,39 @@ TEST_F(InstanceStateTest, PositionAsksForTheSkeletonWhetherOrNotItMoves) {
     }
 }
 
+// A position write asks about the skeleton only while the sprite is new to the instance: once a
+// sprite was found to be none, it is asked again when the instance's sprite changes, however it
+// was written, or when the sprite table does.
+TEST_F(InstanceStateTest, ASpriteFoundNoSkeletonIsAskedAgainWhenItChanges) {
+    InstallFakeServices();
+    CInstance* instance = CInstance::Create(-1, 5, 6);
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool wantSkeleton;
+    };
+    const Step steps[] = {
+        {"a plain sprite", [&] { instance->spriteIndex = 0; }, false},
+        {"asked again with nothing changed", [] {}, false},
+        {"the index written directly", [&] { instance->spriteIndex = 3; }, true},
+        {"back to a plain sprite", [&] { instance->SetSpriteIndex(1); }, false},
+        {"the table loaded anew, a skeleton at that index",
+         [] {
+             Sprite_DeleteAll();
+             TestSprite_Add({.frames = 4});
+             TestSprite_Add({.frames = 1, .type = SPRITE_SKELETON});
+         },
+         true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        instance->SetPosition(instance->x + 1, 6);
+        EXPECT_EQ(instance->skeletonInstance != nullptr, step.wantSkeleton);
+    }
+    Instance_Free(instance);
+}
+
 // A move along one axis (SetX, SetY: the built-in x and y) does all that the two-axis move does
 // with the other coordinate kept: the same position to the bit, the same marks, the same
 // collision lists and the same skeleton asked for.

@@ -3,6 +3,9 @@
 // remembered sets handed on whole. Each test lets the game act between the calls.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +33,26 @@ protected:
             }
     }
 };
+
+// The budget is read on the collector's work clock: with the runner's clock standing still for
+// the frame (a stepped run's game time), a large collection is still spread over calls when the
+// work clock moves, and only then.
+TEST_F(GCIncremental, TheBudgetRunsOutOnTheWorkClockWhileGameTimeStandsStill) {
+    RValue array = RootedArrayOfStructs("big", 2000);
+    array.Free();
+    FakeClock work(0, 1);
+    for (Clock* workClock : {static_cast<Clock*>(&work), static_cast<Clock*>(nullptr)}) {
+        SCOPED_TRACE(workClock ? "a work clock that moves" : "no work clock");
+        GC_SetTargetFrameTime(1);
+        clock.SetStep(0);
+        GC_SetWorkClock(workClock);
+        GC_Collect(1);  // a whole collection first, so that the next starts from rest
+        GC_Collect(-1);
+        EXPECT_EQ(GC_CollectionInProgress(), workClock != nullptr);
+        GC_SetWorkClock(nullptr);
+        FinishCollection();
+    }
+}
 
 TEST_F(GCIncremental, ArrayMarkedInStretchesKeepsWhatTheGameMovesOrStoresMeanwhile) {
     constexpr int32_t n = 2000;  // many stretches
@@ -255,6 +278,36 @@ TEST_F(GCIncremental, RememberedSetsHandedOnByManyShiftsKeepEveryMember) {
     }
     GC_Collect(1);  // only set 1 reaches them
     for (CWeakRef* probe : probes) EXPECT_TRUE(Alive(probe));
+}
+
+}  // namespace
+
+namespace {
+
+// "-gcsteps": a line for each collector call, the phases it began and ended in, and the summary
+// once the log closes; a collection spread over calls shows as such.
+TEST_F(GCIncremental, TheStepLogListsEachCallAndSumsThemUp) {
+    RValue array = RootedArrayOfStructs("big", 2000);
+    array.Free();
+    const std::string path = testing::TempDir() + "gc_steps.txt";
+    GC_SetStepLog(path.c_str());
+    SlowCalls();
+    GC_Collect(-1);
+    FinishCollection();
+    GC_SetStepLog(nullptr);
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_TRUE(std::regex_match(lines[0], std::regex("step 0 frame \\d+ us \\d+ cpu \\d+ generation -1 from start to mark"))) << lines[0];
+    EXPECT_TRUE(std::regex_match(lines[lines.size() - 2], std::regex("step \\d+ frame \\d+ us \\d+ cpu \\d+ generation \\d from \\w+ to done")))
+        << lines[lines.size() - 2];
+    EXPECT_TRUE(std::regex_match(lines.back(),
+                                 std::regex("collector steps " + std::to_string(lines.size() - 1) +
+                                            " median \\d+ us p99 \\d+ us worst \\d+ us at step \\d+ over 1 ms \\d+; "
+                                            "cpu median \\d+ us p99 \\d+ us worst \\d+ us over 1 ms \\d+")))
+        << lines.back();
+    std::remove(path.c_str());
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 // Assets looked up by name across kinds, and the tag built-ins called by name.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "runner/script/error/error.h"
 #include "runner/script/value/ref_array.h"
 #include "runner/script/value/ref_string.h"
@@ -81,6 +85,42 @@ TEST_F(AssetBuiltinsTest, NamesResolveByKindOrderComparingTheTextsThemselves) {
     EXPECT_STREQ(Asset_GetName(2, ASSET_SPRITE), "__newsprite2");
     EXPECT_EQ(Asset_GetName(7, ASSET_SPRITE), nullptr);
     EXPECT_EQ(Asset_GetName(0, 40), nullptr);
+}
+
+// A kind that tells its changes is looked up through an index of its names: the first of a
+// repeated name wins, and every change of the table shows in the next lookup.
+TEST_F(AssetBuiltinsTest, IndexedNamesFollowTheirTablesChanges) {
+    static std::vector<std::string> names;
+    static uint32_t version = 0;
+    names = {"oA", "oB", "oA"};
+    g_AssetTables[ASSET_OBJECT] = {[] { return int32_t(names.size()); },
+                                  [](int32_t i) { return names[size_t(i)].empty() ? nullptr : names[size_t(i)].c_str(); },
+                                  nullptr, [] { return version; }};
+    auto find = [](const char* name) {
+        int32_t kind = -1;
+        const int32_t index = Asset_FindByName(name, &kind, true);
+        return index < 0 ? std::string("none") : std::to_string(kind) + ":" + std::to_string(index);
+    };
+    struct Step {
+        std::function<void()> change;
+        const char* name;
+        const char* found;
+    };
+    const Step steps[] = {
+        {[] {}, "oA", "0:0"},
+        {[] { names[0].clear(), ++version; }, "oA", "0:2"},   // the first of the name removed
+        {[] { names[1] = "oA", ++version; }, "oA", "0:1"},    // renamed into the name
+        {[] { names.push_back("oC"); }, "oC", "0:3"},         // added: the count tells
+        {[] {}, "__newsprite3", "none"},
+        {[] { Sprite_AddNew(); }, "__newsprite3", "1:3"},
+        {[] { Sprite_Delete(3); }, "__newsprite3", "none"},
+        {[] { Sprite_DeleteAll(); }, "__newsprite1", "none"},
+        {[] { Sprite_AddNew(), Sprite_AddNew(); }, "__newsprite1", "1:1"},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_EQ(find(step.name), step.found) << step.name;
+    }
 }
 
 TEST_F(AssetBuiltinsTest, TagsAddedByNameAreQueriedAndListed) {

@@ -218,7 +218,7 @@ protected:
     }
     void TearDown() override {
         Release();
-        const WindowMonitor one{0, 0, 1920, 1080};
+        const WindowMonitor one{0, 0, 2560, 1440};
         NullWindow_SetMonitors(&one, 1);
         Window_SetBackend(nullptr);
         g_WindowResizeCountdown = 0;

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "runner/graphics/view_2d.h"
 #include "runner/input/input_state.h"
 #include "runner/window/null/null_window.h"
 #include "runner/window/window.h"
@@ -101,7 +102,9 @@ TEST_F(WindowTest, TheCaptureLastsWhileAnyButtonIsHeld) {
     EXPECT_TRUE(g_PendingInput.wheelDown);
 }
 
-TEST_F(WindowTest, AResizeStartsTheCountdownOnceAndNotInFullscreen) {
+// The frame follows the client area once a change has settled: one countdown for a burst of
+// resizes, full screen's own size included; a size the frame already has needs none.
+TEST_F(WindowTest, AResizeStartsTheCountdownOnceAndFullScreenToo) {
     Pump({{WindowEventKind::kResized, 800, 600}, {WindowEventKind::kResized, 1024, 768}});
     EXPECT_EQ(g_WindowResizeCountdown, 10);
     EXPECT_EQ(Window_State().pendingWidth, 800);
@@ -113,7 +116,13 @@ TEST_F(WindowTest, AResizeStartsTheCountdownOnceAndNotInFullscreen) {
     Pump({{WindowEventKind::kToggleFullscreen}});
     EXPECT_TRUE(Window_State().fullscreenActive);
     Pump({{WindowEventKind::kResized, 1920, 1080}});
+    EXPECT_EQ(g_WindowResizeCountdown, 10);
+    EXPECT_EQ(Window_State().clientWidth, 1920);
+    g_WindowResizeCountdown = 0;
+    Graphics_SetBackBufferSize(1920, 1080);
+    Pump({{WindowEventKind::kResized, 1920, 1080}});
     EXPECT_EQ(g_WindowResizeCountdown, 0);
+    Graphics_SetBackBufferSize(0, 0);
     Pump({{WindowEventKind::kToggleFullscreen}});
     EXPECT_FALSE(Window_State().fullscreenRequested);
     Pump({{WindowEventKind::kResizeDragEnded, 0, 0}});

@@ -14,7 +14,10 @@
 
 namespace gl_device_cpp {
 
-// Every pair shares one vertex shader text and one pixel shader text, switched by defines. The
+// Every pair shares one vertex shader text and one pixel shader text, switched by defines; each
+// pair comes in four pixel variants, with and without the alpha test and the pixel fog, so that a
+// plain 2D draw runs a shader of one texture read and one multiply (the software rasteriser
+// composites those on its fast path, and a uniform test in the shader keeps it off it). The
 // clip-space y is negated so that the first row of every target in memory is its top row (but
 // not on the window's framebuffer, whose first row is its bottom one), and
 // the depth 0..1 of the drawing convention is spread over OpenGL's -1..1.
@@ -66,9 +69,7 @@ in vec4 vColour;
 in vec2 vTexCoord;
 in float vFog;
 uniform sampler2D simpleTexture;
-uniform int pfogenable;
 uniform vec3 fogcol;
-uniform int alphatestenable;
 uniform float alpharef;
 out vec4 outColour;
 void main() {
@@ -76,17 +77,23 @@ void main() {
 #ifdef TEXTURED
     c *= texture(simpleTexture, vTexCoord);
 #endif
-    if (alphatestenable != 0 && c.a <= alpharef) discard;
-    if (pfogenable != 0) c.rgb = mix(c.rgb, fogcol, clamp(vFog, 0.0, 1.0));
+#ifdef ALPHATEST
+    if (c.a <= alpharef) discard;
+#endif
+#ifdef FOG
+    c.rgb = mix(c.rgb, fogcol, clamp(vFog, 0.0, 1.0));
+#endif
     outColour = c;
 }
 )";
 
+// The pixel variants of a pair, by these bits.
+constexpr int kVariantAlphaTest = 1, kVariantFog = 2, kVariants = 4;
+
 struct Program {
     GLuint id = 0;
     GLint world = -1, worldView = -1, wvp = -1, lighting = -1, fog = -1, fogStart = -1, rcpFog = -1, ambient = -1,
-          dirLights = -1, pointLights = -1, sampler = -1, pFog = -1, fogColour = -1, alphaTest = -1, alphaRef = -1,
-          yScale = -1;
+          dirLights = -1, pointLights = -1, sampler = -1, fogColour = -1, alphaRef = -1, yScale = -1;
     float ySign = 0;  // the sign it was last given
     uint32_t seen = 0;  // the constant generations this program has
     uint32_t seenVM = 0, seenPM = 0, seenL = 0;
@@ -137,10 +144,23 @@ GLuint Compile(GLenum kind, const std::string& text) {
     return shader;
 }
 
+// Colour textures are stored blue first: the software rasteriser's fast path composites only
+// into and out of that order (what pixels are uploaded and read in stays red first; the driver
+// converts on the way).
+void AllocateColour(int32_t level, int32_t width, int32_t height) {
+    glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+}
+
 struct GLTexture : GPUTexture {
     GLuint name = 0;
     GLuint framebuffer = 0;
+    // A target that takes a depth-stencil buffer gets it with the first draw that tests depth or
+    // stencil: bound, even unused, it keeps every draw into the target off the software
+    // rasteriser's fast path, and most 2D targets never test either. Clears until then are kept
+    // as the values it starts with.
     GLuint depthBuffer = 0;
+    float pendingDepth = 1.0f;
+    int32_t pendingStencil = 0;
 };
 
 }  // namespace gl_device_cpp
@@ -148,12 +168,15 @@ struct GLTexture : GPUTexture {
 using namespace gl_device_cpp;
 
 struct GLDevice::Impl {
-    Program programs[4];
+    Program programs[4 * kVariants];  // by pair, then by variant bits
     GLuint vao[3] = {};  // by format: 16, 24, 36
     std::unordered_map<uint32_t, GLuint> userVaos;  // by user format id (ids are never reused)
     GLuint vbo = 0;
     GLsizeiptr vboSize = 0;
+    // Each stage's sampler twice: as set, and with its minification kept off the mip levels for
+    // a texture that has none (the same picture; the filter without levels is the fast path).
     GLuint samplers[8] = {};
+    GLuint flatSamplers[8] = {};
     GLTexture frame;
     GLTexture* target = nullptr;
     // What the draws bound on the first unit: making or filling a texture binds it there for the
@@ -176,12 +199,15 @@ struct GLDevice::Impl {
 
     bool BuildPrograms() {
         const char* defines[4] = {"#define TEXTURED\n", "#define TEXTURED\n#define LIT\n", "", "#define TEXTURED\n"};
-        for (int pair = 0; pair < 4; ++pair) {
+        for (int index = 0; index < 4 * kVariants; ++index) {
+            const int pair = index / kVariants, variant = index % kVariants;
             const std::string head = std::string("#version 330 core\n") + defines[pair];
+            const std::string pixelHead = head + ((variant & kVariantAlphaTest) ? "#define ALPHATEST\n" : "") +
+                                          ((variant & kVariantFog) ? "#define FOG\n" : "");
             const GLuint vs = Compile(GL_VERTEX_SHADER, head + kVertexShader);
-            const GLuint ps = Compile(GL_FRAGMENT_SHADER, head + kPixelShader);
+            const GLuint ps = Compile(GL_FRAGMENT_SHADER, pixelHead + kPixelShader);
             if (!vs || !ps) return false;
-            Program& p = programs[pair];
+            Program& p = programs[index];
             p.id = glCreateProgram();
             glAttachShader(p.id, vs);
             glAttachShader(p.id, ps);
@@ -206,9 +232,7 @@ struct GLDevice::Impl {
             p.dirLights = at("dirlights");
             p.pointLights = at("pointlights");
             p.sampler = at("simpleTexture");
-            p.pFog = at("pfogenable");
             p.fogColour = at("fogcol");
-            p.alphaTest = at("alphatestenable");
             p.alphaRef = at("alpharef");
             p.yScale = at("yscale");
             glUseProgram(p.id);
@@ -303,10 +327,8 @@ struct GLDevice::Impl {
             p.seenL = lightGen;
         }
         if (p.seenPM != pixelGen) {
-            glUniform1i(p.pFog, int(pixelMaterial.fogEnable));
-            glUniform3fv(p.fogColour, 1, pixelMaterial.fogColour);
-            glUniform1i(p.alphaTest, int(pixelMaterial.alphaTestEnable));
-            glUniform1f(p.alphaRef, pixelMaterial.alphaRef);
+            if (p.fogColour >= 0) glUniform3fv(p.fogColour, 1, pixelMaterial.fogColour);
+            if (p.alphaRef >= 0) glUniform1f(p.alphaRef, pixelMaterial.alphaRef);
             p.seenPM = pixelGen;
         }
     }
@@ -314,25 +336,53 @@ struct GLDevice::Impl {
     bool MakeTarget(GLTexture& t, int32_t width, int32_t height, bool withDepth) {
         glGenTextures(1, &t.name);
         glBindTexture(GL_TEXTURE_2D, t.name);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        AllocateColour(0, width, height);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         glBindTexture(GL_TEXTURE_2D, unit0);
         glGenFramebuffers(1, &t.framebuffer);
         glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.name, 0);
-        if (withDepth) {
-            glGenRenderbuffers(1, &t.depthBuffer);
-            glBindRenderbuffer(GL_RENDERBUFFER, t.depthBuffer);
-            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.depthBuffer);
-        }
         const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        glBindFramebuffer(GL_FRAMEBUFFER, target ? target->framebuffer : frame.framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, BoundFramebuffer());
         t.width = width;
         t.height = height;
         t.renderTarget = true;
         t.depth = withDepth;
+        t.pendingDepth = 1.0f;
+        t.pendingStencil = 0;
         return complete;
+    }
+
+    // The framebuffer draws go to: the window's while the composite draws onto it, else the
+    // target's or the frame's.
+    GLuint BoundFramebuffer() const {
+        if (ySign > 0) return windowFramebuffer;
+        return target ? target->framebuffer : frame.framebuffer;
+    }
+    GLTexture* BoundTarget() {
+        if (ySign > 0) return nullptr;
+        return target ? target : &frame;
+    }
+
+    // Before a draw: the target's depth-stencil buffer when the draw tests depth or stencil and
+    // the target takes one, made now and filled with the last clear's values.
+    void EnsureDepthStencil() {
+        if (!depth.depthEnable && !depth.stencilEnable) return;
+        GLTexture* t = BoundTarget();
+        if (!t || !t->depth || t->depthBuffer) return;
+        glGenRenderbuffers(1, &t->depthBuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, t->depthBuffer);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, t->width, t->height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t->depthBuffer);
+        glDisable(GL_SCISSOR_TEST);
+        glDepthMask(GL_TRUE);
+        glStencilMask(0xff);
+        glClearDepth(t->pendingDepth);
+        glClearStencil(t->pendingStencil);
+        glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
+        glDepthMask(depth.depthWrite ? GL_TRUE : GL_FALSE);
+        glStencilMask(depth.writeMask);
     }
 
     void FreeTarget(GLTexture& t) {
@@ -364,6 +414,7 @@ GLDevice::~GLDevice() {
     for (auto& [id, vao] : d.userVaos) glDeleteVertexArrays(1, &vao);
     if (d.vbo) glDeleteBuffers(1, &d.vbo);
     glDeleteSamplers(8, d.samplers);
+    glDeleteSamplers(8, d.flatSamplers);
 }
 
 std::unique_ptr<GLDevice> GLDevice::Create(int32_t width, int32_t height) {
@@ -372,7 +423,8 @@ std::unique_ptr<GLDevice> GLDevice::Create(int32_t width, int32_t height) {
     if (!d.BuildPrograms()) return nullptr;
     d.BuildLayouts();
     glGenSamplers(8, d.samplers);
-    for (int i = 0; i < 8; ++i) glBindSampler(GLuint(i), d.samplers[i]);
+    glGenSamplers(8, d.flatSamplers);
+    for (int i = 0; i < 8; ++i) glBindSampler(GLuint(i), d.flatSamplers[i]);
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     device->maxTextureSize_ = maxSize > 0 && maxSize < 16384 ? maxSize : 16384;
@@ -423,7 +475,7 @@ GPUTexture* GLDevice::CreateTexture(int32_t width, int32_t height, int32_t level
     glBindTexture(GL_TEXTURE_2D, t->name);
     int32_t w = width, h = height;
     for (int32_t level = 0; level < levels; ++level) {
-        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        AllocateColour(level, w, h);
         w = w > 1 ? w / 2 : 1;
         h = h > 1 ? h / 2 : 1;
     }
@@ -460,6 +512,10 @@ void GLDevice::BindTexture(int32_t stage, GPUTexture* texture) {
     glActiveTexture(GLenum(GL_TEXTURE0 + stage));
     glBindTexture(GL_TEXTURE_2D, name);
     glActiveTexture(GL_TEXTURE0);
+    if (stage >= 0 && stage < 8) {
+        const bool mipmapped = texture && texture->levels > 1;
+        glBindSampler(GLuint(stage), mipmapped ? impl_->samplers[stage] : impl_->flatSamplers[stage]);
+    }
 }
 
 void GLDevice::SetBlendState(const GRBlendDesc& b) {
@@ -508,12 +564,16 @@ void GLDevice::SetSamplers(int32_t count, const GRSamplerDesc* samplers) {
         const GLenum minFilter = minLinear ? (mipLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST)
                                            : (mipLinear ? GL_NEAREST_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST);
         glSamplerParameteri(name, GL_TEXTURE_MIN_FILTER, GLint(minFilter));
-        glSamplerParameteri(name, GL_TEXTURE_MAG_FILTER, magLinear ? GL_LINEAR : GL_NEAREST);
-        glSamplerParameteri(name, GL_TEXTURE_WRAP_S, s.wrapU ? GL_REPEAT : GL_CLAMP_TO_EDGE);
-        glSamplerParameteri(name, GL_TEXTURE_WRAP_T, s.wrapV ? GL_REPEAT : GL_CLAMP_TO_EDGE);
-        glSamplerParameterf(name, GL_TEXTURE_MIN_LOD, s.minMip);
-        glSamplerParameterf(name, GL_TEXTURE_MAX_LOD, s.maxMip);
-        glSamplerParameterf(name, GL_TEXTURE_LOD_BIAS, s.mipBias);
+        const GLuint flat = impl_->flatSamplers[i];
+        glSamplerParameteri(flat, GL_TEXTURE_MIN_FILTER, minLinear ? GL_LINEAR : GL_NEAREST);
+        for (const GLuint sampler : {name, flat}) {
+            glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, magLinear ? GL_LINEAR : GL_NEAREST);
+            glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, s.wrapU ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+            glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, s.wrapV ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+            glSamplerParameterf(sampler, GL_TEXTURE_MIN_LOD, s.minMip);
+            glSamplerParameterf(sampler, GL_TEXTURE_MAX_LOD, s.maxMip);
+            glSamplerParameterf(sampler, GL_TEXTURE_LOD_BIAS, s.mipBias);
+        }
     }
 }
 
@@ -539,7 +599,9 @@ void GLDevice::Draw(GRPrimitive type, GRShaderPair pair, int32_t format, const v
     const int builtin = format == 16 ? 0 : format == 24 ? 1 : format == 36 ? 2 : -1;
     const VertexFormat* user = builtin < 0 ? VertexFormat_Find(uint32_t(format)) : nullptr;
     if ((builtin < 0 && !user) || count <= 0) return;
-    Program& p = d.programs[pair];
+    const int variant = (d.pixelMaterial.alphaTestEnable ? kVariantAlphaTest : 0) | (d.pixelMaterial.fogEnable ? kVariantFog : 0);
+    Program& p = d.programs[int(pair) * kVariants + variant];
+    d.EnsureDepthStencil();
     glUseProgram(p.id);
     d.UploadConstants(p);
     glBindBuffer(GL_ARRAY_BUFFER, d.vbo);
@@ -563,6 +625,12 @@ void GLDevice::Clear(uint32_t flags, uint32_t colour, float depth, int32_t stenc
     glDepthMask(GL_TRUE);
     glStencilMask(0xff);
     GLbitfield mask = 0;
+    GLTexture* bound = d.BoundTarget();
+    if (bound && !bound->depthBuffer && (flags & (kClearDepth | kClearStencil))) {
+        if (flags & kClearDepth) bound->pendingDepth = depth;
+        if (flags & kClearStencil) bound->pendingStencil = stencil;
+        flags &= ~uint32_t(kClearDepth | kClearStencil);
+    }
     if (flags & kClearColour) {
         glClearColor(float(colour & 0xff) / 255.0f, float((colour >> 8) & 0xff) / 255.0f,
                      float((colour >> 16) & 0xff) / 255.0f, float(colour >> 24) / 255.0f);
@@ -813,6 +881,7 @@ void GLDevice::DrawProgram(GRPrimitive type, uint32_t program, uint32_t layout, 
                            int32_t stride) {
     Impl& d = *impl_;
     if (!program || !layout || count <= 0 || stride <= 0) return;
+    d.EnsureDepthStencil();
     glUseProgram(program);
     glBindBuffer(GL_ARRAY_BUFFER, d.vbo);
     glBindVertexArray(layout);

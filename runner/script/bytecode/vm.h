@@ -103,8 +103,9 @@ struct VMCallFrame {
     VMTryRecord* tryRecord;
     QZObjectBase* savedLocals;
     QZObjectBase* savedPrototype;
-    int32_t argsOwned;          // the frame's arguments are released on return
-    int32_t profiled;           // the call opened a profiler section, which its return closes
+    uint16_t argsOwned;         // the frame's arguments are released on return
+    uint16_t profiled;          // the call opened a profiler section, which its return closes
+    int32_t callAt;             // the offset of the caller's instruction that made the call
 };
 static_assert(sizeof(VMCallFrame) == 120, "the call frame is 120 bytes");
 constexpr uint32_t kFrameMarker = 0xAABBCCDD;
@@ -179,8 +180,8 @@ VMStep VM_StepPosition(const VMExec* ctx);
 bool VM_StepArrives(const VMExec* ctx);
 
 // --- buffers (vm_buffer.cpp) ---
-// Builds the handler table and the word-to-ordinal map on first use (shared between buffers of
-// one code address). False for bytecode that is not a whole number of instructions.
+// Verifies the buffer and builds its own handler table and word-to-ordinal map on first use.
+// False for bytecode that is not a whole number of instructions or that the check refuses.
 bool VMBuffer_Prepare(VMBuffer* buffer);
 void VMBuffer_Release(VMBuffer* buffer);
 // The listing of one instruction at offset; returns the next offset.
@@ -305,6 +306,8 @@ extern bool g_VMBadRefsIgnore;
 
 // Fills the runtime's interpreter seam (g_InterpreterServices) and the interpreter's built-ins.
 void Interpreter_Install();
-// The depth guard: runs nested through native calls, and the value stack of one run.
-constexpr int32_t kVMMaxNesting = 200;
-constexpr int32_t kVMMaxStackBytes = 8 << 20;
+// Runaway recursion: "Stack Overflow detected!!! exiting..." on standard output, the error report
+// naming the code, and the process ends with exit code 1. Runs nested through native calls reach
+// it when the native stack is nearly used up; one run's value stack when it would pass this size.
+[[noreturn]] void VM_StackOverflow(const char* codeName);
+constexpr int32_t kVMMaxStackBytes = 64 << 20;

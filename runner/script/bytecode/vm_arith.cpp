@@ -801,6 +801,15 @@ uint8_t* DoConv(uint32_t word, uint8_t* sp, const uint8_t*, VMExec* ctx) {
         if (w == VT_S && s) RefString::Release(s);
         s = nullptr;
     };
+    // A text that does not read as the type raises: the string is given back all the same.
+    auto fromText = [&](auto read) {
+        try {
+            return read();
+        } catch (...) {
+            release();
+            throw;
+        }
+    };
     char buffer[64];
     switch (target) {
         case VT_D: {
@@ -811,7 +820,7 @@ uint8_t* DoConv(uint32_t word, uint8_t* sp, const uint8_t*, VMExec* ctx) {
                 case VT_I: out = i; break;
                 case VT_L: out = double(l); break;
                 case VT_B: out = i ? 1.0 : 0.0; break;
-                default: out = VM_StringToReal(text, true, &failed); release(); break;
+                default: out = fromText([&] { return VM_StringToReal(text, true, &failed); }); release(); break;
             }
             releaseSource();
             std::memcpy(end - 8, &out, 8);
@@ -825,7 +834,7 @@ uint8_t* DoConv(uint32_t word, uint8_t* sp, const uint8_t*, VMExec* ctx) {
                 case VT_I: out = float(i); break;
                 case VT_L: out = float(l); break;
                 case VT_B: out = i ? 1.0f : 0.0f; break;
-                default: out = float(VM_StringToReal(text, true, &failed)); release(); break;
+                default: out = float(fromText([&] { return VM_StringToReal(text, true, &failed); })); release(); break;
             }
             releaseSource();
             std::memcpy(end - 4, &out, 4);
@@ -839,7 +848,7 @@ uint8_t* DoConv(uint32_t word, uint8_t* sp, const uint8_t*, VMExec* ctx) {
                 case VT_I: out = i; break;
                 case VT_L: out = l; break;
                 case VT_B: out = i != 0; break;
-                default: out = VM_StringToInt64(text, true, &failed); release(); break;
+                default: out = fromText([&] { return VM_StringToInt64(text, true, &failed); }); release(); break;
             }
             releaseSource();
             if (target == VT_I) {
@@ -858,7 +867,7 @@ uint8_t* DoConv(uint32_t word, uint8_t* sp, const uint8_t*, VMExec* ctx) {
                 case VT_I: out = i > 0; break;
                 case VT_L: out = l > 0; break;
                 case VT_B: out = i != 0; break;
-                default: out = VM_StringToBool(text, true, &failed); release(); break;
+                default: out = fromText([&] { return VM_StringToBool(text, true, &failed); }); release(); break;
             }
             releaseSource();
             std::memcpy(end - 4, &out, 4);

@@ -1,10 +1,10 @@
 // The instruction set's tables (mnemonics, suffixes, operand sizes), the prepared dispatch of a
-// code buffer (handler table and word-to-ordinal map, shared by every buffer over one code
-// address) and the text listing of an instruction.
+// code buffer (handler table and word-to-ordinal map, each buffer's own: tables found by the code's
+// address could outlive freed code and serve new code at the same address unverified) and the
+// text listing of an instruction.
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <unordered_map>
 
 #include "runner/script/bytecode/vm.h"
 #include "runner/script/bytecode/vm_verify.h"
@@ -14,18 +14,6 @@
 #include "runner/script/registry/variable_registry.h"
 
 namespace vm_buffer_cpp {
-
-struct Prepared {
-    VMBuffer* owner;
-    VMHandler* handlers;
-    int32_t* map;
-    VMEndItems* ends;
-};
-
-std::unordered_map<const uint8_t*, Prepared>& Cache() {
-    static auto* cache = new std::unordered_map<const uint8_t*, Prepared>;
-    return *cache;
-}
 
 // By the opcode's low five bits: the pushes (0x80 and 0xC0 to 0xC3, 0x84) and dup (0x86) share
 // the low bits of no other opcode.
@@ -154,13 +142,6 @@ VMHandler ChooseHandler(uint32_t word, const uint8_t* operand) {
 bool VMBuffer_Prepare(VMBuffer* buffer) {
     if (buffer->handlerTable) return true;
     if (!buffer->code || buffer->size <= 0 || (buffer->size & 3)) return false;
-    auto& cache = Cache();
-    if (auto it = cache.find(buffer->code); it != cache.end()) {
-        buffer->handlerTable = it->second.handlers;
-        buffer->wordToOrdinal = it->second.map;
-        buffer->endItems = it->second.ends;
-        return true;
-    }
     // A stream whose last operand runs past its end, or that no stack discipline fits, is refused
     // before anything of it runs.
     int32_t count = 0;
@@ -188,18 +169,13 @@ bool VMBuffer_Prepare(VMBuffer* buffer) {
     buffer->handlerTable = handlers;
     buffer->wordToOrdinal = map;
     buffer->endItems = ends.places.empty() ? nullptr : new VMEndItems(std::move(ends));
-    cache[buffer->code] = Prepared{buffer, handlers, map, static_cast<VMEndItems*>(buffer->endItems)};
     return true;
 }
 
 void VMBuffer_Release(VMBuffer* buffer) {
-    auto& cache = Cache();
-    if (auto it = cache.find(buffer->code); it != cache.end() && it->second.owner == buffer) {
-        Mem_Free(it->second.handlers);
-        Mem_Free(it->second.map);
-        delete it->second.ends;
-        cache.erase(it);
-    }
+    Mem_Free(buffer->handlerTable);
+    Mem_Free(buffer->wordToOrdinal);
+    delete static_cast<VMEndItems*>(buffer->endItems);
     buffer->handlerTable = nullptr;
     buffer->wordToOrdinal = nullptr;
     buffer->endItems = nullptr;

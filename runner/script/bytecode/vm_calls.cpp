@@ -30,6 +30,21 @@ uint8_t* Finish(uint8_t* args, int32_t argc, RValue& result) {
     return slot;
 }
 
+// Calls the callee with a call's arguments on the stack; when it leaves by an exception the
+// arguments are released (its normal return releases them in Finish): nothing else would, whoever
+// catches it. (A handler, not a guard object: the normal path pays nothing.)
+template <class Fn>
+void CallReleasingOnThrow(VMExec* ctx, const uint8_t* args, int32_t argc, Fn call) {
+    const int32_t pos = VM_PosOf(ctx, args);  // the stack may move meanwhile
+    try {
+        call();
+    } catch (...) {
+        auto* held = reinterpret_cast<RValue*>(VM_AtPos(ctx, pos));
+        for (int32_t i = 0; i < argc; ++i) held[i].SetUndefined();
+        throw;
+    }
+}
+
 struct TraceScope {
     ScriptTraceFrame frame;
     explicit TraceScope(const char* name) {
@@ -47,12 +62,12 @@ uint8_t* CallBuiltin(int32_t index, int32_t argc, uint8_t* args, VMExec* ctx) {
     }
     RValue result;
     result.InitUndefined();
-    {
+    CallReleasingOnThrow(ctx, args, argc, [&] {
         ProfileScope mark(kProfileBuiltin, index);
         TraceScope trace(entry->name);
         GCOwnerScope owner(nullptr);
         entry->routine(result, ctx->self, ctx->other, argc, reinterpret_cast<RValue*>(args));
-    }
+    });
     g_VMCurrent = ctx;
     return Finish(args, argc, result);
 }
@@ -70,7 +85,7 @@ uint8_t* CallCompiled(ScriptFunction function, QZObjectBase* self, int32_t argc,
     }
     for (int32_t i = 0; i < argc; ++i) pointers[i] = reinterpret_cast<RValue*>(args + 16 * i);
     const int32_t argsPos = VM_PosOf(ctx, args);
-    function(self, ctx->other, result, argc, pointers);
+    CallReleasingOnThrow(ctx, args, argc, [&] { function(self, ctx->other, result, argc, pointers); });
     g_VMCurrent = ctx;
     g_CurrentArrayOwner = ctx->self;
     return Finish(VM_AtPos(ctx, argsPos), argc, result);
@@ -90,8 +105,10 @@ uint8_t* CallExtension(int32_t index, int32_t argc, uint8_t* args, VMExec* ctx) 
     RValue result;
     result.InitUndefined();
     if (g_ExtensionServices.call)
-        g_ExtensionServices.call(ctx->self, ctx->other, index - kExtensionFunctionBase, argc,
-                                 reinterpret_cast<RValue*>(args), &result);
+        CallReleasingOnThrow(ctx, args, argc, [&] {
+            g_ExtensionServices.call(ctx->self, ctx->other, index - kExtensionFunctionBase, argc,
+                                     reinterpret_cast<RValue*>(args), &result);
+        });
     g_VMCurrent = ctx;
     return Finish(args, argc, result);
 }

@@ -208,6 +208,16 @@ uint8_t* DoSet(uint32_t word, uint8_t* sp, const uint8_t*, VMExec* ctx) {
             return sp;
         }
     }
+    // A text that does not read as a number raises: the strings are given back all the same.
+    auto fromText = [&](auto read) {
+        try {
+            return read();
+        } catch (...) {
+            if (L.type == C_STR && L.s) RefString::Release(L.s);
+            if (R.type == C_STR && R.s) RefString::Release(R.s);
+            throw;
+        }
+    };
     const double e = g_CompareEpsilon;
     Difference diff;
     bool readFailed = false;
@@ -234,14 +244,14 @@ uint8_t* DoSet(uint32_t word, uint8_t* sp, const uint8_t*, VMExec* ctx) {
         const Side& other = L.type == C_STR ? R : L;
         const bool strLeft = L.type == C_STR;
         if (other.type == C_REAL || other.type == C_FLOAT) {
-            const double n = VM_StringToReal(Text(str), ordering, &readFailed);
+            const double n = fromText([&] { return VM_StringToReal(Text(str), ordering, &readFailed); });
             diff.d = strLeft ? n - other.d : other.d - n;
             if (std::isnan(diff.d) && std::isinf(n) && std::isinf(other.d)) diff.d = 0;
         } else if (other.type == C_I32 || other.type == C_I64) {
-            const int64_t n = VM_StringToInt64(Text(str), ordering, &readFailed);
+            const int64_t n = fromText([&] { return VM_StringToInt64(Text(str), ordering, &readFailed); });
             diff.d = double(strLeft ? int64_t(uint64_t(n) - uint64_t(other.l)) : int64_t(uint64_t(other.l) - uint64_t(n)));
         } else {
-            const int32_t b = VM_StringToBool(Text(str), ordering, &readFailed);
+            const int32_t b = fromText([&] { return VM_StringToBool(Text(str), ordering, &readFailed); });
             diff.d = double(strLeft ? b - int32_t(other.l) : int32_t(other.l) - b);
         }
     } else if (L.type == C_STR && R.type == C_STR) {

@@ -1,13 +1,18 @@
 // The interpreter loop: one run of a code entry's bytecode (VM_ExecuteCode) with its execution
 // context and value stack, calls between bytecode scripts inside one run (call frames on the value
-// stack), branches, returns and exits, the interpreter's error routine and the depth guard that
-// refuses runaway recursion with a script error instead of overflowing the native stack. While a
+// stack), branches, returns and exits, the interpreter's error routine and the guard that reports
+// runaway recursion and ends the process before the native stack overflows. While a
 // debugger link exists runs take the debug loop (steps by line, the link serviced in long runs);
 // otherwise the fast loop, which pays nothing for it.
 #include <cstdarg>
 #include <cstdio>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <string>
+
+#include <pthread.h>
 
 #include "runner/profiler/profiler.h"
 #include "runner/script/bytecode/vm.h"
@@ -25,7 +30,6 @@ const VMDebugLink* g_VMDebugLink = nullptr;
 
 namespace vm_exec_cpp {
 
-int32_t g_nesting = 0;
 uint32_t g_branchCount = 0;
 
 // The first stack block of a run.
@@ -68,6 +72,46 @@ bool VM_CheckPop(VMExec* ctx, const uint8_t* sp, int32_t n) {
     return false;
 }
 
+// --- the guard against runaway recursion ---
+
+namespace vm_exec_cpp {
+
+// The lowest address of this thread's native stack that a run may reach: a margin above the
+// stack's end, so that the report and whatever native code runs between two runs still fit.
+uintptr_t NativeStackFloor() {
+    thread_local uintptr_t floor = 0;
+    if (floor) return floor;
+    pthread_attr_t attr;
+    void* low = nullptr;
+    size_t size = 0;
+    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+        pthread_attr_getstack(&attr, &low, &size);
+        pthread_attr_destroy(&attr);
+    }
+    const size_t margin = std::min<size_t>(512 * 1024, size / 4);
+    floor = low ? reinterpret_cast<uintptr_t>(low) + margin : 1;
+    return floor;
+}
+
+bool NativeStackExhausted() {
+    char here;
+    return reinterpret_cast<uintptr_t>(&here) < NativeStackFloor();
+}
+
+}  // namespace vm_exec_cpp
+
+void VM_StackOverflow(const char* name) {
+    std::fputs("Stack Overflow detected!!! exiting...\n", stdout);
+    std::fflush(stdout);
+    char text[1024];
+    std::snprintf(text, sizeof text, "Stack overflow detected - %s", name ? name : "");
+    // Headless the report goes to the console; on a desktop the dialog names the code.
+    if (g_ErrorSettings.headless || !g_ErrorHooks.showDialog) Error_Report(text, false, true);
+    else Error_ShowDialog(name ? name : "", false);
+    std::fflush(nullptr);
+    std::_Exit(1);
+}
+
 // --- the value stack ---
 
 uint8_t* VM_Reserve(uint8_t* sp, VMExec* ctx, int32_t n) {
@@ -75,12 +119,7 @@ uint8_t* VM_Reserve(uint8_t* sp, VMExec* ctx, int32_t n) {
     // Half as large again (16 KB at least): fixed steps would copy a deep stack over and over.
     const int64_t want =
         int64_t(ctx->stackSize) + std::max<int64_t>({kStackGrowth, n + kStackSlack, int64_t(ctx->stackSize) / 2});
-    if (int64_t(ctx->stackSize) + n + kStackSlack > kVMMaxStackBytes) {
-        Script_RuntimeError("Stack overflow detected - %s", ctx->name);
-        ctx->stopped = true;
-        ctx->pc = ctx->size;
-        return sp;
-    }
+    if (int64_t(ctx->stackSize) + n + kStackSlack > kVMMaxStackBytes) VM_StackOverflow(ctx->name);
     const int32_t newSize =
         int32_t(std::min<int64_t>((want + kStackGrowth - 1) / kStackGrowth * kStackGrowth, kVMMaxStackBytes));
     auto* block = static_cast<uint8_t*>(CodeMain_Alloc(size_t(newSize)));
@@ -271,6 +310,7 @@ uint8_t* VM_PushScriptFrame(CScript* script, int32_t argc, uint8_t* args, VMExec
     frame->savedLocals = ctx->locals;
     frame->savedPrototype = ctx->self ? ctx->self->prototype : nullptr;
     frame->argsOwned = 1;
+    frame->callAt = ctx->instrStart;
 
     ctx->code = code;
     ctx->lineTable = code->debugBuffer;
@@ -460,23 +500,46 @@ uint8_t* DoUnknown(uint32_t word, uint8_t* sp, const uint8_t*, VMExec* ctx) {
 
 namespace vm_exec_cpp {
 
+// What a call's stack still holds below the operands of the instruction at offset, where a run
+// stopped there: released, from the call's floor down (a with-block's items and what lies above
+// them stay: their size is only known from the top).
+void ReleaseHeld(VMBuffer* buffer, int32_t offset, uint8_t* floor) {
+    if (!buffer || !buffer->code) return;
+    std::string items;
+    if (!VM_ItemsBelow(buffer->code, buffer->size, offset, &items)) return;
+    uint8_t* at = floor;
+    for (const char nibble : items) {
+        if (nibble == VT_E) break;
+        at -= VM_ItemSize(nibble);
+        VM_ReleaseSlot(at, nibble);
+    }
+}
+
 // Undoes a run's links and frees what it owns, however the run is left.
 struct RunScope {
     VMExec* ctx;
     RValue* savedArgs;
     int32_t savedArgc;
     const void* savedOwner;
-    bool active = true;
+    int32_t exceptionsAtStart = std::uncaught_exceptions();
     ~RunScope() {
-        // Frames of nested calls still on the stack (an exception left through them).
+        // A run stopped by an error, or left by an exception, still holds items on its stack: the
+        // innermost call's below the instruction that stopped, each caller's below its call.
+        const bool stopped = ctx->stopped || std::uncaught_exceptions() > exceptionsAtStart;
+        if (stopped) ReleaseHeld(ctx->buffer, ctx->instrStart, ctx->floor);
+        // Frames of nested calls still on the stack.
         if (ctx->depth > 0) {
             VMUnwindingScope unwinding;
-            while (ctx->depth > 0) VM_ReturnFromCall(ctx, nullptr, true);
+            while (ctx->depth > 0) {
+                VMBuffer* caller = ctx->frame ? ctx->frame->savedBuffer : nullptr;
+                const int32_t callAt = ctx->frame ? ctx->frame->callAt : -1;
+                VM_ReturnFromCall(ctx, nullptr, true);
+                if (stopped) ReleaseHeld(caller, callAt, ctx->floor);
+            }
         }
         if (ctx->frame) VM_FreeTryRecords(ctx->frame);
         g_VMCurrent = ctx->outer;
         if (ctx->outer) ctx->outer->inner = nullptr;
-        --g_nesting;
         g_ScriptArguments = savedArgs;
         g_ScriptArgumentCount = savedArgc;
         g_CurrentArrayOwner = savedOwner;
@@ -610,12 +673,8 @@ void VM_ExecuteCode(CCode* code, QZObjectBase* self, QZObjectBase* other, RValue
                     int32_t argc, RValue* args) {
     const char* name = code && code->name ? code->name : "";
     if (!code || !code->codeBuffer) return;
-    // Our own guard against runaway recursion through native calls: a clear script error long
-    // before the native stack could overflow.
-    if (g_nesting >= kVMMaxNesting) {
-        Script_RuntimeError("Stack overflow detected - %s", name);
-        return;
-    }
+    // Runaway recursion through native calls is reported before the native stack overflows.
+    if (NativeStackExhausted()) [[unlikely]] VM_StackOverflow(name);
     if (g_RunnerTrace) std::printf("script = %s\n", name);
     VMExec ctx;
     ctx.stack = static_cast<uint8_t*>(CodeMain_Alloc(kStackBlock));
@@ -626,12 +685,10 @@ void VM_ExecuteCode(CCode* code, QZObjectBase* self, QZObjectBase* other, RValue
     auto* argArray = reinterpret_cast<RValue*>(end - 16 - 16 * n);
     if (reinterpret_cast<uint8_t*>(argArray) - ctx.stack < int32_t(sizeof(VMCallFrame)) + kStackSlack) {
         Mem_Free(ctx.stack);
-        Script_RuntimeError("Stack overflow detected - %s", name);
-        return;
+        VM_StackOverflow(name);
     }
     if (argc && args) std::memcpy(static_cast<void*>(argArray), args, size_t(16 * argc));
     for (int32_t i = argc; i < n; ++i) argArray[i].InitUndefined();
-    ++g_nesting;
     RunScope scope{&ctx, g_ScriptArguments, g_ScriptArgumentCount, g_CurrentArrayOwner};
     g_ScriptArguments = argArray;
     g_ScriptArgumentCount = n;

@@ -90,6 +90,7 @@ private:
 
     // Adds a path into at with state; false when it meets another path with a different stack.
     bool Queue(int64_t at, State state) {
+        queued_ = true;
         if (at < 0 || at > size_ || (at & 3) || !starts_[size_t(at / 4)]) return false;
         if (at == size_) {  // running off the end: every path must leave the same items
             if (!endSeen_) {
@@ -151,16 +152,19 @@ private:
         }
     }
 
-    static bool Pop(State& s, const char* allowed, Item* out = nullptr) {
+    bool Pop(State& s, const char* allowed, Item* out = nullptr) {
         if (s.empty() || !std::strchr(allowed, s.back().t)) return false;
         if (out) *out = s.back();
         s.pop_back();
+        Lower(s.size());
         return true;
     }
+    // How deep into the stack the instruction being stepped reaches (ItemsBelow).
+    void Lower(size_t depth) { low_ = std::min(low_, depth); }
     static void Push(State& s, char t, bool known = false, int32_t c = 0) { s.push_back(Item{t, known, c}); }
 
     // The operand types of an operator: nibbles above .s take no item.
-    static bool PopOperand(State& s, int32_t nibble) {
+    bool PopOperand(State& s, int32_t nibble) {
         if (nibble > VT_S) return true;
         const char t = TypeChar(nibble);
         const char allowed[2] = {t, 0};
@@ -376,6 +380,7 @@ private:
                 if (bytes != e) return false;
                 const Item top = s.back();
                 s.pop_back();
+                Lower(k);
                 s.insert(s.begin() + std::ptrdiff_t(k), top);
             }
             int32_t move = 4 * int32_t(int8_t((word >> 8) & 0xFF));
@@ -384,6 +389,7 @@ private:
                 if (s.empty() || s.back().t == 'e') return false;
                 move -= ItemBytes(s.back().t);
                 s.pop_back();
+                Lower(s.size());
             }
             if (move != 0) return false;
             return Queue(next, s);
@@ -445,6 +451,7 @@ private:
         State top(s.end() - std::ptrdiff_t(n), s.end());
         State below(s.end() - std::ptrdiff_t(n + m), s.end() - std::ptrdiff_t(n));
         s.resize(s.size() - n - m);
+        Lower(s.size());
         s.insert(s.end(), top.begin(), top.end());
         s.insert(s.end(), below.begin(), below.end());
         return Queue(next, s);
@@ -512,8 +519,27 @@ private:
         }
     }
 
+public:
+    // After Run: the items below what the instruction at offset pops or moves (bottom first).
+    bool ItemsBelow(int32_t offset, std::string* items) {
+        const auto it = states_.find(offset);
+        if (it == states_.end()) return false;
+        const State before = it->second;
+        low_ = before.size();
+        queued_ = false;
+        Step(offset, before);
+        // An instruction that always stops the run was not followed: how deep it reaches is unknown.
+        if (!queued_) return false;
+        items->clear();
+        for (size_t k = 0; k < low_; ++k) items->push_back(char(ItemNibble(before[k].t)));
+        return true;
+    }
+
+private:
     const uint8_t* code_;
     int32_t size_;
+    size_t low_ = SIZE_MAX;
+    bool queued_ = false;
     int32_t tryHook_;
     std::vector<uint8_t> starts_;
     std::unordered_map<int32_t, State> states_;
@@ -528,6 +554,11 @@ private:
 bool VM_Verify(const uint8_t* code, int32_t size, VMEndItems* ends) {
     vm_verify_cpp::Verifier verifier(code, size);
     return verifier.Run(ends);
+}
+
+bool VM_ItemsBelow(const uint8_t* code, int32_t size, int32_t offset, std::string* items) {
+    vm_verify_cpp::Verifier verifier(code, size);
+    return verifier.Run(nullptr) && verifier.ItemsBelow(offset, items);
 }
 
 const std::string* VMEndItems::At(int32_t offset) const {

@@ -20,3 +20,8 @@ struct VMEndItems {
 };
 
 bool VM_Verify(const uint8_t* code, int32_t size, VMEndItems* ends = nullptr);
+// The items on the call's stack that the instruction at offset leaves where they are (those below
+// what it pops or moves), as operand nibbles from the bottom up: what a run stopped at that
+// instruction still holds besides the instruction's own operands. False when the buffer is refused
+// or the instruction is none the check followed.
+bool VM_ItemsBelow(const uint8_t* code, int32_t size, int32_t offset, std::string* items);

@@ -3,7 +3,12 @@
 #include "runner/script/value/gc.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <vector>
 
+#include "runner/platform/timing.h"
 #include "runner/script/value/gc_internal.h"
 #include "runner/script/memory/memory.h"
 #include "runner/script/value/object_container.h"
@@ -198,7 +203,77 @@ QZObjectBase* GC_GlobalStruct() { return g_GC.globalStruct; }
 // ---------------------------------------------------------------------------------------------
 // Choosing and running collections
 
+namespace {
+
+// "-gcsteps": every call's time, written as it ends and summed up when the log closes.
+struct StepLog {
+    std::FILE* file = nullptr;
+    std::vector<double> us;
+    std::vector<double> cpu;
+    int64_t worstStep = -1;
+};
+
+// The calling thread's CPU time: a step's wall time on a busy machine includes the time the
+// thread waited for a processor, which the collector did not spend.
+double ThreadCpuMicroseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+}
+StepLog* g_stepLog = nullptr;
+
+void CollectStep(int32_t forcedGeneration);
+
+}  // namespace
+
+void GC_SetStepLog(const char* path) {
+    if (g_stepLog) {
+        StepLog& log = *g_stepLog;
+        std::vector<double> sorted = log.us, cpu = log.cpu;
+        std::sort(sorted.begin(), sorted.end());
+        std::sort(cpu.begin(), cpu.end());
+        auto at = [](const std::vector<double>& v, double q) {
+            return v.empty() ? 0.0 : v[std::min(v.size() - 1, size_t(q * double(v.size())))];
+        };
+        auto over = [](const std::vector<double>& v) { return size_t(v.end() - std::upper_bound(v.begin(), v.end(), 1000.0)); };
+        std::fprintf(log.file,
+                     "collector steps %zu median %.0f us p99 %.0f us worst %.0f us at step %lld over 1 ms %zu; "
+                     "cpu median %.0f us p99 %.0f us worst %.0f us over 1 ms %zu\n",
+                     sorted.size(), at(sorted, 0.5), at(sorted, 0.99), sorted.empty() ? 0.0 : sorted.back(),
+                     static_cast<long long>(log.worstStep), over(sorted), at(cpu, 0.5), at(cpu, 0.99),
+                     cpu.empty() ? 0.0 : cpu.back(), over(cpu));
+        std::fclose(log.file);
+        delete g_stepLog;
+        g_stepLog = nullptr;
+    }
+    if (!path || !*path) return;
+    std::FILE* file = std::fopen(path, "w");
+    if (!file) return;
+    g_stepLog = new StepLog{file, {}, {}, -1};
+}
+
 void GC_Collect(int32_t forcedGeneration) {
+    if (!g_stepLog) [[likely]] return CollectStep(forcedGeneration);
+    static const char* const kPhases[] = {"idle", "mark", "sweep", "promote"};
+    const char* from = g_GC.inProgress ? kPhases[g_GC.phase] : "start";
+    const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = ThreadCpuMicroseconds();
+    CollectStep(forcedGeneration);
+    const double cpu = ThreadCpuMicroseconds() - cpuStart;
+    const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    StepLog& log = *g_stepLog;
+    const int64_t step = int64_t(log.us.size());
+    if (log.worstStep < 0 || us > log.us[size_t(log.worstStep)]) log.worstStep = step;
+    log.us.push_back(us);
+    log.cpu.push_back(cpu);
+    std::fprintf(log.file, "step %lld frame %d us %.0f cpu %.0f generation %d from %s to %s%s\n",
+                 static_cast<long long>(step), g_GC.gcFrame, us, cpu, g_GC.completedThisFrame ? g_GC.lastCollected : -1, from,
+                 g_GC.inProgress ? kPhases[g_GC.phase] : "done", forcedGeneration >= 0 ? " forced" : "");
+}
+
+namespace {
+
+void CollectStep(int32_t forcedGeneration) {
     GCState& s = g_GC;
     s.completedThisFrame = false;
     if (!s.automatic && !s.forceRequested) return;
@@ -231,6 +306,8 @@ void GC_Collect(int32_t forcedGeneration) {
     ChooseNextTarget(target);
 }
 
+}  // namespace
+
 void GC_CollectFull() {
     GCState& s = g_GC;
     if (s.headless) return;
@@ -262,6 +339,7 @@ void GC_ResetGenerations() {
 }
 
 void GC_Shutdown() {
+    GC_SetStepLog(nullptr);
     FinishPendingCollection();
     GC_WaitForThread();
     GC_FinishSweep();
@@ -325,6 +403,13 @@ void GC_RequestCollect() {
 
 void GC_Enable(bool enabled) { g_GC.automatic = enabled; }
 bool GC_IsEnabled() { return g_GC.automatic; }
+
+namespace {
+Clock* g_workClock = nullptr;
+}  // namespace
+
+void GC_SetWorkClock(Clock* clock) { g_workClock = clock; }
+int64_t GC_Now() { return g_workClock ? g_workClock->Now() : Timing_Time(); }
 
 void GC_SetTargetFrameTime(int64_t microseconds) { g_GC.budget = std::max<int64_t>(0, microseconds); }
 int64_t GC_GetTargetFrameTime() { return g_GC.budget; }

@@ -164,6 +164,12 @@ void GC_FinishSweep();
 
 // The per-frame entry (-1), or a forced collection of generations 0 to forcedGeneration.
 void GC_Collect(int32_t forcedGeneration);
+// "-gcsteps <file>": writes each GC_Collect call's time to the file as a line ("step <n> frame <f>
+// us <wall time> cpu <the thread's CPU time> generation <g> from <phase> to <phase>", g the
+// generation a collection completed in it, -1 for none, the phases those the call began and ended
+// in) and, when the log closes (a null path, or the collector's shutdown), a summary line with the
+// median, the 99th percentile, the worst step and the count over 1 ms, of both times.
+void GC_SetStepLog(const char* path);
 // A complete collection of every generation; waits for the collector thread. Nothing headless.
 void GC_CollectFull();
 // Starts the "GC Thread" once. GC_StopThread asks it to stop and waits for it.
@@ -208,6 +214,11 @@ void GC_Enable(bool enabled);
 bool GC_IsEnabled();
 // The marking budget per frame in microseconds; negative values give 0.
 void GC_SetTargetFrameTime(int64_t microseconds);
+// The clock the collector reads its time budget and traversal times on; null (the default): the
+// runner's clock (Timing_Time). A run whose clock is game time that stands still within a frame
+// (the stepped clock) gives it a real one: on game time no budget would ever run out, and every
+// collection would finish in a single step however long.
+void GC_SetWorkClock(class Clock* clock);
 int64_t GC_GetTargetFrameTime();
 // debug_event "MultithreadGCOn" / "MultithreadGCOff".
 void GC_SetThreadedSweep(bool threaded);

@@ -262,6 +262,8 @@ inline int32_t GC_EffectiveGeneration(const QZObjectBase* object) {
 
 // One call's share of a collection (gc_mark.cpp); the collection is over when inProgress is
 // cleared.
+// Microseconds on the collector's work clock (GC_SetWorkClock): its budgets and traversal times.
+int64_t GC_Now();
 void GC_MarkAndSweep(int32_t target, int32_t gcFrame, bool complete);
 // Empties the mark queue, clearing the queued flag of what was left in it.
 void GC_ClearMarkQueue();

@@ -4,7 +4,6 @@
 #include <climits>
 #include <cstring>
 
-#include "runner/platform/timing.h"
 #include "runner/script/registry/code_services.h"
 #include "runner/script/value/gc_internal.h"
 #include "runner/script/memory/memory.h"
@@ -157,7 +156,7 @@ void EndCollection() {
     ResetRange();
 }
 
-bool PastDeadline() { return Timing_Time() >= g_GC.deadline; }
+bool PastDeadline() { return GC_Now() >= g_GC.deadline; }
 
 void StartCollection(int32_t g) {
     GCState& s = g_GC;
@@ -696,7 +695,7 @@ void GC_MarkAndSweep(int32_t g, int32_t frame, bool complete) {
     if (!s.inProgress) StartCollection(g);
     g = s.generationCollected;
     GCGeneration& record = GC_Generation(g);
-    s.startTime = Timing_Time();
+    s.startTime = GC_Now();
     s.deadline = s.startTime + s.budget;
 
     int32_t minimumWork = 0;
@@ -714,7 +713,7 @@ void GC_MarkAndSweep(int32_t g, int32_t frame, bool complete) {
     if (s.phase == GC_PHASE_MARK) {
         QueueRoots(record);
         if (!MarkStep(record, g, complete, minimumWork)) {
-            record.traversalTime += Timing_Time() - s.startTime;
+            record.traversalTime += GC_Now() - s.startTime;
             return;
         }
 
@@ -759,7 +758,7 @@ void GC_MarkAndSweep(int32_t g, int32_t frame, bool complete) {
 
     if (s.phase == GC_PHASE_SWEEP) {
         if (!GC_SweepStep(g, complete)) {
-            record.traversalTime += Timing_Time() - s.startTime;
+            record.traversalTime += GC_Now() - s.startTime;
             return;
         }
         GC_EndSweep();
@@ -772,10 +771,10 @@ void GC_MarkAndSweep(int32_t g, int32_t frame, bool complete) {
 
     if (s.phase == GC_PHASE_PROMOTE) {
         if (!PromoteStep(g, complete)) {
-            record.traversalTime += Timing_Time() - s.startTime;
+            record.traversalTime += GC_Now() - s.startTime;
             return;
         }
         EndPromotion();
     }
-    UpdateCounters(g, frame, s.sweepFreed, Timing_Time() - s.startTime);
+    UpdateCounters(g, frame, s.sweepFreed, GC_Now() - s.startTime);
 }

@@ -11,7 +11,6 @@
 // in the call that ends marking (GC_BeginSweep). The rest are reachable by nothing at all.
 #include <algorithm>
 
-#include "runner/platform/timing.h"
 #include "runner/script/error/error.h"
 #include "runner/script/value/gc_internal.h"
 #include "runner/script/memory/memory.h"
@@ -488,7 +487,7 @@ bool GC_SweepStep(int32_t g, bool complete) {
         if (!complete && (freedSinceCheck >= kSweepCheckFreed || wordsSinceCheck >= kSweepCheckWords)) {
             freedSinceCheck = wordsSinceCheck = 0;
             // Work: objects freed, and every 16 words walked (a few loads each).
-            if (index < end && freed + walked / 16 >= s.phaseMinimumWork && Timing_Time() >= s.deadline) {
+            if (index < end && freed + walked / 16 >= s.phaseMinimumWork && GC_Now() >= s.deadline) {
                 reuse.Flush();
                 s.sweepIndex = index;
                 return false;

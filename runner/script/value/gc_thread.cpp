@@ -14,7 +14,6 @@
 #include <thread>
 
 #include "runner/platform/thread.h"
-#include "runner/platform/timing.h"
 #include "runner/script/value/gc_internal.h"
 #include "runner/script/memory/mutex.h"
 
@@ -87,7 +86,7 @@ int GC_ThreadMain(Thread* thread) {
     int64_t previousNow = 0;
     double sleep = 0.0;
     while (!StopRequested(t)) {
-        int64_t now = Timing_Time();
+        int64_t now = GC_Now();
         int64_t deadline = now;
         bool waiting = GC_BatchPending();
         if (!first) {
@@ -102,7 +101,7 @@ int GC_ThreadMain(Thread* thread) {
         while (GC_FreeNextBatch()) {
         }
         if (!first) {
-            int64_t after = Timing_Time();
+            int64_t after = GC_Now();
             g_GC.collectionTime.store(after - now, std::memory_order_relaxed);
             double left = double(deadline - after);
             double x = left * kSleepShare;

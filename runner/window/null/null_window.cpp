@@ -15,7 +15,7 @@ void Pump() {
     }
 }
 
-std::vector<WindowMonitor> g_monitors{{0, 0, 1920, 1080}};
+std::vector<WindowMonitor> g_monitors{{0, 0, 2560, 1440}};
 
 void WarpMouse(int32_t x, int32_t y) { Window_HandleEvent({WindowEventKind::kMouseMove, x, y}); }
 

@@ -8,5 +8,6 @@ const WindowBackend* NullWindow_Backend();
 // Queues an event for the next pump.
 void NullWindow_Post(const WindowEvent& event);
 void NullWindow_Clear();
-// The desktop it reports: one 1920 x 1080 monitor at (0, 0) until a test names others.
+// The desktop it reports: one 2560 x 1440 monitor at (0, 0) until a test names others (room
+// enough for the windows the game's end-to-end runs ask for).
 void NullWindow_SetMonitors(const WindowMonitor* monitors, int32_t count);

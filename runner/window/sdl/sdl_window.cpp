@@ -7,6 +7,7 @@
 #include "runner/builtin/utf8_text.h"
 #include "runner/input/key_codes.h"
 #include "runner/script/error/console.h"
+#include "runner/window/sdl/x11_desktop.h"
 
 namespace sdl_window_cpp {
 
@@ -14,13 +15,37 @@ SDL_Window* g_sdlWindow = nullptr;
 SDL_GLContext g_sdlContext = nullptr;
 bool g_sdlShown = false;
 
+// Full screen done by hand, where no window manager answers the request: the window moved over
+// its display and sized to it, and the windowed place kept to go back to.
+bool g_coverByHand = false;
+bool g_covering = false;
+SDL_Rect g_windowedPlace{};
+
 bool SetFullscreen(bool on) {
     if (!g_sdlWindow) return false;
-    return SDL_SetWindowFullscreen(g_sdlWindow, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0 ? on : !on;
+    if (!g_coverByHand) return SDL_SetWindowFullscreen(g_sdlWindow, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0 ? on : !on;
+    if (on == g_covering) return on;
+    if (on) {
+        SDL_Rect bounds;
+        const int32_t display = SDL_GetWindowDisplayIndex(g_sdlWindow);
+        if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) != 0) return false;
+        SDL_GetWindowPosition(g_sdlWindow, &g_windowedPlace.x, &g_windowedPlace.y);
+        SDL_GetWindowSize(g_sdlWindow, &g_windowedPlace.w, &g_windowedPlace.h);
+        SDL_SetWindowPosition(g_sdlWindow, bounds.x, bounds.y);
+        SDL_SetWindowSize(g_sdlWindow, bounds.w, bounds.h);
+    } else {
+        SDL_SetWindowSize(g_sdlWindow, g_windowedPlace.w, g_windowedPlace.h);
+        SDL_SetWindowPosition(g_sdlWindow, g_windowedPlace.x, g_windowedPlace.y);
+    }
+    g_covering = on;
+    return on;
 }
 
 void SetSize(int32_t width, int32_t height) {
-    if (g_sdlWindow) SDL_SetWindowSize(g_sdlWindow, width, height);
+    if (!g_sdlWindow) return;
+    // While covering the display by hand the size is the windowed one to go back to.
+    if (g_covering) g_windowedPlace.w = width, g_windowedPlace.h = height;
+    else SDL_SetWindowSize(g_sdlWindow, width, height);
 }
 
 void SetCaption(const char* caption) {
@@ -137,7 +162,9 @@ void FreeCursors() {
 }
 
 void SetPosition(int32_t x, int32_t y) {
-    if (g_sdlWindow) SDL_SetWindowPosition(g_sdlWindow, x, y);
+    if (!g_sdlWindow) return;
+    if (g_covering) g_windowedPlace.x = x, g_windowedPlace.y = y;
+    else SDL_SetWindowPosition(g_sdlWindow, x, y);
 }
 
 void GetPosition(int32_t* x, int32_t* y) {
@@ -200,11 +227,31 @@ bool DisplayDpi(float* x, float* y) {
 
 bool NumLockOn() { return (SDL_GetModState() & KMOD_NUM) != 0; }
 
+// A display's desktop less the panels and docks a window manager keeps; the offscreen driver's
+// display is no desktop.
+bool UsableArea(int32_t index, WindowMonitor* out) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::strcmp(driver, "offscreen") == 0) return false;
+    SDL_Rect r;
+    if (SDL_GetDisplayUsableBounds(index, &r) != 0 || r.w <= 0 || r.h <= 0) return false;
+    *out = WindowMonitor{r.x, r.y, r.w, r.h};
+    return true;
+}
+
+// The window manager's frame; it is known once the manager has framed the shown window.
+bool Borders(int32_t* top, int32_t* left, int32_t* bottom, int32_t* right) {
+    if (!g_sdlWindow || !g_sdlShown) return false;
+    int t = 0, l = 0, b = 0, r = 0;
+    if (SDL_GetWindowBordersSize(g_sdlWindow, &t, &l, &b, &r) != 0 || (t == 0 && l == 0 && b == 0 && r == 0)) return false;
+    *top = t, *left = l, *bottom = b, *right = r;
+    return true;
+}
+
 const WindowBackend kSdlBackend{"sdl",        SetFullscreen, SetSize,     SetCaption,  Pump,
                                 SetCursor,    SetPosition,   GetPosition, SetBordered, WarpMouse,
                                 GlobalMouse,  Monitors,      RefreshRate, ClipboardHasText,
                                 ClipboardGetText, ClipboardSetText, SetSizeLimits, DisplayDpi,
-                                NumLockOn};
+                                NumLockOn,    UsableArea,    Borders};
 
 }  // namespace sdl_window_cpp
 
@@ -223,9 +270,12 @@ bool SDLWindow_Open(int32_t width, int32_t height, bool fullscreen, bool resizab
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // The window only receives the finished frame (one quad, no depth test): a depth or stencil
+    // buffer on it would go unused and keep the software rasteriser off its fast path.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
     if (resizable) flags |= SDL_WINDOW_RESIZABLE;
-    if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     g_sdlWindow = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!g_sdlWindow) {
         StatusConsole.Output("Failed to create mainwindow\n");
@@ -239,9 +289,14 @@ bool SDLWindow_Open(int32_t width, int32_t height, bool fullscreen, bool resizab
         return false;
     }
     SDL_GL_MakeCurrent(g_sdlWindow, g_sdlContext);
-    // The frame pacer paces; a swap never waits for the display on top of it.
+    // No wait until the present's pacing asks for one (SDLWindow_SetSwapInterval).
     SDL_GL_SetSwapInterval(0);
     g_sdlShown = false;
+    g_covering = false;
+    g_coverByHand = !X11Desktop_HasWindowManager(g_sdlWindow);
+    // Full screen is the display's own size from the first frame on, with or without a window
+    // manager (the hidden window takes the request when it is shown).
+    if (fullscreen) SetFullscreen(true);
     Window_SetBackend(&kSdlBackend);
     return true;
 }
@@ -254,6 +309,8 @@ bool SDLWindow_OpenWithoutDrawing(int32_t width, int32_t height, const char* cap
         return false;
     }
     g_sdlShown = false;
+    g_covering = false;
+    g_coverByHand = !X11Desktop_HasWindowManager(g_sdlWindow);
     Window_SetBackend(&kSdlBackend);
     return true;
 }
@@ -291,6 +348,10 @@ void SDLWindow_Swap(void*) {
         g_sdlShown = true;
     }
 }
+
+bool SDLWindow_SetSwapInterval(int32_t interval) { return g_sdlContext && SDL_GL_SetSwapInterval(interval) == 0; }
+
+int32_t SDLWindow_DisplayIndex() { return g_sdlWindow ? SDL_GetWindowDisplayIndex(g_sdlWindow) : -1; }
 
 void SDLWindow_DrawableSize(int32_t* width, int32_t* height) {
     if (g_sdlWindow) SDL_GL_GetDrawableSize(g_sdlWindow, width, height);

@@ -20,3 +20,8 @@ void SDLWindow_Swap(void* user);
 // false when none could be made.
 bool SDLWindow_RemakeContext();
 void SDLWindow_DrawableSize(int32_t* width, int32_t* height);
+// The swap interval of the window's context (1: each present waits for a vertical blank); false
+// when the driver refuses it.
+bool SDLWindow_SetSwapInterval(int32_t interval);
+// The display the window is on; -1 when there is no window.
+int32_t SDLWindow_DisplayIndex();

@@ -1,5 +1,5 @@
-// The code buffer: the check every buffer passes before it runs, the prepared tables shared by
-// buffers of one code address, and the assembler's listing back to text.
+// The code buffer: the check every buffer passes before it runs, the prepared tables of each
+// buffer, and the assembler's listing back to text.
 #include "tests/script/bytecode/bytecode_fixture.h"
 
 namespace bytecode_test {
@@ -25,21 +25,27 @@ TEST_F(BytecodeFixture, BuffersThatNoStackDisciplineFitsAreRefused) {
     EXPECT_EQ(RunCode(code).error, "Bytecode of test is malformed");
 }
 
-TEST_F(BytecodeFixture, PreparedTablesAreSharedByCodeAddress) {
-    VMBuffer* a = Buffer("pushi 1\nret.i");
-    VMBuffer b;
-    b.size = a->size;
-    b.code = a->code;
-    ASSERT_TRUE(VMBuffer_Prepare(a));
-    ASSERT_TRUE(VMBuffer_Prepare(&b));
-    EXPECT_EQ(a->handlerTable, b.handlerTable);
-    VMBuffer_Release(a);
-    VMBuffer_Release(&b);
-    ASSERT_TRUE(VMBuffer_Prepare(&b));  // the owner is gone: b builds its own
-    EXPECT_NE(b.handlerTable, nullptr);
-    VMBuffer_Release(&b);
-    b.code = nullptr;
-    delete a;
+// New code at the address of code that was freed without its buffer's release (a program may
+// leave that service unset) is checked on its own: it never runs under the old code's tables.
+TEST_F(BytecodeFixture, CodeAtAReusedAddressIsCheckedAgain) {
+    VMBuffer* valid = Buffer("pushi 1\nret.i");
+    VMBuffer* refused = Buffer("popz.v\npopz.v\npopz.v");
+    ASSERT_GE(refused->size, valid->size);
+    VMBuffer first;
+    first.code = valid->code;
+    first.size = valid->size;
+    ASSERT_TRUE(VMBuffer_Prepare(&first));
+    // Freed without a release: the same bytes now hold code no stack discipline fits.
+    std::memcpy(valid->code, refused->code, size_t(valid->size));
+    VMBuffer second;
+    second.code = valid->code;
+    second.size = valid->size;
+    EXPECT_FALSE(VMBuffer_Prepare(&second));
+    VMBuffer_Release(&first);
+    first.code = nullptr;
+    second.code = nullptr;
+    delete valid;
+    delete refused;
 }
 
 TEST(BytecodeListing, AssemblesBackToTheSameWords) {

@@ -1,7 +1,9 @@
 // Calls: bytecode scripts calling each other inside one run (frames, missing arguments, running
 // off the end, exit), compiled scripts and built-ins called from bytecode and calling back into
-// it, callee values, the depth guard, and try blocks across all of them.
+// it, callee values, runaway recursion, and try blocks across all of them.
 #include "tests/script/bytecode/bytecode_fixture.h"
+
+#include <unistd.h>
 
 #include "runner/profiler/profiler.h"
 #include "runner/script/bytecode/vm_lines.h"
@@ -163,8 +165,7 @@ recurse:
     push.v outer.0
     mul.v.v
     ret.v
-)", 1},
-          {"Forever", "call.i $Forever 0\nret.v", 0}});
+)", 1}});
     struct Case { std::string program; std::string expected; };
     const Case cases[] = {
         // Argument 0 is nearest the top: 3 - 2.
@@ -175,7 +176,6 @@ recurse:
         {"push.d 10\nconv.d.v\ncall.i $Fact 1\nret.v", "real 3628800"},
         // Deep recursion inside one run grows the value stack.
         {"push.d 3000\nconv.d.v\ncall.i $Fact 1\npushi 0\nconv.i.v\nset.v.v v=6\nret.b", "bool 1"},
-        {"call.i $Forever 0\nret.v", "error: Stack overflow detected - Forever"},
         {"push.d " + std::to_string(ScriptId("Nothing")) + "\nconv.d.v\ncall.i 499999 1\nret.v", "real 0"},
         {"push.d 2\nconv.d.v\npush.d 3\nconv.d.v\npush.d " + std::to_string(ScriptId("Sub2")) +
              "\nconv.d.v\ncall.i 499999 3\nret.v", "real 1"},
@@ -224,6 +224,42 @@ TEST_F(Calls, TheItemsLeftWhereTheCodeEnds) {
     }
 }
 
+// A run stopped by an error, or left by an exception no try block of it catches, gives back what
+// its stack held: every item below the instruction that stopped, in the call that stopped and in
+// each caller, and the arguments of a call whose callee threw. Argument 0 is a string held here;
+// the joined strings and a call's result only show under the leak checker.
+TEST_F(Calls, AStoppedRunGivesBackWhatItsStackHeld) {
+    Load({{"Throws", "push.v outer.0\npush.v outer.0\ncall.i $Fail 1\nret.v", 1},
+          {"Joins", "push.v outer.0\npush.v outer.0\nadd.v.v\npush.v outer.0\ncall.i $Throws 1\nret.v", 1},
+          {"Divides", "push.v outer.0\npush.i 1\npush.i 0\ndiv.i.i\npopz.i\nret.v", 1}});
+    struct Case { std::string program; bool suppressed; std::string expected; };
+    const Case cases[] = {
+        {"push.v outer.0\npush.v outer.0\ncall.i $Fail 1\nret.v", false, "string held"},
+        {"push.v outer.0\npush.s \"x\"\npush.v outer.0\ncall.i $Fail 1\nret.v", false, "string held"},
+        {"push.v outer.0\ncall.i $Joins 1\nret.v", false, "string held"},
+        {"push.v outer.0\npush.v outer.0\ncall.i $Divides 1\nret.v", false, "struct"},
+        {"push.v outer.0\npush.v outer.0\ncall.i $Divides 1\nret.v", true, ""},
+        {"push.v outer.0\npush.i 1\npush.i 0\ndiv.i.i\nret.i", true, ""},
+    };
+    for (const Case& c : cases) {
+        RValue held = Str("held");
+        RValue result;
+        result.InitUndefined();
+        std::string thrown;
+        try {
+            std::unique_ptr<ScriptErrorSuppressor> quiet;
+            if (c.suppressed) quiet = std::make_unique<ScriptErrorSuppressor>();
+            VM_ExecuteCode(Code(c.program), nullptr, nullptr, &result, nullptr, 1, &held);
+        } catch (const QZZVSException& e) {
+            thrown = Describe(e.Value());
+        }
+        EXPECT_EQ(thrown, c.expected) << c.program;
+        result.Free();
+        EXPECT_EQ(held.str->count.load(), 1) << c.program;
+        held.Free();
+    }
+}
+
 TEST_F(Calls, TheRunsArgumentsComeBackWritten) {
     CCode* code = Code("push.d 9\nconv.d.v\npop.v.v outer.0\npush.v outer.1\nret.v", "writer", 3);
     RValue args[2] = {Real(1), Real(2)};
@@ -236,10 +272,8 @@ TEST_F(Calls, TheRunsArgumentsComeBackWritten) {
 
 TEST_F(Calls, CompiledCodeAndBuiltinsBothWays) {
     Load({{"Sub2", "push.v outer.0\npush.v outer.1\nsub.v.v\nret.v", 2},
-          {"Loop", "push.v outer.0\npush.v outer.0\ncall.i $CallBack 2\nret.v", 1},
           {"Negate", "push.v outer.0\nneg.v\nret.v", 1}});
     const std::string sub2 = std::to_string(ScriptId("Sub2"));
-    const std::string loop = std::to_string(ScriptId("Loop"));
     auto method = [&](const char* name) {
         auto* m = new CScriptRef();
         m->script = Script_Get(ScriptId(name) - 100000);
@@ -263,8 +297,6 @@ TEST_F(Calls, CompiledCodeAndBuiltinsBothWays) {
                      {Real(ScriptId("Twice")), Undefined()}, "real 6"});
     cases.push_back({"push.v outer.1\npush.v outer.0\ncall.v 0\nret.v", {Undefined(), Undefined()},
                      "error: Invalid callv target #2"});
-    // Bytecode -> compiled -> bytecode -> ... is refused before the native stack runs out.
-    cases.push_back({"push.d " + loop + "\nconv.d.v\ncall.i $Loop 1\nret.v", {}, "error: Stack overflow detected - Loop"});
     for (Case& c : cases) {
         Outcome o = Run(c.program, std::move(c.args));
         EXPECT_EQ(o.error.empty() ? o.result : "error: " + o.error, c.expected) << c.program;
@@ -275,6 +307,33 @@ TEST_F(Calls, CompiledCodeAndBuiltinsBothWays) {
     result.InitUndefined();
     ASSERT_TRUE(Script_CallByIndex(ScriptId("Sub2"), nullptr, nullptr, 2, &result, args));
     EXPECT_EQ(Describe(result), "real 5");
+}
+
+// Runaway recursion is no catchable error: it is reported and ends the process with exit code 1,
+// whether it stays inside one run (the value stack) or goes through compiled code (the native
+// stack), and whatever try block waits for it.
+TEST_F(Calls, RunawayRecursionEndsTheProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Load({{"Forever", "call.i $Forever 0\nret.v", 0},
+          {"Loop", "push.v outer.0\npush.v outer.0\ncall.i $CallBack 2\nret.v", 1}});
+    const std::string loop = std::to_string(ScriptId("Loop"));
+    struct Case { std::string program; const char* name; };
+    const Case cases[] = {
+        {"call.i $Forever 0\nret.v", "Forever"},
+        {"push.d " + loop + "\nconv.d.v\ncall.i $Loop 1\nret.v", "Loop"},
+        {Tried("push.d " + loop + "\nconv.d.v\ncall.i $Loop 1\npopz.v"), "Loop"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EXIT(
+            {
+                dup2(2, 1);  // the report on standard output joins what the test reads
+                g_ErrorSettings.headless = true;
+                Answer(c.program);
+            },
+            testing::ExitedWithCode(1),
+            std::string("Stack Overflow detected!!! exiting\\.\\.\\.(.|\n)*Stack overflow detected - ") + c.name)
+            << c.program;
+    }
 }
 
 TEST_F(Calls, ExceptionsAcrossBytecodeAndCompiledCode) {

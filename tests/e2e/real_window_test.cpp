@@ -1,0 +1,353 @@
+// The game in a real X window: the runner on an X server in memory (Xvfb, a 1280 x 720 display),
+// with a window manager (openbox) or none, drawn through Mesa's software OpenGL, and played with
+// the display's own pointer and key events (xdotool), each click on the window pixel where its
+// target is drawn: the target's room position (what the fixtures' watchers say, or where the
+// screens lay their controls) through the runner's mapping, over the window's client area as the
+// X server has it. Each click must be answered: the screen it leads to is shown (the watcher says
+// the new screen), or the setting it changes is kept. Per window: the intro,
+// the main menu's Settings, the hand-sorting row's arrow (the settings file keeps it), Play, the win
+// screen's Next (menu fixture), a card of the hand dragged above it (fight fixture), a
+// neutral event's answer and a card of the card reward (run fixture).
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/e2e/game_harness.h"
+
+extern char** environ;
+
+namespace real_window_test {
+
+using namespace game_harness;
+
+constexpr int32_t kDisplayWidth = 1280, kDisplayHeight = 720;
+// Seconds a screen is given to answer; the frames are drawn on llvmpipe, two cores in CI.
+constexpr double kAnswer = 60;
+
+struct At {
+    double x, y;
+};
+// Where the menus lay their controls in a view 455 wide (see menu_test): the settings screen's
+// arrows stand 0.8 of the view's width in, the win screen's Next at its middle.
+constexpr At kAutosortMore{356, 178}, kWinNext{227, 192};
+constexpr double kNarrowView = 455;
+
+// Starts a program with the display set; its pid (-1 when it could not start).
+pid_t Start(const std::string& display, std::vector<std::string> args) {
+    std::vector<std::string> env{"DISPLAY=" + display};
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "DISPLAY=", 8) != 0) env.emplace_back(*e);
+    std::vector<char*> argv, envp;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    // Quiet: the X tools' chatter is not the test's.
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+// Runs an X tool to its end; its standard output.
+std::string Run(const std::string& display, std::vector<std::string> args) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return "";
+    std::vector<std::string> env{"DISPLAY=" + display};
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "DISPLAY=", 8) != 0) env.emplace_back(*e);
+    std::vector<char*> argv, envp;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const bool started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    std::string out;
+    char buffer[1024];
+    for (ssize_t got; started && (got = read(fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, size_t(got));
+    close(fds[0]);
+    if (started) waitpid(pid, nullptr, 0);
+    return out;
+}
+
+void Stop(pid_t pid) {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+}
+
+// An X server of its own (Xvfb picks a free display and names it), with openbox when asked.
+class XDisplay {
+public:
+    explicit XDisplay(bool windowManager) {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        server_ = Start(":0", {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                               std::to_string(kDisplayWidth) + "x" + std::to_string(kDisplayHeight) + "x24", "-nolisten", "tcp"});
+        close(fds[1]);
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        char c = 0;
+        while (server_ > 0 && poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        if (number.empty()) return;
+        name_ = ":" + number;
+        if (!windowManager) return;
+        manager_ = Start(name_, {"openbox"});
+        // The manager is up once it names its check window on the root.
+        for (int32_t i = 0; i < 100 && Run(name_, {"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") == std::string::npos; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ~XDisplay() {
+        Stop(manager_);
+        Stop(server_);
+    }
+    const std::string& Name() const { return name_; }
+
+private:
+    pid_t server_ = -1, manager_ = -1;
+    std::string name_;
+};
+
+// The game's window on the display: its client area on the root.
+struct Client {
+    int32_t x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const Client&) const = default;
+};
+
+class GameWindow {
+public:
+    explicit GameWindow(const std::string& display) : display_(display) {}
+    // The client area once it has stood still for a while (a resize and the frame's following it
+    // take some frames); false when the window never shows.
+    bool Settle(Client* out) {
+        Client last;
+        int32_t still = 0;
+        for (int32_t i = 0; i < 400 && still < 8; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            Client now;
+            if (!Read(&now)) continue;
+            still = now == last ? still + 1 : 0;
+            last = now;
+        }
+        *out = last;
+        client_ = last;
+        // The keyboard's focus on it, as a player's click would give it (a manager may give it to
+        // none on its own).
+        const std::string id = Run(display_, {"xdotool", "search", "--onlyvisible", "--name", "^Qazo$"});
+        if (!id.empty()) Run(display_, {"xdotool", "windowfocus", id.substr(0, id.find('\n'))});
+        return still >= 8;
+    }
+    // The window pixel on the root where a room point is drawn.
+    void ToRoot(At at, int32_t* x, int32_t* y) const {
+        const WindowPixel pixel = GameWindowPixel(at.x, at.y, client_.width, client_.height);
+        *x = client_.x + pixel.x;
+        *y = client_.y + pixel.y;
+    }
+    // The width of the room the game's view shows in the window.
+    double ViewWidth() const { return GameScreen(client_.width, client_.height).viewWidth; }
+    // The pointer on the room point for a while (the screens see it there first), then a press
+    // and a release a fifth of a second apart.
+    void Click(At at) {
+        int32_t x = 0, y = 0;
+        ToRoot(at, &x, &y);
+        Run(display_, {"xdotool", "mousemove", std::to_string(x), std::to_string(y), "sleep", "0.3", "mousedown", "1", "sleep",
+                       "0.2", "mouseup", "1"});
+    }
+    // Pressed on one room point, carried to another in steps and let go there.
+    void Drag(At from, At to) {
+        int32_t x = 0, y = 0;
+        ToRoot(from, &x, &y);
+        std::vector<std::string> args{"xdotool", "mousemove", std::to_string(x), std::to_string(y), "sleep", "0.2", "mousedown", "1"};
+        for (int32_t i = 1; i <= 5; ++i) {
+            ToRoot({from.x + (to.x - from.x) * i / 5, from.y + (to.y - from.y) * i / 5}, &x, &y);
+            args.insert(args.end(), {"sleep", "0.2", "mousemove", std::to_string(x), std::to_string(y)});
+        }
+        args.insert(args.end(), {"sleep", "0.3", "mouseup", "1"});
+        Run(display_, args);
+    }
+    void Key(const char* name) { Run(display_, {"xdotool", "key", name}); }
+
+private:
+    bool Read(Client* out) const {
+        const std::string id = Run(display_, {"xdotool", "search", "--onlyvisible", "--name", "^Qazo$"});
+        if (id.empty()) return false;
+        // The client area's place on the root as the server has it (xwininfo's absolute corner).
+        const std::string info = Run(display_, {"xwininfo", "-id", id.substr(0, id.find('\n'))});
+        int32_t x = 0, y = 0, w = 0, h = 0;
+        for (size_t at = 0; at < info.size();) {
+            const size_t end = info.find('\n', at);
+            const std::string line = info.substr(at, end - at);
+            std::sscanf(line.c_str(), " Absolute upper-left X: %d", &x), std::sscanf(line.c_str(), " Absolute upper-left Y: %d", &y);
+            std::sscanf(line.c_str(), " Width: %d", &w), std::sscanf(line.c_str(), " Height: %d", &h);
+            at = end == std::string::npos ? info.size() : end + 1;
+        }
+        *out = Client{x, y, w, h};
+        return w > 0 && h > 0;
+    }
+    std::string display_;
+    Client client_;
+};
+
+// One window of the display: windowed at a size, or full screen; with a window manager or none.
+struct Mode {
+    bool windowManager;
+    bool fullScreen;
+    int32_t width, height;  // windowed
+};
+
+class RealWindow : public ::testing::Test {
+protected:
+    // The settings file gives the window; shaders off keep llvmpipe's frames cheap.
+    void Settings(const Mode& mode) {
+        harness.WindowSettings(mode.width, mode.height);  // the save area
+        std::ofstream(harness.Folder() + "/qazo/save_settings.ini")
+            << "[settings]\nfull_screen=\"" << (mode.fullScreen ? 1 : 0) << "\"\nresolution_width=\"" << mode.width
+            << "\"\nresolution_height=\"" << mode.height << "\"\nshader_on=\"0\"\n";
+    }
+    // The window as the mode asks: full screen the display's own size from the first frame on
+    // (with or without a manager); windowed at the size asked for where the display has room for
+    // it with its frame, else as large as it has, and wholly on the display.
+    static void ExpectTheWindow(const Mode& mode, const Client& c) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + " " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        if (mode.fullScreen) {
+            EXPECT_EQ(c, (Client{0, 0, kDisplayWidth, kDisplayHeight}));
+            return;
+        }
+        EXPECT_LE(c.width, std::min(mode.width, kDisplayWidth));
+        EXPECT_LE(c.height, std::min(mode.height, kDisplayHeight));
+        // No smaller than asked for, or than the display less a window manager's frame.
+        EXPECT_GE(c.width, std::min(mode.width, kDisplayWidth - 8));
+        EXPECT_GE(c.height, std::min(mode.height, kDisplayHeight - 40));
+        EXPECT_GE(c.x, 0);
+        EXPECT_GE(c.y, 0);
+        EXPECT_LE(c.x + c.width, kDisplayWidth);
+        EXPECT_LE(c.y + c.height, kDisplayHeight);
+    }
+    // Clicks the room point until the runner says the answer (each click given a few seconds);
+    // false when it never does.
+    static bool ClickUntil(GameWindow& window, LiveRun& run, At at, const std::string& answer, int32_t tries = 10,
+                           double seconds = 4) {
+        for (int32_t i = 0; i < tries; ++i) {
+            window.Click(at);
+            if (run.WaitFor(answer, seconds)) return true;
+        }
+        return false;
+    }
+
+    void Menus(const XDisplay& x, const Mode& mode) {
+        LiveRun run(harness, MENU_DATA_FILE, x.Name(), {"-steppedclock", "-menu-win"});
+        GameWindow window(x.Name());
+        ASSERT_TRUE(run.WaitFor(": room 1 menu 0 game 0", kAnswer)) << run.Output();
+        Client c;
+        ASSERT_TRUE(window.Settle(&c)) << run.Output();
+        ExpectTheWindow(mode, c);
+        // The intro gives way to the main menu at a click; Settings opens the settings screen.
+        ASSERT_TRUE(ClickUntil(window, run, {227, 128}, ": room 1 menu 1 game 0")) << run.Output();
+        ASSERT_TRUE(run.WaitFor("main menu: buttons at ", kAnswer)) << run.Output();
+        // The buttons' left edges as the watcher says them: Play, Settings, Credits ...
+        At play{0, 0}, settings{0, 0};
+        const size_t said = run.Output().rfind("main menu: buttons at ") + 22;
+        ASSERT_EQ(std::sscanf(run.Output().c_str() + said, "%lf %lf %*f %*f, y %lf", &play.x, &settings.x, &play.y), 3) << run.Output();
+        play.x += 3, settings.x += 3, play.y += 1, settings.y = play.y;
+        ASSERT_TRUE(ClickUntil(window, run, settings, ": room 1 menu 8 game 0")) << run.Output();
+        const double wider = window.ViewWidth() - kNarrowView;
+        // The hand-sorting row's increase arrow, as the screen slides in and after: sorting 1 becomes
+        // 2, the last (more clicks keep it there), which the settings file keeps from the next room on.
+        for (int32_t i = 0; i < 6; ++i) {
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+            window.Click({kAutosortMore.x + 0.8 * wider, kAutosortMore.y});
+        }
+        window.Key("Escape");
+        ASSERT_TRUE(run.WaitFor(": room 1 menu 1 game 0", kAnswer)) << run.Output();
+        // Play: into the run room, where the run just won shows the win screen; its Next leaves.
+        ASSERT_TRUE(ClickUntil(window, run, play, ": room 1 menu 6 game 0")) << run.Output();
+        ASSERT_TRUE(run.WaitFor(": room 2 menu 7 game 0", kAnswer)) << run.Output();
+        std::ifstream in(harness.Folder() + "/qazo/save_settings.ini");
+        const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(saved.find("autosort=\"2.000000\""), std::string::npos) << saved;
+        ASSERT_TRUE(ClickUntil(window, run, {kWinNext.x + wider / 2, kWinNext.y}, ": room 1 menu 5 game 0", 30)) << run.Output();
+    }
+
+    void Hand(const XDisplay& x) {
+        LiveRun run(harness, FIGHT_DATA_FILE, x.Name(), {"-steppedclock"});
+        GameWindow window(x.Name());
+        ASSERT_TRUE(run.WaitFor(": hand: ", kAnswer)) << run.Output();
+        ASSERT_TRUE(run.WaitFor("the fight is in Fighting", kAnswer)) << run.Output();
+        const std::string& out = run.Output();
+        const size_t hand = out.rfind(": hand: ");
+        At card{0, 0};
+        ASSERT_EQ(std::sscanf(out.c_str() + out.find(" Draw ", hand) + 6, "%lf,%lf", &card.x, &card.y), 2) << out;
+        Client c;
+        ASSERT_TRUE(window.Settle(&c));
+        window.Drag(card, {card.x, card.y - 140});
+        EXPECT_TRUE(run.WaitFor("played Draw", kAnswer)) << run.Output();
+    }
+
+    void Reward(const XDisplay& x) {
+        LiveRun run(harness, RUN_DATA_FILE, x.Name(), {"-steppedclock"});
+        GameWindow window(x.Name());
+        At at{0, 0};
+        ASSERT_TRUE(run.WaitFor(": answer at ", kAnswer * 2)) << run.Output();
+        ASSERT_EQ(std::sscanf(run.Output().c_str() + run.Output().rfind(": answer at ") + 12, "%lf %lf", &at.x, &at.y), 2);
+        Client c;
+        ASSERT_TRUE(window.Settle(&c));
+        ASSERT_TRUE(ClickUntil(window, run, at, "run Banner", 3, kAnswer)) << run.Output();
+        ASSERT_TRUE(run.WaitFor(": card at ", kAnswer * 2)) << run.Output();
+        ASSERT_EQ(std::sscanf(run.Output().c_str() + run.Output().rfind(": card at ") + 10, "%lf %lf", &at.x, &at.y), 2);
+        EXPECT_TRUE(ClickUntil(window, run, at, ": 1 picked")) << run.Output();
+    }
+
+    void Play(const Mode& mode) {
+        const XDisplay x(mode.windowManager);
+        ASSERT_FALSE(x.Name().empty()) << "no X server (Xvfb) could start";
+        Settings(mode);
+        {
+            SCOPED_TRACE("menus");
+            Menus(x, mode);
+        }
+        Settings(mode);
+        {
+            SCOPED_TRACE("the hand");
+            Hand(x);
+        }
+        Settings(mode);
+        {
+            SCOPED_TRACE("the card reward");
+            Reward(x);
+        }
+    }
+    GameHarness harness;
+};
+
+TEST_F(RealWindow, FullScreenWithoutAWindowManager) { Play({false, true, 910, 512}); }
+TEST_F(RealWindow, AWindowOf1280x720WithAWindowManager) { Play({true, false, 1280, 720}); }
+TEST_F(RealWindow, AWindowOf1000x600WithoutAWindowManager) { Play({false, false, 1000, 600}); }
+
+}  // namespace real_window_test
